@@ -1,0 +1,162 @@
+#include "memory_block.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+namespace platform {
+namespace {
+
+// A handle packs the slot index + 1 in its low 24 bits and the slot's
+// generation in its high 8 bits, so a handle kept after its block was freed
+// does not silently reach the block that reuses the slot.
+constexpr std::uint32_t kIndexBits = 24;
+constexpr std::uint32_t kIndexMask = (1u << kIndexBits) - 1;
+
+struct Slot {
+    std::byte* data = nullptr;
+    std::size_t size = 0;
+    int locks = 0;
+    std::uint8_t generation = 0;
+};
+
+struct Table {
+    std::vector<Slot> slots;
+    std::vector<std::uint32_t> freeSlots;
+    std::size_t bytesInUse = 0;
+    std::size_t blockCount = 0;
+    std::function<bool(std::size_t)> failAlloc;
+};
+
+Table& table()
+{
+    static Table t;
+    return t;
+}
+
+Slot* find(HBLOCK handle)
+{
+    const std::uint32_t index = handle & kIndexMask;
+    Table& t = table();
+    if (index == 0 || index > t.slots.size())
+        return nullptr;
+    Slot& slot = t.slots[index - 1];
+    if (slot.data == nullptr || slot.generation != (handle >> kIndexBits))
+        return nullptr;
+    return &slot;
+}
+
+bool allocationRefused(std::size_t bytes)
+{
+    const Table& t = table();
+    return t.failAlloc && t.failAlloc(bytes);
+}
+
+} // namespace
+
+HBLOCK BlockAlloc(std::size_t bytes)
+{
+    if (bytes == 0)
+        bytes = 1;
+    Table& t = table();
+    if (allocationRefused(bytes))
+        return 0;
+    if (t.freeSlots.empty() && t.slots.size() >= kIndexMask)
+        return 0;
+    auto* data = static_cast<std::byte*>(std::calloc(bytes, 1));
+    if (data == nullptr)
+        return 0;
+
+    std::uint32_t index;
+    if (!t.freeSlots.empty()) {
+        index = t.freeSlots.back();
+        t.freeSlots.pop_back();
+    } else {
+        t.slots.emplace_back();
+        index = static_cast<std::uint32_t>(t.slots.size());
+    }
+    Slot& slot = t.slots[index - 1];
+    slot.data = data;
+    slot.size = bytes;
+    slot.locks = 0;
+    t.bytesInUse += bytes;
+    ++t.blockCount;
+    return index | (static_cast<std::uint32_t>(slot.generation) << kIndexBits);
+}
+
+void* BlockLock(HBLOCK handle)
+{
+    Slot* slot = find(handle);
+    if (slot == nullptr)
+        return nullptr;
+    ++slot->locks;
+    return slot->data;
+}
+
+bool BlockUnlock(HBLOCK handle)
+{
+    Slot* slot = find(handle);
+    if (slot == nullptr || slot->locks == 0)
+        return false;
+    --slot->locks;
+    return true;
+}
+
+int BlockLockCount(HBLOCK handle)
+{
+    const Slot* slot = find(handle);
+    return slot ? slot->locks : -1;
+}
+
+std::size_t BlockSize(HBLOCK handle)
+{
+    const Slot* slot = find(handle);
+    return slot ? slot->size : 0;
+}
+
+bool BlockResize(HBLOCK handle, std::size_t bytes)
+{
+    Slot* slot = find(handle);
+    if (slot == nullptr || slot->locks != 0)
+        return false;
+    if (bytes == 0)
+        bytes = 1;
+    if (bytes > slot->size && allocationRefused(bytes))
+        return false;
+    auto* data = static_cast<std::byte*>(std::realloc(slot->data, bytes));
+    if (data == nullptr)
+        return false;
+    if (bytes > slot->size)
+        std::memset(data + slot->size, 0, bytes - slot->size);
+    Table& t = table();
+    t.bytesInUse = t.bytesInUse - slot->size + bytes;
+    slot->data = data;
+    slot->size = bytes;
+    return true;
+}
+
+bool BlockFree(HBLOCK handle)
+{
+    Slot* slot = find(handle);
+    if (slot == nullptr)
+        return false;
+    Table& t = table();
+    std::free(slot->data);
+    t.bytesInUse -= slot->size;
+    --t.blockCount;
+    *slot = Slot{nullptr, 0, 0, static_cast<std::uint8_t>(slot->generation + 1)};
+    t.freeSlots.push_back(handle & kIndexMask);
+    return true;
+}
+
+std::size_t BlockBytesInUse() { return table().bytesInUse; }
+
+std::size_t BlockCount() { return table().blockCount; }
+
+void SetBlockAllocFailure(std::function<bool(std::size_t bytes)> shouldFail)
+{
+    table().failAlloc = std::move(shouldFail);
+}
+
+} // namespace platform

@@ -1,0 +1,60 @@
+#include "message_box.h"
+
+#include "string_table.h"
+
+#include <cstdio>
+#include <string_view>
+
+namespace platform {
+namespace {
+
+IMessageBox* g_installed = nullptr;
+
+} // namespace
+
+std::string Message::Text() const
+{
+    const std::vector<std::string_view> views(args.begin(), args.end());
+    return FormatText(LoadString(textId), views);
+}
+
+std::string Message::Caption() const { return std::string{LoadString(captionId)}; }
+
+MsgAnswer FirstButtonAnswer(MsgButtons buttons)
+{
+    switch (buttons) {
+    case MsgButtons::YesNo:
+    case MsgButtons::YesNoCancel:
+        return MsgAnswer::Yes;
+    case MsgButtons::RetryCancel:
+        return MsgAnswer::Retry;
+    case MsgButtons::AbortRetryIgnore:
+        return MsgAnswer::Abort;
+    case MsgButtons::Ok:
+    case MsgButtons::OkCancel:
+        break;
+    }
+    return MsgAnswer::Ok;
+}
+
+MsgAnswer ShowMessage(const Message& message)
+{
+    if (g_installed != nullptr)
+        return g_installed->Show(message);
+    std::fprintf(stderr, "%s: %s\n", message.Caption().c_str(), message.Text().c_str());
+    return FirstButtonAnswer(message.buttons);
+}
+
+MsgAnswer ShowMessage(int textId, int captionId, MsgButtons buttons, MsgIcon icon)
+{
+    return ShowMessage(Message{textId, captionId, buttons, icon, {}});
+}
+
+IMessageBox* SetMessageBox(IMessageBox* box)
+{
+    IMessageBox* previous = g_installed;
+    g_installed = box;
+    return previous;
+}
+
+} // namespace platform

@@ -1,0 +1,47 @@
+#pragma once
+// The one message-box call of the core.
+//
+// Core code asks its question by string ids; whoever is installed as the
+// message box shows it and answers. The application installs the real dialog
+// at start-up; tests install a scripted double. With nothing installed the
+// message is written to standard error and answered with its first button.
+
+#include <string>
+#include <vector>
+
+namespace platform {
+
+enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel, AbortRetryIgnore };
+enum class MsgIcon { None, Error, Warning, Information, Question };
+enum class MsgAnswer { Ok = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes = 6, No = 7 };
+
+struct Message {
+    int textId = 0;
+    int captionId = 0;
+    MsgButtons buttons = MsgButtons::Ok;
+    MsgIcon icon = MsgIcon::None;
+    std::vector<std::string> args; // fill "%1" .. "%9" of the text
+
+    // The text with its placeholders filled, and the caption.
+    std::string Text() const;
+    std::string Caption() const;
+};
+
+class IMessageBox {
+public:
+    virtual ~IMessageBox() = default;
+    virtual MsgAnswer Show(const Message& message) = 0;
+};
+
+// Shows the message through the installed message box and returns the answer.
+MsgAnswer ShowMessage(const Message& message);
+MsgAnswer ShowMessage(int textId, int captionId, MsgButtons buttons, MsgIcon icon);
+
+// Installs `box` (not owned; nullptr restores the standard-error fallback) and
+// returns the one installed before.
+IMessageBox* SetMessageBox(IMessageBox* box);
+
+// The answer a message box gives when its first button is taken.
+MsgAnswer FirstButtonAnswer(MsgButtons buttons);
+
+} // namespace platform

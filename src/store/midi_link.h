@@ -1,0 +1,46 @@
+#pragma once
+// What the store asks of the binding between a score and its hidden MIDI
+// document. The score-to-MIDI conversion installs the real link; until then,
+// and in tests, another implementation may stand in. With no link installed
+// the store behaves as for a score without a binding.
+
+#include "store/score_tree.h"
+
+#include <cstdint>
+
+// The arguments of a voice event: a stave's begin or end, or a barline.
+struct VoiceEventRequest {
+    bool m_bRepeatStart = false;
+    bool m_bRepeatEnd = false;
+    std::uint8_t m_bSecondRepeat = 0;
+    std::uint8_t m_bRepeatLow = 0;  // low nibble of the repeat byte
+    std::uint8_t m_bRepeatHigh = 0; // high nibble of the repeat byte
+    int m_nScorePart = 0;
+    int m_nPage = 0;
+    int m_nSystem = 0;
+    int m_nRecordOffset = 0;
+    int m_nStaffId = 0;
+    std::int32_t m_nTime = 0;
+    std::uint16_t m_wNextHandle = 0; // handle of the next barline-like record
+    int m_nStave = 0;
+};
+
+class IMidiLink {
+public:
+    virtual ~IMidiLink() = default;
+    // Creates a voice event with its end partner in the track of (score part,
+    // staff id) of the bound MIDI document; returns its node handle, 0 when
+    // the score has no binding.
+    virtual std::uint16_t InsertVoiceEvent(ScoreHeader* header, ScoreContext* context,
+                                           const VoiceEventRequest& request) = 0;
+    // Rebuilds the MIDI document's measure table from its barline events.
+    virtual void RebuildBarMap(ScoreHeader* header, ScoreContext* context) = 0;
+};
+
+// Installs the link (not owned; nullptr removes it) and returns the previous.
+IMidiLink* SetMidiLink(IMidiLink* link);
+IMidiLink* GetMidiLink();
+
+// The staff id of the stave selected in the cursor: its staff entry's slot
+// byte when that is at most 36, else the stave index; -1 below level 256.
+int GetCurrentStaffId(ScoreContext* context, int cursor);

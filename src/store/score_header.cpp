@@ -1,0 +1,197 @@
+#include "score_header.h"
+
+#include "page_resolution.h"
+#include "part_midi.h"
+#include "platform/message_box.h"
+#include "score_cursor.h"
+#include "stave_block.h"
+
+#include <algorithm>
+#include <unordered_set>
+#include <vector>
+
+namespace {
+
+ScoreHeader* g_pCurrentHeader = nullptr;
+
+std::vector<ScoreHeader*>& openHeaders()
+{
+    static std::vector<ScoreHeader*> headers;
+    return headers;
+}
+
+HBLOCK allocNode(std::size_t bytes)
+{
+    const HBLOCK handle = platform::BlockAlloc(bytes);
+    if (handle == 0)
+        ReportStoreAllocationFailure();
+    return handle;
+}
+
+void startRing(RingIndices& ring)
+{
+    ring.m_nOldest = 0;
+    ring.m_nCurrent = 1;
+    ring.m_nNewest = 1;
+}
+
+// Frees every node of a version below the context; stave blocks are collected
+// rather than freed, since versions share them.
+void freeVersionNodes(ScoreContext& context, std::unordered_set<HBLOCK>& staves)
+{
+    for (int cursor = 0; cursor < kCursorCount; ++cursor)
+        ResetCursor(&context, cursor);
+    for (int p = 0; p < context.m_nScorePartCount; ++p) {
+        auto* part = static_cast<ScorePart*>(platform::BlockLock(context.m_ahScoreParts[p]));
+        for (int g = 0; part != nullptr && g < part->m_nPageCount; ++g) {
+            auto* page = static_cast<ScorePage*>(platform::BlockLock(part->m_ahPages[g]));
+            for (int s = 0; page != nullptr && s < page->m_nSystemCount; ++s) {
+                auto* system = static_cast<ScoreSystem*>(platform::BlockLock(page->m_ahSystems[s]));
+                for (int t = 0; system != nullptr && t < system->m_nStaveCount; ++t)
+                    staves.insert(system->m_ahStaves[t]);
+                platform::BlockFree(page->m_ahSystems[s]);
+            }
+            platform::BlockFree(part->m_ahPages[g]);
+        }
+        platform::BlockFree(context.m_ahScoreParts[p]);
+    }
+    context.m_nScorePartCount = 0;
+    FreeControllerData(&context);
+}
+
+} // namespace
+
+void ReportStoreAllocationFailure()
+{
+    platform::ShowMessage(IDS_SCORE_ALLOC_FAILED, IDS_MESSAGE_CAPTION, platform::MsgButtons::YesNo,
+                          platform::MsgIcon::None);
+}
+
+HBLOCK NewScoreContext() { return allocNode(sizeof(ScoreContext)); }
+HBLOCK NewScorePart() { return allocNode(sizeof(ScorePart)); }
+HBLOCK NewScorePage() { return allocNode(sizeof(ScorePage)); }
+HBLOCK NewScoreSystem() { return allocNode(sizeof(ScoreSystem)); }
+HBLOCK NewStave() { return allocNode(kNewStaveBlockSize); }
+
+void* LockScoreBlock(HBLOCK handle)
+{
+    void* address = platform::BlockLock(handle);
+    if (address == nullptr)
+        ReportStoreAllocationFailure();
+    return address;
+}
+
+ScoreHeader* NewScoreHeader()
+{
+    const HBLOCK handle = allocNode(sizeof(ScoreHeader));
+    if (handle == 0)
+        return nullptr;
+    auto* header = static_cast<ScoreHeader*>(LockScoreBlock(handle));
+    if (header == nullptr) {
+        platform::BlockFree(handle);
+        return nullptr;
+    }
+    header->m_hSelf = handle;
+    header->m_nUndoEnabled = 0;
+    header->m_nRecordGate = 0;
+    SetPageResolution(300);
+    openHeaders().push_back(header);
+    return header;
+}
+
+ScoreContext* InitScoreHeader(ScoreHeader* header)
+{
+    if (header == nullptr)
+        return nullptr;
+    const HBLOCK handle = NewScoreContext();
+    if (handle == 0)
+        return nullptr;
+    auto* context = static_cast<ScoreContext*>(LockScoreBlock(handle));
+    if (context == nullptr) {
+        platform::BlockFree(handle);
+        return nullptr;
+    }
+    header->m_nSlotToFree = 0;
+    header->m_nOldestSlot = 0;
+    header->m_nActiveSlot = 1;
+    header->m_nNewestSlot = 1;
+    header->m_ahVersions[1] = handle;
+    header->m_apVersions[1] = context;
+
+    startRing(header->m_Actions);
+    header->m_awActions[1] = 16;
+    startRing(header->m_TempFiles);
+    startRing(header->m_CursorSets);
+    startRing(header->m_Snapshots);
+    header->m_ahSnapshots[1] = 0;
+    header->m_anSnapshotSlots[1] = -1;
+
+    for (int cursor = 0; cursor < kCursorCount; ++cursor)
+        ResetCursor(context, cursor);
+    context->m_nControllerLength = 0;
+    context->m_hControllerData = 0;
+    context->m_pControllerData = nullptr;
+    ResetMidiBookkeeping(context);
+    return context;
+}
+
+void ForEachScoreHeader(const std::function<void(ScoreHeader&)>& visit)
+{
+    for (ScoreHeader* header : openHeaders())
+        visit(*header);
+}
+
+void ForEachVersion(ScoreHeader& header, const std::function<void(ScoreContext&)>& visit)
+{
+    for (int slot = (header.m_nOldestSlot + 1) % kVersionRing;;
+         slot = (slot + 1) % kVersionRing) {
+        if (header.m_apVersions[slot] != nullptr)
+            visit(*header.m_apVersions[slot]);
+        if (slot == header.m_nNewestSlot)
+            break;
+    }
+    if (header.m_apVersions[kScratchSlot] != nullptr)
+        visit(*header.m_apVersions[kScratchSlot]);
+}
+
+void CloseJournal(ScoreHeader* header)
+{
+    if (header == nullptr)
+        return;
+    std::unordered_set<HBLOCK> staves;
+    for (int slot = 0; slot <= kScratchSlot; ++slot) {
+        ScoreContext* context = header->m_apVersions[slot];
+        if (context == nullptr)
+            continue;
+        freeVersionNodes(*context, staves);
+        platform::BlockFree(header->m_ahVersions[slot]);
+        header->m_apVersions[slot] = nullptr;
+        header->m_ahVersions[slot] = 0;
+    }
+    for (HBLOCK stave : staves)
+        platform::BlockFree(stave);
+
+    auto& headers = openHeaders();
+    headers.erase(std::remove(headers.begin(), headers.end(), header), headers.end());
+    if (g_pCurrentHeader == header)
+        g_pCurrentHeader = nullptr;
+    platform::BlockFree(header->m_hSelf);
+}
+
+void FreeControllerData(ScoreContext* context)
+{
+    if (context == nullptr)
+        return;
+    if (context->m_hControllerData != 0) {
+        while (platform::BlockUnlock(context->m_hControllerData)) {
+        }
+        platform::BlockFree(context->m_hControllerData);
+    }
+    context->m_hControllerData = 0;
+    context->m_pControllerData = nullptr;
+    context->m_nControllerLength = 0;
+}
+
+void SetCurrentScoreHeader(ScoreHeader* header) { g_pCurrentHeader = header; }
+
+ScoreHeader* GetCurrentScoreHeader() { return g_pCurrentHeader; }

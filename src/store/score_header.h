@@ -1,0 +1,48 @@
+#pragma once
+// Creating and closing a score, allocating tree nodes, and the current header.
+
+#include "store/score_tree.h"
+
+#include <functional>
+
+inline constexpr int IDS_SCORE_ALLOC_FAILED = 24578; // "Can't allocate memory for score header buffer"
+inline constexpr int IDS_MESSAGE_CAPTION = 24579;    // "MESSAGE"
+
+// Allocates and locks a zero-filled header, sets the page-resolution values to
+// 300, 4 and 50. Returns nullptr (after the allocation message) on failure.
+ScoreHeader* NewScoreHeader();
+
+// Makes the first version in slot 1 active, starts the journal rings, brings
+// the four cursors to level 16 and clears the controller data and the MIDI
+// bookkeeping. Returns the version, or nullptr on failure.
+ScoreContext* InitScoreHeader(ScoreHeader* header);
+
+// Frees every version of the score with all its nodes (each stave block once,
+// however many versions share it), the controller data and the header.
+void CloseJournal(ScoreHeader* header);
+
+// Zero-filled node blocks; 0 on failure. A Stave block has 1024 bytes.
+HBLOCK NewScoreContext();
+HBLOCK NewScorePart();
+HBLOCK NewScorePage();
+HBLOCK NewScoreSystem();
+HBLOCK NewStave();
+void* LockScoreBlock(HBLOCK handle);
+
+// Shows the store's allocation-failure message (Yes/No, answer ignored).
+void ReportStoreAllocationFailure();
+
+// The header the store works on; the document makes its own current before
+// every call into the store.
+void SetCurrentScoreHeader(ScoreHeader* header);
+ScoreHeader* GetCurrentScoreHeader();
+
+// Calls `visit` for every score header that is open.
+void ForEachScoreHeader(const std::function<void(ScoreHeader&)>& visit);
+
+// The versions in the ring, from the slot after the oldest to the newest,
+// then the scratch slot; null slots are skipped.
+void ForEachVersion(ScoreHeader& header, const std::function<void(ScoreContext&)>& visit);
+
+// Unlocks and frees the graphical-controller block and sets its length to 0.
+void FreeControllerData(ScoreContext* context);

@@ -1,0 +1,104 @@
+#include "stave_cursors.h"
+
+#include "score_header.h"
+#include "stave_block.h"
+
+#include <vector>
+
+namespace {
+
+// Calls visit(cursor, slot) for the iteration slot that each cursor of every
+// open score keeps for the stave block `stave`.
+template <typename Visit>
+void forEachSlotOf(HBLOCK stave, Visit visit)
+{
+    ForEachScoreHeader([&](ScoreHeader& header) {
+        ForEachVersion(header, [&](ScoreContext& context) {
+            for (ScoreCursor& c : context.m_aCursors) {
+                if (c.m_nLevel < SL_SYSTEM)
+                    continue;
+                for (int i = 0; i < c.m_pSystem->m_nStaveCount; ++i)
+                    if (c.m_pSystem->m_ahStaves[i] == stave)
+                        visit(c, c.m_aSlots[i]);
+            }
+        });
+    });
+}
+
+void shiftObjectOffset(std::int16_t& offset, int at, int delta, bool inclusive)
+{
+    if (delta > 0) {
+        if (offset > at || (inclusive && offset == at))
+            offset = static_cast<std::int16_t>(offset + delta);
+    } else if (offset >= at - delta) {
+        offset = static_cast<std::int16_t>(offset + delta);
+    } else if (offset >= at) {
+        offset = static_cast<std::int16_t>(at);
+    }
+}
+
+// Chord, stem and note offsets of 0 mean none and stay so.
+void shiftPartOffset(std::int16_t& offset, int at, int delta, bool inclusive)
+{
+    if (offset == 0)
+        return;
+    if (delta < 0 && offset >= at && offset < at - delta) {
+        offset = 0;
+        return;
+    }
+    shiftObjectOffset(offset, at, delta, inclusive);
+}
+
+void shiftSlot(StaveIterSlot& slot, int at, int delta, bool inclusive)
+{
+    shiftPartOffset(slot.m_nPrevChord, at, delta, inclusive);
+    shiftPartOffset(slot.m_nChord, at, delta, inclusive);
+    shiftPartOffset(slot.m_nStem, at, delta, inclusive);
+    shiftPartOffset(slot.m_nNote, at, delta, inclusive);
+    shiftObjectOffset(slot.m_nPrevObject, at, delta, inclusive);
+    shiftObjectOffset(slot.m_nObject, at, delta, inclusive);
+}
+
+void refreshAddress(ScoreCursor& c, StaveIterSlot& slot)
+{
+    if (c.m_nLevel == SL_STAVE && &c.m_aSlots[c.m_anIndex[CD_STAVE]] == &slot)
+        slot.m_pObject = StaveStreamOf(c.m_pStave) + slot.m_nObject;
+}
+
+} // namespace
+
+void ShiftStaveCursors(ScoreCursor& editing, int at, int delta)
+{
+    StaveIterSlot& own = editing.m_aSlots[editing.m_anIndex[CD_STAVE]];
+    shiftSlot(own, at, delta, false);
+    own.m_nObject = static_cast<std::int16_t>(at);
+    refreshAddress(editing, own);
+
+    forEachSlotOf(editing.m_ahBlock[CD_STAVE], [&](ScoreCursor& c, StaveIterSlot& slot) {
+        if (&slot == &own)
+            return;
+        shiftSlot(slot, at, delta, true);
+        refreshAddress(c, slot);
+    });
+}
+
+bool ResizeSelectedStave(HBLOCK stave, int newSize)
+{
+    std::vector<ScoreCursor*> holders;
+    ForEachScoreHeader([&](ScoreHeader& header) {
+        ForEachVersion(header, [&](ScoreContext& context) {
+            for (ScoreCursor& c : context.m_aCursors)
+                if (c.m_nLevel == SL_STAVE && c.m_ahBlock[CD_STAVE] == stave)
+                    holders.push_back(&c);
+        });
+    });
+    for (std::size_t i = 0; i < holders.size(); ++i)
+        platform::BlockUnlock(stave);
+    const bool resized = platform::BlockResize(stave, static_cast<std::size_t>(newSize));
+    for (ScoreCursor* c : holders) {
+        c->m_pStave = static_cast<std::uint8_t*>(platform::BlockLock(stave));
+        StaveIterSlot& slot = c->m_aSlots[c->m_anIndex[CD_STAVE]];
+        slot.m_pObject = StaveStreamOf(c->m_pStave) + slot.m_nObject;
+    }
+    return resized;
+}

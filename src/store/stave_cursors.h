@@ -1,0 +1,20 @@
+#pragma once
+// Keeping every cursor on its records while a stave block changes.
+//
+// Any cursor of any open score may hold offsets into a stave: the cursors
+// that have it selected, and those whose selected system holds it (their
+// iteration slot for it survives while they visit other staves).
+
+#include "store/score_tree.h"
+
+// After `delta` bytes were opened (delta > 0) or removed (delta < 0) at offset
+// `at` of the stave selected in `editing`, moves every cursor's offsets into
+// that stave with the records they named. The editing cursor stays at `at`.
+// Offsets into removed bytes fall to `at`, or to none for chord, stem and note.
+void ShiftStaveCursors(ScoreCursor& editing, int at, int delta);
+
+// Resizes a stave block that cursors have selected: releases it in every
+// cursor, resizes it in place (its handle stays), and selects it again in
+// those cursors at the same objects. Returns false when the block could not
+// be resized; the cursors then hold it as before.
+bool ResizeSelectedStave(HBLOCK stave, int newSize);

@@ -1,0 +1,14 @@
+#pragma once
+// Walking every record of a version without moving its cursors.
+
+#include "store/score_tree.h"
+
+#include <cstdint>
+#include <functional>
+
+// Calls `visit` with every stave block of the version, in score order.
+void ForEachStaveBlock(ScoreContext& context, const std::function<void(std::uint8_t* block)>& visit);
+
+// Calls `visit` with every record of a known kind in every stave, in order.
+void ForEachStaveRecord(ScoreContext& context,
+                        const std::function<void(const std::uint8_t* record)>& visit);

@@ -1,0 +1,292 @@
+#include "tree_insert.h"
+
+#include "midi_link.h"
+#include "page_resolution.h"
+#include "part_midi.h"
+#include "records/staff_records.h"
+#include "score_access.h"
+#include "score_cursor.h"
+#include "score_header.h"
+#include "stave_block.h"
+
+#include <algorithm>
+#include <bitset>
+#include <cstring>
+
+namespace {
+
+constexpr std::int16_t kParentLevel[4] = {SL_SCORE, SL_SCOREPART, SL_PAGE, SL_SYSTEM};
+constexpr int kCapacity[4] = {kMaxScoreParts, kMaxPages, kMaxSystems, kMaxStaves};
+constexpr int kInsertCursor = 0;
+
+// The parent's child count and handle array at a depth, as cursor 0 sees it.
+struct Children {
+    std::int16_t* count;
+    HBLOCK* handles;
+};
+
+Children childrenOf(ScoreContext* context, const ScoreCursor& c, int depth)
+{
+    switch (depth) {
+    case CD_SCOREPART:
+        return {&context->m_nScorePartCount, context->m_ahScoreParts};
+    case CD_PAGE:
+        return {&c.m_pScorePart->m_nPageCount, c.m_pScorePart->m_ahPages};
+    case CD_SYSTEM:
+        return {&c.m_pPage->m_nSystemCount, c.m_pPage->m_ahSystems};
+    default:
+        return {&c.m_pSystem->m_nStaveCount, c.m_pSystem->m_ahStaves};
+    }
+}
+
+int unselectTo(ScoreContext* context, int cursor, int depth)
+{
+    switch (depth) {
+    case CD_SCOREPART:
+        return UnselectScorePart(context, cursor);
+    case CD_PAGE:
+        return UnselectPage(context, cursor);
+    case CD_SYSTEM:
+        return UnselectSystem(context, cursor);
+    default:
+        return UnselectStave(context, cursor);
+    }
+}
+
+int selectAt(ScoreContext* context, int cursor, int depth, int index)
+{
+    switch (depth) {
+    case CD_SCOREPART:
+        return SelectScorePart(context, cursor, index);
+    case CD_PAGE:
+        return SelectPage(context, cursor, index);
+    case CD_SYSTEM:
+        return SelectSystem(context, cursor, index);
+    default:
+        return SelectStave(context, cursor, index);
+    }
+}
+
+// Whether cursor `other` stands under the same parent node as cursor 0 does.
+bool sameParent(const ScoreCursor& other, const ScoreCursor& inserting, int depth)
+{
+    if (depth == CD_SCOREPART)
+        return true;
+    return other.m_nLevel >= kParentLevel[depth] &&
+           other.m_ahBlock[depth - 1] == inserting.m_ahBlock[depth - 1];
+}
+
+// Other cursors under the same parent keep their nodes: indices at and after
+// the new position move up. The per-stave iteration slots of every cursor on
+// the system, cursor 0's included, move up with their staves.
+void shiftOtherCursors(ScoreContext* context, int depth, int position)
+{
+    const ScoreCursor& inserting = context->m_aCursors[kInsertCursor];
+    for (int n = 0; n < kCursorCount; ++n) {
+        ScoreCursor& c = context->m_aCursors[n];
+        if (!sameParent(c, inserting, depth))
+            continue;
+        if (n != kInsertCursor && c.m_nLevel > kParentLevel[depth] &&
+            c.m_anIndex[depth] >= position)
+            ++c.m_anIndex[depth];
+        if (depth == CD_STAVE) {
+            std::copy_backward(c.m_aSlots + position, c.m_aSlots + kMaxStaves - 1,
+                               c.m_aSlots + kMaxStaves);
+            c.m_aSlots[position] = StaveIterSlot{};
+        }
+    }
+}
+
+// Steps 1 to 4 of every insertion: checks, position, a new zero-filled block
+// of `bytes` in the parent's handle array, and its selection in cursor 0.
+bool insertNode(ScoreContext* context, int depth, int where, std::size_t bytes)
+{
+    ScoreCursor* c = GetScoreCursor(context, kInsertCursor);
+    if (c == nullptr || c->m_nLevel < kParentLevel[depth])
+        return false;
+    Children children = childrenOf(context, *c, depth);
+    const int count = *children.count;
+    if (count == 0)
+        where = 0;
+    if ((c->m_nLevel == kParentLevel[depth] && where != 0) || count >= kCapacity[depth])
+        return false;
+    const int position = where == 0 ? 0 : where > 0 ? c->m_anIndex[depth] + 1 : c->m_anIndex[depth];
+
+    unselectTo(context, kInsertCursor, depth);
+    const HBLOCK block = platform::BlockAlloc(bytes);
+    if (block == 0) {
+        ReportStoreAllocationFailure();
+        return false;
+    }
+    std::copy_backward(children.handles + position, children.handles + count,
+                       children.handles + count + 1);
+    children.handles[position] = block;
+    ++*children.count;
+    shiftOtherCursors(context, depth, position);
+    return selectAt(context, kInsertCursor, depth, position) != 0;
+}
+
+void copyName(char* to, std::size_t capacity, const char* from)
+{
+    std::memset(to, 0, capacity);
+    if (from != nullptr)
+        std::strncpy(to, from, capacity - 1);
+}
+
+// Copies the effective page format into the node just selected in cursor 0.
+void inheritPageFormat(ScoreContext* context)
+{
+    if (const PageFormat* effective = GetEffectivePageFormat(context, kInsertCursor)) {
+        const PageFormat copy = *effective;
+        ApplyPageFormat(context, kInsertCursor, copy);
+    }
+}
+
+// The lowest band 0..35 that no initialised stave of cursor 0's page uses.
+int freeBand(const ScorePage& page)
+{
+    std::bitset<kMaxStaves> used;
+    for (int s = 0; s < page.m_nSystemCount; ++s) {
+        auto* system = static_cast<ScoreSystem*>(platform::BlockLock(page.m_ahSystems[s]));
+        if (system == nullptr)
+            continue;
+        for (int t = 0; t < system->m_nStaveCount; ++t) {
+            const HBLOCK handle = system->m_ahStaves[t];
+            if (auto* block = static_cast<std::uint8_t*>(platform::BlockLock(handle))) {
+                const StaveHeader* stave = StaveHeaderOf(block);
+                const int band = stave->m_nBandCounter / 1024;
+                if (stave->m_nLastObject != 0 && band < kMaxStaves)
+                    used.set(band);
+                platform::BlockUnlock(handle);
+            }
+        }
+        platform::BlockUnlock(page.m_ahSystems[s]);
+    }
+    for (int band = 0; band < kMaxStaves; ++band)
+        if (!used.test(band))
+            return band;
+    return 0;
+}
+
+// The height of the stave's staff type: the size word of the staff-type entry
+// that its staff entry names; 0 when there is none.
+int staffTypeSize(ScoreContext* context)
+{
+    const SystemStaffTable* table = GetStaffTable(context, kInsertCursor);
+    const int stave = GetStaveIndex(context, kInsertCursor);
+    if (table == nullptr || stave < 0 || stave >= table->m_nCount)
+        return 0;
+    const int type = table->m_aEntries[stave].m_bStaffType;
+    return type < kMaxStaffTypes ? context->m_StaffTypes.m_aTypes[type].m_nSize : 0;
+}
+
+void writeEdgeRecord(std::uint8_t* at, int type, int left, int right, int bottom)
+{
+    auto* record = reinterpret_cast<StaveEdgeRecord*>(at);
+    std::memset(record, 0, sizeof *record);
+    StampObjectType(record, type);
+    SetSRect(record->m_Header.m_rcBox, left, 0, right, bottom);
+}
+
+void registerWithMidiLink(ScoreContext* context, StaveEdgeRecord& begin, StaveEdgeRecord& end)
+{
+    IMidiLink* link = GetMidiLink();
+    if (link == nullptr)
+        return;
+    ScoreHeader* header = GetCurrentScoreHeader();
+    VoiceEventRequest request;
+    request.m_nScorePart = GetScorePartIndex(context, kInsertCursor);
+    request.m_nPage = GetPageIndex(context, kInsertCursor);
+    request.m_nSystem = GetSystemIndex(context, kInsertCursor);
+    request.m_nStaffId = GetCurrentStaffId(context, kInsertCursor);
+    request.m_nStave = GetStaveIndex(context, kInsertCursor);
+    for (StaveEdgeRecord* record : {&begin, &end}) {
+        request.m_nRecordOffset = record == &begin ? 0 : 18;
+        const std::uint16_t handle = link->InsertVoiceEvent(header, context, request);
+        if (record->m_wMidiHandle == 0)
+            record->m_wMidiHandle = handle;
+    }
+    link->RebuildBarMap(header, context);
+}
+
+} // namespace
+
+int InsertScorePart(ScoreHeader*, ScoreContext* context, int where, const char* name,
+                    const char* abbreviation)
+{
+    if (!insertNode(context, CD_SCOREPART, where, sizeof(ScorePart)))
+        return 0;
+    ScorePart& part = *context->m_aCursors[kInsertCursor].m_pScorePart;
+    copyName(part.m_szName, sizeof part.m_szName, name);
+    copyName(part.m_szAbbrev, sizeof part.m_szAbbrev, abbreviation);
+    ResetPartMidi(context, kInsertCursor);
+    inheritPageFormat(context);
+    return 1;
+}
+
+int InsertPage(ScoreHeader*, ScoreContext* context, int where)
+{
+    if (!insertNode(context, CD_PAGE, where, sizeof(ScorePage)))
+        return 0;
+    inheritPageFormat(context);
+    return 1;
+}
+
+int InsertSystem(ScoreHeader*, ScoreContext* context, int where, const SRect& rect)
+{
+    if (!insertNode(context, CD_SYSTEM, where, sizeof(ScoreSystem)))
+        return 0;
+    const ScoreCursor& c = context->m_aCursors[kInsertCursor];
+    c.m_pSystem->m_rcSystem = rect;
+    c.m_pSystem->m_StaffTable = c.m_pScorePart->m_Master;
+    return 1;
+}
+
+int InsertStave(ScoreContext* context, int where, const SRect& rect)
+{
+    if (!insertNode(context, CD_STAVE, where, kNewStaveBlockSize))
+        return 0;
+    StaveHeader* stave = GetStaveHeader(context, kInsertCursor);
+    stave->m_nSize = kNewStaveBlockSize;
+    stave->m_rcStaff = rect;
+    InitStaveStream(context);
+    return 1;
+}
+
+int InitStaveStream(ScoreContext* context)
+{
+    ScoreCursor* c = GetScoreCursor(context, kInsertCursor);
+    if (c == nullptr || c->m_nLevel < SL_STAVE)
+        return -1;
+    StaveHeader* stave = StaveHeaderOf(c->m_pStave);
+    std::uint8_t* stream = StaveStreamOf(c->m_pStave);
+
+    // Which stave should carry the band, and what reads it, is not fixed by
+    // the format; the new stave carries its own.
+    const int band = freeBand(*c->m_pPage);
+    stave->m_nBandCounter = static_cast<std::uint16_t>(band * 1024);
+    stave->m_nBandBase = static_cast<std::uint16_t>(band * 1024);
+
+    const PageFormat& format = c->m_pPage->m_Format;
+    const int bottom = staffTypeSize(context);
+    writeEdgeRecord(stream, OT_SBEG, std::min(-2 * g_nResUnit - 1, 1 - format.LeftMargin()),
+                    std::min(-2 * g_nResUnit, 2 - format.LeftMargin()), bottom);
+    writeEdgeRecord(stream + 18, OT_SEND, format.Width() - 1, format.Width(), bottom);
+
+    const int textTable = 4;
+    stave->m_nLastObject = 18;
+    stave->m_nUsed = 36;
+    stave->m_nTextTableLength = textTable;
+    std::memset(c->m_pStave + stave->m_nSize - textTable, 0, textTable);
+    stave->m_nFree = static_cast<std::uint16_t>(stave->m_nSize - kStaveHeaderSize - 36 - textTable);
+    stave->m_nFromAbove = 0;
+    stave->m_nFromBelow = 0;
+
+    registerWithMidiLink(context, *reinterpret_cast<StaveEdgeRecord*>(stream),
+                         *reinterpret_cast<StaveEdgeRecord*>(stream + 18));
+
+    StaveIterSlot& slot = c->m_aSlots[c->m_anIndex[CD_STAVE]];
+    slot.m_nObject = 36;
+    slot.m_pObject = stream + 36;
+    return 36;
+}

@@ -1,0 +1,14 @@
+#include "recording_midi_link.h"
+
+RecordingMidiLink::RecordingMidiLink() : m_pPrevious(SetMidiLink(this)) {}
+
+RecordingMidiLink::~RecordingMidiLink() { SetMidiLink(m_pPrevious); }
+
+std::uint16_t RecordingMidiLink::InsertVoiceEvent(ScoreHeader* header, ScoreContext* context,
+                                                  const VoiceEventRequest& request)
+{
+    m_aEvents.push_back({header, context, request});
+    return m_wNextHandle++;
+}
+
+void RecordingMidiLink::RebuildBarMap(ScoreHeader*, ScoreContext*) { ++m_nBarMapRebuilds; }

@@ -1,0 +1,31 @@
+#pragma once
+// A MIDI link for tests: records every call and hands out handles 100, 101, ...
+// Installs itself while it lives.
+
+#include "store/midi_link.h"
+
+#include <vector>
+
+class RecordingMidiLink : public IMidiLink {
+public:
+    RecordingMidiLink();
+    ~RecordingMidiLink() override;
+    RecordingMidiLink(const RecordingMidiLink&) = delete;
+    RecordingMidiLink& operator=(const RecordingMidiLink&) = delete;
+
+    std::uint16_t InsertVoiceEvent(ScoreHeader* header, ScoreContext* context,
+                                   const VoiceEventRequest& request) override;
+    void RebuildBarMap(ScoreHeader* header, ScoreContext* context) override;
+
+    struct Call {
+        ScoreHeader* header;
+        ScoreContext* context;
+        VoiceEventRequest request;
+    };
+    std::vector<Call> m_aEvents;
+    int m_nBarMapRebuilds = 0;
+
+private:
+    IMidiLink* m_pPrevious;
+    std::uint16_t m_wNextHandle = 100;
+};
