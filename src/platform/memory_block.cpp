@@ -5,8 +5,10 @@
 #include <utility>
 #include <vector>
 
-namespace platform {
-namespace {
+namespace platform
+{
+namespace
+{
 
 // A handle packs the slot index + 1 in its low 24 bits and the slot's
 // generation in its high 8 bits, so a handle kept after its block was freed
@@ -150,9 +152,15 @@ bool BlockFree(HBLOCK handle)
     return true;
 }
 
-std::size_t BlockBytesInUse() { return table().bytesInUse; }
+std::size_t BlockBytesInUse()
+{
+    return table().bytesInUse;
+}
 
-std::size_t BlockCount() { return table().blockCount; }
+std::size_t BlockCount()
+{
+    return table().blockCount;
+}
 
 void SetBlockAllocFailure(std::function<bool(std::size_t bytes)> shouldFail)
 {

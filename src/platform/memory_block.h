@@ -13,7 +13,8 @@
 #include <cstdint>
 #include <functional>
 
-namespace platform {
+namespace platform
+{
 
 using HBLOCK = std::uint32_t;
 

@@ -5,8 +5,10 @@
 #include <cstdio>
 #include <string_view>
 
-namespace platform {
-namespace {
+namespace platform
+{
+namespace
+{
 
 IMessageBox* g_installed = nullptr;
 
@@ -18,7 +20,10 @@ std::string Message::Text() const
     return FormatText(LoadString(textId), views);
 }
 
-std::string Message::Caption() const { return std::string{LoadString(captionId)}; }
+std::string Message::Caption() const
+{
+    return std::string{LoadString(captionId)};
+}
 
 MsgAnswer FirstButtonAnswer(MsgButtons buttons)
 {

@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-namespace platform {
+namespace platform
+{
 
 enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel, AbortRetryIgnore };
 enum class MsgIcon { None, Error, Warning, Information, Question };
@@ -27,7 +28,8 @@ struct Message {
     std::string Caption() const;
 };
 
-class IMessageBox {
+class IMessageBox
+{
 public:
     virtual ~IMessageBox() = default;
     virtual MsgAnswer Show(const Message& message) = 0;

@@ -7,8 +7,10 @@
 #include <utility>
 #include <vector>
 
-namespace platform {
-namespace {
+namespace platform
+{
+namespace
+{
 
 using Entry = std::pair<int, std::string>;
 
@@ -77,7 +79,10 @@ std::string_view LoadString(int id)
     return e ? std::string_view{e->second} : std::string_view{};
 }
 
-bool HasString(int id) { return find(id) != nullptr; }
+bool HasString(int id)
+{
+    return find(id) != nullptr;
+}
 
 std::string FormatText(std::string_view text, std::span<const std::string_view> args)
 {

@@ -9,7 +9,8 @@
 #include <string>
 #include <string_view>
 
-namespace platform {
+namespace platform
+{
 
 // The text of `id`; an empty view when the table has no such id.
 std::string_view LoadString(int id);

@@ -3,7 +3,8 @@
 #include "score_access.h"
 #include "score_cursor.h"
 
-namespace {
+namespace
+{
 
 IMidiLink* g_pMidiLink = nullptr;
 
@@ -16,7 +17,10 @@ IMidiLink* SetMidiLink(IMidiLink* link)
     return previous;
 }
 
-IMidiLink* GetMidiLink() { return g_pMidiLink; }
+IMidiLink* GetMidiLink()
+{
+    return g_pMidiLink;
+}
 
 int GetCurrentStaffId(ScoreContext* context, int cursor)
 {

@@ -25,7 +25,8 @@ struct VoiceEventRequest {
     int m_nStave = 0;
 };
 
-class IMidiLink {
+class IMidiLink
+{
 public:
     virtual ~IMidiLink() = default;
     // Creates a voice event with its end partner in the track of (score part,

@@ -9,7 +9,8 @@
 
 std::uint16_t g_nNextObjId = 1;
 
-namespace {
+namespace
+{
 
 constexpr int kIdCount = 65536;
 

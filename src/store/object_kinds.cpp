@@ -13,13 +13,17 @@ const VovObjTypeRow g_VovObjTypes[OT_COUNT] = {
     {"ritt", 26}, {"rit^", 20}, {"acct", 26}, {"acc^", 20}, {"cres", 26}, {"cre^", 20},
 };
 
-namespace {
+namespace
+{
 
 // Open-addressing table from a tag's 32-bit value to its row. Every step of an
 // object stream looks a tag up, so this replaces a scan of the 48 rows.
 constexpr int kHashSize = 256;
 
-int hashOf(std::uint32_t tag) { return static_cast<int>((tag * 2654435761u) >> 24); }
+int hashOf(std::uint32_t tag)
+{
+    return static_cast<int>((tag * 2654435761u) >> 24);
+}
 
 struct TagIndex {
     std::array<std::int8_t, kHashSize> rows;
@@ -55,7 +59,10 @@ const TagIndex& tagIndex()
 
 } // namespace
 
-int GetObjectTypeOfTag(const char* tag) { return tagIndex().find(TagValue(tag)); }
+int GetObjectTypeOfTag(const char* tag)
+{
+    return tagIndex().find(TagValue(tag));
+}
 
 int GetObjectType(const void* object)
 {

@@ -11,7 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace {
+namespace
+{
 
 // The stave selected in a cursor, with its iteration slot.
 struct Stave {
@@ -275,8 +276,8 @@ int GetObjectXAt(ScoreContext* context, int cursor, int offset)
         return -1;
     const std::uint8_t* object = s.at(offset);
     if (object[3] == '^') {
-        const int start = FindSpanStartLeft(s.cursor->m_pStave, reinterpret_cast<const char*>(object),
-                                            readWord(object + 10));
+        const int start = FindSpanStartLeft(
+            s.cursor->m_pStave, reinterpret_cast<const char*>(object), readWord(object + 10));
         return start + readWord(object + 8);
     }
     return GetObjectX(object);
@@ -374,7 +375,10 @@ int FindChordAtX(ScoreContext* context, int cursor, int x)
 
 // ---- Sizes ----------------------------------------------------------------------
 
-int GetObjectSize(const void* object) { return static_cast<const std::uint8_t*>(object)[4]; }
+int GetObjectSize(const void* object)
+{
+    return static_cast<const std::uint8_t*>(object)[4];
+}
 
 int GetObjectLength(const void* object)
 {
@@ -395,7 +399,8 @@ std::uint8_t* InsertObjectSpace(ScoreContext* context, int cursor, int n)
     while (s.header->m_nFree + growths * kStaveGrowth < n)
         ++growths;
     if (static_cast<int>(platform::BlockSize(s.cursor->m_ahBlock[CD_STAVE])) +
-            growths * kStaveGrowth > kMaxStaveSize)
+            growths * kStaveGrowth >
+        kMaxStaveSize)
         return nullptr;
     for (int i = 0; i < growths; ++i)
         if (GrowStave(context, cursor) == 0)

@@ -4,7 +4,8 @@
 
 #include <cstring>
 
-namespace {
+namespace
+{
 
 constexpr std::uint8_t kUnassigned = 255;
 constexpr std::uint8_t kAlternatingPanFlag = 0x08;

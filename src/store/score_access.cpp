@@ -2,7 +2,8 @@
 
 #include "score_cursor.h"
 
-namespace {
+namespace
+{
 
 ScoreCursor* reaching(ScoreContext* context, int cursor, int level)
 {

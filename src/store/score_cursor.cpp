@@ -6,7 +6,8 @@
 
 #include <cstring>
 
-namespace {
+namespace
+{
 
 constexpr std::int16_t kParentLevel[4] = {SL_SCORE, SL_SCOREPART, SL_PAGE, SL_SYSTEM};
 constexpr std::int16_t kOwnLevel[4] = {SL_SCOREPART, SL_PAGE, SL_SYSTEM, SL_STAVE};
@@ -226,24 +227,39 @@ int GetCursorLevel(ScoreContext* context, int cursor)
     return c ? c->m_nLevel : 0;
 }
 
-int GetScorePartCount(ScoreContext* context) { return context ? context->m_nScorePartCount : -1; }
-int GetPageCount(ScoreContext* context, int cursor) { return countAt(context, cursor, CD_PAGE); }
+int GetScorePartCount(ScoreContext* context)
+{
+    return context ? context->m_nScorePartCount : -1;
+}
+int GetPageCount(ScoreContext* context, int cursor)
+{
+    return countAt(context, cursor, CD_PAGE);
+}
 int GetSystemCount(ScoreContext* context, int cursor)
 {
     return countAt(context, cursor, CD_SYSTEM);
 }
-int GetStaveCount(ScoreContext* context, int cursor) { return countAt(context, cursor, CD_STAVE); }
+int GetStaveCount(ScoreContext* context, int cursor)
+{
+    return countAt(context, cursor, CD_STAVE);
+}
 
 int GetScorePartIndex(ScoreContext* context, int cursor)
 {
     return indexAt(context, cursor, CD_SCOREPART);
 }
-int GetPageIndex(ScoreContext* context, int cursor) { return indexAt(context, cursor, CD_PAGE); }
+int GetPageIndex(ScoreContext* context, int cursor)
+{
+    return indexAt(context, cursor, CD_PAGE);
+}
 int GetSystemIndex(ScoreContext* context, int cursor)
 {
     return indexAt(context, cursor, CD_SYSTEM);
 }
-int GetStaveIndex(ScoreContext* context, int cursor) { return indexAt(context, cursor, CD_STAVE); }
+int GetStaveIndex(ScoreContext* context, int cursor)
+{
+    return indexAt(context, cursor, CD_STAVE);
+}
 
 ScorePos GetCursorScorePos(ScoreContext* context, int cursor)
 {

@@ -10,7 +10,8 @@
 #include <unordered_set>
 #include <vector>
 
-namespace {
+namespace
+{
 
 ScoreHeader* g_pCurrentHeader = nullptr;
 
@@ -67,11 +68,26 @@ void ReportStoreAllocationFailure()
                           platform::MsgIcon::None);
 }
 
-HBLOCK NewScoreContext() { return allocNode(sizeof(ScoreContext)); }
-HBLOCK NewScorePart() { return allocNode(sizeof(ScorePart)); }
-HBLOCK NewScorePage() { return allocNode(sizeof(ScorePage)); }
-HBLOCK NewScoreSystem() { return allocNode(sizeof(ScoreSystem)); }
-HBLOCK NewStave() { return allocNode(kNewStaveBlockSize); }
+HBLOCK NewScoreContext()
+{
+    return allocNode(sizeof(ScoreContext));
+}
+HBLOCK NewScorePart()
+{
+    return allocNode(sizeof(ScorePart));
+}
+HBLOCK NewScorePage()
+{
+    return allocNode(sizeof(ScorePage));
+}
+HBLOCK NewScoreSystem()
+{
+    return allocNode(sizeof(ScoreSystem));
+}
+HBLOCK NewStave()
+{
+    return allocNode(kNewStaveBlockSize);
+}
 
 void* LockScoreBlock(HBLOCK handle)
 {
@@ -143,8 +159,7 @@ void ForEachScoreHeader(const std::function<void(ScoreHeader&)>& visit)
 
 void ForEachVersion(ScoreHeader& header, const std::function<void(ScoreContext&)>& visit)
 {
-    for (int slot = (header.m_nOldestSlot + 1) % kVersionRing;;
-         slot = (slot + 1) % kVersionRing) {
+    for (int slot = (header.m_nOldestSlot + 1) % kVersionRing;; slot = (slot + 1) % kVersionRing) {
         if (header.m_apVersions[slot] != nullptr)
             visit(*header.m_apVersions[slot]);
         if (slot == header.m_nNewestSlot)
@@ -192,6 +207,12 @@ void FreeControllerData(ScoreContext* context)
     context->m_nControllerLength = 0;
 }
 
-void SetCurrentScoreHeader(ScoreHeader* header) { g_pCurrentHeader = header; }
+void SetCurrentScoreHeader(ScoreHeader* header)
+{
+    g_pCurrentHeader = header;
+}
 
-ScoreHeader* GetCurrentScoreHeader() { return g_pCurrentHeader; }
+ScoreHeader* GetCurrentScoreHeader()
+{
+    return g_pCurrentHeader;
+}

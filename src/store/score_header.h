@@ -5,8 +5,9 @@
 
 #include <functional>
 
-inline constexpr int IDS_SCORE_ALLOC_FAILED = 24578; // "Can't allocate memory for score header buffer"
-inline constexpr int IDS_MESSAGE_CAPTION = 24579;    // "MESSAGE"
+inline constexpr int IDS_SCORE_ALLOC_FAILED =
+    24578;                                        // "Can't allocate memory for score header buffer"
+inline constexpr int IDS_MESSAGE_CAPTION = 24579; // "MESSAGE"
 
 // Allocates and locks a zero-filled header, sets the page-resolution values to
 // 300, 4 and 50. Returns nullptr (after the allocation message) on failure.

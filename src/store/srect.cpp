@@ -4,7 +4,8 @@
 
 #include <algorithm>
 
-namespace {
+namespace
+{
 
 std::int16_t clamp16(int v)
 {
@@ -23,19 +24,24 @@ void OffsetSRect(SRect& r, int dx, int dy)
     SetSRect(r, r.left + dx, r.top + dy, r.right + dx, r.bottom + dy);
 }
 
-bool IsSRectEmpty(const SRect& r) { return r.left >= r.right || r.top >= r.bottom; }
+bool IsSRectEmpty(const SRect& r)
+{
+    return r.left >= r.right || r.top >= r.bottom;
+}
 
 bool PtInSRect(const SRect& r, SPoint p)
 {
     return r.left <= p.x && p.x < r.right && r.top <= p.y && p.y < r.bottom;
 }
 
-bool InRange(int x, int lo, int hi) { return lo <= x && x < hi; }
+bool InRange(int x, int lo, int hi)
+{
+    return lo <= x && x < hi;
+}
 
 bool SpansOverlap(int a1, int a2, int b1, int b2)
 {
-    return InRange(b1, a1, a2) || InRange(b2, a1, a2) || InRange(a1, b1, b2) ||
-           InRange(a2, b1, b2);
+    return InRange(b1, a1, a2) || InRange(b2, a1, a2) || InRange(a1, b1, b2) || InRange(a2, b1, b2);
 }
 
 bool SRectsTouch(const SRect& a, const SRect& b)
@@ -83,8 +89,8 @@ bool InflateSRectClipped(SRect& r, int dx, int dy)
     SRect clipped = grown;
     ClipSRectToPage(clipped, grown);
     r = clipped;
-    return clipped.left == grown.left && clipped.top == grown.top &&
-           clipped.right == grown.right && clipped.bottom == grown.bottom;
+    return clipped.left == grown.left && clipped.top == grown.top && clipped.right == grown.right &&
+           clipped.bottom == grown.bottom;
 }
 
 bool CentreSRectIn(const SRect& outer, SRect& inner)

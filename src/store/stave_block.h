@@ -64,5 +64,11 @@ inline constexpr int kStaveMinFree = 256;
 // Stream offsets are signed 16-bit, so a stave block never grows past this.
 inline constexpr int kMaxStaveSize = 32768;
 
-inline StaveHeader* StaveHeaderOf(std::uint8_t* block) { return reinterpret_cast<StaveHeader*>(block); }
-inline std::uint8_t* StaveStreamOf(std::uint8_t* block) { return block + kStaveHeaderSize; }
+inline StaveHeader* StaveHeaderOf(std::uint8_t* block)
+{
+    return reinterpret_cast<StaveHeader*>(block);
+}
+inline std::uint8_t* StaveStreamOf(std::uint8_t* block)
+{
+    return block + kStaveHeaderSize;
+}

@@ -5,12 +5,12 @@
 
 #include <vector>
 
-namespace {
+namespace
+{
 
 // Calls visit(cursor, slot) for the iteration slot that each cursor of every
 // open score keeps for the stave block `stave`.
-template <typename Visit>
-void forEachSlotOf(HBLOCK stave, Visit visit)
+template <typename Visit> void forEachSlotOf(HBLOCK stave, Visit visit)
 {
     ForEachScoreHeader([&](ScoreHeader& header) {
         ForEachVersion(header, [&](ScoreContext& context) {

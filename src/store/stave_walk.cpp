@@ -5,11 +5,11 @@
 
 #include <algorithm>
 
-namespace {
+namespace
+{
 
 // Locks a child block for the length of one visit.
-template <typename Node, typename Visit>
-void visitLocked(HBLOCK handle, Visit visit)
+template <typename Node, typename Visit> void visitLocked(HBLOCK handle, Visit visit)
 {
     if (auto* node = static_cast<Node*>(platform::BlockLock(handle))) {
         visit(*node);
@@ -29,7 +29,8 @@ void ForEachStaveBlock(ScoreContext& context, const std::function<void(std::uint
                         visitLocked<ScoreSystem>(page.m_ahSystems[s], [&](ScoreSystem& system) {
                             for (int t = 0; t < system.m_nStaveCount; ++t) {
                                 const HBLOCK stave = system.m_ahStaves[t];
-                                if (auto* block = static_cast<std::uint8_t*>(platform::BlockLock(stave))) {
+                                if (auto* block =
+                                        static_cast<std::uint8_t*>(platform::BlockLock(stave))) {
                                     visit(block);
                                     platform::BlockUnlock(stave);
                                 }

@@ -7,7 +7,8 @@
 #include <functional>
 
 // Calls `visit` with every stave block of the version, in score order.
-void ForEachStaveBlock(ScoreContext& context, const std::function<void(std::uint8_t* block)>& visit);
+void ForEachStaveBlock(ScoreContext& context,
+                       const std::function<void(std::uint8_t* block)>& visit);
 
 // Calls `visit` with every record of a known kind in every stave, in order.
 void ForEachStaveRecord(ScoreContext& context,

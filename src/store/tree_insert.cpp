@@ -13,7 +13,8 @@
 #include <bitset>
 #include <cstring>
 
-namespace {
+namespace
+{
 
 constexpr std::int16_t kParentLevel[4] = {SL_SCORE, SL_SCOREPART, SL_PAGE, SL_SYSTEM};
 constexpr int kCapacity[4] = {kMaxScoreParts, kMaxPages, kMaxSystems, kMaxStaves};

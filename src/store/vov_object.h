@@ -35,12 +35,54 @@ inline constexpr std::uint8_t kObjNoteEdited = 0x08;
 
 // The object types: rows of g_VovObjTypes.
 enum VovObjType : int {
-    OT_ARPG, OT_BARL, OT_BEAM, OT_BEAM_PART, OT_CLEF, OT_GRCN, OT_KYSG, OT_NOTE,
-    OT_SBEG, OT_SEND, OT_STEM, OT_STDR, OT_TMSG, OT_TUPL, OT_TUPL_PART, OT_VRTE,
-    OT_DYNS, OT_TEMP, OT_REPE, OT_TIEB, OT_TIE_END, OT_TRIL, OT_TRIL_END, OT_SLUR,
-    OT_SLUR_END, OT_DYNA, OT_DYNA_END, OT_ALL8, OT_ALL8_PART, OT_REPT, OT_REPT_END, OT_TEXT,
-    OT_GUCH, OT_PEDL, OT_PEDD, OT_PEDD_PART, OT_FING, OT_TEMK, OT_BOWG, OT_BRTH,
-    OT_SFZD, OT_SFZD_PART, OT_RITT, OT_RITT_PART, OT_ACCT, OT_ACCT_PART, OT_CRES, OT_CRES_PART,
+    OT_ARPG,
+    OT_BARL,
+    OT_BEAM,
+    OT_BEAM_PART,
+    OT_CLEF,
+    OT_GRCN,
+    OT_KYSG,
+    OT_NOTE,
+    OT_SBEG,
+    OT_SEND,
+    OT_STEM,
+    OT_STDR,
+    OT_TMSG,
+    OT_TUPL,
+    OT_TUPL_PART,
+    OT_VRTE,
+    OT_DYNS,
+    OT_TEMP,
+    OT_REPE,
+    OT_TIEB,
+    OT_TIE_END,
+    OT_TRIL,
+    OT_TRIL_END,
+    OT_SLUR,
+    OT_SLUR_END,
+    OT_DYNA,
+    OT_DYNA_END,
+    OT_ALL8,
+    OT_ALL8_PART,
+    OT_REPT,
+    OT_REPT_END,
+    OT_TEXT,
+    OT_GUCH,
+    OT_PEDL,
+    OT_PEDD,
+    OT_PEDD_PART,
+    OT_FING,
+    OT_TEMK,
+    OT_BOWG,
+    OT_BRTH,
+    OT_SFZD,
+    OT_SFZD_PART,
+    OT_RITT,
+    OT_RITT_PART,
+    OT_ACCT,
+    OT_ACCT_PART,
+    OT_CRES,
+    OT_CRES_PART,
     OT_COUNT
 };
 
@@ -69,7 +111,10 @@ const char* GetObjectTypeTag(int type);
 void StampObjectType(void* record, int type);
 
 // Whether a tag ends in '~' or '^': such records have no box.
-inline bool IsPartTag(const char* tag) { return tag[3] == '~' || tag[3] == '^'; }
+inline bool IsPartTag(const char* tag)
+{
+    return tag[3] == '~' || tag[3] == '^';
+}
 
 // Whether the record at `object` carries exactly this tag.
 inline bool HasTag(const void* object, const char* tag)

@@ -1,12 +1,12 @@
 #include "platform/memory_block.h"
 
-#include <gtest/gtest.h>
-
 #include <cstring>
+#include <gtest/gtest.h>
 
 using namespace platform;
 
-namespace {
+namespace
+{
 
 struct FailingAllocations {
     explicit FailingAllocations(std::function<bool(std::size_t)> rule)

@@ -1,5 +1,4 @@
 #include "platform/message_box.h"
-
 #include "support/scripted_message_box.h"
 
 #include <gtest/gtest.h>

@@ -22,7 +22,10 @@ TEST(StringTable, FormatsPlaceholders)
         const char* expected;
     };
     const Row rows[] = {
-        {"one placeholder", "Error during loading file: %1", {"a.dll"}, "Error during loading file: a.dll"},
+        {"one placeholder",
+         "Error during loading file: %1",
+         {"a.dll"},
+         "Error during loading file: a.dll"},
         {"order of arguments", "%2 then %1", {"x", "y"}, "y then x"},
         {"repeated", "%1%1", {"ab"}, "abab"},
         {"missing argument stays", "%1 and %2", {"x"}, "x and %2"},
@@ -32,7 +35,6 @@ TEST(StringTable, FormatsPlaceholders)
         {"trailing percent", "50%", {}, "50%"},
     };
     for (const Row& row : rows)
-        EXPECT_EQ(FormatText(row.text, std::span{row.args.begin(), row.args.size()}),
-                  row.expected)
+        EXPECT_EQ(FormatText(row.text, std::span{row.args.begin(), row.args.size()}), row.expected)
             << row.name;
 }

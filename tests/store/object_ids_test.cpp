@@ -5,7 +5,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 // Puts a tie start carrying `id` into the stave selected in cursor 0.
 void addTie(ScoreContext* context, int id)

@@ -4,9 +4,8 @@
 #include "store/vov_object.h"
 #include "support/score_fixture.h"
 
-#include <gtest/gtest.h>
-
 #include <cstring>
+#include <gtest/gtest.h>
 
 TEST(ObjectKinds, TheFortyEightRows)
 {
@@ -61,8 +60,8 @@ TEST(ObjectKinds, GroupIdsAreReadWhereEachFamilyKeepsThem)
         int idAt;
     };
     const Row rows[] = {
-        {OT_TIEB, 16}, {OT_SLUR_END, 16}, {OT_DYNA, 16}, {OT_REPT, 16},    {OT_BEAM, 16},
-        {OT_TUPL, 16}, {OT_ARPG, 16},     {OT_PEDD, 16}, {OT_CRES, 16},    {OT_ALL8_PART, 10},
+        {OT_TIEB, 16},      {OT_SLUR_END, 16}, {OT_DYNA, 16},     {OT_REPT, 16}, {OT_BEAM, 16},
+        {OT_TUPL, 16},      {OT_ARPG, 16},     {OT_PEDD, 16},     {OT_CRES, 16}, {OT_ALL8_PART, 10},
         {OT_PEDD_PART, 10}, {OT_BEAM_PART, 8}, {OT_TUPL_PART, 8},
     };
     for (const Row& row : rows) {

@@ -7,12 +7,12 @@
 #include "support/recording_midi_link.h"
 #include "support/score_fixture.h"
 
-#include <gtest/gtest.h>
-
 #include <cstring>
+#include <gtest/gtest.h>
 #include <vector>
 
-namespace {
+namespace
+{
 
 // Inserts a record of `type` just before the stave-end object of the stave
 // selected in `cursor`, with its box from left to right, and returns its offset.
@@ -66,15 +66,15 @@ TEST(ObjectStream, NewStaveMatchesTheHandMadeBlock)
     ASSERT_EQ(InsertStave(score.context, 0, {100, 200, 2380, 300}), 1);
 
     std::vector<std::uint8_t> expected(1024);
-    put16(expected, 8, 100);  // staff rectangle
+    put16(expected, 8, 100); // staff rectangle
     put16(expected, 10, 200);
     put16(expected, 12, 2380);
     put16(expected, 14, 300);
     put16(expected, 34, 1024); // size
     put16(expected, 36, 1024 - 84);
-    put16(expected, 38, 36);   // used
-    put16(expected, 40, 18);   // last object
-    put16(expected, 42, 4);    // text table
+    put16(expected, 38, 36); // used
+    put16(expected, 40, 18); // last object
+    put16(expected, 42, 4);  // text table
     putTag(expected, 44, "sbeg", 18);
     put16(expected, 44 + 8, -149); // min(-2 * 4 - 1, 1 - 150)
     put16(expected, 44 + 12, -148);

@@ -6,11 +6,11 @@
 #include "support/score_fixture.h"
 #include "support/scripted_message_box.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
-#include <functional>
-
-namespace {
+namespace
+{
 
 struct EdgeCase {
     const char* name;
@@ -18,7 +18,10 @@ struct EdgeCase {
     std::function<void(TestScore&)> check;
 };
 
-ScoreContext* ctx(TestScore& s) { return s.context; }
+ScoreContext* ctx(TestScore& s)
+{
+    return s.context;
+}
 
 const EdgeCase kEdgeCases[] = {
     {"a new score has one version in slot 1, no score parts, cursors at 16",

@@ -2,7 +2,10 @@
 
 RecordingMidiLink::RecordingMidiLink() : m_pPrevious(SetMidiLink(this)) {}
 
-RecordingMidiLink::~RecordingMidiLink() { SetMidiLink(m_pPrevious); }
+RecordingMidiLink::~RecordingMidiLink()
+{
+    SetMidiLink(m_pPrevious);
+}
 
 std::uint16_t RecordingMidiLink::InsertVoiceEvent(ScoreHeader* header, ScoreContext* context,
                                                   const VoiceEventRequest& request)
@@ -11,4 +14,7 @@ std::uint16_t RecordingMidiLink::InsertVoiceEvent(ScoreHeader* header, ScoreCont
     return m_wNextHandle++;
 }
 
-void RecordingMidiLink::RebuildBarMap(ScoreHeader*, ScoreContext*) { ++m_nBarMapRebuilds; }
+void RecordingMidiLink::RebuildBarMap(ScoreHeader*, ScoreContext*)
+{
+    ++m_nBarMapRebuilds;
+}

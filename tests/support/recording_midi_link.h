@@ -6,7 +6,8 @@
 
 #include <vector>
 
-class RecordingMidiLink : public IMidiLink {
+class RecordingMidiLink : public IMidiLink
+{
 public:
     RecordingMidiLink();
     ~RecordingMidiLink() override;

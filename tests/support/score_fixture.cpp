@@ -21,12 +21,11 @@ PageFormat TestPageFormat()
 
 int AppendNode(ScoreHeader* header, ScoreContext* context, int depth)
 {
-    const int counts[4] = {
-        GetScorePartCount(context), GetPageCount(context, 0), GetSystemCount(context, 0),
-        GetStaveCount(context, 0)};
+    const int counts[4] = {GetScorePartCount(context), GetPageCount(context, 0),
+                           GetSystemCount(context, 0), GetStaveCount(context, 0)};
     const int count = counts[depth];
-    int (*const unselect[4])(ScoreContext*, int) = {UnselectScorePart, UnselectPage,
-                                                    UnselectSystem, UnselectStave};
+    int (*const unselect[4])(ScoreContext*, int) = {UnselectScorePart, UnselectPage, UnselectSystem,
+                                                    UnselectStave};
     int (*const select[4])(ScoreContext*, int, int) = {SelectScorePart, SelectPage, SelectSystem,
                                                        SelectStave};
     unselect[depth](context, 0);
@@ -73,7 +72,10 @@ TestScore::TestScore(ScoreShape shape)
     ResetCursor(context, 0);
 }
 
-TestScore::~TestScore() { CloseJournal(header); }
+TestScore::~TestScore()
+{
+    CloseJournal(header);
+}
 
 bool TestScore::SelectStave(int cursor, int scorePart, int page, int system, int stave)
 {

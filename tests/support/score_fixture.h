@@ -16,7 +16,8 @@ struct ScoreShape {
 // A defined A4-like page format at 300 dpi: 2480 x 3508 pixels, margins 150.
 PageFormat TestPageFormat();
 
-class TestScore {
+class TestScore
+{
 public:
     explicit TestScore(ScoreShape shape = {});
     ~TestScore();

@@ -2,7 +2,10 @@
 
 ScriptedMessageBox::ScriptedMessageBox() : m_pPrevious(platform::SetMessageBox(this)) {}
 
-ScriptedMessageBox::~ScriptedMessageBox() { platform::SetMessageBox(m_pPrevious); }
+ScriptedMessageBox::~ScriptedMessageBox()
+{
+    platform::SetMessageBox(m_pPrevious);
+}
 
 platform::MsgAnswer ScriptedMessageBox::Show(const platform::Message& message)
 {

@@ -7,7 +7,8 @@
 #include <deque>
 #include <vector>
 
-class ScriptedMessageBox : public platform::IMessageBox {
+class ScriptedMessageBox : public platform::IMessageBox
+{
 public:
     ScriptedMessageBox();
     ~ScriptedMessageBox() override;

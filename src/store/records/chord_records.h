@@ -68,7 +68,10 @@ inline constexpr std::uint8_t kStemBeamed = 0x02;
 inline constexpr std::uint8_t kStemDown = 0x04;
 inline constexpr std::uint8_t kStemUp = 0x08;
 
-inline int StemNoteCount(const StemRecord& stem) { return stem.m_bShape >> 4; }
+inline int StemNoteCount(const StemRecord& stem)
+{
+    return stem.m_bShape >> 4;
+}
 
 // "not~", 18 bytes, no box.
 //   8  kept

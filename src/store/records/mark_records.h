@@ -75,6 +75,9 @@ struct ChordDiagramRecord {
 };
 static_assert(sizeof(ChordDiagramRecord) == 72);
 
-inline int ChordDiagramValueCount(const ChordDiagramRecord& r) { return r.m_bCount >> 4; }
+inline int ChordDiagramValueCount(const ChordDiagramRecord& r)
+{
+    return r.m_bCount >> 4;
+}
 
 #pragma pack(pop)
