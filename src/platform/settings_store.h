@@ -1,0 +1,103 @@
+#pragma once
+// The settings store: named values kept between runs of the program.
+//
+// Values live in sections and keys of one INI file in the user's config
+// folder ($XDG_CONFIG_HOME/Tervala/Orvanta 3.4 Vireo.ini). A section may name
+// subsections with backslashes ("ControlBars\ToolBar"), as the profile names of
+// the main frame do. Integers and strings are stored as text, byte blocks as
+// binary values.
+//
+// Most settings are named by a string id whose text is "Section\nKey\nDefault";
+// the ...Setting... functions take that id. A byte-block setting takes its
+// default from the built-in data block of the same id (resource_blob.h), not
+// from the text.
+//
+// Nothing here reports to the user: reads fall back to their defaults, writes
+// answer false on failure. UI thread only.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform
+{
+
+// The organisation and application names the settings file is filed under.
+inline constexpr std::string_view kSettingsOrganisation = "Tervala";
+inline constexpr std::string_view kSettingsApplication = "Orvanta 3.4 Vireo";
+
+// Points the store at another INI file (tests); an empty path returns it to
+// the user's own file. Pending writes of the previous file are flushed first.
+void SetSettingsFile(const std::string& path);
+
+// The INI file the store reads and writes.
+std::string SettingsFilePath();
+
+// Profile functions by section and key. An empty section or key reads as
+// "not stored" and cannot be written.
+int GetProfileInt(std::string_view section, std::string_view key, int defaultValue);
+std::string GetProfileString(std::string_view section, std::string_view key,
+                             std::string_view defaultValue);
+// The stored bytes, or nothing when the key is missing or holds no byte block.
+std::optional<std::vector<std::uint8_t>> GetProfileBinary(std::string_view section,
+                                                          std::string_view key);
+bool WriteProfileInt(std::string_view section, std::string_view key, int value);
+bool WriteProfileString(std::string_view section, std::string_view key, std::string_view value);
+bool WriteProfileBinary(std::string_view section, std::string_view key, const void* bytes,
+                        std::size_t length);
+
+// A setting id's text split into its three parts.
+struct SplitSetting {
+    std::string section;
+    std::string key;
+    std::string defaultText;
+};
+
+// Splits the text of `id` at its first two line feeds. A text without line
+// feeds gives the whole text three times. Returns false (and three empty
+// strings) when the table has no such id.
+bool SplitSettingId(int id, SplitSetting& out);
+
+// The integer default of a setting text, read from the last character to the
+// first: each character adds its digit value times the running weight, a
+// minus sign negates what was read and ends the scan. Characters are not
+// checked, so only the table's own well-formed defaults are meaningful.
+int SettingDefaultToInt(std::string_view text);
+
+std::string GetSettingString(int id);
+int GetSettingInt(int id);
+// Copies min(stored size, length) bytes of the stored block into `buffer`,
+// leaving the rest of the buffer as it was. Returns false (buffer untouched)
+// when nothing is stored.
+bool GetSettingBinary(int id, void* buffer, std::size_t length);
+bool WriteSettingString(int id, std::string_view value);
+bool WriteSettingInt(int id, int value);
+bool WriteSettingBinary(int id, const void* bytes, std::size_t length);
+
+// A window rectangle in screen coordinates.
+struct SettingRect {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+};
+
+// Stored as 8 bytes: left, top, right, bottom as signed 16-bit little-endian
+// values. Coordinates beyond 16 bits are cut to their low 16 bits on writing
+// and read back sign-extended.
+bool GetSettingRect(int id, SettingRect& out);
+bool WriteSettingRect(int id, const SettingRect& rect);
+
+// Deletes every stored setting of one application: the organisation is the
+// last part of the key path text `keyPathId` ("Software\\Tervala"), the
+// application the text `subkeyId`. Returns false when either text is empty.
+bool DeleteProfileKey(int keyPathId, int subkeyId);
+
+// Writes pending changes to the file now. Returns false when the file cannot
+// be written.
+bool FlushSettings();
+
+} // namespace platform

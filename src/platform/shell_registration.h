@@ -1,0 +1,38 @@
+#pragma once
+// Registration of a document type with the desktop: a shared-mime-info type
+// for its file name pattern and a desktop entry that opens such files with
+// this program, both in the user's data folder ($XDG_DATA_HOME, by default
+// ~/.local/share). The program writes them at every start, so a moved program
+// is found again; it never removes them.
+
+#include <string>
+#include <string_view>
+
+namespace platform
+{
+
+// Registers the type described by the document template text `templateId`
+// ("\nVOV\nVOV\nVOV Files (*.vov)\n.vov\nvovfile\nVOV Notation Score": its
+// fifth part the extensions, its sixth the file-type name, its seventh the
+// description, which defaults to the file-type name). Nothing is registered
+// when the file-type name is missing or empty. `iconIndex` names one of the
+// program's document icons; the program ships none yet, so the entry names no
+// icon. Afterwards the desktop's MIME and application caches are refreshed
+// with update-mime-database and update-desktop-database where installed.
+// Returns true when both files were written.
+bool RegisterVovFileType(int templateId, int iconIndex);
+
+// The MIME type that stands for a file-type name: "vovfile" gives
+// "application/x-vovfile".
+std::string ShellMimeType(std::string_view fileTypeName);
+
+// The desktop entry's file name for a file-type name, and its Exec value for a
+// program path: the path quoted and escaped as desktop entries require, then
+// "%f".
+std::string ShellDesktopFileName(std::string_view fileTypeName);
+std::string ShellExecLine(std::string_view programPath);
+
+// The running program's full path.
+std::string ProgramFilePath();
+
+} // namespace platform

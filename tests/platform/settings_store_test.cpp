@@ -1,0 +1,214 @@
+#include "platform/resource_blob.h"
+#include "platform/settings_store.h"
+#include "settings_test_file.h"
+
+#include <array>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+
+using namespace platform;
+
+namespace
+{
+
+constexpr int kZoomWndFlags = 296; // "Settings\nZoomWndFlags\n65796"
+constexpr int kAutoSaveFile = 23;  // "Settings\nAutoSaveFile\n%sAutoSave.VOV"
+constexpr int kDirSaveEMF = 93;    // "Settings\nDirSaveEMF\n"
+constexpr int kApplication = 10;   // a byte block, default from data block 10
+constexpr int kKeyPath = 11;       // "Software\\Tervala": no line feeds
+constexpr int kSettingsApp = 12;   // "Orvanta 3.4 Vireo"
+constexpr int kNoSuchId = 9999;
+
+std::string fileText(const std::string& path)
+{
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+} // namespace
+
+TEST(SettingsStore, SplitsSettingTexts)
+{
+    struct Row {
+        const char* name;
+        int id;
+        bool found;
+        const char* section;
+        const char* key;
+        const char* defaultText;
+    };
+    const Row rows[] = {
+        {"three parts", kAutoSaveFile, true, "Settings", "AutoSaveFile", "%sAutoSave.VOV"},
+        {"empty default", kDirSaveEMF, true, "Settings", "DirSaveEMF", ""},
+        {"no line feed gives the text thrice", kKeyPath, true, "Software\\Tervala",
+         "Software\\Tervala", "Software\\Tervala"},
+        {"missing id", kNoSuchId, false, "", "", ""},
+    };
+    for (const Row& row : rows) {
+        SplitSetting parts{"x", "y", "z"};
+        EXPECT_EQ(SplitSettingId(row.id, parts), row.found) << row.name;
+        EXPECT_EQ(parts.section, row.section) << row.name;
+        EXPECT_EQ(parts.key, row.key) << row.name;
+        EXPECT_EQ(parts.defaultText, row.defaultText) << row.name;
+    }
+}
+
+TEST(SettingsStore, ReadsIntegerDefaultsFromTheirText)
+{
+    struct Row {
+        const char* text;
+        int value;
+    };
+    const Row rows[] = {
+        {"65796", 65796},
+        {"-12", -12},
+        {"", 0},
+        {"0", 0},
+        {"2147483647", 2147483647},
+        {"-2147483648", -2147483647 - 1},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(SettingDefaultToInt(row.text), row.value) << '"' << row.text << '"';
+
+    TempSettingsFile file;
+    EXPECT_EQ(GetSettingInt(kZoomWndFlags), 65796) << "nothing stored: the text's default";
+    EXPECT_EQ(GetSettingInt(kNoSuchId), 0);
+    ASSERT_TRUE(WriteSettingInt(kZoomWndFlags, -12));
+    EXPECT_EQ(GetSettingInt(kZoomWndFlags), -12);
+}
+
+TEST(SettingsStore, KeepsStringsAsTheyAre)
+{
+    TempSettingsFile file;
+    EXPECT_EQ(GetSettingString(kAutoSaveFile), "%sAutoSave.VOV");
+    EXPECT_EQ(GetSettingString(kDirSaveEMF), "");
+    const char* values[] = {
+        "C:\\Music\\a, b.vov",
+        "%s%n%d",
+        "\xc3\xbcnic\xc3\xb6"
+        "de",
+        "@at",
+        "key=value;x",
+        " spaced ",
+        "",
+    };
+    for (const char* value : values) {
+        ASSERT_TRUE(WriteSettingString(kDirSaveEMF, value)) << value;
+        EXPECT_EQ(GetSettingString(kDirSaveEMF), value);
+    }
+    EXPECT_FALSE(WriteSettingString(kNoSuchId, "x")) << "no section or key to store it under";
+}
+
+TEST(SettingsStore, BinaryReadsCopyOnlyWhatIsStored)
+{
+    TempSettingsFile file;
+    std::array<std::uint8_t, 6> buffer{9, 9, 9, 9, 9, 9};
+    EXPECT_FALSE(GetSettingBinary(kApplication, buffer.data(), buffer.size()));
+    EXPECT_EQ(buffer, (std::array<std::uint8_t, 6>{9, 9, 9, 9, 9, 9}));
+
+    const std::uint8_t stored[] = {1, 2, 3};
+    ASSERT_TRUE(WriteSettingBinary(kApplication, stored, sizeof stored));
+    EXPECT_TRUE(GetSettingBinary(kApplication, buffer.data(), buffer.size()));
+    EXPECT_EQ(buffer, (std::array<std::uint8_t, 6>{1, 2, 3, 9, 9, 9})) << "the tail stays";
+
+    std::array<std::uint8_t, 2> small{};
+    EXPECT_TRUE(GetSettingBinary(kApplication, small.data(), small.size()));
+    EXPECT_EQ(small, (std::array<std::uint8_t, 2>{1, 2})) << "cut to the buffer";
+
+    ASSERT_TRUE(WriteSettingString(kApplication, "text"));
+    EXPECT_FALSE(GetSettingBinary(kApplication, buffer.data(), buffer.size()))
+        << "a text is not a byte block";
+}
+
+TEST(SettingsStore, RectanglesAreSixteenBitsAWay)
+{
+    struct Row {
+        const char* name;
+        SettingRect written;
+        SettingRect read;
+    };
+    const Row rows[] = {
+        {"plain", {10, 20, 610, 420}, {10, 20, 610, 420}},
+        {"negative", {-5, -40, 300, 200}, {-5, -40, 300, 200}},
+        {"beyond 16 bits is cut and sign-extended",
+         {70000, -70000, 40000, 65535},
+         {4464, -4464, -25536, -1}},
+    };
+    TempSettingsFile file;
+    SettingRect out;
+    EXPECT_FALSE(GetSettingRect(kApplication, out)) << "nothing stored";
+    for (const Row& row : rows) {
+        ASSERT_TRUE(WriteSettingRect(kApplication, row.written)) << row.name;
+        ASSERT_TRUE(GetSettingRect(kApplication, out)) << row.name;
+        EXPECT_EQ(out.left, row.read.left) << row.name;
+        EXPECT_EQ(out.top, row.read.top) << row.name;
+        EXPECT_EQ(out.right, row.read.right) << row.name;
+        EXPECT_EQ(out.bottom, row.read.bottom) << row.name;
+    }
+    const std::uint8_t shortBlock[] = {1, 0, 2, 0};
+    ASSERT_TRUE(WriteSettingBinary(kApplication, shortBlock, sizeof shortBlock));
+    EXPECT_FALSE(GetSettingRect(kApplication, out)) << "fewer than 8 bytes is no rectangle";
+}
+
+TEST(SettingsStore, WritesAnIniFileBySectionAndKey)
+{
+    TempSettingsFile file;
+    ASSERT_TRUE(WriteSettingInt(kZoomWndFlags, 93));
+    ASSERT_TRUE(WriteProfileString("ControlBars\\ToolBar", "Visible", "1"));
+    ASSERT_TRUE(FlushSettings());
+    EXPECT_EQ(SettingsFilePath(), file.Path());
+    const std::string text = fileText(file.Path());
+    EXPECT_NE(text.find("[Settings]\nZoomWndFlags=93\n"), std::string::npos) << text;
+    EXPECT_EQ(GetProfileString("ControlBars\\ToolBar", "Visible", ""), "1");
+    EXPECT_EQ(GetProfileInt("ControlBars\\ToolBar", "Visible", 5), 1);
+    EXPECT_EQ(GetProfileInt("ControlBars\\ToolBar", "Missing", 5), 5);
+    EXPECT_EQ(GetProfileInt("", "Visible", 5), 5) << "an empty section is never looked up";
+    EXPECT_FALSE(WriteProfileInt("Settings", "", 1));
+
+    // A fresh store on the same file reads what the first wrote.
+    SetSettingsFile(file.Path());
+    EXPECT_EQ(GetSettingInt(kZoomWndFlags), 93);
+}
+
+TEST(SettingsStore, DeletingTheApplicationKeyWipesEverything)
+{
+    TempSettingsFile file;
+    ASSERT_TRUE(WriteSettingInt(kZoomWndFlags, 1));
+    ASSERT_TRUE(WriteProfileString("Recent File List", "File1", "/a/b.vov"));
+    EXPECT_FALSE(DeleteProfileKey(kNoSuchId, kSettingsApp)) << "no key path";
+    EXPECT_EQ(GetSettingInt(kZoomWndFlags), 1);
+    EXPECT_TRUE(DeleteProfileKey(kKeyPath, kSettingsApp));
+    EXPECT_EQ(GetSettingInt(kZoomWndFlags), 65796);
+    EXPECT_EQ(GetProfileString("Recent File List", "File1", "none"), "none");
+}
+
+TEST(ResourceBlob, LoadsBuiltInBlocksIntoClearedBuffers)
+{
+    struct Row {
+        const char* name;
+        int id;
+        std::size_t length;
+        std::size_t size;
+        std::vector<std::uint8_t> expected;
+    };
+    const Row rows[] = {
+        {"whole block", 15, 2, 2, {0x01, 0x06}},
+        {"longer buffer is cleared past the block", 107, 5, 2, {0xFF, 0x00, 0, 0, 0}},
+        {"shorter buffer takes the start", 10, 4, 28, {0xB7, 0xFD, 0x7D, 0x06}},
+        {"missing block clears the buffer", kNoSuchId, 3, 0, {0, 0, 0}},
+    };
+    for (const Row& row : rows) {
+        std::vector<std::uint8_t> buffer(row.length, 0xAA);
+        CResourceBlob blob;
+        EXPECT_EQ(blob.Load(row.id, buffer.data(), buffer.size()), row.size) << row.name;
+        EXPECT_EQ(blob.Size(), row.size) << row.name;
+        EXPECT_EQ(buffer, row.expected) << row.name;
+        blob.Release();
+        EXPECT_EQ(blob.Data(), nullptr);
+        EXPECT_EQ(blob.Size(), 0u);
+    }
+    EXPECT_EQ(CResourceBlob(14).Size(), 173u) << "VOVView's default is shorter than its block";
+}
