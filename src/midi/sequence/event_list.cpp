@@ -1,0 +1,440 @@
+#include "midi/sequence/event_list.h"
+
+#include <cassert>
+
+CEventList::Pin::Pin(const CEventList& list) : m_list(list)
+{
+    Take();
+}
+
+CEventList::Pin::~Pin()
+{
+    if (m_bTook && m_list.m_pNodes != nullptr) {
+        platform::BlockUnlock(m_list.m_hBlock);
+        m_list.m_pNodes = nullptr;
+    }
+}
+
+void CEventList::Pin::Take()
+{
+    if (m_list.m_pNodes != nullptr || m_list.m_hBlock == 0)
+        return;
+    m_list.m_pNodes = static_cast<Node*>(platform::BlockLock(m_list.m_hBlock));
+    m_bTook = m_list.m_pNodes != nullptr;
+}
+
+CEventList::~CEventList()
+{
+    RemoveAll();
+}
+
+void CEventList::RemoveAll()
+{
+    if (m_hBlock != 0) {
+        if (m_pNodes != nullptr)
+            platform::BlockUnlock(m_hBlock);
+        platform::BlockFree(m_hBlock);
+    }
+    m_hBlock = 0;
+    m_pNodes = nullptr;
+    m_wHead = m_wTail = m_wFreeHead = 0;
+    m_wCapacity = m_wHighWater = m_wLockCount = 0;
+}
+
+int CEventList::Lock()
+{
+    if (m_hBlock == 0)
+        return 0;
+    if (m_pNodes == nullptr) {
+        m_pNodes = static_cast<Node*>(platform::BlockLock(m_hBlock));
+        if (m_pNodes == nullptr)
+            return 0;
+    }
+    return ++m_wLockCount;
+}
+
+int CEventList::Unlock()
+{
+    if (m_hBlock == 0)
+        return 0;
+    if (m_wLockCount > 0)
+        --m_wLockCount;
+    if (m_wLockCount == 0 && m_pNodes != nullptr) {
+        platform::BlockUnlock(m_hBlock);
+        m_pNodes = nullptr;
+    }
+    return m_wLockCount;
+}
+
+bool CEventList::CreateBlock()
+{
+    const std::size_t bytes = std::size_t{kInitialCapacity} * sizeof(Node);
+    // A failed allocation is tried once more: the first attempt may have
+    // failed on a transient shortage.
+    platform::HBLOCK block = platform::BlockAlloc(bytes);
+    if (block == 0)
+        block = platform::BlockAlloc(bytes);
+    if (block == 0)
+        return false;
+    m_hBlock = block;
+    m_wCapacity = kInitialCapacity;
+    return true;
+}
+
+bool CEventList::Grow(std::uint16_t newCapacity)
+{
+    const bool wasLocked = m_pNodes != nullptr;
+    if (wasLocked) {
+        platform::BlockUnlock(m_hBlock);
+        m_pNodes = nullptr;
+    }
+    const std::size_t bytes = std::size_t{newCapacity} * sizeof(Node);
+    bool grown = platform::BlockResize(m_hBlock, bytes);
+    if (!grown)
+        grown = platform::BlockResize(m_hBlock, bytes);
+    if (wasLocked)
+        m_pNodes = static_cast<Node*>(platform::BlockLock(m_hBlock));
+    if (!grown)
+        return false;
+    m_wCapacity = newCapacity;
+    return true;
+}
+
+std::uint16_t CEventList::AllocNode(Pin& pin)
+{
+    if (m_hBlock == 0) {
+        if (!CreateBlock())
+            return 0;
+        pin.Take();
+    }
+    if (m_pNodes == nullptr)
+        return 0;
+    if (m_wFreeHead != 0)
+        return TakeFreeNode(0);
+    if (m_wHighWater + 1 < m_wCapacity)
+        return ++m_wHighWater;
+    if (m_wCapacity >= kMaxCapacity)
+        return 0;
+    int capacity = m_wCapacity * 150 / 100;
+    if (capacity > kMaxCapacity)
+        capacity = kMaxCapacity;
+    if (!Grow(static_cast<std::uint16_t>(capacity)))
+        return 0;
+    return ++m_wHighWater;
+}
+
+std::uint16_t CEventList::AllocNodeAt(Pin& pin, std::uint16_t handle)
+{
+    if (handle == 0 || handle >= kMaxCapacity)
+        return 0;
+    if (m_hBlock == 0) {
+        if (!CreateBlock())
+            return 0;
+        pin.Take();
+    }
+    if (m_pNodes == nullptr)
+        return 0;
+    if (handle <= m_wHighWater)
+        return m_wFreeHead != 0 ? TakeFreeNode(handle) : 0;
+    if (handle >= m_wCapacity) {
+        int capacity = m_wCapacity;
+        while (capacity <= handle)
+            capacity = capacity * 150 / 100;
+        if (capacity > kMaxCapacity)
+            capacity = kMaxCapacity;
+        if (!Grow(static_cast<std::uint16_t>(capacity)))
+            return 0;
+    }
+    for (int h = m_wHighWater + 1; h < handle; ++h)
+        PushFreeNode(static_cast<std::uint16_t>(h));
+    m_wHighWater = handle;
+    return handle;
+}
+
+std::uint16_t CEventList::TakeFreeNode(std::uint16_t handle)
+{
+    if (m_pNodes == nullptr || m_wFreeHead == 0)
+        return 0;
+    if (handle == 0 || handle > m_wHighWater)
+        handle = m_wFreeHead;
+    Node& node = m_pNodes[handle];
+    if (node.pItem != nullptr)
+        return 0;
+    if (node.wPrev != 0)
+        m_pNodes[node.wPrev].wNext = node.wNext;
+    else
+        m_wFreeHead = node.wNext;
+    if (node.wNext != 0)
+        m_pNodes[node.wNext].wPrev = node.wPrev;
+    node.wNext = node.wPrev = 0;
+    return handle;
+}
+
+std::uint16_t CEventList::PushFreeNode(std::uint16_t handle)
+{
+    if (m_pNodes == nullptr || handle >= m_wCapacity)
+        return 0;
+    if (handle > m_wHighWater) {
+        const std::uint16_t first = static_cast<std::uint16_t>(m_wHighWater + 1);
+        m_wHighWater = handle;
+        for (std::uint16_t h = first; h < handle; ++h)
+            PushFreeNode(h);
+    }
+    Node& node = m_pNodes[handle];
+    node.pItem = nullptr;
+    node.wPrev = 0;
+    node.wNext = m_wFreeHead;
+    if (m_wFreeHead != 0)
+        m_pNodes[m_wFreeHead].wPrev = handle;
+    m_wFreeHead = handle;
+    return handle;
+}
+
+void CEventList::FreeNode(std::uint16_t handle)
+{
+    if (handle != m_wHighWater) {
+        PushFreeNode(handle);
+        return;
+    }
+    // Freeing the top node trims every free node below it, so the region
+    // above the mark stays all zero.
+    m_pNodes[handle] = Node{};
+    --m_wHighWater;
+    while (m_wHighWater != 0 && m_pNodes[m_wHighWater].pItem == nullptr) {
+        TakeFreeNode(m_wHighWater);
+        m_pNodes[m_wHighWater] = Node{};
+        --m_wHighWater;
+    }
+}
+
+bool CEventList::IsLinked(std::uint16_t handle) const
+{
+    return handle != 0 && handle <= m_wHighWater && m_pNodes != nullptr &&
+           m_pNodes[handle].pItem != nullptr;
+}
+
+void CEventList::Unlink(std::uint16_t handle)
+{
+    Node& node = m_pNodes[handle];
+    if (node.wPrev != 0)
+        m_pNodes[node.wPrev].wNext = node.wNext;
+    else
+        m_wHead = node.wNext;
+    if (node.wNext != 0)
+        m_pNodes[node.wNext].wPrev = node.wPrev;
+    else
+        m_wTail = node.wPrev;
+    node.wNext = node.wPrev = 0;
+}
+
+void CEventList::LinkBefore(std::uint16_t target, std::uint16_t handle)
+{
+    Node& node = m_pNodes[handle];
+    if (target == 0) {
+        node.wPrev = m_wTail;
+        node.wNext = 0;
+        if (m_wTail != 0)
+            m_pNodes[m_wTail].wNext = handle;
+        else
+            m_wHead = handle;
+        m_wTail = handle;
+        return;
+    }
+    Node& next = m_pNodes[target];
+    node.wNext = target;
+    node.wPrev = next.wPrev;
+    if (next.wPrev != 0)
+        m_pNodes[next.wPrev].wNext = handle;
+    else
+        m_wHead = handle;
+    next.wPrev = handle;
+}
+
+void CEventList::LinkAfter(std::uint16_t target, std::uint16_t handle)
+{
+    Node& node = m_pNodes[handle];
+    if (target == 0) {
+        node.wNext = m_wHead;
+        node.wPrev = 0;
+        if (m_wHead != 0)
+            m_pNodes[m_wHead].wPrev = handle;
+        else
+            m_wTail = handle;
+        m_wHead = handle;
+        return;
+    }
+    Node& prev = m_pNodes[target];
+    node.wPrev = target;
+    node.wNext = prev.wNext;
+    if (prev.wNext != 0)
+        m_pNodes[prev.wNext].wPrev = handle;
+    else
+        m_wTail = handle;
+    prev.wNext = handle;
+}
+
+std::uint16_t CEventList::AddHead(void* item)
+{
+    return InsertAfter(0, item);
+}
+
+std::uint16_t CEventList::AddTail(void* item)
+{
+    return InsertBefore(0, item);
+}
+
+std::uint16_t CEventList::InsertBefore(std::uint16_t handle, void* item)
+{
+    if (item == nullptr)
+        return 0;
+    Pin pin(*this);
+    if (handle != 0 && !IsLinked(handle))
+        return 0;
+    const std::uint16_t node = AllocNode(pin);
+    if (node == 0)
+        return 0;
+    m_pNodes[node].pItem = item;
+    LinkBefore(handle, node);
+    return node;
+}
+
+std::uint16_t CEventList::InsertAfter(std::uint16_t handle, void* item)
+{
+    if (item == nullptr)
+        return 0;
+    Pin pin(*this);
+    if (handle != 0 && !IsLinked(handle))
+        return 0;
+    const std::uint16_t node = AllocNode(pin);
+    if (node == 0)
+        return 0;
+    m_pNodes[node].pItem = item;
+    LinkAfter(handle, node);
+    return node;
+}
+
+void CEventList::Remove(std::uint16_t handle)
+{
+    Pin pin(*this);
+    if (!IsLinked(handle))
+        return;
+    Unlink(handle);
+    FreeNode(handle);
+}
+
+void* CEventList::RemoveTail()
+{
+    Pin pin(*this);
+    if (m_pNodes == nullptr || m_wTail == 0)
+        return nullptr;
+    const std::uint16_t handle = m_wTail;
+    void* item = m_pNodes[handle].pItem;
+    Unlink(handle);
+    FreeNode(handle);
+    return item;
+}
+
+std::uint16_t CEventList::MoveBefore(std::uint16_t target, std::uint16_t handle)
+{
+    Pin pin(*this);
+    if (!IsLinked(handle))
+        return 0;
+    if (target == handle || (target != 0 && !IsLinked(target)))
+        return handle;
+    const Node& node = m_pNodes[handle];
+    if (node.wNext == target && (target != 0 || m_wTail == handle))
+        return handle;
+    Unlink(handle);
+    LinkBefore(target, handle);
+    return handle;
+}
+
+std::uint16_t CEventList::MoveAfter(std::uint16_t target, std::uint16_t handle)
+{
+    Pin pin(*this);
+    if (!IsLinked(handle))
+        return 0;
+    if (target == handle || (target != 0 && !IsLinked(target)))
+        return handle;
+    const Node& node = m_pNodes[handle];
+    if (node.wPrev == target && (target != 0 || m_wHead == handle))
+        return handle;
+    Unlink(handle);
+    LinkAfter(target, handle);
+    return handle;
+}
+
+std::uint16_t CEventList::SetAt(std::uint16_t handle, void* item)
+{
+    if (item == nullptr || handle == 0)
+        return 0;
+    Pin pin(*this);
+    if (IsLinked(handle)) {
+        m_pNodes[handle].pItem = item;
+        return handle;
+    }
+    if (AllocNodeAt(pin, handle) != handle)
+        return 0;
+    m_pNodes[handle].pItem = item;
+    LinkBefore(0, handle);
+    return handle;
+}
+
+void* CEventList::GetHeadItem() const
+{
+    Pin pin(*this);
+    return m_wHead != 0 && m_pNodes != nullptr ? m_pNodes[m_wHead].pItem : nullptr;
+}
+
+void* CEventList::GetTailItem() const
+{
+    Pin pin(*this);
+    return m_wTail != 0 && m_pNodes != nullptr ? m_pNodes[m_wTail].pItem : nullptr;
+}
+
+void* CEventList::Step(std::uint16_t& handle, bool forward) const
+{
+    Pin pin(*this);
+    if (!IsLinked(handle))
+        return nullptr;
+    const Node& node = m_pNodes[handle];
+    handle = forward ? node.wNext : node.wPrev;
+    return node.pItem;
+}
+
+void* CEventList::GetAt(std::uint16_t handle) const
+{
+    Pin pin(*this);
+    return IsLinked(handle) ? m_pNodes[handle].pItem : nullptr;
+}
+
+std::uint16_t CEventList::GetNext(std::uint16_t handle) const
+{
+    Pin pin(*this);
+    return IsLinked(handle) ? m_pNodes[handle].wNext : 0;
+}
+
+std::uint16_t CEventList::GetPrev(std::uint16_t handle) const
+{
+    Pin pin(*this);
+    return IsLinked(handle) ? m_pNodes[handle].wPrev : 0;
+}
+
+std::size_t CEventList::CountItems() const
+{
+    Pin pin(*this);
+    std::size_t count = 0;
+    for (std::uint16_t h = m_wHead; h != 0 && m_pNodes != nullptr; h = m_pNodes[h].wNext)
+        ++count;
+    return count;
+}
+
+bool CEventList::IsOnFreeList(std::uint16_t handle) const
+{
+    Pin pin(*this);
+    for (std::uint16_t h = m_wFreeHead; h != 0 && m_pNodes != nullptr; h = m_pNodes[h].wNext) {
+        if (h == handle)
+            return true;
+    }
+    return false;
+}

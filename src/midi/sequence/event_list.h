@@ -1,0 +1,154 @@
+#pragma once
+// CEventList: the doubly linked list that holds a track's events, the
+// selection and the undo records.
+//
+// The nodes are not separate allocations: all of them live in one movable
+// memory block and are named by 16-bit handles (node indices). A handle stays
+// its item's handle until the item leaves the list, and the same handle can be
+// given back to the item later (SetAt), so the notation side and the undo
+// records can refer to an event by (track, handle) across edits and growth.
+// Handle 0 is never handed out and means "none".
+//
+// The list does not own its items: removing a node, RemoveAll and destruction
+// never delete an item.
+//
+// Node, at index = handle in the block (in-memory only, never written out):
+//
+//   offset size field
+//   0      8    item pointer; null for a free node and above the high-water mark
+//   8      2    next handle (0 = none)
+//   10     2    previous handle (0 = none)
+//   12     4    padding
+//
+// Invariants: every handle 1..high-water mark is either linked in the list
+// (item not null) or on the free list (item null); the free list is a doubly
+// linked chain through the same links, starting at the free head; nodes above
+// the mark are all zero. The capacity starts at 1000 nodes, grows by half and
+// never exceeds 0xFFFE nodes, so the largest handle is 0xFFFD.
+
+#include "platform/memory_block.h"
+
+#include <cstddef>
+#include <cstdint>
+
+class CEventList
+{
+public:
+    static constexpr std::uint16_t kInitialCapacity = 1000;
+    static constexpr std::uint16_t kMaxCapacity = 0xFFFE;
+    // The handle argument of searches that means "none" or "from the end".
+    static constexpr std::uint16_t kNoHandle = 0xFFFF;
+
+    CEventList() = default;
+    ~CEventList();
+    CEventList(const CEventList&) = delete;
+    CEventList& operator=(const CEventList&) = delete;
+
+    // Frees the block: an empty list without a block.
+    void RemoveAll();
+
+    // Holds the block locked across many operations. Both return the lock
+    // count after the call, 0 when the list has no block.
+    int Lock();
+    int Unlock();
+
+    // Each returns the new node's handle, 0 when no node could be allocated
+    // (no memory, or the list is full); the list is then unchanged. A null
+    // item is refused, since a null item marks a free node.
+    std::uint16_t AddHead(void* item);
+    std::uint16_t AddTail(void* item);
+    // Before `handle`; handle 0 appends at the tail.
+    std::uint16_t InsertBefore(std::uint16_t handle, void* item);
+    // After `handle`; handle 0 inserts at the head.
+    std::uint16_t InsertAfter(std::uint16_t handle, void* item);
+
+    // Unlinks and frees the node. Handle 0, handles above the high-water mark
+    // and free nodes are ignored.
+    void Remove(std::uint16_t handle);
+    // Unlinks and frees the last node and returns its item; null when empty.
+    void* RemoveTail();
+
+    // Moves a node just before `target` (0 = to the end) or just after it
+    // (0 = to the front). Handle and item do not change. Return the moved
+    // handle; 0 for handle 0 or one above the high-water mark.
+    std::uint16_t MoveBefore(std::uint16_t target, std::uint16_t handle);
+    std::uint16_t MoveAfter(std::uint16_t target, std::uint16_t handle);
+
+    // Stores an item at a chosen handle: in place when the handle is in use,
+    // else that very handle is allocated and linked at the tail. Returns the
+    // handle, 0 on failure (handle 0, 0xFFFE or more, no memory).
+    std::uint16_t SetAt(std::uint16_t handle, void* item);
+
+    void* GetHeadItem() const;
+    void* GetTailItem() const;
+
+    // Returns the item of the node named by `handle` and replaces the handle
+    // by the next (forward) or previous node's handle. A handle of 0, above
+    // the high-water mark or naming a free node returns null and is left as
+    // it is. A walk starts at GetHead() and ends when Step returns null.
+    void* Step(std::uint16_t& handle, bool forward) const;
+
+    std::uint16_t GetHead() const { return m_wHead; }
+    std::uint16_t GetTail() const { return m_wTail; }
+    // The item at `handle`; null for 0, a free node or one above the mark.
+    void* GetAt(std::uint16_t handle) const;
+    // The neighbours of a linked node; 0 when none or for an invalid handle.
+    std::uint16_t GetNext(std::uint16_t handle) const;
+    std::uint16_t GetPrev(std::uint16_t handle) const;
+
+    bool IsEmpty() const { return m_wHead == 0; }
+    bool HasBlock() const { return m_hBlock != 0; }
+    std::uint16_t GetCapacity() const { return m_wCapacity; }
+    std::uint16_t GetHighWaterMark() const { return m_wHighWater; }
+    int GetLockCount() const { return m_wLockCount; }
+    // Number of linked nodes (walks the list).
+    std::size_t CountItems() const;
+    // Whether `handle` is on the free list (walks the free list).
+    bool IsOnFreeList(std::uint16_t handle) const;
+
+private:
+    struct Node {
+        void* pItem;
+        std::uint16_t wNext;
+        std::uint16_t wPrev;
+    };
+    static_assert(sizeof(Node) == 16);
+
+    // Locks the block for the duration of one operation unless a holder of
+    // Lock (or an enclosing operation) already has it locked.
+    class Pin
+    {
+    public:
+        explicit Pin(const CEventList& list);
+        ~Pin();
+        Pin(const Pin&) = delete;
+        Pin& operator=(const Pin&) = delete;
+        // Locks a block created after the pin was taken.
+        void Take();
+
+    private:
+        const CEventList& m_list;
+        bool m_bTook = false;
+    };
+
+    bool CreateBlock();
+    bool Grow(std::uint16_t newCapacity);
+    std::uint16_t AllocNode(Pin& pin);
+    std::uint16_t AllocNodeAt(Pin& pin, std::uint16_t handle);
+    std::uint16_t TakeFreeNode(std::uint16_t handle);
+    std::uint16_t PushFreeNode(std::uint16_t handle);
+    void FreeNode(std::uint16_t handle);
+    void Unlink(std::uint16_t handle);
+    void LinkBefore(std::uint16_t target, std::uint16_t handle);
+    void LinkAfter(std::uint16_t target, std::uint16_t handle);
+    bool IsLinked(std::uint16_t handle) const;
+
+    platform::HBLOCK m_hBlock = 0;
+    mutable Node* m_pNodes = nullptr;
+    std::uint16_t m_wHead = 0;
+    std::uint16_t m_wTail = 0;
+    std::uint16_t m_wFreeHead = 0;
+    std::uint16_t m_wCapacity = 0;
+    std::uint16_t m_wHighWater = 0;
+    std::uint16_t m_wLockCount = 0;
+};

@@ -1,0 +1,461 @@
+#include "midi/sequence/note_event.h"
+
+#include "midi/sequence/midi_context.h"
+#include "midi/sequence/midi_file_io.h"
+#include "midi/sequence/midi_track.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cstdlib>
+#include <vector>
+
+namespace
+{
+
+// Tie chains are walked pair by pair; a chain longer than a track can hold
+// means the links are broken, and the walk stops.
+constexpr int kMaxChain = 0x10000;
+
+} // namespace
+
+CNoteEvent::CNoteEvent() : CChannelEvent(0x90, 2, 60, 120) {}
+
+CNoteEvent::CNoteEvent(bool on, std::uint8_t sourceId)
+    : CChannelEvent(on ? 0x90 : 0x80, 2, 60, 120), m_bFlags(on ? kFlagOn : 0), m_bSourceId(sourceId)
+{
+}
+
+CNoteEvent* CNoteEvent::PartnerNote() const
+{
+    return m_pPartner;
+}
+
+const CNoteEvent* CNoteEvent::OnOfPair() const
+{
+    if (IsNoteOn() || m_pPartner == nullptr)
+        return this;
+    return m_pPartner;
+}
+
+std::uint16_t CNoteEvent::GetHandle(int flag) const
+{
+    if (flag < 0 && m_pPartner != nullptr)
+        return m_pPartner->m_wHandle;
+    return m_wHandle;
+}
+
+std::uint32_t CNoteEvent::GetPlayMessage(CMidiContext& ctx, int direction) const
+{
+    if (direction < 0 && m_pPartner != nullptr)
+        return m_pPartner->GetPlayMessage(ctx, 1);
+    const std::uint16_t entry = GetChannelMapEntry(ctx);
+    const std::uint32_t port = (entry >> 4) & 0x7F;
+    const std::uint32_t channel = entry & 0x0F;
+    std::uint32_t pitch = m_bData1;
+    if (IsTied() && TieNeighbour(ctx, 0) != nullptr)
+        pitch = 0;
+    return port << 24 | std::uint32_t{m_bData2} << 16 | pitch << 8 | m_bStatus | channel;
+}
+
+bool CNoteEvent::SetFromMessage(std::uint32_t message)
+{
+    const bool matches = m_bStatus == (message & 0xF0);
+    m_bData1 = static_cast<std::uint8_t>(message >> 8);
+    m_bData2 = static_cast<std::uint8_t>(message >> 16);
+    m_bChannel = static_cast<std::uint8_t>(message & 0x0F);
+    if (m_bData2 == 0)
+        SetOn(false);
+    else
+        SetOn((message & 0xF0) == 0x90);
+    return matches;
+}
+
+void CNoteEvent::SetOn(bool on)
+{
+    m_bFlags = static_cast<std::uint8_t>(on ? m_bFlags | kFlagOn : m_bFlags & ~kFlagOn);
+    m_bStatus = on ? 0x90 : 0x80;
+}
+
+void CNoteEvent::SetTied(bool tied)
+{
+    m_bFlags = static_cast<std::uint8_t>(tied ? m_bFlags | kFlagTied : m_bFlags & ~kFlagTied);
+}
+
+void CNoteEvent::SetAccent(bool accented, int percentage)
+{
+    m_bFlags =
+        static_cast<std::uint8_t>(accented ? m_bFlags | kFlagAccented : m_bFlags & ~kFlagAccented);
+    if (accented)
+        m_bAccentPercentage = static_cast<std::uint8_t>(percentage);
+}
+
+void CNoteEvent::SetFixedVelocity(bool fixed)
+{
+    m_bFlags = static_cast<std::uint8_t>(fixed ? m_bFlags | kFlagFixedVelocity
+                                               : m_bFlags & ~kFlagFixedVelocity);
+}
+
+void CNoteEvent::SetVelocity(int velocity)
+{
+    if (IsAccented())
+        velocity += m_bAccentPercentage * velocity / 100;
+    if (IsFixedVelocity())
+        velocity = kFixedVelocity;
+    m_bData2 = static_cast<std::uint8_t>(std::clamp(velocity, 0, 127));
+}
+
+void CNoteEvent::SetPartner(CMidiEvent* partner)
+{
+    m_pPartner = dynamic_cast<CNoteEvent*>(partner);
+}
+
+std::int32_t CNoteEvent::GetDuration() const
+{
+    if (m_pPartner == nullptr)
+        return INT_MAX;
+    return std::abs(m_pPartner->GetAbsoluteTime() - GetAbsoluteTime());
+}
+
+std::int32_t CNoteEvent::GetTiedDuration(CMidiContext& ctx) const
+{
+    if (m_pPartner == nullptr)
+        return GetDuration();
+    const CNoteEvent* on = OnOfPair();
+    const CNoteEvent* off = on->m_pPartner;
+    if (off == nullptr)
+        return GetDuration();
+    for (int i = 0; i < kMaxChain; ++i) {
+        const CNoteEvent* next = off->TieNext(ctx, false);
+        if (next == nullptr || next == off)
+            break;
+        off = next;
+    }
+    return std::abs(off->GetAbsoluteTime() - on->GetTime(ctx));
+}
+
+void CNoteEvent::SetDuration(CMidiContext& ctx, std::int32_t duration)
+{
+    if (m_pPartner == nullptr)
+        return;
+    m_pPartner->RecordChange(ctx, nullptr);
+    const std::int32_t t = GetAbsoluteTime();
+    m_pPartner->SetTime(ctx, IsNoteOn() ? t + duration : t - duration);
+}
+
+bool CNoteEvent::MatchesFilter(std::uint32_t mask) const
+{
+    return (mask >> (IsNoteOn() ? kFilterNoteOn : kFilterNoteOff)) & 1;
+}
+
+std::int32_t CNoteEvent::GetParam(CMidiContext& ctx, int column) const
+{
+    switch (column) {
+    case kParamDuration:
+        return GetTiedDuration(ctx);
+    case kParamData1:
+        return m_bData1;
+    case kParamData2:
+        return m_bData2;
+    default:
+        return CChannelEvent::GetParam(ctx, column);
+    }
+}
+
+void CNoteEvent::SetParent(CMidiContext& ctx, CMidiEvent* parent, bool recordChange,
+                           bool /*keepPosition*/)
+{
+    if (!IsNoteOn())
+        return;
+    CMidiEvent::SetParent(ctx, parent, recordChange, true);
+    if (m_pPartner != nullptr)
+        m_pPartner->CMidiEvent::SetParent(ctx, parent, recordChange, true);
+}
+
+CNoteEvent* CNoteEvent::TieNext(CMidiContext& ctx, bool flag, int pitch, int channel) const
+{
+    if (IsNoteOn()) {
+        if (m_pPartner == nullptr || m_pPartner->IsNoteOn())
+            return nullptr;
+        return m_pPartner->TieNext(ctx, flag, pitch, channel);
+    }
+    if (!IsTied())
+        return nullptr;
+    const CMidiTrack* track = GetTrack(ctx);
+    if (track == nullptr || !IsLinkedIn(*track))
+        return nullptr;
+    const int p = pitch != 0 ? pitch : m_bData1;
+    const int c = channel > 15 ? m_bChannel : channel;
+    const std::int32_t t = GetAbsoluteTime();
+    const CEventList& list = track->GetEvents();
+    std::uint16_t h = list.GetNext(m_wHandle);
+    while (auto* event = static_cast<CMidiEvent*>(list.Step(h, true))) {
+        if (event->GetAbsoluteTime() != t)
+            break;
+        CNoteEvent* note = AsNoteEvent(event);
+        if (note != nullptr && note->IsNoteOn() && note->IsTied() && note->m_bData1 == p &&
+            note->m_bChannel == c)
+            return flag ? note : note->m_pPartner;
+    }
+    return nullptr;
+}
+
+CNoteEvent* CNoteEvent::TiePrevious(CMidiContext& ctx, bool flag, int pitch, int channel) const
+{
+    if (IsNoteOff()) {
+        if (m_pPartner == nullptr || m_pPartner->IsNoteOff())
+            return nullptr;
+        return m_pPartner->TiePrevious(ctx, flag, pitch, channel);
+    }
+    if (!IsTied())
+        return nullptr;
+    const CMidiTrack* track = GetTrack(ctx);
+    if (track == nullptr || !IsLinkedIn(*track))
+        return nullptr;
+    const int p = pitch != 0 ? pitch : m_bData1;
+    const int c = channel > 15 ? m_bChannel : channel;
+    const std::int32_t t = GetAbsoluteTime();
+    const CEventList& list = track->GetEvents();
+    std::uint16_t h = list.GetPrev(m_wHandle);
+    while (auto* event = static_cast<CMidiEvent*>(list.Step(h, false))) {
+        if (event->GetAbsoluteTime() != t)
+            break;
+        CNoteEvent* note = AsNoteEvent(event);
+        if (note != nullptr && note->IsNoteOff() && note->IsTied() && note->m_bData1 == p &&
+            note->m_bChannel == c)
+            return flag ? note : note->m_pPartner;
+    }
+    return nullptr;
+}
+
+CNoteEvent* CNoteEvent::TieNeighbour(CMidiContext& ctx, int direction, int pitch, int channel) const
+{
+    const bool next = (direction == 0) == IsNoteOff();
+    return next ? TieNext(ctx, true, pitch, channel) : TiePrevious(ctx, true, pitch, channel);
+}
+
+std::int32_t CNoteEvent::GetTime(CMidiContext& ctx) const
+{
+    if (!IsNoteOn() || !IsTied())
+        return GetAbsoluteTime();
+    const CNoteEvent* on = this;
+    for (int i = 0; i < kMaxChain; ++i) {
+        const CNoteEvent* previous = on->TiePrevious(ctx, false);
+        if (previous == nullptr || previous == on)
+            break;
+        on = previous;
+    }
+    return on->GetAbsoluteTime();
+}
+
+void CNoteEvent::Select(CMidiContext& ctx, bool on, bool notify, const void* view)
+{
+    // The whole chain selects as one note: back to its first pair, then
+    // forward pair by pair.
+    const CNoteEvent* first = OnOfPair();
+    for (int i = 0; i < kMaxChain; ++i) {
+        const CNoteEvent* previous = first->TiePrevious(ctx, false);
+        if (previous == nullptr || previous == first)
+            break;
+        first = previous;
+    }
+    CNoteEvent* pair = const_cast<CNoteEvent*>(first);
+    for (int i = 0; i < kMaxChain && pair != nullptr; ++i) {
+        pair->CMidiEvent::Select(ctx, on, false, view);
+        CNoteEvent* partner = pair->m_pPartner;
+        if (partner == nullptr)
+            break;
+        partner->CMidiEvent::Select(ctx, on, false, view);
+        CNoteEvent* next = partner->IsNoteOff() ? partner->TieNext(ctx, true) : nullptr;
+        if (next == pair)
+            break;
+        pair = next;
+    }
+    if (notify) {
+        CMidiHint hint;
+        hint.nTrack = GetTrackSlot();
+        hint.aEvents.push_back(this);
+        if (m_pPartner != nullptr)
+            hint.aEvents.push_back(m_pPartner);
+        ctx.Notify(view, kHintSelection, &hint);
+    }
+}
+
+int CNoteEvent::ResetLinks(CMidiContext& ctx)
+{
+    const int bar = CMidiEvent::ResetLinks(ctx);
+    m_pPartner = nullptr;
+    return bar;
+}
+
+void CNoteEvent::NotifyEvent(CMidiContext& ctx, int hint, const void* view, int value)
+{
+    CMidiHint object;
+    object.nTrack = GetTrackSlot();
+    object.aEvents.push_back(this);
+    if (m_pPartner != nullptr)
+        object.aEvents.push_back(m_pPartner);
+    object.anValues[0] = value;
+    ctx.Notify(view, hint, &object);
+    if (hint != kHintSelection)
+        ctx.SetModifiedFlag();
+}
+
+bool CNoteEvent::Delete(CMidiContext& ctx, CMidiTrack* track, bool notify, const void* view)
+{
+    CNoteEvent* partner = m_pPartner;
+    const bool taken = CMidiEvent::Delete(ctx, track, notify, view);
+    if (partner == nullptr)
+        return taken;
+    // A note freed here must not be reached through its partner; one that
+    // the undo list took keeps the link, so that undo brings the pair back.
+    if (!taken && partner->m_pPartner == this)
+        partner->m_pPartner = nullptr;
+    partner->CMidiEvent::Delete(ctx, track, notify, view);
+    return taken;
+}
+
+bool CNoteEvent::ReadBody(CMidiFile& file, std::uint32_t statusWord, std::uint32_t delta)
+{
+    if (!CChannelEvent::ReadBody(file, statusWord, delta))
+        return false;
+    // A note-on of velocity 0 keeps its status but is a note-off.
+    const bool on = m_bStatus == 0x90 && m_bData2 != 0;
+    m_bFlags = static_cast<std::uint8_t>(on ? m_bFlags | kFlagOn : m_bFlags & ~kFlagOn);
+    return true;
+}
+
+bool CNoteEvent::WriteBody(CMidiContext& ctx, CMidiFile& file, std::uint8_t& lastStatus,
+                           std::int32_t& lastTime, std::int32_t shift, int verse) const
+{
+    if (IsTied())
+        return false;
+    return CChannelEvent::WriteBody(ctx, file, lastStatus, lastTime, shift, verse);
+}
+
+void CNoteEvent::WriteData(CMidiContext& ctx, CMidiFile& file) const
+{
+    // The output channel's transposition may carry the pitch out of the
+    // 7-bit range; a data byte of 0x80 or more would corrupt the file.
+    const int transposition = ctx.ChannelSettings(GetChannelMapEntry(ctx)).chTranspose;
+    const int pitch = std::clamp(m_bData1 + transposition, 0, 127);
+    WriteMidiByte(file, static_cast<std::uint8_t>(pitch));
+    WriteMidiByte(file, std::min<std::uint8_t>(m_bData2, 0x7F));
+}
+
+void CNoteEvent::DropNote(CMidiContext& ctx, CMidiTrack& track, CNoteEvent* note)
+{
+    CNoteEvent* partner = note->m_pPartner;
+    for (CNoteEvent* event : {note, partner}) {
+        if (event == nullptr)
+            continue;
+        if (!event->IsLinkedIn(track)) {
+            event->m_pPartner = nullptr;
+            continue;
+        }
+        event->OnRemoved(ctx, track);
+        event->OnRemove(ctx);
+        track.GetEvents().Remove(event->m_wHandle);
+        event->FreeRecord();
+    }
+}
+
+std::uint16_t CNoteEvent::InsertCopy(CMidiContext& ctx, CMidiTrack& track, bool after,
+                                     std::uint16_t handle) const
+{
+    const std::uint16_t h = CChannelEvent::InsertCopy(ctx, track, after, handle);
+    if (h == 0 || IsNoteOn())
+        return h;
+
+    // Pair the note-off with the latest unpaired note-on of its pitch and
+    // channel. Complete notes of that pitch met on the way lie inside the
+    // new note; without the overlap switch they go, but only once the pairing
+    // succeeded: a stray note-off must not take earlier notes with it.
+    CEventList& list = track.GetEvents();
+    auto* off = static_cast<CNoteEvent*>(list.GetAt(h));
+    CNoteEvent* found = nullptr;
+    std::vector<CNoteEvent*> inside;
+    std::uint16_t w = list.GetPrev(h);
+    while (auto* event = static_cast<CMidiEvent*>(list.Step(w, false))) {
+        CNoteEvent* note = AsNoteEvent(event);
+        if (note == nullptr || !note->IsNoteOn() || note->m_bData1 != off->m_bData1 ||
+            note->m_bChannel != off->m_bChannel)
+            continue;
+        if (note->m_pPartner == nullptr) {
+            found = note;
+            break;
+        }
+        if (!ctx.m_bOverlap)
+            inside.push_back(note);
+    }
+    if (found != nullptr) {
+        off->m_pPartner = found;
+        found->m_pPartner = off;
+        for (CNoteEvent* note : inside)
+            DropNote(ctx, track, note);
+        return h;
+    }
+    if (ctx.m_bOverlap)
+        return h;
+    list.Remove(h);
+    off->FreeRecord();
+    return 0;
+}
+
+std::uint16_t CNoteEvent::InsertInTrack(CMidiContext& ctx, CMidiTrack& track, bool forward,
+                                        bool replace, std::uint16_t hint, std::int32_t extra,
+                                        bool select, bool notify)
+{
+    std::int32_t duration = extra;
+    if (duration == 0)
+        duration = std::max(ctx.m_nSnapStep, 1);
+    CMidiSequence& sequence = ctx.GetSequence();
+    if (select)
+        sequence.ClearSelection(ctx, nullptr);
+    if (m_pPartner != nullptr)
+        return CMidiEvent::InsertInTrack(ctx, track, forward, replace, hint, 0, true, true);
+
+    CNoteEvent self(*this);
+    CNoteEvent partner(*this);
+    partner.SetOn(!IsNoteOn());
+    CNoteEvent* on = &self;
+    CNoteEvent* off = &partner;
+    if (IsNoteOn()) {
+        partner.m_nTimeOffset = m_nTimeOffset + duration;
+    } else {
+        partner.m_nTimeOffset = std::max(m_nTimeOffset - duration, 0);
+        std::swap(on, off);
+    }
+
+    const std::uint16_t onHandle = on->InsertCopy(ctx, track, false, hint);
+    if (onHandle == 0)
+        return 0;
+    auto* onEvent = static_cast<CNoteEvent*>(track.EventAt(onHandle));
+    const std::uint16_t offHandle = off->InsertCopy(ctx, track, false, hint);
+    if (offHandle == 0) {
+        DropNote(ctx, track, onEvent);
+        return 0;
+    }
+    auto* offEvent = static_cast<CNoteEvent*>(track.EventAt(offHandle));
+    assert(onEvent->m_pPartner == offEvent && offEvent->m_pPartner == onEvent);
+    for (CNoteEvent* event : {onEvent, offEvent}) {
+        if (select)
+            event->CMidiEvent::Select(ctx, true, false, nullptr);
+        event->RecordInsert(ctx, nullptr);
+    }
+
+    track.ResortEvent(ctx, onHandle);
+    track.ResortEvent(ctx, offHandle);
+    if (!ctx.m_bOverlap && track.ResolveNoteOverlaps(ctx, onHandle) == kHintEventsRemoved)
+        return 0;
+
+    if (select)
+        sequence.SetSelectionRange(ctx, ctx.m_nRangeStart, ctx.m_nRangeStart, 0, 0xFFFFFFFF);
+    if (notify) {
+        CMidiHint object;
+        object.nTrack = track.GetNumber();
+        object.aEvents = {onEvent, offEvent};
+        ctx.Notify(nullptr, kHintEventsInserted, &object);
+    }
+    ctx.SetModifiedFlag();
+    return onHandle;
+}

@@ -1,0 +1,138 @@
+#pragma once
+// CNoteEvent: one note-on or note-off. Every note of a track is a pair of
+// events that point at each other; the pair is made when a note is inserted,
+// or, when a file is read, when the note-off finds its note-on. Several pairs
+// of one pitch can form a tie chain (one sounding note), joined at a tick
+// where a tied note-off meets a tied note-on.
+
+#include "midi/sequence/channel_events.h"
+
+#include <cstdint>
+
+class CNoteEvent : public CChannelEvent
+{
+public:
+    static constexpr std::uint8_t kFlagOn = 0x01;
+    static constexpr std::uint8_t kFlagTied = 0x02;
+    static constexpr std::uint8_t kFlagAccented = 0x04;
+    static constexpr std::uint8_t kFlagFixedVelocity = 0x08;
+    static constexpr int kFixedVelocity = 110;
+
+    // The reader's note: status 0x90, pitch 60, velocity and base velocity
+    // 120, source id 255.
+    CNoteEvent();
+    // A note-on or note-off of the conversions; its callers set the velocity
+    // and the base velocity.
+    CNoteEvent(bool on, std::uint8_t sourceId);
+
+    std::size_t GetObjectSize() const override { return sizeof(CNoteEvent); }
+    CMidiObject* Clone() const override { return CloneEvent(*this); }
+    void CopyFrom(CMidiObject* source, bool freeSource) override
+    {
+        CopyMidiRecord(*this, source, freeSource);
+    }
+
+    // With a negative flag and a partner, the partner's handle.
+    std::uint16_t GetHandle(int flag) const override;
+    // Port << 24 | velocity << 16 | pitch << 8 | status | output channel; at
+    // a tie junction pitch 0, so that the chain sounds as one note.
+    std::uint32_t GetPlayMessage(CMidiContext& ctx, int direction) const override;
+    bool SetFromMessage(std::uint32_t message) override;
+    int GetSourceId() const override { return m_bSourceId; }
+    // Selects the note, its partner and the rest of its tie chain.
+    void Select(CMidiContext& ctx, bool on, bool notify, const void* view) override;
+    int ResetLinks(CMidiContext& ctx) override;
+    void NotifyEvent(CMidiContext& ctx, int hint, const void* view, int value) override;
+    // Deletes the note and then its partner.
+    bool Delete(CMidiContext& ctx, CMidiTrack* track, bool notify, const void* view) override;
+    bool ReadBody(CMidiFile& file, std::uint32_t statusWord, std::uint32_t delta) override;
+    // A tied note writes nothing (the chain's first pair sounds for it).
+    bool WriteBody(CMidiContext& ctx, CMidiFile& file, std::uint8_t& lastStatus,
+                   std::int32_t& lastTime, std::int32_t shift, int verse) const override;
+    // Inserts as a channel event; a note-off then pairs with the latest
+    // unpaired note-on of its pitch and channel before it (see the .cpp).
+    std::uint16_t InsertCopy(CMidiContext& ctx, CMidiTrack& track, bool after,
+                             std::uint16_t handle) const override;
+    // Inserts the note with a partner `extra` ticks away (0: the snap step).
+    std::uint16_t InsertInTrack(CMidiContext& ctx, CMidiTrack& track, bool forward, bool replace,
+                                std::uint16_t hint, std::int32_t extra, bool select,
+                                bool notify) override;
+
+    int GetPitch() const override { return m_bData1; }
+    void SetPitch(int pitch) override { m_bData1 = static_cast<std::uint8_t>(pitch); }
+    int GetVelocity() const override { return m_bData2; }
+    // With the accent flag, v + percentage x v / 100 capped at 127; with the
+    // fixed-velocity flag, 110 whatever v was.
+    void SetVelocity(int velocity) override;
+    int GetBaseVelocity() const override { return m_bBaseVelocity; }
+    void SetBaseVelocity(int velocity) override
+    {
+        m_bBaseVelocity = static_cast<std::uint8_t>(velocity);
+    }
+    // The distance to the partner; INT_MAX without one.
+    std::int32_t GetDuration() const override;
+    // From the start of the tie chain to the off-event of its last pair.
+    std::int32_t GetTiedDuration(CMidiContext& ctx) const override;
+    // Records a change of the partner and moves it `duration` away.
+    void SetDuration(CMidiContext& ctx, std::int32_t duration) override;
+    void SetOn(bool on) override;
+    int IsStatus(CMidiContext& /*ctx*/) const override { return IsTied() ? 0 : 1; }
+
+    bool IsNote() const override { return true; }
+    bool IsNoteOn() const override { return (m_bFlags & kFlagOn) != 0; }
+    bool IsNoteOff() const override { return (m_bFlags & kFlagOn) == 0; }
+    void SetTied(bool tied) override;
+    bool IsTied() const override { return (m_bFlags & kFlagTied) != 0; }
+    bool IsAccented() const override { return (m_bFlags & kFlagAccented) != 0; }
+    bool MatchesFilter(std::uint32_t mask) const override;
+
+    CMidiEvent* GetOffEvent() const override { return IsNoteOn() ? m_pPartner : nullptr; }
+    CMidiEvent* GetOnEvent() const override { return IsNoteOff() ? m_pPartner : nullptr; }
+    CMidiEvent* GetPartner() const override { return m_pPartner; }
+    void SetPartner(CMidiEvent* partner) override;
+
+    std::int32_t GetParam(CMidiContext& ctx, int column) const override;
+    // On-events only: moves the note and its partner to the new parent,
+    // keeping their absolute times and bars.
+    void SetParent(CMidiContext& ctx, CMidiEvent* parent, bool recordChange,
+                   bool keepPosition) override;
+    // For an on-event, the time of the on-event that starts its tie chain.
+    std::int32_t GetTime(CMidiContext& ctx) const override;
+
+    // The next pair of the tie chain: an on-event asks its partner; a tied
+    // off-event looks forward at its tick for a tied note-on of `pitch` (own
+    // when 0) and `channel` (own when above 15). Returns that note-on with
+    // `flag`, else its partner; null when there is none.
+    CNoteEvent* TieNext(CMidiContext& ctx, bool flag, int pitch = 0, int channel = 16) const;
+    // The mirror image: the previous pair's note-off with `flag`, else its
+    // note-on.
+    CNoteEvent* TiePrevious(CMidiContext& ctx, bool flag, int pitch = 0, int channel = 16) const;
+    // Direction 0: the next pair for an off-event, the previous pair for an
+    // on-event; any other direction the opposite.
+    CNoteEvent* TieNeighbour(CMidiContext& ctx, int direction, int pitch = 0,
+                             int channel = 16) const;
+
+    void SetAccent(bool accented, int percentage);
+    void SetFixedVelocity(bool fixed);
+    bool IsFixedVelocity() const { return (m_bFlags & kFlagFixedVelocity) != 0; }
+    std::uint8_t GetFlags() const { return m_bFlags; }
+    std::uint8_t GetAccentPercentage() const { return m_bAccentPercentage; }
+
+protected:
+    void WriteData(CMidiContext& ctx, CMidiFile& file) const override;
+    bool AcceptsStatus(std::uint8_t status) const override { return (status & 0xE0) == 0x80; }
+
+private:
+    CNoteEvent* PartnerNote() const;
+    // The on-event of this pair (itself, or its partner).
+    const CNoteEvent* OnOfPair() const;
+    // Removes an unrecorded note (and its partner) from the track and frees
+    // both, as the file reader does with notes it drops.
+    static void DropNote(CMidiContext& ctx, CMidiTrack& track, CNoteEvent* note);
+
+    std::uint8_t m_bBaseVelocity = 120;
+    std::uint8_t m_bFlags = 0;
+    CNoteEvent* m_pPartner = nullptr;
+    std::uint8_t m_bSourceId = 255;
+    std::uint8_t m_bAccentPercentage = 0;
+};

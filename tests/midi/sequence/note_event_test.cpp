@@ -1,0 +1,410 @@
+// Notes: velocity with accent and fixed velocity, the pairing of note-offs
+// with note-ons as a file is read (with and without the overlap switch, and
+// the stray note-off), note insertion with its partner, overlap repair, tie
+// chains, channel counts, parameter values and the pitch object.
+
+#include "midi/sequence/channel_events.h"
+#include "midi/sequence/meta_event.h"
+#include "midi/sequence/note_event.h"
+#include "midi/sequence/pitch.h"
+#include "midi_test_support.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <utility>
+#include <vector>
+
+namespace
+{
+
+using Bytes = std::vector<std::uint8_t>;
+using Span = std::pair<std::int32_t, std::int32_t>;
+
+// The notes of the fixture's track as (on, off) times in track order, and
+// the number of unpaired note events.
+std::vector<Span> notesOf(const MidiFixture& f, int* unpaired = nullptr)
+{
+    std::vector<Span> notes;
+    int loose = 0;
+    for (CMidiEvent* e : f.Events()) {
+        if (!e->IsNote())
+            continue;
+        if (e->GetPartner() == nullptr) {
+            ++loose;
+            continue;
+        }
+        if (e->IsNoteOn())
+            notes.emplace_back(e->GetAbsoluteTime(), e->GetPartner()->GetAbsoluteTime());
+    }
+    if (unpaired != nullptr)
+        *unpaired = loose;
+    return notes;
+}
+
+CNoteEvent note(bool on, std::int32_t tick, int pitch = 60, int channel = 0)
+{
+    // Outside a track the channel is only the event's own byte.
+    static CMidiContext scratch;
+    CNoteEvent event(on, 1);
+    event.SetTimeOffset(tick);
+    event.SetPitch(pitch);
+    event.SetChannel(scratch, channel);
+    return event;
+}
+
+TEST(NoteVelocity, AccentAndFixedVelocity)
+{
+    struct Row {
+        const char* name;
+        int velocity;
+        bool accent;
+        int percent;
+        bool fixed;
+        int expected;
+    };
+    const Row rows[] = {
+        {"plain", 90, false, 0, false, 90},
+        {"30 % accent on 100 is capped at 127", 100, true, 30, false, 127},
+        {"30 % accent on 50", 50, true, 30, false, 65},
+        {"fixed velocity", 40, false, 0, true, 110},
+        {"fixed velocity wins over the accent", 100, true, 30, true, 110},
+        {"out of range is clamped", 300, false, 0, false, 127},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        CNoteEvent n(true, 0);
+        n.SetAccent(row.accent, row.percent);
+        n.SetFixedVelocity(row.fixed);
+        n.SetVelocity(row.velocity);
+        EXPECT_EQ(n.GetVelocity(), row.expected);
+        EXPECT_EQ(n.IsAccented(), row.accent);
+    }
+}
+
+struct PairingRow {
+    const char* name;
+    Bytes track; // delta-time events, read as a file's track
+    std::vector<Span> overlapOff;
+    int looseOff;
+    std::vector<Span> overlapOn;
+    int looseOn;
+};
+
+TEST(NotePairing, NoteOffsFindTheirNoteOnsAsAFileIsRead)
+{
+    const PairingRow rows[] = {
+        {"a note-on of velocity 0 ends the note",
+         {0x00, 0x90, 0x3C, 0x40, 0x60, 0x90, 0x3C, 0x00},
+         {{0, 96}},
+         0,
+         {{0, 96}},
+         0},
+        {"two note-ons then two note-offs: the first off takes the latest on",
+         {0x00, 0x90, 0x3C, 0x40, 0x0A, 0x3C, 0x40, 0x0A, 0x80, 0x3C, 0x40, 0x0A, 0x3C, 0x40},
+         {{0, 30}},
+         0,
+         {{0, 30}, {10, 20}},
+         0},
+        {"a note-on at 0, a note from 10 to 20 and an off at 30 give one note",
+         {0x00, 0x90, 0x3C, 0x40, 0x0A, 0x3C, 0x41, 0x0A, 0x3C, 0x00, 0x0A, 0x3C, 0x00},
+         {{0, 30}},
+         0,
+         {{0, 30}, {10, 20}},
+         0},
+        {"a stray note-off is dropped and takes no earlier note with it",
+         {0x00, 0x90, 0x3C, 0x40, 0x0A, 0x80, 0x3C, 0x40, 0x0A, 0x90, 0x3C, 0x40, 0x0A, 0x80, 0x3C,
+          0x40, 0x0A, 0x3C, 0x40},
+         {{0, 10}, {20, 30}},
+         0,
+         {{0, 10}, {20, 30}},
+         1},
+        {"a note-off with no note-on at all", {0x00, 0x80, 0x3C, 0x40}, {}, 0, {}, 1},
+        {"other pitches and channels do not pair",
+         {0x00, 0x90, 0x3C, 0x40, 0x00, 0x91, 0x3C, 0x40, 0x0A, 0x80,
+          0x3E, 0x40, 0x00, 0x81, 0x3C, 0x40, 0x00, 0x80, 0x3C, 0x40},
+         {{0, 10}, {0, 10}},
+         0,
+         {{0, 10}, {0, 10}},
+         1},
+    };
+    for (const PairingRow& row : rows) {
+        for (bool overlap : {false, true}) {
+            SCOPED_TRACE(std::string(row.name) + (overlap ? ", overlap on" : ", overlap off"));
+            MidiFixture f;
+            f.m_ctx.m_bOverlap = overlap;
+            ReadEventsInto(f.m_ctx, *f.m_pTrack, row.track);
+            int loose = 0;
+            EXPECT_EQ(notesOf(f, &loose), overlap ? row.overlapOn : row.overlapOff);
+            EXPECT_EQ(loose, overlap ? row.looseOn : row.looseOff);
+        }
+    }
+}
+
+TEST(NotePairing, ChannelUseIsCountedPerNoteOnAndTheConsoleIsTold)
+{
+    MidiFixture f;
+    ReadEventsInto(f.m_ctx, *f.m_pTrack,
+                   {0x00, 0x93, 0x3C, 0x40, 0x00, 0x93, 0x40, 0x40, 0x0A, 0x83, 0x3C, 0x40});
+    EXPECT_EQ(f.m_pTrack->GetUseCount(3), 2u);
+    EXPECT_EQ(f.m_pTrack->GetChannelMask(), 1u << 3);
+    EXPECT_EQ(f.m_ctx.GetSequence().m_dwChannelMask, 1u << 3);
+    ASSERT_EQ(f.m_views.m_aControls.size(), 1u);
+    EXPECT_EQ(f.m_views.m_aControls[0], (std::pair<int, int>{kControlChannelUsed, 3}));
+
+    f.m_ctx.m_bEditRecording = false;
+    const auto firstOn = [&](bool paired) -> CMidiEvent* {
+        for (CMidiEvent* e : f.Events()) {
+            if (e->IsNoteOn() && (e->GetPartner() != nullptr) == paired)
+                return e;
+        }
+        return nullptr;
+    };
+    firstOn(true)->Delete(f.m_ctx, nullptr, false, nullptr);
+    EXPECT_EQ(f.m_pTrack->GetUseCount(3), 1u);
+    firstOn(false)->Delete(f.m_ctx, nullptr, false, nullptr);
+    EXPECT_TRUE(f.Events().empty());
+    EXPECT_EQ(f.m_pTrack->GetChannelMask(), 0u);
+    EXPECT_EQ(f.m_ctx.GetSequence().m_dwChannelMask, 0u);
+    EXPECT_EQ(f.m_views.m_aControls.back(), (std::pair<int, int>{kControlChannelUnused, 3}));
+}
+
+class NoteInsertTest : public ::testing::Test, protected MidiFixture
+{
+protected:
+    std::uint16_t Insert(bool on, std::int32_t tick, std::int32_t duration, int pitch = 60)
+    {
+        CNoteEvent n = note(on, tick, pitch);
+        return n.InsertInTrack(m_ctx, *m_pTrack, true, false, 0, duration, false, true);
+    }
+};
+
+TEST_F(NoteInsertTest, AnOffEventWithADurationGetsItsOnEventEarlier)
+{
+    const std::uint16_t h = Insert(false, 10, 20);
+    ASSERT_NE(h, 0);
+    EXPECT_EQ(notesOf(*this), (std::vector<Span>{{0, 10}}));
+    EXPECT_TRUE(m_pTrack->EventAt(h)->IsNoteOn());
+    EXPECT_EQ(m_views.Of(kHintEventsInserted).back().aEvents.size(), 2u);
+    // Not before tick 0.
+    Insert(false, 100, 500, 62);
+    EXPECT_EQ(notesOf(*this).front(), (Span{0, 10}));
+    EXPECT_EQ(notesOf(*this).back(), (Span{0, 100}));
+}
+
+TEST_F(NoteInsertTest, DurationZeroIsTheSnapStepAndNotesGoInTimeOrder)
+{
+    CMetaEvent end(kMetaEndOfTrack, 0, nullptr);
+    end.SetTimeOffset(1000);
+    end.InsertInTrack(m_ctx, *m_pTrack, true, false, 0, 0, false, false);
+    m_ctx.m_nSnapStep = 48;
+    Insert(true, 500, 0);
+    Insert(true, 100, 960, 64);
+    EXPECT_EQ(notesOf(*this), (std::vector<Span>{{100, 1060}, {500, 548}}));
+    EXPECT_EQ(Times(), (std::vector<std::int32_t>{100, 500, 548, 1060, 1060}));
+    EXPECT_TRUE(Events().back()->IsEndOfTrack());
+}
+
+TEST_F(NoteInsertTest, OverlapsOfOnePitchAreRepaired)
+{
+    struct Row {
+        const char* name;
+        Span existing;
+        Span inserted;
+        std::vector<Span> expected;
+    };
+    const Row rows[] = {
+        {"same start, longer existing note is shortened",
+         {0, 960},
+         {0, 480},
+         {{0, 480}, {480, 960}}},
+        {"inside an existing note splits it",
+         {0, 960},
+         {240, 480},
+         {{0, 240}, {240, 480}, {480, 960}}},
+        {"an existing note ending inside ends where the new one starts",
+         {0, 300},
+         {200, 600},
+         {{0, 200}, {200, 600}}},
+        {"an existing note inside the new one is removed", {100, 200}, {0, 480}, {{0, 480}}},
+        {"notes that do not overlap stay", {0, 100}, {100, 200}, {{0, 100}, {100, 200}}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        MidiFixture f;
+        CNoteEvent a = note(true, row.existing.first);
+        a.InsertInTrack(f.m_ctx, *f.m_pTrack, true, false, 0,
+                        row.existing.second - row.existing.first, false, false);
+        CNoteEvent b = note(true, row.inserted.first);
+        EXPECT_NE(b.InsertInTrack(f.m_ctx, *f.m_pTrack, true, false, 0,
+                                  row.inserted.second - row.inserted.first, false, false),
+                  0);
+        std::vector<Span> notes = notesOf(f);
+        std::sort(notes.begin(), notes.end());
+        EXPECT_EQ(notes, row.expected);
+        int loose = 0;
+        notesOf(f, &loose);
+        EXPECT_EQ(loose, 0);
+        EXPECT_EQ(f.m_pTrack->GetUseCount(0), row.expected.size());
+
+        // Everything can be taken back.
+        while (!f.m_ctx.GetSequence().GetUndoList().IsEmpty())
+            UndoGroup(f.m_ctx, &f.m_ctx.GetSequence().GetUndoList(), nullptr);
+        EXPECT_TRUE(f.Events().empty());
+        EXPECT_EQ(f.m_pTrack->GetUseCount(0), 0u);
+    }
+}
+
+TEST_F(NoteInsertTest, WithTheOverlapSwitchOnNotesAreKept)
+{
+    m_ctx.m_bOverlap = true;
+    Insert(true, 0, 960);
+    Insert(true, 240, 240);
+    std::vector<Span> notes = notesOf(*this);
+    std::sort(notes.begin(), notes.end());
+    EXPECT_EQ(notes, (std::vector<Span>{{0, 960}, {240, 480}}));
+}
+
+TEST_F(NoteInsertTest, AZeroLengthNoteIsRemovedAgain)
+{
+    EXPECT_NE(Insert(true, 100, 0), 0);
+    // An off-event at 0 has its on-event at 0 too: nothing is left of it.
+    EXPECT_EQ(Insert(false, 0, 10), 0);
+    EXPECT_EQ(notesOf(*this), (std::vector<Span>{{100, 124}}));
+    // Undo takes the insertion and the removal back in order.
+    while (!m_ctx.GetSequence().GetUndoList().IsEmpty())
+        UndoGroup(m_ctx, &m_ctx.GetSequence().GetUndoList(), nullptr);
+    EXPECT_TRUE(Events().empty());
+}
+
+TEST_F(NoteInsertTest, DeletingANoteDeletesItsPartner)
+{
+    Insert(true, 0, 100);
+    m_ctx.m_bEditRecording = false;
+    Events()[1]->Delete(m_ctx, nullptr, true, nullptr);
+    EXPECT_TRUE(Events().empty());
+    EXPECT_EQ(m_views.Of(kHintEventsRemoved).size(), 2u);
+}
+
+class TieTest : public ::testing::Test, protected MidiFixture
+{
+protected:
+    void SetUp() override
+    {
+        // Two pairs of one pitch tied at tick 480, and the chain ends at 960.
+        Insert(0, 480);
+        Insert(480, 960);
+        for (CMidiEvent* e : Events()) {
+            if (e->GetAbsoluteTime() == 480)
+                e->SetTied(true);
+        }
+    }
+    void Insert(std::int32_t from, std::int32_t to)
+    {
+        m_ctx.m_bOverlap = true;
+        CNoteEvent n = note(true, from);
+        n.InsertInTrack(m_ctx, *m_pTrack, true, false, 0, to - from, false, false);
+    }
+    CNoteEvent* SecondOn() const
+    {
+        for (CMidiEvent* e : Events()) {
+            if (e->IsNoteOn() && e->GetAbsoluteTime() == 480)
+                return AsNoteEvent(e);
+        }
+        return nullptr;
+    }
+};
+
+TEST_F(TieTest, TheChainSoundsAsOneNote)
+{
+    CNoteEvent* second = SecondOn();
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->GetTime(m_ctx), 0);
+    EXPECT_EQ(second->GetAbsoluteTime(), 480);
+    CMidiEvent* firstOn = Events()[0];
+    EXPECT_EQ(firstOn->GetTiedDuration(m_ctx), 960);
+    EXPECT_EQ(firstOn->GetParam(m_ctx, kParamDuration), 960);
+    EXPECT_EQ(firstOn->GetDuration(), 480);
+    EXPECT_EQ(second->TiePrevious(m_ctx, false), firstOn);
+
+    // At the junction neither end sounds its pitch.
+    EXPECT_EQ((second->GetPlayMessage(m_ctx, 0) >> 8) & 0xFF, 0u);
+    EXPECT_EQ((second->GetPartner()->GetPlayMessage(m_ctx, 0) >> 8) & 0xFF, 60u);
+    EXPECT_EQ((firstOn->GetPlayMessage(m_ctx, 0) >> 8) & 0xFF, 60u);
+    EXPECT_EQ(second->IsStatus(m_ctx), 0);
+
+    // Selecting any pair selects the whole chain, with one hint.
+    m_views.Clear();
+    second->Select(m_ctx, true, true, nullptr);
+    for (CMidiEvent* e : Events())
+        EXPECT_TRUE(e->IsSelected()) << e->GetAbsoluteTime();
+    EXPECT_EQ(m_views.Of(kHintSelection).size(), 1u);
+    firstOn->Select(m_ctx, false, false, nullptr);
+    for (CMidiEvent* e : Events())
+        EXPECT_FALSE(e->IsSelected());
+}
+
+TEST(EventParam, ValuesOfEveryFamily)
+{
+    CMidiContext ctx;
+    const std::uint8_t tempo[3] = {0x07, 0xA1, 0x20};
+    const std::uint8_t flats[2] = {0xFD, 0};
+    const std::uint8_t waltz[4] = {3, 2, 24, 8};
+    CMetaEvent tempoEvent(kMetaTempo, 3, tempo);
+    CMetaEvent keyEvent(kMetaKeySignature, 2, flats);
+    CMetaEvent timeSig(kMetaTimeSignature, 4, waltz);
+    CPitchBendEvent bend;
+    bend.SetData1(0);
+    bend.SetData2(64);
+    CNoteEvent n = note(true, 50, 67);
+    n.SetVelocity(90);
+    CControlEvent controlEvent(4, 7, 100);
+    struct Row {
+        const char* name;
+        const CMidiEvent* event;
+        int column;
+        std::int32_t expected;
+    };
+    const Row rows[] = {
+        {"tempo of 500000 is 120 beats per minute", &tempoEvent, kParamData2, 120},
+        {"three flats", &keyEvent, kParamData2, -3},
+        {"pitch bend centre", &bend, kParamData2, 8192},
+        {"note pitch", &n, kParamData1, 67},
+        {"note velocity", &n, kParamData2, 90},
+        {"unpaired note duration", &n, kParamDuration, kNoParam},
+        {"note time", &n, kParamTime, 50},
+        {"note status", &n, kParamStatus, 0x90},
+        {"control channel", &controlEvent, kParamChannel, 4},
+        {"control value", &controlEvent, kParamData2, 100},
+        {"control has no column 4", &controlEvent, kParamData1, kNoParam},
+        {"time signature numerator", &timeSig, kParamData2, 3},
+        {"time signature denominator power", &timeSig, 6, 2},
+        {"time signature clocks", &timeSig, 7, 24},
+        {"beyond the column count", &timeSig, 8, kNoParam},
+        {"meta status column", &timeSig, kParamStatus, kNoParam},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(row.event->GetParam(ctx, row.column), row.expected) << row.name;
+    EXPECT_EQ(timeSig.GetParamCount(), 8);
+    EXPECT_EQ(tempoEvent.GetParamCount(), 5);
+}
+
+TEST(Pitch, DerivedValues)
+{
+    struct Row {
+        int note, position, black, pitchClass, octave;
+    };
+    const Row rows[] = {
+        {60, 0, 0, 0, 5},      {61, 128, 1, 1, 5},   {12, -6144, 0, 0, 1},
+        {107, 6016, 0, 11, 8}, {70, 1280, 1, 10, 5},
+    };
+    for (const Row& row : rows) {
+        const CPitch pitch(row.note);
+        EXPECT_EQ(pitch.GetPosition(), row.position) << row.note;
+        EXPECT_EQ(pitch.IsBlackKey(), row.black) << row.note;
+        EXPECT_EQ(pitch.GetPitchClass(), row.pitchClass) << row.note;
+        EXPECT_EQ(pitch.GetOctave(), row.octave) << row.note;
+    }
+    EXPECT_EQ(CPitch().GetNote(), 60);
+}
+
+} // namespace
