@@ -10,6 +10,7 @@
 #include "store/score_cursor.h"
 #include "store/score_header.h"
 #include "store/tree_insert.h"
+#include "store/undo_journal.h"
 
 #include <benchmark/benchmark.h>
 

@@ -36,6 +36,12 @@ public:
                                            const VoiceEventRequest& request) = 0;
     // Rebuilds the MIDI document's measure table from its barline events.
     virtual void RebuildBarMap(ScoreHeader* header, ScoreContext* context) = 0;
+    // Regenerates the bound MIDI document for the cursor's score part
+    // (progress units 0 or 256).
+    virtual void RebuildMidi(ScoreContext* context, int cursor, int progressUnits) = 0;
+    // Re-converts the score into the bound MIDI document from a position on.
+    virtual void RefreshMidiFrom(ScoreContext* context, int cursor, int stave, int system, int page,
+                                 int scorePart) = 0;
 };
 
 // Installs the link (not owned; nullptr removes it) and returns the previous.

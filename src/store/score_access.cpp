@@ -1,5 +1,6 @@
 #include "score_access.h"
 
+#include "locked_node.h"
 #include "score_cursor.h"
 
 namespace
@@ -9,17 +10,6 @@ ScoreCursor* reaching(ScoreContext* context, int cursor, int level)
 {
     ScoreCursor* c = GetScoreCursor(context, cursor);
     return c != nullptr && c->m_nLevel >= level ? c : nullptr;
-}
-
-template <typename Node, typename Visit>
-void forEachChild(const HBLOCK* handles, int count, Visit visit)
-{
-    for (int i = 0; i < count; ++i) {
-        if (auto* node = static_cast<Node*>(platform::BlockLock(handles[i]))) {
-            visit(*node);
-            platform::BlockUnlock(handles[i]);
-        }
-    }
 }
 
 } // namespace
@@ -165,16 +155,16 @@ int ApplyPageFormat(ScoreContext* context, int cursor, const PageFormat& format)
     *GetPageFormat(context, cursor) = format;
 
     auto writePages = [&format](ScorePart& part) {
-        forEachChild<ScorePage>(part.m_ahPages, part.m_nPageCount,
-                                [&format](ScorePage& page) { page.m_Format = format; });
+        ForEachLockedChild<ScorePage>(part.m_ahPages, part.m_nPageCount,
+                                      [&format](ScorePage& page) { page.m_Format = format; });
     };
     switch (c->m_nLevel) {
     case SL_SCORE:
-        forEachChild<ScorePart>(context->m_ahScoreParts, context->m_nScorePartCount,
-                                [&](ScorePart& part) {
-                                    part.m_Format = format;
-                                    writePages(part);
-                                });
+        ForEachLockedChild<ScorePart>(context->m_ahScoreParts, context->m_nScorePartCount,
+                                      [&](ScorePart& part) {
+                                          part.m_Format = format;
+                                          writePages(part);
+                                      });
         return SelectScorePart(context, cursor, 0);
     case SL_SCOREPART:
         writePages(*c->m_pScorePart);

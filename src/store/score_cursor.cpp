@@ -9,9 +9,6 @@
 namespace
 {
 
-constexpr std::int16_t kParentLevel[4] = {SL_SCORE, SL_SCOREPART, SL_PAGE, SL_SYSTEM};
-constexpr std::int16_t kOwnLevel[4] = {SL_SCOREPART, SL_PAGE, SL_SYSTEM, SL_STAVE};
-
 // Number of children of the node that the cursor has selected at the level
 // above `depth`; the caller has checked that the cursor reaches it.
 int childCount(const ScoreContext* context, const ScoreCursor& c, int depth)
@@ -61,17 +58,17 @@ void setAddress(ScoreCursor& c, int depth, void* address)
 
 int unselect(ScoreCursor& c, int depth)
 {
-    if (c.m_nLevel < kParentLevel[depth])
+    if (c.m_nLevel < ParentLevelOfDepth(depth))
         return 0;
-    if (c.m_nLevel == kParentLevel[depth])
-        return kParentLevel[depth];
+    if (c.m_nLevel == ParentLevelOfDepth(depth))
+        return ParentLevelOfDepth(depth);
     if (depth < CD_STAVE)
         unselect(c, depth + 1);
     platform::BlockUnlock(c.m_ahBlock[depth]);
     setAddress(c, depth, nullptr);
     c.m_ahBlock[depth] = 0;
     c.m_anIndex[depth] = -1;
-    c.m_nLevel = kParentLevel[depth];
+    c.m_nLevel = ParentLevelOfDepth(depth);
     if (depth == CD_SYSTEM)
         std::memset(c.m_aSlots, 0, sizeof c.m_aSlots);
     return c.m_nLevel;
@@ -90,10 +87,10 @@ void updatePageImageSize(ScoreContext* context, int cursor)
 int select(ScoreContext* context, int cursor, int depth, int index)
 {
     ScoreCursor* c = GetScoreCursor(context, cursor);
-    if (c == nullptr || c->m_nLevel < kParentLevel[depth])
+    if (c == nullptr || c->m_nLevel < ParentLevelOfDepth(depth))
         return 0;
     const int current = c->m_anIndex[depth];
-    if (c->m_nLevel == kParentLevel[depth] && index == kSelectNext) {
+    if (c->m_nLevel == ParentLevelOfDepth(depth) && index == kSelectNext) {
         index = 0;
     } else {
         if (index < 0)
@@ -116,7 +113,7 @@ int select(ScoreContext* context, int cursor, int depth, int index)
         return 0;
     }
     setAddress(*c, depth, address);
-    c->m_nLevel = kOwnLevel[depth];
+    c->m_nLevel = LevelOfDepth(depth);
 
     if (depth == CD_PAGE) {
         updatePageImageSize(context, cursor);
@@ -127,21 +124,28 @@ int select(ScoreContext* context, int cursor, int depth, int index)
     return c->m_nLevel;
 }
 
-int indexAt(ScoreContext* context, int cursor, int depth)
+} // namespace
+
+int GetIndexAtDepth(ScoreContext* context, int cursor, int depth)
 {
     const ScoreCursor* c = GetScoreCursor(context, cursor);
-    if (c == nullptr || c->m_nLevel < kOwnLevel[depth])
+    if (c == nullptr || depth < CD_SCOREPART || depth > CD_STAVE ||
+        c->m_nLevel < LevelOfDepth(depth))
         return -1;
     return c->m_anIndex[depth];
 }
 
-int countAt(ScoreContext* context, int cursor, int depth)
+int GetChildCountAtDepth(ScoreContext* context, int cursor, int depth)
 {
     const ScoreCursor* c = GetScoreCursor(context, cursor);
-    if (c == nullptr || c->m_nLevel < kParentLevel[depth])
+    if (c == nullptr || depth < CD_SCOREPART || depth > CD_STAVE ||
+        c->m_nLevel < ParentLevelOfDepth(depth))
         return -1;
     return childCount(context, *c, depth);
 }
+
+namespace
+{
 
 // Selects the stored indices from the top; a level stored as -1, or one that
 // cannot be selected, is left unselected with everything below it. Returns
@@ -165,6 +169,17 @@ ScoreCursor* GetScoreCursor(ScoreContext* context, int cursor)
     if (context == nullptr || cursor < 0 || cursor >= kCursorCount)
         return nullptr;
     return &context->m_aCursors[cursor];
+}
+
+int SelectAtDepth(ScoreContext* context, int cursor, int depth, int index)
+{
+    return depth >= CD_SCOREPART && depth <= CD_STAVE ? select(context, cursor, depth, index) : 0;
+}
+
+int UnselectAtDepth(ScoreContext* context, int cursor, int depth)
+{
+    ScoreCursor* c = GetScoreCursor(context, cursor);
+    return c != nullptr && depth >= CD_SCOREPART && depth <= CD_STAVE ? unselect(*c, depth) : 0;
 }
 
 int SelectScorePart(ScoreContext* context, int cursor, int index)
@@ -233,38 +248,32 @@ int GetScorePartCount(ScoreContext* context)
 }
 int GetPageCount(ScoreContext* context, int cursor)
 {
-    return countAt(context, cursor, CD_PAGE);
+    return GetChildCountAtDepth(context, cursor, CD_PAGE);
 }
 int GetSystemCount(ScoreContext* context, int cursor)
 {
-    return countAt(context, cursor, CD_SYSTEM);
+    return GetChildCountAtDepth(context, cursor, CD_SYSTEM);
 }
 int GetStaveCount(ScoreContext* context, int cursor)
 {
-    return countAt(context, cursor, CD_STAVE);
+    return GetChildCountAtDepth(context, cursor, CD_STAVE);
 }
 
 int GetScorePartIndex(ScoreContext* context, int cursor)
 {
-    return indexAt(context, cursor, CD_SCOREPART);
+    return GetIndexAtDepth(context, cursor, CD_SCOREPART);
 }
 int GetPageIndex(ScoreContext* context, int cursor)
 {
-    return indexAt(context, cursor, CD_PAGE);
+    return GetIndexAtDepth(context, cursor, CD_PAGE);
 }
 int GetSystemIndex(ScoreContext* context, int cursor)
 {
-    return indexAt(context, cursor, CD_SYSTEM);
+    return GetIndexAtDepth(context, cursor, CD_SYSTEM);
 }
 int GetStaveIndex(ScoreContext* context, int cursor)
 {
-    return indexAt(context, cursor, CD_STAVE);
-}
-
-ScorePos GetCursorScorePos(ScoreContext* context, int cursor)
-{
-    auto at = [&](int depth) { return std::max(indexAt(context, cursor, depth), 0); };
-    return MakeScorePos(at(CD_SCOREPART), at(CD_PAGE), at(CD_SYSTEM), at(CD_STAVE));
+    return GetIndexAtDepth(context, cursor, CD_STAVE);
 }
 
 int CopyCursorPath(ScoreContext* context, int from, int to)
@@ -295,7 +304,7 @@ int SaveCursor(ScoreContext* context, int cursor, CursorMark& mark)
         return 0;
     mark = {};
     for (int depth = CD_SCOREPART; depth <= CD_STAVE; ++depth)
-        mark.m_anIndex[depth] = c->m_nLevel >= kOwnLevel[depth] ? c->m_anIndex[depth] : -1;
+        mark.m_anIndex[depth] = c->m_nLevel >= LevelOfDepth(depth) ? c->m_anIndex[depth] : -1;
     if (const StaveIterSlot* slot = GetCurrentIterSlot(context, cursor)) {
         mark.m_nPrevChord = slot->m_nPrevChord;
         mark.m_nChord = slot->m_nChord;

@@ -20,6 +20,15 @@ int SelectPage(ScoreContext* context, int cursor, int index);
 int SelectSystem(ScoreContext* context, int cursor, int index);
 int SelectStave(ScoreContext* context, int cursor, int index);
 
+// The same by depth (CD_SCOREPART .. CD_STAVE).
+int SelectAtDepth(ScoreContext* context, int cursor, int depth, int index);
+int UnselectAtDepth(ScoreContext* context, int cursor, int depth);
+// Children of the node selected at the level above `depth`; -1 when the
+// cursor does not reach it.
+int GetChildCountAtDepth(ScoreContext* context, int cursor, int depth);
+// Selected index at `depth`; -1 when the cursor does not reach it.
+int GetIndexAtDepth(ScoreContext* context, int cursor, int depth);
+
 int UnselectStave(ScoreContext* context, int cursor);
 int UnselectSystem(ScoreContext* context, int cursor);
 int UnselectPage(ScoreContext* context, int cursor);
@@ -40,9 +49,6 @@ int GetScorePartIndex(ScoreContext* context, int cursor);
 int GetPageIndex(ScoreContext* context, int cursor);
 int GetSystemIndex(ScoreContext* context, int cursor);
 int GetStaveIndex(ScoreContext* context, int cursor);
-
-// The packed position of the cursor's selection (unselected levels read 0).
-ScorePos GetCursorScorePos(ScoreContext* context, int cursor);
 
 // Selects in `to` the path of `from` and copies the iteration state of its
 // current stave. Stops at the first level that `from` does not reach or that

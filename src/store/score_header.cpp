@@ -7,7 +7,6 @@
 #include "stave_block.h"
 
 #include <algorithm>
-#include <unordered_set>
 #include <vector>
 
 namespace
@@ -34,30 +33,6 @@ void startRing(RingIndices& ring)
     ring.m_nOldest = 0;
     ring.m_nCurrent = 1;
     ring.m_nNewest = 1;
-}
-
-// Frees every node of a version below the context; stave blocks are collected
-// rather than freed, since versions share them.
-void freeVersionNodes(ScoreContext& context, std::unordered_set<HBLOCK>& staves)
-{
-    for (int cursor = 0; cursor < kCursorCount; ++cursor)
-        ResetCursor(&context, cursor);
-    for (int p = 0; p < context.m_nScorePartCount; ++p) {
-        auto* part = static_cast<ScorePart*>(platform::BlockLock(context.m_ahScoreParts[p]));
-        for (int g = 0; part != nullptr && g < part->m_nPageCount; ++g) {
-            auto* page = static_cast<ScorePage*>(platform::BlockLock(part->m_ahPages[g]));
-            for (int s = 0; page != nullptr && s < page->m_nSystemCount; ++s) {
-                auto* system = static_cast<ScoreSystem*>(platform::BlockLock(page->m_ahSystems[s]));
-                for (int t = 0; system != nullptr && t < system->m_nStaveCount; ++t)
-                    staves.insert(system->m_ahStaves[t]);
-                platform::BlockFree(page->m_ahSystems[s]);
-            }
-            platform::BlockFree(part->m_ahPages[g]);
-        }
-        platform::BlockFree(context.m_ahScoreParts[p]);
-    }
-    context.m_nScorePartCount = 0;
-    FreeControllerData(&context);
 }
 
 } // namespace
@@ -157,7 +132,8 @@ void ForEachScoreHeader(const std::function<void(ScoreHeader&)>& visit)
         visit(*header);
 }
 
-void ForEachVersion(ScoreHeader& header, const std::function<void(ScoreContext&)>& visit)
+void ForEachVersion(ScoreHeader& header, const std::function<void(ScoreContext&)>& visit,
+                    bool withScratch)
 {
     for (int slot = (header.m_nOldestSlot + 1) % kVersionRing;; slot = (slot + 1) % kVersionRing) {
         if (header.m_apVersions[slot] != nullptr)
@@ -165,32 +141,22 @@ void ForEachVersion(ScoreHeader& header, const std::function<void(ScoreContext&)
         if (slot == header.m_nNewestSlot)
             break;
     }
-    if (header.m_apVersions[kScratchSlot] != nullptr)
+    if (withScratch && header.m_apVersions[kScratchSlot] != nullptr)
         visit(*header.m_apVersions[kScratchSlot]);
 }
 
-void CloseJournal(ScoreHeader* header)
+void ReleaseScoreHeader(ScoreHeader* header)
 {
     if (header == nullptr)
         return;
-    std::unordered_set<HBLOCK> staves;
-    for (int slot = 0; slot <= kScratchSlot; ++slot) {
-        ScoreContext* context = header->m_apVersions[slot];
-        if (context == nullptr)
-            continue;
-        freeVersionNodes(*context, staves);
-        platform::BlockFree(header->m_ahVersions[slot]);
-        header->m_apVersions[slot] = nullptr;
-        header->m_ahVersions[slot] = 0;
-    }
-    for (HBLOCK stave : staves)
-        platform::BlockFree(stave);
-
     auto& headers = openHeaders();
     headers.erase(std::remove(headers.begin(), headers.end(), header), headers.end());
     if (g_pCurrentHeader == header)
         g_pCurrentHeader = nullptr;
-    platform::BlockFree(header->m_hSelf);
+    const HBLOCK self = header->m_hSelf;
+    while (platform::BlockUnlock(self)) {
+    }
+    platform::BlockFree(self);
 }
 
 void FreeControllerData(ScoreContext* context)
@@ -207,9 +173,10 @@ void FreeControllerData(ScoreContext* context)
     context->m_nControllerLength = 0;
 }
 
-void SetCurrentScoreHeader(ScoreHeader* header)
+ScoreHeader* SetCurrentScoreHeader(ScoreHeader* header)
 {
     g_pCurrentHeader = header;
+    return header;
 }
 
 ScoreHeader* GetCurrentScoreHeader()

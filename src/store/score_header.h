@@ -18,9 +18,9 @@ ScoreHeader* NewScoreHeader();
 // bookkeeping. Returns the version, or nullptr on failure.
 ScoreContext* InitScoreHeader(ScoreHeader* header);
 
-// Frees every version of the score with all its nodes (each stave block once,
-// however many versions share it), the controller data and the header.
-void CloseJournal(ScoreHeader* header);
+// Forgets an open header and frees its block; the journal has freed what the
+// header held (CloseJournal).
+void ReleaseScoreHeader(ScoreHeader* header);
 
 // Zero-filled node blocks; 0 on failure. A Stave block has 1024 bytes.
 HBLOCK NewScoreContext();
@@ -35,15 +35,16 @@ void ReportStoreAllocationFailure();
 
 // The header the store works on; the document makes its own current before
 // every call into the store.
-void SetCurrentScoreHeader(ScoreHeader* header);
+ScoreHeader* SetCurrentScoreHeader(ScoreHeader* header);
 ScoreHeader* GetCurrentScoreHeader();
 
 // Calls `visit` for every score header that is open.
 void ForEachScoreHeader(const std::function<void(ScoreHeader&)>& visit);
 
 // The versions in the ring, from the slot after the oldest to the newest,
-// then the scratch slot; null slots are skipped.
-void ForEachVersion(ScoreHeader& header, const std::function<void(ScoreContext&)>& visit);
+// then (unless told otherwise) the scratch slot; null slots are skipped.
+void ForEachVersion(ScoreHeader& header, const std::function<void(ScoreContext&)>& visit,
+                    bool withScratch = true);
 
 // Unlocks and frees the graphical-controller block and sets its length to 0.
 void FreeControllerData(ScoreContext* context);

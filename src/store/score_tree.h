@@ -206,6 +206,16 @@ struct StaveIterSlot {
 // Index into ScoreCursor's per-level arrays.
 enum CursorDepth { CD_SCOREPART = 0, CD_PAGE = 1, CD_SYSTEM = 2, CD_STAVE = 3 };
 
+// The level code of a node at a depth, and of its parent.
+inline constexpr int LevelOfDepth(int depth)
+{
+    return SL_SCOREPART << depth;
+}
+inline constexpr int ParentLevelOfDepth(int depth)
+{
+    return SL_SCORE << depth;
+}
+
 // Invariant: the blocks of the levels down to m_nLevel are locked by this
 // cursor; indices and addresses below the level are -1 and null.
 struct ScoreCursor {

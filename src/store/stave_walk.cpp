@@ -1,46 +1,30 @@
 #include "stave_walk.h"
 
+#include "locked_node.h"
 #include "stave_block.h"
 #include "vov_object.h"
 
 #include <algorithm>
 
-namespace
+void ForEachStaveHandle(ScoreContext& context, const std::function<void(HBLOCK stave)>& visit)
 {
-
-// Locks a child block for the length of one visit.
-template <typename Node, typename Visit> void visitLocked(HBLOCK handle, Visit visit)
-{
-    if (auto* node = static_cast<Node*>(platform::BlockLock(handle))) {
-        visit(*node);
-        platform::BlockUnlock(handle);
-    }
+    ForEachLockedChild<ScorePart>(
+        context.m_ahScoreParts, context.m_nScorePartCount, [&](ScorePart& part) {
+            ForEachLockedChild<ScorePage>(part.m_ahPages, part.m_nPageCount, [&](ScorePage& page) {
+                ForEachLockedChild<ScoreSystem>(page.m_ahSystems, page.m_nSystemCount,
+                                                [&](ScoreSystem& system) {
+                                                    for (int t = 0; t < system.m_nStaveCount; ++t)
+                                                        visit(system.m_ahStaves[t]);
+                                                });
+            });
+        });
 }
-
-} // namespace
 
 void ForEachStaveBlock(ScoreContext& context, const std::function<void(std::uint8_t* block)>& visit)
 {
-    for (int p = 0; p < context.m_nScorePartCount; ++p) {
-        visitLocked<ScorePart>(context.m_ahScoreParts[p], [&](ScorePart& part) {
-            for (int g = 0; g < part.m_nPageCount; ++g) {
-                visitLocked<ScorePage>(part.m_ahPages[g], [&](ScorePage& page) {
-                    for (int s = 0; s < page.m_nSystemCount; ++s) {
-                        visitLocked<ScoreSystem>(page.m_ahSystems[s], [&](ScoreSystem& system) {
-                            for (int t = 0; t < system.m_nStaveCount; ++t) {
-                                const HBLOCK stave = system.m_ahStaves[t];
-                                if (auto* block =
-                                        static_cast<std::uint8_t*>(platform::BlockLock(stave))) {
-                                    visit(block);
-                                    platform::BlockUnlock(stave);
-                                }
-                            }
-                        });
-                    }
-                });
-            }
-        });
-    }
+    ForEachStaveHandle(context, [&](HBLOCK stave) {
+        WithLockedNode<std::uint8_t>(stave, [&](std::uint8_t& block) { visit(&block); });
+    });
 }
 
 void ForEachStaveRecord(ScoreContext& context,

@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <functional>
 
+// Calls `visit` with the handle of every stave of the version, in score order.
+void ForEachStaveHandle(ScoreContext& context, const std::function<void(HBLOCK stave)>& visit);
+
 // Calls `visit` with every stave block of the version, in score order.
 void ForEachStaveBlock(ScoreContext& context,
                        const std::function<void(std::uint8_t* block)>& visit);

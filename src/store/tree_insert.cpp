@@ -1,5 +1,6 @@
 #include "tree_insert.h"
 
+#include "locked_node.h"
 #include "midi_link.h"
 #include "page_resolution.h"
 #include "part_midi.h"
@@ -7,7 +8,9 @@
 #include "score_access.h"
 #include "score_cursor.h"
 #include "score_header.h"
+#include "staff_sync.h"
 #include "stave_block.h"
+#include "tree_nodes.h"
 
 #include <algorithm>
 #include <bitset>
@@ -16,116 +19,7 @@
 namespace
 {
 
-constexpr std::int16_t kParentLevel[4] = {SL_SCORE, SL_SCOREPART, SL_PAGE, SL_SYSTEM};
-constexpr int kCapacity[4] = {kMaxScoreParts, kMaxPages, kMaxSystems, kMaxStaves};
 constexpr int kInsertCursor = 0;
-
-// The parent's child count and handle array at a depth, as cursor 0 sees it.
-struct Children {
-    std::int16_t* count;
-    HBLOCK* handles;
-};
-
-Children childrenOf(ScoreContext* context, const ScoreCursor& c, int depth)
-{
-    switch (depth) {
-    case CD_SCOREPART:
-        return {&context->m_nScorePartCount, context->m_ahScoreParts};
-    case CD_PAGE:
-        return {&c.m_pScorePart->m_nPageCount, c.m_pScorePart->m_ahPages};
-    case CD_SYSTEM:
-        return {&c.m_pPage->m_nSystemCount, c.m_pPage->m_ahSystems};
-    default:
-        return {&c.m_pSystem->m_nStaveCount, c.m_pSystem->m_ahStaves};
-    }
-}
-
-int unselectTo(ScoreContext* context, int cursor, int depth)
-{
-    switch (depth) {
-    case CD_SCOREPART:
-        return UnselectScorePart(context, cursor);
-    case CD_PAGE:
-        return UnselectPage(context, cursor);
-    case CD_SYSTEM:
-        return UnselectSystem(context, cursor);
-    default:
-        return UnselectStave(context, cursor);
-    }
-}
-
-int selectAt(ScoreContext* context, int cursor, int depth, int index)
-{
-    switch (depth) {
-    case CD_SCOREPART:
-        return SelectScorePart(context, cursor, index);
-    case CD_PAGE:
-        return SelectPage(context, cursor, index);
-    case CD_SYSTEM:
-        return SelectSystem(context, cursor, index);
-    default:
-        return SelectStave(context, cursor, index);
-    }
-}
-
-// Whether cursor `other` stands under the same parent node as cursor 0 does.
-bool sameParent(const ScoreCursor& other, const ScoreCursor& inserting, int depth)
-{
-    if (depth == CD_SCOREPART)
-        return true;
-    return other.m_nLevel >= kParentLevel[depth] &&
-           other.m_ahBlock[depth - 1] == inserting.m_ahBlock[depth - 1];
-}
-
-// Other cursors under the same parent keep their nodes: indices at and after
-// the new position move up. The per-stave iteration slots of every cursor on
-// the system, cursor 0's included, move up with their staves.
-void shiftOtherCursors(ScoreContext* context, int depth, int position)
-{
-    const ScoreCursor& inserting = context->m_aCursors[kInsertCursor];
-    for (int n = 0; n < kCursorCount; ++n) {
-        ScoreCursor& c = context->m_aCursors[n];
-        if (!sameParent(c, inserting, depth))
-            continue;
-        if (n != kInsertCursor && c.m_nLevel > kParentLevel[depth] &&
-            c.m_anIndex[depth] >= position)
-            ++c.m_anIndex[depth];
-        if (depth == CD_STAVE) {
-            std::copy_backward(c.m_aSlots + position, c.m_aSlots + kMaxStaves - 1,
-                               c.m_aSlots + kMaxStaves);
-            c.m_aSlots[position] = StaveIterSlot{};
-        }
-    }
-}
-
-// Steps 1 to 4 of every insertion: checks, position, a new zero-filled block
-// of `bytes` in the parent's handle array, and its selection in cursor 0.
-bool insertNode(ScoreContext* context, int depth, int where, std::size_t bytes)
-{
-    ScoreCursor* c = GetScoreCursor(context, kInsertCursor);
-    if (c == nullptr || c->m_nLevel < kParentLevel[depth])
-        return false;
-    Children children = childrenOf(context, *c, depth);
-    const int count = *children.count;
-    if (count == 0)
-        where = 0;
-    if ((c->m_nLevel == kParentLevel[depth] && where != 0) || count >= kCapacity[depth])
-        return false;
-    const int position = where == 0 ? 0 : where > 0 ? c->m_anIndex[depth] + 1 : c->m_anIndex[depth];
-
-    unselectTo(context, kInsertCursor, depth);
-    const HBLOCK block = platform::BlockAlloc(bytes);
-    if (block == 0) {
-        ReportStoreAllocationFailure();
-        return false;
-    }
-    std::copy_backward(children.handles + position, children.handles + count,
-                       children.handles + count + 1);
-    children.handles[position] = block;
-    ++*children.count;
-    shiftOtherCursors(context, depth, position);
-    return selectAt(context, kInsertCursor, depth, position) != 0;
-}
 
 void copyName(char* to, std::size_t capacity, const char* from)
 {
@@ -147,22 +41,16 @@ void inheritPageFormat(ScoreContext* context)
 int freeBand(const ScorePage& page)
 {
     std::bitset<kMaxStaves> used;
-    for (int s = 0; s < page.m_nSystemCount; ++s) {
-        auto* system = static_cast<ScoreSystem*>(platform::BlockLock(page.m_ahSystems[s]));
-        if (system == nullptr)
-            continue;
-        for (int t = 0; t < system->m_nStaveCount; ++t) {
-            const HBLOCK handle = system->m_ahStaves[t];
-            if (auto* block = static_cast<std::uint8_t*>(platform::BlockLock(handle))) {
-                const StaveHeader* stave = StaveHeaderOf(block);
-                const int band = stave->m_nBandCounter / 1024;
-                if (stave->m_nLastObject != 0 && band < kMaxStaves)
-                    used.set(band);
-                platform::BlockUnlock(handle);
-            }
-        }
-        platform::BlockUnlock(page.m_ahSystems[s]);
-    }
+    ForEachLockedChild<ScoreSystem>(
+        page.m_ahSystems, page.m_nSystemCount, [&used](ScoreSystem& system) {
+            ForEachLockedChild<std::uint8_t>(system.m_ahStaves, system.m_nStaveCount,
+                                             [&used](std::uint8_t& block) {
+                                                 const StaveHeader* stave = StaveHeaderOf(&block);
+                                                 const int band = stave->m_nBandCounter / 1024;
+                                                 if (stave->m_nLastObject != 0 && band < kMaxStaves)
+                                                     used.set(band);
+                                             });
+        });
     for (int band = 0; band < kMaxStaves; ++band)
         if (!used.test(band))
             return band;
@@ -215,7 +103,7 @@ void registerWithMidiLink(ScoreContext* context, StaveEdgeRecord& begin, StaveEd
 int InsertScorePart(ScoreHeader*, ScoreContext* context, int where, const char* name,
                     const char* abbreviation)
 {
-    if (!insertNode(context, CD_SCOREPART, where, sizeof(ScorePart)))
+    if (!InsertTreeNode(context, CD_SCOREPART, where, sizeof(ScorePart)))
         return 0;
     ScorePart& part = *context->m_aCursors[kInsertCursor].m_pScorePart;
     copyName(part.m_szName, sizeof part.m_szName, name);
@@ -227,25 +115,24 @@ int InsertScorePart(ScoreHeader*, ScoreContext* context, int where, const char* 
 
 int InsertPage(ScoreHeader*, ScoreContext* context, int where)
 {
-    if (!insertNode(context, CD_PAGE, where, sizeof(ScorePage)))
+    if (!InsertTreeNode(context, CD_PAGE, where, sizeof(ScorePage)))
         return 0;
     inheritPageFormat(context);
     return 1;
 }
 
-int InsertSystem(ScoreHeader*, ScoreContext* context, int where, const SRect& rect)
+int InsertSystem(ScoreHeader* header, ScoreContext* context, int where, const SRect& rect)
 {
-    if (!insertNode(context, CD_SYSTEM, where, sizeof(ScoreSystem)))
+    if (!InsertTreeNode(context, CD_SYSTEM, where, sizeof(ScoreSystem)))
         return 0;
-    const ScoreCursor& c = context->m_aCursors[kInsertCursor];
-    c.m_pSystem->m_rcSystem = rect;
-    c.m_pSystem->m_StaffTable = c.m_pScorePart->m_Master;
+    context->m_aCursors[kInsertCursor].m_pSystem->m_rcSystem = rect;
+    ApplySystemStaffTable(header, context, kInsertCursor, GetStaffTable(context, kInsertCursor));
     return 1;
 }
 
 int InsertStave(ScoreContext* context, int where, const SRect& rect)
 {
-    if (!insertNode(context, CD_STAVE, where, kNewStaveBlockSize))
+    if (!InsertTreeNode(context, CD_STAVE, where, kNewStaveBlockSize))
         return 0;
     StaveHeader* stave = GetStaveHeader(context, kInsertCursor);
     stave->m_nSize = kNewStaveBlockSize;

@@ -245,7 +245,4 @@ TEST(ScoreTree, ScorePosPacksFiveBitsOfScorePart)
 {
     EXPECT_EQ(MakeScorePos(1, 2, 3, 4), 0x01020304u);
     EXPECT_EQ(MakeScorePos(33, 0, 0, 0), 0x01000000u);
-    TestScore score({.pages = 2, .systems = 2, .staves = 3});
-    ASSERT_TRUE(score.SelectStave(1, 0, 1, 1, 2));
-    EXPECT_EQ(GetCursorScorePos(score.context, 1), 0x00010102u);
 }

@@ -18,3 +18,14 @@ void RecordingMidiLink::RebuildBarMap(ScoreHeader*, ScoreContext*)
 {
     ++m_nBarMapRebuilds;
 }
+
+void RecordingMidiLink::RebuildMidi(ScoreContext*, int, int)
+{
+    ++m_nRebuilds;
+}
+
+void RecordingMidiLink::RefreshMidiFrom(ScoreContext*, int, int stave, int system, int page,
+                                        int scorePart)
+{
+    m_aRefreshedFrom.push_back(MakeScorePos(scorePart, page, system, stave));
+}

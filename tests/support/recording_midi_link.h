@@ -17,6 +17,9 @@ public:
     std::uint16_t InsertVoiceEvent(ScoreHeader* header, ScoreContext* context,
                                    const VoiceEventRequest& request) override;
     void RebuildBarMap(ScoreHeader* header, ScoreContext* context) override;
+    void RebuildMidi(ScoreContext* context, int cursor, int progressUnits) override;
+    void RefreshMidiFrom(ScoreContext* context, int cursor, int stave, int system, int page,
+                         int scorePart) override;
 
     struct Call {
         ScoreHeader* header;
@@ -25,6 +28,8 @@ public:
     };
     std::vector<Call> m_aEvents;
     int m_nBarMapRebuilds = 0;
+    int m_nRebuilds = 0;
+    std::vector<ScorePos> m_aRefreshedFrom;
 
 private:
     IMidiLink* m_pPrevious;

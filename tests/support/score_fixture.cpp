@@ -3,6 +3,7 @@
 #include "store/score_cursor.h"
 #include "store/score_header.h"
 #include "store/tree_insert.h"
+#include "store/undo_journal.h"
 
 #include <gtest/gtest.h>
 

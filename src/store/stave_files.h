@@ -1,0 +1,40 @@
+#pragma once
+// Whole-score stave snapshots: every stave block of a version, in tree order,
+// each written whole (as many bytes as its size word says). The undo journal
+// keeps them to take a whole score back and forth.
+//
+// Where the snapshots are kept is up to the installed IStaveFileStore; with
+// none installed they are kept in memory under names of their own.
+
+#include "store/score_tree.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class IStaveFileStore
+{
+public:
+    virtual ~IStaveFileStore() = default;
+    // Keeps the bytes and returns their name (at most 259 characters); an
+    // empty name on failure.
+    virtual std::string Save(const std::vector<std::uint8_t>& bytes) = 0;
+    virtual bool Load(const std::string& name, std::vector<std::uint8_t>& bytes) = 0;
+    virtual void Remove(const std::string& name) = 0;
+};
+
+// Installs a store (not owned; nullptr restores the in-memory one).
+IStaveFileStore* SetStaveFileStore(IStaveFileStore* store);
+
+// Writes every stave of the version into a new snapshot and its name into
+// `name` (260 characters). Returns 1, or 0 (with `name` empty) on failure.
+int SaveStavesOfContext(ScoreContext* context, char* name);
+
+// Reads a snapshot back into the staves of a version of the same shape,
+// growing or shrinking blocks to their saved size. The whole snapshot is
+// checked against the tree before any stave changes, so a snapshot that does
+// not fit changes nothing. Returns 1, or 0 on failure.
+int LoadStavesOfContext(ScoreContext* context, const char* name);
+
+// Removes a snapshot (an empty name is ignored) and clears the name.
+void DeleteStaveFile(char* name);

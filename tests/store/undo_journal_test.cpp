@@ -1,0 +1,344 @@
+#include "store/object_stream.h"
+#include "store/score_access.h"
+#include "store/score_cursor.h"
+#include "store/stave_files.h"
+#include "store/tree_copy.h"
+#include "store/tree_insert.h"
+#include "store/undo_journal.h"
+#include "support/score_fixture.h"
+
+#include <cstring>
+#include <gtest/gtest.h>
+#include <map>
+#include <random>
+#include <vector>
+
+namespace
+{
+
+std::vector<std::uint8_t> staveBytes(ScoreContext* context, int cursor)
+{
+    const std::uint8_t* block = context->m_aCursors[cursor].m_pStave;
+    return {block, block + GetStaveHeader(context, cursor)->m_nSize};
+}
+
+// One single-stave edit as the score object brackets it: record the stave and
+// the cursors, change the stave, record it again.
+void editStave(ScoreHeader* header, ScoreContext* context, int type)
+{
+    SetUndoGate(header, 1);
+    ASSERT_EQ(JournalEdit(header, UA_STAVE), 1);
+    GoToObject(context, 0, GetStaveHeader(context, 0)->m_nLastObject);
+    ASSERT_NE(NewObject(context, 0, g_VovObjTypes[type].m_bSize, type), nullptr);
+    ASSERT_EQ(JournalCurrentStave(header), 1);
+    SetUndoGate(header, 0);
+}
+
+struct JournalScore : TestScore {
+    explicit JournalScore(ScoreShape shape = {}) : TestScore(shape)
+    {
+        EXPECT_EQ(InitUndoBaseline(header), 1);
+        SetUndoGate(header, 0);
+    }
+};
+
+// A stave-file store that keeps its files in memory and can refuse loading.
+struct FailingFiles : IStaveFileStore {
+    std::map<std::string, std::vector<std::uint8_t>> files;
+    bool failLoads = false;
+    int next = 0;
+    IStaveFileStore* previous = SetStaveFileStore(this);
+    ~FailingFiles() override { SetStaveFileStore(previous); }
+    std::string Save(const std::vector<std::uint8_t>& bytes) override
+    {
+        const std::string name = "test" + std::to_string(next++);
+        files[name] = bytes;
+        return name;
+    }
+    bool Load(const std::string& name, std::vector<std::uint8_t>& bytes) override
+    {
+        if (failLoads || !files.count(name))
+            return false;
+        bytes = files[name];
+        return true;
+    }
+    void Remove(const std::string& name) override { files.erase(name); }
+};
+
+// Makes a structural step as the document's transaction does: the command
+// works on a scratch copy, a new version is built from it, sharing staves.
+ScoreContext* structuralStep(ScoreHeader* header, void (*command)(ScoreHeader*, ScoreContext*))
+{
+    ScoreContext* scratch = PrepareScratch(header);
+    EXPECT_NE(scratch, nullptr);
+    EXPECT_EQ(CopyActiveToScratch(header), 1);
+    SyncScratchCursors(header);
+    command(header, scratch);
+    ScoreContext* version = JournalNewVersion(header);
+    EXPECT_NE(version, nullptr);
+    CopySettingsFromScratch(header);
+    for (int part = 0; part < GetScorePartCount(scratch); ++part) {
+        ResetCursor(scratch, 3);
+        SelectScorePart(scratch, 3, part);
+        ResetCursor(version, 0);
+        if (part > 0)
+            SelectScorePart(version, 0, part - 1);
+        EXPECT_EQ(CopyScorePartTree(header, version, part ? 0x7FFF : 0, scratch), 1);
+    }
+    FreeScratch(header);
+    SyncActiveCursors(header);
+    return version;
+}
+
+void appendStave(ScoreHeader*, ScoreContext* scratch)
+{
+    ResetCursor(scratch, 0);
+    SelectScorePart(scratch, 0, 0);
+    SelectPage(scratch, 0, 0);
+    SelectSystem(scratch, 0, 0);
+    SelectStave(scratch, 0, GetStaveCount(scratch, 0) - 1);
+    EXPECT_EQ(InsertStave(scratch, 0x7FFF, {0, 0, 10, 10}), 1);
+}
+
+} // namespace
+
+TEST(UndoJournal, NothingToUndoAfterTheBaseline)
+{
+    JournalScore score;
+    EXPECT_EQ(CanUndo(score.header), 0);
+    EXPECT_EQ(CanRedo(score.header), 0);
+    EXPECT_EQ(Undo(score.header, nullptr), 0);
+    EXPECT_EQ(Redo(score.header, nullptr), 0);
+}
+
+TEST(UndoJournal, AStaveEditUndoesToItsExactBytesAndRedoes)
+{
+    JournalScore score;
+    ASSERT_TRUE(score.SelectStave(0, 0, 0, 0, 0));
+    const std::vector<std::uint8_t> before = staveBytes(score.context, 0);
+    editStave(score.header, score.context, OT_CLEF);
+    const std::vector<std::uint8_t> after = staveBytes(score.context, 0);
+    ASSERT_NE(before, after);
+
+    ScoreContext* active = nullptr;
+    EXPECT_EQ(Undo(score.header, &active), UA_STAVE);
+    EXPECT_EQ(active, score.context);
+    EXPECT_EQ(staveBytes(score.context, 0), before);
+    EXPECT_EQ(CanRedo(score.header), 1);
+    EXPECT_EQ(CanUndo(score.header), 0);
+    EXPECT_NE(Redo(score.header, &active), 0);
+    EXPECT_EQ(staveBytes(score.context, 0), after);
+    EXPECT_EQ(CanRedo(score.header), 0);
+}
+
+TEST(UndoJournal, UndoOfAnEditThatGrewTheStaveShrinksItBack)
+{
+    JournalScore score;
+    ASSERT_TRUE(score.SelectStave(0, 0, 0, 0, 0));
+    const std::vector<std::uint8_t> before = staveBytes(score.context, 0);
+    SetUndoGate(score.header, 1);
+    ASSERT_EQ(JournalEdit(score.header, UA_STAVE), 1);
+    for (int i = 0; i < 60; ++i)
+        NewObject(score.context, 0, 18, OT_CLEF);
+    ASSERT_EQ(JournalCurrentStave(score.header), 1);
+    ASSERT_EQ(GetStaveHeader(score.context, 0)->m_nSize, 2048);
+    ASSERT_EQ(Undo(score.header, nullptr), UA_STAVE);
+    EXPECT_EQ(platform::BlockSize(score.context->m_aCursors[0].m_ahBlock[CD_STAVE]), 1024u);
+    EXPECT_EQ(staveBytes(score.context, 0), before);
+}
+
+TEST(UndoJournal, ANewEditDropsTheUndoneStepsAndTheirSnapshots)
+{
+    JournalScore score;
+    ASSERT_TRUE(score.SelectStave(0, 0, 0, 0, 0));
+    editStave(score.header, score.context, OT_CLEF);
+    editStave(score.header, score.context, OT_DYNS);
+    const std::size_t blocks = platform::BlockCount();
+    ASSERT_EQ(Undo(score.header, nullptr), UA_STAVE);
+    ASSERT_EQ(Undo(score.header, nullptr), UA_STAVE);
+    editStave(score.header, score.context, OT_TMSG);
+    EXPECT_EQ(CanRedo(score.header), 0);
+    EXPECT_EQ(platform::BlockCount(), blocks - 2) << "four snapshots dropped, two made";
+}
+
+TEST(UndoJournal, FullRingsForgetTheirOldestEntries)
+{
+    JournalScore score;
+    ASSERT_TRUE(score.SelectStave(0, 0, 0, 0, 0));
+    const std::size_t blocks = platform::BlockCount();
+    // Each edit holds three actions and two snapshots; 70 edits overflow both
+    // the 150 actions and the 128 snapshots.
+    for (int i = 0; i < 70; ++i) {
+        editStave(score.header, score.context, OT_BRTH);
+        if (HasFatalFailure())
+            return;
+        const int actions =
+            (score.header->m_Actions.m_nNewest - score.header->m_Actions.m_nOldest + kActionRing) %
+            kActionRing;
+        const int snapshots = (score.header->m_Snapshots.m_nNewest -
+                               score.header->m_Snapshots.m_nOldest + kSnapshotRing) %
+                              kSnapshotRing;
+        ASSERT_LT(actions, kActionRing);
+        ASSERT_LT(snapshots, kSnapshotRing);
+    }
+    EXPECT_LE(platform::BlockCount(), blocks + kSnapshotRing) << "dropped copies were freed";
+    int undone = 0;
+    while (Undo(score.header, nullptr) != 0)
+        ++undone;
+    EXPECT_GE(undone, 40);
+    EXPECT_LT(undone, 70) << "the oldest edits are forgotten";
+}
+
+TEST(UndoJournal, AStructuralVersionUndoesToItsOwnStaveContents)
+{
+    JournalScore score({.staves = 2});
+    ASSERT_TRUE(score.SelectStave(0, 0, 0, 0, 0));
+    const std::vector<std::uint8_t> before = staveBytes(score.context, 0);
+    ScoreContext* version = structuralStep(score.header, appendStave);
+    ASSERT_EQ(GetActiveScoreContext(score.header), version);
+    ResetCursor(version, 0);
+    SelectScorePart(version, 0, 0);
+    SelectPage(version, 0, 0);
+    SelectSystem(version, 0, 0);
+    EXPECT_EQ(GetStaveCount(version, 0), 3);
+    // The new version shares stave 0 with the old one and changes it.
+    SelectStave(version, 0, 0);
+    GoToObject(version, 0, 18);
+    NewObject(version, 0, 18, OT_CLEF);
+
+    ScoreContext* active = nullptr;
+    ASSERT_EQ(Undo(score.header, &active), UA_VERSION);
+    ASSERT_EQ(active, score.context);
+    ASSERT_TRUE(score.SelectStave(1, 0, 0, 0, 0));
+    EXPECT_EQ(GetStaveCount(score.context, 1), 2);
+    EXPECT_EQ(staveBytes(score.context, 1), before);
+    ASSERT_NE(Redo(score.header, &active), 0);
+    EXPECT_EQ(active, version);
+}
+
+TEST(UndoJournal, AVersionThatCannotBeLoadedRefusesTheUndo)
+{
+    FailingFiles files;
+    JournalScore score({.staves = 2});
+    ScoreContext* version = structuralStep(score.header, appendStave);
+    files.failLoads = true;
+    ScoreContext* active = nullptr;
+    EXPECT_EQ(Undo(score.header, &active), 0);
+    EXPECT_EQ(active, version) << "the score stays as it was";
+    EXPECT_EQ(GetActiveScoreContext(score.header), version);
+    files.failLoads = false;
+    EXPECT_EQ(Undo(score.header, &active), UA_VERSION);
+}
+
+TEST(UndoJournal, DroppingTheOldestVersionFreesItAndItsFile)
+{
+    FailingFiles files;
+    JournalScore score;
+    // Nine structural steps: the ring of eight versions must let go of the
+    // oldest ones, each with its file.
+    for (int i = 0; i < 9; ++i) {
+        structuralStep(score.header, appendStave);
+        if (HasFatalFailure())
+            return;
+    }
+    int versions = 0;
+    for (int slot = 0; slot < kVersionRing; ++slot)
+        versions += score.header->m_apVersions[slot] != nullptr;
+    EXPECT_LE(versions, kVersionRing - 1);
+    int versionFiles = 0;
+    for (const char* path : score.header->m_aszVersionFiles)
+        versionFiles += path[0] != '\0';
+    EXPECT_LE(files.files.size(), static_cast<std::size_t>(versionFiles + kTempFileRing));
+}
+
+TEST(UndoJournal, WholeScoreEditsGoBackAndForth)
+{
+    JournalScore score({.staves = 2});
+    ASSERT_TRUE(score.SelectStave(0, 0, 0, 0, 1));
+    const std::vector<std::uint8_t> before = staveBytes(score.context, 0);
+    ASSERT_EQ(JournalScoreSnapshot(score.header), 1);
+    NewObject(score.context, 0, 18, OT_CLEF);
+    ASSERT_EQ(JournalScoreSnapshot(score.header), 1);
+    const std::vector<std::uint8_t> after = staveBytes(score.context, 0);
+    ASSERT_EQ(Undo(score.header, nullptr), UA_SCORE);
+    EXPECT_EQ(staveBytes(score.context, 0), before);
+    ASSERT_NE(Redo(score.header, nullptr), 0);
+    EXPECT_EQ(staveBytes(score.context, 0), after);
+}
+
+TEST(UndoJournal, CancellingABegunEditRemovesItsEntries)
+{
+    FailingFiles files;
+    JournalScore score;
+    ASSERT_TRUE(score.SelectStave(0, 0, 0, 0, 0));
+    const std::size_t filesBefore = files.files.size();
+    ASSERT_EQ(JournalScoreSnapshot(score.header), 1);
+    EXPECT_EQ(files.files.size(), filesBefore + 1);
+    CancelJournalEntry(score.header);
+    EXPECT_EQ(files.files.size(), filesBefore) << "the begun edit's file is deleted";
+
+    const std::size_t blocks = platform::BlockCount();
+    SetUndoGate(score.header, 1);
+    ASSERT_EQ(JournalEdit(score.header, UA_STAVE), 1);
+    CancelJournalEntry(score.header);
+    EXPECT_EQ(platform::BlockCount(), blocks) << "the before-snapshot is freed";
+    EXPECT_EQ(CanUndo(score.header), 0);
+}
+
+TEST(UndoJournalModel, RandomEditsUndoToEverySnapshotTakenBeforeThem)
+{
+    for (unsigned seed = 1; seed <= 12; ++seed) {
+        SCOPED_TRACE(testing::Message() << "seed " << seed);
+        std::mt19937 random(seed);
+        JournalScore score({.systems = 2, .staves = 3});
+        std::vector<std::vector<std::uint8_t>> history;
+        // The whole score, stave by stave, as bytes.
+        auto image = [&score] {
+            std::vector<std::uint8_t> all;
+            ScoreContext* context = GetActiveScoreContext(score.header);
+            ResetCursor(context, 2);
+            while (SelectScorePart(context, 2, 0x7FFF))
+                while (SelectPage(context, 2, 0x7FFF))
+                    while (SelectSystem(context, 2, 0x7FFF)) {
+                        all.push_back(0xEE); // system boundary
+                        while (SelectStave(context, 2, 0x7FFF)) {
+                            const std::vector<std::uint8_t> b = staveBytes(context, 2);
+                            all.insert(all.end(), b.begin(), b.end());
+                        }
+                    }
+            ResetCursor(context, 2);
+            return all;
+        };
+        for (int step = 0; step < 30; ++step) {
+            history.push_back(image());
+            ScoreContext* context = GetActiveScoreContext(score.header);
+            const int kind = static_cast<int>(random() % 4);
+            if (kind == 3 && step < 6) {
+                structuralStep(score.header, appendStave);
+                continue;
+            }
+            ResetCursor(context, 0);
+            SelectScorePart(context, 0, 0);
+            SelectPage(context, 0, 0);
+            SelectSystem(context, 0, static_cast<int>(random() % 2));
+            SelectStave(context, 0, static_cast<int>(random() % 3));
+            const int objects = GetStaveHeader(context, 0)->m_nLastObject;
+            SetUndoGate(score.header, 1);
+            ASSERT_EQ(JournalEdit(score.header, UA_STAVE), 1);
+            if (kind == 2 && objects > 18) {
+                GoToObject(context, 0, 18);
+                DeleteObjectSpace(context, 0, GetObjectSize(GetCurrentObject(context, 0)));
+            } else {
+                GoToObject(context, 0, objects);
+                NewObject(context, 0, 18, kind == 0 ? OT_CLEF : OT_FING);
+            }
+            ASSERT_EQ(JournalCurrentStave(score.header), 1);
+            SetUndoGate(score.header, 0);
+        }
+        for (auto it = history.rbegin(); it != history.rend(); ++it) {
+            ASSERT_NE(Undo(score.header, nullptr), 0) << "undo " << (it - history.rbegin());
+            ASSERT_EQ(image(), *it) << "undo " << (it - history.rbegin());
+        }
+        EXPECT_EQ(CanUndo(score.header), 0);
+    }
+}
