@@ -429,3 +429,13 @@ int SetMidiExtraByte(ScoreContext* context, int value)
     context->m_Midi.m_bExtra = static_cast<std::uint8_t>(std::clamp(value, 0, 255));
     return 1;
 }
+
+void ReleaseScorePartMidi(ScoreContext* context, const ScorePart& part)
+{
+    if (context == nullptr)
+        return;
+    for (const auto& voices : part.m_aMidi)
+        for (const VoiceMidi& voice : voices)
+            if (voice.m_bInUse != 0)
+                DropPairUse(context->m_Midi, voice);
+}

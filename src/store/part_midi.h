@@ -50,6 +50,10 @@ int InitAllMidi(ScoreContext* context);
 // every voice of every score part unassigned and not in use.
 void ResetMidiBookkeeping(ScoreContext* context);
 
+// Gives back the uses that the in-use voices of a score part hold, as the
+// score part leaves the score.
+void ReleaseScorePartMidi(ScoreContext* context, const ScorePart& part);
+
 // In every score part whose master system has two staves, parts 0 and 1 get
 // pan +64 and -64 (all four voices); with three staves 0, +64 and -64.
 int SpreadPartPans(ScoreContext* context);

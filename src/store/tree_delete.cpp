@@ -1,5 +1,6 @@
 #include "tree_delete.h"
 
+#include "part_midi.h"
 #include "score_cursor.h"
 #include "score_header.h"
 #include "stave_walk.h"
@@ -108,8 +109,9 @@ int RemovePage(ScoreHeader* header, ScoreContext* context)
 
 int DeleteScorePart(ScoreHeader* header, ScoreContext* context)
 {
-    if (GetScorePartCount(context) <= 1)
+    if (GetScorePartCount(context) <= 1 || GetCursorLevel(context, kWorkCursor0) < SL_SCOREPART)
         return 0;
+    ReleaseScorePartMidi(context, *context->m_aCursors[kWorkCursor0].m_pScorePart);
     return userDelete(header, context, CD_SCOREPART, RemovePage);
 }
 

@@ -296,3 +296,16 @@ TEST(TreeVersions, DuplicateBlock)
     EXPECT_EQ(handle, 0u);
     platform::BlockFree(source);
 }
+
+TEST(TreeDelete, ADeletedScorePartGivesBackItsChannelUses)
+{
+    TestScore score({.scoreParts = 2, .pages = 1, .systems = 0});
+    SelectScorePart(score.context, 0, 1);
+    VoiceMidi& voice = score.context->m_aCursors[0].m_pScorePart->m_aMidi[0][0];
+    voice.m_bPort = 0;
+    voice.m_bChannel = 3;
+    voice.m_bInUse = 1;
+    score.context->m_Midi.m_abUsage[0][3] = 1;
+    ASSERT_EQ(DeleteScorePart(score.header, score.context), 1);
+    EXPECT_EQ(score.context->m_Midi.m_abUsage[0][3], 0);
+}
