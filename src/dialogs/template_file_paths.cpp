@@ -1,0 +1,32 @@
+#include "template_file_paths.h"
+
+#include <cstdlib>
+
+namespace
+{
+
+constexpr const char* kFileName = "instemp.def";
+// The folder the program files its settings under in the config folder.
+constexpr const char* kOrganisation = "Tervala";
+
+bool isSet(const char* value)
+{
+    return value != nullptr && value[0] != '\0';
+}
+
+} // namespace
+
+TemplateFileLocations InstrumentTemplateFileLocations()
+{
+    TemplateFileLocations locations;
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    const char* home = std::getenv("HOME");
+    if (isSet(config) && config[0] == '/')
+        locations.m_User = std::filesystem::path{config} / kOrganisation / kFileName;
+    else if (isSet(home))
+        locations.m_User = std::filesystem::path{home} / ".config" / kOrganisation / kFileName;
+
+    const char* data = std::getenv("ORVANTA_DATA_DIR");
+    locations.m_Shipped = std::filesystem::path{isSet(data) ? data : ORVANTA_DATA_DIR} / kFileName;
+    return locations;
+}
