@@ -1,0 +1,20 @@
+#pragma once
+// BMP page files: one uncompressed device-independent bitmap of 1, 4, 8 or
+// 24 bits behind a 14-byte file header (see bitmap_layout.h).
+
+#include "images/image_list.h"
+
+// Codes a BMP read leaves in its `code` output.
+inline constexpr int kBmpUncompressed = 1024; // also the initial value
+inline constexpr int kBmpCompressed = 1025;   // not readable
+
+// A list holding the one page of the BMP file at `path`, or null when the
+// file is not a complete, uncompressed BMP of 1, 4, 8 or 24 bits. `code`
+// becomes 1024, or 1025 for a compressed file, once the file has been read.
+// With `convert`, grey pages are thresholded at ImageAutoThreshold and pages
+// other than 1-bit or grey refused. Shows no message.
+ImageList* BmpLoad(const char* path, int* code, bool convert);
+
+// Writes the list's first record as a BMP file, over any file at `path`
+// only once it is complete. 0, or -2 when nothing was written.
+int BmpSave(const char* path, const ImageList* list);

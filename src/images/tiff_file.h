@@ -1,0 +1,67 @@
+#pragma once
+// TIFF page files through libtiff: one or many pages, uncompressed, CCITT
+// Group 4 or PackBits; 1-bit and 8-bit grey pages.
+//
+// Every entry point routes libtiff's errors and warnings through handlers
+// bound to its own open file (no process-wide handler state): warnings go to
+// ImageMessage at level 2 and libtiff carries on; an error goes to
+// ImageMessage at level 1 and ends the entry point with -5 (the open
+// functions give null). TIFF files are used from one thread at a time.
+
+#include "images/image_list.h"
+
+#include <cstdint>
+#include <ctime>
+#include <functional>
+
+struct TiffFile;
+
+// Compression tag values this layer writes.
+inline constexpr int kTiffNoCompression = 1;
+inline constexpr int kTiffGroup4 = 4;
+inline constexpr int kTiffPackBits = 32773;
+
+// Written into the Software tag of every page.
+inline constexpr const char* kTiffSoftwareName = "VEDAL";
+
+// Asked with the automatic threshold of a grey page; returns the threshold
+// to use (the one it was given when the user cancels). Until the
+// Thresholding dialog exists, callers pass their own.
+using ThresholdPrompt = std::function<int(int initialThreshold)>;
+
+// Opens for reading (first page current) or for writing (truncating the
+// file). Null when the file cannot be opened or is not a TIFF.
+TiffFile* TiffOpenRead(const char* path);
+TiffFile* TiffOpenWrite(const char* path);
+// Closes the file, writing what is pending, and frees the record; 0 or -5.
+int TiffClose(TiffFile* file);
+
+// Reads the current page into `record` (any image it held is freed): 0, -4
+// for a page that is not 1-bit or 8-bit grey with one sample (palette and
+// colour pages included) or is larger than kImageMaxSide, -5, -1 no memory.
+// Every 1-bit record has set bit = black and every grey record 0 = black,
+// whatever the page's photometric interpretation.
+int LoadTiff(TiffFile* file, ImageRecord* record);
+// 1 when the next page became current, 0 when there is none, -5; a file
+// opened for writing gives a level-1 message and -4.
+int NextTIFFImage(TiffFile* file);
+// The Compression tag of the current page; 0 or -5.
+int TiffGetCompression(TiffFile* file, std::uint16_t* compression);
+
+// Writes the tags and rows of one page of a 1-bit or grey record with the
+// compression tag value given; 0, -4 for another type (with a level-1
+// message), -5.
+int CompressTIFF(const ImageRecord* record, TiffFile* file, int compression);
+// CompressTIFF, then closes the page's directory so that the next page
+// starts a new one; 0 or the error.
+int TiffWritePage(TiffFile* file, const ImageRecord* record, int compression);
+
+// Every page from the current one on, as read; null when any page cannot be
+// read.
+ImageList* TiffReadAll(TiffFile* file);
+// Every page as 1-bit: grey pages thresholded at ImageAutoThreshold, or at
+// what `ask` answers when it is set. Null when a page cannot be read.
+ImageList* TiffReadAllBinary(TiffFile* file, const ThresholdPrompt& ask);
+
+// The DateTime tag's text for a moment: "YYYY:MM:DD HH:MM:SS".
+void FormatTiffDateTime(const std::tm& when, char (&text)[20]);

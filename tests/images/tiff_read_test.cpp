@@ -1,0 +1,303 @@
+#include "image_test_support.h"
+#include "images/image_files.h"
+#include "images/image_memory.h"
+#include "images/image_strings.h"
+#include "images/pixel_ops.h"
+#include "support/scripted_message_box.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <tiffio.h>
+
+namespace
+{
+
+RecordPtr firstPage(const std::string& name)
+{
+    TiffFile* file = TiffOpenRead(PagePath(name).c_str());
+    EXPECT_NE(file, nullptr) << name;
+    if (file == nullptr)
+        return nullptr;
+    RecordPtr page(ImageNew());
+    EXPECT_EQ(LoadTiff(file, page.get()), kImageOk) << name;
+    TiffClose(file);
+    return page;
+}
+
+} // namespace
+
+TEST(ImageTiffRead, PagesAsOtherProgramsWriteThem)
+{
+    RecordPtr reference = firstPage("melody.tif"); // Ghostscript's Group 4 page
+    ASSERT_TRUE(reference);
+    ASSERT_EQ(StaffLineCount(reference.get()), 15) << "three staves of five lines";
+
+    struct Row {
+        const char* name;
+        const char* file;
+        bool binary;     // read with ImageLoadFileBinary
+        int code;        // compression of the first page
+        int type;        // of the first page
+        int xDpi, yDpi;  // through the dpi accessors
+        bool sameAsPage; // pixel for pixel the engraved page (thresholded when grey)
+        const char* warning = nullptr;
+    };
+    const Row rows[] = {
+        {"Group 4 by Ghostscript", "melody.tif", false, 4, kImageBinary, 300, 300, true},
+        {"uncompressed by tiffcp", "melody_none.tif", false, 1, kImageBinary, 300, 300, true},
+        {"PackBits by tiffcp", "melody_packbits.tif", false, 32773, kImageBinary, 300, 300, true},
+        {"118.11 pixels per centimetre", "melody_cm.tif", false, 4, kImageBinary, 299, 299, true},
+        {"no resolution tags", "melody_nores.tif", false, 4, kImageBinary, 200, 200, true},
+        {"1-bit min-is-black keeps its black", "melody_minisblack.tif", false, 1, kImageBinary, 300,
+         300, true},
+        {"orientation 4, rows bottom first", "melody_orient4.tif", false, 4, kImageBinary, 300, 300,
+         true},
+        {"orientation 5 read as it stands", "melody_orient5.tif", false, 4, kImageBinary, 300, 300,
+         true, "Orientation non geree: 5"},
+        {"8-bit min-is-black", "melody_grey.tif", false, 1, kImageGrey, 300, 300, false},
+        {"8-bit min-is-black made 1-bit", "melody_grey.tif", true, 1, kImageBinary, 300, 300, true},
+        {"8-bit min-is-white made 1-bit", "melody_grey_miniswhite.tif", true, 1, kImageBinary, 300,
+         300, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        MessageLog log;
+        ScriptedMessageBox box;
+        int code = 0;
+        ListPtr pages(row.binary ? ImageLoadFileBinary(PagePath(row.file).c_str(), &code, {})
+                                 : ImageLoadFile(PagePath(row.file).c_str(), &code));
+        ASSERT_TRUE(pages);
+        EXPECT_TRUE(box.Calls().empty());
+        ASSERT_EQ(ImageListCount(pages.get()), 1);
+        const ImageRecord* page = ImageListGet(pages.get(), 0);
+        EXPECT_EQ(code, row.code);
+        EXPECT_EQ(ImageGetType(page), row.type);
+        EXPECT_EQ(ImageGetXDpi(page), row.xDpi);
+        EXPECT_EQ(ImageGetYDpi(page), row.yDpi);
+        EXPECT_EQ(ImageGetBitmapInfo(page)->biXPelsPerMeter, row.xDpi * 39);
+        if (row.sameAsPage) {
+            EXPECT_EQ(DifferingPixels(page, reference.get()), 0);
+        }
+        if (row.warning != nullptr) {
+            EXPECT_TRUE(log.Has("LoadTiff", kImageMessageWarning, row.warning));
+        }
+    }
+}
+
+TEST(ImageTiffRead, GreyPagesKeepZeroBlackWhateverTheirPhotometric)
+{
+    RecordPtr reference = firstPage("melody.tif");
+    for (const char* name : {"melody_grey.tif", "melody_grey_miniswhite.tif"}) {
+        RecordPtr grey = firstPage(name);
+        ASSERT_EQ(ImageGetType(grey.get()), kImageGrey) << name;
+        long long mismatches = 0;
+        for (int y = 0; y < ImageGetHeight(grey.get()); ++y)
+            for (int x = 0; x < ImageGetWidth(grey.get()); ++x)
+                mismatches += Pixel(grey.get(), x, y) != (Pixel(reference.get(), x, y) ? 0u : 255u);
+        EXPECT_EQ(mismatches, 0) << name;
+    }
+}
+
+TEST(ImageTiffRead, AMultiPageFileGivesEveryPage)
+{
+    int code = 0;
+    ListPtr pages(ImageLoadFile(PagePath("three_pages.tif").c_str(), &code));
+    ASSERT_TRUE(pages);
+    EXPECT_EQ(code, 4);
+    ASSERT_EQ(ImageListCount(pages.get()), 3);
+    for (int i = 0; i < 3; ++i) {
+        const ImageRecord* page = ImageListGet(pages.get(), i);
+        EXPECT_EQ(ImageGetType(page), kImageBinary);
+        EXPECT_EQ(ImageGetWidth(page), 1240) << "A6 at 300 dpi";
+        EXPECT_EQ(ImageGetHeight(page), 1748);
+        EXPECT_EQ(StaffLineCount(page), 5 * (i + 1))
+            << "page " << i + 1 << " holds " << i + 1 << " staves";
+    }
+
+    // Step by step through the same file.
+    TiffFile* file = TiffOpenRead(PagePath("three_pages.tif").c_str());
+    ASSERT_NE(file, nullptr);
+    std::uint16_t compression = 0;
+    EXPECT_EQ(TiffGetCompression(file, &compression), kImageOk);
+    EXPECT_EQ(compression, 4);
+    EXPECT_EQ(NextTIFFImage(file), 1);
+    EXPECT_EQ(NextTIFFImage(file), 1);
+    ImageRecord third;
+    ASSERT_EQ(LoadTiff(file, &third), kImageOk);
+    EXPECT_EQ(StaffLineCount(&third), 15);
+    EXPECT_EQ(NextTIFFImage(file), 0);
+    EXPECT_EQ(NextTIFFImage(file), 0);
+    EXPECT_EQ(TiffClose(file), kImageOk);
+    ImageRelease(&third);
+}
+
+TEST(ImageTiffRead, PalettesAndColourAreRefused)
+{
+    struct Row {
+        const char* name;
+        const char* file;
+        const char* detail; // in the message box text
+    };
+    const Row rows[] = {
+        {"RGB", "melody_rgb.tif", "3 samples of 8 bits"},
+        {"8-bit palette", "palette8.tif", "photometric interpretation 3"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        MessageLog log;
+        ScriptedMessageBox box;
+        int code = 0;
+        EXPECT_EQ(ImageLoadFile(PagePath(row.file).c_str(), &code), nullptr);
+        EXPECT_TRUE(
+            log.Has("LoadTIFF", kImageMessageError, "Image N&B et 256 niveaux de gris seulement"));
+        ASSERT_EQ(box.Calls().size(), 1u);
+        EXPECT_EQ(box.Calls()[0].textId, IDS_IMAGE_PAGE_KIND);
+        EXPECT_NE(box.Calls()[0].Text().find(row.detail), std::string::npos)
+            << box.Calls()[0].Text();
+
+        TiffFile* file = TiffOpenRead(PagePath(row.file).c_str());
+        ImageRecord page;
+        EXPECT_EQ(LoadTiff(file, &page), kImageUnsupported);
+        EXPECT_EQ(page.m_pDib, nullptr);
+        TiffClose(file);
+    }
+}
+
+TEST(ImageTiffRead, GreyPagesAreThresholdedAutomaticallyOrAsAsked)
+{
+    // Ghostscript's anti-aliased grey rendering of the page thresholds to
+    // almost exactly its fax rendering.
+    RecordPtr reference = firstPage("melody.tif");
+    RecordPtr grey = firstPage("melody_grey_aa.tif");
+    const int automatic = ImageAutoThreshold(grey.get());
+
+    ListPtr pages(ImageLoadTiffBinary(PagePath("melody_grey_aa.tif").c_str(), {}));
+    ASSERT_TRUE(pages);
+    const ImageRecord* page = ImageListGet(pages.get(), 0);
+    EXPECT_EQ(ImageGetType(page), kImageBinary);
+    // The two renderings differ only along the edges of the ink.
+    EXPECT_GT(CoveredShare(page, reference.get(), 1), 0.999);
+    EXPECT_GT(CoveredShare(reference.get(), page, 1), 0.999);
+
+    struct Row {
+        const char* name;
+        std::function<int(int)> answer;
+        int expected; // threshold used; -1 for the automatic one
+    };
+    const Row rows[] = {
+        {"cancelled: keeps the automatic threshold", [](int initial) { return initial; }, -1},
+        {"a threshold chosen", [](int) { return 100; }, 100},
+        {"an answer past 255 is taken as 255", [](int) { return 999; }, 255},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::vector<int> asked;
+        const ThresholdPrompt ask = [&](int initial) {
+            asked.push_back(initial);
+            return row.answer(initial);
+        };
+        int code = 0;
+        ListPtr answered(ImageLoadFileBinary(PagePath("melody_grey_aa.tif").c_str(), &code, ask));
+        ASSERT_TRUE(answered);
+        EXPECT_EQ(asked, std::vector<int>{automatic});
+        RecordPtr expected(ImageNew());
+        ImageThreshold(expected.get(), grey.get(), row.expected < 0 ? automatic : row.expected);
+        EXPECT_EQ(DifferingPixels(ImageListGet(answered.get(), 0), expected.get()), 0);
+    }
+
+    std::vector<int> asked;
+    ListPtr binary(ImageLoadTiffBinary(PagePath("three_pages.tif").c_str(), [&](int t) {
+        asked.push_back(t);
+        return t;
+    }));
+    ASSERT_TRUE(binary);
+    EXPECT_TRUE(asked.empty()) << "1-bit pages ask nothing";
+    EXPECT_EQ(ImageListCount(binary.get()), 3);
+}
+
+TEST(ImageTiffRead, FilesThatAreNotTiffSayWhy)
+{
+    TempFolder folder;
+    WriteBytes(folder.File("notes.txt"), {'n', 'o', 't', 'e', 's', '\n'});
+    // A Group 4 file cut off in the middle of its page data (its directory
+    // comes first).
+    std::vector<std::uint8_t> cut = ReadBytes(PagePath("melody.tif"));
+    cut.resize(cut.size() / 2);
+    WriteBytes(folder.File("cut.tif"), cut);
+
+    struct Row {
+        const char* name;
+        std::string path;
+    };
+    const Row rows[] = {
+        {"missing file", folder.File("missing.tif")},
+        {"text file", folder.File("notes.txt")},
+        {"file cut in half", folder.File("cut.tif")},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ScriptedMessageBox box;
+        int code = 0;
+        EXPECT_EQ(ImageLoadFile(row.path.c_str(), &code), nullptr);
+        ASSERT_EQ(box.Calls().size(), 1u);
+        EXPECT_EQ(box.Calls()[0].textId, IDS_IMAGE_TIFF_UNREADABLE);
+        EXPECT_EQ(box.Calls()[0].args.at(0), row.path);
+        EXPECT_FALSE(box.Calls()[0].args.at(1).empty()) << "libtiff's own reason";
+    }
+    TiffFile* file = TiffOpenRead(folder.File("cut.tif").c_str());
+    ASSERT_NE(file, nullptr) << "the header is intact";
+    ImageRecord page;
+    EXPECT_EQ(LoadTiff(file, &page), kImageTiffError);
+    EXPECT_EQ(page.m_pDib, nullptr);
+    TiffClose(file);
+}
+
+TEST(ImageTiffRead, PagesBeyond32767PixelsAreRefused)
+{
+    TempFolder folder;
+    const std::string path = folder.File("wide.tif");
+    std::filesystem::copy_file(PagePath("melody_none.tif"), path);
+    const ToolResult set = RunTool("tiffset -s ImageWidth 40000 " + Quoted(path));
+    ASSERT_EQ(set.status, 0) << set.output;
+
+    ScriptedMessageBox box;
+    int code = 0;
+    EXPECT_EQ(ImageLoadFile(path.c_str(), &code), nullptr);
+    ASSERT_EQ(box.Calls().size(), 1u);
+    EXPECT_EQ(box.Calls()[0].textId, IDS_IMAGE_PAGE_TOO_LARGE);
+    EXPECT_NE(box.Calls()[0].Text().find("40000 x 1748"), std::string::npos)
+        << box.Calls()[0].Text();
+}
+
+TEST(ImageTiffRead, RunningOutOfMemoryFailsTheRead)
+{
+    ScriptedMessageBox box;
+    ImageSetAllocFailure([](std::size_t bytes) { return bytes > 100000; });
+    int code = 0;
+    ListPtr pages(ImageLoadFile(PagePath("three_pages.tif").c_str(), &code));
+    ImageSetAllocFailure({});
+    EXPECT_FALSE(pages);
+    ASSERT_EQ(box.Calls().size(), 1u);
+    EXPECT_EQ(box.Calls()[0].textId, IDS_IMAGE_NO_MEMORY_READ);
+}
+
+TEST(ImageTiffRead, ErrorsStayWithTheFileThatMadeThem)
+{
+    // libtiff's process-wide handlers never hear of our files' errors.
+    static int globalErrors = 0;
+    const TIFFErrorHandler previous =
+        TIFFSetErrorHandler([](const char*, const char*, va_list) { ++globalErrors; });
+    TempFolder folder;
+    WriteBytes(folder.File("notes.txt"), {'x', 'y', 'z', 'w', '1', '2', '3', '4'});
+    EXPECT_EQ(TiffOpenRead(folder.File("notes.txt").c_str()), nullptr);
+    EXPECT_EQ(TiffOpenRead(folder.File("missing.tif").c_str()), nullptr);
+    TIFFSetErrorHandler(previous);
+    EXPECT_EQ(globalErrors, 0);
+
+    MessageLog log;
+    TiffFile* file = TiffOpenWrite(folder.File("out.tif").c_str());
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(NextTIFFImage(file), kImageUnsupported);
+    EXPECT_TRUE(log.Has("NextTIFFImage", kImageMessageError, "fichier TIFF pas en lecture"));
+    EXPECT_EQ(TiffClose(file), kImageOk);
+}
