@@ -1,0 +1,78 @@
+#include "edit_score.h"
+
+#include "store/score_header.h"
+#include "store/undo_journal.h"
+
+#include <algorithm>
+
+PlayedNoteQueue::PlayedNoteQueue()
+{
+    for (auto& row : m_anSlots)
+        std::fill(std::begin(row), std::end(row), -1);
+}
+
+CEditScore::CEditScore(ScoreHeader* header, ScoreContext* context) : CScoreCore(header, context)
+{
+    // An empty chord diagram to start new ones from.
+    StampObjectType(&m_DefaultChord, OT_GUCH);
+}
+
+bool CEditScore::HasPendingEdit() const
+{
+    return m_nDragIndex != -1 || !m_aPendingTexts.empty();
+}
+
+void CEditScore::BeginEdit(int kind)
+{
+    if (HasPendingEdit())
+        return;
+    m_nPendingEdit = 0;
+    SetCurrentScoreHeader(m_pHeader);
+    switch (kind) {
+    case UA_SCORE:
+        m_nPendingEdit = kind;
+        JournalScoreSnapshot(m_pHeader);
+        break;
+    case UA_SYSTEM_GROUP:
+    case UA_STAVE_GROUP:
+    case UA_STAVE:
+        m_nPendingEdit = kind;
+        SetUndoGate(m_pHeader, 1);
+        JournalEdit(m_pHeader, kind);
+        SetUndoGate(m_pHeader, 0);
+        break;
+    default:
+        break;
+    }
+}
+
+void CEditScore::EndEdit(bool commit)
+{
+    if (HasPendingEdit() || m_nPendingEdit == 0)
+        return;
+    SetCurrentScoreHeader(m_pHeader);
+    if (!commit) {
+        CancelJournalEntry(m_pHeader);
+        m_nPendingEdit = 0;
+        return;
+    }
+    switch (m_nPendingEdit) {
+    case UA_SYSTEM_GROUP:
+    case UA_STAVE_GROUP:
+        SetUndoGate(m_pHeader, 1);
+        JournalStaveOrSystem(m_pHeader, m_nPendingEdit);
+        SetUndoGate(m_pHeader, 0);
+        break;
+    case UA_SCORE:
+        JournalScoreSnapshot(m_pHeader);
+        break;
+    case UA_STAVE:
+        SetUndoGate(m_pHeader, 1);
+        JournalCurrentStave(m_pHeader);
+        SetUndoGate(m_pHeader, 0);
+        break;
+    default:
+        break;
+    }
+    m_nPendingEdit = 0;
+}

@@ -1,0 +1,41 @@
+#pragma once
+// What a score object asks of its graphical tempo and velocity controllers:
+// the data buffer that holds their points and the manager of their windows.
+// The playback subsystem installs a factory that makes them; without one a
+// score has none, and every operation that would use them does nothing.
+
+#include "store/score_tree.h"
+
+#include <functional>
+#include <memory>
+
+class CScoreCore;
+
+class IScoreControllers
+{
+public:
+    virtual ~IScoreControllers() = default;
+    // Binds the data buffer to the score's controller data, rebuilding the
+    // points from it when asked.
+    virtual void AttachDocument(CScoreCore& score, bool rebuild) = 0;
+    // Lets the manager refresh layout and curves; true when something changed.
+    virtual bool UpdateControllers() = 0;
+    virtual bool HasPoints() const = 0;
+    virtual void ClearPoints() = 0;
+    // Writes the points back into the score's controller data block.
+    virtual void PackPoints() = 0;
+    // Rescales the tempo points; true when anything changed.
+    virtual bool ScalePoints(double factor) = 0;
+    // Passes the colour and curve settings on to the manager.
+    virtual void ApplySettings() = 0;
+    // Redraws the curves of one staff.
+    virtual void InvalidateControllers(ScorePos position) = 0;
+    // Updates each controller window of a score; true when one changed.
+    virtual bool UpdateWindows(CScoreCore& score, int first, int second) = 0;
+};
+
+using ScoreControllersFactory = std::function<std::unique_ptr<IScoreControllers>(CScoreCore&)>;
+
+// Installs the factory (an empty one removes it) and returns the previous one.
+ScoreControllersFactory SetScoreControllersFactory(ScoreControllersFactory factory);
+std::unique_ptr<IScoreControllers> MakeScoreControllers(CScoreCore& score);

@@ -1,0 +1,107 @@
+#include "score_core.h"
+
+#include "store/score_header.h"
+#include "store/tree_insert.h"
+
+namespace
+{
+
+constexpr int kLevelCodes[] = {SL_SCORE, SL_SCOREPART, SL_PAGE, SL_SYSTEM, SL_STAVE};
+
+} // namespace
+
+int LevelCodeIndex(int code)
+{
+    for (int i = 0; i < 5; ++i)
+        if (kLevelCodes[i] == code)
+            return i;
+    return -1;
+}
+
+int LevelCodeAt(int index)
+{
+    return index >= 0 && index < 5 ? kLevelCodes[index] : 0;
+}
+
+CScoreCore::CScoreCore(ScoreHeader* header, ScoreContext* context)
+    : m_pHeader(header), m_pContext(context), m_pControllers(MakeScoreControllers(*this))
+{
+    ApplyControllerSettings();
+}
+
+CScoreCore::~CScoreCore()
+{
+    if (m_pControllers)
+        m_pControllers->UpdateControllers();
+}
+
+ScoreContext* CScoreCore::current() const
+{
+    SetCurrentScoreHeader(m_pHeader);
+    return m_pContext;
+}
+
+ScoreContext* CScoreCore::GetContext() const
+{
+    return current();
+}
+
+void CScoreCore::AttachContext(ScoreContext* context)
+{
+    SetCurrentScoreHeader(m_pHeader);
+    m_pContext = context;
+}
+
+int CScoreCore::ClearControllerData()
+{
+    if (m_pControllers && m_pControllers->HasPoints())
+        m_pControllers->ClearPoints();
+    FreeControllerData(current());
+    return 1;
+}
+
+bool CScoreCore::ScaleControllerData(double factor)
+{
+    if (!m_pControllers)
+        return false;
+    m_pControllers->AttachDocument(*this, false);
+    if (!m_pControllers->HasPoints() || !m_pControllers->ScalePoints(factor))
+        return false;
+    m_pControllers->PackPoints();
+    return true;
+}
+
+void CScoreCore::RefreshControllers(bool rebind)
+{
+    if (!m_pControllers)
+        return;
+    if (rebind)
+        m_pControllers->AttachDocument(*this, true);
+    m_pControllers->UpdateControllers();
+}
+
+void CScoreCore::ApplyControllerSettings()
+{
+    if (!m_pControllers)
+        return;
+    m_pControllers->AttachDocument(*this, true);
+    m_pControllers->UpdateControllers();
+    m_pControllers->ApplySettings();
+}
+
+void CScoreCore::SetControllerPosition(int cursor)
+{
+    if (m_pControllers)
+        m_pControllers->InvalidateControllers(GetScorePos(cursor));
+}
+
+bool CScoreCore::UpdateControllerWindows(CScoreCore* score, int first, int second)
+{
+    return m_pControllers && m_pControllers->UpdateWindows(score ? *score : *this, first, second);
+}
+
+void CScoreCore::refreshAfterStructure(int result)
+{
+    if (result != 0)
+        RefreshControllers(true);
+}

@@ -1,0 +1,149 @@
+#pragma once
+// CScoreCore: the part of a score object that every operation on the store
+// needs — the document's header, the version that is the score, the score
+// part shown, the text styles and the graphical controllers.
+//
+// Every method that calls the store first makes this object's header the
+// current one, so that store calls that reach the MIDI binding or work on
+// "the current score" find this score.
+
+#include "store/score_tree.h"
+#include "store/stave_block.h"
+#include "store/text_styles.h"
+#include "vovdoc/score_controllers.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+// The measures the Error Check flagged, drawn over the staves.
+struct ErrorCheckMarks {
+    std::vector<std::uint32_t> m_aMeasures;
+    std::uint8_t m_bShow = 0;
+};
+
+// Level codes in the order dialogs offer them: score, score part, page,
+// system, stave.
+int LevelCodeIndex(int code); // -1 when `code` is no level code
+int LevelCodeAt(int index);   // 0 outside 0..4
+
+// Changed-level bits of a selection by position.
+inline constexpr int kPosScorePart = 0x20;
+inline constexpr int kPosPage = 0x40;
+inline constexpr int kPosSystem = 0x80;
+inline constexpr int kPosStave = 0x100;
+inline constexpr int kPosRefused = 0x8000;
+
+class CScoreCore
+{
+public:
+    CScoreCore(ScoreHeader* header, ScoreContext* context);
+    ~CScoreCore();
+    CScoreCore(const CScoreCore&) = delete;
+    CScoreCore& operator=(const CScoreCore&) = delete;
+
+    ScoreHeader* GetHeader() const { return m_pHeader; }
+    // Makes the header current and returns the score's version.
+    ScoreContext* GetContext() const;
+    // Gives the object another version of the same score.
+    void AttachContext(ScoreContext* context);
+
+    // ---- Graphical controllers -------------------------------------------------
+    IScoreControllers* GetControllers() const { return m_pControllers.get(); }
+    int ClearControllerData();
+    bool ScaleControllerData(double factor);
+    void RefreshControllers(bool rebind);
+    void ApplyControllerSettings();
+    // Redraws the controllers of the cursor's staff.
+    void SetControllerPosition(int cursor);
+    bool UpdateControllerWindows(CScoreCore* score, int first, int second);
+
+    // ---- Store forwarders ------------------------------------------------------
+    int SelectScorePart(int cursor, int index);
+    int SelectPage(int cursor, int index);
+    int SelectSystem(int cursor, int index);
+    int SelectStave(int cursor, int index);
+    // 16 unselects the score part, 32 the page, 64 the system, 128 the stave;
+    // any other level does nothing and returns 0.
+    int UnselectToLevel(int cursor, int level);
+    int GetScorePartIndex(int cursor) const;
+    int GetPageIndex(int cursor) const;
+    int GetSystemIndex(int cursor) const;
+    int GetStaveIndex(int cursor) const;
+    int GetScorePartCount() const;
+    int GetPageCount(int cursor) const;
+    int GetSystemCount(int cursor) const;
+    int GetStaveCount(int cursor) const;
+    int IsLastSystem(int cursor) const;
+
+    int InsertScorePart(int where, const char* name, const char* shortName);
+    int DeleteScorePart();
+    int DeleteSystem();
+    int InsertSystem(int where, const SRect* rect);
+    int InsertStave(int where, const SRect* rect);
+    int ApplyStaffTable(SystemStaffTable* table, int level);
+    int SetPageFormatAtLevel(const PageFormat& format, int level);
+
+    int GetSystemRect(int cursor, SRect& rect) const;
+    int GetStaveRect(int cursor, SRect& rect) const;
+    SPoint GetStaveOrigin(int cursor) const;
+    void SetSystemRect(int cursor, const SRect& rect);
+    void SetStaveRect(int cursor, const SRect& rect);
+
+    SystemStaffTable* GetStaffTable(int cursor) const;
+    SystemStaffTable* GetMasterStaffTable(int cursor) const;
+    InstrumentTemplateTable* GetInstrumentTemplates() const;
+    StaffTypeTable* GetStaffTypes() const;
+    int GetStaffEntryPart(int cursor, int n) const;
+    int FindStaffEntryOfPart(int cursor, int part) const;
+    int SelectStaveOfPart(int cursor, int part);
+    StaveHeader* GetStaveHeader(int cursor) const;
+    ScorePage* GetPageNode(int cursor) const;
+    int IsScorePartSelected(int cursor) const;
+    int HasScorePartName(int cursor) const;
+    int SetPageTag(int cursor, int tag);
+    int GoToObject(int cursor, int offset);
+    int GetObjectOffset(int cursor) const;
+    // Writes cursor 0's iteration record of its stave.
+    int SetStaveIterator(int prevChord, int chord, int stem, int note, int prevObject, int offset);
+
+    // ---- Navigation by score position ------------------------------------------
+    ScorePos GetScorePos(int cursor) const;
+    ScorePos GetTaggedScorePos(int cursor) const;
+    int UnpackScorePos(int* scorePart, int* page, int* system, int* stave, ScorePos position,
+                       int cursor);
+    int CheckScorePos(ScorePos position, int cursor);
+    int SelectScorePos(int cursor, ScorePos position);
+    int ComparePos(int cursor, ScorePos position) const;
+    int CopyCursorPosition(int destination, int source, int depth);
+    int CompareCursorPositions(int a, int b, int depth) const;
+    int StepScorePosBack(ScorePos position, ScorePos* out, bool matchPart, int cursor);
+    int StepScorePosForward(ScorePos position, ScorePos* out, bool matchPart, int cursor);
+    int GetStaffBand(int cursor, SRect& staff, SRect& band);
+    int CountScorePartSystems(int cursor);
+    int HasPageImages(int cursor);
+    int SelectWholeScorePart(int cursor, bool set);
+    int ToDisplayMeasureNumber(int measure) const;
+    int FromDisplayMeasureNumber(int measure) const;
+
+    // ---- State ------------------------------------------------------------------
+    std::uint32_t m_dwPlayPos = 0;
+    int m_nScorePart = 0;
+    std::uint16_t m_nNextGroupId = 1;
+    CTextStyleTable m_TextStyles;
+    ErrorCheckMarks m_ErrorMarks;
+    int m_nPendingEdit = 0;
+    int m_bPreviewDraw = 0;
+
+protected:
+    ScoreHeader* m_pHeader;
+    ScoreContext* m_pContext;
+
+private:
+    // Makes the header current; every store call goes through it.
+    ScoreContext* current() const;
+    void refreshAfterStructure(int result);
+    int stepScorePos(ScorePos position, ScorePos* out, bool matchPart, int cursor, bool forward);
+
+    std::unique_ptr<IScoreControllers> m_pControllers;
+};

@@ -1,0 +1,26 @@
+#pragma once
+// CScore: the score object of a VOV document — the editing score plus the
+// auto-save counters and the version of the file read into it.
+
+#include "vovdoc/edit_score.h"
+
+#include <cstdint>
+#include <string>
+
+// The program-wide auto-save file; a closing score deletes it.
+std::string& AutoSaveFilePath();
+
+// Minutes of a monotonic clock: differences are what counts, and they never
+// wrap.
+std::uint32_t MinutesNow();
+
+class CScore : public CEditScore
+{
+public:
+    CScore(ScoreHeader* header, ScoreContext* context);
+    ~CScore();
+
+    std::uint32_t m_dwAutoSaveMinute;
+    std::uint32_t m_nChangesSinceAutoSave = 0;
+    std::uint16_t m_nFileVersion = 0;
+};

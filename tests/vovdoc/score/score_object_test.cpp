@@ -1,0 +1,142 @@
+#include "store/object_stream.h"
+#include "store/score_access.h"
+#include "store/score_cursor.h"
+#include "store/score_header.h"
+#include "support/recording_midi_link.h"
+#include "support/score_fixture.h"
+#include "vovdoc/score_object.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace
+{
+
+// Controllers that record what the score object asks of them.
+struct RecordingControllers : IScoreControllers {
+    std::vector<std::string>& log;
+    explicit RecordingControllers(std::vector<std::string>& calls) : log(calls) {}
+    void AttachDocument(CScoreCore&, bool rebuild) override
+    {
+        log.push_back(rebuild ? "attach+rebuild" : "attach");
+    }
+    bool UpdateControllers() override
+    {
+        log.push_back("update");
+        return false;
+    }
+    bool HasPoints() const override { return true; }
+    void ClearPoints() override { log.push_back("clear"); }
+    void PackPoints() override { log.push_back("pack"); }
+    bool ScalePoints(double) override
+    {
+        log.push_back("scale");
+        return true;
+    }
+    void ApplySettings() override { log.push_back("settings"); }
+    void InvalidateControllers(ScorePos) override { log.push_back("invalidate"); }
+    bool UpdateWindows(CScoreCore&, int, int) override { return true; }
+};
+
+} // namespace
+
+TEST(ScoreObject, ANewScoreStartsClean)
+{
+    TestScore store;
+    CScore score(store.header, store.context);
+    EXPECT_EQ(score.m_nNextGroupId, 1);
+    EXPECT_EQ(score.m_nScorePart, 0);
+    EXPECT_EQ(score.m_nPendingEdit, 0);
+    EXPECT_EQ(score.m_bPreviewDraw, 0);
+    EXPECT_EQ(score.m_nFileVersion, 0);
+    EXPECT_EQ(score.m_nChangesSinceAutoSave, 0u);
+    EXPECT_EQ(score.m_TextStyles.GetCount(), 5);
+    EXPECT_EQ(score.m_nDragIndex, -1);
+    EXPECT_EQ(score.m_nVoiceSelect, 1);
+    EXPECT_EQ(score.m_PlayedNotes.m_anSlots[31][35], -1);
+    EXPECT_TRUE(HasTag(&score.m_DefaultChord, "guch"));
+    EXPECT_EQ(score.GetControllers(), nullptr) << "no controllers without their subsystem";
+}
+
+TEST(ScoreObject, AWorkingCoreLeavesTheDocumentsScoreAlone)
+{
+    TestScore store({.staves = 2});
+    {
+        CScoreCore working(store.header, nullptr);
+        working.AttachContext(store.context);
+        ASSERT_EQ(working.SelectScorePart(1, 0), SL_SCOREPART);
+    }
+    EXPECT_EQ(GetActiveScoreContext(store.header), store.context);
+    EXPECT_TRUE(store.SelectStave(0, 0, 0, 0, 1));
+}
+
+TEST(ScoreObject, ClosingAScoreDeletesTheAutoSaveFile)
+{
+    TestScore store;
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / "orvanta-score-object-autosave.vov";
+    AutoSaveFilePath() = file.string();
+    {
+        CScore score(store.header, store.context);
+    } // no file yet: nothing to say
+    std::ofstream(file) << "x";
+    {
+        CScore score(store.header, store.context);
+    }
+    EXPECT_FALSE(std::filesystem::exists(file));
+    AutoSaveFilePath().clear();
+}
+
+TEST(ScoreObject, TwoOpenScoresNeverTouchEachOther)
+{
+    RecordingMidiLink link;
+    TestScore first({.staves = 1});
+    TestScore second({.staves = 1});
+    CScore a(first.header, first.context);
+    CScore b(second.header, second.context);
+    link.m_aEvents.clear();
+
+    for (CScore* score : {&a, &b, &a, &b}) {
+        ASSERT_EQ(score->SelectScorePart(0, 0), SL_SCOREPART);
+        ASSERT_EQ(score->SelectPage(0, 0), SL_PAGE);
+        ASSERT_EQ(score->SelectSystem(0, 0), SL_SYSTEM);
+        ASSERT_EQ(score->InsertStave(0, nullptr), 1);
+        EXPECT_EQ(GetCurrentScoreHeader(), score->GetHeader());
+    }
+    ASSERT_EQ(link.m_aEvents.size(), 8u);
+    for (std::size_t i = 0; i < link.m_aEvents.size(); ++i) {
+        const RecordingMidiLink::Call& call = link.m_aEvents[i];
+        EXPECT_EQ(call.header, (i / 2) % 2 == 0 ? first.header : second.header) << i;
+        EXPECT_EQ(call.context, (i / 2) % 2 == 0 ? first.context : second.context) << i;
+    }
+    EXPECT_EQ(a.GetStaveCount(0), 3);
+    EXPECT_EQ(b.GetStaveCount(0), 3);
+}
+
+TEST(ScoreObject, ControllersAreAskedThroughTheirSeam)
+{
+    std::vector<std::string> calls;
+    const ScoreControllersFactory previous = SetScoreControllersFactory(
+        [&calls](CScoreCore&) { return std::make_unique<RecordingControllers>(calls); });
+    TestScore store({.systems = 0});
+    {
+        CScore score(store.header, store.context);
+        EXPECT_EQ(calls, (std::vector<std::string>{"attach+rebuild", "update", "settings"}));
+        calls.clear();
+        score.SelectScorePart(0, 0);
+        EXPECT_EQ(score.InsertSystem(0x7FFF, nullptr), 0) << "cursor 0 is not on a page";
+        EXPECT_TRUE(calls.empty()) << "a refused structural call refreshes nothing";
+        score.SelectPage(0, 0);
+        EXPECT_EQ(score.InsertSystem(0, nullptr), 1);
+        EXPECT_EQ(calls, (std::vector<std::string>{"attach+rebuild", "update"}));
+        calls.clear();
+        EXPECT_TRUE(score.ScaleControllerData(0.5));
+        EXPECT_EQ(calls, (std::vector<std::string>{"attach", "scale", "pack"}));
+        calls.clear();
+    }
+    EXPECT_EQ(calls, (std::vector<std::string>{"update"})) << "one last update when it goes";
+    SetScoreControllersFactory(previous);
+}
