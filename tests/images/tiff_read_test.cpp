@@ -48,6 +48,9 @@ TEST(ImageTiffRead, PagesAsOtherProgramsWriteThem)
         {"PackBits by tiffcp", "melody_packbits.tif", false, 32773, kImageBinary, 300, 300, true},
         {"118.11 pixels per centimetre", "melody_cm.tif", false, 4, kImageBinary, 299, 299, true},
         {"no resolution tags", "melody_nores.tif", false, 4, kImageBinary, 200, 200, true},
+        // Without a unit the page is taken as 4 inches wide (1240 / 4 = 310
+        // dpi vertically), horizontally in the ratio of the two tags.
+        {"600 by 300 without a unit", "melody_nounit.tif", false, 4, kImageBinary, 620, 310, true},
         {"1-bit min-is-black keeps its black", "melody_minisblack.tif", false, 1, kImageBinary, 300,
          300, true},
         {"orientation 4, rows bottom first", "melody_orient4.tif", false, 4, kImageBinary, 300, 300,
@@ -139,8 +142,9 @@ TEST(ImageTiffRead, PalettesAndColourAreRefused)
         const char* detail; // in the message box text
     };
     const Row rows[] = {
-        {"RGB", "melody_rgb.tif", "3 samples of 8 bits"},
+        {"RGB", "melody_rgb.tif", "samples per pixel 3, bits per sample 8"},
         {"8-bit palette", "palette8.tif", "photometric interpretation 3"},
+        {"16-bit grey", "grey16bit.tif", "samples per pixel 1, bits per sample 16"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -233,6 +237,7 @@ TEST(ImageTiffRead, FilesThatAreNotTiffSayWhy)
         {"missing file", folder.File("missing.tif")},
         {"text file", folder.File("notes.txt")},
         {"file cut in half", folder.File("cut.tif")},
+        {"tiles instead of strips", PagePath("melody_tiled.tif")},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

@@ -42,6 +42,13 @@ tiffcp -c g4 melody.tif melody_nores.tif
 tiffset -u XResolution melody_nores.tif
 tiffset -u YResolution melody_nores.tif
 tiffset -u ResolutionUnit melody_nores.tif
+# Resolutions without an absolute unit: only their ratio counts.
+tiffcp -c g4 melody.tif melody_nounit.tif
+tiffset -s ResolutionUnit 1 melody_nounit.tif
+tiffset -s XResolution 600 melody_nounit.tif
+# Tiles instead of strips, and 16-bit grey: neither is a page we read.
+tiffcp -c none -t -w 256 -l 256 melody_none.tif melody_tiled.tif
+convert melody.tif -crop 200x100+0+0 +repage -depth 16 -type Grayscale -compress none grey16bit.tif
 # 1-bit min-is-black.
 convert melody.tif -define quantum:polarity=min-is-black -compress none melody_minisblack.tif
 # Rows stored bottom first and marked so (orientation 4), and an orientation
