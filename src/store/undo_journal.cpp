@@ -185,45 +185,56 @@ int actionAfterOldest(ScoreHeader* h)
     return after(h->m_Actions.m_nCurrent, h->m_Actions.m_nOldest, kActionRing);
 }
 
+// A new newest entry after the current one, which becomes current too.
+void pushNewest(RingIndices& ring, int size)
+{
+    ring.m_nCurrent = ring.m_nNewest = static_cast<std::int16_t>(stepUp(ring.m_nCurrent, size));
+}
+
+// Forgets the newest entry; a current index past it follows it back.
+void popNewest(RingIndices& ring, int size)
+{
+    ring.m_nNewest = static_cast<std::int16_t>(stepDown(ring.m_nNewest, size));
+    if (after(ring.m_nCurrent, ring.m_nOldest, size) > after(ring.m_nNewest, ring.m_nOldest, size))
+        ring.m_nCurrent = ring.m_nNewest;
+}
+
+// Moves a ring's current index by one step.
+void moveCurrent(RingIndices& ring, int size, int by)
+{
+    ring.m_nCurrent = static_cast<std::int16_t>((ring.m_nCurrent + size + by) % size);
+}
 void snapshotBack(ScoreHeader* h)
 {
-    h->m_Snapshots.m_nCurrent =
-        static_cast<std::int16_t>(stepDown(h->m_Snapshots.m_nCurrent, kSnapshotRing));
+    moveCurrent(h->m_Snapshots, kSnapshotRing, -1);
 }
 void snapshotForward(ScoreHeader* h)
 {
-    h->m_Snapshots.m_nCurrent =
-        static_cast<std::int16_t>(stepUp(h->m_Snapshots.m_nCurrent, kSnapshotRing));
+    moveCurrent(h->m_Snapshots, kSnapshotRing, 1);
 }
 void actionBack(ScoreHeader* h)
 {
-    h->m_Actions.m_nCurrent =
-        static_cast<std::int16_t>(stepDown(h->m_Actions.m_nCurrent, kActionRing));
+    moveCurrent(h->m_Actions, kActionRing, -1);
 }
 void actionForward(ScoreHeader* h)
 {
-    h->m_Actions.m_nCurrent =
-        static_cast<std::int16_t>(stepUp(h->m_Actions.m_nCurrent, kActionRing));
+    moveCurrent(h->m_Actions, kActionRing, 1);
 }
 void cursorSetBack(ScoreHeader* h)
 {
-    h->m_CursorSets.m_nCurrent =
-        static_cast<std::int16_t>(stepDown(h->m_CursorSets.m_nCurrent, kCursorSetRing));
+    moveCurrent(h->m_CursorSets, kCursorSetRing, -1);
 }
 void cursorSetForward(ScoreHeader* h)
 {
-    h->m_CursorSets.m_nCurrent =
-        static_cast<std::int16_t>(stepUp(h->m_CursorSets.m_nCurrent, kCursorSetRing));
+    moveCurrent(h->m_CursorSets, kCursorSetRing, 1);
 }
 void tempBack(ScoreHeader* h)
 {
-    h->m_TempFiles.m_nCurrent =
-        static_cast<std::int16_t>(stepDown(h->m_TempFiles.m_nCurrent, kTempFileRing));
+    moveCurrent(h->m_TempFiles, kTempFileRing, -1);
 }
 void tempForward(ScoreHeader* h)
 {
-    h->m_TempFiles.m_nCurrent =
-        static_cast<std::int16_t>(stepUp(h->m_TempFiles.m_nCurrent, kTempFileRing));
+    moveCurrent(h->m_TempFiles, kTempFileRing, 1);
 }
 
 // Writes back the bracketed group that ends at the current entry (a marker),
@@ -451,8 +462,7 @@ int InitUndoBaseline(ScoreHeader* h)
             break;
     RingIndices& temp = h->m_TempFiles;
     SaveStavesOfContext(context, h->m_aszTempFiles[temp.m_nCurrent]);
-    temp.m_nCurrent = temp.m_nNewest =
-        static_cast<std::int16_t>(stepUp(temp.m_nCurrent, kTempFileRing));
+    pushNewest(temp, kTempFileRing);
     SaveStavesOfContext(context, h->m_aszTempFiles[temp.m_nCurrent]);
     h->m_nCanUndo = h->m_nCanRedo = 0;
 
@@ -510,11 +520,9 @@ int JournalScoreSnapshot(ScoreHeader* h)
         if (!dropOldest(h))
             return 0;
     }
-    temp.m_nCurrent = temp.m_nNewest =
-        static_cast<std::int16_t>(stepUp(temp.m_nCurrent, kTempFileRing));
+    pushNewest(temp, kTempFileRing);
     if (SaveStavesOfContext(active(h), h->m_aszTempFiles[temp.m_nCurrent]) == 0) {
-        temp.m_nCurrent = temp.m_nNewest =
-            static_cast<std::int16_t>(stepDown(temp.m_nCurrent, kTempFileRing));
+        popNewest(temp, kTempFileRing);
         return 0;
     }
     appendAction(h, UA_SCORE);
@@ -538,8 +546,7 @@ int JournalStave(ScoreHeader* h, HBLOCK stave)
         ReportStoreAllocationFailure();
         return 0;
     }
-    snaps.m_nCurrent = snaps.m_nNewest =
-        static_cast<std::int16_t>(stepUp(snaps.m_nCurrent, kSnapshotRing));
+    pushNewest(snaps, kSnapshotRing);
     freeSnapshot(h, snaps.m_nCurrent);
     h->m_ahSnapshots[snaps.m_nCurrent] = copy;
     h->m_anSnapshotSlots[snaps.m_nCurrent] = h->m_nActiveSlot;
@@ -618,8 +625,7 @@ int JournalEdit(ScoreHeader* h, int code)
     } else if (JournalStaveOrSystem(h, code) <= 0) {
         return 0;
     }
-    sets.m_nCurrent = sets.m_nNewest =
-        static_cast<std::int16_t>(stepUp(sets.m_nCurrent, kCursorSetRing));
+    pushNewest(sets, kCursorSetRing);
     std::memset(h->m_aCursorSets[sets.m_nCurrent], 0, sizeof h->m_aCursorSets[sets.m_nCurrent]);
     for (int cursor = 0; cursor < 3; ++cursor)
         h->m_aCursorSets[sets.m_nCurrent][cursor] = context->m_aCursors[cursor];
@@ -636,11 +642,9 @@ void CancelJournalEntry(ScoreHeader* h)
     if (code == UA_SCORE) {
         RingIndices& temp = h->m_TempFiles;
         DeleteStaveFile(h->m_aszTempFiles[temp.m_nNewest]);
-        temp.m_nCurrent = temp.m_nNewest =
-            static_cast<std::int16_t>(stepDown(temp.m_nNewest, kTempFileRing));
+        popNewest(temp, kTempFileRing);
         action(h, h->m_Actions.m_nNewest) = 0;
-        h->m_Actions.m_nCurrent = h->m_Actions.m_nNewest =
-            static_cast<std::int16_t>(stepDown(h->m_Actions.m_nNewest, kActionRing));
+        popNewest(h->m_Actions, kActionRing);
     } else if (code == UA_CURSORS) {
         DropNewestUndo(h);
         const int groups = groupsPerSide(action(h, h->m_Actions.m_nNewest));
@@ -910,10 +914,7 @@ int DropNewestUndo(ScoreHeader* h)
     auto dropNewestTemp = [h] {
         RingIndices& temp = h->m_TempFiles;
         DeleteStaveFile(h->m_aszTempFiles[temp.m_nNewest]);
-        temp.m_nNewest = static_cast<std::int16_t>(stepDown(temp.m_nNewest, kTempFileRing));
-        if (after(temp.m_nCurrent, temp.m_nOldest, kTempFileRing) >
-            after(temp.m_nNewest, temp.m_nOldest, kTempFileRing))
-            temp.m_nCurrent = temp.m_nNewest;
+        popNewest(temp, kTempFileRing);
     };
     switch (action(h, entry)) {
     case UA_VERSION:
@@ -936,30 +937,20 @@ int DropNewestUndo(ScoreHeader* h)
     case UA_CURSORS: {
         RingIndices& sets = h->m_CursorSets;
         std::memset(h->m_aCursorSets[sets.m_nNewest], 0, sizeof h->m_aCursorSets[sets.m_nNewest]);
-        sets.m_nNewest = static_cast<std::int16_t>(stepDown(sets.m_nNewest, kCursorSetRing));
-        if (after(sets.m_nCurrent, sets.m_nOldest, kCursorSetRing) >
-            after(sets.m_nNewest, sets.m_nOldest, kCursorSetRing))
-            sets.m_nCurrent = sets.m_nNewest;
+        popNewest(sets, kCursorSetRing);
         break;
     }
     case UA_STAVE: {
         RingIndices& snaps = h->m_Snapshots;
         freeSnapshot(h, snaps.m_nNewest);
-        snaps.m_nNewest = static_cast<std::int16_t>(stepDown(snaps.m_nNewest, kSnapshotRing));
-        if (after(snaps.m_nCurrent, snaps.m_nOldest, kSnapshotRing) >
-            after(snaps.m_nNewest, snaps.m_nOldest, kSnapshotRing))
-            snaps.m_nCurrent = snaps.m_nNewest;
+        popNewest(snaps, kSnapshotRing);
         break;
     }
     default:
         break;
     }
     action(h, h->m_Actions.m_nNewest) = 0;
-    h->m_Actions.m_nNewest =
-        static_cast<std::int16_t>(stepDown(h->m_Actions.m_nNewest, kActionRing));
-    if (after(h->m_Actions.m_nCurrent, h->m_Actions.m_nOldest, kActionRing) >
-        after(h->m_Actions.m_nNewest, h->m_Actions.m_nOldest, kActionRing))
-        h->m_Actions.m_nCurrent = h->m_Actions.m_nNewest;
+    popNewest(h->m_Actions, kActionRing);
     h->m_wJournalFlags &= ~kJournalDroppingNewest;
     recompute(h);
     return 1;

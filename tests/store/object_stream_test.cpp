@@ -283,6 +283,7 @@ TEST(ObjectStream, ChordStemAndNoteBookkeeping)
     const int clef = addBeforeEnd(score.context, 0, OT_CLEF, 200, 220);
     auto* chordRecord = reinterpret_cast<ChordRecord*>(GetObjectStream(score.context, 0) + chord);
     chordRecord->m_bStems = 1;
+    reinterpret_cast<StemRecord*>(GetObjectStream(score.context, 0) + stem)->m_bShape = 0x10; // one head
 
     EXPECT_EQ(SetChordStemNote(score.context, 0, chord, stem, note), chord);
     EXPECT_EQ(GetCurrentChord(score.context, 0), chord);
