@@ -3,6 +3,7 @@
 #include "images/image_memory.h"
 #include "images/image_message.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
@@ -295,6 +296,16 @@ int inverseTurn(ImageRecord* destination, const ImageRecord* source, double radi
 
 // --- three-shear rotation -------------------------------------------------
 
+// A shift of int(v + 0.5) pixels, held within `limit` either way: near a half
+// turn the tangent grows without bound, and nothing moves further than the
+// image is long anyway.
+int shearShift(double v, int limit)
+{
+    const double shifted =
+        std::clamp(v + 0.5, -static_cast<double>(limit), static_cast<double>(limit));
+    return static_cast<int>(shifted);
+}
+
 // Shifts the pixels of one row by `shift` pixels towards larger x (negative:
 // towards smaller x); below 8 bits per pixel the vacated pixels and the
 // padding bits become set bits, above they become zero bytes.
@@ -392,6 +403,8 @@ void shearColumns(ImageRecord* record, int width, int height, int bitCount, Shif
 int Rotate(ImageRecord* destination, const ImageRecord* source, double degrees, bool fill)
 {
     ImageMessage("Rotate", kImageMessageInfo, "Rotation d'image d'un angle = %f", degrees);
+    if (!std::isfinite(degrees))
+        return kImageUnsupported;
     // Into (-180, 180]; any number of whole turns.
     double angle = std::fmod(degrees, 360.0);
     if (angle > 180.0)
@@ -442,6 +455,8 @@ int ImageShearRotate(ImageRecord* record, double degrees, int flag)
     const int stride = record->m_nStride;
     if (bitCount < 1 || (bitCount < 8 && 8 % bitCount != 0) || (bitCount >= 8 && bitCount % 8 != 0))
         return kImageOk;
+    if (!std::isfinite(degrees))
+        return kImageUnsupported;
     const double radians = degrees * kShearRadiansPerDegree;
     const double s1 = -std::tan(radians / 2);
     const double s2 = std::sin(radians);
@@ -451,7 +466,7 @@ int ImageShearRotate(ImageRecord* record, double degrees, int flag)
         return kImageNoMemory;
     auto shearRows = [&] {
         for (int i = 0; i < height; ++i) {
-            const int shift = static_cast<int>(s1 * (height / 2 - i) + 0.5);
+            const int shift = shearShift(s1 * (height / 2 - i), width + 1);
             std::uint8_t* row = record->m_pBits + static_cast<std::ptrdiff_t>(i) * stride;
             if (shift != 0 || bitCount < 8)
                 shiftRow(row, scratch, width, bitCount, stride, shift);
@@ -459,7 +474,7 @@ int ImageShearRotate(ImageRecord* record, double degrees, int flag)
     };
     shearRows();
     shearColumns(record, width, height, bitCount,
-                 [&](int j) { return static_cast<int>(s2 * (width / 2 - j) + 0.5); });
+                 [&](int j) { return shearShift(s2 * (width / 2 - j), height + 1); });
     shearRows();
     ImageFreeBytes(scratch);
     return kImageOk;

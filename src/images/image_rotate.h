@@ -15,8 +15,8 @@
 // otherwise each new pixel takes its nearest source pixel, and places that
 // come from outside the source are white with `fill`, black without.
 // 1-bit and grey sources only (any type for a copy). 0, -1 no memory, -4
-// unsupported type or a result larger than kImageMaxSide; on failure
-// `destination` is left as it was.
+// unsupported type, an angle that is not a number or a result larger than
+// kImageMaxSide; on failure `destination` is left as it was.
 int Rotate(ImageRecord* destination, const ImageRecord* source, double degrees, bool fill);
 
 // Rotate in place with `fill` set; a quarter turn either way also swaps the
@@ -27,5 +27,6 @@ int ImageRotate(ImageRecord* record, int degrees);
 // its size; positive angles turn clockwise. Pixels shifted out are lost;
 // vacated pixels take set bits below 8 bits per pixel (black in library
 // records) and zero bytes otherwise. Does nothing when `flag` is 0 or the
-// record holds no image. 0.
+// record holds no image. 0; -4 for an angle that is not a number, -1 no
+// memory.
 int ImageShearRotate(ImageRecord* record, double degrees, int flag);

@@ -36,7 +36,8 @@ TiffFile* TiffOpenWrite(const char* path);
 // Closes the file, writing what is pending, and frees the record; 0 or -5.
 int TiffClose(TiffFile* file);
 
-// Reads the current page into `record` (any image it held is freed): 0, -4
+// Reads the current page into `record`, freeing any image it held once the
+// page is read (on failure the record stays as it was): 0, -4
 // for a page that is not 1-bit or 8-bit grey with one sample (palette and
 // colour pages included) or is larger than kImageMaxSide, -5, -1 no memory.
 // Every 1-bit record has set bit = black and every grey record 0 = black,

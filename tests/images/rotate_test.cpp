@@ -340,4 +340,14 @@ TEST(ImageRotate, ShearRotationShiftsRowsAndColumnsInPlace)
     EXPECT_EQ(DifferingPixels(untouched.get(), copy.get()), 0) << "flag 0 does nothing";
     ImageRecord empty;
     EXPECT_EQ(ImageShearRotate(&empty, 5.0, 1), kImageOk);
+
+    // Near a half turn the row shifts would run to infinity; they stop at
+    // the image's edge: every row but the middle one is shifted out whole.
+    RecordPtr page = randomImage(40, 30, kImageBinary, 3);
+    EXPECT_EQ(ImageShearRotate(page.get(), 180.0, 1), kImageOk);
+    EXPECT_GE(BlackPixels(page.get()), 40 * 29);
+    EXPECT_EQ(ImageShearRotate(page.get(), std::nan(""), 1), kImageUnsupported);
+    ImageRecord turned;
+    EXPECT_EQ(Rotate(&turned, page.get(), std::nan(""), true), kImageUnsupported);
+    EXPECT_EQ(Rotate(&turned, page.get(), INFINITY, false), kImageUnsupported);
 }
