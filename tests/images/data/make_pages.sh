@@ -9,8 +9,8 @@
 # pages by other programs, so the tests read what the world writes.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-out=$1
-mkdir -p "$out"
+mkdir -p "$1"
+out=$(cd "$1" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
@@ -63,6 +63,11 @@ tiffset -s Orientation 5 melody_orient5.tif
 convert melody.tif -depth 8 -type Grayscale -compress none melody_grey.tif
 convert melody.tif -depth 8 -type Grayscale -negate -define quantum:polarity=min-is-white \
   -compress none melody_grey_miniswhite.tif
+# No photometric interpretation at all, 1-bit and grey.
+tiffcp -c none melody.tif melody_nophotometric.tif
+tiffset -u PhotometricInterpretation melody_nophotometric.tif
+tiffcp melody_grey.tif melody_grey_nophotometric.tif
+tiffset -u PhotometricInterpretation melody_grey_nophotometric.tif
 # 8-bit palette page.
 convert -size 64x48 gradient:red-blue -type Palette -depth 8 -compress none palette8.tif
 
