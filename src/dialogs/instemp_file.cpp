@@ -1,21 +1,18 @@
 #include "instemp_file.h"
 
 #include "platform/message_box.h"
+#include "platform/replacement_file.h"
 #include "template_file_paths.h"
 #include "vovdoc/default_tables.h"
 #include "vovdoc/instrument_templates.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <fstream>
 #include <iterator>
 #include <sstream>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace
 {
@@ -150,55 +147,6 @@ bool readWholeFile(const std::filesystem::path& path, std::string& text)
     return true;
 }
 
-std::string errorText(int error)
-{
-    return std::strerror(error);
-}
-
-// Writes `text` to a new temporary file beside `path`, gives it the
-// permissions of the file it replaces and renames it over `path`. On failure
-// nothing is left behind and `error` says why.
-bool replaceFile(const std::filesystem::path& path, const std::string& text, std::string& error)
-{
-    std::error_code ec;
-    std::filesystem::create_directories(path.parent_path(), ec);
-    std::string temp = (path.parent_path() / ("." + path.filename().string() + ".XXXXXX")).string();
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0) {
-        error = errorText(errno);
-        return false;
-    }
-    struct stat old {
-    };
-    const mode_t mode = ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
-    const char* data = text.data();
-    std::size_t left = text.size();
-    int failure = 0;
-    while (left > 0 && failure == 0) {
-        const ssize_t written = ::write(fd, data, left);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            failure = written < 0 ? errno : EIO;
-        else {
-            data += written;
-            left -= static_cast<std::size_t>(written);
-        }
-    }
-    if (failure == 0 && (::fchmod(fd, mode) != 0 || ::fsync(fd) != 0))
-        failure = errno;
-    if (::close(fd) != 0 && failure == 0)
-        failure = errno;
-    if (failure == 0 && ::rename(temp.c_str(), path.c_str()) != 0)
-        failure = errno;
-    if (failure != 0) {
-        ::unlink(temp.c_str());
-        error = errorText(failure);
-        return false;
-    }
-    return true;
-}
-
 } // namespace
 
 std::string FormatInstrumentTemplateText(const InstrumentTemplateTable& table)
@@ -280,7 +228,9 @@ bool WriteInstrumentTemplateFile(const InstrumentTemplateTable& table,
                                  const std::filesystem::path& path)
 {
     std::string error;
-    if (replaceFile(path, FormatInstrumentTemplateText(table), error))
+    std::error_code ignored;
+    std::filesystem::create_directories(path.parent_path(), ignored);
+    if (platform::ReplaceFileContents(path.string(), FormatInstrumentTemplateText(table), &error))
         return true;
     platform::Message message;
     message.textId = IDS_TEMPLATE_FILE_NOT_WRITTEN;

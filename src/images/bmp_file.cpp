@@ -5,7 +5,7 @@
 #include "images/image_memory.h"
 #include "images/image_strings.h"
 #include "images/pixel_ops.h"
-#include "images/replace_file.h"
+#include "platform/replacement_file.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -197,7 +197,7 @@ int BmpSave(const char* path, const ImageList* list)
     WriteLe32(head + 10, rowsOffset);
     EncodeInfoHeader(*info, head + kBmpFileHeaderSize);
 
-    CReplacementFile target(path);
+    platform::CReplacementFile target(path);
     std::string error;
     if (!target.Create(&error))
         return kNotWritten;

@@ -2,7 +2,7 @@
 
 #include "images/bmp_internal.h"
 #include "images/image_strings.h"
-#include "images/replace_file.h"
+#include "platform/replacement_file.h"
 #include "images/tiff_internal.h"
 
 #include <string>
@@ -76,7 +76,7 @@ int saveTiff(const char* path, const ImageRecord* const* records, int count, int
              int openFailure)
 {
     const std::string name = path;
-    CReplacementFile target(name);
+    platform::CReplacementFile target(name);
     std::string error;
     if (!target.Create(&error))
         return failWith(openFailure, MakeImageFailure(IDS_IMAGE_NOT_WRITTEN, {name, error}));

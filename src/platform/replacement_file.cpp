@@ -1,4 +1,4 @@
-#include "images/replace_file.h"
+#include "replacement_file.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace platform
+{
 namespace
 {
 
@@ -69,3 +71,39 @@ bool CReplacementFile::Commit(std::string* error)
     m_bCommitted = true;
     return true;
 }
+
+bool CReplacementFile::Write(std::string_view bytes, std::string* error)
+{
+    const int fd = ::open(m_strTemp.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (fd < 0) {
+        *error = reason();
+        return false;
+    }
+    const char* data = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0) {
+        const ssize_t written = ::write(fd, data, left);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0) {
+            *error = written < 0 ? reason() : std::string(std::strerror(EIO));
+            ::close(fd);
+            return false;
+        }
+        data += written;
+        left -= static_cast<std::size_t>(written);
+    }
+    if (::close(fd) != 0) {
+        *error = reason();
+        return false;
+    }
+    return true;
+}
+
+bool ReplaceFileContents(const std::string& path, std::string_view bytes, std::string* error)
+{
+    CReplacementFile file(path);
+    return file.Create(error) && file.Write(bytes, error) && file.Commit(error);
+}
+
+} // namespace platform

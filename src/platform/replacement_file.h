@@ -4,6 +4,10 @@
 // of a good one.
 
 #include <string>
+#include <string_view>
+
+namespace platform
+{
 
 class CReplacementFile
 {
@@ -19,6 +23,9 @@ public:
     bool Create(std::string* error);
     const std::string& TempPath() const { return m_strTemp; }
 
+    // Writes all of `bytes` into the temporary file.
+    bool Write(std::string_view bytes, std::string* error);
+
     // Flushes the temporary file to disk, gives it the permissions of the
     // file it replaces and renames it over the target.
     bool Commit(std::string* error);
@@ -28,3 +35,9 @@ private:
     std::string m_strTemp;
     bool m_bCommitted = false;
 };
+
+// Replaces the file at `path` with `bytes` through a CReplacementFile: the
+// old file stays whole unless the new one is complete.
+bool ReplaceFileContents(const std::string& path, std::string_view bytes, std::string* error);
+
+} // namespace platform
