@@ -23,4 +23,14 @@ public:
     std::uint32_t m_dwAutoSaveMinute;
     std::uint32_t m_nChangesSinceAutoSave = 0;
     std::uint16_t m_nFileVersion = 0;
+
+    // Score files (score_vov_io.cpp): 1 on success, 0 on failure, after the
+    // failure's message. ReadVov fills a score whose version has no score
+    // parts yet; WriteVov replaces the file only once it is whole.
+    int WriteVov(const std::string& path);
+    int ReadVov(const std::string& path);
+    // Whole-score stave snapshots of the undo journal: `name` receives the
+    // snapshot's name (260 characters).
+    int SaveStaves(char* name);
+    int LoadStaves(const char* name);
 };

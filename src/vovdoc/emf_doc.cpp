@@ -1,0 +1,149 @@
+#include "vovdoc/emf_doc.h"
+
+#include "store/score_access.h"
+#include "store/score_header.h"
+#include "store/undo_journal.h"
+#include "vovdoc/score_object.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+namespace
+{
+
+// The open documents, in the order they were made.
+std::vector<CEMFDoc*>& openDocuments()
+{
+    static std::vector<CEMFDoc*> documents;
+    return documents;
+}
+
+bool holds(ScoreHeader& header, ScoreContext* context)
+{
+    bool found = false;
+    ForEachVersion(header, [&](ScoreContext& version) { found = found || &version == context; });
+    return found;
+}
+
+} // namespace
+
+CEMFDoc::CEMFDoc()
+{
+    m_DrumTrack.DeleteAll();
+    openDocuments().push_back(this);
+}
+
+CEMFDoc::~CEMFDoc()
+{
+    DeleteContents();
+    std::erase(openDocuments(), this);
+}
+
+bool CEMFDoc::CreateScore()
+{
+    DeleteContents();
+    ScoreHeader* header = NewScoreHeader();
+    if (header == nullptr)
+        return false;
+    ScoreContext* context = InitScoreHeader(header);
+    if (context == nullptr) {
+        CloseJournal(header);
+        return false;
+    }
+    SetCurrentScoreHeader(header);
+    m_pHeader = header;
+    m_pScore = std::make_unique<CScore>(header, context);
+    m_nDocKind = 1;
+    return true;
+}
+
+bool CEMFDoc::OpenFile(const std::string& path)
+{
+    if (!CreateScore())
+        return false;
+    m_DrumTrack.DeleteAll();
+    if (m_pScore->ReadVov(path) == 0) {
+        DeleteContents();
+        return false;
+    }
+    std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    m_strFolder = folder.empty() ? std::string() : (folder / "").string();
+    InitUndoBaseline(m_pHeader);
+    m_bModified = false;
+    return true;
+}
+
+bool CEMFDoc::SaveFile(const std::string& path)
+{
+    if (m_pScore == nullptr)
+        return false;
+    SetCurrentScoreHeader(m_pHeader);
+    if (m_pScore->WriteVov(path) == 0)
+        return false;
+    m_bModified = false;
+    return true;
+}
+
+void CEMFDoc::DeleteContents()
+{
+    if (m_pScore == nullptr)
+        return;
+    SetCurrentScoreHeader(m_pHeader);
+    // The score object goes first: it still refers to the header's versions.
+    m_pScore.reset();
+    CloseJournal(m_pHeader);
+    m_pHeader = nullptr;
+    SetCurrentScoreHeader(nullptr);
+}
+
+CEMFDoc* FindDocOfScoreContext(ScoreContext* context)
+{
+    if (context == nullptr)
+        return nullptr;
+    for (CEMFDoc* doc : openDocuments()) {
+        if (doc->GetHeader() == nullptr)
+            continue;
+        SetCurrentScoreHeader(doc->GetHeader());
+        if (doc->GetScore()->GetContext() == context || holds(*doc->GetHeader(), context))
+            return doc;
+    }
+    return nullptr;
+}
+
+CScore* GetScoreOfContext(ScoreContext* context)
+{
+    CEMFDoc* doc = FindDocOfScoreContext(context);
+    return doc != nullptr ? doc->GetScore() : nullptr;
+}
+
+CScore* GetScoreOfContextOrCurrent(ScoreContext* context)
+{
+    if (context == nullptr) {
+        ScoreHeader* header = GetCurrentScoreHeader();
+        context = header != nullptr ? GetActiveScoreContext(header) : nullptr;
+    }
+    return GetScoreOfContext(context);
+}
+
+CDrumPatternList* GetDrumTrackOfContext(ScoreContext* context)
+{
+    CEMFDoc* doc = FindDocOfScoreContext(context);
+    return doc != nullptr ? &doc->m_DrumTrack : nullptr;
+}
+
+int AttachContextToScore(ScoreContext* context, ScoreContext* other)
+{
+    CScore* score = GetScoreOfContext(context);
+    if (score == nullptr)
+        return 0;
+    score->AttachContext(other);
+    return 1;
+}
+
+int DeleteFileIfExists(const std::string& path)
+{
+    std::error_code ignored;
+    return std::filesystem::remove(path, ignored) ? 1 : 0;
+}

@@ -1,0 +1,70 @@
+#pragma once
+// CEMFDoc: the document of one score, as a model without windows. It owns
+// the score's header in the store and the score object over it, carries the
+// automatic drum track, and answers which open document holds a version of
+// a score. Its frame and views attach to it from the user-interface layer.
+//
+// Invariant: m_pHeader and m_pScore are both set or both null.
+
+#include "midi/conversion/drum_pattern_list.h"
+#include "store/score_tree.h"
+
+#include <memory>
+#include <string>
+
+class CScore;
+
+class CEMFDoc
+{
+public:
+    CEMFDoc();
+    ~CEMFDoc();
+    CEMFDoc(const CEMFDoc&) = delete;
+    CEMFDoc& operator=(const CEMFDoc&) = delete;
+
+    // Makes a new empty score (header, first version, score object); false
+    // when memory runs out. Any score held before is released first.
+    bool CreateScore();
+    // A new score read from a score file; false (no score held) on failure.
+    // The folder of the file is kept for page images found beside it.
+    bool OpenFile(const std::string& path);
+    // Writes the score to a file; false on failure.
+    bool SaveFile(const std::string& path);
+    // Releases the score, its journal with its temporary files, and makes no
+    // header current.
+    void DeleteContents();
+
+    CScore* GetScore() const { return m_pScore.get(); }
+    ScoreHeader* GetHeader() const { return m_pHeader; }
+    bool IsModified() const { return m_bModified; }
+    void SetModifiedFlag(bool modified) { m_bModified = modified; }
+
+    CDrumPatternList m_DrumTrack;
+    std::string m_strFolder; // with its trailing separator
+    int m_nDocKind = 0;      // 1 = score file
+    int m_bHasPageImages = 0;
+
+private:
+    ScoreHeader* m_pHeader = nullptr;
+    std::unique_ptr<CScore> m_pScore;
+    bool m_bModified = false;
+};
+
+// ---- Lookups by score version (each makes the document's header current
+// while it compares) ------------------------------------------------------------
+
+// The open document whose score holds `context` (as its score or as a
+// version in its journal); null when none does.
+CEMFDoc* FindDocOfScoreContext(ScoreContext* context);
+CScore* GetScoreOfContext(ScoreContext* context);
+// As GetScoreOfContext; a null context means the active version of the
+// current header.
+CScore* GetScoreOfContextOrCurrent(ScoreContext* context);
+// The drum track of the document holding `context`; null when no document
+// holds it.
+CDrumPatternList* GetDrumTrackOfContext(ScoreContext* context);
+// Gives `other` to the score object of the document holding `context`; 1
+// when found, else 0.
+int AttachContextToScore(ScoreContext* context, ScoreContext* other);
+// Removes a file when it exists; 1 when one was removed.
+int DeleteFileIfExists(const std::string& path);

@@ -1,0 +1,160 @@
+#include "vov_file.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+bool CVovFile::ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    in.seekg(0, std::ios::end);
+    const std::streamoff length = in.tellg();
+    if (length < 0)
+        return false;
+    in.seekg(0, std::ios::beg);
+    m_aBytes.assign(static_cast<std::size_t>(length), 0);
+    m_nPosition = 0;
+    if (length > 0 && !in.read(reinterpret_cast<char*>(m_aBytes.data()), length))
+        return false;
+    return true;
+}
+
+void CVovFile::Fail(VovError cause, const char* what) const
+{
+    throw CVovFileException{cause, m_nPosition, what};
+}
+
+const std::uint8_t* CVovFile::take(std::size_t count, const char* what)
+{
+    if (count > Remaining())
+        Fail(VovError::Truncated, what);
+    const std::uint8_t* at = m_aBytes.data() + m_nPosition;
+    m_nPosition += count;
+    return at;
+}
+
+std::uint8_t CVovFile::ReadByte(const char* what)
+{
+    return *take(1, what);
+}
+
+std::uint16_t CVovFile::ReadWord(const char* what)
+{
+    const std::uint8_t* p = take(2, what);
+    return static_cast<std::uint16_t>(p[0] << 8 | p[1]);
+}
+
+std::uint32_t CVovFile::ReadDWord(const char* what)
+{
+    const std::uint8_t* p = take(4, what);
+    return static_cast<std::uint32_t>(p[0]) << 24 | static_cast<std::uint32_t>(p[1]) << 16 |
+           static_cast<std::uint32_t>(p[2]) << 8 | p[3];
+}
+
+void CVovFile::ReadRaw(void* destination, std::size_t count, const char* what)
+{
+    const std::uint8_t* p = take(count, what);
+    if (count > 0)
+        std::memcpy(destination, p, count);
+}
+
+void CVovFile::Skip(std::size_t count, const char* what)
+{
+    take(count, what);
+}
+
+SRect CVovFile::ReadSRect(const char* what)
+{
+    SRect r;
+    r.left = static_cast<std::int16_t>(ReadWord(what));
+    r.top = static_cast<std::int16_t>(ReadWord(what));
+    r.right = static_cast<std::int16_t>(ReadWord(what));
+    r.bottom = static_cast<std::int16_t>(ReadWord(what));
+    return r;
+}
+
+void CVovFile::WriteWord(std::uint16_t value)
+{
+    m_aBytes.push_back(static_cast<std::uint8_t>(value >> 8));
+    m_aBytes.push_back(static_cast<std::uint8_t>(value));
+}
+
+void CVovFile::WriteDWord(std::uint32_t value)
+{
+    WriteWord(static_cast<std::uint16_t>(value >> 16));
+    WriteWord(static_cast<std::uint16_t>(value));
+}
+
+void CVovFile::WriteRaw(const void* source, std::size_t count)
+{
+    const auto* p = static_cast<const std::uint8_t*>(source);
+    m_aBytes.insert(m_aBytes.end(), p, p + count);
+}
+
+void CVovFile::WriteSRect(const SRect& rect)
+{
+    WriteWord(static_cast<std::uint16_t>(rect.left));
+    WriteWord(static_cast<std::uint16_t>(rect.top));
+    WriteWord(static_cast<std::uint16_t>(rect.right));
+    WriteWord(static_cast<std::uint16_t>(rect.bottom));
+}
+
+bool CVovFile::CommitTo(const std::string& path) const
+{
+    return WriteFileReplacing(path, m_aBytes);
+}
+
+bool WriteFileReplacing(const std::string& path, const std::vector<std::uint8_t>& bytes)
+{
+    namespace fs = std::filesystem;
+    const fs::path target(path);
+    fs::path folder = target.parent_path();
+    if (folder.empty())
+        folder = ".";
+    std::string pattern = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+    const int fd = ::mkstemp(pattern.data());
+    if (fd < 0)
+        return false;
+    std::size_t written = 0;
+    bool ok = true;
+    while (ok && written < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            ok = false;
+        else
+            written += static_cast<std::size_t>(n);
+    }
+    // A file that replaces a document must be on disk before it takes the
+    // document's name.
+    if (ok && ::fsync(fd) != 0)
+        ok = false;
+    // Keep the permissions an existing document had; a new one gets the
+    // usual ones for the user's files.
+    struct stat info {
+    };
+    if (ok) {
+        if (::stat(path.c_str(), &info) == 0) {
+            ::fchmod(fd, info.st_mode & 07777);
+        } else {
+            const mode_t mask = ::umask(0);
+            ::umask(mask);
+            ::fchmod(fd, 0666 & ~mask);
+        }
+    }
+    if (::close(fd) != 0)
+        ok = false;
+    if (ok && std::rename(pattern.c_str(), path.c_str()) != 0)
+        ok = false;
+    if (!ok)
+        std::remove(pattern.c_str());
+    return ok;
+}

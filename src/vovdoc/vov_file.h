@@ -1,0 +1,86 @@
+#pragma once
+// CVovFile: the byte level of score files. Reading takes the whole file into
+// memory and walks it with a bounds-checked position; writing collects the
+// whole file in memory and puts it in place through a temporary file beside
+// the target, so a failed or cancelled save never leaves a partial file over
+// a good one.
+//
+// Numbers on the file are big-endian; raw blocks are copied as they lie.
+
+#include "store/srect.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Why reading stopped.
+enum class VovError {
+    None,
+    CannotOpen,    // the file cannot be opened or read
+    CannotWrite,   // the file or its temporary copy cannot be written
+    Truncated,     // a field runs past the end of the file
+    BadFormat,     // the magic is neither "VOV " nor "EMNF"
+    BadVersion,    // a version outside the accepted ranges
+    Corrupted,     // a count, length, size or offset that the score cannot hold
+    RecordRefused, // an unknown record the user chose not to skip
+    StaveFull,     // a stave cannot grow to hold its records
+    Cancelled,     // the user closed the progress display
+};
+
+// Thrown by the reading primitives and by the checks of the readers; caught
+// at the top of a load.
+struct CVovFileException {
+    VovError m_eCause;
+    std::size_t m_nOffset; // where in the file
+    const char* m_pszWhat; // the field being read
+};
+
+class CVovFile
+{
+public:
+    // ---- Reading ---------------------------------------------------------------
+    CVovFile() = default;
+    explicit CVovFile(std::vector<std::uint8_t> bytes) : m_aBytes(std::move(bytes)) {}
+
+    // Takes the whole file; false when it cannot be opened or read.
+    bool ReadAll(const std::string& path);
+
+    std::size_t GetPosition() const { return m_nPosition; }
+    std::size_t GetLength() const { return m_aBytes.size(); }
+    std::size_t Remaining() const { return m_aBytes.size() - m_nPosition; }
+
+    // Each throws Truncated when fewer bytes are left than it needs.
+    std::uint8_t ReadByte(const char* what);
+    std::uint16_t ReadWord(const char* what);
+    std::uint32_t ReadDWord(const char* what);
+    // Four bytes as they lie (magic and tags).
+    void ReadRaw(void* destination, std::size_t count, const char* what);
+    void Skip(std::size_t count, const char* what);
+    SRect ReadSRect(const char* what);
+
+    // Throws `cause` at the current position.
+    [[noreturn]] void Fail(VovError cause, const char* what) const;
+
+    // ---- Writing ---------------------------------------------------------------
+    void WriteByte(std::uint8_t value) { m_aBytes.push_back(value); }
+    void WriteWord(std::uint16_t value);
+    void WriteDWord(std::uint32_t value);
+    void WriteRaw(const void* source, std::size_t count);
+    void WriteSRect(const SRect& rect);
+
+    const std::vector<std::uint8_t>& Bytes() const { return m_aBytes; }
+    // Writes the collected bytes to a temporary file beside `path` and renames
+    // it into place; false (the target untouched) on any failure.
+    bool CommitTo(const std::string& path) const;
+
+private:
+    const std::uint8_t* take(std::size_t count, const char* what);
+
+    std::vector<std::uint8_t> m_aBytes;
+    std::size_t m_nPosition = 0;
+};
+
+// Writes `bytes` to `path` through a temporary file in the same folder and a
+// rename; false (nothing left behind) on failure.
+bool WriteFileReplacing(const std::string& path, const std::vector<std::uint8_t>& bytes);

@@ -1,0 +1,34 @@
+#pragma once
+// What the score file reader and writer share: the versions, and the
+// document defaults that fill fields older files lack.
+
+#include <array>
+#include <cstdint>
+
+inline constexpr std::uint16_t kVovWriteVersion = 299;
+
+// Versions the reader takes: 264..265, 271..276 and 281..299. The gaps are
+// formats that were never released.
+bool IsAcceptedVovVersion(int version);
+
+// The score-document options block ("VOVDocument", 110 bytes) whose values
+// older files take for fields they lack, and which holds the dynamics and
+// tempo-word tables.
+inline constexpr int kVovDocumentBlockSize = 110;
+using VovDocumentBytes = std::array<std::uint8_t, kVovDocumentBlockSize>;
+
+// The built-in block.
+const VovDocumentBytes& BuiltInVovDocumentDefaults();
+// The block in force: the built-in one until the application hands over the
+// user's stored block.
+const VovDocumentBytes& GetVovDocumentDefaults();
+void SetVovDocumentDefaults(const VovDocumentBytes& bytes);
+
+// D[n] and DW[n] (little-endian) of the block in force.
+std::uint8_t VovDefaultByte(int position);
+std::uint16_t VovDefaultWord(int position);
+
+// MIDI velocity of a dynamics mark code (0..15 from the table, 85 else).
+int GetDynamicsVelocity(int code);
+// Beats per minute of a tempo-word code (1..8 from the table, 120 else).
+int GetTempoMarkBpm(int code);

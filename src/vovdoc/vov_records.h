@@ -1,0 +1,30 @@
+#pragma once
+// The bodies of the object records of a stave on the file: per kind, the
+// fields in file order with their widths and the versions that hold them.
+// Internal to the score file reader and writer.
+
+#include "vovdoc/vov_file.h"
+
+#include <cstdint>
+
+// Reads the body of a record of row `type` (a row of g_VovObjTypes) in the
+// form of `version` into `record`, which holds the kind's size in zeroed
+// bytes behind its header, and fills what older files lack. `oldPedalPart`
+// selects the form of pedal end parts stored under their former tag.
+void ReadObjectFields(CVovFile& file, std::uint8_t* record, int type, int version,
+                      bool oldPedalPart);
+
+// Writes the body of a record of row `type` in the current form.
+void WriteObjectFields(CVovFile& file, const std::uint8_t* record, int type);
+
+// Whether a record of row `type` carries a group id that later ids must not
+// reuse.
+bool CarriesGroupId(int type);
+
+// Reads a string field: a 16-bit length counting the terminating zero, then
+// the bytes, into a field of `capacity` bytes. A stored length beyond the
+// capacity, or a string that would be left unterminated, is a corrupted file.
+void ReadStringField(CVovFile& file, char* field, int capacity, const char* what);
+// Writes a string field of `capacity` bytes; the string ends at its first
+// zero or at the capacity minus one.
+void WriteStringField(CVovFile& file, const char* field, int capacity);

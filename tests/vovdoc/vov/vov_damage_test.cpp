@@ -1,0 +1,292 @@
+// Damaged files: every malformed field found is kept here with the error it
+// must give; truncations and seeded mutations must fail cleanly.
+
+#include "store/score_access.h"
+#include "store/score_cursor.h"
+#include "support/scripted_message_box.h"
+#include "vov_test_support.h"
+#include "vovdoc/vovdoc_strings.h"
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <gtest/gtest.h>
+#include <random>
+
+namespace
+{
+
+using Bytes = std::vector<std::uint8_t>;
+
+// A small valid file: one stave with a clef, titled "Sonata", with a drum
+// pattern "Rock1".
+Bytes validFile()
+{
+    TestScore score;
+    CScore object(score.header, score.context);
+    std::strcpy(score.context->m_szTitle, "Sonata");
+    score.context->m_StaffTypes.m_nCount = 1;
+    score.context->m_StaffTypes.m_aTypes[0] = {5, 100, 0};
+    score.context->m_Templates.m_awHeader[0] = 1;
+    std::strcpy(score.context->m_Templates.m_aEntries[0].m_szName, "Piano");
+    EXPECT_TRUE(score.SelectStave(0, 0, 0, 0, 0));
+    AddPatternedRecord(score.context, 0, OT_CLEF, 1);
+    ResetCursor(score.context, 0);
+    CDrumPatternList drums;
+    drums.AddFrom("Rock1", 2);
+    return WriteToBytes(object, &drums);
+}
+
+std::size_t find(const Bytes& bytes, const char* marker)
+{
+    const auto at = std::search(bytes.begin(), bytes.end(), marker, marker + std::strlen(marker));
+    EXPECT_NE(at, bytes.end()) << marker;
+    return static_cast<std::size_t>(at - bytes.begin());
+}
+
+void put16(Bytes& bytes, std::size_t at, int value)
+{
+    bytes[at] = static_cast<std::uint8_t>(value >> 8);
+    bytes[at + 1] = static_cast<std::uint8_t>(value);
+}
+
+int get16(const Bytes& bytes, std::size_t at)
+{
+    return bytes[at] << 8 | bytes[at + 1];
+}
+
+// Field places, found from markers the sample file holds.
+std::size_t partCount(const Bytes& b)
+{
+    return find(b, "Sonata") - 4;
+}
+std::size_t titleLength(const Bytes& b)
+{
+    return find(b, "Sonata") - 2;
+}
+std::size_t staffTypeCount(const Bytes& b)
+{
+    return 8 + static_cast<std::size_t>(get16(b, 6)) * 132;
+}
+std::size_t templateCount(const Bytes& b)
+{
+    return staffTypeCount(b) + 2 + 4 * static_cast<std::size_t>(get16(b, staffTypeCount(b)));
+}
+std::size_t templateNameLength(const Bytes& b)
+{
+    return find(b, "Piano") - 2;
+}
+std::size_t drumBegin(const Bytes& b)
+{
+    return find(b, "Rock1") - 10;
+}
+// The stave header words just before its first record.
+std::size_t staveWord(const Bytes& b, int fromTextLength)
+{
+    return find(b, "sbeg") - 2 - 2 * static_cast<std::size_t>(fromTextLength);
+}
+constexpr int kTextLength = 0, kLast = 1, kUsed = 2, kFree = 3, kSize = 4;
+
+} // namespace
+
+TEST(VovDamage, EachMalformedFieldGivesItsError)
+{
+    struct Row {
+        const char* name;
+        std::function<void(Bytes&)> damage;
+        VovError result;
+        int message;
+    };
+    const Row rows[] = {
+        {"empty file", [](Bytes& b) { b.clear(); }, VovError::Truncated, IDS_VOV_UNEXPECTED_END},
+        {"score-part count 0", [](Bytes& b) { put16(b, partCount(b), 0); }, VovError::Corrupted,
+         IDS_VOV_FILE_CORRUPTED},
+        {"33 score parts", [](Bytes& b) { put16(b, partCount(b), 33); }, VovError::Corrupted,
+         IDS_VOV_FILE_CORRUPTED},
+        {"17 staff types", [](Bytes& b) { put16(b, staffTypeCount(b), 17); }, VovError::Corrupted,
+         IDS_VOV_FILE_CORRUPTED},
+        {"257 templates", [](Bytes& b) { put16(b, templateCount(b), 257); }, VovError::Corrupted,
+         IDS_VOV_FILE_CORRUPTED},
+        {"title longer than its field", [](Bytes& b) { put16(b, titleLength(b), 49); },
+         VovError::Corrupted, IDS_VOV_FILE_CORRUPTED},
+        {"template name longer than its field",
+         [](Bytes& b) { put16(b, templateNameLength(b), 27); }, VovError::Corrupted,
+         IDS_VOV_FILE_CORRUPTED},
+        {"string without its end",
+         [](Bytes& b) {
+             // 48 bytes that fill the title's field without a zero.
+             const std::size_t at = titleLength(b);
+             put16(b, at, 48);
+             b[at + 8] = 'x';
+             b.insert(b.begin() + static_cast<std::ptrdiff_t>(at) + 9, 41, 'x');
+         },
+         VovError::Corrupted, IDS_VOV_FILE_CORRUPTED},
+        {"drum pattern ending before it begins",
+         [](Bytes& b) {
+             const std::size_t at = drumBegin(b);
+             b[at + 4] = 0;
+             b[at + 5] = 0;
+             b[at + 6] = 0;
+             b[at + 7] = 1;
+         },
+         VovError::Corrupted, IDS_VOV_FILE_CORRUPTED},
+        {"stave smaller than a new block",
+         [](Bytes& b) {
+             put16(b, staveWord(b, kSize), 512);
+             put16(b, staveWord(b, kFree), 512 - 44 - get16(b, staveWord(b, kUsed)) - 4);
+         },
+         VovError::Corrupted, IDS_VOV_FILE_CORRUPTED},
+        {"stave parts that do not add up",
+         [](Bytes& b) { put16(b, staveWord(b, kFree), get16(b, staveWord(b, kFree)) + 1); },
+         VovError::Corrupted, IDS_VOV_FILE_CORRUPTED},
+        {"used bytes beyond the block", [](Bytes& b) { put16(b, staveWord(b, kUsed), 40000); },
+         VovError::Corrupted, IDS_VOV_FILE_CORRUPTED},
+        {"last object beyond the used bytes",
+         [](Bytes& b) { put16(b, staveWord(b, kLast), get16(b, staveWord(b, kUsed))); },
+         VovError::Corrupted, IDS_VOV_FILE_CORRUPTED},
+        {"text table shorter than its terminator",
+         [](Bytes& b) {
+             put16(b, staveWord(b, kTextLength), 0);
+             put16(b, staveWord(b, kFree), get16(b, staveWord(b, kFree)) + 4);
+         },
+         VovError::Corrupted, IDS_VOV_FILE_CORRUPTED},
+        {"unknown record smaller than its header",
+         [](Bytes& b) {
+             const std::size_t at = find(b, "clef");
+             std::memcpy(&b[at], "zzzz", 4);
+             b[at + 4] = 4;
+         },
+         VovError::Corrupted, IDS_VOV_FILE_CORRUPTED},
+        {"unknown record larger than the stream",
+         [](Bytes& b) {
+             const std::size_t at = find(b, "clef");
+             std::memcpy(&b[at], "zzzz", 4);
+             b[at + 4] = 200;
+         },
+         VovError::Corrupted, IDS_VOV_FILE_CORRUPTED},
+        {"stream without its end record",
+         [](Bytes& b) { std::memcpy(&b[find(b, "send")], "sbeg", 4); }, VovError::Corrupted,
+         IDS_VOV_FILE_CORRUPTED},
+        {"bytes after the last score part", [](Bytes& b) { b.push_back(0); }, VovError::Corrupted,
+         IDS_VOV_FILE_CORRUPTED},
+        {"text styles past the end of the file", [](Bytes& b) { put16(b, 6, 0x7FFF); },
+         VovError::Truncated, IDS_VOV_UNEXPECTED_END},
+    };
+    const Bytes valid = validFile();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Bytes bytes = valid;
+        row.damage(bytes);
+        ScriptedMessageBox box;
+        ReadTarget target;
+        EXPECT_EQ(target.Read(bytes), row.result);
+        ASSERT_EQ(box.Calls().size(), 1u);
+        EXPECT_EQ(box.Calls()[0].textId, row.message);
+    }
+}
+
+TEST(VovDamage, AnUnknownRecordIsSkippedOnlyWhenTheUserSaysSo)
+{
+    Bytes bytes = validFile();
+    std::memcpy(&bytes[find(bytes, "clef")], "zzzz", 4);
+    struct Row {
+        const char* name;
+        platform::MsgAnswer answer;
+        VovError result;
+    };
+    const Row rows[] = {
+        {"Yes removes the record", platform::MsgAnswer::Yes, VovError::None},
+        {"No fails the file", platform::MsgAnswer::No, VovError::RecordRefused},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ScriptedMessageBox box;
+        box.Script(row.answer);
+        ReadTarget target;
+        EXPECT_EQ(target.Read(bytes), row.result);
+        ASSERT_EQ(box.Calls().size(), 1u);
+        EXPECT_EQ(box.Calls()[0].textId, IDS_VOV_UNKNOWN_CHUNK_READ);
+        EXPECT_EQ(box.Calls()[0].Text(), "Unknown chunk ('zzzz') or file is corrupted.\n"
+                                         "Continue reading ...?");
+        if (row.result == VovError::None) {
+            ScoreContext* context = target.doc.GetScore()->GetContext();
+            ResetCursor(context, 0);
+            SelectScorePart(context, 0, 0);
+            SelectPage(context, 0, 0);
+            SelectSystem(context, 0, 0);
+            SelectStave(context, 0, 0);
+            const StaveHeader* stave = GetStaveHeader(context, 0);
+            EXPECT_EQ(stave->m_nUsed, 36);
+            EXPECT_EQ(stave->m_nLastObject, 18);
+        }
+    }
+}
+
+TEST(VovDamage, EveryTruncationFailsCleanly)
+{
+    const Bytes valid = validFile();
+    ScriptedMessageBox box;
+    for (std::size_t length = 0; length < valid.size(); ++length) {
+        ReadTarget target;
+        ASSERT_NE(
+            target.Read(Bytes(valid.begin(), valid.begin() + static_cast<std::ptrdiff_t>(length))),
+            VovError::None)
+            << "a file cut at " << length << " bytes was read";
+    }
+}
+
+// Several thousand damaged copies of valid files, replayed from fixed seeds:
+// whatever the reader accepts must write and read again.
+TEST(VovDamage, SeededMutationsFailCleanly)
+{
+    SampleScore sample;
+    const Bytes files[] = {validFile(), WriteToBytes(sample.score)};
+    ScriptedMessageBox box;
+    int accepted = 0;
+    for (std::uint32_t seed = 1; seed <= 3000; ++seed) {
+        std::mt19937 random(seed);
+        Bytes bytes = files[seed % 2];
+        auto pick = [&](std::size_t n) {
+            return n == 0 ? 0 : std::uniform_int_distribution<std::size_t>(0, n - 1)(random);
+        };
+        const int edits = 1 + static_cast<int>(pick(4));
+        for (int e = 0; e < edits && !bytes.empty(); ++e) {
+            const std::size_t at = pick(bytes.size());
+            switch (pick(6)) {
+            case 0:
+                bytes[at] ^= static_cast<std::uint8_t>(1u << pick(8));
+                break;
+            case 1:
+                bytes[at] = static_cast<std::uint8_t>(pick(256));
+                break;
+            case 2:
+                if (at + 1 < bytes.size()) {
+                    const int values[] = {0, 1, 0x7FFF, 0x8000, 0xFFFF, 1024, 36};
+                    put16(bytes, at, values[pick(7)]);
+                }
+                break;
+            case 3:
+                bytes.erase(bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                            bytes.begin() + static_cast<std::ptrdiff_t>(
+                                                std::min(bytes.size(), at + 1 + pick(8))));
+                break;
+            case 4:
+                bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(at), 1 + pick(8),
+                             static_cast<std::uint8_t>(pick(256)));
+                break;
+            default:
+                bytes.resize(at);
+                break;
+            }
+        }
+        ReadTarget target;
+        if (target.Read(bytes) != VovError::None)
+            continue;
+        ++accepted;
+        const Bytes again = WriteToBytes(*target.doc.GetScore(), &target.doc.m_DrumTrack);
+        ReadTarget second;
+        EXPECT_EQ(second.Read(again), VovError::None) << "seed " << seed;
+    }
+    // Some mutations land in fields any value of which is valid.
+    EXPECT_GT(accepted, 0);
+}

@@ -1,0 +1,237 @@
+// Files of older versions made by an independent writer (a Python script
+// written from the layout of the format, not from our code), and our files
+// parsed by the same script.
+
+#include "store/score_cursor.h"
+#include "store/vov_object.h"
+#include "support/scripted_message_box.h"
+#include "vov_test_support.h"
+#include "vovdoc/vov_format.h"
+#include "vovdoc/vovdoc_strings.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace
+{
+
+TempFolder* g_pFixtures = nullptr;
+
+class VovFixtures : public ::testing::Test
+{
+public:
+    static void SetUpTestSuite()
+    {
+        g_pFixtures = new TempFolder;
+        const std::string command = std::string(ORVANTA_PYTHON) + " " + ORVANTA_VOV_FIXTURE_WRITER +
+                                    " write " + g_pFixtures->path;
+        ASSERT_EQ(std::system(command.c_str()), 0);
+    }
+    static void TearDownTestSuite()
+    {
+        delete g_pFixtures;
+        g_pFixtures = nullptr;
+    }
+    static std::vector<std::uint8_t> Fixture(int version)
+    {
+        return ReadFileBytes(g_pFixtures->path + "/v" + std::to_string(version) + ".vov");
+    }
+};
+
+// The record of a tag in the first stave of a read score; null when absent.
+const std::uint8_t* findRecord(ScoreContext* context, const char* tag)
+{
+    ResetCursor(context, 0);
+    SelectScorePart(context, 0, 0);
+    SelectPage(context, 0, 0);
+    SelectSystem(context, 0, 0);
+    SelectStave(context, 0, 0);
+    std::uint8_t* block = GetScoreCursor(context, 0)->m_pStave;
+    const auto* header = StaveHeaderOf(block);
+    for (int at = 0; at < header->m_nUsed; at += StaveStreamOf(block)[at + 4])
+        if (HasTag(StaveStreamOf(block) + at, tag))
+            return StaveStreamOf(block) + at;
+    return nullptr;
+}
+
+std::uint16_t word(const std::uint8_t* record, int at)
+{
+    std::uint16_t v;
+    std::memcpy(&v, record + at, 2);
+    return v;
+}
+
+std::uint16_t textStyleOfFirstEntry(ScoreContext* context)
+{
+    findRecord(context, "sbeg");
+    std::uint8_t* block = GetScoreCursor(context, 0)->m_pStave;
+    return word(block + StaveHeaderOf(block)->m_nSize - 4, 2);
+}
+
+} // namespace
+
+TEST_F(VovFixtures, EveryOlderVersionReadsWithItsConversions)
+{
+    struct Row {
+        int version;
+        int dynamicsVelocity;   // "dyns" byte 17: stored from 290, else the table's
+        std::uint8_t stem[14];  // "stem" bytes 22..35
+        std::uint8_t noteTail;  // "not~" byte 14 (and 13)
+        std::uint16_t noteWord; // "not~" word 16
+        int textStyle;          // style of the text's entry; -1 without a text table
+        int styleCount;
+        int beatUnit;
+        const char* drum; // the named drum pattern, "" for none
+    };
+    // Stem bytes: up to 272 one packed byte 0xF5 gives 22 = 0xC0, 23 = 0xC0,
+    // then 26 and 25; to 288 no 27, 28, 30; to 292 no 31; to 295 the document
+    // defaults 72, 25, 50, 25 at 32..35.
+    const std::uint8_t oldest[14] = {0xC0, 0xC0, 0, 25, 26, 0, 0, 0, 0, 0, 72, 25, 50, 25};
+    const std::uint8_t middle[14] = {22, 23, 24, 25, 26, 0, 0, 29, 0, 0, 72, 25, 50, 25};
+    const std::uint8_t later[14] = {22, 23, 24, 25, 26, 27, 28, 29, 30, 0, 72, 25, 50, 25};
+    const std::uint8_t with31[14] = {22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 72, 25, 50, 25};
+    const std::uint8_t newest[14] = {22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35};
+    auto copy = [](Row row, const std::uint8_t* stem) {
+        std::memcpy(row.stem, stem, 14);
+        return row;
+    };
+    const Row rows[] = {
+        copy({264, 85, {}, 85, 0x16, -1, 5, 4, ""}, oldest),
+        copy({265, 85, {}, 85, 0x16, -1, 5, 4, ""}, oldest),
+        copy({272, 85, {}, 85, 0x16, 5, 6, 4, ""}, oldest),
+        copy({274, 85, {}, 14, 0x16, 5, 6, 4, ""}, middle),
+        copy({276, 85, {}, 14, 0x16, 5, 6, 4, ""}, middle),
+        copy({284, 85, {}, 14, 0x16, 5, 6, 4, ""}, middle),
+        copy({288, 85, {}, 14, 0x16, 5, 6, 4, ""}, middle),
+        copy({290, 99, {}, 14, 0x116, 5, 6, 4, ""}, later),
+        copy({294, 99, {}, 14, 0x116, 5, 6, 4, "Rock1"}, with31),
+        copy({295, 99, {}, 14, 0x116, 5, 6, 4, "Rock1"}, with31),
+        copy({297, 99, {}, 14, 0x116, 5, 6, 4, "Rock1"}, newest),
+        copy({298, 99, {}, 14, 0x116, 2, 6, 4, "Rock1"}, newest),
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.version);
+        ReadTarget target;
+        ScriptedMessageBox box;
+        ASSERT_EQ(target.Read(Fixture(row.version)), VovError::None);
+        EXPECT_TRUE(box.Calls().empty());
+        CScore& score = *target.doc.GetScore();
+        ScoreContext* context = score.GetContext();
+        EXPECT_EQ(score.m_nFileVersion, row.version);
+        EXPECT_EQ(std::string(context->m_szTitle), "Title " + std::to_string(row.version));
+        EXPECT_EQ(context->m_nBeatUnit, row.beatUnit);
+        EXPECT_EQ(score.m_TextStyles.GetCount(), row.styleCount);
+
+        const std::uint8_t* dyns = findRecord(context, "dyns");
+        ASSERT_NE(dyns, nullptr);
+        EXPECT_EQ(dyns[17], row.dynamicsVelocity);
+        const std::uint8_t* stem = findRecord(context, "stem");
+        ASSERT_NE(stem, nullptr);
+        EXPECT_EQ(std::vector<std::uint8_t>(stem + 22, stem + 36),
+                  std::vector<std::uint8_t>(row.stem, row.stem + 14));
+        const std::uint8_t* note = findRecord(context, "not~");
+        ASSERT_NE(note, nullptr);
+        EXPECT_EQ(note[14], row.noteTail);
+        EXPECT_EQ(note[13], row.noteTail);
+        EXPECT_EQ(word(note, 16), row.noteWord);
+        // The old pedal end part comes back under its new tag, fields in place.
+        const std::uint8_t* pedal = findRecord(context, "ped^");
+        ASSERT_NE(pedal, nullptr);
+        EXPECT_EQ(word(pedal, 8), 8);
+        EXPECT_EQ(word(pedal, 10), 10);
+        EXPECT_EQ(pedal[14], 14);
+        EXPECT_EQ(findRecord(context, "ped~"), nullptr);
+        if (row.textStyle >= 0) {
+            EXPECT_EQ(textStyleOfFirstEntry(context), row.textStyle);
+        }
+        const CDrumPatternList& drums = target.doc.m_DrumTrack;
+        EXPECT_EQ(drums.CountNamed(), row.drum[0] != 0 ? 1 : 0);
+        if (row.drum[0] != 0) {
+            EXPECT_EQ(drums.FindAt(0)->m_strName, row.drum);
+        }
+    }
+}
+
+TEST_F(VovFixtures, OlderStyleTablesTakeTheTitleStylesOfTheScore)
+{
+    ReadTarget target;
+    ASSERT_EQ(target.Read(Fixture(297)), VovError::None);
+    const CTextStyleTable& styles = target.doc.GetScore()->m_TextStyles;
+    const std::vector<TextStyle> defaults = DefaultTextStyles();
+    for (int i = 0; i < 5; ++i)
+        EXPECT_STREQ(styles.GetAt(i)->m_szName, defaults[static_cast<std::size_t>(i)].m_szName);
+    EXPECT_STREQ(styles.GetAt(5)->m_szName, "Custom");
+}
+
+TEST_F(VovFixtures, RefusedVersionsAndTheOtherMagic)
+{
+    struct Row {
+        const char* name;
+        const char* magic;
+        int version;
+        VovError result;
+        int message;
+    };
+    const Row rows[] = {
+        {"266 lies between accepted versions", "VOV ", 266, VovError::BadVersion,
+         IDS_VOV_INCORRECT_VERSION},
+        {"277 lies between accepted versions", "VOV ", 277, VovError::BadVersion,
+         IDS_VOV_INCORRECT_VERSION},
+        {"300 is newer than the writer", "VOV ", 300, VovError::BadVersion,
+         IDS_VOV_INCORRECT_VERSION},
+        {"EMNF reads as VOV", "EMNF", 298, VovError::None, 0},
+        {"any other magic", "VOX ", 298, VovError::BadFormat, IDS_VOV_INCORRECT_FORMAT},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto bytes = Fixture(298);
+        std::memcpy(bytes.data(), row.magic, 4);
+        bytes[4] = static_cast<std::uint8_t>(row.version >> 8);
+        bytes[5] = static_cast<std::uint8_t>(row.version);
+        ScriptedMessageBox box;
+        ReadTarget target;
+        EXPECT_EQ(target.Read(bytes), row.result);
+        if (row.message == 0) {
+            EXPECT_TRUE(box.Calls().empty());
+        } else {
+            ASSERT_EQ(box.Calls().size(), 1u);
+            EXPECT_EQ(box.Calls()[0].textId, row.message);
+            EXPECT_EQ(box.Calls()[0].icon, platform::MsgIcon::Error);
+        }
+    }
+}
+
+TEST_F(VovFixtures, TheIndependentParserReadsOurFiles)
+{
+    SampleScore sample({.scoreParts = 1, .pages = 1, .systems = 1, .staves = 2}, 6);
+    CDrumPatternList drums;
+    drums.AddFrom("Rock1", 3);
+    TempFolder folder;
+    const std::string path = folder.path + "/ours.vov";
+    WriteFileBytes(path, WriteToBytes(sample.score, &drums));
+    const std::string command = std::string(ORVANTA_PYTHON) + " " + ORVANTA_VOV_FIXTURE_WRITER +
+                                " parse " + path + " > " + folder.path + "/summary.json";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const auto summary = ReadFileBytes(folder.path + "/summary.json");
+    const std::string text(summary.begin(), summary.end());
+    const char* expected[] = {
+        "\"version\": 299",
+        "\"drums\": [[3, 2147483647, \"Rock1\"]]",
+        "\"tempo\": 96",
+        "\"templates\": [\"Piano\", \"Violin\"]",
+        "\"records\": [\"sbeg\", \"arpg\", \"barl\", \"beam\", \"bea~\", \"clef\", \"grcn\", "
+        "\"kysg\", \"not~\", \"stem\", \"stdr\", \"tmsg\", \"tupl\", \"tup~\", \"vrte\", "
+        "\"dyns\", \"temp\", \"repe\", \"tieb\", \"tie-\", \"tril\", \"tri-\", \"slur\", "
+        "\"slu-\", \"dyna\", \"dyn-\", \"all8\", \"all^\", \"rept\", \"rep-\", \"text\", "
+        "\"guch\", \"pedl\", \"pedd\", \"ped^\", \"fing\", \"temk\", \"bowg\", \"brth\", "
+        "\"sfzd\", \"sfz^\", \"ritt\", \"rit^\", \"acct\", \"acc^\", \"cres\", \"cre^\", "
+        "\"send\"]",
+        "\"records\": [\"sbeg\", \"clef\", \"vrte\", \"stem\", \"not~\", \"barl\", \"dyns\", "
+        "\"send\"]",
+    };
+    for (const char* piece : expected)
+        EXPECT_NE(text.find(piece), std::string::npos) << piece << "\nin " << text;
+}

@@ -1,0 +1,210 @@
+#include "platform/progress.h"
+#include "store/score_access.h"
+#include "store/score_cursor.h"
+#include "store/vov_object.h"
+#include "support/scripted_message_box.h"
+#include "vov_test_support.h"
+#include "vovdoc/vovdoc_strings.h"
+
+#include <cstring>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+std::uint8_t* firstStave(CScore& score)
+{
+    ScoreContext* context = score.GetContext();
+    ResetCursor(context, 1);
+    SelectScorePart(context, 1, 0);
+    SelectPage(context, 1, 0);
+    SelectSystem(context, 1, 0);
+    SelectStave(context, 1, 0);
+    return GetScoreCursor(context, 1)->m_pStave;
+}
+
+// A progress window whose user cancels at the first chance.
+struct CancellingWindow : platform::IProgressWindow {
+    CancellingWindow() { previous = platform::SetProgressWindow(this); }
+    ~CancellingWindow() override { platform::SetProgressWindow(previous); }
+    void Open(bool) override {}
+    void Close() override {}
+    void ShowMessage(const std::string&) override {}
+    void ShowBar(int, int, int) override {}
+    void Pump() override { platform::ProgressCancel(); }
+    platform::IProgressWindow* previous;
+};
+
+} // namespace
+
+TEST(VovFile, StartsWithTheMagicAndVersion299)
+{
+    SampleScore sample;
+    const auto bytes = WriteToBytes(sample.score);
+    ASSERT_GE(bytes.size(), 6u);
+    const std::vector<std::uint8_t> head(bytes.begin(), bytes.begin() + 6);
+    EXPECT_EQ(head, (std::vector<std::uint8_t>{0x56, 0x4F, 0x56, 0x20, 0x01, 0x2B}));
+}
+
+TEST(VovFile, WritingWhatWasReadGivesTheSameBytes)
+{
+    SampleScore sample({.scoreParts = 2, .pages = 2, .systems = 2, .staves = 2}, 12);
+    CDrumPatternList drums;
+    drums.AddRange("Rock1", 0, 7);
+    drums.AddRange("Waltz", 12, kDrumOpenEnd);
+    const auto first = WriteToBytes(sample.score, &drums);
+
+    ReadTarget target;
+    ASSERT_EQ(target.Read(first), VovError::None);
+    const auto second = WriteToBytes(*target.doc.GetScore(), &target.doc.m_DrumTrack);
+    EXPECT_EQ(first, second);
+}
+
+TEST(VovFile, ReadingKeepsTheScore)
+{
+    SampleScore sample;
+    ReadTarget target;
+    ASSERT_EQ(target.Read(WriteToBytes(sample.score)), VovError::None);
+    CScore& read = *target.doc.GetScore();
+    ScoreContext* context = read.GetContext();
+    EXPECT_STREQ(context->m_szTitle, "Sonata \xE9t\xE9");
+    EXPECT_EQ(context->m_nTempo, 96);
+    EXPECT_EQ(context->m_nStartMeasure, 2);
+    EXPECT_EQ(context->m_nControllerLength, 5);
+    EXPECT_EQ(context->m_pControllerData[4], 5);
+    EXPECT_EQ(context->m_Templates.m_aEntries[1].m_bTemplate, 1);
+    EXPECT_STREQ(context->m_Templates.m_aEntries[1].m_szName, "Violin");
+    EXPECT_EQ(read.m_nFileVersion, 299);
+
+    // The stave block comes back byte for byte where the file holds it:
+    // the stream of records kept field by field and the text table.
+    std::uint8_t* original = firstStave(sample.score);
+    std::uint8_t* copy = firstStave(read);
+    const auto* h = StaveHeaderOf(original);
+    EXPECT_EQ(StaveHeaderOf(copy)->m_nSize, h->m_nSize);
+    EXPECT_EQ(StaveHeaderOf(copy)->m_nUsed, h->m_nUsed);
+    EXPECT_EQ(StaveHeaderOf(copy)->m_nTextTableLength, h->m_nTextTableLength);
+    EXPECT_EQ(0, std::memcmp(copy + h->m_nSize - h->m_nTextTableLength,
+                             original + h->m_nSize - h->m_nTextTableLength, h->m_nTextTableLength));
+    // Group ids read are not handed out again.
+    EXPECT_GT(read.m_nNextGroupId, 1);
+}
+
+TEST(VovFile, PartFlagBitsDoNotSurviveALoad)
+{
+    SampleScore sample;
+    ASSERT_NE(SelectScorePart(sample.context, 0, 0), 0);
+    GetScoreCursor(sample.context, 0)->m_pScorePart->m_bFlags3 = 0x93;
+    ResetCursor(sample.context, 0);
+    ReadTarget target;
+    ASSERT_EQ(target.Read(WriteToBytes(sample.score)), VovError::None);
+    ScoreContext* read = target.doc.GetScore()->GetContext();
+    ASSERT_NE(SelectScorePart(read, 0, 0), 0);
+    EXPECT_EQ(GetScoreCursor(read, 0)->m_pScorePart->m_bFlags3, 0x04);
+}
+
+TEST(VovFile, SelectionMarksStayInMemory)
+{
+    SampleScore sample;
+    ScoreContext* context = sample.context;
+    ASSERT_TRUE(sample.SelectStave(0, 0, 0, 0, 0));
+    ScoreCursor& c = *GetScoreCursor(context, 0);
+    c.m_pScorePart->m_bFlags |= 0x80;
+    c.m_pPage->m_abKept[0] |= 0xC0;
+    c.m_pSystem->m_abKept[0] |= 0xC0;
+    c.m_pStave[0] |= 0x80;
+    StaveStreamOf(c.m_pStave)[18 + 5] |= kObjSelected; // the record after "sbeg"
+    ResetCursor(context, 0);
+
+    ReadTarget target;
+    ASSERT_EQ(target.Read(WriteToBytes(sample.score)), VovError::None);
+    ScoreContext* read = target.doc.GetScore()->GetContext();
+    ResetCursor(read, 0);
+    SelectScorePart(read, 0, 0);
+    SelectPage(read, 0, 0);
+    SelectSystem(read, 0, 0);
+    SelectStave(read, 0, 0);
+    ScoreCursor& r = *GetScoreCursor(read, 0);
+    EXPECT_EQ(r.m_pScorePart->m_bFlags & 0x80, 0);
+    EXPECT_EQ(r.m_pPage->m_abKept[0] & 0xC0, 0);
+    EXPECT_EQ(r.m_pSystem->m_abKept[0] & 0xC0, 0);
+    EXPECT_EQ(r.m_pStave[0] & 0x80, 0);
+    EXPECT_EQ(StaveStreamOf(r.m_pStave)[18 + 5] & kObjSelected, 0);
+}
+
+TEST(VovFile, TheDrumTrackKeepsOnlyNamedPatterns)
+{
+    struct Row {
+        const char* name;
+        std::vector<std::pair<std::string, std::int32_t>> from; // name, first measure
+        int stored;
+    };
+    const Row rows[] = {
+        {"empty list", {}, 0},
+        {"one style", {{"Rock1", 4}}, 1},
+        {"two styles", {{"Rock1", 0}, {"Waltz", 9}}, 2},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        SampleScore sample;
+        CDrumPatternList drums;
+        drums.DeleteAll();
+        for (const auto& [name, begin] : row.from)
+            drums.AddFrom(name, begin);
+        ReadTarget target;
+        ASSERT_EQ(target.Read(WriteToBytes(sample.score, &drums)), VovError::None);
+        EXPECT_EQ(target.doc.m_DrumTrack.CountNamed(), row.stored);
+        for (const CDrumData& entry : drums.Entries()) {
+            const CDrumData* read = target.doc.m_DrumTrack.FindAt(entry.m_nBegin);
+            ASSERT_NE(read, nullptr);
+            EXPECT_EQ(read->m_strName, entry.m_strName);
+            EXPECT_EQ(read->m_nEnd, entry.m_nEnd);
+        }
+    }
+}
+
+TEST(VovFile, SaveReplacesTheFileOnlyWhenWhole)
+{
+    TempFolder folder;
+    const std::string path = folder.path + "/score.vov";
+    WriteFileBytes(path, {'o', 'l', 'd'});
+    SampleScore sample;
+    {
+        CancellingWindow cancel;
+        EXPECT_EQ(sample.score.WriteVov(path), 0);
+    }
+    EXPECT_EQ(ReadFileBytes(path), (std::vector<std::uint8_t>{'o', 'l', 'd'}));
+
+    ScriptedMessageBox box;
+    EXPECT_EQ(sample.score.WriteVov(folder.path + "/missing/score.vov"), 0);
+    ASSERT_EQ(box.Calls().size(), 1u);
+    EXPECT_EQ(box.Calls()[0].textId, IDS_VOV_FILE_ACCESS);
+
+    EXPECT_EQ(sample.score.WriteVov(path), 1);
+    EXPECT_EQ(ReadFileBytes(path), WriteToBytes(sample.score));
+    // Nothing is left beside the document.
+    int files = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.path))
+        ++files;
+    EXPECT_EQ(files, 1);
+}
+
+TEST(VovFile, ADocumentOpensAndSavesThroughItsScore)
+{
+    TempFolder folder;
+    SampleScore sample;
+    const std::string path = folder.path + "/a.vov";
+    ASSERT_EQ(sample.score.WriteVov(path), 1);
+    CEMFDoc doc;
+    ASSERT_TRUE(doc.OpenFile(path));
+    EXPECT_EQ(doc.m_strFolder, folder.path + "/");
+    EXPECT_EQ(FindDocOfScoreContext(doc.GetScore()->GetContext()), &doc);
+    EXPECT_EQ(GetDrumTrackOfContext(doc.GetScore()->GetContext()), &doc.m_DrumTrack);
+    EXPECT_EQ(FindDocOfScoreContext(sample.context), nullptr);
+    ASSERT_TRUE(doc.SaveFile(folder.path + "/b.vov"));
+    EXPECT_EQ(ReadFileBytes(folder.path + "/b.vov"), ReadFileBytes(path));
+    doc.DeleteContents();
+    EXPECT_EQ(doc.GetScore(), nullptr);
+    EXPECT_EQ(doc.GetHeader(), nullptr);
+}
