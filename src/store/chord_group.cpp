@@ -1,5 +1,7 @@
 #include "chord_group.h"
 
+#include "records/chord_records.h"
+#include "records/span_records.h"
 #include "vov_object.h"
 
 #include <algorithm>
@@ -7,21 +9,43 @@
 namespace
 {
 
-bool isGroupMember(int type)
+// The size of the record at `at` when it lies whole within `available`
+// bytes; 0 otherwise.
+int recordSizeAt(const std::uint8_t* base, int at, int available)
+{
+    if (at < 0 || at + 5 > available)
+        return 0;
+    const int size = base[at + 4];
+    if (size < static_cast<int>(sizeof(PartRecordHeader)) || at + size > available)
+        return 0;
+    return size;
+}
+
+int typeAt(const std::uint8_t* base, int at, int available)
+{
+    return recordSizeAt(base, at, available) > 0 ? GetObjectType(base + at) : -1;
+}
+
+bool isStemAttachment(int type)
 {
     switch (type) {
-    case OT_STEM:
-    case OT_NOTE:
     case OT_BEAM:
     case OT_BEAM_PART:
-    case OT_TUPL:
-    case OT_TUPL_PART:
     case OT_TIEB:
     case OT_TIE_END:
+    case OT_TUPL:
+    case OT_TUPL_PART:
         return true;
     default:
         return false;
     }
+}
+
+// Records at which a search for a stem's first note gives up: the notes are
+// missing and nothing beyond belongs to the stem.
+bool endsStemGroup(int type)
+{
+    return type < 0 || type == OT_STEM || type == OT_VRTE || type == OT_GRCN || type == OT_SEND;
 }
 
 } // namespace
@@ -32,15 +56,52 @@ bool IsChordRecord(const void* object)
     return type == OT_VRTE || type == OT_GRCN;
 }
 
+int NoteSizeWithTies(const std::uint8_t* note, int available)
+{
+    if (typeAt(note, 0, available) != OT_NOTE)
+        return 0;
+    int length = note[4];
+    for (int type = typeAt(note, length, available); type == OT_TIEB || type == OT_TIE_END;
+         type = typeAt(note, length, available))
+        length += note[length + 4];
+    return length;
+}
+
+int StemGroupSize(const std::uint8_t* stem, int available)
+{
+    if (typeAt(stem, 0, available) != OT_STEM)
+        return 0;
+    int length = stem[4];
+    while (isStemAttachment(typeAt(stem, length, available)))
+        length += stem[length + 4];
+    if (StemNoteCount(*reinterpret_cast<const StemRecord*>(stem)) == 0)
+        return length;
+    int first = length;
+    for (int type = typeAt(stem, first, available); type != OT_NOTE;
+         type = typeAt(stem, first, available)) {
+        if (endsStemGroup(type))
+            return length;
+        first += stem[first + 4];
+    }
+    length = first;
+    for (int note = NoteSizeWithTies(stem + length, available - length); note > 0;
+         note = NoteSizeWithTies(stem + length, available - length))
+        length += note;
+    return length;
+}
+
 int GetChordSize(const std::uint8_t* chord, int available)
 {
-    const int own = std::max<int>(chord[4], 1);
+    const int own = recordSizeAt(chord, 0, available);
+    if (own == 0)
+        return std::max(std::min<int>(available > 4 ? chord[4] : 1, available), 1);
     if (!IsChordRecord(chord))
         return own;
     int length = own;
-    if (length + 5 <= available && GetObjectType(chord + length) == OT_ARPG)
-        length += std::max<int>(chord[length + 4], 1);
-    while (length + 5 <= available && isGroupMember(GetObjectType(chord + length)))
-        length += std::max<int>(chord[length + 4], 1);
-    return std::min(length, available);
+    while (typeAt(chord, length, available) == OT_ARPG)
+        length += chord[length + 4];
+    for (int stem = StemGroupSize(chord + length, available - length); stem > 0;
+         stem = StemGroupSize(chord + length, available - length))
+        length += stem;
+    return length;
 }

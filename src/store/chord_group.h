@@ -3,14 +3,27 @@
 //
 // A chord ("vrte" or "grcn") is followed by an optional "arpg", then its
 // stems; each stem by its attachments ("beam", "bea~", "tupl", "tup~", "tieb",
-// "tie-") and its note heads, each head by its own tie records.
+// "tie-") and, when it has notes, its note heads ("not~"), each head by its
+// own tie records ("tieb", "tie-").
+//
+// Every size is measured within the `available` bytes that follow the record
+// and never reaches past them; a record whose size byte would is not counted.
 
 #include <cstdint>
 
 // Whether the record is a chord: "vrte" or "grcn".
 bool IsChordRecord(const void* object);
 
-// Length in bytes of the chord group that starts at `chord`, measured within
-// the `available` bytes that follow it; the record's own size for anything
-// that is not a chord.
+// A "not~" with the tie records that directly follow it; 0 for any other
+// record.
+int NoteSizeWithTies(const std::uint8_t* note, int available);
+
+// A "stem" with its attachments and, when its note count is not 0, its
+// notes; 0 for any other record.
+int StemGroupSize(const std::uint8_t* stem, int available);
+
+// Length of the chord group that starts at `chord`: the chord, its "arpg"
+// records, and each consecutive stem group. The stepping of the object
+// streams also asks it for records that are no chord, and gets their own
+// size byte.
 int GetChordSize(const std::uint8_t* chord, int available);

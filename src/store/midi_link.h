@@ -42,6 +42,9 @@ public:
     // Re-converts the score into the bound MIDI document from a position on.
     virtual void RefreshMidiFrom(ScoreContext* context, int cursor, int stave, int system, int page,
                                  int scorePart) = 0;
+    // Re-converts the measure of the cursor's stave that holds the record at
+    // `offset` (negative: a record deleted at -offset).
+    virtual void RefreshMidiMeasure(ScoreContext* context, int cursor, int offset) = 0;
 };
 
 // Installs the link (not owned; nullptr removes it) and returns the previous.

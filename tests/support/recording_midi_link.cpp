@@ -29,3 +29,8 @@ void RecordingMidiLink::RefreshMidiFrom(ScoreContext*, int, int stave, int syste
 {
     m_aRefreshedFrom.push_back(MakeScorePos(scorePart, page, system, stave));
 }
+
+void RecordingMidiLink::RefreshMidiMeasure(ScoreContext*, int cursor, int offset)
+{
+    m_aRefreshedMeasures.emplace_back(cursor, offset);
+}

@@ -4,6 +4,7 @@
 
 #include "store/midi_link.h"
 
+#include <utility>
 #include <vector>
 
 class RecordingMidiLink : public IMidiLink
@@ -20,6 +21,7 @@ public:
     void RebuildMidi(ScoreContext* context, int cursor, int progressUnits) override;
     void RefreshMidiFrom(ScoreContext* context, int cursor, int stave, int system, int page,
                          int scorePart) override;
+    void RefreshMidiMeasure(ScoreContext* context, int cursor, int offset) override;
 
     struct Call {
         ScoreHeader* header;
@@ -30,6 +32,8 @@ public:
     int m_nBarMapRebuilds = 0;
     int m_nRebuilds = 0;
     std::vector<ScorePos> m_aRefreshedFrom;
+    // (cursor, offset) of each measure refresh.
+    std::vector<std::pair<int, int>> m_aRefreshedMeasures;
 
 private:
     IMidiLink* m_pPrevious;

@@ -1,0 +1,73 @@
+#pragma once
+// IScoreHost: the score object as the object cursors and the classes built on
+// them see it. The document's score object is the host in the program; the
+// store only needs the few services below, so it does not depend on the layer
+// that owns the score object.
+//
+// The placement services belong to the view and the editor. Until a host has
+// them, it answers as a score without a view does: nothing is re-placed, the
+// text box cannot be fitted (-1), nothing is re-sorted.
+
+#include "store/score_tree.h"
+
+#include <functional>
+
+class CTextStyleTable;
+
+class IScoreHost
+{
+public:
+    virtual ~IScoreHost() = default;
+
+    virtual ScoreHeader* GetHeader() const = 0;
+    // Makes the header current and returns the version that is the score.
+    virtual ScoreContext* GetContext() const = 0;
+    // The score's text styles; never null.
+    virtual CTextStyleTable* GetTextStyles() = 0;
+
+    // Selects in `destination` the score part, page, system and stave of
+    // `source`, down to `depth` (a level code); `depth` on success, else 0.
+    virtual int CopyCursorPosition(int destination, int source, int depth) = 0;
+    // The part of row `n` of the staff table of the cursor's system; -1 none.
+    virtual int GetStaffEntryPart(int cursor, int n) const = 0;
+    // Selects in the cursor's system the stave that shows `part`; its index,
+    // -1 when there is none.
+    virtual int SelectStaveOfPart(int cursor, int part) = 0;
+
+    // Brackets an undoable edit of a kind (256: the stave and the next system).
+    virtual void BeginEdit(int kind) = 0;
+    virtual void EndEdit(bool commit) = 0;
+
+    // ---- Placement by the view and the editor -----------------------------------
+    // Each returns the record's offset, -1 for a negative offset.
+    virtual int PlaceTempoMark(int /*cursor*/, int offset, int /*x*/, bool /*staveX*/)
+    {
+        return offset < 0 ? -1 : offset;
+    }
+    virtual int PlaceChordDiagram(int /*cursor*/, int offset, int /*x*/, bool /*noShift*/,
+                                  bool /*makeStaveRelative*/)
+    {
+        return offset < 0 ? -1 : offset;
+    }
+    virtual int PlaceMarkSymbol(std::uint32_t /*tag*/, int offset)
+    {
+        return offset < 0 ? -1 : offset;
+    }
+    // Moves the record to its place in the staff's record order; its new
+    // offset when it moved, otherwise 0 or less.
+    virtual int SortObjectIntoRow(int /*cursor*/, int /*offset*/) { return 0; }
+    // Measures the text of the "text" record and stores its box; -1 when the
+    // offset is -1 or there is no view to measure with.
+    virtual int FitTextBox(int /*cursor*/, int /*offset*/) { return -1; }
+    // Lays out the lyric lines of the cursor's stave again.
+    virtual void LayoutLyrics(int /*cursor*/) {}
+};
+
+// The host of a score version, for the entry points that are called with a
+// version instead of a score object. The layer that owns the score objects
+// installs the lookup; without one every version has no host.
+using ScoreHostLookup = std::function<IScoreHost*(ScoreContext*)>;
+// Installs the lookup and returns the previous one.
+ScoreHostLookup SetScoreHostLookup(ScoreHostLookup lookup);
+// The host of the version; null for a null version or without a lookup.
+IScoreHost* FindScoreHostOfContext(ScoreContext* context);

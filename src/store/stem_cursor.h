@@ -1,0 +1,91 @@
+#pragma once
+// CStemCursor: the object cursor of stems ("stem", 36 bytes): a stem's notes,
+// its direction, and the glissando that links it to the next single note of
+// its voice.
+//
+// A glissando is nothing but a link byte in the two stems (byte 28: 0x80 it
+// starts here, 0xC0 it ends here). Partners are searched in ScoreCursor 3,
+// the work cursor, which is saved and restored around every search.
+
+#include "store/obj_cursor.h"
+
+class IStaffMetrics;
+class IDrawContext;
+
+inline constexpr std::uint8_t kGlissandoStart = 0x80;
+inline constexpr std::uint8_t kGlissandoEnd = 0xC0;
+
+// Where a glissando partner was found.
+inline constexpr int kPartnerSameStave = 256;
+inline constexpr int kPartnerNextSystem = 128;
+inline constexpr int kPartnerNextPage = 64;
+
+class CStemCursor : public CObjCursor
+{
+public:
+    CStemCursor() = default;
+    // Binds; on a record that is no stem, moves to the last stem before it.
+    CStemCursor(IScoreHost* score, int cursor, int offset);
+
+    std::uint32_t GetTag() const override;
+    int GetSize() const override;
+    std::unique_ptr<CObjCursor> CreateNew() const override;
+
+    // The current record as a 36-byte "stem"; null otherwise.
+    std::uint8_t* GetStem() const;
+
+    // Mode 0 starts at the stem and returns its first note, 0x7FFF the note
+    // after the one returned last; null when the note count is used up.
+    std::uint8_t* NextNote(int mode);
+    // The next note, starting by itself when no walk is under way.
+    std::uint8_t* NextNote();
+    // Hides, shows or toggles the stem and its notes; the stem's hidden bit
+    // before, -1 without a stream stem.
+    int SetHiddenWithNotes(int mode);
+    // Turns a stem that has a direction: both direction bits, the beam side
+    // when the flag's low byte is set, and the head side of its notes. 1, or
+    // 0 without a stem in a stave or without a direction.
+    int FlipStem(int flag);
+
+    // ---- Glissando -------------------------------------------------------------------
+    // 1 for a start link, 2 for an end link, else 0.
+    int GetLinkState() const;
+    // Move the cursor onto the partner stem (its ScoreCursor then has the
+    // partner's stave selected): 256 same stave, 128 neighbouring system of
+    // the page, 64 neighbouring page, 0 none.
+    int FindNextGlissandoPartner();
+    int FindPrevGlissandoPartner();
+    // Links this stem to its next partner; the partner search's result, 0
+    // when no link was made.
+    int AddGlissando();
+    // Removes this stem's link and its partner's; the partner search's
+    // result (the stem's own link is cleared anyway).
+    int RemoveGlissando(bool refresh);
+    // Clears a link whose partner does not link back; true when it changed
+    // something.
+    bool RepairGlissando();
+    // The partner search in the link's direction; 0 without a link.
+    int HasLinkedPartner();
+    // The line's end at this stem, stave coordinates; (-1, -1) without a stem.
+    SPoint GetGlissandoAnchor() const;
+    SPoint GetGlissandoAnchorView(const IStaffMetrics& metrics) const;
+    // Draws the line of a linked stem.
+    void DrawGlissando(IDrawContext& dc, const IStaffMetrics& metrics, int dx, int dy);
+    // The rectangle the line spans, stave coordinates; 0 and (-1, -1, -1, -1)
+    // when there is no line to draw.
+    int GetGlissandoRect(LRect& rect);
+
+private:
+    friend class CWorkCursorGuard;
+    // The partner search of a link byte, run in the work cursor; the partner
+    // cursor is left on the partner.
+    int findPartner(bool forward, CStemCursor& partner);
+    void setLink(std::uint8_t link);
+    // The x of the end of the staff lines of the stave of ScoreCursor
+    // `cursor`: right for a start link, left for an end link (page x).
+    int staffLineEnd(bool right) const;
+    int nextNoteAfter(int offset) const;
+
+    int m_nNoteOffset = -1;
+    int m_nNotesLeft = 0;
+};

@@ -1,0 +1,221 @@
+#include "tagged_cursors.h"
+
+#include "records/mark_records.h"
+#include "records/span_records.h"
+#include "score_host.h"
+#include "vov_object.h"
+
+#include <cstring>
+
+namespace
+{
+
+int readWord(const std::uint8_t* at)
+{
+    std::uint16_t value;
+    std::memcpy(&value, at, 2);
+    return value;
+}
+
+// Placement runs only for a cursor bound to a stream record.
+bool placeable(const CObjCursor& cursor)
+{
+    return cursor.IsBound() && !cursor.IsDetached() && cursor.GetPos() >= 0 &&
+           cursor.GetObject() != nullptr;
+}
+
+int recordLeft(const CObjCursor& cursor)
+{
+    return reinterpret_cast<const VovObject*>(cursor.GetObject())->m_rcBox.left;
+}
+
+// The end part of each two-part symbol start.
+std::uint32_t endTagOf(std::uint32_t start)
+{
+    switch (start) {
+    case ObjTag("dyna"):
+        return ObjTag("dyn-");
+    case ObjTag("slur"):
+        return ObjTag("slu-");
+    case ObjTag("cres"):
+        return ObjTag("cre^");
+    case ObjTag("acct"):
+        return ObjTag("acc^");
+    case ObjTag("ritt"):
+        return ObjTag("rit^");
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+// ---- Tempo marks ------------------------------------------------------------------------
+
+std::uint32_t CTempoMarkCursor::GetTag() const
+{
+    return ObjTag("temk");
+}
+
+int CTempoMarkCursor::GetSize() const
+{
+    return sizeof(MetronomeRecord);
+}
+
+std::unique_ptr<CObjCursor> CTempoMarkCursor::CreateNew() const
+{
+    return std::make_unique<CTempoMarkCursor>();
+}
+
+int CTempoMarkCursor::CopyFrom(const CObjCursor& source, const std::uint8_t* data)
+{
+    const int length = CObjCursor::CopyFrom(source, data);
+    if (placeable(*this))
+        m_pScore->PlaceTempoMark(m_nCursor, m_nPos, recordLeft(*this), true);
+    return length;
+}
+
+// ---- Arpeggios -----------------------------------------------------------------------------
+
+std::uint32_t CArpeggioCursor::GetTag() const
+{
+    return ObjTag("arpg");
+}
+
+int CArpeggioCursor::GetSize() const
+{
+    return g_VovObjTypes[OT_ARPG].m_bSize;
+}
+
+std::unique_ptr<CObjCursor> CArpeggioCursor::CreateNew() const
+{
+    return std::make_unique<CArpeggioCursor>();
+}
+
+int CArpeggioCursor::CopyFrom(const CObjCursor& source, const std::uint8_t* data)
+{
+    if (data == nullptr || !placeable(*this))
+        return GetSize();
+    LRect own;
+    GetBounds(own);
+    LRect from;
+    const bool sourceBox = source.GetObject() != nullptr;
+    if (sourceBox)
+        source.GetBounds(from);
+    const int length = CObjCursor::CopyFrom(source, data);
+    if (sourceBox)
+        SetBounds({own.left, own.top, own.left + from.Width(), own.top + from.Height()}, 0);
+    return length;
+}
+
+// ---- Chord diagrams -------------------------------------------------------------------------
+
+std::uint32_t CChordDiagramCursor::GetTag() const
+{
+    return ObjTag("guch");
+}
+
+int CChordDiagramCursor::GetSize() const
+{
+    return sizeof(ChordDiagramRecord);
+}
+
+std::unique_ptr<CObjCursor> CChordDiagramCursor::CreateNew() const
+{
+    return std::make_unique<CChordDiagramCursor>();
+}
+
+int CChordDiagramCursor::CopyFrom(const CObjCursor& source, const std::uint8_t* data)
+{
+    const int length = CObjCursor::CopyFrom(source, data);
+    if (placeable(*this))
+        m_pScore->PlaceChordDiagram(m_nCursor, m_nPos, recordLeft(*this), true, false);
+    return length;
+}
+
+// ---- Tagged cursors ------------------------------------------------------------------------
+
+std::uint32_t CSimpleSymCursor::GetTag() const
+{
+    return m_nTag;
+}
+
+int CSimpleSymCursor::GetSize() const
+{
+    char tag[4];
+    for (int i = 0; i < 4; ++i)
+        tag[i] = static_cast<char>(m_nTag >> (8 * i));
+    const int type = GetObjectTypeOfTag(tag);
+    return type >= 0 ? g_VovObjTypes[type].m_bSize : static_cast<int>(sizeof(SmallMarkRecord));
+}
+
+std::unique_ptr<CObjCursor> CSimpleSymCursor::CreateNew() const
+{
+    return std::make_unique<CSimpleSymCursor>(m_nTag);
+}
+
+int CSimpleSymCursor::CopyFrom(const CObjCursor& source, const std::uint8_t* data)
+{
+    const int length = CObjCursor::CopyFrom(source, data);
+    if (placeable(*this))
+        m_pScore->PlaceMarkSymbol(m_nTag, m_nPos);
+    return length;
+}
+
+int CSimpleSymCursor::Insert(const LRect& pageRect, int value)
+{
+    const int offset = InsertAt(pageRect, m_nTag, GetSize());
+    if (offset <= 0)
+        return offset;
+    if (std::uint8_t* record = GetObject(); record != nullptr && record[4] > 16)
+        record[16] = static_cast<std::uint8_t>(value);
+    return offset;
+}
+
+int CSimpleSymCursor::FindEndPart()
+{
+    const std::uint32_t endTag = endTagOf(m_nTag);
+    const std::uint8_t* start = GetObjectOf(m_nTag, GetSize());
+    if (endTag == 0 || start == nullptr)
+        return -1;
+    const int id = readWord(start + 16);
+    const int idAt = IsPartTagValue(endTag) ? 10 : 16;
+    m_nSavedPos = m_nPos;
+    int found = -1;
+    while (FindNext(endTag) >= 0) {
+        const std::uint8_t* end = GetObject();
+        if (end[4] >= idAt + 2 && readWord(end + idAt) == id) {
+            found = m_nPos;
+            break;
+        }
+    }
+    m_nPos = m_nSavedPos;
+    return found;
+}
+
+void CSlurCursor::SetShape(int value, int flag)
+{
+    if (std::uint8_t* slur = GetObjectOf(GetTag(), GetSize()))
+        slur[19] = static_cast<std::uint8_t>(value | (flag == 0 ? 0x80 : 0));
+}
+
+void CTupletCursor::SetRatio(int a, int b)
+{
+    std::uint8_t* start = GetObjectOf(GetTag(), GetSize());
+    if (start == nullptr)
+        return;
+    start[24] = static_cast<std::uint8_t>(a);
+    start[25] = static_cast<std::uint8_t>(b);
+    if (IsDetached())
+        return;
+    const int id = readWord(start + 16);
+    const int saved = m_nPos;
+    while (FindNext(ObjTag("tup~")) >= 0) {
+        std::uint8_t* part = GetObject();
+        if (part[4] >= sizeof(TupletPartRecord) && readWord(part + 8) == id) {
+            part[12] = static_cast<std::uint8_t>(a);
+            part[13] = static_cast<std::uint8_t>(b);
+        }
+    }
+    m_nPos = saved;
+}

@@ -1,0 +1,120 @@
+#pragma once
+// The object cursors of the single-record kinds: tempo marks, arpeggios,
+// chord diagrams, and the tagged cursors of the one-value symbols and line
+// starts. After a paste each re-places its record where the view can.
+
+#include "store/obj_cursor.h"
+
+class CTempoMarkCursor : public CObjCursor
+{
+public:
+    using CObjCursor::CObjCursor;
+    std::uint32_t GetTag() const override;
+    int GetSize() const override;
+    std::unique_ptr<CObjCursor> CreateNew() const override;
+    // Copies, then has the mark placed at its record's left edge.
+    int CopyFrom(const CObjCursor& source, const std::uint8_t* data) override;
+};
+
+class CArpeggioCursor : public CObjCursor
+{
+public:
+    using CObjCursor::CObjCursor;
+    std::uint32_t GetTag() const override;
+    int GetSize() const override;
+    std::unique_ptr<CObjCursor> CreateNew() const override;
+    // Only with serialised data: copies, keeping its own box's left and top
+    // and taking the source's width and height, with anchor dx 0.
+    int CopyFrom(const CObjCursor& source, const std::uint8_t* data) override;
+};
+
+class CChordDiagramCursor : public CObjCursor
+{
+public:
+    CChordDiagramCursor() = default;
+    CChordDiagramCursor(IScoreHost* score, int cursor, int offset)
+        : CObjCursor(score, cursor, offset)
+    {
+    }
+    std::uint32_t GetTag() const override;
+    int GetSize() const override;
+    std::unique_ptr<CObjCursor> CreateNew() const override;
+    // Copies, then has the diagram placed at its record's stave-relative left.
+    int CopyFrom(const CObjCursor& source, const std::uint8_t* data) override;
+
+    std::int16_t m_nValueA = 3;
+    std::int16_t m_nValueB = 90;
+};
+
+// The cursor of a kind named by its tag. Its size is the kind's own, so a
+// record copied, serialised or inserted through it is always whole.
+class CSimpleSymCursor : public CObjCursor
+{
+public:
+    explicit CSimpleSymCursor(std::uint32_t tag) : m_nTag(tag) {}
+    CSimpleSymCursor(std::uint32_t tag, IScoreHost* score, int cursor, int offset)
+        : CObjCursor(score, cursor, offset), m_nTag(tag)
+    {
+    }
+    std::uint32_t GetTag() const override;
+    int GetSize() const override;
+    // A new cursor of the same tag.
+    std::unique_ptr<CObjCursor> CreateNew() const override;
+    // Copies, then has the mark's box sized to its glyph.
+    int CopyFrom(const CObjCursor& source, const std::uint8_t* data) override;
+
+    // Inserts a record of the tag at the page rectangle with `value` in byte
+    // 16; its offset, or the failure of InsertAt.
+    int Insert(const LRect& pageRect, int value);
+    // For the start of a two-part symbol ("dyna", "slur", "cres", "acct",
+    // "ritt"), the offset of the end part with the same id; -1 when none.
+    // The position is kept.
+    int FindEndPart();
+
+private:
+    std::uint32_t m_nTag;
+};
+
+template <std::uint32_t Tag> class CTagCursor : public CSimpleSymCursor
+{
+public:
+    CTagCursor() : CSimpleSymCursor(Tag) {}
+    CTagCursor(IScoreHost* score, int cursor, int offset)
+        : CSimpleSymCursor(Tag, score, cursor, offset)
+    {
+    }
+};
+
+using CClefCursor = CTagCursor<ObjTag("clef")>;
+using CTempoTextCursor = CTagCursor<ObjTag("temp")>;
+using CDynamicsCursor = CTagCursor<ObjTag("dyns")>;
+using CTrillCursor = CTagCursor<ObjTag("tril")>;
+using CHairpinCursor = CTagCursor<ObjTag("dyna")>;
+using CHairpinEndCursor = CTagCursor<ObjTag("dyn-")>;
+using CSlurEndCursor = CTagCursor<ObjTag("slu-")>;
+using CCrescLineCursor = CTagCursor<ObjTag("cres")>;
+using CCrescLineEndCursor = CTagCursor<ObjTag("cre^")>;
+using CAccelLineCursor = CTagCursor<ObjTag("acct")>;
+using CAccelLineEndCursor = CTagCursor<ObjTag("acc^")>;
+using CRitLineCursor = CTagCursor<ObjTag("ritt")>;
+using CRitLineEndCursor = CTagCursor<ObjTag("rit^")>;
+using CPedalMarkCursor = CTagCursor<ObjTag("pedl")>;
+using CFingeringCursor = CTagCursor<ObjTag("fing")>;
+using CBowingCursor = CTagCursor<ObjTag("bowg")>;
+using CBreathCursor = CTagCursor<ObjTag("brth")>;
+
+class CSlurCursor : public CTagCursor<ObjTag("slur")>
+{
+public:
+    using CTagCursor::CTagCursor;
+    // Byte 19 becomes the value, with bit 7 set when the flag is 0.
+    void SetShape(int value, int flag);
+};
+
+class CTupletCursor : public CTagCursor<ObjTag("tupl")>
+{
+public:
+    using CTagCursor::CTagCursor;
+    // Writes the ratio into the start and every later "tup~" of its group.
+    void SetRatio(int a, int b);
+};

@@ -1,0 +1,167 @@
+#pragma once
+// A score host for the object cursors over a TestScore, and a writer that
+// appends records to the stave a cursor has selected.
+
+#include "store/object_stream.h"
+#include "store/records/chord_records.h"
+#include "store/score_access.h"
+#include "store/score_cursor.h"
+#include "store/score_header.h"
+#include "store/score_host.h"
+#include "store/text_styles.h"
+#include "support/score_fixture.h"
+
+#include <cstring>
+#include <gtest/gtest.h>
+#include <vector>
+
+// Answers as the score object does, over the store alone; records the edits
+// it brackets and the placements it is asked for.
+class TestScoreHost : public IScoreHost
+{
+public:
+    explicit TestScoreHost(TestScore& score) : m_Score(score) {}
+
+    ScoreHeader* GetHeader() const override { return m_Score.header; }
+    ScoreContext* GetContext() const override
+    {
+        SetCurrentScoreHeader(m_Score.header);
+        return m_Score.context;
+    }
+    CTextStyleTable* GetTextStyles() override { return &m_Styles; }
+    int CopyCursorPosition(int destination, int source, int depth) override
+    {
+        for (int level = CD_SCOREPART; level <= CD_STAVE && depth >= LevelOfDepth(level); ++level) {
+            const int index = GetIndexAtDepth(GetContext(), source, level);
+            if (index < 0 || SelectAtDepth(GetContext(), destination, level, index) == 0)
+                return 0;
+        }
+        return depth;
+    }
+    int GetStaffEntryPart(int cursor, int n) const override
+    {
+        const SystemStaffTable* table = GetStaffTable(GetContext(), cursor);
+        if (table == nullptr || n < 0 || n >= table->m_nCount)
+            return -1;
+        return table->m_aEntries[n].m_bPart;
+    }
+    int SelectStaveOfPart(int cursor, int part) override
+    {
+        const SystemStaffTable* table = GetStaffTable(GetContext(), cursor);
+        for (int n = 0; table != nullptr && n < table->m_nCount; ++n)
+            if (table->m_aEntries[n].m_bPart == part)
+                return SelectStave(GetContext(), cursor, n) != 0 ? n : -1;
+        return -1;
+    }
+    void BeginEdit(int kind) override { m_aEdits.push_back(kind); }
+    void EndEdit(bool commit) override { m_aEdits.push_back(commit ? 1 : 0); }
+    int PlaceMarkSymbol(std::uint32_t tag, int offset) override
+    {
+        m_aPlacedMarks.push_back(tag);
+        return offset;
+    }
+    int FitTextBox(int, int) override { return m_nFitTextBox; }
+
+    std::vector<int> m_aEdits;
+    std::vector<std::uint32_t> m_aPlacedMarks;
+    int m_nFitTextBox = -1;
+    CTextStyleTable m_Styles;
+
+private:
+    TestScore& m_Score;
+};
+
+// Gives every system of every score part a staff table of `staves` rows, row
+// n showing part n.
+inline void GiveStaffTables(TestScore& score, int staves)
+{
+    for (int p = 0; p < score.context->m_nScorePartCount; ++p) {
+        ResetCursor(score.context, 0);
+        SelectScorePart(score.context, 0, p);
+        SystemStaffTable& master = score.context->m_aCursors[0].m_pScorePart->m_Master;
+        master.m_nDefined = 1;
+        master.m_nCount = static_cast<std::int16_t>(staves);
+        for (int n = 0; n < staves; ++n) {
+            master.m_aEntries[n].m_bPart = static_cast<std::uint8_t>(n);
+            master.m_aEntries[n].m_bStaveSlot = static_cast<std::uint8_t>(n + 1);
+        }
+    }
+    ResetCursor(score.context, 0);
+}
+
+struct NotePlan {
+    int position = 132;
+    std::uint8_t placement = 0; // byte 10
+    bool tieStart = false;
+};
+
+struct StemPlan {
+    std::uint8_t direction = kStemUp;
+    int voice = 0;
+    std::vector<NotePlan> notes = {NotePlan{}};
+    SRect box{0, 0, 0, 0};        // 0 width: made from the chord's x and the direction
+    std::vector<int> attachments; // object types placed right after the stem
+    std::uint8_t value = 4;
+};
+
+// Appends records before the stave-end object of the stave selected in a
+// cursor.
+class StaveWriter
+{
+public:
+    StaveWriter(ScoreContext* context, int cursor) : m_pContext(context), m_nCursor(cursor) {}
+
+    // Appends a record of the type with the box; its offset.
+    int Record(int type, SRect box = {0, 0, 10, 10})
+    {
+        GoToObject(m_pContext, m_nCursor, GetStaveHeader(m_pContext, m_nCursor)->m_nLastObject);
+        std::uint8_t* record = NewObject(m_pContext, m_nCursor, g_VovObjTypes[type].m_bSize, type);
+        EXPECT_NE(record, nullptr);
+        if (record != nullptr && !IsPartTag(g_VovObjTypes[type].m_szTag))
+            reinterpret_cast<VovObject*>(record)->m_rcBox = box;
+        return GetObjectOffset(m_pContext, m_nCursor);
+    }
+    std::uint8_t* At(int offset) { return GetObjectStream(m_pContext, m_nCursor) + offset; }
+
+    int Barline(int x)
+    {
+        return Record(OT_BARL,
+                      {static_cast<std::int16_t>(x), 0, static_cast<std::int16_t>(x + 2), 40});
+    }
+
+    // A chord at x with its stems and notes; the chord's offset.
+    int Chord(int x, const std::vector<StemPlan>& stems, bool grace = false)
+    {
+        const int chord =
+            Record(grace ? OT_GRCN : OT_VRTE,
+                   {static_cast<std::int16_t>(x), 0, static_cast<std::int16_t>(x + 12), 40});
+        At(chord)[16] = static_cast<std::uint8_t>(stems.size());
+        for (const StemPlan& plan : stems) {
+            SRect box = plan.box;
+            if (box.right == box.left)
+                box = plan.direction == kStemDown ? SRect{static_cast<std::int16_t>(x), 10,
+                                                          static_cast<std::int16_t>(x + 10), 40}
+                                                  : SRect{static_cast<std::int16_t>(x), 0,
+                                                          static_cast<std::int16_t>(x + 10), 30};
+            const int stem = Record(OT_STEM, box);
+            auto* record = reinterpret_cast<StemRecord*>(At(stem));
+            record->m_bValue = plan.value;
+            record->m_bShape = static_cast<std::uint8_t>(plan.direction | (plan.notes.size() << 4));
+            record->m_bVoice = static_cast<std::uint8_t>(plan.voice);
+            for (int type : plan.attachments)
+                Record(type);
+            for (const NotePlan& note : plan.notes) {
+                const int head = Record(OT_NOTE);
+                At(head)[9] = static_cast<std::uint8_t>(note.position);
+                At(head)[10] = note.placement;
+                if (note.tieStart)
+                    Record(OT_TIEB);
+            }
+        }
+        return chord;
+    }
+
+private:
+    ScoreContext* m_pContext;
+    int m_nCursor;
+};
