@@ -30,6 +30,7 @@ CEventList::~CEventList()
 
 void CEventList::RemoveAll()
 {
+    ++m_nVersion;
     if (m_hBlock != 0) {
         if (m_pNodes != nullptr)
             platform::BlockUnlock(m_hBlock);
@@ -215,6 +216,7 @@ bool CEventList::IsLinked(std::uint16_t handle) const
 
 void CEventList::Unlink(std::uint16_t handle)
 {
+    ++m_nVersion;
     Node& node = m_pNodes[handle];
     if (node.wPrev != 0)
         m_pNodes[node.wPrev].wNext = node.wNext;
@@ -229,6 +231,7 @@ void CEventList::Unlink(std::uint16_t handle)
 
 void CEventList::LinkBefore(std::uint16_t target, std::uint16_t handle)
 {
+    ++m_nVersion;
     Node& node = m_pNodes[handle];
     if (target == 0) {
         node.wPrev = m_wTail;
@@ -252,6 +255,7 @@ void CEventList::LinkBefore(std::uint16_t target, std::uint16_t handle)
 
 void CEventList::LinkAfter(std::uint16_t target, std::uint16_t handle)
 {
+    ++m_nVersion;
     Node& node = m_pNodes[handle];
     if (target == 0) {
         node.wNext = m_wHead;
@@ -371,6 +375,7 @@ std::uint16_t CEventList::SetAt(std::uint16_t handle, void* item)
     Pin pin(*this);
     if (IsLinked(handle)) {
         m_pNodes[handle].pItem = item;
+        ++m_nVersion;
         return handle;
     }
     if (AllocNodeAt(pin, handle) != handle)

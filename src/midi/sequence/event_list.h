@@ -105,6 +105,9 @@ public:
     std::size_t CountItems() const;
     // Whether `handle` is on the free list (walks the free list).
     bool IsOnFreeList(std::uint16_t handle) const;
+    // Goes up with every change of the order or of the items, so that an
+    // index built over the list can tell when it is stale.
+    std::uint32_t GetVersion() const { return m_nVersion; }
 
 private:
     struct Node {
@@ -151,4 +154,5 @@ private:
     std::uint16_t m_wCapacity = 0;
     std::uint16_t m_wHighWater = 0;
     std::uint16_t m_wLockCount = 0;
+    std::uint32_t m_nVersion = 0;
 };

@@ -63,8 +63,9 @@ bool CMetaEvent::ReadBody(CMidiFile& file, std::uint32_t statusWord, std::uint32
     try {
         ReadMidiBytes(file, &m_bType, 1);
         const std::uint32_t length = ReadVarLen(file);
-        // The end of track lands at the running time whatever its delta says.
-        if (!CMidiEvent::ReadBody(file, statusWord, m_bType == kMetaEndOfTrack ? 0 : delta))
+        // The end of track's delta is the silence after the last event: the
+        // length of the track, which other programs keep and write.
+        if (!CMidiEvent::ReadBody(file, statusWord, delta))
             return false;
         if (length > file.BytesLeft())
             return false;

@@ -16,6 +16,31 @@ IMidiViews* CMidiContext::SetViews(IMidiViews* views)
     return previous;
 }
 
+IMidiTimer* CMidiContext::SetTimer(IMidiTimer* timer)
+{
+    IMidiTimer* previous = m_pTimer;
+    m_pTimer = timer;
+    return previous;
+}
+
+void CMidiContext::SendTimerMessage(std::uint32_t word, std::uint32_t second)
+{
+    if (m_pTimer != nullptr)
+        m_pTimer->MidiMessage(word, second);
+}
+
+void CMidiContext::SetTimerTimeBase(std::uint16_t ticksPerSecond)
+{
+    m_wFileTimeBase = m_wTimeBase = ticksPerSecond;
+    SendTimerMessage(0x87000000u | std::uint32_t{ticksPerSecond} << 8 | (m_bSmpte ? 1u : 0u), 0);
+}
+
+void CMidiContext::SetTimerWholeNoteTicks(std::uint16_t ticks)
+{
+    m_wFileWholeNoteTicks = m_wWholeNoteTicks = ticks;
+    SendTimerMessage(0x88000000u | std::uint32_t{ticks} << 8 | (m_bSmpte ? 1u : 0u), 0);
+}
+
 void CMidiContext::Notify(const void* sender, int hint, const CMidiHint* object)
 {
     if (m_bBound && m_nBusy == 0 && hint > kHintSongLength && object != nullptr &&
@@ -60,19 +85,30 @@ void CMidiContext::SetSongLength(std::int32_t length, bool adjust, bool notifyVi
 
 bool CMidiContext::FitMeasuresToSongLength()
 {
-    m_nSongEnd = m_nSongLength + m_nSongStartOffset;
-    return true;
+    const bool built = m_Sequence.BuildMeasureTable(*this, m_MeasureTable);
+    if (built && m_MeasureTable.GetCount() != 0)
+        m_nSongEnd =
+            m_nSongStartOffset + m_MeasureTable.GetMeasureEnd(m_MeasureTable.GetCount() - 1);
+    else
+        m_nSongEnd = m_nSongLength + m_nSongStartOffset;
+    return built;
 }
 
 bool CMidiContext::ExtendMeasuresToSongLength()
 {
-    m_nSongEnd = m_nSongLength + m_nSongStartOffset;
+    const std::int32_t end = m_nSongLength + m_nSongStartOffset;
+    if (!m_MeasureTable.ExtendTo(end)) {
+        m_nSongEnd = end;
+        return false;
+    }
+    m_nSongEnd = m_nSongStartOffset + m_MeasureTable.GetMeasureEnd(m_MeasureTable.GetCount() - 1);
     return true;
 }
 
 std::int32_t CMidiContext::GetMeasureStartAt(std::int32_t tick) const
 {
-    return tick;
+    const int row = m_MeasureTable.FindMeasure(tick, 0);
+    return row < 0 ? tick : m_MeasureTable.GetMeasureStart(row);
 }
 
 std::int32_t CMidiContext::SnapToGrid(std::int32_t tick, std::int32_t origin,

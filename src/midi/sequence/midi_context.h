@@ -7,12 +7,14 @@
 //
 // The MIDI document owns one of these; tests build one on their own.
 
+#include "midi/sequence/measure_table.h"
 #include "midi/sequence/midi_object.h"
 #include "midi/sequence/midi_sequence.h"
 
 #include <array>
 #include <climits>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // Update hints that the document sends to its views.
@@ -62,6 +64,15 @@ struct CMidiChannelSettings {
     std::uint8_t bFlags = 0;
 };
 
+// The timer library as the song reaches it: one command word (the command in
+// the top byte) and a second word. The player's side installs the real one.
+class IMidiTimer
+{
+public:
+    virtual ~IMidiTimer() = default;
+    virtual void MidiMessage(std::uint32_t word, std::uint32_t second) = 0;
+};
+
 // The document's views, console and bound score, as the song reaches them.
 class IMidiViews
 {
@@ -92,6 +103,36 @@ public:
 
     // Installs the views (not owned; nullptr for none) and returns the old.
     IMidiViews* SetViews(IMidiViews* views);
+    // Installs the timer library (not owned; nullptr for none) and returns
+    // the old one.
+    IMidiTimer* SetTimer(IMidiTimer* timer);
+    // Sends one command to the timer library; nothing without one.
+    void SendTimerMessage(std::uint32_t word, std::uint32_t second);
+
+    // The timing setters: both copies of the value, and the timer library is
+    // told (0x87 time base, 0x88 whole-note ticks, the value in bits 8..23
+    // and the SMPTE flag in bit 0).
+    void SetTimerTimeBase(std::uint16_t ticksPerSecond);
+    void SetTimerWholeNoteTicks(std::uint16_t ticks);
+    void SetSnapStep(std::int32_t step) { m_nSnapStep = step; }
+
+    CMeasureTable& GetMeasureTable() { return m_MeasureTable; }
+    const CMeasureTable& GetMeasureTable() const { return m_MeasureTable; }
+
+    // The bound score's answers, for a document bound to one. The score side
+    // overrides them; unbound documents never ask.
+    // The staff of a track's voice: 0 with `staff` set when the score knows
+    // it, non-zero otherwise.
+    virtual int QueryTrackStaff(int /*slot*/, std::uint8_t& /*staff*/) { return 1; }
+    // The score's colour of a voice (0x00BBGGRR).
+    virtual std::uint32_t GetScoreVoiceColor(int /*voice*/) { return 0; }
+    // The name of a program of an output port's instrument definitions; the
+    // device side overrides it. Empty when none is known.
+    virtual std::string GetInstrumentName(std::uint16_t /*mapEntry*/, int /*bank*/, int /*program*/,
+                                          bool /*drum*/)
+    {
+        return {};
+    }
 
     // The document's front of its views' update: clears the in-step flag of
     // a bound document for edits, then updates the views unless the
@@ -109,8 +150,10 @@ public:
     // Stores the length; with `adjust` the measures follow the new length,
     // the views get hint 17 (with `notifyViews`) and the console code 17.
     void SetSongLength(std::int32_t length, bool adjust, bool notifyViews, const void* view);
-    // Fit or extend the measures to the song length and set the song end.
-    // Without a measure table the song end is the length plus the offset.
+    // Fit (rebuild from track 0's time signatures) or extend the measure
+    // table to the song length and set the song end: the start offset plus
+    // the end of the last measure, or plus the song length when the table
+    // could not be built (no track 0) or is empty.
     virtual bool FitMeasuresToSongLength();
     virtual bool ExtendMeasuresToSongLength();
     // The start of the measure that contains `tick`; the tick itself when it
@@ -141,6 +184,14 @@ public:
     std::uint16_t m_wFileTimeBase = 192;
     std::uint16_t m_wTimeBase = 192;
 
+    // Frames per second of an SMPTE time base (0 otherwise), and the time
+    // signature: the stored copy (at tick 0) and the current one.
+    std::int8_t m_nFramesPerSecond = 0;
+    std::uint8_t m_bFileNumerator = 4;
+    std::uint8_t m_bNumerator = 4;
+    std::uint8_t m_bFileDenominatorPower = 2;
+    std::uint8_t m_bDenominatorPower = 2;
+
     // The grid.
     std::int32_t m_nSnapStep = 24;
     bool m_bSnap = true;
@@ -148,6 +199,19 @@ public:
     // The selected time range; empty while start is not below end.
     std::int32_t m_nRangeStart = 0;
     std::int32_t m_nRangeEnd = 0;
+    // The play position and the play range (INT_MAX = none).
+    std::int32_t m_nPlayPosition = INT_MAX;
+    std::int32_t m_nPlayRangeStart = INT_MAX;
+    std::int32_t m_nPlayRangeEnd = INT_MAX;
+    // The track the console works on; 127 = none.
+    int m_nCurrentTrack = 127;
+
+    // Voice rows the console shows per track, and how the rows are coloured
+    // for a bound document (0..5, see CMidiTrack::GetVoiceColor).
+    int m_nVoiceCount = 16;
+    int m_nColorMode = 0;
+    // Voice tracks used by each of the 32 score parts.
+    std::array<std::uint8_t, 32> m_abPartVoiceCounts{};
 
     // Undo recording of edits (the edit recording switch).
     bool m_bEditRecording = true;
@@ -170,5 +234,7 @@ public:
 private:
     bool m_bModified = false;
     IMidiViews* m_pViews = nullptr;
+    IMidiTimer* m_pTimer = nullptr;
+    CMeasureTable m_MeasureTable;
     CMidiSequence m_Sequence;
 };

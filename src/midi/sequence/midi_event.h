@@ -122,6 +122,11 @@ public:
     virtual std::uint16_t InsertInTrack(CMidiContext& ctx, CMidiTrack& track, bool forward,
                                         bool replace, std::uint16_t hint, std::int32_t extra,
                                         bool select, bool notify);
+    // Inserts a clone among the measure events of a score's hidden document:
+    // at its time, ordered by the key of the measure it hangs from, and then
+    // hung from the measure event before it (measure_event.cpp). Returns the
+    // handle, 0 when nothing was inserted.
+    virtual std::uint16_t InsertVoiceOrdered(CMidiContext& ctx, CMidiTrack& track);
 
     virtual int GetChannel() const { return 16; }
     virtual std::uint16_t GetChannelMapEntry(CMidiContext& /*ctx*/) const { return 0x0FFF; }

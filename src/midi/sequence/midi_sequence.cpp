@@ -1,8 +1,11 @@
 #include "midi/sequence/midi_sequence.h"
 
+#include "midi/sequence/channel_events.h"
 #include "midi/sequence/meta_event.h"
 #include "midi/sequence/midi_context.h"
 #include "midi/sequence/midi_event.h"
+#include "midi/sequence/note_event.h"
+#include "midi/sequence/track_edit_record.h"
 
 #include <algorithm>
 #include <climits>
@@ -246,4 +249,346 @@ std::uint16_t CMidiSequence::GetTempoAt(CMidiContext& ctx, std::uint32_t& tempo,
     if (tempo == 0)
         tempo = CMidiContext::kDefaultTempo;
     return 0;
+}
+
+int CMidiSequence::AppendTrack(std::unique_ptr<CMidiTrack> track)
+{
+    const int slot = static_cast<int>(m_aTracks.size());
+    if (track == nullptr || slot >= kMaxTracks)
+        return kNoTrack;
+    track->SetNumber(slot);
+    track->SetOrdinal(slot);
+    m_aTracks.push_back(std::move(track));
+    return slot;
+}
+
+void CMidiSequence::DeleteContents(CMidiContext& ctx)
+{
+    m_Selection.RemoveAll();
+    ClearEditList(&m_UndoList);
+    ClearEditList(&m_RedoList);
+    for (std::size_t slot = 0; slot < m_aTracks.size(); ++slot) {
+        if (m_aTracks[slot] == nullptr)
+            continue;
+        m_aTracks[slot]->RemoveAllEvents(ctx);
+        ctx.NotifyControls(kControlTrackRemoved, static_cast<int>(slot));
+    }
+    for (auto& track : m_aExtraTracks) {
+        if (track != nullptr)
+            track->RemoveAllEvents(ctx);
+    }
+    m_aTracks.clear();
+    m_aExtraTracks.clear();
+    m_Header = CMidiSequenceHeader();
+    m_ParentChunk = CChunkHeader();
+    m_dwChannelMask = 0;
+    ctx.m_anChannelUse.fill(0);
+    ctx.m_anEditedChannelUse.fill(0);
+    ctx.m_bSmpte = false;
+    ctx.m_nFramesPerSecond = 0;
+    ctx.SetTimerWholeNoteTicks(384);
+    ctx.SetTimerTimeBase(192);
+    ctx.SetSnapStep(24);
+    ctx.m_nRangeStart = 0;
+    ctx.m_nRangeEnd = 0;
+    ctx.m_nPlayPosition = INT_MAX;
+    ctx.m_nPlayRangeStart = INT_MAX;
+    ctx.m_nPlayRangeEnd = INT_MAX;
+    ctx.m_nSongLength = 0;
+    ctx.m_nCurrentTrack = kNoTrack;
+    ctx.m_abPartVoiceCounts.fill(0);
+    ctx.GetMeasureTable().Clear();
+    m_Header.m_wDivision = static_cast<std::uint16_t>(ctx.m_wWholeNoteTicks / 4);
+}
+
+bool CMidiSequence::NewSong(CMidiContext& ctx)
+{
+    ctx.SetSongLength(10000, false, false, nullptr);
+    for (int i = 0; i < 2; ++i) {
+        if (CreateTrack(ctx, true, kNoTrack, false, true) == kNoTrack)
+            return false;
+    }
+    InsertSmpteOffset(ctx, 0, 0, 0, 0, 0);
+    InsertMetaAt(ctx, CMidiContext::kDefaultTempo, 0, true, true, 0, 0, false);
+    InsertTimeSigAt(ctx, 4, 2, 0, 8, 0);
+    ClearEditList(&m_UndoList);
+    ClearEditList(&m_RedoList);
+    return true;
+}
+
+int CMidiSequence::GetFirstTrackIndex() const
+{
+    return GetNextTrackIndex(-1);
+}
+
+int CMidiSequence::GetNextTrackIndex(int slot) const
+{
+    for (std::size_t i = static_cast<std::size_t>(std::max(slot + 1, 0)); i < m_aTracks.size();
+         ++i) {
+        if (m_aTracks[i] != nullptr)
+            return static_cast<int>(i);
+    }
+    return kNoTrack;
+}
+
+CMidiTrack* CMidiSequence::GetTrackByNumber(int n) const
+{
+    for (const auto& track : m_aTracks) {
+        if (track != nullptr && n-- == 0)
+            return track.get();
+    }
+    return nullptr;
+}
+
+void CMidiSequence::ShiftOrdinalsAfter(CMidiContext& ctx, int slot, int delta, bool notify)
+{
+    for (std::size_t i = static_cast<std::size_t>(slot) + 1; i < m_aTracks.size(); ++i) {
+        CMidiTrack* track = m_aTracks[i].get();
+        if (track == nullptr)
+            continue;
+        track->SetOrdinal(track->GetOrdinal() + delta);
+        if (notify) {
+            CMidiHint hint;
+            hint.nTrack = static_cast<int>(i);
+            ctx.Notify(nullptr, kHintTrackRenamed, &hint);
+            ctx.TrackNameChanged(static_cast<int>(i));
+        }
+    }
+}
+
+int CMidiSequence::CreateTrack(CMidiContext& ctx, bool seed, int slot, bool notify, bool record)
+{
+    if (slot != kNoTrack && (slot < 0 || slot > kNoTrack))
+        return kNoTrack;
+    if (slot != kNoTrack && static_cast<std::size_t>(slot) < m_aTracks.size() &&
+        m_aTracks[static_cast<std::size_t>(slot)] != nullptr)
+        return slot;
+    if (slot == kNoTrack && m_aTracks.size() >= static_cast<std::size_t>(kMaxTracks))
+        return kNoTrack;
+
+    SetSelectionRange(ctx, ctx.m_nRangeStart, ctx.m_nRangeStart, 0, 0xFFFFFFFF);
+    ClearSelection(ctx, nullptr);
+
+    record = record && ctx.m_bEditRecording;
+    if (record)
+        BeginEditGroup(ctx, nullptr, 0);
+    CMidiTrack* track = InsertTrack(slot);
+    if (track == nullptr) {
+        if (record)
+            EndEditGroup(ctx, nullptr, 0);
+        return kNoTrack;
+    }
+    slot = track->GetNumber();
+    if (slot == 0 && m_Header.m_wFormat != 0)
+        track->SetFlags(track->GetFlags() | CMidiTrack::kTempoTrack);
+    if (record)
+        CTrackEditRecord(true, slot).RecordCustom(ctx, nullptr);
+
+    if (seed) {
+        // The seed events are part of the creation's undo step, or of none.
+        const bool recording = ctx.m_bEditRecording;
+        ctx.m_bEditRecording = record;
+        const std::uint8_t cMajor[2] = {0, 0};
+        CMetaEvent keySig(kMetaKeySignature, 2, cMajor);
+        keySig.InsertInTrack(ctx, *track, true, false, 0, 0, false, false);
+        CMetaEvent end(kMetaEndOfTrack, 0, nullptr);
+        end.InsertInTrack(ctx, *track, false, false, 0, 0, false, false);
+        ctx.m_bEditRecording = recording;
+    }
+
+    ++m_Header.m_bTracks;
+    if (notify) {
+        CMidiHint hint;
+        hint.nTrack = slot;
+        ctx.Notify(nullptr, kHintTrackInserted, &hint);
+    }
+    ShiftOrdinalsAfter(ctx, slot, 1, notify);
+    if (record)
+        EndEditGroup(ctx, nullptr, 0);
+    return slot;
+}
+
+int CMidiSequence::EnsureTrack(CMidiContext& ctx, bool seed, int index)
+{
+    if (index < 0 || index > 0x80)
+        return kNoTrack;
+    CMidiTrack* track = nullptr;
+    bool made = false;
+    if (index == 0) {
+        made = m_aTracks.empty() || m_aTracks.front() == nullptr;
+        track = InsertTrack(0);
+        if (track != nullptr && made)
+            track->SetOrdinal(0);
+    } else {
+        made = static_cast<std::size_t>(index - 1) >= m_aExtraTracks.size() ||
+               m_aExtraTracks[static_cast<std::size_t>(index - 1)] == nullptr;
+        track = InsertExtraTrack(index - 1);
+        if (track != nullptr && made) {
+            track->SetOrdinal(0);
+            track->SetNumber(-index);
+        }
+    }
+    if (track == nullptr)
+        return kNoTrack;
+    if (made && seed) {
+        const bool recording = ctx.m_bEditRecording;
+        ctx.m_bEditRecording = false;
+        const std::uint8_t cMajor[2] = {0, 0};
+        CMetaEvent keySig(kMetaKeySignature, 2, cMajor);
+        keySig.InsertInTrack(ctx, *track, true, false, 0, 0, false, false);
+        CMetaEvent end(kMetaEndOfTrack, 0, nullptr);
+        end.InsertInTrack(ctx, *track, false, false, 0, 0, false, false);
+        ctx.m_bEditRecording = recording;
+    }
+    return index;
+}
+
+int CMidiSequence::DeleteTrack(CMidiContext& ctx, int slot, bool notify, bool record)
+{
+    slot &= 0xFF;
+    if (slot & 0x80) {
+        const auto index = static_cast<std::size_t>(static_cast<std::uint8_t>(~slot));
+        if (index >= m_aExtraTracks.size() || m_aExtraTracks[index] == nullptr)
+            return slot;
+        m_aExtraTracks[index]->RemoveAllEvents(ctx);
+        m_aExtraTracks[index].reset();
+        while (!m_aExtraTracks.empty() && m_aExtraTracks.back() == nullptr)
+            m_aExtraTracks.pop_back();
+        return slot;
+    }
+    if (slot >= kNoTrack || static_cast<std::size_t>(slot) >= m_aTracks.size() ||
+        m_aTracks[static_cast<std::size_t>(slot)] == nullptr)
+        return slot;
+    CMidiTrack* track = m_aTracks[static_cast<std::size_t>(slot)].get();
+
+    record = record && ctx.m_bEditRecording;
+    if (record)
+        BeginEditGroup(ctx, nullptr, 0);
+    SetSelectionRange(ctx, ctx.m_nRangeStart, ctx.m_nRangeStart, 0, 0xFFFFFFFF);
+    ClearSelection(ctx, nullptr);
+    if (notify) {
+        CMidiHint hint;
+        hint.nTrack = slot;
+        ctx.Notify(nullptr, kHintTrackRemoved, &hint);
+        ctx.NotifyControls(kControlTrackRemoved, slot);
+    }
+    if (record) {
+        while (CMidiEvent* event = track->GetTailEvent())
+            event->Delete(ctx, track, false, nullptr);
+    }
+    for (int c = 0; c < 16; ++c) {
+        while (track->GetUseCount(c) != 0)
+            track->UncountChannelUse(ctx, c, false);
+    }
+    track->RemoveAllEvents(ctx);
+    if (m_Header.m_bTracks != 0)
+        --m_Header.m_bTracks;
+    m_aTracks[static_cast<std::size_t>(slot)].reset();
+    while (!m_aTracks.empty() && m_aTracks.back() == nullptr)
+        m_aTracks.pop_back();
+    ShiftOrdinalsAfter(ctx, slot, -1, notify);
+    if (record) {
+        CTrackEditRecord(false, slot).RecordCustom(ctx, nullptr);
+        EndEditGroup(ctx, nullptr, 0);
+    }
+    ctx.SetModifiedFlag();
+    return slot;
+}
+
+std::int32_t CMidiSequence::GetEndTime() const
+{
+    std::int32_t end = 0;
+    for (const auto& track : m_aTracks) {
+        if (track == nullptr)
+            continue;
+        const CMidiEvent* last = track->GetTailEvent();
+        if (last == nullptr)
+            continue;
+        const std::int32_t t = last->GetAbsoluteTime();
+        if (t != INT_MAX)
+            end = std::max(end, t);
+    }
+    return end;
+}
+
+bool CMidiSequence::HasOverlappingNotes(CMidiContext& ctx) const
+{
+    return std::any_of(m_aTracks.begin(), m_aTracks.end(), [&ctx](const auto& track) {
+        return track != nullptr && track->HasOverlappingNotes(ctx);
+    });
+}
+
+std::uint16_t CMidiSequence::GetWholeNoteTicks(const CMidiContext& ctx) const
+{
+    return ctx.m_wWholeNoteTicks;
+}
+
+namespace
+{
+
+// Walks the channels of every track whose map entry is `entry` and that pass
+// `used`, calling `visit`(track, channel).
+template <class Visit>
+void forEachChannelOf(const std::vector<std::unique_ptr<CMidiTrack>>& tracks, std::uint16_t entry,
+                      bool onlyUsed, Visit visit)
+{
+    for (const auto& track : tracks) {
+        if (track == nullptr)
+            continue;
+        for (int c = 0; c < 16; ++c) {
+            if (track->GetChannelMapEntry(c) != entry)
+                continue;
+            if (onlyUsed && track->GetUseCount(c) == 0)
+                continue;
+            visit(*track, c);
+        }
+    }
+}
+
+} // namespace
+
+CMidiEvent* CMidiSequence::FindControlChangeAt(CMidiContext& ctx, int controller,
+                                               std::uint16_t entry, std::int32_t tick) const
+{
+    CMidiEvent* best = nullptr;
+    forEachChannelOf(m_aTracks, entry, true, [&](CMidiTrack& track, int channel) {
+        std::uint16_t h = 0;
+        track.GetControllerAt(ctx, channel, controller, tick, &h);
+        CMidiEvent* event = track.EventAt(h);
+        if (event != nullptr &&
+            (best == nullptr || event->GetAbsoluteTime() > best->GetAbsoluteTime()))
+            best = event;
+    });
+    return best;
+}
+
+CMidiEvent* CMidiSequence::FindProgramChangeAt(CMidiContext& ctx, std::uint16_t entry,
+                                               std::int32_t tick) const
+{
+    CMidiEvent* best = nullptr;
+    forEachChannelOf(m_aTracks, entry, true, [&](CMidiTrack& track, int channel) {
+        std::uint16_t h = 0;
+        track.GetProgramAt(ctx, channel, tick, &h);
+        CMidiEvent* event = track.EventAt(h);
+        if (event != nullptr &&
+            (best == nullptr || event->GetAbsoluteTime() > best->GetAbsoluteTime()))
+            best = event;
+    });
+    return best;
+}
+
+void CMidiSequence::SetControllerForEntry(CMidiContext& ctx, std::uint16_t entry, std::int32_t tick,
+                                          int controller, int value)
+{
+    forEachChannelOf(m_aTracks, entry, true, [&](CMidiTrack& track, int channel) {
+        track.InsertControlChange(ctx, channel, tick, controller, value);
+    });
+}
+
+void CMidiSequence::SetProgramForEntry(CMidiContext& ctx, std::uint16_t entry, std::int32_t tick,
+                                       int program)
+{
+    forEachChannelOf(m_aTracks, entry, false, [&](CMidiTrack& track, int channel) {
+        track.InsertProgramChange(ctx, channel, tick, program);
+    });
 }

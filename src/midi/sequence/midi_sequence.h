@@ -1,11 +1,14 @@
 #pragma once
-// CMidiSequence: the MIDI song of one document: its tracks, its selection and
-// its undo and redo lists.
+// CMidiSequence: the MIDI song of one document: its file header, its tracks,
+// its selection and its undo and redo lists, with the song-wide operations:
+// track creation and deletion, the tempo, meter and key of track 0, the time
+// base, channel-wide settings and the measure table.
 //
 // Tracks live in two arrays: slots 0..126 index the track array; slots with
 // bit 7 set address the extra track array (slot s is entry ~s, so 0xFF is
 // entry 0); slot 127 means no track.
 
+#include "midi/sequence/chunk_header.h"
 #include "midi/sequence/edit_command.h"
 #include "midi/sequence/event_list.h"
 #include "midi/sequence/midi_object.h"
@@ -13,12 +16,39 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
+
+class CMeasureTable;
+class CMidiEvent;
+
+// The song's header chunk: format 0 for a new song (the file's value after
+// reading, 1 from the score side), the number of tracks (counted up and down
+// as tracks come and go), and the division: ticks per quarter note, or with
+// bit 15 an SMPTE rate (high byte minus the frames per second, low byte the
+// ticks per frame).
+class CMidiSequenceHeader : public CMidiObject
+{
+public:
+    std::size_t GetObjectSize() const override { return sizeof(CMidiSequenceHeader); }
+    CMidiObject* Clone() const override { return CloneMidiRecord(*this); }
+    void CopyFrom(CMidiObject* source, bool freeSource) override
+    {
+        CopyMidiRecord(*this, source, freeSource);
+    }
+
+    CChunkHeader m_ChunkHeader;
+    std::uint16_t m_wFormat = 0;
+    std::uint8_t m_bTracks = 0;
+    std::uint16_t m_wDivision = 96;
+};
 
 class CMidiSequence : public CMidiElement
 {
 public:
     static constexpr int kNoTrack = 127;
+    // The track array's slots 0..126.
+    static constexpr int kMaxTracks = 127;
 
     CMidiSequence();
     ~CMidiSequence() override;
@@ -44,6 +74,100 @@ public:
     // Removes every event of every track (each leaves the selection first)
     // and deletes the tracks.
     void DeleteAllTracks(CMidiContext& ctx);
+    // Puts a track made elsewhere (the file reader's) at the end of the track
+    // array, numbered and ordered by that slot. Returns the slot, 127 when the
+    // array is full.
+    int AppendTrack(std::unique_ptr<CMidiTrack> track);
+
+    // Empties the song for a new file: tracks, selection, undo and redo,
+    // header, and the document's timing back to its defaults.
+    void DeleteContents(CMidiContext& ctx);
+    // A new song: length 10000, two tracks, and in track 0 an SMPTE offset of
+    // 0, 120 quarters a minute and 4/4 at tick 0. False when a track could
+    // not be made.
+    bool NewSong(CMidiContext& ctx);
+
+    // The slot of the first track present and of the next one after `slot`;
+    // 127 when none.
+    int GetFirstTrackIndex() const;
+    int GetNextTrackIndex(int slot) const;
+    // The `n`-th present track in slot order (from 0); null when none.
+    CMidiTrack* GetTrackByNumber(int n) const;
+    // Makes a track in `slot` (127: at the end; an occupied slot is returned
+    // as it is). With `seed` it gets a key signature of C major and an end of
+    // track at tick 0. With `record` the creation is one undo step. Returns
+    // the slot, 127 on failure.
+    int CreateTrack(CMidiContext& ctx, bool seed, int slot, bool notify, bool record);
+    // Index 0: slot 0 of the track array; index i: entry i - 1 of the extra
+    // array; made (and with `seed` seeded) when empty. 127 on failure.
+    int EnsureTrack(CMidiContext& ctx, bool seed, int index);
+    // Deletes the track of `slot`; later tracks keep their slots and count
+    // one lower. With `record` the deletion is one undo step.
+    int DeleteTrack(CMidiContext& ctx, int slot, bool notify, bool record);
+    // The latest time of any track's last event; 0 for an empty song.
+    std::int32_t GetEndTime() const;
+    bool HasOverlappingNotes(CMidiContext& ctx) const;
+    std::uint16_t GetWholeNoteTicks(const CMidiContext& ctx) const;
+
+    // --- Time base ------------------------------------------------------
+    // The document's time base and whole-note ticks from the header's
+    // division: ticks per quarter x 4, or for SMPTE 384 whole-note ticks and
+    // frames per second x ticks per frame a second.
+    void SetTimeBaseFromHeader(CMidiContext& ctx);
+    // The current timing at `tick`, from the tempo (0: the one in effect)
+    // and the meter (0: the one in effect); at tick 0 also the stored copies.
+    void UpdateTimingAt(CMidiContext& ctx, std::int32_t tick, std::uint32_t tempo, int numerator,
+                        int denominatorPower);
+
+    // --- Tempo, meter and key of track 0 ---------------------------------
+    // A tempo event (microseconds per quarter; 0: the default; below 4 a
+    // tempo-controller marker with `reference` as its percentage) at `tick`.
+    // Returns its handle; 0xFFFF without track 0 or for a tempo of 2^24 or
+    // more.
+    std::uint16_t InsertMetaAt(CMidiContext& ctx, std::uint32_t tempo, std::int32_t tick,
+                               bool forward, bool replace, std::uint16_t hint,
+                               std::uint8_t reference, bool notify);
+    // The time signature at `tick`: numerator (4 without one), denominator
+    // power (0..7), MIDI clocks per metronome click and 32nds per quarter.
+    void GetTimeSigAt(CMidiContext& ctx, int& numerator, int& denominatorPower, int& clocks,
+                      int& thirtySeconds, std::int32_t tick) const;
+    // Inserts a time signature at `tick`, replacing one there. A clocks value
+    // of 0 becomes the standard 24 clocks a quarter, scaled to the beat
+    // (96 >> power); 32nds of 0 become 8.
+    std::uint16_t InsertTimeSigAt(CMidiContext& ctx, int numerator, int denominatorPower,
+                                  int clocks, int thirtySeconds, std::int32_t tick);
+    std::uint16_t InsertKeySig(CMidiContext& ctx, int key, int minor, std::int32_t tick);
+    std::uint16_t InsertSmpteOffset(CMidiContext& ctx, int hours, int minutes, int seconds,
+                                    int frames, int fractions);
+
+    // --- Channel-wide settings (every channel mapped to `entry`) --------
+    CMidiEvent* FindControlChangeAt(CMidiContext& ctx, int controller, std::uint16_t entry,
+                                    std::int32_t tick) const;
+    CMidiEvent* FindProgramChangeAt(CMidiContext& ctx, std::uint16_t entry,
+                                    std::int32_t tick) const;
+    void SetControllerForEntry(CMidiContext& ctx, std::uint16_t entry, std::int32_t tick,
+                               int controller, int value);
+    void SetProgramForEntry(CMidiContext& ctx, std::uint16_t entry, std::int32_t tick, int program);
+
+    // --- Measures ---------------------------------------------------------
+    // Rows from the tempo, time and key signatures of track 0, up to one
+    // measure beyond the song's end. False without track 0 or with the
+    // no-console flag.
+    bool BuildMeasureTable(CMidiContext& ctx, CMeasureTable& table);
+    // The repeat structure of a score from the measure events of track 0.
+    bool BuildMeasuresFromVoiceEvents(CMidiContext& ctx, CMeasureTable& table);
+
+    // --- Files (smf_writer.cpp) ---------------------------------------------
+    // Writes the song as a Standard MIDI File of `kind` (see SmfKind). False
+    // after "Unable to open file" or a write failure; the file it replaces
+    // is then left as it was.
+    bool WriteMidiFile(CMidiContext& ctx, const std::string& path, int kind);
+
+    CMidiSequenceHeader& GetHeader() { return m_Header; }
+    const CMidiSequenceHeader& GetHeader() const { return m_Header; }
+    // The RIFF chunk (or its data chunk) of the file the song came from;
+    // empty for a plain file or a new song.
+    CChunkHeader m_ParentChunk;
 
     CEventList& GetSelection() { return m_Selection; }
     const CEventList& GetSelection() const { return m_Selection; }
@@ -81,6 +205,10 @@ public:
     std::uint32_t m_dwChannelMask = 0;
 
 private:
+    // Renumbers the ordinals of the tracks after `slot` by `delta`.
+    void ShiftOrdinalsAfter(CMidiContext& ctx, int slot, int delta, bool notify);
+
+    CMidiSequenceHeader m_Header;
     std::vector<std::unique_ptr<CMidiTrack>> m_aTracks;
     std::vector<std::unique_ptr<CMidiTrack>> m_aExtraTracks;
     CEventList m_Selection;

@@ -1,16 +1,37 @@
 #include "midi/sequence/midi_track.h"
 
+#include "midi/sequence/meta_event.h"
 #include "midi/sequence/midi_context.h"
 #include "midi/sequence/midi_event.h"
 #include "midi/sequence/note_event.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
+
+namespace
+{
+
+// The console's colours of voice rows, as 0x00BBGGRR.
+constexpr std::uint32_t rgb(std::uint32_t r, std::uint32_t g, std::uint32_t b)
+{
+    return r | g << 8 | b << 16;
+}
+constexpr std::array<std::uint32_t, 16> kVoicePalette = {
+    rgb(0, 0, 0),       rgb(255, 0, 0),   rgb(0, 255, 0),   rgb(0, 0, 255),
+    rgb(0, 255, 255),   rgb(255, 0, 255), rgb(255, 255, 0), rgb(255, 128, 0),
+    rgb(128, 128, 128), rgb(128, 0, 0),   rgb(0, 128, 0),   rgb(0, 0, 128),
+    rgb(0, 128, 128),   rgb(128, 0, 128), rgb(128, 128, 0), rgb(192, 192, 192),
+};
+
+} // namespace
 
 CMidiTrack::CMidiTrack()
 {
     for (int c = 0; c < 16; ++c)
         m_awChannelMap[c] = static_cast<std::uint16_t>(c);
+    m_awVoicePairs.fill(0xFFFF);
+    m_anFirstOfPage.fill(-1);
 }
 
 CMidiTrack::~CMidiTrack()
@@ -39,9 +60,11 @@ void CMidiTrack::CountChannelUse(CMidiContext& ctx, int channel, bool edited)
     channel &= 0x0F;
     const std::uint32_t bit = 1u << channel;
     m_dwChannelMask |= bit;
-    if (m_adwUseCount[channel]++ == 0)
+    if (m_adwUseCount[channel]++ == 0) {
+        AssignChannel(ctx, channel);
         ctx.NotifyControls(kControlChannelUsed,
                            static_cast<std::uint8_t>(m_nNumber) << 16 | channel);
+    }
     ++ctx.m_anChannelUse[channel];
     ctx.GetSequence().m_dwChannelMask |= bit;
     if (edited) {
@@ -74,6 +97,197 @@ void CMidiTrack::ClearChannelCounts()
     m_dwChannelMask = 0;
     m_adwUseCount.fill(0);
     m_abEditedCount.fill(0);
+}
+
+void CMidiTrack::AssignChannel(CMidiContext& ctx, int channel)
+{
+    channel &= 0x0F;
+    const CMidiSequence& sequence = ctx.GetSequence();
+    const auto usedElsewhere = [&](std::uint16_t candidate) {
+        for (int slot = 0; slot < sequence.GetTrackArraySize(); ++slot) {
+            const CMidiTrack* track = sequence.GetTrackBySlot(slot);
+            if (track == nullptr)
+                continue;
+            for (int c = 0; c < 16; ++c) {
+                if (track == this && c == channel)
+                    continue;
+                if (track->m_adwUseCount[static_cast<std::size_t>(c)] != 0 &&
+                    track->m_awChannelMap[static_cast<std::size_t>(c)] == candidate)
+                    return true;
+            }
+        }
+        return false;
+    };
+
+    const std::uint16_t entry = m_awChannelMap[static_cast<std::size_t>(channel)];
+    const std::uint16_t port = entry >> 4;
+    std::uint16_t candidate = entry;
+    for (int i = entry & 0x0F; i <= 15; ++i) {
+        candidate = static_cast<std::uint16_t>(port << 4 | i);
+        if (!usedElsewhere(candidate))
+            break;
+    }
+    if (candidate != entry)
+        m_awChannelMap[static_cast<std::size_t>(channel)] = candidate;
+
+    CMidiChannelSettings& target = ctx.ChannelSettings(candidate);
+    if (target.bProgram != 0xFF)
+        return;
+
+    // The neighbour whose sound the new output takes: the nearest used
+    // channel below in this track, else the highest used one of the track
+    // in the slot before.
+    const CMidiTrack* neighbourTrack = nullptr;
+    int neighbourChannel = -1;
+    for (int c = channel - 1; c >= 0; --c) {
+        if (m_adwUseCount[static_cast<std::size_t>(c)] != 0) {
+            neighbourTrack = this;
+            neighbourChannel = c;
+            break;
+        }
+    }
+    const int number = static_cast<std::uint8_t>(m_nNumber);
+    if (neighbourTrack == nullptr && number > 0 && number < 127 &&
+        number - 1 < sequence.GetTrackArraySize()) {
+        const CMidiTrack* previous = sequence.GetTrackBySlot(number - 1);
+        for (int c = 15; previous != nullptr && c >= 0; --c) {
+            if (previous->m_adwUseCount[static_cast<std::size_t>(c)] != 0) {
+                neighbourTrack = previous;
+                neighbourChannel = c;
+                break;
+            }
+        }
+    }
+    if (neighbourTrack == nullptr)
+        return;
+    const CMidiChannelSettings& source = ctx.ChannelSettings(
+        neighbourTrack->m_awChannelMap[static_cast<std::size_t>(neighbourChannel)]);
+    if (source.bProgram == 0xFF)
+        return;
+
+    const std::uint32_t p = (candidate >> 4) & 0x1F;
+    const std::uint32_t ch = candidate & 0x0F;
+    target.bFlags |= CMidiChannelSettings::kProgramSet;
+    target.bProgram = source.bProgram;
+    ctx.SendTimerMessage(p << 24 | std::uint32_t{source.bProgram} << 8 | 0xC0 | ch, 0);
+    if (source.bVolume != target.bVolume) {
+        target.bVolume = source.bVolume;
+        target.bFlags |= CMidiChannelSettings::kVolumeSet;
+        ctx.SendTimerMessage(p << 24 | std::uint32_t{source.bVolume} << 16 | 7 << 8 | 0xB0 | ch, 0);
+    }
+    if (source.bPan != target.bPan) {
+        target.bPan = source.bPan;
+        target.bFlags |= CMidiChannelSettings::kPanSet;
+        ctx.SendTimerMessage(p << 24 | std::uint32_t{source.bPan} << 16 | 10 << 8 | 0xB0 | ch, 0);
+    }
+    ctx.SendTimerMessage(0x81000000u | std::uint32_t{candidate & 0x7FFu} << 12 | target.bFlags, 0);
+}
+
+int CMidiTrack::AddVoicePort(CMidiContext& ctx, std::uint8_t b0, std::uint8_t b1, int mode)
+{
+    if (mode == 0) {
+        if (m_wVoicePairCount == 0) {
+            m_awVoicePairs[0] = static_cast<std::uint16_t>((m_awVoicePairs[0] & 0x00FF) | b1 << 8);
+            m_wVoicePairCount = 1;
+        }
+        return 0;
+    }
+    if (mode == 2 || mode == 5) {
+        if (!ctx.IsBound())
+            return 0;
+        std::uint8_t staff = 255;
+        if (ctx.QueryTrackStaff(static_cast<std::uint8_t>(m_nNumber), staff) == 0) {
+            m_awVoicePairs.fill(0xFFFF);
+            m_awVoicePairs[0] = static_cast<std::uint16_t>(staff | b1 << 8);
+            m_wVoicePairCount = 1;
+            return 0;
+        }
+    }
+    const auto pair = static_cast<std::uint16_t>(b0 | b1 << 8);
+    for (int i = 0; i < m_wVoicePairCount; ++i) {
+        if (m_awVoicePairs[static_cast<std::size_t>(i)] == pair)
+            return i;
+    }
+    if (m_wVoicePairCount >= 16)
+        return 0;
+    m_awVoicePairs[m_wVoicePairCount] = pair;
+    return m_wVoicePairCount++;
+}
+
+int CMidiTrack::GetVoiceCount(CMidiContext& ctx) const
+{
+    const int n = ctx.m_nVoiceCount;
+    if (!ctx.IsBound())
+        return n;
+    const int pairs = m_wVoicePairCount != 0 ? m_wVoicePairCount : 4;
+    switch (ctx.m_nColorMode) {
+    case 1:
+        return std::min(n, 4);
+    case 2:
+        return std::min(pairs, n);
+    case 4:
+        return 4;
+    case 5:
+        return pairs;
+    default:
+        return n;
+    }
+}
+
+std::uint32_t CMidiTrack::GetVoiceColor(CMidiContext& ctx, int index) const
+{
+    const auto palette = [](int i) { return kVoicePalette[static_cast<std::size_t>(i & 0x0F)]; };
+    if (!ctx.IsBound())
+        return palette(index);
+    const int mode = ctx.m_nColorMode;
+    if (mode == 0 || mode == 4 || mode == 5)
+        return 0;
+    if (index < 0 || index >= m_wVoicePairCount)
+        return palette(index);
+    const std::uint16_t pair = m_awVoicePairs[static_cast<std::size_t>(index)];
+    if (mode == 2) {
+        const int voice = pair >> 8;
+        return voice == 0xFF ? 0 : ctx.GetScoreVoiceColor(voice);
+    }
+    const int first = pair & 0xFF;
+    return first == 0xFF ? palette(0) : palette(first);
+}
+
+int CMidiTrack::GetDisplayName(char* buffer, int length, int flags) const
+{
+    if (buffer == nullptr || length <= 0)
+        return 0;
+    std::memset(buffer, 0, static_cast<std::size_t>(length));
+    if (!(flags & 4))
+        return 0;
+    std::uint16_t h = m_Events.GetHead();
+    while (auto* event = static_cast<CMidiEvent*>(m_Events.Step(h, true))) {
+        const CMetaEvent* meta = AsMetaEvent(event);
+        if (meta == nullptr || meta->GetType() != kMetaTrackName)
+            continue;
+        const auto n = static_cast<int>(
+            std::min<std::uint32_t>(meta->GetLength(), static_cast<std::uint32_t>(length - 1)));
+        if (n > 0)
+            std::memcpy(buffer, meta->GetDataBlock(), static_cast<std::size_t>(n));
+        return static_cast<int>(std::strlen(buffer));
+    }
+    return 0;
+}
+
+bool CMidiTrack::HasLyrics() const
+{
+    CEventList& list = const_cast<CEventList&>(m_Events);
+    list.Lock();
+    bool found = false;
+    std::uint16_t h = list.GetHead();
+    while (auto* event = static_cast<CMidiEvent*>(list.Step(h, true))) {
+        if (event->IsMetaType(kMetaLyric)) {
+            found = true;
+            break;
+        }
+    }
+    list.Unlock();
+    return found;
 }
 
 void CMidiTrack::RemoveAllEvents(CMidiContext& ctx)

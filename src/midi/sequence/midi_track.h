@@ -1,15 +1,35 @@
 #pragma once
 // CMidiTrack: one track of the song: its events in time order (the
 // end-of-track event, when present, last), the channel bookkeeping that the
-// events keep up to date, and the two track edits that note insertion needs
-// (keeping an event in time order, resolving overlapping notes).
+// events keep up to date (which channels are used, how often, and the output
+// port and channel each is mapped to), the voices the console colours, the
+// index over the measure events of a score's hidden document, the keyboard,
+// and the edits and lookups on the track's events.
 
+#include "midi/sequence/chunk_header.h"
 #include "midi/sequence/event_list.h"
+#include "midi/sequence/keyboard.h"
 #include "midi/sequence/midi_object.h"
 
 #include <array>
 #include <cstdint>
+#include <string>
+#include <vector>
 
+class CMidiFile;
+class CVoiceEvent;
+
+// How reading one track chunk ended (CMidiTrack::ReadTrack).
+struct CTrackReadResult {
+    // A chunk was entered and read, possibly cut short.
+    bool bRead = false;
+    // Events that the list could not take (it holds at most 0xFFFD).
+    std::uint32_t nDropped = 0;
+    // Events whose bodies could not be read and were skipped.
+    std::uint32_t nMalformed = 0;
+    // The chunk's data ended before its end-of-track event.
+    bool bTruncated = false;
+};
 class CMidiTrack : public CMidiElement
 {
 public:
@@ -40,9 +60,15 @@ public:
     void SetFlags(std::uint16_t flags) { m_wFlags = flags; }
     bool IsSelectedTrack() const { return (m_wFlags & kSelected) != 0; }
 
+    // The header of the track chunk the track was read from; zero for a
+    // track made in memory.
+    CChunkHeader m_ChunkHeader;
     std::uint16_t m_wNameHandle = 0;
     std::uint16_t m_wInstrumentHandle = 0;
     std::int32_t m_nEndTime = 0;
+
+    CKeyBoard& GetKeyBoard() { return m_KeyBoard; }
+    const CKeyBoard& GetKeyBoard() const { return m_KeyBoard; }
 
     // Channel bookkeeping: bit c of the mask is set while channel c has
     // note-ons; the map gives each channel its output (port << 4 | channel).
@@ -62,6 +88,110 @@ public:
     void UncountChannelUse(CMidiContext& ctx, int channel, bool edited);
     // Forgets the channel counts, as at the start of reading a track chunk.
     void ClearChannelCounts();
+    // Gives channel `channel`, at its first use, an output channel that no
+    // other track's used channel has (the next free one on the same port,
+    // up to 15, which is then shared), and, when that output has no program
+    // yet, the program, volume and pan of the nearest used channel before
+    // it, sent to the timer library.
+    void AssignChannel(CMidiContext& ctx, int channel);
+
+    // The voices the console colours: pairs (b0 | b1 << 8) registered by the
+    // score side. Mode 0 sets the second byte of the first pair of an empty
+    // table; modes 2 and 5 ask the bound score for the track's staff first
+    // (an answer of 0 resets the table to {staff, b1}); otherwise the pair's
+    // index, appended when new. A full table (16 pairs) answers 0.
+    int AddVoicePort(CMidiContext& ctx, std::uint8_t b0, std::uint8_t b1, int mode);
+    int GetVoicePairCount() const { return m_wVoicePairCount; }
+    std::uint16_t GetVoicePair(int index) const
+    {
+        return m_awVoicePairs[static_cast<std::size_t>(index & 0x0F)];
+    }
+    // The number of voice rows the console shows for the track.
+    int GetVoiceCount(CMidiContext& ctx) const;
+    // The colour (0x00BBGGRR) of voice row `index`.
+    std::uint32_t GetVoiceColor(CMidiContext& ctx, int index) const;
+    // With flag 4: the text of the first track-name event, cut to
+    // `length` - 1 characters, into `buffer` (cleared first). Returns the
+    // text's length.
+    int GetDisplayName(char* buffer, int length, int flags) const;
+    // Whether the track holds a lyric event.
+    bool HasLyrics() const;
+
+    // --- Lookups (the last matching event at or before the tick) --------
+    // The program on `channel` at `tick`; 0 when the channel has no note-on
+    // or there is no program change. `handle` receives the event's handle.
+    int GetProgramAt(CMidiContext& ctx, int channel, std::int32_t tick,
+                     std::uint16_t* handle = nullptr);
+    int GetControllerAt(CMidiContext& ctx, int channel, int controller, std::int32_t tick,
+                        std::uint16_t* handle = nullptr);
+    // The key signature at `tick`: sharps positive, flats negative; both 0
+    // when there is none.
+    void GetKeySigAt(CMidiContext& ctx, int& key, int& minor, std::int32_t tick);
+    // The program at tick 0 on `channel`, and the instrument's name: the
+    // instrument-name event that a channel prefix of this channel puts
+    // before the program change, else the program's name.
+    int GetProgramAndName(CMidiContext& ctx, int channel, std::string& name);
+    // The name of `program` (negative: the output's stored program) in the
+    // instrument names of the channel's output.
+    std::string GetProgramName(CMidiContext& ctx, int channel, int program);
+    // While the overlap switch is on: whether a note starts while the same
+    // note sounds on its channel, or ends while it does not.
+    bool HasOverlappingNotes(CMidiContext& ctx) const;
+
+    // --- Insertions, each one undo group ---------------------------------
+    // A control change at `tick` (clamped at 0), replacing one of the same
+    // controller there. Returns its handle, 0 on failure.
+    std::uint16_t InsertControlChange(CMidiContext& ctx, int channel, std::int32_t tick,
+                                      int controller, int value);
+    std::uint16_t InsertProgramChange(CMidiContext& ctx, int channel, std::int32_t tick,
+                                      int program);
+    std::uint16_t InsertKeySig(CMidiContext& ctx, int key, int minor, std::int32_t tick);
+    // The track-name event at tick 0.
+    std::uint16_t SetName(CMidiContext& ctx, const std::string& text, bool notify);
+    // At tick 0: a channel prefix, the instrument name (when `text` is not
+    // empty) and the program change, in that order. True when the program
+    // change went in.
+    bool SetInstrumentName(CMidiContext& ctx, int channel, const std::string& text, int program,
+                           bool notify);
+    // Sets or clears the selected flag; returns the previous state.
+    bool SetSelected(CMidiContext& ctx, bool on);
+
+    // --- The measure events of a score's hidden document -----------------
+    // In track order; rebuilt from the list whenever it changed.
+    const std::vector<CVoiceEvent*>& GetMeasureEvents() const;
+    std::uint16_t GetMeasureEventCount() const
+    {
+        return static_cast<std::uint16_t>(GetMeasureEvents().size());
+    }
+    CVoiceEvent* GetFirstMeasureEvent() const;
+    // The first measure event of page 0..63; null for other pages.
+    CVoiceEvent* GetFirstMeasureOfPage(int page) const;
+    // The first measure event that starts a system (its page or system
+    // differs from the previous measure event's).
+    CVoiceEvent* GetFirstSystemStart() const;
+    // The handle of the measure event at `tick` (the last one at or before
+    // it; the first one when the tick lies before all); 0 when none.
+    std::uint16_t FindVoiceEventAt(std::int32_t tick) const;
+    // By packed key (part << 24 | page << 16 | system << 8 | ordinal):
+    // 0xFFFF for key -1, 0 for ordinal 0, a page of 64 or more, or no match.
+    std::uint16_t FindVoiceEventByKey(std::int32_t key) const;
+    std::uint16_t FindVoiceEventAtOrAfter(std::int32_t key) const;
+    // The packed key of the measure event at `handle`: 0 for handle 0 and
+    // for other events, -1 for 0xFFFF.
+    std::int32_t GetVoiceEventKey(std::uint16_t handle) const;
+    int CountVoiceEventsInSystem(std::int32_t key) const;
+    // Deletes the events from `start` (the head for 0 or 0xFFFF) up to the
+    // end of track or the measure event `stop` (the next one for 0): those of
+    // the given staff (every one for -1) and every time signature.
+    void DeleteVoiceRange(CMidiContext& ctx, std::uint16_t start, std::uint16_t stop, int staff);
+    // The measures of one system: the handles of the measure events just
+    // before and after it, and the time of the event after its last measure
+    // event; with `erase` the system's events are deleted.
+    void FindSystemRange(CMidiContext& ctx, int part, int page, int system, std::uint16_t* previous,
+                         std::uint16_t* next, std::int32_t* endTime, bool erase);
+
+    // Reads one track chunk at the file's position (see smf_reader.cpp).
+    CTrackReadResult ReadTrack(CMidiContext& ctx, CMidiFile& file);
 
     // Removes every event from the tail; each leaves the selection first and
     // is then freed.
@@ -88,4 +218,15 @@ private:
     std::array<std::uint16_t, 16> m_awChannelMap{};
     std::array<std::uint32_t, 16> m_adwUseCount{};
     std::array<std::uint8_t, 16> m_abEditedCount{};
+    std::array<std::uint16_t, 16> m_awVoicePairs{};
+    std::uint16_t m_wVoicePairCount = 0;
+    CKeyBoard m_KeyBoard;
+
+    // The index over the measure events, and the list version it was built
+    // at.
+    void RebuildMeasureIndex() const;
+    mutable std::vector<CVoiceEvent*> m_aMeasureEvents;
+    mutable std::array<int, 64> m_anFirstOfPage{};
+    mutable std::uint32_t m_nMeasureIndexVersion = 0;
+    mutable bool m_bMeasureIndexValid = false;
 };

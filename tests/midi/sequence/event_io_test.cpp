@@ -189,11 +189,13 @@ TEST(EventRead, EveryStatusFamilyAndItsRefusals)
              EXPECT_EQ(time, 0);
              EXPECT_EQ(e.GetParam(ctx, kParamData2), 120);
          }},
-        {"end of track lands at the running time",
+        // Its delta carries the silence after the last event: LilyPond and
+        // csvmidi end their tempo tracks so.
+        {"end of track keeps its delta, the track's length",
          {0x60, 0xFF, 0x2F, 0x00},
          [](CMidiContext&, CMidiEvent& e) {
              EXPECT_TRUE(e.IsEndOfTrack());
-             EXPECT_EQ(e.GetAbsoluteTime(), 0);
+             EXPECT_EQ(e.GetAbsoluteTime(), 0x60);
          }},
         {"a status in a data byte drops the event", {0x00, 0x90, 0x3C, 0x90}, nullptr},
         {"a body cut short is refused", {0x00, 0xC0}, nullptr},

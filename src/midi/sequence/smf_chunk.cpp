@@ -1,0 +1,142 @@
+#include "midi/sequence/smf_chunk.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+
+bool (*g_writeFailure)(const std::string&) = nullptr;
+
+std::uint32_t word32(const std::uint8_t* p, bool littleEndian)
+{
+    if (littleEndian)
+        return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |
+               std::uint32_t{p[3]} << 24;
+    return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 |
+           std::uint32_t{p[3]};
+}
+
+} // namespace
+
+std::size_t CSpanByteStream::Read(std::uint8_t* buffer, std::size_t count)
+{
+    const std::size_t n = std::min(count, m_bytes.size() - m_nPos);
+    if (n == 1)
+        *buffer = m_bytes[m_nPos];
+    else if (n != 0)
+        std::memcpy(buffer, m_bytes.data() + m_nPos, n);
+    m_nPos += n;
+    return n;
+}
+
+std::optional<std::uint32_t> CChunkCursor::ReadWord32(bool littleEndian)
+{
+    if (Remaining() < 4)
+        return std::nullopt;
+    const std::uint32_t value = word32(m_bytes.data() + m_nPos, littleEndian);
+    m_nPos += 4;
+    return value;
+}
+
+std::optional<CChunkHeader> CChunkCursor::EnterChunk(bool littleEndian)
+{
+    if (Remaining() < 8)
+        return std::nullopt;
+    CChunkHeader chunk;
+    chunk.dwId = word32(m_bytes.data() + m_nPos, true);
+    chunk.dwSize = word32(m_bytes.data() + m_nPos + 4, littleEndian);
+    m_nPos += 8;
+    chunk.dwDataOffset = static_cast<std::uint32_t>(m_nPos);
+    return chunk;
+}
+
+std::size_t CChunkCursor::DataEnd(const CChunkHeader& chunk) const
+{
+    const std::uint64_t end = std::uint64_t{chunk.dwDataOffset} + chunk.dwSize;
+    return end < m_nEnd ? static_cast<std::size_t>(end) : m_nEnd;
+}
+
+void PutWord32(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t value,
+               bool littleEndian)
+{
+    for (int i = 0; i < 4; ++i) {
+        const int shift = littleEndian ? 8 * i : 24 - 8 * i;
+        out[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> shift);
+    }
+}
+
+CChunkWriter::CChunkWriter(std::vector<std::uint8_t>& out, std::uint32_t id, bool littleEndian)
+    : m_out(out), m_bLittleEndian(littleEndian)
+{
+    for (int i = 0; i < 4; ++i)
+        m_out.push_back(static_cast<std::uint8_t>(id >> (8 * i)));
+    m_nSizeAt = m_out.size();
+    m_out.insert(m_out.end(), 4, 0);
+}
+
+std::uint32_t CChunkWriter::End()
+{
+    const auto size = static_cast<std::uint32_t>(m_out.size() - m_nSizeAt - 4);
+    PutWord32(m_out, m_nSizeAt, size, m_bLittleEndian);
+    return size;
+}
+
+bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes)
+{
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr)
+        return false;
+    bytes.clear();
+    std::uint8_t buffer[65536];
+    bool ok = true;
+    for (;;) {
+        const std::size_t n = std::fread(buffer, 1, sizeof buffer, file);
+        bytes.insert(bytes.end(), buffer, buffer + n);
+        if (n < sizeof buffer) {
+            ok = std::ferror(file) == 0;
+            break;
+        }
+    }
+    std::fclose(file);
+    return ok;
+}
+
+void SetMidiFileWriteFailure(bool (*shouldFail)(const std::string& path))
+{
+    g_writeFailure = shouldFail;
+}
+
+bool WriteFileReplacing(const std::string& path, std::span<const std::uint8_t> bytes)
+{
+    if (path.empty())
+        return false;
+    std::string temp = path + ".XXXXXX";
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0)
+        return false;
+    bool ok = g_writeFailure == nullptr || !g_writeFailure(path);
+    std::size_t done = 0;
+    while (ok && done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            ok = false;
+            break;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    // The new file is readable as the old one was: mkstemp makes it private.
+    ok = ok && ::fchmod(fd, 0644) == 0 && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    ok = ok && std::rename(temp.c_str(), path.c_str()) == 0;
+    if (!ok)
+        ::unlink(temp.c_str());
+    return ok;
+}

@@ -1,0 +1,83 @@
+#pragma once
+// Standard MIDI Files: reading format 0 and 1 (any format word is kept),
+// plain or inside a RIFF "RMID" form, into the document's song, and writing
+// the song as format 0 or 1, plain or wrapped.
+//
+// File layout:
+//
+//   plain file   "MThd" header chunk, then the track chunks back to back
+//   RIFF file    "RIFF" size(LE, file length - 8) "RMID"
+//                "data" size(LE) <the plain file> [one zero pad byte]
+//                (the pad byte when the plain file is odd in length; both
+//                sizes count it)
+//   "MThd"       size(BE, 6 written, more accepted) format(BE16)
+//                tracks(BE16) division(BE16)
+//   "MTrk"       size(BE) events: delta time (variable-length number),
+//                status byte or running status, body; the last event is the
+//                end of track FF 2F 00
+//
+// Reading trusts nothing: every chunk is bounded by its declared size and by
+// the bytes there are, chunks that are not "MTrk" are skipped, running status
+// starts afresh in every track, and damaged track data never fails the load
+// (a truncated track ends where its data ends, a malformed event is dropped).
+
+#include "midi/sequence/midi_sequence.h"
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+class CMidiContext;
+class CMidiFile;
+
+// The kinds of file that WriteMidiFile writes.
+enum SmfKind : int {
+    kSmfFormat0 = 1,
+    kSmfFormat1 = 2,
+    kSmfRiffFormat0 = 3,
+    kSmfRiffFormat1 = 4,
+};
+
+// Why a read or write did not do all it was asked, as the caller can test it;
+// the user sees the matching string-table text.
+enum class SmfError {
+    None,
+    CannotOpen,    // the file could not be opened or read
+    NotMidi,       // no "MThd" where a header chunk belongs
+    TooManyTracks, // more than 127 track chunks; the rest were not read
+    TooManyEvents, // a track with more events than a track holds
+    CannotWrite,   // the file could not be written
+};
+
+struct SmfReadReport {
+    SmfError eError = SmfError::None;
+    // Which field, where and with which value, for a refused file.
+    std::string sDetail;
+    int nTrackChunks = 0;
+    int nSkippedChunks = 0;
+    std::uint32_t nDroppedEvents = 0;
+    std::uint32_t nMalformedEvents = 0;
+    int nTruncatedTracks = 0;
+};
+
+// Reads the file at `path` into the context's song, which is emptied first
+// (the grid keeps its ratio to the whole note). False after showing "Unable
+// to open file" or "This is not MIDI file".
+bool LoadMidiFile(CMidiContext& ctx, const std::string& path, SmfReadReport* report = nullptr);
+// The same over bytes already in memory; `name` stands in messages.
+bool LoadMidiBytes(CMidiContext& ctx, std::span<const std::uint8_t> bytes, const std::string& name,
+                   SmfReadReport* report = nullptr);
+
+// The song as the bytes of a file of `kind` (1..4), as WriteMidiFile writes
+// them; runs the same voice-settings step and takes it back.
+std::vector<std::uint8_t> BuildMidiFileBytes(CMidiContext& ctx, int kind);
+
+// Writes the header chunk of `kind` for `tracks` track chunks.
+bool WriteMidiHeader(const CMidiSequenceHeader& header, CMidiFile& file, int kind, int tracks,
+                     std::uint16_t division);
+// Writes one track chunk of the events of tracks `first`..`last` whose
+// channel bit is in `mask`, in playing order (repeats unrolled).
+bool WriteTrackChunk(CMidiContext& ctx, CMidiFile& file, int first, int last, std::uint32_t mask);
+// Puts the document's program, volume and pan settings into the tracks (at
+// tick 0) as one undo group, so that the file sounds as the document does.
+void ApplyVoiceSettingsForSave(CMidiContext& ctx);

@@ -1,0 +1,268 @@
+// Reading a Standard MIDI File (plain or in a RIFF "RMID" form) into the
+// document's song.
+
+#include "midi/sequence/meta_event.h"
+#include "midi/sequence/midi_context.h"
+#include "midi/sequence/midi_error_box.h"
+#include "midi/sequence/midi_track.h"
+#include "midi/sequence/smf_chunk.h"
+#include "midi/sequence/smf_file.h"
+#include "midi/sequence/system_events.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <new>
+
+namespace
+{
+
+std::string hex(std::uint64_t value)
+{
+    char text[24];
+    std::snprintf(text, sizeof text, "0x%llX", static_cast<unsigned long long>(value));
+    return text;
+}
+
+// The list cannot take a node once its largest handle is in use.
+bool listIsFull(const CEventList& list)
+{
+    return list.GetHighWaterMark() >= CEventList::kMaxCapacity - 1;
+}
+
+// Finds the header chunk: at the position for a plain file; inside a RIFF
+// form, the "data" chunk (other chunks of the form are skipped) and the
+// "MThd" at its start. Sets the cursor's end to the data's end for a RIFF
+// file. Returns false with `detail` set when there is none.
+bool findHeaderChunk(CChunkCursor& cursor, CMidiSequence& sequence, CChunkHeader& header,
+                     std::string& detail)
+{
+    if (!sequence.m_ParentChunk.IsEmpty()) {
+        for (;;) {
+            const std::size_t at = cursor.GetPosition();
+            const auto chunk = cursor.EnterChunk(true);
+            if (!chunk) {
+                detail = "no \"data\" chunk in the RIFF form";
+                return false;
+            }
+            if (chunk->dwId == kChunkData) {
+                sequence.m_ParentChunk = *chunk;
+                cursor.SetEnd(cursor.DataEnd(*chunk));
+                break;
+            }
+            // RIFF chunks are padded to an even length.
+            (void)at;
+            cursor.Seek(cursor.DataEnd(*chunk) + (chunk->dwSize & 1));
+        }
+    }
+    const std::size_t at = cursor.GetPosition();
+    const auto chunk = cursor.EnterChunk(false);
+    if (!chunk) {
+        detail = "the file ends before a header chunk, at offset " + std::to_string(at);
+        return false;
+    }
+    if (chunk->dwId != kChunkMThd) {
+        detail = "chunk id \"" + ChunkIdText(chunk->dwId) + "\" at offset " + std::to_string(at) +
+                 " where \"MThd\" belongs";
+        return false;
+    }
+    if (chunk->dwSize < 6 || cursor.Remaining() < 6) {
+        detail = "header chunk size " + std::to_string(chunk->dwSize) + " at offset " +
+                 std::to_string(at + 4) + " leaves no room for format, tracks and division";
+        return false;
+    }
+    header = *chunk;
+    return true;
+}
+
+} // namespace
+
+CTrackReadResult CMidiTrack::ReadTrack(CMidiContext& ctx, CMidiFile& file)
+{
+    CTrackReadResult result;
+    result.bRead = true;
+    ClearChannelCounts();
+    // Running status belongs to the track: a track that begins with a data
+    // byte has no status to continue.
+    file.ResetReader();
+
+    for (;;) {
+        std::uint32_t delta = 0;
+        std::uint8_t status = 0;
+        try {
+            delta = ReadVarLen(file);
+            status = ReadStatusByte(file);
+        } catch (const CmmioError_NotRead&) {
+            result.bTruncated = true;
+            break;
+        } catch (const CmmioError_BadStat&) {
+            // The byte pushed back is read again as the next delta time.
+            ++result.nMalformed;
+            continue;
+        } catch (const CmmioError_BadData&) {
+            ++result.nMalformed;
+            continue;
+        }
+
+        std::unique_ptr<CMidiEvent> event(NewEventForStatus(status));
+        if (event == nullptr)
+            break;
+        bool read = false;
+        try {
+            read = event->ReadBody(file, status, delta);
+        } catch (const CmmioError_NotRead&) {
+            result.bTruncated = true;
+            break;
+        } catch (const CmmioError&) {
+            read = false;
+        }
+        if (!read) {
+            ++result.nMalformed;
+            continue;
+        }
+        const std::uint16_t h = event->InsertCopy(ctx, *this, false, CEventList::kNoHandle);
+        if (h == 0) {
+            if (listIsFull(m_Events))
+                ++result.nDropped;
+            continue;
+        }
+        if (event->IsEndOfTrack())
+            break;
+        if (event->IsMetaType(kMetaTrackName) && m_wNameHandle == 0)
+            m_wNameHandle = h;
+        else if (event->IsMetaType(kMetaInstrumentName) && m_wInstrumentHandle == 0)
+            m_wInstrumentHandle = h;
+    }
+    m_nEndTime = file.m_nRunningTime;
+    if (m_nEndTime > ctx.m_nSongLength)
+        ctx.m_nSongLength = m_nEndTime;
+    return result;
+}
+
+bool LoadMidiFile(CMidiContext& ctx, const std::string& path, SmfReadReport* report)
+{
+    std::vector<std::uint8_t> bytes;
+    if (!ReadWholeFile(path, bytes)) {
+        if (report != nullptr) {
+            report->eError = SmfError::CannotOpen;
+            report->sDetail = path;
+        }
+        MidiErrorBox(kIdsUnableToOpenFile, {path});
+        return false;
+    }
+    return LoadMidiBytes(ctx, bytes, path, report);
+}
+
+bool LoadMidiBytes(CMidiContext& ctx, std::span<const std::uint8_t> bytes, const std::string& name,
+                   SmfReadReport* report)
+{
+    SmfReadReport local;
+    SmfReadReport& out = report != nullptr ? *report : local;
+    out = SmfReadReport();
+
+    // The grid keeps its ratio to the whole note across the new time base.
+    const int ratio = ctx.m_nSnapStep != 0 ? ctx.m_wWholeNoteTicks / ctx.m_nSnapStep : 0;
+    CMidiSequence& sequence = ctx.GetSequence();
+    sequence.DeleteContents(ctx);
+    ctx.m_nPlayPosition = INT_MAX;
+    ctx.m_nPlayRangeStart = INT_MAX;
+    ctx.m_nPlayRangeEnd = INT_MAX;
+
+    CChunkCursor cursor(bytes);
+    const auto first = cursor.EnterChunk(true);
+    if (first && first->dwId == kChunkRiff) {
+        sequence.m_ParentChunk = *first;
+        if (const auto form = cursor.ReadWord32(true))
+            sequence.m_ParentChunk.dwFormType = *form;
+        cursor.SetEnd(cursor.DataEnd(*first));
+    } else {
+        sequence.m_ParentChunk = CChunkHeader();
+        cursor.Seek(0);
+    }
+
+    CChunkHeader headerChunk;
+    if (!findHeaderChunk(cursor, sequence, headerChunk, out.sDetail)) {
+        // A file too short for any chunk is no MIDI file either; it is said
+        // so rather than failing without a word.
+        out.eError = SmfError::NotMidi;
+        MidiErrorBox(kIdsNotMidiFile);
+        return false;
+    }
+    CMidiSequenceHeader& header = sequence.GetHeader();
+    header.m_ChunkHeader = headerChunk;
+    const std::size_t headerAt = cursor.GetPosition();
+    header.m_wFormat = static_cast<std::uint16_t>(bytes[headerAt] << 8 | bytes[headerAt + 1]);
+    const int declaredTracks = bytes[headerAt + 2] << 8 | bytes[headerAt + 3];
+    header.m_bTracks = static_cast<std::uint8_t>(std::min(declaredTracks, 255));
+    header.m_wDivision = static_cast<std::uint16_t>(bytes[headerAt + 4] << 8 | bytes[headerAt + 5]);
+    // A longer header chunk (a later version of the format) is read for its
+    // first six bytes and skipped to its end.
+    cursor.Seek(cursor.DataEnd(headerChunk));
+
+    sequence.SetTimeBaseFromHeader(ctx);
+    sequence.m_dwChannelMask = 0;
+    ctx.m_nSongLength = 0;
+
+    CSpanByteStream stream(bytes);
+    int tracks = 0;
+    int fullTrack = -1;
+    while (const auto chunk = cursor.EnterChunk(false)) {
+        const std::size_t end = cursor.DataEnd(*chunk);
+        if (chunk->dwId != kChunkMTrk) {
+            // The format allows chunks of other kinds; readers skip them.
+            ++out.nSkippedChunks;
+            cursor.Seek(end);
+            continue;
+        }
+        ++out.nTrackChunks;
+        if (tracks >= CMidiSequence::kMaxTracks) {
+            out.eError = SmfError::TooManyTracks;
+            MidiErrorBox(kIdsTooManyTracks, {name}, platform::MsgIcon::Warning);
+            break;
+        }
+        std::unique_ptr<CMidiTrack> track;
+        try {
+            track = std::make_unique<CMidiTrack>();
+        } catch (const std::bad_alloc&) {
+            break;
+        }
+        track->SetNumber(tracks);
+        track->m_ChunkHeader = *chunk;
+        stream.Seek(chunk->dwDataOffset);
+        CMidiFile file(stream);
+        file.SetReadLimit(end - chunk->dwDataOffset);
+        const CTrackReadResult result = track->ReadTrack(ctx, file);
+        cursor.Seek(end);
+        if (!result.bRead)
+            break;
+        out.nMalformedEvents += result.nMalformed;
+        out.nTruncatedTracks += result.bTruncated ? 1 : 0;
+        if (result.nDropped != 0) {
+            out.nDroppedEvents += result.nDropped;
+            if (fullTrack < 0)
+                fullTrack = tracks;
+        }
+        sequence.m_dwChannelMask |= track->GetChannelMask();
+        sequence.AppendTrack(std::move(track));
+        ++tracks;
+    }
+    header.m_bTracks = static_cast<std::uint8_t>(tracks);
+    if (fullTrack >= 0) {
+        if (out.eError == SmfError::None)
+            out.eError = SmfError::TooManyEvents;
+        out.sDetail = "track " + std::to_string(fullTrack) + ": " +
+                      std::to_string(out.nDroppedEvents) + " events beyond " +
+                      hex(CEventList::kMaxCapacity - 1) + " nodes";
+        MidiErrorBox(kIdsTooManyEvents,
+                     {std::to_string(fullTrack + 1), name, std::to_string(out.nDroppedEvents)},
+                     platform::MsgIcon::Warning);
+    }
+
+    if (ctx.m_nSongLength == 0)
+        ctx.m_nSongLength = 100000;
+    ctx.SetSnapStep(ratio != 0 ? ctx.m_wFileWholeNoteTicks / ratio : 8);
+    ClearEditList(&sequence.GetRedoList());
+    ClearEditList(&sequence.GetUndoList());
+    ctx.FitMeasuresToSongLength();
+    return true;
+}

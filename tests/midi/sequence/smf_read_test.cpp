@@ -1,0 +1,485 @@
+// Reading Standard MIDI Files: real files written by other programs, read as
+// midicsv and mido read them; damaged and unusual files kept as a few bytes;
+// the limits of tracks and events; the time base from the header.
+
+#include "midi/sequence/midi_error_box.h"
+#include "midi/sequence/midi_event.h"
+#include "midi/sequence/smf_file.h"
+#include "smf_test_support.h"
+#include "support/scripted_message_box.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <map>
+
+namespace
+{
+
+namespace fs = std::filesystem;
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes chunk(const char* id, const Bytes& data, std::uint32_t declared = UINT32_MAX)
+{
+    const std::uint32_t size =
+        declared != UINT32_MAX ? declared : static_cast<std::uint32_t>(data.size());
+    Bytes out(id, id + 4);
+    for (int shift : {24, 16, 8, 0})
+        out.push_back(static_cast<std::uint8_t>(size >> shift));
+    out.insert(out.end(), data.begin(), data.end());
+    return out;
+}
+
+Bytes header(int format, int tracks, int division)
+{
+    return chunk("MThd",
+                 {0, static_cast<std::uint8_t>(format), static_cast<std::uint8_t>(tracks >> 8),
+                  static_cast<std::uint8_t>(tracks), static_cast<std::uint8_t>(division >> 8),
+                  static_cast<std::uint8_t>(division)});
+}
+
+Bytes join(std::initializer_list<Bytes> parts)
+{
+    Bytes out;
+    for (const Bytes& part : parts)
+        out.insert(out.end(), part.begin(), part.end());
+    return out;
+}
+
+const Bytes kEndOfTrack = {0x00, 0xFF, 0x2F, 0x00};
+const Bytes kOneNote = {0x00, 0x90, 0x3C, 0x40, 0x60, 0x80, 0x3C, 0x40, 0x00, 0xFF, 0x2F, 0x00};
+
+// The file with every chunk other than "MThd" and "MTrk" cut out: what the
+// other programs can read of a file with a foreign chunk.
+Bytes withoutForeignChunks(const Bytes& file)
+{
+    Bytes out;
+    for (std::size_t at = 0; at + 8 <= file.size();) {
+        const std::size_t size = std::size_t{file[at + 4]} << 24 | std::size_t{file[at + 5]} << 16 |
+                                 std::size_t{file[at + 6]} << 8 | file[at + 7];
+        const std::size_t end = std::min(file.size(), at + 8 + size);
+        const std::string id(file.begin() + static_cast<long>(at),
+                             file.begin() + static_cast<long>(at) + 4);
+        if (id == "MThd" || id == "MTrk")
+            out.insert(out.end(), file.begin() + static_cast<long>(at),
+                       file.begin() + static_cast<long>(end));
+        at = end;
+    }
+    return out;
+}
+
+std::vector<std::string> without(const std::vector<std::string>& lines, const std::string& kind)
+{
+    std::vector<std::string> kept;
+    for (const std::string& line : lines) {
+        if (line.find(" " + kind + " ") == std::string::npos)
+            kept.push_back(line);
+    }
+    return kept;
+}
+
+// How a fixture is checked, when not by both programs exactly.
+struct FixtureRow {
+    // Which programs read the file as it is: "both", "midicsv" or "mido".
+    const char* szOracle = "both";
+    // The truth comes from another fixture (same notes, no illegal bytes).
+    const char* szTruthFile = nullptr;
+    // Only these kinds are compared (empty: all).
+    std::vector<std::string> aKinds;
+    // Lines of this kind are left out of the truth (the reader drops them).
+    const char* szDropped = nullptr;
+    // The data ends inside the end of track: the track ends without one.
+    bool bTruncated = false;
+    // The other programs read the file without its foreign chunks.
+    bool bForeignChunks = false;
+    // Refused with this message.
+    int nRefusedWith = 0;
+
+    FixtureRow& Oracle(const char* oracle)
+    {
+        szOracle = oracle;
+        return *this;
+    }
+    FixtureRow& TruthFile(const char* file)
+    {
+        szTruthFile = file;
+        return *this;
+    }
+    FixtureRow& Kinds(std::vector<std::string> kinds)
+    {
+        aKinds = std::move(kinds);
+        return *this;
+    }
+    FixtureRow& Dropped(const char* kind)
+    {
+        szDropped = kind;
+        return *this;
+    }
+    FixtureRow& Truncated()
+    {
+        bTruncated = true;
+        return *this;
+    }
+    FixtureRow& ForeignChunks()
+    {
+        bForeignChunks = true;
+        return *this;
+    }
+    FixtureRow& RefusedWith(int id)
+    {
+        nRefusedWith = id;
+        return *this;
+    }
+};
+
+const std::map<std::string, FixtureRow>& fixtureRows()
+{
+    static const std::map<std::string, FixtureRow> rows = {
+        // midicsv takes the data bytes of F1..F3 for delta times.
+        {"test-illegal-message-f1-xx.mid", FixtureRow().Oracle("mido")},
+        {"test-illegal-message-f2-xx-xx.mid", FixtureRow().Oracle("mido")},
+        {"test-illegal-message-f3-xx.mid", FixtureRow().Oracle("mido")},
+        // The undefined F4 and F5 are dropped; mido refuses them.
+        {"test-illegal-message-f4.mid", FixtureRow().Oracle("midicsv").Dropped("F4")},
+        {"test-illegal-message-f5.mid", FixtureRow().Oracle("midicsv").Dropped("F5")},
+        // mido refuses the undefined F9 and FD; they are read as system events.
+        {"test-illegal-message-f9.mid", FixtureRow().Oracle("midicsv")},
+        {"test-illegal-message-fd.mid", FixtureRow().Oracle("midicsv")},
+        // Every illegal message at once: neither program reads it right; its
+        // notes are those of the file with F4 alone.
+        {"test-illegal-message-all.mid", FixtureRow()
+                                             .Oracle("midicsv")
+                                             .TruthFile("test-illegal-message-f4.mid")
+                                             .Kinds({"80", "90"})},
+        // mido refuses running status after system exclusive.
+        {"test-running-status-sysex.mid", FixtureRow().Oracle("midicsv")},
+        {"test-corrupt-file-missing-byte.mid", FixtureRow().Oracle("midicsv").Truncated()},
+        // Neither program skips the foreign chunk.
+        {"test-non-midi-track.mid", FixtureRow().Oracle("midicsv").ForeignChunks()},
+        {"test-not-a-midi-file.mid", FixtureRow().RefusedWith(kIdsNotMidiFile)},
+        // An empty file is no MIDI file either, and is said so.
+        {"test-empty-file.mid", FixtureRow().RefusedWith(kIdsNotMidiFile)},
+    };
+    return rows;
+}
+
+class SmfReadTest : public ::testing::Test
+{
+protected:
+    ScriptedMessageBox m_box;
+    CMidiContext m_ctx;
+};
+
+// Every real file either reads as the other programs read it, event for
+// event (track, time, kind, channel), or is refused with its message.
+TEST_F(SmfReadTest, EveryFixtureReadsAsOtherProgramsReadIt)
+{
+    const std::string dir = MidiFixturesDir();
+    if (dir.empty())
+        GTEST_SKIP() << "the shared MIDI fixtures are not beside the clone ("
+                     << ORVANTA_MIDI_FIXTURES << ")";
+    if (!HasProgram("midicsv") || !HasMido())
+        GTEST_SKIP() << "midicsv or python3-mido is missing; run tools/setup";
+    ScratchDir scratch;
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        if (entry.path().extension() == ".mid")
+            files.push_back(entry.path());
+    }
+    std::sort(files.begin(), files.end());
+    ASSERT_FALSE(files.empty());
+
+    for (const fs::path& file : files) {
+        const std::string name = file.filename().string();
+        SCOPED_TRACE(name);
+        const auto found = fixtureRows().find(name);
+        const FixtureRow row = found != fixtureRows().end() ? found->second : FixtureRow{};
+        CMidiContext ctx;
+        // Overlapping notes of one pitch are kept, as the other programs keep
+        // them.
+        ctx.m_bOverlap = true;
+        const std::size_t messagesBefore = m_box.Calls().size();
+        SmfReadReport report;
+        const bool read = LoadMidiFile(ctx, file.string(), &report);
+        if (row.nRefusedWith != 0) {
+            EXPECT_FALSE(read);
+            ASSERT_EQ(m_box.Calls().size(), messagesBefore + 1);
+            EXPECT_EQ(m_box.Calls().back().textId, row.nRefusedWith);
+            continue;
+        }
+        ASSERT_TRUE(read);
+        EXPECT_EQ(m_box.Calls().size(), messagesBefore);
+
+        std::string truthPath =
+            row.szTruthFile != nullptr ? (fs::path(dir) / row.szTruthFile).string() : file.string();
+        if (row.bForeignChunks) {
+            truthPath = scratch.Path(name);
+            WriteBytes(truthPath, withoutForeignChunks(ReadBytes(file.string())));
+            EXPECT_EQ(report.nSkippedChunks, 1);
+        }
+        std::vector<std::string> ours = SongLines(ctx);
+        if (row.bTruncated) {
+            EXPECT_EQ(report.nTruncatedTracks, 1);
+            ours = without(ours, "FF2F");
+        }
+        for (const char* tool : {"midicsv", "mido"}) {
+            if (std::string(row.szOracle) != "both" && std::string(row.szOracle) != tool)
+                continue;
+            SCOPED_TRACE(tool);
+            auto truth = TruthOf(tool, truthPath);
+            ASSERT_TRUE(truth.has_value());
+            if (row.szDropped != nullptr)
+                *truth = without(*truth, row.szDropped);
+            if (row.bTruncated)
+                *truth = without(*truth, "FF2F");
+            if (!row.aKinds.empty())
+                EXPECT_EQ(Only(ours, row.aKinds), Only(*truth, row.aKinds));
+            else
+                EXPECT_EQ(ours, *truth);
+        }
+    }
+}
+
+// Files that LilyPond, abc2midi and csvmidi make from the small sources kept
+// beside the tests read as midicsv and mido read them.
+TEST_F(SmfReadTest, FilesMadeByOtherProgramsRead)
+{
+    struct Maker {
+        const char* szName;
+        const char* szProgram;
+        std::string sCommand; // %s: the source, %o: the output
+    };
+    const Maker makers[] = {
+        {"LilyPond, two staves with tempo and key", "lilypond",
+         "cd '%d' && lilypond --loglevel=ERROR -o lily '%s' && mv lily.midi '%o'"},
+        {"abc2midi, a reel with repeats", "abc2midi", "abc2midi '%s' -o '%o' -silent"},
+        {"csvmidi, every kind of message", "csvmidi", "csvmidi '%s' '%o'"},
+    };
+    const char* sources[] = {"two_staves.ly", "reel.abc", "messages.csv"};
+    if (!HasProgram("midicsv") || !HasMido())
+        GTEST_SKIP() << "midicsv or python3-mido is missing; run tools/setup";
+    ScratchDir scratch;
+    for (std::size_t i = 0; i < std::size(makers); ++i) {
+        const Maker& maker = makers[i];
+        SCOPED_TRACE(maker.szName);
+        if (!HasProgram(maker.szProgram)) {
+            ADD_FAILURE() << maker.szProgram << " is missing; run tools/setup";
+            continue;
+        }
+        const std::string source = std::string(ORVANTA_SMF_DATA) + "/" + sources[i];
+        const std::string output = scratch.Path(std::string(sources[i]) + ".mid");
+        std::string command = maker.sCommand;
+        for (const auto& [key, value] :
+             {std::pair{std::string("%s"), source}, {"%o", output}, {"%d", scratch.Path("")}}) {
+            for (std::size_t at; (at = command.find(key)) != std::string::npos;)
+                command.replace(at, key.size(), value);
+        }
+        ASSERT_TRUE(RunCommand(command).has_value()) << command;
+
+        CMidiContext ctx;
+        ctx.m_bOverlap = true;
+        ASSERT_TRUE(LoadMidiFile(ctx, output));
+        const auto ours = SongLines(ctx);
+        EXPECT_EQ(ours, TruthOf("midicsv", output));
+        EXPECT_EQ(ours, TruthOf("mido", output));
+    }
+}
+
+// Damaged and unusual files, a few bytes each, with what the reader makes of
+// them.
+TEST_F(SmfReadTest, DamagedAndUnusualFiles)
+{
+    struct Row {
+        const char* szName;
+        Bytes file;
+        bool bRead;
+        int nMessage;                     // 0: none
+        std::vector<std::size_t> aEvents; // events per track read
+        int nSkipped = 0;
+        int nTruncated = 0;
+    };
+    const Row rows[] = {
+        {"a track ends at its declared size; the next chunk follows it",
+         join({header(1, 2, 96), chunk("MTrk", kEndOfTrack), chunk("MTrk", kOneNote)}),
+         true,
+         0,
+         {1, 3}},
+        {"a size beyond the file ends where the data ends",
+         join({header(0, 1, 96), chunk("MTrk", {0x00, 0x90, 0x3C, 0x40, 0x60, 0x80, 0x3C}, 1000)}),
+         true,
+         0,
+         {1},
+         0,
+         1},
+        {"a chunk of another kind is skipped",
+         join({header(1, 1, 96), chunk("XFIH", {1, 2, 3, 4, 5}), chunk("MTrk", kOneNote)}),
+         true,
+         0,
+         {3},
+         1},
+        {"a longer header chunk is read for its first six bytes",
+         join({chunk("MThd", {0, 1, 0, 1, 0, 96, 0xAA, 0xBB}), chunk("MTrk", kOneNote)}),
+         true,
+         0,
+         {3}},
+        {"running status does not carry over into the next track",
+         join({header(1, 2, 96), chunk("MTrk", {0x00, 0x90, 0x3C, 0x40}),
+               chunk("MTrk", {0x00, 0x3C, 0x40, 0x00, 0xFF, 0x2F, 0x00})}),
+         true,
+         0,
+         {1, 1},
+         0,
+         1},
+        {"a header chunk too short for its words",
+         join({chunk("MThd", {0, 1, 0, 1}), chunk("MTrk", kOneNote)}),
+         false,
+         kIdsNotMidiFile,
+         {}},
+        {"a header alone: no tracks", header(0, 0, 96), true, 0, {}},
+        {"shorter than a chunk header", {'M', 'T', 'h', 'd', 0}, false, kIdsNotMidiFile, {}},
+        {"a track chunk where the header belongs",
+         chunk("MTrk", kOneNote),
+         false,
+         kIdsNotMidiFile,
+         {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.szName);
+        CMidiContext ctx;
+        const std::size_t before = m_box.Calls().size();
+        SmfReadReport report;
+        EXPECT_EQ(LoadMidiBytes(ctx, row.file, "bytes", &report), row.bRead);
+        if (row.nMessage != 0) {
+            ASSERT_EQ(m_box.Calls().size(), before + 1);
+            EXPECT_EQ(m_box.Calls().back().textId, row.nMessage);
+            EXPECT_EQ(m_box.Calls().back().Text(), "This is not MIDI file");
+        } else {
+            EXPECT_EQ(m_box.Calls().size(), before);
+        }
+        if (!row.bRead)
+            continue;
+        std::vector<std::size_t> events;
+        for (int slot = 0; slot < ctx.GetSequence().GetTrackArraySize(); ++slot)
+            events.push_back(ctx.GetSequence().GetTrackBySlot(slot)->GetEvents().CountItems());
+        EXPECT_EQ(events, row.aEvents);
+        EXPECT_EQ(report.nSkippedChunks, row.nSkipped);
+        EXPECT_EQ(report.nTruncatedTracks, row.nTruncated);
+    }
+}
+
+TEST_F(SmfReadTest, AHeaderAloneGivesAnEmptySongOfTheDefaultLength)
+{
+    ASSERT_TRUE(LoadMidiBytes(m_ctx, header(1, 3, 96), "bytes"));
+    EXPECT_EQ(m_ctx.GetSequence().GetTrackCount(), 0);
+    EXPECT_EQ(m_ctx.GetSongLength(), 100000);
+}
+
+TEST_F(SmfReadTest, ARiffFileReadsAsThePlainFileInside)
+{
+    const Bytes plain = join({header(0, 1, 96), chunk("MTrk", kOneNote)});
+    // RIFF "RMID" with an INFO list before the data, as some programs write.
+    Bytes inside = {'R', 'M', 'I', 'D'};
+    const Bytes list = {'L', 'I', 'S', 'T', 3, 0, 0, 0, 'a', 'b', 'c', 0};
+    inside.insert(inside.end(), list.begin(), list.end());
+    const Bytes data = {'d', 'a', 't', 'a', static_cast<std::uint8_t>(plain.size()), 0, 0, 0};
+    inside.insert(inside.end(), data.begin(), data.end());
+    inside.insert(inside.end(), plain.begin(), plain.end());
+    if (inside.size() & 1)
+        inside.push_back(0);
+    Bytes riff = {'R', 'I', 'F', 'F'};
+    for (int shift : {0, 8, 16, 24})
+        riff.push_back(static_cast<std::uint8_t>(inside.size() >> shift));
+    riff.insert(riff.end(), inside.begin(), inside.end());
+
+    ASSERT_TRUE(LoadMidiBytes(m_ctx, riff, "riff"));
+    EXPECT_EQ(m_ctx.GetSequence().m_ParentChunk.dwId, kChunkData);
+    EXPECT_EQ(m_ctx.GetSequence().m_ParentChunk.dwSize, plain.size());
+    const auto riffLines = SongLines(m_ctx);
+    CMidiContext plainCtx;
+    ASSERT_TRUE(LoadMidiBytes(plainCtx, plain, "plain"));
+    EXPECT_EQ(riffLines, SongLines(plainCtx));
+    EXPECT_TRUE(plainCtx.GetSequence().m_ParentChunk.IsEmpty());
+}
+
+TEST_F(SmfReadTest, AMissingFileCannotBeOpened)
+{
+    ScratchDir scratch;
+    const std::string path = scratch.Path("absent.mid");
+    SmfReadReport report;
+    EXPECT_FALSE(LoadMidiFile(m_ctx, path, &report));
+    EXPECT_EQ(report.eError, SmfError::CannotOpen);
+    ASSERT_EQ(m_box.Calls().size(), 1u);
+    EXPECT_EQ(m_box.Calls()[0].Text(), "Unable to open file " + path);
+    EXPECT_EQ(m_box.Calls()[0].icon, platform::MsgIcon::Error);
+    EXPECT_EQ(m_box.Calls()[0].Caption(), "");
+}
+
+// Slot 127 means "no track": the 128th track chunk would collide with it.
+TEST_F(SmfReadTest, ReadingStopsAt127TracksWithAMessage)
+{
+    Bytes file = header(1, 130, 96);
+    for (int i = 0; i < 130; ++i) {
+        const Bytes track = chunk("MTrk", kOneNote);
+        file.insert(file.end(), track.begin(), track.end());
+    }
+    SmfReadReport report;
+    ASSERT_TRUE(LoadMidiBytes(m_ctx, file, "many.mid", &report));
+    EXPECT_EQ(m_ctx.GetSequence().GetTrackCount(), 127);
+    EXPECT_EQ(report.eError, SmfError::TooManyTracks);
+    ASSERT_EQ(m_box.Calls().size(), 1u);
+    EXPECT_EQ(m_box.Calls()[0].Text(),
+              "many.mid has more than 127 tracks; only the first 127 were read.");
+    EXPECT_EQ(m_box.Calls()[0].icon, platform::MsgIcon::Warning);
+}
+
+// A track's list holds 65,533 events; the rest are dropped, and said so.
+TEST_F(SmfReadTest, EventsBeyondWhatATrackHoldsAreDroppedWithAWarning)
+{
+    Bytes events = {0x00, 0xB0, 0x07, 0x40};
+    for (int i = 1; i < 65540; ++i) {
+        events.push_back(0x01);
+        events.push_back(0x07);
+        events.push_back(static_cast<std::uint8_t>(i & 0x7F));
+    }
+    SmfReadReport report;
+    ASSERT_TRUE(
+        LoadMidiBytes(m_ctx, join({header(0, 1, 96), chunk("MTrk", events)}), "big.mid", &report));
+    EXPECT_EQ(m_ctx.GetSequence().GetTrackBySlot(0)->GetEvents().CountItems(), 65533u);
+    EXPECT_EQ(report.nDroppedEvents, 7u);
+    ASSERT_EQ(m_box.Calls().size(), 1u);
+    EXPECT_EQ(
+        m_box.Calls()[0].Text(),
+        "Track 1 of big.mid has more than 65533 events; the 7 events after them were left out.");
+}
+
+TEST_F(SmfReadTest, TheTimeBaseComesFromTheDivision)
+{
+    struct Row {
+        const char* szName;
+        int nDivision;
+        bool bSmpte;
+        int nTimeBase;
+        int nWholeNoteTicks;
+        int nFramesPerSecond;
+    };
+    const Row rows[] = {
+        {"SMPTE, 25 frames of 40 ticks", 0xE728, true, 1000, 384, 25},
+        {"SMPTE, 30 frames of 4 ticks", 0xE204, true, 120, 384, 30},
+        {"480 ticks per quarter", 480, false, 192, 1920, 0},
+        {"96 ticks per quarter", 96, false, 192, 384, 0},
+        {"no ticks per quarter", 0, false, 192, 384, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.szName);
+        CMidiContext ctx;
+        ASSERT_TRUE(
+            LoadMidiBytes(ctx, join({header(0, 1, row.nDivision), chunk("MTrk", kOneNote)}), "t"));
+        EXPECT_EQ(ctx.m_bSmpte, row.bSmpte);
+        EXPECT_EQ(ctx.m_wTimeBase, row.nTimeBase);
+        EXPECT_EQ(ctx.m_wWholeNoteTicks, row.nWholeNoteTicks);
+        EXPECT_EQ(ctx.m_nFramesPerSecond, row.nFramesPerSecond);
+    }
+}
+
+} // namespace
