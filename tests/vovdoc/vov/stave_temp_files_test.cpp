@@ -1,1 +1,170 @@
+#include "store/object_stream.h"
+#include "store/score_access.h"
+#include "store/score_cursor.h"
+#include "support/scripted_message_box.h"
+#include "vov_test_support.h"
+#include "vovdoc/stave_temp_files.h"
+#include "vovdoc/vovdoc_strings.h"
+
+#include <cstdlib>
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+namespace
+{
+
+// Installs real snapshot files in a folder of the test while it lives.
+struct InstalledTempFiles {
+    TempFolder folder;
+    CStaveTempFiles files{folder.path};
+    InstalledTempFiles() { SetStaveFileStore(&files); }
+    ~InstalledTempFiles() { SetStaveFileStore(nullptr); }
+};
+
+// One score part, page and system with two staves of 1024 and 2048 bytes.
+struct TwoStaves : TestScore {
+    TwoStaves() : TestScore({.staves = 2})
+    {
+        EXPECT_TRUE(SelectStave(0, 0, 0, 0, 1));
+        EXPECT_EQ(GrowStave(context, 0), 2048);
+        ResetCursor(context, 0);
+    }
+    StaveHeader* Stave(int index)
+    {
+        EXPECT_TRUE(SelectStave(1, 0, 0, 0, index));
+        return GetStaveHeader(context, 1);
+    }
+    CScore score{header, context};
+};
+
+void makeFiles(const std::string& folder, int count)
+{
+    for (int i = 0; i < count; ++i)
+        WriteFileBytes(folder + "/OVU" + std::to_string(1000 + i) + ".TMP", {1});
+}
+
+} // namespace
+
+TEST(StaveTempFiles, AScoreIsSavedWholeAndLoadedBack)
+{
+    InstalledTempFiles installed;
+    TwoStaves score;
+    char name[kPathLength] = {};
+    ASSERT_EQ(score.score.SaveStaves(name), 1);
+    const std::filesystem::path path(name);
+    EXPECT_EQ(path.parent_path(), std::filesystem::path(installed.folder.path));
+    EXPECT_EQ(path.filename().string().substr(0, 3), "OVU");
+    EXPECT_EQ(path.extension(), ".TMP");
+    EXPECT_EQ(std::filesystem::file_size(path), 3072u);
+
+    // A change after the snapshot is taken back by loading it.
+    auto* block = reinterpret_cast<std::uint8_t*>(score.Stave(1));
+    const std::uint8_t saved = block[2000];
+    block[2000] = static_cast<std::uint8_t>(saved + 1);
+    ResetCursor(score.context, 1);
+    ASSERT_EQ(score.score.LoadStaves(name), 1);
+    EXPECT_EQ(score.Stave(1)->m_nSize, 2048);
+    EXPECT_EQ(reinterpret_cast<std::uint8_t*>(score.Stave(1))[2000], saved);
+    ResetCursor(score.context, 1);
+}
+
+TEST(StaveTempFiles, ASnapshotThatDoesNotFitIsRefused)
+{
+    struct Row {
+        const char* name;
+        std::size_t keep; // bytes of the snapshot left in the file
+    };
+    const Row rows[] = {
+        {"nothing", 0},
+        {"the first stave only", 1024},
+        {"the second stave cut short", 2500},
+        {"a byte too many", 3073},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        InstalledTempFiles installed;
+        TwoStaves score;
+        char name[kPathLength] = {};
+        ASSERT_EQ(score.score.SaveStaves(name), 1);
+        auto bytes = ReadFileBytes(name);
+        bytes.resize(row.keep, 0);
+        WriteFileBytes(name, bytes);
+        auto* block = reinterpret_cast<std::uint8_t*>(score.Stave(0));
+        block[500] = 0x5A;
+        ResetCursor(score.context, 1);
+        EXPECT_EQ(score.score.LoadStaves(name), 0);
+        EXPECT_EQ(reinterpret_cast<std::uint8_t*>(score.Stave(0))[500], 0x5A);
+        ResetCursor(score.context, 1);
+    }
+}
+
+TEST(StaveTempFiles, ASnapshotOfAnotherTreeIsRefused)
+{
+    InstalledTempFiles installed;
+    TestScore three({.staves = 3});
+    CScore other(three.header, three.context);
+    char name[kPathLength] = {};
+    ASSERT_EQ(other.SaveStaves(name), 1);
+    TwoStaves score;
+    EXPECT_EQ(score.score.LoadStaves(name), 0);
+}
+
+TEST(StaveTempFiles, OnlyFilesOfTheFolderAreTouched)
+{
+    InstalledTempFiles installed;
+    TempFolder elsewhere;
+    const std::string outside = elsewhere.path + "/OVU1.TMP";
+    WriteFileBytes(outside, std::vector<std::uint8_t>(3072, 0));
+    std::vector<std::uint8_t> bytes;
+    EXPECT_FALSE(installed.files.Load(outside, bytes));
+    installed.files.Remove(outside);
+    EXPECT_TRUE(std::filesystem::exists(outside));
+}
+
+TEST(StaveTempFiles, LeftOversAreRemovedWithANoticeAbove16)
+{
+    struct Row {
+        int files;
+        bool notice;
+    };
+    const Row rows[] = {{0, false}, {16, false}, {17, true}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.files);
+        TempFolder folder;
+        makeFiles(folder.path, row.files);
+        WriteFileBytes(folder.path + "/other.TMP", {1});
+        WriteFileBytes(folder.path + "/OVU1.txt", {1});
+        ScriptedMessageBox box;
+        EXPECT_EQ(RemoveStaleUndoFilesAtStartup(folder.path), row.files);
+        EXPECT_EQ(!box.Calls().empty(), row.notice);
+        if (row.notice) {
+            EXPECT_EQ(box.Calls()[0].textId, IDS_VOV_UNDO_FILES_REMOVED);
+            EXPECT_EQ(box.Calls()[0].icon, platform::MsgIcon::Information);
+        }
+        EXPECT_TRUE(std::filesystem::exists(folder.path + "/other.TMP"));
+        EXPECT_TRUE(std::filesystem::exists(folder.path + "/OVU1.txt"));
+    }
+}
+
+TEST(StaveTempFiles, ThePrivateFolderIsTheUsersAlone)
+{
+    TempFolder base;
+    const char* saved = std::getenv("TMPDIR");
+    const std::string previous = saved != nullptr ? saved : "";
+    ::setenv("TMPDIR", base.path.c_str(), 1);
+    const std::string folder = PrivateTempFolder();
+    ASSERT_FALSE(folder.empty());
+    EXPECT_EQ(std::filesystem::path(folder).parent_path(), std::filesystem::path(base.path));
+    struct stat info {
+    };
+    ASSERT_EQ(::stat(folder.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    // A folder others can enter is not used.
+    ::chmod(folder.c_str(), 0755);
+    EXPECT_EQ(PrivateTempFolder(), "");
+    if (previous.empty())
+        ::unsetenv("TMPDIR");
+    else
+        ::setenv("TMPDIR", previous.c_str(), 1);
+}

@@ -1,0 +1,128 @@
+// Writing and reading a large score file.
+//
+// A 64-page score (4 systems of 4 staves a page) with 60 records a stave, as
+// a document holds it. Targets: reading at least 200 MB/s of file on one
+// core, writing at least as fast, and a whole load of the score (file to
+// document) under 50 ms.
+
+#include "vovdoc/vov_io.h"
+
+#include "platform/message_box.h"
+#include "store/object_stream.h"
+#include "store/score_access.h"
+#include "store/score_cursor.h"
+#include "store/score_header.h"
+#include "store/tree_insert.h"
+#include "store/vov_object.h"
+#include "vovdoc/emf_doc.h"
+#include "vovdoc/score_object.h"
+
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <filesystem>
+
+namespace
+{
+
+constexpr int kPages = 64;
+constexpr int kSystems = 4;
+constexpr int kStaves = 4;
+constexpr int kRecords = 60;
+
+// Fills a document's score with the benchmark's shape.
+void buildScore(CEMFDoc& doc)
+{
+    doc.CreateScore();
+    ScoreHeader* header = doc.GetHeader();
+    ScoreContext* context = doc.GetScore()->GetContext();
+    context->m_Format.m_awWords[0] = 1;
+    context->m_Format.m_awWords[6] = 2480;
+    InsertScorePart(header, context, 0, "Part", "P");
+    const int kinds[] = {OT_VRTE, OT_STEM, OT_NOTE, OT_NOTE, OT_BEAM, OT_BARL};
+    for (int g = 0; g < kPages; ++g) {
+        InsertPage(header, context, kSelectNext);
+        for (int s = 0; s < kSystems; ++s) {
+            InsertSystem(header, context, kSelectNext, {100, 100, 2380, 400});
+            for (int t = 0; t < kStaves; ++t)
+                InsertStave(context, kSelectNext, {100, 100, 2380, 200});
+            for (int t = 0; t < kStaves; ++t) {
+                UnselectStave(context, 0);
+                SelectStave(context, 0, t);
+                for (int r = 0; r < kRecords; ++r) {
+                    // A new stave's iteration stands past its end record; the
+                    // first attempt brings it back to the start.
+                    const int last = GetStaveHeader(context, 0)->m_nLastObject;
+                    if (GoToObject(context, 0, last) < 0)
+                        GoToObject(context, 0, last);
+                    NewObject(context, 0, g_VovObjTypes[kinds[r % 6]].m_bSize, kinds[r % 6]);
+                }
+            }
+            UnselectStave(context, 0);
+        }
+        UnselectSystem(context, 0);
+    }
+    ResetCursor(context, 0);
+}
+
+struct Silent : platform::IMessageBox {
+    platform::MsgAnswer Show(const platform::Message& m) override
+    {
+        return platform::FirstButtonAnswer(m.buttons);
+    }
+};
+
+void BM_WriteVov(benchmark::State& state)
+{
+    CEMFDoc doc;
+    buildScore(doc);
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        CVovFile file;
+        WriteVovFile(*doc.GetScore(), file, &doc.m_DrumTrack);
+        bytes = file.GetLength() > 0 ? file.Bytes().size() : 0;
+        benchmark::DoNotOptimize(file.Bytes().data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(bytes) * state.iterations());
+}
+
+void BM_ReadVov(benchmark::State& state)
+{
+    Silent silent;
+    platform::IMessageBox* previous = platform::SetMessageBox(&silent);
+    CEMFDoc source;
+    buildScore(source);
+    CVovFile written;
+    WriteVovFile(*source.GetScore(), written, &source.m_DrumTrack);
+    const std::vector<std::uint8_t> bytes = written.Bytes();
+    for (auto _ : state) {
+        CEMFDoc doc;
+        doc.CreateScore();
+        CVovFile file(bytes);
+        if (ReadVovFile(*doc.GetScore(), file, &doc.m_DrumTrack) != VovError::None)
+            state.SkipWithError("the file did not read");
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(bytes.size()) * state.iterations());
+    platform::SetMessageBox(previous);
+}
+
+// The whole load a document makes of a file on disk, undo baseline included.
+void BM_OpenDocument(benchmark::State& state)
+{
+    CEMFDoc source;
+    buildScore(source);
+    const std::string path = (std::filesystem::temp_directory_path() / "bench_vov_io.vov").string();
+    source.SaveFile(path);
+    for (auto _ : state) {
+        CEMFDoc doc;
+        if (!doc.OpenFile(path))
+            state.SkipWithError("the file did not open");
+    }
+    std::remove(path.c_str());
+}
+
+} // namespace
+
+BENCHMARK(BM_WriteVov)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadVov)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenDocument)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();
