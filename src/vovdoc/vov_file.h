@@ -63,6 +63,9 @@ public:
     [[noreturn]] void Fail(VovError cause, const char* what) const;
 
     // ---- Writing ---------------------------------------------------------------
+    // Room for `count` more bytes, so that a large file is not copied as it
+    // grows.
+    void Reserve(std::size_t count) { m_aBytes.reserve(m_aBytes.size() + count); }
     void WriteByte(std::uint8_t value) { m_aBytes.push_back(value); }
     void WriteWord(std::uint16_t value);
     void WriteDWord(std::uint32_t value);

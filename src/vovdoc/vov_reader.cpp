@@ -492,6 +492,8 @@ void CVovReader::readStave(ScoreSystem& system, int index)
     system.m_nStaveCount = static_cast<std::int16_t>(index + 1);
     if (SelectStave(m_pContext, kWorkCursor, index) == 0)
         corrupted("stave");
+    if (m_v < 295 && OldLyricConverter())
+        OldLyricConverter()(m_score, kWorkCursor);
     UnselectStave(m_pContext, kWorkCursor);
 }
 
@@ -562,6 +564,9 @@ int CVovReader::readObject(std::vector<std::uint8_t>& block, int offset, int& us
     if (headerSize == 16)
         putNative(record + 8, box);
     ReadObjectFields(m_file, record, type, m_v, oldPedalPart);
+    if (m_v < 266 &&
+        (type == OT_TIEB || type == OT_TIE_END || type == OT_SLUR || type == OT_SLUR_END))
+        ConvertOldCurve(record, type);
     if (CarriesGroupId(type)) {
         const std::uint16_t id = getNative<std::uint16_t>(record + 16);
         if (id > m_score.m_nNextGroupId)
@@ -602,6 +607,12 @@ void CVovReader::raiseTextStyles(std::vector<std::uint8_t>& block, int used, int
 }
 
 } // namespace
+
+std::function<void(CScore&, int)>& OldLyricConverter()
+{
+    static std::function<void(CScore&, int)> converter;
+    return converter;
+}
 
 int VovErrorMessageId(VovError error)
 {

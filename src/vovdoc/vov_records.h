@@ -17,6 +17,10 @@ void ReadObjectFields(CVovFile& file, std::uint8_t* record, int type, int versio
 // Writes the body of a record of row `type` in the current form.
 void WriteObjectFields(CVovFile& file, const std::uint8_t* record, int type);
 
+// Files before 266 kept only the end points of tie and slur curves, at 30/32
+// and 34/36; this puts start, inner points and end in their current places.
+void ConvertOldCurve(std::uint8_t* record, int type);
+
 // Whether a record of row `type` carries a group id that later ids must not
 // reuse.
 bool CarriesGroupId(int type);

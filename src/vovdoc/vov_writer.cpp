@@ -56,9 +56,12 @@ private:
     ScoreContext* m_pContext = nullptr;
 };
 
-int countStaves(ScoreContext* context)
+// The number of staves of the score, and in `bytes` the size of their blocks,
+// which bounds what the file needs for them.
+int countStaves(ScoreContext* context, std::size_t& bytes)
 {
     int staves = 0;
+    bytes = 0;
     ResetCursor(context, kWorkCursor);
     for (int p = 0; p < GetScorePartCount(context); ++p) {
         SelectScorePart(context, kWorkCursor, p);
@@ -66,7 +69,13 @@ int countStaves(ScoreContext* context)
             SelectPage(context, kWorkCursor, g);
             for (int s = 0; s < GetSystemCount(context, kWorkCursor); ++s) {
                 SelectSystem(context, kWorkCursor, s);
-                staves += GetStaveCount(context, kWorkCursor);
+                const int count = GetStaveCount(context, kWorkCursor);
+                for (int t = 0; t < count; ++t) {
+                    SelectStave(context, kWorkCursor, t);
+                    bytes += StaveHeaderOf(GetScoreCursor(context, kWorkCursor)->m_pStave)->m_nSize;
+                    UnselectStave(context, kWorkCursor);
+                }
+                staves += count;
                 UnselectSystem(context, kWorkCursor);
             }
             UnselectPage(context, kWorkCursor);
@@ -82,7 +91,9 @@ bool CVovWriter::Write()
     if (m_pContext == nullptr || ResetCursor(m_pContext, kWorkCursor) == 0 ||
         GetCursorLevel(m_pContext, kWorkCursor) != SL_SCORE)
         return false;
-    ProgressSetRange(0, countStaves(m_pContext));
+    std::size_t staveBytes = 0;
+    ProgressSetRange(0, countStaves(m_pContext, staveBytes));
+    m_file.Reserve(staveBytes + 65536);
     ProgressSetStep(1);
 
     m_file.WriteRaw("VOV ", 4);

@@ -20,7 +20,8 @@ VERSIONS = [264, 265, 272, 274, 276, 284, 288, 290, 294, 295, 297, 298]
 
 # Record sizes in memory, header included.
 SIZES = {"sbeg": 18, "send": 18, "clef": 18, "dyns": 18, "vrte": 24,
-         "stem": 36, "not~": 18, "pedd": 22, "ped^": 16, "text": 20}
+         "stem": 36, "not~": 18, "pedd": 22, "ped^": 16, "text": 20, "tieb": 42,
+         "slur": 42}
 
 
 def u8(v):
@@ -115,6 +116,16 @@ def record_body(v, tag):
         return u16(8) + u16(10) + u16(12) + u8(14)
     if tag == "text":
         return u16(4) + u16(18)                # w16: the first entry of the table
+    if tag in ("tieb", "slur"):
+        # Before 266 only the end points (30/32 and 34/36) mean anything. The
+        # tie starts on the top of its box (20), the slur does not.
+        ends = [100, 20, 300, 60] if tag == "tieb" else [100, 50, 300, 70]
+        out = u16(3) + u8(0) + b"".join(u16(w) for w in [0, 0, 0, 0] + ends) + u16(0) + u16(0)
+        if v >= (294 if tag == "tieb" else 291):
+            out += u16(5)
+        if tag == "slur" and v >= 295:
+            out += u8(19)
+        return out
     raise KeyError(tag)
 
 
@@ -125,7 +136,7 @@ def text_table():
 
 
 def stave(v):
-    tags = ["sbeg", "clef", "dyns", "vrte", "stem", "not~", "pedd", "ped^"]
+    tags = ["sbeg", "clef", "dyns", "vrte", "stem", "not~", "pedd", "ped^", "tieb", "slur"]
     if v >= 266:
         tags.append("text")
     tags.append("send")

@@ -167,6 +167,14 @@ TEST(VovDamage, EachMalformedFieldGivesItsError)
         {"stream without its end record",
          [](Bytes& b) { std::memcpy(&b[find(b, "send")], "sbeg", 4); }, VovError::Corrupted,
          IDS_VOV_FILE_CORRUPTED},
+        {"stave too full to grow",
+         [](Bytes& b) {
+             const int used = get16(b, staveWord(b, kUsed));
+             put16(b, staveWord(b, kSize), 32768);
+             put16(b, staveWord(b, kFree), 100);
+             put16(b, staveWord(b, kTextLength), 32768 - 44 - used - 100);
+         },
+         VovError::StaveFull, IDS_VOV_OLD_VERSION_PROBLEMS},
         {"bytes after the last score part", [](Bytes& b) { b.push_back(0); }, VovError::Corrupted,
          IDS_VOV_FILE_CORRUPTED},
         {"text styles past the end of the file", [](Bytes& b) { put16(b, 6, 0x7FFF); },

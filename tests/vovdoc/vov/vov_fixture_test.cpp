@@ -9,6 +9,7 @@
 #include "vovdoc/vov_format.h"
 #include "vovdoc/vovdoc_strings.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -151,6 +152,50 @@ TEST_F(VovFixtures, EveryOlderVersionReadsWithItsConversions)
         EXPECT_EQ(drums.CountNamed(), row.drum[0] != 0 ? 1 : 0);
         if (row.drum[0] != 0) {
             EXPECT_EQ(drums.FindAt(0)->m_strName, row.drum);
+        }
+    }
+}
+
+TEST_F(VovFixtures, OldCurvesGetTheirStartAndInnerPoints)
+{
+    struct Point {
+        int x;
+        int y;
+    };
+    struct Row {
+        int version;
+        const char* tag;
+        Point start;
+        Point end;
+        bool inner; // inner points made between start and end
+    };
+    const Row rows[] = {
+        // A curve that touches the top of its box runs from its first point.
+        {264, "tieb", {100, 20}, {300, 60}, true},
+        {265, "tieb", {100, 20}, {300, 60}, true},
+        // Otherwise it is turned round.
+        {264, "slur", {300, 70}, {100, 50}, true},
+        // Newer files hold all four points as they are.
+        {272, "tieb", {0, 0}, {300, 60}, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::to_string(row.version) + " " + row.tag);
+        ReadTarget target;
+        ASSERT_EQ(target.Read(Fixture(row.version)), VovError::None);
+        const std::uint8_t* r = findRecord(target.doc.GetScore()->GetContext(), row.tag);
+        ASSERT_NE(r, nullptr);
+        auto at = [r](int offset) { return static_cast<std::int16_t>(word(r, offset)); };
+        EXPECT_EQ(at(22), row.start.x);
+        EXPECT_EQ(at(24), row.start.y);
+        EXPECT_EQ(at(34), row.end.x);
+        EXPECT_EQ(at(36), row.end.y);
+        if (row.inner) {
+            const int low = std::min(row.start.x, row.end.x);
+            const int high = std::max(row.start.x, row.end.x);
+            for (int x : {at(26), at(30)}) {
+                EXPECT_GT(x, low);
+                EXPECT_LT(x, high);
+            }
         }
     }
 }
