@@ -1,13 +1,9 @@
 #include "vov_file.h"
 
-#include <cerrno>
-#include <cstdio>
+#include "platform/replacement_file.h"
+
 #include <cstring>
-#include <fcntl.h>
-#include <filesystem>
 #include <fstream>
-#include <sys/stat.h>
-#include <unistd.h>
 
 bool CVovFile::ReadAll(const std::string& path)
 {
@@ -113,48 +109,7 @@ bool CVovFile::CommitTo(const std::string& path) const
 
 bool WriteFileReplacing(const std::string& path, const std::vector<std::uint8_t>& bytes)
 {
-    namespace fs = std::filesystem;
-    const fs::path target(path);
-    fs::path folder = target.parent_path();
-    if (folder.empty())
-        folder = ".";
-    std::string pattern = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-    const int fd = ::mkstemp(pattern.data());
-    if (fd < 0)
-        return false;
-    std::size_t written = 0;
-    bool ok = true;
-    while (ok && written < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            ok = false;
-        else
-            written += static_cast<std::size_t>(n);
-    }
-    // A file that replaces a document must be on disk before it takes the
-    // document's name.
-    if (ok && ::fsync(fd) != 0)
-        ok = false;
-    // Keep the permissions an existing document had; a new one gets the
-    // usual ones for the user's files.
-    struct stat info {
-    };
-    if (ok) {
-        if (::stat(path.c_str(), &info) == 0) {
-            ::fchmod(fd, info.st_mode & 07777);
-        } else {
-            const mode_t mask = ::umask(0);
-            ::umask(mask);
-            ::fchmod(fd, 0666 & ~mask);
-        }
-    }
-    if (::close(fd) != 0)
-        ok = false;
-    if (ok && std::rename(pattern.c_str(), path.c_str()) != 0)
-        ok = false;
-    if (!ok)
-        std::remove(pattern.c_str());
-    return ok;
+    std::string error;
+    return platform::ReplaceFileContents(
+        path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), &error);
 }

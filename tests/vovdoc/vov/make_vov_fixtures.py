@@ -66,6 +66,7 @@ def staff_table(v, entries=1):
 
 
 def record_header(v, tag, stored_tag=None):
+    tag = tag[:4]
     size = SIZES[tag]
     out = (stored_tag or tag).encode("ascii")
     if v >= 285:
@@ -84,10 +85,10 @@ def record_body(v, tag):
         return u8(1) + u8(0)
     if tag == "dyns":
         return u8(7) + u8(99)                  # mark code 7, stored velocity 99
-    if tag == "vrte":
+    if tag.startswith("vrte"):
         out = u32(0x4000) + u8(4) + u8(1)      # d18 duration, b16, b17
-        if v >= 266:
-            out += u16(0)                      # w22 lyric index: none
+        if v >= 266:                           # w22 lyric index, 0 for none
+            out += u16(text_index(int(tag[4:])) if len(tag) > 4 else 0)
         return out
     if tag == "stem":
         out = bytes([16, 17, 18, 1, 20, 21])   # b16..b21, b19 the voice
@@ -129,18 +130,33 @@ def record_body(v, tag):
     raise KeyError(tag)
 
 
+# The strings of the stave's text table: a text in style 2, then three lyric
+# syllables (line mark 4, the line's style byte, the syllable) in style 1
+# coded 13 (word end), 14 (hyphen follows), 13.
+TEXTS = [(b"Hello", 2), (b"\x04\x0dla", 1), (b"\x04\x0eda", 1), (b"\x04\x0ddi", 1)]
+
+
+def text_index(k):
+    # The first entry's index is 4; each later one is the table length before it.
+    return 4 + sum(len(t) + 5 for t, _ in TEXTS[:k])
+
+
 def text_table():
-    # One entry "Hello" in style 2: from low to high addresses the two-word
-    # terminator, the string, then the entry head (length, style).
-    return bytes(4) + b"Hello\0" + struct.pack("<hH", 10, 2)
+    # From low to high addresses: the two-word terminator, then the entries,
+    # the newest lowest; each entry is its string and zero, then its head
+    # (length, style).
+    out = bytes(4)
+    for text, style in reversed(TEXTS):
+        out += text + b"\0" + struct.pack("<hH", len(text) + 5, style)
+    return out
 
 
 def stave(v):
     tags = ["sbeg", "clef", "dyns", "vrte", "stem", "not~", "pedd", "ped^", "tieb", "slur"]
     if v >= 266:
-        tags.append("text")
+        tags += ["text", "vrte1", "vrte2", "vrte3"]
     tags.append("send")
-    used = sum(SIZES[t] for t in tags)
+    used = sum(SIZES[t[:4]] for t in tags)
     last = used - SIZES["send"]
     table = text_table() if v >= 266 else b""
     size = 1024
