@@ -208,3 +208,24 @@ TEST(VovFile, ADocumentOpensAndSavesThroughItsScore)
     EXPECT_EQ(doc.GetScore(), nullptr);
     EXPECT_EQ(doc.GetHeader(), nullptr);
 }
+
+TEST(VovFile, ARecordOfAnUnknownKindIsWrittenAsItLies)
+{
+    SampleScore sample;
+    ASSERT_TRUE(sample.SelectStave(0, 0, 0, 0, 0));
+    // The record after "sbeg" is the "arpg"; it becomes a kind this program
+    // does not know.
+    std::memcpy(StaveStreamOf(GetScoreCursor(sample.context, 0)->m_pStave) + 18, "zzzz", 4);
+    ResetCursor(sample.context, 0);
+    ScriptedMessageBox box;
+    const auto bytes = WriteToBytes(sample.score);
+    ASSERT_EQ(box.Calls().size(), 1u);
+    EXPECT_EQ(box.Calls()[0].Text(), "Unknown chunk ('zzzz') has been saved");
+    EXPECT_EQ(box.Calls()[0].icon, platform::MsgIcon::Warning);
+    // Reading it back asks; skipping it leaves the rest of the stave.
+    box.Script(platform::MsgAnswer::Yes);
+    ReadTarget target;
+    EXPECT_EQ(target.Read(bytes), VovError::None);
+    ASSERT_EQ(box.Calls().size(), 2u);
+    EXPECT_EQ(box.Calls()[1].textId, IDS_VOV_UNKNOWN_CHUNK_READ);
+}
