@@ -1,6 +1,7 @@
 #include "platform/progress.h"
 #include "store/score_access.h"
 #include "store/score_cursor.h"
+#include "store/score_header.h"
 #include "store/vov_object.h"
 #include "support/scripted_message_box.h"
 #include "vov_test_support.h"
@@ -228,4 +229,26 @@ TEST(VovFile, ARecordOfAnUnknownKindIsWrittenAsItLies)
     EXPECT_EQ(target.Read(bytes), VovError::None);
     ASSERT_EQ(box.Calls().size(), 2u);
     EXPECT_EQ(box.Calls()[1].textId, IDS_VOV_UNKNOWN_CHUNK_READ);
+}
+
+TEST(VovDocument, ScoresAreFoundByAnyVersionOfThem)
+{
+    CEMFDoc first;
+    CEMFDoc second;
+    ASSERT_TRUE(first.CreateScore());
+    ASSERT_TRUE(second.CreateScore());
+    ScoreContext* a = first.GetScore()->GetContext();
+    ScoreContext* b = second.GetScore()->GetContext();
+    EXPECT_EQ(GetScoreOfContext(a), first.GetScore());
+    EXPECT_EQ(GetScoreOfContext(b), second.GetScore());
+    EXPECT_EQ(GetScoreOfContext(nullptr), nullptr);
+    // A null version means the active one of the current header.
+    SetCurrentScoreHeader(first.GetHeader());
+    EXPECT_EQ(GetScoreOfContextOrCurrent(nullptr), first.GetScore());
+    // The journal hands a document's score another version of it.
+    EXPECT_EQ(AttachContextToScore(a, a), 1);
+    EXPECT_EQ(AttachContextToScore(nullptr, a), 0);
+    second.DeleteContents();
+    EXPECT_EQ(GetCurrentScoreHeader(), nullptr);
+    EXPECT_EQ(FindDocOfScoreContext(b), nullptr);
 }
