@@ -4,6 +4,7 @@
 #include "store/score_header.h"
 #include "store/undo_journal.h"
 #include "vovdoc/score_object.h"
+#include "vovdoc/vov_old_lyrics.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -31,6 +32,7 @@ bool holds(ScoreHeader& header, ScoreContext* context)
 
 CEMFDoc::CEMFDoc()
 {
+    InstallOldLyricConverter();
     m_DrumTrack.DeleteAll();
     openDocuments().push_back(this);
 }
