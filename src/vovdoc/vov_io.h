@@ -23,8 +23,9 @@ VovError WriteVovFile(CScore& score, CVovFile& file, const CDrumPatternList* dru
 
 // Lyrics of files before 295 mark the hyphen on the syllable after it; the
 // converter (which lays the lyric lines out again) is called for every stave
-// of such a file, with the stave selected in the cursor it is given. None is
-// installed until the object texts of the store provide it.
+// of such a file, with the stave selected in the cursor it is given. Every
+// document installs ConvertOldLyrics (vov_old_lyrics.h); with none installed
+// the lyrics are kept as they are.
 std::function<void(CScore&, int)>& OldLyricConverter();
 
 // The string id of the message a failed read shows; 0 for none.
