@@ -394,6 +394,16 @@ bool CTrackCursorSet::FollowMeasures(std::int32_t next)
         }
         const std::int32_t endOfJ = row.End();
         const bool endsBefore = endOfJ < next;
+        // A measure whose flags meet the stop mask (the end of a jump's
+        // way, "fine") ends playback with its own end: at that tick only the
+        // note-offs that end it are delivered.
+        if (row.m_bRepeatFlags & m_wStopMask) {
+            if (endsBefore)
+                return false;
+            m_bAtRangeEnd = true;
+            m_nCurrentMeasure = j;
+            return true;
+        }
 
         // Where playback goes after measure j.
         int e = j + 1;
@@ -421,8 +431,19 @@ bool CTrackCursorSet::FollowMeasures(std::int32_t next)
                 const bool pendingJump =
                     after != nullptr && after->HasJump() && !after->IsJumpTaken() &&
                     (after->m_wJumpCondition == 0 || after->m_wJumpCondition == row.m_bSeekCount);
-                if (!pendingJump)
+                if (!pendingJump) {
+                    // The last events may stand at the start of the next
+                    // measure (the current one follows them lazily): then
+                    // that measure is played through before the walk ends,
+                    // so that a jump after it is still seen.
+                    const std::int32_t lastTime =
+                        m_wBackIndex != kNone ? m_aCursors[m_wBackIndex]->m_nBackTime : INT_MIN;
+                    if (lastTime >= endOfJ && e < count) {
+                        j = e;
+                        continue;
+                    }
                     return false;
+                }
             }
         }
 

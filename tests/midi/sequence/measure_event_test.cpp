@@ -1,0 +1,221 @@
+// Measure events: their order and keys in a track, moves, neighbours, passes,
+// the repeat structure they give the measure table, and the page limit.
+
+#include "midi/sequence/channel_events.h"
+#include "midi/sequence/measure_event.h"
+#include "midi/sequence/measure_table.h"
+#include "midi_test_support.h"
+
+#include <climits>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+class MeasureEventTest : public ::testing::Test, protected MidiFixture
+{
+protected:
+    CVoiceEvent* AddMeasure(std::int32_t tick, int page, int system, int staff = 0)
+    {
+        CVoiceEvent measure;
+        const std::uint8_t key[4] = {0, static_cast<std::uint8_t>(page),
+                                     static_cast<std::uint8_t>(system),
+                                     static_cast<std::uint8_t>(staff)};
+        measure.SetPositionKey(key);
+        measure.SetTimeOffset(tick);
+        return AsMeasureEvent(m_pTrack->EventAt(measure.InsertVoiceOrdered(m_ctx, *m_pTrack)));
+    }
+    CMidiEvent* AddControl(std::int32_t tick)
+    {
+        CControlEvent event(0, 7, 1);
+        event.SetTimeOffset(tick);
+        return m_pTrack->EventAt(event.InsertVoiceOrdered(m_ctx, *m_pTrack));
+    }
+    static std::int32_t Key(int page, int system, int ordinal)
+    {
+        return page << 16 | system << 8 | ordinal;
+    }
+};
+
+TEST_F(MeasureEventTest, OrdinalsCountTheMeasuresOfASystem)
+{
+    CVoiceEvent* first = AddMeasure(0, 0, 0);
+    CVoiceEvent* second = AddMeasure(384, 0, 0);
+    CVoiceEvent* third = AddMeasure(768, 0, 0);
+    CVoiceEvent* next = AddMeasure(1152, 0, 1);
+    EXPECT_EQ(m_pTrack->GetVoiceEventKey(first->GetHandle(0)), Key(0, 0, 1));
+    EXPECT_EQ(m_pTrack->GetVoiceEventKey(third->GetHandle(0)), Key(0, 0, 3));
+    EXPECT_EQ(m_pTrack->GetVoiceEventKey(next->GetHandle(0)), Key(0, 1, 1));
+    EXPECT_EQ(m_pTrack->FindVoiceEventByKey(Key(0, 0, 2)), second->GetHandle(0));
+    EXPECT_EQ(m_pTrack->FindVoiceEventByKey(Key(0, 0, 4)), 0);
+    EXPECT_EQ(m_pTrack->FindVoiceEventByKey(Key(0, 0, 0)), 0);
+    EXPECT_EQ(m_pTrack->FindVoiceEventByKey(-1), 0xFFFF);
+    EXPECT_EQ(m_pTrack->FindVoiceEventAtOrAfter(Key(0, 0, 3)), third->GetHandle(0));
+    EXPECT_EQ(m_pTrack->CountVoiceEventsInSystem(Key(0, 0, 1)), 3);
+    EXPECT_EQ(m_pTrack->FindVoiceEventAt(500), second->GetHandle(0));
+    EXPECT_EQ(m_pTrack->GetMeasureEventCount(), 4);
+    EXPECT_TRUE(first->IsSystemStart(m_ctx));
+    EXPECT_FALSE(second->IsSystemStart(m_ctx));
+    EXPECT_TRUE(next->IsSystemStart(m_ctx));
+    EXPECT_EQ(m_pTrack->GetFirstMeasureOfPage(0), first);
+}
+
+TEST_F(MeasureEventTest, ANewMeasureBeforeTheFirstOfItsSystemStartsTheSystem)
+{
+    CVoiceEvent* old = AddMeasure(384, 0, 0);
+    CVoiceEvent* added = AddMeasure(0, 0, 0);
+    EXPECT_EQ(m_pTrack->GetFirstSystemStart(), added);
+    EXPECT_TRUE(added->IsSystemStart(m_ctx));
+    EXPECT_FALSE(old->IsSystemStart(m_ctx));
+    EXPECT_EQ(added->GetNextMeasure(m_ctx), old);
+}
+
+TEST_F(MeasureEventTest, EventsOfAMeasureHangFromItAndMoveWithIt)
+{
+    AddMeasure(0, 0, 0);
+    CVoiceEvent* second = AddMeasure(384, 0, 0);
+    CVoiceEvent* third = AddMeasure(768, 0, 0);
+    CMidiEvent* inSecond = AddControl(400);
+    CMidiEvent* inThird = AddControl(800);
+    // Events inserted in measure order hang from the measure before them.
+    CMidiEvent* placed = AddControl(500);
+    ASSERT_NE(placed, nullptr);
+    EXPECT_EQ(placed->GetParent(), second);
+
+    // A new measure takes over the events after it.
+    CVoiceEvent* between = AddMeasure(450, 0, 0);
+    EXPECT_EQ(placed->GetParent(), between);
+    EXPECT_EQ(inSecond->GetParent(), second);
+    EXPECT_EQ(inThird->GetParent(), third);
+
+    EXPECT_EQ(second->MoveTo(m_ctx, 284), -100);
+    EXPECT_EQ(second->GetAbsoluteTime(), 284);
+    EXPECT_EQ(third->GetAbsoluteTime(), 668);
+    EXPECT_EQ(inThird->GetAbsoluteTime(), 700);
+    EXPECT_EQ(between->GetAbsoluteTime(), 350);
+
+    // Deleted, a measure leaves its events to the one before.
+    between->Delete(m_ctx, m_pTrack, false, nullptr);
+    EXPECT_EQ(placed->GetParent(), second);
+    EXPECT_EQ(placed->GetAbsoluteTime(), 400);
+}
+
+TEST_F(MeasureEventTest, NeighbourGaps)
+{
+    CVoiceEvent* first = AddMeasure(0, 0, 0);
+    AddControl(100);
+    CVoiceEvent* second = AddMeasure(384, 0, 0);
+    EXPECT_EQ(second->GetNeighbourGap(m_ctx, false), INT_MAX);
+    EXPECT_EQ(first->GetNeighbourGap(m_ctx, false), 384);
+    EXPECT_EQ(second->GetNeighbourGap(m_ctx, true), 384);
+    CVoiceEvent* third = AddMeasure(768, 0, 0);
+    // Nothing between them.
+    EXPECT_EQ(second->GetNeighbourGap(m_ctx, false), INT_MAX);
+    EXPECT_EQ(third->GetNeighbourGap(m_ctx, false), INT_MAX);
+}
+
+TEST_F(MeasureEventTest, PassesOfARepeatedMeasure)
+{
+    struct Row {
+        const char* szName;
+        std::uint8_t bFlags;
+        std::uint32_t dwMask;
+        int nCount, nLast;
+    };
+    const Row rows[] = {
+        {"a repeat start with pass 1", 0x01, 0b1, 2, 2},
+        {"passes 1 and 3", 0x00, 0b101, 2, 3},
+        {"no passes", 0x00, 0, 0, 0},
+        {"a repeat start with passes 1 to 3", 0x01, 0b111, 3, 3},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.szName);
+        CMeasureVoiceEvent measure;
+        measure.SetRepeatFlags(row.bFlags);
+        measure.SetPassMask(row.dwMask);
+        EXPECT_EQ(measure.GetPassCount(), row.nCount);
+        EXPECT_EQ(measure.GetLastPass(), row.nLast);
+    }
+    CMeasureVoiceEvent measure;
+    measure.AddPass(2);
+    measure.SetPassCount(3);
+    EXPECT_EQ(measure.GetPassMask(), 0b1110u);
+    measure.RemovePass(3);
+    EXPECT_EQ(measure.GetPassMask(), 0b1010u);
+    // A plain measure event keeps only the replay bit of its options.
+    CVoiceEvent plain;
+    plain.SetOptionWord(0xFFFF);
+    EXPECT_EQ(plain.GetOptionWord(), 0x0008);
+}
+
+// The track keeps one entry per page for 64 pages; a page beyond them is
+// refused rather than written past the entries.
+TEST_F(MeasureEventTest, PagesOf64OrMoreAreRefused)
+{
+    CVoiceEvent measure;
+    const std::uint8_t key[4] = {0, 64, 0, 0};
+    measure.SetPositionKey(key);
+    EXPECT_EQ(measure.GetKeyPage(), 0);
+    EXPECT_NE(AddMeasure(0, 63, 0), nullptr);
+    EXPECT_EQ(m_pTrack->GetFirstMeasureOfPage(63)->GetKeyPage(), 63);
+    EXPECT_EQ(m_pTrack->GetFirstMeasureOfPage(64), nullptr);
+    EXPECT_EQ(m_pTrack->FindVoiceEventByKey(Key(64, 0, 1)), 0);
+    EXPECT_EQ(m_pTrack->FindVoiceEventAtOrAfter(Key(200, 0, 1)), 0);
+}
+
+// The repeat structure of a score from the measure events of track 0.
+TEST_F(MeasureEventTest, RepeatStructureFromTheMeasureEvents)
+{
+    struct Mark {
+        std::uint8_t bFlags;
+        std::uint32_t dwPasses;
+        std::uint16_t wOptions;
+    };
+    struct Row {
+        const char* szName;
+        std::vector<Mark> aMarks; // one per measure event, a measure apart
+        std::vector<std::uint8_t> aFlags;
+        std::vector<int> aCounts;
+    };
+    const Row rows[] = {
+        {"a repeat end without a start repeats from the beginning",
+         {{0, 0, 0}, {0, 0, 0}, {0x02, 0, 0}, {0, 0, 0}},
+         {kRepeatStart, kRepeatEnd, 0, 0, 0},
+         {2, 0, 0, 0, 0}},
+        {"an ending for passes 1 and 3 makes three passes",
+         {{0x01, 0, 0}, {0x04, 0b101, 0}, {0x02, 0, 0}, {0, 0, 0}},
+         {kRepeatStart, kEndingStart | kRepeatEnd, 0, 0, 0},
+         {3, 0, 0, 0, 0}},
+        {"a jump to the start on the last barline",
+         {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0x80}},
+         {0, 0, 0, 0, 0},
+         {0, 0, 0, 0, 0}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.szName);
+        MidiFixture f;
+        f.m_ctx.SetSongLength(384 * 4, false, false, nullptr);
+        ASSERT_TRUE(f.m_ctx.FitMeasuresToSongLength());
+        for (std::size_t i = 0; i < row.aMarks.size(); ++i) {
+            CMeasureVoiceEvent measure;
+            measure.SetRepeatFlags(row.aMarks[i].bFlags);
+            measure.SetPassMask(row.aMarks[i].dwPasses);
+            measure.SetOptionWord(row.aMarks[i].wOptions);
+            measure.SetTimeOffset(static_cast<std::int32_t>(384 * i));
+            ASSERT_NE(measure.InsertVoiceOrdered(f.m_ctx, *f.m_pTrack), 0);
+        }
+        CMeasureTable& table = f.m_ctx.GetMeasureTable();
+        ASSERT_TRUE(f.m_ctx.GetSequence().BuildMeasuresFromVoiceEvents(f.m_ctx, table));
+        for (std::size_t i = 0; i < row.aFlags.size(); ++i) {
+            EXPECT_EQ(table.GetMeasure(static_cast<int>(i)).m_bRepeatFlags & 0x0F, row.aFlags[i])
+                << "row " << i;
+            EXPECT_EQ(table.GetMeasure(static_cast<int>(i)).m_bRepeatCount, row.aCounts[i])
+                << "row " << i;
+        }
+        if (row.aMarks.back().wOptions & 0x80) {
+            EXPECT_EQ(table.GetMeasure(3).m_wJumpTarget, kJumpToStart);
+        }
+    }
+}
+
+} // namespace

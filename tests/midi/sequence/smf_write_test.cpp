@@ -1,0 +1,351 @@
+// Writing Standard MIDI Files: round trips read back by midicsv and mido, the
+// RIFF wrapper's sizes, the split of a format 0 song into format 1, the time
+// signature as other programs expect it, repeats written out, and files
+// replaced only when the new one is whole.
+
+#include "midi/sequence/measure_table.h"
+#include "midi/sequence/midi_error_box.h"
+#include "midi/sequence/smf_chunk.h"
+#include "midi/sequence/smf_file.h"
+#include "smf_test_support.h"
+#include "support/scripted_message_box.h"
+
+#include <bit>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <set>
+#include <sstream>
+
+namespace
+{
+
+namespace fs = std::filesystem;
+
+const std::vector<std::string> kNotesAndTempos = {"80", "90", "FF51"};
+
+std::uint32_t littleEndianAt(const std::vector<std::uint8_t>& bytes, std::size_t at)
+{
+    return std::uint32_t{bytes[at]} | std::uint32_t{bytes[at + 1]} << 8 |
+           std::uint32_t{bytes[at + 2]} << 16 | std::uint32_t{bytes[at + 3]} << 24;
+}
+
+// The plain MIDI file inside a RIFF file's "data" chunk.
+std::vector<std::uint8_t> riffData(const std::vector<std::uint8_t>& riff)
+{
+    const std::uint32_t size = littleEndianAt(riff, 16);
+    return std::vector<std::uint8_t>(riff.begin() + 20, riff.begin() + 20 + size);
+}
+
+// The lines of midicsv's own output whose record is `record`.
+std::vector<std::string> midicsvRecords(const std::string& path, const std::string& record)
+{
+    std::vector<std::string> found;
+    std::istringstream in(RunCommand("midicsv '" + path + "'").value_or(""));
+    for (std::string line; std::getline(in, line);) {
+        if (line.find(", " + record + ",") != std::string::npos)
+            found.push_back(line);
+    }
+    return found;
+}
+
+class SmfWriteTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!HasProgram("midicsv") || !HasProgram("csvmidi") || !HasMido())
+            GTEST_SKIP() << "midicsv, csvmidi or python3-mido is missing; run tools/setup";
+    }
+
+    // A song read from the CSV text, through csvmidi.
+    void LoadCsv(CMidiContext& ctx, const std::string& csv)
+    {
+        const std::string source = m_scratch.Path("source.csv");
+        const std::string file = m_scratch.Path("source.mid");
+        std::ofstream(source) << csv;
+        ASSERT_TRUE(RunCommand("csvmidi '" + source + "' '" + file + "'").has_value());
+        ASSERT_TRUE(LoadMidiFile(ctx, file));
+    }
+
+    ScriptedMessageBox m_box;
+    ScratchDir m_scratch;
+};
+
+// Songs read from real files and written in every kind read back, in
+// midicsv and in mido, with the same notes, times and tempos: track by track
+// for format 1, merged for format 0.
+TEST_F(SmfWriteTest, RoundTripsReadBackTheSame)
+{
+    struct Source {
+        const char* szName;
+        std::string sPath;
+    };
+    const std::string fixtures = MidiFixturesDir();
+    std::vector<Source> sources = {{"csvmidi, every kind of message", ""}};
+    {
+        const std::string made = m_scratch.Path("messages.mid");
+        ASSERT_TRUE(RunCommand(std::string("csvmidi '") + ORVANTA_SMF_DATA + "/messages.csv' '" +
+                               made + "'")
+                        .has_value());
+        sources[0].sPath = made;
+    }
+    if (!fixtures.empty()) {
+        sources.push_back(
+            {"format 1, a track per channel", fixtures + "/test-multichannel-chords-1.mid"});
+        sources.push_back({"format 1, karaoke", fixtures + "/test-karaoke-kar.mid"});
+        sources.push_back({"format 0, a scale", fixtures + "/test-c-major-scale.mid"});
+        sources.push_back({"format 0, long delta times", fixtures + "/test-vlq-4-byte.mid"});
+    }
+    const struct {
+        const char* szName;
+        int nKind;
+    } kinds[] = {{"format 0", kSmfFormat0},
+                 {"format 1", kSmfFormat1},
+                 {"format 0 in RIFF", kSmfRiffFormat0},
+                 {"format 1 in RIFF", kSmfRiffFormat1}};
+
+    for (const Source& source : sources) {
+        SCOPED_TRACE(source.szName);
+        const auto original = TruthOf("midicsv", source.sPath);
+        ASSERT_TRUE(original.has_value());
+        const bool originalFormat0 = (*original)[0].rfind("header 0", 0) == 0;
+        for (const auto& kind : kinds) {
+            SCOPED_TRACE(kind.szName);
+            CMidiContext ctx;
+            ctx.m_bOverlap = true;
+            ASSERT_TRUE(LoadMidiFile(ctx, source.sPath));
+            const std::string written = m_scratch.Path("written.mid");
+            ASSERT_TRUE(ctx.GetSequence().WriteMidiFile(ctx, written, kind.nKind));
+            std::string plain = written;
+            if (kind.nKind == kSmfRiffFormat0 || kind.nKind == kSmfRiffFormat1) {
+                plain = m_scratch.Path("plain.mid");
+                WriteBytes(plain, riffData(ReadBytes(written)));
+            }
+            const bool format0 = kind.nKind == kSmfFormat0 || kind.nKind == kSmfRiffFormat0;
+            for (const char* tool : {"midicsv", "mido"}) {
+                SCOPED_TRACE(tool);
+                const auto back = TruthOf(tool, plain);
+                ASSERT_TRUE(back.has_value());
+                if (format0 || originalFormat0)
+                    EXPECT_EQ(Merged(Only(*back, kNotesAndTempos)),
+                              Merged(Only(*original, kNotesAndTempos)));
+                else
+                    EXPECT_EQ(Only(*back, kNotesAndTempos), Only(*original, kNotesAndTempos));
+            }
+        }
+    }
+}
+
+// The RIFF sizes count the pad byte that makes the data even in length.
+TEST_F(SmfWriteTest, RiffSizesCountThePadByte)
+{
+    for (const int events : {1, 2}) {
+        SCOPED_TRACE(events);
+        CMidiContext ctx;
+        std::string csv = "0, 0, Header, 0, 1, 96\n1, 0, Start_track\n";
+        for (int i = 0; i < events; ++i)
+            csv += "1, " + std::to_string(i * 10) + ", Control_c, 0, 7, 100\n";
+        csv += "1, 100, End_track\n0, 0, End_of_file\n";
+        LoadCsv(ctx, csv);
+        const std::vector<std::uint8_t> plain = BuildMidiFileBytes(ctx, kSmfFormat0);
+        const std::vector<std::uint8_t> riff = BuildMidiFileBytes(ctx, kSmfRiffFormat0);
+        const std::size_t padded = plain.size() + (plain.size() & 1);
+        ASSERT_EQ(riff.size(), 20 + padded);
+        EXPECT_EQ(std::string(riff.begin(), riff.begin() + 4), "RIFF");
+        EXPECT_EQ(littleEndianAt(riff, 4), riff.size() - 8);
+        EXPECT_EQ(std::string(riff.begin() + 8, riff.begin() + 16), "RMIDdata");
+        EXPECT_EQ(littleEndianAt(riff, 16), riff.size() - 20);
+        EXPECT_EQ(std::vector<std::uint8_t>(riff.begin() + 20,
+                                            riff.begin() + 20 + static_cast<long>(plain.size())),
+                  plain);
+        if (plain.size() & 1) {
+            EXPECT_EQ(riff.back(), 0);
+        }
+        // And it reads back as the plain file does.
+        CMidiContext back;
+        ASSERT_TRUE(LoadMidiBytes(back, riff, "riff"));
+        EXPECT_EQ(SongLines(back), SongLines(ctx));
+    }
+}
+
+// A format 0 song saved as format 1 is split by channel: a chunk of the
+// events without a channel, then one per channel.
+TEST_F(SmfWriteTest, Format0SavedAs1GivesAChunkPerChannelAndOne)
+{
+    const std::string fixtures = MidiFixturesDir();
+    if (fixtures.empty())
+        GTEST_SKIP() << "the shared MIDI fixtures are not beside the clone";
+    const std::string source = fixtures + "/test-multichannel-chords-0.mid";
+    CMidiContext ctx;
+    ASSERT_TRUE(LoadMidiFile(ctx, source));
+    const int channels = std::popcount(ctx.GetSequence().m_dwChannelMask);
+    const std::string written = m_scratch.Path("split.mid");
+    ASSERT_TRUE(ctx.GetSequence().WriteMidiFile(ctx, written, kSmfFormat1));
+
+    const auto back = TruthOf("midicsv", written);
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ((*back)[0], "header 1 " + std::to_string(channels + 1) + " 96");
+    std::set<std::string> channelsOfChunk[16];
+    for (const std::string& line : *back) {
+        std::istringstream in(line);
+        std::string track, time, kind, channel;
+        in >> track >> time >> kind >> channel;
+        if (track != "header" && kind != "FF2F")
+            channelsOfChunk[std::stoi(track)].insert(channel);
+    }
+    EXPECT_EQ(channelsOfChunk[0], std::set<std::string>{"-"});
+    for (int chunk = 1; chunk <= channels; ++chunk)
+        EXPECT_EQ(channelsOfChunk[chunk].size(), 1u) << "chunk " << chunk;
+    // The same events at the same times; at one tick the channels now come
+    // chunk by chunk.
+    auto sorted = [](std::vector<std::string> lines) {
+        std::sort(lines.begin(), lines.end());
+        return lines;
+    };
+    EXPECT_EQ(sorted(Merged(Only(*back, kNotesAndTempos))),
+              sorted(Merged(Only(*TruthOf("midicsv", source), kNotesAndTempos))));
+}
+
+// The third byte of a time signature counts MIDI clocks (24 a quarter), as
+// other programs read it, whatever the song's ticks per quarter.
+TEST_F(SmfWriteTest, TimeSignaturesCountMidiClocks)
+{
+    struct Row {
+        const char* szName;
+        int nDivision;
+        int nNumerator;
+        int nPower;
+        const char* szWritten;
+    };
+    const Row rows[] = {
+        {"4/4 at 96 ticks a quarter", 96, 4, 2, "4, 2, 24, 8"},
+        {"4/4 at 480 ticks a quarter", 480, 4, 2, "4, 2, 24, 8"},
+        {"6/8 at 480 ticks a quarter", 480, 6, 3, "6, 3, 12, 8"},
+        {"2/2 at 1024 ticks a quarter", 1024, 2, 1, "2, 1, 48, 8"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.szName);
+        CMidiContext ctx;
+        LoadCsv(ctx, "0, 0, Header, 1, 1, " + std::to_string(row.nDivision) +
+                         "\n1, 0, Start_track\n1, 0, End_track\n0, 0, End_of_file\n");
+        ctx.GetSequence().InsertTimeSigAt(ctx, row.nNumerator, row.nPower, 0, 0, 0);
+        const std::string written = m_scratch.Path("meter.mid");
+        ASSERT_TRUE(ctx.GetSequence().WriteMidiFile(ctx, written, kSmfFormat1));
+        const auto found = midicsvRecords(written, "Time_signature");
+        ASSERT_EQ(found.size(), 1u);
+        EXPECT_NE(found[0].find(row.szWritten), std::string::npos) << found[0];
+    }
+}
+
+// A repeated section comes out twice, later events shifted by its length,
+// and a note sounding at the repeat ends there.
+TEST_F(SmfWriteTest, RepeatsAreWrittenOutWithHeldNotesReleased)
+{
+    CMidiContext ctx;
+    LoadCsv(ctx, "0, 0, Header, 0, 1, 96\n"
+                 "1, 0, Start_track\n"
+                 "1, 0, Note_on_c, 0, 60, 100\n"
+                 "1, 100, Note_off_c, 0, 60, 0\n"
+                 "1, 700, Note_on_c, 0, 64, 100\n"
+                 "1, 800, Note_off_c, 0, 64, 0\n"
+                 "1, 800, End_track\n"
+                 "0, 0, End_of_file\n");
+    // Measures of 384 ticks; the first two are repeated.
+    CMeasureTable& table = ctx.GetMeasureTable();
+    ASSERT_GE(table.GetCount(), 3);
+    table.GetRow(0)->m_bRepeatFlags = kRepeatStart;
+    table.GetRow(0)->m_bRepeatCount = 2;
+    table.GetRow(1)->m_bRepeatFlags = kRepeatEnd;
+    const std::string written = m_scratch.Path("repeat.mid");
+    ASSERT_TRUE(ctx.GetSequence().WriteMidiFile(ctx, written, kSmfFormat0));
+
+    EXPECT_EQ(midicsvRecords(written, "Note_on_c"),
+              (std::vector<std::string>{
+                  "1, 0, Note_on_c, 0, 60, 100", "1, 700, Note_on_c, 0, 64, 100",
+                  "1, 768, Note_on_c, 0, 60, 100", "1, 1468, Note_on_c, 0, 64, 100"}));
+    EXPECT_EQ(midicsvRecords(written, "Note_off_c"),
+              (std::vector<std::string>{
+                  "1, 100, Note_off_c, 0, 60, 0", "1, 768, Note_off_c, 0, 64, 64",
+                  "1, 868, Note_off_c, 0, 60, 0", "1, 1568, Note_off_c, 0, 64, 0"}));
+}
+
+// Without the overlap switch a note-on of a sounding note and a note-off of
+// a silent one are not written.
+TEST_F(SmfWriteTest, RepeatedNoteOnsAndStrayNoteOffsAreFilteredWithoutOverlap)
+{
+    const std::string csv = "0, 0, Header, 0, 1, 96\n"
+                            "1, 0, Start_track\n"
+                            "1, 0, Note_on_c, 0, 60, 100\n"
+                            "1, 10, Note_on_c, 0, 60, 100\n"
+                            "1, 20, Note_off_c, 0, 60, 0\n"
+                            "1, 30, Note_off_c, 0, 60, 0\n"
+                            "1, 40, Note_off_c, 0, 62, 0\n"
+                            "1, 50, End_track\n"
+                            "0, 0, End_of_file\n";
+    for (const bool overlap : {true, false}) {
+        SCOPED_TRACE(overlap ? "overlap on" : "overlap off");
+        CMidiContext ctx;
+        ctx.m_bOverlap = true;
+        LoadCsv(ctx, csv);
+        ctx.m_bOverlap = overlap;
+        const std::string written = m_scratch.Path("overlap.mid");
+        ASSERT_TRUE(ctx.GetSequence().WriteMidiFile(ctx, written, kSmfFormat0));
+        const auto back = TruthOf("midicsv", written);
+        ASSERT_TRUE(back.has_value());
+        EXPECT_EQ(Only(*back, {"80", "90"}).size(), overlap ? 6u : 3u);
+    }
+}
+
+TEST_F(SmfWriteTest, AFailedWriteLeavesTheOldFile)
+{
+    CMidiContext ctx;
+    LoadCsv(ctx, "0, 0, Header, 0, 1, 96\n1, 0, Start_track\n1, 0, Note_on_c, 0, 60, 100\n"
+                 "1, 96, Note_off_c, 0, 60, 0\n1, 96, End_track\n0, 0, End_of_file\n");
+    const std::string path = m_scratch.Path("kept.mid");
+    const std::vector<std::uint8_t> old = {'o', 'l', 'd'};
+    WriteBytes(path, old);
+
+    SetMidiFileWriteFailure([](const std::string&) { return true; });
+    EXPECT_FALSE(ctx.GetSequence().WriteMidiFile(ctx, path, kSmfFormat1));
+    SetMidiFileWriteFailure(nullptr);
+    EXPECT_EQ(ReadBytes(path), old);
+    ASSERT_EQ(m_box.Calls().size(), 1u);
+    EXPECT_EQ(m_box.Calls()[0].Text(), "Unable to open file " + path);
+    // No temporary file is left beside it.
+    int files = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(m_scratch.Path("")))
+        ++files;
+    EXPECT_EQ(files, 3); // source.csv, source.mid, kept.mid
+
+    EXPECT_TRUE(ctx.GetSequence().WriteMidiFile(ctx, path, kSmfFormat1));
+    EXPECT_EQ(ReadBytes(path), BuildMidiFileBytes(ctx, kSmfFormat1));
+    EXPECT_EQ(fs::status(path).permissions() & fs::perms::others_read, fs::perms::others_read);
+}
+
+TEST_F(SmfWriteTest, AFolderThatDoesNotExistCannotBeWritten)
+{
+    CMidiContext ctx;
+    ASSERT_TRUE(ctx.GetSequence().NewSong(ctx));
+    const std::string path = m_scratch.Path("absent/song.mid");
+    EXPECT_FALSE(ctx.GetSequence().WriteMidiFile(ctx, path, kSmfFormat0));
+    ASSERT_EQ(m_box.Calls().size(), 1u);
+    EXPECT_EQ(m_box.Calls()[0].Text(), "Unable to open file " + path);
+}
+
+// A new song is written as other programs expect a song to begin: the SMPTE
+// offset, 120 quarters a minute and 4/4 in the first track.
+TEST_F(SmfWriteTest, ANewSongReadsBackWithItsTempoAndMeter)
+{
+    CMidiContext ctx;
+    ASSERT_TRUE(ctx.GetSequence().NewSong(ctx));
+    const std::string written = m_scratch.Path("new.mid");
+    ASSERT_TRUE(ctx.GetSequence().WriteMidiFile(ctx, written, kSmfFormat0));
+    EXPECT_EQ(midicsvRecords(written, "Tempo"), std::vector<std::string>{"1, 0, Tempo, 500000"});
+    EXPECT_EQ(midicsvRecords(written, "Time_signature"),
+              std::vector<std::string>{"1, 0, Time_signature, 4, 2, 24, 8"});
+    EXPECT_EQ(midicsvRecords(written, "SMPTE_offset"),
+              std::vector<std::string>{"1, 0, SMPTE_offset, 0, 0, 0, 0, 0"});
+}
+
+} // namespace
