@@ -3,12 +3,116 @@
 #include "midi/sequence/edit_command.h"
 #include "midi/sequence/midi_context.h"
 
+#include <atomic>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
 
 namespace
 {
+
+// The objects of a song are many and small (a million events for a large
+// file), made and freed in bulk; one pool of fixed size classes serves them
+// faster than the general heap. Freed blocks go back to their class and are
+// never returned to the system. Under AddressSanitizer the objects come
+// from the heap, so that it still sees every use after free.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPooled = false;
+#else
+constexpr bool kPooled = true;
+#endif
+// Each block starts with a header that names its class (0: from the heap);
+// 16 bytes keep the object aligned as the heap would.
+constexpr std::size_t kHeader = 16;
+constexpr std::size_t kGranule = 16;
+constexpr std::size_t kClasses = 33; // objects of up to 512 bytes
+constexpr std::size_t kSlabBytes = 256 * 1024;
+
+struct FreeBlock {
+    FreeBlock* pNext;
+};
+
+class ObjectPool
+{
+public:
+    void* Allocate(std::size_t bytes)
+    {
+        const std::size_t sizeClass = (bytes + kGranule - 1) / kGranule;
+        if (sizeClass == 0 || sizeClass >= kClasses)
+            return Tag(std::malloc(kHeader + bytes), 0);
+        const Guard guard(m_lock);
+        if (FreeBlock* block = m_apFree[sizeClass]) {
+            m_apFree[sizeClass] = block->pNext;
+            return Tag(block, sizeClass);
+        }
+        const std::size_t blockBytes = kHeader + sizeClass * kGranule;
+        if (m_nSlabLeft < blockBytes) {
+            // The rest of the old slab stays unused; slabs are kept for good.
+            m_pSlab = static_cast<std::byte*>(std::malloc(kSlabBytes));
+            if (m_pSlab == nullptr) {
+                m_nSlabLeft = 0;
+                return nullptr;
+            }
+            m_nSlabLeft = kSlabBytes;
+        }
+        std::byte* block = m_pSlab;
+        m_pSlab += blockBytes;
+        m_nSlabLeft -= blockBytes;
+        return Tag(block, sizeClass);
+    }
+
+    void Free(void* p)
+    {
+        auto* block = static_cast<std::byte*>(p) - kHeader;
+        const std::size_t sizeClass = *reinterpret_cast<std::size_t*>(block);
+        if (sizeClass == 0) {
+            std::free(block);
+            return;
+        }
+        const Guard guard(m_lock);
+        auto* free = reinterpret_cast<FreeBlock*>(block);
+        free->pNext = m_apFree[sizeClass];
+        m_apFree[sizeClass] = free;
+    }
+
+private:
+    class Guard
+    {
+    public:
+        explicit Guard(std::atomic_flag& lock) : m_lock(lock)
+        {
+            while (m_lock.test_and_set(std::memory_order_acquire)) {
+            }
+        }
+        ~Guard() { m_lock.clear(std::memory_order_release); }
+        Guard(const Guard&) = delete;
+        Guard& operator=(const Guard&) = delete;
+
+    private:
+        std::atomic_flag& m_lock;
+    };
+
+    static void* Tag(void* block, std::size_t sizeClass)
+    {
+        if (block == nullptr)
+            return nullptr;
+        *static_cast<std::size_t*>(block) = sizeClass;
+        return static_cast<std::byte*>(block) + kHeader;
+    }
+
+    std::atomic_flag m_lock = ATOMIC_FLAG_INIT;
+    FreeBlock* m_apFree[kClasses] = {};
+    std::byte* m_pSlab = nullptr;
+    std::size_t m_nSlabLeft = 0;
+};
+
+// Never destroyed: objects may be freed by static destructors after it.
+ObjectPool& objectPool()
+{
+    static ObjectPool* pool = new ObjectPool;
+    return *pool;
+}
 
 std::function<bool(std::size_t)>& allocFailure()
 {
@@ -88,17 +192,24 @@ void* CMidiObject::operator new(std::size_t bytes, const std::nothrow_t&) noexce
 {
     if (allocationRefused(bytes))
         return nullptr;
+    if constexpr (kPooled)
+        return objectPool().Allocate(bytes);
     return std::malloc(bytes);
 }
 
 void CMidiObject::operator delete(void* p) noexcept
 {
-    std::free(p);
+    if (p == nullptr)
+        return;
+    if constexpr (kPooled)
+        objectPool().Free(p);
+    else
+        std::free(p);
 }
 
 void CMidiObject::operator delete(void* p, const std::nothrow_t&) noexcept
 {
-    std::free(p);
+    operator delete(p);
 }
 
 CMidiObject* CMidiObject::Clone() const

@@ -292,10 +292,12 @@ bool CMidiTrack::HasLyrics() const
 
 void CMidiTrack::RemoveAllEvents(CMidiContext& ctx)
 {
+    m_Events.Lock();
     while (auto* event = static_cast<CMidiEvent*>(m_Events.RemoveTail())) {
         event->OnRemove(ctx);
         event->FreeRecord();
     }
+    m_Events.Unlock();
 }
 
 bool CMidiTrack::ResortEvent(CMidiContext& ctx, std::uint16_t handle)

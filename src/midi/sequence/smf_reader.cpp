@@ -10,6 +10,7 @@
 #include "midi/sequence/system_events.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <memory>
 #include <new>
@@ -86,6 +87,13 @@ CTrackReadResult CMidiTrack::ReadTrack(CMidiContext& ctx, CMidiFile& file)
     // byte has no status to continue.
     file.ResetReader();
 
+    // The list stays locked for the rest of the chunk once it has its block,
+    // rather than for each event.
+    bool locked = false;
+    // The channel messages, most of a track, are read into one event per
+    // status kind and copied into the track; the others are made afresh.
+    std::array<std::unique_ptr<CMidiEvent>, 16> channelEvents;
+
     for (;;) {
         std::uint32_t delta = 0;
         std::uint8_t status = 0;
@@ -104,7 +112,17 @@ CTrackReadResult CMidiTrack::ReadTrack(CMidiContext& ctx, CMidiFile& file)
             continue;
         }
 
-        std::unique_ptr<CMidiEvent> event(NewEventForStatus(status));
+        std::unique_ptr<CMidiEvent> fresh;
+        CMidiEvent* event = nullptr;
+        if (status < 0xF0) {
+            std::unique_ptr<CMidiEvent>& kept = channelEvents[status >> 4];
+            if (kept == nullptr)
+                kept.reset(NewEventForStatus(status));
+            event = kept.get();
+        } else {
+            fresh.reset(NewEventForStatus(status));
+            event = fresh.get();
+        }
         if (event == nullptr)
             break;
         bool read = false;
@@ -126,6 +144,8 @@ CTrackReadResult CMidiTrack::ReadTrack(CMidiContext& ctx, CMidiFile& file)
                 ++result.nDropped;
             continue;
         }
+        if (!locked && m_Events.HasBlock())
+            locked = m_Events.Lock() != 0;
         if (event->IsEndOfTrack())
             break;
         if (event->IsMetaType(kMetaTrackName) && m_wNameHandle == 0)
@@ -133,6 +153,8 @@ CTrackReadResult CMidiTrack::ReadTrack(CMidiContext& ctx, CMidiFile& file)
         else if (event->IsMetaType(kMetaInstrumentName) && m_wInstrumentHandle == 0)
             m_wInstrumentHandle = h;
     }
+    if (locked)
+        m_Events.Unlock();
     m_nEndTime = file.m_nRunningTime;
     if (m_nEndTime > ctx.m_nSongLength)
         ctx.m_nSongLength = m_nEndTime;
