@@ -212,7 +212,9 @@ void CMidiTrack::DeleteVoiceRange(CMidiContext& ctx, std::uint16_t start, std::u
         CMidiEvent* event = EventAt(h);
         if (event == nullptr || event->IsEndOfTrack())
             break;
-        const bool isStart = !fromHead && h == start;
+        // A measure event that opens the range stays: the range is its
+        // contents.
+        const bool isStart = !fromHead && h == start && AsMeasureEvent(event) != nullptr;
         if (CVoiceEvent* measure = AsMeasureEvent(event)) {
             if (!isStart && (stop == 0 || stop == h))
                 break;

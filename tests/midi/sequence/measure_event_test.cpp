@@ -100,6 +100,31 @@ TEST_F(MeasureEventTest, EventsOfAMeasureHangFromItAndMoveWithIt)
     EXPECT_EQ(placed->GetAbsoluteTime(), 400);
 }
 
+// The measures of one system are found, and deleted with their events.
+TEST_F(MeasureEventTest, ASystemsMeasuresAreFoundAndDeleted)
+{
+    CVoiceEvent* before = AddMeasure(0, 0, 0);
+    CVoiceEvent* first = AddMeasure(384, 0, 1);
+    AddControl(400);
+    CVoiceEvent* last = AddMeasure(768, 0, 1);
+    AddControl(800);
+    CVoiceEvent* after = AddMeasure(1152, 0, 2);
+    CMidiEvent* kept = AddControl(1200);
+    std::uint16_t previous = 0, next = 0;
+    std::int32_t end = 0;
+    m_pTrack->FindSystemRange(m_ctx, 0, 0, 1, &previous, &next, &end, false);
+    EXPECT_EQ(previous, before->GetHandle(0));
+    EXPECT_EQ(next, after->GetHandle(0));
+    EXPECT_EQ(end, 1152);
+    EXPECT_NE(first, last);
+
+    m_pTrack->FindSystemRange(m_ctx, 0, 0, 1, &previous, &next, &end, true);
+    EXPECT_EQ(m_pTrack->GetMeasureEventCount(), 2);
+    EXPECT_EQ(m_pTrack->CountVoiceEventsInSystem(Key(0, 1, 1)), 0);
+    EXPECT_EQ(kept->GetParent(), after);
+    EXPECT_EQ(Times(), (std::vector<std::int32_t>{0, 800, 1152, 1200}));
+}
+
 TEST_F(MeasureEventTest, NeighbourGaps)
 {
     CVoiceEvent* first = AddMeasure(0, 0, 0);

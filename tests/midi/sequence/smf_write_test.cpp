@@ -348,4 +348,28 @@ TEST_F(SmfWriteTest, ANewSongReadsBackWithItsTempoAndMeter)
               std::vector<std::string>{"1, 0, SMPTE_offset, 0, 0, 0, 0, 0"});
 }
 
+// The document's instrument settings go into the file (at tick 0) and not
+// into the song: the save takes them back.
+TEST_F(SmfWriteTest, VoiceSettingsGoIntoTheFileOnly)
+{
+    CMidiContext ctx;
+    LoadCsv(ctx, "0, 0, Header, 0, 1, 96\n1, 0, Start_track\n1, 0, Program_c, 2, 10\n"
+                 "1, 0, Note_on_c, 2, 60, 100\n1, 96, Note_off_c, 2, 60, 0\n1, 96, End_track\n"
+                 "0, 0, End_of_file\n");
+    const std::vector<std::string> before = SongLines(ctx);
+    CMidiChannelSettings& settings =
+        ctx.ChannelSettings(ctx.GetSequence().GetTrackBySlot(0)->GetChannelMapEntry(2));
+    settings.bProgram = 40;
+    settings.bVolume = 90;
+    settings.bFlags = CMidiChannelSettings::kProgramSet | CMidiChannelSettings::kVolumeSet;
+    const std::string written = m_scratch.Path("voices.mid");
+    ASSERT_TRUE(ctx.GetSequence().WriteMidiFile(ctx, written, kSmfFormat0));
+    EXPECT_EQ(midicsvRecords(written, "Program_c"),
+              std::vector<std::string>{"1, 0, Program_c, 2, 40"});
+    EXPECT_EQ(midicsvRecords(written, "Control_c"),
+              std::vector<std::string>{"1, 0, Control_c, 2, 7, 90"});
+    EXPECT_EQ(SongLines(ctx), before);
+    EXPECT_TRUE(ctx.GetSequence().GetUndoList().IsEmpty());
+}
+
 } // namespace
