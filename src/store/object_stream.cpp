@@ -391,7 +391,9 @@ int GetObjectLength(const void* object)
 std::uint8_t* InsertObjectSpace(ScoreContext* context, int cursor, int n)
 {
     Stave s;
-    if (!selectedStave(context, cursor, s) || n < 0 || s.current() == nullptr)
+    // The stave-begin object stays first: nothing opens in front of it.
+    if (!selectedStave(context, cursor, s) || n < 0 || s.current() == nullptr ||
+        s.slot->m_nObject == 0)
         return nullptr;
     // Decide the growth before making any: a request that cannot fit changes
     // nothing.

@@ -61,7 +61,7 @@ int GetObjectLength(const void* object);
 
 // Opens n zeroed bytes at the current object, growing the block as often as
 // needed. Returns the current object's (unchanged) address; null when the
-// block cannot hold them.
+// block cannot hold them or the current object is the stave-begin object.
 std::uint8_t* InsertObjectSpace(ScoreContext* context, int cursor, int n);
 // Removes n bytes at the current object. Refused (0) inside the stave-begin
 // object, past the stave-end object, or for n <= 0.

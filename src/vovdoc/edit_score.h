@@ -3,6 +3,7 @@
 // bracketing of undoable edits.
 
 #include "store/records/mark_records.h"
+#include "store/score_host.h"
 #include "vovdoc/score_core.h"
 
 #include <cstdint>
@@ -31,10 +32,29 @@ struct CTextEditor {
     bool m_bEditing = false;
 };
 
-class CEditScore : public CScoreCore
+// A score object with its view's editing state is what the object cursors
+// work on: it is their host.
+class CEditScore : public CScoreCore, public IScoreHost
 {
 public:
     CEditScore(ScoreHeader* header, ScoreContext* context);
+
+    // ---- The object cursors' host ------------------------------------------------
+    ScoreHeader* GetHeader() const override { return CScoreCore::GetHeader(); }
+    ScoreContext* GetContext() const override { return CScoreCore::GetContext(); }
+    CTextStyleTable* GetTextStyles() override { return &m_TextStyles; }
+    int CopyCursorPosition(int destination, int source, int depth) override
+    {
+        return CScoreCore::CopyCursorPosition(destination, source, depth);
+    }
+    int GetStaffEntryPart(int cursor, int n) const override
+    {
+        return CScoreCore::GetStaffEntryPart(cursor, n);
+    }
+    int SelectStaveOfPart(int cursor, int part) override
+    {
+        return CScoreCore::SelectStaveOfPart(cursor, part);
+    }
 
     // True while an object is dragged or a text edit is pending; edits are not
     // bracketed then.
@@ -43,10 +63,10 @@ public:
     // Opens an undoable edit of a kind: 32 the whole score, 128 the system,
     // 256 the stave and the next system, 512 the stave. Any other kind opens
     // nothing.
-    void BeginEdit(int kind);
+    void BeginEdit(int kind) override;
     // Closes the open edit: with commit, records the state after it; without,
     // drops the entry that BeginEdit made.
-    void EndEdit(bool commit);
+    void EndEdit(bool commit) override;
 
     int m_nMarkedCount = 0;
     int m_nVoiceSelect = 1;

@@ -2,6 +2,7 @@
 
 #include "store/score_access.h"
 #include "store/score_header.h"
+#include "store/score_host.h"
 #include "store/undo_journal.h"
 #include "vovdoc/score_object.h"
 #include "vovdoc/vov_old_lyrics.h"
@@ -33,6 +34,9 @@ bool holds(ScoreHeader& header, ScoreContext* context)
 CEMFDoc::CEMFDoc()
 {
     InstallOldLyricConverter();
+    // The object cursors find the score object of a version through this.
+    SetScoreHostLookup(
+        [](ScoreContext* context) -> IScoreHost* { return GetScoreOfContext(context); });
     m_DrumTrack.DeleteAll();
     openDocuments().push_back(this);
 }

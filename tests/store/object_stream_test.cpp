@@ -129,6 +129,16 @@ TEST(ObjectStream, NextObjectWalksKnownTagsAndSkipsStrayBytes)
     EXPECT_EQ(GetObjectOffset(score.context, 0), 0) << "the offset walk rewinds at the end";
 }
 
+TEST(ObjectStream, NothingOpensInFrontOfTheStaveBegin)
+{
+    TestScore score;
+    ASSERT_TRUE(score.SelectStave(0, 0, 0, 0, 0));
+    FirstObject(score.context, 0);
+    EXPECT_EQ(NewObject(score.context, 0, 18, OT_CLEF), nullptr);
+    EXPECT_EQ(GetStaveHeader(score.context, 0)->m_nUsed, 36);
+    EXPECT_TRUE(HasTag(GetObjectStream(score.context, 0), "sbeg"));
+}
+
 TEST(ObjectStream, DeletingSpaceIsRefusedInsideTheEdges)
 {
     TestScore score;

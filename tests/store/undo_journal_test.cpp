@@ -138,8 +138,9 @@ TEST(UndoJournal, UndoOfAnEditThatGrewTheStaveShrinksItBack)
     const std::vector<std::uint8_t> before = staveBytes(score.context, 0);
     SetUndoGate(score.header, 1);
     ASSERT_EQ(JournalEdit(score.header, UA_STAVE), 1);
+    GoToObject(score.context, 0, 18);
     for (int i = 0; i < 60; ++i)
-        NewObject(score.context, 0, 18, OT_CLEF);
+        ASSERT_NE(NewObject(score.context, 0, 18, OT_CLEF), nullptr);
     ASSERT_EQ(JournalCurrentStave(score.header), 1);
     ASSERT_EQ(GetStaveHeader(score.context, 0)->m_nSize, 2048);
     ASSERT_EQ(Undo(score.header, nullptr), UA_STAVE);

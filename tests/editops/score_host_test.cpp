@@ -1,4 +1,3 @@
-#include "editops/edit_score_host.h"
 #include "store/stave_stream_fixture.h"
 #include "store/stem_cursor.h"
 #include "store/undo_journal.h"
@@ -17,15 +16,15 @@ std::uint8_t linkAt(TestScore& score, int system, int stem)
 
 } // namespace
 
-// The object cursors work on a document's score object through the host: a
+// The object cursors work on a document's score object as their host: a
 // glissando across two systems is one undoable edit of the stave and the
 // next system.
-TEST(EditScoreHost, AGlissandoIsAnUndoableEditOfTheScoreObject)
+TEST(ScoreObjectAsHost, AGlissandoIsAnUndoableEditOfTheScoreObject)
 {
     TestScore score({.systems = 2});
     GiveStaffTables(score, 1);
     CScore object(score.header, score.context);
-    CEditScoreHost host(object);
+    IScoreHost& host = object;
     EXPECT_EQ(host.GetTextStyles(), &object.m_TextStyles);
     EXPECT_EQ(host.GetHeader(), score.header);
     ASSERT_TRUE(score.SelectStave(0, 0, 0, 1, 0));
