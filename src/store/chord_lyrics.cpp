@@ -26,10 +26,7 @@ int CChordCursor::SetLyric(const char* text)
         chord->m_nLyric = 0;
         return 0;
     }
-    // A reference to no entry (a damaged table) is replaced by a new entry.
-    const int index = table.GetEntry(chord->m_nLyric) != nullptr
-                          ? table.ReplaceEntry(chord->m_nLyric, text)
-                          : table.AddEntry(text);
+    const int index = table.PutEntry(chord->m_nLyric, text);
     // Adding may grow the stave block: find the chord again.
     chord = reinterpret_cast<ChordRecord*>(GetChord());
     chord->m_nLyric = static_cast<std::int16_t>(index);

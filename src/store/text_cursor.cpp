@@ -56,10 +56,8 @@ int CTextCursor::SetText(const char* text)
     if (text == nullptr) {
         if (record->m_nText > 0)
             table.RemoveEntry(record->m_nText);
-    } else if (table.GetEntry(record->m_nText) != nullptr) {
-        index = table.ReplaceEntry(record->m_nText, text);
     } else {
-        index = table.AddEntry(text);
+        index = table.PutEntry(record->m_nText, text);
     }
     // Adding may have grown the block: find the record again.
     record = reinterpret_cast<TextRecord*>(textRecord());

@@ -218,6 +218,11 @@ int CStaveTextTable::RemoveEntry(int index)
     return length;
 }
 
+int CStaveTextTable::PutEntry(int index, const char* string)
+{
+    return GetEntry(index) != nullptr ? ReplaceEntry(index, string) : AddEntry(string);
+}
+
 int CStaveTextTable::ReplaceEntry(int index, const char* string)
 {
     if (string == nullptr) {

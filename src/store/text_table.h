@@ -59,6 +59,10 @@ public:
     // unchanged, else a new entry with the old style. With null removes the
     // entry and returns 0; 0 when the work failed.
     int ReplaceEntry(int index, const char* string);
+    // Replaces the entry at `index` when one starts there, else adds the
+    // string (a reference to no entry, as in a damaged table, gets a new one);
+    // the index that now holds it, 0 when the work failed.
+    int PutEntry(int index, const char* string);
     // Lowers by `removedLength` every reference above `removedIndex`; the
     // number of references lowered.
     int FixReferences(int removedIndex, int removedLength);
