@@ -27,6 +27,7 @@
 #include <span>
 #include <string>
 
+class CChunkCursor;
 class CMidiContext;
 class CMidiFile;
 
@@ -67,6 +68,13 @@ bool LoadMidiFile(CMidiContext& ctx, const std::string& path, SmfReadReport* rep
 // The same over bytes already in memory; `name` stands in messages.
 bool LoadMidiBytes(CMidiContext& ctx, std::span<const std::uint8_t> bytes, const std::string& name,
                    SmfReadReport* report = nullptr);
+
+// Reads the header chunk at the cursor (inside the "data" chunk of a RIFF
+// form when the sequence keeps one) into the sequence's header and leaves
+// the cursor after it. False after showing "This is not MIDI file";
+// `detail` then names the field, offset and value that refused the file.
+bool ReadMidiHeader(CMidiSequence& sequence, CChunkCursor& cursor,
+                    std::span<const std::uint8_t> bytes, std::string* detail = nullptr);
 
 // The song as the bytes of a file of `kind` (1..4), as WriteMidiFile writes
 // them; runs the same voice-settings step and takes it back.

@@ -31,52 +31,54 @@ bool listIsFull(const CEventList& list)
     return list.GetHighWaterMark() >= CEventList::kMaxCapacity - 1;
 }
 
-// Finds the header chunk: at the position for a plain file; inside a RIFF
-// form, the "data" chunk (other chunks of the form are skipped) and the
-// "MThd" at its start. Sets the cursor's end to the data's end for a RIFF
-// file. Returns false with `detail` set when there is none.
-bool findHeaderChunk(CChunkCursor& cursor, CMidiSequence& sequence, CChunkHeader& header,
-                     std::string& detail)
+} // namespace
+
+bool ReadMidiHeader(CMidiSequence& sequence, CChunkCursor& cursor,
+                    std::span<const std::uint8_t> bytes, std::string* detail)
 {
+    const auto refuse = [&](std::string text) {
+        if (detail != nullptr)
+            *detail = std::move(text);
+        MidiErrorBox(kIdsNotMidiFile);
+        return false;
+    };
     if (!sequence.m_ParentChunk.IsEmpty()) {
+        // Inside a RIFF form: the "data" chunk, other chunks of the form
+        // (padded to an even length) skipped.
         for (;;) {
-            const std::size_t at = cursor.GetPosition();
             const auto chunk = cursor.EnterChunk(true);
-            if (!chunk) {
-                detail = "no \"data\" chunk in the RIFF form";
-                return false;
-            }
+            if (!chunk)
+                return refuse("no \"data\" chunk in the RIFF form");
             if (chunk->dwId == kChunkData) {
                 sequence.m_ParentChunk = *chunk;
                 cursor.SetEnd(cursor.DataEnd(*chunk));
                 break;
             }
-            // RIFF chunks are padded to an even length.
-            (void)at;
             cursor.Seek(cursor.DataEnd(*chunk) + (chunk->dwSize & 1));
         }
     }
     const std::size_t at = cursor.GetPosition();
     const auto chunk = cursor.EnterChunk(false);
-    if (!chunk) {
-        detail = "the file ends before a header chunk, at offset " + std::to_string(at);
-        return false;
-    }
-    if (chunk->dwId != kChunkMThd) {
-        detail = "chunk id \"" + ChunkIdText(chunk->dwId) + "\" at offset " + std::to_string(at) +
-                 " where \"MThd\" belongs";
-        return false;
-    }
-    if (chunk->dwSize < 6 || cursor.Remaining() < 6) {
-        detail = "header chunk size " + std::to_string(chunk->dwSize) + " at offset " +
-                 std::to_string(at + 4) + " leaves no room for format, tracks and division";
-        return false;
-    }
-    header = *chunk;
+    if (!chunk)
+        return refuse("the file ends before a header chunk, at offset " + std::to_string(at));
+    if (chunk->dwId != kChunkMThd)
+        return refuse("chunk id \"" + ChunkIdText(chunk->dwId) + "\" at offset " +
+                      std::to_string(at) + " where \"MThd\" belongs");
+    if (chunk->dwSize < 6 || cursor.Remaining() < 6)
+        return refuse("header chunk size " + std::to_string(chunk->dwSize) + " at offset " +
+                      std::to_string(at + 4) + " leaves no room for format, tracks and division");
+    CMidiSequenceHeader& header = sequence.GetHeader();
+    header.m_ChunkHeader = *chunk;
+    const std::size_t words = cursor.GetPosition();
+    header.m_wFormat = static_cast<std::uint16_t>(bytes[words] << 8 | bytes[words + 1]);
+    const int tracks = bytes[words + 2] << 8 | bytes[words + 3];
+    header.m_bTracks = static_cast<std::uint8_t>(std::min(tracks, 255));
+    header.m_wDivision = static_cast<std::uint16_t>(bytes[words + 4] << 8 | bytes[words + 5]);
+    // A longer header chunk (a later version of the format) is read for its
+    // first six bytes and skipped to its end.
+    cursor.Seek(cursor.DataEnd(*chunk));
     return true;
 }
-
-} // namespace
 
 CTrackReadResult CMidiTrack::ReadTrack(CMidiContext& ctx, CMidiFile& file)
 {
@@ -202,24 +204,13 @@ bool LoadMidiBytes(CMidiContext& ctx, std::span<const std::uint8_t> bytes, const
         cursor.Seek(0);
     }
 
-    CChunkHeader headerChunk;
-    if (!findHeaderChunk(cursor, sequence, headerChunk, out.sDetail)) {
-        // A file too short for any chunk is no MIDI file either; it is said
-        // so rather than failing without a word.
+    // A file too short for any chunk is no MIDI file either; it is said so
+    // rather than failing without a word.
+    if (!ReadMidiHeader(sequence, cursor, bytes, &out.sDetail)) {
         out.eError = SmfError::NotMidi;
-        MidiErrorBox(kIdsNotMidiFile);
         return false;
     }
     CMidiSequenceHeader& header = sequence.GetHeader();
-    header.m_ChunkHeader = headerChunk;
-    const std::size_t headerAt = cursor.GetPosition();
-    header.m_wFormat = static_cast<std::uint16_t>(bytes[headerAt] << 8 | bytes[headerAt + 1]);
-    const int declaredTracks = bytes[headerAt + 2] << 8 | bytes[headerAt + 3];
-    header.m_bTracks = static_cast<std::uint8_t>(std::min(declaredTracks, 255));
-    header.m_wDivision = static_cast<std::uint16_t>(bytes[headerAt + 4] << 8 | bytes[headerAt + 5]);
-    // A longer header chunk (a later version of the format) is read for its
-    // first six bytes and skipped to its end.
-    cursor.Seek(cursor.DataEnd(headerChunk));
 
     sequence.SetTimeBaseFromHeader(ctx);
     sequence.m_dwChannelMask = 0;
