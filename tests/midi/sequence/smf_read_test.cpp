@@ -241,6 +241,41 @@ TEST_F(SmfReadTest, EveryFixtureReadsAsOtherProgramsReadIt)
     }
 }
 
+// Cut short anywhere or with bytes changed, a real file reads or is refused;
+// it never takes the reader past its bytes (the sanitizers watch this).
+TEST_F(SmfReadTest, DamagedCopiesOfRealFilesNeverCrash)
+{
+    const std::string dir = MidiFixturesDir();
+    if (dir.empty())
+        GTEST_SKIP() << "the shared MIDI fixtures are not beside the clone";
+    std::uint32_t seed = 12345;
+    const auto next = [&seed]() {
+        seed = seed * 1103515245u + 12345u;
+        return seed >> 8;
+    };
+    for (const char* name :
+         {"test-karaoke-kar.mid", "test-multichannel-chords-1.mid", "test-running-status-sysex.mid",
+          "test-smpte-offset.mid", "test-vlq-4-byte.mid", "test-illegal-message-all.mid"}) {
+        SCOPED_TRACE(name);
+        const Bytes original = ReadBytes(dir + "/" + name);
+        ASSERT_FALSE(original.empty());
+        for (std::size_t length = 0; length <= original.size(); length += 13) {
+            CMidiContext ctx;
+            LoadMidiBytes(
+                ctx, Bytes(original.begin(), original.begin() + static_cast<long>(length)), name);
+        }
+        for (int round = 0; round < 40; ++round) {
+            Bytes damaged = original;
+            for (int flips = 0; flips < 3; ++flips)
+                damaged[next() % damaged.size()] = static_cast<std::uint8_t>(next());
+            CMidiContext ctx;
+            if (LoadMidiBytes(ctx, damaged, name)) {
+                EXPECT_LE(ctx.GetSequence().GetTrackCount(), CMidiSequence::kMaxTracks);
+            }
+        }
+    }
+}
+
 // Files that LilyPond, abc2midi and csvmidi make from the small sources kept
 // beside the tests read as midicsv and mido read them.
 TEST_F(SmfReadTest, FilesMadeByOtherProgramsRead)
