@@ -38,7 +38,18 @@ std::size_t CMidiFile::Read(std::uint8_t* buffer, std::size_t count)
     }
     const std::size_t wanted =
         static_cast<std::size_t>(std::min<std::uint64_t>(count - done, m_nReadLimit));
-    const std::size_t n = wanted != 0 ? m_stream.Read(buffer + done, wanted) : 0;
+    std::size_t n = 0;
+    if (m_stream.m_pWindow != nullptr) {
+        n = std::min(wanted, m_stream.m_nWindowSize - m_stream.m_nWindowPos);
+        const std::uint8_t* from = m_stream.m_pWindow + m_stream.m_nWindowPos;
+        if (n == 1)
+            buffer[done] = *from;
+        else if (n != 0)
+            std::memcpy(buffer + done, from, n);
+        m_stream.m_nWindowPos += n;
+    } else if (wanted != 0) {
+        n = m_stream.Read(buffer + done, wanted);
+    }
     if (m_nReadLimit != kNoLimit)
         m_nReadLimit -= n;
     m_nBytes += n;

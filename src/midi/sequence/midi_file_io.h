@@ -23,6 +23,14 @@ public:
     virtual std::size_t Write(const std::uint8_t* buffer, std::size_t count) = 0;
     // Bytes left to read; the maximum when the stream cannot tell.
     virtual std::uint64_t Remaining() const { return std::numeric_limits<std::uint64_t>::max(); }
+
+protected:
+    friend class CMidiFile;
+    // A stream whose bytes lie in memory shows them here, so that the file
+    // takes them without a call per byte (null for other streams).
+    const std::uint8_t* m_pWindow = nullptr;
+    std::size_t m_nWindowSize = 0;
+    std::size_t m_nWindowPos = 0;
 };
 
 // A stream over bytes in memory: reads from the start, writes append. A write

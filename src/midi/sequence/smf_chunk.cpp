@@ -26,12 +26,10 @@ std::uint32_t word32(const std::uint8_t* p, bool littleEndian)
 
 std::size_t CSpanByteStream::Read(std::uint8_t* buffer, std::size_t count)
 {
-    const std::size_t n = std::min(count, m_bytes.size() - m_nPos);
-    if (n == 1)
-        *buffer = m_bytes[m_nPos];
-    else if (n != 0)
-        std::memcpy(buffer, m_bytes.data() + m_nPos, n);
-    m_nPos += n;
+    const std::size_t n = std::min(count, m_nWindowSize - m_nWindowPos);
+    if (n != 0)
+        std::memcpy(buffer, m_pWindow + m_nWindowPos, n);
+    m_nWindowPos += n;
     return n;
 }
 

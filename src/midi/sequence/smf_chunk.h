@@ -23,19 +23,19 @@
 class CSpanByteStream : public CMidiByteStream
 {
 public:
-    explicit CSpanByteStream(std::span<const std::uint8_t> bytes) : m_bytes(bytes) {}
+    explicit CSpanByteStream(std::span<const std::uint8_t> bytes)
+    {
+        m_pWindow = bytes.data();
+        m_nWindowSize = bytes.size();
+    }
 
     std::size_t Read(std::uint8_t* buffer, std::size_t count) override;
     std::size_t Write(const std::uint8_t* /*buffer*/, std::size_t /*count*/) override { return 0; }
-    std::uint64_t Remaining() const override { return m_bytes.size() - m_nPos; }
+    std::uint64_t Remaining() const override { return m_nWindowSize - m_nWindowPos; }
 
-    std::size_t GetPosition() const { return m_nPos; }
+    std::size_t GetPosition() const { return m_nWindowPos; }
     // Moves to `pos`, clamped to the end.
-    void Seek(std::size_t pos) { m_nPos = pos < m_bytes.size() ? pos : m_bytes.size(); }
-
-private:
-    std::span<const std::uint8_t> m_bytes;
-    std::size_t m_nPos = 0;
+    void Seek(std::size_t pos) { m_nWindowPos = pos < m_nWindowSize ? pos : m_nWindowSize; }
 };
 
 // Chunk headers over a span. Invariant: the position never passes the end.
