@@ -218,6 +218,11 @@ public:
     // While off, overlapping notes of one pitch and channel are resolved.
     bool m_bOverlap = false;
 
+    // While a file is read its channels stay as the file has them: no output
+    // channel is looked for at a channel's first use, so that reading and
+    // writing a file keeps two tracks on one channel together.
+    bool m_bReadingFile = false;
+
     // Binding to a score (set by the score link).
     bool m_bBound = false;
     int m_nBusy = 0;

@@ -61,7 +61,8 @@ void CMidiTrack::CountChannelUse(CMidiContext& ctx, int channel, bool edited)
     const std::uint32_t bit = 1u << channel;
     m_dwChannelMask |= bit;
     if (m_adwUseCount[channel]++ == 0) {
-        AssignChannel(ctx, channel);
+        if (!ctx.m_bReadingFile)
+            AssignChannel(ctx, channel);
         ctx.NotifyControls(kControlChannelUsed,
                            static_cast<std::uint8_t>(m_nNumber) << 16 | channel);
     }

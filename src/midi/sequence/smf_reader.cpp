@@ -217,6 +217,7 @@ bool LoadMidiBytes(CMidiContext& ctx, std::span<const std::uint8_t> bytes, const
     ctx.m_nSongLength = 0;
 
     CSpanByteStream stream(bytes);
+    ctx.m_bReadingFile = true;
     int tracks = 0;
     int fullTrack = -1;
     while (const auto chunk = cursor.EnterChunk(false)) {
@@ -259,6 +260,7 @@ bool LoadMidiBytes(CMidiContext& ctx, std::span<const std::uint8_t> bytes, const
         sequence.AppendTrack(std::move(track));
         ++tracks;
     }
+    ctx.m_bReadingFile = false;
     header.m_bTracks = static_cast<std::uint8_t>(tracks);
     if (fullTrack >= 0) {
         if (out.eError == SmfError::None)

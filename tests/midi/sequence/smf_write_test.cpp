@@ -82,13 +82,24 @@ TEST_F(SmfWriteTest, RoundTripsReadBackTheSame)
         std::string sPath;
     };
     const std::string fixtures = MidiFixturesDir();
-    std::vector<Source> sources = {{"csvmidi, every kind of message", ""}};
+    std::vector<Source> sources = {{"csvmidi, every kind of message", ""},
+                                   {"csvmidi, two tracks on one channel", ""}};
     {
         const std::string made = m_scratch.Path("messages.mid");
         ASSERT_TRUE(RunCommand(std::string("csvmidi '") + ORVANTA_SMF_DATA + "/messages.csv' '" +
                                made + "'")
                         .has_value());
         sources[0].sPath = made;
+        // Two hands of one piano, each in its track.
+        const std::string csv = m_scratch.Path("hands.csv");
+        std::ofstream(csv) << "0, 0, Header, 1, 2, 96\n"
+                              "1, 0, Start_track\n1, 0, Note_on_c, 0, 72, 90\n"
+                              "1, 96, Note_off_c, 0, 72, 0\n1, 96, End_track\n"
+                              "2, 0, Start_track\n2, 0, Note_on_c, 0, 48, 90\n"
+                              "2, 192, Note_off_c, 0, 48, 0\n2, 192, End_track\n"
+                              "0, 0, End_of_file\n";
+        sources[1].sPath = m_scratch.Path("hands.mid");
+        ASSERT_TRUE(RunCommand("csvmidi '" + csv + "' '" + sources[1].sPath + "'").has_value());
     }
     if (!fixtures.empty()) {
         sources.push_back(
