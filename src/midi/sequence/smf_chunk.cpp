@@ -1,12 +1,10 @@
 #include "midi/sequence/smf_chunk.h"
 
+#include "platform/replacement_file.h"
+
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace
 {
@@ -112,29 +110,9 @@ void SetMidiFileWriteFailure(bool (*shouldFail)(const std::string& path))
 
 bool WriteFileReplacing(const std::string& path, std::span<const std::uint8_t> bytes)
 {
-    if (path.empty())
+    if (path.empty() || (g_writeFailure != nullptr && g_writeFailure(path)))
         return false;
-    std::string temp = path + ".XXXXXX";
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0)
-        return false;
-    bool ok = g_writeFailure == nullptr || !g_writeFailure(path);
-    std::size_t done = 0;
-    while (ok && done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            ok = false;
-            break;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    // The new file is readable as the old one was: mkstemp makes it private.
-    ok = ok && ::fchmod(fd, 0644) == 0 && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    ok = ok && std::rename(temp.c_str(), path.c_str()) == 0;
-    if (!ok)
-        ::unlink(temp.c_str());
-    return ok;
+    std::string error;
+    return platform::ReplaceFileContents(
+        path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), &error);
 }
