@@ -179,7 +179,7 @@ std::filesystem::path SharedFixtures()
 {
     std::error_code error;
     const std::filesystem::path folder =
-        std::filesystem::weakly_canonical(ORVANTA_SHARED_FIXTURES, error);
+        std::filesystem::weakly_canonical(ORVANTA_FIXTURES_DIR, error);
     if (error || !std::filesystem::is_directory(folder))
         return {};
     return folder;

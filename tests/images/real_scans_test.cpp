@@ -74,7 +74,7 @@ protected:
     void SetUp() override
     {
         if (SharedFixtures().empty())
-            GTEST_SKIP() << "the shared fixtures folder " << ORVANTA_SHARED_FIXTURES
+            GTEST_SKIP() << "the shared fixtures folder " << ORVANTA_FIXTURES_DIR
                          << " is not there";
     }
 

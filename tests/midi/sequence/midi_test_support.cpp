@@ -115,7 +115,7 @@ std::vector<std::uint8_t> WriteEvents(CMidiContext& ctx,
 
 std::vector<std::uint8_t> FirstTrackOf(const char* fixture)
 {
-    const std::string path = std::string(ORVANTA_MIDI_FIXTURES) + "/" + fixture;
+    const std::string path = std::string(ORVANTA_FIXTURES_DIR "/midi") + "/" + fixture;
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return {};

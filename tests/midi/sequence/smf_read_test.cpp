@@ -178,7 +178,7 @@ TEST_F(SmfReadTest, EveryFixtureReadsAsOtherProgramsReadIt)
     const std::string dir = MidiFixturesDir();
     if (dir.empty())
         GTEST_SKIP() << "the shared MIDI fixtures are not beside the clone ("
-                     << ORVANTA_MIDI_FIXTURES << ")";
+                     << ORVANTA_FIXTURES_DIR "/midi" << ")";
     if (!HasProgram("midicsv") || !HasMido())
         GTEST_SKIP() << "midicsv or python3-mido is missing; run tools/setup";
     ScratchDir scratch;

@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 
 std::string MidiFixturesDir()
 {
-    const std::string dir = ORVANTA_MIDI_FIXTURES;
+    const std::string dir = ORVANTA_FIXTURES_DIR "/midi";
     return fs::is_directory(dir) ? dir : std::string();
 }
 
