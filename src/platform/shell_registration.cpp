@@ -10,6 +10,7 @@
 #include <QString>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 namespace platform
@@ -55,8 +56,11 @@ std::vector<std::string> globsOf(std::string_view extensions)
         std::string_view one = extensions.substr(start, semi - start);
         while (!one.empty() && (one.front() == ' ' || one.front() == '*'))
             one.remove_prefix(1);
-        if (!one.empty())
-            globs.push_back("*" + std::string{one});
+        if (!one.empty()) {
+            std::string glob(1, '*');
+            glob.append(one);
+            globs.push_back(std::move(glob));
+        }
         if (semi == std::string_view::npos)
             break;
         start = semi + 1;

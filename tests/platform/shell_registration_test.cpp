@@ -36,7 +36,10 @@ std::string run(const std::string& command, int* status = nullptr)
 
 std::string quoted(const std::filesystem::path& path)
 {
-    return "'" + path.string() + "'";
+    std::string text(1, '\'');
+    text.append(path.string());
+    text.push_back('\'');
+    return text;
 }
 
 std::string fileText(const std::filesystem::path& path)
