@@ -115,6 +115,15 @@ template <class Io> void linePartStart(Io& io, int v)
 }
 
 // Words 20 of the line symbols: one byte before 278.
+// A partner word, stored from version 291 on; older files record none.
+template <class Io> void partnerWord(Io& io, int v, int at)
+{
+    if (v >= 291)
+        io.w(at);
+    else
+        io.setw(at, kNoLink);
+}
+
 template <class Io> void lineWord20(Io& io, int v)
 {
     if (v < 278)
@@ -276,10 +285,7 @@ template <class Io> void fields(Io& io, int type, int v, bool oldPedalPart)
     case OT_SLUR:
     case OT_SLUR_END:
         curveFields(io);
-        if (v >= 291)
-            io.w(20);
-        else
-            io.setw(20, kNoLink);
+        partnerWord(io, v, 20);
         if (v >= 295)
             io.b(19);
         else
@@ -300,18 +306,12 @@ template <class Io> void fields(Io& io, int type, int v, bool oldPedalPart)
             io.b(19);
         else
             io.setb(19, D(98));
-        if (v >= 291)
-            io.w(20);
-        else
-            io.setw(20, kNoLink);
+        partnerWord(io, v, 20);
         return;
     case OT_TRIL_END:
         io.w(16);
         io.b(18);
-        if (v >= 291)
-            io.w(20);
-        else
-            io.setw(20, kNoLink);
+        partnerWord(io, v, 20);
         return;
     case OT_DYNA:
     case OT_DYNA_END: {
@@ -326,10 +326,7 @@ template <class Io> void fields(Io& io, int type, int v, bool oldPedalPart)
             else
                 io.setb(19, first ? D(50) : D(51));
         }
-        if (v >= 291)
-            io.w(20);
-        else
-            io.setw(20, kNoLink);
+        partnerWord(io, v, 20);
         return;
     }
     case OT_REPT:
@@ -348,10 +345,7 @@ template <class Io> void fields(Io& io, int type, int v, bool oldPedalPart)
         io.w(16);
         io.w(18);
         lineWord20(io, v);
-        if (v >= 291)
-            io.w(24);
-        else
-            io.setw(24, kNoLink);
+        partnerWord(io, v, 24);
         return;
     case OT_CRES:
         io.w(16);
@@ -361,10 +355,7 @@ template <class Io> void fields(Io& io, int type, int v, bool oldPedalPart)
             io.w(22);
         else
             io.setw(22, (io.getw(20) & 1) != 0 ? D(53) : D(56));
-        if (v >= 291)
-            io.w(24);
-        else
-            io.setw(24, kNoLink);
+        partnerWord(io, v, 24);
         return;
     case OT_ACCT:
         io.w(16);
@@ -393,10 +384,7 @@ template <class Io> void fields(Io& io, int type, int v, bool oldPedalPart)
         return;
     case OT_ALL8_PART:
         linePartStart(io, v);
-        if (v >= 291)
-            io.w(18);
-        else
-            io.setw(18, kNoLink);
+        partnerWord(io, v, 18);
         return;
     case OT_CRES_PART:
         linePartStart(io, v);
@@ -404,10 +392,7 @@ template <class Io> void fields(Io& io, int type, int v, bool oldPedalPart)
             io.w(16);
         else
             io.setw(16, (io.getw(14) & 1) != 0 ? D(54) : D(55));
-        if (v >= 291)
-            io.w(18);
-        else
-            io.setw(18, kNoLink);
+        partnerWord(io, v, 18);
         return;
     case OT_ACCT_PART:
         linePartStart(io, v);
