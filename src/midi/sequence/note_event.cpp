@@ -171,12 +171,16 @@ void CNoteEvent::SetParent(CMidiContext& ctx, CMidiEvent* parent, bool recordCha
         m_pPartner->CMidiEvent::SetParent(ctx, parent, recordChange, true);
 }
 
-CNoteEvent* CNoteEvent::TieNext(CMidiContext& ctx, bool flag, int pitch, int channel) const
+// The tied note of the same pitch and channel that sounds on at this note's
+// time (forward: a note-on after it) or that ended at it (backward: a
+// note-off before it); `flag` picks that event itself instead of its partner.
+CNoteEvent* CNoteEvent::findTiedAtSameTime(CMidiContext& ctx, bool forward, bool flag, int pitch,
+                                           int channel) const
 {
-    if (IsNoteOn()) {
-        if (m_pPartner == nullptr || m_pPartner->IsNoteOn())
+    if (forward ? IsNoteOn() : IsNoteOff()) {
+        if (m_pPartner == nullptr || (forward ? m_pPartner->IsNoteOn() : m_pPartner->IsNoteOff()))
             return nullptr;
-        return m_pPartner->TieNext(ctx, flag, pitch, channel);
+        return m_pPartner->findTiedAtSameTime(ctx, forward, flag, pitch, channel);
     }
     if (!IsTied())
         return nullptr;
@@ -187,44 +191,26 @@ CNoteEvent* CNoteEvent::TieNext(CMidiContext& ctx, bool flag, int pitch, int cha
     const int c = channel > 15 ? m_bChannel : channel;
     const std::int32_t t = GetAbsoluteTime();
     const CEventList& list = track->GetEvents();
-    std::uint16_t h = list.GetNext(m_wHandle);
-    while (auto* event = static_cast<CMidiEvent*>(list.Step(h, true))) {
+    std::uint16_t h = forward ? list.GetNext(m_wHandle) : list.GetPrev(m_wHandle);
+    while (auto* event = static_cast<CMidiEvent*>(list.Step(h, forward))) {
         if (event->GetAbsoluteTime() != t)
             break;
         CNoteEvent* note = AsNoteEvent(event);
-        if (note != nullptr && note->IsNoteOn() && note->IsTied() && note->m_bData1 == p &&
-            note->m_bChannel == c)
+        if (note != nullptr && (forward ? note->IsNoteOn() : note->IsNoteOff()) && note->IsTied() &&
+            note->m_bData1 == p && note->m_bChannel == c)
             return flag ? note : note->m_pPartner;
     }
     return nullptr;
 }
 
+CNoteEvent* CNoteEvent::TieNext(CMidiContext& ctx, bool flag, int pitch, int channel) const
+{
+    return findTiedAtSameTime(ctx, true, flag, pitch, channel);
+}
+
 CNoteEvent* CNoteEvent::TiePrevious(CMidiContext& ctx, bool flag, int pitch, int channel) const
 {
-    if (IsNoteOff()) {
-        if (m_pPartner == nullptr || m_pPartner->IsNoteOff())
-            return nullptr;
-        return m_pPartner->TiePrevious(ctx, flag, pitch, channel);
-    }
-    if (!IsTied())
-        return nullptr;
-    const CMidiTrack* track = GetTrack(ctx);
-    if (track == nullptr || !IsLinkedIn(*track))
-        return nullptr;
-    const int p = pitch != 0 ? pitch : m_bData1;
-    const int c = channel > 15 ? m_bChannel : channel;
-    const std::int32_t t = GetAbsoluteTime();
-    const CEventList& list = track->GetEvents();
-    std::uint16_t h = list.GetPrev(m_wHandle);
-    while (auto* event = static_cast<CMidiEvent*>(list.Step(h, false))) {
-        if (event->GetAbsoluteTime() != t)
-            break;
-        CNoteEvent* note = AsNoteEvent(event);
-        if (note != nullptr && note->IsNoteOff() && note->IsTied() && note->m_bData1 == p &&
-            note->m_bChannel == c)
-            return flag ? note : note->m_pPartner;
-    }
-    return nullptr;
+    return findTiedAtSameTime(ctx, false, flag, pitch, channel);
 }
 
 CNoteEvent* CNoteEvent::TieNeighbour(CMidiContext& ctx, int direction, int pitch, int channel) const

@@ -123,6 +123,8 @@ protected:
     bool AcceptsStatus(std::uint8_t status) const override { return (status & 0xE0) == 0x80; }
 
 private:
+    CNoteEvent* findTiedAtSameTime(CMidiContext& ctx, bool forward, bool flag, int pitch,
+                                   int channel) const;
     CNoteEvent* PartnerNote() const;
     // The on-event of this pair (itself, or its partner).
     const CNoteEvent* OnOfPair() const;
