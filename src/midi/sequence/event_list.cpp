@@ -255,26 +255,8 @@ void CEventList::LinkBefore(std::uint16_t target, std::uint16_t handle)
 
 void CEventList::LinkAfter(std::uint16_t target, std::uint16_t handle)
 {
-    ++m_nVersion;
-    Node& node = m_pNodes[handle];
-    if (target == 0) {
-        node.wNext = m_wHead;
-        node.wPrev = 0;
-        if (m_wHead != 0)
-            m_pNodes[m_wHead].wPrev = handle;
-        else
-            m_wTail = handle;
-        m_wHead = handle;
-        return;
-    }
-    Node& prev = m_pNodes[target];
-    node.wPrev = target;
-    node.wNext = prev.wNext;
-    if (prev.wNext != 0)
-        m_pNodes[prev.wNext].wPrev = handle;
-    else
-        m_wTail = handle;
-    prev.wNext = handle;
+    // After a node is before its successor; after nothing is at the head.
+    LinkBefore(target == 0 ? m_wHead : m_pNodes[target].wNext, handle);
 }
 
 std::uint16_t CEventList::AddHead(void* item)
