@@ -1,0 +1,99 @@
+#include "platform/input_file.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace platform;
+namespace fs = std::filesystem;
+
+namespace
+{
+
+class InputFileTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_dir = fs::temp_directory_path() / ("orvanta-input-" + std::to_string(::getpid()));
+        fs::create_directories(m_dir);
+    }
+    void TearDown() override { fs::remove_all(m_dir); }
+
+    std::string Write(const std::string& name, const std::string& bytes)
+    {
+        const fs::path path = m_dir / name;
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path.string();
+    }
+
+    fs::path m_dir;
+};
+
+} // namespace
+
+TEST_F(InputFileTest, ReadsARegularFileWhole)
+{
+    const std::string path = Write("page.bin", std::string("\x01\x02\x00\x03", 4));
+    std::vector<std::uint8_t> bytes;
+    ASSERT_EQ(ReadInputFile(path, 4, bytes), InputFileError::None);
+    EXPECT_EQ(bytes, (std::vector<std::uint8_t>{1, 2, 0, 3}));
+}
+
+TEST_F(InputFileTest, RefusesWhatIsNotASmallRegularFile)
+{
+    const std::string folder = (m_dir / "folder.vov").string();
+    fs::create_directory(folder);
+    const std::string fifo = (m_dir / "pipe.mid").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // A sparse file: its size is past the limit without taking the disk.
+    const std::string sparse = (m_dir / "huge.tif").string();
+    std::ofstream(sparse).close();
+    fs::resize_file(sparse, 5ull << 30);
+    const std::string link = (m_dir / "link.vov").string();
+    fs::create_symlink(folder, link);
+
+    struct Row {
+        const char* name;
+        std::string path;
+        InputFileError expected;
+    };
+    const Row rows[] = {
+        {"missing file", (m_dir / "none.vov").string(), InputFileError::CannotOpen},
+        {"folder", folder, InputFileError::NotRegular},
+        {"link to a folder", link, InputFileError::NotRegular},
+        {"FIFO without a writer (must not block)", fifo, InputFileError::NotRegular},
+        {"character device", "/dev/zero", InputFileError::NotRegular},
+        {"sparse file past the limit", sparse, InputFileError::TooLarge},
+        {"one byte past the limit", Write("five.bin", "12345"), InputFileError::TooLarge},
+    };
+    for (const Row& row : rows) {
+        std::vector<std::uint8_t> bytes{9};
+        EXPECT_EQ(ReadInputFile(row.path, 4, bytes), row.expected) << row.name;
+    }
+}
+
+TEST_F(InputFileTest, AnEmptyFileIsReadAsNoBytes)
+{
+    std::vector<std::uint8_t> bytes{1, 2};
+    ASSERT_EQ(ReadInputFile(Write("empty.vov", ""), 100, bytes), InputFileError::None);
+    EXPECT_TRUE(bytes.empty());
+}
+
+TEST_F(InputFileTest, ALinkToAFileIsFollowedAndTheDescriptorIsGivenUp)
+{
+    const std::string target = Write("target.bin", "abc");
+    const std::string link = (m_dir / "link.bin").string();
+    fs::create_symlink(target, link);
+    CInputFile file;
+    ASSERT_EQ(file.Open(link, 10), InputFileError::None);
+    EXPECT_EQ(file.Size(), 3u);
+    const int fd = file.Release();
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(file.Descriptor(), -1);
+    char buffer[4] = {};
+    EXPECT_EQ(::read(fd, buffer, sizeof buffer), 3);
+    ::close(fd);
+}
