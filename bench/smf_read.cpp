@@ -1,6 +1,6 @@
 // Reading Standard MIDI Files into the song.
 //
-// Two workloads: every real file of the shared MIDI fixtures (72 small files
+// Two workloads: every real MIDI file of the test data (72 small files
 // by other programs), and a generated format 1 file of one million events
 // (16 tracks of 62,500 note events with running status).
 //
@@ -34,7 +34,7 @@ constexpr int kEventsPerTrack = 62500;
 
 std::string fixturesDir()
 {
-    return (fs::path(__FILE__).parent_path() / ".." / ".." / "shared" / "fixtures" / "midi")
+    return (fs::path(__FILE__).parent_path() / ".." / "tests" / "data" / "midi")
         .lexically_normal()
         .string();
 }
@@ -127,7 +127,7 @@ void BM_ReadFixtures(benchmark::State& state)
 {
     const auto files = loadFixtures();
     if (files.empty()) {
-        state.SkipWithError("the shared MIDI fixtures are not beside the clone");
+        state.SkipWithError("the MIDI test data (tests/data/midi) is missing");
         return;
     }
     const SilentMessageBox box;

@@ -43,7 +43,7 @@ int StaffLineCount(const ImageRecord* record);
 
 // Folder of the pages made by data/make_pages.sh, and one page in it.
 std::string PagePath(const std::string& name);
-// The shared fixtures folder; empty when it is not there.
+// The folder of test data made by other programs; empty when it is missing.
 std::filesystem::path SharedFixtures();
 
 struct ToolResult {

@@ -74,8 +74,7 @@ protected:
     void SetUp() override
     {
         if (SharedFixtures().empty())
-            GTEST_SKIP() << "the shared fixtures folder " << ORVANTA_FIXTURES_DIR
-                         << " is not there";
+            FAIL() << "the test data folder " << ORVANTA_FIXTURES_DIR << " is missing";
     }
 
     static inline TempFolder* s_pFolder = nullptr;

@@ -34,7 +34,7 @@ TEST(GlyphMetrics, EveryMappedCharacterIsTheNamedGlyph)
 {
     std::ifstream file(ORVANTA_FIXTURES_DIR "/smufl/glyphnames.json");
     if (!file)
-        GTEST_SKIP() << "the SMuFL metadata is not beside the project (shared/fixtures)";
+        FAIL() << "the SMuFL test data is missing (tests/data/smufl)";
     std::stringstream json;
     json << file.rdbuf();
     const std::string mapped = platform::MappedMusicFontCharacters();

@@ -236,7 +236,7 @@ TEST(EventRead, AnIllegalF4InARealFileIsDroppedAndTheScaleFollows)
 {
     const Bytes track = FirstTrackOf("test-illegal-message-f4.mid");
     if (track.empty())
-        GTEST_SKIP() << "shared MIDI fixtures not found";
+        FAIL() << "the MIDI test data is missing";
     MidiFixture f;
     ReadEventsInto(f.m_ctx, *f.m_pTrack, track);
     std::vector<int> pitches;
@@ -258,7 +258,7 @@ TEST(EventRead, RunningStatusSurvivesAMetaEventInARealFile)
         SCOPED_TRACE(fixture);
         const Bytes track = FirstTrackOf(fixture);
         if (track.empty())
-            GTEST_SKIP() << "shared MIDI fixtures not found";
+            FAIL() << "the MIDI test data is missing";
         MidiFixture f;
         ReadEventsInto(f.m_ctx, *f.m_pTrack, track);
         std::vector<int> pitches;

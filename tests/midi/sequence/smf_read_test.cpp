@@ -177,8 +177,7 @@ TEST_F(SmfReadTest, EveryFixtureReadsAsOtherProgramsReadIt)
 {
     const std::string dir = MidiFixturesDir();
     if (dir.empty())
-        GTEST_SKIP() << "the shared MIDI fixtures are not beside the clone ("
-                     << ORVANTA_FIXTURES_DIR "/midi" << ")";
+        FAIL() << "the MIDI test data is missing (" << ORVANTA_FIXTURES_DIR "/midi" << ")";
     if (!HasProgram("midicsv") || !HasMido())
         GTEST_SKIP() << "midicsv or python3-mido is missing; run tools/setup";
     ScratchDir scratch;
@@ -247,7 +246,7 @@ TEST_F(SmfReadTest, DamagedCopiesOfRealFilesNeverCrash)
 {
     const std::string dir = MidiFixturesDir();
     if (dir.empty())
-        GTEST_SKIP() << "the shared MIDI fixtures are not beside the clone";
+        FAIL() << "the MIDI test data is missing";
     std::uint32_t seed = 12345;
     const auto next = [&seed]() {
         seed = seed * 1103515245u + 12345u;

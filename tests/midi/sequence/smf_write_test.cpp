@@ -186,7 +186,7 @@ TEST_F(SmfWriteTest, Format0SavedAs1GivesAChunkPerChannelAndOne)
 {
     const std::string fixtures = MidiFixturesDir();
     if (fixtures.empty())
-        GTEST_SKIP() << "the shared MIDI fixtures are not beside the clone";
+        FAIL() << "the MIDI test data is missing";
     const std::string source = fixtures + "/test-multichannel-chords-0.mid";
     CMidiContext ctx;
     ASSERT_TRUE(LoadMidiFile(ctx, source));
