@@ -51,7 +51,10 @@ platform::MsgAnswer CWidgetMessageBox::Show(const platform::Message& message)
     CMsgBoxEx box(GetMainWindow());
     box.m_bShowCheckBox = 0;
     box.SetIconShown(message.icon != platform::MsgIcon::None);
-    const int answer = box.ShowTexts(message.Caption(), message.Text(), {}, styleOf(message));
+    std::string text = message.Text();
+    if (!message.detail.empty())
+        text += "\n\n" + message.detail;
+    const int answer = box.ShowTexts(message.Caption(), text, {}, styleOf(message));
     if (answer < static_cast<int>(platform::MsgAnswer::Ok) ||
         answer > static_cast<int>(platform::MsgAnswer::No))
         return platform::FirstButtonAnswer(message.buttons);

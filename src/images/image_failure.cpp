@@ -14,5 +14,5 @@ void ShowImageFailure(const ImageFailure& failure)
         return;
     platform::ShowMessage(platform::Message{failure.m_nTextId, IDS_IMAGE_ERROR_CAPTION,
                                             platform::MsgButtons::Ok, platform::MsgIcon::Error,
-                                            failure.m_args});
+                                            failure.m_args, {}});
 }

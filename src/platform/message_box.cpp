@@ -44,15 +44,21 @@ MsgAnswer FirstButtonAnswer(MsgButtons buttons)
 
 MsgAnswer ShowMessage(const Message& message)
 {
+    const bool logged = g_installed == nullptr || !message.detail.empty();
+    if (logged) {
+        std::fprintf(stderr, "%s: %s", message.Caption().c_str(), message.Text().c_str());
+        if (!message.detail.empty())
+            std::fprintf(stderr, " (%s)", message.detail.c_str());
+        std::fputc('\n', stderr);
+    }
     if (g_installed != nullptr)
         return g_installed->Show(message);
-    std::fprintf(stderr, "%s: %s\n", message.Caption().c_str(), message.Text().c_str());
     return FirstButtonAnswer(message.buttons);
 }
 
 MsgAnswer ShowMessage(int textId, int captionId, MsgButtons buttons, MsgIcon icon)
 {
-    return ShowMessage(Message{textId, captionId, buttons, icon, {}});
+    return ShowMessage(Message{textId, captionId, buttons, icon, {}, {}});
 }
 
 IMessageBox* SetMessageBox(IMessageBox* box)

@@ -22,6 +22,9 @@ struct Message {
     MsgButtons buttons = MsgButtons::Ok;
     MsgIcon icon = MsgIcon::None;
     std::vector<std::string> args; // fill "%1" .. "%9" of the text
+    // What exactly went wrong (a field, an offset, a value), shown below the
+    // text and written to the log; empty for most messages.
+    std::string detail;
 
     // The text with its placeholders filled, and the caption.
     std::string Text() const;
@@ -36,6 +39,7 @@ public:
 };
 
 // Shows the message through the installed message box and returns the answer.
+// A message with a detail is also written to the log (standard error).
 MsgAnswer ShowMessage(const Message& message);
 MsgAnswer ShowMessage(int textId, int captionId, MsgButtons buttons, MsgIcon icon);
 

@@ -32,6 +32,23 @@ TEST(MessageBox, ScriptedBoxRecordsAndAnswersInOrder)
 
 TEST(MessageBox, FillsPlaceholdersFromArguments)
 {
-    Message message{24578, 24579, MsgButtons::Ok, MsgIcon::None, {"unused"}};
+    Message message{24578, 24579, MsgButtons::Ok, MsgIcon::None, {"unused"}, {}};
     EXPECT_EQ(message.Text(), "Can't allocate memory for score header buffer");
+}
+
+TEST(MessageBox, ADetailIsShownAndLogged)
+{
+    ScriptedMessageBox box;
+    Message message{24578, 24579, MsgButtons::Ok, MsgIcon::Error, {}, "stave size 9 at offset 120"};
+    testing::internal::CaptureStderr();
+    ShowMessage(message);
+    const std::string log = testing::internal::GetCapturedStderr();
+    ASSERT_EQ(box.Calls().size(), 1u);
+    EXPECT_EQ(box.Calls()[0].detail, "stave size 9 at offset 120");
+    EXPECT_NE(log.find("stave size 9 at offset 120"), std::string::npos) << log;
+
+    testing::internal::CaptureStderr();
+    ShowMessage(24578, 24579, MsgButtons::Ok, MsgIcon::None);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "")
+        << "a message without a detail goes to the installed box only";
 }
