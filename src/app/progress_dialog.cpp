@@ -3,7 +3,6 @@
 #include "main_window.h"
 #include "msg_box_ex.h"
 #include "platform/string_table.h"
-#include "store/score_header.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -191,12 +190,8 @@ void CProgressWindow::Open(bool cancel)
 
 void CProgressWindow::Close()
 {
-    // Closing the dialog may let other windows repaint, which may switch the
-    // current score; the operation's score stays current.
-    ScoreHeader* current = GetCurrentScoreHeader();
     m_pDialog.reset();
     showStatus(QString::fromUtf8(platform::LoadString(IDS_READY)));
-    SetCurrentScoreHeader(current);
 }
 
 void CProgressWindow::ShowMessage(const std::string& text)

@@ -183,3 +183,15 @@ ScoreHeader* GetCurrentScoreHeader()
 {
     return g_pCurrentHeader;
 }
+
+CCurrentScoreScope::CCurrentScoreScope(ScoreHeader* header) : m_pPrevious(g_pCurrentHeader)
+{
+    g_pCurrentHeader = header;
+}
+
+CCurrentScoreScope::~CCurrentScoreScope()
+{
+    const auto& headers = openHeaders();
+    const bool open = std::find(headers.begin(), headers.end(), m_pPrevious) != headers.end();
+    g_pCurrentHeader = open ? m_pPrevious : nullptr;
+}

@@ -38,6 +38,23 @@ void ReportStoreAllocationFailure();
 ScoreHeader* SetCurrentScoreHeader(ScoreHeader* header);
 ScoreHeader* GetCurrentScoreHeader();
 
+// Makes `header` current for the life of the scope, then puts back the
+// header that was current before (none, when that one was closed meanwhile).
+// Code that works on a score without making it the user's current one goes
+// through this, so that no lookup or background step changes which score the
+// next store call works on.
+class CCurrentScoreScope
+{
+public:
+    explicit CCurrentScoreScope(ScoreHeader* header);
+    ~CCurrentScoreScope();
+    CCurrentScoreScope(const CCurrentScoreScope&) = delete;
+    CCurrentScoreScope& operator=(const CCurrentScoreScope&) = delete;
+
+private:
+    ScoreHeader* m_pPrevious;
+};
+
 // Calls `visit` for every score header that is open.
 void ForEachScoreHeader(const std::function<void(ScoreHeader&)>& visit);
 

@@ -21,7 +21,7 @@ public:
 
     virtual ScoreHeader* GetHeader() const = 0;
     // Makes the header current and returns the version that is the score.
-    virtual ScoreContext* GetContext() const = 0;
+    virtual ScoreContext* GetContext() = 0;
     // The score's text styles; never null.
     virtual CTextStyleTable* GetTextStyles() = 0;
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <new>
 
-CTextStyleTable* g_pTextStyles = nullptr;
+std::unique_ptr<CTextStyleTable> g_pTextStyles;
 
 namespace
 {
@@ -52,6 +52,7 @@ std::vector<TextStyle> DefaultTextStyles()
         style.m_Font.m_bCharSet = kDefaultCharSet;
         copyText(style.m_Font.m_szFaceName, sizeof style.m_Font.m_szFaceName, kDefaults[i].face);
     }
+    // Voice 1's colour: lyrics are sung by the first voice.
     styles[kLyricStyle].m_dwColour = g_VoiceColours[1];
     return styles;
 }
@@ -71,11 +72,14 @@ const TextStyle* CTextStyleTable::GetAt(int index) const
 void CreateTextStyles()
 {
     DestroyTextStyles();
-    g_pTextStyles = new (std::nothrow) CTextStyleTable;
+    try {
+        g_pTextStyles = std::make_unique<CTextStyleTable>();
+    } catch (const std::bad_alloc&) {
+        g_pTextStyles.reset();
+    }
 }
 
 void DestroyTextStyles()
 {
-    delete g_pTextStyles;
-    g_pTextStyles = nullptr;
+    g_pTextStyles.reset();
 }

@@ -3,6 +3,7 @@
 // from every text of the score.
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 // The font description in the layout texts have always been stored with
@@ -69,8 +70,8 @@ private:
 std::vector<TextStyle> DefaultTextStyles();
 
 // The process-wide table of the score clipboard, made at start-up.
-extern CTextStyleTable* g_pTextStyles;
+extern std::unique_ptr<CTextStyleTable> g_pTextStyles;
 // Makes g_pTextStyles with the defaults (null when memory runs out).
 void CreateTextStyles();
-// Deletes g_pTextStyles when it exists and clears the pointer.
+// Deletes g_pTextStyles when it exists.
 void DestroyTextStyles();

@@ -41,7 +41,7 @@ public:
 
     // ---- The object cursors' host ------------------------------------------------
     ScoreHeader* GetHeader() const override { return CScoreCore::GetHeader(); }
-    ScoreContext* GetContext() const override { return CScoreCore::GetContext(); }
+    ScoreContext* GetContext() override { return CScoreCore::GetContext(); }
     CTextStyleTable* GetTextStyles() override { return &m_TextStyles; }
     int CopyCursorPosition(int destination, int source, int depth) override
     {

@@ -5,7 +5,6 @@
 #include "store/score_host.h"
 #include "store/undo_journal.h"
 #include "vovdoc/score_object.h"
-#include "vovdoc/vov_old_lyrics.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -33,11 +32,6 @@ bool holds(ScoreHeader& header, ScoreContext* context)
 
 CEMFDoc::CEMFDoc()
 {
-    InstallOldLyricConverter();
-    // The object cursors find the score object of a version through this.
-    SetScoreHostLookup(
-        [](ScoreContext* context) -> IScoreHost* { return GetScoreOfContext(context); });
-    m_DrumTrack.DeleteAll();
     openDocuments().push_back(this);
 }
 
@@ -70,7 +64,7 @@ bool CEMFDoc::OpenFile(const std::string& path)
     if (!CreateScore())
         return false;
     m_DrumTrack.DeleteAll();
-    if (m_pScore->ReadVov(path) == 0) {
+    if (m_pScore->ReadVov(path, &m_DrumTrack) == 0) {
         DeleteContents();
         return false;
     }
@@ -85,8 +79,8 @@ bool CEMFDoc::SaveFile(const std::string& path)
 {
     if (m_pScore == nullptr)
         return false;
-    SetCurrentScoreHeader(m_pHeader);
-    if (m_pScore->WriteVov(path) == 0)
+    const CCurrentScoreScope scope(m_pHeader);
+    if (m_pScore->WriteVov(path, &m_DrumTrack) == 0)
         return false;
     m_bModified = false;
     return true;
@@ -96,12 +90,13 @@ void CEMFDoc::DeleteContents()
 {
     if (m_pScore == nullptr)
         return;
-    SetCurrentScoreHeader(m_pHeader);
+    // Closing the journal frees the header; the score that was current before
+    // stays current unless it was this one.
+    const CCurrentScoreScope scope(m_pHeader);
     // The score object goes first: it still refers to the header's versions.
     m_pScore.reset();
     CloseJournal(m_pHeader);
     m_pHeader = nullptr;
-    SetCurrentScoreHeader(nullptr);
 }
 
 CEMFDoc* FindDocOfScoreContext(ScoreContext* context)
@@ -111,8 +106,7 @@ CEMFDoc* FindDocOfScoreContext(ScoreContext* context)
     for (CEMFDoc* doc : openDocuments()) {
         if (doc->GetHeader() == nullptr)
             continue;
-        SetCurrentScoreHeader(doc->GetHeader());
-        if (doc->GetScore()->GetContext() == context || holds(*doc->GetHeader(), context))
+        if (doc->GetScore()->HeldContext() == context || holds(*doc->GetHeader(), context))
             return doc;
     }
     return nullptr;

@@ -6,7 +6,7 @@
 //
 // Invariant: m_pHeader and m_pScore are both set or both null.
 
-#include "midi/conversion/drum_pattern_list.h"
+#include "vovdoc/drum_pattern_list.h"
 #include "store/score_tree.h"
 
 #include <memory>
@@ -30,8 +30,8 @@ public:
     bool OpenFile(const std::string& path);
     // Writes the score to a file; false on failure.
     bool SaveFile(const std::string& path);
-    // Releases the score, its journal with its temporary files, and makes no
-    // header current.
+    // Releases the score, its journal with its temporary files. The score that
+    // was current before stays current, unless it was this one (then none is).
     void DeleteContents();
 
     CScore* GetScore() const { return m_pScore.get(); }
@@ -50,8 +50,7 @@ private:
     bool m_bModified = false;
 };
 
-// ---- Lookups by score version (each makes the document's header current
-// while it compares) ------------------------------------------------------------
+// ---- Lookups by score version (none changes the current header) -------------
 
 // The open document whose score holds `context` (as its score or as a
 // version in its journal); null when none does.

@@ -41,7 +41,7 @@ ScoreContext* CScoreCore::current() const
     return m_pContext;
 }
 
-ScoreContext* CScoreCore::GetContext() const
+ScoreContext* CScoreCore::GetContext()
 {
     return current();
 }

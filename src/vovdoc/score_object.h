@@ -14,6 +14,8 @@ std::string& AutoSaveFilePath();
 // wrap.
 std::uint32_t MinutesNow();
 
+class CDrumPatternList;
+
 class CScore : public CEditScore
 {
 public:
@@ -26,9 +28,11 @@ public:
 
     // Score files (score_vov_io.cpp): 1 on success, 0 on failure, after the
     // failure's message. ReadVov fills a score whose version has no score
-    // parts yet; WriteVov replaces the file only once it is whole.
-    int WriteVov(const std::string& path);
-    int ReadVov(const std::string& path);
+    // parts yet; WriteVov replaces the file only once it is whole. The
+    // document hands down its automatic drum track (null: none is written,
+    // and the file's is read and dropped).
+    int WriteVov(const std::string& path, const CDrumPatternList* drums = nullptr);
+    int ReadVov(const std::string& path, CDrumPatternList* drums = nullptr);
     // Whole-score stave snapshots of the undo journal: `name` receives the
     // snapshot's name (260 characters).
     int SaveStaves(char* name);

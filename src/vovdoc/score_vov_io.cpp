@@ -2,7 +2,6 @@
 #include "store/score_cursor.h"
 #include "store/score_header.h"
 #include "store/stave_files.h"
-#include "vovdoc/emf_doc.h"
 #include "vovdoc/score_object.h"
 #include "vovdoc/vov_io.h"
 #include "vovdoc/vovdoc_strings.h"
@@ -16,18 +15,12 @@ void showFileAccessFailure()
                           platform::MsgIcon::Error);
 }
 
-CDrumPatternList* drumTrackOf(ScoreContext* context)
-{
-    CEMFDoc* doc = FindDocOfScoreContext(context);
-    return doc != nullptr ? &doc->m_DrumTrack : nullptr;
-}
-
 } // namespace
 
-int CScore::WriteVov(const std::string& path)
+int CScore::WriteVov(const std::string& path, const CDrumPatternList* drums)
 {
     CVovFile file;
-    const VovError result = WriteVovFile(*this, file, drumTrackOf(GetContext()));
+    const VovError result = WriteVovFile(*this, file, drums);
     if (result != VovError::None)
         return 0;
     if (!file.CommitTo(path)) {
@@ -37,14 +30,14 @@ int CScore::WriteVov(const std::string& path)
     return 1;
 }
 
-int CScore::ReadVov(const std::string& path)
+int CScore::ReadVov(const std::string& path, CDrumPatternList* drums)
 {
     CVovFile file;
     if (!file.ReadAll(path)) {
         showFileAccessFailure();
         return 0;
     }
-    return ReadVovFile(*this, file, drumTrackOf(GetContext())) == VovError::None ? 1 : 0;
+    return ReadVovFile(*this, file, drums) == VovError::None ? 1 : 0;
 }
 
 int CScore::SaveStaves(char* name)

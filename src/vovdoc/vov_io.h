@@ -9,8 +9,6 @@
 
 #include "vovdoc/vov_file.h"
 
-#include <functional>
-
 class CScore;
 class CDrumPatternList;
 
@@ -20,13 +18,6 @@ VovError ReadVovFile(CScore& score, CVovFile& file, CDrumPatternList* drums);
 
 // Writes the score in the current form; `drums` may be null (no patterns).
 VovError WriteVovFile(CScore& score, CVovFile& file, const CDrumPatternList* drums);
-
-// Lyrics of files before 295 mark the hyphen on the syllable after it; the
-// converter (which lays the lyric lines out again) is called for every stave
-// of such a file, with the stave selected in the cursor it is given. Every
-// document installs ConvertOldLyrics (vov_old_lyrics.h); with none installed
-// the lyrics are kept as they are.
-std::function<void(CScore&, int)>& OldLyricConverter();
 
 // The string id of the message a failed read shows; 0 for none.
 int VovErrorMessageId(VovError error);

@@ -6,7 +6,6 @@
 #include "store/score_host.h"
 #include "store/vov_object.h"
 #include "vovdoc/score_object.h"
-#include "vovdoc/vov_io.h"
 
 #include <cstring>
 #include <string>
@@ -16,33 +15,6 @@ namespace
 {
 
 constexpr std::uint8_t kCodeMask = 0x0F;
-
-// The score object as the object cursors reach it.
-class CScoreHostOf : public IScoreHost
-{
-public:
-    explicit CScoreHostOf(CScore& score) : m_score(score) {}
-    ScoreHeader* GetHeader() const override { return m_score.GetHeader(); }
-    ScoreContext* GetContext() const override { return m_score.GetContext(); }
-    CTextStyleTable* GetTextStyles() override { return &m_score.m_TextStyles; }
-    int CopyCursorPosition(int destination, int source, int depth) override
-    {
-        return m_score.CopyCursorPosition(destination, source, depth);
-    }
-    int GetStaffEntryPart(int cursor, int n) const override
-    {
-        return m_score.GetStaffEntryPart(cursor, n);
-    }
-    int SelectStaveOfPart(int cursor, int part) override
-    {
-        return m_score.SelectStaveOfPart(cursor, part);
-    }
-    void BeginEdit(int kind) override { m_score.BeginEdit(kind); }
-    void EndEdit(bool commit) override { m_score.EndEdit(commit); }
-
-private:
-    CScore& m_score;
-};
 
 // Offsets of the stave's "vrte" records in stream order; grace chords are
 // not part of a lyric line.
@@ -72,17 +44,16 @@ void ConvertOldLyrics(CScore& score, int cursor)
     const std::vector<int> chords = chordOffsets(context, cursor);
     if (chords.empty())
         return;
-    CScoreHostOf host(score);
     // Per lyric line, the chord that carried that line last.
     int position[kMaxTextLines];
     for (int& p : position)
         p = chords.front();
     for (std::size_t k = 1; k < chords.size(); ++k) {
-        CChordCursor current(&host, cursor, chords[k]);
+        CChordCursor current(&score, cursor, chords[k]);
         const CRecordText c(current.GetLyric());
         const int lines = std::min(c.CountLines(), kMaxTextLines);
         for (int i = 0; i < lines; ++i) {
-            CChordCursor previous(&host, cursor, position[i]);
+            CChordCursor previous(&score, cursor, position[i]);
             const char* old = previous.GetLyric();
             CRecordText p(old);
             std::uint8_t style = p.GetLineStyle(i);
@@ -105,9 +76,4 @@ void ConvertOldLyrics(CScore& score, int cursor)
             position[i] = chords[k];
         }
     }
-}
-
-void InstallOldLyricConverter()
-{
-    OldLyricConverter() = [](CScore& score, int cursor) { ConvertOldLyrics(score, cursor); };
 }

@@ -7,6 +7,3 @@ class CScore;
 
 // Converts the lyrics of the stave selected in `cursor` of the score.
 void ConvertOldLyrics(CScore& score, int cursor);
-
-// Installs ConvertOldLyrics as the reader's converter of old lyrics.
-void InstallOldLyricConverter();

@@ -3,7 +3,7 @@
 // block, and every record against the space the stave gives it, before
 // anything is written into the score.
 
-#include "midi/conversion/drum_pattern_list.h"
+#include "vovdoc/drum_pattern_list.h"
 #include "platform/memory_block.h"
 #include "platform/message_box.h"
 #include "platform/progress.h"
@@ -15,6 +15,7 @@
 #include "vovdoc/score_object.h"
 #include "vovdoc/vov_format.h"
 #include "vovdoc/vov_io.h"
+#include "vovdoc/vov_old_lyrics.h"
 #include "vovdoc/vov_records.h"
 #include "vovdoc/vovdoc_strings.h"
 
@@ -492,8 +493,8 @@ void CVovReader::readStave(ScoreSystem& system, int index)
     system.m_nStaveCount = static_cast<std::int16_t>(index + 1);
     if (SelectStave(m_pContext, kWorkCursor, index) == 0)
         corrupted("stave");
-    if (m_v < 295 && OldLyricConverter())
-        OldLyricConverter()(m_score, kWorkCursor);
+    if (m_v < 295)
+        ConvertOldLyrics(m_score, kWorkCursor);
     UnselectStave(m_pContext, kWorkCursor);
 }
 
@@ -607,12 +608,6 @@ void CVovReader::raiseTextStyles(std::vector<std::uint8_t>& block, int used, int
 }
 
 } // namespace
-
-std::function<void(CScore&, int)>& OldLyricConverter()
-{
-    static std::function<void(CScore&, int)> converter;
-    return converter;
-}
 
 int VovErrorMessageId(VovError error)
 {

@@ -1,7 +1,7 @@
 // The score file writer: the whole score in the current form, collected in
 // memory so that a cancelled or failed save leaves the file on disk as it was.
 
-#include "midi/conversion/drum_pattern_list.h"
+#include "vovdoc/drum_pattern_list.h"
 #include "platform/memory_block.h"
 #include "platform/message_box.h"
 #include "platform/progress.h"

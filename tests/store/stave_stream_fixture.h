@@ -23,7 +23,7 @@ public:
     explicit TestScoreHost(TestScore& score) : m_Score(score) {}
 
     ScoreHeader* GetHeader() const override { return m_Score.header; }
-    ScoreContext* GetContext() const override
+    ScoreContext* GetContext() override
     {
         SetCurrentScoreHeader(m_Score.header);
         return m_Score.context;
@@ -40,7 +40,8 @@ public:
     }
     int GetStaffEntryPart(int cursor, int n) const override
     {
-        const SystemStaffTable* table = GetStaffTable(GetContext(), cursor);
+        SetCurrentScoreHeader(m_Score.header);
+        const SystemStaffTable* table = GetStaffTable(m_Score.context, cursor);
         if (table == nullptr || n < 0 || n >= table->m_nCount)
             return -1;
         return table->m_aEntries[n].m_bPart;

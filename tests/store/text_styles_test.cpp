@@ -35,7 +35,7 @@ TEST(TextStyles, TheFiveDefaultsByteForByte)
     ASSERT_EQ(table.GetCount(), 5);
     const std::vector<std::uint8_t> expected[] = {
         styleBytes(" Default", -16, 0, 0, "Times New Roman", 0),
-        styleBytes(" Lyric", -13, 0, 0, "Times New Roman", 0x0000FF),
+        styleBytes(" Lyric", -13, 0, 0, "Times New Roman", 0), // voice 1: black
         styleBytes(" Title (header)", -29, 700, 0, "Times New Roman", 0),
         styleBytes(" Composer name (header)", -21, 0, 1, "Arial", 0),
         styleBytes(" Instrument name", -14, 700, 1, "Times New Roman", 0),
@@ -58,8 +58,18 @@ TEST(TextStyles, TheLyricStyleTakesTheSecondVoiceColour)
     g_VoiceColours[1] = saved;
 }
 
+// The second colour is voice 1's (the colour of all voices comes first), so
+// the lyrics of a new score are black like its notes.
+TEST(TextStyles, NewScoresHaveBlackLyrics)
+{
+    EXPECT_EQ(g_VoiceColours[kVoiceColourAll], 0x000000u);
+    EXPECT_EQ(CTextStyleTable().GetAt(1)->m_dwColour, 0x000000u);
+    EXPECT_EQ(g_VoiceColours[2], 0x0000FFu) << "voice 2 is red";
+}
+
 TEST(TextStyles, TheGlobalTableComesAndGoesOnce)
 {
+    ASSERT_NE(g_pTextStyles, nullptr) << "start-up makes the table";
     CreateTextStyles();
     ASSERT_NE(g_pTextStyles, nullptr);
     EXPECT_EQ(g_pTextStyles->GetCount(), 5);
@@ -67,4 +77,5 @@ TEST(TextStyles, TheGlobalTableComesAndGoesOnce)
     EXPECT_EQ(g_pTextStyles, nullptr);
     DestroyTextStyles(); // nothing left to delete
     EXPECT_EQ(g_pTextStyles, nullptr);
+    CreateTextStyles();
 }

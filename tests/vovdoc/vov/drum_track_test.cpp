@@ -1,4 +1,4 @@
-#include "midi/conversion/drum_pattern_list.h"
+#include "vovdoc/drum_pattern_list.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -3,7 +3,9 @@
 #include "store/chord_cursor.h"
 #include "store/record_text.h"
 #include "store/score_cursor.h"
+#include "store/score_header.h"
 #include "store/score_host.h"
+#include "store/undo_journal.h"
 #include "store/vov_object.h"
 #include "vov_test_support.h"
 #include "vovdoc/vov_old_lyrics.h"
@@ -90,7 +92,7 @@ TEST(VovOldLyrics, AChordWithoutALyricGetsTheHyphenOfTheNext)
     struct Host : IScoreHost {
         explicit Host(CScore& s) : score(s) {}
         ScoreHeader* GetHeader() const override { return score.GetHeader(); }
-        ScoreContext* GetContext() const override { return score.GetContext(); }
+        ScoreContext* GetContext() override { return score.GetContext(); }
         CTextStyleTable* GetTextStyles() override { return &score.m_TextStyles; }
         int CopyCursorPosition(int d, int s, int depth) override
         {
@@ -123,4 +125,25 @@ TEST(VovOldLyrics, AChordWithoutALyricGetsTheHyphenOfTheNext)
     // the next chord with a lyric; the chord without one between is passed
     // over.
     EXPECT_EQ(lyricCodes(read), (std::vector<int>{14, -1, 14}));
+}
+
+// The conversion belongs to the reader, not to whoever opened the file: a
+// score object read with no document open converts too.
+TEST(VovOldLyrics, AScoreReadWithoutADocumentIsConverted)
+{
+    TempFolder folder;
+    const std::string command =
+        std::string(ORVANTA_PYTHON) + " " + ORVANTA_VOV_FIXTURE_WRITER + " write " + folder.path;
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    ScoreHeader* header = NewScoreHeader();
+    ASSERT_NE(header, nullptr);
+    ScoreContext* context = InitScoreHeader(header);
+    ASSERT_NE(context, nullptr);
+    {
+        CScore score(header, context);
+        ASSERT_EQ(GetScoreOfContext(context), nullptr) << "no document holds this score";
+        ASSERT_EQ(score.ReadVov(folder.path + "/v294.vov"), 1);
+        EXPECT_EQ(lyricCodes(context), (std::vector<int>{-1, 14, 13, 13}));
+    }
+    CloseJournal(header);
 }

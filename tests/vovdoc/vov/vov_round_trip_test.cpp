@@ -249,6 +249,6 @@ TEST(VovDocument, ScoresAreFoundByAnyVersionOfThem)
     EXPECT_EQ(AttachContextToScore(a, a), 1);
     EXPECT_EQ(AttachContextToScore(nullptr, a), 0);
     second.DeleteContents();
-    EXPECT_EQ(GetCurrentScoreHeader(), nullptr);
+    EXPECT_EQ(GetCurrentScoreHeader(), first.GetHeader()) << "the other score stays current";
     EXPECT_EQ(FindDocOfScoreContext(b), nullptr);
 }

@@ -1,0 +1,51 @@
+#include "app/process_services.h"
+
+#include "platform/message_box.h"
+#include "platform/progress.h"
+#include "store/score_host.h"
+#include "store/stave_files.h"
+#include "store/text_styles.h"
+#include "vovdoc/emf_doc.h"
+#include "vovdoc/score_object.h"
+#include "vovdoc/stave_temp_files.h"
+
+#include <memory>
+
+namespace
+{
+
+std::unique_ptr<CStaveTempFiles>& temporaryFiles()
+{
+    static std::unique_ptr<CStaveTempFiles> files;
+    return files;
+}
+
+} // namespace
+
+void InstallProcessServices(const ProcessServices& services)
+{
+    platform::SetMessageBox(services.pMessageBox);
+    platform::SetProgressWindow(services.pProgressWindow);
+
+    // The object cursors find the score object of a version through this.
+    SetScoreHostLookup(
+        [](ScoreContext* context) -> IScoreHost* { return GetScoreOfContext(context); });
+    CreateTextStyles();
+
+    SetStaveFileStore(nullptr);
+    temporaryFiles().reset();
+    if (services.bTemporaryFiles) {
+        temporaryFiles() = std::make_unique<CStaveTempFiles>();
+        SetStaveFileStore(temporaryFiles().get());
+    }
+}
+
+void RemoveProcessServices()
+{
+    SetStaveFileStore(nullptr);
+    temporaryFiles().reset();
+    DestroyTextStyles();
+    SetScoreHostLookup({});
+    platform::SetProgressWindow(nullptr);
+    platform::SetMessageBox(nullptr);
+}

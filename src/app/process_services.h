@@ -1,0 +1,34 @@
+#pragma once
+// The one place where the process installs its services. Everything the core
+// reaches through a process-wide hook is set here, once, before the first
+// document exists; the program's main and the test main both call it, and no
+// constructor of a document installs anything. A service whose
+// implementation comes with a later part of the program is added here when it
+// exists.
+
+namespace platform
+{
+class IMessageBox;
+class IProgressWindow;
+} // namespace platform
+
+struct ProcessServices {
+    // The user interface's message box; null leaves messages to the log
+    // (tests install their own scripted box for each test).
+    platform::IMessageBox* pMessageBox = nullptr;
+    // The progress window of long operations; null shows no progress.
+    platform::IProgressWindow* pProgressWindow = nullptr;
+    // Whole-score undo snapshots in private temporary files (the program);
+    // false keeps them in memory (tests). Removing the files an earlier run
+    // left behind is a later step of start-up: it must wait until this
+    // process knows it is the only instance.
+    bool bTemporaryFiles = false;
+};
+
+// Installs every process-wide service: those chosen above, and those the core
+// always needs (the score object of a version, for the object cursors; the
+// clipboard's text-style table). Installing again replaces what was there.
+void InstallProcessServices(const ProcessServices& services);
+
+// Takes back everything InstallProcessServices installed (at exit).
+void RemoveProcessServices();
