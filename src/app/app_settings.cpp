@@ -1,6 +1,7 @@
 #include "app_settings.h"
 
 #include "app_flags.h"
+#include "platform/message_box.h"
 #include "platform/resource_blob.h"
 #include "platform/settings_store.h"
 #include "platform/shell_registration.h"
@@ -41,6 +42,9 @@ constexpr const char* kRecentFileFirstKey = "File1";
 // The ids of the string-table texts naming the settings' own location.
 constexpr int IDS_SETTINGS_KEY_PATH = 11;    // "Software\\Tervala"
 constexpr int IDS_SETTINGS_APPLICATION = 12; // "Orvanta 3.4 Vireo"
+constexpr int IDS_APP_CAPTION = 57344;       // "Orvanta 3.4 Vireo"
+// "The settings file %1 could not be read: %2. ..."
+constexpr int IDS_SETTINGS_NOT_READ = 46100;
 
 std::function<void(std::span<std::uint8_t, 25>)>& drumSetFiller()
 {
@@ -170,7 +174,17 @@ std::string ExpandAutoSavePath(const std::string& stored, const std::string& fol
     // one leading placeholder is filled.
     if (stored.empty() || stored.front() != '%')
         return stored;
-    return folder + stored.substr(std::min<std::size_t>(2, stored.size()));
+    if (stored.size() < 2)
+        return folder;
+    // The character after '%' is taken whole: its lead byte and as many of
+    // the continuation bytes after it as the lead byte announces.
+    const auto lead = static_cast<unsigned char>(stored[1]);
+    const std::size_t announced = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
+    std::size_t rest = 2;
+    while (rest < stored.size() && rest < 2 + announced &&
+           (static_cast<unsigned char>(stored[rest]) & 0xC0) == 0x80)
+        ++rest;
+    return folder + stored.substr(rest);
 }
 
 std::string AutoSaveFolder()
@@ -245,11 +259,23 @@ void LoadSettings()
         if (folder->empty())
             *folder = fallback;
     }
+
+    // The program goes on with its defaults; the user should know why.
+    if (const std::string refusal = platform::SettingsFileRefusal(); !refusal.empty()) {
+        platform::Message message;
+        message.textId = IDS_SETTINGS_NOT_READ;
+        message.captionId = IDS_APP_CAPTION;
+        message.icon = platform::MsgIcon::Warning;
+        message.args = {platform::SettingsFilePath(), refusal};
+        platform::ShowMessage(message);
+    }
 }
 
-void SaveSettings(std::uint32_t startTick, std::uint32_t nowTick)
+bool SaveSettings(std::uint32_t startTick, std::uint32_t nowTick)
 {
     g_AppBlock.m_dwRunSeconds += (nowTick - startTick) / 1000u;
+
+    platform::CSettingsBatch batch;
 
     const auto app = g_AppBlock.Encode();
     platform::WriteSettingBinary(IDS_SETTING_APPLICATION, app.data(), app.size());
@@ -269,6 +295,7 @@ void SaveSettings(std::uint32_t startTick, std::uint32_t nowTick)
     platform::WriteSettingString(IDS_SETTING_DIRSAVEMIDI, g_strDirSaveMIDI);
     platform::WriteSettingString(IDS_SETTING_DIRSAVEIMAGE, g_strDirSaveImage);
     platform::WriteSettingString(IDS_SETTING_DIRRECOG, g_strDirRecog);
+    return batch.Commit();
 }
 
 bool ResetStaleSettings(bool forceWipe)
@@ -276,8 +303,7 @@ bool ResetStaleSettings(bool forceWipe)
     const int version = platform::GetSettingInt(IDS_SETTING_INIVERSION);
     if (!forceWipe && (version == 0 || version == kIniVersion))
         return false;
-    platform::DeleteProfileKey(IDS_SETTINGS_KEY_PATH, IDS_SETTINGS_APPLICATION);
-    return true;
+    return platform::DeleteProfileKey(IDS_SETTINGS_KEY_PATH, IDS_SETTINGS_APPLICATION);
 }
 
 void OnResetWarnings()

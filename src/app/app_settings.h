@@ -35,21 +35,26 @@ extern std::string g_strDirManual;         // 63005
 extern std::string g_strProgramFolder;     // the folder of the program file
 
 // Fills every block and path from the store, defaults first (see the .cpp
-// for the order and the fix-ups). Called once at start.
+// for the order and the fix-ups). When the settings file could not be read
+// (settings_store.h), says so in a message naming the file and the reason;
+// the program goes on with the defaults. Called once at start.
 void LoadSettings();
 
 // Adds the seconds since `startTick` to the running time and writes every
-// block and path back, with "INIVersion" 93. Ticks are milliseconds of
-// GetTickCount32; the difference is taken in unsigned arithmetic, so a tick
-// counter that wrapped during the run still counts right. Called once at exit.
-void SaveSettings(std::uint32_t startTick, std::uint32_t nowTick);
+// block and path back, with "INIVersion" 93, in one write of the settings
+// file. Ticks are milliseconds of GetTickCount32; the difference is taken in
+// unsigned arithmetic, so a tick counter that wrapped during the run still
+// counts right. False when the file could not be written. Called once at
+// exit.
+bool SaveSettings(std::uint32_t startTick, std::uint32_t nowTick);
 
 // Milliseconds of a monotonic clock, cut to 32 bits.
 std::uint32_t GetTickCount32();
 
 // Wipes every stored setting when the stored "INIVersion" is neither 0 nor 93,
 // or when `forceWipe` is set (Shift and Ctrl held at start). Returns whether
-// it wiped. Called at start before LoadSettings.
+// it wiped: a settings file that was refused is left as it is. Called at
+// start before LoadSettings.
 bool ResetStaleSettings(bool forceWipe);
 
 // View > Reset Warnings: shows every question and notice again.
@@ -59,9 +64,10 @@ void OnResetWarnings();
 int GetPartLinkingOption();
 
 // The auto-save path with its leading placeholder filled: a stored path that
-// begins with '%' has that '%' and the one character after it replaced by
-// `folder` (which ends with a separator); the rest, '%' signs included, is
-// kept as it stands. Any other path is returned unchanged.
+// begins with '%' has that '%' and the one character after it (a whole UTF-8
+// character, never part of one) replaced by `folder` (which ends with a
+// separator); the rest, '%' signs included, is kept as it stands. Any other
+// path is returned unchanged.
 std::string ExpandAutoSavePath(const std::string& stored, const std::string& folder);
 
 // The folder the default auto-save file goes to: the user's state folder

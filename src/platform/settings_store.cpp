@@ -1,14 +1,18 @@
 #include "settings_store.h"
 
+#include "input_file.h"
 #include "string_table.h"
 
 #include <QByteArray>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <algorithm>
+#include <cerrno>
 #include <memory>
+#include <sys/stat.h>
 
 namespace platform
 {
@@ -17,7 +21,13 @@ namespace
 
 struct Store {
     std::string overridePath;
+    // Set once the file has been looked at.
+    bool opened = false;
+    std::string path;
+    std::string refusal;
+    // Null while the file is refused.
     std::unique_ptr<QSettings> settings;
+    int batchDepth = 0;
 };
 
 Store& store()
@@ -31,18 +41,54 @@ QString toQ(std::string_view text)
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-QSettings& settings()
+// The user's own INI file, where QSettings files the organisation and the
+// application in the user's config folder.
+std::string userSettingsPath()
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    return (folder + QLatin1Char('/') + toQ(kSettingsOrganisation) + QLatin1Char('/') +
+            toQ(kSettingsApplication) + QStringLiteral(".ini"))
+        .toStdString();
+}
+
+// Why the file at `path` must not be read; empty when it may be, or when
+// there is none yet (the first run makes it). QSettings would block on a
+// FIFO and read a file of any size whole, so both are caught here.
+std::string refusalOf(const std::string& path)
+{
+    struct stat info {
+    };
+    if (::stat(path.c_str(), &info) != 0 && errno == ENOENT)
+        return {};
+    CInputFile file;
+    const InputFileError opened = file.Open(path, kSettingsFileLimit);
+    return opened == InputFileError::None ? std::string{} : InputFileErrorText(opened);
+}
+
+// The store, its file looked at.
+Store& openStore()
 {
     Store& s = store();
-    if (!s.settings) {
-        if (s.overridePath.empty())
-            s.settings =
-                std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
-                                            toQ(kSettingsOrganisation), toQ(kSettingsApplication));
-        else
-            s.settings = std::make_unique<QSettings>(toQ(s.overridePath), QSettings::IniFormat);
+    if (!s.opened) {
+        s.opened = true;
+        s.path = s.overridePath.empty() ? userSettingsPath() : s.overridePath;
+        s.refusal = refusalOf(s.path);
+        if (s.refusal.empty())
+            s.settings = std::make_unique<QSettings>(toQ(s.path), QSettings::IniFormat);
     }
-    return *s.settings;
+    return s;
+}
+
+// The store's settings, or null when the file was refused.
+QSettings* settings()
+{
+    return openStore().settings.get();
+}
+
+bool sync(QSettings& s)
+{
+    s.sync();
+    return s.status() == QSettings::NoError;
 }
 
 // The key of a value; empty when the section or the key is empty, so such a
@@ -54,16 +100,36 @@ QString valueKey(std::string_view section, std::string_view key)
     return toQ(section) + QLatin1Char('/') + toQ(key);
 }
 
+// The stored value of `key`; invalid when nothing is stored, the key is
+// empty or the file was refused.
+QVariant readValue(const QString& key)
+{
+    QSettings* s = settings();
+    if (key.isEmpty() || s == nullptr)
+        return {};
+    return s->value(key);
+}
+
 bool writeValue(const QString& key, const QVariant& value)
 {
-    if (key.isEmpty())
+    QSettings* s = settings();
+    if (key.isEmpty() || s == nullptr || !s->isWritable())
         return false;
-    QSettings& s = settings();
-    if (!s.isWritable())
-        return false;
-    s.setValue(key, value);
-    s.sync();
-    return s.status() == QSettings::NoError;
+    s->setValue(key, value);
+    if (store().batchDepth > 0)
+        return true;
+    return sync(*s);
+}
+
+// Text when the bytes are valid UTF-8 (they read back unchanged), else the
+// bytes themselves: text would turn each invalid byte into U+FFFD.
+QVariant stringValue(std::string_view value)
+{
+    const QByteArray bytes(value.data(), static_cast<qsizetype>(value.size()));
+    QString text = QString::fromUtf8(bytes);
+    if (text.toUtf8() == bytes)
+        return text;
+    return bytes;
 }
 
 } // namespace
@@ -74,20 +140,45 @@ void SetSettingsFile(const std::string& path)
     if (s.settings)
         s.settings->sync();
     s.settings.reset();
+    s.opened = false;
+    s.refusal.clear();
     s.overridePath = path;
 }
 
 std::string SettingsFilePath()
 {
-    return settings().fileName().toStdString();
+    return openStore().path;
+}
+
+std::string SettingsFileRefusal()
+{
+    return openStore().refusal;
+}
+
+CSettingsBatch::CSettingsBatch()
+{
+    ++store().batchDepth;
+}
+
+CSettingsBatch::~CSettingsBatch()
+{
+    Commit();
+}
+
+bool CSettingsBatch::Commit()
+{
+    if (!m_bOpen)
+        return true;
+    m_bOpen = false;
+    if (--store().batchDepth > 0)
+        return true;
+    QSettings* s = settings();
+    return s != nullptr && sync(*s);
 }
 
 int GetProfileInt(std::string_view section, std::string_view key, int defaultValue)
 {
-    const QString k = valueKey(section, key);
-    if (k.isEmpty())
-        return defaultValue;
-    const QVariant value = settings().value(k);
+    const QVariant value = readValue(valueKey(section, key));
     if (!value.isValid() || value.typeId() == QMetaType::QByteArray)
         return defaultValue;
     bool ok = false;
@@ -102,12 +193,11 @@ int GetProfileInt(std::string_view section, std::string_view key, int defaultVal
 std::string GetProfileString(std::string_view section, std::string_view key,
                              std::string_view defaultValue)
 {
-    const QString k = valueKey(section, key);
-    if (k.isEmpty())
+    const QVariant value = readValue(valueKey(section, key));
+    if (!value.isValid())
         return std::string{defaultValue};
-    const QVariant value = settings().value(k);
-    if (!value.isValid() || value.typeId() == QMetaType::QByteArray)
-        return std::string{defaultValue};
+    if (value.typeId() == QMetaType::QByteArray)
+        return value.toByteArray().toStdString();
     // A hand-edited value with unquoted commas reads as a list.
     if (value.typeId() == QMetaType::QStringList)
         return value.toStringList().join(QStringLiteral(", ")).toStdString();
@@ -117,10 +207,7 @@ std::string GetProfileString(std::string_view section, std::string_view key,
 std::optional<std::vector<std::uint8_t>> GetProfileBinary(std::string_view section,
                                                           std::string_view key)
 {
-    const QString k = valueKey(section, key);
-    if (k.isEmpty())
-        return std::nullopt;
-    const QVariant value = settings().value(k);
+    const QVariant value = readValue(valueKey(section, key));
     if (value.typeId() != QMetaType::QByteArray)
         return std::nullopt;
     const QByteArray bytes = value.toByteArray();
@@ -134,7 +221,7 @@ bool WriteProfileInt(std::string_view section, std::string_view key, int value)
 
 bool WriteProfileString(std::string_view section, std::string_view key, std::string_view value)
 {
-    return writeValue(valueKey(section, key), toQ(value));
+    return writeValue(valueKey(section, key), stringValue(value));
 }
 
 bool WriteProfileBinary(std::string_view section, std::string_view key, const void* bytes,
@@ -267,23 +354,22 @@ bool DeleteProfileKey(int keyPathId, int subkeyId)
     if (organisation.empty() || application.empty())
         return false;
     if (organisation == kSettingsOrganisation && application == kSettingsApplication) {
-        QSettings& s = settings();
-        s.clear();
-        s.sync();
-        return s.status() == QSettings::NoError;
+        QSettings* s = settings();
+        if (s == nullptr)
+            return false;
+        s->clear();
+        return sync(*s);
     }
     QSettings other(QSettings::IniFormat, QSettings::UserScope, toQ(organisation),
                     toQ(application));
     other.clear();
-    other.sync();
-    return other.status() == QSettings::NoError;
+    return sync(other);
 }
 
 bool FlushSettings()
 {
-    QSettings& s = settings();
-    s.sync();
-    return s.status() == QSettings::NoError;
+    QSettings* s = settings();
+    return s != nullptr && sync(*s);
 }
 
 } // namespace platform

@@ -12,6 +12,19 @@
 // default from the built-in data block of the same id (resource_blob.h), not
 // from the text.
 //
+// Strings are stored as text when they are valid UTF-8, as a readable INI
+// value; any other string (a path in another encoding) is stored as a byte
+// value, so that it comes back byte for byte. A byte value reads back as a
+// string of its bytes.
+//
+// Each write reaches the file at once, unless a CSettingsBatch is alive: then
+// the file is written once, when the batch ends.
+//
+// The file is looked at before it is read: a file that is not a regular one
+// (a folder, a FIFO, a device) or is larger than kSettingsFileLimit is not
+// read and never written over. The store then works from the defaults and
+// SettingsFileRefusal says why.
+//
 // Nothing here reports to the user: reads fall back to their defaults, writes
 // answer false on failure. UI thread only.
 
@@ -29,12 +42,39 @@ namespace platform
 inline constexpr std::string_view kSettingsOrganisation = "Tervala";
 inline constexpr std::string_view kSettingsApplication = "Orvanta 3.4 Vireo";
 
+// The largest settings file read. The program's own file holds a few
+// kilobytes; anything near this size was not written by it.
+inline constexpr std::uint64_t kSettingsFileLimit = 1024 * 1024;
+
 // Points the store at another INI file (tests); an empty path returns it to
 // the user's own file. Pending writes of the previous file are flushed first.
 void SetSettingsFile(const std::string& path);
 
 // The INI file the store reads and writes.
 std::string SettingsFilePath();
+
+// Why the settings file was not read ("it is not a regular file", "the file
+// is too large", ...); empty when it was read or does not exist yet.
+std::string SettingsFileRefusal();
+
+// Holds back the writing of the settings file while it lives, so that many
+// changes make one write. Batches may nest; the outermost one writes.
+class CSettingsBatch
+{
+public:
+    CSettingsBatch();
+    // Ends the batch as Commit does, when Commit was not called.
+    ~CSettingsBatch();
+    CSettingsBatch(const CSettingsBatch&) = delete;
+    CSettingsBatch& operator=(const CSettingsBatch&) = delete;
+
+    // Ends the batch: the outermost one writes the changes to the file now.
+    // False when the file cannot be written; later calls answer true.
+    bool Commit();
+
+private:
+    bool m_bOpen = true;
+};
 
 // Profile functions by section and key. An empty section or key reads as
 // "not stored" and cannot be written.

@@ -1,13 +1,18 @@
 #include "app/app_flags.h"
 #include "app/app_settings.h"
+#include "platform/file_replacement_counter.h"
 #include "platform/settings_store.h"
 #include "platform/settings_test_file.h"
 #include "platform/shell_registration.h"
+#include "support/scripted_message_box.h"
 
 #include <array>
 #include <cstdio>
+#include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
+#include <sys/stat.h>
 #include <vector>
 
 namespace
@@ -234,6 +239,15 @@ TEST_F(AppSettings, TheAutoSavePathIsNeverUsedAsAFormat)
         {"a lone percent sign", "%", folder},
         {"percent signs later stay", "/tmp/100%s.vov", "/tmp/100%s.vov"},
         {"empty", "", ""},
+        {"a letter of two bytes is taken whole",
+         "%\xc3\xa9"
+         "AutoSave.VOV",
+         folder + "AutoSave.VOV"},
+        {"a letter of three bytes", "%\xe2\x82\xac.vov", folder + ".vov"},
+        {"a letter of four bytes", "%\xf0\x9d\x84\x9e.vov", folder + ".vov"},
+        {"a cut letter takes only what is there", "%\xe2\x82", folder},
+        {"a stray continuation byte is no part of a plain letter", "%a\x80.vov",
+         folder + "\x80.vov"},
     };
     for (const Row& row : rows) {
         EXPECT_EQ(ExpandAutoSavePath(row.stored, folder), row.expected) << row.name;
@@ -320,6 +334,92 @@ TEST_F(AppSettings, SavingAddsTheRunTimeAndMarksTheVersion)
     EXPECT_EQ(stored[8], 107);
     EXPECT_EQ(stored[0], 0xB7);
     EXPECT_EQ(stored[3], 0x06);
+}
+
+TEST_F(AppSettings, PathsComeBackByteForByteAtEveryStart)
+{
+    const std::string latin1 = "/partitions/\xe9t\xe9";       // not UTF-8
+    const std::string utf8 = "/partitions/\xc3\xa9t\xc3\xa9"; // "été"
+    ASSERT_TRUE(platform::WriteSettingString(IDS_SETTING_AUTOSAVEFILE, "%\xc3\xa9Sauvegarde.VOV"));
+    ASSERT_TRUE(platform::WriteSettingString(IDS_SETTING_DIRSAVEMIDI, latin1));
+    ASSERT_TRUE(platform::WriteSettingString(IDS_SETTING_DIRSAVEIMAGE, utf8));
+    LoadSettings();
+    g_strDirRecog = "/scores/\xff\xfe";
+    const std::string autoSave = AutoSaveFolder() + "Sauvegarde.VOV";
+    for (int run = 1; run <= 3; ++run) {
+        EXPECT_EQ(g_strAutoSaveFile, autoSave) << "start " << run;
+        EXPECT_EQ(g_strDirSaveMIDI, latin1) << "start " << run;
+        EXPECT_EQ(g_strDirSaveImage, utf8) << "start " << run;
+        EXPECT_EQ(g_strDirRecog, "/scores/\xff\xfe") << "start " << run;
+        ASSERT_TRUE(SaveSettings(0, 0));
+        // The next start reads the file afresh.
+        platform::SetSettingsFile(m_file.Path());
+        LoadSettings();
+    }
+    std::ifstream in(m_file.Path());
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_NE(text.find("DirSaveImage=" + utf8 + "\n"), std::string::npos)
+        << "a UTF-8 path stays readable in the file:\n"
+        << text;
+}
+
+TEST_F(AppSettings, OneSaveWritesTheFileOnce)
+{
+    // The file of an earlier run is there, as at most exits.
+    ASSERT_TRUE(platform::WriteProfileString("Recent File List", "File1", "/a/b.vov"));
+    LoadSettings();
+    g_strDirRecog = "/scores/recognised";
+    FileReplacementCounter writes(m_file.Path());
+    ASSERT_TRUE(writes.IsWatching());
+    SaveSettings(0, 1000);
+    EXPECT_EQ(writes.Count(), 1);
+
+    // The one write holds every value.
+    platform::SetSettingsFile(m_file.Path());
+    EXPECT_EQ(platform::GetSettingInt(IDS_SETTING_INIVERSION), 93);
+    EXPECT_EQ(platform::GetSettingString(IDS_SETTING_DIRRECOG), "/scores/recognised");
+}
+
+TEST(AppSettingsFile, ASettingsFileThatCannotBeReadGivesTheDefaultsAndSaysSo)
+{
+    struct Row {
+        const char* name;
+        std::function<void(const std::string&)> make;
+        const char* reason;
+        std::filesystem::file_type type;
+    };
+    const Row rows[] = {
+        {"a folder", [](const std::string& path) { std::filesystem::create_directory(path); },
+         "it is not a regular file", std::filesystem::file_type::directory},
+        {"a FIFO (must not block)",
+         [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); },
+         "it is not a regular file", std::filesystem::file_type::fifo},
+        {"a file past the size limit",
+         [](const std::string& path) {
+             std::ofstream(path) << "[Settings]\nINIVersion=93\n";
+             std::filesystem::resize_file(path, platform::kSettingsFileLimit + 1);
+         },
+         "the file is too large", std::filesystem::file_type::regular},
+    };
+    for (const Row& row : rows) {
+        TempSettingsFile file;
+        row.make(file.Path());
+        ScriptedMessageBox box;
+        EXPECT_FALSE(ResetStaleSettings(true)) << row.name << ": nothing to wipe";
+        LoadSettings();
+        EXPECT_EQ(GetAppFlags(), 0x067DFDB7u) << row.name << ": the defaults";
+        ASSERT_EQ(box.Calls().size(), 1u) << row.name;
+        const platform::Message& message = box.Calls()[0];
+        EXPECT_EQ(message.Caption(), "Orvanta 3.4 Vireo") << row.name;
+        EXPECT_EQ(message.Text(), "The settings file " + file.Path() +
+                                      " could not be read: " + row.reason +
+                                      ".\nThe program starts with its default settings and "
+                                      "leaves that file as it is.")
+            << row.name;
+        EXPECT_FALSE(SaveSettings(0, 1000)) << row.name;
+        EXPECT_EQ(std::filesystem::symlink_status(file.Path()).type(), row.type)
+            << row.name << ": left as it is";
+    }
 }
 
 TEST(AppSettingsRestart, AFreshProcessReadsWhatTheLastRunWrote)

@@ -117,10 +117,8 @@ TEST_F(ReplacementFileTest, AReadOnlyFileIsRefusedAndNothingIsWritten)
         bool refused;
     };
     const Row rows[] = {
-        {"read-only for all", 0444, true},
-        {"read-only for the owner", 0400, true},
-        {"read-only executable", 0555, true},
-        {"writable by the owner only", 0644, false},
+        {"read-only for all", 0444, true},     {"read-only for the owner", 0400, true},
+        {"read-only executable", 0555, true},  {"writable by the owner only", 0644, false},
         {"private to the owner", 0600, false},
     };
     for (const Row& row : rows) {

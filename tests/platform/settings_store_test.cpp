@@ -1,11 +1,15 @@
+#include "file_replacement_counter.h"
 #include "platform/resource_blob.h"
 #include "platform/settings_store.h"
 #include "settings_test_file.h"
 
 #include <array>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <sys/stat.h>
 
 using namespace platform;
 
@@ -94,12 +98,108 @@ TEST(SettingsStore, KeepsStringsAsTheyAre)
         "key=value;x",
         " spaced ",
         "",
+        // Not UTF-8: a folder named in Latin-1, a cut letter, an overlong
+        // slash, a byte no UTF-8 text holds.
+        "/partitions/\xe9t\xe9",
+        "/scores/\xc3",
+        "/a\xc0\xaf"
+        "b",
+        "\xff",
     };
     for (const char* value : values) {
         ASSERT_TRUE(WriteSettingString(kDirSaveEMF, value)) << value;
         EXPECT_EQ(GetSettingString(kDirSaveEMF), value);
+        // A fresh store reads the file the first one wrote.
+        SetSettingsFile(file.Path());
+        EXPECT_EQ(GetSettingString(kDirSaveEMF), value) << "read back from the file";
     }
     EXPECT_FALSE(WriteSettingString(kNoSuchId, "x")) << "no section or key to store it under";
+}
+
+TEST(SettingsStore, ABatchOfChangesMakesOneWrite)
+{
+    TempSettingsFile file;
+    ASSERT_TRUE(WriteSettingInt(kZoomWndFlags, 1));
+    FileReplacementCounter writes(file.Path());
+    ASSERT_TRUE(writes.IsWatching());
+    ASSERT_TRUE(WriteSettingInt(kZoomWndFlags, 2));
+    EXPECT_EQ(writes.Count(), 1) << "outside a batch each change is written at once";
+    {
+        CSettingsBatch outer;
+        {
+            CSettingsBatch inner;
+            ASSERT_TRUE(WriteSettingInt(kZoomWndFlags, 3));
+            ASSERT_TRUE(WriteSettingString(kDirSaveEMF, "/scores"));
+            EXPECT_TRUE(inner.Commit());
+        }
+        ASSERT_TRUE(WriteProfileString("Recent File List", "File1", "/a/b.vov"));
+        EXPECT_EQ(writes.Count(), 1) << "nothing written while the outer batch lives";
+        EXPECT_NE(fileText(file.Path()).find("ZoomWndFlags=2"), std::string::npos);
+        EXPECT_TRUE(outer.Commit());
+        EXPECT_EQ(writes.Count(), 2);
+        EXPECT_TRUE(outer.Commit()) << "a second end does nothing";
+    }
+    EXPECT_EQ(writes.Count(), 2) << "the destructor of an ended batch writes nothing";
+    {
+        CSettingsBatch unended;
+        ASSERT_TRUE(WriteSettingInt(kZoomWndFlags, 4));
+    }
+    EXPECT_EQ(writes.Count(), 3) << "a batch left without Commit still writes";
+    SetSettingsFile(file.Path());
+    EXPECT_EQ(GetSettingInt(kZoomWndFlags), 4);
+    EXPECT_EQ(GetSettingString(kDirSaveEMF), "/scores");
+    EXPECT_EQ(GetProfileString("Recent File List", "File1", ""), "/a/b.vov");
+}
+
+TEST(SettingsStore, AFileThatIsNoSmallRegularFileIsNeitherReadNorWritten)
+{
+    // An INI file of exactly the limit, its value behind a comment line.
+    const auto limitFile = [](const std::string& path, std::uint64_t size) {
+        const std::string head = "[Settings]\nZoomWndFlags=93\n;";
+        std::ofstream(path) << head << std::string(size - head.size() - 1, 'x') << '\n';
+    };
+    struct Row {
+        const char* name;
+        std::function<void(const std::string&)> make;
+        const char* refusal; // nullptr: read
+    };
+    const Row rows[] = {
+        {"a file of the size limit",
+         [&](const std::string& path) { limitFile(path, kSettingsFileLimit); }, nullptr},
+        {"one byte more", [&](const std::string& path) { limitFile(path, kSettingsFileLimit + 1); },
+         "the file is too large"},
+        {"a folder", [](const std::string& path) { std::filesystem::create_directory(path); },
+         "it is not a regular file"},
+        {"a FIFO (must not block)",
+         [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); },
+         "it is not a regular file"},
+        {"a link to a device",
+         [](const std::string& path) { std::filesystem::create_symlink("/dev/zero", path); },
+         "it is not a regular file"},
+    };
+    for (const Row& row : rows) {
+        TempSettingsFile file;
+        row.make(file.Path());
+        const auto before = std::filesystem::symlink_status(file.Path()).type();
+        if (row.refusal == nullptr) {
+            EXPECT_EQ(SettingsFileRefusal(), "") << row.name;
+            EXPECT_EQ(GetSettingInt(kZoomWndFlags), 93) << row.name;
+            continue;
+        }
+        EXPECT_EQ(SettingsFileRefusal(), row.refusal) << row.name;
+        EXPECT_EQ(SettingsFilePath(), file.Path()) << row.name;
+        EXPECT_EQ(GetSettingInt(kZoomWndFlags), 65796) << row.name << ": the default";
+        EXPECT_FALSE(WriteSettingInt(kZoomWndFlags, 1)) << row.name;
+        EXPECT_FALSE(WriteSettingString(kDirSaveEMF, "/x")) << row.name;
+        EXPECT_FALSE(DeleteProfileKey(kKeyPath, kSettingsApp)) << row.name;
+        EXPECT_FALSE(FlushSettings()) << row.name;
+        {
+            CSettingsBatch batch;
+            EXPECT_FALSE(batch.Commit()) << row.name;
+        }
+        EXPECT_EQ(std::filesystem::symlink_status(file.Path()).type(), before)
+            << row.name << ": left as it is";
+    }
 }
 
 TEST(SettingsStore, BinaryReadsCopyOnlyWhatIsStored)
