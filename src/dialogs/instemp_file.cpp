@@ -1,5 +1,6 @@
 #include "instemp_file.h"
 
+#include "platform/input_file.h"
 #include "platform/message_box.h"
 #include "platform/replacement_file.h"
 #include "template_file_paths.h"
@@ -7,18 +8,19 @@
 #include "vovdoc/instrument_templates.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
-#include <sstream>
+#include <sys/stat.h>
+#include <vector>
 
 namespace
 {
 
 constexpr int IDS_TEMPLATE_FILE_CAPTION = 48100;     // "ERROR"
 constexpr int IDS_TEMPLATE_FILE_NOT_WRITTEN = 48101; // "... could not be saved in %1: %2"
+constexpr int IDS_TEMPLATE_FILE_NOT_READ = 48102;    // "... could not be read from %1: %2"
 
 constexpr std::size_t kNameLength = 25;
 constexpr std::size_t kAbbrevLength = 11;
@@ -134,17 +136,31 @@ template <std::size_t N> std::string quotedField(const char (&field)[N], std::si
     return text;
 }
 
-bool readWholeFile(const std::filesystem::path& path, std::string& text)
+enum class FileRead { Read, Missing, Refused };
+
+// Reads the file at `path` whole into `text`. A file that is not there is
+// Missing and says nothing; one that is there but cannot be read (a folder, a
+// pipe, a device, a file past the limit) is Refused, with a message naming it.
+FileRead readTemplateFile(const std::filesystem::path& path, std::string& text)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        return false;
-    std::ostringstream content;
-    content << file.rdbuf();
-    if (file.bad())
-        return false;
-    text = std::move(content).str();
-    return true;
+    struct stat info {
+    };
+    if (path.empty() || (::stat(path.c_str(), &info) != 0 && (errno == ENOENT || errno == ENOTDIR)))
+        return FileRead::Missing;
+    std::vector<std::uint8_t> bytes;
+    const platform::InputFileError result =
+        platform::ReadInputFile(path.string(), kInstrumentTemplateFileLimit, bytes);
+    if (result != platform::InputFileError::None) {
+        platform::Message message;
+        message.textId = IDS_TEMPLATE_FILE_NOT_READ;
+        message.captionId = IDS_TEMPLATE_FILE_CAPTION;
+        message.icon = platform::MsgIcon::Warning;
+        message.args = {path.string(), platform::InputFileErrorText(result)};
+        platform::ShowMessage(message);
+        return FileRead::Refused;
+    }
+    text.assign(bytes.begin(), bytes.end());
+    return FileRead::Read;
 }
 
 } // namespace
@@ -221,7 +237,8 @@ bool ParseInstrumentTemplateText(InstrumentTemplateTable& table, std::string_vie
 bool ReadInstrumentTemplateFile(InstrumentTemplateTable& table, const std::filesystem::path& path)
 {
     std::string text;
-    return !path.empty() && readWholeFile(path, text) && ParseInstrumentTemplateText(table, text);
+    return readTemplateFile(path, text) == FileRead::Read &&
+           ParseInstrumentTemplateText(table, text);
 }
 
 bool WriteInstrumentTemplateFile(const InstrumentTemplateTable& table,
@@ -245,9 +262,12 @@ bool ReadInstrumentTemplateFile(InstrumentTemplateTable& table)
 {
     const TemplateFileLocations locations = InstrumentTemplateFileLocations();
     std::string text;
-    const bool opened = (!locations.m_User.empty() && readWholeFile(locations.m_User, text)) ||
-                        readWholeFile(locations.m_Shipped, text);
-    return opened && ParseInstrumentTemplateText(table, text);
+    FileRead read = readTemplateFile(locations.m_User, text);
+    // Only a user's copy that is not there gives way to the shipped one; a
+    // faulty one is the user's to mend.
+    if (read == FileRead::Missing)
+        read = readTemplateFile(locations.m_Shipped, text);
+    return read == FileRead::Read && ParseInstrumentTemplateText(table, text);
 }
 
 bool WriteInstrumentTemplateFile(const InstrumentTemplateTable& table)

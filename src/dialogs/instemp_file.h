@@ -17,18 +17,26 @@
 
 #include "store/score_tree.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
 
+// The largest instrument template file read: 256 templates of about a
+// hundred bytes each make some 26 KB.
+inline constexpr std::uint64_t kInstrumentTemplateFileLimit = 1024 * 1024;
+
 // Reads the user's copy of the file, or the shipped one when the user has
 // none, into `table`. True on success. False, with the table untouched, when
-// neither can be opened or the count is not positive; false, with the
+// neither can be read or the count is not positive; false, with the
 // templates read so far stored, when a line is missing, its index is out of
 // sequence or a 257th template would be needed. The templates it reads keep
 // their entries' own index and percussion flag; new entries are made as
 // AddInstrumentTemplate makes them. A table holding more templates than the
-// file is cut to the file's count.
+// file is cut to the file's count. A copy that is there but is not a
+// regular file of at most kInstrumentTemplateFileLimit bytes, or cannot be
+// read, is named in a message with the reason; a user's copy like that does
+// not give way to the shipped one.
 bool ReadInstrumentTemplateFile(InstrumentTemplateTable& table);
 
 // Writes `table` over the user's copy of the file, creating its folder when
