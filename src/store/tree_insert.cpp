@@ -8,7 +8,6 @@
 #include "score_access.h"
 #include "score_cursor.h"
 #include "score_header.h"
-#include "staff_sync.h"
 #include "stave_block.h"
 #include "tree_nodes.h"
 
@@ -121,12 +120,15 @@ int InsertPage(ScoreHeader*, ScoreContext* context, int where)
     return 1;
 }
 
-int InsertSystem(ScoreHeader* header, ScoreContext* context, int where, const SRect& rect)
+int InsertSystem(ScoreHeader*, ScoreContext* context, int where, const SRect& rect)
 {
     if (!InsertTreeNode(context, CD_SYSTEM, where, sizeof(ScoreSystem)))
         return 0;
-    context->m_aCursors[kInsertCursor].m_pSystem->m_rcSystem = rect;
-    ApplySystemStaffTable(header, context, kInsertCursor, GetStaffTable(context, kInsertCursor));
+    ScoreSystem& system = *context->m_aCursors[kInsertCursor].m_pSystem;
+    system.m_rcSystem = rect;
+    // The new system follows the score part's master table; it has no staves
+    // yet, so there is nothing to bring in step with the table.
+    system.m_StaffTable = context->m_aCursors[kInsertCursor].m_pScorePart->m_Master;
     return 1;
 }
 

@@ -9,7 +9,7 @@
 #include "stave_cursors.h"
 #include "stave_files.h"
 #include "tree_copy.h"
-#include "tree_delete.h"
+#include "tree_free.h"
 #include "undo_hooks.h"
 
 #include <cstring>

@@ -5,6 +5,7 @@
 #include "store/staff_sync.h"
 #include "store/tree_copy.h"
 #include "store/tree_delete.h"
+#include "store/tree_free.h"
 #include "store/tree_insert.h"
 #include "store/undo_journal.h"
 #include "support/score_fixture.h"

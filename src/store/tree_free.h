@@ -1,0 +1,35 @@
+#pragma once
+// Freeing the nodes of one version of a score. Versions share their stave
+// blocks, so a stave block is freed only when no other version uses it. The
+// undo journal frees whole versions through these; they know nothing of the
+// journal themselves.
+
+#include "store/score_tree.h"
+#include "store/tree_nodes.h"
+
+// The journal flag under which version-level deletions keep every stave block.
+inline constexpr std::uint16_t kJournalKeepStaves = 0x0010;
+
+// The number of staves, in the versions of the ring from the slot after the
+// oldest to the newest, whose handle is `block`.
+int CountStaveUsers(ScoreHeader* header, HBLOCK block);
+// The same over every version of the score, the scratch version included: a
+// block that none of them names any more is reachable from nowhere.
+int CountStaveUsersEverywhere(ScoreHeader* header, HBLOCK block);
+
+// At level 256: frees the selected stave's block and removes it from its
+// system when exactly one stave of the ring uses it. Returns 1 when freed.
+int FreeStaveIfUnshared(ScoreHeader* header, ScoreContext* context);
+// At level 128 or deeper: frees the system (and, unless the journal keeps
+// stave blocks, its unshared staves); cursor 0 is left at level 64.
+int DeleteSystem(ScoreHeader* header, ScoreContext* context);
+// At exactly level 64 / 32: the same for a page / a score part.
+int DeletePage(ScoreHeader* header, ScoreContext* context);
+int DropScorePart(ScoreHeader* header, ScoreContext* context);
+
+// Deletes every child of the node selected in cursor 0 at `depth` with
+// `deleteChild`, each time the first remaining one, then frees the node
+// itself. Returns where the node was.
+using ChildDelete = int (*)(ScoreHeader*, ScoreContext*);
+DetachedNode DeleteSubtree(ScoreHeader* header, ScoreContext* context, int depth,
+                           ChildDelete deleteChild);
