@@ -269,7 +269,7 @@ int CStemCursor::AddGlissando()
     int result = findPartner(true, partner);
     if (result == 0 || !partner.IsSingleNoteChord())
         return 0;
-    m_pScore->BeginEdit(UA_STAVE_GROUP);
+    const CUndoableEdit edit(*m_pScore, UA_STAVE_GROUP);
     // A note ends at most one glissando and starts at most one: the links
     // they had give way to the new one.
     if (GetStem()[28] == kGlissandoEnd)
@@ -281,7 +281,6 @@ int CStemCursor::AddGlissando()
         partner.setLink(kGlissandoEnd);
         refreshMeasure(GetContext(), m_nCursor, m_nPos);
     }
-    m_pScore->EndEdit(true);
     return result;
 }
 

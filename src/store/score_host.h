@@ -63,6 +63,36 @@ public:
     virtual void LayoutLyrics(int /*cursor*/) {}
 };
 
+// An undoable edit of one kind (UA_SCORE, UA_SYSTEM_GROUP, UA_STAVE_GROUP or
+// UA_STAVE), open for the life of the scope: the journal takes the state
+// before the edit when the scope opens and the state after it when the scope
+// ends, however it ends, so that an early return or an exception cannot leave
+// an edit open. Cancel drops the journal entry instead, for an edit that
+// changed nothing.
+class CUndoableEdit
+{
+public:
+    CUndoableEdit(IScoreHost& host, int kind) : m_host(host) { m_host.BeginEdit(kind); }
+    ~CUndoableEdit()
+    {
+        if (!m_bClosed)
+            m_host.EndEdit(true);
+    }
+    CUndoableEdit(const CUndoableEdit&) = delete;
+    CUndoableEdit& operator=(const CUndoableEdit&) = delete;
+
+    void Cancel()
+    {
+        if (!m_bClosed)
+            m_host.EndEdit(false);
+        m_bClosed = true;
+    }
+
+private:
+    IScoreHost& m_host;
+    bool m_bClosed = false;
+};
+
 // The host of a score version, for the entry points that are called with a
 // version instead of a score object. The layer that owns the score objects
 // installs the lookup; without one every version has no host.

@@ -1,10 +1,12 @@
 #include "store/object_stream.h"
+#include "store/score_host.h"
 #include "store/score_access.h"
 #include "store/undo_journal.h"
 #include "support/score_fixture.h"
 #include "vovdoc/score_object.h"
 
 #include <gtest/gtest.h>
+#include <stdexcept>
 #include <vector>
 
 namespace
@@ -84,4 +86,34 @@ TEST(ScoreEdit, NothingIsBracketedWhileAnObjectIsDragged)
     s.score.BeginEdit(UA_STAVE);
     EXPECT_EQ(s.score.m_nPendingEdit, 0);
     EXPECT_EQ(CanUndo(s.header), 0);
+}
+
+// The scope closes the edit however the code leaves it: after a normal end
+// or an exception the edit is recorded and undoes to the bytes before it; a
+// cancelled one leaves no entry.
+TEST(ScoreEdit, AnEditScopeClosesOnEveryWayOut)
+{
+    {
+        EditedScore s;
+        const std::vector<std::uint8_t> before = staveBytes(s.context, 0);
+        try {
+            const CUndoableEdit edit(s.score, UA_STAVE);
+            s.addClef();
+            throw std::runtime_error("the edit failed half-way");
+        } catch (const std::runtime_error&) {
+        }
+        EXPECT_EQ(s.score.m_nPendingEdit, 0) << "no edit is left open";
+        ASSERT_EQ(Undo(s.header, nullptr), UA_STAVE);
+        ASSERT_TRUE(s.SelectStave(0, 0, 0, 0, 1));
+        EXPECT_EQ(staveBytes(s.context, 0), before);
+    }
+    {
+        EditedScore s;
+        {
+            CUndoableEdit edit(s.score, UA_SCORE);
+            edit.Cancel();
+            EXPECT_EQ(s.score.m_nPendingEdit, 0);
+        }
+        EXPECT_EQ(CanUndo(s.header), 0) << "a cancelled edit leaves no entry";
+    }
 }
