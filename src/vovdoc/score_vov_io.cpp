@@ -9,10 +9,37 @@
 namespace
 {
 
-void showFileAccessFailure()
+// `detail` names the file and the reason when they are known.
+void showFileAccessFailure(std::string detail = {})
 {
-    platform::ShowMessage(IDS_VOV_FILE_ACCESS, 0, platform::MsgButtons::Ok,
-                          platform::MsgIcon::Error);
+    platform::Message message;
+    message.textId = IDS_VOV_FILE_ACCESS;
+    message.icon = platform::MsgIcon::Error;
+    message.detail = std::move(detail);
+    platform::ShowMessage(message);
+}
+
+void showUnreadableFile(const std::string& path, platform::InputFileError error)
+{
+    platform::Message message;
+    message.icon = platform::MsgIcon::Error;
+    message.args.push_back(path);
+    message.detail = platform::InputFileErrorText(error);
+    switch (error) {
+    case platform::InputFileError::NotRegular:
+        message.textId = IDS_VOV_NOT_A_FILE;
+        break;
+    case platform::InputFileError::TooLarge:
+        message.textId = IDS_VOV_FILE_TOO_LARGE;
+        break;
+    case platform::InputFileError::OutOfMemory:
+        message.textId = IDS_VOV_FILE_OUT_OF_MEMORY;
+        break;
+    default:
+        message.textId = IDS_VOV_CANNOT_READ;
+        break;
+    }
+    platform::ShowMessage(message);
 }
 
 } // namespace
@@ -23,8 +50,9 @@ int CScore::WriteVov(const std::string& path, const CDrumPatternList* drums)
     const VovError result = WriteVovFile(*this, file, drums);
     if (result != VovError::None)
         return 0;
-    if (!file.CommitTo(path)) {
-        showFileAccessFailure();
+    std::string error;
+    if (!file.CommitTo(path, &error)) {
+        showFileAccessFailure(path + ": " + error);
         return 0;
     }
     return 1;
@@ -33,8 +61,9 @@ int CScore::WriteVov(const std::string& path, const CDrumPatternList* drums)
 int CScore::ReadVov(const std::string& path, CDrumPatternList* drums)
 {
     CVovFile file;
-    if (!file.ReadAll(path)) {
-        showFileAccessFailure();
+    const platform::InputFileError opened = file.ReadAll(path);
+    if (opened != platform::InputFileError::None) {
+        showUnreadableFile(path, opened);
         return 0;
     }
     return ReadVovFile(*this, file, drums) == VovError::None ? 1 : 0;

@@ -3,34 +3,35 @@
 #include "platform/replacement_file.h"
 
 #include <cstring>
-#include <fstream>
 
-bool CVovFile::ReadAll(const std::string& path)
+platform::InputFileError CVovFile::ReadAll(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    in.seekg(0, std::ios::end);
-    const std::streamoff length = in.tellg();
-    if (length < 0)
-        return false;
-    in.seekg(0, std::ios::beg);
-    m_aBytes.assign(static_cast<std::size_t>(length), 0);
     m_nPosition = 0;
-    if (length > 0 && !in.read(reinterpret_cast<char*>(m_aBytes.data()), length))
-        return false;
-    return true;
+    return platform::ReadInputFile(path, kMaxScoreFileBytes, m_aBytes);
+}
+
+std::string CVovFileException::Describe() const
+{
+    std::string text = std::string(m_pszWhat) + " at offset " + std::to_string(m_nOffset);
+    if (m_nValue)
+        text += ": " + std::to_string(*m_nValue);
+    return text;
 }
 
 void CVovFile::Fail(VovError cause, const char* what) const
 {
-    throw CVovFileException{cause, m_nPosition, what};
+    throw CVovFileException{cause, m_nPosition, what, std::nullopt};
+}
+
+void CVovFile::Fail(VovError cause, const char* what, std::int64_t value) const
+{
+    throw CVovFileException{cause, m_nPosition, what, value};
 }
 
 const std::uint8_t* CVovFile::take(std::size_t count, const char* what)
 {
     if (count > Remaining())
-        Fail(VovError::Truncated, what);
+        Fail(VovError::Truncated, what, static_cast<std::int64_t>(count));
     const std::uint8_t* at = m_aBytes.data() + m_nPosition;
     m_nPosition += count;
     return at;
@@ -102,14 +103,14 @@ void CVovFile::WriteSRect(const SRect& rect)
     WriteWord(static_cast<std::uint16_t>(rect.bottom));
 }
 
-bool CVovFile::CommitTo(const std::string& path) const
+bool CVovFile::CommitTo(const std::string& path, std::string* error) const
 {
-    return WriteFileReplacing(path, m_aBytes);
+    return WriteFileReplacing(path, m_aBytes, error);
 }
 
-bool WriteFileReplacing(const std::string& path, const std::vector<std::uint8_t>& bytes)
+bool WriteFileReplacing(const std::string& path, const std::vector<std::uint8_t>& bytes,
+                        std::string* error)
 {
-    std::string error;
     return platform::ReplaceFileContents(
-        path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), &error);
+        path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), error);
 }

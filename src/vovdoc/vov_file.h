@@ -7,10 +7,12 @@
 //
 // Numbers on the file are big-endian; raw blocks are copied as they lie.
 
+#include "platform/input_file.h"
 #include "store/srect.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,14 +28,24 @@ enum class VovError {
     RecordRefused, // an unknown record the user chose not to skip
     StaveFull,     // a stave cannot grow to hold its records
     Cancelled,     // the user closed the progress display
+    OutOfMemory,   // the score read so far, or the file itself, does not fit
 };
+
+// The largest score file read: far beyond any real score (a 64-page score
+// takes about 1.5 MB), so that a huge or endless file is refused before it is
+// read.
+inline constexpr std::uint64_t kMaxScoreFileBytes = 256ull << 20;
 
 // Thrown by the reading primitives and by the checks of the readers; caught
 // at the top of a load.
 struct CVovFileException {
     VovError m_eCause;
-    std::size_t m_nOffset; // where in the file
-    const char* m_pszWhat; // the field being read
+    std::size_t m_nOffset;               // where in the file
+    const char* m_pszWhat;               // the field being read
+    std::optional<std::int64_t> m_nValue; // the value found there, when it was wrong
+
+    // "<field> at offset <n>[: <value>]", for the message's detail and the log.
+    std::string Describe() const;
 };
 
 class CVovFile
@@ -43,8 +55,9 @@ public:
     CVovFile() = default;
     explicit CVovFile(std::vector<std::uint8_t> bytes) : m_aBytes(std::move(bytes)) {}
 
-    // Takes the whole file; false when it cannot be opened or read.
-    bool ReadAll(const std::string& path);
+    // Takes the whole file: only a regular file of at most
+    // kMaxScoreFileBytes.
+    platform::InputFileError ReadAll(const std::string& path);
 
     std::size_t GetPosition() const { return m_nPosition; }
     std::size_t GetLength() const { return m_aBytes.size(); }
@@ -59,8 +72,9 @@ public:
     void Skip(std::size_t count, const char* what);
     SRect ReadSRect(const char* what);
 
-    // Throws `cause` at the current position.
+    // Throws `cause` at the current position, with the wrong value read.
     [[noreturn]] void Fail(VovError cause, const char* what) const;
+    [[noreturn]] void Fail(VovError cause, const char* what, std::int64_t value) const;
 
     // ---- Writing ---------------------------------------------------------------
     // Room for `count` more bytes, so that a large file is not copied as it
@@ -74,8 +88,9 @@ public:
 
     const std::vector<std::uint8_t>& Bytes() const { return m_aBytes; }
     // Writes the collected bytes to a temporary file beside `path` and renames
-    // it into place; false (the target untouched) on any failure.
-    bool CommitTo(const std::string& path) const;
+    // it into place; false (the target untouched, the reason in `error`) on
+    // any failure.
+    bool CommitTo(const std::string& path, std::string* error) const;
 
 private:
     const std::uint8_t* take(std::size_t count, const char* what);
@@ -85,5 +100,6 @@ private:
 };
 
 // Writes `bytes` to `path` through a temporary file in the same folder and a
-// rename; false (nothing left behind) on failure.
-bool WriteFileReplacing(const std::string& path, const std::vector<std::uint8_t>& bytes);
+// rename; false (nothing left behind, the reason in `error`) on failure.
+bool WriteFileReplacing(const std::string& path, const std::vector<std::uint8_t>& bytes,
+                        std::string* error);

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-int MidiErrorBox(int textId, std::vector<std::string> args, platform::MsgIcon icon)
+int MidiErrorBox(int textId, std::vector<std::string> args, platform::MsgIcon icon,
+                 std::string detail)
 {
     for (std::string& arg : args) {
         std::erase_if(arg, [](char c) {
@@ -16,6 +17,7 @@ int MidiErrorBox(int textId, std::vector<std::string> args, platform::MsgIcon ic
     message.buttons = platform::MsgButtons::Ok;
     message.icon = icon;
     message.args = std::move(args);
+    message.detail = std::move(detail);
     platform::ShowMessage(message);
     return 0;
 }

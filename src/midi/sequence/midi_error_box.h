@@ -17,6 +17,6 @@ enum MidiStringId : int {
 
 // Shows text `textId` with `args` (control characters below 32 and DEL are
 // removed from them, so that a file name cannot break the message; letters
-// beyond ASCII stay). Returns 0.
+// beyond ASCII stay), and `detail` (the system's reason) below it. Returns 0.
 int MidiErrorBox(int textId, std::vector<std::string> args = {},
-                 platform::MsgIcon icon = platform::MsgIcon::Error);
+                 platform::MsgIcon icon = platform::MsgIcon::Error, std::string detail = {});

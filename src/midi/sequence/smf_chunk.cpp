@@ -108,11 +108,11 @@ void SetMidiFileWriteFailure(bool (*shouldFail)(const std::string& path))
     g_writeFailure = shouldFail;
 }
 
-bool WriteFileReplacing(const std::string& path, std::span<const std::uint8_t> bytes)
+bool WriteFileReplacing(const std::string& path, std::span<const std::uint8_t> bytes,
+                        std::string* error)
 {
     if (path.empty() || (g_writeFailure != nullptr && g_writeFailure(path)))
         return false;
-    std::string error;
     return platform::ReplaceFileContents(
-        path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), &error);
+        path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), error);
 }

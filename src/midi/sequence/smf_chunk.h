@@ -92,8 +92,10 @@ void PutWord32(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t val
 bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes);
 // Writes `bytes` to a new temporary file beside `path`, flushes it and
 // renames it over `path`. False (and `path` untouched, the temporary file
-// removed) when any step fails.
-bool WriteFileReplacing(const std::string& path, std::span<const std::uint8_t> bytes);
+// removed, the reason in `error` when the system gave one) when any step
+// fails.
+bool WriteFileReplacing(const std::string& path, std::span<const std::uint8_t> bytes,
+                        std::string* error);
 
 // Test seam: while set, WriteFileReplacing asks it before writing and fails
 // when it answers true (as a full disk would). Pass an empty function to

@@ -307,8 +307,9 @@ bool CMidiSequence::WriteMidiFile(CMidiContext& ctx, const std::string& path, in
     if (kind < kSmfFormat0 || kind > kSmfRiffFormat1)
         return false;
     const std::vector<std::uint8_t> bytes = BuildMidiFileBytes(ctx, kind);
-    if (bytes.empty() || !WriteFileReplacing(path, bytes)) {
-        MidiErrorBox(kIdsUnableToOpenFile, {path});
+    std::string error;
+    if (bytes.empty() || !WriteFileReplacing(path, bytes, &error)) {
+        MidiErrorBox(kIdsUnableToOpenFile, {path}, platform::MsgIcon::Error, error);
         return false;
     }
     return true;
