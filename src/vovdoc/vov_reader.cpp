@@ -21,6 +21,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
+#include <string>
 #include <vector>
 
 namespace
@@ -72,11 +74,16 @@ private:
     void raiseTextStyles(std::vector<std::uint8_t>& block, int used, int textLength);
 
     [[noreturn]] void corrupted(const char* what) { m_file.Fail(VovError::Corrupted, what); }
+    [[noreturn]] void corrupted(const char* what, std::int64_t value)
+    {
+        m_file.Fail(VovError::Corrupted, what, value);
+    }
+    [[noreturn]] void outOfMemory(const char* what) { m_file.Fail(VovError::OutOfMemory, what); }
     std::uint16_t count(int capacity, const char* what)
     {
         const std::uint16_t n = m_file.ReadWord(what);
         if (n > capacity)
-            corrupted(what);
+            corrupted(what, n);
         return n;
     }
 
@@ -114,7 +121,7 @@ void CVovReader::Read()
         readStaffTable(nullptr);
     const std::uint16_t parts = m_file.ReadWord("score-part count");
     if (parts == 0 || parts > kMaxScoreParts)
-        corrupted("score-part count");
+        corrupted("score-part count", parts);
     ReadStringField(m_file, m_pContext->m_szTitle, 48, "title");
     ReadStringField(m_file, m_pContext->m_szSubtitle, 48, "subtitle");
     m_pContext->m_nStartMeasure =
@@ -142,7 +149,8 @@ void CVovReader::Read()
         readScorePart(i);
     // The file ends after its last score part.
     if (m_file.Remaining() != 0)
-        corrupted("bytes after the last score part");
+        corrupted("bytes after the last score part",
+                  static_cast<std::int64_t>(m_file.Remaining()));
 
     if (m_v < 287) {
         ResetAllMidi(m_pContext);
@@ -158,7 +166,7 @@ void CVovReader::readTextStyles()
 {
     const std::uint16_t n = m_file.ReadWord("text-style count");
     if (static_cast<std::size_t>(n) * sizeof(TextStyle) > m_file.Remaining())
-        m_file.Fail(VovError::Truncated, "text styles");
+        m_file.Fail(VovError::Truncated, "text styles", n);
     std::vector<TextStyle> fromFile(n);
     for (TextStyle& style : fromFile) {
         m_file.ReadRaw(&style, sizeof style, "text style");
@@ -172,7 +180,7 @@ void CVovReader::readTextStyles()
     }
     // Older files lack the title, composer and instrument-name styles at 2..4.
     if (n < 2)
-        corrupted("text-style count");
+        corrupted("text-style count", n);
     const std::vector<TextStyle> defaults = DefaultTextStyles();
     std::vector<TextStyle> styles(static_cast<std::size_t>(n) + 3);
     styles[0] = fromFile[0];
@@ -250,8 +258,10 @@ void CVovReader::readDrumTrack()
     for (int i = 0; i < n; ++i) {
         const auto begin = static_cast<std::int32_t>(m_file.ReadDWord("drum pattern"));
         const auto end = static_cast<std::int32_t>(m_file.ReadDWord("drum pattern"));
-        if (begin < 0 || end < begin)
-            corrupted("drum pattern range");
+        if (begin < 0)
+            corrupted("drum pattern start", begin);
+        if (end < begin)
+            corrupted("drum pattern end", end);
         list.AddRange(readName("drum pattern name"), begin, end);
     }
 }
@@ -294,7 +304,7 @@ void CVovReader::readControllerData()
 {
     const std::uint16_t length = m_file.ReadWord("controller data length");
     if (length > m_file.Remaining())
-        m_file.Fail(VovError::Truncated, "controller data");
+        m_file.Fail(VovError::Truncated, "controller data", length);
     FreeControllerData(m_pContext);
     if (length == 0)
         return;
@@ -302,7 +312,7 @@ void CVovReader::readControllerData()
     auto* data = static_cast<std::uint8_t*>(platform::BlockLock(handle));
     if (data == nullptr) {
         platform::BlockFree(handle);
-        m_file.Fail(VovError::Corrupted, "controller data");
+        outOfMemory("controller data");
     }
     m_file.ReadRaw(data, length, "controller data");
     m_pContext->m_hControllerData = handle;
@@ -314,7 +324,7 @@ void CVovReader::readScorePart(int index)
 {
     const HBLOCK handle = NewScorePart();
     if (handle == 0)
-        corrupted("score part");
+        outOfMemory("score part");
     m_pContext->m_ahScoreParts[index] = handle;
     m_pContext->m_nScorePartCount = static_cast<std::int16_t>(index + 1);
     if (SelectScorePart(m_pContext, kWorkCursor, index) == 0)
@@ -363,7 +373,7 @@ void CVovReader::readPage(ScorePart& part, int index)
 {
     const HBLOCK handle = NewScorePage();
     if (handle == 0)
-        corrupted("page");
+        outOfMemory("page");
     part.m_ahPages[index] = handle;
     part.m_nPageCount = static_cast<std::int16_t>(index + 1);
     if (SelectPage(m_pContext, kWorkCursor, index) == 0)
@@ -384,7 +394,7 @@ void CVovReader::readSystem(ScorePage& page, int index)
 {
     const HBLOCK handle = NewScoreSystem();
     if (handle == 0)
-        corrupted("system");
+        outOfMemory("system");
     page.m_ahSystems[index] = handle;
     page.m_nSystemCount = static_cast<std::int16_t>(index + 1);
     if (SelectSystem(m_pContext, kWorkCursor, index) == 0)
@@ -428,9 +438,18 @@ void CVovReader::readStave(ScoreSystem& system, int index)
         free -= 4;
     }
     // Every block is created at 1024 bytes and only grows; its parts add up.
-    if (size < kNewStaveBlockSize || size > kMaxStaveSize || free < 0 || textLength < 4 ||
-        kStaveHeaderSize + used + free + textLength != size || used < 36 || last + 18 > used)
-        corrupted("stave geometry");
+    if (size < kNewStaveBlockSize || size > kMaxStaveSize)
+        corrupted("stave size", size);
+    if (free < 0)
+        corrupted("stave free bytes", free);
+    if (textLength < 4)
+        corrupted("stave text-table length", textLength);
+    if (used < 36)
+        corrupted("stave used bytes", used);
+    if (kStaveHeaderSize + used + free + textLength != size)
+        corrupted("stave byte counts", kStaveHeaderSize + used + free + textLength);
+    if (last + 18 > used)
+        corrupted("stave last object", last);
 
     std::vector<std::uint8_t> block(static_cast<std::size_t>(size), 0);
     int offset = 0;
@@ -485,7 +504,7 @@ void CVovReader::readStave(ScoreSystem& system, int index)
     auto* target = static_cast<std::uint8_t*>(platform::BlockLock(handle));
     if (target == nullptr) {
         platform::BlockFree(handle);
-        corrupted("stave");
+        outOfMemory("stave");
     }
     std::memcpy(target, block.data(), block.size());
     platform::BlockUnlock(handle);
@@ -528,7 +547,7 @@ int CVovReader::readObject(std::vector<std::uint8_t>& block, int offset, int& us
 
     if (type < 0) {
         if (storedSize < headerSize || storedSize > used - offset)
-            corrupted("unknown record size");
+            corrupted("unknown record size", storedSize);
         m_file.Skip(static_cast<std::size_t>(storedSize - headerSize), "unknown record");
         platform::Message question;
         question.textId = IDS_VOV_UNKNOWN_CHUNK_READ;
@@ -555,7 +574,7 @@ int CVovReader::readObject(std::vector<std::uint8_t>& block, int offset, int& us
             last += growth;
     }
     if (free < 0 || offset + size > used || last < 0 || last + 18 > used)
-        corrupted("record size");
+        corrupted("record size", storedSize);
 
     std::uint8_t* record = block.data() + kStaveHeaderSize + offset;
     std::memcpy(record, tag, 4);
@@ -625,6 +644,8 @@ int VovErrorMessageId(VovError error)
     case VovError::CannotOpen:
     case VovError::CannotWrite:
         return IDS_VOV_FILE_ACCESS;
+    case VovError::OutOfMemory:
+        return IDS_VOV_OUT_OF_MEMORY;
     default:
         return 0;
     }
@@ -636,11 +657,17 @@ VovError ReadVovFile(CScore& score, CVovFile& file, CDrumPatternList* drums)
     ProgressSetRange(0, 1000);
     VovError result = VovError::None;
     std::size_t offset = 0;
+    std::string detail;
     try {
         CVovReader(score, file, drums).Read();
     } catch (const CVovFileException& e) {
         result = e.m_eCause;
         offset = e.m_nOffset;
+        detail = e.Describe();
+    } catch (const std::bad_alloc&) {
+        result = VovError::OutOfMemory;
+        offset = file.GetPosition();
+        detail = "at offset " + std::to_string(offset);
     }
     const int id = VovErrorMessageId(result);
     if (id != 0) {
@@ -649,6 +676,7 @@ VovError ReadVovFile(CScore& score, CVovFile& file, CDrumPatternList* drums)
         message.icon =
             result == VovError::StaveFull ? platform::MsgIcon::Warning : platform::MsgIcon::Error;
         message.args.push_back(std::to_string(offset));
+        message.detail = std::move(detail);
         platform::ShowMessage(message);
     }
     return result;

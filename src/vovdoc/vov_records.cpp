@@ -555,10 +555,10 @@ void ReadStringField(CVovFile& file, char* field, int capacity, const char* what
     if (length == 0)
         return;
     if (length > capacity)
-        file.Fail(VovError::Corrupted, what);
+        file.Fail(VovError::Corrupted, what, length);
     file.ReadRaw(field, length, what);
     if (std::memchr(field, 0, static_cast<std::size_t>(capacity)) == nullptr)
-        file.Fail(VovError::Corrupted, what);
+        file.Fail(VovError::Corrupted, what, length);
 }
 
 void WriteStringField(CVovFile& file, const char* field, int capacity)

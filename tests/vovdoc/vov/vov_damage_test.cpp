@@ -1,6 +1,7 @@
 // Damaged files: every malformed field found is kept here with the error it
 // must give; truncations and seeded mutations must fail cleanly.
 
+#include "platform/memory_block.h"
 #include "store/score_access.h"
 #include "store/score_cursor.h"
 #include "support/scripted_message_box.h"
@@ -12,6 +13,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <random>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -96,22 +99,23 @@ TEST(VovDamage, EachMalformedFieldGivesItsError)
         std::function<void(Bytes&)> damage;
         VovError result;
         int message;
+        const char* check; // the field the detail names
     };
     const Row rows[] = {
-        {"empty file", [](Bytes& b) { b.clear(); }, VovError::Truncated, IDS_VOV_UNEXPECTED_END},
+        {"empty file", [](Bytes& b) { b.clear(); }, VovError::Truncated, IDS_VOV_UNEXPECTED_END, "magic"},
         {"score-part count 0", [](Bytes& b) { put16(b, partCount(b), 0); }, VovError::Corrupted,
-         IDS_VOV_FILE_CORRUPTED},
+         IDS_VOV_FILE_CORRUPTED, "score-part count"},
         {"33 score parts", [](Bytes& b) { put16(b, partCount(b), 33); }, VovError::Corrupted,
-         IDS_VOV_FILE_CORRUPTED},
+         IDS_VOV_FILE_CORRUPTED, "score-part count"},
         {"17 staff types", [](Bytes& b) { put16(b, staffTypeCount(b), 17); }, VovError::Corrupted,
-         IDS_VOV_FILE_CORRUPTED},
+         IDS_VOV_FILE_CORRUPTED, "staff-type count"},
         {"257 templates", [](Bytes& b) { put16(b, templateCount(b), 257); }, VovError::Corrupted,
-         IDS_VOV_FILE_CORRUPTED},
+         IDS_VOV_FILE_CORRUPTED, "template count"},
         {"title longer than its field", [](Bytes& b) { put16(b, titleLength(b), 49); },
-         VovError::Corrupted, IDS_VOV_FILE_CORRUPTED},
+         VovError::Corrupted, IDS_VOV_FILE_CORRUPTED, "title"},
         {"template name longer than its field",
          [](Bytes& b) { put16(b, templateNameLength(b), 27); }, VovError::Corrupted,
-         IDS_VOV_FILE_CORRUPTED},
+         IDS_VOV_FILE_CORRUPTED, "template name"},
         {"string without its end",
          [](Bytes& b) {
              // 48 bytes that fill the title's field without a zero.
@@ -120,7 +124,7 @@ TEST(VovDamage, EachMalformedFieldGivesItsError)
              b[at + 8] = 'x';
              b.insert(b.begin() + static_cast<std::ptrdiff_t>(at) + 9, 41, 'x');
          },
-         VovError::Corrupted, IDS_VOV_FILE_CORRUPTED},
+         VovError::Corrupted, IDS_VOV_FILE_CORRUPTED, "title"},
         {"drum pattern ending before it begins",
          [](Bytes& b) {
              const std::size_t at = drumBegin(b);
@@ -129,44 +133,44 @@ TEST(VovDamage, EachMalformedFieldGivesItsError)
              b[at + 6] = 0;
              b[at + 7] = 1;
          },
-         VovError::Corrupted, IDS_VOV_FILE_CORRUPTED},
+         VovError::Corrupted, IDS_VOV_FILE_CORRUPTED, "drum pattern end"},
         {"stave smaller than a new block",
          [](Bytes& b) {
              put16(b, staveWord(b, kSize), 512);
              put16(b, staveWord(b, kFree), 512 - 44 - get16(b, staveWord(b, kUsed)) - 4);
          },
-         VovError::Corrupted, IDS_VOV_FILE_CORRUPTED},
+         VovError::Corrupted, IDS_VOV_FILE_CORRUPTED, "stave size"},
         {"stave parts that do not add up",
          [](Bytes& b) { put16(b, staveWord(b, kFree), get16(b, staveWord(b, kFree)) + 1); },
-         VovError::Corrupted, IDS_VOV_FILE_CORRUPTED},
+         VovError::Corrupted, IDS_VOV_FILE_CORRUPTED, "stave byte counts"},
         {"used bytes beyond the block", [](Bytes& b) { put16(b, staveWord(b, kUsed), 40000); },
-         VovError::Corrupted, IDS_VOV_FILE_CORRUPTED},
+         VovError::Corrupted, IDS_VOV_FILE_CORRUPTED, "stave byte counts"},
         {"last object beyond the used bytes",
          [](Bytes& b) { put16(b, staveWord(b, kLast), get16(b, staveWord(b, kUsed))); },
-         VovError::Corrupted, IDS_VOV_FILE_CORRUPTED},
+         VovError::Corrupted, IDS_VOV_FILE_CORRUPTED, "stave last object"},
         {"text table shorter than its terminator",
          [](Bytes& b) {
              put16(b, staveWord(b, kTextLength), 0);
              put16(b, staveWord(b, kFree), get16(b, staveWord(b, kFree)) + 4);
          },
-         VovError::Corrupted, IDS_VOV_FILE_CORRUPTED},
+         VovError::Corrupted, IDS_VOV_FILE_CORRUPTED, "stave text-table length"},
         {"unknown record smaller than its header",
          [](Bytes& b) {
              const std::size_t at = find(b, "clef");
              std::memcpy(&b[at], "zzzz", 4);
              b[at + 4] = 4;
          },
-         VovError::Corrupted, IDS_VOV_FILE_CORRUPTED},
+         VovError::Corrupted, IDS_VOV_FILE_CORRUPTED, "unknown record size"},
         {"unknown record larger than the stream",
          [](Bytes& b) {
              const std::size_t at = find(b, "clef");
              std::memcpy(&b[at], "zzzz", 4);
              b[at + 4] = 200;
          },
-         VovError::Corrupted, IDS_VOV_FILE_CORRUPTED},
+         VovError::Corrupted, IDS_VOV_FILE_CORRUPTED, "unknown record size"},
         {"stream without its end record",
          [](Bytes& b) { std::memcpy(&b[find(b, "send")], "sbeg", 4); }, VovError::Corrupted,
-         IDS_VOV_FILE_CORRUPTED},
+         IDS_VOV_FILE_CORRUPTED, "stave stream"},
         {"stave too full to grow",
          [](Bytes& b) {
              const int used = get16(b, staveWord(b, kUsed));
@@ -174,11 +178,11 @@ TEST(VovDamage, EachMalformedFieldGivesItsError)
              put16(b, staveWord(b, kFree), 100);
              put16(b, staveWord(b, kTextLength), 32768 - 44 - used - 100);
          },
-         VovError::StaveFull, IDS_VOV_OLD_VERSION_PROBLEMS},
+         VovError::StaveFull, IDS_VOV_OLD_VERSION_PROBLEMS, "stave"},
         {"bytes after the last score part", [](Bytes& b) { b.push_back(0); }, VovError::Corrupted,
-         IDS_VOV_FILE_CORRUPTED},
+         IDS_VOV_FILE_CORRUPTED, "bytes after the last score part"},
         {"text styles past the end of the file", [](Bytes& b) { put16(b, 6, 0x7FFF); },
-         VovError::Truncated, IDS_VOV_UNEXPECTED_END},
+         VovError::Truncated, IDS_VOV_UNEXPECTED_END, "text styles"},
     };
     const Bytes valid = validFile();
     for (const Row& row : rows) {
@@ -190,6 +194,8 @@ TEST(VovDamage, EachMalformedFieldGivesItsError)
         EXPECT_EQ(target.Read(bytes), row.result);
         ASSERT_EQ(box.Calls().size(), 1u);
         EXPECT_EQ(box.Calls()[0].textId, row.message);
+        const std::string& detail = box.Calls()[0].detail;
+        EXPECT_EQ(detail.rfind(std::string(row.check) + " at offset ", 0), 0u) << detail;
     }
 }
 
@@ -297,4 +303,63 @@ TEST(VovDamage, SeededMutationsFailCleanly)
     }
     // Some mutations land in fields any value of which is valid.
     EXPECT_GT(accepted, 0);
+}
+
+// Memory that runs out while the score is built is reported as such, never
+// as a damaged file.
+TEST(VovDamage, RunningOutOfMemoryIsNotADamagedFile)
+{
+    const Bytes valid = validFile();
+    // Stave blocks are the only allocations of exactly their size here.
+    platform::SetBlockAllocFailure([](std::size_t bytes) { return bytes == 1024; });
+    ScriptedMessageBox box;
+    ReadTarget target;
+    const VovError result = target.Read(valid);
+    platform::SetBlockAllocFailure({});
+    EXPECT_EQ(result, VovError::OutOfMemory);
+    ASSERT_FALSE(box.Calls().empty());
+    EXPECT_EQ(box.Calls().back().textId, IDS_VOV_OUT_OF_MEMORY);
+    EXPECT_EQ(box.Calls().back().detail.rfind("stave at offset ", 0), 0u)
+        << box.Calls().back().detail;
+}
+
+// What is not a score file of a sane size is refused by name before anything
+// is read, and the program goes on.
+TEST(VovDamage, OnlyARegularFileOfASaneSizeIsOpened)
+{
+    TempFolder folder;
+    const std::string dir = folder.path + "/folder.vov";
+    ASSERT_EQ(::mkdir(dir.c_str(), 0700), 0);
+    const std::string fifo = folder.path + "/pipe.vov";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string empty = folder.path + "/empty.vov";
+    WriteFileBytes(empty, {});
+    const std::string huge = folder.path + "/huge.vov";
+    WriteFileBytes(huge, {});
+    ASSERT_EQ(::truncate(huge.c_str(), static_cast<off_t>(kMaxScoreFileBytes + 1)), 0);
+    struct Row {
+        const char* name;
+        std::string path;
+        int message;
+    };
+    const Row rows[] = {
+        {"a folder", dir, IDS_VOV_NOT_A_FILE},
+        {"a pipe without a writer", fifo, IDS_VOV_NOT_A_FILE},
+        {"a device", "/dev/zero", IDS_VOV_NOT_A_FILE},
+        {"a file past the limit", huge, IDS_VOV_FILE_TOO_LARGE},
+        {"a missing file", folder.path + "/none.vov", IDS_VOV_CANNOT_READ},
+        {"an empty file", empty, IDS_VOV_UNEXPECTED_END},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ScriptedMessageBox box;
+        ReadTarget target;
+        EXPECT_EQ(target.doc.GetScore()->ReadVov(row.path), 0);
+        ASSERT_EQ(box.Calls().size(), 1u);
+        EXPECT_EQ(box.Calls()[0].textId, row.message);
+        if (row.message != IDS_VOV_UNEXPECTED_END) {
+            ASSERT_EQ(box.Calls()[0].args.size(), 1u);
+            EXPECT_EQ(box.Calls()[0].args[0], row.path) << "the message names the file";
+        }
+    }
 }
