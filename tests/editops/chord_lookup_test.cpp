@@ -1,6 +1,6 @@
 #include "editops/chord_lookup.h"
 #include "editops/chord_stepping.h"
-#include "store/stave_stream_fixture.h"
+#include "support/stave_stream_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,16 +1,12 @@
 #include "editops/chord_stepping.h"
-#include "store/stave_stream_fixture.h"
+#include "support/stave_stream_fixture.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
 
-struct OneStave {
-    TestScore score;
-    StaveWriter writer{score.context, 0};
-
-    OneStave() { EXPECT_TRUE(score.SelectStave(0, 0, 0, 0, 0)); }
+struct SteppedStave : OneStave {
     StaveIterSlot& slot() { return *GetCurrentIterSlot(score.context, 0); }
     // Makes `chord` the slot's chord with nothing else entered.
     void enter(int chord)
@@ -34,7 +30,7 @@ StemPlan stemOf(std::vector<int> positions, std::vector<int> attachments = {})
 
 TEST(ChordStepping, EnterChordStepsThroughTheStemsAndStopsAfterTheLast)
 {
-    OneStave s;
+    SteppedStave s;
     StemPlan first = stemOf({134, 130}, {OT_BEAM});
     first.notes[1].tieStart = true;
     const int chord = s.writer.Chord(100, {first, stemOf({120})}, false);
@@ -51,7 +47,7 @@ TEST(ChordStepping, EnterChordStepsThroughTheStemsAndStopsAfterTheLast)
 
 TEST(ChordStepping, EnterStemStepsThroughTheNotesWithTheirTies)
 {
-    OneStave s;
+    SteppedStave s;
     StemPlan stem = stemOf({134, 130});
     stem.notes[0].tieStart = true;
     const int chord = s.writer.Chord(100, {stem});
@@ -72,7 +68,7 @@ TEST(ChordStepping, EnterStemStepsThroughTheNotesWithTheirTies)
 
 TEST(ChordStepping, SeekStemAppendPos)
 {
-    OneStave s;
+    SteppedStave s;
     const int chord = s.writer.Chord(100, {stemOf({132}), stemOf({125})});
     const int bare = s.writer.Record(OT_VRTE);
     s.enter(chord);
@@ -113,7 +109,7 @@ TEST(ChordStepping, SeekNoteInsertPosKeepsTheNotesInDescendingOrder)
                         {"below all", 120, 2},
                         {"an existing position", 130, -1}};
     for (const Row& row : rows) {
-        OneStave s;
+        SteppedStave s;
         StemPlan stem = stemOf({134, 130});
         stem.notes[1].tieStart = true;
         const int chord = s.writer.Chord(100, {stem});
@@ -126,7 +122,7 @@ TEST(ChordStepping, SeekNoteInsertPosKeepsTheNotesInDescendingOrder)
             EXPECT_EQ(s.slot().m_nObject, expected) << row.name;
         }
     }
-    OneStave s;
+    SteppedStave s;
     const int rest = s.writer.Chord(100, {stemOf({}, {OT_TUPL})});
     s.enter(rest);
     EnterChord(s.score.context, 0, kStepFirst);
@@ -146,7 +142,7 @@ TEST(ChordStepping, FindStemBeamPassesOverTuplets)
                         {"a tie first", {OT_TIEB, OT_BEAM}, -1},
                         {"no beam", {}, -1}};
     for (const Row& row : rows) {
-        OneStave s;
+        SteppedStave s;
         const int chord = s.writer.Chord(100, {stemOf({132}, row.attachments)});
         s.enter(chord);
         EnterChord(s.score.context, 0, kStepFirst);

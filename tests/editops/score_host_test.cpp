@@ -1,4 +1,4 @@
-#include "store/stave_stream_fixture.h"
+#include "support/stave_stream_fixture.h"
 #include "store/stem_cursor.h"
 #include "store/undo_journal.h"
 #include "vovdoc/score_object.h"

@@ -1,4 +1,4 @@
-#include "stave_stream_fixture.h"
+#include "support/stave_stream_fixture.h"
 #include "store/chord_cursor.h"
 #include "store/chord_group.h"
 #include "store/records/span_records.h"
@@ -10,14 +10,6 @@
 namespace
 {
 
-struct OneStave {
-    TestScore score;
-    TestScoreHost host{score};
-    StaveWriter writer{score.context, 0};
-
-    OneStave() { EXPECT_TRUE(score.SelectStave(0, 0, 0, 0, 0)); }
-    StaveHeader* stave() { return GetStaveHeader(score.context, 0); }
-};
 
 StemPlan stemWith(std::uint8_t direction, int notes)
 {

@@ -1,4 +1,4 @@
-#include "stave_stream_fixture.h"
+#include "support/stave_stream_fixture.h"
 #include "store/chord_cursor.h"
 #include "store/chord_lyrics.h"
 #include "store/record_text.h"
@@ -10,19 +10,13 @@
 namespace
 {
 
-struct OneStave {
-    TestScore score;
-    TestScoreHost host{score};
-    StaveWriter writer{score.context, 0};
-
-    OneStave() { EXPECT_TRUE(score.SelectStave(0, 0, 0, 0, 0)); }
-    StaveHeader* stave() { return GetStaveHeader(score.context, 0); }
+struct LyricStave : OneStave {
     int lyricOf(int chord) { return reinterpret_cast<ChordRecord*>(writer.At(chord))->m_nLyric; }
 };
 
 // Installs a lookup that finds the host of the fixture's version.
 struct HostLookup {
-    explicit HostLookup(OneStave& s)
+    explicit HostLookup(LyricStave& s)
         : previous(SetScoreHostLookup([&s](ScoreContext* context) -> IScoreHost* {
               return context == s.score.context ? &s.host : nullptr;
           }))
@@ -36,7 +30,7 @@ struct HostLookup {
 
 TEST(ChordLyrics, SettingALyricStoresItsIndexInTheChord)
 {
-    OneStave s;
+    LyricStave s;
     const int chord = s.writer.Chord(100, {StemPlan{}});
     CChordCursor cursor(&s.host, 0, chord);
     EXPECT_EQ(cursor.SetLyric("la"), 4);
@@ -54,7 +48,7 @@ TEST(ChordLyrics, SettingALyricStoresItsIndexInTheChord)
 
 TEST(ChordLyrics, NullRemovesTheLyricAndChangesNothingWithoutOne)
 {
-    OneStave s;
+    LyricStave s;
     const int chord = s.writer.Chord(100, {StemPlan{}});
     CChordCursor cursor(&s.host, 0, chord);
     EXPECT_EQ(cursor.SetLyric(nullptr), 0);
@@ -68,7 +62,7 @@ TEST(ChordLyrics, NullRemovesTheLyricAndChangesNothingWithoutOne)
 
 TEST(ChordLyrics, StyleIndexes)
 {
-    OneStave s;
+    LyricStave s;
     CChordCursor cursor(&s.host, 0, s.writer.Chord(100, {StemPlan{}}));
     const int count = s.host.GetTextStyles()->GetCount();
     EXPECT_EQ(cursor.SetLyricAttr(2), 2) << "no lyric: the argument back";
@@ -90,7 +84,7 @@ TEST(ChordLyrics, TheSerialisedChordCarriesItsLyric)
     };
     const Row rows[] = {{"without lyric", nullptr, 25}, {"with \"la\"", "la", 27}};
     for (const Row& row : rows) {
-        OneStave s;
+        LyricStave s;
         CChordCursor cursor(&s.host, 0, s.writer.Chord(100, {StemPlan{}}));
         cursor.SetLyric(row.lyric);
         ASSERT_EQ(cursor.Serialize(nullptr), row.length) << row.name;
@@ -109,7 +103,7 @@ TEST(ChordLyrics, TheSerialisedChordCarriesItsLyric)
 // written afterwards.
 TEST(ChordLyrics, DeletingAChordRemovesItsLyric)
 {
-    OneStave s;
+    LyricStave s;
     const int first = s.writer.Chord(100, {StemPlan{}});
     const int second = s.writer.Chord(200, {StemPlan{}});
     CChordCursor(&s.host, 0, first).SetLyric("gone");
@@ -123,7 +117,7 @@ TEST(ChordLyrics, DeletingAChordRemovesItsLyric)
 
 TEST(ChordLyrics, EntryPointsByScoreVersion)
 {
-    OneStave s;
+    LyricStave s;
     const int chord = s.writer.Chord(100, {StemPlan{}});
     const int grace = s.writer.Chord(200, {StemPlan{}}, true);
     CChordCursor(&s.host, 0, chord).SetLyric("\x04\x0etra");

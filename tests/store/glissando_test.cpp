@@ -1,4 +1,4 @@
-#include "stave_stream_fixture.h"
+#include "support/stave_stream_fixture.h"
 #include "store/draw_seams.h"
 #include "store/stem_cursor.h"
 #include "support/recording_midi_link.h"

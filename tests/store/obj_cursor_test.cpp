@@ -1,4 +1,4 @@
-#include "stave_stream_fixture.h"
+#include "support/stave_stream_fixture.h"
 #include "store/obj_cursor.h"
 #include "store/records/mark_records.h"
 #include "store/tagged_cursors.h"
@@ -9,24 +9,12 @@ namespace
 {
 
 // One stave of height 40 at page (100, 200), selected in cursor 0.
-struct OneStave {
-    TestScore score;
-    TestScoreHost host{score};
-    StaveWriter writer{score.context, 0};
-
-    OneStave()
-    {
-        EXPECT_TRUE(score.SelectStave(0, 0, 0, 0, 0));
-        GetStaveHeader(score.context, 0)->m_rcStaff = {100, 200, 2380, 240};
-    }
-    StaveHeader* stave() { return GetStaveHeader(score.context, 0); }
-};
 
 } // namespace
 
 TEST(ObjCursor, NextFromAFreshCursorLandsOnTheFirstObject)
 {
-    OneStave s;
+    PlacedStave s;
     CObjCursor cursor(&s.host, 0, -1);
     EXPECT_EQ(cursor.Next(), 0);
     EXPECT_EQ(cursor.Next(), 18);
@@ -35,7 +23,7 @@ TEST(ObjCursor, NextFromAFreshCursorLandsOnTheFirstObject)
 
 TEST(ObjCursor, FindAtNeverReturnsTheStaveBegin)
 {
-    OneStave s;
+    PlacedStave s;
     const auto* begin = reinterpret_cast<const VovObject*>(GetObjectStream(s.score.context, 0));
     CObjCursor cursor(&s.host, 0, -1);
     EXPECT_EQ(cursor.FindAt(begin->m_rcBox.left, begin->m_rcBox.top, 0), -1)
@@ -46,7 +34,7 @@ TEST(ObjCursor, FindAtNeverReturnsTheStaveBegin)
 
 TEST(ObjCursor, FindAtIncludesEdgesAndFindNearExcludesRightAndBottom)
 {
-    OneStave s;
+    PlacedStave s;
     const int fing = s.writer.Record(OT_FING, {50, 5, 60, 15});
     CObjCursor cursor(&s.host, 0, -1);
     struct Row {
@@ -83,7 +71,7 @@ TEST(ObjCursor, InsertAtWidensAnEmptyRectangleByAQuarterOfTheStave)
         {"not empty", {400, 210, 420, 230}, {300, 10, 320, 30}, 0},
     };
     for (const Row& row : rows) {
-        OneStave s;
+        PlacedStave s;
         CObjCursor cursor(&s.host, 0, -1);
         const int offset = cursor.InsertAt(row.page, ObjTag("fing"), 18);
         ASSERT_EQ(offset, 18) << row.name << ": before the stave-end object";
@@ -100,7 +88,7 @@ TEST(ObjCursor, InsertAtWidensAnEmptyRectangleByAQuarterOfTheStave)
 
 TEST(ObjCursor, BoundsAreRefusedForPartsWithoutABox)
 {
-    OneStave s;
+    PlacedStave s;
     for (int type :
          {OT_BEAM_PART, OT_TUPL_PART, OT_PEDD_PART, OT_ALL8_PART, OT_RITT_PART, OT_CRES_PART}) {
         const int offset = s.writer.Record(type);
@@ -120,7 +108,7 @@ TEST(ObjCursor, BoundsAreRefusedForPartsWithoutABox)
 
 TEST(ObjCursor, PageBoundsGoThroughTheStaveOrigin)
 {
-    OneStave s;
+    PlacedStave s;
     CObjCursor cursor(&s.host, 0, s.writer.Record(OT_FING, {10, 5, 20, 15}));
     LRect page;
     cursor.GetPageBounds(page);
@@ -135,7 +123,7 @@ TEST(ObjCursor, PageBoundsGoThroughTheStaveOrigin)
 
 TEST(ObjCursor, SetHiddenModes)
 {
-    OneStave s;
+    PlacedStave s;
     CObjCursor cursor(&s.host, 0, s.writer.Record(OT_FING));
     struct Row {
         int mode;
@@ -153,7 +141,7 @@ TEST(ObjCursor, SetHiddenModes)
 
 TEST(ObjCursor, DestroyingACursorLeavesItsRecordAndDiscardRemovesIt)
 {
-    OneStave s;
+    PlacedStave s;
     const int fing = s.writer.Record(OT_FING);
     const int used = s.stave()->m_nUsed;
     {
@@ -170,7 +158,7 @@ TEST(ObjCursor, DestroyingACursorLeavesItsRecordAndDiscardRemovesIt)
 
 TEST(ObjCursor, RemoveObjectRefusesTheStaveEdgesAndNonPositiveCounts)
 {
-    OneStave s;
+    PlacedStave s;
     CObjCursor begin(&s.host, 0, 0);
     EXPECT_EQ(begin.RemoveObject(-1), 0);
     CObjCursor end(&s.host, 0, 18);
@@ -227,7 +215,7 @@ TEST(ObjCursor, OwnershipOfADetachedRecordMovesAndIsNeverShared)
 
 TEST(ObjCursor, BindingAcceptsOnlyAScoreAndANumberFrom0To3)
 {
-    OneStave s;
+    PlacedStave s;
     struct Row {
         const char* name;
         IScoreHost* score;
@@ -250,7 +238,7 @@ TEST(ObjCursor, BindingAcceptsOnlyAScoreAndANumberFrom0To3)
 
 TEST(ObjCursor, MoveToCursorCopiesTheStaveAndRefusesItsOwnNumber)
 {
-    OneStave s;
+    PlacedStave s;
     CObjCursor cursor(&s.host, 0, 18);
     CObjCursorSave save;
     EXPECT_FALSE(cursor.MoveToCursor(0, &save));
@@ -265,7 +253,7 @@ TEST(ObjCursor, MoveToCursorCopiesTheStaveAndRefusesItsOwnNumber)
 
 TEST(ObjCursor, InsertAtCurrentGoesBeforeTheCurrentRecord)
 {
-    OneStave s;
+    PlacedStave s;
     const int bowg = s.writer.Record(OT_BOWG, {50, 0, 60, 10});
     CObjCursor cursor(&s.host, 0, bowg);
     EXPECT_EQ(cursor.InsertAtCurrent({140, 200, 150, 210}, ObjTag("fing"), 18, OT_FING), bowg);
@@ -277,7 +265,7 @@ TEST(ObjCursor, InsertAtCurrentGoesBeforeTheCurrentRecord)
 
 TEST(ObjCursor, PastingARecordOfAnotherTagGivesMinusOneAndInsertsNothing)
 {
-    OneStave s;
+    PlacedStave s;
     SmallMarkRecord breath{};
     StampObjectType(&breath, OT_BRTH);
     CFingeringCursor cursor(&s.host, 0, -1);
@@ -297,7 +285,7 @@ TEST(ObjCursor, PastingARecordOfAnotherTagGivesMinusOneAndInsertsNothing)
 
 TEST(ObjCursor, ASerialisedMarkPastesAtItsBoxAndIsPlacedByTheView)
 {
-    OneStave s;
+    PlacedStave s;
     const int fing = s.writer.Record(OT_FING, {300, 4, 310, 14});
     s.writer.At(fing)[16] = 7;
     CFingeringCursor source(&s.host, 0, fing);
@@ -319,7 +307,7 @@ TEST(ObjCursor, ASerialisedMarkPastesAtItsBoxAndIsPlacedByTheView)
 
 TEST(ObjCursor, FindLastBeforeFindsTheLastRecordOfATagBeforeAnOffset)
 {
-    OneStave s;
+    PlacedStave s;
     const int first = s.writer.Record(OT_FING);
     const int second = s.writer.Record(OT_FING);
     const int bowg = s.writer.Record(OT_BOWG);
@@ -333,7 +321,7 @@ TEST(ObjCursor, FindLastBeforeFindsTheLastRecordOfATagBeforeAnOffset)
 
 TEST(ObjCursor, DeleteAtRemovesTheRecordUnderAPagePoint)
 {
-    OneStave s;
+    PlacedStave s;
     s.writer.Record(OT_FING, {10, 0, 20, 10});
     const int used = s.stave()->m_nUsed;
     CObjCursor cursor(&s.host, 0, -1);

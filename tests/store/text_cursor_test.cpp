@@ -1,4 +1,4 @@
-#include "stave_stream_fixture.h"
+#include "support/stave_stream_fixture.h"
 #include "store/records/mark_records.h"
 #include "store/text_cursor.h"
 #include "store/text_table.h"
@@ -10,17 +10,7 @@ namespace
 {
 
 // A stave at page (100, 200), 40 high.
-struct OneStave {
-    TestScore score;
-    TestScoreHost host{score};
-    StaveWriter writer{score.context, 0};
-
-    OneStave()
-    {
-        EXPECT_TRUE(score.SelectStave(0, 0, 0, 0, 0));
-        GetStaveHeader(score.context, 0)->m_rcStaff = {100, 200, 2380, 240};
-    }
-    StaveHeader* stave() { return GetStaveHeader(score.context, 0); }
+struct TextStave : PlacedStave {
     const TextRecord& text(int offset)
     {
         return *reinterpret_cast<const TextRecord*>(writer.At(offset));
@@ -31,7 +21,7 @@ struct OneStave {
 
 TEST(TextCursor, InsertStoresTheStringAndItsIndex)
 {
-    OneStave s;
+    TextStave s;
     CTextCursor cursor(&s.host, 0, -1);
     const int offset = cursor.Insert({400, 210, 450, 230}, "Allegro");
     ASSERT_EQ(offset, 18);
@@ -44,7 +34,7 @@ TEST(TextCursor, InsertStoresTheStringAndItsIndex)
 
 TEST(TextCursor, ATextLeftOfTheStaveKeepsItsBoxWithItsAnchorOnTheStave)
 {
-    OneStave s;
+    TextStave s;
     const int early = s.writer.Record(OT_FING, {5, 0, 6, 10});
     CTextCursor cursor(&s.host, 0, -1);
     const int offset = cursor.Insert({90, 210, 130, 230}, "rit.");
@@ -58,7 +48,7 @@ TEST(TextCursor, ATextLeftOfTheStaveKeepsItsBoxWithItsAnchorOnTheStave)
 
 TEST(TextCursor, SetTextAddsReplacesAndRemoves)
 {
-    OneStave s;
+    TextStave s;
     CTextCursor cursor(&s.host, 0, -1);
     const int offset = cursor.Insert({400, 210, 450, 230}, "a");
     EXPECT_EQ(cursor.SetText("b"), 4) << "same length: same index";
@@ -83,7 +73,7 @@ TEST(TextCursor, SetTextAddsReplacesAndRemoves)
 
 TEST(TextCursor, DeletingATextRemovesItsStringFirst)
 {
-    OneStave s;
+    TextStave s;
     CTextCursor first(&s.host, 0, -1);
     first.Insert({400, 210, 450, 230}, "one");
     CTextCursor second(&s.host, 0, -1);
@@ -100,7 +90,7 @@ TEST(TextCursor, DeletingATextRemovesItsStringFirst)
 
 TEST(TextCursor, TheSerialisedFormIsRecordStyleStringAndZero)
 {
-    OneStave s;
+    TextStave s;
     CTextCursor cursor(&s.host, 0, -1);
     cursor.Insert({400, 210, 450, 230}, "dolce");
     cursor.SetTextAttr(2);
@@ -120,7 +110,7 @@ TEST(TextCursor, TheSerialisedFormIsRecordStyleStringAndZero)
 
 TEST(TextCursor, APastedTextBringsItsStringAndStyle)
 {
-    OneStave s;
+    TextStave s;
     CTextCursor source(&s.host, 0, -1);
     source.Insert({400, 210, 450, 230}, "espressivo");
     source.SetTextAttr(4);

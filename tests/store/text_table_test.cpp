@@ -1,4 +1,4 @@
-#include "stave_stream_fixture.h"
+#include "support/stave_stream_fixture.h"
 #include "store/records/mark_records.h"
 #include "store/text_table.h"
 
@@ -12,14 +12,9 @@
 namespace
 {
 
-struct OneStave {
-    TestScore score;
-    TestScoreHost host{score};
-    StaveWriter writer{score.context, 0};
+struct TableStave : OneStave {
     CStaveTextTable table{&host, 0};
 
-    OneStave() { EXPECT_TRUE(score.SelectStave(0, 0, 0, 0, 0)); }
-    StaveHeader* stave() { return GetStaveHeader(score.context, 0); }
     std::uint8_t* block() { return table.GetStave(); }
     std::uint8_t* end() { return block() + stave()->m_nSize; }
 };
@@ -35,7 +30,7 @@ int readWord(const std::uint8_t* at)
 
 TEST(StaveTextTable, TheFirstEntryOfAnEmptyTableHasIndex4)
 {
-    OneStave s;
+    TableStave s;
     const int free = s.stave()->m_nFree;
     ASSERT_EQ(s.stave()->m_nTextTableLength, 4);
     EXPECT_EQ(s.table.AddEntry("abc"), 4);
@@ -62,7 +57,7 @@ TEST(StaveTextTable, RemovingAnEntryLowersTheReferencesAboveIt)
                         {"grace chord lyric", OT_GRCN, 22},
                         {"free text", OT_TEXT, 16}};
     for (const Row& row : rows) {
-        OneStave s;
+        TableStave s;
         const int first = s.table.AddEntry("first");
         const int second = s.table.AddEntry("second");
         const int keeper = s.writer.Record(row.type);
@@ -77,7 +72,7 @@ TEST(StaveTextTable, RemovingAnEntryLowersTheReferencesAboveIt)
 
 TEST(StaveTextTable, ReplacingKeepsTheIndexOnlyForTheSameLength)
 {
-    OneStave s;
+    TableStave s;
     const int first = s.table.AddEntry("one");
     s.table.AddEntry("two");
     ASSERT_EQ(s.table.SetStyle(first, 2), 2);
@@ -93,7 +88,7 @@ TEST(StaveTextTable, ReplacingKeepsTheIndexOnlyForTheSameLength)
 
 TEST(StaveTextTable, StylesMustBeStylesOfTheScore)
 {
-    OneStave s;
+    TableStave s;
     const int index = s.table.AddEntry("x");
     const int count = s.host.GetTextStyles()->GetCount();
     EXPECT_EQ(s.table.SetStyle(index, count), 0);
@@ -111,7 +106,7 @@ TEST(StaveTextTable, StylesMustBeStylesOfTheScore)
 // and a string from wherever it pointed.
 TEST(StaveTextTable, OnlyTheStartOfAnEntryIsAnIndex)
 {
-    OneStave s;
+    TableStave s;
     s.table.AddEntry("abc");  // 4
     s.table.AddEntry("defg"); // 12
     const int length = s.stave()->m_nTextTableLength;
@@ -140,7 +135,7 @@ TEST(StaveTextTable, OnlyTheStartOfAnEntryIsAnIndex)
 
 TEST(StaveTextTable, AFullStaveGrowsToMakeRoom)
 {
-    OneStave s;
+    TableStave s;
     const int size = s.stave()->m_nSize;
     const std::string big(s.stave()->m_nFree - 3, 'x');
     const int index = s.table.AddEntry(big.c_str());
@@ -168,7 +163,7 @@ TEST(StaveTextTable, WithoutAStaveEverythingFails)
 // random indexes must never make a lookup read or write outside the table.
 TEST(StaveTextTable, AFuzzedTableNeverReachesOutsideTheBlock)
 {
-    OneStave s;
+    TableStave s;
     int entriesSeen = 0;
     for (int seed = 0; seed < 5000; ++seed) {
         std::mt19937 random(static_cast<unsigned>(seed));

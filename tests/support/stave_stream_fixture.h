@@ -166,3 +166,19 @@ private:
     ScoreContext* m_pContext;
     int m_nCursor;
 };
+
+// A score whose stave 0 is selected in cursor 0, with a host over the score
+// and a writer of the stave's records.
+struct OneStave {
+    TestScore score;
+    TestScoreHost host{score};
+    StaveWriter writer{score.context, 0};
+
+    OneStave() { EXPECT_TRUE(score.SelectStave(0, 0, 0, 0, 0)); }
+    StaveHeader* stave() { return GetStaveHeader(score.context, 0); }
+};
+
+// The same stave placed on its page as a staff of 2280 units wide.
+struct PlacedStave : OneStave {
+    PlacedStave() { stave()->m_rcStaff = {100, 200, 2380, 240}; }
+};
