@@ -2,9 +2,11 @@
 
 #include "images/dib_decode.h"
 #include "images/pixel_ops.h"
+#include "images/row_padding.h"
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 namespace
 {
@@ -39,7 +41,7 @@ int brightness(const std::uint8_t* entry)
     return entry[0] + entry[1] + entry[2];
 }
 
-// Copies `height` rows of `rowBytes` into the record, top row first when
+// Copies `height` rows of `stride` bytes into the record, top row first when
 // `topDown`, otherwise bottom row first.
 void copyRows(ImageRecord* record, const std::uint8_t* rows, std::int64_t stride, int height,
               bool topDown)
@@ -49,6 +51,12 @@ void copyRows(ImageRecord* record, const std::uint8_t* rows, std::int64_t stride
         std::memcpy(target, rows + k * stride, static_cast<std::size_t>(stride));
     }
 }
+
+// Unlocks a memory block when the lock taken on it goes out of scope.
+struct BlockUnlocker {
+    platform::HBLOCK block;
+    void operator()(const void*) const { platform::BlockUnlock(block); }
+};
 
 } // namespace
 
@@ -101,26 +109,28 @@ int DecodeDib(const BitmapInfoHeader& header, std::span<const std::uint8_t> pale
             }
         }
     }
+    // Whatever the bitmap held after the last pixel of a row is not taken over.
+    for (int i = 0; i < static_cast<int>(height); ++i)
+        ClearRowPadding(ImageGetRow(&image, i), static_cast<int>(width), bitCount,
+                        static_cast<std::size_t>(stride));
     ImageMoveInto(destination, &image);
     return kImageOk;
 }
 
-ImageRecord* ImageFromDib(const BitmapInfoHeader& header, std::span<const RgbQuad> palette,
-                          std::span<const std::uint8_t> bits)
+ImageRecordPtr ImageFromDib(const BitmapInfoHeader& header, std::span<const RgbQuad> palette,
+                            std::span<const std::uint8_t> bits)
 {
     if (header.biCompression != 0)
         return nullptr;
-    ImageRecord* record = ImageNew();
+    ImageRecordPtr record = ImageNew();
     if (record == nullptr)
         return nullptr;
     const std::span<const std::uint8_t> paletteBytes(
         reinterpret_cast<const std::uint8_t*>(palette.data()), palette.size() * sizeof(RgbQuad));
-    if (DecodeDib(header, paletteBytes, bits, record) != kImageOk) {
-        ImageDelete(record);
+    if (DecodeDib(header, paletteBytes, bits, record.get()) != kImageOk)
         return nullptr;
-    }
-    ImageSetXPelsPerMeter(record, std::max(header.biXPelsPerMeter, 0));
-    ImageSetYPelsPerMeter(record, std::max(header.biYPelsPerMeter, 0));
+    ImageSetXPelsPerMeter(record.get(), std::max(header.biXPelsPerMeter, 0));
+    ImageSetYPelsPerMeter(record.get(), std::max(header.biYPelsPerMeter, 0));
     return record;
 }
 
@@ -152,18 +162,16 @@ int ImageFromPackedDib(std::span<const std::uint8_t> packed, ImageRecord* destin
     return kImageOk;
 }
 
-ImageRecord* ImageFromGlobalDib(platform::HBLOCK block)
+ImageRecordPtr ImageFromGlobalDib(platform::HBLOCK block)
 {
-    const void* bytes = platform::BlockLock(block);
+    const std::unique_ptr<const void, BlockUnlocker> bytes(platform::BlockLock(block),
+                                                           BlockUnlocker{block});
     if (bytes == nullptr)
         return nullptr;
-    const std::span<const std::uint8_t> packed(static_cast<const std::uint8_t*>(bytes),
+    const std::span<const std::uint8_t> packed(static_cast<const std::uint8_t*>(bytes.get()),
                                                platform::BlockSize(block));
-    ImageRecord* record = ImageNew();
-    if (record != nullptr && ImageFromPackedDib(packed, record) != kImageOk) {
-        ImageDelete(record);
-        record = nullptr;
-    }
-    platform::BlockUnlock(block);
+    ImageRecordPtr record = ImageNew();
+    if (record == nullptr || ImageFromPackedDib(packed, record.get()) != kImageOk)
+        return nullptr;
     return record;
 }

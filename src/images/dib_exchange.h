@@ -7,7 +7,8 @@
 // height). A 1-bit image whose palette entry 0 is darker than entry 1 is
 // inverted, so that a set bit is black; the pixels of 4- and 8-bit images are
 // mapped through their palette to grey levels, so that a page reads as it
-// looks whatever order its palette has.
+// looks whatever order its palette has. Whatever the bitmap holds after the
+// last pixel of a row is cleared.
 
 #include "images/image_record.h"
 #include "platform/memory_block.h"
@@ -19,8 +20,8 @@
 // as it stands), whose palette is `palette` and whose rows are `bits`. Null
 // for a bit count other than 1, 4, 8 or 24, a compressed bitmap, a size
 // outside 1..kImageMaxSide, too few bytes of rows, or no memory.
-ImageRecord* ImageFromDib(const BitmapInfoHeader& header, std::span<const RgbQuad> palette,
-                          std::span<const std::uint8_t> bits);
+ImageRecordPtr ImageFromDib(const BitmapInfoHeader& header, std::span<const RgbQuad> palette,
+                            std::span<const std::uint8_t> bits);
 
 // Fills `destination` from a packed bitmap (header, colour table and rows in
 // one block); resolutions become whole dpi. 0, -1 for a bit count other than
@@ -28,4 +29,4 @@ ImageRecord* ImageFromDib(const BitmapInfoHeader& header, std::span<const RgbQua
 int ImageFromPackedDib(std::span<const std::uint8_t> packed, ImageRecord* destination);
 
 // A new record of the packed bitmap in a memory block, or null.
-ImageRecord* ImageFromGlobalDib(platform::HBLOCK block);
+ImageRecordPtr ImageFromGlobalDib(platform::HBLOCK block);

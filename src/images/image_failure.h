@@ -9,9 +9,12 @@
 struct ImageFailure {
     int m_nTextId = 0; // 0: nothing to show
     std::vector<std::string> m_args;
+    // What exactly went wrong, shown below the text and logged; may be empty.
+    std::string m_strDetail;
 };
 
-ImageFailure MakeImageFailure(int textId, std::initializer_list<std::string> args);
+ImageFailure MakeImageFailure(int textId, std::initializer_list<std::string> args,
+                              std::string detail = {});
 
 // Shows the failure in an error box captioned "ERROR"; nothing for none.
 void ShowImageFailure(const ImageFailure& failure);

@@ -2,15 +2,18 @@
 
 #include "images/bmp_internal.h"
 #include "images/image_strings.h"
-#include "platform/replacement_file.h"
+#include "images/page_file_input.h"
 #include "images/tiff_internal.h"
+#include "platform/replacement_file.h"
 
+#include <algorithm>
+#include <new>
 #include <string>
+#include <utility>
 
 namespace
 {
 
-constexpr int kModeRead = 0;
 constexpr int kModeWrite = 1;
 
 // Compression tag of a TIFF format code, 0 for a code that is not TIFF.
@@ -31,38 +34,53 @@ int tiffCompressionOf(int formatCode)
     }
 }
 
-ImageList* loadTiff(const char* path, int* code, const ThresholdPrompt* ask)
+// The pages of the TIFF in `input`, an open regular file at its start.
+ImageListPtr readTiff(platform::CInputFile& input, const std::string& name, int* code,
+                      const ThresholdPrompt* ask, ImageFailure* failure)
 {
-    ImageFailure failure;
-    TiffFile* file = TiffOpen(path, kModeRead, &failure);
-    if (file == nullptr) {
-        ShowImageFailure(failure);
+    TiffFilePtr file = TiffOpenInput(input, name, failure);
+    if (file == nullptr)
         return nullptr;
-    }
     std::uint16_t compression = 0;
-    if (code != nullptr && TiffGetCompression(file, &compression) == kImageOk)
+    if (code != nullptr && TiffGetCompression(file.get(), &compression) == kImageOk)
         *code = compression;
-    ImageList* list = ask != nullptr ? TiffReadAllBinary(file, *ask) : TiffReadAll(file);
-    failure = file->m_failure;
-    TiffClose(file);
-    if (list == nullptr)
-        ShowImageFailure(failure);
+    ImageListPtr list =
+        ask != nullptr ? TiffReadAllBinary(file.get(), *ask) : TiffReadAll(file.get());
+    *failure = file->m_failure;
     return list;
 }
 
-ImageList* loadFile(const char* path, int* code, const ThresholdPrompt* ask)
+// The pages of the file at `path`, a BMP when it starts as one and `bmp` is
+// set, a TIFF otherwise; null with the reason in `failure`.
+ImageListPtr readFile(const std::string& name, int* code, const ThresholdPrompt* ask, bool bmp,
+                      ImageFailure* failure)
 {
-    *code = kBmpUncompressed;
-    BmpReadResult bmp = BmpRead(path, code, ask != nullptr);
-    if (bmp.m_pList != nullptr)
-        return bmp.m_pList;
-    if (bmp.m_bLooksLikeBmp) {
-        // A file that starts with "BM" is no TIFF either: its own fault is
-        // the one worth telling.
-        ShowImageFailure(bmp.m_failure);
+    platform::CInputFile input;
+    const std::uint64_t limit = bmp ? std::max(kBmpFileLimit, kTiffFileLimit) : kTiffFileLimit;
+    if (!OpenPageFile(name, limit, &input, failure))
+        return nullptr;
+    // A file that starts with "BM" is no TIFF either: its own fault is the
+    // one worth telling.
+    if (bmp && StartsAsBmp(input))
+        return BmpReadInput(input, name, code, ask != nullptr, failure);
+    return readTiff(input, name, code, ask, failure);
+}
+
+// readFile, showing why a file does not read. Running out of memory on a
+// file's account is one of those reasons, never the end of the program.
+ImageListPtr loadFile(const char* path, int* code, const ThresholdPrompt* ask, bool bmp)
+{
+    const std::string name = path != nullptr ? path : "";
+    try {
+        ImageFailure failure;
+        ImageListPtr list = readFile(name, code, ask, bmp, &failure);
+        if (list == nullptr)
+            ShowImageFailure(failure);
+        return list;
+    } catch (const std::bad_alloc&) {
+        ShowImageFailure(MakeImageFailure(IDS_IMAGE_NO_MEMORY_READ, {name}));
         return nullptr;
     }
-    return loadTiff(path, code, ask);
 }
 
 int failWith(int status, const ImageFailure& failure)
@@ -81,18 +99,18 @@ int saveTiff(const char* path, const ImageRecord* const* records, int count, int
     if (!target.Create(&error))
         return failWith(openFailure, MakeImageFailure(IDS_IMAGE_NOT_WRITTEN, {name, error}));
     ImageFailure failure;
-    TiffFile* file = TiffOpen(target.TempPath().c_str(), kModeWrite, &failure);
+    TiffFilePtr file = TiffOpen(target.TempPath().c_str(), kModeWrite, &failure);
     if (file == nullptr) {
         const std::string reason = failure.m_args.size() > 1 ? failure.m_args[1] : "";
         return failWith(openFailure, MakeImageFailure(IDS_IMAGE_NOT_WRITTEN, {name, reason}));
     }
     for (int i = 0; i < count; ++i) {
-        const int status = count == 1 ? CompressTIFF(records[i], file, compression)
-                                      : TiffWritePage(file, records[i], compression);
+        const int status = count == 1 ? CompressTIFF(records[i], file.get(), compression)
+                                      : TiffWritePage(file.get(), records[i], compression);
         if (status == kImageOk)
             continue;
         const std::string libraryError = file->m_strError;
-        TiffClose(file);
+        TiffClose(std::move(file));
         if (status == kImageUnsupported)
             return failWith(status, MakeImageFailure(IDS_IMAGE_PAGE_NOT_WRITABLE,
                                                      {name, std::to_string(i + 1)}));
@@ -100,7 +118,7 @@ int saveTiff(const char* path, const ImageRecord* const* records, int count, int
             return failWith(status, MakeImageFailure(IDS_IMAGE_NO_MEMORY_WRITE, {name}));
         return failWith(status, MakeImageFailure(IDS_IMAGE_NOT_WRITTEN, {name, libraryError}));
     }
-    if (TiffClose(file) != kImageOk)
+    if (TiffClose(std::move(file)) != kImageOk)
         return failWith(kImageTiffError,
                         MakeImageFailure(IDS_IMAGE_NOT_WRITTEN, {name, "the TIFF library failed"}));
     if (!target.Commit(&error))
@@ -110,19 +128,21 @@ int saveTiff(const char* path, const ImageRecord* const* records, int count, int
 
 } // namespace
 
-ImageList* ImageLoadFile(const char* path, int* code)
+ImageListPtr ImageLoadFile(const char* path, int* code)
 {
-    return loadFile(path, code, nullptr);
+    *code = kBmpUncompressed;
+    return loadFile(path, code, nullptr, true);
 }
 
-ImageList* ImageLoadFileBinary(const char* path, int* code, const ThresholdPrompt& ask)
+ImageListPtr ImageLoadFileBinary(const char* path, int* code, const ThresholdPrompt& ask)
 {
-    return loadFile(path, code, &ask);
+    *code = kBmpUncompressed;
+    return loadFile(path, code, &ask, true);
 }
 
-ImageList* ImageLoadTiffBinary(const char* path, const ThresholdPrompt& ask)
+ImageListPtr ImageLoadTiffBinary(const char* path, const ThresholdPrompt& ask)
 {
-    return loadTiff(path, nullptr, &ask);
+    return loadFile(path, nullptr, &ask, false);
 }
 
 int ImageSaveList(const char* path, const ImageList* list, int formatCode)
@@ -134,42 +154,39 @@ int ImageSaveList(const char* path, const ImageList* list, int formatCode)
     if (count == 0)
         return failWith(kImageUnsupported, MakeImageFailure(IDS_IMAGE_NOTHING_TO_WRITE, {name}));
     if (formatCode == kFormatBmp) {
-        const int status = BmpSave(path, list);
+        std::string reason;
+        const int status = BmpWrite(path, list, &reason);
         if (status != kImageOk)
-            ShowImageFailure(MakeImageFailure(IDS_IMAGE_NOT_WRITTEN, {name, "BMP"}));
+            ShowImageFailure(MakeImageFailure(IDS_IMAGE_NOT_WRITTEN, {name, reason}));
         return status;
     }
     const int compression = tiffCompressionOf(formatCode);
     if (compression == 0)
         return failWith(kImageUnsupported, MakeImageFailure(IDS_IMAGE_UNKNOWN_FORMAT,
                                                             {name, std::to_string(formatCode)}));
-    return saveTiff(path, list->m_ppItems, count, compression, kImageNoMemory);
+    return saveTiff(path, list->m_ppItems.get(), count, compression, kImageNoMemory);
 }
 
 int ImageSaveArray(const char* path, const ImageRecord* const* records, int count, int formatCode)
 {
     if (path == nullptr || records == nullptr)
         return kImageUnsupported;
-    ImageList* list = ImageListNew();
+    const ImageListPtr list = ImageListNew();
     if (list == nullptr)
         return failWith(kImageNoMemory, MakeImageFailure(IDS_IMAGE_NO_MEMORY_WRITE, {path}));
     for (int i = 0; i < count; ++i) {
         ImageRecord copy;
         int status = ImageCopy(&copy, records[i]);
-        if (status == kImageOk && PutInShell(list, &copy) != kImageOk)
+        if (status == kImageOk && PutInShell(list.get(), &copy) != kImageOk)
             status = kImageNoMemory;
         if (status != kImageOk) {
-            ImageRelease(&copy);
-            ImageListFree(list);
             return failWith(status,
                             MakeImageFailure(status == kImageNoMemory ? IDS_IMAGE_NO_MEMORY_WRITE
                                                                       : IDS_IMAGE_PAGE_NOT_WRITABLE,
                                              {path, std::to_string(i + 1)}));
         }
     }
-    const int status = ImageSaveList(path, list, formatCode);
-    ImageListFree(list);
-    return status;
+    return ImageSaveList(path, list.get(), formatCode);
 }
 
 int ImageSaveTiff(const char* path, const ImageRecord* record, int formatCode)

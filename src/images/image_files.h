@@ -19,20 +19,24 @@ inline constexpr int kFormatTiffPackBits = 32773;
 inline constexpr int kFormatTiffPackBitsAlt = 65576;
 inline constexpr int kFormatBmp = 1024;
 
-// Every page of a BMP (tried first) or TIFF file as read; null when neither
-// reads. `code` becomes the BMP code (1024, or 1025 for a compressed BMP) or
-// the Compression tag of the TIFF's first page.
-ImageList* ImageLoadFile(const char* path, int* code);
+// Every page of a BMP (a file that starts with "BM") or TIFF file as read;
+// null when it does not read. `code` becomes the BMP code (1024, or 1025
+// for a compressed BMP) or the Compression tag of the TIFF's first page.
+// Only a regular file that is not empty is read, a BMP of at most
+// kBmpFileLimit bytes, a TIFF of at most kTiffFileLimit whose pages fit
+// kTiffPageMemoryBudget; a cancelled read shows no message.
+ImageListPtr ImageLoadFile(const char* path, int* code);
 // The same with every page made 1-bit: grey BMP pages at the automatic
 // threshold, grey TIFF pages at the automatic threshold or `ask`'s answer.
-ImageList* ImageLoadFileBinary(const char* path, int* code, const ThresholdPrompt& ask);
+ImageListPtr ImageLoadFileBinary(const char* path, int* code, const ThresholdPrompt& ask);
 // TIFF only, every page 1-bit.
-ImageList* ImageLoadTiffBinary(const char* path, const ThresholdPrompt& ask);
+ImageListPtr ImageLoadTiffBinary(const char* path, const ThresholdPrompt& ask);
 
 // Writes the list by the format code: every page as TIFF, or the first page
-// as BMP. 0; -1 when the file could not be created or put in place; -2 BMP
-// not written; -4 an unknown code, a null path, an empty list or a page that
-// is neither 1-bit nor grey; -5 a TIFF library error; -1 no memory.
+// as BMP; a failure's message gives its reason. 0; -1 when the file could
+// not be created or put in place; -2 BMP not written; -4 an unknown code, a
+// null path, an empty list or a page that is neither 1-bit nor grey; -5 a
+// TIFF library error; -1 no memory.
 int ImageSaveList(const char* path, const ImageList* list, int formatCode);
 // Writes deep copies of `count` records by ImageSaveList. -4 for a null path
 // or array, -1 when a copy cannot be made (nothing is written then).

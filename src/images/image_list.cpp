@@ -3,25 +3,27 @@
 #include "images/image_memory.h"
 #include "images/image_message.h"
 
-#include <new>
+#include <utility>
 
-ImageList* ImageListNew()
+ImageList::~ImageList()
 {
-    void* block = ImageAllocBytes(sizeof(ImageList));
-    if (block == nullptr)
-        return nullptr;
-    return new (block) ImageList{};
+    for (int i = 0; i < m_nCount; ++i)
+        ImageRecordDeleter()(m_ppItems[i]);
 }
 
-void ImageListFree(ImageList* list)
+void ImageListDeleter::operator()(ImageList* list) const noexcept
 {
-    if (list == nullptr)
-        return;
-    for (int i = 0; i < list->m_nCount; ++i)
-        ImageDelete(list->m_ppItems[i]);
-    ImageFreeBytes(list->m_ppItems);
-    list->~ImageList();
-    ImageFreeBytes(list);
+    ImageObjectDeleter<ImageList>()(list);
+}
+
+ImageListPtr ImageListNew()
+{
+    return ImageListPtr(ImageMakeObject<ImageList>().release());
+}
+
+void ImageListFree(ImageListPtr list)
+{
+    list.reset();
 }
 
 int ImageListCount(const ImageList* list)
@@ -40,13 +42,15 @@ int AddImage(ImageList* list, int capacity)
 {
     if (capacity < list->m_nCount)
         capacity = list->m_nCount;
-    void* items = ImageReallocBytes(list->m_ppItems,
+    void* items = ImageReallocBytes(list->m_ppItems.get(),
                                     sizeof(ImageRecord*) * static_cast<std::size_t>(capacity));
     if (items == nullptr) {
         ImageMessage("AddImage", kImageMessageError, "Out of memory");
         return kImageNoMemory;
     }
-    list->m_ppItems = static_cast<ImageRecord**>(items);
+    // The old block is gone with the reallocation: hand the owner the new one.
+    static_cast<void>(list->m_ppItems.release());
+    list->m_ppItems.reset(static_cast<ImageRecord**>(items));
     list->m_nCapacity = capacity;
     return kImageOk;
 }
@@ -56,12 +60,12 @@ int PutInShell(ImageList* list, ImageRecord* record)
     if (list->m_nCount == list->m_nCapacity &&
         AddImage(list, list->m_nCapacity + kImageListGrowth) != kImageOk)
         return kImageNoMemory;
-    ImageRecord* shell = ImageNew();
+    ImageRecordPtr shell = ImageNew();
     if (shell == nullptr) {
         ImageMessage("PutInShell", kImageMessageError, "Out of memory");
         return kImageNoMemory;
     }
-    ImageMoveInto(shell, record);
-    list->m_ppItems[list->m_nCount++] = shell;
+    *shell = std::move(*record);
+    list->m_ppItems[list->m_nCount++] = shell.release();
     return kImageOk;
 }

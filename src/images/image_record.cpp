@@ -1,10 +1,9 @@
 #include "images/image_record.h"
 
-#include "images/image_memory.h"
-
 #include <cmath>
 #include <cstring>
-#include <new>
+#include <limits>
+#include <utility>
 
 namespace
 {
@@ -74,17 +73,50 @@ const BitmapInfoHeader* header(const ImageRecord* record)
 {
     if (record == nullptr || record->m_pDib == nullptr)
         return nullptr;
-    return reinterpret_cast<const BitmapInfoHeader*>(record->m_pDib);
+    return reinterpret_cast<const BitmapInfoHeader*>(record->m_pDib.get());
+}
+
+// Pixels per metre of a dpi value in the library's reckoning, 0 when they do
+// not fit the header's field.
+int pelsPerMeterOfDpi(int dpi)
+{
+    const std::int64_t pelsPerMeter = std::int64_t{dpi} * 39;
+    if (pelsPerMeter < std::numeric_limits<std::int32_t>::min() ||
+        pelsPerMeter > std::numeric_limits<std::int32_t>::max())
+        return 0;
+    return static_cast<int>(pelsPerMeter);
 }
 
 } // namespace
 
-ImageRecord* ImageNew()
+ImageRecord::ImageRecord(ImageRecord&& other) noexcept
 {
-    void* block = ImageAllocBytes(sizeof(ImageRecord));
-    if (block == nullptr)
-        return nullptr;
-    return new (block) ImageRecord{};
+    *this = std::move(other);
+}
+
+ImageRecord& ImageRecord::operator=(ImageRecord&& other) noexcept
+{
+    if (this == &other)
+        return *this;
+    m_pDib = std::move(other.m_pDib);
+    m_pBits = std::exchange(other.m_pBits, nullptr);
+    m_nStride = std::exchange(other.m_nStride, 0);
+    m_pTopRow = std::exchange(other.m_pTopRow, nullptr);
+    m_nTag = other.m_nTag;
+    m_dOriginX = other.m_dOriginX;
+    m_dOriginY = other.m_dOriginY;
+    m_dAngle = other.m_dAngle;
+    return *this;
+}
+
+void ImageRecordDeleter::operator()(ImageRecord* record) const noexcept
+{
+    ImageObjectDeleter<ImageRecord>()(record);
+}
+
+ImageRecordPtr ImageNew()
+{
+    return ImageRecordPtr(ImageMakeObject<ImageRecord>().release());
 }
 
 int ImageCreate(ImageRecord* record, int height, int width, int type)
@@ -100,12 +132,12 @@ int ImageCreate(ImageRecord* record, int height, int width, int type)
     const std::int64_t stride = DibStride(width, bitCount);
     const std::int64_t pixelBytes = stride * height;
     const std::size_t headerBytes = kBitmapInfoHeaderSize + 4u * static_cast<unsigned>(paletteSize);
-    auto* dib = static_cast<std::uint8_t*>(
-        ImageAllocZeroed(headerBytes + static_cast<std::size_t>(pixelBytes)));
+    ImageBlock<std::uint8_t> dib =
+        ImageAllocBlock<std::uint8_t>(headerBytes + static_cast<std::size_t>(pixelBytes), true);
     if (dib == nullptr)
         return kImageNoMemory;
 
-    auto* info = reinterpret_cast<BitmapInfoHeader*>(dib);
+    auto* info = reinterpret_cast<BitmapInfoHeader*>(dib.get());
     info->biSize = kBitmapInfoHeaderSize;
     info->biWidth = width;
     info->biHeight = height;
@@ -118,10 +150,10 @@ int ImageCreate(ImageRecord* record, int height, int width, int type)
     info->biYPelsPerMeter = kImageDefaultPelsPerMeter;
     info->biClrUsed = static_cast<std::uint32_t>(paletteSize);
     info->biClrImportant = static_cast<std::uint32_t>(paletteSize);
-    writePalette(reinterpret_cast<RgbQuad*>(dib + kBitmapInfoHeaderSize), type);
+    writePalette(reinterpret_cast<RgbQuad*>(dib.get() + kBitmapInfoHeaderSize), type);
 
-    record->m_pDib = dib;
-    record->m_pBits = dib + headerBytes;
+    record->m_pBits = dib.get() + headerBytes;
+    record->m_pDib = std::move(dib);
     record->m_nStride = static_cast<std::int32_t>(stride);
     record->m_pTopRow = record->m_pBits + (height - 1) * stride;
     record->m_nTag = 0;
@@ -131,15 +163,11 @@ int ImageCreate(ImageRecord* record, int height, int width, int type)
     return kImageOk;
 }
 
-ImageRecord* ImageNewBinary(int height, int width)
+ImageRecordPtr ImageNewBinary(int height, int width)
 {
-    ImageRecord* record = ImageNew();
-    if (record == nullptr)
+    ImageRecordPtr record = ImageNew();
+    if (record == nullptr || ImageCreate(record.get(), height, width, kImageBinary) != kImageOk)
         return nullptr;
-    if (ImageCreate(record, height, width, kImageBinary) != kImageOk) {
-        ImageDelete(record);
-        return nullptr;
-    }
     return record;
 }
 
@@ -147,20 +175,15 @@ void ImageRelease(ImageRecord* record)
 {
     if (record == nullptr)
         return;
-    ImageFreeBytes(record->m_pDib);
-    record->m_pDib = nullptr;
+    record->m_pDib.reset();
     record->m_pBits = nullptr;
     record->m_pTopRow = nullptr;
     record->m_nStride = 0;
 }
 
-void ImageDelete(ImageRecord* record)
+void ImageDelete(ImageRecordPtr record)
 {
-    if (record == nullptr)
-        return;
-    ImageRelease(record);
-    record->~ImageRecord();
-    ImageFreeBytes(record);
+    record.reset();
 }
 
 int ImageCopy(ImageRecord* destination, const ImageRecord* source)
@@ -204,7 +227,7 @@ RgbQuad* ImageGetPalette(ImageRecord* record)
 {
     if (header(record) == nullptr)
         return nullptr;
-    return reinterpret_cast<RgbQuad*>(record->m_pDib + kBitmapInfoHeaderSize);
+    return reinterpret_cast<RgbQuad*>(record->m_pDib.get() + kBitmapInfoHeaderSize);
 }
 
 const RgbQuad* ImageGetPalette(const ImageRecord* record)
@@ -294,12 +317,12 @@ int ImageGetYDpi(const ImageRecord* record)
 
 void ImageSetXDpi(ImageRecord* record, int dpi)
 {
-    ImageSetXPelsPerMeter(record, dpi * 39);
+    ImageSetXPelsPerMeter(record, pelsPerMeterOfDpi(dpi));
 }
 
 void ImageSetYDpi(ImageRecord* record, int dpi)
 {
-    ImageSetYPelsPerMeter(record, dpi * 39);
+    ImageSetYPelsPerMeter(record, pelsPerMeterOfDpi(dpi));
 }
 
 void ImageSetXPelsPerMeter(ImageRecord* record, int pelsPerMeter)
@@ -329,12 +352,5 @@ void ImageUpdatePlacement(const ImageRecord* source, ImageRecord* destination, d
 
 void ImageMoveInto(ImageRecord* destination, ImageRecord* source)
 {
-    if (destination == source)
-        return;
-    ImageRelease(destination);
-    *destination = *source;
-    source->m_pDib = nullptr;
-    source->m_pBits = nullptr;
-    source->m_pTopRow = nullptr;
-    source->m_nStride = 0;
+    *destination = std::move(*source);
 }

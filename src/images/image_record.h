@@ -11,10 +11,17 @@
 // Operations are free functions that return 0 for success and a negative
 // status otherwise (or a new record, null on failure); none throws. Records
 // are used from one thread at a time.
+//
+// A record frees its dib when it is destroyed or given another image, so a
+// record on the stack needs no clean-up; records made on the heap come as
+// an ImageRecordPtr, which frees the record and its dib together. Records
+// move but do not copy: a copy of the pixels is ImageCopy.
 
 #include "images/bitmap_layout.h"
+#include "images/image_memory.h"
 
 #include <cstdint>
+#include <memory>
 
 // Status codes of the image library.
 inline constexpr int kImageOk = 0;
@@ -37,7 +44,16 @@ inline constexpr int kImageMaxSide = 32767;
 inline constexpr int kImageDefaultPelsPerMeter = 7800;
 
 struct ImageRecord {
-    std::uint8_t* m_pDib = nullptr; // owned; null in an empty record
+    ImageRecord() = default;
+    // Takes over the image and fields of `other`, leaving it empty (its tag
+    // and placement stay).
+    ImageRecord(ImageRecord&& other) noexcept;
+    ImageRecord& operator=(ImageRecord&& other) noexcept;
+    ImageRecord(const ImageRecord&) = delete;
+    ImageRecord& operator=(const ImageRecord&) = delete;
+    ~ImageRecord() = default;
+
+    ImageBlock<std::uint8_t> m_pDib; // null in an empty record
     std::uint8_t* m_pBits = nullptr;
     std::int32_t m_nStride = 0;
     std::uint8_t* m_pTopRow = nullptr; // m_pBits + (height - 1) x stride
@@ -50,15 +66,25 @@ struct ImageRecord {
     double m_dAngle = 0.0;
 };
 
+// Frees a record made by ImageNew and the dib it holds.
+struct ImageRecordDeleter {
+    void operator()(ImageRecord* record) const noexcept;
+};
+using ImageRecordPtr = std::unique_ptr<ImageRecord, ImageRecordDeleter>;
+
 // Record life.
-ImageRecord* ImageNew();
+// A new empty record, or null.
+ImageRecordPtr ImageNew();
 // Fills `record` with a new image of `type`. Any image the record held is
 // freed first, also when the call fails. Pixel bytes start at zero.
 // 0, -1 no memory, -4 unknown type or a side outside 1..kImageMaxSide.
 int ImageCreate(ImageRecord* record, int height, int width, int type);
-ImageRecord* ImageNewBinary(int height, int width);
+// A new record holding a new 1-bit image, or null.
+ImageRecordPtr ImageNewBinary(int height, int width);
+// Frees the dib and keeps the record, empty.
 void ImageRelease(ImageRecord* record);
-void ImageDelete(ImageRecord* record);
+// Frees the record and its dib now, as letting go of the pointer would.
+void ImageDelete(ImageRecordPtr record);
 // Deep copy: pixels, palette, resolution (through the dpi accessors), tag
 // and placement. `destination` may be `source`. As ImageCreate.
 int ImageCopy(ImageRecord* destination, const ImageRecord* source);
@@ -80,7 +106,8 @@ int ImageGetBitCount(const ImageRecord* record);
 int ImageGetType(const ImageRecord* record);
 
 // Resolutions. The dpi accessors divide and multiply pixels per metre by 39,
-// so 200 dpi is stored as 7800.
+// so 200 dpi is stored as 7800. A dpi whose pixels per metre do not fit the
+// header's 32-bit field is stored as 0, no resolution.
 int ImageGetXDpi(const ImageRecord* record);
 int ImageGetYDpi(const ImageRecord* record);
 void ImageSetXDpi(ImageRecord* record, int dpi);
@@ -94,5 +121,5 @@ void ImageUpdatePlacement(const ImageRecord* source, ImageRecord* destination, d
                           double theta);
 
 // Frees what `destination` held and moves `source`'s image and fields into
-// it, leaving `source` empty.
+// it, leaving `source` empty: the record's move assignment, by pointer.
 void ImageMoveInto(ImageRecord* destination, ImageRecord* source);

@@ -182,11 +182,10 @@ int forwardTurn(ImageRecord* destination, const ImageRecord* source, double radi
     int status = ImageCreate(&out, newHeight, newWidth, kImageBinary);
     if (status != kImageOk)
         return status;
-    auto* columnTerms = static_cast<double*>(ImageAllocBytes(sizeof(double) * 2 * width));
-    if (columnTerms == nullptr) {
-        ImageRelease(&out);
+    const ImageBlock<double> columnTerms =
+        ImageAllocBlock<double>(2 * static_cast<std::size_t>(width));
+    if (columnTerms == nullptr)
         return kImageNoMemory;
-    }
     const double halfWidth = width / 2.0;
     const double halfHeight = height / 2.0;
     const double newHalfWidth = newWidth / 2.0;
@@ -219,7 +218,6 @@ int forwardTurn(ImageRecord* destination, const ImageRecord* source, double radi
             }
         }
     }
-    ImageFreeBytes(columnTerms);
     takeResolution(&out, source);
     ImageUpdatePlacement(source, &out, newHalfWidth - c * halfWidth - s * halfHeight,
                          newHalfHeight - c * halfHeight + s * halfWidth, radians);
@@ -244,11 +242,10 @@ int inverseTurn(ImageRecord* destination, const ImageRecord* source, double radi
         return status;
     if (!bits)
         std::memcpy(ImageGetPalette(&out), ImageGetPalette(source), 4u * 256);
-    auto* columnTerms = static_cast<double*>(ImageAllocBytes(sizeof(double) * 2 * newWidth));
-    if (columnTerms == nullptr) {
-        ImageRelease(&out);
+    const ImageBlock<double> columnTerms =
+        ImageAllocBlock<double>(2 * static_cast<std::size_t>(newWidth));
+    if (columnTerms == nullptr)
         return kImageNoMemory;
-    }
     const int halfWidth = width / 2;
     const int halfHeight = height / 2;
     const int newHalfWidth = newWidth / 2;
@@ -286,7 +283,6 @@ int inverseTurn(ImageRecord* destination, const ImageRecord* source, double radi
         if (bits && (newWidth & 7) != 0)
             row[newWidth >> 3] = static_cast<std::uint8_t>(byte << (8 - (newWidth & 7)));
     }
-    ImageFreeBytes(columnTerms);
     takeResolution(&out, source);
     ImageUpdatePlacement(source, &out, newHalfWidth - c * halfWidth - s * halfHeight,
                          newHalfHeight - c * halfHeight + s * halfWidth, radians);
@@ -461,7 +457,9 @@ int ImageShearRotate(ImageRecord* record, double degrees, int flag)
     const double s1 = -std::tan(radians / 2);
     const double s2 = std::sin(radians);
 
-    auto* scratch = static_cast<std::uint8_t*>(ImageAllocBytes(static_cast<std::size_t>(stride)));
+    const ImageBlock<std::uint8_t> buffer =
+        ImageAllocBlock<std::uint8_t>(static_cast<std::size_t>(stride));
+    std::uint8_t* const scratch = buffer.get();
     if (scratch == nullptr)
         return kImageNoMemory;
     auto shearRows = [&] {
@@ -476,6 +474,5 @@ int ImageShearRotate(ImageRecord* record, double degrees, int flag)
     shearColumns(record, width, height, bitCount,
                  [&](int j) { return shearShift(s2 * (width / 2 - j), height + 1); });
     shearRows();
-    ImageFreeBytes(scratch);
     return kImageOk;
 }

@@ -4,6 +4,10 @@
 inline constexpr int IDS_IMAGE_ERROR_CAPTION = 47000;
 inline constexpr int IDS_IMAGE_NO_MEMORY_READ = 47001;
 inline constexpr int IDS_IMAGE_NO_MEMORY_WRITE = 47002;
+inline constexpr int IDS_IMAGE_CANNOT_OPEN = 47003;
+inline constexpr int IDS_IMAGE_FILE_TOO_LARGE = 47004;
+inline constexpr int IDS_IMAGE_FILE_EMPTY = 47005;
+inline constexpr int IDS_IMAGE_PAGES_TOO_LARGE = 47006;
 inline constexpr int IDS_IMAGE_TIFF_UNREADABLE = 47010;
 inline constexpr int IDS_IMAGE_PAGE_KIND = 47011;
 inline constexpr int IDS_IMAGE_PAGE_TOO_LARGE = 47012;
@@ -18,4 +22,4 @@ inline constexpr int IDS_BMP_BIT_COUNT = 47023;
 inline constexpr int IDS_BMP_COMPRESSED = 47024;
 inline constexpr int IDS_BMP_NOT_BINARY = 47025;
 inline constexpr int IDS_BMP_BAD_SIZE = 47026;
-inline constexpr int IDS_BMP_UNREADABLE = 47027;
+inline constexpr int IDS_PROGRESS_READING_PAGES = 47030;

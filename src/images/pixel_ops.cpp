@@ -1,6 +1,7 @@
 #include "images/pixel_ops.h"
 
 #include "images/image_message.h"
+#include "images/row_padding.h"
 
 #include <algorithm>
 #include <array>
@@ -240,13 +241,16 @@ int ImageToBinary(ImageRecord* record, int threshold)
         return kImageOk;
     case kImageGrey: {
         // The page stays the same page: it keeps its tag and placement.
-        const ImageRecord kept = *record;
+        const std::int32_t tag = record->m_nTag;
+        const double originX = record->m_dOriginX;
+        const double originY = record->m_dOriginY;
+        const double angle = record->m_dAngle;
         if (ImageThreshold(record, record, threshold) != kImageOk)
             return kImageNoMemory;
-        record->m_nTag = kept.m_nTag;
-        record->m_dOriginX = kept.m_dOriginX;
-        record->m_dOriginY = kept.m_dOriginY;
-        record->m_dAngle = kept.m_dAngle;
+        record->m_nTag = tag;
+        record->m_dOriginX = originX;
+        record->m_dOriginY = originY;
+        record->m_dAngle = angle;
         return kImageOk;
     }
     default:
@@ -275,14 +279,11 @@ int ImageRgbToGrey(ImageRecord* destination, const ImageRecord* source)
     return kImageOk;
 }
 
-ImageRecord* ImageRgbToGreyFree(ImageRecord* source)
+ImageRecordPtr ImageRgbToGreyFree(ImageRecordPtr source)
 {
-    ImageRecord* grey = ImageNew();
-    if (grey != nullptr && ImageRgbToGrey(grey, source) != kImageOk) {
-        ImageDelete(grey);
-        grey = nullptr;
-    }
-    ImageDelete(source);
+    ImageRecordPtr grey = ImageNew();
+    if (grey == nullptr || ImageRgbToGrey(grey.get(), source.get()) != kImageOk)
+        return nullptr;
     return grey;
 }
 
@@ -294,11 +295,15 @@ int Invert(ImageRecord* record)
         return kImageUnsupported;
     }
     const int height = ImageGetHeight(record);
-    const int bytes = type == kImageBinary ? record->m_nStride : ImageGetWidth(record);
+    const int width = ImageGetWidth(record);
+    const int bytes = type == kImageBinary ? (width + 7) / 8 : width;
     for (int i = 0; i < height; ++i) {
         std::uint8_t* row = ImageGetRow(record, i);
         for (int b = 0; b < bytes; ++b)
             row[b] = static_cast<std::uint8_t>(~row[b]);
+        // The bits after the last pixel were clear and stay so.
+        if (type == kImageBinary)
+            ClearRowPadding(row, width, 1, static_cast<std::size_t>(bytes));
     }
     return kImageOk;
 }
@@ -349,7 +354,7 @@ int ImageCrop(ImageRecord* destination, const ImageRecord* source, int x, int y,
     return kImageOk;
 }
 
-ImageRecord* ImageCropClamped(const ImageRecord* source, int x, int y, int width, int height)
+ImageRecordPtr ImageCropClamped(const ImageRecord* source, int x, int y, int width, int height)
 {
     const int sourceWidth = ImageGetWidth(source);
     const int sourceHeight = ImageGetHeight(source);
@@ -357,11 +362,9 @@ ImageRecord* ImageCropClamped(const ImageRecord* source, int x, int y, int width
         return nullptr;
     width = std::min(width, sourceWidth - x);
     height = std::min(height, sourceHeight - y);
-    ImageRecord* crop = ImageNew();
-    if (crop != nullptr && ImageCrop(crop, source, x, y, width, height) != kImageOk) {
-        ImageDelete(crop);
-        crop = nullptr;
-    }
+    ImageRecordPtr crop = ImageNew();
+    if (crop == nullptr || ImageCrop(crop.get(), source, x, y, width, height) != kImageOk)
+        return nullptr;
     return crop;
 }
 
@@ -412,15 +415,12 @@ int ImageReduceToGrey(ImageRecord* destination, const ImageRecord* source, int w
     return kImageOk;
 }
 
-ImageRecord* ImageReduceForDisplay(const ImageRecord* source, int width, int height, int threshold)
+ImageRecordPtr ImageReduceForDisplay(const ImageRecord* source, int width, int height,
+                                     int threshold)
 {
-    ImageRecord* reduced = ImageNew();
-    if (reduced == nullptr)
+    ImageRecordPtr reduced = ImageNew();
+    if (reduced == nullptr || ImageReduceToGrey(reduced.get(), source, width, height) != kImageOk ||
+        ImageThreshold(reduced.get(), reduced.get(), threshold) != kImageOk)
         return nullptr;
-    if (ImageReduceToGrey(reduced, source, width, height) != kImageOk ||
-        ImageThreshold(reduced, reduced, threshold) != kImageOk) {
-        ImageDelete(reduced);
-        return nullptr;
-    }
     return reduced;
 }

@@ -23,13 +23,13 @@ int ImageToBinary(ImageRecord* record, int threshold);
 // 8-bit grey of a 24-bit source, (r + g + b) / 3. 0, -1, -4 when the source
 // is not 24-bit.
 int ImageRgbToGrey(ImageRecord* destination, const ImageRecord* source);
-// A new grey record of a 24-bit record, which is always deleted; null on
+// A new grey record of a 24-bit record, which is always freed; null on
 // failure.
-ImageRecord* ImageRgbToGreyFree(ImageRecord* source);
+ImageRecordPtr ImageRgbToGreyFree(ImageRecordPtr source);
 
-// In place: 1-bit images have every byte of every row inverted, grey images
-// the width bytes of every row. Other types: a level-1 message and -4, the
-// pixels unchanged.
+// In place: every pixel of a 1-bit or grey image inverted; the bits after
+// the last pixel of a 1-bit row stay clear. Other types: a level-1 message
+// and -4, the pixels unchanged.
 int Invert(ImageRecord* record);
 // Invert, always 0.
 int ImageInvert(ImageRecord* record);
@@ -41,7 +41,7 @@ int ImageCrop(ImageRecord* destination, const ImageRecord* source, int x, int y,
 // A new record of the rectangle, its width and height cut at the source's
 // right and bottom edges; null when (x, y) is outside the source or on
 // failure.
-ImageRecord* ImageCropClamped(const ImageRecord* source, int x, int y, int width, int height);
+ImageRecordPtr ImageCropClamped(const ImageRecord* source, int x, int y, int width, int height);
 
 // Copies every pixel of a 1-bit source into a 1-bit destination with the
 // source's top-left at row y and at column x rounded down to a multiple of 8.
@@ -54,4 +54,5 @@ int ImagePaste(ImageRecord* destination, const ImageRecord* source, int x, int y
 // that is not 1-bit or a size outside 1..kImageMaxSide.
 int ImageReduceToGrey(ImageRecord* destination, const ImageRecord* source, int width, int height);
 // A new 1-bit record: ImageReduceToGrey then ImageThreshold; null on failure.
-ImageRecord* ImageReduceForDisplay(const ImageRecord* source, int width, int height, int threshold);
+ImageRecordPtr ImageReduceForDisplay(const ImageRecord* source, int width, int height,
+                                     int threshold);

@@ -3,8 +3,11 @@
 #include "images/image_memory.h"
 #include "images/image_message.h"
 #include "images/image_strings.h"
+#include "images/page_file_input.h"
 #include "images/pixel_ops.h"
+#include "images/row_padding.h"
 #include "images/tiff_internal.h"
+#include "platform/progress.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,6 +23,21 @@ namespace
 constexpr int kModeRead = 0;
 constexpr int kModeWrite = 1;
 
+// What readPage gives when the user cancelled the read of a list.
+constexpr int kReadCancelled = -6;
+
+// The most libtiff may allocate at once for one file. Its own buffers hold a
+// strip or a row at a time, far below this; a file whose tags ask for more
+// is damaged or hostile.
+constexpr tmsize_t kTiffLibraryAllocLimit = tmsize_t{256} << 20;
+
+// Resolutions outside 1 .. 10,000 dpi are taken as none at all: no scanner
+// reaches 10,000 dpi, and even the largest page, 32,767 pixels a side, is
+// more than three inches long there.
+constexpr double kMaxPlausibleDpi = 10000.0;
+// The resolution of a page that has no plausible one.
+constexpr int kDefaultDpi = 200;
+
 std::string formatMessage(const char* format, std::va_list args)
 {
     char text[1024];
@@ -27,22 +45,31 @@ std::string formatMessage(const char* format, std::va_list args)
     return text;
 }
 
+// libtiff calls the handlers from C code, which no exception may cross.
 int onError(TIFF*, void* userData, const char* module, const char* format, std::va_list args)
 {
     auto* file = static_cast<TiffFile*>(userData);
-    const std::string text = formatMessage(format, args);
-    ImageMessage(module, kImageMessageError, "%s", text.c_str());
-    if (!file->m_bError) {
-        file->m_bError = true;
-        file->m_strError = text;
+    const bool first = !file->m_bError;
+    file->m_bError = true;
+    try {
+        const std::string text = formatMessage(format, args);
+        ImageMessage(module, kImageMessageError, "%s", text.c_str());
+        if (first)
+            file->m_strError = text;
+    } catch (const std::bad_alloc&) {
+        // The error stands without its text.
     }
     return 1; // handled: libtiff's process-wide handlers stay silent
 }
 
 int onWarning(TIFF*, void*, const char* module, const char* format, std::va_list args)
 {
-    const std::string text = formatMessage(format, args);
-    ImageMessage(module, kImageMessageWarning, "%s", text.c_str());
+    try {
+        const std::string text = formatMessage(format, args);
+        ImageMessage(module, kImageMessageWarning, "%s", text.c_str());
+    } catch (const std::bad_alloc&) {
+        // A warning changes nothing; losing its text loses nothing.
+    }
     return 1;
 }
 
@@ -64,56 +91,103 @@ int libraryFailure(TiffFile* file)
 
 std::string pageNumber(TiffFile* file)
 {
-    return std::to_string(TIFFCurrentDirectory(file->m_pTiff) + 1);
+    return std::to_string(TIFFCurrentDirectory(file->m_pTiff.get()) + 1);
 }
 
-// A resolution tag as read, or 0 for a value no page can have.
-double plausibleResolution(float value)
+// A resolution tag as read: 0 when absent, not a number or not positive.
+double resolutionTag(TIFF* tif, ttag_t tag)
 {
-    return std::isfinite(value) && value > 0.0f && value < 1.0e6f ? value : 0.0;
+    float value = 0.0f;
+    TIFFGetField(tif, tag, &value);
+    return std::isfinite(value) && value > 0.0f ? value : 0.0;
 }
 
-int dpiOrDefault(double value)
+int dpiOrDefault(double dpi)
 {
-    const int dpi = static_cast<int>(value);
-    return dpi > 0 ? dpi : 200;
+    return dpi >= 1.0 && dpi <= kMaxPlausibleDpi ? static_cast<int>(dpi) : kDefaultDpi;
 }
 
-// Clears the bits after the last pixel of a 1-bit row.
-void clearPadding(std::uint8_t* row, int width, int bitCount)
-{
-    if (bitCount != 1 || width % 8 == 0)
-        return;
-    row[width / 8] &= static_cast<std::uint8_t>(0xFF << (8 - width % 8));
-}
-
-int readPage(TiffFile* file, ImageRecord* record)
-{
-    TIFF* tif = file->m_pTiff;
+// The tags of the current page that decide what it becomes.
+struct PageTags {
     std::uint32_t width = 0;
     std::uint32_t height = 0;
-    TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &width);
-    TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &height);
     std::uint16_t photometric = PHOTOMETRIC_MINISWHITE;
-    const bool hasPhotometric = TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric) == 1;
+    bool hasPhotometric = false;
     std::uint16_t bitsPerSample = 1;
-    TIFFGetField(tif, TIFFTAG_BITSPERSAMPLE, &bitsPerSample);
     std::uint16_t samplesPerPixel = 1;
-    TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &samplesPerPixel);
+};
+
+PageTags readTags(TIFF* tif)
+{
+    PageTags tags;
+    TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &tags.width);
+    TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &tags.height);
+    tags.hasPhotometric = TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &tags.photometric) == 1;
+    TIFFGetField(tif, TIFFTAG_BITSPERSAMPLE, &tags.bitsPerSample);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &tags.samplesPerPixel);
+    return tags;
+}
+
+// Memory the record of a page takes: the record, the header and palette of
+// its dib and its rows. Sides beyond the largest page count as the largest,
+// since such a page is refused when it is reached.
+std::uint64_t pageMemory(const PageTags& tags)
+{
+    const std::int64_t width = std::min<std::int64_t>(tags.width, kImageMaxSide);
+    const std::int64_t height = std::min<std::int64_t>(tags.height, kImageMaxSide);
+    const int bitCount = tags.bitsPerSample == 1 ? 1 : 8;
+    const std::uint64_t paletteBytes = 4u << bitCount;
+    return sizeof(ImageRecord) + kBitmapInfoHeaderSize + paletteBytes +
+           static_cast<std::uint64_t>(DibStride(width, bitCount) * height);
+}
+
+// Moves the progress bar over the rows of every page of a read, and tells
+// whether the user lets the read go on. The bar moves, and the user
+// interface runs, only when another thousandth of the rows is read.
+class RowProgress
+{
+public:
+    explicit RowProgress(std::uint64_t rows) : m_nRows(std::max<std::uint64_t>(rows, 1)) {}
+    // One more row read; false once the user has cancelled.
+    bool Step()
+    {
+        ++m_nDone;
+        const int permille =
+            static_cast<int>(std::min<std::uint64_t>(m_nDone * 1000 / m_nRows, 1000));
+        if (permille == m_nShown)
+            return true;
+        m_nShown = permille;
+        return ProgressSetPos(permille) != 0;
+    }
+
+private:
+    std::uint64_t m_nRows;
+    std::uint64_t m_nDone = 0;
+    int m_nShown = 0;
+};
+
+int readPage(TiffFile* file, ImageRecord* record, RowProgress* progress)
+{
+    TIFF* tif = file->m_pTiff.get();
+    const PageTags tags = readTags(tif);
     if (file->m_bError)
         return libraryFailure(file);
+    const std::uint32_t width = tags.width;
+    const std::uint32_t height = tags.height;
+    const std::uint16_t bitsPerSample = tags.bitsPerSample;
 
     // Only pages whose samples are grey levels: a palette or colour page
     // read as grey would be a different picture.
-    const bool greyLevels = !hasPhotometric || photometric == PHOTOMETRIC_MINISWHITE ||
-                            photometric == PHOTOMETRIC_MINISBLACK;
-    if ((bitsPerSample != 1 && bitsPerSample != 8) || samplesPerPixel != 1 || !greyLevels) {
+    const bool greyLevels = !tags.hasPhotometric || tags.photometric == PHOTOMETRIC_MINISWHITE ||
+                            tags.photometric == PHOTOMETRIC_MINISBLACK;
+    if ((bitsPerSample != 1 && bitsPerSample != 8) || tags.samplesPerPixel != 1 || !greyLevels) {
         ImageMessage("LoadTIFF", kImageMessageError,
                      "Image N&B et 256 niveaux de gris seulement\n");
-        file->m_failure = MakeImageFailure(
-            IDS_IMAGE_PAGE_KIND,
-            {pageNumber(file), file->m_strPath, std::to_string(samplesPerPixel),
-             std::to_string(bitsPerSample), hasPhotometric ? std::to_string(photometric) : "-"});
+        file->m_failure =
+            MakeImageFailure(IDS_IMAGE_PAGE_KIND,
+                             {pageNumber(file), file->m_strPath,
+                              std::to_string(tags.samplesPerPixel), std::to_string(bitsPerSample),
+                              tags.hasPhotometric ? std::to_string(tags.photometric) : "-"});
         return kImageUnsupported;
     }
     if (width < 1 || width > kImageMaxSide || height < 1 || height > kImageMaxSide) {
@@ -127,12 +201,8 @@ int readPage(TiffFile* file, ImageRecord* record)
     std::uint16_t orientation = ORIENTATION_TOPLEFT;
     TIFFGetFieldDefaulted(tif, TIFFTAG_ORIENTATION, &orientation);
 
-    float xTag = 0.0f;
-    float yTag = 0.0f;
-    TIFFGetField(tif, TIFFTAG_XRESOLUTION, &xTag);
-    TIFFGetField(tif, TIFFTAG_YRESOLUTION, &yTag);
-    double xResolution = plausibleResolution(xTag);
-    double yResolution = plausibleResolution(yTag);
+    double xResolution = resolutionTag(tif, TIFFTAG_XRESOLUTION);
+    double yResolution = resolutionTag(tif, TIFFTAG_YRESOLUTION);
     std::uint16_t unit = RESUNIT_INCH;
     if (TIFFGetField(tif, TIFFTAG_RESOLUTIONUNIT, &unit) == 1) {
         if (unit == RESUNIT_NONE) {
@@ -160,30 +230,28 @@ int readPage(TiffFile* file, ImageRecord* record)
 
     const std::size_t rowBytes = (static_cast<std::size_t>(width) * bitsPerSample + 7) / 8;
     const auto scanline = static_cast<std::size_t>(std::max<tmsize_t>(TIFFScanlineSize(tif), 0));
-    auto* buffer = static_cast<std::uint8_t*>(ImageAllocZeroed(std::max(scanline, rowBytes)));
+    const ImageBlock<std::uint8_t> buffer =
+        ImageAllocBlock<std::uint8_t>(std::max(scanline, rowBytes), true);
     if (buffer == nullptr) {
-        ImageRelease(&page);
         file->m_failure = MakeImageFailure(IDS_IMAGE_NO_MEMORY_READ, {file->m_strPath});
         return kImageNoMemory;
     }
     for (std::uint32_t i = 0; i < height; ++i) {
-        if (TIFFReadScanline(tif, buffer, i, 0) < 0 || file->m_bError) {
-            ImageFreeBytes(buffer);
-            ImageRelease(&page);
+        if (TIFFReadScanline(tif, buffer.get(), i, 0) < 0 || file->m_bError)
             return libraryFailure(file);
-        }
         const int target = orientation == ORIENTATION_BOTLEFT ? static_cast<int>(height - 1 - i)
                                                               : static_cast<int>(i);
         std::uint8_t* row = ImageGetRow(&page, target);
-        std::memcpy(row, buffer, rowBytes);
-        clearPadding(row, static_cast<int>(width), bitsPerSample);
+        std::memcpy(row, buffer.get(), rowBytes);
+        ClearRowPadding(row, static_cast<int>(width), bitsPerSample, rowBytes);
+        if (progress != nullptr && !progress->Step())
+            return kReadCancelled;
     }
-    ImageFreeBytes(buffer);
 
     // Ours keep 1 = black for bits and 0 = black for grey levels.
-    if (type == kImageBinary && hasPhotometric && photometric == PHOTOMETRIC_MINISBLACK)
+    if (type == kImageBinary && tags.hasPhotometric && tags.photometric == PHOTOMETRIC_MINISBLACK)
         Invert(&page);
-    if (type == kImageGrey && hasPhotometric && photometric == PHOTOMETRIC_MINISWHITE)
+    if (type == kImageGrey && tags.hasPhotometric && tags.photometric == PHOTOMETRIC_MINISWHITE)
         Invert(&page);
     ImageMoveInto(record, &page);
     return kImageOk;
@@ -191,7 +259,7 @@ int readPage(TiffFile* file, ImageRecord* record)
 
 int writePage(TiffFile* file, const ImageRecord* record, int compression)
 {
-    TIFF* tif = file->m_pTiff;
+    TIFF* tif = file->m_pTiff.get();
     const int type = ImageGetType(record);
     if (type != kImageBinary && type != kImageGrey) {
         ImageMessage("CompressTIFF", kImageMessageError, "Ne gere pas ce type d'image");
@@ -228,34 +296,83 @@ int writePage(TiffFile* file, const ImageRecord* record, int compression)
 
     // libtiff may work on the row it is given; the record stays untouched.
     const std::size_t rowBytes = (static_cast<std::size_t>(width) * bitCount + 7) / 8;
-    auto* buffer = static_cast<std::uint8_t*>(ImageAllocBytes(rowBytes));
+    const ImageBlock<std::uint8_t> buffer = ImageAllocBlock<std::uint8_t>(rowBytes);
     if (buffer == nullptr) {
         file->m_failure = MakeImageFailure(IDS_IMAGE_NO_MEMORY_WRITE, {file->m_strPath});
         return kImageNoMemory;
     }
     for (int i = 0; i < height; ++i) {
-        std::memcpy(buffer, ImageGetRow(record, i), rowBytes);
-        clearPadding(buffer, width, bitCount);
-        if (TIFFWriteScanline(tif, buffer, static_cast<std::uint32_t>(i), 0) < 0 ||
-            file->m_bError) {
-            ImageFreeBytes(buffer);
+        std::memcpy(buffer.get(), ImageGetRow(record, i), rowBytes);
+        ClearRowPadding(buffer.get(), width, bitCount, rowBytes);
+        if (TIFFWriteScanline(tif, buffer.get(), static_cast<std::uint32_t>(i), 0) < 0 ||
+            file->m_bError)
             return libraryFailure(file);
-        }
     }
-    ImageFreeBytes(buffer);
     return kImageOk;
 }
 
-ImageList* readAll(TiffFile* file, const ThresholdPrompt* ask)
+// What the pages from the current one on hold, from their tags alone.
+struct PagesAhead {
+    std::uint64_t rows = 0;
+};
+
+// Walks the directories from the current page on and back, adding up the
+// memory their pages would take. -5, or -1 with the budget's message as
+// soon as the sum passes kTiffPageMemoryBudget; the current page stays
+// current.
+int measurePages(TiffFile* file, PagesAhead* ahead)
 {
-    ImageList* list = ImageListNew();
+    TIFF* tif = file->m_pTiff.get();
+    const tdir_t start = TIFFCurrentDirectory(tif);
+    std::uint64_t memory = 0;
+    int pages = 0;
+    for (;;) {
+        const PageTags tags = readTags(tif);
+        if (file->m_bError)
+            return libraryFailure(file);
+        memory += pageMemory(tags);
+        ahead->rows += std::min<std::uint32_t>(tags.height, kImageMaxSide);
+        ++pages;
+        if (memory > kTiffPageMemoryBudget) {
+            file->m_failure =
+                MakeImageFailure(IDS_IMAGE_PAGES_TOO_LARGE,
+                                 {file->m_strPath, std::to_string(kTiffPageMemoryBudget >> 20)},
+                                 "the first " + std::to_string(pages) + " pages alone need " +
+                                     std::to_string(memory) + " bytes");
+            return kImageNoMemory;
+        }
+        // A directory that does not read without an error ends the pages, as
+        // it ends them for NextTIFFImage.
+        if (TIFFLastDirectory(tif) || TIFFReadDirectory(tif) != 1 || file->m_bError)
+            break;
+    }
+    if (file->m_bError)
+        return libraryFailure(file);
+    if (TIFFSetDirectory(tif, start) != 1 || file->m_bError)
+        return libraryFailure(file);
+    return kImageOk;
+}
+
+ImageListPtr readAll(TiffFile* file, const ThresholdPrompt* ask)
+{
+    beginOperation(file);
+    if (file->m_nMode != kModeRead)
+        return nullptr;
+    PagesAhead ahead;
+    if (measurePages(file, &ahead) != kImageOk)
+        return nullptr;
+    ImageListPtr list = ImageListNew();
     if (list == nullptr) {
         file->m_failure = MakeImageFailure(IDS_IMAGE_NO_MEMORY_READ, {file->m_strPath});
         return nullptr;
     }
+    CProgressScope display(IDS_PROGRESS_READING_PAGES, true);
+    ProgressSetRange(0, 1000);
+    RowProgress progress(ahead.rows);
     for (;;) {
         ImageRecord page;
-        int status = LoadTiff(file, &page);
+        beginOperation(file);
+        int status = readPage(file, &page, &progress);
         if (status == kImageOk && ask != nullptr) {
             const int type = ImageGetType(&page);
             if (type == kImageGrey) {
@@ -269,84 +386,111 @@ ImageList* readAll(TiffFile* file, const ThresholdPrompt* ask)
                 status = kImageUnsupported;
             }
         }
-        if (status == kImageOk && PutInShell(list, &page) != kImageOk) {
+        if (status == kImageOk && PutInShell(list.get(), &page) != kImageOk) {
             file->m_failure = MakeImageFailure(IDS_IMAGE_NO_MEMORY_READ, {file->m_strPath});
             status = kImageNoMemory;
         }
-        if (status != kImageOk) {
-            ImageRelease(&page);
-            ImageListFree(list);
+        if (status != kImageOk)
             return nullptr;
-        }
         const int next = NextTIFFImage(file);
-        if (next < 0) {
-            ImageListFree(list);
+        if (next < 0)
             return nullptr;
-        }
         if (next == 0)
             return list;
     }
 }
 
-} // namespace
-
-TiffFile* TiffOpen(const char* path, int mode, ImageFailure* failure)
+// A new file record whose handlers are bound to it, opened by `open`
+// (which gets the options that carry them), or null with the reason.
+template <class Open>
+TiffFilePtr openWith(const std::string& name, int mode, ImageFailure* failure, Open open)
 {
-    const std::string name = path != nullptr ? path : "";
-    auto* file = new (std::nothrow) TiffFile;
-    if (file == nullptr) {
+    TiffFilePtr file(ImageMakeObject<TiffFile>().release());
+    TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
+    if (file == nullptr || options == nullptr) {
+        TIFFOpenOptionsFree(options);
         *failure = MakeImageFailure(IDS_IMAGE_NO_MEMORY_READ, {name});
         return nullptr;
     }
     file->m_nMode = mode;
     file->m_strPath = name;
-    TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
-    if (options == nullptr || path == nullptr) {
-        TIFFOpenOptionsFree(options);
-        delete file;
-        *failure = MakeImageFailure(IDS_IMAGE_NO_MEMORY_READ, {name});
-        return nullptr;
-    }
-    TIFFOpenOptionsSetErrorHandlerExtR(options, onError, file);
-    TIFFOpenOptionsSetWarningHandlerExtR(options, onWarning, file);
-    beginOperation(file);
-    file->m_pTiff = TIFFOpenExt(path, mode == kModeRead ? "r" : "w", options);
+    TIFFOpenOptionsSetErrorHandlerExtR(options, onError, file.get());
+    TIFFOpenOptionsSetWarningHandlerExtR(options, onWarning, file.get());
+    TIFFOpenOptionsSetMaxSingleMemAlloc(options, kTiffLibraryAllocLimit);
+    beginOperation(file.get());
+    file->m_pTiff.reset(open(options));
     TIFFOpenOptionsFree(options);
     if (file->m_pTiff == nullptr || file->m_bError) {
         *failure = MakeImageFailure(IDS_IMAGE_TIFF_UNREADABLE, {name, file->m_strError});
-        if (file->m_pTiff != nullptr)
-            TIFFClose(file->m_pTiff);
-        delete file;
         return nullptr;
     }
     return file;
 }
 
-TiffFile* TiffOpenRead(const char* path)
+} // namespace
+
+void TiffHandleCloser::operator()(tiff* handle) const noexcept
+{
+    TIFFClose(handle);
+}
+
+void TiffFileDeleter::operator()(TiffFile* file) const noexcept
+{
+    ImageObjectDeleter<TiffFile>()(file);
+}
+
+TiffFilePtr TiffOpenInput(platform::CInputFile& input, const std::string& name,
+                          ImageFailure* failure)
+{
+    return openWith(name, kModeRead, failure, [&](TIFFOpenOptions* options) {
+        TIFF* tif = TIFFFdOpenExt(input.Descriptor(), name.c_str(), "r", options);
+        // libtiff closes the descriptor with the file from now on; a file
+        // that did not open leaves it to `input`.
+        if (tif != nullptr)
+            input.Release();
+        return tif;
+    });
+}
+
+TiffFilePtr TiffOpen(const char* path, int mode, ImageFailure* failure)
+{
+    const std::string name = path != nullptr ? path : "";
+    if (path == nullptr) {
+        *failure = MakeImageFailure(IDS_IMAGE_CANNOT_OPEN, {name});
+        return nullptr;
+    }
+    if (mode == kModeWrite)
+        return openWith(name, mode, failure,
+                        [&](TIFFOpenOptions* options) { return TIFFOpenExt(path, "w", options); });
+    platform::CInputFile input;
+    if (!OpenPageFile(name, kTiffFileLimit, &input, failure))
+        return nullptr;
+    return TiffOpenInput(input, name, failure);
+}
+
+TiffFilePtr TiffOpenRead(const char* path)
 {
     ImageFailure ignored;
     return TiffOpen(path, kModeRead, &ignored);
 }
 
-TiffFile* TiffOpenWrite(const char* path)
+TiffFilePtr TiffOpenWrite(const char* path)
 {
     ImageFailure ignored;
     return TiffOpen(path, kModeWrite, &ignored);
 }
 
-int TiffClose(TiffFile* file)
+int TiffClose(TiffFilePtr file)
 {
     if (file == nullptr)
         return kImageOk;
-    beginOperation(file);
+    beginOperation(file.get());
     // Writing what is still pending can fail; the handlers are the file's
     // own until it is gone.
     if (file->m_nMode == kModeWrite)
-        TIFFFlush(file->m_pTiff);
-    TIFFClose(file->m_pTiff);
-    const bool failed = file->m_bError;
-    delete file;
-    return failed ? kImageTiffError : kImageOk;
+        TIFFFlush(file->m_pTiff.get());
+    file->m_pTiff.reset();
+    return file->m_bError ? kImageTiffError : kImageOk;
 }
 
 int LoadTiff(TiffFile* file, ImageRecord* record)
@@ -354,7 +498,7 @@ int LoadTiff(TiffFile* file, ImageRecord* record)
     beginOperation(file);
     if (file->m_nMode != kModeRead)
         return kImageUnsupported;
-    return readPage(file, record);
+    return readPage(file, record, nullptr);
 }
 
 int NextTIFFImage(TiffFile* file)
@@ -364,9 +508,10 @@ int NextTIFFImage(TiffFile* file)
         ImageMessage("NextTIFFImage", kImageMessageError, "fichier TIFF pas en lecture");
         return kImageUnsupported;
     }
-    if (TIFFLastDirectory(file->m_pTiff))
+    TIFF* tif = file->m_pTiff.get();
+    if (TIFFLastDirectory(tif))
         return 0;
-    const int read = TIFFReadDirectory(file->m_pTiff);
+    const int read = TIFFReadDirectory(tif);
     if (file->m_bError)
         return libraryFailure(file);
     return read == 1 ? 1 : 0;
@@ -376,7 +521,7 @@ int TiffGetCompression(TiffFile* file, std::uint16_t* compression)
 {
     beginOperation(file);
     *compression = COMPRESSION_NONE;
-    TIFFGetFieldDefaulted(file->m_pTiff, TIFFTAG_COMPRESSION, compression);
+    TIFFGetFieldDefaulted(file->m_pTiff.get(), TIFFTAG_COMPRESSION, compression);
     return file->m_bError ? libraryFailure(file) : kImageOk;
 }
 
@@ -391,17 +536,17 @@ int TiffWritePage(TiffFile* file, const ImageRecord* record, int compression)
     const int status = CompressTIFF(record, file, compression);
     if (status != kImageOk)
         return status;
-    if (!TIFFWriteDirectory(file->m_pTiff) || file->m_bError)
+    if (!TIFFWriteDirectory(file->m_pTiff.get()) || file->m_bError)
         return libraryFailure(file);
     return kImageOk;
 }
 
-ImageList* TiffReadAll(TiffFile* file)
+ImageListPtr TiffReadAll(TiffFile* file)
 {
     return readAll(file, nullptr);
 }
 
-ImageList* TiffReadAllBinary(TiffFile* file, const ThresholdPrompt& ask)
+ImageListPtr TiffReadAllBinary(TiffFile* file, const ThresholdPrompt& ask)
 {
     return readAll(file, &ask);
 }

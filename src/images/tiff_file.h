@@ -13,8 +13,15 @@
 #include <cstdint>
 #include <ctime>
 #include <functional>
+#include <memory>
 
 struct TiffFile;
+
+// Closes the file (writing what is pending) and frees its record.
+struct TiffFileDeleter {
+    void operator()(TiffFile* file) const noexcept;
+};
+using TiffFilePtr = std::unique_ptr<TiffFile, TiffFileDeleter>;
 
 // Compression tag values this layer writes.
 inline constexpr int kTiffNoCompression = 1;
@@ -24,17 +31,32 @@ inline constexpr int kTiffPackBits = 32773;
 // Written into the Software tag of every page.
 inline constexpr const char* kTiffSoftwareName = "VEDAL";
 
+// The largest TIFF file opened for reading: 4 GiB, all that a classic TIFF
+// can address. libtiff maps the file rather than reading it whole, so the
+// memory a read takes is held by the budget below, not by this limit.
+inline constexpr std::uint64_t kTiffFileLimit = std::uint64_t{4} << 30;
+
+// The most memory the pages of one file may take when a list of them is
+// read, counted from the page sizes in the file's tags before any page is
+// read: 2 GiB, about 490 A4 pages at 600 dpi in black and white, or 245
+// grey pages at 300 dpi, well above any real score. A small file can declare
+// pages of any size (a few kilobytes of Group 4 code describe forty blank
+// pages of 32767 x 32767 pixels, 5.4 GB); such a file is refused with a
+// message instead of filling the memory.
+inline constexpr std::uint64_t kTiffPageMemoryBudget = std::uint64_t{2} << 30;
+
 // Asked with the automatic threshold of a grey page; returns the threshold
 // to use (the one it was given when the user cancels). Until the
 // Thresholding dialog exists, callers pass their own.
 using ThresholdPrompt = std::function<int(int initialThreshold)>;
 
 // Opens for reading (first page current) or for writing (truncating the
-// file). Null when the file cannot be opened or is not a TIFF.
-TiffFile* TiffOpenRead(const char* path);
-TiffFile* TiffOpenWrite(const char* path);
+// file). Null when the file cannot be opened or is not a TIFF; reading opens
+// only a regular file of 1 to kTiffFileLimit bytes.
+TiffFilePtr TiffOpenRead(const char* path);
+TiffFilePtr TiffOpenWrite(const char* path);
 // Closes the file, writing what is pending, and frees the record; 0 or -5.
-int TiffClose(TiffFile* file);
+int TiffClose(TiffFilePtr file);
 
 // Reads the current page into `record`, freeing any image it held once the
 // page is read (on failure the record stays as it was): 0, -4
@@ -58,11 +80,13 @@ int CompressTIFF(const ImageRecord* record, TiffFile* file, int compression);
 int TiffWritePage(TiffFile* file, const ImageRecord* record, int compression);
 
 // Every page from the current one on, as read; null when any page cannot be
-// read.
-ImageList* TiffReadAll(TiffFile* file);
+// read, when the pages would take more than kTiffPageMemoryBudget (nothing
+// large is read then) or when the user cancels. The read shows its progress
+// with a Cancel button.
+ImageListPtr TiffReadAll(TiffFile* file);
 // Every page as 1-bit: grey pages thresholded at ImageAutoThreshold, or at
-// what `ask` answers when it is set. Null when a page cannot be read.
-ImageList* TiffReadAllBinary(TiffFile* file, const ThresholdPrompt& ask);
+// what `ask` answers when it is set. Null as for TiffReadAll.
+ImageListPtr TiffReadAllBinary(TiffFile* file, const ThresholdPrompt& ask);
 
 // The DateTime tag's text for a moment: "YYYY:MM:DD HH:MM:SS".
 void FormatTiffDateTime(const std::tm& when, char (&text)[20]);

@@ -12,33 +12,20 @@ namespace
 
 // The 1-bit page as Ghostscript engraved it, the reference of the BMP files
 // ImageMagick made from it.
-RecordPtr engravedPage()
+ImageRecordPtr engravedPage()
 {
-    TiffFile* file = TiffOpenRead(PagePath("melody.tif").c_str());
-    RecordPtr page(ImageNew());
-    EXPECT_EQ(LoadTiff(file, page.get()), kImageOk);
-    TiffClose(file);
-    return page;
-}
-
-RecordPtr loadTiffPage(const std::string& name)
-{
-    TiffFile* file = TiffOpenRead(PagePath(name).c_str());
-    RecordPtr page(ImageNew());
-    EXPECT_EQ(LoadTiff(file, page.get()), kImageOk) << name;
-    TiffClose(file);
-    return page;
+    return FirstTiffPage("melody.tif");
 }
 
 // The only page of a BMP read with BmpLoad, or null.
-RecordPtr loadBmp(const std::string& path, int* code = nullptr, bool convert = false)
+ImageRecordPtr loadBmp(const std::string& path, int* code = nullptr, bool convert = false)
 {
     int ignored = 0;
-    ListPtr list(BmpLoad(path.c_str(), code != nullptr ? code : &ignored, convert));
+    ImageListPtr list(BmpLoad(path.c_str(), code != nullptr ? code : &ignored, convert));
     if (!list)
         return nullptr;
     EXPECT_EQ(ImageListCount(list.get()), 1);
-    RecordPtr page(ImageNew());
+    ImageRecordPtr page(ImageNew());
     ImageMoveInto(page.get(), ImageListGet(list.get(), 0));
     return page;
 }
@@ -67,7 +54,7 @@ BmpLayout layoutOf(const std::vector<std::uint8_t>& bytes)
 
 TEST(ImageBmp, OneBitPagesReadBlackWhateverThePaletteOrder)
 {
-    RecordPtr reference = engravedPage();
+    ImageRecordPtr reference = engravedPage();
     TempFolder folder;
     std::vector<std::uint8_t> bytes = ReadBytes(PagePath("melody.bmp"));
     const BmpLayout layout = layoutOf(bytes);
@@ -75,7 +62,7 @@ TEST(ImageBmp, OneBitPagesReadBlackWhateverThePaletteOrder)
     ASSERT_EQ(bytes[layout.paletteOffset], 0) << "ImageMagick writes entry 0 black";
 
     int code = 0;
-    RecordPtr asWritten = loadBmp(PagePath("melody.bmp"), &code);
+    ImageRecordPtr asWritten = loadBmp(PagePath("melody.bmp"), &code);
     ASSERT_TRUE(asWritten);
     EXPECT_EQ(code, kBmpUncompressed);
     EXPECT_EQ(DifferingPixels(asWritten.get(), reference.get()), 0);
@@ -88,7 +75,7 @@ TEST(ImageBmp, OneBitPagesReadBlackWhateverThePaletteOrder)
     for (std::size_t i = layout.rowsOffset; i < bytes.size(); ++i)
         bytes[i] = static_cast<std::uint8_t>(~bytes[i]);
     WriteBytes(folder.File("swapped.bmp"), bytes);
-    RecordPtr swapped = loadBmp(folder.File("swapped.bmp"));
+    ImageRecordPtr swapped = loadBmp(folder.File("swapped.bmp"));
     ASSERT_TRUE(swapped);
     EXPECT_EQ(DifferingPixels(swapped.get(), reference.get()), 0);
 }
@@ -97,16 +84,16 @@ TEST(ImageBmp, PaletteBitmapsReadAsTheGreyTheyShow)
 {
     // ImageMagick's 8-bit file keeps only the greys the page uses, in its own
     // order; read through the palette it gives the greys ImageMagick reads.
-    RecordPtr grey = loadTiffPage("melody_grey_levels.tif");
-    RecordPtr fromBmp = loadBmp(PagePath("melody_grey.bmp"));
+    ImageRecordPtr grey = FirstTiffPage("melody_grey_levels.tif");
+    ImageRecordPtr fromBmp = loadBmp(PagePath("melody_grey.bmp"));
     ASSERT_TRUE(fromBmp);
     EXPECT_EQ(ImageGetType(fromBmp.get()), kImageGrey);
     EXPECT_EQ(DifferingPixels(fromBmp.get(), grey.get()), 0);
 
     // Its 16-colour version gives the 16 levels nearest to what ImageMagick
     // reads from it.
-    RecordPtr levels = loadTiffPage("melody_grey16_levels.tif");
-    RecordPtr sixteen = loadBmp(PagePath("melody_grey16.bmp"));
+    ImageRecordPtr levels = FirstTiffPage("melody_grey16_levels.tif");
+    ImageRecordPtr sixteen = loadBmp(PagePath("melody_grey16.bmp"));
     ASSERT_TRUE(sixteen);
     EXPECT_EQ(ImageGetType(sixteen.get()), kImageGrey16);
     int worst = 0;
@@ -121,10 +108,10 @@ TEST(ImageBmp, GreyRampsInEitherOrderReadTheSame)
 {
     // The grey page written as an 8-bit BMP with a ramp, then with the ramp
     // reversed and every index reversed with it.
-    RecordPtr grey = loadTiffPage("melody_grey_aa.tif");
+    ImageRecordPtr grey = FirstTiffPage("melody_grey_aa.tif");
     TempFolder folder;
-    ListPtr list(ImageListNew());
-    RecordPtr copy(ImageNew());
+    ImageListPtr list(ImageListNew());
+    ImageRecordPtr copy(ImageNew());
     ImageCopy(copy.get(), grey.get());
     PutInShell(list.get(), copy.get());
     ASSERT_EQ(BmpSave(folder.File("ramp.bmp").c_str(), list.get()), kImageOk);
@@ -139,7 +126,7 @@ TEST(ImageBmp, GreyRampsInEitherOrderReadTheSame)
     WriteBytes(folder.File("inverted.bmp"), bytes);
 
     for (const char* name : {"ramp.bmp", "inverted.bmp"}) {
-        RecordPtr read = loadBmp(folder.File(name));
+        ImageRecordPtr read = loadBmp(folder.File(name));
         ASSERT_TRUE(read) << name;
         EXPECT_EQ(DifferingPixels(read.get(), grey.get()), 0) << name;
     }
@@ -147,7 +134,7 @@ TEST(ImageBmp, GreyRampsInEitherOrderReadTheSame)
 
 TEST(ImageBmp, TopDownFilesReadTheRightWayUp)
 {
-    RecordPtr reference = engravedPage();
+    ImageRecordPtr reference = engravedPage();
     std::vector<std::uint8_t> bytes = ReadBytes(PagePath("melody.bmp"));
     const BmpLayout layout = layoutOf(bytes);
     std::vector<std::uint8_t> flipped(bytes.begin(), bytes.begin() + layout.rowsOffset);
@@ -158,7 +145,7 @@ TEST(ImageBmp, TopDownFilesReadTheRightWayUp)
     WriteLe32(flipped.data() + 22, static_cast<std::uint32_t>(-layout.height));
     TempFolder folder;
     WriteBytes(folder.File("topdown.bmp"), flipped);
-    RecordPtr read = loadBmp(folder.File("topdown.bmp"));
+    ImageRecordPtr read = loadBmp(folder.File("topdown.bmp"));
     ASSERT_TRUE(read);
     EXPECT_EQ(ImageGetHeight(read.get()), layout.height);
     EXPECT_EQ(DifferingPixels(read.get(), reference.get()), 0);
@@ -237,7 +224,7 @@ TEST(ImageBmp, ColourTablesLongerThanTheBitCountNeedsAreHandled)
     WriteLe32(bytes.data() + 14 + 32, 300);
     TempFolder folder;
     WriteBytes(folder.File("colours.bmp"), bytes);
-    RecordPtr read = loadBmp(folder.File("colours.bmp"));
+    ImageRecordPtr read = loadBmp(folder.File("colours.bmp"));
     ASSERT_TRUE(read);
     EXPECT_EQ(DifferingPixels(read.get(), engravedPage().get()), 0);
 }
@@ -257,17 +244,17 @@ TEST(ImageBmp, RunLengthFilesAreRefusedWithTheirCode)
 
 TEST(ImageBmp, ConvertingGivesOneBitPagesOrNothing)
 {
-    RecordPtr grey = loadTiffPage("melody_grey_levels.tif");
-    RecordPtr expected(ImageNew());
+    ImageRecordPtr grey = FirstTiffPage("melody_grey_levels.tif");
+    ImageRecordPtr expected(ImageNew());
     ASSERT_EQ(ImageThreshold(expected.get(), grey.get(), ImageAutoThreshold(grey.get())), kImageOk);
 
     int code = 0;
-    ListPtr binary(ImageLoadFileBinary(PagePath("melody_grey.bmp").c_str(), &code, {}));
+    ImageListPtr binary(ImageLoadFileBinary(PagePath("melody_grey.bmp").c_str(), &code, {}));
     ASSERT_TRUE(binary);
     EXPECT_EQ(code, kBmpUncompressed);
     EXPECT_EQ(DifferingPixels(ImageListGet(binary.get(), 0), expected.get()), 0);
 
-    RecordPtr colour = loadBmp(PagePath("melody_rgb.bmp"));
+    ImageRecordPtr colour = loadBmp(PagePath("melody_rgb.bmp"));
     ASSERT_TRUE(colour);
     EXPECT_EQ(ImageGetType(colour.get()), kImageRgb);
     EXPECT_EQ(Pixel(colour.get(), 0, 0), 0xFFFFFFu);
@@ -281,8 +268,8 @@ TEST(ImageBmp, ConvertingGivesOneBitPagesOrNothing)
 TEST(ImageBmp, SavingWritesTheFirstPageAsItsBitmap)
 {
     TempFolder folder;
-    RecordPtr page = engravedPage();
-    RecordPtr grey = loadTiffPage("melody_grey_aa.tif");
+    ImageRecordPtr page = engravedPage();
+    ImageRecordPtr grey = FirstTiffPage("melody_grey_aa.tif");
     struct Row {
         const char* name;
         const ImageRecord* record;
@@ -294,7 +281,7 @@ TEST(ImageBmp, SavingWritesTheFirstPageAsItsBitmap)
         SCOPED_TRACE(row.name);
         const std::string path = folder.File(std::string(row.name) + ".bmp");
         // Five pages: only the first is written.
-        ListPtr list(ImageListNew());
+        ImageListPtr list(ImageListNew());
         for (int i = 0; i < 5; ++i) {
             ImageRecord copy;
             ImageCopy(&copy, i == 0 ? row.record : page.get());
@@ -315,7 +302,7 @@ TEST(ImageBmp, SavingWritesTheFirstPageAsItsBitmap)
                                            Quoted(PagePath(row.reference)) + " null:");
         EXPECT_EQ(compare.output, "0") << "pixels that differ from the page";
 
-        RecordPtr back = loadBmp(path);
+        ImageRecordPtr back = loadBmp(path);
         ASSERT_TRUE(back);
         EXPECT_EQ(DifferingPixels(back.get(), row.record), 0);
     }
@@ -326,11 +313,11 @@ TEST(ImageBmp, AFailedSaveLeavesTheOldFile)
     TempFolder folder;
     const std::string path = folder.File("page.bmp");
     WriteBytes(path, {'o', 'l', 'd'});
-    ListPtr empty(ImageListNew());
+    ImageListPtr empty(ImageListNew());
     EXPECT_EQ(BmpSave(path.c_str(), empty.get()), -2);
     EXPECT_EQ(BmpSave(folder.File("missing/page.bmp").c_str(), empty.get()), -2);
-    ListPtr list(ImageListNew());
-    RecordPtr page = engravedPage();
+    ImageListPtr list(ImageListNew());
+    ImageRecordPtr page = engravedPage();
     PutInShell(list.get(), page.get());
     EXPECT_EQ(BmpSave(folder.File("missing/page.bmp").c_str(), list.get()), -2);
     EXPECT_EQ(ReadBytes(path), (std::vector<std::uint8_t>{'o', 'l', 'd'}));
@@ -339,4 +326,12 @@ TEST(ImageBmp, AFailedSaveLeavesTheOldFile)
     ASSERT_EQ(BmpSave(path.c_str(), list.get()), kImageOk);
     EXPECT_GT(ReadBytes(path).size(), 3u);
     EXPECT_EQ(folder.Names(), std::vector<std::string>{"page.bmp"});
+
+    // Saved as a page file, the message says why.
+    ScriptedMessageBox box;
+    EXPECT_EQ(ImageSaveList(folder.File("missing/page.bmp").c_str(), list.get(), kFormatBmp), -2);
+    ASSERT_EQ(box.Calls().size(), 1u);
+    EXPECT_EQ(box.Calls()[0].textId, IDS_IMAGE_NOT_WRITTEN);
+    EXPECT_NE(box.Calls()[0].args.at(1).find("No such file or directory"), std::string::npos)
+        << box.Calls()[0].Text();
 }

@@ -81,9 +81,9 @@ unsigned checker(int x, int y)
     return (x / 3 + y / 2) % 2;
 }
 
-RecordPtr fromPacked(const std::vector<std::uint8_t>& bytes, int* status = nullptr)
+ImageRecordPtr fromPacked(const std::vector<std::uint8_t>& bytes, int* status = nullptr)
 {
-    RecordPtr record(ImageNew());
+    ImageRecordPtr record(ImageNew());
     const int result = ImageFromPackedDib(bytes, record.get());
     if (status != nullptr)
         *status = result;
@@ -107,9 +107,9 @@ TEST(ImageDib, RowsReadTheSameBottomUpAndTopDown)
         spec.pixel = [bitCount](int x, int y) {
             return bitCount == 1 ? checker(x, y) : static_cast<unsigned>(x * 13 + y);
         };
-        RecordPtr bottomUp = fromPacked(packedDib(spec));
+        ImageRecordPtr bottomUp = fromPacked(packedDib(spec));
         spec.height = -11;
-        RecordPtr topDown = fromPacked(packedDib(spec));
+        ImageRecordPtr topDown = fromPacked(packedDib(spec));
         ASSERT_TRUE(bottomUp && topDown);
         EXPECT_EQ(ImageGetHeight(topDown.get()), 11);
         EXPECT_EQ(DifferingPixels(bottomUp.get(), topDown.get()), 0);
@@ -167,7 +167,7 @@ TEST(ImageDib, PalettesDecideWhatIsBlack)
         spec.bitCount = row.bitCount;
         spec.palette = row.palette;
         spec.pixel = row.index;
-        RecordPtr image = fromPacked(packedDib(spec));
+        ImageRecordPtr image = fromPacked(packedDib(spec));
         ASSERT_TRUE(image);
         EXPECT_EQ(ImageGetType(image.get()), row.bitCount == 1   ? kImageBinary
                                              : row.bitCount == 8 ? kImageGrey
@@ -186,7 +186,7 @@ TEST(ImageDib, ResolutionOfAPackedBitmapBecomesWholeDpi)
     spec.palette = {rgb(255, 255, 255), rgb(0, 0, 0)};
     spec.pixel = checker;
     spec.pelsPerMeter = 11811; // 300 dpi
-    RecordPtr packed = fromPacked(packedDib(spec));
+    ImageRecordPtr packed = fromPacked(packedDib(spec));
     ASSERT_TRUE(packed);
     EXPECT_EQ(ImageGetBitmapInfo(packed.get())->biXPelsPerMeter, 300 * 39);
 
@@ -194,7 +194,7 @@ TEST(ImageDib, ResolutionOfAPackedBitmapBecomesWholeDpi)
     const std::vector<std::uint8_t> bytes = packedDib(spec);
     const BitmapInfoHeader header = DecodeInfoHeader(bytes.data());
     const std::vector<RgbQuad> palette = {rgb(255, 255, 255), rgb(0, 0, 0)};
-    RecordPtr direct(
+    ImageRecordPtr direct(
         ImageFromDib(header, palette, std::span<const std::uint8_t>(bytes).subspan(48)));
     ASSERT_TRUE(direct);
     EXPECT_EQ(ImageGetBitmapInfo(direct.get())->biXPelsPerMeter, 11811);
@@ -202,6 +202,50 @@ TEST(ImageDib, ResolutionOfAPackedBitmapBecomesWholeDpi)
     EXPECT_EQ(ImageFromDib(header, palette, std::span<const std::uint8_t>(bytes).subspan(49)),
               nullptr)
         << "one byte of rows short";
+}
+
+TEST(ImageDib, WhatABitmapHoldsAfterItsLastPixelIsNotTakenOver)
+{
+    // Writers are free to leave anything in the padding of a row; ours stays
+    // clear, whatever the bit count and palette order.
+    struct Row {
+        const char* name;
+        int bitCount;
+        int width;
+        std::vector<RgbQuad> palette;
+    };
+    const Row rows[] = {
+        {"1-bit, entry 0 white", 1, 19, {rgb(255, 255, 255), rgb(0, 0, 0)}},
+        {"1-bit, entry 0 black: inverted", 1, 19, {rgb(0, 0, 0), rgb(255, 255, 255)}},
+        {"4-bit, odd width", 4, 7, ramp(16, false)},
+        {"8-bit", 8, 5, ramp(256, true)},
+        {"24-bit", 24, 3, {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        DibSpec spec;
+        spec.width = row.width;
+        spec.height = 4;
+        spec.bitCount = row.bitCount;
+        spec.palette = row.palette;
+        spec.pixel = [](int x, int y) { return static_cast<unsigned>(checker(x, y)); };
+        const std::vector<std::uint8_t> clean = packedDib(spec);
+        std::vector<std::uint8_t> dirty = clean;
+        const std::size_t rowsStart = 40 + 4 * spec.palette.size();
+        const std::size_t stride = static_cast<std::size_t>(DibStride(row.width, row.bitCount));
+        const std::size_t pixelBits = static_cast<std::size_t>(row.width) * row.bitCount;
+        for (std::size_t k = 0; k < 4; ++k)
+            for (std::size_t bit = pixelBits; bit < 8 * stride; ++bit)
+                dirty[rowsStart + k * stride + bit / 8] |=
+                    static_cast<std::uint8_t>(0x80 >> bit % 8);
+        ASSERT_NE(dirty, clean) << "every row has padding";
+
+        ImageRecordPtr expected = fromPacked(clean);
+        ImageRecordPtr read = fromPacked(dirty);
+        ASSERT_TRUE(read);
+        EXPECT_EQ(PaddingBitsSet(read.get()), 0);
+        EXPECT_EQ(DifferingPixels(read.get(), expected.get()), 0);
+    }
 }
 
 TEST(ImageDib, DamagedBitmapsAreRefusedBeforeAnythingIsCopied)
@@ -252,7 +296,7 @@ TEST(ImageDib, ColoursBeyondWhatTheBitCountAddressesAreSkipped)
     spec.palette = ramp(256, true);
     spec.palette.resize(300, rgb(1, 2, 3));
     spec.pixel = [](int x, int y) { return static_cast<unsigned>(x + 20 * y); };
-    RecordPtr image = fromPacked(packedDib(spec));
+    ImageRecordPtr image = fromPacked(packedDib(spec));
     ASSERT_TRUE(image);
     EXPECT_EQ(Pixel(image.get(), 3, 2), 255u - 43u);
 }
@@ -269,7 +313,7 @@ TEST(ImageDib, FromAMemoryBlock)
     std::memcpy(platform::BlockLock(block), bytes.data(), bytes.size());
     platform::BlockUnlock(block);
 
-    RecordPtr image(ImageFromGlobalDib(block));
+    ImageRecordPtr image(ImageFromGlobalDib(block));
     ASSERT_TRUE(image);
     EXPECT_EQ(Pixel(image.get(), 3, 0), checker(3, 0));
     EXPECT_EQ(platform::BlockLockCount(block), 0) << "the block is unlocked again";

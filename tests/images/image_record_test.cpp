@@ -8,20 +8,6 @@
 #include <gtest/gtest.h>
 #include <numbers>
 
-namespace
-{
-
-// Clears the allocation-failure seam however a test ends.
-struct AllocFailure {
-    explicit AllocFailure(std::function<bool(std::size_t)> predicate)
-    {
-        ImageSetAllocFailure(std::move(predicate));
-    }
-    ~AllocFailure() { ImageSetAllocFailure({}); }
-};
-
-} // namespace
-
 TEST(ImageRecord, CreateLaysOutEachTypeAsABottomUpBitmap)
 {
     struct Row {
@@ -52,7 +38,7 @@ TEST(ImageRecord, CreateLaysOutEachTypeAsABottomUpBitmap)
         EXPECT_EQ(info->biSizeImage, static_cast<std::uint32_t>(row.stride * 5));
         EXPECT_EQ(info->biClrUsed, static_cast<std::uint32_t>(row.paletteSize));
         EXPECT_EQ(ImageGetStride(&record), row.stride);
-        EXPECT_EQ(record.m_pBits, record.m_pDib + 40 + 4 * row.paletteSize);
+        EXPECT_EQ(record.m_pBits, record.m_pDib.get() + 40 + 4 * row.paletteSize);
         EXPECT_EQ(ImageGetRow(&record, 0), record.m_pBits + 4 * row.stride) << "top row is last";
         EXPECT_EQ(ImageGetRow(&record, 4), record.m_pBits);
         EXPECT_EQ(ImageGetXDpi(&record), 200);
@@ -113,7 +99,7 @@ TEST(ImageRecord, EightBitTypeFollowsThePalette)
 
 TEST(ImageRecord, ResolutionsGoThroughWholeMultiplesOf39)
 {
-    RecordPtr image = MakeImage(8, 8, kImageBinary, [](int, int) { return 0u; });
+    ImageRecordPtr image = MakeImage(8, 8, kImageBinary, [](int, int) { return 0u; });
     ImageSetXDpi(image.get(), 300);
     EXPECT_EQ(ImageGetBitmapInfo(image.get())->biXPelsPerMeter, 300 * 39);
 
@@ -130,9 +116,32 @@ TEST(ImageRecord, ResolutionsGoThroughWholeMultiplesOf39)
     ImageRelease(&copy);
 }
 
+TEST(ImageRecord, DpiWhosePixelsPerMetreDoNotFitIsNoResolution)
+{
+    struct Row {
+        const char* name;
+        int dpi;
+        int pelsPerMeter;
+    };
+    const Row rows[] = {
+        {"the largest that fits", 55063683, 55063683 * 39},
+        {"one more", 55063684, 0},
+        {"a derived resolution of 81,910,001", 81910001, 0},
+        {"the most negative that fits", -55063683, -55063683 * 39},
+        {"one less", -55063684, 0},
+    };
+    ImageRecordPtr image = MakeImage(8, 8, kImageBinary, [](int, int) { return 0u; });
+    for (const Row& row : rows) {
+        ImageSetXDpi(image.get(), row.dpi);
+        ImageSetYDpi(image.get(), row.dpi);
+        EXPECT_EQ(ImageGetBitmapInfo(image.get())->biXPelsPerMeter, row.pelsPerMeter) << row.name;
+        EXPECT_EQ(ImageGetBitmapInfo(image.get())->biYPelsPerMeter, row.pelsPerMeter) << row.name;
+    }
+}
+
 TEST(ImageRecord, CopyIsDeepAndCarriesTagPlacementAndPalette)
 {
-    RecordPtr source = MakeImage(11, 7, kImageGrey, [](int x, int y) { return 20u * y + x; });
+    ImageRecordPtr source = MakeImage(11, 7, kImageGrey, [](int x, int y) { return 20u * y + x; });
     source->m_nTag = 42;
     source->m_dOriginX = 1.5;
     source->m_dAngle = 0.25;
@@ -154,6 +163,37 @@ TEST(ImageRecord, CopyIsDeepAndCarriesTagPlacementAndPalette)
 
     ImageRecord empty;
     EXPECT_EQ(ImageCopy(&copy, &empty), kImageUnsupported);
+}
+
+TEST(ImageRecord, AMoveTakesTheImageAndLeavesTheSourceEmpty)
+{
+    ImageRecord first;
+    ASSERT_EQ(ImageCreate(&first, 3, 20, kImageGrey), kImageOk);
+    first.m_nTag = 9;
+    const std::uint8_t* const dib = first.m_pDib.get();
+
+    ImageRecord second(std::move(first));
+    EXPECT_EQ(second.m_pDib.get(), dib);
+    EXPECT_EQ(ImageGetWidth(&second), 20);
+    EXPECT_EQ(ImageGetRow(&second, 0), second.m_pBits + 2 * 20);
+    EXPECT_EQ(second.m_nTag, 9);
+    EXPECT_EQ(first.m_pDib, nullptr);
+    EXPECT_EQ(first.m_pBits, nullptr);
+    EXPECT_EQ(first.m_pTopRow, nullptr);
+    EXPECT_EQ(ImageGetStride(&first), 0);
+
+    // Moving over a record that holds an image frees that image (the leak
+    // checker sees to it).
+    ImageRecord third;
+    ASSERT_EQ(ImageCreate(&third, 5, 5, kImageBinary), kImageOk);
+    third = std::move(second);
+    EXPECT_EQ(third.m_pDib.get(), dib);
+    ImageMoveInto(&third, &third);
+    EXPECT_EQ(third.m_pDib.get(), dib) << "a record moved into itself keeps its image";
+
+    ImageRecordPtr made = ImageNewBinary(4, 4);
+    ASSERT_TRUE(made);
+    ImageDelete(std::move(made));
 }
 
 TEST(ImageRecord, PlacementOfADerivedImage)
@@ -178,7 +218,7 @@ TEST(ImageRecord, PlacementOfADerivedImage)
 
 TEST(ImageList, GetChecksItsIndexAndTheListGrowsInSteps)
 {
-    ListPtr list(ImageListNew());
+    ImageListPtr list(ImageListNew());
     ASSERT_TRUE(list);
     EXPECT_EQ(ImageListGet(list.get(), 0), nullptr);
     EXPECT_EQ(ImageListGet(nullptr, 0), nullptr);
@@ -200,24 +240,24 @@ TEST(ImageList, GetChecksItsIndexAndTheListGrowsInSteps)
 TEST(ImageList, RunningOutOfMemoryIsAFailureCodeNotTheEndOfTheProcess)
 {
     MessageLog log;
-    ListPtr list(ImageListNew());
+    ImageListPtr list(ImageListNew());
     ImageRecord page;
     ASSERT_EQ(ImageCreate(&page, 4, 4, kImageBinary), kImageOk);
-    std::uint8_t* const dib = page.m_pDib;
+    const std::uint8_t* const dib = page.m_pDib.get();
     {
         // Growing the items fails.
         AllocFailure fail([](std::size_t bytes) { return bytes == sizeof(ImageRecord*) * 128; });
         EXPECT_EQ(PutInShell(list.get(), &page), kImageNoMemory);
     }
     EXPECT_TRUE(log.Has("AddImage", kImageMessageError, "Out of memory"));
-    EXPECT_EQ(page.m_pDib, dib) << "the record is still the caller's";
+    EXPECT_EQ(page.m_pDib.get(), dib) << "the record is still the caller's";
     {
         // The list's own record fails.
         AllocFailure fail([](std::size_t bytes) { return bytes == sizeof(ImageRecord); });
         EXPECT_EQ(PutInShell(list.get(), &page), kImageNoMemory);
     }
     EXPECT_TRUE(log.Has("PutInShell", kImageMessageError, "Out of memory"));
-    EXPECT_EQ(page.m_pDib, dib);
+    EXPECT_EQ(page.m_pDib.get(), dib);
     EXPECT_EQ(ImageListCount(list.get()), 0);
     {
         AllocFailure fail([](std::size_t) { return true; });

@@ -1,5 +1,8 @@
 #include "image_test_support.h"
 
+#include "images/image_memory.h"
+#include "images/tiff_file.h"
+
 #include <array>
 #include <bit>
 #include <cstdio>
@@ -7,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <iterator>
 #include <random>
+#include <utility>
 
 namespace
 {
@@ -15,10 +19,10 @@ MessageLog* g_pLog = nullptr;
 
 } // namespace
 
-RecordPtr MakeImage(int width, int height, int type,
-                    const std::function<unsigned(int x, int y)>& pixel)
+ImageRecordPtr MakeImage(int width, int height, int type,
+                         const std::function<unsigned(int x, int y)>& pixel)
 {
-    RecordPtr record(ImageNew());
+    ImageRecordPtr record(ImageNew());
     if (!record || ImageCreate(record.get(), height, width, type) != kImageOk)
         return nullptr;
     for (int y = 0; y < height; ++y) {
@@ -128,6 +132,19 @@ long long BlackPixels(const ImageRecord* record)
     return count;
 }
 
+long long PaddingBitsSet(const ImageRecord* record)
+{
+    const long long pixelBits =
+        static_cast<long long>(ImageGetWidth(record)) * ImageGetBitCount(record);
+    long long count = 0;
+    for (int y = 0; y < ImageGetHeight(record); ++y) {
+        const std::uint8_t* row = ImageGetRow(record, y);
+        for (long long bit = pixelBits; bit < 8LL * ImageGetStride(record); ++bit)
+            count += (row[bit / 8] >> (7 - bit % 8)) & 1;
+    }
+    return count;
+}
+
 double CoveredShare(const ImageRecord* a, const ImageRecord* b, int reach)
 {
     const int dx = (ImageGetWidth(b) - ImageGetWidth(a)) / 2;
@@ -173,6 +190,17 @@ int StaffLineCount(const ImageRecord* record)
 std::string PagePath(const std::string& name)
 {
     return std::string(ORVANTA_IMAGE_PAGES) + "/" + name;
+}
+
+ImageRecordPtr FirstTiffPage(const std::string& name)
+{
+    TiffFilePtr file = TiffOpenRead(PagePath(name).c_str());
+    EXPECT_NE(file, nullptr) << name;
+    ImageRecordPtr page = ImageNew();
+    if (file == nullptr || page == nullptr)
+        return nullptr;
+    EXPECT_EQ(LoadTiff(file.get(), page.get()), kImageOk) << name;
+    return page;
 }
 
 std::filesystem::path SharedFixtures()
@@ -235,6 +263,16 @@ std::vector<std::string> TempFolder::Names() const
     for (const auto& entry : std::filesystem::directory_iterator(m_path))
         names.push_back(entry.path().filename().string());
     return names;
+}
+
+AllocFailure::AllocFailure(std::function<bool(std::size_t bytes)> predicate)
+{
+    ImageSetAllocFailure(std::move(predicate));
+}
+
+AllocFailure::~AllocFailure()
+{
+    ImageSetAllocFailure({});
 }
 
 MessageLog::MessageLog() : m_previous(ImageSetMessageHook({kImageMessageInfo, &MessageLog::Record}))

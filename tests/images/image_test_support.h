@@ -1,5 +1,5 @@
 #pragma once
-// Helpers of the image-library tests: owned records and lists, pixel access,
+// Helpers of the image-library tests: records made pixel by pixel, pixel access,
 // the page files made by data/make_pages.sh, external tools, and a hook that
 // keeps the library's messages.
 
@@ -10,29 +10,21 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
-struct RecordDeleter {
-    void operator()(ImageRecord* record) const { ImageDelete(record); }
-};
-using RecordPtr = std::unique_ptr<ImageRecord, RecordDeleter>;
-
-struct ListDeleter {
-    void operator()(ImageList* list) const { ImageListFree(list); }
-};
-using ListPtr = std::unique_ptr<ImageList, ListDeleter>;
-
 // A new record of `type`, every pixel set by `pixel(x, y)` (y from the top):
 // 0/1 for 1-bit (1 black), the level for grey, 0xRRGGBB for RGB.
-RecordPtr MakeImage(int width, int height, int type,
-                    const std::function<unsigned(int x, int y)>& pixel);
+ImageRecordPtr MakeImage(int width, int height, int type,
+                         const std::function<unsigned(int x, int y)>& pixel);
 // Pixel (x, y) of a record, y from the top, in the same terms.
 unsigned Pixel(const ImageRecord* record, int x, int y);
 // Number of pixels that differ, or -1 when the sizes or bit counts differ.
 long long DifferingPixels(const ImageRecord* a, const ImageRecord* b);
 long long BlackPixels(const ImageRecord* record);
+// Set bits after the last pixel of the rows, up to the stride: none in a
+// sound record.
+long long PaddingBitsSet(const ImageRecord* record);
 // Share of the black pixels of `a` that have a black pixel of `b` no more
 // than `reach` pixels away in either direction, the two centred on each other.
 double CoveredShare(const ImageRecord* a, const ImageRecord* b, int reach);
@@ -43,6 +35,9 @@ int StaffLineCount(const ImageRecord* record);
 
 // Folder of the pages made by data/make_pages.sh, and one page in it.
 std::string PagePath(const std::string& name);
+// The first page of the TIFF page file `name` in that folder, read by
+// LoadTiff; null, with a test failure, when it does not read.
+ImageRecordPtr FirstTiffPage(const std::string& name);
 // The folder of test data made by other programs; empty when it is missing.
 std::filesystem::path SharedFixtures();
 
@@ -68,6 +63,15 @@ public:
 
 private:
     std::filesystem::path m_path;
+};
+
+// Sets the library's allocation seam while it lives, and clears it however
+// a test ends.
+struct AllocFailure {
+    explicit AllocFailure(std::function<bool(std::size_t bytes)> predicate);
+    ~AllocFailure();
+    AllocFailure(const AllocFailure&) = delete;
+    AllocFailure& operator=(const AllocFailure&) = delete;
 };
 
 // Keeps every message of the library at every level while it lives.

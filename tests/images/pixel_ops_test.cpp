@@ -8,7 +8,7 @@ namespace
 {
 
 // A pseudo-random 1-bit pattern, the same on every run.
-RecordPtr randomBinary(int width, int height, unsigned seed, int blackPercent = 40)
+ImageRecordPtr randomBinary(int width, int height, unsigned seed, int blackPercent = 40)
 {
     std::mt19937 random(seed);
     return MakeImage(width, height, kImageBinary, [&](int, int) {
@@ -35,7 +35,7 @@ unsigned oracleReduced(const ImageRecord* source, int x0, int x1, int y0, int y1
 TEST(ImagePixels, ThresholdMakesPixelsBelowTheThresholdBlack)
 {
     // 13 columns leave a partial last byte.
-    RecordPtr grey = MakeImage(13, 19, kImageGrey, [](int x, int y) { return 13u * y + x; });
+    ImageRecordPtr grey = MakeImage(13, 19, kImageGrey, [](int x, int y) { return 13u * y + x; });
     ImageSetXDpi(grey.get(), 300);
     ImageRecord binary;
     ASSERT_EQ(ImageThreshold(&binary, grey.get(), 100), kImageOk);
@@ -46,7 +46,7 @@ TEST(ImagePixels, ThresholdMakesPixelsBelowTheThresholdBlack)
             ASSERT_EQ(Pixel(&binary, x, y), 13u * y + x < 100u ? 1u : 0u) << x << "," << y;
     EXPECT_EQ(ImageGetRow(&binary, 0)[1] & 0x07, 0) << "bits after the last pixel stay clear";
 
-    RecordPtr rgb = MakeImage(4, 4, kImageRgb, [](int, int) { return 0u; });
+    ImageRecordPtr rgb = MakeImage(4, 4, kImageRgb, [](int, int) { return 0u; });
     EXPECT_EQ(ImageThreshold(&binary, rgb.get(), 100), kImageUnsupported);
     ImageRelease(&binary);
 }
@@ -69,7 +69,7 @@ TEST(ImagePixels, AutoThresholdSeparatesTwoGreyLevels)
         {"two light greys", [](int x, int) { return x % 2 ? 240u : 250u; }, 254},
     };
     for (const Row& row : rows) {
-        RecordPtr grey = MakeImage(50, 30, kImageGrey, row.grey);
+        ImageRecordPtr grey = MakeImage(50, 30, kImageGrey, row.grey);
         EXPECT_EQ(ImageAutoThreshold(grey.get()), row.expected) << row.name;
     }
 }
@@ -81,7 +81,7 @@ TEST(ImagePixels, AutoThresholdOfANoisyScanFallsBetweenItsModes)
     std::normal_distribution<double> ink(60, 12);
     std::normal_distribution<double> paper(190, 12);
     std::vector<bool> isInk;
-    RecordPtr grey = MakeImage(301, 200, kImageGrey, [&](int x, int y) {
+    ImageRecordPtr grey = MakeImage(301, 200, kImageGrey, [&](int x, int y) {
         const bool dark = (x / 10 + y / 10) % 4 == 0;
         isInk.push_back(dark);
         const double v = dark ? ink(random) : paper(random);
@@ -104,7 +104,8 @@ TEST(ImagePixels, AutoThresholdOfANoisyScanFallsBetweenItsModes)
 
 TEST(ImagePixels, ToBinaryThresholdsGreyInPlaceAndRefusesOtherTypes)
 {
-    RecordPtr grey = MakeImage(9, 3, kImageGrey, [](int x, int) { return x < 4 ? 10u : 250u; });
+    ImageRecordPtr grey =
+        MakeImage(9, 3, kImageGrey, [](int x, int) { return x < 4 ? 10u : 250u; });
     grey->m_nTag = 5;
     grey->m_dOriginY = 2.0;
     ASSERT_EQ(ImageToBinary(grey.get(), 128), kImageOk);
@@ -113,17 +114,17 @@ TEST(ImagePixels, ToBinaryThresholdsGreyInPlaceAndRefusesOtherTypes)
     EXPECT_EQ(grey->m_nTag, 5) << "the page keeps its tag and placement";
     EXPECT_EQ(grey->m_dOriginY, 2.0);
 
-    std::uint8_t* const dib = grey->m_pDib;
+    const std::uint8_t* const dib = grey->m_pDib.get();
     EXPECT_EQ(ImageToBinary(grey.get(), 128), kImageOk);
-    EXPECT_EQ(grey->m_pDib, dib) << "a 1-bit record stays as it is";
+    EXPECT_EQ(grey->m_pDib.get(), dib) << "a 1-bit record stays as it is";
 
-    RecordPtr rgb = MakeImage(2, 2, kImageRgb, [](int, int) { return 0u; });
+    ImageRecordPtr rgb = MakeImage(2, 2, kImageRgb, [](int, int) { return 0u; });
     EXPECT_EQ(ImageToBinary(rgb.get(), 128), kImageNoMemory);
 }
 
 TEST(ImagePixels, RgbToGreyAveragesTheThreeSamples)
 {
-    RecordPtr rgb = MakeImage(3, 2, kImageRgb, [](int x, int y) {
+    ImageRecordPtr rgb = MakeImage(3, 2, kImageRgb, [](int x, int y) {
         const unsigned colours[2][3] = {{0xFF0000, 0x00FF00, 0x0000FF}, {0x102030, 0xFFFFFF, 0}};
         return colours[y][x];
     });
@@ -138,40 +139,58 @@ TEST(ImagePixels, RgbToGreyAveragesTheThreeSamples)
     ImageRelease(&grey);
 
     // The source is always freed, also when it was not RGB.
-    ImageRecord* converted = ImageRgbToGreyFree(rgb.release());
+    ImageRecordPtr converted = ImageRgbToGreyFree(std::move(rgb));
     ASSERT_NE(converted, nullptr);
-    EXPECT_EQ(Pixel(converted, 1, 0), 85u);
-    ImageDelete(converted);
-    EXPECT_EQ(
-        ImageRgbToGreyFree(MakeImage(2, 2, kImageBinary, [](int, int) { return 1u; }).release()),
-        nullptr);
+    EXPECT_EQ(Pixel(converted.get(), 1, 0), 85u);
+    ImageDelete(std::move(converted));
+    EXPECT_EQ(ImageRgbToGreyFree(MakeImage(2, 2, kImageBinary, [](int, int) { return 1u; })),
+              nullptr);
 }
 
 TEST(ImagePixels, InvertChangesOnlyBinaryAndGreyRecords)
 {
     MessageLog log;
-    RecordPtr binary = MakeImage(10, 3, kImageBinary, [](int x, int) { return x % 3 == 0; });
+    ImageRecordPtr binary = MakeImage(10, 3, kImageBinary, [](int x, int) { return x % 3 == 0; });
     ASSERT_EQ(Invert(binary.get()), kImageOk);
     for (int x = 0; x < 10; ++x)
         EXPECT_EQ(Pixel(binary.get(), x, 1), x % 3 != 0 ? 1u : 0u);
-    EXPECT_EQ(ImageGetRow(binary.get(), 0)[3], 0xFF) << "the whole stride is inverted";
+    EXPECT_EQ(ImageGetRow(binary.get(), 0)[1] & 0x3F, 0) << "bits after the last pixel stay clear";
+    EXPECT_EQ(ImageGetRow(binary.get(), 0)[3], 0) << "padding bytes stay clear";
 
-    RecordPtr grey = MakeImage(3, 2, kImageGrey, [](int x, int) { return 100u * x; });
+    ImageRecordPtr grey = MakeImage(3, 2, kImageGrey, [](int x, int) { return 100u * x; });
     ASSERT_EQ(Invert(grey.get()), kImageOk);
     EXPECT_EQ(Pixel(grey.get(), 0, 0), 255u);
     EXPECT_EQ(Pixel(grey.get(), 2, 1), 55u);
     EXPECT_EQ(ImageGetRow(grey.get(), 0)[3], 0) << "padding after the width stays";
 
-    RecordPtr rgb = MakeImage(2, 2, kImageRgb, [](int, int) { return 0x123456u; });
+    ImageRecordPtr rgb = MakeImage(2, 2, kImageRgb, [](int, int) { return 0x123456u; });
     EXPECT_EQ(Invert(rgb.get()), kImageUnsupported);
     EXPECT_EQ(Pixel(rgb.get(), 1, 1), 0x123456u);
     EXPECT_TRUE(log.Has("Invert", kImageMessageError, "Image type not handled"));
     EXPECT_EQ(ImageInvert(rgb.get()), kImageOk);
 }
 
+TEST(ImagePixels, InvertKeepsThePaddingOfEveryRowClear)
+{
+    // Every width from one pixel to past a whole 32-bit word: partial last
+    // bytes, whole padding bytes and rows without padding.
+    for (int width = 1; width <= 40; ++width) {
+        SCOPED_TRACE(width);
+        ImageRecordPtr page = randomBinary(width, 3, static_cast<unsigned>(width), 50);
+        ImageRecordPtr original(ImageNew());
+        ASSERT_EQ(ImageCopy(original.get(), page.get()), kImageOk);
+        ASSERT_EQ(Invert(page.get()), kImageOk);
+        EXPECT_EQ(PaddingBitsSet(page.get()), 0);
+        EXPECT_EQ(BlackPixels(page.get()), 3LL * width - BlackPixels(original.get()));
+        ASSERT_EQ(Invert(page.get()), kImageOk);
+        EXPECT_EQ(DifferingPixels(page.get(), original.get()), 0);
+        EXPECT_EQ(PaddingBitsSet(page.get()), 0);
+    }
+}
+
 TEST(ImagePixels, CropCopiesTheRectangleFromAnyColumn)
 {
-    RecordPtr page = randomBinary(45, 30, 1);
+    ImageRecordPtr page = randomBinary(45, 30, 1);
     page->m_dOriginX = 100.0;
     page->m_nTag = 3;
     ImageSetYDpi(page.get(), 400);
@@ -188,7 +207,7 @@ TEST(ImagePixels, CropCopiesTheRectangleFromAnyColumn)
     EXPECT_EQ(crop.m_nTag, 3);
     EXPECT_EQ(ImageGetYDpi(&crop), 400);
 
-    RecordPtr grey = MakeImage(10, 10, kImageGrey, [](int x, int y) { return 10u * y + x; });
+    ImageRecordPtr grey = MakeImage(10, 10, kImageGrey, [](int x, int y) { return 10u * y + x; });
     ASSERT_EQ(ImageCrop(&crop, grey.get(), 3, 2, 7, 8), kImageOk);
     EXPECT_EQ(Pixel(&crop, 0, 0), 23u);
     EXPECT_EQ(Pixel(&crop, 6, 7), 99u);
@@ -208,15 +227,15 @@ TEST(ImagePixels, CropCopiesTheRectangleFromAnyColumn)
         EXPECT_EQ(ImageCrop(&crop, grey.get(), row.x, row.y, row.width, row.height),
                   kImageUnsupported)
             << row.name;
-    RecordPtr rgb = MakeImage(4, 4, kImageRgb, [](int, int) { return 0u; });
+    ImageRecordPtr rgb = MakeImage(4, 4, kImageRgb, [](int, int) { return 0u; });
     EXPECT_EQ(ImageCrop(&crop, rgb.get(), 0, 0, 2, 2), kImageUnsupported);
     ImageRelease(&crop);
 }
 
 TEST(ImagePixels, CropClampedCutsAtTheEdges)
 {
-    RecordPtr page = randomBinary(600, 50, 2);
-    RecordPtr crop(ImageCropClamped(page.get(), 10, 5, 1000, 1000));
+    ImageRecordPtr page = randomBinary(600, 50, 2);
+    ImageRecordPtr crop(ImageCropClamped(page.get(), 10, 5, 1000, 1000));
     ASSERT_TRUE(crop);
     EXPECT_EQ(ImageGetWidth(crop.get()), 590);
     EXPECT_EQ(ImageGetHeight(crop.get()), 45);
@@ -227,7 +246,7 @@ TEST(ImagePixels, CropClampedCutsAtTheEdges)
 
 TEST(ImagePixels, PasteCopiesEveryPixelAtAByteColumnAndClipsAtTheEdges)
 {
-    RecordPtr stamp = randomBinary(21, 9, 3, 50);
+    ImageRecordPtr stamp = randomBinary(21, 9, 3, 50);
     struct Row {
         const char* name;
         int x, y;
@@ -243,8 +262,8 @@ TEST(ImagePixels, PasteCopiesEveryPixelAtAByteColumnAndClipsAtTheEdges)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        RecordPtr page = randomBinary(43, 40, 4, 50);
-        RecordPtr before(ImageNew());
+        ImageRecordPtr page = randomBinary(43, 40, 4, 50);
+        ImageRecordPtr before(ImageNew());
         ASSERT_EQ(ImageCopy(before.get(), page.get()), kImageOk);
         ASSERT_EQ(ImagePaste(page.get(), stamp.get(), row.x, row.y), kImageOk);
         for (int y = 0; y < 40; ++y) {
@@ -258,7 +277,7 @@ TEST(ImagePixels, PasteCopiesEveryPixelAtAByteColumnAndClipsAtTheEdges)
             }
         }
     }
-    RecordPtr grey = MakeImage(8, 8, kImageGrey, [](int, int) { return 0u; });
+    ImageRecordPtr grey = MakeImage(8, 8, kImageGrey, [](int, int) { return 0u; });
     EXPECT_EQ(ImagePaste(grey.get(), stamp.get(), 0, 0), kImageNoMemory);
 }
 
@@ -269,7 +288,7 @@ TEST(ImagePixels, HalfSizeReductionAtEveryWidthMatchesItsDefinition)
     for (int width = 2; width <= 41; ++width) {
         SCOPED_TRACE(width);
         const int height = 7 + width % 3;
-        RecordPtr page = randomBinary(width, height, static_cast<unsigned>(width));
+        ImageRecordPtr page = randomBinary(width, height, static_cast<unsigned>(width));
         ImageRecord grey;
         ASSERT_EQ(ImageReduceToGrey(&grey, page.get(), width / 2, height / 2), kImageOk);
         for (int y = 0; y < height / 2; ++y)
@@ -283,7 +302,7 @@ TEST(ImagePixels, HalfSizeReductionAtEveryWidthMatchesItsDefinition)
 
 TEST(ImagePixels, ReductionToAnyOtherSizeAveragesItsBlocks)
 {
-    RecordPtr page = randomBinary(101, 67, 9);
+    ImageRecordPtr page = randomBinary(101, 67, 9);
     struct Row {
         int width, height;
     };
@@ -316,15 +335,15 @@ TEST(ImagePixels, DisplayReductionKeepsThinLines)
     // On a page kept set-is-white, as the handle layer keeps it, a block
     // turns white only when fewer than 20/255 of its pixels are black: a
     // one-pixel line in every 4 x 4 block keeps every block black (clear).
-    RecordPtr lines = MakeImage(64, 64, kImageBinary, [](int x, int) { return x % 4 == 0; });
+    ImageRecordPtr lines = MakeImage(64, 64, kImageBinary, [](int x, int) { return x % 4 == 0; });
     Invert(lines.get()); // as the handle layer keeps pages: set = white
-    RecordPtr small(ImageReduceForDisplay(lines.get(), 16, 16, 20));
+    ImageRecordPtr small(ImageReduceForDisplay(lines.get(), 16, 16, 20));
     ASSERT_TRUE(small);
     EXPECT_EQ(ImageGetType(small.get()), kImageBinary);
     EXPECT_EQ(BlackPixels(small.get()), 0) << "set bits count white blocks here";
 
-    RecordPtr blank = MakeImage(64, 64, kImageBinary, [](int, int) { return 1u; });
-    RecordPtr reduced(ImageReduceForDisplay(blank.get(), 16, 16, 20));
+    ImageRecordPtr blank = MakeImage(64, 64, kImageBinary, [](int, int) { return 1u; });
+    ImageRecordPtr reduced(ImageReduceForDisplay(blank.get(), 16, 16, 20));
     EXPECT_EQ(BlackPixels(reduced.get()), 16 * 16);
     EXPECT_EQ(ImageReduceForDisplay(blank.get(), 0, 0, 20), nullptr);
 }

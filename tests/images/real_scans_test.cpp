@@ -4,10 +4,8 @@
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <memory>
 #include <sstream>
-
-namespace
-{
 
 struct ScanPage {
     std::string name;
@@ -30,7 +28,7 @@ protected:
         const std::filesystem::path fixtures = SharedFixtures();
         if (fixtures.empty())
             return;
-        s_pFolder = new TempFolder;
+        s_pFolder = std::make_unique<TempFolder>();
         std::string conversions; // run side by side, then waited for
         for (const auto& entry : std::filesystem::directory_iterator(fixtures / "scans")) {
             const std::string source = entry.path().string();
@@ -66,22 +64,16 @@ protected:
         }
         RunTool(conversions + "wait");
     }
-    static void TearDownTestSuite()
-    {
-        delete s_pFolder;
-        s_pFolder = nullptr;
-    }
+    static void TearDownTestSuite() { s_pFolder.reset(); }
     void SetUp() override
     {
         if (SharedFixtures().empty())
             FAIL() << "the test data folder " << ORVANTA_FIXTURES_DIR << " is missing";
     }
 
-    static inline TempFolder* s_pFolder = nullptr;
+    static inline std::unique_ptr<TempFolder> s_pFolder;
     static inline std::vector<ScanPage> s_pages;
 };
-
-} // namespace
 
 TEST_F(ImageRealScans, EveryScanReadsWithItsSizeAndResolution)
 {
@@ -90,7 +82,7 @@ TEST_F(ImageRealScans, EveryScanReadsWithItsSizeAndResolution)
         SCOPED_TRACE(page.name);
         ScriptedMessageBox box;
         int code = 0;
-        ListPtr pages(ImageLoadFileBinary(page.tiff.c_str(), &code, {}));
+        ImageListPtr pages(ImageLoadFileBinary(page.tiff.c_str(), &code, {}));
         ASSERT_TRUE(pages);
         EXPECT_TRUE(box.Calls().empty());
         EXPECT_EQ(code, 4);

@@ -12,7 +12,7 @@
 namespace
 {
 
-RecordPtr randomImage(int width, int height, int type, unsigned seed)
+ImageRecordPtr randomImage(int width, int height, int type, unsigned seed)
 {
     std::mt19937 random(seed);
     return MakeImage(width, height, type, [&](int, int) {
@@ -20,13 +20,14 @@ RecordPtr randomImage(int width, int height, int type, unsigned seed)
     });
 }
 
-RecordPtr firstPage(const std::string& path)
+// The first page of the file at `path`, made 1-bit.
+ImageRecordPtr binaryFirstPage(const std::string& path)
 {
     int code = 0;
-    ListPtr pages(ImageLoadFileBinary(path.c_str(), &code, {}));
+    ImageListPtr pages(ImageLoadFileBinary(path.c_str(), &code, {}));
     if (!pages)
         return nullptr;
-    RecordPtr page(ImageNew());
+    ImageRecordPtr page(ImageNew());
     ImageCopy(page.get(), ImageListGet(pages.get(), 0));
     return page;
 }
@@ -52,8 +53,9 @@ TEST(ImageRotate, ExactTurnsMoveEveryPixelWhereItBelongs)
     const Size sizes[] = {{1, 1}, {7, 3}, {13, 17}, {64, 9}, {33, 40}, {8, 16}, {9, 65}};
     for (int type : {kImageBinary, kImageGrey}) {
         for (const Size size : sizes) {
-            RecordPtr source = randomImage(size.width, size.height, type,
-                                           static_cast<unsigned>(size.width * 100 + size.height));
+            ImageRecordPtr source =
+                randomImage(size.width, size.height, type,
+                            static_cast<unsigned>(size.width * 100 + size.height));
             const int w = size.width;
             const int h = size.height;
             for (const Angle angle : angles) {
@@ -93,8 +95,8 @@ TEST(ImageRotate, ExactTurnsMoveEveryPixelWhereItBelongs)
 TEST(ImageRotate, QuarterAndHalfTurnsAreImageMagicksTurns)
 {
     // An odd-sized piece of an engraved page, so that no row is whole bytes.
-    RecordPtr page = firstPage(PagePath("melody.tif"));
-    RecordPtr piece(ImageCropClamped(page.get(), 13, 17, 1001, 777));
+    ImageRecordPtr page = binaryFirstPage(PagePath("melody.tif"));
+    ImageRecordPtr piece(ImageCropClamped(page.get(), 13, 17, 1001, 777));
     ASSERT_TRUE(piece);
     TempFolder folder;
     const std::string source = folder.File("piece.tif");
@@ -122,8 +124,8 @@ TEST(ImageRotate, QuarterAndHalfTurnsAreImageMagicksTurns)
 TEST(ImageRotate, OtherAnglesFollowImageMagick)
 {
     // The first system of the engraved page: staff lines, notes, beams.
-    RecordPtr page = firstPage(PagePath("melody.tif"));
-    RecordPtr system(ImageCropClamped(page.get(), 40, 60, 900, 260));
+    ImageRecordPtr page = binaryFirstPage(PagePath("melody.tif"));
+    ImageRecordPtr system(ImageCropClamped(page.get(), 40, 60, 900, 260));
     ASSERT_TRUE(system);
     TempFolder folder;
     const std::string source = folder.File("system.tif");
@@ -136,7 +138,7 @@ TEST(ImageRotate, OtherAnglesFollowImageMagick)
                 << " +repage -threshold 50% -compress none " << Quoted(theirs);
         const ToolResult turn = RunTool(command.str());
         ASSERT_EQ(turn.status, 0) << turn.output;
-        RecordPtr reference = firstPage(theirs);
+        ImageRecordPtr reference = binaryFirstPage(theirs);
         ASSERT_TRUE(reference);
 
         for (const bool fill : {true, false}) {
@@ -184,7 +186,7 @@ TEST(ImageRotate, TheFillFlagDecidesWhatComesInAtTheCorners)
         {"grey without fill: black", kImageGrey, false, 0},
     };
     for (const Row& row : rows) {
-        RecordPtr source = MakeImage(
+        ImageRecordPtr source = MakeImage(
             200, 100, row.type, [&](int, int) { return row.type == kImageBinary ? 0u : 128u; });
         ImageRecord turned;
         ASSERT_EQ(Rotate(&turned, source.get(), 30.0, row.fill), kImageOk) << row.name;
@@ -203,7 +205,7 @@ TEST(ImageRotate, TheFillFlagDecidesWhatComesInAtTheCorners)
 
 TEST(ImageRotate, TinyAnglesKeepOrGrowTheSizeAsTheRoundingSays)
 {
-    RecordPtr page =
+    ImageRecordPtr page =
         MakeImage(2400, 3300, kImageBinary, [](int x, int y) { return (x ^ y) % 97 == 0; });
     ImageRecord turned;
     ASSERT_EQ(Rotate(&turned, page.get(), 0.005, true), kImageOk);
@@ -219,8 +221,8 @@ TEST(ImageRotate, TinyAnglesKeepOrGrowTheSizeAsTheRoundingSays)
 TEST(ImageRotate, OnlyBinaryAndGreyImagesTurn)
 {
     MessageLog log;
-    RecordPtr colour = MakeImage(10, 6, kImageRgb, [](int x, int) { return 0x10203u * x; });
-    RecordPtr kept = MakeImage(3, 3, kImageBinary, [](int, int) { return 1u; });
+    ImageRecordPtr colour = MakeImage(10, 6, kImageRgb, [](int x, int) { return 0x10203u * x; });
+    ImageRecordPtr kept = MakeImage(3, 3, kImageBinary, [](int, int) { return 1u; });
     for (const double degrees : {90.0, 180.0, 12.5}) {
         EXPECT_EQ(Rotate(kept.get(), colour.get(), degrees, true), kImageUnsupported) << degrees;
         EXPECT_EQ(ImageGetWidth(kept.get()), 3) << "the destination is left as it was";
@@ -234,7 +236,7 @@ TEST(ImageRotate, OnlyBinaryAndGreyImagesTurn)
 
 TEST(ImageRotate, TurnsRecordWhereTheOriginalOriginWent)
 {
-    RecordPtr source = MakeImage(40, 30, kImageGrey, [](int x, int) { return x; });
+    ImageRecordPtr source = MakeImage(40, 30, kImageGrey, [](int x, int) { return x; });
     source->m_nTag = 9;
     struct Row {
         double degrees;
@@ -274,7 +276,7 @@ TEST(ImageRotate, EveryQuarterTurnSwapsTheResolutions)
     const Row rows[] = {{90, true},  {-90, true},  {270, true}, {-270, true},
                         {450, true}, {180, false}, {30, false}, {0, false}};
     for (const Row& row : rows) {
-        RecordPtr page = MakeImage(16, 8, kImageBinary, [](int x, int) { return x % 2; });
+        ImageRecordPtr page = MakeImage(16, 8, kImageBinary, [](int x, int) { return x % 2; });
         ImageSetXDpi(page.get(), 300);
         ImageSetYDpi(page.get(), 200);
         ASSERT_EQ(ImageRotate(page.get(), row.degrees), kImageOk) << row.degrees;
@@ -282,8 +284,8 @@ TEST(ImageRotate, EveryQuarterTurnSwapsTheResolutions)
         EXPECT_EQ(ImageGetYDpi(page.get()), row.swapped ? 300 : 200) << row.degrees;
     }
     // 270 turns the same way as -90.
-    RecordPtr a = randomImage(21, 13, kImageBinary, 5);
-    RecordPtr b(ImageNew());
+    ImageRecordPtr a = randomImage(21, 13, kImageBinary, 5);
+    ImageRecordPtr b(ImageNew());
     ImageCopy(b.get(), a.get());
     ASSERT_EQ(ImageRotate(a.get(), 270), kImageOk);
     ASSERT_EQ(ImageRotate(b.get(), -90), kImageOk);
@@ -295,7 +297,7 @@ TEST(ImageRotate, ShearRotationShiftsRowsAndColumnsInPlace)
     // 60 pixels wide: too narrow for the column shear to move anything at
     // half a degree, so the two row shears show alone. Each shifts the bottom
     // row 6 pixels left and the top row 7 right on a page 3000 rows high.
-    RecordPtr tall = MakeImage(60, 3000, kImageBinary, [](int x, int) { return x == 30; });
+    ImageRecordPtr tall = MakeImage(60, 3000, kImageBinary, [](int x, int) { return x == 30; });
     std::uint8_t* const bits = tall->m_pBits;
     ASSERT_EQ(ImageShearRotate(tall.get(), 0.5, 1), kImageOk);
     EXPECT_EQ(tall->m_pBits, bits) << "in place";
@@ -319,7 +321,7 @@ TEST(ImageRotate, ShearRotationShiftsRowsAndColumnsInPlace)
 
     // Wide and low: the column shear moves the left end up and the right
     // end down for a clockwise turn.
-    RecordPtr wide =
+    ImageRecordPtr wide =
         MakeImage(3000, 64, kImageGrey, [](int, int y) { return y == 32 ? 0u : 200u; });
     ASSERT_EQ(ImageShearRotate(wide.get(), 0.5, 1), kImageOk);
     auto darkRow = [&](int x) {
@@ -333,8 +335,8 @@ TEST(ImageRotate, ShearRotationShiftsRowsAndColumnsInPlace)
               32 - static_cast<int>(std::sin(0.5 * std::numbers::pi / 180) * 1400 + 0.5));
     EXPECT_EQ(darkRow(2900), 32 + 11) << "shifts are truncated toward zero";
 
-    RecordPtr untouched = randomImage(30, 30, kImageBinary, 2);
-    RecordPtr copy(ImageNew());
+    ImageRecordPtr untouched = randomImage(30, 30, kImageBinary, 2);
+    ImageRecordPtr copy(ImageNew());
     ImageCopy(copy.get(), untouched.get());
     EXPECT_EQ(ImageShearRotate(untouched.get(), 5.0, 0), kImageOk);
     EXPECT_EQ(DifferingPixels(untouched.get(), copy.get()), 0) << "flag 0 does nothing";
@@ -343,7 +345,7 @@ TEST(ImageRotate, ShearRotationShiftsRowsAndColumnsInPlace)
 
     // Near a half turn the row shifts would run to infinity; they stop at
     // the image's edge: every row but the middle one is shifted out whole.
-    RecordPtr page = randomImage(40, 30, kImageBinary, 3);
+    ImageRecordPtr page = randomImage(40, 30, kImageBinary, 3);
     EXPECT_EQ(ImageShearRotate(page.get(), 180.0, 1), kImageOk);
     EXPECT_GE(BlackPixels(page.get()), 40 * 29);
     EXPECT_EQ(ImageShearRotate(page.get(), std::nan(""), 1), kImageUnsupported);

@@ -9,26 +9,9 @@
 #include <gtest/gtest.h>
 #include <tiffio.h>
 
-namespace
-{
-
-RecordPtr firstPage(const std::string& name)
-{
-    TiffFile* file = TiffOpenRead(PagePath(name).c_str());
-    EXPECT_NE(file, nullptr) << name;
-    if (file == nullptr)
-        return nullptr;
-    RecordPtr page(ImageNew());
-    EXPECT_EQ(LoadTiff(file, page.get()), kImageOk) << name;
-    TiffClose(file);
-    return page;
-}
-
-} // namespace
-
 TEST(ImageTiffRead, PagesAsOtherProgramsWriteThem)
 {
-    RecordPtr reference = firstPage("melody.tif"); // Ghostscript's Group 4 page
+    ImageRecordPtr reference = FirstTiffPage("melody.tif"); // Ghostscript's Group 4 page
     ASSERT_TRUE(reference);
     ASSERT_EQ(StaffLineCount(reference.get()), 15) << "three staves of five lines";
 
@@ -71,8 +54,8 @@ TEST(ImageTiffRead, PagesAsOtherProgramsWriteThem)
         MessageLog log;
         ScriptedMessageBox box;
         int code = 0;
-        ListPtr pages(row.binary ? ImageLoadFileBinary(PagePath(row.file).c_str(), &code, {})
-                                 : ImageLoadFile(PagePath(row.file).c_str(), &code));
+        ImageListPtr pages(row.binary ? ImageLoadFileBinary(PagePath(row.file).c_str(), &code, {})
+                                      : ImageLoadFile(PagePath(row.file).c_str(), &code));
         ASSERT_TRUE(pages);
         EXPECT_TRUE(box.Calls().empty());
         ASSERT_EQ(ImageListCount(pages.get()), 1);
@@ -85,6 +68,7 @@ TEST(ImageTiffRead, PagesAsOtherProgramsWriteThem)
         if (row.sameAsPage) {
             EXPECT_EQ(DifferingPixels(page, reference.get()), 0);
         }
+        EXPECT_EQ(PaddingBitsSet(page), 0) << "rows end in clear bits, inverted or not";
         if (row.warning != nullptr) {
             EXPECT_TRUE(log.Has("LoadTiff", kImageMessageWarning, row.warning));
         }
@@ -93,9 +77,9 @@ TEST(ImageTiffRead, PagesAsOtherProgramsWriteThem)
 
 TEST(ImageTiffRead, GreyPagesKeepZeroBlackWhateverTheirPhotometric)
 {
-    RecordPtr reference = firstPage("melody.tif");
+    ImageRecordPtr reference = FirstTiffPage("melody.tif");
     for (const char* name : {"melody_grey.tif", "melody_grey_miniswhite.tif"}) {
-        RecordPtr grey = firstPage(name);
+        ImageRecordPtr grey = FirstTiffPage(name);
         ASSERT_EQ(ImageGetType(grey.get()), kImageGrey) << name;
         long long mismatches = 0;
         for (int y = 0; y < ImageGetHeight(grey.get()); ++y)
@@ -108,7 +92,7 @@ TEST(ImageTiffRead, GreyPagesKeepZeroBlackWhateverTheirPhotometric)
 TEST(ImageTiffRead, AMultiPageFileGivesEveryPage)
 {
     int code = 0;
-    ListPtr pages(ImageLoadFile(PagePath("three_pages.tif").c_str(), &code));
+    ImageListPtr pages(ImageLoadFile(PagePath("three_pages.tif").c_str(), &code));
     ASSERT_TRUE(pages);
     EXPECT_EQ(code, 4);
     ASSERT_EQ(ImageListCount(pages.get()), 3);
@@ -122,19 +106,19 @@ TEST(ImageTiffRead, AMultiPageFileGivesEveryPage)
     }
 
     // Step by step through the same file.
-    TiffFile* file = TiffOpenRead(PagePath("three_pages.tif").c_str());
+    TiffFilePtr file = TiffOpenRead(PagePath("three_pages.tif").c_str());
     ASSERT_NE(file, nullptr);
     std::uint16_t compression = 0;
-    EXPECT_EQ(TiffGetCompression(file, &compression), kImageOk);
+    EXPECT_EQ(TiffGetCompression(file.get(), &compression), kImageOk);
     EXPECT_EQ(compression, 4);
-    EXPECT_EQ(NextTIFFImage(file), 1);
-    EXPECT_EQ(NextTIFFImage(file), 1);
+    EXPECT_EQ(NextTIFFImage(file.get()), 1);
+    EXPECT_EQ(NextTIFFImage(file.get()), 1);
     ImageRecord third;
-    ASSERT_EQ(LoadTiff(file, &third), kImageOk);
+    ASSERT_EQ(LoadTiff(file.get(), &third), kImageOk);
     EXPECT_EQ(StaffLineCount(&third), 15);
-    EXPECT_EQ(NextTIFFImage(file), 0);
-    EXPECT_EQ(NextTIFFImage(file), 0);
-    EXPECT_EQ(TiffClose(file), kImageOk);
+    EXPECT_EQ(NextTIFFImage(file.get()), 0);
+    EXPECT_EQ(NextTIFFImage(file.get()), 0);
+    EXPECT_EQ(TiffClose(std::move(file)), kImageOk);
     ImageRelease(&third);
 }
 
@@ -163,11 +147,11 @@ TEST(ImageTiffRead, PalettesAndColourAreRefused)
         EXPECT_NE(box.Calls()[0].Text().find(row.detail), std::string::npos)
             << box.Calls()[0].Text();
 
-        TiffFile* file = TiffOpenRead(PagePath(row.file).c_str());
+        TiffFilePtr file = TiffOpenRead(PagePath(row.file).c_str());
         ImageRecord page;
-        EXPECT_EQ(LoadTiff(file, &page), kImageUnsupported);
+        EXPECT_EQ(LoadTiff(file.get(), &page), kImageUnsupported);
         EXPECT_EQ(page.m_pDib, nullptr);
-        TiffClose(file);
+        TiffClose(std::move(file));
     }
 }
 
@@ -175,11 +159,11 @@ TEST(ImageTiffRead, GreyPagesAreThresholdedAutomaticallyOrAsAsked)
 {
     // Ghostscript's anti-aliased grey rendering of the page thresholds to
     // almost exactly its fax rendering.
-    RecordPtr reference = firstPage("melody.tif");
-    RecordPtr grey = firstPage("melody_grey_aa.tif");
+    ImageRecordPtr reference = FirstTiffPage("melody.tif");
+    ImageRecordPtr grey = FirstTiffPage("melody_grey_aa.tif");
     const int automatic = ImageAutoThreshold(grey.get());
 
-    ListPtr pages(ImageLoadTiffBinary(PagePath("melody_grey_aa.tif").c_str(), {}));
+    ImageListPtr pages(ImageLoadTiffBinary(PagePath("melody_grey_aa.tif").c_str(), {}));
     ASSERT_TRUE(pages);
     const ImageRecord* page = ImageListGet(pages.get(), 0);
     EXPECT_EQ(ImageGetType(page), kImageBinary);
@@ -205,16 +189,17 @@ TEST(ImageTiffRead, GreyPagesAreThresholdedAutomaticallyOrAsAsked)
             return row.answer(initial);
         };
         int code = 0;
-        ListPtr answered(ImageLoadFileBinary(PagePath("melody_grey_aa.tif").c_str(), &code, ask));
+        ImageListPtr answered(
+            ImageLoadFileBinary(PagePath("melody_grey_aa.tif").c_str(), &code, ask));
         ASSERT_TRUE(answered);
         EXPECT_EQ(asked, std::vector<int>{automatic});
-        RecordPtr expected(ImageNew());
+        ImageRecordPtr expected(ImageNew());
         ImageThreshold(expected.get(), grey.get(), row.expected < 0 ? automatic : row.expected);
         EXPECT_EQ(DifferingPixels(ImageListGet(answered.get(), 0), expected.get()), 0);
     }
 
     std::vector<int> asked;
-    ListPtr binary(ImageLoadTiffBinary(PagePath("three_pages.tif").c_str(), [&](int t) {
+    ImageListPtr binary(ImageLoadTiffBinary(PagePath("three_pages.tif").c_str(), [&](int t) {
         asked.push_back(t);
         return t;
     }));
@@ -238,7 +223,6 @@ TEST(ImageTiffRead, FilesThatAreNotTiffSayWhy)
         std::string path;
     };
     const Row rows[] = {
-        {"missing file", folder.File("missing.tif")},
         {"text file", folder.File("notes.txt")},
         {"file cut in half", folder.File("cut.tif")},
         {"tiles instead of strips", PagePath("melody_tiled.tif")},
@@ -253,12 +237,12 @@ TEST(ImageTiffRead, FilesThatAreNotTiffSayWhy)
         EXPECT_EQ(box.Calls()[0].args.at(0), row.path);
         EXPECT_FALSE(box.Calls()[0].args.at(1).empty()) << "libtiff's own reason";
     }
-    TiffFile* file = TiffOpenRead(folder.File("cut.tif").c_str());
+    TiffFilePtr file = TiffOpenRead(folder.File("cut.tif").c_str());
     ASSERT_NE(file, nullptr) << "the header is intact";
     ImageRecord page;
-    EXPECT_EQ(LoadTiff(file, &page), kImageTiffError);
+    EXPECT_EQ(LoadTiff(file.get(), &page), kImageTiffError);
     EXPECT_EQ(page.m_pDib, nullptr);
-    TiffClose(file);
+    TiffClose(std::move(file));
 }
 
 TEST(ImageTiffRead, PagesBeyond32767PixelsAreRefused)
@@ -278,12 +262,53 @@ TEST(ImageTiffRead, PagesBeyond32767PixelsAreRefused)
         << box.Calls()[0].Text();
 }
 
+TEST(ImageTiffRead, ImplausibleResolutionsReadAsNone)
+{
+    // The page is 1240 pixels wide; values are set by tiffset as a user's
+    // damaged or hostile file would hold them.
+    struct Row {
+        const char* name;
+        const char* unit;
+        const char* x;
+        const char* y;
+        int xDpi, yDpi;
+    };
+    const Row rows[] = {
+        {"no unit, a ratio past any page", "1", "999999", "0.0001", 200, 310},
+        {"999,999 pixels per centimetre", "3", "999999", "999999", 200, 200},
+        {"10,000 dpi, the most a page may have", "2", "10000", "10000", 10000, 10000},
+        {"just past 10,000 dpi", "2", "10000.5", "300", 200, 300},
+        {"below one dpi", "2", "0.5", "300", 200, 300},
+    };
+    TempFolder folder;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string path = folder.File("page.tif");
+        std::filesystem::copy_file(PagePath("melody.tif"), path,
+                                   std::filesystem::copy_options::overwrite_existing);
+        const ToolResult set =
+            RunTool("tiffset -s ResolutionUnit " + std::string(row.unit) + " " + Quoted(path) +
+                    " && tiffset -s XResolution " + row.x + " " + Quoted(path) +
+                    " && tiffset -s YResolution " + row.y + " " + Quoted(path));
+        ASSERT_EQ(set.status, 0) << set.output;
+
+        ScriptedMessageBox box;
+        int code = 0;
+        ImageListPtr pages = ImageLoadFile(path.c_str(), &code);
+        ASSERT_TRUE(pages);
+        EXPECT_TRUE(box.Calls().empty());
+        const ImageRecord* page = ImageListGet(pages.get(), 0);
+        EXPECT_EQ(ImageGetXDpi(page), row.xDpi);
+        EXPECT_EQ(ImageGetYDpi(page), row.yDpi);
+    }
+}
+
 TEST(ImageTiffRead, RunningOutOfMemoryFailsTheRead)
 {
     ScriptedMessageBox box;
     ImageSetAllocFailure([](std::size_t bytes) { return bytes > 100000; });
     int code = 0;
-    ListPtr pages(ImageLoadFile(PagePath("three_pages.tif").c_str(), &code));
+    ImageListPtr pages(ImageLoadFile(PagePath("three_pages.tif").c_str(), &code));
     ImageSetAllocFailure({});
     EXPECT_FALSE(pages);
     ASSERT_EQ(box.Calls().size(), 1u);
@@ -304,9 +329,9 @@ TEST(ImageTiffRead, ErrorsStayWithTheFileThatMadeThem)
     EXPECT_EQ(globalErrors, 0);
 
     MessageLog log;
-    TiffFile* file = TiffOpenWrite(folder.File("out.tif").c_str());
+    TiffFilePtr file = TiffOpenWrite(folder.File("out.tif").c_str());
     ASSERT_NE(file, nullptr);
-    EXPECT_EQ(NextTIFFImage(file), kImageUnsupported);
+    EXPECT_EQ(NextTIFFImage(file.get()), kImageUnsupported);
     EXPECT_TRUE(log.Has("NextTIFFImage", kImageMessageError, "fichier TIFF pas en lecture"));
-    EXPECT_EQ(TiffClose(file), kImageOk);
+    EXPECT_EQ(TiffClose(std::move(file)), kImageOk);
 }

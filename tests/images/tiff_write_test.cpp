@@ -9,18 +9,9 @@
 namespace
 {
 
-RecordPtr firstPage(const std::string& name)
+ImageListPtr listOf(std::initializer_list<const ImageRecord*> records)
 {
-    TiffFile* file = TiffOpenRead(PagePath(name).c_str());
-    RecordPtr page(ImageNew());
-    EXPECT_EQ(LoadTiff(file, page.get()), kImageOk) << name;
-    TiffClose(file);
-    return page;
-}
-
-ListPtr listOf(std::initializer_list<const ImageRecord*> records)
-{
-    ListPtr list(ImageListNew());
+    ImageListPtr list(ImageListNew());
     for (const ImageRecord* record : records) {
         ImageRecord copy;
         EXPECT_EQ(ImageCopy(&copy, record), kImageOk);
@@ -69,7 +60,7 @@ std::string pixelsDiffering(const std::string& a, const std::string& b)
 
 TEST(ImageTiffWrite, EveryFormatCodeWritesItsCompressionAndTheSamePixels)
 {
-    RecordPtr page = firstPage("melody.tif");
+    ImageRecordPtr page = FirstTiffPage("melody.tif");
     ImageSetXDpi(page.get(), 300);
     ImageSetYDpi(page.get(), 150);
     TempFolder folder;
@@ -82,7 +73,7 @@ TEST(ImageTiffWrite, EveryFormatCodeWritesItsCompressionAndTheSamePixels)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.formatCode);
         const std::string path = folder.File("page" + std::to_string(row.formatCode) + ".tif");
-        ListPtr list = listOf({page.get()});
+        ImageListPtr list = listOf({page.get()});
         ASSERT_EQ(ImageSaveList(path.c_str(), list.get(), row.formatCode), kImageOk);
 
         const std::string dump = RunTool("tiffdump " + Quoted(path)).output;
@@ -109,11 +100,11 @@ TEST(ImageTiffWrite, EveryFormatCodeWritesItsCompressionAndTheSamePixels)
 
 TEST(ImageTiffWrite, GreyPagesAndPagesWithoutResolution)
 {
-    RecordPtr grey = firstPage("melody_grey_aa.tif");
+    ImageRecordPtr grey = FirstTiffPage("melody_grey_aa.tif");
     ImageSetXDpi(grey.get(), 0);
     TempFolder folder;
     const std::string path = folder.File("grey.tif");
-    ListPtr list = listOf({grey.get()});
+    ImageListPtr list = listOf({grey.get()});
     ASSERT_EQ(ImageSaveList(path.c_str(), list.get(), kFormatTiffPackBits), kImageOk);
     const std::string dump = RunTool("tiffdump " + Quoted(path)).output;
     EXPECT_EQ(dumpedValue(dump, 258), "8");
@@ -123,7 +114,7 @@ TEST(ImageTiffWrite, GreyPagesAndPagesWithoutResolution)
     EXPECT_EQ(pixelsDiffering(path, PagePath("melody_grey_aa.tif")), "0");
 
     int code = 0;
-    ListPtr back(ImageLoadFile(path.c_str(), &code));
+    ImageListPtr back(ImageLoadFile(path.c_str(), &code));
     ASSERT_TRUE(back);
     EXPECT_EQ(ImageGetXDpi(ImageListGet(back.get(), 0)), 200) << "a reader's default";
     EXPECT_EQ(ImageGetYDpi(ImageListGet(back.get(), 0)), 200);
@@ -132,7 +123,7 @@ TEST(ImageTiffWrite, GreyPagesAndPagesWithoutResolution)
 TEST(ImageTiffWrite, ListsWriteEveryPageInOrder)
 {
     int code = 0;
-    ListPtr pages(ImageLoadFile(PagePath("three_pages.tif").c_str(), &code));
+    ImageListPtr pages(ImageLoadFile(PagePath("three_pages.tif").c_str(), &code));
     ASSERT_TRUE(pages);
     TempFolder folder;
     const std::string path = folder.File("pages.tif");
@@ -145,7 +136,7 @@ TEST(ImageTiffWrite, ListsWriteEveryPageInOrder)
         ++directories;
     EXPECT_EQ(directories, 3u);
 
-    ListPtr back(ImageLoadFile(path.c_str(), &code));
+    ImageListPtr back(ImageLoadFile(path.c_str(), &code));
     ASSERT_EQ(ImageListCount(back.get()), 3);
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(DifferingPixels(ImageListGet(back.get(), i), ImageListGet(pages.get(), i)), 0);
@@ -153,7 +144,7 @@ TEST(ImageTiffWrite, ListsWriteEveryPageInOrder)
     // The same through copies of an array.
     const ImageRecord* records[] = {ImageListGet(pages.get(), 2), ImageListGet(pages.get(), 0)};
     ASSERT_EQ(ImageSaveArray(path.c_str(), records, 2, kFormatTiffNone), kImageOk);
-    back.reset(ImageLoadFile(path.c_str(), &code));
+    back = ImageLoadFile(path.c_str(), &code);
     EXPECT_EQ(code, 1);
     ASSERT_EQ(ImageListCount(back.get()), 2);
     EXPECT_EQ(StaffLineCount(ImageListGet(back.get(), 0)), 15);
@@ -163,9 +154,9 @@ TEST(ImageTiffWrite, ListsWriteEveryPageInOrder)
 
 TEST(ImageTiffWrite, AListWithAPageThatFailsWritesNothing)
 {
-    RecordPtr page = firstPage("melody.tif");
-    RecordPtr grey = firstPage("melody_grey.tif");
-    RecordPtr colour = MakeImage(30, 20, kImageRgb, [](int x, int) { return 0x0000FFu * x; });
+    ImageRecordPtr page = FirstTiffPage("melody.tif");
+    ImageRecordPtr grey = FirstTiffPage("melody_grey.tif");
+    ImageRecordPtr colour = MakeImage(30, 20, kImageRgb, [](int x, int) { return 0x0000FFu * x; });
     struct Row {
         const char* name;
         std::vector<const ImageRecord*> records;
@@ -192,7 +183,7 @@ TEST(ImageTiffWrite, AListWithAPageThatFailsWritesNothing)
         TempFolder folder;
         const std::string path = folder.File("scan.tif");
         WriteBytes(path, {'o', 'l', 'd'});
-        ListPtr list(ImageListNew());
+        ImageListPtr list(ImageListNew());
         for (const ImageRecord* record : row.records) {
             ImageRecord copy;
             ImageCopy(&copy, record);
@@ -210,10 +201,10 @@ TEST(ImageTiffWrite, AListWithAPageThatFailsWritesNothing)
 
 TEST(ImageTiffWrite, FilesThatCannotBeCreated)
 {
-    RecordPtr page = firstPage("melody.tif");
+    ImageRecordPtr page = FirstTiffPage("melody.tif");
     TempFolder folder;
     const std::string path = folder.File("no such folder/page.tif");
-    ListPtr list = listOf({page.get()});
+    ImageListPtr list = listOf({page.get()});
     ScriptedMessageBox box;
     EXPECT_EQ(ImageSaveList(path.c_str(), list.get(), kFormatTiffGroup4), -1);
     EXPECT_EQ(ImageSaveTiff(path.c_str(), page.get(), kFormatTiffGroup4), kImageTiffError);
@@ -225,7 +216,7 @@ TEST(ImageTiffWrite, FilesThatCannotBeCreated)
 
 TEST(ImageTiffWrite, OnePageFilesReplaceTheOldFileWhole)
 {
-    RecordPtr page = firstPage("melody.tif");
+    ImageRecordPtr page = FirstTiffPage("melody.tif");
     TempFolder folder;
     const std::string path = folder.File("page.tif");
     WriteBytes(path, {'o', 'l', 'd'});
@@ -239,7 +230,7 @@ TEST(ImageTiffWrite, OnePageFilesReplaceTheOldFileWhole)
         << "any code but 40 writes Group 4";
     EXPECT_EQ(pixelsDiffering(path, PagePath("melody.tif")), "0");
 
-    RecordPtr colour = MakeImage(8, 8, kImageRgb, [](int, int) { return 0u; });
+    ImageRecordPtr colour = MakeImage(8, 8, kImageRgb, [](int, int) { return 0u; });
     ScriptedMessageBox box;
     EXPECT_EQ(ImageSaveTiff(path.c_str(), colour.get(), kFormatTiffGroup4), kImageUnsupported);
     EXPECT_EQ(pixelsDiffering(path, PagePath("melody.tif")), "0") << "the page written before";
