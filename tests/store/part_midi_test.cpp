@@ -29,13 +29,7 @@ VoiceMidi voiceOf(TestScore& s, int part, int voice)
     return v;
 }
 
-struct EdgeCase {
-    const char* name;
-    ScoreShape shape;
-    std::function<void(TestScore&)> check;
-};
-
-const EdgeCase kEdgeCases[] = {
+const ScoreCase kPartMidiCases[] = {
     {"a new score part has every voice unassigned, volume 100, program and transposition "
      "from the template, pan 0",
      {},
@@ -309,7 +303,7 @@ const EdgeCase kEdgeCases[] = {
 
 TEST(PartMidi, AssignmentEdgeCases)
 {
-    for (const EdgeCase& edge : kEdgeCases) {
+    for (const ScoreCase& edge : kPartMidiCases) {
         SCOPED_TRACE(edge.name);
         TestScore score(edge.shape);
         edge.check(score);

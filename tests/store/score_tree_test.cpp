@@ -12,18 +12,12 @@
 namespace
 {
 
-struct EdgeCase {
-    const char* name;
-    ScoreShape shape;
-    std::function<void(TestScore&)> check;
-};
-
 ScoreContext* ctx(TestScore& s)
 {
     return s.context;
 }
 
-const EdgeCase kEdgeCases[] = {
+const ScoreCase kTreeCases[] = {
     {"a new score has one version in slot 1, no score parts, cursors at 16",
      {0, 0, 0, 0},
      [](TestScore& s) {
@@ -165,7 +159,7 @@ const EdgeCase kEdgeCases[] = {
 
 TEST(ScoreTree, EdgeCases)
 {
-    for (const EdgeCase& row : kEdgeCases) {
+    for (const ScoreCase& row : kTreeCases) {
         SCOPED_TRACE(row.name);
         TestScore score(row.shape);
         row.check(score);

@@ -5,6 +5,8 @@
 
 #include "store/score_tree.h"
 
+#include <functional>
+
 struct ScoreShape {
     int scoreParts = 1;
     int pages = 1;
@@ -35,3 +37,10 @@ public:
 // Appends a child after the last one at the depth (0 score part .. 3 stave)
 // under cursor 0's selection; returns the insertion's result.
 int AppendNode(ScoreHeader* header, ScoreContext* context, int depth);
+
+// A named case over a score of a shape: the check runs on a fresh score.
+struct ScoreCase {
+    const char* name;
+    ScoreShape shape;
+    std::function<void(TestScore&)> check;
+};

@@ -1,5 +1,6 @@
 #include "dialogs/instemp_file.h"
 #include "dialogs/instrument_table.h"
+#include "built_in_templates.h"
 #include "template_folders.h"
 #include "vovdoc/default_tables.h"
 
@@ -19,13 +20,6 @@ std::vector<std::string> linesOf(const std::string& text)
     for (std::string line; std::getline(stream, line);)
         lines.push_back(line);
     return lines;
-}
-
-CInstrumentTable defaults()
-{
-    CInstrumentTable table;
-    LoadDefaultInstrumentTemplates(table);
-    return table;
 }
 
 // A file's text from its lines, each ended as given.
@@ -57,7 +51,7 @@ bool sameTable(const InstrumentTemplateTable& a, const InstrumentTemplateTable& 
 
 TEST(InstrumentTemplateText, TheDefaultsWriteTheKnownLines)
 {
-    const std::vector<std::string> lines = linesOf(FormatInstrumentTemplateText(defaults()));
+    const std::vector<std::string> lines = linesOf(FormatInstrumentTemplateText(BuiltInTemplates()));
     ASSERT_EQ(lines.size(), 70u);
     EXPECT_EQ(lines[0], "69, 0, 7,\r");
     EXPECT_EQ(
@@ -120,7 +114,7 @@ TEST(InstrumentTemplateText, AbbreviationsAreCutTo11)
 
 TEST(InstrumentTemplateText, WhatTheWriterWritesTheReaderReadsBack)
 {
-    CInstrumentTable table = defaults();
+    CInstrumentTable table = BuiltInTemplates();
     table.SetInstrumentNameSet(3);
     table.SetDrumNameSet(9);
     table.SetName(5, "Say \"when\"");
@@ -164,7 +158,7 @@ TEST(InstrumentTemplateText, LineFeedsAloneReadLikeCarriageReturnsAndLineFeeds)
 
 TEST(InstrumentTemplateText, AShortFileShrinksTheTable)
 {
-    CInstrumentTable table = defaults();
+    CInstrumentTable table = BuiltInTemplates();
     const CInstrumentTable before = table;
     const std::vector<std::string> lines = {"2, 0, 7,", templateLine(0, "Lute", "Lt", 24, 0, 255),
                                             templateLine(1, "Viol", "Vl", 41, -12, 65280)};
@@ -221,7 +215,7 @@ TEST(InstrumentTemplateText, FilesThatCannotBeReadLeaveTheTableUntouched)
         {"a count that is no number", "many, 0, 7,\r\n"},
     };
     for (const BadFileRow& row : rows) {
-        CInstrumentTable table = defaults();
+        CInstrumentTable table = BuiltInTemplates();
         const CInstrumentTable before = table;
         EXPECT_FALSE(ParseInstrumentTemplateText(table, row.text)) << row.name;
         EXPECT_TRUE(sameTable(table, before)) << row.name;

@@ -2,6 +2,7 @@
 #include "dialogs/instrument_table.h"
 #include "dialogs/template_file_paths.h"
 #include "support/scripted_message_box.h"
+#include "built_in_templates.h"
 #include "template_folders.h"
 #include "vovdoc/default_tables.h"
 
@@ -27,13 +28,6 @@ CInstrumentTable oneTemplate(const char* name, int nameSet)
     return table;
 }
 
-CInstrumentTable defaults()
-{
-    CInstrumentTable table;
-    LoadDefaultInstrumentTemplates(table);
-    return table;
-}
-
 TEST(InstrumentTemplateFile, TheLocationsFollowTheEnvironment)
 {
     TemplateFolders folders;
@@ -51,7 +45,7 @@ TEST(InstrumentTemplateFile, AMissingFileGivesTheBuiltInTemplates)
     EXPECT_EQ(std::memcmp(&table, &before, sizeof table), 0) << "untouched";
 
     EXPECT_EQ(LoadInstrumentTemplates(&table), 1);
-    const CInstrumentTable builtIn = defaults();
+    const CInstrumentTable builtIn = BuiltInTemplates();
     EXPECT_EQ(std::memcmp(&table, &builtIn, sizeof table), 0);
     EXPECT_EQ(InstrumentNameSetLabel(table.GetInstrumentNameSet()), "GM");
     EXPECT_EQ(DrumNameSetLabel(table.GetDrumNameSet()), "GM");
@@ -78,7 +72,7 @@ TEST(InstrumentTemplateFile, AFaultyUsersCopyFallsBackToTheBuiltInTemplates)
 {
     // The third template line begins with 3 instead of 2.
     TemplateFolders folders;
-    std::string text = FormatInstrumentTemplateText(defaults());
+    std::string text = FormatInstrumentTemplateText(BuiltInTemplates());
     const std::size_t third = text.find("          2, \"Electric");
     text.replace(third, 13, "          3,");
     TemplateFolders::Write(folders.UserFile(), text);
@@ -86,7 +80,7 @@ TEST(InstrumentTemplateFile, AFaultyUsersCopyFallsBackToTheBuiltInTemplates)
                            FormatInstrumentTemplateText(oneTemplate("Shipped", 1)));
     CInstrumentTable table;
     EXPECT_EQ(LoadInstrumentTemplates(&table), 1);
-    const CInstrumentTable builtIn = defaults();
+    const CInstrumentTable builtIn = BuiltInTemplates();
     EXPECT_EQ(std::memcmp(&table, &builtIn, sizeof table), 0);
 }
 
@@ -100,7 +94,7 @@ TEST(InstrumentTemplateFile, WritingGoesToTheUsersCopyOnly)
     EXPECT_EQ(TemplateFolders::Read(folders.ShippedFile()), shipped);
     EXPECT_EQ(TemplateFolders::Read(folders.UserFile()),
               FormatInstrumentTemplateText(oneTemplate("Mine", 4)));
-    ASSERT_TRUE(WriteInstrumentTemplateFile(defaults()));
+    ASSERT_TRUE(WriteInstrumentTemplateFile(BuiltInTemplates()));
     CInstrumentTable table;
     ASSERT_TRUE(ReadInstrumentTemplateFile(table));
     EXPECT_EQ(table.GetCount(), 69);
@@ -142,7 +136,7 @@ TEST(InstrumentTemplateFile, AFailedWriteLeavesTheOldFileIntact)
     TemplateFolders::Write(folders.UserFile(), old);
     {
         const FileSizeLimit limit(512);
-        EXPECT_FALSE(WriteInstrumentTemplateFile(defaults()));
+        EXPECT_FALSE(WriteInstrumentTemplateFile(BuiltInTemplates()));
     }
     EXPECT_EQ(TemplateFolders::Read(folders.UserFile()), old);
     const auto leftovers =
@@ -197,7 +191,7 @@ TEST(InstrumentTemplateFile, AUsersCopyThatCannotBeReadIsNamedAndTheBuiltInTempl
         ScriptedMessageBox box;
         CInstrumentTable table;
         EXPECT_EQ(LoadInstrumentTemplates(&table), 1) << row.name;
-        const CInstrumentTable builtIn = defaults();
+        const CInstrumentTable builtIn = BuiltInTemplates();
         EXPECT_EQ(std::memcmp(&table, &builtIn, sizeof table), 0) << row.name;
         ASSERT_EQ(box.Calls().size(), 1u) << row.name;
         EXPECT_EQ(box.Calls()[0].Caption(), "ERROR") << row.name;
@@ -246,7 +240,7 @@ TEST(InstrumentTemplateFile, AReadOnlyUsersCopyIsNotWrittenAndTheMessageSaysWhy)
     TemplateFolders::Write(folders.UserFile(), old);
     ::chmod(folders.UserFile().c_str(), 0444);
     ScriptedMessageBox box;
-    EXPECT_FALSE(WriteInstrumentTemplateFile(defaults()));
+    EXPECT_FALSE(WriteInstrumentTemplateFile(BuiltInTemplates()));
     EXPECT_EQ(TemplateFolders::Read(folders.UserFile()), old);
     ASSERT_EQ(box.Calls().size(), 1u);
     EXPECT_EQ(box.Calls()[0].Text(), "The instrument templates could not be saved in " +
@@ -268,7 +262,7 @@ TEST(InstrumentTemplateFile, TheShippedFileIsTheWritersTextOfTheBuiltInTemplates
 {
     const std::string shipped =
         TemplateFolders::Read(std::filesystem::path{ORVANTA_RESOURCES_DIR} / "instemp.def");
-    EXPECT_EQ(shipped, FormatInstrumentTemplateText(defaults()));
+    EXPECT_EQ(shipped, FormatInstrumentTemplateText(BuiltInTemplates()));
 }
 
 } // namespace

@@ -8,14 +8,6 @@
 namespace
 {
 
-std::vector<int> groupsOf(const SystemStaffTable& table)
-{
-    std::vector<int> groups;
-    for (int i = 0; i < table.m_nCount; ++i)
-        groups.push_back(table.m_aEntries[i].m_wGroupBits);
-    return groups;
-}
-
 struct FixRow {
     const char* name;
     std::vector<int> before;
@@ -36,7 +28,7 @@ TEST(FixMasterStaffGroups, RepairsBarlineEndsAndBracesTwoStaffGroups)
         for (const int groups : row.before)
             table.m_aEntries[table.m_nCount++].m_wGroupBits = static_cast<std::uint16_t>(groups);
         FixMasterStaffGroups(table);
-        EXPECT_EQ(groupsOf(table), row.after) << row.name;
+        EXPECT_EQ(GroupsOf(table), row.after) << row.name;
     }
 }
 
@@ -48,9 +40,9 @@ TEST(FixStaffGroups, WorksOnTheMasterTableOfCursorZerosScorePart)
     EXPECT_EQ(FixStaffGroups(score.context), 0) << "no score part selected";
     SelectScorePart(score.context, 0, 1);
     EXPECT_EQ(FixStaffGroups(score.context), 1);
-    EXPECT_EQ(groupsOf(TableAt(score, 1, -1, 0)), (std::vector<int>{0x303, 0x505}));
-    EXPECT_EQ(groupsOf(TableAt(score, 0, -1, 0)), (std::vector<int>{0x3, 0x5}));
-    EXPECT_EQ(groupsOf(TableAt(score, 1, 0, 0)), (std::vector<int>{0x3, 0x5})) << "a system";
+    EXPECT_EQ(GroupsOf(TableAt(score, 1, -1, 0)), (std::vector<int>{0x303, 0x505}));
+    EXPECT_EQ(GroupsOf(TableAt(score, 0, -1, 0)), (std::vector<int>{0x3, 0x5}));
+    EXPECT_EQ(GroupsOf(TableAt(score, 1, 0, 0)), (std::vector<int>{0x3, 0x5})) << "a system";
 }
 
 TEST(SetMasterStaffTable, PartsShowTheTemplatesOfTheirFirstVoices)

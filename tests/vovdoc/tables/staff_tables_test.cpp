@@ -15,14 +15,6 @@ namespace
 // and brace groups.
 constexpr int kBracketFirst = 0x30, kBracketInside = 0x10, kBracketLast = 0x50;
 
-std::vector<int> groupsOf(const SystemStaffTable& table)
-{
-    std::vector<int> groups;
-    for (int i = 0; i < table.m_nCount; ++i)
-        groups.push_back(table.m_aEntries[i].m_wGroupBits);
-    return groups;
-}
-
 std::vector<int> slotsOf(const SystemStaffTable& table)
 {
     std::vector<int> slots;
@@ -71,7 +63,7 @@ TEST(StaffTableAppend, ANewStaffContinuesTheGroupsOfTheOneAboveIt)
     SystemStaffTable table = MakeStaffTable(
         {{.part = 0, .groups = 0x3, .gap = 150}, {.part = 1, .groups = 0x75, .gap = 400}});
     EXPECT_EQ(StaffTable::AppendEntry(table, 7, true), 2);
-    EXPECT_EQ(groupsOf(table), (std::vector<int>{0x3, 0x31, 0x55}));
+    EXPECT_EQ(GroupsOf(table), (std::vector<int>{0x3, 0x31, 0x55}));
     EXPECT_EQ(table.m_aEntries[2].m_bPart, 1) << "a copy of the last entry";
     EXPECT_EQ(table.m_aEntries[2].m_bStaveSlot, 7);
     EXPECT_EQ(table.m_aEntries[1].m_nGapBelow, 150) << "keep gap: the gap of the entry above";
@@ -101,7 +93,7 @@ TEST(StaffTableInsertNew, AStaffInsertedInsideABracketJoinsIt)
     SystemStaffTable table = MakeStaffTable({{.part = 0, .groups = kBracketFirst, .gap = 120},
                                              {.part = 2, .groups = kBracketLast, .gap = 300}});
     EXPECT_EQ(StaffTable::InsertNewEntry(table, 1, 9), 1);
-    EXPECT_EQ(groupsOf(table), (std::vector<int>{kBracketFirst, kBracketInside, kBracketLast}));
+    EXPECT_EQ(GroupsOf(table), (std::vector<int>{kBracketFirst, kBracketInside, kBracketLast}));
     EXPECT_EQ(table.m_aEntries[1].m_bStaveSlot, 9);
     EXPECT_EQ(table.m_aEntries[1].m_bPart, 0) << "the part of the staff above";
     EXPECT_EQ(table.m_aEntries[1].m_nGapBelow, 120) << "the gap of the staff above";
@@ -142,7 +134,7 @@ TEST(StaffTableInsertNew, GroupsStayWholeAroundTheNewStaff)
         for (const int groups : row.before)
             table.m_aEntries[table.m_nCount++].m_wGroupBits = static_cast<std::uint16_t>(groups);
         StaffTable::InsertNewEntry(table, row.where, 0);
-        EXPECT_EQ(groupsOf(table), row.after) << row.name;
+        EXPECT_EQ(GroupsOf(table), row.after) << row.name;
     }
 }
 
@@ -279,7 +271,7 @@ TEST(PartTableInsert, ACopyOfTheNeighbourTakesItsPartEntryAndMidiRow)
     EXPECT_EQ(block.m_aMidi[1][0].m_bChannel, 1);
     EXPECT_EQ(block.m_aMidi[3][0].m_bChannel, 2);
     EXPECT_EQ(block.m_Master.m_aEntries[1].m_bStaveSlot, 8);
-    EXPECT_EQ(groupsOf(block.m_Master), (std::vector<int>{0x3, 0x1, 0x1, 0x5}));
+    EXPECT_EQ(GroupsOf(block.m_Master), (std::vector<int>{0x3, 0x1, 0x1, 0x5}));
 
     // A new part below part 0, copied from it: offset -1.
     EXPECT_EQ(PartTable::InsertEntry(PartTableOf(block), nullptr, -1, 1, 9, nullptr, -1, 0), 1);

@@ -7,6 +7,7 @@
 #include "support/score_fixture.h"
 
 #include <initializer_list>
+#include <vector>
 
 struct EntrySpec {
     int part = 0;
@@ -65,4 +66,13 @@ inline SystemStaffTable& TableAt(TestScore& score, int scorePart, int page, int 
         SelectSystem(context, 3, system);
     }
     return *GetLevelStaffTable(context, 3);
+}
+
+// The group bits of each entry, in order.
+inline std::vector<int> GroupsOf(const SystemStaffTable& table)
+{
+    std::vector<int> groups;
+    for (int i = 0; i < table.m_nCount; ++i)
+        groups.push_back(table.m_aEntries[i].m_wGroupBits);
+    return groups;
 }
