@@ -22,9 +22,10 @@ inline constexpr int kFormatBmp = 1024;
 // Every page of a BMP (a file that starts with "BM") or TIFF file as read;
 // null when it does not read. `code` becomes the BMP code (1024, or 1025
 // for a compressed BMP) or the Compression tag of the TIFF's first page.
-// Only a regular file that is not empty is read, a BMP of at most
-// kBmpFileLimit bytes, a TIFF of at most kTiffFileLimit whose pages fit
-// kTiffPageMemoryBudget; a cancelled read shows no message.
+// Only a regular file that is not empty is read: a BMP of at most
+// kBmpFileLimit bytes, a TIFF of at most kTiffFileLimit bytes and
+// kTiffPageLimit pages that fit kTiffPageMemoryBudget. A cancelled read
+// shows no message.
 ImageListPtr ImageLoadFile(const char* path, int* code);
 // The same with every page made 1-bit: grey BMP pages at the automatic
 // threshold, grey TIFF pages at the automatic threshold or `ask`'s answer.

@@ -8,6 +8,7 @@ inline constexpr int IDS_IMAGE_CANNOT_OPEN = 47003;
 inline constexpr int IDS_IMAGE_FILE_TOO_LARGE = 47004;
 inline constexpr int IDS_IMAGE_FILE_EMPTY = 47005;
 inline constexpr int IDS_IMAGE_PAGES_TOO_LARGE = 47006;
+inline constexpr int IDS_IMAGE_TOO_MANY_PAGES = 47007;
 inline constexpr int IDS_IMAGE_TIFF_UNREADABLE = 47010;
 inline constexpr int IDS_IMAGE_PAGE_KIND = 47011;
 inline constexpr int IDS_IMAGE_PAGE_TOO_LARGE = 47012;

@@ -317,9 +317,9 @@ struct PagesAhead {
 };
 
 // Walks the directories from the current page on and back, adding up the
-// memory their pages would take. -5, or -1 with the budget's message as
-// soon as the sum passes kTiffPageMemoryBudget; the current page stays
-// current.
+// memory their pages would take. -5; -1 with the budget's message as soon as
+// the sum passes kTiffPageMemoryBudget, -4 with its own once the pages pass
+// kTiffPageLimit; the current page stays current.
 int measurePages(TiffFile* file, PagesAhead* ahead)
 {
     TIFF* tif = file->m_pTiff.get();
@@ -333,6 +333,11 @@ int measurePages(TiffFile* file, PagesAhead* ahead)
         memory += pageMemory(tags);
         ahead->rows += std::min<std::uint32_t>(tags.height, kImageMaxSide);
         ++pages;
+        if (pages > kTiffPageLimit) {
+            file->m_failure = MakeImageFailure(IDS_IMAGE_TOO_MANY_PAGES,
+                                               {file->m_strPath, std::to_string(kTiffPageLimit)});
+            return kImageUnsupported;
+        }
         if (memory > kTiffPageMemoryBudget) {
             file->m_failure =
                 MakeImageFailure(IDS_IMAGE_PAGES_TOO_LARGE,
@@ -353,9 +358,8 @@ int measurePages(TiffFile* file, PagesAhead* ahead)
     return kImageOk;
 }
 
-ImageListPtr readAll(TiffFile* file, const ThresholdPrompt* ask)
+ImageListPtr readPages(TiffFile* file, const ThresholdPrompt* ask)
 {
-    beginOperation(file);
     if (file->m_nMode != kModeRead)
         return nullptr;
     PagesAhead ahead;
@@ -397,6 +401,19 @@ ImageListPtr readAll(TiffFile* file, const ThresholdPrompt* ask)
             return nullptr;
         if (next == 0)
             return list;
+    }
+}
+
+// The pages from the current one on; running out of memory on the file's
+// account, wherever it happens, is the read's own failure.
+ImageListPtr readAll(TiffFile* file, const ThresholdPrompt* ask)
+{
+    beginOperation(file);
+    try {
+        return readPages(file, ask);
+    } catch (const std::bad_alloc&) {
+        file->m_failure = MakeImageFailure(IDS_IMAGE_NO_MEMORY_READ, {file->m_strPath});
+        return nullptr;
     }
 }
 
@@ -470,8 +487,12 @@ TiffFilePtr TiffOpen(const char* path, int mode, ImageFailure* failure)
 
 TiffFilePtr TiffOpenRead(const char* path)
 {
-    ImageFailure ignored;
-    return TiffOpen(path, kModeRead, &ignored);
+    try {
+        ImageFailure ignored;
+        return TiffOpen(path, kModeRead, &ignored);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
 }
 
 TiffFilePtr TiffOpenWrite(const char* path)

@@ -45,6 +45,12 @@ inline constexpr std::uint64_t kTiffFileLimit = std::uint64_t{4} << 30;
 // message instead of filling the memory.
 inline constexpr std::uint64_t kTiffPageMemoryBudget = std::uint64_t{2} << 30;
 
+// The most pages a list is read from one file: twenty times the longest
+// score. Counting the pages of a file reads each page's directory before
+// anything else, so a file of millions of tiny pages is refused at once
+// instead of being walked for minutes.
+inline constexpr int kTiffPageLimit = 10000;
+
 // Asked with the automatic threshold of a grey page; returns the threshold
 // to use (the one it was given when the user cancels). Until the
 // Thresholding dialog exists, callers pass their own.
@@ -80,8 +86,9 @@ int CompressTIFF(const ImageRecord* record, TiffFile* file, int compression);
 int TiffWritePage(TiffFile* file, const ImageRecord* record, int compression);
 
 // Every page from the current one on, as read; null when any page cannot be
-// read, when the pages would take more than kTiffPageMemoryBudget (nothing
-// large is read then) or when the user cancels. The read shows its progress
+// read, when there are more than kTiffPageLimit pages or they would take
+// more than kTiffPageMemoryBudget (nothing large is read then), or when the
+// user cancels. The read shows its progress
 // with a Cancel button.
 ImageListPtr TiffReadAll(TiffFile* file);
 // Every page as 1-bit: grey pages thresholded at ImageAutoThreshold, or at

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
+#include <new>
 #include <sys/stat.h>
 #include <tiffio.h>
 
@@ -73,6 +74,25 @@ bool writeBlankPages(const std::string& path, int pages, std::uint32_t side,
         if (TIFFWriteRawStrip(out.get(), 0, strip.data(), static_cast<tmsize_t>(strip.size())) <
                 0 ||
             !TIFFWriteDirectory(out.get()))
+            return false;
+    }
+    return true;
+}
+
+// A file of `pages` white pages of one pixel, uncompressed.
+bool writeTinyPages(const std::string& path, int pages)
+{
+    TiffHandle out(TIFFOpen(path.c_str(), "w"));
+    if (!out)
+        return false;
+    std::uint8_t row[1] = {0};
+    for (int i = 0; i < pages; ++i) {
+        TIFFSetField(out.get(), TIFFTAG_IMAGEWIDTH, 1);
+        TIFFSetField(out.get(), TIFFTAG_IMAGELENGTH, 1);
+        TIFFSetField(out.get(), TIFFTAG_BITSPERSAMPLE, 1);
+        TIFFSetField(out.get(), TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE);
+        TIFFSetField(out.get(), TIFFTAG_ROWSPERSTRIP, 1);
+        if (TIFFWriteScanline(out.get(), row, 0, 0) < 0 || !TIFFWriteDirectory(out.get()))
             return false;
     }
     return true;
@@ -237,6 +257,52 @@ TEST(ImagePageFiles, PagesPastTheMemoryBudgetAreRefusedBeforeAnyIsRead)
         EXPECT_LT(largest, (kSide + 7) / 8) << "not even one row of a page was allocated";
         EXPECT_EQ(allocations, 1) << "only the record of the open file";
     }
+}
+
+TEST(ImagePageFiles, AFileOfMorePagesThanTheLimitIsRefusedByItsCount)
+{
+    TempFolder folder;
+    struct Row {
+        const char* name;
+        int pages;
+        bool reads;
+    };
+    const Row rows[] = {
+        {"at the limit", kTiffPageLimit, true},
+        {"one page more", kTiffPageLimit + 1, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string path = folder.File(std::to_string(row.pages) + ".tif");
+        ASSERT_TRUE(writeTinyPages(path, row.pages));
+        ScriptedMessageBox box;
+        int code = 0;
+        const ImageListPtr pages = ImageLoadFile(path.c_str(), &code);
+        if (row.reads) {
+            EXPECT_EQ(ImageListCount(pages.get()), row.pages);
+            EXPECT_TRUE(box.Calls().empty());
+            continue;
+        }
+        EXPECT_FALSE(pages);
+        ASSERT_EQ(box.Calls().size(), 1u);
+        EXPECT_EQ(box.Calls()[0].textId, IDS_IMAGE_TOO_MANY_PAGES);
+        EXPECT_EQ(box.Calls()[0].args.at(1), std::to_string(kTiffPageLimit));
+    }
+}
+
+TEST(ImagePageFiles, RunningOutOfMemoryAnywhereInAReadIsItsMessage)
+{
+    // The threshold dialog is asked in the middle of a read; memory that
+    // runs out there ends the read, not the program.
+    ScriptedMessageBox box;
+    int code = 0;
+    const ImageListPtr pages = ImageLoadFileBinary(PagePath("melody_grey.tif").c_str(), &code,
+                                                   [](int) -> int { throw std::bad_alloc(); });
+    EXPECT_FALSE(pages);
+    ASSERT_EQ(box.Calls().size(), 1u);
+    EXPECT_EQ(box.Calls()[0].textId, IDS_IMAGE_NO_MEMORY_READ);
+    EXPECT_EQ(box.Calls()[0].args.at(0), PagePath("melody_grey.tif"));
+    EXPECT_FALSE(platform::GetProgressState().open) << "the display closed with the read";
 }
 
 TEST(ImagePageFiles, AReadShowsItsProgressAndCanBeCancelled)
