@@ -14,6 +14,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <tiffio.h>
 
@@ -417,26 +418,28 @@ ImageListPtr readAll(TiffFile* file, const ThresholdPrompt* ask)
     }
 }
 
+struct OptionsFree {
+    void operator()(TIFFOpenOptions* options) const { TIFFOpenOptionsFree(options); }
+};
+
 // A new file record whose handlers are bound to it, opened by `open`
 // (which gets the options that carry them), or null with the reason.
 template <class Open>
 TiffFilePtr openWith(const std::string& name, int mode, ImageFailure* failure, Open open)
 {
     TiffFilePtr file(ImageMakeObject<TiffFile>().release());
-    TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
+    const std::unique_ptr<TIFFOpenOptions, OptionsFree> options(TIFFOpenOptionsAlloc());
     if (file == nullptr || options == nullptr) {
-        TIFFOpenOptionsFree(options);
         *failure = MakeImageFailure(IDS_IMAGE_NO_MEMORY_READ, {name});
         return nullptr;
     }
     file->m_nMode = mode;
     file->m_strPath = name;
-    TIFFOpenOptionsSetErrorHandlerExtR(options, onError, file.get());
-    TIFFOpenOptionsSetWarningHandlerExtR(options, onWarning, file.get());
-    TIFFOpenOptionsSetMaxSingleMemAlloc(options, kTiffLibraryAllocLimit);
+    TIFFOpenOptionsSetErrorHandlerExtR(options.get(), onError, file.get());
+    TIFFOpenOptionsSetWarningHandlerExtR(options.get(), onWarning, file.get());
+    TIFFOpenOptionsSetMaxSingleMemAlloc(options.get(), kTiffLibraryAllocLimit);
     beginOperation(file.get());
-    file->m_pTiff.reset(open(options));
-    TIFFOpenOptionsFree(options);
+    file->m_pTiff.reset(open(options.get()));
     if (file->m_pTiff == nullptr || file->m_bError) {
         *failure = MakeImageFailure(IDS_IMAGE_TIFF_UNREADABLE, {name, file->m_strError});
         return nullptr;

@@ -235,6 +235,7 @@ TEST(ImageList, GetChecksItsIndexAndTheListGrowsInSteps)
     EXPECT_EQ(ImageGetWidth(ImageListGet(list.get(), 5)), 6);
     EXPECT_EQ(ImageListGet(list.get(), kImageListGrowth + 1), nullptr);
     EXPECT_EQ(ImageListGet(list.get(), -1), nullptr);
+    ImageListFree(std::move(list)); // every record with it, as the leak checker sees
 }
 
 TEST(ImageList, RunningOutOfMemoryIsAFailureCodeNotTheEndOfTheProcess)
