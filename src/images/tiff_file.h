@@ -45,8 +45,8 @@ inline constexpr std::uint64_t kTiffFileLimit = std::uint64_t{4} << 30;
 // message instead of filling the memory.
 inline constexpr std::uint64_t kTiffPageMemoryBudget = std::uint64_t{2} << 30;
 
-// The most pages a list is read from one file: twenty times the longest
-// score. Counting the pages of a file reads each page's directory before
+// The most pages a list is read from one file, far more than any score has.
+// Counting the pages of a file reads each page's directory before
 // anything else, so a file of millions of tiny pages is refused at once
 // instead of being walked for minutes.
 inline constexpr int kTiffPageLimit = 10000;
