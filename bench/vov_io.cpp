@@ -1,9 +1,11 @@
-// Writing and reading a large score file.
+// Writing and reading a large score file, opening and closing its document.
 //
 // A 64-page score (4 systems of 4 staves a page) with 60 records a stave, as
-// a document holds it. Targets: reading at least 200 MB/s of file on one
-// core, writing at least as fast, and a whole load of the score (file to
-// document) under 50 ms.
+// a document holds it. Targets on one core: reading at least 200 MB/s of
+// file, writing at least as fast; opening the document (file to document,
+// undo baseline included) at most 10 ms and at most 3 times the plain read;
+// closing a document of 256 pages at most 4 ms, its time growing linearly
+// with the pages (32 to 256 are reported).
 
 #include "vovdoc/vov_io.h"
 
@@ -20,26 +22,32 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 
 namespace
 {
 
 constexpr int kPages = 64;
+constexpr int kClosePages[] = {32, 64, 128, 192, 256};
 constexpr int kSystems = 4;
 constexpr int kStaves = 4;
 constexpr int kRecords = 60;
 
 // Fills a document's score with the benchmark's shape.
-void buildScore(CEMFDoc& doc)
+void buildScore(CEMFDoc& doc, int pages = kPages)
 {
     doc.CreateScore();
     ScoreHeader* header = doc.GetHeader();
     ScoreContext* context = doc.GetScore()->GetContext();
     context->m_Format.m_awWords[0] = 1;
     context->m_Format.m_awWords[6] = 2480;
-    InsertScorePart(header, context, 0, "Part", "P");
     const int kinds[] = {OT_VRTE, OT_STEM, OT_NOTE, OT_NOTE, OT_BEAM, OT_BARL};
-    for (int g = 0; g < kPages; ++g) {
+    for (int g = 0; g < pages; ++g) {
+        // A score part holds at most 64 pages; larger scores take more parts.
+        if (g % kMaxPages == 0) {
+            UnselectScorePart(context, 0);
+            InsertScorePart(header, context, 0, "Part", "P");
+        }
         InsertPage(header, context, kSelectNext);
         for (int s = 0; s < kSystems; ++s) {
             InsertSystem(header, context, kSelectNext, {100, 100, 2380, 400});
@@ -105,19 +113,44 @@ void BM_ReadVov(benchmark::State& state)
     platform::SetMessageBox(previous);
 }
 
+// A score file of the benchmark's shape on disk, removed with the object.
+struct ScoreFile {
+    explicit ScoreFile(int pages)
+    {
+        CEMFDoc source;
+        buildScore(source, pages);
+        source.SaveFile(path);
+    }
+    ~ScoreFile() { std::remove(path.c_str()); }
+    std::string path = (std::filesystem::temp_directory_path() / "bench_vov_io.vov").string();
+};
+
 // The whole load a document makes of a file on disk, undo baseline included.
 void BM_OpenDocument(benchmark::State& state)
 {
-    CEMFDoc source;
-    buildScore(source);
-    const std::string path = (std::filesystem::temp_directory_path() / "bench_vov_io.vov").string();
-    source.SaveFile(path);
+    const ScoreFile file(kPages);
     for (auto _ : state) {
-        CEMFDoc doc;
-        if (!doc.OpenFile(path))
+        auto doc = std::make_unique<CEMFDoc>();
+        if (!doc->OpenFile(file.path))
             state.SkipWithError("the file did not open");
+        state.PauseTiming();
+        doc.reset();
+        state.ResumeTiming();
     }
-    std::remove(path.c_str());
+}
+
+// Closing an opened document: its versions, journal and staves freed.
+void BM_CloseDocument(benchmark::State& state)
+{
+    const ScoreFile file(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto doc = std::make_unique<CEMFDoc>();
+        if (!doc->OpenFile(file.path))
+            state.SkipWithError("the file did not open");
+        state.ResumeTiming();
+        doc.reset();
+    }
 }
 
 } // namespace
@@ -125,4 +158,10 @@ void BM_OpenDocument(benchmark::State& state)
 BENCHMARK(BM_WriteVov)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadVov)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenDocument)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CloseDocument)
+    ->Unit(benchmark::kMillisecond)
+    ->Apply([](benchmark::internal::Benchmark* b) {
+        for (int pages : kClosePages)
+            b->Arg(pages);
+    });
 BENCHMARK_MAIN();

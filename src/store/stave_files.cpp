@@ -7,36 +7,58 @@
 
 #include <cstring>
 #include <map>
+#include <memory>
 
 namespace
 {
 
+// Snapshots in memory; a duplicate shares the bytes of its original.
 class CMemoryStaveFiles : public IStaveFileStore
 {
 public:
-    std::string Save(const std::vector<std::uint8_t>& bytes) override
+    std::string Save(std::vector<std::uint8_t> bytes) override
     {
-        std::string name = "memory:OVU" + std::to_string(++m_nLastNumber) + ".TMP";
-        m_files[name] = bytes;
-        return name;
+        return keep(std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes)));
     }
     bool Load(const std::string& name, std::vector<std::uint8_t>& bytes) override
     {
         const auto it = m_files.find(name);
         if (it == m_files.end())
             return false;
-        bytes = it->second;
+        bytes = *it->second;
         return true;
     }
     void Remove(const std::string& name) override { m_files.erase(name); }
+    std::string Duplicate(const std::string& name) override
+    {
+        const auto it = m_files.find(name);
+        return it != m_files.end() ? keep(it->second) : std::string();
+    }
 
 private:
-    std::map<std::string, std::vector<std::uint8_t>> m_files;
+    using Bytes = std::shared_ptr<const std::vector<std::uint8_t>>;
+    std::string keep(Bytes bytes)
+    {
+        std::string name = "memory:OVU" + std::to_string(++m_nLastNumber) + ".TMP";
+        m_files[name] = std::move(bytes);
+        return name;
+    }
+
+    std::map<std::string, Bytes> m_files;
     unsigned m_nLastNumber = 0;
 };
 
 CMemoryStaveFiles g_memoryFiles;
 IStaveFileStore* g_pStaveFiles = &g_memoryFiles;
+
+// Puts a store's name into a 260-character buffer; 0 for none or too long.
+int keepName(const std::string& saved, char* name)
+{
+    if (saved.empty() || saved.size() >= kPathLength)
+        return 0;
+    std::memcpy(name, saved.c_str(), saved.size() + 1);
+    return 1;
+}
 
 int blockSizeAt(const std::uint8_t* block)
 {
@@ -59,15 +81,25 @@ int SaveStavesOfContext(ScoreContext* context, char* name)
     name[0] = '\0';
     if (context == nullptr)
         return 0;
+    // Each block is copied once, into a buffer of the right size.
+    std::size_t total = 0;
+    ForEachStaveBlock(*context, [&total](std::uint8_t* block) {
+        total += static_cast<std::size_t>(blockSizeAt(block));
+    });
     std::vector<std::uint8_t> bytes;
+    bytes.reserve(total);
     ForEachStaveBlock(*context, [&bytes](std::uint8_t* block) {
         bytes.insert(bytes.end(), block, block + blockSizeAt(block));
     });
-    const std::string saved = g_pStaveFiles->Save(bytes);
-    if (saved.empty() || saved.size() >= kPathLength)
+    return keepName(g_pStaveFiles->Save(std::move(bytes)), name);
+}
+
+int DuplicateStaveFile(const char* name, char* copy)
+{
+    copy[0] = '\0';
+    if (name == nullptr || name[0] == '\0')
         return 0;
-    std::memcpy(name, saved.c_str(), saved.size() + 1);
-    return 1;
+    return keepName(g_pStaveFiles->Duplicate(name), copy);
 }
 
 int LoadStavesOfContext(ScoreContext* context, const char* name)

@@ -10,6 +10,34 @@ namespace
 
 constexpr int kWorkCursor0 = 0;
 
+// Frees the system selected in cursor 0 with every stave no other version
+// uses (all staves stay when the journal keeps them). `users`, when given,
+// answers how many staves of the ring use a block; otherwise the ring is
+// walked for each stave.
+int freeSystem(ScoreHeader* header, ScoreContext* context, CStaveUsers* users)
+{
+    if (GetCursorLevel(context, kWorkCursor0) < SL_SYSTEM || header == nullptr)
+        return 0;
+    UnselectStave(context, kWorkCursor0);
+    if ((header->m_wJournalFlags & kJournalKeepStaves) == 0) {
+        for (int stave = 0; SelectStave(context, kWorkCursor0, stave) != 0;) {
+            const HBLOCK block = context->m_aCursors[kWorkCursor0].m_ahBlock[CD_STAVE];
+            const int count = users != nullptr ? users->Count(block) : CountStaveUsers(header, block);
+            if (users != nullptr)
+                users->Forget(block);
+            if (count == 1) {
+                platform::BlockFree(DetachTreeNode(context, CD_STAVE).block);
+            } else {
+                UnselectStave(context, kWorkCursor0);
+                ++stave;
+            }
+        }
+    }
+    // The staves still named here belong to other versions as well.
+    platform::BlockFree(DetachTreeNode(context, CD_SYSTEM).block);
+    return 1;
+}
+
 int versionDelete(ScoreHeader* header, ScoreContext* context, int depth, ChildDelete deleteChild)
 {
     if (GetCursorLevel(context, kWorkCursor0) != LevelOfDepth(depth))
@@ -67,20 +95,7 @@ int FreeStaveIfUnshared(ScoreHeader* header, ScoreContext* context)
 
 int DeleteSystem(ScoreHeader* header, ScoreContext* context)
 {
-    if (GetCursorLevel(context, kWorkCursor0) < SL_SYSTEM || header == nullptr)
-        return 0;
-    UnselectStave(context, kWorkCursor0);
-    if ((header->m_wJournalFlags & kJournalKeepStaves) == 0) {
-        for (int stave = 0; SelectStave(context, kWorkCursor0, stave) != 0;) {
-            if (FreeStaveIfUnshared(header, context) == 0) {
-                UnselectStave(context, kWorkCursor0);
-                ++stave;
-            }
-        }
-    }
-    // The staves still named here belong to other versions as well.
-    platform::BlockFree(DetachTreeNode(context, CD_SYSTEM).block);
-    return 1;
+    return freeSystem(header, context, nullptr);
 }
 
 int DeletePage(ScoreHeader* header, ScoreContext* context)
@@ -91,4 +106,48 @@ int DeletePage(ScoreHeader* header, ScoreContext* context)
 int DropScorePart(ScoreHeader* header, ScoreContext* context)
 {
     return versionDelete(header, context, CD_SCOREPART, DeletePage);
+}
+
+CStaveUsers::CStaveUsers(ScoreHeader& header)
+{
+    ForEachVersion(
+        header,
+        [this](ScoreContext& context) {
+            ForEachStaveHandle(context, [this](HBLOCK stave) { ++m_counts[stave]; });
+        },
+        false);
+}
+
+int CStaveUsers::Count(HBLOCK block) const
+{
+    const auto it = m_counts.find(block);
+    return it != m_counts.end() ? it->second : 0;
+}
+
+void CStaveUsers::Forget(HBLOCK block)
+{
+    const auto it = m_counts.find(block);
+    if (it != m_counts.end() && --it->second <= 0)
+        m_counts.erase(it);
+}
+
+void FreeVersionTree(ScoreHeader* header, ScoreContext* context)
+{
+    if (header == nullptr || context == nullptr)
+        return;
+    CStaveUsers users(*header);
+    ResetCursor(context, kWorkCursor0);
+    // As DeleteSubtree, level by level, with the users counted once.
+    while (SelectAtDepth(context, kWorkCursor0, CD_SCOREPART, 0) != 0) {
+        while (SelectAtDepth(context, kWorkCursor0, CD_PAGE, 0) != 0) {
+            while (SelectAtDepth(context, kWorkCursor0, CD_SYSTEM, 0) != 0) {
+                freeSystem(header, context, &users);
+                UnselectAtDepth(context, kWorkCursor0, CD_SYSTEM);
+            }
+            platform::BlockFree(DetachTreeNode(context, CD_PAGE).block);
+            UnselectAtDepth(context, kWorkCursor0, CD_PAGE);
+        }
+        platform::BlockFree(DetachTreeNode(context, CD_SCOREPART).block);
+        UnselectAtDepth(context, kWorkCursor0, CD_SCOREPART);
+    }
 }

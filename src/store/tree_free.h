@@ -7,6 +7,8 @@
 #include "store/score_tree.h"
 #include "store/tree_nodes.h"
 
+#include <unordered_map>
+
 // The journal flag under which version-level deletions keep every stave block.
 inline constexpr std::uint16_t kJournalKeepStaves = 0x0010;
 
@@ -26,6 +28,26 @@ int DeleteSystem(ScoreHeader* header, ScoreContext* context);
 // At exactly level 64 / 32: the same for a page / a score part.
 int DeletePage(ScoreHeader* header, ScoreContext* context);
 int DropScorePart(ScoreHeader* header, ScoreContext* context);
+
+// How many staves of the ring use each stave block, counted once for freeing
+// a whole version, so that the time it takes grows with the size of the
+// score and not with its square.
+class CStaveUsers
+{
+public:
+    explicit CStaveUsers(ScoreHeader& header);
+    int Count(HBLOCK block) const;
+    // One user fewer: a stave of a version that goes away.
+    void Forget(HBLOCK block);
+
+private:
+    std::unordered_map<HBLOCK, int> m_counts;
+};
+
+// Frees every score part of the version with its pages and systems, and each
+// stave block no other version of the ring uses (none while the journal keeps
+// them). Cursor 0 is reset.
+void FreeVersionTree(ScoreHeader* header, ScoreContext* context);
 
 // Deletes every child of the node selected in cursor 0 at `depth` with
 // `deleteChild`, each time the first remaining one, then frees the node

@@ -461,9 +461,12 @@ int InitUndoBaseline(ScoreHeader* h)
         if (SelectAtDepth(context, kCursor0, depth, 0) == 0)
             break;
     RingIndices& temp = h->m_TempFiles;
-    SaveStavesOfContext(context, h->m_aszTempFiles[temp.m_nCurrent]);
+    char* first = h->m_aszTempFiles[temp.m_nCurrent];
+    SaveStavesOfContext(context, first);
     pushNewest(temp, kTempFileRing);
-    SaveStavesOfContext(context, h->m_aszTempFiles[temp.m_nCurrent]);
+    // Both slots hold the score as it was opened: one copy of its staves,
+    // two names.
+    DuplicateStaveFile(first, h->m_aszTempFiles[temp.m_nCurrent]);
     h->m_nCanUndo = h->m_nCanRedo = 0;
 
     const int snap = h->m_Snapshots.m_nCurrent;
@@ -1081,9 +1084,7 @@ void FreeVersion(ScoreHeader* h)
     ScoreContext* version = h->m_apVersions[slot];
     if (version == nullptr)
         return;
-    ResetCursor(version, kCursor0);
-    while (SelectScorePart(version, kCursor0, 0) != 0)
-        DropScorePart(h, version);
+    FreeVersionTree(h, version);
     FreeControllerData(version);
     const HBLOCK handle = h->m_ahVersions[slot];
     h->m_ahVersions[slot] = 0;

@@ -76,14 +76,20 @@ bool CStaveTempFiles::isOurs(const std::string& name) const
            isSnapshotName(path.filename().string());
 }
 
-std::string CStaveTempFiles::Save(const std::vector<std::uint8_t>& bytes)
+int CStaveTempFiles::makeFile(std::string& path) const
 {
     if (m_strFolder.empty())
-        return {};
-    std::string path = (std::filesystem::path(m_strFolder) / "OVUXXXXXX.TMP").string();
+        return -1;
+    path = (std::filesystem::path(m_strFolder) / "OVUXXXXXX.TMP").string();
     if (path.size() >= static_cast<std::size_t>(kPathLength))
-        return {};
-    const int fd = ::mkstemps(path.data(), static_cast<int>(std::strlen(kSuffix)));
+        return -1;
+    return ::mkstemps(path.data(), static_cast<int>(std::strlen(kSuffix)));
+}
+
+std::string CStaveTempFiles::Save(std::vector<std::uint8_t> bytes)
+{
+    std::string path;
+    const int fd = makeFile(path);
     if (fd < 0)
         return {};
     const bool ok = writeAll(fd, bytes.data(), bytes.size());
@@ -125,6 +131,22 @@ void CStaveTempFiles::Remove(const std::string& name)
 {
     if (isOurs(name))
         ::unlink(name.c_str());
+}
+
+std::string CStaveTempFiles::Duplicate(const std::string& name)
+{
+    if (!isOurs(name))
+        return {};
+    // A fresh unique name, then the link in its place: removing either name
+    // later leaves the other.
+    std::string path;
+    const int fd = makeFile(path);
+    if (fd < 0)
+        return {};
+    ::close(fd);
+    if (::unlink(path.c_str()) == 0 && ::link(name.c_str(), path.c_str()) == 0)
+        return path;
+    return IStaveFileStore::Duplicate(name);
 }
 
 int DeleteStaleUndoFiles(const std::string& folder)

@@ -22,15 +22,20 @@ public:
     const std::string& Folder() const { return m_strFolder; }
 
     // A new file with the bytes; its path, empty on failure (nothing left).
-    std::string Save(const std::vector<std::uint8_t>& bytes) override;
+    std::string Save(std::vector<std::uint8_t> bytes) override;
     // The whole file; false when it is not one of this folder's or cannot be
     // read.
     bool Load(const std::string& name, std::vector<std::uint8_t>& bytes) override;
     // Removes the file when it is one of this folder's.
     void Remove(const std::string& name) override;
+    // A hard link to the file under a new name; a copy where linking fails.
+    std::string Duplicate(const std::string& name) override;
 
 private:
     bool isOurs(const std::string& name) const;
+    // Makes a new empty file "OVU<unique>.TMP" in the folder and puts its
+    // path into `path`; its descriptor, -1 on failure.
+    int makeFile(std::string& path) const;
 
     std::string m_strFolder;
 };

@@ -49,7 +49,7 @@ struct FailingFiles : IStaveFileStore {
     int next = 0;
     IStaveFileStore* previous = SetStaveFileStore(this);
     ~FailingFiles() override { SetStaveFileStore(previous); }
-    std::string Save(const std::vector<std::uint8_t>& bytes) override
+    std::string Save(std::vector<std::uint8_t> bytes) override
     {
         const std::string name = "test" + std::to_string(next++);
         files[name] = bytes;
