@@ -12,12 +12,6 @@
 class CChannelEvent : public CMidiEvent
 {
 public:
-    std::size_t GetObjectSize() const override { return sizeof(CChannelEvent); }
-    CMidiObject* Clone() const override { return CloneEvent(*this); }
-    void CopyFrom(CMidiObject* source, bool freeSource) override
-    {
-        CopyMidiRecord(*this, source, freeSource);
-    }
 
     // The player's word: port << 24 | data 2 << 16 | data 1 << 8 | status |
     // output channel, from the track's channel map.
@@ -61,35 +55,23 @@ protected:
     int m_nDataBytes = 2;
 };
 
-class CPolyPressureEvent : public CChannelEvent
+class CPolyPressureEvent : public CMidiCopyable<CPolyPressureEvent, CChannelEvent>
 {
 public:
-    CPolyPressureEvent() : CChannelEvent(0xA0, 2, 60, 0) {}
-    std::size_t GetObjectSize() const override { return sizeof(CPolyPressureEvent); }
-    CMidiObject* Clone() const override { return CloneEvent(*this); }
-    void CopyFrom(CMidiObject* source, bool freeSource) override
-    {
-        CopyMidiRecord(*this, source, freeSource);
-    }
+    CPolyPressureEvent() : CMidiCopyable(0xA0, 2, 60, 0) {}
     bool MatchesFilter(std::uint32_t mask) const override;
     std::int32_t GetParam(CMidiContext& ctx, int column) const override;
 };
 
-class CControlEvent : public CChannelEvent
+class CControlEvent : public CMidiCopyable<CControlEvent, CChannelEvent>
 {
 public:
-    CControlEvent() : CChannelEvent(0xB0, 2) {}
+    CControlEvent() : CMidiCopyable(0xB0, 2) {}
     CControlEvent(int channel, int controller, int value)
-        : CChannelEvent(0xB0, 2, static_cast<std::uint8_t>(controller),
+        : CMidiCopyable(0xB0, 2, static_cast<std::uint8_t>(controller),
                         static_cast<std::uint8_t>(value))
     {
         m_bChannel = static_cast<std::uint8_t>(channel & 0x0F);
-    }
-    std::size_t GetObjectSize() const override { return sizeof(CControlEvent); }
-    CMidiObject* Clone() const override { return CloneEvent(*this); }
-    void CopyFrom(CMidiObject* source, bool freeSource) override
-    {
-        CopyMidiRecord(*this, source, freeSource);
     }
     bool MatchesFilter(std::uint32_t mask) const override;
     bool IsController(int number) const override { return m_bData1 == number; }
@@ -98,20 +80,14 @@ public:
     std::int32_t GetParam(CMidiContext& ctx, int column) const override;
 };
 
-class CProgramEvent : public CChannelEvent
+class CProgramEvent : public CMidiCopyable<CProgramEvent, CChannelEvent>
 {
 public:
-    CProgramEvent() : CChannelEvent(0xC0, 1) {}
+    CProgramEvent() : CMidiCopyable(0xC0, 1) {}
     CProgramEvent(int channel, int program)
-        : CChannelEvent(0xC0, 1, static_cast<std::uint8_t>(program))
+        : CMidiCopyable(0xC0, 1, static_cast<std::uint8_t>(program))
     {
         m_bChannel = static_cast<std::uint8_t>(channel & 0x0F);
-    }
-    std::size_t GetObjectSize() const override { return sizeof(CProgramEvent); }
-    CMidiObject* Clone() const override { return CloneEvent(*this); }
-    void CopyFrom(CMidiObject* source, bool freeSource) override
-    {
-        CopyMidiRecord(*this, source, freeSource);
     }
     bool MatchesFilter(std::uint32_t mask) const override;
     // A program change on the same channel.
@@ -120,31 +96,19 @@ public:
     bool IsProgram() const override { return true; }
 };
 
-class CChannelPressureEvent : public CChannelEvent
+class CChannelPressureEvent : public CMidiCopyable<CChannelPressureEvent, CChannelEvent>
 {
 public:
-    CChannelPressureEvent() : CChannelEvent(0xD0, 1) {}
-    std::size_t GetObjectSize() const override { return sizeof(CChannelPressureEvent); }
-    CMidiObject* Clone() const override { return CloneEvent(*this); }
-    void CopyFrom(CMidiObject* source, bool freeSource) override
-    {
-        CopyMidiRecord(*this, source, freeSource);
-    }
+    CChannelPressureEvent() : CMidiCopyable(0xD0, 1) {}
     bool MatchesFilter(std::uint32_t mask) const override;
     std::int32_t GetParam(CMidiContext& ctx, int column) const override;
 };
 
 // Data 1 holds the low seven bits of the bend, data 2 the high seven.
-class CPitchBendEvent : public CChannelEvent
+class CPitchBendEvent : public CMidiCopyable<CPitchBendEvent, CChannelEvent>
 {
 public:
-    CPitchBendEvent() : CChannelEvent(0xE0, 2) {}
-    std::size_t GetObjectSize() const override { return sizeof(CPitchBendEvent); }
-    CMidiObject* Clone() const override { return CloneEvent(*this); }
-    void CopyFrom(CMidiObject* source, bool freeSource) override
-    {
-        CopyMidiRecord(*this, source, freeSource);
-    }
+    CPitchBendEvent() : CMidiCopyable(0xE0, 2) {}
     bool MatchesFilter(std::uint32_t mask) const override;
     // Column 5: data 1 + 128 x data 2 (0x2000 is the centre).
     std::int32_t GetParam(CMidiContext& ctx, int column) const override;

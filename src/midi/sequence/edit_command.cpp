@@ -7,10 +7,9 @@
 #include <stdexcept>
 #include <typeinfo>
 
-CMidiEditCommand::CMidiEditCommand(std::int32_t kind, CMidiObject* object, std::int32_t track,
-                                   std::uint16_t handle, std::uint16_t prev, std::uint16_t next)
-    : m_nKind(kind), m_nTrack(track), m_wHandle(handle), m_wPrevHandle(prev), m_wNextHandle(next),
-      m_pObject(object)
+CMidiEditCommand::CMidiEditCommand(std::int32_t kind, const CMidiEditPlace& place)
+    : m_nKind(kind), m_nTrack(place.nTrack), m_wHandle(place.wHandle),
+      m_wPrevHandle(place.wPrevHandle), m_wNextHandle(place.wNextHandle)
 {
 }
 
@@ -19,17 +18,58 @@ CMidiEditList::~CMidiEditList()
     ClearEditList(this);
 }
 
-std::uint16_t CMidiEditList::Append(std::int32_t kind, CMidiObject* object, std::int32_t track,
-                                    std::uint16_t handle, std::uint16_t prev, std::uint16_t next)
+std::uint16_t CMidiEditList::Append(std::unique_ptr<CMidiEditCommand> record)
 {
-    const CMidiEditCommand record(kind, object, track, handle, prev, next);
-    auto* copy = static_cast<CMidiEditCommand*>(record.Clone());
-    if (copy == nullptr)
+    if (record == nullptr)
         return 0;
-    const std::uint16_t h = m_List.AddTail(copy);
-    if (h == 0)
-        copy->FreeRecord();
+    const std::uint16_t h = m_List.AddTail(record.get());
+    if (h != 0)
+        record.release(); // the list holds it now
     return h;
+}
+
+std::uint16_t CMidiEditList::AppendInsertion(CMidiObject* live, const CMidiEditPlace& place)
+{
+    auto record = MakeMidiObject<CMidiEditCommand>(kEditInserted, place);
+    if (record == nullptr)
+        return 0;
+    record->m_pLive = live;
+    return Append(std::move(record));
+}
+
+CMidiObjectPtr CMidiEditList::AppendHeld(std::int32_t kind, CMidiObjectPtr object,
+                                         const CMidiEditPlace& place)
+{
+    auto record = MakeMidiObject<CMidiEditCommand>(kind, place);
+    if (record == nullptr)
+        return object;
+    CMidiEditCommand& linked = *record;
+    // Linked empty, so that a full list leaves `object` with the caller.
+    if (Append(std::move(record)) == 0)
+        return object;
+    linked.m_pHeld = std::move(object);
+    return nullptr;
+}
+
+std::uint16_t CMidiEditList::AppendMarker(std::int32_t kind, std::uint16_t flags)
+{
+    auto record = MakeMidiObject<CMidiEditCommand>(kind, CMidiEditPlace());
+    if (record == nullptr)
+        return 0;
+    record->m_wFlags = flags;
+    return Append(std::move(record));
+}
+
+std::unique_ptr<CMidiEditCommand> CMidiEditList::TakeTail()
+{
+    return std::unique_ptr<CMidiEditCommand>(static_cast<CMidiEditCommand*>(m_List.RemoveTail()));
+}
+
+void CMidiEditList::Clear()
+{
+    while (TakeTail() != nullptr) {
+    }
+    m_List.RemoveAll();
 }
 
 std::vector<CMidiEditCommand*> CMidiEditList::Records() const
@@ -44,46 +84,60 @@ std::vector<CMidiEditCommand*> CMidiEditList::Records() const
 namespace
 {
 
-std::uint16_t appendMarker(CMidiEditList* list, std::int32_t kind, std::uint32_t flags)
+// The list a record of the document goes to: `list`, or the undo list.
+CMidiEditList& recordList(CMidiContext& ctx, CMidiEditList* list)
 {
-    if (list == nullptr)
-        return 0;
-    CMidiEditCommand marker(kind, nullptr, -1, 0, 0, 0);
-    marker.m_wFlags = static_cast<std::uint16_t>(flags);
-    auto* copy = static_cast<CMidiEditCommand*>(marker.Clone());
-    if (copy == nullptr)
-        return 0;
-    const std::uint16_t h = list->List().AddTail(copy);
-    if (h == 0)
-        copy->FreeRecord();
-    return h;
+    return list != nullptr ? *list : ctx.GetSequence().GetUndoList();
 }
 
-void freeRecord(CMidiEditCommand* record)
+// A new step in the undo list: the steps undone before can no longer be
+// redone.
+void recorded(CMidiContext& ctx, const CMidiEditList* list)
 {
-    if (record->m_nKind == kEditDeleted || record->m_nKind == kEditChanged ||
-        record->m_nKind == kEditCustom) {
-        if (record->m_pObject != nullptr)
-            record->m_pObject->FreeRecord();
-    }
-    record->FreeRecord();
+    if (list == nullptr)
+        ClearEditList(&ctx.GetSequence().GetRedoList());
 }
 
 } // namespace
 
+std::uint16_t RecordInsertion(CMidiContext& ctx, CMidiEditList* list, CMidiObject* live,
+                              const CMidiEditPlace& place)
+{
+    if (!ctx.m_bEditRecording || live == nullptr)
+        return 0;
+    const std::uint16_t h = recordList(ctx, list).AppendInsertion(live, place);
+    if (h != 0)
+        recorded(ctx, list);
+    return h;
+}
+
+CMidiObjectPtr RecordHeldObject(CMidiContext& ctx, CMidiEditList* list, std::int32_t kind,
+                                const CMidiEditPlace& place, CMidiObjectPtr object)
+{
+    if (!ctx.m_bEditRecording || object == nullptr)
+        return object;
+    object = recordList(ctx, list).AppendHeld(kind, std::move(object), place);
+    if (object == nullptr)
+        recorded(ctx, list);
+    return object;
+}
+
 std::uint16_t RecordGroupBegin(CMidiEditList* list, std::uint32_t flags)
 {
-    return appendMarker(list, kEditGroupBegin, flags);
+    return list != nullptr ? list->AppendMarker(kEditGroupBegin, static_cast<std::uint16_t>(flags))
+                           : 0;
 }
 
 std::uint16_t RecordGroupEnd(CMidiEditList* list, std::uint32_t flags)
 {
-    const std::uint16_t end = appendMarker(list, kEditGroupEnd, flags);
+    if (list == nullptr)
+        return 0;
+    const std::uint16_t end = list->AppendMarker(kEditGroupEnd, static_cast<std::uint16_t>(flags));
     if (end == 0)
         return 0;
     // Look back to the matching begin; a group without any change is of no
     // use to undo and goes whole, markers and empty inner groups alike.
-    CEventList& records = list->List();
+    const CEventList& records = list->List();
     int depth = 0;
     bool hasChange = false;
     std::uint16_t h = end;
@@ -94,11 +148,8 @@ std::uint16_t RecordGroupEnd(CMidiEditList* list, std::uint32_t flags)
             if (--depth == 0) {
                 if (hasChange)
                     return end;
-                CMidiEditCommand* removed = nullptr;
-                do {
-                    removed = static_cast<CMidiEditCommand*>(records.RemoveTail());
-                    freeRecord(removed);
-                } while (removed != record);
+                while (list->TakeTail().get() != record) {
+                }
                 return 0;
             }
         } else {
@@ -136,9 +187,7 @@ void ClearEditList(CMidiEditList* list)
 {
     if (list == nullptr)
         return;
-    while (auto* record = static_cast<CMidiEditCommand*>(list->m_List.RemoveTail()))
-        freeRecord(record);
-    list->m_List.RemoveAll();
+    list->Clear();
 }
 
 namespace
@@ -177,33 +226,34 @@ int UndoCommand(CMidiContext& ctx, CMidiEditCommand& record, CMidiEditList* resu
     switch (record.m_nKind) {
     case kEditInserted: {
         CMidiEvent* event = liveEvent(ctx, record);
-        if (event == nullptr || static_cast<CMidiObject*>(event) != record.m_pObject)
+        if (event == nullptr || static_cast<CMidiObject*>(event) != record.GetObject())
             return 0;
-        const bool taken = opposite != nullptr && event->RecordDelete(ctx, opposite) != nullptr;
+        const CMidiEditPlace place = event->GetEditPlace(ctx);
         noteNameTrack(result, *event);
-        event->UndoInsert(ctx, record);
-        if (taken && result != nullptr)
-            result->m_aRemoved.push_back(event);
-        // Nobody else holds the event now that it left its track; its
-        // partner must not reach it any more.
-        if (!taken) {
-            CMidiEvent* partner = event->GetPartner();
-            if (partner != nullptr && partner->GetPartner() == event)
-                partner->SetPartner(nullptr);
-            event->FreeRecord();
+        CMidiObjectPtr removed = event->UndoInsert(ctx);
+        if (opposite != nullptr)
+            removed = RecordHeldObject(ctx, opposite, kEditDeleted, place, std::move(removed));
+        if (removed == nullptr) {
+            if (result != nullptr)
+                result->m_aRemoved.push_back(event);
+            return 1;
         }
+        // Nobody holds the event now that it left its track, and it goes;
+        // its partner must not reach it any more.
+        CMidiEvent* partner = event->GetPartner();
+        if (partner != nullptr && partner->GetPartner() == event)
+            partner->SetPartner(nullptr);
         return 1;
     }
     case kEditChanged: {
         CMidiEvent* event = liveEvent(ctx, record);
-        if (event == nullptr || record.m_pObject == nullptr ||
-            typeid(*event) != typeid(*record.m_pObject))
+        const CMidiObject* saved = record.GetObject();
+        if (event == nullptr || saved == nullptr || typeid(*event) != typeid(*saved))
             return 0;
         const CMidiRange range = event->GetTimeRange();
         const bool recorded = opposite != nullptr && event->RecordChange(ctx, opposite) != nullptr;
         if (event->UndoChange(ctx, record) == 0)
             return 0;
-        record.m_pObject = nullptr;
         noteNameTrack(result, *event);
         if (recorded && result != nullptr) {
             result->m_aChanged.push_back(event);
@@ -213,28 +263,31 @@ int UndoCommand(CMidiContext& ctx, CMidiEditCommand& record, CMidiEditList* resu
         return 1;
     }
     case kEditDeleted: {
-        auto* event = dynamic_cast<CMidiEvent*>(record.m_pObject);
+        CMidiEventPtr event = MidiObjectCast<CMidiEvent>(record.m_pHeld);
         if (event == nullptr)
             return 1;
-        if (event->UndoDelete(ctx, record) == 0) {
-            // It cannot go back; the record still owns it and frees it.
+        CMidiEvent& restored = *event;
+        event = CMidiEvent::UndoDelete(ctx, record, std::move(event));
+        if (event != nullptr) {
+            // It cannot go back; the record keeps it and frees it.
+            record.m_pHeld = std::move(event);
             return 1;
         }
-        record.m_pObject = nullptr;
-        const bool recorded = opposite != nullptr && event->RecordInsert(ctx, opposite) != nullptr;
-        noteNameTrack(result, *event);
+        const bool recorded = opposite != nullptr && restored.RecordInsert(ctx, opposite) != nullptr;
+        noteNameTrack(result, restored);
         if (recorded && result != nullptr)
-            result->m_aReinserted.push_back(event);
+            result->m_aReinserted.push_back(&restored);
         return 1;
     }
     case kEditCustom: {
-        CMidiObject* object = record.m_pObject;
+        CMidiObjectPtr object = std::move(record.m_pHeld);
         if (object == nullptr)
             return 1;
         object->UndoCustom(ctx, record);
-        record.m_pObject = nullptr;
-        if (opposite == nullptr || object->RecordCustom(ctx, opposite) == nullptr)
-            object->FreeRecord();
+        // The opposite list takes the object itself for the way back; without
+        // one it goes.
+        if (opposite != nullptr)
+            RecordHeldObject(ctx, opposite, kEditCustom, CMidiEditPlace(), std::move(object));
         return 1;
     }
     default:
@@ -246,7 +299,7 @@ int UndoGroup(CMidiContext& ctx, CMidiEditList* list, CMidiEditList* opposite)
 {
     if (list == nullptr || list->IsEmpty())
         return 0;
-    CEventList& records = list->List();
+    const CEventList& records = list->List();
 
     // Count the records of the last step: the tail always, and further back
     // while a group is open.
@@ -286,11 +339,10 @@ int UndoGroup(CMidiContext& ctx, CMidiEditList* list, CMidiEditList* opposite)
     // Every record of the step is undone, a single record outside any group
     // included; the group markers undo to nothing.
     for (int i = 0; i < count; ++i) {
-        auto* record = static_cast<CMidiEditCommand*>(records.RemoveTail());
+        const std::unique_ptr<CMidiEditCommand> record = list->TakeTail();
         if (record == nullptr)
             break;
         UndoCommand(ctx, *record, list, opposite);
-        freeRecord(record);
     }
     if (opposite != nullptr)
         RecordGroupEnd(opposite, flags);

@@ -9,6 +9,7 @@
 #include "midi/sequence/midi_object.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 enum MidiEditKind : std::int32_t {
@@ -27,17 +28,16 @@ class CMidiEditCommand : public CMidiObject
 {
 public:
     CMidiEditCommand() = default;
-    CMidiEditCommand(std::int32_t kind, CMidiObject* object, std::int32_t track,
-                     std::uint16_t handle, std::uint16_t prev, std::uint16_t next);
+    CMidiEditCommand(std::int32_t kind, const CMidiEditPlace& place);
 
+    // Records are made and freed by their list, never copied.
     std::size_t GetObjectSize() const override { return sizeof(CMidiEditCommand); }
-    CMidiObject* Clone() const override { return CloneMidiRecord(*this); }
-    void CopyFrom(CMidiObject* source, bool freeSource) override
-    {
-        CopyMidiRecord(*this, source, freeSource);
-    }
 
     bool IsGroupMarker() const { return m_nKind == kEditGroupBegin || m_nKind == kEditGroupEnd; }
+    // The object of the record: the live event of an insertion, the object
+    // the record holds for the other kinds; null for a group marker, and once
+    // an undo took the held object back.
+    CMidiObject* GetObject() const { return m_pHeld != nullptr ? m_pHeld.get() : m_pLive; }
 
     std::int32_t m_nKind = 0;
     // The event's track number; -1 for custom records and group markers.
@@ -45,14 +45,16 @@ public:
     std::uint16_t m_wHandle = 0;
     std::uint16_t m_wPrevHandle = 0;
     std::uint16_t m_wNextHandle = 0;
-    // Inserted: the live event (not owned). Deleted: the removed event.
-    // Changed: a copy made before the change. Custom: a clone, or the object
-    // itself. Owned for kinds 2, 3 and 4. Null for group markers.
-    CMidiObject* m_pObject = nullptr;
+    // Inserted: the live event, which its track owns.
+    CMidiObject* m_pLive = nullptr;
+    // Deleted: the removed event. Changed: a copy made before the change.
+    // Custom: a copy of the object whose undo it is.
+    CMidiObjectPtr m_pHeld;
     // The flags word of a group marker.
     std::uint16_t m_wFlags = 0;
 };
 
+// The records of one list, which it owns: undo steps, or redo steps.
 class CMidiEditList
 {
 public:
@@ -61,12 +63,23 @@ public:
     CMidiEditList(const CMidiEditList&) = delete;
     CMidiEditList& operator=(const CMidiEditList&) = delete;
 
-    // Appends a record of kind 1..4 at the tail. Returns its list handle, 0
-    // when the record could not be made or the list is full.
-    std::uint16_t Append(std::int32_t kind, CMidiObject* object, std::int32_t track,
-                         std::uint16_t handle, std::uint16_t prev, std::uint16_t next);
+    // Appends a record of an insertion, referring to `live`. Returns its list
+    // handle, 0 when the record could not be made or the list is full.
+    std::uint16_t AppendInsertion(CMidiObject* live, const CMidiEditPlace& place);
+    // Appends a record of `kind` (deleted, changed or custom) that takes
+    // `object` over. Returns `object` back when the record could not be made
+    // or the list is full; null when the record holds it.
+    CMidiObjectPtr AppendHeld(std::int32_t kind, CMidiObjectPtr object,
+                              const CMidiEditPlace& place);
+    // Appends a group marker (begin or end) with its flags word; returns its
+    // handle, 0 when it could not be made.
+    std::uint16_t AppendMarker(std::int32_t kind, std::uint16_t flags);
+    // Unlinks the last record and hands it over; null when the list is empty.
+    std::unique_ptr<CMidiEditCommand> TakeTail();
+    // Frees every record (and what they hold) and the list's block.
+    void Clear();
 
-    CEventList& List() { return m_List; }
+    // The records in order, for walks; the list alone adds and removes them.
     const CEventList& List() const { return m_List; }
     bool IsEmpty() const { return m_List.IsEmpty(); }
     CMidiEditCommand* GetTail() const
@@ -84,9 +97,26 @@ public:
     std::vector<int> m_aNameTracks;
 
 private:
-    friend void ClearEditList(CMidiEditList* list);
+    // Links a record at the tail; 0 (and the record freed) when the list is
+    // full.
+    std::uint16_t Append(std::unique_ptr<CMidiEditCommand> record);
+
     CEventList m_List;
 };
+
+// The record hooks of the objects (CMidiObject::RecordChange and the
+// others) go through these two; each does nothing while the document's undo
+// switch is off. The record goes into `list`, or into the document's undo
+// list when `list` is null, after which the redo list is cleared.
+// An insertion: the record refers to the live object `live` at `place`.
+// Returns the record's handle, 0 when none was made.
+std::uint16_t RecordInsertion(CMidiContext& ctx, CMidiEditList* list, CMidiObject* live,
+                              const CMidiEditPlace& place);
+// A record of `kind` (deleted, changed or custom) that takes `object` over,
+// noting `place` (for a deletion, where the object stood before it left its
+// list). Returns `object` back when no record took it.
+CMidiObjectPtr RecordHeldObject(CMidiContext& ctx, CMidiEditList* list, std::int32_t kind,
+                                const CMidiEditPlace& place, CMidiObjectPtr object);
 
 // Appends a group begin whose flags word is the low 16 bits of `flags`;
 // returns its handle.
@@ -102,7 +132,7 @@ std::uint16_t RecordGroupEnd(CMidiEditList* list, std::uint32_t flags);
 std::uint16_t BeginEditGroup(CMidiContext& ctx, CMidiEditList* list, std::uint32_t value);
 std::uint16_t EndEditGroup(CMidiContext& ctx, CMidiEditList* list, std::uint32_t value);
 
-// Frees every record of the list and the objects the records own.
+// Frees every record of the list and the objects the records hold.
 void ClearEditList(CMidiEditList* list);
 
 // Applies the inverse of one record. Returns 0 when the event of an insertion

@@ -3,11 +3,44 @@
 #include "midi/sequence/midi_object.h"
 
 #include <cstring>
+#include <new>
+#include <utility>
+
+CMidiEventData::CMidiEventData(const CMidiEventData& other) : m_dwLength(other.m_dwLength)
+{
+    std::memcpy(m_abInline, other.m_abInline, sizeof m_abInline);
+    if (other.m_pHeap == nullptr || m_dwLength == 0)
+        return;
+    m_pHeap = AllocMidiData(m_dwLength);
+    if (m_pHeap == nullptr)
+        throw std::bad_alloc();
+    std::memcpy(m_pHeap.get(), other.m_pHeap.get(), m_dwLength);
+}
+
+CMidiEventData& CMidiEventData::operator=(const CMidiEventData& other)
+{
+    // The copy is made before anything here changes.
+    return *this = CMidiEventData(other);
+}
+
+CMidiEventData::CMidiEventData(CMidiEventData&& other) noexcept
+    : m_dwLength(std::exchange(other.m_dwLength, 0)), m_pHeap(std::move(other.m_pHeap))
+{
+    std::memcpy(m_abInline, other.m_abInline, sizeof m_abInline);
+}
+
+CMidiEventData& CMidiEventData::operator=(CMidiEventData&& other) noexcept
+{
+    m_dwLength = std::exchange(other.m_dwLength, 0);
+    m_pHeap = std::move(other.m_pHeap);
+    std::memcpy(m_abInline, other.m_abInline, sizeof m_abInline);
+    return *this;
+}
 
 const std::uint8_t* CMidiEventData::Block() const
 {
     if (m_pHeap != nullptr)
-        return m_pHeap;
+        return m_pHeap.get();
     return m_dwLength != 0 ? m_abInline : nullptr;
 }
 
@@ -35,7 +68,7 @@ std::uint8_t* CMidiEventData::Prepare(std::uint32_t length)
         m_dwLength = length;
         return m_abInline;
     }
-    return AllocateHeap(length) ? m_pHeap : nullptr;
+    return AllocateHeap(length) ? m_pHeap.get() : nullptr;
 }
 
 bool CMidiEventData::Assign(const std::uint8_t* bytes, std::uint32_t length)
@@ -53,45 +86,14 @@ void CMidiEventData::Truncate(std::uint32_t length)
     if (length >= m_dwLength)
         return;
     if (m_pHeap != nullptr && length <= kInlineBytes) {
-        std::memcpy(m_abInline, m_pHeap, length);
-        FreeMidiData(m_pHeap);
-        m_pHeap = nullptr;
+        std::memcpy(m_abInline, m_pHeap.get(), length);
+        m_pHeap.reset();
     }
     m_dwLength = length;
 }
 
 void CMidiEventData::Free()
 {
-    FreeMidiData(m_pHeap);
-    m_pHeap = nullptr;
+    m_pHeap.reset();
     m_dwLength = 0;
-}
-
-bool CMidiEventData::DuplicateFrom(const CMidiEventData& other)
-{
-    if (other.m_pHeap != nullptr && other.m_dwLength != 0) {
-        std::uint8_t* copy = AllocMidiData(other.m_dwLength);
-        if (copy == nullptr)
-            return false;
-        std::memcpy(copy, other.m_pHeap, other.m_dwLength);
-        Free();
-        m_pHeap = copy;
-    } else {
-        Free();
-    }
-    std::memcpy(m_abInline, other.m_abInline, sizeof m_abInline);
-    m_dwLength = other.m_dwLength;
-    return true;
-}
-
-void CMidiEventData::Adopt(CMidiEventData& other)
-{
-    if (&other == this)
-        return;
-    Free();
-    m_pHeap = other.m_pHeap;
-    m_dwLength = other.m_dwLength;
-    std::memcpy(m_abInline, other.m_abInline, sizeof m_abInline);
-    other.m_pHeap = nullptr;
-    other.m_dwLength = 0;
 }

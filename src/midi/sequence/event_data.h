@@ -3,6 +3,7 @@
 // in the event, more in a heap block that the event owns.
 
 #include <cstdint>
+#include <memory>
 
 class CMidiEventData
 {
@@ -10,13 +11,19 @@ public:
     static constexpr std::uint32_t kInlineBytes = 4;
 
     CMidiEventData() = default;
-    ~CMidiEventData() { Free(); }
-    CMidiEventData(const CMidiEventData&) = delete;
-    CMidiEventData& operator=(const CMidiEventData&) = delete;
+    // A copy owns a heap block of its own; std::bad_alloc when that cannot
+    // be had.
+    CMidiEventData(const CMidiEventData& other);
+    // The same; on std::bad_alloc this data is left as it was.
+    CMidiEventData& operator=(const CMidiEventData& other);
+    // A move takes the heap block over and leaves `other` empty.
+    CMidiEventData(CMidiEventData&& other) noexcept;
+    CMidiEventData& operator=(CMidiEventData&& other) noexcept;
+    ~CMidiEventData() = default;
 
     std::uint32_t Length() const { return m_dwLength; }
     bool HasHeap() const { return m_pHeap != nullptr; }
-    std::uint8_t* Heap() const { return m_pHeap; }
+    std::uint8_t* Heap() const { return m_pHeap.get(); }
     // The heap data, else the inline bytes; null when the length is 0.
     const std::uint8_t* Block() const;
     // The byte at `index`, 0 beyond the length.
@@ -36,15 +43,8 @@ public:
     // Frees the heap block and sets the length to 0.
     void Free();
 
-    // A copy of `other` in `this`, which must be empty; false (and nothing
-    // changed) when the heap copy cannot be made.
-    bool DuplicateFrom(const CMidiEventData& other);
-    // Takes over the data of `other`, freeing this one's; `other` is empty
-    // afterwards.
-    void Adopt(CMidiEventData& other);
-
 private:
     std::uint32_t m_dwLength = 0;
-    std::uint8_t* m_pHeap = nullptr;
+    std::unique_ptr<std::uint8_t[]> m_pHeap;
     std::uint8_t m_abInline[kInlineBytes] = {};
 };

@@ -1,27 +1,7 @@
 #include "midi/sequence/event_list.h"
 
-#include <cassert>
-
-CEventList::Pin::Pin(const CEventList& list) : m_list(list)
-{
-    Take();
-}
-
-CEventList::Pin::~Pin()
-{
-    if (m_bTook && m_list.m_pNodes != nullptr) {
-        platform::BlockUnlock(m_list.m_hBlock);
-        m_list.m_pNodes = nullptr;
-    }
-}
-
-void CEventList::Pin::Take()
-{
-    if (m_list.m_pNodes != nullptr || m_list.m_hBlock == 0)
-        return;
-    m_list.m_pNodes = static_cast<Node*>(platform::BlockLock(m_list.m_hBlock));
-    m_bTook = m_list.m_pNodes != nullptr;
-}
+#include <cstring>
+#include <utility>
 
 CEventList::~CEventList()
 {
@@ -31,12 +11,7 @@ CEventList::~CEventList()
 void CEventList::RemoveAll()
 {
     ++m_nVersion;
-    if (m_hBlock != 0) {
-        if (m_pNodes != nullptr)
-            platform::BlockUnlock(m_hBlock);
-        platform::BlockFree(m_hBlock);
-    }
-    m_hBlock = 0;
+    m_Block = CMidiArray();
     m_pNodes = nullptr;
     m_wHead = m_wTail = m_wFreeHead = 0;
     m_wCapacity = m_wHighWater = m_wLockCount = 0;
@@ -44,71 +19,55 @@ void CEventList::RemoveAll()
 
 int CEventList::Lock()
 {
-    if (m_hBlock == 0)
+    if (m_pNodes == nullptr)
         return 0;
-    if (m_pNodes == nullptr) {
-        m_pNodes = static_cast<Node*>(platform::BlockLock(m_hBlock));
-        if (m_pNodes == nullptr)
-            return 0;
-    }
     return ++m_wLockCount;
 }
 
 int CEventList::Unlock()
 {
-    if (m_hBlock == 0)
+    if (m_pNodes == nullptr)
         return 0;
     if (m_wLockCount > 0)
         --m_wLockCount;
-    if (m_wLockCount == 0 && m_pNodes != nullptr) {
-        platform::BlockUnlock(m_hBlock);
-        m_pNodes = nullptr;
-    }
     return m_wLockCount;
+}
+
+CMidiArray CEventList::NewBlock(std::uint16_t capacity)
+{
+    const std::size_t bytes = std::size_t{capacity} * sizeof(Node);
+    CMidiArray block = CMidiArray::Allocate(bytes);
+    if (block.IsEmpty())
+        block = CMidiArray::Allocate(bytes);
+    return block;
 }
 
 bool CEventList::CreateBlock()
 {
-    const std::size_t bytes = std::size_t{kInitialCapacity} * sizeof(Node);
-    // A failed allocation is tried once more: the first attempt may have
-    // failed on a transient shortage.
-    platform::HBLOCK block = platform::BlockAlloc(bytes);
-    if (block == 0)
-        block = platform::BlockAlloc(bytes);
-    if (block == 0)
+    CMidiArray block = NewBlock(kInitialCapacity);
+    if (block.IsEmpty())
         return false;
-    m_hBlock = block;
+    m_Block = std::move(block);
+    m_pNodes = static_cast<Node*>(m_Block.Data());
     m_wCapacity = kInitialCapacity;
     return true;
 }
 
 bool CEventList::Grow(std::uint16_t newCapacity)
 {
-    const bool wasLocked = m_pNodes != nullptr;
-    if (wasLocked) {
-        platform::BlockUnlock(m_hBlock);
-        m_pNodes = nullptr;
-    }
-    const std::size_t bytes = std::size_t{newCapacity} * sizeof(Node);
-    bool grown = platform::BlockResize(m_hBlock, bytes);
-    if (!grown)
-        grown = platform::BlockResize(m_hBlock, bytes);
-    if (wasLocked)
-        m_pNodes = static_cast<Node*>(platform::BlockLock(m_hBlock));
-    if (!grown)
+    CMidiArray block = NewBlock(newCapacity);
+    if (block.IsEmpty())
         return false;
+    std::memcpy(block.Data(), m_pNodes, std::size_t{m_wCapacity} * sizeof(Node));
+    m_Block = std::move(block);
+    m_pNodes = static_cast<Node*>(m_Block.Data());
     m_wCapacity = newCapacity;
     return true;
 }
 
-std::uint16_t CEventList::AllocNode(Pin& pin)
+std::uint16_t CEventList::AllocNode()
 {
-    if (m_hBlock == 0) {
-        if (!CreateBlock())
-            return 0;
-        pin.Take();
-    }
-    if (m_pNodes == nullptr)
+    if (m_pNodes == nullptr && !CreateBlock())
         return 0;
     if (m_wFreeHead != 0)
         return TakeFreeNode(0);
@@ -124,16 +83,11 @@ std::uint16_t CEventList::AllocNode(Pin& pin)
     return ++m_wHighWater;
 }
 
-std::uint16_t CEventList::AllocNodeAt(Pin& pin, std::uint16_t handle)
+std::uint16_t CEventList::AllocNodeAt(std::uint16_t handle)
 {
     if (handle == 0 || handle >= kMaxCapacity)
         return 0;
-    if (m_hBlock == 0) {
-        if (!CreateBlock())
-            return 0;
-        pin.Take();
-    }
-    if (m_pNodes == nullptr)
+    if (m_pNodes == nullptr && !CreateBlock())
         return 0;
     if (handle <= m_wHighWater)
         return m_wFreeHead != 0 ? TakeFreeNode(handle) : 0;
@@ -273,10 +227,9 @@ std::uint16_t CEventList::InsertBefore(std::uint16_t handle, void* item)
 {
     if (item == nullptr)
         return 0;
-    Pin pin(*this);
     if (handle != 0 && !IsLinked(handle))
         return 0;
-    const std::uint16_t node = AllocNode(pin);
+    const std::uint16_t node = AllocNode();
     if (node == 0)
         return 0;
     m_pNodes[node].pItem = item;
@@ -288,10 +241,9 @@ std::uint16_t CEventList::InsertAfter(std::uint16_t handle, void* item)
 {
     if (item == nullptr)
         return 0;
-    Pin pin(*this);
     if (handle != 0 && !IsLinked(handle))
         return 0;
-    const std::uint16_t node = AllocNode(pin);
+    const std::uint16_t node = AllocNode();
     if (node == 0)
         return 0;
     m_pNodes[node].pItem = item;
@@ -301,7 +253,6 @@ std::uint16_t CEventList::InsertAfter(std::uint16_t handle, void* item)
 
 void CEventList::Remove(std::uint16_t handle)
 {
-    Pin pin(*this);
     if (!IsLinked(handle))
         return;
     Unlink(handle);
@@ -310,7 +261,6 @@ void CEventList::Remove(std::uint16_t handle)
 
 void* CEventList::RemoveTail()
 {
-    Pin pin(*this);
     if (m_pNodes == nullptr || m_wTail == 0)
         return nullptr;
     const std::uint16_t handle = m_wTail;
@@ -322,7 +272,6 @@ void* CEventList::RemoveTail()
 
 std::uint16_t CEventList::MoveBefore(std::uint16_t target, std::uint16_t handle)
 {
-    Pin pin(*this);
     if (!IsLinked(handle))
         return 0;
     if (target == handle || (target != 0 && !IsLinked(target)))
@@ -337,7 +286,6 @@ std::uint16_t CEventList::MoveBefore(std::uint16_t target, std::uint16_t handle)
 
 std::uint16_t CEventList::MoveAfter(std::uint16_t target, std::uint16_t handle)
 {
-    Pin pin(*this);
     if (!IsLinked(handle))
         return 0;
     if (target == handle || (target != 0 && !IsLinked(target)))
@@ -354,13 +302,12 @@ std::uint16_t CEventList::SetAt(std::uint16_t handle, void* item)
 {
     if (item == nullptr || handle == 0)
         return 0;
-    Pin pin(*this);
     if (IsLinked(handle)) {
         m_pNodes[handle].pItem = item;
         ++m_nVersion;
         return handle;
     }
-    if (AllocNodeAt(pin, handle) != handle)
+    if (AllocNodeAt(handle) != handle)
         return 0;
     m_pNodes[handle].pItem = item;
     LinkBefore(0, handle);
@@ -369,19 +316,16 @@ std::uint16_t CEventList::SetAt(std::uint16_t handle, void* item)
 
 void* CEventList::GetHeadItem() const
 {
-    Pin pin(*this);
     return m_wHead != 0 && m_pNodes != nullptr ? m_pNodes[m_wHead].pItem : nullptr;
 }
 
 void* CEventList::GetTailItem() const
 {
-    Pin pin(*this);
     return m_wTail != 0 && m_pNodes != nullptr ? m_pNodes[m_wTail].pItem : nullptr;
 }
 
 void* CEventList::Step(std::uint16_t& handle, bool forward) const
 {
-    Pin pin(*this);
     if (!IsLinked(handle))
         return nullptr;
     const Node& node = m_pNodes[handle];
@@ -391,25 +335,21 @@ void* CEventList::Step(std::uint16_t& handle, bool forward) const
 
 void* CEventList::GetAt(std::uint16_t handle) const
 {
-    Pin pin(*this);
     return IsLinked(handle) ? m_pNodes[handle].pItem : nullptr;
 }
 
 std::uint16_t CEventList::GetNext(std::uint16_t handle) const
 {
-    Pin pin(*this);
     return IsLinked(handle) ? m_pNodes[handle].wNext : 0;
 }
 
 std::uint16_t CEventList::GetPrev(std::uint16_t handle) const
 {
-    Pin pin(*this);
     return IsLinked(handle) ? m_pNodes[handle].wPrev : 0;
 }
 
 std::size_t CEventList::CountItems() const
 {
-    Pin pin(*this);
     std::size_t count = 0;
     for (std::uint16_t h = m_wHead; h != 0 && m_pNodes != nullptr; h = m_pNodes[h].wNext)
         ++count;
@@ -418,7 +358,6 @@ std::size_t CEventList::CountItems() const
 
 bool CEventList::IsOnFreeList(std::uint16_t handle) const
 {
-    Pin pin(*this);
     for (std::uint16_t h = m_wFreeHead; h != 0 && m_pNodes != nullptr; h = m_pNodes[h].wNext) {
         if (h == handle)
             return true;

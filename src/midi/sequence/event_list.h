@@ -2,8 +2,9 @@
 // CEventList: the doubly linked list that holds a track's events, the
 // selection and the undo records.
 //
-// The nodes are not separate allocations: all of them live in one movable
-// memory block and are named by 16-bit handles (node indices). A handle stays
+// The nodes are not separate allocations: all of them live in one block, an
+// array from the song's pool (object_pool.h) that grows by copying, and are
+// named by 16-bit handles (node indices). A handle stays
 // its item's handle until the item leaves the list, and the same handle can be
 // given back to the item later (SetAt), so the notation side and the undo
 // records can refer to an event by (track, handle) across edits and growth.
@@ -25,8 +26,11 @@
 // linked chain through the same links, starting at the free head; nodes above
 // the mark are all zero. The capacity starts at 1000 nodes, grows by half and
 // never exceeds 0xFFFE nodes, so the largest handle is 0xFFFD.
+//
+// Locking is counted for the holders that walk a list many times (Lock,
+// Unlock); the nodes do not move while the list does not grow.
 
-#include "platform/memory_block.h"
+#include "midi/sequence/object_pool.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -97,7 +101,7 @@ public:
     std::uint16_t GetPrev(std::uint16_t handle) const;
 
     bool IsEmpty() const { return m_wHead == 0; }
-    bool HasBlock() const { return m_hBlock != 0; }
+    bool HasBlock() const { return !m_Block.IsEmpty(); }
     std::uint16_t GetCapacity() const { return m_wCapacity; }
     std::uint16_t GetHighWaterMark() const { return m_wHighWater; }
     int GetLockCount() const { return m_wLockCount; }
@@ -117,27 +121,13 @@ private:
     };
     static_assert(sizeof(Node) == 16);
 
-    // Locks the block for the duration of one operation unless a holder of
-    // Lock (or an enclosing operation) already has it locked.
-    class Pin
-    {
-    public:
-        explicit Pin(const CEventList& list);
-        ~Pin();
-        Pin(const Pin&) = delete;
-        Pin& operator=(const Pin&) = delete;
-        // Locks a block created after the pin was taken.
-        void Take();
-
-    private:
-        const CEventList& m_list;
-        bool m_bTook = false;
-    };
-
+    // A zero-filled block of `capacity` nodes; a failed allocation is tried
+    // once more, since the first may have failed on a passing shortage.
+    static CMidiArray NewBlock(std::uint16_t capacity);
     bool CreateBlock();
     bool Grow(std::uint16_t newCapacity);
-    std::uint16_t AllocNode(Pin& pin);
-    std::uint16_t AllocNodeAt(Pin& pin, std::uint16_t handle);
+    std::uint16_t AllocNode();
+    std::uint16_t AllocNodeAt(std::uint16_t handle);
     std::uint16_t TakeFreeNode(std::uint16_t handle);
     std::uint16_t PushFreeNode(std::uint16_t handle);
     void FreeNode(std::uint16_t handle);
@@ -146,8 +136,9 @@ private:
     void LinkAfter(std::uint16_t target, std::uint16_t handle);
     bool IsLinked(std::uint16_t handle) const;
 
-    platform::HBLOCK m_hBlock = 0;
-    mutable Node* m_pNodes = nullptr;
+    CMidiArray m_Block;
+    // The block's nodes; null without a block.
+    Node* m_pNodes = nullptr;
     std::uint16_t m_wHead = 0;
     std::uint16_t m_wTail = 0;
     std::uint16_t m_wFreeHead = 0;

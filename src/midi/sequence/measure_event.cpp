@@ -361,7 +361,8 @@ void CVoiceEvent::MoveChildrenToPrevious(CMidiContext& ctx)
         child->SetParent(ctx, previous, true, true);
 }
 
-bool CVoiceEvent::Delete(CMidiContext& ctx, CMidiTrack* track, bool notify, const void* view)
+CMidiEventPtr CVoiceEvent::Delete(CMidiContext& ctx, CMidiTrack* track, bool notify,
+                                  const void* view)
 {
     MoveChildrenToPrevious(ctx);
     return CMidiEvent::Delete(ctx, track, notify, view);

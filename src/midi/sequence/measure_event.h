@@ -21,20 +21,14 @@
 #include <array>
 #include <cstdint>
 
-class CVoiceEvent : public CMidiEvent
+class CVoiceEvent : public CMidiCopyable<CVoiceEvent, CMidiEvent>
 {
 public:
     // Pages of a score part that the track's page index covers.
     static constexpr int kPages = 64;
 
-    CVoiceEvent() : CMidiEvent(1) {}
+    CVoiceEvent() : CMidiCopyable(1) {}
 
-    std::size_t GetObjectSize() const override { return sizeof(CVoiceEvent); }
-    CMidiObject* Clone() const override { return CloneEvent(*this); }
-    void CopyFrom(CMidiObject* source, bool freeSource) override
-    {
-        CopyMidiRecord(*this, source, freeSource);
-    }
 
     std::uint32_t GetPlayMessage(CMidiContext& /*ctx*/, int /*direction*/) const override
     {
@@ -43,7 +37,8 @@ public:
     bool SetFromMessage(std::uint32_t /*message*/) override { return false; }
     // Moves the events that hang from it to the previous measure event
     // first, keeping their positions.
-    bool Delete(CMidiContext& ctx, CMidiTrack* track, bool notify, const void* view) override;
+    CMidiEventPtr Delete(CMidiContext& ctx, CMidiTrack* track, bool notify,
+                         const void* view) override;
     bool WriteBody(CMidiContext& /*ctx*/, CMidiFile& /*file*/, std::uint8_t& /*lastStatus*/,
                    std::int32_t& /*lastTime*/, std::int32_t /*shift*/, int /*verse*/) const override
     {
@@ -149,15 +144,9 @@ protected:
     mutable int m_nIndexInTrack = -1;
 };
 
-class CMeasureVoiceEvent : public CVoiceEvent
+class CMeasureVoiceEvent : public CMidiCopyable<CMeasureVoiceEvent, CVoiceEvent>
 {
 public:
-    std::size_t GetObjectSize() const override { return sizeof(CMeasureVoiceEvent); }
-    CMidiObject* Clone() const override { return CloneEvent(*this); }
-    void CopyFrom(CMidiObject* source, bool freeSource) override
-    {
-        CopyMidiRecord(*this, source, freeSource);
-    }
 
     bool IsMeasureVoiceEvent() const override { return true; }
     std::uint8_t GetRepeatFlags() const override { return m_bRepeatFlags; }

@@ -8,6 +8,7 @@
 // structure from the measure events of track 0
 // (CMidiSequence::BuildMeasuresFromVoiceEvents).
 
+#include "midi/sequence/midi_copyable.h"
 #include "midi/sequence/midi_object.h"
 
 #include <climits>
@@ -40,17 +41,11 @@ inline constexpr std::uint16_t kJumpTaken = 0x8000;
 // a time signature with a larger one is taken as 1/128.
 inline constexpr int kMaxDenominatorPower = 7;
 
-class CMeasureRow : public CMidiElement
+class CMeasureRow : public CMidiCopyable<CMeasureRow, CMidiElement>
 {
 public:
     static constexpr std::uint8_t kMinor = 0x20;
 
-    std::size_t GetObjectSize() const override { return sizeof(CMeasureRow); }
-    CMidiObject* Clone() const override { return CloneMidiRecord(*this); }
-    void CopyFrom(CMidiObject* source, bool freeSource) override
-    {
-        CopyMidiRecord(*this, source, freeSource);
-    }
     CMidiRange GetExtent(int /*flag*/) const override
     {
         return {INT_MAX, -32767, INT_MIN + 1, 32767};

@@ -4,8 +4,6 @@
 #include "midi/sequence/midi_file_io.h"
 #include "midi/sequence/midi_track.h"
 
-#include <new>
-
 namespace
 {
 
@@ -17,43 +15,12 @@ bool isText(std::uint8_t type)
 } // namespace
 
 CMetaEvent::CMetaEvent(std::uint8_t type, std::uint32_t length, const std::uint8_t* data)
-    : CMidiEvent(0xFF), m_bType(type)
+    : CMidiCopyable(0xFF), m_bType(type)
 {
     if (data != nullptr)
         m_Data.Assign(data, length);
     else
         m_Data.Prepare(length);
-}
-
-CMidiObject* CMetaEvent::Clone() const
-{
-    CMetaEvent* copy = new (std::nothrow) CMetaEvent(*this);
-    if (copy == nullptr)
-        copy = new (std::nothrow) CMetaEvent(*this);
-    if (copy == nullptr)
-        return nullptr;
-    copy->m_pAttached = nullptr;
-    if (!copy->m_Data.DuplicateFrom(m_Data)) {
-        delete copy;
-        return nullptr;
-    }
-    return copy;
-}
-
-void CMetaEvent::CopyFrom(CMidiObject* source, bool freeSource)
-{
-    auto* other = dynamic_cast<CMetaEvent*>(source);
-    if (other == nullptr || other == this)
-        return;
-    CMidiEventData copy;
-    if (!copy.DuplicateFrom(other->m_Data))
-        return;
-    CMidiEvent::operator=(*other);
-    m_bType = other->m_bType;
-    m_bTempoPercentage = other->m_bTempoPercentage;
-    m_Data.Adopt(copy);
-    if (freeSource)
-        other->FreeRecord();
 }
 
 bool CMetaEvent::ReadBody(CMidiFile& file, std::uint32_t statusWord, std::uint32_t delta)

@@ -5,7 +5,7 @@
 // and time-signature words, and holds several lyric syllables (separated by
 // 0x19) in one event.
 
-#include "midi/sequence/event_data.h"
+#include "midi/sequence/data_event.h"
 #include "midi/sequence/midi_event.h"
 
 #include <cstdint>
@@ -29,18 +29,13 @@ enum MidiMetaType : std::uint8_t {
 
 inline constexpr std::uint8_t kSyllableSeparator = 0x19;
 
-class CMetaEvent : public CMidiEvent
+class CMetaEvent : public CMidiCopyable<CMetaEvent, CMidiDataEvent>
 {
 public:
-    CMetaEvent() : CMidiEvent(0xFF) {}
+    CMetaEvent() : CMidiCopyable(0xFF) {}
     // Copies the data; when the heap block cannot be had the event is left
     // without data (length 0).
     CMetaEvent(std::uint8_t type, std::uint32_t length, const std::uint8_t* data);
-    CMetaEvent& operator=(const CMetaEvent&) = delete;
-
-    std::size_t GetObjectSize() const override { return sizeof(CMetaEvent); }
-    CMidiObject* Clone() const override;
-    void CopyFrom(CMidiObject* source, bool freeSource) override;
 
     bool IsMetaType(int type) const override { return m_bType == type; }
     std::uint32_t GetPlayMessage(CMidiContext& ctx, int direction) const override;
@@ -49,12 +44,6 @@ public:
     bool WriteBody(CMidiContext& ctx, CMidiFile& file, std::uint8_t& lastStatus,
                    std::int32_t& lastTime, std::int32_t shift, int verse) const override;
     bool IsEndOfTrack() const override { return m_bType == kMetaEndOfTrack; }
-
-    bool AllocateData(std::uint32_t length) override { return m_Data.AllocateHeap(length); }
-    std::uint32_t GetDataLength() const override { return m_Data.HasHeap() ? m_Data.Length() : 0; }
-    std::uint8_t* GetData() const override { return m_Data.Heap(); }
-    void FreeData() override { m_Data.Free(); }
-    const std::uint8_t* GetDataBlock() const override { return m_Data.Block(); }
 
     // Tempo (four times the microseconds per quarter note), time signature
     // (numerator, denominator power) and key signature (key, minor).
@@ -79,12 +68,7 @@ public:
     int Syllable(int n, std::uint32_t& start, std::uint32_t& length) const;
 
     std::uint8_t GetType() const { return m_bType; }
-    std::uint32_t GetLength() const { return m_Data.Length(); }
     std::uint8_t GetByte(std::uint32_t index) const { return m_Data.At(index); }
-    bool SetBytes(const std::uint8_t* bytes, std::uint32_t length)
-    {
-        return m_Data.Assign(bytes, length);
-    }
     std::uint8_t GetTempoPercentage() const { return m_bTempoPercentage; }
     void SetTempoPercentage(std::uint8_t percentage) { m_bTempoPercentage = percentage; }
 
@@ -98,16 +82,10 @@ public:
     std::uint32_t GetEffectiveTempo(CMidiContext& ctx) const;
 
 private:
-    // Copies the event fields only; Clone adds the data.
-    CMetaEvent(const CMetaEvent& other)
-        : CMidiEvent(other), m_bType(other.m_bType), m_bTempoPercentage(other.m_bTempoPercentage)
-    {
-    }
     // A time signature that another one at the same tick follows, while the
     // document is bound to a score (the score's own one stands after it).
     bool IsShadowedTimeSig(CMidiContext& ctx) const;
 
     std::uint8_t m_bType = 0;
-    CMidiEventData m_Data;
     std::uint8_t m_bTempoPercentage = 0;
 };

@@ -34,14 +34,18 @@ bool isEndHandle(std::uint16_t handle)
 
 } // namespace
 
-CMidiObject* CMidiEvent::Clone() const
+CMidiEvent::CMidiEvent(const CMidiEvent& other)
+    : CMidiCopyable<CMidiEvent, CMidiElement>(other), m_bStatus(other.m_bStatus),
+      m_nTimeOffset(other.m_nTimeOffset), m_nTrackSlot(other.m_nTrackSlot),
+      m_wHandle(other.m_wHandle), m_wSelHandle(other.m_wSelHandle), m_pParent(other.m_pParent),
+      m_nBarOffset(other.m_nBarOffset)
 {
-    return CloneEvent(*this);
 }
 
-void CMidiEvent::CopyFrom(CMidiObject* source, bool freeSource)
+CMidiEventPtr CMidiEvent::CloneEvent() const
 {
-    CopyMidiRecord(*this, source, freeSource);
+    // A clone has this event's own class.
+    return CMidiEventPtr(static_cast<CMidiEvent*>(Clone().release()));
 }
 
 CMidiTrack* CMidiEvent::GetTrack(CMidiContext& ctx) const
@@ -217,22 +221,20 @@ void CMidiEvent::NotifyEvent(CMidiContext& ctx, int hint, const void* view, int 
         ctx.SetModifiedFlag();
 }
 
-bool CMidiEvent::Delete(CMidiContext& ctx, CMidiTrack* track, bool notify, const void* view)
+CMidiEventPtr CMidiEvent::Delete(CMidiContext& ctx, CMidiTrack* track, bool notify,
+                                 const void* view)
 {
     if (track == nullptr)
         track = GetTrack(ctx);
-    if (track == nullptr || m_wHandle == 0) {
-        FreeRecord();
-        return false;
-    }
-    // An event that its track does not hold at its handle is not ours to
-    // free: its owner still refers to it.
-    if (!IsLinkedIn(*track))
-        return false;
-    const bool taken = RecordDelete(ctx, nullptr) != nullptr;
+    // An event that no track holds at its handle is not the track's to give
+    // away: its owner still refers to it.
+    if (track == nullptr || !IsLinkedIn(*track))
+        return nullptr;
+    // The record notes where the event stood before it left.
+    const CMidiEditPlace place = GetEditPlace(ctx);
     Select(ctx, false, false, view);
     OnRemoved(ctx, *track);
-    track->GetEvents().Remove(m_wHandle);
+    CMidiEventPtr self = track->TakeEvent(m_wHandle);
     if (notify) {
         CMidiHint hint;
         hint.nTrack = track->GetNumber();
@@ -241,9 +243,9 @@ bool CMidiEvent::Delete(CMidiContext& ctx, CMidiTrack* track, bool notify, const
     }
     ctx.SetModifiedFlag();
     OnRemove(ctx);
-    if (!taken)
-        FreeRecord();
-    return taken;
+    CMidiObjectPtr unrecorded =
+        RecordHeldObject(ctx, nullptr, kEditDeleted, place, std::move(self));
+    return CMidiEventPtr(static_cast<CMidiEvent*>(unrecorded.release()));
 }
 
 bool CMidiEvent::ReadBody(CMidiFile& file, std::uint32_t statusWord, std::uint32_t delta)
@@ -286,24 +288,12 @@ bool CMidiEvent::WriteBody(CMidiContext& /*ctx*/, CMidiFile& file, std::uint8_t&
 std::uint16_t CMidiEvent::InsertCopy(CMidiContext& /*ctx*/, CMidiTrack& track, bool after,
                                      std::uint16_t handle) const
 {
-    auto* clone = static_cast<CMidiEvent*>(Clone());
+    CMidiEventPtr clone = CloneEvent();
     if (clone == nullptr)
         return 0;
     // The clone is not in the selection, whatever the original's state.
     clone->m_wSelHandle = 0;
-    CEventList& list = track.GetEvents();
-    std::uint16_t h;
-    if (after)
-        h = isEndHandle(handle) ? list.AddHead(clone) : list.InsertAfter(handle, clone);
-    else
-        h = isEndHandle(handle) ? list.AddTail(clone) : list.InsertBefore(handle, clone);
-    if (h == 0) {
-        clone->FreeRecord();
-        return 0;
-    }
-    clone->m_wHandle = h;
-    clone->m_nTrackSlot = track.GetNumber();
-    return h;
+    return track.AdoptEvent(std::move(clone), after, isEndHandle(handle) ? 0 : handle);
 }
 
 std::uint16_t CMidiEvent::FindSame(CMidiContext& /*ctx*/, CMidiTrack& track, bool forward,
@@ -348,7 +338,7 @@ void CMidiEvent::TakeContentsOf(CMidiContext& /*ctx*/, const CMidiEvent& source)
     CMidiEvent* const parent = m_pParent;
     CEventViewItem* const attached = m_pAttached;
     const std::int32_t time = source.GetAbsoluteTime();
-    CopyFrom(const_cast<CMidiEvent*>(&source), false);
+    CopyFrom(source);
     m_nTrackSlot = slot;
     m_wHandle = handle;
     m_wSelHandle = selHandle;
@@ -415,23 +405,16 @@ std::uint16_t CMidiEvent::InsertInTrack(CMidiContext& ctx, CMidiTrack& track, bo
         return target->m_wHandle;
     }
 
-    auto* clone = static_cast<CMidiEvent*>(Clone());
-    if (clone == nullptr)
+    CMidiEventPtr copy = CloneEvent();
+    if (copy == nullptr)
         return 0;
-    clone->m_wSelHandle = 0;
-    std::uint16_t handle;
-    if (forward)
-        handle =
-            insertionPoint != 0 ? list.InsertBefore(insertionPoint, clone) : list.AddTail(clone);
-    else
-        handle =
-            insertionPoint != 0 ? list.InsertAfter(insertionPoint, clone) : list.AddHead(clone);
-    if (handle == 0) {
-        clone->FreeRecord();
+    copy->m_wSelHandle = 0;
+    CMidiEvent* clone = copy.get();
+    // Forward: before the insertion point (at the tail without one);
+    // backward: after it (at the head).
+    const std::uint16_t handle = track.AdoptEvent(std::move(copy), !forward, insertionPoint);
+    if (handle == 0)
         return 0;
-    }
-    clone->m_wHandle = handle;
-    clone->m_nTrackSlot = track.GetNumber();
     clone->OnInserted(ctx, track);
     if (select)
         clone->Select(ctx, true, notify, nullptr);
@@ -501,61 +484,61 @@ void CMidiEvent::ReselectAfterRestore(CMidiContext& ctx, bool wasSelected)
         Select(ctx, true, false, nullptr);
 }
 
-int CMidiEvent::UndoChange(CMidiContext& ctx, CMidiEditCommand& record)
+int CMidiEvent::UndoChange(CMidiContext& ctx, const CMidiEditCommand& record)
 {
     CMidiTrack* track = GetTrack(ctx);
-    auto* saved = static_cast<CMidiEvent*>(record.m_pObject);
+    const auto* saved = dynamic_cast<const CMidiEvent*>(record.GetObject());
     if (track == nullptr || saved == nullptr || typeid(*saved) != typeid(*this))
         return 0;
     Select(ctx, false, false, nullptr);
     OnRemove(ctx);
     OnRemoved(ctx, *track);
     const bool wasSelected = saved->m_wSelHandle != 0;
-    record.m_pObject = nullptr;
-    CopyFrom(saved, true);
+    const bool restored = CopyFrom(*saved);
     OnInserted(ctx, *track);
     m_pAttached = nullptr;
     ReselectAfterRestore(ctx, wasSelected);
+    if (!restored)
+        return 0;
     track->GetEvents().MoveAfter(record.m_wPrevHandle, m_wHandle);
     return 1;
 }
 
-int CMidiEvent::UndoDelete(CMidiContext& ctx, CMidiEditCommand& record)
+CMidiEventPtr CMidiEvent::UndoDelete(CMidiContext& ctx, const CMidiEditCommand& record,
+                                     CMidiEventPtr event)
 {
-    const bool wasSelected = m_wSelHandle != 0;
-    Select(ctx, false, false, nullptr);
-    OnRemove(ctx);
+    const bool wasSelected = event->m_wSelHandle != 0;
+    event->Select(ctx, false, false, nullptr);
+    event->OnRemove(ctx);
     CMidiTrack* track = nullptr;
     try {
         track = ctx.GetSequence().GetTrackBySlot(static_cast<std::uint8_t>(record.m_nTrack));
     } catch (const std::out_of_range&) {
-        return 0;
+        return event;
     }
     if (track == nullptr)
-        return 0;
-    CEventList& list = track->GetEvents();
+        return event;
     // The handle is free again when the steps after the deletion were undone
     // first; a handle in use by another event is not overwritten.
-    if (list.GetAt(record.m_wHandle) != nullptr || list.SetAt(record.m_wHandle, this) == 0)
-        return 0;
-    m_wHandle = record.m_wHandle;
-    m_nTrackSlot = track->GetNumber();
-    OnInserted(ctx, *track);
-    ReselectAfterRestore(ctx, wasSelected);
-    list.MoveAfter(record.m_wPrevHandle, m_wHandle);
-    return 1;
+    CMidiEvent& restored = *event;
+    event = track->AdoptEventAt(std::move(event), record.m_wHandle);
+    if (event != nullptr)
+        return event;
+    restored.OnInserted(ctx, *track);
+    restored.ReselectAfterRestore(ctx, wasSelected);
+    track->GetEvents().MoveAfter(record.m_wPrevHandle, restored.m_wHandle);
+    return nullptr;
 }
 
-int CMidiEvent::UndoInsert(CMidiContext& ctx, CMidiEditCommand& /*record*/)
+CMidiEventPtr CMidiEvent::UndoInsert(CMidiContext& ctx)
 {
     Select(ctx, false, false, nullptr);
     OnRemove(ctx);
     CMidiTrack* track = GetTrack(ctx);
     if (track == nullptr || !IsLinkedIn(*track))
-        return 0;
+        return nullptr;
     OnRemoved(ctx, *track);
-    track->GetEvents().Remove(m_wHandle);
-    return 1;
+    return track->TakeEvent(m_wHandle);
 }
 
 CNoteEvent* AsNoteEvent(CMidiEvent* event)

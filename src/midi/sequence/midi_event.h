@@ -11,14 +11,21 @@
 // event.
 //
 // Tracks always hold clones: InsertInTrack and InsertCopy leave the event
-// passed in with the caller.
+// passed in with the caller. An event in a track belongs to the track; one
+// that leaves it goes to an undo record or to whoever took it out, as a
+// CMidiEventPtr.
 
+#include "midi/sequence/midi_copyable.h"
 #include "midi/sequence/midi_object.h"
 
 #include <climits>
 #include <cstdint>
+#include <memory>
 
+class CMidiEvent;
 class CMidiTrack;
+
+using CMidiEventPtr = std::unique_ptr<CMidiEvent>;
 
 // Parameter columns of GetParam.
 enum MidiParamColumn : int {
@@ -47,17 +54,20 @@ enum MidiFilterBit : int {
     kFilterOther = 9,
 };
 
-class CMidiEvent : public CMidiElement
+class CMidiEvent : public CMidiCopyable<CMidiEvent, CMidiElement>
 {
 public:
     static constexpr int kNoTrack = 127;
 
     explicit CMidiEvent(std::uint8_t status = 0) : m_bStatus(status) {}
+    // A copy is attached to no view: the views attached their items to the
+    // original. Assignment copies every field.
+    CMidiEvent(const CMidiEvent& other);
+    CMidiEvent& operator=(const CMidiEvent&) = default;
 
     // --- CMidiObject and CMidiElement ---------------------------------
-    std::size_t GetObjectSize() const override { return sizeof(CMidiEvent); }
-    CMidiObject* Clone() const override;
-    void CopyFrom(CMidiObject* source, bool freeSource) override;
+    // Clone, for an event: a copy of the same class.
+    CMidiEventPtr CloneEvent() const;
 
     int GetTrackNumber() const override { return m_nTrackSlot; }
     std::uint16_t GetHandle(int /*flag*/) const override { return m_wHandle; }
@@ -68,9 +78,20 @@ public:
     CMidiEvent* EventAt(CMidiContext& ctx, int track, std::uint16_t handle) const override;
     CMidiRange GetTimeRange() const override;
 
-    int UndoChange(CMidiContext& ctx, CMidiEditCommand& record) override;
-    int UndoDelete(CMidiContext& ctx, CMidiEditCommand& record) override;
-    int UndoInsert(CMidiContext& ctx, CMidiEditCommand& record) override;
+    // --- Undo of the records of this event --------------------------
+    // Change: brings back the state that `record` saved, keeping the event's
+    // display items and moving it back after the recorded previous handle.
+    // 0 when the saved state is not of this class, the event is in no track
+    // or memory for the copy runs out.
+    int UndoChange(CMidiContext& ctx, const CMidiEditCommand& record);
+    // Insertion: takes the event out of its track and hands it over; null
+    // when its track does not hold it.
+    CMidiEventPtr UndoInsert(CMidiContext& ctx);
+    // Deletion: puts `event`, which `record` held, back into its track under
+    // its old handle, after the recorded previous handle. Returns it back
+    // when it cannot go (its track is gone, or the handle is in use).
+    static CMidiEventPtr UndoDelete(CMidiContext& ctx, const CMidiEditCommand& record,
+                                    CMidiEventPtr event);
 
     int GetTrackSlot() const override { return static_cast<std::uint8_t>(m_nTrackSlot); }
     std::uint32_t GetPlayMessage(CMidiContext& ctx, int direction) const override;
@@ -92,10 +113,13 @@ public:
     // Sends a hint about this event; any hint but 21 marks the document
     // modified.
     virtual void NotifyEvent(CMidiContext& ctx, int hint, const void* view, int value);
-    // Takes the event out of `track` (or its own), handing it to the undo
-    // list or freeing it. Returns true when the undo list took it. The event
-    // must not be used afterwards.
-    virtual bool Delete(CMidiContext& ctx, CMidiTrack* track, bool notify, const void* view);
+    // Takes the event out of `track` (or its own) and hands it to the undo
+    // list. Returns the event when the undo list did not take it (its undo
+    // switch is off, or no memory): the caller lets it go. Null, and nothing
+    // done, for an event that the track does not hold. The event must not be
+    // used after the call unless the undo list took it.
+    virtual CMidiEventPtr Delete(CMidiContext& ctx, CMidiTrack* track, bool notify,
+                                 const void* view);
     // Reads the body after the delta time and status (the status in the low
     // byte of `statusWord`). False refuses the event; read errors are caught.
     virtual bool ReadBody(CMidiFile& file, std::uint32_t statusWord, std::uint32_t delta);
@@ -246,15 +270,6 @@ public:
     // Asks the event's track to move it to its place in time order; false
     // when the event is in no track.
     bool Resort(CMidiContext& ctx);
-
-    // A heap copy with the display items cleared, as every clone is.
-    template <class T> static T* CloneEvent(const T& self)
-    {
-        T* copy = CloneMidiRecord(self);
-        if (copy != nullptr)
-            copy->m_pAttached = nullptr;
-        return copy;
-    }
 
 protected:
     friend class CMidiSequence;

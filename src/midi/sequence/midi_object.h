@@ -3,9 +3,12 @@
 // object its size, a clone and a copy, and the hooks through which a change is
 // recorded for undo; CMidiElement adds the display-item operations.
 //
-// Objects of the song are allocated through the class's own operator new, so
-// that tests can make any allocation of the song fail (SetMidiAllocFailure);
-// the same switch governs the heap data of system exclusive and meta events.
+// Ownership: an object that no track list, undo record or other owner holds
+// is held by a CMidiObjectPtr (std::unique_ptr with its default deleter).
+// Objects of the song come from the song's pool (object_pool.h) through the
+// class's own operator new, whose delete gives them back there; MakeMidiObject
+// makes one, null when memory runs out. Tests can make any allocation of the
+// song fail (SetMidiAllocFailure).
 //
 // The song's operations take the MIDI document's state as an explicit
 // CMidiContext argument.
@@ -13,15 +16,20 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 class CMidiContext;
 class CMidiEditList;
 class CMidiEditCommand;
 class CMidiEvent;
 class CMidiFile;
+class CMidiObject;
+
+using CMidiObjectPtr = std::unique_ptr<CMidiObject>;
 
 // A time range in the form the views repaint: {start, top, end, bottom}. For
 // events it is {time, 0, time, 0}. Empty unless start < end and bottom < top.
@@ -43,14 +51,23 @@ struct CEventViewItem {
     CEventViewItem* pNext = nullptr;
 };
 
-// Test seam: while set, every allocation of a song object or of event heap
-// data asks the predicate first and fails when it answers true. Pass an empty
-// function to clear it.
+// Test seam: while set, every allocation of a song object, of an event
+// list's block or of event heap data asks the predicate first and fails when
+// it answers true. Pass an empty function to clear it.
 void SetMidiAllocFailure(std::function<bool(std::size_t bytes)> shouldFail);
 
-// Heap bytes of system exclusive and meta events; nullptr on failure.
-std::uint8_t* AllocMidiData(std::size_t bytes);
-void FreeMidiData(std::uint8_t* data);
+// Heap bytes of system exclusive and meta events; null on failure.
+std::unique_ptr<std::uint8_t[]> AllocMidiData(std::size_t bytes);
+
+// Where an object stands in its track, as an undo record notes it: the track
+// number, its handle and the handles of its neighbours in the track's list.
+// Objects outside the tracks (and group markers) stand nowhere: track -1.
+struct CMidiEditPlace {
+    std::int32_t nTrack = -1;
+    std::uint16_t wHandle = 0;
+    std::uint16_t wPrevHandle = 0;
+    std::uint16_t wNextHandle = 0;
+};
 
 class CMidiObject
 {
@@ -98,21 +115,22 @@ public:
     CMidiObject& operator=(const CMidiObject&) = default;
     virtual ~CMidiObject() = default;
 
+    // From the song's pool; std::bad_alloc when memory runs out. The size
+    // that delete is given names the pool's size class.
     static void* operator new(std::size_t bytes);
-    static void* operator new(std::size_t bytes, const std::nothrow_t&) noexcept;
-    static void operator delete(void* p) noexcept;
-    static void operator delete(void* p, const std::nothrow_t&) noexcept;
+    static void operator delete(void* p, std::size_t bytes) noexcept;
 
     // The size of the object in bytes.
     virtual std::size_t GetObjectSize() const { return sizeof(CMidiObject); }
-    // A heap copy of the object (the allocation is tried twice); null when
-    // memory runs out.
-    virtual CMidiObject* Clone() const;
-    // Copies `source`, an object of this object's own class, over this one;
-    // with `freeSource` the source is freed afterwards.
-    virtual void CopyFrom(CMidiObject* source, bool freeSource);
-    // Frees an object that a list or an undo record holds.
-    virtual void FreeRecord() { delete this; }
+    // A copy for the caller (the allocation is tried twice); null when memory
+    // runs out, and for the objects that are never copied (tracks, the
+    // sequence, the pitch object, undo records). The classes that are copied
+    // get this and CopyFrom from CMidiCopyable (midi_copyable.h).
+    virtual CMidiObjectPtr Clone() const { return nullptr; }
+    // Copies `source`, an object of this object's own class, over this one.
+    // False, and nothing changed, for an object of another class or when
+    // memory for the copy runs out.
+    virtual bool CopyFrom(const CMidiObject& /*source*/) { return false; }
 
     virtual int GetTrackNumber() const { return 0; }
     virtual std::uint16_t GetHandle(int /*flag*/) const { return 0; }
@@ -124,24 +142,23 @@ public:
         return nullptr;
     }
     virtual CMidiRange GetTimeRange() const { return {}; }
+    // The object's place, from the four operations above.
+    CMidiEditPlace GetEditPlace(CMidiContext& ctx) const;
 
     // The undo hooks. While the document's undo switch is off they do nothing
     // and return null. Otherwise each appends a record to `list`, or to the
     // document's undo list when `list` is null (which clears the redo list).
-    // Change: records a clone made before the change and returns it.
-    virtual CMidiObject* RecordChange(CMidiContext& ctx, CMidiEditList* list);
-    // Delete: the record takes the object over; returns it (null when the
-    // record could not be made, so the caller still owns the object).
-    virtual CMidiObject* RecordDelete(CMidiContext& ctx, CMidiEditList* list);
+    // A deletion is recorded by RecordHeldObject (edit_command.h), once the
+    // object is out of its list.
+    // Change: the record holds a copy made before the change; returns that
+    // copy, null when the record could not be made.
+    CMidiObject* RecordChange(CMidiContext& ctx, CMidiEditList* list) const;
     // Insert: the record refers to the live object; returns it.
-    virtual CMidiObject* RecordInsert(CMidiContext& ctx, CMidiEditList* list);
-    // Custom: the object's own undo; holds a clone when `list` is null, else
-    // the object itself.
-    virtual CMidiObject* RecordCustom(CMidiContext& ctx, CMidiEditList* list);
+    CMidiObject* RecordInsert(CMidiContext& ctx, CMidiEditList* list);
+    // Custom: the object's own undo (UndoCustom); the record holds a copy
+    // and stands at no place. Returns the copy.
+    CMidiObject* RecordCustom(CMidiContext& ctx, CMidiEditList* list) const;
 
-    virtual int UndoChange(CMidiContext& /*ctx*/, CMidiEditCommand& /*record*/) { return 0; }
-    virtual int UndoDelete(CMidiContext& /*ctx*/, CMidiEditCommand& /*record*/) { return 0; }
-    virtual int UndoInsert(CMidiContext& /*ctx*/, CMidiEditCommand& /*record*/) { return 0; }
     virtual int UndoCustom(CMidiContext& /*ctx*/, CMidiEditCommand& /*record*/) { return 0; }
 
     virtual int GetTrackSlot() const { return 127; }
@@ -154,8 +171,9 @@ public:
     virtual bool IsSelected() const { return false; }
 
 private:
-    CMidiObject* AppendRecord(CMidiContext& ctx, CMidiEditList* list, int kind, CMidiObject* held,
-                              bool ownsHeld, bool withHandles);
+    // A record of `kind` holding a copy of this object at `place`.
+    CMidiObject* RecordCopy(CMidiContext& ctx, CMidiEditList* list, std::int32_t kind,
+                            const CMidiEditPlace& place) const;
 };
 
 class CMidiElement : public CMidiObject
@@ -170,21 +188,22 @@ public:
     virtual CMidiRange GetExtent(int /*flag*/) const { return {}; }
 };
 
-// Clone for a class whose copy constructor copies everything it needs.
-template <class T> T* CloneMidiRecord(const T& self)
+// A new object of class T from the song's pool, made from `args`; null when
+// memory runs out (for the object, or for heap data its constructor copies).
+template <class T, class... Args> std::unique_ptr<T> MakeMidiObject(Args&&... args)
 {
-    T* copy = new (std::nothrow) T(self);
-    if (copy == nullptr)
-        copy = new (std::nothrow) T(self);
-    return copy;
+    try {
+        return std::make_unique<T>(std::forward<Args>(args)...);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
 }
 
-// CopyFrom for a class whose copy assignment copies everything it needs.
-template <class T> void CopyMidiRecord(T& self, CMidiObject* source, bool freeSource)
+// `object` as a T when it is one (the pointer moves); null, with `object`
+// left as it was, when it is not.
+template <class T> std::unique_ptr<T> MidiObjectCast(CMidiObjectPtr& object)
 {
-    if (source == nullptr || source == &self)
-        return;
-    self = static_cast<const T&>(*source);
-    if (freeSource)
-        source->FreeRecord();
+    if (dynamic_cast<T*>(object.get()) == nullptr)
+        return nullptr;
+    return std::unique_ptr<T>(static_cast<T*>(object.release()));
 }

@@ -11,6 +11,7 @@
 #include "midi/sequence/chunk_header.h"
 #include "midi/sequence/edit_command.h"
 #include "midi/sequence/event_list.h"
+#include "midi/sequence/midi_copyable.h"
 #include "midi/sequence/midi_object.h"
 #include "midi/sequence/midi_track.h"
 
@@ -27,15 +28,9 @@ class CMidiEvent;
 // as tracks come and go), and the division: ticks per quarter note, or with
 // bit 15 an SMPTE rate (high byte minus the frames per second, low byte the
 // ticks per frame).
-class CMidiSequenceHeader : public CMidiObject
+class CMidiSequenceHeader : public CMidiCopyable<CMidiSequenceHeader, CMidiObject>
 {
 public:
-    std::size_t GetObjectSize() const override { return sizeof(CMidiSequenceHeader); }
-    CMidiObject* Clone() const override { return CloneMidiRecord(*this); }
-    void CopyFrom(CMidiObject* source, bool freeSource) override
-    {
-        CopyMidiRecord(*this, source, freeSource);
-    }
 
     CChunkHeader m_ChunkHeader;
     std::uint16_t m_wFormat = 0;
@@ -55,9 +50,8 @@ public:
     CMidiSequence(const CMidiSequence&) = delete;
     CMidiSequence& operator=(const CMidiSequence&) = delete;
 
+    // The sequence is never copied.
     std::size_t GetObjectSize() const override { return sizeof(CMidiSequence); }
-    CMidiObject* Clone() const override { return nullptr; }
-    void CopyFrom(CMidiObject* /*source*/, bool /*freeSource*/) override {}
 
     // The track of a slot: null for 127 and for slots at or above 127 without
     // bit 7; an index outside the array raises std::out_of_range.

@@ -36,8 +36,44 @@ CMidiTrack::CMidiTrack()
 
 CMidiTrack::~CMidiTrack()
 {
-    while (auto* event = static_cast<CMidiEvent*>(m_Events.RemoveTail()))
-        event->FreeRecord();
+    m_Events.Lock();
+    while (TakeEvent(m_Events.GetTail()) != nullptr) {
+    }
+    m_Events.Unlock();
+}
+
+std::uint16_t CMidiTrack::AdoptEvent(CMidiEventPtr event, bool after, std::uint16_t handle)
+{
+    if (event == nullptr)
+        return 0;
+    const std::uint16_t h =
+        after ? m_Events.InsertAfter(handle, event.get()) : m_Events.InsertBefore(handle, event.get());
+    if (h == 0)
+        return 0;
+    event->m_wHandle = h;
+    event->m_nTrackSlot = m_nNumber;
+    event.release(); // the list holds it now
+    return h;
+}
+
+CMidiEventPtr CMidiTrack::AdoptEventAt(CMidiEventPtr event, std::uint16_t handle)
+{
+    if (event == nullptr || m_Events.GetAt(handle) != nullptr ||
+        m_Events.SetAt(handle, event.get()) == 0)
+        return event;
+    event->m_wHandle = handle;
+    event->m_nTrackSlot = m_nNumber;
+    event.release(); // the list holds it now
+    return nullptr;
+}
+
+CMidiEventPtr CMidiTrack::TakeEvent(std::uint16_t handle)
+{
+    auto* event = static_cast<CMidiEvent*>(m_Events.GetAt(handle));
+    if (event == nullptr)
+        return nullptr;
+    m_Events.Remove(handle);
+    return CMidiEventPtr(event);
 }
 
 CMidiEvent* CMidiTrack::EventAt(std::uint16_t handle) const
@@ -294,10 +330,8 @@ bool CMidiTrack::HasLyrics() const
 void CMidiTrack::RemoveAllEvents(CMidiContext& ctx)
 {
     m_Events.Lock();
-    while (auto* event = static_cast<CMidiEvent*>(m_Events.RemoveTail())) {
+    while (const CMidiEventPtr event = TakeEvent(m_Events.GetTail()))
         event->OnRemove(ctx);
-        event->FreeRecord();
-    }
     m_Events.Unlock();
 }
 
@@ -395,33 +429,23 @@ bool resolvePair(CMidiContext& ctx, CMidiTrack& track, NoteSpan a, NoteSpan b)
             // B inside A: A ends where B starts and resumes where B ends.
             a.on->RecordChange(ctx, nullptr);
             a.off->RecordChange(ctx, nullptr);
-            auto* newOff = static_cast<CNoteEvent*>(a.off->Clone());
-            auto* newOn = static_cast<CNoteEvent*>(a.on->Clone());
-            if (newOff == nullptr || newOn == nullptr) {
-                if (newOff != nullptr)
-                    newOff->FreeRecord();
-                if (newOn != nullptr)
-                    newOn->FreeRecord();
+            CMidiEventPtr offCopy = a.off->CloneEvent();
+            CMidiEventPtr onCopy = a.on->CloneEvent();
+            if (offCopy == nullptr || onCopy == nullptr)
                 return false;
-            }
+            auto* newOff = static_cast<CNoteEvent*>(offCopy.get());
+            auto* newOn = static_cast<CNoteEvent*>(onCopy.get());
             newOff->ForgetSelection();
             newOn->ForgetSelection();
             newOff->SetTime(ctx, b0);
             newOn->SetTime(ctx, b1);
-            const std::uint16_t offHandle = list.InsertBefore(b.on->GetHandle(0), newOff);
-            const std::uint16_t onHandle =
-                offHandle != 0 ? list.InsertAfter(b.off->GetHandle(0), newOn) : 0;
-            if (onHandle == 0) {
-                if (offHandle != 0)
-                    list.Remove(offHandle);
-                newOff->FreeRecord();
-                newOn->FreeRecord();
+            const std::uint16_t offHandle =
+                track.AdoptEvent(std::move(offCopy), false, b.on->GetHandle(0));
+            if (offHandle == 0)
                 return false;
-            }
-            for (auto [event, handle] :
-                 {std::pair{newOff, offHandle}, std::pair{newOn, onHandle}}) {
-                event->SetHandle(handle);
-                event->SetTrackSlot(track.GetNumber());
+            if (track.AdoptEvent(std::move(onCopy), true, b.off->GetHandle(0)) == 0) {
+                track.TakeEvent(offHandle);
+                return false;
             }
             newOff->SetPartner(a.on);
             newOn->SetPartner(a.off);

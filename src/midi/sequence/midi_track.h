@@ -9,6 +9,7 @@
 #include "midi/sequence/chunk_header.h"
 #include "midi/sequence/event_list.h"
 #include "midi/sequence/keyboard.h"
+#include "midi/sequence/midi_event.h"
 #include "midi/sequence/midi_object.h"
 
 #include <array>
@@ -42,15 +43,29 @@ public:
     CMidiTrack(const CMidiTrack&) = delete;
     CMidiTrack& operator=(const CMidiTrack&) = delete;
 
+    // A track is never copied.
     std::size_t GetObjectSize() const override { return sizeof(CMidiTrack); }
-    CMidiObject* Clone() const override { return nullptr; }
-    void CopyFrom(CMidiObject* /*source*/, bool /*freeSource*/) override {}
 
+    // The list of the track's events, for walks and moves. Events come in
+    // and go out through the operations below, which keep the ownership.
     CEventList& GetEvents() { return m_Events; }
     const CEventList& GetEvents() const { return m_Events; }
     CMidiEvent* EventAt(std::uint16_t handle) const;
     CMidiEvent* GetHeadEvent() const;
     CMidiEvent* GetTailEvent() const;
+
+    // --- The events the track owns --------------------------------------
+    // Links `event` into the list, before `handle` (0: at the tail) or, with
+    // `after`, after it (0: at the head), and gives it its handle and the
+    // track's slot. Returns the handle; 0 when the list could not take it
+    // (full, or no memory), and the event is freed.
+    std::uint16_t AdoptEvent(CMidiEventPtr event, bool after, std::uint16_t handle);
+    // Links `event` at the tail under `handle`, which must be free. Returns
+    // the event back when the handle is in use or the list cannot take it.
+    CMidiEventPtr AdoptEventAt(CMidiEventPtr event, std::uint16_t handle);
+    // Unlinks the event at `handle` and hands it over; null for a handle that
+    // names no event.
+    CMidiEventPtr TakeEvent(std::uint16_t handle);
 
     std::int8_t GetNumber() const { return m_nNumber; }
     void SetNumber(int number) { m_nNumber = static_cast<std::int8_t>(number); }

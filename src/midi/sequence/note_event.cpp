@@ -18,10 +18,11 @@ constexpr int kMaxChain = 0x10000;
 
 } // namespace
 
-CNoteEvent::CNoteEvent() : CChannelEvent(0x90, 2, 60, 120) {}
+CNoteEvent::CNoteEvent() : CMidiCopyable(0x90, 2, 60, 120) {}
 
 CNoteEvent::CNoteEvent(bool on, std::uint8_t sourceId)
-    : CChannelEvent(on ? 0x90 : 0x80, 2, 60, 120), m_bFlags(on ? kFlagOn : 0), m_bSourceId(sourceId)
+    : CMidiCopyable(on ? 0x90 : 0x80, 2, 60, 120), m_bFlags(on ? kFlagOn : 0),
+      m_bSourceId(sourceId)
 {
 }
 
@@ -286,18 +287,20 @@ void CNoteEvent::NotifyEvent(CMidiContext& ctx, int hint, const void* view, int 
         ctx.SetModifiedFlag();
 }
 
-bool CNoteEvent::Delete(CMidiContext& ctx, CMidiTrack* track, bool notify, const void* view)
+CMidiEventPtr CNoteEvent::Delete(CMidiContext& ctx, CMidiTrack* track, bool notify,
+                                 const void* view)
 {
     CNoteEvent* partner = m_pPartner;
-    const bool taken = CMidiEvent::Delete(ctx, track, notify, view);
+    CMidiEventPtr self = CMidiEvent::Delete(ctx, track, notify, view);
     if (partner == nullptr)
-        return taken;
-    // A note freed here must not be reached through its partner; one that
+        return self;
+    // A note that goes must not be reached through its partner; one that
     // the undo list took keeps the link, so that undo brings the pair back.
-    if (!taken && partner->m_pPartner == this)
+    if (self != nullptr && partner->m_pPartner == this)
         partner->m_pPartner = nullptr;
+    // The partner goes with it, to the undo list or for good.
     partner->CMidiEvent::Delete(ctx, track, notify, view);
-    return taken;
+    return self;
 }
 
 bool CNoteEvent::ReadBody(CMidiFile& file, std::uint32_t statusWord, std::uint32_t delta)
@@ -340,8 +343,7 @@ void CNoteEvent::DropNote(CMidiContext& ctx, CMidiTrack& track, CNoteEvent* note
         }
         event->OnRemoved(ctx, track);
         event->OnRemove(ctx);
-        track.GetEvents().Remove(event->m_wHandle);
-        event->FreeRecord();
+        track.TakeEvent(event->m_wHandle);
     }
 }
 
@@ -352,12 +354,11 @@ std::uint16_t CNoteEvent::InsertCopy(CMidiContext& ctx, CMidiTrack& track, bool 
     if (h == 0 || IsNoteOn())
         return h;
 
-    // Pair the note-off with the latest unpaired note-on of its pitch and
-    // channel. Complete notes of that pitch met on the way lie inside the
-    // new note; without the overlap switch they go, but only once the pairing
-    // succeeded: a stray note-off must not take earlier notes with it.
-    CEventList& list = track.GetEvents();
-    auto* off = static_cast<CNoteEvent*>(list.GetAt(h));
+    // Walk back to the latest unpaired note-on of the note-off's pitch and
+    // channel; the complete notes of that pitch met on the way lie inside
+    // the new note.
+    const CEventList& list = track.GetEvents();
+    const auto* off = static_cast<const CNoteEvent*>(list.GetAt(h));
     CNoteEvent* found = nullptr;
     std::vector<CNoteEvent*> inside;
     std::uint16_t w = list.GetPrev(h);
@@ -370,20 +371,31 @@ std::uint16_t CNoteEvent::InsertCopy(CMidiContext& ctx, CMidiTrack& track, bool 
             found = note;
             break;
         }
-        if (!ctx.m_bOverlap)
-            inside.push_back(note);
+        inside.push_back(note);
     }
-    if (found != nullptr) {
-        off->m_pPartner = found;
-        found->m_pPartner = off;
-        for (CNoteEvent* note : inside)
-            DropNote(ctx, track, note);
-        return h;
+    return PairNoteOff(ctx, track, h, found, inside);
+}
+
+std::uint16_t CNoteEvent::PairNoteOff(CMidiContext& ctx, CMidiTrack& track,
+                                      std::uint16_t offHandle, CNoteEvent* on,
+                                      std::span<CNoteEvent* const> inside)
+{
+    auto* off = static_cast<CNoteEvent*>(track.EventAt(offHandle));
+    if (on != nullptr) {
+        off->m_pPartner = on;
+        on->m_pPartner = off;
+        // Without the overlap switch the notes inside the new one go, but
+        // only once the pairing succeeded: a stray note-off must not take
+        // earlier notes with it.
+        if (!ctx.m_bOverlap) {
+            for (CNoteEvent* note : inside)
+                DropNote(ctx, track, note);
+        }
+        return offHandle;
     }
     if (ctx.m_bOverlap)
-        return h;
-    list.Remove(h);
-    off->FreeRecord();
+        return offHandle;
+    track.TakeEvent(offHandle);
     return 0;
 }
 

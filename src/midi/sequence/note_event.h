@@ -8,8 +8,9 @@
 #include "midi/sequence/channel_events.h"
 
 #include <cstdint>
+#include <span>
 
-class CNoteEvent : public CChannelEvent
+class CNoteEvent : public CMidiCopyable<CNoteEvent, CChannelEvent>
 {
 public:
     static constexpr std::uint8_t kFlagOn = 0x01;
@@ -25,12 +26,6 @@ public:
     // and the base velocity.
     CNoteEvent(bool on, std::uint8_t sourceId);
 
-    std::size_t GetObjectSize() const override { return sizeof(CNoteEvent); }
-    CMidiObject* Clone() const override { return CloneEvent(*this); }
-    void CopyFrom(CMidiObject* source, bool freeSource) override
-    {
-        CopyMidiRecord(*this, source, freeSource);
-    }
 
     // With a negative flag and a partner, the partner's handle.
     std::uint16_t GetHandle(int flag) const override;
@@ -44,15 +39,33 @@ public:
     int ResetLinks(CMidiContext& ctx) override;
     void NotifyEvent(CMidiContext& ctx, int hint, const void* view, int value) override;
     // Deletes the note and then its partner.
-    bool Delete(CMidiContext& ctx, CMidiTrack* track, bool notify, const void* view) override;
+    CMidiEventPtr Delete(CMidiContext& ctx, CMidiTrack* track, bool notify,
+                         const void* view) override;
     bool ReadBody(CMidiFile& file, std::uint32_t statusWord, std::uint32_t delta) override;
     // A tied note writes nothing (the chain's first pair sounds for it).
     bool WriteBody(CMidiContext& ctx, CMidiFile& file, std::uint8_t& lastStatus,
                    std::int32_t& lastTime, std::int32_t shift, int verse) const override;
     // Inserts as a channel event; a note-off then pairs with the latest
-    // unpaired note-on of its pitch and channel before it (see the .cpp).
+    // unpaired note-on of its pitch and channel before it, found by walking
+    // back (PairNoteOff).
     std::uint16_t InsertCopy(CMidiContext& ctx, CMidiTrack& track, bool after,
                              std::uint16_t handle) const override;
+    // Inserts as a channel event only: the file reader pairs the notes it
+    // reads itself (CNotePairing), with PairNoteOff.
+    std::uint16_t InsertUnpaired(CMidiContext& ctx, CMidiTrack& track, bool after,
+                                 std::uint16_t handle) const
+    {
+        return CChannelEvent::InsertCopy(ctx, track, after, handle);
+    }
+    // Pairs the note-off at `offHandle` of `track` with `on`, the latest
+    // unpaired note-on of its pitch and channel before it; `inside` are the
+    // complete notes of that pitch and channel between the two, latest
+    // first, which go without the overlap switch. Without a note-on the
+    // note-off stays unpaired under the overlap switch; otherwise it is
+    // removed and refused. Returns the note-off's handle, 0 when refused.
+    static std::uint16_t PairNoteOff(CMidiContext& ctx, CMidiTrack& track,
+                                     std::uint16_t offHandle, CNoteEvent* on,
+                                     std::span<CNoteEvent* const> inside);
     // Inserts the note with a partner `extra` ticks away (0: the snap step).
     std::uint16_t InsertInTrack(CMidiContext& ctx, CMidiTrack& track, bool forward, bool replace,
                                 std::uint16_t hint, std::int32_t extra, bool select,

@@ -14,8 +14,6 @@ public:
 
     // The size of the root object: a pitch is never cloned.
     std::size_t GetObjectSize() const override { return sizeof(CMidiObject); }
-    CMidiObject* Clone() const override { return nullptr; }
-    void CopyFrom(CMidiObject* /*source*/, bool /*freeSource*/) override {}
 
     // Sets the note and recomputes the derived values.
     void SetNote(int note);

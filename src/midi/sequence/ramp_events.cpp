@@ -58,7 +58,7 @@ bool isSoundingNoteOn(const CMidiEvent& event)
 // --- CSpanEvent ------------------------------------------------------------------
 
 CSpanEvent::CSpanEvent(bool start, std::uint8_t voiceTag, std::uint16_t id, std::uint8_t level)
-    : CMidiEvent(start ? 4 : 5), m_bLevel(level), m_bFlags(start ? 1 : 0), m_wId(id),
+    : CMidiCopyable(start ? 4 : 5), m_bLevel(level), m_bFlags(start ? 1 : 0), m_wId(id),
       m_bVoiceTag(voiceTag)
 {
 }
@@ -153,21 +153,22 @@ int CSpanEvent::ApplyRamp(CMidiContext& ctx, int tag, bool undo)
     return changed;
 }
 
-bool CSpanEvent::Delete(CMidiContext& ctx, CMidiTrack* track, bool notify, const void* view)
+CMidiEventPtr CSpanEvent::Delete(CMidiContext& ctx, CMidiTrack* track, bool notify,
+                                 const void* view)
 {
     ApplyRamp(ctx, m_bVoiceTag, true);
     CSpanEvent* partner = m_pPartner;
-    const bool taken = CMidiEvent::Delete(ctx, track, notify, view);
+    CMidiEventPtr self = CMidiEvent::Delete(ctx, track, notify, view);
     // Only an event the undo list keeps may still be reached through it.
-    if (partner != nullptr && !taken)
+    if (partner != nullptr && self != nullptr)
         partner->m_pPartner = nullptr;
-    return taken;
+    return self;
 }
 
 // --- CValueEvent --------------------------------------------------------------
 
 CValueEvent::CValueEvent(std::uint8_t startLevel, std::uint8_t endLevel, std::int32_t length)
-    : CMidiEvent(6), m_bStartLevel(startLevel), m_bEndLevel(endLevel), m_nLength(length)
+    : CMidiCopyable(6), m_bStartLevel(startLevel), m_bEndLevel(endLevel), m_nLength(length)
 {
 }
 
@@ -218,7 +219,8 @@ int CValueEvent::ApplyRamp(CMidiContext& ctx, int /*tag*/, bool undo)
     return changed;
 }
 
-bool CValueEvent::Delete(CMidiContext& ctx, CMidiTrack* track, bool notify, const void* view)
+CMidiEventPtr CValueEvent::Delete(CMidiContext& ctx, CMidiTrack* track, bool notify,
+                                  const void* view)
 {
     ApplyRamp(ctx, 0, true);
     return CMidiEvent::Delete(ctx, track, notify, view);

@@ -17,17 +17,11 @@
 
 inline constexpr int kNeutralLevel = 85;
 
-class CSpanEvent : public CMidiEvent
+class CSpanEvent : public CMidiCopyable<CSpanEvent, CMidiEvent>
 {
 public:
     CSpanEvent(bool start, std::uint8_t voiceTag, std::uint16_t id, std::uint8_t level);
 
-    std::size_t GetObjectSize() const override { return sizeof(CSpanEvent); }
-    CMidiObject* Clone() const override { return CloneEvent(*this); }
-    void CopyFrom(CMidiObject* source, bool freeSource) override
-    {
-        CopyMidiRecord(*this, source, freeSource);
-    }
 
     std::uint32_t GetPlayMessage(CMidiContext& /*ctx*/, int /*direction*/) const override
     {
@@ -40,7 +34,8 @@ public:
         return true;
     }
     // Takes the hairpin back, deletes itself and leaves its partner alone.
-    bool Delete(CMidiContext& ctx, CMidiTrack* track, bool notify, const void* view) override;
+    CMidiEventPtr Delete(CMidiContext& ctx, CMidiTrack* track, bool notify,
+                         const void* view) override;
     int GetSourceId() const override { return m_bVoiceTag; }
     // The distance to the partner; INT_MAX without one.
     std::int32_t GetDuration() const override;
@@ -73,17 +68,11 @@ private:
     std::uint8_t m_bVoiceTag = 0;
 };
 
-class CValueEvent : public CMidiEvent
+class CValueEvent : public CMidiCopyable<CValueEvent, CMidiEvent>
 {
 public:
     CValueEvent(std::uint8_t startLevel, std::uint8_t endLevel, std::int32_t length);
 
-    std::size_t GetObjectSize() const override { return sizeof(CValueEvent); }
-    CMidiObject* Clone() const override { return CloneEvent(*this); }
-    void CopyFrom(CMidiObject* source, bool freeSource) override
-    {
-        CopyMidiRecord(*this, source, freeSource);
-    }
 
     std::uint32_t GetPlayMessage(CMidiContext& /*ctx*/, int /*direction*/) const override
     {
@@ -96,7 +85,8 @@ public:
         return true;
     }
     // Takes the ramp back first.
-    bool Delete(CMidiContext& ctx, CMidiTrack* track, bool notify, const void* view) override;
+    CMidiEventPtr Delete(CMidiContext& ctx, CMidiTrack* track, bool notify,
+                         const void* view) override;
     std::int32_t GetDuration() const override { return m_nLength; }
     void SetDuration(CMidiContext& /*ctx*/, std::int32_t duration) override
     {

@@ -119,10 +119,10 @@ CTrackReadResult CMidiTrack::ReadTrack(CMidiContext& ctx, CMidiFile& file)
         if (status < 0xF0) {
             std::unique_ptr<CMidiEvent>& kept = channelEvents[status >> 4];
             if (kept == nullptr)
-                kept.reset(NewEventForStatus(status));
+                kept = NewEventForStatus(status);
             event = kept.get();
         } else {
-            fresh.reset(NewEventForStatus(status));
+            fresh = NewEventForStatus(status);
             event = fresh.get();
         }
         if (event == nullptr)

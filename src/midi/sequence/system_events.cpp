@@ -4,37 +4,6 @@
 #include "midi/sequence/midi_file_io.h"
 #include "midi/sequence/note_event.h"
 
-#include <new>
-
-CMidiObject* CSysExEvent::Clone() const
-{
-    CSysExEvent* copy = new (std::nothrow) CSysExEvent(*this);
-    if (copy == nullptr)
-        copy = new (std::nothrow) CSysExEvent(*this);
-    if (copy == nullptr)
-        return nullptr;
-    copy->m_pAttached = nullptr;
-    if (!copy->m_Data.DuplicateFrom(m_Data)) {
-        delete copy;
-        return nullptr;
-    }
-    return copy;
-}
-
-void CSysExEvent::CopyFrom(CMidiObject* source, bool freeSource)
-{
-    auto* other = dynamic_cast<CSysExEvent*>(source);
-    if (other == nullptr || other == this)
-        return;
-    CMidiEventData copy;
-    if (!copy.DuplicateFrom(other->m_Data))
-        return;
-    CMidiEvent::operator=(*other);
-    m_Data.Adopt(copy);
-    if (freeSource)
-        other->FreeRecord();
-}
-
 bool CSysExEvent::ReadBody(CMidiFile& file, std::uint32_t statusWord, std::uint32_t delta)
 {
     const std::uint8_t status = static_cast<std::uint8_t>(statusWord);
@@ -165,38 +134,38 @@ bool CSimpleEvent::WriteBody(CMidiContext& ctx, CMidiFile& file, std::uint8_t& l
     return CMidiEvent::WriteBody(ctx, file, lastStatus, lastTime, shift, verse);
 }
 
-CMidiEvent* NewEventForStatus(std::uint8_t status)
+CMidiEventPtr NewEventForStatus(std::uint8_t status)
 {
     switch (status & 0xF0) {
     case 0x80:
     case 0x90:
-        return new (std::nothrow) CNoteEvent();
+        return MakeMidiObject<CNoteEvent>();
     case 0xA0:
-        return new (std::nothrow) CPolyPressureEvent();
+        return MakeMidiObject<CPolyPressureEvent>();
     case 0xB0:
-        return new (std::nothrow) CControlEvent();
+        return MakeMidiObject<CControlEvent>();
     case 0xC0:
-        return new (std::nothrow) CProgramEvent();
+        return MakeMidiObject<CProgramEvent>();
     case 0xD0:
-        return new (std::nothrow) CChannelPressureEvent();
+        return MakeMidiObject<CChannelPressureEvent>();
     case 0xE0:
-        return new (std::nothrow) CPitchBendEvent();
+        return MakeMidiObject<CPitchBendEvent>();
     default:
         break;
     }
     switch (status) {
     case 0xF0:
     case 0xF7:
-        return new (std::nothrow) CSysExEvent(status);
+        return MakeMidiObject<CSysExEvent>(status);
     case 0xF1:
-        return new (std::nothrow) CTimeCodeEvent();
+        return MakeMidiObject<CTimeCodeEvent>();
     case 0xF2:
-        return new (std::nothrow) CSongPositionEvent();
+        return MakeMidiObject<CSongPositionEvent>();
     case 0xF3:
-        return new (std::nothrow) CSongSelectEvent();
+        return MakeMidiObject<CSongSelectEvent>();
     case 0xFF:
-        return new (std::nothrow) CMetaEvent();
+        return MakeMidiObject<CMetaEvent>();
     default:
-        return new (std::nothrow) CSimpleEvent();
+        return MakeMidiObject<CSimpleEvent>();
     }
 }

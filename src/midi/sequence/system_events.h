@@ -5,23 +5,16 @@
 // realtime status without data (0xF6, 0xF8..0xFE). None of them plays.
 
 #include "midi/sequence/channel_events.h"
-#include "midi/sequence/event_data.h"
+#include "midi/sequence/data_event.h"
 #include "midi/sequence/midi_event.h"
 
 #include <cstdint>
 
-class CSysExEvent : public CMidiEvent
+class CSysExEvent : public CMidiCopyable<CSysExEvent, CMidiDataEvent>
 {
 public:
     // 0xF0 for a system exclusive message, 0xF7 for an escape.
-    explicit CSysExEvent(std::uint8_t status = 0xF0) : CMidiEvent(status) {}
-    CSysExEvent& operator=(const CSysExEvent&) = delete;
-
-    std::size_t GetObjectSize() const override { return sizeof(CSysExEvent); }
-    // The clone owns its own copy of the data; null when that copy fails.
-    CMidiObject* Clone() const override;
-    // Copies the data first; when that fails nothing changes.
-    void CopyFrom(CMidiObject* source, bool freeSource) override;
+    explicit CSysExEvent(std::uint8_t status = 0xF0) : CMidiCopyable(status) {}
 
     std::uint32_t GetPlayMessage(CMidiContext& /*ctx*/, int /*direction*/) const override
     {
@@ -36,37 +29,12 @@ public:
     bool WriteBody(CMidiContext& ctx, CMidiFile& file, std::uint8_t& lastStatus,
                    std::int32_t& lastTime, std::int32_t shift, int verse) const override;
     bool MatchesFilter(std::uint32_t mask) const override { return (mask >> kFilterSysEx) & 1; }
-
-    bool AllocateData(std::uint32_t length) override { return m_Data.AllocateHeap(length); }
-    // The length when the data is on the heap, else 0.
-    std::uint32_t GetDataLength() const override { return m_Data.HasHeap() ? m_Data.Length() : 0; }
-    std::uint8_t* GetData() const override { return m_Data.Heap(); }
-    void FreeData() override { m_Data.Free(); }
-    const std::uint8_t* GetDataBlock() const override { return m_Data.Block(); }
-
-    std::uint32_t GetLength() const { return m_Data.Length(); }
-    bool SetBytes(const std::uint8_t* bytes, std::uint32_t length)
-    {
-        return m_Data.Assign(bytes, length);
-    }
-
-private:
-    // Copies the event fields only; Clone adds the data.
-    CSysExEvent(const CSysExEvent& other) : CMidiEvent(other) {}
-
-    CMidiEventData m_Data;
 };
 
-class CTimeCodeEvent : public CMidiEvent
+class CTimeCodeEvent : public CMidiCopyable<CTimeCodeEvent, CMidiEvent>
 {
 public:
-    CTimeCodeEvent() : CMidiEvent(0xF1) {}
-    std::size_t GetObjectSize() const override { return sizeof(CTimeCodeEvent); }
-    CMidiObject* Clone() const override { return CloneEvent(*this); }
-    void CopyFrom(CMidiObject* source, bool freeSource) override
-    {
-        CopyMidiRecord(*this, source, freeSource);
-    }
+    CTimeCodeEvent() : CMidiCopyable(0xF1) {}
     std::uint32_t GetPlayMessage(CMidiContext& /*ctx*/, int /*direction*/) const override
     {
         return 0;
@@ -80,16 +48,10 @@ public:
     std::uint8_t m_bValue = 0; // low nibble
 };
 
-class CSongPositionEvent : public CMidiEvent
+class CSongPositionEvent : public CMidiCopyable<CSongPositionEvent, CMidiEvent>
 {
 public:
-    CSongPositionEvent() : CMidiEvent(0xF2) {}
-    std::size_t GetObjectSize() const override { return sizeof(CSongPositionEvent); }
-    CMidiObject* Clone() const override { return CloneEvent(*this); }
-    void CopyFrom(CMidiObject* source, bool freeSource) override
-    {
-        CopyMidiRecord(*this, source, freeSource);
-    }
+    CSongPositionEvent() : CMidiCopyable(0xF2) {}
     std::uint32_t GetPlayMessage(CMidiContext& /*ctx*/, int /*direction*/) const override
     {
         return 0;
@@ -103,16 +65,10 @@ public:
     std::uint8_t m_bMsb = 0;
 };
 
-class CSongSelectEvent : public CMidiEvent
+class CSongSelectEvent : public CMidiCopyable<CSongSelectEvent, CMidiEvent>
 {
 public:
-    CSongSelectEvent() : CMidiEvent(0xF3) {}
-    std::size_t GetObjectSize() const override { return sizeof(CSongSelectEvent); }
-    CMidiObject* Clone() const override { return CloneEvent(*this); }
-    void CopyFrom(CMidiObject* source, bool freeSource) override
-    {
-        CopyMidiRecord(*this, source, freeSource);
-    }
+    CSongSelectEvent() : CMidiCopyable(0xF3) {}
     std::uint32_t GetPlayMessage(CMidiContext& /*ctx*/, int /*direction*/) const override
     {
         return 0;
@@ -126,16 +82,10 @@ public:
 };
 
 // Every other system or realtime status: a channel byte (0) and no data.
-class CSimpleEvent : public CChannelEvent
+class CSimpleEvent : public CMidiCopyable<CSimpleEvent, CChannelEvent>
 {
 public:
-    CSimpleEvent() : CChannelEvent(0, 0) {}
-    std::size_t GetObjectSize() const override { return sizeof(CSimpleEvent); }
-    CMidiObject* Clone() const override { return CloneEvent(*this); }
-    void CopyFrom(CMidiObject* source, bool freeSource) override
-    {
-        CopyMidiRecord(*this, source, freeSource);
-    }
+    CSimpleEvent() : CMidiCopyable(0, 0) {}
     std::uint32_t GetPlayMessage(CMidiContext& /*ctx*/, int /*direction*/) const override
     {
         return 0;
@@ -152,4 +102,4 @@ public:
 // from a file): notes for 0x80 and 0x90, the channel classes for 0xA0..0xE0,
 // system exclusive for 0xF0 and 0xF7, the system classes, meta for 0xFF, and
 // the simple event for the rest. Null when memory runs out.
-CMidiEvent* NewEventForStatus(std::uint8_t status);
+CMidiEventPtr NewEventForStatus(std::uint8_t status);

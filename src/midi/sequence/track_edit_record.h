@@ -4,19 +4,14 @@
 // (empty; the undo of the event deletions recorded with it brings its events
 // back), and the flag turns over, so that the same record serves redo.
 
+#include "midi/sequence/midi_copyable.h"
 #include "midi/sequence/midi_object.h"
 
-class CTrackEditRecord : public CMidiObject
+class CTrackEditRecord : public CMidiCopyable<CTrackEditRecord, CMidiObject>
 {
 public:
     CTrackEditRecord(bool created, int slot) : m_bCreated(created), m_nSlot(slot) {}
 
-    std::size_t GetObjectSize() const override { return sizeof(CTrackEditRecord); }
-    CMidiObject* Clone() const override { return CloneMidiRecord(*this); }
-    void CopyFrom(CMidiObject* source, bool freeSource) override
-    {
-        CopyMidiRecord(*this, source, freeSource);
-    }
     int UndoCustom(CMidiContext& ctx, CMidiEditCommand& record) override;
 
     bool IsCreated() const { return m_bCreated; }

@@ -104,7 +104,7 @@ TEST_F(EditCommandTest, ALoneRecordIsUndoneAsAStepOfItsOwn)
     EXPECT_EQ(Events().size(), 1u);
     EXPECT_EQ(Kinds(Undo()), std::vector<int>{kEditInserted});
     EXPECT_EQ(Kinds(Redo()), (std::vector<int>{kEditGroupBegin, kEditDeleted, kEditGroupEnd}));
-    EXPECT_EQ(Redo().Records()[1]->m_pObject, added);
+    EXPECT_EQ(Redo().Records()[1]->GetObject(), added);
 
     // Redo puts the same event back under its old handle.
     const std::uint16_t handle = added->GetHandle(0);
@@ -202,8 +202,9 @@ TEST_F(EditCommandTest, ARecordThatCannotBeMadeLeavesTheObjectWithTheCaller)
     ClearEditList(&Undo());
     SetMidiAllocFailure([](std::size_t) { return true; });
     EXPECT_EQ(event->RecordChange(m_ctx, nullptr), nullptr);
-    // Deleting still works; the event is freed since no record took it.
-    EXPECT_FALSE(event->Delete(m_ctx, nullptr, false, nullptr));
+    // Deleting still works; the event comes back to the caller (and goes)
+    // since no record took it.
+    EXPECT_NE(event->Delete(m_ctx, nullptr, false, nullptr), nullptr);
     SetMidiAllocFailure({});
     EXPECT_TRUE(Undo().IsEmpty());
     EXPECT_TRUE(Events().empty());

@@ -424,7 +424,8 @@ TEST(EventData, SystemExclusiveClonesOwnTheirData)
         const std::uint8_t bytes[5] = {1, 2, 3, 4, 5};
         ASSERT_TRUE(original->SetBytes(bytes, length));
         EXPECT_EQ(original->GetData() != nullptr, length == 5);
-        std::unique_ptr<CSysExEvent> clone(static_cast<CSysExEvent*>(original->Clone()));
+        CMidiObjectPtr copy = original->Clone();
+        const std::unique_ptr<CSysExEvent> clone = MidiObjectCast<CSysExEvent>(copy);
         ASSERT_NE(clone, nullptr);
         EXPECT_NE(clone->GetDataBlock(), original->GetDataBlock());
         const_cast<std::uint8_t*>(original->GetDataBlock())[0] = 99;
@@ -434,13 +435,14 @@ TEST(EventData, SystemExclusiveClonesOwnTheirData)
     }
 }
 
-TEST(EventData, CopyFromWithFreeSourceLeavesTheDestinationItsOwnCopy)
+TEST(EventData, CopyFromLeavesTheDestinationItsOwnCopy)
 {
     const std::uint8_t name[] = "a long track name";
     CMetaEvent destination(kMetaText, 2, reinterpret_cast<const std::uint8_t*>("ab"));
-    auto* source = new CMetaEvent(kMetaTrackName, sizeof name - 1, name);
+    auto source = std::make_unique<CMetaEvent>(kMetaTrackName, sizeof name - 1, name);
     source->SetTimeOffset(480);
-    destination.CopyFrom(source, true); // frees the source
+    EXPECT_TRUE(destination.CopyFrom(*source));
+    source.reset(); // the copy outlives its source
     EXPECT_EQ(destination.GetType(), kMetaTrackName);
     EXPECT_EQ(destination.GetLength(), sizeof name - 1);
     EXPECT_EQ(destination.GetTimeOffset(), 480);
@@ -448,7 +450,7 @@ TEST(EventData, CopyFromWithFreeSourceLeavesTheDestinationItsOwnCopy)
 
     CMetaEvent kept(kMetaText, sizeof name - 1, name);
     CMetaEvent other;
-    other.CopyFrom(&kept, false);
+    EXPECT_TRUE(other.CopyFrom(kept));
     EXPECT_NE(other.GetDataBlock(), kept.GetDataBlock());
     EXPECT_EQ(kept.GetLength(), sizeof name - 1);
 }
@@ -462,7 +464,7 @@ TEST(EventData, FailedHeapCopiesChangeNothing)
     destination.SetBytes(bytes, 2);
     SetMidiAllocFailure([](std::size_t) { return true; });
     EXPECT_EQ(source.Clone(), nullptr);
-    destination.CopyFrom(&source, false);
+    EXPECT_FALSE(destination.CopyFrom(source));
     EXPECT_EQ(destination.GetLength(), 2u);
     // A meta event whose heap block cannot be had holds no data rather than
     // a length its inline bytes cannot back.

@@ -2,7 +2,8 @@
 // mark, moves, SetAt, walking, locking and memory failure.
 
 #include "midi/sequence/event_list.h"
-#include "platform/memory_block.h"
+#include "midi/sequence/midi_object.h"
+#include "midi/sequence/object_pool.h"
 
 #include <gtest/gtest.h>
 #include <vector>
@@ -29,7 +30,7 @@ std::vector<void*> walk(const CEventList& list, bool forward = true)
 class EventListTest : public ::testing::Test
 {
 protected:
-    void TearDown() override { platform::SetBlockAllocFailure({}); }
+    void TearDown() override { SetMidiAllocFailure({}); }
     CEventList m_list;
 };
 
@@ -241,7 +242,7 @@ TEST_F(EventListTest, LockCountsAndKeepsTheBlockLocked)
 
 TEST_F(EventListTest, NoMemoryForTheBlockGivesHandleZero)
 {
-    platform::SetBlockAllocFailure([](std::size_t) { return true; });
+    SetMidiAllocFailure([](std::size_t) { return true; });
     EXPECT_EQ(m_list.AddTail(item(1)), 0);
     EXPECT_FALSE(m_list.HasBlock());
 }
@@ -250,12 +251,12 @@ TEST_F(EventListTest, NoMemoryToGrowLeavesTheListUnchanged)
 {
     for (int i = 0; i < 999; ++i)
         m_list.AddTail(item(i));
-    platform::SetBlockAllocFailure([](std::size_t) { return true; });
+    SetMidiAllocFailure([](std::size_t) { return true; });
     EXPECT_EQ(m_list.AddTail(item(999)), 0);
     EXPECT_EQ(m_list.GetCapacity(), 1000);
     EXPECT_EQ(m_list.GetHighWaterMark(), 999);
     EXPECT_EQ(m_list.CountItems(), 999u);
-    platform::SetBlockAllocFailure({});
+    SetMidiAllocFailure({});
     EXPECT_EQ(m_list.AddTail(item(999)), 1000);
 }
 
@@ -263,9 +264,9 @@ TEST_F(EventListTest, RemoveAllLeavesAnEmptyListWithoutBlock)
 {
     m_list.AddTail(item(1));
     m_list.Lock();
-    const std::size_t blocks = platform::BlockCount();
+    const std::size_t blocks = CMidiArray::CountInUse();
     m_list.RemoveAll();
-    EXPECT_EQ(platform::BlockCount(), blocks - 1);
+    EXPECT_EQ(CMidiArray::CountInUse(), blocks - 1);
     EXPECT_FALSE(m_list.HasBlock());
     EXPECT_EQ(m_list.GetLockCount(), 0);
     EXPECT_EQ(m_list.AddTail(item(2)), 1);

@@ -232,19 +232,36 @@ TEST_F(MidiEventTest, DeleteWithUndoOffFreesAtOnceAndWithUndoOnHandsOver)
     ClearEditList(&sequence.GetUndoList());
 
     m_ctx.m_bEditRecording = false;
-    EXPECT_FALSE(Events()[0]->Delete(m_ctx, nullptr, true, nullptr));
+    EXPECT_NE(Events()[0]->Delete(m_ctx, nullptr, true, nullptr), nullptr);
     EXPECT_TRUE(sequence.GetUndoList().IsEmpty());
     EXPECT_EQ(Events().size(), 1u);
     EXPECT_EQ(m_views.Of(kHintEventsRemoved).size(), 1u);
 
     m_ctx.m_bEditRecording = true;
     CMidiEvent* event = Events()[0];
-    EXPECT_TRUE(event->Delete(m_ctx, nullptr, true, nullptr));
+    EXPECT_EQ(event->Delete(m_ctx, nullptr, true, nullptr), nullptr);
     EXPECT_TRUE(Events().empty());
     const auto records = sequence.GetUndoList().Records();
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0]->m_nKind, kEditDeleted);
-    EXPECT_EQ(records[0]->m_pObject, event);
+    EXPECT_EQ(records[0]->GetObject(), event);
+}
+
+// An event that no track holds at its handle belongs to whoever made it:
+// deleting it through a track does nothing, and the owner still has it.
+TEST_F(MidiEventTest, DeleteLeavesAnEventNoTrackHoldsWithItsOwner)
+{
+    control(10, 7, 1).InsertInTrack(m_ctx, *m_pTrack, true, false, 0, 0, false, false);
+    CControlEvent own = control(10, 7, 2);
+    own.SetHandle(Events()[0]->GetHandle(0));
+    own.SetTrackSlot(m_pTrack->GetNumber());
+    EXPECT_EQ(own.Delete(m_ctx, nullptr, true, nullptr), nullptr);
+    EXPECT_EQ(own.Delete(m_ctx, m_pTrack, true, nullptr), nullptr);
+    auto made = std::make_unique<CControlEvent>(control(20, 7, 3));
+    EXPECT_EQ(made->Delete(m_ctx, m_pTrack, true, nullptr), nullptr);
+    EXPECT_EQ(Events().size(), 1u);
+    EXPECT_TRUE(m_views.Of(kHintEventsRemoved).empty());
+    EXPECT_EQ(made->GetAbsoluteTime(), 20);
 }
 
 TEST_F(MidiEventTest, SelectionFollowsTheEventAndItsViewItems)
@@ -295,12 +312,12 @@ TEST_F(MidiEventTest, CopiesClearViewItemsAndCopyFromRestoresEveryField)
     CMidiEvent* live = Events()[0];
     CEventViewItem item;
     live->AttachView(&item);
-    std::unique_ptr<CMidiEvent> saved(static_cast<CMidiEvent*>(live->Clone()));
+    const CMidiEventPtr saved = live->CloneEvent();
     EXPECT_EQ(saved->GetAttachedItems(), nullptr);
     EXPECT_EQ(saved->GetHandle(0), live->GetHandle(0));
 
     CControlEvent other = control(999, 10, 50, 3);
-    other.CopyFrom(saved.get(), false);
+    EXPECT_TRUE(other.CopyFrom(*saved));
     EXPECT_EQ(other.GetHandle(0), live->GetHandle(0));
     EXPECT_EQ(other.GetTrackSlot(), 0);
     EXPECT_EQ(other.GetAbsoluteTime(), 100);

@@ -1,0 +1,236 @@
+#include "midi/sequence/object_pool.h"
+
+#include "midi/sequence/midi_object.h"
+
+#include <bit>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <new>
+#include <utility>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
+namespace
+{
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPooled = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kPooled = false;
+#else
+constexpr bool kPooled = true;
+#endif
+#else
+constexpr bool kPooled = true;
+#endif
+
+std::function<bool(std::size_t)>& allocFailure()
+{
+    static std::function<bool(std::size_t)> predicate;
+    return predicate;
+}
+
+bool allocationRefused(std::size_t bytes)
+{
+    const auto& predicate = allocFailure();
+    return predicate && predicate(bytes);
+}
+
+std::size_t g_nArraysInUse = 0;
+
+// The song's pool. Never destroyed: objects may be freed by static
+// destructors that run after its own would.
+CObjectPool& songPool()
+{
+    union NeverDestroyed {
+        CObjectPool pool;
+        NeverDestroyed() : pool() {}
+        ~NeverDestroyed() {}
+    };
+    static NeverDestroyed holder;
+    return holder.pool;
+}
+
+} // namespace
+
+CObjectPool::~CObjectPool()
+{
+    for (void* block : m_aBlocks)
+        std::free(block);
+}
+
+std::size_t CObjectPool::ObjectClass(std::size_t bytes)
+{
+    return bytes == 0 ? 1 : (bytes + kPooledAlignment - 1) / kPooledAlignment;
+}
+
+std::size_t CObjectPool::ArrayClass(std::size_t bytes)
+{
+    return static_cast<std::size_t>(std::bit_width(bytes - 1));
+}
+
+void CObjectPool::Push(FreeSlot*& list, void* p)
+{
+    auto* slot = static_cast<FreeSlot*>(p);
+    slot->pNext = list;
+    list = slot;
+}
+
+void* CObjectPool::Pop(FreeSlot*& list)
+{
+    FreeSlot* slot = list;
+    if (slot != nullptr)
+        list = slot->pNext;
+    return slot;
+}
+
+void* CObjectPool::Allocate(std::size_t bytes)
+{
+    const std::size_t sizeClass = ObjectClass(bytes);
+    if (void* slot = Pop(m_apFreeObjects[sizeClass]))
+        return slot;
+    return Carve(m_Objects, sizeClass * kPooledAlignment);
+}
+
+void CObjectPool::Free(void* p, std::size_t bytes)
+{
+    Push(m_apFreeObjects[ObjectClass(bytes)], p);
+}
+
+void* CObjectPool::AllocateArray(std::size_t bytes)
+{
+    const std::size_t sizeClass = ArrayClass(bytes);
+    if (void* slot = Pop(m_apFreeArrays[sizeClass]))
+        return slot;
+    return Carve(m_Arrays, std::size_t{1} << sizeClass);
+}
+
+void CObjectPool::FreeArray(void* p, std::size_t bytes)
+{
+    Push(m_apFreeArrays[ArrayClass(bytes)], p);
+}
+
+void* CObjectPool::Carve(Room& room, std::size_t bytes)
+{
+    if (static_cast<std::size_t>(room.pEnd - room.pNext) < bytes) {
+        void* block = std::aligned_alloc(kBlockBytes, kBlockBytes);
+        if (block == nullptr)
+            return nullptr;
+        try {
+            m_aBlocks.push_back(block);
+        } catch (const std::bad_alloc&) {
+            std::free(block);
+            return nullptr;
+        }
+#if defined(MADV_HUGEPAGE)
+        // Advice only: where huge pages are not to be had, the block is
+        // backed page by page as any other memory.
+        ::madvise(block, kBlockBytes, MADV_HUGEPAGE);
+#endif
+        room.pNext = static_cast<std::byte*>(block);
+        room.pEnd = room.pNext + kBlockBytes;
+    }
+    void* slot = room.pNext;
+    room.pNext += bytes;
+    return slot;
+}
+
+void SetMidiAllocFailure(std::function<bool(std::size_t bytes)> shouldFail)
+{
+    allocFailure() = std::move(shouldFail);
+}
+
+std::unique_ptr<std::uint8_t[]> AllocMidiData(std::size_t bytes)
+{
+    if (allocationRefused(bytes))
+        return nullptr;
+    return std::unique_ptr<std::uint8_t[]>(new (std::nothrow) std::uint8_t[bytes == 0 ? 1 : bytes]);
+}
+
+void* AllocateMidiObject(std::size_t bytes) noexcept
+{
+    if (allocationRefused(bytes))
+        return nullptr;
+    if (!kPooled || bytes > kMaxPooledBytes)
+        return std::malloc(bytes == 0 ? 1 : bytes);
+    return songPool().Allocate(bytes);
+}
+
+void FreeMidiObject(void* p, std::size_t bytes) noexcept
+{
+    if (p == nullptr)
+        return;
+    if (!kPooled || bytes > kMaxPooledBytes) {
+        std::free(p);
+        return;
+    }
+    songPool().Free(p, bytes);
+}
+
+namespace
+{
+
+bool arrayIsPooled(std::size_t bytes)
+{
+    return kPooled && bytes > kMaxPooledBytes && bytes <= kMaxPooledArrayBytes;
+}
+
+} // namespace
+
+CMidiArray::~CMidiArray()
+{
+    Release();
+}
+
+CMidiArray::CMidiArray(CMidiArray&& other) noexcept
+    : m_pData(std::exchange(other.m_pData, nullptr)), m_nBytes(std::exchange(other.m_nBytes, 0))
+{
+}
+
+CMidiArray& CMidiArray::operator=(CMidiArray&& other) noexcept
+{
+    if (this != &other) {
+        Release();
+        m_pData = std::exchange(other.m_pData, nullptr);
+        m_nBytes = std::exchange(other.m_nBytes, 0);
+    }
+    return *this;
+}
+
+CMidiArray CMidiArray::Allocate(std::size_t bytes)
+{
+    CMidiArray array;
+    if (bytes == 0)
+        bytes = 1;
+    if (allocationRefused(bytes))
+        return array;
+    array.m_pData = arrayIsPooled(bytes) ? songPool().AllocateArray(bytes) : std::malloc(bytes);
+    if (array.m_pData == nullptr)
+        return array;
+    std::memset(array.m_pData, 0, bytes);
+    array.m_nBytes = bytes;
+    ++g_nArraysInUse;
+    return array;
+}
+
+void CMidiArray::Release()
+{
+    if (m_pData == nullptr)
+        return;
+    if (arrayIsPooled(m_nBytes))
+        songPool().FreeArray(m_pData, m_nBytes);
+    else
+        std::free(m_pData);
+    m_pData = nullptr;
+    m_nBytes = 0;
+    --g_nArraysInUse;
+}
+
+std::size_t CMidiArray::CountInUse()
+{
+    return g_nArraysInUse;
+}
