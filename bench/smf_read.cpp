@@ -1,36 +1,44 @@
 // Reading Standard MIDI Files into the song.
 //
-// Two workloads: every real MIDI file of the test data (72 small files
-// by other programs), and a generated format 1 file of one million events
-// (16 tracks of 62,500 note events with running status).
+// Workloads: every real MIDI file of the test data (72 small files by other
+// programs); the generated files of smf_files.h: one million events in a
+// format 1 file of 16 tracks, 60,000 events of 16 channels in one format 0
+// track, and one note after the longest silence a file can hold.
 //
-// Target: at least 20 million events a second on one core. For comparison on
-// the same machine: the mido library reads about 0.12 million events a
-// second, and the midicsv program takes about 5 ms for each small file.
-// Measured in a release build on a machine shared with other builds: about
-// 21 million events a second for the generated file, and about 9 million
-// for the real files, whose few hundred events each weigh less than the
-// fixed cost of a file (the track lists' first blocks, the measure table).
+// Each generated file is read two ways. "Warm" reads it again and again in
+// one process, on memory that earlier reads used and gave back. "Cold" is the
+// read a user meets: the first read in a fresh process, on memory the process
+// has never touched; each repetition starts this program anew (--cold KIND),
+// which reads the file once and reports its time and the memory the song
+// took (the growth of the peak resident size, per event).
+//
+// Targets on one core: one million events at least 10 million events a second
+// cold and 25 million warm; the 16-channel file at least 10 million a second;
+// at most 48 bytes of peak memory per event; the long silence read in well
+// under 50 ms. bench/smf_compare.py measures the whole process against
+// midicsv.
 
 #include "midi/sequence/midi_context.h"
 #include "midi/sequence/smf_chunk.h"
 #include "midi/sequence/smf_file.h"
 #include "platform/message_box.h"
+#include "smf_files.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <sys/resource.h>
 #include <vector>
 
 namespace
 {
 
 namespace fs = std::filesystem;
-
-constexpr int kTracks = 16;
-constexpr int kEventsPerTrack = 62500;
 
 std::string fixturesDir()
 {
@@ -55,43 +63,6 @@ std::vector<std::vector<std::uint8_t>> loadFixtures()
             files.push_back(std::move(bytes));
     }
     return files;
-}
-
-void putWord(std::vector<std::uint8_t>& out, std::uint32_t value, int bytes)
-{
-    for (int i = bytes - 1; i >= 0; --i)
-        out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
-}
-
-// One million note events: a note-on and its note-off on the track's own
-// channel every ten ticks, with running status as real files have it.
-std::vector<std::uint8_t> millionEvents()
-{
-    std::vector<std::uint8_t> file = {'M', 'T', 'h', 'd'};
-    putWord(file, 6, 4);
-    putWord(file, 1, 2);
-    putWord(file, kTracks, 2);
-    putWord(file, 480, 2);
-    for (int track = 0; track < kTracks; ++track) {
-        std::vector<std::uint8_t> data;
-        data.push_back(0x00);
-        data.push_back(static_cast<std::uint8_t>(0x90 | track));
-        for (int i = 0; i < kEventsPerTrack - 1; i += 2) {
-            const auto pitch = static_cast<std::uint8_t>(36 + (i / 2) % 48);
-            if (i != 0)
-                data.push_back(0x0A);
-            data.push_back(pitch);
-            data.push_back(0x50);
-            data.push_back(0x0A);
-            data.push_back(pitch);
-            data.push_back(0x00);
-        }
-        data.insert(data.end(), {0x00, 0xFF, 0x2F, 0x00});
-        file.insert(file.end(), {'M', 'T', 'r', 'k'});
-        putWord(file, static_cast<std::uint32_t>(data.size()), 4);
-        file.insert(file.end(), data.begin(), data.end());
-    }
-    return file;
 }
 
 // The refused fixtures (not MIDI, empty) say so in a message box; the
@@ -121,6 +92,13 @@ std::size_t eventsIn(const CMidiContext& ctx)
             events += track->GetEvents().CountItems();
     }
     return events;
+}
+
+long peakKilobytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
 }
 
 void BM_ReadFixtures(benchmark::State& state)
@@ -158,11 +136,14 @@ void BM_ReadFixtures(benchmark::State& state)
 }
 BENCHMARK(BM_ReadFixtures)->Unit(benchmark::kMillisecond);
 
-void BM_ReadMillionEvents(benchmark::State& state)
+// Warm: the same file read again and again in this process.
+void BM_ReadWarm(benchmark::State& state, const char* kind)
 {
-    const std::vector<std::uint8_t> file = millionEvents();
+    const std::vector<std::uint8_t> file = GeneratedMidiFile(kind);
     CMidiContext ctx;
     ctx.m_bOverlap = true;
+    // A first read, not measured, gives the song its memory.
+    LoadMidiBytes(ctx, file, kind);
     std::size_t events = 0;
     for (auto _ : state) {
         // Reading into an empty song: taking the last one apart is not
@@ -170,17 +151,109 @@ void BM_ReadMillionEvents(benchmark::State& state)
         state.PauseTiming();
         ctx.GetSequence().DeleteContents(ctx);
         state.ResumeTiming();
-        if (!LoadMidiBytes(ctx, file, "generated")) {
+        if (!LoadMidiBytes(ctx, file, kind)) {
             state.SkipWithError("the generated file was refused");
             return;
         }
-        events = eventsIn(ctx);
     }
+    events = eventsIn(ctx);
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * events));
     state.counters["events"] = static_cast<double>(events);
 }
-BENCHMARK(BM_ReadMillionEvents)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadWarm, MillionEvents, "million")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadWarm, SixteenChannels, "channels")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadWarm, LongSilence, "silence")->Unit(benchmark::kMillisecond);
+
+// What a cold read in a fresh process reports.
+struct ColdRead {
+    double dSeconds = 0;
+    double dEvents = 0;
+    double dPeakBytes = 0;
+};
+
+// Reads `kind` once in this (fresh) process and prints the seconds, the
+// events and the growth of the peak resident size in bytes.
+int runCold(const std::string& kind)
+{
+    const std::vector<std::uint8_t> file = GeneratedMidiFile(kind);
+    if (file.empty())
+        return 2;
+    const SilentMessageBox box;
+    const long before = peakKilobytes();
+    CMidiContext ctx;
+    ctx.m_bOverlap = true;
+    const auto start = std::chrono::steady_clock::now();
+    const bool read = LoadMidiBytes(ctx, file, kind);
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    if (!read)
+        return 1;
+    std::printf("%.9f %zu %ld\n", took.count(), eventsIn(ctx), (peakKilobytes() - before) * 1024);
+    return 0;
+}
+
+bool readColdInNewProcess(const std::string& kind, ColdRead& out)
+{
+    // Built by appending: GCC 12 warns wrongly about "'" + string.
+    std::string command = "'";
+    command += fs::read_symlink("/proc/self/exe").string();
+    command += "' --cold ";
+    command += kind;
+    std::FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr)
+        return false;
+    const int fields = std::fscanf(pipe, "%lf %lf %lf", &out.dSeconds, &out.dEvents,
+                                   &out.dPeakBytes);
+    return pclose(pipe) == 0 && fields == 3;
+}
+
+// Cold: each repetition one read in a new process.
+void BM_ReadCold(benchmark::State& state, const char* kind)
+{
+    ColdRead read;
+    for (auto _ : state) {
+        if (!readColdInNewProcess(kind, read)) {
+            state.SkipWithError("the cold read failed");
+            return;
+        }
+        state.SetIterationTime(read.dSeconds);
+    }
+    state.counters["events"] = read.dEvents;
+    state.counters["events_per_second"] = read.dEvents / read.dSeconds;
+    state.counters["peak_bytes_per_event"] = read.dPeakBytes / read.dEvents;
+}
+// Several fresh processes give a median; a debug build (the test run's smoke
+// pass) only checks that the cold read works.
+#ifdef NDEBUG
+constexpr int kColdRepetitions = 5;
+#else
+constexpr int kColdRepetitions = 1;
+#endif
+BENCHMARK_CAPTURE(BM_ReadCold, MillionEvents, "million")
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(kColdRepetitions);
+BENCHMARK_CAPTURE(BM_ReadCold, SixteenChannels, "channels")
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(kColdRepetitions);
+BENCHMARK_CAPTURE(BM_ReadCold, LongSilence, "silence")
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(kColdRepetitions);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    if (argc == 3 && std::strcmp(argv[1], "--cold") == 0)
+        return runCold(argv[2]);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -40,7 +40,8 @@ public:
 protected:
     CChannelEvent(std::uint8_t status, int dataBytes, std::uint8_t data1 = 0,
                   std::uint8_t data2 = 0)
-        : CMidiEvent(status), m_bData1(data1), m_bData2(data2), m_nDataBytes(dataBytes)
+        : CMidiEvent(status), m_bData1(data1), m_bData2(data2),
+          m_bDataBytes(static_cast<std::uint8_t>(dataBytes))
     {
     }
 
@@ -52,7 +53,7 @@ protected:
     std::uint8_t m_bChannel = 0;
     std::uint8_t m_bData1 = 0;
     std::uint8_t m_bData2 = 0;
-    int m_nDataBytes = 2;
+    std::uint8_t m_bDataBytes = 2;
 };
 
 class CPolyPressureEvent : public CMidiCopyable<CPolyPressureEvent, CChannelEvent>

@@ -24,7 +24,7 @@ CMidiEventData& CMidiEventData::operator=(const CMidiEventData& other)
 }
 
 CMidiEventData::CMidiEventData(CMidiEventData&& other) noexcept
-    : m_dwLength(std::exchange(other.m_dwLength, 0)), m_pHeap(std::move(other.m_pHeap))
+    : m_pHeap(std::move(other.m_pHeap)), m_dwLength(std::exchange(other.m_dwLength, 0))
 {
     std::memcpy(m_abInline, other.m_abInline, sizeof m_abInline);
 }

@@ -44,7 +44,7 @@ public:
     void Free();
 
 private:
-    std::uint32_t m_dwLength = 0;
     std::unique_ptr<std::uint8_t[]> m_pHeap;
+    std::uint32_t m_dwLength = 0;
     std::uint8_t m_abInline[kInlineBytes] = {};
 };

@@ -1,5 +1,6 @@
 #include "midi/sequence/event_list.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -42,14 +43,14 @@ CMidiArray CEventList::NewBlock(std::uint16_t capacity)
     return block;
 }
 
-bool CEventList::CreateBlock()
+bool CEventList::CreateBlock(std::uint16_t capacity)
 {
-    CMidiArray block = NewBlock(kInitialCapacity);
+    CMidiArray block = NewBlock(capacity);
     if (block.IsEmpty())
         return false;
     m_Block = std::move(block);
     m_pNodes = static_cast<Node*>(m_Block.Data());
-    m_wCapacity = kInitialCapacity;
+    m_wCapacity = capacity;
     return true;
 }
 
@@ -65,9 +66,20 @@ bool CEventList::Grow(std::uint16_t newCapacity)
     return true;
 }
 
+bool CEventList::Reserve(std::uint16_t nodes)
+{
+    const int wanted = std::min(m_wHighWater + 1 + nodes, int{kMaxCapacity});
+    int capacity = m_pNodes != nullptr ? m_wCapacity : kInitialCapacity;
+    while (capacity < wanted)
+        capacity = std::min(capacity * 150 / 100, int{kMaxCapacity});
+    if (m_pNodes == nullptr)
+        return CreateBlock(static_cast<std::uint16_t>(capacity));
+    return capacity <= m_wCapacity || Grow(static_cast<std::uint16_t>(capacity));
+}
+
 std::uint16_t CEventList::AllocNode()
 {
-    if (m_pNodes == nullptr && !CreateBlock())
+    if (m_pNodes == nullptr && !CreateBlock(kInitialCapacity))
         return 0;
     if (m_wFreeHead != 0)
         return TakeFreeNode(0);
@@ -87,7 +99,7 @@ std::uint16_t CEventList::AllocNodeAt(std::uint16_t handle)
 {
     if (handle == 0 || handle >= kMaxCapacity)
         return 0;
-    if (m_pNodes == nullptr && !CreateBlock())
+    if (m_pNodes == nullptr && !CreateBlock(kInitialCapacity))
         return 0;
     if (handle <= m_wHighWater)
         return m_wFreeHead != 0 ? TakeFreeNode(handle) : 0;
@@ -160,12 +172,6 @@ void CEventList::FreeNode(std::uint16_t handle)
         m_pNodes[m_wHighWater] = Node{};
         --m_wHighWater;
     }
-}
-
-bool CEventList::IsLinked(std::uint16_t handle) const
-{
-    return handle != 0 && handle <= m_wHighWater && m_pNodes != nullptr &&
-           m_pNodes[handle].pItem != nullptr;
 }
 
 void CEventList::Unlink(std::uint16_t handle)
@@ -322,30 +328,6 @@ void* CEventList::GetHeadItem() const
 void* CEventList::GetTailItem() const
 {
     return m_wTail != 0 && m_pNodes != nullptr ? m_pNodes[m_wTail].pItem : nullptr;
-}
-
-void* CEventList::Step(std::uint16_t& handle, bool forward) const
-{
-    if (!IsLinked(handle))
-        return nullptr;
-    const Node& node = m_pNodes[handle];
-    handle = forward ? node.wNext : node.wPrev;
-    return node.pItem;
-}
-
-void* CEventList::GetAt(std::uint16_t handle) const
-{
-    return IsLinked(handle) ? m_pNodes[handle].pItem : nullptr;
-}
-
-std::uint16_t CEventList::GetNext(std::uint16_t handle) const
-{
-    return IsLinked(handle) ? m_pNodes[handle].wNext : 0;
-}
-
-std::uint16_t CEventList::GetPrev(std::uint16_t handle) const
-{
-    return IsLinked(handle) ? m_pNodes[handle].wPrev : 0;
 }
 
 std::size_t CEventList::CountItems() const

@@ -56,6 +56,12 @@ public:
     int Lock();
     int Unlock();
 
+    // Makes room for `nodes` more nodes than the list has at once, taking
+    // the first capacity of the growth steps that holds them, for a caller
+    // about to add many (growing step by step copies the block each time).
+    // False when memory runs out; the list is then as it was.
+    bool Reserve(std::uint16_t nodes);
+
     // Each returns the new node's handle, 0 when no node could be allocated
     // (no memory, or the list is full); the list is then unchanged. A null
     // item is refused, since a null item marks a free node.
@@ -90,15 +96,33 @@ public:
     // by the next (forward) or previous node's handle. A handle of 0, above
     // the high-water mark or naming a free node returns null and is left as
     // it is. A walk starts at GetHead() and ends when Step returns null.
-    void* Step(std::uint16_t& handle, bool forward) const;
+    // (Every walk and lookup of the song goes through these four; they are
+    // defined here so that they are inlined.)
+    void* Step(std::uint16_t& handle, bool forward) const
+    {
+        if (!IsLinked(handle))
+            return nullptr;
+        const Node& node = m_pNodes[handle];
+        handle = forward ? node.wNext : node.wPrev;
+        return node.pItem;
+    }
 
     std::uint16_t GetHead() const { return m_wHead; }
     std::uint16_t GetTail() const { return m_wTail; }
     // The item at `handle`; null for 0, a free node or one above the mark.
-    void* GetAt(std::uint16_t handle) const;
+    void* GetAt(std::uint16_t handle) const
+    {
+        return IsLinked(handle) ? m_pNodes[handle].pItem : nullptr;
+    }
     // The neighbours of a linked node; 0 when none or for an invalid handle.
-    std::uint16_t GetNext(std::uint16_t handle) const;
-    std::uint16_t GetPrev(std::uint16_t handle) const;
+    std::uint16_t GetNext(std::uint16_t handle) const
+    {
+        return IsLinked(handle) ? m_pNodes[handle].wNext : 0;
+    }
+    std::uint16_t GetPrev(std::uint16_t handle) const
+    {
+        return IsLinked(handle) ? m_pNodes[handle].wPrev : 0;
+    }
 
     bool IsEmpty() const { return m_wHead == 0; }
     bool HasBlock() const { return !m_Block.IsEmpty(); }
@@ -124,7 +148,7 @@ private:
     // A zero-filled block of `capacity` nodes; a failed allocation is tried
     // once more, since the first may have failed on a passing shortage.
     static CMidiArray NewBlock(std::uint16_t capacity);
-    bool CreateBlock();
+    bool CreateBlock(std::uint16_t capacity);
     bool Grow(std::uint16_t newCapacity);
     std::uint16_t AllocNode();
     std::uint16_t AllocNodeAt(std::uint16_t handle);
@@ -134,7 +158,11 @@ private:
     void Unlink(std::uint16_t handle);
     void LinkBefore(std::uint16_t target, std::uint16_t handle);
     void LinkAfter(std::uint16_t target, std::uint16_t handle);
-    bool IsLinked(std::uint16_t handle) const;
+    bool IsLinked(std::uint16_t handle) const
+    {
+        return handle != 0 && handle <= m_wHighWater && m_pNodes != nullptr &&
+               m_pNodes[handle].pItem != nullptr;
+    }
 
     CMidiArray m_Block;
     // The block's nodes; null without a block.

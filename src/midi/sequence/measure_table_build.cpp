@@ -49,9 +49,14 @@ bool CMidiSequence::BuildMeasureTable(CMidiContext& ctx, CMeasureTable& table)
         }
     };
 
+    // One walk over track 0, which in a format 0 file holds every event:
+    // only meta events carry timing, and the others are passed by their
+    // status alone.
     const CEventList& list = track.GetEvents();
     std::uint16_t h = list.GetHead();
     while (auto* event = static_cast<CMidiEvent*>(list.Step(h, true))) {
+        if (event->GetStatus() != 0xFF)
+            continue;
         std::int32_t time = 0;
         std::uint32_t tempo = 0;
         int numerator = -1;

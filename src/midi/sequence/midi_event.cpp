@@ -35,10 +35,10 @@ bool isEndHandle(std::uint16_t handle)
 } // namespace
 
 CMidiEvent::CMidiEvent(const CMidiEvent& other)
-    : CMidiCopyable<CMidiEvent, CMidiElement>(other), m_bStatus(other.m_bStatus),
-      m_nTimeOffset(other.m_nTimeOffset), m_nTrackSlot(other.m_nTrackSlot),
-      m_wHandle(other.m_wHandle), m_wSelHandle(other.m_wSelHandle), m_pParent(other.m_pParent),
-      m_nBarOffset(other.m_nBarOffset)
+    : CMidiCopyable<CMidiEvent, CMidiElement>(other), m_pParent(other.m_pParent),
+      m_nTimeOffset(other.m_nTimeOffset), m_bStatus(other.m_bStatus),
+      m_nTrackSlot(other.m_nTrackSlot), m_wHandle(other.m_wHandle),
+      m_wSelHandle(other.m_wSelHandle), m_nBarOffset(other.m_nBarOffset)
 {
 }
 

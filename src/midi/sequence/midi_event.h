@@ -291,13 +291,15 @@ protected:
     // the saved state was selected.
     void ReselectAfterRestore(CMidiContext& ctx, bool wasSelected);
 
+    // A large song holds a million events: the fields go in the order that
+    // leaves no gaps, and the classes below fill the four bytes at the end.
     CEventViewItem* m_pAttached = nullptr;
-    std::uint8_t m_bStatus = 0;
+    CMidiEvent* m_pParent = nullptr;
     std::int32_t m_nTimeOffset = 0;
+    std::uint8_t m_bStatus = 0;
     std::int8_t m_nTrackSlot = kNoTrack;
     std::uint16_t m_wHandle = 0;
     std::uint16_t m_wSelHandle = 0;
-    CMidiEvent* m_pParent = nullptr;
     std::int16_t m_nBarOffset = 0;
 };
 

@@ -115,7 +115,8 @@ std::uint8_t ReadDataByte(CMidiFile& file)
     }
     const std::uint64_t offset = file.GetByteCount();
     std::uint8_t byte = 0;
-    ReadMidiBytes(file, &byte, 1);
+    if (!file.ReadByte(byte))
+        throw CMidiObject::CmmioError_NotRead(0, offset);
     if (byte & 0x80)
         throw CMidiObject::CmmioError_BadData(byte, offset);
     return byte;
@@ -127,7 +128,8 @@ std::uint8_t ReadStatusByte(CMidiFile& file)
     if (file.m_bHasPushedByte)
         throw CMidiObject::CmmioError_BadData(file.m_bPushedByte, offset);
     std::uint8_t byte = 0;
-    ReadMidiBytes(file, &byte, 1);
+    if (!file.ReadByte(byte))
+        throw CMidiObject::CmmioError_NotRead(0, offset);
     if (byte & 0x80) {
         if (byte < 0xF0)
             file.m_bRunningStatus = byte;
@@ -145,7 +147,8 @@ std::uint32_t ReadVarLen(CMidiFile& file)
     std::uint32_t value = 0;
     std::uint8_t byte = 0;
     do {
-        ReadMidiBytes(file, &byte, 1);
+        if (!file.ReadByte(byte))
+            throw CMidiObject::CmmioError_NotRead(0, file.GetByteCount());
         value = value << 7 | (byte & 0x7F);
     } while (byte & 0x80);
     return value;

@@ -75,6 +75,20 @@ public:
     // pushed-back byte first.
     std::size_t Read(std::uint8_t* buffer, std::size_t count);
     std::size_t Write(const std::uint8_t* buffer, std::size_t count);
+    // One byte, as Read; false at the end. A byte of a file in memory, the
+    // reader's every byte, is taken here without a call.
+    bool ReadByte(std::uint8_t& byte)
+    {
+        if (!m_bHasPushedByte && m_nReadLimit != 0 &&
+            m_stream.m_nWindowPos < m_stream.m_nWindowSize) {
+            byte = m_stream.m_pWindow[m_stream.m_nWindowPos++];
+            if (m_nReadLimit != kNoLimit)
+                --m_nReadLimit;
+            ++m_nBytes;
+            return true;
+        }
+        return Read(&byte, 1) == 1;
+    }
 
     // Bytes read or written so far.
     std::uint64_t GetByteCount() const { return m_nBytes; }

@@ -36,10 +36,8 @@ CMidiTrack::CMidiTrack()
 
 CMidiTrack::~CMidiTrack()
 {
-    m_Events.Lock();
     while (TakeEvent(m_Events.GetTail()) != nullptr) {
     }
-    m_Events.Unlock();
 }
 
 std::uint16_t CMidiTrack::AdoptEvent(CMidiEventPtr event, bool after, std::uint16_t handle)

@@ -18,6 +18,8 @@
 #include <vector>
 
 class CMidiFile;
+class CNoteEvent;
+class CNotePairing;
 class CVoiceEvent;
 
 // How reading one track chunk ended (CMidiTrack::ReadTrack).
@@ -225,6 +227,11 @@ public:
     int ResolveNoteOverlaps(CMidiContext& ctx, std::uint16_t handle);
 
 private:
+    // A copy of a note the reader read, at the tail, paired by `pairing`;
+    // its handle, 0 when none was linked.
+    std::uint16_t AppendReadNote(CMidiContext& ctx, const CNoteEvent& note,
+                                 CNotePairing& pairing);
+
     CEventList m_Events;
     std::int8_t m_nNumber = 0;
     int m_nOrdinal = 0;

@@ -147,7 +147,7 @@ private:
 
     std::uint8_t m_bBaseVelocity = 120;
     std::uint8_t m_bFlags = 0;
-    CNoteEvent* m_pPartner = nullptr;
     std::uint8_t m_bSourceId = 255;
     std::uint8_t m_bAccentPercentage = 0;
+    CNoteEvent* m_pPartner = nullptr;
 };

@@ -5,6 +5,8 @@
 #include "midi/sequence/midi_context.h"
 #include "midi/sequence/midi_error_box.h"
 #include "midi/sequence/midi_track.h"
+#include "midi/sequence/note_event.h"
+#include "midi/sequence/note_pairing.h"
 #include "midi/sequence/smf_chunk.h"
 #include "midi/sequence/smf_file.h"
 #include "midi/sequence/system_events.h"
@@ -89,12 +91,15 @@ CTrackReadResult CMidiTrack::ReadTrack(CMidiContext& ctx, CMidiFile& file)
     // byte has no status to continue.
     file.ResetReader();
 
-    // The list stays locked for the rest of the chunk once it has its block,
-    // rather than for each event.
-    bool locked = false;
+    // Most events of a track take three bytes (a delta time and two data
+    // bytes under running status): the list gets room for that many at
+    // once. A wrong guess costs a step of growth, or unused room.
+    m_Events.Reserve(static_cast<std::uint16_t>(
+        std::min<std::uint64_t>(file.BytesLeft() / 3, CEventList::kMaxCapacity)));
     // The channel messages, most of a track, are read into one event per
     // status kind and copied into the track; the others are made afresh.
-    std::array<std::unique_ptr<CMidiEvent>, 16> channelEvents;
+    std::array<CMidiEventPtr, 16> channelEvents;
+    CNotePairing notes(*this);
 
     for (;;) {
         std::uint32_t delta = 0;
@@ -114,10 +119,10 @@ CTrackReadResult CMidiTrack::ReadTrack(CMidiContext& ctx, CMidiFile& file)
             continue;
         }
 
-        std::unique_ptr<CMidiEvent> fresh;
+        CMidiEventPtr fresh;
         CMidiEvent* event = nullptr;
         if (status < 0xF0) {
-            std::unique_ptr<CMidiEvent>& kept = channelEvents[status >> 4];
+            CMidiEventPtr& kept = channelEvents[status >> 4];
             if (kept == nullptr)
                 kept = NewEventForStatus(status);
             event = kept.get();
@@ -140,27 +145,42 @@ CTrackReadResult CMidiTrack::ReadTrack(CMidiContext& ctx, CMidiFile& file)
             ++result.nMalformed;
             continue;
         }
-        const std::uint16_t h = event->InsertCopy(ctx, *this, false, CEventList::kNoHandle);
+        const std::uint16_t h = (status & 0xE0) == 0x80
+                                    ? AppendReadNote(ctx, static_cast<CNoteEvent&>(*event), notes)
+                                    : event->InsertCopy(ctx, *this, false, CEventList::kNoHandle);
+        // The end of track ends the chunk, whether the list could take it or
+        // not: what follows it is not the track's.
+        const bool meta = status == 0xFF;
+        const bool end = meta && event->IsEndOfTrack();
         if (h == 0) {
             if (listIsFull(m_Events))
                 ++result.nDropped;
+            if (end)
+                break;
             continue;
         }
-        if (!locked && m_Events.HasBlock())
-            locked = m_Events.Lock() != 0;
-        if (event->IsEndOfTrack())
+        if (end)
             break;
+        if (!meta)
+            continue;
         if (event->IsMetaType(kMetaTrackName) && m_wNameHandle == 0)
             m_wNameHandle = h;
         else if (event->IsMetaType(kMetaInstrumentName) && m_wInstrumentHandle == 0)
             m_wInstrumentHandle = h;
     }
-    if (locked)
-        m_Events.Unlock();
     m_nEndTime = file.m_nRunningTime;
     if (m_nEndTime > ctx.m_nSongLength)
         ctx.m_nSongLength = m_nEndTime;
     return result;
+}
+
+std::uint16_t CMidiTrack::AppendReadNote(CMidiContext& ctx, const CNoteEvent& note,
+                                         CNotePairing& pairing)
+{
+    const std::uint16_t h = note.InsertUnpaired(ctx, *this, false, CEventList::kNoHandle);
+    if (h == 0)
+        return 0;
+    return pairing.Add(ctx, static_cast<CNoteEvent&>(*EventAt(h)), h);
 }
 
 bool LoadMidiFile(CMidiContext& ctx, const std::string& path, SmfReadReport* report)

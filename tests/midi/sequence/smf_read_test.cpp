@@ -487,6 +487,41 @@ TEST_F(SmfReadTest, EventsBeyondWhatATrackHoldsAreDroppedWithAWarning)
         "Track 1 of big.mid has more than 65533 events; the 7 events after them were left out.");
 }
 
+// A track of 200,000 events keeps what its list holds and says the rest were
+// left out; it is truncated only when its bytes ran out before its end of
+// track, not because the end of track was among the events left out.
+TEST_F(SmfReadTest, ATrackTooLongForItsListIsNotTruncated)
+{
+    struct Row {
+        const char* szName;
+        bool bEndOfTrack;
+        std::uint32_t nDropped;
+        int nTruncated;
+    };
+    const Row rows[] = {
+        {"ending with its end of track", true, 200000 - 65533, 0},
+        {"cut before its end of track", false, 200000 - 1 - 65533, 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.szName);
+        // 199,999 control changes with running status, then the end of track
+        // or nothing.
+        Bytes events = {0x00, 0xB0, 0x07, 0x40};
+        for (int i = 1; i < 199999; ++i)
+            events.insert(events.end(), {0x01, 0x07, static_cast<std::uint8_t>(i & 0x7F)});
+        if (row.bEndOfTrack)
+            events.insert(events.end(), kEndOfTrack.begin(), kEndOfTrack.end());
+        CMidiContext ctx;
+        SmfReadReport report;
+        ASSERT_TRUE(LoadMidiBytes(ctx, join({header(0, 1, 96), chunk("MTrk", events)}), "long.mid",
+                                  &report));
+        EXPECT_EQ(ctx.GetSequence().GetTrackBySlot(0)->GetEvents().CountItems(), 65533u);
+        EXPECT_EQ(report.eError, SmfError::TooManyEvents);
+        EXPECT_EQ(report.nDroppedEvents, row.nDropped);
+        EXPECT_EQ(report.nTruncatedTracks, row.nTruncated);
+    }
+}
+
 TEST_F(SmfReadTest, TheTimeBaseComesFromTheDivision)
 {
     struct Row {

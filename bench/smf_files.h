@@ -1,0 +1,26 @@
+#pragma once
+// The generated Standard MIDI Files that the MIDI benchmarks read: their
+// bytes, made the same way in every program that measures them.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// One million note events in a format 1 file of 16 tracks of 62,500 events:
+// a note-on and its note-off on the track's own channel every ten ticks,
+// with running status as real files have it (3 MB).
+std::vector<std::uint8_t> MillionEventsFile();
+
+// 60,000 events in one format 0 track: tempo, time and key signature and a
+// program change for each of the 16 channels, then chords of one note on
+// every channel, each released by a note-on of velocity 0 (the channel
+// changes at every event, so there is no running status).
+std::vector<std::uint8_t> SixteenChannelsFile();
+
+// 37 bytes: one note whose note-on comes after a silence of 0x0FFFFFFF ticks
+// (the longest delta time a file holds).
+std::vector<std::uint8_t> LongSilenceFile();
+
+// The bytes of the file named `kind` ("million", "channels", "silence");
+// empty for any other name.
+std::vector<std::uint8_t> GeneratedMidiFile(const std::string& kind);
