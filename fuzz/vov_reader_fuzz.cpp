@@ -1,7 +1,7 @@
-// Feeds arbitrary bytes to the score-file reader; whatever it accepts must
-// also write back.
+// Feeds arbitrary bytes to the score-file reader. Whatever it accepts must
+// write back, read again, and write back to the same bytes.
 
-#include "platform/message_box.h"
+#include "fuzz_support.h"
 #include "vovdoc/emf_doc.h"
 #include "vovdoc/score_object.h"
 #include "vovdoc/vov_io.h"
@@ -13,31 +13,33 @@
 namespace
 {
 
-// Answers every question with its first button (Yes: skip unknown records)
-// without printing.
-struct SilentMessageBox : platform::IMessageBox {
-    platform::MsgAnswer Show(const platform::Message& message) override
-    {
-        return platform::FirstButtonAnswer(message.buttons);
-    }
-};
+// Reads `bytes` into a new document and writes it out again into `written`;
+// false when the reader refused the bytes.
+bool readAndWrite(std::vector<std::uint8_t> bytes, std::vector<std::uint8_t>& written)
+{
+    CEMFDoc doc;
+    if (!doc.CreateScore())
+        return false;
+    CVovFile file(std::move(bytes));
+    if (ReadVovFile(*doc.GetScore(), file, &doc.m_DrumTrack) != VovError::None)
+        return false;
+    CVovFile out;
+    if (WriteVovFile(*doc.GetScore(), out, &doc.m_DrumTrack) != VovError::None)
+        __builtin_trap();
+    written = out.Bytes();
+    return true;
+}
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static SilentMessageBox box;
-    static const bool installed = (platform::SetMessageBox(&box), true);
-    (void)installed;
-
-    CEMFDoc doc;
-    if (!doc.CreateScore())
+    PrepareFuzzing();
+    std::vector<std::uint8_t> first;
+    if (!readAndWrite(std::vector<std::uint8_t>(data, data + size), first))
         return 0;
-    CVovFile file(std::vector<std::uint8_t>(data, data + size));
-    if (ReadVovFile(*doc.GetScore(), file, &doc.m_DrumTrack) != VovError::None)
-        return 0;
-    CVovFile out;
-    if (WriteVovFile(*doc.GetScore(), out, &doc.m_DrumTrack) != VovError::None)
+    std::vector<std::uint8_t> second;
+    if (!readAndWrite(first, second) || second != first)
         __builtin_trap();
     return 0;
 }

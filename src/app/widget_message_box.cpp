@@ -52,8 +52,11 @@ platform::MsgAnswer CWidgetMessageBox::Show(const platform::Message& message)
     box.m_bShowCheckBox = 0;
     box.SetIconShown(message.icon != platform::MsgIcon::None);
     std::string text = message.Text();
-    if (!message.detail.empty())
+    if (!message.detail.empty()) {
+        // What exactly went wrong is shown below the text and kept in the log.
         text += "\n\n" + message.detail;
+        platform::LogMessage(message);
+    }
     const int answer = box.ShowTexts(message.Caption(), text, {}, styleOf(message));
     if (answer < static_cast<int>(platform::MsgAnswer::Ok) ||
         answer > static_cast<int>(platform::MsgAnswer::No))

@@ -14,8 +14,6 @@
 namespace
 {
 
-constexpr int kModeWrite = 1;
-
 // Compression tag of a TIFF format code, 0 for a code that is not TIFF.
 int tiffCompressionOf(int formatCode)
 {
@@ -99,7 +97,7 @@ int saveTiff(const char* path, const ImageRecord* const* records, int count, int
     if (!target.Create(&error))
         return failWith(openFailure, MakeImageFailure(IDS_IMAGE_NOT_WRITTEN, {name, error}));
     ImageFailure failure;
-    TiffFilePtr file = TiffOpen(target.TempPath().c_str(), kModeWrite, &failure);
+    TiffFilePtr file = TiffOpen(target.TempPath().c_str(), kTiffModeWrite, &failure);
     if (file == nullptr) {
         const std::string reason = failure.m_args.size() > 1 ? failure.m_args[1] : "";
         return failWith(openFailure, MakeImageFailure(IDS_IMAGE_NOT_WRITTEN, {name, reason}));

@@ -325,6 +325,12 @@ void ImageSetYDpi(ImageRecord* record, int dpi)
     ImageSetYPelsPerMeter(record, pelsPerMeterOfDpi(dpi));
 }
 
+void ImageTakeResolution(ImageRecord* destination, const ImageRecord* source)
+{
+    ImageSetXDpi(destination, ImageGetXDpi(source));
+    ImageSetYDpi(destination, ImageGetYDpi(source));
+}
+
 void ImageSetXPelsPerMeter(ImageRecord* record, int pelsPerMeter)
 {
     if (BitmapInfoHeader* info = ImageGetBitmapInfo(record))

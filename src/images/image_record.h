@@ -112,6 +112,9 @@ int ImageGetXDpi(const ImageRecord* record);
 int ImageGetYDpi(const ImageRecord* record);
 void ImageSetXDpi(ImageRecord* record, int dpi);
 void ImageSetYDpi(ImageRecord* record, int dpi);
+// Gives a derived image the resolution of its source, through the dpi
+// accessors, as every operation of the library passes it on.
+void ImageTakeResolution(ImageRecord* destination, const ImageRecord* source);
 void ImageSetXPelsPerMeter(ImageRecord* record, int pelsPerMeter);
 void ImageSetYPelsPerMeter(ImageRecord* record, int pelsPerMeter);
 

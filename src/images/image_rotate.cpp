@@ -16,12 +16,6 @@ namespace
 constexpr double kRadiansPerDegree = 0.017453292519943278;
 constexpr double kShearRadiansPerDegree = 0.017453292519944444;
 
-void takeResolution(ImageRecord* destination, const ImageRecord* source)
-{
-    ImageSetXDpi(destination, ImageGetXDpi(source));
-    ImageSetYDpi(destination, ImageGetYDpi(source));
-}
-
 bool turnable(const ImageRecord* source)
 {
     const int type = ImageGetType(source);
@@ -161,7 +155,7 @@ int exactTurn(ImageRecord* destination, const ImageRecord* source, int quarterTu
         halfTurn(source, &out);
         ImageUpdatePlacement(source, &out, width, height, kPi);
     }
-    takeResolution(&out, source);
+    ImageTakeResolution(&out, source);
     ImageMoveInto(destination, &out);
     return kImageOk;
 }
@@ -218,7 +212,7 @@ int forwardTurn(ImageRecord* destination, const ImageRecord* source, double radi
             }
         }
     }
-    takeResolution(&out, source);
+    ImageTakeResolution(&out, source);
     ImageUpdatePlacement(source, &out, newHalfWidth - c * halfWidth - s * halfHeight,
                          newHalfHeight - c * halfHeight + s * halfWidth, radians);
     ImageMoveInto(destination, &out);
@@ -283,7 +277,7 @@ int inverseTurn(ImageRecord* destination, const ImageRecord* source, double radi
         if (bits && (newWidth & 7) != 0)
             row[newWidth >> 3] = static_cast<std::uint8_t>(byte << (8 - (newWidth & 7)));
     }
-    takeResolution(&out, source);
+    ImageTakeResolution(&out, source);
     ImageUpdatePlacement(source, &out, newHalfWidth - c * halfWidth - s * halfHeight,
                          newHalfHeight - c * halfHeight + s * halfWidth, radians);
     ImageMoveInto(destination, &out);

@@ -12,14 +12,6 @@
 namespace
 {
 
-// Resolution of a derived image: through the dpi accessors, as every
-// operation of the library passes it on.
-void takeResolution(ImageRecord* destination, const ImageRecord* source)
-{
-    ImageSetXDpi(destination, ImageGetXDpi(source));
-    ImageSetYDpi(destination, ImageGetYDpi(source));
-}
-
 // Mask of the bits of byte `byteIndex` of a 1-bit row that hold pixels of a
 // row `width` pixels wide.
 std::uint8_t pixelMask(int byteIndex, int width)
@@ -162,7 +154,7 @@ int ImageThreshold(ImageRecord* destination, const ImageRecord* source, int thre
             out[x >> 3] = static_cast<std::uint8_t>(byte);
         }
     }
-    takeResolution(&binary, source);
+    ImageTakeResolution(&binary, source);
     ImageMoveInto(destination, &binary);
     return kImageOk;
 }
@@ -274,7 +266,7 @@ int ImageRgbToGrey(ImageRecord* destination, const ImageRecord* source)
         for (int x = 0; x < width; ++x, in += 3)
             out[x] = static_cast<std::uint8_t>((in[0] + in[1] + in[2]) / 3);
     }
-    takeResolution(&grey, source);
+    ImageTakeResolution(&grey, source);
     ImageMoveInto(destination, &grey);
     return kImageOk;
 }
@@ -348,7 +340,7 @@ int ImageCrop(ImageRecord* destination, const ImageRecord* source, int x, int y,
             out[b] = static_cast<std::uint8_t>(value & pixelMask(b, width));
         }
     }
-    takeResolution(&crop, source);
+    ImageTakeResolution(&crop, source);
     ImageUpdatePlacement(source, &crop, -x, -y, 0.0);
     ImageMoveInto(destination, &crop);
     return kImageOk;
@@ -410,7 +402,7 @@ int ImageReduceToGrey(ImageRecord* destination, const ImageRecord* source, int w
         reduceHalf(source, &grey, width, height);
     else
         reduceBlocks(source, &grey, width, height);
-    takeResolution(&grey, source);
+    ImageTakeResolution(&grey, source);
     ImageMoveInto(destination, &grey);
     return kImageOk;
 }

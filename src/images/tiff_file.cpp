@@ -21,9 +21,6 @@
 namespace
 {
 
-constexpr int kModeRead = 0;
-constexpr int kModeWrite = 1;
-
 // What readPage gives when the user cancelled the read of a list.
 constexpr int kReadCancelled = -6;
 
@@ -361,7 +358,7 @@ int measurePages(TiffFile* file, PagesAhead* ahead)
 
 ImageListPtr readPages(TiffFile* file, const ThresholdPrompt* ask)
 {
-    if (file->m_nMode != kModeRead)
+    if (file->m_nMode != kTiffModeRead)
         return nullptr;
     PagesAhead ahead;
     if (measurePages(file, &ahead) != kImageOk)
@@ -462,7 +459,7 @@ void TiffFileDeleter::operator()(TiffFile* file) const noexcept
 TiffFilePtr TiffOpenInput(platform::CInputFile& input, const std::string& name,
                           ImageFailure* failure)
 {
-    return openWith(name, kModeRead, failure, [&](TIFFOpenOptions* options) {
+    return openWith(name, kTiffModeRead, failure, [&](TIFFOpenOptions* options) {
         TIFF* tif = TIFFFdOpenExt(input.Descriptor(), name.c_str(), "r", options);
         // libtiff closes the descriptor with the file from now on; a file
         // that did not open leaves it to `input`.
@@ -479,7 +476,7 @@ TiffFilePtr TiffOpen(const char* path, int mode, ImageFailure* failure)
         *failure = MakeImageFailure(IDS_IMAGE_CANNOT_OPEN, {name});
         return nullptr;
     }
-    if (mode == kModeWrite)
+    if (mode == kTiffModeWrite)
         return openWith(name, mode, failure,
                         [&](TIFFOpenOptions* options) { return TIFFOpenExt(path, "w", options); });
     platform::CInputFile input;
@@ -492,7 +489,7 @@ TiffFilePtr TiffOpenRead(const char* path)
 {
     try {
         ImageFailure ignored;
-        return TiffOpen(path, kModeRead, &ignored);
+        return TiffOpen(path, kTiffModeRead, &ignored);
     } catch (const std::bad_alloc&) {
         return nullptr;
     }
@@ -501,7 +498,7 @@ TiffFilePtr TiffOpenRead(const char* path)
 TiffFilePtr TiffOpenWrite(const char* path)
 {
     ImageFailure ignored;
-    return TiffOpen(path, kModeWrite, &ignored);
+    return TiffOpen(path, kTiffModeWrite, &ignored);
 }
 
 int TiffClose(TiffFilePtr file)
@@ -511,7 +508,7 @@ int TiffClose(TiffFilePtr file)
     beginOperation(file.get());
     // Writing what is still pending can fail; the handlers are the file's
     // own until it is gone.
-    if (file->m_nMode == kModeWrite)
+    if (file->m_nMode == kTiffModeWrite)
         TIFFFlush(file->m_pTiff.get());
     file->m_pTiff.reset();
     return file->m_bError ? kImageTiffError : kImageOk;
@@ -520,7 +517,7 @@ int TiffClose(TiffFilePtr file)
 int LoadTiff(TiffFile* file, ImageRecord* record)
 {
     beginOperation(file);
-    if (file->m_nMode != kModeRead)
+    if (file->m_nMode != kTiffModeRead)
         return kImageUnsupported;
     return readPage(file, record, nullptr);
 }
@@ -528,7 +525,7 @@ int LoadTiff(TiffFile* file, ImageRecord* record)
 int NextTIFFImage(TiffFile* file)
 {
     beginOperation(file);
-    if (file->m_nMode != kModeRead) {
+    if (file->m_nMode != kTiffModeRead) {
         ImageMessage("NextTIFFImage", kImageMessageError, "fichier TIFF pas en lecture");
         return kImageUnsupported;
     }

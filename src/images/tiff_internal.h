@@ -15,7 +15,7 @@ struct TiffHandleCloser {
 };
 
 struct TiffFile {
-    int m_nMode = 0; // 0 reading, 1 writing
+    int m_nMode = 0; // kTiffModeRead or kTiffModeWrite
     std::string m_strPath;
     // Set by the error handler while an entry point runs; every entry point
     // clears it first and fails when it is set after a libtiff call.
@@ -29,6 +29,8 @@ struct TiffFile {
 };
 
 // TiffOpenRead and TiffOpenWrite, with the reason for a failure.
+inline constexpr int kTiffModeRead = 0;
+inline constexpr int kTiffModeWrite = 1;
 TiffFilePtr TiffOpen(const char* path, int mode, ImageFailure* failure);
 // Opens for reading the TIFF in `input`, a regular file opened at its start;
 // libtiff takes over its descriptor once the file opens as a TIFF.

@@ -42,17 +42,19 @@ MsgAnswer FirstButtonAnswer(MsgButtons buttons)
     return MsgAnswer::Ok;
 }
 
+void LogMessage(const Message& message)
+{
+    std::fprintf(stderr, "%s: %s", message.Caption().c_str(), message.Text().c_str());
+    if (!message.detail.empty())
+        std::fprintf(stderr, " (%s)", message.detail.c_str());
+    std::fputc('\n', stderr);
+}
+
 MsgAnswer ShowMessage(const Message& message)
 {
-    const bool logged = g_installed == nullptr || !message.detail.empty();
-    if (logged) {
-        std::fprintf(stderr, "%s: %s", message.Caption().c_str(), message.Text().c_str());
-        if (!message.detail.empty())
-            std::fprintf(stderr, " (%s)", message.detail.c_str());
-        std::fputc('\n', stderr);
-    }
     if (g_installed != nullptr)
         return g_installed->Show(message);
+    LogMessage(message);
     return FirstButtonAnswer(message.buttons);
 }
 

@@ -39,9 +39,12 @@ public:
 };
 
 // Shows the message through the installed message box and returns the answer.
-// A message with a detail is also written to the log (standard error).
+// With no box installed the message, with its detail, goes to the log.
 MsgAnswer ShowMessage(const Message& message);
 MsgAnswer ShowMessage(int textId, int captionId, MsgButtons buttons, MsgIcon icon);
+
+// Writes the message, with its detail, to the log (standard error).
+void LogMessage(const Message& message);
 
 // Installs `box` (not owned; nullptr restores the standard-error fallback) and
 // returns the one installed before.

@@ -2,18 +2,6 @@
 
 #include "part_voice_access.h"
 
-namespace
-{
-
-const VoiceMidi* voiceAt(ScoreContext* context, int cursor, int part, int voice)
-{
-    ScorePart* selected = PartScorePart(context, cursor, part);
-    const int v = SingleVoice(voice);
-    return selected != nullptr && v >= 0 ? &selected->m_aMidi[part][v] : nullptr;
-}
-
-} // namespace
-
 int ReserveVoiceChannel(ScoreContext* context, int cursor, int part, int voice, int on)
 {
     int scorePart = -1;
@@ -68,13 +56,13 @@ void UnmuteSoloPair(ScoreContext* context)
 
 int IsSoloVoice(ScoreContext* context, int cursor, int part, int voice)
 {
-    const VoiceMidi* found = voiceAt(context, cursor, part, voice);
+    const VoiceMidi* found = SingleVoiceMidi(context, cursor, part, voice);
     return found != nullptr && IsSoloPairOf(context->m_Midi, *found) ? 1 : 0;
 }
 
 int IsVoiceMuted(ScoreContext* context, int cursor, int part, int voice)
 {
-    const VoiceMidi* found = voiceAt(context, cursor, part, voice);
+    const VoiceMidi* found = SingleVoiceMidi(context, cursor, part, voice);
     if (found == nullptr)
         return 0;
     const MidiBookkeeping& midi = context->m_Midi;

@@ -1,6 +1,7 @@
 #include "object_stream.h"
 
 #include "chord_group.h"
+#include "native_bytes.h"
 #include "page_resolution.h"
 #include "records/span_records.h"
 #include "score_cursor.h"
@@ -51,13 +52,6 @@ bool selectedStave(ScoreContext* context, int cursor, Stave& out)
     out = {c, StaveHeaderOf(c->m_pStave), StaveStreamOf(c->m_pStave),
            &c->m_aSlots[c->m_anIndex[CD_STAVE]]};
     return true;
-}
-
-int readWord(const std::uint8_t* at)
-{
-    std::int16_t value;
-    std::memcpy(&value, at, 2);
-    return value;
 }
 
 // Steps from the current object by `step` bytes, then byte by byte, to the
@@ -276,9 +270,10 @@ int GetObjectXAt(ScoreContext* context, int cursor, int offset)
         return -1;
     const std::uint8_t* object = s.at(offset);
     if (object[3] == '^') {
-        const int start = FindSpanStartLeft(
-            s.cursor->m_pStave, reinterpret_cast<const char*>(object), readWord(object + 10));
-        return start + readWord(object + 8);
+        const int start =
+            FindSpanStartLeft(s.cursor->m_pStave, reinterpret_cast<const char*>(object),
+                              ReadNative<std::int16_t>(object + 10));
+        return start + ReadNative<std::int16_t>(object + 8);
     }
     return GetObjectX(object);
 }
@@ -292,7 +287,7 @@ int FindSpanStartLeft(std::uint8_t* staveBlock, const char* tag, int id)
         if (object[4] == 0)
             break;
         if (std::memcmp(object, tag, 3) == 0 && object[3] != '^' &&
-            (readWord(object + 16) & 0xFFFF) == (id & 0xFFFF))
+            (ReadNative<std::int16_t>(object + 16) & 0xFFFF) == (id & 0xFFFF))
             return reinterpret_cast<const VovObject*>(object)->m_rcBox.left;
         offset += object[4];
     }

@@ -6,19 +6,6 @@
 namespace
 {
 
-// The voice a single-voice read looks at, or null for refused arguments.
-const VoiceMidi* voiceAt(ScoreContext* context, int cursor, int part, int voice,
-                         ScorePart** scorePart = nullptr)
-{
-    ScorePart* selected = PartScorePart(context, cursor, part);
-    const int v = SingleVoice(voice);
-    if (selected == nullptr || v < 0)
-        return nullptr;
-    if (scorePart != nullptr)
-        *scorePart = selected;
-    return &selected->m_aMidi[part][v];
-}
-
 int templateIndexOf(const ScorePart& scorePart, int part, int voice)
 {
     return scorePart.m_Master.m_aEntries[part].m_abVoiceTemplates[voice];
@@ -45,7 +32,7 @@ int devicePort(const VoiceMidi& voice)
 
 int GetVoiceMidi(ScoreContext* context, int cursor, int part, int voice, VoiceMidi* midi)
 {
-    const VoiceMidi* found = voiceAt(context, cursor, part, voice);
+    const VoiceMidi* found = SingleVoiceMidi(context, cursor, part, voice);
     if (found == nullptr || midi == nullptr)
         return 0;
     *midi = *found;
@@ -55,7 +42,7 @@ int GetVoiceMidi(ScoreContext* context, int cursor, int part, int voice, VoiceMi
 int GetVoiceMidiChannel(ScoreContext* context, int cursor, int part, int voice, int* port,
                         int* channel)
 {
-    const VoiceMidi* found = voiceAt(context, cursor, part, voice);
+    const VoiceMidi* found = SingleVoiceMidi(context, cursor, part, voice);
     if (found == nullptr)
         return 0;
     if (port != nullptr)
@@ -67,32 +54,32 @@ int GetVoiceMidiChannel(ScoreContext* context, int cursor, int part, int voice, 
 
 int GetVoicePort(ScoreContext* context, int cursor, int part, int voice)
 {
-    const VoiceMidi* found = voiceAt(context, cursor, part, voice);
+    const VoiceMidi* found = SingleVoiceMidi(context, cursor, part, voice);
     return found != nullptr ? devicePort(*found) : 0;
 }
 
 int GetVoiceChannel(ScoreContext* context, int cursor, int part, int voice)
 {
-    const VoiceMidi* found = voiceAt(context, cursor, part, voice);
+    const VoiceMidi* found = SingleVoiceMidi(context, cursor, part, voice);
     return found != nullptr ? found->m_bChannel : 0;
 }
 
 int GetVoiceMidiFlags(ScoreContext* context, int cursor, int part, int voice)
 {
-    const VoiceMidi* found = voiceAt(context, cursor, part, voice);
+    const VoiceMidi* found = SingleVoiceMidi(context, cursor, part, voice);
     return found != nullptr ? found->m_bInUse : 0;
 }
 
 int IsDrumVoice(ScoreContext* context, int cursor, int part, int voice)
 {
-    const VoiceMidi* found = voiceAt(context, cursor, part, voice);
+    const VoiceMidi* found = SingleVoiceMidi(context, cursor, part, voice);
     return found != nullptr && found->m_bChannel == kDrumChannel ? 1 : 0;
 }
 
 int GetVoiceProgram(ScoreContext* context, int cursor, int part, int voice)
 {
     ScorePart* scorePart = nullptr;
-    const VoiceMidi* found = voiceAt(context, cursor, part, voice, &scorePart);
+    const VoiceMidi* found = SingleVoiceMidi(context, cursor, part, voice, &scorePart);
     if (found == nullptr)
         return 0;
     if (found->m_bProgramFromTemplate == 0)
@@ -105,7 +92,7 @@ int GetVoiceProgram(ScoreContext* context, int cursor, int part, int voice)
 int GetVoiceInfo(ScoreContext* context, int cursor, int part, int voice, VoiceInfo* info)
 {
     ScorePart* scorePart = nullptr;
-    const VoiceMidi* found = voiceAt(context, cursor, part, voice, &scorePart);
+    const VoiceMidi* found = SingleVoiceMidi(context, cursor, part, voice, &scorePart);
     if (found == nullptr || info == nullptr)
         return 0;
     const InstrumentTemplate* shown =

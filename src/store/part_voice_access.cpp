@@ -112,6 +112,18 @@ int SingleVoice(int voice)
     return voice >= 0 && voice < kVoicesPerPart ? voice : -1;
 }
 
+const VoiceMidi* SingleVoiceMidi(ScoreContext* context, int cursor, int part, int voice,
+                                 ScorePart** scorePart)
+{
+    ScorePart* selected = PartScorePart(context, cursor, part);
+    const int v = SingleVoice(voice);
+    if (selected == nullptr || v < 0)
+        return nullptr;
+    if (scorePart != nullptr)
+        *scorePart = selected;
+    return &selected->m_aMidi[part][v];
+}
+
 const InstrumentTemplate* TemplateAt(const InstrumentTemplateTable* templates, int index)
 {
     if (templates == nullptr || index < 0)

@@ -62,6 +62,12 @@ bool ResolveVoiceRange(const VoiceMidi (&voices)[kVoicesPerPart], int voice, Voi
 // for any other number.
 int SingleVoice(int voice);
 
+// The MIDI settings a single-voice read looks at (see PartScorePart and
+// SingleVoice), or null for refused arguments. `scorePart` receives the
+// score part that holds them.
+const VoiceMidi* SingleVoiceMidi(ScoreContext* context, int cursor, int part, int voice,
+                                 ScorePart** scorePart = nullptr);
+
 // The template `index` names, when it lies below the smaller of the table's
 // count and 256; null otherwise or without a table.
 const InstrumentTemplate* TemplateAt(const InstrumentTemplateTable* templates, int index);

@@ -155,6 +155,12 @@ static_assert(sizeof(VoiceMidi) == 10);
 
 // ---- Tree nodes ---------------------------------------------------------------
 
+// Selection marks in the leading byte of every node: bit 7 marks a selected
+// node; on pages and systems bit 6 marks one that holds a selection. They
+// belong to the session, not to the file.
+inline constexpr std::uint8_t kNodeSelected = 0x80;
+inline constexpr std::uint8_t kHoldsSelection = 0x40;
+
 struct ScorePart {
     std::uint8_t m_bFlags; // bit 3: alternating pan for two-staff score parts
     std::uint8_t m_abKept[2];

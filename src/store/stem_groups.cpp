@@ -2,6 +2,7 @@
 // single-note chords, and the beam or tuplet group a stem belongs to.
 
 #include "chord_group.h"
+#include "native_bytes.h"
 #include "obj_cursor.h"
 #include "records/chord_records.h"
 #include "stave_block.h"
@@ -11,13 +12,6 @@
 
 namespace
 {
-
-int readWord(const std::uint8_t* at)
-{
-    std::int16_t value;
-    std::memcpy(&value, at, 2);
-    return value;
-}
 
 std::uint32_t continuationOf(std::uint32_t tag)
 {
@@ -72,12 +66,13 @@ int CObjCursor::FindTagOrPart(std::uint32_t tag, bool onlyTag, bool strict) cons
     }
     if (onlyTag)
         return found;
-    const int id = readWord(StreamRecordAt(found) + 8);
+    const int id = ReadNative<std::int16_t>(StreamRecordAt(found) + 8);
     for (int at = 0; at < found;) {
         const std::uint8_t* record = StreamRecordAt(at);
         if (record == nullptr)
             break;
-        if (TagOfRecord(record) == tag && record[4] >= 18 && readWord(record + 16) == id)
+        if (TagOfRecord(record) == tag && record[4] >= 18 &&
+            ReadNative<std::int16_t>(record + 16) == id)
             return at;
         at += record[4];
     }

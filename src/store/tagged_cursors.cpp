@@ -1,5 +1,6 @@
 #include "tagged_cursors.h"
 
+#include "native_bytes.h"
 #include "records/mark_records.h"
 #include "records/span_records.h"
 #include "score_host.h"
@@ -9,13 +10,6 @@
 
 namespace
 {
-
-int readWord(const std::uint8_t* at)
-{
-    std::uint16_t value;
-    std::memcpy(&value, at, 2);
-    return value;
-}
 
 // Placement runs only for a cursor bound to a stream record.
 bool placeable(const CObjCursor& cursor)
@@ -178,13 +172,13 @@ int CSimpleSymCursor::FindEndPart()
     const std::uint8_t* start = GetObjectOf(m_nTag, GetSize());
     if (endTag == 0 || start == nullptr)
         return -1;
-    const int id = readWord(start + 16);
+    const int id = ReadNative<std::uint16_t>(start + 16);
     const int idAt = IsPartTagValue(endTag) ? 10 : 16;
     m_nSavedPos = m_nPos;
     int found = -1;
     while (FindNext(endTag) >= 0) {
         const std::uint8_t* end = GetObject();
-        if (end[4] >= idAt + 2 && readWord(end + idAt) == id) {
+        if (end[4] >= idAt + 2 && ReadNative<std::uint16_t>(end + idAt) == id) {
             found = m_nPos;
             break;
         }
@@ -208,11 +202,11 @@ void CTupletCursor::SetRatio(int a, int b)
     start[25] = static_cast<std::uint8_t>(b);
     if (IsDetached())
         return;
-    const int id = readWord(start + 16);
+    const int id = ReadNative<std::uint16_t>(start + 16);
     const int saved = m_nPos;
     while (FindNext(ObjTag("tup~")) >= 0) {
         std::uint8_t* part = GetObject();
-        if (part[4] >= sizeof(TupletPartRecord) && readWord(part + 8) == id) {
+        if (part[4] >= sizeof(TupletPartRecord) && ReadNative<std::uint16_t>(part + 8) == id) {
             part[12] = static_cast<std::uint8_t>(a);
             part[13] = static_cast<std::uint8_t>(b);
         }

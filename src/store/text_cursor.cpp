@@ -1,22 +1,11 @@
 #include "text_cursor.h"
 
+#include "native_bytes.h"
 #include "records/mark_records.h"
 #include "score_host.h"
 #include "text_table.h"
 
 #include <cstring>
-
-namespace
-{
-
-int readInt16(const std::uint8_t* at)
-{
-    std::int16_t value;
-    std::memcpy(&value, at, 2);
-    return value;
-}
-
-} // namespace
 
 std::uint32_t CTextCursor::GetTag() const
 {
@@ -168,7 +157,7 @@ int CTextCursor::CopyFrom(const CObjCursor& source, const std::uint8_t* data)
     }
     SetText(string);
     // The style belongs to the string, so it is set once the string is in.
-    SetTextAttr(readInt16(data + GetSize()));
+    SetTextAttr(ReadNative<std::int16_t>(data + GetSize()));
     if (from != nullptr && m_pScore->FitTextBox(m_nCursor, m_nPos) == -1) {
         LRect box;
         GetBounds(box);

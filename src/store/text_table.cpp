@@ -1,5 +1,6 @@
 #include "text_table.h"
 
+#include "native_bytes.h"
 #include "object_stream.h"
 #include "score_cursor.h"
 #include "score_host.h"
@@ -16,13 +17,6 @@ constexpr int kHeadSize = 4;
 constexpr int kTerminatorSize = 4;
 // Indexes and lengths are stored in signed 16 bits.
 constexpr int kMaxTableLength = 32767;
-
-int readInt16(const std::uint8_t* at)
-{
-    std::int16_t value;
-    std::memcpy(&value, at, 2);
-    return value;
-}
 
 int readUint16(const std::uint8_t* at)
 {
@@ -91,7 +85,7 @@ int CStaveTextTable::entryLength(const Layout& table, int index) const
     // Only the chain of lengths from the first entry says where entries
     // start; every link must stay inside the table.
     for (int at = kHeadSize; at < table.length;) {
-        const int length = readInt16(table.head(at));
+        const int length = ReadNative<std::int16_t>(table.head(at));
         if (length < kHeadSize + 1 || at + length > table.length)
             return 0;
         if (at == index)
@@ -160,7 +154,7 @@ bool CStaveTextTable::chainIntact(const Layout& table) const
 {
     int at = kHeadSize;
     while (at < table.length) {
-        const int length = readInt16(table.head(at));
+        const int length = ReadNative<std::int16_t>(table.head(at));
         if (length < kHeadSize + 1 || at + length > table.length)
             return false;
         at += length;
@@ -256,7 +250,7 @@ int CStaveTextTable::FixReferences(int removedIndex, int removedLength)
     std::uint8_t* stream = StaveStreamOf(block);
     int lowered = 0;
     auto lower = [&](std::uint8_t* at) {
-        const int reference = readInt16(at);
+        const int reference = ReadNative<std::int16_t>(at);
         if (reference > removedIndex) {
             writeInt16(at, reference - removedLength);
             ++lowered;

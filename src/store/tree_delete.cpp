@@ -9,8 +9,6 @@
 namespace
 {
 
-constexpr int kWorkCursor0 = 0;
-
 // Cursors that stood on a deleted node take the sibling now at its index (or
 // the last one) and the first child on every deeper level.
 void reselect(ScoreContext* context, const DetachedNode& detached, int depth)
@@ -30,10 +28,10 @@ void reselect(ScoreContext* context, const DetachedNode& detached, int depth)
 
 int userDelete(ScoreHeader* header, ScoreContext* context, int depth, ChildDelete deleteChild)
 {
-    if (GetCursorLevel(context, kWorkCursor0) < LevelOfDepth(depth))
+    if (GetCursorLevel(context, kTreeCursor) < LevelOfDepth(depth))
         return 0;
     ClearRedo(header);
-    UnselectAtDepth(context, kWorkCursor0, depth + 1);
+    UnselectAtDepth(context, kTreeCursor, depth + 1);
     reselect(context, DeleteSubtree(header, context, depth, deleteChild), depth);
     return 1;
 }
@@ -42,7 +40,7 @@ int userDelete(ScoreHeader* header, ScoreContext* context, int depth, ChildDelet
 
 int DeleteStave(ScoreHeader* header, ScoreContext* context)
 {
-    if (GetCursorLevel(context, kWorkCursor0) != SL_STAVE)
+    if (GetCursorLevel(context, kTreeCursor) != SL_STAVE)
         return 0;
     if (header != nullptr) {
         // Steps that could be redone would name staves of a tree that is about
@@ -73,8 +71,8 @@ int RemovePage(ScoreHeader* header, ScoreContext* context)
 
 int DeleteScorePart(ScoreHeader* header, ScoreContext* context)
 {
-    if (GetScorePartCount(context) <= 1 || GetCursorLevel(context, kWorkCursor0) < SL_SCOREPART)
+    if (GetScorePartCount(context) <= 1 || GetCursorLevel(context, kTreeCursor) < SL_SCOREPART)
         return 0;
-    ReleaseScorePartMidi(context, *context->m_aCursors[kWorkCursor0].m_pScorePart);
+    ReleaseScorePartMidi(context, *context->m_aCursors[kTreeCursor].m_pScorePart);
     return userDelete(header, context, CD_SCOREPART, RemovePage);
 }

@@ -8,27 +8,26 @@
 namespace
 {
 
-constexpr int kWorkCursor0 = 0;
-
 // Frees the system selected in cursor 0 with every stave no other version
 // uses (all staves stay when the journal keeps them). `users`, when given,
 // answers how many staves of the ring use a block; otherwise the ring is
 // walked for each stave.
 int freeSystem(ScoreHeader* header, ScoreContext* context, CStaveUsers* users)
 {
-    if (GetCursorLevel(context, kWorkCursor0) < SL_SYSTEM || header == nullptr)
+    if (GetCursorLevel(context, kTreeCursor) < SL_SYSTEM || header == nullptr)
         return 0;
-    UnselectStave(context, kWorkCursor0);
+    UnselectStave(context, kTreeCursor);
     if ((header->m_wJournalFlags & kJournalKeepStaves) == 0) {
-        for (int stave = 0; SelectStave(context, kWorkCursor0, stave) != 0;) {
-            const HBLOCK block = context->m_aCursors[kWorkCursor0].m_ahBlock[CD_STAVE];
-            const int count = users != nullptr ? users->Count(block) : CountStaveUsers(header, block);
+        for (int stave = 0; SelectStave(context, kTreeCursor, stave) != 0;) {
+            const HBLOCK block = context->m_aCursors[kTreeCursor].m_ahBlock[CD_STAVE];
+            const int count =
+                users != nullptr ? users->Count(block) : CountStaveUsers(header, block);
             if (users != nullptr)
                 users->Forget(block);
             if (count == 1) {
                 platform::BlockFree(DetachTreeNode(context, CD_STAVE).block);
             } else {
-                UnselectStave(context, kWorkCursor0);
+                UnselectStave(context, kTreeCursor);
                 ++stave;
             }
         }
@@ -40,7 +39,7 @@ int freeSystem(ScoreHeader* header, ScoreContext* context, CStaveUsers* users)
 
 int versionDelete(ScoreHeader* header, ScoreContext* context, int depth, ChildDelete deleteChild)
 {
-    if (GetCursorLevel(context, kWorkCursor0) != LevelOfDepth(depth))
+    if (GetCursorLevel(context, kTreeCursor) != LevelOfDepth(depth))
         return 0;
     DeleteSubtree(header, context, depth, deleteChild);
     return 1;
@@ -60,9 +59,9 @@ int CountStaveUsersEverywhere(ScoreHeader* header, HBLOCK block)
 DetachedNode DeleteSubtree(ScoreHeader* header, ScoreContext* context, int depth,
                            ChildDelete deleteChild)
 {
-    while (SelectAtDepth(context, kWorkCursor0, depth + 1, 0) != 0) {
+    while (SelectAtDepth(context, kTreeCursor, depth + 1, 0) != 0) {
         deleteChild(header, context);
-        UnselectAtDepth(context, kWorkCursor0, depth + 1);
+        UnselectAtDepth(context, kTreeCursor, depth + 1);
     }
     const DetachedNode detached = DetachTreeNode(context, depth);
     platform::BlockFree(detached.block);
@@ -85,7 +84,7 @@ int CountStaveUsers(ScoreHeader* header, HBLOCK block)
 
 int FreeStaveIfUnshared(ScoreHeader* header, ScoreContext* context)
 {
-    ScoreCursor* c = GetScoreCursor(context, kWorkCursor0);
+    ScoreCursor* c = GetScoreCursor(context, kTreeCursor);
     if (c == nullptr || c->m_nLevel != SL_STAVE ||
         CountStaveUsers(header, c->m_ahBlock[CD_STAVE]) != 1)
         return 0;
@@ -136,18 +135,18 @@ void FreeVersionTree(ScoreHeader* header, ScoreContext* context)
     if (header == nullptr || context == nullptr)
         return;
     CStaveUsers users(*header);
-    ResetCursor(context, kWorkCursor0);
+    ResetCursor(context, kTreeCursor);
     // As DeleteSubtree, level by level, with the users counted once.
-    while (SelectAtDepth(context, kWorkCursor0, CD_SCOREPART, 0) != 0) {
-        while (SelectAtDepth(context, kWorkCursor0, CD_PAGE, 0) != 0) {
-            while (SelectAtDepth(context, kWorkCursor0, CD_SYSTEM, 0) != 0) {
+    while (SelectAtDepth(context, kTreeCursor, CD_SCOREPART, 0) != 0) {
+        while (SelectAtDepth(context, kTreeCursor, CD_PAGE, 0) != 0) {
+            while (SelectAtDepth(context, kTreeCursor, CD_SYSTEM, 0) != 0) {
                 freeSystem(header, context, &users);
-                UnselectAtDepth(context, kWorkCursor0, CD_SYSTEM);
+                UnselectAtDepth(context, kTreeCursor, CD_SYSTEM);
             }
             platform::BlockFree(DetachTreeNode(context, CD_PAGE).block);
-            UnselectAtDepth(context, kWorkCursor0, CD_PAGE);
+            UnselectAtDepth(context, kTreeCursor, CD_PAGE);
         }
         platform::BlockFree(DetachTreeNode(context, CD_SCOREPART).block);
-        UnselectAtDepth(context, kWorkCursor0, CD_SCOREPART);
+        UnselectAtDepth(context, kTreeCursor, CD_SCOREPART);
     }
 }

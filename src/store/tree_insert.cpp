@@ -18,8 +18,6 @@
 namespace
 {
 
-constexpr int kInsertCursor = 0;
-
 void copyName(char* to, std::size_t capacity, const char* from)
 {
     std::memset(to, 0, capacity);
@@ -30,9 +28,9 @@ void copyName(char* to, std::size_t capacity, const char* from)
 // Copies the effective page format into the node just selected in cursor 0.
 void inheritPageFormat(ScoreContext* context)
 {
-    if (const PageFormat* effective = GetEffectivePageFormat(context, kInsertCursor)) {
+    if (const PageFormat* effective = GetEffectivePageFormat(context, kTreeCursor)) {
         const PageFormat copy = *effective;
-        ApplyPageFormat(context, kInsertCursor, copy);
+        ApplyPageFormat(context, kTreeCursor, copy);
     }
 }
 
@@ -60,8 +58,8 @@ int freeBand(const ScorePage& page)
 // that its staff entry names; 0 when there is none.
 int staffTypeSize(ScoreContext* context)
 {
-    const SystemStaffTable* table = GetStaffTable(context, kInsertCursor);
-    const int stave = GetStaveIndex(context, kInsertCursor);
+    const SystemStaffTable* table = GetStaffTable(context, kTreeCursor);
+    const int stave = GetStaveIndex(context, kTreeCursor);
     if (table == nullptr || stave < 0 || stave >= table->m_nCount)
         return 0;
     const int type = table->m_aEntries[stave].m_bStaffType;
@@ -83,11 +81,11 @@ void registerWithMidiLink(ScoreContext* context, StaveEdgeRecord& begin, StaveEd
         return;
     ScoreHeader* header = GetCurrentScoreHeader();
     VoiceEventRequest request;
-    request.m_nScorePart = GetScorePartIndex(context, kInsertCursor);
-    request.m_nPage = GetPageIndex(context, kInsertCursor);
-    request.m_nSystem = GetSystemIndex(context, kInsertCursor);
-    request.m_nStaffId = GetCurrentStaffId(context, kInsertCursor);
-    request.m_nStave = GetStaveIndex(context, kInsertCursor);
+    request.m_nScorePart = GetScorePartIndex(context, kTreeCursor);
+    request.m_nPage = GetPageIndex(context, kTreeCursor);
+    request.m_nSystem = GetSystemIndex(context, kTreeCursor);
+    request.m_nStaffId = GetCurrentStaffId(context, kTreeCursor);
+    request.m_nStave = GetStaveIndex(context, kTreeCursor);
     for (StaveEdgeRecord* record : {&begin, &end}) {
         request.m_nRecordOffset = record == &begin ? 0 : 18;
         const std::uint16_t handle = link->InsertVoiceEvent(header, context, request);
@@ -104,10 +102,10 @@ int InsertScorePart(ScoreHeader*, ScoreContext* context, int where, const char* 
 {
     if (!InsertTreeNode(context, CD_SCOREPART, where, sizeof(ScorePart)))
         return 0;
-    ScorePart& part = *context->m_aCursors[kInsertCursor].m_pScorePart;
+    ScorePart& part = *context->m_aCursors[kTreeCursor].m_pScorePart;
     copyName(part.m_szName, sizeof part.m_szName, name);
     copyName(part.m_szAbbrev, sizeof part.m_szAbbrev, abbreviation);
-    ResetPartMidi(context, kInsertCursor);
+    ResetPartMidi(context, kTreeCursor);
     inheritPageFormat(context);
     return 1;
 }
@@ -124,11 +122,11 @@ int InsertSystem(ScoreHeader*, ScoreContext* context, int where, const SRect& re
 {
     if (!InsertTreeNode(context, CD_SYSTEM, where, sizeof(ScoreSystem)))
         return 0;
-    ScoreSystem& system = *context->m_aCursors[kInsertCursor].m_pSystem;
+    ScoreSystem& system = *context->m_aCursors[kTreeCursor].m_pSystem;
     system.m_rcSystem = rect;
     // The new system follows the score part's master table; it has no staves
     // yet, so there is nothing to bring in step with the table.
-    system.m_StaffTable = context->m_aCursors[kInsertCursor].m_pScorePart->m_Master;
+    system.m_StaffTable = context->m_aCursors[kTreeCursor].m_pScorePart->m_Master;
     return 1;
 }
 
@@ -136,7 +134,7 @@ int InsertStave(ScoreContext* context, int where, const SRect& rect)
 {
     if (!InsertTreeNode(context, CD_STAVE, where, kNewStaveBlockSize))
         return 0;
-    StaveHeader* stave = GetStaveHeader(context, kInsertCursor);
+    StaveHeader* stave = GetStaveHeader(context, kTreeCursor);
     stave->m_nSize = kNewStaveBlockSize;
     stave->m_rcStaff = rect;
     InitStaveStream(context);
@@ -145,7 +143,7 @@ int InsertStave(ScoreContext* context, int where, const SRect& rect)
 
 int InitStaveStream(ScoreContext* context)
 {
-    ScoreCursor* c = GetScoreCursor(context, kInsertCursor);
+    ScoreCursor* c = GetScoreCursor(context, kTreeCursor);
     if (c == nullptr || c->m_nLevel < SL_STAVE)
         return -1;
     StaveHeader* stave = StaveHeaderOf(c->m_pStave);

@@ -9,19 +9,18 @@ namespace
 {
 
 constexpr int kCapacity[4] = {kMaxScoreParts, kMaxPages, kMaxSystems, kMaxStaves};
-constexpr int kInsertCursor = 0;
 
 // Other cursors under the same parent keep their nodes: indices at and after
 // the new position move up. The per-stave iteration slots of every cursor on
 // the system, cursor 0's included, move up with their staves.
 void shiftForInsert(ScoreContext* context, int depth, int position)
 {
-    const ScoreCursor& inserting = context->m_aCursors[kInsertCursor];
+    const ScoreCursor& inserting = context->m_aCursors[kTreeCursor];
     for (int n = 0; n < kCursorCount; ++n) {
         ScoreCursor& c = context->m_aCursors[n];
         if (!UnderSameParent(c, inserting, depth))
             continue;
-        if (n != kInsertCursor && c.m_nLevel > ParentLevelOfDepth(depth) &&
+        if (n != kTreeCursor && c.m_nLevel > ParentLevelOfDepth(depth) &&
             c.m_anIndex[depth] >= position)
             ++c.m_anIndex[depth];
         if (depth == CD_STAVE) {
@@ -58,7 +57,7 @@ bool UnderSameParent(const ScoreCursor& other, const ScoreCursor& reference, int
 
 bool InsertTreeNode(ScoreContext* context, int depth, int where, std::size_t bytes, HBLOCK block)
 {
-    ScoreCursor* c = GetScoreCursor(context, kInsertCursor);
+    ScoreCursor* c = GetScoreCursor(context, kTreeCursor);
     if (c == nullptr || c->m_nLevel < ParentLevelOfDepth(depth))
         return false;
     TreeChildren children = GetTreeChildren(context, *c, depth);
@@ -69,7 +68,7 @@ bool InsertTreeNode(ScoreContext* context, int depth, int where, std::size_t byt
         return false;
     const int position = where == 0 ? 0 : where > 0 ? c->m_anIndex[depth] + 1 : c->m_anIndex[depth];
 
-    UnselectAtDepth(context, kInsertCursor, depth);
+    UnselectAtDepth(context, kTreeCursor, depth);
     if (block == 0) {
         block = platform::BlockAlloc(bytes);
         if (block == 0) {
@@ -82,12 +81,12 @@ bool InsertTreeNode(ScoreContext* context, int depth, int where, std::size_t byt
     children.handles[position] = block;
     ++*children.count;
     shiftForInsert(context, depth, position);
-    return SelectAtDepth(context, kInsertCursor, depth, position) != 0;
+    return SelectAtDepth(context, kTreeCursor, depth, position) != 0;
 }
 
 DetachedNode DetachTreeNode(ScoreContext* context, int depth)
 {
-    const ScoreCursor reference = context->m_aCursors[kInsertCursor];
+    const ScoreCursor reference = context->m_aCursors[kTreeCursor];
     DetachedNode detached{0, {}, reference.m_anIndex[depth]};
     const int position = detached.position;
     for (int n = 0; n < kCursorCount; ++n) {
@@ -107,7 +106,7 @@ DetachedNode DetachTreeNode(ScoreContext* context, int depth)
             c.m_aSlots[kMaxStaves - 1] = StaveIterSlot{};
         }
     }
-    TreeChildren children = GetTreeChildren(context, context->m_aCursors[kInsertCursor], depth);
+    TreeChildren children = GetTreeChildren(context, context->m_aCursors[kTreeCursor], depth);
     detached.block = children.handles[position];
     std::copy(children.handles + position + 1, children.handles + *children.count,
               children.handles + position);

@@ -6,6 +6,9 @@
 
 #include <cstddef>
 
+// Insertions and deletions of the tree work through cursor 0.
+inline constexpr int kTreeCursor = 0;
+
 // A parent's child count and handle array at a depth (CD_SCOREPART ..
 // CD_STAVE), as the cursor's selection of the parent names them; the caller
 // has checked that the cursor reaches the parent.

@@ -15,7 +15,6 @@ namespace
 {
 
 constexpr int kCursor0 = 0;
-constexpr std::uint8_t kNodeSelected = 0x80;
 
 SRect rectOrZero(const SRect* rect)
 {

@@ -9,7 +9,6 @@ namespace
 {
 
 constexpr int kWork = 3;
-constexpr std::uint8_t kNodeSelected = 0x80;
 constexpr int kLevelBits[4] = {kPosScorePart, kPosPage, kPosSystem, kPosStave};
 
 int byteAt(ScorePos position, int depth)

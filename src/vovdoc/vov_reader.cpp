@@ -3,15 +3,16 @@
 // block, and every record against the space the stave gives it, before
 // anything is written into the score.
 
-#include "vovdoc/drum_pattern_list.h"
 #include "platform/memory_block.h"
 #include "platform/message_box.h"
 #include "platform/progress.h"
 #include "store/midi_channels.h"
+#include "store/native_bytes.h"
 #include "store/part_midi.h"
 #include "store/score_cursor.h"
 #include "store/score_header.h"
 #include "store/vov_object.h"
+#include "vovdoc/drum_pattern_list.h"
 #include "vovdoc/score_object.h"
 #include "vovdoc/vov_format.h"
 #include "vovdoc/vov_io.h"
@@ -30,21 +31,6 @@ namespace
 
 // Below this much free space a stave grows before the next record.
 constexpr int kRecordReserve = 128;
-// Selection marks: bit 7 of the leading byte of every node, bit 6 of pages
-// and systems. They belong to the session, not to the file.
-constexpr std::uint8_t kNodeSelected = 0x80;
-constexpr std::uint8_t kHoldsSelection = 0x40;
-
-template <class T> void putNative(std::uint8_t* at, T value)
-{
-    std::memcpy(at, &value, sizeof value);
-}
-template <class T> T getNative(const std::uint8_t* at)
-{
-    T value;
-    std::memcpy(&value, at, sizeof value);
-    return value;
-}
 
 class CVovReader
 {
@@ -149,8 +135,7 @@ void CVovReader::Read()
         readScorePart(i);
     // The file ends after its last score part.
     if (m_file.Remaining() != 0)
-        corrupted("bytes after the last score part",
-                  static_cast<std::int64_t>(m_file.Remaining()));
+        corrupted("bytes after the last score part", static_cast<std::int64_t>(m_file.Remaining()));
 
     if (m_v < 287) {
         ResetAllMidi(m_pContext);
@@ -481,15 +466,15 @@ void CVovReader::readStave(ScoreSystem& system, int index)
     std::uint8_t* h = block.data();
     h[0] = kept[0];
     h[1] = kept[1];
-    putNative(h + 8, rect);
-    putNative<std::uint16_t>(h + 16, word16);
-    putNative<std::uint16_t>(h + 18, bandCounter);
-    putNative<std::uint16_t>(h + 20, bandBase);
-    putNative<std::uint16_t>(h + 34, static_cast<std::uint16_t>(size));
-    putNative<std::uint16_t>(h + 36, static_cast<std::uint16_t>(free));
-    putNative<std::uint16_t>(h + 38, static_cast<std::uint16_t>(used));
-    putNative<std::uint16_t>(h + 40, static_cast<std::uint16_t>(last));
-    putNative<std::uint16_t>(h + 42, static_cast<std::uint16_t>(textLength));
+    WriteNative(h + 8, rect);
+    WriteNative<std::uint16_t>(h + 16, word16);
+    WriteNative<std::uint16_t>(h + 18, bandCounter);
+    WriteNative<std::uint16_t>(h + 20, bandBase);
+    WriteNative<std::uint16_t>(h + 34, static_cast<std::uint16_t>(size));
+    WriteNative<std::uint16_t>(h + 36, static_cast<std::uint16_t>(free));
+    WriteNative<std::uint16_t>(h + 38, static_cast<std::uint16_t>(used));
+    WriteNative<std::uint16_t>(h + 40, static_cast<std::uint16_t>(last));
+    WriteNative<std::uint16_t>(h + 42, static_cast<std::uint16_t>(textLength));
     // The per-voice stem counters follow the stems read.
     for (int at = 0; at < used;) {
         const std::uint8_t* record = h + kStaveHeaderSize + at;
@@ -580,15 +565,15 @@ int CVovReader::readObject(std::vector<std::uint8_t>& block, int offset, int& us
     std::memcpy(record, tag, 4);
     record[4] = static_cast<std::uint8_t>(size);
     record[5] = flags;
-    putNative(record + 6, anchor);
+    WriteNative(record + 6, anchor);
     if (headerSize == 16)
-        putNative(record + 8, box);
+        WriteNative(record + 8, box);
     ReadObjectFields(m_file, record, type, m_v, oldPedalPart);
     if (m_v < 266 &&
         (type == OT_TIEB || type == OT_TIE_END || type == OT_SLUR || type == OT_SLUR_END))
         ConvertOldCurve(record, type);
     if (CarriesGroupId(type)) {
-        const std::uint16_t id = getNative<std::uint16_t>(record + 16);
+        const std::uint16_t id = ReadNative<std::uint16_t>(record + 16);
         if (id > m_score.m_nNextGroupId)
             m_score.m_nNextGroupId = id;
     }
@@ -607,18 +592,18 @@ void CVovReader::raiseTextStyles(std::vector<std::uint8_t>& block, int used, int
         at += record[4];
         if (!HasTag(record, "text"))
             continue;
-        const int target = getNative<std::int16_t>(record + 16);
+        const int target = ReadNative<std::int16_t>(record + 16);
         if (target <= 0)
             continue;
         for (int index = 4; index + 4 <= textLength;) {
-            const int length = getNative<std::int16_t>(end - index);
+            const int length = ReadNative<std::int16_t>(end - index);
             if (length < 5 || index - 4 + length > textLength - 4)
                 break;
             if (index == target) {
-                const std::uint16_t style = getNative<std::uint16_t>(end - index + 2);
+                const std::uint16_t style = ReadNative<std::uint16_t>(end - index + 2);
                 if (style >= 2)
-                    putNative<std::uint16_t>(end - index + 2,
-                                             static_cast<std::uint16_t>(style + 3));
+                    WriteNative<std::uint16_t>(end - index + 2,
+                                               static_cast<std::uint16_t>(style + 3));
                 break;
             }
             index += length;

@@ -1,12 +1,13 @@
 // The score file writer: the whole score in the current form, collected in
 // memory so that a cancelled or failed save leaves the file on disk as it was.
 
-#include "vovdoc/drum_pattern_list.h"
 #include "platform/memory_block.h"
 #include "platform/message_box.h"
 #include "platform/progress.h"
+#include "store/native_bytes.h"
 #include "store/score_cursor.h"
 #include "store/vov_object.h"
+#include "vovdoc/drum_pattern_list.h"
 #include "vovdoc/score_object.h"
 #include "vovdoc/vov_format.h"
 #include "vovdoc/vov_io.h"
@@ -17,16 +18,6 @@
 
 namespace
 {
-
-constexpr std::uint8_t kNodeSelected = 0x80;
-constexpr std::uint8_t kHoldsSelection = 0x40;
-
-template <class T> T getNative(const std::uint8_t* at)
-{
-    T value;
-    std::memcpy(&value, at, sizeof value);
-    return value;
-}
 
 struct Cancelled {
 };
@@ -305,9 +296,9 @@ void CVovWriter::writeObject(const std::uint8_t* record)
     m_file.WriteRaw(record, 4);
     m_file.WriteByte(record[4]);
     m_file.WriteByte(record[5] & ~kObjSelected);
-    m_file.WriteWord(getNative<std::uint16_t>(record + 6));
+    m_file.WriteWord(ReadNative<std::uint16_t>(record + 6));
     if (!part)
-        m_file.WriteSRect(getNative<SRect>(record + 8));
+        m_file.WriteSRect(ReadNative<SRect>(record + 8));
     const int type = GetObjectType(record);
     if (type >= 0) {
         WriteObjectFields(m_file, record, type);

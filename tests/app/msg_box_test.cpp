@@ -479,3 +479,32 @@ TEST(WidgetMessageBox, AnswersTheCoresMessages)
     }
     platform::SetMessageBox(previous);
 }
+
+// A core message's detail (which check failed, where) is shown below its text.
+TEST(WidgetMessageBox, ShowsADetailBelowTheText)
+{
+    CWidgetMessageBox widgetBox;
+    platform::IMessageBox* previous = platform::SetMessageBox(&widgetBox);
+    platform::Message message;
+    message.textId = kText;
+    message.captionId = IDS_APP_TITLE;
+    message.icon = platform::MsgIcon::Error;
+    message.detail = "stave size at offset 2875: 512";
+    DriveBox<CMsgBoxEx>(
+        [&] {
+            testing::internal::CaptureStderr();
+            platform::ShowMessage(message);
+            EXPECT_NE(testing::internal::GetCapturedStderr().find(message.detail),
+                      std::string::npos)
+                << "and it is kept in the log";
+            return 0;
+        },
+        [&](CMsgBoxEx& box) {
+            const std::string shown =
+                box.findChild<QLabel*>(QStringLiteral("text"))->text().toStdString();
+            EXPECT_EQ(shown.rfind(message.Text(), 0), 0u) << shown;
+            EXPECT_NE(shown.find("\n\nstave size at offset 2875: 512"), std::string::npos) << shown;
+            perform(box, Act::Button1);
+        });
+    platform::SetMessageBox(previous);
+}

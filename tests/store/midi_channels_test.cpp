@@ -16,8 +16,6 @@
 namespace
 {
 
-constexpr int kRaw = 1;
-
 using Pair = std::pair<int, int>;
 
 } // namespace

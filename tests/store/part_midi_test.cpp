@@ -14,8 +14,6 @@
 namespace
 {
 
-constexpr int kRaw = 1;
-
 ScorePart& selectScorePart(TestScore& s, int index)
 {
     EXPECT_EQ(SelectScorePart(s.context, 0, index), SL_SCOREPART);

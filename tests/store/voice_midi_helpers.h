@@ -8,6 +8,9 @@
 #include <cstring>
 #include <gtest/gtest.h>
 
+// The `raw` argument of SetVoiceMidiChannel: the port is taken as given.
+inline constexpr int kRaw = 1;
+
 // Keeps score part `index` locked while it lives, to look into it directly.
 class ScorePartView
 {
