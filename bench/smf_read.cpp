@@ -19,8 +19,8 @@
 // midicsv.
 
 #include "midi/sequence/midi_context.h"
-#include "midi/sequence/smf_chunk.h"
 #include "midi/sequence/smf_file.h"
+#include "platform/input_file.h"
 #include "platform/message_box.h"
 #include "smf_files.h"
 
@@ -39,6 +39,9 @@ namespace
 {
 
 namespace fs = std::filesystem;
+
+// The test data's MIDI files are a few kilobytes each.
+constexpr std::uint64_t kFixtureLimit = std::uint64_t{1} << 20;
 
 std::string fixturesDir()
 {
@@ -59,7 +62,8 @@ std::vector<std::vector<std::uint8_t>> loadFixtures()
     std::sort(paths.begin(), paths.end());
     for (const fs::path& path : paths) {
         std::vector<std::uint8_t> bytes;
-        if (ReadWholeFile(path.string(), bytes))
+        if (platform::ReadInputFile(path.string(), kFixtureLimit, bytes) ==
+            platform::InputFileError::None)
             files.push_back(std::move(bytes));
     }
     return files;

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+class CMidiFile;
+
 class CMidiDataEvent : public CMidiEvent
 {
 public:
@@ -27,6 +29,11 @@ public:
 
 protected:
     explicit CMidiDataEvent(std::uint8_t status) : CMidiEvent(status) {}
+    // Reads `length` data bytes of a body. False, without data, when the
+    // chunk holds fewer; the read errors of the file primitives pass through
+    // (the data is then freed), and memory for the bytes running out throws
+    // std::bad_alloc, which the file reader turns into its message.
+    bool ReadData(CMidiFile& file, std::uint32_t length);
     // A copy owns a copy of the data; both throw std::bad_alloc when that
     // cannot be had, and the assignment then changes nothing.
     CMidiDataEvent(const CMidiDataEvent& other) = default;

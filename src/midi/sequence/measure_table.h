@@ -88,9 +88,12 @@ class CMeasureTable
 {
 public:
     static constexpr int kInitialCapacity = 100;
-    // More rows than this only come from a damaged file (a meter of one tick
-    // over millions of ticks); Append refuses them.
-    static constexpr int kMaxRows = 1 << 20;
+    // A measure beyond this one could not be numbered (bars are 16-bit
+    // values, CMidiEvent::GetBar), and more rows than this only come from a
+    // file with a long silence or a tiny meter: the time to build the table
+    // would grow with the silence instead of with the events. Append refuses
+    // them; the table then ends before the song does.
+    static constexpr int kMaxRows = 0x7FFF;
 
     CMeasureTable() = default;
     virtual ~CMeasureTable() { Clear(); }

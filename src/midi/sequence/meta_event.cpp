@@ -32,16 +32,9 @@ bool CMetaEvent::ReadBody(CMidiFile& file, std::uint32_t statusWord, std::uint32
         const std::uint32_t length = ReadVarLen(file);
         // The end of track's delta is the silence after the last event: the
         // length of the track, which other programs keep and write.
-        if (!CMidiEvent::ReadBody(file, statusWord, delta))
+        if (!CMidiEvent::ReadBody(file, statusWord, delta) || !ReadData(file, length))
             return false;
-        if (length > file.BytesLeft())
-            return false;
-        std::uint8_t* room = m_Data.Prepare(length);
-        if (room == nullptr)
-            return false;
-        ReadMidiBytes(file, room, length);
     } catch (const CmmioError&) {
-        m_Data.Free();
         return false;
     }
     if (m_bType == kMetaLyric) {

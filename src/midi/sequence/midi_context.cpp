@@ -1,5 +1,7 @@
 #include "midi/sequence/midi_context.h"
 
+#include <algorithm>
+
 CMidiContext::CMidiContext() = default;
 
 CMidiContext::~CMidiContext()
@@ -86,23 +88,26 @@ void CMidiContext::SetSongLength(std::int32_t length, bool adjust, bool notifyVi
 bool CMidiContext::FitMeasuresToSongLength()
 {
     const bool built = m_Sequence.BuildMeasureTable(*this, m_MeasureTable);
-    if (built && m_MeasureTable.GetCount() != 0)
-        m_nSongEnd =
-            m_nSongStartOffset + m_MeasureTable.GetMeasureEnd(m_MeasureTable.GetCount() - 1);
-    else
-        m_nSongEnd = m_nSongLength + m_nSongStartOffset;
+    SetSongEnd(built);
     return built;
 }
 
 bool CMidiContext::ExtendMeasuresToSongLength()
 {
-    const std::int32_t end = m_nSongLength + m_nSongStartOffset;
-    if (!m_MeasureTable.ExtendTo(end)) {
-        m_nSongEnd = end;
-        return false;
-    }
-    m_nSongEnd = m_nSongStartOffset + m_MeasureTable.GetMeasureEnd(m_MeasureTable.GetCount() - 1);
-    return true;
+    const bool extended = m_MeasureTable.ExtendTo(m_nSongLength + m_nSongStartOffset);
+    SetSongEnd(extended);
+    return extended;
+}
+
+void CMidiContext::SetSongEnd(bool fromTable)
+{
+    // A table that stops at its bound before the song ends still leaves the
+    // whole song inside the song end.
+    std::int64_t end = m_nSongLength;
+    if (const int rows = m_MeasureTable.GetCount(); fromTable && rows != 0)
+        end = std::max<std::int64_t>(end, m_MeasureTable.GetMeasureEnd(rows - 1));
+    m_nSongEnd = static_cast<std::int32_t>(
+        std::min<std::int64_t>(end + m_nSongStartOffset, INT_MAX));
 }
 
 std::int32_t CMidiContext::GetMeasureStartAt(std::int32_t tick) const

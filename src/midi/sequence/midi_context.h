@@ -156,6 +156,10 @@ public:
     // could not be built (no track 0) or is empty.
     virtual bool FitMeasuresToSongLength();
     virtual bool ExtendMeasuresToSongLength();
+    // The song end: the start offset plus the end of the last measure of a
+    // table just built or extended (`fromTable`), or plus the song length
+    // when there is none or it ends before the song does.
+    void SetSongEnd(bool fromTable);
     // The start of the measure that contains `tick`; the tick itself when it
     // lies in no measure.
     virtual std::int32_t GetMeasureStartAt(std::int32_t tick) const;

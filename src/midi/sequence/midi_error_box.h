@@ -13,6 +13,8 @@ enum MidiStringId : int {
     kIdsNotMidiFile = 49001,      // "This is not MIDI file"
     kIdsTooManyTracks = 49002,
     kIdsTooManyEvents = 49003,
+    kIdsFileTooLarge = 49004, // "%1 is too large to be read as a MIDI file."
+    kIdsOutOfMemory = 49005,  // "Not enough memory to read %1."
 };
 
 // Shows text `textId` with `args` (control characters below 32 and DEL are

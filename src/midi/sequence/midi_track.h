@@ -18,7 +18,6 @@
 #include <vector>
 
 class CMidiFile;
-class CNoteEvent;
 class CNotePairing;
 class CVoiceEvent;
 
@@ -208,6 +207,8 @@ public:
                          std::uint16_t* next, std::int32_t* endTime, bool erase);
 
     // Reads one track chunk at the file's position (see smf_reader.cpp).
+    // std::bad_alloc when memory runs out, which the reader turns into its
+    // message.
     CTrackReadResult ReadTrack(CMidiContext& ctx, CMidiFile& file);
 
     // Removes every event from the tail; each leaves the selection first and
@@ -227,10 +228,11 @@ public:
     int ResolveNoteOverlaps(CMidiContext& ctx, std::uint16_t handle);
 
 private:
-    // A copy of a note the reader read, at the tail, paired by `pairing`;
-    // its handle, 0 when none was linked.
-    std::uint16_t AppendReadNote(CMidiContext& ctx, const CNoteEvent& note,
-                                 CNotePairing& pairing);
+    // A copy of an event the reader read, at the tail, a note paired by
+    // `pairing`. Its handle; 0 when the list is full or the pairing refused
+    // the note. std::bad_alloc when memory runs out.
+    std::uint16_t AppendReadEvent(CMidiContext& ctx, const CMidiEvent& event,
+                                  CNotePairing& pairing);
 
     CEventList m_Events;
     std::int8_t m_nNumber = 0;

@@ -3,7 +3,6 @@
 #include "platform/replacement_file.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 
 namespace
@@ -81,26 +80,6 @@ std::uint32_t CChunkWriter::End()
     const auto size = static_cast<std::uint32_t>(m_out.size() - m_nSizeAt - 4);
     PutWord32(m_out, m_nSizeAt, size, m_bLittleEndian);
     return size;
-}
-
-bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes)
-{
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr)
-        return false;
-    bytes.clear();
-    std::uint8_t buffer[65536];
-    bool ok = true;
-    for (;;) {
-        const std::size_t n = std::fread(buffer, 1, sizeof buffer, file);
-        bytes.insert(bytes.end(), buffer, buffer + n);
-        if (n < sizeof buffer) {
-            ok = std::ferror(file) == 0;
-            break;
-        }
-    }
-    std::fclose(file);
-    return ok;
 }
 
 void SetMidiFileWriteFailure(bool (*shouldFail)(const std::string& path))

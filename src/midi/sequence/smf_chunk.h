@@ -3,8 +3,9 @@
 // a platform's RIFF functions: a stream and a cursor over the bytes of a
 // file held in memory, chunk headers read with every size checked against
 // the bytes that remain, chunks written with their sizes patched afterwards,
-// and the file itself read whole and written through a temporary file beside
-// the target that is renamed into place.
+// and the file written through a temporary file beside the target that is
+// renamed into place. (The reader takes the file whole through the
+// platform's input file, platform/input_file.h.)
 //
 // A Standard MIDI File stores chunk sizes big-endian; a RIFF file (and the
 // "data" chunk that wraps a MIDI file in a RIFF "RMID" form) little-endian.
@@ -88,8 +89,6 @@ private:
 void PutWord32(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t value,
                bool littleEndian);
 
-// The whole file into `bytes`; false when it cannot be opened or read.
-bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes);
 // Writes `bytes` to a new temporary file beside `path`, flushes it and
 // renames it over `path`. False (and `path` untouched, the temporary file
 // removed, the reason in `error` when the system gave one) when any step

@@ -39,12 +39,23 @@ enum SmfKind : int {
     kSmfRiffFormat1 = 4,
 };
 
+// The largest file read as a MIDI file. A song holds at most 127 tracks of
+// 65,533 events, about 8.3 million events, which take well under 64 MB of
+// file unless they carry long system exclusive or text data; 256 MB leaves
+// room for those, and refuses before reading it what can only be a mistake
+// (a disk image opened as a song).
+inline constexpr std::uint64_t kMaxMidiFileBytes = std::uint64_t{256} << 20;
+
 // Why a read or write did not do all it was asked, as the caller can test it;
 // the user sees the matching string-table text.
 enum class SmfError {
     None,
-    CannotOpen,    // the file could not be opened or read
-    NotMidi,       // no "MThd" where a header chunk belongs
+    CannotOpen,    // the file could not be opened or read (a folder, a pipe,
+                   // a device, or no such file)
+    TooLarge,      // larger than any MIDI file the song could hold
+    OutOfMemory,   // memory ran out while the file was read
+    NotMidi,       // no "MThd" where a header chunk belongs, a header that
+                   // runs past the file, or no track where it promises some
     TooManyTracks, // more than 127 track chunks; the rest were not read
     TooManyEvents, // a track with more events than a track holds
     CannotWrite,   // the file could not be written
@@ -62,8 +73,11 @@ struct SmfReadReport {
 };
 
 // Reads the file at `path` into the context's song, which is emptied first
-// (the grid keeps its ratio to the whole note). False after showing "Unable
-// to open file" or "This is not MIDI file".
+// (the grid keeps its ratio to the whole note). Only a regular file of a
+// size a song can hold is read. False after showing "Unable to open file"
+// (a folder, a pipe, a device, a file that is not there or not readable),
+// that the file is too large, that memory ran out, or "This is not MIDI
+// file"; the song is then empty.
 bool LoadMidiFile(CMidiContext& ctx, const std::string& path, SmfReadReport* report = nullptr);
 // The same over bytes already in memory; `name` stands in messages.
 bool LoadMidiBytes(CMidiContext& ctx, std::span<const std::uint8_t> bytes, const std::string& name,

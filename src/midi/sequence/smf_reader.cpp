@@ -11,6 +11,8 @@
 #include "midi/sequence/smf_file.h"
 #include "midi/sequence/system_events.h"
 
+#include "platform/input_file.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -19,6 +21,19 @@
 
 namespace
 {
+
+// Marks the context as reading a file for the life of the guard.
+class CReadingFile
+{
+public:
+    explicit CReadingFile(CMidiContext& ctx) : m_ctx(ctx) { m_ctx.m_bReadingFile = true; }
+    ~CReadingFile() { m_ctx.m_bReadingFile = false; }
+    CReadingFile(const CReadingFile&) = delete;
+    CReadingFile& operator=(const CReadingFile&) = delete;
+
+private:
+    CMidiContext& m_ctx;
+};
 
 std::string hex(std::uint64_t value)
 {
@@ -39,9 +54,9 @@ bool ReadMidiHeader(CMidiSequence& sequence, CChunkCursor& cursor,
                     std::span<const std::uint8_t> bytes, std::string* detail)
 {
     const auto refuse = [&](std::string text) {
+        MidiErrorBox(kIdsNotMidiFile, {}, platform::MsgIcon::Error, text);
         if (detail != nullptr)
             *detail = std::move(text);
-        MidiErrorBox(kIdsNotMidiFile);
         return false;
     };
     if (!sequence.m_ParentChunk.IsEmpty()) {
@@ -69,6 +84,11 @@ bool ReadMidiHeader(CMidiSequence& sequence, CChunkCursor& cursor,
     if (chunk->dwSize < 6 || cursor.Remaining() < 6)
         return refuse("header chunk size " + std::to_string(chunk->dwSize) + " at offset " +
                       std::to_string(at + 4) + " leaves no room for format, tracks and division");
+    // A header that claims more than the file holds would swallow the tracks.
+    if (chunk->dwSize > cursor.Remaining())
+        return refuse("header chunk size " + std::to_string(chunk->dwSize) + " at offset " +
+                      std::to_string(at + 4) + " runs past the end of the file, " +
+                      std::to_string(cursor.Remaining()) + " bytes on");
     CMidiSequenceHeader& header = sequence.GetHeader();
     header.m_ChunkHeader = *chunk;
     const std::size_t words = cursor.GetPosition();
@@ -130,8 +150,9 @@ CTrackReadResult CMidiTrack::ReadTrack(CMidiContext& ctx, CMidiFile& file)
             fresh = NewEventForStatus(status);
             event = fresh.get();
         }
+        // No memory for the event: the load ends with its message.
         if (event == nullptr)
-            break;
+            throw std::bad_alloc();
         bool read = false;
         try {
             read = event->ReadBody(file, status, delta);
@@ -145,9 +166,7 @@ CTrackReadResult CMidiTrack::ReadTrack(CMidiContext& ctx, CMidiFile& file)
             ++result.nMalformed;
             continue;
         }
-        const std::uint16_t h = (status & 0xE0) == 0x80
-                                    ? AppendReadNote(ctx, static_cast<CNoteEvent&>(*event), notes)
-                                    : event->InsertCopy(ctx, *this, false, CEventList::kNoHandle);
+        const std::uint16_t h = AppendReadEvent(ctx, *event, notes);
         // The end of track ends the chunk, whether the list could take it or
         // not: what follows it is not the track's.
         const bool meta = status == 0xFF;
@@ -174,36 +193,35 @@ CTrackReadResult CMidiTrack::ReadTrack(CMidiContext& ctx, CMidiFile& file)
     return result;
 }
 
-std::uint16_t CMidiTrack::AppendReadNote(CMidiContext& ctx, const CNoteEvent& note,
-                                         CNotePairing& pairing)
+std::uint16_t CMidiTrack::AppendReadEvent(CMidiContext& ctx, const CMidiEvent& event,
+                                          CNotePairing& pairing)
 {
-    const std::uint16_t h = note.InsertUnpaired(ctx, *this, false, CEventList::kNoHandle);
-    if (h == 0)
+    const auto* note = (event.GetStatus() & 0xE0) == 0x80
+                           ? static_cast<const CNoteEvent*>(&event)
+                           : nullptr;
+    const std::uint16_t h =
+        note != nullptr ? note->InsertUnpaired(ctx, *this, false, CEventList::kNoHandle)
+                        : event.InsertCopy(ctx, *this, false, CEventList::kNoHandle);
+    if (h == 0) {
+        // Only a full list refuses an event here; anything else is memory
+        // running out, which ends the load with its message.
+        if (!listIsFull(m_Events))
+            throw std::bad_alloc();
         return 0;
+    }
+    if (note == nullptr)
+        return h;
     return pairing.Add(ctx, static_cast<CNoteEvent&>(*EventAt(h)), h);
 }
 
-bool LoadMidiFile(CMidiContext& ctx, const std::string& path, SmfReadReport* report)
+namespace
 {
-    std::vector<std::uint8_t> bytes;
-    if (!ReadWholeFile(path, bytes)) {
-        if (report != nullptr) {
-            report->eError = SmfError::CannotOpen;
-            report->sDetail = path;
-        }
-        MidiErrorBox(kIdsUnableToOpenFile, {path});
-        return false;
-    }
-    return LoadMidiBytes(ctx, bytes, path, report);
-}
 
-bool LoadMidiBytes(CMidiContext& ctx, std::span<const std::uint8_t> bytes, const std::string& name,
-                   SmfReadReport* report)
+// Reads the song of `bytes` into the context's song; what LoadMidiBytes does
+// while memory lasts.
+bool readSong(CMidiContext& ctx, std::span<const std::uint8_t> bytes, const std::string& name,
+              SmfReadReport& out)
 {
-    SmfReadReport local;
-    SmfReadReport& out = report != nullptr ? *report : local;
-    out = SmfReadReport();
-
     // The grid keeps its ratio to the whole note across the new time base.
     const int ratio = ctx.m_nSnapStep != 0 ? ctx.m_wWholeNoteTicks / ctx.m_nSnapStep : 0;
     CMidiSequence& sequence = ctx.GetSequence();
@@ -231,13 +249,14 @@ bool LoadMidiBytes(CMidiContext& ctx, std::span<const std::uint8_t> bytes, const
         return false;
     }
     CMidiSequenceHeader& header = sequence.GetHeader();
+    const int promised = header.m_bTracks;
 
     sequence.SetTimeBaseFromHeader(ctx);
     sequence.m_dwChannelMask = 0;
     ctx.m_nSongLength = 0;
 
     CSpanByteStream stream(bytes);
-    ctx.m_bReadingFile = true;
+    CReadingFile reading(ctx);
     int tracks = 0;
     int fullTrack = -1;
     while (const auto chunk = cursor.EnterChunk(false)) {
@@ -254,12 +273,7 @@ bool LoadMidiBytes(CMidiContext& ctx, std::span<const std::uint8_t> bytes, const
             MidiErrorBox(kIdsTooManyTracks, {name}, platform::MsgIcon::Warning);
             break;
         }
-        std::unique_ptr<CMidiTrack> track;
-        try {
-            track = std::make_unique<CMidiTrack>();
-        } catch (const std::bad_alloc&) {
-            break;
-        }
+        auto track = std::make_unique<CMidiTrack>();
         track->SetNumber(tracks);
         track->m_ChunkHeader = *chunk;
         stream.Seek(chunk->dwDataOffset);
@@ -280,7 +294,16 @@ bool LoadMidiBytes(CMidiContext& ctx, std::span<const std::uint8_t> bytes, const
         sequence.AppendTrack(std::move(track));
         ++tracks;
     }
-    ctx.m_bReadingFile = false;
+    // A file cut after its header (or whose header chunk took the rest):
+    // the tracks it promised are not there to read.
+    if (tracks == 0 && promised != 0) {
+        out.eError = SmfError::NotMidi;
+        out.sDetail = "the header promises " + std::to_string(promised) +
+                      " tracks, and no track chunk follows it";
+        MidiErrorBox(kIdsNotMidiFile, {}, platform::MsgIcon::Error, out.sDetail);
+        sequence.DeleteContents(ctx);
+        return false;
+    }
     header.m_bTracks = static_cast<std::uint8_t>(tracks);
     if (fullTrack >= 0) {
         if (out.eError == SmfError::None)
@@ -300,4 +323,50 @@ bool LoadMidiBytes(CMidiContext& ctx, std::span<const std::uint8_t> bytes, const
     ClearEditList(&sequence.GetUndoList());
     ctx.FitMeasuresToSongLength();
     return true;
+}
+
+} // namespace
+
+bool LoadMidiFile(CMidiContext& ctx, const std::string& path, SmfReadReport* report)
+{
+    std::vector<std::uint8_t> bytes;
+    const platform::InputFileError error = platform::ReadInputFile(path, kMaxMidiFileBytes, bytes);
+    if (error == platform::InputFileError::None)
+        return LoadMidiBytes(ctx, bytes, path, report);
+    SmfReadReport local;
+    SmfReadReport& out = report != nullptr ? *report : local;
+    out = SmfReadReport();
+    out.sDetail = platform::InputFileErrorText(error);
+    switch (error) {
+    case platform::InputFileError::TooLarge:
+        out.eError = SmfError::TooLarge;
+        MidiErrorBox(kIdsFileTooLarge, {path}, platform::MsgIcon::Error, out.sDetail);
+        break;
+    case platform::InputFileError::OutOfMemory:
+        out.eError = SmfError::OutOfMemory;
+        MidiErrorBox(kIdsOutOfMemory, {path}, platform::MsgIcon::Error, out.sDetail);
+        break;
+    default:
+        out.eError = SmfError::CannotOpen;
+        MidiErrorBox(kIdsUnableToOpenFile, {path}, platform::MsgIcon::Error, out.sDetail);
+        break;
+    }
+    return false;
+}
+
+bool LoadMidiBytes(CMidiContext& ctx, std::span<const std::uint8_t> bytes, const std::string& name,
+                   SmfReadReport* report)
+{
+    SmfReadReport local;
+    SmfReadReport& out = report != nullptr ? *report : local;
+    out = SmfReadReport();
+    try {
+        return readSong(ctx, bytes, name, out);
+    } catch (const std::bad_alloc&) {
+        // What was read so far goes with the memory it took.
+        ctx.GetSequence().DeleteContents(ctx);
+        out.eError = SmfError::OutOfMemory;
+        MidiErrorBox(kIdsOutOfMemory, {name});
+        return false;
+    }
 }

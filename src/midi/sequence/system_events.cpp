@@ -10,18 +10,10 @@ bool CSysExEvent::ReadBody(CMidiFile& file, std::uint32_t statusWord, std::uint3
     if ((status != 0xF0 && status != 0xF7) || !CMidiEvent::ReadBody(file, statusWord, delta))
         return false;
     try {
-        const std::uint32_t length = ReadVarLen(file);
-        if (length > file.BytesLeft())
-            return false;
-        std::uint8_t* room = m_Data.Prepare(length);
-        if (room == nullptr)
-            return false;
-        ReadMidiBytes(file, room, length);
+        return ReadData(file, ReadVarLen(file));
     } catch (const CmmioError&) {
-        m_Data.Free();
         return false;
     }
-    return true;
 }
 
 bool CSysExEvent::WriteBody(CMidiContext& ctx, CMidiFile& file, std::uint8_t& lastStatus,

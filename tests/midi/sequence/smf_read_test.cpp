@@ -2,6 +2,7 @@
 // midicsv and mido read them; damaged and unusual files kept as a few bytes;
 // the limits of tracks and events; the time base from the header.
 
+#include "midi/sequence/measure_table.h"
 #include "midi/sequence/midi_error_box.h"
 #include "midi/sequence/midi_event.h"
 #include "midi/sequence/smf_file.h"
@@ -9,9 +10,13 @@
 #include "support/scripted_message_box.h"
 
 #include <algorithm>
+#include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -332,6 +337,8 @@ TEST_F(SmfReadTest, DamagedAndUnusualFiles)
         std::vector<std::size_t> aEvents; // events per track read
         int nSkipped = 0;
         int nTruncated = 0;
+        // Part of the message's detail, for a refused file.
+        const char* szDetail = "";
     };
     const Row rows[] = {
         {"a track ends at its declared size; the next chunk follows it",
@@ -370,7 +377,32 @@ TEST_F(SmfReadTest, DamagedAndUnusualFiles)
          false,
          kIdsNotMidiFile,
          {}},
-        {"a header alone: no tracks", header(0, 0, 96), true, 0, {}},
+        {"a header alone that promises no track: no tracks", header(0, 0, 96), true, 0, {}},
+        {"a header alone that promises tracks",
+         header(1, 3, 96),
+         false,
+         kIdsNotMidiFile,
+         {},
+         0,
+         0,
+         "promises 3 tracks"},
+        {"a header chunk of length 0xFFFFFFFF would swallow the tracks",
+         join({{'M', 'T', 'h', 'd', 0xFF, 0xFF, 0xFF, 0xFF, 0, 1, 0, 1, 0, 96},
+               chunk("MTrk", kOneNote)}),
+         false,
+         kIdsNotMidiFile,
+         {},
+         0,
+         0,
+         "size 4294967295 at offset 4 runs past the end"},
+        {"a header chunk one byte longer than the file",
+         chunk("MThd", {0, 0, 0, 1, 0, 96}, 7),
+         false,
+         kIdsNotMidiFile,
+         {},
+         0,
+         0,
+         "size 7 at offset 4"},
         {"shorter than a chunk header", {'M', 'T', 'h', 'd', 0}, false, kIdsNotMidiFile, {}},
         {"a track chunk where the header belongs",
          chunk("MTrk", kOneNote),
@@ -388,6 +420,9 @@ TEST_F(SmfReadTest, DamagedAndUnusualFiles)
             ASSERT_EQ(m_box.Calls().size(), before + 1);
             EXPECT_EQ(m_box.Calls().back().textId, row.nMessage);
             EXPECT_EQ(m_box.Calls().back().Text(), "This is not MIDI file");
+            EXPECT_NE(m_box.Calls().back().detail.find(row.szDetail), std::string::npos)
+                << m_box.Calls().back().detail;
+            EXPECT_EQ(ctx.GetSequence().GetTrackArraySize(), 0);
         } else {
             EXPECT_EQ(m_box.Calls().size(), before);
         }
@@ -404,7 +439,8 @@ TEST_F(SmfReadTest, DamagedAndUnusualFiles)
 
 TEST_F(SmfReadTest, AHeaderAloneGivesAnEmptySongOfTheDefaultLength)
 {
-    ASSERT_TRUE(LoadMidiBytes(m_ctx, header(1, 3, 96), "bytes"));
+    // A header that promises no track (one that promises some is refused).
+    ASSERT_TRUE(LoadMidiBytes(m_ctx, header(1, 0, 96), "bytes"));
     EXPECT_EQ(m_ctx.GetSequence().GetTrackCount(), 0);
     EXPECT_EQ(m_ctx.GetSongLength(), 100000);
 }
@@ -447,6 +483,125 @@ TEST_F(SmfReadTest, AMissingFileCannotBeOpened)
     EXPECT_EQ(m_box.Calls()[0].Text(), "Unable to open file " + path);
     EXPECT_EQ(m_box.Calls()[0].icon, platform::MsgIcon::Error);
     EXPECT_EQ(m_box.Calls()[0].Caption(), "");
+}
+
+// Only a regular file that a song could hold is read: anything else gets its
+// message at once (a pipe without a writer must not keep the program
+// waiting, a device or a huge file must not fill its memory).
+TEST_F(SmfReadTest, OnlyARegularFileOfASaneSizeIsRead)
+{
+    ScratchDir scratch;
+    const auto emptyFile = [&](const std::string& name) {
+        WriteBytes(scratch.Path(name), {});
+        return scratch.Path(name);
+    };
+    struct Row {
+        const char* szName;
+        std::function<std::string()> make; // the path to open
+        SmfError eError;
+        int nMessage;
+    };
+    const Row rows[] = {
+        {"a folder", [&] { return scratch.Path(""); }, SmfError::CannotOpen, kIdsUnableToOpenFile},
+        {"a named pipe without a writer",
+         [&] {
+             const std::string path = scratch.Path("pipe.mid");
+             EXPECT_EQ(::mkfifo(path.c_str(), 0600), 0);
+             return path;
+         },
+         SmfError::CannotOpen, kIdsUnableToOpenFile},
+        {"a device", [] { return std::string("/dev/zero"); }, SmfError::CannotOpen,
+         kIdsUnableToOpenFile},
+        {"an empty file", [&] { return emptyFile("empty"); }, SmfError::NotMidi, kIdsNotMidiFile},
+        {"an empty file named as a MIDI file", [&] { return emptyFile("empty.mid"); },
+         SmfError::NotMidi, kIdsNotMidiFile},
+        {"a file one byte larger than the limit (sparse)",
+         [&] {
+             const std::string path = scratch.Path("huge.mid");
+             const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+             EXPECT_GE(fd, 0);
+             EXPECT_EQ(::ftruncate(fd, static_cast<off_t>(kMaxMidiFileBytes + 1)), 0);
+             ::close(fd);
+             return path;
+         },
+         SmfError::TooLarge, kIdsFileTooLarge},
+    };
+    const std::map<int, std::string> texts = {
+        {kIdsUnableToOpenFile, "Unable to open file %"},
+        {kIdsNotMidiFile, "This is not MIDI file"},
+        {kIdsFileTooLarge, "% is too large to be read as a MIDI file."},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.szName);
+        const std::string path = row.make();
+        CMidiContext ctx;
+        SmfReadReport report;
+        const std::size_t before = m_box.Calls().size();
+        EXPECT_FALSE(LoadMidiFile(ctx, path, &report));
+        EXPECT_EQ(report.eError, row.eError);
+        ASSERT_EQ(m_box.Calls().size(), before + 1);
+        const platform::Message& message = m_box.Calls().back();
+        EXPECT_EQ(message.textId, row.nMessage);
+        std::string text = texts.at(row.nMessage);
+        if (const std::size_t at = text.find('%'); at != std::string::npos)
+            text.replace(at, 1, path);
+        EXPECT_EQ(message.Text(), text);
+        EXPECT_EQ(message.icon, platform::MsgIcon::Error);
+        EXPECT_FALSE(message.detail.empty());
+        EXPECT_EQ(ctx.GetSequence().GetTrackArraySize(), 0);
+    }
+}
+
+// Memory that runs out anywhere in a read ends it with the reader's message
+// and an empty song, never with part of the song read as if it were all.
+TEST_F(SmfReadTest, MemoryRunningOutEndsTheReadWithItsMessage)
+{
+    Bytes events;
+    const Bytes name = {0x00, 0xFF, 0x03, 0x08, 'a', ' ', 'l', 'o', 'n', 'g', ' ', 'x'};
+    events.insert(events.end(), name.begin(), name.end());
+    for (int i = 0; i < 200; ++i)
+        events.insert(events.end(), {0x00, 0x90, static_cast<std::uint8_t>(40 + i % 40), 0x40,
+                                     0x10, 0x80, static_cast<std::uint8_t>(40 + i % 40), 0x40});
+    events.insert(events.end(), kEndOfTrack.begin(), kEndOfTrack.end());
+    const Bytes file = join({header(1, 2, 96), chunk("MTrk", kOneNote), chunk("MTrk", events)});
+    for (int failAt : {1, 2, 3, 10, 100, 400}) {
+        SCOPED_TRACE("from allocation " + std::to_string(failAt) + " on");
+        CMidiContext ctx;
+        int allocations = 0;
+        SetMidiAllocFailure([&](std::size_t) { return ++allocations >= failAt; });
+        SmfReadReport report;
+        const std::size_t before = m_box.Calls().size();
+        const bool read = LoadMidiBytes(ctx, file, "short.mid", &report);
+        SetMidiAllocFailure({});
+        EXPECT_FALSE(read);
+        EXPECT_EQ(report.eError, SmfError::OutOfMemory);
+        ASSERT_EQ(m_box.Calls().size(), before + 1);
+        EXPECT_EQ(m_box.Calls().back().Text(), "Not enough memory to read short.mid.");
+        EXPECT_EQ(ctx.GetSequence().GetTrackArraySize(), 0);
+    }
+}
+
+// One note after the longest silence a file holds (37 bytes in all): the
+// measure table stops at its bound instead of growing with the silence,
+// and the song end still covers the song.
+TEST_F(SmfReadTest, ALongSilenceReadsWithABoundedMeasureTable)
+{
+    const Bytes track = {0xFF, 0xFF, 0xFF, 0x7F, 0x90, 0x3C, 0x40, 0x60,
+                         0x80, 0x3C, 0x40, 0x00, 0xFF, 0x2F, 0x00};
+    const Bytes file = join({header(0, 1, 96), chunk("MTrk", track)});
+    ASSERT_EQ(file.size(), 37u);
+    ASSERT_TRUE(LoadMidiBytes(m_ctx, file, "silence.mid"));
+    const CMidiTrack* read = m_ctx.GetSequence().GetTrackBySlot(0);
+    ASSERT_NE(read, nullptr);
+    ASSERT_EQ(read->GetEvents().CountItems(), 3u);
+    const CMidiEvent* on = read->GetHeadEvent();
+    EXPECT_TRUE(on->IsNoteOn());
+    EXPECT_EQ(on->GetAbsoluteTime(), 0x0FFFFFFF);
+    ASSERT_NE(on->GetPartner(), nullptr);
+    EXPECT_EQ(on->GetPartner()->GetAbsoluteTime(), 0x0FFFFFFF + 0x60);
+    EXPECT_EQ(m_ctx.GetMeasureTable().GetCount(), CMeasureTable::kMaxRows);
+    EXPECT_EQ(m_ctx.GetMeasureTable().GetMeasureStart(1), 384);
+    EXPECT_GE(m_ctx.m_nSongEnd, m_ctx.GetSongLength());
 }
 
 // Slot 127 means "no track": the 128th track chunk would collide with it.
