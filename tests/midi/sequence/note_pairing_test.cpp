@@ -18,7 +18,7 @@ namespace
 
 using Bytes = std::vector<std::uint8_t>;
 
-struct Event {
+struct TrackEvent {
     std::uint32_t nDelta;
     std::uint8_t bStatus;
     std::uint8_t bData1;
@@ -27,10 +27,10 @@ struct Event {
 
 // A track chunk's data: the events (status always written), then the end
 // of track.
-Bytes trackData(const std::vector<Event>& events)
+Bytes trackData(const std::vector<TrackEvent>& events)
 {
     Bytes data;
-    for (const Event& e : events) {
+    for (const TrackEvent& e : events) {
         data.insert(data.end(), {static_cast<std::uint8_t>(e.nDelta), e.bStatus, e.bData1});
         if ((e.bStatus & 0xF0) != 0xC0)
             data.push_back(e.bData2);
@@ -39,7 +39,7 @@ Bytes trackData(const std::vector<Event>& events)
     return data;
 }
 
-Bytes fileOf(const Bytes& data)
+Bytes oneTrackFile(const Bytes& data)
 {
     Bytes file = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 96, 'M', 'T', 'r', 'k'};
     for (int shift : {24, 16, 8, 0})
@@ -50,7 +50,7 @@ Bytes fileOf(const Bytes& data)
 
 // Every event of the track in order: handle, time, status, channel, data,
 // and the handle of a note's partner.
-std::vector<std::string> describe(const CMidiTrack& track)
+std::vector<std::string> eventsIn(const CMidiTrack& track)
 {
     std::vector<std::string> lines;
     const CEventList& list = track.GetEvents();
@@ -74,7 +74,7 @@ std::vector<std::string> describe(const CMidiTrack& track)
 
 // The notes of the track: "0-96 c0 k60" for a pair, "@20 c0 k60 on" or
 // "... off" for a note-on or note-off left alone.
-std::vector<std::string> notesOf(const CMidiTrack& track)
+std::vector<std::string> pairsIn(const CMidiTrack& track)
 {
     std::vector<std::string> notes;
     const CEventList& list = track.GetEvents();
@@ -105,7 +105,7 @@ struct Readings {
     {
         read.m_bOverlap = overlap;
         appended.m_bOverlap = overlap;
-        EXPECT_TRUE(LoadMidiBytes(read, fileOf(data), "pairs"));
+        EXPECT_TRUE(LoadMidiBytes(read, oneTrackFile(data), "pairs"));
         ReadEventsInto(appended, *appended.GetSequence().InsertTrack(0), data);
     }
     const CMidiTrack& Read() const { return *read.GetSequence().GetTrackBySlot(0); }
@@ -116,7 +116,7 @@ TEST(NotePairingWhileReading, TrickyOrdersPairAsInsertCopyPairsThem)
 {
     struct Row {
         const char* szName;
-        std::vector<Event> aEvents;
+        std::vector<TrackEvent> aEvents;
         bool bOverlap;
         std::vector<std::string> aNotes;
     };
@@ -173,8 +173,8 @@ TEST(NotePairingWhileReading, TrickyOrdersPairAsInsertCopyPairsThem)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.szName);
         const Readings readings(trackData(row.aEvents), row.bOverlap);
-        EXPECT_EQ(describe(readings.Read()), describe(readings.Appended()));
-        EXPECT_EQ(notesOf(readings.Read()), row.aNotes);
+        EXPECT_EQ(eventsIn(readings.Read()), eventsIn(readings.Appended()));
+        EXPECT_EQ(pairsIn(readings.Read()), row.aNotes);
     }
 }
 
@@ -186,7 +186,7 @@ TEST(NotePairingWhileReading, RandomTracksPairAsInsertCopyPairsThem)
 {
     std::mt19937 random(20240611);
     for (int round = 0; round < 300; ++round) {
-        std::vector<Event> events;
+        std::vector<TrackEvent> events;
         const int count = 1 + static_cast<int>(random() % 120);
         for (int i = 0; i < count; ++i) {
             const auto channel = static_cast<std::uint8_t>(random() % 2);
@@ -214,7 +214,7 @@ TEST(NotePairingWhileReading, RandomTracksPairAsInsertCopyPairsThem)
         for (bool overlap : {false, true}) {
             SCOPED_TRACE("round " + std::to_string(round) + (overlap ? ", overlap" : ""));
             const Readings readings(data, overlap);
-            ASSERT_EQ(describe(readings.Read()), describe(readings.Appended()));
+            ASSERT_EQ(eventsIn(readings.Read()), eventsIn(readings.Appended()));
         }
     }
 }

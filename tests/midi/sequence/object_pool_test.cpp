@@ -12,7 +12,7 @@
 namespace
 {
 
-std::uintptr_t address(const void* p)
+std::uintptr_t slotAddress(const void* p)
 {
     return reinterpret_cast<std::uintptr_t>(p);
 }
@@ -50,7 +50,7 @@ TEST(ObjectPool, ObjectsNeverOverlapAcrossBlocks)
         const std::size_t bytes = sizes[i % std::size(sizes)];
         auto* p = static_cast<std::uint8_t*>(pool.Allocate(bytes));
         ASSERT_NE(p, nullptr);
-        ASSERT_EQ(address(p) % kPooledAlignment, 0u);
+        ASSERT_EQ(slotAddress(p) % kPooledAlignment, 0u);
         std::memset(p, static_cast<int>(i & 0xFF), bytes);
         slots.push_back({p, bytes});
         total += bytes;
@@ -60,7 +60,7 @@ TEST(ObjectPool, ObjectsNeverOverlapAcrossBlocks)
         const Slot& slot = slots[i];
         for (std::size_t b = 0; b < slot.bytes; ++b)
             ASSERT_EQ(slot.p[b], static_cast<std::uint8_t>(i & 0xFF)) << "slot " << i;
-        ranges.emplace(address(slot.p), address(slot.p) + slot.bytes);
+        ranges.emplace(slotAddress(slot.p), slotAddress(slot.p) + slot.bytes);
     }
     ASSERT_EQ(ranges.size(), slots.size());
     for (auto it = ranges.begin(); std::next(it) != ranges.end(); ++it)
