@@ -17,6 +17,18 @@
 // at most 48 bytes of peak memory per event; the long silence read in well
 // under 50 ms. bench/smf_compare.py measures the whole process against
 // midicsv.
+//
+// Measured in a release build on one core of a machine shared with other
+// builds (medians; a busy machine makes the cold figures several times
+// slower, since they are mostly the kernel handing out fresh memory):
+//   one million events  cold 23 M events/s, warm 28 M/s
+//   16 channels         cold 18 M events/s, warm 26 M/s
+//   long silence        cold 18 ms, warm 0.7 ms
+//   the test data       19 M events/s
+// Peak memory is 74 bytes an event, short of the 48-byte target: a note is
+// a 56-byte object, 32 bytes of which are pointers that every event of the
+// song carries (its class's table, its display items, its parent event, and
+// a note's partner), and its node in the track's list takes 16 more.
 
 #include "midi/sequence/midi_context.h"
 #include "midi/sequence/smf_file.h"
