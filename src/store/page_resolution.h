@@ -15,10 +15,14 @@ extern std::int16_t g_nResSixth;   // resolution / 6
 void SetPageResolution(int dotsPerInch);
 
 // The 1-bit page image that rectangles are clipped to: set whenever a page
-// with a page size is selected.
+// with a page size is selected. The page recognition reads the same record
+// as its page descriptor and fills the last two fields for the page it
+// encodes.
 struct PageImageSize {
     int m_nWidth = 0;
     int m_nHeight = 0;
     int m_nBytesPerRow = 0;
+    std::int64_t m_nByteSize = 0; // bytes per row x height
+    int m_nWhiteIsOne = 0;        // 1: a set bit is white; 0: a set bit is black
 };
 extern PageImageSize g_PageImageSize;

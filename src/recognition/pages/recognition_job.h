@@ -1,0 +1,25 @@
+#pragma once
+// RecognitionJob: the page record of the page being recognised. The score
+// document fills it for each entry of the page list; the driver reads it and
+// answers in it, and the localizer and recognisers receive it for its page
+// image.
+
+#include <cstdint>
+
+struct ImageRecord;
+
+struct RecognitionJob {
+    // Path of the page's image file; for an entry without an image, its text.
+    char m_szPath[256] = {};
+    std::int32_t m_nPageNumber = 0; // within its file, from 1
+    // The page as a 1-bit image (not owned); null for an entry without one.
+    ImageRecord* m_pImage = nullptr;
+    std::uint16_t m_nStaffSizeClass = 0; // 1..4, copied into the new page's format
+    std::uint16_t m_nStaffSizeFlag = 0;  // copied next to it
+    double m_dMinWidth = 0.0;            // paper width in inches the page format must reach
+    double m_dMinHeight = 0.0;           // paper height in inches
+    std::int32_t m_nEndingOption = 0;    // lets repeat endings be numbered
+    std::int32_t m_nStopOnSkew = 0;      // 1: a slanted page stops and reports its slant
+    std::int32_t m_nSkewRatio = 0;       // out: the page's slant when it stopped, else 0
+    std::int32_t m_nStaveValue = 0;      // out: written by the symbol recognition
+};

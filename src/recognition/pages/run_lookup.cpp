@@ -1,0 +1,133 @@
+#include "recognition/pages/run_lookup.h"
+
+#include "recognition/pages/page_analysis.h"
+#include "recognition/pages/page_descriptor.h"
+
+#include <algorithm>
+
+namespace
+{
+
+template <class Word> Word* RecordAt(int position, int lines, Word* base)
+{
+    if (base == nullptr || position < 0 || position >= lines)
+        return nullptr;
+    Word* record = base + reinterpret_cast<const std::int32_t*>(base)[position >> 4];
+    for (int step = position & 15; step > 0; --step)
+        record += record[0];
+    return record;
+}
+
+// The first pair of `record` whose end lies after `pos`, or the pair count
+// when there is none: a binary search over the pairs' ends.
+int FirstPairEndingAfter(const std::int16_t* record, int pos)
+{
+    const std::int16_t* b = RunBoundaries(record);
+    int low = 0;
+    int high = RunPairs(record);
+    while (low < high) {
+        const int mid = (low + high) / 2;
+        if (b[2 * mid + 1] > pos)
+            high = mid;
+        else
+            low = mid + 1;
+    }
+    return low;
+}
+
+} // namespace
+
+const std::int16_t* RowRecord(int y, const std::int16_t* base)
+{
+    return RecordAt(y, g_PageDescriptor.m_nHeight, base);
+}
+
+std::int16_t* RowRecord(int y, std::int16_t* base)
+{
+    return RecordAt(y, g_PageDescriptor.m_nHeight, base);
+}
+
+const std::int16_t* ColumnRecord(int x, const std::int16_t* base)
+{
+    return RecordAt(x, g_PageDescriptor.m_nWidth, base);
+}
+
+std::int16_t* ColumnRecord(int x, std::int16_t* base)
+{
+    return RecordAt(x, g_PageDescriptor.m_nWidth, base);
+}
+
+std::int16_t* PageRowRuns()
+{
+    CPageAnalysis* page = CPageAnalysis::Current();
+    return page != nullptr ? page->RowRuns().Base() : nullptr;
+}
+
+std::int16_t* PageColumnRuns()
+{
+    CPageAnalysis* page = CPageAnalysis::Current();
+    return page != nullptr ? page->ColumnRuns().Base() : nullptr;
+}
+
+int FindRunInRecord(std::int16_t& pos, std::int16_t& end, const std::int16_t* record, int limit)
+{
+    const std::int16_t* b = RunBoundaries(record);
+    const int pairs = RunPairs(record);
+    const int at = pos;
+    const auto clip = [limit](int value) { return static_cast<std::int16_t>(std::min(value, limit)); };
+    const int k = FirstPairEndingAfter(record, at);
+    if (k >= pairs) {
+        pos = end = clip(b[2 * pairs - 1]);
+        return 1;
+    }
+    if (at < b[2 * k]) {
+        pos = clip(k == 0 ? 0 : b[2 * k - 1]);
+        end = clip(b[2 * k]);
+        return 1;
+    }
+    pos = clip(b[2 * k]);
+    end = clip(b[2 * k + 1]);
+    return 0;
+}
+
+int FindRunInRow(std::int16_t& x, std::int16_t& end, int y)
+{
+    const int width = g_PageDescriptor.m_nWidth;
+    const std::int16_t* record = RowRecord(y, PageRowRuns());
+    if (record == nullptr || x < 0) {
+        x = end = 0;
+        return 1;
+    }
+    if (x >= width) {
+        x = end = static_cast<std::int16_t>(width);
+        return 1;
+    }
+    return FindRunInRecord(x, end, record, width);
+}
+
+int GetRunAt(int x, std::int16_t& y, std::int16_t& end)
+{
+    const int height = g_PageDescriptor.m_nHeight;
+    const std::int16_t* record = ColumnRecord(x, PageColumnRuns());
+    if (record == nullptr || y < 0) {
+        y = end = 0;
+        return 1;
+    }
+    if (y >= height) {
+        y = end = static_cast<std::int16_t>(height);
+        return 1;
+    }
+    return FindRunInRecord(y, end, record, height);
+}
+
+int CountBlackInRecord(int from, int to, const std::int16_t* record)
+{
+    const std::int16_t* b = RunBoundaries(record);
+    const int pairs = RunPairs(record);
+    if (to <= from || to <= b[0] || from >= b[2 * pairs - 1])
+        return 0;
+    int count = 0;
+    for (int k = FirstPairEndingAfter(record, from); k < pairs && b[2 * k] < to; ++k)
+        count += std::min<int>(b[2 * k + 1], to) - std::max<int>(b[2 * k], from);
+    return count;
+}

@@ -1,0 +1,61 @@
+#pragma once
+// A run set: the page encoded as black runs along its rows (RowRuns) or
+// along its columns (ColumnRuns), in one growable buffer of signed 16-bit
+// words.
+//
+// Layout, in words from the buffer's start:
+//
+//   index   signed 32-bit entries: (Height >> 4) + 2 for rows, (Width >> 4)
+//           + 4 for columns; entry k is the word offset of the record of row
+//           (column) 16 k. Records follow the index directly.
+//   records one per row, top row first (one per column, leftmost first, for
+//           every column of every 16-column strip, padding columns included):
+//
+//     word  meaning
+//     0     length of this record in words (8 + boundaries); adding it to
+//           the record's address gives the next record
+//     1     length of the previous record (0 for the first)
+//     2     black pixels in the line
+//     3..7  zero
+//     8..   boundaries, ascending, in pairs: start of a black run, first
+//           white position after it
+//
+// A row spans BytesPerRow x 8 pixels (padding bits are encoded like
+// pixels), a column Height rows. The last boundary is always that full
+// length: a line that ends black closes its last pair there, one that ends
+// white gets a final empty pair (length, length); a line without black holds
+// only that pair.
+
+#include "images/image_memory.h"
+
+#include <cstddef>
+#include <cstdint>
+
+class CRunSet
+{
+public:
+    CRunSet() = default;
+    CRunSet(const CRunSet&) = delete;
+    CRunSet& operator=(const CRunSet&) = delete;
+
+    std::int16_t* Base() { return m_pWords.get(); }
+    const std::int16_t* Base() const { return m_pWords.get(); }
+    // Size of the buffer in bytes.
+    std::size_t Capacity() const { return m_nCapacity; }
+    // Words the last build wrote, index included; 0 before a build.
+    std::int64_t Used() const { return m_nUsed; }
+    void SetUsed(std::int64_t words) { m_nUsed = words; }
+
+    // A new zero-filled buffer of `bytes` in place of the old one; false,
+    // and no buffer, when memory runs out.
+    bool Allocate(std::size_t bytes);
+    // Makes the buffer `bytes` larger, keeping its content and zero-filling
+    // the new part; false, and the buffer as it was, when memory runs out.
+    bool Grow(std::size_t bytes);
+    void Free();
+
+private:
+    ImageBlock<std::int16_t> m_pWords;
+    std::size_t m_nCapacity = 0;
+    std::int64_t m_nUsed = 0;
+};

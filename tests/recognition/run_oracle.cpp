@@ -1,0 +1,159 @@
+#include "run_oracle.h"
+
+#include "recognition/pages/projections.h"
+#include "recognition/pages/run_lookup.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <string>
+
+namespace
+{
+
+// Compares `lines` consecutive records from the first one after the index
+// with the pixels, and the index entries with the records' offsets.
+void ExpectSetMatches(const std::int16_t* base, int indexEntries, int lines,
+                      const std::function<std::vector<int>(int)>& boundariesOf,
+                      const std::string& what)
+{
+    const auto* index = reinterpret_cast<const std::int32_t*>(base);
+    std::int64_t offset = 2 * indexEntries;
+    int previousLength = 0;
+    for (int line = 0; line < lines; ++line) {
+        SCOPED_TRACE(what + " " + std::to_string(line));
+        if (line % 16 == 0) {
+            ASSERT_EQ(index[line / 16], offset);
+        }
+        const std::int16_t* record = base + offset;
+        const std::vector<int> expected = boundariesOf(line);
+        ASSERT_EQ(record[0], 8 + static_cast<int>(expected.size()));
+        EXPECT_EQ(record[1], previousLength);
+        int black = 0;
+        for (std::size_t k = 0; k + 1 < expected.size(); k += 2)
+            black += expected[k + 1] - expected[k];
+        EXPECT_EQ(record[2], black);
+        for (int w = 3; w < 8; ++w)
+            EXPECT_EQ(record[w], 0);
+        for (std::size_t k = 0; k < expected.size(); ++k)
+            ASSERT_EQ(record[8 + k], expected[k]) << "boundary " << k;
+        previousLength = record[0];
+        offset += record[0];
+    }
+    for (int entry = (lines + 15) / 16; entry < indexEntries; ++entry)
+        EXPECT_EQ(index[entry], 0) << what << " index entry " << entry;
+}
+
+} // namespace
+
+void ExpectRecordsMatchPixels(const CTestPage& page, CBuiltPage& built)
+{
+    const int columns = page.BytesPerRow() * 8;
+    ExpectSetMatches(built.Analysis().RowRuns().Base(), (page.Height() >> 4) + 2, page.Height(),
+                     [&](int y) { return RowBoundaries(page, y); }, "row");
+    ExpectSetMatches(built.Analysis().ColumnRuns().Base(), (page.Width() >> 4) + 4, columns,
+                     [&](int x) { return ColumnBoundaries(page, x); }, "column");
+    EXPECT_EQ(built.Analysis().RowRuns().Used(), built.RowWords());
+    EXPECT_EQ(built.Analysis().ColumnRuns().Used(), built.ColumnWords());
+}
+
+void ExpectReadersMatchPixels(const CTestPage& page, std::mt19937& random, int samples)
+{
+    const int w = page.Width();
+    const int h = page.Height();
+    std::uniform_int_distribution<int> xs(-2, w + 1);
+    std::uniform_int_distribution<int> ys(-2, h + 1);
+    for (int i = 0; i < samples; ++i) {
+        const int x = xs(random);
+        const int y = ys(random);
+        SCOPED_TRACE("x " + std::to_string(x) + " y " + std::to_string(y));
+        std::int16_t start = static_cast<std::int16_t>(x);
+        std::int16_t end = -7;
+        const int white = FindRunInRow(start, end, y);
+        PixelRun run;
+        if (y < 0 || y >= h || x < 0)
+            run = PixelRun{0, 0, 1};
+        else if (x >= w)
+            run = PixelRun{w, w, 1};
+        else
+            run = RowRunAt(page, x, y);
+        EXPECT_EQ(white, run.white);
+        EXPECT_EQ(start, run.start);
+        EXPECT_EQ(end, run.end);
+
+        start = static_cast<std::int16_t>(y);
+        end = -7;
+        const int columnWhite = GetRunAt(x, start, end);
+        if (x < 0 || x >= w || y < 0)
+            run = PixelRun{0, 0, 1};
+        else if (y >= h)
+            run = PixelRun{h, h, 1};
+        else
+            run = ColumnRunAt(page, x, y);
+        EXPECT_EQ(columnWhite, run.white);
+        EXPECT_EQ(start, run.start);
+        EXPECT_EQ(end, run.end);
+
+        if (y >= 0 && y < h) {
+            // The record covers the padded row.
+            const int from = xs(random);
+            const int to = xs(random);
+            const int expected =
+                to <= from ? 0 : BlackInRow(page, y, from, std::min(to, page.BytesPerRow() * 8));
+            EXPECT_EQ(CountBlackInRecord(from, to, RowRecord(y, PageRowRuns())), expected)
+                << "from " << from << " to " << to;
+        }
+    }
+}
+
+void ExpectProjectionsMatchPixels(const CTestPage& page, std::mt19937& random, int samples)
+{
+    const int w = page.Width();
+    const int h = page.Height();
+    std::uniform_int_distribution<int> xs(0, w);
+    std::uniform_int_distribution<int> ys(0, h);
+    std::vector<std::int16_t> counts(static_cast<std::size_t>(std::max(w, h)) + 1);
+    for (int i = 0; i < samples; ++i) {
+        int l = xs(random), r = xs(random), t = ys(random), b = ys(random);
+        if (l > r)
+            std::swap(l, r);
+        if (t > b)
+            std::swap(t, b);
+        if (l == r || t == b)
+            continue;
+        const SRect rect{static_cast<std::int16_t>(l), static_cast<std::int16_t>(t),
+                         static_cast<std::int16_t>(r), static_cast<std::int16_t>(b)};
+        SCOPED_TRACE("rect " + std::to_string(l) + "," + std::to_string(t) + "," +
+                     std::to_string(r) + "," + std::to_string(b));
+        int mn = -1, mx = -1, mean = -1;
+        int range = ProjectRectRows(rect, mn, mx, mean, counts.data(), PageRowRuns());
+        long long sum = 0;
+        int emn = 1 << 30, emx = 0;
+        for (int y = t; y < b; ++y) {
+            const int c = BlackInRow(page, y, l, r);
+            ASSERT_EQ(counts[y - t], c) << "row " << y;
+            sum += c;
+            emn = std::min(emn, c);
+            emx = std::max(emx, c);
+        }
+        EXPECT_EQ(mn, emn);
+        EXPECT_EQ(mx, emx);
+        EXPECT_EQ(mean, (sum + (b - t) / 2) / (b - t));
+        EXPECT_EQ(range, emx - emn);
+
+        range = ProjectRect(rect, mn, mx, mean, counts.data(), PageColumnRuns());
+        sum = 0;
+        emn = 1 << 30;
+        emx = 0;
+        for (int x = l; x < r; ++x) {
+            const int c = BlackInColumn(page, x, t, b);
+            ASSERT_EQ(counts[x - l], c) << "column " << x;
+            sum += c;
+            emn = std::min(emn, c);
+            emx = std::max(emx, c);
+        }
+        EXPECT_EQ(mn, emn);
+        EXPECT_EQ(mx, emx);
+        EXPECT_EQ(mean, (sum + (r - l) / 2) / (r - l));
+        EXPECT_EQ(range, emx - emn);
+    }
+}

@@ -1,0 +1,87 @@
+// The run sets against the pixels they encode, on random pages.
+
+#include "run_oracle.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+struct RandomPageCase {
+    const char* name;
+    int width;
+    int height;
+    int whiteIsOne;
+    bool padding; // black bits in the row padding
+    int fill;     // 0 random, 1 all white, 2 all black
+};
+
+const RandomPageCase kRandomPages[] = {
+    {"odd width", 37, 41, 1, false, 0},
+    {"odd width, black padding", 101, 33, 1, true, 0},
+    {"one pixel", 1, 1, 1, false, 2},
+    {"one row", 250, 1, 1, false, 0},
+    {"one column", 1, 70, 1, false, 0},
+    {"exact strip", 64, 48, 0, false, 0},
+    {"several groups of 64 columns", 333, 120, 0, true, 0},
+    {"all white", 77, 35, 1, false, 1},
+    {"all black", 77, 35, 0, false, 2},
+    {"tall and thin", 17, 260, 1, true, 0},
+};
+
+class RunSetsOnRandomPages : public ::testing::TestWithParam<RandomPageCase>
+{
+};
+
+TEST_P(RunSetsOnRandomPages, RecordsReadersAndProjectionsEqualThePixels)
+{
+    const RandomPageCase& c = GetParam();
+    std::mt19937 random(static_cast<unsigned>(c.width * 7919 + c.height));
+    CTestPage page(c.width, c.height, c.whiteIsOne);
+    if (c.fill == 0)
+        page.Randomise(random, c.padding);
+    for (int y = 0; c.fill == 2 && y < c.height; ++y)
+        for (int x = 0; x < c.width; ++x)
+            page.SetBlack(x, y, true);
+    CBuiltPage built(page);
+    ExpectRecordsMatchPixels(page, built);
+    ExpectReadersMatchPixels(page, random, 3000);
+    ExpectProjectionsMatchPixels(page, random, 60);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, RunSetsOnRandomPages, ::testing::ValuesIn(kRandomPages),
+                         [](const auto& info) {
+                             std::string name = info.param.name;
+                             for (char& ch : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(ch)))
+                                     ch = '_';
+                             return name;
+                         });
+
+// The bits stored the other way round, read with the other WhiteIsOne, are
+// the same page and give the same sets word for word.
+TEST(RunSets, InvertedBitsWithTheOtherBitSenseGiveTheSameRuns)
+{
+    std::mt19937 random(5);
+    CTestPage page(201, 77, 1);
+    page.Randomise(random, true);
+    const CTestPage inverted = page.Inverted();
+    std::vector<std::int16_t> rows, columns;
+    {
+        CBuiltPage built(page);
+        rows.assign(built.Analysis().RowRuns().Base(),
+                    built.Analysis().RowRuns().Base() + built.RowWords());
+        columns.assign(built.Analysis().ColumnRuns().Base(),
+                       built.Analysis().ColumnRuns().Base() + built.ColumnWords());
+    }
+    CBuiltPage built(inverted);
+    ExpectRecordsMatchPixels(inverted, built);
+    EXPECT_EQ(std::vector<std::int16_t>(built.Analysis().RowRuns().Base(),
+                                        built.Analysis().RowRuns().Base() + built.RowWords()),
+              rows);
+    EXPECT_EQ(std::vector<std::int16_t>(built.Analysis().ColumnRuns().Base(),
+                                        built.Analysis().ColumnRuns().Base() + built.ColumnWords()),
+              columns);
+}
+
+} // namespace
