@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Opening a MIDI file, whole process against whole process: the program's
-reader (bench_smf_load, which opens each file as the program does) against
+reader (smf_load, which opens each file as the program does) against
 midicsv, on the generated files of bench/smf_files.h (one million events in
 a format 1 file; 60,000 events of 16 channels in one format 0 track).
 
@@ -9,7 +9,7 @@ the table gives the median wall time, and our peak resident size (whole,
 and per event). The programs' output goes to /dev/null. The target: our whole process faster than
 midicsv's on both files. Exits 1 when it is not.
 
-    taskset -c 3 bench/smf_compare.py [--loader build/bench/bench/bench_smf_load] [--runs 9]
+    taskset -c 3 bench/smf_compare.py [--loader build/bench/bench/smf_load] [--runs 9]
 """
 
 import argparse
@@ -38,9 +38,9 @@ def median_seconds(command, runs):
 
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
-    default_loader = os.path.join(here, "..", "build", "bench", "bench", "bench_smf_load")
+    default_loader = os.path.join(here, "..", "build", "bench", "bench", "smf_load")
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("--loader", default=default_loader, help="the bench_smf_load program")
+    parser.add_argument("--loader", default=default_loader, help="the smf_load program")
     parser.add_argument("--runs", type=int, default=9, help="runs of each program on each file")
     args = parser.parse_args()
     if not os.access(args.loader, os.X_OK):
