@@ -4,10 +4,11 @@ reader (smf_load, which opens each file as the program does) against
 midicsv, on the generated files of bench/smf_files.h (one million events in
 a format 1 file; 60,000 events of 16 channels in one format 0 track).
 
-Each program runs several times on each file, in a new process each time;
+Each program runs several times on each file, in a new process each time,
+the two taking turns so that a change in the machine's load weighs on both;
 the table gives the median wall time, and our peak resident size (whole,
-and per event). The programs' output goes to /dev/null. The target: our whole process faster than
-midicsv's on both files. Exits 1 when it is not.
+and per event). The programs' output goes to /dev/null. The target: our
+whole process faster than midicsv's on both files. Exits 1 when it is not.
 
     taskset -c 3 bench/smf_compare.py [--loader build/bench/bench/smf_load] [--runs 9]
 """
@@ -32,8 +33,13 @@ def seconds_of(command):
     return time.perf_counter() - start
 
 
-def median_seconds(command, runs):
-    return statistics.median(seconds_of(command) for _ in range(runs))
+def median_seconds(commands, runs):
+    """The median wall seconds of each command, run in turns."""
+    times = [[] for _ in commands]
+    for _ in range(runs):
+        for command, spent in zip(commands, times):
+            spent.append(seconds_of(command))
+    return [statistics.median(spent) for spent in times]
 
 
 def main():
@@ -54,8 +60,7 @@ def main():
         for kind, title in FILES:
             path = os.path.join(scratch, kind + ".mid")
             subprocess.run([args.loader, "--make", kind, path], check=True)
-            ours = median_seconds([args.loader, path], args.runs)
-            theirs = median_seconds(["midicsv", path], args.runs)
+            ours, theirs = median_seconds([[args.loader, path], ["midicsv", path]], args.runs)
             # The loader prints: path, events, its peak resident kilobytes.
             line = subprocess.run([args.loader, path], stdout=subprocess.PIPE, check=True).stdout
             _, events, peak = line.split()

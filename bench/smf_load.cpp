@@ -1,10 +1,10 @@
 // A command-line reader of Standard MIDI Files, for measuring the whole
 // process of opening a file against other programs (bench/smf_compare.py):
 //
-//   smf_load FILE...          reads each file as the program opens it
-//                                   (LoadMidiFile) and prints its events and
-//                                   the process's peak memory in kB
-//   smf_load --make KIND FILE writes a generated file (smf_files.h)
+//   smf_load FILE...           reads each file as the program opens it
+//                              (LoadMidiFile) and prints its path, its
+//                              events and the process's peak memory in kB
+//   smf_load --make KIND FILE  writes a generated file (smf_files.h)
 
 #include "midi/sequence/midi_context.h"
 #include "midi/sequence/smf_file.h"
