@@ -1,27 +1,9 @@
 #pragma once
-// LRect: a rectangle of four int values, the widened form in which callers
-// read and write the 16-bit boxes of records. Empty, as SRect, when
-// left >= right or top >= bottom.
+// LRect (platform/rect.h), the widened form in which callers read and write
+// the 16-bit boxes of records, and its conversions from and to SRect.
 
+#include "platform/rect.h"
 #include "store/srect.h"
-
-struct LRect {
-    int left = 0;
-    int top = 0;
-    int right = 0;
-    int bottom = 0;
-
-    int Width() const { return right - left; }
-    int Height() const { return bottom - top; }
-    bool IsEmpty() const { return left >= right || top >= bottom; }
-    void Offset(int dx, int dy)
-    {
-        left += dx;
-        right += dx;
-        top += dy;
-        bottom += dy;
-    }
-};
 
 inline LRect ToLRect(const SRect& r)
 {

@@ -5,6 +5,8 @@
 // starts a union is kEmptyUnionSRect (left = top = 32767, right = bottom =
 // -32768).
 
+#include "platform/rect.h"
+
 #include <cstdint>
 
 #pragma pack(push, 1)
@@ -13,14 +15,15 @@ struct SRect {
     std::int16_t top;
     std::int16_t right;
     std::int16_t bottom;
+
+    // Whether the point lies inside or on the edge.
+    bool Contains(int x, int y) const
+    {
+        return left <= x && x <= right && top <= y && y <= bottom;
+    }
 };
 #pragma pack(pop)
 static_assert(sizeof(SRect) == 8);
-
-struct SPoint {
-    int x;
-    int y;
-};
 
 inline constexpr SRect kEmptyUnionSRect{32767, 32767, -32768, -32768};
 

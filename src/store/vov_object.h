@@ -12,11 +12,17 @@
 //
 // Continuation and end parts (tags ending in '~' or '^') have no box; their
 // body starts at 8.
+//
+// The geometry members (vov_object_geometry.cpp) read body bytes only within
+// the record's size byte, and never write a box into a part that has none.
 
 #include "store/srect.h"
 
 #include <cstdint>
 #include <cstring>
+
+class CDC;
+class CStaffMetrics;
 
 #pragma pack(push, 1)
 struct VovObject {
@@ -25,6 +31,49 @@ struct VovObject {
     std::uint8_t m_bFlags;
     std::int16_t m_nAnchorDx;
     SRect m_rcBox;
+
+    // ---- Geometry against a staff row --------------------------------------
+    // Box left + anchor offset, scaled through the metrics' ratio when
+    // metrics with a ratio are given, plus `extra` when bit 3 of byte 18 is
+    // set (an up stem: its heads lie right of the stem x).
+    int GetX(int extra, const CStaffMetrics* metrics) const;
+    // x + extra when bit 3 of byte 18 is set, else x.
+    int AdjustX(int x, int extra) const;
+    // The record's device rectangle: its box, scaled through the metrics when
+    // they zoom (a box that scales to nothing is widened to one pixel) and
+    // moved by the zoomed origin. Answers the anchor offset (scaled when
+    // zoomed); 0 for a record without a box (`out` emptied) or with an empty
+    // box (`out` the box, unmoved).
+    int GetDrawRect(LRect& out, const CStaffMetrics* metrics) const;
+    // Store the rectangle as the box (16-bit values); nothing for a part
+    // without a box. The second also replaces the high four bits of byte 19
+    // by `high` (already shifted).
+    void SetBounds(const LRect& rect);
+    void SetBoundsAndHighNibble(const LRect& rect, int high);
+    // The box becomes the single point (x - orgX, y - orgY) and the anchor
+    // offset `anchor`.
+    void SetAnchorPoint(int x, int y, int orgX, int orgY, int anchor);
+    // A "stem" with any of its articulation bytes 21..25 set.
+    bool HasArticulation() const;
+    // The box of a glyph placed on this record's staff position code (byte
+    // 9): its height centred on the position, its width left of rect.left
+    // when bit 6 of byte 10 is set, else right of it. Unscaled.
+    void PlaceTextItem(int glyph, LRect& rect, const CStaffMetrics& metrics) const;
+    // For a "not~" under `stem`: the head's anchor, unscaled and relative to
+    // the stave.
+    SPoint GetNoteAnchor(const VovObject& stem, const CStaffMetrics& metrics) const;
+    // For a note: measures the glyph, places it on the record's staff
+    // position (moved right of the stem x unless bit 7 of byte 10 is set),
+    // draws it at that place moved by (dx, dy), and gives its rectangle.
+    void DrawNoteGlyph(CDC& dc, const CStaffMetrics& metrics, int glyph, int x, LRect& out, int dx,
+                       int dy) const;
+    // A "tupl" whose numbers (byte 25 << 8 | byte 24) are none of duplet,
+    // triplet, quadruplet, quintuplet, sextuplet and septuplet.
+    bool IsCustomTuplet() const;
+
+private:
+    // Byte `index` of the record; 0 past the record's size.
+    std::uint8_t byteAt(int index) const;
 };
 #pragma pack(pop)
 static_assert(sizeof(VovObject) == 16);

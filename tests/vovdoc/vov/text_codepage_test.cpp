@@ -1,4 +1,4 @@
-#include "vovdoc/text_codepage.h"
+#include "platform/text_codepage.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,36 @@
+#include "device_context.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+
+namespace
+{
+
+// Serial numbers of created fonts; 0 is "not created".
+std::uint64_t g_nNextFontSerial = 1;
+
+} // namespace
+
+bool CFont::CreateFontIndirect(const LogFont& description)
+{
+    if (description.lfFaceName.empty() || std::abs(description.lfHeight) > kMaxHeight)
+        return false;
+    m_Description = description;
+    m_Description.lfFaceName.resize(
+        std::min<std::size_t>(m_Description.lfFaceName.size(), kMaxFaceName));
+    m_nSerial = g_nNextFontSerial++;
+    return true;
+}
+
+bool CFont::CreatePointFontIndirect(const LogFont& description, const CDC& dc)
+{
+    // Tenths of a point to logical units: 720 tenths to the inch, rounded to
+    // the nearest unit; the result is a character height.
+    const std::int64_t tenths = std::abs(description.lfHeight);
+    const std::int64_t dpi = dc.GetDeviceCaps(LOGPIXELSY);
+    LogFont converted = description;
+    converted.lfHeight = -static_cast<int>(std::min<std::int64_t>(
+        (tenths * dpi + 360) / 720, static_cast<std::int64_t>(kMaxHeight) + 1));
+    return CreateFontIndirect(converted);
+}

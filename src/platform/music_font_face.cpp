@@ -1,0 +1,28 @@
+#include "music_font.h"
+
+#include <utility>
+
+namespace platform
+{
+namespace
+{
+
+std::string& faceName()
+{
+    static std::string face = "Bravura";
+    return face;
+}
+
+} // namespace
+
+const std::string& MusicFontFaceName()
+{
+    return faceName();
+}
+
+void SetMusicFontFaceName(std::string face)
+{
+    faceName() = std::move(face);
+}
+
+} // namespace platform

@@ -1,0 +1,627 @@
+#include "painter_dc.h"
+
+#include "platform/music_font.h"
+#include "platform/music_font_registry.h"
+#include "platform/text_codepage.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QImage>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRawFont>
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+
+// Caches are dropped when they grow past these; a paint makes few fonts.
+constexpr std::size_t kMaxRealisedFonts = 64;
+constexpr std::size_t kMaxPreparedSizes = 16;
+// Thousandths of a staff space to pixels: a space is a quarter of the em.
+constexpr double kThousandthsPerEm = 4000.0;
+// The face a context starts with, and its size in pixels.
+constexpr const char* kStockFace = "DejaVu Sans";
+constexpr int kStockHeight = -13;
+
+QColor toColour(COLORREF colour)
+{
+    return QColor(GetRValue(colour), GetGValue(colour), GetBValue(colour));
+}
+
+QString fromCp1252(std::string_view text)
+{
+    return QString::fromStdString(Cp1252ToUtf8(text));
+}
+
+LogFont stockFont()
+{
+    LogFont font;
+    font.lfHeight = kStockHeight;
+    font.lfFaceName = kStockFace;
+    return font;
+}
+
+// An ink box in pixels, y down from the baseline, as whole pixels: the
+// black box and its top-left from the pen.
+platform::GlyphMetrics boxMetrics(const QRectF& ink, qreal advance)
+{
+    platform::GlyphMetrics metrics;
+    const int left = static_cast<int>(std::floor(ink.left()));
+    const int top = static_cast<int>(std::floor(ink.top()));
+    const int right = std::max(static_cast<int>(std::ceil(ink.right())), left + 1);
+    const int bottom = std::max(static_cast<int>(std::ceil(ink.bottom())), top + 1);
+    metrics.m_nBlackBoxX = right - left;
+    metrics.m_nBlackBoxY = bottom - top;
+    metrics.m_nOriginX = left;
+    metrics.m_nOriginY = -top;
+    metrics.m_nCellIncX = static_cast<int>(std::lround(advance));
+    return metrics;
+}
+
+QRawFont rawFontAt(const QString& family, int pixelSize)
+{
+    QFont font(family);
+    font.setPixelSize(std::max(pixelSize, 1));
+    font.setHintingPreference(QFont::PreferNoHinting);
+    font.setStyleStrategy(QFont::NoFontMerging);
+    return QRawFont::fromFont(font);
+}
+
+} // namespace
+
+// The selected font as Qt draws it.
+struct CPainterDC::RealisedFont {
+    bool m_bMusic = false;
+    // The em in pixels: the music glyphs' size, or the text font's.
+    int m_nEm = 0;
+    QFont m_Font;
+    qreal m_dAscent = 0;
+    qreal m_dDescent = 0;
+    qreal m_dAverageWidth = 0;
+};
+
+// One legacy character of the music font at one em: its glyph runs, each
+// drawn at its offset from the pen, or a boxed text; its box and advance.
+struct CPainterDC::PreparedCharacter {
+    struct Run {
+        QGlyphRun m_Run;
+        QPointF m_Offset;
+    };
+    std::vector<Run> m_aRuns;
+    QString m_strBoxed;
+    QFont m_BoxedFont;
+    QPointF m_BoxedTextAt;
+    QRectF m_Frame;
+    qreal m_dFrameLine = 0;
+    platform::GlyphMetrics m_Metrics;
+};
+
+CPainterDC::CPainterDC(QPaintDevice& device, bool printing)
+    : m_pDevice(&device),
+      m_pPainter(std::make_unique<QPainter>()),
+      m_bPrinting(printing),
+      m_pFont(&m_StockFont),
+      m_pPen(&m_StockPen),
+      m_pBrush(&m_StockBrush)
+{
+    if (device.devType() == QInternal::Image)
+        m_pImage = static_cast<QImage*>(&device);
+    m_StockFont.CreateFontIndirect(stockFont());
+    if (m_pPainter->begin(m_pDevice))
+        m_pPainter->setRenderHint(QPainter::Antialiasing, false);
+}
+
+CPainterDC::CPainterDC(std::unique_ptr<QImage> image) : CPainterDC(*image)
+{
+    m_pOwnedImage = std::move(image);
+}
+
+std::unique_ptr<CPainterDC> CPainterDC::CreateImageDC(int width, int height, int dpi)
+{
+    if (width <= 0 || height <= 0 || dpi <= 0)
+        return nullptr;
+    auto image = std::make_unique<QImage>(width, height, QImage::Format_RGB32);
+    if (image->isNull())
+        return nullptr;
+    const int dotsPerMetre = static_cast<int>(std::lround(dpi / 0.0254));
+    image->setDotsPerMeterX(dotsPerMetre);
+    image->setDotsPerMeterY(dotsPerMetre);
+    image->fill(Qt::white);
+    return std::unique_ptr<CPainterDC>(new CPainterDC(std::move(image)));
+}
+
+CPainterDC::~CPainterDC()
+{
+    EndPainting();
+}
+
+bool CPainterDC::IsValid() const
+{
+    return m_pPainter->isActive();
+}
+
+bool CPainterDC::EndPainting()
+{
+    return m_pPainter->isActive() && m_pPainter->end();
+}
+
+// ---- Selected objects ---------------------------------------------------------
+
+const CFont* CPainterDC::SelectObject(const CFont* font)
+{
+    const CFont* previous = m_pFont;
+    if (font != nullptr && font->IsCreated())
+        m_pFont = font;
+    return previous;
+}
+
+const CPen* CPainterDC::SelectObject(const CPen* pen)
+{
+    const CPen* previous = m_pPen;
+    if (pen != nullptr)
+        m_pPen = pen;
+    return previous;
+}
+
+const CBrush* CPainterDC::SelectObject(const CBrush* brush)
+{
+    const CBrush* previous = m_pBrush;
+    if (brush != nullptr)
+        m_pBrush = brush;
+    return previous;
+}
+
+COLORREF CPainterDC::SetTextColor(COLORREF colour)
+{
+    return std::exchange(m_crText, colour);
+}
+
+COLORREF CPainterDC::SetBkColor(COLORREF colour)
+{
+    return std::exchange(m_crBackground, colour);
+}
+
+int CPainterDC::SetBkMode(int mode)
+{
+    return std::exchange(m_nBkMode, mode);
+}
+
+unsigned CPainterDC::SetTextAlign(unsigned align)
+{
+    return std::exchange(m_nTextAlign, align);
+}
+
+// ---- Fonts ----------------------------------------------------------------------
+
+const CPainterDC::RealisedFont& CPainterDC::realised() const
+{
+    const std::uint64_t serial = m_pFont->Serial();
+    if (auto found = m_Realised.find(serial); found != m_Realised.end())
+        return *found->second;
+    if (m_Realised.size() >= kMaxRealisedFonts)
+        m_Realised.clear();
+
+    const LogFont& description = m_pFont->Description();
+    auto font = std::make_unique<RealisedFont>();
+    font->m_bMusic = description.lfFaceName == platform::MusicFontFaceName() &&
+                     !platform::LoadMusicFont().empty();
+    const QString family = font->m_bMusic ? QString::fromStdString(platform::LoadMusicFont())
+                                          : QString::fromStdString(description.lfFaceName);
+    font->m_Font = QFont(family);
+    font->m_Font.setHintingPreference(QFont::PreferNoHinting);
+    font->m_Font.setWeight(description.lfWeight >= FW_BOLD ? QFont::Bold : QFont::Normal);
+    font->m_Font.setItalic(description.lfItalic);
+    font->m_Font.setUnderline(description.lfUnderline);
+    if (font->m_bMusic)
+        font->m_Font.setStyleStrategy(QFont::NoFontMerging);
+    // A negative height is the em; a positive one the cell, ascent and
+    // descent together.
+    int em = std::abs(description.lfHeight);
+    if (description.lfHeight == 0)
+        em = -kStockHeight;
+    if (description.lfHeight > 0) {
+        font->m_Font.setPixelSize(100);
+        const QFontMetricsF reference(font->m_Font);
+        const qreal cell = reference.ascent() + reference.descent();
+        em = cell > 0 ? static_cast<int>(std::lround(description.lfHeight * 100 / cell)) : em;
+    }
+    font->m_nEm = std::max(em, 1);
+    font->m_Font.setPixelSize(font->m_nEm);
+    const QFontMetricsF metrics(font->m_Font);
+    font->m_dAscent = metrics.ascent();
+    font->m_dDescent = metrics.descent();
+    font->m_dAverageWidth = metrics.averageCharWidth();
+    return *m_Realised.emplace(serial, std::move(font)).first->second;
+}
+
+const CPainterDC::PreparedCharacter* CPainterDC::prepared(unsigned char character) const
+{
+    const RealisedFont& font = realised();
+    auto& table = m_Prepared[font.m_nEm];
+    if (table.empty()) {
+        if (m_Prepared.size() > kMaxPreparedSizes) {
+            m_Prepared.clear();
+            return prepared(character);
+        }
+        table.resize(256);
+    }
+    if (table[character] != nullptr)
+        return table[character].get();
+
+    const platform::MusicCharacter* entry = platform::FindMusicCharacter(character);
+    if (entry == nullptr)
+        return nullptr;
+    const qreal em = font.m_nEm;
+    auto result = std::make_unique<PreparedCharacter>();
+    QRectF ink;
+    qreal advance = 0;
+    if (entry->boxedText != nullptr) {
+        const qreal side = em * platform::kBoxedMarkSide / kThousandthsPerEm;
+        result->m_Frame = QRectF(0, -side, side, side);
+        result->m_dFrameLine = std::max<qreal>(1.0, em * platform::kBoxedMarkLine / kThousandthsPerEm);
+        result->m_strBoxed = QString::fromLatin1(entry->boxedText);
+        result->m_BoxedFont = QFont(QString::fromLatin1(platform::kBoxedTextFace));
+        result->m_BoxedFont.setBold(true);
+        result->m_BoxedFont.setHintingPreference(QFont::PreferNoHinting);
+        result->m_BoxedFont.setPixelSize(
+            std::max(1, static_cast<int>(std::lround(em * platform::kBoxedTextScale / 100))));
+        const QFontMetricsF text(result->m_BoxedFont);
+        result->m_BoxedTextAt = QPointF((side - text.horizontalAdvance(result->m_strBoxed)) / 2,
+                                        -side / 2 + text.capHeight() / 2);
+        ink = result->m_Frame;
+        advance = side + result->m_dFrameLine;
+    } else {
+        const QString family = font.m_Font.family();
+        for (int i = 0; i < entry->PartCount(); ++i) {
+            const platform::MusicGlyphPart& part = entry->parts[i];
+            const QRawFont raw =
+                rawFontAt(family, static_cast<int>(std::lround(em * part.scale / 100)));
+            const QChar code(static_cast<char16_t>(part.codePoint));
+            quint32 index = 0;
+            int count = 1;
+            if (!raw.isValid() || !raw.glyphIndexesForChars(&code, 1, &index, &count) || index == 0)
+                return nullptr;
+            const QPointF offset(em * part.x / kThousandthsPerEm, -em * part.y / kThousandthsPerEm);
+            QGlyphRun run;
+            run.setRawFont(raw);
+            run.setGlyphIndexes({index});
+            run.setPositions({QPointF(0, 0)});
+            ink = ink.united(raw.pathForGlyph(index).boundingRect().translated(offset));
+            const QList<QPointF> advances = raw.advancesForGlyphIndexes(QList<quint32>{index});
+            advance = std::max(advance, offset.x() + (advances.isEmpty() ? 0 : advances[0].x()));
+            result->m_aRuns.push_back({run, offset});
+        }
+    }
+    result->m_Metrics = boxMetrics(ink, advance);
+    table[character] = std::move(result);
+    return table[character].get();
+}
+
+// ---- Text -------------------------------------------------------------------------
+
+bool CPainterDC::TextOut(int x, int y, std::string_view text)
+{
+    return drawText(x, y, nullptr, text);
+}
+
+bool CPainterDC::ExtTextOut(int x, int y, unsigned options, const LRect* clip,
+                            std::string_view text)
+{
+    return drawText(x, y, (options & ETO_CLIPPED) != 0 ? clip : nullptr, text);
+}
+
+bool CPainterDC::drawText(int x, int y, const LRect* clip, std::string_view text)
+{
+    if (!IsValid())
+        return false;
+    const RealisedFont& font = realised();
+    const LSize extent = GetTextExtent(text);
+    QPointF baseline(device(x, y));
+    switch (m_nTextAlign & kTextAlignHorizontal) {
+    case TA_CENTER:
+        baseline.rx() -= extent.cx / 2.0;
+        break;
+    case TA_RIGHT:
+        baseline.rx() -= extent.cx;
+        break;
+    default:
+        break;
+    }
+    switch (m_nTextAlign & kTextAlignVertical) {
+    case TA_BASELINE:
+        break;
+    case TA_BOTTOM:
+        baseline.ry() -= font.m_dDescent;
+        break;
+    default:
+        baseline.ry() += font.m_dAscent;
+        break;
+    }
+    m_pPainter->save();
+    if (clip != nullptr)
+        m_pPainter->setClipRect(device(*clip), Qt::IntersectClip);
+    if (m_nBkMode == OPAQUE)
+        m_pPainter->fillRect(QRectF(baseline.x(), baseline.y() - font.m_dAscent, extent.cx,
+                                    font.m_dAscent + font.m_dDescent),
+                             toColour(m_crBackground));
+    bool drawn = true;
+    if (font.m_bMusic) {
+        drawn = drawMusicText(baseline, text);
+    } else {
+        m_pPainter->setFont(font.m_Font);
+        m_pPainter->setPen(toColour(m_crText));
+        m_pPainter->drawText(baseline, fromCp1252(text));
+    }
+    m_pPainter->restore();
+    return drawn;
+}
+
+bool CPainterDC::drawMusicText(QPointF baseline, std::string_view text)
+{
+    bool all = true;
+    const QColor colour = toColour(m_crText);
+    m_pPainter->setPen(colour);
+    for (const char c : text) {
+        const PreparedCharacter* character = prepared(static_cast<unsigned char>(c));
+        if (character == nullptr) {
+            all = false;
+            continue;
+        }
+        for (const PreparedCharacter::Run& run : character->m_aRuns)
+            m_pPainter->drawGlyphRun(baseline + run.m_Offset, run.m_Run);
+        if (!character->m_strBoxed.isEmpty()) {
+            const QRectF frame = character->m_Frame.translated(baseline);
+            const qreal line = character->m_dFrameLine;
+            m_pPainter->fillRect(QRectF(frame.left(), frame.top(), frame.width(), line), colour);
+            m_pPainter->fillRect(QRectF(frame.left(), frame.bottom() - line, frame.width(), line),
+                                 colour);
+            m_pPainter->fillRect(QRectF(frame.left(), frame.top(), line, frame.height()), colour);
+            m_pPainter->fillRect(QRectF(frame.right() - line, frame.top(), line, frame.height()),
+                                 colour);
+            m_pPainter->setFont(character->m_BoxedFont);
+            m_pPainter->drawText(baseline + character->m_BoxedTextAt, character->m_strBoxed);
+        }
+        baseline.rx() += character->m_Metrics.m_nCellIncX;
+    }
+    return all;
+}
+
+LSize CPainterDC::GetTextExtent(std::string_view text) const
+{
+    const RealisedFont& font = realised();
+    const int height = static_cast<int>(std::ceil(font.m_dAscent + font.m_dDescent));
+    if (!font.m_bMusic)
+        return {static_cast<int>(std::ceil(QFontMetricsF(font.m_Font).horizontalAdvance(fromCp1252(text)))),
+                height};
+    int width = 0;
+    for (const char c : text)
+        if (const PreparedCharacter* character = prepared(static_cast<unsigned char>(c)))
+            width += character->m_Metrics.m_nCellIncX;
+    return {width, height};
+}
+
+bool CPainterDC::GetTextMetrics(TextMetrics& metrics) const
+{
+    const RealisedFont& font = realised();
+    metrics.tmAscent = static_cast<int>(std::ceil(font.m_dAscent));
+    metrics.tmDescent = static_cast<int>(std::ceil(font.m_dDescent));
+    metrics.tmHeight = metrics.tmAscent + metrics.tmDescent;
+    metrics.tmAveCharWidth = static_cast<int>(std::lround(font.m_dAverageWidth));
+    return true;
+}
+
+bool CPainterDC::GetGlyphMetrics(unsigned char character, platform::GlyphMetrics& metrics) const
+{
+    const RealisedFont& font = realised();
+    if (font.m_bMusic) {
+        const PreparedCharacter* prepared = this->prepared(character);
+        if (prepared == nullptr)
+            return false;
+        metrics = prepared->m_Metrics;
+        return true;
+    }
+    const QRawFont raw = QRawFont::fromFont(font.m_Font);
+    const QString text = fromCp1252({reinterpret_cast<const char*>(&character), 1});
+    quint32 index = 0;
+    int count = 1;
+    if (!raw.isValid() || text.size() != 1 ||
+        !raw.glyphIndexesForChars(text.constData(), 1, &index, &count) || index == 0)
+        return false;
+    const QList<QPointF> advances = raw.advancesForGlyphIndexes(QList<quint32>{index});
+    metrics = boxMetrics(raw.pathForGlyph(index).boundingRect(),
+                         advances.isEmpty() ? 0 : advances[0].x());
+    return true;
+}
+
+// ---- Lines and areas ------------------------------------------------------------
+
+void CPainterDC::applyPen()
+{
+    if (m_pPen->m_nStyle != PS_SOLID && m_pPen->m_nStyle != PS_DASH && m_pPen->m_nStyle != PS_DOT) {
+        m_pPainter->setPen(Qt::NoPen);
+        return;
+    }
+    QPen pen(toColour(m_pPen->m_crColour));
+    pen.setWidth(std::max(m_pPen->m_nWidth, 0));
+    pen.setCosmetic(m_pPen->m_nWidth <= 1);
+    pen.setStyle(m_pPen->m_nStyle == PS_DASH  ? Qt::DashLine
+                 : m_pPen->m_nStyle == PS_DOT ? Qt::DotLine
+                                              : Qt::SolidLine);
+    m_pPainter->setPen(pen);
+}
+
+void CPainterDC::applyBrush()
+{
+    if (m_pBrush->m_bNull)
+        m_pPainter->setBrush(Qt::NoBrush);
+    else
+        m_pPainter->setBrush(toColour(m_pBrush->m_crColour));
+}
+
+SPoint CPainterDC::MoveTo(int x, int y)
+{
+    return std::exchange(m_ptCurrent, SPoint{x, y});
+}
+
+bool CPainterDC::LineTo(int x, int y)
+{
+    const SPoint from = std::exchange(m_ptCurrent, SPoint{x, y});
+    if (!IsValid())
+        return false;
+    applyPen();
+    m_pPainter->drawLine(device(from.x, from.y), device(x, y));
+    return true;
+}
+
+bool CPainterDC::PolyBezier(std::span<const SPoint> points)
+{
+    if (!IsValid() || points.size() < 4 || (points.size() - 1) % 3 != 0)
+        return false;
+    QPainterPath path(QPointF(device(points[0].x, points[0].y)));
+    for (std::size_t i = 1; i + 2 < points.size(); i += 3)
+        path.cubicTo(device(points[i].x, points[i].y), device(points[i + 1].x, points[i + 1].y),
+                     device(points[i + 2].x, points[i + 2].y));
+    applyPen();
+    m_pPainter->setBrush(Qt::NoBrush);
+    m_pPainter->drawPath(path);
+    return true;
+}
+
+bool CPainterDC::Polygon(std::span<const SPoint> points)
+{
+    if (!IsValid() || points.size() < 2)
+        return false;
+    QPolygon polygon;
+    for (const SPoint& point : points)
+        polygon << device(point.x, point.y);
+    applyPen();
+    applyBrush();
+    m_pPainter->drawPolygon(polygon);
+    return true;
+}
+
+bool CPainterDC::Rectangle(const LRect& rect)
+{
+    if (!IsValid() || rect.IsEmpty())
+        return false;
+    const QRect area = device(rect);
+    if (!m_pBrush->m_bNull)
+        m_pPainter->fillRect(area, toColour(m_pBrush->m_crColour));
+    applyPen();
+    m_pPainter->setBrush(Qt::NoBrush);
+    // The outline runs along the area's own border pixels.
+    m_pPainter->drawRect(area.adjusted(0, 0, -1, -1));
+    return true;
+}
+
+void CPainterDC::FillSolidRect(const LRect& rect, COLORREF colour)
+{
+    if (IsValid() && !rect.IsEmpty())
+        m_pPainter->fillRect(device(rect), toColour(colour));
+}
+
+bool CPainterDC::IsRaster() const
+{
+    return IsValid() && m_pPainter->paintEngine() != nullptr &&
+           m_pPainter->paintEngine()->type() == QPaintEngine::Raster;
+}
+
+bool CPainterDC::PatBlt(const LRect& rect, std::uint32_t rop)
+{
+    if (!IsRaster() || rect.IsEmpty() || (rop != DSTINVERT && rop != PATINVERT))
+        return false;
+    m_pPainter->save();
+    if (rop == DSTINVERT) {
+        m_pPainter->setCompositionMode(QPainter::RasterOp_NotDestination);
+        m_pPainter->fillRect(device(rect), Qt::black);
+    } else {
+        m_pPainter->setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+        m_pPainter->fillRect(device(rect), toColour(m_pBrush->m_crColour));
+    }
+    m_pPainter->restore();
+    return true;
+}
+
+bool CPainterDC::BitBlt(int x, int y, int width, int height, const CDC& source, int sourceX,
+                        int sourceY, std::uint32_t rop)
+{
+    const auto* painterSource = dynamic_cast<const CPainterDC*>(&source);
+    if (!IsValid() || rop != SRCCOPY || painterSource == nullptr ||
+        painterSource->m_pImage == nullptr || width <= 0 || height <= 0)
+        return false;
+    const SPoint from = painterSource->LPtoDP({sourceX, sourceY});
+    m_pPainter->drawImage(QRect(device(x, y), QSize(width, height)), *painterSource->m_pImage,
+                          QRect(from.x, from.y, width, height));
+    return true;
+}
+
+// ---- Clip, origin and device ----------------------------------------------------
+
+QPoint CPainterDC::device(int x, int y) const
+{
+    return {x + m_ptViewport.x, y + m_ptViewport.y};
+}
+
+QRect CPainterDC::device(const LRect& rect) const
+{
+    return QRect(device(rect.left, rect.top), QSize(rect.Width(), rect.Height()));
+}
+
+QRect CPainterDC::clipBox() const
+{
+    const QRect whole(0, 0, m_pDevice->width(), m_pDevice->height());
+    return m_pClip != nullptr ? whole.intersected(*m_pClip) : whole;
+}
+
+bool CPainterDC::RectVisible(const LRect& rect) const
+{
+    return !rect.IsEmpty() && clipBox().intersects(device(rect));
+}
+
+void CPainterDC::IntersectClipRect(const LRect& rect)
+{
+    const QRect area = rect.IsEmpty() ? QRect() : device(rect);
+    m_pClip = std::make_unique<QRect>(m_pClip != nullptr ? m_pClip->intersected(area) : area);
+    if (IsValid())
+        m_pPainter->setClipRect(*m_pClip);
+}
+
+SPoint CPainterDC::SetViewportOrg(int x, int y)
+{
+    return std::exchange(m_ptViewport, SPoint{x, y});
+}
+
+SPoint CPainterDC::LPtoDP(SPoint point) const
+{
+    return {point.x + m_ptViewport.x, point.y + m_ptViewport.y};
+}
+
+SPoint CPainterDC::DPtoLP(SPoint point) const
+{
+    return {point.x - m_ptViewport.x, point.y - m_ptViewport.y};
+}
+
+int CPainterDC::GetDeviceCaps(int index) const
+{
+    switch (index) {
+    case HORZRES:
+        return m_pDevice->width();
+    case VERTRES:
+        return m_pDevice->height();
+    case LOGPIXELSX:
+        return m_pDevice->logicalDpiX();
+    case LOGPIXELSY:
+        return m_pDevice->logicalDpiY();
+    default:
+        return 0;
+    }
+}
+
+std::unique_ptr<CDC> CPainterDC::CreateCompatibleDC(int width, int height) const
+{
+    return CreateImageDC(width, height, std::max(m_pDevice->logicalDpiY(), 1));
+}

@@ -1,0 +1,60 @@
+#include "pdf_printer_dc.h"
+
+#include "platform/replacement_file.h"
+
+#include <QPageSize>
+#include <QPdfWriter>
+#include <QString>
+
+CPdfTarget::CPdfTarget(std::unique_ptr<platform::CReplacementFile> file, const PdfPage& page)
+    : m_pFile(std::move(file)),
+      m_pWriter(std::make_unique<QPdfWriter>(QString::fromStdString(m_pFile->TempPath())))
+{
+    m_pWriter->setCreator(QStringLiteral("Orvanta"));
+    m_pWriter->setResolution(page.m_nResolution);
+    m_pWriter->setPageSize(
+        QPageSize(QSizeF(page.m_dWidthInches, page.m_dHeightInches), QPageSize::Inch));
+    m_pWriter->setPageMargins(QMarginsF(0, 0, 0, 0));
+}
+
+CPdfTarget::~CPdfTarget() = default;
+
+CPdfPrinterDC::CPdfPrinterDC(std::unique_ptr<platform::CReplacementFile> file, const PdfPage& page)
+    : CPdfTarget(std::move(file), page), CPainterDC(*m_pWriter, true)
+{
+}
+
+bool CPdfPrinterDC::StartPage()
+{
+    return IsValid() && m_pWriter->newPage();
+}
+
+bool CPdfPrinterDC::EndDoc(std::string* error)
+{
+    if (!EndPainting()) {
+        if (error != nullptr)
+            *error = "the PDF file could not be finished";
+        return false;
+    }
+    return m_pFile->Commit(error);
+}
+
+std::unique_ptr<CPdfPrinterDC> CreatePdfPrinterDC(const std::string& path, const PdfPage& page,
+                                                  std::string* error)
+{
+    if (page.m_dWidthInches <= 0 || page.m_dHeightInches <= 0 || page.m_nResolution <= 0) {
+        if (error != nullptr)
+            *error = "the page has no size";
+        return nullptr;
+    }
+    auto file = std::make_unique<platform::CReplacementFile>(path);
+    if (!file->Create(error))
+        return nullptr;
+    std::unique_ptr<CPdfPrinterDC> dc(new CPdfPrinterDC(std::move(file), page));
+    if (!dc->IsValid()) {
+        if (error != nullptr)
+            *error = "the PDF file could not be started";
+        return nullptr;
+    }
+    return dc;
+}
