@@ -47,11 +47,29 @@ void ExpectSetMatches(const std::int16_t* base, int indexEntries, int lines,
 
 void ExpectRecordsMatchPixels(const CTestPage& page, CBuiltPage& built)
 {
-    const int columns = page.BytesPerRow() * 8;
-    ExpectSetMatches(built.Analysis().RowRuns().Base(), (page.Height() >> 4) + 2, page.Height(),
-                     [&](int y) { return RowBoundaries(page, y); }, "row");
-    ExpectSetMatches(built.Analysis().ColumnRuns().Base(), (page.Width() >> 4) + 4, columns,
-                     [&](int x) { return ColumnBoundaries(page, x); }, "column");
+    const int length = page.BytesPerRow() * 8;
+    const int height = page.Height();
+    const std::vector<std::uint8_t> pixels = page.Unpacked();
+    // Boundaries of `count` pixels from `first`, `step` apart.
+    const auto boundaries = [&](std::size_t first, std::size_t step, int count) {
+        std::vector<int> found;
+        std::uint8_t previous = 0;
+        for (int i = 0; i < count; ++i, first += step) {
+            if (pixels[first] != previous)
+                found.push_back(i);
+            previous = pixels[first];
+        }
+        found.push_back(count);
+        if (previous == 0)
+            found.push_back(count);
+        return found;
+    };
+    ExpectSetMatches(built.Analysis().RowRuns().Base(), (page.Height() >> 4) + 2, height,
+                     [&](int y) { return boundaries(static_cast<std::size_t>(y) * length, 1, length); },
+                     "row");
+    ExpectSetMatches(built.Analysis().ColumnRuns().Base(), (page.Width() >> 4) + 4, length,
+                     [&](int x) { return boundaries(static_cast<std::size_t>(x), length, height); },
+                     "column");
     EXPECT_EQ(built.Analysis().RowRuns().Used(), built.RowWords());
     EXPECT_EQ(built.Analysis().ColumnRuns().Used(), built.ColumnWords());
 }
@@ -60,6 +78,20 @@ void ExpectReadersMatchPixels(const CTestPage& page, std::mt19937& random, int s
 {
     const int w = page.Width();
     const int h = page.Height();
+    const int length = page.BytesPerRow() * 8;
+    const std::vector<std::uint8_t> pixels = page.Unpacked();
+    // The run holding `at` among `count` pixels from `first`, `step` apart,
+    // clipped to `limit`.
+    const auto runAt = [&](std::size_t first, std::size_t step, int count, int at, int limit) {
+        const std::uint8_t colour = pixels[first + at * step];
+        int start = at;
+        while (start > 0 && pixels[first + (start - 1) * step] == colour)
+            --start;
+        int end = at + 1;
+        while (end < count && pixels[first + end * step] == colour)
+            ++end;
+        return PixelRun{std::min(start, limit), std::min(end, limit), colour != 0 ? 0 : 1};
+    };
     std::uniform_int_distribution<int> xs(-2, w + 1);
     std::uniform_int_distribution<int> ys(-2, h + 1);
     for (int i = 0; i < samples; ++i) {
@@ -75,7 +107,7 @@ void ExpectReadersMatchPixels(const CTestPage& page, std::mt19937& random, int s
         else if (x >= w)
             run = PixelRun{w, w, 1};
         else
-            run = RowRunAt(page, x, y);
+            run = runAt(static_cast<std::size_t>(y) * length, 1, length, x, w);
         EXPECT_EQ(white, run.white);
         EXPECT_EQ(start, run.start);
         EXPECT_EQ(end, run.end);
@@ -88,7 +120,7 @@ void ExpectReadersMatchPixels(const CTestPage& page, std::mt19937& random, int s
         else if (y >= h)
             run = PixelRun{h, h, 1};
         else
-            run = ColumnRunAt(page, x, y);
+            run = runAt(static_cast<std::size_t>(x), length, h, y, h);
         EXPECT_EQ(columnWhite, run.white);
         EXPECT_EQ(start, run.start);
         EXPECT_EQ(end, run.end);
@@ -97,8 +129,9 @@ void ExpectReadersMatchPixels(const CTestPage& page, std::mt19937& random, int s
             // The record covers the padded row.
             const int from = xs(random);
             const int to = xs(random);
-            const int expected =
-                to <= from ? 0 : BlackInRow(page, y, from, std::min(to, page.BytesPerRow() * 8));
+            int expected = 0;
+            for (int k = std::max(from, 0); k < std::min(to, length); ++k)
+                expected += pixels[static_cast<std::size_t>(y) * length + k];
             EXPECT_EQ(CountBlackInRecord(from, to, RowRecord(y, PageRowRuns())), expected)
                 << "from " << from << " to " << to;
         }

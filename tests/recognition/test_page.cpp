@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <functional>
 #include <gtest/gtest.h>
 
 CTestPage::CTestPage(int width, int height, int whiteIsOne)
@@ -31,6 +30,23 @@ bool CTestPage::Black(int x, int y) const
         m_bytes[static_cast<std::size_t>(m_nHeight - 1 - y) * m_nBytesPerRow + x / 8];
     const bool set = ((byte >> (7 - x % 8)) & 1) != 0;
     return set != (m_nWhiteIsOne != 0);
+}
+
+std::vector<std::uint8_t> CTestPage::Unpacked() const
+{
+    const int length = m_nBytesPerRow * 8;
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(length) * m_nHeight);
+    const std::uint8_t flip = m_nWhiteIsOne != 0 ? 0xFF : 0x00;
+    for (int y = 0; y < m_nHeight; ++y) {
+        const std::uint8_t* row = &m_bytes[static_cast<std::size_t>(m_nHeight - 1 - y) * m_nBytesPerRow];
+        std::uint8_t* out = &pixels[static_cast<std::size_t>(y) * length];
+        for (int i = 0; i < m_nBytesPerRow; ++i) {
+            const std::uint8_t byte = row[i] ^ flip;
+            for (int b = 0; b < 8; ++b)
+                out[i * 8 + b] = (byte >> (7 - b)) & 1;
+        }
+    }
+    return pixels;
 }
 
 void CTestPage::SetBlack(int x, int y, bool black)
@@ -93,59 +109,6 @@ CBuiltPage::~CBuiltPage()
 {
     g_PageDescriptor = m_previous;
     SetPageResolution(300);
-}
-
-namespace
-{
-
-PixelRun RunAlong(int at, int length, int limit, const std::function<bool(int)>& black)
-{
-    const bool colour = black(at);
-    int start = at;
-    while (start > 0 && black(start - 1) == colour)
-        --start;
-    int end = at + 1;
-    while (end < length && black(end) == colour)
-        ++end;
-    return PixelRun{std::min(start, limit), std::min(end, limit), colour ? 0 : 1};
-}
-
-std::vector<int> BoundariesAlong(int length, const std::function<bool(int)>& black)
-{
-    std::vector<int> boundaries;
-    bool previous = false;
-    for (int i = 0; i < length; ++i) {
-        if (black(i) != previous)
-            boundaries.push_back(i);
-        previous = black(i);
-    }
-    boundaries.push_back(length);
-    if (!previous)
-        boundaries.push_back(length);
-    return boundaries;
-}
-
-} // namespace
-
-PixelRun RowRunAt(const CTestPage& page, int x, int y)
-{
-    return RunAlong(x, page.BytesPerRow() * 8, page.Width(),
-                    [&](int i) { return page.Black(i, y); });
-}
-
-PixelRun ColumnRunAt(const CTestPage& page, int x, int y)
-{
-    return RunAlong(y, page.Height(), page.Height(), [&](int i) { return page.Black(x, i); });
-}
-
-std::vector<int> RowBoundaries(const CTestPage& page, int y)
-{
-    return BoundariesAlong(page.BytesPerRow() * 8, [&](int i) { return page.Black(i, y); });
-}
-
-std::vector<int> ColumnBoundaries(const CTestPage& page, int x)
-{
-    return BoundariesAlong(page.Height(), [&](int i) { return page.Black(x, i); });
 }
 
 int BlackInRow(const CTestPage& page, int y, int from, int to)

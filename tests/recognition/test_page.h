@@ -29,6 +29,8 @@ public:
     int BytesPerRow() const { return m_nBytesPerRow; }
     // Pixel (x, y), y from the top; x may reach into the padding of the row.
     bool Black(int x, int y) const;
+    // Every pixel of the padded rows, 1 black, row by row from the top.
+    std::vector<std::uint8_t> Unpacked() const;
     void SetBlack(int x, int y, bool black);
     // Rows of random black runs and specks; `padding` also blackens bits of
     // the padding.
@@ -70,19 +72,12 @@ private:
     std::int64_t m_nColumnWords = 0;
 };
 
-// Brute-force answers from the pixels.
+// A run found by walking the pixels.
 struct PixelRun {
     int start = 0;
     int end = 0;
     int white = 1;
 };
-// The run of row y holding x over the padded row, clipped to the width.
-PixelRun RowRunAt(const CTestPage& page, int x, int y);
-// The run of column x holding y, clipped to the height.
-PixelRun ColumnRunAt(const CTestPage& page, int x, int y);
-// The boundaries a record of row y (column x) must hold.
-std::vector<int> RowBoundaries(const CTestPage& page, int y);
-std::vector<int> ColumnBoundaries(const CTestPage& page, int x);
 // Black pixels of row y in [from, to), of column x in [from, to).
 int BlackInRow(const CTestPage& page, int y, int from, int to);
 int BlackInColumn(const CTestPage& page, int x, int from, int to);

@@ -1,0 +1,58 @@
+#include "recognition/pages/barline_columns.h"
+
+#include "recognition/pages/page_descriptor.h"
+
+#include <algorithm>
+
+ColumnRunTable g_ColumnRunTable;
+
+namespace
+{
+
+// Line spacings the staff rectangle reaches left and right of the staff.
+constexpr int kStaffRectLeftSpacings = 4;
+constexpr int kStaffRectRightSpacings = 2;
+
+} // namespace
+
+SRect ClipRectToPage(const SRect& rect)
+{
+    return SRect{std::max<std::int16_t>(rect.left, 0), std::max<std::int16_t>(rect.top, 0),
+                 static_cast<std::int16_t>(std::min<int>(rect.right, g_PageDescriptor.m_nWidth)),
+                 static_cast<std::int16_t>(std::min<int>(rect.bottom, g_PageDescriptor.m_nHeight))};
+}
+
+SRect StaffRectangle(const StaffRecord& staff)
+{
+    const int ls = staff.LineSpacing;
+    const StaffBreakpoint& first = staff.Breaks[0];
+    const StaffBreakpoint& last = staff.Breaks[std::clamp<int>(staff.BreakCount, 1, kMaxStaffBreaks) - 1];
+    const int left = first.x - kStaffRectLeftSpacings * ls;
+    const int right = staff.XEnd + kStaffRectRightSpacings * ls;
+    const int top = std::min(first.y[0], last.y[0]) - RecUnit;
+    const int bottom = std::max(first.y[4], last.y[4]) + RecUnit;
+    const auto clamp16 = [](int v) { return static_cast<std::int16_t>(std::clamp(v, -32768, 32767)); };
+    return ClipRectToPage(SRect{clamp16(left), clamp16(top), clamp16(right), clamp16(bottom)});
+}
+
+int FindColumnRuns(int threshold, const SRect& rect, const std::int16_t* counts,
+                   ColumnRunTable& table)
+{
+    const int columns = rect.right - rect.left;
+    int runs = 0;
+    for (int i = 0; i < columns && runs < kMaxColumnRuns;) {
+        if (counts[i] < threshold) {
+            ++i;
+            continue;
+        }
+        const int start = i;
+        while (i < columns && counts[i] >= threshold)
+            ++i;
+        ++runs;
+        table.fields[2 * runs] = static_cast<std::int16_t>(rect.left + start);
+        table.fields[2 * runs + 1] = static_cast<std::int16_t>(i - start);
+    }
+    table.fields[0] = static_cast<std::int16_t>(2 * runs);
+    table.fields[1] = 0;
+    return 2 * runs;
+}

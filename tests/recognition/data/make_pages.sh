@@ -1,0 +1,94 @@
+#!/usr/bin/env bash
+# Makes the engraved pages the page-analysis tests read, each with its truth
+# read from LilyPond's SVG of it.
+#
+#   make_pages.sh OUTPUT_FOLDER
+#
+# LilyPond engraves every source to PDF and to SVG; Ghostscript's fax device
+# rasterises the PDF, one 1-bit Group 4 TIFF per page (NAME-N.tif);
+# page_truth.py writes NAME-N.json from NAME-N.svg. Variants of the systems
+# page are made by ImageMagick: turned by 0.8 degrees (its truth turned by
+# the same formula), with impulse noise, and with dark scan borders. The key
+# signature pages are written here: the keys of 0 to 7 sharps and flats in
+# treble, bass, alto and tenor clef, one per line, each line's key straight
+# after its clef; the key changes get copies with naturals erased.
+set -euo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+mkdir -p "$1"
+out=$(cd "$1" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+cp "$here"/*.ly "$here"/truth_attributes.ily .
+
+# Keys by number of sharps (positive) or flats (negative), as LilyPond names
+# their major keys.
+keys=(c g d a e b fis cis f bes es as des ges ces)
+alterations=(0 1 2 3 4 5 6 7 -1 -2 -3 -4 -5 -6 -7)
+{
+  echo '\include "truth_attributes.ily"'
+  for clef in treble bass alto tenor; do
+    for i in "${!keys[@]}"; do
+      # The program looks for a seventh flat on the upper F in treble and
+      # bass clef, where engravers differ; LilyPond is told to put it there.
+      with=''
+      if [[ ${alterations[$i]} == -7 && $clef == treble ]]; then
+        with="\\with { \\override KeySignature.flat-positions = #'((-2 . 4)) }"
+      elif [[ ${alterations[$i]} == -7 && $clef == bass ]]; then
+        with="\\with { \\override KeySignature.flat-positions = #'((-4 . 2)) }"
+      fi
+      echo "\\score { \\new Staff $with { \\clef $clef \\key ${keys[$i]} \\major c'1 } }"
+    done
+  done
+} > keys.ly
+
+engrave() { # source-name dpi...
+  local name=$1
+  shift
+  lilypond -s -o "$name" "$name.ly"
+  lilypond -s -dbackend=svg -o "$name" "$name.ly"
+  [[ -f $name.svg ]] && mv "$name.svg" "$name-1.svg"
+  for dpi in "$@"; do
+    local suffix=""
+    [[ $dpi != 300 ]] && suffix="_$dpi"
+    gs -q -dSAFER -dBATCH -dNOPAUSE -r"$dpi" -sDEVICE=tiffg4 \
+      -sOutputFile="$name$suffix-%d.tif" "$name.pdf"
+    for svg in "$name"-*.svg; do
+      local page=${svg%.svg}
+      page=${page##*-}
+      python3 "$here/page_truth.py" "$svg" "$dpi" "$name$suffix-$page.json"
+    done
+  done
+}
+
+engrave systems 300 600 &
+engrave keys 300 &
+engrave key_changes 300 &
+wait
+
+# Variants of the systems page.
+convert systems-1.tif -virtual-pixel white -distort SRT 0.8 -threshold 50% -alpha off \
+  -type bilevel -compress Group4 systems_rotated-1.tif
+python3 "$here/page_truth.py" systems-1.svg 300 systems_rotated-1.json --rotate 0.8
+convert systems-1.tif -attenuate 0.4 +noise Impulse -threshold 50% -alpha off -type bilevel \
+  -compress Group4 systems_noisy-1.tif
+cp systems-1.json systems_noisy-1.json
+convert systems-1.tif -fill black -draw "rectangle 0,0 2479,59" -draw "rectangle 0,0 44,3507" \
+  -alpha off -type bilevel -compress Group4 systems_border-1.tif
+cp systems-1.json systems_border-1.json
+
+# Key changes with naturals erased: the erased natural's box is painted
+# white and the staff lines through it drawn again. Line 1 (four sharps to
+# C) loses its third natural, then its third and fourth.
+erase() { # output input.tif truth.json cancellation naturals...
+  local output=$1 input=$2 truth=$3 key=$4
+  shift 4
+  local draw
+  mapfile -t draw < <(python3 "$here/page_truth.py" --erase "$truth" "$key" "$@")
+  convert "$input" "${draw[@]}" -alpha off -type bilevel -compress Group4 "$output.tif"
+  python3 "$here/page_truth.py" --erase-truth "$truth" "$key" "$@" > "$output.json"
+}
+erase key_changes_one_missing-1 key_changes-1.tif key_changes-1.json 0 2
+erase key_changes_two_missing-1 key_changes-1.tif key_changes-1.json 0 2 3
+
+cp ./*.tif ./*.json "$out"/

@@ -1,0 +1,35 @@
+#include "engraved_pages.h"
+
+#include "images/image_files.h"
+#include "images/image_list.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+
+std::string EngravedPagePath(const std::string& name)
+{
+    return std::string(ORVANTA_RECOGNITION_PAGES) + "/" + name;
+}
+
+CTestPage LoadEngravedPage(const std::string& name)
+{
+    const std::string path = EngravedPagePath(name + ".tif");
+    int code = 0;
+    ImageListPtr list = ImageLoadFile(path.c_str(), &code);
+    if (list == nullptr || ImageListCount(list.get()) < 1) {
+        ADD_FAILURE() << path << " does not read";
+        return CTestPage(1, 1);
+    }
+    return CTestPage(*ImageListGet(list.get(), 0));
+}
+
+nlohmann::json LoadPageTruth(const std::string& name)
+{
+    const std::string path = EngravedPagePath(name + ".json");
+    std::ifstream file(path);
+    if (!file) {
+        ADD_FAILURE() << path << " is missing";
+        return nlohmann::json::object();
+    }
+    return nlohmann::json::parse(file);
+}
