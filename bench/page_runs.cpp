@@ -1,0 +1,134 @@
+// Speed of the run-length page of the recognition on an A4 page engraved by
+// LilyPond at 300 dpi (2480 x 3508): the systems page of the recognition
+// tests, engraved and rasterised by Ghostscript when the program starts.
+//
+// Targets on one core of a release build:
+//   BuildRowRuns and BuildColumnRuns together      at most 5 ms
+//   random FindRunInRow and GetRunAt lookups       at least 20 million a second
+//   ProjectRect over a 2400 x 120 staff rectangle  at most 100 us
+// The counters report the bytes both run sets hold.
+
+#include "images/image_files.h"
+#include "images/image_list.h"
+#include "recognition/pages/page_analysis.h"
+#include "recognition/pages/projections.h"
+#include "recognition/pages/run_builders.h"
+#include "recognition/pages/run_lookup.h"
+
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+
+// The engraved page, read once.
+const ImageRecord* EngravedPage()
+{
+    static ImageListPtr s_list = [] {
+        const std::filesystem::path folder =
+            std::filesystem::temp_directory_path() / ("orvanta_bench_pages_" + std::to_string(getpid()));
+        std::filesystem::create_directories(folder);
+        const std::string command =
+            "cd '" + folder.string() + "' && cp '" ORVANTA_RECOGNITION_DATA "'/*.ly '" ORVANTA_RECOGNITION_DATA
+            "'/*.ily . && lilypond -s -o systems systems.ly && gs -q -dSAFER -dBATCH -dNOPAUSE -r300 "
+            "-sDEVICE=tiffg4 -sOutputFile=systems.tif systems.pdf";
+        if (std::system(command.c_str()) != 0)
+            std::fprintf(stderr, "the page could not be engraved: %s\n", command.c_str());
+        int code = 0;
+        ImageListPtr list = ImageLoadFile((folder / "systems.tif").string().c_str(), &code);
+        std::filesystem::remove_all(folder);
+        return list;
+    }();
+    return s_list != nullptr && ImageListCount(s_list.get()) > 0 ? ImageListGet(s_list.get(), 0)
+                                                                 : nullptr;
+}
+
+// The page in analysis for the engraved page, with both sets built.
+struct BuiltPage {
+    CPageAnalysis analysis;
+    const std::uint8_t* bits = nullptr;
+    bool ok = false;
+    BuiltPage()
+    {
+        const ImageRecord* page = EngravedPage();
+        if (page == nullptr)
+            return;
+        SetPageDescriptor(g_PageDescriptor, ImageGetWidth(page), ImageGetHeight(page), 0);
+        SetPageResolution(300);
+        bits = ImageGetBits(page);
+        const auto bytes = static_cast<std::size_t>(g_PageDescriptor.m_nByteSize / 2);
+        ok = analysis.RowRuns().Allocate(bytes) && analysis.ColumnRuns().Allocate(bytes) &&
+             BuildRowRuns(g_PageDescriptor, bits, analysis.RowRuns()) > 0 &&
+             BuildColumnRuns(g_PageDescriptor, bits, analysis.ColumnRuns()) > 0;
+    }
+};
+
+void BM_BuildRuns(benchmark::State& state)
+{
+    BuiltPage page;
+    if (!page.ok) {
+        state.SkipWithError("no engraved page");
+        return;
+    }
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(BuildRowRuns(g_PageDescriptor, page.bits, page.analysis.RowRuns()));
+        benchmark::DoNotOptimize(
+            BuildColumnRuns(g_PageDescriptor, page.bits, page.analysis.ColumnRuns()));
+    }
+    state.counters["row_bytes"] = static_cast<double>(page.analysis.RowRuns().Used() * 2);
+    state.counters["column_bytes"] = static_cast<double>(page.analysis.ColumnRuns().Used() * 2);
+    state.counters["page_bytes"] = static_cast<double>(g_PageDescriptor.m_nByteSize);
+}
+BENCHMARK(BM_BuildRuns)->Unit(benchmark::kMillisecond);
+
+void BM_RandomLookups(benchmark::State& state)
+{
+    BuiltPage page;
+    if (!page.ok) {
+        state.SkipWithError("no engraved page");
+        return;
+    }
+    std::mt19937 random(3);
+    std::uniform_int_distribution<int> xs(0, g_PageDescriptor.m_nWidth - 1);
+    std::uniform_int_distribution<int> ys(0, g_PageDescriptor.m_nHeight - 1);
+    std::vector<std::pair<int, int>> points(4096);
+    for (auto& p : points)
+        p = {xs(random), ys(random)};
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const auto [x, y] = points[i++ & 4095];
+        std::int16_t along = static_cast<std::int16_t>(x);
+        std::int16_t end = 0;
+        benchmark::DoNotOptimize(FindRunInRow(along, end, y));
+        std::int16_t down = static_cast<std::int16_t>(y);
+        benchmark::DoNotOptimize(GetRunAt(x, down, end));
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * 2);
+}
+BENCHMARK(BM_RandomLookups);
+
+void BM_ProjectStaffRect(benchmark::State& state)
+{
+    BuiltPage page;
+    if (!page.ok) {
+        state.SkipWithError("no engraved page");
+        return;
+    }
+    // Across the first staff of the page, its lines in the middle rows.
+    const SRect rect{40, 60, 2440, 180};
+    std::vector<std::int16_t> counts(2400);
+    int mn = 0, mx = 0, mean = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ProjectRect(rect, mn, mx, mean, counts.data(), PageColumnRuns()));
+}
+BENCHMARK(BM_ProjectStaffRect)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
