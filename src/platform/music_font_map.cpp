@@ -11,7 +11,7 @@ namespace
 // Legacy character -> its glyphs: {name, code point, x, y, scale}. The
 // offsets of composed characters come from the glyphs' boxes in the font's
 // metadata: parentheses 0.12 spaces clear of their accidental, a trill's
-// accidental centred a quarter space above it, the multi-measure rest's bar
+// accidental at 40 % centred a tenth of a space above it, the multi-measure rest's bar
 // joined at the glyphs' advances. Glyphs of grace notes and ornaments are the
 // font's variants for small staves at half size.
 constexpr MusicCharacter kMusicCharacters[] = {
@@ -121,9 +121,9 @@ constexpr MusicCharacter kMusicCharacters[] = {
     {153, {{"dynamicFF", 0xE52F, 0, 0, 100}}, nullptr}, // glyph 65
     {154, {{"dynamicFFF", 0xE530, 0, 0, 100}}, nullptr}, // glyph 66
     {155, {{"ornamentTrill", 0xE566, 0, 0, 100}}, nullptr}, // glyph 70
-    {156, {{"ornamentTrill", 0xE566, 0, 0, 100}, {"accidentalSharpSmall", 0xF429, 781, 2508, 50}}, nullptr}, // glyph 71
-    {157, {{"ornamentTrill", 0xE566, 0, 0, 100}, {"accidentalFlatSmall", 0xF427, 778, 2164, 50}}, nullptr}, // glyph 72
-    {158, {{"ornamentTrill", 0xE566, 0, 0, 100}, {"accidentalNaturalSmall", 0xF428, 852, 2478, 50}}, nullptr}, // glyph 73
+    {156, {{"ornamentTrill", 0xE566, 0, 0, 100}, {"accidentalSharpSmall", 0xF429, 833, 2218, 40}}, nullptr}, // glyph 71
+    {157, {{"ornamentTrill", 0xE566, 0, 0, 100}, {"accidentalFlatSmall", 0xF427, 831, 1943, 40}}, nullptr}, // glyph 72
+    {158, {{"ornamentTrill", 0xE566, 0, 0, 100}, {"accidentalNaturalSmall", 0xF428, 890, 2194, 40}}, nullptr}, // glyph 73
     {160, {{"accidentalParensLeft", 0xE26A, 0, 0, 100}, {"accidentalSharp", 0xE262, 684, 0, 100}, {"accidentalParensRight", 0xE26B, 1800, 0, 100}}, nullptr}, // glyph 32
     {161, {{"accidentalParensLeft", 0xE26A, 0, 0, 100}, {"accidentalDoubleSharp", 0xE263, 684, 0, 100}, {"accidentalParensRight", 0xE26B, 1792, 0, 100}}, nullptr}, // glyph 34
     {162, {{"accidentalParensLeft", 0xE26A, 0, 0, 100}, {"accidentalFlat", 0xE260, 684, 0, 100}, {"accidentalParensRight", 0xE26B, 1708, 0, 100}}, nullptr}, // glyph 36

@@ -344,10 +344,13 @@ bool CPainterDC::drawText(int x, int y, const LRect* clip, std::string_view text
     m_pPainter->save();
     if (clip != nullptr)
         m_pPainter->setClipRect(device(*clip), Qt::IntersectClip);
-    if (m_nBkMode == OPAQUE)
-        m_pPainter->fillRect(QRectF(baseline.x(), baseline.y() - font.m_dAscent, extent.cx,
-                                    font.m_dAscent + font.m_dDescent),
-                             toColour(m_crBackground));
+    if (m_nBkMode == OPAQUE) {
+        // The cell in whole pixels: the text's extent from the top of its
+        // ascent.
+        const QPoint corner(static_cast<int>(std::lround(baseline.x())),
+                            static_cast<int>(std::lround(baseline.y() - font.m_dAscent)));
+        m_pPainter->fillRect(QRect(corner, QSize(extent.cx, extent.cy)), toColour(m_crBackground));
+    }
     bool drawn = true;
     if (font.m_bMusic) {
         drawn = drawMusicText(baseline, text);

@@ -1,6 +1,7 @@
-// The application object of the widget tests, made once before the first
-// case. Settings, data and state go to a temporary folder, never to the
-// user's own.
+// The application object of the tests that draw, measure fonts or show
+// widgets, made once before the first case: a test program lists this file
+// among its sources. Settings, data and state go to a temporary folder, never
+// to the user's own.
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -34,7 +35,7 @@ public:
 
 private:
     int m_argc = 1;
-    char m_name[16] = "app_ui_tests";
+    char m_name[16] = "orvanta_tests";
     char* m_argv[2] = {m_name, nullptr};
     std::unique_ptr<QTemporaryDir> m_folder;
     std::unique_ptr<QApplication> m_application;

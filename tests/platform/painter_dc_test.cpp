@@ -1,0 +1,273 @@
+// The device context over QPainter, drawing into images in memory.
+
+#include "platform/painter_dc.h"
+
+#include <QImage>
+#include <gtest/gtest.h>
+#include <optional>
+
+namespace
+{
+
+constexpr COLORREF kBlack = RGB(0, 0, 0);
+constexpr COLORREF kRed = RGB(255, 0, 0);
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+
+QRgb pixel(const CPainterDC& dc, int x, int y)
+{
+    return dc.Image()->pixel(x, y) & 0xFFFFFF;
+}
+
+// The bounding box of pixels that are not white.
+std::optional<QRect> inkBox(const QImage& image)
+{
+    QRect box;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 128)
+                box = box.united(QRect(x, y, 1, 1));
+    return box.isNull() ? std::nullopt : std::optional<QRect>(box);
+}
+
+int countColour(const QImage& image, QRgb colour)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            count += (image.pixel(x, y) & 0xFFFFFF) == colour ? 1 : 0;
+    return count;
+}
+
+CFont textFont(int height, const char* face = "Liberation Sans")
+{
+    CFont font;
+    LogFont description;
+    description.lfHeight = height;
+    description.lfFaceName = face;
+    EXPECT_TRUE(font.CreateFontIndirect(description));
+    return font;
+}
+
+} // namespace
+
+TEST(PainterDC, ImagesInMemory)
+{
+    const auto dc = CPainterDC::CreateImageDC(40, 30, 300);
+    ASSERT_NE(dc, nullptr);
+    EXPECT_TRUE(dc->IsValid());
+    EXPECT_TRUE(dc->IsRaster());
+    EXPECT_FALSE(dc->IsPrinting());
+    EXPECT_EQ(dc->GetDeviceCaps(HORZRES), 40);
+    EXPECT_EQ(dc->GetDeviceCaps(VERTRES), 30);
+    EXPECT_EQ(dc->GetDeviceCaps(LOGPIXELSY), 300);
+    EXPECT_EQ(pixel(*dc, 39, 29), 0xFFFFFFu) << "a new image is white";
+    EXPECT_EQ(CPainterDC::CreateImageDC(0, 10, 96), nullptr);
+    EXPECT_EQ(CPainterDC::CreateImageDC(10, 10, 0), nullptr);
+}
+
+// A rectangle covers [left, right) x [top, bottom): its fill and its outline
+// lie inside, as with the original device contexts.
+TEST(PainterDC, RectanglesFillExactlyTheirArea)
+{
+    const auto dc = CPainterDC::CreateImageDC(20, 20, 96);
+    const CPen pen{PS_SOLID, 0, kBlack};
+    const CBrush brush{kRed};
+    const CSelectObject<CPen> selectPen(*dc, &pen);
+    const CSelectObject<CBrush> selectBrush(*dc, &brush);
+    ASSERT_TRUE(dc->Rectangle({2, 3, 12, 9}));
+    EXPECT_EQ(countColour(*dc->Image(), 0x000000) + countColour(*dc->Image(), 0xFF0000), 10 * 6);
+    EXPECT_EQ(pixel(*dc, 2, 3), 0x000000u);
+    EXPECT_EQ(pixel(*dc, 11, 8), 0x000000u) << "the outline's last pixel";
+    EXPECT_EQ(pixel(*dc, 12, 8), 0xFFFFFFu);
+    EXPECT_EQ(pixel(*dc, 5, 5), 0xFF0000u);
+    EXPECT_FALSE(dc->Rectangle({5, 5, 5, 9})) << "an empty rectangle";
+
+    dc->FillSolidRect({0, 0, 4, 2}, kRed);
+    EXPECT_EQ(pixel(*dc, 3, 1), 0xFF0000u);
+    EXPECT_EQ(pixel(*dc, 4, 1), 0xFFFFFFu);
+}
+
+TEST(PainterDC, SelectingAnswersThePreviousObject)
+{
+    const auto dc = CPainterDC::CreateImageDC(10, 10, 96);
+    const CFont* stock = dc->GetCurrentFont();
+    ASSERT_NE(stock, nullptr);
+    const CFont font = textFont(-12);
+    EXPECT_EQ(dc->SelectObject(&font), stock);
+    EXPECT_EQ(dc->GetCurrentFont(), &font);
+    EXPECT_EQ(dc->SelectObject(static_cast<const CFont*>(nullptr)), &font) << "null changes nothing";
+    const CFont notMade;
+    EXPECT_EQ(dc->SelectObject(&notMade), &font);
+    EXPECT_EQ(dc->GetCurrentFont(), &font) << "a font never made is not selected";
+    {
+        const CSelectObject<CFont> scoped(*dc, stock);
+        EXPECT_EQ(dc->GetCurrentFont(), stock);
+    }
+    EXPECT_EQ(dc->GetCurrentFont(), &font);
+    dc->SelectObject(stock);
+    EXPECT_EQ(dc->SetTextColor(kRed), kBlack);
+    EXPECT_EQ(dc->SetBkMode(TRANSPARENT), OPAQUE);
+    EXPECT_EQ(dc->SetTextAlign(TA_BASELINE), TA_TOP);
+    EXPECT_EQ(dc->SetBkColor(kBlack), kWhite);
+}
+
+// The alignment names the point the text hangs from.
+TEST(PainterDC, TextIsPlacedByItsAlignment)
+{
+    const CFont font = textFont(-40);
+    struct Row {
+        const char* name;
+        unsigned align;
+        // Where the ink lies against the point (60, 60).
+        bool inkBelow;
+        bool inkAbove;
+        bool inkRight;
+        bool inkLeft;
+    };
+    const Row rows[] = {
+        {"top left", TA_TOP | TA_LEFT, true, false, true, false},
+        {"baseline left", TA_BASELINE | TA_LEFT, false, true, true, false},
+        {"bottom right", TA_BOTTOM | TA_RIGHT, false, true, false, true},
+        {"top centre", TA_TOP | TA_CENTER, true, false, true, true},
+    };
+    for (const Row& row : rows) {
+        const auto dc = CPainterDC::CreateImageDC(120, 120, 96);
+        const CSelectObject<CFont> select(*dc, &font);
+        dc->SetBkMode(TRANSPARENT);
+        dc->SetTextAlign(row.align);
+        ASSERT_TRUE(dc->TextOut(60, 60, "HH"));
+        const QRect ink = *inkBox(*dc->Image());
+        EXPECT_EQ(ink.top() >= 60, row.inkBelow) << row.name;
+        EXPECT_EQ(ink.bottom() < 60, row.inkAbove) << row.name;
+        EXPECT_EQ(ink.right() > 60, row.inkRight) << row.name;
+        EXPECT_EQ(ink.left() < 60, row.inkLeft) << row.name;
+    }
+}
+
+TEST(PainterDC, OpaqueTextFillsItsCellAndClippedTextStaysInside)
+{
+    const CFont font = textFont(-20);
+    const auto dc = CPainterDC::CreateImageDC(100, 60, 96);
+    const CSelectObject<CFont> select(*dc, &font);
+    dc->SetBkColor(kRed);
+    const LSize extent = dc->GetTextExtent("Ab");
+    ASSERT_TRUE(dc->TextOut(10, 10, "Ab"));
+    EXPECT_EQ(pixel(*dc, 10, 10), 0xFF0000u) << "the cell's corner";
+    EXPECT_EQ(pixel(*dc, 10 + extent.cx - 1, 10 + extent.cy - 1), 0xFF0000u);
+    EXPECT_EQ(pixel(*dc, 10 + extent.cx + 1, 10), 0xFFFFFFu);
+
+    const auto clipped = CPainterDC::CreateImageDC(100, 60, 96);
+    const CSelectObject<CFont> clippedFont(*clipped, &font);
+    clipped->SetBkMode(TRANSPARENT);
+    const LRect clip{0, 0, 100, 20};
+    ASSERT_TRUE(clipped->ExtTextOut(10, 5, ETO_CLIPPED, &clip, "Ab"));
+    EXPECT_LT(inkBox(*clipped->Image())->bottom(), 20);
+}
+
+// Characters outside ASCII are Windows-1252.
+TEST(PainterDC, TextIsWindows1252)
+{
+    const CFont font = textFont(-20);
+    const auto dc = CPainterDC::CreateImageDC(10, 10, 96);
+    const CSelectObject<CFont> select(*dc, &font);
+    EXPECT_GT(dc->GetTextExtent("\x80").cx, 0) << "the euro sign";
+    EXPECT_EQ(dc->GetTextExtent("\xE9").cx, dc->GetTextExtent("e").cx) << "byte E9 is e with an accent";
+    platform::GlyphMetrics e;
+    ASSERT_TRUE(dc->GetGlyphMetrics(0xE9, e)) << "é";
+    platform::GlyphMetrics plain;
+    ASSERT_TRUE(dc->GetGlyphMetrics('e', plain));
+    EXPECT_GT(e.m_nBlackBoxY, plain.m_nBlackBoxY) << "the accent adds height";
+    EXPECT_EQ(e.m_nCellIncX, plain.m_nCellIncX);
+    TextMetrics metrics;
+    ASSERT_TRUE(dc->GetTextMetrics(metrics));
+    EXPECT_EQ(metrics.tmHeight, metrics.tmAscent + metrics.tmDescent);
+    EXPECT_GE(metrics.tmHeight, 20);
+}
+
+// A positive height is the cell: ascent and descent together.
+TEST(PainterDC, APositiveHeightIsTheCell)
+{
+    const auto dc = CPainterDC::CreateImageDC(10, 10, 96);
+    const CFont cell = textFont(30);
+    const CSelectObject<CFont> select(*dc, &cell);
+    TextMetrics metrics;
+    ASSERT_TRUE(dc->GetTextMetrics(metrics));
+    EXPECT_NEAR(metrics.tmHeight, 30, 2);
+}
+
+TEST(PainterDC, ClipViewportAndVisibility)
+{
+    const auto dc = CPainterDC::CreateImageDC(100, 100, 96);
+    EXPECT_TRUE(dc->RectVisible({90, 90, 120, 120}));
+    EXPECT_FALSE(dc->RectVisible({100, 0, 120, 20})) << "right of the image";
+    EXPECT_FALSE(dc->RectVisible({10, 10, 10, 20})) << "empty";
+    dc->IntersectClipRect({0, 0, 50, 50});
+    EXPECT_FALSE(dc->RectVisible({60, 60, 70, 70}));
+    EXPECT_TRUE(dc->RectVisible({40, 40, 70, 70}));
+    dc->FillSolidRect({0, 0, 100, 100}, kBlack);
+    EXPECT_EQ(pixel(*dc, 49, 49), 0x000000u);
+    EXPECT_EQ(pixel(*dc, 50, 50), 0xFFFFFFu) << "drawing stays inside the clip";
+
+    const auto moved = CPainterDC::CreateImageDC(100, 100, 96);
+    EXPECT_EQ(moved->SetViewportOrg(10, 20).x, 0);
+    EXPECT_EQ(moved->LPtoDP({0, 0}).y, 20);
+    EXPECT_EQ(moved->DPtoLP({10, 20}).x, 0);
+    moved->FillSolidRect({0, 0, 1, 1}, kBlack);
+    EXPECT_EQ(pixel(*moved, 10, 20), 0x000000u);
+    EXPECT_FALSE(moved->RectVisible({90, 0, 95, 10})) << "logical 90 is device 100";
+    EXPECT_TRUE(moved->RectVisible({85, 0, 95, 10}));
+}
+
+// Inversions: inverting twice restores; a brush inversion exclusive-ors.
+TEST(PainterDC, InversionsOnRasterDevices)
+{
+    const auto dc = CPainterDC::CreateImageDC(20, 20, 96);
+    dc->FillSolidRect({0, 0, 10, 20}, kRed);
+    ASSERT_TRUE(dc->PatBlt({0, 0, 20, 10}, DSTINVERT));
+    EXPECT_EQ(pixel(*dc, 5, 5), 0x00FFFFu);
+    EXPECT_EQ(pixel(*dc, 15, 5), 0x000000u);
+    EXPECT_EQ(pixel(*dc, 15, 15), 0xFFFFFFu) << "outside the area";
+    ASSERT_TRUE(dc->PatBlt({0, 0, 20, 10}, DSTINVERT));
+    EXPECT_EQ(pixel(*dc, 5, 5), 0xFF0000u);
+
+    const CBrush blue{RGB(0, 0, 255)};
+    const CSelectObject<CBrush> select(*dc, &blue);
+    ASSERT_TRUE(dc->PatBlt({0, 0, 20, 20}, PATINVERT));
+    EXPECT_EQ(pixel(*dc, 15, 15), 0xFFFF00u);
+    EXPECT_FALSE(dc->PatBlt({0, 0, 20, 20}, SRCCOPY)) << "not an inversion";
+}
+
+TEST(PainterDC, BitsAreCopiedBetweenContexts)
+{
+    const auto page = CPainterDC::CreateImageDC(50, 50, 96);
+    const std::unique_ptr<CDC> memory = page->CreateCompatibleDC(20, 20);
+    ASSERT_NE(memory, nullptr);
+    EXPECT_EQ(memory->GetDeviceCaps(LOGPIXELSX), 96);
+    memory->FillSolidRect({5, 5, 10, 10}, kRed);
+    ASSERT_TRUE(page->BitBlt(30, 30, 20, 20, *memory, 0, 0, SRCCOPY));
+    EXPECT_EQ(pixel(*page, 35, 35), 0xFF0000u);
+    EXPECT_EQ(pixel(*page, 34, 35), 0xFFFFFFu);
+    EXPECT_EQ(pixel(*page, 40, 40), 0xFFFFFFu);
+    EXPECT_FALSE(page->BitBlt(0, 0, 10, 10, *memory, 0, 0, PATINVERT));
+}
+
+TEST(PainterDC, LinesCurvesAndPolygons)
+{
+    const auto dc = CPainterDC::CreateImageDC(60, 60, 96);
+    const CPen pen{PS_SOLID, 3, kBlack};
+    const CSelectObject<CPen> select(*dc, &pen);
+    EXPECT_EQ(dc->MoveTo(5, 5).x, 0);
+    ASSERT_TRUE(dc->LineTo(50, 5));
+    EXPECT_EQ(pixel(*dc, 30, 5), 0x000000u);
+    const SPoint curve[] = {{5, 50}, {20, 20}, {40, 20}, {55, 50}};
+    ASSERT_TRUE(dc->PolyBezier(curve));
+    EXPECT_EQ(pixel(*dc, 30, 28), 0x000000u) << "the curve's top";
+    EXPECT_EQ(pixel(*dc, 30, 45), 0xFFFFFFu) << "not filled";
+    EXPECT_FALSE(dc->PolyBezier(std::span<const SPoint>(curve, 3)));
+
+    const CBrush red{kRed};
+    const CSelectObject<CBrush> selectBrush(*dc, &red);
+    const SPoint triangle[] = {{20, 52}, {40, 52}, {30, 59}};
+    ASSERT_TRUE(dc->Polygon(triangle));
+    EXPECT_EQ(pixel(*dc, 30, 55), 0xFF0000u);
+}
