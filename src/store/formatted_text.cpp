@@ -1,5 +1,6 @@
 #include "formatted_text.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace
@@ -152,14 +153,17 @@ std::string CFormattedText::GetLine(int n) const
     return m_strText.substr(start + skip, length - skip);
 }
 
+bool CFormattedText::isOneEmptyWordEnd() const
+{
+    return m_strText.size() == 2 && hasMarkAt(0) &&
+           kindOf(static_cast<std::uint8_t>(m_strText[1])) == kKindWordEnd;
+}
+
 int CFormattedText::CountLines() const
 {
-    if (m_strText.size() < 2)
+    if (m_strText.size() < 2 || isOneEmptyWordEnd())
         return 0;
-    if (m_strText.size() == 2 && hasMarkAt(0) &&
-        kindOf(static_cast<std::uint8_t>(m_strText[1])) == kKindWordEnd)
-        return 0;
-    return lineCount();
+    return std::min(lineCount(), kMaxTextLines);
 }
 
 int CFormattedText::SetLine(int n, const char* text, int style)
@@ -198,6 +202,47 @@ void CFormattedText::TrimEmptyLines()
     }
     if (m_strText.empty())
         SetText(nullptr);
+}
+
+int CFormattedText::AppendLine(const char* text, int style)
+{
+    TrimEmptyLines();
+    if (isOneEmptyWordEnd()) {
+        SetLine(0, text != nullptr ? text : "", style);
+        return 0;
+    }
+    const int count = lineCount();
+    if (count >= kMaxTextLines)
+        return -1;
+    SetLine(count, text != nullptr ? text : "", style);
+    return count;
+}
+
+int CFormattedText::RemoveLine(int n)
+{
+    TrimEmptyLines();
+    if (n < 0 || n >= lineCount())
+        return 0;
+    m_strText.erase(GetLineStart(n), GetLineLength(n));
+    TrimEmptyLines();
+    return 1;
+}
+
+int CFormattedText::InsertLine(int n, bool allowDrop, int style)
+{
+    TrimEmptyLines();
+    if (n < 0 || n >= kMaxTextLines)
+        return 0;
+    if (lineCount() >= kMaxTextLines) {
+        if (!allowDrop)
+            return 0;
+        m_strText.erase(GetLineStart(kMaxTextLines - 1), GetLineLength(kMaxTextLines - 1));
+    }
+    for (int missing = lineCount(); missing < n; ++missing)
+        m_strText += {kLineMark, static_cast<char>(DefaultLineStyle())};
+    const char styleByte = static_cast<char>(style < 0 ? DefaultLineStyle() : style);
+    m_strText.insert(static_cast<std::size_t>(GetLineStart(n)), {kLineMark, styleByte});
+    return 1;
 }
 
 std::string CFormattedText::ToPlainText() const

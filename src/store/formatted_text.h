@@ -62,7 +62,9 @@ public:
     // The characters of line n without its mark; empty when there is none.
     std::string GetLine(int n) const;
     // 0 for a string shorter than 2 bytes or one empty line of kind 13;
-    // otherwise 1 plus the marks from position 2 on.
+    // otherwise 1 plus the marks from position 2 on, at most 8: a stored text
+    // may hold more lines than anyone keeps state for, and its further lines
+    // are kept as bytes but not counted.
     int CountLines() const;
     // Replaces line n (mark and characters) by `text` with `style` (negative:
     // the default); null text removes it. A missing line is reached by
@@ -73,6 +75,19 @@ public:
     // Removes every trailing empty line of kind 13 down to line 1; an empty
     // string becomes one empty default line.
     void TrimEmptyLines();
+    // Trims, then adds a line with the text and the style (negative: the
+    // default) after the last one, or as line 0 when the text is one empty
+    // default line. The new line's number; -1 when there are 8 lines already.
+    int AppendLine(const char* text, int style);
+    // Trims; removes line n when it exists and trims again. 1, or 0 when
+    // there is no line n.
+    int RemoveLine(int n);
+    // Trims, then puts an empty line with the style (negative: the default)
+    // before line n, reaching a missing line n through empty default lines.
+    // With 8 lines already nothing changes unless `allowDrop`, and then line
+    // 7 goes first. 1 when the line was put in, 0 for n outside 0..7 or a
+    // full text.
+    int InsertLine(int n, bool allowDrop, int style);
     // The lines joined by byte 0x19: a word end is its text and a space, a
     // hyphenated syllable its text, a continuation "_", other kinds the text.
     std::string ToPlainText() const;
@@ -80,6 +95,8 @@ public:
 private:
     // Number of lines the string holds, empty or not (0 for an empty string).
     int lineCount() const;
+    // Exactly one empty line of kind 13: the text counts no lines.
+    bool isOneEmptyWordEnd() const;
     bool hasMarkAt(int position) const;
 
     std::string m_strText;

@@ -1,6 +1,7 @@
 #include "store/formatted_text.h"
 #include "store/record_text.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -118,4 +119,76 @@ TEST(FormattedText, PlainTextByKind)
     };
     for (const Row& row : rows)
         EXPECT_EQ(CRecordText(row.text.c_str()).ToPlainText(), row.plain) << row.name;
+}
+
+TEST(FormattedText, AppendRemoveAndInsertLines)
+{
+    struct Row {
+        const char* name;
+        std::string before;
+        std::function<int(CFormattedText&)> edit;
+        int result;
+        std::string after;
+    };
+    std::string eight;
+    for (char c = 'a'; c < 'a' + 8; ++c)
+        eight += line(13, std::string(1, c));
+    const Row rows[] = {
+        {"append to an empty text makes line 0", line(13, ""),
+         [](CFormattedText& t) { return t.AppendLine("la", 14); }, 0, line(14, "la")},
+        {"append after the last line", line(13, "a"),
+         [](CFormattedText& t) { return t.AppendLine("b", -1); }, 1, line(13, "a") + line(13, "b")},
+        {"append trims first", line(14, "a") + line(13, "") + line(13, ""),
+         [](CFormattedText& t) { return t.AppendLine("b", 15); }, 1, line(14, "a") + line(15, "b")},
+        {"append to eight lines", eight, [](CFormattedText& t) { return t.AppendLine("x", -1); },
+         -1, eight},
+        {"remove a middle line", line(13, "a") + line(14, "b") + line(13, "c"),
+         [](CFormattedText& t) { return t.RemoveLine(1); }, 1, line(13, "a") + line(13, "c")},
+        {"remove the last line trims what it leaves", line(13, "a") + line(13, "") + line(13, "c"),
+         [](CFormattedText& t) { return t.RemoveLine(2); }, 1, line(13, "a")},
+        {"remove the only line", line(14, "a"), [](CFormattedText& t) { return t.RemoveLine(0); },
+         1, line(13, "")},
+        {"remove a line that is not there", line(13, "a"),
+         [](CFormattedText& t) { return t.RemoveLine(3); }, 0, line(13, "a")},
+        {"insert before line 0", line(13, "a"),
+         [](CFormattedText& t) { return t.InsertLine(0, false, 15); }, 1,
+         line(15, "") + line(13, "a")},
+        {"insert past the end reaches it through empty lines", line(13, "a"),
+         [](CFormattedText& t) { return t.InsertLine(3, false, 14); }, 1,
+         line(13, "a") + line(13, "") + line(13, "") + line(14, "")},
+        {"insert into eight lines changes nothing", eight,
+         [](CFormattedText& t) { return t.InsertLine(2, false, -1); }, 0, eight},
+        {"insert into eight lines may drop the last", eight,
+         [](CFormattedText& t) { return t.InsertLine(2, true, -1); }, 1,
+         eight.substr(0, 6) + line(13, "") + eight.substr(6, 15)},
+        {"insert at line 8", line(13, "a"), [](CFormattedText& t) { return t.InsertLine(8, true, -1); },
+         0, line(13, "a")},
+    };
+    for (const Row& row : rows) {
+        CFormattedText text(row.before.c_str());
+        EXPECT_EQ(row.edit(text), row.result) << row.name;
+        EXPECT_EQ(text.GetText(), row.after) << row.name;
+    }
+}
+
+// A stored text may hold more than eight lines: they are kept, but counted
+// and shown as eight.
+TEST(FormattedText, LinesPastTheEighthAreKeptButNotCounted)
+{
+    std::string ten;
+    for (char c = 'a'; c < 'a' + 10; ++c)
+        ten += line(13, std::string(1, c));
+    CFormattedText text(ten.c_str());
+    EXPECT_EQ(text.CountLines(), 8);
+    EXPECT_EQ(text.ToPlainText(), "a \x19"
+                                  "b \x19"
+                                  "c \x19"
+                                  "d \x19"
+                                  "e \x19"
+                                  "f \x19"
+                                  "g \x19"
+                                  "h ");
+    EXPECT_EQ(text.GetLineStyle(9), DefaultLineStyle());
+    EXPECT_EQ(text.AppendLine("k", -1), -1);
+    EXPECT_EQ(text.GetText(), ten) << "the bytes are kept";
 }
