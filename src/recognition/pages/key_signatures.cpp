@@ -1,0 +1,328 @@
+#include "recognition/pages/key_signatures.h"
+
+#include "recognition/pages/accidental_shapes.h"
+#include "recognition/pages/page_descriptor.h"
+#include "recognition/pages/profile_helpers.h"
+
+#include <algorithm>
+
+namespace
+{
+
+constexpr int kBottomLine = 128;
+constexpr int kTopLine = 136;
+// Octave steps of the retry for clefs without a fixed key row.
+constexpr int kOctave = 7;
+constexpr int kRetryUpUntil = 130;   // a code at most this retries an octave higher
+constexpr int kRetryDownFrom = 134;  // a code at least this retries an octave lower
+
+struct KeyRow {
+    KeyPositions sharps;
+    KeyPositions flats;
+};
+
+// Rows by clef type: 1 and 7 treble, 2 and 8 bass, 3 mezzo-soprano, 4 alto,
+// 5 tenor.
+constexpr KeyRow kTreble{{136, 133, 137, 134, 131, 135, 132}, {132, 135, 131, 134, 130, 133, 136}};
+constexpr KeyRow kBass{{134, 131, 135, 132, 129, 133, 130}, {130, 133, 129, 132, 128, 131, 134}};
+constexpr KeyRow kMezzo{{133, 130, 134, 131, 135, 132, 136}, {129, 132, 128, 131, 134, 137, 133}};
+constexpr KeyRow kAlto{{135, 132, 136, 133, 137, 134, 131}, {131, 134, 130, 133, 129, 132, 128}};
+constexpr KeyRow kTenor{{130, 134, 131, 135, 132, 136, 133}, {133, 136, 132, 135, 131, 134, 130}};
+
+const KeyRow* RowOf(int clefType)
+{
+    switch (clefType) {
+    case 1:
+    case 7:
+        return &kTreble;
+    case 2:
+    case 8:
+        return &kBass;
+    case 3:
+        return &kMezzo;
+    case 4:
+        return &kAlto;
+    case 5:
+        return &kTenor;
+    default:
+        return nullptr;
+    }
+}
+
+// Whether `positions` is a list of a clef whose key positions are fixed
+// (no octave retry).
+bool FixedOctave(const KeyPositions& positions)
+{
+    return &positions == &kTreble.sharps || &positions == &kTreble.flats ||
+           &positions == &kBass.sharps || &positions == &kBass.flats;
+}
+
+StaffBreakpoint LinesAt(const StaffRecord& staff, int x)
+{
+    StaffBreakpoint lines{};
+    lines.x = x;
+    GetStaffLinesAt(lines, staff);
+    return lines;
+}
+
+// Moves the window's right edge in front of a column the staff fills
+// (a barline, a stem): the first empty column, or a nearly full one.
+int CutWindow(int x0, int x1, const StaffBreakpoint& lines, int h, bool& cut)
+{
+    const PartProfile window = ColumnProfile(x0, lines.y[0], x1, lines.y[4]);
+    cut = false;
+    for (int i = 0; i < window.size(); ++i)
+        if (window.at(i) == 0) {
+            cut = true;
+            return x0 + i - 2;
+        }
+    if (window.max > h - 3) {
+        const int j = FindProfileValue(window.counts, window.max, 4);
+        if (j >= 3) {
+            cut = true;
+            return x0 + j - 2;
+        }
+    }
+    return x1;
+}
+
+// Walking from the middle column of `p` while the counts exceed `level`:
+// the number of columns reached on that side.
+int Reach(const PartProfile& p, int middle, int step, int level)
+{
+    int i = middle;
+    while (i + step >= 0 && i + step < p.size() && p.at(i + step) > level)
+        i += step;
+    return (i - middle) * step;
+}
+
+bool SomeContrast(const PartProfile& p)
+{
+    return p.min < p.mean - 1 || p.mean + 1 < p.max;
+}
+
+// Whether no column of the part [left, right) x [top, bottom) holds three
+// quarters of its height, when the part is at least `minHeight` high.
+bool NoTallColumn(int left, int top, int right, int bottom, int minHeight)
+{
+    if (bottom - top < minHeight || bottom <= top)
+        return true;
+    return 4 * ColumnProfile(left, top, right, bottom).max < 3 * (bottom - top);
+}
+
+} // namespace
+
+const KeyPositions* SharpPositions(int clefType)
+{
+    const KeyRow* row = RowOf(clefType);
+    return row != nullptr ? &row->sharps : nullptr;
+}
+
+const KeyPositions* FlatPositions(int clefType)
+{
+    const KeyRow* row = RowOf(clefType);
+    return row != nullptr ? &row->flats : nullptr;
+}
+
+int ExpectedPositionRow(const StaffBreakpoint& lines, int code)
+{
+    const int h = lines.y[4] - lines.y[0];
+    if (code < kBottomLine)
+        return ExpectedPositionRow(lines, code + 8) + h;
+    if (code > kTopLine)
+        return ExpectedPositionRow(lines, code - 8) - h;
+    return (lines.y[(137 - code) / 2] + lines.y[(136 - code) / 2]) / 2;
+}
+
+int FindSharpAtPosition(SRect& entry, int code, const StaffRecord& staff)
+{
+    const int x0 = entry.left;
+    const StaffBreakpoint lines = LinesAt(staff, (entry.left + entry.right) / 2);
+    const int h = lines.y[4] - lines.y[0];
+    const int e = ExpectedPositionRow(lines, code);
+    const int m = h / 5;
+    if (m <= 0)
+        return 0;
+    bool cut = false;
+    const int windowRight = CutWindow(x0, entry.right, lines, h, cut);
+    const PartProfile band = ColumnProfile(x0, e - m, windowRight, e + m);
+    if (!(band.min < band.mean - 2 && band.mean + 2 < band.max))
+        return 0;
+    const int v = x0 + FindProfileValue(band.counts, band.max, 7);
+    const int boxLeft = v - m;
+    const int boxRight = cut ? windowRight : v + m;
+    if (boxRight <= boxLeft)
+        return 0;
+    const int middle = v - boxLeft;
+    // The upper and the lower half of the box: how far the bars reach
+    // either side of its middle.
+    const auto reaches = [&](int top, int bottom, int& left, int& right) {
+        const PartProfile half = ColumnProfile(boxLeft, top, boxRight, bottom);
+        if (!SomeContrast(half))
+            return false;
+        const int leftMin = ProfileMinimum(half.counts, 0, middle);
+        const int rightMin = ProfileMinimum(half.counts, middle, half.size());
+        left = Reach(half, middle, -1, (half.mean + leftMin) / 2);
+        const int rightLevel =
+            code % 2 == 0 ? (half.mean + rightMin) / 2 : (half.mean + 3 * rightMin) / 4;
+        right = Reach(half, middle, 1, rightLevel);
+        return true;
+    };
+    int lu = 0, ru = 0, ll = 0, rl = 0;
+    if (!reaches(e - h / 4, e, lu, ru) || !reaches(e, e + h / 4, ll, rl))
+        return 0;
+    int left = std::max(v - ll, v - lu);
+    int right = std::min(v + rl, v + ru);
+    if (right - left < 3) {
+        left = std::min(v - ll, v - lu);
+        right = std::max(v + rl, v + ru);
+    }
+    const int width = right - left;
+    const int top = e - 2 * m;
+    const int bottom = e + 2 * m;
+    if (width < m / 16 + m / 8 + m / 4 || width > 2 * m || (left + right) / 2 < x0 ||
+        4 * width < bottom - top)
+        return 0;
+    if (!NoTallColumn(left, e + m, right, lines.y[4], h / 8) ||
+        !NoTallColumn(left, lines.y[0], right, e - m, h / 8))
+        return 0;
+    const PartProfile bars = ColumnProfile(left, e - m, right, e + m);
+    if (IsSinglePeaked(bars.counts, bars.size()))
+        return 0;
+    const SRect box{static_cast<std::int16_t>(left), static_cast<std::int16_t>(top),
+                    static_cast<std::int16_t>(right), static_cast<std::int16_t>(bottom)};
+    return ScoreSharpShape(box, entry, e, width / 2, m, h);
+}
+
+int FindFlatAtPosition(SRect& entry, int code, const StaffRecord& staff)
+{
+    const int x0 = entry.left - RecUnit;
+    const StaffBreakpoint lines = LinesAt(staff, (x0 + entry.right) / 2);
+    const int h = lines.y[4] - lines.y[0];
+    const int e = ExpectedPositionRow(lines, code);
+    if (h < 8)
+        return 0;
+    bool cut = false;
+    const int windowRight = CutWindow(x0, entry.right, lines, h, cut);
+    const PartProfile band = ColumnProfile(x0, e - h / 4, windowRight, e + h / 4);
+    const int peak = FindProfileValue(band.counts, band.max, h / 8);
+    if (band.size() == 0 || peak < 0)
+        return 0;
+    int start = peak;
+    while (start > 0 && band.at(start - 1) >= band.mean)
+        --start;
+    const int left = x0 + start;
+    const int limit = std::min(left + h / 2 + h / 8, windowRight);
+    const PartProfile middle = ColumnProfile(left, e - h / 8, limit, e + h / 8);
+    if (!middle.Contrast())
+        return 0;
+    int end = -1;
+    for (int i = h / 8; i < middle.size() && end < 0; ++i)
+        if (middle.at(i) <= (middle.min + 2 * middle.mean) / 3)
+            end = i;
+    if (end < 0 || end < h / 16 || end > h / 4 + h / 8)
+        return 0;
+    const int right = left + end;
+    if (ColumnProfile(left, e - h / 4, right, e + h / 4).max <= h / 4)
+        return 0;
+    const int halfRight = (left + right) / 2;
+    if (!NoTallColumn(left, e + h / 4, halfRight, lines.y[4], h / 4) ||
+        !NoTallColumn(left, lines.y[0], halfRight, e - h / 2, h / 4))
+        return 0;
+    const SRect box{static_cast<std::int16_t>(left), static_cast<std::int16_t>(e - h / 2),
+                    static_cast<std::int16_t>(right), static_cast<std::int16_t>(e + h / 4)};
+    return ScoreFlatShape(box, entry, e, h);
+}
+
+int WalkKeySignature(KeySignatureRecord& record, const KeyPositions& positions,
+                     std::span<std::int16_t> profile, const StaffRecord& staff, bool strict)
+{
+    const bool sharps = record[0].top == kSharpKind;
+    const auto find = sharps ? FindSharpAtPosition : FindFlatAtPosition;
+    const int h = staff.Breaks[0].y[4] - staff.Breaks[0].y[0];
+    const int c = (h + 2) / 4;
+    const int rightLimit = g_PageDescriptor.m_nWidth - RecUnit;
+    const auto clip = [&](int x) { return static_cast<std::int16_t>(std::min(x, rightLimit)); };
+    // Finds at `code`, retrying an octave away for a clef without fixed
+    // key positions.
+    const auto findAt = [&](SRect& entry, int code) {
+        const SRect start = entry;
+        if (find(entry, code, staff) != 0)
+            return true;
+        if (FixedOctave(positions))
+            return false;
+        entry = start;
+        if (code <= kRetryUpUntil)
+            return find(entry, code + kOctave, staff) != 0;
+        if (code >= kRetryDownFrom)
+            return find(entry, code - kOctave, staff) != 0;
+        return false;
+    };
+    SRect& first = record[0];
+    first.right = clip(first.left + (strict ? h : (h + 1) / 2 + c));
+    if (!findAt(first, positions[0]))
+        return 0;
+    if (strict && CheckKeyAccidental(first, profile, staff) != 0)
+        return 0;
+    // The walk starts again from the first accidental's left edge.
+    first.right = first.left = static_cast<std::int16_t>(first.left - RecUnit);
+    int previousLeft = first.left;
+    SRect* entry = &first;
+    for (int i = 0; i < kKeyAccidentals; ++i) {
+        entry->right = clip(entry->right + c + (h + 4) / 8);
+        if (!findAt(*entry, positions[i]))
+            return i;
+        if (strict && entry->left - previousLeft > h / 4 &&
+            CheckKeyAccidental(*entry, profile, staff) != 0)
+            return 0;
+        previousLeft = entry->left;
+        if (i + 1 < static_cast<int>(record.size())) {
+            record[i + 1] = SRect{entry->right, record[0].top, entry->right, entry->bottom};
+            entry = &record[i + 1];
+        }
+    }
+    return kKeyAccidentals;
+}
+
+int FindKeySignature(int mode, int clefType, int clefRight, int clefBottom,
+                     KeySignatureRecord& record, const SignStaffRef& staff,
+                     const SignWorkBuffers& buffers)
+{
+    const KeyPositions* sharpList = SharpPositions(clefType);
+    const KeyPositions* flatList = FlatPositions(clefType);
+    if (sharpList == nullptr || flatList == nullptr || staff.m_pStaff == nullptr)
+        return 0;
+    const auto start = [&](int x, int kind) {
+        KeySignatureRecord r{};
+        r[0] = SRect{static_cast<std::int16_t>(x), static_cast<std::int16_t>(kind),
+                     static_cast<std::int16_t>(x), static_cast<std::int16_t>(clefBottom)};
+        return r;
+    };
+    int flatX = clefRight;
+    int sharpX = clefRight;
+    if (mode != 0) {
+        if (clefType == 1 || clefType == 4 || clefType == 5 || clefType == 7)
+            flatX += RecUnit;
+        if (clefType == 1)
+            sharpX -= RecUnit;
+    }
+    KeySignatureRecord sharps = start(sharpX, kSharpKind);
+    KeySignatureRecord flats = start(flatX, kFlatKind);
+    int sharpCount = WalkKeySignature(sharps, *sharpList, buffers.m_Profile, *staff.m_pStaff, mode != 0);
+    int flatCount = WalkKeySignature(flats, *flatList, buffers.m_Profile, *staff.m_pStaff, mode != 0);
+    if (sharpCount > 0 && flatCount > 0) {
+        if (sharps[0].left < flats[0].left + RecUnit)
+            flatCount = 0;
+        else
+            sharpCount = 0;
+    }
+    if (sharpCount > flatCount) {
+        record = sharps;
+        return sharpCount | kKeySharps;
+    }
+    if (flatCount > sharpCount) {
+        record = flats;
+        return flatCount | kKeyFlats;
+    }
+    return 0;
+}
