@@ -61,6 +61,8 @@ public:
     std::uint8_t GetLineStyle(int n) const;
     // The characters of line n without its mark; empty when there is none.
     std::string GetLine(int n) const;
+    // Whether the string holds line n (its mark), empty or not.
+    bool HasLine(int n) const { return n >= 0 && n < lineCount(); }
     // 0 for a string shorter than 2 bytes or one empty line of kind 13;
     // otherwise 1 plus the marks from position 2 on, at most 8: a stored text
     // may hold more lines than anyone keeps state for, and its further lines

@@ -1,0 +1,17 @@
+#pragma once
+// Keys as the editing code names them: the platform's virtual-key numbers,
+// and the modifiers held with them.
+
+inline constexpr int VK_BACK = 0x08;
+inline constexpr int VK_SHIFT = 0x10;
+inline constexpr int VK_END = 0x23;
+inline constexpr int VK_HOME = 0x24;
+inline constexpr int VK_LEFT = 0x25;
+inline constexpr int VK_RIGHT = 0x27;
+inline constexpr int VK_DELETE = 0x2E;
+inline constexpr int VK_Y = 0x59;
+inline constexpr int VK_Z = 0x5A;
+
+// Modifier bits passed with a key or a click.
+inline constexpr unsigned kModShift = 0x1;
+inline constexpr unsigned kModControl = 0x2;
