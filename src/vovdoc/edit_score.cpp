@@ -1,5 +1,6 @@
 #include "edit_score.h"
 
+#include "editing/edit_mode.h"
 #include "store/score_header.h"
 #include "store/undo_journal.h"
 
@@ -13,13 +14,14 @@ PlayedNoteQueue::PlayedNoteQueue()
 
 CEditScore::CEditScore(ScoreHeader* header, ScoreContext* context) : CScoreCore(header, context)
 {
+    m_ShapeState.m_nState = (EditModeWord() & kModeEditShape) != 0 ? 1 : 0;
     // An empty chord diagram to start new ones from.
     StampObjectType(&m_DefaultChord, OT_GUCH);
 }
 
 bool CEditScore::HasPendingEdit() const
 {
-    return m_nDragIndex != -1 || !m_aPendingTexts.empty();
+    return m_ShapeState.m_nHeldObject != -1 || m_TextEditor.IsEditing();
 }
 
 void CEditScore::BeginEdit(int kind)

@@ -2,12 +2,13 @@
 // CEditScore: a score object with the editing state of its view, and the
 // bracketing of undoable edits.
 
+#include "editing/text_editor.h"
 #include "store/records/mark_records.h"
 #include "store/score_host.h"
+#include "store/srect.h"
 #include "vovdoc/score_core.h"
 
 #include <cstdint>
-#include <string>
 #include <vector>
 
 // The notes that playback reports, which the view highlights: a ring of 64
@@ -27,9 +28,47 @@ struct PlayedNoteQueue {
     PlayedNoteQueue();
 };
 
-// The in-place text and lyric editor's state.
-struct CTextEditor {
-    bool m_bEditing = false;
+class IScoreView;
+
+// The state of Edit Shape mode: what the pointer holds and where it grabbed it.
+struct ShapeState {
+    // 0 not armed, 1 armed with nothing held, 2 a whole object held, 3 a
+    // handle of it held.
+    int m_nState = 0;
+    // The last point of the drag, page units.
+    int m_nLastX = 0;
+    int m_nLastY = 0;
+    // The held record's offset in cursor 0's stave; -1 when none.
+    int m_nHeldObject = -1;
+    // The held record's box at the grab: left and top, right and bottom, each
+    // pair as two 16-bit halves.
+    std::uint32_t m_dwHeldLeftTop = 0;
+    std::uint32_t m_dwHeldRightBottom = 0;
+    // The held record's partner, kept by the release handling.
+    int m_nPartner = -1;
+    // The handle held, 0..3; -1 none.
+    int m_nHandle = -1;
+    // The tool id that stands for the held object's kind.
+    int m_nKind = 0;
+};
+
+// A chord by its staff in the system and its record's offset there.
+struct ChordKey {
+    int m_nStaff = 0;
+    int m_nPosition = 0;
+};
+
+// A chord collected to be dragged with the others marked in its system: its
+// box and its partner's (a chord a cross-staff arpeggio joins to it) at the
+// press and before the current step.
+struct DragItem {
+    int m_nStaff = 0;
+    int m_nPosition = -1;
+    SRect m_rcPress{};
+    SRect m_rcPartnerPress{};
+    SRect m_rcCurrent{};
+    SRect m_rcPartnerCurrent{};
+    int m_nKind = -1;
 };
 
 // A score object with its view's editing state is what the object cursors
@@ -56,8 +95,8 @@ public:
         return CScoreCore::SelectStaveOfPart(cursor, part);
     }
 
-    // True while an object is dragged or a text edit is pending; edits are not
-    // bracketed then.
+    // True while an object is held in Edit Shape mode or a text is being
+    // edited; edits are not bracketed then.
     bool HasPendingEdit() const;
 
     // Opens an undoable edit of a kind: 32 the whole score, 128 the system,
@@ -68,17 +107,27 @@ public:
     // drops the entry that BeginEdit made.
     void EndEdit(bool commit) override;
 
+    // ---- Editing state ----------------------------------------------------------
+    // Records or systems marked by the last rectangle or span marking.
     int m_nMarkedCount = 0;
+    // The voice chosen with the edit toolbar's voice buttons.
     int m_nVoiceSelect = 1;
     PlayedNoteQueue m_PlayedNotes;
-    int m_bEditOption = 0;
-    int m_nDragIndex = -1;
-    std::vector<ScorePos> m_Selection;
-    std::vector<ScorePos> m_aMarkedSystems;
-    std::vector<ScorePos> m_aMarkedObjects;
-    std::vector<std::string> m_aPendingTexts;
+    // Armed when the score object is made in Edit Shape mode.
+    ShapeState m_ShapeState;
+    // The chords dragged together with the marked chords of a system: the
+    // partners already covered, the orders of moving left and right, and the
+    // chords themselves.
+    std::vector<ChordKey> m_aPartners;
+    std::vector<int> m_aOrderLeft;
+    std::vector<int> m_aOrderRight;
+    std::vector<DragItem> m_aDragItems;
     CTextEditor m_TextEditor;
-    std::uint32_t m_dwEditFlags = 0;
-    int m_nLyricLine = 0;
+    // The view showing the score; null until the view is first updated.
+    IScoreView* m_pView = nullptr;
+    // The chord diagram the guitar chord tool inserts and the chord dialogs
+    // edit, with the display flags and value a chord-diagram cursor carries.
     ChordDiagramRecord m_DefaultChord{};
+    std::uint8_t m_bChordFlags = 3;
+    int m_nChordValue = 90;
 };

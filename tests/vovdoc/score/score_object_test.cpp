@@ -1,3 +1,4 @@
+#include "editing/edit_mode.h"
 #include "store/object_stream.h"
 #include "store/score_access.h"
 #include "store/score_cursor.h"
@@ -54,11 +55,38 @@ TEST(ScoreObject, ANewScoreStartsClean)
     EXPECT_EQ(score.m_nFileVersion, 0);
     EXPECT_EQ(score.m_nChangesSinceAutoSave, 0u);
     EXPECT_EQ(score.m_TextStyles.GetCount(), 5);
-    EXPECT_EQ(score.m_nDragIndex, -1);
+    EXPECT_EQ(score.m_ShapeState.m_nHeldObject, -1);
     EXPECT_EQ(score.m_nVoiceSelect, 1);
     EXPECT_EQ(score.m_PlayedNotes.m_anSlots[31][35], -1);
     EXPECT_TRUE(HasTag(&score.m_DefaultChord, "guch"));
     EXPECT_EQ(score.GetControllers(), nullptr) << "no controllers without their subsystem";
+}
+
+// The editing state: the shape state armed in Edit Shape mode, the text
+// editor idle, no view, and the chord diagram the guitar chord tool starts
+// from.
+TEST(ScoreObject, TheEditingStateStartsAsTheModeSays)
+{
+    TestScore store;
+    const std::uint32_t mode = EditModeWord();
+    SetEditModeWord(kModeInsert);
+    const CScore inserting(store.header, store.context);
+    SetEditModeWord(kModeEditShape | kModeInsert);
+    CScore shaping(store.header, store.context);
+    SetEditModeWord(mode);
+    EXPECT_EQ(inserting.m_ShapeState.m_nState, 0);
+    EXPECT_EQ(shaping.m_ShapeState.m_nState, 1);
+    EXPECT_EQ(shaping.m_nMarkedCount, 0);
+    EXPECT_EQ(shaping.m_pView, nullptr);
+    EXPECT_TRUE(shaping.m_aDragItems.empty() && shaping.m_aPartners.empty() &&
+                shaping.m_aOrderLeft.empty() && shaping.m_aOrderRight.empty());
+    EXPECT_EQ(shaping.m_bChordFlags, 3);
+    EXPECT_EQ(shaping.m_nChordValue, 90);
+    EXPECT_EQ(shaping.m_DefaultChord.m_Header.m_bSize, 72);
+    EXPECT_FALSE(shaping.m_TextEditor.IsEditing());
+    EXPECT_FALSE(shaping.HasPendingEdit());
+    shaping.m_TextEditor.BeginEdit(0, 16, nullptr, 0);
+    EXPECT_TRUE(shaping.HasPendingEdit()) << "a text being edited";
 }
 
 TEST(ScoreObject, AWorkingCoreLeavesTheDocumentsScoreAlone)
