@@ -62,6 +62,12 @@ void CRecordingMidiOutput::Clear()
     m_aMessages.clear();
 }
 
+std::size_t CRecordingMidiOutput::Count() const
+{
+    const std::lock_guard lock(m_Mutex);
+    return m_aMessages.size();
+}
+
 int CRecordingMidiOutput::Opens() const
 {
     const std::lock_guard lock(m_Mutex);

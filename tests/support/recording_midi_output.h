@@ -6,6 +6,7 @@
 #include "platform/midi_output.h"
 #include "platform/timer_clock.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -32,6 +33,7 @@ public:
     // The messages alone, in order.
     std::vector<std::uint32_t> Words() const;
     void Clear();
+    std::size_t Count() const;
     int Opens() const;
     int Closes() const;
     bool IsOpen() const;

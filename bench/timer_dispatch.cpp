@@ -1,0 +1,112 @@
+// The timer library's clock on the steady clock: how late each record
+// leaves against the time its tick gives it.
+//
+// Workload: records 0.5 to 1.5 ms apart (a fixed pseudo-random spread, in
+// ticks of 0.1 ms), note-ons and note-offs on port 0, put into one ring
+// before the clock starts and played through the real clock into a
+// recording output, which stamps each message with the clock's time as it
+// arrives. Lateness is the stamp minus (the time just before the start +
+// tick x 0.1 ms); it counts the few microseconds the start itself takes,
+// so it errs on the late side. A record stamped before its time counts as
+// early. The clock thread's processor time is read from the system.
+//
+// Targets on an idle core: p99 at most 1 ms, p50 at most 100 us, no record
+// early.
+//
+// Measured in a release build, pinned to one core of a virtual machine that
+// other builds kept busy (load 5 to 7 on 8 cores), 10,000 records in 10 s:
+//   p50 41 to 48 us, p99 1.4 to 2.2 ms, worst 7 to 10 ms, none early;
+//   the clock thread used 175 to 260 ms of processor time (2 %).
+// The same core's floor, a bare loop of clock_nanosleep to absolute
+// deadlines 1 ms apart, measured at the same time: p50 41 us, p99 1.9 ms,
+// worst 11 ms. The tail is the machine's scheduling, not the library's: the
+// p50 target is met and the p99 target needs a core that is idle.
+
+#include "platform/timer_clock.h"
+#include "platform/timer_library.h"
+#include "support/recording_midi_output.h"
+
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <random>
+#include <thread>
+#include <vector>
+
+namespace
+{
+
+constexpr std::uint32_t kTicksPerSecond = 10'000;
+constexpr std::int64_t kNanosPerTick = 1'000'000'000 / kTicksPerSecond;
+
+void BM_TimerDispatch(benchmark::State& state)
+{
+    const auto count = static_cast<int>(state.range(0));
+    std::mt19937 spread(2024);
+    std::uniform_int_distribution<int> gap(5, 15);
+    std::vector<std::int32_t> ticks;
+    std::int32_t tick = 0;
+    for (int i = 0; i < count; ++i) {
+        tick += gap(spread);
+        ticks.push_back(tick);
+    }
+
+    for (auto _ : state) {
+        auto clock = std::make_unique<platform::CSteadyTimerClock>();
+        const platform::ITimerClock& time = *clock;
+        auto recorder = std::make_unique<CRecordingMidiOutput>(time, "Recorder");
+        CRecordingMidiOutput& output = *recorder;
+        platform::TimerLibrarySetup setup;
+        setup.pClock = std::move(clock);
+        setup.aPorts[0] = std::move(recorder);
+        platform::CTimerLibrary library(std::move(setup));
+        if (!library.InitializeDll()) {
+            state.SkipWithError("the clock thread did not start");
+            return;
+        }
+        library.MidiMessage(0x87000000u | kTicksPerSecond << 8, 0);
+        const std::uint32_t ring = library.AllocCircularBuffer(count);
+        for (int i = 0; i < count; ++i) {
+            const std::uint32_t message = (i % 2 == 0 ? 0x90u : 0x80u) | 0x3C00u | 0x400000u;
+            const platform::RingRecord record{ticks[static_cast<std::size_t>(i)], message, message,
+                                              -1, -1};
+            library.PutEvent(ring, &record);
+        }
+        library.EnableSound(1);
+        const std::chrono::nanoseconds cpuBefore = library.ClockThreadCpuTime();
+        const std::int64_t start = time.Now();
+        library.StartTimer(1, 0, 0, 0, 0, nullptr, ring, 0, 1);
+        while (output.Count() < static_cast<std::size_t>(count))
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        const std::chrono::nanoseconds cpu = library.ClockThreadCpuTime() - cpuBefore;
+        library.StopTimer();
+
+        std::vector<std::int64_t> lateness;
+        int early = 0;
+        const std::vector<RecordedMidiMessage> sent = output.Messages();
+        for (std::size_t i = 0; i < sent.size(); ++i) {
+            const std::int64_t late = sent[i].nTime - (start + ticks[i] * kNanosPerTick);
+            early += late < 0 ? 1 : 0;
+            lateness.push_back(late);
+        }
+        std::sort(lateness.begin(), lateness.end());
+        const auto percentile = [&](double p) {
+            return static_cast<double>(
+                       lateness[static_cast<std::size_t>(p * static_cast<double>(count - 1))]) /
+                   1000.0;
+        };
+        state.counters["p50_us"] = percentile(0.50);
+        state.counters["p99_us"] = percentile(0.99);
+        state.counters["worst_us"] = static_cast<double>(lateness.back()) / 1000.0;
+        state.counters["early"] = early;
+        state.counters["clock_cpu_ms"] = static_cast<double>(cpu.count()) / 1e6;
+    }
+}
+BENCHMARK(BM_TimerDispatch)->Arg(200)->Arg(10'000)->Iterations(1)->UseRealTime()->Unit(
+    benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
