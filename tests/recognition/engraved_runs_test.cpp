@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <string>
 
 namespace
 {
@@ -16,6 +17,20 @@ namespace
 class EngravedRunSets : public ::testing::TestWithParam<const char*>
 {
 };
+
+// The level pages: their staff lines run along rows.
+class LevelPages : public ::testing::TestWithParam<const char*>
+{
+};
+
+std::string paramName(const ::testing::TestParamInfo<const char*>& info)
+{
+    std::string name = info.param;
+    for (char& ch : name)
+        if (ch == '-')
+            ch = '_';
+    return name;
+}
 
 TEST_P(EngravedRunSets, RecordsReadersAndProjectionsEqualThePixels)
 {
@@ -32,12 +47,11 @@ TEST_P(EngravedRunSets, RecordsReadersAndProjectionsEqualThePixels)
 
 // Every staff line of the truth lies on black rows of the page: the row
 // projection over the line's length peaks within two pixels of its y.
-TEST_P(EngravedRunSets, TruthStaffLinesLieOnTheRowProjection)
+TEST_P(LevelPages, TruthStaffLinesLieOnTheRowProjection)
 {
     const CTestPage page = LoadEngravedPage(GetParam());
     const nlohmann::json truth = LoadPageTruth(GetParam());
-    if (truth.contains("rotation"))
-        GTEST_SKIP() << "the lines of a turned page are not rows";
+    ASSERT_FALSE(truth.contains("rotation"));
     CBuiltPage built(page, truth.value("dpi", 300));
     ASSERT_FALSE(truth["staves"].empty());
     std::vector<std::int16_t> counts(16);
@@ -67,12 +81,11 @@ INSTANTIATE_TEST_SUITE_P(Pages, EngravedRunSets,
                          ::testing::Values("systems-1", "systems_600-1", "systems_rotated-1",
                                            "systems_noisy-1", "systems_border-1", "keys-1",
                                            "key_changes_one_missing-1"),
-                         [](const auto& info) {
-                             std::string name = info.param;
-                             for (char& ch : name)
-                                 if (ch == '-')
-                                     ch = '_';
-                             return name;
-                         });
+                         paramName);
+INSTANTIATE_TEST_SUITE_P(Pages, LevelPages,
+                         ::testing::Values("systems-1", "systems_600-1", "systems_noisy-1",
+                                           "systems_border-1", "keys-1",
+                                           "key_changes_one_missing-1"),
+                         paramName);
 
 } // namespace
