@@ -11,7 +11,7 @@ namespace
 
 constexpr std::uint8_t kAlternatingPanFlag = 0x08;
 constexpr std::int8_t kAlternatingPan = 30;
-constexpr std::uint8_t kDefaultPortByte = 80;
+constexpr std::uint8_t kDefaultPortVolume = 80;
 constexpr int kMaxMidiValue = 127;
 constexpr int kPanCentre = 64;
 constexpr int kWidestPan = 64;
@@ -72,7 +72,7 @@ void clearUnheldSoloPair(ScoreContext* context)
 
 void resetConsoleBytes(MidiBookkeeping& midi)
 {
-    std::memset(midi.m_abPortBytes, kDefaultPortByte, sizeof midi.m_abPortBytes);
+    std::memset(midi.m_abPortBytes, kDefaultPortVolume, sizeof midi.m_abPortBytes);
     midi.m_bExtra = 0;
 }
 
@@ -402,31 +402,32 @@ int CopyToSamePairVoices(VoiceMidi (&rows)[kMaxParts][kVoicesPerPart], const Voi
     return written;
 }
 
-int GetPortByte(ScoreContext* context, int port)
+int GetPortVolume(ScoreContext* context, int port)
 {
     if (context == nullptr || port < 0 || port >= kMidiPorts)
-        return 0;
+        return kDefaultPortVolume;
     return context->m_Midi.m_abPortBytes[port];
 }
 
-int SetPortByte(ScoreContext* context, int port, int value)
+int SetPortVolume(ScoreContext* context, int port, int volume)
 {
     if (context == nullptr || port < 0 || port >= kMidiPorts)
         return 0;
-    context->m_Midi.m_abPortBytes[port] = static_cast<std::uint8_t>(std::clamp(value, 0, 255));
+    context->m_Midi.m_abPortBytes[port] = static_cast<std::uint8_t>(std::clamp(volume, 0, 255));
     return 1;
 }
 
-int GetMidiExtraByte(ScoreContext* context)
+int GetScoreTransposition(ScoreContext* context)
 {
-    return context != nullptr ? context->m_Midi.m_bExtra : 0;
+    return context != nullptr ? static_cast<std::int8_t>(context->m_Midi.m_bExtra) : 0;
 }
 
-int SetMidiExtraByte(ScoreContext* context, int value)
+int SetScoreTransposition(ScoreContext* context, int semitones)
 {
     if (context == nullptr)
         return 0;
-    context->m_Midi.m_bExtra = static_cast<std::uint8_t>(std::clamp(value, 0, 255));
+    context->m_Midi.m_bExtra = static_cast<std::uint8_t>(
+        static_cast<std::int8_t>(std::clamp(semitones, -128, 127)));
     return 1;
 }
 

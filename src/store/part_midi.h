@@ -105,11 +105,17 @@ int CopyToSamePairVoices(VoiceMidi (&rows)[kMaxParts][kVoicesPerPart], const Voi
                          const VoiceMidi* skip);
 
 // ---- Console values -------------------------------------------------------------
-// The MIDI console keeps one byte per port and one further byte in the score;
-// the store only holds them. Reads give 0, writes refuse (0), for a null
-// context or a port outside 0..31.
+// The MIDI console keeps the volume of each output port and a general
+// transposition in the score; the store only holds them.
 
-int GetPortByte(ScoreContext* context, int port);
-int SetPortByte(ScoreContext* context, int port, int value);
-int GetMidiExtraByte(ScoreContext* context);
-int SetMidiExtraByte(ScoreContext* context, int value);
+// The score's volume of output port 0..31; 80, the default, without a
+// context or for another port.
+int GetPortVolume(ScoreContext* context, int port);
+// Stores the volume, brought within 0..255. Returns 1; 0, storing nothing,
+// without a context or for a port outside 0..31.
+int SetPortVolume(ScoreContext* context, int port, int volume);
+// The score's general transposition in semitones; 0 without a context.
+int GetScoreTransposition(ScoreContext* context);
+// Stores the transposition, brought within -128..127. Returns 1; 0 without
+// a context.
+int SetScoreTransposition(ScoreContext* context, int semitones);

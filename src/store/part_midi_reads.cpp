@@ -124,6 +124,25 @@ int VoicesAlike(const VoiceMidi& a, const VoiceMidi& b)
                : 0;
 }
 
+int GetPartSingleVoice(ScoreContext* context, int cursor, int part, int* voice)
+{
+    const ScorePart* scorePart = PartScorePart(context, cursor, part);
+    if (scorePart == nullptr || voice == nullptr)
+        return 0;
+    int found = kAllVoices;
+    for (int v = 0; v < kVoicesPerPart; ++v) {
+        if (scorePart->m_aMidi[part][v].m_bInUse == 0)
+            continue;
+        if (found != kAllVoices) {
+            found = kAllVoices;
+            break;
+        }
+        found = v;
+    }
+    *voice = found;
+    return 1;
+}
+
 int PartVoicesDiffer(ScoreContext* context, int cursor, int part, int* singleVoice)
 {
     ScorePart* scorePart = PartScorePart(context, cursor, part);

@@ -49,6 +49,12 @@ int GetVoiceInfo(ScoreContext* context, int cursor, int part, int voice, VoiceIn
 // in-use mark does not count.
 int VoicesAlike(const VoiceMidi& a, const VoiceMidi& b);
 
+// `voice` receives the only voice of the part that is in use (its in-use
+// mark set) in the score part selected in the cursor, or 255 when none or
+// several are. Returns 1 when it could answer; 0, leaving `voice` as it was,
+// for refused arguments or a null `voice`.
+int GetPartSingleVoice(ScoreContext* context, int cursor, int part, int* voice);
+
 // `singleVoice` receives the voice number when exactly one voice of the part
 // has a pair, else 255. Returns 1 when two voices with a pair are not alike,
 // else 0.

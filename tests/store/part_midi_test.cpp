@@ -175,11 +175,11 @@ const ScoreCase kPartMidiCases[] = {
          SetVoiceMidiChannel(c, 0, 0, 0, 0, 2, kRaw);
          SetVoicesInUse(c, 0, 0, 0, 1);
          ReserveVoiceChannel(c, 0, 0, 0, 1);
-         SetPortByte(c, 7, 3);
+         SetPortVolume(c, 7, 3);
          ASSERT_EQ(ResetAllMidi(c), 1);
          EXPECT_EQ(c->m_Midi.m_abUsage[0][2], 0);
          EXPECT_EQ(IsVoiceMuted(c, 0, 0, 0), 0);
-         EXPECT_EQ(GetPortByte(c, 7), 80);
+         EXPECT_EQ(GetPortVolume(c, 7), 80);
          ExpectBookkeepingConsistent(c);
      }},
     {"voice numbers other than 0..3 and 255 are refused and change nothing",
@@ -439,7 +439,7 @@ TEST(PartMidi, InitAllMidiKeepsPairsAndUses)
     EXPECT_EQ(v.m_bProgramFromTemplate, 1);
     EXPECT_EQ(c->m_Midi.m_abUsage[0][2], 1);
     EXPECT_EQ(c->m_Midi.m_bSoloPort, 255);
-    EXPECT_EQ(GetPortByte(c, 31), 80);
+    EXPECT_EQ(GetPortVolume(c, 31), 80);
 }
 
 TEST(PartMidi, EffectiveProgramAndTransposition)
@@ -571,6 +571,50 @@ TEST(PartMidi, RefusedWithoutAScorePart)
     EXPECT_EQ(ResetPartMidi(c, 0), 0);
     VoiceInfo info{};
     EXPECT_EQ(GetVoiceInfo(c, 0, 0, 0, &info), 0);
-    EXPECT_EQ(SetPortByte(c, 32, 1), 0);
-    EXPECT_EQ(GetPortByte(c, -1), 0);
+    EXPECT_EQ(SetPortVolume(c, 32, 1), 0);
+    EXPECT_EQ(GetPortVolume(c, -1), 80);
+}
+
+TEST(PartMidi, SingleVoiceInUse)
+{
+    TestScore score;
+    selectScorePart(score, 0);
+    ScoreContext* c = score.context;
+    int voice = 7;
+    ASSERT_EQ(GetPartSingleVoice(c, 0, 3, &voice), 1);
+    EXPECT_EQ(voice, 255) << "no voice in use";
+    SetVoicesInUse(c, 0, 3, 2, 1);
+    ASSERT_EQ(GetPartSingleVoice(c, 0, 3, &voice), 1);
+    EXPECT_EQ(voice, 2);
+    SetVoicesInUse(c, 0, 3, 0, 1);
+    ASSERT_EQ(GetPartSingleVoice(c, 0, 3, &voice), 1);
+    EXPECT_EQ(voice, 255) << "two voices in use";
+
+    voice = 7;
+    EXPECT_EQ(GetPartSingleVoice(c, 0, 36, &voice), 0);
+    EXPECT_EQ(GetPartSingleVoice(c, 1, 3, &voice), 0) << "cursor 1 has no score part";
+    EXPECT_EQ(GetPartSingleVoice(c, 0, 3, nullptr), 0);
+    EXPECT_EQ(voice, 7);
+}
+
+TEST(PartMidi, PortVolumesAndTheScoreTransposition)
+{
+    TestScore score;
+    ScoreContext* c = score.context;
+    ASSERT_EQ(InitAllMidi(c), 1);
+    EXPECT_EQ(GetPortVolume(c, 0), 80);
+    EXPECT_EQ(SetPortVolume(c, 31, 127), 1);
+    EXPECT_EQ(GetPortVolume(c, 31), 127);
+    EXPECT_EQ(SetPortVolume(c, 5, 300), 1);
+    EXPECT_EQ(GetPortVolume(c, 5), 255);
+    EXPECT_EQ(GetPortVolume(nullptr, 0), 80);
+    EXPECT_EQ(GetPortVolume(c, 32), 80);
+
+    EXPECT_EQ(GetScoreTransposition(c), 0);
+    EXPECT_EQ(SetScoreTransposition(c, -5), 1);
+    EXPECT_EQ(GetScoreTransposition(c), -5);
+    EXPECT_EQ(SetScoreTransposition(c, 200), 1);
+    EXPECT_EQ(GetScoreTransposition(c), 127);
+    EXPECT_EQ(SetScoreTransposition(nullptr, 1), 0);
+    EXPECT_EQ(GetScoreTransposition(nullptr), 0);
 }
