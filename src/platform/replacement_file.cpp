@@ -163,8 +163,13 @@ bool CReplacementFile::Create(std::string* error)
     const std::string_view name = std::string_view{m_strResolved}.substr(folder.size());
     const std::size_t limit = nameLimit(folder);
     for (int attempt = 0; attempt < kMaxNameAttempts; ++attempt) {
-        const std::string suffix =
-            "." + std::to_string(::getpid()) + "-" + std::to_string(++g_nTempCounter) + ".tmp";
+        // Built by appending: GCC 12 mistakes a string put in front of another
+        // for an overlapping copy.
+        std::string suffix = ".";
+        suffix += std::to_string(::getpid());
+        suffix += '-';
+        suffix += std::to_string(++g_nTempCounter);
+        suffix += ".tmp";
         // One byte for the leading dot that hides the file.
         const std::size_t room = limit > suffix.size() + 1 ? limit - suffix.size() - 1 : 0;
         const std::string candidate = folder + "." + std::string{cutToFit(name, room)} + suffix;
