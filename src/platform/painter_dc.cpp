@@ -1,5 +1,6 @@
 #include "painter_dc.h"
 
+#include "platform/coverage_mask.h"
 #include "platform/music_font.h"
 #include "platform/music_font_registry.h"
 #include "platform/text_codepage.h"
@@ -18,14 +19,38 @@
 namespace
 {
 
-// Caches are dropped when they grow past these; a paint makes few fonts.
+// Caches are dropped when they grow past these; a paint makes few fonts and
+// uses few colours.
 constexpr std::size_t kMaxRealisedFonts = 64;
 constexpr std::size_t kMaxPreparedSizes = 16;
+constexpr std::size_t kMaxImagesPerCharacter = 8;
 // Thousandths of a staff space to pixels: a space is a quarter of the em.
 constexpr double kThousandthsPerEm = 4000.0;
 // The face a context starts with, and its size in pixels.
 constexpr const char* kStockFace = "DejaVu Sans";
 constexpr int kStockHeight = -13;
+
+// Saves the painter's state for the scope and puts it back; nothing for a
+// null painter.
+class CPainterState
+{
+public:
+    explicit CPainterState(QPainter* painter) : m_pPainter(painter)
+    {
+        if (m_pPainter != nullptr)
+            m_pPainter->save();
+    }
+    ~CPainterState()
+    {
+        if (m_pPainter != nullptr)
+            m_pPainter->restore();
+    }
+    CPainterState(const CPainterState&) = delete;
+    CPainterState& operator=(const CPainterState&) = delete;
+
+private:
+    QPainter* m_pPainter;
+};
 
 QColor toColour(COLORREF colour)
 {
@@ -98,7 +123,63 @@ struct CPainterDC::PreparedCharacter {
     QRectF m_Frame;
     qreal m_dFrameLine = 0;
     platform::GlyphMetrics m_Metrics;
+    // The character's coverage, drawn once, for raster devices: Qt draws
+    // glyphs of more than 64 pixels as paths, far slower than blending a
+    // mask. The mask's top-left lies at m_MaskOffset from the pen.
+    std::unique_ptr<CoverageMask> m_pMask;
+    QPoint m_MaskOffset;
+    // The mask in a colour, for raster devices that are not images.
+    std::map<COLORREF, QImage> m_Images;
+
+    void Paint(QPainter& painter, QPointF pen, const QColor& colour) const;
+    const CoverageMask& Mask();
+    const QImage& Image(COLORREF colour);
 };
+
+void CPainterDC::PreparedCharacter::Paint(QPainter& painter, QPointF pen,
+                                          const QColor& colour) const
+{
+    painter.setPen(colour);
+    for (const Run& run : m_aRuns)
+        painter.drawGlyphRun(pen + run.m_Offset, run.m_Run);
+    if (m_strBoxed.isEmpty())
+        return;
+    const QRectF frame = m_Frame.translated(pen);
+    const qreal line = m_dFrameLine;
+    painter.fillRect(QRectF(frame.left(), frame.top(), frame.width(), line), colour);
+    painter.fillRect(QRectF(frame.left(), frame.bottom() - line, frame.width(), line), colour);
+    painter.fillRect(QRectF(frame.left(), frame.top(), line, frame.height()), colour);
+    painter.fillRect(QRectF(frame.right() - line, frame.top(), line, frame.height()), colour);
+    painter.setFont(m_BoxedFont);
+    painter.drawText(pen + m_BoxedTextAt, m_strBoxed);
+}
+
+const CoverageMask& CPainterDC::PreparedCharacter::Mask()
+{
+    if (m_pMask != nullptr)
+        return *m_pMask;
+    // The black box with a pixel to spare on each side for the edges'
+    // shading.
+    m_MaskOffset = QPoint(m_Metrics.m_nOriginX - 1, -m_Metrics.m_nOriginY - 1);
+    QImage image(m_Metrics.m_nBlackBoxX + 2, m_Metrics.m_nBlackBoxY + 2,
+                 QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        Paint(painter, QPointF(-m_MaskOffset), Qt::black);
+    }
+    m_pMask = std::make_unique<CoverageMask>(image);
+    return *m_pMask;
+}
+
+const QImage& CPainterDC::PreparedCharacter::Image(COLORREF colour)
+{
+    if (auto found = m_Images.find(colour); found != m_Images.end())
+        return found->second;
+    if (m_Images.size() >= kMaxImagesPerCharacter)
+        m_Images.clear();
+    return m_Images.emplace(colour, Mask().Coloured(toColour(colour).rgb())).first->second;
+}
 
 CPainterDC::CPainterDC(QPaintDevice& device, bool printing)
     : m_pDevice(&device),
@@ -238,7 +319,7 @@ const CPainterDC::RealisedFont& CPainterDC::realised() const
     return *m_Realised.emplace(serial, std::move(font)).first->second;
 }
 
-const CPainterDC::PreparedCharacter* CPainterDC::prepared(unsigned char character) const
+CPainterDC::PreparedCharacter* CPainterDC::prepared(unsigned char character) const
 {
     const RealisedFont& font = realised();
     auto& table = m_Prepared[font.m_nEm];
@@ -319,9 +400,12 @@ bool CPainterDC::drawText(int x, int y, const LRect* clip, std::string_view text
     if (!IsValid())
         return false;
     const RealisedFont& font = realised();
-    const LSize extent = GetTextExtent(text);
+    // The extent is needed only to align from the middle or the right, or to
+    // fill the cell.
+    const unsigned horizontal = m_nTextAlign & kTextAlignHorizontal;
+    const LSize extent = horizontal != TA_LEFT || m_nBkMode == OPAQUE ? GetTextExtent(text) : LSize{};
     QPointF baseline(device(x, y));
-    switch (m_nTextAlign & kTextAlignHorizontal) {
+    switch (horizontal) {
     case TA_CENTER:
         baseline.rx() -= extent.cx / 2.0;
         break;
@@ -341,7 +425,9 @@ bool CPainterDC::drawText(int x, int y, const LRect* clip, std::string_view text
         baseline.ry() += font.m_dAscent;
         break;
     }
-    m_pPainter->save();
+    // Only a clip needs the painter's state kept: the font and the pen are
+    // set for every output.
+    const CPainterState state(clip != nullptr ? m_pPainter.get() : nullptr);
     if (clip != nullptr)
         m_pPainter->setClipRect(device(*clip), Qt::IntersectClip);
     if (m_nBkMode == OPAQUE) {
@@ -359,7 +445,6 @@ bool CPainterDC::drawText(int x, int y, const LRect* clip, std::string_view text
         m_pPainter->setPen(toColour(m_crText));
         m_pPainter->drawText(baseline, fromCp1252(text));
     }
-    m_pPainter->restore();
     return drawn;
 }
 
@@ -367,26 +452,31 @@ bool CPainterDC::drawMusicText(QPointF baseline, std::string_view text)
 {
     bool all = true;
     const QColor colour = toColour(m_crText);
-    m_pPainter->setPen(colour);
+    const bool raster = IsRaster();
+    // Blending straight into an image needs a format the blend knows, and
+    // the painter's clip, which is ours.
+    const bool intoImage = raster && m_pImage != nullptr && CoverageMask::CanBlendInto(*m_pImage);
+    QRect clip;
+    if (intoImage) {
+        clip = clipBox();
+        if (m_pPainter->hasClipping())
+            clip = clip.intersected(m_pPainter->clipBoundingRect().toAlignedRect());
+    }
     for (const char c : text) {
-        const PreparedCharacter* character = prepared(static_cast<unsigned char>(c));
+        PreparedCharacter* character = prepared(static_cast<unsigned char>(c));
         if (character == nullptr) {
             all = false;
             continue;
         }
-        for (const PreparedCharacter::Run& run : character->m_aRuns)
-            m_pPainter->drawGlyphRun(baseline + run.m_Offset, run.m_Run);
-        if (!character->m_strBoxed.isEmpty()) {
-            const QRectF frame = character->m_Frame.translated(baseline);
-            const qreal line = character->m_dFrameLine;
-            m_pPainter->fillRect(QRectF(frame.left(), frame.top(), frame.width(), line), colour);
-            m_pPainter->fillRect(QRectF(frame.left(), frame.bottom() - line, frame.width(), line),
-                                 colour);
-            m_pPainter->fillRect(QRectF(frame.left(), frame.top(), line, frame.height()), colour);
-            m_pPainter->fillRect(QRectF(frame.right() - line, frame.top(), line, frame.height()),
-                                 colour);
-            m_pPainter->setFont(character->m_BoxedFont);
-            m_pPainter->drawText(baseline + character->m_BoxedTextAt, character->m_strBoxed);
+        if (intoImage) {
+            const CoverageMask& mask = character->Mask();
+            mask.BlendInto(*m_pImage, baseline.toPoint() + character->m_MaskOffset, colour.rgb(),
+                           clip);
+        } else if (raster) {
+            const QImage& image = character->Image(m_crText);
+            m_pPainter->drawImage(baseline.toPoint() + character->m_MaskOffset, image);
+        } else {
+            character->Paint(*m_pPainter, baseline, colour);
         }
         baseline.rx() += character->m_Metrics.m_nCellIncX;
     }
@@ -537,7 +627,7 @@ bool CPainterDC::PatBlt(const LRect& rect, std::uint32_t rop)
 {
     if (!IsRaster() || rect.IsEmpty() || (rop != DSTINVERT && rop != PATINVERT))
         return false;
-    m_pPainter->save();
+    const CPainterState state(m_pPainter.get());
     if (rop == DSTINVERT) {
         m_pPainter->setCompositionMode(QPainter::RasterOp_NotDestination);
         m_pPainter->fillRect(device(rect), Qt::black);
@@ -545,7 +635,6 @@ bool CPainterDC::PatBlt(const LRect& rect, std::uint32_t rop)
         m_pPainter->setCompositionMode(QPainter::RasterOp_SourceXorDestination);
         m_pPainter->fillRect(device(rect), toColour(m_pBrush->m_crColour));
     }
-    m_pPainter->restore();
     return true;
 }
 

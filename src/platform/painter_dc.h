@@ -98,7 +98,7 @@ private:
     const RealisedFont& realised() const;
     // A legacy character of the music font at the realised size; null when
     // the table or the font has no glyph for it.
-    const PreparedCharacter* prepared(unsigned char character) const;
+    PreparedCharacter* prepared(unsigned char character) const;
     // The device rectangle of a logical one.
     QRect device(const LRect& rect) const;
     QPoint device(int x, int y) const;
