@@ -108,6 +108,13 @@ public:
     int SetPageTag(int cursor, int tag);
     int GoToObject(int cursor, int offset);
     int GetObjectOffset(int cursor) const;
+    // The cursor's record iteration: the next record's offset (-1 at the
+    // end), the current chord and stem (-1 when none), and setting them
+    // (negative on failure).
+    int NextObjectOffset(int cursor);
+    int GetCurrentChord(int cursor) const;
+    int GetCurrentStem(int cursor) const;
+    int SetChordCursor(int cursor, int chord, int stem, int note);
     // Writes cursor 0's iteration record of its stave.
     int SetStaveIterator(int prevChord, int chord, int stem, int note, int prevObject, int offset);
 

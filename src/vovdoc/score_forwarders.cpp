@@ -256,6 +256,26 @@ int CScoreCore::GetObjectOffset(int cursor) const
     return ::GetObjectOffset(current(), cursor);
 }
 
+int CScoreCore::NextObjectOffset(int cursor)
+{
+    return ::NextObjectOffset(current(), cursor);
+}
+
+int CScoreCore::GetCurrentChord(int cursor) const
+{
+    return ::GetCurrentChord(current(), cursor);
+}
+
+int CScoreCore::GetCurrentStem(int cursor) const
+{
+    return ::GetCurrentStem(current(), cursor);
+}
+
+int CScoreCore::SetChordCursor(int cursor, int chord, int stem, int note)
+{
+    return ::SetChordStemNote(current(), cursor, chord, stem, note);
+}
+
 int CScoreCore::SetStaveIterator(int prevChord, int chord, int stem, int note, int prevObject,
                                  int offset)
 {

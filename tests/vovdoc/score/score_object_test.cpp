@@ -5,6 +5,7 @@
 #include "store/score_header.h"
 #include "support/recording_midi_link.h"
 #include "support/score_fixture.h"
+#include "support/stave_stream_fixture.h"
 #include "vovdoc/score_object.h"
 
 #include <cstdio>
@@ -87,6 +88,24 @@ TEST(ScoreObject, TheEditingStateStartsAsTheModeSays)
     EXPECT_FALSE(shaping.HasPendingEdit());
     shaping.m_TextEditor.BeginEdit(0, 16, nullptr, 0);
     EXPECT_TRUE(shaping.HasPendingEdit()) << "a text being edited";
+}
+
+// The record iteration of a cursor, through the score object.
+TEST(ScoreObject, RecordIterationForwardsToTheStore)
+{
+    TestScore store;
+    CScore score(store.header, store.context);
+    ASSERT_TRUE(store.SelectStave(0, 0, 0, 0, 0));
+    StaveWriter writer(store.context, 0);
+    const int chord = writer.Record(OT_VRTE);
+    const int stem = writer.Record(OT_STEM);
+    ASSERT_EQ(score.GoToObject(0, chord), chord);
+    EXPECT_EQ(score.NextObjectOffset(0), stem);
+    EXPECT_EQ(score.SetChordCursor(0, chord, stem, -1), 0) << "a chord and a stem, no note";
+    EXPECT_EQ(score.GetCurrentChord(0), chord);
+    EXPECT_EQ(score.GetCurrentStem(0), stem);
+    EXPECT_EQ(score.SetChordCursor(0, stem, stem, -1), 0) << "no chord there";
+    EXPECT_EQ(score.GetCurrentChord(0), -1);
 }
 
 TEST(ScoreObject, AWorkingCoreLeavesTheDocumentsScoreAlone)
