@@ -70,6 +70,8 @@ void CTextEditor::BeginEdit(ScorePos stavePos, int objectOffset, const char* tex
 
 std::optional<std::string> CTextEditor::BuildText(int code, bool trim, bool neighbour)
 {
+    // The current line may have been trimmed away by the last code.
+    ClampCaret();
     const int kind = lineKind();
     const bool pending = m_bPendingKind != 0;
     // Backspace on the chord being typed is no code.
@@ -126,9 +128,13 @@ std::optional<std::string> CTextEditor::BuildText(int code, bool trim, bool neig
     }
     if (effective >= kKindExtenderToEnd && effective <= kKindExtender)
         m_bPendingKind = 0;
+    ClampCaret();
     if (!trim)
         return m_Text.GetText();
     m_Text.TrimEmptyLines();
+    // The caret stays in the text; its line, trimmed away, is made again
+    // only if typing goes on.
+    m_nCaret = std::min(m_nCaret, static_cast<int>(m_Text.GetText().size()));
     if (m_Text.CountLines() == 0)
         return std::nullopt;
     return m_Text.GetText();

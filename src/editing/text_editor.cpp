@@ -41,9 +41,11 @@ void CTextEditor::ClampCaret()
 
 std::string CTextEditor::lineCharacters() const
 {
-    const int first = std::min(LineStart() + 2, LineStart() + LineLength());
+    const int size = static_cast<int>(m_Text.GetText().size());
+    const int end = std::min(LineStart() + LineLength(), size);
+    const int first = std::min(LineStart() + 2, end);
     return m_Text.GetText().substr(static_cast<std::size_t>(first),
-                                   static_cast<std::size_t>(LineStart() + LineLength() - first));
+                                   static_cast<std::size_t>(end - first));
 }
 
 // ---- History ------------------------------------------------------------------------

@@ -5,7 +5,9 @@
 #include "editing/text_editor.h"
 #include "editing/virtual_keys.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -348,4 +350,54 @@ TEST(TextEditor, CutCopyAndPaste)
     clipboard.m_Text.reset();
     EXPECT_FALSE(editor.CanPaste(clipboard));
     EXPECT_FALSE(editor.Paste(clipboard));
+}
+
+// Stored texts come from files and the clipboard: whatever their bytes (a
+// trailing mark, marks without styles, more than eight lines), no sequence of
+// keys, characters, pastes, lyric codes and undo steps takes the caret out of
+// the text or makes the editor read outside it.
+TEST(TextEditor, AnyTextAndAnyKeysKeepTheCaretInTheText)
+{
+    std::mt19937 random(1234);
+    auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+    const int keys[] = {VK_BACK, VK_DELETE, VK_HOME, VK_END, VK_LEFT, VK_RIGHT, VK_Z, VK_Y, 0x41};
+    CMemoryClipboard clipboard;
+    for (int trial = 0; trial < 3000; ++trial) {
+        std::string stored;
+        for (int n = pick(40); n > 0; --n)
+            stored += static_cast<char>(pick(3) == 0 ? kLineMark : pick(256));
+        stored.erase(std::remove(stored.begin(), stored.end(), '\0'), stored.end());
+        CTextEditor editor;
+        editor.m_bLyricMode = pick(2) == 0;
+        editor.m_nLine = pick(10);
+        editor.m_nLineCaret = pick(12) - 2;
+        editor.m_nAnchor = pick(30) - 5;
+        editor.BeginEdit(0, 20, stored.c_str(), pick(2) == 0 ? kModShift : 0);
+        for (int step = 0; step < 60; ++step) {
+            switch (pick(6)) {
+            case 0:
+                editor.OnKeyDown(keys[pick(9)], static_cast<unsigned>(pick(4)));
+                break;
+            case 1:
+                editor.OnChar(pick(300));
+                break;
+            case 2:
+                clipboard.m_Text = std::string(1, static_cast<char>(pick(256))) + "\x04\r\n";
+                editor.Paste(clipboard);
+                break;
+            case 3:
+                editor.BuildText(pick(17), pick(2) == 0, pick(2) == 0);
+                break;
+            case 4:
+                editor.Cut(clipboard);
+                break;
+            default:
+                editor.Undo();
+                break;
+            }
+            const int size = static_cast<int>(editor.m_Text.GetText().size());
+            ASSERT_GE(editor.m_nCaret, 0) << "trial " << trial;
+            ASSERT_LE(editor.m_nCaret, size) << "trial " << trial;
+        }
+    }
 }
