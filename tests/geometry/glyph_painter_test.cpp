@@ -10,6 +10,7 @@
 #include "platform/painter_dc.h"
 #include "platform/text_font_sel.h"
 #include "smufl_metadata.h"
+#include "store/vov_object.h"
 
 #include <QImage>
 #include <algorithm>
@@ -240,4 +241,34 @@ TEST(GlyphPainter, ClippedAndCentredGlyphs)
     const QRect ink = *inkBox(*centred->Image());
     EXPECT_NEAR(ink.center().x(), 300, 2);
     EXPECT_NEAR(ink.center().y(), 300, 2);
+}
+
+// A note head is drawn on its staff position: on a line its middle is on the
+// line, right of the stem's x unless it lies on the other side.
+TEST(GlyphPainter, NoteHeadsSitOnTheirStaffPositions)
+{
+    const auto dc = CPainterDC::CreateImageDC(kCanvas, kCanvas, 96);
+    const CTextFontSel music(*dc, 0, kSpace, RGB(0, 0, 0), TRANSPARENT);
+    CStaffMetrics metrics;
+    metrics.Init({{0, 100, kCanvas, 100 + kStaffHeight}, 5, 0, false, std::nullopt}, nullptr);
+    std::uint8_t note[16] = {'n', 'o', 't', '~', 16};
+    note[9] = 132; // the middle line, two spaces below the top
+    LRect out;
+    reinterpret_cast<const VovObject*>(note)->DrawNoteGlyph(*dc, metrics, kGlyphHeadBlack, 200, out, 0,
+                                                            0);
+    const QRect ink = *inkBox(*dc->Image());
+    EXPECT_NEAR(ink.center().y(), 100 + 2 * kSpace, 1) << "centred on the middle line";
+    EXPECT_EQ(out.right, 200 + metrics.m_nZoomUnit) << "ends a unit right of the stem's x";
+    EXPECT_NEAR(ink.right(), 200 + metrics.m_nZoomUnit - 1, 1);
+    EXPECT_NEAR(out.Height(), ink.height(), 2) << "the measured box, its shaded edges included";
+
+    const auto other = CPainterDC::CreateImageDC(kCanvas, kCanvas, 96);
+    const CTextFontSel otherMusic(*other, 0, kSpace, RGB(0, 0, 0), TRANSPARENT);
+    note[9] = 131;  // the space below it
+    note[10] = 0x80; // on the other side of the stem
+    reinterpret_cast<const VovObject*>(note)->DrawNoteGlyph(*other, metrics, kGlyphHeadBlack, 200, out,
+                                                            0, 0);
+    const QRect moved = *inkBox(*other->Image());
+    EXPECT_EQ(out.left, 200);
+    EXPECT_NEAR(moved.center().y(), 100 + 2 * kSpace + kSpace / 2, 1);
 }
