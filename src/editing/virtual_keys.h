@@ -3,7 +3,6 @@
 // and the modifiers held with them.
 
 inline constexpr int VK_BACK = 0x08;
-inline constexpr int VK_SHIFT = 0x10;
 inline constexpr int VK_END = 0x23;
 inline constexpr int VK_HOME = 0x24;
 inline constexpr int VK_LEFT = 0x25;

@@ -203,9 +203,3 @@ int PercentOfHeight(int percent, int height)
 {
     return static_cast<int>((static_cast<std::int64_t>(percent) * height + 50) / 100);
 }
-
-LSize GlyphSizeAt(int glyph, int height)
-{
-    return {PercentOfHeight(GlyphWidthPercent(glyph), height),
-            PercentOfHeight(GlyphHeightPercent(glyph), height)};
-}

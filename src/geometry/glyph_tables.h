@@ -7,8 +7,6 @@
 // and offsets are percent of the staff height; a size in percent becomes a
 // length as (percent * height + 50) / 100.
 
-#include "platform/rect.h"
-
 #include <cstdint>
 
 inline constexpr int kGlyphCount = 139;
@@ -39,5 +37,3 @@ int GlyphWidthPercent(int glyph);
 int GlyphHeightPercent(int glyph);
 // (percent * height + 50) / 100.
 int PercentOfHeight(int percent, int height);
-// A glyph's size on a staff of the height.
-LSize GlyphSizeAt(int glyph, int height);

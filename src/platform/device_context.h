@@ -75,8 +75,7 @@ inline constexpr int VERTRES = 10;
 inline constexpr int LOGPIXELSX = 88;
 inline constexpr int LOGPIXELSY = 90;
 
-// Font weights.
-inline constexpr int FW_NORMAL = 400;
+// The weight of a bold font.
 inline constexpr int FW_BOLD = 700;
 
 // The description of a font: the height in logical units (negative: the
