@@ -1,0 +1,18 @@
+#pragma once
+// The thin-symbol test of the symbol classifier that barline detection asks
+// about an inter-staff candidate's window. The note, rest and sign
+// recognition installs its test when it exists; until then every window
+// holds no such symbol.
+
+#include "store/srect.h"
+
+// The classifier's test: its low byte is nonzero when `rect` (left, top,
+// right, bottom) holds a thin symbol.
+using ThinSymbolTest = int (*)(const SRect& rect);
+
+// Installs the classifier's test (null: no symbol anywhere) and returns the
+// one installed before.
+ThinSymbolTest SetThinSymbolTest(ThinSymbolTest test);
+
+// The installed test's answer for `rect`, 0 without one.
+int TestThinSymbolRect(const SRect& rect);
