@@ -172,9 +172,15 @@ public:
     // Whether the selected time range is explicit (start below end).
     bool HasExplicitRange() const { return m_nRangeStart < m_nRangeEnd; }
 
-    // The settings entry of a channel-map word (its low 11 bits).
+    // The settings entry of a channel-map word (its low 11 bits). A word
+    // whose port lies beyond the 512 entries ("no channel", 0xFFF) reads a
+    // spare entry of defaults, so that nothing reaches past the table.
     CMidiChannelSettings& ChannelSettings(std::uint16_t mapEntry)
     {
+        if ((mapEntry & 0x7FF) >= kChannelKeys) {
+            m_NoChannelSettings = CMidiChannelSettings();
+            return m_NoChannelSettings;
+        }
         return m_aChannelSettings[mapEntry & 0x7FF];
     }
 
@@ -239,6 +245,7 @@ public:
     std::array<std::uint32_t, 16> m_anEditedChannelUse{};
 
     std::array<CMidiChannelSettings, kChannelKeys> m_aChannelSettings{};
+    CMidiChannelSettings m_NoChannelSettings;
 
 private:
     bool m_bModified = false;

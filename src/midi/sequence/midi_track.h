@@ -90,9 +90,15 @@ public:
     // note-ons; the map gives each channel its output (port << 4 | channel).
     std::uint32_t GetChannelMask() const { return m_dwChannelMask; }
     std::uint16_t GetChannelMapEntry(int channel) const { return m_awChannelMap[channel & 0x0F]; }
-    void SetChannelMapEntry(int channel, std::uint16_t entry)
+    // Maps the channel to `entry`. A port of 32 or more (bits 4..10) names
+    // no output and no settings entry: refused (false), the map unchanged,
+    // except for the word "no channel" (0xFFF in the low 12 bits).
+    bool SetChannelMapEntry(int channel, std::uint16_t entry)
     {
+        if ((entry & 0x0FFF) != 0x0FFF && ((entry >> 4) & 0x7F) >= 32)
+            return false;
         m_awChannelMap[channel & 0x0F] = entry;
+        return true;
     }
     std::uint32_t GetUseCount(int channel) const { return m_adwUseCount[channel & 0x0F]; }
     std::uint8_t GetEditedCount(int channel) const { return m_abEditedCount[channel & 0x0F]; }
