@@ -1,0 +1,24 @@
+#pragma once
+// The score document that a bound MIDI document mirrors, as the MIDI
+// document reaches it. The score-to-MIDI link gives it with the binding and
+// takes it back before the score document closes.
+
+#include <string>
+
+class IBoundScore
+{
+public:
+    virtual ~IBoundScore() = default;
+    virtual std::string GetTitle() const = 0;
+    virtual std::string GetPathName() const = 0;
+    virtual void SetModifiedFlag(bool modified) = 0;
+    // Sets the score's tempo in beats a minute (a negative value keeps the
+    // stored sign), rebuilds the MIDI, marks the score modified and redraws.
+    virtual void SetTempo(int bpm) = 0;
+    // The score view's option word; its low two bits choose how the console
+    // colours voices.
+    virtual int GetViewOptions() const = 0;
+    // Builds the MIDI document again from the score, keeping the cursor of
+    // the score part.
+    virtual void RebuildMidiKeepCursor() = 0;
+};
