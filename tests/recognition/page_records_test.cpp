@@ -7,6 +7,7 @@
 #include "recognition/pages/barline_rows.h"
 #include "recognition/pages/recognition_strings.h"
 #include "recognition/pages/run_builders.h"
+#include "recognition/pages/run_lookup.h"
 #include "support/scripted_message_box.h"
 
 #include <gtest/gtest.h>
