@@ -8,6 +8,7 @@
 #include "geometry/scale_ratio.h"
 #include "geometry/staff_metrics.h"
 #include "store/lrect.h"
+#include "store/records/chord_records.h"
 
 #include <algorithm>
 
@@ -22,7 +23,6 @@ constexpr int kFirstArticulation = 21;
 constexpr int kLastArticulation = 25;
 constexpr int kByteTupletCount = 24;
 constexpr int kByteTupletSpan = 25;
-constexpr std::uint8_t kStemUp = 0x08;
 constexpr std::uint8_t kHeadLeft = 0x40;
 constexpr std::uint8_t kHeadOtherSide = 0x80;
 
