@@ -25,8 +25,21 @@ cp "$here"/*.ly "$here"/truth_attributes.ily .
 # their major keys.
 keys=(c g d a e b fis cis f bes es as des ges ces)
 alterations=(0 1 2 3 4 5 6 7 -1 -2 -3 -4 -5 -6 -7)
+# Ten staves a page, at their natural spacing and without page numbers:
+# left to itself the PDF backend fills and breaks pages unlike the SVG
+# backend, and a page number moves the systems below it, so the truth
+# would no longer lie on the page.
+staves=0
+staff() { # clef key [staff-options]
+  if ((staves > 0 && staves % 10 == 0)); then
+    echo '\pageBreak'
+  fi
+  staves=$((staves + 1))
+  echo "\\score { \\new Staff ${3:-} { \\clef $1 \\key $2 \\major c'1 } }"
+}
 {
   echo '\include "truth_attributes.ily"'
+  echo '\paper { ragged-bottom = ##t print-page-number = ##f }'
   for clef in treble bass alto tenor; do
     for i in "${!keys[@]}"; do
       # The program looks for a seventh flat on the upper F in treble and
@@ -37,9 +50,13 @@ alterations=(0 1 2 3 4 5 6 7 -1 -2 -3 -4 -5 -6 -7)
       elif [[ ${alterations[$i]} == -7 && $clef == bass ]]; then
         with="\\with { \\override KeySignature.flat-positions = #'((-4 . 2)) }"
       fi
-      echo "\\score { \\new Staff $with { \\clef $clef \\key ${keys[$i]} \\major c'1 } }"
+      staff "$clef" "${keys[$i]}" "$with"
     done
   done
+  # Then the seventh flat where LilyPond puts it by default, on the lower
+  # F: an octave from where the program looks in these two clefs.
+  staff treble ces
+  staff bass ces
 } > keys.ly
 
 engrave() { # source-name dpi...
@@ -78,13 +95,14 @@ convert systems-1.tif -fill black -draw "rectangle 0,0 2479,59" -draw "rectangle
 cp systems-1.json systems_border-1.json
 
 # Key changes with naturals erased: the erased natural's box is painted
-# white and the staff lines through it drawn again. Line 1 (four sharps to
-# C) loses its third natural, then its third and fourth.
+# white but for the staff lines' rows, and without touching its
+# neighbours. Line 1 (four sharps to C) loses its third natural, then its
+# third and fourth.
 erase() { # output input.tif truth.json cancellation naturals...
   local output=$1 input=$2 truth=$3 key=$4
   shift 4
   local draw
-  mapfile -t draw < <(python3 "$here/page_truth.py" --erase "$truth" "$key" "$@")
+  mapfile -t draw < <(python3 "$here/page_truth.py" --erase "$input" "$truth" "$key" "$@")
   convert "$input" "${draw[@]}" -alpha off -type bilevel -compress Group4 "$output.tif"
   python3 "$here/page_truth.py" --erase-truth "$truth" "$key" "$@" > "$output.json"
 }

@@ -2,7 +2,7 @@
 """Writes the truth of an engraved page as JSON, from LilyPond's SVG of it.
 
     page_truth.py PAGE.svg DPI OUT.json [--rotate DEGREES]
-    page_truth.py --erase TRUTH.json CANCELLATION NATURAL...
+    page_truth.py --erase PAGE.tif TRUTH.json CANCELLATION NATURAL...
     page_truth.py --erase-truth TRUTH.json CANCELLATION NATURAL...
 
 The grobs carry classes (and LilyPond's own facts about them) through
@@ -19,13 +19,15 @@ key cancellations (staff, sharps, flats, and each accidental's box and
 staff position code: 128 bottom line .. 136 top line).
 
 --erase prints, one a line, the ImageMagick drawing arguments that paint the named
-naturals of a key cancellation (indices from the left) white and draw the
-staff lines through them again; --erase-truth prints the truth without
-them, each cancellation keeping the list of the naturals it lost.
+naturals of a key cancellation (indices from the left) white: the rows of
+each natural's box but the rows the staff lines blacken on the page, and
+no pixel of a neighbouring natural; --erase-truth prints the truth
+without them, each cancellation keeping the list of the naturals it lost.
 """
 import json
 import math
 import re
+import subprocess
 import sys
 import xml.etree.ElementTree as ET
 
@@ -316,30 +318,63 @@ def rotate(truth, degrees):
     truth["rotation"] = degrees
 
 
-def erase_arguments(truth, cancellation, naturals):
+def black_rows(page, left, top, right, bottom):
+    """For each row of the part of the page, the number of black pixels."""
+    pbm = subprocess.run(["convert", page, "-crop", "%dx%d+%d+%d" % (right - left, bottom - top, left, top),
+                          "+repage", "-compress", "none", "pbm:-"],
+                         check=True, capture_output=True, text=True).stdout.split()
+    width, height = int(pbm[1]), int(pbm[2])
+    pixels = "".join(pbm[3:])
+    return [pixels[r * width:(r + 1) * width].count("1") for r in range(height)]
+
+
+def erase_arguments(page, truth, cancellation, naturals):
     key = truth["key_cancellations"][cancellation]
-    lines = truth["staves"][key["staff"]]["lines"]
+    staff = truth["staves"][key["staff"]]
+    boxes = [a["box"] for a in key["accidentals"]]
+    # Staff-line rows: rows black along nine tenths of the staff's length.
+    x1, x2 = math.ceil(staff["lines"][0]["x1"]), math.floor(staff["lines"][0]["x2"])
+    top = math.floor(min(b[1] for b in boxes)) - 1
+    bottom = math.ceil(max(b[3] for b in boxes)) + 2
+    counts = black_rows(page, x1, top, x2, bottom)
+    line_rows = {top + r for r, c in enumerate(counts) if c * 10 >= (x2 - x1) * 9}
     args = []
     for n in naturals:
-        b = key["accidentals"][n]["box"]
-        x0, x1 = math.floor(b[0]) - 1, math.ceil(b[2]) + 1
-        args += ["-fill", "white", "-draw", "rectangle %d,%d %d,%d" %
-                 (x0, math.floor(b[1]) - 1, x1, math.ceil(b[3]) + 1)]
-        for line in lines:
-            half = line["thickness"] / 2
-            args += ["-fill", "black", "-draw", "rectangle %d,%d %d,%d" %
-                     (x0, round(line["y"] - half), x1, round(line["y"] + half) - 1)]
+        b = boxes[n]
+        spans = []  # [first row, last row, left, right], corners included
+        for r in range(math.floor(b[1]) - 1, math.ceil(b[3]) + 2):
+            if r in line_rows:
+                continue
+            left, right = math.floor(b[0]) - 1, math.ceil(b[2]) + 1
+            # Where a neighbour's box reaches this row, stop short of its ink:
+            # Ghostscript blackens the pixels whose centres the glyph covers.
+            if n > 0 and within_rows(boxes[n - 1], r):
+                left = max(left, math.floor(boxes[n - 1][2] - 0.5) + 1)
+            if n + 1 < len(boxes) and within_rows(boxes[n + 1], r):
+                right = min(right, math.ceil(boxes[n + 1][0] - 0.5) - 1)
+            if spans and spans[-1][1] == r - 1 and spans[-1][2:] == [left, right]:
+                spans[-1][1] = r
+            else:
+                spans.append([r, r, left, right])
+        for first, last, left, right in spans:
+            args += ["-fill", "white", "-draw", "rectangle %d,%d %d,%d" % (left, first, right, last)]
     return args
 
 
+def within_rows(box, row):
+    return math.floor(box[1]) - 1 <= row <= math.ceil(box[3]) + 1
+
+
 def main(argv):
-    if argv[1] in ("--erase", "--erase-truth"):
+    if argv[1] == "--erase":
+        truth = json.load(open(argv[3]))
+        naturals = [int(n) for n in argv[5:]]
+        print("\n".join(erase_arguments(argv[2], truth, int(argv[4]), naturals)))
+        return
+    if argv[1] == "--erase-truth":
         truth = json.load(open(argv[2]))
         cancellation = int(argv[3])
         naturals = [int(n) for n in argv[4:]]
-        if argv[1] == "--erase":
-            print("\n".join(erase_arguments(truth, cancellation, naturals)))
-            return
         key = truth["key_cancellations"][cancellation]
         key["erased"] = naturals
         key["accidentals"] = [a for i, a in enumerate(key["accidentals"]) if i not in naturals]
