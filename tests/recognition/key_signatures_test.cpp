@@ -2,14 +2,17 @@
 // the position table, and key signatures and key changes engraved by
 // LilyPond, with the staff table and the clef's edge taken from the truth.
 
-
-#include "test_page.h"
+#include "engraved_pages.h"
 
 #include "recognition/pages/key_signatures.h"
 #include "recognition/pages/profile_helpers.h"
 #include "recognition/pages/run_lookup.h"
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <gtest/gtest.h>
+#include <string>
 #include <vector>
 
 namespace
@@ -84,6 +87,297 @@ TEST(KeySignatureSearch, AClefWithoutKeyPositionsGivesNoKey)
     EXPECT_EQ(FindCancellingNaturals(1, 4 | kKeySharps, entry, ref, noStrokes), 0);
     EXPECT_EQ(entry.left, 40);
     EXPECT_EQ(entry.right, 40) << "a failed search collapses the entry to its left";
+}
+
+// One staff of an engraved page: its record and clef from the truth, and
+// the key the truth says LilyPond engraved after the clef.
+struct EngravedStaff {
+    std::string name;
+    StaffRecord record{};
+    int clefType = 0;
+    int clefRight = 0;
+    int clefBottom = 0;
+    int keyCode = 0;
+    std::vector<std::array<double, 4>> accidentals; // their boxes, left to right
+};
+
+std::array<double, 4> TruthBox(const nlohmann::json& box)
+{
+    return {box[0].get<double>(), box[1].get<double>(), box[2].get<double>(), box[3].get<double>()};
+}
+
+// The record of truth staff `index`, one breakpoint at each end, each line
+// at the middle row of the three the engraver blackens; the lines must lie
+// on black rows of `page`.
+StaffRecord TruthStaff(const CTestPage& page, const nlohmann::json& truth, int index)
+{
+    const nlohmann::json& lines = truth["staves"][index]["lines"];
+    StaffRecord staff{};
+    staff.XStart = static_cast<int>(std::ceil(lines[0]["x1"].get<double>()));
+    staff.XEnd = static_cast<int>(lines[0]["x2"].get<double>());
+    staff.BreakCount = 2;
+    staff.Breaks[0].x = staff.XStart;
+    staff.Breaks[1].x = staff.XEnd;
+    for (int k = 0; k < kStaffLineCount; ++k) {
+        const int y = static_cast<int>(std::floor(lines[k]["y"].get<double>()));
+        staff.Breaks[0].y[k] = staff.Breaks[1].y[k] = y;
+        EXPECT_EQ(BlackInRow(page, y, staff.XStart, staff.XEnd), staff.XEnd - staff.XStart)
+            << "staff " << index << " line " << k << ": the truth does not lie on the page";
+    }
+    staff.LineSpacing = (staff.Breaks[0].y[4] - staff.Breaks[0].y[0]) / 4;
+    staff.strokeBase = static_cast<int>(
+        std::lround(kStaffLineCount * lines[0]["thickness"].get<double>()));
+    return staff;
+}
+
+// The sign recognition's clef type of a truth clef: treble 1, bass 2, and a
+// C clef by the line it marks, alto 4 and tenor 5.
+int ClefType(const nlohmann::json& clef, const StaffRecord& staff)
+{
+    const std::string glyph = clef["glyph"];
+    if (glyph == "clefs.G")
+        return 1;
+    if (glyph == "clefs.F")
+        return 2;
+    const double middle = (clef["box"][1].get<double>() + clef["box"][3].get<double>()) / 2;
+    const double step = (staff.Breaks[0].y[4] - staff.Breaks[0].y[0]) / 8.0;
+    const long code = 128 + std::lround((staff.Breaks[0].y[4] - middle) / step);
+    return code == 132 ? 4 : code == 134 ? 5 : 0;
+}
+
+std::vector<EngravedStaff> KeyStaves(const CTestPage& page, const nlohmann::json& truth,
+                                     const std::string& pageName)
+{
+    static const char* const kClefNames[] = {"", "treble", "bass", "", "alto", "tenor"};
+    std::vector<EngravedStaff> staves;
+    for (const auto& clef : truth["clefs"]) {
+        EngravedStaff staff;
+        const int index = clef["staff"];
+        staff.record = TruthStaff(page, truth, index);
+        staff.clefType = ClefType(clef, staff.record);
+        staff.clefRight = static_cast<int>(std::ceil(clef["box"][2].get<double>()));
+        staff.clefBottom = static_cast<int>(std::ceil(clef["box"][3].get<double>()));
+        for (const auto& key : truth["key_signatures"]) {
+            if (key["staff"] != index)
+                continue;
+            const int sharps = key["sharps"];
+            staff.keyCode = sharps > 0 ? sharps | kKeySharps : key["flats"].get<int>() | kKeyFlats;
+            for (const auto& accidental : key["accidentals"])
+                staff.accidentals.push_back(TruthBox(accidental["box"]));
+        }
+        staff.name = pageName + " staff " + std::to_string(index) + " (" +
+                     kClefNames[std::clamp(staff.clefType, 0, 5)] + ")";
+        staves.push_back(staff);
+    }
+    return staves;
+}
+
+// A key code as a reader would say it: "3 sharps", "7 flats", "no key".
+std::string KeyName(int code)
+{
+    if (code == 0)
+        return "no key";
+    const std::string count = std::to_string(code & 0xFF);
+    if (code == ((code & 0xFF) | kKeySharps))
+        return count + " sharps";
+    if (code == ((code & 0xFF) | kKeyFlats))
+        return count + " flats";
+    return "code " + std::to_string(code);
+}
+
+// FindKeySignature after the clef of `staff`, in `mode`.
+int FindKeyAfterClef(int mode, int clefType, EngravedStaff& staff, KeySignatureRecord& record)
+{
+    std::vector<std::int16_t> profile(static_cast<std::size_t>(g_PageDescriptor.m_nWidth));
+    const SignWorkBuffers buffers{{}, profile};
+    const SignStaffRef ref{0, &staff.record};
+    return FindKeySignature(mode, clefType, staff.clefRight, staff.clefBottom, record, ref, buffers);
+}
+
+// Whether the middle of `box` lies inside the truth box.
+bool CentredIn(const SRect& box, const std::array<double, 4>& truth)
+{
+    const double x = (box.left + box.right) / 2.0;
+    const double y = (box.top + box.bottom) / 2.0;
+    return x >= truth[0] && x <= truth[2] && y >= truth[1] && y <= truth[3];
+}
+
+// Every key of 0 to 7 sharps and flats in treble, bass, alto and tenor
+// clef: the strict search after each staff's clef and the key-change
+// scan's plain one give the count and kind LilyPond engraved, each box found
+// standing on its accidental. The alto's fifth sharp and later ones stand
+// an octave from their listed places, so the C clefs' octave retry is used.
+TEST(EngravedKeySignatures, FindsEveryKeyInEveryClef)
+{
+    for (const char* name : {"keys-1", "keys-2", "keys-3", "keys-4", "keys-5", "keys-6"}) {
+        const CTestPage page = LoadEngravedPage(name);
+        const nlohmann::json truth = LoadPageTruth(name);
+        CBuiltPage built(page, truth.value("dpi", 300));
+        std::vector<EngravedStaff> staves = KeyStaves(page, truth, name);
+        ASSERT_EQ(staves.size(), 10U) << name << " holds ten staves";
+        for (EngravedStaff& staff : staves)
+            for (int mode : {1, 0}) {
+                SCOPED_TRACE(staff.name + (mode != 0 ? ", after the clef" : ", key change scan"));
+                KeySignatureRecord record{};
+                ASSERT_EQ(KeyName(FindKeyAfterClef(mode, staff.clefType, staff, record)),
+                          KeyName(staff.keyCode));
+                for (std::size_t i = 0; i < staff.accidentals.size(); ++i)
+                    EXPECT_TRUE(CentredIn(record[i], staff.accidentals[i]))
+                        << "accidental " << i << " found at " << record[i].left << ".."
+                        << record[i].right << " x " << record[i].top << ".." << record[i].bottom;
+            }
+    }
+}
+
+// Where LilyPond puts a seventh flat on the lower F, an octave below the
+// place the table lists for treble and bass clef, the walk stops after six:
+// those clefs get no octave retry. A clef type without positions gives no
+// key over an engraved one.
+TEST(EngravedKeySignatures, OctaveRetryAndClefTypes)
+{
+    struct ClefCase {
+        const char* name;
+        const char* page;
+        int staff;
+        int clefType;
+        int expected;
+    };
+    const ClefCase cases[] = {
+        {"treble, the seventh flat on the lower F", "keys-7", 0, 1, 6 | kKeyFlats},
+        {"treble as clef type 7", "keys-7", 0, 7, 6 | kKeyFlats},
+        {"bass, the seventh flat on the lower F", "keys-7", 1, 2, 6 | kKeyFlats},
+        {"bass as clef type 8", "keys-7", 1, 8, 6 | kKeyFlats},
+        {"alto, five sharps, the fifth an octave below its listed place", "keys-4", 5, 4,
+         5 | kKeySharps},
+        {"three sharps searched for clef type 6", "keys-1", 3, 6, 0},
+        {"three sharps searched for an unknown clef type", "keys-1", 3, 9, 0},
+    };
+    for (const ClefCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CTestPage page = LoadEngravedPage(c.page);
+        const nlohmann::json truth = LoadPageTruth(c.page);
+        CBuiltPage built(page, truth.value("dpi", 300));
+        std::vector<EngravedStaff> staves = KeyStaves(page, truth, c.page);
+        ASSERT_LT(c.staff, static_cast<int>(staves.size()));
+        KeySignatureRecord record{};
+        EXPECT_EQ(KeyName(FindKeyAfterClef(1, c.clefType, staves[c.staff], record)),
+                  KeyName(c.expected));
+    }
+}
+
+// The stroke list the sign recognition keeps for a staff, made from the
+// pixels: each run of neighbouring columns whose longest black run near the
+// staff reaches half its height, as one box, when at most h/8 wide.
+std::vector<std::int16_t> StrokeList(const CTestPage& page, const StaffRecord& staff)
+{
+    const int y1 = staff.Breaks[0].y[0];
+    const int h = staff.Breaks[0].y[4] - y1;
+    const int from = y1 - h / 2;
+    const int to = staff.Breaks[0].y[4] + h / 2;
+    struct VerticalRun {
+        int top = 0;
+        int bottom = 0;
+    };
+    const auto longest = [&](int x) {
+        VerticalRun best;
+        for (int y = from; y < to;) {
+            int end = y;
+            while (end < to && page.Black(x, end))
+                ++end;
+            if (end - y > best.bottom - best.top)
+                best = {y, end};
+            y = end + 1;
+        }
+        return best;
+    };
+    std::vector<std::int16_t> list = {0, 0, 0, 0};
+    for (int x = staff.XStart; x < staff.XEnd;) {
+        VerticalRun column = longest(x);
+        if (2 * (column.bottom - column.top) < h) {
+            ++x;
+            continue;
+        }
+        const int left = x;
+        int top = column.top, bottom = column.bottom;
+        for (++x; x < staff.XEnd; ++x) {
+            column = longest(x);
+            if (2 * (column.bottom - column.top) < h)
+                break;
+            top = std::min(top, column.top);
+            bottom = std::max(bottom, column.bottom);
+        }
+        if (8 * (x - left) <= h)
+            list.insert(list.end(), {static_cast<std::int16_t>(left), static_cast<std::int16_t>(top),
+                                     static_cast<std::int16_t>(x), static_cast<std::int16_t>(bottom)});
+    }
+    list[0] = static_cast<std::int16_t>(list.size());
+    return list;
+}
+
+// The key changes to C major after the first bar: the naturals stand where
+// the four sharps and the two flats stood. On copies a natural is erased:
+// three of four naturals still cancel the four sharps, two of four cancel
+// nothing, and naturals at places the key in effect does not use start no
+// run. Wherever the scan finds naturals the entry spans them; where it
+// finds no run the entry collapses between where it began and the first
+// stroke. No new key follows the naturals.
+TEST(EngravedKeyChanges, NaturalsCancelTheKeyInEffect)
+{
+    struct ChangeCase {
+        const char* name;
+        const char* page;
+        int staff;
+        int keyCode;
+        int expected;
+        int lastNatural; // index among the naturals left on the page; -1: no run
+    };
+    const ChangeCase cases[] = {
+        {"four naturals cancel four sharps", "key_changes-1", 0, 4 | kKeySharps, 4, 3},
+        {"the third natural erased: three of four cancel", "key_changes_one_missing-1", 0,
+         4 | kKeySharps, 4, 2},
+        {"the third and fourth erased: two of four cancel nothing", "key_changes_two_missing-1", 0,
+         4 | kKeySharps, 0, 1},
+        {"two naturals cancel two flats", "key_changes-1", 1, 2 | kKeyFlats, 2, 1},
+        {"naturals at the flats' places under four sharps", "key_changes-1", 1, 4 | kKeySharps, 0,
+         -1},
+    };
+    for (const ChangeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CTestPage page = LoadEngravedPage(c.page);
+        const nlohmann::json truth = LoadPageTruth(c.page);
+        CBuiltPage built(page, truth.value("dpi", 300));
+        StaffRecord staff = TruthStaff(page, truth, c.staff);
+        // The scan starts at the right edge of the staff's first barline.
+        int x = 0;
+        for (const auto& bar : truth["barlines"])
+            if (x == 0 && bar["top"].get<double>() < staff.Breaks[0].y[1] &&
+                bar["bottom"].get<double>() > staff.Breaks[0].y[3])
+                x = static_cast<int>(std::ceil(bar["x"].get<double>() + bar["width"].get<double>()));
+        ASSERT_GT(x, 0);
+        std::vector<std::array<double, 4>> naturals;
+        for (const auto& key : truth["key_cancellations"])
+            if (key["staff"] == c.staff)
+                for (const auto& natural : key["accidentals"])
+                    naturals.push_back(TruthBox(natural["box"]));
+        ASSERT_FALSE(naturals.empty());
+        std::vector<std::int16_t> strokes = StrokeList(page, staff);
+        std::vector<std::int16_t> profile(static_cast<std::size_t>(page.Width()));
+        const SignWorkBuffers buffers{strokes, profile};
+        const SignStaffRef ref{c.staff, &staff};
+        SRect entry{static_cast<std::int16_t>(x), 0, static_cast<std::int16_t>(x), 0};
+        EXPECT_EQ(FindCancellingNaturals(1, c.keyCode, entry, ref, buffers), c.expected);
+        if (c.lastNatural < 0) {
+            EXPECT_EQ(entry.left, entry.right);
+            EXPECT_GT(entry.left, x);
+            EXPECT_LT(entry.left, naturals[0][0]);
+            continue;
+        }
+        EXPECT_NEAR(entry.left, naturals[0][0], 2.0);
+        EXPECT_NEAR(entry.right, naturals[static_cast<std::size_t>(c.lastNatural)][2], 2.0);
+        KeySignatureRecord record{};
+        EXPECT_EQ(KeyName(FindKeySignature(0, 1, entry.right, entry.bottom, record, ref, buffers)),
+                  KeyName(0));
+    }
 }
 
 } // namespace

@@ -19,6 +19,19 @@ constexpr int kFlatSpan = 9;
 // Rows of white a vertical run may bridge: the sharp's, the flat's.
 constexpr int kSharpRunGap = 4;
 constexpr int kFlatRunGap = 3;
+// A stroke counts as narrow up to n/4 + 4 columns, and as very narrow up to
+// n/8 + 4.
+constexpr int kStrokeWidthSlack = 4;
+// The sharp's right stroke in its upper part may fall short of the left one
+// by this many black pixels.
+constexpr int kStrokePeakSlack = 2;
+// Tolerances of the searches for the flat's stem: above the box, and in the
+// whole box.
+constexpr int kStemTopTolerance = 3;
+constexpr int kWholeBoxStemTolerance = 1;
+// A stem column found above the box before this index counts when the
+// part is too narrow to leave room for the usual bound.
+constexpr int kNearStemIndex = 5;
 
 int Mapped(int score, int threshold, int span, const SRect& box, SRect& out)
 {
@@ -68,7 +81,8 @@ template <class Pred> StrokeSpan StrokeAround(const PartProfile& p, int at, int 
 
 int NarrowStrokePoints(const StrokeSpan& s, int n)
 {
-    return (s.width() <= n / 4 + 4 ? 1 : 0) + (s.width() <= n / 8 + 4 ? 1 : 0);
+    return (s.width() <= n / 4 + kStrokeWidthSlack ? 1 : 0) +
+           (s.width() <= n / 8 + kStrokeWidthSlack ? 1 : 0);
 }
 
 // Points of the bar strip between the strokes: its counts dip and rise.
@@ -112,7 +126,7 @@ int ScoreSharpShape(const SRect& box, SRect& out, int y, int n, int d, int e)
     const int H = upper.HalfLevel();
     const int a = FirstMaximum(upper, 0, n);
     const int b = LastSearchedMaximum(upper, n, 2 * n);
-    if (upper.at(b) + 2 >= upper.at(a) && 2 * upper.at(a) >= upper.at(b))
+    if (upper.at(b) + kStrokePeakSlack >= upper.at(a) && 2 * upper.at(a) >= upper.at(b))
         score += 5;
     if (n / 4 <= a && a <= n - n / 4 + 1)
         score += 2;
@@ -238,11 +252,11 @@ int ScoreFlatShape(const SRect& box, SRect& out, int y, int z)
     const int stemBottom = T + z / 8;
     const PartProfile stem = ColumnProfile(L, stemTop, R - w / 4, stemBottom);
     const int sw = stem.size();
-    const int j = FindProfileValue(stem.counts, stem.max, 3);
+    const int j = FindProfileValue(stem.counts, stem.max, kStemTopTolerance);
     const int bound = sw - z / 16 - z / 8;
     bool stemFound = false;
     int stemWidth = 0;
-    if (j >= 0 && (j < bound || (j < 5 && bound <= 4) || j < sw / 4)) {
+    if (j >= 0 && (j < bound || (j < kNearStemIndex && bound < kNearStemIndex) || j < sw / 4)) {
         score = 2;
         if (stem.at(j) > stem.mean + 1 && 3 * stem.at(j) > stemBottom - stemTop) {
             stemFound = true;
@@ -256,7 +270,7 @@ int ScoreFlatShape(const SRect& box, SRect& out, int y, int z)
     }
     // The whole box: the stem at its left, the bowl falling to the right.
     const PartProfile whole = ColumnProfile(L, T, R, B);
-    const int k = FindProfileValue(whole.counts, whole.max, 1);
+    const int k = FindProfileValue(whole.counts, whole.max, kWholeBoxStemTolerance);
     if (k >= 0 && k <= w / 4)
         score += 3;
     const int kWidth =

@@ -16,6 +16,58 @@ constexpr int kOctave = 7;
 constexpr int kRetryUpUntil = 130;   // a code at most this retries an octave higher
 constexpr int kRetryDownFrom = 134;  // a code at least this retries an octave lower
 
+// Cutting a search window in front of a column the staff fills.
+constexpr int kFullColumnMargin = 3;   // a column of more than h - 3 black fills the staff
+constexpr int kFullColumnTolerance = 4; // tolerance of the search for that fullest column
+constexpr int kFirstCuttingColumn = 3;  // a full column before this index cuts nothing
+constexpr int kCutBefore = 2;           // the window ends this many columns before the cut
+// A part of the staff above or below an accidental holds a barline or a
+// stem when one of its columns is black over this share of its height.
+constexpr int kTallNumerator = 3;
+constexpr int kTallDenominator = 4;
+
+// The sharp: its measure m is a fifth of the staff height.
+constexpr int kSharpMeasureDivisor = 5;
+// Strong contrast of the band across the sharp's bars: its minimum this
+// much below its mean, its mean this much below its maximum.
+constexpr int kBandContrast = 2;
+// Tolerance of the search for the band's fullest column (a stem).
+constexpr int kStemTolerance = 7;
+// The box reaches m left and 2m right of that stem: an engraved sharp's
+// right edge lies 0.9 line spacings (1.1 m) right of its left stem, and the
+// walk across the bars only stops at that edge when the box's right half
+// ends in white.
+constexpr int kSharpRightReach = 2;
+constexpr int kSharpHalfDivisor = 4;  // the bars' halves: h/4 above and below the position
+// An engraved sharp reaches 1.5 line spacings (1.9 m) above and below its
+// position: its box reaches this many m either side.
+constexpr int kSharpHalfHeight = 2;
+constexpr int kNarrowestReach = 3;    // narrower reaches are widened to their union
+// The box is at least m/16 + m/8 + m/4 and at most 2m wide.
+constexpr int NarrowestSharp(int m) { return m / 16 + m / 8 + m / 4; }
+constexpr int kWidestSharp = 2;       // in m
+constexpr int kSharpAspect = 4;       // the box is at least a quarter as wide as high
+constexpr int kSharpPartDivisor = 8;  // parts above and below lower than h/8 are not tested
+
+// The flat, in fractions of the staff height h.
+constexpr int kSmallestFlatStaff = 8;   // a lower staff has no eighths to measure by
+constexpr int kFlatBandDivisor = 4;     // the band searched: h/4 either side of the position
+constexpr int kFlatStemTolerance = 8;   // tolerance h/8 of the search for its stem
+constexpr int kFlatBowlDivisor = 8;     // the bowl's rows: h/8 either side of the position
+constexpr int kFlatStemDivisor = 4;     // the band holds a column of more than h/4
+constexpr int kFlatPartDivisor = 4;     // parts above and below lower than h/4 are not tested
+constexpr int kFlatAboveDivisor = 2;    // the part above ends h/2 above the position
+constexpr int kFlatBottomDivisor = 4;   // the box ends h/4 below the position
+// The box is first h/2 + h/8 wide, then ends between h/16 and h/4 + h/8.
+constexpr int FlatSearchWidth(int h) { return h / 2 + h / 8; }
+constexpr int NarrowestFlat(int h) { return h / 16; }
+constexpr int WidestFlat(int h) { return h / 4 + h / 8; }
+// The scorer's box starts h/4 + h/8 above the position: an engraved flat's
+// stem rises 0.46 h (1.8 line spacings) above its position, and the scorer
+// looks for the stem's top around the box's top, needing it to cross that
+// top.
+constexpr int FlatTop(int h) { return h / 4 + h / 8; }
+
 struct KeyRow {
     KeyPositions sharps;
     KeyPositions flats;
@@ -74,13 +126,13 @@ int CutWindow(int x0, int x1, const StaffBreakpoint& lines, int h, bool& cut)
     for (int i = 0; i < window.size(); ++i)
         if (window.at(i) == 0) {
             cut = true;
-            return x0 + i - 2;
+            return x0 + i - kCutBefore;
         }
-    if (window.max > h - 3) {
-        const int j = FindProfileValue(window.counts, window.max, 4);
-        if (j >= 3) {
+    if (window.max > h - kFullColumnMargin) {
+        const int j = FindProfileValue(window.counts, window.max, kFullColumnTolerance);
+        if (j >= kFirstCuttingColumn) {
             cut = true;
-            return x0 + j - 2;
+            return x0 + j - kCutBefore;
         }
     }
     return x1;
@@ -107,7 +159,8 @@ bool NoTallColumn(int left, int top, int right, int bottom, int minHeight)
 {
     if (bottom - top < minHeight || bottom <= top)
         return true;
-    return 4 * ColumnProfile(left, top, right, bottom).max < 3 * (bottom - top);
+    return kTallDenominator * ColumnProfile(left, top, right, bottom).max <
+           kTallNumerator * (bottom - top);
 }
 
 } // namespace
@@ -140,18 +193,18 @@ int FindSharpAtPosition(SRect& entry, int code, const StaffRecord& staff)
     const StaffBreakpoint lines = LinesAt(staff, (entry.left + entry.right) / 2);
     const int h = lines.y[4] - lines.y[0];
     const int e = ExpectedPositionRow(lines, code);
-    const int m = h / 5;
+    const int m = h / kSharpMeasureDivisor;
     if (m <= 0)
         return 0;
     bool cut = false;
     const int windowRight = CutWindow(x0, entry.right, lines, h, cut);
     const PartProfile band = ColumnProfile(x0, e - m, windowRight, e + m);
-    if (!(band.min < band.mean - 2 && band.mean + 2 < band.max))
+    if (!(band.min < band.mean - kBandContrast && band.mean + kBandContrast < band.max))
         return 0;
-    const int v = x0 + FindProfileValue(band.counts, band.max, 7);
+    const int v = x0 + FindProfileValue(band.counts, band.max, kStemTolerance);
     const int boxLeft = v - m;
-    const int boxRight = cut ? windowRight : v + m;
-    if (boxRight <= boxLeft)
+    const int boxRight = cut ? windowRight : std::min(windowRight, v + kSharpRightReach * m);
+    if (boxRight <= v)
         return 0;
     const int middle = v - boxLeft;
     // The upper and the lower half of the box: how far the bars reach
@@ -169,22 +222,24 @@ int FindSharpAtPosition(SRect& entry, int code, const StaffRecord& staff)
         return true;
     };
     int lu = 0, ru = 0, ll = 0, rl = 0;
-    if (!reaches(e - h / 4, e, lu, ru) || !reaches(e, e + h / 4, ll, rl))
+    const int halfHeight = h / kSharpHalfDivisor;
+    if (!reaches(e - halfHeight, e, lu, ru) || !reaches(e, e + halfHeight, ll, rl))
         return 0;
     int left = std::max(v - ll, v - lu);
     int right = std::min(v + rl, v + ru);
-    if (right - left < 3) {
+    if (right - left < kNarrowestReach) {
         left = std::min(v - ll, v - lu);
         right = std::max(v + rl, v + ru);
     }
     const int width = right - left;
-    const int top = e - 2 * m;
-    const int bottom = e + 2 * m;
-    if (width < m / 16 + m / 8 + m / 4 || width > 2 * m || (left + right) / 2 < x0 ||
-        4 * width < bottom - top)
+    const int top = e - kSharpHalfHeight * m;
+    const int bottom = e + kSharpHalfHeight * m;
+    if (width < NarrowestSharp(m) || width > kWidestSharp * m || (left + right) / 2 < x0 ||
+        kSharpAspect * width < bottom - top)
         return 0;
-    if (!NoTallColumn(left, e + m, right, lines.y[4], h / 8) ||
-        !NoTallColumn(left, lines.y[0], right, e - m, h / 8))
+    // A barline or a stem crosses the staff beyond the sharp's own stems.
+    if (!NoTallColumn(left, bottom, right, lines.y[4], h / kSharpPartDivisor) ||
+        !NoTallColumn(left, lines.y[0], right, top, h / kSharpPartDivisor))
         return 0;
     const PartProfile bars = ColumnProfile(left, e - m, right, e + m);
     if (IsSinglePeaked(bars.counts, bars.size()))
@@ -200,37 +255,42 @@ int FindFlatAtPosition(SRect& entry, int code, const StaffRecord& staff)
     const StaffBreakpoint lines = LinesAt(staff, (x0 + entry.right) / 2);
     const int h = lines.y[4] - lines.y[0];
     const int e = ExpectedPositionRow(lines, code);
-    if (h < 8)
+    if (h < kSmallestFlatStaff)
         return 0;
     bool cut = false;
     const int windowRight = CutWindow(x0, entry.right, lines, h, cut);
-    const PartProfile band = ColumnProfile(x0, e - h / 4, windowRight, e + h / 4);
-    const int peak = FindProfileValue(band.counts, band.max, h / 8);
+    const int bandHalf = h / kFlatBandDivisor;
+    const PartProfile band = ColumnProfile(x0, e - bandHalf, windowRight, e + bandHalf);
+    const int peak = FindProfileValue(band.counts, band.max, h / kFlatStemTolerance);
     if (band.size() == 0 || peak < 0)
         return 0;
     int start = peak;
     while (start > 0 && band.at(start - 1) >= band.mean)
         --start;
     const int left = x0 + start;
-    const int limit = std::min(left + h / 2 + h / 8, windowRight);
-    const PartProfile middle = ColumnProfile(left, e - h / 8, limit, e + h / 8);
-    if (!middle.Contrast())
+    const int limit = std::min(left + FlatSearchWidth(h), windowRight);
+    const int bowlHalf = h / kFlatBowlDivisor;
+    const PartProfile bowl = ColumnProfile(left, e - bowlHalf, limit, e + bowlHalf);
+    if (!bowl.Contrast())
         return 0;
     int end = -1;
-    for (int i = h / 8; i < middle.size() && end < 0; ++i)
-        if (middle.at(i) <= (middle.min + 2 * middle.mean) / 3)
+    for (int i = bowlHalf; i < bowl.size() && end < 0; ++i)
+        if (bowl.at(i) <= (bowl.min + 2 * bowl.mean) / 3)
             end = i;
-    if (end < 0 || end < h / 16 || end > h / 4 + h / 8)
+    if (end < 0 || end < NarrowestFlat(h) || end > WidestFlat(h))
         return 0;
     const int right = left + end;
-    if (ColumnProfile(left, e - h / 4, right, e + h / 4).max <= h / 4)
+    if (ColumnProfile(left, e - bandHalf, right, e + bandHalf).max <= h / kFlatStemDivisor)
         return 0;
+    // A barline or a stem crosses the staff below the flat or above its stem.
     const int halfRight = (left + right) / 2;
-    if (!NoTallColumn(left, e + h / 4, halfRight, lines.y[4], h / 4) ||
-        !NoTallColumn(left, lines.y[0], halfRight, e - h / 2, h / 4))
+    if (!NoTallColumn(left, e + bandHalf, halfRight, lines.y[4], h / kFlatPartDivisor) ||
+        !NoTallColumn(left, lines.y[0], halfRight, e - h / kFlatAboveDivisor, h / kFlatPartDivisor))
         return 0;
-    const SRect box{static_cast<std::int16_t>(left), static_cast<std::int16_t>(e - h / 2),
-                    static_cast<std::int16_t>(right), static_cast<std::int16_t>(e + h / 4)};
+    const int top = e - FlatTop(h);
+    const int bottom = e + h / kFlatBottomDivisor;
+    const SRect box{static_cast<std::int16_t>(left), static_cast<std::int16_t>(top),
+                    static_cast<std::int16_t>(right), static_cast<std::int16_t>(bottom)};
     return ScoreFlatShape(box, entry, e, h);
 }
 
