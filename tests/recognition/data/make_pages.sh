@@ -11,7 +11,9 @@
 # the same formula), with impulse noise, and with dark scan borders. The key
 # signature pages are written here: the keys of 0 to 7 sharps and flats in
 # treble, bass, alto and tenor clef, one per line, each line's key straight
-# after its clef; the key changes get copies with naturals erased.
+# after its clef; the key changes get copies with naturals erased. The grouped
+# systems (piano systems, a staff group and a choir, and a single staff under
+# a brace) are engraved at 300 and 600 dpi.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 mkdir -p "$1"
@@ -79,6 +81,7 @@ engrave() { # source-name dpi...
 }
 
 engrave systems 300 600 &
+engrave groups 300 600 &
 engrave keys 300 &
 engrave key_changes 300 &
 wait
