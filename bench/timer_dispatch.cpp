@@ -19,8 +19,10 @@
 //   the clock thread used 175 to 260 ms of processor time (2 %).
 // The same core's floor, a bare loop of clock_nanosleep to absolute
 // deadlines 1 ms apart, measured at the same time: p50 41 us, p99 1.9 ms,
-// worst 11 ms. The tail is the machine's scheduling, not the library's: the
-// p50 target is met and the p99 target needs a core that is idle.
+// worst 11 ms; waking 0.3 ms early and spinning to the deadline brings its
+// p50 to 0 but leaves p99 at 3 ms. The tail is the machine's scheduling, not
+// the library's way of waiting: the p50 target is met, and the p99 target
+// needs a core that is really idle.
 
 #include "platform/timer_clock.h"
 #include "platform/timer_library.h"
