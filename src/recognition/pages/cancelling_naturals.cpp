@@ -15,7 +15,7 @@ namespace
 constexpr int kStrokeHeaderWords = 4;
 constexpr int kStrokeBoxWords = 4;
 
-struct Stroke {
+struct StrokeBox {
     int left = 0;
     int top = 0;
     int right = 0;
@@ -34,8 +34,8 @@ struct PositionRow {
 // for position row `e`: the first stroke from the columns above V, the
 // second, after a gap, above Y.
 struct NaturalStrokes {
-    Stroke first;
-    Stroke second;
+    StrokeBox first;
+    StrokeBox second;
     int y = 0;
 };
 
@@ -125,10 +125,10 @@ int FindCancellingNaturals(int clefType, int keyCode, SRect& entry, const SignSt
     if (at + 2 * kStrokeBoxWords > used)
         return fail();
     const auto box = [&](int i) {
-        return Stroke{list[i], list[i + 1], list[i + 2], list[i + 3]};
+        return StrokeBox{list[i], list[i + 1], list[i + 2], list[i + 3]};
     };
-    const Stroke s1 = box(at);
-    const Stroke s2 = box(at + kStrokeBoxWords);
+    const StrokeBox s1 = box(at);
+    const StrokeBox s2 = box(at + kStrokeBoxWords);
     if (s1.left - x > 2 * (y5 - y2))
         return fail();
     entry = SRect{static_cast<std::int16_t>(s1.left), static_cast<std::int16_t>(s1.top),
