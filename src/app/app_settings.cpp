@@ -15,7 +15,6 @@
 ApplicationBlock g_AppBlock;
 ImageDocumentBlock g_ImageDocBlock;
 ImageViewBlock g_ImageViewBlock;
-VovDocumentBlock g_VovDocBlock;
 VovViewBlock g_VovViewBlock;
 ScannerBlock g_ScannerBlock;
 MidiViewBlock g_MidiViewBlock;

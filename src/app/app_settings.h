@@ -16,7 +16,6 @@
 extern ApplicationBlock g_AppBlock;
 extern ImageDocumentBlock g_ImageDocBlock;
 extern ImageViewBlock g_ImageViewBlock;
-extern VovDocumentBlock g_VovDocBlock;
 extern VovViewBlock g_VovViewBlock;
 extern ScannerBlock g_ScannerBlock;
 extern MidiViewBlock g_MidiViewBlock;

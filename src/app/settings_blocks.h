@@ -6,6 +6,9 @@
 // fields other parts of the program read are given accessors; the rest of each
 // block belongs to the part that owns it and is kept byte for byte.
 
+#include "store/settings_block.h"
+#include "store/vov_document_block.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -33,37 +36,6 @@ inline constexpr int IDS_SETTING_DIRMANUAL = 63005;
 // The stored settings' version; any other stored version but 0 (nothing
 // stored yet) wipes them at start.
 inline constexpr int kIniVersion = 93;
-
-// A block of N bytes with little-endian accessors.
-template <std::size_t N> struct SettingsBlock {
-    static constexpr std::size_t kSize = N;
-    std::array<std::uint8_t, N> m_abBytes{};
-
-    std::uint8_t* Data() { return m_abBytes.data(); }
-    const std::uint8_t* Data() const { return m_abBytes.data(); }
-
-    std::uint8_t Byte(std::size_t offset) const { return m_abBytes.at(offset); }
-    void SetByte(std::size_t offset, std::uint8_t value) { m_abBytes.at(offset) = value; }
-    std::uint16_t Word(std::size_t offset) const
-    {
-        return static_cast<std::uint16_t>(m_abBytes.at(offset) | m_abBytes.at(offset + 1) << 8);
-    }
-    void SetWord(std::size_t offset, std::uint16_t value)
-    {
-        m_abBytes.at(offset) = static_cast<std::uint8_t>(value & 0xFF);
-        m_abBytes.at(offset + 1) = static_cast<std::uint8_t>(value >> 8);
-    }
-    std::uint32_t Dword(std::size_t offset) const
-    {
-        return static_cast<std::uint32_t>(Word(offset)) |
-               static_cast<std::uint32_t>(Word(offset + 2)) << 16;
-    }
-    void SetDword(std::size_t offset, std::uint32_t value)
-    {
-        SetWord(offset, static_cast<std::uint16_t>(value & 0xFFFF));
-        SetWord(offset + 2, static_cast<std::uint16_t>(value >> 16));
-    }
-};
 
 // "Application" (setting 10), 28 bytes.
 //    0 u32  Application flags (app_flags.h)
@@ -97,42 +69,8 @@ struct ApplicationBlock {
 };
 static_assert(sizeof(ApplicationBlock) == ApplicationBlock::kSize);
 
-// "VOVDocument" (setting 3), 110 bytes: the score-document options.
-//    4 u16  recognitions so far
-//    6 u16  MIDI-to-notation conversions so far
-//   38 u16  first document option word (kDocOpt1...)
-//   44 u32  second document option word (kDocOpt2...)
-//   47 u8   Part Linking: 0 add new parts to top, 1 to bottom (the top byte
-//           of the second option word)
-struct VovDocumentBlock : SettingsBlock<110> {
-    std::uint16_t RecognitionCount() const { return Word(4); }
-    std::uint16_t ConversionCount() const { return Word(6); }
-    std::uint16_t OptionWord1() const { return Word(38); }
-    void SetOptionWord1(std::uint16_t value) { SetWord(38, value); }
-    std::uint32_t OptionWord2() const { return Dword(44); }
-    void SetOptionWord2(std::uint32_t value) { SetDword(44, value); }
-    std::uint8_t PartLinking() const { return Byte(47); }
-};
-
-// First document option word.
-inline constexpr std::uint16_t kDocOpt1TupletStyleMask = 0x7; // 0 none, 1 round, 2 flat, 4 beamed
-inline constexpr std::uint16_t kDocOpt1MeasureEdit = 0x8;
-inline constexpr std::uint16_t kDocOpt1DynamicsToSystem = 0x10;
-inline constexpr std::uint16_t kDocOpt1SolidVoicingLines = 0x20;
-inline constexpr std::uint16_t kDocOpt1Unused40 = 0x40;
-inline constexpr std::uint16_t kDocOpt1InsertTone = 0x80;
-inline constexpr std::uint16_t kDocOpt1BreakBarlines = 0x100;
-
-// Second document option word.
-inline constexpr std::uint32_t kDocOpt2TrillsUp = 0x1;
-inline constexpr std::uint32_t kDocOpt2LockToTimeSig = 0x2;
-inline constexpr std::uint32_t kDocOpt2GraceBeforeBeat = 0x4;
-inline constexpr std::uint32_t kDocOpt2OverlapNotes = 0x8;
-inline constexpr std::uint32_t kDocOpt2AlignJoinedVoices = 0x10;
-inline constexpr std::uint32_t kDocOpt2LyricsLeft = 0x20;
-inline constexpr std::uint32_t kDocOpt2Swing = 0x40;
-inline constexpr std::uint32_t kDocOpt2MelismaUnderline = 0x80;
-inline constexpr std::uint32_t kDocOpt2OverlapAccidentals = 0x100;
+// "VOVDocument" (setting 3): store/vov_document_block.h, where the program's
+// one block is kept.
 
 // "VOVView" (setting 14), 176 bytes: the score-view options. Bit 0x20 of
 // byte 1 never survives a restart.

@@ -1,9 +1,9 @@
 #pragma once
 // The options of one recognition run: a few fields of the "VOVDocument"
 // settings block (setting id 3, "Settings\nVOVDocument\n0", 110 bytes; its
-// default is the RCDATA resource 3). The block belongs to the settings
-// store; these functions read and write only the options' own bytes and
-// leave every other byte as it is.
+// default is the RCDATA resource 3). The program's block is g_VovDocBlock
+// (store/vov_document_block.h); these functions read and write only the
+// options' own bytes of a block and leave every other byte as it is.
 //
 //   offset size field                   values                               default
 //   0      40   (other settings)
@@ -22,12 +22,11 @@
 //   108    1    heavy beams             1 = heavy                            0
 //   109    1    (other settings)
 
+#include "store/vov_document_block.h"
+
 #include <cstdint>
 #include <optional>
 #include <span>
-
-inline constexpr int kVovDocumentSettingId = 3;
-inline constexpr int kVovDocumentBlockSize = 110;
 
 // Bits of the flag word.
 inline constexpr std::uint16_t kRecPreview = 0x0001;    // preview the selected page

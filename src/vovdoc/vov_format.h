@@ -2,7 +2,6 @@
 // What the score file reader and writer share: the versions, and the
 // document defaults that fill fields older files lack.
 
-#include <array>
 #include <cstdint>
 
 inline constexpr std::uint16_t kVovWriteVersion = 299;
@@ -11,20 +10,9 @@ inline constexpr std::uint16_t kVovWriteVersion = 299;
 // formats that were never released.
 bool IsAcceptedVovVersion(int version);
 
-// The score-document options block ("VOVDocument", 110 bytes) whose values
-// older files take for fields they lack, and which holds the dynamics and
-// tempo-word tables.
-inline constexpr int kVovDocumentBlockSize = 110;
-using VovDocumentBytes = std::array<std::uint8_t, kVovDocumentBlockSize>;
-
-// The built-in block.
-const VovDocumentBytes& BuiltInVovDocumentDefaults();
-// The block in force: the built-in one until the application hands over the
-// user's stored block.
-const VovDocumentBytes& GetVovDocumentDefaults();
-void SetVovDocumentDefaults(const VovDocumentBytes& bytes);
-
-// D[n] and DW[n] (little-endian) of the block in force.
+// D[n] and DW[n] (little-endian) of the program's score-document options
+// (g_VovDocBlock, store/vov_document_block.h), whose values older files take
+// for fields they lack and which holds the dynamics and tempo-word tables.
 std::uint8_t VovDefaultByte(int position);
 std::uint16_t VovDefaultWord(int position);
 
