@@ -44,6 +44,12 @@ public:
     // The offset of the stem the record walk returned last.
     int GetStemOffset() const { return m_nRecStem; }
 
+    // For a "vrte" or "grcn": places its stems so that heads of different
+    // voices do not collide (chord_layout.h), with `mode` and `flagPosition`
+    // passed to the per-stem layout and the overlap-notes option of the
+    // document options. False for any other record.
+    bool LayoutStems(int mode, int flagPosition);
+
     // Hides, shows or toggles every stem with its notes; the first stem's
     // hidden bit before, -1 when the chord has no stem.
     int SetHiddenAll(int mode);

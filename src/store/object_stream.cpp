@@ -226,6 +226,21 @@ int SetChordStemNote(ScoreContext* context, int cursor, int chord, int stem, int
     return chord;
 }
 
+int SetStaveIterator(ScoreContext* context, int cursor, int prevChord, int chord, int stem,
+                     int note, int prevObject, int offset)
+{
+    Stave s;
+    if (!selectedStave(context, cursor, s))
+        return 0;
+    s.slot->m_nPrevChord = static_cast<std::int16_t>(prevChord);
+    s.slot->m_nChord = static_cast<std::int16_t>(chord);
+    s.slot->m_nStem = static_cast<std::int16_t>(stem);
+    s.slot->m_nNote = static_cast<std::int16_t>(note);
+    s.slot->m_nPrevObject = static_cast<std::int16_t>(prevObject);
+    s.makeCurrent(offset);
+    return 1;
+}
+
 int FindChordOfStem(ScoreContext* context, int cursor, int offset)
 {
     Stave s;

@@ -32,6 +32,11 @@ int GetCurrentChord(ScoreContext* context, int cursor);
 int GetCurrentStem(ScoreContext* context, int cursor);
 int GetCurrentNote(ScoreContext* context, int cursor);
 int SetChordStemNote(ScoreContext* context, int cursor, int chord, int stem, int note);
+// Writes the whole iteration slot of the cursor's stave: previous chord,
+// chord, stem, note, previous object and the current object at `offset`. 0
+// below level 256, else 1.
+int SetStaveIterator(ScoreContext* context, int cursor, int prevChord, int chord, int stem,
+                     int note, int prevObject, int offset);
 int FindChordOfStem(ScoreContext* context, int cursor, int offset);
 int FindNearestObject(ScoreContext* context, int cursor, int offset);
 

@@ -13,6 +13,14 @@ ScoreHostLookup& hostLookup()
 
 } // namespace
 
+std::uint16_t IScoreHost::TakeGroupId()
+{
+    std::uint16_t& counter = GroupIdCounter();
+    if (counter == 0)
+        counter = 1;
+    return counter++;
+}
+
 ScoreHostLookup SetScoreHostLookup(ScoreHostLookup lookup)
 {
     return std::exchange(hostLookup(), std::move(lookup));

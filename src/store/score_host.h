@@ -6,10 +6,12 @@
 //
 // The placement services belong to the view and the editor. Until a host has
 // them, it answers as a score without a view does: nothing is re-placed, the
-// text box cannot be fitted (-1), nothing is re-sorted.
+// text box cannot be fitted (-1), nothing is re-sorted, no chord is laid out
+// again.
 
 #include "store/score_tree.h"
 
+#include <cstdint>
 #include <functional>
 
 class CTextStyleTable;
@@ -61,6 +63,25 @@ public:
     virtual int FitTextBox(int /*cursor*/, int /*offset*/) { return -1; }
     // Lays out the lyric lines of the cursor's stave again.
     virtual void LayoutLyrics(int /*cursor*/) {}
+
+    // ---- Layout and numbering -----------------------------------------------------
+    // Lays out the chord ("vrte" or "grcn") at the offset of the cursor's
+    // stave again: its stems, heads, accidentals, dots and flags. `mode` and
+    // `flagPosition` go to the stem layout. The offset; -1 for a negative
+    // offset. A host without the note-column layout changes nothing.
+    virtual int LayoutNoteColumn(int chord, int /*mode*/, int /*cursor*/, int /*flagPosition*/)
+    {
+        return chord < 0 ? -1 : chord;
+    }
+    // The score's next group id, after which the counter rises by one; ids
+    // are never handed out twice, and never 0 (a group without an id).
+    std::uint16_t TakeGroupId();
+    // The score's counter of group ids. A host that does not keep the
+    // score's counter counts in one of its own, from 1.
+    virtual std::uint16_t& GroupIdCounter() { return m_nOwnGroupId; }
+
+private:
+    std::uint16_t m_nOwnGroupId = 1;
 };
 
 // An undoable edit of one kind (UA_SCORE, UA_SYSTEM_GROUP, UA_STAVE_GROUP or

@@ -9,6 +9,7 @@
 
 #include "store/obj_cursor.h"
 
+class CNoteHeads;
 class IStaffMetrics;
 class IDrawContext;
 
@@ -47,6 +48,30 @@ public:
     // 0 without a stem in a stave or without a direction.
     int FlipStem(int flag);
 
+    // ---- Layout and hit tests ------------------------------------------------------------
+    // Lays out the current stem at the stave x: for a rest its box from the
+    // rest glyph; for notes the union of its heads' rectangles (note_heads.h)
+    // with the stem's length and the room for its flag, and its anchor dx
+    // (x less the box's left). Mode 5 (recognition) resets only the box's
+    // left and right and leaves the stem's length alone. `flagPosition` is
+    // the staff position the flag room is measured against. `chord` is the
+    // offset of the stem's chord, -1 to take the last chord before the stem.
+    // The stem's offset; -1 without a stream stem or without its chord.
+    int LayoutStem(int x, int mode, int chord, int flagPosition);
+    // The same against the heads of the stem's stave, for a grace chord or
+    // not; what LayoutStem and the chord's stem placement share.
+    int LayoutStemIn(const CNoteHeads& heads, bool grace, int x, int mode, int flagPosition);
+
+    // The note head under the page point: the chord under it (a chord's box,
+    // or a tie, slur or beam that leads to its chord), then its heads in
+    // stream order. On a hit the note becomes the current note of ScoreCursor
+    // 0 when that cursor has the same stave selected. The note's offset, -1
+    // when none. This cursor's position is left as it was.
+    int HitTestNoteAt(int x, int y);
+    // The staff position byte of the head under the page point, looking only
+    // at a chord whose own box holds it; -1 when none. Changes no state.
+    int NoteStaffPositionAt(int x, int y) const;
+
     // ---- Glissando -------------------------------------------------------------------
     // 1 for a start link, 2 for an end link, else 0.
     int GetLinkState() const;
@@ -77,6 +102,16 @@ public:
 
 private:
     friend class CWorkCursorGuard;
+    struct HeadHit {
+        int m_nChord = -1;
+        int m_nStem = -1;
+        int m_nNote = -1;
+        int m_nPosition = -1;
+    };
+    // The head under a page point; with `followSpans`, ties, slurs and beams
+    // lead to their chord.
+    HeadHit headAt(int x, int y, bool followSpans) const;
+    int restLayout(const CNoteHeads& heads, int x);
     // The partner search of a link byte, run in the work cursor; the partner
     // cursor is left on the partner.
     int findPartner(bool forward, CStemCursor& partner);

@@ -94,6 +94,9 @@ public:
     {
         return CScoreCore::SelectStaveOfPart(cursor, part);
     }
+    // The score's own counter, which the score file keeps past every id it
+    // read.
+    std::uint16_t& GroupIdCounter() override { return m_nNextGroupId; }
 
     // True while an object is held in Edit Shape mode or a text is being
     // edited; edits are not bracketed then.

@@ -279,15 +279,6 @@ int CScoreCore::SetChordCursor(int cursor, int chord, int stem, int note)
 int CScoreCore::SetStaveIterator(int prevChord, int chord, int stem, int note, int prevObject,
                                  int offset)
 {
-    StaveIterSlot* slot = GetCurrentIterSlot(current(), kCursor0);
-    if (slot == nullptr)
-        return 0;
-    slot->m_nPrevChord = static_cast<std::int16_t>(prevChord);
-    slot->m_nChord = static_cast<std::int16_t>(chord);
-    slot->m_nStem = static_cast<std::int16_t>(stem);
-    slot->m_nNote = static_cast<std::int16_t>(note);
-    slot->m_nPrevObject = static_cast<std::int16_t>(prevObject);
-    slot->m_nObject = static_cast<std::int16_t>(offset);
-    slot->m_pObject = ::GetObjectStream(current(), kCursor0) + offset;
-    return 1;
+    return ::SetStaveIterator(current(), kCursor0, prevChord, chord, stem, note, prevObject,
+                              offset);
 }
