@@ -1,0 +1,67 @@
+#pragma once
+// Inside the store: what the pedal and line-symbol groups share about their
+// records and the clipboard data they are pasted from.
+
+#include "store/lrect.h"
+#include "store/native_bytes.h"
+#include "store/obj_cursor.h"
+#include "store/stave_block.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+
+// Fields of a group's start and of its "^" parts.
+inline constexpr int kStartIdAt = 16;
+inline constexpr int kStartCountAt = 18;
+inline constexpr int kPartDistanceAt = 8;
+inline constexpr int kPartIdAt = 10;
+inline constexpr int kPartIndexAt = 12;
+
+// A line or pedal narrower than this is refused.
+inline constexpr int kMinLineWidth = 5;
+
+inline bool IsWideEnough(const LRect& rect)
+{
+    return !rect.IsEmpty() && rect.Width() >= kMinLineWidth;
+}
+
+// The empty rectangle at a point.
+inline LRect PointRect(int x, int y)
+{
+    return {x, y, x, y};
+}
+
+// A 16-bit field of a record.
+inline int FieldI16(const std::uint8_t* record, int at)
+{
+    return ReadNative<std::int16_t>(record + at);
+}
+inline int FieldU16(const std::uint8_t* record, int at)
+{
+    return ReadNative<std::uint16_t>(record + at);
+}
+inline void SetField16(std::uint8_t* record, int at, int value)
+{
+    WriteNative<std::uint16_t>(record + at, static_cast<std::uint16_t>(value));
+}
+
+// The box of a serialised start (bytes 8..15) with its left raised to 0 and
+// its right lowered to the stave's width, still stave-relative.
+inline LRect ClampedStartBox(const std::uint8_t* start, int staveWidth)
+{
+    LRect box = ToLRect(ReadNative<SRect>(start + 8));
+    box.left = std::max(box.left, 0);
+    box.right = std::min(box.right, staveWidth);
+    return box;
+}
+
+// The width of the stave a cursor stands on, 0 without one.
+inline int StaveWidthOf(const CObjCursor& cursor)
+{
+    std::uint8_t* stave = cursor.GetStave();
+    if (stave == nullptr)
+        return 0;
+    const SRect& rc = StaveHeaderOf(stave)->m_rcStaff;
+    return rc.right - rc.left;
+}
