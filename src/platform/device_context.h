@@ -64,8 +64,9 @@ inline constexpr int PS_SOLID = 0;
 inline constexpr int PS_DASH = 1;
 inline constexpr int PS_DOT = 2;
 
-// Raster operations of PatBlt and BitBlt.
+// Raster operations of PatBlt, BitBlt and the bitmap drawing.
 inline constexpr std::uint32_t SRCCOPY = 0x00CC0020;
+inline constexpr std::uint32_t SRCAND = 0x008800C6;
 inline constexpr std::uint32_t PATINVERT = 0x005A0049;
 inline constexpr std::uint32_t DSTINVERT = 0x00550009;
 
@@ -91,6 +92,21 @@ struct LogFont {
 };
 
 class CDC;
+
+// A device-independent bitmap in memory, as page images keep it: `height`
+// rows of `stride` bytes, the bottom row first. 1-, 4- and 8-bit pixels are
+// indices into `palette` (packed from the most significant bit), 24-bit
+// pixels are blue, green, red. The palette holds `paletteSize` entries of
+// four bytes: blue, green, red, unused.
+struct DibPixels {
+    int width = 0;
+    int height = 0;
+    int bitCount = 0;
+    std::int64_t stride = 0;
+    const std::uint8_t* bits = nullptr;
+    const std::uint8_t* palette = nullptr;
+    int paletteSize = 0;
+};
 
 // A font made for drawing. Each created font has a serial number of its own,
 // so that a measurement kept for one font is never taken for another.
@@ -197,10 +213,26 @@ public:
     // Copies pixels (SRCCOPY) from a context over an image in memory.
     virtual bool BitBlt(int x, int y, int width, int height, const CDC& source, int sourceX,
                         int sourceY, std::uint32_t rop) = 0;
+    // Copies the bitmap's width x height pixels whose top-left is (sourceX,
+    // sourceY), counted from the bitmap's top row, one to one to (x, y);
+    // what lies outside the bitmap is left out. False when nothing could be
+    // drawn (an unknown bit count, nothing inside the bitmap).
+    virtual bool SetDIBitsToDevice(int x, int y, int width, int height, int sourceX, int sourceY,
+                                   const DibPixels& bitmap) = 0;
+    // Stretches the bitmap's rectangle `source` (rows counted from the top)
+    // over `destination`, nearest pixel by nearest pixel. SRCCOPY paints the
+    // pixels; SRCAND ands them into the device's, so that white leaves the
+    // device as it was (raster devices only). The part of `source` outside
+    // the bitmap is left out, with its share of `destination`.
+    virtual bool StretchDIBits(const LRect& destination, const LRect& source,
+                               const DibPixels& bitmap, std::uint32_t rop) = 0;
 
     // ---- Clip, origin and device ------------------------------------------------
     // Whether any part of the rectangle lies inside the clip area.
     virtual bool RectVisible(const LRect& rect) const = 0;
+    // The smallest rectangle around the clip area, in logical units: the
+    // device's area narrowed by every IntersectClipRect.
+    virtual LRect GetClipBox() const = 0;
     virtual void IntersectClipRect(const LRect& rect) = 0;
     // The logical point that lands on device pixel (0, 0) is -origin; answers
     // the previous origin.

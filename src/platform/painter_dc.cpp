@@ -1,6 +1,7 @@
 #include "painter_dc.h"
 
 #include "platform/coverage_mask.h"
+#include "platform/dib_image.h"
 #include "platform/music_font.h"
 #include "platform/music_font_registry.h"
 #include "platform/text_codepage.h"
@@ -651,6 +652,47 @@ bool CPainterDC::BitBlt(int x, int y, int width, int height, const CDC& source, 
     return true;
 }
 
+bool CPainterDC::SetDIBitsToDevice(int x, int y, int width, int height, int sourceX, int sourceY,
+                                   const DibPixels& bitmap)
+{
+    const QRect inside =
+        QRect(sourceX, sourceY, width, height).intersected(QRect(0, 0, bitmap.width, bitmap.height));
+    if (!IsValid() || inside.isEmpty())
+        return false;
+    const QImage rows = DibToQImage(bitmap, inside.top(), inside.height());
+    if (rows.isNull())
+        return false;
+    m_pPainter->drawImage(device(x + inside.left() - sourceX, y + inside.top() - sourceY), rows,
+                          QRect(inside.left(), 0, inside.width(), inside.height()));
+    return true;
+}
+
+bool CPainterDC::StretchDIBits(const LRect& destination, const LRect& source,
+                               const DibPixels& bitmap, std::uint32_t rop)
+{
+    if (!IsValid() || destination.IsEmpty() || source.IsEmpty() ||
+        (rop != SRCCOPY && (rop != SRCAND || !IsRaster())))
+        return false;
+    const QRect wanted(source.left, source.top, source.Width(), source.Height());
+    const QRect inside = wanted.intersected(QRect(0, 0, bitmap.width, bitmap.height));
+    if (inside.isEmpty())
+        return false;
+    const QImage rows = DibToQImage(bitmap, inside.top(), inside.height());
+    if (rows.isNull())
+        return false;
+    const double sx = static_cast<double>(destination.Width()) / source.Width();
+    const double sy = static_cast<double>(destination.Height()) / source.Height();
+    const QPoint origin = device(destination.left, destination.top);
+    const QRectF target(origin.x() + (inside.left() - source.left) * sx,
+                        origin.y() + (inside.top() - source.top) * sy, inside.width() * sx,
+                        inside.height() * sy);
+    const CPainterState state(m_pPainter.get());
+    if (rop == SRCAND)
+        m_pPainter->setCompositionMode(QPainter::RasterOp_SourceAndDestination);
+    m_pPainter->drawImage(target, rows, QRectF(inside.left(), 0, inside.width(), inside.height()));
+    return true;
+}
+
 // ---- Clip, origin and device ----------------------------------------------------
 
 QPoint CPainterDC::device(int x, int y) const
@@ -667,6 +709,15 @@ QRect CPainterDC::clipBox() const
 {
     const QRect whole(0, 0, m_pDevice->width(), m_pDevice->height());
     return m_pClip != nullptr ? whole.intersected(*m_pClip) : whole;
+}
+
+LRect CPainterDC::GetClipBox() const
+{
+    const QRect box = clipBox();
+    if (box.isEmpty())
+        return {};
+    return {box.left() - m_ptViewport.x, box.top() - m_ptViewport.y,
+            box.right() + 1 - m_ptViewport.x, box.bottom() + 1 - m_ptViewport.y};
 }
 
 bool CPainterDC::RectVisible(const LRect& rect) const

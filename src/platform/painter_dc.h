@@ -72,8 +72,13 @@ public:
     bool PatBlt(const LRect& rect, std::uint32_t rop) override;
     bool BitBlt(int x, int y, int width, int height, const CDC& source, int sourceX, int sourceY,
                 std::uint32_t rop) override;
+    bool SetDIBitsToDevice(int x, int y, int width, int height, int sourceX, int sourceY,
+                           const DibPixels& bitmap) override;
+    bool StretchDIBits(const LRect& destination, const LRect& source, const DibPixels& bitmap,
+                       std::uint32_t rop) override;
 
     bool RectVisible(const LRect& rect) const override;
+    LRect GetClipBox() const override;
     void IntersectClipRect(const LRect& rect) override;
     SPoint SetViewportOrg(int x, int y) override;
     SPoint LPtoDP(SPoint point) const override;
