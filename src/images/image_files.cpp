@@ -64,21 +64,29 @@ ImageListPtr readFile(const std::string& name, int* code, const ThresholdPrompt*
     return readTiff(input, name, code, ask, failure);
 }
 
-// readFile, showing why a file does not read. Running out of memory on a
-// file's account is one of those reasons, never the end of the program.
-ImageListPtr loadFile(const char* path, int* code, const ThresholdPrompt* ask, bool bmp)
+// readFile, with the reason a file does not read in `failure`. Running out
+// of memory on a file's account is one of those reasons, never the end of
+// the program.
+ImageListPtr readFileNoThrow(const char* path, int* code, const ThresholdPrompt* ask, bool bmp,
+                             ImageFailure* failure)
 {
     const std::string name = path != nullptr ? path : "";
     try {
-        ImageFailure failure;
-        ImageListPtr list = readFile(name, code, ask, bmp, &failure);
-        if (list == nullptr)
-            ShowImageFailure(failure);
-        return list;
+        return readFile(name, code, ask, bmp, failure);
     } catch (const std::bad_alloc&) {
-        ShowImageFailure(MakeImageFailure(IDS_IMAGE_NO_MEMORY_READ, {name}));
+        *failure = MakeImageFailure(IDS_IMAGE_NO_MEMORY_READ, {name});
         return nullptr;
     }
+}
+
+// readFileNoThrow, showing why a file does not read.
+ImageListPtr loadFile(const char* path, int* code, const ThresholdPrompt* ask, bool bmp)
+{
+    ImageFailure failure;
+    ImageListPtr list = readFileNoThrow(path, code, ask, bmp, &failure);
+    if (list == nullptr)
+        ShowImageFailure(failure);
+    return list;
 }
 
 int failWith(int status, const ImageFailure& failure)
@@ -141,6 +149,19 @@ ImageListPtr ImageLoadFileBinary(const char* path, int* code, const ThresholdPro
 ImageListPtr ImageLoadTiffBinary(const char* path, const ThresholdPrompt& ask)
 {
     return loadFile(path, nullptr, &ask, false);
+}
+
+ImageListPtr ImageReadFileBinary(const char* path, int* code, const ThresholdPrompt& ask,
+                                 ImageFailure* failure)
+{
+    *code = kBmpUncompressed;
+    return readFileNoThrow(path, code, &ask, true, failure);
+}
+
+ImageListPtr ImageReadTiffBinary(const char* path, const ThresholdPrompt& ask,
+                                 ImageFailure* failure)
+{
+    return readFileNoThrow(path, nullptr, &ask, false, failure);
 }
 
 int ImageSaveList(const char* path, const ImageList* list, int formatCode)

@@ -8,6 +8,7 @@
 // written, so a failed save leaves the old file as it was.
 
 #include "images/bmp_file.h"
+#include "images/image_failure.h"
 #include "images/tiff_file.h"
 
 // Format codes by which callers choose how a list is written.
@@ -32,6 +33,13 @@ ImageListPtr ImageLoadFile(const char* path, int* code);
 ImageListPtr ImageLoadFileBinary(const char* path, int* code, const ThresholdPrompt& ask);
 // TIFF only, every page 1-bit.
 ImageListPtr ImageLoadTiffBinary(const char* path, const ThresholdPrompt& ask);
+// ImageLoadFileBinary and ImageLoadTiffBinary for callers that report a
+// failure in their own words: nothing is shown, and the reason a file does
+// not read is left in `failure`.
+ImageListPtr ImageReadFileBinary(const char* path, int* code, const ThresholdPrompt& ask,
+                                 ImageFailure* failure);
+ImageListPtr ImageReadTiffBinary(const char* path, const ThresholdPrompt& ask,
+                                 ImageFailure* failure);
 
 // Writes the list by the format code: every page as TIFF, or the first page
 // as BMP; a failure's message gives its reason. 0; -1 when the file could

@@ -24,3 +24,26 @@ inline constexpr int IDS_BMP_COMPRESSED = 47024;
 inline constexpr int IDS_BMP_NOT_BINARY = 47025;
 inline constexpr int IDS_BMP_BAD_SIZE = 47026;
 inline constexpr int IDS_PROGRESS_READING_PAGES = 47030;
+
+// The error-text table's prefix of a known code, and the text of any other.
+inline constexpr int IDS_ERROR_PREFIX = 24636;
+inline constexpr int IDS_ERROR_UNDEFINED = 24637;
+
+// PDF to TIFF conversion.
+inline constexpr int IDS_PDF_CONVERSION_FAILED = 47040;
+inline constexpr int IDS_PDF_CONVERSION_CAPTION = 47041;
+inline constexpr int IDS_PDF_CONVERTING = 47042;
+inline constexpr int IDS_PDF_SAVED_AS = 47043;
+inline constexpr int IDS_PDF_PLEASE_WAIT = 47044;
+inline constexpr int IDS_PDF_FILE_EXISTS = 47045;
+inline constexpr int IDS_PDF_PREVIOUSLY_CONVERTED = 47046;
+inline constexpr int IDS_PDF_CONVERT_AGAIN = 47047;
+inline constexpr int IDS_PDF_USE_EXISTING = 47048;
+
+// The Error Report dialog.
+inline constexpr int IDS_ERROR_REPORT_CAPTION = 47050;
+inline constexpr int IDS_ERROR_REPORT_CLOSE = 47051;
+inline constexpr int IDS_ERROR_REPORT_STACK = 47052;
+inline constexpr int IDS_ERROR_REPORT_SAVE = 47053;
+inline constexpr int IDS_ERROR_REPORT_COPY = 47054;
+inline constexpr int IDS_ERROR_REPORT_CLEAR = 47055;

@@ -1,0 +1,73 @@
+#pragma once
+// PDF pages as a multi-page CCITT Group 4 TIFF file at 350 dpi, rendered by
+// Ghostscript, for the callers that then open the TIFF file instead of the
+// PDF (the program does not read PDF itself).
+//
+// The question about an existing TIFF file and the notice shown while
+// Ghostscript works go through IPdfConversionDialogs (the application's are
+// Qt dialogs, tests answer by script); the library through
+// platform::IGhostscript. The TIFF file is rendered beside its target and
+// put in place only when complete, so a failed conversion leaves no partial
+// file to be offered as converted next time.
+
+#include "platform/ghostscript.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+// Dots per inch of the converted pages.
+inline constexpr int kPdfTiffDpi = 350;
+
+// The largest PDF file converted: 2 GiB, far beyond any score.
+inline constexpr std::uint64_t kPdfFileLimit = std::uint64_t{2} << 30;
+
+// The answer to the question about a TIFF file already there.
+enum class ExistingTiffChoice {
+    Cancel,
+    ConvertAgain, // "Delete this file and convert PDF again."
+    UseExisting,  // "Don't convert PDF, just use this file."
+};
+
+// The notice shown while the conversion runs; it goes with the object.
+class CConversionNotice
+{
+public:
+    virtual ~CConversionNotice() = default;
+};
+
+class IPdfConversionDialogs
+{
+public:
+    virtual ~IPdfConversionDialogs() = default;
+    // Asks what to do with the TIFF file at `tiffPath`, which exists.
+    virtual ExistingTiffChoice AskExistingTiff(const std::string& tiffPath) = 0;
+    // Shows the notice with both paths, drawn before this returns, since the
+    // conversion then keeps the program busy until it ends.
+    virtual std::unique_ptr<CConversionNotice> ShowNotice(const std::string& pdfPath,
+                                                          const std::string& tiffPath) = 0;
+};
+
+// The TIFF file callers convert a PDF into: the PDF's path with the extension
+// of its file name replaced by "tif" (added when it has none).
+std::string TiffPathForPdf(const std::string& pdfPath);
+
+// Ghostscript's arguments for rendering every page of `pdfPath` into
+// `outputPath`: the program's name, "-dNOPAUSE", "-dBATCH", "-dSAFER",
+// "-sDEVICE=tiffg4", "-r<dpi>", "-sOutputFile=<outputPath>" and the PDF path.
+// Both paths are made absolute (so that neither can start as a switch), and
+// a '%' of the output path is doubled (Ghostscript reads "%d" there as the
+// page number).
+std::vector<std::string> PdfToTiffArguments(const std::string& pdfPath,
+                                            const std::string& outputPath,
+                                            int dpi = kPdfTiffDpi);
+
+// Converts the PDF file into the TIFF file. When the TIFF file exists the
+// user is asked first: Cancel gives false and keeps it, keeping it gives true
+// without a conversion. A failure (Ghostscript's, or a PDF that it had to
+// repair, such as a truncated one, whose pages may be missing or wrong)
+// shows "PDF to Tiff conversion failed." with what Ghostscript said below it
+// and gives false; the TIFF file is then as it was.
+bool ConvertPdfToTiff(const std::string& pdfPath, const std::string& tiffPath,
+                      IPdfConversionDialogs& dialogs, platform::IGhostscript& ghostscript);
