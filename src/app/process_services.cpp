@@ -26,6 +26,7 @@ void InstallProcessServices(const ProcessServices& services)
 {
     platform::SetMessageBox(services.pMessageBox);
     platform::SetProgressWindow(services.pProgressWindow);
+    InstallAppSeams(services.seams);
 
     // The object cursors find the score object of a version through this.
     SetScoreHostLookup(
@@ -46,6 +47,7 @@ void RemoveProcessServices()
     temporaryFiles().reset();
     DestroyTextStyles();
     SetScoreHostLookup({});
+    InstallAppSeams({});
     platform::SetProgressWindow(nullptr);
     platform::SetMessageBox(nullptr);
 }

@@ -4,7 +4,9 @@
 // document exists; the program's main and the test main both call it, and no
 // constructor of a document installs anything. A service whose
 // implementation comes with a later part of the program is added here when it
-// exists.
+// exists; until then its seam (app_seams.h) does nothing.
+
+#include "app/app_seams.h"
 
 namespace platform
 {
@@ -23,6 +25,9 @@ struct ProcessServices {
     // left behind is a later step of start-up: it must wait until this
     // process knows it is the only instance.
     bool bTemporaryFiles = false;
+    // The subsystems the application reaches through seams; null members
+    // take the defaults, which succeed and do nothing.
+    AppSeams seams;
 };
 
 // Installs every process-wide service: those chosen above, and those the core

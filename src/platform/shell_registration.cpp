@@ -185,7 +185,17 @@ std::string ProgramFilePath()
     return error ? std::string{} : path.string();
 }
 
-bool RegisterVovFileType(int templateId, int /*iconIndex*/)
+std::string ShellIconName(std::string_view mimeType)
+{
+    std::string name{mimeType};
+    for (char& c : name) {
+        if (c == '/')
+            c = '-';
+    }
+    return name;
+}
+
+bool RegisterVovFileType(int templateId, int /*iconIndex*/, std::string_view iconSvg)
 {
     const std::vector<std::string> parts = splitParts(LoadString(templateId));
     const std::string fileType = parts.size() > 5 ? parts[5] : std::string{};
@@ -212,6 +222,8 @@ bool RegisterVovFileType(int templateId, int /*iconIndex*/)
                       "</comment>\n";
     for (const std::string& glob : globsOf(extensions))
         xml += "    <glob pattern=\"" + xmlEscape(glob) + "\"/>\n";
+    if (!iconSvg.empty())
+        xml += "    <icon name=\"" + xmlEscape(ShellIconName(mimeType)) + "\"/>\n";
     xml += "  </mime-type>\n</mime-info>\n";
 
     const std::string entry = "[Desktop Entry]\n"
@@ -230,7 +242,9 @@ bool RegisterVovFileType(int templateId, int /*iconIndex*/)
                               ";\n"
                               "Terminal=false\n"
                               // Opened through its files, not from the menu.
-                              "NoDisplay=true\n";
+                              "NoDisplay=true\n" +
+                              (iconSvg.empty() ? std::string{}
+                                               : "Icon=" + ShellIconName(mimeType) + "\n");
 
     const QString base = QString::fromStdString("orvanta-" + sanitize(fileType));
     const bool written =
@@ -238,9 +252,18 @@ bool RegisterVovFileType(int templateId, int /*iconIndex*/)
         writeFile(applications + QLatin1Char('/') +
                       QString::fromStdString(ShellDesktopFileName(fileType)),
                   entry);
+    bool iconWritten = true;
+    if (!iconSvg.empty()) {
+        const QString icons = dataHome + QStringLiteral("/icons/hicolor/scalable/mimetypes");
+        iconWritten = QDir().mkpath(icons) &&
+                      writeFile(icons + QLatin1Char('/') +
+                                    QString::fromStdString(ShellIconName(mimeType)) +
+                                    QStringLiteral(".svg"),
+                                std::string{iconSvg});
+    }
     runTool(QStringLiteral("update-mime-database"), mimeFolder);
     runTool(QStringLiteral("update-desktop-database"), applications);
-    return written;
+    return written && iconWritten;
 }
 
 } // namespace platform

@@ -16,11 +16,17 @@ namespace platform
 // fifth part the extensions, its sixth the file-type name, its seventh the
 // description, which defaults to the file-type name). Nothing is registered
 // when the file-type name is missing or empty. `iconIndex` names one of the
-// program's document icons; the program ships none yet, so the entry names no
-// icon. Afterwards the desktop's MIME and application caches are refreshed
-// with update-mime-database and update-desktop-database where installed.
-// Returns true when both files were written.
-bool RegisterVovFileType(int templateId, int iconIndex);
+// program's document icons; `iconSvg`, when given, is that icon: it goes into
+// the user's icon theme (hicolor, scalable) under the name the MIME type gives
+// its icon ("application-x-vovfile"), and the type and the entry name it.
+// Afterwards the desktop's MIME and application caches are refreshed with
+// update-mime-database and update-desktop-database where installed. Returns
+// true when every file was written.
+bool RegisterVovFileType(int templateId, int iconIndex, std::string_view iconSvg = {});
+
+// The icon name of a MIME type: "application/x-vovfile" gives
+// "application-x-vovfile".
+std::string ShellIconName(std::string_view mimeType);
 
 // The MIME type that stands for a file-type name: "vovfile" gives
 // "application/x-vovfile".

@@ -1,0 +1,358 @@
+#include "app/app.h"
+
+#include "app/app_flags.h"
+#include "app/app_mode_flags.h"
+#include "app/app_seams.h"
+#include "app/app_settings.h"
+#include "app/auto_save_recovery.h"
+#include "app/child_frame.h"
+#include "app/command_bars.h"
+#include "app/doc_kinds.h"
+#include "app/doc_template.h"
+#include "app/empty_score_view.h"
+#include "app/key_route.h"
+#include "app/main_frame.h"
+#include "app/main_window.h"
+#include "app/music_font_check.h"
+#include "app/qt_user_dialogs.h"
+#include "app/score_document.h"
+#include "app/termination_signal.h"
+#include "midi/playback/current_mid_doc.h"
+#include "platform/message_box.h"
+#include "platform/settings_store.h"
+#include "platform/shell_registration.h"
+#include "platform/string_table.h"
+#include "platform/timer_dll.h"
+#include "store/text_styles.h"
+#include "vovdoc/score_object.h"
+#include "vovdoc/stave_temp_files.h"
+
+#include <QFile>
+#include <QKeyEvent>
+#include <QMdiArea>
+#include <filesystem>
+#include <system_error>
+
+namespace
+{
+
+CApp*& theApp()
+{
+    static CApp* app = nullptr;
+    return app;
+}
+
+constexpr int IDS_APP_TITLE_CAPTION = 57344;
+constexpr int IDS_VOV_TEMPLATE = 129;
+constexpr int IDS_MIDI_TEMPLATE = 20753;
+constexpr int IDS_IMAGE_TEMPLATE = 130;
+// The icon the desktop shows for score files.
+constexpr int kVovIconIndex = 1;
+constexpr const char* kVovIconResource = ":/icons/application-x-vovfile.svg";
+constexpr int kCongratulationsEvery = 1000;
+
+platform::Message messageOf(int textId, platform::MsgIcon icon,
+                            platform::MsgButtons buttons = platform::MsgButtons::Ok)
+{
+    platform::Message message;
+    message.textId = textId;
+    message.captionId = IDS_APP_TITLE_CAPTION;
+    message.icon = icon;
+    message.buttons = buttons;
+    return message;
+}
+
+// Keys the step-time recorder takes while it records: the number pad, Enter,
+// Left, Right and Delete.
+bool isRecorderKey(const RoutedKey& key)
+{
+    if (key.kind == RoutedKey::Kind::Command)
+        return key.command >= 310 && key.command <= 327;
+    if ((key.modifiers & Qt::KeypadModifier) != 0)
+        return true;
+    return key.key == Qt::Key_Return || key.key == Qt::Key_Enter || key.key == Qt::Key_Left ||
+           key.key == Qt::Key_Right || key.key == Qt::Key_Delete;
+}
+
+} // namespace
+
+CApp* GetApp()
+{
+    return theApp();
+}
+
+CApp::CApp(int& argc, char** argv) : QApplication(argc, argv), m_dwStartTick(GetTickCount32())
+{
+    theApp() = this;
+    registerCommands();
+}
+
+CApp::~CApp()
+{
+    SetKeyRouter({});
+    m_pMainFrame.reset();
+    m_aTemplates.clear();
+    theApp() = nullptr;
+}
+
+IUserDialogs& CApp::Dialogs()
+{
+    if (m_pDialogs != nullptr)
+        return *m_pDialogs;
+    if (m_pQtDialogs == nullptr)
+        m_pQtDialogs = std::make_unique<CQtUserDialogs>();
+    return *m_pQtDialogs;
+}
+
+bool CApp::shiftAndCtrlHeld() const
+{
+    const Qt::KeyboardModifiers held = QGuiApplication::queryKeyboardModifiers();
+    return (held & Qt::ShiftModifier) != 0 && (held & Qt::ControlModifier) != 0;
+}
+
+bool CApp::InitInstance()
+{
+    SplashAndAbout().ShowSplash();
+    setOrganizationName(QString::fromUtf8(platform::kSettingsOrganisation.data(),
+                                          static_cast<qsizetype>(platform::kSettingsOrganisation.size())));
+    setApplicationName(QString::fromUtf8(platform::LoadString(IDS_APP_TITLE_CAPTION)));
+
+    // Settings of another version, or Shift and Ctrl held: start afresh.
+    ResetStaleSettings(shiftAndCtrlHeld());
+    CheckMusicFont();
+    m_RecentFiles.Load();
+    LoadSettings();
+    AutoSaveFilePath() = g_strAutoSaveFile;
+
+    if (const std::optional<std::string> failure = MidiStartup().InitTimerDll()) {
+        platform::Message message = messageOf(platform::kIdsErrorLoadingFile, platform::MsgIcon::Error);
+        message.args = {std::string{platform::LoadString(platform::kIdsTimerLibraryName)}};
+        message.detail = *failure;
+        platform::ShowMessage(message);
+        return false;
+    }
+    m_bCursorLibraryLoaded = CursorLibrary().Load();
+    if (!m_bCursorLibraryLoaded)
+        platform::ShowMessage(messageOf(IDS_CURSORS_MISSING, platform::MsgIcon::Warning));
+
+    const std::uint32_t options = g_VovDocBlock.OptionWord2();
+    ScoreMidiLink().SetPlaybackOptions((options & kDocOpt2LockToTimeSig) != 0,
+                                       (options & kDocOpt2GraceBeforeBeat) != 0,
+                                       (options & kDocOpt2Swing) != 0,
+                                       (options & kDocOpt2TrillsUp) != 0);
+    ScoreMidiLink().SetLinkOptionDefault(TestAppFlag(kAppFlagMidiLinkStart));
+    MidiStartup().LoadInstrumentNamesSetting();
+    // Made with the process's services; made again after a critical error
+    // took it away.
+    if (g_pTextStyles == nullptr)
+        CreateTextStyles();
+
+    createTemplates();
+    if (!createMainFrame())
+        return false;
+    if (Scanner().IsTwainInstalled())
+        m_dwModeFlags |= kModeScannerPresent;
+
+    const std::string recovered = askRecovery();
+    if (const std::string folder = PrivateTempFolder(); !folder.empty())
+        RemoveStaleUndoFilesAtStartup(folder);
+    if (MidiStartup().CountMidiInputDevices() > 0)
+        MidiStartup().OpenMidiInputs(g_AppBlock.m_dwMidiInMask);
+    else
+        g_AppBlock.m_dwMidiInPresent = 0;
+
+    if (!recovered.empty())
+        OpenDocumentFile(recovered);
+    else if (!openCommandLine())
+        return false;
+
+    const std::filesystem::path manual =
+        std::filesystem::path(g_strProgramFolder) / std::string{platform::LoadString(IDS_MANUAL_FILE)};
+    std::error_code error;
+    m_bManualPresent = std::filesystem::exists(manual, error);
+
+    SplashAndAbout().CloseSplash();
+    m_pMainFrame->show();
+    runCounter();
+    return true;
+}
+
+void CApp::createTemplates()
+{
+    ScoreDocumentContext context;
+    context.pModeFlags = &m_dwModeFlags;
+    context.pScanFile = &m_strScanFile;
+    context.pNiffPath = &m_strNiffImportPath;
+    context.pDialogs = &Dialogs();
+    m_aTemplates.clear();
+    m_aTemplates.push_back(std::make_unique<CDocTemplate>(
+        kDocKindScore, IDS_VOV_TEMPLATE,
+        [context](CDocTemplate& owner) { return std::make_unique<CScoreDocument>(owner, context); },
+        [](CDocument& document) -> CView* { return new CEmptyScoreView(document); }, 0));
+    QFile icon(QString::fromLatin1(kVovIconResource));
+    const QByteArray svg = icon.open(QIODevice::ReadOnly) ? icon.readAll() : QByteArray();
+    platform::RegisterVovFileType(IDS_VOV_TEMPLATE, kVovIconIndex,
+                                  std::string_view(svg.constData(), static_cast<std::size_t>(svg.size())));
+    // The MIDI and image documents come with their subsystems; until then
+    // their files are refused with a message.
+    m_aTemplates.push_back(std::make_unique<CDocTemplate>(kDocKindMidi, IDS_MIDI_TEMPLATE, nullptr,
+                                                          nullptr, IDS_MIDI_UNAVAILABLE));
+    m_aTemplates.push_back(std::make_unique<CDocTemplate>(kDocKindImage, IDS_IMAGE_TEMPLATE,
+                                                          nullptr, nullptr, IDS_IMAGE_UNAVAILABLE));
+}
+
+bool CApp::createMainFrame()
+{
+    // Only one copy of the program runs: a later start hands its files over
+    // and ends here.
+    m_Instance.SetReceiver([this](const std::vector<std::string>& files) { onFilesHandedOver(files); });
+    if (m_Instance.ClaimOrHandOver(HandOverNames(m_aCommandLine)) ==
+        CSingleInstance::Claim::HandedOver)
+        return false;
+
+    m_pMainFrame = std::make_unique<CMainFrame>(*this, [this](const CView* view) { return KindOfView(view); });
+    if (!m_pMainFrame->Create()) {
+        m_pMainFrame.reset();
+        return false;
+    }
+    std::vector<CDocTemplate*> templates;
+    for (const auto& docTemplate : m_aTemplates) {
+        docTemplate->SetFrameHost(m_pMainFrame.get());
+        templates.push_back(docTemplate.get());
+    }
+    m_pMainFrame->SetTemplates(std::move(templates));
+    m_pMainFrame->SetFileDropHandler([this](const std::string& path) { OpenDocumentFile(path); });
+    m_pMainFrame->GetCommandBars().SetRecentFiles(
+        {[this] { return m_RecentFiles.Files(); }, [this](int index) { OpenRecentFile(index); }});
+    SetKeyRouter([this](const RoutedKey& key) { return RouteKeyToScore(key); });
+    m_pTermination = std::make_unique<CTerminationSignal>([this] {
+        if (m_pMainFrame != nullptr)
+            m_pMainFrame->close();
+    });
+    return true;
+}
+
+std::string CApp::askRecovery()
+{
+    if (!AutoSaveFileExists())
+        return {};
+    const platform::MsgAnswer answer = platform::ShowMessage(
+        messageOf(IDS_APP_CRASHED, platform::MsgIcon::Question, platform::MsgButtons::YesNo));
+    if (answer == platform::MsgAnswer::Yes)
+        return RecoverAutoSaveFile(Dialogs());
+    DeleteAutoSaveFile();
+    return {};
+}
+
+bool CApp::openCommandLine()
+{
+    if (m_aCommandLine.empty())
+        return true;
+    // The command line fails only when none of its files opens.
+    bool opened = false;
+    for (const std::string& name : HandOverNames(m_aCommandLine))
+        opened = OpenDocumentFile(name) != nullptr || opened;
+    return opened;
+}
+
+void CApp::runCounter()
+{
+    const bool firstRun = g_AppBlock.m_wRunCount == 0;
+    ++g_AppBlock.m_wRunCount;
+    const int count = g_AppBlock.m_wRunCount;
+    // A counter that wrapped to 0 counts no thousandth start.
+    if (count != 0 && count % kCongratulationsEvery == 0) {
+        platform::Message message = messageOf(IDS_CONGRATULATIONS, platform::MsgIcon::Information);
+        message.args = {std::to_string(count)};
+        platform::ShowMessage(message);
+        SplashAndAbout().ShowAboutBox(true);
+    } else if (firstRun) {
+        SplashAndAbout().ShowAboutBox(true);
+    }
+}
+
+int CApp::ExitInstance()
+{
+    if (m_bCursorLibraryLoaded)
+        CursorLibrary().Free();
+    m_bCursorLibraryLoaded = false;
+    MidiStartup().CloseTimerDll();
+    DestroyTextStyles();
+    MidiStartup().CloseMidiInputs();
+    SetKeyRouter({});
+    m_pTermination.reset();
+    // A start that ended before its main frame (a second copy, above all)
+    // leaves the settings of the copy that runs alone.
+    if (m_pMainFrame != nullptr) {
+        SaveSettings(m_dwStartTick, GetTickCount32());
+        m_RecentFiles.Save();
+        platform::FlushSettings();
+    }
+    for (const auto& docTemplate : m_aTemplates)
+        docTemplate->CloseAllDocuments();
+    m_pMainFrame.reset();
+    m_aTemplates.clear();
+    return 0;
+}
+
+bool CApp::notify(QObject* receiver, QEvent* event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        OnCriticalError();
+        return true;
+    }
+}
+
+void CApp::OnCriticalError()
+{
+    MidiStartup().CloseTimerDll();
+    DestroyTextStyles();
+    MidiStartup().CloseMidiInputs();
+    platform::ShowMessage(messageOf(IDS_CRITICAL_ERROR, platform::MsgIcon::Error));
+}
+
+bool CApp::RouteKeyToScore(const RoutedKey& key)
+{
+    if (key.kind == RoutedKey::Kind::KeyDown && m_pMainFrame != nullptr) {
+        const QKeySequence pressed(key.key | key.modifiers);
+        for (QAction* action : m_pMainFrame->findChildren<QAction*>()) {
+            if (action->isEnabled() && !action->shortcut().isEmpty() && action->shortcut() == pressed) {
+                action->trigger();
+                return true;
+            }
+        }
+    }
+    CMidDoc* midi = GetCurrentMidiDoc();
+    IMidiDocumentHandlers& handlers = MidiDocumentHandlers();
+    if (midi != nullptr && isRecorderKey(key) && handlers.IsStepRecording(*midi)) {
+        handlers.SendToRecorder(*midi, key);
+        return true;
+    }
+    if (key.kind != RoutedKey::Kind::KeyDown)
+        return false;
+    if (key.key == Qt::Key_Comma && midi != nullptr) {
+        handlers.Rewind(*midi);
+        return true;
+    }
+    if (key.key == Qt::Key_Space && midi != nullptr) {
+        handlers.PlayPause(*midi);
+        return true;
+    }
+    CView* view = GetActiveView();
+    if (view == nullptr || KindOfView(view) != kDocKindScore)
+        return false;
+    QKeyEvent forwarded(QEvent::KeyPress, key.key, Qt::KeyboardModifiers(key.modifiers));
+    QCoreApplication::sendEvent(view, &forwarded);
+    return true;
+}
+
+void CApp::onFilesHandedOver(const std::vector<std::string>& files)
+{
+    if (m_pMainFrame == nullptr)
+        return;
+    m_pMainFrame->BringToFront();
+    for (const std::string& file : files)
+        OpenDocumentFile(file);
+}

@@ -1,0 +1,32 @@
+// The program: the application object over the process's services.
+
+#include "app/app.h"
+#include "app/process_services.h"
+#include "app/progress_dialog.h"
+#include "app/widget_message_box.h"
+
+#include <string>
+#include <vector>
+
+int main(int argc, char** argv)
+{
+    CApp app(argc, argv);
+    CWidgetMessageBox messageBox;
+    CProgressWindow progressWindow;
+    ProcessServices services;
+    services.pMessageBox = &messageBox;
+    services.pProgressWindow = &progressWindow;
+    services.bTemporaryFiles = true;
+    InstallProcessServices(services);
+
+    // What Qt left of the command line are the files to open, byte for byte.
+    std::vector<std::string> files;
+    for (int i = 1; i < argc; ++i)
+        files.emplace_back(argv[i]);
+    app.SetCommandLineFiles(std::move(files));
+
+    const int status = app.InitInstance() ? CApp::exec() : 0;
+    app.ExitInstance();
+    RemoveProcessServices();
+    return status;
+}

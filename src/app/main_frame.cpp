@@ -1,0 +1,451 @@
+#include "app/main_frame.h"
+
+#include "app/app_seams.h"
+#include "app/app_flags.h"
+#include "app/app_settings.h"
+#include "app/child_frame.h"
+#include "app/command_bars.h"
+#include "app/document.h"
+#include "app/main_window.h"
+#include "app/msg_box_ex.h"
+#include "app/progress_dialog.h"
+#include "app/view.h"
+#include "app/window_rect.h"
+#include "platform/message_target.h"
+#include "platform/settings_store.h"
+#include "platform/string_table.h"
+
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QMimeData>
+#include <QUrl>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+
+namespace
+{
+
+constexpr int IDS_MINI_CONSOLE_CAPTION = 110;
+// Re-use the palettes' buttons: bit 0x10 of the VOVView block's first word.
+constexpr std::uint16_t kVovViewRecyclePalettes = 0x10;
+
+// String ids of the status panes' sample texts, in pane order.
+constexpr std::array<int, 4> kPaneTexts = {22, 17, 18, 16};
+
+QEvent::Type timerMessageEventType()
+{
+    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return type;
+}
+
+// One message of the timer library, queued to the frame.
+class CTimerMessageEvent : public QEvent
+{
+public:
+    CTimerMessageEvent(std::uint32_t message, std::uint32_t wParam, std::int32_t lParam)
+        : QEvent(timerMessageEventType()), m_nMessage(message), m_nWParam(wParam),
+          m_nLParam(lParam)
+    {
+    }
+    std::uint32_t m_nMessage;
+    std::uint32_t m_nWParam;
+    std::int32_t m_nLParam;
+};
+
+// Posts from any thread; the event is handled on the frame's.
+class CFrameMessageTarget : public platform::IMessageTarget
+{
+public:
+    explicit CFrameMessageTarget(QObject& frame) : m_Frame(frame) {}
+    void Post(std::uint32_t message, std::uint32_t wParam, std::int32_t lParam) override
+    {
+        QCoreApplication::postEvent(&m_Frame, new CTimerMessageEvent(message, wParam, lParam));
+    }
+
+private:
+    QObject& m_Frame;
+};
+
+} // namespace
+
+CMainFrame::CMainFrame(CCmdTarget& application, std::function<int(const CView*)> activeKind)
+    : m_Application(application), m_fnViewKind(std::move(activeKind)),
+      m_pTimerTarget(std::make_unique<CFrameMessageTarget>(*this))
+{
+    setWindowTitle(QString::fromUtf8(platform::LoadString(IDS_APP_TITLE)));
+}
+
+CMainFrame::~CMainFrame()
+{
+    if (GetMainWindow() == this)
+        SetMainWindow(nullptr);
+}
+
+bool CMainFrame::Create()
+{
+    // Placement: the work area, less a strip at its left.
+    const QRect work = GetDesktopWorkArea();
+    const int left = work.left() + kFrameLeftInset;
+    setGeometry(left, work.top(), work.right() + 1 - left, work.height());
+
+    m_pDocumentArea = new QMdiArea(this);
+    setCentralWidget(m_pDocumentArea);
+    connect(m_pDocumentArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* window) {
+        if (auto* child = dynamic_cast<CChildFrame*>(window); child != nullptr)
+            ActivateDocType(m_fnViewKind(child->GetView()));
+        RequestCommandUpdate();
+    });
+
+    RestoreWindowRect(IDS_SETTING_WINDOWRECT, this);
+    setAcceptDrops(true);
+    setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowNestedDocks);
+
+    m_pBars = std::make_unique<CCommandBars>([this](int id) { ExecuteCommand(id); },
+                                             [this](int id) { return QueryCommand(id); });
+    m_pBars->BuildMenuBar(*menuBar(), GetCommandTable());
+    if (!createBars())
+        return false;
+    createStatusBar();
+    registerCommands();
+
+    // The arrangement just built is the default that Reset Tools and
+    // Palettes returns to.
+    platform::WriteProfileBinary(platform::LoadString(IDS_DEFAULT_TOOLBAR_PROFILE), "State",
+                                 saveState().constData(),
+                                 static_cast<std::size_t>(saveState().size()));
+    loadLayouts();
+    m_nCurrentLayout = -1;
+    recordLayout();
+    m_nCurrentLayout = kLayoutNone;
+    applyLayout(kLayoutNone);
+
+    PaletteBars().Create(*this);
+    ActivateDocType(0);
+    SetMainWindow(this);
+    return true;
+}
+
+bool CMainFrame::createBars()
+{
+    const CommandTable& table = GetCommandTable();
+    const bool flat = TestAppFlag(kAppFlagFlatToolbars);
+    const auto build = [&](int id, Qt::ToolBarArea area) -> QToolBar* {
+        const ToolbarEntry* entry = FindToolbar(table, id);
+        if (entry == nullptr)
+            return nullptr;
+        QToolBar* bar = m_pBars->BuildToolBar(*this, *entry, flat);
+        addToolBar(area, bar);
+        m_aBars[id] = bar;
+        return bar;
+    };
+    QToolBar* main = build(IDR_MAINFRAME, Qt::TopToolBarArea);
+    QToolBar* orvanta = build(IDR_ORVANTA_TOOLBAR, Qt::TopToolBarArea);
+    QToolBar* text = build(IDR_TEXT_CONTROLLERS, Qt::TopToolBarArea);
+    QToolBar* image = build(IDR_IMAGE_TOOLBAR, Qt::TopToolBarArea);
+    QToolBar* preview = build(IDR_PRINT_PREVIEW, Qt::TopToolBarArea);
+    QToolBar* navigator = build(IDR_NAVIGATOR, Qt::LeftToolBarArea);
+    if (main == nullptr || orvanta == nullptr || text == nullptr || image == nullptr ||
+        preview == nullptr || navigator == nullptr)
+        return false;
+
+    // The main toolbar never shows Select; the Text and Controllers toolbar
+    // leaves its text tools to the palettes; the Navigator keeps the MIDI
+    // input, New View and Karaoke buttons for later.
+    const auto hide = [this](QToolBar* bar, int id) {
+        for (QAction* action : m_pBars->Actions(id)) {
+            if (bar->actions().contains(action))
+                action->setVisible(false);
+        }
+    };
+    hide(main, 32855);
+    TrimToolbarSeparators(*main);
+    hide(text, 16529);
+    hide(text, 16530);
+    hide(text, 33159);
+    hide(navigator, 32913);
+    hide(navigator, 22411);
+    hide(navigator, 33134);
+    TrimToolbarSeparators(*navigator);
+
+    // The Mini Console: its controls come with the playback console.
+    addToolBarBreak(Qt::TopToolBarArea);
+    auto* console =
+        new QToolBar(QString::fromUtf8(platform::LoadString(IDS_MINI_CONSOLE_CAPTION)), this);
+    console->setObjectName(QStringLiteral("ToolBar%1").arg(IDR_MINI_CONSOLE));
+    console->hide();
+    addToolBar(Qt::TopToolBarArea, console);
+    m_aBars[IDR_MINI_CONSOLE] = console;
+    return true;
+}
+
+void TrimToolbarSeparators(QToolBar& bar)
+{
+    // From the last button to the first, hidden ones skipped: a separator
+    // goes when what follows it is a separator or the end of the bar, and a
+    // separator that ends up first goes too.
+    bool followedBySeparator = true;
+    QAction* firstVisible = nullptr;
+    const QList<QAction*> actions = bar.actions();
+    for (auto it = actions.rbegin(); it != actions.rend(); ++it) {
+        QAction* action = *it;
+        if (!action->isVisible())
+            continue;
+        if (action->isSeparator() && followedBySeparator) {
+            bar.removeAction(action);
+            delete action;
+            continue;
+        }
+        followedBySeparator = action->isSeparator();
+        firstVisible = action;
+    }
+    if (firstVisible != nullptr && firstVisible->isSeparator()) {
+        bar.removeAction(firstVisible);
+        delete firstVisible;
+    }
+}
+
+void CMainFrame::createStatusBar()
+{
+    QStatusBar* bar = statusBar();
+    for (std::size_t i = 0; i < kPaneTexts.size(); ++i) {
+        const QString sample = QString::fromUtf8(platform::LoadString(kPaneTexts[i]));
+        auto* pane = new QLabel(sample, bar);
+        pane->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        pane->setMinimumWidth(pane->fontMetrics().horizontalAdvance(sample) + 8);
+        pane->setEnabled(false);
+        bar->addPermanentWidget(pane);
+        m_apPanes[i] = pane;
+    }
+    bar->showMessage(QString::fromUtf8(platform::LoadString(IDS_READY)));
+}
+
+QToolBar* CMainFrame::GetControlBar(int id) const
+{
+    const auto found = m_aBars.find(id);
+    return found != m_aBars.end() ? found->second : nullptr;
+}
+
+QLabel* CMainFrame::GetStatusPane(int index) const
+{
+    return index >= 0 && index < static_cast<int>(m_apPanes.size())
+               ? m_apPanes[static_cast<std::size_t>(index)]
+               : nullptr;
+}
+
+CChildFrame* CMainFrame::GetActiveChild() const
+{
+    return m_pDocumentArea != nullptr
+               ? dynamic_cast<CChildFrame*>(m_pDocumentArea->activeSubWindow())
+               : nullptr;
+}
+
+CView* CMainFrame::GetActiveView() const
+{
+    const CChildFrame* child = GetActiveChild();
+    return child != nullptr ? child->GetView() : nullptr;
+}
+
+CDocument* CMainFrame::GetActiveDocument() const
+{
+    const CView* view = GetActiveView();
+    return view != nullptr ? view->GetDocument() : nullptr;
+}
+
+CChildFrame* CMainFrame::AddChildFrame(CView* view)
+{
+    auto* child = new CChildFrame(view);
+    m_pDocumentArea->addSubWindow(child);
+    // A new window takes a good part of the document area, cascaded from
+    // the windows before it.
+    const QSize area = m_pDocumentArea->size();
+    const int offset = 24 * static_cast<int>(m_pDocumentArea->subWindowList().size() - 1);
+    child->setGeometry(offset, offset, std::max(320, area.width() * 2 / 3),
+                       std::max(240, area.height() * 3 / 4));
+    child->show();
+    m_pDocumentArea->setActiveSubWindow(child);
+    RequestCommandUpdate();
+    return child;
+}
+
+void CMainFrame::RemoveChildFrame(CChildFrame* frame)
+{
+    frame->hide();
+    m_pDocumentArea->removeSubWindow(frame);
+    frame->deleteLater();
+}
+
+void CMainFrame::OnDocumentClosed()
+{
+    onLastViewClosed();
+    RequestCommandUpdate();
+}
+
+std::vector<CCmdTarget*> CMainFrame::CommandRoute() const
+{
+    std::vector<CCmdTarget*> route;
+    CChildFrame* child = GetActiveChild();
+    if (child != nullptr) {
+        CView* view = child->GetView();
+        route.push_back(view);
+        route.push_back(view != nullptr ? view->GetDocument() : nullptr);
+        route.push_back(child);
+    }
+    route.push_back(const_cast<CMainFrame*>(this));
+    route.push_back(&m_Application);
+    return route;
+}
+
+bool CMainFrame::ExecuteCommand(int id)
+{
+    if (!QueryCommand(id).IsEnabled())
+        return false;
+    const bool handled = RouteCommand(id, CommandRoute());
+    RequestCommandUpdate();
+    return handled;
+}
+
+CCmdUI CMainFrame::QueryCommand(int id) const
+{
+    return UpdateCommand(id, CommandRoute());
+}
+
+void CMainFrame::RequestCommandUpdate()
+{
+    if (m_bUpdatePending || m_pBars == nullptr)
+        return;
+    m_bUpdatePending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_bUpdatePending = false;
+        m_pBars->UpdateAll();
+        updateStatusPanes();
+    });
+}
+
+void CMainFrame::updateStatusPanes()
+{
+    // The page pane with any view; the coordinates, size and zoom panes with
+    // a score or image view.
+    const CView* view = GetActiveView();
+    const int kind = view != nullptr ? m_fnViewKind(view) : 0;
+    m_apPanes[0]->setEnabled(view != nullptr);
+    for (std::size_t i = 1; i < m_apPanes.size(); ++i)
+        m_apPanes[i]->setEnabled(kind == 1 || kind == 4);
+}
+
+void CMainFrame::registerCommands()
+{
+    const struct {
+        int command;
+        int bar;
+    } toggles[] = {
+        {32912, IDR_NAVIGATOR},       {32799, IDR_IMAGE_TOOLBAR},  {32838, IDR_ORVANTA_TOOLBAR},
+        {32930, IDR_TEXT_CONTROLLERS}, {32935, IDR_MINI_CONSOLE},
+    };
+    for (const auto& toggle : toggles) {
+        const int bar = toggle.bar;
+        OnCommand(toggle.command, [this, bar] { toggleBar(bar); },
+                  [this, bar](CCmdUI& ui) { ui.SetCheck(GetControlBar(bar)->isVisible() ? 1 : 0); });
+    }
+    OnCommand(
+        34108, [this] { toggleBar(IDR_PRINT_PREVIEW); },
+        [this](CCmdUI& ui) {
+            ui.Enable(m_nCurrentLayout == kLayoutPreview);
+            ui.SetCheck(GetControlBar(IDR_PRINT_PREVIEW)->isVisible() ? 1 : 0);
+        });
+
+    OnCommandRange(
+        kPaletteFirstId, kPaletteFirstId + kPaletteCount - 1,
+        [](int id) { PaletteBars().Toggle(id - kPaletteFirstId); },
+        [](CCmdUI& ui) { ui.SetCheck(PaletteBars().IsVisible(ui.GetID() - kPaletteFirstId)); });
+    OnCommand(32897, [] {
+        PaletteBars().ForgetRemembered();
+        PaletteBars().ShowAll(true);
+    });
+    OnCommand(32898, [] {
+        PaletteBars().ForgetRemembered();
+        PaletteBars().ShowAll(false);
+    });
+    OnCommand(
+        99,
+        [] {
+            PaletteBars().ForgetRemembered();
+            g_VovViewBlock.SetWord(0, g_VovViewBlock.Word(0) ^ kVovViewRecyclePalettes);
+        },
+        [](CCmdUI& ui) { ui.SetCheck((g_VovViewBlock.Word(0) & kVovViewRecyclePalettes) != 0); });
+    OnCommand(32877, [this] { resetPalettes(); });
+    OnCommand(32928, [this] { resetToolsAndPalettes(); });
+    OnCommand(
+        33172, [] { PaletteBars().SetOpenAtStartup(!PaletteBars().IsOpenAtStartup()); },
+        [](CCmdUI& ui) { ui.SetCheck(PaletteBars().IsOpenAtStartup() ? 1 : 0); });
+    OnCommand(57650, [this] { m_pDocumentArea->cascadeSubWindows(); });
+    OnCommand(57651, [this] { m_pDocumentArea->tileSubWindows(); });
+}
+
+void CMainFrame::toggleBar(int id)
+{
+    if (QToolBar* bar = GetControlBar(id); bar != nullptr)
+        bar->setVisible(!bar->isVisible());
+}
+
+void CMainFrame::BringToFront()
+{
+    if (isMinimized())
+        showNormal();
+    show();
+    raise();
+    activateWindow();
+}
+
+bool CMainFrame::event(QEvent* event)
+{
+    if (event->type() != timerMessageEventType())
+        return QMainWindow::event(event);
+    const auto* message = static_cast<CTimerMessageEvent*>(event);
+    m_nLastTimerResult =
+        m_TimerRouter.Dispatch(message->m_nMessage, message->m_nWParam, message->m_nLParam);
+    return true;
+}
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void CMainFrame::dropEvent(QDropEvent* event)
+{
+    const QList<QUrl> urls = event->mimeData()->urls();
+    event->acceptProposedAction();
+    for (const QUrl& url : urls) {
+        if (url.isLocalFile() && m_fnOpenDropped)
+            m_fnOpenDropped(QFile::encodeName(url.toLocalFile()).toStdString());
+    }
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event)
+{
+    saveLayouts();
+    SaveWindowRect(IDS_SETTING_WINDOWRECT, this);
+    const bool scoresOpen =
+        !m_aTemplates.empty() && m_aTemplates.front() != nullptr &&
+        !m_aTemplates.front()->GetDocuments().empty();
+    PaletteBars().SaveLayout(scoresOpen);
+
+    for (CDocTemplate* docTemplate : m_aTemplates) {
+        if (!docTemplate->SaveAllModified()) {
+            event->ignore();
+            return;
+        }
+    }
+    for (CDocTemplate* docTemplate : m_aTemplates)
+        docTemplate->CloseAllDocuments();
+    event->accept();
+    QCoreApplication::quit();
+}

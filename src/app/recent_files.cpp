@@ -1,0 +1,52 @@
+#include "app/recent_files.h"
+
+#include "platform/settings_store.h"
+
+#include <algorithm>
+
+namespace
+{
+
+constexpr const char* kSection = "Recent File List";
+
+std::string keyOf(int index)
+{
+    return "File" + std::to_string(index + 1);
+}
+
+} // namespace
+
+void CRecentFileList::Load()
+{
+    m_aFiles.clear();
+    for (int i = 0; i < kRecentFileCount; ++i) {
+        std::string path = platform::GetProfileString(kSection, keyOf(i), "");
+        if (!path.empty() && std::find(m_aFiles.begin(), m_aFiles.end(), path) == m_aFiles.end())
+            m_aFiles.push_back(std::move(path));
+    }
+}
+
+void CRecentFileList::Save() const
+{
+    for (int i = 0; i < kRecentFileCount; ++i) {
+        const std::size_t index = static_cast<std::size_t>(i);
+        platform::WriteProfileString(kSection, keyOf(i),
+                                     index < m_aFiles.size() ? m_aFiles[index] : std::string{});
+    }
+}
+
+void CRecentFileList::Add(const std::string& path)
+{
+    if (path.empty())
+        return;
+    std::erase(m_aFiles, path);
+    m_aFiles.insert(m_aFiles.begin(), path);
+    if (m_aFiles.size() > static_cast<std::size_t>(kRecentFileCount))
+        m_aFiles.resize(kRecentFileCount);
+}
+
+void CRecentFileList::Remove(int index)
+{
+    if (index >= 0 && index < static_cast<int>(m_aFiles.size()))
+        m_aFiles.erase(m_aFiles.begin() + index);
+}

@@ -1,0 +1,89 @@
+#include "app/score_document.h"
+
+#include "app/app_mode_flags.h"
+#include "app/app_seams.h"
+#include "app/app_settings.h"
+#include "app/file_filters.h"
+#include "app/user_dialogs.h"
+#include "platform/message_box.h"
+#include "platform/path_parts.h"
+
+namespace
+{
+
+constexpr int IDS_SAVE_CAPTION = 57344;
+
+} // namespace
+
+CScoreDocument::CScoreDocument(CDocTemplate& docTemplate, const ScoreDocumentContext& context)
+    : CDocument(docTemplate), m_Context(context)
+{
+}
+
+bool CScoreDocument::OnNewDocument()
+{
+    const std::uint32_t modes = m_Context.pModeFlags != nullptr ? *m_Context.pModeFlags : 0;
+    const bool made = runNewDocumentStep(modes);
+    if (m_Context.pModeFlags != nullptr)
+        *m_Context.pModeFlags &= ~kModeNewDocumentBits;
+    return made;
+}
+
+bool CScoreDocument::runNewDocumentStep(std::uint32_t modes)
+{
+    INewScoreModes& modesSeam = NewScoreModes();
+    if ((modes & kModeConvertMidi) != 0)
+        return modesSeam.ConvertMidi(m_Model);
+    if ((modes & kModeRecognizeScan) != 0)
+        return modesSeam.Recognize(m_Model,
+                                   m_Context.pScanFile != nullptr ? *m_Context.pScanFile : "");
+    if ((modes & kModeFromVisibleStaves) != 0)
+        return modesSeam.BuildFromVisibleStaves(m_Model);
+    if ((modes & kModeRefuseNew) != 0)
+        return false;
+    if ((modes & kModeImportNiff) != 0)
+        return modesSeam.ImportNiff(m_Model,
+                                    m_Context.pNiffPath != nullptr ? *m_Context.pNiffPath : "");
+    return modesSeam.RunNewDocumentDialog(m_Model);
+}
+
+bool CScoreDocument::OnOpenDocument(const std::string& path)
+{
+    return m_Model.OpenFile(path);
+}
+
+bool CScoreDocument::SaveModified()
+{
+    if (!IsModified())
+        return true;
+    platform::Message question;
+    question.textId = IDS_ASK_TO_SAVE;
+    question.captionId = IDS_SAVE_CAPTION;
+    question.buttons = platform::MsgButtons::YesNoCancel;
+    question.icon = platform::MsgIcon::Warning;
+    question.args = {GetPathName().empty() ? GetTitle() : platform::GetFileTitlePart(GetPathName())};
+    const platform::MsgAnswer answer = platform::ShowMessage(question);
+    if (answer == platform::MsgAnswer::No)
+        return true;
+    if (answer != platform::MsgAnswer::Yes)
+        return false;
+    std::string path = GetPathName();
+    if (path.empty()) {
+        if (m_Context.pDialogs == nullptr)
+            return false;
+        FileDialogRequest request;
+        request.bSave = true;
+        request.filters = LoadFileFilters(IDR_FILTER_SAVE_SCORE);
+        request.defaultExtension = "vov";
+        request.folder = g_strDirSaveEMF;
+        request.fileName = GetTitle();
+        const std::optional<FileDialogAnswer> chosen = m_Context.pDialogs->ChooseFiles(request);
+        if (!chosen || chosen->files.empty())
+            return false;
+        path = chosen->files.front();
+    }
+    if (!m_Model.SaveFile(path))
+        return false;
+    SetPathName(path);
+    return true;
+}

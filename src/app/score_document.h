@@ -1,0 +1,50 @@
+#pragma once
+// CScoreDocument: the score template's document, the framework's side of
+// the score model CEMFDoc: opening a score file, the new-document step that
+// the application's mode bits steer, and the question to save changes.
+
+#include "app/document.h"
+#include "vovdoc/emf_doc.h"
+
+#include <cstdint>
+#include <string>
+
+class IUserDialogs;
+
+// What a score document reads of the application when it starts.
+struct ScoreDocumentContext {
+    std::uint32_t* pModeFlags = nullptr;    // the run-time mode word
+    const std::string* pScanFile = nullptr; // the scan file to recognise
+    const std::string* pNiffPath = nullptr; // the NIFF file to import
+    IUserDialogs* pDialogs = nullptr;       // for Save As
+};
+
+inline constexpr int IDS_ASK_TO_SAVE = 61712; // "Save changes to %1?"
+
+class CScoreDocument : public CDocument
+{
+public:
+    CScoreDocument(CDocTemplate& docTemplate, const ScoreDocumentContext& context);
+
+    CEMFDoc& GetModel() { return m_Model; }
+
+    bool IsModified() const override { return m_Model.IsModified(); }
+    void SetModifiedFlag(bool modified) override { m_Model.SetModifiedFlag(modified); }
+
+    // The new-document step: the mode bits, in the order convert a MIDI
+    // document (0x2), recognise the scan file (0x1), build from the visible
+    // staves (0x10), refuse (0x2000), import a NIFF file (0x8000), and with
+    // none of them the New Document dialog. The bits 0xA033 are cleared
+    // whatever the outcome.
+    bool OnNewDocument() override;
+    bool OnOpenDocument(const std::string& path) override;
+    // "Save changes to %1?" with Yes, No and Cancel for a modified score;
+    // Yes saves it (through Save As when it has no file yet).
+    bool SaveModified() override;
+
+private:
+    bool runNewDocumentStep(std::uint32_t modes);
+
+    CEMFDoc m_Model;
+    ScoreDocumentContext m_Context;
+};

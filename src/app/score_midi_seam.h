@@ -1,0 +1,47 @@
+#pragma once
+// What opening and creating documents ask of the score-to-MIDI conversion:
+// its playback options, and the bindings of score documents to their hidden
+// MIDI documents. The conversion subsystem installs its own; this default
+// has no bindings and succeeds.
+
+#include <cstdint>
+#include <string>
+
+class CEMFDoc;
+
+class IScoreMidiLink
+{
+public:
+    virtual ~IScoreMidiLink() = default;
+    // The stored playback options, given at start with no score (nothing is
+    // rebuilt).
+    virtual void SetPlaybackOptions(bool /*lockToTimeSig*/, bool /*graceBeforeBeat*/,
+                                    bool /*swing*/, bool /*trillsUp*/)
+    {
+    }
+    // The start value of the link option of new bindings.
+    virtual void SetLinkOptionDefault(bool /*on*/) {}
+    // The MIDI documents bound to no score (stand-alone MIDI files).
+    virtual int CountUnbound() { return 0; }
+    // Closes and removes them.
+    virtual void RemoveUnbound() {}
+    // The views of the MIDI documents bound to `doc`, or to every score
+    // document when `doc` is null.
+    virtual int CountShownMidiViews(CEMFDoc* /*doc*/) { return 0; }
+    // Closes the windows of the MIDI document bound to `doc`; the binding
+    // stays.
+    virtual void CloseMidiWindows(CEMFDoc& /*doc*/) {}
+    // Renames the bound MIDI document after its score.
+    virtual void RenameBound(CEMFDoc& /*doc*/, const std::string& /*path*/,
+                             const std::string& /*title*/)
+    {
+    }
+    // Writes the bound MIDI document as a MIDI file of `kind` (2: Standard
+    // MIDI File of format 1); the writer's result, non-zero on success.
+    virtual int SaveMidiFile(CEMFDoc& /*doc*/, const std::string& /*path*/, int /*kind*/)
+    {
+        return 1;
+    }
+    // File > New MIDI: a new MIDI document bound to no score.
+    virtual bool CreateUnbound() { return true; }
+};

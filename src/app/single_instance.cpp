@@ -1,0 +1,162 @@
+#include "app/single_instance.h"
+
+#include "app/instance_message.h"
+#include "vovdoc/stave_temp_files.h"
+
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QLockFile>
+#include <QTimer>
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
+
+namespace
+{
+
+// How long a later start waits for the first copy to take its files; the
+// first copy answers from its event loop, which a modal box may hold up.
+constexpr int kHandOverTimeoutMs = 10000;
+// How long a connection to a socket may take before nobody is taken to be
+// listening.
+constexpr int kConnectTimeoutMs = 2000;
+// How long two starts at once wait for each other's claim.
+constexpr int kClaimLockTimeoutMs = 15000;
+// A connection that sends nothing useful for this long is dropped.
+constexpr int kReceiveTimeoutMs = 10000;
+// The acknowledgement the first copy sends once it has the files.
+constexpr char kAcknowledge = '\x06';
+
+std::string runtimeFolder()
+{
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime == nullptr || runtime[0] != '/')
+        return PrivateTempFolder();
+    const std::string folder = std::string{runtime} + "/orvanta";
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+        return {};
+    struct stat info{};
+    if (::lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) ||
+        info.st_uid != ::getuid())
+        return {};
+    return folder;
+}
+
+} // namespace
+
+CSingleInstance::CSingleInstance() : m_pContext(std::make_unique<QObject>())
+{
+}
+
+CSingleInstance::~CSingleInstance() = default;
+
+std::string CSingleInstance::SocketPath()
+{
+    const std::string folder = runtimeFolder();
+    return folder.empty() ? std::string{} : folder + "/instance";
+}
+
+CSingleInstance::Claim CSingleInstance::ClaimOrHandOver(const std::vector<std::string>& files)
+{
+    const std::string path = SocketPath();
+    if (path.empty())
+        return Claim::Failed;
+    // Two starts at once take turns: the second finds the first listening.
+    QLockFile lock(QString::fromStdString(path + ".lock"));
+    if (!lock.tryLock(kClaimLockTimeoutMs))
+        return Claim::Failed;
+    if (listen(path))
+        return Claim::First;
+    if (handOver(path, files))
+        return Claim::HandedOver;
+    // A socket nobody answers on was left by a copy that ended abnormally.
+    QLocalServer::removeServer(QString::fromStdString(path));
+    return listen(path) ? Claim::First : Claim::Failed;
+}
+
+bool CSingleInstance::listen(const std::string& path)
+{
+    auto* server = new QLocalServer(m_pContext.get());
+    server->setSocketOptions(QLocalServer::UserAccessOption);
+    if (!server->listen(QString::fromStdString(path))) {
+        delete server;
+        return false;
+    }
+    m_pServer = server;
+    QObject::connect(server, &QLocalServer::newConnection, server, [this] { accept(); });
+    return true;
+}
+
+bool CSingleInstance::handOver(const std::string& path, const std::vector<std::string>& files)
+{
+    QLocalSocket socket;
+    socket.connectToServer(QString::fromStdString(path));
+    if (!socket.waitForConnected(kConnectTimeoutMs))
+        return false;
+    const std::string message = EncodeHandOver(files);
+    socket.write(message.data(), static_cast<qint64>(message.size()));
+    if (!socket.waitForBytesWritten(kHandOverTimeoutMs))
+        return false;
+    // The first copy answers once it has the whole message.
+    while (socket.bytesAvailable() < 1) {
+        if (!socket.waitForReadyRead(kHandOverTimeoutMs))
+            return false;
+    }
+    char answer = 0;
+    return socket.read(&answer, 1) == 1 && answer == kAcknowledge;
+}
+
+void CSingleInstance::accept()
+{
+    while (QLocalSocket* socket = m_pServer->nextPendingConnection()) {
+        socket->setParent(m_pContext.get());
+        auto buffer = std::make_shared<std::string>();
+        auto* timeout = new QTimer(socket);
+        timeout->setSingleShot(true);
+        QObject::connect(timeout, &QTimer::timeout, socket, &QObject::deleteLater);
+        timeout->start(kReceiveTimeoutMs);
+        QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        QObject::connect(socket, &QLocalSocket::readyRead, socket, [this, socket, buffer] {
+            const QByteArray bytes = socket->readAll();
+            buffer->append(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+            std::vector<std::string> files;
+            switch (DecodeHandOver(*buffer, files)) {
+            case HandOverStatus::Incomplete:
+                return;
+            case HandOverStatus::Malformed:
+                socket->abort();
+                socket->deleteLater();
+                return;
+            case HandOverStatus::Complete:
+                break;
+            }
+            socket->write(&kAcknowledge, 1);
+            socket->flush();
+            socket->disconnectFromServer();
+            // The files are opened after this handler: opening may run a
+            // message box of its own.
+            if (m_fnReceiver)
+                QTimer::singleShot(0, m_pContext.get(),
+                                   [this, files = std::move(files)] { m_fnReceiver(files); });
+        });
+    }
+}
+
+std::vector<std::string> HandOverNames(const std::vector<std::string>& arguments)
+{
+    std::vector<std::string> names;
+    for (const std::string& argument : arguments) {
+        const std::string name = StripHandOverQuotes(argument);
+        if (name.empty())
+            continue;
+        // The bytes of the name are kept as they are: a path need not be
+        // UTF-8.
+        std::error_code error;
+        const std::filesystem::path absolute = std::filesystem::absolute(name, error);
+        names.push_back(error ? name : absolute.string());
+    }
+    return names;
+}

@@ -1,0 +1,16 @@
+#pragma once
+// The splash window and the About box (their own subsystem part), as start-up
+// and the Help menu use them. This default shows nothing.
+
+class ISplashAndAbout
+{
+public:
+    virtual ~ISplashAndAbout() = default;
+    // The modeless splash window of start-up; it closes itself after 3000 ms.
+    virtual void ShowSplash() {}
+    virtual void CloseSplash() {}
+    // The About box, modal; in splash mode it closes itself after 15000 ms.
+    virtual void ShowAboutBox(bool /*splashMode*/) {}
+    // Help on help: the About Help dialog, modal.
+    virtual void ShowAboutHelp() {}
+};

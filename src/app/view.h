@@ -1,0 +1,25 @@
+#pragma once
+// CView: a window that shows a document. It is the first stop of a command's
+// route, and passes what it does not handle to its document.
+
+#include "app/cmd_target.h"
+
+#include <QWidget>
+
+class CDocument;
+
+class CView : public QWidget, public CCmdTarget
+{
+public:
+    // Attaches the view to `document`.
+    explicit CView(CDocument& document);
+    ~CView() override;
+
+    // Null once the document has closed.
+    CDocument* GetDocument() const { return m_pDocument; }
+    // The document closes before its views' windows are gone.
+    void DetachDocument() { m_pDocument = nullptr; }
+
+private:
+    CDocument* m_pDocument;
+};

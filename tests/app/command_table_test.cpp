@@ -1,0 +1,89 @@
+#include "app/command_table.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+const MenuEntry* findItem(const CommandTable& table, int id)
+{
+    for (const MenuEntry& entry : table.menu) {
+        if (entry.kind == MenuEntry::Kind::Item && entry.id == id)
+            return &entry;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+TEST(CommandTable, TheProgramsTableIsWhole)
+{
+    const CommandTable& table = GetCommandTable();
+    EXPECT_TRUE(table.errors.empty()) << table.errors.front();
+
+    // The accelerators and places of the menus.
+    struct Row {
+        int id;
+        const char* text;
+        const char* accelerator;
+        const char* menu;
+    };
+    const Row rows[] = {
+        {57601, "&Open...", "Ctrl+O", "&File"},
+        {57600, "&New VOV...", "Ctrl+N", "&File"},
+        {32928, "Reset Tools and Pa&lettes", "F1", "&View"},
+        {32867, "&Acquire...", "", "&File"},
+        {335, "On My &Computer...", "", "&Help"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.id);
+        const MenuEntry* entry = findItem(table, row.id);
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(entry->text, row.text);
+        EXPECT_EQ(entry->accelerator, row.accelerator);
+        EXPECT_EQ(entry->path.front(), row.menu);
+    }
+    const MenuEntry* scan = findItem(table, 32950);
+    ASSERT_NE(scan, nullptr);
+    EXPECT_EQ(scan->path, (std::vector<std::string>{"&File", "Scan &Music", "&Choose Interface"}));
+
+    // The six toolbars of the frame, each button with an icon of our own.
+    for (const int id : {128, 131, 133, 134, 901, 16395}) {
+        const ToolbarEntry* toolbar = FindToolbar(table, id);
+        ASSERT_NE(toolbar, nullptr) << id;
+        for (const ToolbarButton& button : toolbar->buttons) {
+            if (button.id == 0)
+                continue;
+            const std::filesystem::path icon =
+                std::filesystem::path(ORVANTA_ICONS_DIR) / (button.icon + ".svg");
+            EXPECT_TRUE(std::filesystem::is_regular_file(icon)) << icon;
+        }
+    }
+    EXPECT_EQ(FindToolbar(table, 999), nullptr);
+    const ToolbarEntry* orvanta = FindToolbar(table, 134);
+    EXPECT_EQ(orvanta->buttons.size(), 17u) << "15 buttons and 2 gaps";
+}
+
+TEST(CommandTable, LinesThatCannotBeReadAreReported)
+{
+    const CommandTable table = ParseCommandTable("# a comment\n"
+                                                 "menu\t&File\t57601\t&Open...\tCtrl+O\n"
+                                                 "menu\t&File\tabc\t&Bad id\n"
+                                                 "menu\t&File\t0\tZero\n"
+                                                 "button\t57601\topen\tOpen\n"
+                                                 "toolbar\t128\t65\n"
+                                                 "button\t57601\topen\tOpen\n"
+                                                 "button\t57602\t\tNo icon\n"
+                                                 "gap\n"
+                                                 "frobnicate\t1\n"
+                                                 "separator\t&File\r\n");
+    EXPECT_EQ(table.menu.size(), 2u);
+    ASSERT_EQ(table.toolbars.size(), 1u);
+    EXPECT_EQ(table.toolbars[0].buttons.size(), 2u);
+    EXPECT_EQ(table.errors,
+              (std::vector<std::string>{"menu\t&File\tabc\t&Bad id", "menu\t&File\t0\tZero",
+                                        "button\t57601\topen\tOpen", "button\t57602\t\tNo icon",
+                                        "frobnicate\t1"}));
+}
