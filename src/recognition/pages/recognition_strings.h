@@ -4,3 +4,11 @@
 inline constexpr int IDS_REC_ERROR_CAPTION = 47500;     // "ERROR"
 inline constexpr int IDS_REC_NOT_ENOUGH_MEMORY = 47501; // a run set cannot grow
 inline constexpr int IDS_REC_PAGE_SIZE = 47502;         // a page too large for run records
+inline constexpr int IDS_REC_MEMORY = 47503;            // "Memory"
+inline constexpr int IDS_REC_MESSAGE_CAPTION = 47504;   // "MESSAGE"
+inline constexpr int IDS_REC_WARNING_CAPTION = 47505;   // "WARNING"
+inline constexpr int IDS_REC_LONG_RUNS_MEMORY = 47506;  // the long runs or a projection buffer
+inline constexpr int IDS_REC_TOO_MANY_STAVES = 47507;   // more staves than the table holds
+inline constexpr int IDS_REC_SYSTEMS_MEMORY = 47508;    // system detection's buffer
+inline constexpr int IDS_REC_REACH_ENDS_CAPTION = 47509; // the work block, at the staff ends
+inline constexpr int IDS_REC_IMPROVE_ENDS_CAPTION = 47510;

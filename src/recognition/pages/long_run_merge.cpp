@@ -1,0 +1,136 @@
+#include "recognition/pages/long_runs.h"
+
+#include "recognition/pages/page_descriptor.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace
+{
+
+// At most this many clusters of line distances.
+constexpr int kMaxDistanceClusters = 20;
+// Only neighbours both wider than a quarter of the page are measured.
+constexpr int kWideRunDivisor = 4;
+// A line distance lies below RecDpi / 8.
+constexpr int kLineDistanceDivisor = 8;
+// Fewer long runs than this give no estimate.
+constexpr int kLeastRunsForEstimate = 3;
+// Without an estimate the merge distance is RecDpi / 128 + RecDpi / 32,
+// corrected by resolution (below).
+constexpr int kMergeFineDivisor = 128;
+constexpr int kMergeCoarseDivisor = 32;
+// Resolutions of the corrections: above 512 dpi, from 306, from 206.
+constexpr int kHighDpi = 512;
+constexpr int kMiddleDpi = 306;
+constexpr int kLowDpi = 206;
+// Below 206 dpi the merge distance grows by 2.
+constexpr int kLowDpiCorrection = -2;
+// The merge score of a row difference: 0 below l, 1 below a, 2 from a on;
+// entries whose three scores add up to less than 5 lie on one line.
+constexpr int kMergeScoreLimit = 5;
+// The least l.
+constexpr int kLeastInnerDistance = 5;
+
+struct DistanceCluster {
+    int value = 0;
+    int members = 0;
+};
+
+// The merge distance without an estimate from the page.
+int DefaultMergeDistance()
+{
+    const int dpi = RecDpi;
+    int correction = kLowDpiCorrection;
+    if (dpi > kHighDpi)
+        correction = (dpi >> 6) & ~7;
+    else if (dpi >= kMiddleDpi)
+        correction = (dpi >> 6) & ~3;
+    else if (dpi >= kLowDpi)
+        correction = 0;
+    return dpi / kMergeFineDivisor + dpi / kMergeCoarseDivisor - correction;
+}
+
+// 0 for a row difference below l, 1 below a, 2 from a on.
+int MergeScore(int difference, int l, int a)
+{
+    const int d = std::abs(difference);
+    return d < l ? 0 : d < a ? 1 : 2;
+}
+
+} // namespace
+
+int EstimateLineDistance(const LongRunTable& table)
+{
+    const int count = table.entries[0][kLongRunCount];
+    if (count - 1 < kLeastRunsForEstimate)
+        return 0;
+    const int u = RecUnit;
+    const int wide = g_PageDescriptor.m_nWidth / kWideRunDivisor;
+    std::vector<DistanceCluster> clusters;
+    for (int i = 1; i + 1 < count; ++i) {
+        const LongRun& a = table.entries[i];
+        const LongRun& b = table.entries[i + 1];
+        if (LongRunExtent(a) <= wide || LongRunExtent(b) <= wide)
+            continue;
+        const int d = ((b[kRunLeftRow] - a[kRunLeftRow]) + (b[kRunRightRow] - a[kRunRightRow])) / 2;
+        if (d <= u || d >= RecDpi / kLineDistanceDivisor)
+            continue;
+        const auto near = std::find_if(clusters.begin(), clusters.end(), [&](const DistanceCluster& c) {
+            return std::abs(c.value - d) <= (u + 1) / 2;
+        });
+        if (near != clusters.end()) {
+            near->value = (near->value + d + 1) / 2;
+            ++near->members;
+        } else if (static_cast<int>(clusters.size()) < kMaxDistanceClusters) {
+            clusters.push_back(DistanceCluster{d, 1});
+        }
+    }
+    std::stable_sort(clusters.begin(), clusters.end(),
+                     [](const DistanceCluster& x, const DistanceCluster& y) { return x.value < y.value; });
+    const DistanceCluster* best = nullptr;
+    for (const DistanceCluster& c : clusters)
+        if (c.value + (c.value + 1) / 2 > u && (best == nullptr || c.members > best->members))
+            best = &c;
+    return best != nullptr ? best->value - (best->value + 2) / 4 : 0;
+}
+
+void MergeLongRuns(LongRunTable& table)
+{
+    std::int16_t* header = table.entries[0];
+    const int estimate = EstimateLineDistance(table);
+    int a = 0;
+    if (estimate != 0) {
+        header[kLongRunMergeDistance] = static_cast<std::int16_t>(estimate);
+        a = estimate - RecUnit;
+    } else {
+        a = DefaultMergeDistance();
+        header[kLongRunMergeDistance] = static_cast<std::int16_t>(a);
+    }
+    int l = a - a / 4;
+    if (l < kLeastInnerDistance)
+        l = kLeastInnerDistance;
+    const int count = header[kLongRunCount];
+    if (count <= 1)
+        return;
+    int current = 1;
+    for (int next = 2; next < count; ++next) {
+        const LongRun& c = table.entries[current];
+        const LongRun& n = table.entries[next];
+        const int score = MergeScore(n[kRunLeftRow] - c[kRunLeftRow], l, a) +
+                          MergeScore(n[kRunRightRow] - c[kRunRightRow], l, a) +
+                          MergeScore(n[kRunRow] - c[kRunRow], l, a);
+        if (score < kMergeScoreLimit) {
+            // One line: the wider entry stands for it.
+            if (LongRunExtent(n) > LongRunExtent(c))
+                std::memcpy(table.entries[current], n, sizeof(LongRun));
+            continue;
+        }
+        ++current;
+        if (current != next)
+            std::memcpy(table.entries[current], n, sizeof(LongRun));
+    }
+    header[kLongRunCount] = static_cast<std::int16_t>(current + 1);
+}

@@ -1,0 +1,82 @@
+#pragma once
+// Where the lines of a staff begin and end.
+//
+// While a staff is assembled, its line set's starts and ends are clustered
+// (header words 4..10 and 12..18, line_sets.h), its lines are extended
+// along the page's black runs, and the outer ends are confirmed or moved
+// by the projections of small windows. Once all staves are stored,
+// RefineStaffEnds corrects the y of the lines at every breakpoint, moves
+// each staff's left end behind a connector stroke and its right end to a
+// closing stroke, and records the right-end marks (EndMarks) that system
+// detection reads.
+//
+// The stages read the page in analysis; ReachStaveEnds and ImproveEnds
+// take the work block of staff detection as their projection buffer.
+//
+// Three points are the implementer's, and chosen so:
+// - ExtendLines inserts a new left end before a line's first point when
+//   |s1| > |s1 - s2|, s1 being the slope of the line's first segment and
+//   s2 the slope from the new end to the line's first point (so a new end
+//   on the segment's own course, or bent the same way less than twice as
+//   steeply, is inserted; one bent back replaces the first point).
+// - When ReachStaveEnds in mode 0 finds more than five lines, the run of
+//   found lines starting at the first one found among the set's first
+//   seven lines is cut from its ends: of its two end lines the one whose
+//   value is smaller by at least RecUnit goes; the cutting stops at five
+//   lines, or when the two end values lie within RecUnit of each other.
+//   The lines cut keep their end points.
+// - When ReachStaveEnds in mode 1 moves the first points 16 spacings
+//   inwards, a line whose own first segment is not longer than that drops
+//   its first point instead (when it has more than two), so no first point
+//   passes its second.
+// Every stage keeps a line's points in increasing x.
+
+#include "recognition/pages/barline_windows.h"
+#include "recognition/pages/staff_table.h"
+#include "recognition/pages/staff_work.h"
+
+#include <cstdint>
+#include <span>
+
+// Sides of a line set.
+inline constexpr int kLeftSide = 0;
+inline constexpr int kRightSide = 1;
+
+// Sorts the first points (side 0) or the last points (side 1) of the
+// set's lines into the outer cluster and the next one: header words 4..6
+// and 8..10, or 12..14 and 16..18. Ends closer than (RecUnit + 1) / 2 + 1
+// share a cluster.
+void ClusterLineEnds(LineSet& set, int side);
+
+// Extends every line at its left (side 0) or right (side 1) end along the
+// page's black runs, up to nine times a line. At the left a line that
+// starts within RecDpi / 64 + RecDpi / 128 of the page's edge stays.
+void ExtendLines(LineSet& set, int side);
+
+// Confirms or moves the outer end of the set's lines on `side` in mode 0
+// (a window shifted two spacings inwards) or mode 1 (after ImproveEnds).
+// Returns 0 when the ends were written back, the window's estimate moved
+// the end, or the first points were cut back; non-zero when the lines were
+// not confirmed and the estimate agreed with the end. Without the work
+// block: "Memory" under the stage's caption, and 0.
+int ReachStaveEnds(LineSet& set, int side, int mode);
+
+// Looks for a gap in the staff lines of `window` near the outer cluster on
+// `side`: when every column crosses fewer than RecUnit black... (see
+// improve_ends.cpp). Returns 1 and hands the new end back in `end` when it
+// moved the outer cluster and its line, else 0 with the window's inner
+// bound in `end`. The window's rows are set to the set's lines and grown;
+// its columns move with a new end.
+int ImproveEnds(LineSet& set, int& end, BarWindow& window, int side);
+
+// Refines the ends of every stored staff of `table`: the lines' y at each
+// breakpoint, the left end behind a connector, the right end at a closing
+// stroke, then the right-end marks. Without its projection buffer: "Can't
+// allocate memory for longRuns" and nothing changes.
+void RefineStaffEnds(PageStaffTable& table);
+
+// The right-end search of one staff with an extra width `extra` (0 or 2
+// RecSixth): zeroes EndScratch and EndMarks, and records the marks (and
+// may move XEnd and the last breakpoint) when it finds a closing mark.
+// True when it found one.
+bool FindStaffEndMarks(StaffRecord& staff, int extra, std::span<std::int16_t> counts);
