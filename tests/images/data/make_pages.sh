@@ -9,7 +9,8 @@
 # pages by other programs, so the tests read what the world writes. The skew
 # page's staff lines are read from LilyPond's SVG of it by the page-analysis
 # tests' truth script; turned copies of it are made by ImageMagick. The PDF
-# of two pages is kept for the conversion to TIFF.
+# of two pages is kept for the conversion to TIFF, and the skew page's PDF
+# for the benchmarks.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 mkdir -p "$1"
@@ -99,4 +100,4 @@ for angle in -1 -0.3 0.3 1; do
 done
 
 rm rgb_page.tif
-cp ./*.tif ./*.bmp ./*.json two_pages.pdf "$out"/
+cp ./*.tif ./*.bmp ./*.json two_pages.pdf skew_page.pdf "$out"/

@@ -1,0 +1,103 @@
+// PDF pages to TIFF: one A4 page engraved by LilyPond rendered into a Group 4
+// TIFF file through the program's stand-in for Ghostscript's library, and by
+// the gs command with the same arguments, in the same run, at 300 dpi and at
+// the conversion's 350.
+//
+// Target on one core of a release build: the stand-in no slower than the
+// command (which also starts a process and loads the library each time).
+// Both are timed by the wall clock, since the command's work is done in
+// another process.
+
+#include "engraved_a4_page.h"
+#include "images/pdf_to_tiff.h"
+#include "platform/ghostscript_library.h"
+
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <filesystem>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <system_error>
+#include <unistd.h>
+
+namespace
+{
+
+std::string outputPath(const char* name)
+{
+    return (std::filesystem::temp_directory_path() /
+            ("orvanta-bench-" + std::to_string(::getpid()) + "-" + name + ".tif"))
+        .string();
+}
+
+// Runs the command with its output thrown away; its exit status, or -1.
+int runQuietly(const std::vector<std::string>& arguments)
+{
+    std::vector<char*> argv;
+    std::vector<std::string> copies(arguments);
+    for (std::string& argument : copies)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t child = 0;
+    const int spawned = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return -1;
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+// The size of the file made, so that both are seen to make the same; the
+// file goes.
+void reportAndRemove(benchmark::State& state, const std::string& output)
+{
+    std::error_code error;
+    state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(output, error));
+    std::filesystem::remove(output, error);
+}
+
+void BM_ThroughTheLibrary(benchmark::State& state)
+{
+    if (!TheEngravedA4Page().Made()) {
+        state.SkipWithError("no engraved page");
+        return;
+    }
+    const std::string output = outputPath("library");
+    const std::vector<std::string> arguments =
+        PdfToTiffArguments(TheEngravedA4Page().m_strPdf, output, static_cast<int>(state.range(0)));
+    platform::CGhostscriptLibrary ghostscript;
+    for (auto _ : state) {
+        if (!platform::GhostscriptSucceeded(platform::RunGhostscript(ghostscript, arguments)))
+            state.SkipWithError("Ghostscript failed");
+    }
+    reportAndRemove(state, output);
+}
+BENCHMARK(BM_ThroughTheLibrary)->Arg(300)->Arg(350)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_TheGsCommand(benchmark::State& state)
+{
+    if (!TheEngravedA4Page().Made()) {
+        state.SkipWithError("no engraved page");
+        return;
+    }
+    const std::string output = outputPath("command");
+    std::vector<std::string> arguments =
+        PdfToTiffArguments(TheEngravedA4Page().m_strPdf, output, static_cast<int>(state.range(0)));
+    arguments.front() = "gs";
+    for (auto _ : state) {
+        if (runQuietly(arguments) != 0)
+            state.SkipWithError("gs failed");
+    }
+    reportAndRemove(state, output);
+}
+BENCHMARK(BM_TheGsCommand)->Arg(300)->Arg(350)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+BENCHMARK_MAIN();
