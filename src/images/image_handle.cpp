@@ -15,7 +15,6 @@
 namespace
 {
 
-constexpr double kMetresPerInch = 0.0254;
 constexpr int kUnitPerMetre = 2;
 constexpr int kUnitPerInch = 3;
 // Angles beyond this many degrees are refused rather than converted to an

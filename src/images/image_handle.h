@@ -27,6 +27,9 @@ inline constexpr int kImgPageOutOfRange = -2006; // the page is not in the file
 inline constexpr int kImgUnknownFormat = -2010;  // the file does not read as an image
 inline constexpr int kImgCompressedBmp = -2040;  // the file is a compressed BMP
 
+// Resolutions are kept as pixels per metre; this is the exact conversion.
+inline constexpr double kMetresPerInch = 0.0254;
+
 // The slot a handle names.
 struct ImageSlot {
     ImageRecordPtr m_pRecord;

@@ -30,7 +30,6 @@ constexpr int kMaxBandRows = 1024;
 constexpr int kChainReach = 16;
 constexpr int kMinChainPoints = 5;
 constexpr double kDegreesPerRadian = 57.29577950560105;
-constexpr double kMetresPerInch = 0.0254;
 // Resolutions read above this are hundredths of a dot per inch.
 constexpr int kLargestDpi = 7000;
 constexpr int kHundredths = 100;
