@@ -34,15 +34,16 @@ void CEmptyScoreView::paintEvent(QPaintEvent* /*event*/)
     painter.fillRect(page.translated(3, 3), QColor(110, 110, 110));
     painter.fillRect(page, Qt::white);
     painter.end();
-    ReportFirstPaint(GetDocument());
+    if (!m_bPainted) {
+        m_bPainted = true;
+        ReportFirstPaint(GetDocument());
+    }
 }
 
 void ReportFirstPaint(const CDocument* document)
 {
-    static bool reported = false;
-    if (reported || std::getenv("ORVANTA_REPORT_FIRST_PAINT") == nullptr)
+    if (std::getenv("ORVANTA_REPORT_FIRST_PAINT") == nullptr)
         return;
-    reported = true;
     std::printf("first-paint %s\n", document != nullptr ? document->GetTitle().c_str() : "");
     std::fflush(stdout);
 }

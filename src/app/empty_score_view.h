@@ -2,9 +2,10 @@
 // The view of a score document until the score view draws the notation: a
 // blank page on the desk, in the frame titled with the score's name.
 //
-// When the environment sets ORVANTA_REPORT_FIRST_PAINT, the first paint of a
-// document window in the process writes "first-paint <title>" to standard
-// output, so that start-up can be timed up to the first document on screen.
+// When the environment sets ORVANTA_REPORT_FIRST_PAINT, the first paint of
+// each document window writes "first-paint <title>" to standard output, so
+// that start-up can be timed up to the first document on screen and a test
+// sees each document appear.
 
 #include "app/view.h"
 
@@ -15,7 +16,10 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    bool m_bPainted = false;
 };
 
-// Writes the first-paint line when asked for and not written yet.
+// Writes the first-paint line of `document` when the environment asks for it.
 void ReportFirstPaint(const CDocument* document);

@@ -278,6 +278,11 @@ void CMainFrame::RemoveChildFrame(CChildFrame* frame)
 {
     frame->hide();
     m_pDocumentArea->removeSubWindow(frame);
+    // The frame may be in its own close handler: it goes later, and stays a
+    // child of this window until then, so that it goes with the window
+    // should the event loop have ended.
+    frame->setParent(this, frame->windowFlags() & ~Qt::WindowType_Mask);
+    frame->hide();
     frame->deleteLater();
 }
 

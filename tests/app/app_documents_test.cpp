@@ -1,0 +1,166 @@
+// Opening and creating documents, and the bar arrangement that follows the
+// active document, on the real main frame (offscreen).
+
+#include "app/app_flags.h"
+#include "app/child_frame.h"
+#include "app/doc_kinds.h"
+#include "app/doc_template.h"
+#include "app/document.h"
+#include "app/main_frame.h"
+#include "app_fixture.h"
+
+#include <QCoreApplication>
+#include <QMdiArea>
+#include <QToolBar>
+
+namespace
+{
+
+constexpr int IDS_RELOAD = 26;
+
+class Documents : public AppFixture
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(Start()); }
+
+    CMainFrame& Frame() { return *App().GetMainFrame(); }
+    int Scores() { return App().CountDocuments(kDocKindScore); }
+    // Lets closed windows go.
+    static void settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+};
+
+} // namespace
+
+TEST_F(Documents, AScoreGetsTheScoreBarsAndClosingTheLastViewTakesThemBack)
+{
+    EXPECT_EQ(Frame().GetCurrentLayout(), kLayoutNone);
+    EXPECT_FALSE(Frame().GetControlBar(IDR_TEXT_CONTROLLERS)->isVisibleTo(&Frame()));
+
+    ASSERT_NE(App().OpenDocumentFile(ScoreFile("one.vov")), nullptr);
+    ASSERT_NE(App().OpenDocumentFile(ScoreFile("two.vov")), nullptr);
+    EXPECT_EQ(Frame().GetCurrentLayout(), kLayoutScore);
+    EXPECT_TRUE(Frame().GetControlBar(IDR_TEXT_CONTROLLERS)->isVisibleTo(&Frame()));
+    // The child window is titled with the file's name.
+    ASSERT_NE(Frame().GetActiveChild(), nullptr);
+    EXPECT_EQ(Frame().GetActiveChild()->windowTitle().toStdString(), "two.vov");
+
+    // Closing one of two scores leaves the score bars.
+    Frame().GetActiveChild()->close();
+    settle();
+    EXPECT_EQ(Scores(), 1);
+    EXPECT_EQ(Frame().GetCurrentLayout(), kLayoutScore);
+
+    Frame().GetDocumentArea()->subWindowList().front()->close();
+    settle();
+    EXPECT_EQ(Scores(), 0);
+    EXPECT_EQ(Frame().GetCurrentLayout(), kLayoutNone);
+    EXPECT_FALSE(Frame().GetControlBar(IDR_TEXT_CONTROLLERS)->isVisibleTo(&Frame()));
+}
+
+TEST_F(Documents, LeavingThePrintPreviewKeepsItsBarsUntilForced)
+{
+    App().SetBarLayout(kLayoutPreview, false);
+    EXPECT_TRUE(Frame().GetControlBar(IDR_PRINT_PREVIEW)->isVisibleTo(&Frame()));
+    App().SetBarLayout(kLayoutScore, false);
+    EXPECT_EQ(Frame().GetCurrentLayout(), kLayoutPreview);
+    App().SetBarLayout(kLayoutScore, true);
+    EXPECT_EQ(Frame().GetCurrentLayout(), kLayoutScore);
+    EXPECT_FALSE(Frame().GetControlBar(IDR_PRINT_PREVIEW)->isVisibleTo(&Frame()));
+}
+
+TEST_F(Documents, AnOpenFileIsActivatedOrReloadedAsTheUserSays)
+{
+    const std::string path = ScoreFile("score.vov");
+    CDocument* first = App().OpenDocumentFile(path);
+    ASSERT_NE(first, nullptr);
+
+    // Not modified: the same document, no question.
+    EXPECT_EQ(App().OpenDocumentFile(path), first);
+    EXPECT_EQ(ShownIds(), std::vector<int>{});
+
+    // Modified, and No: the changes stay.
+    first->SetModifiedFlag(true);
+    m_Box.m_aAnswers = {platform::MsgAnswer::No};
+    EXPECT_EQ(App().OpenDocumentFile(path), first);
+    EXPECT_EQ(ShownIds(), std::vector<int>{IDS_RELOAD});
+    EXPECT_EQ(m_Box.m_aShown.back().args, std::vector<std::string>{"score.vov"});
+    EXPECT_TRUE(first->IsModified());
+    EXPECT_EQ(Scores(), 1);
+
+    // Yes: read anew from the file.
+    m_Box.m_aAnswers = {platform::MsgAnswer::Yes};
+    CDocument* reloaded = App().OpenDocumentFile(path);
+    settle();
+    ASSERT_NE(reloaded, nullptr);
+    EXPECT_FALSE(reloaded->IsModified());
+    EXPECT_EQ(Scores(), 1);
+}
+
+TEST_F(Documents, NewMidiAsksBeforeClosingTheOthers)
+{
+    ASSERT_NE(App().OpenDocumentFile(ScoreFile("score.vov")), nullptr);
+
+    // Cancel of question 27: nothing closes, no MIDI document.
+    m_Dialogs.AnswerNext(2);
+    App().OnFileNewMidi();
+    ASSERT_EQ(m_Dialogs.m_aQuestions.size(), 1u);
+    EXPECT_EQ(m_Dialogs.m_aQuestions[0].text,
+              "MIDI document must be the only document open at a time.\n"
+              "Do you want to close all document windows ?");
+    EXPECT_EQ(Scores(), 1);
+    EXPECT_EQ(std::count(m_aLog.begin(), m_aLog.end(), "new midi"), 0);
+
+    // OK with the box ticked: the score closes, and the question is off.
+    m_Dialogs.AnswerNext(1, true);
+    App().OnFileNewMidi();
+    settle();
+    EXPECT_EQ(Scores(), 0);
+    EXPECT_EQ(std::count(m_aLog.begin(), m_aLog.end(), "new midi"), 1);
+    EXPECT_FALSE(TestAppFlag(kAppFlagAskCloseDocuments));
+
+    // Flag 0x1000 off: no question at all.
+    ASSERT_NE(App().OpenDocumentFile(ScoreFile("again.vov")), nullptr);
+    App().OnFileNewMidi();
+    settle();
+    EXPECT_EQ(m_Dialogs.m_aQuestions.size(), 2u);
+    EXPECT_EQ(Scores(), 0);
+}
+
+TEST_F(Documents, KindsWithoutTheirSubsystemAreRefusedWithoutClosingAnything)
+{
+    ASSERT_NE(App().OpenDocumentFile(ScoreFile("score.vov")), nullptr);
+    struct Row {
+        const char* name;
+        int message;
+    };
+    const Row rows[] = {{"SONG.MID", IDS_MIDI_UNAVAILABLE},
+                        {"song.Rmi", IDS_MIDI_UNAVAILABLE},
+                        {"page.tif", IDS_IMAGE_UNAVAILABLE},
+                        {"page", IDS_IMAGE_UNAVAILABLE}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        m_Box.m_aShown.clear();
+        EXPECT_EQ(App().OpenDocumentFile(PathOf(row.name)), nullptr);
+        EXPECT_EQ(ShownIds(), std::vector<int>{row.message});
+        EXPECT_EQ(Scores(), 1);
+    }
+    EXPECT_TRUE(m_Dialogs.m_aQuestions.empty());
+}
+
+TEST_F(Documents, FileOpenTakesTheFilterOfTheActiveViewAndOpensEveryChoice)
+{
+    const std::string a = ScoreFile("a.vov");
+    const std::string b = ScoreFile("b.vov");
+    m_Dialogs.ChooseNext({a, b}, 1);
+    App().OnFileOpenImage();
+    ASSERT_EQ(m_Dialogs.m_aRequests.size(), 1u);
+    EXPECT_EQ(m_Dialogs.m_aRequests[0].nFilterIndex, 3);
+    EXPECT_TRUE(m_Dialogs.m_aRequests[0].bMultiple);
+    EXPECT_EQ(m_Dialogs.m_aRequests[0].defaultExtension, "vov");
+    EXPECT_EQ(Scores(), 2);
+
+    // A score view is active: row 1, whatever was stored.
+    m_Dialogs.CancelNext();
+    App().OnFileOpen();
+    EXPECT_EQ(m_Dialogs.m_aRequests.back().nFilterIndex, 1);
+}
