@@ -73,6 +73,9 @@ public:
     // returns `style` unchanged.
     int SetLyricAttr(int style);
     TextStyle* GetLyricFont() const;
+    // The box the lyric's syllables are centred on, stave-relative: the
+    // chord's own box. 0 (and the rectangle untouched) without a chord.
+    int GetLyricRect(LRect& rect) const;
 
 private:
     // Within the chord's own group only.

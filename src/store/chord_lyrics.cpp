@@ -69,6 +69,16 @@ TextStyle* CChordCursor::GetLyricFont() const
                                       : nullptr;
 }
 
+int CChordCursor::GetLyricRect(LRect& rect) const
+{
+    const std::uint8_t* chord = GetObject();
+    if (chord == nullptr || !(IsType(OT_VRTE) || IsType(OT_GRCN)))
+        return 0;
+    const SRect& box = reinterpret_cast<const VovObject*>(chord)->m_rcBox;
+    rect = {box.left, box.top, box.right, box.bottom};
+    return 1;
+}
+
 int CChordCursor::Serialize(std::uint8_t* buffer) const
 {
     const char* lyric = GetLyric();

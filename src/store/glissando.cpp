@@ -1,7 +1,6 @@
 // Glissando links: a straight line from a single note to the next single
 // note of the same voice, kept as a link byte in the two stems.
 
-#include "draw_seams.h"
 #include "midi_link.h"
 #include "records/chord_records.h"
 #include "score_access.h"
@@ -10,6 +9,10 @@
 #include "stave_block.h"
 #include "stem_cursor.h"
 #include "undo_journal.h"
+
+#include "geometry/scale_ratio.h"
+#include "geometry/staff_metrics.h"
+#include "platform/device_context.h"
 
 #include <algorithm>
 
@@ -90,12 +93,11 @@ SPoint anchorOf(const std::uint8_t* stem, std::uint8_t link)
     return {x, y};
 }
 
-SPoint toView(SPoint p, const IStaffMetrics& metrics)
+SPoint toView(SPoint p, const CStaffMetrics& metrics)
 {
     if (metrics.HasZoom())
         p = metrics.ScalePoint(p.x, p.y);
-    const SPoint origin = metrics.ZoomedOrigin();
-    return {p.x + origin.x, p.y + origin.y};
+    return {p.x + metrics.m_nZoomOrgX, p.y + metrics.m_nZoomOrgY};
 }
 
 void refreshMeasure(ScoreContext* context, int cursor, int offset)
@@ -359,7 +361,7 @@ SPoint CStemCursor::GetGlissandoAnchor() const
     return anchorOf(stem, stem[28]);
 }
 
-SPoint CStemCursor::GetGlissandoAnchorView(const IStaffMetrics& metrics) const
+SPoint CStemCursor::GetGlissandoAnchorView(const CStaffMetrics& metrics) const
 {
     return toView(GetGlissandoAnchor(), metrics);
 }
@@ -378,7 +380,7 @@ int CStemCursor::staffLineEnd(bool right) const
     return stave->m_nLeftIndent + table->m_nLeftIndent + format->LeftMargin();
 }
 
-void CStemCursor::DrawGlissando(IDrawContext& dc, const IStaffMetrics& metrics, int dx, int dy)
+void CStemCursor::DrawGlissando(CDC& dc, const CStaffMetrics& metrics, int dx, int dy)
 {
     const std::uint8_t* stem = GetStem();
     if (stem == nullptr || IsDetached())
@@ -405,11 +407,14 @@ void CStemCursor::DrawGlissando(IDrawContext& dc, const IStaffMetrics& metrics, 
         // lines, at the partner's height.
         int x = staffLineEnd(forward);
         if (metrics.HasZoom())
-            x = metrics.ScaleX(x);
+            x = metrics.m_pRatio->Scale(x);
         to.x = x;
     }
     to = {to.x + dx, to.y + dy};
-    dc.DrawSolidLine(from, to, metrics.ZoomedUnit32());
+    const CPen pen{PS_SOLID, std::max(metrics.m_nZoomUnit, 1), dc.GetTextColor()};
+    const CSelectObject<CPen> selected(dc, &pen);
+    dc.MoveTo(from.x, from.y);
+    dc.LineTo(to.x, to.y);
 }
 
 int CStemCursor::GetGlissandoRect(LRect& rect)

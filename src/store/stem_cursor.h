@@ -9,9 +9,9 @@
 
 #include "store/obj_cursor.h"
 
+class CDC;
 class CNoteHeads;
-class IStaffMetrics;
-class IDrawContext;
+class CStaffMetrics;
 
 inline constexpr std::uint8_t kGlissandoStart = 0x80;
 inline constexpr std::uint8_t kGlissandoEnd = 0xC0;
@@ -93,9 +93,11 @@ public:
     int HasLinkedPartner();
     // The line's end at this stem, stave coordinates; (-1, -1) without a stem.
     SPoint GetGlissandoAnchor() const;
-    SPoint GetGlissandoAnchorView(const IStaffMetrics& metrics) const;
-    // Draws the line of a linked stem.
-    void DrawGlissando(IDrawContext& dc, const IStaffMetrics& metrics, int dx, int dy);
+    // The same on the row's device: zoomed and moved by the zoomed origin.
+    SPoint GetGlissandoAnchorView(const CStaffMetrics& metrics) const;
+    // Draws the line of a linked stem: solid, one zoomed unit wide, in the
+    // DC's text colour, moved by (dx, dy); the DC's pen is put back.
+    void DrawGlissando(CDC& dc, const CStaffMetrics& metrics, int dx, int dy);
     // The rectangle the line spans, stave coordinates; 0 and (-1, -1, -1, -1)
     // when there is no line to draw.
     int GetGlissandoRect(LRect& rect);

@@ -3,6 +3,7 @@
 // chord diagrams, and the tagged cursors of the one-value symbols and line
 // starts. After a paste each re-places its record where the view can.
 
+#include "platform/device_context.h"
 #include "store/obj_cursor.h"
 
 class CTempoMarkCursor : public CObjCursor
@@ -14,6 +15,14 @@ public:
     std::unique_ptr<CObjCursor> CreateNew() const override;
     // Copies, then has the mark placed at its record's left edge.
     int CopyFrom(const CObjCursor& source, const std::uint8_t* data) override;
+
+    // Draws the mark into the device rectangle: the beat note (head with its
+    // stem, flag and dots, a quarter of the rectangle's height to the staff
+    // space) standing on the rectangle's bottom at its left, then " = %d"
+    // of the tempo in the score's text face. 0 without a record, with no
+    // note value or no tempo, or when a font cannot be made (after drawing
+    // what it could); the DC is put back as it was.
+    int Draw(CDC& dc, const LRect& rect, COLORREF colour, int bkMode) const;
 };
 
 class CArpeggioCursor : public CObjCursor

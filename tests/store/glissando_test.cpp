@@ -1,5 +1,4 @@
 #include "support/stave_stream_fixture.h"
-#include "store/draw_seams.h"
 #include "store/stem_cursor.h"
 #include "support/recording_midi_link.h"
 
@@ -59,28 +58,6 @@ struct GlissandoScore {
         EXPECT_TRUE(score.SelectStave(2, 0, p.page, p.system, 0));
         return GetObjectStream(score.context, 2)[p.stem + 28];
     }
-};
-
-struct LineRecorder : IDrawContext {
-    void DrawSolidLine(SPoint from, SPoint to, int width) override
-    {
-        lines.push_back({from, to, width});
-    }
-    struct Line {
-        SPoint from;
-        SPoint to;
-        int width;
-    };
-    std::vector<Line> lines;
-};
-
-struct PlainMetrics : IStaffMetrics {
-    SPoint origin{0, 0};
-    bool HasZoom() const override { return false; }
-    SPoint ScalePoint(int x, int y) const override { return {x, y}; }
-    int ScaleX(int x) const override { return x; }
-    SPoint ZoomedOrigin() const override { return origin; }
-    int ZoomedUnit32() const override { return 3; }
 };
 
 } // namespace
@@ -275,29 +252,15 @@ TEST(Glissando, AnchorsSitAtTheStemsTip)
     EXPECT_EQ(none.GetGlissandoAnchor().x, -1);
 }
 
-TEST(Glissando, TheLineIsDrawnToThePartnerOrToTheEndOfTheStaffLines)
+TEST(Glissando, TheLineSpansFromTheStemToThePartnerOrToTheEndOfTheStaffLines)
 {
+    // The line itself is drawn and measured with the staff drawing
+    // (tests/view/seam_drawing_test.cpp).
     GlissandoScore g;
     g.Write(0, 0, "A|B|P");
     g.Write(0, 1, "N");
     g.At('A').AddGlissando();
     g.At('P').AddGlissando();
-    PlainMetrics metrics;
-    metrics.origin = {1000, 2000};
-    LineRecorder dc;
-
-    g.At('A').DrawGlissando(dc, metrics, 5, 7);
-    // A's box (200, 0)-(210, 30) and B's (400, 0)-(410, 30), both stems up.
-    ASSERT_EQ(dc.lines.size(), 1u);
-    EXPECT_EQ(dc.lines[0].from.x, 1000 + 210 + 5);
-    EXPECT_EQ(dc.lines[0].from.y, 2000 + 30 + 7);
-    EXPECT_EQ(dc.lines[0].to.x, 1000 + 400 + 5);
-    EXPECT_EQ(dc.lines[0].width, 3);
-
-    g.At('P').DrawGlissando(dc, metrics, 0, 0);
-    ASSERT_EQ(dc.lines.size(), 2u);
-    EXPECT_EQ(dc.lines[1].to.x, 2480 - 150) << "page width less the right margin";
-    EXPECT_EQ(dc.lines[1].to.y, 2000 + 30) << "at the partner's height";
 
     LRect rect;
     EXPECT_EQ(g.At('A').GetGlissandoRect(rect), 1);

@@ -1,0 +1,312 @@
+// The lyrics of a staff row: verse lines under the row, each syllable
+// centred on its chord or left-aligned, joined by hyphens, extenders and
+// melisma dashes, the syllable being typed on grey and the one being played
+// picked out.
+
+#include "score_renderer.h"
+
+#include "lyric_lines.h"
+#include "renderer_seams.h"
+#include "scaled_font.h"
+
+#include "geometry/scale_ratio.h"
+#include "geometry/staff_metrics.h"
+#include "store/chord_cursor.h"
+#include "store/formatted_text.h"
+#include "store/obj_cursor.h"
+#include "store/score_access.h"
+#include "store/text_styles.h"
+#include "store/vov_document_block.h"
+#include "vovdoc/score_object.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <string>
+
+namespace
+{
+
+constexpr int kVerseLines = kMaxTextLines;
+constexpr int kLeftAlignShift = 5;
+constexpr int kBelowLastStaff = 20;
+constexpr int kEndMarginUnits = 5;
+constexpr std::uint8_t kKindEndOfRow = 11;
+
+// What each verse line of the row carries from chord to chord.
+struct VerseLine {
+    int m_nLastEnd = 0;
+    int m_nConnectorEnd = 0;
+    int m_nY = 0;
+    int m_nPending = 0;
+    bool m_bEmptyMark = false;
+    bool m_bDrawn = false;
+};
+
+// Puts the DC's font, colour, alignment and background back as they were.
+class CLyricDcScope
+{
+public:
+    explicit CLyricDcScope(CDC& dc)
+        : m_dc(dc), m_pFont(dc.GetCurrentFont()), m_crText(dc.GetTextColor()),
+          m_nAlign(dc.GetTextAlign()), m_nBkMode(dc.GetBkMode())
+    {
+    }
+    ~CLyricDcScope()
+    {
+        m_dc.SelectObject(m_pFont);
+        m_dc.SetTextColor(m_crText);
+        m_dc.SetTextAlign(m_nAlign);
+        m_dc.SetBkMode(m_nBkMode);
+    }
+    CLyricDcScope(const CLyricDcScope&) = delete;
+    CLyricDcScope& operator=(const CLyricDcScope&) = delete;
+
+private:
+    CDC& m_dc;
+    const CFont* m_pFont;
+    COLORREF m_crText;
+    unsigned m_nAlign;
+    int m_nBkMode;
+};
+
+int scaleBy(const CStaffMetrics& m, int v)
+{
+    return m.HasZoom() ? m.m_pRatio->Scale(v) : v;
+}
+
+} // namespace
+
+int CScoreRenderer::drawLyrics(int cursor, CDC& dc, CStaffMetrics& m)
+{
+    ScoreContext* context = m_Score.HeldContext();
+    const StaveHeader* stave = m_Score.GetStaveHeader(cursor);
+    if (context == nullptr || stave == nullptr)
+        return 1;
+    const bool underline = (g_VovDocBlock.OptionWord2() & kDocOpt2MelismaUnderline) != 0;
+    const ScorePos rowPosition = m_Score.GetScorePos(cursor);
+    IRendererSeams none;
+    IRendererSeams& seams = m_pSeams != nullptr ? *m_pSeams : none;
+
+    std::array<VerseLine, kVerseLines> lines;
+    for (VerseLine& line : lines)
+        line.m_nLastEnd = line.m_nConnectorEnd = m.m_nZoomOrgX;
+    std::array<CFont, 2> fonts;
+    int currentFont = -1;
+    const TextStyle* currentStyle = nullptr;
+    bool placed = false;
+    bool first = true;
+    int rowLines = 0;
+    std::optional<CLyricDcScope> restore;
+
+    // The largest number of verse lines of the row's chords, at least 1.
+    const auto maxLyricLines = [&] {
+        if (rowLines > 0)
+            return rowLines;
+        rowLines = 1;
+        for (int offset = 0; offset >= 0;) {
+            m_Score.GoToObject(cursor, offset);
+            const int next = m_Score.NextObjectOffset(cursor);
+            const std::uint8_t* record = recordAt(cursor, offset);
+            if (record != nullptr && TagOfRecord(record) == ObjTag("vrte")) {
+                const CChordCursor chord(&m_Score, cursor, offset);
+                if (const char* lyric = chord.GetLyric())
+                    rowLines = std::max(rowLines, CFormattedText(lyric).CountLines());
+            }
+            offset = next;
+        }
+        return rowLines;
+    };
+    // The first verse line's y, once the first lyric font is selected.
+    const auto placeLines = [&] {
+        const int lineHeight = dc.GetTextExtent(" ").cy;
+        int y = 0;
+        const auto offsetWord = static_cast<std::int16_t>(stave->m_wKept16);
+        const int index = m_Score.GetStaveIndex(cursor);
+        SRect own{};
+        SRect band{};
+        if (offsetWord > 0) {
+            y = scaleBy(m, offsetWord) + m.m_nZoomOrgY;
+        } else if (index + 1 < m_Score.GetStaveCount(cursor) &&
+                   m_Score.GetStaffBand(cursor, own, band) != 0) {
+            // The band of a staff reaches down to the next staff's top.
+            y = (scaleBy(m, band.bottom - own.bottom) - maxLyricLines() * lineHeight) / 2 +
+                scaleBy(m, own.bottom);
+        } else {
+            y = scaleBy(m, stave->m_rcStaff.bottom + kBelowLastStaff);
+        }
+        for (int i = 0; i < kVerseLines; ++i)
+            lines[i].m_nY = y + i * lineHeight;
+        placed = true;
+    };
+    // Draws and closes the pending connector of a line before a syllable
+    // whose box starts at `left`.
+    const auto closeConnector = [&](VerseLine& line, int left, bool empty, bool editing) {
+        const int start =
+            line.m_bDrawn ? line.m_nLastEnd : (m.m_nZoomOrgX + line.m_nConnectorEnd) / 2;
+        switch (line.m_nPending) {
+        case kKindHyphen:
+            DrawCentredHyphen(dc, line.m_nLastEnd, left, line.m_nY);
+            break;
+        case kKindExtender:
+            DrawLyricExtender(dc, start, line.m_nConnectorEnd, line.m_nY);
+            break;
+        case kKindInsideWord:
+            if (underline)
+                DrawLyricExtender(dc, line.m_nLastEnd, line.m_nConnectorEnd, line.m_nY);
+            else if (line.m_bEmptyMark)
+                DrawLyricHyphen(dc, start, line.m_nConnectorEnd, line.m_nY, false);
+            else
+                DrawLyricHyphen(dc, start, left, line.m_nY, !empty || editing);
+            break;
+        default:
+            break;
+        }
+    };
+
+    for (int offset = 0; offset >= 0;) {
+        m_Score.GoToObject(cursor, offset);
+        const int next = m_Score.NextObjectOffset(cursor);
+        const std::uint8_t* record = recordAt(cursor, offset);
+        const int at = offset;
+        offset = next;
+        if (record == nullptr || TagOfRecord(record) != ObjTag("vrte"))
+            continue;
+        const CChordCursor chord(&m_Score, cursor, at);
+        const char* lyric = chord.GetLyric();
+        if (lyric == nullptr) {
+            for (VerseLine& line : lines)
+                line.m_bEmptyMark = true;
+            first = false;
+            continue;
+        }
+        if (!ShouldDrawObject(dc, record[5])) {
+            first = false;
+            continue;
+        }
+        const TextStyle* style = chord.GetLyricFont();
+        if (style == nullptr)
+            style = m_Score.m_TextStyles.GetAt(0);
+        if (style == nullptr) {
+            first = false;
+            continue;
+        }
+        if (!restore) {
+            restore.emplace(dc);
+            dc.SetTextAlign(TA_LEFT);
+            dc.SetBkMode(TRANSPARENT);
+        }
+        if (style != currentStyle) {
+            const int slot = currentFont == 0 ? 1 : 0;
+            const LogFont description =
+                MakeScaledFont(style->m_Font, context, cursor, dc, m.m_pRatio);
+            if (!fonts[slot].CreateFontIndirect(description) ||
+                dc.SelectObject(&fonts[slot]) == nullptr)
+                return 0;
+            currentFont = slot;
+            currentStyle = style;
+        }
+        if (!placed)
+            placeLines();
+
+        COLORREF colour = GetObjectColor(cursor, at, &m);
+        if (m_Options.ControllerOverlay() || m_bDim)
+            colour = m_Options.m_crDimmed;
+        else if (colour == m_Options.m_crDefault)
+            colour = (m_dwEditMode & kEditShapeMode) != 0 ? kEditShapeColour : style->m_dwColour;
+        if ((m_Options.m_wOptions & kViewPrintInBlack) != 0)
+            colour = RGB(0, 0, 0);
+
+        LRect box{};
+        chord.GetLyricRect(box);
+        const int boxLeft = scaleBy(m, box.left) + m.m_nZoomOrgX;
+        const int boxRight = scaleBy(m, box.right) + m.m_nZoomOrgX;
+        const int played = seams.FindPlayedChord(cursor, at);
+        const int playedLine = played >= 0 ? played % maxLyricLines() : -1;
+
+        const CFormattedText text(lyric);
+        const int runs = std::min(text.CountLines(), kVerseLines);
+        for (int i = 0; i < runs; ++i) {
+            VerseLine& line = lines[i];
+            const std::uint8_t styleByte = text.GetLineStyle(i);
+            const int code = styleByte & 0x0F;
+            const std::string syllable = text.GetLine(i) + ' ';
+            const bool empty = syllable.size() == 1;
+            const bool editing = m_LyricEdit.IsActive() && m_LyricEdit.m_nChord == at &&
+                                 m_LyricEdit.m_Position == rowPosition && m_LyricEdit.m_nLine == i;
+            const LSize size = dc.GetTextExtent(syllable);
+            const int left = first || (styleByte & kStyleAlignLeft) != 0
+                                 ? boxLeft - kLeftAlignShift
+                                 : (boxLeft + boxRight - size.cx) / 2;
+            const COLORREF ink = i == playedLine ? kPlayedSyllableColour : colour;
+            dc.SetTextColor(ink);
+            if (code == kKindExtender || code == kKindInsideWord) {
+                line.m_nConnectorEnd = left + size.cx;
+                line.m_nPending = code;
+            } else if (!(code == kKindWordEnd && empty && !editing &&
+                         line.m_nPending == kKindHyphen)) {
+                closeConnector(line, left, empty, editing);
+                if (!(line.m_nPending == 0 && empty && !editing))
+                    line.m_nPending = code;
+            }
+            if (editing) {
+                const LRect cell{left, line.m_nY, left + size.cx, line.m_nY + size.cy};
+                dc.FillSolidRect(cell, kEditedSyllableBack);
+                LRect stored{cell.left - m.m_nZoomOrgX, cell.top - m.m_nZoomOrgY,
+                             cell.right - m.m_nZoomOrgX, cell.bottom - m.m_nZoomOrgY};
+                if (m.HasZoom())
+                    m.m_pRatio->UnscaleRect(stored);
+                m_LyricEdit.m_rcSyllable = stored;
+            }
+            if (!empty) {
+                dc.TextOut(left, line.m_nY, syllable);
+                if (editing && m_LyricEdit.m_nSelEnd > m_LyricEdit.m_nSelStart) {
+                    const int from = std::clamp(m_LyricEdit.m_nSelStart, 0,
+                                                static_cast<int>(syllable.size()));
+                    const int to = std::clamp(m_LyricEdit.m_nSelEnd, from,
+                                              static_cast<int>(syllable.size()));
+                    const int x = left + dc.GetTextExtent(std::string_view(syllable).substr(0, from)).cx;
+                    const std::string_view part = std::string_view(syllable).substr(from, to - from);
+                    dc.FillSolidRect({x, line.m_nY, x + dc.GetTextExtent(part).cx,
+                                      line.m_nY + size.cy},
+                                     kEditedSelectionBack);
+                    dc.SetTextColor(ink ^ 0xFFFFFF);
+                    dc.TextOut(x, line.m_nY, part);
+                }
+                line.m_nLastEnd = left + size.cx;
+                line.m_bDrawn = true;
+                line.m_bEmptyMark = false;
+            }
+        }
+        for (int i = runs; i < kVerseLines; ++i)
+            lines[i].m_bEmptyMark = true;
+        first = false;
+    }
+    if (!restore)
+        return 1;
+    const int threeSpaces = dc.GetTextExtent("   ").cx;
+    for (VerseLine& line : lines) {
+        switch (line.m_nPending) {
+        case kKindHyphen:
+            DrawCentredHyphen(dc, line.m_nLastEnd, line.m_nLastEnd + threeSpaces, line.m_nY);
+            break;
+        case kKindExtender:
+            DrawLyricExtender(dc, line.m_nLastEnd, line.m_nConnectorEnd, line.m_nY);
+            break;
+        case kKindEndOfRow:
+            DrawLyricExtender(dc, line.m_nLastEnd,
+                              m.m_nZoomOrgX + m.m_nZoomWidth - kEndMarginUnits * m.m_nZoomUnit,
+                              line.m_nY);
+            break;
+        case kKindInsideWord:
+            if (underline)
+                DrawLyricExtender(dc, line.m_nLastEnd, line.m_nConnectorEnd, line.m_nY);
+            else
+                DrawLyricHyphen(dc, line.m_nLastEnd, line.m_nConnectorEnd, line.m_nY, false);
+            break;
+        default:
+            break;
+        }
+    }
+    return 1;
+}

@@ -1,0 +1,200 @@
+// The staff dispatcher: two passes over the row's records, each record
+// handed to the drawing routine of its kind, then the lyrics.
+
+#include "score_renderer.h"
+
+#include "renderer_seams.h"
+
+#include "geometry/staff_metrics.h"
+#include "geometry/staff_primitives.h"
+#include "platform/text_font_sel.h"
+#include "store/obj_cursor.h"
+#include "store/object_stream.h"
+#include "vovdoc/kind_tables.h"
+#include "vovdoc/score_object.h"
+
+#include <cstring>
+
+namespace
+{
+
+// The window-text colour of the system.
+constexpr COLORREF kWindowText = RGB(0, 0, 0);
+constexpr std::uint8_t kCrossStaffNote = 0x30;
+constexpr std::uint8_t kTieDrawn = 0x01;
+
+bool inTable(const KindTable& table, const std::uint8_t* record)
+{
+    char tag[5] = {};
+    std::memcpy(tag, record, 4);
+    return table.FindByTag(tag, -1) >= 0;
+}
+
+// The "Draw rectangles" line of a slur's end: dotted red down its anchor.
+void drawSlurEndFrame(CDC& dc, const VovObject& object, const CStaffMetrics& m)
+{
+    if (!ObjectFramesShown())
+        return;
+    LRect rect;
+    const int anchor = object.GetDrawRect(rect, &m);
+    const CPen pen{PS_DOT, 0, RGB(255, 0, 0)};
+    const CSelectObject<CPen> selected(dc, &pen);
+    dc.MoveTo(rect.left + anchor, rect.top);
+    dc.LineTo(rect.left + anchor, rect.bottom);
+}
+
+} // namespace
+
+CScoreRenderer::CScoreRenderer(CScore& score) : m_Score(score) {}
+
+const std::uint8_t* CScoreRenderer::recordAt(int cursor, int offset) const
+{
+    ScoreContext* context = m_Score.HeldContext();
+    if (context == nullptr || offset < 0)
+        return nullptr;
+    const StaveHeader* stave = ::GetStaveHeader(context, cursor);
+    std::uint8_t* stream = GetObjectStream(context, cursor);
+    if (stave == nullptr || stream == nullptr || offset > stave->m_nLastObject)
+        return nullptr;
+    return stream + offset;
+}
+
+const std::uint8_t* CScoreRenderer::openRecord(int cursor, CDC& dc, int offset,
+                                               const CStaffMetrics& m, LRect& rect,
+                                               COLORREF& colour)
+{
+    const std::uint8_t* record = recordAt(cursor, offset);
+    if (record == nullptr)
+        return nullptr;
+    const auto* object = reinterpret_cast<const VovObject*>(record);
+    const int anchor = object->GetDrawRect(rect, &m);
+    if (!dc.RectVisible(rect))
+        return nullptr;
+    colour = GetObjectColor(cursor, offset, &m);
+    DrawObjectFrame(dc, rect, anchor);
+    return record;
+}
+
+void CScoreRenderer::dispatch(int cursor, CDC& dc, int offset, CStaffMetrics& m,
+                              int& deferredText)
+{
+    const std::uint8_t* record = recordAt(cursor, offset);
+    if (record == nullptr)
+        return;
+    IRendererSeams none;
+    IRendererSeams& seams = m_pSeams != nullptr ? *m_pSeams : none;
+    if (inTable(LineSymbolTable, record)) {
+        seams.DrawLineSymbol(cursor, dc, offset, m);
+        return;
+    }
+    if (inTable(MarkTable, record)) {
+        seams.DrawMark(cursor, dc, offset, m);
+        return;
+    }
+    switch (TagOfRecord(record)) {
+    case ObjTag("tie-"):
+        if (record[4] > 18 && (record[18] & kTieDrawn) != 0)
+            seams.DrawSlurOrTie(cursor, dc, offset, m);
+        break;
+    case ObjTag("slu-"):
+        drawSlurEndFrame(dc, *reinterpret_cast<const VovObject*>(record), m);
+        break;
+    case ObjTag("tieb"):
+    case ObjTag("slur"):
+        seams.DrawSlurOrTie(cursor, dc, offset, m);
+        break;
+    case ObjTag("dyna"):
+        DrawHairpin(cursor, &dc, offset, &m);
+        break;
+    case ObjTag("pedd"):
+        DrawPedalLine(cursor, &dc, offset, &m);
+        break;
+    case ObjTag("repe"):
+        DrawRepeatSign(cursor, &dc, offset, &m);
+        break;
+    case ObjTag("vrte"):
+    case ObjTag("grcn"):
+        seams.DrawChord(cursor, dc, offset, m);
+        break;
+    case ObjTag("clef"):
+        DrawClef(cursor, &dc, offset, &m);
+        break;
+    case ObjTag("arpg"):
+        DrawArpeggio(cursor, &dc, offset, &m);
+        break;
+    case ObjTag("tmsg"):
+        seams.DrawTimeSignature(cursor, dc, offset, m);
+        break;
+    case ObjTag("kysg"):
+        DrawKeySignature(cursor, &dc, offset, &m);
+        break;
+    case ObjTag("guch"):
+        DrawChordDiagram(cursor, &dc, offset, &m);
+        break;
+    case ObjTag("temk"):
+        DrawMetronomeMark(cursor, &dc, offset, &m);
+        break;
+    case ObjTag("tril"):
+        DrawTrill(cursor, &dc, offset, &m);
+        break;
+    case ObjTag("tupl"):
+        seams.DrawTuplet(cursor, dc, offset, m);
+        break;
+    case ObjTag("barl"):
+        DrawBarline(cursor, &dc, offset, &m);
+        break;
+    case ObjTag("temp"):
+        DrawTempoWord(cursor, &dc, offset, &m);
+        break;
+    case ObjTag("dyns"):
+        DrawDynamics(cursor, &dc, offset, &m);
+        break;
+    case ObjTag("text"): {
+        const int deferred = seams.DrawText(cursor, dc, offset, m);
+        if (deferred >= 0)
+            deferredText = deferred;
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+int CScoreRenderer::DrawStaffObjects(int cursor, CDC* dc, CStaffMetrics* m)
+{
+    if (dc == nullptr || m == nullptr)
+        return 1;
+    const CTextFontSel music(*dc, 0, m->m_bEntryFlag ? m->m_nZoomTypeSpace : m->m_nZoomSpace,
+                             kWindowText, TRANSPARENT);
+    IRendererSeams none;
+    IRendererSeams& seams = m_pSeams != nullptr ? *m_pSeams : none;
+    // Beams first, so that everything else lies over them.
+    for (int offset = 0; offset >= 0;) {
+        m_Score.GoToObject(cursor, offset);
+        const int next = m_Score.NextObjectOffset(cursor);
+        const std::uint8_t* record = recordAt(cursor, offset);
+        if (record != nullptr && ShouldDrawObject(*dc, record[5])) {
+            const std::uint32_t tag = TagOfRecord(record);
+            if (tag == ObjTag("beam"))
+                seams.DrawBeam(cursor, *dc, offset, *m);
+            else if (tag == ObjTag("not~") && record[4] > 10 &&
+                     (record[10] & kCrossStaffNote) != 0)
+                seams.DrawVoicingLine(cursor, *dc, offset, *m);
+        }
+        offset = next;
+    }
+    int deferredText = -1;
+    for (int offset = 0; offset >= 0;) {
+        m_Score.GoToObject(cursor, offset);
+        const int next = m_Score.NextObjectOffset(cursor);
+        const std::uint8_t* record = recordAt(cursor, offset);
+        if (record != nullptr && ShouldDrawObject(*dc, record[5]))
+            dispatch(cursor, *dc, offset, *m, deferredText);
+        offset = next;
+    }
+    if (drawLyrics(cursor, *dc, *m) == 0)
+        return 0;
+    if (deferredText >= 0)
+        seams.DrawDeferredText(cursor, *dc, deferredText, *m);
+    return 1;
+}

@@ -1,0 +1,32 @@
+#include "view_options.h"
+
+namespace
+{
+
+COLORREF colourAt(std::span<const std::uint8_t> block, int offset)
+{
+    return static_cast<COLORREF>(block[offset] | block[offset + 1] << 8 | block[offset + 2] << 16 |
+                                 static_cast<std::uint32_t>(block[offset + 3]) << 24);
+}
+
+} // namespace
+
+bool ViewDrawOptions::Decode(std::span<const std::uint8_t> block)
+{
+    if (block.size() < static_cast<std::size_t>(kVovViewBlockSize))
+        return false;
+    m_wOptions = static_cast<std::uint16_t>(block[0] | block[1] << 8);
+    m_bMeasureNumbers = block[2];
+    m_crDefault = colourAt(block, 16);
+    m_crDimmed = colourAt(block, 20);
+    m_crHidden = colourAt(block, 60);
+    m_crNoVoice = colourAt(block, 68);
+    for (int voice = 0; voice < 4; ++voice) {
+        m_acrVoice[voice] = colourAt(block, 72 + 4 * voice);
+        m_acrHiddenVoice[voice] = colourAt(block, 88 + 4 * voice);
+    }
+    m_bControllers = block[104];
+    m_bChordFlags = block[106];
+    m_bChordValue = block[107];
+    return true;
+}

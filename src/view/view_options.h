@@ -1,0 +1,71 @@
+#pragma once
+// What the drawing of the score reads of the "VOVView" settings block
+// (setting 14, 176 bytes): the view option word, the measure-number mode,
+// the colours and the graphical controllers' display byte. The defaults are
+// the block's built-in ones (RCDATA 14). Qt-free.
+//
+//   offset size field (default)
+//   0      2    view option word (0x82F0): bits 0..1 colour mode, 0x40 show
+//               the active staff, 0x200 print in black, 0x2000 draw rectangles
+//   2      1    measure numbers: 0 none, 1 every staff, 2 every measure (2)
+//   16     4    default notation colour (black)
+//   20     4    dimmed colour (RGB(220, 220, 220))
+//   60     4    hidden-symbol colour (RGB(192, 128, 0))
+//   68     4    colour of records without a voice (black)
+//   72     16   voice colours 1..4
+//   88     16   hidden-voice colours 1..4
+//   104    1    graphical controllers: low four bits the display mode
+//   106    1    chord-diagram display flags (3); 107 its value (90)
+
+#include "platform/device_context.h"
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+inline constexpr int kVovViewBlockSize = 176;
+
+// View option word bits.
+inline constexpr std::uint16_t kViewColourModeMask = 0x0003;
+inline constexpr std::uint16_t kViewShowActiveStaff = 0x0040;
+inline constexpr std::uint16_t kViewPrintInBlack = 0x0200;
+inline constexpr std::uint16_t kViewDrawRectangles = 0x2000;
+
+// Colour modes.
+inline constexpr int kColourBlack = 0;
+inline constexpr int kColourByVoice = 1;
+inline constexpr int kColourByPart = 2;
+
+// Measure-number modes.
+inline constexpr int kMeasureNumbersNone = 0;
+inline constexpr int kMeasureNumbersEveryStaff = 1;
+inline constexpr int kMeasureNumbersEveryMeasure = 2;
+
+struct ViewDrawOptions {
+    std::uint16_t m_wOptions = 0x82F0;
+    std::uint8_t m_bMeasureNumbers = kMeasureNumbersEveryMeasure;
+    COLORREF m_crDefault = RGB(0, 0, 0);
+    COLORREF m_crDimmed = RGB(220, 220, 220);
+    COLORREF m_crHidden = RGB(192, 128, 0);
+    COLORREF m_crNoVoice = RGB(0, 0, 0);
+    std::array<COLORREF, 4> m_acrVoice = {RGB(0, 0, 0), RGB(255, 0, 0), RGB(0, 192, 0),
+                                          RGB(0, 0, 255)};
+    std::array<COLORREF, 4> m_acrHiddenVoice = {RGB(128, 128, 128), RGB(128, 0, 128),
+                                                RGB(255, 255, 0), RGB(0, 255, 255)};
+    std::uint8_t m_bControllers = 0x10;
+    std::uint8_t m_bChordFlags = 3;
+    std::uint8_t m_bChordValue = 90;
+
+    int ColourMode() const { return m_wOptions & kViewColourModeMask; }
+    // The graphical controllers are laid over the staves (Filled View or Line
+    // View), which then draw dimmed.
+    bool ControllerOverlay() const
+    {
+        const int mode = m_bControllers & 0x0F;
+        return mode == 2 || mode == 3;
+    }
+
+    // The fields from the settings block; a block shorter than 176 bytes
+    // leaves the options as they are and answers false.
+    bool Decode(std::span<const std::uint8_t> block);
+};
