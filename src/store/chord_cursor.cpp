@@ -84,19 +84,20 @@ int CChordCursor::nextStemAfter(int offset) const
     const std::uint8_t* chord = GetChord();
     if (chord == nullptr || IsDetached())
         return -1;
+    // A chord's stem groups follow one another (chord_group.h), so the next
+    // stem begins where the chord's own records or the group of the stem at
+    // `offset` end; anything else there ends the chord, and a stem count
+    // larger than the group's stems never reaches the next chord.
     std::uint8_t* stave = GetStave();
-    const int available = StaveHeaderOf(stave)->m_nLastObject - m_nPos;
-    const int end = m_nPos + GetChordSize(chord, available);
-    // A stem count larger than the group's stems never reaches the next chord.
-    for (int at = offset + StreamRecordAt(offset)[4]; at < end;) {
-        const std::uint8_t* record = StreamRecordAt(at);
-        if (record == nullptr)
-            return -1;
-        if (HasTag(record, "stem"))
-            return at;
-        at += record[4];
-    }
-    return -1;
+    const int last = StaveHeaderOf(stave)->m_nLastObject;
+    const std::uint8_t* from = StaveStreamOf(stave) + offset;
+    const int available = last - offset;
+    const int next = offset + (offset == m_nPos ? ChordStemsStart(from, available)
+                                                : StemGroupSize(from, available));
+    const std::uint8_t* record = next > offset ? RecordInStave(stave, next) : nullptr;
+    if (record == nullptr || !HasTag(record, "stem") || next + record[4] > last)
+        return -1;
+    return next;
 }
 
 int CChordCursor::NextStem(int mode)

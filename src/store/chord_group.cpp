@@ -90,6 +90,16 @@ int StemGroupSize(const std::uint8_t* stem, int available)
     return length;
 }
 
+int ChordStemsStart(const std::uint8_t* chord, int available)
+{
+    int length = recordSizeAt(chord, 0, available);
+    if (length == 0)
+        return 0;
+    while (typeAt(chord, length, available) == OT_ARPG)
+        length += chord[length + 4];
+    return length;
+}
+
 int GetChordSize(const std::uint8_t* chord, int available)
 {
     const int own = recordSizeAt(chord, 0, available);
@@ -97,9 +107,7 @@ int GetChordSize(const std::uint8_t* chord, int available)
         return std::max(std::min<int>(available > 4 ? chord[4] : 1, available), 1);
     if (!IsChordRecord(chord))
         return own;
-    int length = own;
-    while (typeAt(chord, length, available) == OT_ARPG)
-        length += chord[length + 4];
+    int length = ChordStemsStart(chord, available);
     for (int stem = StemGroupSize(chord + length, available - length); stem > 0;
          stem = StemGroupSize(chord + length, available - length))
         length += stem;

@@ -22,6 +22,11 @@ int NoteSizeWithTies(const std::uint8_t* note, int available);
 // notes; 0 for any other record.
 int StemGroupSize(const std::uint8_t* stem, int available);
 
+// Where the first stem group of a chord follows it: the length of the chord
+// record and its "arpg" records; 0 when the chord record does not lie whole
+// within `available`.
+int ChordStemsStart(const std::uint8_t* chord, int available);
+
 // Length of the chord group that starts at `chord`: the chord, its "arpg"
 // records, and each consecutive stem group. The stepping of the object
 // streams also asks it for records that are no chord, and gets their own

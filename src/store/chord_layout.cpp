@@ -54,6 +54,7 @@ void CChordLayout::AddStem(const CStemCursor& stem)
 void CChordLayout::InitEntry(StemEntry& entry, const CStemCursor& stem, int headWidth) const
 {
     entry.m_Stem = stem;
+    entry.m_pStem = stem.GetStem();
     entry.m_nHeadWidth = headWidth;
     entry.m_aLeft.clear();
     entry.m_aRight.clear();
@@ -76,7 +77,7 @@ void CChordLayout::InitEntry(StemEntry& entry, const CStemCursor& stem, int head
 
 const std::uint8_t* CChordLayout::stemOf(int i) const
 {
-    return m_aEntries[static_cast<std::size_t>(i)].m_Stem.GetStem();
+    return m_aEntries[static_cast<std::size_t>(i)].m_pStem;
 }
 
 LRect CChordLayout::boxOf(int i) const

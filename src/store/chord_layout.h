@@ -28,6 +28,9 @@ public:
     // maximum at the smallest 32-bit value.
     struct StemEntry {
         CStemCursor m_Stem;
+        // The stem record in the stave; laying stems out changes only their
+        // boxes, so it stays where it is while the layout lives.
+        std::uint8_t* m_pStem = nullptr;
         // The head glyph's width; for a rest the stem box's width.
         int m_nHeadWidth = 0;
         // Left-side and right-side head positions in stream order.

@@ -33,6 +33,46 @@ bool tagMatches(const std::uint8_t* record, std::uint32_t tag)
     return tag == 0 || TagOfRecord(record) == tag;
 }
 
+// A stave's stream as the walks read it, its bounds read once.
+class StreamView
+{
+public:
+    explicit StreamView(std::uint8_t* stave)
+        : m_pStream(StaveStreamOf(stave)), m_nUsed(StaveHeaderOf(stave)->m_nUsed),
+          m_nLast(StaveHeaderOf(stave)->m_nLastObject)
+    {
+    }
+
+    // The offset of the record after the one at `pos`, -1 past the
+    // stave-end object or the used bytes.
+    int Step(int pos) const
+    {
+        if (pos >= m_nLast || pos + 5 > m_nUsed)
+            return -1;
+        pos += m_pStream[pos + 4];
+        return pos + 5 > m_nUsed ? -1 : pos;
+    }
+    // A size byte of 0 ends a walk.
+    bool EndsWalk(int pos) const { return m_pStream[pos + 4] == 0; }
+    // The record at the offset when its header and its size lie within the
+    // used bytes; null otherwise.
+    std::uint8_t* Record(int offset) const
+    {
+        constexpr int kHeader = static_cast<int>(sizeof(PartRecordHeader));
+        if (offset < 0 || offset + kHeader > m_nUsed)
+            return nullptr;
+        const int size = m_pStream[offset + 4];
+        if (size < kHeader || offset + size > m_nUsed)
+            return nullptr;
+        return m_pStream + offset;
+    }
+
+private:
+    std::uint8_t* m_pStream;
+    int m_nUsed;
+    int m_nLast;
+};
+
 void stampTag(std::uint8_t* record, std::uint32_t tag)
 {
     for (int i = 0; i < 4; ++i)
@@ -266,16 +306,12 @@ int CObjCursor::StaveToPage(LRect& rect) const
 std::uint8_t* CObjCursor::StreamRecordAt(int offset) const
 {
     std::uint8_t* stave = GetStave();
-    if (stave == nullptr || offset < 0)
-        return nullptr;
-    const int used = StaveHeaderOf(stave)->m_nUsed;
-    std::uint8_t* record = StaveStreamOf(stave) + offset;
-    if (offset + static_cast<int>(sizeof(PartRecordHeader)) > used)
-        return nullptr;
-    const int size = record[4];
-    if (size < static_cast<int>(sizeof(PartRecordHeader)) || offset + size > used)
-        return nullptr;
-    return record;
+    return stave != nullptr ? RecordInStave(stave, offset) : nullptr;
+}
+
+std::uint8_t* CObjCursor::RecordInStave(std::uint8_t* stave, int offset)
+{
+    return StreamView(stave).Record(offset);
 }
 
 std::uint8_t* CObjCursor::GetObject() const
@@ -398,18 +434,11 @@ int CObjCursor::Next()
         m_nPos = 0;
         return m_nPos;
     }
-    const StaveHeader* header = StaveHeaderOf(stave);
-    const std::uint8_t* stream = StaveStreamOf(stave);
-    if (m_nPos >= header->m_nLastObject || m_nPos + 5 > header->m_nUsed) {
-        m_nPos = -1;
+    const StreamView stream(stave);
+    m_nPos = stream.Step(m_nPos);
+    if (m_nPos < 0)
         return -1;
-    }
-    m_nPos += stream[m_nPos + 4];
-    if (m_nPos + 5 > header->m_nUsed) {
-        m_nPos = -1;
-        return -1;
-    }
-    return stream[m_nPos + 4] == 0 ? -1 : m_nPos;
+    return stream.EndsWalk(m_nPos) ? -1 : m_nPos;
 }
 
 int CObjCursor::FindNext(std::uint32_t tag)
@@ -432,10 +461,27 @@ int CObjCursor::FindNext(std::uint32_t tag)
 
 int CObjCursor::findByBox(int x, int y, std::uint32_t tag, int dx, int dy, bool edgesIncluded)
 {
+    // The walk of FindNext over the stave's stream, the stave looked up once:
+    // clicks test every record of a full stave.
     m_nPos = 0;
-    while (FindNext(tag) >= 0) {
-        const std::uint8_t* record = StreamRecordAt(m_nPos);
-        if (!hasBox(record))
+    std::uint8_t* stave = GetStave();
+    if (stave == nullptr) {
+        m_nPos = -1;
+        return -1;
+    }
+    const StreamView stream(stave);
+    for (int pos = 0;;) {
+        pos = stream.Step(pos);
+        if (pos < 0 || stream.EndsWalk(pos)) {
+            m_nPos = pos;
+            return -1;
+        }
+        const std::uint8_t* record = stream.Record(pos);
+        if (record == nullptr) {
+            m_nPos = -1;
+            return -1;
+        }
+        if (!tagMatches(record, tag) || !hasBox(record))
             continue;
         const SRect& box = reinterpret_cast<const VovObject*>(record)->m_rcBox;
         const int left = box.left - dx;
@@ -444,10 +490,11 @@ int CObjCursor::findByBox(int x, int y, std::uint32_t tag, int dx, int dy, bool 
         const int bottom = box.bottom + dy;
         const bool inside = edgesIncluded ? left <= x && x <= right && top <= y && y <= bottom
                                           : left <= x && x < right && top <= y && y < bottom;
-        if (inside)
-            return m_nPos;
+        if (inside) {
+            m_nPos = pos;
+            return pos;
+        }
     }
-    return -1;
 }
 
 int CObjCursor::FindAt(int x, int y, std::uint32_t tag)

@@ -202,6 +202,8 @@ protected:
     // The record at `offset` of the selected stave when it lies whole within
     // the stream; null otherwise.
     std::uint8_t* StreamRecordAt(int offset) const;
+    // The same in a stave block a walk has looked up once (GetStave).
+    static std::uint8_t* RecordInStave(std::uint8_t* stave, int offset);
     // The bound ScoreCursor when it has a stave selected.
     ScoreCursor* StaveCursor() const;
 

@@ -43,11 +43,12 @@ std::uint8_t* CStemCursor::GetStem() const
 
 int CStemCursor::nextNoteAfter(int offset) const
 {
-    const std::uint8_t* from = StreamRecordAt(offset);
+    std::uint8_t* stave = GetStave();
+    const std::uint8_t* from = stave != nullptr ? RecordInStave(stave, offset) : nullptr;
     if (from == nullptr)
         return -1;
     for (int at = offset + from[4];;) {
-        const std::uint8_t* record = StreamRecordAt(at);
+        const std::uint8_t* record = RecordInStave(stave, at);
         if (record == nullptr || HasTag(record, "stem") || HasTag(record, "vrte") ||
             HasTag(record, "grcn") || HasTag(record, "send"))
             return -1;

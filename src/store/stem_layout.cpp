@@ -70,9 +70,9 @@ int CStemCursor::restLayout(const CNoteHeads& heads, int x)
 int CStemCursor::LayoutStemIn(const CNoteHeads& heads, bool grace, int x, int mode,
                               int flagPosition)
 {
-    if (GetStem() == nullptr || IsDetached())
-        return -1;
     auto* stem = reinterpret_cast<StemRecord*>(GetStem());
+    if (stem == nullptr || IsDetached())
+        return -1;
     if (StemNoteCount(*stem) == 0)
         return restLayout(heads, x);
 
