@@ -8,6 +8,8 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -22,25 +24,6 @@ std::uint8_t pixelMask(int byteIndex, int width)
     if (remaining <= 0)
         return 0x00;
     return static_cast<std::uint8_t>(0xFF << (8 - remaining));
-}
-
-// Set bits of a 1-bit row in columns [from, to).
-int countBits(const std::uint8_t* row, int from, int to)
-{
-    if (from >= to)
-        return 0;
-    const int first = from >> 3;
-    const int last = (to - 1) >> 3;
-    const auto head = static_cast<std::uint8_t>(0xFF >> (from & 7));
-    const auto tail = static_cast<std::uint8_t>(0xFF << (7 - ((to - 1) & 7)));
-    if (first == last)
-        return std::popcount(static_cast<unsigned>(row[first] & head & tail));
-    int count = std::popcount(static_cast<unsigned>(row[first] & head));
-    for (int b = first + 1; b < last; ++b) {
-        if (row[b] != 0)
-            count += std::popcount(static_cast<unsigned>(row[b]));
-    }
-    return count + std::popcount(static_cast<unsigned>(row[last] & tail));
 }
 
 bool bitAt(const std::uint8_t* row, int x)
@@ -94,10 +77,51 @@ void reduceHalf(const ImageRecord* source, ImageRecord* grey, int width, int hei
     }
 }
 
+// Each half of a 1-bit row's byte (high half first) as four 16-bit
+// counters of its set bits, the leftmost pixel in the first counter, so that
+// adding rows counts every column at once. 16 bits hold the count of a page's
+// every row.
+const std::array<std::uint64_t, 16>& nibbleCounters()
+{
+    static const auto table = [] {
+        std::array<std::uint64_t, 16> t{};
+        for (unsigned nibble = 0; nibble < 16; ++nibble) {
+            std::array<std::uint16_t, 4> counters{};
+            for (int k = 0; k < 4; ++k)
+                counters[k] = static_cast<std::uint16_t>((nibble >> (3 - k)) & 1);
+            std::memcpy(&t[nibble], counters.data(), sizeof(std::uint64_t));
+        }
+        return t;
+    }();
+    return table;
+}
+
+// Columns [start, end) of the source that output column j covers: at least
+// one, the last ones repeated when enlarging.
+std::vector<std::pair<int, int>> blockColumns(int sourceWidth, int width)
+{
+    std::vector<std::pair<int, int>> columns(static_cast<std::size_t>(width));
+    for (int j = 0; j < width; ++j) {
+        const int colStart = static_cast<int>(static_cast<std::int64_t>(j) * sourceWidth / width);
+        int colEnd = static_cast<int>(static_cast<std::int64_t>(j + 1) * sourceWidth / width);
+        if (colEnd <= colStart)
+            colEnd = colStart + 1;
+        columns[static_cast<std::size_t>(j)] = {colStart, std::min(colEnd, sourceWidth)};
+    }
+    return columns;
+}
+
 void reduceBlocks(const ImageRecord* source, ImageRecord* grey, int width, int height)
 {
     const int sourceWidth = ImageGetWidth(source);
     const int sourceHeight = ImageGetHeight(source);
+    const int sourceBytes = (sourceWidth + 7) / 8;
+    const auto& table = nibbleCounters();
+    const std::vector<std::pair<int, int>> columns = blockColumns(sourceWidth, width);
+    // The set bits of every source column over the rows of one block, as
+    // 16-bit counters packed four to a word.
+    std::vector<std::uint64_t> packed(2 * static_cast<std::size_t>(sourceBytes));
+    std::vector<std::uint16_t> counts(8 * static_cast<std::size_t>(sourceBytes));
     int rowStart = 0;
     for (int i = 0; i < height; ++i) {
         int rowEnd = static_cast<int>(static_cast<std::int64_t>(i + 1) * sourceHeight / height);
@@ -106,19 +130,23 @@ void reduceBlocks(const ImageRecord* source, ImageRecord* grey, int width, int h
         rowEnd = std::min(rowEnd, sourceHeight);
         // Only when enlarging can the rows run out: repeat the last one.
         const int first = std::min(rowStart, rowEnd - 1);
+        std::fill(packed.begin(), packed.end(), 0);
+        for (int r = first; r < rowEnd; ++r) {
+            const std::uint8_t* row = ImageGetRow(source, r);
+            for (int b = 0; b < sourceBytes; ++b) {
+                packed[2 * static_cast<std::size_t>(b)] += table[row[b] >> 4];
+                packed[2 * static_cast<std::size_t>(b) + 1] += table[row[b] & 0x0F];
+            }
+        }
+        std::memcpy(counts.data(), packed.data(), counts.size() * sizeof(std::uint16_t));
         std::uint8_t* out = ImageGetRow(grey, i);
+        const int rows = rowEnd - first;
         for (int j = 0; j < width; ++j) {
-            const int colStart =
-                static_cast<int>(static_cast<std::int64_t>(j) * sourceWidth / width);
-            int colEnd = static_cast<int>(static_cast<std::int64_t>(j + 1) * sourceWidth / width);
-            if (colEnd <= colStart)
-                colEnd = colStart + 1;
-            colEnd = std::min(colEnd, sourceWidth);
+            const auto [colStart, colEnd] = columns[static_cast<std::size_t>(j)];
             std::int64_t set = 0;
-            for (int r = first; r < rowEnd; ++r)
-                set += countBits(ImageGetRow(source, r), colStart, colEnd);
-            const std::int64_t area =
-                static_cast<std::int64_t>(rowEnd - first) * (colEnd - colStart);
+            for (int c = colStart; c < colEnd; ++c)
+                set += counts[static_cast<std::size_t>(c)];
+            const std::int64_t area = static_cast<std::int64_t>(rows) * (colEnd - colStart);
             out[j] = static_cast<std::uint8_t>(255 - set * 255 / area);
         }
         rowStart = rowEnd;
