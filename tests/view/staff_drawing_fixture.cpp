@@ -1,5 +1,8 @@
 #include "staff_drawing_fixture.h"
 
+#include "geometry/glyph_tables.h"
+#include "geometry/smufl_metadata.h"
+#include "platform/music_font.h"
 #include "store/score_access.h"
 #include "store/score_cursor.h"
 
@@ -67,6 +70,11 @@ bool IsDark(QRgb pixel)
     return qGray(pixel) < 128;
 }
 
+bool AnyInk(QRgb pixel)
+{
+    return qGray(pixel) < 250;
+}
+
 std::function<bool(QRgb)> IsColour(COLORREF colour)
 {
     return [colour](QRgb pixel) {
@@ -119,4 +127,26 @@ bool StaffDrawing::DarkAt(int x, int y) const
     if (px < 0 || py < 0 || px >= image->width() || py >= image->height())
         return false;
     return IsDark(image->pixel(px, py));
+}
+
+std::optional<QSizeF> MetadataInk(int glyph, double space)
+{
+    if (glyph < 0 || glyph >= kGlyphCount)
+        return std::nullopt;
+    const platform::MusicCharacter* entry = platform::FindMusicCharacter(g_GlyphChars[glyph]);
+    if (entry == nullptr || entry->boxedText != nullptr)
+        return std::nullopt;
+    QRectF united;
+    for (int i = 0; i < entry->PartCount(); ++i) {
+        const platform::MusicGlyphPart& part = entry->parts[i];
+        const std::optional<QRectF> box = SmuflBox(QString::fromLatin1(part.name));
+        if (!box)
+            return std::nullopt;
+        const double scale = part.scale / 100.0;
+        const QRectF placed(box->left() * scale + part.x / 1000.0,
+                            box->top() * scale + part.y / 1000.0, box->width() * scale,
+                            box->height() * scale);
+        united = united.isNull() ? placed : united.united(placed);
+    }
+    return QSizeF(united.width() * space, united.height() * space);
 }

@@ -15,6 +15,7 @@
 
 #include <QImage>
 #include <QRect>
+#include <QSizeF>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -29,7 +30,7 @@ struct StaffDrawing {
     // `staves` staves of the height, each `gap` below the previous one, from
     // (left, top) of the page, `width` wide; every staff-table row shows its
     // own part.
-    explicit StaffDrawing(int staves = 1, int width = 2000, int left = 100, int top = 600,
+    explicit StaffDrawing(int staves = 1, int width = 1200, int left = 100, int top = 600,
                           int height = kStaffHeight, int gap = 600);
 
     TestScore store;
@@ -48,7 +49,7 @@ struct StaffDrawing {
     // A white image of the page part the staves take (with `margin` around
     // them) at the ratio, its device context with the origin at the page's
     // (left - margin, top - margin) scaled.
-    void NewImage(int margin = 600);
+    void NewImage(int margin = 450);
     // Draws stave n's row through the dispatcher; its result.
     int DrawRow(int stave = 0);
 
@@ -74,8 +75,15 @@ private:
     int m_nStaves;
 };
 
+// The ink of a glyph of the notation at a staff space of `space` pixels, as
+// the music font's metadata gives its glyphs' boxes; nothing for a glyph the
+// metadata does not know.
+std::optional<QSizeF> MetadataInk(int glyph, double space);
+
 // Dark: what the notation draws in black over white.
 bool IsDark(QRgb pixel);
+// Any ink at all, the faintest edge of a glyph included.
+bool AnyInk(QRgb pixel);
 // Exactly the colour.
 std::function<bool(QRgb)> IsColour(COLORREF colour);
 
