@@ -58,7 +58,8 @@ std::string TiffPathForPdf(const std::string& pdfPath);
 // "-sDEVICE=tiffg4", "-r<dpi>", "-sOutputFile=<outputPath>" and the PDF path.
 // Both paths are made absolute (so that neither can start as a switch), and
 // a '%' of the output path is doubled (Ghostscript reads "%d" there as the
-// page number).
+// page number). No "-I" folder is given: the system's library finds its own
+// resources, where a copy loaded from a folder of the program would not.
 std::vector<std::string> PdfToTiffArguments(const std::string& pdfPath,
                                             const std::string& outputPath,
                                             int dpi = kPdfTiffDpi);
