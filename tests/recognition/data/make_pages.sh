@@ -13,7 +13,11 @@
 # treble, bass, alto and tenor clef, one per line, each line's key straight
 # after its clef; the key changes get copies with naturals erased. The grouped
 # systems (piano systems, a staff group and a choir, and a single staff under
-# a brace) are engraved at 300 and 600 dpi.
+# a brace) are engraved at 300 and 600 dpi, and so are the pages of staff
+# detection: an orchestral system of twelve staves, a single staff, a page
+# of piano systems. The systems page is also turned by -1.5 and +1.5
+# degrees at 300 dpi, and by -0.5 and +0.5 at 600 dpi, where half a degree
+# drifts a staff by more than a level staff may.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 mkdir -p "$1"
@@ -84,6 +88,7 @@ engrave systems 300 600 &
 engrave groups 300 600 &
 engrave keys 300 &
 engrave key_changes 300 &
+engrave staves 300 600 &
 wait
 
 # Variants of the systems page.
@@ -96,6 +101,16 @@ cp systems-1.json systems_noisy-1.json
 convert systems-1.tif -fill black -draw "rectangle 0,0 2479,59" -draw "rectangle 0,0 44,3507" \
   -alpha off -type bilevel -compress Group4 systems_border-1.tif
 cp systems-1.json systems_border-1.json
+turn() { # input.tif dpi degrees output
+  convert "$1" -virtual-pixel white -filter point -distort SRT "$3" -alpha off -type bilevel \
+    -compress Group4 "$4.tif"
+  python3 "$here/page_truth.py" systems-1.svg "$2" "$4.json" --rotate "$3"
+}
+turn systems-1.tif 300 -1.5 systems_tilt_n15-1 &
+turn systems-1.tif 300 1.5 systems_tilt_p15-1 &
+turn systems_600-1.tif 600 -0.5 systems_600_tilt_n05-1 &
+turn systems_600-1.tif 600 0.5 systems_600_tilt_p05-1 &
+wait
 
 # Key changes with naturals erased: the erased natural's box is painted
 # white but for the staff lines' rows, and without touching its
