@@ -6,6 +6,7 @@
 #include "image_test_support.h"
 #include "images/skew_estimate.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -26,19 +27,22 @@ struct Stroke {
     int thickness;
 };
 
-// A page in handle sense with the strokes drawn across columns 300..1700.
+// A page in handle sense with the strokes drawn across columns 300..1700,
+// pixel by pixel into its rows (a clear bit is black).
 ImageHandle drawStrokes(const std::vector<Stroke>& strokes, double slope)
 {
-    std::vector<std::vector<bool>> black(kHeight, std::vector<bool>(kWidth, false));
+    ImageHandle page;
+    if (ImgCreate(kHeight, kWidth, nullptr, 0, &page) != kImgOk)
+        return nullptr;
+    ImageRecord* record = ImgRecord(page.get());
     for (const Stroke& stroke : strokes) {
         for (int x = 300; x < 1700; ++x) {
             const int top = static_cast<int>(std::lround(stroke.y + slope * x));
-            for (int y = top; y < top + stroke.thickness; ++y)
-                if (y >= 0 && y < kHeight)
-                    black[y][x] = true;
+            for (int y = std::max(top, 0); y < std::min(top + stroke.thickness, kHeight); ++y)
+                ImageGetRow(record, y)[x >> 3] &= static_cast<std::uint8_t>(~(0x80 >> (x & 7)));
         }
     }
-    return MakeHandleImage(kWidth, kHeight, [&](int x, int y) { return black[y][x]; });
+    return page;
 }
 
 // Staves of five lines 3 rows thick, each line `spacings` below the one
