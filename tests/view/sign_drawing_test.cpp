@@ -13,10 +13,6 @@
 namespace
 {
 
-constexpr int kLeft = 100; // the staff's page left
-constexpr int kTop = 600;  // the staff's page top line
-constexpr int kSpace = 100;
-
 SRect box(int left, int top, int right, int bottom)
 {
     return {static_cast<std::int16_t>(left), static_cast<std::int16_t>(top),
@@ -37,9 +33,9 @@ TEST(ClefDrawing, ATrebleClefStandsWithItsInkTopAtMinus120)
     // begins, within the pixel the font's metrics round it to.
     const std::optional<QRect> ink = d.Ink(AnyInk);
     ASSERT_TRUE(ink);
-    EXPECT_NEAR(ink->top(), kTop - 120, 1);
-    EXPECT_NEAR(ink->left(), kLeft + 100, 1);
-    const std::optional<QSizeF> expected = MetadataInk(24, kSpace);
+    EXPECT_NEAR(ink->top(), kStaffTop - 120, 1);
+    EXPECT_NEAR(ink->left(), kStaffLeft + 100, 1);
+    const std::optional<QSizeF> expected = MetadataInk(24, kStaffSpace);
     ASSERT_TRUE(expected);
     EXPECT_NEAR(ink->height(), expected->height(), 3);
     EXPECT_NEAR(ink->width(), expected->width(), 3);
@@ -70,8 +66,8 @@ TEST(ClefDrawing, ClefsTakeTheirGlyphAndHeightFromTheTable)
         d.DrawRow();
         const std::optional<QRect> ink = d.Ink();
         ASSERT_TRUE(ink);
-        EXPECT_NEAR(ink->top(), kTop + (kStaffHeight * row.percent + 50) / 100, 1);
-        const std::optional<QSizeF> expected = MetadataInk(row.glyph, kSpace);
+        EXPECT_NEAR(ink->top(), kStaffTop + (kStaffHeight * row.percent + 50) / 100, 1);
+        const std::optional<QSizeF> expected = MetadataInk(row.glyph, kStaffSpace);
         ASSERT_TRUE(expected);
         EXPECT_NEAR(ink->height(), expected->height(), 3);
     }
@@ -92,9 +88,9 @@ TEST(ClefDrawing, OctaveClefsCarryTheirEightAboveOrBelow)
         // The eight lies beyond the clef's own ink: at the box top above it,
         // ending at the box bottom below it.
         if (code == 6)
-            EXPECT_NEAR(ink->top(), kTop - 300, 1);
+            EXPECT_NEAR(ink->top(), kStaffTop - 300, 1);
         else
-            EXPECT_NEAR(ink->bottom(), kTop + 700, 2);
+            EXPECT_NEAR(ink->bottom(), kStaffTop + 700, 2);
     }
 }
 
@@ -111,8 +107,8 @@ TEST(KeySignatureDrawing, FourSharpsToTwoCancelTheThirdAndFourthThenDrawTwoSharp
     k[21] = 2;
     k[22] = 1;
     d.DrawRow();
-    const double natural = MetadataInk(39, kSpace)->width();
-    const double sharp = MetadataInk(31, kSpace)->width();
+    const double natural = MetadataInk(39, kStaffSpace)->width();
+    const double sharp = MetadataInk(31, kStaffSpace)->width();
     // Treble sharps sit on 136 133 137 134: the naturals on the third and
     // fourth (137, 134), each followed by half its width, then sharps on the
     // first and second (136, 133) side by side.
@@ -128,16 +124,16 @@ TEST(KeySignatureDrawing, FourSharpsToTwoCancelTheThirdAndFourthThenDrawTwoSharp
     };
     for (const Sign& sign : signs) {
         SCOPED_TRACE(sign.position);
-        const int left = kLeft + 300 + static_cast<int>(sign.left);
-        const QRect band(QPoint(left + 4, kTop - 300),
-                         QPoint(left + static_cast<int>(sign.width) - 4, kTop + 700));
+        const int left = kStaffLeft + 300 + static_cast<int>(sign.left);
+        const QRect band(QPoint(left + 4, kStaffTop - 300),
+                         QPoint(left + static_cast<int>(sign.width) - 4, kStaffTop + 700));
         const std::optional<QRect> ink = d.Ink({}, band);
         ASSERT_TRUE(ink);
-        const int lineY = kTop + ((136 - sign.position) * kStaffHeight + 4) / 8;
+        const int lineY = kStaffTop + ((136 - sign.position) * kStaffHeight + 4) / 8;
         EXPECT_NEAR((ink->top() + ink->bottom()) / 2.0, lineY, 6);
     }
     const QRect all = *d.Ink();
-    EXPECT_EQ(all.left(), kLeft + 300);
+    EXPECT_EQ(all.left(), kStaffLeft + 300);
     EXPECT_NEAR(all.right() - all.left(), 3 * natural + 2 * sharp, 6);
 }
 
@@ -157,8 +153,8 @@ TEST(KeySignatureDrawing, CountsAndClefsFromFilesStayInsideTheTable)
         d.DrawRow();
         return *d.Ink();
     };
-    const double flat = MetadataInk(35, kSpace)->width();
-    const double natural = MetadataInk(39, kSpace)->width();
+    const double flat = MetadataInk(35, kStaffSpace)->width();
+    const double natural = MetadataInk(39, kStaffSpace)->width();
     // Seven flats at most, however many the record counts.
     EXPECT_NEAR(draw(1, 0, 250, true).width(), 7 * flat, 8);
     // Naturals of the same kind from index 6 on: only the seventh position
@@ -174,7 +170,7 @@ TEST(KeySignatureDrawing, CountsAndClefsFromFilesStayInsideTheTable)
 
 TEST(TrillDrawing, ANarrowTrillDrawsOnlyItsGlyphAWideOneItsWavyLine)
 {
-    const QSizeF trill = *MetadataInk(70, kSpace);
+    const QSizeF trill = *MetadataInk(70, kStaffSpace);
     for (const bool wide : {false, true}) {
         SCOPED_TRACE(wide ? "wide" : "narrow");
         StaffDrawing d;
@@ -185,13 +181,13 @@ TEST(TrillDrawing, ANarrowTrillDrawsOnlyItsGlyphAWideOneItsWavyLine)
         writer.At(record)[18] = 1;
         d.DrawRow();
         const QRect ink = *d.Ink();
-        EXPECT_EQ(ink.left(), kLeft + 200);
+        EXPECT_EQ(ink.left(), kStaffLeft + 200);
         if (!wide) {
             EXPECT_NEAR(ink.width(), trill.width(), 3);
             continue;
         }
-        EXPECT_GT(ink.right(), kLeft + right - 2 * kSpace);
-        EXPECT_LE(ink.right(), kLeft + right);
+        EXPECT_GT(ink.right(), kStaffLeft + right - 2 * kStaffSpace);
+        EXPECT_LE(ink.right(), kStaffLeft + right);
     }
 }
 
@@ -205,15 +201,15 @@ TEST(HairpinDrawing, ACrescendoOpensRightAnyOtherKindLeft)
         const int record = writer.Record(OT_DYNA, box(200, 500, 1000, 700));
         writer.At(record)[18] = static_cast<std::uint8_t>(kind);
         d.DrawRow();
-        const int left = kLeft + 200;
-        const int right = kLeft + 1000;
+        const int left = kStaffLeft + 200;
+        const int right = kStaffLeft + 1000;
         const int open = kind == 1 ? right : left;
         const int point = kind == 1 ? left : right;
-        EXPECT_TRUE(d.DarkAt(open, kTop + 500));
-        EXPECT_TRUE(d.DarkAt(open, kTop + 700));
-        EXPECT_TRUE(d.DarkAt(point, kTop + 600));
-        EXPECT_FALSE(d.DarkAt(point, kTop + 510));
-        EXPECT_FALSE(d.DarkAt(point, kTop + 690));
+        EXPECT_TRUE(d.DarkAt(open, kStaffTop + 500));
+        EXPECT_TRUE(d.DarkAt(open, kStaffTop + 700));
+        EXPECT_TRUE(d.DarkAt(point, kStaffTop + 600));
+        EXPECT_FALSE(d.DarkAt(point, kStaffTop + 510));
+        EXPECT_FALSE(d.DarkAt(point, kStaffTop + 690));
     }
 }
 
@@ -225,25 +221,25 @@ TEST(PedalLineDrawing, StylesDrawTheirOutlineAndReleasePoints)
     TestScoreHost host(d.store);
     CPedalGroup pedal(&host, 0);
     // Page rectangle under the staff, a release point 400 in.
-    const int start = pedal.Insert({kLeft + 200, kTop + 500, kLeft + 1200, kTop + 700}, 16);
+    const int start = pedal.Insert({kStaffLeft + 200, kStaffTop + 500, kStaffLeft + 1200, kStaffTop + 700}, 16);
     ASSERT_GE(start, 0);
-    ASSERT_GE(pedal.EditAt(kLeft + 600, kTop + 600), 0);
+    ASSERT_GE(pedal.EditAt(kStaffLeft + 600, kStaffTop + 600), 0);
     d.DrawRow();
-    EXPECT_TRUE(d.DarkAt(kLeft + 200, kTop + 600)) << "the start's vertical";
-    EXPECT_TRUE(d.DarkAt(kLeft + 1200, kTop + 600)) << "the end's vertical";
-    EXPECT_TRUE(d.DarkAt(kLeft + 300, kTop + 700)) << "along the bottom";
-    EXPECT_TRUE(d.DarkAt(kLeft + 600, kTop + 600)) << "the release point's peak";
-    EXPECT_FALSE(d.DarkAt(kLeft + 600, kTop + 700)) << "the bottom is open under the peak";
+    EXPECT_TRUE(d.DarkAt(kStaffLeft + 200, kStaffTop + 600)) << "the start's vertical";
+    EXPECT_TRUE(d.DarkAt(kStaffLeft + 1200, kStaffTop + 600)) << "the end's vertical";
+    EXPECT_TRUE(d.DarkAt(kStaffLeft + 300, kStaffTop + 700)) << "along the bottom";
+    EXPECT_TRUE(d.DarkAt(kStaffLeft + 600, kStaffTop + 600)) << "the release point's peak";
+    EXPECT_FALSE(d.DarkAt(kStaffLeft + 600, kStaffTop + 700)) << "the bottom is open under the peak";
 
     StaffDrawing plain;
     plain.NewImage();
     ASSERT_TRUE(plain.store.SelectStave(0, 0, 0, 0, 0));
     TestScoreHost plainHost(plain.store);
     CPedalGroup second(&plainHost, 0);
-    ASSERT_GE(second.Insert({kLeft + 200, kTop + 500, kLeft + 1200, kTop + 700}, 32), 0);
+    ASSERT_GE(second.Insert({kStaffLeft + 200, kStaffTop + 500, kStaffLeft + 1200, kStaffTop + 700}, 32), 0);
     plain.DrawRow();
-    EXPECT_TRUE(plain.DarkAt(kLeft + 700, kTop + 600)) << "the diagonal's middle";
-    EXPECT_FALSE(plain.DarkAt(kLeft + 700, kTop + 700)) << "no line along the bottom";
+    EXPECT_TRUE(plain.DarkAt(kStaffLeft + 700, kStaffTop + 600)) << "the diagonal's middle";
+    EXPECT_FALSE(plain.DarkAt(kStaffLeft + 700, kStaffTop + 700)) << "no line along the bottom";
 }
 
 TEST(ArpeggioDrawing, AShortArpeggioDrawsOneSegmentClippedToItsBox)
@@ -256,9 +252,9 @@ TEST(ArpeggioDrawing, AShortArpeggioDrawsOneSegmentClippedToItsBox)
     d.DrawRow();
     const std::optional<QRect> ink = d.Ink();
     ASSERT_TRUE(ink);
-    EXPECT_GE(ink->top(), kTop + 100);
-    EXPECT_LE(ink->bottom(), kTop + 130);
-    EXPECT_GE(ink->left(), kLeft + 300);
+    EXPECT_GE(ink->top(), kStaffTop + 100);
+    EXPECT_LE(ink->bottom(), kStaffTop + 130);
+    EXPECT_GE(ink->left(), kStaffLeft + 300);
 
     StaffDrawing tall;
     tall.NewImage();
@@ -268,8 +264,8 @@ TEST(ArpeggioDrawing, AShortArpeggioDrawsOneSegmentClippedToItsBox)
     tall.DrawRow();
     const std::optional<QRect> tallInk = tall.Ink();
     ASSERT_TRUE(tallInk);
-    EXPECT_NEAR(tallInk->top(), kTop, 2);
-    EXPECT_GT(tallInk->bottom(), kTop + 400) << "the arrowhead follows the last segment";
+    EXPECT_NEAR(tallInk->top(), kStaffTop, 2);
+    EXPECT_GT(tallInk->bottom(), kStaffTop + 400) << "the arrowhead follows the last segment";
 }
 
 TEST(ArticulationDrawing, AStaccatoAndAFermataAboveStackAsGiven)
@@ -289,12 +285,12 @@ TEST(ArticulationDrawing, AStaccatoAndAFermataAboveStackAsGiven)
     }
     // The dot one space above the box top; the fermata at least one space
     // above the top line.
-    const QRect dot = *d.Ink({}, QRect(kLeft, kTop, 2000, 250));
-    EXPECT_NEAR((dot.top() + dot.bottom()) / 2.0, kTop + 100, 2);
-    EXPECT_NEAR((dot.left() + dot.right()) / 2.0, kLeft + 510, 2);
-    const QRect fermata = *d.Ink({}, QRect(kLeft, kTop - 400, 2000, 390));
-    EXPECT_NEAR((fermata.top() + fermata.bottom()) / 2.0, kTop - 100, 2);
-    EXPECT_NEAR(fermata.height(), MetadataInk(68, kSpace)->height(), 3);
+    const QRect dot = *d.Ink({}, QRect(kStaffLeft, kStaffTop, 2000, 250));
+    EXPECT_NEAR((dot.top() + dot.bottom()) / 2.0, kStaffTop + 100, 2);
+    EXPECT_NEAR((dot.left() + dot.right()) / 2.0, kStaffLeft + 510, 2);
+    const QRect fermata = *d.Ink({}, QRect(kStaffLeft, kStaffTop - 400, 2000, 390));
+    EXPECT_NEAR((fermata.top() + fermata.bottom()) / 2.0, kStaffTop - 100, 2);
+    EXPECT_NEAR(fermata.height(), MetadataInk(68, kStaffSpace)->height(), 3);
 }
 
 TEST(ArticulationDrawing, OrnamentAccidentalsAreTheFirstBitSet)
@@ -331,7 +327,7 @@ TEST(WordDrawing, RepeatWordsTempoWordsAndDynamicsStartAtTheirCorner)
         d.DrawRow();
         const std::optional<QRect> ink = d.Ink();
         ASSERT_TRUE(ink);
-        EXPECT_NEAR(ink->left(), kLeft + 400, 40);
-        EXPECT_NEAR(ink->top(), kTop - 300, 60);
+        EXPECT_NEAR(ink->left(), kStaffLeft + 400, 40);
+        EXPECT_NEAR(ink->top(), kStaffTop - 300, 60);
     }
 }

@@ -25,12 +25,17 @@
 // The staff height of most drawings: four spaces of 100 units, so that at
 // 1:1 a space is 100 pixels and a unit (1/32 of the height) 13.
 inline constexpr int kStaffHeight = 400;
+inline constexpr int kStaffSpace = 100;
+inline constexpr int kStaffUnit = 13;
+// Where the fixture's first staff lies on its page by default.
+inline constexpr int kStaffLeft = 100;
+inline constexpr int kStaffTop = 600;
 
 struct StaffDrawing {
     // `staves` staves of the height, each `gap` below the previous one, from
     // (left, top) of the page, `width` wide; every staff-table row shows its
     // own part.
-    explicit StaffDrawing(int staves = 1, int width = 1200, int left = 100, int top = 600,
+    explicit StaffDrawing(int staves = 1, int width = 1200, int left = kStaffLeft, int top = kStaffTop,
                           int height = kStaffHeight, int gap = 600);
 
     TestScore store;
