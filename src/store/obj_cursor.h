@@ -192,6 +192,20 @@ public:
     int FindPrevChord() const;
     // Whether the current stem has one note and belongs to a "vrte".
     bool IsSingleNoteChord() const;
+
+    // ---- Note insertion ------------------------------------------------------------
+    // Whether a note inserted at the page point would join a chord of the
+    // cursor's stave: the point lies in its system, in a measure without a
+    // measure rest or repeat sign, within the chord's head columns
+    // horizontally (between twice the stave's height above and three times
+    // below), and the chord has 1 to 3 stems, fewer than the score part's
+    // voice limit when that is in force. The chord right of the point is
+    // tried first, then the one before it when that reaches the point. True
+    // with the position on the chord. The chord extent and the measure checks
+    // are those of note insertion, which works in ScoreCursor 0; they belong
+    // to the editing operations, whose library (orvanta_editops) defines this
+    // function (editops/joinable_chord.cpp).
+    bool FindJoinableChordAt(int x, int y);
     // From the current position, the first record of the tag or of its "~"
     // continuation before the next "stem". Unless `onlyTag`, a continuation is
     // traced back to its start (same id, earlier); with `strict`, -1 when
