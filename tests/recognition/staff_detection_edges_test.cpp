@@ -1,0 +1,410 @@
+// Staff and system detection on small drawn pages: the edge cases of the
+// long-run scan, of storing a staff, of the staff limit, and of the joins
+// of system detection; and detection's work stores freed on every way out.
+
+#include "staff_raster.h"
+#include "support/scripted_message_box.h"
+
+#include "images/image_memory.h"
+#include "recognition/pages/line_sets.h"
+#include "recognition/pages/long_runs.h"
+#include "recognition/pages/page_analysis.h"
+#include "recognition/pages/recognition_strings.h"
+#include "recognition/pages/staff_detection.h"
+#include "recognition/pages/staff_detection_steps.h"
+#include "recognition/pages/system_detection.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+// 300 dpi: RecUnit 4, RecSixth 50.
+constexpr int kPageWidth = 1200;
+constexpr int kUnit = 4;
+
+// A drawn page in analysis with its staff table allocated.
+class CDrawnDetection
+{
+public:
+    explicit CDrawnDetection(const CTestPage& page) : m_built(page)
+    {
+        m_pTable = m_built.Analysis().AllocStaffTable();
+    }
+
+    CPageAnalysis& Analysis() { return m_built.Analysis(); }
+    PageStaffTable& Table() { return *m_pTable; }
+    const StaffRecord& Staff(int s) const { return m_pTable->Staves[s]; }
+    bool WorkFreed()
+    {
+        return Analysis().GetLongRunTable() == nullptr && Analysis().GetStaffWorkStore() == nullptr &&
+               Analysis().GetWorkBlock() == nullptr;
+    }
+
+private:
+    CBuiltPage m_built;
+    PageStaffTable* m_pTable = nullptr;
+};
+
+// A page of `height` rows with `staves` drawn on it.
+CTestPage DrawnPage(int height, const std::vector<RasterStaff>& staves)
+{
+    CTestPage page(kPageWidth, height);
+    for (const RasterStaff& staff : staves)
+        DrawStaff(page, staff);
+    return page;
+}
+
+RasterStaff StaffAt(int top, int left = 100, int right = 1100)
+{
+    return RasterStaff{left, right, top, 20, 2};
+}
+
+// ---- The joins of system detection ----
+
+struct SystemCase {
+    const char* name;
+    // Two staves, or one.
+    int staves;
+    // A stroke from the top line of the first staff to the bottom line of
+    // the last, at the staves' left end.
+    bool leftStroke;
+    std::vector<int> flags;
+    std::vector<int> links;
+};
+
+TEST(DrawnSystems, JoinsAtTheLeftEnd)
+{
+    const std::vector<SystemCase> cases = {
+        // One staff is joined to nothing.
+        {"one staff", 1, false, {0}, {0}},
+        // Staves without a connector stay apart.
+        {"no connector", 2, false, {0, 0}, {0, 0}},
+        // A brace stroke joins the two staves, and both start at it.
+        {"brace stroke", 2, true, {kStaffLeftStroke | kStaffJoinBelow, kStaffLeftStroke | kStaffJoinAbove},
+         {kLinkCheckDue | kStaffJoinBelow, kLinkCheckDue | kStaffJoinAbove}},
+    };
+    for (const SystemCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<RasterStaff> staves;
+        for (int s = 0; s < c.staves; ++s)
+            staves.push_back(StaffAt(200 + 200 * s));
+        CTestPage page = DrawnPage(900, staves);
+        constexpr int kStrokeRight = 100;
+        if (c.leftStroke)
+            FillBlack(page, kStrokeRight - 8, staves.front().top, kStrokeRight, staves.back().Bottom() + 2);
+        CDrawnDetection detection(page);
+        ASSERT_EQ(FindStaves(), 1);
+        ASSERT_EQ(detection.Table().Count, c.staves);
+        for (int s = 0; s < c.staves; ++s) {
+            SCOPED_TRACE("staff " + std::to_string(s));
+            EXPECT_EQ(detection.Staff(s).Flags, c.flags[static_cast<std::size_t>(s)]);
+            EXPECT_EQ(detection.Staff(s).Links, c.links[static_cast<std::size_t>(s)]);
+            // The start lies where the lines begin, or on the stroke.
+            EXPECT_NEAR(detection.Staff(s).XStart, c.leftStroke ? kStrokeRight - kUnit : 100, 2 * kUnit);
+            EXPECT_EQ(detection.Staff(s).Breaks[0].x, detection.Staff(s).XStart);
+        }
+    }
+}
+
+// Two piano systems, each joined by a brace stroke at the left and a
+// barline through its gap at the right: each pair is joined at both ends,
+// and PairStaves leaves the pairs as they are.
+TEST(DrawnSystems, PianoSystemsKeepTheirLinks)
+{
+    std::vector<RasterStaff> staves;
+    for (int s = 0; s < 4; ++s)
+        staves.push_back(StaffAt(150 + 180 * s + (s >= 2 ? 100 : 0)));
+    CTestPage page = DrawnPage(1100, staves);
+    for (int pair = 0; pair < 2; ++pair) {
+        const RasterStaff& upper = staves[static_cast<std::size_t>(2 * pair)];
+        const RasterStaff& lower = staves[static_cast<std::size_t>(2 * pair + 1)];
+        FillBlack(page, 92, upper.top, 100, lower.Bottom() + 2);
+        FillBlack(page, 1097, upper.top, 1100, lower.Bottom() + 2);
+    }
+    CDrawnDetection detection(page);
+    ASSERT_EQ(FindStaves(), 1);
+    ASSERT_EQ(detection.Table().Count, 4);
+    for (int s = 0; s < 4; ++s) {
+        SCOPED_TRACE("staff " + std::to_string(s));
+        const int join = s % 2 == 0 ? kStaffJoinBelow : kStaffJoinAbove;
+        EXPECT_EQ(detection.Staff(s).Flags, kStaffLeftStroke | join);
+        EXPECT_EQ(detection.Staff(s).Links & (kStaffJoinBelow | kStaffJoinAbove), join);
+        EXPECT_NE(detection.Staff(s).Links & kLinkConnector, 0);
+    }
+    // PairStaves once more on the finished table changes nothing.
+    PageStaffTable before = detection.Table();
+    PairStaves(detection.Table());
+    for (int s = 0; s < 4; ++s)
+        EXPECT_EQ(detection.Table().Staves[s].Links, before.Staves[s].Links);
+}
+
+struct PairCase {
+    const char* name;
+    std::vector<int> flags;
+    std::vector<int> links;
+    std::vector<int> expected;
+};
+
+TEST(DrawnSystems, PairStavesJoinsTwoStaffSystemsWhenMostAreJoined)
+{
+    constexpr int kUp = kStaffJoinBelow;
+    constexpr int kDown = kStaffJoinAbove;
+    const std::vector<PairCase> cases = {
+        // Three of four staves already joined at the right: all pairs are.
+        {"most joined", {kUp, kDown, kUp, kDown}, {kUp, kDown, kUp, 0}, {kUp, kDown, kUp, kDown}},
+        // Half of them: nothing changes.
+        {"half joined", {kUp, kDown, kUp, kDown}, {kUp, kDown, 0, 0}, {kUp, kDown, 0, 0}},
+        // Not a page of two-staff systems: nothing changes.
+        {"three joined", {kUp, kUp | kDown, kDown, 0}, {kUp, kDown, kUp, 0}, {kUp, kDown, kUp, 0}},
+        // An odd number of staves is left alone.
+        {"odd", {kUp, kDown, 0}, {kUp, kDown, 0}, {kUp, kDown, 0}},
+    };
+    for (const PairCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        PageStaffTable table{};
+        table.Count = static_cast<int>(c.flags.size());
+        for (int s = 0; s < table.Count; ++s) {
+            table.Staves[s].Flags = c.flags[static_cast<std::size_t>(s)];
+            table.Staves[s].Links = c.links[static_cast<std::size_t>(s)];
+        }
+        PairStaves(table);
+        for (int s = 0; s < table.Count; ++s)
+            EXPECT_EQ(table.Staves[s].Links, c.expected[static_cast<std::size_t>(s)]) << "staff " << s;
+    }
+}
+
+// ---- The long-run scan ----
+
+struct BorderCase {
+    const char* name;
+    int borderRows;
+    // The row of the first long run.
+    int firstRow;
+};
+
+// Dark rows at the top of a scan are skipped, but only down to RecSixth +
+// 2 RecUnit (58 rows at 300 dpi).
+TEST(DrawnLongRuns, DarkTopBorderIsSkippedToItsLimit)
+{
+    const RasterStaff staff = StaffAt(200);
+    for (const BorderCase& c : {BorderCase{"no border", 0, 200}, BorderCase{"border of 40 rows", 40, 200},
+                                BorderCase{"border of 80 rows", 80, 58}}) {
+        SCOPED_TRACE(c.name);
+        CTestPage page = DrawnPage(600, {staff});
+        FillBlack(page, 0, 0, kPageWidth, c.borderRows);
+        CDrawnDetection detection(page);
+        LongRunTable* runs = detection.Analysis().AllocLongRunTable();
+        ASSERT_NE(runs, nullptr);
+        ASSERT_TRUE(FindLongRuns(*runs));
+        ASSERT_GT(LongRunsInUse(*runs), 0);
+        EXPECT_EQ(runs->entries[1][kRunRow], c.firstRow);
+    }
+}
+
+// ---- Storing a staff ----
+
+// A line set of five level lines `spacing` apart from `left` to `right`,
+// the top line at `top`; `squeeze` moves the fourth line's left end up to
+// within that many rows of the third.
+LineSet LevelSet(int left, int right, int top, int spacing, int squeeze = 0)
+{
+    LineSet set{};
+    std::int16_t* header = set.entries[0];
+    header[kSetFirst] = 1;
+    header[kSetEnd] = 6;
+    header[kSetSpacing] = static_cast<std::int16_t>(spacing);
+    header[kSetStartX] = static_cast<std::int16_t>(left);
+    header[kSetStartLines] = 5;
+    header[kSetEndX] = static_cast<std::int16_t>(right);
+    header[kSetEndLines] = 5;
+    for (int k = 0; k < 5; ++k) {
+        LineEntry& line = set.entries[1 + k];
+        line[kLineFirst] = kLineNewFirst;
+        line[kLineEnd] = kLineNewEnd;
+        const int y = top + k * spacing;
+        const int firstY = k == 3 && squeeze > 0 ? top + 2 * spacing + squeeze : y;
+        SetPoint(line, kLineNewFirst, left, firstY);
+        SetPoint(line, kLineDenseStartWord, (left + right) / 2 - 10, y);
+        SetPoint(line, kLineDenseEndWord, (left + right) / 2 + 10, y);
+        SetPoint(line, kLineNewEnd - 2, right, y);
+    }
+    return set;
+}
+
+struct StoreCase {
+    const char* name;
+    int left;
+    int right;
+    int squeeze;
+    bool stored;
+};
+
+TEST(DrawnStaffStore, ShortStavesAndCloseLinesAreNotStored)
+{
+    const std::vector<StoreCase> cases = {
+        {"long staff", 100, 1100, 0, true},
+        // W / 8 is 150 pixels.
+        {"an eighth of the page", 500, 650, 0, true},
+        {"shorter than an eighth", 500, 649, 0, false},
+        // Adjacent lines at the left end within min((20 + 1) / 2, 2 RecUnit)
+        // = 8 rows.
+        {"lines 8 rows apart", 100, 1100, 8, true},
+        {"lines 7 rows apart", 100, 1100, 7, false},
+    };
+    for (const StoreCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CDrawnDetection detection(DrawnPage(600, {}));
+        std::vector<std::int16_t> counts(2000);
+        LineSet set = LevelSet(c.left, c.right, 200, 20, c.squeeze);
+        EXPECT_EQ(StoreStaff(detection.Table(), set, counts), c.stored);
+        EXPECT_EQ(detection.Table().Count, c.stored ? 1 : 0);
+        if (!c.stored)
+            continue;
+        const StaffRecord& staff = detection.Staff(0);
+        EXPECT_EQ(staff.XStart, c.left);
+        EXPECT_EQ(staff.XEnd, c.right);
+        EXPECT_EQ(staff.LineSpacing, 20);
+        // Four points, eight point words a line: two halvings, five
+        // breakpoints.
+        EXPECT_EQ(staff.BreakCount, 5);
+        const int step = (c.right - c.left) >> 2;
+        EXPECT_EQ(staff.Breaks[1].x, c.left + step);
+        EXPECT_EQ(staff.Breaks[2].x, (c.left + c.right) / 2);
+        EXPECT_EQ(staff.Breaks[3].x, c.right - step);
+    }
+}
+
+// A staff whose breakpoints lie in black squares is no staff.
+TEST(DrawnStaffStore, StaffInBlackIsNotStored)
+{
+    CTestPage page = DrawnPage(600, {StaffAt(200)});
+    FillBlack(page, 100, 200, 1100, 282);
+    CDrawnDetection detection(page);
+    std::vector<std::int16_t> counts(2000);
+    LineSet set = LevelSet(100, 1100, 200, 20);
+    EXPECT_FALSE(StoreStaff(detection.Table(), set, counts));
+    EXPECT_EQ(detection.Table().Count, 0);
+}
+
+// A set whose first line lies within a spacing and RecUnit of the page top
+// and whose last line lies as close to the bottom gets no added lines; one
+// with room gets lines until it spans seven entries.
+TEST(DrawnStaffStore, AddedLinesStayOnThePage)
+{
+    // The five lines of LevelSet moved to entries 3..7, on a page of
+    // `height` rows; the set's first and end entries after AddLines.
+    const auto added = [](int height, int top) {
+        CDrawnDetection detection(DrawnPage(height, {}));
+        LineSet set = LevelSet(100, 1100, top, 20);
+        for (int k = 4; k >= 0; --k)
+            std::copy(std::begin(set.entries[1 + k]), std::end(set.entries[1 + k]), set.entries[3 + k]);
+        set.entries[0][kSetFirst] = 3;
+        set.entries[0][kSetEnd] = 8;
+        AddLines(set);
+        return set;
+    };
+    const LineSet tight = added(120, 20);
+    EXPECT_EQ(tight.entries[0][kSetFirst], 3);
+    EXPECT_EQ(tight.entries[0][kSetEnd], 8);
+
+    const LineSet roomy = added(600, 200);
+    EXPECT_EQ(roomy.entries[0][kSetFirst], 2);
+    EXPECT_EQ(roomy.entries[0][kSetEnd], 9);
+    // The added lines lie a spacing beyond their neighbours.
+    EXPECT_EQ(LineDenseRow(roomy.entries[2]), 180);
+    EXPECT_EQ(LineDenseRow(roomy.entries[8]), 300);
+}
+
+// ---- The staff limit ----
+
+// 37 staves: one warning, and the first 36 are kept.
+TEST(DrawnStaffLimit, ThirtySeventhStaffWarnsOnce)
+{
+    std::vector<RasterStaff> staves;
+    for (int s = 0; s < 37; ++s)
+        staves.push_back(RasterStaff{100, 1100, 100 + 80 * s, 10, 2});
+    CDrawnDetection detection(DrawnPage(100 + 80 * 37 + 60, staves));
+    ScriptedMessageBox box;
+    ASSERT_EQ(FindStaves(), 1);
+    EXPECT_EQ(detection.Table().Count, kMaxPageStaves);
+    ASSERT_EQ(box.Calls().size(), 1u);
+    const platform::Message& warning = box.Calls()[0];
+    EXPECT_EQ(warning.textId, IDS_REC_TOO_MANY_STAVES);
+    EXPECT_EQ(warning.captionId, IDS_REC_WARNING_CAPTION);
+    EXPECT_EQ(warning.icon, platform::MsgIcon::Warning);
+    EXPECT_EQ(warning.Text(), "This version recognize up to 36 staves on page.");
+    EXPECT_NEAR(detection.Staff(35).Breaks[0].y[0], 100 + 80 * 35, 1);
+}
+
+// ---- Work stores and messages on every way out ----
+
+struct FailureCase {
+    const char* name;
+    // Allocations of this size fail (0: none).
+    std::size_t failingBytes;
+    int textId;
+    int captionId;
+    platform::MsgIcon icon;
+};
+
+TEST(DrawnStaffDetectionFailures, WorkStoresAreFreedOnEveryWayOut)
+{
+    const std::vector<FailureCase> cases = {
+        {"long-run table", sizeof(LongRunTable), IDS_REC_LONG_RUNS_MEMORY, IDS_REC_MESSAGE_CAPTION,
+         platform::MsgIcon::None},
+        {"work block", sizeof(WorkBlock), IDS_REC_MEMORY, 0, platform::MsgIcon::None},
+        {"work store", sizeof(StaffWorkStore), IDS_REC_MEMORY, 0, platform::MsgIcon::None},
+    };
+    for (const FailureCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CDrawnDetection detection(DrawnPage(600, {StaffAt(200)}));
+        ScriptedMessageBox box;
+        ImageSetAllocFailure([&](std::size_t bytes) { return bytes == c.failingBytes; });
+        const int result = FindStaves();
+        ImageSetAllocFailure({});
+        EXPECT_EQ(result, 0);
+        EXPECT_TRUE(detection.WorkFreed());
+        ASSERT_EQ(box.Calls().size(), 1u);
+        EXPECT_EQ(box.Calls()[0].textId, c.textId);
+        EXPECT_EQ(box.Calls()[0].captionId, c.captionId);
+        EXPECT_EQ(box.Calls()[0].icon, c.icon);
+    }
+}
+
+// More than 198 line candidates through the middle of the page end the
+// scan: detection fails without a message and frees its stores.
+TEST(DrawnStaffDetectionFailures, TooManyLongRunsFreeTheStores)
+{
+    CTestPage page(kPageWidth, 1400);
+    for (int y = 20; y < 1380; y += 6)
+        FillBlack(page, 450, y, 750, y + 1);
+    CDrawnDetection detection(page);
+    ScriptedMessageBox box;
+    EXPECT_EQ(FindStaves(), 0);
+    EXPECT_TRUE(detection.WorkFreed());
+    EXPECT_TRUE(box.Calls().empty());
+    EXPECT_EQ(detection.Table().Count, 0);
+}
+
+// Without its buffer, system detection reports and leaves the staves'
+// joins clear.
+TEST(DrawnStaffDetectionFailures, SystemsWithoutTheirBuffer)
+{
+    CDrawnDetection detection(DrawnPage(600, {StaffAt(200)}));
+    ScriptedMessageBox box;
+    ASSERT_EQ(FindStaves(), 1);
+    ASSERT_EQ(detection.Table().Count, 1);
+    ImageSetAllocFailure([](std::size_t bytes) { return bytes == 2 * kPageWidth; });
+    const int result = GetSystems(detection.Table());
+    ImageSetAllocFailure({});
+    EXPECT_EQ(result, 0);
+    ASSERT_EQ(box.Calls().size(), 1u);
+    EXPECT_EQ(box.Calls()[0].textId, IDS_REC_SYSTEMS_MEMORY);
+    EXPECT_EQ(box.Calls()[0].captionId, IDS_REC_ERROR_CAPTION);
+    EXPECT_EQ(box.Calls()[0].icon, platform::MsgIcon::Error);
+}
+
+} // namespace
