@@ -1,10 +1,10 @@
 // Laying chords out and finding the note head under a point.
 //
-// The score: 1,000 chords of 1 to 4 stems (voices) of 1 to 4 heads each, on
-// staves 80 units high (a 300-dpi staff). A stave block holds at most 32 KiB
-// and such a chord takes about 230 bytes, so the chords are spread over two
-// systems of 4 staves, 125 chords a stave (a 32 KiB stave block holds about
-// 400 one-note chords). One iteration of the layout lays out every chord as
+// The score: 1,000 chords of 1 to 4 stems (voices) and 1 to 4 heads (at
+// least one a stem), on staves 80 units high (a 300-dpi staff). A stave
+// block holds at most 32 KiB (about 400 one-note chords) and such a chord
+// takes about 170 bytes, so the chords are spread over two systems of 4
+// staves, 125 chords a stave. One iteration of the layout lays out every chord as
 // the note column layout does: every stem at its own x, the stems of a chord
 // placed against each other, the chord's box around its stems. One iteration
 // of the hit test asks HitTestNote about 10,000 points on and around the
@@ -144,11 +144,14 @@ struct ChordScore {
     int addChord(int x, std::mt19937& random)
     {
         auto below = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+        // 1 to 4 stems, and 1 to 4 heads but at least one a stem, dealt out
+        // to the stems in turn.
         const int stems = below(4) + 1;
+        const int allHeads = stems + below(5 - stems);
         add(OT_VRTE, x, 0, kStaffHeight)[16] = static_cast<std::uint8_t>(stems);
         const int chord = GetObjectOffset(context, 0);
         for (int s = 0; s < stems; ++s) {
-            const int heads = below(4) + 1;
+            const int heads = allHeads / stems + (s < allHeads % stems ? 1 : 0);
             auto* stem = reinterpret_cast<StemRecord*>(add(OT_STEM, x, 0, kStaffHeight));
             const std::uint8_t direction = below(2) == 0 ? kStemUp : kStemDown;
             stem->m_bValue = static_cast<std::uint8_t>(below(7) + 2);

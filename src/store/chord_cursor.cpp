@@ -33,10 +33,24 @@ bool CChordCursor::CreateDetached()
     return CObjCursor::CreateDetached(ObjTag("vrte"), sizeof(ChordRecord)) != 0;
 }
 
+namespace
+{
+
+// The record when it is a "vrte" or "grcn" of the chord's size; null
+// otherwise.
+std::uint8_t* asChord(std::uint8_t* record)
+{
+    if (record == nullptr || record[4] != sizeof(ChordRecord))
+        return nullptr;
+    const std::uint32_t tag = TagOfRecord(record);
+    return tag == ObjTag("vrte") || tag == ObjTag("grcn") ? record : nullptr;
+}
+
+} // namespace
+
 std::uint8_t* CChordCursor::GetChord() const
 {
-    std::uint8_t* chord = GetObjectOf(ObjTag("vrte"), sizeof(ChordRecord));
-    return chord != nullptr ? chord : GetObjectOf(ObjTag("grcn"), sizeof(ChordRecord));
+    return asChord(GetObject());
 }
 
 int CChordCursor::lyricIndex() const
@@ -81,14 +95,13 @@ int CChordCursor::PrevChord()
 
 int CChordCursor::nextStemAfter(int offset) const
 {
-    const std::uint8_t* chord = GetChord();
-    if (chord == nullptr || IsDetached())
+    std::uint8_t* stave = GetStave();
+    if (stave == nullptr || IsDetached() || asChord(RecordInStave(stave, m_nPos)) == nullptr)
         return -1;
     // A chord's stem groups follow one another (chord_group.h), so the next
     // stem begins where the chord's own records or the group of the stem at
     // `offset` end; anything else there ends the chord, and a stem count
     // larger than the group's stems never reaches the next chord.
-    std::uint8_t* stave = GetStave();
     const int last = StaveHeaderOf(stave)->m_nLastObject;
     const std::uint8_t* from = StaveStreamOf(stave) + offset;
     const int available = last - offset;

@@ -41,9 +41,8 @@ std::uint8_t* CStemCursor::GetStem() const
     return GetObjectOf(ObjTag("stem"), sizeof(StemRecord));
 }
 
-int CStemCursor::nextNoteAfter(int offset) const
+int CStemCursor::nextNoteAfter(std::uint8_t* stave, int offset)
 {
-    std::uint8_t* stave = GetStave();
     const std::uint8_t* from = stave != nullptr ? RecordInStave(stave, offset) : nullptr;
     if (from == nullptr)
         return -1;
@@ -72,14 +71,15 @@ std::uint8_t* CStemCursor::NextNote(int mode)
     }
     if (m_nNoteOffset < 0 || m_nNotesLeft <= 0)
         return nullptr;
-    const int note = nextNoteAfter(m_nNoteOffset);
+    std::uint8_t* stave = GetStave();
+    const int note = nextNoteAfter(stave, m_nNoteOffset);
     if (note < 0) {
         m_nNotesLeft = 0;
         return nullptr;
     }
     m_nNoteOffset = note;
     --m_nNotesLeft;
-    return StreamRecordAt(note);
+    return RecordInStave(stave, note);
 }
 
 std::uint8_t* CStemCursor::NextNote()

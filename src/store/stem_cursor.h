@@ -121,7 +121,8 @@ private:
     // The x of the end of the staff lines of the stave of ScoreCursor
     // `cursor`: right for a start link, left for an end link (page x).
     int staffLineEnd(bool right) const;
-    int nextNoteAfter(int offset) const;
+    // The next note after `offset` in the stave block, -1 at the stem's end.
+    static int nextNoteAfter(std::uint8_t* stave, int offset);
 
     int m_nNoteOffset = -1;
     int m_nNotesLeft = 0;
