@@ -2,7 +2,7 @@
 // long-run scan, of storing a staff, of the staff limit, and of the joins
 // of system detection; and detection's work stores freed on every way out.
 
-#include "staff_raster.h"
+#include "drawn_staves.h"
 #include "support/scripted_message_box.h"
 
 #include "images/image_memory.h"
@@ -20,47 +20,6 @@
 
 namespace
 {
-
-// 300 dpi: RecUnit 4, RecSixth 50.
-constexpr int kPageWidth = 1200;
-constexpr int kUnit = 4;
-
-// A drawn page in analysis with its staff table allocated.
-class CDrawnDetection
-{
-public:
-    explicit CDrawnDetection(const CTestPage& page) : m_built(page)
-    {
-        m_pTable = m_built.Analysis().AllocStaffTable();
-    }
-
-    CPageAnalysis& Analysis() { return m_built.Analysis(); }
-    PageStaffTable& Table() { return *m_pTable; }
-    const StaffRecord& Staff(int s) const { return m_pTable->Staves[s]; }
-    bool WorkFreed()
-    {
-        return Analysis().GetLongRunTable() == nullptr && Analysis().GetStaffWorkStore() == nullptr &&
-               Analysis().GetWorkBlock() == nullptr;
-    }
-
-private:
-    CBuiltPage m_built;
-    PageStaffTable* m_pTable = nullptr;
-};
-
-// A page of `height` rows with `staves` drawn on it.
-CTestPage DrawnPage(int height, const std::vector<RasterStaff>& staves)
-{
-    CTestPage page(kPageWidth, height);
-    for (const RasterStaff& staff : staves)
-        DrawStaff(page, staff);
-    return page;
-}
-
-RasterStaff StaffAt(int top, int left = 100, int right = 1100)
-{
-    return RasterStaff{left, right, top, 20, 2};
-}
 
 // ---- The joins of system detection ----
 
@@ -103,7 +62,7 @@ TEST(DrawnSystems, JoinsAtTheLeftEnd)
             EXPECT_EQ(detection.Staff(s).Flags, c.flags[static_cast<std::size_t>(s)]);
             EXPECT_EQ(detection.Staff(s).Links, c.links[static_cast<std::size_t>(s)]);
             // The start lies where the lines begin, or on the stroke.
-            EXPECT_NEAR(detection.Staff(s).XStart, c.leftStroke ? kStrokeRight - kUnit : 100, 2 * kUnit);
+            EXPECT_NEAR(detection.Staff(s).XStart, c.leftStroke ? kStrokeRight - kDrawnUnit : 100, 2 * kDrawnUnit);
             EXPECT_EQ(detection.Staff(s).Breaks[0].x, detection.Staff(s).XStart);
         }
     }
@@ -194,7 +153,7 @@ TEST(DrawnLongRuns, DarkTopBorderIsSkippedToItsLimit)
                                 BorderCase{"border of 80 rows", 80, 58}}) {
         SCOPED_TRACE(c.name);
         CTestPage page = DrawnPage(600, {staff});
-        FillBlack(page, 0, 0, kPageWidth, c.borderRows);
+        FillBlack(page, 0, 0, kDrawnPageWidth, c.borderRows);
         CDrawnDetection detection(page);
         LongRunTable* runs = detection.Analysis().AllocLongRunTable();
         ASSERT_NE(runs, nullptr);
@@ -205,34 +164,6 @@ TEST(DrawnLongRuns, DarkTopBorderIsSkippedToItsLimit)
 }
 
 // ---- Storing a staff ----
-
-// A line set of five level lines `spacing` apart from `left` to `right`,
-// the top line at `top`; `squeeze` moves the fourth line's left end up to
-// within that many rows of the third.
-LineSet LevelSet(int left, int right, int top, int spacing, int squeeze = 0)
-{
-    LineSet set{};
-    std::int16_t* header = set.entries[0];
-    header[kSetFirst] = 1;
-    header[kSetEnd] = 6;
-    header[kSetSpacing] = static_cast<std::int16_t>(spacing);
-    header[kSetStartX] = static_cast<std::int16_t>(left);
-    header[kSetStartLines] = 5;
-    header[kSetEndX] = static_cast<std::int16_t>(right);
-    header[kSetEndLines] = 5;
-    for (int k = 0; k < 5; ++k) {
-        LineEntry& line = set.entries[1 + k];
-        line[kLineFirst] = kLineNewFirst;
-        line[kLineEnd] = kLineNewEnd;
-        const int y = top + k * spacing;
-        const int firstY = k == 3 && squeeze > 0 ? top + 2 * spacing + squeeze : y;
-        SetPoint(line, kLineNewFirst, left, firstY);
-        SetPoint(line, kLineDenseStartWord, (left + right) / 2 - 10, y);
-        SetPoint(line, kLineDenseEndWord, (left + right) / 2 + 10, y);
-        SetPoint(line, kLineNewEnd - 2, right, y);
-    }
-    return set;
-}
 
 struct StoreCase {
     const char* name;
@@ -378,7 +309,7 @@ TEST(DrawnStaffDetectionFailures, WorkStoresAreFreedOnEveryWayOut)
 // scan: detection fails without a message and frees its stores.
 TEST(DrawnStaffDetectionFailures, TooManyLongRunsFreeTheStores)
 {
-    CTestPage page(kPageWidth, 1400);
+    CTestPage page(kDrawnPageWidth, 1400);
     for (int y = 20; y < 1380; y += 6)
         FillBlack(page, 450, y, 750, y + 1);
     CDrawnDetection detection(page);
@@ -397,7 +328,7 @@ TEST(DrawnStaffDetectionFailures, SystemsWithoutTheirBuffer)
     ScriptedMessageBox box;
     ASSERT_EQ(FindStaves(), 1);
     ASSERT_EQ(detection.Table().Count, 1);
-    ImageSetAllocFailure([](std::size_t bytes) { return bytes == 2 * kPageWidth; });
+    ImageSetAllocFailure([](std::size_t bytes) { return bytes == 2 * kDrawnPageWidth; });
     const int result = GetSystems(detection.Table());
     ImageSetAllocFailure({});
     EXPECT_EQ(result, 0);

@@ -74,7 +74,8 @@ public:
         for (;;) {
             if (t <= kSearchCeilingSpacings * s && Search(expected, t, line))
                 return line;
-            t -= s / 2;
+            // A spacing below two rows still lowers the threshold.
+            t -= std::max(s / 2, 1);
             if (t <= floor + s / 2 || t <= s / 2)
                 return line;
         }
@@ -218,6 +219,11 @@ int ReachStaveEnds(LineSet& set, int side, int mode)
                      std::max(ref.y - (ref.above + kRowMarginSpacings) * s, 0),
                      std::min(ref.x + kReachSpacings * s, width),
                      std::min(ref.y + (ref.below + kRowMarginSpacings) * s, height)};
+    // Whether the ends may be written back in mode 0 is judged by the
+    // window around the end, before it is shifted inwards: shifted, it
+    // could never reach the page's right edge, nor come near its left.
+    const bool awayFromLeftEdge = window.left > u;
+    const bool atRightEdge = window.right + u > width;
     int result = 0;
     int candidate = ref.x;
     if (mode == 0) {
@@ -293,9 +299,9 @@ int ReachStaveEnds(LineSet& set, int side, int mode)
     const int half = (std::min(kSearchCeilingSpacings * s, w.Width()) + 1) / 2;
     bool confirmed = false;
     if (left && (mode == 0 || found >= kKeptLines))
-        confirmed = mean >= half && (mode != 0 || w.left > u) && found >= setLines - kMissingLeftLines;
+        confirmed = mean >= half && (mode != 0 || awayFromLeftEdge) && found >= setLines - kMissingLeftLines;
     else if (!left)
-        confirmed = mean >= half && (mode != 0 || w.right + u > width) && found == setLines;
+        confirmed = mean >= half && (mode != 0 || atRightEdge) && found == setLines;
     if (confirmed) {
         for (int l = first; l < end; ++l) {
             if (!kept[static_cast<std::size_t>(l - first)])
