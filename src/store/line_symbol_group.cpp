@@ -35,7 +35,7 @@ bool isLineStartTag(std::uint32_t tag)
            tag == ObjTag("cres") || tag == ObjTag("all8");
 }
 
-std::uint32_t endTagOf(std::uint32_t tag)
+std::uint32_t lineEndTagOf(std::uint32_t tag)
 {
     return (tag & 0x00FFFFFFu) | std::uint32_t{'^'} << 24;
 }
@@ -93,7 +93,7 @@ std::unique_ptr<CLineSymbolGroup> CLineSymbolGroup::CLineSymbolGroupAt(std::uint
                                                                        int cursor, int offset)
 {
     const CObjCursor at(score, cursor, offset);
-    const std::uint32_t found = TagOfRecord(at.GetObject()) == endTagOf(tag) ? endTagOf(tag) : tag;
+    const std::uint32_t found = TagOfRecord(at.GetObject()) == lineEndTagOf(tag) ? lineEndTagOf(tag) : tag;
     if (tag == ObjTag("all8"))
         return std::make_unique<COttavaGroup>(found, score, cursor, offset);
     return std::make_unique<CLineSymbolGroup>(found, score, cursor, offset);
@@ -148,7 +148,7 @@ int CLineSymbolGroup::Insert(std::uint32_t tag, int type, int extra, const LRect
         return -1;
     fillStart(start.GetObject(), tag, type, extra);
     CObjCursor end(start);
-    if (edit.Insert(end, PointRect(rect.right, rect.bottom), endTagOf(tag), kLineEndSize) < 0)
+    if (edit.Insert(end, PointRect(rect.right, rect.bottom), lineEndTagOf(tag), kLineEndSize) < 0)
         return -1;
     edit.Commit();
     start.SetPos(edit.InsertedOffset(0));
@@ -180,7 +180,7 @@ int CLineSymbolGroup::ChangeKind(std::uint32_t tag, const LRect& pageRect)
         return -1;
     std::memcpy(start.GetObject() + kStartIdAt, kept, sizeof kept);
     CObjCursor end(start);
-    if (edit.Insert(end, PointRect(r.right, r.bottom), endTagOf(tag), kLineEndSize) < 0)
+    if (edit.Insert(end, PointRect(r.right, r.bottom), lineEndTagOf(tag), kLineEndSize) < 0)
         return -1;
     edit.Commit();
     std::uint8_t* endRecord = end.GetObject();
@@ -230,7 +230,7 @@ int CLineSymbolGroup::Paste(const std::uint8_t* data, std::size_t available)
         return static_cast<int>(whole);
     for (std::size_t i = 0; i < ends; ++i) {
         const std::uint8_t* end = data + kLineStartSize + i * kLineEndSize;
-        if (TagOfRecord(end) != endTagOf(tag) || end[4] != kLineEndSize)
+        if (TagOfRecord(end) != lineEndTagOf(tag) || end[4] != kLineEndSize)
             return 0;
     }
     CObjCursor& first = m_aMembers.front();
