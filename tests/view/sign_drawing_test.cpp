@@ -10,23 +10,12 @@
 
 #include <gtest/gtest.h>
 
-namespace
-{
-
-SRect box(int left, int top, int right, int bottom)
-{
-    return {static_cast<std::int16_t>(left), static_cast<std::int16_t>(top),
-            static_cast<std::int16_t>(right), static_cast<std::int16_t>(bottom)};
-}
-
-} // namespace
-
 TEST(ClefDrawing, ATrebleClefStandsWithItsInkTopAtMinus120)
 {
     StaffDrawing d;
     d.NewImage();
     StaveWriter writer = d.Writer();
-    const int clef = writer.Record(OT_CLEF, box(100, -120, 360, 580));
+    const int clef = writer.Record(OT_CLEF, StaveBox(100, -120, 360, 580));
     writer.At(clef)[16] = 1;
     EXPECT_EQ(d.DrawRow(), 1);
     // Any ink, however faint: the black box's top is where the outline
@@ -61,7 +50,7 @@ TEST(ClefDrawing, ClefsTakeTheirGlyphAndHeightFromTheTable)
         StaffDrawing d;
         d.NewImage();
         StaveWriter writer = d.Writer();
-        const int clef = writer.Record(OT_CLEF, box(100, -200, 400, 600));
+        const int clef = writer.Record(OT_CLEF, StaveBox(100, -200, 400, 600));
         writer.At(clef)[16] = static_cast<std::uint8_t>(row.code);
         d.DrawRow();
         const std::optional<QRect> ink = d.Ink();
@@ -80,7 +69,7 @@ TEST(ClefDrawing, OctaveClefsCarryTheirEightAboveOrBelow)
         StaffDrawing d;
         d.NewImage();
         StaveWriter writer = d.Writer();
-        const int clef = writer.Record(OT_CLEF, box(100, -300, 400, 700));
+        const int clef = writer.Record(OT_CLEF, StaveBox(100, -300, 400, 700));
         writer.At(clef)[16] = static_cast<std::uint8_t>(code);
         d.DrawRow();
         const std::optional<QRect> ink = d.Ink();
@@ -99,7 +88,7 @@ TEST(KeySignatureDrawing, FourSharpsToTwoCancelTheThirdAndFourthThenDrawTwoSharp
     StaffDrawing d;
     d.NewImage();
     StaveWriter writer = d.Writer();
-    const int key = writer.Record(OT_KYSG, box(300, -100, 900, 500));
+    const int key = writer.Record(OT_KYSG, StaveBox(300, -100, 900, 500));
     std::uint8_t* k = writer.At(key);
     k[18] = 16;
     k[19] = 2;
@@ -143,7 +132,7 @@ TEST(KeySignatureDrawing, CountsAndClefsFromFilesStayInsideTheTable)
         StaffDrawing d;
         d.NewImage();
         StaveWriter writer = d.Writer();
-        const int key = writer.Record(OT_KYSG, box(300, -200, 1900, 600));
+        const int key = writer.Record(OT_KYSG, StaveBox(300, -200, 1900, 600));
         std::uint8_t* k = writer.At(key);
         k[18] = 1;
         k[19] = static_cast<std::uint8_t>(naturals);
@@ -177,7 +166,7 @@ TEST(TrillDrawing, ANarrowTrillDrawsOnlyItsGlyphAWideOneItsWavyLine)
         d.NewImage();
         StaveWriter writer = d.Writer();
         const int right = wide ? 200 + 1000 : 200 + static_cast<int>(trill.width()) + 40;
-        const int record = writer.Record(OT_TRIL, box(200, -250, right, -150));
+        const int record = writer.Record(OT_TRIL, StaveBox(200, -250, right, -150));
         writer.At(record)[18] = 1;
         d.DrawRow();
         const QRect ink = *d.Ink();
@@ -198,7 +187,7 @@ TEST(HairpinDrawing, ACrescendoOpensRightAnyOtherKindLeft)
         StaffDrawing d;
         d.NewImage();
         StaveWriter writer = d.Writer();
-        const int record = writer.Record(OT_DYNA, box(200, 500, 1000, 700));
+        const int record = writer.Record(OT_DYNA, StaveBox(200, 500, 1000, 700));
         writer.At(record)[18] = static_cast<std::uint8_t>(kind);
         d.DrawRow();
         const int left = kStaffLeft + 200;
@@ -247,7 +236,7 @@ TEST(ArpeggioDrawing, AShortArpeggioDrawsOneSegmentClippedToItsBox)
     StaffDrawing d;
     d.NewImage();
     StaveWriter writer = d.Writer();
-    const int record = writer.Record(OT_ARPG, box(300, 100, 400, 130));
+    const int record = writer.Record(OT_ARPG, StaveBox(300, 100, 400, 130));
     writer.At(record)[18] = writer.At(record)[19] = 0;
     d.DrawRow();
     const std::optional<QRect> ink = d.Ink();
@@ -259,7 +248,7 @@ TEST(ArpeggioDrawing, AShortArpeggioDrawsOneSegmentClippedToItsBox)
     StaffDrawing tall;
     tall.NewImage();
     StaveWriter tallWriter = tall.Writer();
-    const int long_ = tallWriter.Record(OT_ARPG, box(300, 0, 400, 400));
+    const int long_ = tallWriter.Record(OT_ARPG, StaveBox(300, 0, 400, 400));
     tallWriter.At(long_)[20] = 1;
     tall.DrawRow();
     const std::optional<QRect> tallInk = tall.Ink();
@@ -273,7 +262,7 @@ TEST(ArticulationDrawing, AStaccatoAndAFermataAboveStackAsGiven)
     StaffDrawing d;
     d.NewImage();
     StaveWriter writer = d.Writer();
-    const int stem = writer.Record(OT_STEM, box(500, 200, 520, 500));
+    const int stem = writer.Record(OT_STEM, StaveBox(500, 200, 520, 500));
     std::uint8_t* s = writer.At(stem);
     s[21] = 0x80; // staccato above
     s[25] = 0x02; // fermata above
@@ -322,7 +311,7 @@ TEST(WordDrawing, RepeatWordsTempoWordsAndDynamicsStartAtTheirCorner)
         StaffDrawing d;
         d.NewImage();
         StaveWriter writer = d.Writer();
-        const int record = writer.Record(row.type, box(400, -300, 1200, -100));
+        const int record = writer.Record(row.type, StaveBox(400, -300, 1200, -100));
         writer.At(record)[16] = static_cast<std::uint8_t>(row.value);
         d.DrawRow();
         const std::optional<QRect> ink = d.Ink();

@@ -31,6 +31,13 @@ inline constexpr int kStaffUnit = 13;
 inline constexpr int kStaffLeft = 100;
 inline constexpr int kStaffTop = 600;
 
+// A record's box in stave units.
+inline SRect StaveBox(int left, int top, int right, int bottom)
+{
+    return {static_cast<std::int16_t>(left), static_cast<std::int16_t>(top),
+            static_cast<std::int16_t>(right), static_cast<std::int16_t>(bottom)};
+}
+
 struct StaffDrawing {
     // `staves` staves of the height, each `gap` below the previous one, from
     // (left, top) of the page, `width` wide; every staff-table row shows its
