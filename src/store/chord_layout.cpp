@@ -33,6 +33,10 @@ CChordLayout::CChordLayout(const CChordCursor& chord, bool grace, bool overlapNo
     : m_Heads(chord.GetContext(), chord.GetCursor()), m_bGrace(grace),
       m_nMode(mode), m_bOverlapNotes(overlapNotes), m_nFlagPosition(flagPosition)
 {
+    // Room for the stems the chord record counts (its low nibble), so that
+    // adding them allocates once.
+    if (const std::uint8_t* record = chord.GetChord())
+        m_aEntries.reserve(record[16] & 0x0F);
 }
 
 void CChordLayout::AddStem(const CStemCursor& stem)
