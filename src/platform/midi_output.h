@@ -1,8 +1,8 @@
 #pragma once
 // One MIDI output port as the timer library plays through it: a system
 // device or a software synthesizer. The library opens a port before it
-// sends to it and closes it when sound is switched off; it calls a port from
-// one thread at a time.
+// sends to it and closes it when sound is switched off; it releases it when
+// the output mask drops it. It calls a port from one thread at a time.
 
 #include <cstdint>
 #include <string>
@@ -24,6 +24,14 @@ public:
     virtual void Send(std::uint32_t message) = 0;
     // The name the device lists show.
     virtual std::string Name() const = 0;
+    // Why the last Open failed, in the device's words; empty when it did not.
+    virtual std::string OpenError() const { return {}; }
+    // The port's left and right volumes (0..127, 80 at first), for a device
+    // that scales its own sound by them.
+    virtual void SetVolume(int /*left*/, int /*right*/) {}
+    // The output mask dropped the port: a device that keeps a stream open
+    // across Close lets it go.
+    virtual void Release() {}
 };
 
 } // namespace platform

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <climits>
 #include <ctime>
+#include <new>
 #include <pthread.h>
 #include <sys/prctl.h>
 #include <system_error>
@@ -65,7 +66,7 @@ CTimerLibrary::CTimerLibrary(TimerLibrarySetup setup)
     : m_pClock(setup.pClock != nullptr ? std::move(setup.pClock)
                                        : std::make_unique<CSteadyTimerClock>()),
       m_pStartThread(setup.pStartThread != nullptr ? setup.pStartThread : startStdThread),
-      m_Outputs(std::move(setup.aPorts))
+      m_Outputs(std::move(setup.aPorts)), m_nMaxRings(setup.nMaxRings)
 {
 }
 
@@ -454,11 +455,19 @@ std::uint32_t CTimerLibrary::AllocCircularBuffer(int capacity)
 {
     if (capacity < 1 || capacity > CTimerRing::kMaxCapacity)
         return 0;
-    return Changing([&] {
+    return Changing([&]() -> std::uint32_t {
+        if (m_nMaxRings != 0 && m_Rings.size() >= m_nMaxRings)
+            return 0;
+        std::unique_ptr<CTimerRing> ring;
+        try {
+            ring = std::make_unique<CTimerRing>(capacity);
+        } catch (const std::bad_alloc&) {
+            return 0;
+        }
         const std::uint32_t handle = m_nNextRing++;
         if (m_nNextRing == 0)
             m_nNextRing = 1;
-        m_Rings[handle] = std::make_unique<CTimerRing>(capacity);
+        m_Rings[handle] = std::move(ring);
         return handle;
     });
 }
@@ -643,6 +652,11 @@ int CTimerLibrary::CountOutputPorts() const
 std::string CTimerLibrary::OutputPortName(int port) const
 {
     return Looking([&] { return m_Outputs.PortName(port); });
+}
+
+std::string CTimerLibrary::OutputPortError(int port) const
+{
+    return Looking([&] { return m_Outputs.PortError(port); });
 }
 
 bool CTimerLibrary::IsPortOpen(int port) const

@@ -77,6 +77,8 @@ struct TimerLibrarySetup {
     TimerOutputPorts aPorts;
     // Null: std::thread.
     TimerThreadStart pStartThread = nullptr;
+    // The most rings that may exist at once; 0: as many as memory allows.
+    std::size_t nMaxRings = 0;
 };
 
 class CTimerLibrary
@@ -128,7 +130,7 @@ public:
 
     // --- Rings --------------------------------------------------------------
     // A new ring of `capacity` records (1..65536); its handle, 0 when the
-    // capacity is refused.
+    // capacity is refused or no ring can be made (memory, the ring limit).
     std::uint32_t AllocCircularBuffer(int capacity);
     // Frees a ring; a clock playing it stops. Returns 1, 0 for no such ring.
     int FreeCircularBuffer(std::uint32_t ring);
@@ -162,6 +164,8 @@ public:
     // --- What the library keeps, for the program's lists and its tests -----
     int CountOutputPorts() const;
     std::string OutputPortName(int port) const;
+    // Why the port's device did not open; empty when it did.
+    std::string OutputPortError(int port) const;
     bool IsPortOpen(int port) const;
     std::uint8_t GetKeyFlags(int key) const;
     int GetTransposition(int key) const;
@@ -205,6 +209,7 @@ private:
     TimerThreadStart m_pStartThread;
     CTimerOutputs m_Outputs;
     std::map<std::uint32_t, std::unique_ptr<CTimerRing>> m_Rings;
+    std::size_t m_nMaxRings = 0;
     std::uint32_t m_nNextRing = 1;
 
     bool m_bQuit = false;

@@ -165,8 +165,11 @@ void CTimerOutputs::SetOutputMask(std::uint32_t mask)
 {
     m_dwOutputMask = mask;
     for (int port = 0; port < kTimerPorts; ++port) {
-        if (!((mask >> port) & 1))
-            Close(port);
+        if ((mask >> port) & 1)
+            continue;
+        Close(port);
+        if (m_aPorts[static_cast<std::size_t>(port)] != nullptr)
+            m_aPorts[static_cast<std::size_t>(port)]->Release();
     }
 }
 
@@ -199,6 +202,14 @@ void CTimerOutputs::SetPortVolume(int port, bool left, bool right, int volume)
         volumes[0] = volume;
     if (right)
         volumes[1] = volume;
+    TellVolume(port);
+}
+
+void CTimerOutputs::TellVolume(int port)
+{
+    const auto index = static_cast<std::size_t>(port);
+    if (m_aPorts[index] != nullptr)
+        m_aPorts[index]->SetVolume(m_anPortVolumes[index][0], m_anPortVolumes[index][1]);
 }
 
 void CTimerOutputs::ResetOutputs()
@@ -226,6 +237,8 @@ void CTimerOutputs::RestoreDefaults()
     m_nGeneralTransposition = 0;
     for (auto& volumes : m_anPortVolumes)
         volumes = {kDefaultPortVolume, kDefaultPortVolume};
+    for (int port = 0; port < kTimerPorts; ++port)
+        TellVolume(port);
 }
 
 void CTimerOutputs::MoveKey(int from, int to)
@@ -282,6 +295,13 @@ int CTimerOutputs::CountPorts() const
             count = port + 1;
     }
     return count;
+}
+
+std::string CTimerOutputs::PortError(int port) const
+{
+    if (!validPort(port) || m_aPorts[static_cast<std::size_t>(port)] == nullptr)
+        return {};
+    return m_aPorts[static_cast<std::size_t>(port)]->OpenError();
 }
 
 std::string CTimerOutputs::PortName(int port) const

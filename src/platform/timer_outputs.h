@@ -92,6 +92,8 @@ public:
     int CountPorts() const;
     // The device name of a port; empty without a device.
     std::string PortName(int port) const;
+    // Why the port's device did not open; empty when it did.
+    std::string PortError(int port) const;
 
 private:
     struct KeyState {
@@ -105,6 +107,8 @@ private:
     // Passes a channel message through its key's state and sends it;
     // `played` limits it to the ports sound is enabled on.
     void SendThroughKey(std::uint32_t word, bool played);
+    // Gives the port's device its volumes.
+    void TellVolume(int port);
     // Sends `message` to `port`, opening it first when `open` allows.
     void Deliver(int port, std::uint32_t message, bool open);
     bool Opens(int port);

@@ -3,7 +3,9 @@
 // that are not enabled.
 
 #include "midi/playback/mid_doc.h"
+
 #include "midi/playback/midi_device_masks.h"
+#include "midi/playback/playback_codes.h"
 #include "midi/sequence/channel_events.h"
 
 #include <bitset>
@@ -17,11 +19,10 @@ constexpr std::uint8_t kMutedFlag = CMidiChannelSettings::kMuted;
 constexpr int kMaxPort = 31;
 constexpr std::uint16_t kPortBits = 0x07F0;
 
-// The console's columns of a key's program, volume and pan, and of all its
-// settings.
-constexpr int kProgramColumn = 7;
-constexpr int kVolumeColumns[2] = {10, 11};
-constexpr int kPanColumns[2] = {12, 13};
+using playback::kPanColumns;
+using playback::kProgramColumn;
+using playback::kVolumeColumns;
+// The console's columns of all of a key's settings.
 constexpr int kAllColumns[2] = {2, 14};
 
 std::uint32_t channelWord(std::uint16_t key, std::uint32_t message)

@@ -7,6 +7,7 @@
 #include "midi/playback/midi_controls.h"
 #include "midi/playback/midi_device_masks.h"
 #include "midi/playback/midi_file_names.h"
+#include "midi/playback/playback_codes.h"
 #include "midi/sequence/smf_file.h"
 #include "platform/message_target.h"
 #include "platform/path_parts.h"
@@ -18,8 +19,7 @@
 namespace
 {
 
-// The message that tells the score view to draw the notes it has queued.
-constexpr std::uint32_t kDrawQueuedNotes = 0x605;
+using playback::kDrawQueuedNotes;
 // Display messages go off above this many pending and come on again at the
 // lower mark.
 constexpr int kDisplayMessagesOff = 39;
@@ -36,7 +36,8 @@ constexpr const char* kMapperName = "MIDI Mapper";
 } // namespace
 
 CMidDoc::CMidDoc(const MidDocServices& services)
-    : m_pControls(services.pControls), m_pSaveDialog(services.pSaveDialog)
+    : m_pControls(services.pControls), m_pSaveDialog(services.pSaveDialog),
+      m_Player(*this, services.pTimer, services.pWindow)
 {
     RegisterMidiDoc(this);
     MakeCurrent();
@@ -65,6 +66,9 @@ CMidDoc::CMidDoc(const MidDocServices& services)
 
 CMidDoc::~CMidDoc()
 {
+    // The player's cursor walks the tracks that go below.
+    if (m_Player.IsActive() || m_Player.GetRing() != 0)
+        m_Player.Stop(false);
     // The song's events still reach the views and the timer while the
     // context empties it; neither must outlive this object's part.
     GetSequence().DeleteAllTracks(*this);
@@ -135,6 +139,10 @@ bool CMidDoc::AfterLoad(bool showConsole)
     }
     m_bPlayBarVisible = true;
     ShowMidiControls(kMidiPlayBar, true, true, false);
+    // Prepared at the beginning and stopped at once: the library keeps the
+    // timing of the beginning.
+    m_Player.Start(sequence, m_wFileWholeNoteTicks / 96, 1, true);
+    m_Player.Stop(true);
     return true;
 }
 
@@ -142,8 +150,11 @@ void CMidDoc::DeleteContents()
 {
     MakeCurrent();
     ShowMidiControls(kMidiConsole, false, true, false);
-    if (CountMidiDocuments() <= 1)
+    if (CountMidiDocuments() <= 1) {
+        m_Player.Stop(true);
+        SetPlayPosition(1, INT_MAX);
         ShowMidiControls(kMidiPlayBar, false, true, false);
+    }
     ResetPartSettings(false);
     // Emptying the song also puts the play position and range back.
     GetSequence().DeleteContents(*this);

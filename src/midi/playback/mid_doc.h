@@ -17,6 +17,7 @@
 // the device dialogs are their own modules; the dialogs' results come here
 // as plain structs.
 
+#include "midi/playback/midi_player.h"
 #include "midi/playback/output_device_table.h"
 #include "midi/playback/timer_link.h"
 #include "midi/sequence/midi_context.h"
@@ -48,6 +49,9 @@ struct MidDocServices {
     IMidiControls* pControls = nullptr;
     // The dialog Save As asks through.
     ISaveFileDialog* pSaveDialog = nullptr;
+    // The window the timer library posts its playback messages to (the
+    // main frame).
+    platform::IMessageTarget* pWindow = nullptr;
 };
 
 // The MIDI Devices dialog's answer.
@@ -71,6 +75,9 @@ enum MidDocStringId : int {
     kIdsSaveCopyAsTitle = 49101, // "Save Copy As"
     kIdsMidiFilter0 = 49102,     // "MIDI Format 0 (*.mid)", then format 1,
                                  // RIFF formats 0 and 1 (49103..49105)
+    kIdsOutputCannotOpen = 49106, // "The MIDI output "%1" cannot be opened:\n%2"
+    kIdsPlay = 24614,            // "Play"
+    kIdsPause = 24615,           // "Pause"
 };
 
 class CMidDoc : public CMidiContext, private IMidiViews
@@ -179,8 +186,38 @@ public:
     void ToggleConsole(bool flag);
     // The play bar's flag for `which` not 0, the console's for 0.
     bool IsControlVisible(int which) const;
-    bool GetLoop() const { return m_bLoop; }
-    void SetLoop(bool loop) { m_bLoop = loop; }
+    bool GetLoop() const { return m_Player.m_bLoop; }
+    void SetLoop(bool loop) { m_Player.m_bLoop = loop; }
+
+    // --- Transport (mid_doc_transport.cpp) ------------------------------------
+    CMidiPlayer& GetPlayer() { return m_Player; }
+    const CMidiPlayer& GetPlayer() const { return m_Player; }
+    // Whether the player may start: idle, prepared or paused.
+    bool CanStartPlay() const { return !m_Player.IsPlaying(); }
+    // The enable rules of Realtime > Play and Realtime > Stop.
+    bool CanPlay() const { return CanStartPlay() || m_Player.IsPlaying(); }
+    bool IsActive() const { return m_Player.IsActive(); }
+    // Playing: pause; paused or prepared: resume; idle: play from the play
+    // position (with `refresh`, a bound document's MIDI is rebuilt from the
+    // score first).
+    void PlayPause(bool refresh);
+    // Realtime > Play: as PlayPause without the refresh.
+    void RealtimePlay();
+    void PlayFrom(bool prepare, bool refresh);
+    // Realtime > Stop: the player stops and the position is unset.
+    void Stop();
+    void StopPlayer();
+    // Realtime > Rewind: prepared again at the beginning.
+    void Rewind();
+    // The channel setup and timing at `tick` (INT_MAX: the play position).
+    void SeekTo(std::int32_t tick);
+    // The timer library's messages, as the main frame hands them on.
+    void SetPlayPosition(int status, std::int32_t tick);
+    void OnTimerTakenEvent(bool end);
+    void OnTempoMessage(std::uint32_t wParam, std::int32_t lParam);
+    // `which`: 0 program, 1 volume, 2 pan.
+    void OnChannelValueMessage(int which, std::uint32_t wParam, std::int32_t lParam);
+    void SetMessageKey(std::uint32_t wParam);
 
     // --- Commands -------------------------------------------------------------
     // Playback > Refresh MIDI: a bound document is built again from its
@@ -203,6 +240,7 @@ public:
     ScoreContext* GetBoundContext() const { return m_pBoundContext; }
     // The score view that display messages go to; null for none.
     void SetScoreView(platform::IMessageTarget* view) { m_pScoreView = view; }
+    platform::IMessageTarget* GetScoreView() const { return m_pScoreView; }
 
     // --- Channel settings (channel_setup.cpp) --------------------------------
     // Resets the outputs and sends the setup, then every entry takes its
@@ -291,6 +329,8 @@ private:
     void NotifyMidiControls(int code, int argument) override;
     void TrackNameChanged(int slot) override;
 
+    // Shows the console and the play bar as their flags say.
+    void ShowControlsByFlags();
     // The console's refresh of a key's columns, when there is a console.
     void RefreshConsoleKey(std::uint16_t key, int first, int last);
     // Selects `part` on the work cursor unless it is the one selected.
@@ -311,5 +351,7 @@ private:
 
     int m_nPendingDisplayMessages = 0;
     bool m_bDisplayMessagesOn = true;
-    bool m_bLoop = false;
+
+    // Last: it reaches the document's members while it stops.
+    CMidiPlayer m_Player;
 };
