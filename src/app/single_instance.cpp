@@ -70,43 +70,64 @@ CSingleInstance::Claim CSingleInstance::ClaimOrHandOver(const std::vector<std::s
         return Claim::Failed;
     if (listen(path))
         return Claim::First;
-    if (handOver(path, files))
+    switch (handOver(path, files)) {
+    case Delivery::Delivered:
         return Claim::HandedOver;
-    // A socket nobody answers on was left by a copy that ended abnormally.
+    case Delivery::Lost:
+        // A copy runs but did not take the files: this start runs alone
+        // rather than take the socket from under it.
+        return Claim::Failed;
+    case Delivery::NobodyListens:
+        break;
+    }
+    // A socket nobody listens on was left by a copy that ended abnormally.
     QLocalServer::removeServer(QString::fromStdString(path));
     return listen(path) ? Claim::First : Claim::Failed;
 }
 
 bool CSingleInstance::listen(const std::string& path)
 {
-    auto* server = new QLocalServer(m_pContext.get());
-    server->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!server->listen(QString::fromStdString(path))) {
-        delete server;
+    // No socket options: with them Qt binds in a folder of its own and
+    // renames the socket into place, over a running copy's. The folder is
+    // the user's alone, which keeps others out.
+    auto server = std::make_unique<QLocalServer>();
+    if (!server->listen(QString::fromStdString(path)))
         return false;
-    }
-    m_pServer = server;
-    QObject::connect(server, &QLocalServer::newConnection, server, [this] { accept(); });
+    // From here the context owns it.
+    server->setParent(m_pContext.get());
+    m_pServer = server.release();
+    QObject::connect(m_pServer, &QLocalServer::newConnection, m_pServer, [this] { accept(); });
     return true;
 }
 
-bool CSingleInstance::handOver(const std::string& path, const std::vector<std::string>& files)
+CSingleInstance::Delivery CSingleInstance::handOver(const std::string& path,
+                                                    const std::vector<std::string>& files)
 {
     QLocalSocket socket;
     socket.connectToServer(QString::fromStdString(path));
-    if (!socket.waitForConnected(kConnectTimeoutMs))
-        return false;
+    if (!socket.waitForConnected(kConnectTimeoutMs)) {
+        const QLocalSocket::LocalSocketError error = socket.error();
+        return error == QLocalSocket::ConnectionRefusedError ||
+                       error == QLocalSocket::ServerNotFoundError
+                   ? Delivery::NobodyListens
+                   : Delivery::Lost;
+    }
     const std::string message = EncodeHandOver(files);
     socket.write(message.data(), static_cast<qint64>(message.size()));
-    if (!socket.waitForBytesWritten(kHandOverTimeoutMs))
-        return false;
-    // The first copy answers once it has the whole message.
-    while (socket.bytesAvailable() < 1) {
+    if (!socket.waitForBytesWritten(kHandOverTimeoutMs) && socket.bytesToWrite() > 0)
+        return Delivery::Lost;
+    // The first copy answers once it has the whole message, and may close
+    // the connection at once: the answer counts when it arrived, however the
+    // wait ended. A first copy held up (a modal box) reads the message
+    // when it comes back to its event loop.
+    while (socket.bytesAvailable() < 1 && socket.state() == QLocalSocket::ConnectedState) {
         if (!socket.waitForReadyRead(kHandOverTimeoutMs))
-            return false;
+            break;
     }
     char answer = 0;
-    return socket.read(&answer, 1) == 1 && answer == kAcknowledge;
+    if (socket.bytesAvailable() >= 1 && socket.read(&answer, 1) == 1 && answer != kAcknowledge)
+        return Delivery::Lost;
+    return Delivery::Delivered;
 }
 
 void CSingleInstance::accept()

@@ -42,7 +42,12 @@ public:
 
 private:
     bool listen(const std::string& path);
-    bool handOver(const std::string& path, const std::vector<std::string>& files);
+    enum class Delivery {
+        Delivered,     // the running copy has the files, or will read them
+        NobodyListens, // the socket is left from a copy that ended
+        Lost,          // a copy listens but the files did not reach it
+    };
+    Delivery handOver(const std::string& path, const std::vector<std::string>& files);
     void accept();
 
     std::unique_ptr<QObject> m_pContext; // owns the server and the connections
