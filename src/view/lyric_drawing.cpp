@@ -6,6 +6,7 @@
 #include "score_renderer.h"
 
 #include "lyric_lines.h"
+#include "lyric_runs.h"
 #include "renderer_seams.h"
 #include "scaled_font.h"
 
@@ -21,6 +22,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <optional>
 #include <string>
 
@@ -32,6 +34,9 @@ constexpr int kLeftAlignShift = 5;
 constexpr int kBelowLastStaff = 20;
 constexpr int kEndMarginUnits = 5;
 constexpr std::uint8_t kKindEndOfRow = 11;
+constexpr std::size_t kMaxSyllable = 256;
+// Beyond any device coordinate: the left and right of a verse line's band.
+constexpr int kFarAway = 1 << 28;
 
 // What each verse line of the row carries from chord to chord.
 struct VerseLine {
@@ -95,6 +100,15 @@ int CScoreRenderer::drawLyrics(int cursor, CDC& dc, CStaffMetrics& m)
     int currentFont = -1;
     const TextStyle* currentStyle = nullptr;
     bool placed = false;
+    int lineHeight = 0;
+    // What the joining lines take from the lyric font, measured when a line
+    // is first drawn in it.
+    std::optional<LyricLineMetrics> joinMetrics;
+    const auto joins = [&]() -> const LyricLineMetrics& {
+        if (!joinMetrics)
+            joinMetrics = MeasureLyricLines(dc);
+        return *joinMetrics;
+    };
     bool first = true;
     int rowLines = 0;
     std::optional<CLyricDcScope> restore;
@@ -111,7 +125,7 @@ int CScoreRenderer::drawLyrics(int cursor, CDC& dc, CStaffMetrics& m)
             if (record != nullptr && TagOfRecord(record) == ObjTag("vrte")) {
                 const CChordCursor chord(&m_Score, cursor, offset);
                 if (const char* lyric = chord.GetLyric())
-                    rowLines = std::max(rowLines, CFormattedText(lyric).CountLines());
+                    rowLines = std::max(rowLines, CLyricRuns(lyric).Count());
             }
             offset = next;
         }
@@ -119,7 +133,7 @@ int CScoreRenderer::drawLyrics(int cursor, CDC& dc, CStaffMetrics& m)
     };
     // The first verse line's y, once the first lyric font is selected.
     const auto placeLines = [&] {
-        const int lineHeight = dc.GetTextExtent(" ").cy;
+        lineHeight = dc.GetTextExtent(" ").cy;
         int y = 0;
         const auto offsetWord = static_cast<std::int16_t>(stave->m_wKept16);
         const int index = m_Score.GetStaveIndex(cursor);
@@ -139,6 +153,9 @@ int CScoreRenderer::drawLyrics(int cursor, CDC& dc, CStaffMetrics& m)
             lines[i].m_nY = y + i * lineHeight;
         placed = true;
     };
+    const auto lineVisible = [&](const VerseLine& line) {
+        return dc.RectVisible({-kFarAway, line.m_nY, kFarAway, line.m_nY + lineHeight});
+    };
     // Draws and closes the pending connector of a line before a syllable
     // whose box starts at `left`.
     const auto closeConnector = [&](VerseLine& line, int left, bool empty, bool editing) {
@@ -146,18 +163,18 @@ int CScoreRenderer::drawLyrics(int cursor, CDC& dc, CStaffMetrics& m)
             line.m_bDrawn ? line.m_nLastEnd : (m.m_nZoomOrgX + line.m_nConnectorEnd) / 2;
         switch (line.m_nPending) {
         case kKindHyphen:
-            DrawCentredHyphen(dc, line.m_nLastEnd, left, line.m_nY);
+            DrawCentredHyphen(dc, joins(), line.m_nLastEnd, left, line.m_nY);
             break;
         case kKindExtender:
-            DrawLyricExtender(dc, start, line.m_nConnectorEnd, line.m_nY);
+            DrawLyricExtender(dc, joins(), start, line.m_nConnectorEnd, line.m_nY);
             break;
         case kKindInsideWord:
             if (underline)
-                DrawLyricExtender(dc, line.m_nLastEnd, line.m_nConnectorEnd, line.m_nY);
+                DrawLyricExtender(dc, joins(), line.m_nLastEnd, line.m_nConnectorEnd, line.m_nY);
             else if (line.m_bEmptyMark)
-                DrawLyricHyphen(dc, start, line.m_nConnectorEnd, line.m_nY, false);
+                DrawLyricHyphen(dc, joins(), start, line.m_nConnectorEnd, line.m_nY, false);
             else
-                DrawLyricHyphen(dc, start, left, line.m_nY, !empty || editing);
+                DrawLyricHyphen(dc, joins(), start, left, line.m_nY, !empty || editing);
             break;
         default:
             break;
@@ -205,6 +222,7 @@ int CScoreRenderer::drawLyrics(int cursor, CDC& dc, CStaffMetrics& m)
                 return 0;
             currentFont = slot;
             currentStyle = style;
+            joinMetrics.reset();
         }
         if (!placed)
             placeLines();
@@ -224,14 +242,25 @@ int CScoreRenderer::drawLyrics(int cursor, CDC& dc, CStaffMetrics& m)
         const int played = seams.FindPlayedChord(cursor, at);
         const int playedLine = played >= 0 ? played % maxLyricLines() : -1;
 
-        const CFormattedText text(lyric);
-        const int runs = std::min(text.CountLines(), kVerseLines);
+        const CLyricRuns text(lyric);
+        const int runs = std::min(text.Count(), kVerseLines);
         for (int i = 0; i < runs; ++i) {
             VerseLine& line = lines[i];
-            const std::uint8_t styleByte = text.GetLineStyle(i);
+            // A verse line whose band the clip does not touch shows nothing
+            // of its syllables or connectors: it is neither measured nor
+            // drawn.
+            if (!lineVisible(line))
+                continue;
+            const std::uint8_t styleByte = text.Style(i);
             const int code = styleByte & 0x0F;
-            const std::string syllable = text.GetLine(i) + ' ';
-            const bool empty = syllable.size() == 1;
+            // The syllable and one blank, in place; a syllable longer than
+            // the buffer is cut.
+            char buffer[kMaxSyllable + 1];
+            const std::size_t length = std::min(text.Text(i).size(), kMaxSyllable - 1);
+            std::memcpy(buffer, text.Text(i).data(), length);
+            buffer[length] = ' ';
+            const std::string_view syllable(buffer, length + 1);
+            const bool empty = length == 0;
             const bool editing = m_LyricEdit.IsActive() && m_LyricEdit.m_nChord == at &&
                                  m_LyricEdit.m_Position == rowPosition && m_LyricEdit.m_nLine == i;
             const LSize size = dc.GetTextExtent(syllable);
@@ -265,8 +294,8 @@ int CScoreRenderer::drawLyrics(int cursor, CDC& dc, CStaffMetrics& m)
                                                 static_cast<int>(syllable.size()));
                     const int to = std::clamp(m_LyricEdit.m_nSelEnd, from,
                                               static_cast<int>(syllable.size()));
-                    const int x = left + dc.GetTextExtent(std::string_view(syllable).substr(0, from)).cx;
-                    const std::string_view part = std::string_view(syllable).substr(from, to - from);
+                    const int x = left + dc.GetTextExtent(syllable.substr(0, from)).cx;
+                    const std::string_view part = syllable.substr(from, to - from);
                     dc.FillSolidRect({x, line.m_nY, x + dc.GetTextExtent(part).cx,
                                       line.m_nY + size.cy},
                                      kEditedSelectionBack);
@@ -284,25 +313,27 @@ int CScoreRenderer::drawLyrics(int cursor, CDC& dc, CStaffMetrics& m)
     }
     if (!restore)
         return 1;
-    const int threeSpaces = dc.GetTextExtent("   ").cx;
     for (VerseLine& line : lines) {
+        if (line.m_nPending == 0 || !lineVisible(line))
+            continue;
         switch (line.m_nPending) {
         case kKindHyphen:
-            DrawCentredHyphen(dc, line.m_nLastEnd, line.m_nLastEnd + threeSpaces, line.m_nY);
+            DrawCentredHyphen(dc, joins(), line.m_nLastEnd, line.m_nLastEnd + dc.GetTextExtent("   ").cx,
+                              line.m_nY);
             break;
         case kKindExtender:
-            DrawLyricExtender(dc, line.m_nLastEnd, line.m_nConnectorEnd, line.m_nY);
+            DrawLyricExtender(dc, joins(), line.m_nLastEnd, line.m_nConnectorEnd, line.m_nY);
             break;
         case kKindEndOfRow:
-            DrawLyricExtender(dc, line.m_nLastEnd,
+            DrawLyricExtender(dc, joins(), line.m_nLastEnd,
                               m.m_nZoomOrgX + m.m_nZoomWidth - kEndMarginUnits * m.m_nZoomUnit,
                               line.m_nY);
             break;
         case kKindInsideWord:
             if (underline)
-                DrawLyricExtender(dc, line.m_nLastEnd, line.m_nConnectorEnd, line.m_nY);
+                DrawLyricExtender(dc, joins(), line.m_nLastEnd, line.m_nConnectorEnd, line.m_nY);
             else
-                DrawLyricHyphen(dc, line.m_nLastEnd, line.m_nConnectorEnd, line.m_nY, false);
+                DrawLyricHyphen(dc, joins(), line.m_nLastEnd, line.m_nConnectorEnd, line.m_nY, false);
             break;
         default:
             break;
