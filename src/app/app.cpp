@@ -28,6 +28,7 @@
 #include "vovdoc/stave_temp_files.h"
 
 #include <QFile>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <filesystem>
@@ -116,6 +117,8 @@ bool CApp::InitInstance()
     setOrganizationName(QString::fromUtf8(platform::kSettingsOrganisation.data(),
                                           static_cast<qsizetype>(platform::kSettingsOrganisation.size())));
     setApplicationName(QString::fromUtf8(platform::LoadString(IDS_APP_TITLE_CAPTION)));
+    // The score files' icon stands for the program and its windows too.
+    setWindowIcon(QIcon(QString::fromLatin1(kVovIconResource)));
 
     // Settings of another version, or Shift and Ctrl held: start afresh.
     ResetStaleSettings(shiftAndCtrlHeld());

@@ -264,7 +264,9 @@ CChildFrame* CMainFrame::AddChildFrame(CView* view)
     m_pDocumentArea->addSubWindow(child);
     // A new window takes a good part of the document area, cascaded from
     // the windows before it.
-    const QSize area = m_pDocumentArea->size();
+    // Before the frame is first shown (the files of the command line) the
+    // area has no size yet: the frame's own stands in for it.
+    const QSize area = m_pDocumentArea->isVisible() ? m_pDocumentArea->size() : size();
     const int offset = 24 * static_cast<int>(m_pDocumentArea->subWindowList().size() - 1);
     child->setGeometry(offset, offset, std::max(320, area.width() * 2 / 3),
                        std::max(240, area.height() * 3 / 4));

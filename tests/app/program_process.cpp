@@ -17,20 +17,25 @@ extern char** environ;
 namespace
 {
 
-// This process's environment with `added` in place of the names it repeats.
+// This process's environment with `added` in place of the names it repeats;
+// of a name `added` gives twice, the later entry counts.
 std::vector<std::string> mergedEnvironment(const std::vector<std::string>& added)
 {
     std::vector<std::string> merged;
-    for (char** entry = environ; *entry != nullptr; ++entry) {
-        const std::string text = *entry;
-        const std::string name = text.substr(0, text.find('=') + 1);
-        const bool replaced = std::any_of(added.begin(), added.end(), [&](const std::string& a) {
-            return a.compare(0, name.size(), name) == 0;
+    const auto put = [&merged](const std::string& entry) {
+        const std::string name = entry.substr(0, entry.find('=') + 1);
+        const auto same = std::find_if(merged.begin(), merged.end(), [&](const std::string& e) {
+            return e.compare(0, name.size(), name) == 0;
         });
-        if (!replaced)
-            merged.push_back(text);
-    }
-    merged.insert(merged.end(), added.begin(), added.end());
+        if (same != merged.end())
+            *same = entry;
+        else
+            merged.push_back(entry);
+    };
+    for (char** entry = environ; *entry != nullptr; ++entry)
+        put(*entry);
+    for (const std::string& entry : added)
+        put(entry);
     return merged;
 }
 
@@ -126,6 +131,16 @@ bool CProgramProcess::WaitForLine(const std::string& line, std::chrono::millisec
         if (!readSome(deadline))
             return std::find(m_aLines.begin(), m_aLines.end(), line) != m_aLines.end();
     }
+}
+
+std::optional<std::string> CProgramProcess::NextLine(std::chrono::milliseconds timeout)
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (m_nTaken >= m_aLines.size()) {
+        if (!readSome(deadline) && m_nTaken >= m_aLines.size())
+            return std::nullopt;
+    }
+    return m_aLines[m_nTaken++];
 }
 
 std::optional<int> CProgramProcess::WaitForExit(std::chrono::milliseconds timeout)

@@ -26,6 +26,9 @@ public:
     // Waits for a line of standard output equal to `line`; false when the
     // output ended or the deadline passed first.
     bool WaitForLine(const std::string& line, std::chrono::milliseconds timeout);
+    // The next line of standard output not yet taken by this call; nothing
+    // when the output ended or the deadline passed first.
+    std::optional<std::string> NextLine(std::chrono::milliseconds timeout);
     // Waits until the program has ended; its exit status, or -(signal) when
     // a signal ended it; nothing when the deadline passed first.
     std::optional<int> WaitForExit(std::chrono::milliseconds timeout);
@@ -42,6 +45,7 @@ private:
     int m_nOutput = -1;
     std::string m_strPending;
     std::vector<std::string> m_aLines;
+    std::size_t m_nTaken = 0;
     bool m_bEnded = false;
     std::optional<int> m_nStatus;
 };

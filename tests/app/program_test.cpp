@@ -147,3 +147,98 @@ TEST_F(Program, RegistersTheScoreFileTypeWithItsIcon)
         found = found || line == "application/x-vovfile:application-x-vovfile";
     EXPECT_TRUE(found);
 }
+
+namespace
+{
+
+// An X display of its own for the test: Xvfb with a black root window,
+// ended with the test.
+class VirtualDisplay
+{
+public:
+    VirtualDisplay()
+        : m_Server("/bin/sh",
+                   {"-c", "exec Xvfb -displayfd 1 -screen 0 " + std::to_string(kWidth) + "x" +
+                              std::to_string(kHeight) + "x24 -br -nolisten tcp -nolisten unix"
+                              " 2>/dev/null"},
+                   {})
+    {
+        if (const std::optional<std::string> number = m_Server.NextLine(kStartTimeout))
+            m_strName = ":" + *number;
+    }
+    ~VirtualDisplay() { m_Server.Signal(SIGTERM); }
+    VirtualDisplay(const VirtualDisplay&) = delete;
+    VirtualDisplay& operator=(const VirtualDisplay&) = delete;
+
+    // ":n", empty when the server did not start.
+    const std::string& Name() const { return m_strName; }
+
+    static constexpr int kWidth = 1280;
+    static constexpr int kHeight = 800;
+
+private:
+    CProgramProcess m_Server;
+    std::string m_strName;
+};
+
+// The value of `key` in xdotool's "--shell" output.
+int shellValue(const std::string& output, const std::string& key)
+{
+    const std::size_t at = output.find(key + "=");
+    return at == std::string::npos ? -1 : std::atoi(output.c_str() + at + key.size() + 1);
+}
+
+using ProgramWindow = Program;
+
+} // namespace
+
+TEST_F(ProgramWindow, ShowsTheMainWindowWithAScoreWindowInside)
+{
+    const VirtualDisplay display;
+    ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+    std::vector<std::string> environment = m_aEnvironment;
+    environment.push_back("QT_QPA_PLATFORM=xcb");
+    environment.push_back("DISPLAY=" + display.Name());
+    environment.push_back("LSAN_OPTIONS=suppressions=" ORVANTA_LSAN_X11_SUPPRESSIONS);
+    m_aEnvironment = environment;
+
+    const std::string score = Score("Sonatina.vov");
+    const auto running = Run({score});
+    ASSERT_TRUE(running->WaitForLine("first-paint Sonatina.vov", kStartTimeout));
+
+    // The main window fills the work area (the whole screen: no desktop
+    // bars here) less the strip of 58 pixels at its left.
+    const std::string id = RunCommand("xdotool search --onlyvisible --name '^Orvanta' | head -1",
+                                      environment);
+    ASSERT_FALSE(id.empty());
+    const std::string geometry =
+        RunCommand("xdotool getwindowgeometry --shell " + id, environment);
+    EXPECT_EQ(shellValue(geometry, "X"), 58) << geometry;
+    EXPECT_EQ(shellValue(geometry, "Y"), 0) << geometry;
+    EXPECT_EQ(shellValue(geometry, "WIDTH"), VirtualDisplay::kWidth - 58) << geometry;
+    EXPECT_EQ(shellValue(geometry, "HEIGHT"), VirtualDisplay::kHeight) << geometry;
+
+    // What a person sees: the strip at the left is the bare desktop; the
+    // window shows menus and toolbars (many colours in its top rows), and
+    // the score's window inside it shows a white page on the grey desk.
+    const std::string shot = std::string{ORVANTA_SCREENSHOT_DIR} + "/main_window.png";
+    std::filesystem::create_directories(ORVANTA_SCREENSHOT_DIR);
+    RunCommand("import -window root '" + shot + "'", environment);
+    ASSERT_TRUE(std::filesystem::is_regular_file(shot));
+    const auto measure = [&](const std::string& operations) {
+        return RunCommand("convert '" + shot + "' " + operations, environment);
+    };
+    EXPECT_EQ(measure("-crop 58x800+0+0 +repage -format %k info:"), "1\n");
+    EXPECT_GT(std::atoi(measure("-crop 1222x80+58+0 +repage -format %k info:").c_str()), 20);
+    const auto share = [&](const char* colour) {
+        return std::atof(measure("-crop 1222x800+58+0 +repage -fill black +opaque '" +
+                                 std::string{colour} +
+                                 "' -fill white -opaque '" + colour +
+                                 "' -colorspace gray -format '%[fx:mean]' info:")
+                             .c_str());
+    };
+    EXPECT_GT(share("rgb(160,160,160)"), 0.02) << "no grey desk of a score window";
+    EXPECT_GT(share("rgb(255,255,255)"), 0.1) << "no white page";
+
+    Quit(*running);
+}
