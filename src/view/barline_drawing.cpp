@@ -61,7 +61,7 @@ int CScoreRenderer::DrawBarline(int cursor, CDC* dc, int offset, CStaffMetrics* 
         colour = kMarkedColour;
     if (m_Options.ControllerOverlay())
         colour = m_Options.m_crDimmed;
-    if (cursor == 3)
+    if (cursor == kWorkCursor)
         colour = m_Options.m_crDefault;
     if (m_bDim)
         colour = m_Options.m_crDimmed;

@@ -113,7 +113,7 @@ COLORREF CScoreRenderer::finishColour(int cursor, const std::uint8_t* record,
         colour = kMarkedColour;
     if (m_Options.ControllerOverlay())
         colour = m_Options.m_crDimmed;
-    if (cursor == 3)
+    if (cursor == kWorkCursor)
         colour = m_Options.m_crDefault;
     if (m_bDim)
         colour = m_Options.m_crDimmed;

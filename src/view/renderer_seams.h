@@ -4,7 +4,9 @@
 // slurs, line symbols, marks, time signatures, tuplets, texts, the lines of
 // cross-staff notes), and the played-notes lookup of playback highlighting.
 // Each default draws nothing, so a kind is simply absent from the picture
-// until its routine is installed; the dispatcher never fakes one.
+// until its routine is installed; the dispatcher never fakes one. The
+// placement of signatures, which the alignment of a system's signatures
+// goes through, likewise leaves a record as it is.
 
 #include "platform/device_context.h"
 
@@ -47,6 +49,10 @@ public:
                                   const CStaffMetrics&)
     {
     }
+    // Re-places a key or time signature at a new box left (stave units):
+    // the symbol placement of the editor. Answers the record's offset, or a
+    // negative value when it was not placed.
+    virtual int PlaceSignature(int /*cursor*/, int offset, int /*left*/) { return offset; }
     // The index in the played-notes queue of the chord at `offset` of the
     // row, -1 when playback does not hold it.
     virtual int FindPlayedChord(int /*cursor*/, int /*offset*/) { return -1; }

@@ -107,6 +107,15 @@ public:
     void DrawArticulations(CDC* dc, const VovObject* stem, int columnX, CStaffMetrics* m, int dx,
                            int dy);
 
+    // ---- Aligning a system's signatures ---------------------------------------------
+    // Given a 'kysg' (or 'tmsg') record of cursor 0's row, re-places in every
+    // staff of the system the first record of the same kind whose word at
+    // byte 16 is the same, at the record's box left, through the placement
+    // seam; cursor 3 walks the staves. The offset, or -1 for a negative
+    // offset or one that holds no such record.
+    int AlignKeySignatures(int offset);
+    int AlignTimeSignatures(int offset);
+
     // ---- Barlines -------------------------------------------------------------------
     int DrawBarline(int cursor, CDC* dc, int offset, CStaffMetrics* m);
 
@@ -123,6 +132,7 @@ private:
                           COLORREF colour, int hiddenVoice, bool voiced);
     void dispatch(int cursor, CDC& dc, int offset, CStaffMetrics& m, int& deferredText);
     int drawLyrics(int cursor, CDC& dc, CStaffMetrics& m);
+    int alignSignatures(int offset, std::uint32_t tag);
     void drawTextItem(CDC& dc, const CStaffMetrics& m, int glyph, int x, int y, COLORREF colour);
 
     CScore& m_Score;

@@ -252,3 +252,52 @@ TEST(StaffDispatcher, BeamsComeFirstAndEveryKindReachesItsRoutine)
     };
     EXPECT_EQ(seams.calls, expected) << "the 'tie-' at " << tieOff << " has no bit 0";
 }
+
+TEST(SignatureAlignment, EveryStaffOfTheSystemReplacesItsMatchingSignature)
+{
+    struct PlacementSeams : RecordingSeams {
+        int PlaceSignature(int cursor, int offset, int left) override
+        {
+            placed.push_back({cursor, offset, left});
+            return offset;
+        }
+        struct Placed {
+            int cursor;
+            int offset;
+            int left;
+        };
+        std::vector<Placed> placed;
+    };
+    for (const int type : {OT_KYSG, OT_TMSG}) {
+        SCOPED_TRACE(type);
+        StaffDrawing d(3);
+        std::vector<int> matching;
+        for (int stave = 0; stave < 3; ++stave) {
+            StaveWriter writer = d.Writer(stave);
+            const int other = writer.Record(type, StaveBox(100, 0, 140, 40));
+            writer.At(other)[16] = 9; // another word: left alone
+            const int otherKind =
+                writer.Record(type == OT_KYSG ? OT_TMSG : OT_KYSG, StaveBox(300, 0, 340, 40));
+            writer.At(otherKind)[16] = 4; // the same word of the other kind
+            const int same = writer.Record(type, StaveBox(500 + stave * 7, 0, 540, 40));
+            writer.At(same)[16] = 4;
+            const int later = writer.Record(type, StaveBox(900, 0, 940, 40));
+            writer.At(later)[16] = 4; // only the first is placed
+            matching.push_back(same);
+        }
+        PlacementSeams seams;
+        d.renderer.m_pSeams = &seams;
+        ASSERT_TRUE(d.store.SelectStave(0, 0, 0, 0, 1));
+        const int edited = matching[1];
+        const int result = type == OT_KYSG ? d.renderer.AlignKeySignatures(edited)
+                                           : d.renderer.AlignTimeSignatures(edited);
+        EXPECT_EQ(result, edited);
+        ASSERT_EQ(seams.placed.size(), 3u);
+        for (int stave = 0; stave < 3; ++stave) {
+            EXPECT_EQ(seams.placed[stave].cursor, 3);
+            EXPECT_EQ(seams.placed[stave].offset, matching[stave]);
+            EXPECT_EQ(seams.placed[stave].left, 507) << "the edited record's left";
+        }
+        EXPECT_EQ(d.renderer.AlignKeySignatures(-5), -1);
+    }
+}
