@@ -1,0 +1,71 @@
+#pragma once
+// The built-in synthesizer: FluidSynth with a General MIDI sound font,
+// loaded once when the timer library starts. It takes short MIDI messages
+// as the timer library sends them and renders stereo sound, either into a
+// buffer (offline) or through an audio driver (synth_output.h).
+//
+// FluidSynth's entry points may be called from several threads (its
+// thread-safe API is on): the clock thread sends, the audio thread renders.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+extern "C" {
+typedef struct _fluid_hashtable_t fluid_settings_t;
+typedef struct _fluid_synth_t fluid_synth_t;
+}
+
+namespace platform
+{
+
+// The General MIDI sound font of the timgm6mb-soundfont package.
+inline constexpr const char* kDefaultSoundFont = "/usr/share/sounds/sf2/default-GM.sf2";
+inline constexpr double kSynthSampleRate = 44100.0;
+
+class CFluidSynth
+{
+public:
+    // A synthesizer with `soundFont` loaded; null, with the reason in
+    // `error`, when the font cannot be read or the synthesizer not made.
+    static std::unique_ptr<CFluidSynth> Load(const std::string& soundFont, std::string& error,
+                                             double sampleRate = kSynthSampleRate);
+    ~CFluidSynth();
+    CFluidSynth(const CFluidSynth&) = delete;
+    CFluidSynth& operator=(const CFluidSynth&) = delete;
+
+    // One short message: status in bits 0..7, data 1 in 8..15, data 2 in
+    // 16..23. System messages are ignored.
+    void Send(std::uint32_t message);
+    // Every channel's notes released.
+    void AllNotesOff();
+    // Renders `frames` frames of interleaved 16-bit stereo.
+    void RenderS16(std::int16_t* interleaved, int frames);
+    // A setting of FluidSynth's by its name (the audio driver's device, the
+    // file driver's file); false when FluidSynth has no such setting.
+    bool SetString(const char* name, const std::string& value);
+
+    fluid_settings_t* Settings() const { return m_pSettings.get(); }
+    fluid_synth_t* Synth() const { return m_pSynth.get(); }
+
+private:
+    struct SettingsDeleter {
+        void operator()(fluid_settings_t* settings) const;
+    };
+    struct SynthDeleter {
+        void operator()(fluid_synth_t* synth) const;
+    };
+    CFluidSynth() = default;
+
+    std::unique_ptr<fluid_settings_t, SettingsDeleter> m_pSettings;
+    std::unique_ptr<fluid_synth_t, SynthDeleter> m_pSynth;
+};
+
+// FluidSynth's log lines stay off standard error (a missing audio device
+// would print several at every start): the last error is kept as the reason
+// that a failure's message shows. Installed once at start-up.
+void QuietFluidSynthLog();
+// The last error FluidSynth reported; empty when none.
+std::string LastFluidSynthError();
+
+} // namespace platform

@@ -1,0 +1,32 @@
+#pragma once
+// The output ports the program's timer library plays through: port 0 the
+// built-in synthesizer (its sound font loaded here, once), ports 1..31 the
+// ALSA sequencer's outputs. Start-up makes them when it loads the library.
+
+#include "platform/fluid_synth.h"
+#include "platform/timer_outputs.h"
+
+#include <chrono>
+#include <string>
+
+namespace platform
+{
+
+struct SoundPortsReport {
+    // How long the synthesizer and its sound font took to load.
+    std::chrono::nanoseconds tSynthLoad{};
+    // Why the synthesizer did not load; empty when it did.
+    std::string strSynthError;
+    // The sequencer's ports that became ports 1 and up.
+    int nAlsaPorts = 0;
+};
+
+// Keeps FluidSynth's and ALSA's log lines off standard error (a machine
+// without sound would print several at every start).
+void QuietSoundLibraryLogs();
+
+// Also quiets the sound libraries' logs.
+TimerOutputPorts MakeSoundPorts(const std::string& soundFont = kDefaultSoundFont,
+                                SoundPortsReport* report = nullptr);
+
+} // namespace platform

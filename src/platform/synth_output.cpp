@@ -1,0 +1,132 @@
+#include "platform/synth_output.h"
+
+#include "platform/string_table.h"
+
+#include <fluidsynth.h>
+
+#include <utility>
+
+namespace platform
+{
+
+namespace
+{
+
+constexpr int kIdsBuiltInSynthesizer = 24704;
+// A port volume of 127 plays the synthesizer as it is.
+constexpr float kFullVolume = 127.0F;
+constexpr int kDefaultVolume = 80;
+// How long a failed open is not tried again.
+constexpr std::chrono::seconds kRetryAfter{1};
+
+float gainOf(int volume)
+{
+    return static_cast<float>(volume < 0 ? 0 : volume) / kFullVolume;
+}
+
+} // namespace
+
+void CSynthOutput::DriverDeleter::operator()(fluid_audio_driver_t* driver) const
+{
+    delete_fluid_audio_driver(driver);
+}
+
+CSynthOutput::CSynthOutput(SynthOutputSetup setup)
+    : m_pSynth(std::move(setup.pSynth)), m_strLoadError(std::move(setup.strLoadError)),
+      m_aDrivers(std::move(setup.aDrivers)), m_bScaleByVolume(setup.bScaleByVolume),
+      m_fLeft(gainOf(kDefaultVolume)), m_fRight(gainOf(kDefaultVolume))
+{
+}
+
+CSynthOutput::~CSynthOutput()
+{
+    // The audio thread ends before the synthesizer it renders goes.
+    m_pDriver.reset();
+}
+
+bool CSynthOutput::Open()
+{
+    if (m_pSynth == nullptr) {
+        m_strOpenError = m_strLoadError;
+        return false;
+    }
+    if (m_pDriver != nullptr)
+        return true;
+    const auto now = std::chrono::steady_clock::now();
+    if (m_tFailed && now - *m_tFailed < kRetryAfter)
+        return false;
+    std::string tried;
+    for (const std::string& name : m_aDrivers) {
+        fluid_settings_setstr(m_pSynth->Settings(), "audio.driver", name.c_str());
+        fluid_audio_driver_t* driver =
+            m_bScaleByVolume ? new_fluid_audio_driver2(m_pSynth->Settings(), Process, this)
+                             : new_fluid_audio_driver(m_pSynth->Settings(), m_pSynth->Synth());
+        if (driver != nullptr) {
+            m_pDriver.reset(driver);
+            m_strOpenError.clear();
+            m_tFailed.reset();
+            return true;
+        }
+        tried += (tried.empty() ? "" : ", ") + name;
+    }
+    m_strOpenError = "no audio device answers (tried " + tried + ")";
+    const std::string reason = LastFluidSynthError();
+    if (!reason.empty())
+        m_strOpenError += ": " + reason;
+    m_tFailed = now;
+    return false;
+}
+
+void CSynthOutput::Close()
+{
+    if (m_pSynth != nullptr)
+        m_pSynth->AllNotesOff();
+}
+
+void CSynthOutput::Release()
+{
+    Close();
+    m_pDriver.reset();
+    m_tFailed.reset();
+}
+
+void CSynthOutput::Send(std::uint32_t message)
+{
+    if (m_pSynth != nullptr)
+        m_pSynth->Send(message);
+}
+
+std::string CSynthOutput::Name() const
+{
+    return std::string(LoadString(kIdsBuiltInSynthesizer));
+}
+
+void CSynthOutput::SetVolume(int left, int right)
+{
+    m_fLeft = gainOf(left);
+    m_fRight = gainOf(right);
+}
+
+int CSynthOutput::Process(void* data, int frames, int effects, float* fx[], int channels,
+                          float* out[])
+{
+    const auto& self = *static_cast<const CSynthOutput*>(data);
+    int result = FLUID_OK;
+    if (effects == 0) {
+        // Drivers without effect buffers get the effects mixed into the dry
+        // channels.
+        float* mixed[4] = {out[0], out[1], out[0], out[1]};
+        result = fluid_synth_process(self.m_pSynth->Synth(), frames, 4, mixed, channels, out);
+    } else {
+        result = fluid_synth_process(self.m_pSynth->Synth(), frames, effects, fx, channels, out);
+    }
+    const float gains[2] = {self.m_fLeft.load(), self.m_fRight.load()};
+    for (int channel = 0; channel < channels; ++channel) {
+        const float gain = gains[channel % 2];
+        for (int frame = 0; frame < frames; ++frame)
+            out[channel][frame] *= gain;
+    }
+    return result;
+}
+
+} // namespace platform

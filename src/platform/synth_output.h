@@ -1,0 +1,77 @@
+#pragma once
+// Output port 0: the built-in synthesizer as an output of the timer library.
+// Its audio stream opens at the first Open and stays open across Close
+// (which only releases the notes), until the output mask drops the port
+// (Release): a stream takes a while to open, and every start opens the
+// port. The audio drivers are tried in order ("pulseaudio", then "alsa");
+// with the process function, the two channels are scaled by the port's
+// left and right volumes. Every message sent at once opens a closed port:
+// after a failure the drivers are tried again only a second later, so that
+// a machine without sound does not search for it at every message. A driver that takes no process function (FluidSynth's
+// "file" driver) plays at full volume.
+
+#include "platform/fluid_synth.h"
+#include "platform/midi_output.h"
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+extern "C" {
+typedef struct _fluid_audio_driver_t fluid_audio_driver_t;
+}
+
+namespace platform
+{
+
+struct SynthOutputSetup {
+    // Null: the synthesizer could not be loaded, for `strLoadError`.
+    std::unique_ptr<CFluidSynth> pSynth;
+    std::string strLoadError;
+    // The audio drivers tried, in order.
+    std::vector<std::string> aDrivers{"pulseaudio", "alsa"};
+    // Whether the port's volumes scale the sound (the driver then calls our
+    // process function).
+    bool bScaleByVolume = true;
+};
+
+class CSynthOutput : public IMidiOutput
+{
+public:
+    explicit CSynthOutput(SynthOutputSetup setup);
+    ~CSynthOutput() override;
+
+    bool Open() override;
+    void Close() override;
+    void Send(std::uint32_t message) override;
+    std::string Name() const override;
+    std::string OpenError() const override { return m_strOpenError; }
+    void SetVolume(int left, int right) override;
+    void Release() override;
+
+    // The synthesizer; null when it did not load.
+    CFluidSynth* Synth() const { return m_pSynth.get(); }
+
+private:
+    struct DriverDeleter {
+        void operator()(fluid_audio_driver_t* driver) const;
+    };
+    static int Process(void* data, int frames, int effects, float* fx[], int channels,
+                       float* out[]);
+
+    std::unique_ptr<CFluidSynth> m_pSynth;
+    std::string m_strLoadError;
+    std::vector<std::string> m_aDrivers;
+    bool m_bScaleByVolume;
+    std::unique_ptr<fluid_audio_driver_t, DriverDeleter> m_pDriver;
+    std::string m_strOpenError;
+    std::optional<std::chrono::steady_clock::time_point> m_tFailed;
+    // Read by the audio thread.
+    std::atomic<float> m_fLeft;
+    std::atomic<float> m_fRight;
+};
+
+} // namespace platform
