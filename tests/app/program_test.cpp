@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -94,11 +95,18 @@ TEST_F(Program, ASecondStartHandsItsFilesToTheFirstAndEnds)
     const auto running = Run({first});
     ASSERT_TRUE(running->WaitForLine("first-paint first.vov", kStartTimeout));
 
+    // An undo file of the running copy, which a second start must leave.
+    const std::string undo =
+        PathOf("TMPDIR") + "/orvanta-" + std::to_string(::getuid()) + "/OVU1.TMP";
+    std::ofstream(undo) << "the running copy's undo step";
+    ASSERT_TRUE(std::filesystem::exists(undo));
+
     // One name with a space, one in double quotes, as a shell or a file
     // manager may pass them.
     const auto second = Run({spaced, "\"" + quoted + "\""});
     EXPECT_EQ(second->WaitForExit(kStartTimeout), std::optional<int>(0));
     EXPECT_TRUE(second->Lines().empty());
+    EXPECT_TRUE(std::filesystem::exists(undo));
     EXPECT_TRUE(running->WaitForLine("first-paint with space.vov", kStartTimeout));
     EXPECT_TRUE(running->WaitForLine("first-paint quoted.vov", kStartTimeout));
 
