@@ -10,6 +10,8 @@
 
 #include "platform/device_context.h"
 
+#include <cstdint>
+
 class CStaffMetrics;
 
 class IRendererSeams
@@ -47,6 +49,13 @@ public:
     }
     virtual void DrawDeferredText(int /*cursor*/, CDC& /*dc*/, int /*offset*/,
                                   const CStaffMetrics&)
+    {
+    }
+    // A guitar chord diagram drawn into its device rectangle in the colour,
+    // with the two chord-diagram display settings of the view.
+    virtual void DrawChordDiagram(CDC& /*dc*/, int /*cursor*/, int /*offset*/,
+                                  const LRect& /*rect*/, COLORREF /*colour*/,
+                                  std::uint8_t /*flags*/, std::uint8_t /*value*/)
     {
     }
     // Re-places a key or time signature at a new box left (stave units):

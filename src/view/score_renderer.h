@@ -95,7 +95,8 @@ public:
     int DrawTrill(int cursor, CDC* dc, int offset, CStaffMetrics* m);
     int DrawHairpin(int cursor, CDC* dc, int offset, CStaffMetrics* m);
     // Chord diagrams draw through the chord-diagram drawing of the score
-    // dialogs, which does not exist yet: nothing is drawn but the frame.
+    // dialogs (a seam), into the box scaled and moved by the zoomed origin
+    // less a space.
     int DrawChordDiagram(int cursor, CDC* dc, int offset, CStaffMetrics* m);
     // 0 when the record is visible but the group gives nothing to draw.
     int DrawPedalLine(int cursor, CDC* dc, int offset, CStaffMetrics* m);

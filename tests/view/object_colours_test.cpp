@@ -223,7 +223,7 @@ TEST(DrawingFilter, HiddenRecordsShowOnTheScreenOnlyWhenMarkedOrAsked)
 TEST(StaffDispatcher, BeamsComeFirstAndEveryKindReachesItsRoutine)
 {
     StaffDrawing d;
-    d.NewImage(0);
+    d.NewImage();
     StaveWriter writer = d.Writer();
     const int text = writer.Record(OT_TEXT);
     const int tieOff = writer.Record(OT_TIE_END);
@@ -238,6 +238,7 @@ TEST(StaffDispatcher, BeamsComeFirstAndEveryKindReachesItsRoutine)
     const int ottava = writer.Record(OT_ALL8);
     const int bowing = writer.Record(OT_BOWG);
     const int slur = writer.Record(OT_SLUR);
+    const int diagram = writer.Record(OT_GUCH, StaveBox(200, -300, 300, -100));
     RecordingSeams seams;
     seams.deferred = text;
     d.renderer.m_pSeams = &seams;
@@ -248,9 +249,15 @@ TEST(StaffDispatcher, BeamsComeFirstAndEveryKindReachesItsRoutine)
     const std::vector<std::string> expected = {
         at("voicing", note),  at("beam", beam),     at("text", text),   at("slur", tieOn),
         at("chord", chord),   at("tuplet", tuplet), at("time", time),   at("line", ottava),
-        at("mark", bowing),   at("slur", slur),     at("deferred", text),
+        at("mark", bowing),   at("slur", slur),     at("diagram", diagram),
+        at("deferred", text),
     };
     EXPECT_EQ(seams.calls, expected) << "the 'tie-' at " << tieOff << " has no bit 0";
+    // The diagram's box on the device, a space higher.
+    EXPECT_EQ(seams.diagramRect.left, kStaffLeft + 200);
+    EXPECT_EQ(seams.diagramRect.top, kStaffTop - 300 - kStaffSpace);
+    EXPECT_EQ(seams.diagramRect.right, kStaffLeft + 300);
+    EXPECT_EQ(seams.diagramRect.bottom, kStaffTop - 100 - kStaffSpace);
 }
 
 TEST(SignatureAlignment, EveryStaffOfTheSystemReplacesItsMatchingSignature)

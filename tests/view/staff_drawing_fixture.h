@@ -139,6 +139,13 @@ struct RecordingSeams : IRendererSeams {
     {
         note("deferred", offset);
     }
+    void DrawChordDiagram(CDC&, int, int offset, const LRect& rect, COLORREF, std::uint8_t,
+                          std::uint8_t) override
+    {
+        note("diagram", offset);
+        diagramRect = rect;
+    }
+    LRect diagramRect{};
     int FindPlayedChord(int, int offset) override { return offset == playedChord ? played : -1; }
     int deferred = -1;
     int playedChord = -1;
