@@ -90,8 +90,7 @@ int CScoreRenderer::drawLyrics(int cursor, CDC& dc, CStaffMetrics& m)
         return 1;
     const bool underline = (g_VovDocBlock.OptionWord2() & kDocOpt2MelismaUnderline) != 0;
     const ScorePos rowPosition = m_Score.GetScorePos(cursor);
-    IRendererSeams none;
-    IRendererSeams& seams = m_pSeams != nullptr ? *m_pSeams : none;
+    IRendererSeams& seams = installedSeams();
 
     std::array<VerseLine, kVerseLines> lines;
     for (VerseLine& line : lines)

@@ -121,6 +121,8 @@ public:
     int DrawBarline(int cursor, CDC* dc, int offset, CStaffMetrics* m);
 
 private:
+    // The installed seams, or ones that draw nothing.
+    IRendererSeams& installedSeams();
     // The record at the offset of the cursor's row; null outside it.
     const std::uint8_t* recordAt(int cursor, int offset) const;
     // The common opening of a routine: the record, its device rectangle

@@ -47,6 +47,13 @@ void drawSlurEndFrame(CDC& dc, const VovObject& object, const CStaffMetrics& m)
 
 CScoreRenderer::CScoreRenderer(CScore& score) : m_Score(score) {}
 
+IRendererSeams& CScoreRenderer::installedSeams()
+{
+    // The routines not yet installed: each draws nothing.
+    static IRendererSeams none;
+    return m_pSeams != nullptr ? *m_pSeams : none;
+}
+
 const std::uint8_t* CScoreRenderer::recordAt(int cursor, int offset) const
 {
     ScoreContext* context = m_Score.HeldContext();
@@ -81,8 +88,7 @@ void CScoreRenderer::dispatch(int cursor, CDC& dc, int offset, CStaffMetrics& m,
     const std::uint8_t* record = recordAt(cursor, offset);
     if (record == nullptr)
         return;
-    IRendererSeams none;
-    IRendererSeams& seams = m_pSeams != nullptr ? *m_pSeams : none;
+    IRendererSeams& seams = installedSeams();
     if (inTable(LineSymbolTable, record)) {
         seams.DrawLineSymbol(cursor, dc, offset, m);
         return;
@@ -166,8 +172,7 @@ int CScoreRenderer::DrawStaffObjects(int cursor, CDC* dc, CStaffMetrics* m)
         return 1;
     const CTextFontSel music(*dc, 0, m->m_bEntryFlag ? m->m_nZoomTypeSpace : m->m_nZoomSpace,
                              kWindowText, TRANSPARENT);
-    IRendererSeams none;
-    IRendererSeams& seams = m_pSeams != nullptr ? *m_pSeams : none;
+    IRendererSeams& seams = installedSeams();
     // Beams first, so that everything else lies over them.
     for (int offset = 0; offset >= 0;) {
         m_Score.GoToObject(cursor, offset);

@@ -223,3 +223,23 @@ TEST(LyricDrawing, PrintInBlackDrawsTheStyleColourBlack)
         EXPECT_EQ(d.Ink(IsColour(RGB(0, 0, 200))).has_value(), !black);
     }
 }
+
+TEST(LyricDrawing, ALyricFontThatCannotBeMadeEndsTheRowWithTheContextPutBack)
+{
+    StaffDrawing d;
+    d.NewImage();
+    d.score.m_TextStyles.GetAt(0)->m_Font.m_szFaceName[0] = '\0';
+    lyricChord(d, 100, {{"lost", kKindWordEnd}});
+    RecordingSeams seams;
+    seams.deferred = 0;
+    d.renderer.m_pSeams = &seams;
+    const CFont* before = d.dc->GetCurrentFont();
+    const COLORREF colour = d.dc->SetTextColor(RGB(1, 2, 3));
+    EXPECT_EQ(d.DrawRow(), 0);
+    EXPECT_EQ(d.dc->GetCurrentFont(), before);
+    EXPECT_EQ(d.dc->GetTextColor(), RGB(1, 2, 3));
+    EXPECT_FALSE(d.Ink());
+    EXPECT_EQ(std::count(seams.calls.begin(), seams.calls.end(), "deferred@0"), 0)
+        << "the call ends before the deferred text";
+    d.dc->SetTextColor(colour);
+}

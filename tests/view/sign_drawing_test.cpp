@@ -320,3 +320,31 @@ TEST(WordDrawing, RepeatWordsTempoWordsAndDynamicsStartAtTheirCorner)
         EXPECT_NEAR(ink->top(), kStaffTop - 300, 60);
     }
 }
+
+TEST(ArticulationDrawing, AnOrnamentsAccidentalSitsOneSpaceFurtherOut)
+{
+    StaffDrawing d;
+    d.NewImage();
+    StaveWriter writer = d.Writer();
+    const int stem = writer.Record(OT_STEM, StaveBox(500, 200, 520, 500));
+    std::uint8_t* s = writer.At(stem);
+    s[22] = 0x80 | 0x02; // a mordent above with a sharp
+    s[25] = 0x40;        // then an up bow
+    CStaffMetrics m = d.Metrics();
+    {
+        const CTextFontSel music(*d.dc, 0, m.m_nZoomSpace, RGB(0, 0, 0), TRANSPARENT);
+        d.renderer.DrawArticulations(d.dc.get(), reinterpret_cast<const VovObject*>(s), 510, &m,
+                                     0, 0);
+    }
+    // The mordent one space above the top line (its limit), its accidental a
+    // space above it, the bow two spaces above the mordent.
+    const auto centreAt = [&](int y) {
+        const std::optional<QRect> ink =
+            d.Ink({}, QRect(kStaffLeft, kStaffTop + y - 40, 2000, 80));
+        EXPECT_TRUE(ink) << y;
+        return ink ? (ink->top() + ink->bottom()) / 2.0 : 0.0;
+    };
+    EXPECT_NEAR(centreAt(-kStaffSpace), kStaffTop - kStaffSpace, 3);
+    EXPECT_NEAR(centreAt(-2 * kStaffSpace), kStaffTop - 2 * kStaffSpace, 3);
+    EXPECT_NEAR(centreAt(-3 * kStaffSpace), kStaffTop - 3 * kStaffSpace, 3);
+}
