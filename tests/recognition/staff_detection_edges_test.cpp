@@ -163,6 +163,19 @@ TEST(DrawnLongRuns, DarkTopBorderIsSkippedToItsLimit)
     }
 }
 
+// Level lines evenly spaced give their spacing exactly: the slope
+// correction of level lines is 0, not a row.
+TEST(DrawnLineSets, LevelLinesGiveTheirSpacing)
+{
+    for (const int spacing : {12, 18, 19, 20, 21, 24}) {
+        SCOPED_TRACE("spacing " + std::to_string(spacing));
+        CDrawnDetection detection(DrawnPage(600, {RasterStaff{100, 1100, 200, spacing, 2}}));
+        ASSERT_EQ(FindStaves(), 1);
+        ASSERT_EQ(detection.Table().Count, 1);
+        EXPECT_EQ(detection.Staff(0).LineSpacing, spacing);
+    }
+}
+
 // ---- Storing a staff ----
 
 struct StoreCase {

@@ -89,11 +89,14 @@ SpacingRange AdmissibleSpacing(const LongRunTable& runs, int first, int s, int t
 }
 
 // The rise between the densest rows of runs a (above) and b (below) that
-// the mean slope v accounts for.
+// the mean slope v accounts for, rounded half away from zero alike on both
+// sides: shifting a negative product down would round it towards minus
+// infinity, so that level lines (a product of 0) came out a row apart and
+// every spacing one row too wide.
 int SlopeCorrection(const LongRun& a, const LongRun& b, int v)
 {
     const int x = (b[kRunDenseStart] + b[kRunDenseEnd] - a[kRunDenseStart] - a[kRunDenseEnd]) * v;
-    return x > 0 ? (x + kCorrectionRounding) >> kCorrectionShift : (x - kCorrectionRounding) >> kCorrectionShift;
+    return x >= 0 ? (x + kCorrectionRounding) >> kCorrectionShift : -((kCorrectionRounding - x) >> kCorrectionShift);
 }
 
 // Searches for a line over `rows` rows from `row`; a found line goes to
