@@ -1,13 +1,39 @@
 #include "app/document.h"
 
+#include "app/child_frame.h"
+#include "app/doc_template.h"
 #include "app/view.h"
 #include "platform/path_parts.h"
 
 #include <QMdiSubWindow>
+#include <QPointer>
+#include <QTimer>
 #include <algorithm>
+
+namespace
+{
+
+constexpr int ID_FILE_CLOSE = 57602;
+
+} // namespace
 
 CDocument::CDocument(CDocTemplate& docTemplate) : m_Template(docTemplate)
 {
+    // File > Close: after the question about unsaved changes, the document
+    // and all its windows go. That happens once the command is over, since
+    // this handler belongs to the document; should the window be gone by
+    // then, nothing happens.
+    OnCommand(ID_FILE_CLOSE, [this] {
+        if (m_aViews.empty())
+            return;
+        const QPointer<QWidget> frame = m_aViews.front()->parentWidget();
+        QTimer::singleShot(0, frame, [frame] {
+            auto* child = dynamic_cast<CChildFrame*>(frame.data());
+            CDocument* document = child != nullptr ? child->GetDocument() : nullptr;
+            if (document != nullptr && document->SaveModified())
+                document->GetDocTemplate().CloseDocument(*document);
+        });
+    });
 }
 
 CDocument::~CDocument()

@@ -164,3 +164,24 @@ TEST_F(Documents, FileOpenTakesTheFilterOfTheActiveViewAndOpensEveryChoice)
     App().OnFileOpen();
     EXPECT_EQ(m_Dialogs.m_aRequests.back().nFilterIndex, 1);
 }
+
+TEST_F(Documents, FileCloseAsksAboutChangesAndClosesTheScore)
+{
+    CDocument* document = App().OpenDocumentFile(ScoreFile("score.vov"));
+    ASSERT_NE(document, nullptr);
+    EXPECT_TRUE(Frame().QueryCommand(57602).IsEnabled());
+    document->SetModifiedFlag(true);
+    // Cancel keeps it open.
+    m_Box.m_aAnswers = {platform::MsgAnswer::Cancel};
+    EXPECT_TRUE(Frame().ExecuteCommand(57602));
+    QCoreApplication::sendPostedEvents();
+    settle();
+    EXPECT_EQ(Scores(), 1);
+    // No (do not save) closes it.
+    m_Box.m_aAnswers = {platform::MsgAnswer::No};
+    EXPECT_TRUE(Frame().ExecuteCommand(57602));
+    QCoreApplication::sendPostedEvents();
+    settle();
+    EXPECT_EQ(Scores(), 0);
+    EXPECT_FALSE(Frame().QueryCommand(57602).IsEnabled());
+}
