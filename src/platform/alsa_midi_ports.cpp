@@ -4,6 +4,7 @@
 #include <alsa/asoundlib.h>
 
 #include <cstdarg>
+#include <filesystem>
 
 namespace platform
 {
@@ -12,6 +13,9 @@ namespace
 {
 
 constexpr const char* kClientName = "Orvanta";
+// RtMidi prints to standard error when it cannot reach the sequencer, before
+// a caller can quiet it: without the sequencer's device it is not asked.
+constexpr const char* kSequencerDevice = "/dev/snd/seq";
 // Controller 123: all notes off, sent on every channel when sound stops.
 constexpr unsigned char kAllNotesOff = 123;
 
@@ -22,9 +26,17 @@ void quietAlsa(const char* /*file*/, int /*line*/, const char* /*function*/, int
 {
 }
 
+bool hasSequencer()
+{
+    std::error_code error;
+    return std::filesystem::exists(kSequencerDevice, error);
+}
+
 template <typename Port> std::vector<std::string> listPorts()
 {
     std::vector<std::string> names;
+    if (!hasSequencer())
+        return names;
     try {
         Port port(RtMidi::LINUX_ALSA, kClientName);
         port.setErrorCallback(quietRtMidi, nullptr);
@@ -76,6 +88,10 @@ bool CAlsaMidiOutput::Open()
 {
     if (m_pOut != nullptr && m_pOut->isPortOpen())
         return true;
+    if (!hasSequencer()) {
+        m_strOpenError = std::string("there is no ALSA sequencer (") + kSequencerDevice + ")";
+        return false;
+    }
     try {
         auto out = std::make_unique<RtMidiOut>(RtMidi::LINUX_ALSA, kClientName);
         out->setErrorCallback(quietRtMidi, nullptr);

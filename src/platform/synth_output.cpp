@@ -110,17 +110,22 @@ void CSynthOutput::SetVolume(int left, int right)
 int CSynthOutput::Process(void* data, int frames, int effects, float* fx[], int channels,
                           float* out[])
 {
-    const auto& self = *static_cast<const CSynthOutput*>(data);
+    return static_cast<const CSynthOutput*>(data)->RenderInto(frames, effects, fx, channels, out);
+}
+
+int CSynthOutput::RenderInto(int frames, int effects, float* fx[], int channels,
+                             float* out[]) const
+{
+    if (m_pSynth == nullptr)
+        return FLUID_FAILED;
     int result = FLUID_OK;
     if (effects == 0) {
-        // Drivers without effect buffers get the effects mixed into the dry
-        // channels.
-        float* mixed[4] = {out[0], out[1], out[0], out[1]};
-        result = fluid_synth_process(self.m_pSynth->Synth(), frames, 4, mixed, channels, out);
+        float* mixed[4] = {out[0], out[channels > 1 ? 1 : 0], out[0], out[channels > 1 ? 1 : 0]};
+        result = fluid_synth_process(m_pSynth->Synth(), frames, 4, mixed, channels, out);
     } else {
-        result = fluid_synth_process(self.m_pSynth->Synth(), frames, effects, fx, channels, out);
+        result = fluid_synth_process(m_pSynth->Synth(), frames, effects, fx, channels, out);
     }
-    const float gains[2] = {self.m_fLeft.load(), self.m_fRight.load()};
+    const float gains[2] = {m_fLeft.load(), m_fRight.load()};
     for (int channel = 0; channel < channels; ++channel) {
         const float gain = gains[channel % 2];
         for (int frame = 0; frame < frames; ++frame)

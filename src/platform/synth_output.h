@@ -54,6 +54,11 @@ public:
 
     // The synthesizer; null when it did not load.
     CFluidSynth* Synth() const { return m_pSynth.get(); }
+    // What the audio driver's thread calls: `frames` frames of the
+    // synthesizer's sound added into the zeroed buffers (effects mixed into
+    // the dry channels when the driver has no effect buffers), scaled by
+    // the port's volumes.
+    int RenderInto(int frames, int effects, float* fx[], int channels, float* out[]) const;
 
 private:
     struct DriverDeleter {

@@ -21,4 +21,6 @@ public:
     // Builds the MIDI document again from the score, keeping the cursor of
     // the score part.
     virtual void RebuildMidiKeepCursor() = 0;
+    // The score's first measure is numbered this plus 1.
+    virtual int GetMeasureNumberOffset() const { return 0; }
 };

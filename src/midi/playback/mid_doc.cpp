@@ -11,6 +11,7 @@
 #include "midi/sequence/smf_file.h"
 #include "platform/message_target.h"
 #include "platform/path_parts.h"
+#include "platform/string_table.h"
 #include "platform/timer_library.h"
 
 #include <algorithm>
@@ -30,8 +31,8 @@ constexpr int kRowsDevices = 13;
 constexpr int kAllTracks = 127;
 constexpr int kAllSlots = 255;
 
-// The mapper's row of the output device table.
-constexpr const char* kMapperName = "MIDI Mapper";
+// Row 0 of the output device table: the built-in synthesizer.
+constexpr int kIdsBuiltInSynthesizer = 24704;
 
 } // namespace
 
@@ -50,7 +51,7 @@ CMidDoc::CMidDoc(const MidDocServices& services)
     // The output ports of the timer library fill the device table, every
     // time a document is made.
     MidiOutputTable& table = GetOutputDeviceTable();
-    table.aRows[0].strName = kMapperName;
+    table.aRows[0].strName = platform::LoadString(kIdsBuiltInSynthesizer);
     if (services.pTimer != nullptr) {
         table.nCount = std::clamp(services.pTimer->CountOutputPorts(), 1, kMidiOutputPorts);
         for (int port = 1; port < table.nCount; ++port)

@@ -44,7 +44,7 @@ TEST_F(MidDocTest, ConstructionValues)
     // The output ports of the library fill the device table.
     const MidiOutputTable& table = GetOutputDeviceTable();
     EXPECT_EQ(table.nCount, kPorts);
-    EXPECT_EQ(table.aRows[0].strName, "MIDI Mapper");
+    EXPECT_EQ(table.aRows[0].strName, "Built-in Synthesizer");
     EXPECT_EQ(table.aRows[2].strName, "Synth 2");
 }
 

@@ -94,6 +94,7 @@ public:
     void SetTempo(int bpm) override { m_aTempos.push_back(bpm); }
     int GetViewOptions() const override { return m_nViewOptions; }
     void RebuildMidiKeepCursor() override { ++m_nRebuilds; }
+    int GetMeasureNumberOffset() const override { return m_nMeasureOffset; }
 
     std::string m_strTitle = "Song.vov";
     std::string m_strPath = "/scores/Song.vov";
@@ -101,6 +102,7 @@ public:
     std::vector<int> m_aTempos;
     int m_nViewOptions = 0;
     int m_nRebuilds = 0;
+    int m_nMeasureOffset = 0;
 };
 
 // Binds a document to a fresh score of the store and to a score document

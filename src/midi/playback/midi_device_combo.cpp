@@ -1,0 +1,60 @@
+#include "midi/playback/midi_device_combo.h"
+
+#include "midi/playback/device_lists.h"
+#include "midi/playback/midi_device_masks.h"
+#include "midi/playback/output_device_table.h"
+
+CMidiDeviceCombo::CMidiDeviceCombo(QWidget* parent) : QComboBox(parent) {}
+
+void CMidiDeviceCombo::Create(int selected, bool inputs, bool allAllowed, bool visible)
+{
+    m_nSelected = selected;
+    m_bInputs = inputs;
+    m_bAllAllowed = allAllowed;
+    Fill();
+    setVisible(visible);
+}
+
+bool CMidiDeviceCombo::Fill()
+{
+    std::vector<std::string> names;
+    if (m_bInputs) {
+        names = GetMidiInputDevices();
+    } else {
+        const MidiOutputTable& table = GetOutputDeviceTable();
+        for (int port = 0; port < table.nCount; ++port)
+            names.push_back(table.aRows[static_cast<std::size_t>(port)].strName);
+    }
+    return FillFrom(names, m_bInputs ? GetInputMaskByte() : GetOutputMaskByte());
+}
+
+bool CMidiDeviceCombo::FillFrom(const std::vector<std::string>& names, std::uint8_t mask)
+{
+    const std::vector<std::pair<std::string, int>> items =
+        MidiDeviceComboItems(names, mask, m_bAllAllowed, m_nLabelMode);
+    if (items.empty())
+        return false;
+    setUpdatesEnabled(false);
+    clear();
+    for (const auto& [label, device] : items)
+        addItem(QString::fromStdString(label), device);
+    if (!SelectDevice(m_nSelected))
+        setCurrentIndex(0);
+    setUpdatesEnabled(true);
+    return true;
+}
+
+int CMidiDeviceCombo::GetSelectedDevice() const
+{
+    return currentIndex() < 0 ? -1 : currentData().toInt();
+}
+
+bool CMidiDeviceCombo::SelectDevice(int device)
+{
+    const int index = findData(device);
+    if (index < 0)
+        return false;
+    setCurrentIndex(index);
+    m_nSelected = device;
+    return true;
+}

@@ -1,0 +1,110 @@
+// The outputs the program plays through: the built-in synthesizer on port
+// 0 (its volumes, its stream kept open across a stop) and the ALSA
+// sequencer's ports after it. Machines without a sequencer (/dev/snd/seq)
+// skip the port tests; nothing here needs a sound card.
+
+#include "platform/alsa_midi_ports.h"
+#include "platform/sound_ports.h"
+#include "platform/synth_output.h"
+#include "platform/timer_library.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <vector>
+
+namespace
+{
+
+bool hasSequencer()
+{
+    return std::filesystem::exists("/dev/snd/seq");
+}
+
+float peak(const std::vector<float>& samples)
+{
+    float loudest = 0;
+    for (float sample : samples)
+        loudest = std::max(loudest, std::fabs(sample));
+    return loudest;
+}
+
+} // namespace
+
+TEST(SoundPortsTest, WithoutASequencerTheSynthesizerIsTheOnlyPort)
+{
+    if (hasSequencer())
+        GTEST_SKIP() << "this machine has a sequencer";
+    EXPECT_TRUE(platform::ListAlsaMidiOutputs().empty());
+    EXPECT_TRUE(platform::ListAlsaMidiInputs().empty());
+    platform::SoundPortsReport report;
+    platform::TimerLibrarySetup setup;
+    setup.aPorts = platform::MakeSoundPorts(platform::kDefaultSoundFont, &report);
+    EXPECT_TRUE(report.strSynthError.empty()) << report.strSynthError;
+    EXPECT_GT(report.tSynthLoad.count(), 0);
+    EXPECT_EQ(report.nAlsaPorts, 0);
+    const platform::CTimerLibrary library(std::move(setup));
+    EXPECT_EQ(library.CountOutputPorts(), 1);
+    EXPECT_EQ(library.OutputPortName(0), "Built-in Synthesizer");
+}
+
+TEST(SoundPortsTest, SequencerPortsFollowTheSynthesizer)
+{
+    if (!hasSequencer())
+        GTEST_SKIP() << "no ALSA sequencer (/dev/snd/seq)";
+    const std::vector<std::string> names = platform::ListAlsaMidiOutputs();
+    platform::TimerOutputPorts ports = platform::MakeSoundPorts();
+    for (std::size_t i = 0; i < names.size() && i + 1 < ports.size(); ++i) {
+        ASSERT_NE(ports[i + 1], nullptr);
+        EXPECT_EQ(ports[i + 1]->Name(), names[i]);
+    }
+    if (names.empty())
+        GTEST_SKIP() << "the sequencer has no output port";
+    platform::CAlsaMidiOutput port(names[0]);
+    ASSERT_TRUE(port.Open()) << port.OpenError();
+    port.Send(0x00403C90);
+    port.Close();
+    port.Release();
+}
+
+TEST(SoundPortsTest, PortThatIsGoneSaysSo)
+{
+    platform::QuietSoundLibraryLogs();
+    platform::CAlsaMidiOutput port("Orvanta test port that no machine has");
+    EXPECT_FALSE(port.Open());
+    EXPECT_FALSE(port.OpenError().empty());
+}
+
+TEST(SynthOutputTest, VolumesScaleTheirChannels)
+{
+    platform::QuietSoundLibraryLogs();
+    platform::SynthOutputSetup setup;
+    setup.pSynth = platform::CFluidSynth::Load(platform::kDefaultSoundFont, setup.strLoadError);
+    ASSERT_NE(setup.pSynth, nullptr) << setup.strLoadError;
+    platform::CSynthOutput output(std::move(setup));
+    output.SetVolume(40, 127);
+    output.Send(0x90u | 60u << 8 | 100u << 16);
+    constexpr int kFrames = 4096;
+    std::vector<float> left(kFrames, 0.0F);
+    std::vector<float> right(kFrames, 0.0F);
+    float* out[2] = {left.data(), right.data()};
+    ASSERT_EQ(output.RenderInto(kFrames, 0, nullptr, 2, out), 0);
+    ASSERT_GT(peak(right), 0.01F) << "the note sounds";
+    // The piano sits in the middle: only the volumes tell the channels apart.
+    EXPECT_NEAR(peak(left) / peak(right), 40.0F / 127.0F, 0.02F);
+}
+
+TEST(SynthOutputTest, MissingSoundFontFailsEveryOpenWithItsReason)
+{
+    platform::QuietSoundLibraryLogs();
+    platform::SynthOutputSetup setup;
+    setup.pSynth = platform::CFluidSynth::Load("/nonexistent/font.sf2", setup.strLoadError);
+    EXPECT_EQ(setup.pSynth, nullptr);
+    platform::CSynthOutput output(std::move(setup));
+    EXPECT_FALSE(output.Open());
+    EXPECT_EQ(output.OpenError(), "the sound font \"/nonexistent/font.sf2\" is missing");
+    output.Send(0x00403C90); // dropped, harmless
+    EXPECT_FALSE(output.Open());
+}
