@@ -262,6 +262,84 @@ TEST(DrawnStaffStore, AddedLinesStayOnThePage)
     EXPECT_EQ(LineDenseRow(roomy.entries[8]), 300);
 }
 
+// ---- The final steps ----
+
+struct SkewCase {
+    const char* name;
+    // Per staff: the length from the first breakpoint to the last, and the
+    // top line's drift over it.
+    std::vector<std::pair<int, int>> staves;
+    std::vector<int> drifts;
+    int skewRatio;
+};
+
+TEST(DrawnStaffSkew, DriftOfLongStavesGivesTheSkewRatio)
+{
+    const std::vector<SkewCase> cases = {
+        {"level", {{1000, 0}, {1000, 3}, {1000, -3}}, {0, 3, -3}, 0},
+        // 16 RecSixth is 800 pixels at 300 dpi: a staff that long has no
+        // drift.
+        {"short staves", {{800, 30}, {800, 30}, {802, 30}}, {0, 0, 30}, 0},
+        // (1000 + 20 / 2) / 20 = 50 pixels a row, (1000 + 30 / 2) / 30 =
+        // 33: a mean of 45.75.
+        {"down to the right", {{1000, 20}, {1000, 20}, {1000, 30}, {1000, 20}}, {20, 20, 30, 20}, 46},
+        {"up to the right", {{1000, -20}, {1000, -20}}, {-20, -20}, -50},
+        // Two level staves against two slanting ones: no slant.
+        {"undecided", {{1000, 0}, {1000, 0}, {1000, 20}, {1000, 20}}, {0, 0, 20, 20}, 0},
+        // One level staff against four slanting ones: a slant.
+        {"mostly down", {{1000, 0}, {1000, 20}, {1000, 20}, {1000, 20}, {1000, 20}}, {0, 20, 20, 20, 20}, 50},
+    };
+    CDrawnDetection detection(DrawnPage(600, {}));
+    for (const SkewCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        PageStaffTable& table = detection.Table();
+        table = PageStaffTable{};
+        table.Count = static_cast<int>(c.staves.size());
+        for (int s = 0; s < table.Count; ++s) {
+            StaffRecord& staff = table.Staves[s];
+            const auto [length, drift] = c.staves[static_cast<std::size_t>(s)];
+            staff.BreakCount = 3;
+            staff.XStart = 100;
+            staff.XEnd = 100 + length;
+            for (int b = 0; b < 3; ++b) {
+                staff.Breaks[b].x = 100 + b * length / 2;
+                for (int k = 0; k < 5; ++k)
+                    staff.Breaks[b].y[k] = 100 + 100 * s + 20 * k + b * drift / 2;
+            }
+        }
+        MeasureSkew(table);
+        EXPECT_EQ(table.SkewRatio, c.skewRatio);
+        for (int s = 0; s < table.Count; ++s)
+            EXPECT_EQ(table.Staves[s].Drift, c.drifts[static_cast<std::size_t>(s)]) << "staff " << s;
+    }
+}
+
+// A breakpoint not right of its predecessor is removed; the last slot is
+// cleared and XEnd follows the last breakpoint.
+TEST(DrawnStaffSkew, BackwardBreakpointsAreRemoved)
+{
+    PageStaffTable table{};
+    table.Count = 1;
+    StaffRecord& staff = table.Staves[0];
+    staff.BreakCount = 5;
+    const int xs[5] = {100, 300, 300, 250, 900};
+    for (int b = 0; b < 5; ++b) {
+        staff.Breaks[b].x = xs[b];
+        staff.Breaks[b].y[0] = b;
+    }
+    staff.XEnd = 950;
+    RemoveBackwardBreakpoints(table);
+    ASSERT_EQ(staff.BreakCount, 3);
+    EXPECT_EQ(staff.Breaks[0].x, 100);
+    EXPECT_EQ(staff.Breaks[1].x, 300);
+    EXPECT_EQ(staff.Breaks[1].y[0], 1);
+    EXPECT_EQ(staff.Breaks[2].x, 900);
+    EXPECT_EQ(staff.Breaks[2].y[0], 4);
+    EXPECT_EQ(staff.Breaks[3].x, 0);
+    EXPECT_EQ(staff.Breaks[4].x, 0);
+    EXPECT_EQ(staff.XEnd, 900);
+}
+
 // ---- The staff limit ----
 
 // 37 staves: one warning, and the first 36 are kept.

@@ -162,6 +162,36 @@ TEST(ReachStaveEnds, ModeZeroKeepsFiveOfSevenLines)
     }
 }
 
+// Mode 1 at the left with fewer than five lines found, the reference
+// line's first segment longer than 17 spacings: the lines the search
+// reached lose 16 spacings at their left, the reference line along its own
+// first segment, a line whose own first segment is shorter by dropping its
+// first point (so that no first point passes its second).
+TEST(ReachStaveEnds, ModeOneCutsBackLongFirstSegments)
+{
+    CTestPage page = DrawnPage(600, {});
+    FillBlack(page, 0, 280, 1100, 282);
+    CDrawnDetection detection(page);
+    ASSERT_NE(detection.Analysis().AllocWorkBlock(), nullptr);
+    LineSet set = LevelSet(100, 1100, 200, 20);
+    // The reference line (the start cluster's last) and the line above it.
+    SetPoint(set.entries[5], kLineNewFirst + 2, 500, 280);
+    SetPoint(set.entries[4], kLineNewFirst + 2, 300, 260);
+    const LineSet before = set;
+    EXPECT_EQ(ReachStaveEnds(set, kLeftSide, 1), 0);
+    // ImproveEnds found the lines interrupted and moved the reference
+    // line's start to 120; 16 spacings further in it starts at 440.
+    EXPECT_EQ(LineFirstWord(set.entries[5]), kLineNewFirst);
+    EXPECT_EQ(FirstPoint(set.entries[5]).x, 440);
+    EXPECT_EQ(FirstPoint(set.entries[5]).y, 280);
+    EXPECT_EQ(LineFirstWord(set.entries[4]), kLineNewFirst + 2);
+    EXPECT_EQ(FirstPoint(set.entries[4]).x, 300);
+    // The lines the search did not reach keep their starts.
+    for (int l = 1; l <= 3; ++l)
+        EXPECT_EQ(std::memcmp(set.entries[l], before.entries[l], sizeof(LineEntry)), 0) << "line " << l;
+    ExpectIncreasingPoints(set);
+}
+
 struct BlockStageCase {
     const char* name;
     int (*stage)(LineSet& set);
