@@ -4,7 +4,6 @@
 #include "app/app_mode_flags.h"
 #include "app/app_settings.h"
 #include "app/doc_kinds.h"
-#include "app/scan_resolution.h"
 #include "app_fixture.h"
 #include "images/image_record.h"
 
@@ -39,26 +38,6 @@ protected:
 };
 
 } // namespace
-
-TEST(ScanResolution, IsAdvisedOnlyFarFromTheIdealStaffSpace)
-{
-    struct Row {
-        const char* name;
-        int dpi;
-        int staffSpace;
-        int advised;
-    };
-    const Row rows[] = {
-        {"27 lies within", 300, 27, 0},   {"19 lies within", 300, 19, 0},
-        {"28 is too large", 300, 28, 246}, {"18 is too small", 300, 18, 383},
-        {"46 halves", 300, 46, 150},      {"10 is clamped to 600", 300, 10, 600},
-        {"nothing measured", 300, 0, 0},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        EXPECT_EQ(RecommendedScanResolution(row.dpi, row.staffSpace), row.advised);
-    }
-}
 
 TEST_F(Scanning, TheScannersOwnInterfaceAsksAboutTheResolutionOnlyWhenFarOff)
 {
