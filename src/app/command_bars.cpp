@@ -152,8 +152,10 @@ void CCommandBars::updateMenu(QMenu* menu)
 void CCommandBars::fillDynamic(QMenu* menu)
 {
     for (QAction* action : menu->actions()) {
-        if (action->property(kDynamicProperty).isValid())
-            delete action;
+        if (action->property(kDynamicProperty).isValid()) {
+            menu->removeAction(action);
+            action->deleteLater();
+        }
     }
     for (const auto& [marker, kind] : m_aMarkers) {
         if (marker == nullptr || !menu->actions().contains(marker.data()))

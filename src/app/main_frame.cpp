@@ -199,7 +199,7 @@ void TrimToolbarSeparators(QToolBar& bar)
             continue;
         if (action->isSeparator() && followedBySeparator) {
             bar.removeAction(action);
-            delete action;
+            action->deleteLater();
             continue;
         }
         followedBySeparator = action->isSeparator();
@@ -207,7 +207,7 @@ void TrimToolbarSeparators(QToolBar& bar)
     }
     if (firstVisible != nullptr && firstVisible->isSeparator()) {
         bar.removeAction(firstVisible);
-        delete firstVisible;
+        firstVisible->deleteLater();
     }
 }
 
