@@ -224,6 +224,7 @@ bool CApp::createMainFrame()
         templates.push_back(docTemplate.get());
     }
     m_pMainFrame->SetTemplates(std::move(templates));
+    MidiStartup().SetTimerMessageTarget(m_pMainFrame->TimerMessageTarget());
     m_pMainFrame->SetFileDropHandler([this](const std::string& path) { OpenDocumentFile(path); });
     m_pMainFrame->GetCommandBars().SetRecentFiles(
         {[this] { return m_RecentFiles.Files(); }, [this](int index) { OpenRecentFile(index); }});

@@ -8,6 +8,11 @@
 #include <optional>
 #include <string>
 
+namespace platform
+{
+class IMessageTarget;
+}
+
 class IMidiStartup
 {
 public:
@@ -15,6 +20,9 @@ public:
     // Loads the timer library; the reason when it cannot (start-up then
     // ends with "Error during loading file: %1"), nothing when it is loaded.
     virtual std::optional<std::string> InitTimerDll() { return std::nullopt; }
+    // The main frame exists: the timer library posts its playback messages
+    // (0x506..0x510) to `frame` from here on.
+    virtual void SetTimerMessageTarget(platform::IMessageTarget& /*frame*/) {}
     // Unloads it; harmless when it is not loaded.
     virtual void CloseTimerDll() {}
     // Loads the custom instrument names of the "InstrNamesFile" setting.

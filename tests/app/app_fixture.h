@@ -35,6 +35,10 @@ public:
 
     // IMidiStartup
     std::optional<std::string> InitTimerDll() override;
+    void SetTimerMessageTarget(platform::IMessageTarget& /*frame*/) override
+    {
+        m_Log.push_back("timer target");
+    }
     void CloseTimerDll() override { m_Log.push_back("close timer"); }
     void LoadInstrumentNamesSetting() override { m_Log.push_back("instrument names"); }
     int CountMidiInputDevices() override;

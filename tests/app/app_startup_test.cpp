@@ -52,6 +52,7 @@ TEST_F(StartUp, RunsItsStepsInOrder)
         "link option",
         "instrument names",
         "palettes",         // 11: the main frame
+        "timer target",
         "scanner",          // 12
         "message " + std::to_string(IDS_APP_CRASHED_TEXT),   // 13
         "message " + std::to_string(IDS_UNDO_FILES_REMOVED), // 14
