@@ -30,6 +30,15 @@
 //   its first point instead (when it has more than two), so no first point
 //   passes its second.
 // Every stage keeps a line's points in increasing x.
+//
+// Two readings of ReachStaveEnds are the program's own: in mode 0 the
+// page-edge tests (the left bound more than RecUnit from the left edge,
+// the right bound within RecUnit of the right edge) look at the window
+// around the end before it is shifted two spacings inwards, since the
+// shifted window could never reach the right edge; and when ImproveEnds
+// moves nothing it hands back the window's inner bound on either side, as
+// a right bound at the right side would put the candidate end four
+// spacings beyond the lines.
 
 #include "recognition/pages/barline_windows.h"
 #include "recognition/pages/staff_table.h"
@@ -61,12 +70,15 @@ void ExtendLines(LineSet& set, int side);
 // block: "Memory" under the stage's caption, and 0.
 int ReachStaveEnds(LineSet& set, int side, int mode);
 
-// Looks for a gap in the staff lines of `window` near the outer cluster on
-// `side`: when every column crosses fewer than RecUnit black... (see
-// improve_ends.cpp). Returns 1 and hands the new end back in `end` when it
-// moved the outer cluster and its line, else 0 with the window's inner
-// bound in `end`. The window's rows are set to the set's lines and grown;
-// its columns move with a new end.
+// Mode 1's first look at the end on `side`: the window's rows are set to
+// the set's lines (a quarter spacing beyond them) and its columns
+// projected; when some column crosses fewer than RecUnit black pixels the
+// lines are interrupted, and the first nearly white column from a spacing
+// inside the outer cluster outwards becomes the outer cluster's x and its
+// line's end, handed back in `end`; the window then follows the new end.
+// Returns 1 then; else 0, nothing moved, and the window's inner bound (its
+// right at the left side, its left at the right side) in `end`. The
+// window's rows grow by half a spacing either way.
 int ImproveEnds(LineSet& set, int& end, BarWindow& window, int side);
 
 // Refines the ends of every stored staff of `table`: the lines' y at each
