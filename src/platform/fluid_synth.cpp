@@ -65,8 +65,9 @@ CFluidSynth::~CFluidSynth()
 }
 
 std::unique_ptr<CFluidSynth> CFluidSynth::Load(const std::string& soundFont, std::string& error,
-                                               double sampleRate)
+                                               double sampleRate, SynthLoadTimes* times)
 {
+    const auto started = std::chrono::steady_clock::now();
     std::error_code code;
     if (!std::filesystem::is_regular_file(soundFont, code)) {
         error = "the sound font \"" + soundFont + "\" is missing";
@@ -85,9 +86,14 @@ std::unique_ptr<CFluidSynth> CFluidSynth::Load(const std::string& soundFont, std
         error = "FluidSynth cannot make a synthesizer: " + LastFluidSynthError();
         return nullptr;
     }
+    const auto made = std::chrono::steady_clock::now();
     if (fluid_synth_sfload(synth->Synth(), soundFont.c_str(), 1) == FLUID_FAILED) {
         error = "the sound font \"" + soundFont + "\" cannot be read: " + LastFluidSynthError();
         return nullptr;
+    }
+    if (times != nullptr) {
+        times->tSynth = made - started;
+        times->tSoundFont = std::chrono::steady_clock::now() - made;
     }
     return synth;
 }

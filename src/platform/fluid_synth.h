@@ -7,6 +7,7 @@
 // FluidSynth's entry points may be called from several threads (its
 // thread-safe API is on): the clock thread sends, the audio thread renders.
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -23,13 +24,20 @@ namespace platform
 inline constexpr const char* kDefaultSoundFont = "/usr/share/sounds/sf2/default-GM.sf2";
 inline constexpr double kSynthSampleRate = 44100.0;
 
+// How long a load took: the synthesizer, then its sound font.
+struct SynthLoadTimes {
+    std::chrono::nanoseconds tSynth{};
+    std::chrono::nanoseconds tSoundFont{};
+};
+
 class CFluidSynth
 {
 public:
     // A synthesizer with `soundFont` loaded; null, with the reason in
     // `error`, when the font cannot be read or the synthesizer not made.
     static std::unique_ptr<CFluidSynth> Load(const std::string& soundFont, std::string& error,
-                                             double sampleRate = kSynthSampleRate);
+                                             double sampleRate = kSynthSampleRate,
+                                             SynthLoadTimes* times = nullptr);
     ~CFluidSynth();
     CFluidSynth(const CFluidSynth&) = delete;
     CFluidSynth& operator=(const CFluidSynth&) = delete;
