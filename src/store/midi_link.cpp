@@ -35,3 +35,34 @@ int GetCurrentStaffId(ScoreContext* context, int cursor)
     }
     return stave;
 }
+
+int IMidiLink::FindStaffInTable(ScoreContext* context, int cursor, int staffId)
+{
+    if (GetCursorLevel(context, cursor) < SL_SYSTEM)
+        return -1;
+    const SystemStaffTable* table = GetStaffTable(context, cursor);
+    const int staves = GetStaveCount(context, cursor);
+    for (int stave = 0; stave < staves; ++stave) {
+        int id = stave;
+        if (table != nullptr && stave < table->m_nCount &&
+            table->m_aEntries[stave].m_bStaveSlot <= kMaxStaves)
+            id = table->m_aEntries[stave].m_bStaveSlot;
+        if (id == staffId)
+            return stave;
+    }
+    return -1;
+}
+
+std::int32_t MidiLinkEventTime(ScoreHeader* header, ScoreContext* context, int scorePart,
+                               int staffId, int handle)
+{
+    if (g_pMidiLink == nullptr || handle == 0 || handle == -1 || handle == 0xFFFF)
+        return -1;
+    return g_pMidiLink->EventTime(header, context, scorePart, staffId, handle);
+}
+
+int FindStaffById(ScoreContext* context, int cursor, int staffId)
+{
+    return g_pMidiLink != nullptr ? g_pMidiLink->FindStaffById(context, cursor, staffId)
+                                  : IMidiLink::FindStaffInTable(context, cursor, staffId);
+}

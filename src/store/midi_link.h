@@ -45,11 +45,37 @@ public:
     // Re-converts the measure of the cursor's stave that holds the record at
     // `offset` (negative: a record deleted at -offset).
     virtual void RefreshMidiMeasure(ScoreContext* context, int cursor, int offset) = 0;
+    // The time of the event with the node handle in the bound MIDI document's
+    // track of (score part, staff id); -1 when the link does not know it. A
+    // link without the MIDI document's times knows none.
+    virtual std::int32_t EventTime(ScoreHeader* /*header*/, ScoreContext* /*context*/,
+                                   int /*scorePart*/, int /*staffId*/, int /*handle*/)
+    {
+        return -1;
+    }
+    // The stave of the cursor's system that shows the staff id; -1 when none.
+    // The staff table answers unless the link knows better.
+    virtual int FindStaffById(ScoreContext* context, int cursor, int staffId)
+    {
+        return FindStaffInTable(context, cursor, staffId);
+    }
+
+    // The stave index of the cursor's system whose staff id (as
+    // GetCurrentStaffId reads it) is `staffId`; -1 when none.
+    static int FindStaffInTable(ScoreContext* context, int cursor, int staffId);
 };
 
 // Installs the link (not owned; nullptr removes it) and returns the previous.
 IMidiLink* SetMidiLink(IMidiLink* link);
 IMidiLink* GetMidiLink();
+
+// Time of the MIDI event with the handle in the track of (score part, staff
+// id); -1 without a link, for handle 0 or -1 (no event), or when unknown.
+std::int32_t MidiLinkEventTime(ScoreHeader* header, ScoreContext* context, int scorePart,
+                               int staffId, int handle);
+// Index of the stave of the cursor's selected system that carries the staff
+// id; -1 when none (or no system is selected).
+int FindStaffById(ScoreContext* context, int cursor, int staffId);
 
 // The staff id of the stave selected in the cursor: its staff entry's slot
 // byte when that is at most 36, else the stave index; -1 below level 256.

@@ -34,3 +34,11 @@ void RecordingMidiLink::RefreshMidiMeasure(ScoreContext*, int cursor, int offset
 {
     m_aRefreshedMeasures.emplace_back(cursor, offset);
 }
+
+std::int32_t RecordingMidiLink::EventTime(ScoreHeader*, ScoreContext*, int scorePart, int staffId,
+                                          int handle)
+{
+    m_aTimeTracks.emplace_back(scorePart, staffId);
+    const auto found = m_aEventTimes.find(handle);
+    return found != m_aEventTimes.end() ? found->second : -1;
+}

@@ -4,6 +4,7 @@
 
 #include "store/midi_link.h"
 
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -22,6 +23,9 @@ public:
     void RefreshMidiFrom(ScoreContext* context, int cursor, int stave, int system, int page,
                          int scorePart) override;
     void RefreshMidiMeasure(ScoreContext* context, int cursor, int offset) override;
+    // The time set for the handle in m_aEventTimes, else -1.
+    std::int32_t EventTime(ScoreHeader* header, ScoreContext* context, int scorePart,
+                           int staffId, int handle) override;
 
     struct Call {
         ScoreHeader* header;
@@ -34,6 +38,9 @@ public:
     std::vector<ScorePos> m_aRefreshedFrom;
     // (cursor, offset) of each measure refresh.
     std::vector<std::pair<int, int>> m_aRefreshedMeasures;
+    // Event times by handle, and the (score part, staff id) of each time asked.
+    std::map<int, std::int32_t> m_aEventTimes;
+    std::vector<std::pair<int, int>> m_aTimeTracks;
 
 private:
     IMidiLink* m_pPrevious;

@@ -1,0 +1,252 @@
+// Measure numbers written into the barlines of fixture systems, the measure
+// that holds a record or an x, and the MIDI time of a position.
+
+#include "editops/measure_numbers.h"
+#include "store/native_bytes.h"
+#include "store/records/staff_records.h"
+#include "support/recording_midi_link.h"
+#include "support/stave_stream_fixture.h"
+
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace
+{
+
+// What a fixture stave holds, in order, before its stave-end record.
+struct Item {
+    enum Kind { Barline, Chord, Rest, Clef, Key } kind;
+    int x = 0;
+    int value = 0; // a barline's kind (129 when 0), a rest's stem value
+};
+
+Item bar(int x, int kind = 129)
+{
+    return {Item::Barline, x, kind};
+}
+Item chord(int x)
+{
+    return {Item::Chord, x, 0};
+}
+Item rest(int x, int value)
+{
+    return {Item::Rest, x, value};
+}
+Item clef()
+{
+    return {Item::Clef, 20, 0};
+}
+Item key()
+{
+    return {Item::Key, 40, 0};
+}
+
+// Writes the items into the stave selected in cursor 0, 2280 wide and 40
+// high; the barlines' offsets in order.
+std::vector<int> writeStave(ScoreContext* context, const std::vector<Item>& items)
+{
+    GetStaveHeader(context, 0)->m_rcStaff = {100, 200, 2380, 240};
+    StaveWriter writer(context, 0);
+    std::vector<int> barlines;
+    for (const Item& item : items) {
+        switch (item.kind) {
+        case Item::Barline: {
+            const int offset = writer.Barline(item.x);
+            reinterpret_cast<BarlineRecord*>(writer.At(offset))->m_bKind =
+                static_cast<std::uint8_t>(item.value);
+            barlines.push_back(offset);
+            break;
+        }
+        case Item::Chord:
+            writer.Chord(item.x, {StemPlan{}});
+            break;
+        case Item::Rest: {
+            StemPlan plan;
+            plan.notes.clear();
+            plan.value = static_cast<std::uint8_t>(item.value);
+            writer.Chord(item.x, {plan});
+            break;
+        }
+        case Item::Clef:
+            writer.Record(OT_CLEF, {static_cast<std::int16_t>(item.x), 0,
+                                    static_cast<std::int16_t>(item.x + 10), 40});
+            break;
+        case Item::Key:
+            writer.Record(OT_KYSG, {static_cast<std::int16_t>(item.x), 0,
+                                    static_cast<std::int16_t>(item.x + 10), 40});
+            break;
+        }
+    }
+    return barlines;
+}
+
+std::vector<int> numbersOf(ScoreContext* context, const std::vector<int>& barlines)
+{
+    std::vector<int> numbers;
+    const std::uint8_t* stream = GetObjectStream(context, 0);
+    for (const int offset : barlines)
+        numbers.push_back(reinterpret_cast<const BarlineRecord*>(stream + offset)->m_nMeasure);
+    return numbers;
+}
+
+} // namespace
+
+TEST(MeasureNumbers, OneSystem)
+{
+    struct Row {
+        const char* name;
+        std::vector<Item> items;
+        std::vector<int> numbers;
+    };
+    const Row rows[] = {
+        {"a leading barline counts no measure", {bar(50), chord(100), bar(300)}, {1, 2}},
+        {"a left repeat after clef and key is negative and does not count",
+         {clef(), key(), bar(100, 136), chord(200), bar(300)},
+         {-1, 2}},
+        {"a repeat start of kind 134 likewise", {clef(), bar(100, 134), chord(200), bar(300)},
+         {-1, 2}},
+        {"a left repeat after a chord counts", {chord(50), bar(100, 136), chord(200)}, {2}},
+        {"a multi-measure rest of 4 advances by 4",
+         {chord(100), bar(300), rest(400, 0x84), bar(500), chord(600), bar(700)},
+         {2, 6, 7}},
+        {"a multi-measure rest of 0 counts as one",
+         {chord(100), bar(300), rest(400, 0x80), bar(500)},
+         {2, 3}},
+        {"a courtesy barline near the end is negative", {chord(100), bar(2250), key()}, {-2}},
+        {"a barline far from the end is counted", {chord(100), bar(1000), key()}, {2}},
+        {"a chord after a barline near the end makes it counted",
+         {chord(100), bar(2250), chord(2260)},
+         {2}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TestScore score;
+        ASSERT_TRUE(score.SelectStave(0, 0, 0, 0, 0));
+        const std::vector<int> barlines = writeStave(score.context, row.items);
+        ASSERT_EQ(RenumberMeasures(score.context, 0), 1);
+        EXPECT_EQ(numbersOf(score.context, barlines), row.numbers);
+        const std::uint8_t* stream = GetObjectStream(score.context, 0);
+        for (const int offset : barlines) {
+            const auto* barline = reinterpret_cast<const BarlineRecord*>(stream + offset);
+            EXPECT_EQ(barline->m_nX, barline->m_Header.m_rcBox.left) << "the x copy";
+        }
+    }
+}
+
+TEST(MeasureNumbers, SystemsContinueAndEveryStaveGetsStaveZerosNumbers)
+{
+    TestScore score{{1, 2, 1, 2}};
+    // Page 0: a system that ends with a barline and a courtesy key; page 1:
+    // one that opens with a barline.
+    const std::vector<Item> first = {clef(), key(), bar(100, 136), chord(200), bar(300),
+                                     rest(400, 0x83), bar(500), chord(600), bar(2250), key()};
+    const std::vector<Item> second = {bar(50), chord(100), bar(300)};
+    std::vector<std::vector<int>> barlines;
+    for (int page = 0; page < 2; ++page)
+        for (int stave = 0; stave < 2; ++stave) {
+            ASSERT_TRUE(score.SelectStave(0, 0, page, 0, stave));
+            barlines.push_back(writeStave(score.context, page == 0 ? first : second));
+        }
+    ASSERT_TRUE(score.SelectStave(3, 0, 1, 0, 1));
+    GoToObject(score.context, 3, 18);
+    CursorMark before{};
+    SaveCursor(score.context, 3, before);
+
+    ASSERT_EQ(RenumberMeasures(score.context, 0), 1);
+    CursorMark after{};
+    SaveCursor(score.context, 3, after);
+    EXPECT_EQ(std::memcmp(&before, &after, sizeof before), 0) << "the work cursor is put back";
+
+    const std::vector<int> firstNumbers = {-1, 2, 5, -6};
+    const std::vector<int> secondNumbers = {6, 7};
+    for (int page = 0; page < 2; ++page)
+        for (int stave = 0; stave < 2; ++stave) {
+            ASSERT_TRUE(score.SelectStave(0, 0, page, 0, stave));
+            EXPECT_EQ(numbersOf(score.context, barlines[static_cast<std::size_t>(page * 2 + stave)]),
+                      page == 0 ? firstNumbers : secondNumbers)
+                << "page " << page << " stave " << stave;
+        }
+    EXPECT_EQ(RenumberMeasures(score.context, 1), -1) << "no such score part";
+}
+
+TEST(MeasureNumbers, RawStepsAndMeasureStarts)
+{
+    TestScore score;
+    ASSERT_TRUE(score.SelectStave(0, 0, 0, 0, 0));
+    StaveWriter writer(score.context, 0);
+    const int firstChord = writer.Chord(100, {StemPlan{}});
+    const int barline = writer.Barline(300);
+    const int chordAfter = writer.Chord(400, {StemPlan{}});
+    const int arpeggio = writer.Record(OT_ARPG);
+    std::uint8_t* block = score.context->m_aCursors[0].m_pStave;
+    const int last = GetStaveHeader(score.context, 0)->m_nLastObject;
+
+    int offset = 0;
+    EXPECT_EQ(NextRawObject(block, offset), GetObjectStream(score.context, 0) + firstChord);
+    EXPECT_EQ(offset, firstChord);
+    offset = last;
+    EXPECT_EQ(NextRawObject(block, offset), nullptr);
+    EXPECT_EQ(offset, last);
+    offset = last + 1;
+    EXPECT_EQ(NextRawObject(block, offset), GetObjectStream(score.context, 0));
+    EXPECT_EQ(offset, 0) << "beyond the last object restarts";
+
+    offset = firstChord;
+    EXPECT_TRUE(HasTag(NextMeasureMark(block, offset), "barl"));
+    EXPECT_EQ(offset, barline);
+    EXPECT_TRUE(HasTag(NextMeasureMark(block, offset), "arpg"));
+    EXPECT_EQ(offset, arpeggio);
+    EXPECT_TRUE(HasTag(NextMeasureMark(block, offset), "send"));
+    EXPECT_EQ(NextMeasureMark(block, offset), nullptr);
+
+    offset = chordAfter;
+    EXPECT_TRUE(HasTag(FindMeasureStart(block, offset), "barl"));
+    EXPECT_EQ(offset, barline);
+    offset = firstChord;
+    EXPECT_TRUE(HasTag(FindMeasureStart(block, offset), "sbeg"));
+    EXPECT_EQ(offset, 0);
+    offset = 30000;
+    EXPECT_TRUE(HasTag(FindMeasureStart(block, offset), "send"));
+
+    const int bounds = MeasureBoundsAtX(score.context, 0, 350);
+    EXPECT_EQ(bounds & 0xFFFF, barline);
+    EXPECT_EQ(bounds >> 16, last) << "no barline right of x";
+    const int before = MeasureBoundsAtX(score.context, 0, 200);
+    EXPECT_EQ(before & 0xFFFF, 0);
+    EXPECT_EQ(before >> 16, barline);
+}
+
+TEST(MeasureNumbers, EventTimesComeFromTheLinkAndTheChords)
+{
+    RecordingMidiLink link;
+    TestScore score;
+    ASSERT_TRUE(score.SelectStave(0, 0, 0, 0, 0));
+    StaveWriter writer(score.context, 0);
+    const int dynamics = writer.Record(OT_DYNS);
+    const int barline = writer.Barline(300);
+    const int dynamicsAfter = writer.Record(OT_DYNS);
+    const int chord = writer.Chord(400, {StemPlan{}});
+    reinterpret_cast<ChordRecord*>(writer.At(chord))->m_nTime = 240;
+    const int last = GetStaveHeader(score.context, 0)->m_nLastObject;
+    WriteNative<std::uint16_t>(writer.At(barline) + 16, 7);
+    WriteNative<std::uint16_t>(writer.At(last) + 16, 9);
+    link.m_aEventTimes[7] = 5000;
+    const std::uint16_t begin = ReadNative<std::uint16_t>(writer.At(0) + 16);
+    link.m_aEventTimes[begin] = 1000;
+
+    std::uint16_t handle = 1;
+    GoToObject(score.context, 0, dynamics);
+    EXPECT_EQ(NextEventTime(score.context, 0, handle), 5000) << "the barline after it";
+    EXPECT_EQ(handle, 9) << "the stave end comes next";
+    GoToObject(score.context, 0, dynamicsAfter);
+    EXPECT_EQ(NextEventTime(score.context, 0, handle), 5240) << "the chord in its measure";
+    EXPECT_EQ(handle, 9);
+
+    EXPECT_EQ(ObjectTime(score.context, writer.At(dynamics), 0, 1, 0), -1);
+    EXPECT_EQ(ObjectTime(score.context, writer.At(chord), 0, 1, -1), -1)
+        << "a chord of a measure without a start time";
+    link.m_aEventTimes.clear();
+    GoToObject(score.context, 0, dynamics);
+    EXPECT_EQ(NextEventTime(score.context, 0, handle), -1) << "no record has a time";
+    EXPECT_EQ(handle, 0);
+}
