@@ -42,6 +42,9 @@ constexpr int kBottomProbeMargin = 4;
 // Parts of the lower bound lo that widen the tests: lo / 4 and lo / 2.
 constexpr int kQuarter = 4;
 constexpr int kHalf = 2;
+// A line found between two lines a spacing and a line apart makes the
+// distance three spacings' worth with the estimate: M = (l + M) / 3.
+constexpr int kSpacingsWithProbedLine = 3;
 
 struct SpacingCluster {
     int sum = 0;
@@ -146,7 +149,7 @@ int AssembleLineSet(LongRunTable& runs, int first, LineSet& set)
     LineFromLongRun(set.entries[kFirstAssembledEntry + 1], b0, first + 1);
     const int v = (sa + sb) / 2;
     int m = b0[kRunRow] - a0[kRunRow] - SlopeCorrection(a0, b0, v);
-    if (m < lo || m > range.hi + (u + 2) / 4)
+    if (m < lo || m > range.hi + (u + 2) / kQuarter)
         return 0;
 
     // The following runs, a spacing (or two, with a line missing) apart.
@@ -176,7 +179,7 @@ int AssembleLineSet(LongRunTable& runs, int first, LineSet& set)
             const int expected = LineDenseRow(set.entries[next - 1]) + m - lo / kQuarter;
             if (ProbeLine(set, next, expected, lo / kHalf + 1)) {
                 ++next;
-                m = (l + m) / 3;
+                m = (l + m) / kSpacingsWithProbedLine;
                 take = next <= kLastTakenEntry;
             } else {
                 take = l - m <= lo / kHalf + 1;

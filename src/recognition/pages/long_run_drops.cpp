@@ -18,6 +18,9 @@ constexpr int kFirstDropShift = 3;
 constexpr int kNarrowLinesDivisor = 5;
 constexpr int kMiddleLinesDivisor = 3;
 constexpr int kWideLinesDivisor = 2;
+// The second limit: above two thirds of the width the lines are wide.
+constexpr int kWideLinesNumerator = 2;
+constexpr int kWideLinesWidthDivisor = 3;
 // At most this many clusters of the distances between neighbours.
 constexpr int kMaxNeighbourClusters = 10;
 // A distance cluster names the line distance with more than 4 members.
@@ -93,7 +96,7 @@ int SecondShortRunLimit(const LongRunTable& table)
     const int width = g_PageDescriptor.m_nWidth;
     if (e < width / 2)
         return e / kNarrowLinesDivisor;
-    if (e < 2 * width / 3)
+    if (e < kWideLinesNumerator * width / kWideLinesWidthDivisor)
         return e / kMiddleLinesDivisor;
     return e / kWideLinesDivisor;
 }

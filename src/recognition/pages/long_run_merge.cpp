@@ -33,6 +33,14 @@ constexpr int kLowDpiCorrection = -2;
 constexpr int kMergeScoreLimit = 5;
 // The least l.
 constexpr int kLeastInnerDistance = 5;
+// The inner distance l is the merge distance less a quarter; the spacing
+// estimate is the cluster value less a quarter of it (rounded).
+constexpr int kMergeQuarterDivisor = 4;
+// The resolution corrections: RecDpi >> 6, cleared of its low 3 bits above
+// 512 dpi and of its low 2 bits from 306.
+constexpr int kDpiCorrectionShift = 6;
+constexpr int kHighDpiMask = ~7;
+constexpr int kMiddleDpiMask = ~3;
 
 struct DistanceCluster {
     int value = 0;
@@ -45,9 +53,9 @@ int DefaultMergeDistance()
     const int dpi = RecDpi;
     int correction = kLowDpiCorrection;
     if (dpi > kHighDpi)
-        correction = (dpi >> 6) & ~7;
+        correction = (dpi >> kDpiCorrectionShift) & kHighDpiMask;
     else if (dpi >= kMiddleDpi)
-        correction = (dpi >> 6) & ~3;
+        correction = (dpi >> kDpiCorrectionShift) & kMiddleDpiMask;
     else if (dpi >= kLowDpi)
         correction = 0;
     return dpi / kMergeFineDivisor + dpi / kMergeCoarseDivisor - correction;
@@ -94,7 +102,7 @@ int EstimateLineDistance(const LongRunTable& table)
     for (const DistanceCluster& c : clusters)
         if (c.value + (c.value + 1) / 2 > u && (best == nullptr || c.members > best->members))
             best = &c;
-    return best != nullptr ? best->value - (best->value + 2) / 4 : 0;
+    return best != nullptr ? best->value - (best->value + 2) / kMergeQuarterDivisor : 0;
 }
 
 void MergeLongRuns(LongRunTable& table)
@@ -109,7 +117,7 @@ void MergeLongRuns(LongRunTable& table)
         a = DefaultMergeDistance();
         header[kLongRunMergeDistance] = static_cast<std::int16_t>(a);
     }
-    int l = a - a / 4;
+    int l = a - a / kMergeQuarterDivisor;
     if (l < kLeastInnerDistance)
         l = kLeastInnerDistance;
     const int count = header[kLongRunCount];

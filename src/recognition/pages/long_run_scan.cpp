@@ -22,6 +22,10 @@ constexpr int kMainBandBottomUnits = 2;
 constexpr int kLowerBandBottomUnits = 1;
 // One line candidate spans at most RecSixth / 8 rows.
 constexpr int kGroupRowsDivisor = 8;
+// The outward probes of a line's ends lie RecUnit, b / 4 and b / 2 beyond
+// the central band.
+constexpr int kNearEndProbeDivisor = 4;
+constexpr int kFarEndProbeDivisor = 2;
 
 // A band of a row that a line must cross: [start, end), the probe unit b
 // (2 RecSixth), the least black a row of the line has in the band, and
@@ -143,13 +147,13 @@ void FollowOutwards(const LineGroup& group, const ScanBand& band, LongRun& run)
     for (int r = group.first; r <= last; ++r) {
         std::int16_t* record = RowRecord(r, PageRowRuns());
         const ProbedRun atLeft =
-            LongestAtProbes(record, {band.start - u, band.start - b / 4, band.start - b / 2}, b);
+            LongestAtProbes(record, {band.start - u, band.start - b / kNearEndProbeDivisor, band.start - b / kFarEndProbeDivisor}, b);
         if (atLeft.length > b && atLeft.start < left) {
             left = atLeft.start;
             leftRow = r;
         }
         const ProbedRun atRight =
-            LongestAtProbes(record, {band.end + u, band.end + b / 4, band.end + b / 2}, b);
+            LongestAtProbes(record, {band.end + u, band.end + b / kNearEndProbeDivisor, band.end + b / kFarEndProbeDivisor}, b);
         if (atRight.length > b && atRight.end > right) {
             right = atRight.end;
             rightRow = r;

@@ -31,6 +31,10 @@ constexpr int kStrokeDipColumns = 2;
 // largest count, gaps of 3 columns inside it bridged.
 constexpr int kRightReachUnits = 8;
 constexpr int kStrokeGapColumns = 3;
+// A closing stroke's columns reach the largest count less RecUnit plus a
+// quarter of it (rounded); a column at most max(RecUnit, a quarter spacing)
+// black is white after the stroke.
+constexpr int kClosingQuarterDivisor = 4;
 
 // The counts of one measured window, by page column or row.
 class CProjection
@@ -137,7 +141,7 @@ void RefineRightEnd(StaffRecord& staff, std::span<std::int16_t> counts)
                                           counts),
                            counts, true);
     const int left = cols.First();
-    const int t = cols.Max() - u + (u + 2) / 4;
+    const int t = cols.Max() - u + (u + 2) / kClosingQuarterDivisor;
     int r = cols.End() - 1;
     while (r >= left && cols[r] < t)
         --r;
@@ -176,7 +180,7 @@ void RefineRightEnd(StaffRecord& staff, std::span<std::int16_t> counts)
         return;
     // The lines run into the stroke: the end is the first place after it
     // where two columns in a row are nearly white.
-    const int white = std::max(u, (s + 2) / 4);
+    const int white = std::max(u, (s + 2) / kClosingQuarterDivisor);
     int end = r;
     for (int c = left; c + 1 < cols.End(); ++c)
         if (cols[c] <= white && cols[c + 1] <= white) {

@@ -31,6 +31,8 @@ constexpr int kMoveLeftDivisor = 8;
 // The connector of a third staff in a row that differs by more than
 // max(4, 2 RecUnit) from the last one's moves the staff two above too.
 constexpr int kLeastShift = 4;
+// The run counter of the third staff joined in a row.
+constexpr int kThirdStaffRun = 3;
 // The fine adjustment looks half a spacing either side of the connector
 // for a column of 3 spacings, taken within 2 RecUnit of the start.
 constexpr int kFineReachDivisor = 2;
@@ -107,8 +109,8 @@ bool FindStaffConnectors(PageStaffTable& table, std::span<std::int16_t> counts)
         SetStart(above, p);
         SetStart(below, p);
         const int shift = std::max(kLeastShift, 2 * u);
-        if (run > 2 && previous && std::abs(p - *previous) > shift &&
-            (run == 3 || (beforePrevious && std::abs(p - *beforePrevious) <= shift))) {
+        if (run >= kThirdStaffRun && previous && std::abs(p - *previous) > shift &&
+            (run == kThirdStaffRun || (beforePrevious && std::abs(p - *beforePrevious) <= shift))) {
             StaffRecord& twoAbove = table.Staves[k - 2];
             if (twoAbove.XStart >= p - off)
                 SetStart(twoAbove, p);

@@ -40,6 +40,9 @@ constexpr int kRangeDivisor = 3;
 // edges, and at least 2 RecUnit either side of it.
 constexpr int kConnectorEdgeDivisor = 2;
 constexpr int kConnectorReachUnits = 2;
+// The connector test's margin: an eighth of the staff's stroke base plus
+// its spacing.
+constexpr int kStrokeBaseDivisor = 8;
 // The right end moves to the rightmost column of the staff's height less
 // an eighth, up to 2 spacings beyond it.
 constexpr int kExtendSpacings = 2;
@@ -102,7 +105,7 @@ void TestConnector(StaffRecord& above, StaffRecord& below, const GapStroke& stro
     for (StaffRecord* staff : {&above, &below}) {
         const StaffBreakpoint lines = StaffLinesAt(*staff, stroke.x);
         const BarWindow window{left, lines.y[0], right, lines.y[kStaffLineCount - 1] + 1};
-        if (TestStaffConnector(*staff, window, staff->strokeBase / 8 + staff->LineSpacing, counts) > 0)
+        if (TestStaffConnector(*staff, window, staff->strokeBase / kStrokeBaseDivisor + staff->LineSpacing, counts) > 0)
             staff->Links |= kLinkConnector;
         else
             both = false;
