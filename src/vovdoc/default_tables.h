@@ -7,11 +7,11 @@
 // Each loader clears its whole target first; a system type without built-in
 // tables leaves the target cleared.
 
+#include "geometry/paper_units.h"
 #include "store/score_tree.h"
 
 inline constexpr int kSystemTypeSolo = 0;
 inline constexpr int kSystemTypePiano = 1;
-inline constexpr int kPaperA4 = 2;
 
 inline constexpr int kDefaultTemplateCount = 69;
 

@@ -13,6 +13,9 @@
 #include <string>
 
 class CScore;
+class CScoreCore;
+class IDocumentViews;
+struct ImagePageRecord;
 
 class CEMFDoc
 {
@@ -39,6 +42,28 @@ public:
     bool IsModified() const { return m_bModified; }
     void SetModifiedFlag(bool modified) { m_bModified = modified; }
 
+    // ---- Score transactions (score_transaction.cpp) --------------------------------
+    // Every structural change is made on a working copy: the caller makes a
+    // working score object over the document's header, calls Begin, changes
+    // the working copy only, calls End and destroys the working object.
+    //
+    // Begin makes the working copy (the journal's scratch version) and gives
+    // it to `working`: 1, or 0 when it could not be made (the caller then
+    // skips its change and End).
+    int BeginScoreTransaction(CScoreCore& working);
+    // Makes the working copy the score's new version, laid out page by page
+    // (with the image-page record when one is given). 1 when the change took
+    // place: the document is then modified. 0 when it did not: either the
+    // version could not be made, or the layout failed or was refused, which
+    // undoes the change at once and sets m_bTransactionFailed; the modified
+    // flag stays as it was. With `redraw`, the views are redrawn and the
+    // first view and its other pane keep their scroll position.
+    int EndScoreTransaction(CScoreCore& working, bool redraw, ImagePageRecord* record);
+    // Cleared by every Begin, set by an End that undid its change.
+    int m_bTransactionFailed = 0;
+    // The views of the document (not owned); null: nothing is redrawn.
+    void SetViews(IDocumentViews* views) { m_pViews = views; }
+
     CDrumPatternList m_DrumTrack;
     std::string m_strFolder; // with its trailing separator
     int m_nDocKind = 0;      // 1 = score file
@@ -48,6 +73,9 @@ private:
     ScoreHeader* m_pHeader = nullptr;
     std::unique_ptr<CScore> m_pScore;
     bool m_bModified = false;
+    IDocumentViews* m_pViews = nullptr;
+
+    void redrawViews();
 };
 
 // ---- Lookups by score version (none changes the current header) -------------

@@ -15,6 +15,8 @@ std::string& AutoSaveFilePath();
 std::uint32_t MinutesNow();
 
 class CDrumPatternList;
+struct ImagePageRecord;
+struct NewScoreSettings;
 
 class CScore : public CEditScore
 {
@@ -37,4 +39,38 @@ public:
     // snapshot's name (260 characters).
     int SaveStaves(char* name);
     int LoadStaves(const char* name);
+
+    // ---- Page layout (page_layout.cpp) ---------------------------------------------
+    // The rectangle of a system whose top is `top`, from its staff table and
+    // the page format: 0 without a table, else the y below which the system
+    // is done (top + its height without the last gap + the last staff's
+    // size).
+    int ComputeSystemRect(SRect& out, int top, const SystemStaffTable* table,
+                          const PageFormat& format);
+    // The rectangle of the stave selected in `cursor`, entry `entry` of its
+    // system's table, whose top is `top`: the next staff's top.
+    int ComputeStaveRect(SRect& out, int top, int entry, int cursor);
+    // Rebuilds this score, which starts empty, page by page from `source`
+    // (the working copy of a structural command). 0 when the user refused
+    // to enlarge a page, else 1.
+    int LayoutPages(CScoreCore& source, ImagePageRecord* record);
+    // The selected system's indent in inches; for the first form, -1.0 for
+    // any system but the first of the score part's first page.
+    double GetSystemIndent(int cursor);
+    double GetFirstSystemIndent(int cursor);
+    // Indents the system selected in cursor 0 (inches), its staves with it.
+    void SetSystemIndent(double indent);
+    // On the first page of cursor 0's score part: the first system takes the
+    // indent, the others none.
+    void SetFirstSystemIndent(double indent);
+    // SetFirstSystemIndent for every score part (level 16) or for cursor 0's.
+    void ApplyFirstSystemIndent(int level, double indent);
+
+    // ---- New scores (new_score.cpp) ----------------------------------------------------
+    // Builds the whole score from the settings into this empty score. A
+    // "Piano" record with one part becomes "Solo / Part". Returns 1.
+    int CreateNewScore(NewScoreSettings& settings);
+    // Builds the score part selected in cursor 0 from the settings. 1, or 0
+    // when cursor 0 selects no score part.
+    int BuildScorePart(const NewScoreSettings& settings);
 };

@@ -20,3 +20,11 @@ inline constexpr int IDS_VOV_FILE_TOO_LARGE = 24794;
 inline constexpr int IDS_VOV_CANNOT_READ = 24795;
 // Memory ran out while the score was being built from the file.
 inline constexpr int IDS_VOV_OUT_OF_MEMORY = 24796;
+
+// Page layout: the program's title as a caption, the question before a page
+// is made taller for a system ("%1" the page number), and the title of a
+// score part's first page when the score has several ("%s" the title, "%d"
+// the score part's number).
+inline constexpr int IDS_PROGRAM_TITLE = 12;
+inline constexpr int IDS_PAGE_ENLARGE = 119;
+inline constexpr int IDS_TITLE_OF_PART = 24710;
