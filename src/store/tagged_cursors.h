@@ -16,6 +16,25 @@ public:
     // Copies, then has the mark placed at its record's left edge.
     int CopyFrom(const CObjCursor& source, const std::uint8_t* data) override;
 
+    // The beat and its tempo (store/note_values.h for the note value word).
+    // The mark's tempo in quarter notes per minute (a tempo of 0 reads as
+    // 120); -1 without a record.
+    int GetQuarterTempo() const;
+    // Stores the word as the beat (a code of 0 makes it a plain quarter) and
+    // as tempo the beats per minute of the quarter tempo |q|; that tempo, -1
+    // without a record.
+    int SetQuarterTempo(int quarterTempo, int word);
+    // The beat as a fraction of a whole note (a double whole is 2/1, code 0
+    // and codes above 10 a quarter); false without a record.
+    bool GetNoteRatio(int& numerator, int& denominator) const;
+    // Inserts a mark at the page rectangle with the word (4 when not
+    // positive) and the tempo (120 when not positive); the offset, or the
+    // failure of InsertAt.
+    int Insert(const LRect& pageRect, int word, int tempo);
+    // An owned zeroed detached mark; true on success.
+    using CObjCursor::CreateDetached;
+    bool CreateDetached();
+
     // Draws the mark into the device rectangle: the beat note (head with its
     // stem, flag and dots, a quarter of the rectangle's height to the staff
     // space) standing on the rectangle's bottom at its left, then " = %d"
