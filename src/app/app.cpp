@@ -196,10 +196,20 @@ void CApp::createTemplates()
     const QByteArray svg = icon.open(QIODevice::ReadOnly) ? icon.readAll() : QByteArray();
     platform::RegisterVovFileType(IDS_VOV_TEMPLATE, kVovIconIndex,
                                   std::string_view(svg.constData(), static_cast<std::size_t>(svg.size())));
-    // The MIDI and image documents come with their subsystems; until then
-    // their files are refused with a message.
-    m_aTemplates.push_back(std::make_unique<CDocTemplate>(kDocKindMidi, IDS_MIDI_TEMPLATE, nullptr,
-                                                          nullptr, IDS_MIDI_UNAVAILABLE));
+    // The MIDI documents come from the MIDI side's seam and the image
+    // documents with their subsystem; until then their files are refused
+    // with a message.
+    const bool midi = MidiDocumentHandlers().MakesDocuments();
+    m_aTemplates.push_back(std::make_unique<CDocTemplate>(
+        kDocKindMidi, IDS_MIDI_TEMPLATE,
+        midi ? CDocTemplate::DocumentFactory([](CDocTemplate& docTemplate) {
+            return MidiDocumentHandlers().MakeDocument(docTemplate);
+        })
+             : nullptr,
+        midi ? CDocTemplate::ViewFactory(
+                   [](CDocument& document) { return MidiDocumentHandlers().MakeView(document); })
+             : nullptr,
+        IDS_MIDI_UNAVAILABLE));
     m_aTemplates.push_back(std::make_unique<CDocTemplate>(kDocKindImage, IDS_IMAGE_TEMPLATE,
                                                           nullptr, nullptr, IDS_IMAGE_UNAVAILABLE));
 }

@@ -1,5 +1,6 @@
 #include "app/app_seams.h"
 
+#include "app/document.h"
 #include "vovdoc/emf_doc.h"
 
 #include <utility>
@@ -21,6 +22,11 @@ template <typename Seam> Seam& seamOr(Seam* seam)
 }
 
 } // namespace
+
+std::unique_ptr<CDocument> IMidiDocumentHandlers::MakeDocument(CDocTemplate& /*docTemplate*/)
+{
+    return nullptr;
+}
 
 bool INewScoreModes::RunNewDocumentDialog(CEMFDoc& doc)
 {

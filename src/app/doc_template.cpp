@@ -38,7 +38,8 @@ std::string CDocTemplate::GetDocString(int index) const
 
 CDocument* CDocTemplate::OpenDocumentFile(const std::string& path, bool visible)
 {
-    if (!IsAvailable()) {
+    std::unique_ptr<CDocument> document = IsAvailable() ? m_fnDocuments(*this) : nullptr;
+    if (document == nullptr) {
         platform::Message message;
         message.textId = m_nUnavailableTextId;
         message.captionId = IDS_TEMPLATE_CAPTION;
@@ -47,7 +48,6 @@ CDocument* CDocTemplate::OpenDocumentFile(const std::string& path, bool visible)
         platform::ShowMessage(message);
         return nullptr;
     }
-    std::unique_ptr<CDocument> document = m_fnDocuments(*this);
     if (path.empty()) {
         document->SetTitle(GetDocString(1) + std::to_string(m_nUntitledCount + 1));
         if (!document->OnNewDocument())
@@ -60,8 +60,10 @@ CDocument* CDocTemplate::OpenDocumentFile(const std::string& path, bool visible)
     }
     CDocument* opened = document.get();
     m_aDocuments.push_back(std::move(document));
-    if (visible && m_pHost != nullptr && m_fnViews)
-        m_pHost->AddChildFrame(m_fnViews(*opened));
+    if (visible && m_pHost != nullptr && m_fnViews) {
+        if (CView* view = m_fnViews(*opened))
+            m_pHost->AddChildFrame(view);
+    }
     return opened;
 }
 

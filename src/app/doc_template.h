@@ -35,7 +35,8 @@ public:
 
     // `kind` is the template's bit (doc_kinds.h), `stringId` its text
     // ("\nVOV\nVOV\nVOV Files (*.vov)\n.vov\nvovfile\nVOV Notation Score").
-    // A template without factories cannot make documents yet: opening one
+    // A template without factories (or whose factory makes no document)
+    // cannot make documents yet: opening one
     // shows `unavailableTextId` with the file's name.
     CDocTemplate(int kind, int stringId, DocumentFactory documents, ViewFactory views,
                  int unavailableTextId);

@@ -4,6 +4,7 @@
 #include "app/process_services.h"
 #include "app/progress_dialog.h"
 #include "app/widget_message_box.h"
+#include "midi/playback/playback_seams.h"
 
 #include <string>
 #include <vector>
@@ -13,7 +14,12 @@ int main(int argc, char** argv)
     CApp app(argc, argv);
     CWidgetMessageBox messageBox;
     CProgressWindow progressWindow;
+    // The MIDI side: the timer library with its sound, MIDI documents and
+    // the timer library's messages.
+    CPlaybackSeams playback;
     ProcessServices services;
+    services.seams.pMidiStartup = &playback;
+    services.seams.pMidiDocument = &playback;
     services.pMessageBox = &messageBox;
     services.pProgressWindow = &progressWindow;
     services.bTemporaryFiles = true;

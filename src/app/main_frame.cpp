@@ -98,8 +98,10 @@ bool CMainFrame::Create()
     m_pDocumentArea = new QMdiArea(this);
     setCentralWidget(m_pDocumentArea);
     connect(m_pDocumentArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* window) {
-        if (auto* child = dynamic_cast<CChildFrame*>(window); child != nullptr)
+        if (auto* child = dynamic_cast<CChildFrame*>(window); child != nullptr) {
+            m_pHiddenActive = nullptr;
             ActivateDocType(m_fnViewKind(child->GetView()));
+        }
         RequestCommandUpdate();
     });
 
@@ -241,6 +243,8 @@ QLabel* CMainFrame::GetStatusPane(int index) const
 
 CChildFrame* CMainFrame::GetActiveChild() const
 {
+    if (m_pHiddenActive != nullptr)
+        return m_pHiddenActive;
     return m_pDocumentArea != nullptr
                ? dynamic_cast<CChildFrame*>(m_pDocumentArea->activeSubWindow())
                : nullptr;
@@ -261,6 +265,16 @@ CDocument* CMainFrame::GetActiveDocument() const
 CChildFrame* CMainFrame::AddChildFrame(CView* view)
 {
     auto* child = new CChildFrame(view);
+    if (!view->HasVisibleFrame()) {
+        // Active without being shown: the menus and commands are the
+        // document's, and no window appears in the document area.
+        child->setParent(this, child->windowFlags() & ~Qt::WindowType_Mask);
+        child->hide();
+        m_pHiddenActive = child;
+        ActivateDocType(m_fnViewKind(view));
+        RequestCommandUpdate();
+        return child;
+    }
     m_pDocumentArea->addSubWindow(child);
     // A new window takes a good part of the document area, cascaded from
     // the windows before it.
@@ -279,7 +293,10 @@ CChildFrame* CMainFrame::AddChildFrame(CView* view)
 void CMainFrame::RemoveChildFrame(CChildFrame* frame)
 {
     frame->hide();
-    m_pDocumentArea->removeSubWindow(frame);
+    if (frame == m_pHiddenActive)
+        m_pHiddenActive = nullptr;
+    if (m_pDocumentArea->subWindowList().contains(frame))
+        m_pDocumentArea->removeSubWindow(frame);
     // The frame may be in its own close handler: it goes later, and stays a
     // child of this window until then, so that it goes with the window
     // should the event loop have ended.

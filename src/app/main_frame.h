@@ -12,6 +12,7 @@
 
 #include <QByteArray>
 #include <QMainWindow>
+#include <QPointer>
 #include <array>
 #include <functional>
 #include <map>
@@ -163,6 +164,9 @@ private:
     std::unique_ptr<CCommandBars> m_pBars;
     std::unique_ptr<platform::IMessageTarget> m_pTimerTarget;
     QMdiArea* m_pDocumentArea = nullptr;
+    // The frame of a view that is never shown (a MIDI document's), active
+    // until a shown window is activated.
+    QPointer<CChildFrame> m_pHiddenActive;
     std::map<int, QToolBar*> m_aBars;
     std::array<QLabel*, 4> m_apPanes{};
     std::array<LayoutRecord, kLayoutCount> m_aLayouts;

@@ -4,8 +4,12 @@
 // The player installs its own; this default does nothing.
 
 #include <cstdint>
+#include <memory>
 
+class CDocTemplate;
+class CDocument;
 class CMidDoc;
+class CView;
 struct RoutedKey;
 namespace platform
 {
@@ -48,4 +52,10 @@ public:
     virtual bool IsStepRecording(CMidDoc& /*doc*/) { return false; }
     // Hands a recorder key to the recorder's window.
     virtual void SendToRecorder(CMidDoc& /*doc*/, const RoutedKey& /*key*/) {}
+
+    // The MIDI template's documents and their views. While the MIDI side
+    // makes none, MIDI files are refused with a message.
+    virtual bool MakesDocuments() const { return false; }
+    virtual std::unique_ptr<CDocument> MakeDocument(CDocTemplate& docTemplate);
+    virtual CView* MakeView(CDocument& /*document*/) { return nullptr; }
 };

@@ -1,0 +1,76 @@
+#include "midi/playback/midi_document.h"
+
+#include "midi/playback/device_lists.h"
+#include "midi/playback/midi_devices_dialog.h"
+#include "midi/playback/output_device_table.h"
+#include "platform/message_box.h"
+#include "platform/path_parts.h"
+
+namespace
+{
+
+constexpr int kIdsAskToSave = 61712; // "Save changes to %1?"
+
+} // namespace
+
+CMidiDocument::CMidiDocument(CDocTemplate& docTemplate, const MidDocServices& services,
+                             QWidget* dialogParent)
+    : CDocument(docTemplate), m_Model(services), m_pDialogParent(dialogParent)
+{
+    OnCommand(kCmdFileSave, [this] { m_Model.OnFileSave(); });
+    OnCommand(kCmdFileSaveAs, [this] { m_Model.DoSave({}, true); });
+    OnCommand(kCmdMidiDevices, [this] { OnMidiDevices(); },
+              [this](CCmdUI& ui) { ui.Enable(!m_Model.GetPlayer().IsPlaying()); });
+    OnCommand(kCmdPlayPause, [this] { m_Model.PlayPause(false); });
+    OnCommand(kCmdRefreshMidi, [this] { m_Model.OnRefreshMidi(); },
+              [this](CCmdUI& ui) { ui.Enable(m_Model.IsBound()); });
+}
+
+bool CMidiDocument::OnNewDocument()
+{
+    return m_Model.OnNewDocument();
+}
+
+bool CMidiDocument::OnOpenDocument(const std::string& path)
+{
+    if (!m_Model.OnOpenDocument(path))
+        return false;
+    m_Model.SetPathName(path);
+    return true;
+}
+
+bool CMidiDocument::SaveModified()
+{
+    if (!IsModified())
+        return true;
+    platform::Message question;
+    question.textId = kIdsAskToSave;
+    question.buttons = platform::MsgButtons::YesNoCancel;
+    question.icon = platform::MsgIcon::Warning;
+    question.args = {GetPathName().empty() ? GetTitle() : platform::GetFileTitlePart(GetPathName())};
+    const platform::MsgAnswer answer = platform::ShowMessage(question);
+    if (answer == platform::MsgAnswer::No)
+        return true;
+    if (answer != platform::MsgAnswer::Yes)
+        return false;
+    return m_Model.OnFileSave();
+}
+
+bool CMidiDocument::OnCmdMsg(int id, CCmdUI* ui)
+{
+    m_Model.MakeCurrent();
+    return CDocument::OnCmdMsg(id, ui);
+}
+
+void CMidiDocument::OnMidiDevices()
+{
+    MidiDevicesStart start;
+    start.aInputs = GetMidiInputDevices();
+    const MidiOutputTable& table = GetOutputDeviceTable();
+    for (int port = 0; port < table.nCount; ++port)
+        start.aOutputs.push_back(table.aRows[static_cast<std::size_t>(port)].strName);
+    start.masks = {m_Model.m_dwInputMask, m_Model.m_dwOutputMask};
+    CMidiDevicesDlg dialog(start, m_pDialogParent);
+    if (dialog.exec() == QDialog::Accepted)
+        m_Model.OnMidiDevices(dialog.GetChoice());
+}

@@ -1,0 +1,51 @@
+#pragma once
+// CMidiDocument: the MIDI template's document, the framework's side of the
+// MIDI document model CMidDoc: opening a MIDI file, a new song, the
+// question to save changes, and the document's own commands (Save, Save
+// As, Midi Devices, play or pause, Refresh MIDI). It shows through the
+// console, the play bar and the MIDI menu; its view and frame stay hidden
+// (invis_view.h).
+
+#include "app/document.h"
+#include "midi/playback/mid_doc.h"
+
+class QWidget;
+
+// Command ids of the MIDI document and its hidden view.
+enum MidiCommandId : int {
+    kCmdRealtimePlay = 22439,
+    kCmdRealtimeStop = 22440,
+    kCmdRewind = 22441,
+    kCmdPlayRange = 32881,
+    kCmdMidiDevices = 22433,
+    kCmdPlayPause = 32922,
+    kCmdRefreshMidi = 32937,
+    kCmdFileSave = 57603,
+    kCmdFileSaveAs = 57604,
+};
+
+class CMidiDocument : public CDocument
+{
+public:
+    // `dialogParent` owns the dialogs the commands show (the main window).
+    CMidiDocument(CDocTemplate& docTemplate, const MidDocServices& services,
+                  QWidget* dialogParent);
+
+    CMidDoc& GetModel() { return m_Model; }
+
+    bool IsModified() const override { return m_Model.IsModified(); }
+    void SetModifiedFlag(bool modified) override { m_Model.SetModifiedFlag(modified); }
+    bool OnNewDocument() override;
+    bool OnOpenDocument(const std::string& path) override;
+    // "Save changes to %1?" with Yes, No and Cancel for a modified song; Yes
+    // saves it (through Save As when it has no file).
+    bool SaveModified() override;
+    // Makes the model current before the command goes on.
+    bool OnCmdMsg(int id, CCmdUI* ui) override;
+
+private:
+    void OnMidiDevices();
+
+    CMidDoc m_Model;
+    QWidget* m_pDialogParent;
+};
