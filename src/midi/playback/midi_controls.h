@@ -36,6 +36,8 @@ public:
     // The console lists the output devices again.
     virtual void ReloadDevices() = 0;
     // The console of a MIDI file that no score mirrors was hidden for good:
-    // the application converts the document into a score and closes it.
+    // the application converts the document into a score and closes it
+    // through the question about unsaved changes (CMidiDocument::
+    // ConvertToScore), never by discarding them.
     virtual void ConvertToScore(CMidDoc& document) = 0;
 };

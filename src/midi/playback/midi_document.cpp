@@ -1,5 +1,7 @@
 #include "midi/playback/midi_document.h"
 
+#include "app/app.h"
+#include "app/doc_template.h"
 #include "midi/playback/device_lists.h"
 #include "midi/playback/midi_devices_dialog.h"
 #include "midi/playback/output_device_table.h"
@@ -60,6 +62,16 @@ bool CMidiDocument::OnCmdMsg(int id, CCmdUI* ui)
 {
     m_Model.MakeCurrent();
     return CDocument::OnCmdMsg(id, ui);
+}
+
+bool CMidiDocument::ConvertToScore()
+{
+    if (CApp* app = GetApp())
+        app->OnConvertMidiToVov();
+    if (!SaveModified())
+        return false;
+    GetDocTemplate().CloseDocument(*this);
+    return true;
 }
 
 void CMidiDocument::OnMidiDevices()

@@ -42,6 +42,12 @@ public:
     bool SaveModified() override;
     // Makes the model current before the command goes on.
     bool OnCmdMsg(int id, CCmdUI* ui) override;
+    // The console of a MIDI file that no score mirrors was hidden for good:
+    // the song becomes a score (Convert MIDI to VOV) and this document then
+    // closes through the question about its unsaved changes, so that an
+    // edit is never thrown away unasked; Cancel keeps it open. False when
+    // it stays open (the document is gone when it returns true).
+    bool ConvertToScore();
 
 private:
     void OnMidiDevices();

@@ -105,3 +105,22 @@ TEST_F(MidiFrame, ClosingTheMidiDocumentLeavesNoActiveFrame)
     EXPECT_EQ(Frame().GetActiveView(), nullptr);
     EXPECT_FALSE(Frame().QueryCommand(22439).IsEnabled());
 }
+
+TEST_F(MidiFrame, ConvertingClosesTheSongThroughTheSaveQuestion)
+{
+    auto* document = dynamic_cast<CMidiDocument*>(App().OpenDocumentFile(Scale()));
+    ASSERT_NE(document, nullptr);
+    CDocTemplate& midiTemplate = document->GetDocTemplate();
+    document->SetModifiedFlag(true);
+    // Cancel: the edited song stays open.
+    m_Box.m_aAnswers = {platform::MsgAnswer::Cancel};
+    const std::size_t shown = m_Box.m_aShown.size();
+    EXPECT_FALSE(document->ConvertToScore());
+    ASSERT_EQ(m_Box.m_aShown.size(), shown + 1) << "the question was asked";
+    EXPECT_EQ(m_Box.m_aShown.back().textId, 61712);
+    EXPECT_TRUE(midiTemplate.Holds(document));
+    // No: closed without saving.
+    m_Box.m_aAnswers = {platform::MsgAnswer::No};
+    EXPECT_TRUE(document->ConvertToScore());
+    EXPECT_TRUE(midiTemplate.GetDocuments().empty());
+}
