@@ -15,6 +15,7 @@
 #include "recognition/pages/system_detection.h"
 
 #include <gtest/gtest.h>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -359,6 +360,67 @@ TEST(DrawnStaffLimit, ThirtySeventhStaffWarnsOnce)
     EXPECT_EQ(warning.icon, platform::MsgIcon::Warning);
     EXPECT_EQ(warning.Text(), "This version recognize up to 36 staves on page.");
     EXPECT_NEAR(detection.Staff(35).Breaks[0].y[0], 100 + 80 * 35, 1);
+}
+
+// ---- Hostile pages ----
+
+struct HostilePage {
+    const char* name;
+    CTestPage page;
+};
+
+// Pages that are no music at all, or music under heavy damage: detection
+// ends, frees its stores, and whatever it stores is a sound staff table.
+TEST(DrawnStaffDetectionFailures, HostilePagesLeaveASoundTable)
+{
+    std::mt19937 random(19);
+    std::vector<HostilePage> pages;
+    pages.push_back({"white", CTestPage(kDrawnPageWidth, 600)});
+    CTestPage black(kDrawnPageWidth, 600);
+    FillBlack(black, 0, 0, kDrawnPageWidth, 600);
+    pages.push_back({"black", black});
+    pages.push_back({"one row", CTestPage(kDrawnPageWidth, 1)});
+    pages.push_back({"tiny", CTestPage(8, 8)});
+    for (int k = 0; k < 3; ++k) {
+        CTestPage noise(kDrawnPageWidth, 700);
+        noise.Randomise(random, false);
+        pages.push_back({"random runs", noise});
+    }
+    for (int k = 0; k < 3; ++k) {
+        CTestPage damaged = DrawnPage(900, {StaffAt(150), StaffAt(400, 60, 1190), StaffAt(650, 0, 1200)});
+        std::uniform_int_distribution<int> x(0, kDrawnPageWidth - 1);
+        std::uniform_int_distribution<int> y(0, 899);
+        std::uniform_int_distribution<int> size(1, 60);
+        for (int blot = 0; blot < 400; ++blot) {
+            const int left = x(random);
+            const int top = y(random);
+            const bool white = blot % 2 == 0;
+            if (white)
+                FillWhite(damaged, left, top, left + size(random), top + size(random) / 8 + 1);
+            else
+                FillBlack(damaged, left, top, left + size(random) / 8 + 1, top + size(random));
+        }
+        pages.push_back({"damaged staves", damaged});
+    }
+    for (const HostilePage& hostile : pages) {
+        SCOPED_TRACE(hostile.name);
+        CDrawnDetection detection(hostile.page);
+        ScriptedMessageBox box;
+        const int result = FindStaves();
+        EXPECT_TRUE(result == 0 || result == 1);
+        EXPECT_TRUE(detection.WorkFreed());
+        const PageStaffTable& table = detection.Table();
+        ASSERT_GE(table.Count, 0);
+        ASSERT_LE(table.Count, kMaxPageStaves);
+        for (int s = 0; s < table.Count; ++s) {
+            const StaffRecord& staff = table.Staves[s];
+            ASSERT_GE(staff.BreakCount, 1);
+            ASSERT_LE(staff.BreakCount, kMaxStaffBreaks);
+            for (int b = 1; b < staff.BreakCount; ++b)
+                EXPECT_GT(staff.Breaks[b].x, staff.Breaks[b - 1].x) << "staff " << s;
+            EXPECT_EQ(staff.XEnd, staff.Breaks[staff.BreakCount - 1].x);
+        }
+    }
 }
 
 // ---- Work stores and messages on every way out ----
