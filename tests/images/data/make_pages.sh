@@ -36,6 +36,9 @@ lilypond -s -dbackend=svg -o skew_page skew_page.ly
 # 1-bit Group 4 pages, as Ghostscript's fax device writes them.
 gs_page tiffg4 melody.pdf melody.tif
 gs_page tiffg4 three_pages.pdf three_pages.tif
+# The melody as a scanner would send it, for SANE's pnm backend
+gs_page pbmraw melody.pdf melody.pbm
+gs_page pgmraw melody.pdf melody.pgm
 # The same page anti-aliased in 256 grey levels, and in colour.
 gs_page tiffgray melody.pdf melody_grey_aa.tif -dTextAlphaBits=4 -dGraphicsAlphaBits=4 \
   -sCompression=none
@@ -100,4 +103,4 @@ for angle in -1 -0.3 0.3 1; do
 done
 
 rm rgb_page.tif
-cp ./*.tif ./*.bmp ./*.json two_pages.pdf skew_page.pdf "$out"/
+cp ./*.tif ./*.bmp ./*.pbm ./*.pgm ./*.json two_pages.pdf skew_page.pdf "$out"/
