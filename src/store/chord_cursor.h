@@ -60,6 +60,18 @@ public:
     // The union of the stems' boxes; the chord's own box without stems.
     int GetStemsRect(LRect& rect) const;
 
+    // ---- The chord's arpeggio (arpeggios.cpp) --------------------------------------
+    // For a "vrte" whose "arpg" stands before its first stem: binds
+    // `arpeggio` (when given) to it and returns true. The position is kept.
+    bool GetArpeggio(CObjCursor* arpeggio) const;
+    // The box left of the chord's arpeggio, else of the chord.
+    int GetLeftX() const;
+    // range[0] becomes the largest right edge of the chords, clefs, time and
+    // key signatures and barlines before the chord, range[1] the smallest
+    // left edge of those after it (a chord's arpeggio counting for it); the
+    // caller starts the range at the extreme values. True.
+    bool GetFreeRange(int range[2]) const;
+
     // ---- The chord's lyric in the stave's text table -------------------------------
     // Adds, replaces (with null: removes) the lyric; the index now in the
     // chord, 0 without a string or room. 0 and no change for a record that is

@@ -54,6 +54,64 @@ public:
     // Only with serialised data: copies, keeping its own box's left and top
     // and taking the source's width and height, with anchor dx 0.
     int CopyFrom(const CObjCursor& source, const std::uint8_t* data) override;
+
+    // ---- Arpeggios (arpeggios.cpp) --------------------------------------------------
+    // An arpeggio stands between its chord record and the chord's first
+    // stem; the stems it covers carry bit 7 of byte 27. A two-stave one is
+    // two records, one in each of two adjacent staves, with one id.
+
+    void SetStyle(int style);
+    // The chord the arpeggio stands in front of; -1 when none.
+    int GetChordOffset() const;
+    // Binds `chord` to that chord; false when there is none.
+    bool AttachChord(CObjCursor& chord) const;
+    // Clears the mark of every stem after the arpeggio up to the next chord,
+    // barline or stave end; how many it cleared, -1 when the stream ended
+    // first. The position is kept.
+    int ClearStemMarks() const;
+    // Deletes the record and refreshes the stave's MIDI; true when deleted.
+    bool Delete();
+    bool DeleteWithMarks();
+    // Deletes the arpeggio whose box holds the page point and, for a
+    // two-stave one, its other half: 1 for a single-stave arpeggio, 2 when
+    // both halves went, 1 when the other half was missing or could not be
+    // deleted (the first is gone either way); -1 when none holds the point
+    // or it cannot be deleted.
+    int DeleteAt(int x, int y);
+    // The same for the current arpeggio and the first record of its id in
+    // the neighbouring stave.
+    bool DeleteWithPartner();
+    // The other half, bound in ScoreCursor 3 (left on the partner's stave),
+    // whose flags hold every bit of a non-zero mask; false when none.
+    bool FindPartnerArpeggio(CArpeggioCursor& partner, int flagsMask) const;
+    // Fits the box to the marked stems before the chord; false only when the
+    // stream ends before a stopping record.
+    bool FitToChord();
+    // Fits the arpeggio and its partner, gives both the style (-1 keeps it)
+    // and aligns them; a two-stave arpeggio without its partner becomes a
+    // single-stave one. The offset in the low 16 bits, the partner's in the
+    // high (0 single, 0xFFFF missing); -1 when fitting failed. ScoreCursor 3
+    // is put back.
+    int LinkArpeggio(int style);
+    // LinkArpeggio for the arpeggio under the page point; -1 when none.
+    int LinkAt(int x, int y, int style);
+    // Turns a two-stave arpeggio into two single-stave ones with ids of
+    // their own; the partner's chord is laid out again. The fitting's result,
+    // false without a partner.
+    bool SplitArpeggio();
+    // False for a single-stave arpeggio over one marked stem of one note.
+    bool IsNeeded() const;
+    // Gives both halves one page rectangle: the lefts and rights of the half
+    // further left, the top of the higher and the bottom of the lower, the
+    // height rounded up toward half the glyph's height.
+    void AlignHalves(CArpeggioCursor& partner);
+    // Moves the box and adds the old and new page boxes to `rect`.
+    void MoveBy(int dx, int dy, LRect& rect);
+    // The horizontal room of the arpeggio in stave x: range[0] to range[1].
+    bool GetFreeRange(int range[2]) const;
+    // Whether the box fits the room; otherwise the correction that would
+    // move the candidate rectangle `a` into it.
+    bool CheckFit(const LRect& a, int& correction) const;
 };
 
 class CChordDiagramCursor : public CObjCursor

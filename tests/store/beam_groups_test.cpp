@@ -76,11 +76,6 @@ struct BeamStave : OneStave {
     }
 };
 
-std::vector<int> edges(const SRect& box)
-{
-    return {box.left, box.top, box.right, box.bottom};
-}
-
 // Makes the stems at the offsets one group with the id.
 void group(BeamStave& s, const std::vector<int>& beamRecords, int id)
 {
@@ -230,7 +225,7 @@ TEST(BeamGroups, WithTheStopFlagABarlineLeavesAGroupOfOne)
             EXPECT_EQ(beam.m_bKept, 2);
             EXPECT_NE(beam.m_nId, 5);
             EXPECT_NE(beam.m_nId, 0);
-            EXPECT_EQ(edges(beam.m_Header.m_rcBox), (std::vector<int>{100, 0, 120, 10})) << "up: the top quarter";
+            EXPECT_EQ(BoxEdges(beam.m_Header.m_rcBox), (std::vector<int>{100, 0, 120, 10})) << "up: the top quarter";
         } else {
             EXPECT_EQ(beam.m_nId, 5);
             EXPECT_EQ(beam.m_bStems, 2);
@@ -286,7 +281,7 @@ TEST(BeamGroups, ExtendingBackward)
     ASSERT_TRUE(ExtendBeamBackward(s.ctx(), 0, lone + 36, lone, false));
     ASSERT_TRUE(HasTag(s.at(lone + 36), "beam")) << "no stem before: a group of one";
     EXPECT_EQ(s.beam(lone + 36).m_bStems, 1);
-    EXPECT_EQ(edges(s.beam(lone + 36).m_Header.m_rcBox), (std::vector<int>{90, 0, 110, 10}));
+    EXPECT_EQ(BoxEdges(s.beam(lone + 36).m_Header.m_rcBox), (std::vector<int>{90, 0, 110, 10}));
     EXPECT_EQ(s.stem(lone).m_bBeamAcrossBarline, 0xF0);
 
     const int next = s.chordWith(200, {OT_BEAM_PART}, kStemUp, 2);

@@ -90,6 +90,12 @@ inline void GiveStaffTables(TestScore& score, int staves)
     ResetCursor(score.context, 0);
 }
 
+// A box's left, top, right and bottom, for comparing boxes in one check.
+inline std::vector<int> BoxEdges(const SRect& box)
+{
+    return {box.left, box.top, box.right, box.bottom};
+}
+
 struct NotePlan {
     int position = 132;
     std::uint8_t placement = 0; // byte 10

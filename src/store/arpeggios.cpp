@@ -1,0 +1,653 @@
+// Arpeggios: fitting to the marked stems, pairing the halves of a two-stave
+// arpeggio, splitting, deleting, their room, and the relinking passes.
+
+#include "arpeggios.h"
+
+#include "chord_cursor.h"
+#include "chord_group.h"
+#include "midi_link.h"
+#include "object_ids.h"
+#include "object_stream.h"
+#include "records/chord_records.h"
+#include "score_access.h"
+#include "score_cursor.h"
+#include "score_host.h"
+#include "stave_block.h"
+#include "tagged_cursors.h"
+#include "vov_object.h"
+
+#include <algorithm>
+#include <climits>
+#include <vector>
+
+namespace
+{
+
+constexpr std::uint32_t kArpeggioTag = ObjTag("arpg");
+constexpr std::uint8_t kArpeggioMark = 0x80;
+// Where a fitted arpeggio ends left of its chord: at least this close...
+constexpr int kNearestGap = 5;
+// ...and at most this far.
+constexpr int kFarthestGap = 20;
+
+ArpeggioRecord* arpeggioOf(const CObjCursor& cursor)
+{
+    return reinterpret_cast<ArpeggioRecord*>(cursor.GetObjectOf(kArpeggioTag, sizeof(ArpeggioRecord)));
+}
+
+bool endsChordGroup(const std::uint8_t* record)
+{
+    return HasTag(record, "vrte") || HasTag(record, "grcn") || HasTag(record, "barl") ||
+           HasTag(record, "send");
+}
+
+// The stave's records from `offset` on, without moving any cursor.
+struct StaveView {
+    std::uint8_t* block;
+
+    int last() const { return StaveHeaderOf(block)->m_nLastObject; }
+    int used() const { return StaveHeaderOf(block)->m_nUsed; }
+    std::uint8_t* at(int offset) const
+    {
+        if (offset < 0 || offset + 8 > used())
+            return nullptr;
+        std::uint8_t* record = StaveStreamOf(block) + offset;
+        return record[4] >= 8 && offset + record[4] <= used() ? record : nullptr;
+    }
+    int next(int offset) const { return offset + std::max<int>(at(offset)[4], 1); }
+};
+
+const SRect& boxOf(const std::uint8_t* record)
+{
+    return reinterpret_cast<const VovObject*>(record)->m_rcBox;
+}
+
+// The cursor's selection and iteration, put back when the scope ends.
+class KeptCursor
+{
+public:
+    KeptCursor(ScoreContext* context, int cursor) : m_pContext(context), m_nCursor(cursor)
+    {
+        SaveCursor(context, cursor, m_Mark);
+    }
+    ~KeptCursor() { RestoreCursor(m_pContext, m_nCursor, m_Mark); }
+    KeptCursor(const KeptCursor&) = delete;
+    KeptCursor& operator=(const KeptCursor&) = delete;
+
+private:
+    ScoreContext* m_pContext;
+    int m_nCursor;
+    CursorMark m_Mark{};
+};
+
+// Selects the stave `index` of the cursor's system; false when it has none.
+bool selectStave(ScoreContext* context, int cursor, int index)
+{
+    return index >= 0 && SelectStave(context, cursor, index) != 0;
+}
+
+} // namespace
+
+// ---- The chord's arpeggio ------------------------------------------------------
+
+bool CChordCursor::GetArpeggio(CObjCursor* arpeggio) const
+{
+    const std::uint8_t* chord = StreamRecordAt(m_nPos);
+    if (chord == nullptr || !HasTag(chord, "vrte"))
+        return false;
+    for (int at = m_nPos + chord[4];;) {
+        const std::uint8_t* record = StreamRecordAt(at);
+        if (record == nullptr || endsChordGroup(record) || HasTag(record, "stem"))
+            return false;
+        if (HasTag(record, "arpg")) {
+            if (arpeggio != nullptr)
+                arpeggio->Attach(m_pScore, m_nCursor, at);
+            return true;
+        }
+        at += record[4];
+    }
+}
+
+int CChordCursor::GetLeftX() const
+{
+    CArpeggioCursor arpeggio;
+    if (GetArpeggio(&arpeggio))
+        return boxOf(arpeggio.GetObject()).left;
+    const std::uint8_t* chord = StreamRecordAt(m_nPos);
+    return chord != nullptr ? boxOf(chord).left : 0;
+}
+
+bool CChordCursor::GetFreeRange(int range[2]) const
+{
+    std::uint8_t* block = GetStave();
+    const std::uint8_t* chord = StreamRecordAt(m_nPos);
+    if (block == nullptr || chord == nullptr)
+        return true;
+    const StaveView view{block};
+    const int groupEnd = m_nPos + GetChordSize(chord, view.last() - m_nPos);
+    for (int at = view.next(0); at < view.last() && view.at(at) != nullptr;) {
+        const std::uint8_t* record = view.at(at);
+        const bool bounding = IsChordRecord(record) || HasTag(record, "clef") ||
+                              HasTag(record, "tmsg") || HasTag(record, "kysg") ||
+                              HasTag(record, "barl");
+        if (at == m_nPos) {
+            at = groupEnd;
+            continue;
+        }
+        if (bounding && at < m_nPos) {
+            range[0] = std::max<int>(range[0], boxOf(record).right);
+        } else if (bounding) {
+            int left = boxOf(record).left;
+            if (HasTag(record, "vrte"))
+                left = CChordCursor(m_pScore, m_nCursor, at).GetLeftX();
+            range[1] = std::min(range[1], left);
+        }
+        at = IsChordRecord(record) ? at + std::max(GetChordSize(record, view.last() - at), 1)
+                                   : view.next(at);
+    }
+    return true;
+}
+
+// ---- One arpeggio ----------------------------------------------------------------
+
+void CArpeggioCursor::SetStyle(int style)
+{
+    if (ArpeggioRecord* record = arpeggioOf(*this))
+        record->m_bStyle = static_cast<std::uint8_t>(style);
+}
+
+int CArpeggioCursor::GetChordOffset() const
+{
+    // The arpeggio follows its chord record, with at most other arpeggios
+    // between them.
+    std::uint8_t* block = GetStave();
+    if (block == nullptr || arpeggioOf(*this) == nullptr)
+        return -1;
+    const StaveView view{block};
+    int chord = -1;
+    for (int at = 0; at < m_nPos && view.at(at) != nullptr; at = view.next(at)) {
+        if (IsChordRecord(view.at(at)))
+            chord = at;
+        else if (!HasTag(view.at(at), "arpg"))
+            chord = -1;
+    }
+    return chord;
+}
+
+bool CArpeggioCursor::AttachChord(CObjCursor& chord) const
+{
+    const int offset = GetChordOffset();
+    if (offset < 0)
+        return false;
+    chord.Attach(m_pScore, m_nCursor, offset);
+    return true;
+}
+
+int CArpeggioCursor::ClearStemMarks() const
+{
+    if (arpeggioOf(*this) == nullptr)
+        return -1;
+    int cleared = 0;
+    for (int at = m_nPos + GetSize();;) {
+        std::uint8_t* record = StreamRecordAt(at);
+        if (record == nullptr)
+            return -1;
+        if (endsChordGroup(record))
+            return cleared;
+        if (HasTag(record, "stem") && (record[27] & kArpeggioMark) != 0) {
+            record[27] &= static_cast<std::uint8_t>(~kArpeggioMark);
+            ++cleared;
+        }
+        at += record[4];
+    }
+}
+
+bool CArpeggioCursor::Delete()
+{
+    const int offset = m_nPos;
+    if (arpeggioOf(*this) == nullptr || Discard() == 0)
+        return false;
+    if (IMidiLink* link = GetMidiLink())
+        link->RefreshMidiMeasure(GetContext(), m_nCursor, -offset);
+    return true;
+}
+
+bool CArpeggioCursor::DeleteWithMarks()
+{
+    ClearStemMarks();
+    return Delete();
+}
+
+namespace
+{
+
+// Deletes the other half of a two-stave arpeggio whose first half (of `id`,
+// in the stave at `own` with first stave `first`) is already gone: the
+// first arpeggio of the id in the neighbouring stave, or with `point` the one
+// whose box holds that page point. -1 when none is found, else whether it was
+// deleted. The starting stave is selected again.
+int deleteOtherHalf(IScoreHost* score, int cursor, int own, int first, int id, const SPoint* point)
+{
+    ScoreContext* context = score->GetContext();
+    const int neighbour = own == first ? own + 1 : own - 1;
+    int result = -1;
+    if (selectStave(context, cursor, neighbour)) {
+        CArpeggioCursor other(score, cursor, -1);
+        for (int at = other.FindNext(kArpeggioTag); at >= 0; at = other.FindNext(kArpeggioTag)) {
+            const ArpeggioRecord* record = arpeggioOf(other);
+            if (record == nullptr || record->m_wId != id)
+                continue;
+            if (point != nullptr) {
+                const SPoint inStave = other.PageToStave(point->x, point->y);
+                const SRect& box = record->m_Header.m_rcBox;
+                if (inStave.x < box.left || inStave.x > box.right || inStave.y < box.top ||
+                    inStave.y > box.bottom)
+                    continue;
+            }
+            result = other.DeleteWithMarks() ? 1 : 0;
+            break;
+        }
+    }
+    SelectStave(context, cursor, own);
+    return result;
+}
+
+} // namespace
+
+int CArpeggioCursor::DeleteAt(int x, int y)
+{
+    const SPoint inStave = PageToStave(x, y);
+    if (FindAt(inStave.x, inStave.y, kArpeggioTag) < 0)
+        return -1;
+    const ArpeggioRecord record = *arpeggioOf(*this);
+    if (!DeleteWithMarks())
+        return -1;
+    if (record.m_bFirstStave == record.m_bLastStave)
+        return 1;
+    const SPoint page{x, y};
+    const int other = deleteOtherHalf(m_pScore, m_nCursor, GetStaveIndex(GetContext(), m_nCursor),
+                                      record.m_bFirstStave, record.m_wId, &page);
+    // The first half is gone whether or not its partner was found: the
+    // change is reported, so callers refresh what they show.
+    return other == 1 ? 2 : 1;
+}
+
+bool CArpeggioCursor::DeleteWithPartner()
+{
+    const ArpeggioRecord* current = arpeggioOf(*this);
+    if (current == nullptr)
+        return false;
+    const ArpeggioRecord record = *current;
+    if (!DeleteWithMarks())
+        return false;
+    if (record.m_bFirstStave != record.m_bLastStave)
+        deleteOtherHalf(m_pScore, m_nCursor, GetStaveIndex(GetContext(), m_nCursor),
+                        record.m_bFirstStave, record.m_wId, nullptr);
+    return true;
+}
+
+bool CArpeggioCursor::FindPartnerArpeggio(CArpeggioCursor& partner, int flagsMask) const
+{
+    const ArpeggioRecord* record = arpeggioOf(*this);
+    if (record == nullptr || m_pScore == nullptr)
+        return false;
+    ScoreContext* context = GetContext();
+    const int id = record->m_wId;
+    const int first = record->m_bFirstStave;
+    const int own = GetStaveIndex(context, m_nCursor);
+    if (m_nCursor != kWorkCursor && m_pScore->CopyCursorPosition(kWorkCursor, m_nCursor, SL_STAVE) == 0)
+        return false;
+    if (!selectStave(context, kWorkCursor, own == first ? own + 1 : own - 1))
+        return false;
+    partner.Attach(m_pScore, kWorkCursor, -1);
+    for (int at = partner.FindNext(kArpeggioTag); at >= 0; at = partner.FindNext(kArpeggioTag)) {
+        const ArpeggioRecord* candidate = arpeggioOf(partner);
+        if (candidate != nullptr && candidate->m_wId == id &&
+            (candidate->m_Header.m_bFlags & flagsMask) == flagsMask)
+            return true;
+    }
+    return false;
+}
+
+bool CArpeggioCursor::FitToChord()
+{
+    ArpeggioRecord* record = arpeggioOf(*this);
+    const int chordOffset = GetChordOffset();
+    if (record == nullptr || chordOffset < 0)
+        return false;
+    LRect marked{};
+    bool any = false;
+    for (int at = m_nPos + GetSize();;) {
+        const std::uint8_t* next = StreamRecordAt(at);
+        if (next == nullptr)
+            return false;
+        if (endsChordGroup(next))
+            break;
+        if (HasTag(next, "stem") && (next[27] & kArpeggioMark) != 0) {
+            const SRect& box = boxOf(next);
+            if (!any)
+                marked = {box.left, box.top, box.right, box.bottom};
+            marked.top = std::min<int>(marked.top, box.top);
+            marked.bottom = std::max<int>(marked.bottom, box.bottom);
+            any = true;
+        }
+        at += next[4];
+    }
+    if (!any)
+        return true;
+    const int chordLeft = boxOf(StreamRecordAt(chordOffset)).left;
+    LRect box;
+    GetBounds(box);
+    const int gap = chordLeft - box.right;
+    if (gap < kNearestGap) {
+        box.right = chordLeft - kNearestGap;
+        box.left = box.right - kArpeggioWidth;
+    } else if (gap <= kFarthestGap) {
+        box.right = box.left + kArpeggioWidth;
+    } else {
+        box.right = chordLeft - kFarthestGap;
+        box.left = box.right - kArpeggioWidth;
+    }
+    box.top = marked.top;
+    box.bottom = marked.bottom;
+    SetBounds(box, chordLeft - box.left);
+    return true;
+}
+
+void CArpeggioCursor::AlignHalves(CArpeggioCursor& partner)
+{
+    LRect own;
+    LRect other;
+    const int ownDx = GetPageBounds(own);
+    const int otherDx = partner.GetPageBounds(other);
+    const bool ownLeads = own.left <= other.left;
+    LRect rect = ownLeads ? own : other;
+    rect.top = std::min(own.top, other.top);
+    rect.bottom = std::max(own.bottom, other.bottom);
+    rect.bottom += (rect.bottom - rect.top) % (kArpeggioHeight / 2);
+    // The half whose left moves keeps its anchor where it was.
+    SetPageBounds(rect, ownLeads ? ownDx : ownDx + own.left - rect.left);
+    partner.SetPageBounds(rect, ownLeads ? otherDx + other.left - rect.left : otherDx);
+}
+
+int CArpeggioCursor::LinkArpeggio(int style)
+{
+    ScoreContext* context = GetContext();
+    KeptCursor keep(context, kWorkCursor);
+    if (!FitToChord())
+        return -1;
+    if (style >= 0)
+        SetStyle(style);
+    ArpeggioRecord* record = arpeggioOf(*this);
+    if (record->m_bFirstStave == record->m_bLastStave)
+        return m_nPos & 0xFFFF;
+    CArpeggioCursor partner;
+    if (!FindPartnerArpeggio(partner, 0)) {
+        const int own = GetStaveIndex(context, m_nCursor);
+        record = arpeggioOf(*this);
+        record->m_bFirstStave = record->m_bLastStave = static_cast<std::uint8_t>(own);
+        return (m_nPos & 0xFFFF) | 0xFFFF << 16;
+    }
+    partner.FitToChord();
+    AlignHalves(partner);
+    if (style >= 0)
+        partner.SetStyle(style);
+    return (m_nPos & 0xFFFF) | (partner.GetPos() & 0xFFFF) << 16;
+}
+
+int CArpeggioCursor::LinkAt(int x, int y, int style)
+{
+    const SPoint inStave = PageToStave(x, y);
+    if (FindAt(inStave.x, inStave.y, kArpeggioTag) < 0)
+        return -1;
+    return LinkArpeggio(style);
+}
+
+bool CArpeggioCursor::SplitArpeggio()
+{
+    ArpeggioRecord* record = arpeggioOf(*this);
+    if (record == nullptr)
+        return false;
+    ScoreContext* context = GetContext();
+    const int own = GetStaveIndex(context, m_nCursor);
+    KeptCursor keepWork(context, kWorkCursor);
+    CArpeggioCursor partner;
+    if (!FindPartnerArpeggio(partner, 0))
+        return false;
+    ArpeggioRecord* other = arpeggioOf(partner);
+    const int partnerStave = GetStaveIndex(context, kWorkCursor);
+    other->m_bFirstStave = other->m_bLastStave = static_cast<std::uint8_t>(partnerStave);
+    other->m_wId = static_cast<std::uint16_t>(NewObjectId());
+    other->m_bStyle = record->m_bStyle;
+    other->m_bDefault = record->m_bDefault;
+    const int partnerChord = partner.GetChordOffset();
+    {
+        KeptCursor keepFirst(context, 0);
+        if (m_pScore->CopyCursorPosition(0, kWorkCursor, SL_STAVE) != 0 && partnerChord >= 0)
+            m_pScore->LayoutNoteColumn(partnerChord, 0, 0, 0);
+    }
+    record = arpeggioOf(*this);
+    record->m_wId = static_cast<std::uint16_t>(NewObjectId());
+    record->m_bFirstStave = record->m_bLastStave = static_cast<std::uint8_t>(own);
+    return FitToChord();
+}
+
+bool CArpeggioCursor::IsNeeded() const
+{
+    const ArpeggioRecord* record = arpeggioOf(*this);
+    if (record == nullptr || record->m_bFirstStave != record->m_bLastStave)
+        return true;
+    int marked = 0;
+    int notes = 0;
+    for (int at = m_nPos + GetSize();;) {
+        const std::uint8_t* next = StreamRecordAt(at);
+        if (next == nullptr || endsChordGroup(next))
+            break;
+        if (HasTag(next, "stem") && (next[27] & kArpeggioMark) != 0) {
+            ++marked;
+            notes = next[18] >> 4;
+        }
+        at += next[4];
+    }
+    return !(marked == 1 && notes == 1);
+}
+
+void CArpeggioCursor::MoveBy(int dx, int dy, LRect& rect)
+{
+    LRect before;
+    const int anchor = GetPageBounds(before);
+    LRect after = before;
+    after.Offset(dx, dy);
+    SetPageBounds(after, anchor);
+    const LRect both{std::min(before.left, after.left), std::min(before.top, after.top),
+                     std::max(before.right, after.right), std::max(before.bottom, after.bottom)};
+    if (rect.IsEmpty())
+        rect = both;
+    else
+        rect = {std::min(rect.left, both.left), std::min(rect.top, both.top),
+                std::max(rect.right, both.right), std::max(rect.bottom, both.bottom)};
+}
+
+bool CArpeggioCursor::GetFreeRange(int range[2]) const
+{
+    const int chord = GetChordOffset();
+    if (chord < 0)
+        return false;
+    const CChordCursor own(m_pScore, m_nCursor, chord);
+    own.GetFreeRange(range);
+    range[1] = boxOf(own.GetObject()).left;
+    const ArpeggioRecord* record = arpeggioOf(*this);
+    if (record->m_bFirstStave != record->m_bLastStave) {
+        KeptCursor keepWork(GetContext(), kWorkCursor);
+        CArpeggioCursor partner;
+        const int partnerChord =
+            FindPartnerArpeggio(partner, 0) ? partner.GetChordOffset() : -1;
+        if (partnerChord >= 0) {
+            const CChordCursor other(m_pScore, kWorkCursor, partnerChord);
+            int narrow[2] = {INT_MIN, INT_MAX};
+            other.GetFreeRange(narrow);
+            narrow[1] = boxOf(other.GetObject()).left;
+            range[0] = std::max(range[0], narrow[0]);
+            range[1] = std::min(range[1], narrow[1]);
+        }
+    }
+    if (range[1] - range[0] > kArpeggioWidth + kFarthestGap)
+        range[0] = range[1] - kArpeggioWidth - kFarthestGap;
+    return true;
+}
+
+bool CArpeggioCursor::CheckFit(const LRect& a, int& correction) const
+{
+    int room[2] = {INT_MIN, INT_MAX};
+    if (!GetFreeRange(room))
+        return false;
+    LRect box;
+    GetBounds(box);
+    if (box.left > room[0]) {
+        if (box.right < room[1])
+            return true;
+        correction = a.right < room[1] ? room[1] - box.right - 1 : a.right - box.right;
+        return false;
+    }
+    correction = room[0] < a.left ? room[0] - box.left + 1 : a.left - box.left;
+    return false;
+}
+
+// ---- Passes ------------------------------------------------------------------------
+
+int SplitArpeggioAtCurrent(IScoreHost* score, int cursor)
+{
+    if (score == nullptr)
+        return 0;
+    CArpeggioCursor arpeggio(score, cursor, GetObjectOffset(score->GetContext(), cursor));
+    const ArpeggioRecord* record = arpeggioOf(arpeggio);
+    if (record == nullptr || record->m_bFirstStave == record->m_bLastStave)
+        return 0;
+    return arpeggio.SplitArpeggio() ? 1 : 0;
+}
+
+int IsChordInCrossStaveArpeggio(IScoreHost* score, int cursor, int offset)
+{
+    if (score == nullptr)
+        return 0;
+    KeptCursor keep(score->GetContext(), cursor);
+    CArpeggioCursor arpeggio;
+    if (!CChordCursor(score, cursor, offset).GetArpeggio(&arpeggio))
+        return 0;
+    const ArpeggioRecord* record = arpeggioOf(arpeggio);
+    return record != nullptr && record->m_bFirstStave != record->m_bLastStave ? 1 : 0;
+}
+
+namespace
+{
+
+// The first "arpg" of the cursor's stave at or after `from` (with the given
+// id unless it is negative); -1 when none.
+int findArpeggio(ScoreContext* context, int cursor, int from, int id)
+{
+    if (GetStaveHeader(context, cursor) == nullptr)
+        return -1;
+    const StaveView view{GetScoreCursor(context, cursor)->m_pStave};
+    for (int at = 0; at < view.last() && view.at(at) != nullptr; at = view.next(at)) {
+        const std::uint8_t* record = view.at(at);
+        if (at >= from && HasTag(record, "arpg") && record[4] == sizeof(ArpeggioRecord) &&
+            (id < 0 || reinterpret_cast<const ArpeggioRecord*>(record)->m_wId == id))
+            return at;
+    }
+    return -1;
+}
+
+// Pairs the arpeggio with the first one of its id in the stave below:
+// both get a new shared id and span (stave, stave + 1). The lower one's
+// offset, -1 when the stave below has none.
+int pairWithLower(IScoreHost* score, int cursor, int stave, ArpeggioRecord& upper)
+{
+    ScoreContext* context = score->GetContext();
+    KeptCursor keepWork(context, kWorkCursor);
+    if (score->CopyCursorPosition(kWorkCursor, cursor, SL_SYSTEM) == 0 ||
+        !selectStave(context, kWorkCursor, stave + 1))
+        return -1;
+    const int lower = findArpeggio(context, kWorkCursor, 0, upper.m_wId);
+    if (lower < 0)
+        return -1;
+    auto* other = reinterpret_cast<ArpeggioRecord*>(GetObjectStream(context, kWorkCursor) + lower);
+    const auto shared = static_cast<std::uint16_t>(NewObjectId());
+    for (ArpeggioRecord* half : {&upper, other}) {
+        half->m_wId = shared;
+        half->m_bFirstStave = static_cast<std::uint8_t>(stave);
+        half->m_bLastStave = static_cast<std::uint8_t>(stave + 1);
+    }
+    return lower;
+}
+
+} // namespace
+
+void RelinkStaveArpeggios(IScoreHost* score, int cursor)
+{
+    if (score == nullptr || cursor == kWorkCursor)
+        return;
+    ScoreContext* context = score->GetContext();
+    if (GetCursorLevel(context, cursor) < SL_SYSTEM)
+        return;
+    KeptCursor keep(context, cursor);
+    // The lower halves this pass has paired, by offset in the stave below.
+    // They are kept here and not marked in the records: the flag bit a mark
+    // would take hides the record.
+    std::vector<int> paired;
+    const int staves = GetStaveCount(context, cursor);
+    for (int stave = 0; stave < staves && selectStave(context, cursor, stave); ++stave) {
+        std::vector<int> pairedBelow;
+        for (int at = findArpeggio(context, cursor, 0, -1); at >= 0;) {
+            if (const auto found = std::find(paired.begin(), paired.end(), at);
+                found != paired.end()) {
+                paired.erase(found);
+                at = findArpeggio(context, cursor, at + 1, -1);
+                continue;
+            }
+            CArpeggioCursor arpeggio(score, cursor, at);
+            ArpeggioRecord* record = arpeggioOf(arpeggio);
+            const int lower = pairWithLower(score, cursor, stave, *record);
+            if (lower >= 0) {
+                pairedBelow.push_back(lower);
+                arpeggio.LinkArpeggio(-1);
+            } else {
+                record->m_bFirstStave = record->m_bLastStave = static_cast<std::uint8_t>(stave);
+                record->m_wId = static_cast<std::uint16_t>(NewObjectId());
+                if (arpeggio.IsNeeded()) {
+                    arpeggio.LinkArpeggio(-1);
+                } else if (arpeggio.DeleteWithMarks()) {
+                    // The records after it moved up into its place.
+                    for (int& offset : paired)
+                        if (offset > at)
+                            offset -= static_cast<int>(sizeof(ArpeggioRecord));
+                    at = findArpeggio(context, cursor, at, -1);
+                    continue;
+                }
+            }
+            at = findArpeggio(context, cursor, at + 1, -1);
+        }
+        paired = std::move(pairedBelow);
+    }
+}
+
+void RelinkAllArpeggios(IScoreHost* score, int cursor)
+{
+    if (score == nullptr || cursor == kWorkCursor)
+        return;
+    ScoreContext* context = score->GetContext();
+    KeptCursor keep(context, cursor);
+    ResetCursor(context, cursor);
+    for (int part = 0; part < GetScorePartCount(context); ++part) {
+        if (SelectScorePart(context, cursor, part) == 0)
+            return;
+        for (int page = 0, pages = GetPageCount(context, cursor); page < pages; ++page) {
+            if (SelectPage(context, cursor, page) == 0)
+                break;
+            for (int system = 0, systems = GetSystemCount(context, cursor); system < systems;
+                 ++system)
+                if (SelectSystem(context, cursor, system) != 0)
+                    RelinkStaveArpeggios(score, cursor);
+        }
+        UnselectAtDepth(context, cursor, CD_SCOREPART);
+    }
+}
