@@ -358,6 +358,7 @@ TEST(DrawnStaffLimit, ThirtySeventhStaffWarnsOnce)
     EXPECT_EQ(warning.textId, IDS_REC_TOO_MANY_STAVES);
     EXPECT_EQ(warning.captionId, IDS_REC_WARNING_CAPTION);
     EXPECT_EQ(warning.icon, platform::MsgIcon::Warning);
+    EXPECT_EQ(warning.Caption(), "WARNING");
     EXPECT_EQ(warning.Text(), "This version recognize up to 36 staves on page.");
     EXPECT_NEAR(detection.Staff(35).Breaks[0].y[0], 100 + 80 * 35, 1);
 }
@@ -488,6 +489,8 @@ TEST(DrawnStaffDetectionFailures, SystemsWithoutTheirBuffer)
     ASSERT_EQ(box.Calls().size(), 1u);
     EXPECT_EQ(box.Calls()[0].textId, IDS_REC_SYSTEMS_MEMORY);
     EXPECT_EQ(box.Calls()[0].captionId, IDS_REC_ERROR_CAPTION);
+    EXPECT_EQ(box.Calls()[0].Text(), "Get systems: Not enough memory.");
+    EXPECT_EQ(box.Calls()[0].Caption(), "ERROR");
     EXPECT_EQ(box.Calls()[0].icon, platform::MsgIcon::Error);
 }
 

@@ -196,6 +196,7 @@ struct BlockStageCase {
     const char* name;
     int (*stage)(LineSet& set);
     int captionId;
+    const char* caption;
 };
 
 // Without the work block both window stages report under their own
@@ -204,16 +205,16 @@ TEST(ReachStaveEnds, WithoutTheWorkBlockNothingMoves)
 {
     const std::vector<BlockStageCase> cases = {
         {"reach in mode 0", [](LineSet& set) { return ReachStaveEnds(set, kLeftSide, 0); },
-         IDS_REC_REACH_ENDS_CAPTION},
+         IDS_REC_REACH_ENDS_CAPTION, "ReachStaveEnds\nlock small proj. buff"},
         {"reach in mode 1", [](LineSet& set) { return ReachStaveEnds(set, kRightSide, 1); },
-         IDS_REC_REACH_ENDS_CAPTION},
+         IDS_REC_REACH_ENDS_CAPTION, "ReachStaveEnds\nlock small proj. buff"},
         {"improve the ends",
          [](LineSet& set) {
              int end = 0;
              BarWindow window{0, 100, 300, 400};
              return ImproveEnds(set, end, window, kLeftSide);
          },
-         IDS_REC_IMPROVE_ENDS_CAPTION},
+         IDS_REC_IMPROVE_ENDS_CAPTION, "ImproveEnds\nlock small proj. buff"},
     };
     CDrawnDetection detection(DrawnPage(600, {StaffAt(200)}));
     for (const BlockStageCase& c : cases) {
@@ -226,6 +227,8 @@ TEST(ReachStaveEnds, WithoutTheWorkBlockNothingMoves)
         ASSERT_EQ(box.Calls().size(), 1u);
         EXPECT_EQ(box.Calls()[0].textId, IDS_REC_MEMORY);
         EXPECT_EQ(box.Calls()[0].captionId, c.captionId);
+        EXPECT_EQ(box.Calls()[0].Caption(), c.caption);
+        EXPECT_EQ(box.Calls()[0].Text(), "Memory");
         EXPECT_EQ(box.Calls()[0].icon, platform::MsgIcon::Error);
     }
 }
@@ -323,6 +326,8 @@ TEST(RefineStaffEnds, WithoutItsBufferAnErrorAndNoChange)
     ASSERT_EQ(box.Calls().size(), 1u);
     EXPECT_EQ(box.Calls()[0].textId, IDS_REC_LONG_RUNS_MEMORY);
     EXPECT_EQ(box.Calls()[0].captionId, IDS_REC_MESSAGE_CAPTION);
+    EXPECT_EQ(box.Calls()[0].Text(), "Can't allocate memory for longRuns");
+    EXPECT_EQ(box.Calls()[0].Caption(), "MESSAGE");
     EXPECT_EQ(box.Calls()[0].buttons, platform::MsgButtons::Ok);
     EXPECT_EQ(box.Calls()[0].icon, platform::MsgIcon::Error);
 }
