@@ -12,6 +12,7 @@ namespace
 {
 
 constexpr int kIdsAskToSave = 61712; // "Save changes to %1?"
+constexpr int kIdsProgramCaption = 57344;
 
 } // namespace
 
@@ -47,6 +48,7 @@ bool CMidiDocument::SaveModified()
         return true;
     platform::Message question;
     question.textId = kIdsAskToSave;
+    question.captionId = kIdsProgramCaption;
     question.buttons = platform::MsgButtons::YesNoCancel;
     question.icon = platform::MsgIcon::Warning;
     question.args = {GetPathName().empty() ? GetTitle() : platform::GetFileTitlePart(GetPathName())};
