@@ -156,6 +156,7 @@ constexpr MusicCharacter kMusicCharacters[] = {
     {193, {}, "H"}, // glyph 136: rehearsal mark
     {194, {}, "I"}, // glyph 137: rehearsal mark
     {195, {}, "J"}, // glyph 138: rehearsal mark
+    {196, {{"brace", 0xE000, 0, 0, 100}}, nullptr}, // the brace of a system, stretched
 };
 
 constexpr int kCharacterCount = static_cast<int>(std::size(kMusicCharacters));

@@ -17,8 +17,10 @@ bool ViewDrawOptions::Decode(std::span<const std::uint8_t> block)
         return false;
     m_wOptions = static_cast<std::uint16_t>(block[0] | block[1] << 8);
     m_bMeasureNumbers = block[2];
+    m_crPageBackground = colourAt(block, 8);
     m_crDefault = colourAt(block, 16);
     m_crDimmed = colourAt(block, 20);
+    m_crHighlight = colourAt(block, 56);
     m_crHidden = colourAt(block, 60);
     m_crNoVoice = colourAt(block, 68);
     for (int voice = 0; voice < 4; ++voice) {
@@ -26,7 +28,9 @@ bool ViewDrawOptions::Decode(std::span<const std::uint8_t> block)
         m_acrHiddenVoice[voice] = colourAt(block, 88 + 4 * voice);
     }
     m_bControllers = block[104];
+    m_bControllerSizes = block[105];
     m_bChordFlags = block[106];
     m_bChordValue = block[107];
+    m_wPageNumbers = static_cast<std::uint16_t>(block[108] | block[109] << 8);
     return true;
 }

@@ -8,14 +8,21 @@
 //   0      2    view option word (0x82F0): bits 0..1 colour mode, 0x40 show
 //               the active staff, 0x200 print in black, 0x2000 draw rectangles
 //   2      1    measure numbers: 0 none, 1 every staff, 2 every measure (2)
-//   16     4    default notation colour (black)
-//   20     4    dimmed colour (RGB(220, 220, 220))
+//   8      4    background of the score pane (white)
+//   16     4    default notation colour (black), the staff colour
+//   20     4    dimmed colour (RGB(220, 220, 220)), also the staves' while
+//               the controllers are laid over them
+//   56     4    light grey of the current system (RGB(232, 232, 232))
 //   60     4    hidden-symbol colour (RGB(192, 128, 0))
 //   68     4    colour of records without a voice (black)
 //   72     16   voice colours 1..4
 //   88     16   hidden-voice colours 1..4
 //   104    1    graphical controllers: low four bits the display mode
+//   105    1    controller band sizes in eighths: low four bits velocity,
+//               high four bits tempo (0x66)
 //   106    1    chord-diagram display flags (3); 107 its value (90)
+//   108    2    page numbers: bits 0..1 which pages (0 all, 1 all but the
+//               first, 2 none), bits 2..3 where (0 middle, 1 left, 2 right)
 
 #include "platform/device_context.h"
 
@@ -27,6 +34,7 @@ inline constexpr int kVovViewBlockSize = 176;
 
 // View option word bits.
 inline constexpr std::uint16_t kViewColourModeMask = 0x0003;
+inline constexpr std::uint16_t kViewPartNamesMask = 0x000C;
 inline constexpr std::uint16_t kViewShowActiveStaff = 0x0040;
 inline constexpr std::uint16_t kViewPrintInBlack = 0x0200;
 inline constexpr std::uint16_t kViewDrawRectangles = 0x2000;
@@ -36,6 +44,12 @@ inline constexpr int kColourBlack = 0;
 inline constexpr int kColourByVoice = 1;
 inline constexpr int kColourByPart = 2;
 
+// Part-name modes.
+inline constexpr int kPartNamesNone = 0;
+inline constexpr int kPartNumbers = 1;
+inline constexpr int kPartNamesOnly = 2;
+inline constexpr int kPartNamesAndAbbreviations = 3;
+
 // Measure-number modes.
 inline constexpr int kMeasureNumbersNone = 0;
 inline constexpr int kMeasureNumbersEveryStaff = 1;
@@ -44,8 +58,10 @@ inline constexpr int kMeasureNumbersEveryMeasure = 2;
 struct ViewDrawOptions {
     std::uint16_t m_wOptions = 0x82F0;
     std::uint8_t m_bMeasureNumbers = kMeasureNumbersEveryMeasure;
+    COLORREF m_crPageBackground = RGB(255, 255, 255);
     COLORREF m_crDefault = RGB(0, 0, 0);
     COLORREF m_crDimmed = RGB(220, 220, 220);
+    COLORREF m_crHighlight = RGB(232, 232, 232);
     COLORREF m_crHidden = RGB(192, 128, 0);
     COLORREF m_crNoVoice = RGB(0, 0, 0);
     std::array<COLORREF, 4> m_acrVoice = {RGB(0, 0, 0), RGB(255, 0, 0), RGB(0, 192, 0),
@@ -53,10 +69,13 @@ struct ViewDrawOptions {
     std::array<COLORREF, 4> m_acrHiddenVoice = {RGB(128, 128, 128), RGB(128, 0, 128),
                                                 RGB(255, 255, 0), RGB(0, 255, 255)};
     std::uint8_t m_bControllers = 0x10;
+    std::uint8_t m_bControllerSizes = 0x66;
     std::uint8_t m_bChordFlags = 3;
     std::uint8_t m_bChordValue = 90;
+    std::uint16_t m_wPageNumbers = 0;
 
     int ColourMode() const { return m_wOptions & kViewColourModeMask; }
+    int PartNameMode() const { return (m_wOptions & kViewPartNamesMask) >> 2; }
     // The graphical controllers are laid over the staves (Filled View or Line
     // View), which then draw dimmed.
     bool ControllerOverlay() const

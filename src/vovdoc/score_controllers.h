@@ -9,7 +9,9 @@
 #include <functional>
 #include <memory>
 
+class CDC;
 class CScoreCore;
+struct LRect;
 
 class IScoreControllers
 {
@@ -32,6 +34,14 @@ public:
     virtual void InvalidateControllers(ScorePos position) = 0;
     // Updates each controller window of a score; true when one changed.
     virtual bool UpdateWindows(CScoreCore& score, int first, int second) = 0;
+    // The page drawing of a staff's band (device units): the background of
+    // the controller behind the staff, and its curve over it (as a line in
+    // the line view). Controllers that draw nothing need not override them.
+    virtual void DrawStaffBackground(CDC& /*dc*/, const LRect& /*band*/, ScorePos /*position*/) {}
+    virtual void DrawStaffCurves(CDC& /*dc*/, const LRect& /*band*/, ScorePos /*position*/,
+                                 bool /*lineStyle*/)
+    {
+    }
 };
 
 using ScoreControllersFactory = std::function<std::unique_ptr<IScoreControllers>(CScoreCore&)>;

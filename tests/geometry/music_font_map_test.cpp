@@ -40,12 +40,13 @@ TEST(MusicFontMap, EveryGlyphIsInTheFontFile)
                 << entry.parts[i].name;
 }
 
-// Every character the glyph table draws, and those of the metronome marks,
-// are mapped; nothing else is.
+// Every character the glyph table draws, and those of the metronome marks
+// and the brace, are mapped; nothing else is.
 TEST(MusicFontMap, TheTableCoversTheNotationsCharacters)
 {
     std::string wanted(reinterpret_cast<const char*>(g_GlyphChars));
     wanted += "@>"; // metronome marks: half and quarter note with their stems
+    wanted += '\xC4'; // the brace of a system
     for (const char c : wanted)
         EXPECT_NE(platform::FindMusicCharacter(static_cast<unsigned char>(c)), nullptr)
             << "character " << int(static_cast<unsigned char>(c));
