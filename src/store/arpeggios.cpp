@@ -164,6 +164,19 @@ int CArpeggioCursor::GetChordOffset() const
     if (block == nullptr || arpeggioOf(*this) == nullptr)
         return -1;
     const StaveView view{block};
+    // Chord and arpeggio records are of one size, so the chord is found by
+    // stepping back over them; the walk from the stream's start stands in
+    // when a record there does not read as either.
+    for (int at = m_nPos - static_cast<int>(sizeof(ArpeggioRecord)); at >= 0;
+         at -= static_cast<int>(sizeof(ArpeggioRecord))) {
+        const std::uint8_t* record = view.at(at);
+        if (record == nullptr || record[4] != sizeof(ArpeggioRecord))
+            break;
+        if (IsChordRecord(record))
+            return at;
+        if (!HasTag(record, "arpg"))
+            break;
+    }
     int chord = -1;
     for (int at = 0; at < m_nPos && view.at(at) != nullptr; at = view.next(at)) {
         if (IsChordRecord(view.at(at)))
@@ -541,42 +554,54 @@ int IsChordInCrossStaveArpeggio(IScoreHost* score, int cursor, int offset)
 namespace
 {
 
-// The first "arpg" of the cursor's stave at or after `from` (with the given
-// id unless it is negative); -1 when none.
+// The first "arpg" of the cursor's stave at or after `from`, which is where
+// a record starts (with the given id unless it is negative); -1 when none.
 int findArpeggio(ScoreContext* context, int cursor, int from, int id)
 {
     if (GetStaveHeader(context, cursor) == nullptr)
         return -1;
     const StaveView view{GetScoreCursor(context, cursor)->m_pStave};
-    for (int at = 0; at < view.last() && view.at(at) != nullptr; at = view.next(at)) {
+    for (int at = from; at < view.last() && view.at(at) != nullptr; at = view.next(at)) {
         const std::uint8_t* record = view.at(at);
-        if (at >= from && HasTag(record, "arpg") && record[4] == sizeof(ArpeggioRecord) &&
+        if (HasTag(record, "arpg") && record[4] == sizeof(ArpeggioRecord) &&
             (id < 0 || reinterpret_cast<const ArpeggioRecord*>(record)->m_wId == id))
             return at;
     }
     return -1;
 }
 
-// Pairs the arpeggio with the first one of its id in the stave below:
-// both get a new shared id and span (stave, stave + 1). The lower one's
-// offset, -1 when the stave below has none.
-int pairWithLower(IScoreHost* score, int cursor, int stave, ArpeggioRecord& upper)
+// The first "arpg" of the id in the cursor's stave, looked for from `hint`
+// (where a record starts) to the end and then from the start; -1 when none.
+int findArpeggioOfId(ScoreContext* context, int cursor, int hint, int id)
+{
+    const int found = findArpeggio(context, cursor, hint, id);
+    return found >= 0 || hint == 0 ? found : findArpeggio(context, cursor, 0, id);
+}
+
+// Pairs the arpeggio at `upper` of the cursor's stave with the first one of
+// its id in the stave below (looked for from `hint` on): both get a new
+// shared id and span (stave, stave + 1), and are fitted and aligned as
+// LinkArpeggio does. The lower one's offset, -1 when the stave below has
+// none. ScoreCursor 3 is put back.
+int pairWithLower(IScoreHost* score, int cursor, int stave, CArpeggioCursor& upper, int hint)
 {
     ScoreContext* context = score->GetContext();
     KeptCursor keepWork(context, kWorkCursor);
     if (score->CopyCursorPosition(kWorkCursor, cursor, SL_SYSTEM) == 0 ||
         !selectStave(context, kWorkCursor, stave + 1))
         return -1;
-    const int lower = findArpeggio(context, kWorkCursor, 0, upper.m_wId);
+    const int lower = findArpeggioOfId(context, kWorkCursor, hint, arpeggioOf(upper)->m_wId);
     if (lower < 0)
         return -1;
-    auto* other = reinterpret_cast<ArpeggioRecord*>(GetObjectStream(context, kWorkCursor) + lower);
+    CArpeggioCursor partner(score, kWorkCursor, lower);
     const auto shared = static_cast<std::uint16_t>(NewObjectId());
-    for (ArpeggioRecord* half : {&upper, other}) {
+    for (ArpeggioRecord* half : {arpeggioOf(upper), arpeggioOf(partner)}) {
         half->m_wId = shared;
         half->m_bFirstStave = static_cast<std::uint8_t>(stave);
         half->m_bLastStave = static_cast<std::uint8_t>(stave + 1);
     }
+    if (upper.FitToChord() && partner.FitToChord())
+        upper.AlignHalves(partner);
     return lower;
 }
 
@@ -601,15 +626,15 @@ void RelinkStaveArpeggios(IScoreHost* score, int cursor)
             if (const auto found = std::find(paired.begin(), paired.end(), at);
                 found != paired.end()) {
                 paired.erase(found);
-                at = findArpeggio(context, cursor, at + 1, -1);
+                at = findArpeggio(context, cursor, at + static_cast<int>(sizeof(ArpeggioRecord)), -1);
                 continue;
             }
             CArpeggioCursor arpeggio(score, cursor, at);
             ArpeggioRecord* record = arpeggioOf(arpeggio);
-            const int lower = pairWithLower(score, cursor, stave, *record);
+            const int hint = pairedBelow.empty() ? 0 : pairedBelow.back() + static_cast<int>(sizeof(ArpeggioRecord));
+            const int lower = pairWithLower(score, cursor, stave, arpeggio, hint);
             if (lower >= 0) {
                 pairedBelow.push_back(lower);
-                arpeggio.LinkArpeggio(-1);
             } else {
                 record->m_bFirstStave = record->m_bLastStave = static_cast<std::uint8_t>(stave);
                 record->m_wId = static_cast<std::uint16_t>(NewObjectId());
@@ -624,7 +649,7 @@ void RelinkStaveArpeggios(IScoreHost* score, int cursor)
                     continue;
                 }
             }
-            at = findArpeggio(context, cursor, at + 1, -1);
+            at = findArpeggio(context, cursor, at + static_cast<int>(sizeof(ArpeggioRecord)), -1);
         }
         paired = std::move(pairedBelow);
     }
