@@ -375,3 +375,83 @@ TEST(PageDrawing, PartTitleFormat)
     EXPECT_EQ(FormatPartTitle("%s - Part %d", "Sonata", 2), "Sonata - Part 2");
     EXPECT_EQ(FormatPartTitle("100% %s", "x", 1), "100% x");
 }
+
+// The name column is as wide as the labels it shows: full names on the
+// first system, abbreviations of six characters after it (not three, which
+// left the drawn abbreviations wider than their column).
+TEST(PageDrawing, NameColumnMeasuresWhatIsDrawn)
+{
+    PageDrawing page(PageSettings(kSystemTypeSolo, 1, 2), {1, 1});
+    page.NewImage();
+    ScoreContext* context = page.Context();
+    ResetCursor(context, 1);
+    SelectScorePart(context, 1, 0);
+    ASSERT_EQ(SetInstrumentNames(context, 1, 0, "Violoncello solo part", "Violoncello"), 1);
+    CFont font;
+    LogFont description;
+    description.lfHeight = -30;
+    description.lfFaceName = "Times New Roman";
+    ASSERT_TRUE(font.CreateFontIndirect(description));
+    const CSelectObject<CFont> use(*page.dc, &font);
+    SelectPage(context, 1, 0);
+    SelectSystem(context, 1, 0);
+    EXPECT_EQ(page.pages->GetNameColumnWidth(1, font, page.dc.get()),
+              page.dc->GetTextExtent("Violoncello solo").cx);
+    SelectSystem(context, 1, 1);
+    EXPECT_EQ(page.pages->GetNameColumnWidth(1, font, page.dc.get()),
+              page.dc->GetTextExtent("Violon").cx);
+    EXPECT_GT(page.dc->GetTextExtent("Violon").cx, page.dc->GetTextExtent("Vio").cx);
+    EXPECT_EQ(page.pages->GetNameColumnWidth(1, font, nullptr), 0)
+        << "no device context to measure with";
+}
+
+// The controllers laid over the staves draw their curves over each staff's
+// band widened by the controller's share; the tempo controller over the
+// first staff only; without controllers nothing is asked.
+TEST(PageDrawing, ControllerBandsGoToTheControllers)
+{
+    struct Recording : IScoreControllers {
+        std::vector<std::pair<LRect, bool>>* bands;
+        void AttachDocument(CScoreCore&, bool) override {}
+        bool UpdateControllers() override { return false; }
+        bool HasPoints() const override { return false; }
+        void ClearPoints() override {}
+        void PackPoints() override {}
+        bool ScalePoints(double) override { return false; }
+        void ApplySettings() override {}
+        void InvalidateControllers(ScorePos) override {}
+        bool UpdateWindows(CScoreCore&, int, int) override { return false; }
+        void DrawStaffCurves(CDC&, const LRect& band, ScorePos, bool lines) override
+        {
+            bands->push_back({band, lines});
+        }
+    };
+    std::vector<std::pair<LRect, bool>> bands;
+    const ScoreControllersFactory previous =
+        SetScoreControllersFactory([&bands](CScoreCore&) {
+            auto made = std::make_unique<Recording>();
+            made->bands = &bands;
+            return made;
+        });
+    for (const std::uint8_t display : {std::uint8_t{0x13}, std::uint8_t{0x22}}) {
+        bands.clear();
+        PageDrawing page(PageSettings(kSystemTypeSolo, 2, 1), {1, 1});
+        page.staves->m_Options.m_bControllers = display;
+        ASSERT_EQ(page.Draw(), 1);
+        ASSERT_EQ(bands.size(), display == 0x13 ? 2u : 1u);
+        EXPECT_EQ(bands[0].second, display == 0x13) << "line view";
+        SRect staff{};
+        SRect band{};
+        ScoreContext* context = page.Context();
+        ResetCursor(context, 2);
+        SelectScorePart(context, 2, 0);
+        SelectPage(context, 2, 0);
+        SelectSystem(context, 2, 0);
+        SelectStave(context, 2, 0);
+        ASSERT_EQ(page.Score().GetStaffBand(2, staff, band), 1);
+        const int widen = ControllerBandHeight(band.bottom - band.top, page.staves->m_Options);
+        EXPECT_EQ(bands[0].first.top, band.top - widen);
+        EXPECT_EQ(bands[0].first.bottom, band.bottom + widen);
+    }
+    SetScoreControllersFactory(previous);
+}
