@@ -1,0 +1,276 @@
+#include "stem_walks.h"
+
+#include "object_stream.h"
+#include "records/chord_records.h"
+#include "records/staff_records.h"
+#include "score_access.h"
+#include "score_cursor.h"
+#include "score_host.h"
+#include "staff_row.h"
+#include "stave_scans.h"
+#include "stem_cursor.h"
+#include "vov_object.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace
+{
+
+constexpr std::uint8_t kDrawnAbove = 0x20;
+constexpr std::uint8_t kDrawnBelow = 0x10;
+
+// Whether the record is the group's start ("beam", "tupl") or part ("bea~",
+// "tup~") of the walk's kind.
+bool isGroupStart(const std::uint8_t* record, bool tuplet)
+{
+    return HasTag(record, tuplet ? "tupl" : "beam");
+}
+bool isGroupPart(const std::uint8_t* record, bool tuplet)
+{
+    return HasTag(record, tuplet ? "tup~" : "bea~");
+}
+
+} // namespace
+
+// ---- BeamWalk ----------------------------------------------------------------------
+
+ScoreContext* BeamWalk::context() const
+{
+    return m_pScore != nullptr ? m_pScore->GetContext() : nullptr;
+}
+
+const std::uint8_t* BeamWalk::record(int offset) const
+{
+    const StaveHeader* header = GetStaveHeader(context(), m_nCursor);
+    if (header == nullptr || offset < 0 || offset + 8 > header->m_nUsed)
+        return nullptr;
+    return GetObjectStream(context(), m_nCursor) + offset;
+}
+
+void BeamWalk::Init(IScoreHost* score, int cursor, int offset, int tupletRecord)
+{
+    m_pScore = score;
+    m_nCursor = cursor;
+    m_nChord = m_nStem = m_nFirstPos = m_nLastPos = m_nId = -1;
+    m_bTuplet = tupletRecord >= 0 ? 1 : 0;
+    if (m_bTuplet != 0) {
+        m_nRecord = tupletRecord;
+    } else {
+        const std::uint8_t* at = record(offset);
+        if (at != nullptr && std::memcmp(at, "bea", 3) == 0) {
+            m_nRecord = offset;
+        } else {
+            ObjScan scan(score, cursor);
+            m_nRecord = scan.FindNext3(offset, "beam");
+        }
+    }
+    if (const std::uint8_t* group = record(m_nRecord))
+        m_nId = GetObjectGroupId(group);
+}
+
+template <typename Visit> void BeamWalk::forEachNote(Visit&& visit) const
+{
+    const std::uint8_t* stem = record(m_nStem);
+    if (stem == nullptr || m_nRecord < 0)
+        return;
+    int left = stem[18] >> 4;
+    for (int at = m_nRecord; left > 0;) {
+        const std::uint8_t* next = record(at);
+        if (next == nullptr)
+            return;
+        if (at != m_nRecord && (HasTag(next, "stem") || IsChordRecord(next) || HasTag(next, "send")))
+            return;
+        if (HasTag(next, "not~")) {
+            visit(next);
+            --left;
+        }
+        at += std::max<int>(next[4], 1);
+    }
+}
+
+void BeamWalk::takeNotePositions()
+{
+    m_nFirstPos = m_nLastPos = -1;
+    const std::uint8_t* stem = record(m_nStem);
+    if (stem == nullptr || stem[18] < 16)
+        return;
+    forEachNote([&](const std::uint8_t* note) {
+        if (m_nFirstPos < 0)
+            m_nFirstPos = note[9];
+        m_nLastPos = note[9];
+    });
+}
+
+int BeamWalk::Next(const char* chordTag)
+{
+    ObjScan scan(m_pScore, m_nCursor);
+    for (int at = scan.FindNext(0, chordTag); at >= 0; at = scan.FindNext(at, nullptr)) {
+        const std::uint8_t* next = record(at);
+        if (IsChordRecord(next)) {
+            m_nChord = at;
+            m_nStem = m_nRecord = m_nFirstPos = m_nLastPos = -1;
+        } else if (HasTag(next, "stem")) {
+            m_nStem = at;
+        } else if (isGroupStart(next, m_bTuplet != 0) && GetObjectGroupId(next) == m_nId) {
+            m_nRecord = at;
+            takeNotePositions();
+            return m_nStem;
+        }
+    }
+    return -1;
+}
+
+int BeamWalk::NextPart()
+{
+    const std::uint8_t* current = record(m_nRecord);
+    if (current == nullptr)
+        return -1;
+    const bool start = current[3] != '~';
+    const int count = start ? current[18] : current[10];
+    const int index = start ? 0 : current[11];
+    if (index + 1 >= count)
+        return -1;
+    ObjScan scan(m_pScore, m_nCursor);
+    for (int at = scan.FindNext(m_nRecord, nullptr); at >= 0; at = scan.FindNext(at, nullptr)) {
+        const std::uint8_t* next = record(at);
+        if (IsChordRecord(next)) {
+            m_nChord = at;
+            m_nStem = -1;
+        } else if (HasTag(next, "stem")) {
+            m_nStem = at;
+        } else if (isGroupPart(next, m_bTuplet != 0) && GetObjectGroupId(next) == m_nId) {
+            m_nRecord = at;
+            takeNotePositions();
+            return m_nStem;
+        }
+    }
+    m_nChord = m_nStem = m_nRecord = m_nFirstPos = m_nLastPos = -1;
+    return -1;
+}
+
+int BeamWalk::crossStaff(int bit, int step)
+{
+    bool crosses = false;
+    forEachNote([&](const std::uint8_t* note) { crosses = crosses || (note[10] & bit) != 0; });
+    if (!crosses)
+        return 0;
+    ScoreContext* version = context();
+    const SRect* own = GetStaveRect(version, m_nCursor);
+    const int stave = GetStaveIndex(version, m_nCursor);
+    if (own == nullptr || m_pScore->CopyCursorPosition(kWorkCursor, m_nCursor, SL_SYSTEM) == 0 ||
+        SelectStave(version, kWorkCursor, stave + step) == 0)
+        return 0;
+    const int ownTop = own->top;
+    return std::abs(GetStaveRect(version, kWorkCursor)->top - ownTop);
+}
+
+int BeamWalk::GetCrossStaffUp()
+{
+    return crossStaff(kDrawnAbove, -1);
+}
+
+int BeamWalk::GetCrossStaffDown()
+{
+    return crossStaff(kDrawnBelow, 1);
+}
+
+int BeamWalk::HasOwnStaffNote()
+{
+    bool own = false;
+    forEachNote([&](const std::uint8_t* note) {
+        own = own || (note[10] & (kDrawnAbove | kDrawnBelow)) == 0;
+    });
+    return own ? 1 : 0;
+}
+
+// ---- StemWalk ----------------------------------------------------------------------
+
+void StemWalk::Reset()
+{
+    m_nChord = m_nStem = m_nVoice = m_nNote = m_nNotePos = m_nX = m_nY = -1;
+}
+
+int StemWalk::Init(IScoreHost* score, int cursor, int offset)
+{
+    m_pScore = score;
+    m_nCursor = cursor;
+    Reset();
+    m_nBar = -1;
+    return Next(offset);
+}
+
+int StemWalk::InitAt(IScoreHost* score, int cursor, int x, int y)
+{
+    m_pScore = score;
+    m_nCursor = cursor;
+    Reset();
+    m_nBar = -1;
+    CStemCursor stems(score, cursor, -1);
+    const SPoint inStave = stems.PageToStave(x, y);
+    if (stems.FindAt(inStave.x, inStave.y, ObjTag("stem")) < 0)
+        return 0;
+    const int note = stems.HitTestNoteAt(x, y);
+    return note > 0 ? Next(note) : 0;
+}
+
+int StemWalk::walk(int from, int limit)
+{
+    ScoreContext* version = m_pScore != nullptr ? m_pScore->GetContext() : nullptr;
+    const StaveHeader* header = GetStaveHeader(version, m_nCursor);
+    if (header == nullptr)
+        return 0;
+    const std::uint8_t* stream = GetObjectStream(version, m_nCursor);
+    const CStaffMetrics metrics = StaffMetricsOf(version, m_nCursor, nullptr);
+    ObjScan scan(m_pScore, m_nCursor);
+    int at = from;
+    if (from == 0) {
+        at = scan.FindNext(0, "vrte");
+        m_nBar = scan.m_nBar;
+    } else {
+        at = scan.FindNext(from, nullptr);
+    }
+    for (; at >= 0; at = scan.FindNext(at, nullptr)) {
+        const std::uint8_t* next = stream + at;
+        if (HasTag(next, "vrte")) {
+            Reset();
+            m_nChord = at;
+        } else if (HasTag(next, "barl")) {
+            m_nBar = std::abs(reinterpret_cast<const BarlineRecord*>(next)->m_nMeasure);
+        } else if (HasTag(next, "stem")) {
+            m_nStem = at;
+            m_nVoice = next[19] & 0x3F;
+            m_nNote = m_nNotePos = -1;
+            if (next[18] == 0 && at >= limit) {
+                const SRect& box = reinterpret_cast<const VovObject*>(next)->m_rcBox;
+                m_nX = (box.left + box.right) / 2 + metrics.m_nOrgX;
+                m_nY = (box.top + box.bottom) / 2 + metrics.m_nOrgY;
+                return 1;
+            }
+        } else if (HasTag(next, "not~") && at >= limit && m_nStem >= 0) {
+            m_nNote = at;
+            m_nNotePos = next[9];
+            const SPoint anchor = reinterpret_cast<const VovObject*>(next)->GetNoteAnchor(
+                *reinterpret_cast<const VovObject*>(stream + m_nStem), metrics);
+            m_nX = anchor.x + metrics.m_nOrgX;
+            m_nY = anchor.y + metrics.m_nOrgY;
+            return 1;
+        }
+    }
+    return 0;
+}
+
+int StemWalk::Next(int offset)
+{
+    return walk(0, offset);
+}
+
+int StemWalk::Advance()
+{
+    const int from = m_nNote >= 0 ? m_nNote : m_nStem;
+    if (from < 0 || walk(from, 0) == 0) {
+        Reset();
+        return 0;
+    }
+    return 1;
+}
