@@ -148,6 +148,22 @@ TEST(PageDrawing, PageNumbers)
         {"right", 0x8, 10, true},          {"not on the first page", 0x1, 10, false},
         {"none", 0x2, 10, false},          {"no room below the last system", 0x0, 11, false},
     };
+    // Without a number on the first page, the second page still has one.
+    {
+        PageDrawing page(PageSettings(kSystemTypeSolo, 1, 1));
+        page.staves->m_Options.m_wPageNumbers = 0x1;
+        ScoreContext* context = page.Context();
+        ResetCursor(context, 0);
+        SelectScorePart(context, 0, 0);
+        SelectPage(context, 0, 0);
+        ASSERT_EQ(InsertPage(page.Score().GetHeader(), context, kSelectNext), 1);
+        const SRect rect{100, 100, 2450, 201};
+        ASSERT_EQ(page.Score().InsertSystem(0, &rect), 1);
+        ASSERT_EQ(page.Score().InsertStave(0, &rect), 1);
+        ASSERT_EQ(page.Draw(0, 1), 1);
+        const int line = page.ratio.Scale(3300 - 160);
+        EXPECT_TRUE(page.Ink(PageDark, QRect(0, line - 4, page.image.width(), 60)));
+    }
     for (const Row& row : rows) {
         // Light grey staves: only the number is dark.
         PageDrawing page(PageSettings(kSystemTypeSolo, 1, row.systems));

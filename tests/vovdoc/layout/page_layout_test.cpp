@@ -198,3 +198,32 @@ TEST(PageLayout, ANarrowerPageStretchesEveryStave)
             }
     }
 }
+
+// The first system's indent, in inches at the page's resolution: the first
+// system and its staves move right by it, each stave asked to stretch by
+// the change, and the page's other systems lose theirs.
+TEST(PageLayout, FirstSystemIndent)
+{
+    LayoutDoc score(LayoutSettings(kPaperLetter, kSystemTypePiano, 2, 2));
+    CScore& object = score.Score();
+    ScoreContext* context = score.Context();
+    ResetCursor(context, 0);
+    SelectScorePart(context, 0, 0);
+    SelectPage(context, 0, 0);
+    SelectSystem(context, 0, 1);
+    EXPECT_EQ(object.GetFirstSystemIndent(0), -1.0) << "not the first system";
+    SelectSystem(context, 0, 0);
+    EXPECT_EQ(object.GetFirstSystemIndent(0), 0.0);
+
+    RecordingRespacing respacing;
+    object.ApplyFirstSystemIndent(SL_SCOREPART, 0.5);
+    const int left = score.settings.m_Format.m_awWords[10];
+    EXPECT_EQ(score.Systems(0)[0].left, left + 150);
+    EXPECT_EQ(score.Staves(0, 0)[1].left, left + 150);
+    EXPECT_EQ(score.Systems(0)[1].left, left);
+    ASSERT_EQ(respacing.calls.size(), 2u) << "the second system did not change";
+    EXPECT_EQ(respacing.calls[0].n, -150);
+    EXPECT_EQ(respacing.calls[1].stave, MakeScorePos(0, 0, 0, 1));
+    EXPECT_EQ(object.GetSystemIndent(0), 0.5);
+    EXPECT_EQ(GetSystemIndex(context, 0), 0) << "cursor 0 is put back";
+}
