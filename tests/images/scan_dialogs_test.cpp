@@ -1,0 +1,279 @@
+// The Scan dialog, the post-scan choices and the recognition dialogs on Qt's
+// offscreen platform, their questions answered by script and their scans
+// taken from a fake device.
+
+#include "images/recognition_dialogs.h"
+#include "images/scan_choice_dialogs.h"
+#include "images/scan_dialog.h"
+
+#include "fake_scan_source.h"
+#include "image_test_support.h"
+#include "support/scripted_message_box.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QScrollBar>
+#include <QSpinBox>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <filesystem>
+
+namespace
+{
+
+template <class T> T* Control(QWidget& dialog, int id)
+{
+    T* control = dialog.findChild<T*>(QString::number(id));
+    EXPECT_NE(control, nullptr) << id;
+    return control;
+}
+
+platform::ScannedPage WhitePage()
+{
+    platform::ScannedPage page;
+    page.width = 64;
+    page.height = 48;
+    page.depth = 1;
+    page.bytesPerLine = 8;
+    page.pixels.assign(8 * 48, 0x00);
+    return page;
+}
+
+class ScriptedQuestions : public IScanDialogQuestions
+{
+public:
+    bool AskResetResolution(int proposal) override
+    {
+        proposals.push_back(proposal);
+        return false;
+    }
+    int AskNextPage(int scanned) override
+    {
+        nextPageCounts.push_back(scanned);
+        const int answer = nextPageAnswers.empty() ? kFinishPages : nextPageAnswers.front();
+        if (!nextPageAnswers.empty())
+            nextPageAnswers.pop_front();
+        return answer;
+    }
+    std::unique_ptr<IScanTransferWait> MakeWait() override
+    {
+        return std::make_unique<CBlockingScanWait>();
+    }
+
+    std::vector<int> proposals;
+    std::vector<int> nextPageCounts;
+    std::deque<int> nextPageAnswers;
+};
+
+class ScanDialog : public testing::Test
+{
+protected:
+    ScanDialog() : m_Source(m_Device)
+    {
+        SetScanSource(&m_Source);
+        ImgClearRequests();
+    }
+    ~ScanDialog() override
+    {
+        ImgClearRequests();
+        SetScanSource(nullptr);
+    }
+
+    CFakeScanSource::Device m_Device;
+    CFakeScanSource m_Source;
+    ScriptedQuestions m_Questions;
+    ScriptedMessageBox m_Box;
+};
+
+TEST_F(ScanDialog, OpensWithTheStoredSettingsAndTheirTexts)
+{
+    CScanDlg dialog{nullptr, ScannerSettings{}, m_Questions};
+    EXPECT_EQ(Control<QComboBox>(dialog, IDC_SCAN_PAGE_SIZE)->currentIndex(), 2);
+    EXPECT_EQ(Control<QLabel>(dialog, IDC_SCAN_RESOLUTION_TEXT)->text(), "350 dpi");
+    EXPECT_FALSE(Control<QScrollBar>(dialog, IDC_SCAN_THRESHOLD)->isEnabled());
+    EXPECT_FALSE(Control<QSpinBox>(dialog, IDC_SCAN_PAGES)->isEnabled());
+    EXPECT_FALSE(Control<QCheckBox>(dialog, IDC_SCAN_USE_RECOMMENDED)->isEnabled());
+
+    Control<QCheckBox>(dialog, IDC_SCAN_OVERRIDE_GREY)->setChecked(true);
+    EXPECT_TRUE(Control<QScrollBar>(dialog, IDC_SCAN_THRESHOLD)->isEnabled());
+    const struct {
+        int threshold;
+        const char* text;
+    } rows[] = {{176, "+38 %"}, {128, "+1 %"}, {0, "-100 %"}, {127, "0"}};
+    for (const auto& row : rows) {
+        Control<QScrollBar>(dialog, IDC_SCAN_THRESHOLD)->setValue(row.threshold);
+        const auto labels = dialog.findChildren<QLabel*>();
+        const bool shown = std::any_of(labels.begin(), labels.end(),
+                                       [&](const QLabel* l) { return l->text() == row.text; });
+        EXPECT_TRUE(shown) << row.threshold;
+    }
+    QScrollBar* resolution = Control<QScrollBar>(dialog, IDC_SCAN_RESOLUTION);
+    resolution->setValue(333);
+    resolution->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    EXPECT_EQ(resolution->value(), 350);
+    resolution->triggerAction(QAbstractSlider::SliderPageStepSub);
+    EXPECT_EQ(resolution->value(), 325);
+
+    Control<QComboBox>(dialog, IDC_SCAN_SOURCE)->setCurrentIndex(1);
+    dialog.OnDefault();
+    EXPECT_EQ(Control<QComboBox>(dialog, IDC_SCAN_PAGE_SIZE)->currentIndex(), 0);
+    EXPECT_EQ(Control<QComboBox>(dialog, IDC_SCAN_SOURCE)->currentIndex(), 0);
+    EXPECT_EQ(resolution->value(), 350);
+    EXPECT_FALSE(Control<QCheckBox>(dialog, IDC_SCAN_OVERRIDE_GREY)->isChecked());
+}
+
+TEST_F(ScanDialog, AFlatbedRunScansPageAfterPageAndKeepsTheStoredResolution)
+{
+    for (int i = 0; i < 3; ++i)
+        m_Device.pages.push_back(WhitePage());
+    ScannerSettings settings;
+    settings.m_bFlags2 = 0; // Multiple off
+    settings.m_bFlags &= static_cast<std::uint8_t>(~kScanPreviewOnOpen);
+    CScanDlg dialog{nullptr, settings, m_Questions};
+    Control<QSpinBox>(dialog, IDC_SCAN_PAGES)->setValue(3);
+    Control<QScrollBar>(dialog, IDC_SCAN_RESOLUTION)->setValue(400);
+    m_Questions.nextPageAnswers = {kNextPage, kNextPage};
+    dialog.OnScan();
+    dialog.OnScan();
+    dialog.OnScan();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(m_Questions.nextPageCounts, (std::vector<int>{1, 2}));
+    std::vector<ImageHandle> pages = dialog.TakePages();
+    ASSERT_EQ(pages.size(), 3u);
+    // 400 dpi as pixels per metre.
+    EXPECT_EQ(ImageGetBitmapInfo(ImgRecord(pages[0].get()))->biXPelsPerMeter, 15748);
+    EXPECT_EQ(dialog.Settings().m_wResolution, 350);
+    EXPECT_EQ(dialog.Settings().m_bFlags2, 0);
+}
+
+TEST_F(ScanDialog, AFailedFlatbedScanCancelledEndsTheDialogWithoutPages)
+{
+    CScanDlg dialog{nullptr, ScannerSettings{}, m_Questions};
+    m_Box.Script(platform::MsgAnswer::Cancel);
+    dialog.OnScan();
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    EXPECT_TRUE(dialog.TakePages().empty());
+    ASSERT_EQ(m_Box.Calls().size(), 1u);
+    EXPECT_EQ(m_Box.Calls()[0].textId, 24633);
+}
+
+TEST_F(ScanDialog, TheFeederFillsThePagesThroughAPrivateTemporaryFile)
+{
+    for (int i = 0; i < 4; ++i)
+        m_Device.pages.push_back(WhitePage());
+    ScannerSettings settings;
+    settings.m_bSource = 1;
+    CScanDlg dialog{nullptr, settings, m_Questions};
+    dialog.OnScan();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.TakePages().size(), 4u);
+    const std::string file = CScanDlg::FeederFile();
+    ASSERT_FALSE(file.empty());
+    EXPECT_FALSE(std::filesystem::exists(file));
+    const auto folder = std::filesystem::status(std::filesystem::path{file}.parent_path());
+    EXPECT_EQ(folder.permissions() & std::filesystem::perms::all, std::filesystem::perms::owner_all);
+}
+
+TEST_F(ScanDialog, AnEmptyFeederSaysSoAndKeepsTheDialog)
+{
+    ScannerSettings settings;
+    settings.m_bSource = 1;
+    CScanDlg dialog{nullptr, settings, m_Questions};
+    dialog.OnScan();
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+    ASSERT_EQ(m_Box.Calls().size(), 1u);
+    EXPECT_EQ(m_Box.Calls()[0].textId, 24626);
+}
+
+TEST(ScanChoices, EachButtonGivesItsAnswer)
+{
+    CScanChoiceDlg choice{nullptr};
+    choice.Press(kChoiceOpenInEditor);
+    EXPECT_EQ(choice.result(), QDialog::Accepted);
+    CScanUiChoiceDlg uiChoice{nullptr};
+    EXPECT_NE(uiChoice.findChild<QWidget*>(QString::number(kChoiceScanNextPage)), nullptr);
+    EXPECT_EQ(choice.findChild<QWidget*>(QString::number(kChoiceScanNextPage)), nullptr);
+    CNextPageDlg next{3, nullptr};
+    const QLabel* count = next.findChild<QLabel*>("1088");
+    ASSERT_NE(count, nullptr);
+    EXPECT_TRUE(count->text().contains("Number of pages scanned: 3"));
+}
+
+TEST(RecognitionOptionsDialog, CancelStoresTheOptionsWithVoiceModeZero)
+{
+    const struct {
+        const char* name;
+        std::uint8_t fretboard;
+        bool shown;
+    } rows[] = {{"six strings", 6, true}, {"no fretboard", 0, false}};
+    for (const auto& row : rows) {
+        RecognitionOptions options;
+        options.m_bFretboardStrings = row.fretboard;
+        options.m_bHeavyBeams = 1;
+        options.m_wFlags |= kRecText | kRecHymnal;
+        CRecognitionOptionsDlg dialog{nullptr, options};
+        EXPECT_EQ(!dialog.Controls().m_pFretboard->isHidden(), row.shown) << row.name;
+        EXPECT_FALSE(dialog.Controls().m_pHeavyBeams->isChecked()) << row.name;
+        dialog.reject();
+        EXPECT_EQ(options.m_bVoiceMode, 0) << row.name;
+        EXPECT_EQ(options.m_bFretboardStrings, row.fretboard) << row.name;
+        EXPECT_EQ(options.m_bHeavyBeams, 0) << row.name;
+        EXPECT_EQ(options.m_wFlags & (kRecText | kRecHymnal), 0) << row.name;
+        // Triplets and unify stay as they were.
+        EXPECT_EQ(options.m_wFlags & (kRecTriplets | kRecUnify), kRecTriplets | kRecUnify) << row.name;
+    }
+}
+
+TEST(BeginRecognitionDialog, MoveUpThenBeginFillsTheListAndSetsPreview)
+{
+    TempFolder folder;
+    for (const char* name : {"A.tif", "B.tif"})
+        std::filesystem::copy_file(PagePath("melody.tif"), folder.File(name));
+    CPageList list;
+    RecognitionOptions options;
+    std::string askedName;
+    CBeginRecognitionDlg::Services services;
+    services.askPartName = [&](std::string& name) {
+        askedName = name;
+        return true;
+    };
+    CBeginRecognitionDlg dialog{nullptr, list, options, services};
+    EXPECT_FALSE(dialog.findChild<QWidget*>("1")->isEnabled());
+    dialog.AddFiles({folder.File("A.tif"), folder.File("B.tif")});
+    dialog.Select({1});
+    EXPECT_TRUE(dialog.findChild<QWidget*>("1026")->isEnabled());
+    EXPECT_FALSE(dialog.findChild<QWidget*>("1027")->isEnabled());
+    dialog.OnMoveUp();
+    const QListWidget* rows = dialog.findChild<QListWidget*>("1120");
+    EXPECT_EQ(rows->item(0)->text(), "B.tif");
+    EXPECT_TRUE(rows->item(0)->isSelected());
+    dialog.accept();
+    EXPECT_EQ(askedName, "B");
+    ASSERT_EQ(list.GetCount(), 3u);
+    EXPECT_EQ(list.GetHead()->GetPath(), "B");
+    EXPECT_EQ(list.GetNext()->GetPath(), folder.File("B.tif"));
+    EXPECT_EQ(options.m_wFlags & kRecPreview, kRecPreview);
+    EXPECT_EQ(options.m_bVoiceMode, 0);
+}
+
+TEST(BeginRecognitionDialog, ARefusedPartNameKeepsTheDialogOpen)
+{
+    CPageList list;
+    RecognitionOptions options;
+    CBeginRecognitionDlg::Services services;
+    services.askPartName = [](std::string&) { return false; };
+    CBeginRecognitionDlg dialog{nullptr, list, options, services};
+    dialog.AddFiles({PagePath("three_pages.tif")});
+    dialog.accept();
+    EXPECT_TRUE(list.IsEmpty());
+    EXPECT_EQ(dialog.Rows().Rows().size(), 3u);
+    dialog.reject();
+    EXPECT_TRUE(list.IsEmpty());
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+}
+
+} // namespace
