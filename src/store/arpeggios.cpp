@@ -14,6 +14,7 @@
 #include "score_host.h"
 #include "stave_block.h"
 #include "tagged_cursors.h"
+#include "vov_document_block.h"
 #include "vov_object.h"
 
 #include <algorithm>
@@ -675,4 +676,260 @@ void RelinkAllArpeggios(IScoreHost* score, int cursor)
         }
         UnselectAtDepth(context, cursor, CD_SCOREPART);
     }
+}
+
+// ---- Creating over the selection ----------------------------------------------------
+
+namespace
+{
+
+// What the scan of the selection found.
+struct SelectionScan {
+    int page = -1;
+    int system = -1;
+    int firstStave = -1;
+    int lastStave = -1;
+    int chords = 0;
+    int stems = 0;
+    int singleNoteStems = 0;
+    int marked = 0;
+    bool rest = false;
+    bool misaligned = false;
+    // The page rectangle of the new arpeggio, fixed by the first stem.
+    bool placed = false;
+    int x0 = 0;
+    int width = 0;
+    LRect rect;
+    // An arpeggio already in front of a selected chord.
+    bool arpeggioMet = false;
+    int style = -1;
+    bool twoStaveMet = false;
+    int arpeggioFirst = -1;
+    int arpeggioLast = -1;
+    int arpeggioId = 0;
+};
+
+// The selected stave's records as the selection sees them. The stave is
+// looked up at every access: an insertion may move its block.
+struct SelectedRecords {
+    const ScoreCursor* cursor;
+    bool all;
+
+    StaveView viewNow() const { return StaveView{cursor->m_pStave}; }
+
+    bool selected(int offset) const { return all || (viewNow().at(offset)[5] & kObjSelected) != 0; }
+    // The offsets of the chord's stems, and of its arpeggio (-1 when none).
+    void chordParts(int chord, std::vector<int>& stems, int& arpeggio) const
+    {
+        const StaveView view = viewNow();
+        stems.clear();
+        arpeggio = -1;
+        for (int at = view.next(chord); at < view.last() && view.at(at) != nullptr;
+             at = view.next(at)) {
+            const std::uint8_t* record = view.at(at);
+            if (endsChordGroup(record))
+                return;
+            if (HasTag(record, "arpg") && stems.empty() && arpeggio < 0)
+                arpeggio = at;
+            else if (HasTag(record, "stem"))
+                stems.push_back(at);
+        }
+    }
+};
+
+// Calls visit(stave index, records) for every stave of the cursor's system
+// that takes part in the selection.
+template <typename Visit> void forSelectedStaves(ScoreContext* context, int cursor, Visit&& visit)
+{
+    ScoreCursor* c = GetScoreCursor(context, cursor);
+    const bool all = (c->m_pSystem->m_abKept[0] & kNodeSelected) != 0;
+    for (int stave = 0, staves = GetStaveCount(context, cursor); stave < staves; ++stave) {
+        if (!selectStave(context, cursor, stave))
+            return;
+        if (!all && (StaveHeaderOf(c->m_pStave)->m_abKept[0] & kNodeSelected) == 0)
+            continue;
+        visit(stave, SelectedRecords{c, all});
+    }
+}
+
+void scanStave(ScoreContext* context, int cursor, int stave, const SelectedRecords& records,
+               SelectionScan& scan)
+{
+    const SRect* origin = GetStaveRect(context, cursor);
+    const StaveView view = records.viewNow();
+    std::vector<int> stems;
+    for (int at = view.next(0); at < view.last();) {
+        const std::uint8_t* chord = view.at(at);
+        if (chord == nullptr)
+            return;
+        const int next = at + std::max(GetChordSize(chord, view.last() - at), 1);
+        if (!HasTag(chord, "vrte") || !records.selected(at)) {
+            at = next;
+            continue;
+        }
+        ++scan.chords;
+        scan.firstStave = scan.firstStave < 0 ? stave : scan.firstStave;
+        scan.lastStave = stave;
+        int arpeggio = -1;
+        records.chordParts(at, stems, arpeggio);
+        if (arpeggio >= 0) {
+            const auto* existing = reinterpret_cast<const ArpeggioRecord*>(view.at(arpeggio));
+            scan.arpeggioMet = true;
+            scan.style = existing->m_bStyle;
+            if (existing->m_bFirstStave != existing->m_bLastStave) {
+                scan.twoStaveMet = true;
+                scan.arpeggioFirst = existing->m_bFirstStave;
+                scan.arpeggioLast = existing->m_bLastStave;
+                scan.arpeggioId = existing->m_wId;
+            }
+        }
+        bool firstOfChord = true;
+        for (const int stemOffset : stems) {
+            if (!records.selected(stemOffset))
+                continue;
+            const std::uint8_t* stem = view.at(stemOffset);
+            const int notes = stem[18] >> 4;
+            if (notes == 0)
+                scan.rest = true;
+            ++scan.stems;
+            scan.singleNoteStems += notes == 1 ? 1 : 0;
+            scan.marked += (stem[27] & kArpeggioMark) != 0 ? 1 : 0;
+            const SRect& box = boxOf(stem);
+            if (!firstOfChord)
+                continue;
+            firstOfChord = false;
+            if (!scan.placed) {
+                scan.placed = true;
+                scan.x0 = box.left;
+                scan.width = box.right - box.left;
+                const int right = scan.x0 - kArpeggioWidth / 2 + origin->left;
+                scan.rect = {right - kArpeggioWidth, box.top + origin->top, right, 0};
+            } else if (std::abs(box.left - scan.x0) > scan.width) {
+                scan.misaligned = true;
+            }
+            scan.rect.bottom = box.bottom + origin->top;
+        }
+        at = next;
+    }
+}
+
+} // namespace
+
+int CArpeggioCursor::CreateForSelection(int style, bool hidden)
+{
+    ScoreContext* context = GetContext();
+    const int cursor = m_nCursor;
+    if (context == nullptr || GetCursorLevel(context, cursor) < SL_SCOREPART)
+        return -1;
+    KeptCursor keep(context, cursor);
+    UnselectAtDepth(context, cursor, CD_PAGE);
+    SelectionScan scan;
+    for (int page = 0, pages = GetPageCount(context, cursor); page < pages && scan.chords == 0;
+         ++page) {
+        if (SelectPage(context, cursor, page) == 0)
+            break;
+        for (int system = 0, systems = GetSystemCount(context, cursor);
+             system < systems && scan.chords == 0; ++system) {
+            if (SelectSystem(context, cursor, system) == 0)
+                break;
+            forSelectedStaves(context, cursor, [&](int stave, const SelectedRecords& records) {
+                scanStave(context, cursor, stave, records, scan);
+            });
+            if (scan.chords > 0) {
+                scan.page = page;
+                scan.system = system;
+            }
+        }
+    }
+    if (scan.chords == 0 || scan.rest || scan.misaligned || scan.lastStave - scan.firstStave > 1)
+        return -1;
+    if (scan.stems == 1 && scan.singleNoteStems == 1)
+        return -1;
+    const bool oneStave = scan.firstStave == scan.lastStave;
+    if (scan.marked == scan.stems && oneStave && !scan.twoStaveMet && scan.style == style)
+        return -1;
+    if (scan.marked == 0 && scan.arpeggioMet)
+        return -1;
+    int first = scan.firstStave;
+    int last = scan.lastStave;
+    int id = -1;
+    if (scan.twoStaveMet) {
+        if (first != scan.arpeggioFirst && last != scan.arpeggioLast)
+            return -1;
+        if (oneStave && (first == scan.arpeggioFirst || first == scan.arpeggioLast)) {
+            first = scan.arpeggioFirst;
+            last = scan.arpeggioLast;
+            id = scan.arpeggioId;
+        }
+    }
+    if (id < 0)
+        id = NewObjectId();
+
+    // Put the arpeggio in front of every selected chord of the system.
+    SelectPage(context, cursor, scan.page);
+    SelectSystem(context, cursor, scan.system);
+    int offsets[2] = {0, 0};
+    int placedCount = 0;
+    int firstArpeggioStave = -1;
+    bool failed = false;
+    forSelectedStaves(context, cursor, [&](int stave, const SelectedRecords& records) {
+        std::vector<int> stems;
+        const auto chordEnd = [&](int chord) {
+            const StaveView view = records.viewNow();
+            return chord + std::max(GetChordSize(view.at(chord), view.last() - chord), 1);
+        };
+        for (int at = records.viewNow().next(0); !failed && at < records.viewNow().last();) {
+            const std::uint8_t* chord = records.viewNow().at(at);
+            if (chord == nullptr)
+                return;
+            if (!HasTag(chord, "vrte") || !records.selected(at)) {
+                at = chordEnd(at);
+                continue;
+            }
+            int arpeggio = -1;
+            records.chordParts(at, stems, arpeggio);
+            if (arpeggio < 0 && !stems.empty()) {
+                GoToObject(context, cursor, stems.front());
+                if (NewObject(context, cursor, sizeof(ArpeggioRecord), OT_ARPG) == nullptr) {
+                    failed = true;
+                    return;
+                }
+                records.chordParts(at, stems, arpeggio);
+            }
+            if (arpeggio < 0) {
+                at = chordEnd(at);
+                continue;
+            }
+            CArpeggioCursor made(m_pScore, cursor, arpeggio);
+            const int chordX = GetObjectX(records.viewNow().at(at));
+            made.SetPageBounds(scan.rect, 0);
+            LRect box;
+            made.GetBounds(box);
+            made.SetBounds(box, chordX - box.left);
+            ArpeggioRecord* record = arpeggioOf(made);
+            record->m_wId = static_cast<std::uint16_t>(id);
+            record->m_bFirstStave = static_cast<std::uint8_t>(first);
+            record->m_bLastStave = static_cast<std::uint8_t>(last);
+            record->m_bStyle = static_cast<std::uint8_t>(style);
+            record->m_bDefault = g_VovDocBlock.Byte(109);
+            if (hidden)
+                made.SetHidden(1);
+            for (const int stemOffset : stems)
+                if (records.selected(stemOffset))
+                    records.viewNow().at(stemOffset)[27] |= kArpeggioMark;
+            if (placedCount < 2)
+                offsets[placedCount] = arpeggio;
+            if (placedCount++ == 0)
+                firstArpeggioStave = stave;
+            if (IMidiLink* link = GetMidiLink())
+                link->RefreshMidiMeasure(context, cursor, -arpeggio);
+            at = chordEnd(at);
+        }
+    });
+    if (failed || placedCount == 0)
+        return -1;
+    SelectStave(context, cursor, firstArpeggioStave);
+    CArpeggioCursor linked(m_pScore, cursor, offsets[0]);
+    const int result = linked.LinkArpeggio(style);
+    return result < 0 ? -1 : (offsets[0] & 0xFFFF) | (offsets[1] & 0xFFFF) << 16;
 }

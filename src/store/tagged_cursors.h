@@ -112,6 +112,15 @@ public:
     // Whether the box fits the room; otherwise the correction that would
     // move the candidate rectangle `a` into it.
     bool CheckFit(const LRect& a, int& correction) const;
+    // Creates or updates the arpeggio of the selected chords of the bound
+    // cursor's score part (the first system that holds any; a selected
+    // system selects all of it, otherwise the selected records of selected
+    // staves count) and links it with the style; hidden when asked. The
+    // offsets as LinkArpeggio gives them (first stave low, second high); -1
+    // when refused: nothing selected, a rest, chords not one above the
+    // other, staves more than one apart, a single note, nothing new to do,
+    // or no room for a record. The cursor is put back.
+    int CreateForSelection(int style, bool hidden);
 };
 
 class CChordDiagramCursor : public CObjCursor

@@ -319,3 +319,76 @@ TEST(Arpeggios, ChordsArpeggioAndRoom)
     EXPECT_EQ(moved.top, 200);
     EXPECT_EQ(moved.bottom, 200 + 32);
 }
+
+TEST(Arpeggios, CreatingOverTheSelection)
+{
+    struct Row {
+        const char* name;
+        std::vector<int> notesPerStave; // one chord of one stem each; 0: a rest
+        bool wholeSystem;
+        bool created;
+    };
+    const Row rows[] = {
+        {"one single note is refused", {1}, false, false},
+        {"two notes of one stem", {2}, false, true},
+        {"a rest is refused", {0}, false, false},
+        {"a chord in each of two staves", {1, 1}, true, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        RecordingMidiLink link;
+        TwoStaves s;
+        std::vector<int> stems;
+        for (std::size_t stave = 0; stave < row.notesPerStave.size(); ++stave) {
+            s.select(static_cast<int>(stave));
+            StaveWriter writer(s.score.context, 0);
+            StemPlan plan;
+            plan.notes.clear();
+            for (int n = 0; n < row.notesPerStave[stave]; ++n)
+                plan.notes.push_back({134 - 2 * n, 0, false});
+            const int chord = writer.Chord(300, {plan});
+            stems.push_back(chord + 24);
+            if (!row.wholeSystem) {
+                GetStaveHeader(s.score.context, 0)->m_abKept[0] |= kNodeSelected;
+                s.at(chord)[5] |= kObjSelected;
+                s.at(chord + 24)[5] |= kObjSelected;
+            }
+        }
+        if (row.wholeSystem)
+            s.score.context->m_aCursors[0].m_pSystem->m_abKept[0] |= kNodeSelected;
+        s.select(0);
+        CursorMark before{};
+        SaveCursor(s.score.context, 0, before);
+
+        CArpeggioCursor arpeggio(&s.host, 0, -1);
+        const int result = arpeggio.CreateForSelection(2, row.wholeSystem);
+        CursorMark after{};
+        SaveCursor(s.score.context, 0, after);
+        EXPECT_EQ(std::memcmp(&before.m_anIndex, &after.m_anIndex, sizeof before.m_anIndex), 0);
+        if (!row.created) {
+            EXPECT_EQ(result, -1);
+            EXPECT_TRUE(s.arpeggios().empty());
+            continue;
+        }
+        ASSERT_NE(result, -1);
+        EXPECT_EQ(result & 0xFFFF, stems[0]) << "in front of the first stem";
+        std::vector<std::uint16_t> ids;
+        for (std::size_t stave = 0; stave < stems.size(); ++stave) {
+            s.select(static_cast<int>(stave));
+            ASSERT_EQ(s.arpeggios().size(), 1u);
+            const ArpeggioRecord& made = s.arpeggio(stems[stave]);
+            EXPECT_EQ(made.m_bFirstStave, 0);
+            EXPECT_EQ(made.m_bLastStave, stems.size() - 1);
+            EXPECT_EQ(made.m_bStyle, 2);
+            EXPECT_EQ(made.m_Header.m_bFlags & kObjHidden, row.wholeSystem ? kObjHidden : 0);
+            EXPECT_EQ(s.stem(stems[stave] + 24).m_bArpeggio & 0x80, 0x80) << "the stem is marked";
+            EXPECT_LT(made.m_Header.m_rcBox.right, 300) << "fitted in front of its chord";
+            ids.push_back(made.m_wId);
+        }
+        if (stems.size() == 2) {
+            EXPECT_EQ(ids[0], ids[1]);
+            EXPECT_EQ(result >> 16, stems[1]);
+        }
+        EXPECT_EQ(link.m_aRefreshedMeasures.size(), stems.size());
+    }
+}
