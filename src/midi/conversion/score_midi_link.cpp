@@ -1,0 +1,34 @@
+#include "midi/conversion/score_midi_link.h"
+
+#include "midi/conversion/midi_bridge.h"
+
+std::uint16_t MidiLinkInsertVoiceEvent(ScoreHeader* /*header*/, ScoreContext* /*context*/,
+                                       const VoiceEventRequest& /*request*/)
+{
+    return 0;
+}
+
+std::uint16_t CScoreMidiLink::InsertVoiceEvent(ScoreHeader* header, ScoreContext* context,
+                                               const VoiceEventRequest& request)
+{
+    return MidiLinkInsertVoiceEvent(header, context, request);
+}
+
+void CScoreMidiLink::RebuildBarMap(ScoreHeader* header, ScoreContext* context)
+{
+    MidiLinkRebuildBarMap(header, context);
+}
+
+void CScoreMidiLink::RebuildMidi(ScoreContext* /*context*/, int /*cursor*/, int /*progressUnits*/)
+{
+}
+
+void CScoreMidiLink::RefreshMidiFrom(ScoreContext* /*context*/, int /*cursor*/, int /*stave*/,
+                                     int /*system*/, int /*page*/, int /*scorePart*/)
+{
+}
+
+void CScoreMidiLink::RefreshMidiMeasure(ScoreContext* /*context*/, int /*cursor*/,
+                                        int /*offset*/)
+{
+}
