@@ -3,8 +3,10 @@
 #include "app/app.h"
 #include "app/process_services.h"
 #include "app/progress_dialog.h"
+#include "app/scanner_ui.h"
 #include "app/widget_message_box.h"
 #include "midi/playback/playback_seams.h"
+#include "platform/sane_scan_source.h"
 
 #include <string>
 #include <vector>
@@ -17,7 +19,12 @@ int main(int argc, char** argv)
     // The MIDI side: the timer library with its sound, MIDI documents and
     // the timer library's messages.
     CPlaybackSeams playback;
+    // Scanning: SANE's scanners and the program's scanning dialogs.
+    platform::CSaneScanSource scanSource;
+    CScannerUi scanner;
     ProcessServices services;
+    services.pScanSource = &scanSource;
+    services.seams.pScanner = &scanner;
     services.seams.pMidiStartup = &playback;
     services.seams.pMidiDocument = &playback;
     services.pMessageBox = &messageBox;

@@ -1,5 +1,6 @@
 #include "app/process_services.h"
 
+#include "images/scan_acquire.h"
 #include "platform/message_box.h"
 #include "platform/progress.h"
 #include "store/score_host.h"
@@ -26,6 +27,7 @@ void InstallProcessServices(const ProcessServices& services)
 {
     platform::SetMessageBox(services.pMessageBox);
     platform::SetProgressWindow(services.pProgressWindow);
+    SetScanSource(services.pScanSource);
     InstallAppSeams(services.seams);
 
     // The object cursors find the score object of a version through this.
@@ -48,6 +50,7 @@ void RemoveProcessServices()
     DestroyTextStyles();
     SetScoreHostLookup({});
     InstallAppSeams({});
+    SetScanSource(nullptr);
     platform::SetProgressWindow(nullptr);
     platform::SetMessageBox(nullptr);
 }

@@ -12,6 +12,7 @@ namespace platform
 {
 class IMessageBox;
 class IProgressWindow;
+class IScanSource;
 } // namespace platform
 
 struct ProcessServices {
@@ -25,6 +26,8 @@ struct ProcessServices {
     // left behind is a later step of start-up: it must wait until this
     // process knows it is the only instance.
     bool bTemporaryFiles = false;
+    // The scanner library acquisitions go through; null has no scanner.
+    platform::IScanSource* pScanSource = nullptr;
     // The subsystems the application reaches through seams; null members
     // take the defaults, which succeed and do nothing.
     AppSeams seams;
