@@ -6,8 +6,11 @@
 #include "store/records/staff_records.h"
 #include "support/recording_midi_link.h"
 #include "support/stave_stream_fixture.h"
+#include "vovdoc/score_controllers.h"
+#include "vovdoc/score_object.h"
 
 #include <gtest/gtest.h>
+#include <memory>
 #include <vector>
 
 namespace
@@ -249,4 +252,53 @@ TEST(MeasureNumbers, EventTimesComeFromTheLinkAndTheChords)
     GoToObject(score.context, 0, dynamics);
     EXPECT_EQ(NextEventTime(score.context, 0, handle), -1) << "no record has a time";
     EXPECT_EQ(handle, 0);
+}
+
+namespace
+{
+
+// Controllers that record when they are attached to their score.
+class AttachRecordingControllers : public IScoreControllers
+{
+public:
+    explicit AttachRecordingControllers(std::vector<bool>& attaches) : m_aAttaches(attaches) {}
+    void AttachDocument(CScoreCore&, bool rebuild) override { m_aAttaches.push_back(rebuild); }
+    bool UpdateControllers() override { return false; }
+    bool HasPoints() const override { return false; }
+    void ClearPoints() override {}
+    void PackPoints() override {}
+    bool ScalePoints(double) override { return false; }
+    void ApplySettings() override {}
+    void InvalidateControllers(ScorePos) override {}
+    bool UpdateWindows(CScoreCore&, int, int) override { return false; }
+
+private:
+    std::vector<bool>& m_aAttaches;
+};
+
+} // namespace
+
+TEST(MeasureNumbers, TheScoresControllersAreToldBeforeAndAfter)
+{
+    std::vector<bool> attaches;
+    const ScoreControllersFactory previousFactory =
+        SetScoreControllersFactory([&attaches](CScoreCore&) {
+            return std::make_unique<AttachRecordingControllers>(attaches);
+        });
+    {
+        TestScore score;
+        CScore object(score.header, score.context);
+        const ScoreHostLookup previousLookup = SetScoreHostLookup(
+            [&](ScoreContext* context) -> IScoreHost* {
+                return context == score.context ? &object : nullptr;
+            });
+        attaches.clear();
+        EXPECT_EQ(RenumberMeasures(score.context, 0), 1);
+        EXPECT_EQ(attaches, (std::vector<bool>{true, false}));
+        attaches.clear();
+        EXPECT_EQ(RenumberMeasures(score.context, 3), -1);
+        EXPECT_TRUE(attaches.empty()) << "nothing to number, nothing told";
+        SetScoreHostLookup(previousLookup);
+    }
+    SetScoreControllersFactory(previousFactory);
 }
