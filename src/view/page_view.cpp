@@ -1,0 +1,428 @@
+#include "view/page_view.h"
+
+#include "view/page_renderer.h"
+#include "view/score_renderer.h"
+#include "view/zoom_table.h"
+#include "vovdoc/cursor_guard.h"
+#include "vovdoc/score_object.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace
+{
+
+// Far enough to reach the bottom of any page: the model stops at the end.
+constexpr int kFarEnd = std::numeric_limits<int>::max() / 4;
+
+// "Print in Black" is for paper: the screen shows the colours while a page
+// is drawn, and the option is back afterwards.
+class CScreenColours
+{
+public:
+    explicit CScreenColours(CScoreRenderer& staves)
+        : m_Options(staves.m_Options.m_wOptions), m_wSaved(m_Options)
+    {
+        m_Options = static_cast<std::uint16_t>(m_Options & ~kViewPrintInBlack);
+    }
+    ~CScreenColours() { m_Options = m_wSaved; }
+    CScreenColours(const CScreenColours&) = delete;
+    CScreenColours& operator=(const CScreenColours&) = delete;
+
+private:
+    std::uint16_t& m_Options;
+    std::uint16_t m_wSaved;
+};
+
+LRect intersect(const LRect& a, const LRect& b)
+{
+    return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+            std::min(a.bottom, b.bottom)};
+}
+
+bool isEmpty(const LRect& rect)
+{
+    return rect.left >= rect.right || rect.top >= rect.bottom;
+}
+
+void fill(CDC& dc, const LRect& rect, COLORREF colour)
+{
+    if (!isEmpty(rect))
+        dc.FillSolidRect(rect, colour);
+}
+
+// Fills the parts of `area` outside `inner`.
+void fillAround(CDC& dc, const LRect& area, const LRect& inner, COLORREF colour)
+{
+    fill(dc, {area.left, area.top, area.right, std::min(area.bottom, inner.top)}, colour);
+    fill(dc, {area.left, std::max(area.top, inner.bottom), area.right, area.bottom}, colour);
+    const int top = std::max(area.top, inner.top);
+    const int bottom = std::min(area.bottom, inner.bottom);
+    fill(dc, {area.left, top, std::min(area.right, inner.left), bottom}, colour);
+    fill(dc, {std::max(area.left, inner.right), top, area.right, bottom}, colour);
+}
+
+LRect offsetRect(const LRect& rect, int dx, int dy)
+{
+    return {rect.left + dx, rect.top + dy, rect.right + dx, rect.bottom + dy};
+}
+
+// A page's frame in true scrolling: a one-pixel line of the default pen
+// round the page and, for a frame wider than one, black shadows right and
+// below.
+void drawFrame(CDC& dc, int width, int height, int frame)
+{
+    if (frame <= 0)
+        return;
+    dc.MoveTo(0, 0);
+    dc.LineTo(width, 0);
+    dc.LineTo(width, height);
+    dc.LineTo(0, height);
+    dc.LineTo(0, 0);
+    if (frame <= 1)
+        return;
+    dc.FillSolidRect({width + 1, frame, width + frame, frame + height}, RGB(0, 0, 0));
+    dc.FillSolidRect({frame, height + 1, frame + width, height + frame}, RGB(0, 0, 0));
+}
+
+} // namespace
+
+int& LastZoomIndex()
+{
+    static int index = kDefaultZoomIndex;
+    return index;
+}
+
+CPageView::CPageView(CScore& score, CPageRenderer& pages, CScoreRenderer& staves)
+    : m_Score(score), m_Pages(pages), m_Staves(staves), m_nZoomIndex(ClampZoomIndex(LastZoomIndex())),
+      m_ratio(ZoomRatio(m_nZoomIndex))
+{
+}
+
+CPageView::~CPageView() = default;
+
+LSize CPageView::pageSize(int cursor) const
+{
+    const PageFormat* format = GetEffectivePageFormat(m_Score.GetContext(), cursor);
+    if (format == nullptr)
+        return {};
+    return {format->Width(), format->Height()};
+}
+
+LSize CPageView::stripSize() const
+{
+    CCursorGuard guard(&m_Score, m_nCursor, false);
+    LSize strip;
+    int largest = 0;
+    for (int part = 0; m_Score.SelectScorePart(m_nCursor, part); ++part) {
+        for (int page = 0; m_Score.SelectPage(m_nCursor, page); ++page) {
+            const LSize size = pageSize(m_nCursor);
+            if (vertical()) {
+                strip.cy += size.cy + m_nPageGap;
+                largest = std::max(largest, size.cx);
+            } else {
+                strip.cx += size.cx + m_nPageGap;
+                largest = std::max(largest, size.cy);
+            }
+        }
+    }
+    const int margin = m_ratio.Unscale(m_nStripMargin);
+    if (vertical())
+        strip.cx = largest + margin;
+    else
+        strip.cy = largest + margin;
+    strip.cx = std::max(strip.cx, m_ratio.Unscale(m_Client.cx));
+    strip.cy = std::max(strip.cy, m_ratio.Unscale(m_Client.cy));
+    return strip;
+}
+
+void CPageView::Layout(LSize client, const SPoint* centre)
+{
+    m_Client = client;
+    m_Score.SelectScorePart(m_nCursor, std::max(m_Score.GetScorePartIndex(0), 0));
+    m_Score.SelectPage(m_nCursor, std::max(m_Score.GetPageIndex(0), 0));
+    const LSize page = pageSize(m_nCursor);
+    m_sizeDoc = m_nTrueScroll == kTrueScrollOff || page.cx <= 0 ? page : stripSize();
+    const LSize oldSize = m_Scroll.ScaledSize();
+    const SPoint oldPos = m_Scroll.PixelPos();
+    m_Scroll.SetExtent({m_ratio.Scale(m_sizeDoc.cx), m_ratio.Scale(m_sizeDoc.cy)}, client);
+    const SPoint middle =
+        centre != nullptr ? *centre : SPoint{oldPos.x + client.cx / 2, oldPos.y + client.cy / 2};
+    m_Scroll.Recentre(middle, oldSize);
+}
+
+void CPageView::Resize(LSize client)
+{
+    m_Client = client;
+    if (m_nTrueScroll != kTrueScrollOff && m_sizeDoc.cx > 0)
+        m_sizeDoc = stripSize();
+    m_Scroll.SetExtent({m_ratio.Scale(m_sizeDoc.cx), m_ratio.Scale(m_sizeDoc.cy)}, client);
+}
+
+bool CPageView::SetZoom(int index, const SPoint* point)
+{
+    const int clamped = ClampZoomIndex(index);
+    if (clamped == m_nZoomIndex)
+        return false;
+    m_nZoomIndex = clamped;
+    LastZoomIndex() = clamped;
+    m_ratio = ZoomRatio(clamped);
+    const SPoint corner{0, 0};
+    Layout(m_Client, point != nullptr ? point : &corner);
+    return true;
+}
+
+void CPageView::SetTrueScroll(int mode)
+{
+    if (mode == m_nTrueScroll)
+        return;
+    m_nTrueScroll = mode;
+    Layout(m_Client);
+    ScrollToPage(m_nCursor, 0, 0);
+}
+
+bool CPageView::IsFirstPage() const
+{
+    return m_Score.GetScorePartIndex(m_nCursor) <= 0 && m_Score.GetPageIndex(m_nCursor) <= 0;
+}
+
+bool CPageView::IsLastPage() const
+{
+    return m_Score.GetScorePartIndex(m_nCursor) >= m_Score.GetScorePartCount() - 1 &&
+           m_Score.GetPageIndex(m_nCursor) >= m_Score.GetPageCount(m_nCursor) - 1;
+}
+
+// Moves cursor 0 one page on (step 1) or back (step -1), across score parts.
+bool CPageView::selectNeighbourPage(int step)
+{
+    const int part = m_Score.GetScorePartIndex(0);
+    const int page = m_Score.GetPageIndex(0);
+    if (page + step >= 0 && m_Score.SelectPage(0, page + step))
+        return true;
+    if (!m_Score.SelectScorePart(0, part + step))
+        return false;
+    return m_Score.SelectPage(0, step > 0 ? 0 : m_Score.GetPageCount(0) - 1) != 0;
+}
+
+bool CPageView::NextPage()
+{
+    if (IsLastPage() || !selectNeighbourPage(1))
+        return false;
+    m_Score.SelectSystem(0, 0);
+    m_Score.SelectStave(0, 0);
+    Layout(m_Client);
+    ScrollToPage(0, 0, 0);
+    return true;
+}
+
+bool CPageView::PreviousPage(bool showTop)
+{
+    if (IsFirstPage() || !selectNeighbourPage(-1))
+        return false;
+    m_Score.SelectSystem(0, std::max(m_Score.GetSystemCount(0) - 1, 0));
+    m_Score.SelectStave(0, std::max(m_Score.GetStaveCount(0) - 1, 0));
+    Layout(m_Client);
+    if (m_nTrueScroll != kTrueScrollOff || showTop)
+        ScrollToPage(0, 0, 0);
+    else
+        m_Scroll.ScrollToPixel(0, kFarEnd);
+    return true;
+}
+
+bool CPageView::ScrollToPage(int cursor, int x, int y)
+{
+    if (m_nTrueScroll == kTrueScrollOff)
+        return m_Scroll.ScrollToPixel(x, y);
+    const int part = m_Score.GetScorePartIndex(cursor);
+    const int page = m_Score.GetPageIndex(cursor);
+    CCursorGuard guard(&m_Score, m_nCursor, false);
+    PageBand band;
+    bool found = FirstPageBand(0, 0, band);
+    while (found && (m_Score.GetScorePartIndex(m_nCursor) != part ||
+                     m_Score.GetPageIndex(m_nCursor) != page))
+        found = NextPageBand(band);
+    if (!found)
+        return false;
+    const int half = m_ratio.Scale(m_nPageGap / 2);
+    if (vertical())
+        return m_Scroll.ScrollToPixel(x + band.crossOffset, y + band.start + half);
+    return m_Scroll.ScrollToPixel(x + band.start + half, y + band.crossOffset);
+}
+
+void CPageView::computeBand(PageBand& band) const
+{
+    const LSize page = pageSize(m_nCursor);
+    const LSize extent = m_Scroll.ScaledSize();
+    const int along = vertical() ? page.cy : page.cx;
+    const int across = vertical() ? page.cx : page.cy;
+    const int extentAcross = vertical() ? extent.cx : extent.cy;
+    band.crossSize = m_ratio.Scale(across);
+    band.crossOffset = std::max((extentAcross - band.crossSize) / 2 - m_nFrameWidth, 0);
+    band.length = m_ratio.Scale(along + m_nPageGap);
+}
+
+bool CPageView::FirstPageBand(int x, int y, PageBand& band)
+{
+    if (!m_Score.SelectScorePart(m_nCursor, 0) || !m_Score.SelectPage(m_nCursor, 0))
+        return false;
+    band = PageBand{};
+    computeBand(band);
+    const int coordinate = vertical() ? y : x;
+    while (band.start + band.length <= coordinate) {
+        if (!NextPageBand(band))
+            return false;
+    }
+    return true;
+}
+
+bool CPageView::NextPageBand(PageBand& band)
+{
+    const int page = m_Score.GetPageIndex(m_nCursor);
+    if (!m_Score.SelectPage(m_nCursor, page + 1)) {
+        const int part = m_Score.GetScorePartIndex(m_nCursor);
+        if (!m_Score.SelectScorePart(m_nCursor, part + 1) || !m_Score.SelectPage(m_nCursor, 0)) {
+            m_Score.SelectScorePart(m_nCursor, part);
+            m_Score.SelectPage(m_nCursor, page);
+            return false;
+        }
+    }
+    band.start += band.length;
+    computeBand(band);
+    return true;
+}
+
+CDC* CPageView::GetMemoryDC(const CDC& reference, int width, int height)
+{
+    if (m_pMemoryDC != nullptr && m_sizeMemory.cx == width && m_sizeMemory.cy == height)
+        return m_pMemoryDC.get();
+    m_pMemoryDC = reference.CreateCompatibleDC(width, height);
+    m_sizeMemory = m_pMemoryDC != nullptr ? LSize{width, height} : LSize{};
+    return m_pMemoryDC.get();
+}
+
+void CPageView::drawPage(CDC& dc)
+{
+    CScreenColours colours(m_Staves);
+    m_Pages.DrawPage(m_nCursor, &dc, m_ratio, m_nOptionWord);
+}
+
+// The initial tempo mark stands over the first staff of a score part's
+// first page; other pages have none.
+void CPageView::drawTempoMark(CDC& dc, int x, int y)
+{
+    CCursorGuard guard(&m_Score, m_nCursor, false);
+    if (m_Score.GetPageIndex(m_nCursor) != 0 || !m_Score.SelectSystem(m_nCursor, 0) ||
+        !m_Score.SelectStave(m_nCursor, 0))
+        return;
+    m_Pages.DrawTempoMark(m_nCursor, &dc, m_ratio, x, y);
+}
+
+void CPageView::Paint(CDC& dc, const LRect& update)
+{
+    if (isEmpty(update))
+        return;
+    if ((modes() & kModeBuildingDocument) != 0) {
+        dc.FillSolidRect(update, kWorkspaceColour);
+        return;
+    }
+    if (m_nTrueScroll == kTrueScrollOff)
+        paintOnePage(dc, update);
+    else
+        paintStrip(dc, update);
+}
+
+void CPageView::paintOnePage(CDC& dc, const LRect& update)
+{
+    const SPoint pos = m_Scroll.PixelPos();
+    const LSize size = pageSize(m_nCursor);
+    const LRect page{-pos.x, -pos.y, m_ratio.Scale(size.cx) - pos.x, m_ratio.Scale(size.cy) - pos.y};
+    const COLORREF background = m_Staves.m_Options.m_crPageBackground;
+    const bool direct = (m_nViewFlags & kViewFlagRedrawSurface) == 0 && m_Scroll.X().m_nUnit == 1 &&
+                        m_Scroll.Y().m_nUnit == 1 && !m_Staves.m_Options.ControllerOverlay();
+    const bool tempoOnly = (modes() & kModeTempoOnly) != 0;
+    if (tempoOnly)
+        *m_pModeFlags &= ~kModeTempoOnly;
+    if (direct) {
+        if (tempoOnly) {
+            dc.SetViewportOrg(-pos.x, -pos.y);
+            drawTempoMark(dc);
+            dc.SetViewportOrg(0, 0);
+            return;
+        }
+        fill(dc, intersect(update, page), background);
+        fillAround(dc, update, page, kWorkspaceColour);
+        dc.SetViewportOrg(-pos.x, -pos.y);
+        dc.IntersectClipRect(offsetRect(update, pos.x, pos.y));
+        drawPage(dc);
+        dc.SetViewportOrg(0, 0);
+        return;
+    }
+    CDC* surface = GetMemoryDC(dc, std::max(m_Client.cx, 1), std::max(m_Client.cy, 1));
+    if (surface == nullptr) {
+        dc.FillSolidRect(update, kWorkspaceColour);
+        return;
+    }
+    if (tempoOnly) {
+        surface->SetViewportOrg(-pos.x, -pos.y);
+        drawTempoMark(*surface);
+    } else {
+        surface->SetViewportOrg(0, 0);
+        fill(*surface, intersect(update, page), background);
+        fillAround(*surface, update, page, kWorkspaceColour);
+        surface->SetViewportOrg(-pos.x, -pos.y);
+        drawPage(*surface);
+        m_nViewFlags &= ~kViewFlagRedrawSurface;
+    }
+    surface->SetViewportOrg(0, 0);
+    dc.BitBlt(update.left, update.top, update.Width(), update.Height(), *surface, update.left,
+              update.top, SRCCOPY);
+}
+
+void CPageView::paintStrip(CDC& dc, const LRect& update)
+{
+    const SPoint pos = m_Scroll.PixelPos();
+    const LRect area = offsetRect(update, pos.x, pos.y);
+    const int half = m_ratio.Scale(m_nPageGap / 2);
+    CCursorGuard guard(&m_Score, m_nCursor, false);
+    PageBand band;
+    bool found = FirstPageBand(area.left, area.top, band);
+    const auto pageOrigin = [&] {
+        return vertical() ? SPoint{band.crossOffset - pos.x, band.start + half - pos.y}
+                          : SPoint{band.start + half - pos.x, band.crossOffset - pos.y};
+    };
+    if ((modes() & kModeTempoOnly) != 0) {
+        *m_pModeFlags &= ~kModeTempoOnly;
+        if (!found || m_Score.GetScorePartIndex(m_nCursor) != 0)
+            return;
+        const SPoint origin = pageOrigin();
+        drawTempoMark(dc, origin.x, origin.y);
+        return;
+    }
+    if (!found) {
+        dc.FillSolidRect(update, kWorkspaceColour);
+        return;
+    }
+    const std::unique_ptr<CDC> surface =
+        dc.CreateCompatibleDC(std::max(m_Client.cx, 1), std::max(m_Client.cy, 1));
+    if (surface == nullptr) {
+        dc.FillSolidRect(update, kWorkspaceColour);
+        return;
+    }
+    surface->FillSolidRect(update, kWorkspaceColour);
+    const COLORREF background = m_Staves.m_Options.m_crPageBackground;
+    const int end = vertical() ? area.bottom : area.right;
+    while (found && band.start < end) {
+        const LSize size = pageSize(m_nCursor);
+        const int width = m_ratio.Scale(size.cx);
+        const int height = m_ratio.Scale(size.cy);
+        const SPoint origin = pageOrigin();
+        surface->SetViewportOrg(origin.x, origin.y);
+        surface->FillSolidRect({0, 0, width, height}, background);
+        drawPage(*surface);
+        drawFrame(*surface, width, height, m_nFrameWidth);
+        found = NextPageBand(band);
+    }
+    surface->SetViewportOrg(0, 0);
+    dc.BitBlt(update.left, update.top, update.Width(), update.Height(), *surface, update.left,
+              update.top, SRCCOPY);
+}

@@ -1,0 +1,287 @@
+// The score view without its window: the paths a paint takes (workspace
+// while a document is built, straight to the window or through the memory
+// surface, the tempo mark alone), the page where the zoom and the scroll
+// put it, the pages of true scrolling on their bands with frame and
+// shadow, and page navigation.
+
+#include "page_drawing_fixture.h"
+#include "recording_dc.h"
+
+#include "platform/painter_dc.h"
+#include "store/score_access.h"
+#include "store/score_cursor.h"
+#include "store/tree_insert.h"
+#include "view/page_view.h"
+#include "view/zoom_table.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+namespace
+{
+
+constexpr int kZoom100 = 9;
+constexpr int kZoom50 = 8;
+constexpr int kZoom10 = 1;
+
+QRgb rgbOf(COLORREF colour)
+{
+    return qRgb(GetRValue(colour), GetGValue(colour), GetBValue(colour));
+}
+
+// A score of `pages` pages (a system on each added one) shown by a view on
+// a client of the size, at a zoom index.
+struct ViewFixture {
+    ViewFixture(int zoom, LSize client, int pages = 1, NewScoreSettings settings = PageSettings(kSystemTypeSolo, 2, 3))
+        : drawing(std::move(settings), ZoomRatio(zoom))
+    {
+        drawing.staves->m_Options.m_wOptions &= ~kViewShowActiveStaff;
+        ScoreContext* context = drawing.Context();
+        for (int page = 1; page < pages; ++page) {
+            ResetCursor(context, 0);
+            SelectScorePart(context, 0, 0);
+            SelectPage(context, 0, page - 1);
+            EXPECT_EQ(InsertPage(drawing.Score().GetHeader(), context, kSelectNext), 1);
+            const SRect rect{100, 300, 2450, 401};
+            EXPECT_EQ(drawing.Score().InsertSystem(0, &rect), 1);
+            EXPECT_EQ(drawing.Score().InsertStave(0, &rect), 1);
+        }
+        ResetCursor(context, 0);
+        SelectScorePart(context, 0, 0);
+        SelectPage(context, 0, 0);
+        LastZoomIndex() = zoom;
+        view = std::make_unique<CPageView>(drawing.Score(), *drawing.pages, *drawing.staves);
+        view->m_pModeFlags = &modes;
+        view->Layout(client);
+        image = QImage(client.cx, client.cy, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::red);
+    }
+    // Paints `update` (the whole client without one) into the image.
+    void Paint(std::optional<LRect> update = std::nullopt)
+    {
+        CPainterDC dc(image);
+        recorder = std::make_unique<CRecordingDC>(dc);
+        view->Paint(*recorder, update.value_or(LRect{0, 0, image.width(), image.height()}));
+    }
+    PageDrawing drawing;
+    std::uint32_t modes = 0;
+    std::unique_ptr<CPageView> view;
+    QImage image;
+    std::unique_ptr<CRecordingDC> recorder;
+};
+
+TEST(PageViewPaint, WorkspaceOnlyWhileTheDocumentIsBuilt)
+{
+    for (const std::uint32_t mode : {0x1u, 0x2u, 0x10u, 0x20u, 0x2000u, 0x8000u}) {
+        ViewFixture view(kZoom50, {600, 400});
+        view.modes = mode;
+        view.Paint();
+        ASSERT_EQ(view.recorder->m_aCalls.size(), 1u) << mode;
+        EXPECT_EQ(view.recorder->m_aCalls[0].name, "fill");
+        EXPECT_EQ(view.recorder->m_aCalls[0].colour, kWorkspaceColour);
+        EXPECT_EQ(view.image.pixel(300, 200), rgbOf(kWorkspaceColour));
+    }
+}
+
+TEST(PageViewPaint, SmallInvalidationDrawsDirectlyAndOnceThroughTheSurfaceAfterAnEdit)
+{
+    ViewFixture view(kZoom100, {800, 600});
+    ASSERT_EQ(view.view->Scroll().Y().m_nUnit, 1);
+    const LRect small{100, 100, 200, 150};
+    view.Paint(small);
+    EXPECT_EQ(view.recorder->Count("bitblt"), 0);
+    EXPECT_EQ(view.recorder->Count("surface"), 0);
+    EXPECT_GT(view.recorder->Count("fill"), 0);
+
+    view.view->m_nViewFlags |= kViewFlagRedrawSurface; // what a hint-1 update sets
+    view.Paint(small);
+    EXPECT_EQ(view.recorder->Count("bitblt"), 1);
+    EXPECT_EQ(view.recorder->Count("surface"), 1);
+    EXPECT_EQ(view.view->m_nViewFlags & kViewFlagRedrawSurface, 0);
+
+    view.Paint(small);
+    EXPECT_EQ(view.recorder->Count("bitblt"), 0);
+}
+
+TEST(PageViewPaint, SurfaceIsMadeAgainOnlyWhenTheClientSizeChanges)
+{
+    ViewFixture view(kZoom100, {800, 600});
+    view.view->m_nViewFlags |= kViewFlagRedrawSurface;
+    view.Paint();
+    EXPECT_EQ(view.recorder->Count("surface"), 1);
+    view.view->m_nViewFlags |= kViewFlagRedrawSurface;
+    view.Paint();
+    EXPECT_EQ(view.recorder->Count("surface"), 0);
+    view.view->Resize({700, 600});
+    view.image = QImage(700, 600, QImage::Format_ARGB32_Premultiplied);
+    view.view->m_nViewFlags |= kViewFlagRedrawSurface;
+    view.Paint();
+    EXPECT_EQ(view.recorder->Count("surface"), 1);
+}
+
+TEST(PageViewPaint, TempoOnlyDrawsTheTempoMarkAndNothingElse)
+{
+    NewScoreSettings settings = PageSettings(kSystemTypeSolo, 1, 1);
+    settings.m_nTempo = 96;
+    settings.m_bShowTitle = false;
+    settings.m_bShowSubtitle = false;
+    settings.m_Format.m_awWords[8] = 300;
+    ViewFixture view(kZoom100, {800, 600}, 1, std::move(settings));
+    view.Paint();
+    const std::size_t full = view.recorder->m_aCalls.size();
+    view.modes = kModeTempoOnly;
+    view.Paint();
+    EXPECT_EQ(view.modes & kModeTempoOnly, 0u);
+    EXPECT_EQ(view.recorder->Count("fill"), 0);
+    EXPECT_EQ(view.recorder->Count("bitblt"), 0);
+    EXPECT_GT(view.recorder->Count("text"), 0);
+    EXPECT_LT(view.recorder->m_aCalls.size(), full);
+}
+
+// The view's page is the page the score object draws at the zoom, moved by
+// the scroll position, whichever way the paint went; the workspace lies
+// around it.
+TEST(PageViewPaint, PageLiesWhereZoomAndScrollPutIt)
+{
+    for (const bool throughSurface : {false, true}) {
+        ViewFixture view(kZoom50, {1500, 1000});
+        ASSERT_EQ(view.drawing.Draw(), 1);
+        const QImage& page = view.drawing.image;
+        view.view->Scroll().ScrollToPixel(0, 300);
+        if (throughSurface)
+            view.view->m_nViewFlags |= kViewFlagRedrawSurface;
+        view.Paint();
+        const int width = page.width();
+        ASSERT_LT(width, 1500);
+        for (int y = 0; y < 1000; y += 7) {
+            for (int x = 0; x < 1500; x += 5) {
+                const QRgb expected = x < width ? page.pixel(x, y + 300) : rgbOf(kWorkspaceColour);
+                ASSERT_EQ(view.image.pixel(x, y), expected) << x << "," << y << " " << throughSurface;
+            }
+        }
+    }
+}
+
+// Staff lines at Scale(stave top + i space) on the screen, less the scroll.
+TEST(PageViewPaint, StaffLinesSitWhereTheStaveIs)
+{
+    ViewFixture view(kZoom50, {1400, 1700});
+    view.Paint();
+    const QRect stave = view.drawing.StaveRect(0, 0);
+    const int x = stave.left() + stave.width() / 2;
+    int lines = 0;
+    for (int y = stave.top() - 3; y <= stave.bottom() + 3; ++y)
+        lines += PageDark(view.image.pixel(x, y)) && !PageDark(view.image.pixel(x, y - 1)) ? 1 : 0;
+    EXPECT_EQ(lines, 5);
+    EXPECT_TRUE(PageDark(view.image.pixel(x, stave.top())) || PageDark(view.image.pixel(x, stave.top() + 1)));
+}
+
+// Two pages in vertical true scrolling at 10 %: a gap of Scale(200), a
+// one-pixel frame, two-pixel shadows, the page centred less the frame.
+TEST(PageViewPaint, VerticalStripShowsBandsWithFrameAndShadow)
+{
+    ViewFixture view(kZoom10, {600, 900}, 2);
+    view.view->SetTrueScroll(kTrueScrollVertical);
+    const CScaleRatio ratio = view.view->Ratio();
+    const int width = ratio.Scale(2550), height = ratio.Scale(3300);
+    const int half = ratio.Scale(100);
+    const int band = ratio.Scale(3300 + 200);
+    const int left = (600 - width) / 2 - 3;
+    view.view->Scroll().ScrollToPixel(0, 0);
+    view.Paint();
+    const QRgb black = qRgb(0, 0, 0);
+    const QRgb workspace = rgbOf(kWorkspaceColour);
+    EXPECT_EQ(view.image.pixel(left + width / 2, half - 2), workspace);
+    EXPECT_EQ(view.image.pixel(left + width / 2, half), black) << "top of the frame";
+    EXPECT_EQ(view.image.pixel(left + width / 2, half + height), black) << "bottom of the frame";
+    EXPECT_EQ(view.image.pixel(left + width / 2, half + height + 2), black) << "shadow below";
+    EXPECT_EQ(view.image.pixel(left + width / 2, half + height + 3), workspace);
+    EXPECT_EQ(view.image.pixel(left + width + 2, half + height / 2), black) << "shadow right";
+    EXPECT_EQ(view.image.pixel(left + width + 3, half + height / 2), workspace);
+    EXPECT_EQ(view.image.pixel(left - 1, half + height / 2), workspace);
+    EXPECT_EQ(view.image.pixel(left, half + height / 2), black) << "left of the frame";
+    EXPECT_EQ(view.image.pixel(left + 1, half + 1), rgbOf(view.drawing.staves->m_Options.m_crPageBackground));
+    // The second page, a band further down.
+    EXPECT_EQ(view.image.pixel(left + width / 2, band + half), black);
+    EXPECT_EQ(view.image.pixel(left + width / 2, band + half - 2), workspace);
+    // Past the last page: workspace.
+    EXPECT_EQ(view.image.pixel(left + width / 2, 2 * band + half + 5), workspace);
+}
+
+TEST(PageViewPaint, HorizontalStripPutsPagesSideBySide)
+{
+    ViewFixture view(kZoom10, {900, 500}, 2);
+    view.view->SetTrueScroll(kTrueScrollHorizontal);
+    const CScaleRatio ratio = view.view->Ratio();
+    const int height = ratio.Scale(3300);
+    const int half = ratio.Scale(100);
+    const int band = ratio.Scale(2550 + 200);
+    const int top = (500 - height) / 2 - 3;
+    view.Paint();
+    EXPECT_EQ(view.image.pixel(half, top + height / 2), qRgb(0, 0, 0));
+    EXPECT_EQ(view.image.pixel(band + half, top + height / 2), qRgb(0, 0, 0));
+    EXPECT_EQ(view.image.pixel(band + half - 2, top + height / 2), rgbOf(kWorkspaceColour));
+}
+
+// The edge cases of zoom, navigation and true scrolling.
+TEST(PageViewNavigation, ZoomNavigationAndTrueScrollingEdges)
+{
+    ViewFixture view(kZoom100, {800, 600}, 3);
+    CPageView& v = *view.view;
+    EXPECT_TRUE(v.SetZoom(11));
+    EXPECT_FALSE(v.SetZoom(12)) << "index 12 stays 11";
+    EXPECT_EQ(v.ZoomIndex(), 11);
+    EXPECT_TRUE(v.SetZoom(-3));
+    EXPECT_EQ(v.ZoomIndex(), 0);
+    EXPECT_EQ(LastZoomIndex(), 0);
+
+    // From the menu the view goes to its top-left; about a point the point
+    // stays in the middle.
+    v.SetZoom(kZoom50);
+    v.Scroll().ScrollToPixel(200, 700);
+    EXPECT_TRUE(v.SetZoom(kZoom100));
+    EXPECT_EQ(v.Scroll().PixelPos().x, 0);
+    EXPECT_EQ(v.Scroll().PixelPos().y, 0);
+    const SPoint point{900, 1200};
+    EXPECT_TRUE(v.SetZoom(10, &point));
+    EXPECT_NEAR(v.Scroll().PixelPos().x + 400, 1800, 1);
+    EXPECT_NEAR(v.Scroll().PixelPos().y + 300, 2400, 1);
+
+    v.SetZoom(kZoom100);
+    EXPECT_FALSE(v.PreviousPage(false)) << "first page";
+    EXPECT_TRUE(v.NextPage());
+    EXPECT_TRUE(v.NextPage());
+    EXPECT_EQ(view.drawing.Score().GetPageIndex(v.m_nCursor), 2);
+    EXPECT_FALSE(v.NextPage()) << "last page";
+    EXPECT_EQ(view.drawing.Score().GetPageIndex(0), 2);
+    EXPECT_TRUE(v.PreviousPage(false));
+    EXPECT_EQ(v.Scroll().PixelPos().y, 3300 - 600) << "the bottom of the previous page";
+    EXPECT_TRUE(v.PreviousPage(true));
+    EXPECT_EQ(v.Scroll().PixelPos().y, 0) << "its top with Shift";
+
+    v.SetTrueScroll(kTrueScrollVertical);
+    EXPECT_EQ(v.m_sizeDoc.cy, 3 * (3300 + 200));
+    EXPECT_TRUE(v.NextPage());
+    EXPECT_EQ(v.Scroll().PixelPos().y, 3300 + 200 + 100) << "the top of the second page";
+    EXPECT_TRUE(v.PreviousPage(false));
+    EXPECT_EQ(v.Scroll().PixelPos().y, 100) << "in true scrolling the page's top";
+}
+
+TEST(PageViewNavigation, EmptyPageFormatGivesZeroSizes)
+{
+    ViewFixture view(kZoom100, {800, 600});
+    // The page's, the score part's and the score's formats, all undefined.
+    for (int level = 0; level < 3; ++level) {
+        if (PageFormat* format = GetEffectivePageFormat(view.drawing.Context(), 0))
+            *format = PageFormat{};
+    }
+    ASSERT_EQ(GetEffectivePageFormat(view.drawing.Context(), 0), nullptr);
+    view.view->Layout({800, 600});
+    EXPECT_EQ(view.view->Scroll().Y().m_nRange, 0);
+    EXPECT_FALSE(view.view->Scroll().Y().Enabled());
+    view.Paint();
+    EXPECT_EQ(view.image.pixel(400, 300), rgbOf(kWorkspaceColour));
+}
+
+} // namespace
