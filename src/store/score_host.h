@@ -10,6 +10,7 @@
 // again.
 
 #include "store/score_tree.h"
+#include "store/srect.h"
 
 #include <cstdint>
 #include <functional>
@@ -63,6 +64,14 @@ public:
     virtual int FitTextBox(int /*cursor*/, int /*offset*/) { return -1; }
     // Lays out the lyric lines of the cursor's stave again.
     virtual void LayoutLyrics(int /*cursor*/) {}
+    // Lays the tie out again between its start record and its end record (the
+    // cursor 0 stave's offsets) from the page point `from` to the page point
+    // `to`; `sameWord` tells whether the end record's word at byte 36 equals
+    // its word at byte 10. Without a view the tie keeps its boxes.
+    virtual void LayoutTie(int /*start*/, int /*end*/, SPoint /*from*/, SPoint /*to*/,
+                           bool /*sameWord*/)
+    {
+    }
 
     // ---- Layout and numbering -----------------------------------------------------
     // Lays out the chord ("vrte" or "grcn") at the offset of the cursor's

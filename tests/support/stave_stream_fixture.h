@@ -62,6 +62,19 @@ public:
         return offset;
     }
     int FitTextBox(int, int) override { return m_nFitTextBox; }
+    void LayoutTie(int start, int end, SPoint from, SPoint to, bool sameWord) override
+    {
+        m_aTies.push_back({start, end, from, to, sameWord});
+    }
+
+    struct TieLayout {
+        int start;
+        int end;
+        SPoint from;
+        SPoint to;
+        bool sameWord;
+    };
+    std::vector<TieLayout> m_aTies;
 
     std::vector<int> m_aEdits;
     std::vector<std::uint32_t> m_aPlacedMarks;
