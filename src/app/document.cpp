@@ -3,6 +3,7 @@
 #include "app/child_frame.h"
 #include "app/doc_template.h"
 #include "app/view.h"
+#include "platform/message_box.h"
 #include "platform/path_parts.h"
 
 #include <QMdiSubWindow>
@@ -14,6 +15,8 @@ namespace
 {
 
 constexpr int ID_FILE_CLOSE = 57602;
+constexpr int IDS_ASK_TO_SAVE = 61712; // "Save changes to %1?"
+constexpr int IDS_SAVE_CAPTION = 57344;
 
 } // namespace
 
@@ -40,6 +43,24 @@ CDocument::~CDocument()
 {
     for (CView* view : m_aViews)
         view->DetachDocument();
+}
+
+bool CDocument::SaveModified()
+{
+    if (!IsModified())
+        return true;
+    platform::Message question;
+    question.textId = IDS_ASK_TO_SAVE;
+    question.captionId = IDS_SAVE_CAPTION;
+    question.buttons = platform::MsgButtons::YesNoCancel;
+    question.icon = platform::MsgIcon::Warning;
+    question.args = {GetPathName().empty() ? GetTitle() : platform::GetFileTitlePart(GetPathName())};
+    const platform::MsgAnswer answer = platform::ShowMessage(question);
+    if (answer == platform::MsgAnswer::No)
+        return true;
+    if (answer != platform::MsgAnswer::Yes)
+        return false;
+    return SaveForClose();
 }
 
 void CDocument::SetTitle(std::string title)

@@ -38,9 +38,10 @@ public:
     // The document of a file: false when it cannot be read (the reader has
     // said why).
     virtual bool OnOpenDocument(const std::string& path) = 0;
-    // Before the document closes: asks whether to save a modified document
-    // and saves it. False when the user cancels or the save fails.
-    virtual bool SaveModified() = 0;
+    // Before the document closes: asks "Save changes to %1?" for a modified
+    // document and saves it on Yes. False when the user cancels or the save
+    // fails.
+    bool SaveModified();
 
     // The views, in the order they were attached.
     const std::vector<CView*>& GetViews() const { return m_aViews; }
@@ -51,6 +52,11 @@ public:
     void UpdateAllViews(CView* sender);
     // Shows every view's frame with the document's title.
     void UpdateFrameTitles();
+
+protected:
+    // Saves the document for SaveModified's Yes; false when it was not saved
+    // (the user cancelled a file dialog, or the writer said why).
+    virtual bool SaveForClose() = 0;
 
 private:
     CDocTemplate& m_Template;

@@ -5,15 +5,6 @@
 #include "app/app_settings.h"
 #include "app/file_filters.h"
 #include "app/user_dialogs.h"
-#include "platform/message_box.h"
-#include "platform/path_parts.h"
-
-namespace
-{
-
-constexpr int IDS_SAVE_CAPTION = 57344;
-
-} // namespace
 
 CScoreDocument::CScoreDocument(CDocTemplate& docTemplate, const ScoreDocumentContext& context)
     : CDocument(docTemplate), m_Context(context)
@@ -52,21 +43,8 @@ bool CScoreDocument::OnOpenDocument(const std::string& path)
     return m_Model.OpenFile(path);
 }
 
-bool CScoreDocument::SaveModified()
+bool CScoreDocument::SaveForClose()
 {
-    if (!IsModified())
-        return true;
-    platform::Message question;
-    question.textId = IDS_ASK_TO_SAVE;
-    question.captionId = IDS_SAVE_CAPTION;
-    question.buttons = platform::MsgButtons::YesNoCancel;
-    question.icon = platform::MsgIcon::Warning;
-    question.args = {GetPathName().empty() ? GetTitle() : platform::GetFileTitlePart(GetPathName())};
-    const platform::MsgAnswer answer = platform::ShowMessage(question);
-    if (answer == platform::MsgAnswer::No)
-        return true;
-    if (answer != platform::MsgAnswer::Yes)
-        return false;
     std::string path = GetPathName();
     if (path.empty()) {
         if (m_Context.pDialogs == nullptr)

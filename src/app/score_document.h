@@ -19,8 +19,6 @@ struct ScoreDocumentContext {
     IUserDialogs* pDialogs = nullptr;       // for Save As
 };
 
-inline constexpr int IDS_ASK_TO_SAVE = 61712; // "Save changes to %1?"
-
 class CScoreDocument : public CDocument
 {
 public:
@@ -38,9 +36,10 @@ public:
     // whatever the outcome.
     bool OnNewDocument() override;
     bool OnOpenDocument(const std::string& path) override;
-    // "Save changes to %1?" with Yes, No and Cancel for a modified score;
-    // Yes saves it (through Save As when it has no file yet).
-    bool SaveModified() override;
+
+protected:
+    // Saves the score, through Save As when it has no file yet.
+    bool SaveForClose() override;
 
 private:
     bool runNewDocumentStep(std::uint32_t modes);

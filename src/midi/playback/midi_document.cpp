@@ -5,16 +5,6 @@
 #include "midi/playback/device_lists.h"
 #include "midi/playback/midi_devices_dialog.h"
 #include "midi/playback/output_device_table.h"
-#include "platform/message_box.h"
-#include "platform/path_parts.h"
-
-namespace
-{
-
-constexpr int kIdsAskToSave = 61712; // "Save changes to %1?"
-constexpr int kIdsProgramCaption = 57344;
-
-} // namespace
 
 CMidiDocument::CMidiDocument(CDocTemplate& docTemplate, const MidDocServices& services,
                              QWidget* dialogParent)
@@ -42,21 +32,8 @@ bool CMidiDocument::OnOpenDocument(const std::string& path)
     return true;
 }
 
-bool CMidiDocument::SaveModified()
+bool CMidiDocument::SaveForClose()
 {
-    if (!IsModified())
-        return true;
-    platform::Message question;
-    question.textId = kIdsAskToSave;
-    question.captionId = kIdsProgramCaption;
-    question.buttons = platform::MsgButtons::YesNoCancel;
-    question.icon = platform::MsgIcon::Warning;
-    question.args = {GetPathName().empty() ? GetTitle() : platform::GetFileTitlePart(GetPathName())};
-    const platform::MsgAnswer answer = platform::ShowMessage(question);
-    if (answer == platform::MsgAnswer::No)
-        return true;
-    if (answer != platform::MsgAnswer::Yes)
-        return false;
     return m_Model.OnFileSave();
 }
 

@@ -37,9 +37,6 @@ public:
     void SetModifiedFlag(bool modified) override { m_Model.SetModifiedFlag(modified); }
     bool OnNewDocument() override;
     bool OnOpenDocument(const std::string& path) override;
-    // "Save changes to %1?" with Yes, No and Cancel for a modified song; Yes
-    // saves it (through Save As when it has no file).
-    bool SaveModified() override;
     // Makes the model current before the command goes on.
     bool OnCmdMsg(int id, CCmdUI* ui) override;
     // The console of a MIDI file that no score mirrors was hidden for good:
@@ -48,6 +45,10 @@ public:
     // edit is never thrown away unasked; Cancel keeps it open. False when
     // it stays open (the document is gone when it returns true).
     bool ConvertToScore();
+
+protected:
+    // Saves the song, through Save As when it has no file.
+    bool SaveForClose() override;
 
 private:
     void OnMidiDevices();
