@@ -85,10 +85,9 @@ int CPageListRows::AddFile(const std::string& path, const PdfConverter& convertP
     for (int page = 1; page <= count; ++page) {
         PageRow row{PageRowText(file, page, count), std::make_unique<CPageEntry>(file, page)};
         const std::string key = lowerCase(row.text);
-        const auto at = std::upper_bound(m_Rows.begin(), m_Rows.end(), key,
-                                         [](const std::string& k, const PageRow& r) {
-                                             return k < lowerCase(r.text);
-                                         });
+        const auto at = std::upper_bound(
+            m_Rows.begin(), m_Rows.end(), key,
+            [](const std::string& k, const PageRow& r) { return k < lowerCase(r.text); });
         m_Rows.insert(at, std::move(row));
     }
     return count;
@@ -145,8 +144,7 @@ PageRowButtons CPageListRows::Buttons(std::vector<int> selected) const
     PageRowButtons buttons;
     buttons.bRemove = !selected.empty();
     buttons.bMoveUp = !selected.empty() && selected.front() > 0;
-    buttons.bMoveDown =
-        !selected.empty() && selected.back() < static_cast<int>(m_Rows.size()) - 1;
+    buttons.bMoveDown = !selected.empty() && selected.back() < static_cast<int>(m_Rows.size()) - 1;
     buttons.bSaveAs = !m_Rows.empty();
     buttons.bBegin = !m_Rows.empty();
     return buttons;

@@ -17,7 +17,6 @@
 #include <QTabBar>
 #include <QUrl>
 #include <QVBoxLayout>
-
 #include <algorithm>
 
 namespace
@@ -136,8 +135,10 @@ void ExchangeRecognitionOptions(CRecognitionOptionControls& c, RecognitionOption
     setBit(options.m_wFlags, kRecText, c.m_pText);
     setBit(options.m_wFlags, kRecHymnal, c.m_pHymnal);
     options.m_bHeavyBeams = c.m_pHeavyBeams->isChecked() ? 1 : 0;
-    options.m_bJoinOffsetVoices = static_cast<std::uint8_t>(std::max(0, c.m_pJoinVoices->currentIndex()));
-    options.m_bPartLinking = static_cast<std::uint8_t>(std::max(0, c.m_pPartLinking->currentIndex()));
+    options.m_bJoinOffsetVoices =
+        static_cast<std::uint8_t>(std::max(0, c.m_pJoinVoices->currentIndex()));
+    options.m_bPartLinking =
+        static_cast<std::uint8_t>(std::max(0, c.m_pPartLinking->currentIndex()));
     options.m_bTextLanguage = static_cast<std::uint8_t>(std::max(0, c.m_pLanguage->currentIndex()));
     options.m_bVoiceMode = 0;
     if (options.m_bFretboardStrings != 0)

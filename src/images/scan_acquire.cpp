@@ -68,10 +68,14 @@ void applyFrame(platform::IScanSession& session, bool readBack, AppliedRequests*
         return;
     if (!covers(actual, g_ScanFrame)) {
         platform::ScanFrame widened = actual;
-        widened.left = std::max(0.0, std::min(actual.left, g_ScanFrame.left - 1.0 * (actual.left > g_ScanFrame.left)));
-        widened.top = std::max(0.0, std::min(actual.top, g_ScanFrame.top - 1.0 * (actual.top > g_ScanFrame.top)));
-        widened.right = std::max(actual.right, g_ScanFrame.right + 1.0 * (actual.right < g_ScanFrame.right));
-        widened.bottom = std::max(actual.bottom, g_ScanFrame.bottom + 1.0 * (actual.bottom < g_ScanFrame.bottom));
+        widened.left = std::max(
+            0.0, std::min(actual.left, g_ScanFrame.left - 1.0 * (actual.left > g_ScanFrame.left)));
+        widened.top = std::max(
+            0.0, std::min(actual.top, g_ScanFrame.top - 1.0 * (actual.top > g_ScanFrame.top)));
+        widened.right =
+            std::max(actual.right, g_ScanFrame.right + 1.0 * (actual.right < g_ScanFrame.right));
+        widened.bottom = std::max(actual.bottom,
+                                  g_ScanFrame.bottom + 1.0 * (actual.bottom < g_ScanFrame.bottom));
         if (session.SetFrame(widened, &actual) == platform::ScanFit::Refused)
             return;
     }
@@ -94,7 +98,8 @@ AppliedRequests applyRequests(platform::IScanSession& session, bool readBackFram
         // A refused capability is simply not applied.
         std::int32_t actual = 0;
         const platform::ScanFit fit = session.SetCapability(capability, request.value, &actual);
-        if (capability == platform::ScanCapability::YResolution && fit != platform::ScanFit::Refused)
+        if (capability == platform::ScanCapability::YResolution &&
+            fit != platform::ScanFit::Refused)
             applied.dpi = actual;
     }
     return applied;
@@ -242,9 +247,8 @@ ImageRecordPtr ImageFromScannedPage(const platform::ScannedPage& page, int dpi)
         page.pixels.size() < page.bytesPerLine * static_cast<std::size_t>(page.height))
         return nullptr;
     ImageRecordPtr record = ImageNew();
-    if (record == nullptr ||
-        ImageCreate(record.get(), page.height, page.width,
-                    page.depth == 1 ? kImageBinary : kImageGrey) != kImageOk)
+    if (record == nullptr || ImageCreate(record.get(), page.height, page.width,
+                                         page.depth == 1 ? kImageBinary : kImageGrey) != kImageOk)
         return nullptr;
     const std::size_t rowBytes =
         page.depth == 1 ? (static_cast<std::size_t>(page.width) + 7) / 8 : page.width;
@@ -328,8 +332,8 @@ int ImgAcquireToFile(IScanTransferWait& wait, const char* path, bool /*showInter
     std::vector<const ImageRecord*> records;
     for (const ImageRecordPtr& page : pages)
         records.push_back(page.get());
-    return ImageSaveArray(path, records.data(), static_cast<int>(records.size()), kScanFileFormat) ==
-                   kImageOk
+    return ImageSaveArray(path, records.data(), static_cast<int>(records.size()),
+                          kScanFileFormat) == kImageOk
                ? 0
                : -1;
 }

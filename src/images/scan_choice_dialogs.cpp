@@ -11,7 +11,6 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QVBoxLayout>
-
 #include <atomic>
 
 namespace
@@ -82,10 +81,10 @@ CScanUiChoiceDlg::CScanUiChoiceDlg(QWidget* parent)
 }
 
 CNextPageDlg::CNextPageDlg(int scanned, QWidget* parent)
-    : CAnswerDialog(parent, QStringLiteral("Scan"),
-                    QStringLiteral("Place next page into scanner.\nNumber of pages scanned: %1")
-                        .arg(scanned),
-                    {{kNextPage, "Next Page"}, {kFinishPages, "Finish"}, {kCancelPages, "Cancel"}})
+    : CAnswerDialog(
+          parent, QStringLiteral("Scan"),
+          QStringLiteral("Place next page into scanner.\nNumber of pages scanned: %1").arg(scanned),
+          {{kNextPage, "Next Page"}, {kFinishPages, "Finish"}, {kCancelPages, "Cancel"}})
 {
 }
 
@@ -126,7 +125,8 @@ void CQtScanWait::Finished()
     // Posted: this runs on the worker thread, the loop on the window's.
     std::shared_ptr<State> state = m_pState;
     QMetaObject::invokeMethod(
-        QCoreApplication::instance(), [state] {
+        QCoreApplication::instance(),
+        [state] {
             if (state->pLoop != nullptr)
                 state->pLoop->quit();
         },
@@ -135,9 +135,10 @@ void CQtScanWait::Finished()
 
 bool CQtScanDialogQuestions::AskResetResolution(int proposal)
 {
-    QMessageBox box(QMessageBox::Question, loadText(IDS_SCANNING_CAPTION),
-                    QString::fromStdString(platform::FormatString(IDS_SCAN_AT_DPI, {std::to_string(proposal)})),
-                    QMessageBox::NoButton, m_pOwner);
+    QMessageBox box(
+        QMessageBox::Question, loadText(IDS_SCANNING_CAPTION),
+        QString::fromStdString(platform::FormatString(IDS_SCAN_AT_DPI, {std::to_string(proposal)})),
+        QMessageBox::NoButton, m_pOwner);
     QPushButton* reset = box.addButton(loadText(IDS_RESET), QMessageBox::AcceptRole);
     box.addButton(loadText(IDS_IGNORE), QMessageBox::RejectRole);
     box.exec();

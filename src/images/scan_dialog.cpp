@@ -17,7 +17,6 @@
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QTimer>
-
 #include <filesystem>
 #include <system_error>
 
@@ -49,7 +48,7 @@ constexpr int kSourceFeeder = 1;
 constexpr int kThresholdPageStep = 13;
 constexpr int kPercentPageStep = 10;
 
-QString text(int id)
+QString scanText(int id)
 {
     return QString::fromStdString(std::string{platform::LoadString(id)});
 }
@@ -101,11 +100,11 @@ void CScanDlg::buildControls()
     m_pPageSize = new QComboBox(this);
     m_pPageSize->setObjectName(QString::number(IDC_SCAN_PAGE_SIZE));
     for (int entry = 0; entry < 3; ++entry)
-        m_pPageSize->addItem(text(IDS_PAGE_SIZE_A4 + entry));
+        m_pPageSize->addItem(scanText(IDS_PAGE_SIZE_A4 + entry));
     m_pSource = new QComboBox(this);
     m_pSource->setObjectName(QString::number(IDC_SCAN_SOURCE));
-    m_pSource->addItem(text(IDS_MANUAL));
-    m_pSource->addItem(text(IDS_AUTOMATIC));
+    m_pSource->addItem(scanText(IDS_MANUAL));
+    m_pSource->addItem(scanText(IDS_AUTOMATIC));
     m_pPages = new QSpinBox(this);
     m_pPages->setObjectName(QString::number(IDC_SCAN_PAGES));
     m_pPages->setRange(1, 999);
@@ -457,7 +456,8 @@ bool CScanDlg::scanFromFeeder()
         setStatus(IDS_DESKEWING_IMAGES);
         for (ImageHandle& page : m_Pages) {
             int spacing = 0;
-            const double angle = ImgEstimateSkew(page.get(), false, &spacing, m_Settings.m_wResolution);
+            const double angle =
+                ImgEstimateSkew(page.get(), false, &spacing, m_Settings.m_wResolution);
             if (angle != 0.0)
                 ImgRotate(page.get(), angle, false);
         }
@@ -489,7 +489,8 @@ bool CScanDlg::scanFlatbedPage()
     if (m_nPageTotal < 2)
         setStatus(IDS_SCANNING_IMAGE);
     else
-        setStatus(IDS_SCANNING_PAGE_OF, {std::to_string(scanned + 1), std::to_string(m_nPageTotal)});
+        setStatus(IDS_SCANNING_PAGE_OF,
+                  {std::to_string(scanned + 1), std::to_string(m_nPageTotal)});
 
     ImageHandle page;
     std::unique_ptr<IScanTransferWait> wait = m_Questions.MakeWait();
@@ -513,7 +514,8 @@ bool CScanDlg::scanFlatbedPage()
             return true; // the same page again
         }
     } else {
-        if (inform(IDS_NOT_READY, platform::MsgButtons::RetryCancel) == platform::MsgAnswer::Retry) {
+        if (inform(IDS_NOT_READY, platform::MsgButtons::RetryCancel) ==
+            platform::MsgAnswer::Retry) {
             enableButtons(true);
             requestCapabilities(false);
             return true;

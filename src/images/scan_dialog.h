@@ -14,7 +14,6 @@
 #include "images/scan_settings.h"
 
 #include <QDialog>
-
 #include <memory>
 #include <vector>
 

@@ -40,9 +40,11 @@ ScannerBlockBytes ScannerSettings::Encode() const
 {
     const auto low = [](int v) { return static_cast<std::uint8_t>(v & 0xFF); };
     const auto high = [](int v) { return static_cast<std::uint8_t>((v >> 8) & 0xFF); };
-    return {m_bFlags,          m_bFlags2,        low(m_wResolution), high(m_wResolution),
-            low(m_nBrightness), high(m_nBrightness), low(m_nContrast),   high(m_nContrast),
-            m_bThreshold,      m_bSource};
+    return {m_bFlags,           m_bFlags2,
+            low(m_wResolution), high(m_wResolution),
+            low(m_nBrightness), high(m_nBrightness),
+            low(m_nContrast),   high(m_nContrast),
+            m_bThreshold,       m_bSource};
 }
 
 int ScanResolutionProposal(int resolution, int spacing)

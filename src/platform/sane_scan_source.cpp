@@ -1,14 +1,13 @@
 #include "platform/sane_scan_source.h"
 
-#include <sane/sane.h>
-#include <sane/saneopts.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <optional>
+#include <sane/sane.h>
+#include <sane/saneopts.h>
 #include <string_view>
 
 namespace platform
@@ -114,8 +113,7 @@ private:
     // gets the value read back.
     ScanFit setNumber(std::string_view name, double value, double* actual);
     // Sets a list option to its first entry that `wanted` accepts.
-    template <class Predicate>
-    bool setListEntry(std::string_view name, Predicate wanted);
+    template <class Predicate> bool setListEntry(std::string_view name, Predicate wanted);
     ScanFit setEdge(std::string_view name, double inches, double* actualInches);
     ScanReadResult failure(SANE_Status status);
 
@@ -160,11 +158,10 @@ ScanFit CSaneSession::setNumber(std::string_view name, double value, double* act
     if (actual != nullptr)
         *actual = fromWord(descriptor.type, readBack);
     return (info & SANE_INFO_INEXACT) != 0 || readBack != requested ? ScanFit::Inexact
-                                                                      : ScanFit::Exact;
+                                                                    : ScanFit::Exact;
 }
 
-template <class Predicate>
-bool CSaneSession::setListEntry(std::string_view name, Predicate wanted)
+template <class Predicate> bool CSaneSession::setListEntry(std::string_view name, Predicate wanted)
 {
     const std::optional<Option> option = findOption(name);
     if (!option || option->pDescriptor->type != SANE_TYPE_STRING ||
@@ -312,7 +309,8 @@ bool CSaneSession::UseFeeder(bool feeder)
         return setListEntry(SANE_NAME_SCAN_SOURCE, isFeeder);
     if (!findOption(SANE_NAME_SCAN_SOURCE))
         return true;
-    return setListEntry(SANE_NAME_SCAN_SOURCE, [&](std::string_view source) { return !isFeeder(source); });
+    return setListEntry(SANE_NAME_SCAN_SOURCE,
+                        [&](std::string_view source) { return !isFeeder(source); });
 }
 
 ScanReadResult CSaneSession::failure(SANE_Status status)
@@ -407,7 +405,8 @@ std::vector<ScanDeviceInfo> CSaneScanSource::ListDevices()
     return devices;
 }
 
-ScanOpenResult CSaneScanSource::Open(const std::string& name, std::unique_ptr<IScanSession>* session)
+ScanOpenResult CSaneScanSource::Open(const std::string& name,
+                                     std::unique_ptr<IScanSession>* session)
 {
     session->reset();
     auto library = std::make_unique<CSaneLibrary>();

@@ -116,7 +116,8 @@ public:
     virtual std::vector<ScanDeviceInfo> ListDevices() = 0;
     // Starts the library and opens the device `name`, or the first device
     // found when `name` is empty. The library stops when the session ends.
-    virtual ScanOpenResult Open(const std::string& name, std::unique_ptr<IScanSession>* session) = 0;
+    virtual ScanOpenResult Open(const std::string& name,
+                                std::unique_ptr<IScanSession>* session) = 0;
 };
 
 // What a device allows for a setting.

@@ -52,7 +52,10 @@ public:
     explicit CFakeScanSource(Device& device) : m_Device(device) {}
 
     bool IsInstalled() override { return true; }
-    std::vector<platform::ScanDeviceInfo> ListDevices() override { return {{"fake:0", "Fake scanner"}}; }
+    std::vector<platform::ScanDeviceInfo> ListDevices() override
+    {
+        return {{"fake:0", "Fake scanner"}};
+    }
     platform::ScanOpenResult Open(const std::string& name,
                                   std::unique_ptr<platform::IScanSession>* session) override
     {

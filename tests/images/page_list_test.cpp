@@ -4,15 +4,13 @@
 // temporary file (and a failing page that keeps the list and the file), and
 // walking the list.
 
-#include "images/page_list_rows.h"
-
 #include "image_test_support.h"
 #include "images/image_handle.h"
+#include "images/page_list_rows.h"
 #include "support/scripted_message_box.h"
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
+#include <gtest/gtest.h>
 
 namespace
 {

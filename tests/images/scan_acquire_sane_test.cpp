@@ -3,16 +3,14 @@
 // Override Grey), the crop of a frame the device takes only to the
 // millimetre, the feeder's file, and LilyPond pages scanned pixel for pixel.
 
-#include "images/scan_acquire.h"
-
 #include "../platform/sane_test_config.h"
-#include "images/image_files.h"
 #include "image_test_support.h"
+#include "images/image_files.h"
+#include "images/scan_acquire.h"
 #include "platform/sane_scan_source.h"
 
-#include <gtest/gtest.h>
-
 #include <fstream>
+#include <gtest/gtest.h>
 
 namespace
 {
@@ -22,7 +20,8 @@ namespace
 class SaneAcquire
 {
 public:
-    explicit SaneAcquire(std::vector<platform::ScanDeviceOption> options, const std::string& device = "test:0")
+    explicit SaneAcquire(std::vector<platform::ScanDeviceOption> options,
+                         const std::string& device = "test:0")
         : m_Source((SaneTestConfig::Install(), std::move(options)))
     {
         SetScanSource(&m_Source);

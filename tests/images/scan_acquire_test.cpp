@@ -3,11 +3,10 @@
 // none when the actual frame is empty), the feeder's file of many pages, and
 // Cancel during a transfer on the worker thread.
 
-#include "images/scan_acquire.h"
-
 #include "fake_scan_source.h"
-#include "images/image_files.h"
 #include "image_test_support.h"
+#include "images/image_files.h"
+#include "images/scan_acquire.h"
 
 #include <gtest/gtest.h>
 
@@ -132,7 +131,7 @@ TEST_F(ScanAcquire, AnInexactFrameIsWidenedAndThePageCroppedBack)
         const auto quarter = [](double v) { return static_cast<int>(v * 4) / 4.0; };
         *actual = {quarter(r.left), quarter(r.top), quarter(r.right), quarter(r.bottom)};
         return actual->right == r.right && actual->bottom == r.bottom ? platform::ScanFit::Exact
-                                                                       : platform::ScanFit::Inexact;
+                                                                      : platform::ScanFit::Inexact;
     };
     ImgSetScanFrame(0, 0, 8.27, 11.69);
     // The device scans the widened frame, 9.25 x 12.5 inches, at 10 dpi.

@@ -2,12 +2,11 @@
 // offscreen platform, their questions answered by script and their scans
 // taken from a fake device.
 
+#include "fake_scan_source.h"
+#include "image_test_support.h"
 #include "images/recognition_dialogs.h"
 #include "images/scan_choice_dialogs.h"
 #include "images/scan_dialog.h"
-
-#include "fake_scan_source.h"
-#include "image_test_support.h"
 #include "support/scripted_message_box.h"
 
 #include <QCheckBox>
@@ -16,11 +15,9 @@
 #include <QListWidget>
 #include <QScrollBar>
 #include <QSpinBox>
-
-#include <gtest/gtest.h>
-
 #include <deque>
 #include <filesystem>
+#include <gtest/gtest.h>
 
 namespace
 {
@@ -175,7 +172,8 @@ TEST_F(ScanDialog, TheFeederFillsThePagesThroughAPrivateTemporaryFile)
     ASSERT_FALSE(file.empty());
     EXPECT_FALSE(std::filesystem::exists(file));
     const auto folder = std::filesystem::status(std::filesystem::path{file}.parent_path());
-    EXPECT_EQ(folder.permissions() & std::filesystem::perms::all, std::filesystem::perms::owner_all);
+    EXPECT_EQ(folder.permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_all);
 }
 
 TEST_F(ScanDialog, AnEmptyFeederSaysSoAndKeepsTheDialog)
@@ -224,7 +222,8 @@ TEST(RecognitionOptionsDialog, CancelStoresTheOptionsWithVoiceModeZero)
         EXPECT_EQ(options.m_bHeavyBeams, 0) << row.name;
         EXPECT_EQ(options.m_wFlags & (kRecText | kRecHymnal), 0) << row.name;
         // Triplets and unify stay as they were.
-        EXPECT_EQ(options.m_wFlags & (kRecTriplets | kRecUnify), kRecTriplets | kRecUnify) << row.name;
+        EXPECT_EQ(options.m_wFlags & (kRecTriplets | kRecUnify), kRecTriplets | kRecUnify)
+            << row.name;
     }
 }
 

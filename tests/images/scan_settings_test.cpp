@@ -46,7 +46,8 @@ TEST(ScanSettings, ResolutionAdvice)
     for (const auto& row : rows) {
         const int proposal = ScanResolutionProposal(row.resolution, row.spacing);
         EXPECT_EQ(proposal, row.proposal) << row.name;
-        EXPECT_EQ(AskResolutionProposal(proposal, row.resolution, row.resets), row.asked) << row.name;
+        EXPECT_EQ(AskResolutionProposal(proposal, row.resolution, row.resets), row.asked)
+            << row.name;
     }
     EXPECT_FALSE(AskResolutionProposal(310, 300, 0));
     EXPECT_TRUE(AskResolutionProposal(320, 300, 0));

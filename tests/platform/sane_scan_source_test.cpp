@@ -6,10 +6,9 @@
 #include "platform/sane_scan_source.h"
 #include "sane_test_config.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <fstream>
+#include <gtest/gtest.h>
 
 namespace
 {
@@ -77,7 +76,8 @@ TEST_P(SaneTestBackend, PagesKeepTheirPolarity)
     const std::size_t fullBytes = row.grey ? page.width : page.width / 8;
     for (int y = 0; y < page.height; ++y) {
         const auto* line = page.pixels.data() + y * page.bytesPerLine;
-        ASSERT_TRUE(std::all_of(line, line + fullBytes, [&](std::uint8_t b) { return b == row.expected; }))
+        ASSERT_TRUE(
+            std::all_of(line, line + fullBytes, [&](std::uint8_t b) { return b == row.expected; }))
             << row.name << " row " << y;
     }
 }
@@ -89,7 +89,12 @@ INSTANTIATE_TEST_SUITE_P(Polarity, SaneTestBackend,
                                          PolarityRow{"line-art white", "Solid white", false, 0x00}),
                          [](const auto& info) {
                              std::string name = info.param.name;
-                             std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+                             std::replace_if(
+                                 name.begin(), name.end(),
+                                 [](char c) {
+                                     return !std::isalnum(static_cast<unsigned char>(c));
+                                 },
+                                 '_');
                              return name;
                          });
 
@@ -155,7 +160,8 @@ TEST(SaneSource, AnUnknownDeviceDoesNotOpen)
     EXPECT_EQ(source.Open("nosuch:7", &session), platform::ScanOpenResult::NotOpened);
     EXPECT_EQ(session, nullptr);
     const auto devices = source.ListDevices();
-    EXPECT_TRUE(std::any_of(devices.begin(), devices.end(), [](const auto& d) { return d.name == "test:0"; }));
+    EXPECT_TRUE(std::any_of(devices.begin(), devices.end(),
+                            [](const auto& d) { return d.name == "test:0"; }));
 }
 
 } // namespace

@@ -7,12 +7,11 @@
 // device's "test-picture" option. The test backend's frame reaches 300 mm,
 // so that an A4 page fits, in whole millimetres.
 
-#include <dlfcn.h>
-#include <sane/sane.h>
-
 #include <cstdlib>
+#include <dlfcn.h>
 #include <filesystem>
 #include <fstream>
+#include <sane/sane.h>
 #include <string>
 #include <unistd.h>
 
@@ -45,7 +44,8 @@ private:
         // The backends stay loaded after the library stops, so that a leak
         // of theirs names them (sane_backend_leaks.cpp).
         Dl_info library{};
-        if (::dladdr(reinterpret_cast<void*>(&sane_init), &library) != 0 && library.dli_fname != nullptr) {
+        if (::dladdr(reinterpret_cast<void*>(&sane_init), &library) != 0 &&
+            library.dli_fname != nullptr) {
             const auto folder = std::filesystem::path{library.dli_fname}.parent_path() / "sane";
             for (const char* backend : {"libsane-test.so.1", "libsane-pnm.so.1"})
                 ::dlopen((folder / backend).c_str(), RTLD_NOW | RTLD_NODELETE);
