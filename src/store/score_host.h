@@ -64,6 +64,13 @@ public:
     virtual int FitTextBox(int /*cursor*/, int /*offset*/) { return -1; }
     // Lays out the lyric lines of the cursor's stave again.
     virtual void LayoutLyrics(int /*cursor*/) {}
+    // Places the key signature at `offset` of the cursor's stave at the stave
+    // x (its accidentals from the old key and the new) and sets its box.
+    // Without a view the box is kept.
+    virtual void PlaceKeySignature(int /*cursor*/, int /*offset*/, int /*x*/) {}
+    // Sets the box of the time signature at `offset` at the stave x from its
+    // glyph's width. Without a view the box is kept.
+    virtual void PlaceTimeSignature(int /*cursor*/, int /*offset*/, int /*x*/) {}
     // Lays the tie out again between its start record and its end record (the
     // cursor 0 stave's offsets) from the page point `from` to the page point
     // `to`; `sameWord` tells whether the end record's word at byte 36 equals

@@ -62,6 +62,17 @@ public:
         return offset;
     }
     int FitTextBox(int, int) override { return m_nFitTextBox; }
+    // Signatures are placed at x with the scripted widths.
+    void PlaceKeySignature(int cursor, int offset, int x) override
+    {
+        placeAt(cursor, offset, x, m_nKeyWidth);
+    }
+    void PlaceTimeSignature(int cursor, int offset, int x) override
+    {
+        placeAt(cursor, offset, x, m_nTimeWidth);
+    }
+    int m_nKeyWidth = 20;
+    int m_nTimeWidth = 10;
     void LayoutTie(int start, int end, SPoint from, SPoint to, bool sameWord) override
     {
         m_aTies.push_back({start, end, from, to, sameWord});
@@ -82,6 +93,14 @@ public:
     CTextStyleTable m_Styles;
 
 private:
+    void placeAt(int cursor, int offset, int x, int width)
+    {
+        auto* object = reinterpret_cast<VovObject*>(GetObjectStream(GetContext(), cursor) + offset);
+        object->m_rcBox.left = static_cast<std::int16_t>(x);
+        object->m_rcBox.right = static_cast<std::int16_t>(x + width);
+        object->m_nAnchorDx = 0;
+    }
+
     TestScore& m_Score;
 };
 
