@@ -3,6 +3,7 @@
 #include "images/scan_acquire.h"
 #include "platform/message_box.h"
 #include "platform/progress.h"
+#include "store/midi_link.h"
 #include "store/score_host.h"
 #include "store/stave_files.h"
 #include "store/text_styles.h"
@@ -29,6 +30,7 @@ void InstallProcessServices(const ProcessServices& services)
     platform::SetProgressWindow(services.pProgressWindow);
     SetScanSource(services.pScanSource);
     InstallAppSeams(services.seams);
+    SetMidiLink(services.pMidiLink);
 
     // The object cursors find the score object of a version through this.
     SetScoreHostLookup(
@@ -49,6 +51,7 @@ void RemoveProcessServices()
     temporaryFiles().reset();
     DestroyTextStyles();
     SetScoreHostLookup({});
+    SetMidiLink(nullptr);
     InstallAppSeams({});
     SetScanSource(nullptr);
     platform::SetProgressWindow(nullptr);

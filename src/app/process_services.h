@@ -8,6 +8,8 @@
 
 #include "app/app_seams.h"
 
+class IMidiLink;
+
 namespace platform
 {
 class IMessageBox;
@@ -28,6 +30,9 @@ struct ProcessServices {
     bool bTemporaryFiles = false;
     // The scanner library acquisitions go through; null has no scanner.
     platform::IScanSource* pScanSource = nullptr;
+    // The store's link to the hidden MIDI documents of scores
+    // (store/midi_link.h); null leaves scores without them.
+    IMidiLink* pMidiLink = nullptr;
     // The subsystems the application reaches through seams; null members
     // take the defaults, which succeed and do nothing.
     AppSeams seams;

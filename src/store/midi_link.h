@@ -7,6 +7,7 @@
 #include "store/score_tree.h"
 
 #include <cstdint>
+#include <string>
 
 // The arguments of a voice event: a stave's begin or end, or a barline.
 struct VoiceEventRequest {
@@ -53,6 +54,18 @@ public:
     {
         return -1;
     }
+    // Binds the score to a new hidden MIDI document; 1 when bound. A link
+    // without MIDI documents binds nothing.
+    virtual int BindScore(ScoreHeader* /*header*/, ScoreContext* /*context*/) { return 0; }
+    // Names the bound MIDI document after the score's file; 1 when the
+    // score is bound, else 0.
+    virtual int RenameScore(ScoreHeader* /*header*/, ScoreContext* /*context*/,
+                            const std::string& /*path*/, const std::string& /*title*/)
+    {
+        return 0;
+    }
+    // Drops the score's binding and its MIDI document.
+    virtual void UnbindScore(ScoreHeader* /*header*/) {}
     // The stave of the cursor's system that shows the staff id; -1 when none.
     // The staff table answers unless the link knows better.
     virtual int FindStaffById(ScoreContext* context, int cursor, int staffId)

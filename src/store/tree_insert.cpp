@@ -12,6 +12,7 @@
 #include "tree_nodes.h"
 
 #include <algorithm>
+#include <array>
 #include <bitset>
 #include <cstring>
 
@@ -95,7 +96,61 @@ void registerWithMidiLink(ScoreContext* context, StaveEdgeRecord& begin, StaveEd
     link->RebuildBarMap(header, context);
 }
 
+// The first level-code depth cursor 0 stands at, and its indices.
+struct CursorPlace {
+    int nDepths = 0;
+    std::array<int, 4> anIndex{};
+};
+
+CursorPlace placeOf(ScoreContext* context)
+{
+    CursorPlace place;
+    while (place.nDepths < 4) {
+        const int index = GetIndexAtDepth(context, kTreeCursor, place.nDepths);
+        if (index < 0)
+            break;
+        place.anIndex[static_cast<std::size_t>(place.nDepths++)] = index;
+    }
+    return place;
+}
+
+void restorePlace(ScoreContext* context, const CursorPlace& place)
+{
+    UnselectScorePart(context, kTreeCursor);
+    for (int depth = 0; depth < place.nDepths; ++depth)
+        SelectAtDepth(context, kTreeCursor, depth, place.anIndex[static_cast<std::size_t>(depth)]);
+}
+
+void registerStave(ScoreContext* context)
+{
+    ScoreCursor* c = GetScoreCursor(context, kTreeCursor);
+    const StaveHeader* stave = StaveHeaderOf(c->m_pStave);
+    std::uint8_t* stream = StaveStreamOf(c->m_pStave);
+    registerWithMidiLink(context, *reinterpret_cast<StaveEdgeRecord*>(stream),
+                         *reinterpret_cast<StaveEdgeRecord*>(stream + stave->m_nLastObject));
+}
+
 } // namespace
+
+void RegisterStavesWithMidiLink(ScoreContext* context)
+{
+    if (GetMidiLink() == nullptr || GetScoreCursor(context, kTreeCursor) == nullptr)
+        return;
+    const CursorPlace place = placeOf(context);
+    UnselectScorePart(context, kTreeCursor);
+    for (int part = 0; SelectScorePart(context, kTreeCursor, part) != 0; ++part) {
+        for (int page = 0; SelectPage(context, kTreeCursor, page) != 0; ++page) {
+            for (int system = 0; SelectSystem(context, kTreeCursor, system) != 0; ++system) {
+                for (int stave = 0; SelectStave(context, kTreeCursor, stave) != 0; ++stave)
+                    registerStave(context);
+                UnselectSystem(context, kTreeCursor);
+            }
+            UnselectPage(context, kTreeCursor);
+        }
+        UnselectScorePart(context, kTreeCursor);
+    }
+    restorePlace(context, place);
+}
 
 int InsertScorePart(ScoreHeader*, ScoreContext* context, int where, const char* name,
                     const char* abbreviation)

@@ -26,3 +26,9 @@ int InsertStave(ScoreContext* context, int where, const SRect& rect);
 // cursor 0, chooses its band and registers it with the MIDI link. Cursor 0's
 // iteration stands just past the stave-end record; returns that offset (36).
 int InitStaveStream(ScoreContext* context);
+
+// Registers every stave of the score with the MIDI link as a new stave is
+// (its begin and end voice events, handles kept in records that have none,
+// the bar map rebuilt), for a score read from a file once it is bound. The
+// header must be current; cursor 0 is put back where it stood.
+void RegisterStavesWithMidiLink(ScoreContext* context);

@@ -2,7 +2,9 @@
 
 #include "store/score_access.h"
 #include "store/score_header.h"
+#include "store/midi_link.h"
 #include "store/score_host.h"
+#include "store/tree_insert.h"
 #include "store/undo_journal.h"
 #include "vovdoc/score_object.h"
 
@@ -56,6 +58,8 @@ bool CEMFDoc::CreateScore()
     m_pHeader = header;
     m_pScore = std::make_unique<CScore>(header, context);
     m_nDocKind = 1;
+    if (IMidiLink* link = GetMidiLink())
+        link->BindScore(header, context);
     return true;
 }
 
@@ -72,6 +76,16 @@ bool CEMFDoc::OpenFile(const std::string& path)
     m_strFolder = folder.empty() ? std::string() : (folder / "").string();
     InitUndoBaseline(m_pHeader);
     m_bModified = false;
+    if (IMidiLink* link = GetMidiLink()) {
+        // The staves read are registered with the new binding as staves made
+        // in the editor are; a score without a binding registers nothing.
+        ScoreContext* context = m_pScore->GetContext();
+        const std::string title = std::filesystem::path(path).filename().string();
+        if (link->RenameScore(m_pHeader, context, path, title) != 0) {
+            const CCurrentScoreScope scope(m_pHeader);
+            RegisterStavesWithMidiLink(context);
+        }
+    }
     return true;
 }
 
@@ -93,6 +107,8 @@ void CEMFDoc::DeleteContents()
     // Closing the journal frees the header; the score that was current before
     // stays current unless it was this one.
     const CCurrentScoreScope scope(m_pHeader);
+    if (IMidiLink* link = GetMidiLink())
+        link->UnbindScore(m_pHeader);
     // The score object goes first: it still refers to the header's versions.
     m_pScore.reset();
     CloseJournal(m_pHeader);

@@ -42,3 +42,21 @@ std::int32_t RecordingMidiLink::EventTime(ScoreHeader*, ScoreContext*, int score
     const auto found = m_aEventTimes.find(handle);
     return found != m_aEventTimes.end() ? found->second : -1;
 }
+
+int RecordingMidiLink::BindScore(ScoreHeader* header, ScoreContext*)
+{
+    m_aBound.push_back(header);
+    return m_bBind ? 1 : 0;
+}
+
+int RecordingMidiLink::RenameScore(ScoreHeader*, ScoreContext*, const std::string& path,
+                                   const std::string& title)
+{
+    m_aRenamed.emplace_back(path, title);
+    return m_bBind ? 1 : 0;
+}
+
+void RecordingMidiLink::UnbindScore(ScoreHeader* header)
+{
+    m_aUnbound.push_back(header);
+}

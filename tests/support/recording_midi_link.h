@@ -5,6 +5,7 @@
 #include "store/midi_link.h"
 
 #include <map>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -26,6 +27,11 @@ public:
     // The time set for the handle in m_aEventTimes, else -1.
     std::int32_t EventTime(ScoreHeader* header, ScoreContext* context, int scorePart,
                            int staffId, int handle) override;
+    // Bindings are recorded; a score counts as bound while m_bBind is set.
+    int BindScore(ScoreHeader* header, ScoreContext* context) override;
+    int RenameScore(ScoreHeader* header, ScoreContext* context, const std::string& path,
+                    const std::string& title) override;
+    void UnbindScore(ScoreHeader* header) override;
 
     struct Call {
         ScoreHeader* header;
@@ -41,6 +47,11 @@ public:
     // Event times by handle, and the (score part, staff id) of each time asked.
     std::map<int, std::int32_t> m_aEventTimes;
     std::vector<std::pair<int, int>> m_aTimeTracks;
+    bool m_bBind = false;
+    std::vector<ScoreHeader*> m_aBound;
+    std::vector<ScoreHeader*> m_aUnbound;
+    // (path, title) of each renaming.
+    std::vector<std::pair<std::string, std::string>> m_aRenamed;
 
 private:
     IMidiLink* m_pPrevious;

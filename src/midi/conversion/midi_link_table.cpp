@@ -201,12 +201,14 @@ CMidDoc* MidiLinkFind(ScoreHeader* header, ScoreContext* context)
     if (row == nullptr || row->pDocument == nullptr)
         return nullptr;
     CMidDoc& doc = *row->pDocument;
-    doc.MakeCurrent();
-    if (context != nullptr) {
+    if (GetCurrentMidiDoc() != &doc) {
+        doc.MakeCurrent();
+        PublishMidiThruTarget();
+    }
+    if (context != nullptr && row->pContext != context) {
         row->pContext = context;
         doc.Bind(doc.GetBoundHeader(), context, doc.FindBoundScoreDoc());
     }
-    PublishMidiThruTarget();
     return &doc;
 }
 

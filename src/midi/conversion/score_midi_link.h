@@ -16,6 +16,11 @@ public:
     void RefreshMidiFrom(ScoreContext* context, int cursor, int stave, int system, int page,
                          int scorePart) override;
     void RefreshMidiMeasure(ScoreContext* context, int cursor, int offset) override;
+    // The score's binding: made, named after its file, dropped.
+    int BindScore(ScoreHeader* header, ScoreContext* context) override;
+    int RenameScore(ScoreHeader* header, ScoreContext* context, const std::string& path,
+                    const std::string& title) override;
+    void UnbindScore(ScoreHeader* header) override;
 };
 
 // The voice event of a stave's begin or end or of a barline in the bound

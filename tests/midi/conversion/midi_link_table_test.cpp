@@ -2,6 +2,7 @@
 // naming after the score and back, and the current MIDI document.
 
 #include "link_fixture.h"
+#include "midi/conversion/score_midi_link.h"
 #include "midi/playback/current_mid_doc.h"
 
 #include <functional>
@@ -188,6 +189,23 @@ TEST_F(MidiLinkTableTest, TemplateExtensionsSplitTheFilter)
     GetTemplateExtensions(kTemplateImage, extensions);
     GetTemplateExtensions(3, extensions);
     EXPECT_EQ(extensions, (std::vector<std::string>{".mid", ".rmi", ".vov", ".tif"}));
+}
+
+// The store's link binds, names and unbinds through the table.
+TEST_F(MidiLinkTableTest, TheStoresLinkBindsThroughTheTable)
+{
+    CScoreMidiLink link;
+    TestScore& score = NewScore();
+    EXPECT_EQ(link.RenameScore(score.header, score.context, "/s/A.vov", "A.vov"), 0);
+    ASSERT_EQ(link.BindScore(score.header, score.context), 1);
+    EXPECT_EQ(link.BindScore(score.header, score.context), 0);
+    CMidDoc* doc = MidiLinkFind(score.header, nullptr);
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(link.RenameScore(score.header, score.context, "/s/A.vov", "A.vov"), 1);
+    EXPECT_EQ(doc->GetTitle(), "A.mid");
+    EXPECT_EQ(link.InsertVoiceEvent(score.header, score.context, {}), 0);
+    link.UnbindScore(score.header);
+    EXPECT_EQ(MidiLinkFind(score.header, nullptr), nullptr);
 }
 
 } // namespace

@@ -1,0 +1,120 @@
+// The binding table and the bridge on the mirror of a large score:
+//
+//   Find           a lookup among 20 bindings, the last one asked (target:
+//                  50 million lookups a second);
+//   RebuildBarMap  the measure table's rows taken again from the measure
+//                  events of a 100-page score: two score parts of 50 pages,
+//                  12 systems of 4 staves, 4 measures to a system, 4800
+//                  measures (target 1 ms);
+//   SetPlayRange   a play range moved within that table (target 10 us).
+//
+// The documents are made headless, as tests make them.
+
+#include "midi/conversion/midi_bridge.h"
+#include "midi/conversion/midi_link_table.h"
+#include "midi/sequence/measure_event.h"
+#include "midi/sequence/midi_track.h"
+#include "store/score_header.h"
+#include "store/undo_journal.h"
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cstdint>
+
+namespace
+{
+
+constexpr int kScoreParts = 2;
+constexpr int kPagesPerPart = 50;
+constexpr int kSystemsPerPage = 12;
+constexpr int kMeasuresPerSystem = 4;
+constexpr int kMeasures = kScoreParts * kPagesPerPart * kSystemsPerPage * kMeasuresPerSystem;
+constexpr std::int32_t kMeasureTicks = 384;
+
+// A score of the store, bound to its hidden MIDI document while it lives.
+class CBoundScore
+{
+public:
+    CBoundScore() : m_pHeader(NewScoreHeader()), m_pContext(InitScoreHeader(m_pHeader))
+    {
+        MidiLinkCreateDoc(m_pHeader, m_pContext);
+    }
+    ~CBoundScore()
+    {
+        MidiLinkRemoveDoc(m_pHeader);
+        CloseJournal(m_pHeader);
+    }
+    CBoundScore(const CBoundScore&) = delete;
+    CBoundScore& operator=(const CBoundScore&) = delete;
+
+    ScoreHeader* Header() const { return m_pHeader; }
+    ScoreContext* Context() const { return m_pContext; }
+    CMidDoc& Doc() const { return *MidiLinkFind(m_pHeader, nullptr); }
+
+private:
+    ScoreHeader* m_pHeader;
+    ScoreContext* m_pContext;
+};
+
+// The mirror's song: a measure event at the start of every measure of the
+// score in track 0, the measure table fitted to the song's length.
+void fillMirror(CMidDoc& doc)
+{
+    doc.SetSongLength(kMeasures * kMeasureTicks, false, false, nullptr);
+    doc.FitMeasuresToSongLength();
+    CMidiTrack& track = *doc.GetSequence().GetTrackByNumber(0);
+    std::int32_t tick = 0;
+    for (int part = 0; part < kScoreParts; ++part) {
+        for (int page = 0; page < kPagesPerPart; ++page) {
+            for (int system = 0; system < kSystemsPerPage; ++system) {
+                for (int measure = 0; measure < kMeasuresPerSystem; ++measure) {
+                    CMeasureVoiceEvent event;
+                    const std::array<std::uint8_t, 4> key = {
+                        static_cast<std::uint8_t>(part), static_cast<std::uint8_t>(page),
+                        static_cast<std::uint8_t>(system), 0};
+                    event.SetPositionKey(key.data());
+                    event.SetTimeOffset(tick);
+                    event.InsertVoiceOrdered(doc, track);
+                    tick += kMeasureTicks;
+                }
+            }
+        }
+    }
+}
+
+void Find(benchmark::State& state)
+{
+    std::array<CBoundScore, kMaxMidiLinks> scores;
+    ScoreHeader* last = scores.back().Header();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(MidiLinkFind(last, nullptr));
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(Find);
+
+void RebuildBarMap(benchmark::State& state)
+{
+    const CBoundScore score;
+    fillMirror(score.Doc());
+    state.counters["measures"] = score.Doc().GetMeasureTable().GetCount();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(MidiLinkRebuildBarMap(score.Header(), score.Context()));
+}
+BENCHMARK(RebuildBarMap)->Unit(benchmark::kMicrosecond);
+
+void SetPlayRange(benchmark::State& state)
+{
+    const CBoundScore score;
+    fillMirror(score.Doc());
+    int first = 2;
+    for (auto _ : state) {
+        MidiLinkSetPlayRange(score.Header(), score.Context(), first, first + 40);
+        first = first % (kMeasures - 100) + 17;
+    }
+}
+BENCHMARK(SetPlayRange)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
