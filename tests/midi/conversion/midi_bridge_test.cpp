@@ -6,6 +6,8 @@
 #include "midi/conversion/midi_bridge.h"
 #include "midi/playback/current_mid_doc.h"
 #include "midi/playback/midi_device_masks.h"
+#include "midi/sequence/measure_event.h"
+#include "midi/sequence/midi_track.h"
 #include "midi/sequence/smf_file.h"
 
 #include <sys/stat.h>
@@ -70,6 +72,17 @@ TEST_F(MidiBridgeTest, RebuildBracketEmptiesTheSongAndBuildsItsMeasuresAgain)
 
     doc->SetModifiedFlag(true);
     ASSERT_TRUE(doc->GetSequence().NewSong(*doc));
+    // The regenerated song: a repeat starts at its third measure.
+    doc->SetSongLength(384 * 4, false, false, nullptr);
+    for (int measure = 0; measure < 4; ++measure) {
+        CMeasureVoiceEvent event;
+        if (measure == 2) {
+            event.SetRepeatFlags(kRepeatStart);
+            event.SetPassMask(0b110);
+        }
+        event.SetTimeOffset(384 * measure);
+        ASSERT_NE(event.InsertVoiceOrdered(*doc, *doc->GetSequence().GetTrackByNumber(0)), 0);
+    }
     view.m_aHints.clear();
     m_Controls.m_aCalls.clear();
     ASSERT_EQ(MidiLinkEndUpdate(Score().header, Score().context), 1);
@@ -78,7 +91,10 @@ TEST_F(MidiBridgeTest, RebuildBracketEmptiesTheSongAndBuildsItsMeasuresAgain)
     for (const ControlCall& call : m_Controls.Of("Notify"))
         notified.push_back(call.aArgs);
     EXPECT_EQ(notified, (std::vector<std::vector<int>>{{0, 17, 0}, {0, 14, 0}}));
-    EXPECT_GT(doc->GetMeasureTable().GetCount(), 0);
+    ASSERT_GE(doc->GetMeasureTable().GetCount(), 3);
+    EXPECT_EQ(doc->GetMeasureTable().GetMeasure(2).m_bRepeatFlags & kRepeatStart, kRepeatStart)
+        << "the rows come from the measure events";
+    EXPECT_EQ(doc->GetMeasureTable().GetMeasure(1).m_bRepeatFlags & kRepeatStart, 0);
     EXPECT_FALSE(doc->IsModified());
     EXPECT_EQ(doc->m_nBusy, 0);
     doc->RemoveView(&view);
