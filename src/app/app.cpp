@@ -16,6 +16,7 @@
 #include "app/music_font_check.h"
 #include "app/qt_user_dialogs.h"
 #include "app/score_document.h"
+#include "app/score_view.h"
 #include "app/termination_signal.h"
 #include "midi/playback/current_mid_doc.h"
 #include "platform/message_box.h"
@@ -191,7 +192,13 @@ void CApp::createTemplates()
     m_aTemplates.push_back(std::make_unique<CDocTemplate>(
         kDocKindScore, IDS_VOV_TEMPLATE,
         [context](CDocTemplate& owner) { return std::make_unique<CScoreDocument>(owner, context); },
-        [](CDocument& document) -> CView* { return new CEmptyScoreView(document); }, 0));
+        [context](CDocument& document) -> CView* {
+            auto& score = static_cast<CScoreDocument&>(document);
+            if (score.GetModel().GetScore() == nullptr)
+                return new CEmptyScoreView(document);
+            return new CScoreView(score, context.pModeFlags);
+        },
+        0));
     QFile icon(QString::fromLatin1(kVovIconResource));
     const QByteArray svg = icon.open(QIODevice::ReadOnly) ? icon.readAll() : QByteArray();
     platform::RegisterVovFileType(IDS_VOV_TEMPLATE, kVovIconIndex,

@@ -1,6 +1,7 @@
 #pragma once
-// The view of a score document until the score view draws the notation: a
-// blank page on the desk, in the frame titled with the score's name.
+// The view of a score document that has no score to draw (the score view
+// needs one): a blank page on the desk, in the frame titled with the
+// score's name.
 //
 // When the environment sets ORVANTA_REPORT_FIRST_PAINT, the first paint of
 // each document window writes "first-paint <title>" to standard output, so

@@ -18,7 +18,7 @@ public:
     // Null once the document has closed.
     CDocument* GetDocument() const { return m_pDocument; }
     // The document closes before its views' windows are gone.
-    void DetachDocument() { m_pDocument = nullptr; }
+    virtual void DetachDocument() { m_pDocument = nullptr; }
     // False for a view whose frame becomes the active document window
     // without ever being shown (a MIDI document's).
     virtual bool HasVisibleFrame() const { return true; }

@@ -28,7 +28,7 @@ class CPageRenderer;
 class CScoreRenderer;
 
 // The colour around the pages and of a document being built.
-inline constexpr COLORREF kWorkspaceColour = RGB(171, 171, 171);
+inline constexpr COLORREF kWorkspaceColour = RGB(160, 160, 160);
 // The run-time mode bits of a document that is being built (recognised,
 // converted, laid out, refused or imported): the view shows the workspace.
 inline constexpr std::uint32_t kModeBuildingDocument = 0xA033;

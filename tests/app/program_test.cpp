@@ -9,11 +9,14 @@
 #include "score_files.h"
 
 #include <QTemporaryDir>
+#include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -247,6 +250,58 @@ TEST_F(ProgramWindow, ShowsTheMainWindowWithAScoreWindowInside)
     };
     EXPECT_GT(share("rgb(160,160,160)"), 0.02) << "no grey desk of a score window";
     EXPECT_GT(share("rgb(255,255,255)"), 0.1) << "no white page";
+
+    // The page at the new views' 25 %: a white rectangle 2480 page units
+    // wide, found from a row and a column through the score window's
+    // middle; its staff lines at Scale(stave top + i space) below its top
+    // edge within a pixel; nothing but the desk beside it.
+    const auto greys = [&](int x, int y, int width, int height) {
+        std::vector<int> values;
+        std::istringstream lines(measure("-crop " + std::to_string(width) + "x" +
+                                         std::to_string(height) + "+" + std::to_string(x) + "+" +
+                                         std::to_string(y) + " +repage -colorspace gray txt:-"));
+        std::string line;
+        while (std::getline(lines, line)) {
+            int column = 0, row = 0, grey = 0;
+            if (std::sscanf(line.c_str(), "%d,%d: (%d", &column, &row, &grey) == 3)
+                values.push_back(grey);
+        }
+        return values;
+    };
+    // The white run around `at` in a line of greys: its first and last index.
+    const auto whiteRun = [](const std::vector<int>& values, int at) {
+        int first = at, last = at;
+        while (first > 0 && values[static_cast<std::size_t>(first - 1)] == 255)
+            --first;
+        while (last + 1 < static_cast<int>(values.size()) && values[static_cast<std::size_t>(last + 1)] == 255)
+            ++last;
+        return std::pair{first, last};
+    };
+    constexpr int kProbeY = 400, kProbeX = 300;
+    const std::vector<int> row = greys(0, kProbeY, VirtualDisplay::kWidth, 1);
+    ASSERT_EQ(row.size(), static_cast<std::size_t>(VirtualDisplay::kWidth));
+    ASSERT_EQ(row[kProbeX], 255) << "no page under the probe";
+    const auto [left, right] = whiteRun(row, kProbeX);
+    // The margin left of the staves is white from the page's top down.
+    const std::vector<int> margin = greys(left + 5, 0, 1, VirtualDisplay::kHeight);
+    ASSERT_EQ(margin.size(), static_cast<std::size_t>(VirtualDisplay::kHeight));
+    const int top = whiteRun(margin, kProbeY).first;
+    const std::vector<int> column = greys(kProbeX, 0, 1, VirtualDisplay::kHeight);
+    ASSERT_EQ(column.size(), static_cast<std::size_t>(VirtualDisplay::kHeight));
+    EXPECT_NEAR(right - left + 1, 2480 / 4, 1);
+    EXPECT_EQ(row[static_cast<std::size_t>(right + 1)], 160) << "the desk right of the page";
+    std::vector<int> lines;
+    for (int y = top; y < top + 80; ++y) {
+        const bool ink = column[static_cast<std::size_t>(y)] < 250;
+        if (ink && column[static_cast<std::size_t>(y - 1)] >= 250)
+            lines.push_back(y - top);
+    }
+    ASSERT_EQ(lines.size(), 5u);
+    for (int line = 0; line < 5; ++line)
+        EXPECT_NEAR(lines[static_cast<std::size_t>(line)], (100 + line * 25) / 4.0, 1.0) << line;
+    const std::vector<int> beside = greys(right + 1, top, 1, 300);
+    EXPECT_TRUE(std::all_of(beside.begin(), beside.end(), [](int grey) { return grey == 160; }))
+        << "ink beside the page";
 
     Quit(*running);
 }

@@ -27,6 +27,7 @@ bool WriteTestScore(const std::string& path, int pages)
     ScoreContext* context = doc.GetScore()->GetContext();
     context->m_Format.m_awWords[0] = 1;
     context->m_Format.m_awWords[6] = 2480;
+    context->m_Format.m_awWords[7] = 3508;
     InsertScorePart(header, context, 0, "Piano", "Pno.");
     for (int page = 0; page < pages; ++page) {
         InsertPage(header, context, kSelectNext);

@@ -106,6 +106,8 @@ void CEMFView::makeButtons()
     // Page; the switch stays last.
     column->insertWidget(0, m_apButtons[3]);
     column->insertWidget(2, m_apButtons[4]);
+    // Three places of the scroll bar's width, under the scroll bar.
+    holder->setFixedSize(side, 3 * side);
     addScrollBarWidget(holder, Qt::AlignBottom);
     updateButtons();
 }
