@@ -109,7 +109,8 @@ void refreshMeasureAt(ScoreContext* context, int offset)
 
 // Calls visit(offset, record) for every record of the cursor's stave from
 // `from` up to the stave-end record, until visit returns false.
-template <typename Visit> void forEachRecord(ScoreContext* context, int cursor, int from, Visit visit)
+template <typename Visit>
+void forEachRecord(ScoreContext* context, int cursor, int from, Visit visit)
 {
     const StaveHeader* header = GetStaveHeader(context, cursor);
     if (header == nullptr)
@@ -168,7 +169,8 @@ bool SetStemGroupFields(ScoreContext* context, int cursor, int offset, int /*typ
     case OT_BEAM:
         putWord(record + 16, fields.m_nId);
         record[18] = fields.m_bA;
-        record[19] = static_cast<std::uint8_t>((record[19] & 0xF0) | ((fields.m_nValue - 3) & 0x0F));
+        record[19] =
+            static_cast<std::uint8_t>((record[19] & 0xF0) | ((fields.m_nValue - 3) & 0x0F));
         return true;
     case OT_BEAM_PART:
     case OT_TUPL_PART:
@@ -282,8 +284,8 @@ std::vector<int> tupletMembersIn(ScoreContext* context, const SRect& rect)
             barlineAfterMembers = barlineAfterMembers || !members.empty();
             break;
         case OT_STEM: {
-            stemInside = !grace &&
-                         boxesMeet(reinterpret_cast<const VovObject*>(record)->m_rcBox, rect);
+            stemInside =
+                !grace && boxesMeet(reinterpret_cast<const VovObject*>(record)->m_rcBox, rect);
             if (stemInside && !chordTaken && !barlineAfterMembers)
                 members.push_back(at);
             chordTaken = chordTaken || stemInside;
@@ -304,9 +306,8 @@ std::vector<int> tupletMembersIn(ScoreContext* context, const SRect& rect)
         }
         return true;
     });
-    const bool cut = std::any_of(groups.begin(), groups.end(), [](const TupletSpread& g) {
-        return g.m_bInside && g.m_bOutside;
-    });
+    const bool cut = std::any_of(groups.begin(), groups.end(),
+                                 [](const TupletSpread& g) { return g.m_bInside && g.m_bOutside; });
     return cut ? std::vector<int>{} : members;
 }
 
@@ -344,9 +345,8 @@ int InsertTupletOverRect(ScoreContext* context, SRect page, int ratioA, int rati
                                    static_cast<std::uint8_t>(ratioB)};
     // From the last member back, so that the members' offsets stay true.
     for (std::size_t n = members.size(); n-- > 1;) {
-        const int part = InsertStemGroupObject(
-            context, 0, members[n], OT_TUPL_PART,
-            {id, count, static_cast<std::uint8_t>(n), 3});
+        const int part = InsertStemGroupObject(context, 0, members[n], OT_TUPL_PART,
+                                               {id, count, static_cast<std::uint8_t>(n), 3});
         if (part < 0) {
             removeTupletParts(context, id);
             return -1;
@@ -354,7 +354,8 @@ int InsertTupletOverRect(ScoreContext* context, SRect page, int ratioA, int rati
         auto* record = reinterpret_cast<TupletPartRecord*>(GetObjectStream(context, 0) + part);
         std::memcpy(record->m_abRatio, ratio, 2);
     }
-    const int tuplet = InsertStemGroupObject(context, 0, members.front(), OT_TUPL, {id, count, 0, 3});
+    const int tuplet =
+        InsertStemGroupObject(context, 0, members.front(), OT_TUPL, {id, count, 0, 3});
     if (tuplet < 0) {
         removeTupletParts(context, id);
         return -1;

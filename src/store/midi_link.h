@@ -66,6 +66,35 @@ public:
     }
     // Drops the score's binding and its MIDI document.
     virtual void UnbindScore(ScoreHeader* /*header*/) {}
+    // Re-converts what a marking covers after it was added (the pair
+    // result: end offset high, start offset low) or removed (the start
+    // offset negated); by default the measure of its start.
+    virtual void RefreshMidiForSymbol(ScoreContext* context, int cursor, int pair)
+    {
+        RefreshMidiMeasure(context, cursor, pair < 0 ? pair : (pair & 0xFFFF));
+    }
+    // The playback amounts stored with a new marking or stem mark; the
+    // fixed ones below until the playback settings give them.
+    virtual std::uint8_t SpanMidiDefault(int startType);
+    virtual std::uint8_t TenutoDefault() { return kTenutoDefault; }
+    virtual std::uint8_t StaccatoDefault() { return kStaccatoDefault; }
+    virtual std::uint8_t FermataDefault() { return kFermataDefault; }
+    virtual std::uint8_t AccentDefault() { return kAccentDefault; }
+    // A slur plays its notes full length (100%), a hairpin changes the
+    // loudness by 20 steps, a tenuto plays 95% of the note, a staccato 50%,
+    // a fermata 150%, and an accent adds 20 to the velocity; other markings
+    // carry none.
+    static constexpr std::uint8_t kSlurDefault = 100;
+    static constexpr std::uint8_t kHairpinDefault = 20;
+    static constexpr std::uint8_t kTenutoDefault = 95;
+    static constexpr std::uint8_t kStaccatoDefault = 50;
+    static constexpr std::uint8_t kFermataDefault = 150;
+    static constexpr std::uint8_t kAccentDefault = 20;
+    static std::uint8_t FixedSpanDefault(int startType)
+    {
+        return startType == 23 ? kSlurDefault : startType == 25 ? kHairpinDefault : 0;
+    }
+
     // The stave of the cursor's system that shows the staff id; -1 when none.
     // The staff table answers unless the link knows better.
     virtual int FindStaffById(ScoreContext* context, int cursor, int staffId)
@@ -81,6 +110,39 @@ public:
 // Installs the link (not owned; nullptr removes it) and returns the previous.
 IMidiLink* SetMidiLink(IMidiLink* link);
 IMidiLink* GetMidiLink();
+
+// The playback amounts of the installed link, or the fixed ones without a
+// link.
+inline std::uint8_t IMidiLink::SpanMidiDefault(int startType)
+{
+    return FixedSpanDefault(startType);
+}
+inline std::uint8_t GetSpanMidiDefault(int startType)
+{
+    IMidiLink* link = GetMidiLink();
+    return link != nullptr ? link->SpanMidiDefault(startType)
+                           : IMidiLink::FixedSpanDefault(startType);
+}
+inline std::uint8_t GetTenutoDefault()
+{
+    IMidiLink* link = GetMidiLink();
+    return link != nullptr ? link->TenutoDefault() : IMidiLink::kTenutoDefault;
+}
+inline std::uint8_t GetStaccatoDefault()
+{
+    IMidiLink* link = GetMidiLink();
+    return link != nullptr ? link->StaccatoDefault() : IMidiLink::kStaccatoDefault;
+}
+inline std::uint8_t GetFermataDefault()
+{
+    IMidiLink* link = GetMidiLink();
+    return link != nullptr ? link->FermataDefault() : IMidiLink::kFermataDefault;
+}
+inline std::uint8_t GetAccentDefault()
+{
+    IMidiLink* link = GetMidiLink();
+    return link != nullptr ? link->AccentDefault() : IMidiLink::kAccentDefault;
+}
 
 // Time of the MIDI event with the handle in the track of (score part, staff
 // id); -1 without a link, for handle 0 or -1 (no event), or when unknown.

@@ -35,8 +35,10 @@ struct StemStave : PlacedStave {
     int cursorObject(int c) { return GetCurrentIterSlot(score.context, c)->m_nObject; }
     SRect pageRect(int left, int top, int right, int bottom)
     {
-        return {static_cast<std::int16_t>(kGroupStaveLeft + left), static_cast<std::int16_t>(kGroupStaveTop + top),
-                static_cast<std::int16_t>(kGroupStaveLeft + right), static_cast<std::int16_t>(kGroupStaveTop + bottom)};
+        return {static_cast<std::int16_t>(kGroupStaveLeft + left),
+                static_cast<std::int16_t>(kGroupStaveTop + top),
+                static_cast<std::int16_t>(kGroupStaveLeft + right),
+                static_cast<std::int16_t>(kGroupStaveTop + bottom)};
     }
     // The types of the stream's records in order.
     std::vector<int> types()
@@ -130,7 +132,8 @@ TEST(StemGroupRecords, ATupletOverThreeStemsAndItsRemoval)
     EXPECT_EQ(InsertTupletOverRect(s.score.context, s.pageRect(290, 5, 410, 20), 3, 2), -1);
     EXPECT_EQ(s.types(), withTuplet);
 
-    EXPECT_EQ(DeleteTupletAt(s.score.context, {kGroupStaveLeft + 150, kGroupStaveTop + 10}), s.stems[0]);
+    EXPECT_EQ(DeleteTupletAt(s.score.context, {kGroupStaveLeft + 150, kGroupStaveTop + 10}),
+              s.stems[0]);
     EXPECT_EQ(s.count(OT_TUPL_PART), 0);
     EXPECT_EQ(s.count(OT_TUPL), 0);
     EXPECT_EQ(DeleteTupletAt(s.score.context, {kGroupStaveLeft + 150, kGroupStaveTop + 10}), -1);
@@ -197,9 +200,9 @@ TEST(StemGroupRecords, RandomInsertionsAndDeletionsKeepEveryCursorOnItsRecord)
                 const std::size_t stem = pick(indicesOf([](int t) { return t == OT_STEM; }));
                 const int type = groupTypes[random() % 4];
                 const int id = 1 + static_cast<int>(random() % 1000);
-                ASSERT_EQ(InsertStemGroupObject(s.score.context, 0, offsetOf(stem), type,
-                                                {id, 1, 2, 4}),
-                          offsetOf(stem + 1));
+                ASSERT_EQ(
+                    InsertStemGroupObject(s.score.context, 0, offsetOf(stem), type, {id, 1, 2, 4}),
+                    offsetOf(stem + 1));
                 changed = stem + 1;
                 model.insert(model.begin() + static_cast<std::ptrdiff_t>(changed), {type, id});
             } else {
@@ -207,9 +210,9 @@ TEST(StemGroupRecords, RandomInsertionsAndDeletionsKeepEveryCursorOnItsRecord)
                 std::size_t stem = changed;
                 while (model[stem].type != OT_STEM)
                     --stem;
-                ASSERT_EQ(DeleteStemGroupObject(s.score.context, 0, offsetOf(stem),
-                                                offsetOf(changed)),
-                          1);
+                ASSERT_EQ(
+                    DeleteStemGroupObject(s.score.context, 0, offsetOf(stem), offsetOf(changed)),
+                    1);
                 model.erase(model.begin() + static_cast<std::ptrdiff_t>(changed));
             }
             for (std::size_t& at : cursorAt) {
