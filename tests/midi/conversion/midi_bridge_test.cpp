@@ -273,6 +273,32 @@ TEST_F(MidiBridgeTest, ThruTakesTheThruChannelAndTheOutputMask)
     }
 }
 
+TEST_F(MidiBridgeTest, TransportOfABoundDocument)
+{
+    CMidDoc* doc = BindWithSong("test-c-major-scale.mid");
+    ScoreHeader* h = Score().header;
+    ScoreContext* c = Score().context;
+    const std::int32_t second = doc->GetMeasureTable().GetMeasureStart(1);
+    ASSERT_EQ(MidiLinkPlayPauseAt(h, c, second), 1);
+    EXPECT_EQ(MidiLinkIsPlaying(h, c), 1);
+    EXPECT_EQ(MidiLinkCanStop(h, c), 1);
+    EXPECT_EQ(MidiLinkCanChooseDevices(h, c), 0);
+
+    ASSERT_EQ(MidiLinkPlayPauseAt(h, c, 0), 1);
+    EXPECT_EQ(MidiLinkIsPlaying(h, c), 0) << "paused";
+    EXPECT_EQ(MidiLinkCanStop(h, c), 1);
+    EXPECT_EQ(MidiLinkCanPlayPause(h, c), 1);
+    EXPECT_EQ(MidiLinkIsCurrentActive(), 1);
+    EXPECT_EQ(MidiLinkPauseCurrent(), 0) << "paused already";
+    EXPECT_EQ(MidiLinkResumeCurrent(), 1);
+
+    ASSERT_EQ(MidiLinkStop(h, c), 1);
+    EXPECT_EQ(MidiLinkCanStop(h, c), 0);
+    EXPECT_EQ(MidiLinkIsCurrentActive(), 0);
+    EXPECT_EQ(doc->m_nPlayPosition, INT_MAX);
+    EXPECT_EQ(doc->m_nBusy, 0);
+}
+
 TEST_F(MidiBridgeTest, UnboundOperationsFail)
 {
     ScoreHeader* h = Score().header;
