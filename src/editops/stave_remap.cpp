@@ -441,3 +441,81 @@ int StretchMeasure(ScoreContext* context, int n)
                     true);
     return GoToObject(context, 0, current);
 }
+
+namespace
+{
+
+bool IsSpacingStop(int type)
+{
+    return type == OT_VRTE || type == OT_CLEF || type == OT_KYSG || type == OT_TMSG ||
+           type == OT_BARL || type == OT_SEND;
+}
+
+bool PushesNext(int type)
+{
+    return type == OT_BARL || type == OT_CLEF || type == OT_GRCN || type == OT_KYSG ||
+           type == OT_TMSG || type == OT_STEM || type == OT_VRTE;
+}
+
+// The next chord, clef, signature or barline after the current object, or
+// the stave-end record; its offset.
+int NextSpacingStop(ScoreContext* context)
+{
+    for (std::uint8_t* object = NextChord(context, 0); object != nullptr;
+         object = NextChord(context, 0))
+        if (IsSpacingStop(GetObjectType(object)))
+            return GetObjectOffset(context, 0);
+    return GetStaveHeader(context, 0)->m_nLastObject;
+}
+
+} // namespace
+
+void SpaceAfterRecord(ScoreContext* context)
+{
+    StaveHeader* stave = GetStaveHeader(context, 0);
+    StaveIterSlot* slot = GetCurrentIterSlot(context, 0);
+    if (stave == nullptr || slot == nullptr)
+        return;
+    const int r = slot->m_nObject;
+    const int p = slot->m_nPrevObject;
+    std::uint8_t* stream = GetObjectStream(context, 0);
+    const int s = (stave->m_rcStaff.bottom - stave->m_rcStaff.top) / 4;
+    SRect& box = ObjectAt(stream, r)->m_rcBox;
+    if (p >= 0 && p != r && PushesNext(GetObjectType(stream + p))) {
+        const SRect& before = ObjectAt(stream, p)->m_rcBox;
+        if (before.right > box.left) {
+            int v = before.right - box.left + s;
+            const SRect& next = ObjectAt(stream, NextSpacingStop(context))->m_rcBox;
+            if (next.left < box.right + v)
+                v = (next.left + before.right) / 2 - (box.left + box.right) / 2;
+            if (v > 0)
+                MoveBoxRight(ObjectAt(stream, r), v);
+        }
+    }
+    GoToObject(context, 0, r);
+    int zoneEnd = r;
+    int next = NextSpacingStop(context);
+    if (GetObjectType(stream + r) == OT_KYSG && GetObjectType(stream + next) == OT_TMSG &&
+        box.right < ObjectAt(stream, next)->m_rcBox.left) {
+        zoneEnd = next;
+        next = NextSpacingStop(context);
+    }
+    const SRect& zone = ObjectAt(stream, zoneEnd)->m_rcBox;
+    const SRect& after = ObjectAt(stream, next)->m_rcBox;
+    GoToObject(context, 0, r);
+    if (zone.right >= after.left) {
+        int barline = -1;
+        for (std::uint8_t* object = GetCurrentObject(context, 0); object != nullptr;
+             object = NextChord(context, 0))
+            if (GetObjectType(object) == OT_BARL) {
+                barline = GetObjectOffset(context, 0);
+                break;
+            }
+        if (barline >= 0) {
+            const int barLeft = ObjectAt(stream, barline)->m_rcBox.left;
+            RemapStaveX(context, {r, zoneEnd != r ? zoneEnd : -1, -1, -1}, after.left, barLeft,
+                        zone.right + s, barLeft, -1, -1, 0, s, false);
+        }
+    }
+    GoToObject(context, 0, r);
+}

@@ -69,3 +69,12 @@ SPoint GetTieAnchor(ScoreContext* context, int cursor);
 // what ended at W - n ends at W. Nothing moves when n >= W. Cursor 0's
 // current object is again the one it was; its offset, -1 below a stave.
 int StretchMeasure(ScoreContext* context, int n);
+
+// After a record was placed as cursor 0's current object: moves it right out
+// of the record before it (midway to the next chord, clef, signature,
+// barline or stave end when that is close) and, when the record (or a key
+// signature with the time signature right after it) reaches the next such
+// record, compresses the rest of the measure toward its barline so that the
+// next record starts a quarter stave height after it. Cursor 0's current
+// object is again the record.
+void SpaceAfterRecord(ScoreContext* context);

@@ -255,3 +255,25 @@ TEST(StaveScaling, ScalesTheStaveAndLaysTiesOutAgain)
         << "the width grows with the height";
     EXPECT_EQ(s.host.m_aTies.size(), 1u) << "the tie pair shares id 0";
 }
+
+TEST(StaveRemap, SpaceAfterRecordMovesItOutOfThePreviousAndMakesRoom)
+{
+    RemapStave s;
+    s.writer.Record(OT_CLEF, Box(0, 30));
+    const int key = s.writer.Record(OT_KYSG, Box(20, 40));
+    const int chord = s.writer.Chord(45, {StemPlan{}});
+    const int barline = s.writer.Barline(200);
+    GoToObject(s.score.context, 0, 0);
+    NextObject(s.score.context, 0);
+    NextObject(s.score.context, 0);
+    ASSERT_EQ(GetObjectOffset(s.score.context, 0), key);
+    SpaceAfterRecord(s.score.context);
+    EXPECT_EQ(GetObjectOffset(s.score.context, 0), key);
+    // Pushed by 30 - 20 + 10, then midway between the clef and the chord:
+    // (45 + 30) / 2 - (20 + 40) / 2 = 7.
+    EXPECT_EQ(BoxEdges(s.At(key)->m_rcBox), (std::vector<int>{27, 0, 47, 10}));
+    // The chord it now reaches is moved toward the room after the key:
+    // x0 = 45, x1 = y1 = 200, P = (200 - 57) / 155.
+    EXPECT_EQ(s.At(chord)->m_rcBox.left, 45 + TruncToInt(155 * (1 - 143.0 / 155)));
+    EXPECT_EQ(s.At(barline)->m_rcBox.left, 200);
+}
