@@ -247,6 +247,15 @@ int MidiLinkCreateDoc(ScoreHeader* header, ScoreContext* context)
     return 1;
 }
 
+int MidiLinkSetBoundScore(ScoreHeader* header, IBoundScore* score)
+{
+    BindingRow* row = findRow(header);
+    if (row == nullptr || row->pDocument == nullptr)
+        return 0;
+    row->pDocument->Bind(row->pHeader, row->pContext, score);
+    return 1;
+}
+
 int MidiLinkRemoveDoc(ScoreHeader* header)
 {
     BindingTable& t = table();

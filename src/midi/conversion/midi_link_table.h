@@ -24,6 +24,7 @@
 #include <vector>
 
 class CScore;
+class IBoundScore;
 struct ScoreContext;
 struct ScoreHeader;
 
@@ -103,6 +104,10 @@ CMidDoc* MidiLinkFind(ScoreHeader* header, ScoreContext* context);
 // off, already bound or 20 rows are in use. Neither: a free-standing
 // document. One without the other is refused.
 int MidiLinkCreateDoc(ScoreHeader* header, ScoreContext* context);
+// Gives the bound document the score document it mirrors (its title and
+// path, tempo, view options and MIDI rebuilds); null takes it back. 1, 0
+// when unbound.
+int MidiLinkSetBoundScore(ScoreHeader* header, IBoundScore* score);
 // Closes and deletes the bound document of the header; 1 when a row went.
 int MidiLinkRemoveDoc(ScoreHeader* header);
 // Rows whose header and context are both null.

@@ -127,6 +127,20 @@ TEST_F(MidiLinkTableTest, EdgeCases)
              EXPECT_EQ(doc->GetPathName(), "/a.vov/Page.mid");
              EXPECT_EQ(doc->GetTitle(), "Page.mid");
          }},
+        {"the score document it mirrors names it",
+         [](MidiLinkTableTest& t) {
+             TestScore& score = t.NewScore();
+             CMidDoc* doc = t.Bind(score);
+             FakeBoundScore scoreDoc;
+             EXPECT_EQ(MidiLinkSetBoundScore(score.header, &scoreDoc), 1);
+             EXPECT_EQ(doc->FindBoundScoreDoc(), &scoreDoc);
+             doc->SetTitleFromScore();
+             EXPECT_EQ(doc->GetTitle(), "Song.mid");
+             EXPECT_EQ(MidiLinkSetBoundScore(score.header, nullptr), 1);
+             EXPECT_EQ(doc->FindBoundScoreDoc(), nullptr);
+             TestScore& unbound = t.NewScore();
+             EXPECT_EQ(MidiLinkSetBoundScore(unbound.header, &scoreDoc), 0);
+         }},
         {"a converted .rmi is named .vov",
          [](MidiLinkTableTest& t) {
              EXPECT_EQ(MidiLinkCreateDoc(nullptr, nullptr), 1);
