@@ -12,3 +12,5 @@ inline constexpr int IDS_REC_TOO_MANY_STAVES = 47507;   // more staves than the 
 inline constexpr int IDS_REC_SYSTEMS_MEMORY = 47508;    // system detection's buffer
 inline constexpr int IDS_REC_REACH_ENDS_CAPTION = 47509; // the work block, at the staff ends
 inline constexpr int IDS_REC_IMPROVE_ENDS_CAPTION = 47510;
+inline constexpr int IDS_REC_BARLINES_MEMORY = 47530;   // barline detection's count buffer
+inline constexpr int IDS_REC_RLE_MEMORY = 47531;        // a run set cannot be allocated

@@ -1,0 +1,144 @@
+// Page analysis of whole engraved pages: staves found by staff detection,
+// then their barlines against the truth; and every failure of the
+// analysis's allocations with its message, the result 0 and nothing leaked.
+
+#include "barline_truth.h"
+#include "engraved_pages.h"
+
+#include "images/image_memory.h"
+#include "support/scripted_message_box.h"
+#include "recognition/pages/analyse_page.h"
+#include "recognition/pages/barline_stage.h"
+#include "recognition/pages/barline_windows.h"
+#include "recognition/pages/page_analysis.h"
+#include "recognition/pages/page_descriptor.h"
+#include "recognition/pages/recognition_strings.h"
+#include "store/page_resolution.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+// An engraved page described as the page in recognition.
+class CAnalysedPage
+{
+public:
+    explicit CAnalysedPage(const std::string& name)
+        : m_previous(g_PageDescriptor), m_truth(LoadPageTruth(name)), m_page(LoadEngravedPage(name))
+    {
+        g_PageDescriptor = m_page.Descriptor();
+        SetPageResolution(m_truth.value("dpi", 300));
+    }
+    ~CAnalysedPage()
+    {
+        g_PageDescriptor = m_previous;
+        SetPageResolution(300);
+    }
+    CAnalysedPage(const CAnalysedPage&) = delete;
+    CAnalysedPage& operator=(const CAnalysedPage&) = delete;
+
+    int Analyse() { return AnalysePage(m_page.Bits(), nullptr); }
+    const nlohmann::json& Truth() const { return m_truth; }
+    CPageAnalysis& Analysis() { return m_analysis; }
+
+private:
+    PageDescriptor m_previous;
+    nlohmann::json m_truth;
+    CTestPage m_page;
+    CPageAnalysis m_analysis;
+};
+
+class AnalysedPages : public ::testing::TestWithParam<const char*>
+{
+};
+
+// Staff detection finds the truth's staves, and every staff gets one row
+// per barline of the truth crossing it, x within 2u, in order.
+TEST_P(AnalysedPages, StavesAndBarlinesOfTheTruth)
+{
+    CAnalysedPage page(GetParam());
+    ASSERT_EQ(page.Analyse(), 1);
+    const PageStaffTable* table = page.Analysis().StaffTable();
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(table->Count, static_cast<int>(page.Truth()["staves"].size()));
+    const int u = RecUnit;
+    for (int s = 0; s < table->Count; ++s) {
+        SCOPED_TRACE("staff " + std::to_string(s));
+        const std::vector<TruthBarline> truth = TruthBarlinesOf(page.Truth(), s);
+        const BarlineBlock& block = page.Analysis().BarlineBuffer()->blocks[s];
+        ASSERT_EQ(block.Count() - 1, static_cast<int>(truth.size()));
+        for (std::size_t i = 0; i < truth.size(); ++i)
+            EXPECT_NEAR(block.rows[i + 1].left, truth[i].x, 2 * u) << "barline " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, AnalysedPages, ::testing::Values("systems-1", "groups-1"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             std::string name = info.param;
+                             for (char& ch : name)
+                                 if (ch == '-')
+                                     ch = '_';
+                             return name;
+                         });
+
+// A failing allocation: the `nth` block of `bytes` bytes.
+struct AllocationFailure {
+    const char* name;
+    int which; // 0 run set, 1 staff table, 2 barline buffers, 3 count buffer
+    int nth;
+    int text;
+    int caption;
+};
+
+std::size_t BytesOf(int which)
+{
+    switch (which) {
+    case 0:
+        return static_cast<std::size_t>(g_PageDescriptor.m_nByteSize / 2);
+    case 1:
+        return sizeof(PageStaffTable);
+    case 2:
+        return sizeof(PageBarlines);
+    default:
+        return static_cast<std::size_t>(BarlineCountBufferSize()) * sizeof(std::int16_t);
+    }
+}
+
+class AnalysisFailures : public ::testing::TestWithParam<AllocationFailure>
+{
+};
+
+TEST_P(AnalysisFailures, ReportedOnceAndNothingLeaks)
+{
+    const AllocationFailure failure = GetParam();
+    CAnalysedPage page("systems-1");
+    ScriptedMessageBox box;
+    const std::size_t bytes = BytesOf(failure.which);
+    int seen = 0;
+    ImageSetAllocFailure([&](std::size_t asked) { return asked == bytes && ++seen == failure.nth; });
+    const int result = page.Analyse();
+    ImageSetAllocFailure({});
+    EXPECT_EQ(seen, failure.nth) << "the allocation was asked";
+    EXPECT_EQ(result, 0);
+    ASSERT_EQ(box.Calls().size(), 1u);
+    EXPECT_EQ(box.Calls()[0].textId, failure.text);
+    EXPECT_EQ(box.Calls()[0].captionId, failure.caption);
+    EXPECT_EQ(box.Calls()[0].buttons, platform::MsgButtons::Ok);
+    EXPECT_EQ(box.Calls()[0].icon, platform::MsgIcon::Error);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, AnalysisFailures,
+    ::testing::Values(AllocationFailure{"RowRuns", 0, 1, IDS_REC_RLE_MEMORY, IDS_REC_MESSAGE_CAPTION},
+                      AllocationFailure{"ColumnRuns", 0, 2, IDS_REC_RLE_MEMORY, IDS_REC_MESSAGE_CAPTION},
+                      AllocationFailure{"StaffTable", 1, 1, IDS_REC_MEMORY, 0},
+                      AllocationFailure{"BarlineBuffer", 2, 1, IDS_REC_MEMORY, 0},
+                      AllocationFailure{"SpaceBarlineBuffer", 2, 2, IDS_REC_MEMORY, 0},
+                      // Staff detection asks once for a block of the count buffer's size.
+                      AllocationFailure{"CountBuffer", 3, 2, IDS_REC_BARLINES_MEMORY, IDS_REC_ERROR_CAPTION}),
+    [](const ::testing::TestParamInfo<AllocationFailure>& info) { return std::string(info.param.name); });
+
+} // namespace

@@ -1,0 +1,246 @@
+// Barline detection as the page analysis runs it: on pages engraved by
+// LilyPond, the staff table filled from the page's truth, every staff's
+// rows against the truth's barlines and repeat dots; and the alignment of
+// the rows of a system on hand-filled blocks.
+
+#include "barline_truth.h"
+#include "engraved_pages.h"
+
+#include "images/image_memory.h"
+#include "support/scripted_message_box.h"
+#include "recognition/pages/barline_detection.h"
+#include "recognition/pages/barline_stage.h"
+#include "recognition/pages/barline_windows.h"
+#include "recognition/pages/page_analysis.h"
+#include "recognition/pages/page_descriptor.h"
+#include "recognition/pages/recognition_strings.h"
+#include "recognition/pages/repeat_dots.h"
+
+#include <gtest/gtest.h>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+// The truth's repeat dots at staff `staff`: the columns of every pair.
+struct TruthDots {
+    double left;
+    double right;
+};
+std::vector<TruthDots> TruthDotsOf(const nlohmann::json& truth, int staff)
+{
+    const auto& lines = truth["staves"][staff]["lines"];
+    const double top = lines[0]["y"].get<double>();
+    const double bottom = lines[4]["y"].get<double>();
+    std::vector<TruthDots> dots;
+    for (const auto& bar : truth["barlines"])
+        if (bar["kind"] == "BarLine" && bar["top"].get<double>() > top + 2 &&
+            bar["bottom"].get<double>() < bottom - 2)
+            dots.push_back({bar["x"].get<double>(), bar["x"].get<double>() + bar["width"].get<double>()});
+    return dots;
+}
+
+class CDetectedPage
+{
+public:
+    explicit CDetectedPage(const std::string& name)
+        : m_truth(LoadPageTruth(name)), m_page(LoadEngravedPage(name)),
+          m_built(m_page, m_truth.value("dpi", 300))
+    {
+        m_pTable = m_built.Analysis().AllocStaffTable();
+        m_built.Analysis().AllocBarlineBuffer();
+        m_built.Analysis().AllocSpaceBarlineBuffer();
+        FillStaffTableFromTruth(*m_pTable, m_truth);
+    }
+
+    const nlohmann::json& Truth() const { return m_truth; }
+    PageStaffTable& Table() { return *m_pTable; }
+
+private:
+    nlohmann::json m_truth;
+    CTestPage m_page;
+    CBuiltPage m_built;
+    PageStaffTable* m_pTable = nullptr;
+};
+
+std::string DetectedPageName(const ::testing::TestParamInfo<const char*>& info)
+{
+    std::string name = info.param;
+    for (char& ch : name)
+        if (ch == '-')
+            ch = '_';
+    return name;
+}
+
+class DetectedBarlines : public ::testing::TestWithParam<const char*>
+{
+};
+
+// Every staff gets one row per barline of the truth crossing it, x within
+// 2u, thick where the engraving is 2u wide or wider, in order; the row
+// beside the truth's repeat dots carries kBarRepeatDots, and no other (not
+// the thick line of the pair either).
+TEST_P(DetectedBarlines, EveryStaffMatchesItsTruth)
+{
+    CDetectedPage page(GetParam());
+    ASSERT_EQ(GetBarlines(nullptr), 1);
+    const int u = RecUnit;
+    const PageBarlines* barlines = PageBarlineBuffer();
+    for (int s = 0; s < page.Table().Count; ++s) {
+        SCOPED_TRACE("staff " + std::to_string(s));
+        const std::vector<TruthBarline> truth = TruthBarlinesOf(page.Truth(), s);
+        const std::vector<TruthDots> dots = TruthDotsOf(page.Truth(), s);
+        const BarlineBlock& block = barlines->blocks[s];
+        ASSERT_EQ(block.Count() - 1, static_cast<int>(truth.size()));
+        for (std::size_t i = 0; i < truth.size(); ++i) {
+            const BarlineRow& row = block.rows[i + 1];
+            SCOPED_TRACE("barline " + std::to_string(i));
+            EXPECT_NEAR(row.left, truth[i].x, 2 * u);
+            if (i > 0) {
+                EXPECT_EQ(row.kind & (kBarThin | kBarThick), truth[i].width >= 2 * u ? kBarThick : kBarThin);
+            }
+            bool dotted = false;
+            // Dots begin within 3u right of the row, or end within 3u left of it.
+            for (const TruthDots& d : dots)
+                dotted = dotted || (d.left >= row.right && d.left <= row.right + 3 * u) ||
+                         (d.right <= row.left && d.right >= row.left - 3 * u);
+            EXPECT_EQ((row.kind & kBarRepeatDots) != 0, dotted);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, DetectedBarlines,
+                         ::testing::Values("groups-1", "groups_600-1", "systems-1", "systems_600-1", "staves-1"),
+                         DetectedPageName);
+
+TEST(BarlineDetectionFailures, CountBufferNotAllocated)
+{
+    CDetectedPage page("systems-1");
+    ScriptedMessageBox box;
+    ImageSetAllocFailure([](std::size_t) { return true; });
+    const int result = GetBarlines(nullptr);
+    ImageSetAllocFailure({});
+    EXPECT_EQ(result, 0);
+    ASSERT_EQ(box.Calls().size(), 1u);
+    EXPECT_EQ(box.Calls()[0].textId, IDS_REC_BARLINES_MEMORY);
+    EXPECT_EQ(box.Calls()[0].captionId, IDS_REC_ERROR_CAPTION);
+    EXPECT_EQ(box.Calls()[0].icon, platform::MsgIcon::Error);
+}
+
+// Blocks of a system of eight staves filled by hand.
+class SystemRowAlignment : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::memset(static_cast<void*>(&m_table), 0, sizeof m_table);
+        std::memset(static_cast<void*>(&m_buffer), 0, sizeof m_buffer);
+        m_previousUnit = RecUnit;
+        RecUnit = 4;
+        m_table.Count = kStaves;
+        for (int s = 0; s < kStaves; ++s) {
+            m_table.Staves[s].Flags = (s > 0 ? kStaffJoinAbove : 0) | (s + 1 < kStaves ? kStaffJoinBelow : 0);
+            SetBarlineCount(m_buffer.blocks[s], 1);
+        }
+    }
+    void TearDown() override { RecUnit = m_previousUnit; }
+
+    void Add(int staff, int left, int width, int kind = kBarThin)
+    {
+        BarlineBlock& block = m_buffer.blocks[staff];
+        BarlineRow& row = block.rows[block.Count()];
+        SetBarlineRect(row, left, 100, left + width, 200);
+        SetBarlineKind(row, kind);
+        SetBarlineCount(block, block.Count() + 1);
+    }
+    // Barlines at 100 and 500 in every staff, and one at 300 in `present`.
+    void FillWithMiddleIn(int present)
+    {
+        for (int s = 0; s < kStaves; ++s) {
+            Add(s, 100, 2);
+            if (s < present)
+                Add(s, 300, 2);
+            Add(s, 500, 2);
+        }
+    }
+
+    static constexpr int kStaves = 8;
+    PageStaffTable m_table;
+    PageBarlines m_buffer;
+    std::int16_t m_previousUnit = 0;
+};
+
+TEST_F(SystemRowAlignment, RowInFiveOfEightIsInsertedIntoTheOthers)
+{
+    FillWithMiddleIn(5);
+    AlignSystemRows(m_table, m_buffer, {});
+    for (int s = 0; s < kStaves; ++s) {
+        const BarlineBlock& block = m_buffer.blocks[s];
+        ASSERT_EQ(block.Count(), 4) << "staff " << s;
+        EXPECT_EQ(block.rows[2].left, 300) << "staff " << s;
+        EXPECT_EQ(block.rows[2].right - block.rows[2].left, s < 5 ? 2 : RecUnit) << "staff " << s;
+        EXPECT_EQ(block.rows[3].left, 500) << "staff " << s;
+    }
+}
+
+TEST_F(SystemRowAlignment, RowInFourOfEightIsDeleted)
+{
+    FillWithMiddleIn(4);
+    AlignSystemRows(m_table, m_buffer, {});
+    for (int s = 0; s < kStaves; ++s) {
+        const BarlineBlock& block = m_buffer.blocks[s];
+        ASSERT_EQ(block.Count(), 3) << "staff " << s;
+        EXPECT_EQ(block.rows[1].left, 100);
+        EXPECT_EQ(block.rows[2].left, 500);
+    }
+}
+
+TEST_F(SystemRowAlignment, SystemsFromTheScoreGroupTheStaves)
+{
+    // Two systems of four in the score: the row in 3 of 4 of the first is
+    // kept ((4 + 1) / 2 = 2 staves suffice), the staves of the second keep
+    // their rows.
+    FillWithMiddleIn(3);
+    const int sizes[] = {4, 4};
+    AlignSystemRows(m_table, m_buffer, sizes);
+    for (int s = 0; s < 4; ++s)
+        EXPECT_EQ(m_buffer.blocks[s].Count(), 4) << "staff " << s;
+    for (int s = 4; s < kStaves; ++s) {
+        ASSERT_EQ(m_buffer.blocks[s].Count(), 3) << "staff " << s;
+        EXPECT_EQ(m_buffer.blocks[s].rows[2].left, 500);
+    }
+}
+
+TEST_F(SystemRowAlignment, MostFrequentKindIsShared)
+{
+    for (int s = 0; s < kStaves; ++s)
+        Add(s, 100, 2, s < 3 ? kBarShortAtStart : kBarThin);
+    Add(0, 300, 8, kBarThick);
+    for (int s = 1; s < kStaves; ++s)
+        Add(s, 300, 2, kBarThin | kBarRepeatDots);
+    AlignSystemRows(m_table, m_buffer, {});
+    for (int s = 0; s < kStaves; ++s) {
+        EXPECT_EQ(m_buffer.blocks[s].rows[1].kind, kBarThin) << "staff " << s;
+        EXPECT_EQ(m_buffer.blocks[s].rows[2].kind, (s == 0 ? kBarThick : 0) | kBarThin | kBarRepeatDots)
+            << "staff " << s;
+    }
+}
+
+TEST_F(SystemRowAlignment, FullBlockTakesNoFurtherRow)
+{
+    for (int s = 0; s < kStaves; ++s)
+        for (int i = 1; i < kBarlineRowsPerStaff; ++i)
+            if (s != 0 || i != 2)
+                Add(s, 100 * i, 2);
+    // Staff 0 lacks the row at 200 and its block is one short of full: it
+    // takes the row; then a staff with a full block gets none.
+    ASSERT_EQ(m_buffer.blocks[0].Count(), kBarlineRowsPerStaff - 1);
+    AlignSystemRows(m_table, m_buffer, {});
+    EXPECT_EQ(m_buffer.blocks[0].rows[2].left, 200);
+    for (int s = 0; s < kStaves; ++s)
+        EXPECT_LE(m_buffer.blocks[s].Count(), kBarlineRowsPerStaff);
+}
+
+} // namespace
