@@ -1,0 +1,177 @@
+// Painting a dense page through the score view's paint path.
+//
+// The page: A4 at 300 dots per inch, twelve systems of four staves, each
+// stave holding 150 records (135 chords and 15 barlines). The first run
+// paints the whole page at 100 % into an offscreen image through
+// CPageView::Paint, straight or through the view's memory surface; the
+// second scrolls a 1200 x 900 client by one line and paints the strip that
+// came into view, as the window does after moving its contents. Targets in
+// release on one core: at most 10 ms a page and 2 ms a line.
+
+#include "platform/painter_dc.h"
+#include "store/object_stream.h"
+#include "store/records/staff_records.h"
+#include "store/score_access.h"
+#include "store/score_cursor.h"
+#include "store/score_header.h"
+#include "store/tree_insert.h"
+#include "store/undo_journal.h"
+#include "view/page_renderer.h"
+#include "view/page_view.h"
+#include "view/score_renderer.h"
+#include "view/zoom_table.h"
+#include "vovdoc/score_object.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <benchmark/benchmark.h>
+#include <memory>
+
+namespace
+{
+
+constexpr int kSystems = 12;
+constexpr int kStaves = 4;
+constexpr int kChords = 135;
+constexpr int kBarlines = 15;
+constexpr int kPageWidth = 2480;
+constexpr int kPageHeight = 3508;
+constexpr int kLeft = 150;
+constexpr int kWidth = 2180;
+constexpr int kStaffHeight = 40;
+constexpr int kStaffPitch = 62;
+constexpr int kSystemPitch = 270;
+constexpr int kFirstTop = 250;
+constexpr int kZoom100 = 9;
+
+SRect rect(int left, int top, int right, int bottom)
+{
+    return {static_cast<std::int16_t>(left), static_cast<std::int16_t>(top),
+            static_cast<std::int16_t>(right), static_cast<std::int16_t>(bottom)};
+}
+
+struct DensePage {
+    DensePage()
+    {
+        header = NewScoreHeader();
+        context = InitScoreHeader(header);
+        SetCurrentScoreHeader(header);
+        context->m_Format.m_awWords[0] = 1;
+        context->m_Format.m_awWords[6] = kPageWidth;
+        context->m_Format.m_awWords[7] = kPageHeight;
+        InsertScorePart(header, context, kSelectNext, "Part", "P");
+        InsertPage(header, context, kSelectNext);
+        for (int s = 0; s < kSystems; ++s) {
+            const int top = kFirstTop + s * kSystemPitch;
+            InsertSystem(header, context, kSelectNext,
+                         rect(kLeft, top, kLeft + kWidth, top + kStaves * kStaffPitch));
+            for (int t = 0; t < kStaves; ++t) {
+                const int staff = top + t * kStaffPitch;
+                InsertStave(context, kSelectNext, rect(kLeft, staff, kLeft + kWidth, staff + kStaffHeight));
+            }
+        }
+        score = std::make_unique<CScore>(header, context);
+        for (int s = 0; s < kSystems; ++s)
+            for (int t = 0; t < kStaves; ++t)
+                fill(s, t);
+        ResetCursor(context, 0);
+        SelectScorePart(context, 0, 0);
+        SelectPage(context, 0, 0);
+    }
+    ~DensePage()
+    {
+        score.reset();
+        CloseJournal(header);
+    }
+
+    void add(int type, SRect box)
+    {
+        GoToObject(context, 1, GetStaveHeader(context, 1)->m_nLastObject);
+        std::uint8_t* record = NewObject(context, 1, g_VovObjTypes[type].m_bSize, type);
+        reinterpret_cast<VovObject*>(record)->m_rcBox = box;
+    }
+
+    void fill(int system, int stave)
+    {
+        ResetCursor(context, 1);
+        SelectScorePart(context, 1, 0);
+        SelectPage(context, 1, 0);
+        SelectSystem(context, 1, system);
+        SelectStave(context, 1, stave);
+        const int step = (kWidth - 100) / (kChords + kBarlines);
+        for (int n = 0; n < kChords + kBarlines; ++n) {
+            const int x = 100 + n * step;
+            if (n % 10 == 9)
+                add(OT_BARL, rect(x, 0, x + 4, kStaffHeight));
+            else
+                add(OT_VRTE, rect(x, 0, x + 8, kStaffHeight));
+        }
+    }
+
+    ScoreHeader* header = nullptr;
+    ScoreContext* context = nullptr;
+    std::unique_ptr<CScore> score;
+};
+
+struct PaintedView {
+    explicit PaintedView(LSize client) : image(client.cx, client.cy, QImage::Format_ARGB32_Premultiplied)
+    {
+        LastZoomIndex() = kZoom100;
+        view = std::make_unique<CPageView>(*page.score, pages, staves);
+        view->Layout(client);
+        image.fill(Qt::white);
+    }
+    DensePage page;
+    CScoreRenderer staves{*page.score};
+    CPageRenderer pages{*page.score, staves};
+    std::unique_ptr<CPageView> view;
+    QImage image;
+};
+
+void BM_PaintDensePage(benchmark::State& state)
+{
+    PaintedView painted({kPageWidth, kPageHeight});
+    const bool throughSurface = state.range(0) != 0;
+    const LRect all{0, 0, kPageWidth, kPageHeight};
+    for (auto _ : state) {
+        CPainterDC dc(painted.image);
+        if (throughSurface)
+            painted.view->m_nViewFlags |= kViewFlagRedrawSurface;
+        painted.view->Paint(dc, all);
+    }
+    state.SetLabel(throughSurface ? "through the memory surface" : "direct");
+}
+BENCHMARK(BM_PaintDensePage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_ScrollOneLine(benchmark::State& state)
+{
+    constexpr LSize kClient{1200, 900};
+    PaintedView painted(kClient);
+    CScrollModel& scroll = painted.view->Scroll();
+    int direction = 1;
+    for (auto _ : state) {
+        SPoint moved{};
+        if (!scroll.ScrollBy(0, direction * scroll.Y().m_nLine, false, &moved)) {
+            direction = -direction;
+            scroll.ScrollBy(0, direction * scroll.Y().m_nLine, false, &moved);
+        }
+        CPainterDC dc(painted.image);
+        const LRect strip = moved.y > 0 ? LRect{0, kClient.cy - moved.y, kClient.cx, kClient.cy}
+                                        : LRect{0, 0, kClient.cx, -moved.y};
+        painted.view->Paint(dc, strip);
+    }
+}
+BENCHMARK(BM_ScrollOneLine)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QGuiApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
