@@ -1,0 +1,51 @@
+// Counting the notes drawn in a neighbouring stave.
+
+#include "editops/cross_staff_counts.h"
+
+#include "store/object_stream.h"
+#include "store/score_access.h"
+#include "store/score_cursor.h"
+
+#include <vector>
+
+void CountStaveCrossNotes(ScoreContext* context, int cursor, int& up, int& down)
+{
+    up = 0;
+    down = 0;
+    const StaveHeader* header = GetStaveHeader(context, cursor);
+    if (header == nullptr)
+        return;
+    const std::uint8_t* stream = GetObjectStream(context, cursor);
+    for (int at = 0; at < header->m_nLastObject && stream[at + 4] != 0; at += stream[at + 4]) {
+        if (GetObjectType(stream + at) != OT_NOTE)
+            continue;
+        if ((stream[at + 10] & 0x20) != 0)
+            ++up;
+        else if ((stream[at + 10] & 0x10) != 0)
+            ++down;
+    }
+}
+
+void CountCrossStaffNotes(ScoreContext* context, int cursor)
+{
+    const int staves = GetStaveCount(context, cursor);
+    if (GetScoreCursor(context, cursor) == nullptr || staves < 2)
+        return;
+    CursorMark mark;
+    SaveCursor(context, cursor, mark);
+    std::vector<int> ups(static_cast<std::size_t>(staves));
+    std::vector<int> downs(static_cast<std::size_t>(staves));
+    for (int j = 0; j < staves; ++j)
+        if (SelectStave(context, cursor, j) != 0)
+            CountStaveCrossNotes(context, cursor, ups[static_cast<std::size_t>(j)],
+                                 downs[static_cast<std::size_t>(j)]);
+    for (int j = 0; j < staves; ++j) {
+        if (SelectStave(context, cursor, j) == 0)
+            continue;
+        StaveHeader* header = GetStaveHeader(context, cursor);
+        const auto n = static_cast<std::size_t>(j);
+        header->m_nFromAbove = static_cast<std::uint16_t>(j == 0 ? 0 : downs[n - 1]);
+        header->m_nFromBelow = static_cast<std::uint16_t>(j == staves - 1 ? 0 : ups[n + 1]);
+    }
+    RestoreCursor(context, cursor, mark);
+}

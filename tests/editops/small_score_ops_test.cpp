@@ -1,0 +1,191 @@
+// The small operations other edits call: cross-staff counters, tie states,
+// stepping between systems, template indices and packed score positions.
+
+#include "editops/cross_staff_counts.h"
+#include "editops/system_stepping.h"
+#include "editops/template_indices.h"
+#include "editops/tie_states.h"
+#include "store/score_cursor.h"
+#include "support/stave_stream_fixture.h"
+
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace
+{
+
+// One stem per stave with heads whose byte 10 (cross-staff bits) and byte
+// 11 (tie bits) are given.
+struct HeadBytes {
+    std::uint8_t placement;
+    std::uint8_t ties;
+};
+
+int writeStem(ScoreContext* context, int cursor, const std::vector<HeadBytes>& heads)
+{
+    StaveWriter writer(context, cursor);
+    StemPlan plan;
+    plan.notes.assign(heads.size(), NotePlan{});
+    const int stem = writer.Chord(100, {plan}) + 24;
+    for (std::size_t n = 0; n < heads.size(); ++n) {
+        std::uint8_t* head = writer.At(stem + 36 + 18 * static_cast<int>(n));
+        head[10] = heads[n].placement;
+        head[11] = heads[n].ties;
+    }
+    return stem;
+}
+
+} // namespace
+
+TEST(CrossStaffCounts, BitFiveWinsAndNeighboursGetTheCounts)
+{
+    TestScore score({1, 1, 1, 3});
+    ASSERT_TRUE(score.SelectStave(0, 0, 0, 0, 0));
+    writeStem(score.context, 0, {{0x10, 0}, {0x10, 0}, {0x00, 0}}); // two drawn below
+    ASSERT_TRUE(score.SelectStave(0, 0, 0, 0, 1));
+    const int stem = writeStem(score.context, 0, {{0x30, 0}, {0x10, 0}}); // one above (0x30), one below
+    ASSERT_TRUE(score.SelectStave(0, 0, 0, 0, 2));
+    writeStem(score.context, 0, {{0x20, 0}, {0x20, 0}, {0x20, 0}}); // three above
+    int up = -1;
+    int down = -1;
+    ASSERT_TRUE(score.SelectStave(0, 0, 0, 0, 1));
+    CountStaveCrossNotes(score.context, 0, up, down);
+    EXPECT_EQ(up, 1);
+    EXPECT_EQ(down, 1);
+
+    ASSERT_EQ(GoToObject(score.context, 0, stem), stem);
+    CountCrossStaffNotes(score.context, 0);
+    EXPECT_EQ(GetStaveIndex(score.context, 0), 1);
+    EXPECT_EQ(GetObjectOffset(score.context, 0), stem);
+    std::vector<std::vector<int>> counters;
+    for (int j = 0; j < 3; ++j) {
+        ASSERT_TRUE(score.SelectStave(1, 0, 0, 0, j));
+        const StaveHeader* header = GetStaveHeader(score.context, 1);
+        counters.push_back({header->m_nFromAbove, header->m_nFromBelow});
+    }
+    EXPECT_EQ(counters, (std::vector<std::vector<int>>{{0, 1}, {2, 3}, {1, 0}}));
+}
+
+TEST(CrossStaffCounts, ASystemOfOneStaveKeepsItsCounters)
+{
+    TestScore score;
+    ASSERT_TRUE(score.SelectStave(0, 0, 0, 0, 0));
+    writeStem(score.context, 0, {{0x20, 0}});
+    GetStaveHeader(score.context, 0)->m_nFromAbove = 7;
+    GetStaveHeader(score.context, 0)->m_nFromBelow = 9;
+    CountCrossStaffNotes(score.context, 0);
+    EXPECT_EQ(GetStaveHeader(score.context, 0)->m_nFromAbove, 7);
+    EXPECT_EQ(GetStaveHeader(score.context, 0)->m_nFromBelow, 9);
+    CountCrossStaffNotes(score.context, 4); // no such cursor: nothing happens
+}
+
+TEST(TieStates, HeadsAndStemsCombine)
+{
+    struct Row {
+        const char* name;
+        std::vector<std::uint8_t> ties;
+        int head0;
+        int stem;
+    };
+    const std::vector<Row> rows = {
+        {"None", {0x00}, kNoTie, kNoTie},
+        {"StartBySevenAndFive", {0xA0}, kTieStartOnly, kTieStartOnly},
+        {"StartBySevenAndFour", {0x90}, kTieStartOnly, kTieStartOnly},
+        {"SevenAloneIsNoStart", {0x80}, kNoTie, kNoTie},
+        {"EndByThreeAndOne", {0x0A}, kTieEndOnly, kTieEndOnly},
+        {"EndByThreeAndZero", {0x09}, kTieEndOnly, kTieEndOnly},
+        {"Both", {0xA9}, kTieBoth, kTieBoth},
+        {"BothThenStartGivesStart", {0xAA, 0xA0}, kTieBoth, kTieStartOnly},
+        {"StartThenEndGivesBoth", {0xA0, 0x0A}, kTieStartOnly, kTieBoth},
+        {"EndThenStartGivesBoth", {0x0A, 0x90}, kTieEndOnly, kTieBoth},
+        {"NoTieLeavesTheState", {0xA0, 0x00}, kTieStartOnly, kTieStartOnly},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        OneStave s;
+        std::vector<HeadBytes> heads;
+        for (std::uint8_t ties : row.ties)
+            heads.push_back({0, ties});
+        const int stem = writeStem(s.score.context, 0, heads);
+        EXPECT_EQ(GetNoteTieState(s.writer.At(stem + 36)), row.head0);
+        EXPECT_EQ(GetStemTieState(s.writer.At(stem)), row.stem);
+        EXPECT_EQ(GetStemTieState(s.writer.At(stem + 36)), kNoTie);
+        EXPECT_EQ(GetNoteTieState(s.writer.At(stem)), kNoTie);
+    }
+    EXPECT_EQ(GetNoteTieState(nullptr), kNoTie);
+}
+
+TEST(TieStates, BeamTupletAndTieRecordsArePassedOver)
+{
+    OneStave s;
+    StemPlan plan;
+    plan.attachments = {OT_BEAM, OT_TUPL_PART};
+    plan.notes = {NotePlan{132, 0, true}, NotePlan{}};
+    const int stem = s.writer.Chord(100, {plan}) + 24;
+    const int first = stem + 36 + 24 + 16;
+    s.writer.At(first)[11] = 0xA0;
+    s.writer.At(first + 18 + 42)[11] = 0x0A; // after the first head's tie
+    EXPECT_EQ(GetStemTieState(s.writer.At(stem)), kTieBoth);
+}
+
+TEST(SystemStepping, StepsAcrossPagesAndRefusesPastTheEnds)
+{
+    struct Row {
+        const char* name;
+        int page, system, direction;
+        int result;
+        int toPage, toSystem;
+    };
+    const std::vector<Row> rows = {
+        {"NextInPage", 0, 0, kSelectNext, 1, 0, 1},  {"NextPage", 0, 1, kSelectNext, 1, 1, 0},
+        {"PastTheLast", 1, 1, kSelectNext, 0, 1, 1}, {"PreviousInPage", 1, 1, -1, 1, 1, 0},
+        {"PreviousPage", 1, 0, -1, 1, 0, 1},         {"BeforeTheFirst", 0, 0, -1, 0, 0, 0},
+        {"OtherDirection", 0, 0, 1, 0, 0, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TestScore score({1, 2, 2, 2});
+        ASSERT_TRUE(score.SelectStave(0, 0, row.page, row.system, 1));
+        EXPECT_EQ(StepSystem(score.context, 0, row.direction) != 0, row.result != 0);
+        EXPECT_EQ(GetPageIndex(score.context, 0), row.toPage);
+        EXPECT_EQ(GetSystemIndex(score.context, 0), row.toSystem);
+        EXPECT_EQ(GetStaveIndex(score.context, 0), row.result != 0 ? 0 : 1);
+    }
+    TestScore score;
+    EXPECT_EQ(StepSystem(score.context, 0, kSelectNext), 0); // no system selected
+    EXPECT_EQ(StepSystem(score.context, 4, kSelectNext), 0);
+}
+
+TEST(TemplateIndices, FoldIntoTheTableAndStayWithoutOne)
+{
+    for (const int templates : {4, 0}) {
+        SCOPED_TRACE(templates);
+        TestScore score({1, 1, 2, 1});
+        score.context->m_Templates.m_awHeader[0] = static_cast<std::uint16_t>(templates);
+        ASSERT_TRUE(score.SelectStave(0, 0, 0, 1, 0));
+        ScorePart& part = *score.context->m_aCursors[0].m_pScorePart;
+        part.m_aParts[0].m_nTemplate = 6;
+        part.m_aParts[1].m_nTemplate = -1;
+        part.m_aParts[35].m_nTemplate = 3;
+        part.m_Master.m_aEntries[35].m_abVoiceTemplates[3] = 9;
+        part.m_Master.m_aEntries[0].m_bTemplate = 9;
+        SystemStaffTable& table = score.context->m_aCursors[0].m_pSystem->m_StaffTable;
+        table.m_aEntries[20].m_abVoiceTemplates[0] = 255;
+        table.m_aEntries[20].m_abVoiceTemplates[1] = 2;
+        FitTemplateIndices(score.context);
+        const bool fold = templates != 0;
+        EXPECT_EQ(part.m_aParts[0].m_nTemplate, fold ? 2 : 6);
+        EXPECT_EQ(part.m_aParts[1].m_nTemplate, -1);
+        EXPECT_EQ(part.m_aParts[35].m_nTemplate, 3);
+        EXPECT_EQ(part.m_Master.m_aEntries[35].m_abVoiceTemplates[3], fold ? 1 : 9);
+        EXPECT_EQ(part.m_Master.m_aEntries[0].m_bTemplate, 9);
+        EXPECT_EQ(table.m_aEntries[20].m_abVoiceTemplates[0], fold ? 3 : 255);
+        EXPECT_EQ(table.m_aEntries[20].m_abVoiceTemplates[1], 2);
+    }
+}
+
+TEST(ScorePositions, OnlyTheLowEightBitsOfPageSystemAndStaveArePacked)
+{
+    EXPECT_EQ(MakeScorePos(1, 258, 3, 4), 0x01020304u);
+    EXPECT_EQ(MakeScorePos(0, 2, 0x1FF, 0x100), 0x0002FF00u);
+}
