@@ -15,6 +15,8 @@
 #include "recognition/pages/page_descriptor.h"
 #include "recognition/pages/recognition_strings.h"
 #include "recognition/pages/repeat_dots.h"
+#include "store/score_cursor.h"
+#include "support/score_fixture.h"
 
 #include <gtest/gtest.h>
 #include <cstring>
@@ -213,6 +215,23 @@ TEST_F(SystemRowAlignment, SystemsFromTheScoreGroupTheStaves)
     }
 }
 
+// The score's systems (two of four staves) decide over the staff table's
+// one system of eight; the count puts cursor 0 back where it stood.
+TEST_F(SystemRowAlignment, SystemsOfTheScorePage)
+{
+    TestScore score(ScoreShape{.systems = 2, .staves = 4});
+    ASSERT_TRUE(score.SelectStave(0, 0, 0, 1, 2));
+    EXPECT_EQ(ScoreSystemSizes(score.context), (std::vector<int>{4, 4}));
+    EXPECT_EQ(GetSystemIndex(score.context, 0), 1);
+    EXPECT_EQ(GetStaveIndex(score.context, 0), 2);
+    FillWithMiddleIn(3);
+    EXPECT_EQ(AlignSystemBarlines(score.context, m_table, m_buffer), 1);
+    EXPECT_EQ(m_buffer.blocks[3].Count(), 4) << "inserted in the first system";
+    EXPECT_EQ(m_buffer.blocks[3].rows[2].left, 300);
+    EXPECT_EQ(m_buffer.blocks[4].Count(), 3) << "the second system has no such row";
+    EXPECT_TRUE(ScoreSystemSizes(nullptr).empty());
+}
+
 TEST_F(SystemRowAlignment, MostFrequentKindIsShared)
 {
     for (int s = 0; s < kStaves; ++s)
@@ -228,19 +247,21 @@ TEST_F(SystemRowAlignment, MostFrequentKindIsShared)
     }
 }
 
+// Every block full; staff 0's second row lies away from the others', so
+// the row at 200 would be inserted there: a full block takes no further row
+// and nothing is written past it into the next block.
 TEST_F(SystemRowAlignment, FullBlockTakesNoFurtherRow)
 {
     for (int s = 0; s < kStaves; ++s)
         for (int i = 1; i < kBarlineRowsPerStaff; ++i)
-            if (s != 0 || i != 2)
-                Add(s, 100 * i, 2);
-    // Staff 0 lacks the row at 200 and its block is one short of full: it
-    // takes the row; then a staff with a full block gets none.
-    ASSERT_EQ(m_buffer.blocks[0].Count(), kBarlineRowsPerStaff - 1);
+            Add(s, s == 0 && i == 2 ? 250 : 100 * i, 2);
     AlignSystemRows(m_table, m_buffer, {});
-    EXPECT_EQ(m_buffer.blocks[0].rows[2].left, 200);
-    for (int s = 0; s < kStaves; ++s)
-        EXPECT_LE(m_buffer.blocks[s].Count(), kBarlineRowsPerStaff);
+    EXPECT_EQ(m_buffer.blocks[0].Count(), kBarlineRowsPerStaff);
+    EXPECT_EQ(m_buffer.blocks[0].rows[2].left, 250);
+    for (int s = 1; s < kStaves; ++s) {
+        EXPECT_EQ(m_buffer.blocks[s].Count(), kBarlineRowsPerStaff) << "staff " << s;
+        EXPECT_EQ(m_buffer.blocks[s].rows[1].left, 100) << "staff " << s;
+    }
 }
 
 } // namespace

@@ -149,13 +149,21 @@ void ShareKinds(const SystemRows& rows)
 std::vector<int> ScoreSystemSizes(ScoreContext* context)
 {
     std::vector<int> sizes;
-    const int systems = context == nullptr ? -1 : GetSystemCount(context, 0);
+    if (context == nullptr)
+        return sizes;
+    // The count walks cursor 0 through the systems and puts it back.
+    CursorMark mark{};
+    SaveCursor(context, 0, mark);
+    if (GetSystemIndex(context, 0) >= 0)
+        UnselectSystem(context, 0);
+    const int systems = GetSystemCount(context, 0);
     for (int k = 0; k < systems; ++k) {
         if (SelectSystem(context, 0, k) == 0)
             break;
         sizes.push_back(std::max(0, GetStaveCount(context, 0)));
         UnselectSystem(context, 0);
     }
+    RestoreCursor(context, 0, mark);
     return sizes;
 }
 
