@@ -1,0 +1,113 @@
+// Note heads placed on the two sides of their stem, dots staggered.
+
+#include "editops/head_placement.h"
+
+#include "store/object_stream.h"
+#include "store/records/chord_records.h"
+#include "store/score_access.h"
+#include "store/vov_object.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace
+{
+
+constexpr int kDefaultDotOffset = 6;
+constexpr std::uint8_t kRightOfStem = 0x80;
+constexpr std::uint8_t kLeftOfStem = 0x40;
+
+// The heads after the stem at `stem`, in stored order; beam, tuplet and tie
+// records are passed over.
+std::vector<std::uint8_t*> headsOf(std::uint8_t* stream, int stem, int last)
+{
+    std::vector<std::uint8_t*> heads;
+    for (int at = stem + stream[stem + 4]; at < last && stream[at + 4] != 0; at += stream[at + 4]) {
+        switch (GetObjectType(stream + at)) {
+        case OT_NOTE:
+            heads.push_back(stream + at);
+            break;
+        case OT_BEAM:
+        case OT_BEAM_PART:
+        case OT_TUPL:
+        case OT_TUPL_PART:
+        case OT_TIEB:
+        case OT_TIE_END:
+            break;
+        default:
+            return heads;
+        }
+    }
+    return heads;
+}
+
+// A head's position with its cross-staff shift: drawn above +64, below -64.
+int comparedPosition(const std::uint8_t* head)
+{
+    return head[9] + ((head[10] & 0x20) != 0 ? 64 : 0) - ((head[10] & 0x10) != 0 ? 64 : 0);
+}
+
+} // namespace
+
+int DotSpaceOf(int position, int dotOffset)
+{
+    return (position | 1) + 2 * (dotOffset - kDefaultDotOffset);
+}
+
+std::vector<int> StaggerDots(const std::vector<int>& positionsHighestFirst)
+{
+    std::vector<int> offsets;
+    int lowestTaken = 0;
+    for (std::size_t n = 0; n < positionsHighestFirst.size(); ++n) {
+        const int position = positionsHighestFirst[n];
+        int offset = kDefaultDotOffset;
+        while (n > 0 && offset > 0 && DotSpaceOf(position, offset) >= lowestTaken)
+            --offset;
+        offsets.push_back(offset);
+        lowestTaken = DotSpaceOf(position, offset);
+    }
+    return offsets;
+}
+
+int PlaceNoteHeads(ScoreContext* context, int cursor)
+{
+    const StaveHeader* header = GetStaveHeader(context, cursor);
+    const int stemOffset = GetCurrentStem(context, cursor);
+    if (header == nullptr || stemOffset <= 0)
+        return 0;
+    std::uint8_t* stream = GetObjectStream(context, cursor);
+    if (GetObjectType(stream + stemOffset) != OT_STEM)
+        return 0;
+    const auto& stem = *reinterpret_cast<const StemRecord*>(stream + stemOffset);
+    std::vector<std::uint8_t*> heads = headsOf(stream, stemOffset, header->m_nLastObject);
+    if (StemNoteCount(stem) == 0 || heads.empty())
+        return 0;
+    const bool up = (stem.m_bShape & kStemUp) != 0;
+    const std::uint8_t normal = up ? kLeftOfStem : kRightOfStem;
+    const std::uint8_t other = up ? kRightOfStem : kLeftOfStem;
+    // From the stem's far end: the lowest head of an up stem first.
+    if ((stem.m_bShape & kStemDown) == 0)
+        std::reverse(heads.begin(), heads.end());
+    int reference = 255;
+    for (std::uint8_t* head : heads) {
+        const int position = comparedPosition(head);
+        const bool close = std::abs(position - reference) < 2;
+        head[10] = static_cast<std::uint8_t>((head[10] & ~0xC0) | (close ? other : normal));
+        if (!close)
+            reference = position;
+    }
+    if ((stem.m_bDots & 0x0F) == 0)
+        return 1;
+    // All heads at once, highest first: heads apart keep their own spaces,
+    // and a run whose dots were pushed down pushes the next head's dot on.
+    std::sort(heads.begin(), heads.end(), [](const std::uint8_t* a, const std::uint8_t* b) {
+        return comparedPosition(a) > comparedPosition(b);
+    });
+    std::vector<int> positions;
+    for (const std::uint8_t* head : heads)
+        positions.push_back(comparedPosition(head));
+    const std::vector<int> offsets = StaggerDots(positions);
+    for (std::size_t n = 0; n < heads.size(); ++n)
+        heads[n][10] = static_cast<std::uint8_t>((heads[n][10] & 0xF0) | offsets[n]);
+    return 1;
+}
