@@ -49,3 +49,63 @@ void CountCrossStaffNotes(ScoreContext* context, int cursor)
     }
     RestoreCursor(context, cursor, mark);
 }
+
+namespace
+{
+
+// Runs change(header) on the stave `step` away from the cursor's, then
+// selects the cursor's stave again with its iteration state.
+template <typename Change>
+void changeNeighbour(ScoreContext* context, int cursor, int step, Change change)
+{
+    const int stave = GetStaveIndex(context, cursor);
+    const int neighbour = stave + step;
+    if (neighbour < 0 || neighbour >= GetStaveCount(context, cursor))
+        return;
+    CursorMark mark;
+    SaveCursor(context, cursor, mark);
+    if (SelectStave(context, cursor, neighbour) != 0)
+        change(*GetStaveHeader(context, cursor));
+    RestoreCursor(context, cursor, mark);
+}
+
+} // namespace
+
+void UpdateCrossStaffCounts(ScoreContext* context, int cursor)
+{
+    if (GetStaveHeader(context, cursor) == nullptr)
+        return;
+    int up = 0;
+    int down = 0;
+    CountStaveCrossNotes(context, cursor, up, down);
+    changeNeighbour(context, cursor, -1, [up](StaveHeader& above) {
+        above.m_nFromBelow = static_cast<std::uint16_t>(up);
+    });
+    changeNeighbour(context, cursor, 1, [down](StaveHeader& below) {
+        below.m_nFromAbove = static_cast<std::uint16_t>(down);
+    });
+}
+
+void AdjustCrossStaffCount(ScoreContext* context, int cursor, int oldByte, int newByte)
+{
+    const int changed = (oldByte ^ newByte) & 0x30;
+    if (GetStaveHeader(context, cursor) == nullptr || changed == 0)
+        return;
+    if ((changed & 0x10) != 0) {
+        const bool wasBelow = (oldByte & 0x10) != 0;
+        if (GetStaveIndex(context, cursor) + 1 < GetStaveCount(context, cursor)) {
+            changeNeighbour(context, cursor, 1, [wasBelow](StaveHeader& below) {
+                below.m_nFromAbove =
+                    static_cast<std::uint16_t>(below.m_nFromAbove + (wasBelow ? -1 : 1));
+            });
+            return;
+        }
+    }
+    if ((changed & 0x20) != 0) {
+        const bool wasAbove = (oldByte & 0x20) != 0;
+        changeNeighbour(context, cursor, -1, [wasAbove](StaveHeader& above) {
+            above.m_nFromBelow =
+                static_cast<std::uint16_t>(above.m_nFromBelow + (wasAbove ? -1 : 1));
+        });
+    }
+}

@@ -18,3 +18,14 @@ void CountStaveCrossNotes(ScoreContext* context, int cursor, int& up, int& down)
 // the stave below as its from-below count (0 at the system's edges). A
 // system of one stave is left as it is.
 void CountCrossStaffNotes(ScoreContext* context, int cursor);
+
+// Counts the cursor's selected stave and stores its up count as the
+// from-below count of the stave above and its down count as the from-above
+// count of the stave below, where those exist.
+void UpdateCrossStaffCounts(ScoreContext* context, int cursor);
+
+// A note of the cursor's stave changed its byte 10 from `oldByte` to
+// `newByte`: when bit 4 changed (and the stave is not the last) the stave
+// below's from-above count follows it, else when bit 5 changed (and the
+// stave is not the first) the stave above's from-below count does.
+void AdjustCrossStaffCount(ScoreContext* context, int cursor, int oldByte, int newByte);

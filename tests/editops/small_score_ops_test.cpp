@@ -43,7 +43,8 @@ TEST(CrossStaffCounts, BitFiveWinsAndNeighboursGetTheCounts)
     ASSERT_TRUE(score.SelectStave(0, 0, 0, 0, 0));
     writeStem(score.context, 0, {{0x10, 0}, {0x10, 0}, {0x00, 0}}); // two drawn below
     ASSERT_TRUE(score.SelectStave(0, 0, 0, 0, 1));
-    const int stem = writeStem(score.context, 0, {{0x30, 0}, {0x10, 0}}); // one above (0x30), one below
+    const int stem =
+        writeStem(score.context, 0, {{0x30, 0}, {0x10, 0}}); // one above (0x30), one below
     ASSERT_TRUE(score.SelectStave(0, 0, 0, 0, 2));
     writeStem(score.context, 0, {{0x20, 0}, {0x20, 0}, {0x20, 0}}); // three above
     int up = -1;
@@ -77,6 +78,37 @@ TEST(CrossStaffCounts, ASystemOfOneStaveKeepsItsCounters)
     EXPECT_EQ(GetStaveHeader(score.context, 0)->m_nFromAbove, 7);
     EXPECT_EQ(GetStaveHeader(score.context, 0)->m_nFromBelow, 9);
     CountCrossStaffNotes(score.context, 4); // no such cursor: nothing happens
+}
+
+TEST(CrossStaffCounts, UpdateAndAdjustTellTheNeighbours)
+{
+    TestScore score({1, 1, 1, 3});
+    ASSERT_TRUE(score.SelectStave(0, 0, 0, 0, 1));
+    const int stem = writeStem(score.context, 0, {{0x20, 0}, {0x20, 0}, {0x10, 0}});
+    ASSERT_EQ(GoToObject(score.context, 0, stem), stem);
+    UpdateCrossStaffCounts(score.context, 0);
+    auto counters = [&]() {
+        std::vector<std::vector<int>> all;
+        for (int j = 0; j < 3; ++j) {
+            EXPECT_TRUE(score.SelectStave(1, 0, 0, 0, j));
+            const StaveHeader* header = GetStaveHeader(score.context, 1);
+            all.push_back({header->m_nFromAbove, header->m_nFromBelow});
+        }
+        return all;
+    };
+    EXPECT_EQ(counters(), (std::vector<std::vector<int>>{{0, 2}, {0, 0}, {1, 0}}));
+    EXPECT_EQ(GetStaveIndex(score.context, 0), 1);
+    EXPECT_EQ(GetObjectOffset(score.context, 0), stem);
+
+    // A head moved from the stave below back home, then one moved up.
+    AdjustCrossStaffCount(score.context, 0, 0x10, 0x00);
+    EXPECT_EQ(counters(), (std::vector<std::vector<int>>{{0, 2}, {0, 0}, {0, 0}}));
+    AdjustCrossStaffCount(score.context, 0, 0x00, 0x20);
+    EXPECT_EQ(counters(), (std::vector<std::vector<int>>{{0, 3}, {0, 0}, {0, 0}}));
+    // Both bits changed: only the stave below is told.
+    AdjustCrossStaffCount(score.context, 0, 0x20, 0x10);
+    EXPECT_EQ(counters(), (std::vector<std::vector<int>>{{0, 3}, {0, 0}, {1, 0}}));
+    EXPECT_EQ(GetObjectOffset(score.context, 0), stem);
 }
 
 TEST(TieStates, HeadsAndStemsCombine)
