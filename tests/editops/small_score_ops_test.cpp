@@ -2,9 +2,11 @@
 // stepping between systems, template indices and packed score positions.
 
 #include "editops/cross_staff_counts.h"
+#include "editops/system_staves.h"
 #include "editops/system_stepping.h"
 #include "editops/template_indices.h"
 #include "editops/tie_states.h"
+#include "store/score_access.h"
 #include "store/score_cursor.h"
 #include "support/stave_stream_fixture.h"
 
@@ -186,6 +188,39 @@ TEST(SystemStepping, StepsAcrossPagesAndRefusesPastTheEnds)
     TestScore score;
     EXPECT_EQ(StepSystem(score.context, 0, kSelectNext), 0); // no system selected
     EXPECT_EQ(StepSystem(score.context, 4, kSelectNext), 0);
+}
+
+TEST(SystemStaves, OneStavePerStaffEntryStackedBySizeAndGap)
+{
+    TestScore score({1, 1, 1, 0});
+    ResetCursor(score.context, 0);
+    ASSERT_NE(SelectScorePart(score.context, 0, 0), 0);
+    ASSERT_NE(SelectPage(score.context, 0, 0), 0);
+    ASSERT_NE(SelectSystem(score.context, 0, 0), 0);
+    StaffTypeTable& types = score.context->m_StaffTypes;
+    types.m_nCount = 2;
+    types.m_aTypes[0].m_nSize = 100;
+    types.m_aTypes[1].m_nSize = 60;
+    SystemStaffTable* table = GetStaffTable(score.context, 0);
+    ASSERT_NE(table, nullptr);
+    table->m_nCount = 3;
+    const int staffTypes[3] = {0, 1, 9}; // 9 lies past the table: size 100
+    for (int i = 0; i < 3; ++i) {
+        table->m_aEntries[i].m_bStaffType = static_cast<std::uint8_t>(staffTypes[i]);
+        table->m_aEntries[i].m_nGapBelow = static_cast<std::int16_t>(10 * (i + 1));
+        table->m_aEntries[i].m_bStaveSlot = 77;
+    }
+    ASSERT_EQ(CreateSystemStaves(score.context), 1);
+    ASSERT_EQ(GetStaveCount(score.context, 0), 3);
+    std::vector<int> bottoms;
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_NE(SelectStave(score.context, 0, i), 0);
+        bottoms.push_back(GetStaveRect(score.context, 0)->bottom);
+        EXPECT_EQ(GetStaffTable(score.context, 0)->m_aEntries[i].m_bStaveSlot, i);
+    }
+    EXPECT_EQ(bottoms, (std::vector<int>{100, 170, 290}));
+    TestScore none;
+    EXPECT_EQ(CreateSystemStaves(none.context), 0);
 }
 
 TEST(TemplateIndices, FoldIntoTheTableAndStayWithoutOne)
