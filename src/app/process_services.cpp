@@ -1,5 +1,6 @@
 #include "app/process_services.h"
 
+#include "editops/edit_stave_respacing.h"
 #include "images/scan_acquire.h"
 #include "platform/message_box.h"
 #include "platform/progress.h"
@@ -22,6 +23,13 @@ std::unique_ptr<CStaveTempFiles>& temporaryFiles()
     return files;
 }
 
+// Page layout stretches and scales staves through the editing operations.
+CEditStaveRespacing& staveRespacing()
+{
+    static CEditStaveRespacing respacing;
+    return respacing;
+}
+
 } // namespace
 
 void InstallProcessServices(const ProcessServices& services)
@@ -36,6 +44,7 @@ void InstallProcessServices(const ProcessServices& services)
     SetScoreHostLookup(
         [](ScoreContext* context) -> IScoreHost* { return GetScoreOfContext(context); });
     CreateTextStyles();
+    SetStaveRespacing(&staveRespacing());
 
     SetStaveFileStore(nullptr);
     temporaryFiles().reset();
@@ -51,6 +60,7 @@ void RemoveProcessServices()
     temporaryFiles().reset();
     DestroyTextStyles();
     SetScoreHostLookup({});
+    SetStaveRespacing(nullptr);
     SetMidiLink(nullptr);
     InstallAppSeams({});
     SetScanSource(nullptr);
