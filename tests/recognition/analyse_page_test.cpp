@@ -75,7 +75,7 @@ TEST_P(AnalysedPages, StavesAndBarlinesOfTheTruth)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Pages, AnalysedPages, ::testing::Values("systems-1", "groups-1"),
+INSTANTIATE_TEST_SUITE_P(Pages, AnalysedPages, ::testing::Values("systems-1", "groups-1", "staves-1"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                              std::string name = info.param;
                              for (char& ch : name)

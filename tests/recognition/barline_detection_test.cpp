@@ -95,7 +95,11 @@ TEST_P(DetectedBarlines, EveryStaffMatchesItsTruth)
         const std::vector<TruthBarline> truth = TruthBarlinesOf(page.Truth(), s);
         const std::vector<TruthDots> dots = TruthDotsOf(page.Truth(), s);
         const BarlineBlock& block = barlines->blocks[s];
-        ASSERT_EQ(block.Count() - 1, static_cast<int>(truth.size()));
+        std::string rows;
+        for (int i = 1; i < block.Count(); ++i)
+            rows += " " + std::to_string(block.rows[i].left) + "/" + std::to_string(block.rows[i].kind);
+        ASSERT_EQ(block.Count() - 1, static_cast<int>(truth.size())) << "rows" << rows << ", XStart "
+                                                                       << page.Table().Staves[s].XStart;
         for (std::size_t i = 0; i < truth.size(); ++i) {
             const BarlineRow& row = block.rows[i + 1];
             SCOPED_TRACE("barline " + std::to_string(i));
@@ -114,7 +118,10 @@ TEST_P(DetectedBarlines, EveryStaffMatchesItsTruth)
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, DetectedBarlines,
-                         ::testing::Values("groups-1", "groups_600-1", "systems-1", "systems_600-1", "staves-1"),
+                         // A choir with piano and staff groups, piano systems, twelve staves
+                         // of an orchestra, at 300 and 600 dpi.
+                         ::testing::Values("groups-1", "groups_600-1", "systems-1", "systems_600-1", "staves-1",
+                                           "staves_600-1", "staves-3"),
                          DetectedPageName);
 
 TEST(BarlineDetectionFailures, CountBufferNotAllocated)
