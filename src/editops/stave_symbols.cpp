@@ -80,54 +80,43 @@ void StoreTempo(std::uint8_t* record, int wordCode)
     word->m_nBpm = GetTempoMarkBpm(wordCode);
 }
 
+// Writes the code into a record just inserted or found (none: -1) and
+// refreshes its measure's MIDI; the record's offset.
+int StoreAndRefresh(ScoreContext* context, std::uint8_t* record,
+                    void (*store)(std::uint8_t*, int), int code)
+{
+    if (record == nullptr)
+        return -1;
+    store(record, code);
+    const int offset = OffsetOf(context, record);
+    RefreshMeasure(context, offset);
+    return offset;
+}
+
 } // namespace
 
 int InsertDynamicsAt(SPoint page, int markCode)
 {
     ScoreContext* context = ActiveVersion();
-    std::uint8_t* record = InsertAt(context, page, OT_DYNS);
-    if (record == nullptr)
-        return -1;
-    StoreDynamics(record, markCode);
-    const int offset = OffsetOf(context, record);
-    RefreshMeasure(context, offset);
-    return offset;
+    return StoreAndRefresh(context, InsertAt(context, page, OT_DYNS), StoreDynamics, markCode);
 }
 
 int SetDynamicsAt(SPoint page, int markCode)
 {
-    ScoreContext* context = ActiveVersion();
-    std::uint8_t* record = GetObjectOfTypeAtPoint(OT_DYNS, page);
-    if (record == nullptr)
-        return -1;
-    StoreDynamics(record, markCode);
-    const int offset = OffsetOf(context, record);
-    RefreshMeasure(context, offset);
-    return offset;
+    return StoreAndRefresh(ActiveVersion(), GetObjectOfTypeAtPoint(OT_DYNS, page), StoreDynamics,
+                           markCode);
 }
 
 int InsertTempoAt(SPoint page, int wordCode)
 {
     ScoreContext* context = ActiveVersion();
-    std::uint8_t* record = InsertAt(context, page, OT_TEMP);
-    if (record == nullptr)
-        return -1;
-    StoreTempo(record, wordCode);
-    const int offset = OffsetOf(context, record);
-    RefreshMeasure(context, offset);
-    return offset;
+    return StoreAndRefresh(context, InsertAt(context, page, OT_TEMP), StoreTempo, wordCode);
 }
 
 int SetTempoAt(SPoint page, int wordCode)
 {
-    ScoreContext* context = ActiveVersion();
-    std::uint8_t* record = GetObjectOfTypeAtPoint(OT_TEMP, page);
-    if (record == nullptr)
-        return -1;
-    StoreTempo(record, wordCode);
-    const int offset = OffsetOf(context, record);
-    RefreshMeasure(context, offset);
-    return offset;
+    return StoreAndRefresh(ActiveVersion(), GetObjectOfTypeAtPoint(OT_TEMP, page), StoreTempo,
+                           wordCode);
 }
 
 int InsertRepeatAt(SPoint page, int kind)
