@@ -23,9 +23,7 @@
 #include "store/tree_insert.h"
 #include "store/undo_journal.h"
 
-#include <QGuiApplication>
 #include <benchmark/benchmark.h>
-#include <cstdlib>
 #include <random>
 #include <vector>
 
@@ -135,15 +133,3 @@ void BM_StaffMetricsFromTheScore(benchmark::State& state)
 BENCHMARK(BM_StaffMetricsFromTheScore);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QGuiApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -11,6 +11,7 @@
 // chords, 1,250 a stave, about a fifth of them on a head. Targets in release on
 // one core: at most 1 µs per chord laid out and 2 µs per hit test.
 
+#include "bench_score.h"
 #include "store/chord_cursor.h"
 #include "store/note_heads.h"
 #include "store/note_hit_test.h"
@@ -92,15 +93,11 @@ struct ChordScore {
     ChordScore()
     {
         header = NewScoreHeader();
-        context = InitScoreHeader(header);
-        SetCurrentScoreHeader(header);
-        context->m_Format.m_awWords[0] = 1;
-        context->m_Format.m_awWords[6] = 2480;
+        context = StartBenchScore(header);
         host = std::make_unique<BenchHost>(header, context);
         SetScoreHostLookup([this](ScoreContext* c) -> IScoreHost* { return c == context ? host.get() : nullptr; });
 
         std::mt19937 random(1000);
-        InsertScorePart(header, context, kSelectNext, "Part", "P");
         InsertPage(header, context, kSelectNext);
         for (int s = 0; s < kSystems; ++s) {
             const auto top = static_cast<std::int16_t>(100 + 1000 * s);

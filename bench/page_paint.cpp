@@ -8,6 +8,7 @@
 // came into view, as the window does after moving its contents. Targets in
 // release on one core: at most 10 ms a page and 2 ms a line.
 
+#include "bench_score.h"
 #include "platform/painter_dc.h"
 #include "store/object_stream.h"
 #include "store/records/staff_records.h"
@@ -22,7 +23,6 @@
 #include "view/zoom_table.h"
 #include "vovdoc/score_object.h"
 
-#include <QGuiApplication>
 #include <QImage>
 #include <benchmark/benchmark.h>
 #include <memory>
@@ -54,12 +54,8 @@ struct DensePage {
     DensePage()
     {
         header = NewScoreHeader();
-        context = InitScoreHeader(header);
-        SetCurrentScoreHeader(header);
-        context->m_Format.m_awWords[0] = 1;
-        context->m_Format.m_awWords[6] = kPageWidth;
+        context = StartBenchScore(header, kPageWidth);
         context->m_Format.m_awWords[7] = kPageHeight;
-        InsertScorePart(header, context, kSelectNext, "Part", "P");
         InsertPage(header, context, kSelectNext);
         for (int s = 0; s < kSystems; ++s) {
             const int top = kFirstTop + s * kSystemPitch;
@@ -164,14 +160,3 @@ void BM_ScrollOneLine(benchmark::State& state)
 BENCHMARK(BM_ScrollOneLine)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QGuiApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

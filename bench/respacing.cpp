@@ -8,6 +8,7 @@
 // core: StretchMeasure at most 20 us, AlignSystemSignatures at most 200 us
 // (7 us and 68 us measured).
 
+#include "bench_score.h"
 #include "editops/signature_alignment.h"
 #include "editops/stave_remap.h"
 #include "store/object_stream.h"
@@ -36,11 +37,7 @@ struct RespacingScore {
     RespacingScore()
     {
         header = NewScoreHeader();
-        context = InitScoreHeader(header);
-        SetCurrentScoreHeader(header);
-        context->m_Format.m_awWords[0] = 1;
-        context->m_Format.m_awWords[6] = 2480;
-        InsertScorePart(header, context, kSelectNext, "Part", "P");
+        context = StartBenchScore(header);
         InsertPage(header, context, kSelectNext);
         InsertSystem(header, context, kSelectNext, {100, 100, 2380, 300});
         InsertStave(context, kSelectNext, {100, 100, 2380, 180});

@@ -30,7 +30,6 @@
 #include "view/score_renderer.h"
 #include "vovdoc/score_object.h"
 
-#include <QGuiApplication>
 #include <QImage>
 #include <atomic>
 #include <benchmark/benchmark.h>
@@ -291,15 +290,3 @@ void BM_DrawDensePageOutsideTheClip(benchmark::State& state)
 BENCHMARK(BM_DrawDensePageOutsideTheClip)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QGuiApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -9,6 +9,7 @@
 // most 10 ms, GetKeySigAtBar for the last bar at most 3 ms,
 // RelinkAllArpeggios at most 10 ms.
 
+#include "bench_score.h"
 #include "editops/measure_numbers.h"
 #include "store/arpeggios.h"
 #include "store/object_stream.h"
@@ -81,12 +82,8 @@ struct WalkScore {
     WalkScore()
     {
         header = NewScoreHeader();
-        context = InitScoreHeader(header);
-        SetCurrentScoreHeader(header);
-        context->m_Format.m_awWords[0] = 1;
-        context->m_Format.m_awWords[6] = 2480;
+        context = StartBenchScore(header);
         host = std::make_unique<BenchHost>(header, context);
-        InsertScorePart(header, context, kSelectNext, "Part", "P");
         for (int page = 0; page < kPages; ++page) {
             InsertPage(header, context, kSelectNext);
             for (int system = 0; system < kSystems; ++system) {

@@ -7,6 +7,7 @@
 // turn; InsertTupletOverRect over a measure of 12 stems (and its removal)
 // at most 10 us (3.0 million pairs a second and 7.8 us measured).
 
+#include "bench_score.h"
 #include "editops/stem_group_records.h"
 #include "store/object_stream.h"
 #include "store/records/chord_records.h"
@@ -36,11 +37,7 @@ struct StemGroupScore {
     StemGroupScore()
     {
         header = NewScoreHeader();
-        context = InitScoreHeader(header);
-        SetCurrentScoreHeader(header);
-        context->m_Format.m_awWords[0] = 1;
-        context->m_Format.m_awWords[6] = 2480;
-        InsertScorePart(header, context, kSelectNext, "Part", "P");
+        context = StartBenchScore(header);
         InsertPage(header, context, kSelectNext);
         InsertSystem(header, context, kSelectNext, {100, 100, 2380, 300});
         InsertStave(context, kSelectNext, {kStaveLeft, kStaveTop, 32000, 180});
