@@ -1,0 +1,59 @@
+#pragma once
+// What the placement kernel asks of the editing operations and of the MIDI
+// binding that it does not do itself: room after a placed sign, objects put
+// into every stave of a system, the chord part under a point, the edge
+// barlines and clefs of a new system, the tie partner inside a stave, and a
+// barline's repeat data told to the bound MIDI document. The program
+// installs the operations once they exist; without them nothing more is
+// done and the lookups find nothing.
+
+#include "platform/rect.h"
+
+class IScoreHost;
+
+// A barline's repeat data for the bound MIDI document.
+struct BarlineRepeatData {
+    bool m_bRepeatStart = false; // repeat dots after the line
+    bool m_bRepeatEnd = false;   // repeat dots before it
+    int m_nCount = 0;
+    int m_nEndingStart = 0;
+    int m_nEndingEnd = 0;
+    int m_nScorePart = 0;
+    int m_nStaffId = 0;
+    int m_nBar = 0;
+    int m_nStave = 0;
+};
+
+class ILayoutSeams
+{
+public:
+    virtual ~ILayoutSeams() = default;
+    // After a sign at cursor 0's record `offset` was placed: when its box now
+    // reaches the chord or barline that follows, the measure is stretched.
+    virtual void MakeRoomForSign(IScoreHost& /*score*/, int /*offset*/) {}
+    // A record at the page point's x in every stave of cursor 0's system;
+    // the offset in cursor 0's stave, -1 when none was made.
+    virtual int InsertSystemObjectDefault(IScoreHost& /*score*/, SPoint /*page*/, int /*first*/,
+                                          int /*second*/, int /*flags*/)
+    {
+        return -1;
+    }
+    // The chord or grace chord part under the page point in cursor 0's stave
+    // (its box grown vertically); negative when none.
+    virtual int PickChordNoteAt(IScoreHost& /*score*/, SPoint /*page*/, int /*flags*/)
+    {
+        return -1;
+    }
+    // The edge barlines of cursor 0's system, and the clefs and keys of
+    // template `number` at its start.
+    virtual void InsertEdgeBarlines(IScoreHost& /*score*/) {}
+    virtual void InsertDefaultClefs(IScoreHost& /*score*/, int /*number*/) {}
+    // The repeat and ending data of a barline, for the bound MIDI document.
+    virtual void SetVoiceEventFlags(IScoreHost& /*score*/, const BarlineRepeatData& /*data*/) {}
+};
+
+// Installs the operations (not owned; null restores the defaults) and
+// returns the previous ones.
+ILayoutSeams* SetLayoutSeams(ILayoutSeams* seams);
+// The installed operations, or the defaults.
+ILayoutSeams& GetLayoutSeams();

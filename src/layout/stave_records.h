@@ -1,0 +1,58 @@
+#pragma once
+// What the placement code shares about the stave a cursor selects: its
+// records by offset, checked against the stream, its metrics, and a scope that
+// puts a cursor back where it stood.
+
+#include "geometry/staff_metrics.h"
+#include "store/score_tree.h"
+#include "store/vov_object.h"
+
+#include <cstdint>
+
+class IScoreHost;
+
+// The record at `offset` of the stave the cursor selects, when it lies whole
+// within the used stream; null otherwise (no stave, negative offset).
+VovObject* StaveRecord(IScoreHost& score, int cursor, int offset);
+// The same as bytes.
+std::uint8_t* StaveBytes(IScoreHost& score, int cursor, int offset);
+
+// The unscaled metrics of the cursor's stave.
+CStaffMetrics StaveMetrics(IScoreHost& score, int cursor);
+
+// The 16-bit signed value at `index` of a record, and its store.
+std::int16_t ReadInt16(const std::uint8_t* record, int index);
+void WriteInt16(std::uint8_t* record, int index, int value);
+
+// Saves a cursor's selection and iteration when made and restores them when
+// destroyed, however the scope ends.
+class CCursorKeep
+{
+public:
+    CCursorKeep(IScoreHost& score, int cursor);
+    ~CCursorKeep();
+    CCursorKeep(const CCursorKeep&) = delete;
+    CCursorKeep& operator=(const CCursorKeep&) = delete;
+
+private:
+    IScoreHost& m_Score;
+    int m_nCursor;
+    CursorMark m_Mark{};
+};
+
+// Calls visit(offset, record) for every record of the cursor's stave in
+// stream order, while visit returns true.
+template <typename Visit> void ForEachStaveRecord(IScoreHost& score, int cursor, Visit&& visit)
+{
+    for (int at = 0;;) {
+        std::uint8_t* record = StaveBytes(score, cursor, at);
+        if (record == nullptr || !visit(at, record))
+            return;
+        at += record[4];
+    }
+}
+
+// Whether two boxes share an area (touching edges do not count).
+bool BoxesMeet(const LRect& a, const LRect& b);
+// The box of a record that has one, widened to LRect.
+LRect BoxOf(const VovObject& record);
