@@ -2,9 +2,9 @@
 
 #include "editops/head_placement.h"
 
+#include "editops/stem_heads.h"
 #include "store/object_stream.h"
 #include "store/records/chord_records.h"
-#include "store/score_access.h"
 #include "store/vov_object.h"
 
 #include <algorithm>
@@ -16,30 +16,6 @@ namespace
 constexpr int kDefaultDotOffset = 6;
 constexpr std::uint8_t kRightOfStem = 0x80;
 constexpr std::uint8_t kLeftOfStem = 0x40;
-
-// The heads after the stem at `stem`, in stored order; beam, tuplet and tie
-// records are passed over.
-std::vector<std::uint8_t*> headsOf(std::uint8_t* stream, int stem, int last)
-{
-    std::vector<std::uint8_t*> heads;
-    for (int at = stem + stream[stem + 4]; at < last && stream[at + 4] != 0; at += stream[at + 4]) {
-        switch (GetObjectType(stream + at)) {
-        case OT_NOTE:
-            heads.push_back(stream + at);
-            break;
-        case OT_BEAM:
-        case OT_BEAM_PART:
-        case OT_TUPL:
-        case OT_TUPL_PART:
-        case OT_TIEB:
-        case OT_TIE_END:
-            break;
-        default:
-            return heads;
-        }
-    }
-    return heads;
-}
 
 // A head's position with its cross-staff shift: drawn above +64, below -64.
 int comparedPosition(const std::uint8_t* head)
@@ -71,15 +47,14 @@ std::vector<int> StaggerDots(const std::vector<int>& positionsHighestFirst)
 
 int PlaceNoteHeads(ScoreContext* context, int cursor)
 {
-    const StaveHeader* header = GetStaveHeader(context, cursor);
+    SelectedStave s;
     const int stemOffset = GetCurrentStem(context, cursor);
-    if (header == nullptr || stemOffset <= 0)
+    if (!s.Open(context, cursor) || stemOffset <= 0 || !s.Is(stemOffset, "stem"))
         return 0;
-    std::uint8_t* stream = GetObjectStream(context, cursor);
-    if (GetObjectType(stream + stemOffset) != OT_STEM)
-        return 0;
-    const auto& stem = *reinterpret_cast<const StemRecord*>(stream + stemOffset);
-    std::vector<std::uint8_t*> heads = headsOf(stream, stemOffset, header->m_nLastObject);
+    const auto& stem = *reinterpret_cast<const StemRecord*>(s.RecordAt(stemOffset));
+    std::vector<std::uint8_t*> heads;
+    for (const int head : StemHeadOffsets(s, stemOffset))
+        heads.push_back(s.RecordAt(head));
     if (StemNoteCount(stem) == 0 || heads.empty())
         return 0;
     const bool up = (stem.m_bShape & kStemUp) != 0;

@@ -2,6 +2,7 @@
 
 #include "editops/span_markings.h"
 
+#include "editops/hairpin_band.h"
 #include "editops/stave_walks.h"
 #include "store/midi_link.h"
 #include "store/object_ids.h"
@@ -201,7 +202,7 @@ int FindMarkingPair(ScoreContext* context)
 }
 
 int AddMarking(ScoreContext* context, SRect page, int type, int value, bool refresh,
-               bool toStaveEnd, bool /*above*/)
+               bool toStaveEnd, bool above)
 {
     if (type < kFirstMarking || type > kLastMarking || !atStave(context))
         return -1;
@@ -265,6 +266,8 @@ int AddMarking(ScoreContext* context, SRect page, int type, int value, bool refr
         const auto word = static_cast<std::int16_t>(voice);
         std::memcpy(record + 20, &word, 2);
     }
+    if (type == OT_DYNA)
+        PlaceHairpinBand(context, above, startOffset, endOffset);
     const int pair = packPair(startOffset, endOffset);
     if (refresh)
         refreshSymbol(context, pair);

@@ -27,9 +27,8 @@ int FindMarkingPair(ScoreContext* context);
 // has bit 3. An end past the stave's last barline is pulled one unit left
 // of it. Both parts share a new group id, the value, the playback default
 // and the voice; with `refresh` the MIDI of what it covers is refreshed.
-// When the end part cannot be inserted the start part goes again. `above`
-// is the hairpin's side of the stave, for its vertical band (not placed
-// here yet).
+// When the end part cannot be inserted the start part goes again. A hairpin
+// is given its band above the stave (`above`) or below it (PlaceHairpinBand).
 int AddMarking(ScoreContext* context, SRect page, int type, int value, bool refresh,
                bool toStaveEnd, bool above);
 

@@ -2,6 +2,8 @@
 
 #include "editops/tie_states.h"
 
+#include "editops/selected_stave.h"
+#include "store/score_cursor.h"
 #include "store/vov_object.h"
 
 int GetNoteTieState(const std::uint8_t* record)
@@ -44,5 +46,65 @@ int GetStemTieState(const std::uint8_t* record)
             return state;
         }
     }
+    return state;
+}
+
+namespace
+{
+
+// A marked head's state folded into the running one.
+int foldMarkedState(int state, int note)
+{
+    switch (note) {
+    case kTieStartOnly:
+        return state == kTieEndOnly ? kTieBoth : kTieStartOnly;
+    case kTieEndOnly:
+        return state == kTieStartOnly ? kTieBoth : kTieEndOnly;
+    case kTieBoth:
+        return kTieBoth;
+    default:
+        return state;
+    }
+}
+
+// The marked heads of the cursor's stave folded into `state`, up to its
+// stave-end record.
+int foldMarkedStave(ScoreContext* context, int cursor, int state)
+{
+    SelectedStave stave;
+    if (!stave.Open(context, cursor))
+        return state;
+    bool counted = false;
+    for (int at = 0; at <= stave.Last() && state != kTieBoth;) {
+        const std::uint8_t* record = stave.RecordAt(at);
+        if (record == nullptr)
+            break;
+        const int type = GetObjectType(record);
+        if (type == OT_STEM)
+            counted = (record[5] & kObjSelected) != 0;
+        else if (type == OT_NOTE && counted)
+            state = foldMarkedState(state, GetNoteTieState(record));
+        at += record[4];
+    }
+    return state;
+}
+
+} // namespace
+
+int GetMarkedTieState(ScoreContext* context, int cursor)
+{
+    if (context == nullptr || cursor < 0 || cursor > 3 ||
+        GetCursorLevel(context, cursor) < SL_SYSTEM)
+        return 0;
+    CursorMark mark{};
+    SaveCursor(context, cursor, mark);
+    int state = kNoMarkedHead;
+    if (GetStaveIndex(context, cursor) == 0 || SelectStave(context, cursor, 0) != 0) {
+        const int staves = GetStaveCount(context, cursor);
+        for (int n = 0; n < staves && state != kTieBoth; ++n)
+            if (SelectStave(context, cursor, n) != 0)
+                state = foldMarkedStave(context, cursor, state);
+    }
+    RestoreCursor(context, cursor, mark);
     return state;
 }

@@ -2,6 +2,8 @@
 // The tie state of a note head or of all the heads of a stem, as the note
 // and delete operations compare them.
 
+#include "store/score_tree.h"
+
 #include <cstdint>
 
 // Tie states (16-bit signed results).
@@ -20,3 +22,14 @@ int GetNoteTieState(const std::uint8_t* record);
 // other than kNoTie replaces the running one, except that a start after an
 // end, or an end after a start, gives kTieBoth. kNoTie for other records.
 int GetStemTieState(const std::uint8_t* record);
+
+// Returned by GetMarkedTieState when no marked head was found.
+inline constexpr int kNoMarkedHead = 128;
+
+// The combined tie state of the marked heads (those of marked stems) of
+// every stave of the cursor's system: kNoMarkedHead when none is found (or
+// the first stave cannot be selected), otherwise a start and an end together
+// give kTieBoth and a head without a tie changes nothing. 0 for a missing
+// context, a cursor outside 0..3 or one without a system. The cursor is
+// left where it stood.
+int GetMarkedTieState(ScoreContext* context, int cursor);

@@ -2,13 +2,17 @@
 // stepping between systems, template indices and packed score positions.
 
 #include "editops/cross_staff_counts.h"
+#include "editops/score_bridges.h"
 #include "editops/system_staves.h"
 #include "editops/system_stepping.h"
 #include "editops/template_indices.h"
 #include "editops/tie_states.h"
 #include "store/score_access.h"
 #include "store/score_cursor.h"
+#include "store/note_layout_fixture.h"
+#include "store/stem_cursor.h"
 #include "support/stave_stream_fixture.h"
+#include "vovdoc/score_object.h"
 
 #include <gtest/gtest.h>
 #include <vector>
@@ -255,4 +259,110 @@ TEST(ScorePositions, OnlyTheLowEightBitsOfPageSystemAndStaveArePacked)
 {
     EXPECT_EQ(MakeScorePos(1, 258, 3, 4), 0x01020304u);
     EXPECT_EQ(MakeScorePos(0, 2, 0x1FF, 0x100), 0x0002FF00u);
+}
+
+TEST(TieStates, MarkedHeadsOfEveryStaveOfTheSystemCombine)
+{
+    // Per stave, its stems: whether the stem is marked and its heads' tie bytes.
+    struct MarkedStem {
+        bool marked;
+        std::vector<std::uint8_t> ties;
+    };
+    struct Row {
+        const char* name;
+        std::vector<std::vector<MarkedStem>> staves;
+        int state;
+    };
+    const std::vector<Row> rows = {
+        {"NothingMarked", {{{false, {0xA0}}}, {{false, {0x0A}}}}, kNoMarkedHead},
+        {"AMarkedHeadWithoutTie", {{{true, {0x00}}}, {}}, kNoMarkedHead},
+        {"AStart", {{{true, {0x00, 0xA0}}}, {}}, kTieStartOnly},
+        {"AnEndInTheSecondStave", {{}, {{true, {0x09}}}}, kTieEndOnly},
+        {"StartAndEndInTwoStaves", {{{true, {0x90}}}, {{true, {0x0A}}}}, kTieBoth},
+        {"EndThenStartInOneStave", {{{true, {0x0A}}, {true, {0xA0}}}, {}}, kTieBoth},
+        {"UnmarkedStemsDoNotCount", {{{true, {0xA0}}, {false, {0x0A}}}, {}}, kTieStartOnly},
+        {"BothAtOnce", {{{true, {0xAA}}}, {{true, {0xA0}}}}, kTieBoth},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TestScore score({1, 1, 1, 2});
+        for (std::size_t stave = 0; stave < row.staves.size(); ++stave) {
+            ASSERT_TRUE(score.SelectStave(0, 0, 0, 0, static_cast<int>(stave)));
+            StaveWriter writer(score.context, 0);
+            for (const MarkedStem& plan : row.staves[stave]) {
+                std::vector<HeadBytes> heads;
+                for (std::uint8_t ties : plan.ties)
+                    heads.push_back({0, ties});
+                const int stem = writeStem(score.context, 0, heads);
+                if (plan.marked)
+                    writer.At(stem)[5] |= kObjSelected;
+            }
+        }
+        // The cursor stands in the second stave and is left there.
+        ASSERT_TRUE(score.SelectStave(0, 0, 0, 0, 1));
+        const int last = GetStaveHeader(score.context, 0)->m_nLastObject;
+        ASSERT_EQ(GoToObject(score.context, 0, last), last);
+        EXPECT_EQ(GetMarkedTieState(score.context, 0), row.state);
+        EXPECT_EQ(GetStaveIndex(score.context, 0), 1);
+        EXPECT_EQ(GetObjectOffset(score.context, 0), last);
+    }
+    TestScore score;
+    EXPECT_EQ(GetMarkedTieState(nullptr, 0), 0);
+    EXPECT_EQ(GetMarkedTieState(score.context, 4), 0);
+    EXPECT_EQ(GetMarkedTieState(score.context, 0), 0) << "no system selected";
+}
+
+TEST(ScoreBridges, PositionsComeFromTheScoreObject)
+{
+    TestScore score({1, 2, 2, 2});
+    GiveStaffTables(score, 2);
+    CScore object(score.header, score.context);
+    HostLookupScope lookup{object, score.context};
+    ASSERT_TRUE(score.SelectStave(0, 0, 1, 0, 1));
+    EXPECT_EQ(GetScorePosOfContext(score.context, 0), MakeScorePos(0, 1, 0, 1));
+    EXPECT_EQ(GetScorePosOfContext(nullptr, 0), MakeScorePos(0, 1, 0, 1))
+        << "no version: the current score's";
+
+    ScorePos out = 0;
+    EXPECT_EQ(StepScorePos(score.context, 0, MakeScorePos(0, 0, 1, 1), &out, false), 1);
+    EXPECT_EQ(out, MakeScorePos(0, 1, 0, 1)) << "the last system of a page steps to the next page";
+    out = 7;
+    EXPECT_EQ(StepScorePos(score.context, 0, MakeScorePos(0, 1, 1, 0), &out, false), 0);
+    EXPECT_EQ(out, 7u) << "nothing follows the last system of the last page";
+}
+
+TEST(ScoreBridges, WithoutAScoreObjectEachGivesItsOwnAnswer)
+{
+    TestScore score({1, 1, 2, 1});
+    ASSERT_TRUE(score.SelectStave(0, 0, 0, 0, 0));
+    ScorePos out = 7;
+    int first = 5;
+    int second = 6;
+    EXPECT_EQ(GetScorePosOfContext(score.context, 0), -1);
+    EXPECT_EQ(StepScorePos(score.context, 0, MakeScorePos(0, 0, 0, 0), &out, false), -1);
+    EXPECT_EQ(out, 7u);
+    EXPECT_EQ(MinGlissandoPartnerCode(score.context, 0), 0);
+    EXPECT_EQ(FindGlissandoPartners(score.context, 0, 100, &first, &second), 0);
+    EXPECT_EQ(first, 5);
+    EXPECT_EQ(second, 6);
+    EXPECT_EQ(ScorePassAtLevel(score.context, 32), 0);
+    RemoveGlissandoAt(score.context, 0, 0); // nothing to forward to
+}
+
+TEST(ScoreBridges, RemovingAGlissandoUnlinksBothStemsOnlyFromAStem)
+{
+    OneStave s;
+    HostLookupScope lookup{s.host, s.score.context};
+    const int a = s.writer.Chord(100, {StemPlan{}}) + 24;
+    const int b = s.writer.Chord(200, {StemPlan{}}) + 24;
+    s.writer.At(a)[28] = kGlissandoStart;
+    s.writer.At(b)[28] = kGlissandoEnd;
+
+    RemoveGlissandoAt(s.score.context, 0, b - 24); // the chord, not its stem
+    EXPECT_EQ(s.writer.At(a)[28], kGlissandoStart);
+    EXPECT_EQ(s.writer.At(b)[28], kGlissandoEnd);
+
+    RemoveGlissandoAt(s.score.context, 0, a);
+    EXPECT_EQ(s.writer.At(a)[28], 0);
+    EXPECT_EQ(s.writer.At(b)[28], 0);
 }

@@ -4,11 +4,13 @@
 
 #include "editops/span_markings.h"
 #include "store/records/span_records.h"
+#include "store/note_layout_fixture.h"
 #include "store/score_access.h"
 #include "support/recording_midi_link.h"
 #include "support/stave_stream_fixture.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 #include <vector>
 
 namespace
@@ -125,6 +127,38 @@ TEST(SpanMarkings, ASecondSlurIsAcceptedAndASecondHairpinRefused)
     EXPECT_EQ(s.bytes(), before);
     EXPECT_EQ(AddMarking(s.score.context, s.page(90, 320), 18, 0, false, false, false), -1);
     EXPECT_EQ(AddMarking(s.score.context, s.page(90, 320), 48, 0, false, false, false), -1);
+}
+
+TEST(SpanMarkings, AHairpinStandsInItsBandAboveOrBelowTheStave)
+{
+    // The placed stave is 40 high: its lines lie 10 apart.
+    struct Row {
+        const char* name;
+        bool host;
+        bool above;
+        int top, bottom;
+    };
+    const Row rows[] = {
+        {"Above", true, true, -50, -30},
+        {"Below", true, false, 70, 90},
+        {"WithoutAScoreObjectTheRectangleStays", false, true, 5, 20},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        MarkingStave s({0, 0, 0}, {0, 1, 2});
+        std::optional<HostLookupScope> lookup;
+        if (row.host)
+            lookup.emplace(s.host, s.score.context);
+        const int pair =
+            AddMarking(s.score.context, s.page(90, 320), OT_DYNA, 1, false, false, row.above);
+        ASSERT_GE(pair, 0);
+        const auto& start = *reinterpret_cast<const VovObject*>(s.writer.At(startOf(pair)));
+        const auto& end = *reinterpret_cast<const VovObject*>(s.writer.At(endOf(pair)));
+        EXPECT_EQ(BoxEdges(start.m_rcBox), (std::vector<int>{90, row.top, 320, row.bottom}));
+        EXPECT_EQ(BoxEdges(end.m_rcBox), BoxEdges(start.m_rcBox));
+        EXPECT_EQ(start.m_nAnchorDx, 0);
+        EXPECT_EQ(end.m_nAnchorDx, 0);
+    }
 }
 
 TEST(SpanMarkings, AnEndPastTheLastBarlineLandsLeftOfIt)

@@ -1,0 +1,41 @@
+#pragma once
+// The editing operations' ways to the score object of a version: each finds
+// the object (the active version of the current score when the version is
+// null) and forwards to it, answering as stated when there is none.
+
+#include "store/score_tree.h"
+
+#include <cstdint>
+
+// Removes the glissando link of the stem at `offset` of the cursor's stave
+// and its partner's, without a MIDI refresh. Nothing without a score object
+// or without a stem at the offset.
+void RemoveGlissandoAt(ScoreContext* context, int cursor, int offset);
+
+// The score's repair pass over its glissando links at a level code; its
+// result goes into the delete tool's answer. The score object has no such
+// pass yet, so nothing is repaired: 0.
+int ScorePassAtLevel(ScoreContext* context, int level);
+
+// The smallest location code of a glissando partner among the row's linked
+// single-note stems (256 same stave, 128 neighbouring system, 64
+// neighbouring page): it tells the delete tool that a link reaches another
+// system or page. The score object has no such lookup yet: 0, as without
+// one.
+int MinGlissandoPartnerCode(ScoreContext* context, int row);
+
+// The glissando partners of the stems at the stave x, for playback; the low
+// 8 bits of the score's answer. The score object has no such lookup yet: 0,
+// as without one, and the outputs are left alone.
+int FindGlissandoPartners(ScoreContext* context, int cursor, int x, int* first, int* second);
+
+// The packed position of the cursor (MakeScorePos); -1 without a score
+// object.
+std::int64_t GetScorePosOfContext(ScoreContext* context, int cursor);
+
+// The position of the same staff (of the same part with `matchPart`) in the
+// next system, across pages, written to `out` and selected in the cursor
+// (-1: the work cursor, put back afterwards): 1, 0 at the end of the score
+// part or when no entry matches, -1 without a score object.
+int StepScorePos(ScoreContext* context, int cursor, ScorePos position, ScorePos* out,
+                 bool matchPart);
