@@ -1,0 +1,179 @@
+// The drawing of a curve with a thickness: the curve is walked by forward
+// differencing, and at the points where its direction or width has changed
+// enough, and the centre has moved by more than a pixel, the band between
+// the last two pairs of edge points is drawn.
+
+#include "geometry/bezier_curve.h"
+#include "geometry/curve_walk.h"
+#include "platform/device_context.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
+
+using curve_walk::CForwardWalk;
+using curve_walk::EndsCoincide;
+using curve_walk::Round;
+using curve_walk::StepCount;
+using curve_walk::Vec;
+
+namespace
+{
+
+// A step shorter than this does not move the walk.
+constexpr double kStandstill = 0.0001;
+// The sine of the turn since the last emitted point that emits the next one.
+constexpr double kTurn = 0.03;
+// The width's share of the thickness is 0.3125 over the first and last
+// eighth of the steps, rises to the whole thickness at 40 % and stays there
+// over the central fifth.
+constexpr double kWidthCap = 0.8;
+constexpr double kWidthScale = 1.25;
+
+void line(CDC& dc, SPoint from, SPoint to)
+{
+    dc.MoveTo(from.x, from.y);
+    dc.LineTo(to.x, to.y);
+}
+
+SPoint roundPoint(Vec v)
+{
+    return {Round(v.x), Round(v.y)};
+}
+
+// The gap g walked k pixels from one side, never past the other side.
+int toward(int gap, int k)
+{
+    return gap < 0 ? -std::min(-gap, k) : std::min(gap, k);
+}
+
+int sign(int v)
+{
+    return (v > 0) - (v < 0);
+}
+
+// Covers the band between the segments a (a0 to a1) and b (b0 to b1) with
+// one-pixel lines: copies of the two segments moved towards each other, first
+// vertically until they meet, then horizontally.
+void fillBand(CDC& dc, SPoint a0, SPoint a1, SPoint b0, SPoint b1)
+{
+    line(dc, a0, a1);
+    line(dc, b0, b1);
+    const int y0 = b0.y - a0.y;
+    const int y1 = b1.y - a1.y;
+    for (int k = 1; 2 * k <= std::max(std::abs(y0), std::abs(y1)) + 1; ++k) {
+        line(dc, {a0.x, a0.y + toward(y0, k)}, {a1.x, a1.y + toward(y1, k)});
+        line(dc, {b0.x, b0.y - toward(y0, k)}, {b1.x, b1.y - toward(y1, k)});
+    }
+    const int x0 = b0.x - a0.x;
+    const int x1 = b1.x - a1.x;
+    for (int k = 1; 2 * k <= std::max(std::abs(x0), std::abs(x1)) + 1; ++k) {
+        line(dc, {a0.x + toward(x0, k), a0.y}, {a1.x + toward(x1, k), a1.y});
+        line(dc, {b0.x - toward(x0, k), b0.y}, {b1.x - toward(x1, k), b1.y});
+    }
+}
+
+// Makes the rounded edge points on one axis as far apart as the unrounded
+// ones are, rounded: when too close the one nearer the centre moves a pixel
+// out (the second on a tie), when too far the farther one moves a pixel in
+// (the first on a tie).
+void keepWidth(int& e1, int& e2, double edge1, double edge2, double centre)
+{
+    const int wanted = Round(std::abs(edge1 - edge2));
+    const int got = std::abs(e1 - e2);
+    if (got == wanted)
+        return;
+    const double near1 = std::abs(e1 - centre);
+    const double near2 = std::abs(e2 - centre);
+    // The direction from the second edge point to the first.
+    const int apart = e1 != e2 ? sign(e1 - e2) : (edge1 >= edge2 ? 1 : -1);
+    if (got < wanted) {
+        if (near1 < near2)
+            e1 += apart;
+        else
+            e2 -= apart;
+        return;
+    }
+    if (near1 >= near2)
+        e1 -= apart;
+    else
+        e2 += apart;
+}
+
+// What the walk remembers of the last emitted point.
+struct Emitted {
+    SPoint centre;
+    SPoint edge1;
+    SPoint edge2;
+    Vec direction;
+    double width = -1.0;
+};
+
+} // namespace
+
+int DrawThickCurve(CDC& dc, const BezierCurve& curve, int thickness, bool fill)
+{
+    if (thickness < 1 || EndsCoincide(curve))
+        return 0;
+    if (thickness == 1) {
+        const std::array<SPoint, 4> points = {curve.p0, curve.p1, curve.p2, curve.p3};
+        dc.PolyBezier(points);
+        return 1;
+    }
+    const int steps = StepCount(thickness);
+    const double half = steps / 2.0;
+    CForwardWalk walk(curve, steps);
+    dc.MoveTo(curve.p0.x, curve.p0.y);
+    Emitted last{curve.p0, curve.p0, curve.p0, {}, -1.0};
+    bool directionKnown = false;
+    Vec offset;
+    for (int i = 0; i <= steps; ++i) {
+        const double width =
+            std::min(kWidthCap, std::max(steps / 8.0, half - std::abs(half - i)) / half) *
+            thickness * kWidthScale;
+        const Vec d = walk.Difference();
+        const double length = std::hypot(d.x, d.y);
+        if (length < kStandstill)
+            continue;
+        const Vec p = walk.Position();
+        const Vec edge1 = {p.x + offset.x, p.y + offset.y};
+        const Vec edge2 = {p.x - offset.x, p.y - offset.y};
+        offset = {d.y / length * width / 2.0, -d.x / length * width / 2.0};
+        walk.Advance();
+
+        const Vec u = {d.x / length, d.y / length};
+        if (!directionKnown) {
+            last.direction = u;
+            directionKnown = true;
+        }
+        const bool ending = i >= steps - 1;
+        const SPoint centre = roundPoint(p);
+        const bool changed = std::abs(u.x * last.direction.y - u.y * last.direction.x) >= kTurn ||
+                             ending || std::abs(width - last.width) >= 1.0;
+        const bool moved = std::abs(centre.x - last.centre.x) > 1 ||
+                           std::abs(centre.y - last.centre.y) > 1 || ending;
+        if (!changed || !moved)
+            continue;
+
+        SPoint e1 = curve.p3;
+        SPoint e2 = curve.p3;
+        if (i < steps) {
+            e1 = roundPoint(edge1);
+            e2 = roundPoint(edge2);
+            keepWidth(e1.x, e2.x, edge1.x, edge2.x, p.x);
+            keepWidth(e1.y, e2.y, edge1.y, edge2.y, p.y);
+        }
+        if (fill) {
+            fillBand(dc, last.edge1, e1, last.edge2, e2);
+            line(dc, {(last.edge1.x + last.edge2.x) / 2, (last.edge1.y + last.edge2.y) / 2},
+                 {(e1.x + e2.x) / 2, (e1.y + e2.y) / 2});
+            line(dc, last.centre, centre);
+        } else {
+            line(dc, last.edge1, e1);
+            line(dc, last.edge2, e2);
+        }
+        last = {centre, e1, e2, u, width};
+    }
+    return 1;
+}

@@ -1,0 +1,158 @@
+// Ties and slurs drawn with a thickness into images: a filled curve is one
+// lens from end to end as thick as asked, an outlined one is hollow.
+
+#include "../view/recording_dc.h"
+#include "geometry/bezier_curve.h"
+#include "platform/painter_dc.h"
+
+#include <QImage>
+#include <algorithm>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace
+{
+
+bool inked(const QImage& image, int x, int y)
+{
+    return qGray(image.pixel(x, y)) < 128;
+}
+
+// The number of 8-connected regions of ink.
+int inkRegions(const QImage& image)
+{
+    const int w = image.width();
+    const int h = image.height();
+    std::vector<char> seen(static_cast<std::size_t>(w) * h, 0);
+    int regions = 0;
+    std::vector<std::pair<int, int>> stack;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            if (seen[y * w + x] || !inked(image, x, y))
+                continue;
+            ++regions;
+            stack.push_back({x, y});
+            seen[y * w + x] = 1;
+            while (!stack.empty()) {
+                const auto [cx, cy] = stack.back();
+                stack.pop_back();
+                for (int ny = std::max(0, cy - 1); ny <= std::min(h - 1, cy + 1); ++ny)
+                    for (int nx = std::max(0, cx - 1); nx <= std::min(w - 1, cx + 1); ++nx)
+                        if (!seen[ny * w + nx] && inked(image, nx, ny)) {
+                            seen[ny * w + nx] = 1;
+                            stack.push_back({nx, ny});
+                        }
+            }
+        }
+    return regions;
+}
+
+struct Ink {
+    SPoint leftmost{10000, 0};
+    SPoint rightmost{-1, 0};
+
+    int thickest = 0; // the most ink pixels in one column
+};
+
+Ink measureInk(const QImage& image)
+{
+    Ink ink;
+    for (int x = 0; x < image.width(); ++x) {
+        int column = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            if (!inked(image, x, y))
+                continue;
+            ++column;
+            if (x < ink.leftmost.x)
+                ink.leftmost = {x, y};
+            if (x >= ink.rightmost.x)
+                ink.rightmost = {x, y};
+        }
+        ink.thickest = std::max(ink.thickest, column);
+    }
+    return ink;
+}
+
+BezierCurve madeCurve(SPoint p0, SPoint p3, bool tie)
+{
+    BezierCurve c;
+    c.p0 = p0;
+    c.p3 = p3;
+    CurveControlPoints(c, tie);
+    return c;
+}
+
+} // namespace
+
+TEST(CurveDrawing, FilledCurveIsOneLensAsThickAsAsked)
+{
+    struct Row {
+        const char* name;
+        bool tie;
+        int length;
+        int thickness;
+    };
+    const Row rows[] = {
+        {"thin tie", true, 120, 2},
+        {"tie", true, 300, 4},
+        {"long slur", false, 520, 6},
+        {"heavy slur", false, 240, 8},
+    };
+    for (const Row& row : rows) {
+        const auto dc = CPainterDC::CreateImageDC(600, 300, 96);
+        const SPoint p0{40, 200};
+        const SPoint p3{40 + row.length, 200};
+        ASSERT_EQ(DrawThickCurve(*dc, madeCurve(p0, p3, row.tie), row.thickness, true), 1);
+        const QImage& image = *dc->Image();
+        EXPECT_EQ(inkRegions(image), 1) << row.name;
+        const Ink ink = measureInk(image);
+        // The lens ends in the two end points: they are inked, and nothing
+        // reaches more than a pixel past them.
+        EXPECT_TRUE(inked(image, p0.x, p0.y)) << row.name;
+        EXPECT_TRUE(inked(image, p3.x, p3.y)) << row.name;
+        EXPECT_LE(std::abs(ink.leftmost.x - p0.x), 1) << row.name;
+        EXPECT_LE(std::abs(ink.rightmost.x - p3.x), 1) << row.name;
+        EXPECT_LE(std::abs(ink.thickest - row.thickness), 2) << row.name;
+    }
+}
+
+TEST(CurveDrawing, OutlineLeavesTheInsideEmpty)
+{
+    const auto dc = CPainterDC::CreateImageDC(600, 300, 96);
+    const BezierCurve c = madeCurve({40, 200}, {440, 200}, false);
+    ASSERT_EQ(DrawThickCurve(*dc, c, 10, false), 1);
+    const QImage& image = *dc->Image();
+    const int middle = CurveYAtX(240, c, 10);
+    EXPECT_FALSE(inked(image, 240, middle)) << "the middle of the band is empty";
+    bool above = false;
+    bool below = false;
+    for (int y = middle - 8; y < middle; ++y)
+        above = above || inked(image, 240, y);
+    for (int y = middle + 1; y <= middle + 8; ++y)
+        below = below || inked(image, 240, y);
+    EXPECT_TRUE(above && below) << "both edges are drawn";
+
+    const auto filled = CPainterDC::CreateImageDC(600, 300, 96);
+    ASSERT_EQ(DrawThickCurve(*filled, c, 10, true), 1);
+    EXPECT_TRUE(inked(*filled->Image(), 240, middle));
+}
+
+TEST(CurveDrawing, ThicknessOneIsThePlatformBezier)
+{
+    const auto image = CPainterDC::CreateImageDC(300, 200, 96);
+    CRecordingDC dc(*image);
+    const BezierCurve c = madeCurve({20, 150}, {260, 150}, true);
+    ASSERT_EQ(DrawThickCurve(dc, c, 1, true), 1);
+    EXPECT_EQ(dc.Count("curve"), 1);
+    EXPECT_EQ(dc.Count("line"), 0);
+    dc.Clear();
+    ASSERT_EQ(DrawThickCurve(dc, c, 2, true), 1);
+    EXPECT_EQ(dc.Count("curve"), 0);
+    EXPECT_GT(dc.Count("line"), 0);
+    dc.Clear();
+    EXPECT_EQ(DrawThickCurve(dc, c, 0, true), 0);
+    const BezierCurve dot = madeCurve({20, 150}, {20, 150}, true);
+    EXPECT_EQ(DrawThickCurve(dc, dot, 3, true), 0);
+    EXPECT_TRUE(dc.m_aCalls.empty());
+}
