@@ -22,6 +22,13 @@ IMidiLink* GetMidiLink()
     return g_pMidiLink;
 }
 
+void IMidiLink::RefreshMidiUpTo(ScoreContext* context, int cursor, int /*offset*/, ScorePos /*end*/,
+                                int /*endOffset*/)
+{
+    RefreshMidiFrom(context, cursor, GetStaveIndex(context, cursor), GetSystemIndex(context, cursor),
+                    GetPageIndex(context, cursor), GetScorePartIndex(context, cursor));
+}
+
 int GetCurrentStaffId(ScoreContext* context, int cursor)
 {
     const int stave = GetStaveIndex(context, cursor);

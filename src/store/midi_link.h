@@ -73,6 +73,33 @@ public:
     {
         RefreshMidiMeasure(context, cursor, pair < 0 ? pair : (pair & 0xFFFF));
     }
+    // Changes the repeat flags, second repeat byte and repeat nibbles of the
+    // barline event with the handle in the track of (score part, staff id);
+    // the request's position fields other than score part, staff id and
+    // stave are not used. A link without MIDI documents has none to change.
+    virtual void SetVoiceEventFlags(ScoreHeader* /*header*/, ScoreContext* /*context*/,
+                                    const VoiceEventRequest& /*request*/,
+                                    std::uint16_t /*handle*/)
+    {
+    }
+    // Removes the barline event with the handle (and its end partner) from
+    // the track of (score part, staff id).
+    virtual void DeleteVoiceEvent(ScoreHeader* /*header*/, ScoreContext* /*context*/,
+                                  int /*scorePart*/, int /*staffId*/, std::uint16_t /*handle*/,
+                                  int /*stave*/)
+    {
+    }
+    // Switches the automatic MIDI refresh after record deletions on or off;
+    // the previous state. A link without it is always on.
+    virtual bool EnableMidiSync(bool /*on*/) { return true; }
+    // Re-converts one staff from the record at `offset` of the cursor's
+    // stave (negative: a record deleted at -offset) up to the record at
+    // `endOffset` of the same staff in the stave at `end`, a later system or
+    // page of the score part or the same stave: what a clef or signature
+    // governs up to the next of its kind. By default everything from the
+    // cursor's stave on.
+    virtual void RefreshMidiUpTo(ScoreContext* context, int cursor, int offset, ScorePos end,
+                                 int endOffset);
     // The playback amounts stored with a new marking or stem mark; the
     // fixed ones below until the playback settings give them.
     virtual std::uint8_t SpanMidiDefault(int startType);

@@ -1,5 +1,7 @@
 #include "recording_midi_link.h"
 
+#include "store/score_cursor.h"
+
 RecordingMidiLink::RecordingMidiLink() : m_pPrevious(SetMidiLink(this)) {}
 
 RecordingMidiLink::~RecordingMidiLink()
@@ -59,4 +61,34 @@ int RecordingMidiLink::RenameScore(ScoreHeader*, ScoreContext*, const std::strin
 void RecordingMidiLink::UnbindScore(ScoreHeader* header)
 {
     m_aUnbound.push_back(header);
+}
+
+void RecordingMidiLink::SetVoiceEventFlags(ScoreHeader*, ScoreContext*,
+                                           const VoiceEventRequest& request, std::uint16_t handle)
+{
+    m_aFlagChanges.emplace_back(request, handle);
+}
+
+void RecordingMidiLink::DeleteVoiceEvent(ScoreHeader*, ScoreContext*, int scorePart, int staffId,
+                                         std::uint16_t handle, int stave)
+{
+    m_aDeletedEvents.push_back({scorePart, staffId, handle, stave});
+}
+
+bool RecordingMidiLink::EnableMidiSync(bool on)
+{
+    const bool previous = m_bSync;
+    m_bSync = on;
+    m_aSyncSwitches.push_back(on);
+    return previous;
+}
+
+void RecordingMidiLink::RefreshMidiUpTo(ScoreContext* context, int cursor, int offset, ScorePos end,
+                                        int endOffset)
+{
+    m_aRefreshedUpTo.push_back({MakeScorePos(GetScorePartIndex(context, cursor),
+                                             GetPageIndex(context, cursor),
+                                             GetSystemIndex(context, cursor),
+                                             GetStaveIndex(context, cursor)),
+                                offset, end, endOffset});
 }

@@ -27,6 +27,14 @@ public:
     // The time set for the handle in m_aEventTimes, else -1.
     std::int32_t EventTime(ScoreHeader* header, ScoreContext* context, int scorePart,
                            int staffId, int handle) override;
+    void SetVoiceEventFlags(ScoreHeader* header, ScoreContext* context,
+                            const VoiceEventRequest& request, std::uint16_t handle) override;
+    void DeleteVoiceEvent(ScoreHeader* header, ScoreContext* context, int scorePart, int staffId,
+                          std::uint16_t handle, int stave) override;
+    // Switches m_bSync and records each switch.
+    bool EnableMidiSync(bool on) override;
+    void RefreshMidiUpTo(ScoreContext* context, int cursor, int offset, ScorePos end,
+                         int endOffset) override;
     // Bindings are recorded; a score counts as bound while m_bBind is set.
     int BindScore(ScoreHeader* header, ScoreContext* context) override;
     int RenameScore(ScoreHeader* header, ScoreContext* context, const std::string& path,
@@ -47,6 +55,24 @@ public:
     // Event times by handle, and the (score part, staff id) of each time asked.
     std::map<int, std::int32_t> m_aEventTimes;
     std::vector<std::pair<int, int>> m_aTimeTracks;
+    // The request and handle of each flag change.
+    std::vector<std::pair<VoiceEventRequest, int>> m_aFlagChanges;
+    struct DeletedEvent {
+        int scorePart;
+        int staffId;
+        int handle;
+        int stave;
+    };
+    std::vector<DeletedEvent> m_aDeletedEvents;
+    bool m_bSync = true;
+    std::vector<bool> m_aSyncSwitches;
+    struct RefreshUpTo {
+        ScorePos from;
+        int offset;
+        ScorePos end;
+        int endOffset;
+    };
+    std::vector<RefreshUpTo> m_aRefreshedUpTo;
     bool m_bBind = false;
     std::vector<ScoreHeader*> m_aBound;
     std::vector<ScoreHeader*> m_aUnbound;
