@@ -1,5 +1,6 @@
 #include "vov_records.h"
 
+#include "geometry/bezier_curve.h"
 #include "store/vov_object.h"
 #include "vovdoc/vov_format.h"
 
@@ -472,26 +473,6 @@ void WriteObjectFields(CVovFile& file, const std::uint8_t* record, int type)
 namespace
 {
 
-struct CurvePoint {
-    int x;
-    int y;
-};
-
-// The inner control points of a curve between two end points: at a third and
-// two thirds of the way, lifted off the line (up when `above`) by a sixth of
-// its width, kept between 4 and 40 units; ties lie flatter than slurs.
-void innerPoints(CurvePoint a, CurvePoint b, bool above, bool tie, CurvePoint& first,
-                 CurvePoint& second)
-{
-    const int width = b.x > a.x ? b.x - a.x : a.x - b.x;
-    int lift = width / (tie ? 8 : 6);
-    lift = lift < 4 ? 4 : (lift > 40 ? 40 : lift);
-    if (above)
-        lift = -lift;
-    first = {a.x + (b.x - a.x) / 3, a.y + (b.y - a.y) / 3 + lift};
-    second = {a.x + 2 * (b.x - a.x) / 3, a.y + 2 * (b.y - a.y) / 3 + lift};
-}
-
 std::int16_t wordAt(const std::uint8_t* r, int at)
 {
     std::int16_t v;
@@ -499,7 +480,7 @@ std::int16_t wordAt(const std::uint8_t* r, int at)
     return v;
 }
 
-void putPoint(std::uint8_t* r, int at, CurvePoint p)
+void putPoint(std::uint8_t* r, int at, SPoint p)
 {
     const auto x = static_cast<std::int16_t>(p.x);
     const auto y = static_cast<std::int16_t>(p.y);
@@ -511,13 +492,15 @@ void putPoint(std::uint8_t* r, int at, CurvePoint p)
 
 void ConvertOldCurve(std::uint8_t* record, int type)
 {
-    const CurvePoint p = {wordAt(record, 30), wordAt(record, 32)};
-    const CurvePoint q = {wordAt(record, 34), wordAt(record, 36)};
+    const SPoint p = {wordAt(record, 30), wordAt(record, 32)};
+    const SPoint q = {wordAt(record, 34), wordAt(record, 36)};
     const std::int16_t top = wordAt(record, 10);
     const bool flag = q.y == top || p.y == top;
-    CurvePoint first{};
-    CurvePoint second{};
-    innerPoints(p, q, flag, type == OT_TIEB || type == OT_TIE_END, first, second);
+    // Coinciding ends make no curve: the inner points stay on them.
+    SPoint first = p;
+    SPoint second = q;
+    ComputeCurveControlPoints(p.x, p.y, q.x, q.y, flag, first, second,
+                              type == OT_TIEB || type == OT_TIE_END);
     if (flag) {
         putPoint(record, 22, p);
         putPoint(record, 26, first);

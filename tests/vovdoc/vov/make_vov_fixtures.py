@@ -73,9 +73,17 @@ def record_header(v, tag, stored_tag=None):
         out += u8(size) + u8(0) + u16(5)
     else:
         out += u8(size & 0x7F) + u8(5)
-    if tag[3] not in "~^":
+    if tag in OLD_CURVE_BOXES and v < 266:
+        out += b"".join(u16(w) for w in OLD_CURVE_BOXES[tag])
+    elif tag[3] not in "~^":
         out += u16(10) + u16(20) + u16(30) + u16(40)
     return out
+
+
+# Before 266 a curve's box is what tells which way it bends: the tie's ends
+# (100, 20) and (300, 60) start on the box's top, so it hangs down into the
+# box; the slur's ends (100, 50) and (300, 70) lie low in it, so it rises.
+OLD_CURVE_BOXES = {"tieb": [100, 20, 300, 110], "slur": [100, 0, 300, 80]}
 
 
 def record_body(v, tag):

@@ -2,6 +2,7 @@
 // written from the layout of the format, not from our code), and our files
 // parsed by the same script.
 
+#include "geometry/bezier_curve.h"
 #include "store/score_cursor.h"
 #include "store/vov_object.h"
 #include "support/scripted_message_box.h"
@@ -15,6 +16,7 @@
 #include <cstring>
 #include <gtest/gtest.h>
 #include <memory>
+#include <string_view>
 
 namespace
 {
@@ -175,6 +177,7 @@ TEST_F(VovFixtures, OldCurvesGetTheirStartAndInnerPoints)
         {265, "tieb", {100, 20}, {300, 60}, true},
         // Otherwise it is turned round.
         {264, "slur", {300, 70}, {100, 50}, true},
+        {265, "slur", {300, 70}, {100, 50}, true},
         // Newer files hold all four points as they are.
         {272, "tieb", {0, 0}, {300, 60}, false},
     };
@@ -196,6 +199,30 @@ TEST_F(VovFixtures, OldCurvesGetTheirStartAndInnerPoints)
                 EXPECT_GT(x, low);
                 EXPECT_LT(x, high);
             }
+            // The inner points are those of the curve made from one end or
+            // from the other ...
+            const bool tie = std::string_view(row.tag) == "tieb";
+            BezierCurve forward{{row.start.x, row.start.y}, {}, {}, {row.end.x, row.end.y}};
+            BezierCurve backward{forward.p3, {}, {}, forward.p0};
+            ASSERT_EQ(CurveControlPoints(forward, tie), 1);
+            ASSERT_EQ(CurveControlPoints(backward, tie), 1);
+            const bool fromStart = at(26) == forward.p1.x && at(28) == forward.p1.y &&
+                                   at(30) == forward.p2.x && at(32) == forward.p2.y;
+            const bool fromEnd = at(26) == backward.p2.x && at(28) == backward.p2.y &&
+                                 at(30) == backward.p1.x && at(32) == backward.p1.y;
+            EXPECT_TRUE(fromStart || fromEnd);
+            // ... the one that bends into the box: hanging from ends on its
+            // top, rising from ends low in it.
+            const int top = at(10);
+            const int bottom = at(14);
+            const double middle = (at(24) + 3.0 * at(28) + 3.0 * at(32) + at(36)) / 8.0;
+            const double chord = (at(24) + at(36)) / 2.0;
+            EXPECT_GT(middle, top);
+            EXPECT_LT(middle, bottom);
+            if (at(24) == top || at(36) == top)
+                EXPECT_GT(middle, chord + 10);
+            else
+                EXPECT_LT(middle, chord - 10);
         }
     }
 }
