@@ -1,6 +1,7 @@
 #include "app/process_services.h"
 
 #include "editops/edit_stave_respacing.h"
+#include "editops/edit_undo_hooks.h"
 #include "images/scan_acquire.h"
 #include "platform/message_box.h"
 #include "platform/progress.h"
@@ -30,6 +31,13 @@ CEditStaveRespacing& staveRespacing()
     return respacing;
 }
 
+// Undo clears the selection marks of the score it puts back.
+CEditUndoHooks& undoHooks()
+{
+    static CEditUndoHooks hooks;
+    return hooks;
+}
+
 } // namespace
 
 void InstallProcessServices(const ProcessServices& services)
@@ -45,6 +53,7 @@ void InstallProcessServices(const ProcessServices& services)
         [](ScoreContext* context) -> IScoreHost* { return GetScoreOfContext(context); });
     CreateTextStyles();
     SetStaveRespacing(&staveRespacing());
+    SetUndoHooks(&undoHooks());
 
     SetStaveFileStore(nullptr);
     temporaryFiles().reset();
@@ -61,6 +70,7 @@ void RemoveProcessServices()
     DestroyTextStyles();
     SetScoreHostLookup({});
     SetStaveRespacing(nullptr);
+    SetUndoHooks(nullptr);
     SetMidiLink(nullptr);
     InstallAppSeams({});
     SetScanSource(nullptr);

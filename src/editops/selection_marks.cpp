@@ -1,0 +1,398 @@
+#include "editops/selection_marks.h"
+
+#include "editops/stream_records.h"
+#include "store/score_access.h"
+#include "store/score_cursor.h"
+#include "store/stave_block.h"
+#include "store/vov_object.h"
+
+#include <algorithm>
+
+namespace
+{
+
+constexpr int kCursor0 = 0;
+
+void markNodeByte(std::uint8_t& leading, bool on, bool holdsSelection)
+{
+    if (on) {
+        leading |= kNodeSelected;
+        return;
+    }
+    leading &= static_cast<std::uint8_t>(~kNodeSelected);
+    if (holdsSelection)
+        leading &= static_cast<std::uint8_t>(~kHoldsSelection);
+}
+
+// Each marker works on the node cursor 0 has selected at its level and moves
+// cursor 0 through the children; the caller puts cursor 0 back.
+void markStave(ScoreContext* context, bool on)
+{
+    std::uint8_t* block = context->m_aCursors[kCursor0].m_pStave;
+    markNodeByte(block[0], on, false);
+    MarkStaveObjects(block, on);
+}
+
+void markSystem(ScoreContext* context, bool on)
+{
+    markNodeByte(context->m_aCursors[kCursor0].m_pSystem->m_abKept[0], on, true);
+    const int staves = GetStaveCount(context, kCursor0);
+    for (int n = 0; n < staves; ++n)
+        if (SelectStave(context, kCursor0, n) != 0)
+            markStave(context, on);
+}
+
+void markPage(ScoreContext* context, bool on)
+{
+    markNodeByte(context->m_aCursors[kCursor0].m_pPage->m_abKept[0], on, true);
+    const int systems = GetSystemCount(context, kCursor0);
+    for (int n = 0; n < systems; ++n)
+        if (SelectSystem(context, kCursor0, n) != 0)
+            markSystem(context, on);
+}
+
+void markScorePart(ScoreContext* context, bool on)
+{
+    markNodeByte(context->m_aCursors[kCursor0].m_pScorePart->m_bFlags, on, false);
+    const int pages = GetPageCount(context, kCursor0);
+    for (int n = 0; n < pages; ++n)
+        if (SelectPage(context, kCursor0, n) != 0)
+            markPage(context, on);
+}
+
+bool isMarkedNode(std::uint8_t leading)
+{
+    return (leading & kNodeSelected) != 0;
+}
+
+// Records that FirstSelectedObject passes over: they belong to the staff's
+// frame, not to its content.
+bool isFrameRecord(const std::uint8_t* record)
+{
+    switch (GetObjectType(record)) {
+    case OT_BARL:
+    case OT_KYSG:
+    case OT_SBEG:
+    case OT_SEND:
+    case OT_REPE:
+    case OT_REPT:
+    case OT_REPT_END:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Whether the stave block holds a stem that counts: any stem in a wholly
+// marked system, else a marked one. A stave-end record or an unknown tag
+// ends the stave.
+bool staveHasStem(std::uint8_t* block, bool systemMarked)
+{
+    bool found = false;
+    ForEachStreamRecord(block, 0, [&](int, const std::uint8_t* record) {
+        const int type = GetObjectType(record);
+        if (type < 0 || type == OT_SEND)
+            return false;
+        found = type == OT_STEM && (systemMarked || IsRecordMarked(record));
+        return !found;
+    });
+    return found;
+}
+
+// The system of cursor `cursor` holds staff content: its anchor (leftmost
+// page x of the marked staves' first selected records, middle of the first
+// such stave); cursor is left on the last such stave. False when none.
+bool staffContentAnchor(ScoreContext* context, int cursor, SPoint& anchor)
+{
+    bool found = false;
+    const int staves = GetStaveCount(context, cursor);
+    int lastStave = -1;
+    for (int n = 0; n < staves; ++n) {
+        if (SelectStave(context, cursor, n) == 0)
+            continue;
+        std::uint8_t* block = context->m_aCursors[cursor].m_pStave;
+        if (!isMarkedNode(block[0]))
+            continue;
+        const int first = FirstSelectedObject(block);
+        if (first < 0)
+            continue;
+        const SRect& staff = StaveHeaderOf(block)->m_rcStaff;
+        const auto* record = reinterpret_cast<const VovObject*>(StaveStreamOf(block) + first);
+        const int x = staff.left + (IsPartTag(record->m_szTag) ? 0 : record->m_rcBox.left);
+        if (!found)
+            anchor = {x, (staff.top + staff.bottom + 1) >> 1};
+        anchor.x = std::min(anchor.x, x);
+        found = true;
+        lastStave = n;
+    }
+    if (found)
+        SelectStave(context, cursor, lastStave);
+    return found;
+}
+
+} // namespace
+
+void MarkStaveObjects(std::uint8_t* staveBlock, bool on)
+{
+    ForEachStreamRecord(staveBlock, 0, [on](int, std::uint8_t* record) {
+        if (on)
+            record[5] |= kObjSelected;
+        else
+            record[5] &= static_cast<std::uint8_t>(~kObjSelected);
+        return true;
+    });
+}
+
+int FirstSelectedObject(const std::uint8_t* staveBlock)
+{
+    int first = -1;
+    ForEachStreamRecord(const_cast<std::uint8_t*>(staveBlock), 0,
+                        [&first](int offset, const std::uint8_t* record) {
+                            if (IsRecordMarked(record) && !isFrameRecord(record))
+                                first = offset;
+                            return first < 0;
+                        });
+    return first;
+}
+
+int SetSelectionFlags(ScoreContext* context, int level, bool on)
+{
+    const int depth = GetCursorLevel(context, kCursor0);
+    if (depth < level)
+        return depth;
+    CursorMark mark{};
+    SaveCursor(context, kCursor0, mark);
+    switch (level) {
+    case SL_SCORE:
+        for (int n = 0; n < context->m_nScorePartCount; ++n)
+            if (SelectScorePart(context, kCursor0, n) != 0)
+                markScorePart(context, on);
+        break;
+    case SL_SCOREPART:
+        markScorePart(context, on);
+        break;
+    case SL_PAGE:
+        markPage(context, on);
+        break;
+    case SL_SYSTEM:
+        markSystem(context, on);
+        break;
+    case SL_STAVE:
+        markStave(context, on);
+        break;
+    default:
+        break;
+    }
+    RestoreCursor(context, kCursor0, mark);
+    return GetCursorLevel(context, kCursor0);
+}
+
+bool SelectionHasStems(ScoreContext* context)
+{
+    if (GetCursorLevel(context, kCursor0) < SL_SCOREPART)
+        return false;
+    CursorMark mark{};
+    SaveCursor(context, kCursor0, mark);
+    bool found = false;
+    const int pages = GetPageCount(context, kCursor0);
+    for (int p = 0; p < pages && !found; ++p) {
+        if (SelectPage(context, kCursor0, p) == 0)
+            break;
+        const int systems = GetSystemCount(context, kCursor0);
+        for (int s = 0; s < systems && !found; ++s) {
+            if (SelectSystem(context, kCursor0, s) == 0)
+                break;
+            const bool systemMarked =
+                isMarkedNode(context->m_aCursors[kCursor0].m_pSystem->m_abKept[0]);
+            const int staves = GetStaveCount(context, kCursor0);
+            for (int n = 0; n < staves && !found; ++n) {
+                if (SelectStave(context, kCursor0, n) == 0)
+                    break;
+                std::uint8_t* block = context->m_aCursors[kCursor0].m_pStave;
+                if (systemMarked || isMarkedNode(block[0]))
+                    found = staveHasStem(block, systemMarked);
+            }
+        }
+    }
+    RestoreCursor(context, kCursor0, mark);
+    return found;
+}
+
+bool SelectPathOfCursor(ScoreContext* context, int to, int from)
+{
+    ScoreCursor* source = GetScoreCursor(context, from);
+    if (source == nullptr || GetScoreCursor(context, to) == nullptr)
+        return false;
+    for (int depth = CD_SCOREPART; depth <= CD_STAVE; ++depth) {
+        if (source->m_nLevel < LevelOfDepth(depth))
+            return false;
+        if (SelectAtDepth(context, to, depth, source->m_anIndex[depth]) == 0)
+            return false;
+    }
+    return true;
+}
+
+void DescendCursorToStave(ScoreContext* context, int cursor)
+{
+    const ScoreCursor* c = GetScoreCursor(context, cursor);
+    if (c == nullptr)
+        return;
+    for (int depth = CD_SCOREPART; depth <= CD_STAVE; ++depth)
+        if (c->m_nLevel < LevelOfDepth(depth) && SelectAtDepth(context, cursor, depth, 0) == 0)
+            return;
+}
+
+int ClassifySelection(ScoreContext* context, SPoint& anchor)
+{
+    anchor = {-1, -1};
+    if (!SelectPathOfCursor(context, kWorkCursor, kCursor0) ||
+        GetCursorLevel(context, kWorkCursor) < SL_STAVE)
+        return SK_NONE;
+    int kind = SK_NONE;
+    SPoint systemAnchor{-1, -1};
+    SPoint contentAnchor{-1, -1};
+    bool contentFound = false;
+    CursorMark contentStave{};
+    for (int sp = 0; sp < context->m_nScorePartCount && kind < SK_SCORE_PART; ++sp) {
+        if (SelectScorePart(context, kWorkCursor, sp) == 0)
+            break;
+        if (isMarkedNode(context->m_aCursors[kWorkCursor].m_pScorePart->m_bFlags)) {
+            kind = SK_SCORE_PART;
+            break;
+        }
+        const int pages = GetPageCount(context, kWorkCursor);
+        for (int p = 0; p < pages && kind < SK_PAGE; ++p) {
+            if (SelectPage(context, kWorkCursor, p) == 0)
+                break;
+            if (isMarkedNode(context->m_aCursors[kWorkCursor].m_pPage->m_abKept[0])) {
+                kind = SK_PAGE;
+                break;
+            }
+            const int systems = GetSystemCount(context, kWorkCursor);
+            for (int s = 0; s < systems; ++s) {
+                if (SelectSystem(context, kWorkCursor, s) == 0)
+                    break;
+                const ScoreSystem* system = context->m_aCursors[kWorkCursor].m_pSystem;
+                if (isMarkedNode(system->m_abKept[0])) {
+                    if (kind < SK_SYSTEM)
+                        systemAnchor = {system->m_rcSystem.left, system->m_rcSystem.top};
+                    kind = std::max(kind, static_cast<int>(SK_SYSTEM));
+                } else if (kind < SK_SYSTEM && !contentFound &&
+                           staffContentAnchor(context, kWorkCursor, contentAnchor)) {
+                    contentFound = true;
+                    SaveCursor(context, kWorkCursor, contentStave);
+                    kind = SK_STAFF_CONTENT;
+                }
+            }
+        }
+    }
+    if (kind == SK_SYSTEM)
+        anchor = systemAnchor;
+    if (kind == SK_STAFF_CONTENT) {
+        anchor = contentAnchor;
+        RestoreCursor(context, kWorkCursor, contentStave);
+    }
+    return kind;
+}
+
+int GetSystemNumber(ScoreContext* context)
+{
+    const ScoreCursor* c = GetScoreCursor(context, kCursor0);
+    if (c == nullptr || c->m_nLevel < SL_SYSTEM)
+        return -1;
+    const int scorePart = c->m_anIndex[CD_SCOREPART];
+    const int page = c->m_anIndex[CD_PAGE];
+    int number = c->m_anIndex[CD_SYSTEM];
+    for (int sp = 0; sp <= scorePart; ++sp) {
+        if (SelectScorePart(context, kWorkCursor, sp) == 0)
+            break;
+        const int pages = sp < scorePart ? GetPageCount(context, kWorkCursor) : page;
+        for (int p = 0; p < pages; ++p)
+            if (SelectPage(context, kWorkCursor, p) != 0)
+                number += GetSystemCount(context, kWorkCursor);
+    }
+    SelectPathOfCursor(context, kWorkCursor, kCursor0);
+    return number;
+}
+
+int GoToSystemNumber(ScoreContext* context, int n)
+{
+    if (n < 0)
+        return 0;
+    for (int sp = 0; sp < context->m_nScorePartCount; ++sp) {
+        if (SelectScorePart(context, kCursor0, sp) == 0)
+            return 0;
+        const int pages = GetPageCount(context, kCursor0);
+        for (int p = 0; p < pages; ++p) {
+            if (SelectPage(context, kCursor0, p) == 0)
+                return 0;
+            const int systems = GetSystemCount(context, kCursor0);
+            if (n < systems) {
+                if (SelectSystem(context, kCursor0, n) == 0)
+                    return 0;
+                SelectStave(context, kCursor0, 0);
+                return 1;
+            }
+            n -= systems;
+        }
+    }
+    return 0;
+}
+
+namespace
+{
+
+SRect staveRectAt(ScoreContext* context, int stave)
+{
+    if (SelectStave(context, kCursor0, stave) == 0)
+        return {0, 0, 0, 0};
+    return StaveHeaderOf(context->m_aCursors[kCursor0].m_pStave)->m_rcStaff;
+}
+
+// Selects the stave of cursor 0's system nearest to y; false when a stave
+// cannot be selected.
+bool selectStaveInSystem(ScoreContext* context, int y)
+{
+    const int staves = GetStaveCount(context, kCursor0);
+    if (staves <= 0)
+        return false;
+    for (int n = 0; n < staves; ++n) {
+        const SRect rect = staveRectAt(context, n);
+        if (GetCursorLevel(context, kCursor0) < SL_STAVE)
+            return false;
+        if (y <= rect.bottom) {
+            if (y >= rect.top || n == 0)
+                return true;
+            const SRect above = staveRectAt(context, n - 1);
+            const bool lower = y - above.bottom >= rect.top - y;
+            return SelectStave(context, kCursor0, lower ? n : n - 1) != 0;
+        }
+    }
+    return SelectStave(context, kCursor0, staves - 1) != 0;
+}
+
+} // namespace
+
+int SelectStaveAtPoint(ScoreContext* context, SPoint point)
+{
+    const int systems = GetSystemCount(context, kCursor0);
+    if (systems < 0)
+        return 0;
+    if (systems == 0)
+        return 1;
+    int previousBottom = 0;
+    for (int s = 0; s < systems; ++s) {
+        if (SelectSystem(context, kCursor0, s) == 0)
+            return 0;
+        const SRect rect = context->m_aCursors[kCursor0].m_pSystem->m_rcSystem;
+        if (point.y < rect.top && s > 0 && point.y - previousBottom < rect.top - point.y) {
+            if (SelectSystem(context, kCursor0, s - 1) == 0)
+                return 0;
+            return SelectStave(context, kCursor0, GetStaveCount(context, kCursor0) - 1) != 0;
+        }
+        if (point.y <= rect.bottom)
+            return selectStaveInSystem(context, point.y) ? 1 : 0;
+        previousBottom = rect.bottom;
+    }
+    return SelectStave(context, kCursor0, GetStaveCount(context, kCursor0) - 1) != 0;
+}
