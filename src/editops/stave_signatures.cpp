@@ -11,7 +11,6 @@
 namespace
 {
 
-constexpr std::uint8_t kClefChange = 0x80;
 // A first clef further than this many stave heights from the start is a
 // clef change.
 constexpr int kFirstClefReach = 4;

@@ -14,6 +14,9 @@ inline constexpr std::uint8_t kOptionNoCancellations = 0x20;
 inline constexpr std::uint8_t kOptionNoAlign = 0x40;
 inline constexpr std::uint8_t kOptionNoAlignEither = 0x80;
 
+// Bit 7 of a clef's code byte: the clef is a clef change.
+inline constexpr std::uint8_t kClefChange = 0x80;
+
 // The option byte of the cursor's score part; 0 when none is selected.
 std::uint8_t ScorePartOptions(ScoreContext* context, int cursor);
 
