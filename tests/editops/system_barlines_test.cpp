@@ -4,6 +4,7 @@
 
 #include "editops/system_barlines.h"
 #include "editops/system_fixture.h"
+#include "store/undo_hooks.h"
 #include "support/recording_midi_link.h"
 
 #include <gtest/gtest.h>
@@ -302,4 +303,26 @@ TEST(SystemBarlines, MergeInAScopeNumbersTheMeasures)
     }
     ResetCursor(s.context(), 0);
     EXPECT_EQ(MergeCloseBarlines(s.context(), true), -1) << "no system selected";
+}
+
+TEST(SystemBarlines, UndoHooksMergeAndNumber)
+{
+    // The start-up installs the editing operations' hooks for undo.
+    IUndoHooks* hooks = GetUndoHooks();
+    ASSERT_NE(hooks, nullptr);
+    SystemOfStaves s;
+    for (int i = 0; i < 4; ++i) {
+        s.Barline(i, 200);
+        s.Barline(i, 205);
+        s.Barline(i, 300);
+    }
+    s.Select(0);
+    hooks->MergeCloseBarlines(s.context(), true);
+    hooks->RenumberMeasures(s.context());
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(s.Xs(i, OT_BARL), (Xs{200, 300}));
+        const std::vector<int> offsets = s.Offsets(i, OT_BARL);
+        EXPECT_EQ(reinterpret_cast<BarlineRecord*>(s.At(offsets[1]))->m_nMeasure, 3);
+    }
 }
