@@ -4,6 +4,7 @@
 #include "geometry/integer_steps.h"
 #include "geometry/staff_metrics.h"
 #include "layout/stave_records.h"
+#include "store/chord_cursor.h"
 #include "store/chord_group.h"
 #include "store/formatted_text.h"
 #include "store/obj_cursor.h"
@@ -14,6 +15,8 @@
 #include "store/score_host.h"
 #include "store/midi_link.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdlib>
 
 namespace
@@ -158,4 +161,185 @@ int SetMarkingValue(IScoreHost& score, int start, int type, int value)
     WriteInt16(first, 20, value);
     WriteInt16(last, 20, value);
     return 1;
+}
+
+namespace
+{
+
+constexpr std::uint8_t kNodeMarked = 0x80;
+
+// Calls visit(offset, record) for each stem of the chord at `chord` of the
+// row, in stream order.
+template <typename Visit> void forEachStemOf(IScoreHost& score, int row, int chord, Visit&& visit)
+{
+    ForEachStaveRecord(score, row, [&](int at, std::uint8_t* record) {
+        if (at <= chord)
+            return true;
+        if (IsChordRecord(record) || HasTag(record, "send"))
+            return false;
+        if (HasTag(record, "stem"))
+            visit(at, record);
+        return true;
+    });
+}
+
+// The range [first, last] of bar numbers, widened one bar at a time.
+struct BarRange {
+    int m_nFirst = INT_MAX;
+    int m_nLast = INT_MIN;
+    void Widen(int bar)
+    {
+        m_nFirst = std::min(m_nFirst, bar);
+        m_nLast = std::max(m_nLast, bar);
+    }
+    int Packed() const { return m_nLast < m_nFirst ? 0 : m_nLast << 16 | m_nFirst; }
+};
+
+// Walks the records of the row's stave with the bar counter from `start`;
+// `counts` tells whether a record widens the range. The counter at the end.
+template <typename Counts>
+int walkBars(IScoreHost& score, int row, int start, BarRange& range, Counts&& counts)
+{
+    int bar = start;
+    ForEachStaveRecord(score, row, [&](int, std::uint8_t* record) {
+        if (HasTag(record, "barl"))
+            bar = std::abs(ReadInt16(record, 20));
+        if (counts(record))
+            range.Widen(bar);
+        return true;
+    });
+    return bar;
+}
+
+int accidentalCode(int accidental, int sharp, int flat, int natural, int none)
+{
+    switch (accidental) {
+    case 128:
+        return sharp;
+    case 32:
+        return flat;
+    case 8:
+        return natural;
+    default:
+        return none;
+    }
+}
+
+} // namespace
+
+int GetSelectedMeasureRange(IScoreHost& score, int row)
+{
+    CCursorKeep keep(score, row);
+    ScoreContext* context = score.GetContext();
+    BarRange range;
+    int start = 1;
+    UnselectSystem(context, row);
+    for (int system = 0; SelectSystem(context, row, system) != 0; ++system) {
+        const ScoreCursor* cursor = GetScoreCursor(context, row);
+        const bool marked = cursor->m_pSystem != nullptr &&
+                            (reinterpret_cast<const std::uint8_t*>(cursor->m_pSystem)[0] &
+                             kNodeMarked) != 0;
+        int next = start;
+        for (int stave = 0; SelectStave(context, row, stave) != 0; ++stave) {
+            const int end = walkBars(score, row, start, range, [marked](const std::uint8_t* record) {
+                return marked || (record[5] & kObjSelected) != 0;
+            });
+            if (stave == 0)
+                next = end;
+        }
+        UnselectStave(context, row);
+        if (marked)
+            range.m_nLast -= 1;
+        start = next;
+    }
+    return range.Packed();
+}
+
+int GetStaffMeasureRange(IScoreHost& score, int row)
+{
+    BarRange range;
+    walkBars(score, row, 1, range, [](const std::uint8_t* record) {
+        return !HasTag(record, "barl") && (record[5] & kObjSelected) != 0;
+    });
+    return range.Packed();
+}
+
+int GetMaxLyricLines(IScoreHost& score, int row)
+{
+    int most = 1;
+    ForEachStaveRecord(score, row, [&](int at, std::uint8_t* record) {
+        if (HasTag(record, "vrte")) {
+            const char* lyric = CChordCursor(&score, row, at).GetLyric();
+            if (lyric != nullptr) {
+                CFormattedText text;
+                text.SetText(lyric);
+                most = std::max(most, text.CountLines());
+            }
+        }
+        return true;
+    });
+    return most;
+}
+
+int SetTrillAccidental(IScoreHost& score, int mode, int accidental, SPoint page)
+{
+    CObjCursor cursor(&score, 0, -1);
+    const SPoint at = cursor.PageToStave(page.x, page.y);
+    const int start = cursor.FindAt(at.x, at.y, ObjTag("tril"));
+    std::uint8_t* trill = StaveBytes(score, 0, start);
+    if (trill == nullptr)
+        return -1;
+    const int id = GetObjectGroupId(trill);
+    int end = -1;
+    ForEachStaveRecord(score, 0, [&](int offset, std::uint8_t* record) {
+        if (offset > start && HasTag(record, "tri-") && GetObjectGroupId(record) == id)
+            end = offset;
+        return end < 0;
+    });
+    std::uint8_t* tail = StaveBytes(score, 0, end);
+    if (tail == nullptr || tail[4] < 19)
+        return -1;
+    const int kind = mode == kDeleteByGroup ? 1 : accidentalCode(accidental, 2, 4, 6, 1);
+    trill[18] = static_cast<std::uint8_t>((trill[18] & 0xF8) | kind);
+    tail[18] = trill[18];
+    ScoreContext* context = score.GetContext();
+    if (IMidiLink* link = GetMidiLink())
+        link->RefreshMidiFrom(context, 0, GetStaveIndex(context, 0), GetSystemIndex(context, 0),
+                              GetPageIndex(context, 0), GetScorePartIndex(context, 0));
+    return end << 16 | start;
+}
+
+int SetOrnamentAccidental(IScoreHost& score, int mode, int accidental, SPoint page)
+{
+    CObjCursor cursor(&score, 0, -1);
+    const SPoint at = cursor.PageToStave(page.x, page.y);
+    int chord = cursor.FindAt(at.x, at.y, ObjTag("vrte"));
+    if (chord < 0)
+        chord = cursor.FindAt(at.x, at.y, ObjTag("grcn"));
+    if (chord < 0)
+        return -1;
+    int nearest = -1;
+    int distance = INT_MAX;
+    forEachStemOf(score, 0, chord, [&](int offset, std::uint8_t* stem) {
+        if (stem[18] <= 15)
+            return;
+        const SRect& box = reinterpret_cast<VovObject*>(stem)->m_rcBox;
+        const int d = std::abs((box.top + box.bottom) / 2 - at.y);
+        if (d < distance) {
+            distance = d;
+            nearest = offset;
+        }
+    });
+    std::uint8_t* stem = StaveBytes(score, 0, nearest);
+    if (stem == nullptr)
+        return -1;
+    for (int index : {24, 22, 23}) {
+        if (stem[index] == 0)
+            continue;
+        stem[index] &= static_cast<std::uint8_t>(~0x0E);
+        if (mode != kDeleteByGroup)
+            stem[index] |= static_cast<std::uint8_t>(accidentalCode(accidental, 2, 4, 8, 0));
+        break;
+    }
+    return nearest;
 }

@@ -87,7 +87,7 @@ int PlaceLineSymbol(IScoreHost& score, int offset, const LRect& drag);
 int LayoutTie(IScoreHost& score, int start, int end, int x1, int y, int x2, bool below);
 // The bracket of the tuplet at the offset from its chords (or its beam), its
 // nesting level and heights set by hand. -1 without a chord.
-int LayoutTuplet(IScoreHost& score, int offset);
+int LayoutTuplet(IScoreHost& score, int offset, int row = 0);
 
 // ---- Hiding ----------------------------------------------------------------------------------
 

@@ -1,0 +1,45 @@
+#pragma once
+// The operations the placement kernel asks of others, recorded; installed
+// while it lives.
+
+#include "layout/layout_seams.h"
+
+#include <vector>
+
+class RecordingLayoutSeams : public ILayoutSeams
+{
+public:
+    RecordingLayoutSeams() : m_pPrevious(SetLayoutSeams(this)) {}
+    ~RecordingLayoutSeams() override { SetLayoutSeams(m_pPrevious); }
+    RecordingLayoutSeams(const RecordingLayoutSeams&) = delete;
+    RecordingLayoutSeams& operator=(const RecordingLayoutSeams&) = delete;
+
+    void MakeRoomForSign(IScoreHost&, int offset) override { m_aRoomAfter.push_back(offset); }
+    int InsertSystemObjectDefault(IScoreHost&, SPoint page, int first, int second,
+                                  int flags) override
+    {
+        m_aSystemObjects.push_back({page, first, second, flags});
+        return 0;
+    }
+    void InsertEdgeBarlines(IScoreHost&) override { ++m_nEdgeBarlines; }
+    void InsertDefaultClefs(IScoreHost&, int number) override { m_aClefTemplates.push_back(number); }
+    void SetVoiceEventFlags(IScoreHost&, const BarlineRepeatData& data) override
+    {
+        m_aRepeats.push_back(data);
+    }
+
+    struct SystemObject {
+        SPoint page;
+        int first;
+        int second;
+        int flags;
+    };
+    std::vector<int> m_aRoomAfter;
+    std::vector<SystemObject> m_aSystemObjects;
+    int m_nEdgeBarlines = 0;
+    std::vector<int> m_aClefTemplates;
+    std::vector<BarlineRepeatData> m_aRepeats;
+
+private:
+    ILayoutSeams* m_pPrevious;
+};
