@@ -24,19 +24,9 @@ KeySignatureRecord* keyAt(ScoreContext* context, int offset)
     return reinterpret_cast<KeySignatureRecord*>(GetObjectStream(context, 0) + offset);
 }
 
-const SRect& boxOf(const std::uint8_t* object)
-{
-    return reinterpret_cast<const VovObject*>(object)->m_rcBox;
-}
-
 bool sameKey(int kind, int count, int otherKind, int otherCount)
 {
     return count == otherCount && (count == 0 || kind == otherKind);
-}
-
-bool isPlainClef(const std::uint8_t* object)
-{
-    return GetObjectType(object) == OT_CLEF && (object[16] & kClefChange) == 0;
 }
 
 // The refresh after a key changed in cursor 0's stave: what it governs, the
@@ -61,11 +51,11 @@ int snapToOtherStaves(ScoreContext* context, int x, int h)
         if (SelectStave(context, kWorkCursor, i) == 0)
             break;
         for (std::uint8_t* object = FirstObject(context, kWorkCursor);
-             object != nullptr && boxOf(object).left <= x;
+             object != nullptr && BoxOf(object).left <= x;
              object = NextChord(context, kWorkCursor)) {
             if (GetObjectType(object) != OT_KYSG)
                 continue;
-            if (std::abs(boxOf(object).left - x) <= h || std::abs(boxOf(object).right - x) < h) {
+            if (std::abs(BoxOf(object).left - x) <= h || std::abs(BoxOf(object).right - x) < h) {
                 snapped = GetObjectX(object);
                 break;
             }
@@ -123,11 +113,11 @@ int keyPlace(ScoreContext* context, SPoint point, int h, bool& metAccidentals)
             clef = offset;
         } else if (type == OT_TMSG) {
             time = true;
-        } else if (type != OT_KYSG && type < kFirstNonNotationType && boxOf(object).left > h) {
+        } else if (type != OT_KYSG && type < kFirstNonNotationType && BoxOf(object).left > h) {
             barline = clef = -1;
             conflict = false;
         }
-        const SRect& box = boxOf(object);
+        const SRect& box = BoxOf(object);
         if (box.left <= point.x && point.x < box.right && box.top <= point.y &&
             point.y < box.bottom) {
             before = offset;
@@ -144,7 +134,7 @@ int keyPlace(ScoreContext* context, SPoint point, int h, bool& metAccidentals)
     if (barline < 0 && clef < 0 && !time)
         return -1;
     if (conflict &&
-        (barline < 0 || (clef >= 0 && boxOf(stream + clef).left >= boxOf(stream + barline).left)))
+        (barline < 0 || (clef >= 0 && BoxOf(stream + clef).left >= BoxOf(stream + barline).left)))
         return -1;
     if (GetObjectType(stream + stop) == OT_TMSG) {
         const int after = stop + GetObjectLength(stream + stop);
@@ -159,11 +149,11 @@ int keyPlace(ScoreContext* context, SPoint point, int h, bool& metAccidentals)
             if (earlier == nullptr ||
                 (GetObjectType(earlier) != OT_BARL && GetObjectType(earlier) != OT_CLEF))
                 return -1;
-        } else if (beforeType != OT_SBEG && boxOf(stream + before).left > h) {
+        } else if (beforeType != OT_SBEG && BoxOf(stream + before).left > h) {
             return -1;
         }
     }
-    if (isPlainClef(stream + stop))
+    if (IsPlainClef(stream + stop))
         return -1;
     return stop;
 }

@@ -4,8 +4,11 @@
 // insertion of one signature record into every stave of a system at once
 // (all or none).
 
+#include "editops/stave_signatures.h"
+#include "store/object_stream.h"
 #include "store/score_tree.h"
 #include "store/srect.h"
+#include "store/vov_object.h"
 
 #include <array>
 #include <cstdint>
@@ -19,6 +22,18 @@ using SystemInts = std::array<int, kSystemSlots>;
 inline bool IsMarkingType(int type)
 {
     return type >= 16 && type <= 47;
+}
+
+// The box of a record that has one.
+inline const SRect& BoxOf(const std::uint8_t* object)
+{
+    return reinterpret_cast<const VovObject*>(object)->m_rcBox;
+}
+
+// A clef that stands at the stave's start (not marked as a clef change).
+inline bool IsPlainClef(const std::uint8_t* object)
+{
+    return GetObjectType(object) == OT_CLEF && (object[16] & kClefChange) == 0;
 }
 
 // The stave-relative point of a page point in cursor 0's stave.
