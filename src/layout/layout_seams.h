@@ -10,6 +10,7 @@
 #include "platform/rect.h"
 
 class IScoreHost;
+struct StemWalk;
 
 // A barline's repeat data for the bound MIDI document.
 struct BarlineRepeatData {
@@ -43,6 +44,12 @@ public:
     virtual int PickChordNoteAt(IScoreHost& /*score*/, SPoint /*page*/, int /*flags*/)
     {
         return -1;
+    }
+    // The partner of a tied note within the note walk's own stave; 1 when
+    // the candidate walk was left on it.
+    virtual int FindTiePartner(IScoreHost& /*score*/, StemWalk& /*note*/, StemWalk& /*candidate*/)
+    {
+        return 0;
     }
     // The edge barlines of cursor 0's system, and the clefs and keys of
     // template `number` at its start.

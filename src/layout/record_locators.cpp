@@ -5,6 +5,10 @@
 #include "geometry/staff_metrics.h"
 #include "layout/stave_records.h"
 #include "store/chord_cursor.h"
+#include "store/stem_walks.h"
+#include "store/text_cursor.h"
+#include "store/text_styles.h"
+#include "layout/layout_seams.h"
 #include "store/chord_group.h"
 #include "store/formatted_text.h"
 #include "store/obj_cursor.h"
@@ -342,4 +346,130 @@ int SetOrnamentAccidental(IScoreHost& score, int mode, int accidental, SPoint pa
         break;
     }
     return nearest;
+}
+
+int PickChordPart(IScoreHost& score, SPoint page, int flags)
+{
+    CCursorKeep keepMain(score, 0);
+    CCursorKeep keepWork(score, kWorkCursor);
+    return GetLayoutSeams().PickChordNoteAt(score, page, flags);
+}
+
+namespace
+{
+
+constexpr int kPartnerSteps = 32;
+
+// Moves cursor 0 to the next system of its page, or the first system of the
+// next page; false at the score part's end.
+bool stepToNextSystem(ScoreContext* context)
+{
+    const int system = GetSystemIndex(context, 0);
+    UnselectSystem(context, 0);
+    if (SelectSystem(context, 0, system + 1) != 0)
+        return true;
+    const int page = GetPageIndex(context, 0);
+    UnselectPage(context, 0);
+    return SelectPage(context, 0, page + 1) != 0 && SelectSystem(context, 0, 0) != 0;
+}
+
+} // namespace
+
+int FindTiePartnerInNextSystem(IScoreHost& score, StemWalk& note, StemWalk& candidate,
+                               int* voiceCounts, bool sameVoice)
+{
+    GetLayoutSeams().FindTiePartner(score, note, candidate);
+    ScoreContext* context = score.GetContext();
+    const int part = score.GetStaffEntryPart(0, GetStaveIndex(context, 0));
+    if (part < 0 || note.m_nNote < 0)
+        return 0;
+    CursorMark mark{};
+    SaveCursor(context, 0, mark);
+    const auto giveUp = [&] {
+        RestoreCursor(context, 0, mark);
+        return 0;
+    };
+    if (!stepToNextSystem(context) || score.SelectStaveOfPart(0, part) < 0)
+        return giveUp();
+    const int voice = note.m_nVoice;
+    StemWalk remembered;
+    bool haveRemembered = false;
+    int chord = -1;
+    bool ownVoiceChord = false;
+    int found = candidate.Init(&score, 0, 0);
+    for (int step = 0; found != 0 && step < kPartnerSteps; ++step, found = candidate.Advance()) {
+        if (note.m_nBar >= 0 && candidate.m_nBar >= 0 && candidate.m_nBar > note.m_nBar + 1)
+            break;
+        if (candidate.m_nChord != chord) {
+            // The chord before has been looked at whole.
+            if (haveRemembered) {
+                candidate = remembered;
+                return 1;
+            }
+            if (ownVoiceChord)
+                return giveUp();
+            chord = candidate.m_nChord;
+            ownVoiceChord = false;
+        }
+        if (sameVoice && candidate.m_nVoice != voice)
+            continue;
+        ownVoiceChord = ownVoiceChord || candidate.m_nVoice == voice;
+        if (candidate.m_nNote < 0 || candidate.m_nNotePos != note.m_nNotePos)
+            continue;
+        if (candidate.m_nVoice == voice)
+            return 1;
+        const int other = candidate.m_nVoice & 3;
+        if (voiceCounts[voice & 3] > 0 || voiceCounts[other] > 0) {
+            ++voiceCounts[other];
+        } else if (!haveRemembered) {
+            remembered = candidate;
+            haveRemembered = true;
+        }
+    }
+    if (haveRemembered) {
+        candidate = remembered;
+        return 1;
+    }
+    return giveUp();
+}
+
+int ApplyStyleToSelectedTexts(IScoreHost& score, int style, bool testOnly)
+{
+    CCursorKeep keep(score, kWorkCursor);
+    ScoreContext* context = score.GetContext();
+    const bool styleExists = style >= 0 && style < score.GetTextStyles()->GetCount();
+    const auto marked = [](const void* node) {
+        return node != nullptr && (*static_cast<const std::uint8_t*>(node) & kNodeSelected) != 0;
+    };
+    bool any = false;
+    ResetCursor(context, kWorkCursor);
+    for (int p = 0; !(testOnly && any) && SelectScorePart(context, kWorkCursor, p) != 0; ++p) {
+        const ScoreCursor* c = GetScoreCursor(context, kWorkCursor);
+        const bool partMarked = marked(c->m_pScorePart);
+        for (int g = 0; !(testOnly && any) && SelectPage(context, kWorkCursor, g) != 0; ++g) {
+            const bool pageMarked = partMarked || marked(c->m_pPage);
+            for (int s = 0; !(testOnly && any) && SelectSystem(context, kWorkCursor, s) != 0; ++s) {
+                const bool systemMarked = pageMarked || marked(c->m_pSystem);
+                for (int v = 0; !(testOnly && any) && SelectStave(context, kWorkCursor, v) != 0;
+                     ++v) {
+                    const bool staveMarked = systemMarked || marked(c->m_pStave);
+                    ForEachStaveRecord(score, kWorkCursor, [&](int at, std::uint8_t* record) {
+                        if (!HasTag(record, "text") ||
+                            !(staveMarked || (record[5] & kObjSelected) != 0))
+                            return true;
+                        any = true;
+                        if (testOnly)
+                            return false;
+                        if (styleExists)
+                            CTextCursor(&score, kWorkCursor, at).SetTextAttr(style);
+                        return true;
+                    });
+                }
+                UnselectStave(context, kWorkCursor);
+            }
+            UnselectSystem(context, kWorkCursor);
+        }
+        UnselectPage(context, kWorkCursor);
+    }
+    return any ? 1 : 0;
 }

@@ -32,6 +32,18 @@ int FindFirstNoteOfChord(IScoreHost& score, int row, int chord, int& stem, int& 
 // The "text" record whose box holds the page point, in the cursor's stave;
 // -1 when none.
 int FindTextAt(CObjCursor& cursor, SPoint page);
+// The chord part under the page point (the editing operations' pick, with
+// the flags byte), cursors 0 and 3 kept on their rows; negative when none.
+int PickChordPart(IScoreHost& score, SPoint page, int flags);
+// With a tied note in `note` (cursor 0): finds its partner at the start of
+// the next system's (or next page's first system's) stave of the same part,
+// at most 32 notes in and no more than a bar past the note's. A note of the
+// note's voice is the partner at once; else the first of another voice at
+// its position, unless that voice is already counted in `voiceCounts` (four
+// entries). 1 with `candidate` and cursor 0 on the partner; 0 with cursor 0
+// put back.
+int FindTiePartnerInNextSystem(IScoreHost& score, StemWalk& note, StemWalk& candidate,
+                               int* voiceCounts, bool sameVoice);
 // The tie start ("tieb", `start`) or end ("tie-") of the note at the offset:
 // the first one after it, counted only within 60 bytes. -1 when none.
 int FindTieOfNote(IScoreHost& score, int row, int note, bool start);
@@ -52,6 +64,10 @@ int GetSelectedMeasureRange(IScoreHost& score, int row);
 int GetStaffMeasureRange(IScoreHost& score, int row);
 // The most lyric lines any chord of the row carries; at least 1.
 int GetMaxLyricLines(IScoreHost& score, int row);
+// Gives every "text" of the score that is marked, or lies under a marked
+// score part, page, system or stave, the text style (one the score has);
+// with `testOnly` only says whether there is one. 1 when a text qualified.
+int ApplyStyleToSelectedTexts(IScoreHost& score, int style, bool testOnly);
 // The trill under the page point takes the accidental (or none in Delete by
 // Group, mode 64) on both its records; end << 16 | start, -1 when the trill
 // or its end is missing (nothing changed).

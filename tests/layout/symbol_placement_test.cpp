@@ -3,6 +3,7 @@
 
 #include "geometry/glyph_painter.h"
 #include "layout/symbol_placement.h"
+#include "record_words.h"
 #include "recording_layout_seams.h"
 #include "store/obj_cursor.h"
 #include "store/records/chord_records.h"
@@ -29,18 +30,7 @@ VovObject& ObjectAt(StaveWriter& writer, int offset)
     return *reinterpret_cast<VovObject*>(writer.At(offset));
 }
 
-std::int16_t WordAt(StaveWriter& writer, int offset, int index)
-{
-    std::int16_t value;
-    std::memcpy(&value, writer.At(offset) + index, 2);
-    return value;
-}
 
-void SetWord(StaveWriter& writer, int offset, int index, int value)
-{
-    const auto v = static_cast<std::int16_t>(value);
-    std::memcpy(writer.At(offset) + index, &v, 2);
-}
 
 int Barline(StaveWriter& writer, int x, int type, int bar)
 {
