@@ -1,6 +1,8 @@
 #include "view/page_view.h"
 
+#include "view/go_to.h"
 #include "view/page_renderer.h"
+#include "view/rect_fill.h"
 #include "view/score_renderer.h"
 #include "view/zoom_table.h"
 #include "vovdoc/cursor_guard.h"
@@ -34,39 +36,6 @@ private:
     std::uint16_t m_wSaved;
 };
 
-LRect intersect(const LRect& a, const LRect& b)
-{
-    return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-            std::min(a.bottom, b.bottom)};
-}
-
-bool isEmpty(const LRect& rect)
-{
-    return rect.left >= rect.right || rect.top >= rect.bottom;
-}
-
-void fill(CDC& dc, const LRect& rect, COLORREF colour)
-{
-    if (!isEmpty(rect))
-        dc.FillSolidRect(rect, colour);
-}
-
-// Fills the parts of `area` outside `inner`.
-void fillAround(CDC& dc, const LRect& area, const LRect& inner, COLORREF colour)
-{
-    fill(dc, {area.left, area.top, area.right, std::min(area.bottom, inner.top)}, colour);
-    fill(dc, {area.left, std::max(area.top, inner.bottom), area.right, area.bottom}, colour);
-    const int top = std::max(area.top, inner.top);
-    const int bottom = std::min(area.bottom, inner.bottom);
-    fill(dc, {area.left, top, std::min(area.right, inner.left), bottom}, colour);
-    fill(dc, {std::max(area.left, inner.right), top, area.right, bottom}, colour);
-}
-
-LRect offsetRect(const LRect& rect, int dx, int dy)
-{
-    return {rect.left + dx, rect.top + dy, rect.right + dx, rect.bottom + dy};
-}
-
 // A page's frame in true scrolling: a one-pixel line of the default pen
 // round the page and, for a frame wider than one, black shadows right and
 // below.
@@ -86,6 +55,8 @@ void drawFrame(CDC& dc, int width, int height, int frame)
 }
 
 } // namespace
+
+using namespace view_paint;
 
 int& LastZoomIndex()
 {
@@ -149,6 +120,8 @@ void CPageView::Layout(LSize client, const SPoint* centre)
     const SPoint middle =
         centre != nullptr ? *centre : SPoint{oldPos.x + client.cx / 2, oldPos.y + client.cy / 2};
     m_Scroll.Recentre(middle, oldSize);
+    if (m_bImagePane)
+        loadImages();
 }
 
 void CPageView::Resize(LSize client)
@@ -167,6 +140,7 @@ bool CPageView::SetZoom(int index, const SPoint* point)
     m_nZoomIndex = clamped;
     LastZoomIndex() = clamped;
     m_ratio = ZoomRatio(clamped);
+    m_Images.Reset();
     const SPoint corner{0, 0};
     Layout(m_Client, point != nullptr ? point : &corner);
     return true;
@@ -177,6 +151,7 @@ void CPageView::SetTrueScroll(int mode)
     if (mode == m_nTrueScroll)
         return;
     m_nTrueScroll = mode;
+    m_Images.Reset();
     Layout(m_Client);
     ScrollToPage(m_nCursor, 0, 0);
 }
@@ -226,6 +201,27 @@ bool CPageView::PreviousPage(bool showTop)
         ScrollToPage(0, 0, 0);
     else
         m_Scroll.ScrollToPixel(0, kFarEnd);
+    return true;
+}
+
+bool CPageView::GoTo(int kind, int number)
+{
+    const int part = m_Score.GetScorePartIndex(0);
+    const int page = m_Score.GetPageIndex(0);
+    bool found = false;
+    if (kind == kGoToScorePart)
+        found = m_Score.SelectScorePart(0, number - 1) != 0 && m_Score.SelectPage(0, 0) != 0;
+    else if (kind == kGoToPage)
+        found = number >= 1 && m_Score.SelectPage(0, number - 1) != 0;
+    if (!found) {
+        m_Score.SelectScorePart(0, part);
+        m_Score.SelectPage(0, page);
+        return false;
+    }
+    m_Score.SelectSystem(0, 0);
+    m_Score.SelectStave(0, 0);
+    Layout(m_Client);
+    ScrollToPage(0, 0, 0);
     return true;
 }
 
@@ -300,10 +296,10 @@ CDC* CPageView::GetMemoryDC(const CDC& reference, int width, int height)
     return m_pMemoryDC.get();
 }
 
-void CPageView::drawPage(CDC& dc)
+void CPageView::drawPage(CDC& dc, const CScaleRatio& ratio, int option)
 {
     CScreenColours colours(m_Staves);
-    m_Pages.DrawPage(m_nCursor, &dc, m_ratio, m_nOptionWord);
+    m_Pages.DrawPage(m_nCursor, &dc, ratio, option);
 }
 
 // The initial tempo mark stands over the first staff of a score part's
@@ -325,10 +321,13 @@ void CPageView::Paint(CDC& dc, const LRect& update)
         dc.FillSolidRect(update, kWorkspaceColour);
         return;
     }
-    if (m_nTrueScroll == kTrueScrollOff)
+    if (m_bImagePane)
+        paintImagePane(dc, update);
+    else if (m_nTrueScroll == kTrueScrollOff)
         paintOnePage(dc, update);
     else
         paintStrip(dc, update);
+    drawOverlays(dc);
 }
 
 void CPageView::paintOnePage(CDC& dc, const LRect& update)

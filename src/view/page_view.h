@@ -17,6 +17,7 @@
 
 #include "geometry/scale_ratio.h"
 #include "platform/device_context.h"
+#include "view/image_slots.h"
 #include "view/scroll_model.h"
 #include "view/view_options.h"
 
@@ -25,6 +26,7 @@
 
 class CScore;
 class CPageRenderer;
+class IPageImages;
 class CScoreRenderer;
 
 // The colour around the pages and of a document being built.
@@ -75,6 +77,22 @@ public:
     LSize m_sizeDoc;        // page units: the page, or the whole strip
     // The run-time mode word of the application; null reads as 0.
     std::uint32_t* m_pModeFlags = nullptr;
+    // The upper pane of two: it shows the scanned page images of the pages
+    // (from m_pPageImages, kept in m_Images) instead of the score.
+    bool m_bImagePane = false;
+    IPageImages* m_pPageImages = nullptr;
+    CImageSlots m_Images;
+
+    // ---- What is drawn over the page (scaled pixels) ------------------------
+    // The selection tracker, shown while m_bShowTracker is set (the editor
+    // state's bit 0x200).
+    LRect m_rcTracker;
+    bool m_bShowTracker = false;
+    // A rubber band left by the mouse handlers: drawn once by the next
+    // paint, then forgotten.
+    LRect m_rcRubberBand;
+    // The image pane's hint box.
+    LRect m_rcHintBox;
 
     int ZoomIndex() const { return m_nZoomIndex; }
     const CScaleRatio& Ratio() const { return m_ratio; }
@@ -108,6 +126,11 @@ public:
     bool PreviousPage(bool showTop);
     bool IsFirstPage() const;
     bool IsLastPage() const;
+    // Cursor 0 to score part `number` (its first page) or page `number` of
+    // its score part (numbers from 1), the view laid out and the top of the
+    // page shown. False, and nothing moved, for a number the score does not
+    // hold or a kind other than those two.
+    bool GoTo(int kind, int number);
     // Scrolls so that (x, y), scaled pixels of the cursor's page, is the
     // top-left of the client: in true scrolling on the page's band.
     bool ScrollToPage(int cursor, int x, int y);
@@ -128,6 +151,13 @@ public:
     void Paint(CDC& dc, const LRect& update);
     // The cached memory surface, made again only when the size changes.
     CDC* GetMemoryDC(const CDC& reference, int width, int height);
+    // Paints the Zoom Window's `client` area: the region of the page at the
+    // view's zoom times `magnification` whose middle is `pagePoint` (page
+    // units). Only the score pane in the one-page layout with no controller
+    // overlay paints; false otherwise.
+    bool ZoomPaint(CDC& dc, LSize client, SPoint pagePoint, int magnification);
+    // Whether the cursor's page has an image file (kViewFlagHasImages).
+    bool PageHasImage();
 
 private:
     std::uint32_t modes() const { return m_pModeFlags != nullptr ? *m_pModeFlags : 0; }
@@ -135,10 +165,15 @@ private:
     LSize stripSize() const;
     bool vertical() const { return m_nTrueScroll != kTrueScrollHorizontal; }
     void computeBand(PageBand& band) const;
-    void drawPage(CDC& dc);
+    void drawPage(CDC& dc) { drawPage(dc, m_ratio, m_nOptionWord); }
+    void drawPage(CDC& dc, const CScaleRatio& ratio, int option);
     void drawTempoMark(CDC& dc, int x = 0, int y = 0);
     void paintOnePage(CDC& dc, const LRect& update);
     void paintStrip(CDC& dc, const LRect& update);
+    void paintImagePane(CDC& dc, const LRect& update);
+    void paintImageStrip(CDC& dc, const LRect& update);
+    void drawOverlays(CDC& dc);
+    void loadImages();
     bool selectNeighbourPage(int step);
 
     CScore& m_Score;

@@ -10,6 +10,7 @@
 #include "platform/text_font_sel.h"
 #include "store/obj_cursor.h"
 #include "store/object_stream.h"
+#include "store/score_access.h"
 #include "vovdoc/kind_tables.h"
 #include "vovdoc/score_object.h"
 

@@ -1,12 +1,16 @@
 #include "view/ui/emf_view.h"
 
 #include "platform/painter_dc.h"
+#include "platform/string_table.h"
+#include "store/score_access.h"
 #include "view/page_renderer.h"
 #include "view/score_renderer.h"
+#include "view/ui/zoom_wnd.h"
 #include "view/zoom_table.h"
 #include "vovdoc/emf_doc.h"
 #include "vovdoc/score_object.h"
 
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QGuiApplication>
 #include <QScrollBar>
@@ -47,9 +51,12 @@ CEMFView::CEMFView(CEMFDoc& document, std::uint32_t* modeFlags, QWidget* parent)
     : QAbstractScrollArea(parent), m_Document(document),
       m_pStaves(std::make_unique<CScoreRenderer>(*document.GetScore())),
       m_pPages(std::make_unique<CPageRenderer>(*document.GetScore(), *m_pStaves)),
-      m_pPage(std::make_unique<CPageView>(*document.GetScore(), *m_pPages, *m_pStaves))
+      m_pPage(std::make_unique<CPageView>(*document.GetScore(), *m_pPages, *m_pStaves)),
+    m_pPageImages(std::make_unique<CPageImageFiles>(*document.GetScore(), std::string{}))
 {
     m_pPage->m_pModeFlags = modeFlags;
+    m_pPage->m_pPageImages = m_pPageImages.get();
+    viewport()->setMouseTracking(true);
     // The paint leaves what it does not repaint as it was (the tempo mark
     // alone after a tempo change).
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
@@ -73,7 +80,26 @@ CEMFView::CEMFView(CEMFDoc& document, std::uint32_t* modeFlags, QWidget* parent)
     m_pAutoSaveTimer->start();
 }
 
-CEMFView::~CEMFView() = default;
+// The Zoom Window forgets the view; with no view left it shows nothing.
+CEMFView::~CEMFView()
+{
+    CZoomWnd* zoom = CZoomWnd::Get();
+    if (zoom == nullptr || zoom->RemoveSource(this) != 0)
+        return;
+    zoom->SetSource({}, 0);
+    zoom->Update(nullptr, false, true);
+}
+
+void CEMFView::SetImagePane(bool imagePane, const std::string& scoreFolder)
+{
+    m_pPageImages = std::make_unique<CPageImageFiles>(*m_Document.GetScore(), scoreFolder);
+    m_pPage->m_pPageImages = m_pPageImages.get();
+    m_pPage->m_bImagePane = imagePane;
+    m_pPage->m_Images.Reset();
+    m_pPage->Layout(clientSize());
+    syncScrollBars();
+    viewport()->update();
+}
 
 void CEMFView::makeButtons()
 {
@@ -260,14 +286,17 @@ void CEMFView::OnUpdate(int hint, const ViewHintRecord* record)
     case kHintRegister:
         return;
     case kHintTempoOnly:
-        if (m_bImagePane || modes == nullptr)
+        if (IsImagePane() || modes == nullptr)
             return;
         *modes |= kModeTempoOnly;
         viewport()->update();
         return;
     case kHintInvalidateArea: {
-        if (m_bImagePane)
+        if (IsImagePane())
             return;
+        if (CZoomWnd* zoom = CZoomWnd::Get();
+            zoom != nullptr && (zoom->Flags() & kZoomFollowMouse) != 0)
+            zoom->SetFlags(zoom->Flags() | kZoomSkipUpdate);
         m_pPage->m_nViewFlags |= kViewFlagRedrawSurface;
         if (record == nullptr || record->m_rcArea.left >= record->m_rcArea.right ||
             record->m_rcArea.top >= record->m_rcArea.bottom) {
@@ -285,10 +314,20 @@ void CEMFView::OnUpdate(int hint, const ViewHintRecord* record)
     }
     default:
         m_pPage->Layout(clientSize());
-        syncScrollBars();
-        updateButtons();
-        viewport()->update();
+        afterMove();
+        if (CZoomWnd* zoom = CZoomWnd::Get(); zoom != nullptr && zoom->isVisible())
+            zoom->Update(nullptr, false, true);
     }
+}
+
+// After the view's page or position changed: scroll bars, buttons, the
+// status panes and a repaint.
+void CEMFView::afterMove()
+{
+    syncScrollBars();
+    updateButtons();
+    showStatus();
+    viewport()->update();
 }
 
 void CEMFView::SetZoom(int index, const QPoint* point)
@@ -300,8 +339,11 @@ void CEMFView::SetZoom(int index, const QPoint* point)
     }
     if (!m_pPage->SetZoom(index, point != nullptr ? &centre : nullptr))
         return;
-    syncScrollBars();
-    viewport()->update();
+    if (m_pOtherPane != nullptr)
+        m_pOtherPane->m_pPage->SetZoom(index, point != nullptr ? &centre : nullptr);
+    afterMove();
+    if (m_pOtherPane != nullptr)
+        m_pOtherPane->afterMove();
 }
 
 void CEMFView::OnZoomCommand(int id)
@@ -311,46 +353,317 @@ void CEMFView::OnZoomCommand(int id)
 
 void CEMFView::OnNextPage()
 {
-    if (!m_pPage->NextPage())
+    if (m_pPage->IsLastPage())
         return;
     setFocus();
-    syncScrollBars();
-    updateButtons();
-    viewport()->update();
+    if ((QGuiApplication::keyboardModifiers() & Qt::ControlModifier) != 0) {
+        OnGoTo();
+        return;
+    }
+    if (!m_pPage->NextPage())
+        return;
+    afterMove();
+    if (m_pOtherPane != nullptr) {
+        m_pOtherPane->m_pPage->Layout(m_pOtherPane->clientSize());
+        m_pOtherPane->m_pPage->ScrollToPage(0, 0, 0);
+        m_pOtherPane->afterMove();
+    }
 }
 
 void CEMFView::OnPreviousPage()
 {
-    const bool shift = (QGuiApplication::keyboardModifiers() & Qt::ShiftModifier) != 0;
-    if (!m_pPage->PreviousPage(shift))
+    if (m_pPage->IsFirstPage())
+        return;
+    const Qt::KeyboardModifiers keys = QGuiApplication::keyboardModifiers();
+    if ((keys & Qt::ControlModifier) != 0) {
+        OnGoTo();
+        return;
+    }
+    if (!m_pPage->PreviousPage((keys & Qt::ShiftModifier) != 0))
         return;
     setFocus();
-    syncScrollBars();
-    updateButtons();
-    viewport()->update();
+    afterMove();
+    if (m_pOtherPane != nullptr) {
+        m_pOtherPane->m_pPage->Layout(m_pOtherPane->clientSize());
+        m_pOtherPane->m_pPage->Scroll().ScrollToPixel(0, m_pPage->Scroll().PixelPos().y);
+        m_pOtherPane->afterMove();
+    }
+}
+
+void CEMFView::OnGoTo()
+{
+    if (m_pGoToDialog == nullptr)
+        return;
+    CScore& score = *m_Document.GetScore();
+    GoToRequest request;
+    request.m_nScorePart = std::max(score.GetScorePartIndex(0), 0) + 1;
+    request.m_nPage = std::max(score.GetPageIndex(0), 0) + 1;
+    request.m_nScorePartCount = score.GetScorePartCount();
+    request.m_nPageCount = score.GetPageCount(0);
+    const std::optional<GoToChoice> choice = m_pGoToDialog->Ask(request);
+    if (!choice || !m_pPage->GoTo(choice->m_nKind, choice->m_nNumber))
+        return;
+    afterMove();
+    if (m_pOtherPane != nullptr) {
+        m_pOtherPane->m_pPage->Layout(m_pOtherPane->clientSize());
+        m_pOtherPane->m_pPage->ScrollToPage(0, 0, 0);
+        m_pOtherPane->afterMove();
+    }
 }
 
 void CEMFView::OnTrueScrollToggle()
 {
     m_pPage->SetTrueScroll(m_pPage->m_nTrueScroll == kTrueScrollOff ? kTrueScrollVertical
                                                                      : kTrueScrollOff);
-    syncScrollBars();
-    updateButtons();
-    viewport()->update();
+    afterMove();
 }
 
 void CEMFView::OnTrueScrollVertical()
 {
     m_pPage->SetTrueScroll(kTrueScrollVertical);
-    syncScrollBars();
-    updateButtons();
-    viewport()->update();
+    afterMove();
 }
 
 void CEMFView::OnTrueScrollHorizontal()
 {
     m_pPage->SetTrueScroll(kTrueScrollHorizontal);
-    syncScrollBars();
-    updateButtons();
-    viewport()->update();
+    afterMove();
+}
+
+// ---- Status panes and activation ---------------------------------------------
+
+void CEMFView::setPane(int pane, const QString& text)
+{
+    if (m_onStatusPane)
+        m_onStatusPane(pane, text);
+}
+
+void CEMFView::SetPagePane(int page, int count)
+{
+    const std::string format(platform::LoadString(IDS_PAGE_PANE));
+    setPane(kPanePage, QString::asprintf(format.c_str(), page, count));
+}
+
+void CEMFView::SetPositionPane(int x, int y)
+{
+    setPane(kPanePosition, QStringLiteral("%1,%2").arg(x).arg(y));
+}
+
+void CEMFView::SetSizePane(int width, int height)
+{
+    setPane(kPaneSize, QStringLiteral("%1\u00D7%2").arg(std::abs(width)).arg(std::abs(height)));
+}
+
+void CEMFView::SetZoomPane(int percent)
+{
+    setPane(kPaneZoom, QStringLiteral("%1%").arg(percent));
+}
+
+void CEMFView::ClearPositionPane()
+{
+    setPane(kPanePosition, QString());
+}
+
+void CEMFView::showStatus()
+{
+    CScore& score = *m_Document.GetScore();
+    const int cursor = m_pPage->m_nCursor;
+    SetPagePane(std::max(score.GetPageIndex(cursor), 0) + 1, score.GetPageCount(cursor));
+    const PageFormat* format = GetEffectivePageFormat(score.GetContext(), cursor);
+    if (format != nullptr)
+        SetSizePane(format->Width(), format->Height());
+    SetZoomPane(g_zoomTable[static_cast<std::size_t>(m_pPage->ZoomIndex())]);
+}
+
+void CEMFView::OnActivateView()
+{
+    showStatus();
+    if (m_onActivate)
+        m_onActivate(IsImagePane() && m_pOtherPane != nullptr ? *m_pOtherPane : *this);
+}
+
+// ---- Marks over the page --------------------------------------------------------
+
+// Repaints a rectangle of scaled pixels, a pixel beyond each edge for the
+// pens that straddle it.
+void CEMFView::repaintScaled(const LRect& rect)
+{
+    if (rect.left >= rect.right || rect.top >= rect.bottom)
+        return;
+    const SPoint pos = m_pPage->Scroll().PixelPos();
+    viewport()->update(QRect(QPoint(rect.left - pos.x - 2, rect.top - pos.y - 2),
+                             QPoint(rect.right - pos.x + 2, rect.bottom - pos.y + 2)));
+}
+
+void CEMFView::DrawHintBox(int x, int y, int width, int height)
+{
+    if (!IsImagePane())
+        return;
+    repaintScaled(m_pPage->m_rcHintBox);
+    const SPoint pos = m_pPage->Scroll().PixelPos();
+    m_pPage->m_rcHintBox = width > 0 && height > 0
+                               ? LRect{x + pos.x, y + pos.y, x + pos.x + width, y + pos.y + height}
+                               : LRect{};
+    repaintScaled(m_pPage->m_rcHintBox);
+}
+
+void CEMFView::SetTracker(const LRect& rect, bool shown)
+{
+    if (m_pPage->m_bShowTracker)
+        repaintScaled(m_pPage->m_rcTracker);
+    const SPoint pos = m_pPage->Scroll().PixelPos();
+    m_pPage->m_rcTracker = {rect.left + pos.x, rect.top + pos.y, rect.right + pos.x, rect.bottom + pos.y};
+    m_pPage->m_bShowTracker = shown;
+    if (shown)
+        repaintScaled(m_pPage->m_rcTracker);
+}
+
+void CEMFView::SetRubberBand(const LRect& rect)
+{
+    const SPoint pos = m_pPage->Scroll().PixelPos();
+    m_pPage->m_rcRubberBand = {rect.left + pos.x, rect.top + pos.y, rect.right + pos.x,
+                               rect.bottom + pos.y};
+    repaintScaled(m_pPage->m_rcRubberBand);
+}
+
+// ---- The Zoom Window -------------------------------------------------------------
+
+void CEMFView::showEvent(QShowEvent* event)
+{
+    QAbstractScrollArea::showEvent(event);
+    // The Zoom Window belongs to the main window; a view standing alone
+    // (no window around it) makes none.
+    if (window() != this)
+        CZoomWnd::Create(window());
+    if (CZoomWnd* zoom = CZoomWnd::Get(); zoom != nullptr)
+        zoom->AddSource(this);
+}
+
+SPoint CEMFView::pagePoint(QPoint client) const
+{
+    const SPoint pos = m_pPage->Scroll().PixelPos();
+    const CScaleRatio& ratio = m_pPage->Ratio();
+    return {ratio.Unscale(client.x() + pos.x), ratio.Unscale(client.y() + pos.y)};
+}
+
+void CEMFView::mouseOverPage(QPoint client, bool click)
+{
+    CZoomWnd* zoom = CZoomWnd::Get();
+    if (zoom != nullptr && zoom->isVisible() &&
+        (zoom->Flags() & (click ? kZoomFollowClick : kZoomFollowMouse)) != 0) {
+        zoom->PromoteSource(this);
+        const SPoint point = pagePoint(client);
+        zoom->Update(&point, true, true);
+    }
+    if (!click && m_bHintBoxOption && m_pOtherPane != nullptr && m_pOtherPane->IsImagePane())
+        m_pOtherPane->DrawHintBox(client.x() - kHintBoxSide / 2, client.y() - kHintBoxSide / 2,
+                                  kHintBoxSide, kHintBoxSide);
+}
+
+bool CEMFView::viewportEvent(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::MouseMove:
+        mouseOverPage(static_cast<QMouseEvent*>(event)->position().toPoint(), false);
+        break;
+    case QEvent::MouseButtonPress:
+        mouseOverPage(static_cast<QMouseEvent*>(event)->position().toPoint(), true);
+        break;
+    case QEvent::Leave:
+        DrawHintBox(0, 0, 0, 0);
+        if (m_pOtherPane != nullptr)
+            m_pOtherPane->DrawHintBox(0, 0, 0, 0);
+        break;
+    default: break;
+    }
+    return QAbstractScrollArea::viewportEvent(event);
+}
+
+int CEMFView::OnZoomQuery(bool hasDc) const
+{
+    CZoomWnd* zoom = CZoomWnd::Get();
+    if (!hasDc || zoom == nullptr || !zoom->isVisible())
+        return 0;
+    if ((zoom->Flags() & kZoomShowImage) != 0)
+        return zoom->GetLoadedImage() != nullptr ? 1 : 0;
+    if ((zoom->Flags() & kZoomShowScore) != 0)
+        return m_pPage->m_nTrueScroll == kTrueScrollOff && !m_pStaves->m_Options.ControllerOverlay() ? 1 : 0;
+    return 0;
+}
+
+bool CEMFView::OnZoomPaint(CDC& dc, LSize client, bool prepared)
+{
+    CZoomWnd* zoom = CZoomWnd::Get();
+    if (zoom == nullptr || !zoom->isVisible())
+        return false;
+    CEMFView& score = IsImagePane() && m_pOtherPane != nullptr ? *m_pOtherPane : *this;
+    const int magnification = zoom->GetMagnification();
+    if ((zoom->Flags() & kZoomShowScore) != 0)
+        return score.m_pPage->ZoomPaint(dc, client, zoom->FollowedPoint(), magnification);
+    if ((zoom->Flags() & kZoomShowImage) == 0)
+        return false;
+    const int cursor = m_pPage->m_nCursor;
+    const bool changed = zoom->SetSource(m_pPageImages->ResolvePath(cursor),
+                                         GetPageTag(m_Document.GetScore()->GetContext(), cursor));
+    CImage* image = zoom->GetLoadedImage();
+    if (image == nullptr)
+        return false;
+    const int percent = g_zoomTable[static_cast<std::size_t>(m_pPage->ZoomIndex())] * magnification;
+    if (!prepared || changed)
+        PrepareImage(*image, percent, m_pPage->m_Images.m_crInk, m_pPage->m_Images.m_crBackground);
+    const SPoint point = zoom->FollowedPoint();
+    const SPoint corner{static_cast<int>(static_cast<std::int64_t>(point.x) * percent / 100) - (client.cx >> 1),
+                        static_cast<int>(static_cast<std::int64_t>(point.y) * percent / 100) - (client.cy >> 1)};
+    dc.FillSolidRect({0, 0, client.cx, client.cy}, kWorkspaceColour);
+    dc.SetViewportOrg(-corner.x, -corner.y);
+    image->Draw(dc, -1, true);
+    dc.SetViewportOrg(0, 0);
+    return true;
+}
+
+void CEMFView::OnZoomWindowCommand(int id)
+{
+    CZoomWnd* zoom = CZoomWnd::Get();
+    if (zoom == nullptr)
+        return;
+    if (IsImagePane() && m_pOtherPane != nullptr) {
+        m_pOtherPane->OnZoomWindowCommand(id);
+        return;
+    }
+    const bool visible = zoom->isVisible();
+    if (id == ID_ZOOM_NONE || (id == ID_ZOOM_WINDOW && visible)) {
+        zoom->hide();
+        return;
+    }
+    if (id != ID_ZOOM_WINDOW) {
+        const int row = CZoomWnd::FindOptionByCommand(id);
+        if (row < 0)
+            return;
+        zoom->SetOption(row);
+        if (visible)
+            return;
+    }
+    zoom->AddSource(this);
+    zoom->show();
+    zoom->Update(nullptr, false, true);
+}
+
+bool CEMFView::ZoomCommandEnabled() const
+{
+    return CZoomWnd::Get() != nullptr;
+}
+
+bool CEMFView::ZoomCommandChecked(int id) const
+{
+    const CZoomWnd* zoom = CZoomWnd::Get();
+    if (zoom == nullptr)
+        return false;
+    switch (id) {
+    case ID_ZOOM_NONE: return !zoom->isVisible();
+    case ID_ZOOM_WINDOW: return zoom->isVisible();
+    case ID_ZOOM_IMAGE:
+    case ID_ZOOM_SCORE:
+        return zoom->isVisible() && zoom->IsOptionOn(CZoomWnd::FindOptionByCommand(id)) != 0;
+    default: return zoom->IsOptionOn(CZoomWnd::FindOptionByCommand(id)) != 0;
+    }
 }

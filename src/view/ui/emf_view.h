@@ -13,8 +13,14 @@
 // panes, belongs to the frame that holds them.
 //
 // The view works alone or as either pane of two: IsImagePane is set by the
-// host of two panes for the upper one.
+// host of two panes for the upper one, which shows the scanned pages.
+//
+// It writes the main frame's status panes 1 to 4 (page, position, size,
+// zoom) through m_onStatusPane, feeds the Zoom Window (CZoomWnd) as one of
+// its sources and paints into it when asked.
 
+#include "view/go_to.h"
+#include "view/page_images.h"
 #include "view/page_view.h"
 #include "vovdoc/document_views.h"
 
@@ -22,12 +28,14 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <string>
 
 class CEMFDoc;
 class CPageRenderer;
 class CScoreRenderer;
 class QTimer;
 class QToolButton;
+class QString;
 
 // The view's commands.
 inline constexpr int ID_PREVIOUS_PAGE = 32807;
@@ -35,8 +43,19 @@ inline constexpr int ID_NEXT_PAGE = 32808;
 inline constexpr int ID_TRUE_SCROLL = 32809;
 inline constexpr int ID_TRUE_SCROLL_VERTICAL = 32810;
 inline constexpr int ID_TRUE_SCROLL_HORIZONTAL = 32811;
+inline constexpr int ID_GO_TO = 32876;
 // Timer 1: the document's auto-save check, every 30 seconds.
 inline constexpr int kAutoSaveCheckMs = 30000;
+
+// The status panes after the message pane.
+inline constexpr int kPanePage = 1;
+inline constexpr int kPanePosition = 2;
+inline constexpr int kPaneSize = 3;
+inline constexpr int kPaneZoom = 4;
+// Texts.
+inline constexpr int IDS_PAGE_PANE = 24695;
+// The hint box of the image pane: 81 pixels square about the mouse.
+inline constexpr int kHintBoxSide = 81;
 
 // Update hints of the document.
 inline constexpr int kHintInvalidateArea = 1;
@@ -57,9 +76,24 @@ public:
     std::function<void()> m_onFirstPaint;
     // The document's auto-save check, called by timer 1.
     std::function<void()> m_onAutoSaveCheck;
-    // Set by a host of two panes for the upper one, which shows the page
-    // images and ignores hints 1 and 3.
-    bool m_bImagePane = false;
+    // Writes the text of a status pane (kPanePage..kPaneZoom) at once.
+    std::function<void(int pane, const QString& text)> m_onStatusPane;
+    // Activation's part outside the view: the score's MIDI binding takes
+    // this view as the window of its playback notifications.
+    std::function<void(CEMFView&)> m_onActivate;
+    // The Go To dialog; null offers none.
+    IGoToDialog* m_pGoToDialog = nullptr;
+    // The View > Hint Box option: the image pane shows a box about the
+    // mouse position while the mouse moves over the score.
+    bool m_bHintBoxOption = false;
+    // The other pane of a host of two, null alone.
+    CEMFView* m_pOtherPane = nullptr;
+
+    // Makes this view the upper pane of two, which shows the page images
+    // and ignores hints 1 and 3; the images are found beside `scoreFolder`
+    // when not at their stored paths.
+    void SetImagePane(bool imagePane, const std::string& scoreFolder = {});
+    bool IsImagePane() const { return m_pPage->m_bImagePane; }
 
     // ---- What the document and the menus call ------------------------------------
     void OnUpdate(int hint, const ViewHintRecord* record = nullptr);
@@ -78,12 +112,53 @@ public:
     SPoint GetScrollOffsetExtra() const { return m_pPage->Scroll().OffsetExtra(); }
     // The five buttons, in command order 32807..32811.
     QToolButton* Button(int id) const;
+    // Go To (32876, and Ctrl with either page command): the dialog's choice
+    // of score part or page is shown.
+    void OnGoTo();
+
+    // ---- Status panes and activation --------------------------------------------
+    void SetPagePane(int page, int count);
+    void SetPositionPane(int x, int y);
+    void SetSizePane(int width, int height);
+    void SetZoomPane(int percent);
+    void ClearPositionPane();
+    // The view became the active one: panes 1, 3 and 4, then m_onActivate.
+    void OnActivateView();
+
+    // ---- Marks over the page --------------------------------------------------------
+    // The image pane's hint box at (x, y, width, height), client pixels; an
+    // empty one erases it. The old and the new boxes are repainted.
+    void DrawHintBox(int x, int y, int width, int height);
+    // The selection tracker (client pixels) and whether it shows.
+    void SetTracker(const LRect& rect, bool shown);
+    // A rubber band drawn once by the next paint.
+    void SetRubberBand(const LRect& rect);
+
+    // ---- The Zoom Window ------------------------------------------------------------
+    // Whether this view paints the Zoom Window: 0 without a device context
+    // or a visible window; showing the image, 1 when it holds pixels;
+    // showing the score, 1 outside true scrolling with the controllers
+    // hidden.
+    int OnZoomQuery(bool hasDc) const;
+    // Paints the Zoom Window's `client` area on `dc`: the score at the
+    // view's zoom times the magnification about the followed point, or the
+    // page image; `prepared` false prepares the image again. False when
+    // nothing was painted.
+    bool OnZoomPaint(CDC& dc, LSize client, bool prepared);
+    // Commands 282..288.
+    void OnZoomWindowCommand(int id);
+    // The menu states of 282..288: enabled while the window exists, and
+    // the check mark.
+    bool ZoomCommandEnabled() const;
+    bool ZoomCommandChecked(int id) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
+    void showEvent(QShowEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
 
 private:
     LSize clientSize() const;
@@ -93,11 +168,19 @@ private:
     void scrollByPixels(int dx, int dy);
     void updateButtons();
     void makeButtons();
+    void showStatus();
+    void afterMove();
+    void setPane(int pane, const QString& text);
+    // Scaled pixels of a client point, and page units of them.
+    SPoint pagePoint(QPoint client) const;
+    void mouseOverPage(QPoint client, bool click);
+    void repaintScaled(const LRect& rect);
 
     CEMFDoc& m_Document;
     std::unique_ptr<CScoreRenderer> m_pStaves;
     std::unique_ptr<CPageRenderer> m_pPages;
     std::unique_ptr<CPageView> m_pPage;
+    std::unique_ptr<CPageImageFiles> m_pPageImages;
     std::array<QToolButton*, 5> m_apButtons{};
     QTimer* m_pAutoSaveTimer = nullptr;
     bool m_bSyncing = false;

@@ -3,52 +3,23 @@
 // step by exact pixels, and its buttons page through the score and switch
 // true scrolling.
 
-#include "page_drawing_fixture.h"
+#include "window_fixture.h"
 
-#include "store/score_cursor.h"
-#include "store/tree_insert.h"
-#include "view/ui/emf_view.h"
 #include "view/zoom_table.h"
 
-#include <QImage>
 #include <QScrollBar>
 #include <QToolButton>
-#include <gtest/gtest.h>
+#include <QMouseEvent>
+#include <QCoreApplication>
+#include <map>
+#include <optional>
+#include <vector>
 
 namespace
 {
 
-constexpr int kZoom50 = 8;
-
-struct WindowFixture {
-    explicit WindowFixture(int pages = 1) : drawing(PageSettings(kSystemTypeSolo, 2, 3), ZoomRatio(kZoom50))
-    {
-        drawing.staves->m_Options.m_wOptions &= ~kViewShowActiveStaff;
-        ScoreContext* context = drawing.Context();
-        for (int page = 1; page < pages; ++page) {
-            ResetCursor(context, 0);
-            SelectScorePart(context, 0, 0);
-            SelectPage(context, 0, page - 1);
-            EXPECT_EQ(InsertPage(drawing.Score().GetHeader(), context, kSelectNext), 1);
-        }
-        ResetCursor(context, 0);
-        SelectScorePart(context, 0, 0);
-        SelectPage(context, 0, 0);
-        LastZoomIndex() = kZoom50;
-        view = std::make_unique<CEMFView>(drawing.doc, &modes);
-        view->Staves().m_Options = drawing.staves->m_Options;
-        view->m_onFirstPaint = [this] { ++firstPaints; };
-        view->resize(900, 700);
-        view->show();
-        view->OnUpdate(0);
-    }
-    QImage Screen() { return view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32); }
-
-    PageDrawing drawing;
-    std::uint32_t modes = 0;
-    std::unique_ptr<CEMFView> view;
-    int firstPaints = 0;
-};
+using view_test::kZoom50;
+using view_test::WindowFixture;
 
 TEST(EMFView, PaintsThePageAtItsZoomAndReportsTheFirstPaintOnce)
 {
@@ -132,7 +103,7 @@ TEST(EMFView, HintsDriveTheRepaint)
     EXPECT_EQ(window.modes & kModeTempoOnly, 0u);
 
     // The image pane ignores both.
-    view.m_bImagePane = true;
+    view.SetImagePane(true);
     view.OnUpdate(kHintInvalidateArea, &record);
     view.OnUpdate(kHintTempoOnly);
     EXPECT_EQ(view.PageView().m_nViewFlags & kViewFlagRedrawSurface, 0);
@@ -156,6 +127,126 @@ TEST(EMFView, ZoomCommandsAreClampedAndReturnToTheCorner)
     const SPoint after = view.PageView().Scroll().PixelPos();
     EXPECT_NEAR(after.x + view.viewport()->width() / 2, (before.x + 450) / 2, 1);
     EXPECT_NEAR(after.y + view.viewport()->height() / 2, (before.y + 350) / 2, 1);
+}
+
+} // namespace
+
+namespace
+{
+
+// A Go To dialog answered by script: each answer once, in order.
+class CScriptedGoTo final : public IGoToDialog
+{
+public:
+    std::vector<std::optional<GoToChoice>> m_aAnswers;
+    std::vector<GoToRequest> m_aAsked;
+    std::optional<GoToChoice> Ask(const GoToRequest& request) override
+    {
+        m_aAsked.push_back(request);
+        if (m_aAnswers.empty())
+            return std::nullopt;
+        std::optional<GoToChoice> answer = m_aAnswers.front();
+        m_aAnswers.erase(m_aAnswers.begin());
+        return answer;
+    }
+};
+
+TEST(EMFView, StatusPanesFollowThePageTheSizeAndTheZoom)
+{
+    WindowFixture window(3);
+    CEMFView& view = *window.view;
+    std::map<int, QString> panes;
+    view.m_onStatusPane = [&panes](int pane, const QString& text) { panes[pane] = text; };
+    CEMFView* activated = nullptr;
+    view.m_onActivate = [&activated](CEMFView& window) { activated = &window; };
+    view.OnActivateView();
+    EXPECT_EQ(activated, &view);
+    EXPECT_EQ(panes[kPanePage], QStringLiteral("Page 1 / 3"));
+    EXPECT_EQ(panes[kPaneSize], QStringLiteral("2550\u00D73300"));
+    EXPECT_EQ(panes[kPaneZoom], QStringLiteral("50%"));
+    view.OnNextPage();
+    EXPECT_EQ(panes[kPanePage], QStringLiteral("Page 2 / 3"));
+    view.OnZoomCommand(kZoomCommandFirst + 10);
+    EXPECT_EQ(panes[kPaneZoom], QStringLiteral("200%"));
+    view.SetPositionPane(12, -40);
+    EXPECT_EQ(panes[kPanePosition], QStringLiteral("12,-40"));
+    view.SetSizePane(-30, 20);
+    EXPECT_EQ(panes[kPaneSize], QStringLiteral("30\u00D720")) << "absolute values";
+    view.ClearPositionPane();
+    EXPECT_TRUE(panes[kPanePosition].isEmpty());
+}
+
+TEST(EMFView, GoToShowsTheChosenPageOrScorePart)
+{
+    WindowFixture window(3);
+    CEMFView& view = *window.view;
+    CScriptedGoTo dialog;
+    view.m_pGoToDialog = &dialog;
+    view.verticalScrollBar()->setValue(100);
+    struct Row {
+        const char* name;
+        std::optional<GoToChoice> answer;
+        int page;
+    };
+    const Row rows[] = {
+        {"page three", GoToChoice{kGoToPage, 3, false}, 2},
+        {"cancel changes nothing", std::nullopt, 2},
+        {"a page the score has not", GoToChoice{kGoToPage, 9, false}, 2},
+        {"page zero", GoToChoice{kGoToPage, 0, false}, 2},
+        {"a score part the score has not", GoToChoice{kGoToScorePart, 2, false}, 2},
+        {"score part one, its first page", GoToChoice{kGoToScorePart, 1, false}, 0},
+    };
+    for (const Row& row : rows) {
+        dialog.m_aAnswers = {row.answer};
+        view.OnGoTo();
+        EXPECT_EQ(window.drawing.Score().GetPageIndex(0), row.page) << row.name;
+        EXPECT_EQ(view.PageView().Scroll().PixelPos().y, row.page == 2 ? 0 : 0) << row.name;
+    }
+    ASSERT_EQ(dialog.m_aAsked.size(), std::size(rows));
+    EXPECT_EQ(dialog.m_aAsked[0].m_nPage, 1);
+    EXPECT_EQ(dialog.m_aAsked[0].m_nPageCount, 3);
+    EXPECT_EQ(dialog.m_aAsked[1].m_nPage, 3);
+    EXPECT_EQ(dialog.m_aAsked[1].m_nScorePartCount, 1);
+}
+
+// Two panes as the frame's splitter will hold them: the mouse over the
+// score pane shows an 81-pixel hint box in the image pane, drawn in the
+// paint and erased by repainting its rectangle when the mouse leaves.
+TEST(EMFView, HintBoxFollowsTheMouseInTheImagePane)
+{
+    WindowFixture window;
+    QWidget host;
+    host.resize(900, 900);
+    CEMFView images(window.drawing.doc, &window.modes, &host);
+    CEMFView& score = *window.view;
+    images.setGeometry(0, 0, 900, 200);
+    images.SetImagePane(true);
+    images.m_pOtherPane = &score;
+    score.m_pOtherPane = &images;
+    score.m_bHintBoxOption = true;
+    host.show();
+    const auto boxPixels = [&images] {
+        const QImage shown = images.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        int black = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                black += shown.pixel(x, y) == qRgb(0, 0, 0) ? 1 : 0;
+        return black;
+    };
+    EXPECT_EQ(boxPixels(), 0);
+    QMouseEvent move(QEvent::MouseMove, QPointF(200, 100), QPointF(200, 100), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(score.viewport(), &move);
+    const LRect box = images.PageView().m_rcHintBox;
+    const SPoint pos = images.PageView().Scroll().PixelPos();
+    EXPECT_EQ(box.Width(), kHintBoxSide);
+    EXPECT_EQ(box.left - pos.x + kHintBoxSide / 2, 200);
+    EXPECT_EQ(box.top - pos.y + kHintBoxSide / 2, 100);
+    EXPECT_GE(boxPixels(), 4 * (kHintBoxSide - 2)) << "a frame two pixels wide";
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(score.viewport(), &leave);
+    EXPECT_EQ(images.PageView().m_rcHintBox.Width(), 0);
+    EXPECT_EQ(boxPixels(), 0);
 }
 
 } // namespace
