@@ -11,8 +11,6 @@
 namespace
 {
 
-constexpr int kCursor0 = 0;
-
 void markNodeByte(std::uint8_t& leading, bool on, bool holdsSelection)
 {
     if (on) {
@@ -28,35 +26,35 @@ void markNodeByte(std::uint8_t& leading, bool on, bool holdsSelection)
 // cursor 0 through the children; the caller puts cursor 0 back.
 void markStave(ScoreContext* context, bool on)
 {
-    std::uint8_t* block = context->m_aCursors[kCursor0].m_pStave;
+    std::uint8_t* block = context->m_aCursors[kPositionCursor].m_pStave;
     markNodeByte(block[0], on, false);
     MarkStaveObjects(block, on);
 }
 
 void markSystem(ScoreContext* context, bool on)
 {
-    markNodeByte(context->m_aCursors[kCursor0].m_pSystem->m_abKept[0], on, true);
-    const int staves = GetStaveCount(context, kCursor0);
+    markNodeByte(context->m_aCursors[kPositionCursor].m_pSystem->m_abKept[0], on, true);
+    const int staves = GetStaveCount(context, kPositionCursor);
     for (int n = 0; n < staves; ++n)
-        if (SelectStave(context, kCursor0, n) != 0)
+        if (SelectStave(context, kPositionCursor, n) != 0)
             markStave(context, on);
 }
 
 void markPage(ScoreContext* context, bool on)
 {
-    markNodeByte(context->m_aCursors[kCursor0].m_pPage->m_abKept[0], on, true);
-    const int systems = GetSystemCount(context, kCursor0);
+    markNodeByte(context->m_aCursors[kPositionCursor].m_pPage->m_abKept[0], on, true);
+    const int systems = GetSystemCount(context, kPositionCursor);
     for (int n = 0; n < systems; ++n)
-        if (SelectSystem(context, kCursor0, n) != 0)
+        if (SelectSystem(context, kPositionCursor, n) != 0)
             markSystem(context, on);
 }
 
 void markScorePart(ScoreContext* context, bool on)
 {
-    markNodeByte(context->m_aCursors[kCursor0].m_pScorePart->m_bFlags, on, false);
-    const int pages = GetPageCount(context, kCursor0);
+    markNodeByte(context->m_aCursors[kPositionCursor].m_pScorePart->m_bFlags, on, false);
+    const int pages = GetPageCount(context, kPositionCursor);
     for (int n = 0; n < pages; ++n)
-        if (SelectPage(context, kCursor0, n) != 0)
+        if (SelectPage(context, kPositionCursor, n) != 0)
             markPage(context, on);
 }
 
@@ -157,15 +155,15 @@ int FirstSelectedObject(const std::uint8_t* staveBlock)
 
 int SetSelectionFlags(ScoreContext* context, int level, bool on)
 {
-    const int depth = GetCursorLevel(context, kCursor0);
+    const int depth = GetCursorLevel(context, kPositionCursor);
     if (depth < level)
         return depth;
     CursorMark mark{};
-    SaveCursor(context, kCursor0, mark);
+    SaveCursor(context, kPositionCursor, mark);
     switch (level) {
     case SL_SCORE:
         for (int n = 0; n < context->m_nScorePartCount; ++n)
-            if (SelectScorePart(context, kCursor0, n) != 0)
+            if (SelectScorePart(context, kPositionCursor, n) != 0)
                 markScorePart(context, on);
         break;
     case SL_SCOREPART:
@@ -183,38 +181,38 @@ int SetSelectionFlags(ScoreContext* context, int level, bool on)
     default:
         break;
     }
-    RestoreCursor(context, kCursor0, mark);
-    return GetCursorLevel(context, kCursor0);
+    RestoreCursor(context, kPositionCursor, mark);
+    return GetCursorLevel(context, kPositionCursor);
 }
 
 bool SelectionHasStems(ScoreContext* context)
 {
-    if (GetCursorLevel(context, kCursor0) < SL_SCOREPART)
+    if (GetCursorLevel(context, kPositionCursor) < SL_SCOREPART)
         return false;
     CursorMark mark{};
-    SaveCursor(context, kCursor0, mark);
+    SaveCursor(context, kPositionCursor, mark);
     bool found = false;
-    const int pages = GetPageCount(context, kCursor0);
+    const int pages = GetPageCount(context, kPositionCursor);
     for (int p = 0; p < pages && !found; ++p) {
-        if (SelectPage(context, kCursor0, p) == 0)
+        if (SelectPage(context, kPositionCursor, p) == 0)
             break;
-        const int systems = GetSystemCount(context, kCursor0);
+        const int systems = GetSystemCount(context, kPositionCursor);
         for (int s = 0; s < systems && !found; ++s) {
-            if (SelectSystem(context, kCursor0, s) == 0)
+            if (SelectSystem(context, kPositionCursor, s) == 0)
                 break;
             const bool systemMarked =
-                isMarkedNode(context->m_aCursors[kCursor0].m_pSystem->m_abKept[0]);
-            const int staves = GetStaveCount(context, kCursor0);
+                isMarkedNode(context->m_aCursors[kPositionCursor].m_pSystem->m_abKept[0]);
+            const int staves = GetStaveCount(context, kPositionCursor);
             for (int n = 0; n < staves && !found; ++n) {
-                if (SelectStave(context, kCursor0, n) == 0)
+                if (SelectStave(context, kPositionCursor, n) == 0)
                     break;
-                std::uint8_t* block = context->m_aCursors[kCursor0].m_pStave;
+                std::uint8_t* block = context->m_aCursors[kPositionCursor].m_pStave;
                 if (systemMarked || isMarkedNode(block[0]))
                     found = staveHasStem(block, systemMarked);
             }
         }
     }
-    RestoreCursor(context, kCursor0, mark);
+    RestoreCursor(context, kPositionCursor, mark);
     return found;
 }
 
@@ -245,7 +243,7 @@ void DescendCursorToStave(ScoreContext* context, int cursor)
 int ClassifySelection(ScoreContext* context, SPoint& anchor)
 {
     anchor = {-1, -1};
-    if (!SelectPathOfCursor(context, kWorkCursor, kCursor0) ||
+    if (!SelectPathOfCursor(context, kWorkCursor, kPositionCursor) ||
         GetCursorLevel(context, kWorkCursor) < SL_STAVE)
         return SK_NONE;
     int kind = SK_NONE;
@@ -297,7 +295,7 @@ int ClassifySelection(ScoreContext* context, SPoint& anchor)
 
 int GetSystemNumber(ScoreContext* context)
 {
-    const ScoreCursor* c = GetScoreCursor(context, kCursor0);
+    const ScoreCursor* c = GetScoreCursor(context, kPositionCursor);
     if (c == nullptr || c->m_nLevel < SL_SYSTEM)
         return -1;
     const int scorePart = c->m_anIndex[CD_SCOREPART];
@@ -311,7 +309,7 @@ int GetSystemNumber(ScoreContext* context)
             if (SelectPage(context, kWorkCursor, p) != 0)
                 number += GetSystemCount(context, kWorkCursor);
     }
-    SelectPathOfCursor(context, kWorkCursor, kCursor0);
+    SelectPathOfCursor(context, kWorkCursor, kPositionCursor);
     return number;
 }
 
@@ -320,17 +318,17 @@ int GoToSystemNumber(ScoreContext* context, int n)
     if (n < 0)
         return 0;
     for (int sp = 0; sp < context->m_nScorePartCount; ++sp) {
-        if (SelectScorePart(context, kCursor0, sp) == 0)
+        if (SelectScorePart(context, kPositionCursor, sp) == 0)
             return 0;
-        const int pages = GetPageCount(context, kCursor0);
+        const int pages = GetPageCount(context, kPositionCursor);
         for (int p = 0; p < pages; ++p) {
-            if (SelectPage(context, kCursor0, p) == 0)
+            if (SelectPage(context, kPositionCursor, p) == 0)
                 return 0;
-            const int systems = GetSystemCount(context, kCursor0);
+            const int systems = GetSystemCount(context, kPositionCursor);
             if (n < systems) {
-                if (SelectSystem(context, kCursor0, n) == 0)
+                if (SelectSystem(context, kPositionCursor, n) == 0)
                     return 0;
-                SelectStave(context, kCursor0, 0);
+                SelectStave(context, kPositionCursor, 0);
                 return 1;
             }
             n -= systems;
@@ -344,55 +342,55 @@ namespace
 
 SRect staveRectAt(ScoreContext* context, int stave)
 {
-    if (SelectStave(context, kCursor0, stave) == 0)
+    if (SelectStave(context, kPositionCursor, stave) == 0)
         return {0, 0, 0, 0};
-    return StaveHeaderOf(context->m_aCursors[kCursor0].m_pStave)->m_rcStaff;
+    return StaveHeaderOf(context->m_aCursors[kPositionCursor].m_pStave)->m_rcStaff;
 }
 
 // Selects the stave of cursor 0's system nearest to y; false when a stave
 // cannot be selected.
 bool selectStaveInSystem(ScoreContext* context, int y)
 {
-    const int staves = GetStaveCount(context, kCursor0);
+    const int staves = GetStaveCount(context, kPositionCursor);
     if (staves <= 0)
         return false;
     for (int n = 0; n < staves; ++n) {
         const SRect rect = staveRectAt(context, n);
-        if (GetCursorLevel(context, kCursor0) < SL_STAVE)
+        if (GetCursorLevel(context, kPositionCursor) < SL_STAVE)
             return false;
         if (y <= rect.bottom) {
             if (y >= rect.top || n == 0)
                 return true;
             const SRect above = staveRectAt(context, n - 1);
             const bool lower = y - above.bottom >= rect.top - y;
-            return SelectStave(context, kCursor0, lower ? n : n - 1) != 0;
+            return SelectStave(context, kPositionCursor, lower ? n : n - 1) != 0;
         }
     }
-    return SelectStave(context, kCursor0, staves - 1) != 0;
+    return SelectStave(context, kPositionCursor, staves - 1) != 0;
 }
 
 } // namespace
 
 int SelectStaveAtPoint(ScoreContext* context, SPoint point)
 {
-    const int systems = GetSystemCount(context, kCursor0);
+    const int systems = GetSystemCount(context, kPositionCursor);
     if (systems < 0)
         return 0;
     if (systems == 0)
         return 1;
     int previousBottom = 0;
     for (int s = 0; s < systems; ++s) {
-        if (SelectSystem(context, kCursor0, s) == 0)
+        if (SelectSystem(context, kPositionCursor, s) == 0)
             return 0;
-        const SRect rect = context->m_aCursors[kCursor0].m_pSystem->m_rcSystem;
+        const SRect rect = context->m_aCursors[kPositionCursor].m_pSystem->m_rcSystem;
         if (point.y < rect.top && s > 0 && point.y - previousBottom < rect.top - point.y) {
-            if (SelectSystem(context, kCursor0, s - 1) == 0)
+            if (SelectSystem(context, kPositionCursor, s - 1) == 0)
                 return 0;
-            return SelectStave(context, kCursor0, GetStaveCount(context, kCursor0) - 1) != 0;
+            return SelectStave(context, kPositionCursor, GetStaveCount(context, kPositionCursor) - 1) != 0;
         }
         if (point.y <= rect.bottom)
             return selectStaveInSystem(context, point.y) ? 1 : 0;
         previousBottom = rect.bottom;
     }
-    return SelectStave(context, kCursor0, GetStaveCount(context, kCursor0) - 1) != 0;
+    return SelectStave(context, kPositionCursor, GetStaveCount(context, kPositionCursor) - 1) != 0;
 }

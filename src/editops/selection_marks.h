@@ -18,6 +18,9 @@
 
 #include <cstdint>
 
+// Cursor 0: the document's current position, which marking goes through.
+inline constexpr int kPositionCursor = 0;
+
 // What a selection consists of, from the largest; the first that applies.
 enum SelectionKind : int {
     SK_NONE = 0,
