@@ -7,7 +7,9 @@
 // The placement services belong to the view and the editor. Until a host has
 // them, it answers as a score without a view does: nothing is re-placed, the
 // text box cannot be fitted (-1), nothing is re-sorted, no chord is laid out
-// again.
+// again. Tempo marks, chord diagrams and marks are placed by the symbol
+// placement that start-up installs (IScorePlacement) for every host that
+// does not place them itself.
 
 #include "store/score_tree.h"
 #include "store/srect.h"
@@ -16,6 +18,26 @@
 #include <functional>
 
 class CTextStyleTable;
+class IScoreHost;
+
+// The symbol placement of the editor (layout/host_placement.h), reached by
+// every host; each returns the record's offset, -1 for a negative offset.
+class IScorePlacement
+{
+public:
+    virtual ~IScorePlacement() = default;
+    virtual int PlaceTempoMark(IScoreHost& score, int cursor, int offset, int x, bool staveX) = 0;
+    virtual int PlaceChordDiagram(IScoreHost& score, int cursor, int offset, int x, bool noShift,
+                                  bool makeStaveRelative) = 0;
+    virtual int PlaceMarkSymbol(IScoreHost& score, std::uint32_t tag, int offset) = 0;
+};
+
+// The installed placement (not owned; null: none, boxes are kept).
+inline IScorePlacement*& InstalledScorePlacement()
+{
+    static IScorePlacement* placement = nullptr;
+    return placement;
+}
 
 class IScoreHost
 {
@@ -43,17 +65,24 @@ public:
 
     // ---- Placement by the view and the editor -----------------------------------
     // Each returns the record's offset, -1 for a negative offset.
-    virtual int PlaceTempoMark(int /*cursor*/, int offset, int /*x*/, bool /*staveX*/)
+    virtual int PlaceTempoMark(int cursor, int offset, int x, bool staveX)
     {
+        if (IScorePlacement* placement = InstalledScorePlacement())
+            return placement->PlaceTempoMark(*this, cursor, offset, x, staveX);
         return offset < 0 ? -1 : offset;
     }
-    virtual int PlaceChordDiagram(int /*cursor*/, int offset, int /*x*/, bool /*noShift*/,
-                                  bool /*makeStaveRelative*/)
+    virtual int PlaceChordDiagram(int cursor, int offset, int x, bool noShift,
+                                  bool makeStaveRelative)
     {
+        if (IScorePlacement* placement = InstalledScorePlacement())
+            return placement->PlaceChordDiagram(*this, cursor, offset, x, noShift,
+                                                makeStaveRelative);
         return offset < 0 ? -1 : offset;
     }
-    virtual int PlaceMarkSymbol(std::uint32_t /*tag*/, int offset)
+    virtual int PlaceMarkSymbol(std::uint32_t tag, int offset)
     {
+        if (IScorePlacement* placement = InstalledScorePlacement())
+            return placement->PlaceMarkSymbol(*this, tag, offset);
         return offset < 0 ? -1 : offset;
     }
     // Moves the record to its place in the staff's record order; its new

@@ -2,6 +2,7 @@
 // signs, endings, marks above the staff, tie curves and hidden symbols.
 
 #include "geometry/glyph_painter.h"
+#include "layout/host_placement.h"
 #include "layout/symbol_placement.h"
 #include "record_words.h"
 #include "recording_layout_seams.h"
@@ -373,4 +374,27 @@ TEST(ScoreStart, InitialTimeSignatureAndEdgeBarlinesGoThroughTheEditingOperation
     EXPECT_EQ(seams.m_aClefTemplates, (std::vector<int>{3, 3, 3, 3}));
     EXPECT_EQ(GetPageIndex(score.context, 0), 1) << "cursor 0 is put back";
     EXPECT_EQ(GetStaveIndex(score.context, 0), 1);
+}
+
+TEST(HostPlacement, EveryHostPlacesTempoMarksChordDiagramsAndMarksOnceInstalled)
+{
+    PlacedStave s;
+    const int temk = s.writer.Record(OT_TEMK, {1, 2, 3, 4});
+    IScoreHost& host = s.host;
+    EXPECT_EQ(host.IScoreHost::PlaceTempoMark(0, temk, 20, true), temk);
+    EXPECT_EQ(BoxEdges(ObjectAt(s.writer, temk).m_rcBox), (std::vector<int>{1, 2, 3, 4}))
+        << "without the placement the box is kept";
+    {
+        const CScorePlacementScope placement;
+        EXPECT_EQ(host.IScoreHost::PlaceTempoMark(0, temk, 20, true), temk);
+        EXPECT_EQ(BoxEdges(ObjectAt(s.writer, temk).m_rcBox), (std::vector<int>{20, -40, 100, -10}));
+        const int guch = s.writer.Record(OT_GUCH, {0, 0, 0, 0});
+        EXPECT_EQ(host.IScoreHost::PlaceChordDiagram(0, guch, 50, true, false), guch);
+        EXPECT_EQ(BoxEdges(ObjectAt(s.writer, guch).m_rcBox), (std::vector<int>{50, -80, 120, -10}));
+        const int bowg = s.writer.Record(OT_BOWG, {5, 6, 5, 6});
+        EXPECT_EQ(host.IScoreHost::PlaceMarkSymbol(ObjTag("bowg"), bowg), bowg);
+        EXPECT_GT(ObjectAt(s.writer, bowg).m_rcBox.right, 5);
+        EXPECT_EQ(host.IScoreHost::PlaceMarkSymbol(ObjTag("bowg"), -1), -1);
+    }
+    EXPECT_EQ(InstalledScorePlacement(), nullptr) << "the scope puts back what was there";
 }
