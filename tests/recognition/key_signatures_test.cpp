@@ -78,7 +78,7 @@ TEST(KeySignatureSearch, AClefWithoutKeyPositionsGivesNoKey)
     const SignStaffRef ref{0, &staff};
     std::vector<std::int16_t> profile(64);
     const SignWorkBuffers buffers{{}, profile};
-    KeySignatureRecord record{};
+    KeySignatureBoxes record{};
     EXPECT_EQ(FindKeySignature(1, 6, 100, 200, record, ref, buffers), 0);
     EXPECT_EQ(FindKeySignature(0, 9, 100, 200, record, ref, buffers), 0);
     SRect entry{40, 0, 60, 0};
@@ -186,7 +186,7 @@ std::string KeyName(int code)
 }
 
 // FindKeySignature after the clef of `staff`, in `mode`.
-int FindKeyAfterClef(int mode, int clefType, EngravedStaff& staff, KeySignatureRecord& record)
+int FindKeyAfterClef(int mode, int clefType, EngravedStaff& staff, KeySignatureBoxes& record)
 {
     std::vector<std::int16_t> profile(static_cast<std::size_t>(g_PageDescriptor.m_nWidth));
     const SignWorkBuffers buffers{{}, profile};
@@ -218,7 +218,7 @@ TEST(EngravedKeySignatures, FindsEveryKeyInEveryClef)
         for (EngravedStaff& staff : staves)
             for (int mode : {1, 0}) {
                 SCOPED_TRACE(staff.name + (mode != 0 ? ", after the clef" : ", key change scan"));
-                KeySignatureRecord record{};
+                KeySignatureBoxes record{};
                 ASSERT_EQ(KeyName(FindKeyAfterClef(mode, staff.clefType, staff, record)),
                           KeyName(staff.keyCode));
                 for (std::size_t i = 0; i < staff.accidentals.size(); ++i)
@@ -259,7 +259,7 @@ TEST(EngravedKeySignatures, OctaveRetryAndClefTypes)
         CBuiltPage built(page, truth.value("dpi", 300));
         std::vector<EngravedStaff> staves = KeyStaves(page, truth, c.page);
         ASSERT_LT(c.staff, static_cast<int>(staves.size()));
-        KeySignatureRecord record{};
+        KeySignatureBoxes record{};
         EXPECT_EQ(KeyName(FindKeyAfterClef(1, c.clefType, staves[c.staff], record)),
                   KeyName(c.expected));
     }
@@ -374,7 +374,7 @@ TEST(EngravedKeyChanges, NaturalsCancelTheKeyInEffect)
         }
         EXPECT_NEAR(entry.left, naturals[0][0], 2.0);
         EXPECT_NEAR(entry.right, naturals[static_cast<std::size_t>(c.lastNatural)][2], 2.0);
-        KeySignatureRecord record{};
+        KeySignatureBoxes record{};
         EXPECT_EQ(KeyName(FindKeySignature(0, 1, entry.right, entry.bottom, record, ref, buffers)),
                   KeyName(0));
     }

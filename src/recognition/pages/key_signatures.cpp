@@ -294,7 +294,7 @@ int FindFlatAtPosition(SRect& entry, int code, const StaffRecord& staff)
     return ScoreFlatShape(box, entry, e, h);
 }
 
-int WalkKeySignature(KeySignatureRecord& record, const KeyPositions& positions,
+int WalkKeySignature(KeySignatureBoxes& record, const KeyPositions& positions,
                      std::span<std::int16_t> profile, const StaffRecord& staff, bool strict)
 {
     const bool sharps = record[0].top == kSharpKind;
@@ -345,7 +345,7 @@ int WalkKeySignature(KeySignatureRecord& record, const KeyPositions& positions,
 }
 
 int FindKeySignature(int mode, int clefType, int clefRight, int clefBottom,
-                     KeySignatureRecord& record, const SignStaffRef& staff,
+                     KeySignatureBoxes& record, const SignStaffRef& staff,
                      const SignWorkBuffers& buffers)
 {
     const KeyPositions* sharpList = SharpPositions(clefType);
@@ -353,7 +353,7 @@ int FindKeySignature(int mode, int clefType, int clefRight, int clefBottom,
     if (sharpList == nullptr || flatList == nullptr || staff.m_pStaff == nullptr)
         return 0;
     const auto start = [&](int x, int kind) {
-        KeySignatureRecord r{};
+        KeySignatureBoxes r{};
         r[0] = SRect{static_cast<std::int16_t>(x), static_cast<std::int16_t>(kind),
                      static_cast<std::int16_t>(x), static_cast<std::int16_t>(clefBottom)};
         return r;
@@ -366,8 +366,8 @@ int FindKeySignature(int mode, int clefType, int clefRight, int clefBottom,
         if (clefType == 1)
             sharpX -= RecUnit;
     }
-    KeySignatureRecord sharps = start(sharpX, kSharpKind);
-    KeySignatureRecord flats = start(flatX, kFlatKind);
+    KeySignatureBoxes sharps = start(sharpX, kSharpKind);
+    KeySignatureBoxes flats = start(flatX, kFlatKind);
     int sharpCount = WalkKeySignature(sharps, *sharpList, buffers.m_Profile, *staff.m_pStaff, mode != 0);
     int flatCount = WalkKeySignature(flats, *flatList, buffers.m_Profile, *staff.m_pStaff, mode != 0);
     if (sharpCount > 0 && flatCount > 0) {

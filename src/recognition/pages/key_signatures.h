@@ -25,7 +25,7 @@ inline constexpr int kKeyFlats = 0x200;
 inline constexpr int kKeyAccidentals = 7;
 
 using KeyPositions = std::array<std::uint8_t, kKeyAccidentals>;
-using KeySignatureRecord = std::array<SRect, kKeyAccidentals + 1>;
+using KeySignatureBoxes = std::array<SRect, kKeyAccidentals + 1>;
 
 // The positions of the sharps and of the flats of clef type `clefType` in
 // their order of appearance; null for a type without a row (6 and others).
@@ -43,7 +43,7 @@ int FindFlatAtPosition(SRect& entry, int code, const StaffRecord& staff);
 
 // The number of accidentals of the record's kind found in order at
 // `positions` (0..7); `strict` lets the sign recognition's check refuse one.
-int WalkKeySignature(KeySignatureRecord& record, const KeyPositions& positions,
+int WalkKeySignature(KeySignatureBoxes& record, const KeyPositions& positions,
                      std::span<std::int16_t> profile, const StaffRecord& staff, bool strict);
 
 // The key signature after a clef whose right edge is `clefRight` and bottom
@@ -53,7 +53,7 @@ int WalkKeySignature(KeySignatureRecord& record, const KeyPositions& positions,
 // clef (a strict walk, starting points moved for some clefs), 0 in the key
 // change scan.
 int FindKeySignature(int mode, int clefType, int clefRight, int clefBottom,
-                     KeySignatureRecord& record, const SignStaffRef& staff,
+                     KeySignatureBoxes& record, const SignStaffRef& staff,
                      const SignWorkBuffers& buffers);
 
 // At a key change where a new key may begin after `entry`'s right edge: the

@@ -5,6 +5,7 @@
 #include "recognition/pages/run_measures.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace
 {
