@@ -1,8 +1,7 @@
 #pragma once
 // The drawing routines of the kinds that the staff dispatcher reaches but
 // that are drawn by later parts of the renderer (beams, chords, ties and
-// slurs, line symbols, marks, time signatures, tuplets, texts, the lines of
-// cross-staff notes), and the played-notes lookup of playback highlighting.
+// slurs, texts), and the played-notes lookup of playback highlighting.
 // Each default draws nothing, so a kind is simply absent from the picture
 // until its routine is installed; the dispatcher never fakes one. The
 // placement of signatures, which the alignment of a system's signatures
@@ -19,28 +18,15 @@ class IRendererSeams
 public:
     virtual ~IRendererSeams() = default;
 
-    // The first pass: beams, and the notes whose byte 10 has bit 4 or 5.
+    // The first pass: beams.
     virtual void DrawBeam(int /*cursor*/, CDC& /*dc*/, int /*offset*/, const CStaffMetrics&) {}
-    virtual void DrawVoicingLine(int /*cursor*/, CDC& /*dc*/, int /*offset*/,
-                                 const CStaffMetrics&)
-    {
-    }
     // The second pass.
-    virtual void DrawLineSymbol(int /*cursor*/, CDC& /*dc*/, int /*offset*/, const CStaffMetrics&)
-    {
-    }
-    virtual void DrawMark(int /*cursor*/, CDC& /*dc*/, int /*offset*/, const CStaffMetrics&) {}
     // 'tie-' (with bit 0 of its byte 18), 'tieb' and 'slur'.
     virtual void DrawSlurOrTie(int /*cursor*/, CDC& /*dc*/, int /*offset*/, const CStaffMetrics&)
     {
     }
     // 'vrte' and 'grcn'.
     virtual void DrawChord(int /*cursor*/, CDC& /*dc*/, int /*offset*/, const CStaffMetrics&) {}
-    virtual void DrawTimeSignature(int /*cursor*/, CDC& /*dc*/, int /*offset*/,
-                                   const CStaffMetrics&)
-    {
-    }
-    virtual void DrawTuplet(int /*cursor*/, CDC& /*dc*/, int /*offset*/, const CStaffMetrics&) {}
     // A text; answers the offset of a text to be drawn after the lyrics (the
     // one being edited), -1 for none.
     virtual int DrawText(int /*cursor*/, CDC& /*dc*/, int /*offset*/, const CStaffMetrics&)

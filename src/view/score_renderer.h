@@ -63,6 +63,8 @@ public:
     // Set while the caller draws a staff as a dimmed reference.
     bool m_bDim = false;
     LyricEditState m_LyricEdit;
+    // View > Rehearsal Marks > Letters: rehearsal marks show letters.
+    bool m_bRehearsalLetters = false;
     // The routines of the kinds drawn elsewhere; null draws none of them.
     IRendererSeams* m_pSeams = nullptr;
 
@@ -107,6 +109,22 @@ public:
     // (dx, dy) the row's offset on the device.
     void DrawArticulations(CDC* dc, const VovObject* stem, int columnX, CStaffMetrics* m, int dx,
                            int dy);
+
+    // ---- Time signatures, tuplets, marks, line symbols, voicing lines ------------
+    // Digits with their tops on the top and middle lines; numerator 0 is the
+    // common-time symbol over 4 and cut time otherwise.
+    int DrawTimeSignature(int cursor, CDC* dc, int offset, CStaffMetrics* m);
+    // The number over or under its notes in the document's bracket style.
+    int DrawTuplet(int cursor, CDC* dc, int offset, CStaffMetrics* m);
+    // A bowing, breath, pedal or rehearsal mark: 0 when the mark table has
+    // no row for it.
+    int DrawMark(std::uint32_t tag, int cursor, CDC* dc, int offset, CStaffMetrics* m);
+    // An ottava, ritenuto, accelerando, decel. or crescendo word with its
+    // dashed extension: 0 when the group lacks a part or the table a row.
+    int DrawLineSymbol(std::uint32_t tag, int cursor, CDC* dc, int offset, CStaffMetrics* m);
+    // The lines from a note written in a neighbouring staff to the previous
+    // and next chord of its voice: 1 when any was drawn.
+    int DrawCrossStaffVoicing(int cursor, CDC* dc, int offset, CStaffMetrics* m);
 
     // ---- Aligning a system's signatures ---------------------------------------------
     // Given a 'kysg' (or 'tmsg') record of cursor 0's row, re-places in every

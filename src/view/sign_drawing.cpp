@@ -4,6 +4,7 @@
 
 #include "score_renderer.h"
 
+#include "shape_handles.h"
 #include "sign_tables.h"
 
 #include "geometry/glyph_painter.h"
@@ -32,7 +33,6 @@ constexpr int kArpeggioGlyph = 128;
 constexpr int kRepeatToCoda = 9;
 constexpr int kSharpKind = 16;
 constexpr int kKeyPositions = 7;
-constexpr int kHandleSide = 6;
 constexpr int kPedalWithChanges = 16;
 constexpr int kPedalPlain = 32;
 
@@ -49,17 +49,6 @@ int scaledX(const CStaffMetrics& m, int x)
 SPoint scaledCorner(const CStaffMetrics& m, const VovObject& object)
 {
     return m.ScalePoint(object.m_rcBox.left, object.m_rcBox.top);
-}
-
-// The 6 x 6 handle squares of Edit Shape, centred on the device point.
-void drawHandle(CDC& dc, int x, int y, COLORREF colour)
-{
-    const CPen pen{PS_SOLID, 0, colour};
-    const CBrush brush{colour, true};
-    const CSelectObject<CPen> selectedPen(dc, &pen);
-    const CSelectObject<CBrush> selectedBrush(dc, &brush);
-    dc.Rectangle({x - kHandleSide / 2, y - kHandleSide / 2, x + kHandleSide / 2,
-                  y + kHandleSide / 2});
 }
 
 void polyline(CDC& dc, std::initializer_list<SPoint> points)
@@ -232,8 +221,8 @@ int CScoreRenderer::DrawTrill(int cursor, CDC* dc, int offset, CStaffMetrics* m)
         painter.DrawGlyph(*dc, x, y, kTrillWaveGlyph, nullptr);
     dc->SetTextColor(previous);
     if (m_Score.m_ShapeState.m_nState != 0) {
-        drawHandle(*dc, end + m->m_nZoomOrgX, y + m->m_nZoomOrgY, colour);
-        drawHandle(*dc, at.x + m->m_nZoomOrgX, y + m->m_nZoomOrgY, colour);
+        DrawShapeHandle(*dc, end + m->m_nZoomOrgX, y + m->m_nZoomOrgY, colour);
+        DrawShapeHandle(*dc, at.x + m->m_nZoomOrgX, y + m->m_nZoomOrgY, colour);
     }
     return 1;
 }
@@ -255,9 +244,9 @@ int CScoreRenderer::DrawHairpin(int cursor, CDC* dc, int offset, CStaffMetrics* 
         polyline(*dc, {{open, rect.top}, {point, middle}, {open, rect.bottom}});
     }
     if (m_Score.m_ShapeState.m_nState != 0) {
-        drawHandle(*dc, open, rect.top, colour);
-        drawHandle(*dc, open, rect.bottom, colour);
-        drawHandle(*dc, point, middle, colour);
+        DrawShapeHandle(*dc, open, rect.top, colour);
+        DrawShapeHandle(*dc, open, rect.bottom, colour);
+        DrawShapeHandle(*dc, point, middle, colour);
     }
     return 1;
 }

@@ -91,11 +91,11 @@ void CScoreRenderer::dispatch(int cursor, CDC& dc, int offset, CStaffMetrics& m,
         return;
     IRendererSeams& seams = installedSeams();
     if (inTable(LineSymbolTable, record)) {
-        seams.DrawLineSymbol(cursor, dc, offset, m);
+        DrawLineSymbol(TagOfRecord(record), cursor, &dc, offset, &m);
         return;
     }
     if (inTable(MarkTable, record)) {
-        seams.DrawMark(cursor, dc, offset, m);
+        DrawMark(TagOfRecord(record), cursor, &dc, offset, &m);
         return;
     }
     switch (TagOfRecord(record)) {
@@ -130,7 +130,7 @@ void CScoreRenderer::dispatch(int cursor, CDC& dc, int offset, CStaffMetrics& m,
         DrawArpeggio(cursor, &dc, offset, &m);
         break;
     case ObjTag("tmsg"):
-        seams.DrawTimeSignature(cursor, dc, offset, m);
+        DrawTimeSignature(cursor, &dc, offset, &m);
         break;
     case ObjTag("kysg"):
         DrawKeySignature(cursor, &dc, offset, &m);
@@ -145,7 +145,7 @@ void CScoreRenderer::dispatch(int cursor, CDC& dc, int offset, CStaffMetrics& m,
         DrawTrill(cursor, &dc, offset, &m);
         break;
     case ObjTag("tupl"):
-        seams.DrawTuplet(cursor, dc, offset, m);
+        DrawTuplet(cursor, &dc, offset, &m);
         break;
     case ObjTag("barl"):
         DrawBarline(cursor, &dc, offset, &m);
@@ -185,7 +185,7 @@ int CScoreRenderer::DrawStaffObjects(int cursor, CDC* dc, CStaffMetrics* m)
                 seams.DrawBeam(cursor, *dc, offset, *m);
             else if (tag == ObjTag("not~") && record[4] > 10 &&
                      (record[10] & kCrossStaffNote) != 0)
-                seams.DrawVoicingLine(cursor, *dc, offset, *m);
+                DrawCrossStaffVoicing(cursor, dc, offset, m);
         }
         offset = next;
     }

@@ -42,11 +42,6 @@ std::vector<int> patternColumns(int pattern, int x)
 }
 
 // Keeps the document option word as it was.
-struct DocumentOptions {
-    std::uint16_t saved = g_VovDocBlock.OptionWord1();
-    ~DocumentOptions() { g_VovDocBlock.SetOptionWord1(saved); }
-};
-
 } // namespace
 
 TEST(BarlineDrawing, EveryTypeFillsTheColumnsOfItsPatternWithItsDots)

@@ -230,13 +230,12 @@ TEST(StaffDispatcher, BeamsComeFirstAndEveryKindReachesItsRoutine)
     const int tieOn = writer.Record(OT_TIE_END);
     writer.At(tieOn)[18] = 1;
     const int chord = writer.Chord(300, {StemPlan{}});
-    const int note = chord + 24 + 36;
-    writer.At(note)[10] = 0x10;
+    writer.At(chord + 24 + 36)[10] = 0x10; // its note in the next staff
     const int beam = writer.Record(OT_BEAM);
-    const int tuplet = writer.Record(OT_TUPL);
-    const int time = writer.Record(OT_TMSG);
-    const int ottava = writer.Record(OT_ALL8);
-    const int bowing = writer.Record(OT_BOWG);
+    writer.Record(OT_TUPL);
+    writer.Record(OT_TMSG);
+    writer.Record(OT_ALL8);
+    writer.Record(OT_BOWG);
     const int slur = writer.Record(OT_SLUR);
     const int diagram = writer.Record(OT_GUCH, StaveBox(200, -300, 300, -100));
     RecordingSeams seams;
@@ -246,11 +245,12 @@ TEST(StaffDispatcher, BeamsComeFirstAndEveryKindReachesItsRoutine)
     const auto at = [](const char* routine, int offset) {
         return std::string(routine) + "@" + std::to_string(offset);
     };
+    // The cross-staff note, the tuplet, the time signature, the ottava and
+    // the bowing go to the renderer's own routines (notation_drawing_test)
+    // and reach no seam.
     const std::vector<std::string> expected = {
-        at("voicing", note),  at("beam", beam),     at("text", text),   at("slur", tieOn),
-        at("chord", chord),   at("tuplet", tuplet), at("time", time),   at("line", ottava),
-        at("mark", bowing),   at("slur", slur),     at("diagram", diagram),
-        at("deferred", text),
+        at("beam", beam),     at("text", text),       at("slur", tieOn), at("chord", chord),
+        at("slur", slur),     at("diagram", diagram), at("deferred", text),
     };
     EXPECT_EQ(seams.calls, expected) << "the 'tie-' at " << tieOff << " has no bit 0";
     // The diagram's box on the device, a space higher.

@@ -8,6 +8,7 @@
 #include "geometry/staff_metrics.h"
 #include "platform/painter_dc.h"
 #include "store/staff_row.h"
+#include "store/vov_document_block.h"
 #include "support/stave_stream_fixture.h"
 #include "view/renderer_seams.h"
 #include "view/score_renderer.h"
@@ -87,6 +88,12 @@ private:
     int m_nStaves;
 };
 
+// Puts the document's first option word back as it was when the test ends.
+struct DocumentOptions {
+    std::uint16_t saved = g_VovDocBlock.OptionWord1();
+    ~DocumentOptions() { g_VovDocBlock.SetOptionWord1(saved); }
+};
+
 // The ink of a glyph of the notation at a staff space of `space` pixels, as
 // the music font's metadata gives its glyphs' boxes; nothing for a glyph the
 // metadata does not know.
@@ -108,28 +115,11 @@ struct RecordingSeams : IRendererSeams {
         calls.push_back(std::string(routine) + "@" + std::to_string(offset));
     }
     void DrawBeam(int, CDC&, int offset, const CStaffMetrics&) override { note("beam", offset); }
-    void DrawVoicingLine(int, CDC&, int offset, const CStaffMetrics&) override
-    {
-        note("voicing", offset);
-    }
-    void DrawLineSymbol(int, CDC&, int offset, const CStaffMetrics&) override
-    {
-        note("line", offset);
-    }
-    void DrawMark(int, CDC&, int offset, const CStaffMetrics&) override { note("mark", offset); }
     void DrawSlurOrTie(int, CDC&, int offset, const CStaffMetrics&) override
     {
         note("slur", offset);
     }
     void DrawChord(int, CDC&, int offset, const CStaffMetrics&) override { note("chord", offset); }
-    void DrawTimeSignature(int, CDC&, int offset, const CStaffMetrics&) override
-    {
-        note("time", offset);
-    }
-    void DrawTuplet(int, CDC&, int offset, const CStaffMetrics&) override
-    {
-        note("tuplet", offset);
-    }
     int DrawText(int, CDC&, int offset, const CStaffMetrics&) override
     {
         note("text", offset);
