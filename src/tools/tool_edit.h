@@ -1,0 +1,28 @@
+#pragma once
+// What the symbol tools share: the mode word's parts they look at, and the
+// MIDI refresh after a tool changed cursor 0's stave.
+
+#include <cstdint>
+
+class CScore;
+struct KindRow;
+
+namespace tool_edit
+{
+
+// The bits of the editor's mode word that choose what a tool does.
+inline constexpr std::uint32_t kToolModeMask = 0x30bff8;
+// Hidden-symbol editing: what a tool inserts is hidden at once.
+inline constexpr std::uint32_t kModeHiddenSymbols = 0x10000;
+// The stave snapshot every tool's edit takes.
+inline constexpr int kStaveEdit = 512;
+
+// The editor's mode word masked to the tool modes.
+std::uint32_t ToolMode();
+bool EditingHiddenSymbols();
+// The four-character tag of a kind table's row.
+std::uint32_t TagOfRow(const KindRow& row);
+// Converts the score again into its MIDI document from cursor 0's stave on.
+void RefreshMidiFromCursor0(CScore& score);
+
+} // namespace tool_edit
