@@ -17,10 +17,10 @@ enum class Verdict { Pass, Stop, Refuse };
 
 // What the new stem makes of one stem of the chord.
 struct NewStem {
-    int m_nFlags;  // low nibble of its flag byte
-    bool m_bNote;  // a head, not a rest
+    int m_nFlags; // low nibble of its flag byte
+    bool m_bNote; // a head, not a rest
     int m_nPosition;
-    int m_nY;      // stave-relative y of the point
+    int m_nY; // stave-relative y of the point
 };
 
 Verdict judge(const NewStem& added, const SelectedStave& s, int stem)
@@ -46,8 +46,9 @@ Verdict judge(const NewStem& added, const SelectedStave& s, int stem)
             return Verdict::Refuse;
         if (down || (bareOrRest && below))
             return Verdict::Stop;
-        const bool lower = !positions.empty() &&
-                           *std::min_element(positions.begin(), positions.end()) < added.m_nPosition;
+        const bool lower =
+            !positions.empty() &&
+            *std::min_element(positions.begin(), positions.end()) < added.m_nPosition;
         return up && lower ? Verdict::Stop : Verdict::Pass;
     }
     if (up)
@@ -63,8 +64,7 @@ Verdict judge(const NewStem& added, const SelectedStave& s, int stem)
 
 } // namespace
 
-int SeekStemInsertPos(ScoreContext* context, int cursor, SPoint point, int stemFlags,
-                      int noteFlag)
+int SeekStemInsertPos(ScoreContext* context, int cursor, SPoint point, int stemFlags, int noteFlag)
 {
     SelectedStave s;
     if (!s.Open(context, cursor))

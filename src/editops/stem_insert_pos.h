@@ -24,5 +24,4 @@
 //   refuses it.
 // - A stem without flags stops at the first stem below the point.
 // -1 when refused or no chord is in the slot.
-int SeekStemInsertPos(ScoreContext* context, int cursor, SPoint point, int stemFlags,
-                      int noteFlag);
+int SeekStemInsertPos(ScoreContext* context, int cursor, SPoint point, int stemFlags, int noteFlag);

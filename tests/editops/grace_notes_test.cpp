@@ -145,19 +145,17 @@ TEST(GraceNotes, AGraceNoteJoinsTheGraceChordItIsClickedNear)
         bool joins; // the grace chord at 100, else a new one
     };
     const Row rows[] = {
-        {"OnTheGraceChord", 105, 10, true},
-        {"TwoStaveHeightsAbove", 105, -80, true},
-        {"ThreeStaveHeightsBelow", 108, 119, true},
-        {"JustTooLowBelow", 108, 120, false},
-        {"JustTooHighAbove", 105, -81, false},
-        {"BesideTheOrdinaryChord", 140, 20, false},
+        {"OnTheGraceChord", 105, 10, true},         {"TwoStaveHeightsAbove", 105, -80, true},
+        {"ThreeStaveHeightsBelow", 108, 119, true}, {"JustTooLowBelow", 108, 120, false},
+        {"JustTooHighAbove", 105, -81, false},      {"BesideTheOrdinaryChord", 140, 20, false},
         {"LeftOfTheGraceChord", 95, 20, false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         GraceStave s;
         RecordingMidiLink link;
-        const int result = InsertGraceNoteAt(s.score.context, pageAt(row.x, row.y), kUpEighth, true);
+        const int result =
+            InsertGraceNoteAt(s.score.context, pageAt(row.x, row.y), kUpEighth, true);
         ASSERT_GE(result, 0);
         const std::uint8_t* made = s.writer.At(result);
         EXPECT_EQ(GetObjectType(made), OT_GRCN);
@@ -184,8 +182,8 @@ TEST(GraceNotes, TheNewStemCarriesItsBytesHeadAndBeam)
     for (const bool beamed : {false, true}) {
         SCOPED_TRACE(beamed);
         GraceStave s;
-        const GraceStem bytes{6, 1, static_cast<std::uint8_t>(kStemDown | (beamed ? kStemBeamed : 0)),
-                              0x10};
+        const GraceStem bytes{
+            6, 1, static_cast<std::uint8_t>(kStemDown | (beamed ? kStemBeamed : 0)), 0x10};
         const std::uint16_t voiceZero = s.stave()->m_anVoiceStems[0];
         const int chord = InsertGraceNoteAt(s.score.context, pageAt(140, 30), bytes, true);
         ASSERT_GE(chord, 0);

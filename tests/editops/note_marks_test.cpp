@@ -47,10 +47,7 @@ struct MarkedHeads : PlacedStave {
         return {static_cast<std::int16_t>(100 + (rect.left + rect.right) / 2),
                 static_cast<std::int16_t>(200 + (rect.top + rect.bottom) / 2)};
     }
-    std::vector<int> accidentals()
-    {
-        return {head(0)[12], head(1)[12]};
-    }
+    std::vector<int> accidentals() { return {head(0)[12], head(1)[12]}; }
     int chord = 0;
 };
 

@@ -3,8 +3,8 @@
 // keep a stave whole when the second half fails.
 
 #include "editops/span_markings.h"
-#include "store/records/span_records.h"
 #include "store/note_layout_fixture.h"
+#include "store/records/span_records.h"
 #include "store/score_access.h"
 #include "support/recording_midi_link.h"
 #include "support/stave_stream_fixture.h"
