@@ -121,6 +121,7 @@ private:
     void RefreshClipboardStyles();
     void RemapStaffTable(SystemStaffTable& table) const;
     void markTextStyle(int index);
+    void reserveForSystems(bool wholeScorePart);
     ScoreCursor& work() { return m_pContext->m_aCursors[kWorkCursor]; }
 
     ScoreContext* m_pContext;
@@ -393,6 +394,29 @@ int CBlockWriter::CopyStaffContent()
     return static_cast<int>(m_abBlock.size() - begin);
 }
 
+// Reserves the block's size for copying the systems of cursor 3's score
+// part (all of them, or the marked ones): growing a block of megabytes step
+// by step costs far more than the copy itself.
+void CBlockWriter::reserveForSystems(bool wholeScorePart)
+{
+    std::size_t bytes = m_abBlock.size() + sizeof(ScoreTablesImage) + sizeof(ScorePartImage) + 8;
+    const int pages = GetPageCount(m_pContext, kWorkCursor);
+    for (int p = 0; p < pages && SelectPage(m_pContext, kWorkCursor, p) != 0; ++p) {
+        bytes += sizeof(ScorePageImage) + 1;
+        const int systems = GetSystemCount(m_pContext, kWorkCursor);
+        for (int s = 0; s < systems && SelectSystem(m_pContext, kWorkCursor, s) != 0; ++s) {
+            if (!wholeScorePart && (work().m_pSystem->m_abKept[0] & kNodeSelected) == 0)
+                continue;
+            bytes += sizeof(ScoreSystemImage) + 1;
+            const int staves = GetStaveCount(m_pContext, kWorkCursor);
+            for (int n = 0; n < staves && SelectStave(m_pContext, kWorkCursor, n) != 0; ++n)
+                bytes += StaveHeaderOf(work().m_pStave)->m_nSize + 1u;
+        }
+    }
+    UnselectPage(m_pContext, kWorkCursor);
+    m_abBlock.reserve(bytes);
+}
+
 bool CBlockWriter::Build()
 {
     DescendCursorToStave(m_pContext, kPositionCursor);
@@ -401,7 +425,9 @@ bool CBlockWriter::Build()
     WriteClipboardStyles();
     const std::size_t content = m_abBlock.size();
     int systems = 0;
-    if ((work().m_pScorePart->m_bFlags & kNodeSelected) != 0) {
+    const bool wholeScorePart = (work().m_pScorePart->m_bFlags & kNodeSelected) != 0;
+    reserveForSystems(wholeScorePart);
+    if (wholeScorePart) {
         if (CopyScorePartBlock() == 0)
             return false;
     } else {
