@@ -12,6 +12,7 @@
 #include "store/score_access.h"
 #include "store/score_cursor.h"
 #include "store/staff_row.h"
+#include "store/stem_walks.h"
 #include "store/text_cursor.h"
 #include "support/recording_midi_link.h"
 #include "support/stave_stream_fixture.h"
@@ -268,4 +269,48 @@ TEST(FindTextAt, TheTextUnderAPagePoint)
     CObjCursor cursor(&s.host, 0, -1);
     EXPECT_EQ(FindTextAt(cursor, {200, 170}), text);
     EXPECT_EQ(FindTextAt(cursor, {200, 230}), -1);
+}
+
+TEST(TiePartner, TheNoteAtTheStartOfTheNextSystem)
+{
+    struct Row {
+        const char* name;
+        std::vector<StemPlan> chord; // the first chord of the next system
+        int found;
+    };
+    StemPlan same;
+    same.notes = {NotePlan{132}};
+    StemPlan otherVoice = same;
+    otherVoice.voice = 1;
+    StemPlan otherPlace;
+    otherPlace.notes = {NotePlan{128}};
+    const Row rows[] = {
+        {"same voice, same place", {same}, 1},
+        {"another voice at the place", {otherVoice}, 1},
+        {"nothing at the place", {otherPlace}, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TestScore score(ScoreShape{1, 1, 2, 1});
+        TestScoreHost host(score);
+        GiveStaffTables(score, 1);
+        ASSERT_TRUE(score.SelectStave(0, 0, 0, 1, 0));
+        StaveWriter next(score.context, 0);
+        const int chord = next.Chord(100, row.chord);
+        ASSERT_TRUE(score.SelectStave(0, 0, 0, 0, 0));
+        StaveWriter own(score.context, 0);
+        const int tied = own.Chord(2000, {same}) + 60;
+
+        StemWalk note;
+        note.m_nNote = tied;
+        note.m_nNotePos = 132;
+        note.m_nVoice = 0;
+        StemWalk candidate;
+        int counts[4] = {0, 0, 0, 0};
+        EXPECT_EQ(FindTiePartnerInNextSystem(host, note, candidate, counts, false), row.found);
+        EXPECT_EQ(GetSystemIndex(score.context, 0), row.found) << "cursor 0 on the partner, or back";
+        if (row.found != 0) {
+            EXPECT_EQ(candidate.m_nChord, chord);
+        }
+    }
 }

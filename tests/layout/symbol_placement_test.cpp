@@ -398,3 +398,107 @@ TEST(HostPlacement, EveryHostPlacesTempoMarksChordDiagramsAndMarksOnceInstalled)
     }
     EXPECT_EQ(InstalledScorePlacement(), nullptr) << "the scope puts back what was there";
 }
+
+TEST(PlaceTrill, AboveTheStaffAndTheStemsItMeetsWithTheEndAlongside)
+{
+    PlacedStave s;
+    const CStaffMetrics m = Metrics(s);
+    const LSize glyph = CGlyphPainter(&m).GlyphSize(70);
+    StemPlan tall;
+    tall.box = {300, -30, 310, 20};
+    s.writer.Chord(300, {tall});
+    const int start = s.writer.Record(OT_TRIL, {305, 0, 305, 0});
+    const int end = s.writer.Record(OT_TRIL_END, {0, 0, 0, 0});
+    s.writer.At(start)[18] = 1;
+    ObjectAt(s.writer, start).m_nAnchorDx = 7;
+    ASSERT_EQ(PlaceTrill(s.host, start | end << 16), start);
+    const SRect box = ObjectAt(s.writer, start).m_rcBox;
+    EXPECT_EQ(box.right - box.left, glyph.cx) << "a point takes the glyph's size";
+    EXPECT_EQ(box.left, 305 - glyph.cx / 2);
+    EXPECT_EQ(box.bottom, -30 - kSpace) << "a space above the stem it meets";
+    EXPECT_EQ(BoxEdges(ObjectAt(s.writer, end).m_rcBox), BoxEdges(box));
+    EXPECT_EQ(ObjectAt(s.writer, end).m_nAnchorDx, 7);
+
+    const int wide = s.writer.Record(OT_TRIL, {1000, -80, 1200, -79});
+    ASSERT_EQ(PlaceTrill(s.host, wide), wide) << "without an end record";
+    const SRect kept = ObjectAt(s.writer, wide).m_rcBox;
+    EXPECT_EQ(kept.right, 1200) << "a box wider than the glyph keeps its width";
+    EXPECT_EQ(kept.bottom - kept.top, glyph.cy);
+    EXPECT_EQ(kept.top, -80) << "already above the staff";
+}
+
+TEST(PlaceKeyboardHairpin, AFlatBoxGetsHeightAndRisesAboveTheStaff)
+{
+    PlacedStave s;
+    const int start = s.writer.Record(OT_DYNA, {100, 5, 300, 5});
+    const int end = s.writer.Record(OT_DYNA_END, {300, 5, 310, 5});
+    ASSERT_EQ(PlaceKeyboardHairpin(s.host, start | end << 16), start);
+    EXPECT_EQ(BoxEdges(ObjectAt(s.writer, start).m_rcBox), (std::vector<int>{100, -25, 300, -10}));
+    EXPECT_EQ(BoxEdges(ObjectAt(s.writer, end).m_rcBox), (std::vector<int>{100, -25, 300, -10}));
+    EXPECT_EQ(PlaceHairpin(s.host, start | end << 16), start) << "the mouse's hairpin keeps its box";
+    EXPECT_EQ(PlaceKeyboardHairpin(s.host, -1), -1);
+}
+
+TEST(PlaceSymbols, RepeatSignsAndTempoWordsTakeTheirGlyphs)
+{
+    PlacedStave s;
+    const CStaffMetrics m = Metrics(s);
+    const CGlyphPainter glyphs(&m);
+    const int segno = s.writer.Record(OT_REPE, {40, -30, 40, -30});
+    s.writer.At(segno)[16] = 6;
+    ASSERT_EQ(PlaceRepeatSign(s.host, segno), segno);
+    EXPECT_EQ(ObjectAt(s.writer, segno).m_rcBox.right, 40 + glyphs.GlyphWidth(67, false));
+    const int word = s.writer.Record(OT_TEMP, {40, -30, 40, -30});
+    s.writer.At(word)[16] = 3;
+    ASSERT_EQ(PlaceTempoWord(s.host, word), word);
+    EXPECT_EQ(ObjectAt(s.writer, word).m_rcBox.bottom, -30 + glyphs.GlyphHeight(1002, false));
+    s.writer.At(segno)[16] = 60;
+    EXPECT_EQ(PlaceRepeatSign(s.host, segno), -1) << "no such repeat sign";
+}
+
+TEST(SetObjectHidden, EveryPartOfASymbolTogether)
+{
+    struct Row {
+        const char* name;
+        int start;
+        int part;
+        bool hideFromPart;
+    };
+    const Row rows[] = {
+        {"slur and its end", OT_SLUR, OT_SLUR_END, false},
+        {"a tie from its end", OT_TIEB, OT_TIE_END, true},
+        {"a crescendo line", OT_CRES, OT_CRES_PART, false},
+        {"a crescendo line from its end", OT_CRES, OT_CRES_PART, true},
+        {"a pedal line", OT_PEDD, OT_PEDD_PART, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        PlacedStave s;
+        const int start = s.writer.Record(row.start, {10, -20, 90, -10});
+        s.writer.Barline(50);
+        const int part = s.writer.Record(row.part, {90, -20, 100, -10});
+        const bool caret = IsPartTag(g_VovObjTypes[row.part].m_szTag);
+        SetWord(s.writer, start, 16, 21);
+        if (caret) {
+            SetWord(s.writer, start, 18, 2);
+            SetWord(s.writer, part, 8, 80);
+            SetWord(s.writer, part, 10, 21);
+            SetWord(s.writer, part, 12, 1);
+        } else {
+            SetWord(s.writer, part, 16, 21);
+        }
+        EXPECT_EQ(SetObjectHidden(s.host, 0, row.hideFromPart ? part : start, 1), 0);
+        EXPECT_NE(s.writer.At(start)[5] & kObjHidden, 0);
+        EXPECT_NE(s.writer.At(part)[5] & kObjHidden, 0);
+        EXPECT_EQ(SetObjectHidden(s.host, 0, start, 0), 1);
+        EXPECT_EQ(s.writer.At(part)[5] & kObjHidden, 0);
+    }
+    PlacedStave s;
+    const int chord = s.writer.Chord(100, {StemPlan{}, StemPlan{}});
+    EXPECT_EQ(SetObjectHidden(s.host, 0, chord, 2), 0);
+    for (int at : {chord, chord + 24, chord + 60, chord + 78, chord + 114})
+        EXPECT_NE(s.writer.At(at)[5] & kObjHidden, 0) << at;
+    const int lone = s.writer.Record(OT_DYNS);
+    EXPECT_EQ(SetObjectHidden(s.host, 0, lone, 2), 0);
+    EXPECT_EQ(SetObjectHidden(s.host, 0, lone, 2), 1);
+}
