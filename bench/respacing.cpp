@@ -7,10 +7,16 @@
 // start and a key change every tenth measure. Targets in release on one
 // core: StretchMeasure at most 20 us, AlignSystemSignatures at most 200 us
 // (7 us and 68 us measured).
+//
+// A score part of 64 pages of 12 systems of four staves, each stave with
+// eight measures of two chords: InsertBarlineAt in a system in the middle of
+// the score part, the measures of the whole score part numbered again,
+// at most 10 ms (2.0 ms measured).
 
 #include "bench_score.h"
 #include "editops/signature_alignment.h"
 #include "editops/stave_remap.h"
+#include "editops/system_barlines.h"
 #include "store/object_stream.h"
 #include "store/records/chord_records.h"
 #include "store/records/staff_records.h"
@@ -145,6 +151,91 @@ void BM_AlignSystemSignatures(benchmark::State& state)
         AlignSystemSignatures(score.context);
 }
 BENCHMARK(BM_AlignSystemSignatures)->Unit(benchmark::kMicrosecond);
+
+// The score part of many systems that a barline insertion numbers again.
+struct BarlineScore {
+    static constexpr int kPages = 64;
+    static constexpr int kSystems = 12;
+    static constexpr int kStaves = 4;
+    static constexpr int kMeasures = 8;
+    static constexpr int kWidth = 2280;
+
+    ScoreHeader* header = nullptr;
+    ScoreContext* context = nullptr;
+
+    BarlineScore()
+    {
+        header = NewScoreHeader();
+        context = StartBenchScore(header);
+        for (int page = 0; page < kPages; ++page) {
+            InsertPage(header, context, kSelectNext);
+            for (int system = 0; system < kSystems; ++system) {
+                const auto top = static_cast<std::int16_t>(100 + 280 * system);
+                InsertSystem(header, context, kSelectNext,
+                             {100, top, 100 + kWidth, static_cast<std::int16_t>(top + 260)});
+                for (int stave = 0; stave < kStaves; ++stave) {
+                    const auto y = static_cast<std::int16_t>(top + 60 * stave);
+                    InsertStave(context, kSelectNext,
+                                {100, y, 100 + kWidth, static_cast<std::int16_t>(y + 40)});
+                    FirstObject(context, 0);
+                    fillStave();
+                }
+                UnselectStave(context, 0);
+            }
+            UnselectSystem(context, 0);
+        }
+        SelectPage(context, 0, kPages / 2);
+        SelectSystem(context, 0, kSystems / 2);
+        SelectStave(context, 0, 1);
+    }
+    ~BarlineScore() { CloseJournal(header); }
+    BarlineScore(const BarlineScore&) = delete;
+    BarlineScore& operator=(const BarlineScore&) = delete;
+
+    std::uint8_t* add(int type, int x, int width)
+    {
+        GoToObject(context, 0, GetStaveHeader(context, 0)->m_nLastObject);
+        std::uint8_t* record = NewObject(context, 0, g_VovObjTypes[type].m_bSize, type);
+        reinterpret_cast<VovObject*>(record)->m_rcBox = {static_cast<std::int16_t>(x), 0,
+                                                         static_cast<std::int16_t>(x + width), 40};
+        return record;
+    }
+
+    void fillStave()
+    {
+        add(OT_CLEF, 10, 20)[16] = 1;
+        const int measure = (kWidth - 100) / kMeasures;
+        for (int m = 0; m < kMeasures; ++m) {
+            const int x = 100 + m * measure;
+            for (int chord = 1; chord <= 2; ++chord) {
+                const int at = x + chord * measure / 3;
+                add(OT_VRTE, at, 12)[16] = 1;
+                auto* stem = reinterpret_cast<StemRecord*>(add(OT_STEM, at, 10));
+                stem->m_bValue = 4;
+                stem->m_bShape = static_cast<std::uint8_t>(kStemUp | 1 << 4);
+                add(OT_NOTE, at, 12)[9] = 132;
+            }
+            add(OT_BARL, x + measure - 4, 8)[22] = 129;
+        }
+    }
+};
+
+void BM_InsertBarlineAt(benchmark::State& state)
+{
+    static BarlineScore score;
+    // Between the two chords of the fourth measure of the stave.
+    const SPoint point{100 + 100 + 3 * 272 + 136, static_cast<std::int16_t>(100 + 280 * 6 + 80)};
+    for (auto _ : state) {
+        const int offset = InsertBarlineAt(score.context, point, kBarlineSingle);
+        state.PauseTiming();
+        if (offset < 0 || DeleteBarlineAt(score.context, point) < 0) {
+            state.SkipWithError("the barline did not go in and out");
+            break;
+        }
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_InsertBarlineAt)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
