@@ -92,6 +92,22 @@ public:
     // Switches the automatic MIDI refresh after record deletions on or off;
     // the previous state. A link without it is always on.
     virtual bool EnableMidiSync(bool /*on*/) { return true; }
+    // Re-converts every page of a score part, one page, or one system: what
+    // a batch of deletions over that scope changed. By default the score
+    // part is rebuilt, and a page or system converted from there on.
+    virtual void RebuildMidiPage(ScoreContext* context, int cursor, int /*scorePart*/)
+    {
+        RebuildMidi(context, cursor, 0);
+    }
+    virtual void RefreshMidiPage(ScoreContext* context, int cursor, int page, int scorePart)
+    {
+        RefreshMidiFrom(context, cursor, 0, 0, page, scorePart);
+    }
+    virtual void RefreshMidiSystem(ScoreContext* context, int cursor, int system, int page,
+                                   int scorePart)
+    {
+        RefreshMidiFrom(context, cursor, 0, system, page, scorePart);
+    }
     // Re-converts one staff from the record at `offset` of the cursor's
     // stave (negative: a record deleted at -offset) up to the record at
     // `endOffset` of the same staff in the stave at `end`, a later system or
