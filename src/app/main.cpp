@@ -5,7 +5,10 @@
 #include "app/progress_dialog.h"
 #include "app/scanner_ui.h"
 #include "app/widget_message_box.h"
-#include "midi/playback/playback_seams.h"
+#include "midi/conversion/app_midi_link_frames.h"
+#include "midi/conversion/app_score_midi_link.h"
+#include "midi/conversion/midi_link_playback.h"
+#include "midi/conversion/score_midi_link.h"
 #include "platform/sane_scan_source.h"
 
 #include <string>
@@ -18,7 +21,11 @@ int main(int argc, char** argv)
     CProgressWindow progressWindow;
     // The MIDI side: the timer library with its sound, MIDI documents and
     // the timer library's messages.
-    CPlaybackSeams playback;
+    CMidiLinkPlayback playback;
+    // Every score mirrored by a hidden MIDI document.
+    CAppMidiLinkFrames midiLinkFrames;
+    CAppScoreMidiLink scoreMidiLink(midiLinkFrames);
+    CScoreMidiLink midiLink;
     // Scanning: SANE's scanners and the program's scanning dialogs.
     platform::CSaneScanSource scanSource;
     CScannerUi scanner;
@@ -27,6 +34,9 @@ int main(int argc, char** argv)
     services.seams.pScanner = &scanner;
     services.seams.pMidiStartup = &playback;
     services.seams.pMidiDocument = &playback;
+    services.seams.pScoreMidiLink = &scoreMidiLink;
+    services.pMidiLink = &midiLink;
+    services.pMidiLinkFrames = &midiLinkFrames;
     services.pMessageBox = &messageBox;
     services.pProgressWindow = &progressWindow;
     services.bTemporaryFiles = true;

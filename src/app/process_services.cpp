@@ -3,6 +3,7 @@
 #include "editops/edit_stave_respacing.h"
 #include "editops/edit_undo_hooks.h"
 #include "images/scan_acquire.h"
+#include "midi/conversion/midi_link_table.h"
 #include "platform/message_box.h"
 #include "platform/progress.h"
 #include "store/midi_link.h"
@@ -47,6 +48,7 @@ void InstallProcessServices(const ProcessServices& services)
     SetScanSource(services.pScanSource);
     InstallAppSeams(services.seams);
     SetMidiLink(services.pMidiLink);
+    SetMidiLinkFrames(services.pMidiLinkFrames);
 
     // The object cursors find the score object of a version through this.
     SetScoreHostLookup(
@@ -72,6 +74,7 @@ void RemoveProcessServices()
     SetStaveRespacing(nullptr);
     SetUndoHooks(nullptr);
     SetMidiLink(nullptr);
+    SetMidiLinkFrames(nullptr);
     InstallAppSeams({});
     SetScanSource(nullptr);
     platform::SetProgressWindow(nullptr);

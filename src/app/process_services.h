@@ -9,6 +9,7 @@
 #include "app/app_seams.h"
 
 class IMidiLink;
+class IMidiLinkFrames;
 
 namespace platform
 {
@@ -33,6 +34,9 @@ struct ProcessServices {
     // The store's link to the hidden MIDI documents of scores
     // (store/midi_link.h); null leaves scores without them.
     IMidiLink* pMidiLink = nullptr;
+    // What binding a score to its MIDI document asks of the program's
+    // windows (midi/conversion/midi_link_table.h); null binds headless.
+    IMidiLinkFrames* pMidiLinkFrames = nullptr;
     // The subsystems the application reaches through seams; null members
     // take the defaults, which succeed and do nothing.
     AppSeams seams;

@@ -135,6 +135,20 @@ TEST_F(Program, AfterTheFirstIsKilledTheNextStartIsFirst)
     Quit(*next);
 }
 
+// Each score opened is bound to a hidden MIDI document whose staves are
+// registered as it is read; the bindings of two scores live side by side and
+// go with their scores at exit, which the sanitizers watch.
+TEST_F(Program, ScoresOpenWithTheirMidiMirrorsAndTheProgramQuitsCleanly)
+{
+    const std::string longer = PathOf("longer.vov");
+    ASSERT_TRUE(WriteTestScore(longer, 3));
+    const std::string shorter = Score("shorter.vov");
+    const auto running = Run({longer, shorter});
+    ASSERT_TRUE(running->WaitForLine("first-paint longer.vov", kStartTimeout));
+    ASSERT_TRUE(running->WaitForLine("first-paint shorter.vov", kStartTimeout));
+    Quit(*running);
+}
+
 TEST_F(Program, RegistersTheScoreFileTypeWithItsIcon)
 {
     const std::string score = Score("typed.vov");
@@ -304,4 +318,91 @@ TEST_F(ProgramWindow, ShowsTheMainWindowWithAScoreWindowInside)
         << "ink beside the page";
 
     Quit(*running);
+}
+
+// The Zoom Window of a person's session: set to show the score three times
+// larger and to follow the mouse, it is opened from the Window menu by its
+// keys, stands 256 pixels square at the top-right corner of the screen, and
+// shows the staff under the mouse with its lines 3 x 25 % x 25 units apart
+// about its middle row; its place is stored when the program ends.
+TEST_F(ProgramWindow, TheZoomWindowMagnifiesTheStaffUnderTheMouse)
+{
+    const VirtualDisplay display;
+    ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+    std::vector<std::string> environment = m_aEnvironment;
+    environment.push_back("QT_QPA_PLATFORM=xcb");
+    environment.push_back("DISPLAY=" + display.Name());
+    environment.push_back("LSAN_OPTIONS=suppressions=" ORVANTA_LSAN_X11_SUPPRESSIONS);
+    m_aEnvironment = environment;
+    const std::string settings = PathOf("XDG_CONFIG_HOME") + "/Tervala/Orvanta 3.4 Vireo.ini";
+    constexpr int kScoreTripleFollowingTheMouse = 0x10204;
+    platform::SetSettingsFile(settings);
+    platform::WriteSettingInt(296, kScoreTripleFollowingTheMouse);
+    platform::FlushSettings();
+    platform::SetSettingsFile({});
+
+    const auto running = Run({Score("Sonatina.vov")});
+    ASSERT_TRUE(running->WaitForLine("first-paint Sonatina.vov", kStartTimeout));
+    const std::string main = RunCommand("xdotool search --onlyvisible --name '^Orvanta' | head -1",
+                                        environment);
+    ASSERT_FALSE(main.empty());
+    RunCommand("xdotool windowfocus --sync " + main + " key alt+w key z", environment);
+    const std::string zoom = RunCommand(
+        "timeout 60 xdotool search --sync --onlyvisible --name '^Zoom Window$' | head -1", environment);
+    ASSERT_FALSE(zoom.empty()) << "no Zoom Window";
+    const std::string geometry = RunCommand("xdotool getwindowgeometry --shell " + zoom, environment);
+    EXPECT_EQ(shellValue(geometry, "X"), VirtualDisplay::kWidth - 256) << geometry;
+    EXPECT_EQ(shellValue(geometry, "Y"), 0) << geometry;
+    EXPECT_EQ(shellValue(geometry, "WIDTH"), 256) << geometry;
+    EXPECT_EQ(shellValue(geometry, "HEIGHT"), 256) << geometry;
+
+    std::filesystem::create_directories(ORVANTA_SCREENSHOT_DIR);
+    const std::string shot = std::string{ORVANTA_SCREENSHOT_DIR} + "/zoom_window.png";
+    const auto column = [&](int x, int top, int height) {
+        std::vector<int> values;
+        std::istringstream lines(RunCommand("convert '" + shot + "' -crop 1x" + std::to_string(height) +
+                                                "+" + std::to_string(x) + "+" + std::to_string(top) +
+                                                " +repage -colorspace gray txt:-",
+                                            environment));
+        std::string line;
+        while (std::getline(lines, line)) {
+            int at = 0, row = 0, grey = 0;
+            if (std::sscanf(line.c_str(), "%d,%d: (%d", &at, &row, &grey) == 3)
+                values.push_back(grey);
+        }
+        return values;
+    };
+    // Where each dark run starts in a column.
+    const auto darkRuns = [](const std::vector<int>& values) {
+        std::vector<int> starts;
+        for (std::size_t y = 1; y < values.size(); ++y)
+            if (values[y] < 128 && values[y - 1] >= 128)
+                starts.push_back(static_cast<int>(y));
+        return starts;
+    };
+    // The staff's top line in the score window, below the menus and bars.
+    constexpr int kProbeX = 300;
+    constexpr int kBelowBars = 100;
+    RunCommand("import -window root '" + shot + "'", environment);
+    const std::vector<int> score = column(kProbeX, kBelowBars, 200);
+    const std::vector<int> staff = darkRuns(score);
+    ASSERT_FALSE(staff.empty()) << "no staff under the probe";
+    const int middle = kBelowBars + staff.front() + 2 * 25 / 4;
+    RunCommand("xdotool mousemove --sync " + std::to_string(kProbeX) + " " + std::to_string(middle),
+               environment);
+    RunCommand("import -window root '" + shot + "'", environment);
+    const std::vector<int> magnified = darkRuns(column(VirtualDisplay::kWidth - 128, 0, 256));
+    ASSERT_EQ(magnified.size(), 5u) << "the five lines of the staff, magnified";
+    const double spacing = 3 * 25 / 4.0;
+    for (int line = 0; line < 5; ++line)
+        EXPECT_NEAR(magnified[static_cast<std::size_t>(line)], 128 + (line - 2) * spacing, 3.0) << line;
+
+    Quit(*running);
+    platform::SetSettingsFile(settings);
+    platform::SettingRect stored;
+    EXPECT_TRUE(platform::GetSettingRect(297, stored));
+    EXPECT_EQ(stored.left, VirtualDisplay::kWidth - 256);
+    EXPECT_EQ(stored.right, VirtualDisplay::kWidth);
+    EXPECT_EQ(platform::GetSettingInt(296), kScoreTripleFollowingTheMouse);
+    platform::SetSettingsFile({});
 }

@@ -14,6 +14,7 @@
 #include <array>
 #include <bit>
 #include <climits>
+#include <utility>
 
 namespace
 {
@@ -34,7 +35,28 @@ constexpr int kDeviceShift = 12;
 constexpr int kAllTracks = 127;
 constexpr int kAllChannels = 255;
 
+// A note is previewed for this long after edit recording changes (in
+// clock ticks, tenths of a millisecond).
+constexpr int kPreviewStopTicks = 4000;
+
 std::array<std::uint16_t, 32> g_anDeviceRecords{};
+
+// The note MidiLinkStartNote sounds until MidiLinkStopNote or
+// StopPreviewNote ends it.
+struct PreviewNote {
+    bool bSounding = false;
+    int nPort = 0;
+    int nChannel = 0;
+    int nNote = 0;
+};
+PreviewNote g_PreviewNote;
+
+// The port of the document's lowest enabled output (0 when none is).
+int lowestOutputPort(const CMidDoc& doc)
+{
+    const std::uint32_t mask = doc.m_dwOutputMask;
+    return mask == 0 ? 0 : std::countr_zero(mask);
+}
 // The document byte of the last device settings.
 std::uint8_t g_bDocumentDeviceByte = 0;
 
@@ -331,6 +353,7 @@ int MidiLinkSetEditRecording(ScoreHeader* header, ScoreContext* context, int rec
         sequence.GetUndoList().Clear();
         sequence.GetRedoList().Clear();
     }
+    StopPreviewNote(kPreviewStopTicks);
     return previous;
 }
 
@@ -422,21 +445,30 @@ int MidiLinkStartNote(int channel, int note, int velocity)
     const CMidDoc* doc = GetCurrentMidiDoc();
     if (doc == nullptr)
         return 0;
-    const std::uint32_t mask = doc->m_dwOutputMask;
-    const int port = mask == 0 ? 0 : std::countr_zero(mask);
+    const int port = lowestOutputPort(*doc);
     if (platform::CTimerLibrary* library = platform::GetTimerLibrary())
         library->StartNote(port, channel, note, velocity);
+    g_PreviewNote = PreviewNote{true, port, channel, note};
     return 1;
 }
 
 int MidiLinkStopNote(int channel, int note)
 {
     const CMidDoc* doc = GetCurrentMidiDoc();
+    if (g_PreviewNote.bSounding && g_PreviewNote.nChannel == channel && g_PreviewNote.nNote == note)
+        g_PreviewNote = PreviewNote{};
     platform::CTimerLibrary* library = platform::GetTimerLibrary();
     if (library == nullptr)
         return 0;
-    const std::uint32_t mask = doc != nullptr ? doc->m_dwOutputMask : 0;
-    return library->StopNote(mask == 0 ? 0 : std::countr_zero(mask), channel, note);
+    return library->StopNote(doc != nullptr ? lowestOutputPort(*doc) : 0, channel, note);
+}
+
+void StopPreviewNote(int waitTicks)
+{
+    if (!g_PreviewNote.bSounding)
+        return;
+    const PreviewNote note = std::exchange(g_PreviewNote, PreviewNote{});
+    MidiLinkFrames().StopNoteLater(note.nPort, note.nChannel, note.nNote, waitTicks / 10);
 }
 
 // ---- Play state ----------------------------------------------------------------------------

@@ -69,7 +69,8 @@ int MidiLinkRebuildBarMap(ScoreHeader* header, ScoreContext* context);
 // The views handled a playback notification; the posting flag.
 int MidiLinkAckNotification(ScoreHeader* header, ScoreContext* context);
 // Whether MIDI edits are recorded for undo; a change of it empties both
-// edit lists. Returns the previous setting, 0 unbound.
+// edit lists and ends a sounding preview note 400 ms later (returning at
+// once). Returns the previous setting, 0 unbound.
 int MidiLinkSetEditRecording(ScoreHeader* header, ScoreContext* context, int record);
 // A bound document rebuilt from its score, its play data derived again,
 // unmodified, with the play range it had.
@@ -87,9 +88,14 @@ int MidiLinkResumeCurrent();
 int MidiLinkIsCurrentActive();
 void MidiLinkShowConsole();
 // A note through the timer library on the lowest enabled output of the
-// current document; 1, 0 without a current document.
+// current document, sounding as the preview note until it is stopped; 1, 0
+// without a current document.
 int MidiLinkStartNote(int channel, int note, int velocity);
 int MidiLinkStopNote(int channel, int note);
+// Ends the sounding preview note `waitTicks` clock ticks (tenths of a
+// millisecond) from now through IMidiLinkFrames::StopNoteLater, without
+// holding the caller; nothing when none sounds.
+void StopPreviewNote(int waitTicks);
 
 // --- The document's play state ------------------------------------------------------
 // Play range open at both ends, no play position.

@@ -3,6 +3,7 @@
 #include "midi/conversion/midi_thru.h"
 #include "midi/playback/current_mid_doc.h"
 #include "platform/message_box.h"
+#include "platform/timer_dll.h"
 
 #include <algorithm>
 #include <array>
@@ -161,6 +162,12 @@ std::string IMidiLinkFrames::TemplateFilter(int kind) const
 void IMidiLinkFrames::AdoptFreeStanding(std::unique_ptr<CMidDoc> document)
 {
     m_aFreeStanding.push_back(std::move(document));
+}
+
+void IMidiLinkFrames::StopNoteLater(int port, int channel, int note, int /*delayMs*/)
+{
+    if (platform::CTimerLibrary* library = platform::GetTimerLibrary())
+        library->StopNote(port, channel, note);
 }
 
 void IMidiLinkFrames::ReportNothingToConvert()

@@ -83,6 +83,15 @@ public:
     {
         return 0;
     }
+    // The score document that the binding of `header` mirrors (its title,
+    // path, tempo and view options), kept until ReleaseBoundScore; null
+    // when there is none.
+    virtual IBoundScore* BoundScore(ScoreHeader* /*header*/) { return nullptr; }
+    virtual void ReleaseBoundScore(ScoreHeader* /*header*/) {}
+    // Ends a sounding note `delayMs` milliseconds from now without holding
+    // the caller. Without windows there is no event loop to wait in, so the
+    // note ends at once.
+    virtual void StopNoteLater(int port, int channel, int note, int delayMs);
 
     // The free-standing documents kept without windows.
     std::vector<std::unique_ptr<CMidDoc>> m_aFreeStanding;

@@ -36,7 +36,12 @@ void CScoreMidiLink::RefreshMidiMeasure(ScoreContext* /*context*/, int /*cursor*
 
 int CScoreMidiLink::BindScore(ScoreHeader* header, ScoreContext* context)
 {
-    return MidiLinkCreateDoc(header, context);
+    if (MidiLinkCreateDoc(header, context) == 0)
+        return 0;
+    // The score document is known once its model exists: the binding is
+    // made while the document makes or reads its score.
+    MidiLinkSetBoundScore(header, MidiLinkFrames().BoundScore(header));
+    return 1;
 }
 
 int CScoreMidiLink::RenameScore(ScoreHeader* header, ScoreContext* context,
@@ -47,5 +52,6 @@ int CScoreMidiLink::RenameScore(ScoreHeader* header, ScoreContext* context,
 
 void CScoreMidiLink::UnbindScore(ScoreHeader* header)
 {
-    MidiLinkRemoveDoc(header);
+    if (MidiLinkRemoveDoc(header) != 0)
+        MidiLinkFrames().ReleaseBoundScore(header);
 }

@@ -1,6 +1,7 @@
 #include "midi/playback/midi_devices_dialog.h"
 
 #include "midi/playback/device_lists.h"
+#include "midi/playback/output_device_table.h"
 #include "platform/string_table.h"
 
 #include <QDialogButtonBox>
@@ -83,4 +84,18 @@ void CMidiDevicesDlg::OnOutputSelectionChanged()
 MidiDevicesChoice CMidiDevicesDlg::GetChoice() const
 {
     return {maskOf(*m_pInputs), maskOf(*m_pOutputs)};
+}
+
+std::optional<MidiDevicesChoice> AskMidiDevices(const CMidDoc& document, QWidget* parent)
+{
+    MidiDevicesStart start;
+    start.aInputs = GetMidiInputDevices();
+    const MidiOutputTable& table = GetOutputDeviceTable();
+    for (int port = 0; port < table.nCount; ++port)
+        start.aOutputs.push_back(table.aRows[static_cast<std::size_t>(port)].strName);
+    start.masks = {document.m_dwInputMask, document.m_dwOutputMask};
+    CMidiDevicesDlg dialog(start, parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.GetChoice();
 }

@@ -10,6 +10,7 @@
 
 #include <QDialog>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,3 +43,7 @@ private:
     QListWidget* m_pOutputs;
     bool m_bFixing = false;
 };
+
+// Shows the dialog over the process's devices, starting from the document's
+// masks; the choice, none when it was cancelled. The caller stores it.
+std::optional<MidiDevicesChoice> AskMidiDevices(const CMidDoc& document, QWidget* parent);

@@ -2,9 +2,7 @@
 
 #include "app/app.h"
 #include "app/doc_template.h"
-#include "midi/playback/device_lists.h"
 #include "midi/playback/midi_devices_dialog.h"
-#include "midi/playback/output_device_table.h"
 
 CMidiDocument::CMidiDocument(CDocTemplate& docTemplate, const MidDocServices& services,
                              QWidget* dialogParent)
@@ -55,13 +53,6 @@ bool CMidiDocument::ConvertToScore()
 
 void CMidiDocument::OnMidiDevices()
 {
-    MidiDevicesStart start;
-    start.aInputs = GetMidiInputDevices();
-    const MidiOutputTable& table = GetOutputDeviceTable();
-    for (int port = 0; port < table.nCount; ++port)
-        start.aOutputs.push_back(table.aRows[static_cast<std::size_t>(port)].strName);
-    start.masks = {m_Model.m_dwInputMask, m_Model.m_dwOutputMask};
-    CMidiDevicesDlg dialog(start, m_pDialogParent);
-    if (dialog.exec() == QDialog::Accepted)
-        m_Model.OnMidiDevices(dialog.GetChoice());
+    if (const std::optional<MidiDevicesChoice> choice = AskMidiDevices(m_Model, m_pDialogParent))
+        m_Model.OnMidiDevices(*choice);
 }

@@ -23,11 +23,25 @@ public:
     std::vector<std::pair<std::uint32_t, std::uint32_t>> m_aSent;
 };
 
+// A note ended later: port, channel, note and delay in milliseconds.
+struct LaterStop {
+    int nPort = 0;
+    int nChannel = 0;
+    int nNote = 0;
+    int nDelayMs = 0;
+    bool operator==(const LaterStop&) const = default;
+};
+
 class TestLinkFrames : public IMidiLinkFrames
 {
 public:
     MidDocServices DocumentServices() override { return m_Services; }
+    void StopNoteLater(int port, int channel, int note, int delayMs) override
+    {
+        m_aLaterStops.push_back({port, channel, note, delayMs});
+    }
     MidDocServices m_Services;
+    std::vector<LaterStop> m_aLaterStops;
 };
 
 class LinkFixture : public PlaybackFixture

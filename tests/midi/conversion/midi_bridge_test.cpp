@@ -334,4 +334,25 @@ TEST_F(MidiBridgeTest, LoopConsoleAndEditRecordingOfABoundDocument)
     EXPECT_EQ(MidiLinkCanStop(h, c), 0);
 }
 
+// Changing edit recording ends a sounding preview note 400 ms later through
+// the frames, returning at once; a note already stopped, or already ended
+// that way, is not stopped again.
+TEST_F(MidiBridgeTest, EditRecordingEndsTheSoundingPreviewNoteLater)
+{
+    CMidDoc* doc = Bind(Score());
+    ScoreHeader* h = Score().header;
+    ScoreContext* c = Score().context;
+    doc->m_dwOutputMask = 0b100;
+    ASSERT_EQ(MidiLinkStartNote(5, 64, 100), 1);
+    MidiLinkSetEditRecording(h, c, 1);
+    EXPECT_EQ(m_Frames.m_aLaterStops, (std::vector<LaterStop>{{2, 5, 64, 400}}));
+    MidiLinkSetEditRecording(h, c, 0);
+    EXPECT_EQ(m_Frames.m_aLaterStops.size(), 1U) << "the note was already ended";
+
+    ASSERT_EQ(MidiLinkStartNote(1, 60, 90), 1);
+    MidiLinkStopNote(1, 60);
+    MidiLinkSetEditRecording(h, c, 1);
+    EXPECT_EQ(m_Frames.m_aLaterStops.size(), 1U) << "the note was stopped by hand";
+}
+
 } // namespace

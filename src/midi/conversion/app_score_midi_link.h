@@ -1,0 +1,30 @@
+#pragma once
+// What the application asks of the score/MIDI binding (app/score_midi_seam.h)
+// answered by the binding table and the bridge: the link option of new
+// bindings, naming a score's MIDI document, saving it as a MIDI file, and
+// the MIDI documents that mirror no score.
+
+#include "app/score_midi_seam.h"
+
+class CAppMidiLinkFrames;
+
+class CAppScoreMidiLink : public IScoreMidiLink
+{
+public:
+    explicit CAppScoreMidiLink(CAppMidiLinkFrames& frames) : m_Frames(frames) {}
+
+    // Application flag 0x800 as the option word of bindings made later.
+    void SetLinkOptionDefault(bool on) override;
+    int CountUnbound() override;
+    void RemoveUnbound() override;
+    void RenameBound(CEMFDoc& doc, const std::string& path, const std::string& title) override;
+    // The bridge's result: 0 when the score is unbound or the file could not
+    // be written.
+    int SaveMidiFile(CEMFDoc& doc, const std::string& path, int kind) override;
+    // File > New MIDI: the MIDI template's new document, which the user
+    // sees and closes as any MIDI file.
+    bool CreateUnbound() override;
+
+private:
+    CAppMidiLinkFrames& m_Frames;
+};
