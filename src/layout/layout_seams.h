@@ -1,9 +1,8 @@
 #pragma once
-// What the placement kernel asks of the editing operations and of the MIDI
-// binding that it does not do itself: room after a placed sign, objects put
-// into every stave of a system, the chord part under a point, the edge
-// barlines and clefs of a new system, the tie partner inside a stave, and a
-// barline's repeat data told to the bound MIDI document. The program
+// What the placement kernel asks of the editing operations that it does not
+// do itself: room after a placed sign, objects put into every stave of a
+// system, the chord part under a point, the edge barlines and clefs of a new
+// system, and the tie partner inside a stave. The program
 // installs the operations once they exist; without them nothing more is
 // done and the lookups find nothing.
 
@@ -11,19 +10,6 @@
 
 class IScoreHost;
 struct StemWalk;
-
-// A barline's repeat data for the bound MIDI document.
-struct BarlineRepeatData {
-    bool m_bRepeatStart = false; // repeat dots after the line
-    bool m_bRepeatEnd = false;   // repeat dots before it
-    int m_nCount = 0;
-    int m_nEndingStart = 0;
-    int m_nEndingEnd = 0;
-    int m_nScorePart = 0;
-    int m_nStaffId = 0;
-    int m_nBar = 0;
-    int m_nStave = 0;
-};
 
 class ILayoutSeams
 {
@@ -55,8 +41,6 @@ public:
     // template `number` at its start.
     virtual void InsertEdgeBarlines(IScoreHost& /*score*/) {}
     virtual void InsertDefaultClefs(IScoreHost& /*score*/, int /*number*/) {}
-    // The repeat and ending data of a barline, for the bound MIDI document.
-    virtual void SetVoiceEventFlags(IScoreHost& /*score*/, const BarlineRepeatData& /*data*/) {}
 };
 
 // Installs the operations (not owned; null restores the defaults) and

@@ -3,6 +3,7 @@
 #include "geometry/glyph_painter.h"
 #include "geometry/glyph_tables.h"
 #include "geometry/integer_steps.h"
+#include "editops/system_barlines.h"
 #include "layout/layout_seams.h"
 #include "layout/stave_records.h"
 #include "store/key_signature.h"
@@ -139,23 +140,12 @@ int kindGlyph(const KindTable& table, const char* tag, int subtype)
 }
 
 // Bytes of a barline.
+constexpr int kBarHandle = 16;
 constexpr int kBarNumber = 18;
 constexpr int kBarFollowing = 20;
 constexpr int kBarType = 22;
 constexpr int kBarEnding = 24;
 constexpr int kBarCount = 25;
-
-bool dotsBefore(int type)
-{
-    return type == 135 || type == 137 || type == 138 || type == 139 || type == 140 ||
-           type == 144 || type == 145;
-}
-
-bool dotsAfter(int type)
-{
-    return type == 134 || type == 136 || type == 138 || type == 139 || type == 140 ||
-           type == 143 || type == 145;
-}
 
 int extraWidth(int type, int u)
 {
@@ -219,22 +209,29 @@ template <typename Visit> void forEachSystemBarline(IScoreHost& score, int bar, 
     }
 }
 
-// Tells the MIDI binding the repeat data of the work cursor's barline.
-void tellRepeatData(IScoreHost& score, int stave, std::uint8_t* barline)
+// Tells the bound MIDI document the repeat data of the work cursor's
+// barline, through its event.
+void tellRepeatData(IScoreHost& score, int stave, int offset, const std::uint8_t* barline)
 {
+    IMidiLink* link = GetMidiLink();
+    if (link == nullptr)
+        return;
     ScoreContext* context = score.GetContext();
     const int type = barline[kBarType];
-    BarlineRepeatData data;
-    data.m_bRepeatStart = dotsAfter(type);
-    data.m_bRepeatEnd = dotsBefore(type);
-    data.m_nCount = barline[kBarCount];
-    data.m_nEndingStart = barline[kBarEnding] & 0x0F;
-    data.m_nEndingEnd = barline[kBarEnding] >> 4;
-    data.m_nScorePart = GetScorePartIndex(context, kWorkCursor);
-    data.m_nStaffId = GetCurrentStaffId(context, kWorkCursor);
-    data.m_nBar = ReadInt16(barline, kBarNumber);
-    data.m_nStave = stave;
-    GetLayoutSeams().SetVoiceEventFlags(score, data);
+    VoiceEventRequest request;
+    request.m_bRepeatStart = IsRepeatStartKind(type);
+    request.m_bRepeatEnd = IsRepeatEndKind(type);
+    request.m_bSecondRepeat = barline[kBarCount];
+    request.m_bRepeatLow = barline[kBarEnding] & 0x0F;
+    request.m_bRepeatHigh = static_cast<std::uint8_t>(barline[kBarEnding] >> 4);
+    request.m_nScorePart = GetScorePartIndex(context, kWorkCursor);
+    request.m_nPage = GetPageIndex(context, kWorkCursor);
+    request.m_nSystem = GetSystemIndex(context, kWorkCursor);
+    request.m_nRecordOffset = offset;
+    request.m_nStaffId = GetCurrentStaffId(context, kWorkCursor);
+    request.m_nStave = stave;
+    link->SetVoiceEventFlags(score.GetHeader(), context, request,
+                             static_cast<std::uint16_t>(ReadInt16(barline, kBarHandle)));
 }
 
 } // namespace
@@ -332,11 +329,11 @@ int PlaceBarline(IScoreHost& score, int offset)
     const int extra = extraWidth(type, u);
     int width = 4 * u + extra;
     int anchor = 2 * u;
-    if (dotsBefore(type)) {
+    if (IsRepeatEndKind(type)) {
         width += 6 * u;
         anchor = 8 * u;
     }
-    if (dotsAfter(type))
+    if (IsRepeatStartKind(type))
         width += 6 * u;
     if (metrics.m_nWidth - x < 2 * metrics.m_nSpace)
         x = metrics.m_nWidth - extra;
@@ -368,7 +365,7 @@ int SetBarlineEnding(IScoreHost& score, int bar, int ending, int count)
         record[kBarEnding] = static_cast<std::uint8_t>(ending);
         if (count > 0)
             record[kBarCount] = static_cast<std::uint8_t>(count);
-        tellRepeatData(score, stave, record);
+        tellRepeatData(score, stave, barline, record);
     });
     return ending;
 }
@@ -387,7 +384,7 @@ int SetRepeatBarline(IScoreHost& score, int bar, int flags)
     forEachSystemBarline(score, bar, [&](int stave, int, int barline) {
         std::uint8_t* record = StaveBytes(score, kWorkCursor, barline);
         record[kBarType] = static_cast<std::uint8_t>(type);
-        tellRepeatData(score, stave, record);
+        tellRepeatData(score, stave, barline, record);
     });
     return type;
 }

@@ -23,10 +23,6 @@ public:
     }
     void InsertEdgeBarlines(IScoreHost&) override { ++m_nEdgeBarlines; }
     void InsertDefaultClefs(IScoreHost&, int number) override { m_aClefTemplates.push_back(number); }
-    void SetVoiceEventFlags(IScoreHost&, const BarlineRepeatData& data) override
-    {
-        m_aRepeats.push_back(data);
-    }
 
     struct SystemObject {
         SPoint page;
@@ -38,7 +34,6 @@ public:
     std::vector<SystemObject> m_aSystemObjects;
     int m_nEdgeBarlines = 0;
     std::vector<int> m_aClefTemplates;
-    std::vector<BarlineRepeatData> m_aRepeats;
 
 private:
     ILayoutSeams* m_pPrevious;

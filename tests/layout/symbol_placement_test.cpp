@@ -10,6 +10,7 @@
 #include "store/records/chord_records.h"
 #include "store/score_access.h"
 #include "store/staff_row.h"
+#include "support/recording_midi_link.h"
 #include "support/stave_stream_fixture.h"
 
 #include <cstring>
@@ -303,7 +304,7 @@ TEST(Endings, NumberingRestartsAtRepeatsAndTellsTheMidiBinding)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         PlacedStave s;
-        RecordingLayoutSeams seams;
+        RecordingMidiLink midi;
         std::vector<int> lines;
         int bar = 1;
         for (const Bar& b : row.bars) {
@@ -316,7 +317,7 @@ TEST(Endings, NumberingRestartsAtRepeatsAndTellsTheMidiBinding)
         ASSERT_TRUE(s.score.SelectStave(0, 0, 0, 0, 0));
         for (std::size_t n = 0; n < lines.size(); ++n)
             EXPECT_EQ(s.writer.At(lines[n])[24], row.endings[n]) << n;
-        EXPECT_FALSE(seams.m_aRepeats.empty());
+        EXPECT_FALSE(midi.m_aFlagChanges.empty());
     }
 }
 
@@ -330,27 +331,30 @@ TEST(Endings, RepeatBarlinesByFlags)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.flags);
         PlacedStave s;
-        RecordingLayoutSeams seams;
+        RecordingMidiLink midi;
         const int at = Barline(s.writer, 500, 129, 6);
         s.writer.At(at)[22] = 131;
+        SetWord(s.writer, at, 16, 140); // its MIDI event
         EXPECT_EQ(SetRepeatBarline(s.host, 6, row.flags), row.type);
         EXPECT_EQ(s.writer.At(at)[22], row.type == 0 ? 131 : row.type);
-        EXPECT_EQ(seams.m_aRepeats.size(), row.type == 0 ? 0u : 1u);
+        EXPECT_EQ(midi.m_aFlagChanges.size(), row.type == 0 ? 0u : 1u);
         if (row.type == 137) {
-            EXPECT_TRUE(seams.m_aRepeats[0].m_bRepeatEnd);
-            EXPECT_EQ(seams.m_aRepeats[0].m_nBar, 6);
+            EXPECT_TRUE(midi.m_aFlagChanges[0].first.m_bRepeatEnd);
+            EXPECT_FALSE(midi.m_aFlagChanges[0].first.m_bRepeatStart);
+            EXPECT_EQ(midi.m_aFlagChanges[0].first.m_nRecordOffset, at);
+            EXPECT_EQ(midi.m_aFlagChanges[0].second, 140);
         }
     }
     PlacedStave s;
-    RecordingLayoutSeams seams;
+    RecordingMidiLink midi;
     const int at = Barline(s.writer, 500, 129, 6);
     EXPECT_EQ(SetBarlineEnding(s.host, 6, 0x21, 3), 0x21);
     EXPECT_EQ(s.writer.At(at)[24], 0x21);
     EXPECT_EQ(s.writer.At(at)[25], 3);
-    ASSERT_EQ(seams.m_aRepeats.size(), 1u);
-    EXPECT_EQ(seams.m_aRepeats[0].m_nEndingStart, 1);
-    EXPECT_EQ(seams.m_aRepeats[0].m_nEndingEnd, 2);
-    EXPECT_EQ(seams.m_aRepeats[0].m_nCount, 3);
+    ASSERT_EQ(midi.m_aFlagChanges.size(), 1u);
+    EXPECT_EQ(midi.m_aFlagChanges[0].first.m_bRepeatLow, 1);
+    EXPECT_EQ(midi.m_aFlagChanges[0].first.m_bRepeatHigh, 2);
+    EXPECT_EQ(midi.m_aFlagChanges[0].first.m_bSecondRepeat, 3);
 }
 
 TEST(ScoreStart, InitialTimeSignatureAndEdgeBarlinesGoThroughTheEditingOperations)
