@@ -1,5 +1,6 @@
 #include "layout/host_placement.h"
 
+#include "layout/beam_group_layout.h"
 #include "layout/symbol_placement.h"
 
 #include <utility>
@@ -22,6 +23,10 @@ public:
     int PlaceMarkSymbol(IScoreHost& score, std::uint32_t tag, int offset) override
     {
         return ::PlaceMarkSymbol(score, tag, offset);
+    }
+    int LayoutBeamGroup(IScoreHost& score, int stem, int mode, int row) override
+    {
+        return ::LayoutBeamGroup(score, stem, mode, row);
     }
 };
 

@@ -30,6 +30,14 @@ public:
     virtual int PlaceChordDiagram(IScoreHost& score, int cursor, int offset, int x, bool noShift,
                                   bool makeStaveRelative) = 0;
     virtual int PlaceMarkSymbol(IScoreHost& score, std::uint32_t tag, int offset) = 0;
+    // Lays out the beam group of the stem at `stem` in the cursor `row`'s
+    // stave in a beam layout mode (1 automatic, 2 down, 3 up); the stem's
+    // offset, -1 for a negative one. A placement without beam layout keeps
+    // the group as it is.
+    virtual int LayoutBeamGroup(IScoreHost& /*score*/, int stem, int /*mode*/, int /*row*/)
+    {
+        return stem < 0 ? -1 : stem;
+    }
 };
 
 // The installed placement (not owned; null: none, boxes are kept).
@@ -110,6 +118,22 @@ public:
     }
 
     // ---- Layout and numbering -----------------------------------------------------
+    // Re-stems the beam group of the stem at `stem` of cursor 0's stave:
+    // direction -1 lays it out pointing down, 1 up, anything else as the
+    // notes want.
+    virtual void SetStem(int stem, int direction)
+    {
+        if (IScorePlacement* placement = InstalledScorePlacement())
+            placement->LayoutBeamGroup(*this, stem, BeamLayoutModeOf(direction), 0);
+    }
+    static int BeamLayoutModeOf(int direction)
+    {
+        return direction == -1 ? 2 : direction == 1 ? 3 : 1;
+    }
+    // Whether a note inserted or moved now is sounded: the editor's option is
+    // on and a note entry with the mouse is under way. Only the editor's
+    // score object knows; any other host answers no.
+    virtual bool IsInsertToneOn() const { return false; }
     // Lays out the chord ("vrte" or "grcn") at the offset of the cursor's
     // stave again: its stems, heads, accidentals, dots and flags. `mode` and
     // `flagPosition` go to the stem layout. The offset; -1 for a negative
