@@ -95,7 +95,7 @@ void readNotes(IScoreHost& score, int row, BeamWalk& walk, const CStaffMetrics& 
         }
         at += record[4];
     }
-    if (out.m_nHigh == INT_MAX) // a rest: its box
+    if (out.m_nHigh == INT_MAX) // a stem without heads counts at the middle line
         out.m_nHigh = out.m_nLow = metrics.m_nHeight / 2;
 }
 

@@ -249,3 +249,20 @@ TEST(LayoutBeamGroup, EveryStemEndsOnTheLineRecoveredFromTheBox)
         }
     }
 }
+
+TEST(LayoutBeamGroup, ModeFourKeepsTheLineSetByHandAndFitsTheStems)
+{
+    BeamStave s;
+    const BeamGroupWritten group =
+        s.Group({{100, kStemUp, {132}, 0x01}, {500, kStemUp, {132}, 0x10}});
+    s.Object(group.beam).m_rcBox = {100, -300, 513, 0};
+    s.SetWord(group.beam, 20, -100);
+    s.SetWord(group.beam, 22, -200);
+    ASSERT_EQ(LayoutBeamGroup(s.host, group.stems[1], kBeamLayoutKeepLine, 0), group.stems[1]);
+    EXPECT_EQ(s.Word(group.beam, 20), -100) << "the heights stay";
+    EXPECT_EQ(s.Word(group.beam, 22), -200);
+    EXPECT_EQ(s.writer.At(group.beam)[19] & 0x30, 0x20) << "the left end lies lower";
+    const int unit = StaffMetricsOf(s.score.context, 0, nullptr).m_nUnit;
+    EXPECT_LE(std::abs(s.Object(group.stems[0]).m_rcBox.top + 100), unit);
+    EXPECT_LE(std::abs(s.Object(group.stems[1]).m_rcBox.top + 200), unit);
+}
