@@ -11,6 +11,7 @@
 #include "store/score_host.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 
 namespace
@@ -206,12 +207,37 @@ int ChangeTimeSignatureInSystem(ScoreContext* context, SPoint page, int numerato
     if (object == nullptr || GetObjectType(object) != OT_TMSG)
         return -1;
     const int caller = GetStaveIndex(context, 0);
-    for (int i = 0; i < GetStaveCount(context, 0); ++i) {
+    const int count = std::min(GetStaveCount(context, 0), kSystemSlots);
+    // The records taken out, so that a replacement that cannot be made puts
+    // them back as they were.
+    std::array<std::array<std::uint8_t, kTimeSize>, kSystemSlots> removed{};
+    SystemInts offsets;
+    offsets.fill(-1);
+    for (int i = 0; i < count; ++i) {
+        const auto n = static_cast<std::size_t>(i);
         SelectStave(context, 0, i);
-        deleteTimeAt(context, point.x);
+        const std::uint8_t* stream = GetObjectStream(context, 0);
+        const int h = SelectedStaveHeight(context);
+        const SPoint middle{point.x, static_cast<std::int16_t>(h / 2)};
+        std::uint8_t* found = FindObjectOfTypeAtPoint(context, 0, middle, OT_TMSG);
+        if (found != nullptr && GetObjectType(found) == OT_TMSG)
+            std::copy_n(stream + GetObjectOffset(context, 0), kTimeSize, removed[n].begin());
+        offsets[n] = deleteTimeAt(context, point.x);
     }
     SelectStave(context, 0, caller);
-    return InsertTimeSignatureAt(context, page, numerator, denominator, flagBits);
+    const int result = InsertTimeSignatureAt(context, page, numerator, denominator, flagBits);
+    if (result >= 0)
+        return result;
+    for (int i = 0; i < count; ++i) {
+        const auto n = static_cast<std::size_t>(i);
+        SelectStave(context, 0, i);
+        if (offsets[n] < 0 || GoToObject(context, 0, offsets[n]) != offsets[n] ||
+            InsertObjectSpace(context, 0, kTimeSize) == nullptr)
+            continue;
+        std::copy_n(removed[n].begin(), kTimeSize, GetObjectStream(context, 0) + offsets[n]);
+    }
+    SelectStave(context, 0, caller);
+    return -1;
 }
 
 int DeleteTimeSignatureInSystem(ScoreContext* context, SPoint page)

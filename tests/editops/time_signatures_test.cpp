@@ -142,3 +142,24 @@ TEST(TimeSignatures, AfterABarlineChangedAndDeleted)
         EXPECT_TRUE(Times(s, i).empty()) << "stave " << i;
     EXPECT_LT(link.m_aRefreshedUpTo.back().offset, 0);
 }
+
+TEST(TimeSignatures, AChangeThatCannotBeMadeKeepsTheOldOnes)
+{
+    // Two time signatures stand one right after the other (as when the
+    // barline between them went): the second cannot be put back after the
+    // first, so replacing it must leave it where it was.
+    SystemOfStaves s;
+    for (int i = 0; i < 4; ++i) {
+        s.Select(i);
+        const int first = s.Writer().Record(OT_TMSG, SystemOfStaves::Box(30, 40));
+        s.At(first)[18] = 3;
+        s.At(first)[19] = 4;
+        const int second = s.Writer().Record(OT_TMSG, SystemOfStaves::Box(60, 70));
+        s.At(second)[18] = 2;
+        s.At(second)[19] = 4;
+    }
+    s.Select(0);
+    const Streams before = All(s);
+    EXPECT_EQ(ChangeTimeSignatureInSystem(s.context(), SystemOfStaves::Point(62), 6, 8, 0), -1);
+    EXPECT_EQ(All(s), before);
+}
