@@ -269,8 +269,6 @@ int InsertNoteAt(ScoreContext* context, SPoint page, const NoteEntry& entry)
             record->m_bBeams = entry.m_bBeams;
         SetSRect(record->m_Header.m_rcBox, point.x - kEntryStemHalfWidth, point.y - kEntryStemHalfWidth,
                  point.x + kEntryStemHalfWidth, point.y + kEntryStemHalfWidth);
-        if (entry.m_bNote)
-            record->m_Header.m_rcBox.top = record->m_Header.m_rcBox.bottom = point.y;
     }
     if ((entry.m_bFlags & kStemBeamed) != 0 && !beamEntryStem(context, stem, entry, point)) {
         takeBackEntry(context, chord, newChord, stem);
