@@ -2,17 +2,19 @@
 
 #include "midi/conversion/midi_bridge.h"
 #include "midi/conversion/midi_link_table.h"
-
-std::uint16_t MidiLinkInsertVoiceEvent(ScoreHeader* /*header*/, ScoreContext* /*context*/,
-                                       const VoiceEventRequest& /*request*/)
-{
-    return 0;
-}
+#include "midi/conversion/midi_voice_events.h"
 
 std::uint16_t CScoreMidiLink::InsertVoiceEvent(ScoreHeader* header, ScoreContext* context,
                                                const VoiceEventRequest& request)
 {
     return MidiLinkInsertVoiceEvent(header, context, request);
+}
+
+std::int32_t CScoreMidiLink::EventTime(ScoreHeader* header, ScoreContext* context, int scorePart,
+                                       int staffId, int handle)
+{
+    return MidiLinkGetEventTime(header, context, scorePart, staffId,
+                                static_cast<std::uint16_t>(handle));
 }
 
 void CScoreMidiLink::RebuildBarMap(ScoreHeader* header, ScoreContext* context)

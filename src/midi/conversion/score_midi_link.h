@@ -1,8 +1,9 @@
 #pragma once
 // The store's link to the hidden MIDI documents (store/midi_link.h) over the
-// binding table and the bridge. The program installs it at start-up; the
-// operations that regenerate MIDI from the notation come with the
-// score-to-MIDI conversion and do nothing until then.
+// binding table, the bridge and the measure events of the mirror. The
+// program installs it at start-up; the operations that regenerate MIDI from
+// the notation come with the score-to-MIDI conversion and do nothing until
+// then.
 
 #include "store/midi_link.h"
 
@@ -11,6 +12,8 @@ class CScoreMidiLink : public IMidiLink
 public:
     std::uint16_t InsertVoiceEvent(ScoreHeader* header, ScoreContext* context,
                                    const VoiceEventRequest& request) override;
+    std::int32_t EventTime(ScoreHeader* header, ScoreContext* context, int scorePart, int staffId,
+                           int handle) override;
     void RebuildBarMap(ScoreHeader* header, ScoreContext* context) override;
     void RebuildMidi(ScoreContext* context, int cursor, int progressUnits) override;
     void RefreshMidiFrom(ScoreContext* context, int cursor, int stave, int system, int page,
@@ -22,9 +25,3 @@ public:
                     const std::string& title) override;
     void UnbindScore(ScoreHeader* header) override;
 };
-
-// The voice event of a stave's begin or end or of a barline in the bound
-// document; its node handle, 0 when unbound. The voice tracks come with the
-// next step of the conversion: until then no event is made (0).
-std::uint16_t MidiLinkInsertVoiceEvent(ScoreHeader* header, ScoreContext* context,
-                                       const VoiceEventRequest& request);

@@ -322,6 +322,8 @@ public:
     // The score's voice colour of a voice track's pair byte.
     std::uint32_t GetScoreVoiceColor(int voice) override;
     int QueryTrackStaff(int slot, std::uint8_t& staff) override;
+    // The console's refresh of a key's columns, when there is a console.
+    void RefreshConsoleKey(std::uint16_t key, int first, int last);
 
 private:
     // IMidiViews: the song's way out to the views and the console.
@@ -331,8 +333,6 @@ private:
 
     // Shows the console and the play bar as their flags say.
     void ShowControlsByFlags();
-    // The console's refresh of a key's columns, when there is a console.
-    void RefreshConsoleKey(std::uint16_t key, int first, int last);
     // Selects `part` on the work cursor unless it is the one selected.
     bool SelectWorkScorePart(int part) const;
 

@@ -110,6 +110,43 @@ public:
     void SetMeasureCount(std::int32_t count) { m_nMeasureCount = count; }
     const std::array<std::uint8_t, 4>& GetContext4() const { return m_abContext4; }
     const std::array<std::uint8_t, 16>& GetContext16() const { return m_abContext16; }
+    // The measure's key signature, inherited as its time signature is.
+    std::uint8_t GetKeySignature() const { return m_bContextByte; }
+    void SetKeySignature(std::uint8_t key) { m_bContextByte = key; }
+    // A value the score-to-MIDI conversion keeps with the measure.
+    std::uint32_t GetConversionValue() const { return m_dwConversionValue; }
+    void SetConversionValue(std::uint32_t value) { m_dwConversionValue = value; }
+    // The four voice slots of the measure's notation voices (two bytes, a
+    // word and a byte each), their count and the carry byte (bit 3: the
+    // measure carries a note lengthened from an earlier one), and the final
+    // byte; the conversion gives them meaning.
+    struct VoiceSlot {
+        std::uint8_t bFirst = 0;
+        std::uint8_t bSecond = 0;
+        std::uint16_t wValue = 0;
+        std::uint8_t bThird = 0;
+        bool operator==(const VoiceSlot&) const = default;
+    };
+    static constexpr int kVoiceSlots = 4;
+    VoiceSlot GetVoiceSlot(int slot) const
+    {
+        const auto i = static_cast<std::size_t>(slot & 3);
+        return {m_abVoiceA[i], m_abVoiceB[i], m_awVoiceC[i], m_abVoiceD[i]};
+    }
+    void SetVoiceSlot(int slot, const VoiceSlot& value)
+    {
+        const auto i = static_cast<std::size_t>(slot & 3);
+        m_abVoiceA[i] = value.bFirst;
+        m_abVoiceB[i] = value.bSecond;
+        m_awVoiceC[i] = value.wValue;
+        m_abVoiceD[i] = value.bThird;
+    }
+    std::uint8_t GetSlotCount() const { return m_abVoiceBytes[0]; }
+    void SetSlotCount(std::uint8_t count) { m_abVoiceBytes[0] = count; }
+    std::uint8_t GetCarryByte() const { return m_abVoiceBytes[1]; }
+    void SetCarryByte(std::uint8_t value) { m_abVoiceBytes[1] = value; }
+    std::uint8_t GetFinalByte() const { return m_bVoiceByte; }
+    void SetFinalByte(std::uint8_t value) { m_bVoiceByte = value; }
 
 protected:
     friend class CMidiTrack;
@@ -164,9 +201,17 @@ public:
     void AddPass(int n) override;
     void RemovePass(int n) override;
     void SetOptionWord(std::uint16_t value) override { m_wOptions = value; }
+    // The repeat value and the value the score side keeps with the
+    // measure's repeat structure.
+    std::uint16_t GetRepeatValue() const { return m_wRepeatValue; }
+    void SetRepeatValue(std::uint16_t value) { m_wRepeatValue = value; }
+    std::int32_t GetPartnerValue() const { return m_nPartnerValue; }
+    void SetPartnerValue(std::int32_t value) { m_nPartnerValue = value; }
 
 private:
     std::uint32_t m_dwPassMask = 0;
+    std::int32_t m_nPartnerValue = 0;
+    std::uint16_t m_wRepeatValue = 0;
     std::uint8_t m_bRepeatFlags = 0;
 };
 

@@ -205,7 +205,8 @@ TEST_F(MidiLinkTableTest, TemplateExtensionsSplitTheFilter)
     EXPECT_EQ(extensions, (std::vector<std::string>{".mid", ".rmi", ".vov", ".tif"}));
 }
 
-// The store's link binds, names and unbinds through the table.
+// The store's link binds, names and unbinds through the table, and makes
+// the measure events of a bound score's staves.
 TEST_F(MidiLinkTableTest, TheStoresLinkBindsThroughTheTable)
 {
     CScoreMidiLink link;
@@ -217,8 +218,11 @@ TEST_F(MidiLinkTableTest, TheStoresLinkBindsThroughTheTable)
     ASSERT_NE(doc, nullptr);
     EXPECT_EQ(link.RenameScore(score.header, score.context, "/s/A.vov", "A.vov"), 1);
     EXPECT_EQ(doc->GetTitle(), "A.mid");
-    EXPECT_EQ(link.InsertVoiceEvent(score.header, score.context, {}), 0);
+    const std::uint16_t handle = link.InsertVoiceEvent(score.header, score.context, {});
+    EXPECT_NE(handle, 0) << "a bound score's staves become measure events";
+    EXPECT_EQ(link.EventTime(score.header, score.context, 0, 0, handle), 0);
     link.UnbindScore(score.header);
+    EXPECT_EQ(link.InsertVoiceEvent(score.header, score.context, {}), 0) << "unbound";
     EXPECT_EQ(MidiLinkFind(score.header, nullptr), nullptr);
 }
 
