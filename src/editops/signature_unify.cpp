@@ -1,0 +1,388 @@
+#include "editops/signature_unify.h"
+
+#include "editops/clef_edits.h"
+#include "editops/selection_marks.h"
+#include "editops/signature_alignment.h"
+#include "editops/signature_places.h"
+#include "editops/signature_zone.h"
+#include "editops/stream_records.h"
+#include "editops/time_signatures.h"
+#include "store/chord_group.h"
+#include "store/object_stream.h"
+#include "store/page_resolution.h"
+#include "store/score_access.h"
+#include "store/score_cursor.h"
+
+#include <vector>
+
+namespace
+{
+
+constexpr int c0 = kPositionCursor;
+
+// The part byte of stave n of cursor 0's system; -1 beyond the table or
+// beyond the 36 parts the unify tables hold.
+int partOfStave(ScoreContext* context, int n)
+{
+    const SystemStaffTable* table = GetStaffTable(context, c0);
+    if (table == nullptr || n < 0 || n >= table->m_nCount || n >= kMaxStaves)
+        return -1;
+    const int part = table->m_aEntries[n].m_bPart;
+    return part < kMaxParts ? part : -1;
+}
+
+// Selects the systems of cursor 0's score part from (page, system) on and
+// calls visit() with each; false as soon as one cannot be selected.
+template <typename Visit> void forEachSystemFrom(ScoreContext* context, int page, int system,
+                                                 Visit visit)
+{
+    for (int p = page; p < GetPageCount(context, c0); ++p) {
+        if (SelectPage(context, c0, p) == 0)
+            return;
+        for (int s = p == page ? system : 0; s < GetSystemCount(context, c0); ++s) {
+            if (SelectSystem(context, c0, s) == 0)
+                return;
+            visit();
+        }
+    }
+}
+
+template <typename Visit> void forEachStave(ScoreContext* context, Visit visit)
+{
+    for (int n = 0; n < GetStaveCount(context, c0); ++n)
+        if (SelectStave(context, c0, n) != 0)
+            visit(n);
+}
+
+struct ZoneRule {
+    bool (*stops)(int type);
+    int limit;      // any other object beyond limit x h stops the walk
+    bool inclusive; // ... at it too
+};
+
+// The zone walk of cursor 0's stave: the offset of the object it ends on,
+// stepping back one object when the stop object reaches 2h; -1 when the
+// stave ends first.
+int zoneEnd(ScoreContext* context, const ZoneRule& rule)
+{
+    const int h = StaveBeginHeight(context, c0);
+    if (FirstObject(context, c0) == nullptr)
+        return -1;
+    int previous = GetObjectOffset(context, c0);
+    for (std::uint8_t* object = NextObject(context, c0); object != nullptr;
+         object = NextObject(context, c0)) {
+        const int type = GetObjectType(object);
+        const int x = GetObjectX(object);
+        const bool stop = rule.stops(type) ||
+                          (type == OT_BARL ? x > h / 2
+                                           : (rule.inclusive ? x >= rule.limit * h
+                                                             : x > rule.limit * h));
+        if (stop) {
+            const bool reaches =
+                !IsPartTag(reinterpret_cast<const char*>(object)) && BoxOf(object).right >= 2 * h;
+            return reaches ? previous : GetObjectOffset(context, c0);
+        }
+        previous = GetObjectOffset(context, c0);
+    }
+    return -1;
+}
+
+const std::uint8_t* recordAt(ScoreContext* context, int offset)
+{
+    return StreamRecordAt(context->m_aCursors[c0].m_pStave, offset);
+}
+
+SPoint pageCentreOf(ScoreContext* context, const std::uint8_t* record)
+{
+    const SRect& staff = GetStaveHeader(context, c0)->m_rcStaff;
+    const SRect& box = BoxOf(record);
+    return {staff.left + (box.left + box.right) / 2, staff.top + (box.top + box.bottom) / 2};
+}
+
+} // namespace
+
+void CollectSystemClefs(ScoreContext* context, PartClefTable& clefs)
+{
+    static constexpr ZoneRule rule{
+        [](int t) {
+            return t == OT_CLEF || t == OT_GRCN || t == OT_KYSG || t == OT_VRTE || t == OT_TRIL;
+        },
+        4, false};
+    forEachStave(context, [&](int n) {
+        const int part = partOfStave(context, n);
+        const std::uint8_t* end = recordAt(context, zoneEnd(context, rule));
+        if (part >= 0 && end != nullptr && HasTag(end, "clef"))
+            clefs[static_cast<std::size_t>(part)] = end[16] & 0x7F;
+    });
+}
+
+void UnifySystemClefs(ScoreContext* context, PartClefTable& clefs, bool fromStart)
+{
+    static constexpr ZoneRule rule{[](int t) {
+                                       return t == OT_CLEF || t == OT_GRCN || t == OT_KYSG ||
+                                              t == OT_TMSG || t == OT_VRTE || t == OT_TRIL;
+                                   },
+                                   2, true};
+    forEachStave(context, [&](int n) {
+        const int part = partOfStave(context, n);
+        if (part < 0)
+            return;
+        int& clef = clefs[static_cast<std::size_t>(part)];
+        const int h = StaveBeginHeight(context, c0);
+        int zone = zoneEnd(context, rule);
+        const std::uint8_t* end = recordAt(context, zone);
+        if (end != nullptr && HasTag(end, "clef")) {
+            if (clef == 0)
+                clef = end[16] & 0x7F;
+        } else {
+            const SRect& staff = GetStaveHeader(context, c0)->m_rcStaff;
+            zone = InsertClefAt(context, {staff.left + (h + 2) / 4, staff.top}, clef != 0 ? clef : 1);
+            if (zone < 0 || SelectStave(context, c0, n) == 0)
+                return;
+            auto* inserted = reinterpret_cast<VovObject*>(GetObjectStream(context, c0) + zone);
+            inserted->m_rcBox.right = static_cast<std::int16_t>(inserted->m_rcBox.left + (h + 1) / 2);
+        }
+        if (clef == 0)
+            clef = 1;
+        GetObjectStream(context, c0)[zone + 16] = static_cast<std::uint8_t>(clef);
+        // The clefs after the zone's.
+        int offset = zone + recordAt(context, zone)[4];
+        while (const std::uint8_t* record = recordAt(context, offset)) {
+            if (HasTag(record, "send"))
+                break;
+            if (!HasTag(record, "clef")) {
+                offset += IsChordRecord(record) ? GetChordSize(record, GetStaveHeader(context, c0)->m_nUsed - offset)
+                                                : record[4];
+                continue;
+            }
+            if (fromStart) {
+                clef = record[16] & 0x7F;
+                offset += record[4];
+            } else if (DeleteClefAt(context, pageCentreOf(context, record)) < 0 ||
+                       SelectStave(context, c0, n) == 0) {
+                offset += record[4];
+            }
+        }
+    });
+}
+
+int UnifyClefs(ScoreContext* context, int fromStart)
+{
+    const int depth = GetCursorLevel(context, c0);
+    if (depth < SL_SCOREPART || (fromStart == 0 && depth < SL_SYSTEM))
+        return -1;
+    CursorMark mark{};
+    SaveCursor(context, c0, mark);
+    const int page = fromStart != 0 ? 0 : mark.m_anIndex[CD_PAGE];
+    const int system = fromStart != 0 ? 0 : mark.m_anIndex[CD_SYSTEM];
+    PartClefTable clefs{};
+    if (SelectPage(context, c0, page) == 0 || SelectSystem(context, c0, system) == 0) {
+        RestoreCursor(context, c0, mark);
+        return fromStart != 0 ? 0 : -1;
+    }
+    CollectSystemClefs(context, clefs);
+    forEachSystemFrom(context, page, system,
+                      [&] { UnifySystemClefs(context, clefs, fromStart != 0); });
+    RestoreCursor(context, c0, mark);
+    return 0;
+}
+
+// ---- Time signatures ------------------------------------------------------------------
+
+bool FindStartTimeSignature(ScoreContext* context, UnifiedTime& time)
+{
+    if (SelectStave(context, c0, 0) == 0)
+        return false;
+    const int h = StaveBeginHeight(context, c0);
+    if (FirstObject(context, c0) == nullptr)
+        return false;
+    for (std::uint8_t* object = NextObject(context, c0); object != nullptr;
+         object = NextObject(context, c0)) {
+        const int type = GetObjectType(object);
+        const int x = GetObjectX(object);
+        if (type == OT_GRCN || type == OT_VRTE || type == OT_TRIL ||
+            (type == OT_BARL ? x > h / 2 : x > 4 * h))
+            return false;
+        if (type == OT_TMSG) {
+            time.m_nNumerator = object[18];
+            time.m_nDenominator = object[19];
+            return true;
+        }
+    }
+    return false;
+}
+
+namespace
+{
+
+// Removes from cursor 0's stave every time signature whose x lies in
+// [from, to]; stops at the first object beyond `to`.
+void removeTimeSignatures(ScoreContext* context, int from, int to)
+{
+    if (FirstObject(context, c0) == nullptr)
+        return;
+    int offset = NextObjectOffset(context, c0);
+    while (const std::uint8_t* record = recordAt(context, offset)) {
+        if (HasTag(record, "send"))
+            return;
+        const int x = GetObjectX(record);
+        if (!IsPartTag(reinterpret_cast<const char*>(record)) && x > to)
+            return;
+        if (HasTag(record, "tmsg") && x >= from) {
+            GoToObject(context, c0, offset);
+            DeleteObjectSpace(context, c0, record[4]);
+            continue;
+        }
+        offset += IsChordRecord(record)
+                      ? GetChordSize(record, GetStaveHeader(context, c0)->m_nUsed - offset)
+                      : record[4];
+    }
+}
+
+// The first time signature of stave 0 with an x beyond `after`: its offset,
+// -1 when none.
+int nextTimeSignature(ScoreContext* context, int after)
+{
+    if (SelectStave(context, c0, 0) == 0)
+        return -1;
+    int found = -1;
+    ForEachStreamRecord(context->m_aCursors[c0].m_pStave, 0, [&](int offset, const std::uint8_t* r) {
+        if (HasTag(r, "tmsg") && GetObjectX(r) > after)
+            found = offset;
+        return found < 0;
+    });
+    return found;
+}
+
+bool insertTime(ScoreContext* context, int x, const UnifiedTime& time)
+{
+    if (SelectStave(context, c0, 0) == 0)
+        return false;
+    const SRect& staff = GetStaveHeader(context, c0)->m_rcStaff;
+    return InsertTimeSignatureInSystem(context, {staff.left + x, staff.top}, SystemInts{},
+                                       time.m_nNumerator, time.m_nDenominator, 0) >= 0;
+}
+
+} // namespace
+
+void UnifySystemTimeSignatures(ScoreContext* context, UnifiedTime& time)
+{
+    forEachStave(context, [&](int) {
+        removeTimeSignatures(context, -0x8000, 4 * StaveBeginHeight(context, c0));
+    });
+    if (SelectStave(context, c0, 0) == 0)
+        return;
+    const int h = StaveBeginHeight(context, c0);
+    int after = 4 * h;
+    if (time.m_bPending && insertTime(context, h / 2, time))
+        time.m_bPending = false;
+    // Every time signature of the first stave is put into every stave at its
+    // x; each step passes the one it handled, so the walk ends.
+    for (int offset = nextTimeSignature(context, after); offset >= 0;
+         offset = nextTimeSignature(context, after)) {
+        const std::uint8_t* record = recordAt(context, offset);
+        const int x = GetObjectX(record);
+        time.m_nNumerator = record[18];
+        time.m_nDenominator = record[19];
+        // One at the system's end announces the next system's time.
+        const bool courtesy = offset + 44 >= GetStaveHeader(context, c0)->m_nLastObject;
+        const int to = x + 8 * g_nResUnit;
+        forEachStave(context, [&](int) { removeTimeSignatures(context, x, to); });
+        if (courtesy)
+            time.m_bPending = true;
+        else
+            insertTime(context, x, time);
+        after = to;
+    }
+    if (SelectStave(context, c0, 0) != 0 && !SkipsAlignment(context, false))
+        AlignSystemSignatures(context);
+}
+
+int UnifyTimeSignatures(ScoreContext* context, int /*mode*/)
+{
+    if (GetCursorLevel(context, c0) < SL_SCOREPART)
+        return -1;
+    CursorMark mark{};
+    SaveCursor(context, c0, mark);
+    if (SelectPage(context, c0, 0) == 0 || SelectSystem(context, c0, 0) == 0) {
+        RestoreCursor(context, c0, mark);
+        return -1;
+    }
+    SelectPathOfCursor(context, kWorkCursor, c0);
+    UnifiedTime time;
+    FindStartTimeSignature(context, time);
+    forEachSystemFrom(context, 0, 0, [&] { UnifySystemTimeSignatures(context, time); });
+    RestoreCursor(context, c0, mark);
+    return 0;
+}
+
+// ---- Empty measures -------------------------------------------------------------------
+
+namespace
+{
+
+struct KeptObject {
+    int offset;
+    int type;
+    SRect box;
+};
+
+// The page points of cursor 0's stave where a whole rest goes, left to right.
+std::vector<SPoint> emptyMeasures(ScoreContext* context)
+{
+    std::vector<SPoint> found;
+    const StaveHeader* header = GetStaveHeader(context, c0);
+    const SRect staff = header->m_rcStaff;
+    const int h = staff.bottom - staff.top;
+    std::vector<KeptObject> kept; // the objects walked, newest last
+    for (int offset = 0; offset < header->m_nLastObject;) {
+        const std::uint8_t* record = recordAt(context, offset);
+        if (record == nullptr)
+            break;
+        const int type = GetObjectType(record);
+        const SRect box = IsPartTag(reinterpret_cast<const char*>(record)) ? SRect{} : BoxOf(record);
+        const std::size_t n = kept.size();
+        if (type == OT_BARL && n >= 1) {
+            const KeptObject& r = kept[n - 1];
+            const bool opens = r.type == OT_BARL || r.type == OT_KYSG || r.type == OT_TMSG ||
+                               (r.type == OT_CLEF && n >= 2 && kept[n - 2].type == OT_BARL);
+            bool barlineBefore = false;
+            for (std::size_t k = 1; k <= 5 && k <= n; ++k)
+                barlineBefore = barlineBefore || kept[n - k].type == OT_BARL ||
+                                (k <= 4 && kept[n - k].type == OT_SBEG);
+            if (opens && box.left - r.box.right > h && barlineBefore) {
+                const int x = (box.left + r.box.right) / 2 - (box.left - r.box.right) / 8 + staff.left;
+                found.push_back({x, (staff.top + staff.bottom) / 2});
+            }
+        }
+        kept.push_back({offset, type, box});
+        if (kept.size() > 6)
+            kept.erase(kept.begin());
+        offset += IsChordRecord(record) ? GetChordSize(record, header->m_nUsed - offset) : record[4];
+    }
+    return found;
+}
+
+} // namespace
+
+int InsertEmptyRests(ScoreContext* context, int wholeScorePart, const WholeRestInserter& insert)
+{
+    const int depth = GetCursorLevel(context, c0);
+    if (depth < (wholeScorePart != 0 ? SL_SCOREPART : SL_SYSTEM))
+        return -1;
+    const int page = wholeScorePart != 0 ? 0 : GetPageIndex(context, c0);
+    const int system = wholeScorePart != 0 ? 0 : GetSystemIndex(context, c0);
+    if (SelectPage(context, c0, page) == 0 || SelectSystem(context, c0, system) == 0)
+        return wholeScorePart != 0 ? 0 : -1;
+    SelectPathOfCursor(context, kWorkCursor, c0);
+    forEachSystemFrom(context, page, system, [&] {
+        forEachStave(context, [&](int n) {
+            for (const SPoint& point : emptyMeasures(context)) {
+                const int result = insert(context, point);
+                if (SelectStave(context, c0, n) == 0 || result == -2)
+                    return;
+            }
+        });
+    });
+    return 0;
+}
