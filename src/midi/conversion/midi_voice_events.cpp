@@ -14,10 +14,8 @@ namespace
 {
 
 constexpr std::uint16_t kNoHandle = 0xFFFF;
-// The skeleton of a song made for a score: ticks per quarter, and the time
-// signature's 32nd notes per quarter.
+// The skeleton of a song made for a score: ticks per quarter.
 constexpr std::uint16_t kMirrorDivision = 96;
-constexpr int kThirtySecondsPerQuarter = 8;
 // The track flag of a track named by the score.
 constexpr std::uint16_t kTrackNamedByScore = 0x8;
 // Bits of the attribute byte, the carry byte and the partner's repeat flags.
@@ -36,7 +34,6 @@ constexpr std::uint32_t kCommandOutputValue = 0x82;
 constexpr int kEntryShift = 12;
 constexpr int kMaxPorts = 32;
 // Controllers.
-constexpr int kControllerVolume = 7;
 constexpr int kControllerPan = 10;
 constexpr int kControllerAllNotesOff = 123;
 // Every column of a console row.

@@ -45,6 +45,11 @@ private:
 CMidiTrack* MirrorTrackAt(CMidiSequence& song, int slot);
 // The song grows to `tick` when it is shorter.
 void GrowSongTo(CMidDoc& doc, std::int32_t tick);
+// The volume controller, and the 32nd notes per quarter of a time
+// signature.
+inline constexpr int kControllerVolume = 7;
+inline constexpr std::uint8_t kThirtySecondsPerQuarter = 8;
+
 // Time-signature denominators are powers of two kept within 0..7, so that a
 // damaged value shifts nothing out of range.
 inline int ClampDenominatorPower(int power)

@@ -1,0 +1,263 @@
+#include "midi/conversion/midi_measure_content.h"
+
+#include "midi/conversion/mirror_tracks.h"
+#include "midi/playback/mid_doc.h"
+#include "midi/sequence/channel_events.h"
+#include "midi/sequence/meta_event.h"
+#include "midi/sequence/midi_sequence.h"
+#include "midi/sequence/midi_track.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdlib>
+
+namespace
+{
+
+constexpr int kControllerSustain = 64;
+// A time signature's MIDI clocks per click.
+constexpr std::uint8_t kClocksPerClick = 24;
+constexpr std::uint32_t kMicrosecondsPerMinute = 60000000;
+
+// Places a content event by the rule of the header: the handle, 0 when it
+// could not be inserted.
+std::uint16_t placeContent(CMidDoc& doc, CMidiTrack& track, CMidiEvent& event,
+                           CVoiceEvent* measure, const ContentPlace& place)
+{
+    const std::int32_t start = measure != nullptr ? measure->GetAbsoluteTime() : 0;
+    const std::int32_t tick = std::max(start + place.nOffset, 0);
+    GrowSongTo(doc, tick);
+    event.SetTimeOffset(tick);
+    event.SetBar(place.nRecordOffset);
+    const std::uint16_t handle = event.InsertInTrack(doc, track, false, false, place.wHint, 0,
+                                                     false, true);
+    CMidiEvent* inserted = track.EventAt(handle);
+    if (inserted != nullptr && measure != nullptr)
+        inserted->SetParent(doc, measure, false, true);
+    return inserted != nullptr ? handle : 0;
+}
+
+int insertController(ScoreHeader* header, ScoreContext* context, int scorePart, int voice,
+                     const ContentPlace& place, std::uint8_t first, std::uint8_t second,
+                     int controller, int value)
+{
+    CMirrorScope mirror(header, context, false);
+    if (!mirror)
+        return 0;
+    CMidDoc& doc = mirror.Doc();
+    CMidiTrack* track = mirror.VoiceTrack(scorePart, voice);
+    if (track == nullptr)
+        return 0;
+    const int channel = track->AddVoicePort(doc, first, second, doc.GetColorMode());
+    CControlEvent event(channel, controller, std::clamp(value, 0, 127));
+    return placeContent(doc, *track, event, mirror.Measure(scorePart, voice, place.wMeasure),
+                        place) != 0
+               ? 1
+               : 0;
+}
+
+// Whether the track holds a lyric at tick 0 before anything later.
+bool startsWithLyric(const CMidiTrack& track)
+{
+    const CEventList& list = track.GetEvents();
+    std::uint16_t h = list.GetHead();
+    while (const auto* event = static_cast<const CMidiEvent*>(list.Step(h, true))) {
+        if (event->GetAbsoluteTime() > 0)
+            return false;
+        if (event->IsMetaType(kMetaLyric))
+            return true;
+    }
+    return false;
+}
+
+// The measure table and the views after a signature changed.
+void signaturesChanged(CMidDoc& doc)
+{
+    doc.GetSequence().BuildMeasureTable(doc, doc.GetMeasureTable());
+    doc.Notify(nullptr, kHintSongLength, nullptr);
+    if (!doc.m_bNoConsole)
+        doc.NotifyControls(0, kControlSongLength);
+    doc.SetModifiedFlag(true);
+}
+
+// A signature meta event at the measure event, hanging from it; false when
+// nothing follows the measure event in its track or the insertion failed.
+bool insertAtMeasure(CMidDoc& doc, CMidiTrack& track, CVoiceEvent& measure, CMetaEvent& meta)
+{
+    if (track.GetEvents().GetNext(measure.GetHandle(0)) == 0)
+        return false;
+    ContentPlace place;
+    place.nRecordOffset = measure.GetBar();
+    place.wHint = measure.GetHandle(0);
+    return placeContent(doc, track, meta, &measure, place) != 0;
+}
+
+} // namespace
+
+int MidiLinkInsertVolumeEvent(ScoreHeader* header, ScoreContext* context, int scorePart,
+                              int voice, const ContentPlace& place, std::uint8_t first,
+                              std::uint8_t second, int volume)
+{
+    return insertController(header, context, scorePart, voice, place, first, second,
+                            kControllerVolume, volume);
+}
+
+int MidiLinkInsertPedalEvent(ScoreHeader* header, ScoreContext* context, int scorePart,
+                             int voice, const ContentPlace& place, std::uint8_t first,
+                             std::uint8_t second, bool down)
+{
+    return insertController(header, context, scorePart, voice, place, first, second,
+                            kControllerSustain, down ? 127 : 0);
+}
+
+int MidiLinkInsertLyric(ScoreHeader* header, ScoreContext* context, int scorePart, int voice,
+                        const ContentPlace& place, const std::string& text)
+{
+    if (place.wMeasure == 0)
+        return 0;
+    CMirrorScope mirror(header, context, false);
+    if (!mirror)
+        return 0;
+    CMidDoc& doc = mirror.Doc();
+    CMidiTrack* track = mirror.VoiceTrack(scorePart, voice);
+    CVoiceEvent* measure = mirror.Measure(scorePart, voice, place.wMeasure);
+    if (track == nullptr || measure == nullptr)
+        return 0;
+    CMetaEvent lyric(kMetaLyric, static_cast<std::uint32_t>(text.size()),
+                     reinterpret_cast<const std::uint8_t*>(text.data()));
+    if (placeContent(doc, *track, lyric, measure, place) == 0)
+        return 0;
+    // The player finds a voice's lyrics from its track's first event on.
+    if (!startsWithLyric(*track)) {
+        CMetaEvent empty(kMetaLyric, 0, nullptr);
+        placeContent(doc, *track, empty, nullptr, ContentPlace{});
+    }
+    doc.SetModifiedFlag(true);
+    return 1;
+}
+
+std::uint32_t TempoToMicroseconds(int bpm)
+{
+    const auto t = static_cast<std::uint32_t>(std::abs(bpm));
+    return t == 0 ? 0 : (t / 2 + kMicrosecondsPerMinute) / t;
+}
+
+int MidiLinkSetTempo(ScoreHeader* header, ScoreContext* context, bool skip, int voice,
+                     int recordOffset, std::uint16_t first, std::uint16_t second, int tempo,
+                     std::int32_t offset, int reference)
+{
+    if (skip || tempo == 0)
+        return 0;
+    CMirrorScope mirror(header, context, false);
+    if (!mirror)
+        return 0;
+    CMidDoc& doc = mirror.Doc();
+    CMidiSequence& song = doc.GetSequence();
+    const std::uint32_t microseconds = TempoToMicroseconds(tempo);
+    if (first == 0 || second == 0) {
+        song.InsertMetaAt(doc, microseconds, 0, false, true, 0, 0, true);
+        return 1;
+    }
+    CMidiTrack* track = mirror.VoiceTrack(0, voice);
+    CVoiceEvent* from = mirror.Measure(0, voice, first);
+    CVoiceEvent* to = mirror.Measure(0, voice, second);
+    CMeasureVoiceEvent* start = from != nullptr ? mirror.PartnerOf(*track, *from) : nullptr;
+    CMeasureVoiceEvent* end = to != nullptr ? mirror.PartnerOf(*track, *to) : nullptr;
+    if (start == nullptr)
+        return 0;
+    const std::int32_t tick = std::max(start->GetAbsoluteTime() + offset, 0);
+    const std::uint32_t value =
+        recordOffset == -1 ? static_cast<std::uint32_t>(std::abs(tempo)) : microseconds;
+    const std::uint16_t handle =
+        song.InsertMetaAt(doc, value, tick, false, false, end != nullptr ? end->GetHandle(0) : 0,
+                          static_cast<std::uint8_t>(reference), true);
+    CMidiTrack* first0 = MirrorTrackAt(song, 0);
+    CMidiEvent* inserted = first0 != nullptr && handle != 0xFFFF ? first0->EventAt(handle) : nullptr;
+    if (inserted == nullptr)
+        return 0;
+    inserted->SetParent(doc, start, false, true);
+    inserted->SetBar(recordOffset);
+    return 1;
+}
+
+int MidiLinkInsertTimeSignature(ScoreHeader* header, ScoreContext* context, int scorePart,
+                                int voice, std::uint16_t measure, int numerator,
+                                int denominator)
+{
+    if (scorePart != 0 || numerator <= 0 || denominator <= 0)
+        return 0;
+    CMirrorScope mirror(header, context, false);
+    if (!mirror)
+        return 0;
+    CMidDoc& doc = mirror.Doc();
+    CVoiceEvent* event = mirror.Measure(0, voice, measure);
+    CMeasureVoiceEvent* partner =
+        event != nullptr ? mirror.PartnerOf(*mirror.VoiceTrack(0, voice), *event) : nullptr;
+    if (partner == nullptr || partner->GetNextMeasure(doc) == nullptr)
+        return 0;
+    const int power = ClampDenominatorPower(std::bit_width(static_cast<unsigned>(denominator)) - 1);
+    const std::array<std::uint8_t, 4> data = {static_cast<std::uint8_t>(numerator),
+                                              static_cast<std::uint8_t>(power), kClocksPerClick,
+                                              kThirtySecondsPerQuarter};
+    CMetaEvent meta(kMetaTimeSignature, 4, data.data());
+    if (!insertAtMeasure(doc, *mirror.PartTrack(0), *partner, meta))
+        return 0;
+    signaturesChanged(doc);
+    return 1;
+}
+
+int MidiLinkInsertKeySignature(ScoreHeader* header, ScoreContext* context, int scorePart,
+                               int voice, std::uint16_t measure, int key, bool partnerDone)
+{
+    CMirrorScope mirror(header, context, false);
+    if (!mirror)
+        return 0;
+    CMidDoc& doc = mirror.Doc();
+    CMidiTrack* track = mirror.VoiceTrack(scorePart, voice);
+    CVoiceEvent* event = mirror.Measure(scorePart, voice, measure);
+    if (track == nullptr || event == nullptr)
+        return 0;
+    const std::array<std::uint8_t, 2> data = {static_cast<std::uint8_t>(key), 0};
+    CMetaEvent meta(kMetaKeySignature, 2, data.data());
+    const bool inserted = insertAtMeasure(doc, *track, *event, meta);
+    if (voice >= 0 && !partnerDone) {
+        if (CMeasureVoiceEvent* partner = mirror.PartnerOf(*track, *event)) {
+            CMetaEvent copy(kMetaKeySignature, 2, data.data());
+            insertAtMeasure(doc, *mirror.PartTrack(scorePart), *partner, copy);
+        }
+    }
+    if (!inserted)
+        return 0;
+    doc.Notify(nullptr, kHintSongLength, nullptr);
+    doc.SetModifiedFlag(true);
+    return 1;
+}
+
+int MidiLinkGetMeasureSignature(ScoreHeader* header, ScoreContext* context, int scorePart,
+                                int voice, std::uint16_t measure, int& numerator, int& power,
+                                std::int32_t& tick, bool next)
+{
+    CMirrorScope mirror(header, context, false);
+    if (!mirror)
+        return -1;
+    CMidDoc& doc = mirror.Doc();
+    CMidiTrack* track = mirror.VoiceTrack(scorePart, voice);
+    CVoiceEvent* event = mirror.Measure(scorePart, voice, measure);
+    if (event != nullptr && next)
+        event = event->GetNextMeasure(doc);
+    CMidiTrack* part = mirror.PartTrack(scorePart);
+    if (track == nullptr || event == nullptr || part == nullptr)
+        return 0;
+    CVoiceEvent* partner = AsMeasureEvent(
+        part->EventAt(part->FindVoiceEventAtOrAfter(track->GetVoiceEventKey(event->GetHandle(0)))));
+    if (partner == nullptr)
+        return 0;
+    // The signature in force comes from the measure before; the first
+    // measure has its own.
+    const CVoiceEvent* before = partner->GetPrevMeasure(doc);
+    const CVoiceEvent& source = before != nullptr ? *before : *partner;
+    source.GetTimeSignature(&numerator, &power);
+    tick = source.GetAbsoluteTime();
+    return 1;
+}

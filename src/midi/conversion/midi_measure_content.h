@@ -1,0 +1,74 @@
+#pragma once
+// The content of a measure in a score's MIDI mirror: volume and sustain
+// pedal, lyrics, tempo, and time and key signatures. A content event lies at
+// the time of its measure event plus its offset (at least 0; the offset
+// alone without a measure event), hangs from the measure event so that it
+// moves with it, and keeps the offset of its notation record; the song grows
+// to reach it.
+//
+// Each operation looks up (score header, score context) in the binding
+// table, raises the document's busy count while it works and returns 0 when
+// the score is unbound or what it names is missing. Handles are node handles
+// in the voice track of (score part, voice); 0 names no measure event.
+//
+// UI thread only.
+
+#include <cstdint>
+#include <string>
+
+struct ScoreContext;
+struct ScoreHeader;
+
+// Where a content event goes: its notation record's offset, its measure
+// event, the event to search from, and its offset from the measure's start.
+struct ContentPlace {
+    int nRecordOffset = 0;
+    std::uint16_t wMeasure = 0;
+    std::uint16_t wHint = 0;
+    std::int32_t nOffset = 0;
+};
+
+// Controller 7 with `volume`, on the channel of the voice pair.
+int MidiLinkInsertVolumeEvent(ScoreHeader* header, ScoreContext* context, int scorePart,
+                              int voice, const ContentPlace& place, std::uint8_t first,
+                              std::uint8_t second, int volume);
+// Controller 64, 127 when `down`, else 0.
+int MidiLinkInsertPedalEvent(ScoreHeader* header, ScoreContext* context, int scorePart,
+                             int voice, const ContentPlace& place, std::uint8_t first,
+                             std::uint8_t second, bool down);
+// A lyric (meta type 5) in a measure (a measure handle is required); the
+// track then starts with a lyric at tick 0, an empty one when it had none
+// before its first later event. The document is modified.
+int MidiLinkInsertLyric(ScoreHeader* header, ScoreContext* context, int scorePart, int voice,
+                        const ContentPlace& place, const std::string& text);
+// A tempo of |tempo| quarters a minute: with both handles, at the partner of
+// the first measure event of voice (score part 0, voice) plus the offset,
+// hanging from it (a record offset of -1 keeps `tempo` itself as the value,
+// with `reference` as its extra byte: the conversion's fermata marks);
+// without them, the tempo at tick 0. 0 for a tempo of 0, with `skip`, or
+// unbound.
+int MidiLinkSetTempo(ScoreHeader* header, ScoreContext* context, bool skip, int voice,
+                     int recordOffset, std::uint16_t first, std::uint16_t second, int tempo,
+                     std::int32_t offset, int reference);
+// Microseconds per quarter note of `bpm` quarters a minute (its absolute
+// value), rounded; 0 for 0.
+std::uint32_t TempoToMicroseconds(int bpm);
+// A time signature at the partner of the measure event when another partner
+// follows it (score part 0 only; a denominator of 0 or a numerator of 0 is
+// refused; the denominator is a power of two, at most 128). The measure
+// table is rebuilt and the views and controls told (hint 17); the document
+// is modified.
+int MidiLinkInsertTimeSignature(ScoreHeader* header, ScoreContext* context, int scorePart,
+                                int voice, std::uint16_t measure, int numerator,
+                                int denominator);
+// A key signature (sharps positive) at the measure event when an event
+// follows it, in the voice track (negative voice: the score part's track)
+// and, for a voice track without `partnerDone`, at its partner too.
+int MidiLinkInsertKeySignature(ScoreHeader* header, ScoreContext* context, int scorePart,
+                               int voice, std::uint16_t measure, int key, bool partnerDone);
+// The time signature in force at the measure event (or at the one after it,
+// with `next`): the numerator, denominator power and tick of the measure
+// before its partner. 1 when found, 0 when not, -1 when unbound.
+int MidiLinkGetMeasureSignature(ScoreHeader* header, ScoreContext* context, int scorePart,
+                                int voice, std::uint16_t measure, int& numerator, int& power,
+                                std::int32_t& tick, bool next);
