@@ -3,6 +3,7 @@
 #include "editops/edit_stave_respacing.h"
 #include "editops/edit_undo_hooks.h"
 #include "images/scan_acquire.h"
+#include "layout/host_placement.h"
 #include "midi/conversion/midi_link_table.h"
 #include "platform/message_box.h"
 #include "platform/progress.h"
@@ -55,6 +56,8 @@ void InstallProcessServices(const ProcessServices& services)
         [](ScoreContext* context) -> IScoreHost* { return GetScoreOfContext(context); });
     CreateTextStyles();
     SetStaveRespacing(&staveRespacing());
+    // Every score host places tempo marks, chord diagrams and marks.
+    InstalledScorePlacement() = &LayoutScorePlacement();
     SetUndoHooks(&undoHooks());
 
     SetStaveFileStore(nullptr);
@@ -72,6 +75,7 @@ void RemoveProcessServices()
     DestroyTextStyles();
     SetScoreHostLookup({});
     SetStaveRespacing(nullptr);
+    InstalledScorePlacement() = nullptr;
     SetUndoHooks(nullptr);
     SetMidiLink(nullptr);
     SetMidiLinkFrames(nullptr);

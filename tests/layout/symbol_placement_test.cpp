@@ -15,6 +15,7 @@
 
 #include <cstring>
 #include <gtest/gtest.h>
+#include <utility>
 
 namespace
 {
@@ -382,6 +383,11 @@ TEST(ScoreStart, InitialTimeSignatureAndEdgeBarlinesGoThroughTheEditingOperation
 
 TEST(HostPlacement, EveryHostPlacesTempoMarksChordDiagramsAndMarksOnceInstalled)
 {
+    // Start-up installs the placement; the test takes it away first.
+    struct WithoutPlacement {
+        IScorePlacement* m_pSaved = std::exchange(InstalledScorePlacement(), nullptr);
+        ~WithoutPlacement() { InstalledScorePlacement() = m_pSaved; }
+    } without;
     PlacedStave s;
     const int temk = s.writer.Record(OT_TEMK, {1, 2, 3, 4});
     IScoreHost& host = s.host;
