@@ -5,6 +5,7 @@
 
 #include "barline_truth.h"
 #include "engraved_pages.h"
+#include "staff_raster.h"
 
 #include "images/image_memory.h"
 #include "support/scripted_message_box.h"
@@ -25,24 +26,6 @@
 
 namespace
 {
-
-// The truth's repeat dots at staff `staff`: the columns of every pair.
-struct TruthDots {
-    double left;
-    double right;
-};
-std::vector<TruthDots> TruthDotsOf(const nlohmann::json& truth, int staff)
-{
-    const auto& lines = truth["staves"][staff]["lines"];
-    const double top = lines[0]["y"].get<double>();
-    const double bottom = lines[4]["y"].get<double>();
-    std::vector<TruthDots> dots;
-    for (const auto& bar : truth["barlines"])
-        if (bar["kind"] == "BarLine" && bar["top"].get<double>() > top + 2 &&
-            bar["bottom"].get<double>() < bottom - 2)
-            dots.push_back({bar["x"].get<double>(), bar["x"].get<double>() + bar["width"].get<double>()});
-    return dots;
-}
 
 class CDetectedPage
 {
@@ -120,8 +103,10 @@ TEST_P(DetectedBarlines, EveryStaffMatchesItsTruth)
 INSTANTIATE_TEST_SUITE_P(Pages, DetectedBarlines,
                          // A choir with piano and staff groups, piano systems, twelve staves
                          // of an orchestra, at 300 and 600 dpi.
+                         // A lone staff, whose half notes' stems reach
+                         // as far as its barlines but not from line to line.
                          ::testing::Values("groups-1", "groups_600-1", "systems-1", "systems_600-1", "staves-1",
-                                           "staves_600-1", "staves-3"),
+                                           "staves_600-1", "staves-3", "staves-2", "staves_600-2"),
                          DetectedPageName);
 
 TEST(BarlineDetectionFailures, CountBufferNotAllocated)
@@ -268,6 +253,41 @@ TEST_F(SystemRowAlignment, FullBlockTakesNoFurtherRow)
     for (int s = 1; s < kStaves; ++s) {
         EXPECT_EQ(m_buffer.blocks[s].Count(), kBarlineRowsPerStaff) << "staff " << s;
         EXPECT_EQ(m_buffer.blocks[s].rows[1].left, 100) << "staff " << s;
+    }
+}
+
+// Two staves joined at their left end only, barlines drawn through the upper
+// staff; the lower one has a barline of its own or none at all. A system
+// whose last staff yields no run at the scan's threshold is left as its
+// staves were scanned: neither aligned nor classified.
+TEST(BarlineDetectionSystems, ALastStaffWithoutRunsLeavesTheSystemUnaligned)
+{
+    struct Case {
+        const char* name;
+        bool lowerBarline;
+        int upperRows;
+        int lowerRows;
+    };
+    for (const Case& c : {Case{"the last staff has a barline", true, 1, 1},
+                          Case{"the last staff yields no run", false, 2, 0}}) {
+        SCOPED_TRACE(c.name);
+        const RasterStaff upper{100, 900, 100};
+        const RasterStaff lower{100, 900, 300};
+        CTestPage page(1000, 450);
+        DrawStaff(page, upper);
+        DrawStaff(page, lower);
+        FillBlack(page, 500, upper.top, 502, upper.Bottom() + 2);
+        FillBlack(page, 700, upper.top, 702, upper.Bottom() + 2);
+        if (c.lowerBarline)
+            FillBlack(page, 500, lower.top, 502, lower.Bottom() + 2);
+        StaffRecord top = MakeStaffRecord(upper, 4);
+        StaffRecord bottom = MakeStaffRecord(lower, 4);
+        top.Flags = kStaffJoinBelow;
+        bottom.Flags = kStaffJoinAbove;
+        CRasterAnalysis analysis(page, {top, bottom});
+        ASSERT_EQ(GetBarlines(nullptr), 1);
+        EXPECT_EQ(analysis.Barlines().blocks[0].Count() - 1, c.upperRows);
+        EXPECT_EQ(analysis.Barlines().blocks[1].Count() - 1, c.lowerRows);
     }
 }
 

@@ -130,3 +130,16 @@ std::vector<TruthBarline> TruthBarlinesOf(const nlohmann::json& truth, int staff
     std::sort(bars.begin(), bars.end(), [](const TruthBarline& a, const TruthBarline& b) { return a.x < b.x; });
     return bars;
 }
+
+std::vector<TruthDots> TruthDotsOf(const nlohmann::json& truth, int staff)
+{
+    const auto& lines = truth["staves"][staff]["lines"];
+    const double top = lines[0]["y"].get<double>();
+    const double bottom = lines[4]["y"].get<double>();
+    std::vector<TruthDots> dots;
+    for (const auto& bar : truth["barlines"])
+        if (bar["kind"] == "BarLine" && bar["top"].get<double>() > top + 2 &&
+            bar["bottom"].get<double>() < bottom - 2)
+            dots.push_back({bar["x"].get<double>(), bar["x"].get<double>() + bar["width"].get<double>()});
+    return dots;
+}

@@ -26,3 +26,10 @@ struct TruthBarline {
 // The truth's barlines that cross staff `staff` (repeat dots left out),
 // system start bar included, from left to right.
 std::vector<TruthBarline> TruthBarlinesOf(const nlohmann::json& truth, int staff);
+
+// The truth's repeat dots at staff `staff`: the columns of every pair.
+struct TruthDots {
+    double left;
+    double right;
+};
+std::vector<TruthDots> TruthDotsOf(const nlohmann::json& truth, int staff);

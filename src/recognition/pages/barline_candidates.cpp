@@ -25,6 +25,10 @@ constexpr int kWidestCandidateWindow = 2000;
 // The long-line path looks at lines more than this many margins right of
 // the staff start.
 constexpr int kLongLineMargins = 4;
+// A single staff's barline reaches both outer lines to within this part of
+// a line spacing; a stem as long as a barline stops half a spacing short of
+// one of them.
+constexpr int kOuterLineReachDivisor = 4;
 
 // Step 2, the long-line path: a line that fills the staff and m beyond both
 // outer lines is measured over that taller window. Returns the kind when it
@@ -118,12 +122,14 @@ int VerifyCandidate(CandidateTest test, int run, BarlineBlock& block, int rowInd
             return SetBarlineKind(row, kRunRejected);
     } else {
         // A single staff's line must be traced over most of the staff:
-        // 4 line spacings less a half, bridging gaps of half a spacing.
+        // 4 line spacings less a half, bridging gaps of half a spacing, and
+        // from its top line to its bottom line.
         RunPoint top{};
         RunPoint bottom{};
         ScanVerticalSegments(ToSRect(BarWindow{x - u, y0 - u, x + width + u, y4 + u}), ls / 2, top,
                              bottom);
-        if (bottom.y - top.y < 4 * ls - ls / 2)
+        const int reach = ls / kOuterLineReachDivisor;
+        if (bottom.y - top.y < 4 * ls - ls / 2 || top.y > y0 + reach || bottom.y < y4 - reach)
             kind = kRunRejected;
         if (x - 2 * u < xs && width >= 4 * u)
             kind = kRunThick;

@@ -15,7 +15,8 @@
 # systems (piano systems, a staff group and a choir, and a single staff under
 # a brace) are engraved at 300 and 600 dpi, and so are the pages of staff
 # detection: an orchestral system of twelve staves, a single staff, a page
-# of piano systems. The systems page is also turned by -1.5 and +1.5
+# of piano systems. A piano system shows one barline of every type the
+# score knows that LilyPond draws. The systems page is also turned by -1.5 and +1.5
 # degrees at 300 dpi, and by -0.5 and +0.5 at 600 dpi, where half a degree
 # drifts a staff by more than a level staff may.
 set -euo pipefail
@@ -89,6 +90,7 @@ engrave groups 300 600 &
 engrave keys 300 &
 engrave key_changes 300 &
 engrave staves 300 600 &
+engrave bar_types 300 &
 wait
 
 # Variants of the systems page.
