@@ -25,6 +25,8 @@
 #include "platform/string_table.h"
 #include "platform/timer_dll.h"
 #include "store/text_styles.h"
+#include "view/page_view.h"
+#include "view/zoom_table.h"
 #include "vovdoc/score_object.h"
 #include "vovdoc/stave_temp_files.h"
 
@@ -127,6 +129,8 @@ bool CApp::InitInstance()
     m_RecentFiles.Load();
     LoadSettings();
     AutoSaveFilePath() = g_strAutoSaveFile;
+    // New score views start at the zoom of the last one ("ImageView" byte 1).
+    LastZoomIndex() = ClampZoomIndex(g_ImageViewBlock.Byte(1));
 
     if (const std::optional<std::string> failure = MidiStartup().InitTimerDll()) {
         platform::Message message = messageOf(platform::kIdsErrorLoadingFile, platform::MsgIcon::Error);
@@ -305,6 +309,7 @@ int CApp::ExitInstance()
     // A start that ended before its main frame (a second copy, above all)
     // leaves the settings of the copy that runs alone.
     if (m_pMainFrame != nullptr) {
+        g_ImageViewBlock.SetByte(1, static_cast<std::uint8_t>(LastZoomIndex()));
         SaveSettings(m_dwStartTick, GetTickCount32());
         m_RecentFiles.Save();
         platform::FlushSettings();

@@ -101,6 +101,8 @@ bool CMainFrame::Create()
         if (auto* child = dynamic_cast<CChildFrame*>(window); child != nullptr) {
             m_pHiddenActive = nullptr;
             ActivateDocType(m_fnViewKind(child->GetView()));
+            if (CView* view = child->GetView(); view != nullptr)
+                view->OnActivateView();
         }
         RequestCommandUpdate();
     });

@@ -1,6 +1,7 @@
 #pragma once
 // CScoreView: the score template's view, the document framework's side of
-// the score view window CEMFView, which fills it. Its first paint writes
+// the score view window CEMFView, which fills it and handles its zoom and
+// Zoom Window commands and writes the status panes. Its first paint writes
 // the first-paint line (ReportFirstPaint) that start-up timing and the
 // program's tests wait for. The window goes when the document closes, since
 // it draws the document's score.
@@ -21,9 +22,14 @@ public:
     ~CScoreView() override;
 
     void DetachDocument() override;
+    // Status panes and the playback window follow the active view.
+    void OnActivateView() override;
     // Null once the document has closed.
     CEMFView* Window() const { return m_pWindow.get(); }
 
 private:
+    // Zoom (270..281) and the Zoom Window (282..288).
+    void registerCommands();
+
     std::unique_ptr<CEMFView> m_pWindow;
 };

@@ -22,6 +22,8 @@ public:
     // False for a view whose frame becomes the active document window
     // without ever being shown (a MIDI document's).
     virtual bool HasVisibleFrame() const { return true; }
+    // The view's frame became the active document window.
+    virtual void OnActivateView() {}
 
 private:
     CDocument* m_pDocument;

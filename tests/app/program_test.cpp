@@ -346,7 +346,18 @@ TEST_F(ProgramWindow, TheZoomWindowMagnifiesTheStaffUnderTheMouse)
     const std::string main = RunCommand("xdotool search --onlyvisible --name '^Orvanta' | head -1",
                                         environment);
     ASSERT_FALSE(main.empty());
-    RunCommand("xdotool windowfocus --sync " + main + " key alt+w key z", environment);
+    // Alt+W opens the Window menu (one more window on the screen), Z
+    // chooses "&Zoom Window" in it. (Keys sent after a window command in one
+    // call would go to that window as synthetic events, which the program
+    // rightly ignores.)
+    const std::string count = "xdotool search --onlyvisible --name \"\" | wc -l";
+    RunCommand("xdotool windowfocus --sync " + main, environment);
+    const int windows = std::atoi(RunCommand(count, environment).c_str());
+    RunCommand("xdotool key alt+w", environment);
+    RunCommand("timeout 60 sh -c 'until [ $(" + count + ") -gt " + std::to_string(windows) +
+                   " ]; do :; done'",
+               environment);
+    RunCommand("xdotool key z", environment);
     const std::string zoom = RunCommand(
         "timeout 60 xdotool search --sync --onlyvisible --name '^Zoom Window$' | head -1", environment);
     ASSERT_FALSE(zoom.empty()) << "no Zoom Window";
@@ -372,11 +383,13 @@ TEST_F(ProgramWindow, TheZoomWindowMagnifiesTheStaffUnderTheMouse)
         }
         return values;
     };
-    // Where each dark run starts in a column.
+    // Where each run of ink starts in a column: any grey but the page's
+    // white and the desk's grey (the staff of the test score is light grey).
     const auto darkRuns = [](const std::vector<int>& values) {
+        const auto ink = [](int grey) { return grey < 250 && grey != 160; };
         std::vector<int> starts;
         for (std::size_t y = 1; y < values.size(); ++y)
-            if (values[y] < 128 && values[y - 1] >= 128)
+            if (ink(values[y]) && !ink(values[y - 1]))
                 starts.push_back(static_cast<int>(y));
         return starts;
     };

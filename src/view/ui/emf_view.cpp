@@ -248,12 +248,15 @@ void CEMFView::paintEvent(QPaintEvent* event)
 void CEMFView::resizeEvent(QResizeEvent* event)
 {
     QAbstractScrollArea::resizeEvent(event);
-    if (m_pPage->m_sizeDoc.cx <= 0)
-        m_pPage->Layout(clientSize());
-    else
+    if (m_pPage->m_sizeDoc.cx > 0) {
         m_pPage->Resize(clientSize());
-    syncScrollBars();
-    viewport()->update();
+        syncScrollBars();
+        viewport()->update();
+        return;
+    }
+    // The first size lays the view out: the cursor reaches its page only now.
+    m_pPage->Layout(clientSize());
+    afterMove();
 }
 
 void CEMFView::wheelEvent(QWheelEvent* event)
