@@ -81,10 +81,12 @@ inline constexpr int FW_BOLD = 700;
 
 // The description of a font: the height in logical units (negative: the
 // character height, the em; positive: the cell height; 0: a default size),
-// the weight (0 the default, 700 bold), italic, and the face name of at most
-// 31 characters.
+// the average character width (0: the face's own, else the characters are
+// stretched or narrowed to it), the weight (0 the default, 700 bold),
+// italic, and the face name of at most 31 characters.
 struct LogFont {
     int lfHeight = 0;
+    int lfWidth = 0;
     int lfWeight = 0;
     bool lfItalic = false;
     bool lfUnderline = false;

@@ -317,6 +317,13 @@ const CPainterDC::RealisedFont& CPainterDC::realised() const
     font->m_dAscent = metrics.ascent();
     font->m_dDescent = metrics.descent();
     font->m_dAverageWidth = metrics.averageCharWidth();
+    if (description.lfWidth > 0 && font->m_dAverageWidth > 0) {
+        // Qt stretches in whole percent of the face's own width.
+        const int stretch = static_cast<int>(
+            std::lround(description.lfWidth * 100.0 / font->m_dAverageWidth));
+        font->m_Font.setStretch(std::clamp(stretch, 1, 4000));
+        font->m_dAverageWidth = QFontMetricsF(font->m_Font).averageCharWidth();
+    }
     return *m_Realised.emplace(serial, std::move(font)).first->second;
 }
 

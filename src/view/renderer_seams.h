@@ -1,7 +1,7 @@
 #pragma once
 // The drawing routines of the kinds that the staff dispatcher reaches but
 // that are drawn by later parts of the renderer (beams, chords, ties and
-// slurs, texts), and the played-notes lookup of playback highlighting.
+// slurs), and the played-notes lookup of playback highlighting.
 // Each default draws nothing, so a kind is simply absent from the picture
 // until its routine is installed; the dispatcher never fakes one. The
 // placement of signatures, which the alignment of a system's signatures
@@ -27,16 +27,6 @@ public:
     }
     // 'vrte' and 'grcn'.
     virtual void DrawChord(int /*cursor*/, CDC& /*dc*/, int /*offset*/, const CStaffMetrics&) {}
-    // A text; answers the offset of a text to be drawn after the lyrics (the
-    // one being edited), -1 for none.
-    virtual int DrawText(int /*cursor*/, CDC& /*dc*/, int /*offset*/, const CStaffMetrics&)
-    {
-        return -1;
-    }
-    virtual void DrawDeferredText(int /*cursor*/, CDC& /*dc*/, int /*offset*/,
-                                  const CStaffMetrics&)
-    {
-    }
     // A guitar chord diagram drawn into its device rectangle in the colour,
     // with the two chord-diagram display settings of the view.
     virtual void DrawChordDiagram(CDC& /*dc*/, int /*cursor*/, int /*offset*/,

@@ -4,6 +4,7 @@
 #include "store/score_access.h"
 #include "store/text_styles.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -27,12 +28,16 @@ LogFont MakeScaledFont(const FontDescription& font, ScoreContext* context, int c
     const PageFormat* format =
         context != nullptr ? GetEffectivePageFormat(context, cursor) : nullptr;
     const int resolution = format != nullptr ? format->m_awWords[kResolutionWord] : 0;
-    std::int64_t height = font.m_nHeight;
-    if (resolution > 0 && deviceDpi > 0)
-        height = height * resolution / deviceDpi;
-    int scaled = static_cast<int>(height);
-    if (ratio != nullptr)
-        scaled = ratio->Scale(scaled);
+    // The character width goes through the same steps as the height.
+    const auto toDevice = [&](std::int64_t size) {
+        if (resolution > 0 && deviceDpi > 0)
+            size = size * resolution / deviceDpi;
+        const int scaled = static_cast<int>(size);
+        return ratio != nullptr ? ratio->Scale(scaled) : scaled;
+    };
+    const int scaled = toDevice(font.m_nHeight);
     out.lfHeight = scaled == 0 ? -1 : scaled;
+    if (font.m_nWidth > 0)
+        out.lfWidth = std::max(toDevice(font.m_nWidth), 1);
     return out;
 }

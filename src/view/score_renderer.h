@@ -126,6 +126,12 @@ public:
     // and next chord of its voice: 1 when any was drawn.
     int DrawCrossStaffVoicing(int cursor, CDC* dc, int offset, CStaffMetrics* m);
 
+    // ---- Texts ----------------------------------------------------------------------
+    // The first line of a text object in its style's font; 0 when the font
+    // cannot be made. The text being edited, when `deferred` is given, is
+    // only noted there, to be drawn after the lyrics (call again without).
+    int DrawText(int cursor, CDC* dc, int offset, CStaffMetrics* m, int* deferred);
+
     // ---- Aligning a system's signatures ---------------------------------------------
     // Given a 'kysg' (or 'tmsg') record of cursor 0's row, re-places in every
     // staff of the system the first record of the same kind whose word at
@@ -152,6 +158,8 @@ private:
     COLORREF finishColour(int cursor, const std::uint8_t* record, const CStaffMetrics* m,
                           COLORREF colour, int hiddenVoice, bool voiced);
     void dispatch(int cursor, CDC& dc, int offset, CStaffMetrics& m, int& deferredText);
+    // Whether the 'text' at the offset of the cursor's row is being edited.
+    bool isEditedText(int cursor, int offset) const;
     int drawLyrics(int cursor, CDC& dc, CStaffMetrics& m);
     int alignSignatures(int offset, std::uint32_t tag);
     void drawTextItem(CDC& dc, const CStaffMetrics& m, int glyph, int x, int y, COLORREF colour);

@@ -156,12 +156,9 @@ void CScoreRenderer::dispatch(int cursor, CDC& dc, int offset, CStaffMetrics& m,
     case ObjTag("dyns"):
         DrawDynamics(cursor, &dc, offset, &m);
         break;
-    case ObjTag("text"): {
-        const int deferred = seams.DrawText(cursor, dc, offset, m);
-        if (deferred >= 0)
-            deferredText = deferred;
+    case ObjTag("text"):
+        DrawText(cursor, &dc, offset, &m, &deferredText);
         break;
-    }
     default:
         break;
     }
@@ -201,6 +198,6 @@ int CScoreRenderer::DrawStaffObjects(int cursor, CDC* dc, CStaffMetrics* m)
     if (drawLyrics(cursor, *dc, *m) == 0)
         return 0;
     if (deferredText >= 0)
-        seams.DrawDeferredText(cursor, *dc, deferredText, *m);
+        DrawText(cursor, dc, deferredText, m, nullptr);
     return 1;
 }

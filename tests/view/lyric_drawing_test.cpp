@@ -6,6 +6,8 @@
 
 #include "staff_drawing_fixture.h"
 
+#include "store/text_cursor.h"
+
 #include "store/chord_cursor.h"
 #include "store/formatted_text.h"
 #include "store/records/chord_records.h"
@@ -230,16 +232,19 @@ TEST(LyricDrawing, ALyricFontThatCannotBeMadeEndsTheRowWithTheContextPutBack)
     d.NewImage();
     d.score.m_TextStyles.GetAt(0)->m_Font.m_szFaceName[0] = '\0';
     lyricChord(d, 100, {{"lost", kKindWordEnd}});
-    RecordingSeams seams;
-    seams.deferred = 0;
-    d.renderer.m_pSeams = &seams;
+    // A text being edited waits for the lyrics, and is never drawn when they
+    // fail.
+    StaveWriter writer = d.Writer();
+    const int text = writer.Record(OT_TEXT, StaveBox(100, -300, 400, -200));
+    CTextCursor typed(&d.score, 1, text);
+    typed.SetText("\x04\x01typed");
+    typed.SetTextAttr(2);
+    d.score.m_TextEditor.BeginEdit(d.score.GetScorePos(1), text, typed.GetText(), 0);
     const CFont* before = d.dc->GetCurrentFont();
     const COLORREF colour = d.dc->SetTextColor(RGB(1, 2, 3));
     EXPECT_EQ(d.DrawRow(), 0);
     EXPECT_EQ(d.dc->GetCurrentFont(), before);
     EXPECT_EQ(d.dc->GetTextColor(), RGB(1, 2, 3));
-    EXPECT_FALSE(d.Ink());
-    EXPECT_EQ(std::count(seams.calls.begin(), seams.calls.end(), "deferred@0"), 0)
-        << "the call ends before the deferred text";
+    EXPECT_FALSE(d.Ink()) << "the call ends before the deferred text";
     d.dc->SetTextColor(colour);
 }

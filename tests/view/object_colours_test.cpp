@@ -225,7 +225,7 @@ TEST(StaffDispatcher, BeamsComeFirstAndEveryKindReachesItsRoutine)
     StaffDrawing d;
     d.NewImage();
     StaveWriter writer = d.Writer();
-    const int text = writer.Record(OT_TEXT);
+    writer.Record(OT_TEXT);
     const int tieOff = writer.Record(OT_TIE_END);
     const int tieOn = writer.Record(OT_TIE_END);
     writer.At(tieOn)[18] = 1;
@@ -239,18 +239,17 @@ TEST(StaffDispatcher, BeamsComeFirstAndEveryKindReachesItsRoutine)
     const int slur = writer.Record(OT_SLUR);
     const int diagram = writer.Record(OT_GUCH, StaveBox(200, -300, 300, -100));
     RecordingSeams seams;
-    seams.deferred = text;
     d.renderer.m_pSeams = &seams;
     EXPECT_EQ(d.DrawRow(), 1);
     const auto at = [](const char* routine, int offset) {
         return std::string(routine) + "@" + std::to_string(offset);
     };
-    // The cross-staff note, the tuplet, the time signature, the ottava and
-    // the bowing go to the renderer's own routines (notation_drawing_test)
-    // and reach no seam.
+    // The text, the cross-staff note, the tuplet, the time signature, the
+    // ottava and the bowing go to the renderer's own routines
+    // (notation_drawing_test, text_drawing_test) and reach no seam.
     const std::vector<std::string> expected = {
-        at("beam", beam),     at("text", text),       at("slur", tieOn), at("chord", chord),
-        at("slur", slur),     at("diagram", diagram), at("deferred", text),
+        at("beam", beam), at("slur", tieOn),     at("chord", chord),
+        at("slur", slur), at("diagram", diagram),
     };
     EXPECT_EQ(seams.calls, expected) << "the 'tie-' at " << tieOff << " has no bit 0";
     // The diagram's box on the device, a space higher.

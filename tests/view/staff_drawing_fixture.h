@@ -120,15 +120,6 @@ struct RecordingSeams : IRendererSeams {
         note("slur", offset);
     }
     void DrawChord(int, CDC&, int offset, const CStaffMetrics&) override { note("chord", offset); }
-    int DrawText(int, CDC&, int offset, const CStaffMetrics&) override
-    {
-        note("text", offset);
-        return deferred;
-    }
-    void DrawDeferredText(int, CDC&, int offset, const CStaffMetrics&) override
-    {
-        note("deferred", offset);
-    }
     void DrawChordDiagram(CDC&, int, int offset, const LRect& rect, COLORREF, std::uint8_t,
                           std::uint8_t) override
     {
@@ -137,7 +128,6 @@ struct RecordingSeams : IRendererSeams {
     }
     LRect diagramRect{};
     int FindPlayedChord(int, int offset) override { return offset == playedChord ? played : -1; }
-    int deferred = -1;
     int playedChord = -1;
     int played = -1;
 };
