@@ -4,6 +4,7 @@
 #include "midi/playback/mid_doc.h"
 #include "midi/sequence/channel_events.h"
 #include "midi/sequence/meta_event.h"
+#include "midi/sequence/note_event.h"
 #include "midi/sequence/midi_sequence.h"
 #include "midi/sequence/midi_track.h"
 
@@ -259,5 +260,118 @@ int MidiLinkGetMeasureSignature(ScoreHeader* header, ScoreContext* context, int 
     const CVoiceEvent& source = before != nullptr ? *before : *partner;
     source.GetTimeSignature(&numerator, &power);
     tick = source.GetAbsoluteTime();
+    return 1;
+}
+
+int ShiftedPitch(int pitch, int index, std::uint8_t octaveShift)
+{
+    constexpr int kOctave = 12;
+    if (index >= 0 && index < 4) {
+        const int bits = octaveShift >> (2 * index) & 0x3;
+        if (bits == 0x3)
+            pitch += kOctave;
+        else if (bits == 0x1)
+            pitch -= kOctave;
+    }
+    // A shifted pitch outside the MIDI range would become a status byte.
+    return std::clamp(pitch, 0, 127);
+}
+
+namespace
+{
+
+constexpr std::int32_t kWholeMeasure = 1 << 30;
+constexpr std::uint8_t kNoteSource = 0;
+
+// The note's length after lengthening: cut at the first measure start after
+// the first one it reaches, the measure events it passes marked carried.
+std::int32_t lengthen(CMidDoc& doc, CVoiceEvent* measure, std::int32_t start,
+                      std::int32_t duration, int percentage)
+{
+    duration += duration * percentage / 100;
+    if (measure == nullptr)
+        return duration;
+    std::int32_t reference = -1;
+    for (CVoiceEvent* next = measure->GetNextMeasure(doc); next != nullptr;
+         next = next->GetNextMeasure(doc)) {
+        const std::int32_t t = next->GetAbsoluteTime();
+        if (t >= start + duration)
+            break;
+        if (reference < 0)
+            reference = t;
+        else if (t > reference) {
+            duration = t - start;
+            break;
+        }
+        next->SetCarryByte(static_cast<std::uint8_t>(next->GetCarryByte() | kCarryMark));
+    }
+    return duration;
+}
+
+} // namespace
+
+int MidiLinkInsertNote(ScoreHeader* header, ScoreContext* context, int scorePart, int voice,
+                       const NoteRequest& request)
+{
+    CMirrorScope mirror(header, context, false);
+    if (!mirror)
+        return 0;
+    CMidDoc& doc = mirror.Doc();
+    CMidiTrack* track = mirror.VoiceTrack(scorePart, voice);
+    if (track == nullptr)
+        return 0;
+    const int channel =
+        track->AddVoicePort(doc, request.bFirst, request.bSecond, doc.GetColorMode());
+    const int pitch = ShiftedPitch(request.nNoteValue & 0xFF, channel, request.bOctaveShift);
+    CVoiceEvent* measure = mirror.Measure(scorePart, voice, request.place.wMeasure);
+
+    std::int32_t duration = request.nDuration & ~kWholeMeasure;
+    if ((request.nDuration & kWholeMeasure) != 0) {
+        int numerator = 0;
+        int power = 0;
+        if (measure != nullptr)
+            measure->GetTimeSignature(&numerator, &power);
+        duration = (doc.m_wWholeNoteTicks >> ClampDenominatorPower(power)) * numerator;
+    }
+    const std::int32_t start =
+        std::max((measure != nullptr ? measure->GetAbsoluteTime() : 0) + request.place.nOffset, 0);
+    if (request.nLengthening != 0 && !request.bTiedToNext && !request.bTieLink)
+        duration = lengthen(doc, measure, start, duration, request.nLengthening);
+
+    CNoteEvent note(true, kNoteSource);
+    note.SetPitch(pitch);
+    note.SetChannel(doc, channel);
+    if (request.nAccent != 0)
+        note.SetAccent(true, request.nAccent);
+    note.SetFixedVelocity(request.bFixedVelocity);
+    note.SetBaseVelocity(std::clamp(request.nVelocity, 0, 127));
+    note.SetVelocity(std::clamp(request.nVelocity, 0, 127));
+    GrowSongTo(doc, start + duration);
+    note.SetTimeOffset(start);
+    note.SetBar(request.place.nRecordOffset);
+    const std::uint16_t handle = note.InsertInTrack(doc, *track, false, false,
+                                                    request.place.wHint, std::max(duration, 1),
+                                                    false, true);
+    auto* on = dynamic_cast<CNoteEvent*>(track->EventAt(handle));
+    if (on == nullptr)
+        return 0;
+
+    CVoiceEvent* parent = measure;
+    if (request.bTieLink && request.wTie != 0) {
+        CVoiceEvent* tie = mirror.Measure(scorePart, voice, request.wTie);
+        for (; tie != nullptr; tie = tie->GetNextMeasure(doc)) {
+            if ((tie->GetContextFlags() & kAttributeBit6) != 0 && tie->GetNeighbourGap(doc, false) != 0)
+                break;
+        }
+        if (tie != nullptr)
+            parent = tie;
+    }
+    if (parent != nullptr)
+        on->SetParent(doc, parent, false, true);
+    on->SetTied(request.bTiedFromPrevious);
+    if (CMidiEvent* off = on->GetOffEvent())
+        off->SetTied(request.bTiedToNext);
+    if (request.nAccent != 0)
+        doc.UpdateVovNoteFromEvent(*on);
     return 1;
 }

@@ -72,3 +72,33 @@ int MidiLinkInsertKeySignature(ScoreHeader* header, ScoreContext* context, int s
 int MidiLinkGetMeasureSignature(ScoreHeader* header, ScoreContext* context, int scorePart,
                                 int voice, std::uint16_t measure, int& numerator, int& power,
                                 std::int32_t& tick, bool next);
+
+// A note of the conversion.
+struct NoteRequest {
+    ContentPlace place;       // its measure event (wMeasure) and offset
+    std::uint16_t wTie = 0;   // the measure event a tie-linked note hangs from the run of
+    std::uint8_t bFirst = 0;  // the voice pair, whose index is the note's channel
+    std::uint8_t bSecond = 0;
+    int nNoteValue = 60;      // pitch in the low byte
+    // Ticks; with bit 30 the whole measure.
+    std::int32_t nDuration = 96;
+    bool bTiedToNext = false;
+    bool bTiedFromPrevious = false;
+    int nAccent = 0;          // percentage added to the velocity
+    bool bFixedVelocity = false;
+    bool bTieLink = false;
+    int nVelocity = 100;
+    int nLengthening = 0;     // percentage added to the duration
+    // Two bits per voice index: both raise the pitch by an octave, the low
+    // one alone lowers it.
+    std::uint8_t bOctaveShift = 0;
+};
+// Inserts the note and its note-off, hung from its measure event (or the
+// end of the tie target's run). A lengthened note stops at the first later
+// measure start it crosses, and the measure events it passes are marked
+// carried. Pitches are kept within 0..127. 1; 0 when unbound or the
+// insertion fails.
+int MidiLinkInsertNote(ScoreHeader* header, ScoreContext* context, int scorePart, int voice,
+                       const NoteRequest& note);
+// The pitch of a note of voice index `index` after the octave-shift byte.
+int ShiftedPitch(int pitch, int index, std::uint8_t octaveShift);

@@ -21,9 +21,7 @@ constexpr std::uint16_t kTrackNamedByScore = 0x8;
 // Bits of the attribute byte, the carry byte and the partner's repeat flags.
 constexpr std::uint8_t kKindMask = 0x0F;
 constexpr std::uint8_t kAttributeBit5 = 0x20;
-constexpr std::uint8_t kAttributeBit6 = 0x40;
 constexpr std::uint8_t kAttributeBit7 = 0x80;
-constexpr std::uint8_t kCarryMark = 0x08;
 constexpr std::uint8_t kRepeatFirst = 0x1;
 constexpr std::uint8_t kRepeatSecond = 0x2;
 constexpr std::uint8_t kRepeatEnding = 0x4;

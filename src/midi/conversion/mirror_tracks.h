@@ -49,6 +49,10 @@ void GrowSongTo(CMidDoc& doc, std::int32_t tick);
 // signature.
 inline constexpr int kControllerVolume = 7;
 inline constexpr std::uint8_t kThirtySecondsPerQuarter = 8;
+// Bit 6 of a measure event's attribute byte (the end of a run of tied
+// measures), and the carry byte's mark of a note carried in from before.
+inline constexpr std::uint8_t kAttributeBit6 = 0x40;
+inline constexpr std::uint8_t kCarryMark = 0x08;
 
 // Time-signature denominators are powers of two kept within 0..7, so that a
 // damaged value shifts nothing out of range.

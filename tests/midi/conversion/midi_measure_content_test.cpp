@@ -146,4 +146,79 @@ TEST_F(MeasureContentTest, SignaturesGoToThePartnersOfTheFirstScorePart)
               -1);
 }
 
+TEST(NotePitches, OctaveShiftsByVoiceIndexStayInTheMidiRange)
+{
+    struct Row {
+        const char* name;
+        int pitch;
+        int index;
+        std::uint8_t shift;
+        int expected;
+    };
+    const Row rows[] = {
+        {"0x0C raises voice 1", 60, 1, 0x0C, 72},
+        {"0x04 lowers voice 1", 60, 1, 0x04, 48},
+        {"0x0C leaves voice 0", 60, 0, 0x0C, 60},
+        {"only the high bit does nothing", 60, 1, 0x08, 60},
+        {"voice 3 uses the top bits", 60, 3, 0xC0, 72},
+        {"raised past 127 stays 127", 120, 0, 0x03, 127},
+        {"lowered below 0 stays 0", 5, 0, 0x01, 0},
+        {"a fifth voice is not shifted", 60, 4, 0xFF, 60},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(ShiftedPitch(row.pitch, row.index, row.shift), row.expected);
+    }
+}
+
+// A note lengthened by 10 % stops at the first later measure start it
+// crosses; the measure events it passes at the first one's tick are marked
+// carried, the one that cuts it is not.
+TEST_F(MeasureContentTest, ALengthenedNoteIsCutAtALaterMeasureStart)
+{
+    Empty();
+    const std::uint16_t a = Insert(0, 0, 0, 0, 0, 0);
+    const std::uint16_t b = Insert(0, 0, 1, 0, 0, 384);
+    const std::uint16_t c = Insert(0, 0, 2, 0, 0, 384);
+    const std::uint16_t d = Insert(0, 0, 3, 0, 0, 500);
+    NoteRequest note;
+    note.place.wMeasure = a;
+    note.place.nOffset = 300;
+    note.place.nRecordOffset = 40;
+    note.nNoteValue = 0x100 | 64;
+    note.nDuration = 384;
+    note.nLengthening = 10;
+    note.nVelocity = 80;
+    ASSERT_EQ(MidiLinkInsertNote(H(), C(), 0, 0, note), 1);
+
+    const CMidiEvent* on = nullptr;
+    const CEventList& list = Track(1)->GetEvents();
+    std::uint16_t h = list.GetHead();
+    while (auto* event = static_cast<CMidiEvent*>(list.Step(h, true))) {
+        if (event->IsNoteOn())
+            on = event;
+    }
+    ASSERT_NE(on, nullptr);
+    EXPECT_EQ(on->GetAbsoluteTime(), 300);
+    EXPECT_EQ(on->GetPitch(), 64);
+    EXPECT_EQ(on->GetVelocity(), 80);
+    EXPECT_EQ(on->GetBar(), 40);
+    EXPECT_EQ(on->GetParent(), Track(1)->EventAt(a));
+    ASSERT_NE(on->GetOffEvent(), nullptr);
+    EXPECT_EQ(on->GetOffEvent()->GetAbsoluteTime(), 500);
+    const auto carried = [&](std::uint16_t handle) {
+        return (AsMeasureEvent(Track(1)->EventAt(handle))->GetCarryByte() & 0x08) != 0;
+    };
+    EXPECT_TRUE(carried(b));
+    EXPECT_TRUE(carried(c));
+    EXPECT_FALSE(carried(d));
+
+    // A whole-measure note takes the measure's length from its signature.
+    NoteRequest whole;
+    whole.place.wMeasure = d;
+    whole.nDuration = 1 << 30;
+    ASSERT_EQ(MidiLinkInsertNote(H(), C(), 0, 0, whole), 1);
+    EXPECT_GE(m_pDoc->GetSongLength(), 500 + 384);
+}
+
 } // namespace
