@@ -73,6 +73,9 @@ struct DensePage {
         ResetCursor(context, 0);
         SelectScorePart(context, 0, 0);
         SelectPage(context, 0, 0);
+        // The page takes its format from the score part: A4 high as well as
+        // wide, so that it scrolls.
+        GetEffectivePageFormat(context, 0)->m_awWords[7] = kPageHeight;
     }
     ~DensePage()
     {
