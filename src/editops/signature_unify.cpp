@@ -1,6 +1,7 @@
 #include "editops/signature_unify.h"
 
 #include "editops/clef_edits.h"
+#include "editops/key_signatures.h"
 #include "editops/selection_marks.h"
 #include "editops/signature_alignment.h"
 #include "editops/signature_places.h"
@@ -13,6 +14,7 @@
 #include "store/score_access.h"
 #include "store/score_cursor.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace
@@ -183,6 +185,198 @@ int UnifyClefs(ScoreContext* context, int fromStart)
     CollectSystemClefs(context, clefs);
     forEachSystemFrom(context, page, system,
                       [&] { UnifySystemClefs(context, clefs, fromStart != 0); });
+    RestoreCursor(context, c0, mark);
+    return 0;
+}
+
+// ---- Key signatures -------------------------------------------------------------------
+
+bool CollectSystemKeys(ScoreContext* context, PartKeyTable& keys)
+{
+    bool none = true;
+    forEachStave(context, [&](int n) {
+        const int part = partOfStave(context, n);
+        if (part < 0 || keys[static_cast<std::size_t>(part)].m_nKind != 0)
+            return;
+        const int h = StaveBeginHeight(context, c0);
+        if (FirstObject(context, c0) == nullptr)
+            return;
+        for (std::uint8_t* object = NextObject(context, c0); object != nullptr;
+             object = NextObject(context, c0)) {
+            const int type = GetObjectType(object);
+            const int x = GetObjectX(object);
+            if (type == OT_GRCN || type == OT_TMSG || type == OT_VRTE || type == OT_TRIL ||
+                ((type == OT_BARL || type == OT_CLEF) && x > h / 2) || x >= 2 * h)
+                return;
+            if (type == OT_KYSG) {
+                const SRect& box = BoxOf(object);
+                keys[static_cast<std::size_t>(part)] = {object[20], object[21],
+                                                        box.right - box.left, x};
+                none = false;
+                return;
+            }
+        }
+    });
+    return none;
+}
+
+namespace
+{
+
+struct KeyAt {
+    int stave;
+    int offset;
+    int x;
+    SRect box;
+    int kind;
+    int count;
+};
+
+// The first key signature of every stave of cursor 0's system whose x lies
+// beyond `after`.
+std::vector<KeyAt> nextKeys(ScoreContext* context, int after)
+{
+    std::vector<KeyAt> keys;
+    forEachStave(context, [&](int n) {
+        ForEachStreamRecord(context->m_aCursors[c0].m_pStave, 0,
+                            [&](int offset, const std::uint8_t* record) {
+                                if (!HasTag(record, "kysg") || GetObjectX(record) <= after)
+                                    return true;
+                                keys.push_back({n, offset, GetObjectX(record), BoxOf(record),
+                                                record[20], record[21]});
+                                return false;
+                            });
+    });
+    return keys;
+}
+
+// Puts the table's keys into every stave at the stave-relative x; nothing
+// when a staff of the system names a part past the table.
+void insertTableKeys(ScoreContext* context, const PartKeyTable& keys, int x)
+{
+    SystemInts widths{};
+    SystemInts offsets{};
+    SystemInts kinds{};
+    SystemInts counts{};
+    bool known = true;
+    forEachStave(context, [&](int n) {
+        const int part = partOfStave(context, n);
+        known = known && part >= 0;
+        if (part >= 0 && n < kSystemSlots)
+            widths[static_cast<std::size_t>(n)] = keys[static_cast<std::size_t>(part)].m_nWidth;
+    });
+    for (int p = 0; p < kMaxParts; ++p) {
+        kinds[static_cast<std::size_t>(p)] = keys[static_cast<std::size_t>(p)].m_nKind;
+        counts[static_cast<std::size_t>(p)] = keys[static_cast<std::size_t>(p)].m_nCount;
+    }
+    if (!known || SelectStave(context, c0, 0) == 0)
+        return;
+    const SRect& staff = GetStaveHeader(context, c0)->m_rcStaff;
+    SetKeySignaturesInSystem(context, {staff.left + x, staff.top}, widths, offsets, kinds, counts);
+}
+
+void deleteKeysAt(ScoreContext* context, int x)
+{
+    if (SelectStave(context, c0, 0) == 0)
+        return;
+    const SRect& staff = GetStaveHeader(context, c0)->m_rcStaff;
+    DeleteKeySignatureInSystem(context, {staff.left + x, staff.top});
+}
+
+// Where the system's opening keys go: right of the stave's clef when it is
+// one of the first two objects after the stave's begin, else 1.25 h.
+int openingKeyX(ScoreContext* context, int h)
+{
+    if (SelectStave(context, c0, 0) == 0 || FirstObject(context, c0) == nullptr)
+        return h * 5 / 4;
+    for (int n = 0; n < 2; ++n) {
+        const std::uint8_t* object = NextChord(context, c0);
+        if (object == nullptr)
+            break;
+        if (HasTag(object, "clef"))
+            return BoxOf(object).right;
+    }
+    return h * 5 / 4;
+}
+
+} // namespace
+
+void UnifySystemKeySignatures(ScoreContext* context, PartKeyTable& keys, bool firstSystemMode)
+{
+    if (SelectStave(context, c0, 0) == 0)
+        return;
+    const int h = StaveBeginHeight(context, c0);
+    bool first = true;
+    // Each pass handles the leftmost key beyond the last one handled, so
+    // the walk ends.
+    for (int after = -0x8000;;) {
+        const std::vector<KeyAt> found = nextKeys(context, after);
+        int left = -1;
+        for (std::size_t k = 0; k < found.size(); ++k)
+            if (left < 0 || found[k].x < found[static_cast<std::size_t>(left)].x)
+                left = static_cast<int>(k);
+        if (left < 0 || (first && found[static_cast<std::size_t>(left)].x > 2 * h)) {
+            if (!first)
+                break;
+            // No key opens the system: the table's keys go there.
+            first = false;
+            insertTableKeys(context, keys, openingKeyX(context, h));
+            after = 2 * h;
+            continue;
+        }
+        first = false;
+        const KeyAt leftmost = found[static_cast<std::size_t>(left)];
+        for (const KeyAt& key : found) {
+            if (key.box.right < leftmost.box.left || key.box.left > leftmost.box.right)
+                continue;
+            const bool topmost = key.stave == 0;
+            if (!firstSystemMode && !topmost)
+                continue;
+            if (SelectStave(context, c0, key.stave) == 0)
+                continue;
+            const int part = partOfStave(context, key.stave);
+            if (part < 0)
+                continue;
+            PartKey& entry = keys[static_cast<std::size_t>(firstSystemMode ? part : 0)];
+            if (entry.m_nKind == key.kind && entry.m_nCount == key.count)
+                continue;
+            const PartKey taken{key.kind, key.count, key.box.right - key.box.left, key.x};
+            if (firstSystemMode)
+                entry = taken;
+            else
+                keys.fill(taken);
+        }
+        deleteKeysAt(context, leftmost.x);
+        insertTableKeys(context, keys, leftmost.x);
+        after = std::max<int>(leftmost.x, leftmost.box.right);
+    }
+    if (SelectStave(context, c0, 0) != 0 && !SkipsAlignment(context, false))
+        AlignSystemSignatures(context);
+}
+
+int UnifyKeySignatures(ScoreContext* context, int firstSystemMode)
+{
+    if (GetCursorLevel(context, c0) < SL_SCOREPART)
+        return -1;
+    CursorMark mark{};
+    SaveCursor(context, c0, mark);
+    if (SelectPage(context, c0, 0) == 0 || SelectSystem(context, c0, 0) == 0) {
+        RestoreCursor(context, c0, mark);
+        return -1;
+    }
+    SelectPathOfCursor(context, kWorkCursor, c0);
+    PartKeyTable keys{};
+    CollectSystemKeys(context, keys);
+    if (firstSystemMode == 0 && SelectStave(context, c0, 0) != 0) {
+        const int part = partOfStave(context, 0);
+        if (part >= 0)
+            keys.fill(keys[static_cast<std::size_t>(part)]);
+    }
+    forEachSystemFrom(context, 0, 0, [&] {
+        if (firstSystemMode != 0)
+            CollectSystemKeys(context, keys);
+        UnifySystemKeySignatures(context, keys, firstSystemMode != 0);
+    });
     RestoreCursor(context, c0, mark);
     return 0;
 }

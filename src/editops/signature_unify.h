@@ -31,6 +31,29 @@ void CollectSystemClefs(ScoreContext* context, PartClefTable& clefs);
 // treats the later clefs as UnifyClefs says.
 void UnifySystemClefs(ScoreContext* context, PartClefTable& clefs, bool fromStart);
 
+// Key signature by part; kind 0 = none yet (16 sharps, 1 flats).
+struct PartKey {
+    int m_nKind = 0;
+    int m_nCount = 0;
+    int m_nWidth = 0;
+    int m_nX = 0;
+};
+using PartKeyTable = std::array<PartKey, kMaxParts>;
+
+// firstSystemMode nonzero: each part keeps the key its staves show in the
+// first system (a part without one takes the first it shows in a later
+// system); zero: every part takes the key of the topmost staff of each
+// system. Every system opens with the table's keys, and a key change inside
+// a system is put into every stave at the leftmost changed key's x. 0, or -1
+// when cursor 0 has no score part or the first system cannot be selected.
+// Cursor 0 is put back. A system holding a staff whose part byte lies past
+// the table gets no keys inserted.
+int UnifyKeySignatures(ScoreContext* context, int firstSystemMode);
+// Fills the entries of parts still without a kind from the signature zones
+// of cursor 0's system; true when no stave of it has a key signature there.
+bool CollectSystemKeys(ScoreContext* context, PartKeyTable& keys);
+void UnifySystemKeySignatures(ScoreContext* context, PartKeyTable& keys, bool firstSystemMode);
+
 // The time signature in force across systems.
 struct UnifiedTime {
     int m_nNumerator = 0; // 0 with 4: common time

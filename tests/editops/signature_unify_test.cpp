@@ -74,6 +74,8 @@ struct UnifyScore {
             out += std::string(reinterpret_cast<const char*>(stream + at), 4);
             if (HasTag(stream + at, "clef"))
                 out += ":" + std::to_string(stream[at + 16]);
+            if (HasTag(stream + at, "kysg"))
+                out += ":" + std::to_string(stream[at + 20]) + "/" + std::to_string(stream[at + 21]);
             if (HasTag(stream + at, "tmsg"))
                 out += ":" + std::to_string(stream[at + 18]) + "/" + std::to_string(stream[at + 19]);
             out += " ";
@@ -203,6 +205,54 @@ TEST(SignatureUnify, ChangesInEveryMeasureReachEveryStaveAndThePassEnds)
     EXPECT_EQ(s.Records(0, 0, 0), first);
     EXPECT_EQ(s.Records(0, 0, 1), first);
     EXPECT_EQ(s.Records(0, 1, 1), "clef:1 tmsg:6/8 ");
+}
+
+TEST(SignatureUnify, TheFirstSystemsKeysOpenEveryLaterSystem)
+{
+    UnifyScore s(1, 2, 2, true);
+    for (int t = 0; t < 2; ++t) {
+        s.Select(0, 0, t);
+        const int key = s.Writer().Record(OT_KYSG, {30, 0, 50, 40});
+        s.Writer().At(key)[20] = 16;
+        s.Writer().At(key)[21] = static_cast<std::uint8_t>(2 + t);
+    }
+    EXPECT_EQ(UnifyKeySignatures(s.score.context, 1), 0);
+    EXPECT_EQ(s.Records(0, 1, 0), "clef:1 kysg:16/2 ");
+    EXPECT_EQ(s.Records(0, 1, 1), "clef:1 kysg:16/3 ") << "each part its own key";
+}
+
+// Topmost mode: the first stave changes key in every measure and announces
+// the next system's key at its end; every change reaches every stave once
+// and the pass ends.
+TEST(SignatureUnify, KeyChangesOfTheTopStaffReachEveryStaveAndThePassEnds)
+{
+    UnifyScore s(1, 2, 2, true);
+    for (int t = 0; t < 2; ++t) {
+        s.Select(0, 0, t);
+        for (int m = 1; m <= 4; ++m) {
+            s.Writer().Barline(70 * m);
+            if (t == 0) {
+                const int key = s.Writer().Record(
+                    OT_KYSG, {static_cast<std::int16_t>(70 * m + 8), 0,
+                              static_cast<std::int16_t>(70 * m + 28), 40});
+                s.Writer().At(key)[20] = 16;
+                s.Writer().At(key)[21] = static_cast<std::uint8_t>(m);
+            }
+        }
+        s.Writer().Barline(370);
+        if (t == 0) {
+            const int courtesy = s.Writer().Record(OT_KYSG, {375, 0, 395, 40});
+            s.Writer().At(courtesy)[20] = 1;
+            s.Writer().At(courtesy)[21] = 3;
+        }
+    }
+    EXPECT_EQ(UnifyKeySignatures(s.score.context, 0), 0);
+    const std::string keys = "clef:1 barl kysg:16/1 barl kysg:16/2 barl kysg:16/3 barl "
+                             "kysg:16/4 barl kysg:1/3 ";
+    EXPECT_EQ(s.Records(0, 0, 0), keys);
+    EXPECT_EQ(s.Records(0, 0, 1), keys);
+    EXPECT_EQ(s.Records(0, 1, 0), "clef:1 kysg:1/3 ");
+    EXPECT_EQ(s.Records(0, 1, 1), "clef:1 kysg:1/3 ");
 }
 
 TEST(SignatureUnify, EmptyMeasuresWiderThanTheStaveGetOneWholeRest)
