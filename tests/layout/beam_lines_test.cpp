@@ -5,6 +5,7 @@
 #include "beam_stave.h"
 #include "geometry/glyph_painter.h"
 #include "geometry/integer_steps.h"
+#include "geometry/scale_ratio.h"
 #include "layout/beam_lines.h"
 #include "store/score_access.h"
 #include "store/score_cursor.h"
@@ -88,6 +89,26 @@ TEST(BeamGeometry, ARiseUnderOne1024thOfTheWidthIsLevel)
     LRect line{};
     ASSERT_EQ(GetBeamLine(s.host, 0, group.beam, &line, &metrics, false, false), kStemUp);
     EXPECT_EQ(Edges(line), (std::vector<int>{100, 0, 2100, 0}));
+}
+
+TEST(BeamGeometry, TheDrawingsScaledLineAtHalfSize)
+{
+    BeamStave s;
+    const BeamGroupWritten group = s.Group({{100}, {500}});
+    s.Object(group.beam).m_rcBox = {100, 0, 500, 176};
+    const CScaleRatio half{50, 100};
+    const CStaffMetrics metrics = StaffMetricsOf(s.score.context, 0, &half);
+    LRect line{};
+    BeamGeometry g;
+    g.m_pMetrics = &metrics;
+    g.m_bScaled = 1;
+    g.m_nBeam = group.beam;
+    g.m_pLine = &line;
+    ASSERT_EQ(GetBeamGeometry(s.host, g), kStemUp);
+    // Sizes from the zoomed height 200: T = 26, G = 16, two levels 68.
+    EXPECT_EQ(g.m_nThickness, 26);
+    EXPECT_EQ(g.m_nGap, 16);
+    EXPECT_EQ(Edges(line), (std::vector<int>{50, 0, 250, 20}));
 }
 
 TEST(BeamGeometry, StoredHeightsAreUsedAndComputedZerosStoredAsMinusOne)

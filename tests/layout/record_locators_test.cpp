@@ -237,7 +237,6 @@ TEST(SelectedTexts, MarkedTextsAndTextsUnderMarkedNodesTakeTheStyle)
 {
     OneStave s;
     EXPECT_EQ(ApplyStyleToSelectedTexts(s.host, 1, true), 0);
-    CTextCursor inserted(&s.host, 0, -1);
     const int text = s.writer.Record(OT_TEXT);
     CTextCursor cursor(&s.host, 0, text);
     ASSERT_GT(cursor.SetText("Allegro"), 0);
@@ -250,6 +249,13 @@ TEST(SelectedTexts, MarkedTextsAndTextsUnderMarkedNodesTakeTheStyle)
     EXPECT_EQ(cursor.GetTextAttr(false), 1);
     EXPECT_EQ(ApplyStyleToSelectedTexts(s.host, 99, false), 1) << "a style the score lacks";
     EXPECT_EQ(cursor.GetTextAttr(false), 1);
+
+    // An unmarked text under a marked stave.
+    s.writer.At(text)[5] &= static_cast<std::uint8_t>(~kObjSelected);
+    EXPECT_EQ(ApplyStyleToSelectedTexts(s.host, 2, true), 0);
+    s.stave()->m_abKept[0] |= kNodeSelected;
+    EXPECT_EQ(ApplyStyleToSelectedTexts(s.host, 2, false), 1);
+    EXPECT_EQ(cursor.GetTextAttr(false), 2);
 }
 
 TEST(PickChordPart, TheCursorsStayOnTheirRows)
