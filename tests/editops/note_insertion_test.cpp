@@ -1,0 +1,300 @@
+// Notes and rests entered at a point: joining chords through their band,
+// the limits of a chord, the place of a new stem, beams joined to their
+// neighbours, heads added to a stem, multi-measure rests across a system and
+// tie records after a note.
+
+#include "editops/note_entry_fixture.h"
+#include "editops/note_voices.h"
+#include "editops/stem_group_records.h"
+#include "store/object_stream.h"
+#include "store/score_cursor.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+StemPlan stemWith(std::uint8_t direction, std::vector<int> positions, std::uint8_t value = 4)
+{
+    StemPlan plan;
+    plan.direction = direction;
+    plan.notes.clear();
+    for (int position : positions)
+        plan.notes.push_back({position, 0, false});
+    plan.value = value;
+    return plan;
+}
+
+constexpr int kTheChord = 1000; // the expected result is the chord's offset
+
+} // namespace
+
+TEST(NoteInsertion, EdgeCasesOfJoiningAndRefusing)
+{
+    struct Row {
+        const char* name;
+        // Writes the stave and returns the chord the insertion meets (or -1).
+        std::function<int(NoteSystem&)> setup;
+        NoteEntry entry;
+        int x;
+        int y; // stave-relative
+        int expected;
+        std::function<void(NoteSystem&, int chord)> check;
+    };
+    const auto fourStems = [](NoteSystem& f) {
+        return f.Writer().Chord(150, {stemWith(kStemUp, {136}), stemWith(kStemUp, {134}),
+                                      stemWith(kStemDown, {130}), stemWith(kStemDown, {128})});
+    };
+    const auto oneStem = [](NoteSystem& f) {
+        return f.Writer().Chord(150, {stemWith(kStemUp, {132})});
+    };
+    const auto upAndDown = [](NoteSystem& f) {
+        return f.Writer().Chord(150, {stemWith(kStemUp, {134}), stemWith(kStemDown, {130})});
+    };
+    NoteEntry byPoint = NoteSystem::Note(kStemDown);
+    byPoint.m_bPlacement = 0x80;
+    NoteEntry upByPoint = NoteSystem::Note(kStemUp);
+    upByPoint.m_bPlacement = 0x80;
+    const auto noCheck = [](NoteSystem&, int) {};
+    const std::vector<Row> rows = {
+        {"RepeatLastMeasureSign",
+         [](NoteSystem& f) {
+             const int repeat = f.Writer().Record(OT_REPE, NoteSystem::Box(140, 170));
+             f.At(repeat)[16] = 10;
+             return -1;
+         },
+         NoteSystem::Note(), 200, 20, -1, noCheck},
+        {"MultiMeasureRest",
+         [](NoteSystem& f) { return f.Writer().Chord(150, {stemWith(0, {}, 0x82)}); },
+         NoteSystem::Note(), 160, 20, -1, noCheck},
+        {"FourStemsFillTheChord", fourStems, NoteSystem::Note(), 156, 20, kInsertChordFull,
+         [](NoteSystem& f, int chord) { EXPECT_EQ(f.StemCount(chord), 4); }},
+        {"VoiceLimitOfARecognisedPart",
+         [](NoteSystem& f) {
+             ScorePart* part = GetScoreCursor(f.context(), 0)->m_pScorePart;
+             part->m_bFlags = 8;
+             part->m_bFlags2 = 2;
+             return f.Writer().Chord(150, {stemWith(kStemUp, {134}), stemWith(kStemDown, {130})});
+         },
+         NoteSystem::Note(), 156, 20, -1,
+         [](NoteSystem& f, int chord) {
+             EXPECT_EQ(GetScoreCursor(f.context(), 0)->m_pScorePart->m_bFlags2, 0x82);
+             EXPECT_EQ(f.StemCount(chord), 2);
+         }},
+        {"FarAboveJoinsThroughTheBand", oneStem, NoteSystem::Note(), 156, -75, kTheChord,
+         [](NoteSystem& f, int chord) { EXPECT_EQ(f.StemCount(chord), 2); }},
+        {"FarBelowJoinsThroughTheBand", oneStem, NoteSystem::Note(), 156, 115, kTheChord,
+         [](NoteSystem& f, int chord) { EXPECT_EQ(f.StemCount(chord), 2); }},
+        {"ARestIsAppendedAfterTheLastStem", upAndDown, NoteSystem::Rest(), 156, 0, kTheChord,
+         [](NoteSystem& f, int chord) {
+             const std::vector<int> stems = f.Offsets(0, OT_STEM);
+             ASSERT_EQ(stems.size(), 3u);
+             EXPECT_EQ(stems[2], chord + 24 + 2 * (36 + 18));
+             EXPECT_EQ(f.At(stems[2])[18], 0);
+         }},
+        {"ADownStemWhereADownStemHasAHead", upAndDown, byPoint, 156, (136 - 130) * 5, -1,
+         [](NoteSystem& f, int chord) { EXPECT_EQ(f.StemCount(chord), 2); }},
+        {"AnUpStemWhereADownStemHasAHead", upAndDown, upByPoint, 156, (136 - 130) * 5,
+         kTheChord,
+         [](NoteSystem& f, int chord) {
+             EXPECT_EQ(f.StemCount(chord), 3);
+             EXPECT_EQ(f.Positions(0), (std::vector<int>{134, 130, 130}));
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        NoteSystem f;
+        const int chord = row.setup(f);
+        f.Select(0);
+        const SPoint page{NoteSystem::kLeft + row.x, 200 + row.y};
+        const int result = InsertNoteAt(f.context(), page, row.entry);
+        EXPECT_EQ(result, row.expected == kTheChord ? chord : row.expected);
+        row.check(f, chord);
+    }
+}
+
+TEST(NoteInsertion, ANewChordGetsAStemAndAHeadAsEntered)
+{
+    NoteSystem f;
+    NoteEntry entry = NoteSystem::Note(kStemDown, 5);
+    entry.m_bDots = 1;
+    const int chord = f.Insert(200, 131, entry);
+    ASSERT_GT(chord, 0);
+    EXPECT_TRUE(HasTag(f.At(chord), "vrte"));
+    EXPECT_EQ(f.StemCount(chord), 1);
+    const StemRecord* stem = f.Stem(chord + 24);
+    EXPECT_TRUE(HasTag(f.At(chord + 24), "stem"));
+    EXPECT_EQ(stem->m_bValue, 5);
+    EXPECT_EQ(stem->m_bDots, 1);
+    EXPECT_EQ(stem->m_bShape, kStemDown | 0x10);
+    EXPECT_EQ(stem->m_Header.m_bFlags & kObjNoteEdited, kObjNoteEdited);
+    EXPECT_EQ(BoxEdges(stem->m_Header.m_rcBox)[0], 196);
+    EXPECT_EQ(BoxEdges(stem->m_Header.m_rcBox)[2], 204);
+    const std::uint8_t* note = f.At(chord + 24 + 36);
+    EXPECT_TRUE(HasTag(note, "not~"));
+    EXPECT_EQ(note[9], 131);
+    EXPECT_EQ(note[13], 85);
+    EXPECT_EQ(note[14], 85);
+    EXPECT_EQ(note[15], 0); // no mouse entry is under way
+    EXPECT_EQ(GetStaveHeader(f.context(), 0)->m_anVoiceStems[0], 1);
+    ASSERT_FALSE(f.midi.m_aRefreshedMeasures.empty());
+    EXPECT_EQ(f.midi.m_aRefreshedMeasures.back(), (std::pair<int, int>{0, chord}));
+}
+
+TEST(NoteInsertion, AChordMadeForAStemThatIsRefusedIsTakenOutAgain)
+{
+    NoteSystem f;
+    const std::vector<std::uint8_t> before = f.Bytes(0);
+    NoteEntry entry = NoteSystem::Note(0x01); // flagged, but pointing nowhere
+    entry.m_bPlacement = 0x80;
+    f.Select(0);
+    EXPECT_EQ(InsertNoteAt(f.context(), NoteSystem::PageAt(200, 132), entry), -1);
+    EXPECT_EQ(f.Bytes(0), before);
+    EXPECT_TRUE(f.Offsets(0, OT_VRTE).empty());
+}
+
+TEST(NoteInsertion, ALinkedBeamedNoteJoinsItsNeighboursGroupAndVoice)
+{
+    NoteSystem f;
+    NoteEntry first = NoteSystem::Note(kStemUp | kStemBeamed, 5);
+    first.m_bBeams = 0x01;
+    const int a = f.Insert(150, 132, first);
+    ASSERT_GT(a, 0);
+    ChangeNoteVoice(GetStaveHeader(f.context(), 0), f.Stem(a + 24), 2);
+    NoteEntry second = NoteSystem::Note(kStemUp | kStemBeamed, 5);
+    second.m_bBeams = 0x10;
+    second.m_bBeamLink = true;
+    const int b = f.Insert(200, 131, second);
+    ASSERT_GT(b, a);
+    EXPECT_EQ(f.Stem(b + 24)->m_bVoice, 2);
+    const std::vector<int> beams = f.Offsets(0, OT_BEAM);
+    const std::vector<int> parts = f.Offsets(0, OT_BEAM_PART);
+    ASSERT_EQ(beams.size(), 1u);
+    ASSERT_EQ(parts.size(), 1u);
+    EXPECT_EQ(GetStemGroupId(f.context(), 0, parts[0]), GetStemGroupId(f.context(), 0, beams[0]));
+    // Each stem counted once, under its voice.
+    EXPECT_EQ(GetStaveHeader(f.context(), 0)->m_anVoiceStems[0], 0);
+    EXPECT_EQ(GetStaveHeader(f.context(), 0)->m_anVoiceStems[2], 2);
+}
+
+TEST(NoteInsertion, HeadsAddedToAStem)
+{
+    struct Row {
+        const char* name;
+        std::vector<int> heads;
+        int position;
+        int stave; // the stave of the point
+        int filter;
+        int expected; // -1, or the number of heads after
+        std::uint8_t placement;
+    };
+    const std::vector<Row> rows = {
+        {"AFreePosition", {134}, 130, 0, 0, 2, 0},
+        {"EightHeadsAreTheMost", {140, 139, 138, 137, 136, 135, 134, 133}, 128, 0, 0, -1, 0},
+        {"AHeldPosition", {134, 130}, 130, 0, 0, -1, 0},
+        {"AnotherValueThanTheFilter", {134}, 130, 0, 5, -1, 0},
+        {"TheFilter'sValue", {134}, 130, 0, 4, 2, 0},
+        {"InTheStaveBelow", {130}, 134, 1, 0, 2, 0x10},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        NoteSystem f;
+        const int chord = f.Writer().Chord(150, {stemWith(kStemUp, row.heads)});
+        // A chord reaching down into the stave below, as one with a head
+        // drawn there is laid out.
+        f.Object(chord)->m_rcBox.bottom = 100;
+        f.Stem(chord + 24)->m_Header.m_rcBox.bottom = 60;
+        const std::vector<std::uint8_t> before = f.Bytes(0);
+        f.Select(0);
+        const int result =
+            AddNoteToChordAt(f.context(), NoteSystem::PageAt(156, row.position, row.stave),
+                             row.filter);
+        if (row.expected < 0) {
+            EXPECT_EQ(result, -1);
+            EXPECT_EQ(f.Bytes(0), before);
+            continue;
+        }
+        EXPECT_EQ(result, chord);
+        EXPECT_EQ(StemNoteCount(*f.Stem(chord + 24)), row.expected);
+        bool found = false;
+        for (int offset : f.Offsets(0, OT_NOTE)) {
+            if (f.At(offset)[9] == row.position && (f.At(offset)[10] & 0x30) == row.placement) {
+                found = true;
+                EXPECT_EQ(f.At(offset)[14], 85);
+            }
+        }
+        EXPECT_TRUE(found);
+        if (row.placement == 0x10) {
+            f.Select(1);
+            EXPECT_EQ(GetStaveHeader(f.context(), 0)->m_nFromAbove, 1);
+        }
+    }
+}
+
+TEST(NoteInsertion, AMeasureRestGoesIntoEveryStaveOrNone)
+{
+    {
+        SCOPED_TRACE("Accepted");
+        NoteSystem f;
+        f.Barline(0, 200);
+        f.Barline(1, 200);
+        f.Select(0);
+        const int chord = InsertMeasureRestAt(f.context(), NoteSystem::PageAt(100, 132), 0x84, 0);
+        ASSERT_GT(chord, 0);
+        for (int stave = 0; stave < 2; ++stave) {
+            const std::vector<int> chords = f.Offsets(stave, OT_VRTE);
+            ASSERT_EQ(chords.size(), 1u);
+            // Between the clef's right edge (25) and the barline's left (196).
+            EXPECT_EQ(f.Object(chords[0])->m_rcBox.left, (25 + 196) / 2);
+            EXPECT_EQ(f.Stem(chords[0] + 24)->m_bValue, 0x84);
+            EXPECT_EQ(GetStaveHeader(f.context(), 0)->m_anVoiceStems[0], 1);
+        }
+        EXPECT_EQ(f.midi.m_aRefreshedMeasures.size(), 2u);
+        f.Select(0);
+        EXPECT_EQ(InsertNoteAt(f.context(), NoteSystem::PageAt(120, 132), NoteSystem::Note()), -1);
+    }
+    {
+        SCOPED_TRACE("AStaveWithANote");
+        NoteSystem f;
+        f.Select(1);
+        f.Writer().Chord(150, {stemWith(kStemUp, {132})});
+        const std::vector<std::uint8_t> first = f.Bytes(0);
+        f.Select(0);
+        EXPECT_EQ(InsertMeasureRestAt(f.context(), NoteSystem::PageAt(100, 132), 0x84, 0), -1);
+        EXPECT_EQ(f.Bytes(0), first);
+    }
+    {
+        // The last stave cannot grow to hold it: the staves before keep no
+        // rest either.
+        SCOPED_TRACE("AFullStave");
+        NoteSystem f;
+        const std::vector<std::uint8_t> first = f.Bytes(0);
+        f.Select(1);
+        GoToObject(f.context(), 0, GetStaveHeader(f.context(), 0)->m_nLastObject);
+        while (NewObject(f.context(), 0, g_VovObjTypes[OT_TEXT].m_bSize, OT_TEXT) != nullptr) {
+            f.Object(GetObjectOffset(f.context(), 0))->m_rcBox = NoteSystem::Box(300, 310);
+        }
+        f.Select(0);
+        EXPECT_EQ(InsertMeasureRestAt(f.context(), NoteSystem::PageAt(100, 132), 0x84, 0), -1);
+        EXPECT_EQ(f.Bytes(0), first);
+        EXPECT_TRUE(f.Offsets(1, OT_VRTE).empty());
+    }
+}
+
+TEST(NoteInsertion, ATieRecordFollowsTheNoteAndItsTies)
+{
+    NoteSystem f;
+    StemPlan plan = stemWith(kStemUp, {134, 130});
+    plan.notes[0].tieStart = true;
+    const int chord = f.Writer().Chord(150, {plan});
+    const int first = chord + 24 + 36;
+    f.Select(0);
+    const int tie = InsertTieAfterNote(first, 42, OT_TIE_END);
+    EXPECT_EQ(tie, first + 18 + 42);
+    EXPECT_TRUE(HasTag(f.At(tie), "tie-"));
+    EXPECT_TRUE(HasTag(f.At(tie + 42), "not~"));
+    EXPECT_EQ(InsertTieAfterNote(chord, 42, OT_TIE_END), -1);
+}
