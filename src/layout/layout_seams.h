@@ -1,8 +1,8 @@
 #pragma once
 // What the placement kernel asks of the editing operations that it does not
-// do itself: room after a placed sign, objects put into every stave of a
-// system, the chord part under a point, the edge barlines and clefs of a new
-// system, and the tie partner inside a stave. The program
+// do itself: room after a placed sign, the chord part under a point, the
+// edge barlines and clefs of a new system, and the tie partner inside a
+// stave. The program
 // installs the operations once they exist; without them nothing more is
 // done and the lookups find nothing.
 
@@ -18,13 +18,6 @@ public:
     // After a sign at cursor 0's record `offset` was placed: when its box now
     // reaches the chord or barline that follows, the measure is stretched.
     virtual void MakeRoomForSign(IScoreHost& /*score*/, int /*offset*/) {}
-    // A record at the page point's x in every stave of cursor 0's system;
-    // the offset in cursor 0's stave, -1 when none was made.
-    virtual int InsertSystemObjectDefault(IScoreHost& /*score*/, SPoint /*page*/, int /*first*/,
-                                          int /*second*/, int /*flags*/)
-    {
-        return -1;
-    }
     // The chord or grace chord part under the page point in cursor 0's stave
     // (its box grown vertically); negative when none.
     virtual int PickChordNoteAt(IScoreHost& /*score*/, SPoint /*page*/, int /*flags*/)

@@ -4,6 +4,7 @@
 #include "geometry/glyph_tables.h"
 #include "geometry/integer_steps.h"
 #include "editops/system_barlines.h"
+#include "editops/time_signatures.h"
 #include "layout/layout_seams.h"
 #include "layout/stave_records.h"
 #include "store/key_signature.h"
@@ -652,7 +653,8 @@ int InsertInitialTimeSignature(IScoreHost& score)
         return 1;
     const CStaffMetrics metrics = StaveMetrics(score, 0);
     const SPoint at{metrics.m_nOrgX + 4 * metrics.m_nSpace, metrics.m_nOrgY};
-    GetLayoutSeams().InsertSystemObjectDefault(score, at, 0, 4, 0);
+    // Numerator 0 over 4: the common-time symbol.
+    InsertTimeSignatureAt(score.GetContext(), at, 0, 4, 0);
     return 1;
 }
 

@@ -15,23 +15,10 @@ public:
     RecordingLayoutSeams& operator=(const RecordingLayoutSeams&) = delete;
 
     void MakeRoomForSign(IScoreHost&, int offset) override { m_aRoomAfter.push_back(offset); }
-    int InsertSystemObjectDefault(IScoreHost&, SPoint page, int first, int second,
-                                  int flags) override
-    {
-        m_aSystemObjects.push_back({page, first, second, flags});
-        return 0;
-    }
     void InsertEdgeBarlines(IScoreHost&) override { ++m_nEdgeBarlines; }
     void InsertDefaultClefs(IScoreHost&, int number) override { m_aClefTemplates.push_back(number); }
 
-    struct SystemObject {
-        SPoint page;
-        int first;
-        int second;
-        int flags;
-    };
     std::vector<int> m_aRoomAfter;
-    std::vector<SystemObject> m_aSystemObjects;
     int m_nEdgeBarlines = 0;
     std::vector<int> m_aClefTemplates;
 

@@ -7,6 +7,7 @@
 #include "record_words.h"
 #include "recording_layout_seams.h"
 #include "store/obj_cursor.h"
+#include "store/object_stream.h"
 #include "store/records/chord_records.h"
 #include "store/score_access.h"
 #include "store/staff_row.h"
@@ -358,21 +359,43 @@ TEST(Endings, RepeatBarlinesByFlags)
     EXPECT_EQ(midi.m_aFlagChanges[0].first.m_bSecondRepeat, 3);
 }
 
-TEST(ScoreStart, InitialTimeSignatureAndEdgeBarlinesGoThroughTheEditingOperations)
+TEST(ScoreStart, CommonTimeInEveryStaveOfTheFirstSystem)
+{
+    TestScore score(ScoreShape{1, 2, 2, 2});
+    TestScoreHost host(score);
+    GiveStaffTables(score, 2);
+    for (int n = 0; n < 2; ++n) {
+        ASSERT_TRUE(score.SelectStave(0, 0, 0, 0, n));
+        GetStaveHeader(score.context, 0)->m_rcStaff = {100, static_cast<std::int16_t>(300 + 100 * n),
+                                                       2380, static_cast<std::int16_t>(340 + 100 * n)};
+        StaveWriter writer(score.context, 0);
+        writer.At(writer.Record(OT_CLEF, {0, 0, 20, 40}))[16] = 1;
+        writer.Chord(300, {StemPlan{}});
+    }
+    ASSERT_TRUE(score.SelectStave(0, 0, 1, 1, 1));
+    EXPECT_EQ(InsertInitialTimeSignature(host), 1);
+    EXPECT_EQ(GetPageIndex(score.context, 0), 1) << "cursor 0 is put back";
+    EXPECT_EQ(GetStaveIndex(score.context, 0), 1);
+    for (int n = 0; n < 2; ++n) {
+        SCOPED_TRACE(n);
+        ASSERT_TRUE(score.SelectStave(3, 0, 0, 0, n));
+        const std::uint8_t* stream = GetObjectStream(score.context, 3);
+        int found = -1;
+        for (int at = 0; at <= GetStaveHeader(score.context, 3)->m_nLastObject; at += stream[at + 4])
+            if (GetObjectType(stream + at) == OT_TMSG)
+                found = at;
+        ASSERT_GE(found, 0);
+        EXPECT_EQ(stream[found + 18], 0) << "the common-time symbol";
+        EXPECT_EQ(stream[found + 19], 4);
+    }
+}
+
+TEST(ScoreStart, EdgeBarlinesAndTemplateClefsForEverySystem)
 {
     TestScore score(ScoreShape{1, 2, 2, 2});
     TestScoreHost host(score);
     ASSERT_TRUE(score.SelectStave(0, 0, 1, 1, 1));
-    for (int n = 0; n < 2; ++n) {
-        ASSERT_TRUE(score.SelectStave(3, 0, 0, 0, n));
-        GetStaveHeader(score.context, 3)->m_rcStaff = {100, 300, 2380, 340};
-    }
     RecordingLayoutSeams seams;
-    EXPECT_EQ(InsertInitialTimeSignature(host), 1);
-    ASSERT_EQ(seams.m_aSystemObjects.size(), 1u);
-    EXPECT_EQ(seams.m_aSystemObjects[0].page.x, 140) << "four spaces into the first stave";
-    EXPECT_EQ(seams.m_aSystemObjects[0].page.y, 300);
-    EXPECT_EQ(seams.m_aSystemObjects[0].second, 4);
     EXPECT_EQ(InsertAllEdgeBarlines(host), 1);
     EXPECT_EQ(seams.m_nEdgeBarlines, 4);
     EXPECT_EQ(InsertTemplateClefs(host, 3), 1);
