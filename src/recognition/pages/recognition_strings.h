@@ -14,3 +14,5 @@ inline constexpr int IDS_REC_REACH_ENDS_CAPTION = 47509; // the work block, at t
 inline constexpr int IDS_REC_IMPROVE_ENDS_CAPTION = 47510;
 inline constexpr int IDS_REC_BARLINES_MEMORY = 47530;   // barline detection's count buffer
 inline constexpr int IDS_REC_RLE_MEMORY = 47531;        // a run set cannot be allocated
+inline constexpr int IDS_REC_PAGE_FAILED = 47532;       // "Recognition failed for this page"
+inline constexpr int IDS_REC_RESOLUTION_TOO_HIGH = 47533; // a resolution past 16 bits

@@ -1,0 +1,174 @@
+// The page list recognised page by page into a new score part.
+
+#include "recognition/driver/recognize_files.h"
+
+#include "platform/message_box.h"
+#include "platform/progress.h"
+#include "recognition/driver/recognition_host.h"
+#include "recognition/driver/recognize_page.h"
+#include "recognition/pages/recognition_job.h"
+#include "recognition/pages/recognition_strings.h"
+#include "store/midi_link.h"
+#include "store/score_access.h"
+#include "store/score_cursor.h"
+#include "store/tree_free.h"
+#include "store/tree_insert.h"
+#include "store/undo_journal.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace
+{
+
+// The leading bytes and the option byte a recognised score part starts with.
+constexpr std::uint8_t kRecognisedFirstByte = 8;
+constexpr std::uint8_t kRecognisedFourthByte = 0x80;
+constexpr std::uint8_t kRecognisedOptions = 4;
+constexpr int kProgressEnd = 1000;
+
+// Switches the undo journal and the MIDI refresh off for the run and back on
+// however the run ends, and holds the progress display open meanwhile.
+class CRecognitionRun
+{
+public:
+    explicit CRecognitionRun(ScoreHeader* header) : m_pHeader(header)
+    {
+        if (IMidiLink* link = GetMidiLink())
+            link->EnableMidiSync(false);
+        SetUndoGate(header, 0);
+        EnableUndo(header, 0);
+        ProgressBegin(IDS_PROGRESS_RECOGNITION, true);
+    }
+    ~CRecognitionRun()
+    {
+        ProgressEnd();
+        if (IMidiLink* link = GetMidiLink())
+            link->EnableMidiSync(true);
+        SetUndoGate(m_pHeader, 1);
+        EnableUndo(m_pHeader, 1);
+    }
+    CRecognitionRun(const CRecognitionRun&) = delete;
+    CRecognitionRun& operator=(const CRecognitionRun&) = delete;
+
+private:
+    ScoreHeader* m_pHeader;
+};
+
+std::string FileName(const char* path)
+{
+    const std::string text = path;
+    const std::size_t slash = text.find_last_of("\\/");
+    return slash == std::string::npos ? text : text.substr(slash + 1);
+}
+
+std::string PageText(const RecognitionJob& job)
+{
+    std::string text = "Recognition of file: \n" + FileName(job.m_szPath);
+    if (job.m_nPageNumber > 1) {
+        char page[32];
+        std::snprintf(page, sizeof page, ", p.%d", job.m_nPageNumber);
+        text += page;
+    }
+    return text + "\nPlease wait...";
+}
+
+void CopyName(char* to, std::size_t capacity, const std::string& from)
+{
+    std::strncpy(to, from.c_str(), capacity - 1);
+    to[capacity - 1] = '\0';
+}
+
+// Inserts the new score part after the one selected, as the driver names
+// and marks it; false when the store refuses it.
+bool InsertRecognisedPart(ScoreHeader* header, ScoreContext* context, const RecognitionJob& job)
+{
+    const int selected = GetScorePartIndex(context, 0);
+    ResetCursor(context, 0);
+    context->m_Format.m_awWords[0] = 1;
+    if (selected >= 0)
+        SelectScorePart(context, 0, selected);
+    const std::string name = std::string("Part: ") + job.m_szPath;
+    if (InsertScorePart(header, context, selected >= 0 ? kSelectNext : 0, name.c_str(), job.m_szPath) == 0)
+        return false;
+    ScorePart& part = *GetScoreCursor(context, 0)->m_pScorePart;
+    part.m_Format.m_awWords[0] = 1;
+    part.m_Master.m_nDefined = 1;
+    part.m_bFlags = kRecognisedFirstByte;
+    part.m_bFlags2 = kRecognisedFourthByte;
+    part.m_bFlags3 = kRecognisedOptions;
+    context->m_szTitle[0] = '\0';
+    context->m_szSubtitle[0] = '\0';
+    return true;
+}
+
+} // namespace
+
+int RecognizeFiles(ScoreHeader* header, IRecognitionHost& host)
+{
+    ScoreContext* context = GetActiveScoreContext(header);
+    if (context == nullptr)
+        return 0;
+    CRecognitionRun run(header);
+    RecognitionJob job;
+    int entry = host.ApplyPageLayout(job, kFirstPage, 0);
+    if (!InsertRecognisedPart(header, context, job))
+        return -1;
+    const int part = GetScorePartIndex(context, 0);
+    // A first entry without an image names the score part.
+    if (entry == kPageListMarker)
+        CopyName(GetScoreCursor(context, 0)->m_pScorePart->m_szName, sizeof(ScorePart::m_szName), job.m_szPath);
+    int recognised = 0;
+    bool secondAttempt = false;
+    bool cancelled = false;
+    entry = host.ApplyPageLayout(job, kNextPage, 0);
+    while (entry == kPageListImage && !cancelled) {
+        ProgressSetPos(0);
+        if (ProgressSetText(PageText(job)) == 0)
+            return -1;
+        job.m_nSkewRatio = 0;
+        job.m_nStopOnSkew = secondAttempt ? 0 : 1;
+        bool inserted = false;
+        const int result = RecognizePage(header, context, job, host, inserted);
+        bool retry = false;
+        if (result != 0) {
+            host.SetStaveValue(job.m_nStaveValue);
+        } else {
+            // Only the page this attempt inserted goes; the page before it
+            // stays when the score part had no room for another.
+            if (inserted)
+                DeletePage(header, context);
+            retry = job.m_nSkewRatio != 0 && !secondAttempt;
+            if (!retry && platform::ShowMessage(IDS_REC_PAGE_FAILED, IDS_REC_WARNING_CAPTION,
+                                                platform::MsgButtons::OkCancel,
+                                                platform::MsgIcon::Warning) == platform::MsgAnswer::Cancel) {
+                recognised = 0;
+                cancelled = true;
+            }
+        }
+        recognised += result;
+        if (ProgressSetPos(kProgressEnd) == 0)
+            return -1;
+        if (GetCursorLevel(context, 0) >= SL_SYSTEM)
+            UnselectSystem(context, 0);
+        secondAttempt = retry;
+        entry = retry ? host.ApplyPageLayout(job, job.m_nSkewRatio, kRotatedPage)
+                      : host.ApplyPageLayout(job, kNextPage, 0);
+    }
+    if (GetCursorLevel(context, 0) >= SL_SYSTEM)
+        UnselectSystem(context, 0);
+    ResetCursor(context, 0);
+    SelectScorePart(context, 0, part);
+    if (recognised == 0) {
+        DropScorePart(header, context);
+        return -1;
+    }
+    host.InsertEmptyRests(context);
+    ResetCursor(context, 0);
+    if (SelectScorePart(context, 0, part) == 0 || SelectPage(context, 0, 0) == 0 ||
+        SelectSystem(context, 0, 0) == 0 || SelectStave(context, 0, 0) == 0)
+        return -1;
+    CopyCursorPath(context, 0, 1);
+    return recognised;
+}

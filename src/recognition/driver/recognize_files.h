@@ -1,0 +1,18 @@
+#pragma once
+// The recognition of a page list into one new score part of a score: every
+// page with an image recognised in turn, a slanted page turned and tried
+// once more, a failed page reported; the undo journal and the automatic
+// MIDI refresh off for the run.
+
+struct ScoreHeader;
+class IRecognitionHost;
+
+// Recognises the pages `host` walks into a new score part inserted after
+// the score part selected at cursor 0 of the header's active version,
+// named "Part: " and the first entry's path (or the text of a first entry
+// without an image). Returns the number of pages recognised; -1 when none
+// was, or the user cancelled (the progress dialog, or Cancel on "Recognition
+// failed for this page"), the new score part then deleted when it holds no
+// page; 0 without an active version. However it ends, the undo journal and
+// the MIDI refresh are switched back on and the progress display is closed.
+int RecognizeFiles(ScoreHeader* header, IRecognitionHost& host);

@@ -1,0 +1,298 @@
+// The recognition driver: a page list of engraved pages recognised into a
+// new score part, with the progress texts, the failure box, the barlines
+// handed to the sign recognition, and the undo journal, MIDI refresh and
+// progress display restored however the run ends.
+
+#include "recognition/driver/recognition_host.h"
+#include "recognition/driver/recognition_units.h"
+#include "recognition/driver/recognize_files.h"
+#include "recognition/driver/recognize_page.h"
+#include "recognition/pages/recognition_strings.h"
+#include "recognition/pages/sign_recognition.h"
+
+#include "images/image_files.h"
+#include "images/image_list.h"
+#include "images/image_record.h"
+#include "platform/progress.h"
+#include "recognition/pages/page_descriptor.h"
+#include "store/page_resolution.h"
+#include "store/score_access.h"
+#include "store/score_cursor.h"
+#include "store/score_tree.h"
+#include "support/recording_midi_link.h"
+#include "support/score_fixture.h"
+#include "support/scripted_message_box.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+// A page list: a marker naming the part, then pages of engraved images
+// (null: a blank page), each with its page number.
+class CPageListDouble : public IRecognitionHost
+{
+public:
+    struct Entry {
+        std::string image; // engraved page name, "" for a blank page
+        int pageNumber = 1;
+    };
+    CPageListDouble(std::string path, std::vector<Entry> entries) : m_path(std::move(path)), m_entries(std::move(entries))
+    {
+        for (const Entry& entry : m_entries) {
+            if (entry.image.empty()) {
+                m_blanks.push_back(ImageNewBinary(3508, 2480));
+                ImageSetXPelsPerMeter(m_blanks.back().get(), 11811);
+                m_pages.push_back(m_blanks.back().get());
+                continue;
+            }
+            const std::string file = (std::filesystem::path(ORVANTA_RECOGNITION_PAGES) / (entry.image + ".tif")).string();
+            int code = 0;
+            m_lists.push_back(ImageLoadFile(file.c_str(), &code));
+            EXPECT_NE(m_lists.back(), nullptr) << file;
+            m_pages.push_back(m_lists.back() != nullptr ? ImageListGet(m_lists.back().get(), 0) : nullptr);
+        }
+    }
+
+    int ApplyPageLayout(RecognitionJob& job, int index, int mode) override
+    {
+        m_calls.push_back({index, mode});
+        if (mode == 0 && index == kFirstPage) {
+            job = {};
+            m_next = 0;
+        } else if (mode == 0) {
+            ++m_next;
+        }
+        if (m_next >= static_cast<int>(m_entries.size()))
+            return kPageListEnd;
+        std::snprintf(job.m_szPath, sizeof job.m_szPath, "%s", m_path.c_str());
+        job.m_nPageNumber = m_entries[static_cast<std::size_t>(m_next)].pageNumber;
+        job.m_pImage = m_pages[static_cast<std::size_t>(m_next)];
+        return kPageListImage;
+    }
+
+    std::vector<std::pair<int, int>> m_calls;
+
+private:
+    std::string m_path;
+    std::vector<Entry> m_entries;
+    std::vector<ImageListPtr> m_lists;
+    std::vector<ImageRecordPtr> m_blanks;
+    std::vector<ImageRecord*> m_pages;
+    int m_next = 0;
+};
+
+class RecordingProgress : public platform::IProgressWindow
+{
+public:
+    RecordingProgress() : m_pPrevious(platform::SetProgressWindow(this)) {}
+    ~RecordingProgress() override { platform::SetProgressWindow(m_pPrevious); }
+    RecordingProgress(const RecordingProgress&) = delete;
+    RecordingProgress& operator=(const RecordingProgress&) = delete;
+    void Open(bool) override {}
+    void Close() override {}
+    void ShowMessage(const std::string& text) override { m_texts.push_back(text); }
+    void ShowBar(int, int, int) override {}
+    void Pump() override {}
+
+    std::vector<std::string> m_texts;
+
+private:
+    platform::IProgressWindow* m_pPrevious;
+};
+
+class RecordingSigns : public ISignRecognizer
+{
+public:
+    RecordingSigns() : m_pPrevious(SetSignRecognizer(this)) {}
+    ~RecordingSigns() override { SetSignRecognizer(m_pPrevious); }
+    RecordingSigns(const RecordingSigns&) = delete;
+    RecordingSigns& operator=(const RecordingSigns&) = delete;
+    void AddBarline(int staff, const SRect& rect, int spaceRow) override { m_bars.push_back({staff, rect, spaceRow}); }
+    int RecognizeSigns(ScoreContext*, PageStaffTable& table, PageBarlines&, RecognitionJob&) override
+    {
+        m_pages.push_back(table.Count);
+        return 1;
+    }
+    struct Bar {
+        int staff;
+        SRect rect;
+        int spaceRow;
+    };
+    std::vector<Bar> m_bars;
+    std::vector<int> m_pages; // staves of each page recognised
+
+private:
+    ISignRecognizer* m_pPrevious;
+};
+
+// A score of one empty score part, selected at cursor 0: the new part goes
+// after it.
+struct RecognitionRun {
+    RecognitionRun() { SelectScorePart(score.context, 0, 0); }
+    RecordingMidiLink link;
+    RecordingProgress progress;
+    RecordingSigns signs;
+    ScriptedMessageBox box;
+    TestScore score{ScoreShape{1, 0, 0, 0}};
+};
+
+int SystemsOfPage(ScoreContext* context, int part, int page)
+{
+    ResetCursor(context, 0);
+    SelectScorePart(context, 0, part);
+    return SelectPage(context, 0, page) != 0 ? GetSystemCount(context, 0) : -1;
+}
+
+TEST(RecognizeFiles, TwoPagesBecomeANewScorePart)
+{
+    RecognitionRun run;
+    CPageListDouble list("/scans/Suite.tif", {{"systems-1", 1}, {"systems-1", 1}, {"groups-1", 2}});
+    const int result = RecognizeFiles(run.score.header, list);
+    EXPECT_EQ(result, 2);
+    ScoreContext* context = run.score.context;
+    ASSERT_EQ(GetScorePartCount(context), 2);
+    ResetCursor(context, 0);
+    SelectScorePart(context, 0, 1);
+    EXPECT_STREQ(GetScorePartName(context, 0), "Part: /scans/Suite.tif");
+    EXPECT_EQ(GetPageCount(context, 0), 2);
+    EXPECT_EQ(SystemsOfPage(context, 1, 0), 4);
+    EXPECT_EQ(SystemsOfPage(context, 1, 1), 5);
+    // The page texts: no page number on page 1.
+    std::vector<std::string> pages;
+    for (const std::string& text : run.progress.m_texts)
+        if (text.rfind("Recognition of file:", 0) == 0)
+            pages.push_back(text);
+    EXPECT_EQ(pages, (std::vector<std::string>{"Recognition of file: \nSuite.tif\nPlease wait...",
+                                               "Recognition of file: \nSuite.tif, p.2\nPlease wait..."}));
+    EXPECT_TRUE(run.box.Calls().empty());
+    EXPECT_EQ(run.signs.m_pages, (std::vector<int>{7, 14}));
+    EXPECT_FALSE(platform::GetProgressState().open);
+    EXPECT_EQ(run.score.header->m_nUndoEnabled, 1);
+    EXPECT_EQ(run.score.header->m_nRecordGate, 1);
+    EXPECT_EQ(GetScorePartIndex(context, 1), 1) << "cursor 1 on the new part's first stave";
+    EXPECT_EQ(GetStaveIndex(context, 1), 0);
+}
+
+// Each staff's barlines reach the sign recognition in increasing x, each
+// followed by the rows of the spaces that belong to it.
+TEST(RecognizeFiles, BarlinesHandedOverStaffByStaff)
+{
+    RecognitionRun run;
+    CPageListDouble list("groups.tif", {{"groups-1", 1}, {"groups-1", 1}});
+    ASSERT_EQ(RecognizeFiles(run.score.header, list), 1);
+    int staff = -1;
+    int lastLeft = -1;
+    int spaceRows = 0;
+    int barlineLeft = 0;
+    for (const RecordingSigns::Bar& bar : run.signs.m_bars) {
+        if (bar.spaceRow == 1) {
+            EXPECT_LE(std::abs(bar.rect.left - barlineLeft), 2 * RecUnit);
+            ++spaceRows;
+            continue;
+        }
+        if (bar.staff != staff) {
+            EXPECT_GT(bar.staff, staff);
+            staff = bar.staff;
+            lastLeft = -1;
+        }
+        EXPECT_GT(bar.rect.left, lastLeft) << "staff " << staff;
+        lastLeft = barlineLeft = bar.rect.left;
+    }
+    EXPECT_EQ(staff, 13);
+    EXPECT_GT(spaceRows, 0) << "the piano and the staff group have barlines through their spaces";
+}
+
+// A blank page is reported: OK goes on with the next page, Cancel ends the
+// run with -1 and no new score part; either way the undo journal, the MIDI
+// refresh and the progress display are restored.
+TEST(RecognizeFiles, AFailedPageIsReported)
+{
+    struct Case {
+        const char* name;
+        platform::MsgAnswer answer;
+        int result;
+        int parts;
+    };
+    for (const Case& c : {Case{"OK", platform::MsgAnswer::Ok, 1, 2}, Case{"Cancel", platform::MsgAnswer::Cancel, -1, 1}}) {
+        SCOPED_TRACE(c.name);
+        RecognitionRun run;
+        run.box.Script(c.answer);
+        CPageListDouble list("mixed.tif", {{"", 1}, {"", 1}, {"systems-1", 2}});
+        EXPECT_EQ(RecognizeFiles(run.score.header, list), c.result);
+        ASSERT_EQ(run.box.Calls().size(), 1u);
+        EXPECT_EQ(run.box.Calls()[0].textId, IDS_REC_PAGE_FAILED);
+        EXPECT_EQ(run.box.Calls()[0].captionId, IDS_REC_WARNING_CAPTION);
+        EXPECT_EQ(run.box.Calls()[0].buttons, platform::MsgButtons::OkCancel);
+        EXPECT_EQ(GetScorePartCount(run.score.context), c.parts);
+        if (c.parts == 2) {
+            ResetCursor(run.score.context, 0);
+            SelectScorePart(run.score.context, 0, 1);
+            EXPECT_EQ(GetPageCount(run.score.context, 0), 1) << "the failed page is gone";
+        }
+        EXPECT_FALSE(platform::GetProgressState().open);
+        EXPECT_EQ(run.score.header->m_nUndoEnabled, 1);
+        EXPECT_EQ(run.score.header->m_nRecordGate, 1);
+    }
+}
+
+TEST(RecognizeFiles, NothingRecognisedLeavesNoScorePart)
+{
+    RecognitionRun run;
+    CPageListDouble list("only.tif", {{"", 1}});
+    EXPECT_EQ(RecognizeFiles(run.score.header, list), -1);
+    EXPECT_EQ(GetScorePartCount(run.score.context), 1);
+    CNoPageList none;
+    EXPECT_EQ(RecognizeFiles(run.score.header, none), -1);
+    EXPECT_EQ(GetScorePartCount(run.score.context), 1);
+    EXPECT_FALSE(platform::GetProgressState().open);
+}
+
+// A score part that holds as many pages as it can: the page is refused and
+// the page recognised before stays.
+TEST(RecognizePage, AFullScorePartLosesNoPage)
+{
+    RecognitionRun run;
+    TestScore full{ScoreShape{1, kMaxPages, 0, 0}};
+    CPageListDouble list("full.tif", {{"systems-1", 1}});
+    RecognitionJob job;
+    ASSERT_EQ(list.ApplyPageLayout(job, kFirstPage, 0), kPageListImage);
+    ResetCursor(full.context, 0);
+    SelectScorePart(full.context, 0, 0);
+    SelectPage(full.context, 0, kMaxPages - 1);
+    bool inserted = true;
+    EXPECT_EQ(RecognizePage(full.header, full.context, job, list, inserted), 0);
+    EXPECT_FALSE(inserted);
+    EXPECT_EQ(GetPageCount(full.context, 0), kMaxPages);
+}
+
+TEST(RecognitionUnits, FromPixelsPerMetre)
+{
+    struct Case {
+        const char* name;
+        std::int64_t pixelsPerMetre;
+        int dpi;
+    };
+    for (const Case& c : {Case{"none", 0, 300}, Case{"300 dpi by the metre", 11811, 300},
+                          Case{"the image library's 300 dpi", 11700, 297}, Case{"600 dpi", 23622, 600},
+                          Case{"too high for 16 bits", 1'300'000, -1}}) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(RecognitionDpi(c.pixelsPerMetre), c.dpi);
+    }
+    ScriptedMessageBox box;
+    EXPECT_TRUE(SetRecognitionUnits(11700));
+    EXPECT_EQ(RecDpi, 297);
+    EXPECT_EQ(RecUnit, 4);
+    EXPECT_EQ(RecSixth, 49);
+    EXPECT_TRUE(box.Calls().empty());
+    EXPECT_FALSE(SetRecognitionUnits(1'300'000));
+    ASSERT_EQ(box.Calls().size(), 1u);
+    EXPECT_EQ(box.Calls()[0].textId, IDS_REC_RESOLUTION_TOO_HIGH);
+    EXPECT_EQ(RecDpi, 297) << "the units stay as they were";
+    SetPageResolution(300);
+}
+
+} // namespace
