@@ -1,15 +1,19 @@
-// The score clipboard block of a 10-page selection: 12 systems of 4 staves a
-// page, 60 records a stave (chords of one stem and one head, a barline after
-// every fourth chord), the score part marked whole. Targets in release on
-// one core: the copy into a block at most 3 ms, the walk of the block at
-// most 1 ms, the block at most 1.05 times the bytes of its staves, node
-// images and tables.
+// The score clipboard and the batch edits that go with it, on scores of 12
+// systems of 4 staves a page, 60 records a stave (chords of one stem and one
+// head in voices 0 and 1 by turns, a barline after every fourth chord).
+// Targets in release on one core: a 10-page score part copied into a block
+// in at most 3 ms and the block walked in at most 1 ms, the block at most
+// 1.05 times the bytes of its staves, node images and tables; RemoveVoices
+// of one voice through 100 pages at most 50 ms; key and time signatures
+// unified over 64 pages at most 100 ms.
 
 #include "bench_score.h"
 #include "editops/score_clipboard_copy.h"
 #include "editops/score_clipboard_format.h"
 #include "editops/score_clipboard_walker.h"
+#include "editops/record_deletion.h"
 #include "editops/selection_marks.h"
+#include "editops/signature_unify.h"
 #include "store/object_stream.h"
 #include "store/records/chord_records.h"
 #include "store/score_host.h"
@@ -17,13 +21,14 @@
 #include "store/text_styles.h"
 #include "store/undo_journal.h"
 
+#include <algorithm>
+#include <array>
 #include <benchmark/benchmark.h>
 #include <vector>
 
 namespace
 {
 
-constexpr int kPages = 10;
 constexpr int kSystems = 12;
 constexpr int kStaves = 4;
 constexpr int kRecords = 60;
@@ -31,26 +36,19 @@ constexpr int kRecords = 60;
 class BenchScore : public IScoreHost
 {
 public:
-    BenchScore()
+    // Pages go into score parts of at most 50 pages each.
+    explicit BenchScore(int pages) : m_nPages(pages)
     {
         m_pHeader = NewScoreHeader();
         m_pContext = StartBenchScore(m_pHeader);
-        for (int p = 0; p < kPages; ++p) {
-            InsertPage(m_pHeader, m_pContext, kSelectNext);
-            for (int s = 0; s < kSystems; ++s) {
-                const auto top = static_cast<std::int16_t>(100 + 250 * s);
-                InsertSystem(m_pHeader, m_pContext, kSelectNext,
-                             {100, top, 2380, static_cast<std::int16_t>(top + 240)});
-                for (int t = 0; t < kStaves; ++t) {
-                    const auto staveTop = static_cast<std::int16_t>(top + 60 * t);
-                    InsertStave(m_pContext, kSelectNext,
-                                {100, staveTop, 2380, static_cast<std::int16_t>(staveTop + 40)});
-                    fill();
-                }
-                UnselectStave(m_pContext, 0);
+        for (int done = 0; done < pages; done += kPagesPerPart) {
+            if (done > 0) {
+                UnselectPage(m_pContext, 0);
+                InsertScorePart(m_pHeader, m_pContext, kSelectNext, "Part", "P");
             }
-            UnselectSystem(m_pContext, 0);
+            addPages(std::min(kPagesPerPart, pages - done));
         }
+        SelectScorePart(m_pContext, 0, 0);
         SelectPage(m_pContext, 0, 0);
         SelectSystem(m_pContext, 0, 0);
         SelectStave(m_pContext, 0, 0);
@@ -73,7 +71,12 @@ public:
     }
     CTextStyleTable* GetTextStyles() override { return &m_Styles; }
     int CopyCursorPosition(int, int, int) override { return 0; }
-    int GetStaffEntryPart(int, int) const override { return -1; }
+    int GetStaffEntryPart(int cursor, int n) const override
+    {
+        const SystemStaffTable* table = GetStaffTable(m_pContext, cursor);
+        return table != nullptr && n >= 0 && n < table->m_nCount ? table->m_aEntries[n].m_bPart
+                                                                  : -1;
+    }
     int SelectStaveOfPart(int, int) override { return -1; }
     void BeginEdit(int) override {}
     void EndEdit(bool) override {}
@@ -82,7 +85,7 @@ public:
     std::size_t ContentBytes()
     {
         std::size_t bytes = sizeof(ScoreTablesImage) + sizeof(ScorePartImage) +
-                            kPages * (sizeof(ScorePageImage) + kSystems * sizeof(ScoreSystemImage));
+                            m_nPages * (sizeof(ScorePageImage) + kSystems * sizeof(ScoreSystemImage));
         ForEachStaveBlock(*m_pContext, [&bytes](std::uint8_t* block) {
             bytes += StaveHeaderOf(block)->m_nSize;
         });
@@ -90,6 +93,33 @@ public:
     }
 
 private:
+    static constexpr int kPagesPerPart = 50;
+
+    void addPages(int pages)
+    {
+        SystemStaffTable& master = m_pContext->m_aCursors[0].m_pScorePart->m_Master;
+        master.m_nDefined = 1;
+        master.m_nCount = kStaves;
+        for (int t = 0; t < kStaves; ++t)
+            master.m_aEntries[t].m_bPart = static_cast<std::uint8_t>(t);
+        for (int p = 0; p < pages; ++p) {
+            InsertPage(m_pHeader, m_pContext, kSelectNext);
+            for (int s = 0; s < kSystems; ++s) {
+                const auto top = static_cast<std::int16_t>(100 + 250 * s);
+                InsertSystem(m_pHeader, m_pContext, kSelectNext,
+                             {100, top, 2380, static_cast<std::int16_t>(top + 240)});
+                for (int t = 0; t < kStaves; ++t) {
+                    const auto staveTop = static_cast<std::int16_t>(top + 60 * t);
+                    InsertStave(m_pContext, kSelectNext,
+                                {100, staveTop, 2380, static_cast<std::int16_t>(staveTop + 40)});
+                    fill();
+                }
+                UnselectStave(m_pContext, 0);
+            }
+            UnselectSystem(m_pContext, 0);
+        }
+    }
+
     std::uint8_t* add(int type, int x)
     {
         GoToObject(m_pContext, 0, GetStaveHeader(m_pContext, 0)->m_nLastObject);
@@ -99,20 +129,29 @@ private:
                 static_cast<std::int16_t>(x), 0, static_cast<std::int16_t>(x + 12), 40};
         return record;
     }
-    // 60 records: 17 chords of three records and 3 barlines, then the edges.
+    // 60 records: the edges, a clef, a key of two sharps and a 3/4 time,
+    // then chords of three records with a barline after every fourth.
     void fill()
     {
         FirstObject(m_pContext, 0);
-        int records = 2;
+        add(OT_CLEF, 5)[16] = 1;
+        std::uint8_t* key = add(OT_KYSG, 30);
+        key[20] = 16;
+        key[21] = 2;
+        std::uint8_t* time = add(OT_TMSG, 60);
+        time[18] = 3;
+        time[19] = 4;
+        int records = 5;
         for (int n = 0; records + 3 <= kRecords; ++n) {
             if (n > 0 && n % 4 == 0 && records + 4 <= kRecords) {
-                add(OT_BARL, 40 * n - 10);
+                add(OT_BARL, 100 + 40 * n - 10);
                 ++records;
             }
-            add(OT_VRTE, 40 * n)[16] = 1;
-            auto* stem = reinterpret_cast<StemRecord*>(add(OT_STEM, 40 * n));
+            add(OT_VRTE, 100 + 40 * n)[16] = 1;
+            auto* stem = reinterpret_cast<StemRecord*>(add(OT_STEM, 100 + 40 * n));
             stem->m_bValue = 4;
             stem->m_bShape = kStemUp | 0x10;
+            stem->m_bVoice = static_cast<std::uint8_t>(n % 2);
             add(OT_NOTE, 0)[9] = 132;
             records += 3;
         }
@@ -120,6 +159,7 @@ private:
             add(OT_DYNS, 2000);
     }
 
+    int m_nPages;
     ScoreHeader* m_pHeader = nullptr;
     ScoreContext* m_pContext = nullptr;
     CTextStyleTable m_Styles;
@@ -128,7 +168,7 @@ private:
 
 void BM_CopyTenPages(benchmark::State& state)
 {
-    BenchScore score;
+    BenchScore score(10);
     std::size_t size = 0;
     for (auto _ : state) {
         const std::vector<std::uint8_t> block = BuildScoreClipboardBlock(score.GetContext());
@@ -143,7 +183,7 @@ BENCHMARK(BM_CopyTenPages)->Unit(benchmark::kMillisecond);
 
 void BM_WalkTenPages(benchmark::State& state)
 {
-    BenchScore score;
+    BenchScore score(10);
     const std::vector<std::uint8_t> block = BuildScoreClipboardBlock(score.GetContext());
     ScoreClipboardLayout layout;
     ClipboardError error;
@@ -157,6 +197,36 @@ void BM_WalkTenPages(benchmark::State& state)
             state.counters["staves"] += static_cast<double>(system.m_aStaves.size());
 }
 BENCHMARK(BM_WalkTenPages)->Unit(benchmark::kMillisecond);
+
+// Each run edits a fresh score, made while the clock is stopped.
+void BM_RemoveVoiceHundredPages(benchmark::State& state)
+{
+    std::array<VoiceFilter, kMaxParts> filters{};
+    for (VoiceFilter& filter : filters)
+        filter = {0, 1, 0, 0};
+    int removed = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        BenchScore score(100);
+        state.ResumeTiming();
+        bool wholeRest = false;
+        removed = RemoveVoices(&score, SL_SCORE, filters, wholeRest);
+    }
+    state.counters["bytes_removed"] = removed;
+}
+BENCHMARK(BM_RemoveVoiceHundredPages)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_UnifyKeyAndTimeSixtyFourPages(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        BenchScore score(64);
+        state.ResumeTiming();
+        UnifyKeySignatures(score.GetContext(), 0);
+        UnifyTimeSignatures(score.GetContext(), 0);
+    }
+}
+BENCHMARK(BM_UnifyKeyAndTimeSixtyFourPages)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 
