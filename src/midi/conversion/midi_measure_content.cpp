@@ -182,6 +182,21 @@ int MidiLinkSetTempo(ScoreHeader* header, ScoreContext* context, bool skip, int 
     return 1;
 }
 
+bool InsertTimeSignatureAt(CMidDoc& doc, CMidiTrack& partTrack, CVoiceEvent& partner,
+                           int numerator, int power)
+{
+    if (partner.GetNextMeasure(doc) == nullptr)
+        return false;
+    const std::array<std::uint8_t, 4> data = {static_cast<std::uint8_t>(numerator),
+                                              static_cast<std::uint8_t>(ClampDenominatorPower(power)),
+                                              kClocksPerClick, kThirtySecondsPerQuarter};
+    CMetaEvent meta(kMetaTimeSignature, 4, data.data());
+    if (!insertAtMeasure(doc, partTrack, partner, meta))
+        return false;
+    signaturesChanged(doc);
+    return true;
+}
+
 int MidiLinkInsertTimeSignature(ScoreHeader* header, ScoreContext* context, int scorePart,
                                 int voice, std::uint16_t measure, int numerator,
                                 int denominator)
@@ -191,21 +206,15 @@ int MidiLinkInsertTimeSignature(ScoreHeader* header, ScoreContext* context, int 
     CMirrorScope mirror(header, context, false);
     if (!mirror)
         return 0;
-    CMidDoc& doc = mirror.Doc();
     CVoiceEvent* event = mirror.Measure(0, voice, measure);
     CMeasureVoiceEvent* partner =
         event != nullptr ? mirror.PartnerOf(*mirror.VoiceTrack(0, voice), *event) : nullptr;
-    if (partner == nullptr || partner->GetNextMeasure(doc) == nullptr)
+    if (partner == nullptr)
         return 0;
-    const int power = ClampDenominatorPower(std::bit_width(static_cast<unsigned>(denominator)) - 1);
-    const std::array<std::uint8_t, 4> data = {static_cast<std::uint8_t>(numerator),
-                                              static_cast<std::uint8_t>(power), kClocksPerClick,
-                                              kThirtySecondsPerQuarter};
-    CMetaEvent meta(kMetaTimeSignature, 4, data.data());
-    if (!insertAtMeasure(doc, *mirror.PartTrack(0), *partner, meta))
-        return 0;
-    signaturesChanged(doc);
-    return 1;
+    const int power = std::bit_width(static_cast<unsigned>(denominator)) - 1;
+    return InsertTimeSignatureAt(mirror.Doc(), *mirror.PartTrack(0), *partner, numerator, power)
+               ? 1
+               : 0;
 }
 
 int MidiLinkInsertKeySignature(ScoreHeader* header, ScoreContext* context, int scorePart,

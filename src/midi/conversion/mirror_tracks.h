@@ -45,6 +45,12 @@ private:
 CMidiTrack* MirrorTrackAt(CMidiSequence& song, int slot);
 // The song grows to `tick` when it is shorter.
 void GrowSongTo(CMidDoc& doc, std::int32_t tick);
+// A time signature (meta 0x58) at a partner of the score part's track when
+// another partner follows it, hanging from it; the measure table rebuilt,
+// views and controls told. False when nothing was inserted.
+bool InsertTimeSignatureAt(CMidDoc& doc, CMidiTrack& partTrack, CVoiceEvent& partner,
+                           int numerator, int power);
+
 // The volume controller, and the 32nd notes per quarter of a time
 // signature.
 inline constexpr int kControllerVolume = 7;
