@@ -1,5 +1,6 @@
 #include "layout/stave_records.h"
 
+#include "store/lrect.h"
 #include "store/object_stream.h"
 #include "store/score_access.h"
 #include "store/score_cursor.h"
@@ -63,4 +64,9 @@ bool BoxesMeet(const LRect& a, const LRect& b)
 LRect BoxOf(const VovObject& record)
 {
     return {record.m_rcBox.left, record.m_rcBox.top, record.m_rcBox.right, record.m_rcBox.bottom};
+}
+
+void StoreBox(VovObject& record, const LRect& box)
+{
+    record.m_rcBox = ToSRect(box);
 }

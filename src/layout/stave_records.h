@@ -54,5 +54,7 @@ template <typename Visit> void ForEachStaveRecord(IScoreHost& score, int cursor,
 
 // Whether two boxes share an area (touching edges do not count).
 bool BoxesMeet(const LRect& a, const LRect& b);
-// The box of a record that has one, widened to LRect.
+// The box of a record that has one, widened to LRect, and the box stored
+// (each side cut to 16 bits).
 LRect BoxOf(const VovObject& record);
+void StoreBox(VovObject& record, const LRect& box);

@@ -2,16 +2,10 @@
 
 #include "geometry/glyph_painter.h"
 #include "geometry/glyph_tables.h"
-#include "geometry/integer_steps.h"
-#include "editops/system_barlines.h"
-#include "editops/time_signatures.h"
 #include "layout/layout_seams.h"
 #include "layout/stave_records.h"
 #include "store/key_signature.h"
 #include "store/lrect.h"
-#include "store/midi_link.h"
-#include "store/score_access.h"
-#include "store/score_cursor.h"
 #include "store/score_host.h"
 #include "vovdoc/kind_tables.h"
 
@@ -66,11 +60,6 @@ int trillGlyph(int kind)
     default:
         return 70;
     }
-}
-
-void storeBox(VovObject& record, const LRect& box)
-{
-    record.m_rcBox = ToSRect(box);
 }
 
 // Sizes of a glyph (or text item) against the row's unscaled height.
@@ -141,100 +130,6 @@ int kindGlyph(const KindTable& table, const char* tag, int subtype)
 }
 
 // Bytes of a barline.
-constexpr int kBarHandle = 16;
-constexpr int kBarNumber = 18;
-constexpr int kBarFollowing = 20;
-constexpr int kBarType = 22;
-constexpr int kBarEnding = 24;
-constexpr int kBarCount = 25;
-
-int extraWidth(int type, int u)
-{
-    switch (type) {
-    case 129:
-        return u;
-    case 130:
-    case 138:
-    case 131:
-    case 134:
-    case 135:
-    case 139:
-        return 4 * u;
-    case 132:
-    case 133:
-    case 136:
-    case 137:
-        return 6 * u;
-    case 140:
-        return 9 * u;
-    case 142:
-    case 143:
-    case 144:
-    case 145:
-        return 10 * u;
-    case 146:
-        return 7 * u;
-    default:
-        return 0;
-    }
-}
-
-// The barline of the bar number in the cursor's stave; -1 when none.
-int findBarline(IScoreHost& score, int cursor, int bar)
-{
-    int found = -1;
-    ForEachStaveRecord(score, cursor, [&](int at, std::uint8_t* record) {
-        if (HasTag(record, "barl") && ReadInt16(record, kBarNumber) == bar)
-            found = at;
-        return found < 0;
-    });
-    return found;
-}
-
-// Calls visit(stave index, stave count, barline) for the barline of the bar
-// number in every stave of cursor 0's system, in the work cursor, which is
-// put back afterwards.
-template <typename Visit> void forEachSystemBarline(IScoreHost& score, int bar, Visit&& visit)
-{
-    CCursorKeep keep(score, kWorkCursor);
-    ScoreContext* context = score.GetContext();
-    if (score.CopyCursorPosition(kWorkCursor, 0, SL_SYSTEM) == 0)
-        return;
-    const int staves = GetStaveCount(context, kWorkCursor);
-    for (int n = 0; n < staves; ++n) {
-        if (SelectStave(context, kWorkCursor, n) == 0)
-            continue;
-        const int barline = findBarline(score, kWorkCursor, bar);
-        if (barline >= 0)
-            visit(n, staves, barline);
-    }
-}
-
-// Tells the bound MIDI document the repeat data of the work cursor's
-// barline, through its event.
-void tellRepeatData(IScoreHost& score, int stave, int offset, const std::uint8_t* barline)
-{
-    IMidiLink* link = GetMidiLink();
-    if (link == nullptr)
-        return;
-    ScoreContext* context = score.GetContext();
-    const int type = barline[kBarType];
-    VoiceEventRequest request;
-    request.m_bRepeatStart = IsRepeatStartKind(type);
-    request.m_bRepeatEnd = IsRepeatEndKind(type);
-    request.m_bSecondRepeat = barline[kBarCount];
-    request.m_bRepeatLow = barline[kBarEnding] & 0x0F;
-    request.m_bRepeatHigh = static_cast<std::uint8_t>(barline[kBarEnding] >> 4);
-    request.m_nScorePart = GetScorePartIndex(context, kWorkCursor);
-    request.m_nPage = GetPageIndex(context, kWorkCursor);
-    request.m_nSystem = GetSystemIndex(context, kWorkCursor);
-    request.m_nRecordOffset = offset;
-    request.m_nStaffId = GetCurrentStaffId(context, kWorkCursor);
-    request.m_nStave = stave;
-    link->SetVoiceEventFlags(score.GetHeader(), context, request,
-                             static_cast<std::uint16_t>(ReadInt16(barline, kBarHandle)));
-}
-
 } // namespace
 
 // ---- Signs ------------------------------------------------------------------------
@@ -257,7 +152,7 @@ int PlaceObjectGlyph(IScoreHost& score, int offset, int x, int row)
         box.top -= metrics.m_nSpace;
     if ((code & 0x7F) == 7)
         box.right += metrics.m_nSpace / 2;
-    storeBox(*record, box);
+    StoreBox(*record, box);
     record->m_nAnchorDx = static_cast<std::int16_t>(metrics.m_nUnit);
     if (row == 0)
         GetLayoutSeams().MakeRoomForSign(score, offset);
@@ -299,7 +194,7 @@ int PlaceKeySignature(IScoreHost& score, int offset, int x, int row)
     pass(record[20], record[20] == kSharpKind ? kSharpGlyph : kFlatGlyph, 0, record[21], false);
     if (box.IsEmpty())
         box = {x, 0, x + metrics.m_nSpace, metrics.m_nHeight};
-    storeBox(*reinterpret_cast<VovObject*>(record), box);
+    StoreBox(*reinterpret_cast<VovObject*>(record), box);
     return offset;
 }
 
@@ -309,134 +204,9 @@ int PlaceTimeSignature(IScoreHost& score, int offset, int x, int row)
     if (record == nullptr)
         return -1;
     const CStaffMetrics metrics = StaveMetrics(score, row);
-    storeBox(*record, {x, 0, x + glyphSize(metrics, kTimeSignatureGlyph).cx, metrics.m_nHeight});
+    StoreBox(*record, {x, 0, x + glyphSize(metrics, kTimeSignatureGlyph).cx, metrics.m_nHeight});
     record->m_nAnchorDx = 0;
     return offset;
-}
-
-// ---- Barlines and endings -------------------------------------------------------------
-
-int PlaceBarline(IScoreHost& score, int offset)
-{
-    std::uint8_t* record = StaveBytes(score, 0, offset);
-    if (record == nullptr || !HasTag(record, "barl"))
-        return -1;
-    const CStaffMetrics metrics = StaveMetrics(score, 0);
-    const auto& object = *reinterpret_cast<VovObject*>(record);
-    const int bar = ReadInt16(record, kBarNumber);
-    const int type = record[kBarType];
-    const int u = metrics.m_nUnit;
-    int x = object.m_rcBox.left + object.m_nAnchorDx;
-    const int extra = extraWidth(type, u);
-    int width = 4 * u + extra;
-    int anchor = 2 * u;
-    if (IsRepeatEndKind(type)) {
-        width += 6 * u;
-        anchor = 8 * u;
-    }
-    if (IsRepeatStartKind(type))
-        width += 6 * u;
-    if (metrics.m_nWidth - x < 2 * metrics.m_nSpace)
-        x = metrics.m_nWidth - extra;
-
-    ScoreContext* context = score.GetContext();
-    forEachSystemBarline(score, bar, [&](int stave, int staves, int barline) {
-        const SRect own = *GetStaveRect(context, kWorkCursor);
-        int top = -(own.bottom - own.top) / 2;
-        int bottom = own.bottom - own.top;
-        if (stave > 0 && SelectStave(context, kWorkCursor, stave - 1) != 0) {
-            top = GetStaveRect(context, kWorkCursor)->bottom - own.top;
-            SelectStave(context, kWorkCursor, stave);
-        }
-        if (stave + 1 < staves && SelectStave(context, kWorkCursor, stave + 1) != 0) {
-            bottom = GetStaveRect(context, kWorkCursor)->top - own.top;
-            SelectStave(context, kWorkCursor, stave);
-        }
-        auto* line = StaveRecord(score, kWorkCursor, barline);
-        storeBox(*line, {x - anchor, top, x - anchor + width, bottom});
-        line->m_nAnchorDx = static_cast<std::int16_t>(anchor);
-    });
-    return offset;
-}
-
-int SetBarlineEnding(IScoreHost& score, int bar, int ending, int count)
-{
-    forEachSystemBarline(score, bar, [&](int stave, int, int barline) {
-        std::uint8_t* record = StaveBytes(score, kWorkCursor, barline);
-        record[kBarEnding] = static_cast<std::uint8_t>(ending);
-        if (count > 0)
-            record[kBarCount] = static_cast<std::uint8_t>(count);
-        tellRepeatData(score, stave, barline, record);
-    });
-    return ending;
-}
-
-int SetRepeatBarline(IScoreHost& score, int bar, int flags)
-{
-    if (flags == 0)
-        return 0;
-    const bool low = (flags & 0x0F) != 0;
-    const bool high = (flags & ~0x0F) != 0;
-    int type = 132;
-    if (low && !high)
-        type = 129;
-    else if ((low && high) || (flags >= 16 && flags <= 31))
-        type = 137;
-    forEachSystemBarline(score, bar, [&](int stave, int, int barline) {
-        std::uint8_t* record = StaveBytes(score, kWorkCursor, barline);
-        record[kBarType] = static_cast<std::uint8_t>(type);
-        tellRepeatData(score, stave, barline, record);
-    });
-    return type;
-}
-
-int RenumberEndings(IScoreHost& score)
-{
-    CCursorKeep keep(score, 0);
-    ScoreContext* context = score.GetContext();
-    int n = 0;
-    UnselectPage(context, 0);
-    for (int page = 0; SelectPage(context, 0, page) != 0; ++page) {
-        for (int system = 0; SelectSystem(context, 0, system) != 0; ++system) {
-            if (SelectStave(context, 0, 0) == 0)
-                continue;
-            ForEachStaveRecord(score, 0, [&](int, std::uint8_t* record) {
-                if (!HasTag(record, "barl"))
-                    return true;
-                const int ending = record[kBarEnding];
-                const int type = record[kBarType];
-                if (ending == 0) {
-                    if (type == 136 || type == 140)
-                        n = 0;
-                    return true;
-                }
-                int renumbered;
-                if ((ending & 0x0F) != 0) {
-                    ++n;
-                    if ((ending & 0xF0) != 0) {
-                        renumbered = n | n << 4;
-                    } else if (reinterpret_cast<VovObject*>(record)->m_rcBox.left >= 0) {
-                        n = 1;
-                        renumbered = 1;
-                    } else {
-                        renumbered = n;
-                    }
-                } else {
-                    renumbered = n << 4;
-                    if (ReadInt16(record, kBarFollowing) > 0)
-                        n = 0;
-                }
-                const int count = record[kBarCount];
-                SetBarlineEnding(score, ReadInt16(record, kBarNumber), renumbered & 0xFF, 0);
-                if ((ending & 0x0F) != 0 && count != 0)
-                    n += count - 1;
-                return true;
-            });
-            UnselectStave(context, 0);
-        }
-        UnselectSystem(context, 0);
-    }
-    return n;
 }
 
 // ---- One-glyph symbols ----------------------------------------------------------------------
@@ -478,7 +248,7 @@ int PlaceDynamicsMark(IScoreHost& score, int offset)
     if (record[16] == kSforzato || record[16] == kSforzando) {
         LRect box = BoxOf(object);
         clearOfStem(score, box, metrics.m_nSpace);
-        storeBox(object, box);
+        StoreBox(object, box);
     }
     return offset;
 }
@@ -523,9 +293,9 @@ int PlaceTrill(IScoreHost& score, int startAndEnd)
         box.bottom = std::max(box.bottom, box.top + size.cy);
     }
     liftAboveStems(score, box, metrics.m_nSpace);
-    storeBox(object, box);
+    StoreBox(object, box);
     if (auto* tail = StaveRecord(score, 0, end); tail != nullptr && HasTag(tail, "tri-")) {
-        storeBox(*tail, box);
+        StoreBox(*tail, box);
         tail->m_nAnchorDx = object.m_nAnchorDx;
     }
     return start;
@@ -550,9 +320,9 @@ int PlaceKeyboardHairpin(IScoreHost& score, int startAndEnd)
     if (box.Height() == 0)
         box.bottom = box.top + space * 3 / 2;
     liftAboveStems(score, box, space);
-    storeBox(*object, box);
+    StoreBox(*object, box);
     if (VovObject* tail = StaveRecord(score, 0, end); tail != nullptr && end != start)
-        storeBox(*tail, box);
+        StoreBox(*tail, box);
     return start;
 }
 
@@ -569,7 +339,7 @@ int PlaceChordDiagram(IScoreHost& score, int row, int offset, int x, bool keepX,
         x -= 3 * s;
     if (pageX)
         x -= metrics.m_nOrgX;
-    storeBox(*record, {x, -8 * s, x + 7 * s, -s});
+    StoreBox(*record, {x, -8 * s, x + 7 * s, -s});
     return offset;
 }
 
@@ -582,7 +352,7 @@ int PlaceMetronomeMark(IScoreHost& score, int row, int offset, int x, bool keepX
     const int s = metrics.m_nSpace;
     if (!keepX)
         x = x - metrics.m_nOrgX - 4 * s;
-    storeBox(*record, {x, -4 * s, x + 8 * s, -s});
+    StoreBox(*record, {x, -4 * s, x + 8 * s, -s});
     return offset;
 }
 
@@ -599,95 +369,6 @@ int PlaceLineSymbol(IScoreHost& score, int offset, const LRect& drag)
     const bool upward = drag.bottom < drag.top;
     box.top = upward ? 7 * s : -5 * s;
     box.bottom = upward ? 9 * s : -3 * s;
-    storeBox(object, box);
+    StoreBox(object, box);
     return offset;
-}
-
-// ---- Curves ----------------------------------------------------------------------------------------
-
-int LayoutTie(IScoreHost& score, int start, int end, int x1, int y, int x2, bool below)
-{
-    const int written = start > 0 ? start : end;
-    std::uint8_t* record = StaveBytes(score, 0, written);
-    if (record == nullptr || record[4] < 38)
-        return -1;
-    const CStaffMetrics metrics = StaveMetrics(score, 0);
-    const int s = metrics.m_nSpace;
-    const int side = below ? 1 : -1;
-    const int f = std::min(s - 1, (x2 - x1) / 4);
-    x1 -= metrics.m_nOrgX;
-    x2 -= metrics.m_nOrgX;
-    int endY = y - metrics.m_nOrgY + side * (s - 5 * f / 8);
-    int controlY = endY + side * (f / 2);
-    const bool sameSign = (endY < 0) == (controlY < 0);
-    if (s > 0 && (controlY / s != endY / s || !sameSign)) {
-        controlY += side * (s / 2);
-        endY += side * (s / 3);
-    }
-    const int left = x1 + 3 * f / 4;
-    const int right = x2 - 3 * f / 4;
-    const int points[8] = {left, endY, left + f, controlY, right - f, controlY, right, endY};
-    for (int n = 0; n < 8; ++n)
-        WriteInt16(record, 22 + 2 * n, points[n]);
-    storeBox(*reinterpret_cast<VovObject*>(record),
-             {std::min(left, right - f), std::min(endY, controlY), std::max(right, left + f),
-              std::max(endY, controlY)});
-    if (start > 0 && end > 0) {
-        if (std::uint8_t* tail = StaveBytes(score, 0, end); tail != nullptr && tail[4] >= 42) {
-            std::memcpy(tail, record, 42);
-            std::memcpy(tail, "tie-", 4);
-        }
-    }
-    return written;
-}
-
-// ---- Building a score ------------------------------------------------------------------------------
-
-int InsertInitialTimeSignature(IScoreHost& score)
-{
-    CCursorKeep keep(score, 0);
-    ScoreContext* context = score.GetContext();
-    UnselectPage(context, 0);
-    if (SelectPage(context, 0, 0) == 0 || SelectSystem(context, 0, 0) == 0 ||
-        SelectStave(context, 0, 0) == 0)
-        return 1;
-    const CStaffMetrics metrics = StaveMetrics(score, 0);
-    const SPoint at{metrics.m_nOrgX + 4 * metrics.m_nSpace, metrics.m_nOrgY};
-    // Numerator 0 over 4: the common-time symbol.
-    InsertTimeSignatureAt(score.GetContext(), at, 0, 4, 0);
-    return 1;
-}
-
-int InsertTemplateClefs(IScoreHost& score, int number)
-{
-    CCursorKeep keep(score, 0);
-    ScoreContext* context = score.GetContext();
-    UnselectPage(context, 0);
-    for (int page = 0; SelectPage(context, 0, page) != 0; ++page) {
-        for (int system = 0; SelectSystem(context, 0, system) != 0; ++system) {
-            GetLayoutSeams().InsertDefaultClefs(score, number);
-            UnselectStave(context, 0);
-        }
-        UnselectSystem(context, 0);
-    }
-    return 1;
-}
-
-int InsertAllEdgeBarlines(IScoreHost& score)
-{
-    CCursorKeep keep(score, 0);
-    ScoreContext* context = score.GetContext();
-    ResetCursor(context, 0);
-    for (int part = 0; SelectScorePart(context, 0, part) != 0; ++part) {
-        for (int page = 0; SelectPage(context, 0, page) != 0; ++page) {
-            for (int system = 0; SelectSystem(context, 0, system) != 0; ++system) {
-                if (SelectStave(context, 0, 0) != 0)
-                    GetLayoutSeams().InsertEdgeBarlines(score);
-                UnselectStave(context, 0);
-            }
-            UnselectSystem(context, 0);
-        }
-        UnselectPage(context, 0);
-    }
-    return 1;
 }
