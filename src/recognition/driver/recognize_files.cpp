@@ -2,8 +2,10 @@
 
 #include "recognition/driver/recognize_files.h"
 
+#include "dialogs/instemp_file.h"
 #include "platform/message_box.h"
 #include "platform/progress.h"
+#include "recognition/driver/recognised_parts.h"
 #include "recognition/driver/recognition_host.h"
 #include "recognition/driver/recognize_page.h"
 #include "recognition/pages/recognition_job.h"
@@ -22,6 +24,8 @@
 namespace
 {
 
+// The mode the parts of a recognised score part are named in.
+constexpr int kRecognisedPartsMode = 8;
 // The leading bytes and the option byte a recognised score part starts with.
 constexpr std::uint8_t kRecognisedFirstByte = 8;
 constexpr std::uint8_t kRecognisedFourthByte = 0x80;
@@ -110,6 +114,7 @@ int RecognizeFiles(ScoreHeader* header, IRecognitionHost& host)
     ScoreContext* context = GetActiveScoreContext(header);
     if (context == nullptr)
         return 0;
+    LoadInstrumentTemplates(GetInstrumentTemplates(context));
     CRecognitionRun run(header);
     RecognitionJob job;
     int entry = host.ApplyPageLayout(job, kFirstPage, 0);
@@ -120,6 +125,7 @@ int RecognizeFiles(ScoreHeader* header, IRecognitionHost& host)
     if (entry == kPageListMarker)
         CopyName(GetScoreCursor(context, 0)->m_pScorePart->m_szName, sizeof(ScorePart::m_szName), job.m_szPath);
     int recognised = 0;
+    PageFormat kept{};
     bool secondAttempt = false;
     bool cancelled = false;
     entry = host.ApplyPageLayout(job, kNextPage, 0);
@@ -134,6 +140,8 @@ int RecognizeFiles(ScoreHeader* header, IRecognitionHost& host)
         bool retry = false;
         if (result != 0) {
             host.SetStaveValue(job.m_nStaveValue);
+            NormalisePageFormat(context, job);
+            kept = *GetEffectivePageFormat(context, 0);
         } else {
             // Only the page this attempt inserted goes; the page before it
             // stays when the score part had no room for another.
@@ -164,6 +172,13 @@ int RecognizeFiles(ScoreHeader* header, IRecognitionHost& host)
         DropScorePart(header, context);
         return -1;
     }
+    // The score part and the score take the last page's format.
+    GetScoreCursor(context, 0)->m_pScorePart->m_Format = kept;
+    context->m_Format = kept;
+    NameRecognisedParts(context, 0, kRecognisedPartsMode, host.PartLinking());
+    ResetCursor(context, 0);
+    if (SelectScorePart(context, 0, part) != 0 && SelectPage(context, 0, 0) != 0 && SelectSystem(context, 0, 0) != 0)
+        SelectStave(context, 0, 0);
     host.InsertEmptyRests(context);
     ResetCursor(context, 0);
     if (SelectScorePart(context, 0, part) == 0 || SelectPage(context, 0, 0) == 0 ||

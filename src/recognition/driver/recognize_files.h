@@ -13,6 +13,8 @@ class IRecognitionHost;
 // without an image). Returns the number of pages recognised; -1 when none
 // was, or the user cancelled (the progress dialog, or Cancel on "Recognition
 // failed for this page"), the new score part then deleted when it holds no
-// page; 0 without an active version. However it ends, the undo journal and
+// page; 0 without an active version. Each recognised page's format is
+// brought to the job's paper size; at the end the parts are named and the
+// empty measures filled, cursors 0 and 1 on the new part's first stave. However it ends, the undo journal and
 // the MIDI refresh are switched back on and the progress display is closed.
 int RecognizeFiles(ScoreHeader* header, IRecognitionHost& host);
