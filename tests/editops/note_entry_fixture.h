@@ -45,6 +45,17 @@ struct NoteSystem : SystemOfStaves {
         Select(stave);
         return InsertNoteAt(context(), PageAt(x, position, stave), entry);
     }
+    // A stem of the direction with heads at the positions.
+    static StemPlan Plan(std::uint8_t direction, std::vector<int> positions, std::uint8_t value = 4)
+    {
+        StemPlan plan;
+        plan.direction = direction;
+        plan.notes.clear();
+        for (int position : positions)
+            plan.notes.push_back({position, 0, false});
+        plan.value = value;
+        return plan;
+    }
     int StemCount(int chord) { return At(chord)[16] & 0x0F; }
     StemRecord* Stem(int offset) { return reinterpret_cast<StemRecord*>(At(offset)); }
     // The positions (byte 9) of the heads of stave i in stream order.

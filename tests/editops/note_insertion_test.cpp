@@ -17,16 +17,6 @@
 namespace
 {
 
-StemPlan stemWith(std::uint8_t direction, std::vector<int> positions, std::uint8_t value = 4)
-{
-    StemPlan plan;
-    plan.direction = direction;
-    plan.notes.clear();
-    for (int position : positions)
-        plan.notes.push_back({position, 0, false});
-    plan.value = value;
-    return plan;
-}
 
 constexpr int kTheChord = 1000; // the expected result is the chord's offset
 
@@ -45,14 +35,14 @@ TEST(NoteInsertion, EdgeCasesOfJoiningAndRefusing)
         std::function<void(NoteSystem&, int chord)> check;
     };
     const auto fourStems = [](NoteSystem& f) {
-        return f.Writer().Chord(150, {stemWith(kStemUp, {136}), stemWith(kStemUp, {134}),
-                                      stemWith(kStemDown, {130}), stemWith(kStemDown, {128})});
+        return f.Writer().Chord(150, {NoteSystem::Plan(kStemUp, {136}), NoteSystem::Plan(kStemUp, {134}),
+                                      NoteSystem::Plan(kStemDown, {130}), NoteSystem::Plan(kStemDown, {128})});
     };
     const auto oneStem = [](NoteSystem& f) {
-        return f.Writer().Chord(150, {stemWith(kStemUp, {132})});
+        return f.Writer().Chord(150, {NoteSystem::Plan(kStemUp, {132})});
     };
     const auto upAndDown = [](NoteSystem& f) {
-        return f.Writer().Chord(150, {stemWith(kStemUp, {134}), stemWith(kStemDown, {130})});
+        return f.Writer().Chord(150, {NoteSystem::Plan(kStemUp, {134}), NoteSystem::Plan(kStemDown, {130})});
     };
     NoteEntry byPoint = NoteSystem::Note(kStemDown);
     byPoint.m_bPlacement = 0x80;
@@ -68,7 +58,7 @@ TEST(NoteInsertion, EdgeCasesOfJoiningAndRefusing)
          },
          NoteSystem::Note(), 200, 20, -1, noCheck},
         {"MultiMeasureRest",
-         [](NoteSystem& f) { return f.Writer().Chord(150, {stemWith(0, {}, 0x82)}); },
+         [](NoteSystem& f) { return f.Writer().Chord(150, {NoteSystem::Plan(0, {}, 0x82)}); },
          NoteSystem::Note(), 160, 20, -1, noCheck},
         {"FourStemsFillTheChord", fourStems, NoteSystem::Note(), 156, 20, kInsertChordFull,
          [](NoteSystem& f, int chord) { EXPECT_EQ(f.StemCount(chord), 4); }},
@@ -77,7 +67,7 @@ TEST(NoteInsertion, EdgeCasesOfJoiningAndRefusing)
              ScorePart* part = GetScoreCursor(f.context(), 0)->m_pScorePart;
              part->m_bFlags = 8;
              part->m_bFlags2 = 2;
-             return f.Writer().Chord(150, {stemWith(kStemUp, {134}), stemWith(kStemDown, {130})});
+             return f.Writer().Chord(150, {NoteSystem::Plan(kStemUp, {134}), NoteSystem::Plan(kStemDown, {130})});
          },
          NoteSystem::Note(), 156, 20, -1,
          [](NoteSystem& f, int chord) {
@@ -202,7 +192,7 @@ TEST(NoteInsertion, HeadsAddedToAStem)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         NoteSystem f;
-        const int chord = f.Writer().Chord(150, {stemWith(kStemUp, row.heads)});
+        const int chord = f.Writer().Chord(150, {NoteSystem::Plan(kStemUp, row.heads)});
         // A chord reaching down into the stave below, as one with a head
         // drawn there is laid out.
         f.Object(chord)->m_rcBox.bottom = 100;
@@ -260,7 +250,7 @@ TEST(NoteInsertion, AMeasureRestGoesIntoEveryStaveOrNone)
         SCOPED_TRACE("AStaveWithANote");
         NoteSystem f;
         f.Select(1);
-        f.Writer().Chord(150, {stemWith(kStemUp, {132})});
+        f.Writer().Chord(150, {NoteSystem::Plan(kStemUp, {132})});
         const std::vector<std::uint8_t> first = f.Bytes(0);
         f.Select(0);
         EXPECT_EQ(InsertMeasureRestAt(f.context(), NoteSystem::PageAt(100, 132), 0x84, 0), -1);
@@ -287,7 +277,7 @@ TEST(NoteInsertion, AMeasureRestGoesIntoEveryStaveOrNone)
 TEST(NoteInsertion, ATieRecordFollowsTheNoteAndItsTies)
 {
     NoteSystem f;
-    StemPlan plan = stemWith(kStemUp, {134, 130});
+    StemPlan plan = NoteSystem::Plan(kStemUp, {134, 130});
     plan.notes[0].tieStart = true;
     const int chord = f.Writer().Chord(150, {plan});
     const int first = chord + 24 + 36;
