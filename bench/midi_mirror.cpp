@@ -1,0 +1,130 @@
+// The MIDI mirror of a large score built through the bridge as the
+// score-to-MIDI conversion builds it, with view updates locked between the
+// rebuild brackets:
+//
+//   BuildMirror        32 pages of 12 systems of 4 staves, 4 measures to a
+//                      staff and 8 notes to a measure: 6,144 measure
+//                      events with their 1,536 partners and 49,152 notes
+//                      (about 110,000 events; target 60 ms);
+//   RefitFirstMeasure  the first measure fitted again, which moves every
+//                      later measure of its score part (target 2 ms).
+//
+// The documents are made headless, as tests make them.
+
+#include "midi/conversion/midi_bridge.h"
+#include "midi/conversion/midi_link_table.h"
+#include "midi/conversion/midi_measure_content.h"
+#include "midi/conversion/midi_measure_fit.h"
+#include "midi/conversion/midi_voice_events.h"
+#include "store/score_header.h"
+#include "store/undo_journal.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace
+{
+
+constexpr int kPages = 32;
+constexpr int kSystemsPerPage = 12;
+constexpr int kStaves = 4;
+constexpr int kMeasuresPerStaff = 4;
+constexpr int kNotesPerMeasure = 8;
+constexpr std::int32_t kMeasureTicks = 384;
+constexpr std::int32_t kNoteTicks = kMeasureTicks / kNotesPerMeasure;
+
+// A score of the store, bound to its hidden MIDI document while it lives.
+class CMirroredScore
+{
+public:
+    CMirroredScore() : m_pHeader(NewScoreHeader()), m_pContext(InitScoreHeader(m_pHeader))
+    {
+        MidiLinkCreateDoc(m_pHeader, m_pContext);
+    }
+    ~CMirroredScore()
+    {
+        MidiLinkRemoveDoc(m_pHeader);
+        CloseJournal(m_pHeader);
+    }
+    CMirroredScore(const CMirroredScore&) = delete;
+    CMirroredScore& operator=(const CMirroredScore&) = delete;
+
+    // The whole mirror between the rebuild brackets; the handles of staff
+    // 0's first two measure events.
+    std::pair<std::uint16_t, std::uint16_t> Build()
+    {
+        ScoreHeader* h = m_pHeader;
+        ScoreContext* c = m_pContext;
+        MidiLinkBeginUpdate(h, c);
+        MidiLinkEnableViewUpdates(h, c, 0);
+        std::vector<std::uint16_t> first;
+        std::int32_t systemStart = 0;
+        for (int page = 0; page < kPages; ++page) {
+            for (int system = 0; system < kSystemsPerPage; ++system) {
+                for (int stave = 0; stave < kStaves; ++stave) {
+                    for (int measure = 0; measure < kMeasuresPerStaff; ++measure) {
+                        VoiceEventRequest request;
+                        request.m_nPage = page;
+                        request.m_nSystem = system;
+                        request.m_nStave = stave;
+                        request.m_nStaffId = stave;
+                        request.m_nTime = systemStart + measure * kMeasureTicks;
+                        const std::uint16_t handle = MidiLinkInsertVoiceEvent(h, c, request);
+                        if (first.size() < 2 && stave == 0)
+                            first.push_back(handle);
+                        NoteRequest note;
+                        note.place.wMeasure = handle;
+                        note.nDuration = kNoteTicks;
+                        for (int n = 0; n < kNotesPerMeasure; ++n) {
+                            note.place.nOffset = n * kNoteTicks;
+                            note.nNoteValue = 60 + n;
+                            MidiLinkInsertNote(h, c, 0, stave, note);
+                        }
+                    }
+                }
+                systemStart += kMeasuresPerStaff * kMeasureTicks;
+            }
+        }
+        MidiLinkEnableViewUpdates(h, c, 1);
+        MidiLinkEndUpdate(h, c);
+        return {first.at(0), first.at(1)};
+    }
+
+    ScoreHeader* Header() const { return m_pHeader; }
+    ScoreContext* Context() const { return m_pContext; }
+
+private:
+    ScoreHeader* m_pHeader;
+    ScoreContext* m_pContext;
+};
+
+void BuildMirror(benchmark::State& state)
+{
+    CMirroredScore score;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(score.Build());
+    state.counters["notes"] = kPages * kSystemsPerPage * kStaves * kMeasuresPerStaff *
+                              kNotesPerMeasure;
+}
+BENCHMARK(BuildMirror)->Unit(benchmark::kMillisecond);
+
+void RefitFirstMeasure(benchmark::State& state)
+{
+    CMirroredScore score;
+    const auto [first, second] = score.Build();
+    MidiLinkEnableViewUpdates(score.Header(), score.Context(), 0);
+    bool shorter = false;
+    for (auto _ : state) {
+        // Each fit moves every later measure of the score part.
+        shorter = !shorter;
+        benchmark::DoNotOptimize(MidiLinkFitMeasure(score.Header(), score.Context(), 0, 0, first,
+                                                    second, shorter ? 192 : 384, false));
+    }
+}
+BENCHMARK(RefitFirstMeasure)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
