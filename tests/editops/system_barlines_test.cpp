@@ -326,3 +326,51 @@ TEST(SystemBarlines, UndoHooksMergeAndNumber)
         EXPECT_EQ(reinterpret_cast<BarlineRecord*>(s.At(offsets[1]))->m_nMeasure, 3);
     }
 }
+
+TEST(SystemBarlines, MergeScopes)
+{
+    // Two systems of one stave, each with barlines at 200 and 205; cursor 0
+    // stands in the second system.
+    struct Row {
+        const char* name;
+        int level;
+        std::vector<std::size_t> counts; // barlines left in systems 0 and 1
+    };
+    const Row rows[] = {
+        {"the current system", SL_SYSTEM, {2, 1}},
+        {"the current score part", SL_SCOREPART, {1, 1}},
+        {"every score part", SL_SCORE, {1, 1}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TestScore score(ScoreShape{1, 1, 2, 1});
+        GiveStaffTables(score, 1);
+        const std::int16_t savedResUnit = g_nResUnit;
+        g_nResUnit = 4;
+        for (int system = 0; system < 2; ++system) {
+            ASSERT_TRUE(score.SelectStave(0, 0, 0, system, 0));
+            GetStaveHeader(score.context, 0)->m_rcStaff = {100, 200, 500, 240};
+            score.context->m_aCursors[0].m_pSystem->m_rcSystem = {100, 180, 500, 260};
+            auto* stream = GetObjectStream(score.context, 0);
+            reinterpret_cast<VovObject*>(stream)->m_rcBox = {-9, 0, -8, 40};
+            reinterpret_cast<VovObject*>(stream + 18)->m_rcBox = {399, 0, 400, 40};
+            reinterpret_cast<VovObject*>(stream + 18)->m_nAnchorDx = 0;
+            StaveWriter writer(score.context, 0);
+            for (int x : {200, 205})
+                reinterpret_cast<BarlineRecord*>(writer.At(writer.Barline(x)))->m_bKind =
+                    kBarlineSingle;
+        }
+        EXPECT_EQ(MergeCloseBarlinesIn(score.context, row.level, true), 0);
+        EXPECT_EQ(GetSystemIndex(score.context, 0), 1) << "cursor 0 is put back";
+        for (int system = 0; system < 2; ++system) {
+            ASSERT_TRUE(score.SelectStave(0, 0, 0, system, 0));
+            std::size_t barlines = 0;
+            for (std::uint8_t* object = FirstObject(score.context, 0); object != nullptr;
+                 object = NextObject(score.context, 0))
+                barlines += GetObjectType(object) == OT_BARL ? 1 : 0;
+            EXPECT_EQ(barlines, row.counts[static_cast<std::size_t>(system)])
+                << "system " << system;
+        }
+        g_nResUnit = savedResUnit;
+    }
+}
