@@ -22,6 +22,15 @@ std::uint8_t* StaveBytes(IScoreHost& score, int cursor, int offset)
     return record;
 }
 
+StaveSpan StaveSpanOf(IScoreHost& score, int cursor)
+{
+    ScoreContext* context = score.GetContext();
+    const StaveHeader* header = GetStaveHeader(context, cursor);
+    if (header == nullptr)
+        return {};
+    return {GetObjectStream(context, cursor), header->m_nUsed};
+}
+
 VovObject* StaveRecord(IScoreHost& score, int cursor, int offset)
 {
     return reinterpret_cast<VovObject*>(StaveBytes(score, cursor, offset));

@@ -40,13 +40,23 @@ private:
     CursorMark m_Mark{};
 };
 
+// The cursor's stave's stream and the bytes of it in use; a null stream
+// and 0 without a stave.
+struct StaveSpan {
+    std::uint8_t* m_pStream = nullptr;
+    int m_nUsed = 0;
+};
+StaveSpan StaveSpanOf(IScoreHost& score, int cursor);
+
 // Calls visit(offset, record) for every record of the cursor's stave in
-// stream order, while visit returns true.
+// stream order, while visit returns true. The stave is looked up once: visit
+// may change records but not the stave's size.
 template <typename Visit> void ForEachStaveRecord(IScoreHost& score, int cursor, Visit&& visit)
 {
-    for (int at = 0;;) {
-        std::uint8_t* record = StaveBytes(score, cursor, at);
-        if (record == nullptr || !visit(at, record))
+    const StaveSpan span = StaveSpanOf(score, cursor);
+    for (int at = 0; at + 8 <= span.m_nUsed;) {
+        std::uint8_t* record = span.m_pStream + at;
+        if (record[4] < 8 || at + record[4] > span.m_nUsed || !visit(at, record))
             return;
         at += record[4];
     }
