@@ -37,23 +37,25 @@ class CPageListDouble : public IRecognitionHost
 {
 public:
     struct Entry {
+        Entry(std::string name, int page, std::string turnedName = {})
+            : image(std::move(name)), pageNumber(page), turned(std::move(turnedName))
+        {
+        }
         std::string image; // engraved page name, "" for a blank page
-        int pageNumber = 1;
+        int pageNumber;
+        std::string turned; // the page the document makes of it when asked to turn it
     };
     CPageListDouble(std::string path, std::vector<Entry> entries) : m_path(std::move(path)), m_entries(std::move(entries))
     {
         for (const Entry& entry : m_entries) {
+            m_turned.push_back(entry.turned.empty() ? nullptr : Load(entry.turned));
             if (entry.image.empty()) {
                 m_blanks.push_back(ImageNewBinary(3508, 2480));
                 ImageSetXPelsPerMeter(m_blanks.back().get(), 11811);
                 m_pages.push_back(m_blanks.back().get());
                 continue;
             }
-            const std::string file = (std::filesystem::path(ORVANTA_RECOGNITION_PAGES) / (entry.image + ".tif")).string();
-            int code = 0;
-            m_lists.push_back(ImageLoadFile(file.c_str(), &code));
-            EXPECT_NE(m_lists.back(), nullptr) << file;
-            m_pages.push_back(m_lists.back() != nullptr ? ImageListGet(m_lists.back().get(), 0) : nullptr);
+            m_pages.push_back(Load(entry.image));
         }
     }
 
@@ -68,6 +70,11 @@ public:
         }
         if (m_next >= static_cast<int>(m_entries.size()))
             return kPageListEnd;
+        if (mode == kRotatedPage) {
+            m_turns.push_back(index);
+            job.m_pImage = m_turned[static_cast<std::size_t>(m_next)];
+            return job.m_pImage != nullptr ? kPageListImage : kPageListEnd;
+        }
         std::snprintf(job.m_szPath, sizeof job.m_szPath, "%s", m_path.c_str());
         job.m_nPageNumber = m_entries[static_cast<std::size_t>(m_next)].pageNumber;
         job.m_pImage = m_pages[static_cast<std::size_t>(m_next)];
@@ -75,13 +82,24 @@ public:
     }
 
     std::vector<std::pair<int, int>> m_calls;
+    std::vector<int> m_turns; // the skew ratio of each turn asked for
 
 private:
+    ImageRecord* Load(const std::string& name)
+    {
+        const std::string file = (std::filesystem::path(ORVANTA_RECOGNITION_PAGES) / (name + ".tif")).string();
+        int code = 0;
+        m_lists.push_back(ImageLoadFile(file.c_str(), &code));
+        EXPECT_NE(m_lists.back(), nullptr) << file;
+        return m_lists.back() != nullptr ? ImageListGet(m_lists.back().get(), 0) : nullptr;
+    }
+
     std::string m_path;
     std::vector<Entry> m_entries;
     std::vector<ImageListPtr> m_lists;
     std::vector<ImageRecordPtr> m_blanks;
     std::vector<ImageRecord*> m_pages;
+    std::vector<ImageRecord*> m_turned;
     int m_next = 0;
 };
 
@@ -237,6 +255,25 @@ TEST(RecognizeFiles, AFailedPageIsReported)
         EXPECT_EQ(run.score.header->m_nUndoEnabled, 1);
         EXPECT_EQ(run.score.header->m_nRecordGate, 1);
     }
+}
+
+// A slanted page fails its first attempt without a message, is turned by
+// the document with its skew ratio, succeeds and counts once; the MIDI link
+// rebuilds the bar map once per new stave and once per page.
+TEST(RecognizeFiles, ASlantedPageIsTurnedAndTriedOnce)
+{
+    RecognitionRun run;
+    CPageListDouble list("slant.tif", {{"systems-1", 1}, {"systems_tilt_p15-1", 1, "systems-1"}});
+    run.link.m_nBarMapRebuilds = 0;
+    EXPECT_EQ(RecognizeFiles(run.score.header, list), 1);
+    ASSERT_EQ(list.m_turns.size(), 1u);
+    EXPECT_NE(list.m_turns[0], 0);
+    EXPECT_TRUE(run.box.Calls().empty());
+    ResetCursor(run.score.context, 0);
+    SelectScorePart(run.score.context, 0, 1);
+    EXPECT_EQ(GetPageCount(run.score.context, 0), 1) << "the slanted attempt's page is gone";
+    EXPECT_EQ(SystemsOfPage(run.score.context, 1, 0), 4);
+    EXPECT_EQ(run.link.m_nBarMapRebuilds, 7 + 1);
 }
 
 TEST(RecognizeFiles, NothingRecognisedLeavesNoScorePart)
