@@ -1,5 +1,6 @@
 #include "view/page_view.h"
 
+#include "view/controller_paint.h"
 #include "view/go_to.h"
 #include "view/page_renderer.h"
 #include "view/rect_fill.h"
@@ -321,13 +322,28 @@ void CPageView::Paint(CDC& dc, const LRect& update)
         dc.FillSolidRect(update, kWorkspaceColour);
         return;
     }
-    if (m_bImagePane)
+    if (m_bImagePane) {
         paintImagePane(dc, update);
-    else if (m_nTrueScroll == kTrueScrollOff)
+        drawOverlays(dc);
+        return;
+    }
+    if (m_pControllers != nullptr)
+        m_pControllers->BeginControllerPaint();
+    if (m_nTrueScroll == kTrueScrollOff)
         paintOnePage(dc, update);
     else
         paintStrip(dc, update);
     drawOverlays(dc);
+    if (m_pControllers != nullptr)
+        m_pControllers->EndControllerPaint(dc);
+}
+
+// In the overlay modes the controllers learn where the page being drawn
+// lies on the window.
+void CPageView::controllerOffset(int x, int y)
+{
+    if (m_pControllers != nullptr && m_Staves.m_Options.ControllerOverlay())
+        m_pControllers->SetDrawOffset(x, y);
 }
 
 void CPageView::paintOnePage(CDC& dc, const LRect& update)
@@ -369,6 +385,7 @@ void CPageView::paintOnePage(CDC& dc, const LRect& update)
         fill(*surface, intersect(update, page), background);
         fillAround(*surface, update, page, kWorkspaceColour);
         surface->SetViewportOrg(-pos.x, -pos.y);
+        controllerOffset(-pos.x, -pos.y);
         drawPage(*surface);
         m_nViewFlags &= ~kViewFlagRedrawSurface;
     }
@@ -416,6 +433,7 @@ void CPageView::paintStrip(CDC& dc, const LRect& update)
         const int height = m_ratio.Scale(size.cy);
         const SPoint origin = pageOrigin();
         surface->SetViewportOrg(origin.x, origin.y);
+        controllerOffset(origin.x, origin.y);
         surface->FillSolidRect({0, 0, width, height}, background);
         drawPage(*surface);
         drawFrame(*surface, width, height, m_nFrameWidth);

@@ -26,6 +26,7 @@
 
 class CScore;
 class CPageRenderer;
+class IControllerPaint;
 class IPageImages;
 class CScoreRenderer;
 
@@ -82,6 +83,9 @@ public:
     bool m_bImagePane = false;
     IPageImages* m_pPageImages = nullptr;
     CImageSlots m_Images;
+
+    // The graphical controllers drawn over the score; null for none.
+    IControllerPaint* m_pControllers = nullptr;
 
     // ---- What is drawn over the page (scaled pixels) ------------------------
     // The selection tracker, shown while m_bShowTracker is set (the editor
@@ -173,6 +177,7 @@ private:
     void paintImagePane(CDC& dc, const LRect& update);
     void paintImageStrip(CDC& dc, const LRect& update);
     void drawOverlays(CDC& dc);
+    void controllerOffset(int x, int y);
     void loadImages();
     bool selectNeighbourPage(int step);
 

@@ -7,6 +7,10 @@
 #include "view_fixture.h"
 
 #include "store/score_access.h"
+#include "view/controller_paint.h"
+
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -229,6 +233,60 @@ TEST(PageViewNavigation, EmptyPageFormatGivesZeroSizes)
     EXPECT_FALSE(view.view->Scroll().Y().Enabled());
     view.Paint();
     EXPECT_EQ(view.image.pixel(400, 300), rgbOf(kWorkspaceColour));
+}
+
+// The graphical controllers drawn over the score: every paint is bracketed
+// for them, and in the overlay modes each page drawn tells them where it
+// lies on the window (its origin less the scroll position).
+class CRecordingControllers final : public IControllerPaint
+{
+public:
+    void BeginControllerPaint() override { m_aCalls.push_back("begin"); }
+    void SetDrawOffset(int x, int y) override
+    {
+        m_aCalls.push_back("offset " + std::to_string(x) + "," + std::to_string(y));
+    }
+    void EndControllerPaint(CDC& /*dc*/) override { m_aCalls.push_back("end"); }
+    std::vector<std::string> m_aCalls;
+};
+
+TEST(PageViewPaint, ControllerOverlayLearnsWhereEachPageLies)
+{
+    struct Row {
+        const char* name;
+        std::uint8_t display; // low four bits: the controller display mode
+        int trueScroll;
+    };
+    const Row rows[] = {
+        {"invisible: no offsets", 0x10, kTrueScrollOff},
+        {"background: no offsets", 0x11, kTrueScrollOff},
+        {"filled view over one page", 0x12, kTrueScrollOff},
+        {"line view over the pages of a strip", 0x13, kTrueScrollVertical},
+    };
+    for (const Row& row : rows) {
+        ViewFixture view(kZoom10, {600, 900}, 2);
+        CRecordingControllers controllers;
+        view.view->m_pControllers = &controllers;
+        view.view->SetTrueScroll(row.trueScroll);
+        view.drawing.staves->m_Options.m_bControllers = row.display;
+        view.view->Scroll().ScrollToPixel(0, 40);
+        const SPoint pos = view.view->Scroll().PixelPos();
+        view.Paint();
+        std::vector<std::string> expected{"begin"};
+        if ((row.display & 0x0F) >= 2 && row.trueScroll == kTrueScrollOff) {
+            expected.push_back("offset " + std::to_string(-pos.x) + "," + std::to_string(-pos.y));
+        } else if ((row.display & 0x0F) >= 2) {
+            const CScaleRatio ratio = view.view->Ratio();
+            const int half = ratio.Scale(100);
+            const int band = ratio.Scale(3300 + 200);
+            const int left = (600 - ratio.Scale(2550)) / 2 - 3;
+            for (int page = 0; page < 2; ++page)
+                expected.push_back("offset " + std::to_string(left - pos.x) + "," +
+                                   std::to_string(page * band + half - pos.y));
+        }
+        expected.push_back("end");
+        EXPECT_EQ(controllers.m_aCalls, expected) << row.name;
+    }
 }
 
 } // namespace

@@ -235,7 +235,10 @@ void CEMFView::paintEvent(QPaintEvent* event)
 {
     {
         CPainterDC dc(*viewport());
-        const QRect area = event->rect();
+        // Controllers drawn over a strip of pages span the whole window.
+        const bool overlay = !IsImagePane() && m_pStaves->m_Options.ControllerOverlay() &&
+                             m_pPage->m_nTrueScroll != kTrueScrollOff;
+        const QRect area = overlay ? viewport()->rect() : event->rect();
         m_pPage->Paint(dc, {area.left(), area.top(), area.right() + 1, area.bottom() + 1});
     }
     if (m_bPainted)
