@@ -266,3 +266,50 @@ TEST(LayoutBeamGroup, ModeFourKeepsTheLineSetByHandAndFitsTheStems)
     EXPECT_LE(std::abs(s.Object(group.stems[0]).m_rcBox.top + 100), unit);
     EXPECT_LE(std::abs(s.Object(group.stems[1]).m_rcBox.top + 200), unit);
 }
+
+TEST(LayoutBeamGroup, MixedGroupsHangTheirStemsOnBothEdgesOfTheBeam)
+{
+    // One line of beams, 400 high: the beam is f - t = 52 thick from the
+    // line the first stem's side reaches to its outer edge.
+    constexpr int kBeamDepth = 52;
+    std::mt19937 random(5);
+    for (int trial = 0; trial < 40; ++trial) {
+        SCOPED_TRACE(trial);
+        BeamStave s;
+        const int count = 2 + static_cast<int>(random() % 4);
+        std::vector<GroupStemPlan> plans;
+        for (int n = 0; n < count; ++n) {
+            GroupStemPlan plan;
+            plan.x = 100 + 250 * n;
+            plan.direction = random() % 2 == 0 ? kStemUp : kStemDown;
+            plan.positions = {124 + static_cast<int>(random() % 17)};
+            plan.beams = static_cast<std::uint8_t>((n == 0 ? 0 : 0x10) | (n + 1 == count ? 0 : 0x01));
+            plans.push_back(plan);
+        }
+        const BeamGroupWritten group = s.Group(plans);
+        ASSERT_EQ(LayoutBeamGroup(s.host, group.stems[0], kBeamLayoutPlain, 0), group.stems[0]);
+        const CStaffMetrics metrics = StaffMetricsOf(s.score.context, 0, nullptr);
+        const std::uint8_t first = s.writer.At(group.stems[0])[18] & 0x0C;
+        LRect line{};
+        ASSERT_EQ(GetBeamLine(s.host, 0, group.beam, &line, &metrics, false, false), first);
+        const int w = CGlyphPainter(&metrics).GlyphWidth(13, false);
+        for (std::size_t n = 0; n < group.stems.size(); ++n) {
+            const VovObject& stem = s.Object(group.stems[n]);
+            const bool down = (reinterpret_cast<const std::uint8_t*>(&stem)[18] & kStemDown) != 0;
+            const int end = down ? stem.m_rcBox.bottom : stem.m_rcBox.top;
+            int expected =
+                InterpolateLinear(line.left, line.top, line.right, line.bottom, stem.GetX(w, nullptr));
+            // Stems of the first stem's direction reach the outer edge; the
+            // others end on the inner edge, the beam's depth nearer.
+            if (down != (first == kStemDown))
+                expected += first == kStemDown ? -kBeamDepth : kBeamDepth;
+            // The stems follow the line over the box's x range narrowed by
+            // a unit at each end: as far off as the line rises over two
+            // units, which a steep mixed group makes more than one.
+            const int rise = std::abs(line.bottom - line.top);
+            const int run = std::max(line.right - line.left, 1);
+            const int tolerance = metrics.m_nUnit + 2 * metrics.m_nUnit * rise / run + 1;
+            EXPECT_LE(std::abs(end - expected), tolerance) << "stem " << n;
+        }
+    }
+}
