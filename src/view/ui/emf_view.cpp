@@ -45,6 +45,23 @@ constexpr std::array<ButtonSpec, 5> kButtons = {{
     {ID_TRUE_SCROLL_HORIZONTAL, "H", "Horizontal"},
 }};
 
+// Scrolls one axis towards a point outside the client: by the overshoot,
+// or nothing (true: that end is reached) at the end it points past.
+bool scrollTowards(int point, const ScrollAxis& axis, int& delta)
+{
+    const bool atStart = axis.m_nPos == 0 && axis.m_nOff == 0;
+    const bool atEnd = axis.m_nPos >= axis.Limit() && axis.m_nOff >= axis.m_nRem;
+    if (point < 0) {
+        delta = atStart ? 0 : point;
+        return atStart;
+    }
+    if (point >= axis.m_nClient) {
+        delta = atEnd || !axis.Enabled() ? 0 : point - axis.m_nClient + 1;
+        return delta == 0;
+    }
+    return false;
+}
+
 } // namespace
 
 CEMFView::CEMFView(CEMFDoc& document, std::uint32_t* modeFlags, QWidget* parent)
@@ -78,6 +95,9 @@ CEMFView::CEMFView(CEMFDoc& document, std::uint32_t* modeFlags, QWidget* parent)
             m_onAutoSaveCheck();
     });
     m_pAutoSaveTimer->start();
+    m_pAutoScrollTimer = new QTimer(this);
+    m_pAutoScrollTimer->setInterval(kAutoScrollMs);
+    connect(m_pAutoScrollTimer, &QTimer::timeout, this, [this] { OnAutoScrollTimer(); });
 }
 
 // The Zoom Window forgets the view; with no view left it shows nothing.
@@ -671,5 +691,53 @@ bool CEMFView::ZoomCommandChecked(int id) const
     case ID_ZOOM_SCORE:
         return zoom->isVisible() && zoom->IsOptionOn(CZoomWnd::FindOptionByCommand(id)) != 0;
     default: return zoom->IsOptionOn(CZoomWnd::FindOptionByCommand(id)) != 0;
+    }
+}
+
+// ---- Timer 2 -------------------------------------------------------------------------
+
+void CEMFView::StartAutoScroll(QPoint client)
+{
+    if (IsImagePane())
+        return;
+    m_ptAutoScroll = client;
+    m_bAutoScrollDone = false;
+    m_pAutoScrollTimer->start();
+}
+
+bool CEMFView::AutoScrolling() const
+{
+    return m_pAutoScrollTimer->isActive();
+}
+
+void CEMFView::OnAutoScrollTimer()
+{
+    if (IsImagePane() || m_ptAutoScroll.isNull())
+        return;
+    const CScrollModel& model = m_pPage->Scroll();
+    int dx = 0;
+    int dy = 0;
+    const bool endX = scrollTowards(m_ptAutoScroll.x(), model.X(), dx);
+    const bool endY = scrollTowards(m_ptAutoScroll.y(), model.Y(), dy);
+    scrollByPixels(dx, dy);
+    // The tracker's moving corner follows the point, in document pixels.
+    const SPoint pos = model.PixelPos();
+    LRect& tracker = m_pPage->m_rcTracker;
+    repaintScaled(tracker);
+    tracker.right = m_ptAutoScroll.x() + pos.x;
+    tracker.bottom = m_ptAutoScroll.y() + pos.y;
+    repaintScaled(tracker);
+    const CScaleRatio& ratio = m_pPage->Ratio();
+    const int left = std::min(tracker.left, tracker.right);
+    const int top = std::min(tracker.top, tracker.bottom);
+    if (tracker.left != tracker.right || tracker.top != tracker.bottom) {
+        SetPositionPane(ratio.Unscale(left), ratio.Unscale(top));
+        SetSizePane(ratio.Unscale(std::abs(tracker.right - tracker.left)),
+                    ratio.Unscale(std::abs(tracker.bottom - tracker.top)));
+    }
+    if ((endX || endY) && dy == 0) {
+        m_pAutoScrollTimer->stop();
+        m_ptAutoScroll = QPoint();
+        m_bAutoScrollDone = true;
     }
 }

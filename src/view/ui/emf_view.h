@@ -25,6 +25,7 @@
 #include "vovdoc/document_views.h"
 
 #include <QAbstractScrollArea>
+#include <QPoint>
 #include <array>
 #include <functional>
 #include <memory>
@@ -46,6 +47,8 @@ inline constexpr int ID_TRUE_SCROLL_HORIZONTAL = 32811;
 inline constexpr int ID_GO_TO = 32876;
 // Timer 1: the document's auto-save check, every 30 seconds.
 inline constexpr int kAutoSaveCheckMs = 30000;
+// Timer 2: a step of scrolling while a rectangle is dragged past the edge.
+inline constexpr int kAutoScrollMs = 50;
 
 // The status panes after the message pane.
 inline constexpr int kPanePage = 1;
@@ -134,6 +137,17 @@ public:
     // A rubber band drawn once by the next paint.
     void SetRubberBand(const LRect& rect);
 
+    // ---- Timer 2: scrolling while a rectangle is dragged past the edge ----------
+    // The mouse handlers start it with the mouse position (client pixels)
+    // outside the client area; the tracker rectangle, anchored where the
+    // drag began, follows the point as the view scrolls towards it.
+    void StartAutoScroll(QPoint client);
+    // One tick: the view scrolls by the overshoot on each axis until it
+    // reaches that end; then the timer stops and m_bAutoScrollDone is set.
+    void OnAutoScrollTimer();
+    bool m_bAutoScrollDone = true;
+    bool AutoScrolling() const;
+
     // ---- The Zoom Window ------------------------------------------------------------
     // Whether this view paints the Zoom Window: 0 without a device context
     // or a visible window; showing the image, 1 when it holds pixels;
@@ -183,6 +197,8 @@ private:
     std::unique_ptr<CPageImageFiles> m_pPageImages;
     std::array<QToolButton*, 5> m_apButtons{};
     QTimer* m_pAutoSaveTimer = nullptr;
+    QTimer* m_pAutoScrollTimer = nullptr;
+    QPoint m_ptAutoScroll;
     bool m_bSyncing = false;
     bool m_bPainted = false;
 };

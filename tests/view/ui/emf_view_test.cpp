@@ -250,3 +250,49 @@ TEST(EMFView, HintBoxFollowsTheMouseInTheImagePane)
 }
 
 } // namespace
+
+namespace
+{
+
+// Timer 2, driven tick by tick: a rectangle dragged below the window
+// scrolls the view down by the overshoot until the end of the page, the
+// tracker's corner following the mouse; dragged above the top it stops at
+// once.
+TEST(EMFView, DraggingPastTheEdgeScrollsUntilTheEnd)
+{
+    WindowFixture window;
+    CEMFView& view = *window.view;
+    std::map<int, QString> panes;
+    view.m_onStatusPane = [&panes](int pane, const QString& text) { panes[pane] = text; };
+    view.SetTracker({100, 100, 100, 100}, true);
+    const int height = view.viewport()->height();
+    view.StartAutoScroll(QPoint(300, height + 40));
+    EXPECT_TRUE(view.AutoScrolling());
+    EXPECT_FALSE(view.m_bAutoScrollDone);
+    const ScrollAxis& y = view.PageView().Scroll().Y();
+    std::vector<int> steps;
+    while (view.AutoScrolling() && steps.size() < 1000) {
+        const int before = view.PageView().Scroll().PixelPos().y;
+        view.OnAutoScrollTimer();
+        steps.push_back(view.PageView().Scroll().PixelPos().y - before);
+    }
+    ASSERT_GE(steps.size(), 3u);
+    for (std::size_t tick = 0; tick + 2 < steps.size(); ++tick)
+        EXPECT_EQ(steps[tick], 41) << "the overshoot, tick " << tick;
+    EXPECT_GT(steps[steps.size() - 2], 0);
+    EXPECT_LE(steps[steps.size() - 2], 41);
+    EXPECT_EQ(steps.back(), 0) << "the tick that finds the end";
+    EXPECT_FALSE(view.AutoScrolling());
+    EXPECT_TRUE(view.m_bAutoScrollDone);
+    EXPECT_EQ(view.PageView().Scroll().PixelPos().y, y.ScaledSize() - height) << "at the end";
+    const LRect tracker = view.PageView().m_rcTracker;
+    EXPECT_EQ(tracker.bottom, height + 40 + view.PageView().Scroll().PixelPos().y);
+    EXPECT_EQ(panes[kPanePosition], QStringLiteral("200,200")) << "the anchor in page units at 50 %";
+
+    view.StartAutoScroll(QPoint(300, -20));
+    view.PageView().Scroll().ScrollToPixel(0, 0);
+    view.OnAutoScrollTimer();
+    EXPECT_FALSE(view.AutoScrolling()) << "already at the top";
+}
+
+} // namespace
