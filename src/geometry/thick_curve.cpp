@@ -1,7 +1,7 @@
 // The drawing of a curve with a thickness: the curve is walked by forward
 // differencing, and at the points where its direction or width has changed
 // enough, and the centre has moved by more than a pixel, the band between
-// the last two pairs of edge points is drawn.
+// the last two pairs of edge points is drawn: filled, or its two edges.
 
 #include "geometry/bezier_curve.h"
 #include "geometry/curve_walk.h"
@@ -11,6 +11,7 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <span>
 
 using curve_walk::CForwardWalk;
 using curve_walk::EndsCoincide;
@@ -42,36 +43,9 @@ SPoint roundPoint(Vec v)
     return {Round(v.x), Round(v.y)};
 }
 
-// The gap g walked k pixels from one side, never past the other side.
-int toward(int gap, int k)
-{
-    return gap < 0 ? -std::min(-gap, k) : std::min(gap, k);
-}
-
 int sign(int v)
 {
     return (v > 0) - (v < 0);
-}
-
-// Covers the band between the segments a (a0 to a1) and b (b0 to b1) with
-// one-pixel lines: copies of the two segments moved towards each other, first
-// vertically until they meet, then horizontally.
-void fillBand(CDC& dc, SPoint a0, SPoint a1, SPoint b0, SPoint b1)
-{
-    line(dc, a0, a1);
-    line(dc, b0, b1);
-    const int y0 = b0.y - a0.y;
-    const int y1 = b1.y - a1.y;
-    for (int k = 1; 2 * k <= std::max(std::abs(y0), std::abs(y1)) + 1; ++k) {
-        line(dc, {a0.x, a0.y + toward(y0, k)}, {a1.x, a1.y + toward(y1, k)});
-        line(dc, {b0.x, b0.y - toward(y0, k)}, {b1.x, b1.y - toward(y1, k)});
-    }
-    const int x0 = b0.x - a0.x;
-    const int x1 = b1.x - a1.x;
-    for (int k = 1; 2 * k <= std::max(std::abs(x0), std::abs(x1)) + 1; ++k) {
-        line(dc, {a0.x + toward(x0, k), a0.y}, {a1.x + toward(x1, k), a1.y});
-        line(dc, {b0.x - toward(x0, k), b0.y}, {b1.x - toward(x1, k), b1.y});
-    }
 }
 
 // Makes the rounded edge points on one axis as far apart as the unrounded
@@ -101,6 +75,47 @@ void keepWidth(int& e1, int& e2, double edge1, double edge2, double centre)
         e2 += apart;
 }
 
+// The emitted pairs of edge points of a filled curve, drawn as one polygon
+// (the first edge forward, the second back) in the pen's colour: what the
+// bands between the pairs cover, in one call. A long curve is drawn in parts
+// that share their last pair, so that the buffers stay on the stack.
+class CLensPolygon
+{
+public:
+    explicit CLensPolygon(CDC& dc) : m_dc(dc) {}
+    void Add(SPoint e1, SPoint e2)
+    {
+        if (m_nCount == kPairs) {
+            Draw();
+            m_aFirst[0] = m_aFirst[kPairs - 1];
+            m_aSecond[0] = m_aSecond[kPairs - 1];
+            m_nCount = 1;
+        }
+        m_aFirst[static_cast<std::size_t>(m_nCount)] = e1;
+        m_aSecond[static_cast<std::size_t>(m_nCount)] = e2;
+        ++m_nCount;
+    }
+    void Draw()
+    {
+        if (m_nCount < 2)
+            return;
+        const auto count = static_cast<std::size_t>(m_nCount);
+        for (std::size_t i = 0; i < count; ++i) {
+            m_aPoints[i] = m_aFirst[i];
+            m_aPoints[2 * count - 1 - i] = m_aSecond[i];
+        }
+        m_dc.Polygon(std::span<const SPoint>(m_aPoints.data(), 2 * count));
+    }
+
+private:
+    static constexpr int kPairs = 256;
+    CDC& m_dc;
+    std::array<SPoint, kPairs> m_aFirst{};
+    std::array<SPoint, kPairs> m_aSecond{};
+    std::array<SPoint, 2 * kPairs> m_aPoints{};
+    int m_nCount = 0;
+};
+
 // What the walk remembers of the last emitted point.
 struct Emitted {
     SPoint centre;
@@ -125,7 +140,14 @@ int DrawThickCurve(CDC& dc, const BezierCurve& curve, int thickness, bool fill)
     const double half = steps / 2.0;
     CForwardWalk walk(curve, steps);
     dc.MoveTo(curve.p0.x, curve.p0.y);
+    // A fill takes the pen's colour.
+    const CPen* pen = dc.SelectObject(static_cast<const CPen*>(nullptr));
+    const CBrush brush{pen != nullptr ? pen->m_crColour : RGB(0, 0, 0), false};
+    const CSelectObject<CBrush> selectedBrush(dc, &brush);
     Emitted last{curve.p0, curve.p0, curve.p0, {}, -1.0};
+    CLensPolygon lens(dc);
+    lens.Add(curve.p0, curve.p0);
+    bool first = true;
     bool directionKnown = false;
     Vec offset;
     for (int i = 0; i <= steps; ++i) {
@@ -165,15 +187,18 @@ int DrawThickCurve(CDC& dc, const BezierCurve& curve, int thickness, bool fill)
             keepWidth(e1.y, e2.y, edge1.y, edge2.y, p.y);
         }
         if (fill) {
-            fillBand(dc, last.edge1, e1, last.edge2, e2);
-            line(dc, {(last.edge1.x + last.edge2.x) / 2, (last.edge1.y + last.edge2.y) / 2},
-                 {(e1.x + e2.x) / 2, (e1.y + e2.y) / 2});
-            line(dc, last.centre, centre);
+            lens.Add(e1, e2);
+            // The spine keeps the lens's pointed ends inked.
+            if (first || i == steps)
+                line(dc, last.centre, centre);
+            first = false;
         } else {
             line(dc, last.edge1, e1);
             line(dc, last.edge2, e2);
         }
         last = {centre, e1, e2, u, width};
     }
+    if (fill)
+        lens.Draw();
     return 1;
 }

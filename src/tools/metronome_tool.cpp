@@ -65,7 +65,7 @@ int changeMark(CScore& score, ITempoDialog& dialog, CTempoMarkCursor& own, const
     return 1;
 }
 
-int editMark(CScore& score, ITempoDialog& dialog, std::uint32_t mode, const LRect& rect)
+int editTempoMark(CScore& score, ITempoDialog& dialog, std::uint32_t mode, const LRect& rect)
 {
     CTempoMarkCursor* own = dialog.Record();
     if (own == nullptr || own->GetObject() == nullptr)
@@ -92,7 +92,7 @@ int EditMetronomeMark(CScore& score, IToolServices& services, std::uint32_t mode
 {
     CUndoableEdit edit(score, kStaveEdit);
     const std::unique_ptr<ITempoDialog> dialog = services.CreateTempoDialog();
-    const int result = dialog != nullptr ? editMark(score, *dialog, mode, rect) : 0;
+    const int result = dialog != nullptr ? editTempoMark(score, *dialog, mode, rect) : 0;
     if (result == 0) {
         edit.Cancel();
         return 0;

@@ -149,7 +149,11 @@ TEST(CurveDrawing, ThicknessOneIsThePlatformBezier)
     dc.Clear();
     ASSERT_EQ(DrawThickCurve(dc, c, 2, true), 1);
     EXPECT_EQ(dc.Count("curve"), 0);
-    EXPECT_GT(dc.Count("line"), 0);
+    EXPECT_GT(dc.Count("polygon"), 0) << "filled band by band";
+    dc.Clear();
+    ASSERT_EQ(DrawThickCurve(dc, c, 2, false), 1);
+    EXPECT_EQ(dc.Count("polygon"), 0);
+    EXPECT_GT(dc.Count("line"), 0) << "outlined edge by edge";
     dc.Clear();
     EXPECT_EQ(DrawThickCurve(dc, c, 0, true), 0);
     const BezierCurve dot = madeCurve({20, 150}, {20, 150}, true);
