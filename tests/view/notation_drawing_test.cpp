@@ -371,3 +371,37 @@ TEST(VoicingDrawing, ALineJoinsACrossStaffNoteToItsVoiceUnlessBeamedOrAlone)
         }
     }
 }
+
+TEST(TupletDrawing, EachStyleDrawsItsBracketOrNone)
+{
+    struct Row {
+        const char* name;
+        std::uint16_t style;
+        bool bracket; // ink across the box's width
+    } rows[] = {
+        {"None: the number alone", 0, false},
+        {"Round: a curve", 1, true},
+        {"Flat: a level bracket", 2, true},
+        {"Beamed: a bracket along the notes", 4, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const DocumentOptions saved;
+        g_VovDocBlock.SetOptionWord1(row.style);
+        StaffDrawing d;
+        d.NewImage();
+        StaveWriter writer = d.Writer();
+        const int tuplet = writer.Record(OT_TUPL, StaveBox(100, -400, 900, -100));
+        writer.At(tuplet)[24] = 3;
+        writer.At(tuplet)[25] = 2;
+        EXPECT_EQ(d.DrawRow(), 1);
+        const std::optional<QRect> ink = d.Ink(AnyInk);
+        ASSERT_TRUE(ink);
+        EXPECT_GE(ink->top(), kStaffTop - 500) << "above the notes, near the box";
+        EXPECT_LE(ink->bottom(), kStaffTop - 50);
+        if (row.bracket)
+            EXPECT_GT(ink->width(), 700) << "from the box's left to its right";
+        else
+            EXPECT_LT(ink->width(), 100);
+    }
+}
