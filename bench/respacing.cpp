@@ -11,7 +11,7 @@
 // A score part of 64 pages of 12 systems of four staves, each stave with
 // eight measures of two chords: InsertBarlineAt in a system in the middle of
 // the score part, the measures of the whole score part numbered again,
-// at most 10 ms (2.0 ms measured).
+// at most 10 ms (1.0 ms measured).
 
 #include "bench_score.h"
 #include "editops/signature_alignment.h"
