@@ -65,6 +65,7 @@ bool makeSkeleton(CMidDoc& doc)
     song.SetTimeBaseFromHeader(doc);
     if (song.CreateTrack(doc, false, 0, false, false) == CMidiSequence::kNoTrack)
         return false;
+    EndTrack(doc, *MirrorTrackAt(song, 0));
     CMidiHint hint;
     hint.nTrack = 0;
     doc.Notify(nullptr, kHintTrackInserted, &hint);
@@ -96,7 +97,10 @@ CMidiTrack* ensureVoiceTrack(CMirrorScope& mirror, int scorePart, int voice)
     CMidiHint hint;
     hint.nTrack = slot;
     doc.Notify(nullptr, kHintTrackInserted, &hint);
-    return mirror.VoiceTrack(scorePart, voice);
+    CMidiTrack* track = mirror.VoiceTrack(scorePart, voice);
+    if (track != nullptr)
+        EndTrack(doc, *track);
+    return track;
 }
 
 // The partner's repeat flags and passes from the barline's marks.

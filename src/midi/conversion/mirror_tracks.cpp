@@ -2,6 +2,7 @@
 
 #include "midi/conversion/midi_link_table.h"
 #include "midi/playback/mid_doc.h"
+#include "midi/sequence/meta_event.h"
 #include "midi/sequence/midi_sequence.h"
 #include "midi/sequence/midi_track.h"
 
@@ -42,7 +43,10 @@ CMidiTrack* CMirrorScope::PartTrack(int scorePart)
         return nullptr;
     CMidiSequence& song = m_pDoc->GetSequence();
     const int slot = song.EnsureTrack(*m_pDoc, false, scorePart);
-    return slot == CMidiSequence::kNoTrack ? nullptr : MirrorTrackAt(song, -scorePart);
+    CMidiTrack* track = slot == CMidiSequence::kNoTrack ? nullptr : MirrorTrackAt(song, -scorePart);
+    if (track != nullptr)
+        EndTrack(*m_pDoc, *track);
+    return track;
 }
 
 CVoiceEvent* CMirrorScope::Measure(int scorePart, int voice, std::uint16_t handle)
@@ -65,6 +69,16 @@ CMeasureVoiceEvent* CMirrorScope::PartnerOf(CMidiTrack& track, const CVoiceEvent
     return partner != nullptr && partner->IsMeasureVoiceEvent()
                ? static_cast<CMeasureVoiceEvent*>(partner)
                : nullptr;
+}
+
+void EndTrack(CMidDoc& doc, CMidiTrack& track)
+{
+    const CMidiEvent* tail = track.GetTailEvent();
+    if (tail != nullptr && tail->IsEndOfTrack())
+        return;
+    CMetaEvent end(kMetaEndOfTrack, 0, nullptr);
+    end.SetTimeOffset(tail != nullptr ? tail->GetAbsoluteTime() : 0);
+    end.InsertInTrack(doc, track, false, false, 0, 0, false, false);
 }
 
 void GrowSongTo(CMidDoc& doc, std::int32_t tick)

@@ -43,6 +43,10 @@ private:
 // The track of a slot of the song (negative: the score-part tracks after
 // the first); null when the slot holds none.
 CMidiTrack* MirrorTrackAt(CMidiSequence& song, int slot);
+// Gives a track of the mirror its end-of-track event when it has none: a
+// track of a MIDI file ends with one, and the track keeps it last, so that
+// placing an event never walks the whole track to look for it.
+void EndTrack(CMidDoc& doc, CMidiTrack& track);
 // The song grows to `tick` when it is shorter.
 void GrowSongTo(CMidDoc& doc, std::int32_t tick);
 // A time signature (meta 0x58) at a partner of the score part's track when
