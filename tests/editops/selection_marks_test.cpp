@@ -4,6 +4,7 @@
 #include "editops/selection_marks.h"
 #include "store/score_access.h"
 #include "store/score_cursor.h"
+#include "store/undo_journal.h"
 #include "support/stave_stream_fixture.h"
 
 #include <functional>
@@ -111,6 +112,25 @@ TEST(SelectionMarks, EachLevelMarksItsScopeAndLevel16UnmarksAll)
         EXPECT_EQ(SetSelectionFlags(score.context, SL_SCORE, false), SL_STAVE);
         EXPECT_EQ(marksOf(score), std::set<std::string>{});
     }
+}
+
+// The program's start-up (which the test main shares) installs the undo
+// hooks: a system put back by undo carries no marks.
+TEST(SelectionMarks, UndoPutsTheScoreBackWithoutMarks)
+{
+    TestScore score({1, 1, 1, 1});
+    ASSERT_TRUE(score.SelectStave(0, 0, 0, 0, 0));
+    ASSERT_EQ(InitUndoBaseline(score.header), 1);
+    ASSERT_TRUE(score.SelectStave(0, 0, 0, 0, 0));
+    SetSelectionFlags(score.context, SL_SYSTEM, true);
+    SetUndoGate(score.header, 1);
+    ASSERT_EQ(JournalEdit(score.header, UA_SYSTEM_GROUP), 1);
+    StaveWriter(score.context, 0).Record(OT_DYNS);
+    ASSERT_EQ(JournalStaveOrSystem(score.header, UA_SYSTEM_GROUP), 1);
+    SetUndoGate(score.header, 0);
+    ASSERT_EQ(marksOf(score).count("p0s0"), 1u);
+    ASSERT_NE(Undo(score.header, nullptr), 0);
+    EXPECT_EQ(marksOf(score), std::set<std::string>{});
 }
 
 TEST(SelectionMarks, ACursorAboveTheLevelChangesNothing)
