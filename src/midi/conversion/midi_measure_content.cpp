@@ -2,11 +2,13 @@
 
 #include "midi/conversion/mirror_tracks.h"
 #include "midi/playback/mid_doc.h"
+#include "midi/playback/midi_player.h"
 #include "midi/sequence/channel_events.h"
 #include "midi/sequence/meta_event.h"
 #include "midi/sequence/note_event.h"
 #include "midi/sequence/midi_sequence.h"
 #include "midi/sequence/midi_track.h"
+#include "platform/timer_library.h"
 
 #include <algorithm>
 #include <array>
@@ -290,6 +292,34 @@ namespace
 {
 
 constexpr std::int32_t kWholeMeasure = 1 << 30;
+// The ring a sounded note plays from, and the whole-note ticks of one step
+// of its clock.
+constexpr int kPreviewRecords = 100;
+constexpr int kPreviewStepDivisor = 96;
+
+// Sounds a note just inserted when the player is idle and holds no ring:
+// its note-on and note-off from a ring of their own.
+void soundPreview(CMidDoc& doc, const CMidiEvent& on)
+{
+    CMidiPlayer& player = doc.GetPlayer();
+    platform::CTimerLibrary* timer = player.GetTimer();
+    const CMidiEvent* off = on.GetOffEvent();
+    if (timer == nullptr || off == nullptr || player.IsActive() || player.GetRing() != 0)
+        return;
+    const std::uint32_t ring = timer->AllocCircularBuffer(kPreviewRecords);
+    if (ring == 0)
+        return;
+    const platform::RingRecord start{0, on.GetPlayMessage(doc, 1), on.GetPlayMessage(doc, -1), 0,
+                                     0};
+    const platform::RingRecord end{off->GetAbsoluteTime() - on.GetAbsoluteTime(),
+                                   off->GetPlayMessage(doc, 1), off->GetPlayMessage(doc, -1), 0,
+                                   0};
+    timer->PutEvent(ring, &start);
+    timer->PutEvent(ring, &end);
+    player.m_bToneMode = true;
+    player.PlayToneRing(doc.GetSequence(), ring, 0,
+                        std::max(doc.m_wWholeNoteTicks / kPreviewStepDivisor, 1));
+}
 constexpr std::uint8_t kNoteSource = 0;
 
 // The note's length after lengthening: cut at the first measure start after
@@ -382,5 +412,7 @@ int MidiLinkInsertNote(ScoreHeader* header, ScoreContext* context, int scorePart
         off->SetTied(request.bTiedToNext);
     if (request.nAccent != 0)
         doc.UpdateVovNoteFromEvent(*on);
+    if (request.bSound)
+        soundPreview(doc, *on);
     return 1;
 }

@@ -92,12 +92,15 @@ struct NoteRequest {
     // Two bits per voice index: both raise the pitch by an octave, the low
     // one alone lowers it.
     std::uint8_t bOctaveShift = 0;
+    // Sound the note (only while the player is idle and holds no ring).
+    bool bSound = false;
 };
 // Inserts the note and its note-off, hung from its measure event (or the
 // end of the tie target's run). A lengthened note stops at the first later
 // measure start it crosses, and the measure events it passes are marked
-// carried. Pitches are kept within 0..127. 1; 0 when unbound or the
-// insertion fails.
+// carried. Pitches are kept within 0..127. A sounded note plays from a ring
+// of its own, its clock stepping whole-note ticks / 96 at a time. 1; 0 when
+// unbound or the insertion fails.
 int MidiLinkInsertNote(ScoreHeader* header, ScoreContext* context, int scorePart, int voice,
                        const NoteRequest& note);
 // The pitch of a note of voice index `index` after the octave-shift byte.

@@ -78,6 +78,8 @@ public:
     bool IsPaused() const { return m_bPaused; }
     bool IsPlaying() const { return IsActive() && !m_bPaused; }
     std::uint32_t GetRing() const { return m_hRing; }
+    // The timer library it plays through; null for none.
+    platform::CTimerLibrary* GetTimer() const { return m_pTimer; }
     std::int32_t GetStartOffset() const { return m_nStartOffset; }
     std::int32_t GetKeptParameter() const { return m_nKeptParameter; }
 

@@ -3,7 +3,9 @@
 // key signatures at the partners of the first stave.
 
 #include "midi/conversion/midi_measure_content.h"
+#include "midi/playback/midi_player.h"
 #include "midi/sequence/meta_event.h"
+#include "platform/timer_library.h"
 #include "mirror_fixture.h"
 
 #include <climits>
@@ -219,6 +221,29 @@ TEST_F(MeasureContentTest, ALengthenedNoteIsCutAtALaterMeasureStart)
     whole.nDuration = 1 << 30;
     ASSERT_EQ(MidiLinkInsertNote(H(), C(), 0, 0, whole), 1);
     EXPECT_GE(m_pDoc->GetSongLength(), 500 + 384);
+}
+
+// A note inserted with the sound flag plays from a ring of its own; while
+// the player holds a ring, the next one is inserted silently.
+TEST_F(MeasureContentTest, AnInsertedNoteSoundsOnlyWhileThePlayerIsIdle)
+{
+    Empty();
+    NoteRequest note;
+    note.place.wMeasure = Insert(0, 0, 0, 0, 0, 0);
+    note.nDuration = 72;
+    note.bSound = true;
+    CMidiPlayer& player = m_pDoc->GetPlayer();
+    ASSERT_EQ(player.GetRing(), 0U);
+    ASSERT_EQ(MidiLinkInsertNote(H(), C(), 0, 0, note), 1);
+    const std::uint32_t ring = player.GetRing();
+    ASSERT_NE(ring, 0U) << "the note sounds";
+    EXPECT_TRUE(player.m_bToneMode);
+    EXPECT_EQ(m_pLibrary->IsBufEmpty(ring), 0) << "the note waits in the ring";
+
+    note.place.nOffset = 96;
+    ASSERT_EQ(MidiLinkInsertNote(H(), C(), 0, 0, note), 1);
+    EXPECT_EQ(player.GetRing(), ring) << "the player holds a ring: nothing more sounds";
+    player.Stop(false);
 }
 
 } // namespace
