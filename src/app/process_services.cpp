@@ -3,6 +3,7 @@
 #include "editops/edit_stave_respacing.h"
 #include "editops/edit_undo_hooks.h"
 #include "images/scan_acquire.h"
+#include "layout/edit_layout_seams.h"
 #include "layout/host_placement.h"
 #include "midi/conversion/midi_link_table.h"
 #include "platform/message_box.h"
@@ -33,6 +34,14 @@ CEditStaveRespacing& staveRespacing()
     return respacing;
 }
 
+// The placement makes room after signs and picks chord parts through the
+// editing operations.
+CEditLayoutSeams& layoutSeams()
+{
+    static CEditLayoutSeams seams;
+    return seams;
+}
+
 // Undo clears the selection marks of the score it puts back.
 CEditUndoHooks& undoHooks()
 {
@@ -58,6 +67,7 @@ void InstallProcessServices(const ProcessServices& services)
     SetStaveRespacing(&staveRespacing());
     // Every score host places tempo marks, chord diagrams and marks.
     InstalledScorePlacement() = &LayoutScorePlacement();
+    SetLayoutSeams(&layoutSeams());
     SetUndoHooks(&undoHooks());
 
     SetStaveFileStore(nullptr);
@@ -76,6 +86,7 @@ void RemoveProcessServices()
     SetScoreHostLookup({});
     SetStaveRespacing(nullptr);
     InstalledScorePlacement() = nullptr;
+    SetLayoutSeams(nullptr);
     SetUndoHooks(nullptr);
     SetMidiLink(nullptr);
     SetMidiLinkFrames(nullptr);
