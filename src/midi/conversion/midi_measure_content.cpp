@@ -6,6 +6,7 @@
 #include "midi/sequence/channel_events.h"
 #include "midi/sequence/meta_event.h"
 #include "midi/sequence/note_event.h"
+#include "midi/sequence/ramp_events.h"
 #include "midi/sequence/midi_sequence.h"
 #include "midi/sequence/midi_track.h"
 #include "platform/timer_library.h"
@@ -415,4 +416,71 @@ int MidiLinkInsertNote(ScoreHeader* header, ScoreContext* context, int scorePart
     if (request.bSound)
         soundPreview(doc, *on);
     return 1;
+}
+
+namespace
+{
+
+constexpr std::uint8_t kDefaultRampLow = 50;
+constexpr std::uint8_t kDefaultRampHigh = 105;
+
+std::uint8_t rampLevel(int percentage, std::uint8_t other)
+{
+    if (percentage != 0)
+        return static_cast<std::uint8_t>(std::clamp(percentage, 0, 255));
+    return other == kDefaultRampLow ? kDefaultRampHigh : kDefaultRampLow;
+}
+
+} // namespace
+
+int MidiLinkInsertDynamicRange(ScoreHeader* header, ScoreContext* context, int scorePart,
+                               int voice, const ContentPlace& place, bool startKind,
+                               std::uint16_t value, int percentage, std::int32_t length)
+{
+    CMirrorScope mirror(header, context, false);
+    if (!mirror)
+        return 0;
+    CMidDoc& doc = mirror.Doc();
+    CMidiTrack* track = mirror.VoiceTrack(scorePart, voice);
+    if (track == nullptr)
+        return 0;
+    const std::uint8_t firstLevel = rampLevel(percentage, static_cast<std::uint8_t>(percentage));
+    const std::uint8_t secondLevel = rampLevel(percentage, firstLevel);
+    const auto tag = static_cast<std::uint8_t>(voice);
+    CSpanEvent first(startKind, tag, value, firstLevel);
+    CVoiceEvent* measure = mirror.Measure(scorePart, voice, place.wMeasure);
+    const std::uint16_t firstHandle = placeContent(doc, *track, first, measure, place);
+    auto* placed = AsHairpinEvent(track->EventAt(firstHandle));
+    if (placed == nullptr)
+        return 0;
+    CSpanEvent second(!startKind, tag, value, secondLevel);
+    second.SetTimeOffset(placed->GetAbsoluteTime() + std::max(length, 0));
+    second.SetBar(place.nRecordOffset);
+    const std::uint16_t secondHandle =
+        second.InsertInTrack(doc, *track, true, false, firstHandle, 0, false, true);
+    auto* end = AsHairpinEvent(track->EventAt(secondHandle));
+    if (end == nullptr)
+        return 0;
+    placed->SetPartner(end);
+    end->SetPartner(placed);
+    return 1;
+}
+
+int MidiLinkInsertDynamicChange(ScoreHeader* header, ScoreContext* context, int scorePart,
+                                int voice, const ContentPlace& place, int startPercentage,
+                                int endPercentage, std::int32_t length)
+{
+    CMirrorScope mirror(header, context, false);
+    if (!mirror)
+        return 0;
+    CMidiTrack* track = mirror.VoiceTrack(scorePart, voice);
+    if (track == nullptr)
+        return 0;
+    CValueEvent change(static_cast<std::uint8_t>(std::clamp(startPercentage, 0, 255)),
+                       static_cast<std::uint8_t>(std::clamp(endPercentage, 0, 255)),
+                       std::max(length, 0));
+    return placeContent(mirror.Doc(), *track, change,
+                        mirror.Measure(scorePart, voice, place.wMeasure), place) != 0
+               ? 1
+               : 0;
 }

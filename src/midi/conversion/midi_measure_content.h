@@ -105,3 +105,16 @@ int MidiLinkInsertNote(ScoreHeader* header, ScoreContext* context, int scorePart
                        const NoteRequest& note);
 // The pitch of a note of voice index `index` after the octave-shift byte.
 int ShiftedPitch(int pitch, int index, std::uint8_t octaveShift);
+
+// A dynamic ramp: a pair of linked events `length` ticks apart, the first of
+// start kind (type 4) when `startKind` is set, else of end kind (5), the
+// second of the other; both carry `value` and the percentage, a percentage
+// of 0 becoming 105 when the other end's is 50, else 50. The first is placed
+// and hung from the measure event.
+int MidiLinkInsertDynamicRange(ScoreHeader* header, ScoreContext* context, int scorePart,
+                               int voice, const ContentPlace& place, bool startKind,
+                               std::uint16_t value, int percentage, std::int32_t length);
+// A dynamic change (type 6) from one percentage to another over `length`.
+int MidiLinkInsertDynamicChange(ScoreHeader* header, ScoreContext* context, int scorePart,
+                                int voice, const ContentPlace& place, int startPercentage,
+                                int endPercentage, std::int32_t length);

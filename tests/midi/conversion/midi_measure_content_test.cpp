@@ -5,10 +5,12 @@
 #include "midi/conversion/midi_measure_content.h"
 #include "midi/playback/midi_player.h"
 #include "midi/sequence/meta_event.h"
+#include "midi/sequence/ramp_events.h"
 #include "platform/timer_library.h"
 #include "mirror_fixture.h"
 
 #include <climits>
+#include <tuple>
 
 namespace
 {
@@ -244,6 +246,39 @@ TEST_F(MeasureContentTest, AnInsertedNoteSoundsOnlyWhileThePlayerIsIdle)
     ASSERT_EQ(MidiLinkInsertNote(H(), C(), 0, 0, note), 1);
     EXPECT_EQ(player.GetRing(), ring) << "the player holds a ring: nothing more sounds";
     player.Stop(false);
+}
+
+// A ramp is a linked pair its length apart, the first hung from the measure;
+// a percentage of 0 gives the default ramp from 50 to 105.
+TEST_F(MeasureContentTest, DynamicRampsAndChanges)
+{
+    Empty();
+    ContentPlace place;
+    place.wMeasure = Insert(0, 0, 0, 0, 0, 384);
+    place.nOffset = 24;
+    ASSERT_EQ(MidiLinkInsertDynamicRange(H(), C(), 0, 0, place, true, 7, 0, 192), 1);
+    place.nOffset = 48;
+    ASSERT_EQ(MidiLinkInsertDynamicChange(H(), C(), 0, 0, place, 80, 120, 96), 1);
+    std::vector<std::tuple<bool, std::int32_t, int>> ramps; // start kind, tick, level
+    const CValueEvent* change = nullptr;
+    const CEventList& list = Track(1)->GetEvents();
+    std::uint16_t h = list.GetHead();
+    while (auto* event = static_cast<CMidiEvent*>(list.Step(h, true))) {
+        if (const CSpanEvent* ramp = AsHairpinEvent(event)) {
+            ramps.emplace_back(ramp->IsSpanStart(), ramp->GetAbsoluteTime(), ramp->GetLevel());
+            EXPECT_NE(ramp->GetPartner(), nullptr);
+            EXPECT_EQ(ramp->GetIdWord(), 7);
+        }
+        if (const CValueEvent* value = AsVelocityRampEvent(event))
+            change = value;
+    }
+    EXPECT_EQ(ramps, (std::vector<std::tuple<bool, std::int32_t, int>>{{true, 408, 50},
+                                                                       {false, 600, 105}}));
+    ASSERT_NE(change, nullptr);
+    EXPECT_EQ(change->GetAbsoluteTime(), 432);
+    EXPECT_EQ(std::make_pair(change->GetStartLevel(), change->GetEndLevel()),
+              std::make_pair(std::uint8_t{80}, std::uint8_t{120}));
+    EXPECT_EQ(change->GetDuration(), 96);
 }
 
 } // namespace
