@@ -323,3 +323,29 @@ TEST(NoteDeletion, InsertingThenDeletingGivesBackTheStave)
         EXPECT_EQ(f.Bytes(0), before);
     }
 }
+
+TEST(NoteDeletion, TheMidiFollowsEveryDeletion)
+{
+    struct Row {
+        const char* name;
+        std::uint8_t glissando;
+        bool fullRefresh;
+        bool fromTheSystem;
+    };
+    const std::vector<Row> rows = {{"APlainStem", 0, false, false},
+                                   {"AStemWithAGlissando", 0x80, false, true},
+                                   {"AFullRefresh", 0, true, true}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        NoteSystem f;
+        const int chord = f.Writer().Chord(200, {NoteSystem::Plan(kStemUp, {134}),
+                                                 NoteSystem::Plan(kStemDown, {128})});
+        f.Stem(chord + 24)->m_bGlissando = row.glissando;
+        f.Select(0);
+        EXPECT_EQ(DeleteStemAt(f.context(), {NoteSystem::kLeft + 205, 205}, 4, true, false,
+                               row.fullRefresh),
+                  chord);
+        EXPECT_EQ(f.midi.m_aRefreshedFrom.size(), row.fromTheSystem ? 1u : 0u);
+        EXPECT_EQ(f.midi.m_aRefreshedMeasures.empty(), row.fromTheSystem);
+    }
+}
