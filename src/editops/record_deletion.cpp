@@ -162,7 +162,13 @@ int CStaveDeletion::deleteCandidate(int offset, const std::uint8_t* record, int 
     case OT_ARPG: {
         CursorMark mark{};
         SaveCursor(m_pContext, kPositionCursor, mark);
-        CArpeggioCursor(m_pHost, kPositionCursor, offset).ClearStemMarks();
+        CArpeggioCursor arpeggio(m_pHost, kPositionCursor, offset);
+        // A half that goes alone would leave the other half linked to
+        // nothing: the two become arpeggios of their own staves first.
+        if (record[18] != record[19])
+            arpeggio.SplitArpeggio();
+        RestoreCursor(m_pContext, kPositionCursor, mark);
+        arpeggio.ClearStemMarks();
         RestoreCursor(m_pContext, kPositionCursor, mark);
         return removeRecord(offset);
     }

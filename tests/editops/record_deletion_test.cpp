@@ -219,40 +219,53 @@ TEST(RecordDeletion, LyricsAndTextsLeaveTheTextTableWithTheirRecords)
     EXPECT_STREQ(CChordCursor(&s.host, 0, kept).GetLyric(), "second");
 }
 
-// A two-staff arpeggio whose marked half goes alone: the other half becomes
-// an arpeggio of its own stave instead of pointing at nothing.
+// A two-staff arpeggio loses its half in stave 0, with that half's chord
+// (its only stem marked) or alone (only the arpeggio marked): the other half
+// becomes an arpeggio of its own stave instead of pointing at nothing.
 TEST(RecordDeletion, TheOtherHalfOfATwoStaffArpeggioStandsAlone)
 {
-    TestScore score({1, 1, 1, 2});
-    DeletionHost host(score);
-    int chords[2] = {};
-    for (int t = 0; t < 2; ++t) {
-        ASSERT_TRUE(score.SelectStave(0, 0, 0, 0, t));
-        GetStaveHeader(score.context, 0)->m_rcStaff = {100, static_cast<std::int16_t>(100 + 100 * t),
-                                                       2380,
-                                                       static_cast<std::int16_t>(140 + 100 * t)};
-        StaveWriter writer(score.context, 0);
-        chords[t] = writer.Record(OT_VRTE, {300, 0, 312, 40});
-        writer.At(chords[t])[16] = 1;
-        const int arpeggio = writer.Record(OT_ARPG, {280, 0, 296, 140});
-        writer.At(arpeggio)[16] = 9;
-        writer.At(arpeggio)[18] = 0;
-        writer.At(arpeggio)[19] = 1;
-        const int stem = writer.Record(OT_STEM, {300, 0, 310, 30});
-        writer.At(stem)[18] = kStemUp | 0x10;
-        writer.At(stem)[27] = 0x80;
-        writer.At(writer.Record(OT_NOTE))[9] = 132;
+    struct Row {
+        const char* name;
+        int marked; // offset after the chord: 24 the stem, 0 the arpeggio
+        std::vector<std::string> left;
+    };
+    const std::vector<Row> rows = {
+        {"WithItsChord", 24, {}},
+        {"Alone", 0, {"vrte", "stem", "not~"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TestScore score({1, 1, 1, 2});
+        DeletionHost host(score);
+        int chords[2] = {};
+        for (int t = 0; t < 2; ++t) {
+            ASSERT_TRUE(score.SelectStave(0, 0, 0, 0, t));
+            GetStaveHeader(score.context, 0)->m_rcStaff = {
+                100, static_cast<std::int16_t>(100 + 100 * t), 2380,
+                static_cast<std::int16_t>(140 + 100 * t)};
+            StaveWriter writer(score.context, 0);
+            chords[t] = writer.Record(OT_VRTE, {300, 0, 312, 40});
+            writer.At(chords[t])[16] = 1;
+            const int arpeggio = writer.Record(OT_ARPG, {280, 0, 296, 140});
+            writer.At(arpeggio)[16] = 9;
+            writer.At(arpeggio)[18] = 0;
+            writer.At(arpeggio)[19] = 1;
+            const int stem = writer.Record(OT_STEM, {300, 0, 310, 30});
+            writer.At(stem)[18] = kStemUp | 0x10;
+            writer.At(stem)[27] = 0x80;
+            writer.At(writer.Record(OT_NOTE))[9] = 132;
+        }
+        ASSERT_TRUE(score.SelectStave(0, 0, 0, 0, 0));
+        StaveWriter(score.context, 0).At(chords[0] + 24 + row.marked)[5] |= kObjSelected;
+        bool wholeRest = false;
+        EXPECT_GT(DeleteMarkedInStave(&host, wholeRest), 0);
+        EXPECT_EQ(tagsOf(score.context), row.left);
+        ASSERT_TRUE(score.SelectStave(1, 0, 0, 0, 1));
+        const std::uint8_t* other = GetObjectStream(score.context, 1) + chords[1] + 24;
+        ASSERT_TRUE(HasTag(other, "arpg"));
+        EXPECT_EQ(other[18], other[19]) << "a single-stave arpeggio";
+        EXPECT_NE(other[16], 9) << "with an id of its own";
     }
-    ASSERT_TRUE(score.SelectStave(0, 0, 0, 0, 0));
-    StaveWriter(score.context, 0).At(chords[0] + 24 + 24)[5] |= kObjSelected;
-    bool wholeRest = false;
-    EXPECT_GT(DeleteMarkedInStave(&host, wholeRest), 0);
-    EXPECT_EQ(tagsOf(score.context), std::vector<std::string>{});
-    ASSERT_TRUE(score.SelectStave(1, 0, 0, 0, 1));
-    const std::uint8_t* other = GetObjectStream(score.context, 1) + chords[1] + 24;
-    ASSERT_TRUE(HasTag(other, "arpg"));
-    EXPECT_EQ(other[18], other[19]) << "a single-stave arpeggio";
-    EXPECT_NE(other[16], 9) << "with an id of its own";
 }
 
 // Records each scope's rebuild and the refresh switch.
