@@ -2,6 +2,7 @@
 
 #include "editops/note_insertion.h"
 
+#include "editops/chord_join.h"
 #include "editops/chord_lookup.h"
 #include "editops/chord_stepping.h"
 #include "editops/cross_staff_counts.h"
@@ -15,7 +16,6 @@
 #include "store/beam_groups.h"
 #include "store/chord_group.h"
 #include "store/chord_lyrics.h"
-#include "store/lrect.h"
 #include "store/midi_link.h"
 #include "store/note_hit_test.h"
 #include "store/object_ids.h"
@@ -35,14 +35,7 @@ namespace
 
 constexpr int kEntryVelocity = 85;
 constexpr int kEntryStemHalfWidth = 4;
-constexpr int kEntryMostStems = 4;
 constexpr int kEntryMostHeads = 8;
-// A score part whose flags byte is this limits a chord's stems to the low 7
-// bits of its voice-limit byte; bit 7 of that byte tells the recognition
-// that notes of further voices were dropped.
-constexpr std::uint8_t kEntryVoiceLimitInForce = 8;
-constexpr std::uint8_t kEntryVoiceLimitBits = 0x7F;
-constexpr std::uint8_t kEntryVoicesDropped = 0x80;
 constexpr std::uint8_t kEntryPlaceByPoint = 0x80;
 constexpr std::uint8_t kEntryMeasureRest = 0x80;
 constexpr std::uint8_t kEntrySoundOnInsert = 0x01;
@@ -71,38 +64,6 @@ void refreshEntryMeasure(ScoreContext* context, int offset)
 StemRecord* entryStem(ScoreContext* context, int offset)
 {
     return reinterpret_cast<StemRecord*>(GetObjectStream(context, 0) + offset);
-}
-
-enum class EntryJoin { Beside, Refused, Full, Joins };
-
-// Whether a stem inserted with the point box joins the chord-level record
-// at `chord`: Beside when the record has no band or the box misses it.
-EntryJoin judgeEntryJoin(ScoreContext* context, const SelectedStave& s, int chord, const SRect& pointBox)
-{
-    const std::uint8_t* record = s.RecordAt(chord);
-    if (record == nullptr)
-        return EntryJoin::Beside;
-    s.Slot().m_nChord = static_cast<std::int16_t>(chord);
-    s.SetCurrent(chord);
-    LRect extent = ToLRect(reinterpret_cast<const VovObject*>(record)->m_rcBox);
-    if (GetChordExtent(context, extent) < 0)
-        return EntryJoin::Beside;
-    const int h = s.Height();
-    const SRect band{static_cast<std::int16_t>(extent.left), static_cast<std::int16_t>(-2 * h),
-                     static_cast<std::int16_t>(extent.right), static_cast<std::int16_t>(3 * h)};
-    if (!SRectsOverlapX(pointBox, band))
-        return EntryJoin::Beside;
-    if (!HasTag(record, "vrte"))
-        return EntryJoin::Refused;
-    const int stems = record[16] & 0x0F;
-    if (stems == 0 || stems >= kEntryMostStems)
-        return EntryJoin::Full;
-    ScorePart* part = GetScoreCursor(context, 0)->m_pScorePart;
-    if (part->m_bFlags == kEntryVoiceLimitInForce && stems >= (part->m_bFlags2 & kEntryVoiceLimitBits)) {
-        part->m_bFlags2 |= kEntryVoicesDropped;
-        return EntryJoin::Refused;
-    }
-    return EntryJoin::Joins;
 }
 
 // The chord-level record before the one at `offset`; -1 when none.
@@ -210,7 +171,6 @@ int InsertNoteAt(ScoreContext* context, SPoint page, const NoteEntry& entry)
     const SRect* staff = GetStaveRect(context, 0);
     if (staff == nullptr || !s.Open(context, 0))
         return kInsertRefused;
-    const int h = s.Height();
     const SPoint point{static_cast<std::int16_t>(page.x - staff->left),
                        static_cast<std::int16_t>(page.y - staff->top)};
 
@@ -223,25 +183,21 @@ int InsertNoteAt(ScoreContext* context, SPoint page, const NoteEntry& entry)
     const int candidate = GetObjectOffset(context, 0);
     const int previous = chordLevelBeforeEntry(context, candidate);
 
-    // The point grown and clipped in page coordinates, then made
-    // stave-relative, so that a point above the staff keeps its box.
-    SRect pointBox = entryPointRect(page);
-    InflateSRectClipped(pointBox, (h + 8) / 16 + (h + 16) / 32, (h + 8) / 16);
-    OffsetSRect(pointBox, -staff->left, -staff->top);
+    const SRect pointBox = JoinPointBox(page, *staff);
 
     int chord = candidate;
-    EntryJoin join = judgeEntryJoin(context, s, chord, pointBox);
+    ChordJoin join = JudgeChordJoin(context, 0, chord, pointBox, true);
     const std::uint8_t* before = s.RecordAt(previous);
-    if (join == EntryJoin::Beside && before != nullptr &&
+    if (join == ChordJoin::Beside && before != nullptr &&
         reinterpret_cast<const VovObject*>(before)->m_rcBox.right >= point.x) {
         chord = previous;
-        join = judgeEntryJoin(context, s, chord, pointBox);
+        join = JudgeChordJoin(context, 0, chord, pointBox, true);
     }
-    if (join == EntryJoin::Refused)
+    if (join == ChordJoin::Refused)
         return kInsertRefused;
-    if (join == EntryJoin::Full)
+    if (join == ChordJoin::Full)
         return kInsertChordFull;
-    const bool newChord = join == EntryJoin::Beside;
+    const bool newChord = join == ChordJoin::Beside;
     if (newChord) {
         if (InsertObjectAtX(context, 0, point.x, g_VovObjTypes[OT_VRTE].m_bSize, OT_VRTE) ==
             nullptr)
