@@ -24,6 +24,21 @@ public:
     {
         return ::PlaceMarkSymbol(score, tag, offset);
     }
+    void PlaceKeySignature(IScoreHost& score, int cursor, int offset, int x) override
+    {
+        ::PlaceKeySignature(score, offset, x, cursor);
+    }
+    void PlaceTimeSignature(IScoreHost& score, int cursor, int offset, int x) override
+    {
+        ::PlaceTimeSignature(score, offset, x, cursor);
+    }
+    // The tie's curve runs from the start point's x to the end point's x at
+    // the start point's height; the end record's word test tells the side.
+    void LayoutTie(IScoreHost& score, int start, int end, SPoint from, SPoint to,
+                   bool sameWord) override
+    {
+        ::LayoutTie(score, start, end, from.x, from.y, to.x, sameWord);
+    }
     int LayoutBeamGroup(IScoreHost& score, int stem, int mode, int row) override
     {
         return ::LayoutBeamGroup(score, stem, mode, row);

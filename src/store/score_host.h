@@ -7,9 +7,9 @@
 // The placement services belong to the view and the editor. Until a host has
 // them, it answers as a score without a view does: nothing is re-placed, the
 // text box cannot be fitted (-1), nothing is re-sorted, no chord is laid out
-// again. Tempo marks, chord diagrams and marks are placed by the symbol
-// placement that start-up installs (IScorePlacement) for every host that
-// does not place them itself.
+// again. Tempo marks, chord diagrams, marks, key and time signatures and
+// ties are placed by the symbol placement that start-up installs
+// (IScorePlacement) for every host that does not place them itself.
 
 #include "store/score_tree.h"
 #include "store/srect.h"
@@ -30,6 +30,20 @@ public:
     virtual int PlaceChordDiagram(IScoreHost& score, int cursor, int offset, int x, bool noShift,
                                   bool makeStaveRelative) = 0;
     virtual int PlaceMarkSymbol(IScoreHost& score, std::uint32_t tag, int offset) = 0;
+    // As IScoreHost's services of the same names; a placement without them
+    // keeps the boxes.
+    virtual void PlaceKeySignature(IScoreHost& /*score*/, int /*cursor*/, int /*offset*/,
+                                   int /*x*/)
+    {
+    }
+    virtual void PlaceTimeSignature(IScoreHost& /*score*/, int /*cursor*/, int /*offset*/,
+                                    int /*x*/)
+    {
+    }
+    virtual void LayoutTie(IScoreHost& /*score*/, int /*start*/, int /*end*/, SPoint /*from*/,
+                           SPoint /*to*/, bool /*sameWord*/)
+    {
+    }
     // Lays out the beam group of the stem at `stem` in the cursor `row`'s
     // stave in a beam layout mode (1 automatic, 2 down, 3 up); the stem's
     // offset, -1 for a negative one. A placement without beam layout keeps
@@ -103,18 +117,28 @@ public:
     virtual void LayoutLyrics(int /*cursor*/) {}
     // Places the key signature at `offset` of the cursor's stave at the stave
     // x (its accidentals from the old key and the new) and sets its box.
-    // Without a view the box is kept.
-    virtual void PlaceKeySignature(int /*cursor*/, int /*offset*/, int /*x*/) {}
+    // Without a placement the box is kept.
+    virtual void PlaceKeySignature(int cursor, int offset, int x)
+    {
+        if (IScorePlacement* placement = InstalledScorePlacement())
+            placement->PlaceKeySignature(*this, cursor, offset, x);
+    }
     // Sets the box of the time signature at `offset` at the stave x from its
-    // glyph's width. Without a view the box is kept.
-    virtual void PlaceTimeSignature(int /*cursor*/, int /*offset*/, int /*x*/) {}
+    // glyph's width. Without a placement the box is kept.
+    virtual void PlaceTimeSignature(int cursor, int offset, int x)
+    {
+        if (IScorePlacement* placement = InstalledScorePlacement())
+            placement->PlaceTimeSignature(*this, cursor, offset, x);
+    }
     // Lays the tie out again between its start record and its end record (the
     // cursor 0 stave's offsets) from the page point `from` to the page point
     // `to`; `sameWord` tells whether the end record's word at byte 36 equals
-    // its word at byte 10. Without a view the tie keeps its boxes.
-    virtual void LayoutTie(int /*start*/, int /*end*/, SPoint /*from*/, SPoint /*to*/,
-                           bool /*sameWord*/)
+    // its word at byte 10 (the curve's end at the top of its box: a tie
+    // below the notes). Without a placement the tie keeps its boxes.
+    virtual void LayoutTie(int start, int end, SPoint from, SPoint to, bool sameWord)
     {
+        if (IScorePlacement* placement = InstalledScorePlacement())
+            placement->LayoutTie(*this, start, end, from, to, sameWord);
     }
 
     // ---- Layout and numbering -----------------------------------------------------

@@ -432,6 +432,56 @@ TEST(HostPlacement, EveryHostPlacesTempoMarksChordDiagramsAndMarksOnceInstalled)
     EXPECT_EQ(InstalledScorePlacement(), nullptr) << "the scope puts back what was there";
 }
 
+TEST(HostPlacement, EveryHostPlacesKeyAndTimeSignaturesAndTiesOnceInstalled)
+{
+    struct WithoutPlacement {
+        IScorePlacement* m_pSaved = std::exchange(InstalledScorePlacement(), nullptr);
+        ~WithoutPlacement() { InstalledScorePlacement() = m_pSaved; }
+    } without;
+    // Three sharps to one, as the placement's own test has it.
+    const auto keyStave = [](PlacedStave& s) {
+        const int at = s.writer.Record(OT_KYSG, {1, 2, 3, 4});
+        const std::uint8_t fields[5] = {16, 2, 16, 1, 1};
+        std::memcpy(s.writer.At(at) + 18, fields, 5);
+        return at;
+    };
+    PlacedStave direct;
+    const int expectedKey = keyStave(direct);
+    ASSERT_EQ(PlaceKeySignature(direct.host, expectedKey, 50, 0), expectedKey);
+    const int expectedTime = direct.writer.Record(OT_TMSG, {1, 2, 3, 4});
+    ASSERT_EQ(PlaceTimeSignature(direct.host, expectedTime, 90, 0), expectedTime);
+
+    PlacedStave s;
+    IScoreHost& host = s.host;
+    const int key = keyStave(s);
+    const int time = s.writer.Record(OT_TMSG, {1, 2, 3, 4});
+    host.IScoreHost::PlaceKeySignature(0, key, 50);
+    host.IScoreHost::PlaceTimeSignature(0, time, 90);
+    EXPECT_EQ(BoxEdges(ObjectAt(s.writer, key).m_rcBox), (std::vector<int>{1, 2, 3, 4}))
+        << "without the placement the box is kept";
+    EXPECT_EQ(BoxEdges(ObjectAt(s.writer, time).m_rcBox), (std::vector<int>{1, 2, 3, 4}));
+
+    const CScorePlacementScope placement;
+    host.IScoreHost::PlaceKeySignature(0, key, 50);
+    host.IScoreHost::PlaceTimeSignature(0, time, 90);
+    EXPECT_EQ(BoxEdges(ObjectAt(s.writer, key).m_rcBox),
+              BoxEdges(ObjectAt(direct.writer, expectedKey).m_rcBox));
+    EXPECT_EQ(ObjectAt(s.writer, key).m_nAnchorDx, ObjectAt(direct.writer, expectedKey).m_nAnchorDx);
+    EXPECT_EQ(BoxEdges(ObjectAt(s.writer, time).m_rcBox),
+              BoxEdges(ObjectAt(direct.writer, expectedTime).m_rcBox));
+
+    // The respacing tells the side by the end record's words at 36 and 10;
+    // the curve laid out for that side must give the same answer back.
+    for (const bool sameWord : {true, false}) {
+        SCOPED_TRACE(sameWord);
+        const int start = s.writer.Record(OT_TIEB);
+        const int end = s.writer.Record(OT_TIE_END);
+        host.IScoreHost::LayoutTie(start, end, {300, 220}, {380, 220}, sameWord);
+        EXPECT_EQ(WordAt(s.writer, start, 22), 200 + 3 * (kSpace - 1) / 4) << "from the start x";
+        EXPECT_EQ(WordAt(s.writer, end, 36) == WordAt(s.writer, end, 10), sameWord);
+    }
+}
+
 TEST(PlaceTrill, AboveTheStaffAndTheStemsItMeetsWithTheEndAlongside)
 {
     PlacedStave s;
