@@ -5,6 +5,7 @@
 #include "recognition/pages/barline_stage.h"
 #include "recognition/pages/page_descriptor.h"
 #include "recognition/pages/profile_fits.h"
+#include "recognition/pages/staff_sizes.h"
 
 #include <algorithm>
 #include <array>
@@ -88,12 +89,6 @@ bool FindBrace(const BarWindow& window, int threshold, int lowThreshold, Profile
     std::fill(work.counts.begin(), work.counts.begin() + std::max(from, 0), 0);
     std::fill(work.counts.begin() + std::max(to, 0), work.counts.begin() + measured.Width(), 0);
     return ProfileIsBrace(measured, left, measured.window.right - 1, work, test);
-}
-
-// The height of a staff at its first breakpoint.
-int StaffHeight(const StaffRecord& staff)
-{
-    return staff.Breaks[0].y[4] - staff.Breaks[0].y[0];
 }
 
 // Whether the space of staff `t` holds a bracket: a narrow segment left of

@@ -23,9 +23,11 @@
 #include "support/score_fixture.h"
 #include "support/scripted_message_box.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -87,7 +89,10 @@ public:
 private:
     ImageRecord* Load(const std::string& name)
     {
-        const std::string file = (std::filesystem::path(ORVANTA_RECOGNITION_PAGES) / (name + ".tif")).string();
+        // An engraved page by name, or a file by its full path.
+        const std::string file = name.front() == '/'
+                                     ? name
+                                     : (std::filesystem::path(ORVANTA_RECOGNITION_PAGES) / (name + ".tif")).string();
         int code = 0;
         m_lists.push_back(ImageLoadFile(file.c_str(), &code));
         EXPECT_NE(m_lists.back(), nullptr) << file;
@@ -331,5 +336,64 @@ TEST(RecognitionUnits, FromPixelsPerMetre)
     EXPECT_EQ(RecDpi, 297) << "the units stay as they were";
     SetPageResolution(300);
 }
+
+// Real scans and PDF pages of other programs, thresholded to Group 4 TIFF at
+// the resolution they were made at: each page is recognised or reported as
+// failed, and nothing is left behind (ASan and LeakSanitizer watch).
+class RealScans : public ::testing::TestWithParam<const char*>
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_folder = std::filesystem::temp_directory_path() / ("orvanta_driver_scans_" + std::to_string(getpid()));
+        std::filesystem::create_directories(s_folder);
+        const std::filesystem::path scans = std::filesystem::path(ORVANTA_FIXTURES_DIR) / "scans";
+        std::string command;
+        for (const char* file : kScans) {
+            const std::filesystem::path source = scans / file;
+            const std::string tiff = (s_folder / source.stem()).string() + ".tif";
+            if (source.extension() == ".pdf")
+                command += "gs -q -dSAFER -dBATCH -dNOPAUSE -dFirstPage=1 -dLastPage=1 -sDEVICE=tiffg4 -r350 "
+                           "-sOutputFile='" + tiff + "' '" + source.string() + "' & ";
+            else
+                command += "convert '" + source.string() + "' -threshold 60% -units PixelsPerInch -density 300 "
+                           "-compress Group4 '" + tiff + "' & ";
+        }
+        s_converted = std::system((command + "wait").c_str()) == 0;
+    }
+    static void TearDownTestSuite() { std::filesystem::remove_all(s_folder); }
+
+public:
+    static constexpr const char* kScans[] = {"D0392410-1.256.png", "allegretto.png", "batuque.png",
+                                             "carmen.png",         "chula.png",      "cucaracha.png",
+                                             "hove.png",           "zizi.png",       "Dichterliebe01.pdf",
+                                             "SchbAvMaSample.pdf"};
+
+protected:
+    static inline std::filesystem::path s_folder;
+    static inline bool s_converted = false;
+};
+
+TEST_P(RealScans, RecognisedOrReported)
+{
+    ASSERT_TRUE(s_converted);
+    const std::string tiff = (s_folder / std::filesystem::path(GetParam()).stem()).string() + ".tif";
+    RecognitionRun run;
+    // A slanted page comes back as it was: its second attempt does not stop
+    // for slant.
+    CPageListDouble list(tiff, {{tiff, 1}, {tiff, 1, tiff}});
+    const int result = RecognizeFiles(run.score.header, list);
+    EXPECT_TRUE(result == 1 || (result == -1 && run.box.Calls().size() == 1u)) << "result " << result;
+    EXPECT_FALSE(platform::GetProgressState().open);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scans, RealScans, ::testing::ValuesIn(RealScans::kScans),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             std::string name = std::filesystem::path(info.param).stem().string();
+                             for (char& ch : name)
+                                 if (ch == '-' || ch == '.')
+                                     ch = '_';
+                             return name;
+                         });
 
 } // namespace
