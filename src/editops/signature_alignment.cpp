@@ -60,9 +60,13 @@ int OverlapAfter(ScoreContext* context, int offset, int firstHeight, int& next)
     return right + StaveHeight(GetStaveHeader(context, 0)) >= left ? right - left : -1;
 }
 
-// The last barline, key and time signature at or before the current record;
-// a time signature overlapping the key before it and a barline left of 0 do
-// not count.
+// The last barline at or before the current record and the last key and
+// time signature between it and the record; a time signature overlapping the
+// key before it and a barline left of 0 do not count. A signature of an
+// earlier measure does not count: as a record held in place it would send
+// everything after it in this stave only through the map right of the pivot,
+// so the barlines between it and the measure would leave the other staves'
+// and could pass the measure's own barline.
 SpecialOffsets SignaturesBefore(ScoreContext* context, int current)
 {
     SpecialOffsets found = kNoSpecialOffsets;
@@ -75,6 +79,8 @@ SpecialOffsets SignaturesBefore(ScoreContext* context, int current)
         case OT_BARL:
             if (box.left >= 0)
                 found[0] = offset;
+            found[1] = -1;
+            found[2] = -1;
             break;
         case OT_KYSG:
             found[1] = offset;

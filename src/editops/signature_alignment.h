@@ -14,6 +14,7 @@ void AlignSystemSignatures(ScoreContext* context);
 
 // With every stave's iteration slot on the signature of the measure being
 // aligned: when a signature reaches the record after it, respaces every stave
-// so that the content after the signatures makes room. True when it moved
+// so that the content after the signatures makes room, each stave held at its
+// current measure's barline and signatures. True when it moved
 // anything. Leaves cursor 0 on its stave.
 bool MakeRoomForSignatures(ScoreContext* context);
