@@ -287,15 +287,17 @@ int DeleteNoteHeadAt(ScoreContext* context, SPoint page)
 namespace
 {
 
-// Deletes the stem under the point as a note, a rest or a grace note.
-int deleteAnyStem(ScoreContext* context, SPoint page)
+// Deletes the stem under the point as a note, a rest or a grace note: the
+// first of the three that the stem at `stem` of the chord at `chord` can be
+// (each of the others would be refused).
+int deleteAnyStem(ScoreContext* context, SPoint page, int chord, int stem)
 {
-    int result = DeleteStemAt(context, page, 4, true, false, false);
-    if (result < 0)
-        result = DeleteStemAt(context, page, 4, false, false, false);
-    if (result < 0)
-        result = DeleteStemAt(context, page, 4, true, true, false);
-    return result;
+    SelectedStave s;
+    if (!s.Open(context, 0) || !s.Is(stem, "stem"))
+        return -1;
+    if (s.Is(chord, "grcn"))
+        return DeleteStemAt(context, page, 4, true, true, false);
+    return DeleteStemAt(context, page, 4, s.RecordAt(stem)[18] != 0, false, false);
 }
 
 void journalBefore(ScoreHeader* header, int kind)
@@ -348,7 +350,7 @@ int deleteChordStemAt(ScoreContext* context, SPoint page, int stem, int chord)
         else
             journalBefore(header, kind);
     }
-    const int result = deleteAnyStem(context, page);
+    const int result = deleteAnyStem(context, page, chord, stem);
     if (kind == kDeleteJournalScore)
         JournalScoreSnapshot(header);
     else
