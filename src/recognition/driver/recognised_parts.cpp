@@ -5,9 +5,12 @@
 #include "store/part_names.h"
 #include "store/score_access.h"
 #include "store/score_cursor.h"
+#include "vovdoc/staff_tables.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <iterator>
 #include <vector>
 
 namespace
@@ -19,6 +22,8 @@ constexpr int kTwoPartTemplates[] = {0, 1};
 constexpr int kThreePartTemplates[] = {21, 0, 1};
 // The leading byte that asks for numbered parts.
 constexpr unsigned char kNumberedPartsLetter = 'o';
+// The barline-group bits of a staff entry's group word.
+constexpr std::uint16_t kBarlineNibble = 0x000F;
 
 // Visits every system of the cursor's score part with its staff table.
 template <class Visit> void ForEachSystem(ScoreContext* context, int cursor, Visit visit)
@@ -78,24 +83,38 @@ int NameRecognisedParts(ScoreContext* context, int cursor, int mode, int partLin
     part.m_bFlags = static_cast<std::uint8_t>((part.m_bFlags & 0xF0) | (mode & 0x0F));
     int parts = 0;
     ForEachSystem(context, cursor, [&](const SystemStaffTable&, int staves) { parts = std::max(parts, staves); });
-    parts = std::min(parts, kMaxStaves);
-    std::vector<bool> taken(static_cast<std::size_t>(parts), false);
-    SystemStaffTable master = part.m_Master;
+    parts = std::min(parts, kMaxParts);
+    // Each part's group word is that of its first stave in page order; every
+    // stave has a non-zero one once the barline rule below has run.
+    std::vector<std::uint16_t> groupOfPart(static_cast<std::size_t>(parts), 0);
     ForEachSystem(context, cursor, [&](SystemStaffTable& table, int staves) {
+        const int first = partLinking != 0 ? 0 : parts - staves;
         for (int t = 0; t < staves && t < kMaxStaves; ++t) {
-            const int p = partLinking != 0 ? std::min(t, parts - 1) : std::max(0, parts - staves + t);
             StaffEntry& entry = table.m_aEntries[t];
-            entry.m_bPart = static_cast<std::uint8_t>(p);
-            // Each part's master entry is its first stave's, in page order.
-            if (!taken[static_cast<std::size_t>(p)]) {
-                taken[static_cast<std::size_t>(p)] = true;
-                master.m_aEntries[p] = entry;
-            }
+            entry.m_bPart = static_cast<std::uint8_t>(first + t);
+            // A staff whose barlines join no neighbour's is a barline group
+            // of its own, so its barlines span it alone.
+            if ((entry.m_wGroupBits & kBarlineNibble) == 0)
+                entry.m_wGroupBits = static_cast<std::uint16_t>(entry.m_wGroupBits | kBarlineGroup);
+            // The voices take the first instrument template until the parts
+            // are named.
+            std::fill(std::begin(entry.m_abVoiceTemplates), std::end(entry.m_abVoiceTemplates), std::uint8_t{0});
+            std::uint16_t& group = groupOfPart[static_cast<std::size_t>(first + t)];
+            if (group == 0)
+                group = entry.m_wGroupBits;
         }
     });
-    master.m_nDefined = 1;
-    master.m_nCount = static_cast<std::int16_t>(parts);
-    GetScoreCursor(context, cursor)->m_pScorePart->m_Master = master;
+    // The master table gets one fresh entry per part, numbered by its part
+    // and stave slot, with the group bits of the part's first stave.
+    const PartTableRef table = PartTableOf(*GetScoreCursor(context, cursor)->m_pScorePart);
+    for (int p = 0; p < parts; ++p) {
+        PartTable::ResetEntry(table, nullptr, -1, p, p);
+        StaffEntry& entry = table.m_pMaster->m_aEntries[p];
+        entry.m_bPart = static_cast<std::uint8_t>(p);
+        entry.m_wGroupBits = groupOfPart[static_cast<std::size_t>(p)];
+    }
+    table.m_pMaster->m_nDefined = 1;
+    table.m_pMaster->m_nCount = static_cast<std::int16_t>(parts);
     NameParts(context, cursor, parts);
     return parts;
 }

@@ -7,7 +7,10 @@ struct ScoreContext;
 // Assigns the staves of every system of the score part selected at `cursor`
 // to parts and names the parts: as many parts as the fullest system has
 // staves, counted from each system's top stave with `partLinking`, else
-// from its bottom one; the master staff table takes one entry per part.
+// from its bottom one. A stave outside any barline group becomes a barline
+// group of its own and its voice bytes are cleared. The master staff table
+// takes one fresh entry per part, with the part as its part and stave slot
+// and the group word of the part's first stave in page order.
 // One part shows instrument template 9, two templates 0 and 1, three 21, 0
 // and 1, more are named "Part %i" / "Prt%i" (or "Part #%d" / "P %d" when
 // the score part's second leading byte is the letter o). `mode` goes into

@@ -11,6 +11,7 @@
 #include "recognition/pages/recognition_job.h"
 #include "recognition/pages/recognition_strings.h"
 #include "store/midi_link.h"
+#include "store/part_names.h"
 #include "store/score_access.h"
 #include "store/score_cursor.h"
 #include "store/tree_free.h"
@@ -102,6 +103,9 @@ bool InsertRecognisedPart(ScoreHeader* header, ScoreContext* context, const Reco
     part.m_bFlags = kRecognisedFirstByte;
     part.m_bFlags2 = kRecognisedFourthByte;
     part.m_bFlags3 = kRecognisedOptions;
+    // The score part keeps its name; its first staff part starts with an
+    // empty one of its own until the parts are named.
+    SetPartNames(context, 0, 0, "", "");
     context->m_szTitle[0] = '\0';
     context->m_szSubtitle[0] = '\0';
     return true;
