@@ -11,7 +11,7 @@ CEventList::~CEventList()
 
 void CEventList::RemoveAll()
 {
-    ++m_nVersion;
+    m_nEmptiedVersion = ++m_nVersion;
     m_Block = CMidiArray();
     m_pNodes = nullptr;
     m_wHead = m_wTail = m_wFreeHead = 0;
@@ -174,9 +174,25 @@ void CEventList::FreeNode(std::uint16_t handle)
     }
 }
 
-void CEventList::Unlink(std::uint16_t handle)
+bool CEventList::GetChangesSince(std::uint32_t version, std::vector<std::uint16_t>& changed) const
+{
+    if (version - m_nEmptiedVersion > m_nVersion - m_nEmptiedVersion ||
+        m_nVersion - version > kJournalSize)
+        return false;
+    for (std::uint32_t v = version + 1; v - 1 != m_nVersion; ++v)
+        changed.push_back(m_awChanged[v % kJournalSize]);
+    return true;
+}
+
+void CEventList::NoteChange(std::uint16_t handle)
 {
     ++m_nVersion;
+    m_awChanged[m_nVersion % kJournalSize] = handle;
+}
+
+void CEventList::Unlink(std::uint16_t handle)
+{
+    NoteChange(handle);
     Node& node = m_pNodes[handle];
     if (node.wPrev != 0)
         m_pNodes[node.wPrev].wNext = node.wNext;
@@ -191,7 +207,7 @@ void CEventList::Unlink(std::uint16_t handle)
 
 void CEventList::LinkBefore(std::uint16_t target, std::uint16_t handle)
 {
-    ++m_nVersion;
+    NoteChange(handle);
     Node& node = m_pNodes[handle];
     if (target == 0) {
         node.wPrev = m_wTail;
@@ -310,7 +326,7 @@ std::uint16_t CEventList::SetAt(std::uint16_t handle, void* item)
         return 0;
     if (IsLinked(handle)) {
         m_pNodes[handle].pItem = item;
-        ++m_nVersion;
+        NoteChange(handle);
         return handle;
     }
     if (AllocNodeAt(handle) != handle)

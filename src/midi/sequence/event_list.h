@@ -32,8 +32,10 @@
 
 #include "midi/sequence/object_pool.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 class CEventList
 {
@@ -136,6 +138,13 @@ public:
     // Goes up with every change of the order or of the items, so that an
     // index built over the list can tell when it is stale.
     std::uint32_t GetVersion() const { return m_nVersion; }
+    // The handles whose links or items changed after `version` (a handle
+    // may repeat), so that an index over the list can follow a few changes
+    // instead of walking the whole list again: appended to `changed`. False
+    // when the list keeps no account that reaches back so far (more changes
+    // than the journal holds, or the list was emptied since): rebuild.
+    bool GetChangesSince(std::uint32_t version, std::vector<std::uint16_t>& changed) const;
+    static constexpr std::size_t kJournalSize = 64;
 
 private:
     struct Node {
@@ -155,6 +164,8 @@ private:
     std::uint16_t TakeFreeNode(std::uint16_t handle);
     std::uint16_t PushFreeNode(std::uint16_t handle);
     void FreeNode(std::uint16_t handle);
+    // Counts a change of the version and notes its handle in the journal.
+    void NoteChange(std::uint16_t handle);
     void Unlink(std::uint16_t handle);
     void LinkBefore(std::uint16_t target, std::uint16_t handle);
     void LinkAfter(std::uint16_t target, std::uint16_t handle);
@@ -174,4 +185,8 @@ private:
     std::uint16_t m_wHighWater = 0;
     std::uint16_t m_wLockCount = 0;
     std::uint32_t m_nVersion = 0;
+    // The handle of each of the last changes, at its version modulo the
+    // size, and the version of the last emptying.
+    std::array<std::uint16_t, kJournalSize> m_awChanged{};
+    std::uint32_t m_nEmptiedVersion = 0;
 };

@@ -25,17 +25,22 @@ bool sameSystem(const CVoiceEvent& a, const CVoiceEvent& b)
 
 // The measure event before which a new event of `tick` and `key` goes: the
 // first that starts later, or at the tick with a higher key, or at the tick
-// with an equal key when its handle is the one preset in the new event.
+// with an equal key when its handle is the one preset in the new event. The
+// track keeps its events in time order, so the measures before the tick are
+// passed over by halving.
 const CVoiceEvent* placeAmongMeasures(const CMidiTrack& track, std::int32_t tick,
                                       const std::uint8_t key[4], std::uint16_t presetHandle)
 {
     const std::uint32_t wanted = systemKey(key);
-    for (const CVoiceEvent* measure : track.GetMeasureEvents()) {
-        const std::int32_t t = measure->GetAbsoluteTime();
-        if (t > tick)
+    const std::vector<CVoiceEvent*>& measures = track.GetMeasureEvents();
+    const auto first =
+        std::partition_point(measures.begin(), measures.end(), [tick](const CVoiceEvent* measure) {
+            return measure->GetAbsoluteTime() < tick;
+        });
+    for (auto it = first; it != measures.end(); ++it) {
+        const CVoiceEvent* measure = *it;
+        if (measure->GetAbsoluteTime() > tick)
             return measure;
-        if (t != tick)
-            continue;
         std::uint8_t other[4];
         measure->GetPositionKey(other);
         const std::uint32_t k = systemKey(other);
@@ -45,6 +50,13 @@ const CVoiceEvent* placeAmongMeasures(const CMidiTrack& track, std::int32_t tick
     return nullptr;
 }
 
+// The packed key of a measure that is the `ordinal`th of its system.
+std::uint32_t packedKey(const CVoiceEvent& event, int ordinal)
+{
+    return std::uint32_t(event.GetKeyScorePart()) << 24 | std::uint32_t(event.GetKeyPage()) << 16 |
+           std::uint32_t(event.GetKeySystem()) << 8 | std::uint32_t(ordinal & 0xFF);
+}
+
 // The packed key of the measure at `index` of the track's index.
 std::int32_t packedKeyAt(const std::vector<CVoiceEvent*>& measures, std::size_t index)
 {
@@ -52,9 +64,21 @@ std::int32_t packedKeyAt(const std::vector<CVoiceEvent*>& measures, std::size_t 
     int ordinal = 1;
     for (std::size_t i = index; i > 0 && sameSystem(*measures[i - 1], event); --i)
         ++ordinal;
-    return static_cast<std::int32_t>(
-        std::uint32_t(event.GetKeyScorePart()) << 24 | std::uint32_t(event.GetKeyPage()) << 16 |
-        std::uint32_t(event.GetKeySystem()) << 8 | std::uint32_t(ordinal & 0xFF));
+    return static_cast<std::int32_t>(packedKey(event, ordinal));
+}
+
+// The first measure, in the index's order, whose packed key `accept`s; null
+// when none. The ordinals are counted along the way.
+template <class Accept>
+const CVoiceEvent* findByPackedKey(const std::vector<CVoiceEvent*>& measures, Accept accept)
+{
+    int ordinal = 0;
+    for (std::size_t i = 0; i < measures.size(); ++i) {
+        ordinal = i > 0 && sameSystem(*measures[i - 1], *measures[i]) ? ordinal + 1 : 1;
+        if (accept(packedKey(*measures[i], ordinal)))
+            return measures[i];
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -68,31 +92,85 @@ CVoiceEvent* AsMeasureEvent(CMidiEvent* event)
 
 // --- The track's index over its measure events ---------------------------
 
-void CMidiTrack::RebuildMeasureIndex() const
+void CMidiTrack::UpdateMeasureIndex() const
 {
     if (m_bMeasureIndexValid && m_nMeasureIndexVersion == m_Events.GetVersion())
         return;
+    m_awChanged.clear();
+    if (!m_bMeasureIndexValid || !m_Events.GetChangesSince(m_nMeasureIndexVersion, m_awChanged)) {
+        RebuildMeasureIndex();
+        return;
+    }
+    // Out first, so that every indexed event left keeps its order in the
+    // list and each changed measure finds its place behind one of them.
+    for (std::uint16_t handle : m_awChanged) {
+        if (m_abIndexed[handle])
+            UnindexMeasure(handle);
+    }
+    for (std::uint16_t handle : m_awChanged) {
+        CVoiceEvent* measure = AsMeasureEvent(static_cast<CMidiEvent*>(m_Events.GetAt(handle)));
+        if (measure != nullptr && !m_abIndexed[handle])
+            IndexMeasure(handle, measure);
+    }
+    m_nMeasureIndexVersion = m_Events.GetVersion();
+}
+
+void CMidiTrack::RebuildMeasureIndex() const
+{
     m_aMeasureEvents.clear();
-    m_anFirstOfPage.fill(-1);
+    m_awMeasureHandles.clear();
+    m_abIndexed.assign(std::size_t{CEventList::kMaxCapacity} + 1, false);
     std::uint16_t h = m_Events.GetHead();
-    while (auto* event = static_cast<CMidiEvent*>(m_Events.Step(h, true))) {
-        CVoiceEvent* measure = AsMeasureEvent(event);
+    while (h != 0) {
+        const std::uint16_t handle = h;
+        CVoiceEvent* measure = AsMeasureEvent(static_cast<CMidiEvent*>(m_Events.Step(h, true)));
         if (measure == nullptr)
             continue;
-        const int index = static_cast<int>(m_aMeasureEvents.size());
-        measure->m_nIndexInTrack = index;
-        const int page = measure->GetKeyPage();
-        if (page < CVoiceEvent::kPages && m_anFirstOfPage[static_cast<std::size_t>(page)] < 0)
-            m_anFirstOfPage[static_cast<std::size_t>(page)] = index;
+        measure->m_nIndexInTrack = static_cast<int>(m_aMeasureEvents.size());
         m_aMeasureEvents.push_back(measure);
+        m_awMeasureHandles.push_back(handle);
+        m_abIndexed[handle] = true;
     }
     m_nMeasureIndexVersion = m_Events.GetVersion();
     m_bMeasureIndexValid = true;
 }
 
+void CMidiTrack::UnindexMeasure(std::uint16_t handle) const
+{
+    const auto at = std::find(m_awMeasureHandles.begin(), m_awMeasureHandles.end(), handle);
+    const auto index = static_cast<std::size_t>(at - m_awMeasureHandles.begin());
+    m_awMeasureHandles.erase(at);
+    m_aMeasureEvents.erase(m_aMeasureEvents.begin() + static_cast<std::ptrdiff_t>(index));
+    m_abIndexed[handle] = false;
+    RenumberMeasures(index);
+}
+
+void CMidiTrack::IndexMeasure(std::uint16_t handle, CVoiceEvent* measure) const
+{
+    std::uint16_t previous = m_Events.GetPrev(handle);
+    while (previous != 0 && !m_abIndexed[previous])
+        previous = m_Events.GetPrev(previous);
+    std::size_t index = 0;
+    if (previous != 0) {
+        const auto at = std::find(m_awMeasureHandles.rbegin(), m_awMeasureHandles.rend(), previous);
+        index = static_cast<std::size_t>(m_awMeasureHandles.rend() - at);
+    }
+    m_awMeasureHandles.insert(m_awMeasureHandles.begin() + static_cast<std::ptrdiff_t>(index),
+                              handle);
+    m_aMeasureEvents.insert(m_aMeasureEvents.begin() + static_cast<std::ptrdiff_t>(index), measure);
+    m_abIndexed[handle] = true;
+    RenumberMeasures(index);
+}
+
+void CMidiTrack::RenumberMeasures(std::size_t from) const
+{
+    for (std::size_t i = from; i < m_aMeasureEvents.size(); ++i)
+        m_aMeasureEvents[i]->m_nIndexInTrack = static_cast<int>(i);
+}
+
 const std::vector<CVoiceEvent*>& CMidiTrack::GetMeasureEvents() const
 {
-    RebuildMeasureIndex();
+    UpdateMeasureIndex();
     return m_aMeasureEvents;
 }
 
@@ -107,8 +185,10 @@ CVoiceEvent* CMidiTrack::GetFirstMeasureOfPage(int page) const
     if (page < 0 || page >= CVoiceEvent::kPages)
         return nullptr;
     const auto& measures = GetMeasureEvents();
-    const int index = m_anFirstOfPage[static_cast<std::size_t>(page)];
-    return index < 0 ? nullptr : measures[static_cast<std::size_t>(index)];
+    const auto found = std::find_if(measures.begin(), measures.end(), [page](const CVoiceEvent* m) {
+        return m->GetKeyPage() == page;
+    });
+    return found != measures.end() ? *found : nullptr;
 }
 
 CVoiceEvent* CMidiTrack::GetFirstSystemStart() const
@@ -137,12 +217,9 @@ std::uint16_t CMidiTrack::FindVoiceEventByKey(std::int32_t key) const
     const auto k = static_cast<std::uint32_t>(key);
     if ((k & 0xFF) == 0 || ((k >> 16) & 0xFF) >= CVoiceEvent::kPages)
         return 0;
-    const auto& measures = GetMeasureEvents();
-    for (std::size_t i = 0; i < measures.size(); ++i) {
-        if (static_cast<std::uint32_t>(packedKeyAt(measures, i)) == k)
-            return measures[i]->GetHandle(0);
-    }
-    return 0;
+    const CVoiceEvent* found =
+        findByPackedKey(GetMeasureEvents(), [k](std::uint32_t key) { return key == k; });
+    return found != nullptr ? found->GetHandle(0) : 0;
 }
 
 std::uint16_t CMidiTrack::FindVoiceEventAtOrAfter(std::int32_t key) const
@@ -152,12 +229,9 @@ std::uint16_t CMidiTrack::FindVoiceEventAtOrAfter(std::int32_t key) const
     const auto k = static_cast<std::uint32_t>(key);
     if ((k & 0xFF) == 0 || ((k >> 16) & 0xFF) >= CVoiceEvent::kPages)
         return 0;
-    const auto& measures = GetMeasureEvents();
-    for (std::size_t i = 0; i < measures.size(); ++i) {
-        if (static_cast<std::uint32_t>(packedKeyAt(measures, i)) >= k)
-            return measures[i]->GetHandle(0);
-    }
-    return 0;
+    const CVoiceEvent* found =
+        findByPackedKey(GetMeasureEvents(), [k](std::uint32_t key) { return key >= k; });
+    return found != nullptr ? found->GetHandle(0) : 0;
 }
 
 std::int32_t CMidiTrack::GetVoiceEventKey(std::uint16_t handle) const

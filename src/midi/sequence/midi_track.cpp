@@ -31,7 +31,6 @@ CMidiTrack::CMidiTrack()
     for (int c = 0; c < 16; ++c)
         m_awChannelMap[c] = static_cast<std::uint16_t>(c);
     m_awVoicePairs.fill(0xFFFF);
-    m_anFirstOfPage.fill(-1);
 }
 
 CMidiTrack::~CMidiTrack()

@@ -252,11 +252,24 @@ private:
     std::uint16_t m_wVoicePairCount = 0;
     CKeyBoard m_KeyBoard;
 
-    // The index over the measure events, and the list version it was built
-    // at.
+    // The index over the measure events in list order, brought up to date
+    // on the next lookup after the list changed: the few changed handles
+    // the list noted are taken out and put back at their place, so that
+    // building a track measure by measure stays linear; a rebuild from the
+    // head when the list lost count of its changes.
+    void UpdateMeasureIndex() const;
     void RebuildMeasureIndex() const;
+    // Takes the measure event at `handle` out of the index, if it is there.
+    void UnindexMeasure(std::uint16_t handle) const;
+    // Puts the measure event at `handle` in after the indexed one before it.
+    void IndexMeasure(std::uint16_t handle, CVoiceEvent* measure) const;
+    void RenumberMeasures(std::size_t from) const;
     mutable std::vector<CVoiceEvent*> m_aMeasureEvents;
-    mutable std::array<int, 64> m_anFirstOfPage{};
+    // The handle of each indexed event, and which handles are indexed (the
+    // events of removed handles may be gone).
+    mutable std::vector<std::uint16_t> m_awMeasureHandles;
+    mutable std::vector<bool> m_abIndexed;
+    mutable std::vector<std::uint16_t> m_awChanged;
     mutable std::uint32_t m_nMeasureIndexVersion = 0;
     mutable bool m_bMeasureIndexValid = false;
 };

@@ -8,6 +8,8 @@
 
 #include <climits>
 #include <gtest/gtest.h>
+#include <random>
+#include <vector>
 
 namespace
 {
@@ -244,3 +246,110 @@ TEST_F(MeasureEventTest, RepeatStructureFromTheMeasureEvents)
 }
 
 } // namespace
+
+// The index over the measure events follows changes one by one; after any
+// mix of insertions, deletions and moves it must answer as an index built
+// from the list itself: the measures in list order, each knowing its
+// neighbours and its key, and the first measure of every page.
+class MeasureIndexTest : public MeasureEventTest
+{
+protected:
+    void ExpectIndexMatchesList(const char* step)
+    {
+        SCOPED_TRACE(step);
+        std::vector<CVoiceEvent*> expected;
+        std::vector<CVoiceEvent*> firstOfPage(4, nullptr);
+        for (CMidiEvent* event : Events()) {
+            CVoiceEvent* measure = AsMeasureEvent(event);
+            if (measure == nullptr)
+                continue;
+            expected.push_back(measure);
+            auto& first = firstOfPage[static_cast<std::size_t>(measure->GetKeyPage())];
+            if (first == nullptr)
+                first = measure;
+        }
+        ASSERT_EQ(m_pTrack->GetMeasureEvents(), expected);
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            EXPECT_EQ(expected[i]->GetPrevMeasure(m_ctx), i == 0 ? nullptr : expected[i - 1]);
+            EXPECT_EQ(expected[i]->GetNextMeasure(m_ctx),
+                      i + 1 == expected.size() ? nullptr : expected[i + 1]);
+        }
+        for (int page = 0; page < 4; ++page)
+            EXPECT_EQ(m_pTrack->GetFirstMeasureOfPage(page),
+                      firstOfPage[static_cast<std::size_t>(page)]);
+    }
+
+    // One random change: a measure or control event added, an event
+    // deleted, a measure moved with what hangs from it, or an event given
+    // a new time and moved to its place.
+    void RandomChange(std::mt19937& random)
+    {
+        const std::vector<CMidiEvent*> events = Events();
+        const auto tick = static_cast<std::int32_t>(random() % 4000);
+        switch (random() % 5) {
+        case 0:
+            AddMeasure(tick, static_cast<int>(random() % 4), static_cast<int>(random() % 3));
+            break;
+        case 1:
+            AddControl(tick);
+            break;
+        case 2: {
+            CMidiEvent* victim = events[random() % events.size()];
+            if (!victim->IsEndOfTrack())
+                victim->Delete(m_ctx, nullptr, false, nullptr);
+            break;
+        }
+        case 3: {
+            const std::vector<CVoiceEvent*>& measures = m_pTrack->GetMeasureEvents();
+            if (!measures.empty())
+                measures[random() % measures.size()]->MoveTo(m_ctx, tick);
+            break;
+        }
+        default: {
+            CMidiEvent* moved = events[random() % events.size()];
+            if (moved->IsEndOfTrack())
+                break;
+            moved->SetTime(m_ctx, tick);
+            m_pTrack->ResortEvent(m_ctx, moved->GetHandle(0));
+            break;
+        }
+        }
+    }
+};
+
+TEST_F(MeasureIndexTest, AnswersAsARebuildAfterEachOfMixedChanges)
+{
+    std::mt19937 random(35);
+    for (int i = 0; i < 8; ++i)
+        AddMeasure(i * 384, i / 4, i % 4 / 2);
+    ExpectIndexMatchesList("start");
+    for (int step = 0; step < 400; ++step) {
+        RandomChange(random);
+        ExpectIndexMatchesList(("step " + std::to_string(step)).c_str());
+        if (HasFailure())
+            return;
+    }
+}
+
+TEST_F(MeasureIndexTest, AnswersAsARebuildAfterRunsOfChangesBetweenLookups)
+{
+    // Runs both shorter and longer than the changes the list keeps account
+    // of, so that both the update and the rebuild from the head are taken.
+    struct Row {
+        const char* name;
+        int changesBetweenLookups;
+    };
+    const Row rows[] = {{"a few", 3}, {"just within the journal", 30}, {"beyond it", 100}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        m_pTrack->RemoveAllEvents(m_ctx);
+        std::mt19937 random(static_cast<unsigned>(row.changesBetweenLookups));
+        for (int i = 0; i < 8; ++i)
+            AddMeasure(i * 384, i / 4, i % 4 / 2);
+        for (int run = 0; run < 8 && !HasFailure(); ++run) {
+            for (int change = 0; change < row.changesBetweenLookups; ++change)
+                RandomChange(random);
+            ExpectIndexMatchesList(("run " + std::to_string(run)).c_str());
+        }
+    }
+}
