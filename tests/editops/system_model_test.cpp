@@ -27,9 +27,11 @@ class SystemModel
 public:
     SystemModel()
     {
-        // The signature alignment respaces each stave by its own pivot; it
-        // has tests of its own, and here the system operations' own
-        // consistency is checked.
+        // The signature alignment has tests of its own; here the system
+        // operations' own consistency is checked. With it on, making room
+        // still moves a measure's barline left by the whole reserve while the
+        // barline just before it shrinks in proportion, so measures narrower
+        // than that difference have their barlines swapped.
         m_System.Select(0);
         GetScoreCursor(m_System.context(), 0)->m_pScorePart->m_bFlags = kOptionNoAlign;
     }
