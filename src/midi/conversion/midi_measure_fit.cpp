@@ -1,5 +1,6 @@
 #include "midi/conversion/midi_measure_fit.h"
 
+#include "midi/conversion/midi_measure_content.h"
 #include "midi/conversion/mirror_tracks.h"
 #include "midi/playback/mid_doc.h"
 #include "midi/sequence/midi_sequence.h"
@@ -50,7 +51,7 @@ std::int32_t lastLength(CMidDoc& doc, const CVoiceEvent& measure)
 
 FitResult MidiLinkFitMeasure(ScoreHeader* header, ScoreContext* context, int scorePart, int voice,
                              std::uint16_t measure, std::uint16_t next, std::uint32_t lengthWord,
-                             bool /*keyDone*/)
+                             bool keyDone)
 {
     FitResult result;
     CMirrorScope mirror(header, context, false);
@@ -138,7 +139,8 @@ FitResult MidiLinkFitMeasure(ScoreHeader* header, ScoreContext* context, int sco
     }
     GrowSongTo(doc, end);
 
-    const std::int32_t spannedBefore = n->GetAbsoluteTime() - (m != nullptr ? m->GetAbsoluteTime() : 0);
+    const std::int32_t spannedBefore =
+        n->GetAbsoluteTime() - (m != nullptr ? m->GetAbsoluteTime() : 0);
     n->MoveTo(doc, end);
     for (CVoiceEvent* counterpart : counterparts)
         counterpart->MoveTo(doc, end);
@@ -172,6 +174,13 @@ FitResult MidiLinkFitMeasure(ScoreHeader* header, ScoreContext* context, int sco
             part != nullptr && nPartner != nullptr)
             InsertTimeSignatureAt(doc, *part, *nPartner, nNumerator, nPower);
     }
+
+    // A key that changes with the fitted measure's successor is written at
+    // the measure itself, so that it sounds from there.
+    if (m != nullptr && !nextSystem && n->GetKeySignature() != m->GetKeySignature() &&
+        (m->GetAbsoluteTime() > 0 || scorePart != 0))
+        MidiLinkInsertKeySignature(header, context, scorePart, voice, m->GetHandle(0),
+                                   static_cast<std::int8_t>(n->GetKeySignature()), keyDone);
 
     if (scorePart == 0) {
         song.BuildMeasureTable(doc, doc.GetMeasureTable());

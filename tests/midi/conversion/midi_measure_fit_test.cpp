@@ -3,6 +3,7 @@
 // next measure keeps its own, and the flags of a length that differs from
 // the signature's.
 
+#include "midi/conversion/midi_measure_content.h"
 #include "midi/conversion/midi_measure_fit.h"
 #include "mirror_fixture.h"
 
@@ -15,13 +16,13 @@ TEST_F(MeasureFitTest, LengthsAndSignaturesOfFittedMeasures)
 {
     struct Row {
         const char* name;
-        int numerator;      // the signature of the measure
+        int numerator; // the signature of the measure
         int power;
         std::uint32_t word; // the length asked for
         std::int32_t fitted;
         bool shorter;
         bool longer;
-        int fitNumerator;   // the fitted measure's signature
+        int fitNumerator; // the fitted measure's signature
         int fitPower;
     };
     const Row rows[] = {
@@ -83,6 +84,41 @@ TEST_F(MeasureFitTest, AShortMeasureMovesTheLaterOnesOfEveryVoiceOfItsScorePart)
 
     TestScore other;
     EXPECT_EQ(MidiLinkFitMeasure(other.header, other.context, 0, 0, a, b, 0, false).nLength, -1);
+}
+
+TEST_F(MeasureFitTest, AKeyThatChangesWithTheNextMeasureIsWrittenAtTheFittedOne)
+{
+    struct Row {
+        const char* name;
+        std::int32_t fittedTick; // where the fitted measure starts
+        int nextKey;
+        bool keyDone; // the caller wrote the partner's key itself
+        int voiceKey; // the key heard inside the fitted measure
+        int partKey;  // and in the score part's track
+    };
+    const Row rows[] = {
+        {"a new key", 384, 2, false, 2, 2},
+        {"the partner's key done by the caller", 384, 2, true, 2, 0},
+        {"the same key", 384, 0, false, 0, 0},
+        {"the first measure keeps the song's initial key", 0, -3, false, 0, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Empty();
+        const std::uint16_t first = Insert(0, 0, 0, 0, 0, 0);
+        const std::uint16_t m = row.fittedTick == 0 ? first : Insert(0, 0, 0, 0, 0, 384);
+        const std::uint16_t n = Insert(0, 0, 0, 0, 0, row.fittedTick + 384);
+        Insert(0, 0, 0, 0, 0, row.fittedTick + 768);
+        AsMeasureEvent(Track(1)->EventAt(n))
+            ->SetKeySignature(static_cast<std::uint8_t>(row.nextKey));
+        ASSERT_EQ(MidiLinkFitMeasure(H(), C(), 0, 0, m, n, 384, row.keyDone).nLength, 384);
+        int key = 0;
+        int minor = 0;
+        Track(1)->GetKeySigAt(*m_pDoc, key, minor, row.fittedTick + 10);
+        EXPECT_EQ(key, row.voiceKey);
+        Track(0)->GetKeySigAt(*m_pDoc, key, minor, row.fittedTick + 10);
+        EXPECT_EQ(key, row.partKey);
+    }
 }
 
 } // namespace
