@@ -51,6 +51,16 @@ private:
     CPageAnalysis m_analysis;
 };
 
+// A page's name as a test name ("systems-1" gives "systems_1").
+std::string EngravedPageTestName(const ::testing::TestParamInfo<const char*>& info)
+{
+    std::string name = info.param;
+    for (char& ch : name)
+        if (ch == '-')
+            ch = '_';
+    return name;
+}
+
 class AnalysedPages : public ::testing::TestWithParam<const char*>
 {
 };
@@ -76,13 +86,42 @@ TEST_P(AnalysedPages, StavesAndBarlinesOfTheTruth)
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, AnalysedPages, ::testing::Values("systems-1", "groups-1", "staves-1"),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
-                             std::string name = info.param;
-                             for (char& ch : name)
-                                 if (ch == '-')
-                                     ch = '_';
-                             return name;
-                         });
+                         EngravedPageTestName);
+
+// Pages of one-measure scores, each staff ending left of the page's middle:
+// no row crosses the central band the long-run scan reads, so staff
+// detection finds no long run and fails, and the analysis stops there,
+// without a message, before any barline is looked for, its work stores
+// freed and the staff table empty.
+class LeftHalfStaffPages : public ::testing::TestWithParam<const char*>
+{
+};
+
+TEST_P(LeftHalfStaffPages, AnalysisStopsAtStaffDetection)
+{
+    CAnalysedPage page(GetParam());
+    // The central band starts two probe units (2 RecSixth each) left of the middle.
+    constexpr int kBandStartSixths = 4;
+    const double bandStart = page.Truth()["width"].get<double>() / 2 - kBandStartSixths * RecSixth;
+    for (const nlohmann::json& staff : page.Truth()["staves"])
+        ASSERT_LT(staff["lines"][0]["x2"].get<double>(), bandStart) << "every staff ends left of the band";
+    ScriptedMessageBox box;
+    EXPECT_EQ(page.Analyse(), 0);
+    EXPECT_TRUE(box.Calls().empty());
+    ASSERT_NE(page.Analysis().StaffTable(), nullptr);
+    EXPECT_EQ(page.Analysis().StaffTable()->Count, 0);
+    ASSERT_NE(page.Analysis().BarlineBuffer(), nullptr);
+    EXPECT_EQ(page.Analysis().BarlineBuffer()->blocks[0].Count(), 0) << "no barline search ran";
+    EXPECT_EQ(page.Analysis().GetLongRunTable(), nullptr);
+    EXPECT_EQ(page.Analysis().GetStaffWorkStore(), nullptr);
+    EXPECT_EQ(page.Analysis().GetWorkBlock(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, LeftHalfStaffPages,
+                         ::testing::Values("keys-1", "keys-2", "keys-3", "keys-4", "keys-5", "keys-6", "keys-7",
+                                           "key_changes-1", "key_changes_one_missing-1",
+                                           "key_changes_two_missing-1"),
+                         EngravedPageTestName);
 
 // A failing allocation: the `nth` block of `bytes` bytes.
 struct AllocationFailure {
