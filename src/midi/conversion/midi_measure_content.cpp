@@ -5,10 +5,10 @@
 #include "midi/playback/midi_player.h"
 #include "midi/sequence/channel_events.h"
 #include "midi/sequence/meta_event.h"
-#include "midi/sequence/note_event.h"
-#include "midi/sequence/ramp_events.h"
 #include "midi/sequence/midi_sequence.h"
 #include "midi/sequence/midi_track.h"
+#include "midi/sequence/note_event.h"
+#include "midi/sequence/ramp_events.h"
 #include "platform/timer_library.h"
 
 #include <algorithm>
@@ -26,16 +26,16 @@ constexpr std::uint32_t kMicrosecondsPerMinute = 60000000;
 
 // Places a content event by the rule of the header: the handle, 0 when it
 // could not be inserted.
-std::uint16_t placeContent(CMidDoc& doc, CMidiTrack& track, CMidiEvent& event,
-                           CVoiceEvent* measure, const ContentPlace& place)
+std::uint16_t placeContent(CMidDoc& doc, CMidiTrack& track, CMidiEvent& event, CVoiceEvent* measure,
+                           const ContentPlace& place)
 {
     const std::int32_t start = measure != nullptr ? measure->GetAbsoluteTime() : 0;
     const std::int32_t tick = std::max(start + place.nOffset, 0);
     GrowSongTo(doc, tick);
     event.SetTimeOffset(tick);
     event.SetBar(place.nRecordOffset);
-    const std::uint16_t handle = event.InsertInTrack(doc, track, false, false, place.wHint, 0,
-                                                     false, true);
+    const std::uint16_t handle =
+        event.InsertInTrack(doc, track, false, false, place.wHint, 0, false, true);
     CMidiEvent* inserted = track.EventAt(handle);
     if (inserted != nullptr && measure != nullptr)
         inserted->SetParent(doc, measure, false, true);
@@ -99,17 +99,17 @@ bool insertAtMeasure(CMidDoc& doc, CMidiTrack& track, CVoiceEvent& measure, CMet
 
 } // namespace
 
-int MidiLinkInsertVolumeEvent(ScoreHeader* header, ScoreContext* context, int scorePart,
-                              int voice, const ContentPlace& place, std::uint8_t first,
-                              std::uint8_t second, int volume)
+int MidiLinkInsertVolumeEvent(ScoreHeader* header, ScoreContext* context, int scorePart, int voice,
+                              const ContentPlace& place, std::uint8_t first, std::uint8_t second,
+                              int volume)
 {
     return insertController(header, context, scorePart, voice, place, first, second,
                             kControllerVolume, volume);
 }
 
-int MidiLinkInsertPedalEvent(ScoreHeader* header, ScoreContext* context, int scorePart,
-                             int voice, const ContentPlace& place, std::uint8_t first,
-                             std::uint8_t second, bool down)
+int MidiLinkInsertPedalEvent(ScoreHeader* header, ScoreContext* context, int scorePart, int voice,
+                             const ContentPlace& place, std::uint8_t first, std::uint8_t second,
+                             bool down)
 {
     return insertController(header, context, scorePart, voice, place, first, second,
                             kControllerSustain, down ? 127 : 0);
@@ -177,7 +177,8 @@ int MidiLinkSetTempo(ScoreHeader* header, ScoreContext* context, bool skip, int 
         song.InsertMetaAt(doc, value, tick, false, false, end != nullptr ? end->GetHandle(0) : 0,
                           static_cast<std::uint8_t>(reference), true);
     CMidiTrack* first0 = MirrorTrackAt(song, 0);
-    CMidiEvent* inserted = first0 != nullptr && handle != 0xFFFF ? first0->EventAt(handle) : nullptr;
+    CMidiEvent* inserted =
+        first0 != nullptr && handle != 0xFFFF ? first0->EventAt(handle) : nullptr;
     if (inserted == nullptr)
         return 0;
     inserted->SetParent(doc, start, false, true);
@@ -185,14 +186,15 @@ int MidiLinkSetTempo(ScoreHeader* header, ScoreContext* context, bool skip, int 
     return 1;
 }
 
-bool InsertTimeSignatureAt(CMidDoc& doc, CMidiTrack& partTrack, CVoiceEvent& partner,
-                           int numerator, int power)
+bool InsertTimeSignatureAt(CMidDoc& doc, CMidiTrack& partTrack, CVoiceEvent& partner, int numerator,
+                           int power)
 {
     if (partner.GetNextMeasure(doc) == nullptr)
         return false;
-    const std::array<std::uint8_t, 4> data = {static_cast<std::uint8_t>(numerator),
-                                              static_cast<std::uint8_t>(ClampDenominatorPower(power)),
-                                              kClocksPerClick, kThirtySecondsPerQuarter};
+    const std::array<std::uint8_t, 4> data = {
+        static_cast<std::uint8_t>(numerator),
+        static_cast<std::uint8_t>(ClampDenominatorPower(power)), kClocksPerClick,
+        kThirtySecondsPerQuarter};
     CMetaEvent meta(kMetaTimeSignature, 4, data.data());
     if (!insertAtMeasure(doc, partTrack, partner, meta))
         return false;
@@ -201,8 +203,7 @@ bool InsertTimeSignatureAt(CMidDoc& doc, CMidiTrack& partTrack, CVoiceEvent& par
 }
 
 int MidiLinkInsertTimeSignature(ScoreHeader* header, ScoreContext* context, int scorePart,
-                                int voice, std::uint16_t measure, int numerator,
-                                int denominator)
+                                int voice, std::uint16_t measure, int numerator, int denominator)
 {
     if (scorePart != 0 || numerator <= 0 || denominator <= 0)
         return 0;
@@ -220,8 +221,8 @@ int MidiLinkInsertTimeSignature(ScoreHeader* header, ScoreContext* context, int 
                : 0;
 }
 
-int MidiLinkInsertKeySignature(ScoreHeader* header, ScoreContext* context, int scorePart,
-                               int voice, std::uint16_t measure, int key, bool partnerDone)
+int MidiLinkInsertKeySignature(ScoreHeader* header, ScoreContext* context, int scorePart, int voice,
+                               std::uint16_t measure, int key, bool partnerDone)
 {
     CMirrorScope mirror(header, context, false);
     if (!mirror)
@@ -313,8 +314,7 @@ void soundPreview(CMidDoc& doc, const CMidiEvent& on)
     const platform::RingRecord start{0, on.GetPlayMessage(doc, 1), on.GetPlayMessage(doc, -1), 0,
                                      0};
     const platform::RingRecord end{off->GetAbsoluteTime() - on.GetAbsoluteTime(),
-                                   off->GetPlayMessage(doc, 1), off->GetPlayMessage(doc, -1), 0,
-                                   0};
+                                   off->GetPlayMessage(doc, 1), off->GetPlayMessage(doc, -1), 0, 0};
     timer->PutEvent(ring, &start);
     timer->PutEvent(ring, &end);
     player.m_bToneMode = true;
@@ -323,10 +323,34 @@ void soundPreview(CMidDoc& doc, const CMidiEvent& on)
 }
 constexpr std::uint8_t kNoteSource = 0;
 
+// An earlier note of the same pitch and channel whose note-off lies inside
+// the new note ends where the new one begins, so that the two do not sound
+// over each other.
+void endEarlierNotes(CMidDoc& doc, CMidiTrack& track, int pitch, int channel, std::int32_t start,
+                     std::int32_t end)
+{
+    std::vector<CMidiEvent*> offs;
+    const CEventList& list = track.GetEvents();
+    std::uint16_t h = list.GetHead();
+    while (auto* event = static_cast<CMidiEvent*>(list.Step(h, true))) {
+        const std::int32_t t = event->GetAbsoluteTime();
+        if (t >= end)
+            break;
+        if (t > start && event->IsNoteOff() && event->GetPitch() == pitch &&
+            event->GetChannel() == channel && event->GetOnEvent() != nullptr)
+            offs.push_back(event);
+    }
+    for (CMidiEvent* off : offs) {
+        CMidiEvent* on = off->GetOnEvent();
+        on->SetDuration(doc, start - on->GetAbsoluteTime());
+        track.ResortEvent(doc, off->GetHandle(0));
+    }
+}
+
 // The note's length after lengthening: cut at the first measure start after
 // the first one it reaches, the measure events it passes marked carried.
-std::int32_t lengthen(CMidDoc& doc, CVoiceEvent* measure, std::int32_t start,
-                      std::int32_t duration, int percentage)
+std::int32_t lengthen(CMidDoc& doc, CVoiceEvent* measure, std::int32_t start, std::int32_t duration,
+                      int percentage)
 {
     duration += duration * percentage / 100;
     if (measure == nullptr)
@@ -381,6 +405,7 @@ int MidiLinkInsertNote(ScoreHeader* header, ScoreContext* context, int scorePart
     CNoteEvent note(true, kNoteSource);
     note.SetPitch(pitch);
     note.SetChannel(doc, channel);
+    endEarlierNotes(doc, *track, note.GetPitch(), note.GetChannel(), start, start + duration);
     if (request.nAccent != 0)
         note.SetAccent(true, request.nAccent);
     note.SetFixedVelocity(request.bFixedVelocity);
@@ -389,9 +414,8 @@ int MidiLinkInsertNote(ScoreHeader* header, ScoreContext* context, int scorePart
     GrowSongTo(doc, start + duration);
     note.SetTimeOffset(start);
     note.SetBar(request.place.nRecordOffset);
-    const std::uint16_t handle = note.InsertInTrack(doc, *track, false, false,
-                                                    request.place.wHint, std::max(duration, 1),
-                                                    false, true);
+    const std::uint16_t handle = note.InsertInTrack(doc, *track, false, false, request.place.wHint,
+                                                    std::max(duration, 1), false, true);
     auto* on = dynamic_cast<CNoteEvent*>(track->EventAt(handle));
     if (on == nullptr)
         return 0;
@@ -400,7 +424,8 @@ int MidiLinkInsertNote(ScoreHeader* header, ScoreContext* context, int scorePart
     if (request.bTieLink && request.wTie != 0) {
         CVoiceEvent* tie = mirror.Measure(scorePart, voice, request.wTie);
         for (; tie != nullptr; tie = tie->GetNextMeasure(doc)) {
-            if ((tie->GetContextFlags() & kAttributeBit6) != 0 && tie->GetNeighbourGap(doc, false) != 0)
+            if ((tie->GetContextFlags() & kAttributeBit6) != 0 &&
+                tie->GetNeighbourGap(doc, false) != 0)
                 break;
         }
         if (tie != nullptr)
@@ -433,9 +458,9 @@ std::uint8_t rampLevel(int percentage, std::uint8_t other)
 
 } // namespace
 
-int MidiLinkInsertDynamicRange(ScoreHeader* header, ScoreContext* context, int scorePart,
-                               int voice, const ContentPlace& place, bool startKind,
-                               std::uint16_t value, int percentage, std::int32_t length)
+int MidiLinkInsertDynamicRange(ScoreHeader* header, ScoreContext* context, int scorePart, int voice,
+                               const ContentPlace& place, bool startKind, std::uint16_t value,
+                               int percentage, std::int32_t length)
 {
     CMirrorScope mirror(header, context, false);
     if (!mirror)

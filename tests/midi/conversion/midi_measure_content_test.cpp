@@ -6,8 +6,8 @@
 #include "midi/playback/midi_player.h"
 #include "midi/sequence/meta_event.h"
 #include "midi/sequence/ramp_events.h"
-#include "platform/timer_library.h"
 #include "mirror_fixture.h"
+#include "platform/timer_library.h"
 
 #include <climits>
 #include <tuple>
@@ -108,8 +108,8 @@ TEST_F(MeasureContentTest, ControllersAndLyricsMoveWithTheirMeasure)
                                 event->GetAbsoluteTime());
     }
     std::sort(placed.begin(), placed.end());
-    EXPECT_EQ(placed, (std::vector<std::pair<int, std::int32_t>>{
-                          {-3, 496}, {-1, 0}, {7, 448}, {64, 448}}))
+    EXPECT_EQ(placed,
+              (std::vector<std::pair<int, std::int32_t>>{{-3, 496}, {-1, 0}, {7, 448}, {64, 448}}))
         << "the lyric \"la\" and the empty lyric at tick 0; the controllers 48 after the measure";
 }
 
@@ -223,6 +223,57 @@ TEST_F(MeasureContentTest, ALengthenedNoteIsCutAtALaterMeasureStart)
     whole.nDuration = 1 << 30;
     ASSERT_EQ(MidiLinkInsertNote(H(), C(), 0, 0, whole), 1);
     EXPECT_GE(m_pDoc->GetSongLength(), 500 + 384);
+}
+
+TEST_F(MeasureContentTest, AnEarlierNoteEndingInsideANewOneEndsWhereItBegins)
+{
+    struct Row {
+        const char* name;
+        int pitch;           // of the new note; the earlier one is 60 from 0 to 200
+        std::int32_t offset; // and duration of the new note
+        std::int32_t duration;
+        std::int32_t earlierEnd;
+        bool overlapsAllowed; // the song's switch that keeps overlapping notes
+    };
+    const Row rows[] = {
+        {"its note-off inside the new note", 60, 100, 200, 100, false},
+        {"inside, while the song allows overlaps", 60, 100, 200, 100, true},
+        {"ending where the new note starts", 60, 200, 100, 200, true},
+        {"another pitch", 61, 100, 200, 200, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Empty();
+        const std::uint16_t a = Insert(0, 0, 0, 0, 0, 0);
+        Insert(0, 0, 0, 0, 0, 384);
+        m_pDoc->m_bOverlap = row.overlapsAllowed;
+        NoteRequest earlier;
+        earlier.place.wMeasure = a;
+        earlier.nNoteValue = 60;
+        earlier.nDuration = 200;
+        earlier.nVelocity = 80;
+        ASSERT_EQ(MidiLinkInsertNote(H(), C(), 0, 0, earlier), 1);
+        NoteRequest later = earlier;
+        later.nNoteValue = row.pitch;
+        later.place.nOffset = row.offset;
+        later.nDuration = row.duration;
+        ASSERT_EQ(MidiLinkInsertNote(H(), C(), 0, 0, later), 1);
+
+        const CEventList& list = Track(1)->GetEvents();
+        const CMidiEvent* first = nullptr;
+        std::int32_t previous = 0;
+        std::uint16_t h = list.GetHead();
+        while (auto* event = static_cast<CMidiEvent*>(list.Step(h, true))) {
+            if (first == nullptr && event->IsNoteOn())
+                first = event;
+            EXPECT_GE(event->GetAbsoluteTime(), previous) << "the track stays in time order";
+            previous = event->GetAbsoluteTime();
+        }
+        ASSERT_NE(first, nullptr);
+        ASSERT_NE(first->GetOffEvent(), nullptr);
+        EXPECT_EQ(first->GetAbsoluteTime(), 0);
+        EXPECT_EQ(first->GetOffEvent()->GetAbsoluteTime(), row.earlierEnd);
+    }
 }
 
 // A note inserted with the sound flag plays from a ring of its own; while
