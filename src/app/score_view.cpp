@@ -67,6 +67,13 @@ void CScoreView::registerCommands()
             ui.SetRadio(m_pWindow != nullptr &&
                         m_pWindow->PageView().ZoomIndex() == ui.GetID() - kZoomCommandFirst);
         });
+    OnCommand(
+        ID_GO_TO,
+        [this] {
+            if (m_pWindow != nullptr)
+                m_pWindow->OnGoTo();
+        },
+        [this](CCmdUI& ui) { ui.Enable(m_pWindow != nullptr); });
     OnCommandRange(
         ID_ZOOM_NONE, ID_ZOOM_WINDOW,
         [this](int id) {

@@ -8,9 +8,13 @@
 #include "app/document.h"
 #include "app/main_frame.h"
 #include "app_fixture.h"
+#include "view/ui/emf_view.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QMdiArea>
+#include <QTimer>
 #include <QToolBar>
 
 namespace
@@ -184,4 +188,23 @@ TEST_F(Documents, FileCloseAsksAboutChangesAndClosesTheScore)
     settle();
     EXPECT_EQ(Scores(), 0);
     EXPECT_FALSE(Frame().QueryCommand(57602).IsEnabled());
+}
+
+TEST_F(Documents, GoToOpensItsDialogOverTheScoreAndCancelMovesNothing)
+{
+    EXPECT_FALSE(Frame().QueryCommand(ID_GO_TO).IsEnabled());
+    ASSERT_NE(App().OpenDocumentFile(ScoreFile("one.vov")), nullptr);
+    EXPECT_TRUE(Frame().QueryCommand(ID_GO_TO).IsEnabled());
+    QString title;
+    // Answers the modal dialog from its own event loop; gone with the test.
+    QObject answer;
+    QTimer::singleShot(0, &answer, [&title] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (dialog == nullptr)
+            return;
+        title = dialog->windowTitle();
+        static_cast<QDialog*>(dialog)->reject();
+    });
+    EXPECT_TRUE(Frame().ExecuteCommand(ID_GO_TO));
+    EXPECT_EQ(title.toStdString(), "Go To ...");
 }

@@ -5,6 +5,7 @@
 #include "store/score_access.h"
 #include "view/page_renderer.h"
 #include "view/score_renderer.h"
+#include "view/ui/go_to_dlg.h"
 #include "view/ui/zoom_wnd.h"
 #include "view/zoom_table.h"
 #include "vovdoc/emf_doc.h"
@@ -418,15 +419,19 @@ void CEMFView::OnPreviousPage()
 
 void CEMFView::OnGoTo()
 {
-    if (m_pGoToDialog == nullptr)
-        return;
     CScore& score = *m_Document.GetScore();
     GoToRequest request;
     request.m_nScorePart = std::max(score.GetScorePartIndex(0), 0) + 1;
     request.m_nPage = std::max(score.GetPageIndex(0), 0) + 1;
     request.m_nScorePartCount = score.GetScorePartCount();
     request.m_nPageCount = score.GetPageCount(0);
-    const std::optional<GoToChoice> choice = m_pGoToDialog->Ask(request);
+    std::optional<GoToChoice> choice;
+    if (m_pGoToDialog != nullptr) {
+        choice = m_pGoToDialog->Ask(request);
+    } else {
+        CGoToDlg dialog(m_pPage->m_pModeFlags, this);
+        choice = dialog.Ask(request);
+    }
     if (!choice || !m_pPage->GoTo(choice->m_nKind, choice->m_nNumber))
         return;
     afterMove();

@@ -84,7 +84,7 @@ public:
     // Activation's part outside the view: the score's MIDI binding takes
     // this view as the window of its playback notifications.
     std::function<void(CEMFView&)> m_onActivate;
-    // The Go To dialog; null offers none.
+    // The Go To dialog; null opens CGoToDlg.
     IGoToDialog* m_pGoToDialog = nullptr;
     // The View > Hint Box option: the image pane shows a box about the
     // mouse position while the mouse moves over the score.
