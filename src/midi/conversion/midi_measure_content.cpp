@@ -331,7 +331,14 @@ void endEarlierNotes(CMidDoc& doc, CMidiTrack& track, int pitch, int channel, st
 {
     std::vector<CMidiEvent*> offs;
     const CEventList& list = track.GetEvents();
-    std::uint16_t h = list.GetHead();
+    // The track is in time order: the walk starts at the last measure event
+    // that begins by the start.
+    const std::vector<CVoiceEvent*>& measures = track.GetMeasureEvents();
+    const auto after =
+        std::partition_point(measures.begin(), measures.end(), [start](const CVoiceEvent* measure) {
+            return measure->GetAbsoluteTime() <= start;
+        });
+    std::uint16_t h = after == measures.begin() ? list.GetHead() : (*(after - 1))->GetHandle(0);
     while (auto* event = static_cast<CMidiEvent*>(list.Step(h, true))) {
         const std::int32_t t = event->GetAbsoluteTime();
         if (t >= end)
