@@ -1,5 +1,6 @@
 #include "vovdoc/emf_doc.h"
 
+#include "images/page_list.h"
 #include "store/score_access.h"
 #include "store/score_header.h"
 #include "store/midi_link.h"
@@ -74,6 +75,7 @@ bool CEMFDoc::OpenFile(const std::string& path)
     }
     std::filesystem::path folder = std::filesystem::path(path).parent_path();
     m_strFolder = folder.empty() ? std::string() : (folder / "").string();
+    m_strPathName = path;
     InitUndoBaseline(m_pHeader);
     m_bModified = false;
     if (IMidiLink* link = GetMidiLink()) {
@@ -97,6 +99,7 @@ bool CEMFDoc::SaveFile(const std::string& path)
     if (m_pScore->WriteVov(path, &m_DrumTrack) == 0)
         return false;
     m_bModified = false;
+    m_strPathName = path;
     return true;
 }
 

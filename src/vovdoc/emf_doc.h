@@ -9,13 +9,17 @@
 #include "vovdoc/drum_pattern_list.h"
 #include "store/score_tree.h"
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
+class CPageList;
 class CScore;
 class CScoreCore;
 class IDocumentViews;
+class IPageImageDialogs;
 struct ImagePageRecord;
+struct PageLayoutRecord;
 
 class CEMFDoc
 {
@@ -64,6 +68,26 @@ public:
     // The views of the document (not owned); null: nothing is redrawn.
     void SetViews(IDocumentViews* views) { m_pViews = views; }
 
+    // ---- Page images (page_images.cpp) ------------------------------------------
+    // Finds the image file named in a page's name buffer (FindImageFile, with
+    // m_strFolder and the folder of the document's file); 1 when found. The
+    // found file's folder becomes m_strFolder; a found path that differs from
+    // the stored one other than in letter case is written into the buffer and
+    // marks the document modified.
+    int LocateImage(char* name, std::size_t capacity);
+    // Prepares the next page of the recognition's page list in `record`:
+    // with `rotate` 0 (or no current entry) the first entry (`advance` 0) or
+    // the next one; otherwise the current entry again, turned by the skew
+    // ratio `advance` when it is not 0. Returns kLayoutNone, kLayoutFileGroup
+    // or kLayoutFilled (page_images.h).
+    int ApplyPageLayout(PageLayoutRecord& record, int advance, int rotate);
+    // The pages of the recognition that fills this document; none: null.
+    std::unique_ptr<CPageList> m_pPageList;
+    // The dialogs preparing a page may show (not owned); null: none shown.
+    IPageImageDialogs* m_pPageImageDialogs = nullptr;
+    // The document's file; empty until it is opened or saved.
+    std::string m_strPathName;
+
     CDrumPatternList m_DrumTrack;
     std::string m_strFolder; // with its trailing separator
     int m_nDocKind = 0;      // 1 = score file
@@ -76,6 +100,7 @@ private:
     IDocumentViews* m_pViews = nullptr;
 
     void redrawViews();
+    std::string documentFolder() const;
 };
 
 // ---- Lookups by score version (none changes the current header) -------------

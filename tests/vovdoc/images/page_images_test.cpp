@@ -1,0 +1,344 @@
+// Page images of a score document: finding a page's scan after the score or
+// the scans moved, the paper words of a page size, and each page of a
+// recognition prepared from the document's page list, over TIFF pages made
+// by ImageMagick.
+
+#include "../vov/vov_test_support.h"
+
+#include "images/image_record.h"
+#include "images/image_wrapper.h"
+#include "images/page_list.h"
+#include "vovdoc/emf_doc.h"
+#include "vovdoc/page_images.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+void touch(const std::filesystem::path& path)
+{
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path) << "page";
+}
+
+// ---- Finding a page's image file -------------------------------------------
+
+struct LocateRow {
+    const char* name;
+    const char* stored;              // "$" stands for the test's folder
+    std::vector<const char*> files;  // files made under the folder
+    const char* folder;              // the document's m_strFolder, "" for none
+    int found;
+    const char* storedAfter;         // the name buffer afterwards
+    bool modified;
+    const char* folderAfter;         // m_strFolder afterwards
+};
+
+std::string expand(const char* text, const std::string& root)
+{
+    std::string out(text);
+    for (std::size_t at = out.find('$'); at != std::string::npos; at = out.find('$', at + root.size()))
+        out.replace(at, 1, root);
+    return out;
+}
+
+TEST(PageImageLookup, FindsMovedScansAndRewritesOnlyRealChanges)
+{
+    // The document's file is $/doc/score.vov.
+    const LocateRow rows[] = {
+        {"the file where it is stored", "$/scans/p1.tif", {"scans/p1.tif"}, "", 1, "$/scans/p1.tif", false,
+         "$/scans/"},
+        {"a folder that no longer holds it: found beside the document", "$/old/p1.tif", {"old/other.tif", "doc/p1.tif"},
+         "", 1, "$/doc/p1.tif", true, "$/doc/"},
+        {"a name differing only in case is left alone", "$/doc/P1.TIF", {"doc/p1.tif"}, "", 1, "$/doc/P1.TIF", false,
+         "$/doc/"},
+        {"a moved name differing in case is rewritten", "$/old/P1.TIF", {"doc/p1.tif"}, "", 1, "$/doc/p1.tif", true,
+         "$/doc/"},
+        {"backslashes of another system", "C:\\Scans\\Night\\p1.tif", {"doc/p1.tif"}, "", 1, "$/doc/p1.tif", true,
+         "$/doc/"},
+        {"the folder of the last found image comes first", "C:\\Scans\\p1.tif", {"doc/p1.tif", "last/p1.tif"},
+         "$/last/", 1, "$/last/p1.tif", true, "$/last/"},
+        {"nowhere to be found", "$/old/p1.tif", {"doc/p2.tif"}, "$/last/", 0, "$/old/p1.tif", false, "$/last/"},
+        {"an empty name", "", {"doc/p1.tif"}, "", 0, "", false, ""},
+        {"a folder of the name is no file", "$/doc/sub", {"doc/sub/x.tif"}, "", 0, "$/doc/sub", false, ""},
+    };
+    for (const LocateRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        TempFolder temp;
+        ASSERT_FALSE(temp.path.empty());
+        for (const char* file : row.files)
+            touch(std::filesystem::path(temp.path) / file);
+        CEMFDoc doc;
+        doc.m_strPathName = temp.path + "/doc/score.vov";
+        doc.m_strFolder = expand(row.folder, temp.path);
+        char name[256] = {};
+        std::strncpy(name, expand(row.stored, temp.path).c_str(), sizeof name - 1);
+
+        EXPECT_EQ(doc.LocateImage(name, sizeof name), row.found);
+        EXPECT_EQ(std::string(name), expand(row.storedAfter, temp.path));
+        EXPECT_EQ(doc.IsModified(), row.modified);
+        EXPECT_EQ(doc.m_strFolder, expand(row.folderAfter, temp.path));
+    }
+}
+
+// A found path longer than the page's name buffer is not stored cut short:
+// the page keeps its name and is found the same way next time.
+TEST(PageImageLookup, APathTooLongForTheNameKeepsTheStoredName)
+{
+    TempFolder temp;
+    touch(std::filesystem::path(temp.path) / "doc/p1.tif");
+    CEMFDoc doc;
+    doc.m_strPathName = temp.path + "/doc/score.vov";
+    char name[] = "x\\p1.tif";
+    EXPECT_EQ(doc.LocateImage(name, sizeof name), 1);
+    EXPECT_STREQ(name, "x\\p1.tif");
+    EXPECT_FALSE(doc.IsModified());
+    EXPECT_EQ(FindImageFile(name, "", temp.path + "/doc/"), temp.path + "/doc/p1.tif");
+}
+
+// ---- Paper words of a page size --------------------------------------------
+
+TEST(PagePaperWords, TheLongerSideDecidesTheTypeAndTheWiderSideTheOrientation)
+{
+    struct Row {
+        const char* name;
+        double width;
+        double height;
+        PaperWords words;
+    };
+    const Row rows[] = {
+        {"legal", 8.5, 14.0, {kPaperLegal, kPortrait}},
+        {"legal turned", 14.0, 8.5, {kPaperLegal, kLandscape}},
+        {"letter", 8.5, 11.0, {kPaperLetter, kPortrait}},
+        {"letter turned", 11.0, 8.5, {kPaperLetter, kLandscape}},
+        {"A4 scanned at 300 dpi", 8.27, 11.693, {kPaperA4, kPortrait}},
+        {"just above A4", 8.27, 11.71, {kPaperLegal, kPortrait}},
+        {"just above legal", 8.5, 14.01, {kPaperCustom, kPortrait}},
+        {"a square page", 10.0, 10.0, {kPaperLetter, kPortrait}},
+        {"no size known", 0.0, 0.0, {kPaperLetter, kPortrait}},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(PaperWordsForSize(row.width, row.height), row.words) << row.name;
+}
+
+// ---- Preparing the pages of a recognition ----------------------------------
+
+class ScriptedPageDialogs : public IPageImageDialogs
+{
+public:
+    struct Ask {
+        std::string path;
+        int page;
+        int xDpi;
+        int yDpi;
+    };
+    bool CorrectResolution(const std::string& path, int page, int& xDpi, int& yDpi) override
+    {
+        m_asks.push_back({path, page, xDpi, yDpi});
+        if (!m_bAnswerOk)
+            return false;
+        xDpi = m_nAnswerX;
+        yDpi = m_nAnswerY;
+        return true;
+    }
+    bool WantsImageInfo() const override { return m_bWantsInfo; }
+    void ShowImageInfo(const std::string& path, int page, CImage& image) override
+    {
+        m_infos.push_back({path, page, 0, 0});
+        EXPECT_NE(image.GetBits(), nullptr);
+    }
+
+    bool m_bAnswerOk = true;
+    int m_nAnswerX = 300;
+    int m_nAnswerY = 300;
+    bool m_bWantsInfo = false;
+    std::vector<Ask> m_asks;
+    std::vector<Ask> m_infos;
+};
+
+std::vector<std::uint8_t> pixels(const ImageRecord* image)
+{
+    const std::uint8_t* bits = ImageGetBits(image);
+    return {bits, bits + static_cast<std::size_t>(ImageGetStride(image)) * ImageGetHeight(image)};
+}
+
+class RecordingPreview : public IPagePreview
+{
+public:
+    void RefreshPage(int pageIndex) override { m_refreshed.push_back(pageIndex); }
+    std::vector<int> m_refreshed;
+};
+
+// Pages at 72 and 300 dpi, Legal sized at 300 dpi, each a blank page with a
+// long bar, made by ImageMagick once for the suite.
+class PageLayoutTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_folder = std::make_unique<TempFolder>();
+        const auto make = [](const std::string& name, int width, int height, int dpi) {
+            const std::string command = "convert -size " + std::to_string(width) + "x" + std::to_string(height) +
+                                        " xc:white -fill black -draw 'rectangle 100,400 " +
+                                        std::to_string(width - 100) + ",420' -type bilevel -units PixelsPerInch -density " +
+                                        std::to_string(dpi) + " -compress Group4 '" + s_folder->path + "/" + name + "'";
+            return std::system(command.c_str()) == 0;
+        };
+        s_made = make("p72.tif", 612, 1008, 72) && make("p300.tif", 2550, 4200, 300);
+    }
+    static void TearDownTestSuite() { s_folder.reset(); }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(s_made) << "ImageMagick did not make the pages";
+        m_Doc.m_pPageImageDialogs = &m_Dialogs;
+        m_Doc.m_pPageList = std::make_unique<CPageList>();
+    }
+
+    std::string page(const char* name) const { return s_folder->path + "/" + name; }
+    void add(const std::string& path, int number) { m_Doc.m_pPageList->AddTail(std::make_unique<CPageEntry>(path, number)); }
+
+    static inline std::unique_ptr<TempFolder> s_folder;
+    static inline bool s_made = false;
+    CEMFDoc m_Doc;
+    ScriptedPageDialogs m_Dialogs;
+};
+
+TEST_F(PageLayoutTest, OnlyAResolutionOutsideTheUsualRangeIsAskedToBeCorrected)
+{
+    struct Row {
+        const char* file;
+        bool answerOk;
+        bool asked;
+        int dpiAfter;
+    };
+    const Row rows[] = {
+        {"p72.tif", true, true, 300},
+        {"p72.tif", false, true, 72},
+        {"p300.tif", true, false, 300},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.file) + (row.answerOk ? " OK" : " Cancel"));
+        m_Doc.m_pPageList = std::make_unique<CPageList>();
+        m_Dialogs = {};
+        m_Doc.m_pPageImageDialogs = &m_Dialogs;
+        m_Dialogs.m_bAnswerOk = row.answerOk;
+        add(page(row.file), 1);
+        PageLayoutRecord record;
+        ASSERT_EQ(m_Doc.ApplyPageLayout(record, 0, 0), kLayoutFilled);
+        ASSERT_NE(record.m_pImage, nullptr);
+        ASSERT_EQ(m_Dialogs.m_asks.size(), row.asked ? 1u : 0u);
+        if (row.asked) {
+            EXPECT_EQ(m_Dialogs.m_asks[0].path, page(row.file));
+            EXPECT_EQ(m_Dialogs.m_asks[0].page, 1);
+            EXPECT_EQ(m_Dialogs.m_asks[0].xDpi, 72);
+            EXPECT_EQ(m_Dialogs.m_asks[0].yDpi, 72);
+        }
+        EXPECT_EQ(ImageGetXDpi(record.m_pImage), row.dpiAfter);
+        EXPECT_EQ(ImageGetYDpi(record.m_pImage), row.dpiAfter);
+    }
+}
+
+TEST_F(PageLayoutTest, WalksMarkersAndPagesAndEndsWithTheList)
+{
+    auto group = std::make_unique<CPageList>();
+    m_Doc.m_pPageList->AddTail(std::make_unique<CPageEntry>("Violin", 0, std::move(group)));
+    add(page("p300.tif"), 1);
+    add(page("p72.tif"), 1);
+    m_Dialogs.m_bWantsInfo = true;
+    m_Doc.m_pPageList->m_dMaxPageWidth = 14.0;
+    m_Doc.m_pPageList->m_dMaxPageHeight = 8.5;
+
+    PageLayoutRecord record;
+    record.m_nPageNumber = 9;
+    ASSERT_EQ(m_Doc.ApplyPageLayout(record, 0, 0), kLayoutFileGroup);
+    // A marker carries its name and the options' defaults, no page.
+    EXPECT_STREQ(record.m_szPath, "Violin");
+    EXPECT_EQ(record.m_pImage, nullptr);
+    EXPECT_EQ(record.m_nPageNumber, 0);
+    EXPECT_EQ(record.m_nVoices, 3);
+    EXPECT_EQ(record.m_nSecondValue, 1);
+    EXPECT_EQ(record.m_nTextFlag, 0);
+    EXPECT_EQ(record.m_nTripletFlag, 1);
+    EXPECT_EQ(record.m_nEndingFlag, 0);
+    EXPECT_EQ(record.m_nPaperType, kPaperLetter);
+    EXPECT_EQ(record.m_nOrientation, kPortrait);
+    EXPECT_DOUBLE_EQ(record.m_dPaperWidth, 8.5);
+    EXPECT_DOUBLE_EQ(record.m_dPaperHeight, 11.0);
+    EXPECT_EQ(record.m_nOne, 1);
+    EXPECT_EQ(record.m_nZero, 0);
+
+    for (const char* file : {"p300.tif", "p72.tif"}) {
+        SCOPED_TRACE(file);
+        ASSERT_EQ(m_Doc.ApplyPageLayout(record, 0x7fff, 0), kLayoutFilled);
+        EXPECT_EQ(record.m_szPath, page(file));
+        EXPECT_EQ(record.m_nPageNumber, 1);
+        ASSERT_NE(record.m_pImage, nullptr);
+        EXPECT_EQ(record.m_nPaperType, kPaperLegal);
+        EXPECT_EQ(record.m_nOrientation, kLandscape);
+        EXPECT_DOUBLE_EQ(record.m_dPaperWidth, 14.0);
+        EXPECT_DOUBLE_EQ(record.m_dPaperHeight, 8.5);
+        ASSERT_FALSE(m_Dialogs.m_infos.empty());
+        EXPECT_EQ(m_Dialogs.m_infos.back().path, page(file));
+    }
+    EXPECT_EQ(m_Dialogs.m_infos.size(), 2u);
+    EXPECT_EQ(m_Doc.ApplyPageLayout(record, 0x7fff, 0), kLayoutNone);
+    EXPECT_EQ(m_Doc.ApplyPageLayout(record, 0x7fff, 0), kLayoutNone);
+    // Index 0 starts the walk again.
+    EXPECT_EQ(m_Doc.ApplyPageLayout(record, 0, 0), kLayoutFileGroup);
+}
+
+TEST_F(PageLayoutTest, ATurnRotatesTheCurrentPageAndRefreshesThePreview)
+{
+    add(page("p300.tif"), 1);
+    RecordingPreview preview;
+    PageLayoutRecord record;
+    record.m_pPreview = &preview;
+    ASSERT_EQ(m_Doc.ApplyPageLayout(record, 0, 0), kLayoutFilled);
+    ASSERT_NE(record.m_pImage, nullptr);
+    const std::vector<std::uint8_t> straight = pixels(record.m_pImage);
+    EXPECT_TRUE(preview.m_refreshed.empty());
+
+    // Skew ratio 0 reloads the page as it is.
+    ASSERT_EQ(m_Doc.ApplyPageLayout(record, 0, 1), kLayoutFilled);
+    EXPECT_TRUE(preview.m_refreshed.empty());
+    EXPECT_EQ(pixels(record.m_pImage), straight);
+
+    ASSERT_EQ(m_Doc.ApplyPageLayout(record, 20, 1), kLayoutFilled);
+    EXPECT_EQ(preview.m_refreshed, std::vector<int>{0});
+    EXPECT_EQ(record.m_szPath, page("p300.tif"));
+    EXPECT_NE(pixels(record.m_pImage), straight);
+}
+
+TEST_F(PageLayoutTest, NothingToPrepareWithoutAListOrAPage)
+{
+    PageLayoutRecord record;
+    m_Doc.m_pPageList.reset();
+    EXPECT_EQ(m_Doc.ApplyPageLayout(record, 0, 0), kLayoutNone);
+
+    m_Doc.m_pPageList = std::make_unique<CPageList>();
+    EXPECT_EQ(m_Doc.ApplyPageLayout(record, 0, 0), kLayoutNone);
+
+    // A page that does not load: its file is gone, or it is no image.
+    std::ofstream(page("text.tif")) << "not an image";
+    add(page("gone.tif"), 1);
+    add(page("text.tif"), 1);
+    add(page("p300.tif"), 2);
+    EXPECT_EQ(m_Doc.ApplyPageLayout(record, 0, 0), kLayoutNone);
+    EXPECT_EQ(record.m_pImage, nullptr);
+    EXPECT_EQ(m_Doc.ApplyPageLayout(record, 0x7fff, 0), kLayoutNone);
+    // A page beyond the file's last.
+    EXPECT_EQ(m_Doc.ApplyPageLayout(record, 0x7fff, 0), kLayoutNone);
+    EXPECT_TRUE(m_Dialogs.m_asks.empty());
+}
+
+} // namespace
