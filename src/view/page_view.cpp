@@ -2,6 +2,7 @@
 
 #include "view/controller_paint.h"
 #include "view/go_to.h"
+#include "view/measure_target.h"
 #include "view/page_renderer.h"
 #include "view/rect_fill.h"
 #include "view/score_renderer.h"
@@ -214,6 +215,8 @@ bool CPageView::GoTo(int kind, int number)
         found = m_Score.SelectScorePart(0, number - 1) != 0 && m_Score.SelectPage(0, 0) != 0;
     else if (kind == kGoToPage)
         found = number >= 1 && m_Score.SelectPage(0, number - 1) != 0;
+    else if (kind == kGoToMeasure)
+        return goToMeasure(number);
     if (!found) {
         m_Score.SelectScorePart(0, part);
         m_Score.SelectPage(0, page);
@@ -223,6 +226,18 @@ bool CPageView::GoTo(int kind, int number)
     m_Score.SelectStave(0, 0);
     Layout(m_Client);
     ScrollToPage(0, 0, 0);
+    return true;
+}
+
+bool CPageView::goToMeasure(int number)
+{
+    const std::optional<MeasureTarget> target = FindMeasureTarget(m_Score, 0, number);
+    if (!target || m_Score.SelectPage(0, target->m_nPage) == 0)
+        return false;
+    m_Score.SelectSystem(0, target->m_nSystem);
+    m_Score.SelectStave(0, 0);
+    Layout(m_Client);
+    ScrollToPage(0, m_ratio.Scale(target->m_ptTarget.x), m_ratio.Scale(target->m_ptTarget.y));
     return true;
 }
 

@@ -132,8 +132,10 @@ public:
     bool IsLastPage() const;
     // Cursor 0 to score part `number` (its first page) or page `number` of
     // its score part (numbers from 1), the view laid out and the top of the
-    // page shown. False, and nothing moved, for a number the score does not
-    // hold or a kind other than those two.
+    // page shown; or to the measure displayed as `number`, its system and
+    // first staff, scrolled to its barline less the room above the staff.
+    // False, and nothing moved, for a number the score does not hold or
+    // another kind.
     bool GoTo(int kind, int number);
     // Scrolls so that (x, y), scaled pixels of the cursor's page, is the
     // top-left of the client: in true scrolling on the page's band.
@@ -169,6 +171,9 @@ private:
     LSize stripSize() const;
     bool vertical() const { return m_nTrueScroll != kTrueScrollHorizontal; }
     void computeBand(PageBand& band) const;
+    // Go To a measure by its displayed number: its system and first staff
+    // selected, the view scrolled to its barline less the room above.
+    bool goToMeasure(int number);
     void drawPage(CDC& dc) { drawPage(dc, m_ratio, m_nOptionWord); }
     void drawPage(CDC& dc, const CScaleRatio& ratio, int option);
     void drawTempoMark(CDC& dc, int x = 0, int y = 0);

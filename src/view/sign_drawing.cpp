@@ -4,6 +4,7 @@
 
 #include "score_renderer.h"
 
+#include "renderer_seams.h"
 #include "shape_handles.h"
 #include "sign_tables.h"
 

@@ -3,6 +3,7 @@
 #include "platform/painter_dc.h"
 #include "platform/string_table.h"
 #include "store/score_access.h"
+#include "view/measure_target.h"
 #include "view/page_renderer.h"
 #include "view/score_renderer.h"
 #include "view/ui/go_to_dlg.h"
@@ -425,6 +426,11 @@ void CEMFView::OnGoTo()
     request.m_nPage = std::max(score.GetPageIndex(0), 0) + 1;
     request.m_nScorePartCount = score.GetScorePartCount();
     request.m_nPageCount = score.GetPageCount(0);
+    if (const std::optional<MeasureSpan> span = DisplayMeasureSpan(score, 0)) {
+        request.m_nFirstMeasure = span->m_nFirst;
+        request.m_nLastMeasure = span->m_nLast;
+        request.m_nMeasure = SystemDisplayMeasure(score, 0).value_or(span->m_nFirst);
+    }
     std::optional<GoToChoice> choice;
     if (m_pGoToDialog != nullptr) {
         choice = m_pGoToDialog->Ask(request);
