@@ -176,7 +176,7 @@ TEST(EMFView, StatusPanesFollowThePageTheSizeAndTheZoom)
     EXPECT_TRUE(panes[kPanePosition].isEmpty());
 }
 
-TEST(EMFView, GoToShowsTheChosenPageOrScorePart)
+TEST(EMFView, GoToShowsTheChosenPageScorePartOrMeasure)
 {
     WindowFixture window(3);
     CEMFView& view = *window.view;
@@ -207,6 +207,24 @@ TEST(EMFView, GoToShowsTheChosenPageOrScorePart)
     EXPECT_EQ(dialog.m_aAsked[0].m_nPageCount, 3);
     EXPECT_EQ(dialog.m_aAsked[1].m_nPage, 3);
     EXPECT_EQ(dialog.m_aAsked[1].m_nScorePartCount, 1);
+    // Three systems without barlines on the first page, none on the others:
+    // a measure a system.
+    EXPECT_EQ(dialog.m_aAsked[0].m_nFirstMeasure, 1);
+    EXPECT_EQ(dialog.m_aAsked[0].m_nLastMeasure, 3);
+    EXPECT_EQ(dialog.m_aAsked[1].m_nMeasure, 1) << "a page without systems offers the first";
+
+    dialog.m_aAnswers = {GoToChoice{kGoToMeasure, 2, false}, GoToChoice{kGoToMeasure, 4, false},
+                         std::nullopt};
+    view.OnGoTo();
+    EXPECT_EQ(window.drawing.Score().GetPageIndex(0), 0);
+    EXPECT_EQ(window.drawing.Score().GetSystemIndex(0), 1);
+    const int shownY = view.PageView().Scroll().PixelPos().y;
+    EXPECT_GT(shownY, 0) << "the second system is scrolled to";
+    view.OnGoTo();
+    EXPECT_EQ(window.drawing.Score().GetSystemIndex(0), 1) << "a measure past the last";
+    EXPECT_EQ(view.PageView().Scroll().PixelPos().y, shownY);
+    view.OnGoTo();
+    EXPECT_EQ(dialog.m_aAsked.back().m_nMeasure, 2) << "the measure the shown system opens with";
 }
 
 // Two panes as the frame's splitter will hold them: the mouse over the
