@@ -1,7 +1,9 @@
 #include "vovdoc/page_images.h"
 
+#include "images/image_handle.h"
 #include "images/image_record.h"
 #include "images/page_list.h"
+#include "images/pixel_ops.h"
 #include "images/recognition_options.h"
 #include "store/vov_document_block.h"
 #include "vovdoc/emf_doc.h"
@@ -39,6 +41,20 @@ std::string existingFile(const std::filesystem::path& path)
                 .string();
     }
     return {};
+}
+
+// A copy of a page (kept in handle sense, white set) in the image library's
+// sense; null when memory runs out.
+ImageRecordPtr libraryCopy(const ImageRecord* page)
+{
+    ImageRecordPtr copy = ImageNew();
+    if (copy == nullptr || ImageCopy(copy.get(), page) != 0)
+        return nullptr;
+    if (ImageGetBitCount(copy.get()) == 1) {
+        Invert(copy.get());
+        ImgWriteBinaryPalette(copy.get(), false);
+    }
+    return copy;
 }
 
 void copyPath(char (&to)[256], const std::string& from)
@@ -170,7 +186,6 @@ int CEMFDoc::ApplyPageLayout(PageLayoutRecord& record, int advance, int rotate)
     ImageRecord* page = image.Handle()->m_pRecord.get();
     if (image.GetBits() == nullptr || page == nullptr)
         return kLayoutNone;
-    record.m_pImage = page;
     record.m_nPageNumber = entry->GetPage();
 
     // The image library's own dots per inch, as its files store them.
@@ -185,6 +200,9 @@ int CEMFDoc::ApplyPageLayout(PageLayoutRecord& record, int advance, int rotate)
     if (m_pPageImageDialogs != nullptr && m_pPageImageDialogs->WantsImageInfo())
         m_pPageImageDialogs->ShowImageInfo(record.m_szPath, record.m_nPageNumber, image);
 
+    record.m_pImage = libraryCopy(page);
+    if (record.m_pImage == nullptr)
+        return kLayoutNone;
     record.m_dPaperWidth = list.m_dMaxPageWidth;
     record.m_dPaperHeight = list.m_dMaxPageHeight;
     const PaperWords words = PaperWordsForSize(record.m_dPaperWidth, record.m_dPaperHeight);

@@ -7,12 +7,12 @@
 // may show sit behind IPageImageDialogs, so that tests answer them.
 
 #include "geometry/paper_units.h"
+#include "images/image_record.h"
 
 #include <cstdint>
 #include <string>
 
 class CImage;
-struct ImageRecord;
 
 // Orientations of the page-layout record; its paper types are the page
 // dialogs' (geometry/paper_units.h).
@@ -51,7 +51,9 @@ public:
 struct PageLayoutRecord {
     char m_szPath[256] = {};
     std::int32_t m_nPageNumber = 0;      // within its file, from 1
-    ImageRecord* m_pImage = nullptr;     // the page as a 1-bit image (owned by the page list)
+    // The page as a 1-bit image in the image library's sense (black set),
+    // as the recogniser reads it: a copy of the page list's page, owned here.
+    ImageRecordPtr m_pImage;
     IPagePreview* m_pPreview = nullptr;  // kept by every fill; none: nothing refreshed
     std::int16_t m_nPaperType = 0;       // kPaperLetter .. kPaperCustom
     std::int16_t m_nOrientation = 0;     // kPortrait or kLandscape

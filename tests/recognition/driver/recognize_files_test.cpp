@@ -3,6 +3,7 @@
 // handed to the sign recognition, and the undo journal, MIDI refresh and
 // progress display restored however the run ends.
 
+#include "recognition/driver/document_page_host.h"
 #include "recognition/driver/recognition_host.h"
 #include "recognition/driver/recognition_units.h"
 #include "recognition/driver/recognize_files.h"
@@ -12,6 +13,7 @@
 
 #include "images/image_files.h"
 #include "images/image_list.h"
+#include "images/page_list.h"
 #include "images/image_record.h"
 #include "platform/progress.h"
 #include "recognition/pages/page_descriptor.h"
@@ -22,10 +24,12 @@
 #include "support/recording_midi_link.h"
 #include "support/score_fixture.h"
 #include "support/scripted_message_box.h"
+#include "vovdoc/emf_doc.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -198,6 +202,49 @@ TEST(RecognizeFiles, TwoPagesBecomeANewScorePart)
     EXPECT_EQ(run.score.header->m_nRecordGate, 1);
     EXPECT_EQ(GetScorePartIndex(context, 1), 1) << "cursor 1 on the new part's first stave";
     EXPECT_EQ(GetStaveIndex(context, 1), 0);
+}
+
+// A score document's page list walked for the driver: a part marker, then
+// two engraved pages, each prepared by the document.
+TEST(RecognizeFiles, AScoreDocumentsPageListFeedsTheDriver)
+{
+    const std::string pages[] = {(std::filesystem::path(ORVANTA_RECOGNITION_PAGES) / "systems-1.tif").string(),
+                                 (std::filesystem::path(ORVANTA_RECOGNITION_PAGES) / "groups-1.tif").string()};
+    CEMFDoc doc;
+    doc.m_pPageList = std::make_unique<CPageList>();
+    doc.m_pPageList->AddTail(std::make_unique<CPageEntry>("Suite", 0, std::make_unique<CPageList>()));
+    for (const std::string& page : pages)
+        doc.m_pPageList->AddTail(std::make_unique<CPageEntry>(page, 1));
+    doc.m_pPageList->m_dMaxPageWidth = 8.5;
+    doc.m_pPageList->m_dMaxPageHeight = 14.0;
+    CDocumentPageHost host(doc);
+
+    RecognitionJob job;
+    ASSERT_EQ(host.ApplyPageLayout(job, kFirstPage, 0), kPageListMarker);
+    EXPECT_STREQ(job.m_szPath, "Suite");
+    EXPECT_EQ(job.m_pImage, nullptr);
+    for (const std::string& page : pages) {
+        SCOPED_TRACE(page);
+        ASSERT_EQ(host.ApplyPageLayout(job, kNextPage, 0), kPageListImage);
+        EXPECT_EQ(job.m_szPath, page);
+        EXPECT_EQ(job.m_nPageNumber, 1);
+        ASSERT_NE(job.m_pImage, nullptr);
+        EXPECT_EQ(ImageGetBitCount(job.m_pImage), 1);
+        EXPECT_EQ(job.m_nStaffSizeClass, 3) << "legal paper";
+        EXPECT_EQ(job.m_nStaffSizeFlag, 1) << "portrait";
+        EXPECT_DOUBLE_EQ(job.m_dMinWidth, 8.5);
+        EXPECT_DOUBLE_EQ(job.m_dMinHeight, 14.0);
+    }
+    EXPECT_EQ(host.ApplyPageLayout(job, kNextPage, 0), kPageListEnd);
+
+    RecognitionRun run;
+    EXPECT_EQ(RecognizeFiles(run.score.header, host), 2);
+    ScoreContext* context = run.score.context;
+    ASSERT_EQ(GetScorePartCount(context), 2);
+    ResetCursor(context, 0);
+    SelectScorePart(context, 0, 1);
+    EXPECT_STREQ(GetScorePartName(context, 0), "Suite");
+    EXPECT_EQ(run.signs.m_pages, (std::vector<int>{7, 14}));
 }
 
 // Each staff's barlines reach the sign recognition in increasing x, each

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -171,6 +172,12 @@ std::vector<std::uint8_t> pixels(const ImageRecord* image)
     return {bits, bits + static_cast<std::size_t>(ImageGetStride(image)) * ImageGetHeight(image)};
 }
 
+// Whether pixel (x, row from the top) of a 1-bit record is a set bit.
+bool setBit(const ImageRecord* image, int row, int x)
+{
+    return ((ImageGetRow(image, row)[x / 8] >> (7 - x % 8)) & 1) != 0;
+}
+
 class RecordingPreview : public IPagePreview
 {
 public:
@@ -178,22 +185,21 @@ public:
     std::vector<int> m_refreshed;
 };
 
-// Pages at 72 and 300 dpi, Legal sized at 300 dpi, each a blank page with a
-// long bar, made by ImageMagick once for the suite.
+// Pages at 72 and 300 dpi, made by ImageMagick once for the suite.
 class PageLayoutTest : public ::testing::Test
 {
 protected:
     static void SetUpTestSuite()
     {
         s_folder = std::make_unique<TempFolder>();
-        const auto make = [](const std::string& name, int width, int height, int dpi) {
-            const std::string command = "convert -size " + std::to_string(width) + "x" + std::to_string(height) +
-                                        " xc:white -fill black -draw 'rectangle 100,400 " +
-                                        std::to_string(width - 100) + ",420' -type bilevel -units PixelsPerInch -density " +
-                                        std::to_string(dpi) + " -compress Group4 '" + s_folder->path + "/" + name + "'";
-            return std::system(command.c_str()) == 0;
-        };
-        s_made = make("p72.tif", 612, 1008, 72) && make("p300.tif", 2550, 4200, 300);
+        // Both pages are made at once; each is a blank page with a bar.
+        std::string command;
+        for (const auto& [name, dpi] : {std::pair{"p72.tif", 72}, std::pair{"p300.tif", 300}})
+            command += "convert -size 850x1100 xc:white -fill black -draw 'rectangle 100,400 750,420' -threshold 50% "
+                       "-units PixelsPerInch -density " + std::to_string(dpi) + " -compress Group4 '" +
+                       s_folder->path + "/" + name + "' & ";
+        s_made = std::system((command + "wait").c_str()) == 0 && std::filesystem::exists(s_folder->path + "/p72.tif") &&
+                 std::filesystem::exists(s_folder->path + "/p300.tif");
     }
     static void TearDownTestSuite() { s_folder.reset(); }
 
@@ -243,8 +249,8 @@ TEST_F(PageLayoutTest, OnlyAResolutionOutsideTheUsualRangeIsAskedToBeCorrected)
             EXPECT_EQ(m_Dialogs.m_asks[0].xDpi, 72);
             EXPECT_EQ(m_Dialogs.m_asks[0].yDpi, 72);
         }
-        EXPECT_EQ(ImageGetXDpi(record.m_pImage), row.dpiAfter);
-        EXPECT_EQ(ImageGetYDpi(record.m_pImage), row.dpiAfter);
+        EXPECT_EQ(ImageGetXDpi(record.m_pImage.get()), row.dpiAfter);
+        EXPECT_EQ(ImageGetYDpi(record.m_pImage.get()), row.dpiAfter);
     }
 }
 
@@ -283,6 +289,9 @@ TEST_F(PageLayoutTest, WalksMarkersAndPagesAndEndsWithTheList)
         EXPECT_EQ(record.m_szPath, page(file));
         EXPECT_EQ(record.m_nPageNumber, 1);
         ASSERT_NE(record.m_pImage, nullptr);
+        // The recogniser's sense: the bar (rows 400..420) black, set bits.
+        EXPECT_TRUE(setBit(record.m_pImage.get(), 410, 400));
+        EXPECT_FALSE(setBit(record.m_pImage.get(), 100, 400));
         EXPECT_EQ(record.m_nPaperType, kPaperLegal);
         EXPECT_EQ(record.m_nOrientation, kLandscape);
         EXPECT_DOUBLE_EQ(record.m_dPaperWidth, 14.0);
@@ -305,18 +314,18 @@ TEST_F(PageLayoutTest, ATurnRotatesTheCurrentPageAndRefreshesThePreview)
     record.m_pPreview = &preview;
     ASSERT_EQ(m_Doc.ApplyPageLayout(record, 0, 0), kLayoutFilled);
     ASSERT_NE(record.m_pImage, nullptr);
-    const std::vector<std::uint8_t> straight = pixels(record.m_pImage);
+    const std::vector<std::uint8_t> straight = pixels(record.m_pImage.get());
     EXPECT_TRUE(preview.m_refreshed.empty());
 
     // Skew ratio 0 reloads the page as it is.
     ASSERT_EQ(m_Doc.ApplyPageLayout(record, 0, 1), kLayoutFilled);
     EXPECT_TRUE(preview.m_refreshed.empty());
-    EXPECT_EQ(pixels(record.m_pImage), straight);
+    EXPECT_EQ(pixels(record.m_pImage.get()), straight);
 
     ASSERT_EQ(m_Doc.ApplyPageLayout(record, 20, 1), kLayoutFilled);
     EXPECT_EQ(preview.m_refreshed, std::vector<int>{0});
     EXPECT_EQ(record.m_szPath, page("p300.tif"));
-    EXPECT_NE(pixels(record.m_pImage), straight);
+    EXPECT_NE(pixels(record.m_pImage.get()), straight);
 }
 
 TEST_F(PageLayoutTest, NothingToPrepareWithoutAListOrAPage)

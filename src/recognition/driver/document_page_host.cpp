@@ -1,0 +1,28 @@
+#include "recognition/driver/document_page_host.h"
+
+#include "vovdoc/emf_doc.h"
+
+#include <cstring>
+
+int CDocumentPageHost::ApplyPageLayout(RecognitionJob& job, int index, int mode)
+{
+    if (mode == 0 && index == kFirstPage)
+        job = {};
+    const int result = m_Doc.ApplyPageLayout(m_Record, index, mode);
+    if (result == kLayoutNone)
+        return kPageListEnd;
+    static_assert(sizeof job.m_szPath == sizeof m_Record.m_szPath);
+    std::memcpy(job.m_szPath, m_Record.m_szPath, sizeof job.m_szPath);
+    job.m_nPageNumber = m_Record.m_nPageNumber;
+    job.m_pImage = m_Record.m_pImage.get();
+    if (result == kLayoutFileGroup) {
+        job.m_pImage = nullptr;
+        return kPageListMarker;
+    }
+    job.m_nStaffSizeClass = static_cast<std::uint16_t>(m_Record.m_nPaperType);
+    job.m_nStaffSizeFlag = static_cast<std::uint16_t>(m_Record.m_nOrientation);
+    job.m_dMinWidth = m_Record.m_dPaperWidth;
+    job.m_dMinHeight = m_Record.m_dPaperHeight;
+    job.m_nEndingOption = m_Record.m_nEndingFlag;
+    return kPageListImage;
+}
