@@ -75,6 +75,10 @@ public:
     // the stored one other than in letter case is written into the buffer and
     // marks the document modified.
     int LocateImage(char* name, std::size_t capacity);
+    // Locates the image of every page that names one (all are visited, so
+    // every name that can be mended is); 1 when each was found. The work
+    // cursor is kept.
+    int CheckImageAssociations();
     // Prepares the next page of the recognition's page list in `record`:
     // with `rotate` 0 (or no current entry) the first entry (`advance` 0) or
     // the next one; otherwise the current entry again, turned by the skew

@@ -5,8 +5,12 @@
 #include "images/page_list.h"
 #include "images/pixel_ops.h"
 #include "images/recognition_options.h"
+#include "store/score_access.h"
+#include "store/score_cursor.h"
 #include "store/vov_document_block.h"
+#include "vovdoc/cursor_guard.h"
 #include "vovdoc/emf_doc.h"
+#include "vovdoc/score_object.h"
 
 #include <algorithm>
 #include <cctype>
@@ -154,6 +158,33 @@ int CEMFDoc::LocateImage(char* name, std::size_t capacity)
         m_bModified = true;
     }
     return 1;
+}
+
+int CEMFDoc::CheckImageAssociations()
+{
+    if (m_pScore == nullptr)
+        return 1;
+    constexpr int kWorkCursor = 3;
+    ScoreContext* context = m_pScore->GetContext();
+    const CCursorGuard guard(m_pScore.get(), kWorkCursor, true);
+    int allFound = 1;
+    for (int part = 0; part < GetScorePartCount(context); ++part) {
+        ResetCursor(context, kWorkCursor);
+        if (SelectScorePart(context, kWorkCursor, part) == 0)
+            continue;
+        const int pages = GetPageCount(context, kWorkCursor);
+        for (int page = 0; page < pages; ++page) {
+            ResetCursor(context, kWorkCursor);
+            if (SelectScorePart(context, kWorkCursor, part) == 0 || SelectPage(context, kWorkCursor, page) == 0)
+                continue;
+            char* name = GetPageName(context, kWorkCursor);
+            if (name == nullptr || *name == '\0')
+                continue;
+            if (LocateImage(name, sizeof(ScorePage::m_szName)) == 0)
+                allFound = 0;
+        }
+    }
+    return allFound;
 }
 
 int CEMFDoc::ApplyPageLayout(PageLayoutRecord& record, int advance, int rotate)

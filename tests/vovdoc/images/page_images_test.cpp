@@ -6,6 +6,8 @@
 #include "../vov/vov_test_support.h"
 
 #include "images/image_record.h"
+#include "store/score_access.h"
+#include "store/score_cursor.h"
 #include "images/image_wrapper.h"
 #include "images/page_list.h"
 #include "vovdoc/emf_doc.h"
@@ -104,6 +106,46 @@ TEST(PageImageLookup, APathTooLongForTheNameKeepsTheStoredName)
     EXPECT_STREQ(name, "x\\p1.tif");
     EXPECT_FALSE(doc.IsModified());
     EXPECT_EQ(FindImageFile(name, "", temp.path + "/doc/"), temp.path + "/doc/p1.tif");
+}
+
+// Opening checks every page of every score part: the moved scans are found
+// beside the score file and their names mended, also after a page whose scan
+// is lost, which makes the whole check report a missing image.
+TEST(PageImageLookup, TheCheckVisitsEveryPageAndMendsWhatItCan)
+{
+    TempFolder temp;
+    const std::string folder = temp.path + "/doc/";
+    for (const char* file : {"a.tif", "b.tif", "d.tif"})
+        touch(folder + file);
+    SampleScore sample({.scoreParts = 2, .pages = 2, .systems = 1, .staves = 1});
+    const char* stored[2][2] = {{"C:\\old\\a.tif", ""}, {"C:\\old\\lost.tif", "/gone/d.tif"}};
+    for (int part = 0; part < 2; ++part)
+        for (int page = 0; page < 2; ++page) {
+            ResetCursor(sample.context, 0);
+            SelectScorePart(sample.context, 0, part);
+            SelectPage(sample.context, 0, page);
+            std::strcpy(GetPageName(sample.context, 0), stored[part][page]);
+        }
+    std::filesystem::create_directories(folder);
+    WriteFileBytes(folder + "score.vov", WriteToBytes(sample.score));
+
+    CEMFDoc doc;
+    ASSERT_TRUE(doc.OpenFile(folder + "score.vov"));
+    ScoreContext* context = doc.GetScore()->GetContext();
+    ResetCursor(context, 3);
+    SelectScorePart(context, 3, 1);
+    EXPECT_EQ(doc.CheckImageAssociations(), 0);
+    EXPECT_TRUE(doc.IsModified());
+    const std::string expected[2][2] = {{folder + "a.tif", ""}, {"C:\\old\\lost.tif", folder + "d.tif"}};
+    for (int part = 0; part < 2; ++part)
+        for (int page = 0; page < 2; ++page) {
+            ResetCursor(context, 0);
+            SelectScorePart(context, 0, part);
+            SelectPage(context, 0, page);
+            EXPECT_EQ(std::string(GetPageName(context, 0)), expected[part][page]) << part << "/" << page;
+        }
+    EXPECT_EQ(GetScorePartIndex(context, 3), 1) << "the work cursor is kept";
+    EXPECT_EQ(GetCursorLevel(context, 3), SL_SCOREPART);
 }
 
 // ---- Paper words of a page size --------------------------------------------
