@@ -67,6 +67,26 @@ void CScoreView::registerCommands()
             ui.SetRadio(m_pWindow != nullptr &&
                         m_pWindow->PageView().ZoomIndex() == ui.GetID() - kZoomCommandFirst);
         });
+    // The page commands of the View menu, enabled while there is a page to
+    // go to in their direction; the buttons below the scroll bar do the same.
+    OnCommand(
+        ID_PREVIOUS_PAGE,
+        [this] {
+            if (m_pWindow != nullptr)
+                m_pWindow->OnPreviousPage();
+        },
+        [this](CCmdUI& ui) {
+            ui.Enable(m_pWindow != nullptr && !m_pWindow->PageView().IsFirstPage());
+        });
+    OnCommand(
+        ID_NEXT_PAGE,
+        [this] {
+            if (m_pWindow != nullptr)
+                m_pWindow->OnNextPage();
+        },
+        [this](CCmdUI& ui) {
+            ui.Enable(m_pWindow != nullptr && !m_pWindow->PageView().IsLastPage());
+        });
     OnCommand(
         ID_GO_TO,
         [this] {

@@ -28,7 +28,7 @@ public:
     CEMFView* Window() const { return m_pWindow.get(); }
 
 private:
-    // Go To (32876), zoom (270..281) and the Zoom Window (282..288).
+    // Previous and Next Page (32807, 32808), Go To (32876), zoom (270..281) and the Zoom Window (282..288).
     void registerCommands();
 
     std::unique_ptr<CEMFView> m_pWindow;

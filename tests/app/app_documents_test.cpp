@@ -208,3 +208,19 @@ TEST_F(Documents, GoToOpensItsDialogOverTheScoreAndCancelMovesNothing)
     EXPECT_TRUE(Frame().ExecuteCommand(ID_GO_TO));
     EXPECT_EQ(title.toStdString(), "Go To ...");
 }
+
+TEST_F(Documents, PageCommandsOfTheViewMenuStepThroughTheScoreAndStopAtItsEnds)
+{
+    EXPECT_FALSE(Frame().QueryCommand(ID_NEXT_PAGE).IsEnabled());
+    ASSERT_NE(App().OpenDocumentFile(ScoreFile("three.vov", 3)), nullptr);
+    // The view opens on the first page.
+    EXPECT_FALSE(Frame().QueryCommand(ID_PREVIOUS_PAGE).IsEnabled());
+    EXPECT_TRUE(Frame().QueryCommand(ID_NEXT_PAGE).IsEnabled());
+    EXPECT_TRUE(Frame().ExecuteCommand(ID_NEXT_PAGE));
+    EXPECT_TRUE(Frame().QueryCommand(ID_PREVIOUS_PAGE).IsEnabled());
+    EXPECT_TRUE(Frame().ExecuteCommand(ID_NEXT_PAGE));
+    // The last page: Next is refused, Previous goes back.
+    EXPECT_FALSE(Frame().QueryCommand(ID_NEXT_PAGE).IsEnabled());
+    EXPECT_TRUE(Frame().ExecuteCommand(ID_PREVIOUS_PAGE));
+    EXPECT_TRUE(Frame().QueryCommand(ID_NEXT_PAGE).IsEnabled());
+}
