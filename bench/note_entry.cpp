@@ -9,6 +9,7 @@
 // release on one core: at most 20 us per insertion and per deletion on
 // average.
 
+#include "bench_host.h"
 #include "bench_score.h"
 #include "editops/note_deletion.h"
 #include "editops/note_insertion.h"
@@ -39,35 +40,6 @@ constexpr int kHeight = 80;
 constexpr int kPitch = 200;
 constexpr int kNotes = 1000;
 
-// The score object without a view: nothing is laid out again.
-class NoViewHost : public IScoreHost
-{
-public:
-    NoViewHost(ScoreHeader* header, ScoreContext* context) : m_pHeader(header), m_pContext(context)
-    {
-    }
-    ScoreHeader* GetHeader() const override { return m_pHeader; }
-    ScoreContext* GetContext() override
-    {
-        SetCurrentScoreHeader(m_pHeader);
-        return m_pContext;
-    }
-    CTextStyleTable* GetTextStyles() override { return &m_Styles; }
-    int CopyCursorPosition(int, int, int) override { return 0; }
-    int GetStaffEntryPart(int, int n) const override { return n; }
-    int SelectStaveOfPart(int cursor, int part) override
-    {
-        return SelectStave(m_pContext, cursor, part) != 0 ? part : -1;
-    }
-    void BeginEdit(int) override {}
-    void EndEdit(bool) override {}
-
-private:
-    ScoreHeader* m_pHeader;
-    ScoreContext* m_pContext;
-    CTextStyleTable m_Styles;
-};
-
 struct EntryPoint {
     int stave;
     SPoint page;
@@ -76,7 +48,7 @@ struct EntryPoint {
 struct EntryScore {
     ScoreHeader* header = nullptr;
     ScoreContext* context = nullptr;
-    std::unique_ptr<NoViewHost> host;
+    std::unique_ptr<CBenchHost> host;
     ScoreHostLookup previousLookup;
     RecordingMidiLink midi;
 
@@ -84,7 +56,7 @@ struct EntryScore {
     {
         header = NewScoreHeader();
         context = StartBenchScore(header);
-        host = std::make_unique<NoViewHost>(header, context);
+        host = std::make_unique<CBenchHost>(header, context, true);
         InitUndoBaseline(header);
         SetUndoGate(header, 0);
         previousLookup = SetScoreHostLookup(

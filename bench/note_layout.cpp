@@ -11,6 +11,7 @@
 // chords, 1,250 a stave, about a fifth of them on a head. Targets in release on
 // one core: at most 1 µs per chord laid out and 2 µs per hit test.
 
+#include "bench_host.h"
 #include "bench_score.h"
 #include "store/chord_cursor.h"
 #include "store/note_heads.h"
@@ -40,31 +41,6 @@ constexpr int kChordSpacing = 160;
 constexpr int kStaffHeight = 80;
 constexpr int kPoints = 10000;
 
-// The score object as the store sees it, for one score without a view.
-class BenchHost : public IScoreHost
-{
-public:
-    BenchHost(ScoreHeader* header, ScoreContext* context) : m_pHeader(header), m_pContext(context) {}
-
-    ScoreHeader* GetHeader() const override { return m_pHeader; }
-    ScoreContext* GetContext() override
-    {
-        SetCurrentScoreHeader(m_pHeader);
-        return m_pContext;
-    }
-    CTextStyleTable* GetTextStyles() override { return &m_Styles; }
-    int CopyCursorPosition(int, int, int) override { return 0; }
-    int GetStaffEntryPart(int, int) const override { return -1; }
-    int SelectStaveOfPart(int, int) override { return -1; }
-    void BeginEdit(int) override {}
-    void EndEdit(bool) override {}
-
-private:
-    ScoreHeader* m_pHeader;
-    ScoreContext* m_pContext;
-    CTextStyleTable m_Styles;
-};
-
 struct StavePlace {
     int system;
     int stave;
@@ -79,7 +55,7 @@ struct Point {
 struct ChordScore {
     ScoreHeader* header = nullptr;
     ScoreContext* context = nullptr;
-    std::unique_ptr<BenchHost> host;
+    std::unique_ptr<CBenchHost> host;
     std::vector<StavePlace> staves;
     // The chords of every stave: their offsets and the x they are laid out at.
     struct Chord {
@@ -94,7 +70,7 @@ struct ChordScore {
     {
         header = NewScoreHeader();
         context = StartBenchScore(header);
-        host = std::make_unique<BenchHost>(header, context);
+        host = std::make_unique<CBenchHost>(header, context);
         SetScoreHostLookup([this](ScoreContext* c) -> IScoreHost* { return c == context ? host.get() : nullptr; });
 
         std::mt19937 random(1000);

@@ -7,6 +7,7 @@
 // every record and lays out every beam group. Target in release on one
 // core: at most 5 ms a pass (2.5 ms of CPU time measured).
 
+#include "bench_host.h"
 #include "bench_score.h"
 #include "layout/beam_group_layout.h"
 #include "layout/symbol_placement.h"
@@ -34,48 +35,16 @@ constexpr int kChordWidth = 40;
 constexpr int kStaveHeight = 80;
 constexpr int kStaveGap = 180;
 
-// The score object as the placement sees it, over the store alone.
-class BenchHost : public IScoreHost
-{
-public:
-    BenchHost(ScoreHeader* header, ScoreContext* context) : m_pHeader(header), m_pContext(context) {}
-    ScoreHeader* GetHeader() const override { return m_pHeader; }
-    ScoreContext* GetContext() override
-    {
-        SetCurrentScoreHeader(m_pHeader);
-        return m_pContext;
-    }
-    CTextStyleTable* GetTextStyles() override { return &m_Styles; }
-    int CopyCursorPosition(int destination, int source, int depth) override
-    {
-        for (int level = CD_SCOREPART; level <= CD_STAVE && depth >= LevelOfDepth(level); ++level) {
-            const int index = GetIndexAtDepth(m_pContext, source, level);
-            if (index < 0 || SelectAtDepth(m_pContext, destination, level, index) == 0)
-                return 0;
-        }
-        return depth;
-    }
-    int GetStaffEntryPart(int, int) const override { return -1; }
-    int SelectStaveOfPart(int, int) override { return -1; }
-    void BeginEdit(int) override {}
-    void EndEdit(bool) override {}
-
-private:
-    ScoreHeader* m_pHeader;
-    ScoreContext* m_pContext;
-    CTextStyleTable m_Styles;
-};
-
 struct PlacementPage {
     ScoreHeader* header = nullptr;
     ScoreContext* context = nullptr;
-    std::unique_ptr<BenchHost> host;
+    std::unique_ptr<CBenchHost> host;
 
     PlacementPage()
     {
         header = NewScoreHeader();
         context = StartBenchScore(header);
-        host = std::make_unique<BenchHost>(header, context);
+        host = std::make_unique<CBenchHost>(header, context);
         InsertPage(header, context, kSelectNext);
         InsertSystem(header, context, kSelectNext,
                      {100, 100, 2380, static_cast<std::int16_t>(100 + kStaves * kStaveGap)});

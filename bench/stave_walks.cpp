@@ -9,6 +9,7 @@
 // most 10 ms, GetKeySigAtBar for the last bar at most 3 ms,
 // RelinkAllArpeggios at most 10 ms.
 
+#include "bench_host.h"
 #include "bench_score.h"
 #include "editops/measure_numbers.h"
 #include "store/arpeggios.h"
@@ -37,53 +38,17 @@ constexpr int kMeasures = 10;
 constexpr int kChordsPerMeasure = 2;
 constexpr int kMeasureWidth = 200;
 
-// The score object as the store sees it: stave n shows part n.
-class BenchHost : public IScoreHost
-{
-public:
-    BenchHost(ScoreHeader* header, ScoreContext* context) : m_pHeader(header), m_pContext(context) {}
-
-    ScoreHeader* GetHeader() const override { return m_pHeader; }
-    ScoreContext* GetContext() override
-    {
-        SetCurrentScoreHeader(m_pHeader);
-        return m_pContext;
-    }
-    CTextStyleTable* GetTextStyles() override { return &m_Styles; }
-    int CopyCursorPosition(int destination, int source, int depth) override
-    {
-        for (int level = CD_SCOREPART; level <= CD_STAVE && depth >= LevelOfDepth(level); ++level) {
-            const int index = GetIndexAtDepth(m_pContext, source, level);
-            if (index < 0 || SelectAtDepth(m_pContext, destination, level, index) == 0)
-                return 0;
-        }
-        return depth;
-    }
-    int GetStaffEntryPart(int, int n) const override { return n; }
-    int SelectStaveOfPart(int cursor, int part) override
-    {
-        return SelectStave(m_pContext, cursor, part) != 0 ? part : -1;
-    }
-    void BeginEdit(int) override {}
-    void EndEdit(bool) override {}
-
-private:
-    ScoreHeader* m_pHeader;
-    ScoreContext* m_pContext;
-    CTextStyleTable m_Styles;
-};
-
 struct WalkScore {
     ScoreHeader* header = nullptr;
     ScoreContext* context = nullptr;
-    std::unique_ptr<BenchHost> host;
+    std::unique_ptr<CBenchHost> host;
     int nextId = 30000;
 
     WalkScore()
     {
         header = NewScoreHeader();
         context = StartBenchScore(header);
-        host = std::make_unique<BenchHost>(header, context);
+        host = std::make_unique<CBenchHost>(header, context, true);
         for (int page = 0; page < kPages; ++page) {
             InsertPage(header, context, kSelectNext);
             for (int system = 0; system < kSystems; ++system) {
