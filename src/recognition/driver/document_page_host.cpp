@@ -1,5 +1,7 @@
 #include "recognition/driver/document_page_host.h"
 
+#include "editops/note_insertion.h"
+#include "editops/signature_unify.h"
 #include "vovdoc/emf_doc.h"
 
 #include <cstring>
@@ -25,4 +27,13 @@ int CDocumentPageHost::ApplyPageLayout(RecognitionJob& job, int index, int mode)
     job.m_dMinHeight = m_Record.m_dPaperHeight;
     job.m_nEndingOption = m_Record.m_nEndingFlag;
     return kPageListImage;
+}
+
+void CDocumentPageHost::InsertEmptyRests(ScoreContext* context)
+{
+    // Note value 2 is the whole note; no head makes it a rest.
+    static constexpr NoteEntry kWholeRest{.m_bValue = 2, .m_bNote = false};
+    ::InsertEmptyRests(context, 1, [](ScoreContext* c, SPoint page) {
+        return InsertNoteAt(c, page, kWholeRest);
+    });
 }

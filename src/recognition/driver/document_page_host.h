@@ -14,6 +14,9 @@ public:
     explicit CDocumentPageHost(CEMFDoc& doc) : m_Doc(doc) {}
 
     int ApplyPageLayout(RecognitionJob& job, int index, int mode) override;
+    // Every empty measure of the new score part takes a whole rest, entered
+    // as note entry enters one.
+    void InsertEmptyRests(ScoreContext* context) override;
 
 private:
     CEMFDoc& m_Doc;

@@ -17,10 +17,12 @@
 #include "images/image_record.h"
 #include "platform/progress.h"
 #include "recognition/pages/page_descriptor.h"
+#include "store/object_stream.h"
 #include "store/page_resolution.h"
 #include "store/score_access.h"
 #include "store/score_cursor.h"
 #include "store/score_tree.h"
+#include "store/vov_object.h"
 #include "support/recording_midi_link.h"
 #include "support/score_fixture.h"
 #include "support/scripted_message_box.h"
@@ -245,6 +247,16 @@ TEST(RecognizeFiles, AScoreDocumentsPageListFeedsTheDriver)
     SelectScorePart(context, 0, 1);
     EXPECT_STREQ(GetScorePartName(context, 0), "Suite");
     EXPECT_EQ(run.signs.m_pages, (std::vector<int>{7, 14}));
+    // Nothing was recognised inside the measures, so the document's host
+    // filled every one with a whole rest: each stave holds chords.
+    ASSERT_NE(SelectPage(context, 0, 0), 0);
+    ASSERT_NE(SelectSystem(context, 0, 0), 0);
+    ASSERT_NE(SelectStave(context, 0, 0), 0);
+    int rests = 0;
+    for (std::uint8_t* record = FirstObject(context, 0); record != nullptr;
+         record = NextObject(context, 0))
+        rests += GetObjectType(record) == OT_STEM ? 1 : 0;
+    EXPECT_GT(rests, 0);
 }
 
 // Each staff's barlines reach the sign recognition in increasing x, each
