@@ -27,6 +27,8 @@
 #include "support/score_fixture.h"
 #include "support/scripted_message_box.h"
 #include "vovdoc/emf_doc.h"
+#include "vovdoc/score_object.h"
+#include "vovdoc/vov_io.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -257,6 +259,29 @@ TEST(RecognizeFiles, AScoreDocumentsPageListFeedsTheDriver)
          record = NextObject(context, 0))
         rests += GetObjectType(record) == OT_STEM ? 1 : 0;
     EXPECT_GT(rests, 0);
+
+    // The recognised score saves as a score file and reads back whole.
+    CScore written(run.score.header, context);
+    CVovFile file;
+    ASSERT_EQ(WriteVovFile(written, file, nullptr), VovError::None);
+    CEMFDoc read;
+    ASSERT_TRUE(read.CreateScore());
+    CVovFile reading(file.Bytes());
+    ASSERT_EQ(ReadVovFile(*read.GetScore(), reading, nullptr), VovError::None);
+    ScoreContext* back = read.GetScore()->GetContext();
+    ASSERT_EQ(GetScorePartCount(back), 2);
+    ResetCursor(back, 0);
+    ASSERT_NE(SelectScorePart(back, 0, 1), 0);
+    EXPECT_STREQ(GetScorePartName(back, 0), "Suite");
+    EXPECT_EQ(GetPageCount(back, 0), 2);
+    ASSERT_NE(SelectPage(back, 0, 0), 0);
+    ASSERT_NE(SelectSystem(back, 0, 0), 0);
+    ASSERT_NE(SelectStave(back, 0, 0), 0);
+    int restsBack = 0;
+    for (std::uint8_t* record = FirstObject(back, 0); record != nullptr;
+         record = NextObject(back, 0))
+        restsBack += GetObjectType(record) == OT_STEM ? 1 : 0;
+    EXPECT_EQ(restsBack, rests);
 }
 
 // Each staff's barlines reach the sign recognition in increasing x, each
