@@ -248,13 +248,9 @@ TEST_F(ProgramWindow, ShowsTheMainWindowWithAScoreWindowInside)
     // the score's window inside it shows a white page on the grey desk.
     const std::string shot = std::string{ORVANTA_SCREENSHOT_DIR} + "/main_window.png";
     std::filesystem::create_directories(ORVANTA_SCREENSHOT_DIR);
-    RunCommand("import -window root '" + shot + "'", environment);
-    ASSERT_TRUE(std::filesystem::is_regular_file(shot));
     const auto measure = [&](const std::string& operations) {
         return RunCommand("convert '" + shot + "' " + operations, environment);
     };
-    EXPECT_EQ(measure("-crop 58x800+0+0 +repage -format %k info:"), "1\n");
-    EXPECT_GT(std::atoi(measure("-crop 1222x80+58+0 +repage -format %k info:").c_str()), 20);
     const auto share = [&](const char* colour) {
         return std::atof(measure("-crop 1222x800+58+0 +repage -fill black +opaque '" +
                                  std::string{colour} +
@@ -262,6 +258,20 @@ TEST_F(ProgramWindow, ShowsTheMainWindowWithAScoreWindowInside)
                                  "' -colorspace gray -format '%[fx:mean]' info:")
                              .c_str());
     };
+    // The first paint is reported when the view paints; on a loaded machine
+    // the X server may show it a moment later, so the screen is taken again
+    // until the window's menus and toolbars appear (or the tries run out and
+    // the checks below say what is missing).
+    constexpr int kScreenTries = 300;
+    for (int attempt = 0; attempt < kScreenTries; ++attempt) {
+        RunCommand("import -window root '" + shot + "'", environment);
+        if (std::atoi(measure("-crop 1222x80+58+0 +repage -format %k info:").c_str()) > 20 &&
+            share("rgb(255,255,255)") > 0.1)
+            break;
+    }
+    ASSERT_TRUE(std::filesystem::is_regular_file(shot));
+    EXPECT_EQ(measure("-crop 58x800+0+0 +repage -format %k info:"), "1\n");
+    EXPECT_GT(std::atoi(measure("-crop 1222x80+58+0 +repage -format %k info:").c_str()), 20);
     EXPECT_GT(share("rgb(160,160,160)"), 0.02) << "no grey desk of a score window";
     EXPECT_GT(share("rgb(255,255,255)"), 0.1) << "no white page";
 
