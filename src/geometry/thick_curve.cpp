@@ -155,7 +155,7 @@ int DrawThickCurve(CDC& dc, const BezierCurve& curve, int thickness, bool fill)
             std::min(kWidthCap, std::max(steps / 8.0, half - std::abs(half - i)) / half) *
             thickness * kWidthScale;
         const Vec d = walk.Difference();
-        const double length = std::hypot(d.x, d.y);
+        const double length = std::sqrt(d.x * d.x + d.y * d.y);
         if (length < kStandstill)
             continue;
         const Vec p = walk.Position();
