@@ -291,7 +291,15 @@ TEST_F(MeasureContentTest, AnInsertedNoteSoundsOnlyWhileThePlayerIsIdle)
     const std::uint32_t ring = player.GetRing();
     ASSERT_NE(ring, 0U) << "the note sounds";
     EXPECT_TRUE(player.m_bToneMode);
-    EXPECT_EQ(m_pLibrary->IsBufEmpty(ring), 0) << "the note waits in the ring";
+    // The library's thread plays the ring as soon as it runs (the test clock
+    // jumps to each deadline), so the note is looked for at the output once
+    // the thread has nothing left to do.
+    ASSERT_TRUE(m_pClock->WaitUntilParked());
+    bool sounded = false;
+    for (int port = 0; port < kPorts; ++port)
+        for (const std::uint32_t word : ChannelMessages(port))
+            sounded = sounded || (word & 0xF0U) == 0x90U;
+    EXPECT_TRUE(sounded) << "the note was played from its ring";
 
     note.place.nOffset = 96;
     ASSERT_EQ(MidiLinkInsertNote(H(), C(), 0, 0, note), 1);
