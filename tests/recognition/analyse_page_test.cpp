@@ -51,16 +51,6 @@ private:
     CPageAnalysis m_analysis;
 };
 
-// A page's name as a test name ("systems-1" gives "systems_1").
-std::string EngravedPageTestName(const ::testing::TestParamInfo<const char*>& info)
-{
-    std::string name = info.param;
-    for (char& ch : name)
-        if (ch == '-')
-            ch = '_';
-    return name;
-}
-
 class AnalysedPages : public ::testing::TestWithParam<const char*>
 {
 };

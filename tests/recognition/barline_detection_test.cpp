@@ -50,15 +50,6 @@ private:
     PageStaffTable* m_pTable = nullptr;
 };
 
-std::string DetectedPageName(const ::testing::TestParamInfo<const char*>& info)
-{
-    std::string name = info.param;
-    for (char& ch : name)
-        if (ch == '-')
-            ch = '_';
-    return name;
-}
-
 class DetectedBarlines : public ::testing::TestWithParam<const char*>
 {
 };
@@ -107,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(Pages, DetectedBarlines,
                          // as far as its barlines but not from line to line.
                          ::testing::Values("groups-1", "groups_600-1", "systems-1", "systems_600-1", "staves-1",
                                            "staves_600-1", "staves-3", "staves-2", "staves_600-2"),
-                         DetectedPageName);
+                         EngravedPageTestName);
 
 TEST(BarlineDetectionFailures, CountBufferNotAllocated)
 {

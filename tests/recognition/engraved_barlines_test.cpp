@@ -77,15 +77,6 @@ std::vector<int> ExpectedGroupWords(const nlohmann::json& truth, const char* key
     return words;
 }
 
-std::string PageName(const ::testing::TestParamInfo<const char*>& info)
-{
-    std::string name = info.param;
-    for (char& ch : name)
-        if (ch == '-')
-            ch = '_';
-    return name;
-}
-
 class EngravedBarlines : public ::testing::TestWithParam<const char*>
 {
 };
@@ -147,7 +138,7 @@ TEST_P(EngravedBarlines, BracesAndBracketsOfTheTruth)
 
 INSTANTIATE_TEST_SUITE_P(Pages, EngravedBarlines,
                          ::testing::Values("groups-1", "groups_600-1", "systems-1", "systems_600-1"),
-                         PageName);
+                         EngravedPageTestName);
 
 // A one-staff system gets no brace, even with a brace at its left: on the
 // second page LilyPond's brace of a single staff; then the upper staff of

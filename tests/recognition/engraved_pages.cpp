@@ -33,3 +33,12 @@ nlohmann::json LoadPageTruth(const std::string& name)
     }
     return nlohmann::json::parse(file);
 }
+
+std::string EngravedPageTestName(const ::testing::TestParamInfo<const char*>& info)
+{
+    std::string name = info.param;
+    for (char& ch : name)
+        if (ch == '-')
+            ch = '_';
+    return name;
+}

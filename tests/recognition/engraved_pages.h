@@ -3,6 +3,7 @@
 
 #include "test_page.h"
 
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -13,3 +14,5 @@ std::string EngravedPagePath(const std::string& name);
 CTestPage LoadEngravedPage(const std::string& name);
 // Its truth; a test failure and an empty object when it does not read.
 nlohmann::json LoadPageTruth(const std::string& name);
+// A page's name as a test name ("systems-1" gives "systems_1").
+std::string EngravedPageTestName(const ::testing::TestParamInfo<const char*>& info);
