@@ -5,7 +5,7 @@
 // the test's own temporary folder.
 
 #include "platform/settings_store.h"
-#include "program_process.h"
+#include "program_window.h"
 #include "score_files.h"
 
 #include <QTemporaryDir>
@@ -23,69 +23,9 @@
 namespace
 {
 
-using namespace std::chrono_literals;
-
-// Generous: the program is built with the sanitizers, and CI machines are
-// slow; a wait ends as soon as what it waits for happens.
-constexpr auto kStartTimeout = 120s;
-constexpr auto kExitTimeout = 60s;
-
-class Program : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_Folder.isValid());
-        for (const char* name :
-             {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_RUNTIME_DIR", "TMPDIR"}) {
-            const std::string folder = PathOf(name);
-            ::mkdir(folder.c_str(), 0700);
-            m_aEnvironment.push_back(std::string{name} + "=" + folder);
-        }
-        m_aEnvironment.push_back("QT_QPA_PLATFORM=offscreen");
-        m_aEnvironment.push_back("ORVANTA_REPORT_FIRST_PAINT=1");
-    }
-
-    std::string PathOf(const std::string& name) const
-    {
-        return m_Folder.filePath(QString::fromStdString(name)).toStdString();
-    }
-    std::string Score(const std::string& name)
-    {
-        const std::string path = PathOf(name);
-        EXPECT_TRUE(WriteTestScore(path, 1));
-        return path;
-    }
-    std::unique_ptr<CProgramProcess> Run(const std::vector<std::string>& arguments)
-    {
-        auto program = std::make_unique<CProgramProcess>(ORVANTA_PROGRAM, arguments, m_aEnvironment);
-        EXPECT_TRUE(program->Started());
-        return program;
-    }
-    // Ends the program as a session does, and expects a clean exit.
-    static void Quit(CProgramProcess& program)
-    {
-        program.Signal(SIGTERM);
-        EXPECT_EQ(program.WaitForExit(kExitTimeout), std::optional<int>(0));
-    }
-    // The recent files the program wrote at its exit.
-    std::vector<std::string> RecentFiles() const
-    {
-        platform::SetSettingsFile(PathOf("XDG_CONFIG_HOME") + "/Tervala/Orvanta 3.4 Vireo.ini");
-        std::vector<std::string> files;
-        for (int i = 1; i <= 4; ++i) {
-            std::string file =
-                platform::GetProfileString("Recent File List", "File" + std::to_string(i), "");
-            if (!file.empty())
-                files.push_back(std::move(file));
-        }
-        platform::SetSettingsFile({});
-        return files;
-    }
-
-    QTemporaryDir m_Folder;
-    std::vector<std::string> m_aEnvironment;
-};
+using Program = ProgramTest;
+constexpr auto kStartTimeout = kProgramStartTimeout;
+constexpr auto kExitTimeout = kProgramExitTimeout;
 
 } // namespace
 
@@ -176,43 +116,6 @@ TEST_F(Program, RegistersTheScoreFileTypeWithItsIcon)
 namespace
 {
 
-// An X display of its own for the test: Xvfb with a black root window,
-// ended with the test.
-class VirtualDisplay
-{
-public:
-    VirtualDisplay()
-        : m_Server("/bin/sh",
-                   {"-c", "exec Xvfb -displayfd 1 -screen 0 " + std::to_string(kWidth) + "x" +
-                              std::to_string(kHeight) + "x24 -br -nolisten tcp -nolisten unix"
-                              " 2>/dev/null"},
-                   {})
-    {
-        if (const std::optional<std::string> number = m_Server.NextLine(kStartTimeout))
-            m_strName = ":" + *number;
-    }
-    ~VirtualDisplay() { m_Server.Signal(SIGTERM); }
-    VirtualDisplay(const VirtualDisplay&) = delete;
-    VirtualDisplay& operator=(const VirtualDisplay&) = delete;
-
-    // ":n", empty when the server did not start.
-    const std::string& Name() const { return m_strName; }
-
-    static constexpr int kWidth = 1280;
-    static constexpr int kHeight = 800;
-
-private:
-    CProgramProcess m_Server;
-    std::string m_strName;
-};
-
-// The value of `key` in xdotool's "--shell" output.
-int shellValue(const std::string& output, const std::string& key)
-{
-    const std::size_t at = output.find(key + "=");
-    return at == std::string::npos ? -1 : std::atoi(output.c_str() + at + key.size() + 1);
-}
-
 using ProgramWindow = Program;
 
 } // namespace
@@ -221,11 +124,8 @@ TEST_F(ProgramWindow, ShowsTheMainWindowWithAScoreWindowInside)
 {
     const VirtualDisplay display;
     ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
-    std::vector<std::string> environment = m_aEnvironment;
-    environment.push_back("QT_QPA_PLATFORM=xcb");
-    environment.push_back("DISPLAY=" + display.Name());
-    environment.push_back("LSAN_OPTIONS=suppressions=" ORVANTA_LSAN_X11_SUPPRESSIONS);
-    m_aEnvironment = environment;
+    UseDisplay(display);
+    const std::vector<std::string>& environment = m_aEnvironment;
 
     const std::string score = Score("Sonatina.vov");
     const auto running = Run({score});
@@ -238,10 +138,10 @@ TEST_F(ProgramWindow, ShowsTheMainWindowWithAScoreWindowInside)
     ASSERT_FALSE(id.empty());
     const std::string geometry =
         RunCommand("xdotool getwindowgeometry --shell " + id, environment);
-    EXPECT_EQ(shellValue(geometry, "X"), 58) << geometry;
-    EXPECT_EQ(shellValue(geometry, "Y"), 0) << geometry;
-    EXPECT_EQ(shellValue(geometry, "WIDTH"), VirtualDisplay::kWidth - 58) << geometry;
-    EXPECT_EQ(shellValue(geometry, "HEIGHT"), VirtualDisplay::kHeight) << geometry;
+    EXPECT_EQ(ShellValue(geometry, "X"), 58) << geometry;
+    EXPECT_EQ(ShellValue(geometry, "Y"), 0) << geometry;
+    EXPECT_EQ(ShellValue(geometry, "WIDTH"), VirtualDisplay::kWidth - 58) << geometry;
+    EXPECT_EQ(ShellValue(geometry, "HEIGHT"), VirtualDisplay::kHeight) << geometry;
 
     // What a person sees: the strip at the left is the bare desktop; the
     // window shows menus and toolbars (many colours in its top rows), and
@@ -339,12 +239,9 @@ TEST_F(ProgramWindow, TheZoomWindowMagnifiesTheStaffUnderTheMouse)
 {
     const VirtualDisplay display;
     ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
-    std::vector<std::string> environment = m_aEnvironment;
-    environment.push_back("QT_QPA_PLATFORM=xcb");
-    environment.push_back("DISPLAY=" + display.Name());
-    environment.push_back("LSAN_OPTIONS=suppressions=" ORVANTA_LSAN_X11_SUPPRESSIONS);
-    m_aEnvironment = environment;
-    const std::string settings = PathOf("XDG_CONFIG_HOME") + "/Tervala/Orvanta 3.4 Vireo.ini";
+    UseDisplay(display);
+    const std::vector<std::string>& environment = m_aEnvironment;
+    const std::string settings = SettingsFile();
     constexpr int kScoreTripleFollowingTheMouse = 0x10204;
     platform::SetSettingsFile(settings);
     platform::WriteSettingInt(296, kScoreTripleFollowingTheMouse);
@@ -372,10 +269,10 @@ TEST_F(ProgramWindow, TheZoomWindowMagnifiesTheStaffUnderTheMouse)
         "timeout 60 xdotool search --sync --onlyvisible --name '^Zoom Window$' | head -1", environment);
     ASSERT_FALSE(zoom.empty()) << "no Zoom Window";
     const std::string geometry = RunCommand("xdotool getwindowgeometry --shell " + zoom, environment);
-    EXPECT_EQ(shellValue(geometry, "X"), VirtualDisplay::kWidth - 256) << geometry;
-    EXPECT_EQ(shellValue(geometry, "Y"), 0) << geometry;
-    EXPECT_EQ(shellValue(geometry, "WIDTH"), 256) << geometry;
-    EXPECT_EQ(shellValue(geometry, "HEIGHT"), 256) << geometry;
+    EXPECT_EQ(ShellValue(geometry, "X"), VirtualDisplay::kWidth - 256) << geometry;
+    EXPECT_EQ(ShellValue(geometry, "Y"), 0) << geometry;
+    EXPECT_EQ(ShellValue(geometry, "WIDTH"), 256) << geometry;
+    EXPECT_EQ(ShellValue(geometry, "HEIGHT"), 256) << geometry;
 
     std::filesystem::create_directories(ORVANTA_SCREENSHOT_DIR);
     const std::string shot = std::string{ORVANTA_SCREENSHOT_DIR} + "/zoom_window.png";

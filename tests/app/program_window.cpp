@@ -1,0 +1,132 @@
+#include "program_window.h"
+
+#include "platform/settings_store.h"
+#include "score_files.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <sys/stat.h>
+
+VirtualDisplay::VirtualDisplay()
+    : m_Server("/bin/sh",
+               {"-c", "exec Xvfb -displayfd 1 -screen 0 " + std::to_string(kWidth) + "x" +
+                          std::to_string(kHeight) + "x24 -br -nolisten tcp -nolisten unix 2>/dev/null"},
+               {})
+{
+    if (const std::optional<std::string> number = m_Server.NextLine(kProgramStartTimeout))
+        m_strName = ":" + *number;
+}
+
+VirtualDisplay::~VirtualDisplay()
+{
+    m_Server.Signal(SIGTERM);
+}
+
+void ProgramTest::SetUp()
+{
+    ASSERT_TRUE(m_Folder.isValid());
+    for (const char* name :
+         {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_RUNTIME_DIR", "TMPDIR"}) {
+        const std::string folder = PathOf(name);
+        ::mkdir(folder.c_str(), 0700);
+        m_aEnvironment.push_back(std::string{name} + "=" + folder);
+    }
+    m_aEnvironment.push_back("QT_QPA_PLATFORM=offscreen");
+    m_aEnvironment.push_back("ORVANTA_REPORT_FIRST_PAINT=1");
+}
+
+std::string ProgramTest::PathOf(const std::string& name) const
+{
+    return m_Folder.filePath(QString::fromStdString(name)).toStdString();
+}
+
+std::string ProgramTest::Score(const std::string& name)
+{
+    const std::string path = PathOf(name);
+    EXPECT_TRUE(WriteTestScore(path, 1));
+    return path;
+}
+
+std::string ProgramTest::SettingsFile() const
+{
+    return PathOf("XDG_CONFIG_HOME") + "/Tervala/Orvanta 3.4 Vireo.ini";
+}
+
+std::unique_ptr<CProgramProcess> ProgramTest::Run(const std::vector<std::string>& arguments)
+{
+    auto program = std::make_unique<CProgramProcess>(ORVANTA_PROGRAM, arguments, m_aEnvironment);
+    EXPECT_TRUE(program->Started());
+    return program;
+}
+
+void ProgramTest::Quit(CProgramProcess& program)
+{
+    program.Signal(SIGTERM);
+    EXPECT_EQ(program.WaitForExit(kProgramExitTimeout), std::optional<int>(0));
+}
+
+std::vector<std::string> ProgramTest::RecentFiles() const
+{
+    platform::SetSettingsFile(SettingsFile());
+    std::vector<std::string> files;
+    for (int i = 1; i <= 4; ++i) {
+        std::string file = platform::GetProfileString("Recent File List", "File" + std::to_string(i), "");
+        if (!file.empty())
+            files.push_back(std::move(file));
+    }
+    platform::SetSettingsFile({});
+    return files;
+}
+
+void ProgramTest::UseDisplay(const VirtualDisplay& display)
+{
+    m_aEnvironment.push_back("QT_QPA_PLATFORM=xcb");
+    m_aEnvironment.push_back("DISPLAY=" + display.Name());
+    m_aEnvironment.push_back("LSAN_OPTIONS=suppressions=" ORVANTA_LSAN_X11_SUPPRESSIONS);
+}
+
+std::string ProgramTest::Shell(const std::string& command) const
+{
+    return RunCommand(command, m_aEnvironment);
+}
+
+std::string ProgramTest::WaitForWindow(const std::string& name) const
+{
+    std::string id = Shell("timeout 60 xdotool search --sync --onlyvisible --name '" + name + "' | head -1");
+    while (!id.empty() && id.back() == '\n')
+        id.pop_back();
+    return id;
+}
+
+std::string ProgramTest::Screenshot(const std::string& file) const
+{
+    std::filesystem::create_directories(ORVANTA_SCREENSHOT_DIR);
+    const std::string shot = std::string{ORVANTA_SCREENSHOT_DIR} + "/" + file;
+    Shell("import -window root '" + shot + "'");
+    return shot;
+}
+
+int ShellValue(const std::string& output, const std::string& key)
+{
+    const std::size_t at = output.find(key + "=");
+    return at == std::string::npos ? -1 : std::atoi(output.c_str() + at + key.size() + 1);
+}
+
+std::vector<int> ImageGreys(const std::string& image, int x, int y, int width, int height)
+{
+    std::vector<int> values;
+    std::istringstream lines(RunCommand("convert '" + image + "' -crop " + std::to_string(width) + "x" +
+                                            std::to_string(height) + "+" + std::to_string(x) + "+" +
+                                            std::to_string(y) + " +repage -colorspace gray txt:-",
+                                        {}));
+    std::string line;
+    while (std::getline(lines, line)) {
+        int column = 0, row = 0, grey = 0;
+        if (std::sscanf(line.c_str(), "%d,%d: (%d", &column, &row, &grey) == 3)
+            values.push_back(grey);
+    }
+    return values;
+}
