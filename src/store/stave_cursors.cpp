@@ -82,6 +82,27 @@ void ShiftStaveCursors(ScoreCursor& editing, int at, int delta)
     });
 }
 
+void ExchangeStaveCursors(ScoreCursor& editing, int first, int middle, int last)
+{
+    const auto move = [&](std::int16_t& offset) {
+        if (offset >= first && offset < middle)
+            offset = static_cast<std::int16_t>(offset + (last - middle));
+        else if (offset >= middle && offset < last)
+            offset = static_cast<std::int16_t>(offset - (middle - first));
+    };
+    forEachSlotOf(editing.m_ahBlock[CD_STAVE], [&](ScoreCursor& c, StaveIterSlot& slot) {
+        // Chord, stem and note offsets of 0 mean none; 0 is never inside a
+        // range, which starts after the stave-begin record.
+        move(slot.m_nPrevChord);
+        move(slot.m_nChord);
+        move(slot.m_nStem);
+        move(slot.m_nNote);
+        move(slot.m_nPrevObject);
+        move(slot.m_nObject);
+        refreshAddress(c, slot);
+    });
+}
+
 bool ResizeSelectedStave(HBLOCK stave, int newSize)
 {
     std::vector<ScoreCursor*> holders;

@@ -13,6 +13,11 @@
 // Offsets into removed bytes fall to `at`, or to none for chord, stem and note.
 void ShiftStaveCursors(ScoreCursor& editing, int at, int delta);
 
+// After the bytes [first, middle) and [middle, last) of the stave selected
+// in `editing` exchanged places (the first range now ends at `last`), moves
+// every cursor's offsets into either range with the records they named.
+void ExchangeStaveCursors(ScoreCursor& editing, int first, int middle, int last);
+
 // Resizes a stave block that cursors have selected: releases it in every
 // cursor, resizes it in place (its handle stays), and selects it again in
 // those cursors at the same objects. Returns false when the block could not
