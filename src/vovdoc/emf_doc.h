@@ -10,6 +10,7 @@
 #include "store/score_tree.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -17,6 +18,7 @@ class CPageList;
 class CScore;
 class CScoreCore;
 class IDocumentViews;
+struct ViewHintRecord;
 class IPageImageDialogs;
 struct ImagePageRecord;
 struct PageLayoutRecord;
@@ -67,6 +69,22 @@ public:
     int m_bTransactionFailed = 0;
     // The views of the document (not owned); null: nothing is redrawn.
     void SetViews(IDocumentViews* views) { m_pViews = views; }
+    // All views with the hint and record; nothing without views.
+    void UpdateAllViews(int hint, const ViewHintRecord& record);
+
+    // ---- Score-wide values (set_tempo.cpp) ----------------------------------------
+    // Stores the quarter tempo (negative: the score plays without its tempo
+    // marks' changes), rebinds the controllers, rebuilds the MIDI image and
+    // marks the document modified. The views then redraw: after the tempo
+    // controller's refresh when its pane is shown, else with `redraw` as the
+    // hint (0 with a record that asks for the whole page).
+    void SetTempo(int tempo, int redraw);
+    // The graphical-controller pane as the score views show it (byte 104 of
+    // their options: low four bits shown, high four bits 1 velocity, 2
+    // tempo); the views keep it in step.
+    std::uint8_t m_bControllerPane = 0;
+    // True while the pane shows the controller of `kind` (1 or 2).
+    bool ControllerPaneShows(int kind) const;
 
     // ---- Page images (page_images.cpp) ------------------------------------------
     // Finds the image file named in a page's name buffer (FindImageFile, with
