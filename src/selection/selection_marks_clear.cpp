@@ -1,0 +1,69 @@
+#include "selection/selection_marks_clear.h"
+
+#include "layout/rect_union.h"
+#include "layout/row_kinds.h"
+#include "selection/selection_walk.h"
+#include "store/score_cursor.h"
+#include "store/vov_object.h"
+#include "vovdoc/edit_score.h"
+
+namespace
+{
+
+// Clears the stave's mark and its records' marks; each counted record's box
+// joins the area.
+int clearStave(std::uint8_t* block, LRect& area)
+{
+    SetMark(block[0], kNodeSelected, false);
+    const SPoint origin = StaveOriginOf(block);
+    int count = 0;
+    ForEachBlockRecord(block, [&](int, std::uint8_t* record) {
+        if ((record[5] & kObjSelected) == 0)
+            return true;
+        record[5] &= static_cast<std::uint8_t>(~kObjSelected);
+        if (IsContinuation(record) || IsTag(record, "vrte"))
+            return true;
+        const SRect& box = reinterpret_cast<const VovObject*>(record)->m_rcBox;
+        JoinRect(area, {box.left + origin.x, box.top + origin.y, box.right + origin.x,
+                        box.bottom + origin.y});
+        ++count;
+        return true;
+    });
+    return count;
+}
+
+} // namespace
+
+int CollectDirtyRect(CEditScore& score, int n, LRect* out)
+{
+    LRect area{};
+    int result = 1;
+    if (score.IsScorePartSelected(n))
+        score.SelectWholeScorePart(n, false);
+    const int part = score.GetScorePartIndex(n);
+    ScoreContext* context = score.GetContext();
+    ResetCursor(context, kSelectionWork);
+    if (part < 0 || SelectScorePart(context, kSelectionWork, part) == 0)
+        return 0;
+    ScoreCursor& work = context->m_aCursors[kSelectionWork];
+    for (int page = 0; SelectPage(context, kSelectionWork, page) != 0; ++page) {
+        if (!HasMark(work.m_pPage->m_abKept[0], kHoldsSelection))
+            continue;
+        for (int system = 0; SelectSystem(context, kSelectionWork, system) != 0; ++system) {
+            std::uint8_t& mark = work.m_pSystem->m_abKept[0];
+            if (HasMark(mark, kNodeSelected)) {
+                JoinRect(area, SystemPageRect(*work.m_pSystem));
+                SetMark(mark, kNodeSelected, false);
+            }
+            if (HasMark(mark, kHoldsSelection))
+                for (int stave = 0; SelectStave(context, kSelectionWork, stave) != 0; ++stave)
+                    result += clearStave(work.m_pStave, area);
+            SetMark(work.m_pSystem->m_abKept[0], kHoldsSelection, false);
+        }
+        SetMark(work.m_pPage->m_abKept[0], kHoldsSelection, false);
+    }
+    score.m_nMarkedCount = 0;
+    if (out != nullptr)
+        *out = area;
+    return result;
+}
