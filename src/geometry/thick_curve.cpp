@@ -5,6 +5,7 @@
 
 #include "geometry/bezier_curve.h"
 #include "geometry/curve_walk.h"
+#include "geometry/polygon_spans.h"
 #include "platform/device_context.h"
 
 #include <algorithm>
@@ -77,12 +78,17 @@ void keepWidth(int& e1, int& e2, double edge1, double edge2, double centre)
 
 // The emitted pairs of edge points of a filled curve, drawn as one polygon
 // (the first edge forward, the second back) in the pen's colour: what the
-// bands between the pairs cover, in one call. A long curve is drawn in parts
-// that share their last pair, so that the buffers stay on the stack.
+// bands between the pairs cover, in one call. A raster device gets the
+// polygon and its outline as rows of pixels, which the rasteriser would
+// otherwise spend most of the drawing on; other devices (printers, PDF) get
+// the polygon itself, so that it stays one shape. A long curve is drawn in
+// parts that share their last pair, so that the buffers stay on the stack.
 class CLensPolygon
 {
 public:
-    explicit CLensPolygon(CDC& dc) : m_dc(dc) {}
+    CLensPolygon(CDC& dc, COLORREF colour) : m_dc(dc), m_crColour(colour), m_bRaster(dc.IsRaster())
+    {
+    }
     void Add(SPoint e1, SPoint e2)
     {
         if (m_nCount == kPairs) {
@@ -104,12 +110,18 @@ public:
             m_aPoints[i] = m_aFirst[i];
             m_aPoints[2 * count - 1 - i] = m_aSecond[i];
         }
-        m_dc.Polygon(std::span<const SPoint>(m_aPoints.data(), 2 * count));
+        const std::span<const SPoint> polygon(m_aPoints.data(), 2 * count);
+        if (m_bRaster)
+            FillPolygonSpans(m_dc, polygon, m_crColour);
+        else
+            m_dc.Polygon(polygon);
     }
 
 private:
     static constexpr int kPairs = 256;
     CDC& m_dc;
+    COLORREF m_crColour;
+    bool m_bRaster;
     std::array<SPoint, kPairs> m_aFirst{};
     std::array<SPoint, kPairs> m_aSecond{};
     std::array<SPoint, 2 * kPairs> m_aPoints{};
@@ -145,7 +157,7 @@ int DrawThickCurve(CDC& dc, const BezierCurve& curve, int thickness, bool fill)
     const CBrush brush{pen != nullptr ? pen->m_crColour : RGB(0, 0, 0), false};
     const CSelectObject<CBrush> selectedBrush(dc, &brush);
     Emitted last{curve.p0, curve.p0, curve.p0, {}, -1.0};
-    CLensPolygon lens(dc);
+    CLensPolygon lens(dc, brush.m_crColour);
     lens.Add(curve.p0, curve.p0);
     bool first = true;
     bool directionKnown = false;
@@ -161,10 +173,12 @@ int DrawThickCurve(CDC& dc, const BezierCurve& curve, int thickness, bool fill)
         const Vec p = walk.Position();
         const Vec edge1 = {p.x + offset.x, p.y + offset.y};
         const Vec edge2 = {p.x - offset.x, p.y - offset.y};
-        offset = {d.y / length * width / 2.0, -d.x / length * width / 2.0};
+        // One division a step: the walk's cost lies in its arithmetic.
+        const double inverse = 1.0 / length;
+        const Vec u = {d.x * inverse, d.y * inverse};
+        offset = {u.y * width / 2.0, -u.x * width / 2.0};
         walk.Advance();
 
-        const Vec u = {d.x / length, d.y / length};
         if (!directionKnown) {
             last.direction = u;
             directionKnown = true;

@@ -209,6 +209,9 @@ public:
     // outlined with the pen inside that area.
     virtual bool Rectangle(const LRect& rect) = 0;
     virtual void FillSolidRect(const LRect& rect, COLORREF colour) = 0;
+    // Many areas in one colour, as one FillSolidRect each unless the device
+    // can do better in one call.
+    virtual void FillSolidRects(std::span<const LRect> rects, COLORREF colour);
     // DSTINVERT inverts the area, PATINVERT exclusive-ors it with the brush's
     // colour. Only a raster device inverts; others answer false.
     virtual bool PatBlt(const LRect& rect, std::uint32_t rop) = 0;

@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRawFont>
+#include <QVarLengthArray>
 #include <algorithm>
 #include <cmath>
 
@@ -623,6 +624,22 @@ void CPainterDC::FillSolidRect(const LRect& rect, COLORREF colour)
 {
     if (IsValid() && !rect.IsEmpty())
         m_pPainter->fillRect(device(rect), toColour(colour));
+}
+
+void CPainterDC::FillSolidRects(std::span<const LRect> rects, COLORREF colour)
+{
+    if (!IsValid() || rects.empty())
+        return;
+    // One call for all: the painter's per-call set-up outweighs the filling
+    // of small areas.
+    QVarLengthArray<QRect, 256> areas;
+    for (const LRect& rect : rects) {
+        if (!rect.IsEmpty())
+            areas.append(device(rect));
+    }
+    m_pPainter->setPen(Qt::NoPen);
+    m_pPainter->setBrush(toColour(colour));
+    m_pPainter->drawRects(areas.constData(), static_cast<int>(areas.size()));
 }
 
 bool CPainterDC::IsRaster() const

@@ -69,6 +69,7 @@ public:
     bool Polygon(std::span<const SPoint> points) override;
     bool Rectangle(const LRect& rect) override;
     void FillSolidRect(const LRect& rect, COLORREF colour) override;
+    void FillSolidRects(std::span<const LRect> rects, COLORREF colour) override;
     bool PatBlt(const LRect& rect, std::uint32_t rop) override;
     bool BitBlt(int x, int y, int width, int height, const CDC& source, int sourceX, int sourceY,
                 std::uint32_t rop) override;

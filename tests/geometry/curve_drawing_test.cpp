@@ -149,7 +149,8 @@ TEST(CurveDrawing, ThicknessOneIsThePlatformBezier)
     dc.Clear();
     ASSERT_EQ(DrawThickCurve(dc, c, 2, true), 1);
     EXPECT_EQ(dc.Count("curve"), 0);
-    EXPECT_GT(dc.Count("polygon"), 0) << "filled band by band";
+    EXPECT_GT(dc.Count("fill"), 0) << "filled row by row on a raster device";
+    EXPECT_EQ(dc.Count("polygon"), 0);
     dc.Clear();
     ASSERT_EQ(DrawThickCurve(dc, c, 2, false), 1);
     EXPECT_EQ(dc.Count("polygon"), 0);
@@ -159,4 +160,84 @@ TEST(CurveDrawing, ThicknessOneIsThePlatformBezier)
     const BezierCurve dot = madeCurve({20, 150}, {20, 150}, true);
     EXPECT_EQ(DrawThickCurve(dc, dot, 3, true), 0);
     EXPECT_TRUE(dc.m_aCalls.empty());
+}
+
+namespace
+{
+
+// Draws into an image as a printer or a PDF page is drawn: the filled lens
+// goes to the device as a polygon.
+class CVectorDC : public CRecordingDC
+{
+public:
+    using CRecordingDC::CRecordingDC;
+    bool IsRaster() const override { return false; }
+};
+
+// True when every ink pixel of `a` has ink of `b` at most one pixel away.
+bool inkNear(const QImage& a, const QImage& b)
+{
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            if (!inked(a, x, y))
+                continue;
+            bool near = false;
+            for (int ny = std::max(0, y - 1); ny <= std::min(a.height() - 1, y + 1) && !near; ++ny)
+                for (int nx = std::max(0, x - 1); nx <= std::min(a.width() - 1, x + 1) && !near;
+                     ++nx)
+                    near = inked(b, nx, ny);
+            if (!near)
+                return false;
+        }
+    return true;
+}
+
+int inkCount(const QImage& image)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            count += inked(image, x, y) ? 1 : 0;
+    return count;
+}
+
+} // namespace
+
+// A raster device fills the lens row by row itself; a printer gets the
+// polygon with its outline. Both ink the same shape within a pixel, with
+// about as much ink, for flat and steep, short and long curves.
+TEST(CurveDrawing, RowsInkThePolygonsShape)
+{
+    struct Row {
+        const char* name;
+        SPoint p0;
+        SPoint p3;
+        bool tie;
+        int thickness;
+    };
+    const Row rows[] = {
+        {"short tie", {30, 150}, {130, 150}, true, 3},
+        {"long slur", {20, 200}, {560, 170}, false, 8},
+        {"falling slur", {40, 60}, {300, 240}, false, 5},
+        {"steep slur", {300, 20}, {320, 280}, false, 6},
+        {"slur right to left", {500, 100}, {80, 130}, false, 4},
+    };
+    for (const Row& row : rows) {
+        const BezierCurve c = madeCurve(row.p0, row.p3, row.tie);
+        const auto raster = CPainterDC::CreateImageDC(600, 300, 96);
+        ASSERT_EQ(DrawThickCurve(*raster, c, row.thickness, true), 1) << row.name;
+        const auto vectorImage = CPainterDC::CreateImageDC(600, 300, 96);
+        CVectorDC vector(*vectorImage);
+        ASSERT_EQ(DrawThickCurve(vector, c, row.thickness, true), 1) << row.name;
+        ASSERT_GT(vector.Count("polygon"), 0) << row.name;
+        const QImage& rows = *raster->Image();
+        const QImage& polygon = *vectorImage->Image();
+        EXPECT_TRUE(inkNear(rows, polygon)) << row.name;
+        EXPECT_TRUE(inkNear(polygon, rows)) << row.name;
+        const int drawn = inkCount(rows);
+        const int reference = inkCount(polygon);
+        EXPECT_LE(std::abs(drawn - reference), reference / 20) << row.name << ": " << drawn
+                                                               << " against " << reference;
+        EXPECT_EQ(inkRegions(rows), 1) << row.name;
+    }
 }
