@@ -1,18 +1,13 @@
-#include "edit_mode.h"
+#include "editing/edit_mode.h"
 
-namespace
-{
-
-std::uint32_t g_dwEditMode = 0;
-
-} // namespace
+#include "editing/editor_state.h"
 
 std::uint32_t EditModeWord()
 {
-    return g_dwEditMode;
+    return TheEditorState().ModeWord();
 }
 
 void SetEditModeWord(std::uint32_t word)
 {
-    g_dwEditMode = word;
+    TheEditorState().SetModeWord(word);
 }
