@@ -266,7 +266,7 @@ CDocument* CMainFrame::GetActiveDocument() const
 
 CChildFrame* CMainFrame::AddChildFrame(CView* view)
 {
-    auto* child = new CChildFrame(view);
+    CChildFrame* child = view->CreateFrame();
     if (!view->HasVisibleFrame()) {
         // Active without being shown: the menus and commands are the
         // document's, and no window appears in the document area.
@@ -286,7 +286,10 @@ CChildFrame* CMainFrame::AddChildFrame(CView* view)
     const int offset = 24 * static_cast<int>(m_pDocumentArea->subWindowList().size() - 1);
     child->setGeometry(offset, offset, std::max(320, area.width() * 2 / 3),
                        std::max(240, area.height() * 3 / 4));
-    child->show();
+    if (m_pDocumentArea->activeSubWindow() == nullptr && child->OpensMaximised())
+        child->showMaximized();
+    else
+        child->show();
     m_pDocumentArea->setActiveSubWindow(child);
     RequestCommandUpdate();
     return child;

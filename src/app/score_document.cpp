@@ -9,6 +9,7 @@
 CScoreDocument::CScoreDocument(CDocTemplate& docTemplate, const ScoreDocumentContext& context)
     : CDocument(docTemplate), m_Context(context)
 {
+    registerDocumentCommands();
 }
 
 bool CScoreDocument::OnNewDocument()

@@ -4,6 +4,7 @@
 // the application's mode bits steer, and the question to save changes.
 
 #include "app/document.h"
+#include "app/score_windows.h"
 #include "vovdoc/emf_doc.h"
 
 #include <cstdint>
@@ -25,6 +26,8 @@ public:
     CScoreDocument(CDocTemplate& docTemplate, const ScoreDocumentContext& context);
 
     CEMFDoc& GetModel() { return m_Model; }
+    // The document's notation windows.
+    CScoreWindows& Windows() { return m_Windows; }
 
     bool IsModified() const override { return m_Model.IsModified(); }
     void SetModifiedFlag(bool modified) override { m_Model.SetModifiedFlag(modified); }
@@ -43,7 +46,12 @@ protected:
 
 private:
     bool runNewDocumentStep(std::uint32_t modes);
+    // The document's own commands (score_document_commands.cpp).
+    void registerDocumentCommands();
+    void undoOrRedo(bool undo);
+    void updateAllScoreViews(int hint);
 
+    CScoreWindows m_Windows{*this};
     CEMFDoc m_Model;
     ScoreDocumentContext m_Context;
 };

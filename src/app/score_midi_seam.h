@@ -5,9 +5,17 @@
 // has no bindings and succeeds.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 class CEMFDoc;
+namespace platform
+{
+class IMessageTarget;
+}
+
+// The score-to-MIDI converter's playback options.
+enum class PlaybackOption { LockToTimeSig, GraceBeforeBeat, Swing, TrillsUp };
 
 class IScoreMidiLink
 {
@@ -44,4 +52,17 @@ public:
     }
     // File > New MIDI: a new MIDI document bound to no score.
     virtual bool CreateUnbound() { return true; }
+    // Whether the MIDI document bound to `doc` is playing.
+    virtual bool IsPlaying(CEMFDoc& /*doc*/) { return false; }
+    // The window that receives the playback notifications of the MIDI
+    // document bound to `doc` (a score view); null takes it back.
+    virtual void SetNotifyWindow(CEMFDoc& /*doc*/, platform::IMessageTarget* /*window*/) {}
+    // The converter's value of a playback option; none without a converter.
+    virtual std::optional<bool> GetPlaybackOption(PlaybackOption /*option*/)
+    {
+        return std::nullopt;
+    }
+    // Gives the converter a new value of a playback option for `doc`'s
+    // score, which rebuilds the score's MIDI when the value changed.
+    virtual void SetPlaybackOption(CEMFDoc& /*doc*/, PlaybackOption /*option*/, bool /*on*/) {}
 };

@@ -1,9 +1,15 @@
 #include "app/score_view.h"
 
 #include "app/app.h"
+#include "app/app_seams.h"
+#include "app/emf_frame.h"
+#include "app/emf_splitter.h"
 #include "app/empty_score_view.h"
 #include "app/main_frame.h"
 #include "app/score_document.h"
+#include "app/view_message_target.h"
+#include "store/score_cursor.h"
+#include "vovdoc/score_object.h"
 #include "view/ui/emf_view.h"
 #include "view/ui/zoom_wnd.h"
 #include "view/zoom_table.h"
@@ -29,23 +35,65 @@ void setStatusPane(int pane, const QString& text)
 } // namespace
 
 CScoreView::CScoreView(CScoreDocument& document, std::uint32_t* modeFlags)
-    : CView(document), m_pWindow(std::make_unique<CEMFView>(document.GetModel(), modeFlags, this))
+    : CView(document),
+      m_pSplitter(std::make_unique<CEMFSplitter>(document.GetModel(), modeFlags,
+                                                 ScoreMidiLink(), this)),
+      m_pWindow(&m_pSplitter->NotationView()),
+      m_pNotifyTarget(std::make_unique<CViewMessageTarget>(*m_pWindow->viewport()))
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_pWindow.get());
+    layout->addWidget(m_pSplitter.get());
     setMinimumSize(120, 120);
     m_pWindow->m_onFirstPaint = [this] { ReportFirstPaint(GetDocument()); };
     m_pWindow->m_onStatusPane = setStatusPane;
+    m_pWindow->m_onActivate = [this](CEMFView&) { setNotifyWindow(m_pNotifyTarget.get()); };
+    m_pSplitter->m_onPanesChanged = [this](CEMFView& notation) {
+        notation.m_onStatusPane = setStatusPane;
+        if (CEMFView* image = m_pSplitter->ImageView(); image != nullptr) {
+            image->m_onStatusPane = setStatusPane;
+            image->m_onActivate = notation.m_onActivate;
+        }
+        setNotifyWindow(m_pNotifyTarget.get());
+    };
     registerCommands();
+    // The window's number names the score cursor it shows the score
+    // through; a second window starts where the score's cursor 0 stands.
+    CEMFDoc& model = document.GetModel();
+    model.SetViews(&document.Windows());
+    m_nWindowNumber = document.Windows().GetFreeViewNumber(this);
+    if (m_nWindowNumber > 1 && model.GetScore() != nullptr) {
+        CopyCursorPath(model.GetScore()->GetContext(), 0, m_nWindowNumber);
+        m_pWindow->PageView().m_nCursor = m_nWindowNumber;
+    }
+    document.Windows().NotifyViews();
 }
 
-CScoreView::~CScoreView() = default;
+CScoreView::~CScoreView()
+{
+    setNotifyWindow(nullptr);
+    if (auto* document = dynamic_cast<CScoreDocument*>(GetDocument()); document != nullptr)
+        document->Windows().NotifyViews(this);
+}
 
 void CScoreView::DetachDocument()
 {
+    setNotifyWindow(nullptr);
     CView::DetachDocument();
-    m_pWindow.reset();
+    m_pWindow = nullptr;
+    m_pSplitter.reset();
+}
+
+CChildFrame* CScoreView::CreateFrame()
+{
+    return new CEMFFrame(this);
+}
+
+void CScoreView::setNotifyWindow(CViewMessageTarget* target)
+{
+    auto* document = dynamic_cast<CScoreDocument*>(GetDocument());
+    if (document != nullptr && document->GetModel().GetScore() != nullptr)
+        ScoreMidiLink().SetNotifyWindow(document->GetModel(), target);
 }
 
 void CScoreView::OnActivateView()

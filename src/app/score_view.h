@@ -1,7 +1,7 @@
 #pragma once
 // CScoreView: the score template's view, the document framework's side of
-// the score view window CEMFView, which fills it and handles its zoom and
-// Zoom Window commands and writes the status panes. Its first paint writes
+// the score view window CEMFView, held by the splitter that fills it, which
+// handles its zoom and Zoom Window commands and writes the status panes. Its first paint writes
 // the first-paint line (ReportFirstPaint) that start-up timing and the
 // program's tests wait for. The window goes when the document closes, since
 // it draws the document's score.
@@ -11,8 +11,10 @@
 #include <cstdint>
 #include <memory>
 
+class CEMFSplitter;
 class CEMFView;
 class CScoreDocument;
+class CViewMessageTarget;
 
 class CScoreView : public CView
 {
@@ -24,12 +26,25 @@ public:
     void DetachDocument() override;
     // Status panes and the playback window follow the active view.
     void OnActivateView() override;
-    // Null once the document has closed.
-    CEMFView* Window() const { return m_pWindow.get(); }
+    // A score window (CEMFFrame).
+    CChildFrame* CreateFrame() override;
+    // The notation view; null once the document has closed.
+    CEMFView* Window() const { return m_pWindow; }
+    // The rows of the window; null once the document has closed.
+    CEMFSplitter* Splitter() const { return m_pSplitter.get(); }
+    // 1 or 2: the window shows the score through the score cursor of its
+    // number; 0 when the document had no number free.
+    int GetWindowNumber() const { return m_nWindowNumber; }
 
 private:
     // Previous and Next Page (32807, 32808), Go To (32876), zoom (270..281) and the Zoom Window (282..288).
     void registerCommands();
+    // The score's MIDI binding takes the notation view as the window of
+    // its notifications (null: none).
+    void setNotifyWindow(CViewMessageTarget* target);
 
-    std::unique_ptr<CEMFView> m_pWindow;
+    std::unique_ptr<CEMFSplitter> m_pSplitter;
+    CEMFView* m_pWindow = nullptr;
+    int m_nWindowNumber = 0;
+    std::unique_ptr<CViewMessageTarget> m_pNotifyTarget;
 };

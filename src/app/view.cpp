@@ -1,5 +1,6 @@
 #include "app/view.h"
 
+#include "app/child_frame.h"
 #include "app/document.h"
 
 CView::CView(CDocument& document) : m_pDocument(&document)
@@ -11,4 +12,9 @@ CView::~CView()
 {
     if (m_pDocument != nullptr)
         m_pDocument->RemoveView(this);
+}
+
+CChildFrame* CView::CreateFrame()
+{
+    return new CChildFrame(this);
 }

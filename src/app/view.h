@@ -6,6 +6,7 @@
 
 #include <QWidget>
 
+class CChildFrame;
 class CDocument;
 
 class CView : public QWidget, public CCmdTarget
@@ -24,6 +25,8 @@ public:
     virtual bool HasVisibleFrame() const { return true; }
     // The view's frame became the active document window.
     virtual void OnActivateView() {}
+    // The frame that holds this view in the document area (the area owns it).
+    virtual CChildFrame* CreateFrame();
 
 private:
     CDocument* m_pDocument;

@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <cstring>
-#include <initializer_list>
 
 inline bool IsTag(const std::uint8_t* record, const char* tag)
 {

@@ -6,6 +6,7 @@
 #include "app/doc_template.h"
 #include "midi/conversion/app_midi_link_frames.h"
 #include "midi/conversion/midi_bridge.h"
+#include "midi/conversion/midi_link_table.h"
 #include "vovdoc/emf_doc.h"
 #include "vovdoc/score_object.h"
 
@@ -44,6 +45,16 @@ void CAppScoreMidiLink::RenameBound(CEMFDoc& doc, const std::string& path,
 int CAppScoreMidiLink::SaveMidiFile(CEMFDoc& doc, const std::string& path, int kind)
 {
     return MidiLinkSaveMidiFile(doc.GetHeader(), contextOf(doc), path, kind);
+}
+
+bool CAppScoreMidiLink::IsPlaying(CEMFDoc& doc)
+{
+    return MidiLinkIsPlaying(doc.GetHeader(), contextOf(doc)) != 0;
+}
+
+void CAppScoreMidiLink::SetNotifyWindow(CEMFDoc& doc, platform::IMessageTarget* window)
+{
+    MidiLinkSetNotifyWindow(doc.GetHeader(), contextOf(doc), window);
 }
 
 bool CAppScoreMidiLink::CreateUnbound()

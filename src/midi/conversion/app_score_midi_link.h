@@ -24,6 +24,8 @@ public:
     // File > New MIDI: the MIDI template's new document, which the user
     // sees and closes as any MIDI file.
     bool CreateUnbound() override;
+    bool IsPlaying(CEMFDoc& doc) override;
+    void SetNotifyWindow(CEMFDoc& doc, platform::IMessageTarget* window) override;
 
 private:
     CAppMidiLinkFrames& m_Frames;

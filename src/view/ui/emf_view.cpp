@@ -358,6 +358,19 @@ void CEMFView::afterMove()
     viewport()->update();
 }
 
+SPoint CEMFView::GetPagePosition() const
+{
+    const SPoint pixels = m_pPage->Scroll().PixelPos();
+    return m_pPage->Ratio().UnscalePoint(pixels.x, pixels.y);
+}
+
+void CEMFView::ScrollToPagePosition(SPoint position)
+{
+    const SPoint pixels = m_pPage->Ratio().ScalePoint(position.x, position.y);
+    m_pPage->Scroll().ScrollToPixel(pixels.x, pixels.y);
+    afterMove();
+}
+
 void CEMFView::SetZoom(int index, const QPoint* point)
 {
     SPoint centre{};
@@ -670,6 +683,9 @@ void CEMFView::OnZoomWindowCommand(int id)
     const bool visible = zoom->isVisible();
     if (id == ID_ZOOM_NONE || (id == ID_ZOOM_WINDOW && visible)) {
         zoom->hide();
+        // The page goes back into the window, as the upper row.
+        if (m_pOtherPane == nullptr && m_onShowImageRow)
+            m_onShowImageRow(viewport()->height() / 2);
         return;
     }
     if (id != ID_ZOOM_WINDOW) {
@@ -680,6 +696,8 @@ void CEMFView::OnZoomWindowCommand(int id)
         if (visible)
             return;
     }
+    if (m_pOtherPane != nullptr && m_onRemoveImageRow)
+        m_onRemoveImageRow();
     zoom->AddSource(this);
     zoom->show();
     zoom->Update(nullptr, false, true);

@@ -91,6 +91,11 @@ public:
     bool m_bHintBoxOption = false;
     // The other pane of a host of two, null alone.
     CEMFView* m_pOtherPane = nullptr;
+    // The splitter holding the view: with one row, add the image row of
+    // that height above; with two, remove it (the Zoom Window takes its
+    // place).
+    std::function<void(int height)> m_onShowImageRow;
+    std::function<void()> m_onRemoveImageRow;
 
     // Makes this view the upper pane of two, which shows the page images
     // and ignores hints 1 and 3; the images are found beside `scoreFolder`
@@ -110,6 +115,11 @@ public:
     void OnTrueScrollToggle();
     void OnTrueScrollVertical();
     void OnTrueScrollHorizontal();
+    // The page position (page units) at the client's top-left, and the
+    // scroll that brings one there: the document keeps its views in place
+    // across a structural change with them.
+    SPoint GetPagePosition() const;
+    void ScrollToPagePosition(SPoint position);
     // The pixels the scroll units hide, added to a point after its
     // conversion to view coordinates.
     SPoint GetScrollOffsetExtra() const { return m_pPage->Scroll().OffsetExtra(); }

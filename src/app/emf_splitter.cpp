@@ -1,0 +1,152 @@
+#include "app/emf_splitter.h"
+
+#include "app/app_settings.h"
+#include "app/score_midi_seam.h"
+#include "view/page_images.h"
+#include "view/ui/emf_view.h"
+#include "vovdoc/emf_doc.h"
+#include "vovdoc/score_object.h"
+
+#include <QPointer>
+#include <QStyle>
+#include <QTimer>
+#include <algorithm>
+
+namespace
+{
+
+// Byte 104 of the "VOVView" block: its low four bits are the graphical
+// controllers' display mode; in modes 2 and 3 they are drawn over the
+// staves of both panes.
+constexpr int kControllerByte = 104;
+constexpr int kSmallestImageRow = 20;
+constexpr int kSplitterGap = 10;
+// Each pane is at least this many pixels on both sides.
+constexpr int kMinimumPane = 10;
+
+bool controllersOverStaves()
+{
+    const int mode = g_VovViewBlock.Byte(kControllerByte) & 0x0F;
+    return mode == 2 || mode == 3;
+}
+
+} // namespace
+
+int IdealImageRowHeight(int height, int scrollBarHeight)
+{
+    return std::max((height - scrollBarHeight - kSplitterGap) >> 1, kSmallestImageRow);
+}
+
+CEMFSplitter::CEMFSplitter(CEMFDoc& document, std::uint32_t* modeFlags, IScoreMidiLink& link,
+                           QWidget* parent)
+    : QSplitter(Qt::Vertical, parent), m_Document(document), m_pModeFlags(modeFlags),
+      m_Link(link), m_pNotationView(std::make_unique<CEMFView>(document, modeFlags))
+{
+    m_pNotationView->setMinimumSize(kMinimumPane, kMinimumPane);
+    addWidget(m_pNotationView.get());
+    m_pNotationView->m_onShowImageRow = [this](int height) { OnShowImageRow(height); };
+    m_pNotationView->m_onRemoveImageRow = [this] { DeleteView(0); };
+    connect(this, &QSplitter::splitterMoved, this, [this] { onSplitterMoved(); });
+}
+
+CEMFSplitter::~CEMFSplitter() = default;
+
+CEMFView* CEMFSplitter::GetPane(int row) const
+{
+    if (m_pImageView == nullptr)
+        return row == 0 ? m_pNotationView.get() : nullptr;
+    if (row == 0)
+        return m_pImageView.get();
+    return row == 1 ? m_pNotationView.get() : nullptr;
+}
+
+bool CEMFSplitter::CanSplit() const
+{
+    CScore* score = m_Document.GetScore();
+    if (score == nullptr)
+        return false;
+    CPageImageFiles images(*score, m_Document.m_strFolder);
+    if (!images.FindPageImageFile(m_pNotationView->PageView().m_nCursor))
+        return false;
+    return !m_Link.IsPlaying(m_Document);
+}
+
+int CEMFSplitter::SplitRow(int heightAbove)
+{
+    if (m_pImageView != nullptr || !CanSplit())
+        return GetRowCount();
+    const bool wasActive = m_pNotationView->hasFocus();
+    m_pImageView = std::make_unique<CEMFView>(m_Document, m_pModeFlags);
+    m_pImageView->setMinimumSize(kMinimumPane, kMinimumPane);
+    m_pImageView->SetImagePane(true, m_Document.m_strFolder);
+    m_pImageView->PageView().m_nCursor = m_pNotationView->PageView().m_nCursor;
+    insertWidget(0, m_pImageView.get());
+    const int total = std::max(height() - handleWidth(), 2 * kMinimumPane);
+    const int above = std::clamp(heightAbove, kMinimumPane, total - kMinimumPane);
+    setSizes({above, total - above});
+    wirePanes();
+    m_pImageView->show();
+    m_pImageView->OnUpdate(kHintRedrawAll);
+    if (wasActive)
+        m_pNotationView->setFocus();
+    return GetRowCount();
+}
+
+void CEMFSplitter::DeleteView(int row)
+{
+    if (m_pImageView == nullptr || row < 0 || row > 1)
+        return;
+    // Whichever row goes, the notation view keeps its zoom, scroll and
+    // selection: it is the image view that is destroyed.
+    m_pImageView.reset();
+    wirePanes();
+}
+
+void CEMFSplitter::OnShowImageRow(int height)
+{
+    if (GetRowCount() < 2)
+        SplitRow(height);
+}
+
+void CEMFSplitter::FitRows(int height)
+{
+    if (m_pImageView == nullptr)
+        return;
+    const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const int above = IdealImageRowHeight(height, scrollBar);
+    setSizes({above, std::max(height - handleWidth() - above, 0)});
+}
+
+void CEMFSplitter::resizeEvent(QResizeEvent* event)
+{
+    QSplitter::resizeEvent(event);
+    FitRows(height());
+}
+
+void CEMFSplitter::wirePanes()
+{
+    m_pNotationView->m_pOtherPane = m_pImageView.get();
+    if (m_pImageView != nullptr)
+        m_pImageView->m_pOtherPane = m_pNotationView.get();
+    if (controllersOverStaves() && m_Document.GetScore() != nullptr)
+        m_Document.GetScore()->RefreshControllers(true);
+    if (m_onPanesChanged)
+        m_onPanesChanged(*m_pNotationView);
+}
+
+void CEMFSplitter::onSplitterMoved()
+{
+    if (m_pImageView == nullptr)
+        return;
+    const QList<int> rows = sizes();
+    const auto empty = std::find(rows.begin(), rows.end(), 0);
+    if (empty == rows.end())
+        return;
+    // The drag that emptied the row is still being delivered to the
+    // splitter's handle: the row goes once it is over.
+    const int row = static_cast<int>(empty - rows.begin());
+    QTimer::singleShot(0, this, [splitter = QPointer<CEMFSplitter>(this), row] {
+        if (splitter != nullptr)
+            splitter->DeleteView(row);
+    });
+}

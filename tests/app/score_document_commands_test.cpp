@@ -1,0 +1,222 @@
+// The score document's commands through the router, headless: the option
+// items change their bit of the "VOVDocument" block and show its state,
+// the playback items go through the converter and keep the stored word in
+// step, Number First Measure marks the document modified, Undo and Redo
+// follow the journal, and New Window is offered while the document has
+// fewer than two notation windows.
+
+#include "app/app_seams.h"
+#include "app/cmd_target.h"
+#include "app/doc_kinds.h"
+#include "app/doc_template.h"
+#include "app/score_document.h"
+#include "app/score_view.h"
+#include "page_drawing_fixture.h"
+#include "store/score_cursor.h"
+#include "store/undo_journal.h"
+#include "store/vov_document_block.h"
+#include "vovdoc/default_tables.h"
+#include "vovdoc/score_core.h"
+
+#include <gtest/gtest.h>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace
+{
+
+// A converter that keeps the options it was given.
+class OptionsLink : public IScoreMidiLink
+{
+public:
+    std::optional<bool> GetPlaybackOption(PlaybackOption option) override
+    {
+        return m_Options[option];
+    }
+    void SetPlaybackOption(CEMFDoc& /*doc*/, PlaybackOption option, bool on) override
+    {
+        m_Options[option] = on;
+        m_aSet.emplace_back(option, on);
+    }
+    std::map<PlaybackOption, bool> m_Options;
+    std::vector<std::pair<PlaybackOption, bool>> m_aSet;
+};
+
+// A score document of one page of three systems, its option block at the
+// built-in values.
+struct DocumentFixture {
+    DocumentFixture()
+    {
+        g_VovDocBlock = VovDocumentBlock{{kBuiltInVovDocument}};
+        EXPECT_TRUE(doc.GetModel().CreateScore());
+        NewScoreSettings settings = PageSettings(kSystemTypeSolo, 2, 3);
+        EXPECT_EQ(doc.GetModel().GetScore()->CreateNewScore(settings), 1);
+        doc.SetModifiedFlag(false);
+    }
+    ~DocumentFixture() { g_VovDocBlock = VovDocumentBlock{{kBuiltInVovDocument}}; }
+
+    CCmdUI State(int id) { return UpdateCommand(id, {&doc}); }
+    bool Run(int id) { return RouteCommand(id, {&doc}); }
+    ScoreContext* Context() { return doc.GetModel().GetScore()->GetContext(); }
+
+    CDocTemplate docTemplate{kDocKindScore, 0, {}, {}, 0};
+    std::uint32_t modes = 0;
+    CScoreDocument doc{docTemplate, ScoreDocumentContext{&modes, nullptr, nullptr, nullptr}};
+};
+
+TEST(ScoreDocumentCommands, OptionItemsChangeTheirBitsAndShowThem)
+{
+    struct Row {
+        const char* name;
+        int id;
+        std::size_t offset;
+        bool word;
+        // The item's mark before it runs (built-in block), the field after.
+        int markBefore;
+        bool radio;
+        unsigned after;
+    };
+    const Row rows[] = {
+        {"stacking rule Diagonal is the default", 32776, 36, false, 1, true, 4},
+        {"stacking rule Zig-zag", 32775, 36, false, 0, true, 3},
+        {"triplet angle Beamed", 32784, 38, true, 0, true, 0x01FC},
+        {"triplet angle Flat is the default", 32783, 38, true, 1, true, 0x01FA},
+        {"dynamics to the staff line", 32786, 38, true, 0, true, 0x01EA},
+        {"dotted voicing lines", 32788, 38, true, 0, true, 0x01DA},
+        {"no tone when inserting", 32790, 38, true, 1, false, 0x017A},
+        {"break barlines off", 32796, 38, true, 1, false, 0x00FA},
+        {"melisma Dash is checked while bit 7 is clear", 32886, 44, true, 1, false, 0x0013},
+        {"melisma Underline", 32887, 44, true, 0, false, 0x0093},
+        {"overlap notes", 32916, 44, true, 0, false, 0x001B},
+        {"lyrics to the left", 33130, 44, true, 0, false, 0x0033},
+        {"align joined voices off", 33177, 44, true, 1, false, 0x0003},
+        {"overlap accidentals", 33178, 44, true, 0, false, 0x0113},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        DocumentFixture fixture;
+        const CCmdUI before = fixture.State(row.id);
+        EXPECT_TRUE(before.IsEnabled());
+        EXPECT_EQ(before.GetCheck(), row.markBefore);
+        EXPECT_EQ(before.IsRadio(), row.radio);
+        ASSERT_TRUE(fixture.Run(row.id));
+        const unsigned after = row.word ? g_VovDocBlock.Word(row.offset) : g_VovDocBlock.Byte(row.offset);
+        EXPECT_EQ(after, row.after);
+        if (row.radio || row.id == 32887) {
+            EXPECT_EQ(fixture.State(row.id).GetCheck(), 1) << "the item chosen shows its mark";
+        }
+        EXPECT_FALSE(fixture.doc.IsModified()) << "options are the program's, not the score's";
+    }
+}
+
+TEST(ScoreDocumentCommands, PlaybackItemsGoThroughTheConverterAndKeepTheStoredWord)
+{
+    {
+        // Without a converter only the stored word changes.
+        DocumentFixture fixture;
+        EXPECT_EQ(fixture.State(32794).GetCheck(), 0);
+        ASSERT_TRUE(fixture.Run(32794));
+        EXPECT_EQ(g_VovDocBlock.Word(44), 0x0053);
+        EXPECT_EQ(fixture.State(32794).GetCheck(), 1);
+        ASSERT_TRUE(fixture.Run(32792));
+        EXPECT_EQ(g_VovDocBlock.Word(44) & kDocOpt2TrillsUp, 0);
+        EXPECT_EQ(fixture.State(32792).GetCheck(), 1);
+        EXPECT_EQ(fixture.State(32791).GetCheck(), 0);
+    }
+    DocumentFixture fixture;
+    OptionsLink link;
+    AppSeams seams;
+    seams.pScoreMidiLink = &link;
+    CAppSeamsScope scope(seams);
+    // The marks follow the converter, not the stored word.
+    link.m_Options[PlaybackOption::GraceBeforeBeat] = true;
+    EXPECT_EQ(fixture.State(32956).GetCheck(), 1);
+    EXPECT_EQ(fixture.State(32955).GetCheck(), 0);
+    link.m_Options[PlaybackOption::LockToTimeSig] = false;
+    ASSERT_TRUE(fixture.Run(32954));
+    ASSERT_TRUE(fixture.Run(32955));
+    EXPECT_EQ(link.m_aSet, (std::vector<std::pair<PlaybackOption, bool>>{
+                               {PlaybackOption::LockToTimeSig, true},
+                               {PlaybackOption::GraceBeforeBeat, false}}));
+    EXPECT_EQ(g_VovDocBlock.Word(44) & (kDocOpt2LockToTimeSig | kDocOpt2GraceBeforeBeat),
+              kDocOpt2LockToTimeSig);
+    EXPECT_EQ(fixture.State(32954).GetCheck(), 1);
+}
+
+TEST(ScoreDocumentCommands, NumberFirstMeasureTogglesTheOffsetAndMarksTheScoreModified)
+{
+    DocumentFixture fixture;
+    fixture.Context()->m_nStartMeasure = 5;
+    EXPECT_EQ(fixture.State(32795).GetCheck(), 1);
+    ASSERT_TRUE(fixture.Run(32795));
+    EXPECT_EQ(fixture.Context()->m_nStartMeasure, -1);
+    EXPECT_EQ(fixture.State(32795).GetCheck(), 0);
+    EXPECT_TRUE(fixture.doc.IsModified()) << "the offset is saved with the score";
+    ASSERT_TRUE(fixture.Run(32795));
+    EXPECT_EQ(fixture.Context()->m_nStartMeasure, 0);
+    EXPECT_EQ(fixture.State(32795).GetCheck(), 1);
+}
+
+TEST(ScoreDocumentCommands, UndoSelectsFirstEntriesOfUnselectedLevelsAndRedoLeavesThem)
+{
+    DocumentFixture fixture;
+    CEMFDoc& model = fixture.doc.GetModel();
+    EXPECT_FALSE(fixture.State(57643).IsEnabled());
+    EXPECT_FALSE(fixture.State(57644).IsEnabled());
+    // The version a change leaves behind has cursor 0 on its score part only.
+    ResetCursor(fixture.Context(), 0);
+    SelectScorePart(fixture.Context(), 0, 0);
+    // One structural change to undo: the tempo of the working copy.
+    {
+        CScoreCore working(model.GetHeader(), nullptr);
+        ASSERT_EQ(model.BeginScoreTransaction(working), 1);
+        working.GetContext()->m_nTempo = 96;
+        ASSERT_EQ(model.EndScoreTransaction(working, false, nullptr), 1);
+    }
+    model.SetModifiedFlag(false);
+    EXPECT_TRUE(fixture.State(57643).IsEnabled());
+    ScoreContext* changed = fixture.Context();
+    ASSERT_TRUE(fixture.Run(57643));
+    ScoreContext* restored = fixture.Context();
+    EXPECT_NE(restored, changed);
+    EXPECT_NE(restored->m_nTempo, 96);
+    EXPECT_TRUE(fixture.doc.IsModified());
+    EXPECT_GE(GetScorePartIndex(restored, 0), 0);
+    EXPECT_GE(GetPageIndex(restored, 0), 0);
+    EXPECT_GE(GetSystemIndex(restored, 0), 0);
+    EXPECT_GE(GetStaveIndex(restored, 0), 0);
+    EXPECT_TRUE(fixture.State(57644).IsEnabled());
+
+    // Redo does not repair the cursor of the version it returns to.
+    ResetCursor(changed, 0);
+    SelectScorePart(changed, 0, 0);
+    ASSERT_TRUE(fixture.Run(57644));
+    EXPECT_EQ(fixture.Context(), changed);
+    EXPECT_EQ(fixture.Context()->m_nTempo, 96);
+    EXPECT_LT(GetPageIndex(changed, 0), 0);
+    EXPECT_FALSE(fixture.State(57644).IsEnabled());
+}
+
+TEST(ScoreDocumentCommands, NewWindowWhileFewerThanTwoNotationWindows)
+{
+    DocumentFixture fixture;
+    EXPECT_TRUE(fixture.State(57648).IsEnabled());
+    auto first = std::make_unique<CScoreView>(fixture.doc, &fixture.modes);
+    auto second = std::make_unique<CScoreView>(fixture.doc, &fixture.modes);
+    EXPECT_EQ(first->GetWindowNumber(), 1);
+    EXPECT_EQ(second->GetWindowNumber(), 2);
+    EXPECT_EQ(second->Window()->PageView().m_nCursor, 2) << "the window shows its own cursor";
+    EXPECT_EQ(fixture.doc.Windows().m_nViewCount, 2u);
+    EXPECT_FALSE(fixture.State(57648).IsEnabled());
+    EXPECT_EQ(fixture.doc.Windows().GetFreeViewNumber(nullptr), 0);
+    first.reset();
+    EXPECT_EQ(fixture.doc.Windows().m_nViewCount, 1u);
+    EXPECT_TRUE(fixture.State(57648).IsEnabled());
+    // The number freed is the one a new window takes.
+    EXPECT_EQ(fixture.doc.Windows().GetFreeViewNumber(nullptr), 1);
+    EXPECT_EQ(fixture.doc.Windows().GetFreeViewNumber(second.get()), 1);
+    EXPECT_EQ(fixture.doc.Windows().FindActiveView(), second->Window());
+}
+
+} // namespace
