@@ -32,9 +32,13 @@ bool CFont::CreateFontIndirect(const LogFont& description)
 bool CFont::CreatePointFontIndirect(const LogFont& description, const CDC& dc)
 {
     // Tenths of a point to logical units: 720 tenths to the inch, rounded to
-    // the nearest unit; the result is a character height.
+    // the nearest unit; the result is a character height. The sizes callers
+    // give are already scaled to the device by the drawing's ratio, which on
+    // a printer holds the printer's resolution: there a point counts at the
+    // screen's 96 dpi, so that printed text keeps its size against the music.
+    constexpr std::int64_t kScreenDpi = 96;
     const std::int64_t tenths = std::abs(description.lfHeight);
-    const std::int64_t dpi = dc.GetDeviceCaps(LOGPIXELSY);
+    const std::int64_t dpi = dc.IsPrinting() ? kScreenDpi : dc.GetDeviceCaps(LOGPIXELSY);
     LogFont converted = description;
     converted.lfHeight = -static_cast<int>(std::min<std::int64_t>(
         (tenths * dpi + 360) / 720, static_cast<std::int64_t>(kMaxHeight) + 1));

@@ -2,9 +2,22 @@
 
 #include "platform/replacement_file.h"
 
+#include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
 #include <QString>
+
+#include <algorithm>
+
+QPageLayout PdfPageLayout(const PdfPage& page)
+{
+    const double shorter = std::min(page.m_dWidthInches, page.m_dHeightInches);
+    const double longer = std::max(page.m_dWidthInches, page.m_dHeightInches);
+    return QPageLayout(QPageSize(QSizeF(shorter, longer), QPageSize::Inch),
+                       page.m_dWidthInches > page.m_dHeightInches ? QPageLayout::Landscape
+                                                                  : QPageLayout::Portrait,
+                       QMarginsF(0, 0, 0, 0));
+}
 
 CPdfTarget::CPdfTarget(std::unique_ptr<platform::CReplacementFile> file, const PdfPage& page)
     : m_pFile(std::move(file)),
@@ -12,9 +25,7 @@ CPdfTarget::CPdfTarget(std::unique_ptr<platform::CReplacementFile> file, const P
 {
     m_pWriter->setCreator(QStringLiteral("Orvanta"));
     m_pWriter->setResolution(page.m_nResolution);
-    m_pWriter->setPageSize(
-        QPageSize(QSizeF(page.m_dWidthInches, page.m_dHeightInches), QPageSize::Inch));
-    m_pWriter->setPageMargins(QMarginsF(0, 0, 0, 0));
+    m_pWriter->setPageLayout(PdfPageLayout(page));
 }
 
 CPdfTarget::~CPdfTarget() = default;
@@ -27,6 +38,11 @@ CPdfPrinterDC::CPdfPrinterDC(std::unique_ptr<platform::CReplacementFile> file, c
 bool CPdfPrinterDC::StartPage()
 {
     return IsValid() && m_pWriter->newPage();
+}
+
+bool CPdfPrinterDC::StartPage(const PdfPage& page)
+{
+    return IsValid() && m_pWriter->setPageLayout(PdfPageLayout(page)) && m_pWriter->newPage();
 }
 
 bool CPdfPrinterDC::EndDoc(std::string* error)

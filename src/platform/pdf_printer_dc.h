@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+class QPageLayout;
 class QPdfWriter;
 namespace platform
 {
@@ -15,12 +16,16 @@ class CReplacementFile;
 }
 
 // The page of the PDF file: its size in inches and the dots per inch of the
-// context's logical units.
+// context's logical units. A page wider than high is landscape.
 struct PdfPage {
     double m_dWidthInches = 8.5;
     double m_dHeightInches = 11.0;
     int m_nResolution = 300;
 };
+
+// The paper of a page, without margins: the page's size upright, turned to
+// landscape when the page is wider than high.
+QPageLayout PdfPageLayout(const PdfPage& page);
 
 // The file and the writer the context draws into, made before it.
 class CPdfTarget
@@ -40,6 +45,9 @@ class CPdfPrinterDC : private CPdfTarget, public CPainterDC
 public:
     // The first page is open from the start; each further page begins here.
     bool StartPage();
+    // The next page on its own paper (its resolution is the file's, set by
+    // the first page).
+    bool StartPage(const PdfPage& page);
     // Finishes the file and puts it in place; false with the reason in
     // `error` when it cannot be written.
     bool EndDoc(std::string* error);

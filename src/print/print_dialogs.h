@@ -1,0 +1,34 @@
+#pragma once
+// What a print run asks the user, behind an interface so that tests answer
+// it by script: the Print dialog of a score of several score parts, the
+// printer with its page range, the file of Save as PDF and the print
+// preview.
+
+#include <functional>
+#include <optional>
+#include <string>
+
+class QPrinter;
+
+// The Print dialog's choices.
+inline constexpr int kPrintCurrentPart = 0;
+inline constexpr int kPrintAllParts = 1;
+
+class IPrintDialogs
+{
+public:
+    virtual ~IPrintDialogs() = default;
+    // The Print dialog: kPrintCurrentPart or kPrintAllParts; nothing on
+    // Cancel.
+    virtual std::optional<int> ChoosePrintScope() = 0;
+    // The printer's dialog on pages minPage..maxPage; `from` and `to` are
+    // the pages chosen (the whole range when printing all). False on Cancel.
+    virtual bool ChoosePrinter(QPrinter& printer, int minPage, int maxPage, int& from,
+                               int& to) = 0;
+    // The file to save the PDF as, starting from `suggestion`; nothing on
+    // Cancel.
+    virtual std::optional<std::string> ChoosePdfFile(const std::string& suggestion) = 0;
+    // The print preview: `paint` draws the pages on the preview's printer
+    // whenever it asks.
+    virtual void ShowPreview(QPrinter& printer, const std::function<void(QPrinter&)>& paint) = 0;
+};

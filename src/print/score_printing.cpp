@@ -1,0 +1,103 @@
+#include "print/score_printing.h"
+
+#include "platform/message_box.h"
+#include "print/pdf_export.h"
+#include "print/print_dialogs.h"
+#include "print/print_run.h"
+#include "print/print_strings.h"
+#include "print/printer_device.h"
+#include "store/score_cursor.h"
+#include "view/score_renderer.h"
+#include "vovdoc/emf_doc.h"
+#include "vovdoc/score_object.h"
+#include "vovdoc/vovdoc_strings.h"
+
+#include <QPrinter>
+
+namespace
+{
+
+void showFailure(int textId, std::vector<std::string> args, std::string detail)
+{
+    platform::Message message;
+    message.textId = textId;
+    message.captionId = IDS_PROGRAM_TITLE;
+    message.icon = platform::MsgIcon::Error;
+    message.args = std::move(args);
+    message.detail = std::move(detail);
+    platform::ShowMessage(message);
+}
+
+} // namespace
+
+CScorePrinting::CScorePrinting(CEMFDoc& document, CScoreRenderer& staves, int viewCursor,
+                               IPrintDialogs& dialogs)
+    : m_Document(document), m_Staves(staves), m_nViewCursor(viewCursor), m_Dialogs(dialogs)
+{
+}
+
+std::optional<PrintRange> CScorePrinting::PreparePrinting()
+{
+    CScore* score = m_Document.GetScore();
+    if (score == nullptr)
+        return std::nullopt;
+    // Nothing reads the driver choice the option once kept; it stays set.
+    m_Staves.m_Options.m_wOptions |= kViewPrintOptionKept;
+    ScoreContext* context = score->GetContext();
+    bool allParts = false;
+    if (GetScorePartCount(context) > 1) {
+        const std::optional<int> scope = m_Dialogs.ChoosePrintScope();
+        if (!scope)
+            return std::nullopt;
+        allParts = *scope != kPrintCurrentPart;
+    }
+    const int viewPart = std::max(GetScorePartIndex(context, m_nViewCursor), 0);
+    const PrintRange range = MakePrintRange(context, viewPart, allParts);
+    if (range.m_nMaxPage < range.m_nMinPage)
+        return std::nullopt;
+    return range;
+}
+
+bool CScorePrinting::PrintOn(QPrinter& printer, const PrintRange& range, int from, int to)
+{
+    CPrinterDevice device(printer);
+    const PrintRunResult run = PrintScorePages(*m_Document.GetScore(), m_Staves, range, from, to,
+                                               device, device.Resolution());
+    const bool ended = device.End();
+    if (run.m_bStarted && ended)
+        return true;
+    showFailure(IDS_PRINT_JOB_FAILED, {}, {});
+    return false;
+}
+
+void CScorePrinting::OnFilePrint(bool preview)
+{
+    const std::optional<PrintRange> range = PreparePrinting();
+    if (!range)
+        return;
+    QPrinter printer(QPrinter::HighResolution);
+    if (preview) {
+        m_Dialogs.ShowPreview(printer, [this, &range](QPrinter& target) {
+            PrintOn(target, *range, range->m_nMinPage, range->m_nMaxPage);
+        });
+        return;
+    }
+    int from = range->m_nMinPage;
+    int to = range->m_nMaxPage;
+    if (!m_Dialogs.ChoosePrinter(printer, range->m_nMinPage, range->m_nMaxPage, from, to))
+        return;
+    PrintOn(printer, *range, from, to);
+}
+
+void CScorePrinting::OnSaveAsPdf(const std::string& suggestion)
+{
+    const std::optional<PrintRange> range = PreparePrinting();
+    if (!range)
+        return;
+    const std::optional<std::string> path = m_Dialogs.ChoosePdfFile(suggestion);
+    if (!path)
+        return;
+    std::string error;
+    if (!SaveScorePdf(*m_Document.GetScore(), m_Staves, *range, *path, &error))
+        showFailure(IDS_PDF_NOT_WRITTEN, {*path}, error);
+}

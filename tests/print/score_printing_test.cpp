@@ -1,0 +1,163 @@
+// The File menu's Print and Save as PDF of a score view, with the dialogs
+// answered by script: the Print dialog only for several score parts, its
+// choice deciding the pages, Cancel printing nothing, a printer writing a
+// file with each page on its own paper, and a job that cannot start.
+
+#include "poppler_tools.h"
+#include "two_part_score.h"
+
+#include "print/print_dialogs.h"
+#include "print/print_strings.h"
+#include "print/score_printing.h"
+#include "support/scripted_message_box.h"
+#include "store/score_cursor.h"
+
+#include <QFile>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+class ScriptedPrintDialogs : public IPrintDialogs
+{
+public:
+    std::optional<int> ChoosePrintScope() override
+    {
+        ++m_nScopeAsked;
+        return m_Scope;
+    }
+    bool ChoosePrinter(QPrinter& printer, int minPage, int maxPage, int& from, int& to) override
+    {
+        m_nMin = minPage;
+        m_nMax = maxPage;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(m_strPrinterFile);
+        from = m_nFrom > 0 ? m_nFrom : from;
+        to = m_nTo > 0 ? m_nTo : to;
+        return true;
+    }
+    std::optional<std::string> ChoosePdfFile(const std::string& suggestion) override
+    {
+        m_strSuggestion = suggestion;
+        return m_PdfFile;
+    }
+    void ShowPreview(QPrinter&, const std::function<void(QPrinter&)>&) override { ++m_nPreviews; }
+
+    std::optional<int> m_Scope = kPrintAllParts;
+    std::optional<std::string> m_PdfFile;
+    QString m_strPrinterFile;
+    int m_nFrom = 0;
+    int m_nTo = 0;
+    int m_nScopeAsked = 0;
+    int m_nPreviews = 0;
+    int m_nMin = 0;
+    int m_nMax = 0;
+    std::string m_strSuggestion;
+};
+
+class ScorePrinting : public ::testing::Test
+{
+protected:
+    // The view shows the second score part.
+    ScorePrinting() : m_Printing(m_Score.doc, *m_Score.staves, 1, m_Dialogs)
+    {
+        ScoreContext* context = m_Score.Context();
+        ResetCursor(context, 1);
+        SelectScorePart(context, 1, 1);
+        SelectPage(context, 1, 0);
+    }
+    QString File(const char* name) { return m_Folder.filePath(QString::fromLatin1(name)); }
+
+    QTemporaryDir m_Folder;
+    TwoPartScore m_Score;
+    ScriptedPrintDialogs m_Dialogs;
+    CScorePrinting m_Printing;
+    ScriptedMessageBox m_Box;
+};
+
+} // namespace
+
+TEST_F(ScorePrinting, SaveAsPdfPrintsTheScopeChosen)
+{
+    struct Row {
+        const char* name;
+        int scope;
+        int pages;
+    } const rows[] = {
+        {"all score parts", kPrintAllParts, 7},
+        {"the view's score part, the second", kPrintCurrentPart, 4},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        m_Dialogs.m_Scope = row.scope;
+        const QString pdf = File(row.name) + QStringLiteral(".pdf");
+        m_Dialogs.m_PdfFile = pdf.toStdString();
+        m_Printing.OnSaveAsPdf("score.pdf");
+        EXPECT_EQ(m_Dialogs.m_strSuggestion, "score.pdf");
+        EXPECT_EQ(PdfPageCount(pdf), row.pages);
+    }
+    EXPECT_EQ(m_Dialogs.m_nScopeAsked, 2);
+    EXPECT_TRUE(m_Box.Calls().empty());
+    EXPECT_NE(m_Score.staves->m_Options.m_wOptions & kViewPrintOptionKept, 0)
+        << "the print option is kept after the first print";
+}
+
+TEST_F(ScorePrinting, CancelPrintsNothing)
+{
+    m_Dialogs.m_Scope.reset();
+    m_Dialogs.m_PdfFile = File("cancelled.pdf").toStdString();
+    m_Printing.OnSaveAsPdf("score.pdf");
+    EXPECT_TRUE(m_Dialogs.m_strSuggestion.empty()) << "no file is asked for";
+    m_Dialogs.m_Scope = kPrintAllParts;
+    m_Dialogs.m_PdfFile.reset();
+    m_Printing.OnSaveAsPdf("score.pdf");
+    EXPECT_FALSE(QFile::exists(File("cancelled.pdf")));
+    EXPECT_TRUE(m_Box.Calls().empty());
+}
+
+TEST_F(ScorePrinting, OneScorePartAsksNoScope)
+{
+    PageDrawing single(PageSettings(kSystemTypeSolo, 1, 3));
+    CScorePrinting printing(single.doc, *single.staves, 1, m_Dialogs);
+    m_Dialogs.m_PdfFile = File("single.pdf").toStdString();
+    printing.OnSaveAsPdf("single.pdf");
+    EXPECT_EQ(m_Dialogs.m_nScopeAsked, 0);
+    EXPECT_EQ(PdfPageCount(File("single.pdf")), 1);
+}
+
+TEST_F(ScorePrinting, APrinterTakesEachPageOnItsPaper)
+{
+    m_Dialogs.m_strPrinterFile = File("printer.pdf");
+    m_Dialogs.m_nFrom = 2;
+    m_Dialogs.m_nTo = 5;
+    m_Printing.OnFilePrint(false);
+    EXPECT_EQ(m_Dialogs.m_nMin, 1);
+    EXPECT_EQ(m_Dialogs.m_nMax, 7);
+    ASSERT_EQ(PdfPageCount(File("printer.pdf")), 4);
+    const std::vector<PdfPageSize> sizes = PdfPageSizes(File("printer.pdf"), 4);
+    ASSERT_EQ(sizes.size(), 4u);
+    // Pages 2 to 5: the second is the landscape page 3.
+    for (int n = 0; n < 4; ++n) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(sizes[n].m_dWidth > sizes[n].m_dHeight, n == 1);
+    }
+    EXPECT_TRUE(m_Box.Calls().empty());
+}
+
+TEST_F(ScorePrinting, AJobThatCannotStartIsTold)
+{
+    m_Dialogs.m_strPrinterFile = File("missing/printer.pdf");
+    m_Printing.OnFilePrint(false);
+    ASSERT_EQ(m_Box.Calls().size(), 1u);
+    EXPECT_EQ(m_Box.Calls()[0].textId, IDS_PRINT_JOB_FAILED);
+    EXPECT_EQ(m_Dialogs.m_nPreviews, 0);
+}
+
+TEST_F(ScorePrinting, ShiftCtrlShowsThePreview)
+{
+    m_Printing.OnFilePrint(true);
+    EXPECT_EQ(m_Dialogs.m_nPreviews, 1);
+    EXPECT_EQ(m_Dialogs.m_nMax, 0) << "no printer dialog";
+}
