@@ -1,6 +1,7 @@
 #include "layout/host_placement.h"
 
 #include "layout/beam_group_layout.h"
+#include "layout/note_column_layout.h"
 #include "layout/symbol_placement.h"
 
 #include <utility>
@@ -42,6 +43,11 @@ public:
     int LayoutBeamGroup(IScoreHost& score, int stem, int mode, int row) override
     {
         return ::LayoutBeamGroup(score, stem, mode, row);
+    }
+    int LayoutNoteColumn(IScoreHost& score, int chord, int mode, int cursor,
+                         int flagPosition) override
+    {
+        return ::LayoutNoteColumn(score, chord, mode, cursor, flagPosition);
     }
 };
 

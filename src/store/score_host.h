@@ -52,6 +52,13 @@ public:
     {
         return stem < 0 ? -1 : stem;
     }
+    // As IScoreHost::LayoutNoteColumn; a placement without it keeps the
+    // chord as it is.
+    virtual int LayoutNoteColumn(IScoreHost& /*score*/, int chord, int /*mode*/, int /*cursor*/,
+                                 int /*flagPosition*/)
+    {
+        return chord < 0 ? -1 : chord;
+    }
 };
 
 // The installed placement (not owned; null: none, boxes are kept).
@@ -161,9 +168,11 @@ public:
     // Lays out the chord ("vrte" or "grcn") at the offset of the cursor's
     // stave again: its stems, heads, accidentals, dots and flags. `mode` and
     // `flagPosition` go to the stem layout. The offset; -1 for a negative
-    // offset. A host without the note-column layout changes nothing.
-    virtual int LayoutNoteColumn(int chord, int /*mode*/, int /*cursor*/, int /*flagPosition*/)
+    // offset. Without an installed placement nothing changes.
+    virtual int LayoutNoteColumn(int chord, int mode, int cursor, int flagPosition)
     {
+        if (IScorePlacement* placement = InstalledScorePlacement())
+            return placement->LayoutNoteColumn(*this, chord, mode, cursor, flagPosition);
         return chord < 0 ? -1 : chord;
     }
     // The score's next group id, after which the counter rises by one; ids

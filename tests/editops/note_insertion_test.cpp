@@ -12,6 +12,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -108,6 +109,12 @@ TEST(NoteInsertion, EdgeCasesOfJoiningAndRefusing)
 
 TEST(NoteInsertion, ANewChordGetsAStemAndAHeadAsEntered)
 {
+    // The stem's box as entered: the note-column layout that follows the
+    // insertion in the program is left out.
+    struct WithoutPlacement {
+        IScorePlacement* m_pSaved = std::exchange(InstalledScorePlacement(), nullptr);
+        ~WithoutPlacement() { InstalledScorePlacement() = m_pSaved; }
+    } const withoutPlacement;
     NoteSystem f;
     NoteEntry entry = NoteSystem::Note(kStemDown, 5);
     entry.m_bDots = 1;

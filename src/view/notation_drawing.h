@@ -1,0 +1,65 @@
+#pragma once
+// CNotationDrawing: the chords, beams, ties and slurs of a staff row, as the
+// staff dispatcher reaches them through its seams. Everything is drawn in
+// the row's scaled coordinates; glyphs go through the glyph painter and
+// fills through the staff metrics, both of which add the row's origin.
+//
+// A chord is drawn stem by stem: a rest (with its dots, or a multi-measure
+// rest with its count), or the heads with their ledger lines, accidentals
+// and dots, the stem line, the flag, the articulations and the glissando. A
+// head written in the staff above or below is drawn against that staff when
+// the system has one, and in its own staff otherwise.
+
+#include "view/renderer_seams.h"
+
+#include <optional>
+
+class CScore;
+class CScoreRenderer;
+class CStaffMetrics;
+
+class CNotationDrawing : public IRendererSeams
+{
+public:
+    // The renderer gives the colours, the filter and the articulations.
+    CNotationDrawing(CScore& score, CScoreRenderer& renderer);
+
+    // ---- Chords -------------------------------------------------------------------
+    // Every stem of the chord that the filter admits, when the chord's box
+    // meets the clip.
+    void DrawChord(int cursor, CDC& dc, int offset, const CStaffMetrics& m) override;
+    // One stem with its heads or its rest, every position moved by (dx, dy).
+    // 1, 0 when the offset holds no stem.
+    int DrawStem(int cursor, CDC& dc, int stem, const CStaffMetrics& m, int dx, int dy);
+
+    // ---- Beams ----------------------------------------------------------------------
+    // The stems of the group whose "beam" is at the offset as bars reaching
+    // the beam line, then its levels (byte 20 of each stem: levels joined to
+    // the left in the high nibble, to the right in the low), partial levels
+    // half a head wide, a beam from the previous system (byte 31 0xF0)
+    // reaching further left and one into the next (0x0F) further right.
+    void DrawBeam(int cursor, CDC& dc, int offset, const CStaffMetrics& m) override;
+    // 1; 0 when the group has no line or no chord.
+    int DrawBeamGroup(int cursor, CDC& dc, int offset, const CStaffMetrics& m);
+    // The bar of one beamed stem at x (scaled, row-relative) between its
+    // notes' end and the beam line; `extra` shortens it at the beam.
+    void DrawBeamedStem(CDC& dc, int x, const LRect& beamLine, const std::uint8_t* stem,
+                        const CStaffMetrics& m, COLORREF colour, bool grace, int extra);
+    // One level from x1 to x2 along the beam line, `level` steps away from
+    // it (down or up), moved sideways by dx: as one-pixel lines in the
+    // selected pen.
+    void DrawBeamLevel(CDC& dc, int level, int x1, int x2, const LRect& beamLine, bool downward,
+                       const CStaffMetrics& m, bool grace, int dx);
+
+private:
+    // Whether playback highlights the stem (its chord held by the played
+    // notes).
+    bool isPlayed(int cursor, int chord);
+    // The metrics of the staff `step` away (1 below, -1 above) in the
+    // cursor's system, selected in a spare cursor for the moment; none when
+    // the system has no such staff.
+    std::optional<CStaffMetrics> neighbourMetrics(int cursor, int step, const CStaffMetrics& m);
+
+    CScore& m_Score;
+    CScoreRenderer& m_Renderer;
+};
