@@ -11,6 +11,7 @@
 #include "vovdoc/score_object.h"
 
 #include <gtest/gtest.h>
+#include <vector>
 
 inline constexpr int kPageLeft = 100;
 inline constexpr int kStaveHeight = 80;
@@ -72,6 +73,11 @@ inline SRect Box(int left, int top, int right, int bottom)
 {
     return {static_cast<std::int16_t>(left), static_cast<std::int16_t>(top),
             static_cast<std::int16_t>(right), static_cast<std::int16_t>(bottom)};
+}
+
+inline std::vector<int> Edges(const LRect& r)
+{
+    return {r.left, r.top, r.right, r.bottom};
 }
 
 inline bool Marked(const std::uint8_t* record)

@@ -16,11 +16,6 @@
 namespace
 {
 
-std::vector<int> edges(const LRect& r)
-{
-    return {r.left, r.top, r.right, r.bottom};
-}
-
 // A chord of voice 1 in each stave of both systems at stave x 300.
 struct ChordsEverywhere : SelectionPage {
     int chord[2][2]{};
@@ -71,13 +66,13 @@ TEST(SelectInRect, ReselectingTheSameRecordsRedrawsNothing)
     LRect band = {390, 190, 420, 300};
     ASSERT_TRUE(SelectInRect(s.score, 0, band, true, kAllVoices));
     // The stem at stave (300..310, 0..30) on the page at (400, 200).
-    EXPECT_EQ(edges(band), (std::vector<int>{300, 100, 510, 330}));
+    EXPECT_EQ(Edges(band), (std::vector<int>{300, 100, 510, 330}));
     LRect again = {390, 190, 420, 300};
     ASSERT_TRUE(SelectInRect(s.score, 0, again, true, kAllVoices));
     EXPECT_TRUE(again.IsEmpty());
     LRect other = {390, 390, 420, 500}; // the stave below
     ASSERT_TRUE(SelectInRect(s.score, 0, other, true, kAllVoices));
-    EXPECT_EQ(edges(other), (std::vector<int>{300, 100, 510, 530}))
+    EXPECT_EQ(Edges(other), (std::vector<int>{300, 100, 510, 530}))
         << "the old and the new area, grown by 100";
 }
 
@@ -104,7 +99,7 @@ TEST(SelectObjectsInRect, AnotherVoiceMarksNothingButCounts)
     std::uint8_t* stave = s.Stave(0, 0) + 44;
     EXPECT_FALSE(Marked(stave + s.chord[0][0] + 24)) << "the stem";
     EXPECT_FALSE(Marked(stave + s.chord[0][0])) << "the chord";
-    EXPECT_EQ(edges(band), (std::vector<int>{400, 200, 410, 230}));
+    EXPECT_EQ(Edges(band), (std::vector<int>{400, 200, 410, 230}));
 }
 
 TEST(SelectObjectsInRect, ALineSymbolMarksItsWholeGroup)
@@ -132,7 +127,7 @@ TEST(CollectDirtyRect, ClearsEveryMarkAndGivesTheirArea)
     LRect systems = {50, 850, 500, 1600};
     SelectSystemsInRect(s.score, 0, systems);
     EXPECT_EQ(CollectDirtyRect(s.score, 0, &area), 3) << "the two stems; chords do not count";
-    EXPECT_EQ(edges(area), (std::vector<int>{100, 200, 2300, 1500}));
+    EXPECT_EQ(Edges(area), (std::vector<int>{100, 200, 2300, 1500}));
     EXPECT_EQ(s.score.m_nMarkedCount, 0);
     EXPECT_FALSE(Marked(s.Stave(0, 0) + 44 + s.chord[0][0]));
     EXPECT_FALSE(Marked(s.Stave(0, 1) + 44 + s.chord[0][1] + 24));
