@@ -176,11 +176,20 @@ FitResult MidiLinkFitMeasure(ScoreHeader* header, ScoreContext* context, int sco
     }
 
     // A key that changes with the fitted measure's successor is written at
-    // the measure itself, so that it sounds from there.
-    if (m != nullptr && !nextSystem && n->GetKeySignature() != m->GetKeySignature() &&
-        (m->GetAbsoluteTime() > 0 || scorePart != 0))
-        MidiLinkInsertKeySignature(header, context, scorePart, voice, m->GetHandle(0),
-                                   static_cast<std::int8_t>(n->GetKeySignature()), keyDone);
+    // the measure itself, so that it sounds from there; the first measure
+    // of the score gives the song and the voice track their key at tick 0.
+    const int nextKey = static_cast<std::int8_t>(n->GetKeySignature());
+    if (m != nullptr && n->GetKeySignature() != m->GetKeySignature()) {
+        if (m->GetAbsoluteTime() > 0 || scorePart != 0) {
+            if (!nextSystem)
+                MidiLinkInsertKeySignature(header, context, scorePart, voice, m->GetHandle(0),
+                                           nextKey, keyDone);
+        } else {
+            if (!keyDone)
+                song.SetInitialKey(doc, nextKey);
+            track->SetInitialKey(doc, nextKey);
+        }
+    }
 
     if (scorePart == 0) {
         song.BuildMeasureTable(doc, doc.GetMeasureTable());

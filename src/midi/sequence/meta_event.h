@@ -28,6 +28,8 @@ enum MidiMetaType : std::uint8_t {
 };
 
 inline constexpr std::uint8_t kSyllableSeparator = 0x19;
+// A key signature holds at most seven sharps or flats.
+inline constexpr int kMaxKeyAccidentals = 7;
 
 class CMetaEvent : public CMidiCopyable<CMetaEvent, CMidiDataEvent>
 {

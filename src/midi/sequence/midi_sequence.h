@@ -131,6 +131,10 @@ public:
     std::uint16_t InsertTimeSigAt(CMidiContext& ctx, int numerator, int denominatorPower,
                                   int clocks, int thirtySeconds, std::int32_t tick);
     std::uint16_t InsertKeySig(CMidiContext& ctx, int key, int minor, std::int32_t tick);
+    // The song's key at tick 0 (sharps positive), in its first track: the
+    // key signature there replaced, its minor flag kept; a key beyond seven
+    // sharps or flats counts as seven. The event's handle, 0 without a track.
+    std::uint16_t SetInitialKey(CMidiContext& ctx, int key);
     std::uint16_t InsertSmpteOffset(CMidiContext& ctx, int hours, int minutes, int seconds,
                                     int frames, int fractions);
 

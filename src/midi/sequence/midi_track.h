@@ -168,6 +168,9 @@ public:
     std::uint16_t InsertProgramChange(CMidiContext& ctx, int channel, std::int32_t tick,
                                       int program);
     std::uint16_t InsertKeySig(CMidiContext& ctx, int key, int minor, std::int32_t tick);
+    // The track's key at tick 0, as CMidiSequence::SetInitialKey sets the
+    // song's.
+    std::uint16_t SetInitialKey(CMidiContext& ctx, int key);
     // The track-name event at tick 0.
     std::uint16_t SetName(CMidiContext& ctx, const std::string& text, bool notify);
     // At tick 0: a channel prefix, the instrument name (when `text` is not

@@ -172,6 +172,12 @@ std::uint16_t CMidiSequence::InsertKeySig(CMidiContext& ctx, int key, int minor,
     return track != nullptr ? track->InsertKeySig(ctx, key, minor, tick) : 0;
 }
 
+std::uint16_t CMidiSequence::SetInitialKey(CMidiContext& ctx, int key)
+{
+    CMidiTrack* track = m_aTracks.empty() ? nullptr : m_aTracks.front().get();
+    return track != nullptr ? track->SetInitialKey(ctx, key) : 0;
+}
+
 std::uint16_t CMidiSequence::InsertSmpteOffset(CMidiContext& ctx, int hours, int minutes,
                                                int seconds, int frames, int fractions)
 {

@@ -178,6 +178,14 @@ std::uint16_t CMidiTrack::InsertKeySig(CMidiContext& ctx, int key, int minor, st
     return event.InsertInTrack(ctx, *this, true, true, 0, 0, false, true);
 }
 
+std::uint16_t CMidiTrack::SetInitialKey(CMidiContext& ctx, int key)
+{
+    int current = 0;
+    int minor = 0;
+    GetKeySigAt(ctx, current, minor, 0);
+    return InsertKeySig(ctx, std::clamp(key, -kMaxKeyAccidentals, kMaxKeyAccidentals), minor, 0);
+}
+
 std::uint16_t CMidiTrack::SetName(CMidiContext& ctx, const std::string& text, bool notify)
 {
     std::uint16_t h = 0;

@@ -100,7 +100,8 @@ TEST_F(MeasureFitTest, AKeyThatChangesWithTheNextMeasureIsWrittenAtTheFittedOne)
         {"a new key", 384, 2, false, 2, 2},
         {"the partner's key done by the caller", 384, 2, true, 2, 0},
         {"the same key", 384, 0, false, 0, 0},
-        {"the first measure keeps the song's initial key", 0, -3, false, 0, 0},
+        {"the first measure sets the song's initial key", 0, -3, false, -3, -3},
+        {"the song's initial key done by the caller", 0, -3, true, -3, 0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

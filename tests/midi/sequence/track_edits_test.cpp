@@ -63,6 +63,34 @@ TEST_F(TrackEditTest, KeySignatures)
     EXPECT_EQ(minor, 1);
 }
 
+// The key at tick 0 replaces the one there, keeps its minor flag, leaves a
+// later key alone, and stays within seven sharps or flats.
+TEST_F(TrackEditTest, TheInitialKeyReplacesTheKeyAtTickZero)
+{
+    struct Row {
+        const char* name;
+        int key;
+        int heard;
+    };
+    const Row rows[] = {
+        {"two sharps", 2, 2}, {"three flats", -3, -3}, {"nine sharps", 9, 7}, {"a byte", -128, -7}};
+    m_pTrack->InsertKeySig(m_ctx, 1, 1, 0);
+    m_pTrack->InsertKeySig(m_ctx, 4, 0, 384);
+    const std::size_t events = m_pTrack->GetEvents().CountItems();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_NE(m_pTrack->SetInitialKey(m_ctx, row.key), 0);
+        int key = 0;
+        int minor = 0;
+        m_pTrack->GetKeySigAt(m_ctx, key, minor, 0);
+        EXPECT_EQ(key, row.heard);
+        EXPECT_EQ(minor, 1);
+        m_pTrack->GetKeySigAt(m_ctx, key, minor, 384);
+        EXPECT_EQ(key, 4) << "a later key stays";
+    }
+    EXPECT_EQ(m_pTrack->GetEvents().CountItems(), events) << "replaced, not added";
+}
+
 // A named program at tick 0 reads: channel prefix, instrument name, program.
 TEST_F(TrackEditTest, AnInstrumentNameStandsBeforeItsProgram)
 {
