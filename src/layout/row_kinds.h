@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 
 inline bool IsTag(const std::uint8_t* record, const char* tag)
 {

@@ -1,0 +1,83 @@
+#include "selection/chord_move.h"
+
+#include "layout/rect_union.h"
+#include "layout/row_kinds.h"
+#include "layout/stave_records.h"
+#include "store/score_access.h"
+#include "store/score_host.h"
+
+namespace
+{
+
+// Where a "bea~" part keeps its group id, its group's stem count and its
+// own index.
+constexpr int kPartId = 8;
+constexpr int kPartCount = 10;
+constexpr int kPartIndex = 11;
+
+struct PageShift {
+    SPoint origin;
+    LRect& redraw;
+
+    void join(const VovObject& record)
+    {
+        LRect box = BoxOf(record);
+        box.Offset(origin.x, origin.y);
+        JoinRect(redraw, box);
+    }
+    // Moves the box and joins it before and after.
+    void move(VovObject& record, int left, int top, int right, int bottom)
+    {
+        join(record);
+        LRect box = BoxOf(record);
+        StoreBox(record, {box.left + left, box.top + top, box.right + right, box.bottom + bottom});
+        join(record);
+    }
+};
+
+} // namespace
+
+int MoveChordBy(IScoreHost& score, int row, int chord, int dx, int dy, LRect& redraw)
+{
+    const std::uint8_t* first = StaveBytes(score, row, chord);
+    if (first == nullptr || !IsChordTag(first))
+        return 0;
+    const StaveHeader* header = GetStaveHeader(score.GetContext(), row);
+    PageShift shift{{header->m_rcStaff.left, header->m_rcStaff.top}, redraw};
+    const StaveSpan span = StaveSpanOf(score, row);
+    ForEachStaveRecord(score, row, [&](int at, std::uint8_t* record) {
+        if (at < chord)
+            return true;
+        auto& object = *reinterpret_cast<VovObject*>(record);
+        if (at == chord || IsTag(record, "stem") || IsTag(record, "arpg")) {
+            shift.move(object, dx, dy, dx, dy);
+            return true;
+        }
+        if (IsTag(record, "beam")) {
+            shift.move(object, dx, 0, 0, 0);
+            return true;
+        }
+        if (IsTag(record, "bea~")) {
+            if (record[kPartIndex] + 1 == record[kPartCount]) {
+                const int id = ReadInt16(record, kPartId);
+                int lastBeam = -1;
+                for (int b = 0; b + 24 <= span.m_nUsed && b < at; b += span.m_pStream[b + 4]) {
+                    std::uint8_t* beam = span.m_pStream + b;
+                    if (beam[4] < 8)
+                        break;
+                    if (IsTag(beam, "beam") && ReadInt16(beam, 16) == id)
+                        lastBeam = b;
+                }
+                if (lastBeam >= 0)
+                    shift.move(*reinterpret_cast<VovObject*>(span.m_pStream + lastBeam), 0, 0, dx,
+                               0);
+            }
+            return true;
+        }
+        if (IsTag(record, "not~") || IsTag(record, "tieb") || IsTag(record, "tie-") ||
+            IsTag(record, "tupl") || IsTag(record, "tup~"))
+            return true;
+        return false;
+    });
+    return 1;
+}
