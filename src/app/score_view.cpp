@@ -8,6 +8,8 @@
 #include "app/main_frame.h"
 #include "app/score_document.h"
 #include "app/view_message_target.h"
+#include "print/print_commands.h"
+#include "print/score_printing.h"
 #include "store/score_cursor.h"
 #include "vovdoc/score_object.h"
 #include "view/ui/emf_view.h"
@@ -104,6 +106,14 @@ void CScoreView::OnActivateView()
 
 void CScoreView::registerCommands()
 {
+    // File > Print and Save as PDF take the pages of the notation view's score.
+    const auto print = [this](int id) {
+        auto* document = dynamic_cast<CScoreDocument*>(GetDocument());
+        if (m_pWindow != nullptr && document != nullptr)
+            RunPrintCommand(id, document->GetModel(), *m_pWindow, document->GetPathName());
+    };
+    OnCommand(ID_FILE_PRINT, [print] { print(ID_FILE_PRINT); });
+    OnCommand(ID_SAVE_AS_PDF, [print] { print(ID_SAVE_AS_PDF); });
     OnCommandRange(
         kZoomCommandFirst, kZoomCommandFirst + static_cast<int>(g_zoomTable.size()) - 1,
         [this](int id) {
