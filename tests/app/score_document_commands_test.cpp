@@ -6,16 +6,11 @@
 // fewer than two notation windows.
 
 #include "app/app_seams.h"
-#include "app/cmd_target.h"
-#include "app/doc_kinds.h"
-#include "app/doc_template.h"
-#include "app/score_document.h"
 #include "app/score_view.h"
-#include "page_drawing_fixture.h"
+#include "score_document_fixture.h"
 #include "store/score_cursor.h"
 #include "store/undo_journal.h"
-#include "store/vov_document_block.h"
-#include "vovdoc/default_tables.h"
+#include "view/ui/emf_view.h"
 #include "vovdoc/score_core.h"
 
 #include <gtest/gtest.h>
@@ -43,27 +38,7 @@ public:
     std::vector<std::pair<PlaybackOption, bool>> m_aSet;
 };
 
-// A score document of one page of three systems, its option block at the
-// built-in values.
-struct DocumentFixture {
-    DocumentFixture()
-    {
-        g_VovDocBlock = VovDocumentBlock{{kBuiltInVovDocument}};
-        EXPECT_TRUE(doc.GetModel().CreateScore());
-        NewScoreSettings settings = PageSettings(kSystemTypeSolo, 2, 3);
-        EXPECT_EQ(doc.GetModel().GetScore()->CreateNewScore(settings), 1);
-        doc.SetModifiedFlag(false);
-    }
-    ~DocumentFixture() { g_VovDocBlock = VovDocumentBlock{{kBuiltInVovDocument}}; }
-
-    CCmdUI State(int id) { return UpdateCommand(id, {&doc}); }
-    bool Run(int id) { return RouteCommand(id, {&doc}); }
-    ScoreContext* Context() { return doc.GetModel().GetScore()->GetContext(); }
-
-    CDocTemplate docTemplate{kDocKindScore, 0, {}, {}, 0};
-    std::uint32_t modes = 0;
-    CScoreDocument doc{docTemplate, ScoreDocumentContext{&modes, nullptr, nullptr, nullptr}};
-};
+using DocumentFixture = ScoreDocumentFixture;
 
 TEST(ScoreDocumentCommands, OptionItemsChangeTheirBitsAndShowThem)
 {
