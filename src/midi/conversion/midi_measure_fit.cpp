@@ -47,6 +47,18 @@ std::int32_t lastLength(CMidDoc& doc, const CVoiceEvent& measure)
     return 0;
 }
 
+// The time of the score part's track's measure event at the packed key; -1
+// when it has none.
+std::int32_t GetPartTrackTickAtKey(CMirrorScope& mirror, int scorePart, std::int32_t key)
+{
+    const CMidiTrack* part = mirror.PartTrack(scorePart);
+    if (part == nullptr)
+        return -1;
+    const std::uint16_t handle = part->FindVoiceEventByKey(key);
+    const CVoiceEvent* at = handle != 0xFFFF ? AsMeasureEvent(part->EventAt(handle)) : nullptr;
+    return at != nullptr ? at->GetAbsoluteTime() : -1;
+}
+
 } // namespace
 
 FitResult MidiLinkFitMeasure(ScoreHeader* header, ScoreContext* context, int scorePart, int voice,
@@ -105,8 +117,16 @@ FitResult MidiLinkFitMeasure(ScoreHeader* header, ScoreContext* context, int sco
     std::int32_t latestEnd = start;
     std::int32_t longest = std::max(length, 0);
     std::vector<CVoiceEvent*> counterparts;
+    // Tracks with no measure at N's page and system: their next measure
+    // follows the score part's track.
+    std::vector<CMidiTrack*> elsewhere;
     for (CMidiTrack* other : partTracks(mirror, scorePart)) {
-        if (other == track || other->CountVoiceEventsInSystem(key) != count)
+        if (other == track)
+            continue;
+        const int held = other->CountVoiceEventsInSystem(key);
+        if (held == 0)
+            elsewhere.push_back(other);
+        if (held != count)
             continue;
         CVoiceEvent* at = AsMeasureEvent(other->EventAt(other->FindVoiceEventByKey(key)));
         if (at == nullptr)
@@ -144,6 +164,16 @@ FitResult MidiLinkFitMeasure(ScoreHeader* header, ScoreContext* context, int sco
     n->MoveTo(doc, end);
     for (CVoiceEvent* counterpart : counterparts)
         counterpart->MoveTo(doc, end);
+    for (CMidiTrack* other : elsewhere) {
+        const std::uint16_t handle = other->FindVoiceEventAtOrAfter(key);
+        CVoiceEvent* later = handle != 0xFFFF ? AsMeasureEvent(other->EventAt(handle)) : nullptr;
+        if (later == nullptr)
+            continue;
+        const std::int32_t tick =
+            GetPartTrackTickAtKey(mirror, scorePart, other->GetVoiceEventKey(handle));
+        if (tick >= 0)
+            later->MoveTo(doc, tick);
+    }
 
     // The signature of the fitted measure, and the next one keeps its own.
     int nNumerator = 4;

@@ -86,6 +86,25 @@ TEST_F(MeasureFitTest, AShortMeasureMovesTheLaterOnesOfEveryVoiceOfItsScorePart)
     EXPECT_EQ(MidiLinkFitMeasure(other.header, other.context, 0, 0, a, b, 0, false).nLength, -1);
 }
 
+// A voice whose staff starts only in the next system has no measure at the
+// fitted one's place: its next measure follows the score part's track there.
+TEST_F(MeasureFitTest, AVoiceWithoutTheFittedSystemFollowsTheScorePartsTrack)
+{
+    Empty();
+    const std::uint16_t a = Insert(0, 0, 0, 0, 0, 0);
+    const std::uint16_t b = Insert(0, 0, 0, 0, 0, 384);
+    const std::uint16_t c = Insert(0, 0, 1, 0, 0, 768);
+    Insert(0, 0, 1, 0, 0, 1152);
+    const std::uint16_t lowerC = Insert(0, 0, 1, 1, 1, 768);
+    const std::uint16_t lowerD = Insert(0, 0, 1, 1, 1, 1152);
+    ASSERT_NE(lowerD, 0);
+    ASSERT_EQ(MidiLinkFitMeasure(H(), C(), 0, 0, a, b, 192, false).nLength, 192);
+    EXPECT_EQ(MidiLinkGetEventTime(H(), C(), 0, 0, c), 576);
+    EXPECT_EQ(MidiLinkGetEventTime(H(), C(), 0, 1, lowerC), 576)
+        << "moved to the score part's measure at its key";
+    EXPECT_EQ(MidiLinkGetEventTime(H(), C(), 0, 1, lowerD), 960) << "and the later ones along";
+}
+
 TEST_F(MeasureFitTest, AKeyThatChangesWithTheNextMeasureIsWrittenAtTheFittedOne)
 {
     struct Row {
