@@ -1,6 +1,7 @@
 // The program: the application object over the process's services.
 
 #include "app/app.h"
+#include "app/new_score_modes.h"
 #include "app/process_services.h"
 #include "app/progress_dialog.h"
 #include "app/scanner_ui.h"
@@ -29,12 +30,15 @@ int main(int argc, char** argv)
     // Scanning: SANE's scanners and the program's scanning dialogs.
     platform::CSaneScanSource scanSource;
     CScannerUi scanner;
+    // New score documents: the New Document dialog's score built whole.
+    CNewScoreModes newScoreModes;
     ProcessServices services;
     services.pScanSource = &scanSource;
     services.seams.pScanner = &scanner;
     services.seams.pMidiStartup = &playback;
     services.seams.pMidiDocument = &playback;
     services.seams.pScoreMidiLink = &scoreMidiLink;
+    services.seams.pNewScoreModes = &newScoreModes;
     services.pMidiLink = &midiLink;
     services.pMidiLinkFrames = &midiLinkFrames;
     services.pMessageBox = &messageBox;

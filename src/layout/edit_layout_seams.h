@@ -1,8 +1,9 @@
 #pragma once
 // The editing operations that the placement kernel asks for, as start-up
 // installs them (SetLayoutSeams): room after a placed sign and the chord
-// part under a point. The edge barlines and clefs of a new system and the
-// tie partner inside a stave keep the defaults until their operations exist.
+// part under a point, the edge barlines and opening clefs of a system
+// (system_start_signs.cpp). The tie partner inside a stave keeps the default
+// until its operation exists.
 
 #include "layout/layout_seams.h"
 
@@ -12,4 +13,9 @@ public:
     // Cursor 0's current record is the one it was before.
     void MakeRoomForSign(IScoreHost& score, int offset) override;
     int PickChordNoteAt(IScoreHost& score, SPoint page, int flags) override;
+    // A plain barline (129) at both edges of cursor 0's system, each placed.
+    void InsertEdgeBarlines(IScoreHost& score) override;
+    // The opening clef of template `number` (0 "Solo / Part", 1 "Piano") on
+    // every staff of cursor 0's system, each placed; cursor 0 is kept.
+    void InsertDefaultClefs(IScoreHost& score, int number) override;
 };

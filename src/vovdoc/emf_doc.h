@@ -109,6 +109,8 @@ public:
     IPageImageDialogs* m_pPageImageDialogs = nullptr;
     // The document's file; empty until it is opened or saved.
     std::string m_strPathName;
+    // The Edit > Bracketing command the opened score shows (32951: None).
+    int m_nBracketing = 32951;
 
     CDrumPatternList m_DrumTrack;
     std::string m_strFolder; // with its trailing separator

@@ -27,4 +27,6 @@ struct NewScoreSettings {
     // One entry per part.
     SystemStaffTable m_StaffTable{};
     int m_nTempo = 120;
+    // The first system's indent: 0 none, else the indent in inches + 1.
+    double m_dFirstSystemIndent = 0;
 };
