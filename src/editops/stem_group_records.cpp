@@ -71,20 +71,6 @@ std::uint8_t* recordAt(ScoreContext* context, int cursor, int offset)
     return GetObjectStream(context, cursor) + offset;
 }
 
-// The beam's box: the stem's, 50 wider to the right, cut to the quarter of
-// its height at the flag end (the top for an up stem).
-SRect beamBoxOf(const StemRecord& stem)
-{
-    SRect box = stem.m_Header.m_rcBox;
-    box.right = static_cast<std::int16_t>(box.right + 50);
-    const int quarter = (box.bottom - box.top) / 4;
-    if ((stem.m_bShape & kStemUp) != 0)
-        box.bottom = static_cast<std::int16_t>(box.top + quarter);
-    else
-        box.top = static_cast<std::int16_t>(box.bottom - quarter);
-    return box;
-}
-
 bool boxesMeet(const SRect& a, const SRect& b)
 {
     return a.left <= b.right && a.right >= b.left && a.top <= b.bottom && a.bottom >= b.top;
@@ -124,6 +110,18 @@ void forEachRecord(ScoreContext* context, int cursor, int from, Visit visit)
 
 } // namespace
 
+SRect BeamBoxOfStem(const StemRecord& stem)
+{
+    SRect box = stem.m_Header.m_rcBox;
+    box.right = static_cast<std::int16_t>(box.right + 50);
+    const int quarter = (box.bottom - box.top) / 4;
+    if ((stem.m_bShape & kStemUp) != 0)
+        box.bottom = static_cast<std::int16_t>(box.top + quarter);
+    else
+        box.top = static_cast<std::int16_t>(box.bottom - quarter);
+    return box;
+}
+
 bool IsStemGroupType(int type)
 {
     return type == OT_BEAM || type == OT_BEAM_PART || type == OT_TUPL || type == OT_TUPL_PART;
@@ -143,7 +141,7 @@ int InsertStemGroupObject(ScoreContext* context, int cursor, int stemOffset, int
     SetStemGroupFields(context, cursor, at, type, fields);
     auto* stemRecord = reinterpret_cast<StemRecord*>(GetObjectStream(context, cursor) + stemOffset);
     if (type == OT_BEAM)
-        reinterpret_cast<VovObject*>(record)->m_rcBox = beamBoxOf(*stemRecord);
+        reinterpret_cast<VovObject*>(record)->m_rcBox = BeamBoxOfStem(*stemRecord);
     if (type == OT_BEAM || type == OT_BEAM_PART)
         stemRecord->m_bShape |= kStemBeamed;
     return at;

@@ -24,6 +24,8 @@ struct StemGroupFields {
     int m_nValue = 3;
 };
 
+struct StemRecord;
+
 // Whether the object type is one of the four stem-group records.
 bool IsStemGroupType(int type);
 
@@ -35,6 +37,10 @@ bool IsStemGroupType(int type);
 // grow.
 int InsertStemGroupObject(ScoreContext* context, int cursor, int stemOffset, int type,
                           const StemGroupFields& fields);
+
+// The box of a stem's "beam": the stem's, 50 wider to the right, cut to the
+// quarter of its height at the flag end (the top for an up stem).
+SRect BeamBoxOfStem(const StemRecord& stem);
 
 // Removes the stem-group record at `recordOffset`; removing a beam or beam
 // part clears the beamed bit of the stem at `stemOffset`. 1, or 0 when the
