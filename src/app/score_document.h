@@ -50,6 +50,14 @@ private:
     void registerDocumentCommands();
     void undoOrRedo(bool undo);
     void updateAllScoreViews(int hint);
+    // The edit-mode commands and keys (score_document_modes.cpp).
+    void registerModeCommands();
+    void selectMode(std::uint32_t mode);
+    void toggleMode(std::uint32_t mode);
+    void toggleKeyTool(int tool);
+    // After every mode command: Edit Shape's hold on the score follows the
+    // mode and the current tool.
+    void afterModeChange();
 
     CScoreWindows m_Windows{*this};
     CEMFDoc m_Model;

@@ -134,6 +134,7 @@ void CScoreDocument::updateAllScoreViews(int hint)
 
 void CScoreDocument::registerDocumentCommands()
 {
+    registerModeCommands();
     // Options > Accidentals Stacking Rule.
     OnCommandRange(
         kFirstStackingRule, kLastStackingRule,
