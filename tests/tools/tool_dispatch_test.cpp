@@ -1,0 +1,375 @@
+// Tool insertion by edit mode: the routing of every tool under each mode,
+// the area each handler result redraws, and the clef, time-signature,
+// barline and Delete Any handlers on a system of four staves, each
+// committing its journal entry only when it changed something.
+
+#include "editing/edit_mode.h"
+#include "editing/editor_state.h"
+#include "editops/system_fixture.h"
+#include "store/midi_channels.h"
+#include "store/part_midi_reads.h"
+#include "store/records/chord_records.h"
+#include "store/undo_journal.h"
+#include "support/recording_midi_link.h"
+#include "tools/sign_tool_support.h"
+#include "tools/tool_dispatch.h"
+#include "vovdoc/score_object.h"
+
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace
+{
+
+// Sets the editor's mode word for one test and puts it back.
+class ModeScope
+{
+public:
+    explicit ModeScope(std::uint32_t word) : m_dwSaved(EditModeWord()) { SetEditModeWord(word); }
+    ~ModeScope() { SetEditModeWord(m_dwSaved); }
+    ModeScope(const ModeScope&) = delete;
+    ModeScope& operator=(const ModeScope&) = delete;
+
+private:
+    std::uint32_t m_dwSaved;
+};
+
+struct RouteRow {
+    const char* szName;
+    std::uint32_t dwMode;
+    int nTool;
+    ToolHandler handler;
+};
+
+const RouteRow kRoutes[] = {
+    {"note head sub-mode takes a note tool", 0x18, 16403, ToolHandler::NoteHead},
+    {"cluster", 0x10, 16409, ToolHandler::NoteHead},
+    {"treble clef", 0x10, 16447, ToolHandler::Clef},
+    {"percussion clef", 0x20, 16553, ToolHandler::Clef},
+    {"ottava alto is a line symbol, not a clef", 0x10, 16546, ToolHandler::LineSymbol},
+    {"double repeat", 0x10, 16461, ToolHandler::Barline},
+    {"start of alternative repetition", 0x10, 16468, ToolHandler::Ending},
+    {"segno", 0x10, 16467, ToolHandler::RepeatSign},
+    {"repeat last measure", 0x10, 16473, ToolHandler::RepeatSign},
+    {"note 1/4", 0x10, 16403, ToolHandler::Note},
+    {"multiple-measure rest", 0x10, 16431, ToolHandler::Note},
+    {"free time signature", 0x10, 16497, ToolHandler::TimeSignature},
+    {"cb major", 0x10, 16496, ToolHandler::KeySignature},
+    {"dot", 0x10, 16432, ToolHandler::StemMark},
+    {"down bow goes to the stem marks", 0x10, 16549, ToolHandler::StemMark},
+    {"up bow goes to the stem marks", 0x10, 16550, ToolHandler::StemMark},
+    {"legato", 0x10, 16436, ToolHandler::Slur},
+    {"turn", 0x10, 16548, ToolHandler::StemMark},
+    {"sharp", 0x10, 16416, ToolHandler::Accidental},
+    {"multiple tie", 0x10, 16415, ToolHandler::Tie},
+    {"prestissimo", 0x10, 16525, ToolHandler::TempoWord},
+    {"septuplet", 0x10, 16561, ToolHandler::Tuplet},
+    {"custom rhythmic group", 0x10, 16503, ToolHandler::Tuplet},
+    {"hairpin crescendo", 0x10, 16504, ToolHandler::Hairpin},
+    {"text crescendo is a line symbol", 0x10, 16506, ToolHandler::LineSymbol},
+    {"text decrescendo is a line symbol", 0x10, 16507, ToolHandler::LineSymbol},
+    {"arpeggio", 0x10, 16556, ToolHandler::Arpeggio},
+    {"glissando", 0x10, 16557, ToolHandler::Glissando},
+    {"trill", 0x10, 16440, ToolHandler::Trill},
+    {"text", 0x20, 16529, ToolHandler::Text},
+    {"lyric", 0x10, 16530, ToolHandler::Lyric},
+    {"guitar chord", 0x10, 16531, ToolHandler::GuitarChord},
+    {"pedal line", 0x10, 16535, ToolHandler::Pedal},
+    {"breath mark", 0x10, 16551, ToolHandler::Mark},
+    {"decel.", 0x10, 16552, ToolHandler::LineSymbol},
+    {"fortepiano", 0x10, 16558, ToolHandler::Dynamics},
+    {"metronome mark", 0x10, 16528, ToolHandler::MetronomeMark},
+    {"no tool", 0x10, 0, ToolHandler::NoTool},
+    {"the reserved tool", 0x10, 16572, ToolHandler::None},
+    {"an id below the tools", 0x10, 16399, ToolHandler::None},
+    {"edit shape routes like insert", 0x8000, 16447, ToolHandler::Clef},
+};
+
+TEST(ToolRouting, EachToolGoesToItsHandlerInTheTablesOrder)
+{
+    for (const RouteRow& row : kRoutes) {
+        SCOPED_TRACE(row.szName);
+        EXPECT_EQ(ChooseToolHandler(row.dwMode, row.nTool), row.handler);
+    }
+}
+
+TEST(ToolRouting, DeleteAnyAndPropertiesTakeEveryTool)
+{
+    for (int tool = 0; tool <= kLastTool; tool = tool == 0 ? kFirstTool : tool + 1) {
+        EXPECT_EQ(ChooseToolHandler(kModeDeleteAny | kModeInsert, tool), ToolHandler::DeleteAny)
+            << tool;
+        EXPECT_EQ(ChooseToolHandler(kModeProperties, tool), ToolHandler::Properties) << tool;
+    }
+    // Delete Any is tested first.
+    EXPECT_EQ(ChooseToolHandler(kModeDeleteAny | kModeProperties, 16403), ToolHandler::DeleteAny);
+}
+
+// Answers every handler of the other parts with a set result and counts
+// the calls.
+class CRecordingHandlers : public IToolHandlers
+{
+public:
+    int OnNoteTool(CScore&, int tool, const LRect&) override
+    {
+        m_aTools.push_back(tool);
+        return m_nResult;
+    }
+    void RepairBeams(CScore&) override { ++m_nRepairs; }
+
+    int m_nResult = 0;
+    int m_nRepairs = 0;
+    std::vector<int> m_aTools;
+};
+
+class ToolDispatchTest : public ::testing::Test
+{
+protected:
+    ToolDispatchTest() : m_Score(m_System.score.header, m_System.score.context)
+    {
+        m_pPrevious = SetToolHandlers(&m_Handlers);
+        SystemStaffTable& master = m_System.score.context->m_aCursors[0].m_pScorePart->m_Master;
+        for (int i = 0; i < master.m_nCount; ++i)
+            master.m_aEntries[i].m_bPart = static_cast<std::uint8_t>(i + 1);
+        m_System.Select(0);
+        EnableUndo(m_System.score.header, 1);
+    }
+    ~ToolDispatchTest() override { SetToolHandlers(m_pPrevious); }
+
+    static LRect at(SPoint point) { return {point.x, point.y, point.x, point.y}; }
+    static void noticeShown() { ++s_nNotices; }
+
+    SystemOfStaves m_System;
+    CScore m_Score;
+    RecordingMidiLink m_Midi;
+    CRecordingHandlers m_Handlers;
+    IToolHandlers* m_pPrevious = nullptr;
+    ToolViewExtras m_Extras{nullptr, nullptr, nullptr, &ToolDispatchTest::noticeShown, nullptr};
+    static inline int s_nNotices = 0;
+};
+
+TEST_F(ToolDispatchTest, AnUnknownToolGivesMinusOneAndNothingToRedraw)
+{
+    ModeScope mode(kModeInsert);
+    LRect rect = at(SystemOfStaves::Point(200));
+    EXPECT_EQ(DispatchTool(m_Score, 16572, rect, m_Extras), -1);
+    EXPECT_EQ(ApplyToolAt(m_Score, 16572, rect, m_Extras), 0);
+    // The beams are repaired and the MIDI refresh was held off and on again.
+    EXPECT_EQ(m_Handlers.m_nRepairs, 1);
+    EXPECT_EQ(m_Midi.m_aSyncSwitches, (std::vector<bool>{false, true}));
+}
+
+TEST_F(ToolDispatchTest, EachResultRedrawsItsArea)
+{
+    ModeScope mode(kModeInsert);
+    // Staves are 40 high: the stave and system grow by 80 on every side.
+    struct Row {
+        const char* szName;
+        int nResult;
+        int nApplied;
+        LRect expected;
+    };
+    const Row rows[] = {
+        {"nothing", 0, 0, {1, 2, 3, 4}},
+        {"the stave", 2, 1, {100 - 80, 200 - 80, 500 + 80, 240 + 80}},
+        {"the system", 3, 1, {100 - 80, 180 - 80, 500 + 80, 560 + 80}},
+        {"the view", 4, 1, {0, 0, 0, 0}},
+        {"no scope", 5, 0, {1, 2, 3, 4}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.szName);
+        m_Handlers.m_nResult = row.nResult;
+        LRect rect{1, 2, 3, 4};
+        EXPECT_EQ(ApplyToolAt(m_Score, 16403, rect, m_Extras), row.nApplied);
+        EXPECT_EQ(std::vector<int>({rect.left, rect.top, rect.right, rect.bottom}),
+                  std::vector<int>({row.expected.left, row.expected.top, row.expected.right,
+                                    row.expected.bottom}));
+    }
+    EXPECT_EQ(m_Handlers.m_aTools.size(), 5u);
+}
+
+std::vector<int> clefCodes(SystemOfStaves& s, int stave)
+{
+    std::vector<int> codes;
+    for (int offset : s.Offsets(stave, OT_CLEF))
+        codes.push_back(s.At(offset)[16]);
+    return codes;
+}
+
+TEST_F(ToolDispatchTest, ClefsAreInsertedChangedAndDeletedWithTheirScopes)
+{
+    const std::vector<std::uint8_t> before = m_System.Stream(0);
+    {
+        ModeScope mode(kModeInsert);
+        m_System.Select(0);
+        const SPoint point = SystemOfStaves::Point(200);
+        EXPECT_EQ(OnClefTool(m_Score, 16448, point.x, point.y, m_Extras), 3);
+        EXPECT_EQ(clefCodes(m_System, 0), (std::vector<int>{1, 0x82}));
+    }
+    {
+        ModeScope mode(kModeChange);
+        m_System.Select(0);
+        const int x = m_System.Xs(0, OT_CLEF)[1];
+        const SPoint point = SystemOfStaves::Point(x);
+        EXPECT_EQ(OnClefTool(m_Score, 16450, point.x, point.y, m_Extras), 3);
+        EXPECT_EQ(clefCodes(m_System, 0)[1] & 0x7f, 4);
+    }
+    {
+        ModeScope mode(kModeDeleteGroup);
+        m_System.Select(0);
+        const int x = m_System.Xs(0, OT_CLEF)[1];
+        const SPoint point = SystemOfStaves::Point(x);
+        EXPECT_EQ(OnClefTool(m_Score, 16450, point.x, point.y, m_Extras), 2);
+        EXPECT_EQ(clefCodes(m_System, 0), std::vector<int>{1});
+    }
+    // Three undos give back the stave's bytes.
+    for (int step = 0; step < 3; ++step)
+        ASSERT_NE(Undo(m_System.score.header, nullptr), 0) << step;
+    EXPECT_EQ(m_System.Stream(0), before);
+}
+
+TEST_F(ToolDispatchTest, AClefThatChangesNothingLeavesNoJournalEntry)
+{
+    ModeScope mode(kModeChange);
+    const SPoint point = SystemOfStaves::Point(300);
+    EXPECT_EQ(OnClefTool(m_Score, 16448, point.x, point.y, m_Extras), 0);
+    EXPECT_EQ(CanUndo(m_System.score.header), 0);
+}
+
+TEST_F(ToolDispatchTest, APercussionClefOnlyNearThePartsFirstStaveStart)
+{
+    // The stave opens with no clef, so a percussion clef may come first.
+    m_System.Select(0);
+    GoToObject(m_System.context(), 0, m_System.Offsets(0, OT_CLEF)[0]);
+    DeleteObjectSpace(m_System.context(), 0, 18);
+    ModeScope mode(kModeInsert);
+    s_nNotices = 0;
+
+    m_System.Select(0);
+    // 2 x 40 is the reach; 90 units in is refused after the notice.
+    SPoint point = SystemOfStaves::Point(90);
+    EXPECT_EQ(OnClefTool(m_Score, 16553, point.x, point.y, m_Extras), 0);
+    EXPECT_EQ(s_nNotices, 1);
+    EXPECT_EQ(CanUndo(m_System.score.header), 0);
+
+    m_System.Select(0);
+    point = SystemOfStaves::Point(3);
+    EXPECT_EQ(OnClefTool(m_Score, 16553, point.x, point.y, m_Extras), 4);
+    EXPECT_EQ(s_nNotices, 1);
+    int port = 0;
+    int channel = 0;
+    m_System.Select(0);
+    GetVoiceMidiChannel(m_System.context(), 0, 1, 0, &port, &channel);
+    EXPECT_EQ(channel, 9);
+}
+
+struct TempoRow {
+    const char* szName;
+    int nBefore;
+    int nAfter;
+    int nTempo;
+    int nExpected;
+};
+
+TEST_F(ToolDispatchTest, TheTempoFollowsTheFirstTimeSignatureToAndFromTwoFour)
+{
+    const TempoRow rows[] = {
+        {"2/4 to 3/4 doubles", 0x402, 0x403, 60, 120},
+        {"3/4 to 2/4 halves toward zero", 0x403, 0x402, 75, 37},
+        {"cut time to 2/4 halves", 0x200, 0x402, 100, 50},
+        {"3/4 to 4/4 keeps", 0x403, 0x404, 90, 90},
+        {"unchanged 2/4 keeps", 0x402, 0x402, 90, 90},
+        {"2/8 is no 2/4", 0x802, 0x403, 90, 90},
+    };
+    for (const TempoRow& row : rows) {
+        SCOPED_TRACE(row.szName);
+        m_System.context()->m_nTempo = static_cast<std::int16_t>(row.nTempo);
+        sign_tools::FollowTwoFourTempo(m_Score, row.nBefore, row.nAfter);
+        EXPECT_EQ(m_System.context()->m_nTempo, row.nExpected);
+    }
+}
+
+TEST_F(ToolDispatchTest, ABarlineGoesIntoEveryStaveOfTheSystem)
+{
+    ModeScope mode(kModeInsert);
+    m_System.Select(0);
+    const SPoint point = SystemOfStaves::Point(200);
+    EXPECT_EQ(OnBarlineTool(m_Score, 16457, point.x, point.y, m_Extras), 4);
+    for (int stave = 0; stave < 4; ++stave) {
+        const std::vector<int> barlines = m_System.Offsets(stave, OT_BARL);
+        ASSERT_EQ(barlines.size(), 1u) << stave;
+        EXPECT_EQ(reinterpret_cast<BarlineRecord*>(m_System.At(barlines[0]))->m_bKind, 131);
+    }
+}
+
+// The glissando reach of the system, as the selection's query answers it.
+class CGlissandoHandlers : public IToolHandlers
+{
+public:
+    int SystemGlissandoScope(CScore&) override { return m_nScope; }
+    int m_nScope = 0;
+};
+
+TEST_F(ToolDispatchTest, ABarlineJournalsTheWholeScoreWhenAGlissandoReachesTheNextSystem)
+{
+    CGlissandoHandlers glissandos;
+    glissandos.m_nScope = 1;
+    SetToolHandlers(&glissandos);
+    ModeScope mode(kModeInsert);
+    m_System.Select(0);
+    const SPoint point = SystemOfStaves::Point(200);
+    EXPECT_EQ(OnBarlineTool(m_Score, 16456, point.x, point.y, m_Extras), 4);
+    EXPECT_EQ(Undo(m_System.score.header, nullptr), 32);
+    SetToolHandlers(&m_Handlers);
+}
+
+TEST_F(ToolDispatchTest, DeleteAnyRemovesOneAndTwoStaveArpeggios)
+{
+    struct Row {
+        const char* szName;
+        int nLastStave;
+        int nResult;
+    };
+    const Row rows[] = {{"one stave", 0, 2}, {"two staves", 1, 3}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.szName);
+        ModeScope mode(kModeDeleteAny);
+        for (int stave = 0; stave <= row.nLastStave; ++stave) {
+            m_System.Select(stave);
+            const int offset = m_System.Writer().Record(OT_ARPG, SystemOfStaves::Box(100, 116));
+            auto* arpeggio = reinterpret_cast<ArpeggioRecord*>(m_System.At(offset));
+            arpeggio->m_wId = 7;
+            arpeggio->m_bFirstStave = 0;
+            arpeggio->m_bLastStave = static_cast<std::uint8_t>(row.nLastStave);
+        }
+        m_System.Select(0);
+        const SPoint point = SystemOfStaves::Point(108);
+        EXPECT_EQ(DeleteAnyAt(m_Score, point.x, point.y), row.nResult);
+        for (int stave = 0; stave <= row.nLastStave; ++stave)
+            EXPECT_TRUE(m_System.Offsets(stave, OT_ARPG).empty()) << stave;
+    }
+    // Over empty space nothing happens.
+    ModeScope mode(kModeDeleteAny);
+    m_System.Select(0);
+    const SPoint point = SystemOfStaves::Point(300);
+    EXPECT_EQ(DeleteAnyAt(m_Score, point.x, point.y), 0);
+}
+
+TEST(ToolColumnTables, ToolsGiveTheirValuesAndUnlistedToolsColumnZero)
+{
+    EXPECT_EQ(LookupClefTool(16454).nGlyph, 25);
+    EXPECT_EQ(LookupClefTool(16454).nCode, 8);
+    EXPECT_EQ(LookupClefTool(16553).nCode, 10);
+    EXPECT_EQ(LookupClefTool(16400).nCode, 1);
+    EXPECT_EQ(LookupKeySignatureTool(16489).nCount, 7);
+    EXPECT_EQ(LookupKeySignatureTool(16490).nKind, 1);
+    EXPECT_EQ(LookupTimeSignatureTool(16475).nNumerator, 0);
+    EXPECT_EQ(LookupTimeSignatureTool(16475).nDenominator, 2);
+    EXPECT_EQ(LookupTimeSignatureTool(16481).nNumerator, 6);
+    TheEditorState().Parameters().nTimeNumerator = 5;
+    EXPECT_EQ(LookupTimeSignatureTool(16497).nNumerator, 5);
+    TheEditorState().Parameters().nTimeNumerator = 4;
+    EXPECT_EQ(LookupBarlineTool(16461), 140);
+    EXPECT_EQ(LookupBarlineTool(16458), 132);
+}
+
+} // namespace
