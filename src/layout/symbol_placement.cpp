@@ -48,6 +48,20 @@ const ClefGlyphRow& clefGlyph(int code)
     return kClefGlyphs[0];
 }
 
+int trillGlyph(int kind)
+{
+    switch (kind & 7) {
+    case 2:
+        return 71;
+    case 4:
+        return 72;
+    case 6:
+        return 73;
+    default:
+        return 70;
+    }
+}
+
 // Sizes of a glyph (or text item) against the row's unscaled height.
 LSize glyphSize(const CStaffMetrics& metrics, int glyph)
 {
@@ -117,20 +131,6 @@ int kindGlyph(const KindTable& table, const char* tag, int subtype)
 
 // Bytes of a barline.
 } // namespace
-
-int TrillGlyph(int kind)
-{
-    switch (kind & 7) {
-    case 2:
-        return 71;
-    case 4:
-        return 72;
-    case 6:
-        return 73;
-    default:
-        return 70;
-    }
-}
 
 // ---- Signs ------------------------------------------------------------------------
 
@@ -282,7 +282,7 @@ int PlaceTrill(IScoreHost& score, int startAndEnd)
         return -1;
     const CStaffMetrics metrics = StaveMetrics(score, 0);
     auto& object = *reinterpret_cast<VovObject*>(record);
-    const LSize size = glyphSize(metrics, TrillGlyph(record[18]));
+    const LSize size = glyphSize(metrics, trillGlyph(record[18]));
     LRect box = BoxOf(object);
     if (box.left == box.right && box.top == box.bottom) {
         box = {box.left - size.cx / 2, box.top - size.cy / 2, 0, 0};

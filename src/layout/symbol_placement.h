@@ -27,10 +27,6 @@ int PlaceKeySignature(IScoreHost& score, int offset, int x, int row);
 // A time signature at the stave x over the whole staff height, anchor 0.
 int PlaceTimeSignature(IScoreHost& score, int offset, int x, int row);
 
-// The glyph of a trill of the kind (byte 18): with a sharp, flat or natural,
-// or plain.
-int TrillGlyph(int kind);
-
 // ---- Barlines and endings (cursor 0's system) ----------------------------------------
 
 // The barline at the offset of cursor 0's stave and the barlines of the same

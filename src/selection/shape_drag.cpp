@@ -8,12 +8,12 @@
 #include "layout/span_limits.h"
 #include "layout/span_marks.h"
 #include "layout/stave_records.h"
-#include "layout/symbol_placement.h"
 #include "selection/chord_move.h"
 #include "selection/drag_limits.h"
 #include "selection/selection_walk.h"
 #include "selection/shape_kinds.h"
 #include "store/score_cursor.h"
+#include "view/sign_tables.h"
 #include "store/score_host.h"
 #include "vovdoc/edit_score.h"
 
