@@ -1,5 +1,7 @@
 #include "app/process_services.h"
 
+#include "editing/edit_mode.h"
+#include "editing/editor_state.h"
 #include "editops/edit_stave_respacing.h"
 #include "editops/edit_undo_hooks.h"
 #include "images/scan_acquire.h"
@@ -13,6 +15,7 @@
 #include "store/stave_files.h"
 #include "store/text_styles.h"
 #include "vovdoc/emf_doc.h"
+#include "vovdoc/kind_tables.h"
 #include "vovdoc/score_object.h"
 #include "vovdoc/stave_temp_files.h"
 
@@ -53,6 +56,9 @@ CEditUndoHooks& undoHooks()
 
 void InstallProcessServices(const ProcessServices& services)
 {
+    // The one editor state, before anything reads the edit mode.
+    TheEditorState();
+    SetEditModeReader(&EditModeWord);
     platform::SetMessageBox(services.pMessageBox);
     platform::SetProgressWindow(services.pProgressWindow);
     SetScanSource(services.pScanSource);
@@ -94,4 +100,5 @@ void RemoveProcessServices()
     SetScanSource(nullptr);
     platform::SetProgressWindow(nullptr);
     platform::SetMessageBox(nullptr);
+    SetEditModeReader(nullptr);
 }
