@@ -160,7 +160,9 @@ int MidiLinkSetTempo(ScoreHeader* header, ScoreContext* context, bool skip, int 
     CMidiSequence& song = doc.GetSequence();
     const std::uint32_t microseconds = TempoToMicroseconds(tempo);
     if (first == 0 || second == 0) {
-        song.InsertMetaAt(doc, microseconds, 0, false, true, 0, 0, true);
+        // From the head: a search from the tail would stop at the measure
+        // events of tick 0 and leave the tempo there beside the new one.
+        song.InsertMetaAt(doc, microseconds, 0, true, true, 0, 0, true);
         return 1;
     }
     CMidiTrack* track = mirror.VoiceTrack(0, voice);
