@@ -26,12 +26,9 @@
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace
@@ -59,25 +56,7 @@ EngravedPage ReadPage(const std::filesystem::path& folder)
 
 const EngravedPage& Page()
 {
-    static const EngravedPage s_page = [] {
-        EngravedPage made = ReadPage(ORVANTA_RECOGNITION_PAGES);
-        if (made.list != nullptr)
-            return made;
-        const std::filesystem::path folder =
-            std::filesystem::temp_directory_path() / ("orvanta_bench_barlines_" + std::to_string(getpid()));
-        std::filesystem::create_directories(folder);
-        const std::string data = ORVANTA_RECOGNITION_DATA;
-        const std::string command =
-            "cd '" + folder.string() + "' && cp '" + data + "'/groups.ly '" + data +
-            "'/truth_attributes.ily . && lilypond -s -o groups groups.ly && lilypond -s -dbackend=svg -o groups "
-            "groups.ly && gs -q -dSAFER -dBATCH -dNOPAUSE -r300 -sDEVICE=tiffg4 -sOutputFile=groups-%d.tif "
-            "groups.pdf && python3 '" + data + "'/page_truth.py groups-1.svg 300 groups-1.json";
-        if (std::system(command.c_str()) != 0)
-            std::fprintf(stderr, "the page could not be engraved: %s\n", command.c_str());
-        made = ReadPage(folder);
-        std::filesystem::remove_all(folder);
-        return made;
-    }();
+    static const EngravedPage s_page = ReadPage(ORVANTA_RECOGNITION_PAGES);
     return s_page;
 }
 

@@ -11,7 +11,7 @@ namespace
 
 namespace fs = std::filesystem;
 
-// The folder engraved into, removed with everything in it at exit.
+// The folder rendered into, removed with everything in it at exit.
 class CEngravingFolder
 {
 public:
@@ -44,18 +44,18 @@ EngravedA4Page testBuildPage()
     return {};
 }
 
-EngravedA4Page engrave(const CEngravingFolder& folder)
+// Renders the kept PDF into `folder` as Ghostscript's fax device does.
+EngravedA4Page render(const CEngravingFolder& folder)
 {
-    const std::string command =
-        "cd '" + folder.Path().string() + "' && cp '" ORVANTA_IMAGE_DATA "/skew_page.ly' '"
-        ORVANTA_RECOGNITION_DATA "/truth_attributes.ily' . && lilypond -s -o skew_page skew_page.ly && "
-        "gs -q -dSAFER -dBATCH -dNOPAUSE -r300 -sDEVICE=tiffg4 -sOutputFile=skew_page.tif "
-        "skew_page.pdf";
+    const std::string pdf = ORVANTA_IMAGE_DATA "/engraved/skew_page.pdf";
+    const std::string tiff = (folder.Path() / "skew_page.tif").string();
+    const std::string command = "gs -q -dSAFER -dBATCH -dNOPAUSE -r300 -sDEVICE=tiffg4 -sOutputFile='" + tiff +
+                                "' '" + pdf + "'";
     if (std::system(command.c_str()) != 0) {
-        std::fprintf(stderr, "the page could not be engraved: %s\n", command.c_str());
+        std::fprintf(stderr, "the page could not be rendered: %s\n", command.c_str());
         return {};
     }
-    return {(folder.Path() / "skew_page.pdf").string(), (folder.Path() / "skew_page.tif").string()};
+    return {pdf, tiff};
 }
 
 } // namespace
@@ -67,7 +67,7 @@ const EngravedA4Page& TheEngravedA4Page()
         if (page.Made())
             return page;
         static const CEngravingFolder s_folder;
-        return engrave(s_folder);
+        return render(s_folder);
     }();
     return s_page;
 }

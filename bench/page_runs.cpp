@@ -1,6 +1,6 @@
 // Speed of the run-length page of the recognition on an A4 page engraved by
 // LilyPond at 300 dpi (2480 x 3508): the systems page of the recognition
-// tests, engraved and rasterised by Ghostscript when the program starts.
+// tests, as the tests keep it.
 //
 // Targets on one core of a release build:
 //   BuildRowRuns and BuildColumnRuns together      at most 5 ms
@@ -16,12 +16,7 @@
 #include "recognition/pages/run_lookup.h"
 
 #include <benchmark/benchmark.h>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <random>
-#include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace
@@ -31,19 +26,8 @@ namespace
 const ImageRecord* EngravedPage()
 {
     static ImageListPtr s_list = [] {
-        const std::filesystem::path folder =
-            std::filesystem::temp_directory_path() / ("orvanta_bench_pages_" + std::to_string(getpid()));
-        std::filesystem::create_directories(folder);
-        const std::string command =
-            "cd '" + folder.string() + "' && cp '" ORVANTA_RECOGNITION_DATA "'/*.ly '" ORVANTA_RECOGNITION_DATA
-            "'/*.ily . && lilypond -s -o systems systems.ly && gs -q -dSAFER -dBATCH -dNOPAUSE -r300 "
-            "-sDEVICE=tiffg4 -sOutputFile=systems.tif systems.pdf";
-        if (std::system(command.c_str()) != 0)
-            std::fprintf(stderr, "the page could not be engraved: %s\n", command.c_str());
         int code = 0;
-        ImageListPtr list = ImageLoadFile((folder / "systems.tif").string().c_str(), &code);
-        std::filesystem::remove_all(folder);
-        return list;
+        return ImageLoadFile(ORVANTA_RECOGNITION_PAGES "/systems-1.tif", &code);
     }();
     return s_list != nullptr && ImageListCount(s_list.get()) > 0 ? ImageListGet(s_list.get(), 0)
                                                                  : nullptr;

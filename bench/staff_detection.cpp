@@ -1,9 +1,8 @@
 // Speed of staff and system detection (FindStaves) on an A4 page engraved
 // by LilyPond: an orchestral system of twelve staves, the first page of the
 // staff-detection pages of the recognition tests, at 300 dpi (2480 x 3508)
-// and at 600 dpi (4960 x 7016). The pages come from the tests' page folder
-// when a test build made them, else they are engraved when the program
-// starts. The run sets are built outside the timing.
+// and at 600 dpi (4960 x 7016), as the tests keep them. The run sets are
+// built outside the timing.
 //
 // Targets on one core of a release build:
 //   FindStaves at 300 dpi                                    at most 50 ms
@@ -17,10 +16,8 @@
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 namespace
 {
@@ -36,26 +33,6 @@ ImageListPtr ReadPage(const std::filesystem::path& folder, int dpi)
     return ImageLoadFile((folder / name).string().c_str(), &code);
 }
 
-// Engraves the staff-detection pages into a scratch folder and reads the
-// page at `dpi`.
-ImageListPtr EngravePage(int dpi)
-{
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("orvanta_bench_staves_" + std::to_string(getpid()));
-    std::filesystem::create_directories(folder);
-    const std::string data = ORVANTA_RECOGNITION_DATA;
-    const std::string command = "cd '" + folder.string() + "' && cp '" + data + "'/staves.ly '" + data +
-                                "'/truth_attributes.ily . && lilypond -s -o staves staves.ly && "
-                                "gs -q -dSAFER -dBATCH -dNOPAUSE -r300 -sDEVICE=tiffg4 -sOutputFile=staves-%d.tif "
-                                "staves.pdf && gs -q -dSAFER -dBATCH -dNOPAUSE -r600 -sDEVICE=tiffg4 "
-                                "-sOutputFile=staves_600-%d.tif staves.pdf";
-    if (std::system(command.c_str()) != 0)
-        std::fprintf(stderr, "the page could not be engraved: %s\n", command.c_str());
-    ImageListPtr page = ReadPage(folder, dpi);
-    std::filesystem::remove_all(folder);
-    return page;
-}
-
 const ImageRecord* Page(int dpi)
 {
     static ImageListPtr s_300;
@@ -63,8 +40,6 @@ const ImageRecord* Page(int dpi)
     ImageListPtr& page = dpi == 300 ? s_300 : s_600;
     if (page == nullptr)
         page = ReadPage(ORVANTA_RECOGNITION_PAGES, dpi);
-    if (page == nullptr)
-        page = EngravePage(dpi);
     if (page == nullptr || ImageListCount(page.get()) < 1)
         return nullptr;
     return ImageListGet(page.get(), 0);

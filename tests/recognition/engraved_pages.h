@@ -1,5 +1,5 @@
 #pragma once
-// The engraved pages of data/make_pages.sh and their truth.
+// The engraved pages of data/engrave_pages.sh and their truth.
 
 #include "test_page.h"
 

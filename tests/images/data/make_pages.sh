@@ -1,14 +1,12 @@
 #!/usr/bin/env bash
-# Makes the page images the image-library tests read, from the LilyPond
-# sources beside this script, with LilyPond, Ghostscript, ImageMagick and
-# the libtiff tools.
+# Makes the page images the image-library tests read, from the pages
+# engraved by LilyPond in engraved/ (engrave_pages.sh), with Ghostscript,
+# ImageMagick and the libtiff tools.
 #
 #   make_pages.sh OUTPUT_FOLDER
 #
-# Every page is engraved at 300 dpi; the variants below are made from those
-# pages by other programs, so the tests read what the world writes. The skew
-# page's staff lines are read from LilyPond's SVG of it by the page-analysis
-# tests' truth script; turned copies of it are made by ImageMagick. The PDF
+# Every page is rendered at 300 dpi; the variants below are made from those
+# pages by other programs, so the tests read what the world writes. The PDF
 # of two pages is kept for the conversion to TIFF, and the skew page's PDF
 # for the benchmarks.
 set -euo pipefail
@@ -18,20 +16,13 @@ out=$(cd "$1" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
+cp "$here"/engraved/*.pdf "$here"/engraved/*.tif "$here"/engraved/*.json .
 
 gs_page() { # device file.pdf output [options...]
   local device=$1 pdf=$2 output=$3
   shift 3
   gs -q -dSAFER -dBATCH -dNOPAUSE -r300 -sDEVICE="$device" "$@" -sOutputFile="$output" "$pdf"
 }
-
-lilypond -s -o melody "$here/melody.ly"
-lilypond -s -o three_pages "$here/three_pages.ly"
-lilypond -s -o two_pages "$here/two_pages.ly"
-truth_data="$here/../../recognition/data"
-cp "$here/skew_page.ly" "$truth_data/truth_attributes.ily" .
-lilypond -s -o skew_page skew_page.ly
-lilypond -s -dbackend=svg -o skew_page skew_page.ly
 
 # 1-bit Group 4 pages, as Ghostscript's fax device writes them.
 gs_page tiffg4 melody.pdf melody.tif
@@ -93,14 +84,7 @@ convert melody_grey16.bmp -depth 8 -type Grayscale -compress none melody_grey16_
 convert melody_rgb.tif -type TrueColor BMP3:melody_rgb.bmp
 convert melody_grey_aa.tif -type Palette -compress RLE BMP3:melody_rle.bmp
 
-# The skew page, its truth, and copies turned clockwise (positive) and
-# counter-clockwise about the centre by ImageMagick.
 gs_page tiffg4 skew_page.pdf skew_page.tif
-python3 "$truth_data/page_truth.py" skew_page.svg 300 skew_page.json
-for angle in -1 -0.3 0.3 1; do
-  convert skew_page.tif -virtual-pixel white -distort SRT "$angle" -threshold 50% -alpha off \
-    -type bilevel -compress Group4 "skew_page_turned_$angle.tif"
-done
 
 rm rgb_page.tif
 cp ./*.tif ./*.bmp ./*.pbm ./*.pgm ./*.json two_pages.pdf skew_page.pdf "$out"/

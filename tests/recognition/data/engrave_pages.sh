@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# Makes the engraved pages the page-analysis tests read, each with its truth
-# read from LilyPond's SVG of it.
+# Engraves the pages the page-analysis tests read, each with its truth read
+# from LilyPond's SVG of it, into pages/ beside this script (or the folder
+# given). The pages are kept in the repository, so that a build needs
+# neither LilyPond nor the minutes it takes; run this again whenever a source
+# here changes (a test compares the sources with the checksums written last).
 #
-#   make_pages.sh OUTPUT_FOLDER
+#   engrave_pages.sh [OUTPUT_FOLDER]
 #
 # LilyPond engraves every source to PDF and to SVG; Ghostscript's fax device
 # rasterises the PDF, one 1-bit Group 4 TIFF per page (NAME-N.tif);
@@ -21,8 +24,8 @@
 # drifts a staff by more than a level staff may.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-mkdir -p "$1"
-out=$(cd "$1" && pwd)
+mkdir -p "${1:-$here/pages}"
+out=$(cd "${1:-$here/pages}" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
@@ -66,11 +69,19 @@ staff() { # clef key [staff-options]
   staff bass ces
 } > keys.ly
 
-engrave() { # source-name dpi...
+# LilyPond starts slowly and engraves quickly, so each backend runs once
+# over every source: the PDFs and the SVGs in two runs side by side.
+sources=(systems groups keys key_changes staves bar_types)
+lilypond -s "${sources[@]/%/.ly}" &
+pdfs=$!
+lilypond -s -dbackend=svg "${sources[@]/%/.ly}" &
+svgs=$!
+wait "$pdfs"
+wait "$svgs"
+
+rasterise() { # source-name dpi...
   local name=$1
   shift
-  lilypond -s -o "$name" "$name.ly"
-  lilypond -s -dbackend=svg -o "$name" "$name.ly"
   [[ -f $name.svg ]] && mv "$name.svg" "$name-1.svg"
   for dpi in "$@"; do
     local suffix=""
@@ -85,13 +96,14 @@ engrave() { # source-name dpi...
   done
 }
 
-engrave systems 300 600 &
-engrave groups 300 600 &
-engrave keys 300 &
-engrave key_changes 300 &
-engrave staves 300 600 &
-engrave bar_types 300 &
-wait
+jobs=()
+rasterise systems 300 600 & jobs+=($!)
+rasterise groups 300 600 & jobs+=($!)
+rasterise keys 300 & jobs+=($!)
+rasterise key_changes 300 & jobs+=($!)
+rasterise staves 300 600 & jobs+=($!)
+rasterise bar_types 300 & jobs+=($!)
+for job in "${jobs[@]}"; do wait "$job"; done
 
 # Variants of the systems page.
 convert systems-1.tif -virtual-pixel white -distort SRT 0.8 -threshold 50% -alpha off \
@@ -130,3 +142,4 @@ erase key_changes_one_missing-1 key_changes-1.tif key_changes-1.json 0 2
 erase key_changes_two_missing-1 key_changes-1.tif key_changes-1.json 0 2 3
 
 cp ./*.tif ./*.json "$out"/
+(cd "$here" && sha256sum ./*.ly ./*.ily page_truth.py engrave_pages.sh) > "$out/sources.sha256"
