@@ -8,6 +8,7 @@
 #include "app/main_frame.h"
 #include "app/score_document.h"
 #include "app/view_message_target.h"
+#include "print/preview_layout.h"
 #include "print/print_commands.h"
 #include "print/score_printing.h"
 #include "store/score_cursor.h"
@@ -17,6 +18,7 @@
 #include "view/zoom_table.h"
 
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QVBoxLayout>
 
 namespace
@@ -83,6 +85,7 @@ void CScoreView::DetachDocument()
     setNotifyWindow(nullptr);
     CView::DetachDocument();
     m_pWindow = nullptr;
+    m_pPreview.reset();
     m_pSplitter.reset();
 }
 
@@ -114,6 +117,43 @@ void CScoreView::registerCommands()
     };
     OnCommand(ID_FILE_PRINT, [print] { print(ID_FILE_PRINT); });
     OnCommand(ID_SAVE_AS_PDF, [print] { print(ID_SAVE_AS_PDF); });
+    // Print Preview lays the pages out side by side until Main View.
+    PreviewHooks hooks;
+    hooks.m_RemoveImageRow = [this] {
+        if (m_pSplitter == nullptr || m_pSplitter->GetRowCount() < 2)
+            return 0;
+        const int height = m_pSplitter->sizes().value(0);
+        m_pSplitter->DeleteView(0);
+        return height;
+    };
+    hooks.m_ShowImageRow = [this](int height) {
+        if (m_pSplitter != nullptr)
+            m_pSplitter->OnShowImageRow(height);
+    };
+    hooks.m_SetBarLayout = [](int layout, bool force) {
+        CApp* app = GetApp();
+        if (app != nullptr && app->GetMainFrame() != nullptr)
+            app->GetMainFrame()->SetBarLayout(layout, force);
+    };
+    hooks.m_MaximiseFrame = [this] {
+        for (QWidget* widget = parentWidget(); widget != nullptr; widget = widget->parentWidget())
+            if (auto* frame = qobject_cast<QMdiSubWindow*>(widget)) {
+                frame->showMaximized();
+                return;
+            }
+    };
+    m_pPreview = std::make_unique<CPreviewLayout>(*m_pWindow, std::move(hooks));
+    OnCommand(
+        ID_PRINT_PREVIEW,
+        [this] {
+            if (m_pPreview != nullptr)
+                m_pPreview->OnPrintPreview();
+        },
+        [this](CCmdUI& ui) { ui.Enable(m_pPreview != nullptr && !m_pPreview->IsShown()); });
+    OnCommand(ID_MAIN_VIEW, [this] {
+        if (m_pPreview != nullptr)
+            m_pPreview->OnMainView();
+    });
     OnCommandRange(
         kZoomCommandFirst, kZoomCommandFirst + static_cast<int>(g_zoomTable.size()) - 1,
         [this](int id) {

@@ -13,6 +13,7 @@
 
 class CEMFSplitter;
 class CEMFView;
+class CPreviewLayout;
 class CScoreDocument;
 class CViewMessageTarget;
 
@@ -47,4 +48,6 @@ private:
     CEMFView* m_pWindow = nullptr;
     int m_nWindowNumber = 0;
     std::unique_ptr<CViewMessageTarget> m_pNotifyTarget;
+    // Print Preview's record, kept until Main View.
+    std::unique_ptr<CPreviewLayout> m_pPreview;
 };
