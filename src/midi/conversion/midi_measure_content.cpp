@@ -518,3 +518,41 @@ int MidiLinkInsertDynamicChange(ScoreHeader* header, ScoreContext* context, int 
                ? 1
                : 0;
 }
+
+int MidiLinkResetDynamics(ScoreHeader* header, ScoreContext* context, int scorePart, int voice,
+                          std::uint16_t from, std::uint16_t to, int voiceNumber)
+{
+    CMirrorScope mirror(header, context, false);
+    if (!mirror)
+        return 0;
+    CMidDoc& doc = mirror.Doc();
+    CMidiTrack* track = mirror.VoiceTrack(scorePart, voice);
+    if (track == nullptr || from == 0 || track->EventAt(from) == nullptr)
+        return 0;
+    const CEventList& list = track->GetEvents();
+    const CVoiceEvent* measure = AsMeasureEvent(track->EventAt(list.GetPrev(from)));
+    if (measure == nullptr)
+        return 0;
+    const auto rampOfVoice = [voiceNumber](CMidiEvent* event) {
+        return AsHairpinEvent(event) != nullptr && event->GetSourceId() == voiceNumber;
+    };
+    const bool carriedIn = voiceNumber >= 0 && voiceNumber < 8 &&
+                           ((measure->GetDynamicsMarks() >> voiceNumber) & 1) != 0;
+    for (std::uint16_t h = list.GetPrev(from); carriedIn && h != 0; h = list.GetPrev(h)) {
+        CMidiEvent* event = track->EventAt(h);
+        if (rampOfVoice(event)) {
+            event->ApplyRamp(doc, voiceNumber, false);
+            break;
+        }
+    }
+    bool started = false;
+    for (std::uint16_t h = from; h != 0 && h != to; h = list.GetNext(h)) {
+        CMidiEvent* event = track->EventAt(h);
+        if (event == nullptr || !event->IsSpan())
+            continue;
+        started = started || rampOfVoice(event);
+        if (started)
+            event->ApplyRamp(doc, voiceNumber, false);
+    }
+    return 1;
+}

@@ -114,6 +114,14 @@ int ShiftedPitch(int pitch, int index, std::uint8_t octaveShift);
 int MidiLinkInsertDynamicRange(ScoreHeader* header, ScoreContext* context, int scorePart,
                                int voice, const ContentPlace& place, bool startKind,
                                std::uint16_t value, int percentage, std::int32_t length);
+// Sets the velocities again that the dynamics of voice `voiceNumber` (the
+// voice tag of its ramps) give the notes of the voice track from `from` up
+// to `to` (0: the track's end): a ramp of that voice begun before and
+// marked in bit `voiceNumber` of the measure's dynamics byte, then every
+// dynamic event of the range once a ramp of that voice has started it. 1;
+// 0 when unbound or the event before `from` is not a measure event.
+int MidiLinkResetDynamics(ScoreHeader* header, ScoreContext* context, int scorePart, int voice,
+                          std::uint16_t from, std::uint16_t to, int voiceNumber);
 // A dynamic change (type 6) from one percentage to another over `length`.
 int MidiLinkInsertDynamicChange(ScoreHeader* header, ScoreContext* context, int scorePart,
                                 int voice, const ContentPlace& place, int startPercentage,

@@ -340,4 +340,67 @@ TEST_F(MeasureContentTest, DynamicRampsAndChanges)
     EXPECT_EQ(change->GetDuration(), 96);
 }
 
+// Resetting dynamics gives the notes of a voice the velocities of its ramps:
+// a ramp in the range starts the reset, a range that does not follow a
+// measure event is refused, and a ramp begun in an earlier measure counts
+// only when the measure marks it for that voice.
+TEST_F(MeasureContentTest, ResettingDynamicsSetsTheVelocitiesOfTheVoicesRamps)
+{
+    const auto velocities = [&](std::int32_t from, std::int32_t to) {
+        std::vector<int> found;
+        const CEventList& list = Track(1)->GetEvents();
+        std::uint16_t h = list.GetHead();
+        while (auto* event = static_cast<CMidiEvent*>(list.Step(h, true))) {
+            if (event->IsNoteOn() && event->GetAbsoluteTime() >= from &&
+                event->GetAbsoluteTime() < to)
+                found.push_back(event->GetVelocity());
+        }
+        return found;
+    };
+    const auto rising = [](const std::vector<int>& v) {
+        return v.size() == 4 && v.front() < 80 && std::is_sorted(v.begin(), v.end()) &&
+               v.front() < v.back();
+    };
+    Empty();
+    const std::uint16_t a = Insert(0, 0, 0, 0, 0, 0);
+    const std::uint16_t b = Insert(0, 0, 0, 0, 0, 384);
+    const std::uint16_t c = Insert(0, 0, 0, 0, 0, 768);
+    Insert(0, 0, 0, 0, 0, 1536);
+    // A crescendo from the first measure's start into the third measure,
+    // placed before the notes of its column as a ramp applies to the notes
+    // after it.
+    ContentPlace place;
+    place.wMeasure = a;
+    ASSERT_EQ(MidiLinkInsertDynamicRange(H(), C(), 0, 0, place, true, 1, 0, 1000), 1);
+    for (const std::uint16_t measure : {a, b}) {
+        for (int beat = 0; beat < 4; ++beat) {
+            NoteRequest note;
+            note.place.wMeasure = measure;
+            note.place.nOffset = beat * 96;
+            note.nDuration = 96;
+            note.nVelocity = 80;
+            ASSERT_EQ(MidiLinkInsertNote(H(), C(), 0, 0, note), 1);
+        }
+    }
+    ASSERT_EQ(velocities(0, 768), std::vector<int>(8, 80)) << "placed, not yet applied";
+
+    const CEventList& list = Track(1)->GetEvents();
+    EXPECT_EQ(MidiLinkResetDynamics(H(), C(), 0, 0, list.GetNext(list.GetNext(a)), b, 0), 0)
+        << "the range must follow a measure event";
+    EXPECT_EQ(velocities(0, 768), std::vector<int>(8, 80));
+
+    ASSERT_EQ(MidiLinkResetDynamics(H(), C(), 0, 0, list.GetNext(b), c, 1), 1);
+    EXPECT_EQ(velocities(384, 768), std::vector<int>(4, 80)) << "another voice's marks";
+    ASSERT_EQ(MidiLinkResetDynamics(H(), C(), 0, 0, list.GetNext(b), c, 0), 1);
+    EXPECT_EQ(velocities(384, 768), std::vector<int>(4, 80))
+        << "the ramp begun before is not marked in the second measure";
+    AsMeasureEvent(Track(1)->EventAt(b))->SetDynamicsMarks(0x01);
+    ASSERT_EQ(MidiLinkResetDynamics(H(), C(), 0, 0, list.GetNext(b), c, 0), 1);
+    EXPECT_NE(velocities(384, 768), std::vector<int>(4, 80)) << "marked: the ramp applies";
+
+    ASSERT_EQ(MidiLinkResetDynamics(H(), C(), 0, 0, list.GetNext(a), b, 0), 1);
+    EXPECT_TRUE(rising(velocities(0, 384))) << "the ramp in the range starts the reset";
+}
+
+
 } // namespace
