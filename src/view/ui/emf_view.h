@@ -33,6 +33,7 @@
 
 class CEMFDoc;
 class CPageRenderer;
+class CNotationDrawing;
 class CScoreRenderer;
 class QTimer;
 class QToolButton;
@@ -202,6 +203,8 @@ private:
 
     CEMFDoc& m_Document;
     std::unique_ptr<CScoreRenderer> m_pStaves;
+    // The chords, beams, ties and slurs of the rows m_pStaves draws.
+    std::unique_ptr<CNotationDrawing> m_pNotation;
     std::unique_ptr<CPageRenderer> m_pPages;
     std::unique_ptr<CPageView> m_pPage;
     std::unique_ptr<CPageImageFiles> m_pPageImages;
