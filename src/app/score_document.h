@@ -58,6 +58,11 @@ private:
     // After every mode command: Edit Shape's hold on the score follows the
     // mode and the current tool.
     void afterModeChange();
+    // Remove System and Format Score (score_document_structure.cpp).
+    void registerStructureCommands();
+    bool canRemoveSystem() const;
+    void removeSystem();
+    void formatScore();
 
     CScoreWindows m_Windows{*this};
     CEMFDoc m_Model;

@@ -135,6 +135,7 @@ void CScoreDocument::updateAllScoreViews(int hint)
 void CScoreDocument::registerDocumentCommands()
 {
     registerModeCommands();
+    registerStructureCommands();
     // Options > Accidentals Stacking Rule.
     OnCommandRange(
         kFirstStackingRule, kLastStackingRule,
