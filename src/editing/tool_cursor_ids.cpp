@@ -78,3 +78,21 @@ ToolCursorChoice ChooseToolCursor(const ToolCursorInput& input)
         choice.bStandard = true;
     return choice;
 }
+
+void ForEachToolCursor(void (*visit)(void* context, int id, const ToolCursorInput& input),
+                       void* context)
+{
+    constexpr std::uint32_t kModes[] = {kModeInsert, kModeInsert | kStemDownBit, kModeChange,
+                                        kModeDeleteGroup};
+    constexpr int kBeams[] = {0, tool_id::kRightBeam, tool_id::kMiddleBeam, tool_id::kLeftBeam};
+    for (int tool = kFirstTool; tool <= kLastTool; ++tool) {
+        for (const std::uint32_t mode : kModes) {
+            for (const int beam : kBeams) {
+                for (const bool letters : {false, true}) {
+                    const ToolCursorInput input{mode, tool, 0, beam, letters};
+                    visit(context, ChooseToolCursor(input).nId, input);
+                }
+            }
+        }
+    }
+}

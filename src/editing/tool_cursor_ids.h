@@ -56,3 +56,13 @@ struct ToolCursorChoice {
 
 // The cursor for the mode and the tool, by the first rule that applies.
 ToolCursorChoice ChooseToolCursor(const ToolCursorInput& input);
+
+// Calls `visit` once for every tool cursor id the choice can give, with one
+// input that gives it (the program's own cursors are not visited).
+void ForEachToolCursor(void (*visit)(void* context, int id, const ToolCursorInput& input),
+                       void* context);
+// The program's own cursor ids.
+inline constexpr int kProgramCursorIds[] = {
+    cursor_id::kPasteArmed, cursor_id::kEditShape,  cursor_id::kHandOpen,
+    cursor_id::kHandClosed, cursor_id::kSelect,     cursor_id::kDeleteAny,
+    cursor_id::kZoom,       cursor_id::kEditShapeKeys, cursor_id::kHiddenSymbols};

@@ -1,0 +1,121 @@
+#include "palettes/palette_window.h"
+
+#include "editing/palette_layout.h"
+#include "palettes/palette_contents.h"
+#include "palettes/tool_button_icon.h"
+#include "platform/string_table.h"
+
+#include <QContextMenuEvent>
+#include <QGridLayout>
+#include <QToolButton>
+
+#include <string>
+
+namespace
+{
+
+constexpr int kBorder = 2;
+
+// The name and the tip of a tool: its text's two lines.
+std::pair<QString, QString> nameAndTip(int id)
+{
+    const std::string text(platform::LoadString(id));
+    const std::size_t split = text.find('\n');
+    if (split == std::string::npos)
+        return {QString::fromStdString(text), QString::fromStdString(text)};
+    return {QString::fromStdString(text.substr(0, split)),
+            QString::fromStdString(text.substr(split + 1))};
+}
+
+} // namespace
+
+CPaletteWindow::CPaletteWindow(QWidget* owner, int index, int columns, bool flat,
+                               Command command, ContextMenu contextMenu)
+    : QWidget(owner, Qt::Tool), m_nIndex(index), m_nColumns(std::max(columns, 1)),
+      m_pGrid(new QGridLayout(this)), m_fnContextMenu(std::move(contextMenu))
+{
+    setWindowTitle(QString::fromStdString(std::string(platform::LoadString(kFirstPaletteId + index))));
+    setObjectName(QStringLiteral("palette%1").arg(kFirstPaletteId + index));
+    m_pGrid->setContentsMargins(kBorder, kBorder, kBorder, kBorder);
+    m_pGrid->setSpacing(0);
+    m_pGrid->setSizeConstraint(QLayout::SetFixedSize);
+    for (const int id : PaletteButtons(index)) {
+        auto* button = new QToolButton(this);
+        button->setObjectName(QString::number(id));
+        button->setAutoRaise(flat);
+        button->setCheckable(id != kNoToolButton);
+        button->setFixedSize(kToolButtonSize + 2, kToolButtonSize + 2);
+        button->setIcon(QIcon(DrawToolPicture(id, kToolButtonSize)));
+        button->setIconSize(QSize(kToolButtonSize, kToolButtonSize));
+        if (id != kNoToolButton) {
+            const auto [name, tip] = nameAndTip(id);
+            button->setText(name);
+            button->setToolTip(tip);
+            button->setEnabled(true);
+        } else {
+            button->setEnabled(false);
+        }
+        // The editor state decides the check: a click only sends the command.
+        QObject::connect(button, &QToolButton::clicked, button, [button, id, command] {
+            button->setChecked(!button->isChecked());
+            if (command)
+                command(id);
+        });
+        m_Buttons.emplace(id, button);
+        m_aOrder.push_back(id);
+    }
+    relayout();
+}
+
+void CPaletteWindow::SetColumns(int columns)
+{
+    m_nColumns = std::max(columns, 1);
+    relayout();
+}
+
+QToolButton* CPaletteWindow::Button(int id) const
+{
+    const auto found = m_Buttons.find(id);
+    return found == m_Buttons.end() ? nullptr : found->second;
+}
+
+void CPaletteWindow::ShowButtons(const std::function<bool(int)>& shown)
+{
+    m_Hidden.clear();
+    for (const auto& [id, button] : m_Buttons) {
+        if (!shown(id))
+            m_Hidden.insert(id);
+        button->setVisible(shown(id));
+    }
+    relayout();
+}
+
+void CPaletteWindow::SetButtonState(int id, bool checked, bool enabled)
+{
+    if (QToolButton* button = Button(id)) {
+        button->setChecked(checked);
+        button->setEnabled(enabled);
+    }
+}
+
+void CPaletteWindow::contextMenuEvent(QContextMenuEvent* event)
+{
+    if (m_fnContextMenu)
+        m_fnContextMenu(m_nIndex, event->globalPos());
+    event->accept();
+}
+
+void CPaletteWindow::relayout()
+{
+    for (const int id : m_aOrder)
+        m_pGrid->removeWidget(m_Buttons[id]);
+    int cell = 0;
+    for (const int id : m_aOrder) {
+        QToolButton* button = m_Buttons[id];
+        if (m_Hidden.count(id) != 0)
+            continue;
+        m_pGrid->addWidget(button, cell / m_nColumns, cell % m_nColumns);
+        ++cell;
+    }
+    adjustSize();
+}

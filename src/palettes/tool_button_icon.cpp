@@ -1,0 +1,57 @@
+#include "palettes/tool_button_icon.h"
+
+#include "palettes/tool_pictures.h"
+#include "platform/music_font_registry.h"
+
+#include <QFont>
+#include <algorithm>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPixmap>
+
+namespace
+{
+
+// The music font's size: a staff space of a quarter of it, so a note with
+// its stem fills most of the button.
+constexpr double kMusicPixelsPerButton = 0.62;
+
+QFont pictureFont(const ToolPicture& picture, int size, const QString& text)
+{
+    if (picture.bMusic) {
+        QFont font(QString::fromStdString(platform::LoadMusicFont()));
+        font.setPixelSize(static_cast<int>(size * kMusicPixelsPerButton));
+        return font;
+    }
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPixelSize(size / 2);
+    // Long words shrink to fit the button.
+    const double width = QFontMetricsF(font).horizontalAdvance(text);
+    if (width > size - 2)
+        font.setPixelSize(std::max(6, static_cast<int>(size / 2 * (size - 2) / width)));
+    return font;
+}
+
+} // namespace
+
+QPixmap DrawToolPicture(int id, int size)
+{
+    QPixmap pixmap(size, size);
+    pixmap.fill(Qt::transparent);
+    const ToolPicture picture = PictureOfTool(id);
+    const QString text = QString::fromUtf8(picture.text.c_str());
+    if (text.isEmpty())
+        return pixmap;
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setPen(Qt::black);
+    const QFont font = pictureFont(picture, size, text);
+    painter.setFont(font);
+    // Centre the ink, not the advance: music characters sit on the baseline
+    // with much of their ink above or below it.
+    const QRectF ink = QFontMetricsF(font).tightBoundingRect(text);
+    const QPointF origin(size / 2.0 - ink.center().x(), size / 2.0 - ink.center().y());
+    painter.drawText(origin, text);
+    return pixmap;
+}

@@ -1,0 +1,228 @@
+// The palettes offscreen: each bar's buttons in their order, the rehearsal
+// marks shown by the letters option, the buttons following the editor
+// state's checks, a picture for every button, a cursor for every id the
+// cursor choice gives, and the tool dialogs refusing values out of range.
+
+#include "../platform/settings_test_file.h"
+#include "editing/editor_state.h"
+#include "editing/tool_cursor_ids.h"
+#include "palettes/palette_contents.h"
+#include "palettes/palette_window.h"
+#include "palettes/qt_palette_bars.h"
+#include "palettes/tool_button_icon.h"
+#include "palettes/tool_cursor_library.h"
+#include "palettes/tool_parameter_dialogs.h"
+
+#include <QImage>
+#include <QPixmap>
+#include <QSpinBox>
+#include <QToolButton>
+#include <QWidget>
+#include <gtest/gtest.h>
+#include <set>
+#include <vector>
+
+namespace
+{
+
+// Answers the tool dialogs by script.
+class CScriptedDialogs : public IToolParameterDialogs
+{
+public:
+    bool Run(int tool, ToolParameters&, QWidget*) override
+    {
+        m_aTools.push_back(tool);
+        return false;
+    }
+    std::vector<int> m_aTools;
+};
+
+class PalettesTest : public ::testing::Test
+{
+protected:
+    PalettesTest() : m_Bars(m_State, m_Cursors, m_Dialogs)
+    {
+        m_Cursors.Load();
+        m_Bars.CreateWindows(&m_Owner);
+        m_Bars.SetCommandSink([this](int id) { m_State.SelectTool(id); });
+    }
+
+    TempSettingsFile m_Settings;
+    QWidget m_Owner;
+    CEditorState m_State;
+    CToolCursorLibrary m_Cursors;
+    CScriptedDialogs m_Dialogs;
+    CQtPaletteBars m_Bars;
+};
+
+struct BarRow {
+    const char* szTitle;
+    int nButtons;
+    int nFirst;
+    int nLast;
+};
+
+TEST_F(PalettesTest, ElevenBarsHoldTheirButtonsInOrder)
+{
+    const BarRow rows[] = {
+        {"Notes", 24, 16400, 16421},       {"Rests", 12, 16431, 16433},
+        {"Articulations", 20, 16436, 16557}, {"Clefs", 12, 16447, 16547},
+        {"Barlines & Repeats", 20, 16456, 16472}, {"Signatures", 24, 16474, 16489},
+        {"Rhythmic Groups", 7, 16498, 16503}, {"Dynamics", 17, 16504, 16517},
+        {"Tempo", 12, 16518, 16528},       {"Text and Tools", 31, 16529, 16551},
+        {"Reserved", 1, 16572, 16572},
+    };
+    for (int i = 0; i < kPaletteBarCount; ++i) {
+        SCOPED_TRACE(rows[i].szTitle);
+        CPaletteWindow* window = m_Bars.Window(i);
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->windowTitle().toStdString(), rows[i].szTitle);
+        EXPECT_TRUE(window->windowFlags().testFlag(Qt::Tool));
+        EXPECT_EQ(window->parentWidget(), &m_Owner);
+        const auto buttons = PaletteButtons(i);
+        EXPECT_EQ(static_cast<int>(buttons.size()), rows[i].nButtons);
+        EXPECT_EQ(buttons.front(), rows[i].nFirst);
+        EXPECT_EQ(buttons.back(), rows[i].nLast);
+        for (const int id : buttons)
+            EXPECT_NE(window->Button(id), nullptr) << id;
+    }
+    // Tips come from the string table's second line.
+    EXPECT_EQ(m_Bars.Window(0)->Button(16403)->text().toStdString(), "Note 1/4");
+    EXPECT_FALSE(m_Bars.Window(0)->Button(16403)->toolTip().isEmpty());
+}
+
+TEST_F(PalettesTest, TextAndToolsShowsNumbersOrLettersButNeverTextOrLyric)
+{
+    m_Bars.ShowPalette(kTextAndToolsPalette, true);
+    CPaletteWindow* window = m_Bars.Window(kTextAndToolsPalette);
+    EXPECT_FALSE(window->Button(16529)->isVisible());
+    EXPECT_FALSE(window->Button(16530)->isVisible());
+    EXPECT_TRUE(window->Button(16536)->isVisible());
+    EXPECT_FALSE(window->Button(16562)->isVisible());
+    m_Bars.ShowRehearsalLetters(true);
+    EXPECT_FALSE(window->Button(16536)->isVisible());
+    EXPECT_TRUE(window->Button(16562)->isVisible());
+}
+
+TEST_F(PalettesTest, ButtonsFollowTheEditorStatesChecksAndEnabling)
+{
+    m_Bars.Window(0)->Button(16404)->click();
+    m_Bars.Window(0)->Button(16410)->click();
+    EXPECT_TRUE(m_Bars.Window(0)->Button(16404)->isChecked());
+    EXPECT_TRUE(m_Bars.Window(0)->Button(16410)->isChecked());
+    EXPECT_TRUE(m_Bars.Window(0)->Button(16413)->isEnabled());
+    // Selecting the note opened its palette.
+    EXPECT_TRUE(m_Bars.IsPaletteVisible(0));
+
+    m_Bars.Window(0)->Button(16403)->click();
+    EXPECT_FALSE(m_Bars.Window(0)->Button(16404)->isChecked());
+    EXPECT_FALSE(m_Bars.Window(0)->Button(16410)->isEnabled());
+    // The dot's second button, on Rests, follows too.
+    m_Bars.Window(0)->Button(16432)->click();
+    EXPECT_TRUE(m_Bars.Window(1)->Button(16432)->isChecked());
+    EXPECT_EQ(m_State.GetCurrentTool(), 16403);
+}
+
+TEST_F(PalettesTest, AToolWithParametersAsksItsDialog)
+{
+    m_Bars.Window(1)->Button(16431)->click();
+    EXPECT_EQ(m_Dialogs.m_aTools, std::vector<int>{16431});
+}
+
+bool hasInk(const QPixmap& pixmap)
+{
+    const QImage image = pixmap.toImage();
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(image.pixel(x, y)) > 128)
+                return true;
+        }
+    }
+    return false;
+}
+
+TEST(PaletteButtonPictures, EveryToolButtonShowsInk)
+{
+    for (int palette = 0; palette < kReservedPalette; ++palette) {
+        for (const int id : PaletteButtons(palette)) {
+            if (id == kNoToolButton)
+                continue;
+            EXPECT_TRUE(hasInk(DrawToolPicture(id, kToolButtonSize))) << id;
+        }
+    }
+}
+
+void collectId(void* context, int id, const ToolCursorInput&)
+{
+    static_cast<std::set<int>*>(context)->insert(id);
+}
+
+TEST(ToolCursorLibrary, EveryIdTheChoiceGivesHasACursor)
+{
+    std::set<int> ids;
+    ForEachToolCursor(&collectId, &ids);
+    ids.insert(std::begin(kProgramCursorIds), std::end(kProgramCursorIds));
+    ids.erase(cursor_id::kNone);
+    CToolCursorLibrary library;
+    ASSERT_TRUE(library.Load());
+    for (const int id : ids)
+        EXPECT_NE(library.Find(id), nullptr) << id;
+    // Offsets the choice gives, spot-checked.
+    for (const int id : {16403 + 256, 16404 + 2048 + 896, 16538 + 26, 16538 + 512 + 26})
+        EXPECT_EQ(ids.count(id), 1u) << id;
+    EXPECT_EQ(library.Find(12345), nullptr);
+}
+
+TEST_F(PalettesTest, AMissingCursorShowsTheArrow)
+{
+    EXPECT_TRUE(m_Bars.ShowCursor(16403));
+    EXPECT_FALSE(m_Bars.ShowCursor(12345));
+    EXPECT_TRUE(m_Bars.ShowCursor(cursor_id::kNone));
+}
+
+struct DialogRow {
+    const char* szName;
+    int nTool;
+    int nFirst;
+    int nSecond;
+    bool bAccepted;
+};
+
+TEST(ToolParameterDialogs, OkRefusesValuesOutsideTheirRanges)
+{
+    const DialogRow rows[] = {
+        {"measure count 0", 16431, 0, 0, false},
+        {"measure count 128 (seven bits)", 16431, 128, 0, false},
+        {"measure count 127", 16431, 127, 0, true},
+        {"numerator 65", 16497, 65, 4, false},
+        {"denominator 0 (a divisor)", 16497, 3, 0, false},
+        {"time 64/64", 16497, 64, 64, true},
+        {"divisions 0", 16503, 0, 1, false},
+        {"value 65", 16503, 3, 65, false},
+        {"group 5:4", 16503, 5, 4, true},
+    };
+    for (const DialogRow& row : rows) {
+        SCOPED_TRACE(row.szName);
+        CToolParameterDialog dialog(row.nTool, ToolParameters{}, nullptr);
+        dialog.Field(0)->setValue(row.nFirst);
+        if (dialog.Field(1) != nullptr)
+            dialog.Field(1)->setValue(row.nSecond);
+        dialog.accept();
+        EXPECT_EQ(dialog.result() == QDialog::Accepted, row.bAccepted);
+        EXPECT_EQ(dialog.Refusal().isEmpty(), row.bAccepted);
+    }
+}
+
+TEST(ToolParameterDialogs, TheDialogsStartFromTheValuesInForce)
+{
+    ToolParameters values;
+    values.nTimeNumerator = 7;
+    values.nTimeDenominator = 8;
+    CToolParameterDialog dialog(16497, values, nullptr);
+    EXPECT_EQ(dialog.windowTitle().toStdString(), "Time Signature");
+    EXPECT_EQ(dialog.Field(0)->value(), 7);
+    EXPECT_EQ(dialog.Field(1)->value(), 8);
+    EXPECT_EQ(CToolParameterDialog(16431, ToolParameters{}, nullptr).Field(1), nullptr);
+}
+
+} // namespace
