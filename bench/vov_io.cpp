@@ -119,7 +119,7 @@ struct ScoreFile {
     {
         CEMFDoc source;
         buildScore(source, pages);
-        source.SaveFile(path);
+        source.DoSave(path, true);
     }
     ~ScoreFile() { std::remove(path.c_str()); }
     std::string path = (std::filesystem::temp_directory_path() / "bench_vov_io.vov").string();
@@ -131,7 +131,7 @@ void BM_OpenDocument(benchmark::State& state)
     const ScoreFile file(kPages);
     for (auto _ : state) {
         auto doc = std::make_unique<CEMFDoc>();
-        if (!doc->OpenFile(file.path))
+        if (!doc->OnOpenDocument(file.path))
             state.SkipWithError("the file did not open");
         state.PauseTiming();
         doc.reset();
@@ -146,7 +146,7 @@ void BM_CloseDocument(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         auto doc = std::make_unique<CEMFDoc>();
-        if (!doc->OpenFile(file.path))
+        if (!doc->OnOpenDocument(file.path))
             state.SkipWithError("the file did not open");
         state.ResumeTiming();
         doc.reset();

@@ -161,7 +161,7 @@ bool CApp::InitInstance()
     if (Scanner().IsTwainInstalled())
         m_dwModeFlags |= kModeScannerPresent;
 
-    const std::string recovered = askRecovery();
+    const std::vector<std::string> recovered = RecoverAutoSaveFiles(Dialogs());
     if (const std::string folder = PrivateTempFolder(); !folder.empty())
         RemoveStaleUndoFilesAtStartup(folder);
     if (MidiStartup().CountMidiInputDevices() > 0)
@@ -169,9 +169,9 @@ bool CApp::InitInstance()
     else
         g_AppBlock.m_dwMidiInPresent = 0;
 
-    if (!recovered.empty())
-        OpenDocumentFile(recovered);
-    else if (!openCommandLine())
+    for (const std::string& path : recovered)
+        OpenDocumentFile(path);
+    if (recovered.empty() && !openCommandLine())
         return false;
 
     const std::filesystem::path manual =
@@ -255,18 +255,6 @@ bool CApp::createMainFrame()
             m_pMainFrame->close();
     });
     return true;
-}
-
-std::string CApp::askRecovery()
-{
-    if (!AutoSaveFileExists())
-        return {};
-    const platform::MsgAnswer answer = platform::ShowMessage(
-        messageOf(IDS_APP_CRASHED, platform::MsgIcon::Question, platform::MsgButtons::YesNo));
-    if (answer == platform::MsgAnswer::Yes)
-        return RecoverAutoSaveFile(Dialogs());
-    DeleteAutoSaveFile();
-    return {};
 }
 
 bool CApp::openCommandLine()

@@ -33,7 +33,6 @@ class QToolBar;
 struct RoutedKey;
 
 // String ids of the start-up's texts.
-inline constexpr int IDS_APP_CRASHED = 36;           // "... ended abnormally ..."
 inline constexpr int IDS_CURSORS_MISSING = 166;      // "Can't load VOVCur.dll ..."
 inline constexpr int IDS_CRITICAL_ERROR = 1176;      // "A critical error has occurred ..."
 inline constexpr int IDS_CONGRATULATIONS = 57349;    // "%1!\nCongratulations!"
@@ -181,7 +180,6 @@ private:
     void createTemplates();
     bool createMainFrame();
     void runCounter();
-    std::string askRecovery();
     bool openCommandLine();
     // Closes MIDI documents and bindings before a score or image opens
     // (steps of OpenDocumentFile and File > New VOV); false when cancelled.

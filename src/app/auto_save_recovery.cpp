@@ -8,6 +8,7 @@
 #include "platform/path_parts.h"
 #include "platform/replacement_file.h"
 #include "platform/string_table.h"
+#include "vovdoc/auto_save.h"
 #include "vovdoc/vov_file.h"
 
 #include <filesystem>
@@ -19,8 +20,9 @@ namespace
 
 constexpr int IDS_APP_TITLE_TEXT = 57344;
 
-// Moves the file, replacing `to`; across file systems the bytes are copied
-// through a replacement file first. False with the reason in `error`.
+// Moves the file, replacing `to` in one rename; across file systems the
+// bytes are copied through a replacement file first and the source removed
+// after. False with the reason in `error`, the source kept.
 bool moveFile(const std::string& from, const std::string& to, std::string* error)
 {
     std::error_code code;
@@ -48,22 +50,21 @@ bool moveFile(const std::string& from, const std::string& to, std::string* error
 
 bool AutoSaveFileExists()
 {
-    std::error_code code;
-    return !g_strAutoSaveFile.empty() && std::filesystem::exists(g_strAutoSaveFile, code);
+    return !FindAutoSaveBackups(g_strAutoSaveFile).empty();
 }
 
 void DeleteAutoSaveFile()
 {
-    if (g_strAutoSaveFile.empty())
-        return;
-    std::error_code code;
-    std::filesystem::remove(g_strAutoSaveFile, code);
+    for (const AutoSaveBackup& backup : FindAutoSaveBackups(g_strAutoSaveFile))
+        DeleteAutoSaveBackup(backup.m_strBackup);
 }
 
-std::string RecoverAutoSaveFile(IUserDialogs& dialogs)
+std::string RecoverAutoSaveFile(IUserDialogs& dialogs, const AutoSaveBackup& backup)
 {
-    // The stored name may still hold the placeholder of its default.
-    const std::string last = ExpandAutoSavePath(g_strLastAutoSavedFile, {});
+    // A backup of older runs has no record: the setting names its document,
+    // and may still hold the placeholder of its default.
+    const std::string last =
+        backup.m_bHasRecord ? backup.m_strDocumentPath : ExpandAutoSavePath(g_strLastAutoSavedFile, {});
     std::string name = platform::GetFileTitlePart(last);
     std::string folder = platform::GetDirectoryPart(last, false);
     if (name.empty())
@@ -78,21 +79,43 @@ std::string RecoverAutoSaveFile(IUserDialogs& dialogs)
     request.folder = folder;
     request.fileName = name;
     const std::optional<FileDialogAnswer> answer = dialogs.ChooseFiles(request);
-    if (!answer || answer->files.empty()) {
-        DeleteAutoSaveFile();
+    // Cancel keeps the work: the next start asks again.
+    if (!answer || answer->files.empty())
         return {};
-    }
     const std::string& chosen = answer->files.front();
     std::string error;
-    if (!moveFile(g_strAutoSaveFile, chosen, &error)) {
+    if (!moveFile(backup.m_strBackup, chosen, &error)) {
         platform::Message message;
         message.textId = IDS_RECOVERY_NOT_KEPT;
         message.captionId = IDS_APP_TITLE_TEXT;
         message.icon = platform::MsgIcon::Error;
-        message.args = {chosen, g_strAutoSaveFile};
+        message.args = {chosen, backup.m_strBackup};
         message.detail = error;
         platform::ShowMessage(message);
         return {};
     }
+    DeleteAutoSaveBackup(backup.m_strBackup);
     return chosen;
+}
+
+std::vector<std::string> RecoverAutoSaveFiles(IUserDialogs& dialogs)
+{
+    const std::vector<AutoSaveBackup> backups = FindAutoSaveBackups(g_strAutoSaveFile);
+    if (backups.empty())
+        return {};
+    platform::Message question;
+    question.textId = IDS_APP_CRASHED;
+    question.captionId = IDS_APP_TITLE_TEXT;
+    question.icon = platform::MsgIcon::Question;
+    question.buttons = platform::MsgButtons::YesNo;
+    if (platform::ShowMessage(question) != platform::MsgAnswer::Yes) {
+        DeleteAutoSaveFile();
+        return {};
+    }
+    std::vector<std::string> kept;
+    for (const AutoSaveBackup& backup : backups) {
+        if (std::string path = RecoverAutoSaveFile(dialogs, backup); !path.empty())
+            kept.push_back(std::move(path));
+    }
+    return kept;
 }

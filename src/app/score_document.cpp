@@ -2,14 +2,13 @@
 
 #include "app/app_mode_flags.h"
 #include "app/app_seams.h"
-#include "app/app_settings.h"
-#include "app/file_filters.h"
-#include "app/user_dialogs.h"
 
 CScoreDocument::CScoreDocument(CDocTemplate& docTemplate, const ScoreDocumentContext& context)
-    : CDocument(docTemplate), m_Context(context)
+    : CDocument(docTemplate), m_Context(context), m_FileHost(*this, context.pModeFlags, context.pDialogs)
 {
     registerDocumentCommands();
+    m_Model.m_pFileHost = &m_FileHost;
+    m_Model.m_pAutoSaveHost = &m_FileHost;
 }
 
 bool CScoreDocument::OnNewDocument()
@@ -41,28 +40,10 @@ bool CScoreDocument::runNewDocumentStep(std::uint32_t modes)
 
 bool CScoreDocument::OnOpenDocument(const std::string& path)
 {
-    return m_Model.OpenFile(path);
+    return m_Model.OnOpenDocument(path);
 }
 
 bool CScoreDocument::SaveForClose()
 {
-    std::string path = GetPathName();
-    if (path.empty()) {
-        if (m_Context.pDialogs == nullptr)
-            return false;
-        FileDialogRequest request;
-        request.bSave = true;
-        request.filters = LoadFileFilters(IDR_FILTER_SAVE_SCORE);
-        request.defaultExtension = "vov";
-        request.folder = g_strDirSaveEMF;
-        request.fileName = GetTitle();
-        const std::optional<FileDialogAnswer> chosen = m_Context.pDialogs->ChooseFiles(request);
-        if (!chosen || chosen->files.empty())
-            return false;
-        path = chosen->files.front();
-    }
-    if (!m_Model.SaveFile(path))
-        return false;
-    SetPathName(path);
-    return true;
+    return m_Model.DoSave(GetPathName(), true);
 }

@@ -5,6 +5,7 @@
 
 #include "app/document.h"
 #include "app/score_windows.h"
+#include "app/score_file_host.h"
 #include "vovdoc/emf_doc.h"
 
 #include <cstdint>
@@ -67,4 +68,5 @@ private:
     CScoreWindows m_Windows{*this};
     CEMFDoc m_Model;
     ScoreDocumentContext m_Context;
+    CScoreFileHost m_FileHost;
 };

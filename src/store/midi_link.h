@@ -66,6 +66,23 @@ public:
     }
     // Drops the score's binding and its MIDI document.
     virtual void UnbindScore(ScoreHeader* /*header*/) {}
+    // Moves the bound MIDI document's channels off disabled output ports.
+    virtual void RemapPorts(ScoreHeader* /*header*/, ScoreContext* /*context*/) {}
+    // Sets the bound MIDI document's modified flag.
+    virtual void SetMidiModifiedFlag(ScoreHeader* /*header*/, ScoreContext* /*context*/,
+                                     bool /*modified*/)
+    {
+    }
+    // Writes the bound MIDI document as a Standard MIDI File of format
+    // `selector` - 1; 1 when written, 0 when unbound or the writer failed
+    // (the writer has said why).
+    virtual int SaveMidiFile(ScoreHeader* /*header*/, ScoreContext* /*context*/,
+                             const std::string& /*path*/, int /*selector*/)
+    {
+        return 0;
+    }
+    // The converter's option to leave articulations out of the MIDI.
+    virtual void SetMidiWithoutArticulations(bool /*on*/) {}
     // Re-converts what a marking covers after it was added (the pair
     // result: end offset high, start offset low) or removed (the start
     // offset negated); by default the measure of its start.

@@ -2,23 +2,12 @@
 
 #include "images/image_wrapper.h"
 #include "store/score_access.h"
+#include "vovdoc/page_images.h"
 #include "vovdoc/score_object.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
+#include <cstring>
 #include <utility>
-
-namespace
-{
-
-bool isFile(const std::filesystem::path& path)
-{
-    std::error_code error;
-    return std::filesystem::is_regular_file(path, error);
-}
-
-} // namespace
 
 CPageImageFiles::CPageImageFiles(CScore& score, std::string folder)
     : m_Score(score), m_strFolder(std::move(folder))
@@ -28,17 +17,9 @@ CPageImageFiles::CPageImageFiles(CScore& score, std::string folder)
 std::string CPageImageFiles::ResolvePath(int cursor) const
 {
     const char* stored = GetPageName(m_Score.GetContext(), cursor);
-    if (stored == nullptr || *stored == '\0')
+    if (stored == nullptr)
         return {};
-    std::string path(stored);
-    std::replace(path.begin(), path.end(), '\\', '/');
-    if (isFile(path))
-        return path;
-    if (m_strFolder.empty())
-        return {};
-    const std::filesystem::path beside =
-        std::filesystem::path(m_strFolder) / std::filesystem::path(path).filename();
-    return isFile(beside) ? beside.string() : std::string{};
+    return FindImageFile(std::string(stored, strnlen(stored, sizeof(ScorePage::m_szName))), m_strFolder, {});
 }
 
 bool CPageImageFiles::FindPageImageFile(int cursor)

@@ -19,9 +19,10 @@ public:
     virtual bool GetPageImageBounds(int cursor, CImage& image) = 0;
 };
 
-// The page's file at its stored path, else the file of the same name in
-// `folder` (the score file's folder; empty for none). Stored paths may use
-// either separator.
+// The page's file as the score document finds it (FindImageFile): at its
+// stored path (either separator), else the file of that name in `folder`
+// (the score file's folder; empty for none), each place also taking a name
+// that differs only in letter case.
 class CPageImageFiles final : public IPageImages
 {
 public:

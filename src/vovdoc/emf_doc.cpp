@@ -64,49 +64,12 @@ bool CEMFDoc::CreateScore()
     return true;
 }
 
-bool CEMFDoc::OpenFile(const std::string& path)
-{
-    if (!CreateScore())
-        return false;
-    m_DrumTrack.DeleteAll();
-    if (m_pScore->ReadVov(path, &m_DrumTrack) == 0) {
-        DeleteContents();
-        return false;
-    }
-    std::filesystem::path folder = std::filesystem::path(path).parent_path();
-    m_strFolder = folder.empty() ? std::string() : (folder / "").string();
-    m_strPathName = path;
-    InitUndoBaseline(m_pHeader);
-    m_bModified = false;
-    if (IMidiLink* link = GetMidiLink()) {
-        // The staves read are registered with the new binding as staves made
-        // in the editor are; a score without a binding registers nothing.
-        ScoreContext* context = m_pScore->GetContext();
-        const std::string title = std::filesystem::path(path).filename().string();
-        if (link->RenameScore(m_pHeader, context, path, title) != 0) {
-            const CCurrentScoreScope scope(m_pHeader);
-            RegisterStavesWithMidiLink(context);
-        }
-    }
-    return true;
-}
-
-bool CEMFDoc::SaveFile(const std::string& path)
-{
-    if (m_pScore == nullptr)
-        return false;
-    const CCurrentScoreScope scope(m_pHeader);
-    if (m_pScore->WriteVov(path, &m_DrumTrack) == 0)
-        return false;
-    m_bModified = false;
-    m_strPathName = path;
-    return true;
-}
-
 void CEMFDoc::DeleteContents()
 {
     if (m_pScore == nullptr)
         return;
+    // The score goes, and its backup with it.
+    m_Backup.Delete();
     // Closing the journal frees the header; the score that was current before
     // stays current unless it was this one.
     const CCurrentScoreScope scope(m_pHeader);

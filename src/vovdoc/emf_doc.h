@@ -6,21 +6,27 @@
 //
 // Invariant: m_pHeader and m_pScore are both set or both null.
 
+#include "vovdoc/auto_save.h"
 #include "vovdoc/drum_pattern_list.h"
 #include "store/score_tree.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
+class CImage;
 class CPageList;
 class CScore;
 class CScoreCore;
 class IDocumentViews;
+class IScoreFileHost;
 struct ViewHintRecord;
 class IPageImageDialogs;
 struct ImagePageRecord;
+struct PageImageItem;
 struct PageLayoutRecord;
 
 class CEMFDoc
@@ -34,11 +40,40 @@ public:
     // Makes a new empty score (header, first version, score object); false
     // when memory runs out. Any score held before is released first.
     bool CreateScore();
-    // A new score read from a score file; false (no score held) on failure.
-    // The folder of the file is kept for page images found beside it.
-    bool OpenFile(const std::string& path);
-    // Writes the score to a file; false on failure.
-    bool SaveFile(const std::string& path);
+
+    // ---- Opening and saving (doc_open_save.cpp) -----------------------------------
+    // A new score read from a score file; false (no score held, the reader
+    // has said why) on failure. The file's folder is kept for page images
+    // found beside it and becomes "DirSaveEMF"; the page images are checked
+    // (message 77 when one is missing), the id counters raised past the
+    // file's, the MIDI binding built, the undo baseline taken.
+    bool OnOpenDocument(const std::string& path);
+    // Saves as m_nDocKind says: a score file (the document is then
+    // unmodified and its backup gone), a MIDI file (false, so that path and
+    // modified flag stay), or NIFF through the exporter. False on failure.
+    bool OnSaveDocument(const std::string& path);
+    // Save and Save As: with an empty `path` the Save As dialog chooses the
+    // file and its kind; a score file saved with `replace` becomes the
+    // document's file.
+    bool DoSave(const std::string& path, bool replace);
+    // Whether the document's file is being read or written: no auto-save and
+    // no command may touch the score then (the progress lets events run).
+    bool IsFileBusy() const { return m_nFileBusy != 0; }
+    // The program around the document (not owned); null: the default host.
+    IScoreFileHost* m_pFileHost = nullptr;
+    // The Edit > Bracketing command the opened score shows (32951: None).
+    int m_nBracketing = 32951;
+
+    // ---- Auto-save (auto_save.cpp) ------------------------------------------------
+    // Backs the score up when the rule is due and no file I/O of this
+    // document runs; 1 when a backup was made (the host then hears of it).
+    int CheckAutoSave();
+    // The host told after each backup (not owned); null: nobody.
+    IAutoSaveHost* m_pAutoSaveHost = nullptr;
+    // The clock of the rule; tests set their own.
+    MinuteClock m_fnMinutes = MinutesNow;
+    // This document's backup file.
+    const CDocumentBackup& Backup() const { return m_Backup; }
     // Releases the score, its journal with its temporary files. The score that
     // was current before stays current, unless it was this one (then none is).
     void DeleteContents();
@@ -46,7 +81,9 @@ public:
     CScore* GetScore() const { return m_pScore.get(); }
     ScoreHeader* GetHeader() const { return m_pHeader; }
     bool IsModified() const { return m_bModified; }
-    void SetModifiedFlag(bool modified) { m_bModified = modified; }
+    // True counts a change and runs the auto-save check; false removes the
+    // document's backup. Then the flag takes the value.
+    void SetModifiedFlag(bool modified);
 
     // ---- Score transactions (score_transaction.cpp) --------------------------------
     // Every structural change is made on a working copy: the caller makes a
@@ -93,10 +130,23 @@ public:
     // the stored one other than in letter case is written into the buffer and
     // marks the document modified.
     int LocateImage(char* name, std::size_t capacity);
+    // As LocateImage for the page selected in `cursor`, but m_strFolder is
+    // set only while it is empty.
+    int LocatePageImage(int cursor);
+    // Whether the image of the page selected in `cursor` is found; changes
+    // nothing.
+    int FindPageImageFile(int cursor) const;
     // Locates the image of every page that names one (all are visited, so
     // every name that can be mended is); 1 when each was found. The work
     // cursor is kept.
     int CheckImageAssociations();
+    // Appends an item for every page (its image located as LocateImage
+    // does) and returns the number of score parts. The work cursor is kept.
+    int CollectPageImages(std::vector<PageImageItem>& list);
+    // The page selected in `cursor` as shown beside the score: a 1-bit image
+    // of the page's size united with its scan's, the scan (loaded as 1 bit)
+    // at its top left. 1 on success; 0 when the scan does not load.
+    int GetPageImageBounds(int cursor, CImage& image);
     // Prepares the next page of the recognition's page list in `record`:
     // with `rotate` 0 (or no current entry) the first entry (`advance` 0) or
     // the next one; otherwise the current entry again, turned by the skew
@@ -109,8 +159,6 @@ public:
     IPageImageDialogs* m_pPageImageDialogs = nullptr;
     // The document's file; empty until it is opened or saved.
     std::string m_strPathName;
-    // The Edit > Bracketing command the opened score shows (32951: None).
-    int m_nBracketing = 32951;
 
     CDrumPatternList m_DrumTrack;
     std::string m_strFolder; // with its trailing separator
@@ -122,9 +170,31 @@ private:
     std::unique_ptr<CScore> m_pScore;
     bool m_bModified = false;
     IDocumentViews* m_pViews = nullptr;
+    CDocumentBackup m_Backup;
+    int m_nFileBusy = 0;
+    friend class CFileBusyScope;
 
     void redrawViews();
     std::string documentFolder() const;
+    // LocateImage; with `keepFolder` m_strFolder is set only while empty.
+    int locate(char* name, std::size_t capacity, bool keepFolder);
+    // The file of the cursor's page image; empty when none is found.
+    std::string pageImagePath(int cursor) const;
+    // Visits every page of every score part selected in `cursor`.
+    void forEachPage(int cursor, const std::function<void(int scorePart, int page)>& visit);
+};
+
+// Marks a document's file I/O for as long as it lives.
+class CFileBusyScope
+{
+public:
+    explicit CFileBusyScope(CEMFDoc& doc) : m_Doc(doc) { ++m_Doc.m_nFileBusy; }
+    ~CFileBusyScope() { --m_Doc.m_nFileBusy; }
+    CFileBusyScope(const CFileBusyScope&) = delete;
+    CFileBusyScope& operator=(const CFileBusyScope&) = delete;
+
+private:
+    CEMFDoc& m_Doc;
 };
 
 // ---- Lookups by score version (none changes the current header) -------------

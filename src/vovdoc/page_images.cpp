@@ -2,6 +2,7 @@
 
 #include "images/image_handle.h"
 #include "images/image_record.h"
+#include "images/image_wrapper.h"
 #include "images/page_list.h"
 #include "images/pixel_ops.h"
 #include "images/recognition_options.h"
@@ -140,7 +141,7 @@ std::string CEMFDoc::documentFolder() const
     return folder.empty() ? std::string() : (folder / "").string();
 }
 
-int CEMFDoc::LocateImage(char* name, std::size_t capacity)
+int CEMFDoc::locate(char* name, std::size_t capacity, bool keepFolder)
 {
     if (name == nullptr || capacity == 0)
         return 0;
@@ -148,7 +149,8 @@ int CEMFDoc::LocateImage(char* name, std::size_t capacity)
     const std::string found = FindImageFile(stored, m_strFolder, documentFolder());
     if (found.empty())
         return 0;
-    m_strFolder = (std::filesystem::path(found).parent_path() / "").string();
+    if (!keepFolder || m_strFolder.empty())
+        m_strFolder = (std::filesystem::path(found).parent_path() / "").string();
     if (!SamePathIgnoringCase(found, stored)) {
         // A path that does not fit is not stored cut short: the page keeps
         // its old name and is found again the same way next time.
@@ -160,31 +162,113 @@ int CEMFDoc::LocateImage(char* name, std::size_t capacity)
     return 1;
 }
 
+int CEMFDoc::LocateImage(char* name, std::size_t capacity)
+{
+    return locate(name, capacity, false);
+}
+
+int CEMFDoc::LocatePageImage(int cursor)
+{
+    if (m_pScore == nullptr)
+        return 0;
+    return locate(GetPageName(m_pScore->GetContext(), cursor), sizeof(ScorePage::m_szName), true);
+}
+
+int CEMFDoc::FindPageImageFile(int cursor) const
+{
+    return pageImagePath(cursor).empty() ? 0 : 1;
+}
+
+std::string CEMFDoc::pageImagePath(int cursor) const
+{
+    if (m_pScore == nullptr)
+        return {};
+    const char* name = GetPageName(m_pScore->GetContext(), cursor);
+    if (name == nullptr)
+        return {};
+    return FindImageFile(std::string(name, strnlen(name, sizeof(ScorePage::m_szName))), m_strFolder,
+                         documentFolder());
+}
+
+void CEMFDoc::forEachPage(int cursor, const std::function<void(int scorePart, int page)>& visit)
+{
+    ScoreContext* context = m_pScore->GetContext();
+    for (int part = 0; part < GetScorePartCount(context); ++part) {
+        ResetCursor(context, cursor);
+        if (SelectScorePart(context, cursor, part) == 0)
+            continue;
+        const int pages = GetPageCount(context, cursor);
+        for (int page = 0; page < pages; ++page) {
+            ResetCursor(context, cursor);
+            if (SelectScorePart(context, cursor, part) != 0 && SelectPage(context, cursor, page) != 0)
+                visit(part, page);
+        }
+    }
+}
+
 int CEMFDoc::CheckImageAssociations()
 {
     if (m_pScore == nullptr)
         return 1;
-    constexpr int kWorkCursor = 3;
-    ScoreContext* context = m_pScore->GetContext();
     const CCursorGuard guard(m_pScore.get(), kWorkCursor, true);
+    ScoreContext* context = m_pScore->GetContext();
     int allFound = 1;
-    for (int part = 0; part < GetScorePartCount(context); ++part) {
-        ResetCursor(context, kWorkCursor);
-        if (SelectScorePart(context, kWorkCursor, part) == 0)
-            continue;
-        const int pages = GetPageCount(context, kWorkCursor);
-        for (int page = 0; page < pages; ++page) {
-            ResetCursor(context, kWorkCursor);
-            if (SelectScorePart(context, kWorkCursor, part) == 0 || SelectPage(context, kWorkCursor, page) == 0)
-                continue;
-            char* name = GetPageName(context, kWorkCursor);
-            if (name == nullptr || *name == '\0')
-                continue;
-            if (LocateImage(name, sizeof(ScorePage::m_szName)) == 0)
-                allFound = 0;
-        }
-    }
+    forEachPage(kWorkCursor, [&](int, int) {
+        char* name = GetPageName(context, kWorkCursor);
+        if (name != nullptr && *name != '\0' && LocateImage(name, sizeof(ScorePage::m_szName)) == 0)
+            allFound = 0;
+    });
     return allFound;
+}
+
+int CEMFDoc::CollectPageImages(std::vector<PageImageItem>& list)
+{
+    if (m_pScore == nullptr)
+        return 0;
+    const CCursorGuard guard(m_pScore.get(), kWorkCursor, true);
+    ScoreContext* context = m_pScore->GetContext();
+    forEachPage(kWorkCursor, [&](int part, int page) {
+        PageImageItem item;
+        char* name = GetPageName(context, kWorkCursor);
+        item.m_bFound = name != nullptr && *name != '\0' && LocateImage(name, sizeof(ScorePage::m_szName)) != 0;
+        if (name != nullptr)
+            item.m_strName.assign(name, strnlen(name, sizeof(ScorePage::m_szName)));
+        item.m_nTag = GetPageTag(context, kWorkCursor);
+        if (item.m_bFound && ImgGetPageCount(item.m_strName.c_str(), &item.m_nFilePages) != kImgOk)
+            item.m_nFilePages = 0;
+        item.m_nScorePart = part;
+        item.m_nPage = page;
+        list.push_back(std::move(item));
+    });
+    return GetScorePartCount(context);
+}
+
+int CEMFDoc::GetPageImageBounds(int cursor, CImage& image)
+{
+    image.Free();
+    if (m_pScore == nullptr)
+        return 0;
+    ScoreContext* context = m_pScore->GetContext();
+    const PageFormat* format = GetEffectivePageFormat(context, cursor);
+    int width = format != nullptr ? format->Width() : 0;
+    int height = format != nullptr ? format->Height() : 0;
+    CImage page;
+    const std::string path = pageImagePath(cursor);
+    if (!path.empty()) {
+        // Tags count pages from 0, files from 1; deeper pages load as 1 bit.
+        const int number = std::max(GetPageTag(context, cursor), 0) + 1;
+        if (page.Load(path.c_str(), number) != kImgOk || page.GetBits() == nullptr)
+            return 0;
+        LSize size{};
+        page.GetSize(&size);
+        width = std::max<int>(width, size.cx);
+        height = std::max<int>(height, size.cy);
+    }
+    if (width <= 0 || height <= 0 || image.Create(width, height, kImageDepthBinary) != kImgOk)
+        return 0;
+    if (page.GetBits() != nullptr && image.Paste(page, 0, 0) != kImgOk)
+        return 0;
+    return 1;
 }
 
 int CEMFDoc::ApplyPageLayout(PageLayoutRecord& record, int advance, int rotate)

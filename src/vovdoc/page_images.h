@@ -86,6 +86,17 @@ public:
     virtual void ShowImageInfo(const std::string& path, int page, CImage& image) = 0;
 };
 
+// A page of a score and its image, as CEMFDoc::CollectPageImages lists it
+// for the image editor.
+struct PageImageItem {
+    std::string m_strName;  // the page's stored (or mended) image name
+    bool m_bFound = false;  // an empty name counts as not found
+    int m_nTag = 0;         // the page of the file, from 0
+    int m_nFilePages = 0;   // pages of the file when found, else 0
+    int m_nScorePart = 0;
+    int m_nPage = 0;        // within the score part
+};
+
 // The file that holds an image stored as `stored` (either separator): the
 // file itself, else its file name in `folder`, else in `documentFolder`
 // (each empty for none, else ending with a separator); each place also

@@ -1,8 +1,6 @@
 #include "score_object.h"
 
 #include <chrono>
-#include <filesystem>
-#include <system_error>
 
 std::string& AutoSaveFilePath()
 {
@@ -22,10 +20,6 @@ CScore::CScore(ScoreHeader* header, ScoreContext* context)
 {
 }
 
-CScore::~CScore()
-{
-    if (!AutoSaveFilePath().empty()) {
-        std::error_code ignored;
-        std::filesystem::remove(AutoSaveFilePath(), ignored);
-    }
-}
+// Working score objects of structural commands come and go over a
+// document's header: the backups belong to the documents (auto_save.h).
+CScore::~CScore() = default;

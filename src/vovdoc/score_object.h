@@ -2,17 +2,16 @@
 // CScore: the score object of a VOV document — the editing score plus the
 // auto-save counters and the version of the file read into it.
 
+#include "vovdoc/auto_save.h"
 #include "vovdoc/edit_score.h"
 
 #include <cstdint>
 #include <string>
 
-// The program-wide auto-save file; a closing score deletes it.
+// The "AutoSaveFile" setting: the name the backups of the open documents
+// are numbered from (auto_save.h); empty: no backups are written.
 std::string& AutoSaveFilePath();
 
-// Minutes of a monotonic clock: differences are what counts, and they never
-// wrap.
-std::uint32_t MinutesNow();
 
 class CDrumPatternList;
 struct ImagePageRecord;
@@ -27,6 +26,14 @@ public:
     std::uint32_t m_dwAutoSaveMinute;
     std::uint32_t m_nChangesSinceAutoSave = 0;
     std::uint16_t m_nFileVersion = 0;
+
+    // ---- Auto-save (auto_save.cpp) -------------------------------------------------
+    // 1 when the "VOVDocument" options' rule says the score is due at
+    // `nowMinute` (MinutesNow's scale).
+    int IsAutoSaveDue(std::uint32_t nowMinute) const;
+    // Writes the score to `path` (WriteVov: whole or not at all); 1 with the
+    // stamps restarted at `nowMinute`, 0 with the stamps kept.
+    int AutoSave(const std::string& path, const CDrumPatternList* drums, std::uint32_t nowMinute);
 
     // Score files (score_vov_io.cpp): 1 on success, 0 on failure, after the
     // failure's message. ReadVov fills a score whose version has no score

@@ -52,5 +52,5 @@ bool WriteTestScore(const std::string& path, int pages)
         UnselectSystem(context, 0);
     }
     ResetCursor(context, 0);
-    return doc.SaveFile(path);
+    return doc.DoSave(path, true);
 }

@@ -63,6 +63,27 @@ void RecordingMidiLink::UnbindScore(ScoreHeader* header)
     m_aUnbound.push_back(header);
 }
 
+void RecordingMidiLink::RemapPorts(ScoreHeader*, ScoreContext*)
+{
+    ++m_nPortRemaps;
+}
+
+void RecordingMidiLink::SetMidiModifiedFlag(ScoreHeader*, ScoreContext*, bool modified)
+{
+    m_aMidiModified.push_back(modified);
+}
+
+int RecordingMidiLink::SaveMidiFile(ScoreHeader*, ScoreContext*, const std::string& path, int selector)
+{
+    m_aMidiSaves.emplace_back(path, selector);
+    return m_nSaveResult;
+}
+
+void RecordingMidiLink::SetMidiWithoutArticulations(bool on)
+{
+    m_aWithoutArticulations.push_back(on);
+}
+
 void RecordingMidiLink::SetVoiceEventFlags(ScoreHeader*, ScoreContext*,
                                            const VoiceEventRequest& request, std::uint16_t handle)
 {

@@ -40,6 +40,12 @@ public:
     int RenameScore(ScoreHeader* header, ScoreContext* context, const std::string& path,
                     const std::string& title) override;
     void UnbindScore(ScoreHeader* header) override;
+    void RemapPorts(ScoreHeader* header, ScoreContext* context) override;
+    void SetMidiModifiedFlag(ScoreHeader* header, ScoreContext* context, bool modified) override;
+    // Records (path, selector); answers m_nSaveResult.
+    int SaveMidiFile(ScoreHeader* header, ScoreContext* context, const std::string& path,
+                     int selector) override;
+    void SetMidiWithoutArticulations(bool on) override;
 
     struct Call {
         ScoreHeader* header;
@@ -78,6 +84,11 @@ public:
     std::vector<ScoreHeader*> m_aUnbound;
     // (path, title) of each renaming.
     std::vector<std::pair<std::string, std::string>> m_aRenamed;
+    int m_nPortRemaps = 0;
+    std::vector<bool> m_aMidiModified;
+    std::vector<std::pair<std::string, int>> m_aMidiSaves;
+    int m_nSaveResult = 1;
+    std::vector<bool> m_aWithoutArticulations;
 
 private:
     IMidiLink* m_pPrevious;

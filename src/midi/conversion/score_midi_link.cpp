@@ -57,3 +57,19 @@ void CScoreMidiLink::UnbindScore(ScoreHeader* header)
     if (MidiLinkRemoveDoc(header) != 0)
         MidiLinkFrames().ReleaseBoundScore(header);
 }
+
+void CScoreMidiLink::RemapPorts(ScoreHeader* header, ScoreContext* context)
+{
+    MidiLinkRemapPorts(header, context);
+}
+
+void CScoreMidiLink::SetMidiModifiedFlag(ScoreHeader* header, ScoreContext* context, bool modified)
+{
+    MidiLinkSetModifiedFlag(header, context, modified ? 1 : 0);
+}
+
+int CScoreMidiLink::SaveMidiFile(ScoreHeader* header, ScoreContext* context, const std::string& path,
+                                 int selector)
+{
+    return MidiLinkSaveMidiFile(header, context, path, selector);
+}

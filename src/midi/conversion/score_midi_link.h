@@ -24,4 +24,9 @@ public:
     int RenameScore(ScoreHeader* header, ScoreContext* context, const std::string& path,
                     const std::string& title) override;
     void UnbindScore(ScoreHeader* header) override;
+    // Opening and saving a score through the bridge.
+    void RemapPorts(ScoreHeader* header, ScoreContext* context) override;
+    void SetMidiModifiedFlag(ScoreHeader* header, ScoreContext* context, bool modified) override;
+    int SaveMidiFile(ScoreHeader* header, ScoreContext* context, const std::string& path,
+                     int selector) override;
 };

@@ -96,10 +96,7 @@ CEMFView::CEMFView(CEMFDoc& document, std::uint32_t* modeFlags, QWidget* parent)
     makeButtons();
     m_pAutoSaveTimer = new QTimer(this);
     m_pAutoSaveTimer->setInterval(kAutoSaveCheckMs);
-    connect(m_pAutoSaveTimer, &QTimer::timeout, this, [this] {
-        if (m_onAutoSaveCheck)
-            m_onAutoSaveCheck();
-    });
+    connect(m_pAutoSaveTimer, &QTimer::timeout, this, [this] { m_Document.CheckAutoSave(); });
     m_pAutoSaveTimer->start();
     m_pAutoScrollTimer = new QTimer(this);
     m_pAutoScrollTimer->setInterval(kAutoScrollMs);

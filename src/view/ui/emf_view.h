@@ -78,8 +78,6 @@ public:
 
     // Called once, at the first paint (start-up timing and tests wait for it).
     std::function<void()> m_onFirstPaint;
-    // The document's auto-save check, called by timer 1.
-    std::function<void()> m_onAutoSaveCheck;
     // Writes the text of a status pane (kPanePage..kPaneZoom) at once.
     std::function<void(int pane, const QString& text)> m_onStatusPane;
     // Activation's part outside the view: the score's MIDI binding takes

@@ -322,7 +322,7 @@ TEST(VoiceEventsOfAScore, EveryStaveEdgeHoldsAMeasureEventOfItsStave)
     IMidiLink* previous = SetMidiLink(&link);
     {
         CEMFDoc doc;
-        ASSERT_TRUE(doc.OpenFile(path));
+        ASSERT_TRUE(doc.OnOpenDocument(path));
         ScoreHeader* header = doc.GetHeader();
         ScoreContext* context = doc.GetScore()->GetContext();
         int staves = 0;

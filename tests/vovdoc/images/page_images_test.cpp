@@ -130,7 +130,7 @@ TEST(PageImageLookup, TheCheckVisitsEveryPageAndMendsWhatItCan)
     WriteFileBytes(folder + "score.vov", WriteToBytes(sample.score));
 
     CEMFDoc doc;
-    ASSERT_TRUE(doc.OpenFile(folder + "score.vov"));
+    ASSERT_TRUE(doc.OnOpenDocument(folder + "score.vov"));
     ScoreContext* context = doc.GetScore()->GetContext();
     ResetCursor(context, 3);
     SelectScorePart(context, 3, 1);

@@ -120,21 +120,23 @@ TEST(ScoreObject, AWorkingCoreLeavesTheDocumentsScoreAlone)
     EXPECT_TRUE(store.SelectStave(0, 0, 0, 0, 1));
 }
 
-TEST(ScoreObject, ClosingAScoreDeletesTheAutoSaveFile)
+// Structural commands make and drop working score objects over a document's
+// header all the time: the backups belong to the documents and stay.
+TEST(ScoreObject, AWorkingScoreObjectLeavesTheBackupsAlone)
 {
     TestScore store;
     const std::filesystem::path file =
         std::filesystem::temp_directory_path() / "orvanta-score-object-autosave.vov";
+    const std::string saved = AutoSaveFilePath();
     AutoSaveFilePath() = file.string();
-    {
-        CScore score(store.header, store.context);
-    } // no file yet: nothing to say
-    std::ofstream(file) << "x";
+    const std::string backup = NumberedBackupPath(file.string(), 1);
+    std::ofstream(backup) << "x";
     {
         CScore score(store.header, store.context);
     }
-    EXPECT_FALSE(std::filesystem::exists(file));
-    AutoSaveFilePath().clear();
+    EXPECT_TRUE(std::filesystem::exists(backup));
+    std::filesystem::remove(backup);
+    AutoSaveFilePath() = saved;
 }
 
 TEST(ScoreObject, TwoOpenScoresNeverTouchEachOther)

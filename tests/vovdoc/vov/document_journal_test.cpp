@@ -47,7 +47,7 @@ struct OpenedDocument {
         SampleScore sample({.pages = 2, .systems = 2, .staves = 2}, 3);
         path = folder.path + "/score.vov";
         EXPECT_EQ(sample.score.WriteVov(path), 1);
-        EXPECT_TRUE(doc.OpenFile(path));
+        EXPECT_TRUE(doc.OnOpenDocument(path));
     }
     ScoreContext& context() { return *doc.GetScore()->GetContext(); }
     bool selectStave(int page, int system, int stave)

@@ -105,7 +105,7 @@ TEST(EmfDoc, AReopenedScoreRegistersEveryStaveWithItsBinding)
     link.m_bBind = true;
     {
         CEMFDoc doc;
-        ASSERT_TRUE(doc.OpenFile(path));
+        ASSERT_TRUE(doc.OnOpenDocument(path));
         ASSERT_EQ(link.m_aRenamed.size(), 1u);
         EXPECT_EQ(link.m_aRenamed[0], std::make_pair(path, std::string("Two.vov")));
         ASSERT_EQ(link.m_aEvents.size(), 16u) << "two events for each of 8 staves";
@@ -144,7 +144,7 @@ TEST(EmfDoc, AnUnboundScoreRegistersNoStaves)
     }
     RecordingMidiLink link;
     CEMFDoc doc;
-    ASSERT_TRUE(doc.OpenFile(path));
+    ASSERT_TRUE(doc.OnOpenDocument(path));
     EXPECT_TRUE(link.m_aEvents.empty());
     EXPECT_EQ(link.m_aBound.size(), 1u);
 }

@@ -198,12 +198,12 @@ TEST(VovFile, ADocumentOpensAndSavesThroughItsScore)
     const std::string path = folder.path + "/a.vov";
     ASSERT_EQ(sample.score.WriteVov(path), 1);
     CEMFDoc doc;
-    ASSERT_TRUE(doc.OpenFile(path));
+    ASSERT_TRUE(doc.OnOpenDocument(path));
     EXPECT_EQ(doc.m_strFolder, folder.path + "/");
     EXPECT_EQ(FindDocOfScoreContext(doc.GetScore()->GetContext()), &doc);
     EXPECT_EQ(GetDrumTrackOfContext(doc.GetScore()->GetContext()), &doc.m_DrumTrack);
     EXPECT_EQ(FindDocOfScoreContext(sample.context), nullptr);
-    ASSERT_TRUE(doc.SaveFile(folder.path + "/b.vov"));
+    ASSERT_TRUE(doc.DoSave(folder.path + "/b.vov", true));
     EXPECT_EQ(ReadFileBytes(folder.path + "/b.vov"), ReadFileBytes(path));
     doc.DeleteContents();
     EXPECT_EQ(doc.GetScore(), nullptr);
