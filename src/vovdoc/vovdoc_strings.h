@@ -28,3 +28,8 @@ inline constexpr int IDS_VOV_OUT_OF_MEMORY = 24796;
 inline constexpr int IDS_PROGRAM_TITLE = 12;
 inline constexpr int IDS_PAGE_ENLARGE = 119;
 inline constexpr int IDS_TITLE_OF_PART = 24710;
+
+// Edit > Delete: the last score part and the last system of a score part
+// stay.
+inline constexpr int IDS_LAST_PART = 24840;
+inline constexpr int IDS_LAST_SYSTEM = 24841;

@@ -1,0 +1,47 @@
+#pragma once
+// Edit > Delete, Cut and Paste of the score document: what is selected goes
+// (a whole score part, whole systems, or the marked records of staves), Cut
+// copies it to the score clipboard first, and Paste reads and checks the
+// clipboard's block before anything is changed.
+
+#include <functional>
+
+class CEMFDoc;
+class CScore;
+class IScoreClipboard;
+struct VovObject;
+
+// DeleteSelection's results.
+inline constexpr int kDeletedNothing = 0;
+inline constexpr int kDeletedStaffContent = 1;
+inline constexpr int kDeletedSystems = 3;
+inline constexpr int kDeletedScorePart = 5;
+
+// The Remove score part command, which asks first (the structural commands
+// give it).
+using ScorePartRemover = std::function<void(CEMFDoc& doc)>;
+
+// Deletes the selection of `score` (null: the document's): with the score
+// part marked, that score part through `removePart` ("Last part cannot be
+// deleted." when it is the only one); else every marked system ("Last
+// system cannot be deleted." keeps the last one), undoable in one score
+// transaction with the measures renumbered and the MIDI image rebuilt; else
+// the marked records of the first stave holding any and of every stave
+// after it in that system, undoable in one edit (reaching into the previous
+// system when a tie goes back there). The views are redrawn. Returns one of
+// the kDeleted results.
+int DeleteSelection(CEMFDoc& doc, bool undoable, CScore* score = nullptr,
+                    const ScorePartRemover& removePart = {});
+
+// Cut: the selection copied to the clipboard, then deleted (undoable).
+// DeleteSelection's result; nothing is deleted when the copy failed.
+int CutSelection(CEMFDoc& doc, IScoreClipboard& clipboard);
+
+// Paste: the clipboard's block is read whole and checked by the clipboard
+// walker; a damaged block, a block of a whole score part or page (which has
+// no paste path), or one whose kind differs from the selection's, pastes
+// nothing. The pasting of staff content and systems waits for its workers:
+// until they exist nothing is pasted either. Returns the kind pasted, 0 for
+// none; the score is left unchanged.
+int PasteFromClipboard(CEMFDoc& doc, const IScoreClipboard& clipboard, const VovObject* target,
+                       bool replace);

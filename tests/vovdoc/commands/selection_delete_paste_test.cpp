@@ -1,0 +1,235 @@
+#include "dialogs/new_doc_dialog.h"
+#include "editops/note_insertion.h"
+#include "editops/score_clipboard.h"
+#include "editops/score_clipboard_copy.h"
+#include "store/score_access.h"
+#include "store/score_cursor.h"
+#include "store/stave_block.h"
+#include "store/undo_journal.h"
+#include "support/recording_midi_link.h"
+#include "support/scripted_message_box.h"
+#include "vovdoc/emf_doc.h"
+#include "vovdoc/new_document.h"
+#include "vovdoc/score_object.h"
+#include "vovdoc/selection_delete_paste.h"
+#include "vovdoc/vovdoc_strings.h"
+
+#include <cstring>
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace
+{
+
+constexpr int kMarkWalk = 3;
+
+// A new one-staff score of `systems` systems on its first page.
+struct MarkedScore {
+    RecordingMidiLink link;
+    CEMFDoc doc;
+    explicit MarkedScore(int systems)
+    {
+        NewScoreSettings record = StoredNewDocumentRecord();
+        record.m_nSystems = systems;
+        EXPECT_EQ(CreateFromNewDocDialog(doc, record), 1);
+    }
+    ScoreContext* Context() { return doc.GetScore()->GetContext(); }
+    bool SelectFirstPageSystem(int system)
+    {
+        ScoreContext* context = Context();
+        ResetCursor(context, kMarkWalk);
+        return SelectScorePart(context, kMarkWalk, 0) && SelectPage(context, kMarkWalk, 0) &&
+               SelectSystem(context, kMarkWalk, system) && SelectStave(context, kMarkWalk, 0);
+    }
+    void MarkSystem(int system)
+    {
+        ASSERT_TRUE(SelectFirstPageSystem(system));
+        Context()->m_aCursors[kMarkWalk].m_pSystem->m_abKept[0] |= kNodeSelected;
+        ResetCursor(Context(), kMarkWalk);
+    }
+    // A quarter rest in the middle of the system's first stave.
+    void AddRest(int system)
+    {
+        ScoreContext* context = Context();
+        ResetCursor(context, 0);
+        ASSERT_TRUE(SelectScorePart(context, 0, 0) && SelectPage(context, 0, 0) &&
+                    SelectSystem(context, 0, system) && SelectStave(context, 0, 0));
+        const SRect stave = *GetStaveRect(context, 0);
+        NoteEntry rest;
+        rest.m_bNote = false;
+        ASSERT_GE(InsertNoteAt(context, {(stave.left + stave.right) / 2, stave.top + 50}, rest), 0);
+        ResetCursor(context, 0);
+        EXPECT_EQ(InitUndoBaseline(doc.GetHeader()), 1);
+        doc.SetModifiedFlag(false);
+    }
+    // Marks the record of `type` in the first stave of the system, and the
+    // stave as holding a marked record.
+    void MarkRecord(int system, int type)
+    {
+        ASSERT_TRUE(SelectFirstPageSystem(system));
+        ScoreContext* context = Context();
+        std::uint8_t* stream = GetObjectStream(context, kMarkWalk);
+        const int last = GetStaveHeader(context, kMarkWalk)->m_nLastObject;
+        for (int at = 0; at <= last && stream[at + 4] != 0; at += stream[at + 4])
+            if (GetObjectType(stream + at) == type)
+                stream[at + 5] |= 1;
+        GetStaveHeader(context, kMarkWalk)->m_abKept[0] |= kNodeSelected;
+        ResetCursor(context, kMarkWalk);
+    }
+    int CountRecords(int system, int type)
+    {
+        if (!SelectFirstPageSystem(system))
+            return -1;
+        ScoreContext* context = Context();
+        const std::uint8_t* stream = GetObjectStream(context, kMarkWalk);
+        const int last = GetStaveHeader(context, kMarkWalk)->m_nLastObject;
+        int count = 0;
+        for (int at = 0; at <= last && stream[at + 4] != 0; at += stream[at + 4])
+            count += GetObjectType(stream + at) == type ? 1 : 0;
+        ResetCursor(context, kMarkWalk);
+        return count;
+    }
+    int Systems()
+    {
+        ScoreContext* context = Context();
+        ResetCursor(context, kMarkWalk);
+        SelectScorePart(context, kMarkWalk, 0);
+        SelectPage(context, kMarkWalk, 0);
+        const int count = GetSystemCount(context, kMarkWalk);
+        ResetCursor(context, kMarkWalk);
+        return count;
+    }
+    // The bytes of every stave of the first page, to show nothing changed.
+    std::vector<std::uint8_t> StaveBytes()
+    {
+        std::vector<std::uint8_t> bytes;
+        for (int system = 0; SelectFirstPageSystem(system); ++system) {
+            const std::uint8_t* stream = GetObjectStream(Context(), kMarkWalk);
+            const int last = GetStaveHeader(Context(), kMarkWalk)->m_nLastObject;
+            bytes.insert(bytes.end(), stream, stream + last + stream[last + 4]);
+        }
+        ResetCursor(Context(), kMarkWalk);
+        return bytes;
+    }
+};
+
+} // namespace
+
+// Deleting marked systems: the last one of a score part always stays; three
+// of five go in one undoable change with the MIDI image rebuilt once.
+TEST(SelectionDelete, MarkedSystemsGoButNeverTheLast)
+{
+    struct Row {
+        const char* name;
+        int systems;
+        std::vector<int> marked;
+        int result;
+        int left;
+        bool lastSystemMessage;
+    };
+    const Row rows[] = {
+        {"three of five", 5, {1, 2, 3}, kDeletedSystems, 2, false},
+        {"the only system", 1, {0}, kDeletedNothing, 1, true},
+        {"every system of three: one stays", 3, {0, 1, 2}, kDeletedSystems, 1, true},
+    };
+    for (const Row& row : rows) {
+        ScriptedMessageBox box;
+        MarkedScore score(row.systems);
+        for (const int system : row.marked)
+            score.MarkSystem(system);
+        const int rebuilds = score.link.m_nRebuilds;
+        EXPECT_EQ(DeleteSelection(score.doc, true), row.result) << row.name;
+        EXPECT_EQ(score.Systems(), row.left) << row.name;
+        const bool told = !box.Calls().empty() && box.Calls().back().textId == IDS_LAST_SYSTEM;
+        EXPECT_EQ(told, row.lastSystemMessage) << row.name;
+        if (row.result == kDeletedSystems) {
+            EXPECT_EQ(score.link.m_nRebuilds - rebuilds, 1) << row.name;
+            EXPECT_TRUE(score.doc.IsModified()) << row.name;
+            EXPECT_EQ(CanUndo(score.doc.GetHeader()), 1) << row.name;
+        }
+    }
+}
+
+// Marked records of a stave go in one undoable edit, and one undo brings
+// them back.
+TEST(SelectionDelete, MarkedRecordsGoAndOneUndoRestoresThem)
+{
+    MarkedScore score(2);
+    score.AddRest(0);
+    ASSERT_EQ(score.CountRecords(0, OT_VRTE), 1);
+    score.MarkRecord(0, OT_VRTE);
+    score.MarkRecord(0, OT_STEM);
+    EXPECT_EQ(DeleteSelection(score.doc, true), kDeletedStaffContent);
+    EXPECT_EQ(score.CountRecords(0, OT_VRTE), 0);
+    EXPECT_EQ(score.CountRecords(0, OT_CLEF), 1) << "the unmarked clef stays";
+    EXPECT_TRUE(score.doc.IsModified());
+    ASSERT_EQ(CanUndo(score.doc.GetHeader()), 1);
+    ScoreContext* active = nullptr;
+    ASSERT_NE(Undo(score.doc.GetHeader(), &active), 0);
+    score.doc.GetScore()->AttachContext(active);
+    EXPECT_EQ(score.CountRecords(0, OT_VRTE), 1);
+}
+
+// Cut puts the block on the clipboard, then deletes; a clipboard that
+// refuses the block leaves the score alone.
+TEST(SelectionDelete, CutCopiesThenDeletes)
+{
+    for (const bool refuse : {false, true}) {
+        MarkedScore score(2);
+        score.AddRest(0);
+        score.MarkRecord(0, OT_VRTE);
+        score.MarkRecord(0, OT_STEM);
+        CMemoryScoreClipboard clipboard;
+        clipboard.m_bRefuse = refuse;
+        EXPECT_EQ(CutSelection(score.doc, clipboard), refuse ? kDeletedNothing : kDeletedStaffContent)
+            << refuse;
+        EXPECT_EQ(clipboard.HasScoreBlock(), !refuse);
+        EXPECT_EQ(score.CountRecords(0, OT_VRTE), refuse ? 1 : 0) << refuse;
+    }
+}
+
+// Paste reads and checks the block before anything changes: a damaged
+// block, a block of a whole score part, a kind that differs from the
+// selection's, and (until the paste workers exist) any block paste nothing
+// and leave the staves' bytes as they were.
+TEST(SelectionPaste, ABlockThatCannotGoInPastesNothing)
+{
+    MarkedScore source(2);
+    source.MarkRecord(0, OT_CLEF);
+    CMemoryScoreClipboard staffContent;
+    ASSERT_GT(CopySelectionToClipboard(source.doc.GetHeader(), staffContent), 0);
+    std::vector<std::uint8_t> staffBlock = staffContent.GetScoreBlock();
+
+    MarkedScore whole(2);
+    whole.doc.GetScore()->SelectWholeScorePart(0, true);
+    CMemoryScoreClipboard scorePart;
+    ASSERT_GT(CopySelectionToClipboard(whole.doc.GetHeader(), scorePart), 0);
+
+    CMemoryScoreClipboard damaged;
+    ASSERT_TRUE(damaged.SetScoreBlock(staffBlock.data(), staffBlock.size() / 2));
+    CMemoryScoreClipboard empty;
+
+    struct Row {
+        const char* name;
+        const IScoreClipboard* clipboard;
+        bool markSystem;
+    };
+    const Row rows[] = {
+        {"nothing on the clipboard", &empty, false},
+        {"a damaged block", &damaged, false},
+        {"a whole score part", &scorePart, true},
+        {"staff content over selected systems", &staffContent, true},
+        {"staff content over staff content", &staffContent, false},
+    };
+    for (const Row& row : rows) {
+        MarkedScore target(2);
+        if (row.markSystem)
+            target.MarkSystem(1);
+        else
+            target.MarkRecord(1, OT_CLEF);
+        const std::vector<std::uint8_t> before = target.StaveBytes();
+        EXPECT_EQ(PasteFromClipboard(target.doc, *row.clipboard, nullptr, false), 0) << row.name;
+        EXPECT_EQ(target.StaveBytes(), before) << row.name;
+        EXPECT_EQ(target.Systems(), 2) << row.name;
+    }
+}
