@@ -2,6 +2,7 @@
 
 #include "layout/beam_group_layout.h"
 #include "layout/note_column_layout.h"
+#include "layout/row_order.h"
 #include "layout/symbol_placement.h"
 
 #include <utility>
@@ -48,6 +49,11 @@ public:
                          int flagPosition) override
     {
         return ::LayoutNoteColumn(score, chord, mode, cursor, flagPosition);
+    }
+    // A record sorted by the editor changes the order playback follows.
+    int SortObjectIntoRow(IScoreHost& score, int cursor, int offset) override
+    {
+        return ::SortObjectIntoRow(score, cursor, offset, -1, true);
     }
 };
 

@@ -52,6 +52,12 @@ public:
     {
         return stem < 0 ? -1 : stem;
     }
+    // As IScoreHost::SortObjectIntoRow; a placement without it leaves the
+    // record where it is.
+    virtual int SortObjectIntoRow(IScoreHost& /*score*/, int /*cursor*/, int /*offset*/)
+    {
+        return 0;
+    }
     // As IScoreHost::LayoutNoteColumn; a placement without it keeps the
     // chord as it is.
     virtual int LayoutNoteColumn(IScoreHost& /*score*/, int chord, int /*mode*/, int /*cursor*/,
@@ -116,7 +122,12 @@ public:
     }
     // Moves the record to its place in the staff's record order; its new
     // offset when it moved, otherwise 0 or less.
-    virtual int SortObjectIntoRow(int /*cursor*/, int /*offset*/) { return 0; }
+    virtual int SortObjectIntoRow(int cursor, int offset)
+    {
+        if (IScorePlacement* placement = InstalledScorePlacement())
+            return placement->SortObjectIntoRow(*this, cursor, offset);
+        return 0;
+    }
     // Measures the text of the "text" record and stores its box; -1 when the
     // offset is -1 or there is no view to measure with.
     virtual int FitTextBox(int /*cursor*/, int /*offset*/) { return -1; }
