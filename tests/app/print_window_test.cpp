@@ -1,0 +1,89 @@
+// Printing in the real program on a display of the test's own: File > Save
+// as PDF asks for the file in its save dialog, typed with xdotool, and the
+// file holds the score's pages; File > Print Preview shows the pages side
+// by side (the screenshot is left in screenshots/print_preview.png).
+
+#include "program_window.h"
+#include "score_files.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+constexpr int kPages = 3;
+
+// pdfinfo's page count of a file; -1 when it cannot read it.
+int pdfPages(const std::string& pdf)
+{
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {QString::fromStdString(pdf)});
+    if (!info.waitForFinished(60000) || info.exitCode() != 0)
+        return -1;
+    const QRegularExpressionMatch match =
+        QRegularExpression(QStringLiteral("^Pages:\\s+(\\d+)$"), QRegularExpression::MultilineOption)
+            .match(QString::fromUtf8(info.readAllStandardOutput()));
+    return match.hasMatch() ? match.captured(1).toInt() : -1;
+}
+
+// White page columns met along a row of greys.
+int pagesAcross(const std::vector<int>& row)
+{
+    int pages = 0;
+    for (std::size_t x = 0; x < row.size(); ++x)
+        pages += row[x] == 255 && (x == 0 || row[x - 1] != 255) ? 1 : 0;
+    return pages;
+}
+
+} // namespace
+
+TEST_F(ProgramTest, SaveAsPdfAndPrintPreviewOnTheScreen)
+{
+    const std::string score = PathOf("Etudes.vov");
+    ASSERT_TRUE(WriteTestScore(score, kPages));
+    const VirtualDisplay display;
+    ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+    UseDisplay(display);
+    const auto running = Run({score});
+    ASSERT_TRUE(running->WaitForLine("first-paint Etudes.vov", kProgramStartTimeout));
+    const std::string main = WaitForWindow("^Orvanta");
+    ASSERT_FALSE(main.empty());
+
+    // The File menu ends with Save as PDF, its recent file (the score) and
+    // Exit: Alt+F opens it and three steps up reach Save as PDF. (Keys sent
+    // after a window command in one call would reach that window as
+    // synthetic events, which the program rightly ignores.)
+    Shell("xdotool windowfocus --sync " + main);
+    Shell("xdotool key alt+f");
+    Shell("xdotool key Up Up Up Return");
+    const std::string chooser = WaitForWindow("^Save as PDF$");
+    ASSERT_FALSE(chooser.empty()) << "no save dialog";
+    const std::string pdf = PathOf("Etudes printed.pdf");
+    Shell("xdotool windowfocus --sync " + chooser);
+    Shell("xdotool key ctrl+a");
+    Shell("xdotool type --delay 20 '" + pdf + "'");
+    Shell("xdotool key Return");
+    Shell("timeout 60 sh -c 'until [ -s \"" + pdf + "\" ]; do :; done'");
+    EXPECT_EQ(pdfPages(pdf), kPages);
+
+    // Print Preview lies two steps above Save as PDF.
+    Shell("xdotool windowfocus --sync " + main);
+    Shell("xdotool key alt+f");
+    Shell("xdotool key Up Up Up Up Up Return");
+    constexpr int kProbeY = 300, kTries = 300;
+    std::vector<int> row;
+    std::string shot;
+    for (int attempt = 0; attempt < kTries; ++attempt) {
+        shot = Screenshot("print_preview.png");
+        row = ImageGreys(shot, 0, kProbeY, VirtualDisplay::kWidth, 1);
+        if (pagesAcross(row) >= 2)
+            break;
+    }
+    EXPECT_GE(pagesAcross(row), 2) << "the pages side by side in " << shot;
+    Quit(*running);
+}
