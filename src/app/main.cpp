@@ -6,10 +6,14 @@
 #include "app/progress_dialog.h"
 #include "app/scanner_ui.h"
 #include "app/widget_message_box.h"
+#include "editing/editor_state.h"
 #include "midi/conversion/app_midi_link_frames.h"
 #include "midi/conversion/app_score_midi_link.h"
 #include "midi/conversion/midi_link_playback.h"
 #include "midi/conversion/score_midi_link.h"
+#include "palettes/qt_palette_bars.h"
+#include "palettes/tool_cursor_library.h"
+#include "palettes/tool_parameter_dialogs.h"
 #include "platform/sane_scan_source.h"
 
 #include <string>
@@ -32,6 +36,10 @@ int main(int argc, char** argv)
     CScannerUi scanner;
     // New score documents: the New Document dialog's score built whole.
     CNewScoreModes newScoreModes;
+    // The editor state's palettes, tool cursors and tool dialogs.
+    CToolCursorLibrary toolCursors;
+    CToolParameterDialogs toolDialogs;
+    CQtPaletteBars palettes(TheEditorState(), toolCursors, toolDialogs);
     ProcessServices services;
     services.pScanSource = &scanSource;
     services.seams.pScanner = &scanner;
@@ -39,6 +47,8 @@ int main(int argc, char** argv)
     services.seams.pMidiDocument = &playback;
     services.seams.pScoreMidiLink = &scoreMidiLink;
     services.seams.pNewScoreModes = &newScoreModes;
+    services.seams.pCursors = &toolCursors;
+    services.seams.pPalettes = &palettes;
     services.pMidiLink = &midiLink;
     services.pMidiLinkFrames = &midiLinkFrames;
     services.pMessageBox = &messageBox;
