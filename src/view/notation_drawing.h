@@ -51,6 +51,13 @@ public:
     void DrawBeamLevel(CDC& dc, int level, int x1, int x2, const LRect& beamLine, bool downward,
                        const CStaffMetrics& m, bool grace, int dx);
 
+    // ---- Ties and slurs -------------------------------------------------------------
+    // A "tieb", "tie-" or "slur": the curve of its four points, a slur
+    // thicker than a tie, filled unless shapes are being edited, when its
+    // control legs and handles are drawn instead (a tie's ends stay on its
+    // notes, so only a slur shows handles there).
+    void DrawSlurOrTie(int cursor, CDC& dc, int offset, const CStaffMetrics& m) override;
+
 private:
     // Whether playback highlights the stem (its chord held by the played
     // notes).

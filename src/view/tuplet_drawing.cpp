@@ -1,7 +1,6 @@
 // The tuplet's number with its bracket in the document's style: none, a
 // curve, a level bracket or a bracket along the beam.
 
-#include "geometry/bezier_curve.h"
 #include "geometry/glyph_painter.h"
 #include "geometry/integer_steps.h"
 #include "geometry/staff_metrics.h"
@@ -11,6 +10,7 @@
 #include "store/vov_document_block.h"
 #include "store/vov_object.h"
 #include "vovdoc/score_object.h"
+#include "view/curve_drawing.h"
 
 #include <algorithm>
 #include <cstring>
@@ -94,12 +94,8 @@ int CScoreRenderer::DrawTuplet(int cursor, CDC* dc, int offset, CStaffMetrics* m
     switch (style) {
     case kTupletRound: {
         // A slur-like curve over the notes, bending away from them.
-        BezierCurve curve;
-        curve.p0 = above ? SPoint{r.left, left} : SPoint{r.right, right};
-        curve.p3 = above ? SPoint{r.right, right} : SPoint{r.left, left};
-        CurveControlPoints(curve, false);
-        DrawThickCurve(*dc, curve, m->ScaleY(kRoundThickness), true);
-        const int c = CurveYAtX((r.left + r.right) / 2, curve, m->ScaleY(kRoundThickness));
+        const int c =
+            DrawCurveOverRect(*dc, {r.left, left, r.right, right}, !above, m->ScaleY(kRoundThickness));
         numberY = above ? c - s - h : c;
         break;
     }
