@@ -83,8 +83,15 @@ void CObjectPool::Push(FreeSlot*& list, void* p)
 void* CObjectPool::Pop(FreeSlot*& list)
 {
     FreeSlot* slot = list;
-    if (slot != nullptr)
-        list = slot->pNext;
+    if (slot == nullptr)
+        return nullptr;
+    list = slot->pNext;
+    // Freed objects lie scattered over the blocks, and reading the next
+    // link is a cache miss that a song rebuilt from its freed objects would
+    // wait for at every allocation: fetch it now, while the caller fills
+    // this object.
+    if (list != nullptr)
+        __builtin_prefetch(list);
     return slot;
 }
 
