@@ -14,6 +14,7 @@
 #include "store/score_cursor.h"
 #include "vovdoc/score_object.h"
 #include "view/ui/emf_view.h"
+#include "view/ui/emf_view_commands.h"
 #include "view/ui/zoom_wnd.h"
 #include "view/zoom_table.h"
 
@@ -154,6 +155,27 @@ void CScoreView::registerCommands()
         if (m_pPreview != nullptr)
             m_pPreview->OnMainView();
     });
+    // What the view shows: chord symbols, rehearsal marks, numbers, part
+    // names, colours, the active staff, rectangles, beams and the Hint Box.
+    for (const int id : ViewOptionCommandIds())
+        OnCommand(
+            id,
+            [this, id] {
+                if (m_pWindow != nullptr)
+                    OnViewOptionCommand(*m_pWindow, id);
+            },
+            [this](CCmdUI& ui) {
+                if (m_pWindow == nullptr) {
+                    ui.Enable(false);
+                    return;
+                }
+                const ViewCommandState state = ViewOptionCommandState(*m_pWindow, ui.GetID());
+                ui.Enable(state.m_bEnabled);
+                if (state.m_bRadio)
+                    ui.SetRadio(state.m_nCheck != 0);
+                else
+                    ui.SetCheck(state.m_nCheck);
+            });
     OnCommandRange(
         kZoomCommandFirst, kZoomCommandFirst + static_cast<int>(g_zoomTable.size()) - 1,
         [this](int id) {
