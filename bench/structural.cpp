@@ -1,0 +1,140 @@
+// Structural commands of the score document through its router, on a score
+// of 3 pages of 12 systems of 4 staves (the most a new score's first page
+// takes, laid out onto pages by one transaction): Remove System followed by
+// Undo, and one refresh of the state of every command the menus and
+// toolbars show.
+// Targets on one core in release: at most 40 ms for each command, 0.5 ms for
+// the refresh.
+
+#include "app/cmd_target.h"
+#include "app/command_table.h"
+#include "app/doc_kinds.h"
+#include "app/doc_template.h"
+#include "app/process_services.h"
+#include "app/score_document.h"
+#include "dialogs/new_doc_dialog.h"
+#include "store/score_cursor.h"
+#include "store/undo_journal.h"
+#include "vovdoc/new_document.h"
+#include "vovdoc/score_object.h"
+
+#include <benchmark/benchmark.h>
+#include <set>
+
+namespace
+{
+
+constexpr int kPages = 3;
+constexpr int kSystemsPerPage = 12;
+constexpr int kStaves = 4;
+constexpr int kRemoveSystem = 32833;
+constexpr int kUndo = 57643;
+
+struct LargeScoreDocument {
+    CDocTemplate docTemplate{kDocKindScore, 0, {}, {}, 0};
+    std::uint32_t modes = 0;
+    int m_nCreated = 0;
+    CScoreDocument doc{docTemplate, ScoreDocumentContext{&modes, nullptr, nullptr, nullptr}};
+
+    LargeScoreDocument()
+    {
+        NewScoreSettings record = StoredNewDocumentRecord();
+        const StaffEntry staff = record.m_StaffTable.m_aEntries[0];
+        record.m_StaffTable.m_nCount = kStaves;
+        for (int n = 0; n < kStaves; ++n) {
+            record.m_StaffTable.m_aEntries[n] = staff;
+            record.m_StaffTable.m_aEntries[n].m_bPart = static_cast<std::uint8_t>(n);
+            record.m_StaffTable.m_aEntries[n].m_bStaveSlot = static_cast<std::uint8_t>(n);
+        }
+        record.m_nStavesPerSystem = kStaves;
+        record.m_nSystems = kPages * kSystemsPerPage;
+        const int system = kStaves * (100 + staff.m_nGapBelow);
+        record.m_Format.m_awWords[7] = static_cast<std::uint16_t>(400 + kSystemsPerPage * system + 50);
+        CEMFDoc& model = doc.GetModel();
+        m_nCreated = CreateFromNewDocDialog(model, record);
+        CScoreCore working(model.GetHeader(), nullptr);
+        if (model.BeginScoreTransaction(working) != 0)
+            model.EndScoreTransaction(working, false, nullptr);
+        InitUndoBaseline(model.GetHeader());
+    }
+    // Cursor 0 on a system in the middle of the score.
+    void SelectMiddleSystem()
+    {
+        ScoreContext* context = doc.GetModel().GetScore()->GetContext();
+        ResetCursor(context, 0);
+        SelectScorePart(context, 0, 0);
+        SelectPage(context, 0, kPages / 2);
+        SelectSystem(context, 0, kSystemsPerPage / 2);
+    }
+};
+
+void BM_RemoveSystem(benchmark::State& state)
+{
+    LargeScoreDocument score;
+    if (score.m_nCreated == 0) {
+        state.SkipWithError("the score could not be made");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        score.SelectMiddleSystem();
+        state.ResumeTiming();
+        RouteCommand(kRemoveSystem, {&score.doc});
+        state.PauseTiming();
+        RouteCommand(kUndo, {&score.doc});
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_RemoveSystem)->Iterations(10)->Unit(benchmark::kMillisecond);
+
+void BM_UndoRemoveSystem(benchmark::State& state)
+{
+    LargeScoreDocument score;
+    if (score.m_nCreated == 0) {
+        state.SkipWithError("the score could not be made");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        score.SelectMiddleSystem();
+        RouteCommand(kRemoveSystem, {&score.doc});
+        state.ResumeTiming();
+        RouteCommand(kUndo, {&score.doc});
+    }
+}
+BENCHMARK(BM_UndoRemoveSystem)->Iterations(10)->Unit(benchmark::kMillisecond);
+
+void BM_RefreshEveryCommandState(benchmark::State& state)
+{
+    LargeScoreDocument score;
+    if (score.m_nCreated == 0) {
+        state.SkipWithError("the score could not be made");
+        return;
+    }
+    score.SelectMiddleSystem();
+    std::set<int> ids;
+    const CommandTable& table = GetCommandTable();
+    for (const MenuEntry& entry : table.menu)
+        if (entry.kind == MenuEntry::Kind::Item)
+            ids.insert(entry.id);
+    for (const ToolbarEntry& toolbar : table.toolbars)
+        for (const ToolbarButton& button : toolbar.buttons)
+            if (button.id != 0)
+                ids.insert(button.id);
+    state.counters["commands"] = static_cast<double>(ids.size());
+    for (auto _ : state)
+        for (int id : ids)
+            benchmark::DoNotOptimize(UpdateCommand(id, {&score.doc}));
+}
+BENCHMARK(BM_RefreshEveryCommandState)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    InstallProcessServices(ProcessServices{});
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
