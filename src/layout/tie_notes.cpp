@@ -30,7 +30,7 @@ constexpr std::uint8_t kTieEndOther = 0x0C;
 // Byte 18 of a tie record: the half of a tie across a system break.
 constexpr std::uint8_t kTieCrossesBreak = 0x01;
 
-std::uint8_t* StaveRecord(IScoreHost& score, int offset)
+std::uint8_t* TieStaveRecord(IScoreHost& score, int offset)
 {
     ScoreContext* context = score.GetContext();
     const StaveHeader* stave = GetStaveHeader(context, 0);
@@ -81,7 +81,7 @@ private:
 std::set<int> TieIdsOfStave(IScoreHost& score)
 {
     std::set<int> ids;
-    for (int at = 0; const std::uint8_t* record = StaveRecord(score, at); at += record[4]) {
+    for (int at = 0; const std::uint8_t* record = TieStaveRecord(score, at); at += record[4]) {
         if (record[4] == 0 || HasTag(record, "send"))
             break;
         if (HasTag(record, "tieb") || HasTag(record, "tie-"))
@@ -116,7 +116,7 @@ int InsertTie(int note, int tieByte)
 
 void MarkTieRecord(IScoreHost& score, int offset, int id, int voice, bool crossesBreak)
 {
-    std::uint8_t* record = StaveRecord(score, offset);
+    std::uint8_t* record = TieStaveRecord(score, offset);
     WriteWord(record, 16, id);
     record[18] = crossesBreak ? kTieCrossesBreak : 0;
     WriteWord(record, 20, voice);
@@ -131,13 +131,13 @@ void RemoveRecord(IScoreHost& score, int offset)
 
 void SetStartBits(IScoreHost& score, int note, std::uint8_t bits)
 {
-    std::uint8_t& ties = StaveRecord(score, note)[11];
+    std::uint8_t& ties = TieStaveRecord(score, note)[11];
     ties = static_cast<std::uint8_t>((ties & 0x0F) | bits);
 }
 
 void SetEndBits(IScoreHost& score, int note, std::uint8_t bits)
 {
-    std::uint8_t& ties = StaveRecord(score, note)[11];
+    std::uint8_t& ties = TieStaveRecord(score, note)[11];
     ties = static_cast<std::uint8_t>((ties & 0xF0) | bits);
 }
 
@@ -152,7 +152,7 @@ void RefreshMeasure(IScoreHost& score, int offset)
 int LeadingSignsRight(IScoreHost& score)
 {
     int right = 0;
-    for (int at = 0; const std::uint8_t* record = StaveRecord(score, at); at += record[4]) {
+    for (int at = 0; const std::uint8_t* record = TieStaveRecord(score, at); at += record[4]) {
         if (record[4] == 0 || HasTag(record, "send") || HasTag(record, "vrte") ||
             HasTag(record, "grcn"))
             break;
@@ -309,7 +309,7 @@ int TieNotes(IScoreHost& score, StemWalk& first, StemWalk& second, int direction
     const CCursorZeroKeep keep(score);
     int counters[16] = {};
     if (second.m_nNote >= 0 || FindTiePartner(score, first, second, counters, false) != 0) {
-        if (StaveRecord(score, first.m_nNote)[11] > 15)
+        if (TieStaveRecord(score, first.m_nNote)[11] > 15)
             return 1;
         const bool below = byPosition ? (direction < 0) != (first.m_nNotePos < kMiddleLine)
                                       : direction >= 0;
@@ -325,7 +325,7 @@ int TieNotes(IScoreHost& score, StemWalk& first, StemWalk& second, int direction
 
 int RemoveTieAt(IScoreHost& score, int noteOffset)
 {
-    const std::uint8_t* note = StaveRecord(score, noteOffset);
+    const std::uint8_t* note = TieStaveRecord(score, noteOffset);
     if (note == nullptr || !HasTag(note, "not~"))
         return 0;
     const bool start = (note[11] & 0xF0) != 0;
@@ -334,7 +334,7 @@ int RemoveTieAt(IScoreHost& score, int noteOffset)
     const int tie = FindTieOfNote(score, 0, noteOffset, start);
     if (tie < 0)
         return 0;
-    const int id = GetObjectGroupId(StaveRecord(score, tie));
+    const int id = GetObjectGroupId(TieStaveRecord(score, tie));
     SetChordCursorAt(score, 0, tie);
     return RemoveTiePair(score.GetContext(), id);
 }
