@@ -155,6 +155,11 @@ void CScoreView::registerCommands()
         if (m_pPreview != nullptr)
             m_pPreview->OnMainView();
     });
+    OnCommand(ID_SELECT_ALL, [this] {
+        auto* document = dynamic_cast<CScoreDocument*>(GetDocument());
+        if (m_pWindow != nullptr && document != nullptr && document->GetModel().GetScore() != nullptr)
+            OnSelectAll(*m_pWindow, *document->GetModel().GetScore());
+    });
     // What the view shows: chord symbols, rehearsal marks, numbers, part
     // names, colours, the active staff, rectangles, beams and the Hint Box.
     for (const int id : ViewOptionCommandIds())

@@ -2,6 +2,7 @@
 
 #include "view/score_renderer.h"
 #include "view/ui/emf_view.h"
+#include "vovdoc/score_object.h"
 
 #include <array>
 #include <cstdint>
@@ -188,4 +189,10 @@ ViewCommandState ViewOptionCommandState(CEMFView& view, int id)
         break;
     }
     return state;
+}
+
+void OnSelectAll(CEMFView& view, CScore& score)
+{
+    score.SelectWholeScorePart(view.PageView().m_nCursor, true);
+    view.OnUpdate(kHintInvalidateArea);
 }

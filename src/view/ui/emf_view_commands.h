@@ -10,6 +10,10 @@
 #include <span>
 
 class CEMFView;
+class CScore;
+
+// Edit > Select All.
+inline constexpr int ID_SELECT_ALL = 57642;
 
 struct ViewCommandState {
     bool m_bEnabled = true;
@@ -24,3 +28,7 @@ std::span<const int> ViewOptionCommandIds();
 bool OnViewOptionCommand(CEMFView& view, int id);
 // Its state for menus and toolbars.
 ViewCommandState ViewOptionCommandState(CEMFView& view, int id);
+
+// Select All: every page and system of the score part the view shows is
+// marked, and the view repainted.
+void OnSelectAll(CEMFView& view, CScore& score);

@@ -7,6 +7,7 @@
 
 #include "view/score_renderer.h"
 #include "view/ui/emf_view_commands.h"
+#include "store/score_cursor.h"
 
 #include <gtest/gtest.h>
 
@@ -132,4 +133,22 @@ TEST(ViewOptionCommands, ShowActiveStaffGreysTheOtherStaves)
     OnViewOptionCommand(*f.view, 32918);
     f.view->viewport()->repaint();
     EXPECT_EQ(f.Screen(), before);
+}
+
+// Select All marks the shown score part: its node, every page and every
+// system.
+TEST(ViewOptionCommands, SelectAllMarksTheShownScorePart)
+{
+    WindowFixture f(2);
+    OnSelectAll(*f.view, f.drawing.Score());
+    ScoreContext* context = f.drawing.Context();
+    ResetCursor(context, 2);
+    ASSERT_NE(SelectScorePart(context, 2, 0), 0);
+    EXPECT_NE(context->m_aCursors[2].m_pScorePart->m_bFlags & kNodeSelected, 0);
+    for (int page = 0; SelectPage(context, 2, page) != 0; ++page) {
+        SCOPED_TRACE(page);
+        EXPECT_NE(context->m_aCursors[2].m_pPage->m_abKept[0] & kNodeSelected, 0);
+        for (int system = 0; SelectSystem(context, 2, system) != 0; ++system)
+            EXPECT_NE(context->m_aCursors[2].m_pSystem->m_abKept[0] & kNodeSelected, 0);
+    }
 }
