@@ -260,7 +260,7 @@ void CNotationDrawing::DrawChord(int cursor, CDC& dc, int offset, const CStaffMe
     DrawObjectFrame(dc, rect, anchor);
     for (int stem : ChordStems(context, cursor, offset))
         if (m_Renderer.ShouldDrawObject(dc, RowRecord(context, cursor, stem)[5]))
-            DrawStem(cursor, dc, stem, m, 0, 0);
+            drawStemOf(cursor, dc, offset, stem, m, 0, 0);
 }
 
 int CNotationDrawing::DrawStem(int cursor, CDC& dc, int stemOffset, const CStaffMetrics& metrics,
@@ -270,9 +270,17 @@ int CNotationDrawing::DrawStem(int cursor, CDC& dc, int stemOffset, const CStaff
     const std::uint8_t* record = RowRecord(context, cursor, stemOffset);
     if (record == nullptr || !HasTag(record, "stem"))
         return 0;
+    return drawStemOf(cursor, dc, ChordOfStem(context, cursor, stemOffset), stemOffset, metrics,
+                      dx, dy);
+}
+
+int CNotationDrawing::drawStemOf(int cursor, CDC& dc, int chord, int stemOffset,
+                                 const CStaffMetrics& metrics, int dx, int dy)
+{
+    ScoreContext* context = m_Score.HeldContext();
+    const std::uint8_t* record = RowRecord(context, cursor, stemOffset);
     CStaffMetrics m = metrics;
     const auto& stem = *reinterpret_cast<const StemRecord*>(record);
-    const int chord = ChordOfStem(context, cursor, stemOffset);
     const bool grace = HasTag(RowRecord(context, cursor, chord), "grcn");
     COLORREF colour = m_Renderer.GetChordColor(cursor, stemOffset, &m);
     if (isPlayed(cursor, chord))

@@ -59,6 +59,9 @@ public:
     void DrawSlurOrTie(int cursor, CDC& dc, int offset, const CStaffMetrics& m) override;
 
 private:
+    // DrawStem for a stem of the chord at `chord`.
+    int drawStemOf(int cursor, CDC& dc, int chord, int stem, const CStaffMetrics& m, int dx,
+                   int dy);
     // Whether playback highlights the stem (its chord held by the played
     // notes).
     bool isPlayed(int cursor, int chord);
