@@ -127,17 +127,6 @@ void setRepeatMarks(CMeasureVoiceEvent& partner, const RepeatMarks& marks)
     partner.SetRepeatValue(0);
 }
 
-RepeatMarks marksOf(const VoiceEventRequest& request)
-{
-    RepeatMarks marks;
-    marks.bFirst = request.m_bRepeatStart;
-    marks.bSecond = request.m_bRepeatEnd;
-    marks.nCount = request.m_bSecondRepeat;
-    marks.nEnding = request.m_bRepeatLow;
-    marks.nFourth = request.m_bRepeatHigh;
-    return marks;
-}
-
 std::uint8_t keyByte(int value)
 {
     return static_cast<std::uint8_t>(value & 0xFF);
@@ -155,6 +144,17 @@ bool gapBefore(CMidDoc& doc, const CVoiceEvent& measure)
 }
 
 } // namespace
+
+RepeatMarks RepeatMarksOf(const VoiceEventRequest& request)
+{
+    RepeatMarks marks;
+    marks.bFirst = request.m_bRepeatStart;
+    marks.bSecond = request.m_bRepeatEnd;
+    marks.nCount = request.m_bSecondRepeat;
+    marks.nEnding = request.m_bRepeatLow;
+    marks.nFourth = request.m_bRepeatHigh;
+    return marks;
+}
 
 int MidiLinkEnsureVoiceTrack(ScoreHeader* header, ScoreContext* context, int scorePart, int voice)
 {
@@ -287,7 +287,7 @@ std::uint16_t MidiLinkInsertVoiceEvent(ScoreHeader* header, ScoreContext* contex
     const std::uint8_t partnerKey[4] = {key[0], key[1], key[2], keyByte(voice)};
     partner.SetPositionKey(partnerKey);
     partner.SetBar(request.m_nRecordOffset);
-    setRepeatMarks(partner, marksOf(request));
+    setRepeatMarks(partner, RepeatMarksOf(request));
     partner.InsertVoiceOrdered(doc, *part);
     return handle;
 }

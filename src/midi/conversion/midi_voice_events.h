@@ -81,6 +81,10 @@ struct RepeatMarks {
     int nEnding = 0;      // 1.., 0: none
     int nFourth = 0;
 };
+// The repeat marks a barline's request carries: its first and second repeat
+// flags, its second repeat byte as the count, and the nibbles of its repeat
+// byte as the ending number and the fourth flag.
+RepeatMarks RepeatMarksOf(const VoiceEventRequest& request);
 // Sets the repeat marks of the measure event's partner as insertion does
 // (nothing with `skip`). 1; 0 when the partner is missing.
 int MidiLinkSetVoiceEventFlags(ScoreHeader* header, ScoreContext* context, const RepeatMarks& marks,

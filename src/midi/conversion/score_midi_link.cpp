@@ -58,6 +58,24 @@ void CScoreMidiLink::UnbindScore(ScoreHeader* header)
         MidiLinkFrames().ReleaseBoundScore(header);
 }
 
+void CScoreMidiLink::SetVoiceEventFlags(ScoreHeader* header, ScoreContext* context,
+                                        const VoiceEventRequest& request, std::uint16_t handle)
+{
+    MidiLinkSetVoiceEventFlags(header, context, RepeatMarksOf(request), request.m_nScorePart,
+                               request.m_nStaffId, handle, request.m_nStave != 0);
+}
+
+void CScoreMidiLink::DeleteVoiceEvent(ScoreHeader* header, ScoreContext* context, int scorePart,
+                                      int staffId, std::uint16_t handle, int stave)
+{
+    MidiLinkDeleteVoiceEvent(header, context, scorePart, staffId, handle, stave != 0);
+}
+
+bool CScoreMidiLink::EnableMidiSync(bool on)
+{
+    return MidiLinkEnable(on ? 1 : 0) != 0;
+}
+
 void CScoreMidiLink::RemapPorts(ScoreHeader* header, ScoreContext* context)
 {
     MidiLinkRemapPorts(header, context);

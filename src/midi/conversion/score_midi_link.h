@@ -24,6 +24,17 @@ public:
     int RenameScore(ScoreHeader* header, ScoreContext* context, const std::string& path,
                     const std::string& title) override;
     void UnbindScore(ScoreHeader* header) override;
+    // The repeat marks of a barline's measure event, and its removal (with
+    // its partner for the first stave of a system, the only one that has
+    // one).
+    void SetVoiceEventFlags(ScoreHeader* header, ScoreContext* context,
+                            const VoiceEventRequest& request, std::uint16_t handle) override;
+    void DeleteVoiceEvent(ScoreHeader* header, ScoreContext* context, int scorePart, int staffId,
+                          std::uint16_t handle, int stave) override;
+    // Sync off switches the binding table off, so that a bulk change of a
+    // score reaches no MIDI document until it is switched on again and the
+    // caller rebuilds.
+    bool EnableMidiSync(bool on) override;
     // Opening and saving a score through the bridge.
     void RemapPorts(ScoreHeader* header, ScoreContext* context) override;
     void SetMidiModifiedFlag(ScoreHeader* header, ScoreContext* context, bool modified) override;

@@ -299,6 +299,44 @@ TEST_F(VoiceEventsTest, VoiceOutputsSendWhatChangedAndRefuseAPortBeyondTheSettin
     EXPECT_TRUE(m_LinkTimer.m_aSent.empty());
 }
 
+// The editing operations reach the mirror through the real link: a
+// barline's changed repeat marks become its partner's passes, a deleted
+// barline of the first stave takes its partner along while one of a later
+// stave has none to take, and sync off leaves the bound document alone until
+// it is switched on again.
+TEST_F(VoiceEventsTest, TheLinkEditsMeasureEventsAndSwitchesSyncOff)
+{
+    CScoreMidiLink link;
+    Empty();
+    const std::uint16_t first = Insert(0, 0, 0, 0, 0, 0);
+    const std::uint16_t lower = Insert(0, 0, 0, 1, 1, 0);
+    ASSERT_NE(first, 0);
+    ASSERT_NE(lower, 0);
+    ASSERT_EQ(Partners().size(), 1U);
+    const CVoiceEvent* partner = Partners().front();
+
+    VoiceEventRequest request;
+    request.m_nStaffId = 0;
+    request.m_bRepeatStart = true;
+    request.m_bSecondRepeat = 2;
+    request.m_bRepeatLow = 2; // the second ending, two passes long
+    link.SetVoiceEventFlags(H(), C(), request, first);
+    EXPECT_EQ(partner->GetPassMask(), 0b110U);
+    EXPECT_EQ(partner->GetRepeatFlags(), 0x5);
+
+    link.DeleteVoiceEvent(H(), C(), 0, 1, lower, 1);
+    EXPECT_EQ(Track(2)->GetMeasureEventCount(), 0);
+    EXPECT_EQ(Partners().size(), 1U) << "the first stave's partner stays";
+    link.DeleteVoiceEvent(H(), C(), 0, 0, first, 0);
+    EXPECT_EQ(Track(1)->GetMeasureEventCount(), 0);
+    EXPECT_TRUE(Partners().empty()) << "the partner went with its measure event";
+
+    EXPECT_TRUE(link.EnableMidiSync(false)) << "sync was on";
+    EXPECT_EQ(Insert(0, 0, 1, 0, 0, 0), 0) << "nothing reaches the document while off";
+    EXPECT_FALSE(link.EnableMidiSync(true)) << "it was off";
+    EXPECT_NE(Insert(0, 0, 1, 0, 0, 0), 0);
+}
+
 TEST_F(VoiceEventsTest, UnboundScoresGetTheFailureValues)
 {
     TestScore other;
