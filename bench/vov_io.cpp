@@ -9,6 +9,7 @@
 
 #include "vovdoc/vov_io.h"
 
+#include "vov_bench_score.h"
 #include "platform/message_box.h"
 #include "store/object_stream.h"
 #include "store/score_access.h"
@@ -36,40 +37,7 @@ constexpr int kRecords = 60;
 // Fills a document's score with the benchmark's shape.
 void buildScore(CEMFDoc& doc, int pages = kPages)
 {
-    doc.CreateScore();
-    ScoreHeader* header = doc.GetHeader();
-    ScoreContext* context = doc.GetScore()->GetContext();
-    context->m_Format.m_awWords[0] = 1;
-    context->m_Format.m_awWords[6] = 2480;
-    const int kinds[] = {OT_VRTE, OT_STEM, OT_NOTE, OT_NOTE, OT_BEAM, OT_BARL};
-    for (int g = 0; g < pages; ++g) {
-        // A score part holds at most 64 pages; larger scores take more parts.
-        if (g % kMaxPages == 0) {
-            UnselectScorePart(context, 0);
-            InsertScorePart(header, context, 0, "Part", "P");
-        }
-        InsertPage(header, context, kSelectNext);
-        for (int s = 0; s < kSystems; ++s) {
-            InsertSystem(header, context, kSelectNext, {100, 100, 2380, 400});
-            for (int t = 0; t < kStaves; ++t)
-                InsertStave(context, kSelectNext, {100, 100, 2380, 200});
-            for (int t = 0; t < kStaves; ++t) {
-                UnselectStave(context, 0);
-                SelectStave(context, 0, t);
-                for (int r = 0; r < kRecords; ++r) {
-                    // A new stave's iteration stands past its end record; the
-                    // first attempt brings it back to the start.
-                    const int last = GetStaveHeader(context, 0)->m_nLastObject;
-                    if (GoToObject(context, 0, last) < 0)
-                        GoToObject(context, 0, last);
-                    NewObject(context, 0, g_VovObjTypes[kinds[r % 6]].m_bSize, kinds[r % 6]);
-                }
-            }
-            UnselectStave(context, 0);
-        }
-        UnselectSystem(context, 0);
-    }
-    ResetCursor(context, 0);
+    BuildVovBenchScore(doc, {.pages = pages, .systems = kSystems, .staves = kStaves, .records = kRecords});
 }
 
 struct Silent : platform::IMessageBox {

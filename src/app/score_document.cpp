@@ -9,6 +9,7 @@ CScoreDocument::CScoreDocument(CDocTemplate& docTemplate, const ScoreDocumentCon
     registerDocumentCommands();
     m_Model.m_pFileHost = &m_FileHost;
     m_Model.m_pAutoSaveHost = &m_FileHost;
+    m_Model.m_pPageImageDialogs = &m_PageImageDialogs;
 }
 
 bool CScoreDocument::OnNewDocument()

@@ -4,6 +4,7 @@
 // the application's mode bits steer, and the question to save changes.
 
 #include "app/document.h"
+#include "app/page_image_dialogs.h"
 #include "app/score_windows.h"
 #include "app/score_file_host.h"
 #include "vovdoc/emf_doc.h"
@@ -69,4 +70,5 @@ private:
     CEMFDoc m_Model;
     ScoreDocumentContext m_Context;
     CScoreFileHost m_FileHost;
+    CPageImageDialogs m_PageImageDialogs;
 };

@@ -150,8 +150,8 @@ public:
     // Prepares the next page of the recognition's page list in `record`:
     // with `rotate` 0 (or no current entry) the first entry (`advance` 0) or
     // the next one; otherwise the current entry again, turned by the skew
-    // ratio `advance` when it is not 0. Returns kLayoutNone, kLayoutFileGroup
-    // or kLayoutFilled (page_images.h).
+    // ratio `advance` when it is not 0. Returns kPageLayoutNone, kPageLayoutFileGroup
+    // or kPageLayoutFilled (page_images.h).
     int ApplyPageLayout(PageLayoutRecord& record, int advance, int rotate);
     // The pages of the recognition that fills this document; none: null.
     std::unique_ptr<CPageList> m_pPageList;

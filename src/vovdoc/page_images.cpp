@@ -274,7 +274,7 @@ int CEMFDoc::GetPageImageBounds(int cursor, CImage& image)
 int CEMFDoc::ApplyPageLayout(PageLayoutRecord& record, int advance, int rotate)
 {
     if (m_pPageList == nullptr)
-        return kLayoutNone;
+        return kPageLayoutNone;
     CPageList& list = *m_pPageList;
     CPageEntry* entry = list.GetCurrent();
     if (rotate == 0 || entry == nullptr) {
@@ -285,14 +285,14 @@ int CEMFDoc::ApplyPageLayout(PageLayoutRecord& record, int advance, int rotate)
             entry->FreeImage();
         entry = advance != 0 ? list.GetNext() : list.GetHead();
         if (entry == nullptr)
-            return kLayoutNone;
+            return kPageLayoutNone;
         copyPath(record.m_szPath, entry->GetPath());
         if (entry->IsPartMarker())
-            return kLayoutFileGroup;
+            return kPageLayoutFileGroup;
     } else if (advance != 0) {
         CImage& image = entry->GetImage();
         if (image.GetBits() != nullptr && image.Rotate(-std::atan(1.0 / advance) * kDegreesPerRadian, false) != kImgOk)
-            return kLayoutNone;
+            return kPageLayoutNone;
         if (record.m_pPreview != nullptr && image.GetBits() != nullptr)
             record.m_pPreview->RefreshPage(entry->GetPage() - 1);
     }
@@ -300,7 +300,7 @@ int CEMFDoc::ApplyPageLayout(PageLayoutRecord& record, int advance, int rotate)
     CImage& image = entry->GetImage();
     ImageRecord* page = image.Handle()->m_pRecord.get();
     if (image.GetBits() == nullptr || page == nullptr)
-        return kLayoutNone;
+        return kPageLayoutNone;
     record.m_nPageNumber = entry->GetPage();
 
     // The image library's own dots per inch, as its files store them.
@@ -317,11 +317,11 @@ int CEMFDoc::ApplyPageLayout(PageLayoutRecord& record, int advance, int rotate)
 
     record.m_pImage = libraryCopy(page);
     if (record.m_pImage == nullptr)
-        return kLayoutNone;
+        return kPageLayoutNone;
     record.m_dPaperWidth = list.m_dMaxPageWidth;
     record.m_dPaperHeight = list.m_dMaxPageHeight;
     const PaperWords words = PaperWordsForSize(record.m_dPaperWidth, record.m_dPaperHeight);
     record.m_nPaperType = static_cast<std::int16_t>(words.m_nType);
     record.m_nOrientation = static_cast<std::int16_t>(words.m_nOrientation);
-    return kLayoutFilled;
+    return kPageLayoutFilled;
 }

@@ -24,9 +24,9 @@ inline constexpr int kMinPageDpi = 100;
 inline constexpr int kMaxPageDpi = 1200;
 
 // Results of ApplyPageLayout.
-inline constexpr int kLayoutNone = 0;      // no list, end of the list, or the page did not load
-inline constexpr int kLayoutFileGroup = 1; // the entry opens a file group: only its name is filled
-inline constexpr int kLayoutFilled = 2;    // the record holds the page
+inline constexpr int kPageLayoutNone = 0;      // no list, end of the list, or the page did not load
+inline constexpr int kPageLayoutFileGroup = 1; // the entry opens a file group: only its name is filled
+inline constexpr int kPageLayoutFilled = 2;    // the record holds the page
 
 struct PaperWords {
     int m_nType = kPaperLetter;

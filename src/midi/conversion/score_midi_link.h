@@ -24,6 +24,11 @@ public:
     int RenameScore(ScoreHeader* header, ScoreContext* context, const std::string& path,
                     const std::string& title) override;
     void UnbindScore(ScoreHeader* header) override;
+    // Opening and saving a score through the bridge.
+    void RemapPorts(ScoreHeader* header, ScoreContext* context) override;
+    void SetMidiModifiedFlag(ScoreHeader* header, ScoreContext* context, bool modified) override;
+    int SaveMidiFile(ScoreHeader* header, ScoreContext* context, const std::string& path,
+                     int selector) override;
     // The repeat marks of a barline's measure event, and its removal (with
     // its partner for the first stave of a system, the only one that has
     // one).

@@ -11,13 +11,13 @@ int CDocumentPageHost::ApplyPageLayout(RecognitionJob& job, int index, int mode)
     if (mode == 0 && index == kFirstPage)
         job = {};
     const int result = m_Doc.ApplyPageLayout(m_Record, index, mode);
-    if (result == kLayoutNone)
+    if (result == kPageLayoutNone)
         return kPageListEnd;
     static_assert(sizeof job.m_szPath == sizeof m_Record.m_szPath);
     std::memcpy(job.m_szPath, m_Record.m_szPath, sizeof job.m_szPath);
     job.m_nPageNumber = m_Record.m_nPageNumber;
     job.m_pImage = m_Record.m_pImage.get();
-    if (result == kLayoutFileGroup) {
+    if (result == kPageLayoutFileGroup) {
         job.m_pImage = nullptr;
         return kPageListMarker;
     }

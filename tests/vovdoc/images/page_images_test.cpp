@@ -282,7 +282,7 @@ TEST_F(PageLayoutTest, OnlyAResolutionOutsideTheUsualRangeIsAskedToBeCorrected)
         m_Dialogs.m_bAnswerOk = row.answerOk;
         add(page(row.file), 1);
         PageLayoutRecord record;
-        ASSERT_EQ(m_Doc.ApplyPageLayout(record, 0, 0), kLayoutFilled);
+        ASSERT_EQ(m_Doc.ApplyPageLayout(record, 0, 0), kPageLayoutFilled);
         ASSERT_NE(record.m_pImage, nullptr);
         ASSERT_EQ(m_Dialogs.m_asks.size(), row.asked ? 1u : 0u);
         if (row.asked) {
@@ -308,7 +308,7 @@ TEST_F(PageLayoutTest, WalksMarkersAndPagesAndEndsWithTheList)
 
     PageLayoutRecord record;
     record.m_nPageNumber = 9;
-    ASSERT_EQ(m_Doc.ApplyPageLayout(record, 0, 0), kLayoutFileGroup);
+    ASSERT_EQ(m_Doc.ApplyPageLayout(record, 0, 0), kPageLayoutFileGroup);
     // A marker carries its name and the options' defaults, no page.
     EXPECT_STREQ(record.m_szPath, "Violin");
     EXPECT_EQ(record.m_pImage, nullptr);
@@ -327,7 +327,7 @@ TEST_F(PageLayoutTest, WalksMarkersAndPagesAndEndsWithTheList)
 
     for (const char* file : {"p300.tif", "p72.tif"}) {
         SCOPED_TRACE(file);
-        ASSERT_EQ(m_Doc.ApplyPageLayout(record, 0x7fff, 0), kLayoutFilled);
+        ASSERT_EQ(m_Doc.ApplyPageLayout(record, 0x7fff, 0), kPageLayoutFilled);
         EXPECT_EQ(record.m_szPath, page(file));
         EXPECT_EQ(record.m_nPageNumber, 1);
         ASSERT_NE(record.m_pImage, nullptr);
@@ -342,10 +342,10 @@ TEST_F(PageLayoutTest, WalksMarkersAndPagesAndEndsWithTheList)
         EXPECT_EQ(m_Dialogs.m_infos.back().path, page(file));
     }
     EXPECT_EQ(m_Dialogs.m_infos.size(), 2u);
-    EXPECT_EQ(m_Doc.ApplyPageLayout(record, 0x7fff, 0), kLayoutNone);
-    EXPECT_EQ(m_Doc.ApplyPageLayout(record, 0x7fff, 0), kLayoutNone);
+    EXPECT_EQ(m_Doc.ApplyPageLayout(record, 0x7fff, 0), kPageLayoutNone);
+    EXPECT_EQ(m_Doc.ApplyPageLayout(record, 0x7fff, 0), kPageLayoutNone);
     // Index 0 starts the walk again.
-    EXPECT_EQ(m_Doc.ApplyPageLayout(record, 0, 0), kLayoutFileGroup);
+    EXPECT_EQ(m_Doc.ApplyPageLayout(record, 0, 0), kPageLayoutFileGroup);
 }
 
 TEST_F(PageLayoutTest, ATurnRotatesTheCurrentPageAndRefreshesThePreview)
@@ -354,17 +354,17 @@ TEST_F(PageLayoutTest, ATurnRotatesTheCurrentPageAndRefreshesThePreview)
     RecordingPreview preview;
     PageLayoutRecord record;
     record.m_pPreview = &preview;
-    ASSERT_EQ(m_Doc.ApplyPageLayout(record, 0, 0), kLayoutFilled);
+    ASSERT_EQ(m_Doc.ApplyPageLayout(record, 0, 0), kPageLayoutFilled);
     ASSERT_NE(record.m_pImage, nullptr);
     const std::vector<std::uint8_t> straight = pixels(record.m_pImage.get());
     EXPECT_TRUE(preview.m_refreshed.empty());
 
     // Skew ratio 0 reloads the page as it is.
-    ASSERT_EQ(m_Doc.ApplyPageLayout(record, 0, 1), kLayoutFilled);
+    ASSERT_EQ(m_Doc.ApplyPageLayout(record, 0, 1), kPageLayoutFilled);
     EXPECT_TRUE(preview.m_refreshed.empty());
     EXPECT_EQ(pixels(record.m_pImage.get()), straight);
 
-    ASSERT_EQ(m_Doc.ApplyPageLayout(record, 20, 1), kLayoutFilled);
+    ASSERT_EQ(m_Doc.ApplyPageLayout(record, 20, 1), kPageLayoutFilled);
     EXPECT_EQ(preview.m_refreshed, std::vector<int>{0});
     EXPECT_EQ(record.m_szPath, page("p300.tif"));
     EXPECT_NE(pixels(record.m_pImage.get()), straight);
@@ -374,22 +374,85 @@ TEST_F(PageLayoutTest, NothingToPrepareWithoutAListOrAPage)
 {
     PageLayoutRecord record;
     m_Doc.m_pPageList.reset();
-    EXPECT_EQ(m_Doc.ApplyPageLayout(record, 0, 0), kLayoutNone);
+    EXPECT_EQ(m_Doc.ApplyPageLayout(record, 0, 0), kPageLayoutNone);
 
     m_Doc.m_pPageList = std::make_unique<CPageList>();
-    EXPECT_EQ(m_Doc.ApplyPageLayout(record, 0, 0), kLayoutNone);
+    EXPECT_EQ(m_Doc.ApplyPageLayout(record, 0, 0), kPageLayoutNone);
 
     // A page that does not load: its file is gone, or it is no image.
     std::ofstream(page("text.tif")) << "not an image";
     add(page("gone.tif"), 1);
     add(page("text.tif"), 1);
     add(page("p300.tif"), 2);
-    EXPECT_EQ(m_Doc.ApplyPageLayout(record, 0, 0), kLayoutNone);
+    EXPECT_EQ(m_Doc.ApplyPageLayout(record, 0, 0), kPageLayoutNone);
     EXPECT_EQ(record.m_pImage, nullptr);
-    EXPECT_EQ(m_Doc.ApplyPageLayout(record, 0x7fff, 0), kLayoutNone);
+    EXPECT_EQ(m_Doc.ApplyPageLayout(record, 0x7fff, 0), kPageLayoutNone);
     // A page beyond the file's last.
-    EXPECT_EQ(m_Doc.ApplyPageLayout(record, 0x7fff, 0), kLayoutNone);
+    EXPECT_EQ(m_Doc.ApplyPageLayout(record, 0x7fff, 0), kPageLayoutNone);
     EXPECT_TRUE(m_Dialogs.m_asks.empty());
 }
 
 } // namespace
+
+// The document's page-image services on a score of two pages, the first
+// naming a scan moved beside the score (stored with another system's
+// separators), the second naming a file that is no image.
+TEST_F(PageLayoutTest, TheDocumentFindsCollectsAndComposesItsPages)
+{
+    SampleScore sample({.pages = 2, .systems = 1, .staves = 1});
+    const char* stored[] = {"C:\\Scans\\p300.tif", "notes.txt"};
+    for (int page = 0; page < 2; ++page) {
+        ResetCursor(sample.context, 0);
+        SelectScorePart(sample.context, 0, 0);
+        SelectPage(sample.context, 0, page);
+        std::strcpy(GetPageName(sample.context, 0), stored[page]);
+    }
+    WriteFileBytes(page("notes.txt"), {'n', 'o'});
+    WriteFileBytes(page("score.vov"), WriteToBytes(sample.score));
+    m_Doc.m_pFileHost = nullptr;
+    ASSERT_TRUE(m_Doc.OnOpenDocument(page("score.vov")));
+    ScoreContext* context = m_Doc.GetScore()->GetContext();
+    const auto select = [&](int index) {
+        ResetCursor(context, 1);
+        SelectScorePart(context, 1, 0);
+        SelectPage(context, 1, index);
+    };
+    // Put the stored name back, as a score opened elsewhere would hold it.
+    select(0);
+    std::strcpy(GetPageName(context, 1), stored[0]);
+    m_Doc.SetModifiedFlag(false);
+    m_Doc.m_strFolder = "/elsewhere/";
+
+    EXPECT_EQ(m_Doc.FindPageImageFile(1), 1);
+    EXPECT_STREQ(GetPageName(context, 1), stored[0]) << "only a test";
+    EXPECT_FALSE(m_Doc.IsModified());
+    EXPECT_EQ(m_Doc.LocatePageImage(1), 1);
+    EXPECT_EQ(std::string(GetPageName(context, 1)), page("p300.tif"));
+    EXPECT_TRUE(m_Doc.IsModified());
+    EXPECT_EQ(m_Doc.m_strFolder, "/elsewhere/") << "a folder already known is kept";
+
+    std::vector<PageImageItem> items;
+    EXPECT_EQ(m_Doc.CollectPageImages(items), 1);
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_TRUE(items[0].m_bFound);
+    EXPECT_EQ(items[0].m_strName, page("p300.tif"));
+    EXPECT_EQ(items[0].m_nFilePages, 1);
+    EXPECT_EQ(items[0].m_nPage, 0);
+    EXPECT_TRUE(items[1].m_bFound) << "the file exists";
+    EXPECT_EQ(items[1].m_nFilePages, 0) << "but holds no page";
+    EXPECT_EQ(items[1].m_nPage, 1);
+
+    CImage image;
+    select(0);
+    ASSERT_EQ(m_Doc.GetPageImageBounds(1, image), 1);
+    int width = 0;
+    int height = 0;
+    int bits = 0;
+    image.GetInfo(&width, &height, &bits);
+    // The page format (2480 x 3508) holds the 850 x 1100 scan.
+    EXPECT_EQ(width, 2480);
+    EXPECT_EQ(height, 3508);
+    EXPECT_EQ(bits, 1);
+    select(1);
+    EXPECT_EQ(m_Doc.GetPageImageBounds(1, image), 0) << "a scan that does not load";
+}

@@ -1,0 +1,58 @@
+#pragma once
+// The score the score-file benchmarks share: a document's score of `pages`
+// pages of `systems` systems of `staves` staves, each stave holding
+// `records` records (chords, stems, notes, beams and barlines in turn).
+
+#include "store/object_stream.h"
+#include "store/score_access.h"
+#include "store/score_cursor.h"
+#include "store/score_header.h"
+#include "store/tree_insert.h"
+#include "store/vov_object.h"
+#include "vovdoc/emf_doc.h"
+#include "vovdoc/score_object.h"
+
+struct VovBenchShape {
+    int pages = 64;
+    int systems = 4;
+    int staves = 4;
+    int records = 60;
+};
+
+inline void BuildVovBenchScore(CEMFDoc& doc, const VovBenchShape& shape)
+{
+    doc.CreateScore();
+    ScoreHeader* header = doc.GetHeader();
+    ScoreContext* context = doc.GetScore()->GetContext();
+    context->m_Format.m_awWords[0] = 1;
+    context->m_Format.m_awWords[6] = 2480;
+    const int kinds[] = {OT_VRTE, OT_STEM, OT_NOTE, OT_NOTE, OT_BEAM, OT_BARL};
+    for (int g = 0; g < shape.pages; ++g) {
+        // A score part holds at most 64 pages; larger scores take more parts.
+        if (g % kMaxPages == 0) {
+            UnselectScorePart(context, 0);
+            InsertScorePart(header, context, 0, "Part", "P");
+        }
+        InsertPage(header, context, kSelectNext);
+        for (int s = 0; s < shape.systems; ++s) {
+            InsertSystem(header, context, kSelectNext, {100, 100, 2380, 400});
+            for (int t = 0; t < shape.staves; ++t)
+                InsertStave(context, kSelectNext, {100, 100, 2380, 200});
+            for (int t = 0; t < shape.staves; ++t) {
+                UnselectStave(context, 0);
+                SelectStave(context, 0, t);
+                for (int r = 0; r < shape.records; ++r) {
+                    // A new stave's iteration stands past its end record; the
+                    // first attempt brings it back to the start.
+                    const int last = GetStaveHeader(context, 0)->m_nLastObject;
+                    if (GoToObject(context, 0, last) < 0)
+                        GoToObject(context, 0, last);
+                    NewObject(context, 0, g_VovObjTypes[kinds[r % 6]].m_bSize, kinds[r % 6]);
+                }
+            }
+            UnselectStave(context, 0);
+        }
+        UnselectSystem(context, 0);
+    }
+    ResetCursor(context, 0);
+}
