@@ -286,10 +286,7 @@ CChildFrame* CMainFrame::AddChildFrame(CView* view)
     const int offset = 24 * static_cast<int>(m_pDocumentArea->subWindowList().size() - 1);
     child->setGeometry(offset, offset, std::max(320, area.width() * 2 / 3),
                        std::max(240, area.height() * 3 / 4));
-    if (m_pDocumentArea->activeSubWindow() == nullptr && child->OpensMaximised())
-        child->showMaximized();
-    else
-        child->show();
+    child->show();
     m_pDocumentArea->setActiveSubWindow(child);
     RequestCommandUpdate();
     return child;
