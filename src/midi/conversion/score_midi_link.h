@@ -40,9 +40,4 @@ public:
     // score reaches no MIDI document until it is switched on again and the
     // caller rebuilds.
     bool EnableMidiSync(bool on) override;
-    // Opening and saving a score through the bridge.
-    void RemapPorts(ScoreHeader* header, ScoreContext* context) override;
-    void SetMidiModifiedFlag(ScoreHeader* header, ScoreContext* context, bool modified) override;
-    int SaveMidiFile(ScoreHeader* header, ScoreContext* context, const std::string& path,
-                     int selector) override;
 };

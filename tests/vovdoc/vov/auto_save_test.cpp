@@ -5,18 +5,22 @@
 #include "vov_test_support.h"
 
 #include "platform/progress.h"
+#include "store/score_access.h"
 #include "store/vov_document_block.h"
 #include "support/scripted_message_box.h"
 #include "vovdoc/auto_save.h"
 #include "vovdoc/emf_doc.h"
 #include "vovdoc/score_object.h"
 
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -282,4 +286,43 @@ TEST(AutoSaveFiles, NumbersGoBeforeTheExtension)
     EXPECT_EQ(NumberedBackupPath("/state/backup", 12), "/state/backup-12");
     EXPECT_EQ(BackupRecordPath("/state/AutoSave-3.VOV"), "/state/AutoSave-3.VOV.path");
     EXPECT_TRUE(FindAutoSaveBackups("").empty());
+}
+
+// A backup killed in the middle of its writing leaves the previous backup
+// whole: a child process backs a score up again and again, telling the test
+// before each backup; the test kills it at once after a chosen number of
+// them, then reads the backup.
+TEST_F(AutoSave, AKillDuringABackupLeavesThePreviousOneWhole)
+{
+    SampleScore sample({.pages = 8, .systems = 4, .staves = 4}, 30);
+    const std::string backup = NumberedBackupPath(AutoSaveFilePath(), 1);
+    for (const int backupsBeforeKill : {2, 3, 5}) {
+        SCOPED_TRACE(backupsBeforeKill);
+        int pipeEnds[2];
+        ASSERT_EQ(::pipe(pipeEnds), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(pipeEnds[0]);
+            for (;;) {
+                const char started = 's';
+                if (::write(pipeEnds[1], &started, 1) != 1 || sample.score.AutoSave(backup, nullptr, 0) == 0)
+                    ::_exit(1);
+            }
+        }
+        ::close(pipeEnds[1]);
+        // The first backup is complete once the second starts.
+        char started = 0;
+        for (int i = 0; i < backupsBeforeKill; ++i)
+            ASSERT_EQ(::read(pipeEnds[0], &started, 1), 1);
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ::close(pipeEnds[0]);
+        EXPECT_TRUE(WIFSIGNALED(status));
+
+        ReadTarget target;
+        ASSERT_EQ(target.Read(ReadFileBytes(backup)), VovError::None);
+        EXPECT_EQ(ReadFileBytes(backup), WriteToBytes(sample.score)) << "the backup is whole";
+    }
 }
