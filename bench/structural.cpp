@@ -57,6 +57,20 @@ struct LargeScoreDocument {
             model.EndScoreTransaction(working, false, nullptr);
         InitUndoBaseline(model.GetHeader());
     }
+    // The systems of the score part, page by page (the layout moves
+    // systems up onto the page a removal shortened).
+    int Systems()
+    {
+        CScore& score = *doc.GetModel().GetScore();
+        ScoreContext* context = score.GetContext();
+        ResetCursor(context, 3);
+        SelectScorePart(context, 3, 0);
+        int systems = 0;
+        for (int page = 0; SelectPage(context, 3, page) != 0; ++page)
+            systems += score.GetSystemCount(3);
+        ResetCursor(context, 3);
+        return systems;
+    }
     // Cursor 0 on a system in the middle of the score.
     void SelectMiddleSystem()
     {
@@ -75,15 +89,20 @@ void BM_RemoveSystem(benchmark::State& state)
         state.SkipWithError("the score could not be made");
         return;
     }
+    int removed = 0;
+
     for (auto _ : state) {
         state.PauseTiming();
         score.SelectMiddleSystem();
         state.ResumeTiming();
         RouteCommand(kRemoveSystem, {&score.doc});
         state.PauseTiming();
+        removed += score.Systems() == kPages * kSystemsPerPage - 1 ? 1 : 0;
+
         RouteCommand(kUndo, {&score.doc});
         state.ResumeTiming();
     }
+    state.counters["removed"] = removed;
 }
 BENCHMARK(BM_RemoveSystem)->Iterations(10)->Unit(benchmark::kMillisecond);
 
