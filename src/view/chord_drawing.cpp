@@ -227,8 +227,7 @@ CNotationDrawing::CNotationDrawing(CScore& score, CScoreRenderer& renderer)
 
 bool CNotationDrawing::isPlayed(int cursor, int chord)
 {
-    return m_Renderer.m_pSeams != nullptr && m_Renderer.m_pSeams != this &&
-           m_Renderer.m_pSeams->FindPlayedChord(cursor, chord) >= 0;
+    return FindPlayedChord(cursor, chord) >= 0;
 }
 
 std::optional<CStaffMetrics> CNotationDrawing::neighbourMetrics(int cursor, int step,

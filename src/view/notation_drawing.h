@@ -63,7 +63,8 @@ private:
     int drawStemOf(int cursor, CDC& dc, int chord, int stem, const CStaffMetrics& m, int dx,
                    int dy);
     // Whether playback highlights the stem (its chord held by the played
-    // notes).
+    // notes): the played-notes lookup of these seams, which playback
+    // highlighting answers by overriding FindPlayedChord.
     bool isPlayed(int cursor, int chord);
     // The metrics of the staff `step` away (1 below, -1 above) in the
     // cursor's system, selected in a spare cursor for the moment; none when
