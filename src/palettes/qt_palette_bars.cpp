@@ -245,9 +245,16 @@ bool CQtPaletteBars::RunToolDialog(int tool, ToolParameters& values)
 
 void CQtPaletteBars::showContextMenu(int palette, const QPoint& global)
 {
+    // Only the outermost request opens the menu.
     if (m_nMenuDepth > 0)
         return;
-    ++m_nMenuDepth;
+    struct DepthGuard {
+        int& nDepth;
+        explicit DepthGuard(int& depth) : nDepth(depth) { ++nDepth; }
+        ~DepthGuard() { --nDepth; }
+        DepthGuard(const DepthGuard&) = delete;
+        DepthGuard& operator=(const DepthGuard&) = delete;
+    } guard(m_nMenuDepth);
     QMenu* menu = nullptr;
     if (m_pFrame != nullptr && m_pFrame->menuBar() != nullptr) {
         for (QAction* action : m_pFrame->menuBar()->actions()) {
@@ -263,5 +270,4 @@ void CQtPaletteBars::showContextMenu(int palette, const QPoint& global)
             m_State.SetPaletteToReplace(kFirstPaletteId + palette);
         menu->exec(global);
     }
-    --m_nMenuDepth;
 }

@@ -68,7 +68,7 @@ int editClef(CScore& score, std::uint32_t mode, const ClefToolValues& clef, SPoi
 
 // A percussion clef came or went: the part's voices move to the drum channel
 // or off it to the next free pair.
-int moveDrumPart(CScore& score, int drum, SPoint page)
+int moveDrumPart(CScore& score, int drum)
 {
     ScoreContext* context = score.GetContext();
     tool_edit::RefreshMidiFromCursor0(score);
@@ -85,7 +85,6 @@ int moveDrumPart(CScore& score, int drum, SPoint page)
         if (IMidiLink* link = GetMidiLink())
             link->RebuildMidiPage(context, 0, score.GetScorePartIndex(0));
     }
-    (void)page;
     return 4;
 }
 
@@ -103,7 +102,7 @@ int OnClefTool(CScore& score, int tool, int x, int y, const ToolViewExtras& extr
     CUndoableEdit edit(score, system ? sign_tools::kSystemEdit : sign_tools::kScoreEdit);
     int result = editClef(score, mode, clef, page);
     if (result != 0 && drum != 0)
-        result = moveDrumPart(score, drum, page);
+        result = moveDrumPart(score, drum);
     if (result == 0)
         edit.Cancel();
     return result;
