@@ -1,0 +1,71 @@
+// The palettes in the real program on an X display of the test's own: with
+// fresh settings Notes, Rests and Barlines & Repeats open at their default
+// places; a palette moved by the user is back at its new place after a
+// restart.
+
+#include "program_window.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+
+namespace
+{
+
+using PalettesWindow = ProgramTest;
+
+struct Place {
+    int x;
+    int y;
+};
+
+Place placeOf(const std::string& id, const std::function<std::string(const std::string&)>& shell)
+{
+    const std::string geometry = shell("xdotool getwindowgeometry --shell " + id);
+    return {ShellValue(geometry, "X"), ShellValue(geometry, "Y")};
+}
+
+TEST_F(PalettesWindow, OpenAtTheirDefaultPlacesAndKeepAMovedOneAcrossARestart)
+{
+    const VirtualDisplay display;
+    ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+    UseDisplay(display);
+    const std::string score = Score("Palettes.vov");
+    const auto shell = [this](const std::string& command) { return Shell(command); };
+
+    auto running = Run({score});
+    struct Expected {
+        const char* szName;
+        Place place;
+    };
+    const Expected opened[] = {
+        {"^Notes$", {0, 0}}, {"^Rests$", {0, 316}}, {"^Barlines & Repeats$", {0, 478}}};
+    for (const Expected& palette : opened) {
+        SCOPED_TRACE(palette.szName);
+        const std::string id = WaitForWindow(palette.szName);
+        ASSERT_FALSE(id.empty());
+        const Place place = placeOf(id, shell);
+        EXPECT_EQ(place.x, palette.place.x);
+        EXPECT_EQ(place.y, palette.place.y);
+    }
+    EXPECT_TRUE(Shell("xdotool search --onlyvisible --name '^Clefs$'").empty());
+    Screenshot("palettes_default.png");
+
+    const std::string rests = WaitForWindow("^Rests$");
+    Shell("xdotool windowmove " + rests + " 400 200");
+    // The move has reached the program once the window reports it.
+    for (int attempt = 0; attempt < 50 && placeOf(rests, shell).x != 400; ++attempt)
+        Shell("xdotool getwindowgeometry " + rests);
+    Quit(*running);
+
+    running = Run({score});
+    const std::string moved = WaitForWindow("^Rests$");
+    ASSERT_FALSE(moved.empty());
+    const Place place = placeOf(moved, shell);
+    EXPECT_EQ(place.x, 400);
+    EXPECT_EQ(place.y, 200);
+    Screenshot("palettes_moved.png");
+    Quit(*running);
+}
+
+} // namespace
