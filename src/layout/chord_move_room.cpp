@@ -2,9 +2,25 @@
 
 #include "layout/stave_records.h"
 #include "store/chord_cursor.h"
+#include "store/records/chord_records.h"
 #include "store/tagged_cursors.h"
 
 #include <climits>
+
+int FindPartnerChord(IScoreHost& score, int row, int chord)
+{
+    const CChordCursor held(&score, row, chord);
+    CArpeggioCursor arpeggio;
+    if (StaveRecord(score, row, chord) == nullptr || !held.GetArpeggio(&arpeggio))
+        return -1;
+    const auto* record = reinterpret_cast<const ArpeggioRecord*>(arpeggio.GetObject());
+    if (record == nullptr || record->m_bFirstStave == record->m_bLastStave)
+        return -1;
+    CArpeggioCursor partner;
+    if (!arpeggio.FindPartnerArpeggio(partner, 0))
+        return -1;
+    return partner.GetChordOffset();
+}
 
 int CheckChordMoveRoom(IScoreHost& score, int row, int chord, const LRect& grab, int* correction)
 {

@@ -6,6 +6,12 @@
 
 class IScoreHost;
 
+// The chord a two-stave arpeggio joins to the chord at `chord` of the row's
+// stave: its offset in the work cursor 3, which is left on the partner's
+// stave. -1 when the chord has no arpeggio spanning two staves, or the other
+// half or its chord is missing.
+int FindPartnerChord(IScoreHost& score, int row, int chord);
+
 // For the chord at `chord` in the row's stave (its box now where the drag
 // put it; `grab` its box when it was grabbed): the free range between its
 // neighbours, narrowed by its arpeggio partner's chord's neighbours, and the

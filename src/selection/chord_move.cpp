@@ -5,6 +5,7 @@
 #include "layout/stave_records.h"
 #include "store/score_access.h"
 #include "store/score_host.h"
+#include "store/stem_cursor.h"
 
 namespace
 {
@@ -14,6 +15,10 @@ namespace
 constexpr int kPartId = 8;
 constexpr int kPartCount = 10;
 constexpr int kPartIndex = 11;
+// A stem's flag byte (its high four bits the number of heads) and its
+// glissando link byte.
+constexpr int kStemFlags = 18;
+constexpr int kStemLink = 28;
 
 struct PageShift {
     SPoint origin;
@@ -22,6 +27,12 @@ struct PageShift {
     void join(const VovObject& record)
     {
         LRect box = BoxOf(record);
+        box.Offset(origin.x, origin.y);
+        JoinRect(redraw, box);
+    }
+    void join(const LRect& staveArea)
+    {
+        LRect box = staveArea;
         box.Offset(origin.x, origin.y);
         JoinRect(redraw, box);
     }
@@ -34,6 +45,22 @@ struct PageShift {
         join(record);
     }
 };
+
+// A single-note stem's glissando line is drawn to its partner: the line's
+// area before and after the move needs painting again.
+void joinGlissando(IScoreHost& score, int row, int stem, const std::uint8_t* record,
+                   PageShift& shift)
+{
+    if ((record[kStemFlags] >> 4) != 1)
+        return;
+    if (record[kStemLink] != kGlissandoStart && record[kStemLink] != kGlissandoEnd)
+        return;
+    CStemCursor cursor(&score, row, stem);
+    LRect line{};
+    // The line is drawn a unit wide: a level one still covers an area.
+    if (cursor.GetGlissandoRect(line) != 0)
+        shift.join(LRect{line.left - 1, line.top - 1, line.right + 1, line.bottom + 1});
+}
 
 } // namespace
 
@@ -50,7 +77,12 @@ int MoveChordBy(IScoreHost& score, int row, int chord, int dx, int dy, LRect& re
             return true;
         auto& object = *reinterpret_cast<VovObject*>(record);
         if (at == chord || IsTag(record, "stem") || IsTag(record, "arpg")) {
+            const bool stem = IsTag(record, "stem");
+            if (stem)
+                joinGlissando(score, row, at, record, shift);
             shift.move(object, dx, dy, dx, dy);
+            if (stem)
+                joinGlissando(score, row, at, record, shift);
             return true;
         }
         if (IsTag(record, "beam")) {

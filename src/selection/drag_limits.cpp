@@ -1,9 +1,11 @@
 #include "selection/drag_limits.h"
 
+#include "layout/chord_move_room.h"
 #include "layout/row_kinds.h"
 #include "layout/stave_records.h"
 #include "selection/shape_kinds.h"
 #include "store/chord_cursor.h"
+#include "store/tagged_cursors.h"
 #include "vovdoc/edit_score.h"
 
 #include <algorithm>
@@ -80,6 +82,14 @@ int checkBetweenNeighbours(CEditScore& score, int held, const LRect& box, SPoint
     return 1;
 }
 
+// A chord joined to the other staff's chord must fit between the neighbours
+// of both staves.
+bool hasTwoStaveArpeggio(CEditScore& score, int chord)
+{
+    const CCursorKeep keep(score, kWorkCursor);
+    return FindPartnerChord(score, kShapeRow, chord) >= 0;
+}
+
 } // namespace
 
 int CheckDragLimits(CEditScore& score, SPoint& correction)
@@ -96,6 +106,22 @@ int CheckDragLimits(CEditScore& score, SPoint& correction)
         return checkLikeText(box.left, width, correction);
     if (IsTag(bytes, "clef") && (bytes[16] & kFreeClef) != 0)
         return checkLikeText(box.left, width, correction);
+    if (IsTag(bytes, "arpg")) {
+        const CArpeggioCursor arpeggio(&score, kShapeRow, held);
+        int dx = 0;
+        if (arpeggio.CheckFit(HeldBox(score.m_ShapeState), dx))
+            return 1;
+        correction = {dx, 0};
+        return 0;
+    }
+    if (IsTag(bytes, "vrte") && hasTwoStaveArpeggio(score, held)) {
+        int dx = 0;
+        if (CheckChordMoveRoom(score, kShapeRow, held, HeldBox(score.m_ShapeState), &dx) == 0) {
+            correction = {dx, 0};
+            return 0;
+        }
+        return checkLikeText(box.left, width, correction);
+    }
     if (IsChordTag(bytes) || IsTag(bytes, "clef") || IsTag(bytes, "kysg") ||
         IsTag(bytes, "tmsg")) {
         if (checkBetweenNeighbours(score, held, box, correction) == 0)

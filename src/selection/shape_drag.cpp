@@ -3,6 +3,7 @@
 #include "geometry/glyph_painter.h"
 #include "geometry/staff_metrics.h"
 #include "layout/beam_lines.h"
+#include "layout/chord_move_room.h"
 #include "layout/rect_union.h"
 #include "layout/row_kinds.h"
 #include "layout/span_limits.h"
@@ -12,7 +13,9 @@
 #include "selection/drag_limits.h"
 #include "selection/selection_walk.h"
 #include "selection/shape_kinds.h"
+#include "store/records/chord_records.h"
 #include "store/score_cursor.h"
+#include "store/tagged_cursors.h"
 #include "view/sign_tables.h"
 #include "store/score_host.h"
 #include "vovdoc/edit_score.h"
@@ -89,13 +92,22 @@ bool moveUnderLimits(Step& step, int dx, int dy)
     return true;
 }
 
+// The chord moves with its partner in the other staff: both on trial for
+// the limit check (which reads both boxes), then for good by the final dx.
 int dragChord(Step& step, int x, int y, bool& clamped)
 {
     int dx = x - step.state.m_nLastX;
     if (dx == 0)
         return 0;
+    const int held = step.state.m_nHeldObject;
+    const CCursorKeep keep(step.score, kWorkCursor);
+    const int partner = FindPartnerChord(step.score, kShapeRow, held);
+    VovObject* partnerRecord = StaveRecord(step.score, kWorkCursor, partner);
     const LRect old = BoxOf(step.object);
+    const LRect partnerOld = partnerRecord != nullptr ? BoxOf(*partnerRecord) : LRect{};
     StoreBox(step.object, moved(old, dx, 0));
+    if (partnerRecord != nullptr)
+        StoreBox(*partnerRecord, moved(partnerOld, dx, 0));
     SPoint correction{};
     if (CheckDragLimits(step.score, correction) == 0 && (correction.x != 0 || correction.y != 0)) {
         dx += correction.x;
@@ -104,8 +116,44 @@ int dragChord(Step& step, int x, int y, bool& clamped)
         clamped = true;
     }
     StoreBox(step.object, old);
-    MoveChordBy(step.score, kShapeRow, step.state.m_nHeldObject, dx, 0, step.redraw);
+    if (partnerRecord != nullptr)
+        StoreBox(*partnerRecord, partnerOld);
+    MoveChordBy(step.score, kShapeRow, held, dx, 0, step.redraw);
+    if (partnerRecord != nullptr)
+        MoveChordBy(step.score, kWorkCursor, partner, dx, 0, step.redraw);
     step.done(x, step.state.m_nLastY + correction.y);
+    return 1;
+}
+
+// An arpeggio moves sideways only, kept between its chord and the chord
+// before, and its other half in the neighbouring staff moves with it.
+int dragArpeggio(Step& step, int x, bool& clamped)
+{
+    int dx = x - step.state.m_nLastX;
+    if (dx == 0)
+        return 0;
+    const LRect old = BoxOf(step.object);
+    StoreBox(step.object, moved(old, dx, 0));
+    SPoint correction{};
+    if (CheckDragLimits(step.score, correction) == 0) {
+        StoreBox(step.object, old);
+        if (correction.x == 0)
+            return 0;
+        dx += correction.x;
+        x += correction.x;
+        clamped = true;
+    }
+    StoreBox(step.object, old);
+    CArpeggioCursor arpeggio(&step.score, kShapeRow, step.state.m_nHeldObject);
+    const CCursorKeep keep(step.score, kWorkCursor);
+    const auto* record = reinterpret_cast<const ArpeggioRecord*>(step.bytes);
+    CArpeggioCursor partner;
+    const bool paired = record->m_bFirstStave != record->m_bLastStave &&
+                        arpeggio.FindPartnerArpeggio(partner, 0);
+    arpeggio.MoveBy(dx, 0, step.redraw);
+    if (paired)
+        partner.MoveBy(dx, 0, step.redraw);
+    step.done(x, step.state.m_nLastY);
     return 1;
 }
 
@@ -347,7 +395,7 @@ int dragOther(Step& step, int x, int y)
     int dx = x - step.state.m_nLastX;
     int dy = y - step.state.m_nLastY;
     const int kind = step.state.m_nKind;
-    if (kind == SHK_CLEF || kind == SHK_TIME || kind == SHK_KEY || kind == SHK_ARPEGGIO)
+    if (kind == SHK_CLEF || kind == SHK_TIME || kind == SHK_KEY)
         dy = 0;
     if (kind == SHK_TUPLET)
         dx = 0;
@@ -393,6 +441,8 @@ int ShapeDrag(CEditScore& score, int x, int y, LRect& redraw, const CStaffMetric
         return dragHairpin(step, x, y);
     case SHK_BARLINE:
         return dragBarline(step, x, y);
+    case SHK_ARPEGGIO:
+        return state.m_nState == kShapeWhole ? dragArpeggio(step, x, clamped) : 0;
     case SHK_BEAM:
     case SHK_BRACKET:
         return state.m_nState == kShapeHandle ? dragLineEnd(step, y) : 0;

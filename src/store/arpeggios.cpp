@@ -505,7 +505,9 @@ bool CArpeggioCursor::GetFreeRange(int range[2]) const
             range[1] = std::min(range[1], narrow[1]);
         }
     }
-    if (range[1] - range[0] > kArpeggioWidth + kFarthestGap)
+    // The range is open (INT_MIN) on the left when nothing stands before
+    // the chord: its width is worked in 64 bits.
+    if (std::int64_t{range[1]} - range[0] > kArpeggioWidth + kFarthestGap)
         range[0] = range[1] - kArpeggioWidth - kFarthestGap;
     return true;
 }

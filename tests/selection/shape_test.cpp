@@ -11,8 +11,10 @@
 #include "selection/shape_hit_test.h"
 #include "selection/shape_kinds.h"
 #include "selection_page.h"
+#include "store/arpeggios.h"
 #include "store/records/chord_records.h"
 #include "store/staff_row.h"
+#include "store/stem_cursor.h"
 #include "store/vov_document_block.h"
 #include "view/sign_tables.h"
 #include "support/recording_midi_link.h"
@@ -256,6 +258,117 @@ TEST(SettleDraggedChord, AChordDraggedPastTheNextPlaysAfterIt)
     const auto* first = reinterpret_cast<const VovObject*>(s.writer.At(18));
     EXPECT_EQ(first->m_rcBox.left, 600) << "the other chord comes first";
     EXPECT_EQ(midi.m_aRefreshedFrom.size(), 1U);
+}
+
+// Stave 0 and 1 of system 0 each hold a chord at 300 joined by a two-stave
+// arpeggio (id 7); the lower stave may hold a barline at 250 and a chord at
+// 450.
+struct ArpeggioPair : ShapePage {
+    int chords[2] = {0, 0};
+    int arpeggios[2] = {0, 0};
+
+    explicit ArpeggioPair(bool lowerNeighbours)
+    {
+        for (int stave : {1, 0}) {
+            StaveWriter w = Select(0, stave);
+            if (stave == 1 && lowerNeighbours)
+                w.Barline(250);
+            const int chord = w.Record(OT_VRTE, Box(300, 0, 312, 40));
+            w.At(chord)[16] = 1;
+            arpeggios[stave] = w.Record(OT_ARPG, Box(290, 0, 298, 40));
+            auto* arpeggio = reinterpret_cast<ArpeggioRecord*>(w.At(arpeggios[stave]));
+            arpeggio->m_wId = 7;
+            arpeggio->m_bFirstStave = 0;
+            arpeggio->m_bLastStave = 1;
+            w.Record(OT_STEM, Box(300, 0, 310, 30));
+            w.At(w.Record(OT_NOTE))[9] = 132;
+            if (stave == 1 && lowerNeighbours)
+                w.Chord(450, {StemPlan{}});
+            chords[stave] = chord;
+        }
+        writer = Select(0, 0);
+    }
+    int lowerLeft(int offset)
+    {
+        return BoxOf(*reinterpret_cast<VovObject*>(Stave(0, 1) + 44 + offset)).left;
+    }
+};
+
+TEST(ShapeDrag, AChordJoinedByATwoStaveArpeggioMovesWithItsPartnerWithinBothStaves)
+{
+    struct Row {
+        const char* name;
+        bool lowerNeighbours;
+        int to;
+        int left;
+        bool clamped;
+    };
+    const Row rows[] = {
+        {"free", false, 405, 400, false},
+        {"the lower stave's barline holds it on the left", true, 205, 253, true},
+        {"the lower stave's next chord holds it on the right", true, 505, 450 - 12 - 1, true},
+    };
+    for (const Row& row : rows) {
+        ArpeggioPair s(row.lowerNeighbours);
+        ASSERT_NE(s.press(305, 10), 0) << row.name;
+        ASSERT_EQ(s.score.m_ShapeState.m_nKind, SHK_CHORD) << row.name;
+        EXPECT_EQ(s.drag(row.to, 10), 1) << row.name;
+        EXPECT_EQ(s.box(s.chords[0]).left, row.left) << row.name;
+        EXPECT_EQ(s.lowerLeft(s.chords[1]), row.left) << row.name << ": the partner moves along";
+        EXPECT_EQ(s.clamped, row.clamped) << row.name;
+    }
+}
+
+TEST(ShapeDrag, AnArpeggioStaysNearItsChordAndItsOtherHalfMovesWithIt)
+{
+    struct Row {
+        const char* name;
+        int to;
+        int left;
+        bool clamped;
+    };
+    const Row rows[] = {
+        {"free", 289, 285, false},
+        {"into its chord: one unit short of it", 310, 300 - 8 - 1, true},
+        {"too far from its chord", 194, 300 - kArpeggioWidth - 20 + 1, true},
+    };
+    for (const Row& row : rows) {
+        ArpeggioPair s(false);
+        ASSERT_NE(s.press(294, 20), 0) << row.name;
+        ASSERT_EQ(s.score.m_ShapeState.m_nKind, SHK_ARPEGGIO) << row.name;
+        EXPECT_EQ(s.drag(row.to, 20), 1) << row.name;
+        EXPECT_EQ(s.box(s.arpeggios[0]).left, row.left) << row.name;
+        EXPECT_EQ(s.box(s.arpeggios[0]).top, 0) << row.name << ": only sideways";
+        EXPECT_EQ(s.lowerLeft(s.arpeggios[1]), row.left) << row.name << ": the other half too";
+        EXPECT_EQ(s.clamped, row.clamped) << row.name;
+    }
+}
+
+TEST(MoveChordBy, AGlissandoLineIsRepaintedWithTheChord)
+{
+    struct Row {
+        const char* name;
+        std::uint8_t link;
+        int right; // of the redraw rectangle, page x
+    };
+    const Row rows[] = {
+        {"no glissando: the chord's own boxes", 0, kPageLeft + 322},
+        {"a glissando to the chord at 700: its line too", kGlissandoStart, -1},
+    };
+    for (const Row& row : rows) {
+        ShapePage s;
+        const int chord = s.writer.Chord(300, {StemPlan{}});
+        const int next = s.writer.Chord(700, {StemPlan{}});
+        s.writer.At(chord + 24)[28] = row.link;
+        s.writer.At(next + 24)[28] = row.link == 0 ? 0 : kGlissandoEnd;
+        LRect redraw{};
+        ASSERT_EQ(MoveChordBy(s.score, 0, chord, 10, 0, redraw), 1) << row.name;
+        if (row.right >= 0)
+            EXPECT_EQ(redraw.right, row.right) << row.name;
+        else
+            EXPECT_GE(redraw.right, kPageLeft + 700) << row.name;
+        EXPECT_EQ(redraw.left, kPageLeft + 300) << row.name;
+    }
 }
 
 } // namespace
