@@ -4,6 +4,7 @@
 #include "layout/stave_records.h"
 #include "selection/selection_walk.h"
 #include "selection/shape_kinds.h"
+#include "store/score_cursor.h"
 #include "store/vov_object.h"
 #include "vovdoc/edit_score.h"
 
@@ -35,7 +36,10 @@ int ClickStemMark(CEditScore& score, SPoint page, LRect* out)
     const bool wholeStaff = HasMark(row.m_pPage->m_abKept[0], kHoldsSelection) &&
                             HasMark(row.m_pSystem->m_abKept[0], kHoldsSelection) &&
                             HasMark(row.m_pStave[0], kNodeSelected);
-    if (!wholeStaff)
+    if (!wholeStaff) {
+        score.m_nLastClickedSystem = GetSystemIndex(context, kShapeRow);
+        score.m_nLastClickedStave = GetStaveIndex(context, kShapeRow);
         return 1;
+    }
     return (stem[5] & kObjSelected) != 0 ? 2 : 0;
 }

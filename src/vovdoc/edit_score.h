@@ -115,6 +115,10 @@ public:
     int m_nMarkedCount = 0;
     // The voice chosen with the edit toolbar's voice buttons.
     int m_nVoiceSelect = 1;
+    // The staff (system and stave index) of the last stem mark toggled by a
+    // click outside a wholly selected staff; -1 before any.
+    int m_nLastClickedSystem = -1;
+    int m_nLastClickedStave = -1;
     PlayedNoteQueue m_PlayedNotes;
     // Armed when the score object is made in Edit Shape mode.
     ShapeState m_ShapeState;

@@ -17,30 +17,36 @@ TEST(ClickStemMark, TogglesTheStemUnderThePoint)
         SPoint click; // stave-relative
         int first;
         int second;
+        int system, stave;
+        int lastSystem, lastStave; // the last clicked staff remembered
     };
     const Row rows[] = {
-        {"a staff not wholly selected", false, {305, 10}, 1, 1},
-        {"a wholly selected staff", true, {305, 10}, 2, 0},
-        {"no stem under the point", true, {330, 10}, -1, -1},
+        {"a staff not wholly selected", false, {305, 10}, 1, 1, 1, 1, 1, 1},
+        {"a wholly selected staff", true, {305, 10}, 2, 0, 1, 1, -1, -1},
+        {"no stem under the point", true, {330, 10}, -1, -1, 0, 0, -1, -1},
+        {"no stem in a staff not wholly selected", false, {330, 10}, -1, -1, 1, 0, -1, -1},
     };
     for (const Row& row : rows) {
         SelectionPage s;
-        StaveWriter writer = s.Select(0, 0);
+        StaveWriter writer = s.Select(row.system, row.stave);
         const int chord = writer.Chord(300, {StemPlan{}});
         if (row.wholeStaff) {
-            s.Stave(0, 0)[0] |= kNodeSelected;
+            s.Stave(row.system, row.stave)[0] |= kNodeSelected;
             GetScoreCursor(s.store.context, 3)->m_pSystem->m_abKept[0] |= kHoldsSelection;
             GetScoreCursor(s.store.context, 3)->m_pPage->m_abKept[0] |= kHoldsSelection;
         }
-        s.Select(0, 0);
-        const SPoint page = {kPageLeft + row.click.x, StaveTop(0, 0) + row.click.y};
+        s.Select(row.system, row.stave);
+        const int top = StaveTop(row.system, row.stave);
+        const SPoint page = {kPageLeft + row.click.x, top + row.click.y};
         LRect area{};
         EXPECT_EQ(ClickStemMark(s.score, page, &area), row.first) << row.name;
         EXPECT_EQ(Marked(writer.At(chord + 24)), row.first >= 1) << row.name;
         if (row.first >= 0) {
-            EXPECT_EQ(Edges(area), (std::vector<int>{400, StaveTop(0, 0), 410, StaveTop(0, 0) + 30}))
+            EXPECT_EQ(Edges(area), (std::vector<int>{400, top, 410, top + 30}))
                 << row.name;
         }
+        EXPECT_EQ(s.score.m_nLastClickedSystem, row.lastSystem) << row.name;
+        EXPECT_EQ(s.score.m_nLastClickedStave, row.lastStave) << row.name;
         EXPECT_EQ(ClickStemMark(s.score, page, nullptr), row.second) << row.name;
         EXPECT_FALSE(Marked(writer.At(chord + 24))) << row.name << ": toggled back";
     }
