@@ -5,7 +5,8 @@
 //   BuildMirror        32 pages of 12 systems of 4 staves, 4 measures to a
 //                      staff and 8 notes to a measure: 6,144 measure
 //                      events with their 1,536 partners and 49,152 notes
-//                      (about 110,000 events; target 60 ms);
+//                      (about 110,000 events; target 60 ms, and at most
+//                      100 bytes held per event);
 //   RefitFirstMeasure  the first measure fitted again, which moves every
 //                      later measure of its score part (target 2 ms).
 //
@@ -22,6 +23,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <malloc.h>
+#include <memory>
 #include <vector>
 
 namespace
@@ -100,13 +103,47 @@ private:
     ScoreContext* m_pContext;
 };
 
+constexpr int kNotes = kPages * kSystemsPerPage * kStaves * kMeasuresPerStaff * kNotesPerMeasure;
+// A note-on and a note-off per note, a measure event per measure of every
+// staff and a partner per measure of the score part's first staff.
+constexpr int kEvents = 2 * kNotes + kPages * kSystemsPerPage * kStaves * kMeasuresPerStaff +
+                        kPages * kSystemsPerPage * kMeasuresPerStaff;
+
+std::size_t heldBytes()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+// The bytes a mirror holds per event: what the heap holds after the build
+// and not before it (the bound, empty document already made), large blocks
+// (taken straight from the system) included. It runs once, first, as the song's pools keep their blocks for
+// every later build.
+void MirrorMemory(benchmark::State& state)
+{
+    for (auto _ : state) {
+        CMirroredScore score;
+        const std::size_t before = heldBytes();
+        benchmark::DoNotOptimize(score.Build());
+        state.counters["bytes_per_event"] = static_cast<double>(heldBytes() - before) / kEvents;
+    }
+}
+BENCHMARK(MirrorMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Each pass builds a fresh mirror: building into the last pass's would
+// measure a song growing with every pass.
 void BuildMirror(benchmark::State& state)
 {
-    CMirroredScore score;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(score.Build());
-    state.counters["notes"] = kPages * kSystemsPerPage * kStaves * kMeasuresPerStaff *
-                              kNotesPerMeasure;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto score = std::make_unique<CMirroredScore>();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(score->Build());
+        state.PauseTiming();
+        score.reset();
+        state.ResumeTiming();
+    }
+    state.counters["notes"] = kNotes;
 }
 BENCHMARK(BuildMirror)->Unit(benchmark::kMillisecond);
 
