@@ -5,6 +5,7 @@
 #include "geometry/staff_metrics.h"
 #include "score_renderer.h"
 #include "store/obj_cursor.h"
+#include "store/records/chord_records.h"
 #include "store/vov_document_block.h"
 #include "store/vov_object.h"
 #include "vovdoc/score_object.h"
@@ -17,7 +18,6 @@ namespace
 constexpr int kNoteSize = 18;
 constexpr std::uint8_t kInNextStaff = 0x10;
 constexpr std::uint8_t kInPreviousStaff = 0x20;
-constexpr std::uint8_t kStemBeamed = 0x02;
 constexpr std::uint8_t kVoiceBits = 0x3F;
 
 // A stem of the row: its offset, the chord it belongs to and its voice.
