@@ -10,6 +10,7 @@
 #include "store/obj_cursor.h"
 #include "store/score_access.h"
 #include "store/undo_journal.h"
+#include "tools/stem_mark_tool.h"
 #include "tools/symbol_tools.h"
 #include "tools/text_tool.h"
 #include "tools/tool_edit.h"
@@ -194,7 +195,7 @@ int DispatchTool(CScore& score, int tool, const LRect& rect, const ToolViewExtra
     case ToolHandler::KeySignature:
         return OnKeySignatureTool(score, tool, x, y);
     case ToolHandler::StemMark:
-        return other.ToolStemMark(score, tool, rect);
+        return ToolStemMark(score, tool, rect);
     case ToolHandler::Accidental:
         return other.OnAccidentalTool(score, tool, rect);
     case ToolHandler::Tie:

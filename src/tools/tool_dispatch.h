@@ -2,8 +2,8 @@
 // Tool insertion by edit mode: a click (or a dragged rectangle) in the score
 // view with a palette tool goes to the tool's handler by the editor's mode,
 // and the view is told which area to redraw. The handlers of clefs, key and
-// time signatures and barlines, Delete Any and the end of a symbol drag in
-// Edit Shape live here; the other tools' handlers are reached through
+// time signatures and barlines, the stem marks, Delete Any and the end of a
+// symbol drag in Edit Shape live here; the other tools' handlers are reached through
 // `IToolHandlers` until their own entry points are called here.
 //
 // Handler results are the redraw scope: 0 nothing (the handler's edit rolled
@@ -72,7 +72,6 @@ public:
     virtual int ToolEnding(CScore&, int /*tool*/, const LRect&) { return 0; }
     virtual int OnRepeatSignTool(CScore&, int /*tool*/, const LRect&) { return 0; }
     virtual int OnNoteTool(CScore&, int /*tool*/, const LRect&) { return 0; }
-    virtual int ToolStemMark(CScore&, int /*tool*/, const LRect&) { return 0; }
     virtual int OnAccidentalTool(CScore&, int /*tool*/, const LRect&) { return 0; }
     virtual int ToolTie(CScore&, int /*tool*/, const LRect&) { return 0; }
     virtual int OnTempoWordTool(CScore&, int /*tool*/, const LRect&) { return 0; }
