@@ -14,6 +14,7 @@
 #include "tools/symbol_tools.h"
 #include "tools/text_tool.h"
 #include "tools/tool_edit.h"
+#include "tools/tuplet_tool.h"
 #include "vovdoc/kind_tables.h"
 #include "vovdoc/score_object.h"
 
@@ -203,7 +204,7 @@ int DispatchTool(CScore& score, int tool, const LRect& rect, const ToolViewExtra
     case ToolHandler::TempoWord:
         return other.OnTempoWordTool(score, tool, rect);
     case ToolHandler::Tuplet:
-        return other.ApplyTupletRect(score, tool, rect);
+        return ApplyTupletRect(score, tool, rect);
     case ToolHandler::Hairpin:
         return other.OnHairpinTool(score, tool, rect);
     case ToolHandler::Slur:

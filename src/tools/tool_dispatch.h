@@ -2,9 +2,9 @@
 // Tool insertion by edit mode: a click (or a dragged rectangle) in the score
 // view with a palette tool goes to the tool's handler by the editor's mode,
 // and the view is told which area to redraw. The handlers of clefs, key and
-// time signatures and barlines, the stem marks, Delete Any and the end of a
-// symbol drag in Edit Shape live here; the other tools' handlers are reached through
-// `IToolHandlers` until their own entry points are called here.
+// time signatures and barlines, the stem marks, tuplets, Delete Any and the
+// end of a symbol drag in Edit Shape live here; the other tools' handlers are
+// reached through `IToolHandlers` until their own entry points are called here.
 //
 // Handler results are the redraw scope: 0 nothing (the handler's edit rolled
 // back), 1 the edited record, 2 its stave, 3 its system, 4 the whole view.
@@ -75,7 +75,6 @@ public:
     virtual int OnAccidentalTool(CScore&, int /*tool*/, const LRect&) { return 0; }
     virtual int ToolTie(CScore&, int /*tool*/, const LRect&) { return 0; }
     virtual int OnTempoWordTool(CScore&, int /*tool*/, const LRect&) { return 0; }
-    virtual int ApplyTupletRect(CScore&, int /*tool*/, const LRect&) { return 0; }
     virtual int OnHairpinTool(CScore&, int /*tool*/, const LRect&) { return 0; }
     virtual int OnSlurTool(CScore&, int /*tool*/, const LRect&) { return 0; }
     virtual int OnArpeggioTool(CScore&, int /*tool*/, const LRect&) { return 0; }
