@@ -1,0 +1,173 @@
+// Crash recovery as a person meets it: the real program, set to back a score
+// up after every change, is killed while a changed score is open; the next
+// start asks whether to get the work back and opens it under a name of the
+// person's choosing, with the change in it.
+
+#include "app/settings_blocks.h"
+#include "platform/settings_store.h"
+#include "program_window.h"
+#include "store/score_tree.h"
+#include "vovdoc/auto_save.h"
+#include "vovdoc/emf_doc.h"
+#include "vovdoc/score_object.h"
+
+#include <array>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstdint>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <optional>
+#include <poll.h>
+#include <sstream>
+#include <string>
+#include <sys/inotify.h>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+
+// The first measure's number offset of the score in `path`; none when the
+// file does not read as a score.
+std::optional<int> StartMeasureOfScoreFile(const std::string& path)
+{
+    CEMFDoc doc;
+    if (!doc.OnOpenDocument(path) || doc.GetScore() == nullptr || doc.GetScore()->GetContext() == nullptr)
+        return std::nullopt;
+    return doc.GetScore()->GetContext()->m_nStartMeasure;
+}
+
+// Waits, without polling, until a file is written or moved into `folder`
+// and `ready` says what the test waits for is there; false at `timeout`.
+template <typename Ready>
+bool WaitForFolderChange(const std::string& folder, std::chrono::seconds timeout, Ready ready)
+{
+    const int watch = ::inotify_init1(IN_CLOEXEC);
+    if (watch < 0)
+        return false;
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{watch};
+    if (::inotify_add_watch(watch, folder.c_str(), IN_CLOSE_WRITE | IN_MOVED_TO) < 0)
+        return false;
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!ready()) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            return false;
+        pollfd event{watch, POLLIN, 0};
+        if (::poll(&event, 1, static_cast<int>(left.count())) > 0) {
+            std::array<char, 4096> drained{};
+            [[maybe_unused]] const ssize_t drainedBytes = ::read(watch, drained.data(), drained.size());
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+// Set to back a score up after every change, the program is killed after
+// Options > Measure Numbers > Number First Measure: the backup in the
+// user's state folder reads as the score with the first measure's number
+// switched. The next start asks question 36; Yes and a new name keep the
+// backup there, the program opens it with the change, and the backup is
+// gone.
+TEST_F(ProgramTest, AKilledProgramGivesTheChangedScoreBackAtTheNextStart)
+{
+    const VirtualDisplay display;
+    ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+    UseDisplay(display);
+
+    // Auto-save mode 1 (every number of actions) with one action.
+    VovDocumentBlock options{{kBuiltInVovDocument}};
+    options.SetWord(2, 1);
+    options.SetByte(8, kAutoSaveEveryActions);
+    platform::SetSettingsFile(SettingsFile());
+    ASSERT_TRUE(platform::WriteSettingBinary(IDS_SETTING_VOVDOCUMENT, options.m_abBytes.data(),
+                                             options.m_abBytes.size()));
+    platform::FlushSettings();
+    platform::SetSettingsFile({});
+
+    const std::string score = Score("Crashed.vov");
+    const std::optional<int> before = StartMeasureOfScoreFile(score);
+    ASSERT_TRUE(before.has_value());
+    const int changed = *before >= 0 ? -1 : 0;
+
+    const std::string stateFolder = PathOf("XDG_STATE_HOME") + "/" +
+                                    std::string{platform::kSettingsOrganisation} + "/" +
+                                    std::string{platform::kSettingsApplication};
+    std::filesystem::create_directories(stateFolder);
+    const std::string backupBase = stateFolder + "/AutoSave.VOV";
+    const auto backups = [&] { return FindAutoSaveBackups(backupBase); };
+
+    auto running = Run({score});
+    ASSERT_TRUE(running->WaitForLine("first-paint Crashed.vov", kProgramStartTimeout));
+    ASSERT_TRUE(backups().empty()) << "a backup before any change";
+    const std::string main = WaitForWindow("^Orvanta");
+    ASSERT_FALSE(main.empty());
+
+    // Each key in a call of its own, after the menu it opens is on the
+    // screen: keys sent after a window command in one call would reach the
+    // menu as synthetic events, which the program rightly ignores.
+    const std::string count = "xdotool search --onlyvisible --name \"\" | wc -l";
+    const auto keyOpeningAWindow = [&](const std::string& key) {
+        const std::string windows = std::to_string(std::atoi(Shell(count).c_str()));
+        Shell("xdotool key " + key);
+        Shell("timeout 60 sh -c 'until [ $(" + count + ") -gt " + windows + " ]; do :; done'");
+    };
+    Shell("xdotool windowfocus --sync " + main);
+    keyOpeningAWindow("alt+o");
+    keyOpeningAWindow("m");
+    Shell("xdotool key f");
+
+    ASSERT_TRUE(WaitForFolderChange(stateFolder, kProgramStartTimeout, [&] { return !backups().empty(); }))
+        << "no backup after the change";
+    Screenshot("auto_save_changed.png");
+    running->Signal(SIGKILL);
+    running->WaitForExit(kProgramExitTimeout);
+
+    const std::vector<AutoSaveBackup> left = backups();
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(StartMeasureOfScoreFile(left.front().m_strBackup), std::optional<int>(changed))
+        << "the backup does not hold the change";
+    EXPECT_EQ(StartMeasureOfScoreFile(score), before) << "the score itself was never saved";
+
+    // The next start, with the score on its command line again.
+    running = Run({score});
+    // The question bears the program's name, as the main window may: it is
+    // the one of them narrower than half the screen.
+    ASSERT_FALSE(WaitForWindow("^Orvanta 3.4 Vireo$").empty()) << "no question at the start";
+    std::string question;
+    std::istringstream named(Shell("xdotool search --onlyvisible --name '^Orvanta 3.4 Vireo$'"));
+    for (std::string id; question.empty() && std::getline(named, id);) {
+        const int width = ShellValue(Shell("xdotool getwindowgeometry --shell " + id), "WIDTH");
+        if (width > 0 && width < VirtualDisplay::kWidth / 2)
+            question = id;
+    }
+    ASSERT_FALSE(question.empty()) << "no question at the start";
+    Screenshot("auto_save_question.png");
+    Shell("xdotool windowfocus --sync " + question);
+    // Yes is the question's first button, the one Return presses.
+    Shell("xdotool key Return");
+    const std::string chooser = WaitForWindow("^Save");
+    ASSERT_FALSE(chooser.empty()) << "no save dialog after Yes";
+    const std::string recovered = PathOf("Recovered.vov");
+    Shell("xdotool windowfocus --sync " + chooser);
+    Shell("xdotool key ctrl+a");
+    Shell("xdotool type --delay 0 '" + recovered + "'");
+    Screenshot("auto_save_chooser.png");
+    Shell("xdotool key Return");
+
+    ASSERT_TRUE(running->WaitForLine("first-paint Recovered.vov", kProgramStartTimeout))
+        << "the recovered score was not opened";
+    Screenshot("auto_save_recovered.png");
+    EXPECT_EQ(StartMeasureOfScoreFile(recovered), std::optional<int>(changed));
+    EXPECT_TRUE(backups().empty()) << "the backup is still there";
+    for (const std::string& line : running->Lines())
+        EXPECT_NE(line, "first-paint Crashed.vov") << "the command line opened instead of the recovery";
+    Quit(*running);
+}
