@@ -2,6 +2,8 @@
 
 #include "app/app.h"
 #include "app/new_score_modes.h"
+#include "app/qt_begin_recognition.h"
+#include "app/recognize_document.h"
 #include "app/process_services.h"
 #include "app/progress_dialog.h"
 #include "app/scanner_ui.h"
@@ -36,6 +38,8 @@ int main(int argc, char** argv)
     CScannerUi scanner;
     // New score documents: the New Document dialog's score built whole.
     CNewScoreModes newScoreModes;
+    CQtBeginRecognition beginRecognition;
+    newScoreModes.SetRecognition(&beginRecognition, RecognizeDocumentPages);
     // The editor state's palettes, tool cursors and tool dialogs.
     CToolCursorLibrary toolCursors;
     CToolParameterDialogs toolDialogs;

@@ -1,12 +1,34 @@
 #include "app/new_score_modes.h"
 
 #include "dialogs/new_doc_dialog.h"
+#include "images/image_handle.h"
+#include "images/page_list.h"
+#include "platform/message_box.h"
+#include "vovdoc/emf_doc.h"
 #include "vovdoc/new_document.h"
+
+#include <filesystem>
+#include <memory>
+#include <utility>
 
 namespace
 {
 
 constexpr int kNewScoreTempo = 120;
+// "Recognition failed or canceled"
+constexpr int IDS_RECOGNITION_FAILED = 40;
+
+// A pending scan file: a part named by the file, then each of its pages.
+void AddImageFilePages(CPageList& list, const std::string& path)
+{
+    list.AddTail(std::make_unique<CPageEntry>(std::filesystem::path(path).stem().string(), 0,
+                                              std::make_unique<CPageList>()));
+    int count = 0;
+    if (ImgGetPageCount(path.c_str(), &count) != kImgOk)
+        return;
+    for (int page = 1; page <= count; ++page)
+        list.AddTail(std::make_unique<CPageEntry>(path, page));
+}
 
 } // namespace
 
@@ -19,4 +41,38 @@ bool CNewScoreModes::RunNewDocumentDialog(CEMFDoc& doc)
     if (!dialog.DoModalNew(record))
         return false;
     return CreateFromNewDocDialog(doc, record) == 1;
+}
+
+void CNewScoreModes::SetRecognition(IBeginRecognition* dialog, RecognizePages recognize)
+{
+    m_pBeginRecognition = dialog;
+    m_fnRecognize = std::move(recognize);
+}
+
+bool CNewScoreModes::Recognize(CEMFDoc& doc, const std::string& scanFile)
+{
+    if (!CanRecognize())
+        return false;
+    doc.m_pPageList = std::make_unique<CPageList>();
+    // Whatever the outcome, the page list lives only for this recognition.
+    const auto dropList = std::unique_ptr<CEMFDoc, void (*)(CEMFDoc*)>(
+        &doc, [](CEMFDoc* owner) { owner->m_pPageList.reset(); });
+    // A pending scan is that file's pages; otherwise the user picks them.
+    if (!scanFile.empty()) {
+        AddImageFilePages(*doc.m_pPageList, scanFile);
+    } else if (!m_pBeginRecognition->Run(*doc.m_pPageList)) {
+        return false;
+    }
+    if (doc.m_pPageList->IsEmpty() || !doc.CreateScore())
+        return false;
+    doc.m_bHasPageImages = 1;
+    if (m_fnRecognize(doc) < 0) {
+        platform::Message failure;
+        failure.textId = IDS_RECOGNITION_FAILED;
+        failure.icon = platform::MsgIcon::Warning;
+        platform::ShowMessage(failure);
+        doc.DeleteContents();
+        return false;
+    }
+    return true;
 }

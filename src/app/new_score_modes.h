@@ -4,6 +4,7 @@
 // dialog's score is built whole; the other modes keep the seam's answers
 // until their operations exist.
 
+#include "app/begin_recognition_seam.h"
 #include "app/new_score_seam.h"
 
 class INewDocDialog;
@@ -15,10 +16,22 @@ public:
     // with the stored record.
     explicit CNewScoreModes(INewDocDialog* dialog = nullptr) : m_pDialog(dialog) {}
 
+    // Recognition becomes possible once the Begin Recognition dialog (not
+    // owned) and the run that recognises its pages are given.
+    void SetRecognition(IBeginRecognition* dialog, RecognizePages recognize);
+    bool CanRecognize() override { return m_pBeginRecognition != nullptr && m_fnRecognize; }
+    // The user's pages from Begin Recognition recognised into a fresh score;
+    // a cancelled dialog makes no document, a failed run says "Recognition
+    // failed or canceled" and makes none either. The page list is gone
+    // afterwards whatever happened.
+    bool Recognize(CEMFDoc& doc, const std::string& scanFile) override;
+
     // The New Document dialog with the tempo preset to 120; OK builds its
     // score (CreateFromNewDocDialog), anything else makes no document.
     bool RunNewDocumentDialog(CEMFDoc& doc) override;
 
 private:
     INewDocDialog* m_pDialog;
+    IBeginRecognition* m_pBeginRecognition = nullptr;
+    RecognizePages m_fnRecognize;
 };

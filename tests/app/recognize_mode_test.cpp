@@ -1,0 +1,176 @@
+// File > Recognize's new score: the user's pages from Begin Recognition
+// recognised into a fresh score, or no document at all.
+
+#include "app/new_score_modes.h"
+#include "app/recognize_document.h"
+#include "images/page_list.h"
+#include "store/object_stream.h"
+#include "store/score_access.h"
+#include "store/score_cursor.h"
+#include "store/vov_object.h"
+#include "support/scripted_message_box.h"
+#include "vovdoc/emf_doc.h"
+#include "vovdoc/score_object.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+// An engraved page of five systems holding fourteen staves in all.
+const std::string kGroupsPage =
+    (std::filesystem::path(ORVANTA_RECOGNITION_DATA) / "groups-1.tif").string();
+
+// Begin Recognition as a user answers it: a part named by the file, then
+// the chosen pages; or Cancel.
+struct ScriptedBeginRecognition : IBeginRecognition {
+    bool begin = true;
+    std::vector<std::string> files;
+    int shown = 0;
+    bool Run(CPageList& list) override
+    {
+        ++shown;
+        if (files.empty())
+            return begin;
+        list.AddTail(std::make_unique<CPageEntry>(std::filesystem::path(files.front()).stem().string(), 0,
+                                                  std::make_unique<CPageList>()));
+        for (const std::string& file : files)
+            list.AddTail(std::make_unique<CPageEntry>(file, 1));
+        return begin;
+    }
+};
+
+// The paths and page numbers of the document's page list when the run saw it.
+struct RecordingRun {
+    int result = 1;
+    std::vector<std::pair<std::string, int>> seen;
+    bool hadScore = false;
+    RecognizePages Function()
+    {
+        return [this](CEMFDoc& doc) {
+            hadScore = doc.GetScore() != nullptr;
+            for (CPageEntry* entry = doc.m_pPageList->GetHead(); entry != nullptr;
+                 entry = doc.m_pPageList->GetNext())
+                seen.emplace_back(entry->GetPath(), entry->GetPage());
+            return result;
+        };
+    }
+};
+
+int barlinesOfStave(ScoreContext* context)
+{
+    int bars = 0;
+    for (std::uint8_t* record = FirstObject(context, 3); record != nullptr; record = NextObject(context, 3))
+        bars += GetObjectType(record) == OT_BARL ? 1 : 0;
+    return bars;
+}
+
+} // namespace
+
+// Without Begin Recognition and a run the command stays disabled and no
+// recognised document can be made.
+TEST(RecognizeMode, NeedsItsDialogAndRun)
+{
+    CNewScoreModes modes;
+    EXPECT_FALSE(modes.CanRecognize());
+    CEMFDoc doc;
+    EXPECT_FALSE(modes.Recognize(doc, ""));
+    EXPECT_EQ(doc.GetScore(), nullptr);
+}
+
+// The real recognition turns an engraved page into a score of one part
+// with every system, stave and barline of the page.
+TEST(RecognizeMode, AnEngravedPageBecomesAScore)
+{
+    ScriptedBeginRecognition dialog;
+    dialog.files = {kGroupsPage};
+    CNewScoreModes modes;
+    modes.SetRecognition(&dialog, RecognizeDocumentPages);
+    ASSERT_TRUE(modes.CanRecognize());
+    ScriptedMessageBox box;
+    CEMFDoc doc;
+    ASSERT_TRUE(modes.Recognize(doc, ""));
+    EXPECT_TRUE(box.Calls().empty());
+    EXPECT_EQ(doc.m_pPageList, nullptr) << "the page list lives only for the recognition";
+    EXPECT_EQ(doc.m_bHasPageImages, 1);
+
+    ScoreContext* context = doc.GetScore()->GetContext();
+    ASSERT_EQ(GetScorePartCount(context), 1) << "the fresh score holds only the recognised part";
+    ResetCursor(context, 3);
+    ASSERT_NE(SelectScorePart(context, 3, 0), 0);
+    EXPECT_STREQ(GetScorePartName(context, 3), "groups-1");
+    EXPECT_EQ(GetPageCount(context, 3), 1);
+    ASSERT_NE(SelectPage(context, 3, 0), 0);
+    ASSERT_EQ(GetSystemCount(context, 3), 5);
+    int staves = 0;
+    for (int system = 0; SelectSystem(context, 3, system); ++system) {
+        for (int stave = 0; SelectStave(context, 3, stave); ++stave) {
+            ++staves;
+            EXPECT_GT(barlinesOfStave(context), 0) << "system " << system << " stave " << stave;
+            UnselectStave(context, 3);
+        }
+        UnselectSystem(context, 3);
+    }
+    EXPECT_EQ(staves, 14);
+    ResetCursor(context, 3);
+}
+
+// How each way out of the recognition leaves the document and what the user
+// is told.
+TEST(RecognizeMode, CancelAndFailureMakeNoDocument)
+{
+    struct Row {
+        const char* name;
+        bool begin;
+        int result;
+        bool made;
+        bool ran;
+        bool told;
+    };
+    const Row rows[] = {
+        {"Cancel in Begin Recognition: silent, no run", false, 1, false, false, false},
+        {"a failed or cancelled run: message 40", true, -1, false, true, true},
+        {"a run that recognised pages", true, 2, true, true, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ScriptedBeginRecognition dialog;
+        dialog.begin = row.begin;
+        dialog.files = {"/pages/Suite.tif"};
+        RecordingRun run;
+        run.result = row.result;
+        CNewScoreModes modes;
+        modes.SetRecognition(&dialog, run.Function());
+        ScriptedMessageBox box;
+        CEMFDoc doc;
+        EXPECT_EQ(modes.Recognize(doc, ""), row.made);
+        EXPECT_EQ(dialog.shown, 1);
+        EXPECT_EQ(!run.seen.empty(), row.ran);
+        EXPECT_EQ(run.hadScore, row.ran) << "the run recognises into a fresh score";
+        EXPECT_EQ(doc.GetScore() != nullptr, row.made);
+        EXPECT_EQ(doc.m_pPageList, nullptr);
+        ASSERT_EQ(box.Calls().size(), row.told ? 1U : 0U);
+        if (row.told) {
+            EXPECT_EQ(box.Calls()[0].Text(), "Recognition failed or canceled");
+            EXPECT_EQ(box.Calls()[0].icon, platform::MsgIcon::Warning);
+        }
+    }
+}
+
+// A pending scan file is recognised without Begin Recognition: a part named
+// by the file, then each of its pages.
+TEST(RecognizeMode, APendingScanIsRecognisedPageByPage)
+{
+    ScriptedBeginRecognition dialog;
+    RecordingRun run;
+    CNewScoreModes modes;
+    modes.SetRecognition(&dialog, run.Function());
+    CEMFDoc doc;
+    ASSERT_TRUE(modes.Recognize(doc, kGroupsPage));
+    EXPECT_EQ(dialog.shown, 0);
+    EXPECT_EQ(run.seen, (std::vector<std::pair<std::string, int>>{{"groups-1", 0}, {kGroupsPage, 1}}));
+}
