@@ -19,6 +19,8 @@ public:
     // Null once the view is gone.
     CView* GetView() const;
     CDocument* GetDocument() const;
+    // Whether the frame opens maximised when no document window is active.
+    virtual bool OpensMaximised() const { return false; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;

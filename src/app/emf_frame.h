@@ -11,4 +11,8 @@ class CEMFFrame : public CChildFrame
 {
 public:
     explicit CEMFFrame(CScoreView* view);
+
+    // Bit 0x20 of the first byte of the "VOVView" block: a score window
+    // opened while no document window is active fills the document area.
+    bool OpensMaximised() const override;
 };

@@ -96,6 +96,9 @@ bool CMainFrame::Create()
     setGeometry(left, work.top(), work.right() + 1 - left, work.height());
 
     m_pDocumentArea = new QMdiArea(this);
+    // Only the first score window opens maximised: a later one opens at its
+    // own size in front, so the windows behind it still show and paint.
+    m_pDocumentArea->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
     setCentralWidget(m_pDocumentArea);
     connect(m_pDocumentArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* window) {
         if (auto* child = dynamic_cast<CChildFrame*>(window); child != nullptr) {
@@ -286,7 +289,10 @@ CChildFrame* CMainFrame::AddChildFrame(CView* view)
     const int offset = 24 * static_cast<int>(m_pDocumentArea->subWindowList().size() - 1);
     child->setGeometry(offset, offset, std::max(320, area.width() * 2 / 3),
                        std::max(240, area.height() * 3 / 4));
-    child->show();
+    if (m_pDocumentArea->activeSubWindow() == nullptr && child->OpensMaximised())
+        child->showMaximized();
+    else
+        child->show();
     m_pDocumentArea->setActiveSubWindow(child);
     RequestCommandUpdate();
     return child;

@@ -126,6 +126,14 @@ TEST_F(ProgramWindow, ShowsTheMainWindowWithAScoreWindowInside)
     ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
     UseDisplay(display);
     const std::vector<std::string>& environment = m_aEnvironment;
+    // The strip at the left is where the palettes open at start-up (the
+    // palettes' own test looks at them there); with View > Open at Startup
+    // off it must stay bare, which shows the main window keeps out of it.
+    constexpr int kOpenPalettesAtStartupSetting = 269;
+    platform::SetSettingsFile(SettingsFile());
+    platform::WriteSettingInt(kOpenPalettesAtStartupSetting, 0);
+    platform::FlushSettings();
+    platform::SetSettingsFile({});
 
     const std::string score = Score("Sonatina.vov");
     const auto running = Run({score});
