@@ -156,14 +156,17 @@ TEST_F(ProgramTest, AKilledProgramGivesTheChangedScoreBackAtTheNextStart)
     const std::string chooser = WaitForWindow("^Save");
     ASSERT_FALSE(chooser.empty()) << "no save dialog after Yes";
     const std::string recovered = PathOf("Recovered.vov");
+    // The chooser offers the score's own name and folder, from the record
+    // beside the backup; a new name keeps the original as it was.
+    Screenshot("auto_save_chooser.png");
     Shell("xdotool windowfocus --sync " + chooser);
     Shell("xdotool key ctrl+a");
     Shell("xdotool type --delay 0 '" + recovered + "'");
-    Screenshot("auto_save_chooser.png");
     Shell("xdotool key Return");
 
     ASSERT_TRUE(running->WaitForLine("first-paint Recovered.vov", kProgramStartTimeout))
         << "the recovered score was not opened";
+    ASSERT_FALSE(WaitForWindow("Recovered").empty()) << "no window shows the recovered score";
     Screenshot("auto_save_recovered.png");
     EXPECT_EQ(StartMeasureOfScoreFile(recovered), std::optional<int>(changed));
     EXPECT_TRUE(backups().empty()) << "the backup is still there";
