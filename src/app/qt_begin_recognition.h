@@ -6,8 +6,6 @@
 #include "app/begin_recognition_seam.h"
 #include "images/recognition_options.h"
 
-class QWidget;
-
 class CQtBeginRecognition : public IBeginRecognition
 {
 public:
