@@ -1,7 +1,6 @@
 #include "midi/sequence/event_list.h"
 
 #include <algorithm>
-#include <cstring>
 #include <utility>
 
 CEventList::~CEventList()
@@ -56,11 +55,9 @@ bool CEventList::CreateBlock(std::uint16_t capacity)
 
 bool CEventList::Grow(std::uint16_t newCapacity)
 {
-    CMidiArray block = NewBlock(newCapacity);
-    if (block.IsEmpty())
+    const std::size_t bytes = std::size_t{newCapacity} * sizeof(Node);
+    if (!m_Block.Grow(bytes) && !m_Block.Grow(bytes))
         return false;
-    std::memcpy(block.Data(), m_pNodes, std::size_t{m_wCapacity} * sizeof(Node));
-    m_Block = std::move(block);
     m_pNodes = static_cast<Node*>(m_Block.Data());
     m_wCapacity = newCapacity;
     return true;

@@ -3,15 +3,14 @@
 #include "midi/sequence/midi_object.h"
 
 #include <bit>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <new>
 #include <utility>
 
-#if defined(__linux__)
 #include <sys/mman.h>
-#endif
 
 namespace
 {
@@ -57,10 +56,32 @@ CObjectPool& songPool()
 
 } // namespace
 
-CObjectPool::~CObjectPool()
+void CObjectPool::BlockUnmap::operator()(std::byte* block) const
 {
-    for (void* block : m_aBlocks)
-        std::free(block);
+    ::munmap(block, kBlockBytes);
+}
+
+CObjectPool::Block CObjectPool::MapBlock()
+{
+    // Twice the size is mapped to find a boundary in it, and what lies
+    // outside the block is given back at once.
+    void* mapped = ::mmap(nullptr, 2 * kBlockBytes, PROT_READ | PROT_WRITE,
+                          MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED)
+        return nullptr;
+    auto* start = static_cast<std::byte*>(mapped);
+    const std::size_t lead =
+        (kBlockBytes - reinterpret_cast<std::uintptr_t>(start) % kBlockBytes) % kBlockBytes;
+    if (lead != 0)
+        ::munmap(start, lead);
+    ::munmap(start + lead + kBlockBytes, kBlockBytes - lead);
+    Block block(start + lead);
+#if defined(MADV_HUGEPAGE)
+    // Advice only: where huge pages are not to be had, the block is
+    // backed page by page as any other memory.
+    ::madvise(block.get(), kBlockBytes, MADV_HUGEPAGE);
+#endif
+    return block;
 }
 
 std::size_t CObjectPool::ObjectClass(std::size_t bytes)
@@ -124,21 +145,16 @@ void CObjectPool::FreeArray(void* p, std::size_t bytes)
 void* CObjectPool::Carve(Room& room, std::size_t bytes)
 {
     if (static_cast<std::size_t>(room.pEnd - room.pNext) < bytes) {
-        void* block = std::aligned_alloc(kBlockBytes, kBlockBytes);
+        Block block = MapBlock();
         if (block == nullptr)
             return nullptr;
+        std::byte* start = block.get();
         try {
-            m_aBlocks.push_back(block);
+            m_aBlocks.push_back(std::move(block));
         } catch (const std::bad_alloc&) {
-            std::free(block);
             return nullptr;
         }
-#if defined(MADV_HUGEPAGE)
-        // Advice only: where huge pages are not to be had, the block is
-        // backed page by page as any other memory.
-        ::madvise(block, kBlockBytes, MADV_HUGEPAGE);
-#endif
-        room.pNext = static_cast<std::byte*>(block);
+        room.pNext = start;
         room.pEnd = room.pNext + kBlockBytes;
     }
     void* slot = room.pNext;
@@ -176,6 +192,11 @@ void FreeMidiObject(void* p, std::size_t bytes) noexcept
         return;
     }
     songPool().Free(p, bytes);
+}
+
+std::size_t SongPoolHeldBytes() noexcept
+{
+    return kPooled ? songPool().HeldBytes() : 0;
 }
 
 namespace
@@ -222,6 +243,30 @@ CMidiArray CMidiArray::Allocate(std::size_t bytes)
     array.m_nBytes = bytes;
     ++g_nArraysInUse;
     return array;
+}
+
+bool CMidiArray::Grow(std::size_t bytes)
+{
+    if (bytes <= m_nBytes)
+        return true;
+    if (m_pData == nullptr || arrayIsPooled(m_nBytes) || arrayIsPooled(bytes)) {
+        CMidiArray grown = Allocate(bytes);
+        if (grown.IsEmpty())
+            return false;
+        if (m_pData != nullptr)
+            std::memcpy(grown.m_pData, m_pData, m_nBytes);
+        *this = std::move(grown);
+        return true;
+    }
+    if (allocationRefused(bytes))
+        return false;
+    void* grown = std::realloc(m_pData, bytes);
+    if (grown == nullptr)
+        return false;
+    std::memset(static_cast<std::byte*>(grown) + m_nBytes, 0, bytes - m_nBytes);
+    m_pData = grown;
+    m_nBytes = bytes;
+    return true;
 }
 
 void CMidiArray::Release()

@@ -13,7 +13,9 @@
 // of its size from the current array block, and waits on the free list of
 // that size once freed. Anything larger comes from the heap.
 //
-// Blocks are asked to be backed by huge pages, so that touching a fresh
+// Blocks are mapped straight from the system, 2 MB on a 2 MB boundary: the
+// heap's aligned allocation would hold twice that to find the boundary.
+// They are asked to be backed by huge pages, so that touching a fresh
 // block costs one page fault rather than 512, and the song's pool keeps
 // them for the rest of the process: the next song takes its memory from
 // what the last one gave back, instead of the system handing out fresh pages
@@ -25,11 +27,15 @@
 // take no lock.
 
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 inline constexpr std::size_t kMaxPooledBytes = 256;
-// An event list of 0xFFFE nodes of 16 bytes.
-inline constexpr std::size_t kMaxPooledArrayBytes = std::size_t{1} << 20;
+// An event list of 4,096 nodes of 16 bytes. A larger list, which may grow
+// to a megabyte, is resized on the heap where it lies (CMidiArray::Grow):
+// from the pool each of its sizes would stay behind on a free list that
+// nothing of that size comes back for.
+inline constexpr std::size_t kMaxPooledArrayBytes = std::size_t{1} << 16;
 // The alignment of everything pooled: enough for the pointers and 32-bit
 // values the song holds.
 inline constexpr std::size_t kPooledAlignment = 8;
@@ -39,9 +45,8 @@ class CObjectPool
 public:
     static constexpr std::size_t kBlockBytes = std::size_t{2} << 20;
 
+    // Its blocks go with it, and with them everything still in them.
     CObjectPool() = default;
-    // Frees the blocks, and with them everything still in them.
-    ~CObjectPool();
     CObjectPool(const CObjectPool&) = delete;
     CObjectPool& operator=(const CObjectPool&) = delete;
 
@@ -51,6 +56,9 @@ public:
     // Gives back the room of an object of `bytes` (the size it was allocated
     // with).
     void Free(void* p, std::size_t bytes);
+
+    // The bytes of the blocks the pool holds.
+    std::size_t HeldBytes() const { return m_aBlocks.size() * kBlockBytes; }
 
     // Room for an array of kMaxPooledBytes + 1..kMaxPooledArrayBytes bytes
     // (not zeroed); null when no block can be had.
@@ -69,7 +77,7 @@ private:
     // Object class c holds objects of (c - 1) * 8 + 1 .. c * 8 bytes; class
     // 0 is unused. Array class c holds arrays of up to 2^c bytes.
     static constexpr std::size_t kObjectClasses = kMaxPooledBytes / kPooledAlignment + 1;
-    static constexpr std::size_t kArrayClasses = 21;
+    static constexpr std::size_t kArrayClasses = 17;
     static_assert(std::size_t{1} << (kArrayClasses - 1) == kMaxPooledArrayBytes);
 
     static std::size_t ObjectClass(std::size_t bytes);
@@ -80,11 +88,19 @@ private:
     // left (the rest of the old block stays unused).
     void* Carve(Room& room, std::size_t bytes);
 
+    // Gives a block back to the system.
+    struct BlockUnmap {
+        void operator()(std::byte* block) const;
+    };
+    using Block = std::unique_ptr<std::byte, BlockUnmap>;
+    // A new block; null when the system has none.
+    static Block MapBlock();
+
     FreeSlot* m_apFreeObjects[kObjectClasses] = {};
     FreeSlot* m_apFreeArrays[kArrayClasses] = {};
     Room m_Objects;
     Room m_Arrays;
-    std::vector<void*> m_aBlocks;
+    std::vector<Block> m_aBlocks;
 };
 
 // `bytes` for one object of the song; null when memory runs out (or the
@@ -93,6 +109,9 @@ void* AllocateMidiObject(std::size_t bytes) noexcept;
 // Gives back the memory of an object of `bytes` (the size it was allocated
 // with); null is ignored.
 void FreeMidiObject(void* p, std::size_t bytes) noexcept;
+// The bytes of the blocks the song's pool holds (0 when the song takes
+// everything from the heap): memory the heap's own figures do not show.
+std::size_t SongPoolHeldBytes() noexcept;
 
 // An array of the song (an event list's nodes) from the song's pool, which
 // it gives back when it goes.
@@ -109,6 +128,14 @@ public:
     // `bytes` (at least 1), zero-filled; an empty array when memory runs
     // out (or the test seam of midi_object.h refuses it).
     static CMidiArray Allocate(std::size_t bytes);
+
+    // Makes the array `bytes` long (no shorter than it is), its contents
+    // kept and the rest zero-filled; false, and the array unchanged, when
+    // memory runs out (or the test seam refuses it). A large array is
+    // resized in place where the system can, so that growing one to a
+    // megabyte neither copies it at every step nor leaves its old sizes
+    // behind.
+    bool Grow(std::size_t bytes);
 
     void* Data() const { return m_pData; }
     std::size_t Size() const { return m_nBytes; }

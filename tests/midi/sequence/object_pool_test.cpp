@@ -1,7 +1,10 @@
 // The pool of the song's objects: slots of each size class handed out from
-// blocks, reused once freed, and never shared by two live objects.
+// blocks, reused once freed, and never shared by two live objects; the
+// song's arrays, grown with their contents kept.
 
 #include "midi/sequence/object_pool.h"
+
+#include "midi/sequence/midi_object.h"
 
 #include <cstdint>
 #include <cstring>
@@ -79,6 +82,98 @@ TEST(ObjectPool, FreedSlotsAreHandedOutLastFreedFirst)
     EXPECT_EQ(pool.Allocate(64), slots[1]);
     EXPECT_EQ(pool.Allocate(64), slots[0]);
     EXPECT_NE(pool.Allocate(64), slots[0]);
+}
+
+// A block holds exactly its 2 MB, on a 2 MB boundary (so that it can be
+// backed by huge pages), and the pool counts each block it takes.
+TEST(ObjectPool, BlocksAreAlignedAndCounted)
+{
+    CObjectPool pool;
+    EXPECT_EQ(pool.HeldBytes(), 0u);
+    constexpr std::size_t kSlotsPerBlock = CObjectPool::kBlockBytes / kMaxPooledBytes;
+    auto* first = static_cast<std::uint8_t*>(pool.Allocate(kMaxPooledBytes));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(slotAddress(first) % CObjectPool::kBlockBytes, 0u);
+    for (std::size_t i = 1; i < kSlotsPerBlock; ++i)
+        ASSERT_NE(pool.Allocate(kMaxPooledBytes), nullptr);
+    // The last slot of the block is its last bytes, and writable.
+    first[CObjectPool::kBlockBytes - 1] = 0xA5;
+    EXPECT_EQ(pool.HeldBytes(), CObjectPool::kBlockBytes);
+    auto* second = static_cast<std::uint8_t*>(pool.Allocate(kMaxPooledBytes));
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(slotAddress(second) % CObjectPool::kBlockBytes, 0u);
+    EXPECT_EQ(pool.HeldBytes(), 2 * CObjectPool::kBlockBytes);
+}
+
+std::uint8_t patternByte(std::size_t i)
+{
+    return static_cast<std::uint8_t>(i * 7 + 1);
+}
+
+class MidiArrayGrowth : public ::testing::Test
+{
+protected:
+    void TearDown() override { SetMidiAllocFailure({}); }
+};
+
+// Growing keeps every byte and zero-fills the new ones, whether the array
+// stays in the pool, leaves it for the heap, or is resized on the heap.
+TEST_F(MidiArrayGrowth, KeepsTheContentsAndZeroFillsTheRest)
+{
+    struct Row {
+        const char* name;
+        std::size_t from;
+        std::size_t to;
+    };
+    const Row rows[] = {
+        {"pooled", 16000, kMaxPooledArrayBytes},
+        {"pooled to heap", kMaxPooledArrayBytes, kMaxPooledArrayBytes + 16},
+        {"heap", 400000, 1048544},
+        {"from nothing", 0, 4000},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::size_t inUse = CMidiArray::CountInUse();
+        CMidiArray array;
+        if (row.from != 0) {
+            array = CMidiArray::Allocate(row.from);
+            ASSERT_FALSE(array.IsEmpty());
+            auto* bytes = static_cast<std::uint8_t*>(array.Data());
+            for (std::size_t i = 0; i < row.from; ++i)
+                bytes[i] = patternByte(i);
+        }
+        ASSERT_TRUE(array.Grow(row.to));
+        ASSERT_EQ(array.Size(), row.to);
+        const auto* bytes = static_cast<const std::uint8_t*>(array.Data());
+        for (std::size_t i = 0; i < row.from; ++i)
+            ASSERT_EQ(bytes[i], patternByte(i)) << "byte " << i;
+        for (std::size_t i = row.from; i < row.to; ++i)
+            ASSERT_EQ(bytes[i], 0) << "byte " << i;
+        EXPECT_EQ(CMidiArray::CountInUse(), inUse + 1);
+        // Asking for no more than the array holds changes nothing.
+        const void* data = array.Data();
+        EXPECT_TRUE(array.Grow(row.to / 2));
+        EXPECT_EQ(array.Data(), data);
+        EXPECT_EQ(array.Size(), row.to);
+    }
+}
+
+// Without memory the array stays as it was, contents and all.
+TEST_F(MidiArrayGrowth, RefusedGrowthLeavesTheArrayUnchanged)
+{
+    for (const std::size_t from : {std::size_t{4000}, std::size_t{200000}}) {
+        SCOPED_TRACE(from);
+        CMidiArray array = CMidiArray::Allocate(from);
+        ASSERT_FALSE(array.IsEmpty());
+        static_cast<std::uint8_t*>(array.Data())[from - 1] = 0x5A;
+        const void* data = array.Data();
+        SetMidiAllocFailure([](std::size_t) { return true; });
+        EXPECT_FALSE(array.Grow(from * 2));
+        SetMidiAllocFailure({});
+        EXPECT_EQ(array.Data(), data);
+        EXPECT_EQ(array.Size(), from);
+        EXPECT_EQ(static_cast<std::uint8_t*>(array.Data())[from - 1], 0x5A);
+    }
 }
 
 } // namespace
