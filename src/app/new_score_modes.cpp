@@ -1,12 +1,17 @@
 #include "app/new_score_modes.h"
 
 #include "dialogs/new_doc_dialog.h"
+#include "images/bitmap_layout.h"
 #include "images/image_handle.h"
+#include "images/image_record.h"
+#include "images/image_wrapper.h"
 #include "images/page_list.h"
 #include "platform/message_box.h"
 #include "vovdoc/emf_doc.h"
 #include "vovdoc/new_document.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <utility>
@@ -28,6 +33,35 @@ void AddImageFilePages(CPageList& list, const std::string& path)
         return;
     for (int page = 1; page <= count; ++page)
         list.AddTail(std::make_unique<CPageEntry>(path, page));
+}
+
+// Resolutions outside this range are taken as unset rather than measured.
+constexpr int kMinPageDpi = 100;
+constexpr int kMaxPageDpi = 1200;
+
+// Raises the list's largest page size (inches) to every page whose image
+// loads with a believable resolution; the recognition lays its pages out on
+// paper that holds the largest.
+void MeasurePages(CPageList& list)
+{
+    for (CPageEntry* entry = list.GetHead(); entry != nullptr; entry = list.GetNext()) {
+        if (entry->IsPartMarker())
+            continue;
+        // The image library's own reading of the stored resolution, so that a
+        // page it wrote at 300 dpi reads back as 300.
+        const ImageRecord* page = entry->GetImage().GetPage();
+        const BitmapInfoHeader* info = page != nullptr ? ImageGetBitmapInfo(page) : nullptr;
+        const int dpiX = ImageGetXDpi(page);
+        const int dpiY = ImageGetYDpi(page);
+        if (info != nullptr && dpiX >= kMinPageDpi && dpiX <= kMaxPageDpi && dpiY >= kMinPageDpi &&
+            dpiY <= kMaxPageDpi) {
+            list.m_dMaxPageWidth = std::max(list.m_dMaxPageWidth, info->biWidth / static_cast<double>(dpiX));
+            list.m_dMaxPageHeight =
+                std::max(list.m_dMaxPageHeight, std::abs(info->biHeight) / static_cast<double>(dpiY));
+        }
+        // The recognition loads each page again when it comes to it.
+        entry->FreeImage();
+    }
 }
 
 } // namespace
@@ -65,6 +99,7 @@ bool CNewScoreModes::Recognize(CEMFDoc& doc, const std::string& scanFile)
     }
     if (doc.m_pPageList->IsEmpty() || !doc.CreateScore())
         return false;
+    MeasurePages(*doc.m_pPageList);
     doc.m_bHasPageImages = 1;
     if (m_fnRecognize(doc) < 0) {
         platform::Message failure;

@@ -44,15 +44,20 @@ struct ScriptedBeginRecognition : IBeginRecognition {
     }
 };
 
-// The paths and page numbers of the document's page list when the run saw it.
+// The paths and page numbers of the document's page list when the run saw
+// it, with the list's largest page.
 struct RecordingRun {
     int result = 1;
     std::vector<std::pair<std::string, int>> seen;
     bool hadScore = false;
+    double maxWidth = -1.0;
+    double maxHeight = -1.0;
     RecognizePages Function()
     {
         return [this](CEMFDoc& doc) {
             hadScore = doc.GetScore() != nullptr;
+            maxWidth = doc.m_pPageList->m_dMaxPageWidth;
+            maxHeight = doc.m_pPageList->m_dMaxPageHeight;
             for (CPageEntry* entry = doc.m_pPageList->GetHead(); entry != nullptr;
                  entry = doc.m_pPageList->GetNext())
                 seen.emplace_back(entry->GetPath(), entry->GetPage());
@@ -173,4 +178,7 @@ TEST(RecognizeMode, APendingScanIsRecognisedPageByPage)
     ASSERT_TRUE(modes.Recognize(doc, kGroupsPage));
     EXPECT_EQ(dialog.shown, 0);
     EXPECT_EQ(run.seen, (std::vector<std::pair<std::string, int>>{{"groups-1", 0}, {kGroupsPage, 1}}));
+    // 2480 x 3508 pixels at 300 dpi: an A4 page.
+    EXPECT_NEAR(run.maxWidth, 2480 / 300.0, 0.01);
+    EXPECT_NEAR(run.maxHeight, 3508 / 300.0, 0.01);
 }
