@@ -308,14 +308,24 @@ TEST_F(ProgramWindow, TheZoomWindowMagnifiesTheStaffUnderTheMouse)
                 starts.push_back(static_cast<int>(y));
         return starts;
     };
-    // The staff's top line in the score window, below the menus and bars.
+    // The staff's top line in the score window: the first ink below the
+    // page's white top margin, wherever the menus, bars and the window's
+    // title bar (none when it is maximised) leave the page.
     constexpr int kProbeX = 300;
-    constexpr int kBelowBars = 100;
+    constexpr int kMarginRows = 5;
     RunCommand("import -window root '" + shot + "'", environment);
-    const std::vector<int> score = column(kProbeX, kBelowBars, 200);
-    const std::vector<int> staff = darkRuns(score);
+    const std::vector<int> screen = column(kProbeX, 0, VirtualDisplay::kHeight);
+    ASSERT_EQ(screen.size(), static_cast<std::size_t>(VirtualDisplay::kHeight));
+    int pageTop = 0;
+    while (pageTop + kMarginRows < VirtualDisplay::kHeight &&
+           !std::all_of(screen.begin() + pageTop, screen.begin() + pageTop + kMarginRows,
+                        [](int grey) { return grey == 255; }))
+        ++pageTop;
+    ASSERT_EQ(screen[static_cast<std::size_t>(pageTop)], 255) << "no page under the probe";
+    const std::vector<int> staff =
+        darkRuns(std::vector<int>(screen.begin() + pageTop, screen.end()));
     ASSERT_FALSE(staff.empty()) << "no staff under the probe";
-    const int middle = kBelowBars + staff.front() + 2 * 25 / 4;
+    const int middle = pageTop + staff.front() + 2 * 25 / 4;
     RunCommand("xdotool mousemove --sync " + std::to_string(kProbeX) + " " + std::to_string(middle),
                environment);
     RunCommand("import -window root '" + shot + "'", environment);
