@@ -1,6 +1,6 @@
 // The MIDI mirror of a large score built through the bridge as the
 // score-to-MIDI conversion builds it, with view updates locked between the
-// rebuild brackets:
+// rebuild brackets and no edit recorded for undo:
 //
 //   BuildMirror        32 pages of 12 systems of 4 staves, 4 measures to a
 //                      staff and 8 notes to a measure: 6,144 measure
@@ -17,6 +17,7 @@
 #include "midi/conversion/midi_measure_content.h"
 #include "midi/conversion/midi_measure_fit.h"
 #include "midi/conversion/midi_voice_events.h"
+#include "midi/sequence/object_pool.h"
 #include "store/score_header.h"
 #include "store/undo_journal.h"
 
@@ -62,6 +63,8 @@ public:
         ScoreContext* c = m_pContext;
         MidiLinkBeginUpdate(h, c);
         MidiLinkEnableViewUpdates(h, c, 0);
+        // A rebuild is no edit to undo: the conversion records none.
+        const int recording = MidiLinkSetEditRecording(h, c, 0);
         std::vector<std::uint16_t> first;
         std::int32_t systemStart = 0;
         for (int page = 0; page < kPages; ++page) {
@@ -91,6 +94,7 @@ public:
             }
         }
         MidiLinkEnableViewUpdates(h, c, 1);
+        MidiLinkSetEditRecording(h, c, recording);
         MidiLinkEndUpdate(h, c);
         return {first.at(0), first.at(1)};
     }
@@ -112,12 +116,13 @@ constexpr int kEvents = 2 * kNotes + kPages * kSystemsPerPage * kStaves * kMeasu
 std::size_t heldBytes()
 {
     const struct mallinfo2 info = mallinfo2();
-    return info.uordblks + info.hblkhd;
+    return info.uordblks + info.hblkhd + SongPoolHeldBytes();
 }
 
 // The bytes a mirror holds per event: what the heap holds after the build
 // and not before it (the bound, empty document already made), large blocks
-// (taken straight from the system) included. It runs once, first, as the song's pools keep their blocks for
+// and the song pool's blocks (both taken straight from the system)
+// included. It runs once, first, as the song's pools keep their blocks for
 // every later build.
 void MirrorMemory(benchmark::State& state)
 {
