@@ -31,11 +31,11 @@
 #include <vector>
 
 inline constexpr std::size_t kMaxPooledBytes = 256;
-// An event list of 4,096 nodes of 16 bytes. A larger list, which may grow
+// An event list of 8,192 nodes of 16 bytes. A larger list, which may grow
 // to a megabyte, is resized on the heap where it lies (CMidiArray::Grow):
 // from the pool each of its sizes would stay behind on a free list that
 // nothing of that size comes back for.
-inline constexpr std::size_t kMaxPooledArrayBytes = std::size_t{1} << 16;
+inline constexpr std::size_t kMaxPooledArrayBytes = std::size_t{1} << 17;
 // The alignment of everything pooled: enough for the pointers and 32-bit
 // values the song holds.
 inline constexpr std::size_t kPooledAlignment = 8;
@@ -77,7 +77,7 @@ private:
     // Object class c holds objects of (c - 1) * 8 + 1 .. c * 8 bytes; class
     // 0 is unused. Array class c holds arrays of up to 2^c bytes.
     static constexpr std::size_t kObjectClasses = kMaxPooledBytes / kPooledAlignment + 1;
-    static constexpr std::size_t kArrayClasses = 17;
+    static constexpr std::size_t kArrayClasses = 18;
     static_assert(std::size_t{1} << (kArrayClasses - 1) == kMaxPooledArrayBytes);
 
     static std::size_t ObjectClass(std::size_t bytes);
