@@ -14,6 +14,8 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <functional>
+#include <vector>
 
 #include <filesystem>
 
@@ -65,6 +67,25 @@ QStringList menuTexts(const QMenuBar& bar, const QString& title)
     return texts;
 }
 
+// The command ids of the items of the menu `title` and of its submenus.
+std::vector<int> menuIds(const QMenuBar& bar, const QString& title)
+{
+    std::vector<int> ids;
+    const std::function<void(const QMenu&)> collect = [&](const QMenu& menu) {
+        for (QAction* item : menu.actions()) {
+            if (item->menu() != nullptr)
+                collect(*item->menu());
+            else if (!item->isSeparator() && item->data().isValid())
+                ids.push_back(item->data().toInt());
+        }
+    };
+    for (QAction* action : bar.actions()) {
+        if (action->text() == title && action->menu() != nullptr)
+            collect(*action->menu());
+    }
+    return ids;
+}
+
 } // namespace
 
 TEST_F(MidiFrame, OpeningAMidiFileShowsTheMidiMenuAndNoWindow)
@@ -78,7 +99,15 @@ TEST_F(MidiFrame, OpeningAMidiFileShowsTheMidiMenuAndNoWindow)
     EXPECT_EQ(Frame().GetActiveDocument(), document);
     EXPECT_EQ(menuTexts(*Frame().menuBar(), "&Realtime"),
               (QStringList{"&Play", "&Stop", "&Rewind", "Set Play &Range..."}));
-    EXPECT_EQ(menuTexts(*Frame().menuBar(), "&Options"), (QStringList{"Midi &Devices..."}));
+    // Of the Options menu the MIDI document takes Midi Devices; the score's
+    // options stay there for score windows, disabled while the song is the
+    // active document.
+    EXPECT_TRUE(menuTexts(*Frame().menuBar(), "&Options").contains("Midi &Devices..."));
+    for (const int id : menuIds(*Frame().menuBar(), "&Options")) {
+        if (id != 22433) {
+            EXPECT_FALSE(Frame().QueryCommand(id).IsEnabled()) << id;
+        }
+    }
     for (const int id : {22439, 22441, 32881, 22433})
         EXPECT_TRUE(Frame().QueryCommand(id).IsEnabled()) << id;
     EXPECT_FALSE(Frame().QueryCommand(22440).IsEnabled()) << "nothing plays: Stop is off";
