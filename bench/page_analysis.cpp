@@ -2,9 +2,8 @@
 // barlines) on A4 pages engraved by LilyPond, the pages of the recognition
 // tests: a page of piano systems (systems-1), a choir with piano and staff
 // groups (groups-1) and an orchestral system of twelve staves (staves-1),
-// at 300 dpi and the twelve staves also at 600 dpi. The pages are read from
-// the tests' page folder (a test build makes them: build the target
-// recognition_test_pages first).
+// at 300 dpi and the twelve staves also at 600 dpi, as the tests keep
+// them.
 //
 // Target on one core of a release build: at most 100 ms a page at 300 dpi.
 // Measured (release, one core, mean of three): piano 5.1 ms (7 staves, 68
@@ -46,7 +45,7 @@ ImageListPtr LoadPage(benchmark::State& state, const char* name, int dpi)
     int code = 0;
     ImageListPtr page = std::filesystem::exists(path) ? ImageLoadFile(path.string().c_str(), &code) : nullptr;
     if (page == nullptr || ImageListCount(page.get()) < 1) {
-        state.SkipWithError("the engraved page is missing: build recognition_test_pages");
+        state.SkipWithError("the engraved page is missing from the tests' kept pages");
         return nullptr;
     }
     const ImageRecord* image = ImageListGet(page.get(), 0);

@@ -2,8 +2,7 @@
 // A4 pages engraved by LilyPond at 300 dpi (the pages of the recognition
 // tests), each page's Group 4 file read when the list reaches it, with the
 // sign recognition left to its default, which recognises nothing. The pages
-// are read from the tests' page folder (a test build makes them: build the
-// target recognition_test_pages first).
+// are the ones the tests keep.
 //
 // Target on one core of a release build: at most 150 ms a page; the memory
 // in use after the tenth page within 1 MB of that after the first.
@@ -91,7 +90,7 @@ private:
 void BM_RecognizeFiles(benchmark::State& state)
 {
     if (!std::filesystem::exists(std::filesystem::path(ORVANTA_RECOGNITION_PAGES) / "systems-1.tif")) {
-        state.SkipWithError("the engraved pages are missing: build recognition_test_pages");
+        state.SkipWithError("the engraved pages are missing from the tests' kept pages");
         return;
     }
     long growth = 0;
