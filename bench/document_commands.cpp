@@ -3,6 +3,7 @@
 // baseline, bracketing). Target on one core in release: at most 5 ms.
 
 #include "app/process_services.h"
+#include "bench_run.h"
 #include "dialogs/new_doc_dialog.h"
 #include "vovdoc/emf_doc.h"
 #include "vovdoc/new_document.h"
@@ -28,9 +29,7 @@ BENCHMARK(BM_FileNew)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     InstallProcessServices(ProcessServices{});
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int result = RunBenchmarks(argc, argv);
     RemoveProcessServices();
-    return 0;
+    return result;
 }

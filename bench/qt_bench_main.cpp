@@ -2,6 +2,8 @@
 // offscreen platform unless another is asked for) around Google Benchmark's
 // run.
 
+#include "bench_run.h"
+
 #include <QGuiApplication>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
@@ -10,10 +12,5 @@ int main(int argc, char** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QGuiApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv);
 }

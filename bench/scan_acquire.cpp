@@ -5,6 +5,7 @@
 // at most). The page is the engraved A4 page, made a PGM by ImageMagick; the
 // SANE configuration is private and loads only the pnm backend.
 
+#include "bench_run.h"
 #include "images/scan_acquire.h"
 
 #include "engraved_a4_page.h"
@@ -122,8 +123,5 @@ BENCHMARK(BM_AddTenPageTiff)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     const Cleanup cleanup;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv);
 }

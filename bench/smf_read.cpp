@@ -30,6 +30,7 @@
 // song carries (its class's table, its display items, its parent event, and
 // a note's partner), and its node in the track's list takes 16 more.
 
+#include "bench_run.h"
 #include "midi/sequence/midi_context.h"
 #include "midi/sequence/smf_file.h"
 #include "platform/input_file.h"
@@ -266,10 +267,5 @@ int main(int argc, char** argv)
 {
     if (argc == 3 && std::strcmp(argv[1], "--cold") == 0)
         return runCold(argv[2]);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv);
 }

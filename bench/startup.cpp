@@ -6,6 +6,7 @@
 // (ORVANTA_REPORT_FIRST_PAINT). Target: a median of at most 0.5 s over 10
 // runs on one core (taskset -c 2 bench_startup).
 
+#include "bench_run.h"
 #include "program_process.h"
 #include "score_files.h"
 
@@ -103,9 +104,5 @@ int main(int argc, char** argv)
         arguments.push_back(repetitions);
         arguments.push_back(aggregates);
     }
-    int count = static_cast<int>(arguments.size());
-    benchmark::Initialize(&count, arguments.data());
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(static_cast<int>(arguments.size()), arguments.data());
 }

@@ -12,6 +12,7 @@
 #include "app/doc_template.h"
 #include "app/process_services.h"
 #include "app/score_document.h"
+#include "bench_run.h"
 #include "dialogs/new_doc_dialog.h"
 #include "store/score_cursor.h"
 #include "store/undo_journal.h"
@@ -152,8 +153,5 @@ BENCHMARK(BM_RefreshEveryCommandState)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv)
 {
     InstallProcessServices(ProcessServices{});
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv);
 }

@@ -4,6 +4,7 @@
 //   SelectTool with its cursor choice (a note tool and back)   at most 1 us
 //   the eleven palettes created offscreen, buttons and icons   at most 30 ms
 
+#include "bench_run.h"
 #include "editing/editor_state.h"
 #include "palettes/qt_palette_bars.h"
 #include "palettes/tool_cursor_library.h"
@@ -60,10 +61,5 @@ int main(int argc, char** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv);
 }
