@@ -31,12 +31,19 @@ int pdfPages(const std::string& pdf)
     return match.hasMatch() ? match.captured(1).toInt() : -1;
 }
 
+// A page at the preview's 16 % is 397 pixels wide; the palettes' column and
+// an open menu are white too, but narrower.
+constexpr int kMinPageWidth = 350;
+
 // White page columns met along a row of greys.
 int pagesAcross(const std::vector<int>& row)
 {
     int pages = 0;
-    for (std::size_t x = 0; x < row.size(); ++x)
-        pages += row[x] == 255 && (x == 0 || row[x - 1] != 255) ? 1 : 0;
+    int run = 0;
+    for (const int grey : row) {
+        run = grey == 255 ? run + 1 : 0;
+        pages += run == kMinPageWidth ? 1 : 0;
+    }
     return pages;
 }
 
