@@ -82,6 +82,14 @@ struct VovDocumentBlock : SettingsBlock<kVovDocumentBlockSize> {
     int CrescendoEnd() const { return Byte(54); }
     int DecrescendoStart() const { return Byte(56); }
     int DecrescendoEnd() const { return Byte(55); }
+    // Velocities a new hairpin carries at its start and end.
+    int HairpinCrescendoStart() const { return Byte(49); }
+    int HairpinCrescendoEnd() const { return Byte(50); }
+    int HairpinDecrescendoEnd() const { return Byte(51); }
+    int HairpinDecrescendoStart() const { return Byte(52); }
+    // The trill settings a new or changed trill takes (the Trill dialog's:
+    // low 6 bits a count, bits 0x80 and 0x40 its two choices).
+    int TrillSettings() const { return Byte(98); }
     int AccelerandoStart() const { return Word(90); }
     int AccelerandoEnd() const { return Word(92); }
     int SecondAccelerandoStart() const { return Word(94); }

@@ -5,6 +5,7 @@
 #include "editing/edit_mode.h"
 #include "editing/editor_state.h"
 #include "store/obj_cursor.h"
+#include "tools/span_drag_finish.h"
 #include "tools/tool_dispatch.h"
 #include "vovdoc/kind_tables.h"
 #include "vovdoc/score_object.h"
@@ -14,13 +15,7 @@
 namespace
 {
 
-constexpr int kChordKind = 16400;
-constexpr int kBeamKind = 16412;
-constexpr int kTupletKind = 16499;
-constexpr int kTieKind = 16414;
-constexpr int kSlurKind = 16436;
 constexpr int kBarlineKind = 16456;
-constexpr int kArpeggioKind = 16556;
 constexpr int kPedalKind = 16534;
 // The kinds whose own tool runs again under Edit Shape alone.
 constexpr int kRerunKinds[] = {16440, 16447, 16462, 16474, 16482, 16498, 16504,
@@ -65,9 +60,9 @@ int FinishShapeDrag(CScore& score, int flag, LRect& rect, const ToolViewExtras& 
         rect = heldBox(score, held);
         ApplyToolAt(score, ownTool, rect, extras);
         state.SetModeBits(kModeMask, saved & kModeMask);
-    } else if (kind == kChordKind || kind == kBeamKind || kind == kTupletKind ||
-               kind == kTieKind || kind == kSlurKind || kind == kArpeggioKind) {
-        ToolHandlers().FinishSpanDrag(score, kind, rect);
+    } else if (kind == kChordShape || kind == kBeamShape || kind == kTupletShape ||
+               kind == kTieShape || kind == kSlurShape || kind == kArpeggioShape) {
+        FinishSpanDrag(score, kind, rect, extras);
     } else {
         known = false;
     }

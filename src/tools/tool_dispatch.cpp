@@ -6,10 +6,14 @@
 
 #include "editing/edit_mode.h"
 #include "editing/tool_table.h"
+#include "layout/ending_tool.h"
+#include "selection/glissando_scope.h"
 #include "store/midi_link.h"
 #include "store/obj_cursor.h"
 #include "store/score_access.h"
+#include "store/score_header.h"
 #include "store/undo_journal.h"
+#include "tools/staff_symbol_tools.h"
 #include "tools/stem_mark_tool.h"
 #include "tools/symbol_tools.h"
 #include "tools/text_tool.h"
@@ -100,6 +104,11 @@ IToolHandlers* SetToolHandlers(IToolHandlers* handlers)
     return previous;
 }
 
+int IToolHandlers::SystemGlissandoScope(CScore& score)
+{
+    return ::SystemGlissandoScope(score, 0);
+}
+
 IToolHandlers& ToolHandlers()
 {
     static IToolHandlers none;
@@ -171,6 +180,7 @@ ToolHandler ChooseToolHandler(std::uint32_t modeWord, int tool)
 
 int DispatchTool(CScore& score, int tool, const LRect& rect, const ToolViewExtras& extras)
 {
+    SetCurrentScoreHeader(score.GetHeader());
     IToolHandlers& other = ToolHandlers();
     const int x = rect.left;
     const int y = rect.top;
@@ -186,9 +196,9 @@ int DispatchTool(CScore& score, int tool, const LRect& rect, const ToolViewExtra
     case ToolHandler::Barline:
         return OnBarlineTool(score, tool, x, y, extras);
     case ToolHandler::Ending:
-        return other.ToolEnding(score, tool, rect);
+        return extras.pRepeats != nullptr ? ToolEnding(score, tool, {x, y}, *extras.pRepeats) : 0;
     case ToolHandler::RepeatSign:
-        return other.OnRepeatSignTool(score, tool, rect);
+        return OnRepeatSignTool(score, tool, {x, y});
     case ToolHandler::Note:
         return other.OnNoteTool(score, tool, rect);
     case ToolHandler::TimeSignature:
@@ -202,19 +212,19 @@ int DispatchTool(CScore& score, int tool, const LRect& rect, const ToolViewExtra
     case ToolHandler::Tie:
         return other.ToolTie(score, tool, rect);
     case ToolHandler::TempoWord:
-        return other.OnTempoWordTool(score, tool, rect);
+        return OnTempoWordTool(score, tool, {x, y}, extras);
     case ToolHandler::Tuplet:
         return ApplyTupletRect(score, tool, rect);
     case ToolHandler::Hairpin:
-        return other.OnHairpinTool(score, tool, rect);
+        return OnHairpinTool(score, tool, rect, extras.bMarkKey);
     case ToolHandler::Slur:
-        return other.OnSlurTool(score, tool, rect);
+        return OnSlurTool(score, rect, extras.bMarkKey);
     case ToolHandler::Arpeggio:
         return other.OnArpeggioTool(score, tool, rect);
     case ToolHandler::Glissando:
         return other.OnGlissandoTool(score, tool, rect);
     case ToolHandler::Trill:
-        return other.OnTrillTool(score, tool, rect);
+        return OnTrillTool(score, rect, extras.bMarkKey);
     case ToolHandler::Text:
         return extras.pTextTool != nullptr ? extras.pTextTool->ToolText(rect, extras.pRatio) : 0;
     case ToolHandler::Lyric:
@@ -222,14 +232,14 @@ int DispatchTool(CScore& score, int tool, const LRect& rect, const ToolViewExtra
     case ToolHandler::GuitarChord:
         return other.OnGuitarChordTool(score, tool, rect);
     case ToolHandler::Pedal:
-        return other.OnPedalTool(score, tool, rect);
+        return OnPedalTool(score, tool, rect);
     case ToolHandler::Mark:
         return ToolMark(score, tool, rect);
     case ToolHandler::LineSymbol:
         return extras.pServices != nullptr ? ToolLineSymbol(score, *extras.pServices, tool, rect)
                                            : 0;
     case ToolHandler::Dynamics:
-        return other.OnDynamicsTool(score, tool, rect);
+        return OnDynamicsTool(score, tool, {x, y});
     case ToolHandler::MetronomeMark:
         return extras.pServices != nullptr ? ToolMetronomeMark(score, *extras.pServices, rect) : 0;
     case ToolHandler::NoTool:

@@ -2,9 +2,10 @@
 // Tool insertion by edit mode: a click (or a dragged rectangle) in the score
 // view with a palette tool goes to the tool's handler by the editor's mode,
 // and the view is told which area to redraw. The handlers of clefs, key and
-// time signatures and barlines, the stem marks, tuplets, Delete Any and the
-// end of a symbol drag in Edit Shape live here; the other tools' handlers are
-// reached through `IToolHandlers` until their own entry points are called here.
+// time signatures and barlines, the stem marks, tuplets, the staff symbols,
+// Delete Any and the end of a symbol drag in Edit Shape live here; the other
+// tools' handlers are reached through `IToolHandlers` until their own entry
+// points are called here.
 //
 // Handler results are the redraw scope: 0 nothing (the handler's edit rolled
 // back), 1 the edited record, 2 its stave, 3 its system, 4 the whole view.
@@ -19,6 +20,7 @@
 class CScaleRatio;
 class CScore;
 class CTextTool;
+class IRepeatsQuestion;
 class IToolServices;
 
 // The handlers, in the order in which the dispatch tests them.
@@ -69,32 +71,20 @@ public:
     virtual ~IToolHandlers() = default;
     virtual int ShowObjectProperties(CScore&, const LRect&) { return 0; }
     virtual int OnNoteHeadTool(CScore&, int /*tool*/, const LRect&) { return 0; }
-    virtual int ToolEnding(CScore&, int /*tool*/, const LRect&) { return 0; }
-    virtual int OnRepeatSignTool(CScore&, int /*tool*/, const LRect&) { return 0; }
     virtual int OnNoteTool(CScore&, int /*tool*/, const LRect&) { return 0; }
     virtual int OnAccidentalTool(CScore&, int /*tool*/, const LRect&) { return 0; }
     virtual int ToolTie(CScore&, int /*tool*/, const LRect&) { return 0; }
-    virtual int OnTempoWordTool(CScore&, int /*tool*/, const LRect&) { return 0; }
-    virtual int OnHairpinTool(CScore&, int /*tool*/, const LRect&) { return 0; }
-    virtual int OnSlurTool(CScore&, int /*tool*/, const LRect&) { return 0; }
     virtual int OnArpeggioTool(CScore&, int /*tool*/, const LRect&) { return 0; }
     virtual int OnGlissandoTool(CScore&, int /*tool*/, const LRect&) { return 0; }
-    virtual int OnTrillTool(CScore&, int /*tool*/, const LRect&) { return 0; }
     virtual int OnLyricTool(CScore&, int /*tool*/, const LRect&) { return 0; }
     virtual int OnGuitarChordTool(CScore&, int /*tool*/, const LRect&) { return 0; }
-    virtual int OnPedalTool(CScore&, int /*tool*/, const LRect&) { return 0; }
-    virtual int OnDynamicsTool(CScore&, int /*tool*/, const LRect&) { return 0; }
     virtual int OnClickWithoutTool(CScore&, const LRect&) { return 0; }
     // The row's beams after an edit.
     virtual void RepairBeams(CScore&) {}
     // The smallest reach of cursor 0's system's glissandos past the system
-    // (1..255: one reaches the next system or page); 0 none.
-    virtual int SystemGlissandoScope(CScore&) { return 0; }
-    // The end of a drag of a chord (16400), beam (16412), tuplet (16499),
-    // tie (16414), slur (16436) or arpeggio (16556) in Edit Shape: the
-    // chord settled, the span's members laid out again, the arpeggio
-    // relinked.
-    virtual void FinishSpanDrag(CScore&, int /*kind*/, LRect& /*rect*/) {}
+    // (1..255: one reaches the next system or page); 0 none. The default
+    // asks the selection's query.
+    virtual int SystemGlissandoScope(CScore& score);
 };
 
 // Installs the handlers (null: the defaults) and returns the previous ones.
@@ -115,6 +105,12 @@ struct ToolViewExtras {
     // The notice that the tempo controller may need an update after a
     // barline or time edit. Null: no notice.
     void (*pfnTempoNotice)() = nullptr;
+    // The "Repeats" question of the ending tools; without it they do
+    // nothing.
+    IRepeatsQuestion* pRepeats = nullptr;
+    // The view's marking key: a trill, hairpin or slur is marked as typed
+    // from the keyboard.
+    bool bMarkKey = false;
 };
 
 // Runs the tool at `rect` with MIDI refresh held off, refreshes the stave's

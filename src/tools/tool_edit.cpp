@@ -1,6 +1,7 @@
 #include "tools/tool_edit.h"
 
 #include "editing/edit_mode.h"
+#include "layout/symbol_placement.h"
 #include "store/midi_link.h"
 #include "store/obj_cursor.h"
 #include "vovdoc/kind_tables.h"
@@ -17,6 +18,12 @@ std::uint32_t ToolMode()
 bool EditingHiddenSymbols()
 {
     return (EditModeWord() & kModeHiddenSymbols) != 0;
+}
+
+void HideWhileEditingHidden(CScore& score, int offset)
+{
+    if (EditingHiddenSymbols())
+        SetObjectHidden(score, 0, offset, 1);
 }
 
 std::uint32_t TagOfRow(const KindRow& row)

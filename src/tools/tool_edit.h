@@ -2,6 +2,8 @@
 // What the symbol tools share: the mode word's parts they look at, and the
 // MIDI refresh after a tool changed cursor 0's stave.
 
+#include "store/score_host.h"
+
 #include <cstdint>
 
 class CScore;
@@ -20,9 +22,23 @@ inline constexpr int kStaveEdit = 512;
 // The editor's mode word masked to the tool modes.
 std::uint32_t ToolMode();
 bool EditingHiddenSymbols();
+// Hides the symbol of the record at the offset of cursor 0's stave while
+// hidden symbols are edited, as everything a tool inserts then is.
+void HideWhileEditingHidden(CScore& score, int offset);
 // The four-character tag of a kind table's row.
 std::uint32_t TagOfRow(const KindRow& row);
 // Converts the score again into its MIDI document from cursor 0's stave on.
 void RefreshMidiFromCursor0(CScore& score);
+
+// Runs `edit` inside one snapshot of cursor 0's stave, committed when its
+// result is not 0 and rolled back otherwise. The result.
+template <typename Edit> int InStaveEdit(IScoreHost& score, Edit&& edit)
+{
+    CUndoableEdit journal(score, kStaveEdit);
+    const int result = edit();
+    if (result == 0)
+        journal.Cancel();
+    return result;
+}
 
 } // namespace tool_edit

@@ -3,6 +3,7 @@
 // changes nothing leaves the stave's bytes as they were, and the MIDI refresh
 // and notices that follow a change.
 
+#include "edit_mode_scope.h"
 #include "editing/edit_mode.h"
 #include "scripted_tool_services.h"
 #include "store/score_access.h"
@@ -22,15 +23,6 @@ namespace
 // Where the stave lies on its page; 400 units high, a space of 100.
 constexpr int kLeft = 100;
 constexpr int kTop = 600;
-
-// Sets the editor's mode word for one test and puts it back.
-struct EditMode {
-    explicit EditMode(std::uint32_t word) : m_dwSaved(EditModeWord()) { SetEditModeWord(word); }
-    ~EditMode() { SetEditModeWord(m_dwSaved); }
-    EditMode(const EditMode&) = delete;
-    EditMode& operator=(const EditMode&) = delete;
-    std::uint32_t m_dwSaved;
-};
 
 struct ToolScore {
     explicit ToolScore(int systems = 1)
@@ -128,7 +120,7 @@ TEST(LineSymbolTool, InsertOnASymbolOfItsKindChangesNothing)
     markedChords(writer);
     ritenuto(writer);
     const std::vector<std::uint8_t> before = s.StaveBytes();
-    const EditMode insert(kModeInsert);
+    const EditModeScope insert(kModeInsert);
     EXPECT_EQ(ToolLineSymbol(s.score, s.services, kRitenutoTool, pagePoint(500, -200)), 0);
     EXPECT_EQ(s.StaveBytes(), before);
     EXPECT_TRUE(s.midi.m_aRefreshedFrom.empty());
@@ -140,7 +132,7 @@ TEST(LineSymbolTool, InsertSpansTheMarkedChordsAndDeleteRemovesTheLine)
     StaveWriter writer = s.Writer();
     markedChords(writer);
     {
-        const EditMode insert(kModeInsert);
+        const EditModeScope insert(kModeInsert);
         EXPECT_EQ(ToolLineSymbol(s.score, s.services, kRitenutoTool, pagePoint(500, -200)), 2);
     }
     const int start = s.Find("ritt");
@@ -151,7 +143,7 @@ TEST(LineSymbolTool, InsertSpansTheMarkedChordsAndDeleteRemovesTheLine)
     EXPECT_EQ(s.services.m_nTempoNotices, 1) << "a ritenuto changes the tempo";
 
     const auto* box = reinterpret_cast<const VovObject*>(s.At(start));
-    const EditMode remove(kModeDeleteGroup);
+    const EditModeScope remove(kModeDeleteGroup);
     EXPECT_EQ(ToolLineSymbol(s.score, s.services, kRitenutoTool,
                              pagePoint(box->m_rcBox.left + 20, box->m_rcBox.top + 20)),
               2);
@@ -169,7 +161,7 @@ TEST(MetronomeTool, ACancelledDialogLeavesTheStaveAsItWas)
     markedChords(writer);
     const std::vector<std::uint8_t> before = s.StaveBytes();
     s.services.m_Script.ok = false;
-    const EditMode insert(kModeInsert);
+    const EditModeScope insert(kModeInsert);
     EXPECT_EQ(ToolMetronomeMark(s.score, s.services, pagePoint(300, -200)), 0);
     EXPECT_EQ(s.StaveBytes(), before);
     ASSERT_EQ(s.services.m_aShown.size(), 1u);
@@ -187,7 +179,7 @@ TEST(MetronomeTool, InsertAndChangeTakeTheDialogsBeatAndTempo)
     ToolScore s;
     s.services.m_Script = TempoScript{.noteValue = 3, .dots = 1, .tempo = 72};
     {
-        const EditMode insert(kModeInsert);
+        const EditModeScope insert(kModeInsert);
         EXPECT_EQ(ToolMetronomeMark(s.score, s.services, pagePoint(300, -200)), 1);
     }
     const int mark = s.Find("temk");
@@ -217,7 +209,7 @@ TEST(MarkTool, InsertChangeAndDeleteABowing)
 {
     ToolScore s;
     {
-        const EditMode insert(kModeInsert);
+        const EditModeScope insert(kModeInsert);
         EXPECT_EQ(ToolMark(s.score, kDownBowTool, pagePoint(300, -200)), 1);
     }
     const int mark = s.Find("bowg");
@@ -226,12 +218,12 @@ TEST(MarkTool, InsertChangeAndDeleteABowing)
     const auto* box = reinterpret_cast<const VovObject*>(s.At(mark));
     const LRect on = pagePoint(box->m_rcBox.left + 1, box->m_rcBox.top + 1);
     {
-        const EditMode change(kModeChange);
+        const EditModeScope change(kModeChange);
         EXPECT_EQ(ToolMark(s.score, kUpBowTool, on), 1);
         EXPECT_EQ(s.At(s.Find("bowg"))[16], 1) << "now an up bow";
         EXPECT_EQ(ToolMark(s.score, kUpBowTool, pagePoint(1100, 300)), 0);
     }
-    const EditMode remove(kModeDeleteGroup);
+    const EditModeScope remove(kModeDeleteGroup);
     EXPECT_EQ(ToolMark(s.score, kUpBowTool, on), 2);
     EXPECT_LT(s.Find("bowg"), 0);
     EXPECT_EQ(ToolMark(s.score, 1, on), 0) << "a tool of no mark";

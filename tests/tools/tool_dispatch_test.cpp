@@ -3,9 +3,11 @@
 // barline and Delete Any handlers on a system of four staves, each
 // committing its journal entry only when it changed something.
 
+#include "edit_mode_scope.h"
 #include "editing/edit_mode.h"
 #include "editing/editor_state.h"
 #include "editops/system_fixture.h"
+#include "layout/ending_tool.h"
 #include "store/midi_channels.h"
 #include "store/part_midi_reads.h"
 #include "store/records/chord_records.h"
@@ -20,19 +22,6 @@
 
 namespace
 {
-
-// Sets the editor's mode word for one test and puts it back.
-class ModeScope
-{
-public:
-    explicit ModeScope(std::uint32_t word) : m_dwSaved(EditModeWord()) { SetEditModeWord(word); }
-    ~ModeScope() { SetEditModeWord(m_dwSaved); }
-    ModeScope(const ModeScope&) = delete;
-    ModeScope& operator=(const ModeScope&) = delete;
-
-private:
-    std::uint32_t m_dwSaved;
-};
 
 struct RouteRow {
     const char* szName;
@@ -149,7 +138,7 @@ protected:
 
 TEST_F(ToolDispatchTest, AnUnknownToolGivesMinusOneAndNothingToRedraw)
 {
-    ModeScope mode(kModeInsert);
+    EditModeScope mode(kModeInsert);
     LRect rect = at(SystemOfStaves::Point(200));
     EXPECT_EQ(DispatchTool(m_Score, 16572, rect, m_Extras), -1);
     EXPECT_EQ(ApplyToolAt(m_Score, 16572, rect, m_Extras), 0);
@@ -160,7 +149,7 @@ TEST_F(ToolDispatchTest, AnUnknownToolGivesMinusOneAndNothingToRedraw)
 
 TEST_F(ToolDispatchTest, EachResultRedrawsItsArea)
 {
-    ModeScope mode(kModeInsert);
+    EditModeScope mode(kModeInsert);
     // Staves are 40 high: the stave and system grow by 80 on every side.
     struct Row {
         const char* szName;
@@ -199,14 +188,14 @@ TEST_F(ToolDispatchTest, ClefsAreInsertedChangedAndDeletedWithTheirScopes)
 {
     const std::vector<std::uint8_t> before = m_System.Stream(0);
     {
-        ModeScope mode(kModeInsert);
+        EditModeScope mode(kModeInsert);
         m_System.Select(0);
         const SPoint point = SystemOfStaves::Point(200);
         EXPECT_EQ(OnClefTool(m_Score, 16448, point.x, point.y, m_Extras), 3);
         EXPECT_EQ(clefCodes(m_System, 0), (std::vector<int>{1, 0x82}));
     }
     {
-        ModeScope mode(kModeChange);
+        EditModeScope mode(kModeChange);
         m_System.Select(0);
         const int x = m_System.Xs(0, OT_CLEF)[1];
         const SPoint point = SystemOfStaves::Point(x);
@@ -214,7 +203,7 @@ TEST_F(ToolDispatchTest, ClefsAreInsertedChangedAndDeletedWithTheirScopes)
         EXPECT_EQ(clefCodes(m_System, 0)[1] & 0x7f, 4);
     }
     {
-        ModeScope mode(kModeDeleteGroup);
+        EditModeScope mode(kModeDeleteGroup);
         m_System.Select(0);
         const int x = m_System.Xs(0, OT_CLEF)[1];
         const SPoint point = SystemOfStaves::Point(x);
@@ -229,7 +218,7 @@ TEST_F(ToolDispatchTest, ClefsAreInsertedChangedAndDeletedWithTheirScopes)
 
 TEST_F(ToolDispatchTest, AClefThatChangesNothingLeavesNoJournalEntry)
 {
-    ModeScope mode(kModeChange);
+    EditModeScope mode(kModeChange);
     const SPoint point = SystemOfStaves::Point(300);
     EXPECT_EQ(OnClefTool(m_Score, 16448, point.x, point.y, m_Extras), 0);
     EXPECT_EQ(CanUndo(m_System.score.header), 0);
@@ -241,7 +230,7 @@ TEST_F(ToolDispatchTest, APercussionClefOnlyNearThePartsFirstStaveStart)
     m_System.Select(0);
     GoToObject(m_System.context(), 0, m_System.Offsets(0, OT_CLEF)[0]);
     DeleteObjectSpace(m_System.context(), 0, 18);
-    ModeScope mode(kModeInsert);
+    EditModeScope mode(kModeInsert);
     s_nNotices = 0;
 
     m_System.Select(0);
@@ -290,7 +279,7 @@ TEST_F(ToolDispatchTest, TheTempoFollowsTheFirstTimeSignatureToAndFromTwoFour)
 
 TEST_F(ToolDispatchTest, ABarlineGoesIntoEveryStaveOfTheSystem)
 {
-    ModeScope mode(kModeInsert);
+    EditModeScope mode(kModeInsert);
     m_System.Select(0);
     const SPoint point = SystemOfStaves::Point(200);
     EXPECT_EQ(OnBarlineTool(m_Score, 16457, point.x, point.y, m_Extras), 4);
@@ -314,7 +303,7 @@ TEST_F(ToolDispatchTest, ABarlineJournalsTheWholeScoreWhenAGlissandoReachesTheNe
     CGlissandoHandlers glissandos;
     glissandos.m_nScope = 1;
     SetToolHandlers(&glissandos);
-    ModeScope mode(kModeInsert);
+    EditModeScope mode(kModeInsert);
     m_System.Select(0);
     const SPoint point = SystemOfStaves::Point(200);
     EXPECT_EQ(OnBarlineTool(m_Score, 16456, point.x, point.y, m_Extras), 4);
@@ -332,7 +321,7 @@ TEST_F(ToolDispatchTest, DeleteAnyRemovesOneAndTwoStaveArpeggios)
     const Row rows[] = {{"one stave", 0, 2}, {"two staves", 1, 3}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.szName);
-        ModeScope mode(kModeDeleteAny);
+        EditModeScope mode(kModeDeleteAny);
         for (int stave = 0; stave <= row.nLastStave; ++stave) {
             m_System.Select(stave);
             const int offset = m_System.Writer().Record(OT_ARPG, SystemOfStaves::Box(100, 116));
@@ -348,10 +337,82 @@ TEST_F(ToolDispatchTest, DeleteAnyRemovesOneAndTwoStaveArpeggios)
             EXPECT_TRUE(m_System.Offsets(stave, OT_ARPG).empty()) << stave;
     }
     // Over empty space nothing happens.
-    ModeScope mode(kModeDeleteAny);
+    EditModeScope mode(kModeDeleteAny);
     m_System.Select(0);
     const SPoint point = SystemOfStaves::Point(300);
     EXPECT_EQ(DeleteAnyAt(m_Score, point.x, point.y), 0);
+}
+
+// Answers the ending tools' "Repeats" question with a set count.
+class CAnsweredRepeats : public IRepeatsQuestion
+{
+public:
+    bool AskRepeats(int& count) override
+    {
+        count = 2;
+        return true;
+    }
+};
+
+TEST_F(ToolDispatchTest, TheEndingToolsAskTheirRepeatsThroughTheView)
+{
+    EditModeScope mode(kModeInsert);
+    const int barline = m_System.Barline(0, 200);
+    m_System.Select(0);
+    const LRect rect = at(SystemOfStaves::Point(197));
+    EXPECT_EQ(DispatchTool(m_Score, kEndingStartTool, rect, m_Extras), 0)
+        << "without the question the tool does nothing";
+    CAnsweredRepeats repeats;
+    ToolViewExtras extras = m_Extras;
+    extras.pRepeats = &repeats;
+    EXPECT_EQ(DispatchTool(m_Score, kEndingStartTool, rect, extras), 4);
+    EXPECT_EQ(m_System.At(barline)[24] & 0x0F, 1) << "an ending starts at the barline";
+    EXPECT_EQ(m_System.At(barline)[25], 2);
+    TheEditorState().SelectTool(0);
+}
+
+// Holds a record as Edit Shape does while it is dragged.
+void holdForShape(CScore& score, int offset, int kind)
+{
+    score.m_ShapeState.m_nHeldObject = offset;
+    score.m_ShapeState.m_nKind = kind;
+}
+
+TEST_F(ToolDispatchTest, ADraggedChordSettlesIntoItsPlaceInTheStream)
+{
+    EditModeScope mode(kModeEditShape);
+    m_System.Select(0);
+    const int dragged = m_System.Writer().Chord(300, {StemPlan{}});
+    m_System.Writer().Chord(150, {StemPlan{}});
+    holdForShape(m_Score, dragged, 16400);
+    LRect rect{};
+    EXPECT_EQ(FinishShapeDrag(m_Score, 1, rect, m_Extras), 1);
+    const std::vector<int> xs = m_System.Xs(0, OT_VRTE);
+    ASSERT_EQ(xs.size(), 2u);
+    EXPECT_EQ(xs[0], 150) << "the chord left of the dragged one comes first";
+    EXPECT_GT(xs[1], 150);
+    EXPECT_EQ(m_Score.m_ShapeState.m_nHeldObject, -1);
+}
+
+TEST_F(ToolDispatchTest, ADraggedArpeggioWithoutItsPartnerBecomesSingleStave)
+{
+    EditModeScope mode(kModeEditShape);
+    m_System.Select(0);
+    // The arpeggio follows its chord's record, in front of the chord's stem.
+    const int chord = m_System.Writer().Chord(150, {});
+    const int offset = m_System.Writer().Record(OT_ARPG, SystemOfStaves::Box(130, 146));
+    m_System.Writer().Record(OT_STEM, SystemOfStaves::Box(150, 160));
+    m_System.At(chord)[16] = 1;
+    auto* arpeggio = reinterpret_cast<ArpeggioRecord*>(m_System.At(offset));
+    arpeggio->m_wId = 7;
+    arpeggio->m_bFirstStave = 0;
+    arpeggio->m_bLastStave = 1;
+    holdForShape(m_Score, offset, 16556);
+    LRect rect{};
+    EXPECT_EQ(FinishShapeDrag(m_Score, 1, rect, m_Extras), 1);
+    const auto* relinked =
+        reinterpret_cast<ArpeggioRecord*>(m_System.At(m_System.Offsets(0, OT_ARPG).at(0)));
+    EXPECT_EQ(relinked->m_bFirstStave, relinked->m_bLastStave);
 }
 
 TEST(ToolColumnTables, ToolsGiveTheirValuesAndUnlistedToolsColumnZero)
