@@ -51,7 +51,13 @@ inline constexpr int kDot = 16432;
 inline constexpr int kDoubleDot = 16433;
 inline constexpr int kFreeTimeSignature = 16497;
 inline constexpr int kCustomRhythmicGroup = 16503;
+inline constexpr int kCrescendoHairpin = 16504;
+inline constexpr int kDecrescendoHairpin = 16505;
+// Lento; the tempo words run to Prestissimo, 16525.
+inline constexpr int kFirstTempoWord = 16518;
 inline constexpr int kLyric = 16530;
+inline constexpr int kPedalWithReleases = 16534;
+inline constexpr int kPedal = 16535;
 inline constexpr int kRehearsal1 = 16536;
 inline constexpr int kRehearsal10 = 16545;
 inline constexpr int kRehearsalA = 16562;

@@ -2,6 +2,7 @@
 // (16535), drawn as a rectangle over the notes.
 
 #include "editing/edit_mode.h"
+#include "editing/tool_table.h"
 #include "layout/symbol_placement.h"
 #include "store/pedal_group.h"
 #include "store/vov_object.h"
@@ -14,7 +15,6 @@ using namespace tool_edit;
 namespace
 {
 
-constexpr int kReleasePointsTool = 16534;
 // Pedal styles: release points can be added to a line of style 16.
 constexpr int kStyleWithReleases = 16;
 constexpr int kStylePlain = 32;
@@ -56,7 +56,7 @@ int editPedal(CScore& score, int style, const LRect& drag)
 
 int OnPedalTool(CScore& score, int tool, const LRect& drag)
 {
-    const int style = tool == kReleasePointsTool ? kStyleWithReleases : kStylePlain;
+    const int style = tool == tool_id::kPedalWithReleases ? kStyleWithReleases : kStylePlain;
     const int result = InStaveEdit(score, [&] { return editPedal(score, style, drag); });
     if (result != 0)
         RefreshMidiFromCursor0(score);

@@ -2,6 +2,7 @@
 // start record and an end record bound by one id.
 
 #include "editing/edit_mode.h"
+#include "editing/tool_table.h"
 #include "editops/span_markings.h"
 #include "layout/slur_layout.h"
 #include "layout/span_limits.h"
@@ -46,7 +47,6 @@ constexpr int kSlurAbove = -1;
 // any other give a crescendo).
 constexpr int kCrescendo = 1;
 constexpr int kDecrescendo = 2;
-constexpr int kDecrescendoTool = 16505;
 
 LRect normalised(const LRect& drag)
 {
@@ -317,7 +317,7 @@ int OnTrillTool(CScore& score, const LRect& drag, bool markKey)
 
 int OnHairpinTool(CScore& score, int tool, const LRect& drag, bool markKey)
 {
-    const int subtype = tool == kDecrescendoTool ? kDecrescendo : kCrescendo;
+    const int subtype = tool == tool_id::kDecrescendoHairpin ? kDecrescendo : kCrescendo;
     const std::uint32_t mode = ToolMode();
     const int result =
         InStaveEdit(score, [&] { return editHairpin(score, subtype, drag, markKey); });

@@ -2,6 +2,7 @@
 // marks.
 
 #include "editing/edit_mode.h"
+#include "editing/tool_table.h"
 #include "editops/stave_symbols.h"
 #include "editops/stave_walks.h"
 #include "geometry/glyph_painter.h"
@@ -24,10 +25,10 @@ using namespace tool_edit;
 namespace
 {
 
-// The tempo words' tools, Lento first; their codes run from 1 and their
-// text items from 1000 in the same order.
-constexpr int kFirstTempoWordTool = 16518;
+// The tempo words' text items, Lento first, and their number; their codes
+// run from 1 in the same order.
 constexpr int kFirstTempoWordItem = 1000;
+constexpr int kTempoWords = 8;
 // Sforzato and Sforzando stand in front of the chord of the stem they mark.
 constexpr int kSforzato = 11;
 constexpr int kSforzando = 12;
@@ -253,7 +254,8 @@ int OnRepeatSignTool(CScore& score, int tool, SPoint page)
 
 int OnTempoWordTool(CScore& score, int tool, SPoint page, const ToolViewExtras& extras)
 {
-    const int code = tool - kFirstTempoWordTool + 1;
+    const int word = tool - tool_id::kFirstTempoWord;
+    const int code = word >= 0 && word < kTempoWords ? word + 1 : 1;
     const int result = InStaveEdit(score, [&] { return editTempoWord(score, code, page); });
     if (result != 0 && extras.pfnTempoNotice != nullptr)
         extras.pfnTempoNotice();

@@ -31,7 +31,36 @@ constexpr short kBarlineTypes[] = {129, 131, 132, 136, 137, 140, 130, 133, 134,
                                    135, 138, 139, 142, 143, 144, 145, 146};
 constexpr const short* kBarlineToolTable[] = {kBarlineTools, kBarlineTypes, nullptr};
 
+// The tool of the first entry whose values are `first` (and `second`, when
+// a second column is given); 0 when none.
+int toolOfValues(const short* tools, const short* column, int first, const short* second = nullptr,
+                 int secondValue = 0)
+{
+    for (int n = 0; tools[n] != 0; ++n) {
+        if (column[n] == first && (second == nullptr || second[n] == secondValue))
+            return tools[n];
+    }
+    return 0;
+}
+
 } // namespace
+
+int ClefToolOfCode(int code)
+{
+    const int tool = toolOfValues(kClefTools, kClefCodes, code);
+    return tool != 0 ? tool : kClefTools[0];
+}
+
+int BarlineToolOfType(int type)
+{
+    const int tool = toolOfValues(kBarlineTools, kBarlineTypes, type);
+    return tool != 0 ? tool : kBarlineTools[0];
+}
+
+int TimeSignatureToolOf(int numerator, int denominator)
+{
+    return toolOfValues(kTimeTools, kTimeNumerators, numerator, kTimeDenominators, denominator);
+}
 
 ClefToolValues LookupClefTool(int tool)
 {

@@ -17,6 +17,7 @@
 #include "tools/stem_mark_tool.h"
 #include "tools/symbol_tools.h"
 #include "tools/text_tool.h"
+#include "tools/tool_pickup.h"
 #include "tools/tool_edit.h"
 #include "tools/tuplet_tool.h"
 #include "vovdoc/kind_tables.h"
@@ -243,7 +244,7 @@ int DispatchTool(CScore& score, int tool, const LRect& rect, const ToolViewExtra
     case ToolHandler::MetronomeMark:
         return extras.pServices != nullptr ? ToolMetronomeMark(score, *extras.pServices, rect) : 0;
     case ToolHandler::NoTool:
-        return other.OnClickWithoutTool(score, rect);
+        return OnClickWithoutTool(score, {x, y}, extras.bButtonDown);
     case ToolHandler::None:
         break;
     }

@@ -78,7 +78,6 @@ public:
     virtual int OnGlissandoTool(CScore&, int /*tool*/, const LRect&) { return 0; }
     virtual int OnLyricTool(CScore&, int /*tool*/, const LRect&) { return 0; }
     virtual int OnGuitarChordTool(CScore&, int /*tool*/, const LRect&) { return 0; }
-    virtual int OnClickWithoutTool(CScore&, const LRect&) { return 0; }
     // The row's beams after an edit.
     virtual void RepairBeams(CScore&) {}
     // The smallest reach of cursor 0's system's glissandos past the system
@@ -111,6 +110,9 @@ struct ToolViewExtras {
     // The view's marking key: a trill, hairpin or slur is marked as typed
     // from the keyboard.
     bool bMarkKey = false;
+    // Whether the left button is still down when a click without a tool is
+    // handled; a press already ended changes nothing.
+    bool bButtonDown = true;
 };
 
 // Runs the tool at `rect` with MIDI refresh held off, refreshes the stave's
@@ -156,3 +158,9 @@ struct TimeToolValues {
 // 16497 takes the editor state's own signature.
 TimeToolValues LookupTimeSignatureTool(int tool);
 int LookupBarlineTool(int tool);
+// The same tables read backwards: the tool of a clef code or barline type
+// (the first tool for one not listed), of a time signature (0 for one no
+// fixed tool makes).
+int ClefToolOfCode(int code);
+int BarlineToolOfType(int type);
+int TimeSignatureToolOf(int numerator, int denominator);

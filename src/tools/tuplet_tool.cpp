@@ -127,6 +127,15 @@ TupletToolRatio LookupTupletTool(int tool)
     return row != kTupletTools.end() ? row->ratio : TupletToolRatio{0, 0};
 }
 
+int TupletToolOfRatio(int count, int normal)
+{
+    const auto* row =
+        std::find_if(kTupletTools.begin(), kTupletTools.end(), [&](const TupletToolRow& r) {
+            return r.ratio.nCount == count && r.ratio.nNormal == normal;
+        });
+    return row != kTupletTools.end() ? row->nTool : 0;
+}
+
 int ApplyTupletRect(CScore& score, int tool, const LRect& rect)
 {
     const TupletToolRatio ratio = LookupTupletTool(tool);

@@ -15,6 +15,9 @@ struct TupletToolRatio {
 // The ratio of a rhythmic-group tool; the Custom Rhythmic Group takes the
 // divisions and value last set in its dialog. {0, 0} for any other tool.
 TupletToolRatio LookupTupletTool(int tool);
+// The fixed rhythmic-group tool of a ratio; 0 for a ratio only the Custom
+// Rhythmic Group makes.
+int TupletToolOfRatio(int count, int normal);
 
 // Insert makes a tuplet over the chords inside `rect` (page units), placed
 // below its notes when the rectangle was dragged upward (its top at or below
