@@ -6,6 +6,7 @@
 #include "store/records/mark_records.h"
 #include "store/score_host.h"
 #include "store/srect.h"
+#include "vovdoc/drag_tracker.h"
 #include "vovdoc/score_core.h"
 
 #include <cstdint>
@@ -50,25 +51,6 @@ struct ShapeState {
     int m_nHandle = -1;
     // The tool id that stands for the held object's kind.
     int m_nKind = 0;
-};
-
-// A chord by its staff in the system and its record's offset there.
-struct ChordKey {
-    int m_nStaff = 0;
-    int m_nPosition = 0;
-};
-
-// A chord collected to be dragged with the others marked in its system: its
-// box and its partner's (a chord a cross-staff arpeggio joins to it) at the
-// press and before the current step.
-struct DragItem {
-    int m_nStaff = 0;
-    int m_nPosition = -1;
-    SRect m_rcPress{};
-    SRect m_rcPartnerPress{};
-    SRect m_rcCurrent{};
-    SRect m_rcPartnerCurrent{};
-    int m_nKind = -1;
 };
 
 // A score object with its view's editing state is what the object cursors
@@ -122,13 +104,8 @@ public:
     PlayedNoteQueue m_PlayedNotes;
     // Armed when the score object is made in Edit Shape mode.
     ShapeState m_ShapeState;
-    // The chords dragged together with the marked chords of a system: the
-    // partners already covered, the orders of moving left and right, and the
-    // chords themselves.
-    std::vector<ChordKey> m_aPartners;
-    std::vector<int> m_aOrderLeft;
-    std::vector<int> m_aOrderRight;
-    std::vector<DragItem> m_aDragItems;
+    // The marked chords of a system dragged together.
+    CDragTracker m_DragTracker;
     CTextEditor m_TextEditor;
     // The view showing the score; null until the view is first updated.
     IScoreView* m_pView = nullptr;

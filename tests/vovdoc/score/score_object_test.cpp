@@ -79,8 +79,7 @@ TEST(ScoreObject, TheEditingStateStartsAsTheModeSays)
     EXPECT_EQ(shaping.m_ShapeState.m_nState, 1);
     EXPECT_EQ(shaping.m_nMarkedCount, 0);
     EXPECT_EQ(shaping.m_pView, nullptr);
-    EXPECT_TRUE(shaping.m_aDragItems.empty() && shaping.m_aPartners.empty() &&
-                shaping.m_aOrderLeft.empty() && shaping.m_aOrderRight.empty());
+    EXPECT_FALSE(shaping.m_DragTracker.HoldsItems());
     EXPECT_EQ(shaping.m_bChordFlags, 3);
     EXPECT_EQ(shaping.m_nChordValue, 90);
     EXPECT_EQ(shaping.m_DefaultChord.m_Header.m_bSize, 72);
