@@ -173,15 +173,14 @@ void CDragTracker::MoveItemTo(const DragItem& item, bool current, LRect& rect)
     VovObject* record = StaveRecord(*m_pScore, kShapeRow, item.m_nPosition);
     if (record == nullptr)
         return;
+    // Only chords are collected: their records move with what hangs on them.
     const SRect& target = current ? item.m_rcCurrent : item.m_rcPress;
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(record);
-    if (!IsChordTag(bytes)) {
-        record->m_rcBox = target;
+    if (!IsChordTag(bytes))
         return;
-    }
-    const bool chord = IsTag(bytes, "vrte");
     MoveChordBy(*m_pScore, kShapeRow, item.m_nPosition, target.left - record->m_rcBox.left, 0, rect);
-    if (!chord)
+    // A grace chord is never joined across staves.
+    if (!IsTag(bytes, "vrte"))
         return;
     const int partner = FindPartnerChord(*m_pScore, kShapeRow, item.m_nPosition);
     if (partner < 0)

@@ -374,6 +374,27 @@ TEST(DragTracker, AMoveHeldBackByANeighbourLeavesEveryChordWhereItWas)
     s.score.m_DragTracker.Drop(s.score, down.x - 50, nullptr, nullptr);
 }
 
+TEST(DragTracker, AMarkedGraceChordIsDraggedAndSettledWithTheOthers)
+{
+    TrackedSystem s(1);
+    StaveWriter w = s.Select(0);
+    const int grace = w.Chord(260, {StemPlan{}}, true);
+    w.At(grace)[17] = 1;
+    Mark(w.At(grace));
+    PlainChord(w, 300, 2, true);
+    w.Record(OT_DYNS, Box(340, 50, 360, 60));
+    CSettleRecorder settled;
+    const SPoint down = TrackedSystem::Page(0, 305, 10);
+    ASSERT_TRUE(s.score.m_DragTracker.Begin(s.score, down.x, down.y, nullptr));
+    EXPECT_EQ(s.score.m_DragTracker.Items().size(), 2U);
+    ASSERT_TRUE(s.score.m_DragTracker.Move(s.score, down.x + 100, down.y, nullptr, nullptr));
+    EXPECT_EQ(s.ChordBox(0, 1).left, 360);
+    EXPECT_EQ(s.ChordBox(0, 2).left, 400);
+    s.score.m_DragTracker.Drop(s.score, down.x + 100, nullptr, nullptr);
+    EXPECT_EQ(settled.m_aSettled, (std::vector<ChordId>{{0, 2}, {0, 1}}));
+    EXPECT_EQ(CheckXOrder(s, 0), "") << "both now play after the dynamics mark";
+}
+
 TEST(DragTracker, AMoveOfOnlyYDoesNothing)
 {
     TrackedSystem s(1);
