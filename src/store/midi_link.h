@@ -66,6 +66,8 @@ public:
     }
     // Drops the score's binding and its MIDI document.
     virtual void UnbindScore(ScoreHeader* /*header*/) {}
+    // Gives the bound MIDI document the score's quarter tempo.
+    virtual void SetTempo(ScoreHeader* /*header*/, ScoreContext* /*context*/, int /*tempo*/) {}
     // Moves the bound MIDI document's channels off disabled output ports.
     virtual void RemapPorts(ScoreHeader* /*header*/, ScoreContext* /*context*/) {}
     // Sets the bound MIDI document's modified flag.

@@ -27,22 +27,27 @@ void ForEachStaveBlock(ScoreContext& context, const std::function<void(std::uint
     });
 }
 
+void ForEachRecordInBlock(std::uint8_t* block, const std::function<void(std::uint8_t* record)>& visit)
+{
+    const StaveHeader* header = StaveHeaderOf(block);
+    std::uint8_t* stream = StaveStreamOf(block);
+    const int used = std::min<int>(header->m_nUsed, header->m_nSize - kStaveHeaderSize);
+    for (int offset = 0; offset + 5 <= used;) {
+        std::uint8_t* record = stream + offset;
+        if (GetObjectType(record) < 0) {
+            ++offset;
+            continue;
+        }
+        if (offset + record[4] <= used)
+            visit(record);
+        offset += std::max<int>(record[4], 1);
+    }
+}
+
 void ForEachStaveRecord(ScoreContext& context,
                         const std::function<void(const std::uint8_t* record)>& visit)
 {
     ForEachStaveBlock(context, [&](std::uint8_t* block) {
-        const StaveHeader* header = StaveHeaderOf(block);
-        const std::uint8_t* stream = StaveStreamOf(block);
-        const int used = std::min<int>(header->m_nUsed, header->m_nSize - kStaveHeaderSize);
-        for (int offset = 0; offset + 5 <= used;) {
-            const std::uint8_t* record = stream + offset;
-            if (GetObjectType(record) < 0) {
-                ++offset;
-                continue;
-            }
-            if (offset + record[4] <= used)
-                visit(record);
-            offset += std::max<int>(record[4], 1);
-        }
+        ForEachRecordInBlock(block, [&](std::uint8_t* record) { visit(record); });
     });
 }

@@ -13,6 +13,10 @@ void ForEachStaveHandle(ScoreContext& context, const std::function<void(HBLOCK s
 void ForEachStaveBlock(ScoreContext& context,
                        const std::function<void(std::uint8_t* block)>& visit);
 
+// Calls `visit` with every record of a known kind in one stave block, in
+// order.
+void ForEachRecordInBlock(std::uint8_t* block, const std::function<void(std::uint8_t* record)>& visit);
+
 // Calls `visit` with every record of a known kind in every stave, in order.
 void ForEachStaveRecord(ScoreContext& context,
                         const std::function<void(const std::uint8_t* record)>& visit);

@@ -38,3 +38,13 @@ inline void RebuildScoreMidi(ScoreContext* context, int cursor)
     if (IMidiLink* link = GetMidiLink())
         link->RebuildMidi(context, cursor, kMidiRebuildProgress);
 }
+
+// A score just made ends with its MIDI document on enabled ports and not
+// modified.
+inline void SettleNewScoreMidi(ScoreHeader* header, ScoreContext* context)
+{
+    if (IMidiLink* link = GetMidiLink()) {
+        link->RemapPorts(header, context);
+        link->SetMidiModifiedFlag(header, context, false);
+    }
+}

@@ -237,7 +237,8 @@ bool CEMFDoc::DoSave(const std::string& path, bool replace)
     std::string target = path;
     if (target.empty()) {
         SaveAsRequest request;
-        request.m_strFileName = std::filesystem::path(m_strPathName).filename().string();
+        request.m_strFileName = std::filesystem::path(
+            m_strPathName.empty() ? m_strProposedName : m_strPathName).filename().string();
         if (request.m_strFileName.empty() && replace)
             request.m_strFileName = host.Title();
         if (const std::size_t dot = request.m_strFileName.rfind('.'); dot != std::string::npos)

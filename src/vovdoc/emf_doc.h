@@ -159,6 +159,21 @@ public:
     IPageImageDialogs* m_pPageImageDialogs = nullptr;
     // The document's file; empty until it is opened or saved.
     std::string m_strPathName;
+    // The name Save As proposes while the document has no file: a
+    // recognised score's first image, a converted score's MIDI file, each
+    // with ".vov". Never saved to without asking, as it names another file.
+    std::string m_strProposedName;
+    // The title a score made from another file takes; empty: the window's
+    // own.
+    std::string m_strTitle;
+    // The staff space the recognition measured on its pages; the clean-up
+    // after recognition joins voices by it.
+    int m_nStaffSpace = 0;
+    // Edit > Join Voices' largest distance between voices it joins.
+    int m_nJoinDistance = 6;
+    // The System Manager opens on the super system (set by the System
+    // Report's Open Super System).
+    int m_bSystemManagerMode = 0;
 
     CDrumPatternList m_DrumTrack;
     std::string m_strFolder; // with its trailing separator

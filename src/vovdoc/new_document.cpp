@@ -42,6 +42,12 @@ StaffGroupsApplier SetStaffGroupsApplier(StaffGroupsApplier applier)
     return std::exchange(staffGroupsApplier(), std::move(applier));
 }
 
+void ApplyInstalledStaffGroups(CScoreCore& score, int cursor)
+{
+    if (staffGroupsApplier())
+        staffGroupsApplier()(score, cursor);
+}
+
 int SetBracketing(CEMFDoc& doc, int command)
 {
     CScore* score = doc.GetScore();
@@ -56,8 +62,7 @@ int SetBracketing(CEMFDoc& doc, int command)
     if (command != ID_BRACKETING_NONE)
         brackets.SetGroupType(command == ID_BRACKETING_BRACE ? kGroupBrace : kGroupGrandStaff,
                               false, true);
-    if (staffGroupsApplier())
-        staffGroupsApplier()(*score, kGroupCursor);
+    ApplyInstalledStaffGroups(*score, kGroupCursor);
     doc.m_nBracketing = command;
     doc.SetModifiedFlag(true);
     doc.UpdateAllViews(kContentChangedHint, ViewHintRecord{});
@@ -91,5 +96,6 @@ int CreateFromNewDocDialog(CEMFDoc& doc, NewScoreSettings& record)
             score.ApplyFirstSystemIndent(kEveryScorePart, record.m_dFirstSystemIndent - 1);
     }
     RebuildScoreMidi(score.GetContext(), 1);
+    SettleNewScoreMidi(doc.GetHeader(), score.GetContext());
     return 1;
 }

@@ -35,3 +35,5 @@ int SetBracketing(CEMFDoc& doc, int command);
 // previous one.
 using StaffGroupsApplier = std::function<int(CScoreCore& score, int cursor)>;
 StaffGroupsApplier SetStaffGroupsApplier(StaffGroupsApplier applier);
+// The installed applier on the cursor's score part; nothing without one.
+void ApplyInstalledStaffGroups(CScoreCore& score, int cursor);

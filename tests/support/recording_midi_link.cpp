@@ -63,6 +63,11 @@ void RecordingMidiLink::UnbindScore(ScoreHeader* header)
     m_aUnbound.push_back(header);
 }
 
+void RecordingMidiLink::SetTempo(ScoreHeader*, ScoreContext*, int tempo)
+{
+    m_aTempos.push_back(tempo);
+}
+
 void RecordingMidiLink::RemapPorts(ScoreHeader*, ScoreContext*)
 {
     ++m_nPortRemaps;

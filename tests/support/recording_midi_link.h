@@ -40,6 +40,7 @@ public:
     int RenameScore(ScoreHeader* header, ScoreContext* context, const std::string& path,
                     const std::string& title) override;
     void UnbindScore(ScoreHeader* header) override;
+    void SetTempo(ScoreHeader* header, ScoreContext* context, int tempo) override;
     void RemapPorts(ScoreHeader* header, ScoreContext* context) override;
     void SetMidiModifiedFlag(ScoreHeader* header, ScoreContext* context, bool modified) override;
     // Records (path, selector); answers m_nSaveResult.
@@ -85,6 +86,7 @@ public:
     // (path, title) of each renaming.
     std::vector<std::pair<std::string, std::string>> m_aRenamed;
     int m_nPortRemaps = 0;
+    std::vector<int> m_aTempos;
     std::vector<bool> m_aMidiModified;
     std::vector<std::pair<std::string, int>> m_aMidiSaves;
     int m_nSaveResult = 1;

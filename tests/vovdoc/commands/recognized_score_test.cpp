@@ -1,0 +1,167 @@
+// The set-up of a recognised score and the System Report that follows it.
+
+#include "dialogs/new_doc_dialog.h"
+#include "store/object_stream.h"
+#include "store/records/staff_records.h"
+#include "store/score_access.h"
+#include "store/score_cursor.h"
+#include "store/stave_block.h"
+#include "support/recording_midi_link.h"
+#include "vovdoc/emf_doc.h"
+#include "vovdoc/new_document.h"
+#include "vovdoc/new_score_settings.h"
+#include "vovdoc/recognized_score.h"
+#include "vovdoc/score_object.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+struct RecognizedDoc {
+    RecordingMidiLink link;
+    CEMFDoc doc;
+    explicit RecognizedDoc(int systems = 8)
+    {
+        NewScoreSettings record = StoredNewDocumentRecord();
+        record.m_nSystems = systems;
+        CreateFromNewDocDialog(doc, record);
+    }
+    ScoreContext* context() { return doc.GetScore()->GetContext(); }
+};
+
+// Gives the first system's time signature the numerator.
+void setFirstNumerator(ScoreContext* context, int numerator)
+{
+    ResetCursor(context, 3);
+    SelectScorePart(context, 3, 0);
+    SelectPage(context, 3, 0);
+    SelectSystem(context, 3, 0);
+    SelectStave(context, 3, 0);
+    std::uint8_t* stream = GetObjectStream(context, 3);
+    const int last = GetStaveHeader(context, 3)->m_nLastObject;
+    for (int at = 0; at <= last && stream[at + 4] != 0; at += stream[at + 4]) {
+        if (GetObjectType(stream + at) == OT_TMSG)
+            reinterpret_cast<TimeSignatureRecord*>(stream + at)->m_bNumerator =
+                static_cast<std::uint8_t>(numerator);
+    }
+    ResetCursor(context, 3);
+}
+
+struct ScriptedReportHost : ISystemReportHost {
+    SystemReportButton button = SystemReportButton::Cancel;
+    bool dontShow = false;
+    int shown = 0;
+    SystemReportFigures figures;
+    std::vector<int> posted;
+    std::vector<std::string> opened;
+    SystemReportButton ShowReport(const SystemReportFigures& f, bool& dontShowAgain) override
+    {
+        ++shown;
+        figures = f;
+        dontShowAgain = dontShow;
+        return button;
+    }
+    void PostCommand(int id) override { posted.push_back(id); }
+    void OpenImage(const std::string& path) override { opened.push_back(path); }
+};
+
+} // namespace
+
+// A score that opens in 2/4 plays at half its tempo; in 4/4 or common time
+// it keeps it. The MIDI document gets the tempo, the score's name is only
+// proposed (the first image's, with ".vov"), and the MIDI is settled.
+TEST(RecognizedScore, SetUpTempoAndName)
+{
+    struct Row {
+        const char* name;
+        int numerator;
+        int tempo;
+    };
+    const Row rows[] = {{"2/4", 2, 60}, {"4/4", 4, 120}, {"common time", 0, 120}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        RecognizedDoc score;
+        score.context()->m_nTempo = 120;
+        setFirstNumerator(score.context(), row.numerator);
+        score.doc.SetModifiedFlag(false);
+        SetUpRecognizedScore(score.doc, "/scans/page1.tif");
+        EXPECT_EQ(score.context()->m_nTempo, row.tempo);
+        ASSERT_FALSE(score.link.m_aTempos.empty());
+        EXPECT_EQ(score.link.m_aTempos.back(), row.tempo);
+        EXPECT_TRUE(score.doc.m_strPathName.empty()) << "the first save asks where";
+        EXPECT_EQ(score.doc.m_strProposedName, "/scans/page1.vov");
+        ASSERT_FALSE(score.link.m_aRenamed.empty());
+        EXPECT_EQ(score.link.m_aRenamed.back().first, "/scans/page1.vov");
+        ASSERT_FALSE(score.link.m_aMidiModified.empty());
+        EXPECT_FALSE(score.link.m_aMidiModified.back());
+        EXPECT_FALSE(score.doc.IsModified()) << "modified only through the System Report";
+    }
+}
+
+// The dropped-voices mark of a score part counts as the recognition's
+// report.
+TEST(RecognizedScore, DroppedVoicesFromThePartMark)
+{
+    RecognizedDoc score;
+    EXPECT_TRUE(RecognitionDroppedVoices(score.doc, true));
+    EXPECT_FALSE(RecognitionDroppedVoices(score.doc, false));
+    ResetCursor(score.context(), 3);
+    SelectScorePart(score.context(), 3, 0);
+    GetScoreCursor(score.context(), 3)->m_pScorePart->m_bFlags3 |= 0x80;
+    ResetCursor(score.context(), 3);
+    EXPECT_TRUE(RecognitionDroppedVoices(score.doc, false));
+    SetUpRecognizedScore(score.doc, "page1.tif");
+    SelectScorePart(score.context(), 3, 0);
+    EXPECT_EQ(GetScoreCursor(score.context(), 3)->m_pScorePart->m_bFlags3, 0x84)
+        << "flags as a read file leaves them";
+    ResetCursor(score.context(), 3);
+}
+
+// The System Report's figures and what each button does next.
+TEST(SystemReport, FiguresAndButtons)
+{
+    struct Row {
+        const char* name;
+        unsigned flags;
+        SystemReportButton button;
+        bool dontShow;
+        std::vector<int> posted;
+        bool modified;
+        unsigned flagsAfter;
+        int shown;
+    };
+    const std::vector<Row> rows = {
+        {"switched off: Save As", 0, SystemReportButton::OpenScore, false, {57604}, true, 0, 0},
+        {"Open VOV file", kAppShowSystemReport, SystemReportButton::OpenScore, false, {57604}, true,
+         kAppShowSystemReport, 1},
+        {"Open Super System", kAppShowSystemReport, SystemReportButton::OpenSuperSystem, false,
+         {32819, 57604}, true, kAppShowSystemReport, 1},
+        {"Cancel, not again", kAppShowSystemReport, SystemReportButton::Cancel, true, {}, false, 0, 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        RecognizedDoc score(8);
+        ScriptedReportHost host;
+        host.button = row.button;
+        host.dontShow = row.dontShow;
+        unsigned flags = row.flags;
+        RunSystemReport(score.doc, host, flags);
+        EXPECT_EQ(host.shown, row.shown);
+        EXPECT_EQ(host.posted, row.posted);
+        EXPECT_EQ(score.doc.IsModified(), row.modified);
+        EXPECT_EQ(flags, row.flagsAfter);
+        EXPECT_EQ(score.doc.m_bSystemManagerMode, row.button == SystemReportButton::OpenSuperSystem);
+        if (row.shown != 0) {
+            EXPECT_EQ(host.figures.m_nSystems, 8);
+            EXPECT_EQ(host.figures.m_nPages, 1);
+            EXPECT_EQ(host.figures.m_nMostStaves, 1);
+            EXPECT_EQ(host.figures.m_nMostCount, 8);
+            EXPECT_EQ(host.figures.m_nMostPage, 1);
+            EXPECT_EQ(host.figures.m_nFewestStaves, 1);
+            EXPECT_EQ(host.figures.m_nFewestCount, 8);
+        }
+    }
+}
