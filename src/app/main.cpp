@@ -3,6 +3,7 @@
 #include "app/app.h"
 #include "app/new_score_modes.h"
 #include "app/qt_begin_recognition.h"
+#include "app/recognition_questions.h"
 #include "app/recognize_document.h"
 #include "app/process_services.h"
 #include "app/progress_dialog.h"
@@ -40,6 +41,7 @@ int main(int argc, char** argv)
     CNewScoreModes newScoreModes;
     CQtBeginRecognition beginRecognition;
     newScoreModes.SetRecognition(&beginRecognition, RecognizeDocumentPages);
+    newScoreModes.SetDroppedVoicesQuestion(AskReRecognize);
     // The editor state's palettes, tool cursors and tool dialogs.
     CToolCursorLibrary toolCursors;
     CToolParameterDialogs toolDialogs;

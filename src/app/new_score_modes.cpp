@@ -1,14 +1,19 @@
 #include "app/new_score_modes.h"
 
+#include "app/app_flags.h"
 #include "dialogs/new_doc_dialog.h"
 #include "images/bitmap_layout.h"
 #include "images/image_handle.h"
 #include "images/image_record.h"
 #include "images/image_wrapper.h"
 #include "images/page_list.h"
+#include "midi/conversion/midi_link_table.h"
 #include "platform/message_box.h"
+#include "store/vov_document_block.h"
 #include "vovdoc/emf_doc.h"
 #include "vovdoc/new_document.h"
+#include "vovdoc/recognized_score.h"
+#include "vovdoc/score_sources.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -34,6 +39,11 @@ void AddImageFilePages(CPageList& list, const std::string& path)
     for (int page = 1; page <= count; ++page)
         list.AddTail(std::make_unique<CPageEntry>(path, page));
 }
+
+// Byte of the "VOVDocument" block: the voices the recognition reads in a
+// staff; 4 is without limits.
+constexpr std::size_t kVoicesByte = 40;
+constexpr std::uint8_t kVoicesUnlimited = 4;
 
 // Resolutions outside this range are taken as unset rather than measured.
 constexpr int kMinPageDpi = 100;
@@ -101,7 +111,14 @@ bool CNewScoreModes::Recognize(CEMFDoc& doc, const std::string& scanFile)
         return false;
     MeasurePages(*doc.m_pPageList);
     doc.m_bHasPageImages = 1;
-    if (m_fnRecognize(doc) < 0) {
+    int recognized = m_fnRecognize(doc);
+    if (recognized >= 0 && RecognitionDroppedVoices(doc, false) &&
+        g_VovDocBlock.Byte(kVoicesByte) != kVoicesUnlimited && wantsUnlimitedVoices()) {
+        // Again from a fresh score, now reading every voice.
+        g_VovDocBlock.SetByte(kVoicesByte, kVoicesUnlimited);
+        recognized = doc.CreateScore() ? m_fnRecognize(doc) : -1;
+    }
+    if (recognized < 0) {
         platform::Message failure;
         failure.textId = IDS_RECOGNITION_FAILED;
         failure.icon = platform::MsgIcon::Warning;
@@ -109,5 +126,30 @@ bool CNewScoreModes::Recognize(CEMFDoc& doc, const std::string& scanFile)
         doc.DeleteContents();
         return false;
     }
+    SetUpRecognizedScore(doc, doc.m_pPageList->GetHead()->GetPath());
     return true;
+}
+
+bool CNewScoreModes::wantsUnlimitedVoices()
+{
+    if (!TestAppFlag(kAppFlagAskDroppedVoices))
+        return !TestAppFlag(kAppFlagDroppedVoicesAnswer);
+    bool dontAskAgain = false;
+    const bool again = m_fnAskDroppedVoices && m_fnAskDroppedVoices(dontAskAgain);
+    SetAppFlag(kAppFlagDroppedVoicesAnswer, !again);
+    if (dontAskAgain)
+        SetAppFlag(kAppFlagAskDroppedVoices, false);
+    return again;
+}
+
+bool CNewScoreModes::ConvertMidi(CEMFDoc& doc)
+{
+    MidiConversion conversion;
+    conversion.m_fnNames = [](std::string& path, std::string& title) {
+        return MidiLinkGetNotationNames(path, title) != 0;
+    };
+    conversion.m_fnConvert = [](CEMFDoc& target) {
+        return MidiLinkConvertMidiToNotation(target.GetHeader(), target.GetScore());
+    };
+    return CreateFromMidi(doc, conversion) == 1;
 }

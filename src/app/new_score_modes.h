@@ -7,6 +7,8 @@
 #include "app/begin_recognition_seam.h"
 #include "app/new_score_seam.h"
 
+#include <functional>
+
 class INewDocDialog;
 
 class CNewScoreModes : public INewScoreModes
@@ -20,18 +22,35 @@ public:
     // owned) and the run that recognises its pages are given.
     void SetRecognition(IBeginRecognition* dialog, RecognizePages recognize);
     bool CanRecognize() override { return m_pBeginRecognition != nullptr && m_fnRecognize; }
+    // The question after a recognition that dropped notes of a third or
+    // fourth voice: true for Re-Recognize, with "Do not display this dialog
+    // box in the future". None: Continue.
+    using DroppedVoicesQuestion = std::function<bool(bool& dontAskAgain)>;
+    void SetDroppedVoicesQuestion(DroppedVoicesQuestion ask) { m_fnAskDroppedVoices = std::move(ask); }
     // The user's pages from Begin Recognition recognised into a fresh score;
     // a cancelled dialog makes no document, a failed run says "Recognition
-    // failed or canceled" and makes none either. The page list is gone
-    // afterwards whatever happened.
+    // failed or canceled" and makes none either. When voices were dropped
+    // under a voice limit, the user may have the pages recognised again
+    // without one (the answer can be remembered). A recognised score is set
+    // up for the user and proposes its first image's name for its first
+    // save. The page list is gone afterwards whatever happened.
     bool Recognize(CEMFDoc& doc, const std::string& scanFile) override;
+
+    // The current MIDI document converted to notation (CreateFromMidi); the
+    // command that asks for it is offered once the converter is there.
+    bool ConvertMidi(CEMFDoc& doc) override;
 
     // The New Document dialog with the tempo preset to 120; OK builds its
     // score (CreateFromNewDocDialog), anything else makes no document.
     bool RunNewDocumentDialog(CEMFDoc& doc) override;
 
 private:
+    // Whether the user wants the pages recognised again without a voice
+    // limit after voices were dropped.
+    bool wantsUnlimitedVoices();
+
     INewDocDialog* m_pDialog;
+    DroppedVoicesQuestion m_fnAskDroppedVoices;
     IBeginRecognition* m_pBeginRecognition = nullptr;
     RecognizePages m_fnRecognize;
 };

@@ -18,6 +18,9 @@ bool CScoreDocument::OnNewDocument()
     const bool made = runNewDocumentStep(modes);
     if (m_Context.pModeFlags != nullptr)
         *m_Context.pModeFlags &= ~kModeNewDocumentBits;
+    // A score made from another file is named after it.
+    if (made && !m_Model.m_strTitle.empty())
+        SetTitle(m_Model.m_strTitle);
     return made;
 }
 

@@ -8,6 +8,8 @@
 #include "app/app_seams.h"
 #include "app/app_settings.h"
 #include "app/main_frame.h"
+#include "app/qt_join_voices_dialog.h"
+#include "app/qt_tempo_dialog.h"
 #include "app/score_view.h"
 #include "app/score_windows.h"
 #include "editops/selection_marks.h"
@@ -17,7 +19,9 @@
 #include "store/undo_journal.h"
 #include "store/vov_document_block.h"
 #include "view/ui/emf_view.h"
+#include "vovdoc/recognition_cleanup.h"
 #include "vovdoc/score_object.h"
+#include "vovdoc/tempo_command.h"
 
 #include <array>
 #include <cstdint>
@@ -35,6 +39,11 @@ constexpr int kFirstTupletStyle = 32781;
 constexpr int kIdEditUndo = 57643;
 constexpr int kIdEditRedo = 57644;
 constexpr int kIdWindowNew = 57648;
+constexpr int kIdEditTempo = 32889;
+constexpr int kIdJoinVoices = 32856;
+// Edit > Join Voices' distance is asked (-1); every join it makes has flag 1.
+constexpr int kAskJoinDistance = -1;
+constexpr int kJoinFlag = 1;
 // Byte 104 of the "VOVView" block: the graphical controllers are shown
 // while its low four bits are not 0.
 constexpr std::size_t kControllerPaneByte = 104;
@@ -228,6 +237,21 @@ void CScoreDocument::registerDocumentCommands()
         [this](CCmdUI& ui) {
             ui.Enable(m_Model.GetHeader() != nullptr && CanRedo(m_Model.GetHeader()) != 0);
         });
+    OnCommand(
+        kIdEditTempo,
+        [this] {
+            CQtTempoDialog dialog;
+            OnTempo(m_Model, dialog);
+        },
+        [this](CCmdUI& ui) { ui.Enable(m_Model.GetScore() != nullptr); });
+    // Offered once the join pass is there.
+    OnCommand(
+        kIdJoinVoices,
+        [this] {
+            CQtJoinVoicesDialog dialog;
+            JoinVoices(m_Model, kAskJoinDistance, kJoinFlag, &dialog);
+        },
+        [this](CCmdUI& ui) { ui.Enable(m_Model.GetScore() != nullptr && ScorePasses().CanJoinVoices()); });
     // Window > New Window: a second notation window, while the document
     // has fewer than two.
     OnCommand(

@@ -9,6 +9,7 @@
 #include "store/undo_journal.h"
 #include "vovdoc/command_steps.h"
 #include "vovdoc/emf_doc.h"
+#include "vovdoc/layout_services.h"
 #include "vovdoc/score_object.h"
 #include "vovdoc/stave_respacing.h"
 
@@ -60,7 +61,7 @@ void MakePartNameRoom(CScore& score, const std::function<int(CScore& score, int 
     ScoreContext* context = score.GetContext();
     CursorMark start{};
     SaveCursor(context, 0, start);
-    auto roomHere = [&] { return overhang ? overhang(score, 0) : 0; };
+    auto roomHere = [&] { return overhang ? overhang(score, 0) : MeasureNameOverhang(score, 0); };
     if (selectSystem(context, 0, 0)) {
         applyNameRoom(context, roomHere());
         // The later systems show abbreviations: their room is measured on

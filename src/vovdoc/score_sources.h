@@ -23,7 +23,7 @@ struct MidiConversion {
     // refused or failed.
     std::function<int(CEMFDoc& doc)> m_fnConvert;
     // How far the part labels of the system selected in the cursor reach
-    // left past the margin; none: the labels take no room.
+    // left past the margin; none: the page layout's measure.
     std::function<int(CScore& score, int cursor)> m_fnNameOverhang;
 };
 

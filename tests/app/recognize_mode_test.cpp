@@ -1,12 +1,15 @@
 // File > Recognize's new score: the user's pages from Begin Recognition
 // recognised into a fresh score, or no document at all.
 
+#include "app/app_flags.h"
 #include "app/new_score_modes.h"
 #include "app/recognize_document.h"
 #include "images/page_list.h"
 #include "store/object_stream.h"
 #include "store/score_access.h"
 #include "store/score_cursor.h"
+#include "store/tree_insert.h"
+#include "store/vov_document_block.h"
 #include "store/vov_object.h"
 #include "support/scripted_message_box.h"
 #include "vovdoc/emf_doc.h"
@@ -181,4 +184,85 @@ TEST(RecognizeMode, APendingScanIsRecognisedPageByPage)
     // 2480 x 3508 pixels at 300 dpi: an A4 page.
     EXPECT_NEAR(run.maxWidth, 2480 / 300.0, 0.01);
     EXPECT_NEAR(run.maxHeight, 3508 / 300.0, 0.01);
+}
+
+// A score recognised from page1.tif has no file yet: it proposes page1.vov
+// for its first save, which therefore asks where, instead of writing over a
+// score that may already carry that name.
+TEST(RecognizeMode, TheFirstImageNameIsOnlyProposed)
+{
+    ScriptedBeginRecognition dialog;
+    dialog.files = {"/scans/page1.tif", "/scans/page2.tif"};
+    RecordingRun run;
+    CNewScoreModes modes;
+    modes.SetRecognition(&dialog, run.Function());
+    CEMFDoc doc;
+    ASSERT_TRUE(modes.Recognize(doc, ""));
+    EXPECT_TRUE(doc.m_strPathName.empty());
+    EXPECT_EQ(doc.m_strProposedName, "page1.vov");
+    EXPECT_FALSE(doc.IsModified()) << "modified only once the System Report has been answered";
+}
+
+// Notes of a third or fourth voice dropped under a voice limit: the
+// question, or with it switched off the remembered answer, decides whether
+// the pages are recognised again reading every voice.
+TEST(RecognizeMode, DroppedVoicesMayBeRecognisedAgain)
+{
+    struct Row {
+        const char* name;
+        std::uint8_t voices;
+        bool ask;
+        bool rememberedContinue;
+        bool answerAgain;
+        int runs;
+        std::uint8_t voicesAfter;
+        bool asked;
+    };
+    const Row rows[] = {
+        {"asked: Re-Recognize", 3, true, true, true, 2, 4, true},
+        {"asked: Continue", 3, true, false, false, 1, 3, true},
+        {"remembered Continue", 3, false, true, true, 1, 3, false},
+        {"remembered Re-Recognize", 3, false, false, false, 2, 4, false},
+        {"already without limits", 4, true, true, true, 1, 4, false},
+    };
+    const std::uint32_t savedFlags = GetAppFlags();
+    const std::uint8_t savedVoices = g_VovDocBlock.Byte(40);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        SetAppFlags(savedFlags);
+        SetAppFlag(kAppFlagAskDroppedVoices, row.ask);
+        SetAppFlag(kAppFlagDroppedVoicesAnswer, row.rememberedContinue);
+        g_VovDocBlock.SetByte(40, row.voices);
+        ScriptedBeginRecognition dialog;
+        dialog.files = {"/scans/page1.tif"};
+        int runs = 0;
+        CNewScoreModes modes;
+        // The first run drops voices: its score part carries the mark.
+        modes.SetRecognition(&dialog, [&runs](CEMFDoc& doc) {
+            ScoreContext* context = doc.GetScore()->GetContext();
+            ResetCursor(context, 0);
+            InsertScorePart(doc.GetHeader(), context, 0, "page1", "");
+            if (runs++ == 0)
+                GetScoreCursor(context, 0)->m_pScorePart->m_bFlags3 |= 0x80;
+            ResetCursor(context, 0);
+            return 1;
+        });
+        int asked = 0;
+        modes.SetDroppedVoicesQuestion([&](bool& dontAskAgain) {
+            ++asked;
+            dontAskAgain = true;
+            return row.answerAgain;
+        });
+        CEMFDoc doc;
+        ASSERT_TRUE(modes.Recognize(doc, ""));
+        EXPECT_EQ(runs, row.runs);
+        EXPECT_EQ(g_VovDocBlock.Byte(40), row.voicesAfter);
+        EXPECT_EQ(asked, row.asked ? 1 : 0);
+        if (row.asked) {
+            EXPECT_FALSE(TestAppFlag(kAppFlagAskDroppedVoices)) << "the ticked box stops the question";
+            EXPECT_EQ(TestAppFlag(kAppFlagDroppedVoicesAnswer), !row.answerAgain);
+        }
+    }
+    SetAppFlags(savedFlags);
+    g_VovDocBlock.SetByte(40, savedVoices);
 }

@@ -11,6 +11,7 @@
 #include "store/score_cursor.h"
 #include "store/undo_journal.h"
 #include "view/ui/emf_view.h"
+#include "vovdoc/recognition_cleanup.h"
 #include "vovdoc/score_core.h"
 
 #include <gtest/gtest.h>
@@ -195,3 +196,19 @@ TEST(ScoreDocumentCommands, NewWindowWhileFewerThanTwoNotationWindows)
 }
 
 } // namespace
+
+// Edit > Tempo is offered with a score; Join Voices only once the join
+// pass is there, and then runs it through its dialog's distance.
+TEST(ScoreDocumentCommands, TempoAndJoinVoicesAreOfferedByWhatTheyNeed)
+{
+    struct JoinPass : IScorePasses {
+        bool CanJoinVoices() const override { return true; }
+    };
+    DocumentFixture fixture;
+    EXPECT_TRUE(fixture.State(32889).IsEnabled());
+    EXPECT_FALSE(fixture.State(32856).IsEnabled()) << "no join pass yet";
+    JoinPass pass;
+    IScorePasses* previous = SetScorePasses(&pass);
+    EXPECT_TRUE(fixture.State(32856).IsEnabled());
+    SetScorePasses(previous);
+}

@@ -255,12 +255,16 @@ TEST_F(DocOpenSave, SaveAsProposesTheNameWithoutItsExtension)
         const char* path;
         bool replace;
         const char* proposed;
+        // The name a recognised or converted score proposes.
+        const char* source = "";
     };
     const Row rows[] = {
         {"a named score", "/music/b.vov", true, "b"},
         {"two dots", "/music/b.old.vov", true, "b.old"},
         {"an untitled score takes its title", "", true, "Untitled"},
         {"a copy of an untitled score proposes nothing", "", false, ""},
+        {"a recognised score proposes its first image's name", "", true, "page1", "page1.vov"},
+        {"a saved score keeps its own name", "/music/b.vov", true, "b", "page1.vov"},
     };
     ASSERT_TRUE(m_Doc.OnOpenDocument(WriteScore("source.vov")));
     m_Host.m_strFolder = "/scores";
@@ -268,6 +272,7 @@ TEST_F(DocOpenSave, SaveAsProposesTheNameWithoutItsExtension)
         SCOPED_TRACE(row.name);
         m_Host.m_aRequests.clear();
         m_Doc.m_strPathName = row.path;
+        m_Doc.m_strProposedName = row.source;
         EXPECT_FALSE(m_Doc.DoSave("", row.replace)) << "cancelled";
         ASSERT_EQ(m_Host.m_aRequests.size(), 1u);
         EXPECT_EQ(m_Host.m_aRequests[0].m_strFileName, row.proposed);

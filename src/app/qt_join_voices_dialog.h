@@ -1,0 +1,10 @@
+#pragma once
+// Edit > Join Voices' question on the screen: the distance, 1 to 20.
+
+#include "vovdoc/recognition_cleanup.h"
+
+class CQtJoinVoicesDialog : public IJoinVoicesDialog
+{
+public:
+    std::optional<int> AskDistance(int shown) override;
+};
