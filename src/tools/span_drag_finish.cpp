@@ -12,6 +12,7 @@
 #include "store/arpeggios.h"
 #include "store/chord_cursor.h"
 #include "store/object_stream.h"
+#include "store/records/span_records.h"
 #include "store/span_group.h"
 #include "store/tagged_cursors.h"
 #include "store/vov_object.h"
@@ -29,9 +30,6 @@ constexpr int kSpanRelayoutMode = 4;
 // How close (stave units) a tuplet must lie to a dragged beam's stem to be
 // laid out again with it.
 constexpr int kTupletNearBeam = 92;
-// Where a beam's start and its parts keep the group id.
-constexpr int kBeamIdAt = 16;
-constexpr int kBeamPartIdAt = 8;
 // The work cursor the partner lookups leave on the other stave.
 constexpr int kPartnerCursor = 3;
 
@@ -43,8 +41,10 @@ std::vector<int> beamStemXs(CScore& score, int id)
     ForEachStaveRecord(score, 0, [&](int, std::uint8_t* record) {
         if (IsTag(record, "stem"))
             stemX = GetObjectX(record);
-        else if ((IsTag(record, "beam") && ReadInt16(record, kBeamIdAt) == id) ||
-                 (IsTag(record, "bea~") && ReadInt16(record, kBeamPartIdAt) == id))
+        else if ((IsTag(record, "beam") &&
+                  reinterpret_cast<const BeamRecord*>(record)->m_nId == id) ||
+                 (IsTag(record, "bea~") &&
+                  reinterpret_cast<const BeamPartRecord*>(record)->m_nId == id))
             xs.push_back(stemX);
         return true;
     });
@@ -82,7 +82,7 @@ void finishSpanGroup(CScore& score, int held, bool beam)
     CSpanGroup group(&score, 0, held, TagValue(beam ? "beam" : "tupl"));
     if (group.GetCount() == 0)
         return;
-    const int id = ReadInt16(group.GetFirstObject(), kBeamIdAt);
+    const int id = reinterpret_cast<const BeamRecord*>(group.GetFirstObject())->m_nId;
     group.FlipStems();
     group.RelayoutChords(kSpanRelayoutMode);
     if (beam)

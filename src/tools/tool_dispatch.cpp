@@ -13,6 +13,7 @@
 #include "store/score_access.h"
 #include "store/score_header.h"
 #include "store/undo_journal.h"
+#include "tools/beam_repair.h"
 #include "tools/staff_symbol_tools.h"
 #include "tools/stem_mark_tool.h"
 #include "tools/symbol_tools.h"
@@ -261,7 +262,7 @@ int ApplyToolAt(CScore& score, int tool, LRect& rect, const ToolViewExtras& extr
         link->EnableMidiSync(true);
 
     tool_edit::RefreshMidiFromCursor0(score);
-    ToolHandlers().RepairBeams(score);
+    RepairBeams(score);
     if ((EditModeWord() & kModeDeleteAny) == 0)
         SetUndoGate(score.GetHeader(), 1);
     if (result <= 0)

@@ -78,8 +78,6 @@ public:
     virtual int OnGlissandoTool(CScore&, int /*tool*/, const LRect&) { return 0; }
     virtual int OnLyricTool(CScore&, int /*tool*/, const LRect&) { return 0; }
     virtual int OnGuitarChordTool(CScore&, int /*tool*/, const LRect&) { return 0; }
-    // The row's beams after an edit.
-    virtual void RepairBeams(CScore&) {}
     // The smallest reach of cursor 0's system's glissandos past the system
     // (1..255: one reaches the next system or page); 0 none. The default
     // asks the selection's query.

@@ -103,10 +103,8 @@ public:
         m_aTools.push_back(tool);
         return m_nResult;
     }
-    void RepairBeams(CScore&) override { ++m_nRepairs; }
 
     int m_nResult = 0;
-    int m_nRepairs = 0;
     std::vector<int> m_aTools;
 };
 
@@ -139,12 +137,26 @@ protected:
 TEST_F(ToolDispatchTest, AnUnknownToolGivesMinusOneAndNothingToRedraw)
 {
     EditModeScope mode(kModeInsert);
+    // A beamed stem whose beam continues a group that starts nowhere.
+    m_System.Select(0);
+    StemPlan beamed;
+    beamed.attachments = {OT_BEAM_PART};
+    const int chord = m_System.Writer().Chord(300, {beamed});
+    auto* stem = reinterpret_cast<StemRecord*>(m_System.At(chord + sizeof(ChordRecord)));
+    stem->m_bShape = static_cast<std::uint8_t>(stem->m_bShape | kStemBeamed);
+    stem->m_bBeams = 0x10;
+    m_System.Select(0);
     LRect rect = at(SystemOfStaves::Point(200));
     EXPECT_EQ(DispatchTool(m_Score, 16572, rect, m_Extras), -1);
     EXPECT_EQ(ApplyToolAt(m_Score, 16572, rect, m_Extras), 0);
-    // The beams are repaired and the MIDI refresh was held off and on again.
-    EXPECT_EQ(m_Handlers.m_nRepairs, 1);
+    // The MIDI refresh was held off and on again, and the beams repaired:
+    // the stem lost the continuation and is flagged instead.
     EXPECT_EQ(m_Midi.m_aSyncSwitches, (std::vector<bool>{false, true}));
+    EXPECT_TRUE(m_System.Offsets(0, OT_BEAM_PART).empty());
+    const auto* repaired =
+        reinterpret_cast<const StemRecord*>(m_System.At(m_System.Offsets(0, OT_STEM).at(0)));
+    EXPECT_EQ(repaired->m_bShape & (kStemBeamed | kStemFlagged), kStemFlagged);
+    EXPECT_EQ(repaired->m_bBeams, 0);
 }
 
 TEST_F(ToolDispatchTest, EachResultRedrawsItsArea)
