@@ -74,7 +74,7 @@ int repeatSignX(CScore& score, int subtype, int clickX, const CStaffMetrics& met
 {
     std::vector<LRect> barlines;
     ForEachStaveRecord(score, 0, [&](int, std::uint8_t* record) {
-        if (IsTag(record, "barl"))
+        if (HasTag(record, "barl"))
             barlines.push_back(BoxOf(*reinterpret_cast<VovObject*>(record)));
         return true;
     });
