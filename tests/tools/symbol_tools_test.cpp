@@ -12,6 +12,7 @@
 #include "support/recording_midi_link.h"
 #include "support/stave_stream_fixture.h"
 #include "tools/symbol_tools.h"
+#include "tools/tool_dispatch.h"
 #include "vovdoc/score_object.h"
 
 #include <cstring>
@@ -256,4 +257,45 @@ TEST(SignJournal, LeftOfTheRowsLastSignOrInTheLastSystem)
     }
     ASSERT_TRUE(s.store.SelectStave(0, 0, 0, 1, 0));
     EXPECT_TRUE(IsLeftOfLastSign(s.score, 0, kLeft + 700, ObjTag("clef"))) << "the last system";
+}
+
+namespace
+{
+int g_nDrumClefNotices = 0;
+} // namespace
+
+TEST(DrumClef, APercussionClefIsRefusedInAPartsSecondSystem)
+{
+    ToolScore s(2);
+    ResetCursor(s.store.context, 0);
+    SelectScorePart(s.store.context, 0, 0);
+    s.store.context->m_aCursors[0].m_pScorePart->m_Master.m_aEntries[0].m_bPart = 1;
+    ToolViewExtras extras;
+    extras.pfnDrumClefNotice = [] { ++g_nDrumClefNotices; };
+    g_nDrumClefNotices = 0;
+    const EditModeScope insert(kModeInsert);
+    struct Row {
+        const char* szName;
+        int nSystem;
+        int nAllowed;
+    };
+    // Neither system holds a clef: the first system alone may take one.
+    const Row rows[] = {{"the part's first system", 0, 1}, {"its second system", 1, 0}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.szName);
+        ASSERT_TRUE(s.store.SelectStave(0, 0, 0, row.nSystem, 0));
+        // The stave's start record spans its height, which sets the reach.
+        reinterpret_cast<VovObject*>(s.At(0))->m_rcBox = box(-9, 0, -8, 400);
+        const SPoint point{kLeft + 3, static_cast<std::int16_t>(kTop + 1000 * row.nSystem + 200)};
+        int drum = 0;
+        EXPECT_EQ(CheckDrumClef(s.score, kModeInsert, 10, point, drum, extras), row.nAllowed);
+        EXPECT_EQ(drum, row.nAllowed);
+        EXPECT_EQ(g_nDrumClefNotices, 1 - row.nAllowed);
+    }
+    // The clef tool opens no edit and inserts nothing there.
+    ASSERT_TRUE(s.store.SelectStave(0, 0, 0, 1, 0));
+    const std::vector<std::uint8_t> before = s.StaveBytes();
+    EXPECT_EQ(OnClefTool(s.score, 16553, kLeft + 3, kTop + 1200, extras), 0);
+    EXPECT_EQ(s.StaveBytes(), before);
+    EXPECT_EQ(g_nDrumClefNotices, 2);
 }
