@@ -8,6 +8,8 @@
 #include "app/main_frame.h"
 #include "app/score_document.h"
 #include "app/view_message_target.h"
+#include "midi/conversion/midi_bridge.h"
+#include "midi/conversion/midi_thru.h"
 #include "print/preview_layout.h"
 #include "print/print_commands.h"
 #include "print/score_printing.h"
@@ -19,6 +21,7 @@
 #include "view/zoom_table.h"
 
 #include <QLabel>
+#include <QTimer>
 #include <QMdiSubWindow>
 #include <QVBoxLayout>
 
@@ -37,6 +40,36 @@ void setStatusPane(int pane, const QString& text)
     label->repaint();
 }
 
+// The main frame, which runs a command along the active view's route.
+CMainFrame* mainFrame()
+{
+    CApp* app = GetApp();
+    return app != nullptr ? app->GetMainFrame() : nullptr;
+}
+
+// What the notation view's mouse and keys reach outside it: commands posted
+// to the route as a menu posts them, the route's enabling for its popup,
+// MIDI thru, and the playback paused before an edit.
+void wireEditing(CEMFView& view, CEMFDoc& model)
+{
+    view.m_onCommand = [&view](int id) {
+        QTimer::singleShot(0, &view, [id] {
+            if (CMainFrame* frame = mainFrame(); frame != nullptr)
+                frame->ExecuteCommand(id);
+        });
+    };
+    view.m_isCommandEnabled = [](int id) {
+        const CMainFrame* frame = mainFrame();
+        return frame != nullptr && frame->QueryCommand(id).IsEnabled();
+    };
+    view.m_onMidiThruTarget = [](int port, int channel) { MidiThruSetTarget(port, channel); };
+    view.m_onEditPausesPlayback = [&model] {
+        CScore* score = model.GetScore();
+        if (score != nullptr && MidiLinkIsPlaying(score->GetHeader(), score->GetContext()) != 0)
+            MidiLinkPlayPauseAt(score->GetHeader(), score->GetContext(), 0);
+    };
+}
+
 } // namespace
 
 CScoreView::CScoreView(CScoreDocument& document, std::uint32_t* modeFlags)
@@ -52,6 +85,7 @@ CScoreView::CScoreView(CScoreDocument& document, std::uint32_t* modeFlags)
     setMinimumSize(120, 120);
     m_pWindow->m_onFirstPaint = [this] { ReportFirstPaint(GetDocument()); };
     m_pWindow->m_onStatusPane = setStatusPane;
+    wireEditing(*m_pWindow, document.GetModel());
     m_pWindow->m_onActivate = [this](CEMFView&) { setNotifyWindow(m_pNotifyTarget.get()); };
     m_pSplitter->m_onPanesChanged = [this](CEMFView& notation) {
         notation.m_onStatusPane = setStatusPane;

@@ -66,9 +66,11 @@ int FinishShapeDrag(CScore& score, int flag, LRect& rect, const ToolViewExtras& 
     } else {
         known = false;
     }
-    if (flag == 0)
-        score.EndEdit(true);
+    // The hold goes first: while an object is held no edit is closed, and
+    // the commit would be passed over, leaving the drag out of the journal.
     if (known)
         shape.m_nHeldObject = -1;
+    if (flag == 0)
+        score.EndEdit(true);
     return 1;
 }

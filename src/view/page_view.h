@@ -92,9 +92,10 @@ public:
     // state's bit 0x200).
     LRect m_rcTracker;
     bool m_bShowTracker = false;
-    // A rubber band left by the mouse handlers: drawn once by the next
-    // paint, then forgotten.
+    // The mouse's rubber band, an inverted outline, and the dotted frame of
+    // a live selection: drawn by every paint while they are not empty.
     LRect m_rcRubberBand;
+    LRect m_rcDragFrame;
     // The image pane's hint box.
     LRect m_rcHintBox;
 

@@ -32,6 +32,20 @@ void frameRect(CDC& dc, const LRect& rect, const CPen& pen)
     dc.SelectObject(oldPen);
 }
 
+// The drag frame of a live selection: bands this many pixels wide.
+constexpr int kDragFrameWidth = 4;
+
+// The outline of `rect`, `width` pixels inside its edges, inverted on the
+// page below, so that it shows on black and white alike.
+void invertFrame(CDC& dc, const LRect& rect, int width)
+{
+    const int w = std::min({width, std::max(rect.Width() / 2, 1), std::max(rect.Height() / 2, 1)});
+    dc.PatBlt({rect.left, rect.top, rect.right, rect.top + w}, DSTINVERT);
+    dc.PatBlt({rect.left, rect.bottom - w, rect.right, rect.bottom}, DSTINVERT);
+    dc.PatBlt({rect.left, rect.top + w, rect.left + w, rect.bottom - w}, DSTINVERT);
+    dc.PatBlt({rect.right - w, rect.top + w, rect.right, rect.bottom - w}, DSTINVERT);
+}
+
 // (value x percent + 50) / 100 in 64 bits, as the zoomed region's corner
 // is found.
 int mulDiv(int value, int percent)
@@ -128,10 +142,10 @@ void CPageView::drawOverlays(CDC& dc)
     dc.SetViewportOrg(-pos.x, -pos.y);
     if (m_bShowTracker && !isEmpty(m_rcTracker) && !m_bImagePane)
         frameRect(dc, m_rcTracker, CPen{PS_DOT, 0, RGB(0, 0, 0)});
-    if (!isEmpty(m_rcRubberBand)) {
-        frameRect(dc, m_rcRubberBand, CPen{PS_DOT, 0, RGB(0, 0, 0)});
-        m_rcRubberBand = LRect{};
-    }
+    if (!m_bImagePane && !isEmpty(m_rcRubberBand))
+        invertFrame(dc, m_rcRubberBand, 1);
+    if (!m_bImagePane && !isEmpty(m_rcDragFrame))
+        invertFrame(dc, m_rcDragFrame, kDragFrameWidth);
     if (m_bImagePane && !isEmpty(m_rcHintBox))
         frameRect(dc, m_rcHintBox, CPen{PS_SOLID, kHintBoxPen, RGB(0, 0, 0)});
     dc.SetViewportOrg(0, 0);

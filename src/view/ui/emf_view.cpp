@@ -8,7 +8,10 @@
 #include "view/measure_target.h"
 #include "view/page_renderer.h"
 #include "view/score_renderer.h"
+#include "tools/text_tool.h"
+#include "editing/editor_state.h"
 #include "view/ui/go_to_dlg.h"
+#include "view/ui/view_text_services.h"
 #include "view/ui/zoom_wnd.h"
 #include "view/zoom_table.h"
 #include "vovdoc/emf_doc.h"
@@ -49,23 +52,6 @@ constexpr std::array<ButtonSpec, 5> kButtons = {{
     {ID_TRUE_SCROLL_HORIZONTAL, "H", "Horizontal"},
 }};
 
-// Scrolls one axis towards a point outside the client: by the overshoot,
-// or nothing (true: that end is reached) at the end it points past.
-bool scrollTowards(int point, const ScrollAxis& axis, int& delta)
-{
-    const bool atStart = axis.m_nPos == 0 && axis.m_nOff == 0;
-    const bool atEnd = axis.m_nPos >= axis.Limit() && axis.m_nOff >= axis.m_nRem;
-    if (point < 0) {
-        delta = atStart ? 0 : point;
-        return atStart;
-    }
-    if (point >= axis.m_nClient) {
-        delta = atEnd || !axis.Enabled() ? 0 : point - axis.m_nClient + 1;
-        return delta == 0;
-    }
-    return false;
-}
-
 } // namespace
 
 CEMFView::CEMFView(CEMFDoc& document, std::uint32_t* modeFlags, QWidget* parent)
@@ -76,6 +62,9 @@ CEMFView::CEMFView(CEMFDoc& document, std::uint32_t* modeFlags, QWidget* parent)
       m_pPage(std::make_unique<CPageView>(*document.GetScore(), *m_pPages, *m_pStaves)),
     m_pPageImages(std::make_unique<CPageImageFiles>(*document.GetScore(), std::string{}))
 {
+    m_pTextServices = std::make_unique<CViewTextServices>(
+        *document.GetScore(), [] { TheEditorState().RefreshToolCursor(0); });
+    m_pTextTool = std::make_unique<CTextTool>(*document.GetScore(), *m_pTextServices);
     m_pStaves->m_pSeams = m_pNotation.get();
     m_pPage->m_pModeFlags = modeFlags;
     m_pPage->m_pPageImages = m_pPageImages.get();
@@ -106,6 +95,8 @@ CEMFView::CEMFView(CEMFDoc& document, std::uint32_t* modeFlags, QWidget* parent)
 // The Zoom Window forgets the view; with no view left it shows nothing.
 CEMFView::~CEMFView()
 {
+    if (CScore* score = m_Document.GetScore(); score != nullptr && score->m_pView == this)
+        score->m_pView = nullptr;
     CZoomWnd* zoom = CZoomWnd::Get();
     if (zoom == nullptr || zoom->RemoveSource(this) != 0)
         return;
@@ -302,6 +293,9 @@ void CEMFView::wheelEvent(QWheelEvent* event)
 
 void CEMFView::OnUpdate(int hint, const ViewHintRecord* record)
 {
+    // The score's editing reaches its view through this from now on.
+    if (CScore* score = m_Document.GetScore(); score != nullptr && score->m_pView == nullptr && !IsImagePane())
+        score->m_pView = this;
     std::uint32_t* modes = m_pPage->m_pModeFlags;
     if ((m_pPage->m_nViewFlags & kViewFlagSkipUpdate) != 0) {
         m_pPage->m_nViewFlags &= ~kViewFlagSkipUpdate;
@@ -558,25 +552,6 @@ void CEMFView::DrawHintBox(int x, int y, int width, int height)
     repaintScaled(m_pPage->m_rcHintBox);
 }
 
-void CEMFView::SetTracker(const LRect& rect, bool shown)
-{
-    if (m_pPage->m_bShowTracker)
-        repaintScaled(m_pPage->m_rcTracker);
-    const SPoint pos = m_pPage->Scroll().PixelPos();
-    m_pPage->m_rcTracker = {rect.left + pos.x, rect.top + pos.y, rect.right + pos.x, rect.bottom + pos.y};
-    m_pPage->m_bShowTracker = shown;
-    if (shown)
-        repaintScaled(m_pPage->m_rcTracker);
-}
-
-void CEMFView::SetRubberBand(const LRect& rect)
-{
-    const SPoint pos = m_pPage->Scroll().PixelPos();
-    m_pPage->m_rcRubberBand = {rect.left + pos.x, rect.top + pos.y, rect.right + pos.x,
-                               rect.bottom + pos.y};
-    repaintScaled(m_pPage->m_rcRubberBand);
-}
-
 // ---- The Zoom Window -------------------------------------------------------------
 
 void CEMFView::showEvent(QShowEvent* event)
@@ -724,50 +699,31 @@ bool CEMFView::ZoomCommandChecked(int id) const
     }
 }
 
+std::unique_ptr<CDC> CEMFView::GetClientDC()
+{
+    return CPainterDC::CreateImageDC(std::max(viewport()->width(), 1), std::max(viewport()->height(), 1),
+                                     logicalDpiY());
+}
+
+bool CEMFView::extendTextSelection()
+{
+    const std::unique_ptr<CDC> dc = GetClientDC();
+    return dc != nullptr && m_pTextServices->CaretToRecordedPoint(*dc, &m_pPage->Ratio());
+}
+
 // ---- Timer 2 -------------------------------------------------------------------------
 
-void CEMFView::StartAutoScroll(QPoint client)
+bool CEMFView::scrollTowards(int point, const ScrollAxis& axis, int& delta)
 {
-    if (IsImagePane())
-        return;
-    m_ptAutoScroll = client;
-    m_bAutoScrollDone = false;
-    m_pAutoScrollTimer->start();
-}
-
-bool CEMFView::AutoScrolling() const
-{
-    return m_pAutoScrollTimer->isActive();
-}
-
-void CEMFView::OnAutoScrollTimer()
-{
-    if (IsImagePane() || m_ptAutoScroll.isNull())
-        return;
-    const CScrollModel& model = m_pPage->Scroll();
-    int dx = 0;
-    int dy = 0;
-    const bool endX = scrollTowards(m_ptAutoScroll.x(), model.X(), dx);
-    const bool endY = scrollTowards(m_ptAutoScroll.y(), model.Y(), dy);
-    scrollByPixels(dx, dy);
-    // The tracker's moving corner follows the point, in document pixels.
-    const SPoint pos = model.PixelPos();
-    LRect& tracker = m_pPage->m_rcTracker;
-    repaintScaled(tracker);
-    tracker.right = m_ptAutoScroll.x() + pos.x;
-    tracker.bottom = m_ptAutoScroll.y() + pos.y;
-    repaintScaled(tracker);
-    const CScaleRatio& ratio = m_pPage->Ratio();
-    const int left = std::min(tracker.left, tracker.right);
-    const int top = std::min(tracker.top, tracker.bottom);
-    if (tracker.left != tracker.right || tracker.top != tracker.bottom) {
-        SetPositionPane(ratio.Unscale(left), ratio.Unscale(top));
-        SetSizePane(ratio.Unscale(std::abs(tracker.right - tracker.left)),
-                    ratio.Unscale(std::abs(tracker.bottom - tracker.top)));
+    const bool atStart = axis.m_nPos == 0 && axis.m_nOff == 0;
+    const bool atEnd = axis.m_nPos >= axis.Limit() && axis.m_nOff >= axis.m_nRem;
+    if (point < 0) {
+        delta = atStart ? 0 : point;
+        return atStart;
     }
-    if ((endX || endY) && dy == 0) {
-        m_pAutoScrollTimer->stop();
-        m_ptAutoScroll = QPoint();
-        m_bAutoScrollDone = true;
+    if (point >= axis.m_nClient) {
+        delta = atEnd || !axis.Enabled() ? 0 : point - axis.m_nClient + 1;
+        return delta == 0;
     }
+    return false;
 }

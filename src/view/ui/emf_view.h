@@ -22,7 +22,9 @@
 #include "view/go_to.h"
 #include "view/page_images.h"
 #include "view/page_view.h"
+#include "view/ui/view_tracker.h"
 #include "vovdoc/document_views.h"
+#include "vovdoc/score_view.h"
 
 #include <QAbstractScrollArea>
 #include <QPoint>
@@ -32,7 +34,11 @@
 #include <string>
 
 class CEMFDoc;
+class CTextTool;
+struct ToolViewExtras;
+class CViewTextServices;
 class CPageRenderer;
+class QMenu;
 class CNotationDrawing;
 class CScoreRenderer;
 class QTimer;
@@ -48,8 +54,44 @@ inline constexpr int ID_TRUE_SCROLL_HORIZONTAL = 32811;
 inline constexpr int ID_GO_TO = 32876;
 // Timer 1: the document's auto-save check, every 30 seconds.
 inline constexpr int kAutoSaveCheckMs = 30000;
-// Timer 2: a step of scrolling while a rectangle is dragged past the edge.
-inline constexpr int kAutoScrollMs = 50;
+// Timer 2: a step of scrolling while a rectangle is dragged past the edge,
+// at the shortest period the system's timers keep (a period of 0 would spin).
+inline constexpr int kAutoScrollMs = 10;
+
+// The mouse handlers' key-state flags.
+inline constexpr int MK_LBUTTON = 0x1;
+inline constexpr int MK_RBUTTON = 0x2;
+inline constexpr int MK_SHIFT = 0x4;
+inline constexpr int MK_CONTROL = 0x8;
+
+// Edit > Edit Shape, which a double click in Edit Shape mode posts to leave it.
+inline constexpr int ID_EDIT_SHAPE = 32957;
+// The Text tool.
+inline constexpr int kTextToolId = 16529;
+
+// The Properties popup of a right click: menu 22502, its "System" submenu.
+inline constexpr int IDR_PROPERTIES_POPUP = 22502;
+inline constexpr int ID_SYSTEM_INSERT_ABOVE = 32827;
+inline constexpr int ID_SYSTEM_INSERT_BELOW = 32830;
+inline constexpr int ID_SYSTEM_REMOVE = 32833;
+
+// The points of one pointer position (see CEMFView::ConvertPoint).
+struct MousePoints {
+    // Scaled document pixels: the client point plus the scroll position.
+    SPoint view{0, 0};
+    // The offset of the page under the point in a strip of pages (view
+    // units); (0, 0) with true scrolling off.
+    SPoint pageOffset{0, 0};
+    // The view point made relative to that page.
+    SPoint page{0, 0};
+    // The page point in page units, clamped to the page.
+    SPoint score{0, 0};
+    // The point the editing routines take: score x, and the page y turned
+    // into document units by cursor 0's staff row (not clamped).
+    SPoint edit{0, 0};
+    // The size of the page (page units).
+    LSize pageSize;
+};
 
 // The status panes after the message pane.
 inline constexpr int kPanePage = 1;
@@ -66,7 +108,7 @@ inline constexpr int kHintInvalidateArea = 1;
 inline constexpr int kHintRegister = 2;
 inline constexpr int kHintTempoOnly = 3;
 
-class CEMFView : public QAbstractScrollArea
+class CEMFView : public QAbstractScrollArea, public IScoreView, private ITrackerCanvas
 {
 public:
     // `modeFlags` is the application's run-time mode word (may be null).
@@ -88,6 +130,19 @@ public:
     // The View > Hint Box option: the image pane shows a box about the
     // mouse position while the mouse moves over the score.
     bool m_bHintBoxOption = false;
+    // Posts a command to the view's route (view, document, frame,
+    // application), as a menu would; null: keys post nothing.
+    std::function<void(int id)> m_onCommand;
+    // Whether a command is enabled on the view's route (null: all are).
+    std::function<bool(int id)> m_isCommandEnabled;
+    // Shows a popup menu at a screen point and answers the command chosen
+    // (0 none); null runs the menu.
+    std::function<int(QMenu& menu, QPoint screen)> m_onPopup;
+    // Pauses the bound MIDI document's playback before an edit changes the
+    // notes it plays (null: nothing plays).
+    std::function<void()> m_onEditPausesPlayback;
+    // MIDI thru plays on (port, channel) of the part under the mouse.
+    std::function<void(int port, int channel)> m_onMidiThruTarget;
     // The other pane of a host of two, null alone.
     CEMFView* m_pOtherPane = nullptr;
     // The splitter holding the view: with one row, add the image row of
@@ -141,15 +196,77 @@ public:
     // The image pane's hint box at (x, y, width, height), client pixels; an
     // empty one erases it. The old and the new boxes are repainted.
     void DrawHintBox(int x, int y, int width, int height);
-    // The selection tracker (client pixels) and whether it shows.
-    void SetTracker(const LRect& rect, bool shown);
-    // A rubber band drawn once by the next paint.
-    void SetRubberBand(const LRect& rect);
+
+    // ---- Mouse and keys (emf_view_mouse.cpp, emf_view_keys.cpp) -----------------
+    // The handlers of the view's mouse messages: key-state flags (MK_*) and
+    // the point in client pixels.
+    void OnLButtonDown(int flags, QPoint client);
+    void OnMouseMove(int flags, QPoint client);
+    void OnLButtonUp(int flags, QPoint client);
+    void OnLButtonDblClk(int flags, QPoint client);
+    void OnRButtonDown(int flags, QPoint client);
+    void OnRButtonUp(int flags, QPoint client);
+    void OnRButtonDblClk(int flags, QPoint client);
+    // Keys by virtual-key code with the modifiers held (Qt's); `repeat` for
+    // an auto-repeated key. Each answers whether the key goes on to the
+    // default processing.
+    bool OnKeyDown(int key, int modifiers, bool repeat);
+    bool OnKeyUp(int key, int modifiers);
+    // A typed character (Windows-1252) for the text being edited.
+    void OnChar(int character);
+    // The Qt key of an event as its virtual-key code (the number pad's
+    // digits and minus as their own keys); 0 for a key without one.
+    static int VirtualKeyOf(int qtKey, int modifiers);
+
+    // The view, page, score and edit points of a client point; at a press
+    // the view point is kept as the press point too.
+    MousePoints ConvertPoint(QPoint client, bool press);
+    // In true scrolling, the offset of the strip's page under `point` (view
+    // units) and the point made relative to it; the view's cursor goes to
+    // that page. (0, 0), the point unchanged, with true scrolling off.
+    SPoint GetPageOffsetAt(SPoint* point);
+    // A page point in page units (the view's ratio undone), each coordinate
+    // held to 0 .. size - 1.
+    SPoint ClampToPage(SPoint page, int width, int height) const;
+    // The span tools: hairpins, legato, trill, the line hairpins and ottavas.
+    static bool IsSpanTool(int tool);
+    // Clears the marks (unless Ctrl is held and the rectangle is narrower
+    // or lower than 8 units) and marks what the rectangle (page units of
+    // the view's cursor page) takes, over every page it spans in true
+    // scrolling. `rect` comes back as the area to repaint, empty when
+    // nothing changed. Whether the last page examined got marks.
+    int SelectInRect(int cursor, LRect& rect, int mode);
+    // Cursor 0 follows the staff under the score point; 1 when it moved,
+    // with `rect` the area to repaint (empty: all of the view).
+    int TrackActiveStaff(SPoint score, LRect& rect);
+    // The current tool over the rectangle (page units); 1 when it changed
+    // the score, which is then repainted in every view and set modified.
+    int ApplyToolInRect(int flags, LRect rect, SPoint pageOffset);
+
+    // ---- IScoreView ----------------------------------------------------------------
+    // A context for measuring at the window's resolution.
+    std::unique_ptr<CDC> GetClientDC() override;
+    bool IsMarkingKeyDown() const override { return m_bMarkKey; }
+
+    // ---- Mouse state ------------------------------------------------------------
+    SPoint m_ptDown{0, 0};
+    SPoint m_ptMouse{0, 0};
+    SPoint m_ptHandRef{0, 0};
+    CTracker m_tracker;
+    int m_nMouseAction = 0;
+    // The view rectangle about the object whose shape drag just started.
+    LRect m_rcDragArea;
+    // Set while the marking key (M or the number pad's minus) is held.
+    bool m_bMarkKey = false;
+    // The edit mode's cursor-state bits of the last move.
+    std::uint32_t m_nLastCursorBits = 0;
+    // The text tool the view's clicks use.
+    CTextTool& TextTool() { return *m_pTextTool; }
 
     // ---- Timer 2: scrolling while a rectangle is dragged past the edge ----------
     // The mouse handlers start it with the mouse position (client pixels)
-    // outside the client area; the tracker rectangle, anchored where the
-    // drag began, follows the point as the view scrolls towards it.
+    // outside the client area; the tracker's moving corner follows the
+    // point as the view scrolls towards it.
     void StartAutoScroll(QPoint client);
     // One tick: the view scrolls by the overshoot on each axis until it
     // reaches that end; then the timer stops and m_bAutoScrollDone is set.
@@ -176,6 +293,12 @@ public:
     bool ZoomCommandChecked(int id) const;
 
 protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
@@ -198,6 +321,42 @@ private:
     SPoint pagePoint(QPoint client) const;
     void mouseOverPage(QPoint client, bool click);
     void repaintScaled(const LRect& rect);
+    // Room about the edited text's rectangle when it is repainted.
+    static constexpr int kTextRepaintMargin = 10;
+    // ITrackerCanvas: the overlays of the tracker, in view points.
+    void InvertOutline(const LRect& rect) override;
+    void InvertDragFrame(const LRect& rect) override;
+    // Mouse helpers (emf_view_mouse.cpp, emf_view_select.cpp).
+    bool dragHeld() const;
+    bool systemHoldsMarks() const;
+    LRect scaledPageRect(const LRect& rect) const;
+    ToolViewExtras toolExtras();
+    void pausePlaybackForEdit();
+    void releaseRectangle(int flags, const MousePoints& points);
+    void pointMidiThruAtActiveStaff();
+    bool extendTextSelection();
+    // Scrolls one axis towards a point outside the client: by the
+    // overshoot, or nothing (true: that end is reached) at the end it
+    // points past.
+    static bool scrollTowards(int point, const ScrollAxis& axis, int& delta);
+    bool controllersTakeMouse() const;
+    bool pressDispatch(int flags, const MousePoints& points);
+    bool beginShapeDrag(const MousePoints& points);
+    void rubberBandMove(const MousePoints& points, QPoint client);
+    bool autoScrollStep(QPoint client);
+    void hover(const MousePoints& points);
+    // A rectangle of page units moved by the page offset and repainted in
+    // every view of the document.
+    void repaintAllViews(LRect rect, bool erase);
+    // A rectangle of view points repainted here.
+    void repaintView(const LRect& rect);
+    void setModified();
+    SPoint unscaledOffset(SPoint offset) const;
+    bool textBeingEdited() const;
+    void repaintTextEditor();
+    bool textKeyDown(int key, int modifiers);
+    void runSystemPopup(QPoint client);
+    void scrollLines(Qt::Orientation orientation, int action);
 
     CEMFDoc& m_Document;
     std::unique_ptr<CScoreRenderer> m_pStaves;
@@ -210,6 +369,10 @@ private:
     QTimer* m_pAutoSaveTimer = nullptr;
     QTimer* m_pAutoScrollTimer = nullptr;
     QPoint m_ptAutoScroll;
+    // The key-state flags of the last mouse message.
+    int m_nKeyFlags = 0;
+    std::unique_ptr<CViewTextServices> m_pTextServices;
+    std::unique_ptr<CTextTool> m_pTextTool;
     bool m_bSyncing = false;
     bool m_bPainted = false;
 };

@@ -282,7 +282,7 @@ TEST(EMFView, DraggingPastTheEdgeScrollsUntilTheEnd)
     CEMFView& view = *window.view;
     std::map<int, QString> panes;
     view.m_onStatusPane = [&panes](int pane, const QString& text) { panes[pane] = text; };
-    view.SetTracker({100, 100, 100, 100}, true);
+    view.m_tracker.BeginTrack({100, 100}, kTrackNone);
     const int height = view.viewport()->height();
     view.StartAutoScroll(QPoint(300, height + 40));
     EXPECT_TRUE(view.AutoScrolling());
@@ -303,7 +303,7 @@ TEST(EMFView, DraggingPastTheEdgeScrollsUntilTheEnd)
     EXPECT_FALSE(view.AutoScrolling());
     EXPECT_TRUE(view.m_bAutoScrollDone);
     EXPECT_EQ(view.PageView().Scroll().PixelPos().y, y.ScaledSize() - height) << "at the end";
-    const LRect tracker = view.PageView().m_rcTracker;
+    const LRect tracker = view.m_tracker.Rect();
     EXPECT_EQ(tracker.bottom, height + 40 + view.PageView().Scroll().PixelPos().y);
     EXPECT_EQ(panes[kPanePosition], QStringLiteral("200,200")) << "the anchor in page units at 50 %";
 
