@@ -19,6 +19,7 @@
 #include "store/score_access.h"
 #include "store/staff_row.h"
 #include "tools/tool_dispatch.h"
+#include "tools/tool_pickup.h"
 #include "view/score_renderer.h"
 #include "view/ui/view_edit_seams.h"
 #include "vovdoc/emf_doc.h"
@@ -169,7 +170,7 @@ SPoint CEMFView::unscaledOffset(SPoint offset) const
 bool CEMFView::dragHeld() const
 {
     const CScore& score = *m_Document.GetScore();
-    return score.m_ShapeState.m_nHeldObject != -1 || ViewEditSeams().MarkedDragHolds(score);
+    return score.m_ShapeState.m_nHeldObject != -1 || score.m_DragTracker.HoldsItems();
 }
 
 bool CEMFView::controllersTakeMouse() const
@@ -241,8 +242,7 @@ void CEMFView::OnLButtonDown(int flags, QPoint client)
         (action & (kMouseTrackRect | kMouseApplyTool)) != kMouseTrackRect) {
         if ((editor.ModeWord() & kModeMask) != kModeChange)
             editor.SetModeBits(kModeMask, kModeInsert);
-        const CStaffMetrics metrics = StaffMetricsOf(score.GetContext(), 0, &m_pPage->Ratio());
-        ViewEditSeams().PickToolFromObject(score, points.edit, metrics);
+        PickToolFromObject(score, points.edit);
         return;
     }
     m_nMouseAction = action;
@@ -267,7 +267,7 @@ bool CEMFView::beginShapeDrag(const MousePoints& points)
     LRect rect{};
     int begun = 0;
     if (systemHoldsMarks())
-        begun = ViewEditSeams().BeginMarkedDrag(score, at, rect);
+        begun = score.m_DragTracker.Begin(score, at.x, at.y, &rect) ? 1 : 0;
     if (begun == 0) {
         const CStaffMetrics metrics = StaffMetricsOf(score.GetContext(), 0, &ratio);
         begun = ShapeHitTest(score, at.x, at.y, rect, metrics);
@@ -477,8 +477,8 @@ void CEMFView::OnMouseMove(int flags, QPoint client)
         const SPoint at{ratio.Unscale(points.page.x), ratio.Unscale(points.page.y)};
         LRect step{};
         int moved = 0;
-        if (seams.MarkedDragHolds(score)) {
-            moved = seams.MoveMarkedDrag(score, at, step);
+        if (score.m_DragTracker.HoldsItems()) {
+            moved = score.m_DragTracker.Move(score, at.x, at.y, &step, &ratio) ? 1 : 0;
         } else if (score.m_ShapeState.m_nHeldObject != -1) {
             const CStaffMetrics metrics = StaffMetricsOf(score.GetContext(), 0, &ratio);
             bool clamped = false;
@@ -549,8 +549,9 @@ void CEMFView::OnLButtonUp(int flags, QPoint client)
             return;
         LRect rect{};
         int dropped = 0;
-        if (seams.MarkedDragHolds(score)) {
-            dropped = seams.DropMarkedDrag(score, points.edit, rect);
+        if (score.m_DragTracker.HoldsItems()) {
+            score.m_DragTracker.Drop(score, points.edit.x, &rect, &m_pPage->Ratio());
+            dropped = 1;
         } else {
             const ToolViewExtras extras = toolExtras();
             dropped = FinishShapeDrag(score, 0, rect, extras);

@@ -1,8 +1,8 @@
 #pragma once
 // The editing the score view's mouse and keys reach in other parts of the
 // editor that are still to come: the drags of the view's tracking records,
-// the articulation tool, the tool pick-up, the lyric typing, the paste at a
-// click, and the marking of the notes a span tool joins. Every default does
+// the articulation tool, the lyric typing, the paste at a click, and the
+// marking of the notes a span tool joins. Every default does
 // nothing (a drag does not begin, a tool changes nothing), so a press that
 // reaches one goes on as though nothing were there.
 
@@ -10,7 +10,6 @@
 
 class CEMFDoc;
 class CScore;
-class CStaffMetrics;
 
 // The drags the view keeps a record of, one per kind.
 enum class ViewDrag {
@@ -41,21 +40,7 @@ public:
         return kind == ViewDrag::Change ? -1 : 0;
     }
 
-    // ---- The drag of the marked chords of a system (Edit Shape) ---------------------
-    // Collects the marked chords of cursor 0's system and grabs them at the
-    // page point (unscaled, not clamped); 1 with `rect` the grabbed area.
-    virtual int BeginMarkedDrag(CScore&, SPoint /*page*/, LRect& /*rect*/) { return 0; }
-    // Whether the drag holds chords.
-    virtual bool MarkedDragHolds(const CScore&) const { return false; }
-    // 1 when the chords moved to the point, `rect` the area to repaint.
-    virtual int MoveMarkedDrag(CScore&, SPoint /*page*/, LRect& /*rect*/) { return 0; }
-    // Drops them: 1 when something was settled, `rect` the area to repaint.
-    virtual int DropMarkedDrag(CScore&, SPoint /*edit*/, LRect& /*rect*/) { return 0; }
-
     // ---- Clicks ---------------------------------------------------------------------
-    // Ctrl+click: the tool of the object under the edit point becomes the
-    // current one. 1 when one was picked.
-    virtual int PickToolFromObject(CScore&, SPoint /*edit*/, const CStaffMetrics&) { return 0; }
     // The articulation tool at the edit point; 1 when it changed the score.
     virtual int ApplyArticulation(CScore&, SPoint /*edit*/) { return 0; }
     // With the marking key held, a span tool's click marks or unmarks the

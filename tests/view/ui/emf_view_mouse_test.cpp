@@ -33,17 +33,11 @@ class RecordingSeams : public IViewEditSeams
 public:
     RecordingSeams() : m_pPrevious(SetViewEditSeams(this)) {}
     ~RecordingSeams() override { SetViewEditSeams(m_pPrevious); }
-    int PickToolFromObject(CScore&, SPoint, const CStaffMetrics&) override
-    {
-        ++m_nPicks;
-        return 1;
-    }
     int MarkSpanNote(CScore&, SPoint, LRect&) override
     {
         ++m_nSpanMarks;
         return 0;
     }
-    int m_nPicks = 0;
     int m_nSpanMarks = 0;
 
 private:
@@ -280,26 +274,25 @@ TEST(ViewMouse, EdgeCases)
     const Row rows[] = {
         {"Ctrl+Shift click picks no tool",
          [](MouseWindow& w) {
-             RecordingSeams seams;
              TheEditorState().SetModeWord(kModeChange);
-             w.Click({300, 300}, Qt::LeftButton, Qt::ControlModifier | Qt::ShiftModifier);
-             EXPECT_EQ(seams.m_nPicks, 0);
+             TheEditorState().SelectTool(16456);
+             w.Click(middleOf(w, 0, 0, "clef"), Qt::LeftButton, Qt::ControlModifier | Qt::ShiftModifier);
+             EXPECT_EQ(TheEditorState().GetCurrentTool(), 16456);
          }},
-        {"Ctrl click in Change picks the tool and stays in Change",
+        {"Ctrl click picks the clef's tool and goes to Insert",
          [](MouseWindow& w) {
-             RecordingSeams seams;
-             TheEditorState().SetModeWord(kModeChange);
-             w.Click({300, 300}, Qt::LeftButton, Qt::ControlModifier);
-             EXPECT_EQ(seams.m_nPicks, 1);
-             EXPECT_EQ(TheEditorState().ModeWord() & kModeMask, kModeChange);
-         }},
-        {"Ctrl click in Delete by Group picks the tool in Insert",
-         [](MouseWindow& w) {
-             RecordingSeams seams;
              TheEditorState().SetModeWord(kModeDeleteGroup);
-             w.Click({300, 300}, Qt::LeftButton, Qt::ControlModifier);
-             EXPECT_EQ(seams.m_nPicks, 1);
+             TheEditorState().SelectTool(16456);
+             w.Click(middleOf(w, 0, 0, "clef"), Qt::LeftButton, Qt::ControlModifier);
+             EXPECT_NE(TheEditorState().GetCurrentTool(), 16456);
              EXPECT_EQ(TheEditorState().ModeWord() & kModeMask, kModeInsert);
+             EXPECT_FALSE(w.drawing.doc.IsModified());
+         }},
+        {"Ctrl click on nothing in Change stays in Change",
+         [](MouseWindow& w) {
+             TheEditorState().SetModeWord(kModeChange);
+             w.Click({700, 650}, Qt::LeftButton, Qt::ControlModifier);
+             EXPECT_EQ(TheEditorState().ModeWord() & kModeMask, kModeChange);
          }},
         {"Zoom: left in, right out, right double click out",
          [](MouseWindow& w) {
