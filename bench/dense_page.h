@@ -33,19 +33,7 @@ struct DensePage {
     {
         header = NewScoreHeader();
         context = StartBenchScore(header);
-        InsertPage(header, context, kSelectNext);
-        for (int s = 0; s < kSystems; ++s) {
-            const auto top = static_cast<std::int16_t>(100 + s * kSystemHeight);
-            InsertSystem(header, context, kSelectNext,
-                         {100, top, 2380, static_cast<std::int16_t>(top + kSystemHeight - 40)});
-            for (int n = 0; n < kStaves; ++n) {
-                const auto y = static_cast<std::int16_t>(top + n * kStaveGap);
-                InsertStave(context, kSelectNext,
-                            {100, y, 2380, static_cast<std::int16_t>(y + kStaveHeight)});
-                FirstObject(context, 0);
-                fillStave();
-            }
-        }
+        Fill(header, context, chords, chordStep);
         score = std::make_unique<CScore>(header, context);
         score->m_ShapeState.m_nState = kShapeArmed;
     }
@@ -60,6 +48,24 @@ struct DensePage {
     // The stave-relative x of chord c.
     int ChordX(int c) const { return kFirstChordX + c * chordStep; }
 
+    // Adds the page of systems to the score part that cursor 0 selects.
+    static void Fill(ScoreHeader* header, ScoreContext* context, int chordCount, int step)
+    {
+        InsertPage(header, context, kSelectNext);
+        for (int s = 0; s < kSystems; ++s) {
+            const auto top = static_cast<std::int16_t>(100 + s * kSystemHeight);
+            InsertSystem(header, context, kSelectNext,
+                         {100, top, 2380, static_cast<std::int16_t>(top + kSystemHeight - 40)});
+            for (int n = 0; n < kStaves; ++n) {
+                const auto y = static_cast<std::int16_t>(top + n * kStaveGap);
+                InsertStave(context, kSelectNext,
+                            {100, y, 2380, static_cast<std::int16_t>(y + kStaveHeight)});
+                FirstObject(context, 0);
+                fillStave(context, chordCount, step);
+            }
+        }
+    }
+
     // Cursor 0 on the stave of the system.
     void Select(int system, int stave)
     {
@@ -71,7 +77,7 @@ struct DensePage {
     }
 
 private:
-    std::uint8_t* add(int type, int x, int width, int top, int bottom)
+    static std::uint8_t* add(ScoreContext* context, int type, int x, int width, int top, int bottom)
     {
         GoToObject(context, 0, GetStaveHeader(context, 0)->m_nLastObject);
         std::uint8_t* record = NewObject(context, 0, g_VovObjTypes[type].m_bSize, type);
@@ -82,19 +88,19 @@ private:
         return record;
     }
 
-    void fillStave()
+    static void fillStave(ScoreContext* context, int chordCount, int step)
     {
-        add(OT_CLEF, 10, 20, 0, 40)[16] = 1;
-        for (int c = 0; c < chords; ++c) {
-            const int x = ChordX(c);
+        add(context, OT_CLEF, 10, 20, 0, 40)[16] = 1;
+        for (int c = 0; c < chordCount; ++c) {
+            const int x = kFirstChordX + c * step;
             if (c > 0 && c % 10 == 0)
-                add(OT_BARL, x - 6, 2, 0, 40);
-            add(OT_VRTE, x, 12, 0, 40)[16] = 1;
-            std::uint8_t* stem = add(OT_STEM, x, 10, 0, 30);
+                add(context, OT_BARL, x - 6, 2, 0, 40);
+            add(context, OT_VRTE, x, 12, 0, 40)[16] = 1;
+            std::uint8_t* stem = add(context, OT_STEM, x, 10, 0, 30);
             stem[18] = static_cast<std::uint8_t>(kStemUp | 0x10);
-            add(OT_NOTE, 0, 0, 0, 0)[9] = 132;
+            add(context, OT_NOTE, 0, 0, 0, 0)[9] = 132;
             if (c % 4 == 0)
-                add(OT_DYNS, x + 12, 10, -30, -20);
+                add(context, OT_DYNS, x + 12, 10, -30, -20);
         }
     }
 };

@@ -1,15 +1,27 @@
 // Mouse editing on a dense page (12 systems of 4 staves, 150 records a
 // stave) at 100 %, with the chord layout the program installs. Targets in
 // release on one core: the drag of 24 marked chords in the 4 staves of a
-// system, one move step at most 200 us and its drop at most 2 ms.
+// system, one move step at most 200 us and its drop at most 2 ms; in the
+// score view, a Select click from the press to the marks set and the area
+// to repaint asked for at most 300 us, and the pointer moving onto another
+// staff at most 50 us, the painting that follows aside.
 
 #include "bench_run.h"
 #include "dense_page.h"
+#include "editing/edit_mode.h"
+#include "editing/editor_state.h"
 #include "geometry/scale_ratio.h"
 #include "layout/host_placement.h"
+#include "store/score_cursor.h"
+#include "view/ui/emf_view.h"
+#include "view/zoom_table.h"
 #include "vovdoc/drag_tracker.h"
+#include "vovdoc/emf_doc.h"
 
+#include <QApplication>
 #include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <memory>
 
 namespace
 {
@@ -105,9 +117,82 @@ void BM_TrackerDrop(benchmark::State& state)
 }
 BENCHMARK(BM_TrackerDrop)->Unit(benchmark::kMicrosecond);
 
+// The dense page in a score view window at 100 %, its top-left corner
+// shown.
+struct ViewPage {
+    static constexpr int kZoom100 = 9;
+    CEMFDoc doc;
+    std::unique_ptr<CEMFView> view;
+
+    ViewPage()
+    {
+        doc.CreateScore();
+        ScoreContext* context = doc.GetScore()->GetContext();
+        context->m_Format.m_awWords[0] = 1;
+        context->m_Format.m_awWords[6] = 2480;
+        context->m_Format.m_awWords[7] = 3508;
+        InsertScorePart(doc.GetHeader(), context, kSelectNext, "Part", "P");
+        DensePage::Fill(doc.GetHeader(), context, kChords, kChordStep);
+        ResetCursor(context, 0);
+        SelectScorePart(context, 0, 0);
+        SelectPage(context, 0, 0);
+        LastZoomIndex() = kZoom100;
+        view = std::make_unique<CEMFView>(doc, nullptr);
+        view->resize(1200, 900);
+        view->OnUpdate(0);
+    }
+    // The client point of chord c's stem in stave `stave` of the first system.
+    static QPoint Chord(int c, int stave)
+    {
+        return {100 + DensePage::kFirstChordX + c * kChordStep + 5,
+                100 + stave * DensePage::kStaveGap + 10};
+    }
+};
+
+// A Select click on a chord, on two chords in turn so that each click
+// clears the marks of the last and marks its own.
+void BM_SelectClick(benchmark::State& state)
+{
+    ViewPage page;
+    TheEditorState().SetModeWord(kModeSelect);
+    int turn = 0;
+    for (auto _ : state) {
+        const QPoint at = ViewPage::Chord(turn == 0 ? 3 : 5, 1);
+        turn ^= 1;
+        page.view->OnLButtonDown(MK_LBUTTON, at);
+        page.view->OnLButtonUp(0, at);
+    }
+    if (page.doc.GetScore()->m_nMarkedCount == 0)
+        state.SkipWithError("nothing was marked");
+    TheEditorState().SetModeWord(kModeInsert);
+}
+BENCHMARK(BM_SelectClick)->Unit(benchmark::kMicrosecond);
+
+// The pointer moving over the page, from one staff onto the next and back:
+// the active staff follows it each time.
+void BM_HoverOntoAnotherStaff(benchmark::State& state)
+{
+    ViewPage page;
+    TheEditorState().SetModeWord(kModeInsert);
+    // The first move brings the active staff onto the view's page.
+    page.view->OnMouseMove(0, ViewPage::Chord(8, 0));
+    int turn = 0;
+    for (auto _ : state) {
+        page.view->OnMouseMove(0, ViewPage::Chord(8, turn == 0 ? 1 : 2));
+        turn ^= 1;
+    }
+    if (page.doc.GetScore()->GetStaveIndex(0) < 1)
+        state.SkipWithError("the active staff did not follow");
+}
+BENCHMARK(BM_HoverOntoAnotherStaff)->Unit(benchmark::kMicrosecond);
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    // The score view is a widget: an application on the offscreen platform
+    // unless another is asked for.
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication application(argc, argv);
     return RunBenchmarks(argc, argv);
 }

@@ -431,6 +431,28 @@ TEST(ViewMouse, EdgeCases)
     }
 }
 
+TEST(ViewMouse, HoverMakesTheStaffUnderThePointerActiveAndAimsMidiThruThere)
+{
+    MouseWindow window;
+    std::vector<std::pair<int, int>> targets;
+    window.view->m_onMidiThruTarget = [&](int port, int channel) { targets.emplace_back(port, channel); };
+    const QPoint second = middleOf(window, 1, 1, "clef");
+    const QPoint first = middleOf(window, 0, 0, "clef");
+    window.SelectStave(0, 0);
+    window.Move(second);
+    CScore& score = window.Score();
+    EXPECT_EQ(score.GetSystemIndex(0), 1);
+    EXPECT_EQ(score.GetStaveIndex(0), 1);
+    ASSERT_EQ(targets.size(), 1u);
+    window.Move(second + QPoint(3, 0));
+    EXPECT_EQ(targets.size(), 1u) << "the same staff again: nothing new";
+    window.Move(first);
+    EXPECT_EQ(score.GetSystemIndex(0), 0);
+    EXPECT_EQ(score.GetStaveIndex(0), 0);
+    EXPECT_EQ(targets.size(), 2u);
+    EXPECT_FALSE(window.drawing.doc.IsModified());
+}
+
 TEST(ViewMouse, MovingTheMouseWhileTypingATextLeavesTheDocumentUnmodified)
 {
     MouseWindow window;
