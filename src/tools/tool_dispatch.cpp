@@ -14,6 +14,7 @@
 #include "store/score_header.h"
 #include "store/undo_journal.h"
 #include "tools/beam_repair.h"
+#include "tools/guitar_chord_tool.h"
 #include "tools/staff_symbol_tools.h"
 #include "tools/stem_mark_tool.h"
 #include "tools/symbol_tools.h"
@@ -232,7 +233,7 @@ int DispatchTool(CScore& score, int tool, const LRect& rect, const ToolViewExtra
     case ToolHandler::Lyric:
         return other.OnLyricTool(score, tool, rect);
     case ToolHandler::GuitarChord:
-        return other.OnGuitarChordTool(score, tool, rect);
+        return OnGuitarChordTool(score, {x, y}, extras.pChordDialogs);
     case ToolHandler::Pedal:
         return OnPedalTool(score, tool, rect);
     case ToolHandler::Mark:

@@ -20,6 +20,7 @@
 class CScaleRatio;
 class CScore;
 class CTextTool;
+class IChordDiagramDialogs;
 class IRepeatsQuestion;
 class IToolServices;
 
@@ -77,7 +78,6 @@ public:
     virtual int OnArpeggioTool(CScore&, int /*tool*/, const LRect&) { return 0; }
     virtual int OnGlissandoTool(CScore&, int /*tool*/, const LRect&) { return 0; }
     virtual int OnLyricTool(CScore&, int /*tool*/, const LRect&) { return 0; }
-    virtual int OnGuitarChordTool(CScore&, int /*tool*/, const LRect&) { return 0; }
     // The smallest reach of cursor 0's system's glissandos past the system
     // (1..255: one reaches the next system or page); 0 none. The default
     // asks the selection's query.
@@ -111,6 +111,9 @@ struct ToolViewExtras {
     // Whether the left button is still down when a click without a tool is
     // handled; a press already ended changes nothing.
     bool bButtonDown = true;
+    // The chord diagram and chord symbol dialogs of the guitar chord tool;
+    // without them it only deletes and moves diagrams.
+    IChordDiagramDialogs* pChordDialogs = nullptr;
 };
 
 // Runs the tool at `rect` with MIDI refresh held off, refreshes the stave's

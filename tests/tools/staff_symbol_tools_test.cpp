@@ -8,13 +8,16 @@
 #include "editing/edit_mode.h"
 #include "editops/system_fixture.h"
 #include "layout/span_limits.h"
+#include "store/records/mark_records.h"
 #include "store/undo_journal.h"
 #include "store/vov_document_block.h"
 #include "support/recording_midi_link.h"
+#include "tools/guitar_chord_tool.h"
 #include "tools/staff_symbol_tools.h"
 #include "tools/tool_dispatch.h"
 #include "vovdoc/score_object.h"
 
+#include <cstring>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -290,6 +293,67 @@ TEST_F(StaffSymbolToolsTest, TempoWordsBringTheTempoControllersNotice)
     EXPECT_EQ(OnTempoWordTool(m_Score, kLento, at(box.left + 1, box.top + 1), m_Extras), 2);
     EXPECT_TRUE(m_System.Offsets(0, OT_TEMP).empty());
     EXPECT_EQ(s_nNotices, 2);
+}
+
+// Answers the chord dialogs: the diagram dialog names the chord "G7", the
+// symbol dialog renames it "Am"; a cancelled one changes nothing.
+class CScriptedChordDialogs : public IChordDiagramDialogs
+{
+public:
+    bool EditChordSymbol(ChordDiagramRecord& diagram) override
+    {
+        ++m_nSymbolDialogs;
+        std::memcpy(diagram.m_szText4, "Am", 3);
+        return m_bOk;
+    }
+    bool EditChordDiagram(ChordDiagramRecord& diagram) override
+    {
+        ++m_nDiagramDialogs;
+        m_Shown = diagram;
+        std::memcpy(diagram.m_szText4, "G7", 3);
+        return m_bOk;
+    }
+    bool m_bOk = true;
+    int m_nSymbolDialogs = 0;
+    int m_nDiagramDialogs = 0;
+    ChordDiagramRecord m_Shown{};
+};
+
+TEST_F(StaffSymbolToolsTest, GuitarChordDiagramsComeFromTheirDialogs)
+{
+    CScriptedChordDialogs dialogs;
+    std::memcpy(m_Score.m_DefaultChord.m_szText4, "C", 2);
+    const SPoint point = SystemOfStaves::Point(200);
+    {
+        EditModeScope mode(kModeInsert);
+        dialogs.m_bOk = false;
+        EXPECT_EQ(OnGuitarChordTool(m_Score, point, &dialogs), 0) << "cancelled";
+        EXPECT_TRUE(m_System.Offsets(0, OT_GUCH).empty());
+        m_System.Select(0);
+        dialogs.m_bOk = true;
+        EXPECT_EQ(OnGuitarChordTool(m_Score, point, &dialogs), 4);
+        EXPECT_STREQ(dialogs.m_Shown.m_szText4, "C") << "the dialog starts from the last diagram";
+    }
+    const std::vector<int> diagrams = m_System.Offsets(0, OT_GUCH);
+    ASSERT_EQ(diagrams.size(), 1u);
+    const auto* made = reinterpret_cast<const ChordDiagramRecord*>(m_System.At(diagrams[0]));
+    EXPECT_STREQ(made->m_szText4, "G7");
+    EXPECT_STREQ(m_Score.m_DefaultChord.m_szText4, "G7") << "the next diagram inserted";
+    const LRect box = boxOf(OT_GUCH);
+    const SPoint inside = at(box.left + 1, box.top + 1);
+    {
+        EditModeScope mode(kModeChange);
+        EXPECT_EQ(OnGuitarChordTool(m_Score, inside, &dialogs), 4);
+    }
+    EXPECT_STREQ(
+        reinterpret_cast<const ChordDiagramRecord*>(m_System.At(m_System.Offsets(0, OT_GUCH).at(0)))
+            ->m_szText4,
+        "Am");
+    EXPECT_EQ(dialogs.m_nSymbolDialogs, 1);
+    m_System.Select(0);
+    EditModeScope mode(kModeDeleteGroup);
+    EXPECT_EQ(OnGuitarChordTool(m_Score, inside, nullptr), 4);
+    EXPECT_TRUE(m_System.Offsets(0, OT_GUCH).empty());
 }
 
 } // namespace
