@@ -27,6 +27,8 @@ constexpr std::array<Beat, 4> kBeats{{
     {"half", 3},
 }};
 constexpr int kSlowest = 30;
+// A mark's tempo of 0 is read as this one.
+constexpr int kUnsetTempo = 120;
 constexpr int kFastest = 200;
 
 } // namespace
@@ -41,7 +43,7 @@ bool CQtTempoDialog::DoModal()
     auto* form = new QFormLayout(&dialog);
     auto* tempo = new QSpinBox(&dialog);
     tempo->setRange(kSlowest, kFastest);
-    tempo->setValue(mark->m_wTempo);
+    tempo->setValue(mark->m_wTempo != 0 ? mark->m_wTempo : kUnsetTempo);
     auto* beat = new QComboBox(&dialog);
     const int word = mark->m_bValue | (mark->m_bDots << 8);
     for (const Beat& choice : kBeats) {

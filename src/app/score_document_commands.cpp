@@ -8,6 +8,7 @@
 #include "app/app_seams.h"
 #include "app/app_settings.h"
 #include "app/main_frame.h"
+#include "app/qt_auto_save_dialog.h"
 #include "app/qt_join_voices_dialog.h"
 #include "app/qt_tempo_dialog.h"
 #include "app/score_view.h"
@@ -41,6 +42,7 @@ constexpr int kIdEditRedo = 57644;
 constexpr int kIdWindowNew = 57648;
 constexpr int kIdEditTempo = 32889;
 constexpr int kIdJoinVoices = 32856;
+constexpr int kIdAutoSaveOptions = 32893;
 // Edit > Join Voices' distance is asked (-1); every join it makes has flag 1.
 constexpr int kAskJoinDistance = -1;
 constexpr int kJoinFlag = 1;
@@ -252,6 +254,10 @@ void CScoreDocument::registerDocumentCommands()
             JoinVoices(m_Model, kAskJoinDistance, kJoinFlag, &dialog);
         },
         [this](CCmdUI& ui) { ui.Enable(m_Model.GetScore() != nullptr && ScorePasses().CanJoinVoices()); });
+    OnCommand(kIdAutoSaveOptions, [] {
+        CQtAutoSaveDialog dialog;
+        OnAutoSaveOptions(dialog);
+    });
     // Window > New Window: a second notation window, while the document
     // has fewer than two.
     OnCommand(

@@ -1,0 +1,38 @@
+// The score document's commands in the running program: Edit > Tempo
+// chosen from the menu with the keyboard shows the Tempo dialog over the
+// score, and Cancel leaves the score unchanged, so that the program quits
+// without asking to save.
+
+#include "program_window.h"
+
+#include <gtest/gtest.h>
+#include <optional>
+#include <string>
+
+TEST_F(ProgramTest, EditTempoShowsTheTempoDialogAndCancelChangesNothing)
+{
+    const VirtualDisplay display;
+    ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+    UseDisplay(display);
+    const auto running = Run({Score("tempo.vov")});
+    const std::string main = WaitForWindow("^Orvanta");
+    ASSERT_FALSE(main.empty());
+    bool painted = false;
+    while (const std::optional<std::string> line = running->NextLine(kProgramStartTimeout)) {
+        if (line->rfind("first-paint ", 0) == 0) {
+            painted = true;
+            break;
+        }
+    }
+    ASSERT_TRUE(painted) << "the score window did not paint";
+    Shell("xdotool windowfocus --sync " + main + " key alt+e");
+    Screenshot("edit_menu.png");
+    Shell("xdotool key t");
+    const std::string dialog = WaitForWindow("^Tempo$");
+    ASSERT_FALSE(dialog.empty()) << "Edit > Tempo showed no Tempo dialog";
+    Screenshot("edit_tempo.png");
+    const std::string geometry = Shell("xdotool getwindowgeometry --shell " + dialog);
+    EXPECT_GT(ShellValue(geometry, "WIDTH"), 100);
+    Shell("xdotool windowfocus --sync " + dialog + " key Escape");
+    Quit(*running);
+}
