@@ -47,8 +47,8 @@ struct MarkedScore {
         Context()->m_aCursors[kMarkWalk].m_pSystem->m_abKept[0] |= kNodeSelected;
         ResetCursor(Context(), kMarkWalk);
     }
-    // A quarter rest in the middle of the system's first stave.
-    void AddRest(int system)
+    // A quarter rest (or note) in the middle of the system's first stave.
+    void AddRest(int system, bool note = false)
     {
         ScoreContext* context = Context();
         ResetCursor(context, 0);
@@ -56,7 +56,7 @@ struct MarkedScore {
                     SelectSystem(context, 0, system) && SelectStave(context, 0, 0));
         const SRect stave = *GetStaveRect(context, 0);
         NoteEntry rest;
-        rest.m_bNote = false;
+        rest.m_bNote = note;
         ASSERT_GE(InsertNoteAt(context, {(stave.left + stave.right) / 2, stave.top + 50}, rest), 0);
         ResetCursor(context, 0);
         EXPECT_EQ(InitUndoBaseline(doc.GetHeader()), 1);
@@ -75,6 +75,17 @@ struct MarkedScore {
                 stream[at + 5] |= 1;
         GetStaveHeader(context, kMarkWalk)->m_abKept[0] |= kNodeSelected;
         ResetCursor(context, kMarkWalk);
+    }
+    // Byte 11 of every head in the system's first stave: its ties.
+    void SetHeadTies(int system, std::uint8_t ties)
+    {
+        ASSERT_TRUE(SelectFirstPageSystem(system));
+        std::uint8_t* stream = GetObjectStream(Context(), kMarkWalk);
+        const int last = GetStaveHeader(Context(), kMarkWalk)->m_nLastObject;
+        for (int at = 0; at <= last && stream[at + 4] != 0; at += stream[at + 4])
+            if (GetObjectType(stream + at) == OT_NOTE)
+                stream[at + 11] = ties;
+        ResetCursor(Context(), kMarkWalk);
     }
     int CountRecords(int system, int type)
     {
@@ -168,6 +179,35 @@ TEST(SelectionDelete, MarkedRecordsGoAndOneUndoRestoresThem)
     ASSERT_NE(Undo(score.doc.GetHeader(), &active), 0);
     score.doc.GetScore()->AttachContext(active);
     EXPECT_EQ(score.CountRecords(0, OT_VRTE), 1);
+}
+
+// A marked note whose tie comes from the previous system: the deletion is
+// one edit reaching back into that system, and one undo brings the whole
+// page back as it was.
+TEST(SelectionDelete, ATieFromThePreviousSystemIsUndoneWithIt)
+{
+    MarkedScore score(3);
+    score.AddRest(1, true);
+    ASSERT_EQ(score.CountRecords(1, OT_NOTE), 1);
+    // The head's tie ends here: it started in system 0.
+    score.SetHeadTies(1, 0x0A);
+    score.MarkRecord(1, OT_VRTE);
+    score.MarkRecord(1, OT_STEM);
+    score.MarkRecord(1, OT_NOTE);
+    const std::vector<std::uint8_t> before = score.StaveBytes();
+    EXPECT_EQ(DeleteSelection(score.doc, true), kDeletedStaffContent);
+    EXPECT_EQ(score.CountRecords(1, OT_NOTE), 0);
+    ASSERT_EQ(CanUndo(score.doc.GetHeader()), 1) << "one edit for both systems";
+    ScoreContext* active = nullptr;
+    ASSERT_NE(Undo(score.doc.GetHeader(), &active), 0);
+    score.doc.GetScore()->AttachContext(active);
+    EXPECT_EQ(score.CountRecords(1, OT_NOTE), 1);
+    // Every system of the page as it was, but for the records' marks.
+    const std::vector<std::uint8_t> after = score.StaveBytes();
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t n = 0; n < after.size(); ++n)
+        EXPECT_EQ(after[n] & ~kObjSelected, before[n] & ~kObjSelected) << "byte " << n;
+    EXPECT_EQ(CanUndo(score.doc.GetHeader()), 0);
 }
 
 // Cut puts the block on the clipboard, then deletes; a clipboard that
