@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <string>
 
+class IScoreHost;
 class IUserDialogs;
 
 // What a score document reads of the application when it starts.
@@ -65,6 +66,12 @@ private:
     bool canRemoveSystem() const;
     void removeSystem();
     void formatScore();
+    // Swap Stems, Default Voices and the voice items
+    // (score_document_stems.cpp).
+    void registerStemCommands();
+    // Runs the worker over the selected stems in one edit; false when no
+    // stem is selected.
+    bool runOnSelectedStems(int (*worker)(IScoreHost&, int), int value);
 
     CScoreWindows m_Windows{*this};
     CEMFDoc m_Model;

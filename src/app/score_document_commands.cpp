@@ -147,6 +147,7 @@ void CScoreDocument::registerDocumentCommands()
 {
     registerModeCommands();
     registerStructureCommands();
+    registerStemCommands();
     // Options > Accidentals Stacking Rule.
     OnCommandRange(
         kFirstStackingRule, kLastStackingRule,

@@ -2,6 +2,7 @@
 
 #include "editops/chord_pick.h"
 #include "editops/sign_room.h"
+#include "layout/tie_notes.h"
 #include "store/object_stream.h"
 #include "store/score_host.h"
 
@@ -21,4 +22,10 @@ void CEditLayoutSeams::MakeRoomForSign(IScoreHost& score, int offset)
 int CEditLayoutSeams::PickChordNoteAt(IScoreHost& score, SPoint page, int flags)
 {
     return ::PickChordNoteAt(score.GetContext(), page, flags);
+}
+
+int CEditLayoutSeams::FindTiePartner(IScoreHost& score, StemWalk& note, StemWalk& candidate)
+{
+    int counters[16] = {};
+    return ::FindTiePartner(score, note, candidate, counters, false);
 }

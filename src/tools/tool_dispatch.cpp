@@ -19,6 +19,7 @@
 #include "tools/stem_mark_tool.h"
 #include "tools/symbol_tools.h"
 #include "tools/text_tool.h"
+#include "tools/tie_tool.h"
 #include "tools/tool_pickup.h"
 #include "tools/tool_edit.h"
 #include "tools/tuplet_tool.h"
@@ -213,7 +214,7 @@ int DispatchTool(CScore& score, int tool, const LRect& rect, const ToolViewExtra
     case ToolHandler::Accidental:
         return other.OnAccidentalTool(score, tool, rect);
     case ToolHandler::Tie:
-        return other.ToolTie(score, tool, rect);
+        return ToolTie(score, tool, rect, extras.bRightButton);
     case ToolHandler::TempoWord:
         return OnTempoWordTool(score, tool, {x, y}, extras);
     case ToolHandler::Tuplet:

@@ -2,10 +2,10 @@
 // Tool insertion by edit mode: a click (or a dragged rectangle) in the score
 // view with a palette tool goes to the tool's handler by the editor's mode,
 // and the view is told which area to redraw. The handlers of clefs, key and
-// time signatures and barlines, the stem marks, tuplets, the staff symbols,
-// Delete Any and the end of a symbol drag in Edit Shape live here; the other
-// tools' handlers are reached through `IToolHandlers` until their own entry
-// points are called here.
+// time signatures and barlines, the stem marks, ties, tuplets, the staff
+// symbols, Delete Any and the end of a symbol drag in Edit Shape live here;
+// the other tools' handlers are reached through `IToolHandlers` until their
+// own entry points are called here.
 //
 // Handler results are the redraw scope: 0 nothing (the handler's edit rolled
 // back), 1 the edited record, 2 its stave, 3 its system, 4 the whole view.
@@ -74,7 +74,6 @@ public:
     virtual int OnNoteHeadTool(CScore&, int /*tool*/, const LRect&) { return 0; }
     virtual int OnNoteTool(CScore&, int /*tool*/, const LRect&) { return 0; }
     virtual int OnAccidentalTool(CScore&, int /*tool*/, const LRect&) { return 0; }
-    virtual int ToolTie(CScore&, int /*tool*/, const LRect&) { return 0; }
     virtual int OnArpeggioTool(CScore&, int /*tool*/, const LRect&) { return 0; }
     virtual int OnGlissandoTool(CScore&, int /*tool*/, const LRect&) { return 0; }
     virtual int OnLyricTool(CScore&, int /*tool*/, const LRect&) { return 0; }
@@ -114,6 +113,9 @@ struct ToolViewExtras {
     // The chord diagram and chord symbol dialogs of the guitar chord tool;
     // without them it only deletes and moves diagrams.
     IChordDiagramDialogs* pChordDialogs = nullptr;
+    // The right mouse button was held for the click: a tie curves the other
+    // way.
+    bool bRightButton = false;
 };
 
 // Runs the tool at `rect` with MIDI refresh held off, refreshes the stave's

@@ -1,6 +1,6 @@
 // The editing operations the placement reaches through its seams, as the
-// program installs them at start-up: room after a placed clef, and the chord
-// part under a point.
+// program installs them at start-up: room after a placed clef, the chord
+// part under a point, and the tie partner inside a stave.
 
 #include "geometry/glyph_painter.h"
 #include "layout/edit_layout_seams.h"
@@ -8,6 +8,7 @@
 #include "layout/symbol_placement.h"
 #include "store/object_stream.h"
 #include "store/staff_row.h"
+#include "store/stem_walks.h"
 #include "support/stave_stream_fixture.h"
 
 #include <gtest/gtest.h>
@@ -59,4 +60,21 @@ TEST(EditLayoutSeams, ThePartOfTheChordUnderAPoint)
     // The stem's box is (100, 0, 110, 30) in the stave at (100, 200).
     EXPECT_EQ(PickChordPart(s.host, {205, 185}, 0), stem) << "half a staff above the chord";
     EXPECT_LT(PickChordPart(s.host, {205, 175}, 0), 0) << "beyond the band";
+}
+
+TEST(EditLayoutSeams, TheTiePartnerInsideAStave)
+{
+    PlacedStave s;
+    StemPlan plan;
+    plan.notes = {NotePlan{130}};
+    const int first = s.writer.Chord(100, {plan}) + 24 + 36;
+    StemPlan otherVoice;
+    otherVoice.voice = 1;
+    s.writer.Chord(200, {otherVoice});
+    const int second = s.writer.Chord(300, {plan}) + 24 + 36;
+    StemWalk note;
+    ASSERT_EQ(note.Init(&s.host, 0, first), 1);
+    StemWalk candidate;
+    EXPECT_EQ(GetLayoutSeams().FindTiePartner(s.host, note, candidate), 1);
+    EXPECT_EQ(candidate.m_nNote, second) << "past another voice's chord, at the same position";
 }

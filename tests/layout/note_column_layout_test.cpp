@@ -86,13 +86,7 @@ struct Column : BeamStave {
 
 StemPlan Stem(std::vector<int> positions, int voice = 0, std::uint8_t direction = kStemUp)
 {
-    StemPlan plan;
-    plan.direction = direction;
-    plan.voice = voice;
-    plan.notes.clear();
-    for (int position : positions)
-        plan.notes.push_back(NotePlan{position});
-    return plan;
+    return StemWithNotes(positions, voice, direction);
 }
 
 } // namespace

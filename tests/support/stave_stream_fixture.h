@@ -143,6 +143,19 @@ struct StemPlan {
     std::uint8_t value = 4;
 };
 
+// A stem of the voice and direction with notes at the staff positions.
+inline StemPlan StemWithNotes(const std::vector<int>& positions, int voice = 0,
+                              std::uint8_t direction = kStemUp)
+{
+    StemPlan plan;
+    plan.direction = direction;
+    plan.voice = voice;
+    plan.notes.clear();
+    for (int position : positions)
+        plan.notes.push_back(NotePlan{position});
+    return plan;
+}
+
 // Appends records before the stave-end object of the stave selected in a
 // cursor.
 class StaveWriter

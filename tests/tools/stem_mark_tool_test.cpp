@@ -8,6 +8,7 @@
 #include "store/score_cursor.h"
 #include "store/stave_block.h"
 #include "store/undo_journal.h"
+#include "support/edit_mode_scope.h"
 #include "support/recording_midi_link.h"
 #include "support/stave_stream_fixture.h"
 #include "tools/stem_mark_tool.h"
@@ -26,18 +27,6 @@ constexpr int kStaveLeft = 100;
 constexpr int kStaveTop = 600;
 // The chord's x in the stave; its up stem's box is 0..30 high.
 constexpr int kChordX = 200;
-
-class StemToolMode
-{
-public:
-    explicit StemToolMode(std::uint32_t word) : m_dwSaved(EditModeWord()) { SetEditModeWord(word); }
-    ~StemToolMode() { SetEditModeWord(m_dwSaved); }
-    StemToolMode(const StemToolMode&) = delete;
-    StemToolMode& operator=(const StemToolMode&) = delete;
-
-private:
-    std::uint32_t m_dwSaved;
-};
 
 // One stave with one chord of one up stem, undo on.
 struct MarkedScore {
@@ -147,7 +136,7 @@ TEST(StemMarkTool, EachModeSetsTheMarkAndUndoGivesTheStaveBack)
         for (const auto& [at, value] : row.before)
             s.Stem()[at] = static_cast<std::uint8_t>(value);
         const std::vector<std::uint8_t> stave = s.StaveBytes();
-        StemToolMode mode(row.dwMode);
+        CEditModeScope mode(row.dwMode);
         EXPECT_EQ(ToolStemMark(s.score, row.nTool, MarkedScore::At(row.bBelow)), 2);
         for (const auto& [at, value] : row.after)
             EXPECT_EQ(s.Stem()[at], value) << "byte " << at;
@@ -179,7 +168,7 @@ TEST(StemMarkTool, AClickThatMarksNothingLeavesNoJournalEntry)
         MarkedScore s;
         s.Stem()[16] = 4;
         const std::vector<std::uint8_t> stave = s.StaveBytes();
-        StemToolMode mode(row.dwMode);
+        CEditModeScope mode(row.dwMode);
         EXPECT_EQ(ToolStemMark(s.score, row.nTool, row.rect), 0);
         EXPECT_EQ(s.StaveBytes(), stave);
         EXPECT_EQ(CanUndo(s.store.header), 0);
@@ -187,7 +176,7 @@ TEST(StemMarkTool, AClickThatMarksNothingLeavesNoJournalEntry)
     // A multi-measure rest takes no mark.
     MarkedScore s;
     s.Stem()[16] = 0x84;
-    StemToolMode mode(kModeInsert);
+    CEditModeScope mode(kModeInsert);
     EXPECT_EQ(ToolStemMark(s.score, 16435, MarkedScore::At(false)), 0);
     EXPECT_EQ(CanUndo(s.store.header), 0);
 }
@@ -195,7 +184,7 @@ TEST(StemMarkTool, AClickThatMarksNothingLeavesNoJournalEntry)
 TEST(StemMarkTool, APaletteClickReachesTheToolThroughTheDispatch)
 {
     MarkedScore s;
-    StemToolMode mode(kModeInsert);
+    CEditModeScope mode(kModeInsert);
     LRect rect = MarkedScore::At(false);
     EXPECT_EQ(DispatchTool(s.score, 16437, rect, ToolViewExtras{}), 2);
     // The stem carries what the store's own mark operation gives it.

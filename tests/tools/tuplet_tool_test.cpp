@@ -11,6 +11,7 @@
 #include "store/score_cursor.h"
 #include "store/stave_block.h"
 #include "store/undo_journal.h"
+#include "support/edit_mode_scope.h"
 #include "support/recording_midi_link.h"
 #include "support/stave_stream_fixture.h"
 #include "tools/tool_dispatch.h"
@@ -27,21 +28,6 @@ namespace
 // The stave's place on its page.
 constexpr int kGroupLeft = 100;
 constexpr int kGroupTop = 600;
-
-class TupletToolMode
-{
-public:
-    explicit TupletToolMode(std::uint32_t word) : m_dwSaved(EditModeWord())
-    {
-        SetEditModeWord(word);
-    }
-    ~TupletToolMode() { SetEditModeWord(m_dwSaved); }
-    TupletToolMode(const TupletToolMode&) = delete;
-    TupletToolMode& operator=(const TupletToolMode&) = delete;
-
-private:
-    std::uint32_t m_dwSaved;
-};
 
 // One stave of single-stem chords at 100, 200 and 300 (stem boxes x..x+10,
 // 0..30) and a barline at 350, undo on.
@@ -130,7 +116,7 @@ TEST(TupletTool, ADraggedRectangleMakesATupletPlacedByTheDragsDirection)
         SCOPED_TRACE(row.szName);
         GroupScore s;
         const std::vector<std::uint8_t> stave = s.StaveBytes();
-        TupletToolMode mode(kModeInsert);
+        CEditModeScope mode(kModeInsert);
         LRect rect = row.drag;
         EXPECT_EQ(DispatchTool(s.score, 16499, rect, ToolViewExtras{}), 2);
         ASSERT_EQ(s.Offsets(OT_TUPL).size(), 1u);
@@ -147,14 +133,14 @@ TEST(TupletTool, DeleteByGroupRemovesTheTupletUnderThePoint)
 {
     GroupScore s;
     {
-        TupletToolMode mode(kModeInsert);
+        CEditModeScope mode(kModeInsert);
         ASSERT_EQ(ApplyTupletRect(s.score, 16499, GroupScore::Drag(90, 5, 310, 20)), 2);
     }
     const std::vector<std::uint8_t> withTuplet = s.StaveBytes();
     const SRect box = s.Tuplet()->m_Header.m_rcBox;
     const int x = (box.left + box.right) / 2;
     const int y = (box.top + box.bottom) / 2;
-    TupletToolMode mode(kModeDeleteGroup);
+    CEditModeScope mode(kModeDeleteGroup);
     EXPECT_EQ(ApplyTupletRect(s.score, 16499, GroupScore::Drag(x, y, x, y)), 2);
     EXPECT_TRUE(s.Offsets(OT_TUPL).empty());
     EXPECT_TRUE(s.Offsets(OT_TUPL_PART).empty());
@@ -177,7 +163,7 @@ TEST(TupletTool, EditShapeKeepsAHeldBracketOnlyWithItsGroup)
         SCOPED_TRACE(row.szName);
         GroupScore s;
         {
-            TupletToolMode mode(kModeInsert);
+            CEditModeScope mode(kModeInsert);
             ASSERT_EQ(ApplyTupletRect(s.score, 16499, GroupScore::Drag(90, 5, 310, 20)), 2);
         }
         TupletRecord* tuplet = s.Tuplet();
@@ -190,7 +176,7 @@ TEST(TupletTool, EditShapeKeepsAHeldBracketOnlyWithItsGroup)
         tuplet->m_Header.m_rcBox.top = static_cast<std::int16_t>(grabbed.top - 40);
         tuplet->m_Header.m_rcBox.bottom = static_cast<std::int16_t>(grabbed.bottom - 40);
         const SRect dragged = tuplet->m_Header.m_rcBox;
-        TupletToolMode mode(kModeEditShape);
+        CEditModeScope mode(kModeEditShape);
         EXPECT_EQ(ApplyTupletRect(s.score, 16499, GroupScore::Drag(0, 0, 0, 0)), 2);
         const SRect expected = row.bBoxPutBack ? grabbed : dragged;
         EXPECT_EQ(BoxEdges(s.Tuplet()->m_Header.m_rcBox), BoxEdges(expected));
@@ -217,7 +203,7 @@ TEST(TupletTool, NothingDoneLeavesNoJournalEntry)
         SCOPED_TRACE(row.szName);
         GroupScore s;
         const std::vector<std::uint8_t> stave = s.StaveBytes();
-        TupletToolMode mode(row.dwMode);
+        CEditModeScope mode(row.dwMode);
         EXPECT_EQ(ApplyTupletRect(s.score, row.nTool, row.rect), 0);
         EXPECT_EQ(s.StaveBytes(), stave);
         EXPECT_EQ(CanUndo(s.store.header), 0);

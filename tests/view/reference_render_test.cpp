@@ -15,14 +15,25 @@
 
 #include "staff_drawing_fixture.h"
 
+#include "editops/beam_stems.h"
+#include "layout/slur_layout.h"
+#include "layout/tie_notes.h"
+#include "store/beam_groups.h"
 #include "store/chord_cursor.h"
 #include "store/formatted_text.h"
 #include "store/pedal_group.h"
 #include "store/records/mark_records.h"
 #include "store/records/staff_records.h"
+#include "store/note_heads.h"
+#include "store/stem_walks.h"
+#include "view/notation_drawing.h"
+#include "view/view_options.h"
 
 #include <QDir>
 #include <cstdlib>
+#include <cstring>
+#include <utility>
+#include <vector>
 #include <gtest/gtest.h>
 
 namespace
@@ -41,7 +52,11 @@ constexpr std::int64_t kDifferingBlocks = 2;
 
 
 struct Picture {
-    explicit Picture(int width) : d(1, width) { d.ratio = {1, kZoomDen}; }
+    explicit Picture(int width, int systems = 1)
+        : d(1, width, kStaffLeft, kStaffTop, kStaffHeight, 600, systems)
+    {
+        d.ratio = {1, kZoomDen};
+    }
     StaffDrawing d;
     void Draw(int margin = 450)
     {
@@ -213,4 +228,252 @@ TEST(ReferenceRenders, ALyricRow)
     }
     p.Draw();
     compareWithReference(*d.image, "lyric_row");
+}
+
+namespace
+{
+
+// A voice of a chord: its stem, value and dots, and its notes (staff
+// position, accidental code 0 for none).
+struct Voice {
+    std::uint8_t direction;
+    std::uint8_t value;
+    int dots = 0;
+    std::vector<std::pair<int, int>> notes = {};
+};
+
+// The notation drawn by its own routines, laid out by the score's own
+// layout, on a picture at 1:4.
+struct NotationPicture : Picture {
+    explicit NotationPicture(int width, int systems = 1) : Picture(width, systems)
+    {
+        d.renderer.m_pSeams = &notation;
+    }
+    // A chord of the voices at x in stave n's stream (its offset), its dots
+    // and accidentals written; not laid out yet.
+    int Chord(int x, const std::vector<Voice>& voices, bool grace = false, int stave = 0)
+    {
+        std::vector<StemPlan> plans;
+        for (const Voice& voice : voices) {
+            StemPlan plan;
+            plan.direction = voice.direction;
+            plan.value = voice.value;
+            plan.voice = static_cast<int>(plans.size());
+            plan.notes.clear();
+            // Heads stand left of an up stem's line and right of a down
+            // stem's, as note entry puts them.
+            const std::uint8_t side =
+                (voice.direction & kStemDown) != 0 ? kHeadRightOfStem : kHeadLeftOfStem;
+            for (const auto& note : voice.notes)
+                plan.notes.push_back(NotePlan{note.first, side});
+            plans.push_back(plan);
+        }
+        StaveWriter writer = d.Writer(stave);
+        const int chord = writer.Chord(x, plans, grace);
+        int at = chord + 24;
+        for (const Voice& voice : voices) {
+            writer.At(at)[17] = static_cast<std::uint8_t>(voice.dots);
+            at += 36;
+            for (const auto& note : voice.notes) {
+                writer.At(at)[12] = static_cast<std::uint8_t>(note.second);
+                at += 18;
+            }
+        }
+        return chord;
+    }
+    // The offsets of stave n's chords, in stream order.
+    std::vector<int> Chords(int stave = 0)
+    {
+        std::vector<int> chords;
+        StaveWriter writer = d.Writer(stave);
+        for (int at = 0; !HasTag(writer.At(at), "send"); at += writer.At(at)[4])
+            if (HasTag(writer.At(at), "vrte") || HasTag(writer.At(at), "grcn"))
+                chords.push_back(at);
+        return chords;
+    }
+    // Lays out every chord of stave n, as an edit would, in cursor 0.
+    void LayOut(int stave = 0)
+    {
+        ASSERT_TRUE(d.store.SelectStave(0, 0, 0, stave, 0));
+        for (int chord : Chords(stave))
+            ASSERT_EQ(d.score.LayoutNoteColumn(chord, 1, 0, 0), chord);
+    }
+    // Draws every stave.
+    void DrawAll(int staves, int margin = 450)
+    {
+        d.NewImage(margin);
+        for (int n = 0; n < staves; ++n)
+            ASSERT_EQ(d.DrawRow(n), 1);
+    }
+    CNotationDrawing notation{d.score, d.renderer};
+};
+
+constexpr std::uint8_t kUp = kStemUp;
+constexpr std::uint8_t kDown = kStemDown;
+constexpr std::uint8_t kUpFlag = kStemUp | kStemFlagged;
+constexpr std::uint8_t kDownFlag = kStemDown | kStemFlagged;
+constexpr std::uint8_t kRest = 0;
+// Accidental codes.
+constexpr int kSharp = 128;
+constexpr int kDoubleSharp = 192;
+constexpr int kFlat = 32;
+constexpr int kDoubleFlat = 48;
+constexpr int kNatural = 8;
+
+} // namespace
+
+TEST(ReferenceRenders, ChordsOfOneToFourStems)
+{
+    NotationPicture p(5600);
+    p.Chord(300, {{kUp, 4, 1, {{130, kSharp}}}});
+    p.Chord(900, {{kDown, 3, 0, {{138, 0}, {134, kFlat}, {131, kNatural}}}});
+    p.Chord(1500, {{kUpFlag, 5, 1, {{135, kSharp}}}, {kDownFlag, 5, 1, {{129, kFlat}}}});
+    p.Chord(2200, {{kUp, 4, 0, {{137, kSharp}}},
+                   {kUp, 4, 0, {{133, kNatural}}},
+                   {kDown, 4, 0, {{127, kDoubleSharp}}}});
+    p.Chord(3000, {{kUpFlag, 6, 0, {{140, kFlat}}},
+                   {kUp, 3, 0, {{134, kSharp}}},
+                   {kDown, 4, 0, {{130, kFlat}}},
+                   {kDownFlag, 6, 0, {{124, kNatural}}}});
+    p.Chord(3800, {{kUp, 2, 0, {{132, 0}, {128, kDoubleFlat}}}});
+    p.Chord(4300, {{kUp, 1, 0, {{130, 0}}}});
+    // Rests: whole, half, a dotted quarter, an eighth and a sixteenth.
+    int x = 4700;
+    for (const auto& [value, dots] : {std::pair{2, 0}, {3, 0}, {4, 1}, {5, 0}, {6, 0}}) {
+        p.Chord(x, {{kRest, static_cast<std::uint8_t>(value), dots}});
+        x += 180;
+    }
+    p.LayOut();
+    p.DrawAll(1, 700);
+    compareWithReference(*p.d.image, "chord_columns");
+}
+
+TEST(ReferenceRenders, BeamGroupsOfMixedLevels)
+{
+    NotationPicture p(3000);
+    struct Member {
+        int x;
+        std::uint8_t direction;
+        std::uint8_t value;
+        int dots;
+        int position;
+        int levels; // a first stem's levels to the right; else 0x10 joins left, 0x01 right
+    };
+    struct Group {
+        bool grace;
+        std::vector<Member> members;
+    };
+    const std::vector<Group> groups = {
+        // Four eighths.
+        {false, {{150, kUp, 5, 0, 130, 0x01}, {350, kUp, 5, 0, 132, 0x11},
+                 {550, kUp, 5, 0, 134, 0x11}, {750, kUp, 5, 0, 132, 0x10}}},
+        // A dotted eighth and a sixteenth: the second level a part beam.
+        {false, {{1000, kUp, 5, 1, 129, 0x01}, {1250, kUp, 6, 0, 131, 0x10}}},
+        // 1/32, 1/16, 1/8, 1/16, 1/32 down: the third level stops at the
+        // sixteenth, the second at the eighth, both start again after it.
+        {false, {{1500, kDown, 7, 0, 135, 0x03}, {1700, kDown, 6, 0, 137, 0x11},
+                 {1900, kDown, 5, 0, 136, 0x11}, {2100, kDown, 6, 0, 134, 0x11},
+                 {2300, kDown, 7, 0, 133, 0x10}}},
+        // Two grace sixteenths.
+        {true, {{2600, kUp, 6, 0, 134, 0x02}, {2750, kUp, 6, 0, 135, 0x10}}},
+    };
+    for (const Group& group : groups)
+        for (const Member& m : group.members)
+            p.Chord(m.x, {{m.direction, m.value, m.dots, {{m.position, 0}}}}, group.grace);
+    ASSERT_TRUE(p.d.store.SelectStave(0, 0, 0, 0, 0));
+    // Joined from the last stem back, so that each join leaves the offsets
+    // of the stems before it alone.
+    std::vector<int> chords = p.Chords();
+    std::size_t n = chords.size();
+    for (auto g = groups.rbegin(); g != groups.rend(); ++g) {
+        for (std::size_t m = g->members.size(); m-- > 0;) {
+            const int stem = chords[--n] + 24;
+            const Member& member = g->members[m];
+            const int joined = m == 0 ? BeamStemFirst(p.d.score, 0, stem, member.levels,
+                                                      member.direction)
+                                      : BeamStemNext(p.d.score, 0, stem, member.levels,
+                                                     member.direction);
+            ASSERT_GT(joined, 0) << "member " << m;
+        }
+    }
+    // Each group takes an id and its member count, as the beam tools give
+    // them, and is numbered.
+    StaveWriter writer = p.d.Writer(0);
+    std::vector<int> beams;
+    std::int16_t id = 0;
+    for (int at = 0; !HasTag(writer.At(at), "send"); at += writer.At(at)[4]) {
+        if (HasTag(writer.At(at), "beam")) {
+            beams.push_back(at);
+            writer.At(at)[18] = static_cast<std::uint8_t>(groups[beams.size() - 1].members.size());
+            ++id;
+            std::memcpy(writer.At(at) + 16, &id, 2);
+        } else if (HasTag(writer.At(at), "bea~")) {
+            std::memcpy(writer.At(at) + 8, &id, 2);
+        }
+    }
+    for (int beam : beams)
+        ASSERT_TRUE(RenumberBeamGroup(p.d.store.context, 0, beam));
+    p.LayOut();
+    p.DrawAll(1, 700);
+    compareWithReference(*p.d.image, "beam_levels");
+}
+
+TEST(ReferenceRenders, TiesAndSlursAcrossASystemBreak)
+{
+    NotationPicture p(2400, 2);
+    // Both systems in black: the active staff is not told apart here.
+    p.d.renderer.m_Options.m_wOptions &= static_cast<std::uint16_t>(~kViewShowActiveStaff);
+    // A treble clef leads both systems.
+    for (int stave : {0, 1}) {
+        StaveWriter writer = p.d.Writer(stave);
+        writer.At(writer.Record(OT_CLEF, StaveBox(30, -300, 310, 700)))[16] = 1;
+    }
+    const auto note = [&](int x, std::vector<std::pair<int, int>> notes, int stave) {
+        return p.Chord(x, {{kUp, 4, 0, std::move(notes)}}, false, stave);
+    };
+    // System 1: a tie, a slur over three chords above them, and a last note
+    // tied into the next system.
+    note(500, {{130, 0}}, 0);
+    note(800, {{130, 0}}, 0);
+    note(1100, {{134, 0}}, 0);
+    const int slur = p.d.Writer(0).Record(OT_SLUR);
+    note(1400, {{136, 0}}, 0);
+    note(1700, {{135, kSharp}}, 0);
+    const int slurEnd = p.d.Writer(0).Record(OT_SLUR_END);
+    note(1900, {{128, 0}}, 0);
+    // System 2: the tie's end, a slur below over three chords, and a
+    // two-note chord tied note by note.
+    note(600, {{128, 0}}, 1);
+    note(900, {{131, 0}}, 1);
+    const int slur2 = p.d.Writer(1).Record(OT_SLUR);
+    note(1200, {{129, 0}}, 1);
+    note(1500, {{127, 0}}, 1);
+    const int slurEnd2 = p.d.Writer(1).Record(OT_SLUR_END);
+    note(1900, {{130, 0}, {134, 0}}, 1);
+    note(2200, {{130, 0}, {134, 0}}, 1);
+    p.LayOut(1);
+    p.LayOut(0);
+    ASSERT_EQ(LayoutSlur(p.d.score, slur, slurEnd, -1, nullptr, nullptr), slur);
+
+    // Ties are made from the first system on, in cursor 0; each tie moves
+    // the records after it, so each note is found again before it is tied.
+    const auto tieFrom = [&](int system, int chordIndex, int noteIndex) {
+        ASSERT_TRUE(p.d.store.SelectStave(0, 0, 0, system, 0));
+        const int chord = p.Chords(system)[static_cast<std::size_t>(chordIndex)];
+        StemWalk first;
+        ASSERT_EQ(first.Init(&p.d.score, 0, chord), 1);
+        for (int n = 0; n < noteIndex; ++n)
+            ASSERT_EQ(first.Advance(), 1);
+        StemWalk partner;
+        ASSERT_EQ(TieNotes(p.d.score, first, partner, 1, nullptr, true), 1);
+    };
+    tieFrom(0, 0, 0);
+    tieFrom(0, 5, 0);
+    tieFrom(1, 4, 0);
+    tieFrom(1, 4, 1);
+    ASSERT_TRUE(p.d.store.SelectStave(0, 0, 0, 1, 0));
+    ASSERT_EQ(LayoutSlur(p.d.score, slur2 + 42, slurEnd2 + 42, 1, nullptr, nullptr), slur2 + 42)
+        << "after the tie's end record before it";
+    p.DrawAll(2, 700);
+    compareWithReference(*p.d.image, "ties_and_slurs");
 }

@@ -8,13 +8,15 @@
 
 #include <gtest/gtest.h>
 
-StaffDrawing::StaffDrawing(int staves, int width, int left, int top, int height, int gap)
-    : store({.staves = staves}), score(store.header, store.context), m_nLeft(left), m_nTop(top),
-      m_nWidth(width), m_nHeight(height), m_nGap(gap), m_nStaves(staves)
+StaffDrawing::StaffDrawing(int staves, int width, int left, int top, int height, int gap,
+                           int systems)
+    : store({.systems = systems, .staves = staves}), score(store.header, store.context),
+      m_nLeft(left), m_nTop(top), m_nWidth(width), m_nHeight(height), m_nGap(gap),
+      m_nStaves(staves), m_nSystems(systems)
 {
     GiveStaffTables(store, staves);
-    for (int n = 0; n < staves; ++n) {
-        EXPECT_TRUE(store.SelectStave(1, 0, 0, 0, n));
+    for (int n = 0; n < staves * systems; ++n) {
+        EXPECT_TRUE(selectRow(1, n));
         const auto y = static_cast<std::int16_t>(top + n * (height + gap));
         GetStaveHeader(store.context, 1)->m_rcStaff = {static_cast<std::int16_t>(left), y,
                                                        static_cast<std::int16_t>(left + width),
@@ -24,21 +26,26 @@ StaffDrawing::StaffDrawing(int staves, int width, int left, int top, int height,
     EXPECT_TRUE(store.SelectStave(0, 0, 0, 0, 0));
 }
 
+bool StaffDrawing::selectRow(int cursor, int n)
+{
+    return store.SelectStave(cursor, 0, 0, n / m_nStaves, n % m_nStaves);
+}
+
 StaveWriter StaffDrawing::Writer(int stave)
 {
-    EXPECT_TRUE(store.SelectStave(1, 0, 0, 0, stave));
+    EXPECT_TRUE(selectRow(1, stave));
     return StaveWriter(store.context, 1);
 }
 
 std::uint8_t* StaffDrawing::Record(int stave, int offset)
 {
-    EXPECT_TRUE(store.SelectStave(1, 0, 0, 0, stave));
+    EXPECT_TRUE(selectRow(1, stave));
     return GetObjectStream(store.context, 1) + offset;
 }
 
 CStaffMetrics StaffDrawing::Metrics(int stave, int cursor)
 {
-    EXPECT_TRUE(store.SelectStave(cursor, 0, 0, 0, stave));
+    EXPECT_TRUE(selectRow(cursor, stave));
     return StaffMetricsOf(store.context, cursor, &ratio);
 }
 
@@ -47,7 +54,7 @@ void StaffDrawing::NewImage(int margin)
     const int left = m_nLeft - margin;
     const int top = m_nTop - margin;
     const int right = m_nLeft + m_nWidth + margin;
-    const int bottom = m_nTop + m_nStaves * (m_nHeight + m_nGap) + margin;
+    const int bottom = m_nTop + m_nStaves * m_nSystems * (m_nHeight + m_nGap) + margin;
     origin = ratio.ScalePoint(left, top);
     const int width = ratio.Scale(right) - origin.x;
     const int height = ratio.Scale(bottom) - origin.y;

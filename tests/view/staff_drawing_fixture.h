@@ -42,9 +42,11 @@ inline SRect StaveBox(int left, int top, int right, int bottom)
 struct StaffDrawing {
     // `staves` staves of the height, each `gap` below the previous one, from
     // (left, top) of the page, `width` wide; every staff-table row shows its
-    // own part.
+    // own part. With more than one system the systems' staves follow one
+    // another down the page, and stave n below names the n-th of them all
+    // (system n / staves, stave n % staves).
     explicit StaffDrawing(int staves = 1, int width = 1200, int left = kStaffLeft, int top = kStaffTop,
-                          int height = kStaffHeight, int gap = 600);
+                          int height = kStaffHeight, int gap = 600, int systems = 1);
 
     TestScore store;
     CScore score;
@@ -86,6 +88,10 @@ private:
     int m_nHeight;
     int m_nGap;
     int m_nStaves;
+    int m_nSystems;
+
+    // Selects stave n (counted over the systems) in the cursor.
+    bool selectRow(int cursor, int n);
 };
 
 // Puts the document's first option word back as it was when the test ends.

@@ -26,6 +26,7 @@
 #include "vovdoc/emf_doc.h"
 #include "vovdoc/score_object.h"
 
+#include <QGuiApplication>
 #include <QTimer>
 #include <algorithm>
 #include <array>
@@ -109,6 +110,7 @@ ToolViewExtras CEMFView::toolExtras()
     ToolViewExtras extras;
     extras.pTextTool = m_pTextTool.get();
     extras.pRatio = &m_pPage->Ratio();
+    extras.bRightButton = (QGuiApplication::mouseButtons() & Qt::RightButton) != 0;
     return extras;
 }
 

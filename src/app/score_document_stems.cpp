@@ -1,0 +1,64 @@
+// The score document's commands on the selected stems: Edit > Special >
+// Swap Stems, Edit > Default Voices and the voice items. Each runs over
+// the selection as one undoable edit of the whole score, committed only when
+// something changed, and the selection's area is redrawn.
+
+#include "app/score_document.h"
+
+#include "editops/selection_marks.h"
+#include "layout/selection_stems.h"
+#include "selection/selection_marks_clear.h"
+#include "store/score_header.h"
+#include "view/ui/emf_view.h"
+#include "vovdoc/cursor_guard.h"
+#include "vovdoc/score_object.h"
+
+namespace
+{
+
+constexpr int kIdSwapStems = 61472;
+constexpr int kIdDefaultVoices = 32892;
+// The voice items of the Voice Color menu: voices 1..4 by id, stored as the
+// voice numbers 0..3.
+constexpr int kIdFirstVoice = 300;
+constexpr int kIdLastVoice = 303;
+// The whole score: a selection may reach over every page.
+constexpr int kScoreEdit = 32;
+
+} // namespace
+
+bool CScoreDocument::runOnSelectedStems(int (*worker)(IScoreHost&, int), int value)
+{
+    CScore* score = m_Model.GetScore();
+    if (score == nullptr)
+        return false;
+    const CCurrentScoreScope current(m_Model.GetHeader());
+    if (!SelectionHasStems(score->GetContext()))
+        return false;
+    {
+        const CCursorGuard keep(score, 0, false);
+        score->BeginEdit(kScoreEdit);
+        // A store failure (-1) is rolled back with everything else.
+        score->EndEdit(worker(*score, value) > 0);
+        CollectDirtyRect(*score, 0, nullptr);
+    }
+    updateAllScoreViews(kHintInvalidateArea);
+    return true;
+}
+
+void CScoreDocument::registerStemCommands()
+{
+    OnCommand(kIdSwapStems, [this] {
+        runOnSelectedStems([](IScoreHost& score, int) { return SwapStemsInSelection(score); }, 0);
+    });
+    OnCommand(kIdDefaultVoices, [this] {
+        runOnSelectedStems([](IScoreHost& score, int) { return ResetVoicesInSelection(score); }, 0);
+    });
+    // The selected stems take the chosen voice; with none selected it becomes
+    // the voice of the notes to come.
+    OnCommandRange(kIdFirstVoice, kIdLastVoice, [this](int id) {
+        CScore* score = m_Model.GetScore();
+        if (score != nullptr && !runOnSelectedStems(SetVoiceInSelection, id - kIdFirstVoice))
+            score->m_nVoiceSelect = id - kIdFirstVoice + 1;
+    });
+}
