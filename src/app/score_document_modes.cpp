@@ -23,6 +23,9 @@ constexpr int kIdChangeMode = 32835;
 constexpr int kIdDeleteGroupMode = 32836;
 constexpr int kIdDeleteAnyMode = 32854;
 constexpr int kIdEditShapeMode = 32957;
+constexpr int kIdHandMode = 33207;
+constexpr int kIdPropertiesMode = 33186;
+constexpr int kIdSelectMode = 32855;
 constexpr int kIdFlipStem = 32837;
 constexpr int kKeyC = 32845;
 constexpr int kKeyD = 32848;
@@ -31,16 +34,18 @@ constexpr int kKeyA = 32850;
 constexpr int kKeyX = 32878;
 constexpr int kKeyZ = 32879;
 
-// The four modes the Edit Mode menu selects, with their bits.
+// The modes the Edit Mode menu selects, with their bits.
 struct ModeCommand {
     int id;
     std::uint32_t mode;
 };
-constexpr std::array<ModeCommand, 4> kModeCommands{{
+constexpr std::array<ModeCommand, 6> kModeCommands{{
     {kIdInsertMode, kModeInsert},
     {kIdChangeMode, kModeChange},
     {kIdDeleteGroupMode, kModeDeleteGroup},
     {kIdDeleteAnyMode, kModeDeleteAny},
+    {kIdHandMode, kModeHand},
+    {kIdPropertiesMode, kModeProperties},
 }};
 
 CEditorState& editor()
@@ -147,6 +152,10 @@ void CScoreDocument::registerModeCommands()
             },
             [command](CCmdUI& ui) { ui.SetRadio(modeOn(command.mode)); });
     }
+    // Select goes back to the mode before it (Insert when that was Select).
+    OnCommand(
+        kIdSelectMode, [this] { toggleMode(kModeSelect); },
+        [](CCmdUI& ui) { ui.SetRadio(modeOn(kModeSelect)); });
     OnCommand(
         kIdZoomMode,
         [this] {

@@ -65,4 +65,30 @@ public:
     // Gives the converter a new value of a playback option for `doc`'s
     // score, which rebuilds the score's MIDI when the value changed.
     virtual void SetPlaybackOption(CEMFDoc& /*doc*/, PlaybackOption /*option*/, bool /*on*/) {}
+
+    // ---- The transport of the MIDI document bound to `doc` --------------------
+    // Each does nothing (or answers false) without a binding.
+    virtual bool IsBound(CEMFDoc& /*doc*/) { return false; }
+    // Play-Pause is allowed: it could start, or it plays or records.
+    virtual bool CanPlayPause(CEMFDoc& /*doc*/) { return false; }
+    // Pauses while it plays or records, else starts playing, from the
+    // beginning of the play range with `fromStart`, else where it stopped.
+    // Channels on disabled output ports move first.
+    virtual void PlayPause(CEMFDoc& /*doc*/, bool /*fromStart*/) {}
+    virtual bool CanStop(CEMFDoc& /*doc*/) { return false; }
+    virtual void Stop(CEMFDoc& /*doc*/) {}
+    virtual void Rewind(CEMFDoc& /*doc*/) {}
+    // The play range in measures counted from 1; 0, 0 plays all.
+    virtual void SetPlayRange(CEMFDoc& /*doc*/, int /*first*/, int /*last*/) {}
+    virtual bool GetLoop(CEMFDoc& /*doc*/) { return false; }
+    virtual void SetLoop(CEMFDoc& /*doc*/, bool /*loop*/) {}
+    // The console (`window` 0) or the mini console (1): shown or hidden by
+    // turns, and whether it shows.
+    virtual void ToggleConsole(CEMFDoc& /*doc*/, int /*window*/) {}
+    virtual bool IsConsoleShown(CEMFDoc& /*doc*/, int /*window*/) { return false; }
+    // The MIDI Devices dialog, offered while it neither plays nor records.
+    virtual bool CanChooseDevices(CEMFDoc& /*doc*/) { return false; }
+    virtual void ChooseDevices(CEMFDoc& /*doc*/) {}
+    // The bound MIDI document built from the score again.
+    virtual void RebuildFromScore(CEMFDoc& /*doc*/) {}
 };

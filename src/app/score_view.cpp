@@ -8,6 +8,7 @@
 #include "app/main_frame.h"
 #include "app/score_document.h"
 #include "app/view_message_target.h"
+#include "app/view_options_block.h"
 #include "midi/conversion/midi_bridge.h"
 #include "midi/conversion/midi_thru.h"
 #include "print/preview_layout.h"
@@ -87,11 +88,13 @@ CScoreView::CScoreView(CScoreDocument& document, std::uint32_t* modeFlags)
     m_pWindow->m_onStatusPane = setStatusPane;
     wireEditing(*m_pWindow, document.GetModel());
     m_pWindow->m_onActivate = [this](CEMFView&) { setNotifyWindow(m_pNotifyTarget.get()); };
+    LoadViewOptions(*m_pWindow);
     m_pSplitter->m_onPanesChanged = [this](CEMFView& notation) {
         notation.m_onStatusPane = setStatusPane;
         if (CEMFView* image = m_pSplitter->ImageView(); image != nullptr) {
             image->m_onStatusPane = setStatusPane;
             image->m_onActivate = notation.m_onActivate;
+            LoadViewOptions(*image);
         }
         setNotifyWindow(m_pNotifyTarget.get());
     };
@@ -136,6 +139,12 @@ void CScoreView::setNotifyWindow(CViewMessageTarget* target)
         ScoreMidiLink().SetNotifyWindow(document->GetModel(), target);
 }
 
+bool CScoreView::isActiveWindow() const
+{
+    const CApp* app = GetApp();
+    return app != nullptr && app->GetActiveView() == this;
+}
+
 void CScoreView::OnActivateView()
 {
     if (m_pWindow != nullptr)
@@ -147,8 +156,12 @@ void CScoreView::registerCommands()
     // File > Print and Save as PDF take the pages of the notation view's score.
     const auto print = [this](int id) {
         auto* document = dynamic_cast<CScoreDocument*>(GetDocument());
-        if (m_pWindow != nullptr && document != nullptr)
-            RunPrintCommand(id, document->GetModel(), *m_pWindow, document->GetPathName());
+        if (m_pWindow == nullptr || document == nullptr)
+            return;
+        RunPrintCommand(id, document->GetModel(), *m_pWindow, document->GetPathName(),
+                        document->GetTitle());
+        // The print option printing keeps is the program's.
+        StoreViewOptions(*m_pWindow);
     };
     OnCommand(ID_FILE_PRINT, [print] { print(ID_FILE_PRINT); });
     OnCommand(ID_SAVE_AS_PDF, [print] { print(ID_SAVE_AS_PDF); });
@@ -194,27 +207,11 @@ void CScoreView::registerCommands()
         if (m_pWindow != nullptr && document != nullptr && document->GetModel().GetScore() != nullptr)
             OnSelectAll(*m_pWindow, *document->GetModel().GetScore());
     });
-    // What the view shows: chord symbols, rehearsal marks, numbers, part
-    // names, colours, the active staff, rectangles, beams and the Hint Box.
-    for (const int id : ViewOptionCommandIds())
-        OnCommand(
-            id,
-            [this, id] {
-                if (m_pWindow != nullptr)
-                    OnViewOptionCommand(*m_pWindow, id);
-            },
-            [this](CCmdUI& ui) {
-                if (m_pWindow == nullptr) {
-                    ui.Enable(false);
-                    return;
-                }
-                const ViewCommandState state = ViewOptionCommandState(*m_pWindow, ui.GetID());
-                ui.Enable(state.m_bEnabled);
-                if (state.m_bRadio)
-                    ui.SetRadio(state.m_nCheck != 0);
-                else
-                    ui.SetCheck(state.m_nCheck);
-            });
+    registerOptionCommands();
+    registerPlaybackCommands();
+    registerClipboardCommands();
+    registerVoiceCommands();
+    registerImageCommands();
     OnCommandRange(
         kZoomCommandFirst, kZoomCommandFirst + static_cast<int>(g_zoomTable.size()) - 1,
         [this](int id) {

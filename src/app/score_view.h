@@ -15,6 +15,8 @@ class CEMFSplitter;
 class CEMFView;
 class CPreviewLayout;
 class CScoreDocument;
+class CTextEditor;
+class QImage;
 class CViewMessageTarget;
 
 class CScoreView : public CView
@@ -40,6 +42,47 @@ public:
 private:
     // Previous and Next Page (32807, 32808), Go To (32876), zoom (270..281) and the Zoom Window (282..288).
     void registerCommands();
+    CScoreDocument* scoreDocument() const;
+    // The main window's active window is this one.
+    bool isActiveWindow() const;
+
+    // ---- The view's options (score_view_options.cpp) ----------------------------------
+    void registerOptionCommands();
+    void runOptionCommand(int id);
+    // Options > Define Colors > Background: 32931 image pane, 32932 score pane.
+    void chooseColour(int id);
+    void chooseChordFont();
+
+    // ---- Playback and the graphical controllers (score_view_playback.cpp) ------------
+    void registerPlaybackCommands();
+    void playPause(bool fromStart);
+    void rewind();
+    void setPlayRange();
+    void setControllerDisplay(int display);
+    void chooseControllerContent(int content);
+    void applyControllerSettings();
+
+    // ---- The clipboard (score_view_clipboard.cpp) -----------------------------------
+    void registerClipboardCommands();
+    // The in-place text editor while a text is typed, else null.
+    CTextEditor* openTextEditor() const;
+    void redrawTypedText();
+    void afterSelectionChange(int result);
+    // The tracker's part of the page as a black-and-white picture.
+    QImage trackerPicture() const;
+    void copy();
+    void cutOrDelete(bool cut);
+    void paste(bool replace);
+
+    // ---- Voice Color (score_view_voices.cpp) -----------------------------------------
+    void registerVoiceCommands();
+    void voiceColour();
+    // Items 300..304: the score's current voice (5 all).
+    void chooseVoiceItem(int id);
+
+    // ---- Image Information (score_view_images.cpp) -----------------------------------
+    void registerImageCommands();
+    void showImageInformation();
     // The score's MIDI binding takes the notation view as the window of
     // its notifications (null: none).
     void setNotifyWindow(CViewMessageTarget* target);
@@ -50,4 +93,7 @@ private:
     std::unique_ptr<CViewMessageTarget> m_pNotifyTarget;
     // Print Preview's record, kept until Main View.
     std::unique_ptr<CPreviewLayout> m_pPreview;
+    // The play range of Set Play Range in measures from 1; 0, 0 plays all.
+    int m_nPlayFrom = 0;
+    int m_nPlayTo = 0;
 };

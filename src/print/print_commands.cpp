@@ -25,10 +25,11 @@ std::string SuggestedPdfName(const std::string& scorePath)
     return std::filesystem::path(scorePath).replace_extension(".pdf").string();
 }
 
-void RunPrintCommand(int id, CEMFDoc& document, CEMFView& view, const std::string& scorePath)
+void RunPrintCommand(int id, CEMFDoc& document, CEMFView& view, const std::string& scorePath,
+                     const std::string& title)
 {
     CQtPrintDialogs dialogs(&view);
-    CScorePrinting printing(document, view.Staves(), view.PageView().m_nCursor, dialogs);
+    CScorePrinting printing(document, view.Staves(), view.PageView().m_nCursor, dialogs, title);
     if (id == ID_SAVE_AS_PDF) {
         printing.OnSaveAsPdf(SuggestedPdfName(scorePath));
         return;

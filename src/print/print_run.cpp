@@ -1,6 +1,7 @@
 #include "print/print_run.h"
 
 #include "print/page_device.h"
+#include "print/print_dialogs.h"
 #include "print/print_draw_options.h"
 #include "store/page_format.h"
 #include "store/score_access.h"
@@ -42,7 +43,8 @@ PdfPage PaperOfFormat(const PageFormat& format, int resolution)
 }
 
 PrintRunResult PrintScorePages(CScore& score, CScoreRenderer& staves, const PrintRange& range,
-                               int from, int to, IPageDevice& device, int resolution)
+                               int from, int to, IPageDevice& device, int resolution,
+                               IPrintStatus* status)
 {
     PrintRunResult result;
     constexpr int kCursor = 0;
@@ -52,6 +54,13 @@ PrintRunResult PrintScorePages(CScore& score, CScoreRenderer& staves, const Prin
     ScoreContext* context = score.GetContext();
     PdfPage paper{8.5, 11.0, resolution};
     for (int page = from; page <= to; ++page) {
+        if (status != nullptr) {
+            status->SetPage(page);
+            if (status->IsCancelled()) {
+                result.m_bCancelled = true;
+                break;
+            }
+        }
         // The page is chosen before its paper is set, so that it is begun in
         // its own orientation rather than the page's before it.
         if (!SelectPrintPage(context, kCursor, range, page))

@@ -18,10 +18,16 @@ struct PdfPage;
 // format without one counts as 300 dpi). `resolution` is the device's.
 PdfPage PaperOfFormat(const PageFormat& format, int resolution);
 
+class IPrintStatus;
+
 struct PrintRunResult {
-    bool m_bStarted = false; // the first page began
-    int m_nPages = 0;        // pages begun
+    bool m_bStarted = false;   // the first page began
+    int m_nPages = 0;          // pages begun
+    bool m_bCancelled = false; // the user stopped the job in the status window
 };
 
+// `status` (may be null) is told of each page before it begins and may
+// stop the run there.
 PrintRunResult PrintScorePages(CScore& score, CScoreRenderer& staves, const PrintRange& range,
-                               int from, int to, IPageDevice& device, int resolution);
+                               int from, int to, IPageDevice& device, int resolution,
+                               IPrintStatus* status = nullptr);

@@ -2,6 +2,7 @@
 
 #include "platform/painter_dc.h"
 
+#include <QFile>
 #include <QPageLayout>
 #include <QPrinter>
 
@@ -30,6 +31,19 @@ bool CPrinterDevice::End()
         return false;
     m_pDC.reset();
     return m_Printer.printerState() != QPrinter::Error;
+}
+
+void CPrinterDevice::Abort()
+{
+    if (m_Printer.abort()) {
+        m_pDC.reset();
+        return;
+    }
+    // A printer writing a file cannot abort: the pages it wrote go with the
+    // file once painting has ended.
+    m_pDC.reset();
+    if (!m_Printer.outputFileName().isEmpty())
+        QFile::remove(m_Printer.outputFileName());
 }
 
 int CPrinterDevice::Resolution() const

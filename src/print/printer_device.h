@@ -22,6 +22,9 @@ public:
     CDC* BeginPage(const PdfPage& paper) override;
     // Ends the job; false when the printer did not take it.
     bool End();
+    // Abandons the job: what was printed of it is dropped (a printer writing
+    // a file loses the file).
+    void Abort();
     // The printer's resolution, the context's logical units.
     int Resolution() const;
 

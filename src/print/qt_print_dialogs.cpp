@@ -3,7 +3,13 @@
 #include "platform/string_table.h"
 #include "print/print_strings.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QPrintDialog>
@@ -86,4 +92,76 @@ void CQtPrintDialogs::ShowPreview(QPrinter& printer, const std::function<void(QP
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested,
                      [&paint](QPrinter* target) { paint(*target); });
     dialog.exec();
+}
+
+CPrintDriverDlg::CPrintDriverDlg(QWidget* parent)
+    : QDialog(parent), m_pOwn(new QRadioButton(text(IDS_PRINT_DRIVER_OWN))),
+      m_pSystem(new QRadioButton(text(IDS_PRINT_DRIVER_SYSTEM))),
+      m_pDoNotShow(new QCheckBox(text(IDS_PRINT_DRIVER_DONT_SHOW), this))
+{
+    setWindowTitle(text(IDS_PRINT_DRIVER_CAPTION));
+    auto* group = new QGroupBox(text(IDS_PRINT_DRIVER_QUESTION), this);
+    auto* choices = new QVBoxLayout(group);
+    choices->addWidget(m_pOwn);
+    choices->addWidget(m_pSystem);
+    m_pOwn->setChecked(true);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(group);
+    layout->addWidget(m_pDoNotShow);
+    layout->addWidget(buttons);
+}
+
+PrintDriverChoice CPrintDriverDlg::GetChoice() const
+{
+    return PrintDriverChoice{m_pSystem->isChecked() ? kPrintDriverSystem : kPrintDriverOwn,
+                             m_pDoNotShow->isChecked()};
+}
+
+void CPrintDriverDlg::SetDriver(int driver)
+{
+    (driver == kPrintDriverSystem ? m_pSystem : m_pOwn)->setChecked(true);
+}
+
+CPrintStatusDlg::CPrintStatusDlg(const std::string& document, const std::string& printer,
+                                 QWidget* parent)
+    : QDialog(parent), m_pPage(new QLabel(this))
+{
+    setWindowTitle(text(IDS_PRINTING));
+    setWindowModality(Qt::ApplicationModal);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Cancel, this);
+    buttons->setCenterButtons(true);
+    m_pCancel = buttons->button(QDialogButtonBox::Cancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(QString::fromStdString(document), this));
+    layout->addWidget(new QLabel(QString::fromStdString(printer), this));
+    layout->addWidget(m_pPage);
+    layout->addWidget(buttons);
+    connect(m_pCancel, &QPushButton::clicked, this, [this] { m_bCancelled = true; });
+}
+
+void CPrintStatusDlg::SetPage(int page)
+{
+    m_pPage->setText(text(IDS_PRINT_PAGE).replace(QStringLiteral("%u"), QString::number(page)));
+    // The window answers between pages, so that Cancel is heard.
+    QCoreApplication::processEvents();
+}
+
+std::optional<PrintDriverChoice> CQtPrintDialogs::ChoosePrintDriver(int driver)
+{
+    CPrintDriverDlg dialog(m_pParent);
+    dialog.SetDriver(driver);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.GetChoice();
+}
+
+std::unique_ptr<IPrintStatus> CQtPrintDialogs::ShowPrintStatus(const std::string& document,
+                                                               const std::string& printer)
+{
+    auto status = std::make_unique<CPrintStatusDlg>(document, printer, m_pParent);
+    status->show();
+    return status;
 }

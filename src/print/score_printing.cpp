@@ -1,5 +1,6 @@
 #include "print/score_printing.h"
 
+#include "app/app_flags.h"
 #include "platform/message_box.h"
 #include "print/pdf_export.h"
 #include "print/print_dialogs.h"
@@ -31,8 +32,9 @@ void showFailure(int textId, std::vector<std::string> args, std::string detail)
 } // namespace
 
 CScorePrinting::CScorePrinting(CEMFDoc& document, CScoreRenderer& staves, int viewCursor,
-                               IPrintDialogs& dialogs)
-    : m_Document(document), m_Staves(staves), m_nViewCursor(viewCursor), m_Dialogs(dialogs)
+                               IPrintDialogs& dialogs, std::string jobName)
+    : m_Document(document), m_Staves(staves), m_nViewCursor(viewCursor), m_Dialogs(dialogs),
+      m_strJobName(std::move(jobName))
 {
 }
 
@@ -41,8 +43,19 @@ std::optional<PrintRange> CScorePrinting::PreparePrinting()
     CScore* score = m_Document.GetScore();
     if (score == nullptr)
         return std::nullopt;
-    // Nothing reads the driver choice the option once kept; it stays set.
-    m_Staves.m_Options.m_wOptions |= kViewPrintOptionKept;
+    std::uint16_t& options = m_Staves.m_Options.m_wOptions;
+    if (TestAppFlag(kAppFlagShowPrintDriver)) {
+        const int driver =
+            (options & kViewPrintOptionKept) != 0 ? kPrintDriverSystem : kPrintDriverOwn;
+        const std::optional<PrintDriverChoice> choice = m_Dialogs.ChoosePrintDriver(driver);
+        if (!choice)
+            return std::nullopt;
+        if (choice->m_bDoNotShowAgain)
+            SetAppFlag(kAppFlagShowPrintDriver, false);
+    }
+    // Nothing reads the driver choice the option keeps; it is set whatever
+    // was chosen.
+    options |= kViewPrintOptionKept;
     ScoreContext* context = score->GetContext();
     bool allParts = false;
     if (GetScorePartCount(context) > 1) {
@@ -58,11 +71,20 @@ std::optional<PrintRange> CScorePrinting::PreparePrinting()
     return range;
 }
 
-bool CScorePrinting::PrintOn(QPrinter& printer, const PrintRange& range, int from, int to)
+bool CScorePrinting::PrintOn(QPrinter& printer, const PrintRange& range, int from, int to,
+                             bool showStatus)
 {
+    printer.setDocName(QString::fromStdString(m_strJobName));
+    std::unique_ptr<IPrintStatus> status;
+    if (showStatus)
+        status = m_Dialogs.ShowPrintStatus(m_strJobName, printer.printerName().toStdString());
     CPrinterDevice device(printer);
     const PrintRunResult run = PrintScorePages(*m_Document.GetScore(), m_Staves, range, from, to,
-                                               device, device.Resolution());
+                                               device, device.Resolution(), status.get());
+    if (run.m_bCancelled) {
+        device.Abort();
+        return false;
+    }
     const bool ended = device.End();
     if (run.m_bStarted && ended)
         return true;
@@ -86,7 +108,7 @@ void CScorePrinting::OnFilePrint(bool preview)
     int to = range->m_nMaxPage;
     if (!m_Dialogs.ChoosePrinter(printer, range->m_nMinPage, range->m_nMaxPage, from, to))
         return;
-    PrintOn(printer, *range, from, to);
+    PrintOn(printer, *range, from, to, true);
 }
 
 void CScorePrinting::OnSaveAsPdf(const std::string& suggestion)

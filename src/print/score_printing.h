@@ -31,19 +31,24 @@ class CScorePrinting
 {
 public:
     // `staves` holds the view's drawing options; `viewCursor` is the score
-    // cursor of the page the view shows.
+    // cursor of the page the view shows; `jobName` names the print job (the
+    // document's title).
     CScorePrinting(CEMFDoc& document, CScoreRenderer& staves, int viewCursor,
-                   IPrintDialogs& dialogs);
+                   IPrintDialogs& dialogs, std::string jobName = {});
 
     // 57607; `preview` when Shift and Ctrl are held.
     void OnFilePrint(bool preview);
     // 34106: the PDF file suggested beside the score (`suggestion`).
     void OnSaveAsPdf(const std::string& suggestion);
-    // Draws pages from..to of the range on a printer; false when the job
-    // could not start, after its message.
-    bool PrintOn(QPrinter& printer, const PrintRange& range, int from, int to);
+    // Draws pages from..to of the range on a printer, the job named and,
+    // with `showStatus`, the printing-status window up, whose Cancel
+    // abandons the job; false when the job could not start, after its
+    // message, or was cancelled.
+    bool PrintOn(QPrinter& printer, const PrintRange& range, int from, int to,
+                 bool showStatus = false);
 
-    // The preparation: the range chosen, nothing when the user cancels or
+    // The preparation: the Print Driver dialog while the Application flag
+    // asks for it, then the range chosen; nothing when the user cancels or
     // the score has no page.
     std::optional<PrintRange> PreparePrinting();
 
@@ -52,4 +57,5 @@ private:
     CScoreRenderer& m_Staves;
     int m_nViewCursor;
     IPrintDialogs& m_Dialogs;
+    std::string m_strJobName;
 };

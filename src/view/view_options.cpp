@@ -9,6 +9,12 @@ COLORREF colourAt(std::span<const std::uint8_t> block, int offset)
                                  static_cast<std::uint32_t>(block[offset + 3]) << 24);
 }
 
+void putColour(std::span<std::uint8_t> block, int offset, COLORREF colour)
+{
+    for (int n = 0; n < 4; ++n)
+        block[offset + n] = static_cast<std::uint8_t>(colour >> (8 * n));
+}
+
 } // namespace
 
 bool ViewDrawOptions::Decode(std::span<const std::uint8_t> block)
@@ -32,5 +38,31 @@ bool ViewDrawOptions::Decode(std::span<const std::uint8_t> block)
     m_bChordFlags = block[106];
     m_bChordValue = block[107];
     m_wPageNumbers = static_cast<std::uint16_t>(block[108] | block[109] << 8);
+    return true;
+}
+
+bool ViewDrawOptions::Encode(std::span<std::uint8_t> block) const
+{
+    if (block.size() < static_cast<std::size_t>(kVovViewBlockSize))
+        return false;
+    block[0] = static_cast<std::uint8_t>(m_wOptions);
+    block[1] = static_cast<std::uint8_t>(m_wOptions >> 8);
+    block[2] = m_bMeasureNumbers;
+    putColour(block, 8, m_crPageBackground);
+    putColour(block, 16, m_crDefault);
+    putColour(block, 20, m_crDimmed);
+    putColour(block, 56, m_crHighlight);
+    putColour(block, 60, m_crHidden);
+    putColour(block, 68, m_crNoVoice);
+    for (int voice = 0; voice < 4; ++voice) {
+        putColour(block, 72 + 4 * voice, m_acrVoice[voice]);
+        putColour(block, 88 + 4 * voice, m_acrHiddenVoice[voice]);
+    }
+    block[104] = m_bControllers;
+    block[105] = m_bControllerSizes;
+    block[106] = m_bChordFlags;
+    block[107] = m_bChordValue;
+    block[108] = static_cast<std::uint8_t>(m_wPageNumbers);
+    block[109] = static_cast<std::uint8_t>(m_wPageNumbers >> 8);
     return true;
 }

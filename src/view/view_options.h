@@ -87,4 +87,7 @@ struct ViewDrawOptions {
     // The fields from the settings block; a block shorter than 176 bytes
     // leaves the options as they are and answers false.
     bool Decode(std::span<const std::uint8_t> block);
+    // The fields back into the block, its other bytes kept; false (nothing
+    // written) for a block shorter than 176 bytes.
+    bool Encode(std::span<std::uint8_t> block) const;
 };

@@ -72,10 +72,16 @@ TEST(PreviewLayout, PagesSideBySideUntilMainView)
         TheEditorState().SetModeBits(kModeMask, kModeInsert);
         const int zoom = f.view->PageView().ZoomIndex();
         CPreviewLayout preview(*f.view, hooks.Hooks());
+        QString zoomPane;
+        f.view->m_onStatusPane = [&zoomPane](int pane, const QString& text) {
+            if (pane == kPaneZoom)
+                zoomPane = text;
+        };
 
         preview.OnPrintPreview();
         EXPECT_TRUE(preview.IsShown());
         EXPECT_EQ(f.view->PageView().ZoomIndex(), kZoom16);
+        EXPECT_EQ(zoomPane, QStringLiteral("16%")) << "the status bar tells the preview's zoom";
         EXPECT_EQ(f.view->PageView().m_nTrueScroll, kTrueScrollHorizontal);
         EXPECT_EQ(f.view->Staves().m_Options.m_wOptions & kViewShowActiveStaff, 0);
         EXPECT_EQ(TheEditorState().ModeWord() & kModeMask, kModeHand);

@@ -6,6 +6,7 @@
 #include "poppler_tools.h"
 #include "two_part_score.h"
 
+#include "app/app_flags.h"
 #include "print/print_dialogs.h"
 #include "print/print_strings.h"
 #include "print/score_printing.h"
@@ -44,6 +45,34 @@ public:
         return m_PdfFile;
     }
     void ShowPreview(QPrinter&, const std::function<void(QPrinter&)>&) override { ++m_nPreviews; }
+    std::optional<PrintDriverChoice> ChoosePrintDriver(int driver) override
+    {
+        m_aDriversShown.push_back(driver);
+        return m_Driver;
+    }
+    std::unique_ptr<IPrintStatus> ShowPrintStatus(const std::string& document,
+                                                  const std::string& /*printer*/) override
+    {
+        m_strStatusDocument = document;
+        return std::make_unique<Status>(*this);
+    }
+
+    // The status window's Cancel is pressed when page m_nCancelAt is next.
+    class Status : public IPrintStatus
+    {
+    public:
+        explicit Status(ScriptedPrintDialogs& owner) : m_Owner(owner) {}
+        void SetPage(int page) override
+        {
+            m_Owner.m_aStatusPages.push_back(page);
+            m_bCancelled = page == m_Owner.m_nCancelAt;
+        }
+        bool IsCancelled() const override { return m_bCancelled; }
+
+    private:
+        ScriptedPrintDialogs& m_Owner;
+        bool m_bCancelled = false;
+    };
 
     std::optional<int> m_Scope = kPrintAllParts;
     std::optional<std::string> m_PdfFile;
@@ -55,6 +84,24 @@ public:
     int m_nMin = 0;
     int m_nMax = 0;
     std::string m_strSuggestion;
+    std::optional<PrintDriverChoice> m_Driver = PrintDriverChoice{};
+    std::vector<int> m_aDriversShown;
+    std::string m_strStatusDocument;
+    std::vector<int> m_aStatusPages;
+    int m_nCancelAt = 0;
+};
+
+// The Application flags as they were, put back.
+class AppFlagsScope
+{
+public:
+    explicit AppFlagsScope(std::uint32_t flags) : m_dwSaved(GetAppFlags()) { SetAppFlags(flags); }
+    ~AppFlagsScope() { SetAppFlags(m_dwSaved); }
+    AppFlagsScope(const AppFlagsScope&) = delete;
+    AppFlagsScope& operator=(const AppFlagsScope&) = delete;
+
+private:
+    std::uint32_t m_dwSaved;
 };
 
 class ScorePrinting : public ::testing::Test
@@ -160,4 +207,65 @@ TEST_F(ScorePrinting, ShiftCtrlShowsThePreview)
     m_Printing.OnFilePrint(true);
     EXPECT_EQ(m_Dialogs.m_nPreviews, 1);
     EXPECT_EQ(m_Dialogs.m_nMax, 0) << "no printer dialog";
+}
+
+TEST_F(ScorePrinting, ThePrintDriverDialogWhileTheFlagAsksForIt)
+{
+    struct Row {
+        const char* name;
+        std::uint32_t flags;
+        std::optional<PrintDriverChoice> answer;
+        // Whether it was shown, pages printed, the flag afterwards.
+        bool shown;
+        int pages;
+        bool flagAfter;
+    } const rows[] = {
+        {"flag clear: not shown", 0, PrintDriverChoice{}, false, 7, false},
+        {"OK keeps asking", kAppFlagShowPrintDriver, PrintDriverChoice{kPrintDriverSystem, false},
+         true, 7, true},
+        {"Do not show again clears the flag", kAppFlagShowPrintDriver,
+         PrintDriverChoice{kPrintDriverOwn, true}, true, 7, false},
+        {"Cancel prints nothing", kAppFlagShowPrintDriver, std::nullopt, true, 0, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const AppFlagsScope flags(row.flags);
+        m_Dialogs.m_aDriversShown.clear();
+        m_Dialogs.m_Driver = row.answer;
+        m_Score.staves->m_Options.m_wOptions &= ~kViewPrintOptionKept;
+        const QString pdf = File(row.name) + QStringLiteral(".pdf");
+        m_Dialogs.m_PdfFile = pdf.toStdString();
+        m_Printing.OnSaveAsPdf("score.pdf");
+        EXPECT_EQ(!m_Dialogs.m_aDriversShown.empty(), row.shown);
+        if (row.shown) {
+            EXPECT_EQ(m_Dialogs.m_aDriversShown.front(), kPrintDriverOwn)
+                << "the option was clear, so the program's driver is offered";
+        }
+        EXPECT_EQ(QFile::exists(pdf) ? PdfPageCount(pdf) : 0, row.pages);
+        EXPECT_EQ(TestAppFlag(kAppFlagShowPrintDriver), row.flagAfter);
+        EXPECT_EQ((m_Score.staves->m_Options.m_wOptions & kViewPrintOptionKept) != 0,
+                  row.pages > 0)
+            << "the option is set whatever driver was chosen";
+    }
+}
+
+TEST_F(ScorePrinting, TheJobIsNamedAfterTheDocumentAndItsStatusShowsEachPage)
+{
+    CScorePrinting printing(m_Score.doc, *m_Score.staves, 1, m_Dialogs, "Sonata in G");
+    m_Dialogs.m_strPrinterFile = File("named.pdf");
+    printing.OnFilePrint(false);
+    EXPECT_EQ(m_Dialogs.m_strStatusDocument, "Sonata in G");
+    EXPECT_EQ(m_Dialogs.m_aStatusPages, (std::vector<int>{1, 2, 3, 4, 5, 6, 7}));
+    const std::string info = RunTool(QStringLiteral("pdfinfo"), {File("named.pdf")});
+    EXPECT_NE(info.find("Sonata in G"), std::string::npos) << info;
+}
+
+TEST_F(ScorePrinting, CancelInTheStatusWindowAbandonsTheJob)
+{
+    m_Dialogs.m_strPrinterFile = File("abandoned.pdf");
+    m_Dialogs.m_nCancelAt = 3;
+    m_Printing.OnFilePrint(false);
+    EXPECT_EQ(m_Dialogs.m_aStatusPages, (std::vector<int>{1, 2, 3}));
+    EXPECT_FALSE(QFile::exists(File("abandoned.pdf"))) << "an abandoned job leaves no printed file";
+    EXPECT_TRUE(m_Box.Calls().empty()) << "a cancelled job is no failure to report";
 }

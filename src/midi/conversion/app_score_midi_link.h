@@ -27,6 +27,22 @@ public:
     bool IsPlaying(CEMFDoc& doc) override;
     void SetNotifyWindow(CEMFDoc& doc, platform::IMessageTarget* window) override;
 
+    // The transport, through the bridge.
+    bool IsBound(CEMFDoc& doc) override;
+    bool CanPlayPause(CEMFDoc& doc) override;
+    void PlayPause(CEMFDoc& doc, bool fromStart) override;
+    bool CanStop(CEMFDoc& doc) override;
+    void Stop(CEMFDoc& doc) override;
+    void Rewind(CEMFDoc& doc) override;
+    void SetPlayRange(CEMFDoc& doc, int first, int last) override;
+    bool GetLoop(CEMFDoc& doc) override;
+    void SetLoop(CEMFDoc& doc, bool loop) override;
+    void ToggleConsole(CEMFDoc& doc, int window) override;
+    bool IsConsoleShown(CEMFDoc& doc, int window) override;
+    bool CanChooseDevices(CEMFDoc& doc) override;
+    void ChooseDevices(CEMFDoc& doc) override;
+    void RebuildFromScore(CEMFDoc& doc) override;
+
 private:
     CAppMidiLinkFrames& m_Frames;
 };

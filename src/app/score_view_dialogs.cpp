@@ -1,0 +1,53 @@
+#include "app/score_view_dialogs.h"
+
+#include "midi/playback/play_range_dialog.h"
+#include "view/ui/ov_color_dlg.h"
+
+namespace
+{
+
+class CQtScoreViewDialogs final : public IScoreViewDialogs
+{
+public:
+    std::optional<COLORREF> ChooseColour(COLORREF initial, QWidget* parent) override
+    {
+        return COVColorDlg(initial, parent).DoModal();
+    }
+    std::optional<ChordFontChoice> ChooseChordFont(const ChordFontChoice& start,
+                                                   QWidget* parent) override
+    {
+        CChordFontDlg dialog(start, parent);
+        if (dialog.exec() != QDialog::Accepted)
+            return std::nullopt;
+        return dialog.GetChoice();
+    }
+    std::optional<PlayRangeChoice> ChoosePlayRange(const PlayRangeChoice& start,
+                                                   QWidget* parent) override
+    {
+        CPlayRangeDlg dialog(start, parent);
+        if (dialog.exec() != QDialog::Accepted)
+            return std::nullopt;
+        return dialog.GetChoice();
+    }
+};
+
+IScoreViewDialogs*& installedDialogs()
+{
+    static IScoreViewDialogs* dialogs = nullptr;
+    return dialogs;
+}
+
+} // namespace
+
+IScoreViewDialogs& ScoreViewDialogs()
+{
+    static CQtScoreViewDialogs windows;
+    return installedDialogs() != nullptr ? *installedDialogs() : windows;
+}
+
+IScoreViewDialogs* SetScoreViewDialogs(IScoreViewDialogs* dialogs)
+{
+    IScoreViewDialogs* previous = installedDialogs();
+    installedDialogs() = dialogs;
+    return previous;
+}

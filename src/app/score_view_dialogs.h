@@ -1,0 +1,29 @@
+#pragma once
+// What the score view's commands ask the user, behind an interface so that
+// tests answer it by script: the colour chooser (COVColorDlg), the chord
+// symbols' font and the Set MIDI Play Range dialog. The program's windows
+// answer unless a test installs its own.
+
+#include "midi/playback/play_range.h"
+#include "view/ui/chord_font_dlg.h"
+
+#include <optional>
+
+class QWidget;
+
+class IScoreViewDialogs
+{
+public:
+    virtual ~IScoreViewDialogs() = default;
+    // The chosen colour on OK.
+    virtual std::optional<COLORREF> ChooseColour(COLORREF initial, QWidget* parent) = 0;
+    virtual std::optional<ChordFontChoice> ChooseChordFont(const ChordFontChoice& start,
+                                                           QWidget* parent) = 0;
+    // The dialog's choice on OK.
+    virtual std::optional<PlayRangeChoice> ChoosePlayRange(const PlayRangeChoice& start,
+                                                           QWidget* parent) = 0;
+};
+
+IScoreViewDialogs& ScoreViewDialogs();
+// Installs `dialogs` (null: the program's windows); returns the previous.
+IScoreViewDialogs* SetScoreViewDialogs(IScoreViewDialogs* dialogs);

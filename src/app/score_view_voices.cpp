@@ -1,0 +1,116 @@
+// The Orvanta toolbar's Voice Color: the voice mode on, and a menu of the
+// four voices in their colours below the toolbar, whose choice becomes
+// the score's current voice; and the palettes' tools, which the editor
+// state takes.
+
+#include "app/score_view.h"
+
+#include "app/app.h"
+#include "app/main_frame.h"
+#include "app/score_document.h"
+#include "editing/edit_mode.h"
+#include "editing/editor_state.h"
+#include "editing/tool_table.h"
+#include "view/score_renderer.h"
+#include "view/ui/emf_view.h"
+#include "view/ui/voice_items.h"
+#include "vovdoc/score_object.h"
+
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolBar>
+#include <QWidgetAction>
+
+namespace
+{
+
+constexpr int kIdVoiceColour = 32839;
+constexpr int kIdDefineVoiceColours = 32933;
+constexpr int kIdFirstVoiceItem = 300;
+constexpr int kIdAllVoicesItem = 304;
+// The Orvanta toolbar, below which the menu opens.
+constexpr int kOrvantaBar = 134;
+// A menu bar's height when the main window has none to measure.
+constexpr int kDefaultMenuBarHeight = 22;
+constexpr int kVoices = 4;
+
+} // namespace
+
+void CScoreView::chooseVoiceItem(int id)
+{
+    CScoreDocument* document = scoreDocument();
+    CScore* score = document != nullptr ? document->GetModel().GetScore() : nullptr;
+    if (score == nullptr || id < kIdFirstVoiceItem || id > kIdAllVoicesItem)
+        return;
+    score->m_nVoiceSelect = id - (kIdFirstVoiceItem - 1);
+}
+
+void CScoreView::voiceColour()
+{
+    // With Ctrl held the command is Define Voice Colors.
+    if ((QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier) != 0) {
+        RouteCommand(kIdDefineVoiceColours, {this, GetDocument()});
+        return;
+    }
+    CScoreDocument* document = scoreDocument();
+    CScore* score = document != nullptr ? document->GetModel().GetScore() : nullptr;
+    if (score == nullptr || m_pWindow == nullptr)
+        return;
+    CEditorState& editor = TheEditorState();
+    if ((editor.ModeWord() & kModeVoice) == 0) {
+        editor.SetModeWord(editor.ModeWord() | kModeVoice);
+        editor.RefreshToolCursor(0);
+    }
+    CApp* app = GetApp();
+    CMainFrame* frame = app != nullptr ? app->GetMainFrame() : nullptr;
+    QToolBar* bar = frame != nullptr ? frame->GetControlBar(kOrvantaBar) : nullptr;
+    const int barHeight = frame != nullptr && frame->menuBar() != nullptr
+                              ? frame->menuBar()->height()
+                              : kDefaultMenuBarHeight;
+    QMenu menu(m_pWindow);
+    const ViewDrawOptions& options = m_pWindow->Staves().m_Options;
+    for (int voice = 1; voice <= kVoices; ++voice) {
+        const COLORREF colour = options.m_acrVoice[static_cast<std::size_t>(voice - 1)];
+        QWidgetAction* item = MakeVoiceItem(&menu, voice,
+                                            QColor(GetRValue(colour), GetGValue(colour),
+                                                   GetBValue(colour)),
+                                            score->m_nVoiceSelect == voice, barHeight);
+        item->setData(kIdFirstVoiceItem + voice - 1);
+        menu.addAction(item);
+    }
+    // Right-aligned at the toolbar's bottom-right corner.
+    const QPoint corner = bar != nullptr ? bar->mapToGlobal(bar->rect().bottomRight())
+                                         : m_pWindow->mapToGlobal(QPoint(m_pWindow->width(), 0));
+    const QAction* chosen = menu.exec(corner - QPoint(menu.sizeHint().width(), 0));
+    if (chosen != nullptr)
+        chooseVoiceItem(chosen->data().toInt());
+}
+
+void CScoreView::registerVoiceCommands()
+{
+    OnCommand(
+        kIdVoiceColour, [this] { voiceColour(); },
+        [this](CCmdUI& ui) {
+            ui.Enable(m_pWindow != nullptr &&
+                      m_pWindow->Staves().m_Options.ColourMode() == kColourByVoice);
+            ui.SetCheck((TheEditorState().ModeWord() & kModeVoice) != 0 ? 1 : 0);
+        });
+    OnCommandRange(kIdFirstVoiceItem, kIdAllVoicesItem, [this](int id) { chooseVoiceItem(id); });
+    // A palette's tool becomes the current one and the notation takes the
+    // keys again; its button is checked while the tool is checked and
+    // enabled.
+    OnCommandRange(
+        kFirstTool, kLastTool,
+        [this](int id) {
+            TheEditorState().SelectTool(id);
+            if (m_pWindow != nullptr)
+                m_pWindow->setFocus();
+        },
+        [](CCmdUI& ui) {
+            const CToolTable& tools = TheEditorState().Tools();
+            const bool enabled = tools.IsEnabled(ui.GetID());
+            ui.Enable(enabled);
+            ui.SetCheck(enabled && tools.IsChecked(ui.GetID()) ? 1 : 0);
+        });
+}

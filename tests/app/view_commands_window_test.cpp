@@ -1,0 +1,75 @@
+// The score view's commands in the real program on a display of the
+// test's own: the Edit menu offers the clipboard and the edit modes
+// (screenshot edit_menu.png), and Options > Define Colors > Background >
+// VOV Pane... opens the colour chooser (define_colour.png), whose colour,
+// typed into it with xdotool, becomes the page's background in every
+// score window (pane_colour.png).
+
+#include "program_window.h"
+#include "score_files.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+// The colour typed: a pale green, grey 237 as ImageMagick reads it.
+constexpr const char* kPaleGreen = "#c0ffc0";
+constexpr int kPaleGreenGrey = 237;
+
+// How many greys of a row are `grey`, give or take one.
+int countGrey(const std::vector<int>& row, int grey)
+{
+    int count = 0;
+    for (const int value : row)
+        count += value >= grey - 1 && value <= grey + 1 ? 1 : 0;
+    return count;
+}
+
+} // namespace
+
+TEST_F(ProgramTest, EditMenuAndThePaneColourOnTheScreen)
+{
+    const std::string score = PathOf("Nocturne.vov");
+    ASSERT_TRUE(WriteTestScore(score, 1));
+    const VirtualDisplay display;
+    ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+    UseDisplay(display);
+    const auto running = Run({score});
+    ASSERT_TRUE(running->WaitForLine("first-paint Nocturne.vov", kProgramStartTimeout));
+    const std::string main = WaitForWindow("^Orvanta");
+    ASSERT_FALSE(main.empty());
+
+    Shell("xdotool windowfocus --sync " + main);
+    Shell("xdotool key alt+e");
+    Screenshot("edit_menu.png");
+    Shell("xdotool key Escape");
+
+    // Options ends with Define Colors and Midi Devices: two steps up from
+    // the top, then into Background and down to its second item.
+    Shell("xdotool windowfocus --sync " + main);
+    Shell("xdotool key alt+o");
+    Shell("xdotool key Up Up Right Right Down Return");
+    const std::string chooser = WaitForWindow("^Select Color$");
+    ASSERT_FALSE(chooser.empty()) << "no colour chooser";
+    Shell("xdotool windowfocus --sync " + chooser);
+    Screenshot("define_colour.png");
+    Shell("xdotool key alt+h ctrl+a");
+    Shell(std::string("xdotool type --delay 20 '") + kPaleGreen + "'");
+    Shell("xdotool key Return");
+
+    // The page is painted in the colour: a long run of it across the page.
+    constexpr int kProbeY = 400, kTries = 300, kMinRun = 200;
+    std::vector<int> row;
+    std::string shot;
+    for (int attempt = 0; attempt < kTries; ++attempt) {
+        shot = Screenshot("pane_colour.png");
+        row = ImageGreys(shot, 0, kProbeY, VirtualDisplay::kWidth, 1);
+        if (countGrey(row, kPaleGreenGrey) >= kMinRun)
+            break;
+    }
+    EXPECT_GE(countGrey(row, kPaleGreenGrey), kMinRun) << "the page in the colour chosen: " << shot;
+    Quit(*running);
+}
