@@ -4,13 +4,16 @@
 #include "editops/system_barlines.h"
 #include "layout/barline_relayout.h"
 #include "platform/message_box.h"
+#include "store/arpeggios.h"
 #include "store/score_access.h"
 #include "store/score_cursor.h"
 #include "store/undo_journal.h"
 #include "vovdoc/command_steps.h"
 #include "vovdoc/emf_doc.h"
 #include "vovdoc/layout_services.h"
+#include "vovdoc/new_document.h"
 #include "vovdoc/score_object.h"
+#include "vovdoc/staff_types.h"
 #include "vovdoc/stave_respacing.h"
 
 #include <filesystem>
@@ -138,9 +141,14 @@ int CreateFromVisibleStaves(CEMFDoc& doc, CEMFDoc* source, const VisibleStavesBu
     }
     ScoreContext* context = score.GetContext();
     SetSelectionFlags(context, kScorePartLevel, false);
+    ApplyInstalledStaffGroups(score, 0);
+    SetAllStaffSizes(context);
     MergeBarlinesInTransaction(context);
     // The builder's and the layout's steps are not the user's to undo.
+    DropOldestUndo(doc.GetHeader());
+    DropOldestUndo(doc.GetHeader());
     InitUndoBaseline(doc.GetHeader());
+    RelinkAllArpeggios(&score, 0);
     RebuildScoreMidi(score.GetContext(), 0);
     SettleNewScoreMidi(doc.GetHeader(), doc.GetScore()->GetContext());
     return 1;

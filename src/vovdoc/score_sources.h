@@ -54,9 +54,10 @@ int CreateFromNiff(CEMFDoc& doc, const NiffImporter& importer, const std::string
 // The System Manager's Apply to New: the builder fills the fresh score from
 // the source document's new-score request (1 success, 0 no staff chosen,
 // -1 failure). 0 shows "No visible staves in systems." On success every
-// staff mark is cleared, the staff groups applied, the score laid out
-// again with its barlines merged, the journal started from it and the MIDI
-// image rebuilt with its ports remapped. 1 on success, else 0 (no score).
+// staff mark is cleared, the staff groups applied, the staff sizes made
+// even, the score laid out again with its barlines merged, the journal
+// started from it, the arpeggios linked again and the MIDI image rebuilt
+// with its ports remapped. 1 on success, else 0 (no score).
 using VisibleStavesBuilder = std::function<int(CEMFDoc& source, CEMFDoc& doc)>;
 int CreateFromVisibleStaves(CEMFDoc& doc, CEMFDoc* source, const VisibleStavesBuilder& builder);
 
