@@ -32,17 +32,23 @@ int pdfPages(const std::string& pdf)
 }
 
 // A page at the preview's 16 % is 397 pixels wide; the palettes' column and
-// an open menu are white too, but narrower.
+// an open menu are white too, but narrower, and a page of the strip still
+// at the window's 25 % before the preview's zoom is 620 pixels wide.
 constexpr int kMinPageWidth = 350;
+constexpr int kMaxPageWidth = 450;
 
-// White page columns met along a row of greys.
+// Whole white page columns of the preview's width met along a row of greys.
 int pagesAcross(const std::vector<int>& row)
 {
     int pages = 0;
     int run = 0;
     for (const int grey : row) {
-        run = grey == 255 ? run + 1 : 0;
-        pages += run == kMinPageWidth ? 1 : 0;
+        if (grey == 255) {
+            ++run;
+            continue;
+        }
+        pages += run >= kMinPageWidth && run <= kMaxPageWidth ? 1 : 0;
+        run = 0;
     }
     return pages;
 }
@@ -91,6 +97,6 @@ TEST_F(ProgramTest, SaveAsPdfAndPrintPreviewOnTheScreen)
         if (pagesAcross(row) >= 2)
             break;
     }
-    EXPECT_GE(pagesAcross(row), 2) << "the pages side by side in " << shot;
+    EXPECT_GE(pagesAcross(row), 2) << "the pages side by side at 16 % in " << shot;
     Quit(*running);
 }
