@@ -21,6 +21,13 @@ QFont pictureFont(const ToolPicture& picture, int size, const QString& text)
     if (picture.bMusic) {
         QFont font(QString::fromStdString(platform::LoadMusicFont()));
         font.setPixelSize(static_cast<int>(size * kMusicPixelsPerButton));
+        // A glyph taller or wider than the button (the treble clefs with
+        // their ottava figures) shrinks to fit it, as long words do.
+        const QRectF ink = QFontMetricsF(font).tightBoundingRect(text);
+        const double longest = std::max(ink.width(), ink.height());
+        if (longest > size - 2)
+            font.setPixelSize(
+                std::max(6, static_cast<int>(font.pixelSize() * (size - 2) / longest)));
         return font;
     }
     QFont font(QStringLiteral("Liberation Sans"));

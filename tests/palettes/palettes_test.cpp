@@ -1,7 +1,8 @@
 // The palettes offscreen: each bar's buttons in their order, the rehearsal
 // marks shown by the letters option, the buttons following the editor
-// state's checks, a picture for every button, a cursor for every id the
-// cursor choice gives, and the tool dialogs refusing values out of range.
+// state's checks, a picture for every button with each glyph's ink where
+// the music font's metadata puts it, a cursor for every id the cursor
+// choice gives, and the tool dialogs refusing values out of range.
 
 #include "../platform/settings_test_file.h"
 #include "editing/editor_state.h"
@@ -12,13 +13,23 @@
 #include "palettes/tool_button_icon.h"
 #include "palettes/tool_cursor_library.h"
 #include "palettes/tool_parameter_dialogs.h"
+#include "palettes/tool_pictures.h"
+#include "platform/music_font.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPixmap>
 #include <QSpinBox>
 #include <QToolButton>
 #include <QWidget>
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -150,6 +161,121 @@ TEST(PaletteButtonPictures, EveryToolButtonShowsInk)
             EXPECT_TRUE(hasInk(DrawToolPicture(id, kToolButtonSize))) << id;
         }
     }
+}
+
+// The glyph's box in the music font's metadata, in staff spaces (y up); none
+// when the metadata or the glyph's entry is missing.
+struct GlyphBox {
+    double dLeft, dBottom, dRight, dTop;
+};
+std::optional<GlyphBox> metadataBox(char32_t codepoint)
+{
+    static const QJsonObject names = [] {
+        QFile file(QStringLiteral(ORVANTA_FIXTURES_DIR "/smufl/glyphnames.json"));
+        return file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()).object()
+                                              : QJsonObject{};
+    }();
+    static const QJsonObject boxes = [] {
+        const QString font = QString::fromStdString(platform::MusicFontPath());
+        QFile file(QFileInfo(font).dir().filePath(QStringLiteral("metadata.json")));
+        if (!file.open(QIODevice::ReadOnly))
+            return QJsonObject{};
+        return QJsonDocument::fromJson(file.readAll())
+            .object()[QStringLiteral("glyphBBoxes")]
+            .toObject();
+    }();
+    const QString code =
+        QStringLiteral("U+%1").arg(static_cast<uint>(codepoint), 4, 16, QLatin1Char('0')).toUpper();
+    for (auto it = names.begin(); it != names.end(); ++it) {
+        if (it.value().toObject()[QStringLiteral("codepoint")].toString().compare(
+                code, Qt::CaseInsensitive) != 0)
+            continue;
+        const QJsonObject box = boxes[it.key()].toObject();
+        if (box.isEmpty())
+            return std::nullopt;
+        const QJsonArray ne = box[QStringLiteral("bBoxNE")].toArray();
+        const QJsonArray sw = box[QStringLiteral("bBoxSW")].toArray();
+        return GlyphBox{sw[0].toDouble(), sw[1].toDouble(), ne[0].toDouble(), ne[1].toDouble()};
+    }
+    return std::nullopt;
+}
+
+// The picture's ink box to a fraction of a pixel: the pixels holding any
+// ink, each outer row and column counted by how much its most covered
+// pixel holds (antialiasing covers an edge pixel in part).
+struct InkBox {
+    double dLeft, dTop, dRight, dBottom;
+};
+InkBox inkBox(const QPixmap& pixmap)
+{
+    const QImage image = pixmap.toImage();
+    QRect ink;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(image.pixel(x, y)) > 0)
+                ink = ink.united(QRect(x, y, 1, 1));
+        }
+    }
+    const auto column = [&](int x) {
+        int most = 0;
+        for (int y = ink.top(); y <= ink.bottom(); ++y)
+            most = std::max(most, qAlpha(image.pixel(x, y)));
+        return most / 255.0;
+    };
+    const auto row = [&](int y) {
+        int most = 0;
+        for (int x = ink.left(); x <= ink.right(); ++x)
+            most = std::max(most, qAlpha(image.pixel(x, y)));
+        return most / 255.0;
+    };
+    return {ink.left() + 1 - column(ink.left()), ink.top() + 1 - row(ink.top()),
+            ink.right() + column(ink.right()), ink.bottom() + row(ink.bottom())};
+}
+
+TEST(PaletteButtonPictures, GlyphInkLiesWhereTheFontsMetadataPutsIt)
+{
+    // The pictures' music font size and its staff space (a quarter of it).
+    const int pixels = static_cast<int>(kToolButtonSize * 0.62);
+    const double space = pixels / 4.0;
+    const double centre = kToolButtonSize / 2.0;
+    int compared = 0;
+    for (int palette = 0; palette < kReservedPalette; ++palette) {
+        for (const int id : PaletteButtons(palette)) {
+            if (id == kNoToolButton)
+                continue;
+            const ToolPicture picture = PictureOfTool(id);
+            const QString text = QString::fromUtf8(picture.text.c_str());
+            if (!picture.bMusic || text.toUcs4().size() != 1)
+                continue;
+            const std::optional<GlyphBox> box = metadataBox(text.toUcs4().front());
+            if (!box)
+                continue;
+            ++compared;
+            SCOPED_TRACE(id);
+            const double width = (box->dRight - box->dLeft) * space;
+            const double height = (box->dTop - box->dBottom) * space;
+            const InkBox ink = inkBox(DrawToolPicture(id, kToolButtonSize));
+            const double inkWidth = ink.dRight - ink.dLeft;
+            const double inkHeight = ink.dBottom - ink.dTop;
+            // The picture centres the glyph's ink in the button.
+            EXPECT_NEAR((ink.dLeft + ink.dRight) / 2, centre, 1.0);
+            EXPECT_NEAR((ink.dTop + ink.dBottom) / 2, centre, 1.0);
+            if (std::max(width, height) <= kToolButtonSize - 2) {
+                EXPECT_NEAR(inkWidth, width, 1.0);
+                EXPECT_NEAR(inkHeight, height, 1.0);
+                continue;
+            }
+            // A glyph larger than the button shrinks whole into it: nothing
+            // is cut off, and its proportions stay the metadata's.
+            EXPECT_GE(std::min(ink.dLeft, ink.dTop), 0.5);
+            EXPECT_LE(std::max(ink.dRight, ink.dBottom), kToolButtonSize - 0.5);
+            if (width >= height)
+                EXPECT_NEAR(inkHeight, height * inkWidth / width, 1.0);
+            else
+                EXPECT_NEAR(inkWidth, width * inkHeight / height, 1.0);
+        }
+    }
+    EXPECT_GT(compared, 0) << "the font's metadata is missing";
 }
 
 void collectId(void* context, int id, const ToolCursorInput&)
