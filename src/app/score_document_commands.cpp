@@ -30,6 +30,9 @@
 namespace
 {
 
+// File > Save.
+constexpr int kIdFileSave = 57603;
+
 // The block's fields these commands change.
 constexpr std::size_t kStackingRuleByte = 36;
 constexpr std::size_t kOptionWord1 = 38;
@@ -148,6 +151,9 @@ void CScoreDocument::registerDocumentCommands()
     registerModeCommands();
     registerStructureCommands();
     registerStemCommands();
+    // File > Save: the score written to its file, or where Save As puts it
+    // when it has none yet.
+    OnCommand(kIdFileSave, [this] { m_Model.DoSave(GetPathName(), true); });
     // Options > Accidentals Stacking Rule.
     OnCommandRange(
         kFirstStackingRule, kLastStackingRule,
