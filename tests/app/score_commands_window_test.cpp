@@ -27,7 +27,8 @@ TEST_F(ProgramTest, EditTempoShowsTheTempoDialogAndCancelChangesNothing)
     ASSERT_TRUE(painted) << "the score window did not paint";
     Shell("xdotool windowfocus --sync " + main + " key alt+e");
     Screenshot("edit_menu.png");
-    Shell("xdotool key t");
+    // "T&empo...": the menu's "t" is Cut's.
+    Shell("xdotool key e");
     const std::string dialog = WaitForWindow("^Tempo$");
     ASSERT_FALSE(dialog.empty()) << "Edit > Tempo showed no Tempo dialog";
     Screenshot("edit_tempo.png");

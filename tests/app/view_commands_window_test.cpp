@@ -1,6 +1,6 @@
 // The score view's commands in the real program on a display of the
 // test's own: the Edit menu offers the clipboard and the edit modes
-// (screenshot edit_menu.png), and Options > Define Colors > Background >
+// (screenshot edit_menu_clipboard.png), and Options > Define Colors > Background >
 // VOV Pane... opens the colour chooser (define_colour.png), whose colour,
 // typed into it with xdotool, becomes the page's background in every
 // score window (pane_colour.png).
@@ -44,7 +44,7 @@ TEST_F(ProgramTest, EditMenuAndThePaneColourOnTheScreen)
 
     Shell("xdotool windowfocus --sync " + main);
     Shell("xdotool key alt+e");
-    Screenshot("edit_menu.png");
+    Screenshot("edit_menu_clipboard.png");
     Shell("xdotool key Escape");
 
     // Options ends with Define Colors and Midi Devices: two steps up from
