@@ -239,6 +239,9 @@ public:
     // device's area narrowed by every IntersectClipRect.
     virtual LRect GetClipBox() const = 0;
     virtual void IntersectClipRect(const LRect& rect) = 0;
+    // Replaces the clip area by the rectangle (logical units), within the
+    // device's area.
+    virtual void SelectClipRect(const LRect& rect) = 0;
     // The logical point that lands on device pixel (0, 0) is -origin; answers
     // the previous origin.
     virtual SPoint SetViewportOrg(int x, int y) = 0;
@@ -252,6 +255,24 @@ public:
     // A context over a new image in memory of the size, at this context's
     // resolution, white; null when it cannot be made.
     virtual std::unique_ptr<CDC> CreateCompatibleDC(int width, int height) const = 0;
+};
+
+// Narrows the clip to a rectangle for the life of the scope and puts the
+// clip that was there back. The viewport origin must not change meanwhile.
+class CClipScope
+{
+public:
+    CClipScope(CDC& dc, const LRect& rect) : m_dc(dc), m_rcSaved(dc.GetClipBox())
+    {
+        dc.IntersectClipRect(rect);
+    }
+    ~CClipScope() { m_dc.SelectClipRect(m_rcSaved); }
+    CClipScope(const CClipScope&) = delete;
+    CClipScope& operator=(const CClipScope&) = delete;
+
+private:
+    CDC& m_dc;
+    LRect m_rcSaved;
 };
 
 // Selects an object for the life of the scope and puts the previous one back.

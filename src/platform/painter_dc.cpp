@@ -757,6 +757,13 @@ void CPainterDC::IntersectClipRect(const LRect& rect)
         m_pPainter->setClipRect(*m_pClip);
 }
 
+void CPainterDC::SelectClipRect(const LRect& rect)
+{
+    m_pClip = std::make_unique<QRect>(rect.IsEmpty() ? QRect() : device(rect));
+    if (IsValid())
+        m_pPainter->setClipRect(*m_pClip);
+}
+
 SPoint CPainterDC::SetViewportOrg(int x, int y)
 {
     return std::exchange(m_ptViewport, SPoint{x, y});

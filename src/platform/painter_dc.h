@@ -81,6 +81,7 @@ public:
     bool RectVisible(const LRect& rect) const override;
     LRect GetClipBox() const override;
     void IntersectClipRect(const LRect& rect) override;
+    void SelectClipRect(const LRect& rect) override;
     SPoint SetViewportOrg(int x, int y) override;
     SPoint LPtoDP(SPoint point) const override;
     SPoint DPtoLP(SPoint point) const override;
@@ -109,7 +110,7 @@ private:
     QRect device(const LRect& rect) const;
     QPoint device(int x, int y) const;
     // The clip in device pixels: the device's area, narrowed by every
-    // IntersectClipRect.
+    // IntersectClipRect since the last SelectClipRect.
     QRect clipBox() const;
     void applyPen();
     void applyBrush();

@@ -315,6 +315,10 @@ CDC* CPageView::GetMemoryDC(const CDC& reference, int width, int height)
 void CPageView::drawPage(CDC& dc, const CScaleRatio& ratio, int option)
 {
     CScreenColours colours(m_Staves);
+    // A record that lies beyond its page (a note far below its staff, say)
+    // leaves the workspace and the neighbouring pages as they were painted.
+    const LSize size = pageSize(m_nCursor);
+    const CClipScope page(dc, {0, 0, ratio.Scale(size.cx), ratio.Scale(size.cy)});
     m_Pages.DrawPage(m_nCursor, &dc, ratio, option);
 }
 

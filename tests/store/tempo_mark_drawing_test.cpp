@@ -140,6 +140,7 @@ public:
     bool RectVisible(const LRect&) const override { return true; }
     LRect GetClipBox() const override { return {0, 0, 10000, 10000}; }
     void IntersectClipRect(const LRect&) override {}
+    void SelectClipRect(const LRect&) override {}
     SPoint SetViewportOrg(int x, int y) override { return {x, y}; }
     SPoint LPtoDP(SPoint point) const override { return point; }
     SPoint DPtoLP(SPoint point) const override { return point; }

@@ -109,6 +109,7 @@ public:
     bool RectVisible(const LRect& rect) const override { return m_Inner.RectVisible(rect); }
     LRect GetClipBox() const override { return m_Inner.GetClipBox(); }
     void IntersectClipRect(const LRect& rect) override { m_Inner.IntersectClipRect(rect); }
+    void SelectClipRect(const LRect& rect) override { m_Inner.SelectClipRect(rect); }
     SPoint SetViewportOrg(int x, int y) override { return m_Inner.SetViewportOrg(x, y); }
     SPoint LPtoDP(SPoint point) const override { return m_Inner.LPtoDP(point); }
     SPoint DPtoLP(SPoint point) const override { return m_Inner.DPtoLP(point); }

@@ -5,6 +5,7 @@
 
 #include "view_fixture.h"
 
+#include "view/notation_drawing.h"
 #include "view/page_renderer.h"
 #include "view/score_renderer.h"
 
@@ -14,8 +15,10 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace
@@ -100,6 +103,95 @@ TEST(FixtureRenders, EveryVersionPaintsItsPageAndStaff)
         ASSERT_EQ(lines.size(), 5u);
         for (int line = 0; line < 5; ++line)
             EXPECT_NEAR(lines[static_cast<std::size_t>(line)], top + line * space, 1.0) << line;
+    }
+}
+
+// The fixture's note with its staff position code set far outside the
+// staff: 0 puts its head and ledger lines some 68 spaces below the top
+// line, past the page's bottom; 255 some 59 spaces above it, past its top.
+// (Its clef, at the stave's top-left corner, reaches past the page's top
+// and left edges too.) The page shows what lies on it, and not one pixel
+// of ink falls on the workspace around it, in the one-page layout and in
+// true scrolling.
+TEST(FixtureRenders, ANoteBeyondItsPageLeavesTheWorkspaceBare)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const std::string command = std::string(ORVANTA_PYTHON) + " " + ORVANTA_VOV_FIXTURE_WRITER +
+                                " write " + folder.path().toStdString();
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const std::vector<std::uint8_t> fixture = readBytes(folder.filePath(QStringLiteral("v298.vov")));
+    const std::string_view tag = "not~";
+    const auto note = std::search(fixture.begin(), fixture.end(), tag.begin(), tag.end());
+    ASSERT_NE(note, fixture.end());
+    const auto codeAt = static_cast<std::size_t>(note - fixture.begin()) + 9;
+    struct Row {
+        const char* name;
+        std::uint8_t code;
+        int trueScroll;
+    };
+    const Row rows[] = {
+        {"below the page, one page", 0, kTrueScrollOff},
+        {"above the page, one page", 255, kTrueScrollOff},
+        {"below the page, true scrolling", 0, kTrueScrollVertical},
+        {"above the page, true scrolling", 255, kTrueScrollVertical},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::vector<std::uint8_t> bytes = fixture;
+        bytes[codeAt] = row.code;
+        CEMFDoc doc;
+        doc.CreateScore();
+        CVovFile file(bytes);
+        ASSERT_EQ(ReadVovFile(*doc.GetScore(), file, &doc.m_DrumTrack), VovError::None);
+        CScore& score = *doc.GetScore();
+        ScoreContext* context = score.GetContext();
+        ResetCursor(context, 0);
+        SelectScorePart(context, 0, 0);
+        SelectPage(context, 0, 0);
+        CScoreRenderer staves(score);
+        CNotationDrawing notation(score, staves);
+        staves.m_pSeams = &notation;
+        CPageRenderer pages(score, staves);
+        LastZoomIndex() = kZoom25;
+        CPageView view(score, pages, staves);
+        view.m_nFrameWidth = 0;
+        view.Layout(kClient);
+        view.SetTrueScroll(row.trueScroll);
+        QImage image(kClient.cx, kClient.cy, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        {
+            CPainterDC dc(image);
+            view.Paint(dc, {0, 0, kClient.cx, kClient.cy});
+        }
+        // Where the page lies on the client: its colour runs from the
+        // first page-coloured row and column of the middle.
+        const QRgb page = rgbOf(staves.m_Options.m_crPageBackground);
+        const QRgb workspace = rgbOf(kWorkspaceColour);
+        int top = 0;
+        while (top < kClient.cy && image.pixel(kClient.cx / 4, top) != page)
+            ++top;
+        ASSERT_LT(top, kClient.cy);
+        const PageFormat* format = GetEffectivePageFormat(context, 1);
+        ASSERT_NE(format, nullptr);
+        const int height = view.Ratio().Scale(format->Height());
+        const int width = view.Ratio().Scale(format->Width());
+        int left = 0;
+        while (left < kClient.cx && image.pixel(left, top + 1) == workspace)
+            ++left;
+        int ink = 0;
+        int inkOnPage = 0;
+        for (int y = 0; y < kClient.cy; ++y)
+            for (int x = 0; x < kClient.cx; ++x) {
+                const bool onPage = y >= top && y < top + height && x >= left && x < left + width;
+                const QRgb pixel = image.pixel(x, y);
+                if (onPage)
+                    inkOnPage += pixel != page ? 1 : 0;
+                else
+                    ink += pixel != workspace ? 1 : 0;
+            }
+        EXPECT_EQ(ink, 0) << "pixels off the page that are not the workspace";
+        EXPECT_GT(inkOnPage, 0);
     }
 }
 
