@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <string>
 
+class CScoreView;
 class IScoreHost;
 class IUserDialogs;
 
@@ -31,6 +32,11 @@ public:
     CEMFDoc& GetModel() { return m_Model; }
     // The document's notation windows.
     CScoreWindows& Windows() { return m_Windows; }
+    // Whether another notation window may open (fewer than two are open).
+    bool CanOpenWindow();
+    // A new notation window on the main frame, showing the score where
+    // cursor 0 stands; null when none may open.
+    CScoreView* OpenWindow();
 
     bool IsModified() const override { return m_Model.IsModified(); }
     void SetModifiedFlag(bool modified) override { m_Model.SetModifiedFlag(modified); }

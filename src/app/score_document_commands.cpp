@@ -268,18 +268,26 @@ void CScoreDocument::registerDocumentCommands()
     // Window > New Window: a second notation window, while the document
     // has fewer than two.
     OnCommand(
-        kIdWindowNew,
-        [this] {
-            CApp* app = GetApp();
-            CMainFrame* frame = app != nullptr ? app->GetMainFrame() : nullptr;
-            if (frame == nullptr || m_Model.GetScore() == nullptr ||
-                m_Windows.NotifyViews() >= kMaxScoreWindows)
-                return;
-            frame->AddChildFrame(new CScoreView(*this, m_Context.pModeFlags));
-        },
+        kIdWindowNew, [this] { OpenWindow(); },
         [this](CCmdUI& ui) {
             ui.Enable(m_Model.GetScore() != nullptr && m_Windows.m_nViewCount < kMaxScoreWindows);
         });
+}
+
+bool CScoreDocument::CanOpenWindow()
+{
+    CApp* app = GetApp();
+    return app != nullptr && app->GetMainFrame() != nullptr && m_Model.GetScore() != nullptr &&
+           m_Windows.NotifyViews() < kMaxScoreWindows;
+}
+
+CScoreView* CScoreDocument::OpenWindow()
+{
+    if (!CanOpenWindow())
+        return nullptr;
+    auto* view = new CScoreView(*this, m_Context.pModeFlags);
+    GetApp()->GetMainFrame()->AddChildFrame(view);
+    return view;
 }
 
 void CScoreDocument::undoOrRedo(bool undo)

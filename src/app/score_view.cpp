@@ -89,12 +89,20 @@ CScoreView::CScoreView(CScoreDocument& document, std::uint32_t* modeFlags)
     wireEditing(*m_pWindow, document.GetModel());
     m_pWindow->m_onActivate = [this](CEMFView&) { setNotifyWindow(m_pNotifyTarget.get()); };
     LoadViewOptions(*m_pWindow);
+    // Go To may open its target in a new window of the document.
+    m_pWindow->m_canOpenNewView = [&document] { return document.CanOpenWindow(); };
+    m_pWindow->m_onOpenNewView = [&document]() -> CEMFView* {
+        CScoreView* view = document.OpenWindow();
+        return view != nullptr ? view->Window() : nullptr;
+    };
     m_pSplitter->m_onPanesChanged = [this](CEMFView& notation) {
         notation.m_onStatusPane = setStatusPane;
         if (CEMFView* image = m_pSplitter->ImageView(); image != nullptr) {
             image->m_onStatusPane = setStatusPane;
             image->m_onActivate = notation.m_onActivate;
             LoadViewOptions(*image);
+            image->m_canOpenNewView = notation.m_canOpenNewView;
+            image->m_onOpenNewView = notation.m_onOpenNewView;
         }
         setNotifyWindow(m_pNotifyTarget.get());
     };

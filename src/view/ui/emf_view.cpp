@@ -439,6 +439,10 @@ void CEMFView::OnGoTo()
         request.m_nLastMeasure = span->m_nLast;
         request.m_nMeasure = SystemDisplayMeasure(score, 0).value_or(span->m_nFirst);
     }
+    const auto newViewAllowed = [this] {
+        return m_canOpenNewView && m_onOpenNewView && m_canOpenNewView();
+    };
+    request.m_bNewViewAllowed = newViewAllowed();
     std::optional<GoToChoice> choice;
     if (m_pGoToDialog != nullptr) {
         choice = m_pGoToDialog->Ask(request);
@@ -446,13 +450,24 @@ void CEMFView::OnGoTo()
         CGoToDlg dialog(m_pPage->m_pModeFlags, this);
         choice = dialog.Ask(request);
     }
-    if (!choice || !m_pPage->GoTo(choice->m_nKind, choice->m_nNumber))
+    if (!choice)
         return;
-    afterMove();
-    if (m_pOtherPane != nullptr) {
-        m_pOtherPane->m_pPage->Layout(m_pOtherPane->clientSize());
-        m_pOtherPane->m_pPage->ScrollToPage(0, 0, 0);
-        m_pOtherPane->afterMove();
+    // The new window shows the score through its own cursor, which starts
+    // where cursor 0 stands; the target then moves cursor 0 and that window
+    // follows it, while this one stays where it is.
+    CEMFView* target = this;
+    if (choice->m_bNewView && newViewAllowed()) {
+        target = m_onOpenNewView();
+        if (target == nullptr)
+            return;
+    }
+    if (!target->m_pPage->GoTo(choice->m_nKind, choice->m_nNumber))
+        return;
+    target->afterMove();
+    if (CEMFView* other = target->m_pOtherPane; other != nullptr) {
+        other->m_pPage->Layout(other->clientSize());
+        other->m_pPage->ScrollToPage(0, 0, 0);
+        other->afterMove();
     }
 }
 

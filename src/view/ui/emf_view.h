@@ -127,6 +127,11 @@ public:
     std::function<void(CEMFView&)> m_onActivate;
     // The Go To dialog; null opens CGoToDlg.
     IGoToDialog* m_pGoToDialog = nullptr;
+    // Go To's "Open target in new view": whether the document may open
+    // another window now, and the opening, which gives the new window's
+    // notation view (null when none opened). Unset, the choice is not offered.
+    std::function<bool()> m_canOpenNewView;
+    std::function<CEMFView*()> m_onOpenNewView;
     // The View > Hint Box option: the image pane shows a box about the
     // mouse position while the mouse moves over the score.
     bool m_bHintBoxOption = false;
@@ -180,7 +185,8 @@ public:
     // The five buttons, in command order 32807..32811.
     QToolButton* Button(int id) const;
     // Go To (32876, and Ctrl with either page command): the dialog's choice
-    // of score part or page is shown.
+    // of score part, page or measure is shown, in a new window when the
+    // dialog asks for one and the document may still open it.
     void OnGoTo();
 
     // ---- Status panes and activation --------------------------------------------

@@ -12,7 +12,9 @@
 #include <QMouseEvent>
 #include <QCoreApplication>
 #include <map>
+#include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace
@@ -225,6 +227,55 @@ TEST(EMFView, GoToShowsTheChosenPageScorePartOrMeasure)
     EXPECT_EQ(view.PageView().Scroll().PixelPos().y, shownY);
     view.OnGoTo();
     EXPECT_EQ(dialog.m_aAsked.back().m_nMeasure, 2) << "the measure the shown system opens with";
+}
+
+// "Open target in new view": offered while the document may open another
+// window; the target shows in the new window, which follows cursor 0 there
+// through a cursor of its own, while the asking window stays on its page.
+TEST(EMFView, GoToOpensItsTargetInANewViewWhileTheDocumentMay)
+{
+    WindowFixture window(3);
+    CEMFView& view = *window.view;
+    CScriptedGoTo dialog;
+    view.m_pGoToDialog = &dialog;
+    std::unique_ptr<CEMFView> opened;
+    view.m_canOpenNewView = [&opened] { return opened == nullptr; };
+    view.m_onOpenNewView = [&window, &opened]() -> CEMFView* {
+        opened = std::make_unique<CEMFView>(window.drawing.doc, &window.modes);
+        opened->PageView().m_nCursor = 2;
+        CopyCursorPath(window.drawing.Context(), 0, 2);
+        opened->resize(900, 700);
+        opened->show();
+        opened->OnUpdate(0);
+        return opened.get();
+    };
+    CScore& score = window.drawing.Score();
+
+    dialog.m_aAnswers = {GoToChoice{kGoToPage, 3, true}};
+    view.OnGoTo();
+    ASSERT_EQ(dialog.m_aAsked.size(), 1u);
+    EXPECT_TRUE(dialog.m_aAsked[0].m_bNewViewAllowed);
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(score.GetPageIndex(opened->PageView().m_nCursor), 2) << "the new view shows the target";
+    EXPECT_EQ(score.GetPageIndex(0), 2) << "cursor 0 takes the target";
+    EXPECT_EQ(score.GetPageIndex(view.PageView().m_nCursor), 0) << "the asking view stays";
+
+    // With a second window open the choice is neither offered nor taken.
+    dialog.m_aAnswers = {GoToChoice{kGoToPage, 2, true}};
+    view.OnGoTo();
+    EXPECT_FALSE(dialog.m_aAsked.back().m_bNewViewAllowed);
+    EXPECT_EQ(score.GetPageIndex(view.PageView().m_nCursor), 1) << "the target shows here instead";
+    EXPECT_EQ(score.GetPageIndex(opened->PageView().m_nCursor), 2);
+
+    // Allowed when asked but no longer on OK: the target shows here.
+    opened.reset();
+    bool allowedOnce = true;
+    view.m_canOpenNewView = [&allowedOnce] { return std::exchange(allowedOnce, false); };
+    dialog.m_aAnswers = {GoToChoice{kGoToPage, 3, true}};
+    view.OnGoTo();
+    EXPECT_TRUE(dialog.m_aAsked.back().m_bNewViewAllowed);
+    EXPECT_EQ(opened, nullptr);
+    EXPECT_EQ(score.GetPageIndex(view.PageView().m_nCursor), 2);
 }
 
 // Two panes as the frame's splitter will hold them: the mouse over the
