@@ -205,8 +205,11 @@ void CApp::createTemplates()
         0));
     QFile icon(QString::fromLatin1(kVovIconResource));
     const QByteArray svg = icon.open(QIODevice::ReadOnly) ? icon.readAll() : QByteArray();
-    platform::RegisterVovFileType(IDS_VOV_TEMPLATE, kVovIconIndex,
-                                  std::string_view(svg.constData(), static_cast<std::size_t>(svg.size())));
+    m_pDesktopRefresh = std::make_unique<platform::CDesktopCacheRefresh>();
+    platform::RegisterVovFileType(
+        IDS_VOV_TEMPLATE, kVovIconIndex,
+        std::string_view(svg.constData(), static_cast<std::size_t>(svg.size())),
+        m_pDesktopRefresh.get());
     // The MIDI documents come from the MIDI side's seam and the image
     // documents with their subsystem; until then their files are refused
     // with a message.

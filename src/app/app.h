@@ -31,6 +31,10 @@ class CView;
 class IUserDialogs;
 class QToolBar;
 struct RoutedKey;
+namespace platform
+{
+class CDesktopCacheRefresh;
+}
 
 // String ids of the start-up's texts.
 inline constexpr int IDS_CURSORS_MISSING = 166;      // "Can't load VOVCur.dll ..."
@@ -197,6 +201,9 @@ private:
     CSingleInstance m_Instance;
     std::unique_ptr<CTerminationSignal> m_pTermination;
     CRecentFileList m_RecentFiles;
+    // The desktop's caches, refreshed after the file type's registration
+    // while the program starts, and waited for when it ends.
+    std::unique_ptr<platform::CDesktopCacheRefresh> m_pDesktopRefresh;
 };
 
 // The application object; null before it is made and after it is gone.

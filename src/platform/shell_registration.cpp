@@ -4,11 +4,13 @@
 #include "string_table.h"
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QString>
 #include <filesystem>
+#include <sched.h>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -117,8 +119,17 @@ std::string desktopValueEscape(std::string_view text)
     return out;
 }
 
-bool writeFile(const QString& path, const std::string& content)
+// Writes the file unless it holds the content already; `changed` is set
+// when it was written.
+bool writeFile(const QString& path, const std::string& content, bool& changed)
 {
+    QFile existing(path);
+    if (existing.open(QIODevice::ReadOnly) &&
+        existing.size() == static_cast<qint64>(content.size()) &&
+        existing.readAll() == QByteArray::fromRawData(content.data(),
+                                                       static_cast<qsizetype>(content.size())))
+        return true;
+    changed = true;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
@@ -128,20 +139,33 @@ bool writeFile(const QString& path, const std::string& content)
     return file.commit();
 }
 
+} // namespace
+
+CDesktopCacheRefresh::CDesktopCacheRefresh() = default;
+
+CDesktopCacheRefresh::~CDesktopCacheRefresh()
+{
+    for (const std::unique_ptr<QProcess>& tool : m_aTools)
+        tool->waitForFinished();
+}
+
 // Refreshing a cache is best effort: without the tool the desktop picks the
 // files up at its own next refresh.
-void runTool(const QString& program, const QString& folder)
+void CDesktopCacheRefresh::Start(const QString& program, const QString& folder)
 {
     if (QStandardPaths::findExecutable(program).isEmpty())
         return;
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(program, {folder});
-    if (process.waitForStarted())
-        process.waitForFinished();
+    auto tool = std::make_unique<QProcess>();
+    tool->setProcessChannelMode(QProcess::MergedChannels);
+    tool->setStandardOutputFile(QProcess::nullDevice());
+    tool->setChildProcessModifier([] {
+        const sched_param idle{};
+        sched_setscheduler(0, SCHED_IDLE, &idle);
+    });
+    tool->start(program, {folder});
+    if (tool->waitForStarted())
+        m_aTools.push_back(std::move(tool));
 }
-
-} // namespace
 
 std::string ShellMimeType(std::string_view fileTypeName)
 {
@@ -195,7 +219,8 @@ std::string ShellIconName(std::string_view mimeType)
     return name;
 }
 
-bool RegisterVovFileType(int templateId, int /*iconIndex*/, std::string_view iconSvg)
+bool RegisterVovFileType(int templateId, int /*iconIndex*/, std::string_view iconSvg,
+                         CDesktopCacheRefresh* refresh)
 {
     const std::vector<std::string> parts = splitParts(LoadString(templateId));
     const std::string fileType = parts.size() > 5 ? parts[5] : std::string{};
@@ -247,11 +272,12 @@ bool RegisterVovFileType(int templateId, int /*iconIndex*/, std::string_view ico
                                                : "Icon=" + ShellIconName(mimeType) + "\n");
 
     const QString base = QString::fromStdString("orvanta-" + sanitize(fileType));
+    bool changed = false;
     const bool written =
-        writeFile(packages + QLatin1Char('/') + base + QStringLiteral(".xml"), xml) &&
+        writeFile(packages + QLatin1Char('/') + base + QStringLiteral(".xml"), xml, changed) &&
         writeFile(applications + QLatin1Char('/') +
                       QString::fromStdString(ShellDesktopFileName(fileType)),
-                  entry);
+                  entry, changed);
     bool iconWritten = true;
     if (!iconSvg.empty()) {
         const QString icons = dataHome + QStringLiteral("/icons/hicolor/scalable/mimetypes");
@@ -259,10 +285,14 @@ bool RegisterVovFileType(int templateId, int /*iconIndex*/, std::string_view ico
                       writeFile(icons + QLatin1Char('/') +
                                     QString::fromStdString(ShellIconName(mimeType)) +
                                     QStringLiteral(".svg"),
-                                std::string{iconSvg});
+                                std::string{iconSvg}, changed);
     }
-    runTool(QStringLiteral("update-mime-database"), mimeFolder);
-    runTool(QStringLiteral("update-desktop-database"), applications);
+    if (changed) {
+        CDesktopCacheRefresh now;
+        CDesktopCacheRefresh& tools = refresh != nullptr ? *refresh : now;
+        tools.Start(QStringLiteral("update-mime-database"), mimeFolder);
+        tools.Start(QStringLiteral("update-desktop-database"), applications);
+    }
     return written && iconWritten;
 }
 

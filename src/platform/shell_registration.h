@@ -2,14 +2,38 @@
 // Registration of a document type with the desktop: a shared-mime-info type
 // for its file name pattern and a desktop entry that opens such files with
 // this program, both in the user's data folder ($XDG_DATA_HOME, by default
-// ~/.local/share). The program writes them at every start, so a moved program
+// ~/.local/share). The program checks them at every start, so a moved program
 // is found again; it never removes them.
 
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
+
+class QProcess;
+class QString;
 
 namespace platform
 {
+
+// The desktop's caches refreshed by their tools while the program goes on
+// (start-up need not wait for them); they are waited for when this goes, so
+// that the desktop knows the type once the program has ended.
+class CDesktopCacheRefresh
+{
+public:
+    CDesktopCacheRefresh();
+    ~CDesktopCacheRefresh();
+    CDesktopCacheRefresh(const CDesktopCacheRefresh&) = delete;
+    CDesktopCacheRefresh& operator=(const CDesktopCacheRefresh&) = delete;
+
+    // Starts the tool on the folder at idle priority; nothing when the tool
+    // is not installed.
+    void Start(const QString& program, const QString& folder);
+
+private:
+    std::vector<std::unique_ptr<QProcess>> m_aTools;
+};
 
 // Registers the type described by the document template text `templateId`
 // ("\nVOV\nVOV\nVOV Files (*.vov)\n.vov\nvovfile\nVOV Notation Score": its
@@ -19,10 +43,13 @@ namespace platform
 // program's document icons; `iconSvg`, when given, is that icon: it goes into
 // the user's icon theme (hicolor, scalable) under the name the MIME type gives
 // its icon ("application-x-vovfile"), and the type and the entry name it.
-// Afterwards the desktop's MIME and application caches are refreshed with
-// update-mime-database and update-desktop-database where installed. Returns
-// true when every file was written.
-bool RegisterVovFileType(int templateId, int iconIndex, std::string_view iconSvg = {});
+// A file that already holds what it would get is left alone. When a file
+// changed, the desktop's MIME and application caches are refreshed with
+// update-mime-database and update-desktop-database where installed: in
+// `refresh` when given, else before the call returns. Returns true when
+// every file holds its registration.
+bool RegisterVovFileType(int templateId, int iconIndex, std::string_view iconSvg = {},
+                         CDesktopCacheRefresh* refresh = nullptr);
 
 // The icon name of a MIME type: "application/x-vovfile" gives
 // "application-x-vovfile".

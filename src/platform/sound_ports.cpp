@@ -20,11 +20,13 @@ TimerOutputPorts MakeSoundPorts(const std::string& soundFont, SoundPortsReport* 
     TimerOutputPorts ports;
 
     SynthOutputSetup synth;
-    const auto started = std::chrono::steady_clock::now();
-    synth.pSynth = CFluidSynth::Load(soundFont, synth.strLoadError);
     if (report != nullptr) {
+        const auto started = std::chrono::steady_clock::now();
+        synth.pSynth = CFluidSynth::Load(soundFont, synth.strLoadError);
         report->tSynthLoad = std::chrono::steady_clock::now() - started;
         report->strSynthError = synth.strLoadError;
+    } else {
+        synth.fLoading = LoadSynthInBackground(soundFont);
     }
     ports[0] = std::make_unique<CSynthOutput>(std::move(synth));
 

@@ -1,6 +1,6 @@
 #pragma once
 // The output ports the program's timer library plays through: port 0 the
-// built-in synthesizer (its sound font loaded here, once), ports 1..31 the
+// built-in synthesizer (its sound font loaded once, from here), ports 1..31 the
 // ALSA sequencer's outputs. Start-up makes them when it loads the library.
 
 #include "platform/fluid_synth.h"
@@ -25,7 +25,8 @@ struct SoundPortsReport {
 // without sound would print several at every start).
 void QuietSoundLibraryLogs();
 
-// Also quiets the sound libraries' logs.
+// Also quiets the sound libraries' logs. The sound font loads in the
+// background unless a report asks how its load went.
 TimerOutputPorts MakeSoundPorts(const std::string& soundFont = kDefaultSoundFont,
                                 SoundPortsReport* report = nullptr);
 

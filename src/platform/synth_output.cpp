@@ -3,6 +3,8 @@
 #include "platform/string_table.h"
 
 #include <fluidsynth.h>
+#include <pthread.h>
+#include <sched.h>
 
 #include <utility>
 
@@ -31,11 +33,36 @@ void CSynthOutput::DriverDeleter::operator()(fluid_audio_driver_t* driver) const
     delete_fluid_audio_driver(driver);
 }
 
-CSynthOutput::CSynthOutput(SynthOutputSetup setup)
-    : m_pSynth(std::move(setup.pSynth)), m_strLoadError(std::move(setup.strLoadError)),
-      m_aDrivers(std::move(setup.aDrivers)), m_bScaleByVolume(setup.bScaleByVolume),
-      m_fLeft(gainOf(kDefaultVolume)), m_fRight(gainOf(kDefaultVolume))
+std::future<LoadedSynth> LoadSynthInBackground(const std::string& soundFont)
 {
+    return std::async(std::launch::async, [soundFont] {
+        // The program's own start goes first on a busy or single core.
+        const sched_param idle{};
+        pthread_setschedparam(pthread_self(), SCHED_IDLE, &idle);
+        LoadedSynth loaded;
+        loaded.pSynth = CFluidSynth::Load(soundFont, loaded.strLoadError);
+        return loaded;
+    });
+}
+
+CSynthOutput::CSynthOutput(SynthOutputSetup setup)
+    : m_fLoading(std::move(setup.fLoading)), m_pSynth(std::move(setup.pSynth)),
+      m_strLoadError(std::move(setup.strLoadError)), m_aDrivers(std::move(setup.aDrivers)),
+      m_bScaleByVolume(setup.bScaleByVolume), m_fLeft(gainOf(kDefaultVolume)),
+      m_fRight(gainOf(kDefaultVolume))
+{
+}
+
+CFluidSynth* CSynthOutput::Synth() const
+{
+    std::call_once(m_Loaded, [this] {
+        if (!m_fLoading.valid())
+            return;
+        LoadedSynth loaded = m_fLoading.get();
+        m_pSynth = std::move(loaded.pSynth);
+        m_strLoadError = std::move(loaded.strLoadError);
+    });
+    return m_pSynth.get();
 }
 
 CSynthOutput::~CSynthOutput()
@@ -46,7 +73,7 @@ CSynthOutput::~CSynthOutput()
 
 bool CSynthOutput::Open()
 {
-    if (m_pSynth == nullptr) {
+    if (Synth() == nullptr) {
         m_strOpenError = m_strLoadError;
         return false;
     }
@@ -79,8 +106,8 @@ bool CSynthOutput::Open()
 
 void CSynthOutput::Close()
 {
-    if (m_pSynth != nullptr)
-        m_pSynth->AllNotesOff();
+    if (CFluidSynth* synth = Synth(); synth != nullptr)
+        synth->AllNotesOff();
 }
 
 void CSynthOutput::Release()
@@ -92,8 +119,8 @@ void CSynthOutput::Release()
 
 void CSynthOutput::Send(std::uint32_t message)
 {
-    if (m_pSynth != nullptr)
-        m_pSynth->Send(message);
+    if (CFluidSynth* synth = Synth(); synth != nullptr)
+        synth->Send(message);
 }
 
 std::string CSynthOutput::Name() const

@@ -15,7 +15,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <future>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,10 +29,25 @@ typedef struct _fluid_audio_driver_t fluid_audio_driver_t;
 namespace platform
 {
 
+// A synthesizer as its load ended: null, for `strLoadError`, when it could
+// not be loaded.
+struct LoadedSynth {
+    std::unique_ptr<CFluidSynth> pSynth;
+    std::string strLoadError;
+};
+
+// Loads the sound font on a thread of its own at idle priority, so that
+// start-up does not wait for it; the port waits for the load when it first
+// needs the synthesizer.
+std::future<LoadedSynth> LoadSynthInBackground(const std::string& soundFont);
+
 struct SynthOutputSetup {
     // Null: the synthesizer could not be loaded, for `strLoadError`.
     std::unique_ptr<CFluidSynth> pSynth;
     std::string strLoadError;
+    // When valid: the synthesizer still loading, which takes the place of
+    // the two above.
+    std::future<LoadedSynth> fLoading;
     // The audio drivers tried, in order.
     std::vector<std::string> aDrivers{"pulseaudio", "alsa"};
     // Whether the port's volumes scale the sound (the driver then calls our
@@ -52,8 +69,8 @@ public:
     void SetVolume(int left, int right) override;
     void Release() override;
 
-    // The synthesizer; null when it did not load.
-    CFluidSynth* Synth() const { return m_pSynth.get(); }
+    // The synthesizer, once its load has ended; null when it did not load.
+    CFluidSynth* Synth() const;
     // What the audio driver's thread calls: `frames` frames of the
     // synthesizer's sound added into the zeroed buffers (effects mixed into
     // the dry channels when the driver has no effect buffers), scaled by
@@ -67,8 +84,12 @@ private:
     static int Process(void* data, int frames, int effects, float* fx[], int channels,
                        float* out[]);
 
-    std::unique_ptr<CFluidSynth> m_pSynth;
-    std::string m_strLoadError;
+    // The load ends in the first call that needs the synthesizer, on
+    // whichever thread makes it (the program's or the clock thread).
+    mutable std::future<LoadedSynth> m_fLoading;
+    mutable std::once_flag m_Loaded;
+    mutable std::unique_ptr<CFluidSynth> m_pSynth;
+    mutable std::string m_strLoadError;
     std::vector<std::string> m_aDrivers;
     bool m_bScaleByVolume;
     std::unique_ptr<fluid_audio_driver_t, DriverDeleter> m_pDriver;

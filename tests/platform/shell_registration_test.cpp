@@ -102,6 +102,28 @@ TEST_F(ShellRegistration, EveryStartWritesTheRegistrationAgain)
     EXPECT_EQ(fileText(entry), first);
 }
 
+// Start-up hands the caches' refresh to an object that waits for it when it
+// goes; a later start whose files are as they were writes nothing and runs
+// no tool.
+TEST_F(ShellRegistration, TheCachesRefreshMeanwhileAndOnlyAfterAChange)
+{
+    {
+        CDesktopCacheRefresh refresh;
+        ASSERT_TRUE(RegisterVovFileType(kVovTemplate, 1, {}, &refresh));
+    }
+    const std::filesystem::path score = m_folder.Folder() / "Etude.vov";
+    std::ofstream(score) << "VOV ";
+    EXPECT_EQ(run("xdg-mime query filetype " + quoted(score)), "application/x-vovfile");
+    const std::filesystem::path entry = Data() / "applications" / "orvanta-vovfile.desktop";
+    const std::filesystem::path cache = Data() / "mime" / "mime.cache";
+    ASSERT_TRUE(std::filesystem::exists(cache));
+    const auto entryTime = std::filesystem::last_write_time(entry);
+    const auto cacheTime = std::filesystem::last_write_time(cache);
+    ASSERT_TRUE(RegisterVovFileType(kVovTemplate, 1));
+    EXPECT_EQ(std::filesystem::last_write_time(entry), entryTime);
+    EXPECT_EQ(std::filesystem::last_write_time(cache), cacheTime);
+}
+
 TEST_F(ShellRegistration, ATemplateWithoutFileTypeRegistersNothing)
 {
     EXPECT_FALSE(RegisterVovFileType(kAppName, 1));
