@@ -101,9 +101,12 @@ bool CNewScoreModes::Recognize(CEMFDoc& doc, const std::string& scanFile)
     // Whatever the outcome, the page list lives only for this recognition.
     const auto dropList = std::unique_ptr<CEMFDoc, void (*)(CEMFDoc*)>(
         &doc, [](CEMFDoc* owner) { owner->m_pPageList.reset(); });
-    // A pending scan is that file's pages; otherwise the user picks them.
+    // A pending scan is that file's pages, recognised with the options the
+    // user then sets; otherwise the user picks the pages and the options.
     if (!scanFile.empty()) {
         AddImageFilePages(*doc.m_pPageList, scanFile);
+        if (!m_pBeginRecognition->RunOptions())
+            return false;
     } else if (!m_pBeginRecognition->Run(*doc.m_pPageList)) {
         return false;
     }

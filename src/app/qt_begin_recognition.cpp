@@ -3,8 +3,20 @@
 #include "images/pdf_conversion_dialogs.h"
 #include "images/recognition_dialogs.h"
 
+#include "images/recognition_options.h"
+
 #include <QApplication>
 #include <QFileDialog>
+
+namespace
+{
+
+RecognitionOptions storedOptions()
+{
+    return DecodeRecognitionOptions(g_VovDocBlock.m_abBytes).value_or(RecognitionOptions{});
+}
+
+} // namespace
 
 bool CQtBeginRecognition::Run(CPageList& list)
 {
@@ -26,6 +38,19 @@ bool CQtBeginRecognition::Run(CPageList& list)
             return {};
         return {file.toStdString(), kSaveGroup4};
     };
-    CBeginRecognitionDlg dialog(parent, list, m_Options, std::move(services));
-    return dialog.exec() == QDialog::Accepted;
+    // Either way the dialog ends, the options are stored.
+    RecognitionOptions options = storedOptions();
+    CBeginRecognitionDlg dialog(parent, list, options, std::move(services));
+    const bool begun = dialog.exec() == QDialog::Accepted;
+    EncodeRecognitionOptions(options, g_VovDocBlock.m_abBytes);
+    return begun;
+}
+
+bool CQtBeginRecognition::RunOptions()
+{
+    RecognitionOptions options = storedOptions();
+    CRecognitionOptionsDlg dialog(QApplication::activeWindow(), options);
+    const bool begun = dialog.exec() == QDialog::Accepted;
+    EncodeRecognitionOptions(options, g_VovDocBlock.m_abBytes);
+    return begun;
 }

@@ -34,6 +34,12 @@ struct ScriptedBeginRecognition : IBeginRecognition {
     bool begin = true;
     std::vector<std::string> files;
     int shown = 0;
+    int optionsShown = 0;
+    bool RunOptions() override
+    {
+        ++optionsShown;
+        return begin;
+    }
     bool Run(CPageList& list) override
     {
         ++shown;
@@ -170,7 +176,8 @@ TEST(RecognizeMode, CancelAndFailureMakeNoDocument)
 }
 
 // A pending scan file is recognised without Begin Recognition: a part named
-// by the file, then each of its pages.
+// by the file, then each of its pages, once the user has begun it from
+// Recognition Options; Cancel there makes no document and runs nothing.
 TEST(RecognizeMode, APendingScanIsRecognisedPageByPage)
 {
     ScriptedBeginRecognition dialog;
@@ -180,10 +187,20 @@ TEST(RecognizeMode, APendingScanIsRecognisedPageByPage)
     CEMFDoc doc;
     ASSERT_TRUE(modes.Recognize(doc, kGroupsPage));
     EXPECT_EQ(dialog.shown, 0);
+    EXPECT_EQ(dialog.optionsShown, 1);
     EXPECT_EQ(run.seen, (std::vector<std::pair<std::string, int>>{{"groups-1", 0}, {kGroupsPage, 1}}));
     // 2480 x 3508 pixels at 300 dpi: an A4 page.
     EXPECT_NEAR(run.maxWidth, 2480 / 300.0, 0.01);
     EXPECT_NEAR(run.maxHeight, 3508 / 300.0, 0.01);
+
+    dialog.begin = false;
+    run.seen.clear();
+    CEMFDoc cancelled;
+    EXPECT_FALSE(modes.Recognize(cancelled, kGroupsPage));
+    EXPECT_EQ(dialog.optionsShown, 2);
+    EXPECT_TRUE(run.seen.empty());
+    EXPECT_EQ(cancelled.GetScore(), nullptr);
+    EXPECT_EQ(cancelled.m_pPageList, nullptr);
 }
 
 // A score recognised from page1.tif has no file yet: it proposes page1.vov
