@@ -1,7 +1,6 @@
 #include "images/scan_dialog.h"
 
 #include "geometry/paper_units.h"
-#include "images/image_qimage.h"
 #include "images/skew_estimate.h"
 #include "platform/message_box.h"
 #include "platform/string_table.h"
@@ -12,7 +11,6 @@
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QLabel>
-#include <QPixmap>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -127,11 +125,9 @@ void CScanDlg::buildControls()
     m_pOverrideGrey = makeCheck(this, IDC_SCAN_OVERRIDE_GREY, "Override &Grey");
     m_pUseRecommended = makeCheck(this, IDC_SCAN_USE_RECOMMENDED, "&Resolution");
 
-    m_pPreviewArea = new QLabel(this);
+    m_pPreviewArea = new CThumbnailCtrl(this);
     m_pPreviewArea->setObjectName(QString::number(IDC_SCAN_PREVIEW_AREA));
     m_pPreviewArea->setMinimumSize(170, 220);
-    m_pPreviewArea->setAlignment(Qt::AlignCenter);
-    m_pPreviewArea->setFrameShape(QFrame::Box);
     m_pStatus = new QLabel(this);
     m_pStatus->setObjectName(QString::number(IDC_SCAN_STATUS));
 
@@ -179,7 +175,9 @@ void CScanDlg::buildControls()
     connect(m_pOverrideGrey, &QCheckBox::toggled, m_pThreshold, &QWidget::setEnabled);
     connect(m_pUseRecommended, &QCheckBox::toggled, this, [this] { applyUseRecommended(); });
     connect(m_pDeskew, &QCheckBox::toggled, this, [this] { showPreview(); });
-    connect(m_pInvert, &QCheckBox::toggled, this, [this] { showPreview(); });
+    connect(m_pInvert, &QCheckBox::toggled, this,
+            [this](bool on) { m_pPreviewArea->SetInverted(on); });
+    connect(m_pCropping, &QCheckBox::toggled, this, [this] { OnCropping(); });
     for (QScrollBar* bar : {m_pResolution, m_pBrightness, m_pContrast, m_pThreshold})
         connect(bar, &QScrollBar::valueChanged, this, [this] { updateTexts(); });
     // The resolution's page steps go to the next multiple of 25.
@@ -205,6 +203,9 @@ void CScanDlg::loadSettings(const ScannerSettings& settings)
     m_pPreviewCheck->setChecked((flags & kScanPreviewOnOpen) != 0);
     m_pCropping->setChecked((flags & kScanCropping) != 0);
     m_pInvert->setChecked((flags & kScanInvert) != 0);
+    // No control changes this flag: the crop frame is drawn on the preview
+    // with the mouse while it is set.
+    m_pPreviewArea->SetFrameEditing((flags & kScanCropEditing) != 0);
     m_pOverrideGrey->setChecked((flags & kScanOverrideGrey) != 0);
     m_pUseRecommended->setChecked((flags & kScanUseRecommended) != 0);
     m_pMultiple->setChecked((settings.m_bFlags2 & kScanMultiple) != 0);
@@ -324,9 +325,31 @@ void CScanDlg::requestCapabilities(bool preview)
     ImgRequestCapability(kScanRequestXResolution, dpi);
     ImgRequestCapability(kScanRequestYResolution, dpi);
     ImgRequestCapability(kScanRequestBitDepth, m_pOverrideGrey->isChecked() ? 8 : 1);
-    // The crop frame is not drawn in this preview, so every frame is the
-    // whole page.
-    ImgSetScanFrame(0.0, 0.0, pageWidth(), pageHeight());
+    // A flatbed scan takes the crop frame drawn on the preview; a preview
+    // and the feeder take the whole page.
+    const bool feeder = m_pSource->currentIndex() == kSourceFeeder;
+    const LRect frame = m_pPreviewArea->Frame();
+    if (preview || feeder || !m_pPreviewArea->HasThumbnail() || frame.IsEmpty()) {
+        ImgSetScanFrame(0.0, 0.0, pageWidth(), pageHeight());
+        return;
+    }
+    // The preview is scanned at 100 dpi: its displayed pixels cover the
+    // factor's hundredths of an inch each.
+    const QRect shown = m_pPreviewArea->ThumbnailRect();
+    const double inches = m_pPreviewArea->Factor() / static_cast<double>(kPreviewDpi);
+    const platform::ScanFrame crop =
+        CropFrameToInches(frame.left, frame.top, frame.right, frame.bottom, shown.width(),
+                          shown.height(), shown.width() * inches, shown.height() * inches);
+    ImgSetScanFrame(crop.left, crop.top, crop.right, crop.bottom);
+}
+
+void CScanDlg::OnCropping()
+{
+    m_pPreviewArea->SetFrame({});
+    if (!m_pCropping->isChecked() || !m_pPreviewArea->HasThumbnail() || pageWidth() <= 0.0 ||
+        pageHeight() <= 0.0)
+        return;
+    m_pPreviewArea->SetFrame(m_pPreviewArea->ContentRect());
 }
 
 void CScanDlg::showEvent(QShowEvent* event)
@@ -341,7 +364,8 @@ void CScanDlg::freePreview()
 {
     m_hPreview.reset();
     m_hPreviewDeskewed.reset();
-    m_pPreviewArea->clear();
+    m_pPreviewArea->ShowImageHandle(nullptr, true);
+    m_pPreviewArea->SetFrame({});
 }
 
 void CScanDlg::freePages()
@@ -353,16 +377,8 @@ void CScanDlg::freePages()
 void CScanDlg::showPreview()
 {
     const ImageHandle& shown = m_pDeskew->isChecked() ? m_hPreviewDeskewed : m_hPreview;
-    const ImageRecord* record = ImgRecord(shown.get());
-    if (record == nullptr) {
-        m_pPreviewArea->clear();
-        return;
-    }
-    QImage image = ImageToDibSection(record);
-    if (m_pInvert->isChecked())
-        image.invertPixels();
-    m_pPreviewArea->setPixmap(QPixmap::fromImage(image).scaled(
-        m_pPreviewArea->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    m_pPreviewArea->ShowImageHandle(&shown, true);
+    m_pPreviewArea->SetInverted(m_pInvert->isChecked());
 }
 
 void CScanDlg::OnPreview()
@@ -408,6 +424,7 @@ void CScanDlg::OnPreview()
         ImgRotate(m_hPreviewDeskewed.get(), m_dSkewAngle, false);
     showPreview();
     m_pCropping->setEnabled(true);
+    OnCropping();
     enableButtons(true);
 }
 

@@ -12,6 +12,7 @@
 #include "images/image_handle.h"
 #include "images/scan_acquire.h"
 #include "images/scan_settings.h"
+#include "images/thumbnail_ctrl.h"
 
 #include <QDialog>
 #include <memory>
@@ -80,6 +81,11 @@ public:
     void OnPreview();
     void OnScan();
     void OnDefault();
+    // "&Cropping": the frame cleared, and with the box ticked over a shown
+    // preview, the frame around the preview's content proposed.
+    void OnCropping();
+    // The preview (1088) with the crop frame.
+    CThumbnailCtrl* Preview() const { return m_pPreviewArea; }
 
     // The temporary file of a feeder scan: "~scantmp.tif" in the user's
     // private temporary folder; empty when there is none.
@@ -131,7 +137,7 @@ private:
     QCheckBox* m_pInvert = nullptr;
     QCheckBox* m_pOverrideGrey = nullptr;
     QCheckBox* m_pUseRecommended = nullptr;
-    QLabel* m_pPreviewArea = nullptr;
+    CThumbnailCtrl* m_pPreviewArea = nullptr;
     QLabel* m_pStatus = nullptr;
     QPushButton* m_pScan = nullptr;
     QPushButton* m_pPreview = nullptr;

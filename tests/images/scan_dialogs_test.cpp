@@ -15,6 +15,7 @@
 #include <QListWidget>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QTest>
 #include <deque>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -29,14 +30,15 @@ template <class T> T* Control(QWidget& dialog, int id)
     return control;
 }
 
-platform::ScannedPage WhitePage()
+// A 1-bit page of the width (a multiple of 8) and height without ink.
+platform::ScannedPage WhitePage(int width = 64, int height = 48)
 {
     platform::ScannedPage page;
-    page.width = 64;
-    page.height = 48;
+    page.width = width;
+    page.height = height;
     page.depth = 1;
-    page.bytesPerLine = 8;
-    page.pixels.assign(8 * 48, 0x00);
+    page.bytesPerLine = static_cast<std::size_t>(width / 8);
+    page.pixels.assign(page.bytesPerLine * static_cast<std::size_t>(height), 0x00);
     return page;
 }
 
@@ -174,6 +176,79 @@ TEST_F(ScanDialog, TheFeederFillsThePagesThroughAPrivateTemporaryFile)
     const auto folder = std::filesystem::status(std::filesystem::path{file}.parent_path());
     EXPECT_EQ(folder.permissions() & std::filesystem::perms::all,
               std::filesystem::perms::owner_all);
+}
+
+// "&Cropping" over a preview proposes the frame around the page's content
+// (a block of 160 x 200 pixels at (80, 100) of a 400 x 500 preview at
+// 100 dpi, widened by 12 pixels), which the mouse reshapes or draws anew;
+// the flatbed scan asks the device for the frame in inches; unticking the
+// box clears the frame and the whole page is scanned.
+TEST_F(ScanDialog, CroppingProposesTheContentFrameThatTheFlatbedScanTakes)
+{
+    platform::ScannedPage preview = WhitePage(400, 500);
+    for (int y = 100; y < 300; ++y)
+        for (int x = 80; x < 240; ++x)
+            preview.pixels[static_cast<std::size_t>(y) * 50 + static_cast<std::size_t>(x / 8)] |=
+                static_cast<std::uint8_t>(0x80 >> (x % 8));
+    m_Device.pages = {preview, WhitePage(), WhitePage()};
+    ScannerSettings settings;
+    settings.m_bFlags2 = 0;
+    settings.m_bFlags = static_cast<std::uint8_t>((settings.m_bFlags | kScanCropping) &
+                                                  ~(kScanPreviewOnOpen | kScanDeskew));
+    CScanDlg dialog{nullptr, settings, m_Questions};
+    dialog.show();
+    dialog.OnPreview();
+    CThumbnailCtrl& shown = *dialog.Preview();
+    ASSERT_TRUE(shown.HasThumbnail());
+    const int factor = shown.Factor();
+    ASSERT_GE(factor, 1);
+    const LRect frame = shown.Frame();
+    EXPECT_EQ(frame.left, 68 / factor);
+    EXPECT_EQ(frame.top, 94 / factor);
+
+    // The frame drawn with the mouse: a press on its right edge drags that
+    // edge; a press away from it starts a new frame; letting go of the
+    // button puts an inside-out frame right.
+    const QPoint origin = shown.ThumbnailRect().topLeft();
+    const auto at = [&origin](int x, int y) { return origin + QPoint(x, y); };
+    EXPECT_EQ(shown.HitFrame({frame.right, (frame.top + frame.bottom) / 2}), 4);
+    EXPECT_EQ(shown.HitFrame({frame.left, frame.top}), 3);
+    EXPECT_EQ(shown.HitFrame({frame.right + 2, frame.bottom - 1}), 12);
+    EXPECT_EQ(shown.HitFrame({(frame.left + frame.right) / 2, (frame.top + frame.bottom) / 2}), 0);
+    QTest::mousePress(&shown, Qt::LeftButton, {}, at(frame.right, (frame.top + frame.bottom) / 2));
+    QTest::mouseMove(&shown, at(frame.right + 10, frame.top + 5));
+    QTest::mouseRelease(&shown, Qt::LeftButton, {}, at(frame.right + 10, frame.top + 5));
+    EXPECT_EQ(shown.Frame().right, frame.right + 10);
+    EXPECT_EQ(shown.Frame().left, frame.left);
+    EXPECT_EQ(shown.Frame().bottom, frame.bottom);
+    QTest::mousePress(&shown, Qt::LeftButton, {}, at(120, 150));
+    QTest::mouseMove(&shown, at(100, 120));
+    QTest::mouseRelease(&shown, Qt::LeftButton, {}, at(100, 120));
+    EXPECT_EQ(shown.Frame().left, 100);
+    EXPECT_EQ(shown.Frame().top, 120);
+    EXPECT_EQ(shown.Frame().right, 120);
+    EXPECT_EQ(shown.Frame().bottom, 150);
+
+    // "&Cropping" proposes the content's frame again; the flatbed scan
+    // asks the device for it in inches.
+    dialog.OnCropping();
+    m_Device.frames.clear();
+    dialog.OnScan();
+    ASSERT_FALSE(m_Device.frames.empty());
+    const platform::ScanFrame asked = m_Device.frames.back();
+    const double pixel = factor / 100.0;
+    EXPECT_NEAR(asked.left, 0.68, 2 * pixel);
+    EXPECT_NEAR(asked.top, 0.94, 2 * pixel);
+    EXPECT_NEAR(asked.right, 2.44, 2 * pixel);
+    EXPECT_NEAR(asked.bottom, 3.05, 2 * pixel);
+
+    // Without a preview the whole page is scanned.
+    Control<QCheckBox>(dialog, IDC_SCAN_CROPPING)->setChecked(false);
+    EXPECT_TRUE(shown.Frame().IsEmpty());
+    m_Device.frames.clear();
+    dialog.OnScan();
+    ASSERT_FALSE(m_Device.frames.empty());
+    EXPECT_NEAR(m_Device.frames.back().right, 8.5, 0.01) << "the whole Legal page";
 }
 
 TEST_F(ScanDialog, AnEmptyFeederSaysSoAndKeepsTheDialog)

@@ -1,0 +1,77 @@
+#pragma once
+// CThumbnailCtrl: a reduced picture of a page image, centred in the control
+// on the button-face colour. A 1-bit page is reduced to greys of its own
+// (thumbnail_reduction.h); a page of another depth is stretched. The
+// control also finds the rectangle of a kept page's content (the Scan
+// dialog's automatic cropping), paints its picture inverted while asked,
+// and draws a frame over it (the Scan dialog's crop frame).
+
+#include "images/image_handle.h"
+#include "images/image_record.h"
+#include "images/thumbnail_reduction.h"
+#include "platform/rect.h"
+
+#include <QImage>
+#include <QWidget>
+#include <string>
+
+class QMouseEvent;
+
+class CThumbnailCtrl : public QWidget
+{
+public:
+    explicit CThumbnailCtrl(QWidget* parent = nullptr);
+
+    // Shows the page of the handle (handle sense); with `keepCopy` the
+    // control keeps its own copy for ContentRect. A null or empty handle
+    // clears the control. True when a thumbnail was built.
+    bool ShowImageHandle(const ImageHandle* holder, bool keepCopy);
+    // Shows page `page` (from 1) of an image file; an empty path clears the
+    // control. True when a thumbnail was built.
+    bool LoadPage(const std::string& path, int page);
+    // The content of the kept copy in thumbnail pixels; empty without one.
+    LRect ContentRect() const;
+
+    // The picture inverted on the screen (the page itself is not touched).
+    void SetInverted(bool inverted);
+    bool IsInverted() const { return m_bInverted; }
+    // A frame drawn over the picture, in thumbnail pixels; empty for none.
+    void SetFrame(const LRect& frame);
+    const LRect& Frame() const { return m_rcFrame; }
+
+    // The frame may be drawn and reshaped with the mouse: pressed on an
+    // edge or a corner (within the hit tolerance) the press drags it,
+    // elsewhere it starts a new frame; the cursor shows which edges move.
+    void SetFrameEditing(bool editing) { m_bFrameEditing = editing; }
+    // The edges of the frame at a point of the picture: 1 left, 2 top,
+    // 4 right, 8 bottom, a corner their sum; 0 for none.
+    int HitFrame(SPoint point) const;
+
+    bool HasThumbnail() const { return !m_Thumbnail.isNull(); }
+    // Page pixels per thumbnail pixel along each axis.
+    int Factor() const { return m_Reduction.m_nFactor; }
+    // Where the picture lies in the control: centred at the present size.
+    QRect ThumbnailRect() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    bool build(const ImageRecord* record, bool setBitsBlack);
+    // The mouse position in picture pixels, kept within the picture.
+    SPoint picturePoint(const QMouseEvent& event) const;
+    // The dragged edges moved to the point.
+    void dragTo(SPoint point);
+
+    ThumbnailReduction m_Reduction;
+    QImage m_Thumbnail;
+    ImageRecordPtr m_pCopy;
+    bool m_bInverted = false;
+    LRect m_rcFrame;
+    bool m_bFrameEditing = false;
+    // The edges a press is dragging; 0 while no drag runs.
+    int m_nDragEdges = 0;
+};
