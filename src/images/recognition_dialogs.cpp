@@ -1,7 +1,6 @@
 #include "images/recognition_dialogs.h"
 
-#include "images/image_handle.h"
-#include "images/image_qimage.h"
+#include "images/thumbnail_ctrl.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -12,7 +11,6 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMimeData>
-#include <QPixmap>
 #include <QPushButton>
 #include <QTabBar>
 #include <QUrl>
@@ -191,10 +189,9 @@ CBeginRecognitionDlg::CBeginRecognitionDlg(QWidget* parent, CPageList& list,
     m_pRows->setObjectName(QStringLiteral("1120"));
     m_pRows->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_pRows->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    m_pPreview = new QLabel(this);
+    m_pPreview = new CThumbnailCtrl(this);
     m_pPreview->setObjectName(QStringLiteral("1088"));
     m_pPreview->setMinimumSize(200, 260);
-    m_pPreview->setAlignment(Qt::AlignCenter);
     m_pTabs = new QTabBar(this);
     m_pTabs->setObjectName(QStringLiteral("1167"));
     m_pTabs->addTab(QStringLiteral("Preview"));
@@ -301,18 +298,11 @@ void CBeginRecognitionDlg::showTab(int tab)
 void CBeginRecognitionDlg::previewRow(int row)
 {
     if (row < 0 || row >= static_cast<int>(m_Rows.Rows().size())) {
-        m_pPreview->clear();
+        m_pPreview->LoadPage({}, 0);
         return;
     }
     const CPageEntry& entry = *m_Rows.Rows()[static_cast<std::size_t>(row)].entry;
-    ImageHandle page;
-    if (ImgLoadPage(entry.GetPath().c_str(), entry.GetPage(), &page) != kImgOk) {
-        m_pPreview->clear();
-        return;
-    }
-    const QImage image = ImageToDibSection(ImgRecord(page.get()));
-    m_pPreview->setPixmap(QPixmap::fromImage(image).scaled(m_pPreview->size(), Qt::KeepAspectRatio,
-                                                           Qt::SmoothTransformation));
+    m_pPreview->LoadPage(entry.GetPath(), entry.GetPage());
 }
 
 void CBeginRecognitionDlg::AddFiles(const std::vector<std::string>& paths)

@@ -11,6 +11,7 @@
 #include <QDialog>
 #include <QWidget>
 
+class CThumbnailCtrl;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -115,7 +116,7 @@ private:
     Services m_Services;
     CPageListRows m_Rows;
     QListWidget* m_pRows;
-    QLabel* m_pPreview;
+    CThumbnailCtrl* m_pPreview;
     QTabBar* m_pTabs;
     CRecognitionOptionControls* m_pControls;
     QPushButton* m_pRemove;

@@ -15,6 +15,7 @@
 #include <QListWidget>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTest>
 #include <deque>
 #include <filesystem>
@@ -332,6 +333,29 @@ TEST(BeginRecognitionDialog, MoveUpThenBeginFillsTheListAndSetsPreview)
     EXPECT_EQ(list.GetNext()->GetPath(), folder.File("B.tif"));
     EXPECT_EQ(options.m_wFlags & kRecPreview, kRecPreview);
     EXPECT_EQ(options.m_bVoiceMode, 0);
+}
+
+// The Preview tab shows the one selected row's page as a thumbnail; a
+// selection of two rows clears it.
+TEST(BeginRecognitionDialog, ThePreviewTabShowsTheSelectedPage)
+{
+    TempFolder folder;
+    for (const char* name : {"A.tif", "B.tif"})
+        std::filesystem::copy_file(PagePath("melody.tif"), folder.File(name));
+    CPageList list;
+    RecognitionOptions options;
+    CBeginRecognitionDlg dialog{nullptr, list, options, {}};
+    dialog.show();
+    dialog.AddFiles({folder.File("A.tif"), folder.File("B.tif")});
+    dialog.findChild<QTabBar*>("1167")->setCurrentIndex(0);
+    const CThumbnailCtrl* preview = dialog.findChild<CThumbnailCtrl*>("1088");
+    ASSERT_NE(preview, nullptr);
+    EXPECT_TRUE(preview->isVisible());
+    dialog.Select({1});
+    EXPECT_TRUE(preview->HasThumbnail());
+    EXPECT_GT(preview->Factor(), 1) << "a 300-dpi page reduced to the preview";
+    dialog.Select({0, 1});
+    EXPECT_FALSE(preview->HasThumbnail());
 }
 
 TEST(BeginRecognitionDialog, ARefusedPartNameKeepsTheDialogOpen)
