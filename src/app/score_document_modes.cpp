@@ -170,9 +170,6 @@ void CScoreDocument::registerModeCommands()
     OnCommand(
         kIdEditShapeMode, [this] { toggleMode(kModeEditShape); },
         [](CCmdUI& ui) { ui.SetRadio(modeOn(kModeEditShape)); });
-    // A palette button or a key of the score view makes its tool current
-    // (or toggles a modifier); the palettes show the editor state's checks.
-    OnCommandRange(kFirstTool, kLastTool, [](int id) { editor().SelectTool(id); });
     OnCommand(kIdEscape, [this] {
         if (modeOn(kModeEditShape))
             toggleMode(kModeEditShape);

@@ -97,9 +97,9 @@ void CScoreView::registerVoiceCommands()
             ui.SetCheck((TheEditorState().ModeWord() & kModeVoice) != 0 ? 1 : 0);
         });
     OnCommandRange(kIdFirstVoiceItem, kIdAllVoicesItem, [this](int id) { chooseVoiceItem(id); });
-    // A palette's tool becomes the current one and the notation takes the
-    // keys again; its button is checked while the tool is checked and
-    // enabled.
+    // A palette button or a key of the score view makes its tool current
+    // (or toggles a modifier) and the notation takes the keys again; a
+    // button is checked while its tool is checked and enabled.
     OnCommandRange(
         kFirstTool, kLastTool,
         [this](int id) {
