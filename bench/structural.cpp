@@ -2,7 +2,7 @@
 // of 3 pages of 12 systems of 4 staves (the most a new score's first page
 // takes, laid out onto pages by one transaction): Remove System followed by
 // Undo, and one refresh of the state of every command the menus and
-// toolbars show.
+// toolbars show; Insert Below and its Undo the same way.
 // Targets on one core in release: at most 40 ms for each command, 0.5 ms for
 // the refresh.
 
@@ -29,6 +29,7 @@ constexpr int kPages = 3;
 constexpr int kSystemsPerPage = 12;
 constexpr int kStaves = 4;
 constexpr int kRemoveSystem = 32833;
+constexpr int kInsertSystemBelow = 32830;
 constexpr int kUndo = 57643;
 
 struct LargeScoreDocument {
@@ -123,6 +124,45 @@ void BM_UndoRemoveSystem(benchmark::State& state)
     }
 }
 BENCHMARK(BM_UndoRemoveSystem)->Iterations(10)->Unit(benchmark::kMillisecond);
+
+void BM_InsertSystemBelow(benchmark::State& state)
+{
+    LargeScoreDocument score;
+    if (score.m_nCreated == 0) {
+        state.SkipWithError("the score could not be made");
+        return;
+    }
+    int inserted = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        score.SelectMiddleSystem();
+        state.ResumeTiming();
+        RouteCommand(kInsertSystemBelow, {&score.doc});
+        state.PauseTiming();
+        inserted += score.Systems() == kPages * kSystemsPerPage + 1 ? 1 : 0;
+        RouteCommand(kUndo, {&score.doc});
+        state.ResumeTiming();
+    }
+    state.counters["inserted"] = inserted;
+}
+BENCHMARK(BM_InsertSystemBelow)->Iterations(10)->Unit(benchmark::kMillisecond);
+
+void BM_UndoInsertSystemBelow(benchmark::State& state)
+{
+    LargeScoreDocument score;
+    if (score.m_nCreated == 0) {
+        state.SkipWithError("the score could not be made");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        score.SelectMiddleSystem();
+        RouteCommand(kInsertSystemBelow, {&score.doc});
+        state.ResumeTiming();
+        RouteCommand(kUndo, {&score.doc});
+    }
+}
+BENCHMARK(BM_UndoInsertSystemBelow)->Iterations(10)->Unit(benchmark::kMillisecond);
 
 void BM_RefreshEveryCommandState(benchmark::State& state)
 {

@@ -92,6 +92,7 @@ void CDocTemplate::CloseDocument(CDocument& document)
                                     [&](const auto& held) { return held.get() == &document; });
     if (found == m_aDocuments.end())
         return;
+    document.OnCloseDocument();
     const std::vector<CView*> views = document.GetViews();
     for (CView* view : views) {
         if (auto* frame = dynamic_cast<CChildFrame*>(view->parentWidget());

@@ -42,6 +42,9 @@ public:
     // document and saves it on Yes. False when the user cancels or the save
     // fails.
     bool SaveModified();
+    // Just before the document closes, while it is still one of its
+    // template's documents.
+    virtual void OnCloseDocument() {}
 
     // The views, in the order they were attached.
     const std::vector<CView*>& GetViews() const { return m_aViews; }

@@ -1,5 +1,6 @@
 #include "app/process_services.h"
 
+#include "dialogs/staff_groups.h"
 #include "editing/edit_mode.h"
 #include "editing/editor_state.h"
 #include "editops/edit_stave_respacing.h"
@@ -16,6 +17,7 @@
 #include "store/text_styles.h"
 #include "vovdoc/emf_doc.h"
 #include "vovdoc/kind_tables.h"
+#include "vovdoc/new_document.h"
 #include "vovdoc/score_object.h"
 #include "vovdoc/stave_temp_files.h"
 
@@ -75,6 +77,9 @@ void InstallProcessServices(const ProcessServices& services)
     InstalledScorePlacement() = &LayoutScorePlacement();
     SetLayoutSeams(&layoutSeams());
     SetUndoHooks(&undoHooks());
+    // Edit > Bracketing and new scores copy the master table's groups into
+    // every system.
+    SetStaffGroupsApplier(&ApplyStaffGroups);
 
     SetStaveFileStore(nullptr);
     temporaryFiles().reset();
@@ -94,6 +99,7 @@ void RemoveProcessServices()
     InstalledScorePlacement() = nullptr;
     SetLayoutSeams(nullptr);
     SetUndoHooks(nullptr);
+    SetStaffGroupsApplier({});
     SetMidiLink(nullptr);
     SetMidiLinkFrames(nullptr);
     InstallAppSeams({});

@@ -2,6 +2,9 @@
 
 #include "app/app_mode_flags.h"
 #include "app/app_seams.h"
+#include "app/doc_template.h"
+#include "app/score_midi_seam.h"
+#include "editing/editor_state.h"
 
 CScoreDocument::CScoreDocument(CDocTemplate& docTemplate, const ScoreDocumentContext& context)
     : CDocument(docTemplate), m_Context(context), m_FileHost(*this, context.pModeFlags, context.pDialogs)
@@ -10,6 +13,10 @@ CScoreDocument::CScoreDocument(CDocTemplate& docTemplate, const ScoreDocumentCon
     m_Model.m_pFileHost = &m_FileHost;
     m_Model.m_pAutoSaveHost = &m_FileHost;
     m_Model.m_pPageImageDialogs = &m_PageImageDialogs;
+    // The first score document brings back the palettes the last one to
+    // close put away, at their places.
+    if (docTemplate.GetDocuments().empty())
+        TheEditorState().SavePaletteLayout(false);
 }
 
 bool CScoreDocument::OnNewDocument()
@@ -45,6 +52,29 @@ bool CScoreDocument::runNewDocumentStep(std::uint32_t modes)
 bool CScoreDocument::OnOpenDocument(const std::string& path)
 {
     return m_Model.OnOpenDocument(path);
+}
+
+void CScoreDocument::OnCloseDocument()
+{
+    if (m_Model.GetScore() != nullptr && !m_Model.IsModified() &&
+        ScoreMidiLink().IsMidiModified(m_Model))
+        ScoreMidiLink().RefreshParts(m_Model, 0);
+    if (GetDocTemplate().GetDocuments().size() == 1) {
+        TheEditorState().SavePaletteLayout(true);
+        TheEditorState().ShowAllPalettes(false);
+    }
+}
+
+bool CScoreDocument::OnCmdMsg(int id, CCmdUI* ui)
+{
+    if (!m_Model.IsFileBusy())
+        return CDocument::OnCmdMsg(id, ui);
+    CCmdUI probe(id);
+    if (!CDocument::OnCmdMsg(id, &probe))
+        return false;
+    if (ui != nullptr)
+        ui->Enable(false);
+    return true;
 }
 
 bool CScoreDocument::SaveForClose()

@@ -48,6 +48,14 @@ public:
     // whatever the outcome.
     bool OnNewDocument() override;
     bool OnOpenDocument(const std::string& path) override;
+    // A score whose bound MIDI document alone was changed gives that
+    // document its part settings again; the last score document to close
+    // keeps the palettes' places and hides them (the first one to open
+    // shows them again).
+    void OnCloseDocument() override;
+    // While the score's file is read or written (its progress lets events
+    // run), every command of the document is refused and shown disabled.
+    bool OnCmdMsg(int id, CCmdUI* ui) override;
 
 protected:
     // Saves the score, through Save As when it has no file yet.
@@ -67,11 +75,11 @@ private:
     // After every mode command: Edit Shape's hold on the score follows the
     // mode and the current tool.
     void afterModeChange();
-    // Remove System and Format Score (score_document_structure.cpp).
+    // The structural commands (score_document_structure.cpp).
     void registerStructureCommands();
-    bool canRemoveSystem() const;
-    void removeSystem();
-    void formatScore();
+    void insertSystem(bool below);
+    // Playback > Refresh MIDI (score_document_midi.cpp).
+    void registerMidiCommands();
     // Swap Stems, Default Voices and the voice items
     // (score_document_stems.cpp).
     void registerStemCommands();

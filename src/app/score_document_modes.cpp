@@ -33,6 +33,7 @@ constexpr int kKeyV = 32849;
 constexpr int kKeyA = 32850;
 constexpr int kKeyX = 32878;
 constexpr int kKeyZ = 32879;
+constexpr int kKeyF = 32880;
 
 // The modes the Edit Mode menu selects, with their bits.
 struct ModeCommand {
@@ -220,6 +221,23 @@ void CScoreDocument::registerModeCommands()
             editor().SelectTool(tool_id::kLeftBeam);
         else
             editor().SelectTool(tool_id::kRightBeam);
+        refreshCursor();
+    });
+    // F: under a short note tool, a checked beam tool is remembered and
+    // selected again (which takes it off); without one the remembered beam
+    // tool comes back, Right Beam the first time.
+    OnCommand(kKeyF, [] {
+        if (!shortNoteChecked())
+            return;
+        const int beam = editor().FindCheckedInRange(tool_id::kRightBeam, tool_id::kLeftBeam);
+        if (beam != 0) {
+            editor().RememberTools();
+            editor().SelectTool(beam);
+        } else {
+            if (editor().RememberedBeam() == 0)
+                editor().SetRememberedBeam(tool_id::kRightBeam);
+            editor().SelectTool(editor().RememberedBeam());
+        }
         refreshCursor();
     });
     // Flip Stem with no stem selected flips the note tools' stem direction.

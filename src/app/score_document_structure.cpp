@@ -1,109 +1,113 @@
-// The score document's structural commands that work on systems and the
-// score part's layout: Remove System and Format Score. Each changes a
-// working copy inside a score transaction; the steps that assume the change
-// run only when the transaction took place, the MIDI upkeep always.
+// The score document's structural commands: staves, systems, score parts
+// and the score part's layout. Each changes a working copy inside a score
+// transaction; the steps that assume the change run only when the
+// transaction took place, the MIDI upkeep always. The workers are the
+// document model's (vovdoc/structure_commands.h).
 
 #include "app/score_document.h"
 
+#include "app/app.h"
 #include "app/app_settings.h"
-#include "editops/measure_numbers.h"
-#include "store/midi_link.h"
-#include "store/score_header.h"
-#include "view/ui/emf_view.h"
-#include "vovdoc/cursor_guard.h"
-#include "vovdoc/page_layout.h"
+#include "app/main_frame.h"
+#include "dialogs/bracket_dlg.h"
+#include "dialogs/new_doc_dialog.h"
+#include "dialogs/structure_dialogs.h"
+#include "vovdoc/new_document.h"
 #include "vovdoc/score_object.h"
+#include "vovdoc/structure_commands.h"
+
+#include <QTimer>
 
 namespace
 {
 
+constexpr int kIdInsertSystemAbove = 32827;
+constexpr int kIdInsertScorePartAbove = 32828;
+constexpr int kIdInsertScorePartBelow = 32829;
+constexpr int kIdInsertSystemBelow = 32830;
+constexpr int kIdRemoveScorePart = 32831;
 constexpr int kIdRemoveSystem = 32833;
+constexpr int kIdInsertStaffAbove = 32917;
+constexpr int kIdInsertStaffBelow = 32919;
+constexpr int kIdRemoveStaff = 32921;
 constexpr int kIdFormatScore = 32947;
-// Byte 104 of the "VOVView" block: the graphical controllers' pane.
-constexpr std::size_t kControllerPaneByteOfView = 104;
-// The progress units a MIDI rebuild after a structural change reports.
-constexpr int kRebuildProgressUnits = 256;
-
-void refreshShownControllers(CScore& score)
+constexpr int kIdArrangeSystems = 63001;
+constexpr int kIdInstrumentTemplates = 32816;
+constexpr int kIdPageSetup = 32818;
+// Byte 1 of the "VOVView" block holds the option Page Setup shows.
+constexpr std::size_t kPageSetupViewByte = 1;
+// Edit > Arrange Systems... once the command that asked for it is over.
+void postArrangeSystems()
 {
-    if ((g_VovViewBlock.Byte(kControllerPaneByteOfView) & 0x0F) != 0)
-        score.RefreshControllers(true);
-}
-
-// MIDI follows the score again after a structural change, whether or not
-// the change took place.
-void resumeMidi(CScore& score)
-{
-    IMidiLink* link = GetMidiLink();
-    if (link == nullptr)
-        return;
-    link->EnableMidiSync(true);
-    link->RebuildMidi(score.GetContext(), 0, kRebuildProgressUnits);
+    QTimer::singleShot(0, [] {
+        CApp* app = GetApp();
+        if (CMainFrame* frame = app != nullptr ? app->GetMainFrame() : nullptr)
+            frame->ExecuteCommand(kIdArrangeSystems);
+    });
 }
 
 } // namespace
 
-bool CScoreDocument::canRemoveSystem() const
+void CScoreDocument::insertSystem(bool below)
 {
-    const CScore* score = m_Model.GetScore();
-    return score != nullptr && (score->GetSystemCount(0) > 1 || score->GetPageCount(0) > 1);
-}
-
-void CScoreDocument::removeSystem()
-{
-    CScore* score = m_Model.GetScore();
-    if (score == nullptr)
-        return;
-    const CCurrentScoreScope current(m_Model.GetHeader());
-    refreshShownControllers(*score);
-    if (!canRemoveSystem())
-        return;
-    if (IMidiLink* link = GetMidiLink(); link != nullptr)
-        link->EnableMidiSync(false);
-    const int scorePart = score->GetScorePartIndex(0);
-    const double indent = score->GetFirstSystemIndent(0);
-    int changed = 0;
-    {
-        CScoreCore working(m_Model.GetHeader(), nullptr);
-        if (m_Model.BeginScoreTransaction(working) != 0) {
-            {
-                // A page with a scan keeps the systems below in place: the
-                // removed system's height goes to the space above it.
-                const CCursorGuardSet guards(&working);
-                if (working.IsLastSystem(0) == 0 && working.HasPageImages(0) != 0)
-                    PrepareRemoveSystem(working, 0);
-            }
-            working.DeleteSystem();
-            ImagePageRecord record;
-            record.m_nEnabled = 0;
-            changed = m_Model.EndScoreTransaction(working, true, &record);
-        }
-    }
-    if (changed != 0) {
-        RenumberMeasures(score->GetContext(), scorePart);
-        if (indent > -1)
-            score->SetFirstSystemIndent(indent);
-        updateAllScoreViews(kHintRedrawAll);
-    }
-    resumeMidi(*score);
-}
-
-void CScoreDocument::formatScore()
-{
-    CScore* score = m_Model.GetScore();
-    if (score == nullptr)
-        return;
-    const CCurrentScoreScope current(m_Model.GetHeader());
-    refreshShownControllers(*score);
-    CScoreCore working(m_Model.GetHeader(), nullptr);
-    if (m_Model.BeginScoreTransaction(working) != 0)
-        m_Model.EndScoreTransaction(working, true, nullptr);
+    if (InsertSystem(m_Model, below).m_bArrangeSystems)
+        postArrangeSystems();
 }
 
 void CScoreDocument::registerStructureCommands()
 {
     OnCommand(
-        kIdRemoveSystem, [this] { removeSystem(); },
-        [this](CCmdUI& ui) { ui.Enable(canRemoveSystem()); });
-    OnCommand(kIdFormatScore, [this] { formatScore(); });
+        kIdRemoveSystem, [this] { RemoveSystem(m_Model); },
+        [this](CCmdUI& ui) { ui.Enable(CanRemoveSystem(m_Model)); });
+    OnCommand(kIdFormatScore, [this] { FormatScore(m_Model); });
+    OnCommand(kIdInsertSystemAbove, [this] { insertSystem(false); });
+    OnCommand(kIdInsertSystemBelow, [this] { insertSystem(true); });
+    const auto staffTable = [this](CCmdUI& ui) { ui.Enable(CanInsertStaff(m_Model)); };
+    OnCommand(kIdInsertStaffAbove, [this] { InsertStaff(m_Model, false); }, staffTable);
+    OnCommand(kIdInsertStaffBelow, [this] { InsertStaff(m_Model, true); }, staffTable);
+    OnCommand(
+        kIdRemoveStaff, [this] { RemoveStaff(m_Model); },
+        [this](CCmdUI& ui) { ui.Enable(CanRemoveStaff(m_Model)); });
+    OnCommand(
+        kIdRemoveScorePart, [this] { RemoveScorePart(m_Model); },
+        [this](CCmdUI& ui) { ui.Enable(CanRemoveScorePart(m_Model)); });
+    // The New Document dialog names the new score part; until its window
+    // is in the program it answers OK with the stored record, as File > New
+    // does.
+    OnCommand(kIdInsertScorePartAbove, [this] {
+        INewDocDialog dialog;
+        InsertScorePart(m_Model, false, dialog);
+    });
+    OnCommand(kIdInsertScorePartBelow, [this] {
+        INewDocDialog dialog;
+        InsertScorePart(m_Model, true, dialog);
+    });
+    // Page Setup and Instrument Templates are offered once their dialogs are
+    // in the program.
+    const auto withDialogs = [this](CCmdUI& ui) {
+        ui.Enable(m_Model.GetScore() != nullptr && GetStructureDialogs() != nullptr);
+    };
+    OnCommand(
+        kIdPageSetup,
+        [this] {
+            if (IStructureDialogs* dialogs = GetStructureDialogs())
+                OnPageSetup(m_Model, *dialogs, g_VovViewBlock.Data()[kPageSetupViewByte],
+                            m_Context.pModeFlags);
+        },
+        withDialogs);
+    OnCommand(
+        kIdInstrumentTemplates,
+        [this] {
+            if (IStructureDialogs* dialogs = GetStructureDialogs())
+                OnInstrumentTemplates(m_Model, *dialogs);
+        },
+        withDialogs);
+    // Edit > Bracketing: the choice the score shows is the radio mark.
+    OnCommandRange(
+        ID_BRACKETING_NONE, ID_BRACKETING_GRAND_STAFF, [this](int id) { SetBracketing(m_Model, id); },
+        [this](CCmdUI& ui) {
+            ui.Enable(m_Model.GetScore() != nullptr);
+            ui.SetRadio(ui.GetID() == m_Model.m_nBracketing);
+        });
+    registerMidiCommands();
 }

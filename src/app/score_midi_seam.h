@@ -54,6 +54,12 @@ public:
     virtual bool CreateUnbound() { return true; }
     // Whether the MIDI document bound to `doc` is playing.
     virtual bool IsPlaying(CEMFDoc& /*doc*/) { return false; }
+    // Whether the MIDI document bound to `doc` was changed (its instruments
+    // and channels, say) since it was last built.
+    virtual bool IsMidiModified(CEMFDoc& /*doc*/) { return false; }
+    // The bound MIDI document's parts and tracks take the score's settings
+    // again (`flag` 1 from Refresh MIDI, 0 before a close).
+    virtual void RefreshParts(CEMFDoc& /*doc*/, int /*flag*/) {}
     // The window that receives the playback notifications of the MIDI
     // document bound to `doc` (a score view); null takes it back.
     virtual void SetNotifyWindow(CEMFDoc& /*doc*/, platform::IMessageTarget* /*window*/) {}

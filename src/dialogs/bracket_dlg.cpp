@@ -6,11 +6,6 @@ namespace
 {
 
 constexpr std::uint16_t kAllGroupFields = 0x0777;
-constexpr std::uint16_t kFieldMask = 0x7;
-constexpr std::uint16_t kMember = 1;
-constexpr std::uint16_t kFirst = 3;
-constexpr std::uint16_t kLast = 5;
-constexpr std::uint16_t kSingle = 7;
 
 bool isGroupKind(int type)
 {
@@ -25,7 +20,7 @@ int shiftOf(int type)
 
 void setField(std::uint16_t& word, int shift, std::uint16_t code)
 {
-    word = static_cast<std::uint16_t>((word & ~(kFieldMask << shift)) | (code << shift));
+    word = static_cast<std::uint16_t>((word & ~(kGroupFieldMask << shift)) | (code << shift));
 }
 
 } // namespace
@@ -68,10 +63,10 @@ int CBracketDlg::SetGroupType(int type, bool selectedOnly, bool set)
     for (std::size_t n = 0; n < staves.size(); ++n) {
         std::uint16_t code = 0;
         if (set)
-            code = staves.size() == 1        ? kSingle
-                   : n == 0                  ? kFirst
-                   : n + 1 == staves.size()  ? kLast
-                                             : kMember;
+            code = staves.size() == 1        ? kGroupCodeSingle
+                   : n == 0                  ? kGroupCodeFirst
+                   : n + 1 == staves.size()  ? kGroupCodeLast
+                                             : kGroupCodeMiddle;
         setField(m_Table.m_aEntries[staves[n]].m_wGroupBits, shift, code);
     }
     return static_cast<int>(staves.size());
@@ -82,9 +77,9 @@ int CBracketDlg::BracketingOf(const SystemStaffTable& table)
     if (table.m_nCount <= 0)
         return ID_BRACKETING_NONE;
     const std::uint16_t word = table.m_aEntries[0].m_wGroupBits;
-    if ((word & (kFieldMask << shiftOf(kGroupGrandStaff))) != 0)
+    if ((word & (kGroupFieldMask << shiftOf(kGroupGrandStaff))) != 0)
         return ID_BRACKETING_GRAND_STAFF;
-    if ((word & (kFieldMask << shiftOf(kGroupBrace))) != 0)
+    if ((word & (kGroupFieldMask << shiftOf(kGroupBrace))) != 0)
         return ID_BRACKETING_BRACE;
     return ID_BRACKETING_NONE;
 }

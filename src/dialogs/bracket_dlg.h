@@ -15,6 +15,13 @@
 #include <cstdint>
 #include <vector>
 
+// One field of the group word, and its codes.
+inline constexpr std::uint16_t kGroupFieldMask = 0x7;
+inline constexpr std::uint16_t kGroupCodeMiddle = 1;
+inline constexpr std::uint16_t kGroupCodeFirst = 3;
+inline constexpr std::uint16_t kGroupCodeLast = 5;
+inline constexpr std::uint16_t kGroupCodeSingle = 7;
+
 // The kinds SetGroupType takes: 0 clears all three fields.
 inline constexpr int kGroupClear = 0;
 inline constexpr int kGroupBarline = 1;

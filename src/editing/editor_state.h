@@ -106,6 +106,9 @@ public:
     int SelectTool(int id);
     void RememberTools();
     void RestoreTools();
+    // The beam tool the F key selects again; 0 when none was remembered.
+    int RememberedBeam() const { return m_nRememberedBeam; }
+    void SetRememberedBeam(int id) { m_nRememberedBeam = id; }
     int LastNoteTool() const { return m_nLastNoteTool; }
     ToolParameters& Parameters() { return m_Parameters; }
     const ToolParameters& Parameters() const { return m_Parameters; }

@@ -1,26 +1,13 @@
 #include "shell_open.h"
 
+#include "wait_cursor.h"
+
 #include <QDesktopServices>
 #include <QDir>
-#include <QGuiApplication>
 #include <QUrl>
 
 namespace platform
 {
-namespace
-{
-
-// The wait cursor for the life of the scope.
-class CWaitCursor
-{
-public:
-    CWaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~CWaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-    CWaitCursor(const CWaitCursor&) = delete;
-    CWaitCursor& operator=(const CWaitCursor&) = delete;
-};
-
-} // namespace
 
 bool RunWithShell(const std::string& fileOrAddress)
 {

@@ -33,3 +33,6 @@ inline constexpr int IDS_TITLE_OF_PART = 24710;
 // stay.
 inline constexpr int IDS_LAST_PART = 24840;
 inline constexpr int IDS_LAST_SYSTEM = 24841;
+
+// Remove score part asks first.
+inline constexpr int IDS_DELETE_PART_QUESTION = 24860;

@@ -5,13 +5,13 @@
 
 #include "app/settings_blocks.h"
 #include "platform/settings_store.h"
+#include "folder_watch.h"
 #include "program_window.h"
 #include "store/score_tree.h"
 #include "vovdoc/auto_save.h"
 #include "vovdoc/emf_doc.h"
 #include "vovdoc/score_object.h"
 
-#include <array>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -19,11 +19,8 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <optional>
-#include <poll.h>
 #include <sstream>
 #include <string>
-#include <sys/inotify.h>
-#include <unistd.h>
 #include <vector>
 
 namespace
@@ -37,35 +34,6 @@ std::optional<int> StartMeasureOfScoreFile(const std::string& path)
     if (!doc.OnOpenDocument(path) || doc.GetScore() == nullptr || doc.GetScore()->GetContext() == nullptr)
         return std::nullopt;
     return doc.GetScore()->GetContext()->m_nStartMeasure;
-}
-
-// Waits, without polling, until a file is written or moved into `folder`
-// and `ready` says what the test waits for is there; false at `timeout`.
-template <typename Ready>
-bool WaitForFolderChange(const std::string& folder, std::chrono::seconds timeout, Ready ready)
-{
-    const int watch = ::inotify_init1(IN_CLOEXEC);
-    if (watch < 0)
-        return false;
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{watch};
-    if (::inotify_add_watch(watch, folder.c_str(), IN_CLOSE_WRITE | IN_MOVED_TO) < 0)
-        return false;
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!ready()) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0)
-            return false;
-        pollfd event{watch, POLLIN, 0};
-        if (::poll(&event, 1, static_cast<int>(left.count())) > 0) {
-            std::array<char, 4096> drained{};
-            [[maybe_unused]] const ssize_t drainedBytes = ::read(watch, drained.data(), drained.size());
-        }
-    }
-    return true;
 }
 
 } // namespace

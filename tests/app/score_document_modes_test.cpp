@@ -48,6 +48,12 @@ TEST(ScoreDocumentModes, KeysAndModeCommandsAsStateTables)
          {kNoteEighth, kLeftBeam}},
         {"A does nothing under a quarter note", kModeInsert, {kNoteQuarter}, {32850}, kModeInsert,
          {kNoteQuarter}},
+        {"F brings Right Beam the first time", kModeInsert, {kNoteEighth}, {32880}, kModeInsert,
+         {kNoteEighth, kRightBeam}},
+        {"F takes the beam off and brings the same one back", kModeInsert, {kNoteEighth},
+         {32850, 32850, 32880, 32880}, kModeInsert, {kNoteEighth, kMiddleBeam}},
+        {"F does nothing under a quarter note", kModeInsert, {kNoteQuarter}, {32880}, kModeInsert,
+         {kNoteQuarter}},
         {"Delete by Group from the menu", kModeInsert, {}, {32836}, kModeDeleteGroup, {}},
         {"X from Insert gives Delete by Group", kModeInsert, {}, {32878}, kModeDeleteGroup, {}},
         {"X from Delete by Group gives Delete Any", kModeDeleteGroup, {}, {32878}, kModeDeleteAny, {}},
@@ -71,6 +77,7 @@ TEST(ScoreDocumentModes, KeysAndModeCommandsAsStateTables)
         editor.ClearToolChecks(true);
         editor.SetModeWord(row.modeBefore);
         editor.SetSavedMode(0);
+        editor.SetRememberedBeam(0);
         for (int tool : row.toolsBefore)
             editor.SelectTool(tool);
         ASSERT_EQ(checkedTools(), row.toolsBefore);

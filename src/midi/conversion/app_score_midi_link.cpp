@@ -53,6 +53,17 @@ bool CAppScoreMidiLink::IsPlaying(CEMFDoc& doc)
     return MidiLinkIsPlaying(doc.GetHeader(), contextOf(doc)) != 0;
 }
 
+bool CAppScoreMidiLink::IsMidiModified(CEMFDoc& doc)
+{
+    const CMidDoc* midi = MidiLinkFind(doc.GetHeader(), contextOf(doc));
+    return midi != nullptr && midi->IsModified();
+}
+
+void CAppScoreMidiLink::RefreshParts(CEMFDoc& doc, int flag)
+{
+    MidiLinkRefreshParts(doc.GetHeader(), contextOf(doc), flag);
+}
+
 void CAppScoreMidiLink::SetNotifyWindow(CEMFDoc& doc, platform::IMessageTarget* window)
 {
     MidiLinkSetNotifyWindow(doc.GetHeader(), contextOf(doc), window);

@@ -25,6 +25,8 @@ public:
     // sees and closes as any MIDI file.
     bool CreateUnbound() override;
     bool IsPlaying(CEMFDoc& doc) override;
+    bool IsMidiModified(CEMFDoc& doc) override;
+    void RefreshParts(CEMFDoc& doc, int flag) override;
     void SetNotifyWindow(CEMFDoc& doc, platform::IMessageTarget* window) override;
 
     // The transport, through the bridge.

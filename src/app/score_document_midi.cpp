@@ -1,0 +1,71 @@
+// The score document's commands on its bound MIDI document and the tempo
+// controller: Playback > Refresh MIDI, Reset Tempo and Normalize Tempo.
+
+#include "app/score_document.h"
+
+#include "app/app_seams.h"
+#include "app/score_midi_seam.h"
+#include "platform/wait_cursor.h"
+#include "store/score_header.h"
+#include "vovdoc/command_steps.h"
+#include "vovdoc/cursor_guard.h"
+#include "vovdoc/document_views.h"
+#include "vovdoc/score_object.h"
+
+#include <functional>
+
+namespace
+{
+
+constexpr int kIdRefreshMidi = 32937;
+constexpr int kIdResetTempo = 32992;
+constexpr int kIdNormalizeTempo20 = 33144;
+constexpr int kIdNormalizeTempo80 = 33147;
+// The controller the pane shows while its high four bits are 2.
+constexpr int kTempoController = 2;
+
+} // namespace
+
+void CScoreDocument::registerMidiCommands()
+{
+    OnCommand(kIdRefreshMidi, [this] {
+        CScore* score = m_Model.GetScore();
+        if (score == nullptr)
+            return;
+        const CCursorGuardSet guards(score);
+        ScoreMidiLink().RefreshParts(m_Model, 1);
+    });
+    // The tempo controller's data changes in an undoable step; the score's
+    // own controllers follow once that took place.
+    const auto changeTempo = [this](const std::function<bool(CScoreCore&)>& change) {
+        CScore* score = m_Model.GetScore();
+        if (score == nullptr)
+            return;
+        const CCurrentScoreScope current(m_Model.GetHeader());
+        bool changed = false;
+        {
+            CScoreCore working(m_Model.GetHeader(), nullptr);
+            if (m_Model.BeginScoreTransaction(working) != 0) {
+                changed = change(working);
+                if (m_Model.EndScoreTransaction(working, true, nullptr) == 0)
+                    changed = false;
+            }
+        }
+        if (changed) {
+            change(*score);
+            RebuildScoreMidi(score->GetContext(), 0);
+        }
+        if (m_Model.ControllerPaneShows(kTempoController)) {
+            score->RefreshControllers(true);
+            updateAllScoreViews(kHintRedrawAll);
+        }
+    };
+    OnCommand(kIdResetTempo, [changeTempo] {
+        changeTempo([](CScoreCore& score) { return score.ClearControllerData() != 0; });
+    });
+    OnCommandRange(kIdNormalizeTempo20, kIdNormalizeTempo80, [changeTempo](int id) {
+        const double factor = 0.2 * (id - kIdNormalizeTempo20 + 1);
+        const platform::CWaitCursor wait;
+        changeTempo([factor](CScoreCore& score) { return score.ScaleControllerData(factor); });
+    });
+}

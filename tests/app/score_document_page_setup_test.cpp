@@ -1,0 +1,161 @@
+// Page Setup and Instrument Templates with their dialogs answered by script:
+// what the commands hand the dialogs, and what OK and Cancel leave; the
+// update rules of the structural commands.
+
+#include "dialogs/structure_dialogs.h"
+#include "score_document_fixture.h"
+#include "store/score_access.h"
+#include "store/score_cursor.h"
+#include "store/undo_journal.h"
+#include "vovdoc/score_object.h"
+#include "vovdoc/structure_commands.h"
+
+#include <gtest/gtest.h>
+#include <optional>
+
+namespace
+{
+
+class ScriptedStructureDialogs : public IStructureDialogs
+{
+public:
+    bool PageSetup(PageSetupChoice& choice) override
+    {
+        m_Shown = choice;
+        if (!m_PageAnswer)
+            return false;
+        choice = *m_PageAnswer;
+        return true;
+    }
+    bool InstrumentTemplates(InstrumentTemplateTable& table, int templateIndex) override
+    {
+        m_nTemplateShown = templateIndex;
+        if (m_nTemplateCount < 0)
+            return false;
+        table.m_awHeader[0] = static_cast<std::uint16_t>(m_nTemplateCount);
+        return true;
+    }
+
+    std::optional<PageSetupChoice> m_PageAnswer;
+    PageSetupChoice m_Shown;
+    int m_nTemplateCount = -1;
+    int m_nTemplateShown = -1;
+};
+
+} // namespace
+
+TEST(ScoreDocumentPageSetup, OkAppliesTheFormatAndStoresThePaperCancelChangesNothing)
+{
+    struct Row {
+        const char* name;
+        bool ok;
+    };
+    for (const Row& row : {Row{"OK", true}, Row{"Cancel", false}}) {
+        SCOPED_TRACE(row.name);
+        ScoreDocumentFixture fixture;
+        CEMFDoc& model = fixture.doc.GetModel();
+        const PageFormat before = *GetEffectivePageFormat(fixture.Context(), 0);
+        ScriptedStructureDialogs dialogs;
+        if (row.ok) {
+            PageSetupChoice answer;
+            answer.m_Format = before;
+            answer.m_Format.m_awWords[10] = static_cast<std::uint16_t>(before.LeftMargin() + 60);
+            answer.m_nScope = 0;
+            answer.m_bViewCheck = true;
+            answer.m_nPaperKind = 2;
+            answer.m_nOrientation = 1;
+            answer.m_nPaperWidth = 2480;
+            answer.m_nPaperHeight = 3508;
+            dialogs.m_PageAnswer = answer;
+        }
+        std::uint8_t viewOptions = 0x01;
+        std::uint32_t modes = 0x100;
+        EXPECT_EQ(OnPageSetup(model, dialogs, viewOptions, &modes), row.ok ? 1 : 0);
+        EXPECT_EQ(dialogs.m_Shown.m_nScope, 0) << "the dialog starts at the whole score";
+        EXPECT_EQ(dialogs.m_Shown.m_Format.LeftMargin(), before.LeftMargin());
+        EXPECT_FALSE(dialogs.m_Shown.m_bViewCheck);
+        EXPECT_EQ(modes, 0x100u) << "the running bit is cleared again";
+        EXPECT_EQ(viewOptions, row.ok ? 0x03 : 0x01);
+        EXPECT_EQ(g_VovDocBlock.Byte(18), row.ok ? 2 : kBuiltInVovDocument[18]);
+        EXPECT_EQ(g_VovDocBlock.Word(24), row.ok ? 2480 : VovDocumentBlock{{kBuiltInVovDocument}}.Word(24));
+        EXPECT_EQ(GetEffectivePageFormat(fixture.Context(), 0)->LeftMargin(),
+                  before.LeftMargin() + (row.ok ? 60 : 0));
+        EXPECT_EQ(fixture.doc.IsModified(), row.ok);
+        EXPECT_EQ(CanUndo(model.GetHeader()) != 0, row.ok);
+    }
+}
+
+TEST(ScoreDocumentPageSetup, InstrumentTemplatesFoldTheIndicesIntoTheEditedTable)
+{
+    ScoreDocumentFixture fixture;
+    CEMFDoc& model = fixture.doc.GetModel();
+    CScore& score = *model.GetScore();
+    SystemStaffTable* master = score.GetMasterStaffTable(0);
+    ASSERT_NE(master, nullptr);
+    master->m_aEntries[1].m_abVoiceTemplates[0] = 3;
+    ScriptedStructureDialogs dialogs;
+    EXPECT_EQ(OnInstrumentTemplates(model, dialogs), 0) << "Cancel";
+    EXPECT_EQ(score.GetMasterStaffTable(0)->m_aEntries[1].m_abVoiceTemplates[0], 3);
+    dialogs.m_nTemplateCount = 2;
+    EXPECT_EQ(OnInstrumentTemplates(model, dialogs), 1);
+    EXPECT_EQ(score.GetInstrumentTemplates()->m_awHeader[0], 2);
+    EXPECT_EQ(score.GetMasterStaffTable(0)->m_aEntries[1].m_abVoiceTemplates[0], 1) << "3 mod 2";
+    EXPECT_TRUE(fixture.doc.IsModified());
+}
+
+// The update rules of the structural commands over document states: with
+// and without a score, a system of one staff, the dialogs installed, the
+// bracketing the score shows.
+TEST(ScoreDocumentPageSetup, StructuralCommandStates)
+{
+    struct Row {
+        const char* name;
+        int command;
+        bool enabled;
+        int check;
+    };
+    const auto check = [](ScoreDocumentFixture& fixture, const Row& row) {
+        SCOPED_TRACE(row.name);
+        const CCmdUI ui = fixture.State(row.command);
+        EXPECT_EQ(ui.IsEnabled(), row.enabled);
+        EXPECT_EQ(ui.GetCheck(), row.check);
+    };
+    {
+        ScoreDocumentFixture fixture;
+        ScoreContext* context = fixture.Context();
+        SelectScorePart(context, 0, 0);
+        SelectPage(context, 0, 0);
+        SelectSystem(context, 0, 0);
+        SelectStave(context, 0, 0);
+        for (const Row& row : {Row{"insert staff above", 32917, true, 0},
+                               Row{"insert staff below", 32919, true, 0},
+                               Row{"remove staff of two", 32921, true, 0},
+                               Row{"remove the only score part", 32831, false, 0},
+                               Row{"remove a system of three", 32833, true, 0},
+                               Row{"insert score part", 32829, true, 0},
+                               Row{"page setup without its dialog", 32818, false, 0},
+                               Row{"templates without their dialog", 32816, false, 0},
+                               Row{"system manager not there", 32819, false, 0},
+                               Row{"bracketing none shown", 32951, true, 1},
+                               Row{"brace not shown", 32952, true, 0}})
+            check(fixture, row);
+        ScriptedStructureDialogs dialogs;
+        IStructureDialogs* previous = SetStructureDialogs(&dialogs);
+        check(fixture, Row{"page setup with its dialog", 32818, true, 0});
+        check(fixture, Row{"templates with their dialog", 32816, true, 0});
+        SetStructureDialogs(previous);
+        ASSERT_TRUE(fixture.Run(32921));
+        check(fixture, Row{"remove the last staff", 32921, false, 0});
+        ASSERT_TRUE(fixture.Run(32952));
+        check(fixture, Row{"brace chosen", 32952, true, 1});
+        check(fixture, Row{"none no longer", 32951, true, 0});
+    }
+    {
+        ScoreDocumentFixture fixture;
+        fixture.doc.GetModel().DeleteContents();
+        for (const Row& row : {Row{"no score: insert staff", 32917, false, 0},
+                               Row{"no score: remove system", 32833, false, 0},
+                               Row{"no score: bracketing", 32952, false, 0}})
+            check(fixture, row);
+    }
+}

@@ -1,0 +1,119 @@
+// The structural commands as a person gives them: the real program, set to
+// back a score up after every change, opens a score of two systems of two
+// staves; Edit > System > Insert Below and Edit > Staff > Insert Below typed
+// with the keyboard each leave a backup written by the program's own score
+// writer, which holds one more system, then one more staff; the screenshots
+// show the page before and after.
+
+#include "app/settings_blocks.h"
+#include "folder_watch.h"
+#include "platform/settings_store.h"
+#include "program_window.h"
+#include "store/score_access.h"
+#include "store/score_cursor.h"
+#include "vovdoc/auto_save.h"
+#include "vovdoc/emf_doc.h"
+#include "vovdoc/score_object.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+// The staves of each system of the score in `path`, page by page; empty
+// when the file does not read as a score.
+std::vector<int> staveCounts(const std::string& path)
+{
+    CEMFDoc doc;
+    std::vector<int> counts;
+    if (!doc.OnOpenDocument(path) || doc.GetScore() == nullptr)
+        return counts;
+    ScoreContext* context = doc.GetScore()->GetContext();
+    ResetCursor(context, 3);
+    SelectScorePart(context, 3, 0);
+    for (int page = 0; SelectPage(context, 3, page) != 0; ++page) {
+        for (int system = 0; SelectSystem(context, 3, system) != 0; ++system)
+            counts.push_back(GetStaveCount(context, 3));
+        UnselectSystem(context, 3);
+    }
+    return counts;
+}
+
+} // namespace
+
+TEST_F(ProgramTest, InsertSystemAndStaffFromTheEditMenu)
+{
+    const VirtualDisplay display;
+    ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+    UseDisplay(display);
+
+    // A backup after every change (auto-save mode 1 with one action).
+    VovDocumentBlock options{{kBuiltInVovDocument}};
+    options.SetWord(2, 1);
+    options.SetByte(8, kAutoSaveEveryActions);
+    platform::SetSettingsFile(SettingsFile());
+    ASSERT_TRUE(platform::WriteSettingBinary(IDS_SETTING_VOVDOCUMENT, options.m_abBytes.data(),
+                                             options.m_abBytes.size()));
+    platform::FlushSettings();
+    platform::SetSettingsFile({});
+
+    const std::string score = Score("Structure.vov");
+    ASSERT_EQ(staveCounts(score), (std::vector<int>{2, 2}));
+    const std::string stateFolder = PathOf("XDG_STATE_HOME") + "/" +
+                                    std::string{platform::kSettingsOrganisation} + "/" +
+                                    std::string{platform::kSettingsApplication};
+    std::filesystem::create_directories(stateFolder);
+    const std::string backupBase = stateFolder + "/AutoSave.VOV";
+    const auto backupCounts = [&] {
+        const std::vector<AutoSaveBackup> backups = FindAutoSaveBackups(backupBase);
+        return backups.size() == 1 ? staveCounts(backups.front().m_strBackup) : std::vector<int>{};
+    };
+
+    auto running = Run({score});
+    ASSERT_TRUE(running->WaitForLine("first-paint Structure.vov", kProgramStartTimeout));
+    const std::string main = WaitForWindow("^Orvanta");
+    ASSERT_FALSE(main.empty());
+    Screenshot("structure_before.png");
+
+    // Each key in a call of its own, after the menu it opens is on the
+    // screen: keys sent after a window command in one call would reach the
+    // menu as synthetic events, which the program rightly ignores.
+    const std::string count = "xdotool search --onlyvisible --name \"\" | wc -l";
+    const auto keyOpeningAWindow = [&](const std::string& key) {
+        const std::string windows = std::to_string(std::atoi(Shell(count).c_str()));
+        Shell("xdotool key " + key);
+        Shell("timeout 60 sh -c 'until [ $(" + count + ") -gt " + windows + " ]; do :; done'");
+    };
+    const auto menuCommand = [&](const std::string& submenu, const std::string& item) {
+        Shell("xdotool windowfocus --sync " + main);
+        keyOpeningAWindow("alt+e");
+        keyOpeningAWindow(submenu);
+        Shell("xdotool key " + item);
+    };
+
+    // Edit > System > Insert Below on the first system.
+    menuCommand("y", "b");
+    ASSERT_TRUE(WaitForFolderChange(stateFolder, kProgramStartTimeout,
+                                    [&] { return backupCounts().size() == 3; }))
+        << "no backup with a third system";
+    EXPECT_EQ(backupCounts(), (std::vector<int>{2, 2, 2}));
+    Screenshot("structure_system_inserted.png");
+
+    // Edit > Staff > Insert Below on the first staff of the first system.
+    menuCommand("f", "b");
+    ASSERT_TRUE(WaitForFolderChange(stateFolder, kProgramStartTimeout, [&] {
+        const std::vector<int> counts = backupCounts();
+        return !counts.empty() && counts.front() == 3;
+    })) << "no backup with a third staff";
+    EXPECT_EQ(backupCounts(), (std::vector<int>{3, 2, 2}));
+    Screenshot("structure_staff_inserted.png");
+
+    running->Signal(SIGKILL);
+    running->WaitForExit(kProgramExitTimeout);
+    EXPECT_EQ(staveCounts(score), (std::vector<int>{2, 2})) << "the score itself was never saved";
+}
