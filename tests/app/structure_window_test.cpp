@@ -3,9 +3,11 @@
 // staves; Edit > System > Insert Below and Edit > Staff > Insert Below typed
 // with the keyboard each leave a backup written by the program's own score
 // writer, which holds one more system, then one more staff; the screenshots
-// show the page before and after.
+// show the page before and after (the new system's staff lines below the
+// first, then a third staff in the first system).
 
 #include "app/settings_blocks.h"
+#include "dialogs/new_doc_dialog.h"
 #include "folder_watch.h"
 #include "platform/settings_store.h"
 #include "program_window.h"
@@ -13,8 +15,10 @@
 #include "store/score_cursor.h"
 #include "vovdoc/auto_save.h"
 #include "vovdoc/emf_doc.h"
+#include "vovdoc/new_document.h"
 #include "vovdoc/score_object.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -24,6 +28,24 @@
 
 namespace
 {
+
+// A score as File > New makes it, of two systems of two staves, saved to
+// `path`; false when it cannot be made.
+bool writeTwoStaffScore(const std::string& path)
+{
+    NewScoreSettings record = StoredNewDocumentRecord();
+    const StaffEntry staff = record.m_StaffTable.m_aEntries[0];
+    record.m_StaffTable.m_nCount = 2;
+    for (int n = 0; n < 2; ++n) {
+        record.m_StaffTable.m_aEntries[n] = staff;
+        record.m_StaffTable.m_aEntries[n].m_bPart = static_cast<std::uint8_t>(n);
+        record.m_StaffTable.m_aEntries[n].m_bStaveSlot = static_cast<std::uint8_t>(n);
+    }
+    record.m_nStavesPerSystem = 2;
+    record.m_nSystems = 2;
+    CEMFDoc doc;
+    return CreateFromNewDocDialog(doc, record) == 1 && doc.DoSave(path, true);
+}
 
 // The staves of each system of the score in `path`, page by page; empty
 // when the file does not read as a score.
@@ -44,6 +66,24 @@ std::vector<int> staveCounts(const std::string& path)
     return counts;
 }
 
+// The staff lines a column of the page crosses in a screenshot, right of
+// the title and left of the systems' end barlines, above the status bar:
+// rows where ink starts.
+int staffLinesIn(const std::string& shot)
+{
+    constexpr int kColumn = 600;
+    constexpr int kTop = 70;
+    constexpr int kBottom = 760;
+    constexpr int kPaper = 250;
+    const std::vector<int> greys = ImageGreys(shot, kColumn, 0, 1, VirtualDisplay::kHeight);
+    int lines = 0;
+    for (int y = kTop; y < std::min(kBottom, static_cast<int>(greys.size())); ++y) {
+        if (greys[static_cast<std::size_t>(y)] < kPaper && greys[static_cast<std::size_t>(y - 1)] >= kPaper)
+            ++lines;
+    }
+    return lines;
+}
+
 } // namespace
 
 TEST_F(ProgramTest, InsertSystemAndStaffFromTheEditMenu)
@@ -62,7 +102,8 @@ TEST_F(ProgramTest, InsertSystemAndStaffFromTheEditMenu)
     platform::FlushSettings();
     platform::SetSettingsFile({});
 
-    const std::string score = Score("Structure.vov");
+    const std::string score = PathOf("Structure.vov");
+    ASSERT_TRUE(writeTwoStaffScore(score));
     ASSERT_EQ(staveCounts(score), (std::vector<int>{2, 2}));
     const std::string stateFolder = PathOf("XDG_STATE_HOME") + "/" +
                                     std::string{platform::kSettingsOrganisation} + "/" +
@@ -78,7 +119,8 @@ TEST_F(ProgramTest, InsertSystemAndStaffFromTheEditMenu)
     ASSERT_TRUE(running->WaitForLine("first-paint Structure.vov", kProgramStartTimeout));
     const std::string main = WaitForWindow("^Orvanta");
     ASSERT_FALSE(main.empty());
-    Screenshot("structure_before.png");
+    const int linesBefore = staffLinesIn(Screenshot("structure_before.png"));
+    EXPECT_EQ(linesBefore, 4 * 5) << "two systems of two staves";
 
     // Each key in a call of its own, after the menu it opens is on the
     // screen: keys sent after a window command in one call would reach the
@@ -102,7 +144,8 @@ TEST_F(ProgramTest, InsertSystemAndStaffFromTheEditMenu)
                                     [&] { return backupCounts().size() == 3; }))
         << "no backup with a third system";
     EXPECT_EQ(backupCounts(), (std::vector<int>{2, 2, 2}));
-    Screenshot("structure_system_inserted.png");
+    EXPECT_EQ(staffLinesIn(Screenshot("structure_system_inserted.png")), linesBefore + 2 * 5)
+        << "the new system's staff lines are not on the page";
 
     // Edit > Staff > Insert Below on the first staff of the first system.
     menuCommand("f", "b");
@@ -111,7 +154,8 @@ TEST_F(ProgramTest, InsertSystemAndStaffFromTheEditMenu)
         return !counts.empty() && counts.front() == 3;
     })) << "no backup with a third staff";
     EXPECT_EQ(backupCounts(), (std::vector<int>{3, 2, 2}));
-    Screenshot("structure_staff_inserted.png");
+    EXPECT_EQ(staffLinesIn(Screenshot("structure_staff_inserted.png")), linesBefore + 3 * 5)
+        << "the new staff's lines are not on the page";
 
     running->Signal(SIGKILL);
     running->WaitForExit(kProgramExitTimeout);
