@@ -84,83 +84,67 @@ struct LargeScoreDocument {
     }
 };
 
-void BM_RemoveSystem(benchmark::State& state)
+// Times a structural command on the middle system, then undoes it untimed;
+// counts the runs that left `systemsAfter` systems.
+void timeCommand(benchmark::State& state, int command, int systemsAfter, const char* counter)
 {
     LargeScoreDocument score;
     if (score.m_nCreated == 0) {
         state.SkipWithError("the score could not be made");
         return;
     }
-    int removed = 0;
-
+    int done = 0;
     for (auto _ : state) {
         state.PauseTiming();
         score.SelectMiddleSystem();
         state.ResumeTiming();
-        RouteCommand(kRemoveSystem, {&score.doc});
+        RouteCommand(command, {&score.doc});
         state.PauseTiming();
-        removed += score.Systems() == kPages * kSystemsPerPage - 1 ? 1 : 0;
-
+        done += score.Systems() == systemsAfter ? 1 : 0;
         RouteCommand(kUndo, {&score.doc});
         state.ResumeTiming();
     }
-    state.counters["removed"] = removed;
+    state.counters[counter] = done;
+}
+
+// Gives the command untimed, then times its Undo.
+void timeUndo(benchmark::State& state, int command)
+{
+    LargeScoreDocument score;
+    if (score.m_nCreated == 0) {
+        state.SkipWithError("the score could not be made");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        score.SelectMiddleSystem();
+        RouteCommand(command, {&score.doc});
+        state.ResumeTiming();
+        RouteCommand(kUndo, {&score.doc});
+    }
+}
+
+void BM_RemoveSystem(benchmark::State& state)
+{
+    timeCommand(state, kRemoveSystem, kPages * kSystemsPerPage - 1, "removed");
 }
 BENCHMARK(BM_RemoveSystem)->Iterations(10)->Unit(benchmark::kMillisecond);
 
 void BM_UndoRemoveSystem(benchmark::State& state)
 {
-    LargeScoreDocument score;
-    if (score.m_nCreated == 0) {
-        state.SkipWithError("the score could not be made");
-        return;
-    }
-    for (auto _ : state) {
-        state.PauseTiming();
-        score.SelectMiddleSystem();
-        RouteCommand(kRemoveSystem, {&score.doc});
-        state.ResumeTiming();
-        RouteCommand(kUndo, {&score.doc});
-    }
+    timeUndo(state, kRemoveSystem);
 }
 BENCHMARK(BM_UndoRemoveSystem)->Iterations(10)->Unit(benchmark::kMillisecond);
 
 void BM_InsertSystemBelow(benchmark::State& state)
 {
-    LargeScoreDocument score;
-    if (score.m_nCreated == 0) {
-        state.SkipWithError("the score could not be made");
-        return;
-    }
-    int inserted = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        score.SelectMiddleSystem();
-        state.ResumeTiming();
-        RouteCommand(kInsertSystemBelow, {&score.doc});
-        state.PauseTiming();
-        inserted += score.Systems() == kPages * kSystemsPerPage + 1 ? 1 : 0;
-        RouteCommand(kUndo, {&score.doc});
-        state.ResumeTiming();
-    }
-    state.counters["inserted"] = inserted;
+    timeCommand(state, kInsertSystemBelow, kPages * kSystemsPerPage + 1, "inserted");
 }
 BENCHMARK(BM_InsertSystemBelow)->Iterations(10)->Unit(benchmark::kMillisecond);
 
 void BM_UndoInsertSystemBelow(benchmark::State& state)
 {
-    LargeScoreDocument score;
-    if (score.m_nCreated == 0) {
-        state.SkipWithError("the score could not be made");
-        return;
-    }
-    for (auto _ : state) {
-        state.PauseTiming();
-        score.SelectMiddleSystem();
-        RouteCommand(kInsertSystemBelow, {&score.doc});
-        state.ResumeTiming();
-        RouteCommand(kUndo, {&score.doc});
-    }
+    timeUndo(state, kInsertSystemBelow);
 }
 BENCHMARK(BM_UndoInsertSystemBelow)->Iterations(10)->Unit(benchmark::kMillisecond);
 

@@ -3,8 +3,6 @@
 // start asks whether to get the work back and opens it under a name of the
 // person's choosing, with the change in it.
 
-#include "app/settings_blocks.h"
-#include "platform/settings_store.h"
 #include "folder_watch.h"
 #include "program_window.h"
 #include "store/score_tree.h"
@@ -50,26 +48,13 @@ TEST_F(ProgramTest, AKilledProgramGivesTheChangedScoreBackAtTheNextStart)
     ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
     UseDisplay(display);
 
-    // Auto-save mode 1 (every number of actions) with one action.
-    VovDocumentBlock options{{kBuiltInVovDocument}};
-    options.SetWord(2, 1);
-    options.SetByte(8, kAutoSaveEveryActions);
-    platform::SetSettingsFile(SettingsFile());
-    ASSERT_TRUE(platform::WriteSettingBinary(IDS_SETTING_VOVDOCUMENT, options.m_abBytes.data(),
-                                             options.m_abBytes.size()));
-    platform::FlushSettings();
-    platform::SetSettingsFile({});
-
     const std::string score = Score("Crashed.vov");
     const std::optional<int> before = StartMeasureOfScoreFile(score);
     ASSERT_TRUE(before.has_value());
     const int changed = *before >= 0 ? -1 : 0;
 
-    const std::string stateFolder = PathOf("XDG_STATE_HOME") + "/" +
-                                    std::string{platform::kSettingsOrganisation} + "/" +
-                                    std::string{platform::kSettingsApplication};
-    std::filesystem::create_directories(stateFolder);
-    const std::string backupBase = stateFolder + "/AutoSave.VOV";
+    const std::string backupBase = BackUpAfterEveryChange();
+    const std::string stateFolder = std::filesystem::path(backupBase).parent_path().string();
     const auto backups = [&] { return FindAutoSaveBackups(backupBase); };
 
     auto running = Run({score});
@@ -78,18 +63,9 @@ TEST_F(ProgramTest, AKilledProgramGivesTheChangedScoreBackAtTheNextStart)
     const std::string main = WaitForWindow("^Orvanta");
     ASSERT_FALSE(main.empty());
 
-    // Each key in a call of its own, after the menu it opens is on the
-    // screen: keys sent after a window command in one call would reach the
-    // menu as synthetic events, which the program rightly ignores.
-    const std::string count = "xdotool search --onlyvisible --name \"\" | wc -l";
-    const auto keyOpeningAWindow = [&](const std::string& key) {
-        const std::string windows = std::to_string(std::atoi(Shell(count).c_str()));
-        Shell("xdotool key " + key);
-        Shell("timeout 60 sh -c 'until [ $(" + count + ") -gt " + windows + " ]; do :; done'");
-    };
     Shell("xdotool windowfocus --sync " + main);
-    keyOpeningAWindow("alt+o");
-    keyOpeningAWindow("m");
+    KeyOpeningAWindow("alt+o");
+    KeyOpeningAWindow("m");
     Shell("xdotool key f");
 
     ASSERT_TRUE(WaitForFolderChange(stateFolder, kProgramStartTimeout, [&] { return !backups().empty(); }))

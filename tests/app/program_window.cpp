@@ -1,6 +1,9 @@
 #include "program_window.h"
 
+#include "app/settings_blocks.h"
 #include "platform/settings_store.h"
+#include "store/vov_document_block.h"
+#include "vovdoc/auto_save.h"
 #include "score_files.h"
 
 #include <csignal>
@@ -91,6 +94,32 @@ void ProgramTest::UseDisplay(const VirtualDisplay& display)
 std::string ProgramTest::Shell(const std::string& command) const
 {
     return RunCommand(command, m_aEnvironment);
+}
+
+std::string ProgramTest::BackUpAfterEveryChange()
+{
+    // Auto-save mode 1 (every number of actions) with one action.
+    VovDocumentBlock options{{kBuiltInVovDocument}};
+    options.SetWord(2, 1);
+    options.SetByte(8, kAutoSaveEveryActions);
+    platform::SetSettingsFile(SettingsFile());
+    EXPECT_TRUE(platform::WriteSettingBinary(IDS_SETTING_VOVDOCUMENT, options.m_abBytes.data(),
+                                             options.m_abBytes.size()));
+    platform::FlushSettings();
+    platform::SetSettingsFile({});
+    const std::string stateFolder = PathOf("XDG_STATE_HOME") + "/" +
+                                    std::string{platform::kSettingsOrganisation} + "/" +
+                                    std::string{platform::kSettingsApplication};
+    std::filesystem::create_directories(stateFolder);
+    return stateFolder + "/AutoSave.VOV";
+}
+
+void ProgramTest::KeyOpeningAWindow(const std::string& key) const
+{
+    const std::string count = "xdotool search --onlyvisible --name \"\" | wc -l";
+    const std::string windows = std::to_string(std::atoi(Shell(count).c_str()));
+    Shell("xdotool key " + key);
+    Shell("timeout 60 sh -c 'until [ $(" + count + ") -gt " + windows + " ]; do :; done'");
 }
 
 std::string ProgramTest::WaitForWindow(const std::string& name) const

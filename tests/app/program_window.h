@@ -68,6 +68,14 @@ protected:
     // The first visible window whose name matches the regular expression
     // `name`, waiting for it up to a minute; empty when none came.
     std::string WaitForWindow(const std::string& name) const;
+    // Settings that make the program back a score up after every change;
+    // the base path of its backups in the user's state folder (made here).
+    std::string BackUpAfterEveryChange();
+    // Types `key` and waits until a new window (a menu) is on the screen.
+    // Keys go in calls of their own: keys sent after a window command in
+    // one call would reach a menu as synthetic events, which the program
+    // rightly ignores.
+    void KeyOpeningAWindow(const std::string& key) const;
     // Takes a screenshot of the whole display into `file` (a PNG under the
     // screenshot folder, left there for a person to look at); its path.
     std::string Screenshot(const std::string& file) const;

@@ -6,10 +6,8 @@
 // show the page before and after (the new system's staff lines below the
 // first, then a third staff in the first system).
 
-#include "app/settings_blocks.h"
 #include "dialogs/new_doc_dialog.h"
 #include "folder_watch.h"
-#include "platform/settings_store.h"
 #include "program_window.h"
 #include "store/score_access.h"
 #include "store/score_cursor.h"
@@ -20,7 +18,6 @@
 
 #include <algorithm>
 #include <csignal>
-#include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
@@ -92,24 +89,11 @@ TEST_F(ProgramTest, InsertSystemAndStaffFromTheEditMenu)
     ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
     UseDisplay(display);
 
-    // A backup after every change (auto-save mode 1 with one action).
-    VovDocumentBlock options{{kBuiltInVovDocument}};
-    options.SetWord(2, 1);
-    options.SetByte(8, kAutoSaveEveryActions);
-    platform::SetSettingsFile(SettingsFile());
-    ASSERT_TRUE(platform::WriteSettingBinary(IDS_SETTING_VOVDOCUMENT, options.m_abBytes.data(),
-                                             options.m_abBytes.size()));
-    platform::FlushSettings();
-    platform::SetSettingsFile({});
-
     const std::string score = PathOf("Structure.vov");
     ASSERT_TRUE(writeTwoStaffScore(score));
     ASSERT_EQ(staveCounts(score), (std::vector<int>{2, 2}));
-    const std::string stateFolder = PathOf("XDG_STATE_HOME") + "/" +
-                                    std::string{platform::kSettingsOrganisation} + "/" +
-                                    std::string{platform::kSettingsApplication};
-    std::filesystem::create_directories(stateFolder);
-    const std::string backupBase = stateFolder + "/AutoSave.VOV";
+    const std::string backupBase = BackUpAfterEveryChange();
+    const std::string stateFolder = std::filesystem::path(backupBase).parent_path().string();
     const auto backupCounts = [&] {
         const std::vector<AutoSaveBackup> backups = FindAutoSaveBackups(backupBase);
         return backups.size() == 1 ? staveCounts(backups.front().m_strBackup) : std::vector<int>{};
@@ -122,19 +106,10 @@ TEST_F(ProgramTest, InsertSystemAndStaffFromTheEditMenu)
     const int linesBefore = staffLinesIn(Screenshot("structure_before.png"));
     EXPECT_EQ(linesBefore, 4 * 5) << "two systems of two staves";
 
-    // Each key in a call of its own, after the menu it opens is on the
-    // screen: keys sent after a window command in one call would reach the
-    // menu as synthetic events, which the program rightly ignores.
-    const std::string count = "xdotool search --onlyvisible --name \"\" | wc -l";
-    const auto keyOpeningAWindow = [&](const std::string& key) {
-        const std::string windows = std::to_string(std::atoi(Shell(count).c_str()));
-        Shell("xdotool key " + key);
-        Shell("timeout 60 sh -c 'until [ $(" + count + ") -gt " + windows + " ]; do :; done'");
-    };
     const auto menuCommand = [&](const std::string& submenu, const std::string& item) {
         Shell("xdotool windowfocus --sync " + main);
-        keyOpeningAWindow("alt+e");
-        keyOpeningAWindow(submenu);
+        KeyOpeningAWindow("alt+e");
+        KeyOpeningAWindow(submenu);
         Shell("xdotool key " + item);
     };
 
