@@ -25,7 +25,7 @@ namespace
 {
 
 // The level ApplyFirstSystemIndent gives cursor 0's score part.
-constexpr int kScorePartLevel = 32;
+constexpr int kIndentLevelOfScorePart = 32;
 
 // Cursor `cursor` on the first staff of the first system of the first page
 // of score part `scorePart`; false when one is missing.
@@ -134,7 +134,7 @@ StructureResult InsertScorePart(CEMFDoc& doc, bool below, INewDocDialog& dialog)
         SelectScorePart(context, 0, added);
         insertEdgeBarlines(*score);
         if (record.m_dFirstSystemIndent != 0)
-            score->ApplyFirstSystemIndent(kScorePartLevel, record.m_dFirstSystemIndent - 1);
+            score->ApplyFirstSystemIndent(kIndentLevelOfScorePart, record.m_dFirstSystemIndent - 1);
         selectFirstStaff(context, 0, added);
     }
     UnifyKeySignatures(context, 0);
