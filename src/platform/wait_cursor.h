@@ -1,6 +1,7 @@
 #pragma once
 // The wait cursor over the whole program for the life of a scope.
 
+#include <QCursor>
 #include <QGuiApplication>
 
 namespace platform

@@ -7,12 +7,11 @@
 #include "editops/signature_unify.h"
 #include "editops/system_barlines.h"
 #include "layout/barline_relayout.h"
+#include "layout/glissando_links.h"
 #include "store/arpeggios.h"
-#include "store/object_stream.h"
 #include "store/score_access.h"
 #include "store/score_cursor.h"
 #include "store/score_header.h"
-#include "store/stem_cursor.h"
 #include "vovdoc/leading_signatures.h"
 #include "vovdoc/staff_tables.h"
 #include "vovdoc/structure_steps.h"
@@ -144,7 +143,8 @@ void relinkSystem(CScore& score)
     RelinkStaveArpeggios(&score, 0);
 }
 
-// A glissando whose partner stave went loses its link.
+// A glissando whose partner stave went loses its link, in every stave of
+// the score.
 void repairGlissandos(CScore& score)
 {
     ScoreContext* context = score.GetContext();
@@ -153,16 +153,8 @@ void repairGlissandos(CScore& score)
     for (int part = 0; SelectScorePart(context, 0, part) != 0; ++part) {
         for (int page = 0; SelectPage(context, 0, page) != 0; ++page) {
             for (int system = 0; SelectSystem(context, 0, system) != 0; ++system) {
-                for (int stave = 0; SelectStave(context, 0, stave) != 0; ++stave) {
-                    for (const std::uint8_t* record = FirstObject(context, 0); record != nullptr;
-                         record = NextObject(context, 0)) {
-                        if (GetObjectType(record) != OT_STEM)
-                            continue;
-                        const int offset = GetObjectOffset(context, 0);
-                        CStemCursor(&score, 0, offset).RepairGlissando();
-                        GoToObject(context, 0, offset);
-                    }
-                }
+                for (int stave = 0; SelectStave(context, 0, stave) != 0; ++stave)
+                    UnlinkGlissandos(score, 0);
             }
         }
     }
