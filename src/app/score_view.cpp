@@ -2,6 +2,7 @@
 
 #include "app/app.h"
 #include "app/app_seams.h"
+#include "app/app_tool_services.h"
 #include "app/emf_frame.h"
 #include "app/emf_splitter.h"
 #include "app/empty_score_view.h"
@@ -9,6 +10,7 @@
 #include "app/score_document.h"
 #include "app/view_message_target.h"
 #include "app/view_options_block.h"
+#include "layout/ui/repeats_question.h"
 #include "midi/conversion/midi_bridge.h"
 #include "midi/conversion/midi_thru.h"
 #include "print/preview_layout.h"
@@ -64,6 +66,9 @@ void wireEditing(CEMFView& view, CEMFDoc& model)
         return frame != nullptr && frame->QueryCommand(id).IsEnabled();
     };
     view.m_onMidiThruTarget = [](int port, int channel) { MidiThruSetTarget(port, channel); };
+    static CAppToolServices toolServices;
+    view.m_pToolServices = &toolServices;
+    view.m_pfnDrumClefNotice = ShowDrumClefNotice;
     view.m_onEditPausesPlayback = [&model] {
         CScore* score = model.GetScore();
         if (score != nullptr && MidiLinkIsPlaying(score->GetHeader(), score->GetContext()) != 0)
@@ -78,7 +83,8 @@ CScoreView::CScoreView(CScoreDocument& document, std::uint32_t* modeFlags)
       m_pSplitter(std::make_unique<CEMFSplitter>(document.GetModel(), modeFlags,
                                                  ScoreMidiLink(), this)),
       m_pWindow(&m_pSplitter->NotationView()),
-      m_pNotifyTarget(std::make_unique<CViewMessageTarget>(*m_pWindow->viewport()))
+      m_pNotifyTarget(std::make_unique<CViewMessageTarget>(*m_pWindow->viewport())),
+      m_pRepeatsQuestion(std::make_unique<CRepeatsDialogQuestion>(m_pWindow))
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -87,6 +93,7 @@ CScoreView::CScoreView(CScoreDocument& document, std::uint32_t* modeFlags)
     m_pWindow->m_onFirstPaint = [this] { ReportFirstPaint(GetDocument()); };
     m_pWindow->m_onStatusPane = setStatusPane;
     wireEditing(*m_pWindow, document.GetModel());
+    m_pWindow->m_pRepeatsQuestion = m_pRepeatsQuestion.get();
     m_pWindow->m_onActivate = [this](CEMFView&) { setNotifyWindow(m_pNotifyTarget.get()); };
     LoadViewOptions(*m_pWindow);
     // Go To may open its target in a new window of the document.

@@ -14,6 +14,7 @@
 class CEMFSplitter;
 class CEMFView;
 class CPreviewLayout;
+class CRepeatsDialogQuestion;
 class CScoreDocument;
 class CTextEditor;
 class QImage;
@@ -91,6 +92,8 @@ private:
     CEMFView* m_pWindow = nullptr;
     int m_nWindowNumber = 0;
     std::unique_ptr<CViewMessageTarget> m_pNotifyTarget;
+    // The ending tools' "Repeats" question, over this window.
+    std::unique_ptr<CRepeatsDialogQuestion> m_pRepeatsQuestion;
     // Print Preview's record, kept until Main View.
     std::unique_ptr<CPreviewLayout> m_pPreview;
     // The play range of Set Play Range in measures from 1; 0, 0 plays all.

@@ -18,6 +18,7 @@
 #include "store/score_access.h"
 #include "store/score_cursor.h"
 #include "support/recording_midi_link.h"
+#include "tools/tool_services.h"
 #include "view/measure_target.h"
 #include "view/score_renderer.h"
 #include "view/ui/emf_view.h"
@@ -473,4 +474,17 @@ TEST_F(ScoreViewCommands, APaletteToolBecomesTheCurrentTool)
     ASSERT_TRUE(Run(kHalfNote));
     EXPECT_EQ(State(kQuarterNote).GetCheck(), 0) << "one note tool at a time";
     EXPECT_EQ(State(kHalfNote).GetCheck(), 1);
+}
+
+// The tools a click runs get their dialogs from the window: without them
+// metronome marks, line symbols and endings would do nothing in the program.
+TEST_F(ScoreViewCommands, AScoreWindowLendsItsToolsTheirDialogs)
+{
+    CEMFView& view = View();
+    ASSERT_NE(view.m_pToolServices, nullptr);
+    const std::unique_ptr<ITempoDialog> tempo = view.m_pToolServices->CreateTempoDialog();
+    ASSERT_NE(tempo, nullptr);
+    EXPECT_NE(tempo->Record(), nullptr);
+    EXPECT_NE(view.m_pRepeatsQuestion, nullptr);
+    EXPECT_NE(view.m_pfnDrumClefNotice, nullptr);
 }

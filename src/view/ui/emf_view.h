@@ -36,6 +36,8 @@
 class CEMFDoc;
 class CTextTool;
 struct ToolViewExtras;
+class IToolServices;
+class IRepeatsQuestion;
 class CViewTextServices;
 class CPageRenderer;
 class QMenu;
@@ -148,6 +150,13 @@ public:
     std::function<void()> m_onEditPausesPlayback;
     // MIDI thru plays on (port, channel) of the part under the mouse.
     std::function<void(int port, int channel)> m_onMidiThruTarget;
+    // What the program lends the tools of the view's clicks: the Tempo dialog
+    // and the tempo notices, the "Repeats" question of the ending tools and
+    // the drum-clef notice. Without them those tools do nothing or stay
+    // silent.
+    IToolServices* m_pToolServices = nullptr;
+    IRepeatsQuestion* m_pRepeatsQuestion = nullptr;
+    void (*m_pfnDrumClefNotice)() = nullptr;
     // The other pane of a host of two, null alone.
     CEMFView* m_pOtherPane = nullptr;
     // The splitter holding the view: with one row, add the image row of

@@ -111,6 +111,10 @@ ToolViewExtras CEMFView::toolExtras()
     extras.pTextTool = m_pTextTool.get();
     extras.pRatio = &m_pPage->Ratio();
     extras.bRightButton = (QGuiApplication::mouseButtons() & Qt::RightButton) != 0;
+    extras.bMarkKey = m_bMarkKey;
+    extras.pServices = m_pToolServices;
+    extras.pRepeats = m_pRepeatsQuestion;
+    extras.pfnDrumClefNotice = m_pfnDrumClefNotice;
     return extras;
 }
 
