@@ -27,19 +27,28 @@ bool IsChord(const std::uint8_t* record)
     return HasTag(record, "vrte") || HasTag(record, "grcn");
 }
 
-// The last chord before the offset; -1 when none.
-int ChordBefore(IScoreHost& score, int offset)
+// The first and the last chord between the slur's two records, the chords
+// its span covers; -1 when there is none.
+struct CoveredChords {
+    int nFirst = -1;
+    int nLast = -1;
+};
+
+CoveredChords ChordsBetween(IScoreHost& score, int slur, int end)
 {
-    int chord = -1;
-    for (int at = 0; at < offset;) {
+    CoveredChords chords;
+    const std::uint8_t* start = SlurStaveRecord(score, slur);
+    for (int at = slur + start[4]; at < end;) {
         const std::uint8_t* record = SlurStaveRecord(score, at);
         if (record == nullptr || record[4] == 0)
             break;
-        if (IsChord(record))
-            chord = at;
+        if (IsChord(record)) {
+            chords.nFirst = chords.nFirst < 0 ? at : chords.nFirst;
+            chords.nLast = at;
+        }
         at += record[4];
     }
-    return chord;
+    return chords;
 }
 
 const SRect& BoxAt(IScoreHost& score, int offset)
@@ -85,6 +94,7 @@ int LayoutSlur(IScoreHost& score, int slur, int end, int direction, const SRect*
     if (slur < 0 || !HasTag(start, "slur") || !HasTag(tail, "slu-"))
         return -1;
     const auto& slurObject = *reinterpret_cast<const VovObject*>(start);
+    const CoveredChords covered = ChordsBetween(score, slur, end);
     int x0, y0, x1, y1;
     bool below;
     if (ends != nullptr) {
@@ -94,9 +104,9 @@ int LayoutSlur(IScoreHost& score, int slur, int end, int direction, const SRect*
         y1 = ends->bottom;
         below = direction > 0;
     } else {
-        const int first = ChordBefore(score, slur);
-        const int last = ChordBefore(score, end);
-        if (first < 0 || last < 0 || first == last)
+        const int first = covered.nFirst;
+        const int last = covered.nLast;
+        if (first < 0 || first == last)
             return -1;
         const SRect& a = BoxAt(score, first);
         const SRect& b = BoxAt(score, last);
@@ -138,20 +148,10 @@ int LayoutSlur(IScoreHost& score, int slur, int end, int direction, const SRect*
     auto& object = *reinterpret_cast<VovObject*>(start);
     object.SetBounds(box);
 
-    // Anchors: the slur's reaches back to the first chord between the two
-    // records, the end's forward to the last.
-    int firstChord = -1;
-    int lastChord = -1;
-    for (int at = slur + start[4]; at < end;) {
-        const std::uint8_t* record = SlurStaveRecord(score, at);
-        if (record == nullptr || record[4] == 0)
-            break;
-        if (IsChord(record)) {
-            firstChord = firstChord < 0 ? at : firstChord;
-            lastChord = at;
-        }
-        at += record[4];
-    }
+    // Anchors: the slur's reaches back to the first chord it covers, the
+    // end's forward to the last.
+    const int firstChord = covered.nFirst;
+    const int lastChord = covered.nLast;
     std::memcpy(tail, start, 42);
     tail[3] = '-';
     auto& endObject = *reinterpret_cast<VovObject*>(tail);

@@ -19,7 +19,8 @@ void SlurControlPoints(int x0, int y0, int x1, int y1, bool below, SPoint& c1, S
 // Lays out the slur whose "slur" is at `slur` and "slu-" at `end` (cursor
 // 0's stave). Its ends come from `ends` when given (start at its left and
 // top, end at its right and bottom), else one space beyond the first and
-// the last chord it spans: the chord each record follows. Direction above 0
+// the last chord it spans: those between its two records (a row keeps a
+// "slur" in front of its first chord). Direction above 0
 // puts it below the notes, below 0 above them, 0 keeps its side. `controls`
 // gives the inner points instead of the construction. The slur's offset;
 // -1 when a record is missing or the slur spans one chord only.

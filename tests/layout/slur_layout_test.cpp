@@ -43,8 +43,8 @@ TEST(SlurLayout, RunsOneSpaceBeyondTheChordsOnItsSide)
     for (int direction : {1, -1}) {
         SCOPED_TRACE(direction > 0 ? "below" : "above");
         SlurStave s;
-        s.Chord(300, 50, 350);
         const int slur = s.Record(OT_SLUR);
+        s.Chord(300, 50, 350);
         s.Chord(900, 100, 300);
         const int end = s.Record(OT_SLUR_END);
         ASSERT_EQ(LayoutSlur(s.host, slur, end, direction, nullptr, nullptr), slur);
@@ -75,8 +75,8 @@ TEST(SlurLayout, RunsOneSpaceBeyondTheChordsOnItsSide)
 TEST(SlurLayout, ASlurOverOneChordIsRefused)
 {
     SlurStave s;
-    s.Chord(300, 50, 350);
     const int slur = s.Record(OT_SLUR);
+    s.Chord(300, 50, 350);
     const int end = s.Record(OT_SLUR_END);
     const std::vector<std::uint8_t> before(s.writer.At(slur), s.writer.At(slur) + 84);
     EXPECT_EQ(LayoutSlur(s.host, slur, end, 1, nullptr, nullptr), -1);
@@ -87,8 +87,8 @@ TEST(SlurLayout, ASlurOverOneChordIsRefused)
 TEST(SlurLayout, EndsGivenByHandAreKept)
 {
     SlurStave s;
-    s.Chord(300, 50, 350);
     const int slur = s.Record(OT_SLUR);
+    s.Chord(300, 50, 350);
     s.Chord(900, 100, 300);
     const int end = s.Record(OT_SLUR_END);
     const SRect ends{310, 500, 1000, 520};
@@ -97,4 +97,19 @@ TEST(SlurLayout, EndsGivenByHandAreKept)
     EXPECT_EQ(s.Point(slur, 0).y, 500);
     EXPECT_EQ(s.Point(slur, 3).x, 1000);
     EXPECT_EQ(s.Point(slur, 3).y, 520);
+}
+
+TEST(SlurLayout, TheChordBeforeTheSlurIsNotSpanned)
+{
+    // A row keeps a slur in front of its first chord: the chord before it
+    // belongs to the passage before the slur.
+    SlurStave s;
+    s.Chord(100, 50, 350);
+    const int slur = s.Record(OT_SLUR);
+    s.Chord(500, 50, 350);
+    s.Chord(900, 100, 300);
+    const int end = s.Record(OT_SLUR_END);
+    ASSERT_EQ(LayoutSlur(s.host, slur, end, 1, nullptr, nullptr), slur);
+    EXPECT_EQ(s.Point(slur, 0).x, 500) << "the first chord after the slur's start";
+    EXPECT_EQ(s.Point(slur, 3).x, 1020);
 }

@@ -231,10 +231,9 @@ TEST_F(StaffSymbolToolsTest, ASlurCurvesByTheDirectionOfItsDrag)
         SCOPED_TRACE(row.szName);
         SystemOfStaves system;
         CScore score(system.score.header, system.score.context);
-        // The slur's start lands in front of its first chord and is laid
-        // out from the chord before it.
+        // The slur's start lands in front of its first chord, here the
+        // stave's first, and the curve starts at that chord.
         system.Select(0);
-        system.Writer().Chord(40, {StemPlan{}});
         markedChords(system, {100, 250});
         EditModeScope mode(kModeInsert);
         ASSERT_EQ(OnSlurTool(score, drag(at(90, row.nFromY), at(260, row.nToY)), false), 2);
@@ -242,6 +241,9 @@ TEST_F(StaffSymbolToolsTest, ASlurCurvesByTheDirectionOfItsDrag)
         ASSERT_EQ(slurs.size(), 1u);
         const CurvePoints curve = ReadCurvePoints(system.At(slurs[0]));
         EXPECT_EQ(curve.p[1].y > curve.p[0].y, row.bBelow);
+        EXPECT_EQ(std::min(curve.p[0].x, curve.p[3].x),
+                  system.Object(system.Offsets(0, OT_VRTE)[0])->m_rcBox.left)
+            << "from the first chord dragged over";
     }
 }
 

@@ -435,8 +435,8 @@ TEST(ReferenceRenders, TiesAndSlursAcrossASystemBreak)
     // tied into the next system.
     note(500, {{130, 0}}, 0);
     note(800, {{130, 0}}, 0);
-    note(1100, {{134, 0}}, 0);
     const int slur = p.d.Writer(0).Record(OT_SLUR);
+    note(1100, {{134, 0}}, 0);
     note(1400, {{136, 0}}, 0);
     note(1700, {{135, kSharp}}, 0);
     const int slurEnd = p.d.Writer(0).Record(OT_SLUR_END);
@@ -444,8 +444,8 @@ TEST(ReferenceRenders, TiesAndSlursAcrossASystemBreak)
     // System 2: the tie's end, a slur below over three chords, and a
     // two-note chord tied note by note.
     note(600, {{128, 0}}, 1);
-    note(900, {{131, 0}}, 1);
     const int slur2 = p.d.Writer(1).Record(OT_SLUR);
+    note(900, {{131, 0}}, 1);
     note(1200, {{129, 0}}, 1);
     note(1500, {{127, 0}}, 1);
     const int slurEnd2 = p.d.Writer(1).Record(OT_SLUR_END);
