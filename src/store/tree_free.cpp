@@ -56,6 +56,22 @@ int CountStaveUsersEverywhere(ScoreHeader* header, HBLOCK block)
     return users;
 }
 
+void FreeStavesNamedOnlyBy(ScoreHeader& header, ScoreContext& version)
+{
+    std::unordered_map<HBLOCK, int> users;
+    ForEachStaveHandle(version, [&users](HBLOCK stave) { users.emplace(stave, 0); });
+    ForEachVersion(header, [&users](ScoreContext& context) {
+        ForEachStaveHandle(context, [&users](HBLOCK stave) {
+            if (const auto it = users.find(stave); it != users.end())
+                ++it->second;
+        });
+    });
+    for (const auto& [stave, count] : users) {
+        if (count == 1)
+            platform::BlockFree(stave);
+    }
+}
+
 DetachedNode DeleteSubtree(ScoreHeader* header, ScoreContext* context, int depth,
                            ChildDelete deleteChild)
 {

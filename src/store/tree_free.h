@@ -19,6 +19,13 @@ int CountStaveUsers(ScoreHeader* header, HBLOCK block);
 // block that none of them names any more is reachable from nowhere.
 int CountStaveUsersEverywhere(ScoreHeader* header, HBLOCK block);
 
+// Frees the stave blocks that `version` alone names among every version of
+// the score, the scratch version included; the version's tree still names
+// them and must be dropped without its staves. The scratch version needs it
+// when its change never reached the ring (a refused layout), since it is
+// otherwise dropped keeping every stave block for the version it became.
+void FreeStavesNamedOnlyBy(ScoreHeader& header, ScoreContext& version);
+
 // At level 256: frees the selected stave's block and removes it from its
 // system when exactly one stave of the ring uses it. Returns 1 when freed.
 int FreeStaveIfUnshared(ScoreHeader* header, ScoreContext* context);

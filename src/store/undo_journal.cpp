@@ -1017,6 +1017,7 @@ int FreeScratch(ScoreHeader* h)
     ScoreContext* scratch = GetScratchScoreContext(h);
     if (scratch == nullptr)
         return 1;
+    FreeStavesNamedOnlyBy(*h, *scratch);
     h->m_wJournalFlags |= kJournalKeepStaves;
     ResetCursor(scratch, kCursor0);
     while (SelectScorePart(scratch, kCursor0, 0) != 0)

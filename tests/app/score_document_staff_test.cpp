@@ -324,3 +324,31 @@ TEST(ScoreDocumentStaff, InsertScorePartAndRemoveItAgain)
     }
 }
 
+// Staves inserted one after another until the system no longer fits a
+// page: the layout asks message 119, Cancel refuses it, and the refused
+// insertion leaves the score as it was (no staff more, the same undo
+// state) and runs none of its after-steps (cursor 0 stays on its staff).
+TEST(ScoreDocumentStaff, ARefusedLayoutLeavesTheScoreAndRunsNoAfterStep)
+{
+    ScoreDocumentFixture fixture(1);
+    ScriptedMessageBox box;
+    for (int i = 0; i < 8; ++i)
+        box.Script(platform::MsgAnswer::Cancel);
+    CScore& score = *fixture.doc.GetModel().GetScore();
+    bool refused = false;
+    for (int attempt = 0; attempt < kMaxStaves - 2 && !refused; ++attempt) {
+        selectStaff(fixture.Context(), 0, 0);
+        const std::vector<Parts> before = systemParts(score);
+        const int undoBefore = CanUndo(fixture.doc.GetModel().GetHeader());
+        ASSERT_TRUE(fixture.Run(kInsertStaffBelow));
+        if (box.Calls().empty())
+            continue;
+        refused = true;
+        EXPECT_EQ(box.Calls().front().textId, 119);
+        EXPECT_EQ(fixture.doc.GetModel().m_bTransactionFailed, 1);
+        EXPECT_EQ(systemParts(score), before);
+        EXPECT_EQ(CanUndo(fixture.doc.GetModel().GetHeader()), undoBefore);
+        EXPECT_EQ(GetStaveIndex(fixture.Context(), 0), 0) << "cursor 0 moved to a staff never made";
+    }
+    EXPECT_TRUE(refused) << "the system always fitted its page";
+}
