@@ -1,7 +1,7 @@
 #pragma once
 // The Auto Save Options dialog on the screen: the save rule's four
 // choices, the minutes and actions (each field enabled by the rule that
-// uses it) and the file specification.
+// uses it) and the name of the backup file.
 
 #include "dialogs/auto_save_dlg.h"
 
