@@ -52,6 +52,8 @@ private:
     void runOptionCommand(int id);
     // Options > Define Colors > Background: 32931 image pane, 32932 score pane.
     void chooseColour(int id);
+    // Define Voice Colors (216) and Define Hidden Symbols Color (20781).
+    void chooseVoiceColours(int templateId);
     void chooseChordFont();
 
     // ---- Playback and the graphical controllers (score_view_playback.cpp) ------------

@@ -2,7 +2,8 @@
 // Replace, each on the text being typed while the in-place text editor is
 // open, else on the score's selection; Copy with nothing marked puts the
 // tracker's part of the page on the clipboard as a black-and-white picture,
-// and Paste with nothing marked arms a paste at the next click.
+// and Paste with nothing marked arms a paste at the next click. Default
+// Voices, the document's, is offered when Copy is.
 
 #include "app/score_view.h"
 
@@ -35,6 +36,7 @@ constexpr int kIdCut = 57635;
 constexpr int kIdDelete = 57632;
 constexpr int kIdPaste = 57637;
 constexpr int kIdPasteReplace = 57639;
+constexpr int kIdViewDefaultVoices = 32892;
 // The key that deletes the selection of the text being typed.
 constexpr int kVirtualKeyDelete = 0x2E;
 // Option bit: the picture is copied at the view's zoom, else at 100 %.
@@ -224,6 +226,9 @@ void CScoreView::registerClipboardCommands()
     OnCommand(kIdCopy, [this] { copy(); }, selection(true));
     OnCommand(kIdCut, [this] { cutOrDelete(true); }, selection(false));
     OnCommand(kIdDelete, [this] { cutOrDelete(false); }, selection(false));
+    OnCommand(
+        kIdViewDefaultVoices, [this] { RouteCommand(kIdViewDefaultVoices, {GetDocument()}); },
+        selection(true));
     for (const int id : {kIdPaste, kIdPasteReplace}) {
         const bool replace = id == kIdPasteReplace;
         OnCommand(

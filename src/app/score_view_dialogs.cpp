@@ -21,6 +21,15 @@ public:
             return std::nullopt;
         return dialog.GetChoice();
     }
+    std::optional<VoiceColourChoice> ChooseVoiceColours(int templateId,
+                                                        const VoiceColourChoice& start,
+                                                        QWidget* parent) override
+    {
+        CVoiceColorsDlg dialog(templateId, start, parent);
+        if (dialog.exec() != QDialog::Accepted)
+            return std::nullopt;
+        return dialog.GetChoice();
+    }
     std::optional<PlayRangeChoice> ChoosePlayRange(const PlayRangeChoice& start,
                                                    QWidget* parent) override
     {

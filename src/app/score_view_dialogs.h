@@ -1,11 +1,13 @@
 #pragma once
 // What the score view's commands ask the user, behind an interface so that
 // tests answer it by script: the colour chooser (COVColorDlg), the chord
-// symbols' font and the Set MIDI Play Range dialog. The program's windows
+// symbols' font, the voice and hidden-symbol colours and the Set MIDI Play
+// Range dialog. The program's windows
 // answer unless a test installs its own.
 
 #include "midi/playback/play_range.h"
 #include "view/ui/chord_font_dlg.h"
+#include "view/ui/voice_colors_dlg.h"
 
 #include <optional>
 
@@ -19,6 +21,11 @@ public:
     virtual std::optional<COLORREF> ChooseColour(COLORREF initial, QWidget* parent) = 0;
     virtual std::optional<ChordFontChoice> ChooseChordFont(const ChordFontChoice& start,
                                                            QWidget* parent) = 0;
+    // Define Voice Colors (216) or Define Hidden Symbols Color (20781):
+    // the colours on OK.
+    virtual std::optional<VoiceColourChoice> ChooseVoiceColours(int templateId,
+                                                                const VoiceColourChoice& start,
+                                                                QWidget* parent) = 0;
     // The dialog's choice on OK.
     virtual std::optional<PlayRangeChoice> ChoosePlayRange(const PlayRangeChoice& start,
                                                            QWidget* parent) = 0;

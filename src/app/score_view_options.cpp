@@ -1,7 +1,7 @@
 // The score view's option commands as the "VOVView" block keeps them: what
 // the view shows (emf_view_commands.h) written back to the block for every
-// score window, with the side effects of some of them, and the colour and
-// chord-font dialogs.
+// score window, with the side effects of some of them, and the colour,
+// voice-colour and chord-font dialogs.
 
 #include "app/score_view.h"
 
@@ -29,6 +29,14 @@ constexpr int kIdVoiceVisibility = 33189;
 constexpr int kIdImagePaneColour = 32931;
 constexpr int kIdScorePaneColour = 32932;
 constexpr int kIdChordFont = 63003;
+constexpr int kIdVoiceColours = 32933;
+constexpr int kIdHiddenColours = 32944;
+// View > Cross-measure Beams > Do Not Break. Its worth lies in the three
+// passes it runs over every staff (beams joined over barlines, cut at them,
+// continued stems laid out again), which belong to the score-to-MIDI
+// refresh and are not built yet: until they are, the command stays
+// disabled and the option keeps its stored value.
+constexpr int kIdCrossMeasureBeams = 63002;
 // The MIDI image is rebuilt without the progress dialog's units.
 constexpr int kRebuildQuietly = 0;
 
@@ -89,6 +97,27 @@ void CScoreView::chooseColour(int id)
     ApplyViewOptionsToAllWindows(0, GetDocument());
 }
 
+void CScoreView::chooseVoiceColours(int templateId)
+{
+    if (m_pWindow == nullptr)
+        return;
+    const bool hidden = templateId == kIddHiddenColours;
+    const std::size_t voices = hidden ? kVovViewHiddenVoiceColours : kVovViewVoiceColours;
+    const std::size_t common = hidden ? kVovViewHiddenColour : kVovViewAllVoicesColour;
+    VoiceColourChoice start;
+    for (std::size_t voice = 0; voice < start.m_acrVoices.size(); ++voice)
+        start.m_acrVoices[voice] = g_VovViewBlock.Dword(voices + 4 * voice);
+    start.m_crCommon = g_VovViewBlock.Dword(common);
+    const std::optional<VoiceColourChoice> choice =
+        ScoreViewDialogs().ChooseVoiceColours(templateId, start, m_pWindow);
+    if (!choice)
+        return;
+    for (std::size_t voice = 0; voice < choice->m_acrVoices.size(); ++voice)
+        g_VovViewBlock.SetDword(voices + 4 * voice, choice->m_acrVoices[voice]);
+    g_VovViewBlock.SetDword(common, choice->m_crCommon);
+    ApplyViewOptionsToAllWindows(kHintInvalidateArea, GetDocument());
+}
+
 void CScoreView::chooseChordFont()
 {
     if (m_pWindow == nullptr)
@@ -114,7 +143,7 @@ void CScoreView::registerOptionCommands()
                     return;
                 }
                 const ViewCommandState state = ViewOptionCommandState(*m_pWindow, ui.GetID());
-                ui.Enable(state.m_bEnabled);
+                ui.Enable(state.m_bEnabled && ui.GetID() != kIdCrossMeasureBeams);
                 if (state.m_bRadio)
                     ui.SetRadio(state.m_nCheck != 0);
                 else
@@ -123,4 +152,6 @@ void CScoreView::registerOptionCommands()
     OnCommand(kIdImagePaneColour, [this] { chooseColour(kIdImagePaneColour); });
     OnCommand(kIdScorePaneColour, [this] { chooseColour(kIdScorePaneColour); });
     OnCommand(kIdChordFont, [this] { chooseChordFont(); });
+    OnCommand(kIdVoiceColours, [this] { chooseVoiceColours(kIddVoiceColours); });
+    OnCommand(kIdHiddenColours, [this] { chooseVoiceColours(kIddHiddenColours); });
 }

@@ -1,7 +1,7 @@
 // The score view's playback commands through the score's binding to its
 // MIDI document (IScoreMidiLink): Play-Pause, Stop, Rewind, the consoles,
-// Set Play Range and MIDI Devices; and the graphical controllers' display,
-// content and heights, kept in the "VOVView" block.
+// Set Play Range, Lock to Time Signature and MIDI Devices; and the graphical
+// controllers' display, content and heights, kept in the "VOVView" block.
 
 #include "app/score_view.h"
 
@@ -34,6 +34,7 @@ constexpr int kIdConsole = 32872;
 constexpr int kIdMiniConsole = 32873;
 constexpr int kIdSetPlayRange = 32881;
 constexpr int kIdMidiDevices = 22433;
+constexpr int kIdLockToTimeSignature = 32954;
 constexpr int kIdDisplayInvisible = 32980;
 constexpr int kIdDisplayLine = 32983;
 constexpr int kIdVelocity = 32988;
@@ -262,6 +263,20 @@ void CScoreView::registerPlaybackCommands()
             });
     }
     OnCommand(kIdSetPlayRange, [this] { setPlayRange(); }, whenBound);
+    // The document's option, whose new MIDI image plays this window's range
+    // again; its state is the document's.
+    OnCommand(
+        kIdLockToTimeSignature,
+        [this, model] {
+            RouteCommand(kIdLockToTimeSignature, {GetDocument()});
+            if (CEMFDoc* doc = model(); doc != nullptr && ScoreMidiLink().IsBound(*doc))
+                ScoreMidiLink().SetPlayRange(*doc, m_nPlayFrom, m_nPlayTo);
+        },
+        [this](CCmdUI& ui) {
+            const CCmdUI document = UpdateCommand(kIdLockToTimeSignature, {GetDocument()});
+            ui.Enable(document.IsEnabled());
+            ui.SetCheck(document.GetCheck());
+        });
     OnCommand(
         kIdMidiDevices,
         [model] {

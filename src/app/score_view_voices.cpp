@@ -1,7 +1,7 @@
 // The Orvanta toolbar's Voice Color: the voice mode on, and a menu of the
 // four voices in their colours below the toolbar, whose choice becomes
-// the score's current voice; and the palettes' tools, which the editor
-// state takes.
+// the score's current voice, or, with stems selected, their voice; and the
+// palettes' tools, which the editor state takes.
 
 #include "app/score_view.h"
 
@@ -11,6 +11,8 @@
 #include "editing/edit_mode.h"
 #include "editing/editor_state.h"
 #include "editing/tool_table.h"
+#include "editops/selection_marks.h"
+#include "store/score_header.h"
 #include "view/score_renderer.h"
 #include "view/ui/emf_view.h"
 #include "view/ui/voice_items.h"
@@ -35,6 +37,14 @@ constexpr int kOrvantaBar = 134;
 constexpr int kDefaultMenuBarHeight = 22;
 constexpr int kVoices = 4;
 
+// Whether a stem is selected anywhere in the score part of cursor 0.
+bool stemsSelected(CScoreDocument& document)
+{
+    CEMFDoc& model = document.GetModel();
+    const CCurrentScoreScope current(model.GetHeader());
+    return SelectionHasStems(model.GetScore()->GetContext());
+}
+
 } // namespace
 
 void CScoreView::chooseVoiceItem(int id)
@@ -43,6 +53,13 @@ void CScoreView::chooseVoiceItem(int id)
     CScore* score = document != nullptr ? document->GetModel().GetScore() : nullptr;
     if (score == nullptr || id < kIdFirstVoiceItem || id > kIdAllVoicesItem)
         return;
+    // Selected stems take the voice through the document, in one undoable
+    // edit; "all voices" is no voice a stem can have.
+    if (stemsSelected(*document)) {
+        if (id != kIdAllVoicesItem)
+            RouteCommand(id, {document});
+        return;
+    }
     score->m_nVoiceSelect = id - (kIdFirstVoiceItem - 1);
 }
 
@@ -58,7 +75,8 @@ void CScoreView::voiceColour()
     if (score == nullptr || m_pWindow == nullptr)
         return;
     CEditorState& editor = TheEditorState();
-    if ((editor.ModeWord() & kModeVoice) == 0) {
+    // With stems selected the menu gives them a voice: the mode stays.
+    if ((editor.ModeWord() & kModeVoice) == 0 && !stemsSelected(*document)) {
         editor.SetModeWord(editor.ModeWord() | kModeVoice);
         editor.RefreshToolCursor(0);
     }

@@ -17,6 +17,12 @@ inline constexpr std::size_t kVovViewImageInk = 12;
 inline constexpr std::size_t kVovViewDefaultColour = 16;
 // The controllers' copy of the score pane's background.
 inline constexpr std::size_t kVovViewControllerBackground = 40;
+// The general colour of hidden symbols, the colour of all voices, and the
+// four colours of voices 1..4 and of their hidden notes.
+inline constexpr std::size_t kVovViewHiddenColour = 60;
+inline constexpr std::size_t kVovViewAllVoicesColour = 68;
+inline constexpr std::size_t kVovViewVoiceColours = 72;
+inline constexpr std::size_t kVovViewHiddenVoiceColours = 88;
 inline constexpr std::size_t kVovViewChordFont = 110;
 inline constexpr std::size_t kVovViewChordColour = 170;
 inline constexpr std::size_t kVovViewRehearsalLetters = 174;

@@ -8,24 +8,33 @@
 #include "app/app_flags.h"
 #include "app/app_seams.h"
 #include "app/app_settings.h"
+#include "app/emf_splitter.h"
 #include "app/score_view.h"
 #include "app/score_view_dialogs.h"
 #include "app/view_options_block.h"
 #include "editing/edit_mode.h"
 #include "editing/editor_state.h"
+#include "platform/message_target.h"
 #include "score_document_fixture.h"
 #include "selection/mouse_action_flags.h"
 #include "store/score_access.h"
+#include "store/records/chord_records.h"
 #include "store/score_cursor.h"
 #include "support/recording_midi_link.h"
+#include "support/stave_stream_fixture.h"
 #include "tools/tool_services.h"
 #include "view/measure_target.h"
 #include "view/score_renderer.h"
 #include "view/ui/emf_view.h"
 #include "vovdoc/default_tables.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -49,6 +58,12 @@ public:
     void ToggleConsole(CEMFDoc&, int window) override { m_aConsoles.push_back(window); }
     bool IsConsoleShown(CEMFDoc&, int window) override { return window == 0 && m_bConsole; }
     bool CanChooseDevices(CEMFDoc&) override { return m_bBound && !m_bPlaying; }
+    void SetPlaybackOption(CEMFDoc&, PlaybackOption option, bool on) override
+    {
+        m_aOptions.emplace_back(option, on);
+        // A new MIDI image plays the whole score.
+        m_aRanges.emplace_back(0, 0);
+    }
     void SetNotifyWindow(CEMFDoc&, platform::IMessageTarget* window) override
     {
         m_pNotify = window;
@@ -63,6 +78,7 @@ public:
     int m_nRewinds = 0;
     std::vector<std::pair<int, int>> m_aRanges;
     std::vector<int> m_aConsoles;
+    std::vector<std::pair<PlaybackOption, bool>> m_aOptions;
     platform::IMessageTarget* m_pNotify = nullptr;
 };
 
@@ -79,6 +95,13 @@ public:
         m_FontShown = start;
         return m_Font;
     }
+    std::optional<VoiceColourChoice> ChooseVoiceColours(int templateId,
+                                                        const VoiceColourChoice& start,
+                                                        QWidget*) override
+    {
+        m_aVoiceColoursShown.emplace_back(templateId, start);
+        return m_VoiceColours;
+    }
     std::optional<PlayRangeChoice> ChoosePlayRange(const PlayRangeChoice& start, QWidget*) override
     {
         m_aRangesShown.push_back(start);
@@ -91,6 +114,8 @@ public:
     ChordFontChoice m_FontShown;
     std::optional<PlayRangeChoice> m_Range;
     std::vector<PlayRangeChoice> m_aRangesShown;
+    std::optional<VoiceColourChoice> m_VoiceColours;
+    std::vector<std::pair<int, VoiceColourChoice>> m_aVoiceColoursShown;
 };
 
 // One score window over the document fixture, its binding and dialogs
@@ -159,6 +184,7 @@ constexpr int kRewind = 22441;
 constexpr int kConsole = 32872;
 constexpr int kSetPlayRange = 32881;
 constexpr int kMidiDevices = 22433;
+constexpr int kLockToTimeSignature = 32954;
 constexpr int kVelocity = 32988;
 constexpr int kTempo = 32989;
 constexpr int kLineView = 32983;
@@ -169,6 +195,49 @@ constexpr int kCopy = 57634;
 constexpr int kCut = 57635;
 constexpr int kPaste = 57637;
 constexpr int kPasteReplace = 57639;
+constexpr int kDefaultVoices = 32892;
+constexpr int kVoiceColour = 32839;
+constexpr int kDefineVoiceColours = 32933;
+constexpr int kDefineHiddenColours = 32944;
+
+// Counts the paints of a widget.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(QWidget& widget) { widget.installEventFilter(this); }
+    int m_nPaints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        m_nPaints += event->type() == QEvent::Paint ? 1 : 0;
+        return false;
+    }
+};
+
+// Closes any menu that pops up, noting that one did; it looks every few
+// milliseconds while it lives, so a menu's own event loop cannot hang a
+// test.
+class MenuWatcher
+{
+public:
+    MenuWatcher()
+    {
+        QObject::connect(&m_Timer, &QTimer::timeout, [this] {
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                if (qobject_cast<QMenu*>(widget) != nullptr && widget->isVisible()) {
+                    m_bShown = true;
+                    widget->close();
+                }
+            }
+        });
+        m_Timer.start(5);
+    }
+    bool m_bShown = false;
+
+private:
+    QTimer m_Timer;
+};
 
 } // namespace
 
@@ -267,6 +336,23 @@ TEST_F(ScoreViewCommands, SetPlayRangeCountsAsTheScoreNumbersItsMeasures)
     m_Dialogs.m_Range.reset();
     ASSERT_TRUE(Run(kSetPlayRange));
     EXPECT_EQ(m_Transport.m_aRanges.size(), 2u);
+}
+
+TEST_F(ScoreViewCommands, LockToTimeSignatureKeepsThePlayRange)
+{
+    PlayRangeChoice chosen;
+    chosen.nFrom = 2;
+    chosen.nTo = 3;
+    m_Dialogs.m_Range = chosen;
+    ASSERT_TRUE(Run(kSetPlayRange));
+    const bool locked = (g_VovDocBlock.Word(44) & kDocOpt2LockToTimeSig) != 0;
+    EXPECT_EQ(State(kLockToTimeSignature).GetCheck(), locked ? 1 : 0);
+    ASSERT_TRUE(Run(kLockToTimeSignature));
+    ASSERT_EQ(m_Transport.m_aOptions.size(), 1u) << "the document's option";
+    EXPECT_EQ(m_Transport.m_aOptions.front().second, !locked);
+    EXPECT_EQ(State(kLockToTimeSignature).GetCheck(), locked ? 0 : 1);
+    EXPECT_EQ(m_Transport.m_aRanges.back(), (std::pair<int, int>{2, 3}))
+        << "the new MIDI image plays the range chosen";
 }
 
 TEST_F(ScoreViewCommands, ControllerDisplayAndContent)
@@ -487,4 +573,138 @@ TEST_F(ScoreViewCommands, AScoreWindowLendsItsToolsTheirDialogs)
     EXPECT_NE(tempo->Record(), nullptr);
     EXPECT_NE(view.m_pRepeatsQuestion, nullptr);
     EXPECT_NE(view.m_pfnDrumClefNotice, nullptr);
+}
+
+// The voice items and Default Voices with stems selected change those stems
+// through the document, as one edit each; with nothing selected an item
+// only chooses the voice of the notes to come.
+TEST_F(ScoreViewCommands, WithStemsSelectedTheVoiceItemsAndDefaultVoicesChangeThem)
+{
+    ScoreContext* context = m_Document.Context();
+    CScore& score = *m_Document.doc.GetModel().GetScore();
+    const auto firstStave = [context] {
+        ASSERT_NE(SelectPage(context, 0, 0), 0);
+        ASSERT_NE(SelectSystem(context, 0, 0), 0);
+        ASSERT_NE(SelectStave(context, 0, 0), 0);
+    };
+    firstStave();
+    StemPlan upper;
+    upper.box = {600, 0, 612, 30};
+    StemPlan lower;
+    lower.box = {620, 60, 630, 100};
+    lower.direction = kStemDown;
+    const int chord = StaveWriter(context, 0).Chord(600, {upper, lower});
+    const auto stem = [&](int n) {
+        firstStave();
+        return reinterpret_cast<StemRecord*>(StaveWriter(context, 0).At(chord + 24 + n * (36 + 18)));
+    };
+    // The first system marked, as a click on its margin marks it.
+    const auto markSystem = [&] {
+        firstStave();
+        ScoreCursor* cursor = GetScoreCursor(context, 0);
+        cursor->m_pSystem->m_abKept[0] |= kNodeSelected;
+        cursor->m_pPage->m_abKept[0] |= kHoldsSelection;
+        score.m_nMarkedCount = 1;
+    };
+
+    EXPECT_FALSE(State(kDefaultVoices).IsEnabled()) << "as Copy: nothing marked";
+    markSystem();
+    EXPECT_TRUE(State(kDefaultVoices).IsEnabled());
+    ASSERT_TRUE(Run(304));
+    EXPECT_EQ(score.m_nVoiceSelect, 1) << "all voices is no voice a stem can take";
+    EXPECT_EQ(stem(0)->m_bVoice, 0);
+    markSystem();
+    ASSERT_TRUE(Run(302));
+    EXPECT_EQ(stem(0)->m_bVoice, 0x42) << "the third voice, marked as the user's";
+    EXPECT_EQ(stem(1)->m_bVoice, 0x42);
+    EXPECT_EQ(score.m_nVoiceSelect, 1) << "the voice of the notes to come stays";
+
+    markSystem();
+    ASSERT_TRUE(Run(kDefaultVoices));
+    EXPECT_EQ(stem(0)->m_bVoice & 0x40, 0) << "the user's voice mark goes";
+    EXPECT_EQ(stem(1)->m_bVoice & 0x40, 0);
+}
+
+TEST_F(ScoreViewCommands, VoiceColorWithCtrlHeldOpensDefineVoiceColorsAndNoMenu)
+{
+    ASSERT_TRUE(Run(116));
+    CEMFView& view = View();
+    m_pWindow->show();
+    {
+        const MenuWatcher menu;
+        ASSERT_TRUE(Run(kVoiceColour));
+        EXPECT_TRUE(menu.m_bShown) << "the menu of the four voices";
+    }
+    EXPECT_NE(TheEditorState().ModeWord() & kModeVoice, 0u) << "the voice mode is on";
+    EXPECT_TRUE(m_Dialogs.m_aVoiceColoursShown.empty());
+
+    QTest::keyPress(&view, Qt::Key_Control, Qt::ControlModifier);
+    {
+        const MenuWatcher menu;
+        ASSERT_TRUE(Run(kVoiceColour));
+        QTest::qWait(20);
+        EXPECT_FALSE(menu.m_bShown);
+    }
+    QTest::keyRelease(&view, Qt::Key_Control, Qt::NoModifier);
+    ASSERT_EQ(m_Dialogs.m_aVoiceColoursShown.size(), 1u) << "Define Voice Colors instead";
+    EXPECT_EQ(m_Dialogs.m_aVoiceColoursShown.front().first, 216);
+}
+
+TEST_F(ScoreViewCommands, VoiceAndHiddenColoursAreKeptInTheViewBlock)
+{
+    const ViewDrawOptions builtIn;
+    m_Dialogs.m_VoiceColours =
+        VoiceColourChoice{{RGB(1, 0, 0), RGB(2, 0, 0), RGB(3, 0, 0), RGB(4, 0, 0)}, RGB(5, 0, 0)};
+    ASSERT_TRUE(Run(kDefineVoiceColours));
+    ASSERT_EQ(m_Dialogs.m_aVoiceColoursShown.size(), 1u);
+    EXPECT_EQ(m_Dialogs.m_aVoiceColoursShown[0].first, 216);
+    EXPECT_EQ(m_Dialogs.m_aVoiceColoursShown[0].second.m_acrVoices, builtIn.m_acrVoice);
+    EXPECT_EQ(m_Dialogs.m_aVoiceColoursShown[0].second.m_crCommon, builtIn.m_crNoVoice);
+    EXPECT_EQ(g_VovViewBlock.Dword(72 + 4), RGB(2, 0, 0));
+    EXPECT_EQ(g_VovViewBlock.Dword(68), RGB(5, 0, 0)) << "all voices";
+    EXPECT_EQ(View().Staves().m_Options.m_acrVoice[3], RGB(4, 0, 0)) << "the window draws with them";
+
+    ASSERT_TRUE(Run(kDefineHiddenColours));
+    ASSERT_EQ(m_Dialogs.m_aVoiceColoursShown.size(), 2u);
+    EXPECT_EQ(m_Dialogs.m_aVoiceColoursShown[1].first, 20781);
+    EXPECT_EQ(m_Dialogs.m_aVoiceColoursShown[1].second.m_acrVoices, builtIn.m_acrHiddenVoice);
+    EXPECT_EQ(m_Dialogs.m_aVoiceColoursShown[1].second.m_crCommon, builtIn.m_crHidden);
+    EXPECT_EQ(g_VovViewBlock.Dword(88), RGB(1, 0, 0));
+    EXPECT_EQ(g_VovViewBlock.Dword(60), RGB(5, 0, 0)) << "the general hidden colour";
+    EXPECT_EQ(View().Staves().m_Options.m_crHidden, RGB(5, 0, 0));
+
+    const VovViewBlock before = g_VovViewBlock;
+    m_Dialogs.m_VoiceColours.reset();
+    ASSERT_TRUE(Run(kDefineVoiceColours));
+    EXPECT_TRUE(std::memcmp(before.Data(), g_VovViewBlock.Data(), VovViewBlock::kSize) == 0)
+        << "Cancel stores nothing";
+}
+
+TEST_F(ScoreViewCommands, PlayInTheImagePaneStartsInTheScorePane)
+{
+    // The first page has its scan, so the window shows it above the score.
+    ScoreContext* context = m_Document.Context();
+    ASSERT_NE(SelectPage(context, 0, 0), 0);
+    char* name = GetPageName(context, 0);
+    ASSERT_NE(name, nullptr);
+    std::strncpy(name, ORVANTA_IMAGE_PAGES "/melody.tif", 255);
+    SetPageTag(context, 0, 0);
+    m_pWindow->show();
+    CEMFSplitter& splitter = *m_pWindow->Splitter();
+    ASSERT_EQ(splitter.SplitRow(300), 2);
+    CEMFView* image = splitter.ImageView();
+    ASSERT_NE(image, nullptr);
+    image->OnActivateView();
+
+    ASSERT_TRUE(Run(kPlayPause));
+    EXPECT_EQ(m_Transport.m_aPlayPause, (std::vector<bool>{true})) << "from the start";
+    ASSERT_NE(m_Transport.m_pNotify, nullptr);
+    // What playback reports repaints the score pane, where the notes sound.
+    QCoreApplication::processEvents();
+    PaintCounter score(*View().viewport());
+    PaintCounter picture(*image->viewport());
+    m_Transport.m_pNotify->Post(0x601, 0, 0);
+    QTest::qWait(20);
+    EXPECT_GT(score.m_nPaints, 0);
+    EXPECT_EQ(picture.m_nPaints, 0);
 }

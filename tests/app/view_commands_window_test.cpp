@@ -3,7 +3,8 @@
 // (screenshot edit_menu_clipboard.png), and Options > Define Colors > Background >
 // VOV Pane... opens the colour chooser (define_colour.png), whose colour,
 // typed into it with xdotool, becomes the page's background in every
-// score window (pane_colour.png).
+// score window (pane_colour.png); Options > Define Colors > Voices... opens
+// Define Voice Colors with the voices' swatches (define_voice_colours.png).
 
 #include "program_window.h"
 #include "score_files.h"
@@ -71,5 +72,15 @@ TEST_F(ProgramTest, EditMenuAndThePaneColourOnTheScreen)
             break;
     }
     EXPECT_GE(countGrey(row, kPaleGreenGrey), kMinRun) << "the page in the colour chosen: " << shot;
+
+    // Define Colors' second item.
+    Shell("xdotool windowfocus --sync " + main);
+    Shell("xdotool key alt+o");
+    Shell("xdotool key Up Up Right Down Return");
+    const std::string voices = WaitForWindow("^Define Voice Colors$");
+    ASSERT_FALSE(voices.empty()) << "no Define Voice Colors";
+    Shell("xdotool windowfocus --sync " + voices);
+    Screenshot("define_voice_colours.png");
+    Shell("xdotool key Escape");
     Quit(*running);
 }
