@@ -164,6 +164,22 @@ protected:
         return seams;
     }
 
+    // The first page has its scan, which the shown window puts above the
+    // score as the image pane, 300 pixels high.
+    void ShowTheScanAbove()
+    {
+        ScoreContext* context = m_Document.Context();
+        ASSERT_NE(SelectPage(context, 0, 0), 0);
+        char* name = GetPageName(context, 0);
+        ASSERT_NE(name, nullptr);
+        std::strncpy(name, ORVANTA_IMAGE_PAGES "/melody.tif", 255);
+        SetPageTag(context, 0, 0);
+        m_pWindow->show();
+        ASSERT_EQ(m_pWindow->Splitter()->SplitRow(kImageRowHeight), 2);
+        ASSERT_EQ(m_pWindow->Splitter()->sizes().value(0), kImageRowHeight);
+    }
+    static constexpr int kImageRowHeight = 300;
+
     bool Run(int id) { return RouteCommand(id, {m_pWindow.get(), &m_Document.doc}); }
     CCmdUI State(int id) { return UpdateCommand(id, {m_pWindow.get(), &m_Document.doc}); }
     CEMFView& View() { return *m_pWindow->Window(); }
@@ -682,17 +698,8 @@ TEST_F(ScoreViewCommands, VoiceAndHiddenColoursAreKeptInTheViewBlock)
 
 TEST_F(ScoreViewCommands, PlayInTheImagePaneStartsInTheScorePane)
 {
-    // The first page has its scan, so the window shows it above the score.
-    ScoreContext* context = m_Document.Context();
-    ASSERT_NE(SelectPage(context, 0, 0), 0);
-    char* name = GetPageName(context, 0);
-    ASSERT_NE(name, nullptr);
-    std::strncpy(name, ORVANTA_IMAGE_PAGES "/melody.tif", 255);
-    SetPageTag(context, 0, 0);
-    m_pWindow->show();
-    CEMFSplitter& splitter = *m_pWindow->Splitter();
-    ASSERT_EQ(splitter.SplitRow(300), 2);
-    CEMFView* image = splitter.ImageView();
+    ASSERT_NO_FATAL_FAILURE(ShowTheScanAbove());
+    CEMFView* image = m_pWindow->Splitter()->ImageView();
     ASSERT_NE(image, nullptr);
     image->OnActivateView();
 
@@ -707,4 +714,20 @@ TEST_F(ScoreViewCommands, PlayInTheImagePaneStartsInTheScorePane)
     QTest::qWait(20);
     EXPECT_GT(score.m_nPaints, 0);
     EXPECT_EQ(picture.m_nPaints, 0);
+}
+
+TEST_F(ScoreViewCommands, PrintPreviewOnASplitWindowHidesTheImagePaneUntilMainView)
+{
+    constexpr int kPrintPreview = 57609;
+    constexpr int kMainView = 33199;
+    ASSERT_NO_FATAL_FAILURE(ShowTheScanAbove());
+    CEMFSplitter& splitter = *m_pWindow->Splitter();
+    EXPECT_TRUE(State(kPrintPreview).IsEnabled());
+    ASSERT_TRUE(Run(kPrintPreview));
+    EXPECT_EQ(splitter.GetRowCount(), 1) << "the pages alone, side by side";
+    EXPECT_FALSE(State(kPrintPreview).IsEnabled()) << "while the preview shows";
+    ASSERT_TRUE(Run(kMainView));
+    ASSERT_EQ(splitter.GetRowCount(), 2);
+    EXPECT_EQ(splitter.sizes().value(0), kImageRowHeight) << "back at its height";
+    EXPECT_TRUE(State(kPrintPreview).IsEnabled());
 }
