@@ -69,7 +69,6 @@ private:
     void registerClipboardCommands();
     // The in-place text editor while a text is typed, else null.
     CTextEditor* openTextEditor() const;
-    void redrawTypedText();
     void afterSelectionChange(int result);
     // The tracker's part of the page as a black-and-white picture.
     QImage trackerPicture() const;

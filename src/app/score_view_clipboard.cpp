@@ -78,12 +78,6 @@ CTextEditor* CScoreView::openTextEditor() const
     return score != nullptr && score->m_TextEditor.IsEditing() ? &score->m_TextEditor : nullptr;
 }
 
-void CScoreView::redrawTypedText()
-{
-    if (m_pWindow != nullptr)
-        m_pWindow->OnUpdate(kHintInvalidateArea);
-}
-
 // The result of a cut, delete or paste of the document: 1 a repaint, 3 and
 // 5 (systems or a score part) a new layout; the document is then modified.
 void CScoreView::afterSelectionChange(int result)
@@ -168,7 +162,7 @@ void CScoreView::cutOrDelete(bool cut)
             text->Cut(clipboard);
         else
             text->OnKeyDown(kVirtualKeyDelete, 0);
-        redrawTypedText();
+        m_pWindow->OnTypedTextChanged();
         return;
     }
     if (!hasSelection(*score, m_pWindow->PageView().m_nCursor))
@@ -188,7 +182,7 @@ void CScoreView::paste(bool replace)
         if (!replace) {
             CQtTextClipboard clipboard;
             text->Paste(clipboard);
-            redrawTypedText();
+            m_pWindow->OnTypedTextChanged();
         }
         return;
     }

@@ -1,7 +1,7 @@
 // The Orvanta toolbar's Voice Color: the voice mode on, and a menu of the
 // four voices in their colours below the toolbar, whose choice becomes
-// the score's current voice, or, with stems selected, their voice; and the
-// palettes' tools, which the editor state takes.
+// the score's current voice, or, with stems selected, their voice; the
+// palettes' tools, which the editor state takes; and the Line button.
 
 #include "app/score_view.h"
 
@@ -10,6 +10,7 @@
 #include "app/score_document.h"
 #include "editing/edit_mode.h"
 #include "editing/editor_state.h"
+#include "editing/tool_cursor_ids.h"
 #include "editing/tool_table.h"
 #include "editops/selection_marks.h"
 #include "store/score_header.h"
@@ -36,6 +37,8 @@ constexpr int kOrvantaBar = 134;
 // A menu bar's height when the main window has none to measure.
 constexpr int kDefaultMenuBarHeight = 22;
 constexpr int kVoices = 4;
+// The Line button of the text and controllers' toolbar.
+constexpr int kIdLine = 98;
 
 // Whether a stem is selected anywhere in the score part of cursor 0.
 bool stemsSelected(CScoreDocument& document)
@@ -115,20 +118,32 @@ void CScoreView::registerVoiceCommands()
             ui.SetCheck((TheEditorState().ModeWord() & kModeVoice) != 0 ? 1 : 0);
         });
     OnCommandRange(kIdFirstVoiceItem, kIdAllVoicesItem, [this](int id) { chooseVoiceItem(id); });
+    // Line only shows the cross, the select cursor's shape, until the next
+    // cursor refresh.
+    OnCommand(kIdLine, [] { TheEditorState().Host().ShowCursor(cursor_id::kSelect); });
     // A palette button or a key of the score view makes its tool current
-    // (or toggles a modifier) and the notation takes the keys again; a
-    // button is checked while its tool is checked and enabled.
+    // (or toggles a modifier), ends the typing of a text, and the notation
+    // takes the keys again; a button is checked while its tool is checked
+    // and enabled.
     OnCommandRange(
         kFirstTool, kLastTool,
         [this](int id) {
             TheEditorState().SelectTool(id);
-            if (m_pWindow != nullptr)
+            if (m_pWindow != nullptr) {
                 m_pWindow->setFocus();
+                m_pWindow->EndTypedText();
+            }
         },
-        [](CCmdUI& ui) {
+        [this](CCmdUI& ui) {
             const CToolTable& tools = TheEditorState().Tools();
             const bool enabled = tools.IsEnabled(ui.GetID());
+            const bool checked = enabled && tools.IsChecked(ui.GetID());
             ui.Enable(enabled);
-            ui.SetCheck(enabled && tools.IsChecked(ui.GetID()) ? 1 : 0);
+            ui.SetCheck(checked ? 1 : 0);
+            // A text is typed only while the Text tool is in charge in
+            // Change mode; once it is not, the typing ends.
+            const bool changing = (TheEditorState().ModeWord() & kModeMask) == kModeChange;
+            if (ui.GetID() == kTextToolId && !(checked && changing) && m_pWindow != nullptr)
+                m_pWindow->EndTypedText();
         });
 }

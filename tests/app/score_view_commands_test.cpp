@@ -20,6 +20,7 @@
 #include "store/score_access.h"
 #include "store/records/chord_records.h"
 #include "store/score_cursor.h"
+#include "store/text_cursor.h"
 #include "support/recording_midi_link.h"
 #include "support/stave_stream_fixture.h"
 #include "tools/tool_services.h"
@@ -730,4 +731,67 @@ TEST_F(ScoreViewCommands, PrintPreviewOnASplitWindowHidesTheImagePaneUntilMainVi
     ASSERT_EQ(splitter.GetRowCount(), 2);
     EXPECT_EQ(splitter.sizes().value(0), kImageRowHeight) << "back at its height";
     EXPECT_TRUE(State(kPrintPreview).IsEnabled());
+}
+
+// While a text is typed in place, Cut and Paste work on the typed text and
+// the page's record follows at once; a palette tool, or the Text tool no
+// longer in charge, ends the typing with the record keeping the text.
+TEST_F(ScoreViewCommands, TheTypedTextTakesTheClipboardAndAPaletteToolEndsIt)
+{
+    CEMFView& view = View();
+    m_pWindow->show();
+    view.OnUpdate(0);
+    ScoreContext* context = m_Document.Context();
+    CScore& score = *m_Document.doc.GetModel().GetScore();
+    CTextEditor& editor = score.m_TextEditor;
+    const int cursor = view.PageView().m_nCursor;
+    ASSERT_NE(SelectSystem(context, cursor, 0), 0);
+    ASSERT_NE(SelectStave(context, cursor, 0), 0);
+    const SRect stave = *GetStaveRect(context, cursor);
+    const auto typeAText = [&] {
+        // The text goes to the stave of the main cursor.
+        ASSERT_NE(SelectPage(context, 0, 0), 0);
+        ASSERT_NE(SelectSystem(context, 0, 0), 0);
+        ASSERT_NE(SelectStave(context, 0, 0), 0);
+        TheEditorState().SetModeBits(kModeMask, kModeInsert);
+        TheEditorState().SelectTool(kTextToolId);
+        const SPoint at = view.PageView().Ratio().ScalePoint(stave.left + 300, stave.top - 40);
+        const SPoint scroll = view.PageView().Scroll().PixelPos();
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, QPoint(at.x - scroll.x, at.y - scroll.y));
+        ASSERT_TRUE(editor.IsEditing()) << "the text tool opened a text";
+        QTest::keyClicks(&view, "Allegro");
+    };
+    // The text of the record being typed, as the page draws it.
+    const auto recordText = [&] {
+        EXPECT_NE(score.SelectScorePos(0, editor.m_dwStavePos), kPosRefused);
+        return std::string(CTextCursor(&score, 0, editor.m_nObject).GetText());
+    };
+    ASSERT_NO_FATAL_FAILURE(typeAText());
+    ASSERT_EQ(recordText(), "Allegro");
+
+    for (int n = 0; n < 3; ++n)
+        QTest::keyClick(&view, Qt::Key_Left, Qt::ShiftModifier);
+    ASSERT_TRUE(State(kCut).IsEnabled()) << "typed text selected";
+    ASSERT_TRUE(Run(kCut));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("gro"));
+    EXPECT_EQ(recordText(), "Alle") << "the page shows the cut at once";
+    EXPECT_FALSE(State(kPasteReplace).IsEnabled()) << "no Paste Replace into a text";
+    ASSERT_TRUE(State(kPaste).IsEnabled());
+    ASSERT_TRUE(Run(kPaste));
+    EXPECT_EQ(recordText(), "Allegro");
+
+    EXPECT_EQ(State(kTextToolId).GetCheck(), 1);
+    EXPECT_TRUE(editor.IsEditing()) << "the Text tool in charge in Change mode keeps typing";
+    const int text = editor.m_nObject;
+    const ScorePos where = editor.m_dwStavePos;
+    constexpr int kQuarterNote = 16404;
+    ASSERT_TRUE(Run(kQuarterNote));
+    EXPECT_FALSE(editor.IsEditing()) << "a palette tool ends the typing";
+    ASSERT_NE(score.SelectScorePos(0, where), kPosRefused);
+    EXPECT_STREQ(CTextCursor(&score, 0, text).GetText(), "Allegro") << "the record keeps the text";
+
+    ASSERT_NO_FATAL_FAILURE(typeAText());
+    TheEditorState().SetModeBits(kModeMask, kModeInsert);
+    State(kTextToolId);
+    EXPECT_FALSE(editor.IsEditing()) << "the Text tool no longer in charge";
 }

@@ -212,6 +212,14 @@ public:
     // empty one erases it. The old and the new boxes are repainted.
     void DrawHintBox(int x, int y, int width, int height);
 
+    // ---- The text typed in place, from the commands (emf_view_commands.cpp) ------
+    // The typed text changed by a cut, delete or paste: the text (or lyric)
+    // laid out again and its area repainted.
+    void OnTypedTextChanged();
+    // Ends the typing of a text: its record keeps what was typed, the edit
+    // is committed and its area repainted. Nothing while no text is typed.
+    void EndTypedText();
+
     // ---- Mouse and keys (emf_view_mouse.cpp, emf_view_keys.cpp) -----------------
     // The handlers of the view's mouse messages: key-state flags (MK_*) and
     // the point in client pixels.

@@ -2,6 +2,9 @@
 
 #include "view/score_renderer.h"
 #include "view/ui/emf_view.h"
+#include "view/ui/view_edit_seams.h"
+#include "view/ui/view_text_services.h"
+#include "vovdoc/emf_doc.h"
 #include "vovdoc/score_object.h"
 
 #include <array>
@@ -195,4 +198,27 @@ void OnSelectAll(CEMFView& view, CScore& score)
 {
     score.SelectWholeScorePart(view.PageView().m_nCursor, true);
     view.OnUpdate(kHintInvalidateArea);
+}
+
+void CEMFView::OnTypedTextChanged()
+{
+    CScore& score = *m_Document.GetScore();
+    const CTextEditor& text = score.m_TextEditor;
+    if (!text.IsEditing())
+        return;
+    if (text.m_bLyricMode)
+        ViewEditSeams().UpdateLyricLayout(score, text.m_nObject);
+    else
+        m_pTextServices->StoreEditedText();
+    repaintTextEditor();
+}
+
+void CEMFView::EndTypedText()
+{
+    // A lyric's typing ends by the lyric tool's own keys.
+    const CTextEditor& text = m_Document.GetScore()->m_TextEditor;
+    if (!text.IsEditing() || text.m_bLyricMode)
+        return;
+    m_pTextServices->EndTextEdit();
+    repaintTextEditor();
 }
