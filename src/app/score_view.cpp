@@ -83,7 +83,9 @@ CScoreView::CScoreView(CScoreDocument& document, std::uint32_t* modeFlags)
       m_pSplitter(std::make_unique<CEMFSplitter>(document.GetModel(), modeFlags,
                                                  ScoreMidiLink(), this)),
       m_pWindow(&m_pSplitter->NotationView()),
-      m_pNotifyTarget(std::make_unique<CViewMessageTarget>(*m_pWindow->viewport())),
+      m_pNotifyTarget(std::make_unique<CViewMessageTarget>(
+          *m_pWindow->viewport(),
+          [this](std::uint32_t message) { onPlaybackMessage(message); })),
       m_pRepeatsQuestion(std::make_unique<CRepeatsDialogQuestion>(m_pWindow))
 {
     auto* layout = new QVBoxLayout(this);

@@ -59,6 +59,9 @@ private:
     // ---- Playback and the graphical controllers (score_view_playback.cpp) ------------
     void registerPlaybackCommands();
     void playPause(bool fromStart);
+    // A notification of the score's playback: when playback stopped or
+    // paused, a window that gave its image row to the score brings it back.
+    void onPlaybackMessage(std::uint32_t message);
     void rewind();
     void setPlayRange();
     void setControllerDisplay(int display);
@@ -97,6 +100,9 @@ private:
     std::unique_ptr<CRepeatsDialogQuestion> m_pRepeatsQuestion;
     // Print Preview's record, kept until Main View.
     std::unique_ptr<CPreviewLayout> m_pPreview;
+    // How the score pane plays: 0 not yet, 1 as the window's one row, 2 in
+    // the place of the image row, which comes back when playback ends.
+    int m_nPlayPaneMode = 0;
     // The play range of Set Play Range in measures from 1; 0, 0 plays all.
     int m_nPlayFrom = 0;
     int m_nPlayTo = 0;

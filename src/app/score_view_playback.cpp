@@ -8,9 +8,11 @@
 #include "app/app.h"
 #include "app/app_seams.h"
 #include "app/app_settings.h"
+#include "app/emf_splitter.h"
 #include "app/main_frame.h"
 #include "app/score_document.h"
 #include "app/score_view_dialogs.h"
+#include "app/timer_messages.h"
 #include "app/view_options_block.h"
 #include "editing/edit_mode.h"
 #include "editing/editor_state.h"
@@ -58,6 +60,10 @@ constexpr int kDisplayLine = 3;
 constexpr int kContentVelocity = 0x10;
 constexpr int kContentTempo = 0x20;
 constexpr int kMaxControllerHeight = 6;
+
+// How the score pane plays (CScoreView::m_nPlayPaneMode).
+constexpr int kPlayPaneAlone = 1;
+constexpr int kPlayPaneForImage = 2;
 
 int controllerDisplay()
 {
@@ -156,10 +162,27 @@ void CScoreView::playPause(bool fromStart)
         link.PlayPause(model, false);
         return;
     }
-    // The score pane plays, whichever pane had the command: the
-    // notifications go to it.
+    // The score pane plays, whichever pane had the command, and takes the
+    // image row's place until playback ends: the notifications go to it.
+    if (m_pSplitter->GetRowCount() == 2) {
+        m_nPlayPaneMode = kPlayPaneForImage;
+        m_pSplitter->DeleteView(0);
+    } else if (m_nPlayPaneMode == 0) {
+        m_nPlayPaneMode = kPlayPaneAlone;
+    }
     setNotifyWindow(m_pNotifyTarget.get());
     link.PlayPause(model, fromStart);
+}
+
+void CScoreView::onPlaybackMessage(std::uint32_t message)
+{
+    CScoreDocument* document = scoreDocument();
+    if (message != kMsgFlushPlayed || m_nPlayPaneMode != kPlayPaneForImage ||
+        m_pSplitter == nullptr || m_pSplitter->GetRowCount() != 1 || document == nullptr ||
+        ScoreMidiLink().IsPlaying(document->GetModel()))
+        return;
+    m_nPlayPaneMode = 0;
+    m_pSplitter->OnShowImageRow(m_pSplitter->height() / 2);
 }
 
 void CScoreView::rewind()

@@ -3,10 +3,17 @@
 #include <QMetaObject>
 #include <QWidget>
 
-void CViewMessageTarget::Post(std::uint32_t /*message*/, std::uint32_t /*wParam*/,
+void CViewMessageTarget::Post(std::uint32_t message, std::uint32_t /*wParam*/,
                               std::int32_t /*lParam*/)
 {
     // Queued to the widget's thread; dropped with the widget if it goes first.
     QWidget* widget = &m_Widget;
-    QMetaObject::invokeMethod(widget, [widget] { widget->update(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        widget,
+        [widget, handler = m_Handler, message] {
+            if (handler)
+                handler(message);
+            widget->update();
+        },
+        Qt::QueuedConnection);
 }

@@ -213,6 +213,9 @@ constexpr int kCut = 57635;
 constexpr int kPaste = 57637;
 constexpr int kPasteReplace = 57639;
 constexpr int kDefaultVoices = 32892;
+// Playback's notifications: a note starts; draw what is queued.
+constexpr std::uint32_t kNoteOn = 0x601;
+constexpr std::uint32_t kDrawQueued = 0x605;
 constexpr int kVoiceColour = 32839;
 constexpr int kDefineVoiceColours = 32933;
 constexpr int kDefineHiddenColours = 32944;
@@ -697,24 +700,46 @@ TEST_F(ScoreViewCommands, VoiceAndHiddenColoursAreKeptInTheViewBlock)
         << "Cancel stores nothing";
 }
 
+// Play in the image pane plays the score pane, which takes the image row's
+// place while the score plays; the scan comes back once playback has
+// stopped.
 TEST_F(ScoreViewCommands, PlayInTheImagePaneStartsInTheScorePane)
 {
     ASSERT_NO_FATAL_FAILURE(ShowTheScanAbove());
-    CEMFView* image = m_pWindow->Splitter()->ImageView();
-    ASSERT_NE(image, nullptr);
-    image->OnActivateView();
+    CEMFSplitter& splitter = *m_pWindow->Splitter();
+    splitter.ImageView()->OnActivateView();
 
     ASSERT_TRUE(Run(kPlayPause));
     EXPECT_EQ(m_Transport.m_aPlayPause, (std::vector<bool>{true})) << "from the start";
+    EXPECT_EQ(splitter.GetRowCount(), 1) << "the score alone while it plays";
+    m_Transport.m_bPlaying = true;
     ASSERT_NE(m_Transport.m_pNotify, nullptr);
-    // What playback reports repaints the score pane, where the notes sound.
     QCoreApplication::processEvents();
     PaintCounter score(*View().viewport());
-    PaintCounter picture(*image->viewport());
-    m_Transport.m_pNotify->Post(0x601, 0, 0);
+    m_Transport.m_pNotify->Post(kNoteOn, 0, 0);
     QTest::qWait(20);
-    EXPECT_GT(score.m_nPaints, 0);
-    EXPECT_EQ(picture.m_nPaints, 0);
+    EXPECT_GT(score.m_nPaints, 0) << "what playback reports repaints the score pane";
+
+    // Paused or stopped, the player tells the window to draw what it has
+    // queued: the scan comes back then, not while the score plays.
+    m_Transport.m_pNotify->Post(kDrawQueued, 0, 0);
+    QTest::qWait(20);
+    EXPECT_EQ(splitter.GetRowCount(), 1) << "still playing";
+    m_Transport.m_bPlaying = false;
+    m_Transport.m_pNotify->Post(kDrawQueued, 0, 0);
+    QTest::qWait(20);
+    ASSERT_EQ(splitter.GetRowCount(), 2) << "stopped: the scan is back";
+    EXPECT_NEAR(splitter.sizes().value(0), splitter.height() / 2, 2) << "in half the window";
+    m_Transport.m_pNotify->Post(kDrawQueued, 0, 0);
+    QTest::qWait(20);
+    EXPECT_EQ(splitter.GetRowCount(), 2) << "once";
+
+    // A window of one row plays as it is.
+    splitter.DeleteView(0);
+    ASSERT_TRUE(Run(kPlayPause));
+    m_Transport.m_pNotify->Post(kDrawQueued, 0, 0);
+    QTest::qWait(20);
+    EXPECT_EQ(splitter.GetRowCount(), 1) << "no row to give back";
 }
 
 TEST_F(ScoreViewCommands, PrintPreviewOnASplitWindowHidesTheImagePaneUntilMainView)
