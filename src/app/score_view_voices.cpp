@@ -86,6 +86,9 @@ void CScoreView::voiceColour()
     CApp* app = GetApp();
     CMainFrame* frame = app != nullptr ? app->GetMainFrame() : nullptr;
     QToolBar* bar = frame != nullptr ? frame->GetControlBar(kOrvantaBar) : nullptr;
+    // Voice Color shows checked while its menu is open.
+    if (frame != nullptr)
+        frame->RequestCommandUpdate();
     const int barHeight = frame != nullptr && frame->menuBar() != nullptr
                               ? frame->menuBar()->height()
                               : kDefaultMenuBarHeight;
