@@ -2,6 +2,7 @@
 
 #include "app/app.h"
 #include "app/new_score_modes.h"
+#include "app/posted_command.h"
 #include "app/qt_begin_recognition.h"
 #include "app/recognition_questions.h"
 #include "app/recognize_document.h"
@@ -42,6 +43,7 @@ int main(int argc, char** argv)
     CQtBeginRecognition beginRecognition;
     newScoreModes.SetRecognition(&beginRecognition, RecognizeDocumentPages);
     newScoreModes.SetDroppedVoicesQuestion(AskReRecognize);
+    newScoreModes.SetCommandPoster(PostMainFrameCommand);
     // The editor state's palettes, tool cursors and tool dialogs.
     CToolCursorLibrary toolCursors;
     CToolParameterDialogs toolDialogs;

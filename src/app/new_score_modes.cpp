@@ -2,6 +2,7 @@
 
 #include "app/app_flags.h"
 #include "dialogs/new_doc_dialog.h"
+#include "editing/editor_state.h"
 #include "images/bitmap_layout.h"
 #include "images/image_handle.h"
 #include "images/image_record.h"
@@ -12,6 +13,7 @@
 #include "store/vov_document_block.h"
 #include "vovdoc/emf_doc.h"
 #include "vovdoc/new_document.h"
+#include "vovdoc/recognition_cleanup.h"
 #include "vovdoc/recognized_score.h"
 #include "vovdoc/score_sources.h"
 
@@ -27,6 +29,18 @@ namespace
 constexpr int kNewScoreTempo = 120;
 // "Recognition failed or canceled"
 constexpr int IDS_RECOGNITION_FAILED = 40;
+// The commands posted after a recognition: the unify after recognition and
+// the System Report.
+constexpr int kIdUnifyAfterRecognition = 61473;
+constexpr int kIdSystemReport = 61479;
+
+void tellRecognitionFailed()
+{
+    platform::Message failure;
+    failure.textId = IDS_RECOGNITION_FAILED;
+    failure.icon = platform::MsgIcon::Warning;
+    platform::ShowMessage(failure);
+}
 
 // A pending scan file: a part named by the file, then each of its pages.
 void AddImageFilePages(CPageList& list, const std::string& path)
@@ -76,6 +90,22 @@ void MeasurePages(CPageList& list)
 
 } // namespace
 
+CNewScoreModes::CNewScoreModes(INewDocDialog* dialog) : m_pDialog(dialog)
+{
+    m_MidiConversion.m_fnNames = [](std::string& path, std::string& title) {
+        return MidiLinkGetNotationNames(path, title) != 0;
+    };
+    m_MidiConversion.m_fnConvert = [](CEMFDoc& target) {
+        return MidiLinkConvertMidiToNotation(target.GetHeader(), target.GetScore());
+    };
+}
+
+void CNewScoreModes::postCommand(int id) const
+{
+    if (m_fnPostCommand)
+        m_fnPostCommand(id);
+}
+
 bool CNewScoreModes::RunNewDocumentDialog(CEMFDoc& doc)
 {
     INewDocDialog defaultDialog;
@@ -93,14 +123,9 @@ void CNewScoreModes::SetRecognition(IBeginRecognition* dialog, RecognizePages re
     m_fnRecognize = std::move(recognize);
 }
 
-bool CNewScoreModes::Recognize(CEMFDoc& doc, const std::string& scanFile)
+bool CNewScoreModes::preparePageList(CEMFDoc& doc, const std::string& scanFile)
 {
-    if (!CanRecognize())
-        return false;
     doc.m_pPageList = std::make_unique<CPageList>();
-    // Whatever the outcome, the page list lives only for this recognition.
-    const auto dropList = std::unique_ptr<CEMFDoc, void (*)(CEMFDoc*)>(
-        &doc, [](CEMFDoc* owner) { owner->m_pPageList.reset(); });
     // A pending scan is that file's pages, recognised with the options the
     // user then sets; otherwise the user picks the pages and the options.
     if (!scanFile.empty()) {
@@ -110,9 +135,21 @@ bool CNewScoreModes::Recognize(CEMFDoc& doc, const std::string& scanFile)
     } else if (!m_pBeginRecognition->Run(*doc.m_pPageList)) {
         return false;
     }
-    if (doc.m_pPageList->IsEmpty() || !doc.CreateScore())
+    if (doc.m_pPageList->IsEmpty())
         return false;
     MeasurePages(*doc.m_pPageList);
+    return true;
+}
+
+bool CNewScoreModes::Recognize(CEMFDoc& doc, const std::string& scanFile)
+{
+    if (!CanRecognize())
+        return false;
+    // Whatever the outcome, the page list lives only for this recognition.
+    const auto dropList = std::unique_ptr<CEMFDoc, void (*)(CEMFDoc*)>(
+        &doc, [](CEMFDoc* owner) { owner->m_pPageList.reset(); });
+    if (!preparePageList(doc, scanFile) || !doc.CreateScore())
+        return false;
     doc.m_bHasPageImages = 1;
     int recognized = m_fnRecognize(doc);
     if (recognized >= 0 && RecognitionDroppedVoices(doc, false) &&
@@ -122,14 +159,35 @@ bool CNewScoreModes::Recognize(CEMFDoc& doc, const std::string& scanFile)
         recognized = doc.CreateScore() ? m_fnRecognize(doc) : -1;
     }
     if (recognized < 0) {
-        platform::Message failure;
-        failure.textId = IDS_RECOGNITION_FAILED;
-        failure.icon = platform::MsgIcon::Warning;
-        platform::ShowMessage(failure);
+        tellRecognitionFailed();
         doc.DeleteContents();
         return false;
     }
     SetUpRecognizedScore(doc, doc.m_pPageList->GetHead()->GetPath());
+    // The recognised pages come up with the palettes at their default
+    // places in the work area.
+    TheEditorState().OffsetPaletteLayout();
+    TheEditorState().SavePaletteLayout(false);
+    postCommand(kIdUnifyAfterRecognition);
+    postCommand(kIdSystemReport);
+    return true;
+}
+
+bool CNewScoreModes::RecognizeIntoDocument(CEMFDoc& doc, const std::string& scanFile)
+{
+    if (!CanRecognize() || doc.GetScore() == nullptr)
+        return false;
+    const auto dropList = std::unique_ptr<CEMFDoc, void (*)(CEMFDoc*)>(
+        &doc, [](CEMFDoc* owner) { owner->m_pPageList.reset(); });
+    if (!preparePageList(doc, scanFile))
+        return false;
+    const int recognized = m_fnRecognize(doc);
+    CleanUpAfterRecognition(doc);
+    if (recognized < 0) {
+        tellRecognitionFailed();
+        return false;
+    }
+    SetUpRecognitionIntoDocument(doc);
     return true;
 }
 
@@ -147,12 +205,9 @@ bool CNewScoreModes::wantsUnlimitedVoices()
 
 bool CNewScoreModes::ConvertMidi(CEMFDoc& doc)
 {
-    MidiConversion conversion;
-    conversion.m_fnNames = [](std::string& path, std::string& title) {
-        return MidiLinkGetNotationNames(path, title) != 0;
-    };
-    conversion.m_fnConvert = [](CEMFDoc& target) {
-        return MidiLinkConvertMidiToNotation(target.GetHeader(), target.GetScore());
-    };
-    return CreateFromMidi(doc, conversion) == 1;
+    if (CreateFromMidi(doc, m_MidiConversion) != 1)
+        return false;
+    // A converted score has no file of its own yet: the user saves it first.
+    postCommand(kIdFileSaveAs);
+    return true;
 }

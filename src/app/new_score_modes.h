@@ -6,6 +6,7 @@
 
 #include "app/begin_recognition_seam.h"
 #include "app/new_score_seam.h"
+#include "vovdoc/score_sources.h"
 
 #include <functional>
 
@@ -16,7 +17,13 @@ class CNewScoreModes : public INewScoreModes
 public:
     // `dialog` is not owned; null takes the default dialog, which answers OK
     // with the stored record.
-    explicit CNewScoreModes(INewDocDialog* dialog = nullptr) : m_pDialog(dialog) {}
+    explicit CNewScoreModes(INewDocDialog* dialog = nullptr);
+
+    // Posts a command to the main window, to run once the new document's
+    // window is there: the unify and the System Report after a recognition,
+    // Save As after a conversion. None posts nothing.
+    using CommandPoster = std::function<void(int id)>;
+    void SetCommandPoster(CommandPoster post) { m_fnPostCommand = std::move(post); }
 
     // Recognition becomes possible once the Begin Recognition dialog (not
     // owned) and the run that recognises its pages are given.
@@ -33,12 +40,22 @@ public:
     // under a voice limit, the user may have the pages recognised again
     // without one (the answer can be remembered). A recognised score is set
     // up for the user and proposes its first image's name for its first
-    // save. The page list is gone afterwards whatever happened.
+    // save; the palettes go back to their default places, and the unify
+    // after recognition and the System Report are posted. The page list is
+    // gone afterwards whatever happened.
     bool Recognize(CEMFDoc& doc, const std::string& scanFile) override;
+    // The pending scan's pages (or the user's from Begin Recognition)
+    // recognised into the open document's score and cleaned up; a failed
+    // run says "Recognition failed or canceled". The page list is gone
+    // afterwards whatever happened.
+    bool RecognizeIntoDocument(CEMFDoc& doc, const std::string& scanFile) override;
 
-    // The current MIDI document converted to notation (CreateFromMidi); the
-    // command that asks for it is offered once the converter is there.
+    // The current MIDI document converted to notation (CreateFromMidi), then
+    // Save As posted; the command that asks for it is offered once the
+    // converter is there. The conversion is the MIDI link's unless another
+    // is set.
     bool ConvertMidi(CEMFDoc& doc) override;
+    void SetMidiConversion(MidiConversion conversion) { m_MidiConversion = std::move(conversion); }
 
     // The New Document dialog with the tempo preset to 120; OK builds its
     // score (CreateFromNewDocDialog), anything else makes no document.
@@ -48,8 +65,15 @@ private:
     // Whether the user wants the pages recognised again without a voice
     // limit after voices were dropped.
     bool wantsUnlimitedVoices();
+    // The page-list step: a fresh page list of the pending scan's pages
+    // after Recognition Options, or of the user's pages from Begin
+    // Recognition; false when cancelled or empty.
+    bool preparePageList(CEMFDoc& doc, const std::string& scanFile);
+    void postCommand(int id) const;
 
     INewDocDialog* m_pDialog;
+    CommandPoster m_fnPostCommand;
+    MidiConversion m_MidiConversion;
     DroppedVoicesQuestion m_fnAskDroppedVoices;
     IBeginRecognition* m_pBeginRecognition = nullptr;
     RecognizePages m_fnRecognize;

@@ -20,13 +20,41 @@ namespace
 // The rule's choices in the order of their modes.
 constexpr std::array<const char*, 4> kModeNames{"&Every", "E&very", "&What is First", "&Never"};
 
+// The dialog opens with its file specification folded away; a double click
+// on its background unfolds it, and another folds it again.
+class CFoldingDialog : public QDialog
+{
+public:
+    explicit CFoldingDialog(QWidget* parent) : QDialog(parent) {}
+    void SetFolded(QWidget* folded)
+    {
+        m_pFolded = folded;
+        m_pFolded->setVisible(false);
+    }
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent* event) override
+    {
+        if (m_pFolded != nullptr) {
+            m_pFolded->setVisible(!m_pFolded->isVisible());
+            adjustSize();
+        }
+        QDialog::mouseDoubleClickEvent(event);
+    }
+
+private:
+    QWidget* m_pFolded = nullptr;
+};
+
 } // namespace
 
 bool CQtAutoSaveDialog::DoModal(AutoSaveOptions& options)
 {
-    QDialog dialog(QApplication::activeWindow());
+    CFoldingDialog dialog(QApplication::activeWindow());
     dialog.setWindowTitle(QStringLiteral("Auto Save Options"));
     auto* layout = new QVBoxLayout(&dialog);
+    // The dialog takes the height of what it shows, folded or not.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
     auto* rule = new QGroupBox(QStringLiteral("Save Rule"), &dialog);
     auto* ruleLayout = new QFormLayout(rule);
     auto* modes = new QButtonGroup(&dialog);
@@ -53,11 +81,12 @@ bool CQtAutoSaveDialog::DoModal(AutoSaveOptions& options)
     auto* path = new QLineEdit(QString::fromStdString(options.m_strPath), file);
     path->setMaxLength(static_cast<int>(kAutoSaveMaxPath));
     fileLayout->addWidget(path);
-    layout->addWidget(file);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     layout->addWidget(buttons);
+    layout->addWidget(file);
+    dialog.SetFolded(file);
 
     // Each field is offered only while the rule uses it.
     const auto enableByMode = [=](int mode) {

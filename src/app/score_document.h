@@ -83,6 +83,9 @@ private:
     // Swap Stems, Default Voices and the voice items
     // (score_document_stems.cpp).
     void registerStemCommands();
+    // Starting Measure, Unify Signatures and the commands posted after a
+    // recognition (score_document_score_wide.cpp).
+    void registerScoreWideCommands();
     // Runs the worker over the selected stems in one edit; false when no
     // stem is selected.
     bool runOnSelectedStems(int (*worker)(IScoreHost&, int), int value);

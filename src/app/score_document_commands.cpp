@@ -151,6 +151,7 @@ void CScoreDocument::registerDocumentCommands()
     registerModeCommands();
     registerStructureCommands();
     registerStemCommands();
+    registerScoreWideCommands();
     // File > Save: the score written to its file, or where Save As puts it
     // when it has none yet.
     OnCommand(kIdFileSave, [this] { m_Model.DoSave(GetPathName(), true); });

@@ -6,17 +6,14 @@
 
 #include "app/score_document.h"
 
-#include "app/app.h"
 #include "app/app_settings.h"
-#include "app/main_frame.h"
+#include "app/posted_command.h"
 #include "dialogs/bracket_dlg.h"
 #include "dialogs/new_doc_dialog.h"
 #include "dialogs/structure_dialogs.h"
 #include "vovdoc/new_document.h"
 #include "vovdoc/score_object.h"
 #include "vovdoc/structure_commands.h"
-
-#include <QTimer>
 
 namespace
 {
@@ -36,22 +33,14 @@ constexpr int kIdInstrumentTemplates = 32816;
 constexpr int kIdPageSetup = 32818;
 // Byte 1 of the "VOVView" block holds the option Page Setup shows.
 constexpr std::size_t kPageSetupViewByte = 1;
-// Edit > Arrange Systems... once the command that asked for it is over.
-void postArrangeSystems()
-{
-    QTimer::singleShot(0, [] {
-        CApp* app = GetApp();
-        if (CMainFrame* frame = app != nullptr ? app->GetMainFrame() : nullptr)
-            frame->ExecuteCommand(kIdArrangeSystems);
-    });
-}
 
 } // namespace
 
 void CScoreDocument::insertSystem(bool below)
 {
+    // Edit > Arrange Systems... once the command that asked for it is over.
     if (InsertSystem(m_Model, below).m_bArrangeSystems)
-        postArrangeSystems();
+        PostMainFrameCommand(kIdArrangeSystems);
 }
 
 void CScoreDocument::registerStructureCommands()

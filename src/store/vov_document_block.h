@@ -66,6 +66,9 @@ inline constexpr std::uint32_t kDocOpt2OverlapAccidentals = 0x100;
 struct VovDocumentBlock : SettingsBlock<kVovDocumentBlockSize> {
     std::uint16_t RecognitionCount() const { return Word(4); }
     std::uint16_t ConversionCount() const { return Word(6); }
+    // The About box's statistics: one more recognition or MIDI conversion.
+    void CountRecognition() { SetWord(4, static_cast<std::uint16_t>(RecognitionCount() + 1)); }
+    void CountConversion() { SetWord(6, static_cast<std::uint16_t>(ConversionCount() + 1)); }
     std::uint16_t OptionWord1() const { return Word(38); }
     void SetOptionWord1(std::uint16_t value) { SetWord(38, value); }
     std::uint32_t OptionWord2() const { return Dword(44); }

@@ -5,6 +5,38 @@
 #include "vovdoc/emf_doc.h"
 #include "vovdoc/score_object.h"
 
+#include <utility>
+
+namespace
+{
+
+IDrumTrackDialog* g_pDrumTrackDialog = nullptr;
+IDrumSetDialog* g_pDrumSetDialog = nullptr;
+// The cursor whose score part the Drum Set's MIDI rebuild takes.
+constexpr int kDrumSetCursor = 1;
+
+} // namespace
+
+IDrumTrackDialog* SetDrumTrackDialog(IDrumTrackDialog* dialog)
+{
+    return std::exchange(g_pDrumTrackDialog, dialog);
+}
+
+IDrumTrackDialog* DrumTrackDialog()
+{
+    return g_pDrumTrackDialog;
+}
+
+IDrumSetDialog* SetDrumSetDialog(IDrumSetDialog* dialog)
+{
+    return std::exchange(g_pDrumSetDialog, dialog);
+}
+
+IDrumSetDialog* DrumSetDialog()
+{
+    return g_pDrumSetDialog;
+}
+
 int OnAutomaticDrumTrack(CEMFDoc& doc, IDrumTrackDialog& dialog)
 {
     CScore* score = doc.GetScore();
@@ -23,5 +55,18 @@ int OnAutomaticDrumTrack(CEMFDoc& doc, IDrumTrackDialog& dialog)
         RebuildScoreMidi(score->GetContext(), 0);
     }
     doc.SetModifiedFlag(true);
+    return 1;
+}
+
+int OnDrumSet(CEMFDoc& doc, IDrumSetDialog& dialog, DrumSetKeys& keys)
+{
+    CScore* score = doc.GetScore();
+    if (score == nullptr)
+        return 0;
+    DrumSetKeys edited = keys;
+    if (!dialog.DoModal(edited))
+        return 0;
+    keys = edited;
+    RebuildScoreMidi(score->GetContext(), kDrumSetCursor);
     return 1;
 }

@@ -6,7 +6,9 @@
 #include "store/score_cursor.h"
 #include "store/stave_scans.h"
 #include "store/undo_journal.h"
+#include "store/vov_document_block.h"
 #include "vovdoc/command_steps.h"
+#include "vovdoc/document_views.h"
 #include "vovdoc/emf_doc.h"
 #include "vovdoc/new_document.h"
 #include "vovdoc/page_images.h"
@@ -80,6 +82,7 @@ void SetUpRecognizedScore(CEMFDoc& doc, const std::string& firstImage)
     SelectScorePart(context, 0, 0);
     FixStaffGroups(context);
     ApplyInstalledStaffGroups(*score, 0);
+    g_VovDocBlock.CountRecognition();
     EnableUndo(header, 1);
     SetUndoGate(header, 1);
     doc.m_strProposedName = std::filesystem::path(firstImage).replace_extension(".vov").string();
@@ -99,6 +102,30 @@ void SetUpRecognizedScore(CEMFDoc& doc, const std::string& firstImage)
         part.m_bFlags3 = static_cast<std::uint8_t>((part.m_bFlags3 & kPartDroppedVoices) | kPartFlagsAsRead);
         part.m_bFlags2 = static_cast<std::uint8_t>(part.m_bFlags2 & ~kNodeSelected);
     });
+}
+
+void SetUpRecognitionIntoDocument(CEMFDoc& doc)
+{
+    CScore* score = doc.GetScore();
+    if (score == nullptr)
+        return;
+    g_VovDocBlock.CountRecognition();
+    ScoreHeader* header = doc.GetHeader();
+    ScoreContext* context = score->GetContext();
+    // A score that was only the recognised part starts its journal there;
+    // otherwise the user's earlier steps stay undoable.
+    if (GetScorePartCount(context) == 1) {
+        InitUndoBaseline(header);
+    } else {
+        EnableUndo(header, 1);
+        SetUndoGate(header, 1);
+    }
+    doc.SetModifiedFlag(true);
+    doc.m_bHasPageImages = 1;
+    AssignMidiChannels(context);
+    InitAllMidi(context);
+    RebuildScoreMidi(context, 0);
+    doc.UpdateAllViews(kContentChangedHint, ViewHintRecord{});
 }
 
 SystemReportFigures CountSystemReport(CEMFDoc& doc)

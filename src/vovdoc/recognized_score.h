@@ -15,7 +15,8 @@ bool RecognitionDroppedVoices(CEMFDoc& doc, bool reported);
 
 // Sets up the recognised score, in this order: a score that opens in 2/4
 // plays at half its tempo; the MIDI image takes the tempo and its ports are
-// remapped; the staff groups are repaired and applied; the undo journal
+// remapped; the staff groups are repaired and applied; one more
+// recognition is counted for the About box's statistics; the undo journal
 // starts recording; the document proposes `firstImage` with ".vov" for its
 // first save (its path stays empty: the first save asks where, so no later
 // plain Save overwrites the first image's score); the MIDI document takes
@@ -23,6 +24,13 @@ bool RecognitionDroppedVoices(CEMFDoc& doc, bool reported);
 // MIDI defaults; the MIDI image is rebuilt and the clean-up after
 // recognition runs; every score part's stored flags are as a read file's.
 void SetUpRecognizedScore(CEMFDoc& doc, const std::string& firstImage);
+
+// After pages were recognised into an open document (and cleaned up): one
+// more recognition counted; the undo journal starts from the score when
+// the recognised part is its only one, else keeps recording; the document
+// is modified and has page images; every voice gets a channel, the parts
+// their MIDI defaults, the MIDI image is rebuilt and the views redrawn.
+void SetUpRecognitionIntoDocument(CEMFDoc& doc);
 
 // The figures of the System Report.
 struct SystemReportFigures {

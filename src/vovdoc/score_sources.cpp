@@ -8,6 +8,7 @@
 #include "store/score_access.h"
 #include "store/score_cursor.h"
 #include "store/undo_journal.h"
+#include "store/vov_document_block.h"
 #include "vovdoc/command_steps.h"
 #include "vovdoc/emf_doc.h"
 #include "vovdoc/layout_services.h"
@@ -105,6 +106,7 @@ int CreateFromMidi(CEMFDoc& doc, const MidiConversion& conversion)
             link->RenameScore(doc.GetHeader(), score.GetContext(), path, title);
     }
     SettleNewScoreMidi(doc.GetHeader(), doc.GetScore()->GetContext());
+    g_VovDocBlock.CountConversion();
     doc.SetModifiedFlag(true);
     return 1;
 }

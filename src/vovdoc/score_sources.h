@@ -31,9 +31,10 @@ struct MidiConversion {
 // document holds no score and 0 is returned. On success the MIDI image is
 // rebuilt, every system gets the room its part labels need (keeping its
 // right edge), the undo journal starts from the converted score, the ports
-// are remapped, and the document is modified with the source's name as the
-// name Save As proposes (its path stays empty, so the first save asks where
-// and never overwrites the MIDI file); 1.
+// are remapped, one more conversion is counted, and the document is
+// modified with the source's name as the name Save As proposes (its path
+// stays empty, so the first save asks where and never overwrites the MIDI
+// file); 1.
 int CreateFromMidi(CEMFDoc& doc, const MidiConversion& conversion);
 
 // Gives every system of the first score part the room its part labels

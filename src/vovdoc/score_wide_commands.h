@@ -11,12 +11,13 @@
 class CEMFDoc;
 class CScore;
 
-// The choices of the Unify Score dialog.
+// The choices of the Unify Score dialog, as it first opens: key and time
+// unified from the topmost staff of each system, nothing else.
 struct UnifyScoreChoice {
     // "Unify &Key and Time": from the key signatures of the first system
     // (true) or from the topmost staff of each system (false).
-    bool m_bKeyAndTime = false;
-    bool m_bKeyAndTimeFromFirstSystem = true;
+    bool m_bKeyAndTime = true;
+    bool m_bKeyAndTimeFromFirstSystem = false;
     // "Unify &Clefs": from the first measure of each system (true) or by
     // parsing every measure (false).
     bool m_bClefs = false;

@@ -2,11 +2,14 @@
 #include "dialogs/new_doc_dialog.h"
 #include "store/score_access.h"
 #include "store/score_cursor.h"
+#include "store/vov_document_block.h"
 #include "vovdoc/default_tables.h"
 #include "vovdoc/emf_doc.h"
 #include "vovdoc/score_object.h"
 
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -67,5 +70,35 @@ TEST(NewScoreModes, TheNewDocumentDialogDecidesTheScore)
         if (row.made) {
             EXPECT_EQ(systemsOfFirstPage(doc), row.expectedSystems) << row.name;
         }
+    }
+}
+
+// MIDI to notation: a failed conversion leaves no document and posts
+// nothing; a converted score counts one more conversion and posts Save As,
+// since it has no file of its own yet.
+TEST(NewScoreModes, AConvertedScoreAsksToBeSaved)
+{
+    for (const bool converts : {false, true}) {
+        SCOPED_TRACE(converts ? "converted" : "failed");
+        CNewScoreModes modes;
+        std::vector<int> posted;
+        modes.SetCommandPoster([&posted](int id) { posted.push_back(id); });
+        MidiConversion conversion;
+        conversion.m_fnNames = [](std::string& path, std::string& title) {
+            path = "/music/Song.vov";
+            title = "Song.vov";
+            return true;
+        };
+        conversion.m_fnConvert = [converts](CEMFDoc& doc) {
+            NewScoreSettings record = StoredNewDocumentRecord();
+            return converts ? doc.GetScore()->CreateNewScore(record) : 0;
+        };
+        modes.SetMidiConversion(conversion);
+        const std::uint16_t conversions = g_VovDocBlock.ConversionCount();
+        CEMFDoc doc;
+        EXPECT_EQ(modes.ConvertMidi(doc), converts);
+        EXPECT_EQ(doc.GetScore() != nullptr, converts);
+        EXPECT_EQ(posted, (converts ? std::vector<int>{57604} : std::vector<int>{}));
+        EXPECT_EQ(g_VovDocBlock.ConversionCount(), conversions + (converts ? 1 : 0));
     }
 }

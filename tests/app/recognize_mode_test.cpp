@@ -4,15 +4,18 @@
 #include "app/app_flags.h"
 #include "app/new_score_modes.h"
 #include "app/recognize_document.h"
+#include "dialogs/new_doc_dialog.h"
 #include "images/page_list.h"
 #include "store/object_stream.h"
 #include "store/score_access.h"
 #include "store/score_cursor.h"
 #include "store/tree_insert.h"
+#include "store/undo_journal.h"
 #include "store/vov_document_block.h"
 #include "store/vov_object.h"
 #include "support/scripted_message_box.h"
 #include "vovdoc/emf_doc.h"
+#include "vovdoc/new_document.h"
 #include "vovdoc/score_object.h"
 
 #include <filesystem>
@@ -159,9 +162,16 @@ TEST(RecognizeMode, CancelAndFailureMakeNoDocument)
         run.result = row.result;
         CNewScoreModes modes;
         modes.SetRecognition(&dialog, run.Function());
+        std::vector<int> posted;
+        modes.SetCommandPoster([&posted](int id) { posted.push_back(id); });
+        const std::uint16_t recognitions = g_VovDocBlock.RecognitionCount();
         ScriptedMessageBox box;
         CEMFDoc doc;
         EXPECT_EQ(modes.Recognize(doc, ""), row.made);
+        // A recognised score is counted, then the unify after recognition
+        // and the System Report follow it.
+        EXPECT_EQ(g_VovDocBlock.RecognitionCount(), recognitions + (row.made ? 1 : 0));
+        EXPECT_EQ(posted, (row.made ? std::vector<int>{61473, 61479} : std::vector<int>{}));
         EXPECT_EQ(dialog.shown, 1);
         EXPECT_EQ(!run.seen.empty(), row.ran);
         EXPECT_EQ(run.hadScore, row.ran) << "the run recognises into a fresh score";
@@ -171,6 +181,55 @@ TEST(RecognizeMode, CancelAndFailureMakeNoDocument)
         if (row.told) {
             EXPECT_EQ(box.Calls()[0].Text(), "Recognition failed or canceled");
             EXPECT_EQ(box.Calls()[0].icon, platform::MsgIcon::Warning);
+        }
+    }
+}
+
+// Pages recognised into the open score: the score keeps its parts, is
+// modified and counted, and its journal starts from it when the recognised
+// part is its only one; a failed run says so and leaves the score's
+// modified state alone.
+TEST(RecognizeMode, PagesRecognisedIntoTheOpenScore)
+{
+    struct Row {
+        const char* name;
+        int result;
+        bool recognised;
+    };
+    const Row rows[] = {
+        {"a failed or cancelled run: message 40", -1, false},
+        {"a run that recognised pages", 1, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ScriptedBeginRecognition dialog;
+        dialog.files = {"/scans/page1.tif"};
+        RecordingRun run;
+        run.result = row.result;
+        CNewScoreModes modes;
+        modes.SetRecognition(&dialog, run.Function());
+        std::vector<int> posted;
+        modes.SetCommandPoster([&posted](int id) { posted.push_back(id); });
+        CEMFDoc doc;
+        NewScoreSettings record = StoredNewDocumentRecord();
+        ASSERT_EQ(CreateFromNewDocDialog(doc, record), 1);
+        ScoreContext* context = doc.GetScore()->GetContext();
+        const std::uint16_t recognitions = g_VovDocBlock.RecognitionCount();
+        ScriptedMessageBox box;
+        EXPECT_EQ(modes.RecognizeIntoDocument(doc, ""), row.recognised);
+        EXPECT_TRUE(run.hadScore);
+        EXPECT_EQ(doc.GetScore()->GetContext(), context) << "the open score, not a fresh one";
+        EXPECT_EQ(doc.m_pPageList, nullptr);
+        EXPECT_EQ(doc.IsModified(), row.recognised);
+        EXPECT_EQ(doc.m_bHasPageImages, row.recognised ? 1 : 0);
+        EXPECT_EQ(g_VovDocBlock.RecognitionCount(), recognitions + (row.recognised ? 1 : 0));
+        EXPECT_TRUE(posted.empty());
+        if (row.recognised) {
+            EXPECT_EQ(CanUndo(doc.GetHeader()), 0) << "one score part: the journal starts here";
+        }
+        ASSERT_EQ(box.Calls().size(), row.recognised ? 0U : 1U);
+        if (!row.recognised) {
+            EXPECT_EQ(box.Calls()[0].Text(), "Recognition failed or canceled");
         }
     }
 }

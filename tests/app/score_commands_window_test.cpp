@@ -1,13 +1,27 @@
-// The score document's commands in the running program: Edit > Tempo
-// chosen from the menu with the keyboard shows the Tempo dialog over the
-// score, and Cancel leaves the score unchanged, so that the program quits
-// without asking to save.
+// The score document's commands in the running program: Edit > Tempo and
+// Edit > Unify Signatures chosen from the menu with the keyboard show their
+// dialogs over the score, and Cancel leaves the score unchanged, so that
+// the program quits without asking to save.
 
 #include "program_window.h"
 
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
+
+namespace
+{
+
+bool waitForFirstPaint(CProgramProcess& running)
+{
+    while (const std::optional<std::string> line = running.NextLine(kProgramStartTimeout)) {
+        if (line->rfind("first-paint ", 0) == 0)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
 
 TEST_F(ProgramTest, EditTempoShowsTheTempoDialogAndCancelChangesNothing)
 {
@@ -17,15 +31,9 @@ TEST_F(ProgramTest, EditTempoShowsTheTempoDialogAndCancelChangesNothing)
     const auto running = Run({Score("tempo.vov")});
     const std::string main = WaitForWindow("^Orvanta");
     ASSERT_FALSE(main.empty());
-    bool painted = false;
-    while (const std::optional<std::string> line = running->NextLine(kProgramStartTimeout)) {
-        if (line->rfind("first-paint ", 0) == 0) {
-            painted = true;
-            break;
-        }
-    }
-    ASSERT_TRUE(painted) << "the score window did not paint";
-    Shell("xdotool windowfocus --sync " + main + " key alt+e");
+    ASSERT_TRUE(waitForFirstPaint(*running)) << "the score window did not paint";
+    Shell("xdotool windowfocus --sync " + main);
+    KeyOpeningAWindow("alt+e");
     Screenshot("edit_menu.png");
     // "T&empo...": the menu's "t" is Cut's.
     Shell("xdotool key e");
@@ -34,6 +42,29 @@ TEST_F(ProgramTest, EditTempoShowsTheTempoDialogAndCancelChangesNothing)
     Screenshot("edit_tempo.png");
     const std::string geometry = Shell("xdotool getwindowgeometry --shell " + dialog);
     EXPECT_GT(ShellValue(geometry, "WIDTH"), 100);
+    Shell("xdotool windowfocus --sync " + dialog + " key Escape");
+    Quit(*running);
+}
+
+// Edit > Unify Signatures ("U&nify Signatures") shows the Unify Score
+// dialog with its three choices; Escape closes it and changes nothing.
+TEST_F(ProgramTest, EditUnifySignaturesShowsTheUnifyScoreDialog)
+{
+    const VirtualDisplay display;
+    ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+    UseDisplay(display);
+    const auto running = Run({Score("unify.vov")});
+    const std::string main = WaitForWindow("^Orvanta");
+    ASSERT_FALSE(main.empty());
+    ASSERT_TRUE(waitForFirstPaint(*running)) << "the score window did not paint";
+    Shell("xdotool windowfocus --sync " + main);
+    KeyOpeningAWindow("alt+e");
+    Shell("xdotool key n");
+    const std::string dialog = WaitForWindow("^Unify Score$");
+    ASSERT_FALSE(dialog.empty()) << "Edit > Unify Signatures showed no Unify Score dialog";
+    Screenshot("edit_unify_signatures.png");
+    const std::string geometry = Shell("xdotool getwindowgeometry --shell " + dialog);
+    EXPECT_GT(ShellValue(geometry, "HEIGHT"), 100);
     Shell("xdotool windowfocus --sync " + dialog + " key Escape");
     Quit(*running);
 }

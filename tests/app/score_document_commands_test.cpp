@@ -6,11 +6,13 @@
 // fewer than two notation windows.
 
 #include "app/app_seams.h"
+#include "app/qt_score_wide_dialogs.h"
 #include "app/score_view.h"
 #include "score_document_fixture.h"
 #include "store/score_cursor.h"
 #include "store/undo_journal.h"
 #include "view/ui/emf_view.h"
+#include "vovdoc/drum_track_command.h"
 #include "vovdoc/recognition_cleanup.h"
 #include "vovdoc/score_core.h"
 
@@ -211,4 +213,75 @@ TEST(ScoreDocumentCommands, TempoAndJoinVoicesAreOfferedByWhatTheyNeed)
     IScorePasses* previous = SetScorePasses(&pass);
     EXPECT_TRUE(fixture.State(32856).IsEnabled());
     SetScorePasses(previous);
+}
+
+// Options > Measure Numbers > Starting Measure and Edit > Unify Signatures
+// are offered with a score.
+TEST(ScoreDocumentCommands, StartingMeasureAndUnifySignaturesAreOffered)
+{
+    DocumentFixture fixture;
+    EXPECT_TRUE(fixture.State(33170).IsEnabled());
+    EXPECT_TRUE(fixture.State(32853).IsEnabled());
+}
+
+// The System Report's lines: a largest or smallest system that one system
+// has is found on its page, one that several have is counted.
+TEST(ScoreDocumentCommands, SystemReportTextNamesThePageOrTheCount)
+{
+    struct Row {
+        const char* name;
+        SystemReportFigures figures;
+        const char* text;
+    };
+    const Row rows[] = {
+        {"one system of 4 parts on page 1",
+         {1, 1, 4, 1, 1, 4, 1, 1},
+         "Number of Systems Found = 1  system(s) found on 1 pages\n"
+         "Largest System Found = 4 parts found in 1 system on Page 1\n"
+         "Smallest System Found = 4 parts found in 1 system on Page 1\n"},
+        {"twelve systems on three pages",
+         {12, 3, 4, 1, 2, 1, 3, 1},
+         "Number of Systems Found = 12  system(s) found on 3 pages\n"
+         "Largest System Found = 4 parts found in 2 systems\n"
+         "Smallest System Found = 1 parts found in 1 system on Page 3\n"},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(SystemReportText(row.figures), row.text) << row.name;
+}
+
+// Drum Set and Automatic Drum Track are offered once their dialogs are
+// there, and then run through them.
+TEST(ScoreDocumentCommands, DrumCommandsWaitForTheirDialogs)
+{
+    struct TrackDialog : IDrumTrackDialog {
+        int shown = 0;
+        bool DoModal(CDrumPatternList&) override
+        {
+            ++shown;
+            return false;
+        }
+    };
+    struct SetDialog : IDrumSetDialog {
+        int shown = 0;
+        bool DoModal(DrumSetKeys&) override
+        {
+            ++shown;
+            return false;
+        }
+    };
+    DocumentFixture fixture;
+    EXPECT_FALSE(fixture.State(32789).IsEnabled()) << "no Drum Set dialog yet";
+    EXPECT_FALSE(fixture.State(33174).IsEnabled()) << "no Automatic Drum Track dialog yet";
+    TrackDialog track;
+    SetDialog set;
+    IDrumTrackDialog* previousTrack = SetDrumTrackDialog(&track);
+    IDrumSetDialog* previousSet = SetDrumSetDialog(&set);
+    EXPECT_TRUE(fixture.State(32789).IsEnabled());
+    EXPECT_TRUE(fixture.State(33174).IsEnabled());
+    EXPECT_TRUE(fixture.Run(32789));
+    EXPECT_TRUE(fixture.Run(33174));
+    EXPECT_EQ(set.shown, 1);
+    EXPECT_EQ(track.shown, 1);
+    SetDrumTrackDialog(previousTrack);
+    SetDrumSetDialog(previousSet);
 }

@@ -24,6 +24,16 @@ struct ScriptedDrumTrackDialog : IDrumTrackDialog {
     }
 };
 
+// Gives the first drum key another note, then answers OK or Cancel.
+struct ScriptedDrumSetDialog : IDrumSetDialog {
+    bool ok = true;
+    bool DoModal(DrumSetKeys& keys) override
+    {
+        keys[0] = 36;
+        return ok;
+    }
+};
+
 } // namespace
 
 // OK takes the edited patterns with one MIDI rebuild, cursor 0 where it
@@ -49,5 +59,29 @@ TEST(DrumTrackCommand, OkTakesThePatternsCancelKeepsThem)
         EXPECT_EQ(link.m_nRebuilds - rebuilds, ok ? 1 : 0);
         EXPECT_EQ(doc.IsModified(), ok);
         EXPECT_EQ(GetSystemIndex(doc.GetScore()->GetContext(), 0), 5);
+    }
+}
+
+// OK stores the edited drum keys and rebuilds the MIDI image once; Cancel
+// keeps the keys and the MIDI image. The keys are the program's, not the
+// score's: the document stays unmodified either way.
+TEST(DrumTrackCommand, DrumSetOkStoresTheKeysCancelKeepsThem)
+{
+    for (const bool ok : {true, false}) {
+        SCOPED_TRACE(ok ? "OK" : "Cancel");
+        RecordingMidiLink link;
+        CEMFDoc doc;
+        NewScoreSettings record = StoredNewDocumentRecord();
+        ASSERT_EQ(CreateFromNewDocDialog(doc, record), 1);
+        DrumSetKeys keys{};
+        keys.fill(35);
+        const int rebuilds = link.m_nRebuilds;
+        ScriptedDrumSetDialog dialog;
+        dialog.ok = ok;
+        EXPECT_EQ(OnDrumSet(doc, dialog, keys), ok ? 1 : 0);
+        EXPECT_EQ(keys[0], ok ? 36 : 35);
+        EXPECT_EQ(keys[1], 35);
+        EXPECT_EQ(link.m_nRebuilds - rebuilds, ok ? 1 : 0);
+        EXPECT_FALSE(doc.IsModified());
     }
 }

@@ -2,6 +2,8 @@
 #include "editops/note_insertion.h"
 #include "editops/score_clipboard.h"
 #include "editops/score_clipboard_copy.h"
+#include "editops/score_clipboard_walker.h"
+#include "editops/selection_marks.h"
 #include "store/score_access.h"
 #include "store/score_cursor.h"
 #include "store/stave_block.h"
@@ -244,6 +246,11 @@ TEST(SelectionPaste, ABlockThatCannotGoInPastesNothing)
     whole.doc.GetScore()->SelectWholeScorePart(0, true);
     CMemoryScoreClipboard scorePart;
     ASSERT_GT(CopySelectionToClipboard(whole.doc.GetHeader(), scorePart), 0);
+    const std::vector<std::uint8_t> scorePartBlock = scorePart.GetScoreBlock();
+    ScoreClipboardLayout layout;
+    ClipboardError error;
+    ASSERT_TRUE(WalkScoreClipboard(scorePartBlock.data(), scorePartBlock.size(), layout, error));
+    ASSERT_EQ(layout.m_nKind, SK_SCORE_PART) << "a sound block of kind 5";
 
     CMemoryScoreClipboard damaged;
     ASSERT_TRUE(damaged.SetScoreBlock(staffBlock.data(), staffBlock.size() / 2));
