@@ -268,7 +268,7 @@ ImageRecordPtr ImageFromScannedPage(const platform::ScannedPage& page, int dpi)
     return record;
 }
 
-int ImgAcquire(IScanTransferWait& wait, bool /*showInterface*/, ImageHandle* handle, bool grey)
+int ImgAcquire(IScanTransferWait& wait, bool showInterface, ImageHandle* handle, bool grey)
 {
     handle->reset();
     std::unique_ptr<platform::IScanSession> session;
@@ -277,14 +277,20 @@ int ImgAcquire(IScanTransferWait& wait, bool /*showInterface*/, ImageHandle* han
     ImageHandle slot = ImageMakeObject<ImageSlot>();
     if (slot == nullptr)
         return -1;
-    const AppliedRequests applied = applyRequests(*session, true);
+    AppliedRequests applied = applyRequests(*session, true);
     session->UseFeeder(false);
+    if (showInterface) {
+        if (!wait.ShowDeviceSettings(*session))
+            return -1;
+        // The frame the user sets there is the one scanned.
+        applied.crop = false;
+    }
 
     platform::ScannedPage page;
     if (transferPage(*session, wait, &page) != platform::ScanReadResult::Page)
         return -1;
     session.reset();
-    ImageRecordPtr record = ImageFromScannedPage(page, applied.dpi);
+    ImageRecordPtr record = ImageFromScannedPage(page, page.dpi > 0 ? page.dpi : applied.dpi);
     if (record == nullptr)
         return -1;
     g_ScanRequests.clear();
@@ -299,7 +305,7 @@ int ImgAcquire(IScanTransferWait& wait, bool /*showInterface*/, ImageHandle* han
     return 0;
 }
 
-int ImgAcquireToFile(IScanTransferWait& wait, const char* path, bool /*showInterface*/, bool grey,
+int ImgAcquireToFile(IScanTransferWait& wait, const char* path, bool showInterface, bool grey,
                      int maxPages, int threshold)
 {
     std::unique_ptr<platform::IScanSession> session;
@@ -307,7 +313,7 @@ int ImgAcquireToFile(IScanTransferWait& wait, const char* path, bool /*showInter
         return -1;
     const AppliedRequests applied = applyRequests(*session, false);
     g_ScanRequests.clear();
-    if (!session->UseFeeder(true))
+    if (!session->UseFeeder(true) || (showInterface && !wait.ShowDeviceSettings(*session)))
         return -1;
 
     const int wanted = std::clamp(maxPages, 1, kMaxFeederPages);
@@ -319,7 +325,7 @@ int ImgAcquireToFile(IScanTransferWait& wait, const char* path, bool /*showInter
             break;
         if (result != platform::ScanReadResult::Page)
             return -1;
-        ImageRecordPtr record = ImageFromScannedPage(page, applied.dpi);
+        ImageRecordPtr record = ImageFromScannedPage(page, page.dpi > 0 ? page.dpi : applied.dpi);
         // Group 4 holds only 1-bit pages.
         if (record == nullptr || ImageToBinary(record.get(), threshold) != kImageOk)
             return -1;

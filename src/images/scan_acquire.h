@@ -38,11 +38,17 @@ inline constexpr int kMaxFeederPages = 32;
 // The TIFF format code of the feeder's file: CCITT Group 4.
 inline constexpr int kScanFileFormat = 262184;
 
-// How the caller waits for a page read on the worker thread.
+// The caller's side of a transfer: the device's own settings when the
+// scanner's interface is asked for, and the wait for a page read on the
+// worker thread.
 class IScanTransferWait
 {
 public:
     virtual ~IScanTransferWait() = default;
+    // Shows the device's own settings before the transfer, the session
+    // taking each change at once; false when the user cancels the scan there.
+    // Without a user interface the device scans as it is set.
+    virtual bool ShowDeviceSettings(platform::IScanSession& /*session*/) { return true; }
     // Runs until Finished has been called (which may happen before Wait
     // starts). `cancel` stops the transfer; it may be called any number of
     // times.
@@ -88,7 +94,9 @@ void ImgClearRequests();
 // One page into a new handle, in handle sense (a 1-bit page with a set bit
 // white; a grey page as the device sent it, 0 black). The requests are
 // applied first; a frame the device takes only inexactly is widened to cover
-// the one requested and the page is cropped back to it. 0 with the page;
+// the one requested and the page is cropped back to it. With
+// `showInterface` the device's own settings come next (`wait`), and what the
+// user sets there is scanned uncropped. 0 with the page;
 // -1 on any failure or a cancelled transfer, the handle left empty. The
 // queue is emptied once a page came; a device that does not open leaves it.
 int ImgAcquire(IScanTransferWait& wait, bool showInterface, ImageHandle* handle, bool grey);
@@ -97,7 +105,8 @@ int ImgAcquire(IScanTransferWait& wait, bool showInterface, ImageHandle* handle,
 // the feeder is empty, `maxPages` pages (at most kMaxFeederPages) have come
 // or the transfer is cancelled; grey pages are thresholded at `threshold`
 // first (a pixel below it black). The frame is set without read-back or
-// crop. 0 when at least one page was written; -1 otherwise. The queue is
+// crop; `showInterface` shows the device's own settings before the first
+// page. 0 when at least one page was written; -1 otherwise. The queue is
 // emptied once the device opened.
 int ImgAcquireToFile(IScanTransferWait& wait, const char* path, bool showInterface, bool grey,
                      int maxPages, int threshold);

@@ -1,5 +1,6 @@
 #include "images/scan_choice_dialogs.h"
 
+#include "images/scan_device_dialog.h"
 #include "platform/string_table.h"
 
 #include <QCoreApplication>
@@ -96,6 +97,11 @@ struct CQtScanWait::State {
 CQtScanWait::CQtScanWait(QWidget* owner) : m_pOwner(owner), m_pState(std::make_shared<State>()) {}
 
 CQtScanWait::~CQtScanWait() = default;
+
+bool CQtScanWait::ShowDeviceSettings(platform::IScanSession& session)
+{
+    return CScanDeviceDlg{session, m_pOwner}.exec() == QDialog::Accepted;
+}
 
 void CQtScanWait::Wait(const std::function<void()>& cancel)
 {

@@ -57,12 +57,14 @@ public:
 };
 
 // Keeps the user interface going while a page is read: the owner window is
-// disabled and a small window with Cancel stops the transfer.
+// disabled and a small window with Cancel stops the transfer. The device's
+// own settings are the Scanner Settings dialog (scan_device_dialog.h).
 class CQtScanWait : public IScanTransferWait
 {
 public:
     explicit CQtScanWait(QWidget* owner);
     ~CQtScanWait() override;
+    bool ShowDeviceSettings(platform::IScanSession& session) override;
     void Wait(const std::function<void()>& cancel) override;
     void Finished() override;
 

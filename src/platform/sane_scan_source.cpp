@@ -1,10 +1,14 @@
 #include "platform/sane_scan_source.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cctype>
 #include <cmath>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <sane/sane.h>
 #include <sane/saneopts.h>
@@ -19,6 +23,32 @@ namespace
 constexpr double kMillimetresPerInch = 25.4;
 // Bytes asked of the device per read.
 constexpr SANE_Int kReadChunk = 64 * 1024;
+
+// The handlers of the termination signals, put back as they were when the
+// object ends. Backends that read a page on a thread of their own reset
+// SIGTERM (and some SIGINT) to the default for the whole process as that
+// thread starts, meant for a forked reader; left so, the end of the user's
+// session would kill the program instead of closing it in order.
+class CTerminationHandlersKept
+{
+public:
+    CTerminationHandlersKept()
+    {
+        for (std::size_t i = 0; i < kSignals.size(); ++i)
+            ::sigaction(kSignals[i], nullptr, &m_aKept[i]);
+    }
+    ~CTerminationHandlersKept()
+    {
+        for (std::size_t i = 0; i < kSignals.size(); ++i)
+            ::sigaction(kSignals[i], &m_aKept[i], nullptr);
+    }
+    CTerminationHandlersKept(const CTerminationHandlersKept&) = delete;
+    CTerminationHandlersKept& operator=(const CTerminationHandlersKept&) = delete;
+
+private:
+    static constexpr std::array<int, 2> kSignals = {SIGTERM, SIGINT};
+    std::array<struct sigaction, 2> m_aKept{};
+};
 
 // The library started for as long as the object lives.
 class CSaneLibrary
@@ -78,11 +108,44 @@ ScanConstraint constraintOf(const SANE_Option_Descriptor& option)
     return constraint;
 }
 
+const char* unitText(SANE_Unit unit)
+{
+    switch (unit) {
+    case SANE_UNIT_PIXEL:
+        return "px";
+    case SANE_UNIT_BIT:
+        return "bit";
+    case SANE_UNIT_MM:
+        return "mm";
+    case SANE_UNIT_DPI:
+        return "dpi";
+    case SANE_UNIT_PERCENT:
+        return "%";
+    case SANE_UNIT_MICROSECOND:
+        return "\u00b5s";
+    case SANE_UNIT_NONE:
+        break;
+    }
+    return "";
+}
+
+// A number as its settings dialog shows and takes it back: an integer
+// plainly, a fixed-point value with no more decimals than it holds.
+std::string numberText(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.6g", value);
+    return text;
+}
+
 class CSaneSession final : public IScanSession
 {
 public:
-    CSaneSession(std::unique_ptr<CSaneLibrary> library, SANE_Handle handle)
-        : m_pLibrary(std::move(library)), m_hDevice(handle)
+    // `kept` collects the device settings set through SetDeviceSetting; it
+    // belongs to the source, which outlives its sessions.
+    CSaneSession(std::unique_ptr<CSaneLibrary> library, SANE_Handle handle,
+                 std::vector<ScanDeviceOption>& kept)
+        : m_pLibrary(std::move(library)), m_hDevice(handle), m_Kept(kept)
     {
     }
     ~CSaneSession() override
@@ -93,6 +156,8 @@ public:
     CSaneSession(const CSaneSession&) = delete;
     CSaneSession& operator=(const CSaneSession&) = delete;
 
+    // Sets an option from its text, as SetDeviceSetting does, without
+    // keeping it.
     bool SetText(const std::string& name, const std::string& text);
     bool SetGrey(bool grey) override;
     ScanFit SetCapability(ScanCapability capability, std::int32_t value,
@@ -102,6 +167,8 @@ public:
     ScanReadResult ReadPage(ScannedPage* page) override;
     void Cancel() override;
     std::string LastError() const override { return m_strError; }
+    std::vector<ScanDeviceSetting> DeviceSettings() override;
+    bool SetDeviceSetting(const std::string& name, const std::string& value) override;
 
 private:
     struct Option {
@@ -116,9 +183,17 @@ private:
     template <class Predicate> bool setListEntry(std::string_view name, Predicate wanted);
     ScanFit setEdge(std::string_view name, double inches, double* actualInches);
     ScanReadResult failure(SANE_Status status);
+    // The resolution the next page is scanned at; 0 when the device has none.
+    int scanResolution() const;
+    // The option at `index` with its present value; none when it cannot be
+    // read.
+    std::optional<ScanDeviceSetting> describeOption(SANE_Int index,
+                                                    const SANE_Option_Descriptor& option,
+                                                    const std::string& group) const;
 
     std::unique_ptr<CSaneLibrary> m_pLibrary;
     SANE_Handle m_hDevice;
+    std::vector<ScanDeviceOption>& m_Kept;
     std::atomic<bool> m_bCancelled{false};
     std::string m_strError;
 };
@@ -328,8 +403,13 @@ ScanReadResult CSaneSession::failure(SANE_Status status)
 
 ScanReadResult CSaneSession::ReadPage(ScannedPage* page)
 {
+    // Every way out of here has ended the backend's reading thread (the
+    // whole page read, or sane_cancel), so it resets nothing afterwards.
+    const CTerminationHandlersKept handlers;
     m_bCancelled.store(false);
     *page = ScannedPage{};
+    // Devices take no option calls while they scan.
+    const int dpi = scanResolution();
     SANE_Status status = sane_start(m_hDevice);
     if (status != SANE_STATUS_GOOD)
         return failure(status);
@@ -345,6 +425,7 @@ ScanReadResult CSaneSession::ReadPage(ScannedPage* page)
     }
     page->width = parameters.pixels_per_line;
     page->depth = parameters.depth;
+    page->dpi = dpi;
     page->bytesPerLine = static_cast<std::size_t>(parameters.bytes_per_line);
     // A hand scanner does not know its height (-1) until the page ends.
     if (parameters.lines > 0)
@@ -369,6 +450,111 @@ ScanReadResult CSaneSession::ReadPage(ScannedPage* page)
         return ScanReadResult::Failed;
     }
     return ScanReadResult::Page;
+}
+
+int CSaneSession::scanResolution() const
+{
+    for (const std::string_view name : {SANE_NAME_SCAN_Y_RESOLUTION, SANE_NAME_SCAN_RESOLUTION}) {
+        const std::optional<Option> option = findOption(name);
+        if (!option || (option->pDescriptor->type != SANE_TYPE_INT &&
+                        option->pDescriptor->type != SANE_TYPE_FIXED))
+            continue;
+        SANE_Word word = 0;
+        if (sane_control_option(m_hDevice, option->index, SANE_ACTION_GET_VALUE, &word,
+                                nullptr) == SANE_STATUS_GOOD)
+            return static_cast<int>(std::lround(fromWord(option->pDescriptor->type, word)));
+    }
+    return 0;
+}
+
+std::vector<ScanDeviceSetting> CSaneSession::DeviceSettings()
+{
+    std::vector<ScanDeviceSetting> settings;
+    std::string group;
+    for (SANE_Int i = 1;; ++i) {
+        const SANE_Option_Descriptor* option = sane_get_option_descriptor(m_hDevice, i);
+        if (option == nullptr)
+            return settings;
+        if (option->type == SANE_TYPE_GROUP) {
+            group = option->title != nullptr ? option->title : "";
+            continue;
+        }
+        // Buttons act rather than hold a value; arrays of numbers have no
+        // one control; hardware switches are set at the device.
+        const bool single = option->type == SANE_TYPE_STRING ||
+                            option->size == static_cast<SANE_Int>(sizeof(SANE_Word));
+        if (option->type == SANE_TYPE_BUTTON || !single || option->name == nullptr ||
+            *option->name == '\0' || !SANE_OPTION_IS_SETTABLE(option->cap))
+            continue;
+        if (const std::optional<ScanDeviceSetting> setting = describeOption(i, *option, group))
+            settings.push_back(*setting);
+    }
+}
+
+std::optional<ScanDeviceSetting> CSaneSession::describeOption(SANE_Int index,
+                                                              const SANE_Option_Descriptor& option,
+                                                              const std::string& group) const
+{
+    std::vector<char> value(static_cast<std::size_t>(std::max<SANE_Int>(option.size, 0)) + 1, '\0');
+    if (option.size < 1 || (SANE_OPTION_IS_ACTIVE(option.cap) &&
+                            sane_control_option(m_hDevice, index, SANE_ACTION_GET_VALUE,
+                                                value.data(), nullptr) != SANE_STATUS_GOOD))
+        return std::nullopt;
+    ScanDeviceSetting setting;
+    setting.name = option.name;
+    setting.title = option.title != nullptr ? option.title : option.name;
+    setting.description = option.desc != nullptr ? option.desc : "";
+    setting.group = group;
+    setting.unit = unitText(option.unit);
+    setting.bActive = SANE_OPTION_IS_ACTIVE(option.cap);
+    SANE_Word word = 0;
+    std::memcpy(&word, value.data(), std::min(sizeof word, value.size()));
+    switch (option.type) {
+    case SANE_TYPE_BOOL:
+        setting.kind = ScanDeviceSetting::Kind::Switch;
+        setting.value = word == SANE_TRUE ? "yes" : "no";
+        return setting;
+    case SANE_TYPE_INT:
+    case SANE_TYPE_FIXED:
+        setting.kind = ScanDeviceSetting::Kind::Number;
+        setting.bDecimal = option.type == SANE_TYPE_FIXED;
+        setting.value = numberText(fromWord(option.type, word));
+        if (option.constraint_type == SANE_CONSTRAINT_RANGE && option.constraint.range != nullptr) {
+            setting.bRange = true;
+            setting.minimum = fromWord(option.type, option.constraint.range->min);
+            setting.maximum = fromWord(option.type, option.constraint.range->max);
+            setting.step = fromWord(option.type, option.constraint.range->quant);
+        } else if (option.constraint_type == SANE_CONSTRAINT_WORD_LIST &&
+                   option.constraint.word_list != nullptr) {
+            setting.kind = ScanDeviceSetting::Kind::Choice;
+            for (SANE_Word entry : constraintOf(option).values)
+                setting.choices.push_back(numberText(fromWord(option.type, entry)));
+        }
+        return setting;
+    case SANE_TYPE_STRING:
+        setting.value = value.data();
+        if (option.constraint_type == SANE_CONSTRAINT_STRING_LIST &&
+            option.constraint.string_list != nullptr) {
+            setting.kind = ScanDeviceSetting::Kind::Choice;
+            for (const SANE_String_Const* entry = option.constraint.string_list; *entry != nullptr;
+                 ++entry)
+                setting.choices.emplace_back(*entry);
+        }
+        return setting;
+    case SANE_TYPE_BUTTON:
+    case SANE_TYPE_GROUP:
+        break;
+    }
+    return std::nullopt;
+}
+
+bool CSaneSession::SetDeviceSetting(const std::string& name, const std::string& value)
+{
+    if (!SetText(name, value))
+        return false;
+    std::erase_if(m_Kept, [&](const ScanDeviceOption& kept) { return kept.first == name; });
+    m_Kept.emplace_back(name, value);
+    return true;
 }
 
 void CSaneSession::Cancel()
@@ -423,7 +609,7 @@ ScanOpenResult CSaneScanSource::Open(const std::string& name,
     SANE_Handle handle = nullptr;
     if (sane_open(device.c_str(), &handle) != SANE_STATUS_GOOD)
         return ScanOpenResult::NotOpened;
-    auto opened = std::make_unique<CSaneSession>(std::move(library), handle);
+    auto opened = std::make_unique<CSaneSession>(std::move(library), handle, m_DeviceOptions);
     for (const auto& [option, value] : m_DeviceOptions)
         opened->SetText(option, value);
     *session = std::move(opened);

@@ -10,7 +10,9 @@
 // depth 1), the frame as "tl-x", "tl-y", "br-x", "br-y" in millimetres, and
 // the feeder as the entry of "source" that names one. A value is fitted to
 // the option's range or list; a device that rounds it (SANE_INFO_INEXACT) or
-// reads back another value makes the setting inexact.
+// reads back another value makes the setting inexact. The device's own
+// settings are its settable options of one value (switches, numbers, lists
+// and texts; no buttons or arrays), under the titles of their groups.
 
 #include "platform/scan_source.h"
 
@@ -28,8 +30,8 @@ using ScanDeviceOption = std::pair<std::string, std::string>;
 class CSaneScanSource final : public IScanSource
 {
 public:
-    // `deviceOptions` are set, in order, on every device opened (the choices
-    // of the device's own settings dialog).
+    // `deviceOptions` are set, in order, on every device opened; the device
+    // settings a session sets join them (the latest value of each).
     explicit CSaneScanSource(std::vector<ScanDeviceOption> deviceOptions = {});
 
     bool IsInstalled() override;

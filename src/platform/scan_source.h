@@ -51,6 +51,7 @@ struct ScannedPage {
     int width = 0;
     int height = 0;
     int depth = 0;
+    int dpi = 0; // the vertical resolution scanned at; 0 when the device does not say
     std::size_t bytesPerLine = 0;
     std::vector<std::uint8_t> pixels;
 };
@@ -60,6 +61,31 @@ enum class ScanReadResult {
     NoDocuments, // the feeder is empty
     Cancelled,   // Cancel was called, or the user cancelled at the device
     Failed,      // the device failed; see LastError
+};
+
+// One of a device's own settings, as its settings dialog shows it. Values
+// travel as text: "yes" or "no" for a switch, a decimal number, a list entry.
+struct ScanDeviceSetting {
+    enum class Kind {
+        Switch, // on or off
+        Number, // an integer, or a decimal number when `bDecimal`
+        Choice, // one entry of `choices`
+        Text,   // free text
+    };
+    std::string name;  // the device's name for it
+    std::string title; // what the dialog shows
+    std::string description;
+    std::string group; // the heading it falls under; "" for none
+    std::string unit;  // "dpi", "mm", "%", ... ; "" for none
+    Kind kind = Kind::Text;
+    bool bDecimal = false;
+    bool bRange = false; // a Number limited to minimum..maximum
+    double minimum = 0.0;
+    double maximum = 0.0;
+    double step = 0.0; // 0 for any
+    std::vector<std::string> choices;
+    std::string value;
+    bool bActive = true; // the device uses it in its present state
 };
 
 // A scanner known to the library: the name to open it by and a text to show.
@@ -93,6 +119,12 @@ public:
     virtual void Cancel() = 0;
     // The device's description of the latest failure.
     virtual std::string LastError() const = 0;
+    // Every setting of the device's own that can be set, in the device's
+    // order, with its present value; what the device's settings dialog shows.
+    virtual std::vector<ScanDeviceSetting> DeviceSettings() = 0;
+    // Sets one of them from its text; false when the device refuses it. The
+    // source keeps what it took for the sessions it opens later.
+    virtual bool SetDeviceSetting(const std::string& name, const std::string& value) = 0;
 };
 
 // Results of IScanSource::Open, in the acquisition's numbers.

@@ -27,6 +27,9 @@ public:
         std::vector<Setting> settings;
         std::vector<platform::ScanFrame> frames;
         std::vector<bool> greyModes;
+        // The device's own settings, and the changes made to them.
+        std::vector<platform::ScanDeviceSetting> deviceSettings;
+        std::vector<std::pair<std::string, std::string>> deviceChanges;
         bool bFeeder = false;
         bool bHasFeeder = true;
         int nOpened = 0;
@@ -125,6 +128,15 @@ private:
             m_Device.changed.notify_all();
         }
         std::string LastError() const override { return "no page"; }
+        std::vector<platform::ScanDeviceSetting> DeviceSettings() override
+        {
+            return m_Device.deviceSettings;
+        }
+        bool SetDeviceSetting(const std::string& name, const std::string& value) override
+        {
+            m_Device.deviceChanges.emplace_back(name, value);
+            return true;
+        }
 
     private:
         Device& m_Device;

@@ -7,6 +7,7 @@
 #include "sane_test_config.h"
 
 #include <algorithm>
+#include <csignal>
 #include <fstream>
 #include <gtest/gtest.h>
 
@@ -150,6 +151,40 @@ TEST(SaneSource, AResolutionOffTheListIsFittedAndReadBackInexact)
     EXPECT_EQ(page.width, 8);
     EXPECT_EQ(page.height, 4);
     EXPECT_EQ(page.pixels, std::vector<std::uint8_t>(32, 0x80));
+}
+
+void IgnoreSignal(int /*signal*/) {}
+
+// The test backend reads on a thread that resets SIGTERM to the default as
+// it starts; the session puts the program's own handlers back, so that a
+// scan does not leave the program to be killed at the end of the session.
+TEST(SaneSource, ReadingAPageKeepsTheProgramsTerminationHandlers)
+{
+    SaneTestConfig::Install();
+    struct sigaction ours{};
+    ours.sa_handler = &IgnoreSignal;
+    sigemptyset(&ours.sa_mask);
+    struct sigaction previous[2]{};
+    const int signals[] = {SIGTERM, SIGINT};
+    for (int i = 0; i < 2; ++i)
+        ::sigaction(signals[i], &ours, &previous[i]);
+
+    platform::CSaneScanSource source;
+    std::unique_ptr<platform::IScanSession> session;
+    ASSERT_EQ(source.Open("test:0", &session), platform::ScanOpenResult::Opened);
+    session->SetCapability(ScanCapability::XResolution, 10, nullptr);
+    platform::ScannedPage page;
+    for (int pass = 0; pass < 3; ++pass) {
+        ASSERT_EQ(session->ReadPage(&page), ScanReadResult::Page) << session->LastError();
+        for (const int signal : signals) {
+            struct sigaction now{};
+            ::sigaction(signal, nullptr, &now);
+            EXPECT_EQ(now.sa_handler, &IgnoreSignal) << "signal " << signal << ", page " << pass;
+        }
+    }
+    session.reset();
+    for (int i = 0; i < 2; ++i)
+        ::sigaction(signals[i], &previous[i], nullptr);
 }
 
 TEST(SaneSource, AnUnknownDeviceDoesNotOpen)

@@ -1,0 +1,107 @@
+// File > Scan Music > Acquire chosen from the program's menu with the
+// keyboard, on an X display of the test's own, with SANE's test backend as
+// the only scanner (a private configuration).
+
+#include "program_window.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+namespace
+{
+
+// The backend that SANE loads for the test device; kept loaded for the
+// whole run (see below).
+constexpr const char* kTestBackend = ORVANTA_SANE_TEST_BACKEND;
+
+// How long the preview scan at 100 dpi may take at most.
+constexpr std::chrono::seconds kPreviewTimeout{60};
+// Greys taken for black and for white on the screen.
+constexpr int kBlack = 40;
+constexpr int kWhite = 245;
+// Pixels of either that only a preview puts there (it is some 170 x 280).
+constexpr long kPreviewInk = 10000;
+
+} // namespace
+
+// The Scan dialog opens with "&Preview" ticked (the default settings), so it
+// scans a preview of the test backend's grid of 10 mm squares at once and
+// shows it reduced in its preview control, in black and white. Cancel ends
+// it, and the program ends cleanly when asked to (the backend's reading
+// thread resets SIGTERM, which the scanner source puts back).
+//
+// SANE unloads its backends when the library stops after each scan, and the
+// test backend sometimes leaves the buffer of its reading thread behind,
+// which the leak check would then report against an unknown library. The
+// backend is preloaded (into the shell commands too, where it does
+// nothing), so that it stays loaded and the suppression can name it.
+TEST_F(ProgramTest, FileScanMusicAcquireShowsThePreviewOfTheTestScanner)
+{
+    if (!std::filesystem::exists(kTestBackend))
+        GTEST_SKIP() << "SANE's test backend is not installed";
+    const VirtualDisplay display;
+    ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+    UseDisplay(display);
+
+    const std::string sane = PathOf("sane");
+    std::filesystem::create_directories(sane);
+    std::ofstream{sane + "/dll.conf"} << "test\n";
+    std::ofstream{sane + "/test.conf"} << "number_of_devices 1\ntest-picture \"Grid\"\n"
+                                          "geometry_max 400.0\n";
+    const std::string suppressions = PathOf("lsan.supp");
+    {
+        std::ifstream x11{ORVANTA_LSAN_X11_SUPPRESSIONS};
+        std::ofstream all{suppressions};
+        all << x11.rdbuf() << "leak:libsane-test.so\n";
+    }
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    m_aEnvironment.push_back("SANE_CONFIG_DIR=" + sane);
+    m_aEnvironment.push_back("LSAN_OPTIONS=suppressions=" + suppressions);
+    m_aEnvironment.push_back(std::string{"LD_PRELOAD="} + kTestBackend);
+    // The preloaded backend comes before the sanitizers' runtime.
+    m_aEnvironment.push_back(std::string{"ASAN_OPTIONS="} + (asan != nullptr ? asan : "") +
+                             ":verify_asan_link_order=0");
+
+    const auto running = Run({});
+    const std::string main = WaitForWindow("^Orvanta");
+    ASSERT_FALSE(main.empty());
+    Shell("xdotool windowfocus --sync " + main);
+    KeyOpeningAWindow("alt+f");
+    KeyOpeningAWindow("m");
+    Shell("xdotool key a");
+    const std::string dialog = WaitForWindow("^Scan$");
+    ASSERT_FALSE(dialog.empty()) << "File > Scan Music > Acquire did not open the Scan dialog";
+
+    // The preview control is the right third of the dialog; the grid comes
+    // into it as black and white squares in about equal parts.
+    const std::string geometry = Shell("xdotool getwindowgeometry --shell " + dialog);
+    const int width = ShellValue(geometry, "WIDTH");
+    const int height = ShellValue(geometry, "HEIGHT");
+    ASSERT_GT(width, 0);
+    const int left = ShellValue(geometry, "X") + width * 2 / 3;
+    const int top = ShellValue(geometry, "Y");
+    std::string shot;
+    long black = 0;
+    long white = 0;
+    const auto deadline = std::chrono::steady_clock::now() + kPreviewTimeout;
+    do {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        shot = Screenshot("scan_dialog.png");
+        const std::vector<int> pixels = ImageGreys(shot, left, top, width / 3, height);
+        black = std::count_if(pixels.begin(), pixels.end(), [](int g) { return g < kBlack; });
+        white = std::count_if(pixels.begin(), pixels.end(), [](int g) { return g > kWhite; });
+    } while (black < kPreviewInk && std::chrono::steady_clock::now() < deadline);
+    EXPECT_GE(black, kPreviewInk) << "no preview in " << shot;
+    EXPECT_GE(white, kPreviewInk) << shot;
+    EXPECT_LT(std::abs(black - white), (black + white) / 4) << shot;
+
+    Shell("xdotool windowfocus --sync " + dialog);
+    Shell("xdotool key Escape");
+    Quit(*running);
+}
