@@ -7,6 +7,7 @@
 
 inline constexpr int IDR_FILTER_OPEN = 64;      // File > Open
 inline constexpr int IDR_FILTER_SAVE_SCORE = 66; // a score's Save As, and recovery
+inline constexpr int IDR_FILTER_RECOGNIZE = 67;  // pages added to Begin Recognition
 inline constexpr int IDR_FILTER_SAVE_SCAN = 68; // saving a scan
 
 struct FileFilter {

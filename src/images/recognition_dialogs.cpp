@@ -1,7 +1,9 @@
 #include "images/recognition_dialogs.h"
 
 #include "images/thumbnail_ctrl.h"
+#include "platform/string_table.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDragEnterEvent>
@@ -22,6 +24,14 @@ namespace
 
 // The longest dropped path taken.
 constexpr int kMaxDroppedPath = 260;
+// The instrument names of the string table begin with "Grand Piano".
+constexpr int kFirstInstrumentName = 22001;
+
+bool shiftAndCtrlHeld()
+{
+    const Qt::KeyboardModifiers both = Qt::ShiftModifier | Qt::ControlModifier;
+    return (QApplication::keyboardModifiers() & both) == both;
+}
 
 QCheckBox* optionCheck(QWidget* parent, int id, const char* caption)
 {
@@ -222,8 +232,8 @@ CBeginRecognitionDlg::CBeginRecognitionDlg(QWidget* parent, CPageList& list,
     buttons->addWidget(cancel);
     layout->addLayout(buttons, 2, 0, 1, 2);
 
-    connect(add, &QPushButton::clicked, this, [this] { OnAddFiles(); });
-    connect(m_pRemove, &QPushButton::clicked, this, [this] { OnRemove(); });
+    connect(add, &QPushButton::clicked, this, [this] { OnAddFiles(shiftAndCtrlHeld()); });
+    connect(m_pRemove, &QPushButton::clicked, this, [this] { OnRemove(shiftAndCtrlHeld()); });
     connect(m_pMoveUp, &QPushButton::clicked, this, [this] { OnMoveUp(); });
     connect(m_pMoveDown, &QPushButton::clicked, this, [this] { OnMoveDown(); });
     connect(m_pSaveAs, &QPushButton::clicked, this, [this] { OnSaveAs(); });
@@ -312,14 +322,28 @@ void CBeginRecognitionDlg::AddFiles(const std::vector<std::string>& paths)
     refill(selectedRows());
 }
 
-void CBeginRecognitionDlg::OnAddFiles()
+void CBeginRecognitionDlg::OnAddFiles(bool extras)
 {
-    if (m_Services.chooseFiles)
-        AddFiles(m_Services.chooseFiles());
+    if (extras)
+        QApplication::beep();
+    if (!m_Services.chooseFiles)
+        return;
+    const std::vector<std::string> files = m_Services.chooseFiles(extras);
+    AddFiles(files);
+    if (m_Services.addRecentFile)
+        for (const std::string& file : files)
+            m_Services.addRecentFile(file);
 }
 
-void CBeginRecognitionDlg::OnRemove()
+void CBeginRecognitionDlg::OnRemove(bool extras)
 {
+    if (extras) {
+        QApplication::beep();
+        m_pPreview->SetText(platform::LoadString(kFirstInstrumentName + m_nInstrumentPresses++));
+        m_pPreview->show();
+        m_pPreview->raise();
+        return;
+    }
     const int next = m_Rows.Remove(selectedRows());
     refill(next < 0 ? std::vector<int>{} : std::vector<int>{next});
 }
@@ -341,8 +365,10 @@ void CBeginRecognitionDlg::OnSaveAs()
     const auto [path, format] = m_Services.chooseSaveFile();
     if (path.empty())
         return;
-    m_Rows.SaveAs(path, format);
+    const std::string written = m_Rows.SaveAs(path, format);
     refill({});
+    if (!written.empty() && m_Services.addRecentFile)
+        m_Services.addRecentFile(written);
 }
 
 void CBeginRecognitionDlg::done(int result)

@@ -74,15 +74,18 @@ class CBeginRecognitionDlg : public QDialog
 {
 public:
     // Fills `list` on Begin Recognition. `convertPdf` converts dropped or
-    // chosen PDF files; `chooseFiles` asks for files to add, `chooseSaveFile`
-    // for Save As (its path and format code, empty when cancelled);
+    // chosen PDF files; `chooseFiles` asks for files to add (first for the
+    // folder to start in when its argument says so), `chooseSaveFile` for
+    // Save As (its path and format code, empty when cancelled);
     // `askPartName` (set when the application asks for part names) may
-    // change the name or refuse (false keeps the dialog open).
+    // change the name or refuse (false keeps the dialog open);
+    // `addRecentFile` takes the files chosen and the file saved.
     struct Services {
         PdfConverter convertPdf;
-        std::function<std::vector<std::string>()> chooseFiles;
+        std::function<std::vector<std::string>(bool chooseFolder)> chooseFiles;
         std::function<std::pair<std::string, int>()> chooseSaveFile;
         std::function<bool(std::string& partName)> askPartName;
+        std::function<void(const std::string& path)> addRecentFile;
     };
     CBeginRecognitionDlg(QWidget* parent, CPageList& list, RecognitionOptions& options,
                          Services services);
@@ -93,8 +96,12 @@ public:
     void Select(const std::vector<int>& rows);
 
     void AddFiles(const std::vector<std::string>& paths);
-    void OnAddFiles();
-    void OnRemove();
+    // With Shift and Ctrl held as the command starts (`extras`), Add Files
+    // beeps and asks for the folder to start in first, and Remove beeps,
+    // removes nothing and shows the next instrument name in the preview
+    // area instead, one further name each time.
+    void OnAddFiles(bool extras);
+    void OnRemove(bool extras);
     void OnMoveUp();
     void OnMoveDown();
     void OnSaveAs();
@@ -124,4 +131,6 @@ private:
     QPushButton* m_pMoveDown;
     QPushButton* m_pSaveAs;
     QPushButton* m_pBegin;
+    // Remove's presses with Shift and Ctrl: the next instrument name's.
+    int m_nInstrumentPresses = 0;
 };

@@ -200,12 +200,20 @@ void CThumbnailCtrl::mouseReleaseEvent(QMouseEvent* event)
     update();
 }
 
+void CThumbnailCtrl::SetText(std::string_view text)
+{
+    m_strText = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    update();
+}
+
 void CThumbnailCtrl::paintEvent(QPaintEvent* /*event*/)
 {
     QPainter painter(this);
     painter.fillRect(rect(), palette().button());
-    if (m_Thumbnail.isNull())
+    if (m_Thumbnail.isNull()) {
+        painter.drawText(rect(), Qt::AlignCenter | Qt::TextWordWrap, m_strText);
         return;
+    }
     const QRect place = ThumbnailRect();
     painter.drawImage(place.topLeft(), m_Thumbnail);
     // Inverting the freshly drawn picture each time, never what an earlier

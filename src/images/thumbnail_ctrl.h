@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QWidget>
 #include <string>
+#include <string_view>
 
 class QMouseEvent;
 
@@ -31,6 +32,10 @@ public:
     bool LoadPage(const std::string& path, int page);
     // The content of the kept copy in thumbnail pixels; empty without one.
     LRect ContentRect() const;
+
+    // A text shown in the middle of the control while it holds no picture.
+    void SetText(std::string_view text);
+    std::string Text() const { return m_strText.toStdString(); }
 
     // The picture inverted on the screen (the page itself is not touched).
     void SetInverted(bool inverted);
@@ -69,6 +74,7 @@ private:
     ThumbnailReduction m_Reduction;
     QImage m_Thumbnail;
     ImageRecordPtr m_pCopy;
+    QString m_strText;
     bool m_bInverted = false;
     LRect m_rcFrame;
     bool m_bFrameEditing = false;

@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QTabBar>
@@ -356,6 +357,47 @@ TEST(BeginRecognitionDialog, ThePreviewTabShowsTheSelectedPage)
     EXPECT_GT(preview->Factor(), 1) << "a 300-dpi page reduced to the preview";
     dialog.Select({0, 1});
     EXPECT_FALSE(preview->HasThumbnail());
+}
+
+// With Shift and Ctrl held as a button is pressed, Add Files asks for its
+// folder first, and Remove removes nothing but shows one instrument name
+// after another in the preview area. The files chosen join the recent files.
+TEST(BeginRecognitionDialog, ShiftAndCtrlAskForAFolderAndNameInstruments)
+{
+    TempFolder folder;
+    std::filesystem::copy_file(PagePath("melody.tif"), folder.File("A.tif"));
+    CPageList list;
+    RecognitionOptions options;
+    std::vector<bool> folderAsked;
+    std::vector<std::string> recent;
+    CBeginRecognitionDlg::Services services;
+    services.chooseFiles = [&](bool chooseFolder) {
+        folderAsked.push_back(chooseFolder);
+        return std::vector<std::string>{folder.File("A.tif")};
+    };
+    services.addRecentFile = [&](const std::string& path) { recent.push_back(path); };
+    CBeginRecognitionDlg dialog{nullptr, list, options, services};
+    dialog.show();
+    const Qt::KeyboardModifiers both = Qt::ShiftModifier | Qt::ControlModifier;
+    QTest::mouseClick(dialog.findChild<QPushButton*>("1024"), Qt::LeftButton, both);
+    QTest::mouseClick(dialog.findChild<QPushButton*>("1024"), Qt::LeftButton, Qt::ShiftModifier);
+    EXPECT_EQ(folderAsked, (std::vector<bool>{true, false}));
+    EXPECT_EQ(recent, (std::vector<std::string>{folder.File("A.tif"), folder.File("A.tif")}));
+    ASSERT_EQ(dialog.Rows().Rows().size(), 2u);
+
+    const CThumbnailCtrl* preview = dialog.findChild<CThumbnailCtrl*>("1088");
+    ASSERT_NE(preview, nullptr);
+    EXPECT_FALSE(preview->isVisible()) << "the Options tab is shown";
+    dialog.Select({0});
+    QPushButton* remove = dialog.findChild<QPushButton*>("1025");
+    for (const char* name : {"Grand Piano", "Bright Piano", "El. Grand Piano"}) {
+        QTest::mouseClick(remove, Qt::LeftButton, both);
+        EXPECT_EQ(preview->Text(), name);
+        EXPECT_TRUE(preview->isVisible()) << name;
+        EXPECT_EQ(dialog.Rows().Rows().size(), 2u) << name;
+    }
+    QTest::mouseClick(remove, Qt::LeftButton);
+    EXPECT_EQ(dialog.Rows().Rows().size(), 1u);
 }
 
 TEST(BeginRecognitionDialog, ARefusedPartNameKeepsTheDialogOpen)
