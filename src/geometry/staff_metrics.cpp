@@ -103,9 +103,8 @@ void CStaffMetrics::FillRect(CDC& dc, const LRect& rect, COLORREF colour) const
 {
     LRect moved = rect;
     moved.Offset(m_nZoomOrgX, m_nZoomOrgY);
-    const CBrush brush{colour};
-    const CPen pen{PS_SOLID, 0, colour};
-    const CSelectObject<CBrush> selectBrush(dc, &brush);
-    const CSelectObject<CPen> selectPen(dc, &pen);
-    dc.Rectangle(moved);
+    // A rectangle in a solid brush outlined by a pen of the same colour
+    // inside it is the area filled: filled at once, without stroking the
+    // outline over it, and with the device's pen and brush left alone.
+    dc.FillSolidRect(moved, colour);
 }

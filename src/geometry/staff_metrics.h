@@ -96,7 +96,8 @@ public:
     void DrawLine(CDC& dc, int x1, int y1, int x2, int y2) const;
     // A line from the current position to (x, y).
     void LineTo(CDC& dc, int x, int y) const;
-    // The rectangle filled, and outlined one pixel wide, in the colour; the
-    // DC's pen and brush are put back.
+    // The rectangle [left, right) x [top, bottom) filled in the colour (what
+    // a rectangle in a solid brush and pen of that colour covers); the DC's
+    // pen and brush are not touched.
     void FillRect(CDC& dc, const LRect& rect, COLORREF colour) const;
 };

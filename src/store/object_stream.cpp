@@ -62,13 +62,11 @@ std::uint8_t* stepFrom(const Stave& s, int step)
     if (from >= s.last())
         return nullptr;
     s.slot->m_nPrevObject = static_cast<std::int16_t>(from);
-    for (int offset = from + step; offset <= s.last(); ++offset) {
-        if (s.knownAt(offset)) {
-            s.makeCurrent(offset);
-            return s.at(offset);
-        }
-    }
-    return nullptr;
+    const int offset = NextKnownRecord(s.stream, s.used(), s.last(), from + step);
+    if (offset < 0)
+        return nullptr;
+    s.makeCurrent(offset);
+    return s.at(offset);
 }
 
 int offsetIfTag(const Stave& s, int offset, const char* tag, const char* altTag = nullptr)
@@ -101,6 +99,21 @@ std::uint8_t* endOfSeek(ScoreContext* context, int cursor, const Stave& s, int x
 } // namespace
 
 // ---- Iteration ------------------------------------------------------------------
+
+int NextKnownRecord(const std::uint8_t* stream, int used, int last, int offset)
+{
+    for (offset = std::max(offset, 0); offset <= last && offset + 5 <= used; ++offset)
+        if (GetObjectType(stream + offset) >= 0)
+            return offset;
+    return -1;
+}
+
+int NextRecordOffset(const std::uint8_t* stream, int used, int last, int offset)
+{
+    if (offset < 0 || offset >= last || offset + 5 > used)
+        return -1;
+    return NextKnownRecord(stream, used, last, offset + std::max<int>(stream[offset + 4], 1));
+}
 
 std::uint8_t* FirstObject(ScoreContext* context, int cursor)
 {

@@ -16,6 +16,16 @@
 
 // ---- Iteration ------------------------------------------------------------------
 
+// The iteration's stepping over a stream's bytes, for walks that must visit
+// exactly the records the cursor's iteration visits without its per-step
+// costs: the first offset from `offset` on (up to the stave-end object at
+// `last`) where a record of a known tag begins, -1 when none.
+int NextKnownRecord(const std::uint8_t* stream, int used, int last, int offset);
+// The record the iteration steps to from the one at `offset`: past its size
+// (at least one byte), then byte by byte to the next known tag; -1 from the
+// stave-end object or past it.
+int NextRecordOffset(const std::uint8_t* stream, int used, int last, int offset);
+
 std::uint8_t* FirstObject(ScoreContext* context, int cursor);
 // Steps to the next object with a known tag; null at the stave-end object.
 std::uint8_t* NextObject(ScoreContext* context, int cursor);

@@ -102,11 +102,44 @@ void BeamWalk::takeNotePositions()
     });
 }
 
+template <typename Visit> int BeamWalk::scanFrom(int from, Visit&& visit) const
+{
+    ScoreContext* version = context();
+    const StaveHeader* header = GetStaveHeader(version, m_nCursor);
+    if (header == nullptr)
+        return -1;
+    const std::uint8_t* stream = GetObjectStream(version, m_nCursor);
+    const int used = header->m_nUsed;
+    const int last = header->m_nLastObject;
+    const auto known = [&](int at) {
+        return at >= 0 && at <= last && at + 5 <= used && GetObjectType(stream + at) >= 0;
+    };
+    // The iteration restarts from the stave's first record when asked to
+    // step from anything but a record, and steps only from a known one.
+    if (!known(from))
+        from = 0;
+    int found = -1;
+    if (known(from)) {
+        for (int at = NextRecordOffset(stream, used, last, from); at >= 0;
+             at = NextRecordOffset(stream, used, last, at)) {
+            if (visit(at, stream + at)) {
+                found = at;
+                break;
+            }
+        }
+    }
+    GoToObject(version, m_nCursor, found);
+    return found;
+}
+
 int BeamWalk::Next(const char* chordTag)
 {
-    ObjScan scan(m_pScore, m_nCursor);
-    for (int at = scan.FindNext(0, chordTag); at >= 0; at = scan.FindNext(at, nullptr)) {
-        const std::uint8_t* next = record(at);
+    FirstObject(context(), m_nCursor);
+    bool started = false;
+    const int found = scanFrom(0, [&](int at, const std::uint8_t* next) {
+        started = started || HasTag(next, chordTag);
+        if (!started)
+            return false;
         if (IsChordRecord(next)) {
             m_nChord = at;
             m_nStem = m_nRecord = m_nFirstPos = m_nLastPos = -1;
@@ -114,11 +147,14 @@ int BeamWalk::Next(const char* chordTag)
             m_nStem = at;
         } else if (isGroupStart(next, m_bTuplet != 0) && GetObjectGroupId(next) == m_nId) {
             m_nRecord = at;
-            takeNotePositions();
-            return m_nStem;
+            return true;
         }
-    }
-    return -1;
+        return false;
+    });
+    if (found < 0)
+        return -1;
+    takeNotePositions();
+    return m_nStem;
 }
 
 int BeamWalk::NextPart()
@@ -131,9 +167,7 @@ int BeamWalk::NextPart()
     const int index = start ? 0 : current[11];
     if (index + 1 >= count)
         return -1;
-    ObjScan scan(m_pScore, m_nCursor);
-    for (int at = scan.FindNext(m_nRecord, nullptr); at >= 0; at = scan.FindNext(at, nullptr)) {
-        const std::uint8_t* next = record(at);
+    const int found = scanFrom(m_nRecord, [&](int at, const std::uint8_t* next) {
         if (IsChordRecord(next)) {
             m_nChord = at;
             m_nStem = -1;
@@ -141,12 +175,16 @@ int BeamWalk::NextPart()
             m_nStem = at;
         } else if (isGroupPart(next, m_bTuplet != 0) && GetObjectGroupId(next) == m_nId) {
             m_nRecord = at;
-            takeNotePositions();
-            return m_nStem;
+            return true;
         }
+        return false;
+    });
+    if (found < 0) {
+        m_nChord = m_nStem = m_nRecord = m_nFirstPos = m_nLastPos = -1;
+        return -1;
     }
-    m_nChord = m_nStem = m_nRecord = m_nFirstPos = m_nLastPos = -1;
-    return -1;
+    takeNotePositions();
+    return m_nStem;
 }
 
 int BeamWalk::crossStaff(int bit, int step)

@@ -42,6 +42,13 @@ private:
     // The notes of the current stem after the group record: calls visit
     // with each placement byte.
     template <typename Visit> void forEachNote(Visit&& visit) const;
+    // Steps over the stave from the record at `from` exactly as the cursor's
+    // iteration does (streams only walk forward, so finding a group's start
+    // walks from the stave's first record: this does it over the bytes),
+    // calling visit(offset, record) until it returns true. That record's
+    // offset, -1 at the stave's end; the cursor's current object is left
+    // on it (on the first record at the end).
+    template <typename Visit> int scanFrom(int from, Visit&& visit) const;
     void takeNotePositions();
     int crossStaff(int bit, int step);
 };

@@ -179,10 +179,27 @@ void CNotationDrawing::DrawBeamLevel(CDC& dc, int level, int x1, int x2, const L
 {
     const int thickness = PercentOfHeight(grace ? 7 : 13, m.m_nZoomHeight);
     const int gap = PercentOfHeight(grace ? 4 : 8, m.m_nZoomHeight);
+    if (thickness <= 0)
+        return;
     const int away = (downward ? 1 : -1) * level * (thickness + gap);
-    const int y1 = LineYAt(beamLine, x1) + away;
-    const int y2 = LineYAt(beamLine, x2) + away;
-    const int step = downward ? 1 : -1;
-    for (int k = 0; k < thickness; ++k)
-        m.DrawLine(dc, x1 + dx, y1 + k * step, x2 + dx, y2 + k * step);
+    int xa = x1 + dx;
+    int xb = x2 + dx;
+    int ya = LineYAt(beamLine, x1) + away;
+    int yb = LineYAt(beamLine, x2) + away;
+    if (xb < xa) {
+        std::swap(xa, xb);
+        std::swap(ya, yb);
+    }
+    // The level is `thickness` one-pixel lines from (xa, ya) to (xb, yb),
+    // each one row further down (up): together the parallelogram between
+    // the first and the last, drawn as that one shape, outlined in the
+    // group's pen and filled in its colour.
+    const int far = (downward ? 1 : -1) * (thickness - 1);
+    const std::array<SPoint, 4> corners{SPoint{xa + m.m_nZoomOrgX, ya + m.m_nZoomOrgY},
+                                        SPoint{xb + m.m_nZoomOrgX, yb + m.m_nZoomOrgY},
+                                        SPoint{xb + m.m_nZoomOrgX, yb + far + m.m_nZoomOrgY},
+                                        SPoint{xa + m.m_nZoomOrgX, ya + far + m.m_nZoomOrgY}};
+    const CBrush brush{dc.GetTextColor()};
+    const CSelectObject<CBrush> selected(dc, &brush);
+    dc.Polygon(corners);
 }

@@ -46,8 +46,9 @@ public:
     void DrawBeamedStem(CDC& dc, int x, const LRect& beamLine, const std::uint8_t* stem,
                         const CStaffMetrics& m, COLORREF colour, bool grace, int extra);
     // One level from x1 to x2 along the beam line, `level` steps away from
-    // it (down or up), moved sideways by dx: as one-pixel lines in the
-    // selected pen.
+    // it (down or up), moved sideways by dx: its one-pixel lines filled as
+    // the runs of rows they take, in the text colour (the group's colour,
+    // which DrawBeamGroup sets).
     void DrawBeamLevel(CDC& dc, int level, int x1, int x2, const LRect& beamLine, bool downward,
                        const CStaffMetrics& m, bool grace, int dx);
 

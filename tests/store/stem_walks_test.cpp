@@ -5,6 +5,7 @@
 #include "store/stem_walks.h"
 #include "support/stave_stream_fixture.h"
 
+#include <cstring>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -79,6 +80,40 @@ TEST(StemWalks, BeamWalkVisitsTheGroupsMembersInOrder)
         EXPECT_EQ(walk.HasOwnStaffNote(), 1);
         EXPECT_EQ(walk.NextPart(), -1) << "the last member";
     }
+}
+
+TEST(StemWalks, BeamWalkStepsOverTheStreamAsTheIterationDoes)
+{
+    // The second member's stem claims one byte, so the stave's iteration
+    // goes on byte by byte and takes a "stem" tag inside that record's body
+    // for the stem before the part record; a "vrte" tag inside the first
+    // stem's body lies within a record the iteration steps over whole.
+    GroupStaves s;
+    const int first = s.chord(100, OT_BEAM, {{134, 0, false}});
+    const int second = s.chord(200, OT_BEAM_PART, {{132, 0, false}});
+    s.at(first + 36)[16] = 12;
+    s.at(first + 36)[18] = 2;
+    s.at(second + 36)[8] = 12;
+    s.at(second + 36)[10] = 2;
+    s.at(second + 36)[11] = 1;
+    std::memcpy(s.at(first + 21), "vrte", 4);
+    const int inner = second + 20;
+    s.at(second)[4] = 1;
+    std::memcpy(s.at(inner), "stem", 4);
+    s.at(inner)[4] = 16;
+
+    BeamWalk walk;
+    walk.Init(&s.host, 0, second, -1);
+    EXPECT_EQ(walk.m_nRecord, second + 36);
+    EXPECT_EQ(walk.Next("vrte"), first) << "from the part back to the group's start";
+    EXPECT_EQ(walk.m_nChord, first - 24);
+    EXPECT_EQ(walk.m_nRecord, first + 36);
+    EXPECT_EQ(walk.NextPart(), inner);
+    EXPECT_EQ(walk.m_nChord, second - 24);
+    EXPECT_EQ(walk.m_nRecord, second + 36);
+    EXPECT_EQ(GetObjectOffset(s.score.context, 0), second + 36)
+        << "the cursor is left on the record found";
+    EXPECT_EQ(walk.NextPart(), -1);
 }
 
 TEST(StemWalks, BeamWalkCrossStaffDistances)

@@ -1,7 +1,7 @@
 // Beams found by their ink on a staff of 400 units (1:1): the levels of each
 // stem from byte 20, partial levels half a head wide, levels that stop at a
-// stem with fewer and start again after it, grace sizes, and a beam that
-// comes from the previous system.
+// stem with fewer and start again after it, a sloped level as one band,
+// grace sizes, and a beam that comes from the previous system.
 
 #include "staff_drawing_fixture.h"
 
@@ -24,6 +24,7 @@ constexpr int kGraceThickness = 28;
 struct BeamedStem {
     int x;
     std::uint8_t levels; // byte 20
+    int position = 132;  // the note's staff position
 };
 
 struct BeamDrawing : StaffDrawing {
@@ -42,6 +43,7 @@ struct BeamDrawing : StaffDrawing {
             StemPlan plan;
             plan.value = std::max(stems[n].levels >> 4, stems[n].levels & 0x0F) > 1 ? 6 : 5;
             plan.attachments = {n == 0 ? OT_BEAM : OT_BEAM_PART};
+            plan.notes = {NotePlan{stems[n].position}};
             plan.box = StaveBox(stems[n].x, -160, stems[n].x + 120, 250);
             const int stem = writer.Chord(stems[n].x, {plan}, grace) + 24;
             std::uint8_t* bytes = writer.At(stem);
@@ -140,6 +142,30 @@ TEST(BeamDrawing, AMiddleStemWithFewerLevelsStopsAndRestartsThem)
     EXPECT_NEAR(level1.front().second, a + hw + kStaffUnit, 2);
     EXPECT_NEAR(level1.back().first, c - hw, 2);
     EXPECT_NEAR(level1.back().second, c + kStaffUnit, 2);
+}
+
+TEST(BeamDrawing, ASlopedLevelIsOneBandOfItsThicknessAtEveryColumn)
+{
+    BeamDrawing d;
+    d.Group({{300, 0x01, 128}, {700, 0x10, 134}});
+    d.DrawRow();
+    const int a = d.StemX(300);
+    const int b = d.StemX(700);
+    ASSERT_NE(d.LevelY(0, a), d.LevelY(0, b)) << "the notes slope the beam";
+    // Between the stems' bars every column crosses the level once, as many
+    // rows deep as a level is thick: no column left out, none doubled.
+    for (int x = a + kStaffUnit + 2; x < b - 2; x += 7) {
+        SCOPED_TRACE(x);
+        const int middle = d.LevelY(0, x);
+        ASSERT_TRUE(d.DarkAt(x, middle));
+        int top = middle;
+        while (d.DarkAt(x, top - 1))
+            --top;
+        int bottom = middle;
+        while (d.DarkAt(x, bottom + 1))
+            ++bottom;
+        EXPECT_NEAR(bottom - top + 1, kThickness, 1);
+    }
 }
 
 TEST(BeamDrawing, LevelsAreThickerThanGraceLevels)
