@@ -142,12 +142,6 @@ bool HeldByClipboard(const CArpeggioCursor& arpeggio)
     return (arpeggio.GetObject()[21] & 0x01) != 0;
 }
 
-bool SpansTwoStaves(const CArpeggioCursor& arpeggio)
-{
-    const std::uint8_t* record = arpeggio.GetObject();
-    return record[18] != record[19];
-}
-
 void KeepArpeggio(IScoreHost& score, const ColumnStream& stream, int cursor, int chord,
                   const ArpeggioCount& count)
 {
@@ -158,7 +152,7 @@ void KeepArpeggio(IScoreHost& score, const ColumnStream& stream, int cursor, int
         CArpeggioCursor arpeggio(&score, cursor, at);
         if (HeldByClipboard(arpeggio))
             return;
-        if (!SpansTwoStaves(arpeggio) && count.covered == 1 && count.coveredHeads == 1) {
+        if (!arpeggio.SpansTwoStaves() && count.covered == 1 && count.coveredHeads == 1) {
             arpeggio.ClearStemMarks();
             arpeggio.Delete();
             return;
@@ -171,7 +165,7 @@ void KeepArpeggio(IScoreHost& score, const ColumnStream& stream, int cursor, int
     CArpeggioCursor arpeggio;
     if (!CChordCursor(&score, cursor, chord).GetArpeggio(&arpeggio) || HeldByClipboard(arpeggio))
         return;
-    if (SpansTwoStaves(arpeggio)) {
+    if (arpeggio.SpansTwoStaves()) {
         if (count.LoneNote()) {
             arpeggio.LinkArpeggio(-1);
             return;

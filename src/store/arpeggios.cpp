@@ -268,6 +268,18 @@ int deleteOtherHalf(IScoreHost* score, int cursor, int own, int first, int id, c
 
 } // namespace
 
+bool CArpeggioCursor::SpansTwoStaves() const
+{
+    const ArpeggioRecord* record = arpeggioOf(*this);
+    return record != nullptr && record->m_bFirstStave != record->m_bLastStave;
+}
+
+int CArpeggioCursor::GetGroupId() const
+{
+    const ArpeggioRecord* record = arpeggioOf(*this);
+    return record != nullptr ? record->m_wId : -1;
+}
+
 int CArpeggioCursor::DeleteAt(int x, int y)
 {
     const SPoint inStave = PageToStave(x, y);
@@ -306,7 +318,7 @@ bool CArpeggioCursor::FindPartnerArpeggio(CArpeggioCursor& partner, int flagsMas
     if (record == nullptr || m_pScore == nullptr)
         return false;
     ScoreContext* context = GetContext();
-    const int id = record->m_wId;
+    const int id = GetGroupId();
     const int first = record->m_bFirstStave;
     const int own = GetStaveIndex(context, m_nCursor);
     if (m_nCursor != kWorkCursor && m_pScore->CopyCursorPosition(kWorkCursor, m_nCursor, SL_STAVE) == 0)
@@ -536,8 +548,7 @@ int SplitArpeggioAtCurrent(IScoreHost* score, int cursor)
     if (score == nullptr)
         return 0;
     CArpeggioCursor arpeggio(score, cursor, GetObjectOffset(score->GetContext(), cursor));
-    const ArpeggioRecord* record = arpeggioOf(arpeggio);
-    if (record == nullptr || record->m_bFirstStave == record->m_bLastStave)
+    if (!arpeggio.SpansTwoStaves())
         return 0;
     return arpeggio.SplitArpeggio() ? 1 : 0;
 }
@@ -550,8 +561,7 @@ int IsChordInCrossStaveArpeggio(IScoreHost* score, int cursor, int offset)
     CArpeggioCursor arpeggio;
     if (!CChordCursor(score, cursor, offset).GetArpeggio(&arpeggio))
         return 0;
-    const ArpeggioRecord* record = arpeggioOf(arpeggio);
-    return record != nullptr && record->m_bFirstStave != record->m_bLastStave ? 1 : 0;
+    return arpeggio.SpansTwoStaves() ? 1 : 0;
 }
 
 namespace

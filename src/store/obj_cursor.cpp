@@ -507,6 +507,18 @@ int CObjCursor::FindNear(int x, int y, std::uint32_t tag, int dx, int dy)
     return findByBox(x, y, tag, dx, dy, false);
 }
 
+int CObjCursor::FindNearPoint(int pageX, int pageY, std::uint32_t tag, int dx, int dy)
+{
+    const SPoint point = PageToStave(pageX, pageY);
+    return FindNear(point.x, point.y, tag, dx, dy);
+}
+
+int CObjCursor::FindChordDiagramAt(int pageX, int pageY)
+{
+    const SPoint point = PageToStave(pageX, pageY);
+    return FindAt(point.x, point.y, ObjTag("guch"));
+}
+
 int CObjCursor::FindLastBefore(int offset, std::uint32_t tag)
 {
     int found = -1;

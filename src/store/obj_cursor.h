@@ -154,6 +154,11 @@ public:
     // As FindAt, with each box widened by dx and dy and its right and bottom
     // edges excluded.
     int FindNear(int x, int y, std::uint32_t tag, int dx, int dy);
+    // FindNear for a page point, made stave-relative first.
+    int FindNearPoint(int pageX, int pageY, std::uint32_t tag, int dx, int dy);
+    // The "guch" chord diagram whose box holds the page point (FindAt, edges
+    // included); its offset, -1 when none.
+    int FindChordDiagramAt(int pageX, int pageY);
     // From the current position, the last record of the tag before `offset`.
     int FindLastBefore(int offset, std::uint32_t tag);
     // Removes the record of the tag under a page point; 1 when one was found.

@@ -61,6 +61,12 @@ public:
     // two records, one in each of two adjacent staves, with one id.
 
     void SetStyle(int style);
+    // Whether the record's first and last stave differ: one half of an
+    // arpeggio over two staves. False without a record.
+    bool SpansTwoStaves() const;
+    // The id that pairs the two halves (the word at byte 16); -1 without a
+    // record.
+    int GetGroupId() const;
     // The chord the arpeggio stands in front of; -1 when none.
     int GetChordOffset() const;
     // Binds `chord` to that chord; false when there is none.

@@ -32,9 +32,7 @@ std::uint32_t diagramTag()
 // The diagram under the page point; -1 when none.
 int diagramAt(CScore& score, SPoint page)
 {
-    CObjCursor found(&score, 0, -1);
-    const SPoint at = found.PageToStave(page.x, page.y);
-    return found.FindAt(at.x, at.y, diagramTag());
+    return CObjCursor(&score, 0, -1).FindChordDiagramAt(page.x, page.y);
 }
 
 ChordDiagramRecord& diagramRecord(CScore& score, int offset)

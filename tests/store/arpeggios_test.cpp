@@ -86,6 +86,31 @@ struct TwoStaves {
 
 } // namespace
 
+TEST(Arpeggios, StavesAndIdOfTheRecord)
+{
+    struct Row {
+        const char* name;
+        int first, last, id;
+        bool twoStaves;
+    };
+    const Row rows[] = {
+        {"one stave", 0, 0, 7, false},
+        {"upper half of two", 0, 1, 40000, true},
+        {"lower half of two", 1, 0, 40000, true},
+        {"one stave, the second", 1, 1, 65535, false},
+    };
+    for (const Row& row : rows) {
+        TwoStaves s;
+        const int at = s.chordWithArpeggio(50, {40, 0, 48, 30}, row.id, row.first, row.last);
+        const CArpeggioCursor arpeggio(&s.host, 0, at);
+        EXPECT_EQ(arpeggio.SpansTwoStaves(), row.twoStaves) << row.name;
+        EXPECT_EQ(arpeggio.GetGroupId(), row.id) << row.name;
+    }
+    const CArpeggioCursor unbound;
+    EXPECT_FALSE(unbound.SpansTwoStaves());
+    EXPECT_EQ(unbound.GetGroupId(), -1);
+}
+
 TEST(Arpeggios, FittingToTheChord)
 {
     struct Row {

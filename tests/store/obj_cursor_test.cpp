@@ -58,6 +58,40 @@ TEST(ObjCursor, FindAtIncludesEdgesAndFindNearExcludesRightAndBottom)
     }
 }
 
+TEST(ObjCursor, PagePointSearchesGoThroughTheStaveOrigin)
+{
+    // The stave's origin is (100, 200): a page point 100 right and 200 down
+    // of the stave point FindAt and FindNear take.
+    PlacedStave s;
+    const int fing = s.writer.Record(OT_FING, {50, 5, 60, 15});
+    const int diagram = s.writer.Record(OT_GUCH, {80, -40, 120, 0});
+    CObjCursor cursor(&s.host, 0, -1);
+    struct Row {
+        const char* name;
+        int x, y;
+        int expected;
+    };
+    const Row diagrams[] = {
+        {"inside", 200, 180, diagram},
+        {"left and top edges", 180, 160, diagram},
+        {"right and bottom edges", 220, 200, diagram},
+        {"right of it", 221, 180, -1},
+        {"a fingering is no diagram", 155, 210, -1},
+        {"the stave point taken as a page point", 100, -20, -1},
+    };
+    for (const Row& row : diagrams)
+        EXPECT_EQ(cursor.FindChordDiagramAt(row.x, row.y), row.expected) << row.name;
+    const Row near[] = {
+        {"inside the margin left", 148, 210, fing},
+        {"inside the margin below", 155, 216, fing},
+        {"past the margin", 146, 210, -1},
+        {"the widened right edge", 163, 210, -1},
+    };
+    for (const Row& row : near)
+        EXPECT_EQ(cursor.FindNearPoint(row.x, row.y, ObjTag("fing"), 3, 2), row.expected)
+            << row.name;
+}
+
 TEST(ObjCursor, InsertAtWidensAnEmptyRectangleByAQuarterOfTheStave)
 {
     struct Row {
