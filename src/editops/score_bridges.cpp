@@ -42,14 +42,18 @@ void RemoveGlissandoAt(ScoreContext* context, int cursor, int offset)
         stem.RemoveGlissando(false);
 }
 
-int ScorePassAtLevel(ScoreContext* /*context*/, int /*level*/)
+int ScorePassAtLevel(ScoreContext* context, int level)
 {
-    return 0;
+    IScoreHost* host = hostOf(context);
+    IScorePlacement* placement = InstalledScorePlacement();
+    return host != nullptr && placement != nullptr ? placement->ApplyToScoreLevel(*host, level) : 0;
 }
 
-int MinGlissandoPartnerCode(ScoreContext* /*context*/, int /*row*/)
+int MinGlissandoPartnerCode(ScoreContext* context, int row)
 {
-    return 0;
+    IScoreHost* host = hostOf(context);
+    IScorePlacement* placement = InstalledScorePlacement();
+    return host != nullptr && placement != nullptr ? placement->MinGlissandoScope(*host, row) : 0;
 }
 
 int FindGlissandoPartners(ScoreContext* /*context*/, int /*cursor*/, int /*x*/, int* /*first*/,

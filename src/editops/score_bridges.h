@@ -12,16 +12,19 @@
 // or without a stem at the offset.
 void RemoveGlissandoAt(ScoreContext* context, int cursor, int offset);
 
-// The score's repair pass over its glissando links at a level code; its
-// result goes into the delete tool's answer. The score object has no such
-// pass yet, so nothing is repaired: 0.
+// The score's repair pass over its glissando links at a level code (32
+// every score part, 64 cursor 0's score part, 128 its page, 256 its
+// system): the broken links of every stave below that node are cleared and
+// cursor 0 is put back; the result of putting it back goes into the delete
+// tool's answer. The pass is the layout's, reached through the installed
+// placement: 0 without a score object or a placement.
 int ScorePassAtLevel(ScoreContext* context, int level);
 
 // The smallest location code of a glissando partner among the row's linked
 // single-note stems (256 same stave, 128 neighbouring system, 64
 // neighbouring page): it tells the delete tool that a link reaches another
-// system or page. The score object has no such lookup yet: 0, as without
-// one.
+// system or page. Through the installed placement; 0 without a score
+// object, a placement or a link.
 int MinGlissandoPartnerCode(ScoreContext* context, int row);
 
 // The glissando partners of the stems at the stave x, for playback; the low

@@ -3,6 +3,8 @@
 #include "layout/row_kinds.h"
 #include "layout/stave_records.h"
 #include "store/records/chord_records.h"
+#include "store/score_cursor.h"
+#include "store/score_host.h"
 #include "store/stem_cursor.h"
 
 #include <vector>
@@ -38,6 +40,43 @@ int UnlinkGlissandos(IScoreHost& score, int cursor)
             ++cleared;
     }
     return cleared;
+}
+
+int ApplyToScoreLevel(IScoreHost& score, int level)
+{
+    ScoreContext* context = score.GetContext();
+    CursorMark mark{};
+    SaveCursor(context, 0, mark);
+    const auto staves = [&] {
+        for (int stave = 0; SelectStave(context, 0, stave) != 0; ++stave)
+            UnlinkGlissandos(score, 0);
+    };
+    const auto systems = [&] {
+        for (int system = 0; SelectSystem(context, 0, system) != 0; ++system)
+            staves();
+    };
+    const auto pages = [&] {
+        for (int page = 0; SelectPage(context, 0, page) != 0; ++page)
+            systems();
+    };
+    switch (level) {
+    case kGlissandoLevelScore:
+        for (int part = 0; SelectScorePart(context, 0, part) != 0; ++part)
+            pages();
+        break;
+    case kGlissandoLevelScorePart:
+        pages();
+        break;
+    case kGlissandoLevelPage:
+        systems();
+        break;
+    case kGlissandoLevelSystem:
+        staves();
+        break;
+    default:
+        break;
+    }
+    return RestoreCursor(context, 0, mark);
 }
 
 int RelayoutGlissando(IScoreHost& score, int cursor, int offset)

@@ -1,6 +1,7 @@
 #include "layout/host_placement.h"
 
 #include "layout/beam_group_layout.h"
+#include "layout/glissando_links.h"
 #include "layout/note_column_layout.h"
 #include "layout/row_order.h"
 #include "layout/symbol_placement.h"
@@ -49,6 +50,14 @@ public:
                          int flagPosition) override
     {
         return ::LayoutNoteColumn(score, chord, mode, cursor, flagPosition);
+    }
+    int MinGlissandoScope(IScoreHost& score, int cursor) override
+    {
+        return ::MinGlissandoScope(score, cursor);
+    }
+    int ApplyToScoreLevel(IScoreHost& score, int level) override
+    {
+        return ::ApplyToScoreLevel(score, level);
     }
     // A record sorted by the editor changes the order playback follows.
     int SortObjectIntoRow(IScoreHost& score, int cursor, int offset) override

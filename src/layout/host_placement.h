@@ -1,7 +1,8 @@
 #pragma once
 // The symbol placement as every score host reaches it (store/score_host.h):
 // tempo marks, chord diagrams, marks, key and time signatures, ties and beam
-// groups placed by this library, and records sorted into their row's order.
+// groups placed by this library, records sorted into their row's order, and
+// the glissando passes the editing operations ask for.
 // Start-up installs it; CScorePlacementScope installs it for a scope.
 
 #include "store/score_host.h"

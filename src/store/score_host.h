@@ -65,6 +65,15 @@ public:
     {
         return chord < 0 ? -1 : chord;
     }
+    // The glissando passes of the layout, for the editing operations below
+    // it: the smallest reach of a partner among the linked single-note
+    // stems of the cursor's stave (256 same stave, 128 next system, 64 next
+    // page), and the repair of every stave below cursor 0's node of a level
+    // code (32 score, 64 score part, 128 page, 256 system) with cursor 0
+    // put back. A placement without them finds no link and repairs nothing:
+    // 0.
+    virtual int MinGlissandoScope(IScoreHost& /*score*/, int /*cursor*/) { return 0; }
+    virtual int ApplyToScoreLevel(IScoreHost& /*score*/, int /*level*/) { return 0; }
 };
 
 // The installed placement (not owned; null: none, boxes are kept).

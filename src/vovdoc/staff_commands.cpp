@@ -143,24 +143,6 @@ void relinkSystem(CScore& score)
     RelinkStaveArpeggios(&score, 0);
 }
 
-// A glissando whose partner stave went loses its link, in every stave of
-// the score.
-void repairGlissandos(CScore& score)
-{
-    ScoreContext* context = score.GetContext();
-    CursorMark mark{};
-    SaveCursor(context, 0, mark);
-    for (int part = 0; SelectScorePart(context, 0, part) != 0; ++part) {
-        for (int page = 0; SelectPage(context, 0, page) != 0; ++page) {
-            for (int system = 0; SelectSystem(context, 0, system) != 0; ++system) {
-                for (int stave = 0; SelectStave(context, 0, stave) != 0; ++stave)
-                    UnlinkGlissandos(score, 0);
-            }
-        }
-    }
-    RestoreCursor(context, 0, mark);
-}
-
 } // namespace
 
 bool CanInsertStaff(const CEMFDoc& doc)
@@ -247,7 +229,8 @@ StructureResult RemoveStaff(CEMFDoc& doc)
         }
         if (result.m_bChanged && GoToSystemNumber(score->GetContext(), number) != 0)
             relinkSystem(*score);
-        repairGlissandos(*score);
+        // A glissando whose partner stave went loses its link.
+        ApplyToScoreLevel(*score, kGlissandoLevelScore);
     }
     RefreshStaffGroups(*score);
     RebuildScoreMidi(score->GetContext(), 0);

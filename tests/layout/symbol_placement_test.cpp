@@ -13,6 +13,7 @@
 #include "store/staff_row.h"
 #include "support/recording_midi_link.h"
 #include "support/stave_stream_fixture.h"
+#include "without_placement.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
@@ -407,10 +408,7 @@ TEST(ScoreStart, EdgeBarlinesAndTemplateClefsForEverySystem)
 TEST(HostPlacement, EveryHostPlacesTempoMarksChordDiagramsAndMarksOnceInstalled)
 {
     // Start-up installs the placement; the test takes it away first.
-    struct WithoutPlacement {
-        IScorePlacement* m_pSaved = std::exchange(InstalledScorePlacement(), nullptr);
-        ~WithoutPlacement() { InstalledScorePlacement() = m_pSaved; }
-    } without;
+    const WithoutPlacement without;
     PlacedStave s;
     const int temk = s.writer.Record(OT_TEMK, {1, 2, 3, 4});
     IScoreHost& host = s.host;
@@ -434,10 +432,7 @@ TEST(HostPlacement, EveryHostPlacesTempoMarksChordDiagramsAndMarksOnceInstalled)
 
 TEST(HostPlacement, EveryHostPlacesKeyAndTimeSignaturesAndTiesOnceInstalled)
 {
-    struct WithoutPlacement {
-        IScorePlacement* m_pSaved = std::exchange(InstalledScorePlacement(), nullptr);
-        ~WithoutPlacement() { InstalledScorePlacement() = m_pSaved; }
-    } without;
+    const WithoutPlacement without;
     // Three sharps to one, as the placement's own test has it.
     const auto keyStave = [](PlacedStave& s) {
         const int at = s.writer.Record(OT_KYSG, {1, 2, 3, 4});
