@@ -85,9 +85,11 @@ private:
     // Items 300..304: the score's current voice (5 all).
     void chooseVoiceItem(int id);
 
-    // ---- Image Information (score_view_images.cpp) -----------------------------------
+    // ---- Image Information and Associate Image Files (score_view_images.cpp) ---------
     void registerImageCommands();
     void showImageInformation();
+    // View > Associate Image Files...: the pages given new images keep them.
+    void associateImageFiles();
     // The score's MIDI binding takes the notation view as the window of
     // its notifications (null: none).
     void setNotifyWindow(CViewMessageTarget* target);

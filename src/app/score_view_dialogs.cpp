@@ -30,6 +30,15 @@ public:
             return std::nullopt;
         return dialog.GetChoice();
     }
+    std::optional<AssociateImagesChoice> AssociateImageFiles(const std::vector<PageImageItem>& pages,
+                                                             int scoreParts, bool preview,
+                                                             QWidget* parent) override
+    {
+        CAssociateImagesDlg dialog(pages, scoreParts, preview, parent);
+        if (dialog.exec() != QDialog::Accepted)
+            return std::nullopt;
+        return dialog.GetChoice();
+    }
     std::optional<PlayRangeChoice> ChoosePlayRange(const PlayRangeChoice& start,
                                                    QWidget* parent) override
     {

@@ -103,6 +103,15 @@ public:
         m_aVoiceColoursShown.emplace_back(templateId, start);
         return m_VoiceColours;
     }
+    std::optional<AssociateImagesChoice> AssociateImageFiles(const std::vector<PageImageItem>& pages,
+                                                             int scoreParts, bool preview,
+                                                             QWidget*) override
+    {
+        m_aPagesShown = pages;
+        m_nPartsShown = scoreParts;
+        m_bPreviewShown = preview;
+        return m_Association;
+    }
     std::optional<PlayRangeChoice> ChoosePlayRange(const PlayRangeChoice& start, QWidget*) override
     {
         m_aRangesShown.push_back(start);
@@ -115,6 +124,10 @@ public:
     ChordFontChoice m_FontShown;
     std::optional<PlayRangeChoice> m_Range;
     std::vector<PlayRangeChoice> m_aRangesShown;
+    std::optional<AssociateImagesChoice> m_Association;
+    std::vector<PageImageItem> m_aPagesShown;
+    int m_nPartsShown = 0;
+    bool m_bPreviewShown = false;
     std::optional<VoiceColourChoice> m_VoiceColours;
     std::vector<std::pair<int, VoiceColourChoice>> m_aVoiceColoursShown;
 };
@@ -213,6 +226,7 @@ constexpr int kCut = 57635;
 constexpr int kPaste = 57637;
 constexpr int kPasteReplace = 57639;
 constexpr int kDefaultVoices = 32892;
+constexpr int kAssociateImageFiles = 32814;
 // Playback's notifications: a note starts; draw what is queued.
 constexpr std::uint32_t kNoteOn = 0x601;
 constexpr std::uint32_t kDrawQueued = 0x605;
@@ -819,4 +833,41 @@ TEST_F(ScoreViewCommands, TheTypedTextTakesTheClipboardAndAPaletteToolEndsIt)
     TheEditorState().SetModeBits(kModeMask, kModeInsert);
     State(kTextToolId);
     EXPECT_FALSE(editor.IsEditing()) << "the Text tool no longer in charge";
+}
+
+TEST_F(ScoreViewCommands, AssociateImageFilesGivesThePagesTheirScans)
+{
+    m_pWindow->show();
+    CEMFSplitter& splitter = *m_pWindow->Splitter();
+    ASSERT_EQ(splitter.GetRowCount(), 1) << "no scan yet";
+    AssociateImagesChoice choice;
+    choice.m_bPreview = true;
+    m_Dialogs.m_Association = choice;
+    ASSERT_TRUE(Run(kAssociateImageFiles));
+    ASSERT_EQ(m_Dialogs.m_aPagesShown.size(), 1u) << "one page of one score part";
+    EXPECT_EQ(m_Dialogs.m_nPartsShown, 1);
+    EXPECT_EQ(m_Dialogs.m_aPagesShown[0].m_nFilePages, 0);
+    EXPECT_FALSE(m_Dialogs.m_bPreviewShown);
+    EXPECT_FALSE(m_Document.doc.IsModified()) << "nothing associated";
+
+    // The page takes the scan; the window shows it above the score.
+    choice.m_aPages = m_Dialogs.m_aPagesShown;
+    choice.m_aPages[0].m_strName = ORVANTA_IMAGE_PAGES "/melody.tif";
+    choice.m_aPages[0].m_nTag = 0;
+    choice.m_aPages[0].m_nFilePages = 1;
+    choice.m_abChanged = {true};
+    m_Dialogs.m_Association = choice;
+    ASSERT_TRUE(Run(kAssociateImageFiles));
+    EXPECT_TRUE(m_Dialogs.m_bPreviewShown) << "Preview is kept";
+    ScoreContext* context = m_Document.Context();
+    ASSERT_NE(SelectPage(context, 0, 0), 0);
+    EXPECT_STREQ(GetPageName(context, 0), ORVANTA_IMAGE_PAGES "/melody.tif");
+    EXPECT_TRUE(m_Document.doc.IsModified());
+    EXPECT_EQ(splitter.GetRowCount(), 2);
+
+    // Cancel changes nothing.
+    m_Document.doc.SetModifiedFlag(false);
+    m_Dialogs.m_Association.reset();
+    ASSERT_TRUE(Run(kAssociateImageFiles));
+    EXPECT_FALSE(m_Document.doc.IsModified());
 }

@@ -4,7 +4,8 @@
 // VOV Pane... opens the colour chooser (define_colour.png), whose colour,
 // typed into it with xdotool, becomes the page's background in every
 // score window (pane_colour.png); Options > Define Colors > Voices... opens
-// Define Voice Colors with the voices' swatches (define_voice_colours.png).
+// Define Voice Colors with the voices' swatches (define_voice_colours.png),
+// and View > Associate Image Files... its lists (associate_images.png).
 
 #include "program_window.h"
 #include "score_files.h"
@@ -81,6 +82,14 @@ TEST_F(ProgramTest, EditMenuAndThePaneColourOnTheScreen)
     ASSERT_FALSE(voices.empty()) << "no Define Voice Colors";
     Shell("xdotool windowfocus --sync " + voices);
     Screenshot("define_voice_colours.png");
+    Shell("xdotool key Escape");
+
+    Shell("xdotool windowfocus --sync " + main);
+    Shell("xdotool key alt+v a");
+    const std::string associate = WaitForWindow("^Associate Image Files$");
+    ASSERT_FALSE(associate.empty()) << "no Associate Image Files";
+    Shell("xdotool windowfocus --sync " + associate);
+    Screenshot("associate_images.png");
     Shell("xdotool key Escape");
     Quit(*running);
 }
