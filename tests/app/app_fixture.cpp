@@ -79,6 +79,20 @@ int RecordingSeams::RunPostScanChoice(int dialogId, const ScanPages& pages)
     return choice;
 }
 
+bool RecordingSeams::RunScanDialog(QWidget* /*owner*/, ScanPages& pages)
+{
+    m_Log.push_back("scan dialog");
+    for (int i = 0; i < m_nScanDialogPages; ++i)
+        pages.push_back(ImageNewBinary(64, 64));
+    return m_nScanDialogPages > 0;
+}
+
+bool RecordingSeams::OpenInImageDocument(ScanPages& pages)
+{
+    m_Log.push_back("image document of " + std::to_string(pages.size()));
+    return true;
+}
+
 int RecordingSeams::MeasureStaffSpace(const ImageRecord& /*page*/)
 {
     return m_nMeasured;

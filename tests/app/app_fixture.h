@@ -56,6 +56,8 @@ public:
     int AcquireTwainImage(QWidget* owner, ImageRecordPtr& page) override;
     int RunPostScanChoice(int dialogId, const ScanPages& pages) override;
     int MeasureStaffSpace(const ImageRecord& page) override;
+    bool RunScanDialog(QWidget* owner, ScanPages& pages) override;
+    bool OpenInImageDocument(ScanPages& pages) override;
     // IScoreMidiLink
     void SetPlaybackOptions(bool lockToTimeSig, bool graceBeforeBeat, bool swing,
                             bool trillsUp) override;
@@ -74,6 +76,8 @@ public:
     std::deque<int> m_aStaffSpaces;
     // The post-scan choices, in turn (cancel once they run out).
     std::deque<int> m_aPostScanChoices;
+    // The pages the Scan dialog scans; none cancels it.
+    int m_nScanDialogPages = 0;
 
 private:
     std::vector<std::string>& m_Log;

@@ -81,6 +81,53 @@ TEST_F(Scanning, ResetDropsThePageAndScansAgain)
     EXPECT_EQ(m_aLog.back(), "choice 20780 of 1");
 }
 
+// File > Scan Music > Acquire: bit 3 of the "Scanner" block chooses the
+// scanner's own interface over the Scan dialog; after the dialog the
+// post-scan choice leads to saving for recognition, the image editor, or
+// nothing.
+TEST_F(Scanning, AcquireTakesTheBlocksRoadAndActsOnThePostScanChoice)
+{
+    const struct {
+        const char* name;
+        bool ownInterface;
+        int dialogPages; // 0: the Scan dialog is cancelled
+        int choice;
+        std::vector<std::string> log; // from the acquisition on
+        bool savingAsked;
+    } rows[] = {
+        {"own interface", true, 2, kScanOpenInImageEditor,
+         {"choice 20780 of 1", "image document of 1"}, false},
+        {"dialog cancelled", false, 0, kScanOpenInImageEditor, {"scan dialog"}, false},
+        {"image editor", false, 2, kScanOpenInImageEditor,
+         {"scan dialog", "choice 182 of 2", "image document of 2"}, false},
+        {"save and recognise", false, 2, kScanSaveAndRecognize,
+         {"scan dialog", "choice 182 of 2"}, true},
+        {"cancelled choice", false, 1, 2, {"scan dialog", "choice 182 of 1"}, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        g_ScannerBlock.Data()[0] = row.ownInterface ? 0x97 | kScannerOwnInterface : 0x97;
+        m_Seams.m_nScanDialogPages = row.dialogPages;
+        m_Seams.m_aStaffSpaces = {23};
+        m_Seams.m_aPostScanChoices = {row.choice};
+        m_Dialogs.m_aRequests.clear();
+        m_Dialogs.CancelNext();
+        m_aLog.clear();
+        App().OnAcquire();
+        std::vector<std::string> log;
+        std::copy_if(m_aLog.begin(), m_aLog.end(), std::back_inserter(log),
+                     [](const std::string& entry) { return entry != "acquire"; });
+        EXPECT_EQ(log, row.log);
+        // Saving for recognition asks for the file to write, Group 4 first.
+        ASSERT_EQ(m_Dialogs.m_aRequests.size(), row.savingAsked ? 1u : 0u);
+        if (row.savingAsked) {
+            EXPECT_TRUE(m_Dialogs.m_aRequests[0].bSave);
+            EXPECT_EQ(m_Dialogs.m_aRequests[0].nFilterIndex, 2);
+        }
+    }
+    g_ScannerBlock.Data()[0] = 0x97;
+}
+
 TEST_F(Scanning, APageSavedAsPageTiffIsWrittenAsPageTif)
 {
     const std::string chosen = PathOf("page.tiff");
