@@ -114,8 +114,10 @@ void CScoreDocument::afterModeChange()
 void CScoreDocument::toggleMode(std::uint32_t mode)
 {
     if (modeOn(mode)) {
+        // Back to the mode kept; with none kept (or the same one) Insert,
+        // never no mode at all.
         editor().SetModeBits(kModeMask, editor().SavedMode());
-        if (modeOn(mode))
+        if (modeOn(mode) || (editor().ModeWord() & kModeMask) == 0)
             editor().SetModeBits(kModeMask, kModeInsert);
     } else {
         editor().SetSavedMode(editor().ModeWord() & kModeMask);

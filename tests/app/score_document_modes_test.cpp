@@ -69,6 +69,11 @@ TEST(ScoreDocumentModes, KeysAndModeCommandsAsStateTables)
         {"Zoom toggled off restores Change", kModeChange, {}, {101, 101}, kModeChange, {}},
         {"Escape selects Properties and clears the tools", kModeInsert, {kNoteEighth}, {2},
          kModeProperties, {}},
+        {"Edit Mode > Hand", kModeInsert, {}, {33207}, kModeHand, {}},
+        {"Edit Mode > Properties", kModeChange, {}, {33186}, kModeProperties, {}},
+        {"Select keeps the mode it leaves", kModeChange, {}, {32855}, kModeSelect, {}},
+        {"Select again gives that mode back", kModeChange, {}, {32855, 32855}, kModeChange, {}},
+        {"Select left with no mode kept gives Insert", kModeSelect, {}, {32855}, kModeInsert, {}},
     };
     for (const ModeRow& row : rows) {
         SCOPED_TRACE(row.name);
