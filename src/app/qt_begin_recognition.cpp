@@ -1,9 +1,11 @@
 #include "app/qt_begin_recognition.h"
 
 #include "app/app.h"
+#include "app/app_flags.h"
 #include "app/app_settings.h"
 #include "app/file_filters.h"
 #include "app/user_dialogs.h"
+#include "images/part_name_dlg.h"
 #include "images/pdf_conversion_dialogs.h"
 #include "images/recognition_dialogs.h"
 #include "images/recognition_options.h"
@@ -71,6 +73,15 @@ bool CQtBeginRecognition::Run(CPageList& list)
             app->GetRecentFiles().Add(path);
         };
     }
+    if ((g_AppBlock.m_dwFlags & kAppFlagAskPartName) != 0)
+        services.askPartName = [parent](std::string& name) {
+            CPartNameDlg dialog{parent};
+            dialog.SetName(name);
+            if (dialog.exec() != QDialog::Accepted)
+                return false;
+            name = dialog.Name();
+            return true;
+        };
     // Either way the dialog ends, the options are stored.
     RecognitionOptions options = storedOptions();
     CBeginRecognitionDlg dialog(parent, list, options, std::move(services));

@@ -88,7 +88,7 @@ TEST_F(AppSettings, WithNothingStoredTheBuiltInDefaultsApply)
         {"print driver dialog", kAppFlagShowPrintDriver, false},
         {"step-time keyboard", kAppFlagShowStepTimeKeyboard, true},
         {"flat toolbars", kAppFlagFlatToolbars, true},
-        {"page list option", kAppFlagRecogPageListOption, false},
+        {"page list option", kAppFlagAskPartName, false},
         {"MIDI thru", kAppFlagMidiThru, true},
         {"MIDI link start", kAppFlagMidiLinkStart, true},
         {"ask before closing", kAppFlagAskCloseDocuments, true},

@@ -4,6 +4,7 @@
 
 #include "fake_scan_source.h"
 #include "image_test_support.h"
+#include "images/part_name_dlg.h"
 #include "images/recognition_dialogs.h"
 #include "images/scan_choice_dialogs.h"
 #include "images/scan_dialog.h"
@@ -12,6 +13,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollBar>
@@ -398,6 +400,21 @@ TEST(BeginRecognitionDialog, ShiftAndCtrlAskForAFolderAndNameInstruments)
     }
     QTest::mouseClick(remove, Qt::LeftButton);
     EXPECT_EQ(dialog.Rows().Rows().size(), 1u);
+}
+
+// The Part Name question: the name proposed, edited, at most 64 characters.
+TEST(PartNameDialog, ProposesTheNameAndTakesTheEditedOne)
+{
+    CPartNameDlg dialog{nullptr};
+    EXPECT_EQ(dialog.windowTitle(), "Part Name");
+    dialog.SetName("Sonata");
+    auto* field = dialog.findChild<QLineEdit*>("1152");
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->text(), "Sonata");
+    QTest::keyClicks(field, "Violin");
+    EXPECT_EQ(dialog.Name(), "Violin") << "the proposal is selected, so typing replaces it";
+    field->setText(QString(80, 'x'));
+    EXPECT_EQ(dialog.Name().size(), 64u);
 }
 
 TEST(BeginRecognitionDialog, ARefusedPartNameKeepsTheDialogOpen)
