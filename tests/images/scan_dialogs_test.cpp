@@ -10,16 +10,20 @@
 #include "images/scan_dialog.h"
 #include "support/scripted_message_box.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QDragEnterEvent>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTest>
+#include <QUrl>
 #include <deque>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -415,6 +419,32 @@ TEST(PartNameDialog, ProposesTheNameAndTakesTheEditedOne)
     EXPECT_EQ(dialog.Name(), "Violin") << "the proposal is selected, so typing replaces it";
     field->setText(QString(80, 'x'));
     EXPECT_EQ(dialog.Name().size(), 64u);
+}
+
+// Files dropped on the dialog are added in the order of the drop; a path
+// longer than 260 characters is left out.
+TEST(BeginRecognitionDialog, DroppedFilesAreAdded)
+{
+    TempFolder folder;
+    for (const char* name : {"A.tif", "B.tif"})
+        std::filesystem::copy_file(PagePath("melody.tif"), folder.File(name));
+    CPageList list;
+    RecognitionOptions options;
+    CBeginRecognitionDlg dialog{nullptr, list, options, {}};
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(QString::fromStdString(folder.File("B.tif"))),
+                   QUrl::fromLocalFile(QString::fromStdString(folder.File(std::string(270, 'x')))),
+                   QUrl::fromLocalFile(QString::fromStdString(folder.File("A.tif")))});
+    dialog.show();
+    QDragEnterEvent enter{QPoint{10, 10}, Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier};
+    QApplication::sendEvent(&dialog, &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent drop{QPointF{10, 10}, Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier};
+    QApplication::sendEvent(&dialog, &drop);
+    ASSERT_EQ(dialog.Rows().Rows().size(), 2u);
+    EXPECT_EQ(dialog.Rows().Rows()[0].text, "A.tif");
+    EXPECT_EQ(dialog.Rows().Rows()[1].text, "B.tif");
+    EXPECT_TRUE(dialog.findChild<QWidget*>("1")->isEnabled());
 }
 
 TEST(BeginRecognitionDialog, ARefusedPartNameKeepsTheDialogOpen)
