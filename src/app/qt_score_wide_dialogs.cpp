@@ -168,8 +168,10 @@ SystemReportButton ShowQtSystemReport(const SystemReportFigures& figures, bool& 
         QPushButton* push = buttons->addButton(QString::fromLatin1(caption), QDialogButtonBox::ActionRole);
         QObject::connect(push, &QPushButton::clicked, &dialog,
                          [&dialog, button] { dialog.done(static_cast<int>(button)); });
+        return push;
     };
-    addButton("Open VOV file", SystemReportButton::OpenScore);
+    // Enter takes the score to its first save.
+    addButton("Open VOV file", SystemReportButton::OpenScore)->setDefault(true);
     addButton("Open &Image Editor", SystemReportButton::OpenImageEditor);
     addButton("Open Super &System", SystemReportButton::OpenSuperSystem);
     addButton("Cancel", SystemReportButton::Cancel);

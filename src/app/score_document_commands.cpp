@@ -30,8 +30,9 @@
 namespace
 {
 
-// File > Save.
+// File > Save and Save As.
 constexpr int kIdFileSave = 57603;
+constexpr int kIdFileSaveAs = 57604;
 
 // The block's fields these commands change.
 constexpr std::size_t kStackingRuleByte = 36;
@@ -155,6 +156,9 @@ void CScoreDocument::registerDocumentCommands()
     // File > Save: the score written to its file, or where Save As puts it
     // when it has none yet.
     OnCommand(kIdFileSave, [this] { m_Model.DoSave(GetPathName(), true); });
+    // File > Save As: asks where, proposing the score's name; also posted
+    // after a recognition or a conversion, whose score has no file yet.
+    OnCommand(kIdFileSaveAs, [this] { m_Model.DoSave({}, true); });
     // Options > Accidentals Stacking Rule.
     OnCommandRange(
         kFirstStackingRule, kLastStackingRule,

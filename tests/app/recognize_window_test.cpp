@@ -6,8 +6,14 @@
 #include "app/settings_blocks.h"
 #include "images/recognition_options.h"
 #include "platform/settings_store.h"
+#include "store/score_access.h"
+#include "store/score_cursor.h"
+#include "vovdoc/emf_doc.h"
+#include "vovdoc/score_object.h"
 
 #include <array>
+#include <cstdlib>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -42,4 +48,76 @@ TEST_F(ProgramTest, FileRecognizeOpensBeginRecognition)
     EXPECT_NE(options->m_wFlags & kRecEndings, 0) << "the ticked box is kept";
     EXPECT_NE(options->m_wFlags & kRecTriplets, 0) << "the other options as they were";
     EXPECT_EQ(options->m_bVoiceMode, 0);
+}
+
+
+// An engraved page recognised through the menus: Begin Recognition's Add
+// Files takes the page's path, Begin Recognition recognises it into a new
+// score, and the System Report then says what was found; Enter ("Open VOV
+// file") asks where the score goes, proposing the page's name, and the
+// score is written where the user says, its five systems with it.
+TEST_F(ProgramTest, ARecognisedPageEndsWithTheSystemReportAndItsFirstSave)
+{
+    const std::string page = std::string(ORVANTA_RECOGNITION_DATA) + "/groups-1.tif";
+    const std::string saved = PathOf("recognised.vov");
+    // Waits, up to a minute, until no more than `count` windows are shown.
+    const auto waitForWindows = [this](const std::string& count) {
+        Shell("timeout 60 sh -c 'until [ $(xdotool search --onlyvisible --name \"\" | wc -l) -le " +
+              count + " ]; do sleep 0.2; done'");
+    };
+    const auto windows = [this] {
+        return std::to_string(std::atoi(Shell("xdotool search --onlyvisible --name '' | wc -l").c_str()));
+    };
+    const VirtualDisplay display;
+    ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+    UseDisplay(display);
+    const auto running = Run({});
+    const std::string main = WaitForWindow("^Orvanta");
+    ASSERT_FALSE(main.empty());
+    Shell("xdotool windowfocus --sync " + main + " key alt+f r");
+    const std::string dialog = WaitForWindow("^Begin Recognition$");
+    ASSERT_FALSE(dialog.empty()) << "File > Recognize did not open Begin Recognition";
+    Shell("xdotool windowfocus --sync " + dialog);
+    const std::string withDialog = windows();
+    Shell("xdotool key alt+a");
+    const std::string chooser = WaitForWindow("^Open$");
+    ASSERT_FALSE(chooser.empty()) << "Add Files to List opened no file chooser";
+    Shell("xdotool windowfocus --sync " + chooser + " type --delay 30 '" + page + "'");
+    Shell("xdotool key Return");
+    waitForWindows(withDialog);
+    Screenshot("begin_recognition_page.png");
+    // Begin Recognition, the left one of the two buttons at the bottom, is
+    // offered once the page's row is listed, after the page has been read:
+    // it is clicked until the dialog goes. (Alt+B would reach "Heavy
+    // beams" as well.)
+    const std::string geometry = Shell("xdotool getwindowgeometry --shell " + dialog);
+    const int beginX = ShellValue(geometry, "X") + ShellValue(geometry, "WIDTH") / 4;
+    const int beginY = ShellValue(geometry, "Y") + ShellValue(geometry, "HEIGHT") - 22;
+    Shell("timeout 60 sh -c 'while xdotool search --onlyvisible --name \"^Begin Recognition$\" >/dev/null; "
+          "do xdotool mousemove " + std::to_string(beginX) + " " + std::to_string(beginY) +
+          " click 1; sleep 0.5; done'");
+
+    const std::string report = WaitForWindow("^System Report");
+    Screenshot("system_report.png");
+    ASSERT_FALSE(report.empty()) << "no System Report after the recognition";
+    Shell("xdotool windowfocus --sync " + report + " key Return");
+    const std::string saveAs = WaitForWindow("^Save As$");
+    ASSERT_FALSE(saveAs.empty()) << "Open VOV file asked nowhere to save the score";
+    Screenshot("system_report_save_as.png");
+    Shell("xdotool windowfocus --sync " + saveAs + " key ctrl+a");
+    Shell("xdotool type --delay 30 '" + saved + "'");
+    Shell("xdotool key Return");
+    Shell("timeout 60 sh -c 'until [ -s " + saved + " ]; do sleep 0.2; done'");
+    ASSERT_TRUE(std::filesystem::exists(saved)) << "the recognised score was not saved";
+    Quit(*running);
+
+    CEMFDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(saved));
+    ScoreContext* context = doc.GetScore()->GetContext();
+    ResetCursor(context, 3);
+    ASSERT_NE(SelectScorePart(context, 3, 0), 0);
+    EXPECT_STREQ(GetScorePartName(context, 3), "groups-1");
+    ASSERT_NE(SelectPage(context, 3, 0), 0);
+    EXPECT_EQ(GetSystemCount(context, 3), 5);
+    ResetCursor(context, 3);
 }
