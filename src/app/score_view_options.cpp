@@ -11,9 +11,11 @@
 #include "app/view_options_block.h"
 #include "editing/editor_state.h"
 #include "store/midi_link.h"
+#include "tools/beam_repair.h"
 #include "view/score_renderer.h"
 #include "view/ui/emf_view.h"
 #include "view/ui/emf_view_commands.h"
+#include "view/view_options.h"
 #include "vovdoc/score_object.h"
 
 #include <QApplication>
@@ -31,11 +33,8 @@ constexpr int kIdScorePaneColour = 32932;
 constexpr int kIdChordFont = 63003;
 constexpr int kIdVoiceColours = 32933;
 constexpr int kIdHiddenColours = 32944;
-// View > Cross-measure Beams > Do Not Break. Its worth lies in the three
-// passes it runs over every staff (beams joined over barlines, cut at them,
-// continued stems laid out again), which belong to the score-to-MIDI
-// refresh and are not built yet: until they are, the command stays
-// disabled and the option keeps its stored value.
+// View > Cross-measure Beams > Do Not Break: every staff's beams are cut at
+// its barlines, and joined again over them while the option is on.
 constexpr int kIdCrossMeasureBeams = 63002;
 // The MIDI image is rebuilt without the progress dialog's units.
 constexpr int kRebuildQuietly = 0;
@@ -57,10 +56,15 @@ void CScoreView::runOptionCommand(int id)
     CScoreDocument* document = scoreDocument();
     if (m_pWindow == nullptr || document == nullptr)
         return;
+    CScore* score = document->GetModel().GetScore();
+    // The passes run for the option as the command leaves it, before the
+    // command lays the score out again.
+    if (id == kIdCrossMeasureBeams && score != nullptr)
+        RunScoreBeamPasses(*score, (m_pWindow->Staves().m_Options.m_wOptions &
+                                    kViewBeamsCrossBarlines) == 0);
     OnViewOptionCommand(*m_pWindow, id);
     StoreViewOptions(*m_pWindow);
     ApplyViewOptionsToAllWindows(kHintInvalidateArea, GetDocument());
-    CScore* score = document->GetModel().GetScore();
     if (id == kIdRehearsalNumbers || id == kIdRehearsalLetters) {
         TheEditorState().UpdateRehearsalButtons(true);
         TheEditorState().RefreshToolCursor(0);
@@ -143,7 +147,7 @@ void CScoreView::registerOptionCommands()
                     return;
                 }
                 const ViewCommandState state = ViewOptionCommandState(*m_pWindow, ui.GetID());
-                ui.Enable(state.m_bEnabled && ui.GetID() != kIdCrossMeasureBeams);
+                ui.Enable(state.m_bEnabled);
                 if (state.m_bRadio)
                     ui.SetRadio(state.m_nCheck != 0);
                 else

@@ -1,6 +1,7 @@
 #include "editops/beam_stems.h"
 
 #include "editops/stem_group_records.h"
+#include "store/note_values.h"
 #include "store/object_stream.h"
 #include "store/records/chord_records.h"
 #include "store/score_access.h"
@@ -65,8 +66,7 @@ std::uint8_t* RecordAfter(IScoreHost& score, int cursor, int offset)
 
 int StemBeamCount(const std::uint8_t* stem)
 {
-    const int value = stem[16];
-    return value >= 5 && value <= 10 ? value - 4 : 0;
+    return NoteValueBeams(stem[16]);
 }
 
 int BeamStemFirst(IScoreHost& score, int cursor, int offset, int levels, int direction)

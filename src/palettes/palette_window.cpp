@@ -44,7 +44,7 @@ CPaletteWindow::CPaletteWindow(QWidget* owner, int index, int columns, bool flat
         button->setObjectName(QString::number(id));
         button->setAutoRaise(flat);
         button->setCheckable(id != kNoToolButton);
-        button->setFixedSize(kToolButtonSize + 2, kToolButtonSize + 2);
+        button->setFixedSize(kToolButtonSize, kToolButtonSize);
         button->setIcon(QIcon(DrawToolPicture(id, kToolButtonSize)));
         button->setIconSize(QSize(kToolButtonSize, kToolButtonSize));
         if (id != kNoToolButton) {

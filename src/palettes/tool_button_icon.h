@@ -4,6 +4,9 @@
 
 class QPixmap;
 
+// A picture's side in pixels, and its button's: twelve rows of the Notes
+// palette then fit above Rests, and six of Rests above Barlines & Repeats,
+// at their default places. A picture's ink keeps a pixel from its edges.
 inline constexpr int kToolButtonSize = 26;
 
 // Draws tool `id` into a square pixmap of `size` pixels.

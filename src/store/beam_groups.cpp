@@ -3,6 +3,7 @@
 #include "backward_steps.h"
 #include "chord_group.h"
 #include "native_bytes.h"
+#include "note_values.h"
 #include "object_ids.h"
 #include "object_stream.h"
 #include "records/chord_records.h"
@@ -359,4 +360,205 @@ bool ExtendBeamBackward(ScoreContext* context, int cursor, int partOffset, int s
     beam->m_bStems = static_cast<std::uint8_t>(beam->m_bStems + 1);
     r.part(partOffset)->m_nId = beam->m_nId;
     return RenumberBeamGroup(context, cursor, head);
+}
+
+namespace
+{
+
+// Byte 31 of a stem: its beam goes on past the next barline (low nibble) or
+// comes from before the previous one (high nibble).
+constexpr std::uint8_t kContinuesOverBarline = 0x0F;
+constexpr std::uint8_t kContinuedFromBarline = 0xF0;
+// Byte 20 of a stem: beam lines toward the previous stem (high nibble) and
+// toward the next one (low nibble).
+constexpr std::uint8_t kLinesLeft = 0xF0;
+constexpr std::uint8_t kLinesRight = 0x0F;
+
+// A group with members on both sides of a barline: its head, the first
+// member after the barline (its "bea~") and the stems either side.
+struct GroupCut {
+    int nHead = -1;
+    int nPart = -1;
+    int nStemBefore = -1;
+    int nStemAfter = -1;
+};
+
+GroupCut findGroupCut(const Records& r)
+{
+    struct Open {
+        int nHead;
+        int nLastStem;
+        bool bCrossed;
+    };
+    std::vector<std::pair<std::int16_t, Open>> open;
+    int stem = -1;
+    for (int offset = 0; offset < r.last(); offset = r.next(offset)) {
+        if (r.is(offset, "stem")) {
+            stem = offset;
+        } else if (r.is(offset, "barl")) {
+            for (auto& group : open)
+                group.second.bCrossed = true;
+        } else if (const BeamRecord* head = r.beam(offset)) {
+            open.push_back({head->m_nId, {offset, stem, false}});
+        } else if (const BeamPartRecord* part = r.part(offset)) {
+            for (auto& [id, group] : open) {
+                if (id != part->m_nId)
+                    continue;
+                if (group.bCrossed && group.nLastStem >= 0 && stem >= 0)
+                    return {group.nHead, offset, group.nLastStem, stem};
+                group.nLastStem = stem;
+            }
+        }
+    }
+    return {};
+}
+
+// Gives the later "bea~" records of one group the id of another.
+void renameParts(const Records& r, int from, std::int16_t oldId, std::int16_t newId)
+{
+    for (int offset = from; offset < r.last(); offset = r.next(offset))
+        if (BeamPartRecord* part = r.part(offset); part != nullptr && part->m_nId == oldId)
+            part->m_nId = newId;
+}
+
+int countParts(const Records& r, int from, std::int16_t id)
+{
+    int count = 0;
+    for (int offset = from; offset < r.last(); offset = r.next(offset))
+        if (const BeamPartRecord* part = r.part(offset); part != nullptr && part->m_nId == id)
+            ++count;
+    return count;
+}
+
+bool cutGroup(ScoreContext* context, int cursor, CursorKeeper& keep, const GroupCut& cut)
+{
+    const Records r{context, cursor};
+    const std::int16_t oldId = r.beam(cut.nHead)->m_nId;
+    if (!replaceRecord(context, cursor, keep, cut.nPart, kBeamPartSize, OT_BEAM))
+        return false;
+    makeLoneGroup(r, cut.nPart, cut.nStemAfter, 0, kLoneBeamReach);
+    BeamRecord* later = r.beam(cut.nPart);
+    renameParts(r, r.next(cut.nPart), oldId, later->m_nId);
+    later->m_bStems = static_cast<std::uint8_t>(1 + countParts(r, r.next(cut.nPart), later->m_nId));
+    r.beam(cut.nHead)->m_bStems =
+        static_cast<std::uint8_t>(1 + countParts(r, r.next(cut.nHead), oldId));
+    StemRecord* before = r.stem(cut.nStemBefore);
+    StemRecord* after = r.stem(cut.nStemAfter);
+    before->m_bBeamAcrossBarline |= kContinuesOverBarline;
+    before->m_bBeams &= kLinesLeft;
+    after->m_bBeamAcrossBarline |= kContinuedFromBarline;
+    after->m_bBeams &= kLinesRight;
+    return RenumberBeamGroup(context, cursor, cut.nHead) &&
+           RenumberBeamGroup(context, cursor, cut.nPart);
+}
+
+// A group cut at a barline that may join the one before it again.
+struct GroupJoin {
+    int nEarlierHead = -1;
+    int nEarlierStem = -1;
+    int nLaterHead = -1;
+    int nLaterStem = -1;
+};
+
+GroupJoin findGroupJoin(const Records& r)
+{
+    struct Waiting {
+        int nHead;
+        int nStem;
+        bool bCrossed;
+    };
+    std::vector<std::pair<int, Waiting>> waiting; // by voice
+    std::vector<std::pair<std::int16_t, int>> heads;
+    auto waitingOf = [&](int voice) {
+        return std::find_if(waiting.begin(), waiting.end(),
+                            [voice](const auto& entry) { return entry.first == voice; });
+    };
+    int stem = -1;
+    for (int offset = 0; offset < r.last(); offset = r.next(offset)) {
+        if (r.is(offset, "stem")) {
+            stem = offset;
+            continue;
+        }
+        if (r.is(offset, "barl")) {
+            // A group waits across one barline only.
+            std::erase_if(waiting, [](const auto& entry) { return entry.second.bCrossed; });
+            for (auto& entry : waiting)
+                entry.second.bCrossed = true;
+            continue;
+        }
+        const BeamRecord* head = r.beam(offset);
+        const BeamPartRecord* part = r.part(offset);
+        if ((head == nullptr && part == nullptr) || stem < 0)
+            continue;
+        const StemRecord* owner = r.stem(stem);
+        const int voice = owner->m_bVoice & 0x3F;
+        const auto earlier = waitingOf(voice);
+        if (head != nullptr && earlier != waiting.end() && earlier->second.bCrossed &&
+            (owner->m_bBeamAcrossBarline & kContinuedFromBarline) != 0)
+            return {earlier->second.nHead, earlier->second.nStem, offset, stem};
+        if (head != nullptr)
+            heads.emplace_back(head->m_nId, offset);
+        const std::int16_t id = head != nullptr ? head->m_nId : part->m_nId;
+        const auto start = std::find_if(heads.begin(), heads.end(),
+                                        [id](const auto& entry) { return entry.first == id; });
+        if (earlier != waiting.end())
+            waiting.erase(earlier);
+        if (start != heads.end() && (owner->m_bBeamAcrossBarline & kContinuesOverBarline) != 0)
+            waiting.push_back({voice, {start->second, stem, false}});
+    }
+    return {};
+}
+
+bool joinGroups(ScoreContext* context, int cursor, CursorKeeper& keep, const GroupJoin& join)
+{
+    const Records r{context, cursor};
+    const std::int16_t earlierId = r.beam(join.nEarlierHead)->m_nId;
+    const std::int16_t laterId = r.beam(join.nLaterHead)->m_nId;
+    r.beam(join.nEarlierHead)->m_bStems = static_cast<std::uint8_t>(
+        r.beam(join.nEarlierHead)->m_bStems + r.beam(join.nLaterHead)->m_bStems);
+    if (!replaceRecord(context, cursor, keep, join.nLaterHead, kBeamSize, OT_BEAM_PART))
+        return false;
+    r.part(join.nLaterHead)->m_nId = earlierId;
+    renameParts(r, r.next(join.nLaterHead), laterId, earlierId);
+    // The lines the cut took away: each stem beams toward the other with
+    // the lines of its own value.
+    StemRecord* before = r.stem(join.nEarlierStem);
+    StemRecord* after = r.stem(join.nLaterStem);
+    before->m_bBeams = static_cast<std::uint8_t>((before->m_bBeams & kLinesLeft) |
+                                                 NoteValueBeams(before->m_bValue));
+    after->m_bBeams = static_cast<std::uint8_t>((after->m_bBeams & kLinesRight) |
+                                                NoteValueBeams(after->m_bValue) << 4);
+    return RenumberBeamGroup(context, cursor, join.nEarlierHead);
+}
+
+} // namespace
+
+bool FixStaffBeams(ScoreContext* context, int cursor)
+{
+    if (GetStaveHeader(context, cursor) == nullptr)
+        return false;
+    const Records r{context, cursor};
+    CursorKeeper keep(context, cursor);
+    bool changed = false;
+    for (GroupCut cut = findGroupCut(r); cut.nHead >= 0; cut = findGroupCut(r)) {
+        if (!cutGroup(context, cursor, keep, cut))
+            break;
+        changed = true;
+    }
+    return changed;
+}
+
+bool MeasureBeamsCrossBarline(ScoreContext* context, int cursor)
+{
+    if (GetStaveHeader(context, cursor) == nullptr)
+        return false;
+    const Records r{context, cursor};
+    CursorKeeper keep(context, cursor);
+    bool changed = false;
+    for (GroupJoin join = findGroupJoin(r); join.nLaterHead >= 0; join = findGroupJoin(r)) {
+        if (!joinGroups(context, cursor, keep, join))
+            break;
+        changed = true;
+    }
+    return changed;
 }

@@ -40,3 +40,17 @@ bool ExtendBeamForward(ScoreContext* context, int cursor, int beam, int stem, bo
 // suitable stem of a preceding chord, or replaces the "bea~" by a "beam"
 // that starts a group of one. False when the records are not there.
 bool ExtendBeamBackward(ScoreContext* context, int cursor, int part, int stem, bool stopAtBarline);
+
+// The stave's beam groups cut at its barlines: a group whose stems lie on
+// both sides of a barline keeps those before it, and those after it become
+// a group of their own (new id, beam byte 2). The stems on either side of
+// the cut are marked as continuing (byte 31) and keep only their beam lines
+// away from the barline. True when a group was cut.
+bool FixStaffBeams(ScoreContext* context, int cursor);
+
+// The reverse, for beams that may cross barlines: a group that starts right
+// after a barline on a stem marked as continued, in the voice of a stem
+// before the barline marked as continuing, joins that stem's group again;
+// the two stems get back their beam lines toward each other. True when a
+// group was joined.
+bool MeasureBeamsCrossBarline(ScoreContext* context, int cursor);

@@ -108,6 +108,11 @@ public:
                                   int /*stave*/)
     {
     }
+    // Rebuilds the bound MIDI document when it has not been built since it
+    // went out of step (its built flag clear), and marks it built: 1, or 0
+    // when the score has no binding. A link without MIDI documents has
+    // nothing to build.
+    virtual int EnsureFresh(ScoreHeader* /*header*/, ScoreContext* /*context*/) { return 0; }
     // Switches the automatic MIDI refresh after record deletions on or off;
     // the previous state. A link without it is always on.
     virtual bool EnableMidiSync(bool /*on*/) { return true; }

@@ -22,6 +22,11 @@ int NoteValueDuration(int word)
     return duration;
 }
 
+int NoteValueBeams(int code)
+{
+    return code > kQuarterCode && code <= kLastNoteValueCode ? code - kQuarterCode : 0;
+}
+
 int MulDiv(int a, int b, int c)
 {
     if (c == 0)

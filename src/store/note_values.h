@@ -21,6 +21,10 @@ int EffectiveNoteCode(int word);
 // the base shifted right by i (truncated). A dotted quarter (0x0104) is 24576.
 int NoteValueDuration(int word);
 
+// The beam lines a stem of the note value code carries: 1 for an eighth (5)
+// up to 6 for a 1/256 (10); 0 for longer values and other codes.
+int NoteValueBeams(int code);
+
 // a x b / c with a 64-bit intermediate, to the nearest integer with halves
 // away from zero; -1 when c is 0 or the result does not fit 32 bits.
 int MulDiv(int a, int b, int c);

@@ -4,9 +4,11 @@
 #include "tools/beam_repair.h"
 
 #include "layout/stave_records.h"
+#include "store/beam_groups.h"
 #include "store/object_stream.h"
 #include "store/records/chord_records.h"
 #include "store/records/span_records.h"
+#include "store/score_cursor.h"
 #include "store/span_group.h"
 #include "store/vov_object.h"
 #include "vovdoc/score_object.h"
@@ -18,8 +20,11 @@
 namespace
 {
 
-// The column layout a chord left alone in its beam group gets.
+// The column layout a chord left alone in its beam group, or continuing a
+// beam from before a barline, gets.
 constexpr int kRelayoutMode = 1;
+// Byte 31 of a stem: its beam comes from before the previous barline.
+constexpr std::uint8_t kContinuedFromBarline = 0xF0;
 
 struct BeamedStem {
     int nStem;
@@ -85,14 +90,11 @@ bool dropOrphanContinuations(CScore& score)
     return !orphans.empty();
 }
 
-} // namespace
-
-void RepairBeams(CScore& score)
+// Lays out again, in stave order, the chord of every beamed stem that
+// `wanted` picks; each chord is found again by its place among the chords,
+// as the layout may change the stream behind it.
+template <typename Wanted> void relayoutBeamedChords(CScore& score, Wanted&& wanted)
 {
-    dropOrphanContinuations(score);
-    // Step 2: a chord whose beam group holds fewer than two stems is laid
-    // out again; the walk goes on after that chord, found again by its place
-    // among the chords, as the layout may change the stream behind it.
     int done = -1;
     for (;;) {
         const std::vector<BeamedStem> stems = beamedStems(score);
@@ -100,7 +102,7 @@ void RepairBeams(CScore& score)
         for (const BeamedStem& beamed : stems) {
             if (beamed.nChordIndex <= done || beamed.nChord < 0)
                 continue;
-            if (CSpanGroup(&score, 0, beamed.nStem, TagValue("beam")).GetCount() < 2) {
+            if (wanted(beamed)) {
                 next = beamed.nChord;
                 done = beamed.nChordIndex;
                 break;
@@ -110,4 +112,46 @@ void RepairBeams(CScore& score)
             return;
         score.LayoutNoteColumn(next, kRelayoutMode, 0, 0);
     }
+}
+
+} // namespace
+
+void RepairBeams(CScore& score)
+{
+    dropOrphanContinuations(score);
+    // Step 2: a chord whose beam group holds fewer than two stems is laid
+    // out again.
+    relayoutBeamedChords(score, [&score](const BeamedStem& beamed) {
+        return CSpanGroup(&score, 0, beamed.nStem, TagValue("beam")).GetCount() < 2;
+    });
+}
+
+void RunStaffBeamPasses(CScore& score, bool beamsCrossBarlines)
+{
+    ScoreContext* context = score.GetContext();
+    FixStaffBeams(context, 0);
+    if (beamsCrossBarlines && MeasureBeamsCrossBarline(context, 0))
+        RefreshStaffStems(score);
+}
+
+void RunScoreBeamPasses(CScore& score, bool beamsCrossBarlines)
+{
+    ScoreContext* context = score.GetContext();
+    CursorMark place{};
+    SaveCursor(context, 0, place);
+    ResetCursor(context, 0);
+    for (int part = 0; SelectScorePart(context, 0, part) != 0; ++part)
+        for (int page = 0; SelectPage(context, 0, page) != 0; ++page)
+            for (int system = 0; SelectSystem(context, 0, system) != 0; ++system)
+                for (int stave = 0; SelectStave(context, 0, stave) != 0; ++stave)
+                    RunStaffBeamPasses(score, beamsCrossBarlines);
+    RestoreCursor(context, 0, place);
+}
+
+void RefreshStaffStems(CScore& score)
+{
+    relayoutBeamedChords(score, [&score](const BeamedStem& beamed) {
+        const auto* stem = reinterpret_cast<const StemRecord*>(StaveBytes(score, 0, beamed.nStem));
+        return (stem->m_bBeamAcrossBarline & kContinuedFromBarline) != 0;
+    });
 }

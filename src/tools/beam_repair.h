@@ -6,3 +6,14 @@
 class CScore;
 
 void RepairBeams(CScore& score);
+
+// Lays out again the chord of every stem of cursor 0's stave whose beam
+// comes from before a barline, after groups were joined across barlines.
+void RefreshStaffStems(CScore& score);
+
+// Cuts the beam groups of cursor 0's stave at its barlines and, where beams
+// may cross barlines, joins them again with their continued chords laid out
+// anew.
+void RunStaffBeamPasses(CScore& score, bool beamsCrossBarlines);
+// The same over every stave of the score; cursor 0 comes back to its place.
+void RunScoreBeamPasses(CScore& score, bool beamsCrossBarlines);

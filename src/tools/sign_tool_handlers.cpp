@@ -10,6 +10,7 @@
 #include "editops/system_barlines.h"
 #include "editops/time_signatures.h"
 #include "layout/symbol_placement.h"
+#include "selection/glissando_scope.h"
 #include "store/midi_channels.h"
 #include "store/midi_link.h"
 #include "store/obj_cursor.h"
@@ -193,7 +194,7 @@ int OnBarlineTool(CScore& score, int tool, int x, int y, const ToolViewExtras& e
     const std::uint32_t mode = tool_edit::ToolMode();
     bool wholeScore = false;
     if ((mode == kModeInsert || mode == kModeEditShape) && score.m_ShapeState.m_nHeldObject < 0) {
-        const int scope = ToolHandlers().SystemGlissandoScope(score);
+        const int scope = SystemGlissandoScope(score, 0);
         wholeScore = scope >= 1 && scope <= 255;
     }
     CUndoableEdit edit(score, wholeScore ? sign_tools::kScoreEdit : sign_tools::kSystemEdit);

@@ -7,7 +7,6 @@
 #include "editing/edit_mode.h"
 #include "editing/tool_table.h"
 #include "layout/ending_tool.h"
-#include "selection/glissando_scope.h"
 #include "store/midi_link.h"
 #include "store/obj_cursor.h"
 #include "store/score_access.h"
@@ -108,11 +107,6 @@ IToolHandlers* SetToolHandlers(IToolHandlers* handlers)
     return previous;
 }
 
-int IToolHandlers::SystemGlissandoScope(CScore& score)
-{
-    return ::SystemGlissandoScope(score, 0);
-}
-
 IToolHandlers& ToolHandlers()
 {
     static IToolHandlers none;
@@ -185,6 +179,8 @@ ToolHandler ChooseToolHandler(std::uint32_t modeWord, int tool)
 int DispatchTool(CScore& score, int tool, const LRect& rect, const ToolViewExtras& extras)
 {
     SetCurrentScoreHeader(score.GetHeader());
+    if (IMidiLink* link = GetMidiLink())
+        link->EnsureFresh(score.GetHeader(), score.GetContext());
     IToolHandlers& other = ToolHandlers();
     const int x = rect.left;
     const int y = rect.top;
@@ -263,6 +259,7 @@ int ApplyToolAt(CScore& score, int tool, LRect& rect, const ToolViewExtras& extr
     if (link != nullptr)
         link->EnableMidiSync(true);
 
+    RunStaffBeamPasses(score, extras.bBeamsCrossBarlines);
     tool_edit::RefreshMidiFromCursor0(score);
     RepairBeams(score);
     if ((EditModeWord() & kModeDeleteAny) == 0)

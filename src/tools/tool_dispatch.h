@@ -77,10 +77,6 @@ public:
     virtual int OnArpeggioTool(CScore&, int /*tool*/, const LRect&) { return 0; }
     virtual int OnGlissandoTool(CScore&, int /*tool*/, const LRect&) { return 0; }
     virtual int OnLyricTool(CScore&, int /*tool*/, const LRect&) { return 0; }
-    // The smallest reach of cursor 0's system's glissandos past the system
-    // (1..255: one reaches the next system or page); 0 none. The default
-    // asks the selection's query.
-    virtual int SystemGlissandoScope(CScore& score);
 };
 
 // Installs the handlers (null: the defaults) and returns the previous ones.
@@ -116,13 +112,20 @@ struct ToolViewExtras {
     // The right mouse button was held for the click: a tie curves the other
     // way.
     bool bRightButton = false;
+    // The view lets beams cross barlines (View > Cross-measure Beams > Do
+    // Not Break, on by default): groups cut at a barline join again after
+    // the click.
+    bool bBeamsCrossBarlines = true;
 };
 
-// Runs the tool at `rect` with MIDI refresh held off, refreshes the stave's
-// beams and MIDI, and replaces `rect` by the area to redraw (empty: the whole
-// view). Returns 1 when something may have changed, 0 when nothing happened.
+// Runs the tool at `rect` with MIDI refresh held off; then cuts cursor 0's
+// stave's beam groups at its barlines (joining them again where beams may
+// cross barlines), repairs its beams, refreshes its MIDI, and replaces `rect`
+// by the area to redraw (empty: the whole view). Returns 1 when something may
+// have changed, 0 when nothing happened.
 int ApplyToolAt(CScore& score, int tool, LRect& rect, const ToolViewExtras& extras);
-// The handler's result, or -1 for a tool no list takes.
+// The handler's result, or -1 for a tool no list takes. The bound MIDI
+// document is first brought in step once when it is not.
 int DispatchTool(CScore& score, int tool, const LRect& rect, const ToolViewExtras& extras);
 
 int OnClefTool(CScore& score, int tool, int x, int y, const ToolViewExtras& extras);

@@ -36,6 +36,8 @@ inline constexpr int kVovViewBlockSize = 176;
 inline constexpr std::uint16_t kViewColourModeMask = 0x0003;
 inline constexpr std::uint16_t kViewPartNamesMask = 0x000C;
 inline constexpr std::uint16_t kViewShowActiveStaff = 0x0040;
+// View > Cross-measure Beams > Do Not Break: beams may cross barlines.
+inline constexpr std::uint16_t kViewBeamsCrossBarlines = 0x0080;
 inline constexpr std::uint16_t kViewPrintInBlack = 0x0200;
 inline constexpr std::uint16_t kViewDrawRectangles = 0x2000;
 

@@ -17,8 +17,10 @@
 #include "platform/message_target.h"
 #include "score_document_fixture.h"
 #include "selection/mouse_action_flags.h"
+#include "store/beam_groups.h"
 #include "store/score_access.h"
 #include "store/records/chord_records.h"
+#include "store/records/span_records.h"
 #include "store/score_cursor.h"
 #include "store/text_cursor.h"
 #include "support/recording_midi_link.h"
@@ -27,6 +29,7 @@
 #include "view/measure_target.h"
 #include "view/score_renderer.h"
 #include "view/ui/emf_view.h"
+#include "view/view_options.h"
 #include "vovdoc/default_tables.h"
 
 #include <QApplication>
@@ -657,6 +660,51 @@ TEST_F(ScoreViewCommands, WithStemsSelectedTheVoiceItemsAndDefaultVoicesChangeTh
     ASSERT_TRUE(Run(kDefaultVoices));
     EXPECT_EQ(stem(0)->m_bVoice & 0x40, 0) << "the user's voice mark goes";
     EXPECT_EQ(stem(1)->m_bVoice & 0x40, 0);
+}
+
+// View > Cross-measure Beams > Do Not Break: off cuts a beam over a barline
+// into the groups of its measures, on joins them again.
+TEST_F(ScoreViewCommands, DoNotBreakCutsAndJoinsTheBeamsOverBarlines)
+{
+    constexpr int kCrossMeasureBeams = 63002;
+    ScoreContext* context = m_Document.Context();
+    const auto firstStave = [context] {
+        ASSERT_NE(SelectPage(context, 0, 0), 0);
+        ASSERT_NE(SelectSystem(context, 0, 0), 0);
+        ASSERT_NE(SelectStave(context, 0, 0), 0);
+    };
+    firstStave();
+    StaveWriter writer(context, 0);
+    std::vector<int> beamRecords;
+    for (int i = 0; i < 3; ++i) {
+        StemPlan sixteenth;
+        sixteenth.value = 6;
+        sixteenth.attachments = {i == 0 ? OT_BEAM : OT_BEAM_PART};
+        const int chord = writer.Chord(600 + 100 * i, {sixteenth});
+        auto* stem = reinterpret_cast<StemRecord*>(writer.At(chord + sizeof(ChordRecord)));
+        stem->m_bShape = static_cast<std::uint8_t>(stem->m_bShape | kStemBeamed);
+        stem->m_bBeams = i == 0 ? 0x02 : i == 2 ? 0x20 : 0x22;
+        beamRecords.push_back(chord + sizeof(ChordRecord) + sizeof(StemRecord));
+        if (i == 0)
+            writer.Barline(650);
+    }
+    reinterpret_cast<BeamRecord*>(writer.At(beamRecords[0]))->m_bStems = 3;
+    ASSERT_TRUE(RenumberBeamGroup(context, 0, beamRecords[0]));
+    const auto groups = [&] {
+        firstStave();
+        int heads = 0;
+        const StaveHeader* stave = GetStaveHeader(context, 0);
+        for (int at = 0; at < stave->m_nLastObject; at += writer.At(at)[4])
+            heads += HasTag(writer.At(at), "beam") ? 1 : 0;
+        return heads;
+    };
+
+    EXPECT_TRUE(State(kCrossMeasureBeams).IsEnabled());
+    ASSERT_TRUE(Run(kCrossMeasureBeams));
+    EXPECT_EQ(View().Staves().m_Options.m_wOptions & kViewBeamsCrossBarlines, 0);
+    EXPECT_EQ(groups(), 2) << "cut at the barline";
+    ASSERT_TRUE(Run(kCrossMeasureBeams));
+    EXPECT_EQ(groups(), 1) << "joined again";
 }
 
 TEST_F(ScoreViewCommands, VoiceColorWithCtrlHeldOpensDefineVoiceColorsAndNoMenu)

@@ -4,7 +4,8 @@
 // each), in a system rectangle from y 180 (a gap of 20 above the first
 // stave) to 560. Each stave opens with a treble clef at 5..25 and ends at x
 // 399. Cursor 0 stands on stave 0; the score's host places key signatures
-// 20 wide and time signatures 10 wide.
+// 20 wide and time signatures 10 wide. A score of more systems on the page
+// repeats the first one's shape in each.
 
 #include "store/note_layout_fixture.h"
 #include "store/object_stream.h"
@@ -28,27 +29,31 @@ struct SystemOfStaves {
     HostLookupScope lookup{host, score.context};
     std::int16_t savedResUnit = g_nResUnit;
 
-    explicit SystemOfStaves(int staves = 4) : score(ScoreShape{1, 1, 1, staves})
+    explicit SystemOfStaves(int staves = 4, int systems = 1)
+        : score(ScoreShape{1, 1, systems, staves})
     {
         g_nResUnit = 4;
         GiveStaffTables(score, staves);
-        Select(0);
-        SystemStaffTable* table = GetStaffTable(score.context, 0);
-        for (int i = 0; i < staves; ++i)
-            table->m_aEntries[i].m_nGapBelow = kGap;
-        for (int i = 0; i < staves; ++i) {
-            Select(i);
-            const auto top = static_cast<std::int16_t>(200 + kPitch * i);
-            GetStaveHeader(score.context, 0)->m_rcStaff = {
-                kLeft, top, kLeft + 400, static_cast<std::int16_t>(top + kHeight)};
-            Object(0)->m_rcBox = {-9, 0, -8, kHeight};
-            Object(18)->m_rcBox = {399, 0, 400, kHeight};
-            Object(18)->m_nAnchorDx = 0;
-            const int clef = Writer().Record(OT_CLEF, Box(5, 25));
-            At(clef)[16] = 1;
+        for (int system = 0; system < systems; ++system) {
+            SelectIn(system, 0);
+            SystemStaffTable* table = GetStaffTable(score.context, 0);
+            for (int i = 0; i < staves; ++i)
+                table->m_aEntries[i].m_nGapBelow = kGap;
+            for (int i = 0; i < staves; ++i) {
+                SelectIn(system, i);
+                const auto top = static_cast<std::int16_t>(200 + kPitch * i);
+                GetStaveHeader(score.context, 0)->m_rcStaff = {
+                    kLeft, top, kLeft + 400, static_cast<std::int16_t>(top + kHeight)};
+                Object(0)->m_rcBox = {-9, 0, -8, kHeight};
+                Object(18)->m_rcBox = {399, 0, 400, kHeight};
+                Object(18)->m_nAnchorDx = 0;
+                const int clef = Writer().Record(OT_CLEF, Box(5, 25));
+                At(clef)[16] = 1;
+            }
+            score.context->m_aCursors[0].m_pSystem->m_rcSystem = {
+                kLeft, 180, kLeft + 400,
+                static_cast<std::int16_t>(200 + kPitch * (staves - 1) + 60)};
         }
-        score.context->m_aCursors[0].m_pSystem->m_rcSystem = {
-            kLeft, 180, kLeft + 400, static_cast<std::int16_t>(200 + kPitch * (staves - 1) + 60)};
         Select(0);
     }
     ~SystemOfStaves() { g_nResUnit = savedResUnit; }
@@ -56,7 +61,11 @@ struct SystemOfStaves {
     SystemOfStaves& operator=(const SystemOfStaves&) = delete;
 
     ScoreContext* context() { return score.context; }
-    void Select(int stave) { EXPECT_TRUE(score.SelectStave(0, 0, 0, 0, stave)); }
+    void Select(int stave) { SelectIn(0, stave); }
+    void SelectIn(int system, int stave)
+    {
+        EXPECT_TRUE(score.SelectStave(0, 0, 0, system, stave));
+    }
     StaveWriter Writer() { return StaveWriter(score.context, 0); }
     std::uint8_t* At(int offset) { return GetObjectStream(score.context, 0) + offset; }
     VovObject* Object(int offset) { return reinterpret_cast<VovObject*>(At(offset)); }

@@ -6,6 +6,7 @@
 
 #include "../platform/settings_test_file.h"
 #include "editing/editor_state.h"
+#include "editing/palette_layout.h"
 #include "editing/tool_cursor_ids.h"
 #include "palettes/palette_contents.h"
 #include "palettes/palette_window.h"
@@ -31,6 +32,7 @@
 #include <gtest/gtest.h>
 #include <optional>
 #include <set>
+#include <utility>
 #include <vector>
 
 namespace
@@ -100,6 +102,27 @@ TEST_F(PalettesTest, ElevenBarsHoldTheirButtonsInOrder)
     // Tips come from the string table's second line.
     EXPECT_EQ(m_Bars.Window(0)->Button(16403)->text().toStdString(), "Note 1/4");
     EXPECT_FALSE(m_Bars.Window(0)->Button(16403)->toolTip().isEmpty());
+}
+
+// Notes, Rests and Barlines & Repeats open one below the other at their
+// default places: none may hide another's last row of buttons.
+TEST_F(PalettesTest, AtTheirDefaultPlacesTheOpenPalettesLeaveEachOthersButtonsFree)
+{
+    const PackedPaletteLayout layout = DefaultPaletteLayout();
+    std::vector<std::pair<int, QRect>> open;
+    for (int i = 0; i < kPaletteBarCount; ++i) {
+        const PalettePlace place = UnpackPalettePlace(layout[static_cast<std::size_t>(i)]);
+        if (!place.bVisible)
+            continue;
+        CPaletteWindow* window = m_Bars.Window(i);
+        window->SetColumns(place.nColumns);
+        open.emplace_back(i, QRect(QPoint(place.x, place.y), window->sizeHint()));
+    }
+    ASSERT_EQ(open.size(), 3u);
+    for (std::size_t a = 0; a < open.size(); ++a)
+        for (std::size_t b = a + 1; b < open.size(); ++b)
+            EXPECT_FALSE(open[a].second.intersects(open[b].second))
+                << "palettes " << open[a].first << " and " << open[b].first;
 }
 
 TEST_F(PalettesTest, TextAndToolsShowsNumbersOrLettersButNeverTextOrLyric)

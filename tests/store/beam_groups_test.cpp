@@ -5,6 +5,7 @@
 #include "store/records/span_records.h"
 #include "support/stave_stream_fixture.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <map>
 #include <random>
@@ -327,5 +328,139 @@ TEST(BeamGroups, RandomExtensionsKeepEveryGroupWhole)
                                 : ExtendBeamBackward(s.ctx(), 0, stem + 36, stem, false));
             s.expectWholeGroups();
         }
+    }
+}
+
+namespace
+{
+
+// A group of sixteenths as the beam tools leave it (the first stem beamed to
+// the right, the last to the left, the inner ones both ways), with a barline
+// after each stem listed in `barlinesAfter`, renumbered; the stems' offsets.
+std::vector<int> sixteenthGroup(BeamStave& s, int stems, const std::vector<int>& barlinesAfter,
+                                int id = 11)
+{
+    std::vector<int> stemOffsets;
+    std::vector<int> beamRecords;
+    for (int i = 0; i < stems; ++i) {
+        const int x = 100 + 100 * i;
+        const int stem = s.chordWith(x, {i == 0 ? OT_BEAM : OT_BEAM_PART});
+        StemRecord& record = s.stem(stem);
+        record.m_bValue = 6;
+        record.m_bShape = static_cast<std::uint8_t>(record.m_bShape | kStemBeamed);
+        record.m_bBeams = i == 0 ? 0x02 : i == stems - 1 ? 0x20 : 0x22;
+        stemOffsets.push_back(stem);
+        beamRecords.push_back(stem + 36);
+        if (std::find(barlinesAfter.begin(), barlinesAfter.end(), i) != barlinesAfter.end())
+            s.writer.Barline(x + 50);
+    }
+    group(s, beamRecords, id);
+    EXPECT_TRUE(RenumberBeamGroup(s.ctx(), 0, beamRecords[0]));
+    return stemOffsets;
+}
+
+// The stave's stems, in order: a cut moves the records after it.
+std::vector<int> stemsOf(BeamStave& s)
+{
+    std::vector<int> stems;
+    for (int offset = 0; offset < s.stave()->m_nLastObject; offset += s.at(offset)[4])
+        if (HasTag(s.at(offset), "stem"))
+            stems.push_back(offset);
+    return stems;
+}
+
+std::vector<std::uint8_t> streamOf(BeamStave& s)
+{
+    const std::uint8_t* stream = s.at(0);
+    return {stream, stream + s.stave()->m_nUsed};
+}
+
+} // namespace
+
+TEST(StaffBeamPasses, AGroupIsCutAtEveryBarlineItCrosses)
+{
+    BeamStave s;
+    sixteenthGroup(s, 5, {1, 3});
+    ASSERT_TRUE(FixStaffBeams(s.ctx(), 0));
+    const std::vector<int> stems = stemsOf(s);
+    ASSERT_EQ(stems.size(), 5u);
+    s.expectWholeGroups();
+    const std::vector<BeamView> beams = s.beams();
+    ASSERT_EQ(beams.size(), 5u);
+    std::vector<int> heads;
+    for (const BeamView& view : beams)
+        if (view.head)
+            heads.push_back(view.offset);
+    ASSERT_EQ(heads.size(), 3u);
+    EXPECT_EQ(s.beam(heads[0]).m_nId, 11) << "the first part keeps the group";
+    EXPECT_EQ(s.beam(heads[0]).m_bStems, 2);
+    EXPECT_EQ(s.beam(heads[1]).m_bStems, 2);
+    EXPECT_EQ(s.beam(heads[2]).m_bStems, 1);
+    EXPECT_NE(s.beam(heads[1]).m_nId, 11);
+    EXPECT_NE(s.beam(heads[2]).m_nId, s.beam(heads[1]).m_nId);
+    EXPECT_EQ(s.beam(heads[1]).m_bKept, 2) << "a new group's beam byte";
+    // Either side of a cut the stems are marked as continuing and keep only
+    // the lines away from the barline.
+    struct Expected {
+        int beams;
+        int marks;
+    };
+    const Expected expected[] = {{0x02, 0x00}, {0x20, 0x0F}, {0x02, 0xF0}, {0x20, 0x0F}, {0x00, 0xF0}};
+    for (std::size_t i = 0; i < stems.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "stem " << i);
+        EXPECT_EQ(s.stem(stems[i]).m_bBeams, expected[i].beams);
+        EXPECT_EQ(s.stem(stems[i]).m_bBeamAcrossBarline, expected[i].marks);
+    }
+    EXPECT_FALSE(FixStaffBeams(s.ctx(), 0)) << "nothing is left to cut";
+}
+
+TEST(StaffBeamPasses, AGroupCutAndJoinedAgainIsTheSameGroup)
+{
+    for (const std::vector<int>& barlines : {std::vector<int>{0}, std::vector<int>{1},
+                                             std::vector<int>{0, 2}}) {
+        SCOPED_TRACE(testing::Message() << "barlines after " << barlines.size() << " stems");
+        BeamStave s;
+        sixteenthGroup(s, 4, barlines);
+        const std::vector<std::uint8_t> whole = streamOf(s);
+        ASSERT_TRUE(FixStaffBeams(s.ctx(), 0));
+        ASSERT_NE(streamOf(s), whole);
+        EXPECT_TRUE(MeasureBeamsCrossBarline(s.ctx(), 0));
+        EXPECT_EQ(streamOf(s), whole);
+        EXPECT_FALSE(MeasureBeamsCrossBarline(s.ctx(), 0));
+    }
+}
+
+TEST(StaffBeamPasses, OnlyAContinuedGroupOfTheSameVoiceJustAfterTheBarlineJoins)
+{
+    struct Row {
+        const char* szName;
+        int nBarlines;
+        bool bMarked;
+        int nLaterVoice;
+        bool bJoined;
+    };
+    const Row rows[] = {
+        {"continued over one barline", 1, true, 0, true},
+        {"not marked as continuing", 1, false, 0, false},
+        {"another voice after the barline", 1, true, 1, false},
+        {"two barlines between", 2, true, 0, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.szName);
+        BeamStave s;
+        const int first = s.chordWith(100, {OT_BEAM});
+        const int second = s.chordWith(200, {OT_BEAM_PART});
+        for (int i = 0; i < row.nBarlines; ++i)
+            s.writer.Barline(250 + 10 * i);
+        const int third = s.chordWith(300, {OT_BEAM}, kStemUp, row.nLaterVoice);
+        group(s, {first + 36, second + 36}, 3);
+        group(s, {third + 36}, 4);
+        if (row.bMarked) {
+            s.stem(second).m_bBeamAcrossBarline = 0x0F;
+            s.stem(third).m_bBeamAcrossBarline = 0xF0;
+        }
+        EXPECT_EQ(MeasureBeamsCrossBarline(s.ctx(), 0), row.bJoined);
+        s.expectWholeGroups();
+        EXPECT_EQ(s.beams().front().count, row.bJoined ? 3 : 2);
     }
 }

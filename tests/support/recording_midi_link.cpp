@@ -101,6 +101,12 @@ void RecordingMidiLink::DeleteVoiceEvent(ScoreHeader*, ScoreContext*, int scoreP
     m_aDeletedEvents.push_back({scorePart, staffId, handle, stave});
 }
 
+int RecordingMidiLink::EnsureFresh(ScoreHeader* /*header*/, ScoreContext* /*context*/)
+{
+    m_aEnsureFresh.push_back(m_bSync);
+    return m_bBind ? 1 : 0;
+}
+
 bool RecordingMidiLink::EnableMidiSync(bool on)
 {
     const bool previous = m_bSync;

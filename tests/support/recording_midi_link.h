@@ -31,6 +31,8 @@ public:
                             const VoiceEventRequest& request, std::uint16_t handle) override;
     void DeleteVoiceEvent(ScoreHeader* header, ScoreContext* context, int scorePart, int staffId,
                           std::uint16_t handle, int stave) override;
+    // Counts the calls; answers 1 while m_bBind is set.
+    int EnsureFresh(ScoreHeader* header, ScoreContext* context) override;
     // Switches m_bSync and records each switch.
     bool EnableMidiSync(bool on) override;
     void RefreshMidiUpTo(ScoreContext* context, int cursor, int offset, ScorePos end,
@@ -72,6 +74,8 @@ public:
     };
     std::vector<DeletedEvent> m_aDeletedEvents;
     bool m_bSync = true;
+    // Each EnsureFresh call, with the sync state it found.
+    std::vector<bool> m_aEnsureFresh;
     std::vector<bool> m_aSyncSwitches;
     struct RefreshUpTo {
         ScorePos from;

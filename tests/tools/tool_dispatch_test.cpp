@@ -8,9 +8,13 @@
 #include "editing/editor_state.h"
 #include "editops/system_fixture.h"
 #include "layout/ending_tool.h"
+#include "selection/glissando_scope.h"
 #include "store/midi_channels.h"
+#include "store/beam_groups.h"
 #include "store/part_midi_reads.h"
 #include "store/records/chord_records.h"
+#include "store/records/span_records.h"
+#include "store/stem_cursor.h"
 #include "store/undo_journal.h"
 #include "support/recording_midi_link.h"
 #include "tools/sign_tool_support.h"
@@ -18,6 +22,8 @@
 #include "vovdoc/score_object.h"
 
 #include <gtest/gtest.h>
+#include <iterator>
+#include <utility>
 #include <vector>
 
 namespace
@@ -98,13 +104,17 @@ TEST(ToolRouting, DeleteAnyAndPropertiesTakeEveryTool)
 class CRecordingHandlers : public IToolHandlers
 {
 public:
-    int OnNoteTool(CScore&, int tool, const LRect&) override
+    int OnNoteTool(CScore& score, int tool, const LRect&) override
     {
         m_aTools.push_back(tool);
+        if (m_nRecord >= 0)
+            score.GoToObject(0, m_nRecord);
         return m_nResult;
     }
 
     int m_nResult = 0;
+    // The record the handler leaves current in cursor 0; -1 none.
+    int m_nRecord = -1;
     std::vector<int> m_aTools;
 };
 
@@ -152,6 +162,9 @@ TEST_F(ToolDispatchTest, AnUnknownToolGivesMinusOneAndNothingToRedraw)
     // The MIDI refresh was held off and on again, and the beams repaired:
     // the stem lost the continuation and is flagged instead.
     EXPECT_EQ(m_Midi.m_aSyncSwitches, (std::vector<bool>{false, true}));
+    // Each dispatch first brought the MIDI image in step, with the refresh
+    // held off when it came through ApplyToolAt.
+    EXPECT_EQ(m_Midi.m_aEnsureFresh, (std::vector<bool>{true, false}));
     EXPECT_TRUE(m_System.Offsets(0, OT_BEAM_PART).empty());
     const auto* repaired =
         reinterpret_cast<const StemRecord*>(m_System.At(m_System.Offsets(0, OT_STEM).at(0)));
@@ -166,26 +179,32 @@ TEST_F(ToolDispatchTest, EachResultRedrawsItsArea)
     struct Row {
         const char* szName;
         int nResult;
+        int nRecord;
         int nApplied;
         LRect expected;
     };
+    // The stave's clef lies at 5..25 over the stave's height; a space is 10.
+    const int clef = m_System.Offsets(0, OT_CLEF).at(0);
     const Row rows[] = {
-        {"nothing", 0, 0, {1, 2, 3, 4}},
-        {"the stave", 2, 1, {100 - 80, 200 - 80, 500 + 80, 240 + 80}},
-        {"the system", 3, 1, {100 - 80, 180 - 80, 500 + 80, 560 + 80}},
-        {"the view", 4, 1, {0, 0, 0, 0}},
-        {"no scope", 5, 0, {1, 2, 3, 4}},
+        {"nothing", 0, -1, 0, {1, 2, 3, 4}},
+        {"the record, a space around it", 1, clef, 1, {105 - 10, 200 - 10, 125 + 10, 240 + 10}},
+        {"the stave", 2, -1, 1, {100 - 80, 200 - 80, 500 + 80, 240 + 80}},
+        {"the system", 3, -1, 1, {100 - 80, 180 - 80, 500 + 80, 560 + 80}},
+        {"the view", 4, -1, 1, {0, 0, 0, 0}},
+        {"no scope", 5, -1, 0, {1, 2, 3, 4}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.szName);
+        m_System.Select(0);
         m_Handlers.m_nResult = row.nResult;
+        m_Handlers.m_nRecord = row.nRecord;
         LRect rect{1, 2, 3, 4};
         EXPECT_EQ(ApplyToolAt(m_Score, 16403, rect, m_Extras), row.nApplied);
         EXPECT_EQ(std::vector<int>({rect.left, rect.top, rect.right, rect.bottom}),
                   std::vector<int>({row.expected.left, row.expected.top, row.expected.right,
                                     row.expected.bottom}));
     }
-    EXPECT_EQ(m_Handlers.m_aTools.size(), 5u);
+    EXPECT_EQ(m_Handlers.m_aTools.size(), std::size(rows));
 }
 
 std::vector<int> clefCodes(SystemOfStaves& s, int stave)
@@ -261,6 +280,45 @@ TEST_F(ToolDispatchTest, APercussionClefOnlyNearThePartsFirstStaveStart)
     m_System.Select(0);
     GetVoiceMidiChannel(m_System.context(), 0, 1, 0, &port, &channel);
     EXPECT_EQ(channel, 9);
+
+    // Taking it away again moves the part off the drum channel.
+    EditModeScope deleting(kModeDeleteGroup);
+    m_System.Select(0);
+    point = SystemOfStaves::Point(m_System.Xs(0, OT_CLEF).at(0));
+    EXPECT_EQ(OnClefTool(m_Score, 16553, point.x, point.y, m_Extras), 4);
+    for (const int code : clefCodes(m_System, 0))
+        EXPECT_NE(code & 0x7F, 10) << "the percussion clef is gone";
+    m_System.Select(0);
+    GetVoiceMidiChannel(m_System.context(), 0, 1, 0, &port, &channel);
+    EXPECT_NE(channel, 9);
+}
+
+TEST_F(ToolDispatchTest, OnlyTheFirstTimeSignatureMovesTheTempo)
+{
+    {
+        EditModeScope mode(kModeInsert);
+        // 2/4 first, 3/4 after a barline later in the system.
+        for (int stave = 0; stave < 4; ++stave)
+            m_System.Barline(stave, 200);
+        const std::pair<int, int> inserts[] = {{60, 16477}, {250, 16478}};
+        for (const auto& [x, tool] : inserts) {
+            m_System.Select(0);
+            const SPoint point = SystemOfStaves::Point(x);
+            ASSERT_EQ(OnTimeSignatureTool(m_Score, tool, point.x, point.y, m_Extras), 4) << x;
+        }
+    }
+    m_System.context()->m_nTempo = 60;
+    EditModeScope mode(kModeChange);
+    const std::vector<int> xs = m_System.Xs(0, OT_TMSG);
+    ASSERT_EQ(xs.size(), 2u);
+    m_System.Select(0);
+    SPoint point = SystemOfStaves::Point(xs[1] + 2);
+    EXPECT_EQ(OnTimeSignatureTool(m_Score, 16477, point.x, point.y, m_Extras), 4);
+    EXPECT_EQ(m_System.context()->m_nTempo, 60) << "a later 3/4 became 2/4";
+    m_System.Select(0);
+    point = SystemOfStaves::Point(xs[0] + 2);
+    EXPECT_EQ(OnTimeSignatureTool(m_Score, 16478, point.x, point.y, m_Extras), 4);
+    EXPECT_EQ(m_System.context()->m_nTempo, 120) << "the first 2/4 became 3/4";
 }
 
 struct TempoRow {
@@ -302,25 +360,49 @@ TEST_F(ToolDispatchTest, ABarlineGoesIntoEveryStaveOfTheSystem)
     }
 }
 
-// The glissando reach of the system, as the selection's query answers it.
-class CGlissandoHandlers : public IToolHandlers
-{
-public:
-    int SystemGlissandoScope(CScore&) override { return m_nScope; }
-    int m_nScope = 0;
-};
-
 TEST_F(ToolDispatchTest, ABarlineJournalsTheWholeScoreWhenAGlissandoReachesTheNextSystem)
 {
-    CGlissandoHandlers glissandos;
-    glissandos.m_nScope = 1;
-    SetToolHandlers(&glissandos);
-    EditModeScope mode(kModeInsert);
-    m_System.Select(0);
-    const SPoint point = SystemOfStaves::Point(200);
-    EXPECT_EQ(OnBarlineTool(m_Score, 16456, point.x, point.y, m_Extras), 4);
-    EXPECT_EQ(Undo(m_System.score.header, nullptr), 32);
-    SetToolHandlers(&m_Handlers);
+    // Two systems of two staves; a note near the end of the first system's
+    // upper stave slides to a later note of its own stave or to the first
+    // note of the next system.
+    struct Row {
+        const char* szName;
+        bool bGlissando;
+        bool bIntoNextSystem;
+        int nReach;
+        int nJournal;
+    };
+    const Row rows[] = {
+        {"no glissando", false, false, 0, 128},
+        {"a glissando within the stave", true, false, 256, 128},
+        {"a glissando into the next system", true, true, 128, 32},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.szName);
+        SystemOfStaves system(2, 2);
+        CScore score(system.score.header, system.score.context);
+        EnableUndo(system.score.header, 1);
+        system.SelectIn(0, 0);
+        const int from = system.Writer().Chord(300, {StemPlan{}});
+        if (row.bIntoNextSystem) {
+            system.SelectIn(1, 0);
+            system.Writer().Chord(100, {StemPlan{}});
+        } else {
+            system.Barline(0, 330);
+            system.Writer().Chord(360, {StemPlan{}});
+        }
+        system.SelectIn(0, 0);
+        if (row.bGlissando) {
+            CStemCursor slide(&system.host, 0, from + sizeof(ChordRecord));
+            ASSERT_EQ(slide.AddGlissando(), row.nReach);
+        }
+        system.SelectIn(0, 0);
+        EXPECT_EQ(SystemGlissandoScope(score, 0), row.nReach);
+        EditModeScope mode(kModeInsert);
+        const SPoint point = SystemOfStaves::Point(200);
+        EXPECT_EQ(OnBarlineTool(score, 16456, point.x, point.y, m_Extras), 4);
+        EXPECT_EQ(Undo(system.score.header, nullptr), row.nJournal);
+    }
 }
 
 TEST_F(ToolDispatchTest, DeleteAnyRemovesOneAndTwoStaveArpeggios)
@@ -381,6 +463,44 @@ TEST_F(ToolDispatchTest, TheEndingToolsAskTheirRepeatsThroughTheView)
     EXPECT_EQ(m_System.At(barline)[24] & 0x0F, 1) << "an ending starts at the barline";
     EXPECT_EQ(m_System.At(barline)[25], 2);
     TheEditorState().SelectTool(0);
+}
+
+TEST_F(ToolDispatchTest, AfterAClickBeamsCrossBarlinesOnlyWhereTheViewLetsThem)
+{
+    EditModeScope mode(kModeInsert);
+    for (const bool cross : {false, true}) {
+        SCOPED_TRACE(cross ? "Do Not Break" : "beams break at barlines");
+        SystemOfStaves system;
+        CScore score(system.score.header, system.score.context);
+        // Three beamed sixteenths, the barline after the second.
+        std::vector<int> beamRecords;
+        for (int i = 0; i < 3; ++i) {
+            StemPlan sixteenth;
+            sixteenth.value = 6;
+            sixteenth.attachments = {i == 0 ? OT_BEAM : OT_BEAM_PART};
+            const int chord = system.Writer().Chord(100 + 100 * i, {sixteenth});
+            auto* stem = reinterpret_cast<StemRecord*>(system.At(chord + sizeof(ChordRecord)));
+            stem->m_bShape = static_cast<std::uint8_t>(stem->m_bShape | kStemBeamed);
+            stem->m_bBeams = i == 0 ? 0x02 : i == 2 ? 0x20 : 0x22;
+            beamRecords.push_back(chord + sizeof(ChordRecord) + sizeof(StemRecord));
+            if (i == 1)
+                system.Barline(0, 250);
+        }
+        auto* head = reinterpret_cast<BeamRecord*>(system.At(beamRecords[0]));
+        head->m_nId = 21;
+        head->m_bStems = 3;
+        for (int i = 1; i < 3; ++i)
+            reinterpret_cast<BeamPartRecord*>(system.At(beamRecords[i]))->m_nId = 21;
+        ASSERT_TRUE(RenumberBeamGroup(system.context(), 0, beamRecords[0]));
+
+        ToolViewExtras extras = m_Extras;
+        extras.bBeamsCrossBarlines = cross;
+        LRect rect = at(SystemOfStaves::Point(350));
+        ApplyToolAt(score, 16572, rect, extras);
+        const std::vector<int> heads = system.Offsets(0, OT_BEAM);
+        ASSERT_EQ(heads.size(), cross ? 1u : 2u);
+        EXPECT_EQ(reinterpret_cast<BeamRecord*>(system.At(heads[0]))->m_bStems, cross ? 3 : 2);
+    }
 }
 
 // Holds a record as Edit Shape does while it is dragged.

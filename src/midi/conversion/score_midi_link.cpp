@@ -71,6 +71,14 @@ void CScoreMidiLink::DeleteVoiceEvent(ScoreHeader* header, ScoreContext* context
     MidiLinkDeleteVoiceEvent(header, context, scorePart, staffId, handle, stave != 0);
 }
 
+int CScoreMidiLink::EnsureFresh(ScoreHeader* header, ScoreContext* context)
+{
+    const int wasOn = MidiLinkEnable(1);
+    const int bound = MidiLinkEnsureUpToDate(header, context);
+    MidiLinkEnable(wasOn);
+    return bound;
+}
+
 bool CScoreMidiLink::EnableMidiSync(bool on)
 {
     return MidiLinkEnable(on ? 1 : 0) != 0;

@@ -36,6 +36,9 @@ public:
                             const VoiceEventRequest& request, std::uint16_t handle) override;
     void DeleteVoiceEvent(ScoreHeader* header, ScoreContext* context, int scorePart, int staffId,
                           std::uint16_t handle, int stave) override;
+    // The bound document is rebuilt even while sync is off: an edit that
+    // switched sync off still starts from a MIDI image in step.
+    int EnsureFresh(ScoreHeader* header, ScoreContext* context) override;
     // Sync off switches the binding table off, so that a bulk change of a
     // score reaches no MIDI document until it is switched on again and the
     // caller rebuilds.

@@ -67,7 +67,8 @@ constexpr OptionCommand kCommands[] = {
     // Beams > Do Not Break.
     {32918, Field::OptionWord, Kind::Toggle, kViewShowActiveStaff, kViewShowActiveStaff},
     {32902, Field::OptionWord, Kind::Toggle, kViewDrawRectangles, kViewDrawRectangles},
-    {63002, Field::OptionWord, Kind::Toggle, 0x0080, 0x0080, After::Layout},
+    {63002, Field::OptionWord, Kind::Toggle, kViewBeamsCrossBarlines, kViewBeamsCrossBarlines,
+     After::Layout},
     // View > Hint Box.
     {337, Field::HintBox, Kind::Toggle, 1, 1},
 };

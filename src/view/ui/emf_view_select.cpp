@@ -22,6 +22,7 @@
 #include "store/staff_row.h"
 #include "tools/tool_dispatch.h"
 #include "view/ui/view_text_services.h"
+#include "view/view_options.h"
 #include "vovdoc/cursor_guard.h"
 #include "vovdoc/emf_doc.h"
 #include "vovdoc/score_object.h"
@@ -115,6 +116,7 @@ ToolViewExtras CEMFView::toolExtras()
     extras.pServices = m_pToolServices;
     extras.pRepeats = m_pRepeatsQuestion;
     extras.pfnDrumClefNotice = m_pfnDrumClefNotice;
+    extras.bBeamsCrossBarlines = (Staves().m_Options.m_wOptions & kViewBeamsCrossBarlines) != 0;
     return extras;
 }
 

@@ -226,4 +226,29 @@ TEST_F(MidiLinkTableTest, TheStoresLinkBindsThroughTheTable)
     EXPECT_EQ(MidiLinkFind(score.header, nullptr), nullptr);
 }
 
+// Before a tool runs, the store's link rebuilds a bound document that is out
+// of step once, even while the tool holds MIDI sync off, and leaves the
+// sync as it found it.
+TEST_F(MidiLinkTableTest, TheStoresLinkBringsADocumentInStepOnceEvenWithSyncOff)
+{
+    CScoreMidiLink link;
+    TestScore& score = NewScore();
+    EXPECT_EQ(link.EnsureFresh(score.header, score.context), 0) << "unbound";
+    ASSERT_EQ(link.BindScore(score.header, score.context), 1);
+    FakeBoundScore scoreDoc;
+    ASSERT_EQ(MidiLinkSetBoundScore(score.header, &scoreDoc), 1);
+    CMidDoc* doc = MidiLinkFind(score.header, nullptr);
+    ASSERT_NE(doc, nullptr);
+    doc->m_bInStep = false;
+    link.EnableMidiSync(false);
+    EXPECT_EQ(link.EnsureFresh(score.header, score.context), 1);
+    EXPECT_EQ(MidiLinkFind(score.header, nullptr), nullptr) << "sync is still off";
+    EXPECT_EQ(link.EnsureFresh(score.header, score.context), 1);
+    link.EnableMidiSync(true);
+    EXPECT_TRUE(doc->m_bInStep);
+    EXPECT_EQ(scoreDoc.m_nRebuilds, 1) << "rebuilt once";
+    MidiLinkSetBoundScore(score.header, nullptr);
+    link.UnbindScore(score.header);
+}
+
 } // namespace
