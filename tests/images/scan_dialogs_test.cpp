@@ -157,6 +157,25 @@ TEST_F(ScanDialog, AFlatbedRunScansPageAfterPageAndKeepsTheStoredResolution)
     EXPECT_EQ(dialog.Settings().m_bFlags2, 0);
 }
 
+// A page count of 40 scans 32 pages, the most the page array holds: the run
+// ends after the 32nd page.
+TEST_F(ScanDialog, APageCountOfFortyScansAtMostThirtyTwoPages)
+{
+    for (int i = 0; i < 40; ++i)
+        m_Device.pages.push_back(WhitePage());
+    ScannerSettings settings;
+    settings.m_bFlags2 = 0; // Multiple off
+    settings.m_bFlags &= static_cast<std::uint8_t>(~kScanPreviewOnOpen);
+    CScanDlg dialog{nullptr, settings, m_Questions};
+    Control<QSpinBox>(dialog, IDC_SCAN_PAGES)->setValue(40);
+    m_Questions.nextPageAnswers.assign(40, kNextPage);
+    for (int i = 0; i < 40 && dialog.result() != QDialog::Accepted; ++i)
+        dialog.OnScan();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.TakePages().size(), 32u);
+    EXPECT_EQ(m_Device.pages.size(), 8u);
+}
+
 TEST_F(ScanDialog, AFailedFlatbedScanCancelledEndsTheDialogWithoutPages)
 {
     CScanDlg dialog{nullptr, ScannerSettings{}, m_Questions};
