@@ -1,8 +1,10 @@
 #pragma once
 // Walks over the chords of one beam or tuplet group (BeamWalk) and over the
-// stems and notes of a stave with their page points (StemWalk). Like the
-// stave scans they step with the iteration of the ScoreCursor itself.
-// Fields are -1 when none.
+// stems and notes of a stave with their page points (StemWalk). StemWalk
+// steps with the iteration of the ScoreCursor itself, like the stave scans;
+// BeamWalk steps over the stream exactly as that iteration does and leaves
+// the cursor's current object on the record it found. Fields are -1 when
+// none.
 
 #include "store/score_tree.h"
 

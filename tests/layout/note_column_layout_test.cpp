@@ -246,3 +246,28 @@ TEST(NoteColumnLayout, EveryHostLaysColumnsOutThroughTheInstalledPlacement)
     ASSERT_EQ(s.host.LayoutNoteColumn(chord, kColumnRelayout, 0, 0), chord);
     EXPECT_EQ(BoxEdges(s.Object(chord).m_rcBox), BoxEdges(s.Object(chord + 24).m_rcBox));
 }
+
+TEST(NoteColumnLayout, ARecognisedColumnLeavesItsBeamGroupAlone)
+{
+    // Laying a beamed chord out lays its group out again, which sets the
+    // beam record's line afresh (a dragged chord's group keeps its line); a
+    // column the recognition lays out leaves the group to it.
+    struct Row {
+        const char* name;
+        int mode;
+        bool groupLaidOut;
+    };
+    const Row rows[] = {{"relayout", kColumnRelayout, true},
+                        {"recognised", kColumnRecognised, false}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Column s;
+        const BeamGroupWritten group =
+            s.Group({{300, kStemUp, {128}, 0x01}, {700, kStemUp, {134}, 0x10}});
+        s.SetWord(group.beam, 20, 1234);
+        s.SetWord(group.beam, 22, 1234);
+        ASSERT_EQ(s.Layout(group.chords[0], row.mode), group.chords[0]);
+        const bool written = s.Word(group.beam, 20) != 1234 || s.Word(group.beam, 22) != 1234;
+        EXPECT_EQ(written, row.groupLaidOut);
+    }
+}
