@@ -19,6 +19,21 @@ struct VovBenchShape {
     int records = 60;
 };
 
+// Appends `records` records (chords, stems, notes, beams and barlines in
+// turn) at the end of the stave selected in cursor `cursor`.
+inline void AppendBenchRecords(ScoreContext* context, int cursor, int records)
+{
+    const int kinds[] = {OT_VRTE, OT_STEM, OT_NOTE, OT_NOTE, OT_BEAM, OT_BARL};
+    for (int r = 0; r < records; ++r) {
+        // A new stave's iteration stands past its end record; the first
+        // attempt brings it back to the start.
+        const int last = GetStaveHeader(context, cursor)->m_nLastObject;
+        if (GoToObject(context, cursor, last) < 0)
+            GoToObject(context, cursor, last);
+        NewObject(context, cursor, g_VovObjTypes[kinds[r % 6]].m_bSize, kinds[r % 6]);
+    }
+}
+
 inline void BuildVovBenchScore(CEMFDoc& doc, const VovBenchShape& shape)
 {
     doc.CreateScore();
@@ -26,7 +41,6 @@ inline void BuildVovBenchScore(CEMFDoc& doc, const VovBenchShape& shape)
     ScoreContext* context = doc.GetScore()->GetContext();
     context->m_Format.m_awWords[0] = 1;
     context->m_Format.m_awWords[6] = 2480;
-    const int kinds[] = {OT_VRTE, OT_STEM, OT_NOTE, OT_NOTE, OT_BEAM, OT_BARL};
     for (int g = 0; g < shape.pages; ++g) {
         // A score part holds at most 64 pages; larger scores take more parts.
         if (g % kMaxPages == 0) {
@@ -41,14 +55,7 @@ inline void BuildVovBenchScore(CEMFDoc& doc, const VovBenchShape& shape)
             for (int t = 0; t < shape.staves; ++t) {
                 UnselectStave(context, 0);
                 SelectStave(context, 0, t);
-                for (int r = 0; r < shape.records; ++r) {
-                    // A new stave's iteration stands past its end record; the
-                    // first attempt brings it back to the start.
-                    const int last = GetStaveHeader(context, 0)->m_nLastObject;
-                    if (GoToObject(context, 0, last) < 0)
-                        GoToObject(context, 0, last);
-                    NewObject(context, 0, g_VovObjTypes[kinds[r % 6]].m_bSize, kinds[r % 6]);
-                }
+                AppendBenchRecords(context, 0, shape.records);
             }
             UnselectStave(context, 0);
         }

@@ -78,6 +78,8 @@ private:
     // The structural commands (score_document_structure.cpp).
     void registerStructureCommands();
     void insertSystem(bool below);
+    // Edit > System Manager...; Apply to New starts File > New VOV.
+    void systemManager();
     // Playback > Refresh MIDI (score_document_midi.cpp).
     void registerMidiCommands();
     // Swap Stems, Default Voices and the voice items

@@ -33,6 +33,7 @@ namespace
 // File > Save and Save As.
 constexpr int kIdFileSave = 57603;
 constexpr int kIdFileSaveAs = 57604;
+constexpr int kIdRecognize = 32863;
 
 // The block's fields these commands change.
 constexpr std::size_t kStackingRuleByte = 36;
@@ -159,6 +160,20 @@ void CScoreDocument::registerDocumentCommands()
     // File > Save As: asks where, proposing the score's name; also posted
     // after a recognition or a conversion, whose score has no file yet.
     OnCommand(kIdFileSaveAs, [this] { m_Model.DoSave({}, true); });
+    // File > Recognize... is the application's; a score whose own
+    // recognition has not yet taken its pages does not offer it.
+    OnCommand(
+        kIdRecognize,
+        [] {
+            if (CApp* app = GetApp())
+                app->OnCmdMsg(kIdRecognize, nullptr);
+        },
+        [this](CCmdUI& ui) {
+            CCmdUI application(kIdRecognize);
+            if (CApp* app = GetApp())
+                app->OnCmdMsg(kIdRecognize, &application);
+            ui.Enable(application.IsEnabled() && m_Model.m_pPageList == nullptr);
+        });
     // Options > Accidentals Stacking Rule.
     OnCommandRange(
         kFirstStackingRule, kLastStackingRule,

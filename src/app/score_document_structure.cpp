@@ -6,14 +6,20 @@
 
 #include "app/score_document.h"
 
+#include "app/app_flags.h"
+#include "app/app_mode_flags.h"
 #include "app/app_settings.h"
+#include "app/msg_box_ex.h"
 #include "app/posted_command.h"
 #include "dialogs/bracket_dlg.h"
 #include "dialogs/new_doc_dialog.h"
 #include "dialogs/structure_dialogs.h"
 #include "vovdoc/new_document.h"
+#include "vovdoc/recognized_score.h"
 #include "vovdoc/score_object.h"
 #include "vovdoc/structure_commands.h"
+
+#include <QGuiApplication>
 
 namespace
 {
@@ -31,22 +37,66 @@ constexpr int kIdFormatScore = 32947;
 constexpr int kIdArrangeSystems = 63001;
 constexpr int kIdInstrumentTemplates = 32816;
 constexpr int kIdPageSetup = 32818;
+constexpr int kIdFileNewVov = 57600;
 // Byte 1 of the "VOVView" block holds the option Page Setup shows.
 constexpr std::size_t kPageSetupViewByte = 1;
+// The graphical controllers' pane: its view in the low four bits (1 drawn
+// behind the score), its kind in the high four (2 tempo).
+constexpr std::uint8_t kControllerViewMask = 0x0F;
+constexpr std::uint8_t kControllerBehindScore = 0x01;
+constexpr std::uint8_t kControllerKindMask = 0xF0;
+constexpr std::uint8_t kControllerKindTempo = 0x20;
+// "Graphical controller of tempo in background may need update. ..."
+constexpr int kTempoControllerNoticeText = 122;
+// "Do not display this information in the future".
+constexpr int kDoNotShowAgainText = 124;
+
+// A tempo curve drawn behind the score does not follow the systems moving:
+// the user is told to update it, until the box is ticked.
+void warnTempoControllerUpdate(const CEMFDoc& doc)
+{
+    if ((doc.m_bControllerPane & kControllerViewMask) == kControllerBehindScore &&
+        (doc.m_bControllerPane & kControllerKindMask) == kControllerKindTempo)
+        MsgBoxExAskBit(kAppFlagShowTempoControllerNotice, kTempoControllerNoticeText, kDoNotShowAgainText,
+                       MB_OK | MB_ICONINFORMATION);
+}
 
 } // namespace
 
+void CScoreDocument::systemManager()
+{
+    IStructureDialogs* dialogs = GetStructureDialogs();
+    if (dialogs == nullptr)
+        return;
+    const Qt::KeyboardModifiers held = QGuiApplication::queryKeyboardModifiers();
+    const bool staveTemplates = (held & Qt::ShiftModifier) != 0 && (held & Qt::ControlModifier) != 0;
+    if (OnSystemManager(m_Model, *dialogs, staveTemplates) != kSystemManagerApplyToNew ||
+        m_Context.pModeFlags == nullptr)
+        return;
+    // File > New VOV builds the new score from this document's request.
+    *m_Context.pModeFlags |= kModeFromVisibleStaves;
+    PostMainFrameCommand(kIdFileNewVov);
+}
+
 void CScoreDocument::insertSystem(bool below)
 {
+    const StructureResult result = InsertSystem(m_Model, below);
+    warnTempoControllerUpdate(m_Model);
     // Edit > Arrange Systems... once the command that asked for it is over.
-    if (InsertSystem(m_Model, below).m_bArrangeSystems)
+    if (result.m_bArrangeSystems)
         PostMainFrameCommand(kIdArrangeSystems);
 }
 
 void CScoreDocument::registerStructureCommands()
 {
     OnCommand(
-        kIdRemoveSystem, [this] { RemoveSystem(m_Model); },
+        kIdRemoveSystem,
+        [this] {
+            if (!CanRemoveSystem(m_Model))
+                return;
+            RemoveSystem(m_Model);
+            warnTempoControllerUpdate(m_Model);
+        },
         [this](CCmdUI& ui) { ui.Enable(CanRemoveSystem(m_Model)); });
     OnCommand(kIdFormatScore, [this] { FormatScore(m_Model); });
     OnCommand(kIdInsertSystemAbove, [this] { insertSystem(false); });
@@ -71,8 +121,8 @@ void CScoreDocument::registerStructureCommands()
         INewDocDialog dialog;
         InsertScorePart(m_Model, true, dialog);
     });
-    // Page Setup and Instrument Templates are offered once their dialogs are
-    // in the program.
+    // Page Setup, Instrument Templates and the System Manager are offered
+    // once their dialogs are in the program.
     const auto withDialogs = [this](CCmdUI& ui) {
         ui.Enable(m_Model.GetScore() != nullptr && GetStructureDialogs() != nullptr);
     };
@@ -91,6 +141,7 @@ void CScoreDocument::registerStructureCommands()
                 OnInstrumentTemplates(m_Model, *dialogs);
         },
         withDialogs);
+    OnCommand(kIdSystemManager, [this] { systemManager(); }, withDialogs);
     // Edit > Bracketing: the choice the score shows is the radio mark.
     OnCommandRange(
         ID_BRACKETING_NONE, ID_BRACKETING_GRAND_STAFF, [this](int id) { SetBracketing(m_Model, id); },

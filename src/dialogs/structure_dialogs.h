@@ -1,10 +1,17 @@
 #pragma once
 // The dialogs of the document's structural commands as plain records:
-// Page Setup and Instrument Templates. The score dialogs answer them; tests
+// Page Setup, Instrument Templates, the System Manager and Stave
+// Templates. The score dialogs answer them; tests
 // script them; without them installed the commands are not offered.
 
 #include "store/page_format.h"
+#include "store/part_table_block.h"
 #include "store/score_tree.h"
+
+#include <array>
+#include <vector>
+
+class CEMFDoc;
 
 // Page Setup, with what the command hands it and what it returns.
 struct PageSetupChoice {
@@ -27,6 +34,30 @@ struct PageSetupChoice {
     int m_nPaperHeight = 3300;
 };
 
+// The System Manager's result that asks for a new score from the chosen
+// staves.
+inline constexpr int kSystemManagerApplyToNew = 6;
+
+// What the System Manager returns with Apply to New.
+struct SystemManagerChoice {
+    // The staff-table entries chosen for the new score, in order.
+    std::vector<int> m_anStaves;
+    // Per chosen staff, the voices 1..4 the dialog shows checked.
+    std::vector<std::array<bool, kVoicesPerPart>> m_abVoicesShown;
+    // The "Apply" options, and whether what they take over also goes into
+    // the new master staff table.
+    bool m_bVisibility = false;
+    bool m_bPartNames = false;
+    bool m_bVoices = false;
+    bool m_bSpacing = false;
+    bool m_bMaster = false;
+    // The dialog's tables as it leaves them.
+    SystemStaffTable m_StaffTable{};
+    PartTableBlock m_StaffData{};
+    StaffTypeTable m_StaffTypes{};
+    InstrumentTemplateTable m_Templates{};
+};
+
 class IStructureDialogs
 {
 public:
@@ -36,6 +67,12 @@ public:
     // The table to edit and the template of cursor 0's staff; true for OK
     // (the table then holds the edits).
     virtual bool InstrumentTemplates(InstrumentTemplateTable& table, int templateIndex) = 0;
+    // The System Manager on the document's score, opened in `mode`; its
+    // result (kSystemManagerApplyToNew fills `choice`).
+    virtual int SystemManager(CEMFDoc& doc, int mode, SystemManagerChoice& choice) = 0;
+    // Stave Templates on a copy of the score's staff types; true for OK
+    // (the table then holds the edits).
+    virtual bool StaveTemplates(StaffTypeTable& types) = 0;
 };
 
 // Installs the dialogs (not owned; null: none) and returns the previous.

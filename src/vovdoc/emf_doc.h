@@ -8,6 +8,7 @@
 
 #include "vovdoc/auto_save.h"
 #include "vovdoc/drum_pattern_list.h"
+#include "vovdoc/new_score_request.h"
 #include "store/score_tree.h"
 
 #include <cstddef>
@@ -174,6 +175,9 @@ public:
     // The System Manager opens on the super system (set by the System
     // Report's Open Super System).
     int m_bSystemManagerMode = 0;
+    // The System Manager's Apply to New, until the new document built from
+    // it has consumed it; none: null.
+    std::unique_ptr<NewScoreRequest> m_pNewScoreRequest;
 
     CDrumPatternList m_DrumTrack;
     std::string m_strFolder; // with its trailing separator

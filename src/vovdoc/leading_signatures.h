@@ -2,6 +2,10 @@
 // The clef and signatures a new staff starts with: a copy of those of a
 // neighbouring staff, or a start clef when the neighbour has none.
 
+#include "store/score_tree.h"
+
+#include <array>
+
 class IScoreHost;
 
 // Kinds of records CopyLeadingSignatures copies.
@@ -27,3 +31,19 @@ int InsertStartClef(IScoreHost& score, int kind);
 // cursor 3 when it has any (cursor 3 is moved onto the first of them), else
 // a treble start clef.
 void TakeLeadingSignatures(IScoreHost& score);
+
+// The parts whose instrument templates the Instrument Templates dialog
+// changed, and the parts whose staves start with their signatures.
+struct TemplateClefParts {
+    std::array<bool, kMaxParts> m_abChanged{};
+    std::array<bool, kMaxParts> m_abDone{};
+};
+
+// After the templates of some parts changed: the staves of cursor 0's
+// system whose part changed and that start without a clef take the leading
+// signatures of the nearest staff of a done part above them (a walk down
+// from the first staff), then of the nearest below them (a walk up from the
+// last), or a treble start clef when that staff has none; their part is
+// then done. A walk goes on only through staves of done parts. Cursor 0 is
+// left on the system; cursor 3 is used.
+void ApplyTemplateClefs(IScoreHost& score, TemplateClefParts& parts);

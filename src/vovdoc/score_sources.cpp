@@ -125,7 +125,10 @@ int CreateFromNiff(CEMFDoc& doc, const NiffImporter& importer, const std::string
     return result;
 }
 
-int CreateFromVisibleStaves(CEMFDoc& doc, CEMFDoc* source, const VisibleStavesBuilder& builder)
+namespace
+{
+
+int buildFromVisibleStaves(CEMFDoc& doc, CEMFDoc* source, const VisibleStavesBuilder& builder)
 {
     if (source == nullptr || source->GetScore() == nullptr || !doc.CreateScore())
         return 0;
@@ -154,6 +157,17 @@ int CreateFromVisibleStaves(CEMFDoc& doc, CEMFDoc* source, const VisibleStavesBu
     RebuildScoreMidi(score.GetContext(), 0);
     SettleNewScoreMidi(doc.GetHeader(), doc.GetScore()->GetContext());
     return 1;
+}
+
+} // namespace
+
+int CreateFromVisibleStaves(CEMFDoc& doc, CEMFDoc* source, const VisibleStavesBuilder& builder)
+{
+    const int result = buildFromVisibleStaves(doc, source, builder);
+    // The request is consumed whatever became of the new score.
+    if (source != nullptr)
+        source->m_pNewScoreRequest.reset();
+    return result;
 }
 
 void MergeBarlinesInTransaction(ScoreContext* context)

@@ -58,7 +58,8 @@ int CreateFromNiff(CEMFDoc& doc, const NiffImporter& importer, const std::string
 // staff mark is cleared, the staff groups applied, the staff sizes made
 // even, the score laid out again with its barlines merged, the journal
 // started from it, the arpeggios linked again and the MIDI image rebuilt
-// with its ports remapped. 1 on success, else 0 (no score).
+// with its ports remapped. 1 on success, else 0 (no score). The source's
+// request is freed either way.
 using VisibleStavesBuilder = std::function<int(CEMFDoc& source, CEMFDoc& doc)>;
 int CreateFromVisibleStaves(CEMFDoc& doc, CEMFDoc* source, const VisibleStavesBuilder& builder);
 

@@ -82,6 +82,17 @@ int OnPageSetup(CEMFDoc& doc, IStructureDialogs& dialogs, std::uint8_t& viewOpti
 // its range. 1 when the score changed.
 int OnInstrumentTemplates(CEMFDoc& doc, IStructureDialogs& dialogs);
 
+// Edit > System Manager...: the System Manager opens on the score in the
+// document's mode, which goes back to 0 afterwards. Apply to New
+// (kSystemManagerApplyToNew) leaves its request for a new score in the
+// document (the chosen staves; their voice filters only with Visibility;
+// the options and copies of the dialog's tables): the caller then makes
+// the new document from the visible staves. With `staveTemplates` (Shift
+// and Ctrl held) the Stave Templates dialog edits the score's staff types
+// instead, which OK gives the score in one undoable step. The dialog's
+// result, 0 without a score.
+int OnSystemManager(CEMFDoc& doc, IStructureDialogs& dialogs, bool staveTemplates);
+
 // Format Score: the score is laid out again in one undoable step.
 StructureResult FormatScore(CEMFDoc& doc);
 

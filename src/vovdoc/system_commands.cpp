@@ -99,6 +99,11 @@ StructureResult InsertSystem(CEMFDoc& doc, bool below)
         }
     }
     RebuildScoreMidi(score->GetContext(), 0);
+    // The new system's barlines and signatures came after the
+    // transaction's redraw, which a page with scans may already have shown
+    // while it read them.
+    if (result.m_bChanged)
+        doc.UpdateAllViews(kHintRedrawAll, ViewHintRecord{});
     result.m_bArrangeSystems = result.m_bChanged && hasImages;
     return result;
 }

@@ -1,8 +1,11 @@
 #include "app/command_table.h"
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -16,7 +19,45 @@ const MenuEntry* findItem(const CommandTable& table, int id)
     return nullptr;
 }
 
+// The letter a caption's "&" marks, lower case; 0 for none ("&&" is an
+// ampersand).
+char mnemonicOf(const std::string& caption)
+{
+    for (std::size_t at = caption.find('&'); at != std::string::npos && at + 1 < caption.size();
+         at = caption.find('&', at + 2)) {
+        if (caption[at + 1] != '&')
+            return static_cast<char>(std::tolower(static_cast<unsigned char>(caption[at + 1])));
+    }
+    return 0;
+}
+
 } // namespace
+
+// The Edit menu's items and submenus each have a letter of their own, so a
+// letter typed in the open menu always chooses one of them.
+TEST(CommandTable, TheEditMenusLettersAreTheirOwn)
+{
+    std::vector<std::string> captions;
+    for (const MenuEntry& entry : GetCommandTable().menu) {
+        if (entry.path.empty() || entry.path.front() != "&Edit")
+            continue;
+        std::string caption;
+        if (entry.path.size() > 1)
+            caption = entry.path[1];
+        else if (entry.kind == MenuEntry::Kind::Item)
+            caption = entry.text;
+        if (!caption.empty() && std::find(captions.begin(), captions.end(), caption) == captions.end())
+            captions.push_back(caption);
+    }
+    ASSERT_GT(captions.size(), 20u);
+    for (std::size_t i = 0; i < captions.size(); ++i) {
+        for (std::size_t j = i + 1; j < captions.size(); ++j) {
+            const char letter = mnemonicOf(captions[i]);
+            EXPECT_TRUE(letter == 0 || letter != mnemonicOf(captions[j]))
+                << captions[i] << " and " << captions[j];
+        }
+    }
+}
 
 TEST(CommandTable, TheProgramsTableIsWhole)
 {

@@ -14,6 +14,7 @@
 #include "view/ui/emf_view.h"
 #include "vovdoc/drum_track_command.h"
 #include "vovdoc/recognition_cleanup.h"
+#include "vovdoc/score_controllers.h"
 #include "vovdoc/score_core.h"
 
 #include <gtest/gtest.h>
@@ -284,4 +285,59 @@ TEST(ScoreDocumentCommands, DrumCommandsWaitForTheirDialogs)
     EXPECT_EQ(track.shown, 1);
     SetDrumTrackDialog(previousTrack);
     SetDrumSetDialog(previousSet);
+}
+
+namespace
+{
+
+// Tempo controllers that hold points and note every factor they are
+// scaled by.
+class ScaledControllers : public IScoreControllers
+{
+public:
+    explicit ScaledControllers(std::vector<double>& factors) : m_Factors(factors) {}
+    void AttachDocument(CScoreCore& /*score*/, bool /*rebuild*/) override {}
+    bool UpdateControllers() override { return false; }
+    bool HasPoints() const override { return true; }
+    void ClearPoints() override {}
+    void PackPoints() override {}
+    bool ScalePoints(double factor) override
+    {
+        m_Factors.push_back(factor);
+        return true;
+    }
+    void ApplySettings() override {}
+    void InvalidateControllers(ScorePos /*position*/) override {}
+    bool UpdateWindows(CScoreCore& /*score*/, int /*first*/, int /*second*/) override { return false; }
+
+private:
+    std::vector<double>& m_Factors;
+};
+
+} // namespace
+
+// Normalize Tempo scales the tempo points by the item's factor in one
+// undoable step, the working copy's first, then the score's own.
+TEST(ScoreDocumentCommands, NormalizeTempoScalesByTheItemsFactor)
+{
+    struct Row {
+        int id;
+        double factor;
+    };
+    for (const Row& row : {Row{33144, 0.2}, Row{33145, 0.4}, Row{33146, 0.6}, Row{33147, 0.8}}) {
+        SCOPED_TRACE(row.id);
+        std::vector<double> factors;
+        const ScoreControllersFactory previous = SetScoreControllersFactory(
+            [&factors](CScoreCore&) { return std::make_unique<ScaledControllers>(factors); });
+        {
+            DocumentFixture fixture;
+            ASSERT_TRUE(fixture.Run(row.id));
+            ASSERT_EQ(factors.size(), 2u);
+            EXPECT_DOUBLE_EQ(factors[0], row.factor);
+            EXPECT_DOUBLE_EQ(factors[1], row.factor);
+            EXPECT_TRUE(fixture.doc.IsModified());
+            EXPECT_TRUE(CanUndo(fixture.doc.GetModel().GetHeader()));
+        }
+        SetScoreControllersFactory(previous);
+    }
 }

@@ -1,6 +1,6 @@
 #pragma once
 // A score document of one page of systems (three unless asked; two staves
-// each), its
+// each unless asked), its
 // option block at the built-in values, without the application around it:
 // commands run and update along the document's own route.
 
@@ -15,11 +15,11 @@
 #include <gtest/gtest.h>
 
 struct ScoreDocumentFixture {
-    explicit ScoreDocumentFixture(int systems = 3)
+    explicit ScoreDocumentFixture(int systems = 3, int staves = 2)
     {
         g_VovDocBlock = VovDocumentBlock{{kBuiltInVovDocument}};
         EXPECT_TRUE(doc.GetModel().CreateScore());
-        NewScoreSettings settings = PageSettings(kSystemTypeSolo, 2, systems);
+        NewScoreSettings settings = PageSettings(kSystemTypeSolo, staves, systems);
         EXPECT_EQ(doc.GetModel().GetScore()->CreateNewScore(settings), 1);
         doc.SetModifiedFlag(false);
     }

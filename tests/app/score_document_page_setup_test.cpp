@@ -1,6 +1,7 @@
-// Page Setup and Instrument Templates with their dialogs answered by script:
-// what the commands hand the dialogs, and what OK and Cancel leave; the
-// update rules of the structural commands.
+// Page Setup, Instrument Templates, the System Manager and Stave Templates
+// with their dialogs answered by script: what the commands hand the
+// dialogs, and what OK and Cancel leave; the update rules of the
+// structural commands.
 
 #include "dialogs/structure_dialogs.h"
 #include "score_document_fixture.h"
@@ -11,6 +12,8 @@
 #include "vovdoc/structure_commands.h"
 
 #include <gtest/gtest.h>
+#include <array>
+#include <memory>
 #include <optional>
 
 namespace
@@ -36,7 +39,28 @@ public:
         return true;
     }
 
+    int SystemManager(CEMFDoc& /*doc*/, int mode, SystemManagerChoice& choice) override
+    {
+        m_nModeShown = mode;
+        if (m_SystemManagerAnswer)
+            choice = *m_SystemManagerAnswer;
+        return m_nSystemManagerResult;
+    }
+    bool StaveTemplates(StaffTypeTable& types) override
+    {
+        m_nStaffTypesShown = types.m_nCount;
+        if (!m_StaffTypesAnswer)
+            return false;
+        types = *m_StaffTypesAnswer;
+        return true;
+    }
+
     std::optional<PageSetupChoice> m_PageAnswer;
+    int m_nSystemManagerResult = 2;
+    std::optional<SystemManagerChoice> m_SystemManagerAnswer;
+    int m_nModeShown = -1;
+    std::optional<StaffTypeTable> m_StaffTypesAnswer;
+    int m_nStaffTypesShown = -1;
     PageSetupChoice m_Shown;
     int m_nTemplateCount = -1;
     int m_nTemplateShown = -1;
@@ -143,6 +167,7 @@ TEST(ScoreDocumentPageSetup, StructuralCommandStates)
         IStructureDialogs* previous = SetStructureDialogs(&dialogs);
         check(fixture, Row{"page setup with its dialog", 32818, true, 0});
         check(fixture, Row{"templates with their dialog", 32816, true, 0});
+        check(fixture, Row{"system manager with its dialog", 32819, true, 0});
         SetStructureDialogs(previous);
         ASSERT_TRUE(fixture.Run(32921));
         check(fixture, Row{"remove the last staff", 32921, false, 0});
@@ -157,5 +182,95 @@ TEST(ScoreDocumentPageSetup, StructuralCommandStates)
                                Row{"no score: remove system", 32833, false, 0},
                                Row{"no score: bracketing", 32952, false, 0}})
             check(fixture, row);
+    }
+}
+
+// The System Manager opens in the document's mode, which goes back to 0;
+// Apply to New leaves the request in the document (voice filters only with
+// Visibility, for the voices shown unchecked) and any other answer none, an
+// earlier request dropped either way.
+TEST(ScoreDocumentSystemManager, ApplyToNewLeavesItsRequestInTheDocument)
+{
+    SystemManagerChoice answer;
+    answer.m_anStaves = {1, 0};
+    answer.m_abVoicesShown = {{true, false, true, true}, {false, true, true, true}};
+    answer.m_bSpacing = true;
+    answer.m_bMaster = true;
+    answer.m_StaffTable.m_nCount = 2;
+    answer.m_StaffData.m_Master.m_nCount = 2;
+    answer.m_StaffTypes.m_nCount = 3;
+    answer.m_Templates.m_awHeader[0] = 7;
+    struct Row {
+        const char* name;
+        int result;
+        bool visibility;
+        bool request;
+        std::array<int, 4> firstVoices; // left out, of the first chosen staff
+    };
+    const Row rows[] = {
+        {"Apply to New with Visibility", kSystemManagerApplyToNew, true, true, {0, 1, 0, 0}},
+        {"Apply to New without Visibility", kSystemManagerApplyToNew, false, true, {0, 0, 0, 0}},
+        {"OK", 1, true, false, {}},
+        {"Cancel", 2, true, false, {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ScoreDocumentFixture fixture;
+        CEMFDoc& model = fixture.doc.GetModel();
+        model.m_bSystemManagerMode = 1;
+        model.m_pNewScoreRequest = std::make_unique<NewScoreRequest>();
+        ScriptedStructureDialogs dialogs;
+        dialogs.m_nSystemManagerResult = row.result;
+        answer.m_bVisibility = row.visibility;
+        dialogs.m_SystemManagerAnswer = answer;
+        EXPECT_EQ(OnSystemManager(model, dialogs, false), row.result);
+        EXPECT_EQ(dialogs.m_nModeShown, 1);
+        EXPECT_EQ(model.m_bSystemManagerMode, 0);
+        ASSERT_EQ(model.m_pNewScoreRequest != nullptr, row.request);
+        if (!row.request)
+            continue;
+        const NewScoreRequest& request = *model.m_pNewScoreRequest;
+        EXPECT_EQ(request.m_nNewScoreStaves, 2);
+        EXPECT_EQ(request.m_anNewScoreStaves[0], 1);
+        EXPECT_EQ(request.m_anNewScoreStaves[1], 0);
+        EXPECT_EQ(request.m_abNewScoreVoices[0], row.firstVoices);
+        EXPECT_EQ(request.m_abNewScoreVoices[1][0], row.visibility ? 1 : 0);
+        EXPECT_EQ(request.m_bNewScoreVisibility, row.visibility);
+        EXPECT_TRUE(request.m_bNewScoreSpacing);
+        EXPECT_TRUE(request.m_bNewScoreMaster);
+        EXPECT_FALSE(request.m_bNewScoreVoices);
+        EXPECT_FALSE(request.m_bNewScorePartNames);
+        EXPECT_EQ(request.m_NewScoreStaffTable.m_nCount, 2);
+        EXPECT_EQ(request.m_NewScoreStaffData.m_Master.m_nCount, 2);
+        EXPECT_EQ(request.m_NewScoreStaffTypes.m_nCount, 3);
+        EXPECT_EQ(request.m_NewScoreTemplates.m_awHeader[0], 7);
+        EXPECT_FALSE(fixture.doc.IsModified()) << "the score itself is not changed";
+    }
+}
+
+// Stave Templates (Shift and Ctrl held): OK gives the score the edited
+// staff types in one undoable step; Cancel changes nothing. The System
+// Manager is not asked.
+TEST(ScoreDocumentSystemManager, StaveTemplatesEditTheStaffTypes)
+{
+    for (const bool ok : {true, false}) {
+        SCOPED_TRACE(ok ? "OK" : "Cancel");
+        ScoreDocumentFixture fixture;
+        CEMFDoc& model = fixture.doc.GetModel();
+        const StaffTypeTable before = *model.GetScore()->GetStaffTypes();
+        ScriptedStructureDialogs dialogs;
+        if (ok) {
+            StaffTypeTable edited = before;
+            edited.m_aTypes[0].m_nSize = 80;
+            dialogs.m_StaffTypesAnswer = edited;
+        }
+        EXPECT_EQ(OnSystemManager(model, dialogs, true), ok ? 1 : 0);
+        EXPECT_EQ(dialogs.m_nStaffTypesShown, before.m_nCount);
+        EXPECT_EQ(dialogs.m_nModeShown, -1);
+        EXPECT_EQ(model.GetScore()->GetStaffTypes()->m_aTypes[0].m_nSize, ok ? 80 : before.m_aTypes[0].m_nSize);
+        if (!ok)
+            continue;
+        ASSERT_TRUE(fixture.Run(57643));
+        EXPECT_EQ(model.GetScore()->GetStaffTypes()->m_aTypes[0].m_nSize, before.m_aTypes[0].m_nSize);
     }
 }

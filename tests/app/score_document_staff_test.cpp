@@ -4,13 +4,16 @@
 
 #include "score_document_fixture.h"
 #include "dialogs/new_doc_dialog.h"
+#include "editops/key_signatures.h"
 #include "editops/selection_marks.h"
 #include "editops/signature_zone.h"
 #include "support/scripted_message_box.h"
+#include "store/object_stream.h"
 #include "store/score_access.h"
 #include "store/score_cursor.h"
 #include "store/undo_journal.h"
 #include "vovdoc/score_object.h"
+#include "vovdoc/leading_signatures.h"
 #include "vovdoc/structure_commands.h"
 
 #include <cstring>
@@ -165,6 +168,63 @@ TEST(ScoreDocumentStaff, TheNewStaffStartsWithItsNeighboursClef)
     EXPECT_EQ(GetStartClef(fixture.Context(), 0), clef == 0 ? 1 : clef);
 }
 
+// After the Instrument Templates dialog changed parts, their staves that
+// start without a clef take the signatures of the nearest staff of a done
+// part above them, else below them; an unchanged staff without signatures
+// ends a walk.
+TEST(ScoreDocumentStaff, TemplateClefsCopyTheSignaturesOfDoneParts)
+{
+    struct Row {
+        const char* name;
+        int source;                   // the staff given a clef and key
+        std::vector<int> done;        // parts done before
+        std::vector<int> changed;     // parts the dialog changed
+        std::vector<int> keys;        // key signatures each staff starts with after
+        std::vector<bool> doneAfter;  // parts done after
+    };
+    const Row rows[] = {
+        {"down from the first staff", 0, {0}, {1, 2}, {1, 1, 1}, {true, true, true}},
+        {"up from the last staff", 2, {2}, {0, 1}, {1, 1, 1}, {true, true, true}},
+        {"an unchanged staff between ends the walk", 0, {0}, {2}, {1, 0, 0}, {true, false, false}},
+        {"nothing changed", 0, {0}, {}, {1, 0, 0}, {true, false, false}},
+    };
+    // The key signatures in the signature zone of a staff of system 0.
+    const auto keysOf = [](ScoreContext* context, int staff) {
+        selectStaff(context, 0, staff);
+        if (GetStartClef(context, 0) == 0)
+            return 0;
+        int keys = 0;
+        for (std::uint8_t* record = FirstObject(context, 0); record != nullptr;
+             record = NextObject(context, 0))
+            keys += GetObjectType(record) == OT_KYSG ? 1 : 0;
+        return keys;
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ScoreDocumentFixture fixture(1, 3);
+        CScore& score = *fixture.doc.GetModel().GetScore();
+        ScoreContext* context = fixture.Context();
+        for (int staff = 0; staff < 3; ++staff)
+            ASSERT_EQ(keysOf(context, staff), 0) << "the staves start empty";
+        selectStaff(context, 0, row.source);
+        const int clef = InsertStartClef(score, 1);
+        ASSERT_GE(clef, 0);
+        ASSERT_GE(InsertKeySignatureAt(context, 150, kKeySharps, 2), 0);
+        TemplateClefParts parts;
+        for (int part : row.done)
+            parts.m_abDone[static_cast<std::size_t>(part)] = true;
+        for (int part : row.changed)
+            parts.m_abChanged[static_cast<std::size_t>(part)] = true;
+        selectStaff(context, 0, 1);
+        ApplyTemplateClefs(score, parts);
+        for (int staff = 0; staff < 3; ++staff) {
+            EXPECT_EQ(keysOf(context, staff), row.keys[static_cast<std::size_t>(staff)]) << "staff " << staff;
+            EXPECT_EQ(parts.m_abDone[static_cast<std::size_t>(staff)], row.doneAfter[static_cast<std::size_t>(staff)])
+                << "part " << staff;
+        }
+    }
+}
+
 // Remove staff takes the staff out of its system only; with a single staff
 // it is not offered and changes nothing. Undo brings the staff back.
 TEST(ScoreDocumentStaff, RemoveStaffAndUndo)
@@ -218,6 +278,48 @@ TEST(ScoreDocumentStaff, InsertSystemCopiesItsNeighbour)
             EXPECT_NE(GetStartClef(context, 0), 0) << "staff " << staff;
         }
         EXPECT_TRUE(fixture.doc.IsModified());
+    }
+}
+
+// A system inserted into a score part whose pages name scans asks for
+// Arrange Systems afterwards; without scans, or when nothing was inserted,
+// it does not.
+TEST(ScoreDocumentStaff, InsertSystemAsksForArrangeSystemsOnlyWithScans)
+{
+    struct Row {
+        const char* name;
+        bool scan;
+        bool below;
+        bool arrange;
+    };
+    const Row rows[] = {
+        {"below, with a scan", true, true, true},
+        {"above, with a scan", true, false, true},
+        {"below, without", false, true, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ScoreDocumentFixture fixture;
+        ScoreContext* context = fixture.Context();
+        if (row.scan) {
+            ResetCursor(context, 3);
+            SelectScorePart(context, 3, 0);
+            ASSERT_NE(SelectPage(context, 3, 0), 0);
+            std::strcpy(GetPageName(context, 3), "page1.tif");
+            ResetCursor(context, 3);
+        }
+        selectStaff(context, 1, 0);
+        const StructureResult result = InsertSystem(fixture.doc.GetModel(), row.below);
+        EXPECT_TRUE(result.m_bChanged);
+        EXPECT_EQ(result.m_bArrangeSystems, row.arrange);
+        // The transaction's version is the score's now.
+        context = fixture.Context();
+        EXPECT_EQ(systemParts(*fixture.doc.GetModel().GetScore()).size(), 4u);
+        const int inserted = row.below ? 2 : 1;
+        for (int staff = 0; staff < 2; ++staff) {
+            selectStaff(context, inserted, staff);
+            EXPECT_NE(GetStartClef(context, 0), 0) << "staff " << staff << " of the new system";
+        }
     }
 }
 

@@ -4,7 +4,10 @@
 // with the keyboard each leave a backup written by the program's own score
 // writer, which holds one more system, then one more staff; the screenshots
 // show the page before and after (the new system's staff lines below the
-// first, then a third staff in the first system).
+// first, then a third staff in the first system). A score whose page names
+// a scan engraved by LilyPond shows that scan in an upper row of its window
+// when View > Zoom Window > None asks for it, the notation below, and a
+// system inserted then appears in the lower row.
 
 #include "dialogs/new_doc_dialog.h"
 #include "folder_watch.h"
@@ -18,8 +21,11 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -27,8 +33,9 @@ namespace
 {
 
 // A score as File > New makes it, of two systems of two staves, saved to
-// `path`; false when it cannot be made.
-bool writeTwoStaffScore(const std::string& path)
+// `path`, its first page naming the scan `pageImage` when one is given;
+// false when it cannot be made.
+bool writeTwoStaffScore(const std::string& path, const std::string& pageImage = {})
 {
     NewScoreSettings record = StoredNewDocumentRecord();
     const StaffEntry staff = record.m_StaffTable.m_aEntries[0];
@@ -41,7 +48,19 @@ bool writeTwoStaffScore(const std::string& path)
     record.m_nStavesPerSystem = 2;
     record.m_nSystems = 2;
     CEMFDoc doc;
-    return CreateFromNewDocDialog(doc, record) == 1 && doc.DoSave(path, true);
+    if (CreateFromNewDocDialog(doc, record) != 1)
+        return false;
+    if (!pageImage.empty()) {
+        ScoreContext* context = doc.GetScore()->GetContext();
+        ResetCursor(context, 3);
+        SelectScorePart(context, 3, 0);
+        char* name = SelectPage(context, 3, 0) != 0 ? GetPageName(context, 3) : nullptr;
+        if (name == nullptr)
+            return false;
+        std::strncpy(name, pageImage.c_str(), sizeof(ScorePage::m_szName) - 1);
+        ResetCursor(context, 3);
+    }
+    return doc.DoSave(path, true);
 }
 
 // The staves of each system of the score in `path`, page by page; empty
@@ -63,22 +82,65 @@ std::vector<int> staveCounts(const std::string& path)
     return counts;
 }
 
-// The staff lines a column of the page crosses in a screenshot, right of
-// the title and left of the systems' end barlines, above the status bar:
-// rows where ink starts.
-int staffLinesIn(const std::string& shot)
+// The staff lines a column of the page crosses in a screenshot between
+// rows `top` and `bottom` (by default the whole window below the title,
+// above the status bar), right of the title and left of the systems' end
+// barlines: rows where ink starts.
+int staffLinesIn(const std::string& shot, int top = 70, int bottom = 760)
 {
     constexpr int kColumn = 600;
-    constexpr int kTop = 70;
-    constexpr int kBottom = 760;
     constexpr int kPaper = 250;
     const std::vector<int> greys = ImageGreys(shot, kColumn, 0, 1, VirtualDisplay::kHeight);
     int lines = 0;
-    for (int y = kTop; y < std::min(kBottom, static_cast<int>(greys.size())); ++y) {
+    for (int y = std::max(top, 1); y < std::min(bottom, static_cast<int>(greys.size())); ++y) {
         if (greys[static_cast<std::size_t>(y)] < kPaper && greys[static_cast<std::size_t>(y - 1)] >= kPaper)
             ++lines;
     }
     return lines;
+}
+
+// A rectangle of a screenshot.
+struct ShotRect {
+    int x;
+    int y;
+    int width;
+    int height;
+};
+
+// The paper of the scan's pane is pale yellow: far less blue than a white
+// page's.
+constexpr double kScanPaperBlue = 224;
+
+// ImageMagick's measure `format` of a rectangle of a screenshot.
+std::string measure(const std::string& shot, const ShotRect& rect, const std::string& operations,
+                    const std::string& format)
+{
+    return RunCommand("convert '" + shot + "' -crop " + std::to_string(rect.width) + "x" +
+                          std::to_string(rect.height) + "+" + std::to_string(rect.x) + "+" +
+                          std::to_string(rect.y) + " +repage " + operations + " -format '" + format +
+                          "' info:",
+                      {});
+}
+
+// The dark pixels (below half grey) of a rectangle of a screenshot.
+int inkIn(const std::string& shot, const ShotRect& rect)
+{
+    const std::string mean = measure(shot, rect, "-colorspace gray -threshold 50% -negate", "%[fx:mean]");
+    return static_cast<int>(std::atof(mean.c_str()) * rect.width * rect.height + 0.5);
+}
+
+struct Paper {
+    double red;
+    double blue;
+};
+
+// The mean red and blue (0..255) of a rectangle of a screenshot.
+Paper paperOf(const std::string& shot, const ShotRect& rect)
+{
+    std::istringstream values(measure(shot, rect, "", "%[fx:mean.r*255] %[fx:mean.b*255]"));
+    Paper paper{0, 0};
+    values >> paper.red >> paper.blue;
+    return paper;
 }
 
 } // namespace
@@ -103,7 +165,19 @@ TEST_F(ProgramTest, InsertSystemAndStaffFromTheEditMenu)
     ASSERT_TRUE(running->WaitForLine("first-paint Structure.vov", kProgramStartTimeout));
     const std::string main = WaitForWindow("^Orvanta");
     ASSERT_FALSE(main.empty());
-    const int linesBefore = staffLinesIn(Screenshot("structure_before.png"));
+    // The staff lines of a screenshot once the window shows `expected` of
+    // them (or a minute went by): the window may draw a little after the
+    // program says so, or after the change it shows.
+    const auto linesOnceDrawn = [&](const std::string& file, int expected) {
+        int lines = 0;
+        for (int attempt = 0; attempt < 60 && lines != expected; ++attempt) {
+            if (attempt > 0)
+                Shell("sleep 1");
+            lines = staffLinesIn(Screenshot(file));
+        }
+        return lines;
+    };
+    const int linesBefore = linesOnceDrawn("structure_before.png", 4 * 5);
     EXPECT_EQ(linesBefore, 4 * 5) << "two systems of two staves";
 
     const auto menuCommand = [&](const std::string& submenu, const std::string& item) {
@@ -119,7 +193,7 @@ TEST_F(ProgramTest, InsertSystemAndStaffFromTheEditMenu)
                                     [&] { return backupCounts().size() == 3; }))
         << "no backup with a third system";
     EXPECT_EQ(backupCounts(), (std::vector<int>{2, 2, 2}));
-    EXPECT_EQ(staffLinesIn(Screenshot("structure_system_inserted.png")), linesBefore + 2 * 5)
+    EXPECT_EQ(linesOnceDrawn("structure_system_inserted.png", linesBefore + 2 * 5), linesBefore + 2 * 5)
         << "the new system's staff lines are not on the page";
 
     // Edit > Staff > Insert Below on the first staff of the first system.
@@ -129,10 +203,108 @@ TEST_F(ProgramTest, InsertSystemAndStaffFromTheEditMenu)
         return !counts.empty() && counts.front() == 3;
     })) << "no backup with a third staff";
     EXPECT_EQ(backupCounts(), (std::vector<int>{3, 2, 2}));
-    EXPECT_EQ(staffLinesIn(Screenshot("structure_staff_inserted.png")), linesBefore + 3 * 5)
+    EXPECT_EQ(linesOnceDrawn("structure_staff_inserted.png", linesBefore + 3 * 5), linesBefore + 3 * 5)
         << "the new staff's lines are not on the page";
 
     running->Signal(SIGKILL);
     running->WaitForExit(kProgramExitTimeout);
     EXPECT_EQ(staveCounts(score), (std::vector<int>{2, 2})) << "the score itself was never saved";
+}
+
+TEST_F(ProgramTest, SplitWindowShowsTheScanAboveAndInsertsASystemBelow)
+{
+    // Where the rows lie in the maximised score window of the display: the
+    // upper row (the scan at 25 %, its page's top left corner at 100, 75)
+    // and the lower one, below the splitter's handle.
+    constexpr int kUpperTop = 70;
+    constexpr int kUpperBottom = 415;
+    constexpr int kLowerTop = 430;
+    constexpr int kLowerBottom = 776;
+    // The scan's three staves, and the paper below them.
+    const ShotRect scanStaves{100, 75, 296, 180};
+    const ShotRect scanPaper{100, 265, 290, 140};
+    // The barline at the right edge of the system that follows the first,
+    // once the lower row is scrolled to it.
+    const ShotRect secondSystemEnd{689, 470, 6, 100};
+
+    const VirtualDisplay display;
+    ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+    UseDisplay(display);
+
+    // The scan lies beside the score, which names it without a folder.
+    const std::string score = PathOf("Scanned.vov");
+    std::filesystem::copy_file(std::string(ORVANTA_IMAGE_PAGES) + "/melody.tif", PathOf("melody.tif"));
+    ASSERT_TRUE(writeTwoStaffScore(score, "melody.tif"));
+    const std::string backupBase = BackUpAfterEveryChange();
+    const std::string stateFolder = std::filesystem::path(backupBase).parent_path().string();
+    const auto backupCounts = [&] {
+        const std::vector<AutoSaveBackup> backups = FindAutoSaveBackups(backupBase);
+        return backups.size() == 1 ? staveCounts(backups.front().m_strBackup) : std::vector<int>{};
+    };
+
+    auto running = Run({score});
+    ASSERT_TRUE(running->WaitForLine("first-paint Scanned.vov", kProgramStartTimeout));
+    const std::string main = WaitForWindow("^Orvanta");
+    ASSERT_FALSE(main.empty());
+    const std::string before = Screenshot("split_before.png");
+    const int notationInk = inkIn(before, scanStaves);
+
+    // View > Zoom Window > None puts the page's scan into the window, above
+    // the notation.
+    Shell("xdotool windowfocus --sync " + main);
+    KeyOpeningAWindow("alt+v");
+    KeyOpeningAWindow("z");
+    Shell("xdotool key n");
+    // Both rows are drawn once the scan's paper and the notation's staves
+    // are on the screen.
+    std::string rows;
+    for (int attempt = 0; attempt < 60; ++attempt) {
+        rows = Screenshot("split_rows.png");
+        if (paperOf(rows, scanPaper).blue < kScanPaperBlue &&
+            staffLinesIn(rows, kLowerTop, kLowerBottom) >= 3 * 5)
+            break;
+        Shell("sleep 1");
+    }
+    const Paper paper = paperOf(rows, scanPaper);
+    EXPECT_LT(paper.blue, kScanPaperBlue) << "the upper row is not the scan's pane";
+    EXPECT_GT(paper.red, kScanPaperBlue) << "the upper row is not the scan's pane";
+    EXPECT_GT(inkIn(rows, scanStaves), 2 * notationInk) << "no scan ink in the upper row";
+    EXPECT_EQ(staffLinesIn(rows, kUpperTop, kUpperBottom), 0) << "the notation is still on top";
+    // The second system's lowest line lies just past the row's bottom.
+    EXPECT_EQ(staffLinesIn(rows, kLowerTop, kLowerBottom), 4 * 5 - 1) << "the notation is not below";
+
+    // The lower row scrolled to the second system, where a system inserted
+    // below the first one goes.
+    Shell("xdotool mousemove 600 600 click 5 click 5");
+    int linesBefore = 0;
+    for (int attempt = 0; attempt < 60 && linesBefore != 2 * 5; ++attempt) {
+        Shell("sleep 1");
+        linesBefore = staffLinesIn(Screenshot("split_scrolled.png"), kLowerTop, kLowerBottom);
+    }
+    ASSERT_EQ(linesBefore, 2 * 5) << "the lower row does not show the second system alone";
+
+    // Edit > System > Insert Below on the first system.
+    Shell("xdotool windowfocus --sync " + main);
+    KeyOpeningAWindow("alt+e");
+    KeyOpeningAWindow("y");
+    Shell("xdotool key b");
+    ASSERT_TRUE(WaitForFolderChange(stateFolder, kProgramStartTimeout,
+                                    [&] { return backupCounts().size() == 3; }))
+        << "no backup with a third system";
+    EXPECT_EQ(backupCounts(), (std::vector<int>{2, 2, 2}));
+    std::string inserted;
+    int linesAfter = 0;
+    for (int attempt = 0; attempt < 60 && linesAfter != linesBefore + 2 * 5; ++attempt) {
+        Shell("sleep 1");
+        inserted = Screenshot("split_system_inserted.png");
+        linesAfter = staffLinesIn(inserted, kLowerTop, kLowerBottom);
+    }
+    EXPECT_EQ(linesAfter, linesBefore + 2 * 5) << "the new system's staff lines are not in the lower row";
+    // Its edge barlines come after the transaction, which drew the page
+    // while it read the scan.
+    EXPECT_GT(inkIn(inserted, secondSystemEnd), 60) << "the new system's end barline is not drawn";
+    EXPECT_GT(inkIn(inserted, scanStaves), 2 * notationInk) << "the scan left the upper row";
+
+    running->Signal(SIGKILL);
+    running->WaitForExit(kProgramExitTimeout);
 }
