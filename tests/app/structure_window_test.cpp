@@ -82,6 +82,14 @@ std::vector<int> staveCounts(const std::string& path)
     return counts;
 }
 
+// The staves of each system of the program's one backup; empty while there
+// is none.
+std::vector<int> backupStaveCounts(const std::string& backupBase)
+{
+    const std::vector<AutoSaveBackup> backups = FindAutoSaveBackups(backupBase);
+    return backups.size() == 1 ? staveCounts(backups.front().m_strBackup) : std::vector<int>{};
+}
+
 // The staff lines a column of the page crosses in a screenshot between
 // rows `top` and `bottom` (by default the whole window below the title,
 // above the status bar), right of the title and left of the systems' end
@@ -156,10 +164,7 @@ TEST_F(ProgramTest, InsertSystemAndStaffFromTheEditMenu)
     ASSERT_EQ(staveCounts(score), (std::vector<int>{2, 2}));
     const std::string backupBase = BackUpAfterEveryChange();
     const std::string stateFolder = std::filesystem::path(backupBase).parent_path().string();
-    const auto backupCounts = [&] {
-        const std::vector<AutoSaveBackup> backups = FindAutoSaveBackups(backupBase);
-        return backups.size() == 1 ? staveCounts(backups.front().m_strBackup) : std::vector<int>{};
-    };
+    const auto backupCounts = [&] { return backupStaveCounts(backupBase); };
 
     auto running = Run({score});
     ASSERT_TRUE(running->WaitForLine("first-paint Structure.vov", kProgramStartTimeout));
@@ -237,10 +242,7 @@ TEST_F(ProgramTest, SplitWindowShowsTheScanAboveAndInsertsASystemBelow)
     ASSERT_TRUE(writeTwoStaffScore(score, "melody.tif"));
     const std::string backupBase = BackUpAfterEveryChange();
     const std::string stateFolder = std::filesystem::path(backupBase).parent_path().string();
-    const auto backupCounts = [&] {
-        const std::vector<AutoSaveBackup> backups = FindAutoSaveBackups(backupBase);
-        return backups.size() == 1 ? staveCounts(backups.front().m_strBackup) : std::vector<int>{};
-    };
+    const auto backupCounts = [&] { return backupStaveCounts(backupBase); };
 
     auto running = Run({score});
     ASSERT_TRUE(running->WaitForLine("first-paint Scanned.vov", kProgramStartTimeout));
