@@ -70,9 +70,8 @@ void wireEditing(CEMFView& view, CEMFDoc& model)
     view.m_pToolServices = &toolServices;
     view.m_pfnDrumClefNotice = ShowDrumClefNotice;
     view.m_onEditPausesPlayback = [&model] {
-        CScore* score = model.GetScore();
-        if (score != nullptr && MidiLinkIsPlaying(score->GetHeader(), score->GetContext()) != 0)
-            MidiLinkPlayPauseAt(score->GetHeader(), score->GetContext(), 0);
+        if (CScore* score = model.GetScore(); score != nullptr)
+            MidiLinkPauseForEdit(score->GetHeader(), score->GetContext());
     };
 }
 

@@ -7,38 +7,6 @@ namespace
 {
 
 bool g_bShowObjectFrames = false;
-// The pointer of the last call to DrawPointerLedgerLines, scaled.
-SPoint g_LastPointer{0, 0};
-
-// Inverts the ledger lines a note at the scaled point (px, py) needs, when
-// the point lies over the row or near it.
-void invertLedgerLines(CDC& dc, const CStaffMetrics& m, SPoint point, int dx, int dy)
-{
-    const int margin = m.m_nZoomHeight + m.m_nZoomSpace;
-    if (point.x <= m.m_nZoomOrgX || point.x >= m.m_nZoomOrgX + m.m_nZoomWidth)
-        return;
-    if (point.y <= m.m_nZoomOrgY - margin || point.y >= m.m_nZoomOrgY + m.m_nZoomHeight + margin)
-        return;
-    // A row of no space would never leave its loop.
-    if (m.m_nZoomSpace <= 0)
-        return;
-    LRect line{point.x - m.m_nZoomSpace, m.m_nZoomOrgY, point.x + m.m_nZoomSpace,
-               m.m_nZoomOrgY + m.m_nZoomUnit};
-    auto invert = [&] {
-        LRect moved = line;
-        moved.Offset(dx, dy);
-        dc.PatBlt(moved, DSTINVERT);
-    };
-    if (point.y < m.m_nZoomOrgY) {
-        for (line.Offset(0, -m.m_nZoomSpace); line.top > point.y - m.m_nZoomSpace;
-             line.Offset(0, -m.m_nZoomSpace))
-            invert();
-        return;
-    }
-    for (line.Offset(0, m.m_nLines * m.m_nZoomSpace); line.top < point.y + m.m_nZoomSpace;
-         line.Offset(0, m.m_nZoomSpace))
-        invert();
-}
 
 } // namespace
 
@@ -53,23 +21,38 @@ void DrawLedgerLine(CDC& dc, const CStaffMetrics& metrics, const LRect& span, in
     metrics.FillRect(dc, moved, colour);
 }
 
-int DrawPointerLedgerLines(CDC* dc, const SPoint* pointer, const CStaffMetrics* metrics, int dx,
-                           int dy)
+std::vector<LRect> PointerLedgerLines(const CStaffMetrics& m, SPoint pointer, int dx, int dy)
 {
-    if (dc == nullptr || pointer == nullptr || metrics == nullptr) {
-        g_LastPointer = {0, 0};
-        return 0;
+    std::vector<LRect> lines;
+    // A row of no space would never leave its loops.
+    if (m.m_bEntryFlag != 0 || m.m_nZoomSpace <= 0)
+        return lines;
+    const SPoint point = m.m_pRatio != nullptr
+                             ? SPoint{m.m_pRatio->Scale(pointer.x), m.m_pRatio->Scale(pointer.y)}
+                             : pointer;
+    const int margin = m.m_nZoomHeight + m.m_nZoomSpace;
+    if (point.x <= m.m_nZoomOrgX || point.x >= m.m_nZoomOrgX + m.m_nZoomWidth)
+        return lines;
+    if (point.y <= m.m_nZoomOrgY - margin || point.y >= m.m_nZoomOrgY + m.m_nZoomHeight + margin)
+        return lines;
+    LRect line{point.x - m.m_nZoomSpace + dx, m.m_nZoomOrgY + dy, point.x + m.m_nZoomSpace + dx,
+               m.m_nZoomOrgY + m.m_nZoomUnit + dy};
+    if (point.y < m.m_nZoomOrgY) {
+        for (line.Offset(0, -m.m_nZoomSpace); line.top - dy > point.y - m.m_nZoomSpace;
+             line.Offset(0, -m.m_nZoomSpace))
+            lines.push_back(line);
+        return lines;
     }
-    if (metrics->m_bEntryFlag != 0)
-        return 1;
-    const SPoint scaled = metrics->m_pRatio != nullptr
-                              ? SPoint{metrics->m_pRatio->Scale(pointer->x),
-                                       metrics->m_pRatio->Scale(pointer->y)}
-                              : *pointer;
-    invertLedgerLines(*dc, *metrics, g_LastPointer, dx, dy);
-    invertLedgerLines(*dc, *metrics, scaled, dx, dy);
-    g_LastPointer = scaled;
-    return 1;
+    for (line.Offset(0, m.m_nLines * m.m_nZoomSpace); line.top - dy < point.y + m.m_nZoomSpace;
+         line.Offset(0, m.m_nZoomSpace))
+        lines.push_back(line);
+    return lines;
+}
+
+void DrawPointerLedgerLines(CDC& dc, const std::vector<LRect>& lines)
+{
+    for (const LRect& line : lines)
+        dc.PatBlt(line, DSTINVERT);
 }
 
 void ShowObjectFrames(bool show)

@@ -6,6 +6,8 @@
 #include "platform/device_context.h"
 #include "platform/rect.h"
 
+#include <vector>
+
 class CStaffMetrics;
 
 // A ledger line for the staff position `code` over the scaled span, half a
@@ -15,13 +17,17 @@ class CStaffMetrics;
 void DrawLedgerLine(CDC& dc, const CStaffMetrics& metrics, const LRect& span, int code,
                     COLORREF colour, int dx, int dy);
 
-// The ledger lines a note at the pointer (a page point, scaled here) would
-// need, inverted so that drawing the same point again erases them. The lines
-// of the previous call's point are erased first, then those of this one
-// drawn, and this point remembered. Missing arguments forget the remembered
-// point and answer 0; a row whose entry flag is set draws nothing. Answers 1.
-int DrawPointerLedgerLines(CDC* dc, const SPoint* pointer, const CStaffMetrics* metrics, int dx,
-                           int dy);
+// The ledger lines a note at the pointer (a page point, scaled here through
+// the row's ratio) would need, moved by (dx, dy): each a scaled space either
+// side of the pointer and one scaled unit high, from the first line past the
+// staff towards the pointer. None for a pointer beyond the row's reach (over
+// its width, and within its height and a height and a space more above and
+// below) or for a row whose entry flag is set.
+std::vector<LRect> PointerLedgerLines(const CStaffMetrics& metrics, SPoint pointer, int dx, int dy);
+
+// Shows the lines of PointerLedgerLines inverted. The view keeps them as an
+// overlay its page paints, and erases them by repainting where they were.
+void DrawPointerLedgerLines(CDC& dc, const std::vector<LRect>& lines);
 
 // The "Draw rectangles" view option (bit 0x2000 of the view option word):
 // the view sets it whenever its options change.

@@ -32,6 +32,28 @@ int clearStave(std::uint8_t* block, LRect& area)
     return count;
 }
 
+// Clears the marks of the work cursor's page; what they covered joins the
+// area. The records counted.
+int clearWorkPage(ScoreContext* context, ScoreCursor& work, LRect& area)
+{
+    int count = 0;
+    if (!HasMark(work.m_pPage->m_abKept[0], kHoldsSelection))
+        return 0;
+    for (int system = 0; SelectSystem(context, kSelectionWork, system) != 0; ++system) {
+        std::uint8_t& mark = work.m_pSystem->m_abKept[0];
+        if (HasMark(mark, kNodeSelected)) {
+            JoinRect(area, SystemPageRect(*work.m_pSystem));
+            SetMark(mark, kNodeSelected, false);
+        }
+        if (HasMark(mark, kHoldsSelection))
+            for (int stave = 0; SelectStave(context, kSelectionWork, stave) != 0; ++stave)
+                count += clearStave(work.m_pStave, area);
+        SetMark(work.m_pSystem->m_abKept[0], kHoldsSelection, false);
+    }
+    SetMark(work.m_pPage->m_abKept[0], kHoldsSelection, false);
+    return count;
+}
+
 } // namespace
 
 int CollectDirtyRect(CEditScore& score, int n, LRect* out)
@@ -46,24 +68,21 @@ int CollectDirtyRect(CEditScore& score, int n, LRect* out)
     if (part < 0 || SelectScorePart(context, kSelectionWork, part) == 0)
         return 0;
     ScoreCursor& work = context->m_aCursors[kSelectionWork];
-    for (int page = 0; SelectPage(context, kSelectionWork, page) != 0; ++page) {
-        if (!HasMark(work.m_pPage->m_abKept[0], kHoldsSelection))
-            continue;
-        for (int system = 0; SelectSystem(context, kSelectionWork, system) != 0; ++system) {
-            std::uint8_t& mark = work.m_pSystem->m_abKept[0];
-            if (HasMark(mark, kNodeSelected)) {
-                JoinRect(area, SystemPageRect(*work.m_pSystem));
-                SetMark(mark, kNodeSelected, false);
-            }
-            if (HasMark(mark, kHoldsSelection))
-                for (int stave = 0; SelectStave(context, kSelectionWork, stave) != 0; ++stave)
-                    result += clearStave(work.m_pStave, area);
-            SetMark(work.m_pSystem->m_abKept[0], kHoldsSelection, false);
-        }
-        SetMark(work.m_pPage->m_abKept[0], kHoldsSelection, false);
-    }
+    for (int page = 0; SelectPage(context, kSelectionWork, page) != 0; ++page)
+        result += clearWorkPage(context, work, area);
     score.m_nMarkedCount = 0;
     if (out != nullptr)
         *out = area;
     return result;
+}
+
+int ClearPageMarks(CEditScore& score, int n, LRect* out)
+{
+    LRect area{};
+    int count = 0;
+    if (SelectRowPage(score, n))
+        count = clearWorkPage(score.GetContext(), score.GetContext()->m_aCursors[kSelectionWork], area);
+    if (out != nullptr)
+        *out = area;
+    return count;
 }

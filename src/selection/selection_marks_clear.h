@@ -15,3 +15,9 @@ class CEditScore;
 // count becomes 0; `out` (when given) receives the area. 1 plus the records
 // counted; 0 when the cursor has no score part.
 int CollectDirtyRect(CEditScore& score, int n, LRect* out);
+
+// Clears the marks of cursor `n`'s page alone, as CollectDirtyRect does for
+// a whole score part; the selection count and the score part's own mark are
+// left to the caller. `out` (when given) receives the area (page
+// coordinates). The records counted.
+int ClearPageMarks(CEditScore& score, int n, LRect* out);

@@ -36,7 +36,7 @@ int CTextTool::insertText(const LRect& rect)
     }
     if (EditingHiddenSymbols())
         SetObjectHidden(m_Score, 0, offset, 1);
-    m_dwRememberedMode = EditModeWord();
+    m_Score.m_dwTextEntryFlags = EditModeWord();
     SetEditModeWord((EditModeWord() & ~kModeInsert) | kModeChange);
     m_Services.ReloadToolCursor();
     const CTextCursor created(&m_Score, 0, offset);
@@ -52,10 +52,10 @@ int CTextTool::openText(const LRect& rect, const CScaleRatio* ratio)
     CObjCursor at(&m_Score, 0, -1);
     const int offset = FindTextAt(at, {rect.left, rect.top});
     if (offset < 0) {
-        if ((m_dwRememberedMode & kModeInsert) != 0) {
+        if ((m_Score.m_dwTextEntryFlags & kModeInsert) != 0) {
             SetEditModeWord((EditModeWord() & ~kModeChange) | kModeInsert);
             m_Services.ReloadToolCursor();
-            m_dwRememberedMode = 0;
+            m_Score.m_dwTextEntryFlags = 0;
         }
         return kSystemScope;
     }

@@ -1,10 +1,11 @@
 #pragma once
 // The text tool: a click in Insert mode makes a new text object and opens it
-// for typing (switching the editor to Change mode), a click in Change mode
-// opens the text under it with the caret at the click (or, beside any text,
-// goes back to Insert when the text tool had switched), Delete by Group
-// removes the text under the click, and after Edit Shape moved a text it is
-// put back into the row's order.
+// for typing (switching the editor to Change mode, which the score's
+// text-entry flags remember), a click in Change mode opens the text under it
+// with the caret at the click (or, beside any text, goes back to Insert when
+// the text tool had switched), Delete by Group removes the text under the
+// click, and after Edit Shape moved a text it is put back into the row's
+// order.
 
 #include "platform/rect.h"
 
@@ -32,8 +33,6 @@ private:
 
     CScore& m_Score;
     ITextToolServices& m_Services;
-    // The mode word the tool switched away from when it made a text; 0 none.
-    std::uint32_t m_dwRememberedMode = 0;
 };
 
 // What the text tool asks of the typing and the window.

@@ -112,6 +112,7 @@ LSize CPageView::stripSize() const
 void CPageView::Layout(LSize client, const SPoint* centre)
 {
     m_Client = client;
+    m_aLedgerLines.clear();
     m_Score.SelectScorePart(m_nCursor, std::max(m_Score.GetScorePartIndex(0), 0));
     m_Score.SelectPage(m_nCursor, std::max(m_Score.GetPageIndex(0), 0));
     const LSize page = pageSize(m_nCursor);

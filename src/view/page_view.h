@@ -23,6 +23,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class CScore;
 class CPageRenderer;
@@ -98,6 +99,9 @@ public:
     LRect m_rcDragFrame;
     // The image pane's hint box.
     LRect m_rcHintBox;
+    // The ledger lines a note tool shows under the pointer, drawn inverted
+    // by every paint; a re-layout forgets them.
+    std::vector<LRect> m_aLedgerLines;
 
     int ZoomIndex() const { return m_nZoomIndex; }
     const CScaleRatio& Ratio() const { return m_ratio; }

@@ -1,8 +1,10 @@
 // The image pane of the score view, the marks drawn over a finished page
-// (tracker, rubber band, hint box) and the Zoom Window's region of the page.
+// (tracker, rubber band, the ledger lines under a note tool, hint box) and
+// the Zoom Window's region of the page.
 
 #include "view/page_view.h"
 
+#include "geometry/staff_primitives.h"
 #include "view/page_images.h"
 #include "view/rect_fill.h"
 #include "view/score_renderer.h"
@@ -146,6 +148,8 @@ void CPageView::drawOverlays(CDC& dc)
         invertFrame(dc, m_rcRubberBand, 1);
     if (!m_bImagePane && !isEmpty(m_rcDragFrame))
         invertFrame(dc, m_rcDragFrame, kDragFrameWidth);
+    if (!m_bImagePane)
+        DrawPointerLedgerLines(dc, m_aLedgerLines);
     if (m_bImagePane && !isEmpty(m_rcHintBox))
         frameRect(dc, m_rcHintBox, CPen{PS_SOLID, kHintBoxPen, RGB(0, 0, 0)});
     dc.SetViewportOrg(0, 0);

@@ -107,6 +107,11 @@ public:
     // The marked chords of a system dragged together.
     CDragTracker m_DragTracker;
     CTextEditor m_TextEditor;
+    // The text-entry flags: the edit mode the text tool left when it made a
+    // text for typing (0 none). With Insert (0x10) among them, the end of
+    // that typing, or a click of the tool beside any text, goes back to
+    // Insert.
+    std::uint32_t m_dwTextEntryFlags = 0;
     // The view showing the score; null until the view is first updated.
     IScoreView* m_pView = nullptr;
     // The chord diagram the guitar chord tool inserts and the chord dialogs

@@ -57,34 +57,47 @@ TEST(StaffPrimitives, LedgerLinesLieOnWholeSpaces)
     EXPECT_TRUE(isDark(*odd, 160, 50 + 250));
 }
 
-// The lines under a note tool are inverted: the next call erases them.
-TEST(StaffPrimitives, PointerLedgerLinesEraseThemselves)
+// The lines under a note tool: the ones a note at the pointer needs, drawn
+// inverted, so that drawing them twice leaves the page as it was.
+TEST(StaffPrimitives, PointerLedgerLinesReachThePointer)
 {
     const HalfStaff s;
-    const auto dc = CPainterDC::CreateImageDC(600, 600, 96);
-    DrawPointerLedgerLines(nullptr, nullptr, nullptr, 0, 0);
-    // Three spaces below the bottom line (page y 500 + 150): two ledger
-    // lines, at 5 and 6 spaces under the top line.
-    const SPoint below{600, 500 + 150};
-    ASSERT_EQ(DrawPointerLedgerLines(dc.get(), &below, &s.metrics, 0, 0), 1);
-    EXPECT_EQ(darkRows(*dc->Image(), 300), 2 * 7);
-    EXPECT_TRUE(isDark(*dc, 300, 50 + 250));
-    EXPECT_TRUE(isDark(*dc, 300, 50 + 300));
-    // Above the staff: one line above the top line.
-    const SPoint above{600, 100 - 60};
-    ASSERT_EQ(DrawPointerLedgerLines(dc.get(), &above, &s.metrics, 0, 0), 1);
-    EXPECT_EQ(darkRows(*dc->Image(), 300), 7) << "the lines below are gone";
-    EXPECT_TRUE(isDark(*dc, 300, 50 - 50));
-    // Outside the staff's reach: the old lines go, none come.
-    const SPoint far{600, 5000};
-    ASSERT_EQ(DrawPointerLedgerLines(dc.get(), &far, &s.metrics, 0, 0), 1);
-    EXPECT_EQ(darkRows(*dc->Image(), 300), 0);
-    EXPECT_EQ(DrawPointerLedgerLines(dc.get(), nullptr, &s.metrics, 0, 0), 0);
-
+    struct Row {
+        const char* name;
+        SPoint pointer; // page units
+        std::vector<int> tops; // scaled, under the zoomed origin
+    };
+    const Row rows[] = {
+        // Three spaces below the bottom line (page y 500 + 150): two lines,
+        // 5 and 6 spaces under the top line.
+        {"below", {600, 500 + 150}, {50 + 250, 50 + 300}},
+        {"one line above the top line", {600, 100 - 60}, {50 - 50}},
+        {"on the staff", {600, 300}, {}},
+        {"beyond the staff's reach", {600, 5000}, {}},
+        {"left of the staff", {80, 650}, {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::vector<LRect> lines = PointerLedgerLines(s.metrics, row.pointer, 7, 9);
+        ASSERT_EQ(lines.size(), row.tops.size());
+        for (std::size_t n = 0; n < lines.size(); ++n) {
+            EXPECT_EQ(lines[n].top, row.tops[n] + 9) << "moved by dy";
+            EXPECT_EQ(lines[n].Height(), 7) << "one scaled unit";
+            EXPECT_EQ(lines[n].left, 300 - 50 + 7) << "a space left of the pointer, moved by dx";
+            EXPECT_EQ(lines[n].right, 300 + 50 + 7);
+        }
+    }
     CStaffMetrics flagged = s.metrics;
     flagged.m_bEntryFlag = 1;
-    EXPECT_EQ(DrawPointerLedgerLines(dc.get(), &below, &flagged, 0, 0), 1);
-    EXPECT_EQ(darkRows(*dc->Image(), 300), 0) << "a flagged row shows none";
+    EXPECT_TRUE(PointerLedgerLines(flagged, {600, 650}, 0, 0).empty()) << "a flagged row shows none";
+
+    const auto dc = CPainterDC::CreateImageDC(600, 600, 96);
+    const std::vector<LRect> below = PointerLedgerLines(s.metrics, {600, 650}, 0, 0);
+    DrawPointerLedgerLines(*dc, below);
+    EXPECT_EQ(darkRows(*dc->Image(), 300), 2 * 7);
+    EXPECT_TRUE(isDark(*dc, 300, 50 + 250));
+    DrawPointerLedgerLines(*dc, below);
+    EXPECT_EQ(darkRows(*dc->Image(), 300), 0) << "drawn twice, they are gone";
 }
 
 TEST(StaffPrimitives, ObjectFramesOnlyWithTheOption)

@@ -51,6 +51,9 @@ struct PreviewNote {
 };
 PreviewNote g_PreviewNote;
 
+// Set while a playback stands paused by an edit in the score view.
+bool g_bPausedByEdit = false;
+
 // The port of the document's lowest enabled output (0 when none is).
 int lowestOutputPort(const CMidDoc& doc)
 {
@@ -110,11 +113,26 @@ int MidiLinkPlayPauseAt(ScoreHeader* header, ScoreContext* context, std::int32_t
     if (doc == nullptr)
         return 0;
     const CBusyScope busy(*doc);
+    g_bPausedByEdit = false;
     doc->RemapDisabledPorts();
     if (!doc->GetPlayer().IsActive())
         doc->m_nPlayPosition = tick;
     doc->PlayPause(false);
     return 1;
+}
+
+int MidiLinkPauseForEdit(ScoreHeader* header, ScoreContext* context)
+{
+    if (MidiLinkIsPlaying(header, context) == 0)
+        return 0;
+    MidiLinkPlayPauseAt(header, context, 0);
+    g_bPausedByEdit = true;
+    return 1;
+}
+
+bool MidiLinkPausedByEdit()
+{
+    return g_bPausedByEdit;
 }
 
 int MidiLinkCanPlay(ScoreHeader* header, ScoreContext* context)
@@ -141,6 +159,7 @@ int MidiLinkStop(ScoreHeader* header, ScoreContext* context)
     if (doc == nullptr)
         return 0;
     const CBusyScope busy(*doc);
+    g_bPausedByEdit = false;
     doc->Stop();
     return 1;
 }

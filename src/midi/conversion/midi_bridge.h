@@ -21,6 +21,14 @@ struct ScoreHeader;
 // Pauses a playing document, else plays from `tick` (channels on disabled
 // ports move first). 1, 0 unbound.
 int MidiLinkPlayPauseAt(ScoreHeader* header, ScoreContext* context, std::int32_t tick);
+// Before an edit in the score view changes the notes a bound document plays:
+// when it plays or records, the paused-by-an-edit flag is set and it pauses
+// as MidiLinkPlayPauseAt pauses it. 1 when it paused; 0 when it did not play
+// or the score is unbound.
+int MidiLinkPauseForEdit(ScoreHeader* header, ScoreContext* context);
+// The paused-by-an-edit flag: set while the playback stands paused by an
+// edit; a later play, pause or stop through the bridge clears it.
+bool MidiLinkPausedByEdit();
 int MidiLinkCanPlay(ScoreHeader* header, ScoreContext* context);
 int MidiLinkCanPlayPause(ScoreHeader* header, ScoreContext* context);
 int MidiLinkIsPlaying(ScoreHeader* header, ScoreContext* context);

@@ -611,6 +611,7 @@ bool CEMFView::viewportEvent(QEvent* event)
         mouseOverPage(static_cast<QMouseEvent*>(event)->position().toPoint(), true);
         break;
     case QEvent::Leave:
+        ShowLedgerLines({});
         DrawHintBox(0, 0, 0, 0);
         if (m_pOtherPane != nullptr)
             m_pOtherPane->DrawHintBox(0, 0, 0, 0);

@@ -32,6 +32,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class CEMFDoc;
 class CTextTool;
@@ -266,6 +267,10 @@ public:
     // the score, which is then repainted in every view and set modified.
     int ApplyToolInRect(int flags, LRect rect, SPoint pageOffset);
 
+    // The ledger lines shown under a note tool's pointer (view points): the
+    // page paints them over the score; the old ones are repainted away.
+    void ShowLedgerLines(std::vector<LRect> lines);
+
     // ---- IScoreView ----------------------------------------------------------------
     // A context for measuring at the window's resolution.
     std::unique_ptr<CDC> GetClientDC() override;
@@ -364,10 +369,15 @@ private:
     static bool scrollTowards(int point, const ScrollAxis& axis, int& delta);
     bool controllersTakeMouse() const;
     bool pressDispatch(int flags, const MousePoints& points);
+    // SelectInRect over the pages of a strip: `keep` the marks, `select`
+    // what the rectangle takes.
+    int selectInStrip(int cursor, LRect& rect, bool keep, bool select, int mode);
     bool beginShapeDrag(const MousePoints& points);
     void rubberBandMove(const MousePoints& points, QPoint client);
     bool autoScrollStep(QPoint client);
     void hover(const MousePoints& points);
+    // The ledger lines of a note at the pointer, for cursor 0's staff row.
+    void pointerLedgerLines(const MousePoints& points);
     // A rectangle of page units moved by the page offset and repainted in
     // every view of the document.
     void repaintAllViews(LRect rect, bool erase);

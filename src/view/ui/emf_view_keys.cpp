@@ -161,6 +161,13 @@ bool CEMFView::textKeyDown(int key, int modifiers)
     const bool lyric = TheEditorState().GetCurrentTool() == tool_id::kLyric;
     if (!lyric && (key == VK_ESCAPE || key == VK_RETURN)) {
         m_pTextServices->EndTextEdit();
+        // A text the tool made in Insert mode goes back there when its
+        // typing ends.
+        if ((score.m_dwTextEntryFlags & kModeInsert) != 0) {
+            TheEditorState().SetModeBits(kModeMask, kModeInsert);
+            TheEditorState().RefreshToolCursor(0);
+            score.m_dwTextEntryFlags = 0;
+        }
         repaintTextEditor();
         return true;
     }

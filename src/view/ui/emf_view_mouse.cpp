@@ -9,6 +9,7 @@
 #include "editing/tool_table.h"
 #include "geometry/staff_metrics.h"
 #include "geometry/staff_primitives.h"
+#include "layout/rect_union.h"
 #include "selection/mouse_action_flags.h"
 #include "selection/rect_selection.h"
 #include "selection/selection_marks_clear.h"
@@ -28,6 +29,7 @@
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <algorithm>
+#include <vector>
 
 namespace
 {
@@ -64,6 +66,29 @@ int mouseFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers)
 bool shapeTakesMouse(std::uint32_t mode)
 {
     return (mode & kShapeMouseBits) == kModeEditShape;
+}
+
+// A note tool in Insert mode shows the ledger lines a note at the pointer
+// would need.
+bool noteToolShowsLedgerLines(const CEditorState& editor)
+{
+    return (editor.ModeWord() & kModeInsert) != 0 &&
+           editor.Tools().FindCheckedInRange(tool_id::kNoteDouble, tool_id::kCluster) > 0;
+}
+
+LRect boundsOf(const std::vector<LRect>& rects)
+{
+    LRect bounds{};
+    for (const LRect& rect : rects)
+        JoinRect(bounds, rect);
+    return bounds;
+}
+
+bool sameRects(const std::vector<LRect>& a, const std::vector<LRect>& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const LRect& x, const LRect& y) {
+        return x.left == y.left && x.top == y.top && x.right == y.right && x.bottom == y.bottom;
+    });
 }
 
 } // namespace
@@ -208,6 +233,27 @@ void CEMFView::repaintView(const LRect& rect)
         return;
     }
     repaintScaled(rect);
+}
+
+void CEMFView::ShowLedgerLines(std::vector<LRect> lines)
+{
+    std::vector<LRect>& shown = m_pPage->m_aLedgerLines;
+    if (sameRects(lines, shown))
+        return;
+    repaintScaled(boundsOf(shown));
+    shown = std::move(lines);
+    repaintScaled(boundsOf(shown));
+}
+
+void CEMFView::pointerLedgerLines(const MousePoints& points)
+{
+    const CScaleRatio& ratio = m_pPage->Ratio();
+    std::vector<LRect> lines;
+    const CStaffMetrics metrics = StaffMetricsOf(m_Document.GetScore()->GetContext(), 0, &ratio);
+    if (metrics.m_pRatio != nullptr && ratio.m_nDen != 0)
+        lines = PointerLedgerLines(metrics, {ratio.Unscale(points.page.x), ratio.Unscale(points.page.y)},
+                                   points.pageOffset.x, points.pageOffset.y);
+    ShowLedgerLines(std::move(lines));
 }
 
 // ---- Press ----------------------------------------------------------------------------
@@ -355,7 +401,9 @@ bool CEMFView::pressDispatch(int flags, const MousePoints& points)
     }
     if (score.IsScorePartSelected(m_pPage->m_nCursor) != 0)
         viewport()->update();
-    if (SelectInRect(m_pPage->m_nCursor, rect, kAllVoices) == 1 && !rect.IsEmpty())
+    // Marks a click only cleared are repainted too, or they would stay drawn.
+    SelectInRect(m_pPage->m_nCursor, rect, kAllVoices);
+    if (!rect.IsEmpty())
         repaintView(scaledPageRect(rect));
     if ((m_nMouseAction & kMouseTrackRect) != 0) {
         m_tracker.BeginTrack(points.view, kTrackNone);
@@ -446,6 +494,8 @@ void CEMFView::OnMouseMove(int flags, QPoint client)
     }
     if (controllersTakeMouse() || IsImagePane())
         return;
+    if (!noteToolShowsLedgerLines(editor))
+        ShowLedgerLines({});
     IViewEditSeams& seams = ViewEditSeams();
     const SPoint offset = unscaledOffset(points.pageOffset);
     LRect rect{};
@@ -492,6 +542,8 @@ void CEMFView::OnMouseMove(int flags, QPoint client)
         }
         return;
     }
+    if (noteToolShowsLedgerLines(editor))
+        pointerLedgerLines(points);
     if (seams.IsDragActive(ViewDrag::Change)) {
         if (seams.MoveDrag(ViewDrag::Change, score, points.edit, rect) != 0) {
             rect.Offset(offset.x, offset.y);

@@ -11,6 +11,7 @@
 #include "geometry/staff_metrics.h"
 #include "geometry/staff_primitives.h"
 #include "layout/record_locators.h"
+#include "layout/rect_union.h"
 #include "layout/span_marks.h"
 #include "platform/painter_dc.h"
 #include "selection/hit_test.h"
@@ -39,6 +40,9 @@ namespace
 constexpr int kCtrlKeepSize = 8;
 // Room about the marks a click cleared.
 constexpr int kClearedMargin = 100;
+// Room about what a selection changed in a strip of pages (page units).
+constexpr int kStripMarginX = 10;
+constexpr int kStripMarginY = 100;
 // Room above and below cursor 0's system while a trill's stems are marked.
 constexpr int kTrillMarkMargin = 50;
 // The tools a note entered with a beam alternates between.
@@ -59,14 +63,60 @@ LRect grown(const LRect& rect, int dx, int dy)
     return {rect.left - dx, rect.top - dy, rect.right + dx, rect.bottom + dy};
 }
 
-LRect unite(const LRect& a, const LRect& b)
+LRect unite(LRect a, const LRect& b)
 {
-    if (a.IsEmpty())
-        return b;
+    JoinRect(a, b);
+    return a;
+}
+
+bool sameRect(const LRect& a, const LRect& b)
+{
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+// Whether `outer` holds all of `inner`; an empty one is held by any.
+bool covers(const LRect& outer, const LRect& inner)
+{
+    if (inner.IsEmpty())
+        return true;
+    return outer.left <= inner.left && outer.top <= inner.top && outer.right >= inner.right &&
+           outer.bottom >= inner.bottom;
+}
+
+// What of `a` lies outside `b`, when that is one rectangle: `b` spans the
+// whole width (or height) of `a` and covers one end of it. Otherwise `a`.
+LRect uncoveredPart(LRect a, const LRect& b)
+{
     if (b.IsEmpty())
         return a;
-    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-            std::max(a.bottom, b.bottom)};
+    if (covers(b, a))
+        return {};
+    if (b.left <= a.left && b.right >= a.right) {
+        if (b.top <= a.top && b.bottom > a.top)
+            a.top = b.bottom;
+        else if (b.bottom >= a.bottom && b.top < a.bottom)
+            a.bottom = b.top;
+    } else if (b.top <= a.top && b.bottom >= a.bottom) {
+        if (b.left <= a.left && b.right > a.left)
+            a.left = b.right;
+        else if (b.right >= a.right && b.left < a.right)
+            a.right = b.left;
+    }
+    return a;
+}
+
+// What a live selection in a strip of pages repaints: nothing when the same
+// marks cover the same area, else what changed between the area cleared and
+// the area marked — the part of the larger the smaller leaves, or both.
+LRect changedMarks(const LRect& before, const LRect& after, bool sameCount)
+{
+    if (sameRect(before, after) && sameCount)
+        return {};
+    if (covers(before, after))
+        return uncoveredPart(before, after);
+    if (covers(after, before))
+        return uncoveredPart(after, before);
+    return unite(before, after);
 }
 
 LRect toLRect(const SRect& rect)
@@ -171,50 +221,89 @@ int CEMFView::SelectInRect(int cursor, LRect& rect, int mode)
         }
         return ::SelectInRect(score, cursor, rect, !keep, mode) ? 1 : 0;
     }
-    // A strip of pages: the marks of every page go first, then each page
-    // the rectangle covers from its first is marked in its own units.
+    return selectInStrip(cursor, rect, keep, select, mode);
+}
+
+// A strip of pages: the marks of every page go first, then each page the
+// rectangle covers from its first is marked in its own units. The areas are
+// strip units: page units with each page moved to its place in the strip.
+int CEMFView::selectInStrip(int cursor, LRect& rect, bool keep, bool select, int mode)
+{
+    CScore& score = *m_Document.GetScore();
+    CPageView& page = *m_pPage;
+    const CScaleRatio& ratio = page.Ratio();
+    const bool vertical = page.m_nTrueScroll == kTrueScrollVertical;
+    const int half = ratio.Scale(page.m_nPageGap / 2);
+    const auto originOf = [&](const PageBand& band) {
+        return SPoint{ratio.Unscale(vertical ? band.crossOffset : band.start + half),
+                      ratio.Unscale(vertical ? band.start + half : band.crossOffset)};
+    };
     const ScorePos position = score.GetScorePos(cursor);
-    if (!keep)
-        for (int part = 0; part < score.GetScorePartCount(); ++part)
-            if (score.SelectScorePart(cursor, part) != 0)
-                CollectDirtyRect(score, cursor, nullptr);
+    LRect before{};
+    int cleared = 0;
+    PageBand band;
+    if (!keep) {
+        for (bool found = page.FirstPageBand(0, 0, band); found; found = page.NextPageBand(band)) {
+            // A score part marked as a whole shows on all of its pages.
+            if (score.IsScorePartSelected(page.m_nCursor) != 0) {
+                score.SelectWholeScorePart(page.m_nCursor, false);
+                viewport()->update();
+            }
+            LRect area{};
+            cleared += ClearPageMarks(score, page.m_nCursor, &area);
+            const SPoint origin = originOf(band);
+            area.Offset(origin.x, origin.y);
+            JoinRect(before, area);
+        }
+        score.m_nMarkedCount = 0;
+    }
+    LRect after{};
+    int selected = 0;
     int answer = 0;
-    if (select) {
-        const CScaleRatio& ratio = m_pPage->Ratio();
-        const LRect wanted = NormalizedRect(rect);
-        const bool vertical = m_pPage->m_nTrueScroll == kTrueScrollVertical;
-        const int half = ratio.Scale(m_pPage->m_nPageGap / 2);
-        PageBand band;
-        bool found = m_pPage->FirstPageBand(ratio.Scale(wanted.left), ratio.Scale(wanted.top), band);
-        const int firstPart = found ? score.GetScorePartIndex(m_pPage->m_nCursor) : -1;
-        while (found && score.GetScorePartIndex(m_pPage->m_nCursor) == firstPart) {
-            const SPoint origin{ratio.Unscale(vertical ? band.crossOffset : band.start + half),
-                                ratio.Unscale(vertical ? band.start + half : band.crossOffset)};
-            const PageFormat* format = GetEffectivePageFormat(score.GetContext(), m_pPage->m_nCursor);
-            if (format == nullptr)
-                break;
-            const LRect page{origin.x, origin.y, origin.x + format->Width(), origin.y + format->Height()};
-            if (wanted.right < page.left || wanted.bottom < page.top || wanted.left > page.right ||
-                wanted.top > page.bottom)
-                break;
-            LRect part{std::max(wanted.left, page.left) - origin.x, std::max(wanted.top, page.top) - origin.y,
-                       std::min(wanted.right, page.right) - origin.x,
-                       std::min(wanted.bottom, page.bottom) - origin.y};
-            const bool goesOn = vertical ? wanted.bottom > page.bottom : wanted.right > page.right;
-            if (goesOn || RectTouchesSystems(score, m_pPage->m_nCursor, part))
-                SelectSystemsInRect(score, m_pPage->m_nCursor, part);
-            else
-                SelectObjectsInRect(score, m_pPage->m_nCursor, part, false, kAllVoices);
-            answer = score.m_nMarkedCount != 0 ? 1 : 0;
-            if (answer == 0)
-                break;
-            found = m_pPage->NextPageBand(band);
+    const LRect wanted = NormalizedRect(rect);
+    bool found = select && page.FirstPageBand(ratio.Scale(wanted.left), ratio.Scale(wanted.top), band);
+    const int firstPart = found ? score.GetScorePartIndex(page.m_nCursor) : -1;
+    while (found && score.GetScorePartIndex(page.m_nCursor) == firstPart) {
+        const SPoint origin = originOf(band);
+        const PageFormat* format = GetEffectivePageFormat(score.GetContext(), page.m_nCursor);
+        if (format == nullptr)
+            break;
+        const LRect sheet{origin.x, origin.y, origin.x + format->Width(), origin.y + format->Height()};
+        if (wanted.right < sheet.left || wanted.bottom < sheet.top || wanted.left > sheet.right ||
+            wanted.top > sheet.bottom)
+            break;
+        LRect part{std::max(wanted.left, sheet.left) - origin.x, std::max(wanted.top, sheet.top) - origin.y,
+                   std::min(wanted.right, sheet.right) - origin.x,
+                   std::min(wanted.bottom, sheet.bottom) - origin.y};
+        const bool goesOn = vertical ? wanted.bottom > sheet.bottom : wanted.right > sheet.right;
+        if (goesOn || RectTouchesSystems(score, page.m_nCursor, part))
+            SelectSystemsInRect(score, page.m_nCursor, part);
+        else
+            SelectObjectsInRect(score, page.m_nCursor, part, false, mode);
+        answer = score.m_nMarkedCount != 0 ? 1 : 0;
+        if (answer == 0)
+            break;
+        selected += score.m_nMarkedCount;
+        part.Offset(origin.x, origin.y);
+        JoinRect(after, part);
+        found = page.NextPageBand(band);
+    }
+    score.m_nMarkedCount = selected;
+    rect = changedMarks(before, after, cleared == selected);
+    if (!rect.IsEmpty() && !vertical) {
+        // Side by side, pages of different heights: the area takes the
+        // height of every page it spans.
+        for (found = page.FirstPageBand(ratio.Scale(rect.left), 0, band);
+             found && band.start < ratio.Scale(rect.right); found = page.NextPageBand(band)) {
+            const PageFormat* format = GetEffectivePageFormat(score.GetContext(), page.m_nCursor);
+            const SPoint origin = originOf(band);
+            if (format != nullptr)
+                JoinRect(rect, {rect.left, origin.y, rect.right, origin.y + format->Height()});
         }
     }
     score.SelectScorePos(cursor, position);
-    // The strip's pages repaint whole: their marks may lie on any of them.
-    rect = {};
-    viewport()->update();
+    if (!rect.IsEmpty())
+        rect = grown(rect, kStripMarginX, kStripMarginY);
     return answer;
 }
 
@@ -334,10 +423,11 @@ void CEMFView::rubberBandMove(const MousePoints& points, QPoint client)
         return;
     }
     LRect area = unscaled;
-    if (SelectInRect(m_pPage->m_nCursor, area, kAllVoices) == 1 && !area.IsEmpty()) {
+    const int marked = SelectInRect(m_pPage->m_nCursor, area, kAllVoices);
+    if (!area.IsEmpty()) {
         const CStaffMetrics metrics = StaffMetricsOf(score.GetContext(), 0, nullptr);
         repaintView(scaledPageRect(grown(area, metrics.m_nSpace, metrics.m_nSpace)));
-        if (m_bAutoScrollDone) {
+        if (marked == 1 && m_bAutoScrollDone) {
             m_tracker.DrawFrame(*this, nullptr);
             InvertDragFrame(NormalizedRect(m_tracker.Rect()));
             if (kept.left != kept.right && kept.top != kept.bottom)
@@ -417,7 +507,8 @@ void CEMFView::OnAutoScrollTimer()
     }
     if ((m_nMouseAction & kMouseLiveSelect) != 0) {
         LRect area = unscaled;
-        if (SelectInRect(m_pPage->m_nCursor, area, kAllVoices) == 1 && !area.IsEmpty())
+        SelectInRect(m_pPage->m_nCursor, area, kAllVoices);
+        if (!area.IsEmpty())
             repaintView(scaledPageRect(area));
     } else {
         if (kept.left != kept.right && kept.top != kept.bottom)
@@ -453,7 +544,8 @@ void CEMFView::releaseRectangle(int flags, const MousePoints& points)
         LRect none{};
         const int saved = m_nMouseAction;
         m_nMouseAction &= ~kMouseTrackRect;
-        if (SelectInRect(m_pPage->m_nCursor, none, kAllVoices) == 1 && !none.IsEmpty())
+        SelectInRect(m_pPage->m_nCursor, none, kAllVoices);
+        if (!none.IsEmpty())
             repaintView(scaledPageRect(none));
         m_nMouseAction = saved;
     }

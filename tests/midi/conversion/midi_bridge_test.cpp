@@ -299,6 +299,33 @@ TEST_F(MidiBridgeTest, TransportOfABoundDocument)
     EXPECT_EQ(doc->m_nBusy, 0);
 }
 
+// An edit in the score view pauses a document that plays and marks it paused
+// by the edit; one that does not play is left alone, and playing again
+// clears the mark.
+TEST_F(MidiBridgeTest, AnEditPausesOnlyAPlayingDocument)
+{
+    BindWithSong("test-c-major-scale.mid");
+    ScoreHeader* h = Score().header;
+    ScoreContext* c = Score().context;
+    ASSERT_EQ(MidiLinkStop(h, c), 1);
+    EXPECT_EQ(MidiLinkPauseForEdit(h, c), 0) << "idle";
+    EXPECT_FALSE(MidiLinkPausedByEdit());
+    ASSERT_EQ(MidiLinkPlayPauseAt(h, c, 0), 1);
+    ASSERT_EQ(MidiLinkIsPlaying(h, c), 1);
+    EXPECT_EQ(MidiLinkPauseForEdit(h, c), 1);
+    EXPECT_EQ(MidiLinkIsPlaying(h, c), 0) << "paused";
+    EXPECT_TRUE(MidiLinkPausedByEdit());
+    EXPECT_EQ(MidiLinkPauseForEdit(h, c), 0) << "paused already: not played again";
+    EXPECT_EQ(MidiLinkIsPlaying(h, c), 0);
+    EXPECT_TRUE(MidiLinkPausedByEdit());
+    ASSERT_EQ(MidiLinkPlayPauseAt(h, c, 0), 1);
+    EXPECT_EQ(MidiLinkIsPlaying(h, c), 1) << "resumed";
+    EXPECT_FALSE(MidiLinkPausedByEdit());
+    ASSERT_EQ(MidiLinkStop(h, c), 1);
+    MidiLinkRemoveDoc(h);
+    EXPECT_EQ(MidiLinkPauseForEdit(h, c), 0) << "unbound";
+}
+
 TEST_F(MidiBridgeTest, UnboundOperationsFail)
 {
     ScoreHeader* h = Score().header;

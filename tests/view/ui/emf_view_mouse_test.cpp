@@ -480,6 +480,100 @@ TEST(ViewMouse, MovingTheMouseWhileTypingATextLeavesTheDocumentUnmodified)
     ASSERT_GE(text, 0);
 }
 
+// Ending the typing of a text that the text tool made in Insert mode goes
+// back to Insert; a text opened in Change mode leaves the mode as it is.
+TEST(ViewKeys, EndingATextMadeInInsertModeGoesBackToInsert)
+{
+    struct Row {
+        const char* name;
+        Qt::Key key;
+        bool openInChange;
+        std::uint32_t after;
+    };
+    const Row rows[] = {
+        {"made in Insert, Enter", Qt::Key_Return, false, kModeInsert},
+        {"made in Insert, Escape", Qt::Key_Escape, false, kModeInsert},
+        {"opened in Change, Enter", Qt::Key_Return, true, kModeChange},
+        {"opened in Change, Escape", Qt::Key_Escape, true, kModeChange},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        MouseWindow window;
+        CEditorState& editor = TheEditorState();
+        CScore& score = window.Score();
+        editor.SelectTool(kTextToolId);
+        const QPoint at = middleOf(window, 0, 0, "clef") + QPoint(150, -40);
+        window.Click(at);
+        ASSERT_TRUE(score.m_TextEditor.IsEditing());
+        if (row.openInChange) {
+            QTest::keyClicks(window.view.get(), "Tempo");
+            QTest::keyClick(window.view.get(), Qt::Key_Return);
+            ASSERT_EQ(editor.ModeWord() & kModeMask, kModeInsert);
+            editor.SetModeWord(kModeChange);
+            window.Click(at + QPoint(2, 2));
+            ASSERT_TRUE(score.m_TextEditor.IsEditing()) << "the text under the click opened";
+        }
+        EXPECT_EQ(editor.ModeWord() & kModeMask, kModeChange) << "typing happens in Change";
+        QTest::keyClicks(window.view.get(), "Allegro");
+        EXPECT_EQ(editor.ModeWord() & kModeMask, kModeChange);
+        QTest::keyClick(window.view.get(), row.key);
+        EXPECT_FALSE(score.m_TextEditor.IsEditing());
+        EXPECT_EQ(editor.ModeWord() & kModeMask, row.after);
+        EXPECT_EQ(score.m_dwTextEntryFlags, 0u) << "the flags are spent";
+    }
+}
+
+// Before a tracking drag begins or the articulation tool changes a note,
+// the view pauses the playback (which marks it paused by the edit); other
+// presses leave it playing.
+TEST(ViewMouse, ADragOrAnArticulationPausesThePlaybackFirst)
+{
+    class Seams : public IViewEditSeams
+    {
+    public:
+        Seams(int drag, bool articulation)
+            : m_nDrag(drag), m_bArticulation(articulation), m_pPrevious(SetViewEditSeams(this))
+        {
+        }
+        ~Seams() override { SetViewEditSeams(m_pPrevious); }
+        int BeginDrag(ViewDrag kind, CScore&, SPoint, SPoint) override
+        {
+            return static_cast<int>(kind) == m_nDrag ? 1 : 0;
+        }
+        int ApplyArticulation(CScore&, SPoint) override { return m_bArticulation ? 1 : 0; }
+
+    private:
+        int m_nDrag;
+        bool m_bArticulation;
+        IViewEditSeams* m_pPrevious;
+    };
+    constexpr int kNone = -1;
+    struct Row {
+        const char* name;
+        int drag;
+        bool articulation;
+        int pauses;
+    };
+    const Row rows[] = {
+        {"the Change-mode drag", static_cast<int>(ViewDrag::Change), false, 1},
+        {"the chord-diagram drag", static_cast<int>(ViewDrag::ChordDiagram), false, 1},
+        {"the text drag", static_cast<int>(ViewDrag::Text), false, 1},
+        {"the articulation tool", kNone, true, 1},
+        {"the lyric-line drag", static_cast<int>(ViewDrag::LyricLine), false, 0},
+        {"a click that changes nothing", kNone, false, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        MouseWindow window;
+        const Seams seams(row.drag, row.articulation);
+        int pauses = 0;
+        window.view->m_onEditPausesPlayback = [&pauses] { ++pauses; };
+        window.Click({300, 300});
+        EXPECT_EQ(pauses, row.pauses);
+        EXPECT_EQ(window.drawing.doc.IsModified(), row.articulation);
+    }
+}
+
 TEST(ViewMouse, AClefDraggedInEditShapeIsOneUndoableEdit)
 {
     MouseWindow window;
