@@ -7,8 +7,11 @@
 
 #include "view_mouse_fixture.h"
 
+#include "support/stave_stream_fixture.h"
+
 #include "editing/tool_table.h"
 #include "selection/shape_kinds.h"
+#include "store/score_cursor.h"
 #include "store/staff_row.h"
 #include "tools/tool_dispatch.h"
 #include "view/ui/view_edit_seams.h"
@@ -605,6 +608,69 @@ TEST(ViewMouse, AClefDraggedInEditShapeIsOneUndoableEdit)
     window.Press({5, 5});
     window.Release({5, 5});
     EXPECT_FALSE(window.drawing.doc.IsModified());
+    score.m_ShapeState.m_nState = kShapeOff;
+}
+
+
+// In Edit Shape a press on a system holding marked chords drags them all:
+// the moves carry every one, the release settles each, and the whole drag
+// is one undoable edit of the system.
+TEST(ViewMouse, MarkedChordsDraggedInEditShapeAreOneUndoableEdit)
+{
+    MouseWindow window;
+    CScore& score = window.Score();
+    window.SelectStave(0, 0);
+    StaveWriter writer(score.GetContext(), 0);
+    const int first = writer.Chord(700, {StemPlan{}});
+    const int second = writer.Chord(900, {StemPlan{}});
+    writer.At(first)[5] |= kObjSelected;
+    window.SelectStave(0, 1);
+    StaveWriter lower(score.GetContext(), 0);
+    const int below = lower.Chord(800, {StemPlan{}});
+    lower.At(below)[5] |= kObjSelected;
+    // Laid out as the program lays chords out when they are entered.
+    EXPECT_GE(score.LayoutNoteColumn(below, 4, 0, 0), 0);
+    window.SelectStave(0, 0);
+    for (const int chord : {first, second})
+        EXPECT_GE(score.LayoutNoteColumn(chord, 4, 0, 0), 0);
+    GetScoreCursor(score.GetContext(), 0)->m_pSystem->m_abKept[0] |= kHoldsSelection;
+    InitUndoBaseline(score.GetHeader());
+    const auto chordLefts = [&window] {
+        std::vector<int> lefts;
+        for (const int stave : {0, 1}) {
+            window.SelectStave(0, stave);
+            const std::uint8_t* stream = GetObjectStream(window.Score().GetContext(), 0);
+            const int used = window.Score().GetStaveHeader(0)->m_nUsed;
+            for (int at = 0; at + 8 <= used && stream[at + 4] >= 8; at += stream[at + 4])
+                if (std::memcmp(stream + at, "vrte", 4) == 0)
+                    lefts.push_back(reinterpret_cast<const VovObject*>(stream + at)->m_rcBox.left);
+        }
+        window.SelectStave(0, 0);
+        return lefts;
+    };
+    const std::vector<int> before = chordLefts();
+    ASSERT_EQ(before.size(), 3u);
+
+    TheEditorState().SetModeWord(kModeEditShape);
+    score.m_ShapeState.m_nState = kShapeArmed;
+    const SPoint origin = score.GetStaveOrigin(0);
+    const QPoint grab = window.Client({origin.x + before[0] + 5, origin.y + 20});
+    window.Press(grab);
+    ASSERT_TRUE(score.m_DragTracker.HoldsItems()) << "the marked chords are held";
+    window.Move(grab + QPoint(10, 0));
+    window.Move(grab + QPoint(20, 0));
+    window.Release(grab + QPoint(20, 0));
+    EXPECT_FALSE(score.m_DragTracker.HoldsItems());
+    EXPECT_TRUE(window.drawing.doc.IsModified());
+    const std::vector<int> after = chordLefts();
+    ASSERT_EQ(after.size(), 3u);
+    EXPECT_GT(after[0], before[0]) << "the first marked chord moved right";
+    EXPECT_EQ(after[1], before[1]) << "the unmarked chord stayed";
+    EXPECT_EQ(after[2] - before[2], after[0] - before[0]) << "the marked chord below moved as far";
+
+    ASSERT_NE(Undo(score.GetHeader(), nullptr), 0);
+    EXPECT_EQ(chordLefts(), before);
+    EXPECT_EQ(CanUndo(score.GetHeader()), 0) << "one journal entry";
     score.m_ShapeState.m_nState = kShapeOff;
 }
 
