@@ -6,12 +6,14 @@
 #include "vovdoc/auto_save.h"
 #include "score_files.h"
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <sys/stat.h>
+#include <thread>
 
 VirtualDisplay::VirtualDisplay()
     : m_Server("/bin/sh",
@@ -124,10 +126,18 @@ void ProgramTest::KeyOpeningAWindow(const std::string& key) const
 
 std::string ProgramTest::WaitForWindow(const std::string& name) const
 {
-    std::string id = Shell("timeout 60 xdotool search --sync --onlyvisible --name '" + name + "' | head -1");
-    while (!id.empty() && id.back() == '\n')
-        id.pop_back();
-    return id;
+    // xdotool's search gives up with BadWindow when any window goes away
+    // while it looks at it (the program makes and drops windows as it
+    // starts), so the search is tried again until the window shows.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    for (;;) {
+        std::string id = Shell("xdotool search --onlyvisible --name '" + name + "' 2>/dev/null | head -1");
+        while (!id.empty() && id.back() == '\n')
+            id.pop_back();
+        if (!id.empty() || std::chrono::steady_clock::now() >= deadline)
+            return id;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
 }
 
 std::string ProgramTest::Screenshot(const std::string& file) const

@@ -4,6 +4,7 @@
 // and Ctrl+S saves what the file then holds.
 
 #include "dialogs/new_doc_dialog.h"
+#include "palettes/tool_button_icon.h"
 #include "program_window.h"
 #include "store/object_stream.h"
 #include "store/records/staff_records.h"
@@ -44,9 +45,9 @@ constexpr int kClefX = 1320;
 constexpr int kOtherBarlineX = 1800;
 // A barline is found again this near its click.
 constexpr int kNear = 40;
-// The palette's buttons: a border, then 28 pixels a button.
+// The palette's buttons: a border, then one button's side each.
 constexpr int kPaletteBorder = 2;
-constexpr int kPaletteButton = 28;
+constexpr int kPaletteButton = kToolButtonSize;
 
 struct Barline {
     int x;
