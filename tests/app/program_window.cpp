@@ -118,10 +118,24 @@ std::string ProgramTest::BackUpAfterEveryChange()
 
 void ProgramTest::KeyOpeningAWindow(const std::string& key) const
 {
-    const std::string count = "xdotool search --onlyvisible --name \"\" | wc -l";
-    const std::string windows = std::to_string(std::atoi(Shell(count).c_str()));
+    // A search during which a window goes away fails with BadWindow and
+    // would count too few: its count is not taken, the search is made again
+    // (for five seconds at most, then -1).
+    const auto visibleWindows = [this]() {
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            const std::string count =
+                Shell("o=$(xdotool search --onlyvisible --name '' 2>/dev/null) && printf '%s\\n' \"$o\" | grep -c .");
+            if (!count.empty())
+                return std::atoi(count.c_str());
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return -1;
+    };
+    const int before = visibleWindows();
     Shell("xdotool key " + key);
-    Shell("timeout 60 sh -c 'until [ $(" + count + ") -gt " + windows + " ]; do :; done'");
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (visibleWindows() <= before && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
 }
 
 std::string ProgramTest::WaitForWindow(const std::string& name) const
