@@ -20,7 +20,7 @@ namespace
 // The rule's choices in the order of their modes.
 constexpr std::array<const char*, 4> kModeNames{"&Every", "E&very", "&What is First", "&Never"};
 
-// The dialog opens with its file specification folded away; a double click
+// The dialog opens with its backup file name folded away; a double click
 // on its background unfolds it, and another folds it again.
 class CFoldingDialog : public QDialog
 {
