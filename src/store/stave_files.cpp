@@ -1,52 +1,15 @@
 #include "stave_files.h"
 
 #include "locked_node.h"
+#include "memory_stave_files.h"
 #include "stave_block.h"
 #include "stave_cursors.h"
 #include "stave_walk.h"
 
 #include <cstring>
-#include <map>
-#include <memory>
 
 namespace
 {
-
-// Snapshots in memory; a duplicate shares the bytes of its original.
-class CMemoryStaveFiles : public IStaveFileStore
-{
-public:
-    std::string Save(std::vector<std::uint8_t> bytes) override
-    {
-        return keep(std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes)));
-    }
-    bool Load(const std::string& name, std::vector<std::uint8_t>& bytes) override
-    {
-        const auto it = m_files.find(name);
-        if (it == m_files.end())
-            return false;
-        bytes = *it->second;
-        return true;
-    }
-    void Remove(const std::string& name) override { m_files.erase(name); }
-    std::string Duplicate(const std::string& name) override
-    {
-        const auto it = m_files.find(name);
-        return it != m_files.end() ? keep(it->second) : std::string();
-    }
-
-private:
-    using Bytes = std::shared_ptr<const std::vector<std::uint8_t>>;
-    std::string keep(Bytes bytes)
-    {
-        std::string name = "memory:OVU" + std::to_string(++m_nLastNumber) + ".TMP";
-        m_files[name] = std::move(bytes);
-        return name;
-    }
-
-    std::map<std::string, Bytes> m_files;
-    unsigned m_nLastNumber = 0;
-};
 
 CMemoryStaveFiles g_memoryFiles;
 IStaveFileStore* g_pStaveFiles = &g_memoryFiles;
@@ -67,7 +30,96 @@ int blockSizeAt(const std::uint8_t* block)
     return size;
 }
 
+// The stave blocks of a version in tree order, locked while this lives so
+// that the store reads them where they are, without a copy.
+class LockedStaveBlocks
+{
+public:
+    explicit LockedStaveBlocks(ScoreContext& context)
+    {
+        ForEachStaveHandle(context, [this](HBLOCK stave) {
+            const auto* block = static_cast<const std::uint8_t*>(platform::BlockLock(stave));
+            if (block == nullptr)
+                return;
+            m_handles.push_back(stave);
+            m_blocks.emplace_back(block, static_cast<std::size_t>(blockSizeAt(block)));
+        });
+    }
+    ~LockedStaveBlocks()
+    {
+        for (HBLOCK stave : m_handles)
+            platform::BlockUnlock(stave);
+    }
+    LockedStaveBlocks(const LockedStaveBlocks&) = delete;
+    LockedStaveBlocks& operator=(const LockedStaveBlocks&) = delete;
+
+    std::span<const StaveBytes> Blocks() const { return m_blocks; }
+
+private:
+    std::vector<HBLOCK> m_handles;
+    std::vector<StaveBytes> m_blocks;
+};
+
+// Splits a snapshot's parts into `count` whole stave blocks; false when the
+// bytes do not hold exactly that many blocks of a possible size, none of
+// them running past the end of its part.
+bool splitIntoBlocks(std::span<const StaveBytes> parts, std::size_t count,
+                     std::vector<StaveBytes>& blocks)
+{
+    blocks.reserve(count);
+    for (const StaveBytes part : parts) {
+        for (std::size_t at = 0; at < part.size();) {
+            if (blocks.size() == count ||
+                part.size() - at < static_cast<std::size_t>(kNewStaveBlockSize))
+                return false;
+            const int size = blockSizeAt(part.data() + at);
+            if (size < kNewStaveBlockSize || size > kMaxStaveSize ||
+                part.size() - at < static_cast<std::size_t>(size))
+                return false;
+            blocks.push_back(part.subspan(at, static_cast<std::size_t>(size)));
+            at += static_cast<std::size_t>(size);
+        }
+    }
+    return blocks.size() == count;
+}
+
+// Writes a saved block over a stave, sized as the saved one. Equal bytes are
+// left as they are: most staves of a version step are the ones of the
+// version beside it.
+bool writeStave(HBLOCK stave, StaveBytes saved)
+{
+    const bool sameSize = platform::BlockSize(stave) == saved.size();
+    if (!sameSize && !ResizeSelectedStave(stave, static_cast<int>(saved.size())))
+        return false;
+    WithLockedNode<std::uint8_t>(stave, [&](std::uint8_t& block) {
+        if (!sameSize || std::memcmp(&block, saved.data(), saved.size()) != 0)
+            std::memcpy(&block, saved.data(), saved.size());
+    });
+    return true;
+}
+
 } // namespace
+
+std::string IStaveFileStore::SaveBlocks(std::span<const StaveBytes> blocks)
+{
+    std::size_t total = 0;
+    for (const StaveBytes block : blocks)
+        total += block.size();
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(total);
+    for (const StaveBytes block : blocks)
+        bytes.insert(bytes.end(), block.begin(), block.end());
+    return Save(std::move(bytes));
+}
+
+bool IStaveFileStore::ReadBlocks(const std::string& name, const StaveBytesReader& read)
+{
+    std::vector<std::uint8_t> bytes;
+    if (!Load(name, bytes))
+        return false;
+    const StaveBytes whole(bytes);
+    return read(std::span(&whole, 1));
+}
 
 IStaveFileStore* SetStaveFileStore(IStaveFileStore* store)
 {
@@ -81,17 +133,8 @@ int SaveStavesOfContext(ScoreContext* context, char* name)
     name[0] = '\0';
     if (context == nullptr)
         return 0;
-    // Each block is copied once, into a buffer of the right size.
-    std::size_t total = 0;
-    ForEachStaveBlock(*context, [&total](std::uint8_t* block) {
-        total += static_cast<std::size_t>(blockSizeAt(block));
-    });
-    std::vector<std::uint8_t> bytes;
-    bytes.reserve(total);
-    ForEachStaveBlock(*context, [&bytes](std::uint8_t* block) {
-        bytes.insert(bytes.end(), block, block + blockSizeAt(block));
-    });
-    return keepName(g_pStaveFiles->Save(std::move(bytes)), name);
+    const LockedStaveBlocks staves(*context);
+    return keepName(g_pStaveFiles->SaveBlocks(staves.Blocks()), name);
 }
 
 int DuplicateStaveFile(const char* name, char* copy)
@@ -104,38 +147,21 @@ int DuplicateStaveFile(const char* name, char* copy)
 
 int LoadStavesOfContext(ScoreContext* context, const char* name)
 {
-    std::vector<std::uint8_t> bytes;
-    if (context == nullptr || name == nullptr || !g_pStaveFiles->Load(name, bytes))
+    if (context == nullptr || name == nullptr)
         return 0;
-
-    // First check that the snapshot holds one whole block per stave.
     std::vector<HBLOCK> staves;
     ForEachStaveHandle(*context, [&staves](HBLOCK stave) { staves.push_back(stave); });
-    std::size_t at = 0;
-    for (std::size_t i = 0; i < staves.size(); ++i) {
-        if (bytes.size() - at < static_cast<std::size_t>(kNewStaveBlockSize))
-            return 0;
-        const int size = blockSizeAt(bytes.data() + at);
-        if (size < kNewStaveBlockSize || size > kMaxStaveSize ||
-            bytes.size() - at < static_cast<std::size_t>(size))
-            return 0;
-        at += static_cast<std::size_t>(size);
-    }
-    if (at != bytes.size())
-        return 0;
-
-    at = 0;
-    for (HBLOCK stave : staves) {
-        const int size = blockSizeAt(bytes.data() + at);
-        if (platform::BlockSize(stave) != static_cast<std::size_t>(size) &&
-            !ResizeSelectedStave(stave, size))
-            return 0;
-        WithLockedNode<std::uint8_t>(stave, [&](std::uint8_t& block) {
-            std::memcpy(&block, bytes.data() + at, static_cast<std::size_t>(size));
-        });
-        at += static_cast<std::size_t>(size);
-    }
-    return 1;
+    const bool loaded = g_pStaveFiles->ReadBlocks(name, [&](std::span<const StaveBytes> parts) {
+        // The whole snapshot is checked before the first stave is written.
+        std::vector<StaveBytes> blocks;
+        if (!splitIntoBlocks(parts, staves.size(), blocks))
+            return false;
+        for (std::size_t i = 0; i < staves.size(); ++i)
+            if (!writeStave(staves[i], blocks[i]))
+                return false;
+        return true;
+    });
+    return loaded ? 1 : 0;
 }
 
 void DeleteStaveFile(char* name)

@@ -9,8 +9,16 @@
 #include "store/score_tree.h"
 
 #include <cstdint>
+#include <functional>
+#include <span>
 #include <string>
 #include <vector>
+
+// Bytes of whole stave blocks, one after another in tree order.
+using StaveBytes = std::span<const std::uint8_t>;
+// Reads a snapshot handed over in parts, valid only during the call; each
+// part holds whole stave blocks and together they are the snapshot's bytes.
+using StaveBytesReader = std::function<bool(std::span<const StaveBytes> parts)>;
 
 class IStaveFileStore
 {
@@ -29,9 +37,18 @@ public:
         std::vector<std::uint8_t> bytes;
         return Load(name, bytes) ? Save(std::move(bytes)) : std::string();
     }
+    // Keeps the stave blocks, one after another, as Save keeps bytes; a store
+    // that can keep a block once for several snapshots does so. Saves their
+    // concatenation unless overridden.
+    virtual std::string SaveBlocks(std::span<const StaveBytes> blocks);
+    // Calls `read` with the snapshot's bytes in parts and returns its answer;
+    // false without calling it when the snapshot cannot be loaded. Loads the
+    // snapshot whole and hands it over as one part unless overridden.
+    virtual bool ReadBlocks(const std::string& name, const StaveBytesReader& read);
 };
 
-// Installs a store (not owned; nullptr restores the in-memory one).
+// Installs a store (not owned; nullptr restores the in-memory one,
+// CMemoryStaveFiles).
 IStaveFileStore* SetStaveFileStore(IStaveFileStore* store);
 
 // Writes every stave of the version into a new snapshot and its name into
@@ -43,7 +60,8 @@ int SaveStavesOfContext(ScoreContext* context, char* name);
 int DuplicateStaveFile(const char* name, char* copy);
 
 // Reads a snapshot back into the staves of a version of the same shape,
-// growing or shrinking blocks to their saved size. The whole snapshot is
+// growing or shrinking blocks to their saved size; a stave whose block
+// already holds its saved bytes is left untouched. The whole snapshot is
 // checked against the tree before any stave changes, so a snapshot that does
 // not fit changes nothing. Returns 1, or 0 on failure.
 int LoadStavesOfContext(ScoreContext* context, const char* name);

@@ -7,9 +7,9 @@
 #include "store/score_cursor.h"
 #include "store/score_host.h"
 #include "store/stave_files.h"
-#include "store/stave_walk.h"
 #include "store/undo_journal.h"
 #include "store/vov_object.h"
+#include "support/stave_images.h"
 #include "vov_test_support.h"
 #include "vovdoc/stave_temp_files.h"
 
@@ -19,26 +19,6 @@
 
 namespace
 {
-
-using Bytes = std::vector<std::uint8_t>;
-
-// Every stave of the score: its handle and its bytes, in tree order.
-struct StaveImage {
-    HBLOCK handle;
-    Bytes bytes;
-    bool operator==(const StaveImage&) const = default;
-};
-
-std::vector<StaveImage> stavesOf(ScoreContext& context)
-{
-    std::vector<StaveImage> staves;
-    ForEachStaveHandle(context, [&staves](HBLOCK stave) {
-        const auto* block = static_cast<const std::uint8_t*>(platform::BlockLock(stave));
-        staves.push_back({stave, Bytes(block, block + platform::BlockSize(stave))});
-        platform::BlockUnlock(stave);
-    });
-    return staves;
-}
 
 // A document opened from a file of two pages of two systems of two staves.
 struct OpenedDocument {
@@ -74,7 +54,7 @@ struct OpenedDocument {
 TEST(DocumentJournal, UndoAfterOpeningGivesBackTheScoreAsOpened)
 {
     OpenedDocument opened;
-    const std::vector<StaveImage> before = stavesOf(opened.context());
+    const std::vector<StaveImage> before = StaveImagesOf(opened.context());
     EXPECT_EQ(CanUndo(opened.doc.GetHeader()), 0);
     {
         const CUndoableEdit edit(*opened.doc.GetScore(), UA_SCORE);
@@ -83,9 +63,9 @@ TEST(DocumentJournal, UndoAfterOpeningGivesBackTheScoreAsOpened)
             opened.addClef();
         }
     }
-    ASSERT_NE(stavesOf(opened.context()), before);
+    ASSERT_NE(StaveImagesOf(opened.context()), before);
     ASSERT_EQ(Undo(opened.doc.GetHeader(), nullptr), UA_SCORE);
-    const std::vector<StaveImage> after = stavesOf(opened.context());
+    const std::vector<StaveImage> after = StaveImagesOf(opened.context());
     ASSERT_EQ(after.size(), before.size());
     for (std::size_t i = 0; i < after.size(); ++i)
         EXPECT_EQ(after[i].bytes, before[i].bytes) << "stave " << i;
@@ -94,7 +74,7 @@ TEST(DocumentJournal, UndoAfterOpeningGivesBackTheScoreAsOpened)
 TEST(DocumentJournal, AnEditOfOneStaveLeavesTheOtherBlocksAlone)
 {
     OpenedDocument opened;
-    const std::vector<StaveImage> before = stavesOf(opened.context());
+    const std::vector<StaveImage> before = StaveImagesOf(opened.context());
     ASSERT_TRUE(opened.selectStave(1, 0, 1));
     const HBLOCK edited = opened.context().m_aCursors[0].m_ahBlock[CD_STAVE];
     {
@@ -102,7 +82,7 @@ TEST(DocumentJournal, AnEditOfOneStaveLeavesTheOtherBlocksAlone)
         opened.addClef();
     }
     ASSERT_EQ(Undo(opened.doc.GetHeader(), nullptr), UA_STAVE);
-    const std::vector<StaveImage> after = stavesOf(opened.context());
+    const std::vector<StaveImage> after = StaveImagesOf(opened.context());
     ASSERT_EQ(after.size(), before.size());
     for (std::size_t i = 0; i < after.size(); ++i) {
         EXPECT_EQ(after[i].bytes, before[i].bytes) << "stave " << i;
@@ -139,10 +119,10 @@ TEST(DocumentJournal, TheOpeningSnapshotsShareTheirBytes)
                 ASSERT_EQ(::stat(second, &b), 0);
                 EXPECT_EQ(a.st_ino, b.st_ino) << "a link, not a copy";
             }
-            std::vector<StaveImage> staves = stavesOf(opened.context());
+            std::vector<StaveImage> staves = StaveImagesOf(opened.context());
             DeleteStaveFile(first);
             EXPECT_EQ(LoadStavesOfContext(&opened.context(), second), 1);
-            EXPECT_EQ(stavesOf(opened.context()), staves);
+            EXPECT_EQ(StaveImagesOf(opened.context()), staves);
         }
         SetStaveFileStore(nullptr);
     }

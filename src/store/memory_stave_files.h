@@ -1,0 +1,38 @@
+#pragma once
+// Whole-score snapshots kept in memory, the store used when no other is
+// installed. A snapshot is a list of stave blocks shared through a
+// CStaveBlockPool, so a snapshot costs a copy of the blocks that changed since
+// the snapshots still kept, and a duplicate shares the whole list.
+
+#include "store/stave_block_pool.h"
+#include "store/stave_files.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CMemoryStaveFiles : public IStaveFileStore
+{
+public:
+    std::string Save(std::vector<std::uint8_t> bytes) override;
+    bool Load(const std::string& name, std::vector<std::uint8_t>& bytes) override;
+    void Remove(const std::string& name) override;
+    std::string Duplicate(const std::string& name) override;
+    std::string SaveBlocks(std::span<const StaveBytes> blocks) override;
+    // Gives one part per block as it was saved.
+    bool ReadBlocks(const std::string& name, const StaveBytesReader& read) override;
+
+    // The snapshots kept, and the distinct stave blocks they hold.
+    std::size_t FileCount() const { return m_files.size(); }
+    std::size_t BlockCount() const { return m_pool.Size(); }
+
+private:
+    using Snapshot = std::shared_ptr<const std::vector<CStaveBlockPool::Block>>;
+    std::string keep(Snapshot snapshot);
+
+    // Declared first, so that the snapshots go before the blocks they share.
+    CStaveBlockPool m_pool;
+    std::map<std::string, Snapshot> m_files;
+    unsigned m_nLastNumber = 0;
+};

@@ -1,0 +1,283 @@
+// Whole-score stave snapshots: the in-memory store that keeps equal stave
+// blocks once, and the saving and loading of a version's staves through it
+// and through a store that keeps each snapshot as one run of bytes.
+
+#include "store/memory_stave_files.h"
+#include "store/object_stream.h"
+#include "store/score_access.h"
+#include "store/score_cursor.h"
+#include "store/stave_block.h"
+#include "store/stave_files.h"
+#include "store/vov_object.h"
+#include "support/score_fixture.h"
+#include "support/stave_images.h"
+
+#include <cstddef>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes concat(const std::vector<Bytes>& blocks)
+{
+    Bytes all;
+    for (const Bytes& block : blocks)
+        all.insert(all.end(), block.begin(), block.end());
+    return all;
+}
+
+std::vector<StaveBytes> spans(const std::vector<Bytes>& blocks)
+{
+    return {blocks.begin(), blocks.end()};
+}
+
+// What ReadBlocks hands over, copied out part by part.
+std::vector<Bytes> readParts(IStaveFileStore& store, const std::string& name)
+{
+    std::vector<Bytes> parts;
+    const bool read = store.ReadBlocks(name, [&parts](std::span<const StaveBytes> given) {
+        for (const StaveBytes part : given)
+            parts.emplace_back(part.begin(), part.end());
+        return true;
+    });
+    EXPECT_TRUE(read) << name;
+    return parts;
+}
+
+// A store that keeps each snapshot as one run of bytes, through the
+// interface's own block functions, and can refuse to save or load.
+struct FlatFiles : IStaveFileStore {
+    std::map<std::string, Bytes> files;
+    bool failSaves = false;
+    bool failLoads = false;
+    int next = 0;
+    std::string Save(Bytes bytes) override
+    {
+        if (failSaves)
+            return {};
+        const std::string name = "flat" + std::to_string(next++);
+        files[name] = std::move(bytes);
+        return name;
+    }
+    bool Load(const std::string& name, Bytes& bytes) override
+    {
+        const auto it = files.find(name);
+        if (failLoads || it == files.end())
+            return false;
+        bytes = it->second;
+        return true;
+    }
+    void Remove(const std::string& name) override { files.erase(name); }
+};
+
+// Installs a store for the length of a test.
+struct InstalledStore {
+    explicit InstalledStore(IStaveFileStore* store) : previous(SetStaveFileStore(store)) {}
+    ~InstalledStore() { SetStaveFileStore(previous); }
+    IStaveFileStore* previous;
+};
+
+void addClef(TestScore& score, int stave)
+{
+    ASSERT_TRUE(score.SelectStave(0, 0, 0, 0, stave));
+    GoToObject(score.context, 0, GetStaveHeader(score.context, 0)->m_nLastObject);
+    ASSERT_NE(NewObject(score.context, 0, g_VovObjTypes[OT_CLEF].m_bSize, OT_CLEF), nullptr);
+    ResetCursor(score.context, 0);
+}
+
+void growStave(TestScore& score, int stave)
+{
+    ASSERT_TRUE(score.SelectStave(0, 0, 0, 0, stave));
+    ASSERT_EQ(GrowStave(score.context, 0), 2 * kNewStaveBlockSize);
+    ResetCursor(score.context, 0);
+}
+
+} // namespace
+
+TEST(MemoryStaveFiles, EqualBlocksAreKeptOnceAndOutliveTheSnapshotThatSavedThemFirst)
+{
+    CMemoryStaveFiles store;
+    const std::vector<Bytes> first = {Bytes(1024, 1), Bytes(2048, 2), Bytes(1024, 1)};
+    const std::vector<Bytes> second = {Bytes(1024, 1), Bytes(1024, 3)};
+    const std::string a = store.SaveBlocks(spans(first));
+    EXPECT_EQ(store.BlockCount(), 2u) << "the two equal blocks are kept once";
+    const std::string b = store.SaveBlocks(spans(second));
+    ASSERT_NE(a, b);
+    EXPECT_EQ(store.BlockCount(), 3u) << "the second snapshot shares the block of ones";
+
+    store.Remove(a);
+    EXPECT_EQ(store.FileCount(), 1u);
+    EXPECT_EQ(store.BlockCount(), 2u) << "the block of twos went with the only snapshot holding it";
+    EXPECT_EQ(readParts(store, b), second);
+    Bytes loaded;
+    ASSERT_TRUE(store.Load(b, loaded));
+    EXPECT_EQ(loaded, concat(second));
+
+    store.Remove(b);
+    EXPECT_EQ(store.FileCount(), 0u);
+    EXPECT_EQ(store.BlockCount(), 0u);
+}
+
+TEST(MemoryStaveFiles, ASnapshotKeepsItsBytesWhenTheSavedBlocksChangeAfterwards)
+{
+    CMemoryStaveFiles store;
+    std::vector<Bytes> blocks = {Bytes(1024, 7), Bytes(1024, 8)};
+    const std::vector<Bytes> saved = blocks;
+    const std::string name = store.SaveBlocks(spans(blocks));
+    blocks[0][100] = 99;
+    blocks[1].assign(2048, 9);
+    EXPECT_EQ(readParts(store, name), saved);
+    // A later snapshot of the changed blocks shares nothing changed with it.
+    const std::string later = store.SaveBlocks(spans(blocks));
+    EXPECT_EQ(readParts(store, name), saved);
+    EXPECT_EQ(readParts(store, later), blocks);
+}
+
+TEST(MemoryStaveFiles, ADuplicateAndABytesSnapshotStandOnTheirOwn)
+{
+    CMemoryStaveFiles store;
+    const Bytes bytes = concat({Bytes(1024, 4), Bytes(1024, 5)});
+    const std::string name = store.Save(bytes);
+    const std::string copy = store.Duplicate(name);
+    ASSERT_NE(copy, "");
+    ASSERT_NE(copy, name);
+    store.Remove(name);
+    Bytes loaded;
+    ASSERT_TRUE(store.Load(copy, loaded));
+    EXPECT_EQ(loaded, bytes);
+    EXPECT_EQ(readParts(store, copy), std::vector<Bytes>{bytes}) << "saved as one run, read as one";
+
+    EXPECT_FALSE(store.Load(name, loaded));
+    EXPECT_EQ(store.Duplicate(name), "");
+    bool called = false;
+    EXPECT_FALSE(store.ReadBlocks(name, [&called](std::span<const StaveBytes>) {
+        called = true;
+        return true;
+    }));
+    EXPECT_FALSE(called) << "nothing to read for a removed snapshot";
+    store.Remove(name); // a second removal changes nothing
+    EXPECT_EQ(store.FileCount(), 1u);
+}
+
+// Saving a version and loading it back, over the in-memory store (a part per
+// block) and over a store that keeps one run of bytes: the score as saved
+// comes back, and so does the changed one from its own snapshot.
+TEST(StaveFiles, LoadingGivesBackEveryStaveInBothKindsOfStore)
+{
+    struct Case {
+        const char* name;
+        void (*change)(TestScore&);
+    };
+    const Case cases[] = {
+        {"one stave changed", [](TestScore& s) { addClef(s, 1); }},
+        {"two staves changed", [](TestScore& s) { addClef(s, 0), addClef(s, 2); }},
+        {"a stave grown", [](TestScore& s) { growStave(s, 2); }},
+        {"a stave grown and changed", [](TestScore& s) { growStave(s, 1), addClef(s, 1); }},
+        {"nothing changed", [](TestScore&) {}},
+    };
+    for (const bool flat : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(flat ? "one run of bytes: " : "in memory: ") + c.name);
+            FlatFiles flatFiles;
+            CMemoryStaveFiles memoryFiles;
+            const InstalledStore installed(flat ? static_cast<IStaveFileStore*>(&flatFiles)
+                                                : &memoryFiles);
+            TestScore score({.staves = 3});
+            const std::vector<StaveImage> first = StaveImagesOf(*score.context);
+            char firstName[kPathLength];
+            ASSERT_EQ(SaveStavesOfContext(score.context, firstName), 1);
+            c.change(score);
+            if (HasFatalFailure())
+                return;
+            const std::vector<StaveImage> second = StaveImagesOf(*score.context);
+            char secondName[kPathLength];
+            ASSERT_EQ(SaveStavesOfContext(score.context, secondName), 1);
+
+            ASSERT_EQ(LoadStavesOfContext(score.context, firstName), 1);
+            EXPECT_EQ(StaveImagesOf(*score.context), first);
+            // A grown stave grows again from the second snapshot.
+            ASSERT_EQ(LoadStavesOfContext(score.context, secondName), 1);
+            EXPECT_EQ(StaveImagesOf(*score.context), second);
+            DeleteStaveFile(firstName);
+            EXPECT_STREQ(firstName, "");
+            DeleteStaveFile(secondName);
+            EXPECT_EQ(flatFiles.files.size() + memoryFiles.FileCount(), 0u);
+        }
+    }
+}
+
+// A snapshot that does not fit the tree, or a store that fails, changes no
+// stave.
+TEST(StaveFiles, ASnapshotThatCannotBeLoadedChangesNothing)
+{
+    struct Case {
+        const char* name;
+        // Spoils the snapshot (or the score) after the save; the score has been
+        // changed already.
+        void (*spoil)(TestScore&, FlatFiles&, char* name);
+    };
+    const Case cases[] = {
+        {"a stave more in the tree",
+         [](TestScore& s, FlatFiles&, char*) {
+             ResetCursor(s.context, 0);
+             ASSERT_TRUE(SelectScorePart(s.context, 0, 0) && SelectPage(s.context, 0, 0) &&
+                         SelectSystem(s.context, 0, 0));
+             ASSERT_EQ(AppendNode(s.header, s.context, 3), 1);
+             ResetCursor(s.context, 0);
+         }},
+        {"the last block cut short",
+         [](TestScore&, FlatFiles& files, char* name) { files.files[name].resize(3 * 1024 - 1); }},
+        {"a block more",
+         [](TestScore&, FlatFiles& files, char* name) {
+             Bytes& bytes = files.files[name];
+             const Bytes block(bytes.begin(), bytes.begin() + 1024);
+             bytes.insert(bytes.end(), block.begin(), block.end());
+         }},
+        {"a size word past the bytes",
+         [](TestScore&, FlatFiles& files, char* name) {
+             const std::uint16_t size = 2048;
+             std::memcpy(files.files[name].data() + 2048 + offsetof(StaveHeader, m_nSize), &size, 2);
+         }},
+        {"a size word below a new block's",
+         [](TestScore&, FlatFiles& files, char* name) {
+             const std::uint16_t size = 512;
+             std::memcpy(files.files[name].data() + offsetof(StaveHeader, m_nSize), &size, 2);
+         }},
+        {"a store that cannot load", [](TestScore&, FlatFiles& files, char*) { files.failLoads = true; }},
+        {"a removed snapshot", [](TestScore&, FlatFiles&, char* name) { DeleteStaveFile(name); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FlatFiles files;
+        const InstalledStore installed(&files);
+        TestScore score({.staves = 3});
+        char name[kPathLength];
+        ASSERT_EQ(SaveStavesOfContext(score.context, name), 1);
+        addClef(score, 0);
+        growStave(score, 2);
+        c.spoil(score, files, name);
+        if (HasFatalFailure())
+            return;
+        const std::vector<StaveImage> changed = StaveImagesOf(*score.context);
+        EXPECT_EQ(LoadStavesOfContext(score.context, name), 0);
+        EXPECT_EQ(StaveImagesOf(*score.context), changed);
+    }
+}
+
+TEST(StaveFiles, AStoreThatCannotSaveLeavesNoName)
+{
+    FlatFiles files;
+    const InstalledStore installed(&files);
+    files.failSaves = true;
+    TestScore score;
+    char name[kPathLength] = "left over";
+    EXPECT_EQ(SaveStavesOfContext(score.context, name), 0);
+    EXPECT_STREQ(name, "");
+    EXPECT_TRUE(files.files.empty());
+}
