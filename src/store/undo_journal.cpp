@@ -153,6 +153,19 @@ void freeVersionSlot(ScoreHeader* h, int slot)
     FreeVersion(h);
 }
 
+// Saves a version's staves again under its slot's file name. The snapshot the
+// name held is removed only once the new one is kept: a failure leaves both
+// as they were, and a success leaves no snapshot behind that nothing names.
+bool resaveVersion(ScoreContext* context, char* name)
+{
+    char saved[kPathLength];
+    if (SaveStavesOfContext(context, saved) == 0)
+        return false;
+    DeleteStaveFile(name);
+    std::memcpy(name, saved, sizeof saved);
+    return true;
+}
+
 // Selects cursors 0 and 1 of a version on cursor 0's score part, page and
 // system, stave 0.
 void settleCursors(ScoreContext* context)
@@ -335,7 +348,7 @@ bool undoVersion(ScoreHeader* h)
     if (earlier == nullptr)
         return false;
     if (h->m_nActiveSlot == h->m_nNewestSlot &&
-        SaveStavesOfContext(active(h), h->m_aszVersionFiles[h->m_nActiveSlot]) == 0)
+        !resaveVersion(active(h), h->m_aszVersionFiles[h->m_nActiveSlot]))
         return false;
     // The earlier version's staves may share blocks that later edits changed:
     // its own contents come back from its file, and a file that cannot be
@@ -680,7 +693,7 @@ ScoreContext* JournalNewVersion(ScoreHeader* h)
         if (!dropOldest(h))
             return nullptr;
     }
-    if (SaveStavesOfContext(context, h->m_aszVersionFiles[h->m_nActiveSlot]) == 0)
+    if (!resaveVersion(context, h->m_aszVersionFiles[h->m_nActiveSlot]))
         return nullptr;
     // The new version is made before the ring moves, so a failure leaves the
     // ring as it was.

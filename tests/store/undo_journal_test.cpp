@@ -42,15 +42,19 @@ struct JournalScore : TestScore {
     }
 };
 
-// A stave-file store that keeps its files in memory and can refuse loading.
+// A stave-file store that keeps its files in memory and can refuse saving or
+// loading.
 struct FailingFiles : IStaveFileStore {
     std::map<std::string, std::vector<std::uint8_t>> files;
     bool failLoads = false;
+    bool failSaves = false;
     int next = 0;
     IStaveFileStore* previous = SetStaveFileStore(this);
     ~FailingFiles() override { SetStaveFileStore(previous); }
     std::string Save(std::vector<std::uint8_t> bytes) override
     {
+        if (failSaves)
+            return {};
         const std::string name = "test" + std::to_string(next++);
         files[name] = bytes;
         return name;
@@ -250,6 +254,61 @@ TEST(UndoJournal, DroppingTheOldestVersionFreesItAndItsFile)
     for (const char* path : score.header->m_aszVersionFiles)
         versionFiles += path[0] != '\0';
     EXPECT_LE(files.files.size(), static_cast<std::size_t>(versionFiles + kTempFileRing));
+}
+
+// Each version keeps one file: saving a version again, as an Undo from the
+// newest version and a new version after an Undo do, replaces its file.
+TEST(UndoJournal, SteppingBetweenVersionsKeepsOneFilePerVersion)
+{
+    FailingFiles files;
+    JournalScore score({.staves = 2});
+    ASSERT_TRUE(score.SelectStave(1, 0, 0, 0, 0));
+    const std::vector<std::uint8_t> before = staveBytes(score.context, 1);
+    ResetCursor(score.context, 1);
+    const std::size_t opened = files.files.size();
+    ScoreContext* version = structuralStep(score.header, appendStave);
+    EXPECT_EQ(files.files.size(), opened + 1) << "the first version's file";
+    ASSERT_EQ(Undo(score.header, nullptr), UA_VERSION);
+    EXPECT_EQ(files.files.size(), opened + 2) << "and the second's";
+    for (int round = 0; round < 3; ++round) {
+        ASSERT_NE(Redo(score.header, nullptr), 0);
+        ASSERT_EQ(Undo(score.header, nullptr), UA_VERSION);
+        EXPECT_EQ(files.files.size(), opened + 2) << "round " << round;
+    }
+    // A new version after the Undo drops the undone one with its file and
+    // saves the active one again.
+    version = structuralStep(score.header, appendStave);
+    EXPECT_EQ(files.files.size(), opened + 1);
+    ScoreContext* active = nullptr;
+    ASSERT_EQ(Undo(score.header, &active), UA_VERSION);
+    ASSERT_TRUE(score.SelectStave(1, 0, 0, 0, 0));
+    EXPECT_EQ(GetStaveCount(score.context, 1), 2);
+    EXPECT_EQ(staveBytes(score.context, 1), before);
+    ResetCursor(score.context, 1);
+    ASSERT_NE(Redo(score.header, &active), 0);
+    EXPECT_EQ(active, version);
+}
+
+// A version that cannot be saved again refuses the Undo and keeps its file.
+TEST(UndoJournal, AVersionThatCannotBeSavedAgainKeepsItsFile)
+{
+    FailingFiles files;
+    JournalScore score({.staves = 2});
+    ScoreContext* version = structuralStep(score.header, appendStave);
+    ASSERT_EQ(Undo(score.header, nullptr), UA_VERSION);
+    ASSERT_NE(Redo(score.header, nullptr), 0);
+    const std::string kept = score.header->m_aszVersionFiles[score.header->m_nActiveSlot];
+    ASSERT_NE(kept, "");
+    const std::map<std::string, std::vector<std::uint8_t>> stored = files.files;
+    files.failSaves = true;
+    ScoreContext* active = nullptr;
+    EXPECT_EQ(Undo(score.header, &active), 0);
+    EXPECT_EQ(active, version);
+    EXPECT_EQ(score.header->m_aszVersionFiles[score.header->m_nActiveSlot], kept);
+    EXPECT_EQ(files.files, stored);
+    files.failSaves = false;
+    EXPECT_EQ(Undo(score.header, &active), UA_VERSION);
+    EXPECT_EQ(files.files.count(kept), 0u) << "replaced by the new save";
 }
 
 TEST(UndoJournal, WholeScoreEditsGoBackAndForth)
