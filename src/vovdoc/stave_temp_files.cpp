@@ -4,14 +4,18 @@
 #include "store/score_tree.h"
 #include "vovdoc/vovdoc_strings.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -29,16 +33,30 @@ bool isSnapshotName(const std::string& name)
            name.compare(name.size() - suffix, suffix, kSuffix) == 0;
 }
 
-bool writeAll(int fd, const std::uint8_t* data, std::size_t size)
+// Writes the blocks one after another, many to a call; false when the file
+// takes less than all of them.
+bool writeAllBlocks(int fd, std::span<const StaveBytes> blocks)
 {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
+    std::vector<iovec> pending;
+    pending.reserve(blocks.size());
+    for (const StaveBytes block : blocks)
+        if (!block.empty())
+            pending.push_back({const_cast<std::uint8_t*>(block.data()), block.size()});
+    for (std::size_t first = 0; first < pending.size();) {
+        const auto count = static_cast<int>(std::min<std::size_t>(pending.size() - first, IOV_MAX));
+        const ssize_t n = ::writev(fd, pending.data() + first, count);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
             return false;
-        data += n;
-        size -= static_cast<std::size_t>(n);
+        // Steps past what was written, into the block it ended in.
+        auto written = static_cast<std::size_t>(n);
+        while (first < pending.size() && written >= pending[first].iov_len)
+            written -= pending[first++].iov_len;
+        if (written > 0) {
+            pending[first].iov_base = static_cast<std::uint8_t*>(pending[first].iov_base) + written;
+            pending[first].iov_len -= written;
+        }
     }
     return true;
 }
@@ -88,11 +106,17 @@ int CStaveTempFiles::makeFile(std::string& path) const
 
 std::string CStaveTempFiles::Save(std::vector<std::uint8_t> bytes)
 {
+    const StaveBytes whole(bytes);
+    return SaveBlocks(std::span(&whole, 1));
+}
+
+std::string CStaveTempFiles::SaveBlocks(std::span<const StaveBytes> blocks)
+{
     std::string path;
     const int fd = makeFile(path);
     if (fd < 0)
         return {};
-    const bool ok = writeAll(fd, bytes.data(), bytes.size());
+    const bool ok = writeAllBlocks(fd, blocks);
     if (::close(fd) != 0 || !ok) {
         ::unlink(path.c_str());
         return {};

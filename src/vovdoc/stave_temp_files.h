@@ -23,6 +23,9 @@ public:
 
     // A new file with the bytes; its path, empty on failure (nothing left).
     std::string Save(std::vector<std::uint8_t> bytes) override;
+    // A new file with the blocks one after another, written from where they
+    // are; as Save otherwise.
+    std::string SaveBlocks(std::span<const StaveBytes> blocks) override;
     // The whole file; false when it is not one of this folder's or cannot be
     // read.
     bool Load(const std::string& name, std::vector<std::uint8_t>& bytes) override;

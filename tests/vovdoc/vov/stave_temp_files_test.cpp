@@ -69,6 +69,34 @@ TEST(StaveTempFiles, AScoreIsSavedWholeAndLoadedBack)
     ResetCursor(score.context, 1);
 }
 
+// More blocks than one call of the system writes: the file holds them one
+// after another, and reading it back hands them over as one part.
+TEST(StaveTempFiles, ManyBlocksAreWrittenOneAfterAnother)
+{
+    TempFolder folder;
+    CStaveTempFiles files(folder.path);
+    std::vector<std::vector<std::uint8_t>> blocks;
+    std::vector<std::uint8_t> all;
+    for (int i = 0; i < 2500; ++i) {
+        blocks.emplace_back(static_cast<std::size_t>(1 + i % 7), static_cast<std::uint8_t>(i));
+        all.insert(all.end(), blocks.back().begin(), blocks.back().end());
+    }
+    blocks.insert(blocks.begin() + 1000, std::vector<std::uint8_t>()); // an empty block adds nothing
+    const std::vector<StaveBytes> spans(blocks.begin(), blocks.end());
+    const std::string name = files.SaveBlocks(spans);
+    ASSERT_NE(name, "");
+    EXPECT_EQ(ReadFileBytes(name), all);
+    std::vector<std::vector<std::uint8_t>> parts;
+    ASSERT_TRUE(files.ReadBlocks(name, [&parts](std::span<const StaveBytes> given) {
+        for (const StaveBytes part : given)
+            parts.emplace_back(part.begin(), part.end());
+        return true;
+    }));
+    EXPECT_EQ(parts, std::vector<std::vector<std::uint8_t>>{all});
+    files.Remove(name);
+    EXPECT_FALSE(std::filesystem::exists(name));
+}
+
 TEST(StaveTempFiles, ASnapshotThatDoesNotFitIsRefused)
 {
     struct Row {
