@@ -242,14 +242,16 @@ TEST(StaveFiles, ASnapshotThatCannotBeLoadedChangesNothing)
         {"a size word past the bytes",
          [](TestScore&, FlatFiles& files, char* name) {
              const std::uint16_t size = 2048;
-             std::memcpy(files.files[name].data() + 2048 + offsetof(StaveHeader, m_nSize), &size, 2);
+             std::memcpy(files.files[name].data() + 2048 + offsetof(StaveHeader, m_nSize), &size,
+                         2);
          }},
         {"a size word below a new block's",
          [](TestScore&, FlatFiles& files, char* name) {
              const std::uint16_t size = 512;
              std::memcpy(files.files[name].data() + offsetof(StaveHeader, m_nSize), &size, 2);
          }},
-        {"a store that cannot load", [](TestScore&, FlatFiles& files, char*) { files.failLoads = true; }},
+        {"a store that cannot load",
+         [](TestScore&, FlatFiles& files, char*) { files.failLoads = true; }},
         {"a removed snapshot", [](TestScore&, FlatFiles&, char* name) { DeleteStaveFile(name); }},
     };
     for (const Case& c : cases) {

@@ -81,7 +81,8 @@ TEST(StaveTempFiles, ManyBlocksAreWrittenOneAfterAnother)
         blocks.emplace_back(static_cast<std::size_t>(1 + i % 7), static_cast<std::uint8_t>(i));
         all.insert(all.end(), blocks.back().begin(), blocks.back().end());
     }
-    blocks.insert(blocks.begin() + 1000, std::vector<std::uint8_t>()); // an empty block adds nothing
+    // An empty block adds nothing.
+    blocks.insert(blocks.begin() + 1000, std::vector<std::uint8_t>());
     const std::vector<StaveBytes> spans(blocks.begin(), blocks.end());
     const std::string name = files.SaveBlocks(spans);
     ASSERT_NE(name, "");
