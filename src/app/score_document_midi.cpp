@@ -1,5 +1,6 @@
-// The score document's commands on its bound MIDI document and the tempo
-// controller: Playback > Refresh MIDI, Reset Tempo and Normalize Tempo.
+// The score document's commands on its bound MIDI document and the graphical
+// controllers: Playback > Refresh MIDI, Reset and Normalize Velocity, Reset
+// and Normalize Tempo.
 
 #include "app/score_document.h"
 
@@ -7,6 +8,7 @@
 #include "app/score_midi_seam.h"
 #include "platform/wait_cursor.h"
 #include "store/score_header.h"
+#include "store/undo_journal.h"
 #include "vovdoc/command_steps.h"
 #include "vovdoc/cursor_guard.h"
 #include "vovdoc/document_views.h"
@@ -18,10 +20,14 @@ namespace
 {
 
 constexpr int kIdRefreshMidi = 32937;
+constexpr int kIdResetVelocity = 32991;
 constexpr int kIdResetTempo = 32992;
+constexpr int kIdNormalizeVelocity20 = 33140;
+constexpr int kIdNormalizeVelocity80 = 33143;
 constexpr int kIdNormalizeTempo20 = 33144;
 constexpr int kIdNormalizeTempo80 = 33147;
-// The controller the pane shows while its high four bits are 2.
+// The controllers the pane shows while its high four bits are 1 and 2.
+constexpr int kVelocityController = 1;
 constexpr int kTempoController = 2;
 
 } // namespace
@@ -60,6 +66,45 @@ void CScoreDocument::registerMidiCommands()
             updateAllScoreViews(kHintRedrawAll);
         }
     };
+    // The velocity points change in one undoable edit of the score. Until the
+    // playback subsystem installs the controllers a score has none, and the
+    // items stay disabled.
+    const auto changeVelocity = [this](const std::function<int(CScore&)>& change) {
+        CScore* score = m_Model.GetScore();
+        if (score == nullptr)
+            return;
+        const CCurrentScoreScope current(m_Model.GetHeader());
+        const CCursorGuard keep(score, 0, false);
+        // The whole score: every staff's velocity points may change.
+        score->BeginEdit(UA_SCORE);
+        const bool changed = change(*score) != 0;
+        if (changed && m_Model.ControllerPaneShows(kVelocityController)) {
+            score->RefreshControllers(false);
+            updateAllScoreViews(kHintRedrawAll);
+        }
+        score->EndEdit(changed);
+        // The points are saved with the score.
+        if (changed)
+            m_Model.SetModifiedFlag(true);
+    };
+    const UpdateHandler withControllers = [this](CCmdUI& ui) {
+        const CScore* score = m_Model.GetScore();
+        ui.Enable(score != nullptr && score->GetControllers() != nullptr);
+    };
+    OnCommand(
+        kIdResetVelocity,
+        [changeVelocity] {
+            changeVelocity([](CScore& score) { return score.ResetVelocityControllers(); });
+        },
+        withControllers);
+    OnCommandRange(
+        kIdNormalizeVelocity20, kIdNormalizeVelocity80,
+        [changeVelocity](int id) {
+            const double factor = 0.2 * (id - kIdNormalizeVelocity20 + 1);
+            changeVelocity(
+                [factor](CScore& score) { return score.NormalizeVelocityControllers(factor); });
+        },
+        withControllers);
     OnCommand(kIdResetTempo, [changeTempo] {
         changeTempo([](CScoreCore& score) { return score.ClearControllerData() != 0; });
     });

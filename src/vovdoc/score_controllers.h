@@ -28,6 +28,10 @@ public:
     virtual void PackPoints() = 0;
     // Rescales the tempo points; true when anything changed.
     virtual bool ScalePoints(double factor) = 0;
+    // Resets the velocity points of every staff, and rescales them; true when
+    // anything changed. Controllers without velocity points change nothing.
+    virtual bool ResetVelocityPoints() { return false; }
+    virtual bool ScaleVelocityPoints(double /*factor*/) { return false; }
     // Passes the colour and curve settings on to the manager.
     virtual void ApplySettings() = 0;
     // Redraws the curves of one staff.

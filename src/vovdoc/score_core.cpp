@@ -71,6 +71,31 @@ bool CScoreCore::ScaleControllerData(double factor)
     return true;
 }
 
+int CScoreCore::ResetVelocityControllers()
+{
+    return changeVelocityPoints(
+        [](IScoreControllers& points) { return points.ResetVelocityPoints(); });
+}
+
+int CScoreCore::NormalizeVelocityControllers(double factor)
+{
+    if (!(factor > 0.0 && factor < 1.0))
+        return 0;
+    return changeVelocityPoints(
+        [factor](IScoreControllers& points) { return points.ScaleVelocityPoints(factor); });
+}
+
+int CScoreCore::changeVelocityPoints(const std::function<bool(IScoreControllers&)>& change)
+{
+    if (!m_pControllers)
+        return 0;
+    m_pControllers->AttachDocument(*this, false);
+    if (!change(*m_pControllers))
+        return 0;
+    m_pControllers->PackPoints();
+    return 1;
+}
+
 void CScoreCore::RefreshControllers(bool rebind)
 {
     if (!m_pControllers)

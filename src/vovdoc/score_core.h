@@ -13,6 +13,7 @@
 #include "vovdoc/score_controllers.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -56,6 +57,10 @@ public:
     IScoreControllers* GetControllers() const { return m_pControllers.get(); }
     int ClearControllerData();
     bool ScaleControllerData(double factor);
+    // The velocity points of every staff reset, or scaled by `factor`, which
+    // changes nothing unless 0 < factor < 1; 1 when something changed.
+    int ResetVelocityControllers();
+    int NormalizeVelocityControllers(double factor);
     void RefreshControllers(bool rebind);
     void ApplyControllerSettings();
     // Redraws the controllers of the cursor's staff.
@@ -155,6 +160,9 @@ private:
     ScoreContext* current() const;
     void refreshAfterStructure(int result);
     int stepScorePos(ScorePos position, ScorePos* out, bool matchPart, int cursor, bool forward);
+    // Runs `change` on the controllers bound to this score; the points are
+    // written back when it changed something.
+    int changeVelocityPoints(const std::function<bool(IScoreControllers&)>& change);
 
     std::unique_ptr<IScoreControllers> m_pControllers;
 };

@@ -1,9 +1,10 @@
 // The score document's commands through the router, headless: the option
 // items change their bit of the "VOVDocument" block and show its state,
 // the playback items go through the converter and keep the stored word in
-// step, Number First Measure marks the document modified, Undo and Redo
-// follow the journal, and New Window is offered while the document has
-// fewer than two notation windows.
+// step, Number First Measure marks the document modified, the velocity and
+// tempo items change the graphical controllers, Undo and Redo follow the
+// journal, and New Window is offered while the document has fewer than two
+// notation windows.
 
 #include "app/app_seams.h"
 #include "app/qt_score_wide_dialogs.h"
@@ -290,12 +291,18 @@ TEST(ScoreDocumentCommands, DrumCommandsWaitForTheirDialogs)
 namespace
 {
 
-// Tempo controllers that hold points and note every factor they are
-// scaled by.
-class ScaledControllers : public IScoreControllers
+// Controllers that hold points and note every change asked of them,
+// answering whether the velocity points changed.
+class RecordingControllers : public IScoreControllers
 {
 public:
-    explicit ScaledControllers(std::vector<double>& factors) : m_Factors(factors) {}
+    struct Calls {
+        std::vector<double> tempoFactors;
+        int velocityResets = 0;
+        std::vector<double> velocityFactors;
+        bool velocityChanges = true;
+    };
+    explicit RecordingControllers(Calls& calls) : m_Calls(calls) {}
     void AttachDocument(CScoreCore& /*score*/, bool /*rebuild*/) override {}
     bool UpdateControllers() override { return false; }
     bool HasPoints() const override { return true; }
@@ -303,15 +310,39 @@ public:
     void PackPoints() override {}
     bool ScalePoints(double factor) override
     {
-        m_Factors.push_back(factor);
+        m_Calls.tempoFactors.push_back(factor);
         return true;
+    }
+    bool ResetVelocityPoints() override
+    {
+        ++m_Calls.velocityResets;
+        return m_Calls.velocityChanges;
+    }
+    bool ScaleVelocityPoints(double factor) override
+    {
+        m_Calls.velocityFactors.push_back(factor);
+        return m_Calls.velocityChanges;
     }
     void ApplySettings() override {}
     void InvalidateControllers(ScorePos /*position*/) override {}
-    bool UpdateWindows(CScoreCore& /*score*/, int /*first*/, int /*second*/) override { return false; }
+    bool UpdateWindows(CScoreCore& /*score*/, int /*first*/, int /*second*/) override
+    {
+        return false;
+    }
 
 private:
-    std::vector<double>& m_Factors;
+    Calls& m_Calls;
+};
+
+// Installs the controllers for as long as it lives.
+struct InstalledControllers {
+    explicit InstalledControllers(RecordingControllers::Calls& calls)
+        : previous(SetScoreControllersFactory(
+              [&calls](CScoreCore&) { return std::make_unique<RecordingControllers>(calls); }))
+    {
+    }
+    ~InstalledControllers() { SetScoreControllersFactory(previous); }
+    ScoreControllersFactory previous;
 };
 
 } // namespace
@@ -326,18 +357,60 @@ TEST(ScoreDocumentCommands, NormalizeTempoScalesByTheItemsFactor)
     };
     for (const Row& row : {Row{33144, 0.2}, Row{33145, 0.4}, Row{33146, 0.6}, Row{33147, 0.8}}) {
         SCOPED_TRACE(row.id);
+        RecordingControllers::Calls calls;
+        const InstalledControllers installed(calls);
+        DocumentFixture fixture;
+        ASSERT_TRUE(fixture.Run(row.id));
+        ASSERT_EQ(calls.tempoFactors.size(), 2u);
+        EXPECT_DOUBLE_EQ(calls.tempoFactors[0], row.factor);
+        EXPECT_DOUBLE_EQ(calls.tempoFactors[1], row.factor);
+        EXPECT_TRUE(fixture.doc.IsModified());
+        EXPECT_TRUE(CanUndo(fixture.doc.GetModel().GetHeader()));
+    }
+}
+
+// Reset and Normalize Velocity change every staff's velocity points in one
+// undoable edit, Normalize by its item's factor; a factor of 0 or 1 changes
+// nothing. Without controllers (none installed yet) the items are disabled.
+TEST(ScoreDocumentCommands, VelocityItemsChangeThePointsOfTheControllers)
+{
+    {
+        DocumentFixture fixture;
+        for (const int id : {32991, 33140, 33143})
+            EXPECT_FALSE(fixture.State(id).IsEnabled()) << id << " waits for the controllers";
+    }
+    struct Row {
+        const char* name;
+        int id;
+        bool changes;
+        int resets;
         std::vector<double> factors;
-        const ScoreControllersFactory previous = SetScoreControllersFactory(
-            [&factors](CScoreCore&) { return std::make_unique<ScaledControllers>(factors); });
-        {
-            DocumentFixture fixture;
-            ASSERT_TRUE(fixture.Run(row.id));
-            ASSERT_EQ(factors.size(), 2u);
-            EXPECT_DOUBLE_EQ(factors[0], row.factor);
-            EXPECT_DOUBLE_EQ(factors[1], row.factor);
-            EXPECT_TRUE(fixture.doc.IsModified());
-            EXPECT_TRUE(CanUndo(fixture.doc.GetModel().GetHeader()));
-        }
-        SetScoreControllersFactory(previous);
+    };
+    const Row rows[] = {
+        {"Normalize 20%", 33140, true, 0, {0.2}},
+        {"Normalize 40%", 33141, true, 0, {0.4}},
+        {"Normalize 80%", 33143, true, 0, {0.8}},
+        {"Reset", 32991, true, 1, {}},
+        {"a Reset that changes nothing", 32991, false, 1, {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        RecordingControllers::Calls calls;
+        calls.velocityChanges = row.changes;
+        const InstalledControllers installed(calls);
+        DocumentFixture fixture;
+        EXPECT_TRUE(fixture.State(row.id).IsEnabled());
+        ASSERT_TRUE(fixture.Run(row.id));
+        EXPECT_EQ(calls.velocityResets, row.resets);
+        EXPECT_EQ(calls.velocityFactors, row.factors);
+        EXPECT_EQ(fixture.doc.IsModified(), row.changes);
+        EXPECT_EQ(CanUndo(fixture.doc.GetModel().GetHeader()) != 0, row.changes)
+            << "one undoable edit when something changed, none otherwise";
+
+        calls.velocityFactors.clear();
+        CScore& score = *fixture.doc.GetModel().GetScore();
+        EXPECT_EQ(score.NormalizeVelocityControllers(0.0), 0);
+        EXPECT_EQ(score.NormalizeVelocityControllers(1.0), 0);
+        EXPECT_TRUE(calls.velocityFactors.empty()) << "factors 0 and 1 change nothing";
     }
 }
