@@ -34,6 +34,7 @@
 #include <QIcon>
 #include <QKeyEvent>
 #include <QMdiArea>
+#include <QTimer>
 #include <filesystem>
 #include <system_error>
 
@@ -182,6 +183,9 @@ bool CApp::InitInstance()
     SplashAndAbout().CloseSplash();
     m_pMainFrame->show();
     runCounter();
+    m_bStartedUp = true;
+    if (m_bEndRequestedAtStart)
+        QTimer::singleShot(0, m_pMainFrame.get(), &QWidget::close);
     return true;
 }
 
@@ -254,7 +258,9 @@ bool CApp::createMainFrame()
         {[this] { return m_RecentFiles.Files(); }, [this](int index) { OpenRecentFile(index); }});
     SetKeyRouter([this](const RoutedKey& key) { return RouteKeyToScore(key); });
     m_pTermination = std::make_unique<CTerminationSignal>([this] {
-        if (m_pMainFrame != nullptr)
+        if (!m_bStartedUp)
+            m_bEndRequestedAtStart = true;
+        else if (m_pMainFrame != nullptr)
             m_pMainFrame->close();
     });
     return true;

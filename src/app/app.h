@@ -200,6 +200,12 @@ private:
     std::unique_ptr<CMainFrame> m_pMainFrame;
     CSingleInstance m_Instance;
     std::unique_ptr<CTerminationSignal> m_pTermination;
+    // A request to end that came while the program was still starting (a
+    // file's progress window lets the signal through) waits for the event
+    // loop: closing the frame before then would quit nothing, and the frame
+    // would be shown again.
+    bool m_bStartedUp = false;
+    bool m_bEndRequestedAtStart = false;
     CRecentFileList m_RecentFiles;
     // The desktop's caches, refreshed after the file type's registration
     // while the program starts, and waited for when it ends.

@@ -12,12 +12,11 @@
 
 #include <chrono>
 #include <csignal>
-#include <cstdlib>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -29,12 +28,15 @@ namespace
 std::optional<int> StartMeasureOfScoreFile(const std::string& path)
 {
     CEMFDoc doc;
-    if (!doc.OnOpenDocument(path) || doc.GetScore() == nullptr || doc.GetScore()->GetContext() == nullptr)
+    if (!doc.OnOpenDocument(path) || doc.GetScore() == nullptr ||
+        doc.GetScore()->GetContext() == nullptr)
         return std::nullopt;
     return doc.GetScore()->GetContext()->m_nStartMeasure;
 }
 
 } // namespace
+
+using AutoSaveWindow = ProgramTest;
 
 // Set to back a score up after every change, the program is killed after
 // Options > Measure Numbers > Number First Measure: the backup in the
@@ -42,7 +44,7 @@ std::optional<int> StartMeasureOfScoreFile(const std::string& path)
 // switched. The next start asks question 36; Yes and a new name keep the
 // backup there, the program opens it with the change, and the backup is
 // gone.
-TEST_F(ProgramTest, AKilledProgramGivesTheChangedScoreBackAtTheNextStart)
+TEST_F(AutoSaveWindow, AKilledProgramGivesTheChangedScoreBackAtTheNextStart)
 {
     const VirtualDisplay display;
     ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
@@ -60,16 +62,17 @@ TEST_F(ProgramTest, AKilledProgramGivesTheChangedScoreBackAtTheNextStart)
     auto running = Run({score});
     ASSERT_TRUE(running->WaitForLine("first-paint Crashed.vov", kProgramStartTimeout));
     ASSERT_TRUE(backups().empty()) << "a backup before any change";
-    const std::string main = WaitForWindow("^Orvanta");
+    const std::string main = WaitForMainWindow();
     ASSERT_FALSE(main.empty());
 
-    Shell("xdotool windowfocus --sync " + main);
-    KeyOpeningAWindow("alt+o");
-    KeyOpeningAWindow("m");
+    ASSERT_TRUE(Focus(main));
+    ASSERT_TRUE(KeyOpeningAWindow("alt+o")) << "no menu after alt+o";
+    ASSERT_TRUE(KeyOpeningAWindow("m")) << "no menu after m";
     Shell("xdotool key f");
 
-    ASSERT_TRUE(WaitForFolderChange(stateFolder, kProgramStartTimeout, [&] { return !backups().empty(); }))
-        << "no backup after the change";
+    ASSERT_TRUE(WaitForFolderChange(stateFolder, kProgramStartTimeout, [&] {
+        return !backups().empty();
+    })) << "no backup after the change";
     Screenshot("auto_save_changed.png");
     running->Signal(SIGKILL);
     running->WaitForExit(kProgramExitTimeout);
@@ -82,19 +85,10 @@ TEST_F(ProgramTest, AKilledProgramGivesTheChangedScoreBackAtTheNextStart)
 
     // The next start, with the score on its command line again.
     running = Run({score});
-    // The question bears the program's name, as the main window may: it is
-    // the one of them narrower than half the screen.
-    ASSERT_FALSE(WaitForWindow("^Orvanta 3.4 Vireo$").empty()) << "no question at the start";
-    std::string question;
-    std::istringstream named(Shell("xdotool search --onlyvisible --name '^Orvanta 3.4 Vireo$'"));
-    for (std::string id; question.empty() && std::getline(named, id);) {
-        const int width = ShellValue(Shell("xdotool getwindowgeometry --shell " + id), "WIDTH");
-        if (width > 0 && width < VirtualDisplay::kWidth / 2)
-            question = id;
-    }
+    const std::string question = WaitForQuestion();
     ASSERT_FALSE(question.empty()) << "no question at the start";
     Screenshot("auto_save_question.png");
-    Shell("xdotool windowfocus --sync " + question);
+    ASSERT_TRUE(Focus(question));
     // Yes is the question's first button, the one Return presses.
     Shell("xdotool key Return");
     const std::string chooser = WaitForWindow("^Save");
@@ -103,10 +97,7 @@ TEST_F(ProgramTest, AKilledProgramGivesTheChangedScoreBackAtTheNextStart)
     // The chooser offers the score's own name and folder, from the record
     // beside the backup; a new name keeps the original as it was.
     Screenshot("auto_save_chooser.png");
-    Shell("xdotool windowfocus --sync " + chooser);
-    Shell("xdotool key ctrl+a");
-    Shell("xdotool type --delay 0 '" + recovered + "'");
-    Shell("xdotool key Return");
+    ASSERT_TRUE(ChooseFile(chooser, recovered)) << "the save dialog stayed";
 
     ASSERT_TRUE(running->WaitForLine("first-paint Recovered.vov", kProgramStartTimeout))
         << "the recovered score was not opened";
@@ -115,6 +106,31 @@ TEST_F(ProgramTest, AKilledProgramGivesTheChangedScoreBackAtTheNextStart)
     EXPECT_EQ(StartMeasureOfScoreFile(recovered), std::optional<int>(changed));
     EXPECT_TRUE(backups().empty()) << "the backup is still there";
     for (const std::string& line : running->Lines())
-        EXPECT_NE(line, "first-paint Crashed.vov") << "the command line opened instead of the recovery";
+        EXPECT_NE(line, "first-paint Crashed.vov")
+            << "the command line opened instead of the recovery";
     Quit(*running);
+}
+
+// A session that ends while the program is still starting (here, while it
+// asks about a backup left by an earlier run) ends the program once it is
+// up, as it would have a moment later: the request is not lost, and the
+// program exits cleanly.
+TEST_F(AutoSaveWindow, AnEndRequestedWhileStartingEndsTheProgramOnceItIsUp)
+{
+    const VirtualDisplay display;
+    ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+    UseDisplay(display);
+    // A backup at the setting's own path, as older runs left it: the start
+    // asks about it.
+    std::filesystem::copy_file(Score("Left.vov"), BackUpAfterEveryChange());
+
+    const auto running = Run({});
+    const std::string question = WaitForQuestion();
+    ASSERT_FALSE(question.empty()) << "no question at the start";
+    running->Signal(SIGTERM);
+    // No: the backup is not wanted, and the start goes on.
+    ASSERT_TRUE(Focus(question));
+    Shell("xdotool key Escape");
+    EXPECT_EQ(running->WaitForExit(kProgramExitTimeout), std::optional<int>(0))
+        << "the program did not end after its start";
 }

@@ -43,17 +43,20 @@ std::pair<int, int> whiteRun(const std::vector<int>& values, int at)
     int first = at, last = at;
     while (first > 0 && values[static_cast<std::size_t>(first - 1)] == 255)
         --first;
-    while (last + 1 < static_cast<int>(values.size()) && values[static_cast<std::size_t>(last + 1)] == 255)
+    while (last + 1 < static_cast<int>(values.size()) &&
+           values[static_cast<std::size_t>(last + 1)] == 255)
         ++last;
     return {first, last};
 }
 
 } // namespace
 
+using NewScoreWindow = ProgramTest;
+
 // Ctrl+N typed into the program opens a score window whose page shows the
 // staves of eight one-staff systems, each staff's five lines at the rows
 // the page layout gives its stave.
-TEST_F(ProgramTest, CtrlNShowsTheNewScoresEightSystems)
+TEST_F(NewScoreWindow, CtrlNShowsTheNewScoresEightSystems)
 {
     const std::vector<int> tops = newScoreStaffTops();
     ASSERT_EQ(tops.size(), 8u);
@@ -62,9 +65,10 @@ TEST_F(ProgramTest, CtrlNShowsTheNewScoresEightSystems)
     ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
     UseDisplay(display);
     const auto running = Run({});
-    const std::string main = WaitForWindow("^Orvanta");
+    const std::string main = WaitForMainWindow();
     ASSERT_FALSE(main.empty());
-    Shell("xdotool windowfocus --sync " + main + " key ctrl+n");
+    ASSERT_TRUE(Focus(main));
+    Shell("xdotool key ctrl+n");
     bool painted = false;
     while (const std::optional<std::string> line = running->NextLine(kProgramStartTimeout)) {
         if (line->rfind("first-paint ", 0) == 0) {
@@ -78,15 +82,13 @@ TEST_F(ProgramTest, CtrlNShowsTheNewScoresEightSystems)
     // edge meets the grey desk, and it is the page's width wide (the clefs
     // and barlines of a staff on that row hide its edges); its top from the
     // white margin left of the staves.
-    constexpr int kProbeY = 400, kProbeX = 300, kTries = 300;
-    std::string shot;
+    constexpr int kProbeY = 400, kProbeX = 300;
     std::vector<int> row;
-    for (int attempt = 0; attempt < kTries; ++attempt) {
-        shot = Screenshot("new_score.png");
-        row = ImageGreys(shot, 0, kProbeY, VirtualDisplay::kWidth, 1);
-        if (row.size() == static_cast<std::size_t>(VirtualDisplay::kWidth) && row[kProbeX] == 255)
-            break;
-    }
+    const std::string shot = ScreenshotShowing("new_score.png", [&](const std::string& taken) {
+        row = ImageGreys(taken, 0, kProbeY, VirtualDisplay::kWidth, 1);
+        return row.size() == static_cast<std::size_t>(VirtualDisplay::kWidth) &&
+               row[kProbeX] == 255;
+    });
     ASSERT_EQ(row.size(), static_cast<std::size_t>(VirtualDisplay::kWidth));
     ASSERT_EQ(row[kProbeX], 255) << "no page under the probe";
     const int pageWidth = StoredNewDocumentRecord().m_Format.Width();
@@ -104,7 +106,8 @@ TEST_F(ProgramTest, CtrlNShowsTheNewScoresEightSystems)
     const std::vector<int> greys = ImageGreys(shot, column, 0, 1, VirtualDisplay::kHeight);
     std::vector<int> lines;
     for (int y = top + 1; y < VirtualDisplay::kHeight; ++y) {
-        if (greys[static_cast<std::size_t>(y)] < 250 && greys[static_cast<std::size_t>(y - 1)] >= 250)
+        if (greys[static_cast<std::size_t>(y)] < 250 &&
+            greys[static_cast<std::size_t>(y - 1)] >= 250)
             lines.push_back(y - top);
     }
     ASSERT_GE(lines.size(), 5 * tops.size()) << "fewer staff lines than eight staves have";

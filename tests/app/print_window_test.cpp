@@ -26,7 +26,8 @@ int pdfPages(const std::string& pdf)
     if (!info.waitForFinished(60000) || info.exitCode() != 0)
         return -1;
     const QRegularExpressionMatch match =
-        QRegularExpression(QStringLiteral("^Pages:\\s+(\\d+)$"), QRegularExpression::MultilineOption)
+        QRegularExpression(QStringLiteral("^Pages:\\s+(\\d+)$"),
+                           QRegularExpression::MultilineOption)
             .match(QString::fromUtf8(info.readAllStandardOutput()));
     return match.hasMatch() ? match.captured(1).toInt() : -1;
 }
@@ -55,7 +56,9 @@ int pagesAcross(const std::vector<int>& row)
 
 } // namespace
 
-TEST_F(ProgramTest, SaveAsPdfAndPrintPreviewOnTheScreen)
+using PrintWindow = ProgramTest;
+
+TEST_F(PrintWindow, SaveAsPdfAndPrintPreviewOnTheScreen)
 {
     const std::string score = PathOf("Etudes.vov");
     ASSERT_TRUE(WriteTestScore(score, kPages));
@@ -64,39 +67,34 @@ TEST_F(ProgramTest, SaveAsPdfAndPrintPreviewOnTheScreen)
     UseDisplay(display);
     const auto running = Run({score});
     ASSERT_TRUE(running->WaitForLine("first-paint Etudes.vov", kProgramStartTimeout));
-    const std::string main = WaitForWindow("^Orvanta");
+    const std::string main = WaitForMainWindow();
     ASSERT_FALSE(main.empty());
 
     // The File menu ends with Save as PDF, its recent file (the score) and
     // Exit: Alt+F opens it and three steps up reach Save as PDF. (Keys sent
     // after a window command in one call would reach that window as
     // synthetic events, which the program rightly ignores.)
-    Shell("xdotool windowfocus --sync " + main);
-    Shell("xdotool key alt+f");
+    ASSERT_TRUE(Focus(main));
+    ASSERT_TRUE(KeyOpeningAWindow("alt+f")) << "no menu after alt+f";
     Shell("xdotool key Up Up Up Return");
     const std::string chooser = WaitForWindow("^Save as PDF$");
     ASSERT_FALSE(chooser.empty()) << "no save dialog";
     const std::string pdf = PathOf("Etudes printed.pdf");
-    Shell("xdotool windowfocus --sync " + chooser);
-    Shell("xdotool key ctrl+a");
-    Shell("xdotool type --delay 20 '" + pdf + "'");
-    Shell("xdotool key Return");
-    Shell("timeout 60 sh -c 'until [ -s \"" + pdf + "\" ]; do :; done'");
+    ASSERT_TRUE(ChooseFile(chooser, pdf)) << "the save dialog stayed";
+    // The file is moved into place whole when the last page is done.
+    Shell("timeout 60 sh -c 'until [ -s \"" + pdf + "\" ]; do sleep 0.2; done'");
     EXPECT_EQ(pdfPages(pdf), kPages);
 
     // Print Preview lies two steps above Save as PDF.
-    Shell("xdotool windowfocus --sync " + main);
-    Shell("xdotool key alt+f");
+    ASSERT_TRUE(Focus(main));
+    ASSERT_TRUE(KeyOpeningAWindow("alt+f")) << "no menu after alt+f";
     Shell("xdotool key Up Up Up Up Up Return");
-    constexpr int kProbeY = 300, kTries = 300;
+    constexpr int kProbeY = 300;
     std::vector<int> row;
-    std::string shot;
-    for (int attempt = 0; attempt < kTries; ++attempt) {
-        shot = Screenshot("print_preview.png");
-        row = ImageGreys(shot, 0, kProbeY, VirtualDisplay::kWidth, 1);
-        if (pagesAcross(row) >= 2)
-            break;
-    }
+    const std::string shot = ScreenshotShowing("print_preview.png", [&](const std::string& taken) {
+        row = ImageGreys(taken, 0, kProbeY, VirtualDisplay::kWidth, 1);
+        return pagesAcross(row) >= 2;
+    });
     EXPECT_GE(pagesAcross(row), 2) << "the pages side by side at 16 % in " << shot;
     Quit(*running);
 }

@@ -11,12 +11,11 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <csignal>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
-#include <sstream>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -125,7 +124,6 @@ TEST_F(ProgramWindow, ShowsTheMainWindowWithAScoreWindowInside)
     const VirtualDisplay display;
     ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
     UseDisplay(display);
-    const std::vector<std::string>& environment = m_aEnvironment;
     // The strip at the left is where the palettes open at start-up (the
     // palettes' own test looks at them there); with View > Open at Startup
     // off it must stay bare, which shows the main window keeps out of it.
@@ -141,11 +139,9 @@ TEST_F(ProgramWindow, ShowsTheMainWindowWithAScoreWindowInside)
 
     // The main window fills the work area (the whole screen: no desktop
     // bars here) less the strip of 58 pixels at its left.
-    const std::string id = RunCommand("xdotool search --onlyvisible --name '^Orvanta' | head -1",
-                                      environment);
+    const std::string id = WaitForMainWindow();
     ASSERT_FALSE(id.empty());
-    const std::string geometry =
-        RunCommand("xdotool getwindowgeometry --shell " + id, environment);
+    const std::string geometry = Shell("xdotool getwindowgeometry --shell " + id);
     EXPECT_EQ(ShellValue(geometry, "X"), 58) << geometry;
     EXPECT_EQ(ShellValue(geometry, "Y"), 0) << geometry;
     EXPECT_EQ(ShellValue(geometry, "WIDTH"), VirtualDisplay::kWidth - 58) << geometry;
@@ -154,32 +150,25 @@ TEST_F(ProgramWindow, ShowsTheMainWindowWithAScoreWindowInside)
     // What a person sees: the strip at the left is the bare desktop; the
     // window shows menus and toolbars (many colours in its top rows), and
     // the score's window inside it shows a white page on the grey desk.
-    const std::string shot = std::string{ORVANTA_SCREENSHOT_DIR} + "/main_window.png";
-    std::filesystem::create_directories(ORVANTA_SCREENSHOT_DIR);
+    std::string shot;
     const auto measure = [&](const std::string& operations) {
-        return RunCommand("convert '" + shot + "' " + operations, environment);
+        return Shell("convert '" + shot + "' " + operations);
     };
     const auto share = [&](const char* colour) {
         return std::atof(measure("-crop 1222x800+58+0 +repage -fill black +opaque '" +
-                                 std::string{colour} +
-                                 "' -fill white -opaque '" + colour +
+                                 std::string{colour} + "' -fill white -opaque '" + colour +
                                  "' -colorspace gray -format '%[fx:mean]' info:")
                              .c_str());
     };
-    // The first paint is reported when the view paints; on a loaded machine
-    // the X server may show it a moment later, so the screen is taken again
-    // until the window's menus and toolbars appear (or the tries run out and
-    // the checks below say what is missing).
-    constexpr int kScreenTries = 300;
-    for (int attempt = 0; attempt < kScreenTries; ++attempt) {
-        RunCommand("import -window root '" + shot + "'", environment);
-        if (std::atoi(measure("-crop 1222x80+58+0 +repage -format %k info:").c_str()) > 20 &&
-            share("rgb(255,255,255)") > 0.1)
-            break;
-    }
-    ASSERT_TRUE(std::filesystem::is_regular_file(shot));
+    const auto barColours = [&] {
+        return std::atoi(measure("-crop 1222x80+58+0 +repage -format %k info:").c_str());
+    };
+    shot = ScreenshotShowing("main_window.png", [&](const std::string& taken) {
+        shot = taken;
+        return barColours() > 20 && share("rgb(255,255,255)") > 0.1;
+    });
     EXPECT_EQ(measure("-crop 58x800+0+0 +repage -format %k info:"), "1\n");
-    EXPECT_GT(std::atoi(measure("-crop 1222x80+58+0 +repage -format %k info:").c_str()), 20);
+    EXPECT_GT(barColours(), 20);
     EXPECT_GT(share("rgb(160,160,160)"), 0.02) << "no grey desk of a score window";
     EXPECT_GT(share("rgb(255,255,255)"), 0.1) << "no white page";
 
@@ -188,24 +177,15 @@ TEST_F(ProgramWindow, ShowsTheMainWindowWithAScoreWindowInside)
     // middle; its staff lines at Scale(stave top + i space) below its top
     // edge within a pixel; nothing but the desk beside it.
     const auto greys = [&](int x, int y, int width, int height) {
-        std::vector<int> values;
-        std::istringstream lines(measure("-crop " + std::to_string(width) + "x" +
-                                         std::to_string(height) + "+" + std::to_string(x) + "+" +
-                                         std::to_string(y) + " +repage -colorspace gray txt:-"));
-        std::string line;
-        while (std::getline(lines, line)) {
-            int column = 0, row = 0, grey = 0;
-            if (std::sscanf(line.c_str(), "%d,%d: (%d", &column, &row, &grey) == 3)
-                values.push_back(grey);
-        }
-        return values;
+        return ImageGreys(shot, x, y, width, height);
     };
     // The white run around `at` in a line of greys: its first and last index.
     const auto whiteRun = [](const std::vector<int>& values, int at) {
         int first = at, last = at;
         while (first > 0 && values[static_cast<std::size_t>(first - 1)] == 255)
             --first;
-        while (last + 1 < static_cast<int>(values.size()) && values[static_cast<std::size_t>(last + 1)] == 255)
+        while (last + 1 < static_cast<int>(values.size()) &&
+               values[static_cast<std::size_t>(last + 1)] == 255)
             ++last;
         return std::pair{first, last};
     };
@@ -238,6 +218,24 @@ TEST_F(ProgramWindow, ShowsTheMainWindowWithAScoreWindowInside)
     Quit(*running);
 }
 
+// The display going away (its server ended) ends the program as Qt ends it,
+// with status 1 and without a crash: nothing the program keeps until the
+// end is used after the process's exit has taken it down.
+TEST_F(ProgramWindow, LosingItsDisplayEndsTheProgramWithoutACrash)
+{
+    std::optional<VirtualDisplay> display;
+    display.emplace();
+    ASSERT_FALSE(display->Name().empty()) << "Xvfb did not start";
+    UseDisplay(*display);
+    // A sanitizer's finding ends the program with a status of its own; what
+    // an exit that skips the clean-up leaves allocated is no leak.
+    m_aEnvironment.push_back("ASAN_OPTIONS=detect_leaks=0:exitcode=86");
+    const auto running = Run({Score("Lost.vov")});
+    ASSERT_TRUE(running->WaitForLine("first-paint Lost.vov", kStartTimeout));
+    display.reset();
+    EXPECT_EQ(running->WaitForExit(kExitTimeout), std::optional<int>(1));
+}
+
 // The Zoom Window of a person's session: set to show the score three times
 // larger and to follow the mouse, it is opened from the Window menu by its
 // keys, stands 256 pixels square at the top-right corner of the screen, and
@@ -248,7 +246,6 @@ TEST_F(ProgramWindow, TheZoomWindowMagnifiesTheStaffUnderTheMouse)
     const VirtualDisplay display;
     ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
     UseDisplay(display);
-    const std::vector<std::string>& environment = m_aEnvironment;
     const std::string settings = SettingsFile();
     constexpr int kScoreTripleFollowingTheMouse = 0x10204;
     platform::SetSettingsFile(settings);
@@ -258,45 +255,22 @@ TEST_F(ProgramWindow, TheZoomWindowMagnifiesTheStaffUnderTheMouse)
 
     const auto running = Run({Score("Sonatina.vov")});
     ASSERT_TRUE(running->WaitForLine("first-paint Sonatina.vov", kStartTimeout));
-    const std::string main = RunCommand("xdotool search --onlyvisible --name '^Orvanta' | head -1",
-                                        environment);
+    const std::string main = WaitForMainWindow();
     ASSERT_FALSE(main.empty());
-    // Alt+W opens the Window menu (one more window on the screen), Z
-    // chooses "&Zoom Window" in it. (Keys sent after a window command in one
-    // call would go to that window as synthetic events, which the program
-    // rightly ignores.)
-    const std::string count = "xdotool search --onlyvisible --name \"\" | wc -l";
-    RunCommand("xdotool windowfocus --sync " + main, environment);
-    const int windows = std::atoi(RunCommand(count, environment).c_str());
-    RunCommand("xdotool key alt+w", environment);
-    RunCommand("timeout 60 sh -c 'until [ $(" + count + ") -gt " + std::to_string(windows) +
-                   " ]; do :; done'",
-               environment);
-    RunCommand("xdotool key z", environment);
-    const std::string zoom = RunCommand(
-        "timeout 60 xdotool search --sync --onlyvisible --name '^Zoom Window$' | head -1", environment);
+    // Alt+W opens the Window menu, Z chooses "&Zoom Window" in it.
+    ASSERT_TRUE(Focus(main));
+    ASSERT_TRUE(KeyOpeningAWindow("alt+w")) << "no menu after alt+w";
+    Shell("xdotool key z");
+    const std::string zoom = WaitForWindow("^Zoom Window$");
     ASSERT_FALSE(zoom.empty()) << "no Zoom Window";
-    const std::string geometry = RunCommand("xdotool getwindowgeometry --shell " + zoom, environment);
+    const std::string geometry = Shell("xdotool getwindowgeometry --shell " + zoom);
     EXPECT_EQ(ShellValue(geometry, "X"), VirtualDisplay::kWidth - 256) << geometry;
     EXPECT_EQ(ShellValue(geometry, "Y"), 0) << geometry;
     EXPECT_EQ(ShellValue(geometry, "WIDTH"), 256) << geometry;
     EXPECT_EQ(ShellValue(geometry, "HEIGHT"), 256) << geometry;
 
-    std::filesystem::create_directories(ORVANTA_SCREENSHOT_DIR);
-    const std::string shot = std::string{ORVANTA_SCREENSHOT_DIR} + "/zoom_window.png";
-    const auto column = [&](int x, int top, int height) {
-        std::vector<int> values;
-        std::istringstream lines(RunCommand("convert '" + shot + "' -crop 1x" + std::to_string(height) +
-                                                "+" + std::to_string(x) + "+" + std::to_string(top) +
-                                                " +repage -colorspace gray txt:-",
-                                            environment));
-        std::string line;
-        while (std::getline(lines, line)) {
-            int at = 0, row = 0, grey = 0;
-            if (std::sscanf(line.c_str(), "%d,%d: (%d", &at, &row, &grey) == 3)
-                values.push_back(grey);
-        }
-        return values;
+    const auto column = [](const std::string& shot, int x, int top, int height) {
+        return ImageGreys(shot, x, top, 1, height);
     };
     // Where each run of ink starts in a column: any grey but the page's
     // white and the desk's grey (the staff of the test score is light grey).
@@ -313,27 +287,42 @@ TEST_F(ProgramWindow, TheZoomWindowMagnifiesTheStaffUnderTheMouse)
     // title bar (none when it is maximised) leave the page.
     constexpr int kProbeX = 300;
     constexpr int kMarginRows = 5;
-    RunCommand("import -window root '" + shot + "'", environment);
-    const std::vector<int> screen = column(kProbeX, 0, VirtualDisplay::kHeight);
+    // The page's top: the first white run of the margin's height down the
+    // probe's column, once the window has drawn the page.
+    const auto pageTopIn = [&](const std::vector<int>& screen) {
+        int top = 0;
+        while (top + kMarginRows < static_cast<int>(screen.size()) &&
+               !std::all_of(screen.begin() + top, screen.begin() + top + kMarginRows,
+                            [](int grey) { return grey == 255; }))
+            ++top;
+        return top;
+    };
+    std::vector<int> screen;
+    ScreenshotShowing("zoom_window.png", [&](const std::string& shot) {
+        screen = column(shot, kProbeX, 0, VirtualDisplay::kHeight);
+        return screen.size() == static_cast<std::size_t>(VirtualDisplay::kHeight) &&
+               screen[static_cast<std::size_t>(pageTopIn(screen))] == 255;
+    });
     ASSERT_EQ(screen.size(), static_cast<std::size_t>(VirtualDisplay::kHeight));
-    int pageTop = 0;
-    while (pageTop + kMarginRows < VirtualDisplay::kHeight &&
-           !std::all_of(screen.begin() + pageTop, screen.begin() + pageTop + kMarginRows,
-                        [](int grey) { return grey == 255; }))
-        ++pageTop;
+    const int pageTop = pageTopIn(screen);
     ASSERT_EQ(screen[static_cast<std::size_t>(pageTop)], 255) << "no page under the probe";
     const std::vector<int> staff =
         darkRuns(std::vector<int>(screen.begin() + pageTop, screen.end()));
     ASSERT_FALSE(staff.empty()) << "no staff under the probe";
     const int middle = pageTop + staff.front() + 2 * 25 / 4;
-    RunCommand("xdotool mousemove --sync " + std::to_string(kProbeX) + " " + std::to_string(middle),
-               environment);
-    RunCommand("import -window root '" + shot + "'", environment);
-    const std::vector<int> magnified = darkRuns(column(VirtualDisplay::kWidth - 128, 0, 256));
+    Shell("xdotool mousemove --sync " + std::to_string(kProbeX) + " " + std::to_string(middle));
+    // The magnifier follows the mouse: its middle column shows five lines
+    // once it has drawn them.
+    std::vector<int> magnified;
+    ScreenshotShowing("zoom_window.png", [&](const std::string& shot) {
+        magnified = darkRuns(column(shot, VirtualDisplay::kWidth - 128, 0, 256));
+        return magnified.size() == 5;
+    });
     ASSERT_EQ(magnified.size(), 5u) << "the five lines of the staff, magnified";
     const double spacing = 3 * 25 / 4.0;
     for (int line = 0; line < 5; ++line)
-        EXPECT_NEAR(magnified[static_cast<std::size_t>(line)], 128 + (line - 2) * spacing, 3.0) << line;
+        EXPECT_NEAR(magnified[static_cast<std::size_t>(line)], 128 + (line - 2) * spacing, 3.0)
+            << line;
 
     Quit(*running);
     platform::SetSettingsFile(settings);

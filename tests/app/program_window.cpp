@@ -2,9 +2,9 @@
 
 #include "app/settings_blocks.h"
 #include "platform/settings_store.h"
+#include "score_files.h"
 #include "store/vov_document_block.h"
 #include "vovdoc/auto_save.h"
-#include "score_files.h"
 
 #include <chrono>
 #include <csignal>
@@ -16,9 +16,13 @@
 #include <thread>
 
 VirtualDisplay::VirtualDisplay()
+    // Without -noreset the server resets whenever its last client leaves
+    // (each xdotool call is one), and a program connecting meanwhile is
+    // refused.
     : m_Server("/bin/sh",
                {"-c", "exec Xvfb -displayfd 1 -screen 0 " + std::to_string(kWidth) + "x" +
-                          std::to_string(kHeight) + "x24 -br -nolisten tcp -nolisten unix 2>/dev/null"},
+                          std::to_string(kHeight) +
+                          "x24 -br -noreset -nolisten tcp -nolisten unix 2>/dev/null"},
                {})
 {
     if (const std::optional<std::string> number = m_Server.NextLine(kProgramStartTimeout))
@@ -27,7 +31,9 @@ VirtualDisplay::VirtualDisplay()
 
 VirtualDisplay::~VirtualDisplay()
 {
+    // Waited for, so that its display number is free again at once.
     m_Server.Signal(SIGTERM);
+    m_Server.WaitForExit(kProgramExitTimeout);
 }
 
 void ProgramTest::SetUp()
@@ -67,10 +73,15 @@ std::unique_ptr<CProgramProcess> ProgramTest::Run(const std::vector<std::string>
     return program;
 }
 
-void ProgramTest::Quit(CProgramProcess& program)
+void ProgramTest::Quit(CProgramProcess& program) const
 {
     program.Signal(SIGTERM);
-    EXPECT_EQ(program.WaitForExit(kProgramExitTimeout), std::optional<int>(0));
+    const std::optional<int> status = program.WaitForExit(kProgramExitTimeout);
+    // What was on the screen tells why a program did not end.
+    EXPECT_EQ(status, std::optional<int>(0))
+        << "windows left: "
+        << Shell("for w in $(xdotool search --onlyvisible --name '' 2>/dev/null); do "
+                 "xdotool getwindowname $w 2>/dev/null; done");
 }
 
 std::vector<std::string> ProgramTest::RecentFiles() const
@@ -78,7 +89,8 @@ std::vector<std::string> ProgramTest::RecentFiles() const
     platform::SetSettingsFile(SettingsFile());
     std::vector<std::string> files;
     for (int i = 1; i <= 4; ++i) {
-        std::string file = platform::GetProfileString("Recent File List", "File" + std::to_string(i), "");
+        std::string file =
+            platform::GetProfileString("Recent File List", "File" + std::to_string(i), "");
         if (!file.empty())
             files.push_back(std::move(file));
     }
@@ -116,15 +128,15 @@ std::string ProgramTest::BackUpAfterEveryChange()
     return stateFolder + "/AutoSave.VOV";
 }
 
-void ProgramTest::KeyOpeningAWindow(const std::string& key) const
+bool ProgramTest::KeyOpeningAWindow(const std::string& key) const
 {
     // A search during which a window goes away fails with BadWindow and
     // would count too few: its count is not taken, the search is made again
     // (for five seconds at most, then -1).
     const auto visibleWindows = [this]() {
         for (int attempt = 0; attempt < 100; ++attempt) {
-            const std::string count =
-                Shell("o=$(xdotool search --onlyvisible --name '' 2>/dev/null) && printf '%s\\n' \"$o\" | grep -c .");
+            const std::string count = Shell("o=$(xdotool search --onlyvisible --name '' "
+                                            "2>/dev/null) && printf '%s\\n' \"$o\" | grep -c .");
             if (!count.empty())
                 return std::atoi(count.c_str());
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -133,25 +145,79 @@ void ProgramTest::KeyOpeningAWindow(const std::string& key) const
     };
     const int before = visibleWindows();
     Shell("xdotool key " + key);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (visibleWindows() <= before && std::chrono::steady_clock::now() < deadline)
+    const auto deadline = std::chrono::steady_clock::now() + kScreenTimeout;
+    for (;;) {
+        if (visibleWindows() > before)
+            return true;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
 }
 
 std::string ProgramTest::WaitForWindow(const std::string& name) const
 {
+    return waitForWindow(name, [](int) { return true; });
+}
+
+std::string ProgramTest::WaitForMainWindow() const
+{
+    return waitForWindow("^Orvanta", [](int width) { return width >= VirtualDisplay::kWidth / 2; });
+}
+
+std::string ProgramTest::WaitForQuestion() const
+{
+    return waitForWindow("^Orvanta 3.4 Vireo$",
+                         [](int width) { return width > 0 && width < VirtualDisplay::kWidth / 2; });
+}
+
+std::string ProgramTest::waitForWindow(const std::string& name,
+                                       const std::function<bool(int width)>& fits) const
+{
     // xdotool's search gives up with BadWindow when any window goes away
-    // while it looks at it (the program makes and drops windows as it
-    // starts), so the search is tried again until the window shows.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    // while it looks at it (the progress window of a file read at the start
+    // comes and goes), so the search is tried again until the window shows.
+    const auto deadline = std::chrono::steady_clock::now() + kScreenTimeout;
     for (;;) {
-        std::string id = Shell("xdotool search --onlyvisible --name '" + name + "' 2>/dev/null | head -1");
-        while (!id.empty() && id.back() == '\n')
-            id.pop_back();
-        if (!id.empty() || std::chrono::steady_clock::now() >= deadline)
-            return id;
+        std::istringstream found(
+            Shell("xdotool search --onlyvisible --name '" + name + "' 2>/dev/null"));
+        for (std::string id; std::getline(found, id);) {
+            if (!id.empty() &&
+                fits(ShellValue(Shell("xdotool getwindowgeometry --shell " + id + " 2>/dev/null"),
+                                "WIDTH")))
+                return id;
+        }
+        if (std::chrono::steady_clock::now() >= deadline)
+            return {};
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
+}
+
+bool ProgramTest::Focus(const std::string& window) const
+{
+    return !window.empty() && Shell("xdotool windowfocus --sync " + window +
+                                    " 2>/dev/null && echo focused") == "focused\n";
+}
+
+bool ProgramTest::Shown(const std::string& window) const
+{
+    return Shell("xwininfo -id " + window + " 2>/dev/null | grep -c IsViewable") == "1\n";
+}
+
+bool ProgramTest::ChooseFile(const std::string& chooser, const std::string& path) const
+{
+    if (!Focus(chooser))
+        return false;
+    Shell("xdotool key ctrl+a");
+    Shell("xdotool type --delay 20 '" + path + "'");
+    const auto deadline = std::chrono::steady_clock::now() + kScreenTimeout;
+    while (Shown(chooser)) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        Shell("xdotool key Return");
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+    }
+    return true;
 }
 
 std::string ProgramTest::Screenshot(const std::string& file) const
@@ -160,6 +226,19 @@ std::string ProgramTest::Screenshot(const std::string& file) const
     const std::string shot = std::string{ORVANTA_SCREENSHOT_DIR} + "/" + file;
     Shell("import -window root '" + shot + "'");
     return shot;
+}
+
+std::string
+ProgramTest::ScreenshotShowing(const std::string& file,
+                               const std::function<bool(const std::string& shot)>& shows) const
+{
+    const auto deadline = std::chrono::steady_clock::now() + kScreenTimeout;
+    for (;;) {
+        std::string shot = Screenshot(file);
+        if (shows(shot) || std::chrono::steady_clock::now() >= deadline)
+            return shot;
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
 }
 
 int ShellValue(const std::string& output, const std::string& key)
@@ -171,10 +250,10 @@ int ShellValue(const std::string& output, const std::string& key)
 std::vector<int> ImageGreys(const std::string& image, int x, int y, int width, int height)
 {
     std::vector<int> values;
-    std::istringstream lines(RunCommand("convert '" + image + "' -crop " + std::to_string(width) + "x" +
-                                            std::to_string(height) + "+" + std::to_string(x) + "+" +
-                                            std::to_string(y) + " +repage -colorspace gray txt:-",
-                                        {}));
+    std::istringstream lines(RunCommand(
+        "convert '" + image + "' -crop " + std::to_string(width) + "x" + std::to_string(height) +
+            "+" + std::to_string(x) + "+" + std::to_string(y) + " +repage -colorspace gray txt:-",
+        {}));
     std::string line;
     while (std::getline(lines, line)) {
         int column = 0, row = 0, grey = 0;

@@ -8,6 +8,7 @@
 
 #include <QTemporaryDir>
 #include <chrono>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -16,7 +17,10 @@
 // Generous: the program is built with the sanitizers, and CI machines are
 // slow; a wait ends as soon as what it waits for happens.
 inline constexpr std::chrono::seconds kProgramStartTimeout{120};
-inline constexpr std::chrono::seconds kProgramExitTimeout{60};
+inline constexpr std::chrono::seconds kProgramExitTimeout{120};
+// How long a test waits for a window, or for the screen to show what it
+// looks for.
+inline constexpr std::chrono::seconds kScreenTimeout{60};
 
 // An X display of its own for a test: Xvfb with a black root window, ended
 // with the object.
@@ -57,7 +61,7 @@ protected:
     // Starts the program with `arguments` in the test's environment.
     std::unique_ptr<CProgramProcess> Run(const std::vector<std::string>& arguments);
     // Ends the program as a session does, and expects a clean exit.
-    static void Quit(CProgramProcess& program);
+    void Quit(CProgramProcess& program) const;
     // The recent files the program wrote at its exit.
     std::vector<std::string> RecentFiles() const;
 
@@ -66,20 +70,47 @@ protected:
     // Runs a shell command in the test's environment; its standard output.
     std::string Shell(const std::string& command) const;
     // The first visible window whose name matches the regular expression
-    // `name`, waiting for it up to a minute; empty when none came.
+    // `name`, waiting for it up to kScreenTimeout; empty when none came.
     std::string WaitForWindow(const std::string& name) const;
+    // The program's main window and its questions bear the program's name,
+    // as the progress window that shows while a file is read does: the main
+    // window is the one of them wider than half the display, a question one
+    // narrower. Both wait up to kScreenTimeout; empty when none came.
+    std::string WaitForMainWindow() const;
+    std::string WaitForQuestion() const;
+    // Gives `window` the keyboard; false when it is gone.
+    bool Focus(const std::string& window) const;
+    // Whether `window` is on the screen.
+    bool Shown(const std::string& window) const;
+    // Types `path` into the name field of the file chooser `chooser` and
+    // presses Return until the chooser is gone (the field's completion may
+    // take a Return), for kScreenTimeout at most; false when it stayed.
+    bool ChooseFile(const std::string& chooser, const std::string& path) const;
     // Settings that make the program back a score up after every change;
     // the base path of its backups in the user's state folder (made here).
     std::string BackUpAfterEveryChange();
-    // Types `key` and waits until a new window (a menu) is on the screen.
+    // Types `key` and waits until a new window (a menu) is on the screen;
+    // false when none came within kScreenTimeout.
     // Keys go in calls of their own: keys sent after a window command in
     // one call would reach a menu as synthetic events, which the program
     // rightly ignores.
-    void KeyOpeningAWindow(const std::string& key) const;
+    bool KeyOpeningAWindow(const std::string& key) const;
     // Takes a screenshot of the whole display into `file` (a PNG under the
     // screenshot folder, left there for a person to look at); its path.
     std::string Screenshot(const std::string& file) const;
+    // Takes screenshots into `file` until `shows` finds in one what the test
+    // waits for (the program draws a little after it says it painted, and
+    // after a change), for kScreenTimeout at most; the path of the last one.
+    std::string ScreenshotShowing(const std::string& file,
+                                  const std::function<bool(const std::string& shot)>& shows) const;
 
+private:
+    // The first visible window named `name` that `fits` its width, waiting
+    // for it up to kScreenTimeout.
+    std::string waitForWindow(const std::string& name,
+                              const std::function<bool(int width)>& fits) const;
+
+protected:
     QTemporaryDir m_Folder;
     std::vector<std::string> m_aEnvironment;
 };

@@ -1,11 +1,10 @@
 // File > Recognize chosen from the program's menu with the keyboard, as a
 // user does, on an X display of the test's own.
 
-#include "program_window.h"
-
 #include "app/settings_blocks.h"
 #include "images/recognition_options.h"
 #include "platform/settings_store.h"
+#include "program_window.h"
 #include "store/score_access.h"
 #include "store/score_cursor.h"
 #include "vovdoc/emf_doc.h"
@@ -17,22 +16,26 @@
 #include <gtest/gtest.h>
 #include <string>
 
+using RecognizeWindow = ProgramTest;
+
 // Alt+F opens the File menu and R its Recognize item (the one item whose
 // mnemonic is R): Begin Recognition comes up on its Options tab. Alt+E
 // ticks "&Endings"; Cancel stores the options all the same, with the voice
 // mode 0, and the settings keep them when the program ends.
-TEST_F(ProgramTest, FileRecognizeOpensBeginRecognition)
+TEST_F(RecognizeWindow, FileRecognizeOpensBeginRecognition)
 {
     const VirtualDisplay display;
     ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
     UseDisplay(display);
     const auto running = Run({});
-    const std::string main = WaitForWindow("^Orvanta");
+    const std::string main = WaitForMainWindow();
     ASSERT_FALSE(main.empty());
-    Shell("xdotool windowfocus --sync " + main + " key alt+f r");
+    ASSERT_TRUE(Focus(main));
+    ASSERT_TRUE(KeyOpeningAWindow("alt+f")) << "no menu after alt+f";
+    Shell("xdotool key r");
     const std::string dialog = WaitForWindow("^Begin Recognition$");
     ASSERT_FALSE(dialog.empty()) << "File > Recognize did not open Begin Recognition";
-    Shell("xdotool windowfocus --sync " + dialog);
+    ASSERT_TRUE(Focus(dialog));
     Shell("xdotool key alt+e");
     Screenshot("begin_recognition.png");
     Shell("xdotool key Escape");
@@ -40,7 +43,8 @@ TEST_F(ProgramTest, FileRecognizeOpensBeginRecognition)
 
     platform::SetSettingsFile(SettingsFile());
     std::array<std::uint8_t, kVovDocumentBlockSize> block{};
-    const bool stored = platform::GetSettingBinary(IDS_SETTING_VOVDOCUMENT, block.data(), block.size());
+    const bool stored =
+        platform::GetSettingBinary(IDS_SETTING_VOVDOCUMENT, block.data(), block.size());
     platform::SetSettingsFile({});
     ASSERT_TRUE(stored);
     const std::optional<RecognitionOptions> options = DecodeRecognitionOptions(block);
@@ -50,13 +54,12 @@ TEST_F(ProgramTest, FileRecognizeOpensBeginRecognition)
     EXPECT_EQ(options->m_bVoiceMode, 0);
 }
 
-
 // An engraved page recognised through the menus: Begin Recognition's Add
 // Files takes the page's path, Begin Recognition recognises it into a new
 // score, and the System Report then says what was found; Enter ("Open VOV
 // file") asks where the score goes, proposing the page's name, and the
 // score is written where the user says, its five systems with it.
-TEST_F(ProgramTest, ARecognisedPageEndsWithTheSystemReportAndItsFirstSave)
+TEST_F(RecognizeWindow, ARecognisedPageEndsWithTheSystemReportAndItsFirstSave)
 {
     const std::string page = std::string(ORVANTA_RECOGNITION_DATA) + "/groups-1.tif";
     const std::string saved = PathOf("recognised.vov");
@@ -66,23 +69,27 @@ TEST_F(ProgramTest, ARecognisedPageEndsWithTheSystemReportAndItsFirstSave)
               count + " ]; do sleep 0.2; done'");
     };
     const auto windows = [this] {
-        return std::to_string(std::atoi(Shell("xdotool search --onlyvisible --name '' | wc -l").c_str()));
+        return std::to_string(
+            std::atoi(Shell("xdotool search --onlyvisible --name '' | wc -l").c_str()));
     };
     const VirtualDisplay display;
     ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
     UseDisplay(display);
     const auto running = Run({});
-    const std::string main = WaitForWindow("^Orvanta");
+    const std::string main = WaitForMainWindow();
     ASSERT_FALSE(main.empty());
-    Shell("xdotool windowfocus --sync " + main + " key alt+f r");
+    ASSERT_TRUE(Focus(main));
+    ASSERT_TRUE(KeyOpeningAWindow("alt+f")) << "no menu after alt+f";
+    Shell("xdotool key r");
     const std::string dialog = WaitForWindow("^Begin Recognition$");
     ASSERT_FALSE(dialog.empty()) << "File > Recognize did not open Begin Recognition";
-    Shell("xdotool windowfocus --sync " + dialog);
+    ASSERT_TRUE(Focus(dialog));
     const std::string withDialog = windows();
     Shell("xdotool key alt+a");
     const std::string chooser = WaitForWindow("^Open$");
     ASSERT_FALSE(chooser.empty()) << "Add Files to List opened no file chooser";
-    Shell("xdotool windowfocus --sync " + chooser + " type --delay 30 '" + page + "'");
+    ASSERT_TRUE(Focus(chooser));
+    Shell("xdotool type --delay 30 '" + page + "'");
     Shell("xdotool key Return");
     waitForWindows(withDialog);
     Screenshot("begin_recognition_page.png");
@@ -93,23 +100,24 @@ TEST_F(ProgramTest, ARecognisedPageEndsWithTheSystemReportAndItsFirstSave)
     const std::string geometry = Shell("xdotool getwindowgeometry --shell " + dialog);
     const int beginX = ShellValue(geometry, "X") + ShellValue(geometry, "WIDTH") / 4;
     const int beginY = ShellValue(geometry, "Y") + ShellValue(geometry, "HEIGHT") - 22;
-    Shell("timeout 60 sh -c 'while xdotool search --onlyvisible --name \"^Begin Recognition$\" >/dev/null; "
-          "do xdotool mousemove " + std::to_string(beginX) + " " + std::to_string(beginY) +
-          " click 1; sleep 0.5; done'");
+    Shell("timeout 60 sh -c 'while xdotool search --onlyvisible --name \"^Begin Recognition$\" "
+          ">/dev/null; "
+          "do xdotool mousemove " +
+          std::to_string(beginX) + " " + std::to_string(beginY) + " click 1; sleep 0.5; done'");
 
     const std::string report = WaitForWindow("^System Report");
     Screenshot("system_report.png");
     ASSERT_FALSE(report.empty()) << "no System Report after the recognition";
-    Shell("xdotool windowfocus --sync " + report + " key Return");
+    ASSERT_TRUE(Focus(report));
+    Shell("xdotool key Return");
     const std::string saveAs = WaitForWindow("^Save As$");
     ASSERT_FALSE(saveAs.empty()) << "Open VOV file asked nowhere to save the score";
     Screenshot("system_report_save_as.png");
-    Shell("xdotool windowfocus --sync " + saveAs + " key ctrl+a");
-    Shell("xdotool type --delay 30 '" + saved + "'");
-    Shell("xdotool key Return");
-    Shell("timeout 60 sh -c 'until [ -s " + saved + " ]; do sleep 0.2; done'");
-    ASSERT_TRUE(std::filesystem::exists(saved)) << "the recognised score was not saved";
+    ASSERT_TRUE(ChooseFile(saveAs, saved)) << "the Save As dialog stayed";
+    // The save ends with the score's window under its new name.
+    EXPECT_FALSE(WaitForWindow("recognised\\.vov").empty()) << "no window shows the saved score";
     Quit(*running);
+    ASSERT_TRUE(std::filesystem::exists(saved)) << "the recognised score was not saved";
 
     CEMFDoc doc;
     ASSERT_TRUE(doc.OnOpenDocument(saved));

@@ -5,11 +5,11 @@
 #include "program_window.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
-#include <cstdlib>
 #include <string>
 #include <thread>
 
@@ -30,6 +30,8 @@ constexpr long kPreviewInk = 10000;
 
 } // namespace
 
+using ScanWindow = ProgramTest;
+
 // The Scan dialog opens with "&Preview" ticked (the default settings), so it
 // scans a preview of the test backend's grid of 10 mm squares at once and
 // shows it reduced in its preview control, in black and white. Cancel ends
@@ -41,7 +43,7 @@ constexpr long kPreviewInk = 10000;
 // which the leak check would then report against an unknown library. The
 // backend is preloaded (into the shell commands too, where it does
 // nothing), so that it stays loaded and the suppression can name it.
-TEST_F(ProgramTest, FileScanMusicAcquireShowsThePreviewOfTheTestScanner)
+TEST_F(ScanWindow, FileScanMusicAcquireShowsThePreviewOfTheTestScanner)
 {
     if (!std::filesystem::exists(kTestBackend))
         GTEST_SKIP() << "SANE's test backend is not installed";
@@ -69,11 +71,11 @@ TEST_F(ProgramTest, FileScanMusicAcquireShowsThePreviewOfTheTestScanner)
                              ":verify_asan_link_order=0");
 
     const auto running = Run({});
-    const std::string main = WaitForWindow("^Orvanta");
+    const std::string main = WaitForMainWindow();
     ASSERT_FALSE(main.empty());
-    Shell("xdotool windowfocus --sync " + main);
-    KeyOpeningAWindow("alt+f");
-    KeyOpeningAWindow("m");
+    ASSERT_TRUE(Focus(main));
+    ASSERT_TRUE(KeyOpeningAWindow("alt+f")) << "no menu after alt+f";
+    ASSERT_TRUE(KeyOpeningAWindow("m")) << "no menu after m";
     Shell("xdotool key a");
     const std::string dialog = WaitForWindow("^Scan$");
     ASSERT_FALSE(dialog.empty()) << "File > Scan Music > Acquire did not open the Scan dialog";
@@ -101,7 +103,7 @@ TEST_F(ProgramTest, FileScanMusicAcquireShowsThePreviewOfTheTestScanner)
     EXPECT_GE(white, kPreviewInk) << shot;
     EXPECT_LT(std::abs(black - white), (black + white) / 4) << shot;
 
-    Shell("xdotool windowfocus --sync " + dialog);
+    ASSERT_TRUE(Focus(dialog));
     Shell("xdotool key Escape");
     Quit(*running);
 }

@@ -6,34 +6,20 @@
 #include "program_window.h"
 
 #include <gtest/gtest.h>
-#include <optional>
 #include <string>
 
-namespace
-{
+using ScoreCommandsWindow = ProgramTest;
 
-bool waitForFirstPaint(CProgramProcess& running)
-{
-    while (const std::optional<std::string> line = running.NextLine(kProgramStartTimeout)) {
-        if (line->rfind("first-paint ", 0) == 0)
-            return true;
-    }
-    return false;
-}
-
-} // namespace
-
-TEST_F(ProgramTest, EditTempoShowsTheTempoDialogAndCancelChangesNothing)
+TEST_F(ScoreCommandsWindow, EditTempoShowsTheTempoDialogAndCancelChangesNothing)
 {
     const VirtualDisplay display;
     ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
     UseDisplay(display);
     const auto running = Run({Score("tempo.vov")});
-    const std::string main = WaitForWindow("^Orvanta");
-    ASSERT_FALSE(main.empty());
-    ASSERT_TRUE(waitForFirstPaint(*running)) << "the score window did not paint";
-    Shell("xdotool windowfocus --sync " + main);
-    KeyOpeningAWindow("alt+e");
+    ASSERT_TRUE(running->WaitForLine("first-paint tempo.vov", kProgramStartTimeout))
+        << "the score window did not paint";
+    ASSERT_TRUE(Focus(WaitForMainWindow()));
+    ASSERT_TRUE(KeyOpeningAWindow("alt+e")) << "no menu after alt+e";
     Screenshot("edit_menu.png");
     // "T&empo...": the menu's "t" is Cut's.
     Shell("xdotool key e");
@@ -42,29 +28,30 @@ TEST_F(ProgramTest, EditTempoShowsTheTempoDialogAndCancelChangesNothing)
     Screenshot("edit_tempo.png");
     const std::string geometry = Shell("xdotool getwindowgeometry --shell " + dialog);
     EXPECT_GT(ShellValue(geometry, "WIDTH"), 100);
-    Shell("xdotool windowfocus --sync " + dialog + " key Escape");
+    ASSERT_TRUE(Focus(dialog));
+    Shell("xdotool key Escape");
     Quit(*running);
 }
 
 // Edit > Unify Signatures ("U&nify Signatures") shows the Unify Score
 // dialog with its three choices; Escape closes it and changes nothing.
-TEST_F(ProgramTest, EditUnifySignaturesShowsTheUnifyScoreDialog)
+TEST_F(ScoreCommandsWindow, EditUnifySignaturesShowsTheUnifyScoreDialog)
 {
     const VirtualDisplay display;
     ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
     UseDisplay(display);
     const auto running = Run({Score("unify.vov")});
-    const std::string main = WaitForWindow("^Orvanta");
-    ASSERT_FALSE(main.empty());
-    ASSERT_TRUE(waitForFirstPaint(*running)) << "the score window did not paint";
-    Shell("xdotool windowfocus --sync " + main);
-    KeyOpeningAWindow("alt+e");
+    ASSERT_TRUE(running->WaitForLine("first-paint unify.vov", kProgramStartTimeout))
+        << "the score window did not paint";
+    ASSERT_TRUE(Focus(WaitForMainWindow()));
+    ASSERT_TRUE(KeyOpeningAWindow("alt+e")) << "no menu after alt+e";
     Shell("xdotool key n");
     const std::string dialog = WaitForWindow("^Unify Score$");
     ASSERT_FALSE(dialog.empty()) << "Edit > Unify Signatures showed no Unify Score dialog";
     Screenshot("edit_unify_signatures.png");
     const std::string geometry = Shell("xdotool getwindowgeometry --shell " + dialog);
     EXPECT_GT(ShellValue(geometry, "HEIGHT"), 100);
-    Shell("xdotool windowfocus --sync " + dialog + " key Escape");
+    ASSERT_TRUE(Focus(dialog));
+    Shell("xdotool key Escape");
     Quit(*running);
 }

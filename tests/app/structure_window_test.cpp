@@ -101,7 +101,8 @@ int staffLinesIn(const std::string& shot, int top = 70, int bottom = 760)
     const std::vector<int> greys = ImageGreys(shot, kColumn, 0, 1, VirtualDisplay::kHeight);
     int lines = 0;
     for (int y = std::max(top, 1); y < std::min(bottom, static_cast<int>(greys.size())); ++y) {
-        if (greys[static_cast<std::size_t>(y)] < kPaper && greys[static_cast<std::size_t>(y - 1)] >= kPaper)
+        if (greys[static_cast<std::size_t>(y)] < kPaper &&
+            greys[static_cast<std::size_t>(y - 1)] >= kPaper)
             ++lines;
     }
     return lines;
@@ -125,15 +126,16 @@ std::string measure(const std::string& shot, const ShotRect& rect, const std::st
 {
     return RunCommand("convert '" + shot + "' -crop " + std::to_string(rect.width) + "x" +
                           std::to_string(rect.height) + "+" + std::to_string(rect.x) + "+" +
-                          std::to_string(rect.y) + " +repage " + operations + " -format '" + format +
-                          "' info:",
+                          std::to_string(rect.y) + " +repage " + operations + " -format '" +
+                          format + "' info:",
                       {});
 }
 
 // The dark pixels (below half grey) of a rectangle of a screenshot.
 int inkIn(const std::string& shot, const ShotRect& rect)
 {
-    const std::string mean = measure(shot, rect, "-colorspace gray -threshold 50% -negate", "%[fx:mean]");
+    const std::string mean =
+        measure(shot, rect, "-colorspace gray -threshold 50% -negate", "%[fx:mean]");
     return static_cast<int>(std::atof(mean.c_str()) * rect.width * rect.height + 0.5);
 }
 
@@ -153,7 +155,9 @@ Paper paperOf(const std::string& shot, const ShotRect& rect)
 
 } // namespace
 
-TEST_F(ProgramTest, InsertSystemAndStaffFromTheEditMenu)
+using StructureWindow = ProgramTest;
+
+TEST_F(StructureWindow, InsertSystemAndStaffFromTheEditMenu)
 {
     const VirtualDisplay display;
     ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
@@ -168,37 +172,37 @@ TEST_F(ProgramTest, InsertSystemAndStaffFromTheEditMenu)
 
     auto running = Run({score});
     ASSERT_TRUE(running->WaitForLine("first-paint Structure.vov", kProgramStartTimeout));
-    const std::string main = WaitForWindow("^Orvanta");
+    const std::string main = WaitForMainWindow();
     ASSERT_FALSE(main.empty());
     // The staff lines of a screenshot once the window shows `expected` of
     // them (or a minute went by): the window may draw a little after the
     // program says so, or after the change it shows.
     const auto linesOnceDrawn = [&](const std::string& file, int expected) {
         int lines = 0;
-        for (int attempt = 0; attempt < 60 && lines != expected; ++attempt) {
-            if (attempt > 0)
-                Shell("sleep 1");
-            lines = staffLinesIn(Screenshot(file));
-        }
+        ScreenshotShowing(file, [&](const std::string& shot) {
+            lines = staffLinesIn(shot);
+            return lines == expected;
+        });
         return lines;
     };
     const int linesBefore = linesOnceDrawn("structure_before.png", 4 * 5);
     EXPECT_EQ(linesBefore, 4 * 5) << "two systems of two staves";
 
     const auto menuCommand = [&](const std::string& submenu, const std::string& item) {
-        Shell("xdotool windowfocus --sync " + main);
-        KeyOpeningAWindow("alt+e");
-        KeyOpeningAWindow(submenu);
+        ASSERT_TRUE(Focus(main));
+        ASSERT_TRUE(KeyOpeningAWindow("alt+e")) << "no menu after alt+e";
+        ASSERT_TRUE(KeyOpeningAWindow(submenu)) << "no menu after " << submenu;
         Shell("xdotool key " + item);
     };
 
     // Edit > System > Insert Below on the first system.
     menuCommand("y", "b");
-    ASSERT_TRUE(WaitForFolderChange(stateFolder, kProgramStartTimeout,
-                                    [&] { return backupCounts().size() == 3; }))
-        << "no backup with a third system";
+    ASSERT_TRUE(WaitForFolderChange(stateFolder, kProgramStartTimeout, [&] {
+        return backupCounts().size() == 3;
+    })) << "no backup with a third system";
     EXPECT_EQ(backupCounts(), (std::vector<int>{2, 2, 2}));
-    EXPECT_EQ(linesOnceDrawn("structure_system_inserted.png", linesBefore + 2 * 5), linesBefore + 2 * 5)
+    EXPECT_EQ(linesOnceDrawn("structure_system_inserted.png", linesBefore + 2 * 5),
+              linesBefore + 2 * 5)
         << "the new system's staff lines are not on the page";
 
     // Edit > Staff > Insert Below on the first staff of the first system.
@@ -208,7 +212,8 @@ TEST_F(ProgramTest, InsertSystemAndStaffFromTheEditMenu)
         return !counts.empty() && counts.front() == 3;
     })) << "no backup with a third staff";
     EXPECT_EQ(backupCounts(), (std::vector<int>{3, 2, 2}));
-    EXPECT_EQ(linesOnceDrawn("structure_staff_inserted.png", linesBefore + 3 * 5), linesBefore + 3 * 5)
+    EXPECT_EQ(linesOnceDrawn("structure_staff_inserted.png", linesBefore + 3 * 5),
+              linesBefore + 3 * 5)
         << "the new staff's lines are not on the page";
 
     running->Signal(SIGKILL);
@@ -216,7 +221,7 @@ TEST_F(ProgramTest, InsertSystemAndStaffFromTheEditMenu)
     EXPECT_EQ(staveCounts(score), (std::vector<int>{2, 2})) << "the score itself was never saved";
 }
 
-TEST_F(ProgramTest, SplitWindowShowsTheScanAboveAndInsertsASystemBelow)
+TEST_F(StructureWindow, SplitWindowShowsTheScanAboveAndInsertsASystemBelow)
 {
     // Where the rows lie in the maximised score window of the display: the
     // upper row (the scan at 25 %, its page's top left corner at 100, 75)
@@ -238,7 +243,8 @@ TEST_F(ProgramTest, SplitWindowShowsTheScanAboveAndInsertsASystemBelow)
 
     // The scan lies beside the score, which names it without a folder.
     const std::string score = PathOf("Scanned.vov");
-    std::filesystem::copy_file(std::string(ORVANTA_IMAGE_PAGES) + "/melody.tif", PathOf("melody.tif"));
+    std::filesystem::copy_file(std::string(ORVANTA_IMAGE_PAGES) + "/melody.tif",
+                               PathOf("melody.tif"));
     ASSERT_TRUE(writeTwoStaffScore(score, "melody.tif"));
     const std::string backupBase = BackUpAfterEveryChange();
     const std::string stateFolder = std::filesystem::path(backupBase).parent_path().string();
@@ -246,62 +252,63 @@ TEST_F(ProgramTest, SplitWindowShowsTheScanAboveAndInsertsASystemBelow)
 
     auto running = Run({score});
     ASSERT_TRUE(running->WaitForLine("first-paint Scanned.vov", kProgramStartTimeout));
-    const std::string main = WaitForWindow("^Orvanta");
+    const std::string main = WaitForMainWindow();
     ASSERT_FALSE(main.empty());
-    const std::string before = Screenshot("split_before.png");
+    const std::string before = ScreenshotShowing(
+        "split_before.png", [&](const std::string& shot) { return staffLinesIn(shot) > 0; });
     const int notationInk = inkIn(before, scanStaves);
 
     // View > Zoom Window > None puts the page's scan into the window, above
     // the notation.
-    Shell("xdotool windowfocus --sync " + main);
-    KeyOpeningAWindow("alt+v");
-    KeyOpeningAWindow("z");
+    ASSERT_TRUE(Focus(main));
+    ASSERT_TRUE(KeyOpeningAWindow("alt+v")) << "no menu after alt+v";
+    ASSERT_TRUE(KeyOpeningAWindow("z")) << "no menu after z";
     Shell("xdotool key n");
-    // Both rows are drawn once the scan's paper and the notation's staves
-    // are on the screen.
-    std::string rows;
-    for (int attempt = 0; attempt < 60; ++attempt) {
-        rows = Screenshot("split_rows.png");
-        if (paperOf(rows, scanPaper).blue < kScanPaperBlue &&
-            staffLinesIn(rows, kLowerTop, kLowerBottom) >= 3 * 5)
-            break;
-        Shell("sleep 1");
-    }
+    // Both rows are drawn once the scan's paper (not the pane's grey, drawn
+    // before the scan is read), its ink and the notation's staves are on the
+    // screen.
+    const std::string rows = ScreenshotShowing("split_rows.png", [&](const std::string& shot) {
+        const Paper drawn = paperOf(shot, scanPaper);
+        return drawn.blue < kScanPaperBlue && drawn.red > kScanPaperBlue &&
+               inkIn(shot, scanStaves) > 2 * notationInk &&
+               staffLinesIn(shot, kLowerTop, kLowerBottom) >= 3 * 5;
+    });
     const Paper paper = paperOf(rows, scanPaper);
     EXPECT_LT(paper.blue, kScanPaperBlue) << "the upper row is not the scan's pane";
     EXPECT_GT(paper.red, kScanPaperBlue) << "the upper row is not the scan's pane";
     EXPECT_GT(inkIn(rows, scanStaves), 2 * notationInk) << "no scan ink in the upper row";
     EXPECT_EQ(staffLinesIn(rows, kUpperTop, kUpperBottom), 0) << "the notation is still on top";
     // The second system's lowest line lies just past the row's bottom.
-    EXPECT_EQ(staffLinesIn(rows, kLowerTop, kLowerBottom), 4 * 5 - 1) << "the notation is not below";
+    EXPECT_EQ(staffLinesIn(rows, kLowerTop, kLowerBottom), 4 * 5 - 1)
+        << "the notation is not below";
 
     // The lower row scrolled to the second system, where a system inserted
     // below the first one goes.
     Shell("xdotool mousemove 600 600 click 5 click 5");
     int linesBefore = 0;
-    for (int attempt = 0; attempt < 60 && linesBefore != 2 * 5; ++attempt) {
-        Shell("sleep 1");
-        linesBefore = staffLinesIn(Screenshot("split_scrolled.png"), kLowerTop, kLowerBottom);
-    }
+    ScreenshotShowing("split_scrolled.png", [&](const std::string& shot) {
+        linesBefore = staffLinesIn(shot, kLowerTop, kLowerBottom);
+        return linesBefore == 2 * 5;
+    });
     ASSERT_EQ(linesBefore, 2 * 5) << "the lower row does not show the second system alone";
 
     // Edit > System > Insert Below on the first system.
-    Shell("xdotool windowfocus --sync " + main);
-    KeyOpeningAWindow("alt+e");
-    KeyOpeningAWindow("y");
+    ASSERT_TRUE(Focus(main));
+    ASSERT_TRUE(KeyOpeningAWindow("alt+e")) << "no menu after alt+e";
+    ASSERT_TRUE(KeyOpeningAWindow("y")) << "no menu after y";
     Shell("xdotool key b");
-    ASSERT_TRUE(WaitForFolderChange(stateFolder, kProgramStartTimeout,
-                                    [&] { return backupCounts().size() == 3; }))
-        << "no backup with a third system";
+    ASSERT_TRUE(WaitForFolderChange(stateFolder, kProgramStartTimeout, [&] {
+        return backupCounts().size() == 3;
+    })) << "no backup with a third system";
     EXPECT_EQ(backupCounts(), (std::vector<int>{2, 2, 2}));
-    std::string inserted;
     int linesAfter = 0;
-    for (int attempt = 0; attempt < 60 && linesAfter != linesBefore + 2 * 5; ++attempt) {
-        Shell("sleep 1");
-        inserted = Screenshot("split_system_inserted.png");
-        linesAfter = staffLinesIn(inserted, kLowerTop, kLowerBottom);
-    }
-    EXPECT_EQ(linesAfter, linesBefore + 2 * 5) << "the new system's staff lines are not in the lower row";
+    const std::string inserted =
+        ScreenshotShowing("split_system_inserted.png", [&](const std::string& shot) {
+            linesAfter = staffLinesIn(shot, kLowerTop, kLowerBottom);
+            return linesAfter == linesBefore + 2 * 5 && inkIn(shot, secondSystemEnd) > 60;
+        });
+    EXPECT_EQ(linesAfter, linesBefore + 2 * 5)
+        << "the new system's staff lines are not in the lower row";
     // Its edge barlines come after the transaction, which drew the page
     // while it read the scan.
     EXPECT_GT(inkIn(inserted, secondSystemEnd), 60) << "the new system's end barline is not drawn";

@@ -32,7 +32,9 @@ int countGrey(const std::vector<int>& row, int grey)
 
 } // namespace
 
-TEST_F(ProgramTest, EditMenuAndThePaneColourOnTheScreen)
+using ViewCommandsWindow = ProgramTest;
+
+TEST_F(ViewCommandsWindow, EditMenuAndThePaneColourOnTheScreen)
 {
     const std::string score = PathOf("Nocturne.vov");
     ASSERT_TRUE(WriteTestScore(score, 1));
@@ -41,54 +43,52 @@ TEST_F(ProgramTest, EditMenuAndThePaneColourOnTheScreen)
     UseDisplay(display);
     const auto running = Run({score});
     ASSERT_TRUE(running->WaitForLine("first-paint Nocturne.vov", kProgramStartTimeout));
-    const std::string main = WaitForWindow("^Orvanta");
+    const std::string main = WaitForMainWindow();
     ASSERT_FALSE(main.empty());
 
-    Shell("xdotool windowfocus --sync " + main);
-    Shell("xdotool key alt+e");
+    ASSERT_TRUE(Focus(main));
+    ASSERT_TRUE(KeyOpeningAWindow("alt+e")) << "no menu after alt+e";
     Screenshot("edit_menu_clipboard.png");
     Shell("xdotool key Escape");
 
     // Options ends with Define Colors and Midi Devices: two steps up from
     // the top, then into Background and down to its second item.
-    Shell("xdotool windowfocus --sync " + main);
-    Shell("xdotool key alt+o");
+    ASSERT_TRUE(Focus(main));
+    ASSERT_TRUE(KeyOpeningAWindow("alt+o")) << "no menu after alt+o";
     Shell("xdotool key Up Up Right Right Down Return");
     const std::string chooser = WaitForWindow("^Select Color$");
     ASSERT_FALSE(chooser.empty()) << "no colour chooser";
-    Shell("xdotool windowfocus --sync " + chooser);
+    ASSERT_TRUE(Focus(chooser));
     Screenshot("define_colour.png");
     Shell("xdotool key alt+h ctrl+a");
     Shell(std::string("xdotool type --delay 20 '") + kPaleGreen + "'");
     Shell("xdotool key Return");
 
     // The page is painted in the colour: a long run of it across the page.
-    constexpr int kProbeY = 400, kTries = 300, kMinRun = 200;
+    constexpr int kProbeY = 400, kMinRun = 200;
     std::vector<int> row;
-    std::string shot;
-    for (int attempt = 0; attempt < kTries; ++attempt) {
-        shot = Screenshot("pane_colour.png");
-        row = ImageGreys(shot, 0, kProbeY, VirtualDisplay::kWidth, 1);
-        if (countGrey(row, kPaleGreenGrey) >= kMinRun)
-            break;
-    }
+    const std::string shot = ScreenshotShowing("pane_colour.png", [&](const std::string& taken) {
+        row = ImageGreys(taken, 0, kProbeY, VirtualDisplay::kWidth, 1);
+        return countGrey(row, kPaleGreenGrey) >= kMinRun;
+    });
     EXPECT_GE(countGrey(row, kPaleGreenGrey), kMinRun) << "the page in the colour chosen: " << shot;
 
     // Define Colors' second item.
-    Shell("xdotool windowfocus --sync " + main);
-    Shell("xdotool key alt+o");
+    ASSERT_TRUE(Focus(main));
+    ASSERT_TRUE(KeyOpeningAWindow("alt+o")) << "no menu after alt+o";
     Shell("xdotool key Up Up Right Down Return");
     const std::string voices = WaitForWindow("^Define Voice Colors$");
     ASSERT_FALSE(voices.empty()) << "no Define Voice Colors";
-    Shell("xdotool windowfocus --sync " + voices);
+    ASSERT_TRUE(Focus(voices));
     Screenshot("define_voice_colours.png");
     Shell("xdotool key Escape");
 
-    Shell("xdotool windowfocus --sync " + main);
-    Shell("xdotool key alt+v a");
+    ASSERT_TRUE(Focus(main));
+    ASSERT_TRUE(KeyOpeningAWindow("alt+v")) << "no menu after alt+v";
+    Shell("xdotool key a");
     const std::string associate = WaitForWindow("^Associate Image Files$");
     ASSERT_FALSE(associate.empty()) << "no Associate Image Files";
-    Shell("xdotool windowfocus --sync " + associate);
+    ASSERT_TRUE(Focus(associate));
     Screenshot("associate_images.png");
     Shell("xdotool key Escape");
     Quit(*running);

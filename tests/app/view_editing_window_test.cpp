@@ -87,7 +87,8 @@ std::vector<Stave> firstSystem(const std::string& path)
             const auto* record = reinterpret_cast<const VovObject*>(stream + at);
             if (HasTag(record, "barl")) {
                 const auto* barline = reinterpret_cast<const BarlineRecord*>(record);
-                stave.barlines.push_back({left + record->m_rcBox.left, barline->m_bKind, barline->m_nMeasure});
+                stave.barlines.push_back(
+                    {left + record->m_rcBox.left, barline->m_bKind, barline->m_nMeasure});
             } else if (HasTag(record, "clef")) {
                 const auto* clef = reinterpret_cast<const ClefRecord*>(record);
                 stave.clefs.emplace_back(left + record->m_rcBox.left, clef->m_bClef);
@@ -143,14 +144,17 @@ TEST_F(ViewEditingWindow, BarlinesAndAClefPutInWithTheMouseAndKeysAreSaved)
     UseDisplay(display);
     const auto running = Run({path});
     ASSERT_TRUE(running->WaitForLine("first-paint Edit.vov", kProgramStartTimeout));
-    const std::string main = WaitForWindow("^Orvanta");
+    const std::string main = WaitForMainWindow();
     ASSERT_FALSE(main.empty());
 
     // The page: its right edge meets the grey desk on a row through the
     // window; its top is the white margin's first row left of the staves.
     constexpr int kRowY = 500, kRowX = 300;
-    std::string shot = Screenshot("view_editing_before.png");
-    const std::vector<int> row = ImageGreys(shot, 0, kRowY, VirtualDisplay::kWidth, 1);
+    std::vector<int> row;
+    std::string shot = ScreenshotShowing("view_editing_before.png", [&](const std::string& taken) {
+        row = ImageGreys(taken, 0, kRowY, VirtualDisplay::kWidth, 1);
+        return row.size() == static_cast<std::size_t>(VirtualDisplay::kWidth) && row[kRowX] == 255;
+    });
     ASSERT_EQ(row.size(), static_cast<std::size_t>(VirtualDisplay::kWidth));
     ASSERT_EQ(row[kRowX], 255) << "no page under the probe";
     int desk = kRowX;
@@ -164,14 +168,16 @@ TEST_F(ViewEditingWindow, BarlinesAndAClefPutInWithTheMouseAndKeysAreSaved)
     while (top > 0 && margin[static_cast<std::size_t>(top - 1)] == 255)
         --top;
     const auto screen = [&](int x, int y) {
-        return std::to_string(left + x / kPageUnitsPerPixel) + " " + std::to_string(top + y / kPageUnitsPerPixel);
+        return std::to_string(left + x / kPageUnitsPerPixel) + " " +
+               std::to_string(top + y / kPageUnitsPerPixel);
     };
     const int staffMiddle = staffTop + staffHeight / 2;
     const auto click = [&](int x) {
         Shell("xdotool mousemove --sync " + screen(x, staffMiddle) + " click 1");
     };
     const auto keys = [&](const std::string& names) {
-        Shell("xdotool windowfocus --sync " + main + " key --delay 50 " + names);
+        ASSERT_TRUE(Focus(main));
+        Shell("xdotool key --delay 50 " + names);
     };
 
     // Insert mode with the Barline tool, two barlines in the first system.
@@ -185,11 +191,15 @@ TEST_F(ViewEditingWindow, BarlinesAndAClefPutInWithTheMouseAndKeysAreSaved)
     const std::string geometry = Shell("xdotool getwindowgeometry --shell " + clefs);
     const int paletteX = ShellValue(geometry, "X");
     const int paletteY = ShellValue(geometry, "Y");
-    const int columns = std::max((ShellValue(geometry, "WIDTH") - 2 * kPaletteBorder) / kPaletteButton, 1);
+    const int columns =
+        std::max((ShellValue(geometry, "WIDTH") - 2 * kPaletteBorder) / kPaletteButton, 1);
     const int bass = 1;
-    const int bassX = paletteX + kPaletteBorder + (bass % columns) * kPaletteButton + kPaletteButton / 2;
-    const int bassY = paletteY + kPaletteBorder + (bass / columns) * kPaletteButton + kPaletteButton / 2;
-    Shell("xdotool mousemove --sync " + std::to_string(bassX) + " " + std::to_string(bassY) + " click 1");
+    const int bassX =
+        paletteX + kPaletteBorder + (bass % columns) * kPaletteButton + kPaletteButton / 2;
+    const int bassY =
+        paletteY + kPaletteBorder + (bass / columns) * kPaletteButton + kPaletteButton / 2;
+    Shell("xdotool mousemove --sync " + std::to_string(bassX) + " " + std::to_string(bassY) +
+          " click 1");
     Screenshot("view_editing_palette.png");
     click(kClefX);
     // Delete by Group with the Barline tool takes the other barline out.
@@ -224,14 +234,17 @@ TEST_F(ViewEditingWindow, BarlinesAndAClefPutInWithTheMouseAndKeysAreSaved)
         // The measures are numbered again in x order (a system's last
         // barline holds the number negated).
         std::vector<Barline> sorted = stave.barlines;
-        std::sort(sorted.begin(), sorted.end(), [](const Barline& a, const Barline& b) { return a.x < b.x; });
+        std::sort(sorted.begin(), sorted.end(),
+                  [](const Barline& a, const Barline& b) { return a.x < b.x; });
         for (std::size_t b = 1; b < sorted.size(); ++b)
-            EXPECT_EQ(std::abs(sorted[b].measure), std::abs(sorted[b - 1].measure) + 1) << "barline " << b;
+            EXPECT_EQ(std::abs(sorted[b].measure), std::abs(sorted[b - 1].measure) + 1)
+                << "barline " << b;
     }
     const auto& clefsAfter = after[0].clefs;
-    const auto change = std::find_if(clefsAfter.begin(), clefsAfter.end(), [](const std::pair<int, int>& c) {
-        return c.first > kNewBarlineX && c.first < kOtherBarlineX;
-    });
+    const auto change =
+        std::find_if(clefsAfter.begin(), clefsAfter.end(), [](const std::pair<int, int>& c) {
+            return c.first > kNewBarlineX && c.first < kOtherBarlineX;
+        });
     ASSERT_NE(change, clefsAfter.end()) << "no clef after the new barline";
     EXPECT_EQ(change->second, 0x82);
 }

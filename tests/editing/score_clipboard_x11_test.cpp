@@ -19,13 +19,15 @@ using namespace std::chrono_literals;
 // soon as what it waits for happens.
 constexpr auto kTimeout = 120s;
 
-// Xvfb on a display number of its own, ended with the test.
+// Xvfb on a display number of its own, ended with the test. It does not
+// reset when its last client leaves: a client connecting meanwhile would be
+// refused.
 class VirtualDisplay
 {
 public:
     VirtualDisplay()
         : m_Server("/bin/sh",
-                   {"-c", "exec Xvfb -displayfd 1 -screen 0 640x480x24 -nolisten tcp 2>/dev/null"},
+                   {"-c", "exec Xvfb -displayfd 1 -screen 0 640x480x24 -noreset -nolisten tcp 2>/dev/null"},
                    {})
     {
         if (const std::optional<std::string> number = m_Server.NextLine(kTimeout))

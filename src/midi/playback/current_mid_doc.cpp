@@ -1,6 +1,7 @@
 #include "midi/playback/current_mid_doc.h"
 
 #include <algorithm>
+#include <new>
 #include <vector>
 
 namespace
@@ -13,8 +14,13 @@ struct MidiDocuments {
 
 MidiDocuments& midiDocuments()
 {
-    static MidiDocuments documents;
-    return documents;
+    // Never destroyed: documents owned by other statics (the MIDI link's
+    // bindings) unregister in their destructors, which may run after this
+    // one's at a process exit that skips the program's own clean-up (Qt
+    // ends the process when the display goes away).
+    alignas(MidiDocuments) static unsigned char storage[sizeof(MidiDocuments)];
+    static MidiDocuments* documents = ::new (storage) MidiDocuments;
+    return *documents;
 }
 
 } // namespace
