@@ -1,6 +1,7 @@
 // The score document's score-wide commands behind their dialogs: Starting
 // Measure, Unify Signatures, what follows a recognition (the unify after
-// recognition and the System Report), and the drum commands.
+// recognition and the System Report), the drum commands, and Transpose,
+// Score Header and Error Check.
 
 #include "app/score_document.h"
 
@@ -9,6 +10,7 @@
 #include "app/app_settings.h"
 #include "app/posted_command.h"
 #include "app/qt_score_wide_dialogs.h"
+#include "dialogs/score_editing_dialogs.h"
 #include "vovdoc/drum_track_command.h"
 #include "vovdoc/recognized_score.h"
 #include "vovdoc/score_wide_commands.h"
@@ -24,6 +26,9 @@ constexpr int kIdUnifyAfterRecognition = 61473;
 constexpr int kIdSystemReport = 61479;
 constexpr int kIdDrumSet = 32789;
 constexpr int kIdAutomaticDrumTrack = 33174;
+constexpr int kIdTranspose = 32851;
+constexpr int kIdScoreHeader = 32888;
+constexpr int kIdErrorCheck = 57351;
 
 // The System Report's next steps in the program: commands posted to the
 // main window, page images opened in image windows.
@@ -94,4 +99,18 @@ void CScoreDocument::registerScoreWideCommands()
                 OnAutomaticDrumTrack(m_Model, *dialog);
         },
         [this](CCmdUI& ui) { ui.Enable(m_Model.GetScore() != nullptr && DrumTrackDialog() != nullptr); });
+    // Offered once the score dialogs and the editing operations give their
+    // dialogs; the Error Check window is the one Save As opens too.
+    const auto withEditingDialogs = [this](CCmdUI& ui) {
+        ui.Enable(m_Model.GetScore() != nullptr && GetScoreEditingDialogs() != nullptr);
+    };
+    const auto onEditingDialogs = [this](void (IScoreEditingDialogs::*command)(CEMFDoc&)) {
+        return [this, command] {
+            if (IScoreEditingDialogs* dialogs = GetScoreEditingDialogs())
+                (dialogs->*command)(m_Model);
+        };
+    };
+    OnCommand(kIdTranspose, onEditingDialogs(&IScoreEditingDialogs::OnTranspose), withEditingDialogs);
+    OnCommand(kIdScoreHeader, onEditingDialogs(&IScoreEditingDialogs::OnScoreHeader), withEditingDialogs);
+    OnCommand(kIdErrorCheck, [this] { m_FileHost.ShowErrorCheck(m_Model); }, withEditingDialogs);
 }

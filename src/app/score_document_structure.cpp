@@ -13,6 +13,7 @@
 #include "app/posted_command.h"
 #include "dialogs/bracket_dlg.h"
 #include "dialogs/new_doc_dialog.h"
+#include "dialogs/score_editing_dialogs.h"
 #include "dialogs/structure_dialogs.h"
 #include "vovdoc/new_document.h"
 #include "vovdoc/recognized_score.h"
@@ -142,6 +143,15 @@ void CScoreDocument::registerStructureCommands()
         },
         withDialogs);
     OnCommand(kIdSystemManager, [this] { systemManager(); }, withDialogs);
+    // Arrange Systems, with Score Header and Transpose, once the score's
+    // editing dialogs are in the program.
+    OnCommand(
+        kIdArrangeSystems,
+        [this] {
+            if (IScoreEditingDialogs* dialogs = GetScoreEditingDialogs())
+                dialogs->OnArrangeSystems(m_Model);
+        },
+        [this](CCmdUI& ui) { ui.Enable(m_Model.GetScore() != nullptr && GetScoreEditingDialogs() != nullptr); });
     // Edit > Bracketing: the choice the score shows is the radio mark.
     OnCommandRange(
         ID_BRACKETING_NONE, ID_BRACKETING_GRAND_STAFF, [this](int id) { SetBracketing(m_Model, id); },

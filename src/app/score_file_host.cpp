@@ -10,6 +10,7 @@
 #include "app/msg_box_ex.h"
 #include "app/settings_blocks.h"
 #include "app/user_dialogs.h"
+#include "dialogs/score_editing_dialogs.h"
 #include "editing/edit_mode.h"
 #include "editing/editor_state.h"
 #include "platform/settings_store.h"
@@ -104,9 +105,11 @@ NiffWarningAnswer CScoreFileHost::AskNiffExportWarning(bool& dontShow)
     return answer == IDNO ? NiffWarningAnswer::ErrorCheck : NiffWarningAnswer::Cancel;
 }
 
-void CScoreFileHost::ShowErrorCheck(CEMFDoc& /*doc*/)
+void CScoreFileHost::ShowErrorCheck(CEMFDoc& doc)
 {
     // The Error Check window comes with the score dialogs.
+    if (IScoreEditingDialogs* dialogs = GetScoreEditingDialogs())
+        dialogs->ShowErrorCheck(doc);
 }
 
 int CScoreFileHost::EditMode() const

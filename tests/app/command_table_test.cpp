@@ -76,6 +76,9 @@ TEST(CommandTable, TheProgramsTableIsWhole)
         {57600, "&New VOV...", "Ctrl+N", "&File"},
         {32928, "Reset Tools and Pa&lettes", "F1", "&View"},
         {32867, "&Acquire...", "", "&File"},
+        {32851, "Transpose", "Ctrl+T", "&Edit"},
+        {32888, "Score &Header...", "", "&Edit"},
+        {57351, "Error Chec&k", "Ctrl+E", "&Edit"},
         {335, "On My &Computer...", "", "&Help"},
     };
     for (const Row& row : rows) {

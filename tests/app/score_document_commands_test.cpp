@@ -3,12 +3,14 @@
 // the playback items go through the converter and keep the stored word in
 // step, Number First Measure marks the document modified, the velocity and
 // tempo items change the graphical controllers, Undo and Redo follow the
-// journal, and New Window is offered while the document has fewer than two
-// notation windows.
+// journal, New Window is offered while the document has fewer than two
+// notation windows, and the Edit menu's items whose dialogs come later wait
+// for them.
 
 #include "app/app_seams.h"
 #include "app/qt_score_wide_dialogs.h"
 #include "app/score_view.h"
+#include "dialogs/score_editing_dialogs.h"
 #include "score_document_fixture.h"
 #include "store/score_cursor.h"
 #include "store/undo_journal.h"
@@ -21,6 +23,7 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace
@@ -286,6 +289,49 @@ TEST(ScoreDocumentCommands, DrumCommandsWaitForTheirDialogs)
     EXPECT_EQ(track.shown, 1);
     SetDrumTrackDialog(previousTrack);
     SetDrumSetDialog(previousSet);
+}
+
+// Transpose, Score Header, Arrange Systems and Error Check are offered only
+// with a score and the editing dialogs installed, and each reaches its own
+// entry point with the document's score object.
+TEST(ScoreDocumentCommands, EditingDialogItemsWaitForTheirDialogs)
+{
+    struct RecordingDialogs : IScoreEditingDialogs {
+        void OnTranspose(CEMFDoc& doc) override { calls.emplace_back("transpose", &doc); }
+        void OnScoreHeader(CEMFDoc& doc) override { calls.emplace_back("score header", &doc); }
+        void OnArrangeSystems(CEMFDoc& doc) override { calls.emplace_back("arrange systems", &doc); }
+        void ShowErrorCheck(CEMFDoc& doc) override { calls.emplace_back("error check", &doc); }
+        std::vector<std::pair<std::string, const CEMFDoc*>> calls;
+    };
+    struct Row {
+        int command;
+        const char* entry;
+    };
+    const Row rows[] = {{32851, "transpose"},
+                        {32888, "score header"},
+                        {63001, "arrange systems"},
+                        {57351, "error check"}};
+    DocumentFixture fixture;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.entry);
+        EXPECT_FALSE(fixture.State(row.command).IsEnabled()) << "no dialogs yet";
+        EXPECT_TRUE(fixture.Run(row.command)) << "routed, and nothing happens";
+    }
+    RecordingDialogs dialogs;
+    IScoreEditingDialogs* previous = SetScoreEditingDialogs(&dialogs);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.entry);
+        dialogs.calls.clear();
+        EXPECT_TRUE(fixture.State(row.command).IsEnabled());
+        ASSERT_TRUE(fixture.Run(row.command));
+        ASSERT_EQ(dialogs.calls.size(), 1u);
+        EXPECT_EQ(dialogs.calls[0].first, row.entry);
+        EXPECT_EQ(dialogs.calls[0].second, &fixture.doc.GetModel());
+    }
+    fixture.doc.GetModel().DeleteContents();
+    for (const Row& row : rows)
+        EXPECT_FALSE(fixture.State(row.command).IsEnabled()) << row.entry << " without a score";
+    SetScoreEditingDialogs(previous);
 }
 
 namespace
