@@ -4,7 +4,9 @@
 #include <cctype>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -33,28 +35,43 @@ char mnemonicOf(const std::string& caption)
 
 } // namespace
 
-// The Edit menu's items and submenus each have a letter of their own, so a
-// letter typed in the open menu always chooses one of them.
-TEST(CommandTable, TheEditMenusLettersAreTheirOwn)
+// The items and submenus of every menu, and the menus of the bar, each have
+// a letter of their own, so a letter typed in an open menu always chooses
+// one of them. Only captions the program has always had keep a shared
+// letter.
+TEST(CommandTable, EveryMenusLettersAreTheirOwn)
 {
-    std::vector<std::string> captions;
-    for (const MenuEntry& entry : GetCommandTable().menu) {
-        if (entry.path.empty() || entry.path.front() != "&Edit")
-            continue;
-        std::string caption;
-        if (entry.path.size() > 1)
-            caption = entry.path[1];
-        else if (entry.kind == MenuEntry::Kind::Item)
-            caption = entry.text;
-        if (!caption.empty() && std::find(captions.begin(), captions.end(), caption) == captions.end())
+    const std::vector<std::pair<std::string, std::string>> kept = {
+        {"&Every Staff", "&Every Measure"},
+        {"&Rewind", "Set Play &Range..."},
+    };
+    // The captions shown in each menu, keyed by the menu's path (the bar's
+    // is empty).
+    std::map<std::vector<std::string>, std::vector<std::string>> menus;
+    const auto add = [&](const std::vector<std::string>& menu, const std::string& caption) {
+        std::vector<std::string>& captions = menus[menu];
+        if (!caption.empty() &&
+            std::find(captions.begin(), captions.end(), caption) == captions.end())
             captions.push_back(caption);
+    };
+    for (const MenuEntry& entry : GetCommandTable().menu) {
+        for (std::size_t depth = 0; depth < entry.path.size(); ++depth)
+            add({entry.path.begin(), entry.path.begin() + static_cast<std::ptrdiff_t>(depth)},
+                entry.path[depth]);
+        if (entry.kind == MenuEntry::Kind::Item)
+            add(entry.path, entry.text);
     }
-    ASSERT_GT(captions.size(), 20u);
-    for (std::size_t i = 0; i < captions.size(); ++i) {
-        for (std::size_t j = i + 1; j < captions.size(); ++j) {
-            const char letter = mnemonicOf(captions[i]);
-            EXPECT_TRUE(letter == 0 || letter != mnemonicOf(captions[j]))
-                << captions[i] << " and " << captions[j];
+    ASSERT_GT(menus.size(), 20u);
+    for (const auto& [menu, captions] : menus) {
+        for (std::size_t i = 0; i < captions.size(); ++i) {
+            for (std::size_t j = i + 1; j < captions.size(); ++j) {
+                const char letter = mnemonicOf(captions[i]);
+                const bool allowed = std::find(kept.begin(), kept.end(),
+                                               std::pair{captions[i], captions[j]}) != kept.end();
+                EXPECT_TRUE(letter == 0 || letter != mnemonicOf(captions[j]) || allowed)
+                    << captions[i] << " and " << captions[j] << " in "
+                    << (menu.empty() ? std::string{"the menu bar"} : menu.back());
+            }
         }
     }
 }
@@ -74,7 +91,7 @@ TEST(CommandTable, TheProgramsTableIsWhole)
     const Row rows[] = {
         {57601, "&Open...", "Ctrl+O", "&File"},
         {57600, "&New VOV...", "Ctrl+N", "&File"},
-        {32928, "Reset Tools and Pa&lettes", "F1", "&View"},
+        {32928, "Reset Tools an&d Palettes", "F1", "&View"},
         {32867, "&Acquire...", "", "&File"},
         {32851, "Transpose", "Ctrl+T", "&Edit"},
         {32888, "Score &Header...", "", "&Edit"},
