@@ -37,18 +37,6 @@ std::vector<int> newScoreStaffTops()
     return tops;
 }
 
-// The first and last index of the white (255) run around `at`.
-std::pair<int, int> whiteRun(const std::vector<int>& values, int at)
-{
-    int first = at, last = at;
-    while (first > 0 && values[static_cast<std::size_t>(first - 1)] == 255)
-        --first;
-    while (last + 1 < static_cast<int>(values.size()) &&
-           values[static_cast<std::size_t>(last + 1)] == 255)
-        ++last;
-    return {first, last};
-}
-
 } // namespace
 
 using NewScoreWindow = ProgramTest;
@@ -99,7 +87,7 @@ TEST_F(NewScoreWindow, CtrlNShowsTheNewScoresEightSystems)
     ASSERT_LT(desk, VirtualDisplay::kWidth) << "no desk right of the page";
     const int left = desk - static_cast<int>(pageWidth / kUnitsPerPixel + 0.5);
     const std::vector<int> margin = ImageGreys(shot, left + 5, 0, 1, VirtualDisplay::kHeight);
-    const int top = whiteRun(margin, kProbeY).first;
+    const int top = WhiteRun(margin, kProbeY).first;
 
     // A column right of the title, through the middle of every staff.
     const int column = left + static_cast<int>(1800 / kUnitsPerPixel);

@@ -179,25 +179,15 @@ TEST_F(ProgramWindow, ShowsTheMainWindowWithAScoreWindowInside)
     const auto greys = [&](int x, int y, int width, int height) {
         return ImageGreys(shot, x, y, width, height);
     };
-    // The white run around `at` in a line of greys: its first and last index.
-    const auto whiteRun = [](const std::vector<int>& values, int at) {
-        int first = at, last = at;
-        while (first > 0 && values[static_cast<std::size_t>(first - 1)] == 255)
-            --first;
-        while (last + 1 < static_cast<int>(values.size()) &&
-               values[static_cast<std::size_t>(last + 1)] == 255)
-            ++last;
-        return std::pair{first, last};
-    };
     constexpr int kProbeY = 400, kProbeX = 300;
     const std::vector<int> row = greys(0, kProbeY, VirtualDisplay::kWidth, 1);
     ASSERT_EQ(row.size(), static_cast<std::size_t>(VirtualDisplay::kWidth));
     ASSERT_EQ(row[kProbeX], 255) << "no page under the probe";
-    const auto [left, right] = whiteRun(row, kProbeX);
+    const auto [left, right] = WhiteRun(row, kProbeX);
     // The margin left of the staves is white from the page's top down.
     const std::vector<int> margin = greys(left + 5, 0, 1, VirtualDisplay::kHeight);
     ASSERT_EQ(margin.size(), static_cast<std::size_t>(VirtualDisplay::kHeight));
-    const int top = whiteRun(margin, kProbeY).first;
+    const int top = WhiteRun(margin, kProbeY).first;
     const std::vector<int> column = greys(kProbeX, 0, 1, VirtualDisplay::kHeight);
     ASSERT_EQ(column.size(), static_cast<std::size_t>(VirtualDisplay::kHeight));
     EXPECT_NEAR(right - left + 1, 2480 / 4, 1);

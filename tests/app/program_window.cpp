@@ -262,3 +262,14 @@ std::vector<int> ImageGreys(const std::string& image, int x, int y, int width, i
     }
     return values;
 }
+
+std::pair<int, int> WhiteRun(const std::vector<int>& greys, int at)
+{
+    int first = at, last = at;
+    while (first > 0 && greys[static_cast<std::size_t>(first - 1)] == 255)
+        --first;
+    while (last + 1 < static_cast<int>(greys.size()) &&
+           greys[static_cast<std::size_t>(last + 1)] == 255)
+        ++last;
+    return {first, last};
+}

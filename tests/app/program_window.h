@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Generous: the program is built with the sanitizers, and CI machines are
@@ -120,3 +121,7 @@ int ShellValue(const std::string& output, const std::string& key);
 
 // The greys (0..255) of a rectangle of an image file, row by row.
 std::vector<int> ImageGreys(const std::string& image, int x, int y, int width, int height);
+
+// The first and last index of the white (255) run around `at` in a line of
+// greys.
+std::pair<int, int> WhiteRun(const std::vector<int>& greys, int at);

@@ -14,32 +14,48 @@
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 
-using RecognizeWindow = ProgramTest;
+namespace
+{
 
-// Alt+F opens the File menu and R its Recognize item (the one item whose
-// mnemonic is R): Begin Recognition comes up on its Options tab. Alt+E
-// ticks "&Endings"; Cancel stores the options all the same, with the voice
-// mode 0, and the settings keep them when the program ends.
+class RecognizeWindow : public ProgramTest
+{
+protected:
+    // Starts the program on the test's display and chooses File > Recognize
+    // with the keys: Alt+F opens the File menu and R its Recognize item (the
+    // one item whose mnemonic is R). Begin Recognition is then focused.
+    void openBeginRecognition()
+    {
+        ASSERT_FALSE(m_Display.Name().empty()) << "Xvfb did not start";
+        UseDisplay(m_Display);
+        m_pRunning = Run({});
+        ASSERT_TRUE(Focus(WaitForMainWindow()));
+        ASSERT_TRUE(KeyOpeningAWindow("alt+f")) << "no menu after alt+f";
+        Shell("xdotool key r");
+        m_strDialog = WaitForWindow("^Begin Recognition$");
+        ASSERT_FALSE(m_strDialog.empty()) << "File > Recognize did not open Begin Recognition";
+        ASSERT_TRUE(Focus(m_strDialog));
+    }
+
+    const VirtualDisplay m_Display;
+    std::unique_ptr<CProgramProcess> m_pRunning;
+    std::string m_strDialog;
+};
+
+} // namespace
+
+// Begin Recognition comes up on its Options tab. Alt+E ticks "&Endings";
+// Cancel stores the options all the same, with the voice mode 0, and the
+// settings keep them when the program ends.
 TEST_F(RecognizeWindow, FileRecognizeOpensBeginRecognition)
 {
-    const VirtualDisplay display;
-    ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
-    UseDisplay(display);
-    const auto running = Run({});
-    const std::string main = WaitForMainWindow();
-    ASSERT_FALSE(main.empty());
-    ASSERT_TRUE(Focus(main));
-    ASSERT_TRUE(KeyOpeningAWindow("alt+f")) << "no menu after alt+f";
-    Shell("xdotool key r");
-    const std::string dialog = WaitForWindow("^Begin Recognition$");
-    ASSERT_FALSE(dialog.empty()) << "File > Recognize did not open Begin Recognition";
-    ASSERT_TRUE(Focus(dialog));
+    ASSERT_NO_FATAL_FAILURE(openBeginRecognition());
     Shell("xdotool key alt+e");
     Screenshot("begin_recognition.png");
     Shell("xdotool key Escape");
-    Quit(*running);
+    Quit(*m_pRunning);
 
     platform::SetSettingsFile(SettingsFile());
     std::array<std::uint8_t, kVovDocumentBlockSize> block{};
@@ -72,18 +88,8 @@ TEST_F(RecognizeWindow, ARecognisedPageEndsWithTheSystemReportAndItsFirstSave)
         return std::to_string(
             std::atoi(Shell("xdotool search --onlyvisible --name '' | wc -l").c_str()));
     };
-    const VirtualDisplay display;
-    ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
-    UseDisplay(display);
-    const auto running = Run({});
-    const std::string main = WaitForMainWindow();
-    ASSERT_FALSE(main.empty());
-    ASSERT_TRUE(Focus(main));
-    ASSERT_TRUE(KeyOpeningAWindow("alt+f")) << "no menu after alt+f";
-    Shell("xdotool key r");
-    const std::string dialog = WaitForWindow("^Begin Recognition$");
-    ASSERT_FALSE(dialog.empty()) << "File > Recognize did not open Begin Recognition";
-    ASSERT_TRUE(Focus(dialog));
+    ASSERT_NO_FATAL_FAILURE(openBeginRecognition());
+    const std::string& dialog = m_strDialog;
     const std::string withDialog = windows();
     Shell("xdotool key alt+a");
     const std::string chooser = WaitForWindow("^Open$");
@@ -116,7 +122,7 @@ TEST_F(RecognizeWindow, ARecognisedPageEndsWithTheSystemReportAndItsFirstSave)
     ASSERT_TRUE(ChooseFile(saveAs, saved)) << "the Save As dialog stayed";
     // The save ends with the score's window under its new name.
     EXPECT_FALSE(WaitForWindow("recognised\\.vov").empty()) << "no window shows the saved score";
-    Quit(*running);
+    Quit(*m_pRunning);
     ASSERT_TRUE(std::filesystem::exists(saved)) << "the recognised score was not saved";
 
     CEMFDoc doc;
