@@ -3,6 +3,7 @@
 #include "images/image_handle.h"
 #include "images/pdf_conversion_dialogs.h"
 #include "images/thumbnail_ctrl.h"
+#include "images/ui_text.h"
 #include "platform/string_table.h"
 
 #include <QCheckBox>
@@ -35,11 +36,6 @@ constexpr int kArrowGap = 6;
 constexpr int kArrowRise = 20;
 constexpr int kArrowHeadRows = 10;
 
-QString associateText(int id)
-{
-    return QString::fromUtf8(platform::LoadString(id));
-}
-
 std::string endsWithPdf(const std::string& path)
 {
     const std::size_t dot = path.rfind('.');
@@ -70,7 +66,8 @@ std::string ImagePageLabel(const PageImageItem& item)
     if (item.m_nFilePages < 1)
         return {};
     const std::size_t slash = item.m_strName.find_last_of("\\/");
-    const std::string file = slash == std::string::npos ? item.m_strName : item.m_strName.substr(slash + 1);
+    const std::string file =
+        slash == std::string::npos ? item.m_strName : item.m_strName.substr(slash + 1);
     if (item.m_nFilePages == 1)
         return file;
     return file + ", p. " + std::to_string(item.m_nTag + 1);
@@ -112,7 +109,7 @@ CAssociateImagesDlg::CAssociateImagesDlg(std::vector<PageImageItem> pages, int s
         return ConvertPdfToTiff(pdf, tiff);
     };
     m_pPages->setColumnCount(2);
-    m_pPages->setHeaderLabels({associateText(kIdsVov), associateText(kIdsAssociatedImage)});
+    m_pPages->setHeaderLabels({UiText(kIdsVov), UiText(kIdsAssociatedImage)});
     m_pPages->setRootIsDecorated(false);
     m_pPages->header()->resizeSection(0, kVovColumnWidth);
     for (std::size_t row = 0; row < m_aPages.size(); ++row) {
@@ -159,9 +156,9 @@ void CAssociateImagesDlg::fillPageRow(int row)
 
 void CAssociateImagesDlg::loadImageFiles()
 {
-    const QStringList files = QFileDialog::getOpenFileNames(
-        this, associateText(kIdsAddFiles), QString(),
-        tr("Image Files (*.tif *.pdf *.bmp);;All files (*.*)"));
+    const QStringList files =
+        QFileDialog::getOpenFileNames(this, UiText(kIdsAddFiles), QString(),
+                                      tr("Image Files (*.tif *.pdf *.bmp);;All files (*.*)"));
     std::vector<std::string> paths;
     for (const QString& file : files)
         paths.push_back(file.toStdString());

@@ -4,16 +4,17 @@
 #include "images/image_handle.h"
 #include "images/image_record.h"
 #include "images/image_wrapper.h"
+#include "images/ui_text.h"
 #include "platform/string_table.h"
 
 #include <QDialog>
-#include <algorithm>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
 #include <QMessageBox>
 #include <QSpinBox>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace
 {
@@ -29,11 +30,6 @@ constexpr int IDS_IMAGE_INFO_TEXT = 24803;
 constexpr int kLowestDpi = 1;
 constexpr int kHighestDpi = 9600;
 
-QString text(int id)
-{
-    return QString::fromUtf8(platform::LoadString(id));
-}
-
 QSpinBox* dpiBox(int value, QWidget* parent)
 {
     auto* box = new QSpinBox(parent);
@@ -47,15 +43,16 @@ QSpinBox* dpiBox(int value, QWidget* parent)
 bool CPageImageDialogs::CorrectResolution(const std::string& path, int page, int& xDpi, int& yDpi)
 {
     QDialog dialog;
-    dialog.setWindowTitle(text(IDS_RESOLUTION_CORRECTION));
+    dialog.setWindowTitle(UiText(IDS_RESOLUTION_CORRECTION));
     auto* layout = new QVBoxLayout(&dialog);
-    layout->addWidget(new QLabel(
-        QString::fromUtf8(platform::FormatString(IDS_RESOLUTION_PAGE, {path, std::to_string(page)})), &dialog));
+    layout->addWidget(new QLabel(QString::fromUtf8(platform::FormatString(
+                                     IDS_RESOLUTION_PAGE, {path, std::to_string(page)})),
+                                 &dialog));
     auto* form = new QFormLayout;
     QSpinBox* x = dpiBox(xDpi, &dialog);
     QSpinBox* y = dpiBox(yDpi, &dialog);
-    form->addRow(text(IDS_RESOLUTION_X), x);
-    form->addRow(text(IDS_RESOLUTION_Y), y);
+    form->addRow(UiText(IDS_RESOLUTION_X), x);
+    form->addRow(UiText(IDS_RESOLUTION_Y), y);
     layout->addLayout(form);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
@@ -83,8 +80,10 @@ void CPageImageDialogs::ShowImageInfo(const std::string& path, int page, CImage&
     const int xDpi = record != nullptr ? ImageGetXDpi(record) : 0;
     const int yDpi = record != nullptr ? ImageGetYDpi(record) : 0;
     const std::string info = platform::FormatString(
-        IDS_IMAGE_INFO_TEXT, {path, std::to_string(page), std::to_string(width), std::to_string(height),
-                              std::to_string(bits), std::to_string(xDpi), std::to_string(yDpi)});
-    QMessageBox box(QMessageBox::Information, text(IDS_IMAGE_INFO), QString::fromUtf8(info), QMessageBox::Ok);
+        IDS_IMAGE_INFO_TEXT,
+        {path, std::to_string(page), std::to_string(width), std::to_string(height),
+         std::to_string(bits), std::to_string(xDpi), std::to_string(yDpi)});
+    QMessageBox box(QMessageBox::Information, UiText(IDS_IMAGE_INFO), QString::fromUtf8(info),
+                    QMessageBox::Ok);
     box.exec();
 }

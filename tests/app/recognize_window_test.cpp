@@ -79,25 +79,12 @@ TEST_F(RecognizeWindow, ARecognisedPageEndsWithTheSystemReportAndItsFirstSave)
 {
     const std::string page = std::string(ORVANTA_RECOGNITION_DATA) + "/groups-1.tif";
     const std::string saved = PathOf("recognised.vov");
-    // Waits, up to a minute, until no more than `count` windows are shown.
-    const auto waitForWindows = [this](const std::string& count) {
-        Shell("timeout 60 sh -c 'until [ $(xdotool search --onlyvisible --name \"\" | wc -l) -le " +
-              count + " ]; do sleep 0.2; done'");
-    };
-    const auto windows = [this] {
-        return std::to_string(
-            std::atoi(Shell("xdotool search --onlyvisible --name '' | wc -l").c_str()));
-    };
     ASSERT_NO_FATAL_FAILURE(openBeginRecognition());
     const std::string& dialog = m_strDialog;
-    const std::string withDialog = windows();
     Shell("xdotool key alt+a");
     const std::string chooser = WaitForWindow("^Open$");
     ASSERT_FALSE(chooser.empty()) << "Add Files to List opened no file chooser";
-    ASSERT_TRUE(Focus(chooser));
-    Shell("xdotool type --delay 30 '" + page + "'");
-    Shell("xdotool key Return");
-    waitForWindows(withDialog);
+    ASSERT_TRUE(ChooseFile(chooser, page)) << "the file chooser stayed";
     Screenshot("begin_recognition_page.png");
     // Begin Recognition, the left one of the two buttons at the bottom, is
     // offered once the page's row is listed, after the page has been read:

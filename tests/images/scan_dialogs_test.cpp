@@ -12,8 +12,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QDragEnterEvent>
 #include <QComboBox>
+#include <QDragEnterEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -90,6 +90,18 @@ protected:
         SetScanSource(nullptr);
     }
 
+    // A flatbed run of `pages` white pages, one page a scan (Multiple
+    // off), without a preview at the opening.
+    ScannerSettings flatbedOf(int pages)
+    {
+        for (int i = 0; i < pages; ++i)
+            m_Device.pages.push_back(WhitePage());
+        ScannerSettings settings;
+        settings.m_bFlags2 = 0;
+        settings.m_bFlags &= static_cast<std::uint8_t>(~kScanPreviewOnOpen);
+        return settings;
+    }
+
     CFakeScanSource::Device m_Device;
     CFakeScanSource m_Source;
     ScriptedQuestions m_Questions;
@@ -135,12 +147,7 @@ TEST_F(ScanDialog, OpensWithTheStoredSettingsAndTheirTexts)
 
 TEST_F(ScanDialog, AFlatbedRunScansPageAfterPageAndKeepsTheStoredResolution)
 {
-    for (int i = 0; i < 3; ++i)
-        m_Device.pages.push_back(WhitePage());
-    ScannerSettings settings;
-    settings.m_bFlags2 = 0; // Multiple off
-    settings.m_bFlags &= static_cast<std::uint8_t>(~kScanPreviewOnOpen);
-    CScanDlg dialog{nullptr, settings, m_Questions};
+    CScanDlg dialog{nullptr, flatbedOf(3), m_Questions};
     Control<QSpinBox>(dialog, IDC_SCAN_PAGES)->setValue(3);
     Control<QScrollBar>(dialog, IDC_SCAN_RESOLUTION)->setValue(400);
     m_Questions.nextPageAnswers = {kNextPage, kNextPage};
@@ -161,12 +168,7 @@ TEST_F(ScanDialog, AFlatbedRunScansPageAfterPageAndKeepsTheStoredResolution)
 // ends after the 32nd page.
 TEST_F(ScanDialog, APageCountOfFortyScansAtMostThirtyTwoPages)
 {
-    for (int i = 0; i < 40; ++i)
-        m_Device.pages.push_back(WhitePage());
-    ScannerSettings settings;
-    settings.m_bFlags2 = 0; // Multiple off
-    settings.m_bFlags &= static_cast<std::uint8_t>(~kScanPreviewOnOpen);
-    CScanDlg dialog{nullptr, settings, m_Questions};
+    CScanDlg dialog{nullptr, flatbedOf(40), m_Questions};
     Control<QSpinBox>(dialog, IDC_SCAN_PAGES)->setValue(40);
     m_Questions.nextPageAnswers.assign(40, kNextPage);
     for (int i = 0; i < 40 && dialog.result() != QDialog::Accepted; ++i)
