@@ -96,10 +96,8 @@ const ServiceSlotEntry kSlots[] = {
     {"SetMidiLink", isSet<&MidiLinkSlot>, Program, "the score-to-MIDI link of every score"},
     {"SetStaveFileStore", isSet<&StaveFileStoreSlot>, Program,
      "undo snapshots in private temporary files (tests keep them in memory)"},
-    {"SetScoreHostLookup", isSet<&ScoreHostLookupSlot>, Program,
-     "the score object of a version"},
-    {"SetScorePlacement", isSet<&ScorePlacementSlot>, Program,
-     "the layout's symbol placement"},
+    {"SetScoreHostLookup", isSet<&ScoreHostLookupSlot>, Program, "the score object of a version"},
+    {"SetScorePlacement", isSet<&ScorePlacementSlot>, Program, "the layout's symbol placement"},
     {"SetUndoHooks", isSet<&UndoHooksSlot>, Program,
      "the editing operations' barlines, measure numbers and selection marks"},
 

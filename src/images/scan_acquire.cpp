@@ -108,8 +108,9 @@ AppliedRequests applyRequests(platform::IScanSession& session, bool readBackFram
 // resolution. -1 when there is no scanner or it does not open.
 int openSession(bool grey, std::unique_ptr<platform::IScanSession>* session)
 {
-    if (GetScanSource() == nullptr ||
-        GetScanSource()->Open(g_strScanDevice, session) != platform::ScanOpenResult::Opened)
+    platform::IScanSource* source = GetScanSource();
+    if (source == nullptr ||
+        source->Open(g_strScanDevice, session) != platform::ScanOpenResult::Opened)
         return -1;
     (*session)->SetGrey(grey);
     (*session)->SetCapability(platform::ScanCapability::XResolution, kDefaultScanDpi, nullptr);
@@ -208,14 +209,16 @@ const std::string& GetScanDeviceName()
 
 bool IsTwainInstalled()
 {
-    return GetScanSource() != nullptr && GetScanSource()->IsInstalled();
+    platform::IScanSource* source = GetScanSource();
+    return source != nullptr && source->IsInstalled();
 }
 
 std::vector<platform::ScanDeviceInfo> ImgListSources()
 {
-    if (GetScanSource() == nullptr)
+    platform::IScanSource* source = GetScanSource();
+    if (source == nullptr)
         return {};
-    return GetScanSource()->ListDevices();
+    return source->ListDevices();
 }
 
 void ImgRequestCapability(int kind, int value)

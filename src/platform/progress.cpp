@@ -38,23 +38,23 @@ void closePendingWindow()
     if (!d.closePending)
         return;
     d.closePending = false;
-    if (installedWindow() != nullptr)
-        installedWindow()->Close();
+    if (IProgressWindow* window = installedWindow())
+        window->Close();
 }
 
 void showBar()
 {
     const ProgressState& s = display().state;
-    if (installedWindow() != nullptr)
-        installedWindow()->ShowBar(s.low, s.high, s.position);
+    if (IProgressWindow* window = installedWindow())
+        window->ShowBar(s.low, s.high, s.position);
 }
 
 void setMessage(std::string text)
 {
     Display& d = display();
     d.state.message = std::move(text);
-    if (installedWindow() != nullptr)
-        installedWindow()->ShowMessage(d.state.message);
+    if (IProgressWindow* window = installedWindow())
+        window->ShowMessage(d.state.message);
 }
 
 void setPosition(long long position)
@@ -79,8 +79,9 @@ int pump()
     Display& d = display();
     if (!d.state.open)
         return 0;
-    if (d.state.cancelAllowed && installedWindow() != nullptr) {
-        installedWindow()->Pump();
+    IProgressWindow* window = installedWindow();
+    if (d.state.cancelAllowed && window != nullptr) {
+        window->Pump();
         closePendingWindow();
     }
     return d.state.open ? 1 : 0;
@@ -135,8 +136,8 @@ int ProgressBegin(int messageId, bool cancel)
     d.state.open = true;
     d.state.cancelAllowed = cancel;
     d.state.nesting = 1;
-    if (installedWindow() != nullptr)
-        installedWindow()->Open(cancel);
+    if (platform::IProgressWindow* window = installedWindow())
+        window->Open(cancel);
     platform::setMessage(messageId != 0 ? text : std::string{platform::kInitialMessage});
     platform::restartBar();
     return 1;
@@ -151,8 +152,8 @@ int ProgressEnd()
     if (--d.state.nesting <= 0) {
         d.state.open = false;
         d.state.nesting = 0;
-        if (installedWindow() != nullptr)
-            installedWindow()->Close();
+        if (platform::IProgressWindow* window = installedWindow())
+            window->Close();
         return 1;
     }
     platform::restartBar();

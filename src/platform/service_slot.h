@@ -19,8 +19,7 @@
 namespace platform
 {
 
-template <class T>
-class CServiceSlot
+template <class T> class CServiceSlot
 {
 public:
     CServiceSlot() = default;
@@ -45,7 +44,9 @@ public:
     class [[nodiscard]] CScope
     {
     public:
-        CScope(CServiceSlot& slot, T value) : m_Slot(slot), m_Previous(slot.Set(std::move(value))) {}
+        CScope(CServiceSlot& slot, T value) : m_Slot(slot), m_Previous(slot.Set(std::move(value)))
+        {
+        }
         ~CScope() { m_Slot.Set(std::move(m_Previous)); }
         CScope(const CScope&) = delete;
         CScope& operator=(const CScope&) = delete;

@@ -60,13 +60,15 @@ int IMidiLink::FindStaffInTable(ScoreContext* context, int cursor, int staffId)
 std::int32_t MidiLinkEventTime(ScoreHeader* header, ScoreContext* context, int scorePart,
                                int staffId, int handle)
 {
-    if (GetMidiLink() == nullptr || handle == 0 || handle == -1 || handle == 0xFFFF)
+    IMidiLink* link = GetMidiLink();
+    if (link == nullptr || handle == 0 || handle == -1 || handle == 0xFFFF)
         return -1;
-    return GetMidiLink()->EventTime(header, context, scorePart, staffId, handle);
+    return link->EventTime(header, context, scorePart, staffId, handle);
 }
 
 int FindStaffById(ScoreContext* context, int cursor, int staffId)
 {
-    return GetMidiLink() != nullptr ? GetMidiLink()->FindStaffById(context, cursor, staffId)
-                                  : IMidiLink::FindStaffInTable(context, cursor, staffId);
+    IMidiLink* link = GetMidiLink();
+    return link != nullptr ? link->FindStaffById(context, cursor, staffId)
+                           : IMidiLink::FindStaffInTable(context, cursor, staffId);
 }

@@ -124,8 +124,7 @@ TEST_F(ProgramServicesTest, ANewScoreTakesTheUsersTemplatesAndRoomForTheirNames)
     CEMFDoc longNames;
     NewScoreSettings record = StoredNewDocumentRecord();
     ASSERT_EQ(CreateFromNewDocDialog(longNames, record), 1);
-    EXPECT_STREQ(longNames.GetScore()->GetContext()->m_Templates.m_aEntries[0].m_szName,
-                 kLongName);
+    EXPECT_STREQ(longNames.GetScore()->GetContext()->m_Templates.m_aEntries[0].m_szName, kLongName);
     const FirstSystemIndent wide = firstSystemIndent(*longNames.GetScore());
     EXPECT_GT(wide.kept, 0);
     EXPECT_EQ(wide.kept, wide.measured);
