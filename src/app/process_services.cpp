@@ -74,7 +74,7 @@ void InstallProcessServices(const ProcessServices& services)
     CreateTextStyles();
     SetStaveRespacing(&staveRespacing());
     // Every score host places tempo marks, chord diagrams and marks.
-    InstalledScorePlacement() = &LayoutScorePlacement();
+    SetScorePlacement(&LayoutScorePlacement());
     SetLayoutSeams(&layoutSeams());
     SetUndoHooks(&undoHooks());
     // Edit > Bracketing and new scores copy the master table's groups into
@@ -96,7 +96,7 @@ void RemoveProcessServices()
     DestroyTextStyles();
     SetScoreHostLookup({});
     SetStaveRespacing(nullptr);
-    InstalledScorePlacement() = nullptr;
+    SetScorePlacement(nullptr);
     SetLayoutSeams(nullptr);
     SetUndoHooks(nullptr);
     SetStaffGroupsApplier({});

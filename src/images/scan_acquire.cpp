@@ -23,7 +23,6 @@ constexpr double kFrameTolerance = 0.00004;
 // The resolution set before the requests, as a fresh device may have any.
 constexpr int kDefaultScanDpi = 300;
 
-platform::IScanSource* g_pScanSource = nullptr;
 std::string g_strScanDevice;
 std::vector<ScanRequest> g_ScanRequests;
 platform::ScanFrame g_ScanFrame{-1.0, -1.0, -1.0, -1.0};
@@ -109,8 +108,9 @@ AppliedRequests applyRequests(platform::IScanSession& session, bool readBackFram
 // resolution. -1 when there is no scanner or it does not open.
 int openSession(bool grey, std::unique_ptr<platform::IScanSession>* session)
 {
-    if (g_pScanSource == nullptr ||
-        g_pScanSource->Open(g_strScanDevice, session) != platform::ScanOpenResult::Opened)
+    platform::IScanSource* source = GetScanSource();
+    if (source == nullptr ||
+        source->Open(g_strScanDevice, session) != platform::ScanOpenResult::Opened)
         return -1;
     (*session)->SetGrey(grey);
     (*session)->SetCapability(platform::ScanCapability::XResolution, kDefaultScanDpi, nullptr);
@@ -181,14 +181,20 @@ void CBlockingScanWait::Finished()
     m_pState->ended.notify_all();
 }
 
+platform::CServiceSlot<platform::IScanSource*>& ScanSourceSlot()
+{
+    static platform::CServiceSlot<platform::IScanSource*> slot;
+    return slot;
+}
+
 void SetScanSource(platform::IScanSource* source)
 {
-    g_pScanSource = source;
+    ScanSourceSlot().Set(source);
 }
 
 platform::IScanSource* GetScanSource()
 {
-    return g_pScanSource;
+    return ScanSourceSlot().Installed();
 }
 
 void SetScanDeviceName(const std::string& name)
@@ -203,14 +209,16 @@ const std::string& GetScanDeviceName()
 
 bool IsTwainInstalled()
 {
-    return g_pScanSource != nullptr && g_pScanSource->IsInstalled();
+    platform::IScanSource* source = GetScanSource();
+    return source != nullptr && source->IsInstalled();
 }
 
 std::vector<platform::ScanDeviceInfo> ImgListSources()
 {
-    if (g_pScanSource == nullptr)
+    platform::IScanSource* source = GetScanSource();
+    if (source == nullptr)
         return {};
-    return g_pScanSource->ListDevices();
+    return source->ListDevices();
 }
 
 void ImgRequestCapability(int kind, int value)

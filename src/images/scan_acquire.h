@@ -12,6 +12,7 @@
 
 #include "images/image_handle.h"
 #include "platform/scan_source.h"
+#include "platform/service_slot.h"
 
 #include <cstdint>
 #include <functional>
@@ -75,6 +76,7 @@ private:
 // scanner.
 void SetScanSource(platform::IScanSource* source);
 platform::IScanSource* GetScanSource();
+platform::CServiceSlot<platform::IScanSource*>& ScanSourceSlot();
 void SetScanDeviceName(const std::string& name);
 const std::string& GetScanDeviceName();
 

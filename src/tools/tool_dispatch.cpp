@@ -42,12 +42,6 @@ bool inSpans(int tool, std::initializer_list<ToolSpan> spans)
     });
 }
 
-IToolHandlers*& installedHandlers()
-{
-    static IToolHandlers* handlers = nullptr;
-    return handlers;
-}
-
 // Redraw scopes.
 constexpr int kScopeRecord = 1;
 constexpr int kScopeStave = 2;
@@ -100,17 +94,21 @@ bool redrawArea(CScore& score, int result, LRect& rect)
 
 } // namespace
 
+platform::CServiceSlot<IToolHandlers*>& ToolHandlersSlot()
+{
+    static IToolHandlers none;
+    static platform::CServiceSlot<IToolHandlers*> slot(&none);
+    return slot;
+}
+
 IToolHandlers* SetToolHandlers(IToolHandlers* handlers)
 {
-    IToolHandlers* previous = installedHandlers();
-    installedHandlers() = handlers;
-    return previous;
+    return ToolHandlersSlot().Set(handlers);
 }
 
 IToolHandlers& ToolHandlers()
 {
-    static IToolHandlers none;
-    return installedHandlers() != nullptr ? *installedHandlers() : none;
+    return *ToolHandlersSlot().Get();
 }
 
 ToolHandler ChooseToolHandler(std::uint32_t modeWord, int tool)

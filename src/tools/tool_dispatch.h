@@ -14,6 +14,7 @@
 // already on the stave under the point.
 
 #include "platform/rect.h"
+#include "platform/service_slot.h"
 
 #include <cstdint>
 
@@ -82,6 +83,7 @@ public:
 // Installs the handlers (null: the defaults) and returns the previous ones.
 IToolHandlers* SetToolHandlers(IToolHandlers* handlers);
 IToolHandlers& ToolHandlers();
+platform::CServiceSlot<IToolHandlers*>& ToolHandlersSlot();
 
 // What the view gives besides the tool and the rectangle.
 struct ToolViewExtras {

@@ -5,36 +5,44 @@
 #include "vovdoc/emf_doc.h"
 #include "vovdoc/score_object.h"
 
-#include <utility>
-
 namespace
 {
 
-IDrumTrackDialog* g_pDrumTrackDialog = nullptr;
-IDrumSetDialog* g_pDrumSetDialog = nullptr;
 // The cursor whose score part the Drum Set's MIDI rebuild takes.
 constexpr int kDrumSetCursor = 1;
 
 } // namespace
 
+platform::CServiceSlot<IDrumTrackDialog*>& DrumTrackDialogSlot()
+{
+    static platform::CServiceSlot<IDrumTrackDialog*> slot;
+    return slot;
+}
+
 IDrumTrackDialog* SetDrumTrackDialog(IDrumTrackDialog* dialog)
 {
-    return std::exchange(g_pDrumTrackDialog, dialog);
+    return DrumTrackDialogSlot().Set(dialog);
 }
 
 IDrumTrackDialog* DrumTrackDialog()
 {
-    return g_pDrumTrackDialog;
+    return DrumTrackDialogSlot().Installed();
+}
+
+platform::CServiceSlot<IDrumSetDialog*>& DrumSetDialogSlot()
+{
+    static platform::CServiceSlot<IDrumSetDialog*> slot;
+    return slot;
 }
 
 IDrumSetDialog* SetDrumSetDialog(IDrumSetDialog* dialog)
 {
-    return std::exchange(g_pDrumSetDialog, dialog);
+    return DrumSetDialogSlot().Set(dialog);
 }
 
 IDrumSetDialog* DrumSetDialog()
 {
-    return g_pDrumSetDialog;
+    return DrumSetDialogSlot().Installed();
 }
 
 int OnAutomaticDrumTrack(CEMFDoc& doc, IDrumTrackDialog& dialog)

@@ -3,6 +3,8 @@
 // document's drum patterns edited in their dialog and played from the
 // score's MIDI image) and the Drum Set (the program's drum keys).
 
+#include "platform/service_slot.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -35,6 +37,8 @@ IDrumTrackDialog* SetDrumTrackDialog(IDrumTrackDialog* dialog);
 IDrumTrackDialog* DrumTrackDialog();
 IDrumSetDialog* SetDrumSetDialog(IDrumSetDialog* dialog);
 IDrumSetDialog* DrumSetDialog();
+platform::CServiceSlot<IDrumTrackDialog*>& DrumTrackDialogSlot();
+platform::CServiceSlot<IDrumSetDialog*>& DrumSetDialogSlot();
 
 // The dialog edits a copy of the document's drum track; OK makes the copy
 // the document's, rebuilds the MIDI image with every score cursor kept

@@ -21,12 +21,6 @@ namespace
 constexpr int kEveryScorePart = 16;
 constexpr int kGroupCursor = 0;
 
-StaffGroupsApplier& staffGroupsApplier()
-{
-    static StaffGroupsApplier applier;
-    return applier;
-}
-
 // The new score is bound to its hidden MIDI document as it is made
 // (CreateScore); the MIDI document takes the document's name.
 void nameBoundMidi(CEMFDoc& doc)
@@ -37,15 +31,21 @@ void nameBoundMidi(CEMFDoc& doc)
 
 } // namespace
 
+platform::CServiceSlot<StaffGroupsApplier>& StaffGroupsApplierSlot()
+{
+    static platform::CServiceSlot<StaffGroupsApplier> slot;
+    return slot;
+}
+
 StaffGroupsApplier SetStaffGroupsApplier(StaffGroupsApplier applier)
 {
-    return std::exchange(staffGroupsApplier(), std::move(applier));
+    return StaffGroupsApplierSlot().Set(std::move(applier));
 }
 
 void ApplyInstalledStaffGroups(CScoreCore& score, int cursor)
 {
-    if (staffGroupsApplier())
-        staffGroupsApplier()(score, cursor);
+    if (const StaffGroupsApplier& applier = StaffGroupsApplierSlot().Installed())
+        applier(score, cursor);
 }
 
 int SetBracketing(CEMFDoc& doc, int command)

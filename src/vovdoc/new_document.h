@@ -3,6 +3,7 @@
 // bracketing of a document's score (Edit > Bracketing), which a new score
 // takes as Grand Staff.
 
+#include "platform/service_slot.h"
 #include "store/score_tree.h"
 
 #include <functional>
@@ -35,5 +36,6 @@ int SetBracketing(CEMFDoc& doc, int command);
 // previous one.
 using StaffGroupsApplier = std::function<int(CScoreCore& score, int cursor)>;
 StaffGroupsApplier SetStaffGroupsApplier(StaffGroupsApplier applier);
+platform::CServiceSlot<StaffGroupsApplier>& StaffGroupsApplierSlot();
 // The installed applier on the cursor's score part; nothing without one.
 void ApplyInstalledStaffGroups(CScoreCore& score, int cursor);

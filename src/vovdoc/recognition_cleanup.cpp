@@ -23,30 +23,23 @@ constexpr std::size_t kJoinAfterRecognitionByte = 46;
 // The flag of every join the program asks for.
 constexpr int kJoinFlag = 1;
 
-IScorePasses& defaultPasses()
+} // namespace
+
+platform::CServiceSlot<IScorePasses*>& ScorePassesSlot()
 {
     static IScorePasses none;
-    return none;
+    static platform::CServiceSlot<IScorePasses*> slot(&none);
+    return slot;
 }
-
-IScorePasses*& installedPasses()
-{
-    static IScorePasses* passes = nullptr;
-    return passes;
-}
-
-} // namespace
 
 IScorePasses* SetScorePasses(IScorePasses* passes)
 {
-    IScorePasses* previous = installedPasses();
-    installedPasses() = passes;
-    return previous;
+    return ScorePassesSlot().Set(passes);
 }
 
 IScorePasses& ScorePasses()
 {
-    return installedPasses() != nullptr ? *installedPasses() : defaultPasses();
+    return *ScorePassesSlot().Get();
 }
 
 int JoinVoices(CEMFDoc& doc, int distance, int flag, IJoinVoicesDialog* dialog)

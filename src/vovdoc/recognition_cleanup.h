@@ -8,6 +8,8 @@
 // dialogs, which install them through IScorePasses; with none installed
 // each step changes nothing and Join Voices is not offered.
 
+#include "platform/service_slot.h"
+
 #include <cstdint>
 #include <optional>
 
@@ -44,6 +46,7 @@ public:
 // nothing) and returns the previous; ScorePasses() is the one in use.
 IScorePasses* SetScorePasses(IScorePasses* passes);
 IScorePasses& ScorePasses();
+platform::CServiceSlot<IScorePasses*>& ScorePassesSlot();
 
 // Edit > Join Voices' question: the distance (1..20) for voices to be
 // joined; none for Cancel.

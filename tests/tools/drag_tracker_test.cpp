@@ -38,8 +38,8 @@ using ChordId = std::pair<int, int>;
 class CSettleRecorder : public IScorePlacement
 {
 public:
-    CSettleRecorder() : m_pPrevious(std::exchange(InstalledScorePlacement(), this)) {}
-    ~CSettleRecorder() override { InstalledScorePlacement() = m_pPrevious; }
+    CSettleRecorder() : m_pPrevious(SetScorePlacement(this)) {}
+    ~CSettleRecorder() override { SetScorePlacement(m_pPrevious); }
     CSettleRecorder(const CSettleRecorder&) = delete;
     CSettleRecorder& operator=(const CSettleRecorder&) = delete;
 
