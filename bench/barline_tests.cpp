@@ -19,7 +19,7 @@
 #include "recognition/pages/barline_columns.h"
 #include "recognition/pages/barline_windows.h"
 #include "recognition/pages/braces_brackets.h"
-#include "recognition/pages/page_analysis.h"
+#include "recognition/pages/recognition_page.h"
 #include "recognition/pages/run_builders.h"
 #include "recognition/pages/space_barlines.h"
 #include "recognition/pages/system_barlines.h"
@@ -63,7 +63,7 @@ const EngravedPage& Page()
 // The page in analysis: run sets built, staff table filled from the truth,
 // barline buffers allocated.
 struct AnalysedPage {
-    CPageAnalysis analysis;
+    CRecognitionPage analysis;
     PageStaffTable* table = nullptr;
     std::vector<std::int16_t> counts;
     bool ok = false;

@@ -20,7 +20,7 @@
 #include "images/image_list.h"
 #include "recognition/pages/analyse_page.h"
 #include "recognition/pages/barline_records.h"
-#include "recognition/pages/page_analysis.h"
+#include "recognition/pages/recognition_page.h"
 #include "recognition/pages/page_descriptor.h"
 #include "recognition/pages/system_objects.h"
 #include "store/page_resolution.h"
@@ -63,7 +63,7 @@ void BM_AnalysePage(benchmark::State& state, const char* name, int dpi)
     int staves = 0;
     int barlines = 0;
     for (auto _ : state) {
-        CPageAnalysis analysis;
+        CRecognitionPage analysis;
         if (AnalysePage(ImageGetBits(image), nullptr) != 1) {
             state.SkipWithError("the page analysis failed");
             return;
@@ -121,7 +121,7 @@ void BM_SystemsAndBarlineRecords(benchmark::State& state, const char* name, int 
     if (page == nullptr)
         return;
     const ImageRecord* image = ImageListGet(page.get(), 0);
-    CPageAnalysis analysis;
+    CRecognitionPage analysis;
     if (AnalysePage(ImageGetBits(image), nullptr) != 1) {
         state.SkipWithError("the page analysis failed");
         return;

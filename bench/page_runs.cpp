@@ -10,7 +10,7 @@
 
 #include "images/image_files.h"
 #include "images/image_list.h"
-#include "recognition/pages/page_analysis.h"
+#include "recognition/pages/recognition_page.h"
 #include "recognition/pages/projections.h"
 #include "recognition/pages/run_builders.h"
 #include "recognition/pages/run_lookup.h"
@@ -35,7 +35,7 @@ const ImageRecord* EngravedPage()
 
 // The page in analysis for the engraved page, with both sets built.
 struct BuiltPage {
-    CPageAnalysis analysis;
+    CRecognitionPage analysis;
     const std::uint8_t* bits = nullptr;
     bool ok = false;
     BuiltPage()

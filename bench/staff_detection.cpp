@@ -10,7 +10,7 @@
 
 #include "images/image_files.h"
 #include "images/image_list.h"
-#include "recognition/pages/page_analysis.h"
+#include "recognition/pages/recognition_page.h"
 #include "recognition/pages/run_builders.h"
 #include "recognition/pages/staff_detection.h"
 
@@ -53,7 +53,7 @@ void BM_FindStaves(benchmark::State& state)
         state.SkipWithError("no engraved page");
         return;
     }
-    CPageAnalysis analysis;
+    CRecognitionPage analysis;
     SetPageDescriptor(g_PageDescriptor, ImageGetWidth(image), ImageGetHeight(image), 0);
     SetPageResolution(dpi);
     const auto bytes = static_cast<std::size_t>(g_PageDescriptor.m_nByteSize / 2);

@@ -10,7 +10,7 @@
 #include "recognition/pages/analyse_page.h"
 #include "recognition/pages/barline_stage.h"
 #include "recognition/pages/barline_windows.h"
-#include "recognition/pages/page_analysis.h"
+#include "recognition/pages/recognition_page.h"
 #include "recognition/pages/page_descriptor.h"
 #include "recognition/pages/recognition_strings.h"
 #include "store/page_resolution.h"
@@ -42,13 +42,13 @@ public:
 
     int Analyse() { return AnalysePage(m_page.Bits(), nullptr); }
     const nlohmann::json& Truth() const { return m_truth; }
-    CPageAnalysis& Analysis() { return m_analysis; }
+    CRecognitionPage& Analysis() { return m_analysis; }
 
 private:
     PageDescriptor m_previous;
     nlohmann::json m_truth;
     CTestPage m_page;
-    CPageAnalysis m_analysis;
+    CRecognitionPage m_analysis;
 };
 
 class AnalysedPages : public ::testing::TestWithParam<const char*>

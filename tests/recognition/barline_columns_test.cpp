@@ -90,7 +90,7 @@ protected:
         return kinds;
     }
 
-    CPageAnalysis m_page;
+    CRecognitionPage m_page;
     PageBarlines* m_pBarlines = nullptr;
 };
 

@@ -12,7 +12,7 @@
 #include "recognition/pages/barline_detection.h"
 #include "recognition/pages/barline_stage.h"
 #include "recognition/pages/barline_windows.h"
-#include "recognition/pages/page_analysis.h"
+#include "recognition/pages/recognition_page.h"
 #include "recognition/pages/page_descriptor.h"
 #include "recognition/pages/recognition_strings.h"
 #include "recognition/pages/repeat_dots.h"

@@ -5,7 +5,7 @@
 
 #include "staff_raster.h"
 
-#include "recognition/pages/page_analysis.h"
+#include "recognition/pages/recognition_page.h"
 #include "recognition/pages/staff_work.h"
 
 #include <vector>
@@ -20,7 +20,7 @@ class CDrawnDetection
 public:
     explicit CDrawnDetection(const CTestPage& page);
 
-    CPageAnalysis& Analysis() { return m_built.Analysis(); }
+    CRecognitionPage& Analysis() { return m_built.Analysis(); }
     PageStaffTable& Table() { return *m_pTable; }
     const StaffRecord& Staff(int s) const { return m_pTable->Staves[s]; }
     // Whether staff detection's work stores are all freed.

@@ -9,7 +9,7 @@
 #include "recognition/pages/barline_stage.h"
 #include "recognition/pages/barline_windows.h"
 #include "recognition/pages/braces_brackets.h"
-#include "recognition/pages/page_analysis.h"
+#include "recognition/pages/recognition_page.h"
 #include "recognition/pages/space_barlines.h"
 #include "recognition/pages/system_barlines.h"
 

@@ -72,7 +72,7 @@ TEST(StaffLines, TheCurrentStaffOfThePageInAnalysis)
     StaffBreakpoint lines{};
     lines.x = 150;
     EXPECT_EQ(GetCurStaffLinesAt(lines), 0) << "no page in analysis";
-    CPageAnalysis page;
+    CRecognitionPage page;
     EXPECT_EQ(GetCurStaffLinesAt(lines), 0) << "no staff table";
     PageStaffTable* table = page.AllocStaffTable();
     ASSERT_NE(table, nullptr);
@@ -86,8 +86,8 @@ TEST(StaffLines, TheCurrentStaffOfThePageInAnalysis)
 
 TEST(PageBuffers, AreZeroedAtEveryAllocationAndFreedByTheirOwner)
 {
-    CPageAnalysis page;
-    EXPECT_EQ(CPageAnalysis::Current(), &page);
+    CRecognitionPage page;
+    EXPECT_EQ(CRecognitionPage::Current(), &page);
     PageBarlines* barlines = page.AllocBarlineBuffer();
     ASSERT_NE(barlines, nullptr);
     barlines->blocks[35].rows[149].kind = kBarThick;
@@ -113,10 +113,10 @@ TEST(PageBuffers, AreZeroedAtEveryAllocationAndFreedByTheirOwner)
 TEST(PageBuffers, OnePageIsInAnalysisWhileItsObjectLives)
 {
     {
-        CPageAnalysis page;
-        EXPECT_EQ(CPageAnalysis::Current(), &page);
+        CRecognitionPage page;
+        EXPECT_EQ(CRecognitionPage::Current(), &page);
     }
-    EXPECT_EQ(CPageAnalysis::Current(), nullptr);
+    EXPECT_EQ(CRecognitionPage::Current(), nullptr);
     EXPECT_EQ(PageRowRuns(), nullptr);
 }
 

@@ -8,7 +8,7 @@
 
 #include "recognition/pages/analyse_page.h"
 #include "recognition/pages/barline_records.h"
-#include "recognition/pages/page_analysis.h"
+#include "recognition/pages/recognition_page.h"
 #include "recognition/pages/page_descriptor.h"
 #include "recognition/pages/system_objects.h"
 #include "store/object_stream.h"
@@ -69,7 +69,7 @@ public:
     }
 
     const nlohmann::json& Truth() const { return m_truth; }
-    CPageAnalysis& Analysis() { return m_analysis; }
+    CRecognitionPage& Analysis() { return m_analysis; }
 
     RecordingMidiLink link;
     TestScore score{ScoreShape{1, 1, 0, 0}};
@@ -78,7 +78,7 @@ private:
     PageDescriptor m_previous;
     nlohmann::json m_truth;
     CTestPage m_page;
-    CPageAnalysis m_analysis;
+    CRecognitionPage m_analysis;
 };
 
 struct PageBarline {

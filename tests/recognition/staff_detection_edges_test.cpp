@@ -8,7 +8,7 @@
 #include "images/image_memory.h"
 #include "recognition/pages/line_sets.h"
 #include "recognition/pages/long_runs.h"
-#include "recognition/pages/page_analysis.h"
+#include "recognition/pages/recognition_page.h"
 #include "recognition/pages/recognition_strings.h"
 #include "recognition/pages/staff_detection.h"
 #include "recognition/pages/staff_detection_steps.h"

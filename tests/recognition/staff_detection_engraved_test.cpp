@@ -7,7 +7,7 @@
 #include "engraved_pages.h"
 #include "staff_truth.h"
 
-#include "recognition/pages/page_analysis.h"
+#include "recognition/pages/recognition_page.h"
 #include "recognition/pages/staff_detection.h"
 
 #include <cmath>

@@ -7,7 +7,7 @@
 
 #include "images/image_files.h"
 #include "images/image_list.h"
-#include "recognition/pages/page_analysis.h"
+#include "recognition/pages/recognition_page.h"
 #include "recognition/pages/staff_detection.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 // the page in analysis built from it; plus brute-force answers read from the
 // pixels, to hold the run sets and their readers against.
 
-#include "recognition/pages/page_analysis.h"
+#include "recognition/pages/recognition_page.h"
 #include "recognition/pages/page_descriptor.h"
 
 #include <cstdint>
@@ -61,13 +61,13 @@ public:
     CBuiltPage(const CBuiltPage&) = delete;
     CBuiltPage& operator=(const CBuiltPage&) = delete;
 
-    CPageAnalysis& Analysis() { return m_analysis; }
+    CRecognitionPage& Analysis() { return m_analysis; }
     std::int64_t RowWords() const { return m_nRowWords; }
     std::int64_t ColumnWords() const { return m_nColumnWords; }
 
 private:
     PageDescriptor m_previous;
-    CPageAnalysis m_analysis;
+    CRecognitionPage m_analysis;
     std::int64_t m_nRowWords = 0;
     std::int64_t m_nColumnWords = 0;
 };

@@ -9,7 +9,7 @@
 #include "recognition/driver/recognition_units.h"
 #include "recognition/pages/analyse_page.h"
 #include "recognition/pages/barline_records.h"
-#include "recognition/pages/page_analysis.h"
+#include "recognition/pages/recognition_page.h"
 #include "recognition/pages/page_descriptor.h"
 #include "recognition/pages/recognition_job.h"
 #include "recognition/pages/sign_recognition.h"
@@ -90,7 +90,7 @@ int RecognizePage(ScoreHeader* header, ScoreContext* context, RecognitionJob& jo
 {
     pageInserted = false;
     // Every buffer of the page lives in it and goes with it.
-    CPageAnalysis analysis;
+    CRecognitionPage analysis;
     if (job.m_pImage == nullptr || !SetRecognitionUnits(PixelsPerMetre(*job.m_pImage)))
         return 0;
     if (GetCursorLevel(context, 0) >= SL_SYSTEM)

@@ -2,7 +2,7 @@
 
 #include "platform/message_box.h"
 #include "recognition/pages/barline_detection.h"
-#include "recognition/pages/page_analysis.h"
+#include "recognition/pages/recognition_page.h"
 #include "recognition/pages/page_descriptor.h"
 #include "recognition/pages/recognition_strings.h"
 #include "recognition/pages/run_builders.h"
@@ -21,7 +21,7 @@ int Fail(int textId, int captionId)
 
 int AnalysePage(const std::uint8_t* bits, ScoreContext* context)
 {
-    CPageAnalysis* page = CPageAnalysis::Current();
+    CRecognitionPage* page = CRecognitionPage::Current();
     if (page == nullptr || bits == nullptr)
         return 0;
     // Each run set starts at half the page's bytes and grows while encoding.

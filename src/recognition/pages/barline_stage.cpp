@@ -1,7 +1,7 @@
 #include "recognition/pages/barline_stage.h"
 
 #include "recognition/pages/barline_columns.h"
-#include "recognition/pages/page_analysis.h"
+#include "recognition/pages/recognition_page.h"
 #include "recognition/pages/page_descriptor.h"
 
 #include <algorithm>
@@ -20,19 +20,19 @@ std::int16_t Clamp16(int value)
 
 PageStaffTable* PageStaves()
 {
-    const CPageAnalysis* page = CPageAnalysis::Current();
+    const CRecognitionPage* page = CRecognitionPage::Current();
     return page != nullptr ? page->StaffTable() : nullptr;
 }
 
 PageBarlines* PageBarlineBuffer()
 {
-    const CPageAnalysis* page = CPageAnalysis::Current();
+    const CRecognitionPage* page = CRecognitionPage::Current();
     return page != nullptr ? page->BarlineBuffer() : nullptr;
 }
 
 PageBarlines* PageSpaceBarlineBuffer()
 {
-    const CPageAnalysis* page = CPageAnalysis::Current();
+    const CRecognitionPage* page = CRecognitionPage::Current();
     return page != nullptr ? page->SpaceBarlineBuffer() : nullptr;
 }
 

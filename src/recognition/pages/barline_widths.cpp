@@ -2,7 +2,7 @@
 
 #include "recognition/pages/barline_columns.h"
 
-#include "recognition/pages/page_analysis.h"
+#include "recognition/pages/recognition_page.h"
 #include "recognition/pages/page_descriptor.h"
 
 #include <algorithm>
@@ -57,7 +57,7 @@ bool FoldNear(std::vector<WidthCluster>& clusters, int& into, int& other, int re
 
 void ClassifyBarlineWidths(int first, int end)
 {
-    CPageAnalysis* page = CPageAnalysis::Current();
+    CRecognitionPage* page = CRecognitionPage::Current();
     PageBarlines* barlines = page != nullptr ? page->BarlineBuffer() : nullptr;
     first = std::max(first, 0);
     end = std::min(end, kMaxPageStaves);

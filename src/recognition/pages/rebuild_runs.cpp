@@ -1,9 +1,9 @@
-#include "recognition/pages/page_analysis.h"
+#include "recognition/pages/recognition_page.h"
 #include "recognition/pages/run_builders.h"
 
 int RebuildPageRuns(const PageDescriptor& descriptor, const std::uint8_t* bits)
 {
-    CPageAnalysis* page = CPageAnalysis::Current();
+    CRecognitionPage* page = CRecognitionPage::Current();
     if (page == nullptr)
         return 0;
     if (BuildRowRuns(descriptor, bits, page->RowRuns()) == 0)

@@ -1,6 +1,6 @@
 #include "recognition/pages/run_lookup.h"
 
-#include "recognition/pages/page_analysis.h"
+#include "recognition/pages/recognition_page.h"
 #include "recognition/pages/page_descriptor.h"
 
 #include <algorithm>
@@ -59,13 +59,13 @@ std::int16_t* ColumnRecord(int x, std::int16_t* base)
 
 std::int16_t* PageRowRuns()
 {
-    CPageAnalysis* page = CPageAnalysis::Current();
+    CRecognitionPage* page = CRecognitionPage::Current();
     return page != nullptr ? page->RowRuns().Base() : nullptr;
 }
 
 std::int16_t* PageColumnRuns()
 {
-    CPageAnalysis* page = CPageAnalysis::Current();
+    CRecognitionPage* page = CRecognitionPage::Current();
     return page != nullptr ? page->ColumnRuns().Base() : nullptr;
 }
 

@@ -3,7 +3,7 @@
 #include "platform/message_box.h"
 #include "recognition/pages/line_sets.h"
 #include "recognition/pages/long_runs.h"
-#include "recognition/pages/page_analysis.h"
+#include "recognition/pages/recognition_page.h"
 #include "recognition/pages/page_descriptor.h"
 #include "recognition/pages/recognition_strings.h"
 #include "recognition/pages/staff_detection_steps.h"
@@ -30,13 +30,13 @@ constexpr int kStaffGapQuarter = 4;
 class CStaffWorkRelease
 {
 public:
-    explicit CStaffWorkRelease(CPageAnalysis& page) : m_page(page) {}
+    explicit CStaffWorkRelease(CRecognitionPage& page) : m_page(page) {}
     ~CStaffWorkRelease() { m_page.FreeStaffWork(); }
     CStaffWorkRelease(const CStaffWorkRelease&) = delete;
     CStaffWorkRelease& operator=(const CStaffWorkRelease&) = delete;
 
 private:
-    CPageAnalysis& m_page;
+    CRecognitionPage& m_page;
 };
 
 void ShowWorkMemory()
@@ -92,7 +92,7 @@ int BuildStaffTable(PageStaffTable& table, LongRunTable& runs, StaffWorkStore& s
 
 int FindStaves()
 {
-    CPageAnalysis* page = CPageAnalysis::Current();
+    CRecognitionPage* page = CRecognitionPage::Current();
     if (page == nullptr)
         return 0;
     const CStaffWorkRelease release(*page);

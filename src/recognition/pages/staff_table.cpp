@@ -1,6 +1,6 @@
 #include "recognition/pages/staff_table.h"
 
-#include "recognition/pages/page_analysis.h"
+#include "recognition/pages/recognition_page.h"
 
 #include <algorithm>
 
@@ -34,7 +34,7 @@ int GetStaffLinesAt(StaffBreakpoint& lines, const StaffRecord& staff)
 
 int GetCurStaffLinesAt(StaffBreakpoint& lines)
 {
-    const CPageAnalysis* page = CPageAnalysis::Current();
+    const CRecognitionPage* page = CRecognitionPage::Current();
     const PageStaffTable* table = page != nullptr ? page->StaffTable() : nullptr;
     if (table == nullptr || table->Current < 0 || table->Current >= kMaxPageStaves)
         return 0;

@@ -1,6 +1,6 @@
 #include "platform/message_box.h"
 #include "recognition/pages/line_sets.h"
-#include "recognition/pages/page_analysis.h"
+#include "recognition/pages/recognition_page.h"
 #include "recognition/pages/page_descriptor.h"
 #include "recognition/pages/recognition_strings.h"
 #include "recognition/pages/staff_ends.h"
@@ -188,7 +188,7 @@ ReferenceEnd ReferenceEndOf(const LineSet& set, int side)
 
 std::span<std::int16_t> WorkBlockCounts()
 {
-    const CPageAnalysis* page = CPageAnalysis::Current();
+    const CRecognitionPage* page = CRecognitionPage::Current();
     WorkBlock* block = page != nullptr ? page->GetWorkBlock() : nullptr;
     if (block == nullptr)
         return {};

@@ -1,4 +1,4 @@
-#include "recognition/pages/page_analysis.h"
+#include "recognition/pages/recognition_page.h"
 
 #include <cassert>
 #include <cstring>
@@ -6,7 +6,7 @@
 namespace
 {
 
-CPageAnalysis* g_pCurrentPage = nullptr;
+CRecognitionPage* g_pCurrentPage = nullptr;
 
 // The record of `owner`, allocated when missing, zero-filled either way.
 template <class T, class Owner> T* AllocZeroed(Owner& owner)
@@ -20,61 +20,61 @@ template <class T, class Owner> T* AllocZeroed(Owner& owner)
 
 } // namespace
 
-CPageAnalysis::CPageAnalysis()
+CRecognitionPage::CRecognitionPage()
 {
     assert(g_pCurrentPage == nullptr && "one page is analysed at a time");
     g_pCurrentPage = this;
 }
 
-CPageAnalysis::~CPageAnalysis()
+CRecognitionPage::~CRecognitionPage()
 {
     if (g_pCurrentPage == this)
         g_pCurrentPage = nullptr;
 }
 
-CPageAnalysis* CPageAnalysis::Current()
+CRecognitionPage* CRecognitionPage::Current()
 {
     return g_pCurrentPage;
 }
 
-PageStaffTable* CPageAnalysis::AllocStaffTable()
+PageStaffTable* CRecognitionPage::AllocStaffTable()
 {
     return AllocZeroed<PageStaffTable>(m_pStaffTable);
 }
 
-PageBarlines* CPageAnalysis::AllocBarlineBuffer()
+PageBarlines* CRecognitionPage::AllocBarlineBuffer()
 {
     return AllocZeroed<PageBarlines>(m_pBarlineBuffer);
 }
 
-PageBarlines* CPageAnalysis::AllocSpaceBarlineBuffer()
+PageBarlines* CRecognitionPage::AllocSpaceBarlineBuffer()
 {
     return AllocZeroed<PageBarlines>(m_pSpaceBarlineBuffer);
 }
 
-StaffWorkStore* CPageAnalysis::AllocStaffWorkStore()
+StaffWorkStore* CRecognitionPage::AllocStaffWorkStore()
 {
     return AllocZeroed<StaffWorkStore>(m_pStaffWorkStore);
 }
 
-LongRunTable* CPageAnalysis::AllocLongRunTable()
+LongRunTable* CRecognitionPage::AllocLongRunTable()
 {
     return AllocZeroed<LongRunTable>(m_pLongRunTable);
 }
 
-WorkBlock* CPageAnalysis::AllocWorkBlock()
+WorkBlock* CRecognitionPage::AllocWorkBlock()
 {
     return AllocZeroed<WorkBlock>(m_pWorkBlock);
 }
 
-void CPageAnalysis::FreeStaffWork()
+void CRecognitionPage::FreeStaffWork()
 {
     m_pStaffWorkStore.reset();
     m_pLongRunTable.reset();
     m_pWorkBlock.reset();
 }
 
-void CPageAnalysis::FreeAll()
+void CRecognitionPage::FreeAll()
 {
     m_RowRuns.Free();
     m_ColumnRuns.Free();

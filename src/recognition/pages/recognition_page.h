@@ -21,16 +21,16 @@
 
 #include <memory>
 
-class CPageAnalysis
+class CRecognitionPage
 {
 public:
-    CPageAnalysis();
-    ~CPageAnalysis();
-    CPageAnalysis(const CPageAnalysis&) = delete;
-    CPageAnalysis& operator=(const CPageAnalysis&) = delete;
+    CRecognitionPage();
+    ~CRecognitionPage();
+    CRecognitionPage(const CRecognitionPage&) = delete;
+    CRecognitionPage& operator=(const CRecognitionPage&) = delete;
 
     // The page in analysis, or null.
-    static CPageAnalysis* Current();
+    static CRecognitionPage* Current();
 
     CRunSet& RowRuns() { return m_RowRuns; }
     CRunSet& ColumnRuns() { return m_ColumnRuns; }
