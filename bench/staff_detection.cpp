@@ -54,18 +54,19 @@ void BM_FindStaves(benchmark::State& state)
         return;
     }
     CRecognitionPage analysis;
-    SetPageDescriptor(g_PageDescriptor, ImageGetWidth(image), ImageGetHeight(image), 0);
-    SetPageResolution(dpi);
-    const auto bytes = static_cast<std::size_t>(g_PageDescriptor.m_nByteSize / 2);
+    SetPageDescriptor(analysis.Descriptor(), ImageGetWidth(image), ImageGetHeight(image), 0);
+    analysis.SetResolution(dpi);
+    const auto bytes = static_cast<std::size_t>(analysis.Descriptor().m_nByteSize / 2);
     PageStaffTable* table = analysis.AllocStaffTable();
-    if (table == nullptr || !analysis.RowRuns().Allocate(bytes) || !analysis.ColumnRuns().Allocate(bytes) ||
-        BuildRowRuns(g_PageDescriptor, ImageGetBits(image), analysis.RowRuns()) <= 0 ||
-        BuildColumnRuns(g_PageDescriptor, ImageGetBits(image), analysis.ColumnRuns()) <= 0) {
+    if (table == nullptr || !analysis.RowRuns().Allocate(bytes) ||
+        !analysis.ColumnRuns().Allocate(bytes) ||
+        BuildRowRuns(analysis.Descriptor(), ImageGetBits(image), analysis.RowRuns()) <= 0 ||
+        BuildColumnRuns(analysis.Descriptor(), ImageGetBits(image), analysis.ColumnRuns()) <= 0) {
         state.SkipWithError("the run sets could not be built");
         return;
     }
     for (auto _ : state)
-        benchmark::DoNotOptimize(FindStaves());
+        benchmark::DoNotOptimize(FindStaves(analysis));
     state.counters["staves"] = table->Count;
 }
 BENCHMARK(BM_FindStaves)->Arg(300)->Arg(600)->Unit(benchmark::kMillisecond);

@@ -1,12 +1,11 @@
 #include "recognition/pages/recognition_page.h"
 
 #include <cassert>
+#include <cstdint>
 #include <cstring>
 
 namespace
 {
-
-CRecognitionPage* g_pCurrentPage = nullptr;
 
 // The record of `owner`, allocated when missing, zero-filled either way.
 template <class T, class Owner> T* AllocZeroed(Owner& owner)
@@ -20,21 +19,12 @@ template <class T, class Owner> T* AllocZeroed(Owner& owner)
 
 } // namespace
 
-CRecognitionPage::CRecognitionPage()
+void CRecognitionPage::SetResolution(int dotsPerInch)
 {
-    assert(g_pCurrentPage == nullptr && "one page is analysed at a time");
-    g_pCurrentPage = this;
-}
-
-CRecognitionPage::~CRecognitionPage()
-{
-    if (g_pCurrentPage == this)
-        g_pCurrentPage = nullptr;
-}
-
-CRecognitionPage* CRecognitionPage::Current()
-{
-    return g_pCurrentPage;
+    assert(dotsPerInch > 0 && dotsPerInch <= INT16_MAX);
+    m_nRecDpi = dotsPerInch;
+    m_nRecUnit = dotsPerInch >> 6;
+    m_nRecSixth = dotsPerInch / 6;
 }
 
 PageStaffTable* CRecognitionPage::AllocStaffTable()
