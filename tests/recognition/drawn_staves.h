@@ -1,7 +1,7 @@
 #pragma once
 // Drawn pages for the staff-detection tests: a page 1200 pixels wide with
-// staves drawn on it, the page in analysis around it with its staff table,
-// and line sets of level lines built by hand.
+// staves drawn on it, the page in recognition around it with its staff
+// table, and line sets of level lines built by hand.
 
 #include "staff_raster.h"
 
@@ -14,7 +14,7 @@
 inline constexpr int kDrawnPageWidth = 1200;
 inline constexpr int kDrawnUnit = 4;
 
-// A drawn page in analysis with its staff table allocated.
+// A drawn page in recognition with its staff table allocated.
 class CDrawnDetection
 {
 public:

@@ -1,6 +1,6 @@
 #pragma once
 // Staves drawn pixel by pixel on a test page, for the barline tests, and
-// the page in analysis set up around them: the staff table filled with the
+// the page in recognition set up around them: the staff table filled with the
 // drawn staves and both barline buffers allocated.
 
 #include "test_page.h"
