@@ -109,17 +109,18 @@ bool AboveNear(const PartProfile& p, int at, int level)
 
 } // namespace
 
-int ScoreSharpShape(const SRect& box, SRect& out, int y, int n, int d, int e)
+int ScoreSharpShape(const CRecognitionPage& page, const SRect& box, SRect& out, int y, int n, int d,
+                    int e)
 {
     const int L = box.left, T = box.top, R = box.right, B = box.bottom;
     const int h = B - T;
-    if (n <= 0 || h <= 0 || !ColumnProfile(L, T, R, T + h / 3).Contrast() ||
-        !ColumnProfile(L, B - h / 3, R, B).Contrast())
+    if (n <= 0 || h <= 0 || !ColumnProfile(page, L, T, R, T + h / 3).Contrast() ||
+        !ColumnProfile(page, L, B - h / 3, R, B).Contrast())
         return 0;
-    const PartProfile middle = RowProfile(L, T + h / 4, R, B - h / 4);
+    const PartProfile middle = RowProfile(page, L, T + h / 4, R, B - h / 4);
     if (middle.size() == 0 || middle.min == 0)
         return 0;
-    const PartProfile upper = ColumnProfile(L, T, R, y);
+    const PartProfile upper = ColumnProfile(page, L, T, R, y);
     if (!upper.Contrast())
         return 0;
     int score = 0;
@@ -137,7 +138,7 @@ int ScoreSharpShape(const SRect& box, SRect& out, int y, int n, int d, int e)
     const StrokeSpan sb = StrokeAround(upper, b, n, 2 * n, [&](int v) { return v >= H; });
     score += NarrowStrokePoints(sb, n) + (sb.right <= 2 * n - n / 8 ? 2 : 0);
 
-    const PartProfile lower = ColumnProfile(L, y, R, B);
+    const PartProfile lower = ColumnProfile(page, L, y, R, B);
     if (!lower.Contrast())
         return 0;
     const int a2 = FirstMaximum(lower, 0, n);
@@ -154,7 +155,7 @@ int ScoreSharpShape(const SRect& box, SRect& out, int y, int n, int d, int e)
     score += NarrowStrokePoints(lb, n) + (lb.right <= 2 * n - n / 8 ? 2 : 0);
 
     const PartProfile strip =
-        ColumnProfile(L + std::max(a, a2), y - d / 4, L + std::min(b, b2), y + d / 4);
+        ColumnProfile(page, L + std::max(a, a2), y - d / 4, L + std::min(b, b2), y + d / 4);
     score += BarStripPoints(strip);
     if (AboveNear(strip, d - e / 8, strip.mean))
         score += 2;
@@ -163,7 +164,7 @@ int ScoreSharpShape(const SRect& box, SRect& out, int y, int n, int d, int e)
 
     std::vector<std::int16_t> runs(static_cast<std::size_t>(std::max(R - L, 0)));
     int mx = 0, mn = 0;
-    MeasureColumnRunsBridged(L, R, y, kSharpRunGap, e / 8, runs.data(), mx, mn);
+    MeasureColumnRunsBridged(page, L, R, y, kSharpRunGap, e / 8, runs.data(), mx, mn);
     if (mx >= e / 4) {
         score += 1;
         if (mx <= e / 8 + e / 4 + e / 2)
@@ -185,14 +186,15 @@ int ScoreSharpShape(const SRect& box, SRect& out, int y, int n, int d, int e)
     return Mapped(score, kSharpThreshold, kSharpSpan, box, out);
 }
 
-int ScoreNaturalShape(const SRect& box, SRect& out, int y, int n, int c, int d)
+int ScoreNaturalShape(const CRecognitionPage& page, const SRect& box, SRect& out, int y, int n,
+                      int c, int d)
 {
     const int L = box.left, T = box.top, R = box.right, B = box.bottom;
     const int h = B - T;
-    if (n <= 0 || h <= 0 || !ColumnProfile(L, T, R, T + h / 3).Contrast() ||
-        !ColumnProfile(L, B - h / 3, R, B).Contrast())
+    if (n <= 0 || h <= 0 || !ColumnProfile(page, L, T, R, T + h / 3).Contrast() ||
+        !ColumnProfile(page, L, B - h / 3, R, B).Contrast())
         return 0;
-    const PartProfile upper = ColumnProfile(L, T, R, y);
+    const PartProfile upper = ColumnProfile(page, L, T, R, y);
     if (!upper.Contrast())
         return 0;
     int score = 0;
@@ -210,7 +212,7 @@ int ScoreNaturalShape(const SRect& box, SRect& out, int y, int n, int c, int d)
     const StrokeSpan sb = StrokeAround(upper, b, n, 2 * n, [&](int v) { return v >= H; });
     score += NarrowStrokePoints(sb, n) + (sb.right == 2 * n - 1 ? 2 : 0);
 
-    const PartProfile lower = ColumnProfile(L, y, R, B);
+    const PartProfile lower = ColumnProfile(page, L, y, R, B);
     if (!lower.Contrast())
         return 0;
     const int a2 = FirstMaximum(lower, 0, n);
@@ -227,8 +229,8 @@ int ScoreNaturalShape(const SRect& box, SRect& out, int y, int n, int c, int d)
     score += NarrowStrokePoints(lb, n) + (lb.right == 2 * n - 1 ? 2 : 0);
 
     score += BarStripPoints(
-        ColumnProfile(L + std::max(a, a2), y - c / 4, L + std::min(b, b2), y + c / 4));
-    const PartProfile rows = RowProfile(L, T, R, B);
+        ColumnProfile(page, L + std::max(a, a2), y - c / 4, L + std::min(b, b2), y + c / 4));
+    const PartProfile rows = RowProfile(page, L, T, R, B);
     if (AboveNear(rows, c - d / 8, rows.mean))
         score += 2;
     if (AboveNear(rows, c + d / 8, rows.mean))
@@ -236,21 +238,21 @@ int ScoreNaturalShape(const SRect& box, SRect& out, int y, int n, int c, int d)
     return Mapped(score, kNaturalThreshold, kNaturalSpan, box, out);
 }
 
-int ScoreFlatShape(const SRect& box, SRect& out, int y, int z)
+int ScoreFlatShape(const CRecognitionPage& page, const SRect& box, SRect& out, int y, int z)
 {
     const int L = box.left, T = box.top, R = box.right, B = box.bottom;
     const int w = R - L;
     const auto distinctMean = [](const PartProfile& p) {
         return p.size() > 0 && p.mean != p.min && p.mean != p.max;
     };
-    if (w <= 0 || B <= T || !distinctMean(ColumnProfile(L, T, R, y)) ||
-        !distinctMean(ColumnProfile(L, y, R, B)))
+    if (w <= 0 || B <= T || !distinctMean(ColumnProfile(page, L, T, R, y)) ||
+        !distinctMean(ColumnProfile(page, L, y, R, B)))
         return 0;
     int score = 0;
     // The stem's top above the box.
     const int stemTop = T - z / 4;
     const int stemBottom = T + z / 8;
-    const PartProfile stem = ColumnProfile(L, stemTop, R - w / 4, stemBottom);
+    const PartProfile stem = ColumnProfile(page, L, stemTop, R - w / 4, stemBottom);
     const int sw = stem.size();
     const int j = FindProfileValue(stem.counts, stem.max, kStemTopTolerance);
     const int bound = sw - z / 16 - z / 8;
@@ -269,7 +271,7 @@ int ScoreFlatShape(const SRect& box, SRect& out, int y, int z)
         }
     }
     // The whole box: the stem at its left, the bowl falling to the right.
-    const PartProfile whole = ColumnProfile(L, T, R, B);
+    const PartProfile whole = ColumnProfile(page, L, T, R, B);
     const int k = FindProfileValue(whole.counts, whole.max, kWholeBoxStemTolerance);
     if (k >= 0 && k <= w / 4)
         score += 3;
@@ -284,7 +286,7 @@ int ScoreFlatShape(const SRect& box, SRect& out, int y, int z)
         falling = falling && whole.at(i) <= whole.at(i - 1);
     if (falling)
         score += 2;
-    const PartProfile right = ColumnProfile((L + R) / 2, T, R, B);
+    const PartProfile right = ColumnProfile(page, (L + R) / 2, T, R, B);
     if ((right.HalfLevel() & ~1) >= ((B - T) & ~1))
         score += 1;
     // Narrow rows: the bowl's and the stem's.
@@ -292,14 +294,14 @@ int ScoreFlatShape(const SRect& box, SRect& out, int y, int z)
         return static_cast<int>(std::count_if(rows.counts.begin(), rows.counts.end(),
                                               [&](std::int16_t c) { return 2 * c < w; }));
     };
-    const PartProfile upperRows = RowProfile(L, T, R, y);
-    const PartProfile lowerRows = RowProfile(L, y, R, B);
+    const PartProfile upperRows = RowProfile(page, L, T, R, y);
+    const PartProfile lowerRows = RowProfile(page, L, y, R, B);
     for (const PartProfile* rows : {&upperRows, &lowerRows}) {
         const int narrow = narrowRows(*rows);
         if (4 * narrow >= rows->size() && 4 * narrow <= 3 * rows->size())
             score += 1;
     }
-    const PartProfile aboveRows = RowProfile(L, T - z / 4, R, T);
+    const PartProfile aboveRows = RowProfile(page, L, T - z / 4, R, T);
     if (aboveRows.size() > 0 && 2 * narrowRows(aboveRows) >= aboveRows.size())
         score += 1;
     if (aboveRows.size() > 0 && aboveRows.mean < (upperRows.mean + lowerRows.mean) / 2)
@@ -307,7 +309,7 @@ int ScoreFlatShape(const SRect& box, SRect& out, int y, int z)
     // Vertical runs through the middle row.
     std::vector<std::int16_t> runs(static_cast<std::size_t>(w));
     int mx = 0, mn = 0;
-    MeasureColumnRunsBridged(L, R, y, kFlatRunGap, z / 8, runs.data(), mx, mn);
+    MeasureColumnRunsBridged(page, L, R, y, kFlatRunGap, z / 8, runs.data(), mx, mn);
     if (mx >= z / 4) {
         score += 1;
         if (mx <= z / 4 + z / 2)
@@ -315,7 +317,7 @@ int ScoreFlatShape(const SRect& box, SRect& out, int y, int z)
     }
     std::vector<std::int16_t> plain(static_cast<std::size_t>(w));
     int pmx = 0, pmn = 0;
-    MeasureColumnRuns(L, R, y, plain.data(), pmx, pmn);
+    MeasureColumnRuns(page, L, R, y, plain.data(), pmx, pmn);
     bool tallRight = false;
     for (int i = w / 2; i < w; ++i)
         tallRight = tallRight || 4 * plain[i] >= 3 * mx;

@@ -11,10 +11,14 @@
 
 #include "store/srect.h"
 
+class CRecognitionPage;
+
 // Sharp: `d` is a fifth of the caller's size measure `e` (the staff height
 // for key signatures). 0 when rejected.
-int ScoreSharpShape(const SRect& box, SRect& out, int y, int n, int d, int e);
+int ScoreSharpShape(const CRecognitionPage& page, const SRect& box, SRect& out, int y, int n, int d,
+                    int e);
 // Natural: `c` a fifth of the size measure `d`.
-int ScoreNaturalShape(const SRect& box, SRect& out, int y, int n, int c, int d);
+int ScoreNaturalShape(const CRecognitionPage& page, const SRect& box, SRect& out, int y, int n,
+                      int c, int d);
 // Flat: `z` the caller's size measure of the symbol.
-int ScoreFlatShape(const SRect& box, SRect& out, int y, int z);
+int ScoreFlatShape(const CRecognitionPage& page, const SRect& box, SRect& out, int y, int z);

@@ -2,8 +2,7 @@
 
 #include "platform/message_box.h"
 #include "recognition/pages/barline_detection.h"
-#include "recognition/pages/page_analysis.h"
-#include "recognition/pages/page_descriptor.h"
+#include "recognition/pages/recognition_page.h"
 #include "recognition/pages/recognition_strings.h"
 #include "recognition/pages/run_builders.h"
 #include "recognition/pages/staff_detection.h"
@@ -19,22 +18,21 @@ int Fail(int textId, int captionId)
 
 } // namespace
 
-int AnalysePage(const std::uint8_t* bits, ScoreContext* context)
+int AnalysePage(CRecognitionPage& page, const std::uint8_t* bits, ScoreContext* context)
 {
-    CPageAnalysis* page = CPageAnalysis::Current();
-    if (page == nullptr || bits == nullptr)
+    if (bits == nullptr)
         return 0;
     // Each run set starts at half the page's bytes and grows while encoding.
-    const auto bytes = static_cast<std::size_t>(g_PageDescriptor.m_nByteSize / 2);
-    if (!page->RowRuns().Allocate(bytes) || !page->ColumnRuns().Allocate(bytes))
+    const auto bytes = static_cast<std::size_t>(page.Descriptor().m_nByteSize / 2);
+    if (!page.RowRuns().Allocate(bytes) || !page.ColumnRuns().Allocate(bytes))
         return Fail(IDS_REC_RLE_MEMORY, IDS_REC_MESSAGE_CAPTION);
-    if (BuildRowRuns(g_PageDescriptor, bits, page->RowRuns()) == 0 ||
-        BuildColumnRuns(g_PageDescriptor, bits, page->ColumnRuns()) == 0)
+    if (BuildRowRuns(page.Descriptor(), bits, page.RowRuns()) == 0 ||
+        BuildColumnRuns(page.Descriptor(), bits, page.ColumnRuns()) == 0)
         return 0;
-    if (page->AllocStaffTable() == nullptr || page->AllocBarlineBuffer() == nullptr ||
-        page->AllocSpaceBarlineBuffer() == nullptr)
+    if (page.AllocStaffTable() == nullptr || page.AllocBarlineBuffer() == nullptr ||
+        page.AllocSpaceBarlineBuffer() == nullptr)
         return Fail(IDS_REC_MEMORY, 0);
-    if (FindStaves() == 0)
+    if (FindStaves(page) == 0)
         return 0;
-    return GetBarlines(context);
+    return GetBarlines(page, context);
 }

@@ -10,7 +10,7 @@
 #include "recognition/pages/barline_run_classes.h"
 #include "recognition/pages/barline_stage.h"
 #include "recognition/pages/barline_windows.h"
-#include "recognition/pages/page_descriptor.h"
+#include "recognition/pages/recognition_page.h"
 #include "recognition/pages/stroke_tracing.h"
 
 #include <algorithm>
@@ -33,17 +33,17 @@ constexpr int kOuterLineReachDivisor = 4;
 // Step 2, the long-line path: a line that fills the staff and m beyond both
 // outer lines is measured over that taller window. Returns the kind when it
 // decides the candidate, nothing to go on with the ordinary window.
-std::optional<int> LongLinePath(CandidateTest test, int run, BarlineBlock& block, int rowIndex,
-                                int margin, int y0, int y4, int base,
-                                std::span<std::int16_t> counts)
+std::optional<int> LongLinePath(const CRecognitionPage& page, CandidateTest test, int run,
+                                BarlineBlock& block, int rowIndex, int margin, int y0, int y4,
+                                int base, std::span<std::int16_t> counts)
 {
-    const ColumnRunTable& runs = g_ColumnRunTable;
-    const int u = RecUnit;
+    const ColumnRunTable& runs = page.ScannedRuns();
+    const int u = page.RecUnit();
     const int x = runs.X(run);
     const BarWindow staffRows{x - margin / 2, y0, x + runs.Width(run) + margin / 2, y4};
-    const WindowCounts inside = MeasureColumns(staffRows, counts);
+    const WindowCounts inside = MeasureColumns(page, staffRows, counts);
     const WindowCounts tall = MeasureColumns(
-        BarWindow{staffRows.left, y0 - margin, staffRows.right, y4 + margin}, counts);
+        page, BarWindow{staffRows.left, y0 - margin, staffRows.right, y4 + margin}, counts);
     // The line crosses the tall window but for RecUnit + RecUnit/2, and the
     // staff's rows but for RecUnit.
     if (std::abs(tall.max - tall.Height()) > u + u / 2 || std::abs(inside.max - inside.Height()) > u)
@@ -55,7 +55,7 @@ std::optional<int> LongLinePath(CandidateTest test, int run, BarlineBlock& block
         test == CandidateTest::JoinedStaff ? std::max(lineThreshold, tall.mean) : lineThreshold;
     int foundX = 0;
     int foundWidth = 0;
-    const int kind = MeasureLineRun(tall, threshold, tall.max, foundX, foundWidth, counts);
+    const int kind = MeasureLineRun(page, tall, threshold, tall.max, foundX, foundWidth, counts);
     if (kind == kRunRejected)
         return std::nullopt;
     BarlineRow& row = block.rows[rowIndex];
@@ -66,29 +66,29 @@ std::optional<int> LongLinePath(CandidateTest test, int run, BarlineBlock& block
     return SetBarlineKind(row, kind);
 }
 
-int VerifyCandidate(CandidateTest test, int run, BarlineBlock& block, int rowIndex, int margin,
-                    std::span<std::int16_t> counts)
+int VerifyCandidate(const CRecognitionPage& page, CandidateTest test, int run, BarlineBlock& block,
+                    int rowIndex, int margin, std::span<std::int16_t> counts)
 {
-    const PageStaffTable* table = PageStaves();
+    const PageStaffTable* table = PageStaves(page);
     const StaffRecord* staff = table != nullptr ? table->CurrentRecord : nullptr;
-    if (staff == nullptr || run < 1 || run > g_ColumnRunTable.Count() || rowIndex < 1 ||
+    if (staff == nullptr || run < 1 || run > page.ScannedRuns().Count() || rowIndex < 1 ||
         rowIndex >= kBarlineRowsPerStaff)
         return kRunRejected;
     BarlineRow& row = block.rows[rowIndex];
-    const int u = RecUnit;
+    const int u = page.RecUnit();
     const int ls = staff->LineSpacing;
     const int base = staff->strokeBase;
     const int xs = staff->XStart;
-    const int runX = g_ColumnRunTable.X(run);
+    const int runX = page.ScannedRuns().X(run);
     const StaffBreakpoint lines = StaffLinesAt(*staff, runX);
     const int y0 = lines.y[0];
     const int y4 = lines.y[4];
     // 1. The window: m/2 either side of the run, over the staff and RecUnit
     // beyond its outer lines.
-    const BarWindow window = RunWindow(run, margin / 2, y0 - u, y4 + u);
+    const BarWindow window = RunWindow(page, run, margin / 2, y0 - u, y4 + u);
     if (runX > xs + kLongLineMargins * margin)
         if (const std::optional<int> kind =
-                LongLinePath(test, run, block, rowIndex, margin, y0, y4, base, counts))
+                LongLinePath(page, test, run, block, rowIndex, margin, y0, y4, base, counts))
             return *kind;
     if (window.Width() >= kWidestCandidateWindow)
         return SetBarlineKind(row, kRunRejected);
@@ -96,18 +96,19 @@ int VerifyCandidate(CandidateTest test, int run, BarlineBlock& block, int rowInd
     // 4. The staff's own barline test: columns darker than two staff-line
     // crossings less a quarter (more when the lines lie closer than their
     // own crossing), at high resolution at least two line spacings.
-    const WindowCounts measured = MeasureColumns(window, counts);
+    const WindowCounts measured = MeasureColumns(page, window, counts);
     int threshold = 2 * base - base / 4;
     if (ls < base)
         threshold += u / 2;
-    if (IsHighResolution())
+    if (IsHighResolution(page))
         threshold = std::max(threshold, 2 * ls);
     int x = 0;
     int width = 0;
     int kind = test == CandidateTest::JoinedStaff
-                   ? MeasureStaffBarRun(measured, threshold, measured.max, measured.mean, x, width, counts)
-                   : MeasureSingleStaffBarRun(measured, threshold, measured.max, measured.mean, x,
-                                              width, counts);
+                   ? MeasureStaffBarRun(page, measured, threshold, measured.max, measured.mean, x,
+                                        width, counts)
+                   : MeasureSingleStaffBarRun(page, measured, threshold, measured.max,
+                                              measured.mean, x, width, counts);
     if (kind < 0)
         return SetBarlineKind(row, kRunRejected);
     const int M = measured.max;
@@ -126,8 +127,8 @@ int VerifyCandidate(CandidateTest test, int run, BarlineBlock& block, int rowInd
         // from its top line to its bottom line.
         RunPoint top{};
         RunPoint bottom{};
-        ScanVerticalSegments(ToSRect(BarWindow{x - u, y0 - u, x + width + u, y4 + u}), ls / 2, top,
-                             bottom);
+        ScanVerticalSegments(page, ToSRect(page, BarWindow{x - u, y0 - u, x + width + u, y4 + u}),
+                             ls / 2, top, bottom);
         const int reach = ls / kOuterLineReachDivisor;
         if (bottom.y - top.y < 4 * ls - ls / 2 || top.y > y0 + reach || bottom.y < y4 - reach)
             kind = kRunRejected;
@@ -155,25 +156,27 @@ int VerifyCandidate(CandidateTest test, int run, BarlineBlock& block, int rowInd
         return SetBarlineKind(row, kRunRejected);
     const int bandLeft = x - u;
     const int bandRight = x + width + std::max(2, u / 2);
-    if (!HasEmptyRow(BarWindow{bandLeft, y0 - kBarlineBandUnits * u, bandRight, y0 + u}, counts) ||
-        !HasEmptyRow(BarWindow{bandLeft, y4 - u, bandRight, y4 + kBarlineBandUnits * u}, counts))
+    if (!HasEmptyRow(page, BarWindow{bandLeft, y0 - kBarlineBandUnits * u, bandRight, y0 + u},
+                     counts) ||
+        !HasEmptyRow(page, BarWindow{bandLeft, y4 - u, bandRight, y4 + kBarlineBandUnits * u},
+                     counts))
         return SetBarlineKind(row, kRunRejected);
-    if (!IsHighResolution())
+    if (!IsHighResolution(page))
         return SetBarlineKind(row, kind);
-    return SetBarlineKind(row, RunSideTests(CandidateLine{test, staff, run, y0, y4, x, width, kind},
-                                            counts));
+    return SetBarlineKind(
+        row, RunSideTests(page, CandidateLine{test, staff, run, y0, y4, x, width, kind}, counts));
 }
 
 } // namespace
 
-int VerifyBarlineCandidate(int run, BarlineBlock& block, int rowIndex, int margin,
-                           std::span<std::int16_t> counts)
+int VerifyBarlineCandidate(const CRecognitionPage& page, int run, BarlineBlock& block, int rowIndex,
+                           int margin, std::span<std::int16_t> counts)
 {
-    return VerifyCandidate(CandidateTest::JoinedStaff, run, block, rowIndex, margin, counts);
+    return VerifyCandidate(page, CandidateTest::JoinedStaff, run, block, rowIndex, margin, counts);
 }
 
-int VerifySingleStaffBarline(int run, BarlineBlock& block, int rowIndex, int margin,
-                             std::span<std::int16_t> counts)
+int VerifySingleStaffBarline(const CRecognitionPage& page, int run, BarlineBlock& block,
+                             int rowIndex, int margin, std::span<std::int16_t> counts)
 {
-    return VerifyCandidate(CandidateTest::SingleStaff, run, block, rowIndex, margin, counts);
+    return VerifyCandidate(page, CandidateTest::SingleStaff, run, block, rowIndex, margin, counts);
 }

@@ -1,10 +1,8 @@
 #include "recognition/pages/barline_columns.h"
 
-#include "recognition/pages/page_descriptor.h"
+#include "recognition/pages/recognition_page.h"
 
 #include <algorithm>
-
-ColumnRunTable g_ColumnRunTable;
 
 namespace
 {
@@ -15,24 +13,25 @@ constexpr int kStaffRectRightSpacings = 2;
 
 } // namespace
 
-SRect ClipRectToPage(const SRect& rect)
+SRect ClipRectToPage(const CRecognitionPage& page, const SRect& rect)
 {
     return SRect{std::max<std::int16_t>(rect.left, 0), std::max<std::int16_t>(rect.top, 0),
-                 static_cast<std::int16_t>(std::min<int>(rect.right, g_PageDescriptor.m_nWidth)),
-                 static_cast<std::int16_t>(std::min<int>(rect.bottom, g_PageDescriptor.m_nHeight))};
+                 static_cast<std::int16_t>(std::min<int>(rect.right, page.Width())),
+                 static_cast<std::int16_t>(std::min<int>(rect.bottom, page.Height()))};
 }
 
-SRect StaffRectangle(const StaffRecord& staff)
+SRect StaffRectangle(const CRecognitionPage& page, const StaffRecord& staff)
 {
     const int ls = staff.LineSpacing;
     const StaffBreakpoint& first = staff.Breaks[0];
     const StaffBreakpoint& last = staff.Breaks[std::clamp<int>(staff.BreakCount, 1, kMaxStaffBreaks) - 1];
     const int left = first.x - kStaffRectLeftSpacings * ls;
     const int right = staff.XEnd + kStaffRectRightSpacings * ls;
-    const int top = std::min(first.y[0], last.y[0]) - RecUnit;
-    const int bottom = std::max(first.y[4], last.y[4]) + RecUnit;
+    const int top = std::min(first.y[0], last.y[0]) - page.RecUnit();
+    const int bottom = std::max(first.y[4], last.y[4]) + page.RecUnit();
     const auto clamp16 = [](int v) { return static_cast<std::int16_t>(std::clamp(v, -32768, 32767)); };
-    return ClipRectToPage(SRect{clamp16(left), clamp16(top), clamp16(right), clamp16(bottom)});
+    return ClipRectToPage(page,
+                          SRect{clamp16(left), clamp16(top), clamp16(right), clamp16(bottom)});
 }
 
 int FindColumnRuns(int threshold, const SRect& rect, const std::int16_t* counts,

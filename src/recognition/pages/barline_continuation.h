@@ -8,10 +8,14 @@
 #include <cstdint>
 #include <span>
 
+class CRecognitionPage;
+
 // The row (left, top, right, bottom, its top and bottom RecUnit outside the
-// staff's outer lines) against the space above the current staff of the
-// page in analysis: 1 consistent, 0 not (0 without a current staff).
-int TestLineAboveSpace(const BarlineRow& row, std::span<std::int16_t> counts);
+// staff's outer lines) against the space above the current staff of
+// `page`: 1 consistent, 0 not (0 without a current staff).
+int TestLineAboveSpace(const CRecognitionPage& page, const BarlineRow& row,
+                       std::span<std::int16_t> counts);
 
 // The same against the space below.
-int TestLineBelowSpace(const BarlineRow& row, std::span<std::int16_t> counts);
+int TestLineBelowSpace(const CRecognitionPage& page, const BarlineRow& row,
+                       std::span<std::int16_t> counts);

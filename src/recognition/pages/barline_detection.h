@@ -1,6 +1,6 @@
 #pragma once
 // Barline detection, the last stage of the page analysis: the barlines of
-// every staff of the page in analysis written as rows of its BarlineBuffer
+// every staff of the page written as rows of its BarlineBuffer
 // block, thin or thick, with their repeat dots, after the barlines that run
 // through whole systems; then the braces and brackets at the systems' left.
 //
@@ -13,21 +13,23 @@
 #include <span>
 #include <vector>
 
+class CRecognitionPage;
 struct ScoreContext;
 
-// Runs barline detection on the page in analysis, whose run sets, staff
-// table and two barline buffers are made. `context` is the score being
-// built: when its selected page has systems, they decide how the staves are
-// grouped for the alignment. Returns 1; 0 when there is no such page or
-// the column-count buffer cannot be allocated ("Get barlines: Not enough
-// memory", "ERROR").
-int GetBarlines(ScoreContext* context);
+// Runs barline detection on `page`, whose run sets, staff table and two
+// barline buffers are made. `context` is the score being built: when its
+// selected page has systems, they decide how the staves are grouped for the
+// alignment. Returns 1; 0 when the page lacks its staff table or a barline
+// buffer, or the column-count buffer cannot be allocated ("Get barlines:
+// Not enough memory", "ERROR").
+int GetBarlines(CRecognitionPage& page, ScoreContext* context);
 
 // The typical black count of a column of `staff` that crosses only its
 // five lines: the level of the histogram of the column counts over the
 // staff rectangle; 2 (u < 4) or u/2 when the rectangle is 2000 rows high or
 // more. `counts` is the column-count buffer.
-int MeasureStaffStrokeBase(const StaffRecord& staff, std::span<std::int16_t> counts);
+int MeasureStaffStrokeBase(const CRecognitionPage& page, const StaffRecord& staff,
+                           std::span<std::int16_t> counts);
 
 // The stave counts of the systems of the page selected at cursor 0 of
 // `context`, in order; empty without a context or systems.
@@ -41,7 +43,9 @@ std::vector<int> ScoreSystemSizes(ScoreContext* context);
 // (ScoreSystemSizes) when it has any, else from the staff table (a system
 // ends at a staff without kStaffJoinBelow). Rows are never written past a
 // block. Returns 1.
-int AlignSystemBarlines(ScoreContext* context, PageStaffTable& table, PageBarlines& buffer);
+int AlignSystemBarlines(const CRecognitionPage& page, ScoreContext* context, PageStaffTable& table,
+                        PageBarlines& buffer);
 
 // The same with the systems given as stave counts (empty: from the table).
-void AlignSystemRows(PageStaffTable& table, PageBarlines& buffer, std::span<const int> systemSizes);
+void AlignSystemRows(const CRecognitionPage& page, PageStaffTable& table, PageBarlines& buffer,
+                     std::span<const int> systemSizes);

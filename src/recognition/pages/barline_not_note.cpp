@@ -2,7 +2,7 @@
 
 #include "recognition/pages/barline_stage.h"
 #include "recognition/pages/barline_windows.h"
-#include "recognition/pages/page_descriptor.h"
+#include "recognition/pages/recognition_page.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -18,10 +18,10 @@ constexpr int kUpperSidesUneven = 2;
 
 } // namespace
 
-int CompareSideColumns(const StaffRecord& staff, const BarlineRow& row, int ls,
-                       std::span<std::int16_t> counts)
+int CompareSideColumns(const CRecognitionPage& page, const StaffRecord& staff,
+                       const BarlineRow& row, int ls, std::span<std::int16_t> counts)
 {
-    const int u = RecUnit;
+    const int u = page.RecUnit();
     const int base = staff.strokeBase;
     const int l = row.left;
     const int t = row.top;
@@ -29,7 +29,7 @@ int CompareSideColumns(const StaffRecord& staff, const BarlineRow& row, int ls,
     const int b = row.bottom;
     const int mid = (t + b) / 2;
     // 1. Strips 2 RecUnit wide within the staff, dark in every column.
-    const SideStrips sides = MeasureSideStrips(l, r, 2 * u, t + u, b - u, counts);
+    const SideStrips sides = MeasureSideStrips(page, l, r, 2 * u, t + u, b - u, counts);
     const int darker = std::max(sides.leftMin, sides.rightMin);
     const int d = std::abs(sides.leftMin - sides.rightMin);
     if (darker > base) {
@@ -41,9 +41,9 @@ int CompareSideColumns(const StaffRecord& staff, const BarlineRow& row, int ls,
     // 2. Sides that differ: at the staff's end the line's own darkness
     // decides; elsewhere a large difference with a dark side is a stem.
     if (d >= u) {
-        if (EndsAtStaffEnd(r, staff)) {
+        if (EndsAtStaffEnd(page, r, staff)) {
             const int darkest =
-                LargestColumnCount(BarWindow{l - u / 2, t, r + u / 2, b}, counts);
+                LargestColumnCount(page, BarWindow{l - u / 2, t, r + u / 2, b}, counts);
             return darkest > base + base / 2 + ls ? 1 : 0;
         }
         if (d > u / 2 + u && darker > base - d / 4 - u)
@@ -51,14 +51,14 @@ int CompareSideColumns(const StaffRecord& staff, const BarlineRow& row, int ls,
     }
     // 3. The upper half: strips RecUnit wide may differ by 3 RecUnit, and
     // beyond 2 only for a line four spacings high.
-    const SideStrips upper = MeasureSideStrips(l, r, u, t, mid, counts);
-    const int upperLine = LargestColumnCount(BarWindow{l, t, r, mid}, counts);
+    const SideStrips upper = MeasureSideStrips(page, l, r, u, t, mid, counts);
+    const int upperLine = LargestColumnCount(page, BarWindow{l, t, r, mid}, counts);
     const int upperApart = std::abs(upper.leftMin - upper.rightMin);
     if (upperApart > kUpperSidesApart * u)
         return 0;
     if (upperApart > kUpperSidesUneven * u) {
         const int height =
-            LargestColumnCount(BarWindow{l - u / 2, t - 2 * u, r + u / 2, b + 2 * u}, counts);
+            LargestColumnCount(page, BarWindow{l - u / 2, t - 2 * u, r + u / 2, b + 2 * u}, counts);
         if (std::abs(height - 4 * ls) > u)
             return 0;
     }
@@ -66,18 +66,18 @@ int CompareSideColumns(const StaffRecord& staff, const BarlineRow& row, int ls,
     // lower strips, which agree, by half the lines' crossing.
     if (upperLine - std::max(upper.leftMin, upper.rightMin) < 2 * u)
         return 0;
-    const SideStrips lower = MeasureSideStrips(l, r, u, mid, b, counts);
-    const int lowerLine = LargestColumnCount(BarWindow{l, mid, r, b}, counts);
+    const SideStrips lower = MeasureSideStrips(page, l, r, u, mid, b, counts);
+    const int lowerLine = LargestColumnCount(page, BarWindow{l, mid, r, b}, counts);
     return std::abs(lower.leftMin - lower.rightMin) <= base / 2 &&
                    lowerLine - std::max(lower.leftMin, lower.rightMin) > base / 2
                ? 1
                : 0;
 }
 
-int TestBarlineNotNote(const StaffRecord& staff, const BarlineRow& row,
-                       std::span<std::int16_t> counts)
+int TestBarlineNotNote(const CRecognitionPage& page, const StaffRecord& staff,
+                       const BarlineRow& row, std::span<std::int16_t> counts)
 {
-    const int u = RecUnit;
+    const int u = page.RecUnit();
     const int ls = staff.LineSpacing;
     const int base = staff.strokeBase;
     const int l = row.left;
@@ -88,34 +88,34 @@ int TestBarlineNotNote(const StaffRecord& staff, const BarlineRow& row,
     // 1. The bands 8 RecUnit above and below the staff each have a white
     // row (no beam or note heads there).
     const int bandRight = r + std::max(2, u / 2);
-    if (!HasEmptyRow(BarWindow{l - u, t - kBarlineBandUnits * u, bandRight, t + u}, counts) ||
-        !HasEmptyRow(BarWindow{l - u, b - u, bandRight, b + kBarlineBandUnits * u}, counts))
+    if (!HasEmptyRow(page, BarWindow{l - u, t - kBarlineBandUnits * u, bandRight, t + u}, counts) ||
+        !HasEmptyRow(page, BarWindow{l - u, b - u, bandRight, b + kBarlineBandUnits * u}, counts))
         return kSidesDark;
-    if (!IsHighResolution())
+    if (!IsHighResolution(page))
         return 1;
     // 2. The line stops at the staff: more than RecUnit of the strips of
     // RecUnit + a spacing above and below stays white over its columns.
-    const WindowCounts above = MeasureColumns(BarWindow{l, t - u - ls, r, t}, counts);
+    const WindowCounts above = MeasureColumns(page, BarWindow{l, t - u - ls, r, t}, counts);
     if (above.Height() - above.max <= u)
         return 0;
-    const WindowCounts below = MeasureColumns(BarWindow{l, b, r, b + u + ls}, counts);
+    const WindowCounts below = MeasureColumns(page, BarWindow{l, b, r, b + u + ls}, counts);
     const int whiteBelow = below.Height() - below.max;
     if (whiteBelow <= u)
         return 0;
     // 3. The sides.
-    const int sides = CompareSideColumns(staff, row, ls, counts);
+    const int sides = CompareSideColumns(page, staff, row, ls, counts);
     if (sides == 0 || sides == kSidesDark)
         return 0;
     // 4. Where the two sides of a half differ, the band at that outer line
     // must have a white row.
-    const SideStrips upper = MeasureSideStrips(l, r, u, t - ls, mid + ls / 2, counts);
+    const SideStrips upper = MeasureSideStrips(page, l, r, u, t - ls, mid + ls / 2, counts);
     if (std::abs(upper.leftMin - upper.rightMin) > base + base / 2 &&
-        !HasEmptyRow(BarWindow{l - u, t - ls / 2, r + u, t + u}, counts))
+        !HasEmptyRow(page, BarWindow{l - u, t - ls / 2, r + u, t + u}, counts))
         return 0;
-    const SideStrips lower = MeasureSideStrips(l, r, u, mid + ls / 2, b + ls, counts);
+    const SideStrips lower = MeasureSideStrips(page, l, r, u, mid + ls / 2, b + ls, counts);
     if (std::abs(lower.leftMin - lower.rightMin) > u &&
-        !HasEmptyRow(BarWindow{l - u, b, r + u, b + ls}, counts))
+        !HasEmptyRow(page, BarWindow{l - u, b, r + u, b + ls}, counts))
         return 0;
     // 5. The quarters.
-    return QuartersStandOut(l, r, t, b, whiteBelow, counts) ? sides : 0;
+    return QuartersStandOut(page, l, r, t, b, whiteBelow, counts) ? sides : 0;
 }

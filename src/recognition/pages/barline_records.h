@@ -7,6 +7,7 @@
 #include "recognition/pages/barline_rows.h"
 #include "recognition/pages/staff_table.h"
 
+class CRecognitionPage;
 struct ScoreContext;
 
 // Barline types of the score's "barl" records.
@@ -28,7 +29,7 @@ inline constexpr int kBarTypeThickBoth = 145;   // dots, thick, thick, dots
 // rows are the repeat on both sides when the middle one is thick, else a
 // double barline (for three rows only the middle kind decides).
 int SingleBarlineType(int kind);
-int PairBarlineType(int left, int right, int distance);
+int PairBarlineType(const CRecognitionPage& page, int left, int right, int distance);
 int TripleBarlineType(int middle);
 
 // Whether a type ends a repeat, and whether it starts one.
@@ -45,8 +46,8 @@ bool StartsRepeat(int type);
 // Each block then holds the written barlines from the row of header field 3
 // on. With `endings`, rows marked as repeat endings number them in the
 // system's first stave. Returns 1.
-int WriteSystemBarlines(ScoreContext* context, PageStaffTable& table, PageBarlines& buffer,
-                        bool endings);
+int WriteSystemBarlines(const CRecognitionPage& page, ScoreContext* context, PageStaffTable& table,
+                        PageBarlines& buffer, bool endings);
 
 // Aligns the current records of the staves of the system selected at
 // `cursor` when every one is a barline: their boxes moved to a common left,
@@ -60,4 +61,5 @@ int AlignLeadingBarlines(ScoreContext* context, int cursor, int mode);
 // RecSixth right of the stave's left edge (never past a full block), and the
 // first row is deleted when the second lies within 4u of that edge. Returns
 // the result of the last system selection.
-int TidyStaffStartBarlines(ScoreContext* context, const PageStaffTable& table, PageBarlines& buffer);
+int TidyStaffStartBarlines(const CRecognitionPage& page, ScoreContext* context,
+                           const PageStaffTable& table, PageBarlines& buffer);

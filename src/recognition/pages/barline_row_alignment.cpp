@@ -3,7 +3,7 @@
 #include "recognition/pages/barline_detection.h"
 
 #include "recognition/pages/barline_stage.h"
-#include "recognition/pages/page_descriptor.h"
+#include "recognition/pages/recognition_page.h"
 #include "store/score_cursor.h"
 
 #include <algorithm>
@@ -45,7 +45,7 @@ void DeleteRow(BarlineBlock& block, int j)
 
 // Row j of `block` becomes a row u wide at `left`, the rows from j on moving
 // up by one; nothing when the block is full.
-void InsertRow(BarlineBlock& block, int j, int left)
+void InsertRow(const CRecognitionPage& page, BarlineBlock& block, int j, int left)
 {
     const int count = block.Count();
     if (count >= kBarlineRowsPerStaff)
@@ -53,7 +53,7 @@ void InsertRow(BarlineBlock& block, int j, int left)
     if (j < count)
         std::copy_backward(block.rows + j, block.rows + count, block.rows + count + 1);
     BarlineRow& row = block.rows[j];
-    SetBarlineRect(row, left, row.top, left + RecUnit, row.bottom);
+    SetBarlineRect(row, left, row.top, left + page.RecUnit(), row.bottom);
     SetBarlineCount(block, std::max(count, j) + 1);
 }
 
@@ -66,7 +66,7 @@ int LargestCount(const SystemRows& rows)
 }
 
 // The deletions and insertions of one system.
-void AlignRows(const SystemRows& rows, int T)
+void AlignRows(const CRecognitionPage& page, const SystemRows& rows, int T)
 {
     const int n = rows.n;
     int largest = LargestCount(rows);
@@ -112,7 +112,7 @@ void AlignRows(const SystemRows& rows, int T)
         if (L != 0 && someAway) {
             for (int i = 0; i < n; ++i)
                 if (!rows.Has(i, j) || std::abs(rows.Left(i, j) - L) >= T)
-                    InsertRow(rows.Block(i), j, L);
+                    InsertRow(page, rows.Block(i), j, L);
             largest = std::max(largest, LargestCount(rows));
             ++j;
             continue;
@@ -167,7 +167,8 @@ std::vector<int> ScoreSystemSizes(ScoreContext* context)
     return sizes;
 }
 
-void AlignSystemRows(PageStaffTable& table, PageBarlines& buffer, std::span<const int> systemSizes)
+void AlignSystemRows(const CRecognitionPage& page, PageStaffTable& table, PageBarlines& buffer,
+                     std::span<const int> systemSizes)
 {
     const int staves = std::min<int>(table.Count, kMaxPageStaves);
     std::vector<int> sizes(systemSizes.begin(), systemSizes.end());
@@ -179,7 +180,7 @@ void AlignSystemRows(PageStaffTable& table, PageBarlines& buffer, std::span<cons
             sizes.push_back(e - s);
             s = e;
         }
-    const int u = RecUnit;
+    const int u = page.RecUnit();
     int T = kFirstTolerance * u;
     for (int first = 0, k = 0; k < static_cast<int>(sizes.size()) && first < staves; ++k) {
         const int n = std::min(sizes[static_cast<std::size_t>(k)], staves - first);
@@ -188,15 +189,16 @@ void AlignSystemRows(PageStaffTable& table, PageBarlines& buffer, std::span<cons
         T = std::max(T, u * (n / 2 + n / 4));
         const SystemRows rows{buffer, first, n};
         if (LargestCount(rows) > 1) {
-            AlignRows(rows, T);
+            AlignRows(page, rows, T);
             ShareKinds(rows);
         }
         first += n;
     }
 }
 
-int AlignSystemBarlines(ScoreContext* context, PageStaffTable& table, PageBarlines& buffer)
+int AlignSystemBarlines(const CRecognitionPage& page, ScoreContext* context, PageStaffTable& table,
+                        PageBarlines& buffer)
 {
-    AlignSystemRows(table, buffer, ScoreSystemSizes(context));
+    AlignSystemRows(page, table, buffer, ScoreSystemSizes(context));
     return 1;
 }

@@ -1,6 +1,6 @@
 #include "recognition/pages/barline_run_classes.h"
 
-#include "recognition/pages/page_descriptor.h"
+#include "recognition/pages/recognition_page.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -67,23 +67,23 @@ int NarrowReach(const WindowCounts& window)
 
 // The search threshold of the narrow classifiers: the window's largest
 // count less 2 RecUnit.
-int NarrowSearchThreshold(int max)
+int NarrowSearchThreshold(const CRecognitionPage& page, int max)
 {
-    return max - 2 * RecUnit;
+    return max - 2 * page.RecUnit();
 }
 
 // Whether the outer run spreads so far beyond the inner one (RecUnit +
 // RecUnit/2 or more) that the line is a blurred shape rather than a line.
-bool SpreadsTooFar(const CentralRun& run)
+bool SpreadsTooFar(const CRecognitionPage& page, const CentralRun& run)
 {
-    const int u = RecUnit;
+    const int u = page.RecUnit();
     return run.OuterWidth() - run.InnerWidth() >= u + u / 2;
 }
 
 // The narrow classes by width: thin below 2 RecUnit, thick below 4.
-int NarrowClass(int width)
+int NarrowClass(const CRecognitionPage& page, int width)
 {
-    const int u = RecUnit;
+    const int u = page.RecUnit();
     if (width < 2 * u)
         return kRunThin;
     return width < 4 * u ? kRunThick : kRunRejected;
@@ -91,12 +91,12 @@ int NarrowClass(int width)
 
 } // namespace
 
-int MeasureBarRun(const WindowCounts& window, int threshold, int& x, int& width,
-                  std::span<const std::int16_t> counts)
+int MeasureBarRun(const CRecognitionPage& page, const WindowCounts& window, int threshold, int& x,
+                  int& width, std::span<const std::int16_t> counts)
 {
-    const int u = RecUnit;
+    const int u = page.RecUnit();
     // At low resolution the outer run reaches a sixteenth below the line's threshold.
-    const int second = IsHighResolution() ? threshold : threshold - threshold / 16;
+    const int second = IsHighResolution(page) ? threshold : threshold - threshold / 16;
     const std::optional<CentralRun> run =
         SearchCentralRun(counts, window.Width(), threshold, second, window.Width());
     if (!run) {
@@ -115,39 +115,39 @@ int MeasureBarRun(const WindowCounts& window, int threshold, int& x, int& width,
     return width > thickLimit ? kRunTooWide : kRunThick;
 }
 
-int MeasureCentralRun(const WindowCounts& window, int threshold, int max,
-                      std::span<const std::int16_t> counts)
+int MeasureCentralRun(const CRecognitionPage& page, const WindowCounts& window, int threshold,
+                      int max, std::span<const std::int16_t> counts)
 {
     const std::optional<CentralRun> run = SearchCentralRun(
-        counts, window.Width(), NarrowSearchThreshold(max), threshold, NarrowReach(window));
-    if (!run || SpreadsTooFar(*run))
+        counts, window.Width(), NarrowSearchThreshold(page, max), threshold, NarrowReach(window));
+    if (!run || SpreadsTooFar(page, *run))
         return kRunRejected;
-    return NarrowClass(run->OuterWidth());
+    return NarrowClass(page, run->OuterWidth());
 }
 
-int MeasureLineRun(const WindowCounts& window, int threshold, int max, int& x, int& width,
-                   std::span<const std::int16_t> counts)
+int MeasureLineRun(const CRecognitionPage& page, const WindowCounts& window, int threshold, int max,
+                   int& x, int& width, std::span<const std::int16_t> counts)
 {
     const std::optional<CentralRun> run = SearchCentralRun(
-        counts, window.Width(), NarrowSearchThreshold(max), threshold, NarrowReach(window));
+        counts, window.Width(), NarrowSearchThreshold(page, max), threshold, NarrowReach(window));
     if (!run)
         return kRunRejected;
     x = window.window.left + run->innerStart;
     width = (run->OuterWidth() + run->InnerWidth()) / 2;
-    if (SpreadsTooFar(*run))
+    if (SpreadsTooFar(page, *run))
         return kRunRejected;
-    return NarrowClass(width);
+    return NarrowClass(page, width);
 }
 
-int MeasureStaffBarRun(const WindowCounts& window, int threshold, int max, int mean, int& x,
-                       int& width, std::span<const std::int16_t> counts)
+int MeasureStaffBarRun(const CRecognitionPage& page, const WindowCounts& window, int threshold,
+                       int max, int mean, int& x, int& width, std::span<const std::int16_t> counts)
 {
-    const int u = RecUnit;
+    const int u = page.RecUnit();
     const int columns = std::min<int>(window.Width(), static_cast<int>(counts.size()));
     // The outer run's threshold: 15/16 of the line's, and at low resolution
     // a sixteenth of that.
     const int fifteenSixteenths = threshold * 15 / 16;
-    const int second = IsHighResolution() ? fifteenSixteenths : fifteenSixteenths / 16;
+    const int second = IsHighResolution(page) ? fifteenSixteenths : fifteenSixteenths / 16;
     const std::optional<CentralRun> run =
         SearchCentralRun(counts, columns, threshold, second, columns);
     if (!run)
@@ -181,10 +181,11 @@ int MeasureStaffBarRun(const WindowCounts& window, int threshold, int max, int m
     return std::abs(width - tall) <= u && tall > 2 * u - u / 2 ? kRunThick : kRunRejected;
 }
 
-int MeasureSingleStaffBarRun(const WindowCounts& window, int threshold, int max, int mean, int& x,
-                             int& width, std::span<const std::int16_t> counts)
+int MeasureSingleStaffBarRun(const CRecognitionPage& page, const WindowCounts& window,
+                             int threshold, int max, int mean, int& x, int& width,
+                             std::span<const std::int16_t> counts)
 {
-    const int found = MeasureStaffBarRun(window, threshold, max, mean, x, width, counts);
+    const int found = MeasureStaffBarRun(page, window, threshold, max, mean, x, width, counts);
     if (found != kRunNotFound)
         return found;
     x = window.window.Middle();

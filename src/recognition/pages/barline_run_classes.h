@@ -16,6 +16,8 @@
 #include <cstdint>
 #include <span>
 
+class CRecognitionPage;
+
 // Classes of a measured line.
 inline constexpr int kRunNotFound = -1;  // no column reached the threshold
 inline constexpr int kRunRejected = 0;
@@ -27,20 +29,20 @@ inline constexpr int kRunTooWide = 32;   // MeasureBarRun only
 // run): x and width of the outer run, classed thin up to g (2 RecUnit, 4
 // when RecUnit <= 1), too wide beyond max(RecUnit, 3) + 2g, thick between.
 // Nothing found: x the window's middle, width 0, class 0.
-int MeasureBarRun(const WindowCounts& window, int threshold, int& x, int& width,
-                  std::span<const std::int16_t> counts);
+int MeasureBarRun(const CRecognitionPage& page, const WindowCounts& window, int threshold, int& x,
+                  int& width, std::span<const std::int16_t> counts);
 
 // Searches at max - 2 RecUnit (giving up a quarter of the width from the
 // middle), outer run at `threshold`: rejected when the outer run is
 // RecUnit + RecUnit/2 or more wider than the inner one, else thin below
 // 2 RecUnit, thick below 4 RecUnit, rejected from there.
-int MeasureCentralRun(const WindowCounts& window, int threshold, int max,
-                      std::span<const std::int16_t> counts);
+int MeasureCentralRun(const CRecognitionPage& page, const WindowCounts& window, int threshold,
+                      int max, std::span<const std::int16_t> counts);
 
 // The same search; x is the inner run's start and width the mean of the two
 // runs' widths, classed as MeasureCentralRun classes.
-int MeasureLineRun(const WindowCounts& window, int threshold, int max, int& x, int& width,
-                   std::span<const std::int16_t> counts);
+int MeasureLineRun(const CRecognitionPage& page, const WindowCounts& window, int threshold, int max,
+                   int& x, int& width, std::span<const std::int16_t> counts);
 
 // The staff's own barline test at `threshold`: -1 when no column reaches
 // it; a short line (max below half the height plus 4 RecUnit) with more
@@ -49,10 +51,11 @@ int MeasureLineRun(const WindowCounts& window, int threshold, int max, int& x, i
 // low resolution) is thin below 2 RecUnit, rejected from 4 RecUnit, and
 // thick between when most of its columns reach the window's height less
 // 3 RecUnit.
-int MeasureStaffBarRun(const WindowCounts& window, int threshold, int max, int mean, int& x,
-                       int& width, std::span<const std::int16_t> counts);
+int MeasureStaffBarRun(const CRecognitionPage& page, const WindowCounts& window, int threshold,
+                       int max, int mean, int& x, int& width, std::span<const std::int16_t> counts);
 
 // The twin the single-staff verifier uses: 0 where MeasureStaffBarRun gives
 // -1, with x the window's middle and width 0.
-int MeasureSingleStaffBarRun(const WindowCounts& window, int threshold, int max, int mean, int& x,
-                             int& width, std::span<const std::int16_t> counts);
+int MeasureSingleStaffBarRun(const CRecognitionPage& page, const WindowCounts& window,
+                             int threshold, int max, int mean, int& x, int& width,
+                             std::span<const std::int16_t> counts);

@@ -1,8 +1,7 @@
 #include "recognition/pages/barline_stage.h"
 
 #include "recognition/pages/barline_columns.h"
-#include "recognition/pages/page_analysis.h"
-#include "recognition/pages/page_descriptor.h"
+#include "recognition/pages/recognition_page.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -18,22 +17,19 @@ std::int16_t Clamp16(int value)
 
 } // namespace
 
-PageStaffTable* PageStaves()
+PageStaffTable* PageStaves(const CRecognitionPage& page)
 {
-    const CPageAnalysis* page = CPageAnalysis::Current();
-    return page != nullptr ? page->StaffTable() : nullptr;
+    return page.StaffTable();
 }
 
-PageBarlines* PageBarlineBuffer()
+PageBarlines* PageBarlineBuffer(const CRecognitionPage& page)
 {
-    const CPageAnalysis* page = CPageAnalysis::Current();
-    return page != nullptr ? page->BarlineBuffer() : nullptr;
+    return page.BarlineBuffer();
 }
 
-PageBarlines* PageSpaceBarlineBuffer()
+PageBarlines* PageSpaceBarlineBuffer(const CRecognitionPage& page)
 {
-    const CPageAnalysis* page = CPageAnalysis::Current();
-    return page != nullptr ? page->SpaceBarlineBuffer() : nullptr;
+    return page.SpaceBarlineBuffer();
 }
 
 StaffBreakpoint StaffLinesAt(const StaffRecord& staff, int x)
@@ -68,15 +64,15 @@ void SetBarlineCount(BarlineBlock& block, int count)
     block.rows[0].left = Clamp16(count);
 }
 
-bool EndsAtStaffEnd(int right, const StaffRecord& staff)
+bool EndsAtStaffEnd(const CRecognitionPage& page, int right, const StaffRecord& staff)
 {
-    return std::abs(right - staff.XEnd) < 2 * RecUnit;
+    return std::abs(right - staff.XEnd) < 2 * page.RecUnit();
 }
 
-bool QuartersStandOut(int left, int right, int top, int bottom, int reference,
-                      std::span<std::int16_t> counts)
+bool QuartersStandOut(const CRecognitionPage& page, int left, int right, int top, int bottom,
+                      int reference, std::span<std::int16_t> counts)
 {
-    const int u = RecUnit;
+    const int u = page.RecUnit();
     const int q = (bottom - top) / 4;
     int total = 0;
     for (const auto& [from, to] : {std::pair{bottom - q, bottom}, std::pair{top, top + q}}) {
@@ -85,7 +81,7 @@ bool QuartersStandOut(int left, int right, int top, int bottom, int reference,
             continue;
         }
         const WindowCounts quarter =
-            MeasureColumns(BarWindow{left - u / 2, from, right + u / 2, to}, counts);
+            MeasureColumns(page, BarWindow{left - u / 2, from, right + u / 2, to}, counts);
         const int contrast = quarter.max - quarter.min;
         if (contrast < u)
             return false;
@@ -94,17 +90,17 @@ bool QuartersStandOut(int left, int right, int top, int bottom, int reference,
     return total >= u;
 }
 
-BarWindow RunWindow(int run, int reach, int top, int bottom)
+BarWindow RunWindow(const CRecognitionPage& page, int run, int reach, int top, int bottom)
 {
-    const ColumnRunTable& runs = g_ColumnRunTable;
+    const ColumnRunTable& runs = page.ScannedRuns();
     const int x = runs.X(run);
     int left = x - reach;
     if (run > 1)
         left = std::max(left, runs.X(run - 1) + runs.Width(run - 1));
     int right = x + runs.Width(run) + reach;
-    right = std::min(right, run < runs.Count() ? runs.X(run + 1) : g_PageDescriptor.m_nWidth);
+    right = std::min(right, run < runs.Count() ? runs.X(run + 1) : page.Width());
     if (left >= right) {
-        const int h = std::max(1, RecUnit / 2);
+        const int h = std::max(1, page.RecUnit() / 2);
         const int squeezedLeft = right - h;
         right = left + h;
         left = squeezedLeft;

@@ -2,7 +2,7 @@
 
 #include "recognition/pages/barline_records.h"
 
-#include "recognition/pages/page_descriptor.h"
+#include "recognition/pages/recognition_page.h"
 
 namespace
 {
@@ -27,7 +27,7 @@ int SingleBarlineType(int kind)
     return (kind & (kBarThin | kBarThick)) != 0 ? kBarTypeSingle : kBarTypePlain;
 }
 
-int PairBarlineType(int left, int right, int distance)
+int PairBarlineType(const CRecognitionPage& page, int left, int right, int distance)
 {
     if (Thick(left) && Thick(right)) {
         if (Dots(left) && Dots(right))
@@ -40,7 +40,7 @@ int PairBarlineType(int left, int right, int distance)
         return Dots(right) ? kBarTypeRepeatStart : kBarTypeDouble;
     if (Thick(right))
         return Dots(left) ? kBarTypeRepeatEnd : kBarTypeFinal;
-    const bool close = 2 * distance < kThinRepeatHalfUnits * RecUnit;
+    const bool close = 2 * distance < kThinRepeatHalfUnits * page.RecUnit();
     return close && Dots(left) && Dots(right) ? kBarTypeThinRepeats : kBarTypeDouble;
 }
 

@@ -2,8 +2,7 @@
 
 #include "recognition/pages/barline_columns.h"
 
-#include "recognition/pages/page_analysis.h"
-#include "recognition/pages/page_descriptor.h"
+#include "recognition/pages/recognition_page.h"
 
 #include <algorithm>
 #include <vector>
@@ -55,15 +54,14 @@ bool FoldNear(std::vector<WidthCluster>& clusters, int& into, int& other, int re
 
 } // namespace
 
-void ClassifyBarlineWidths(int first, int end)
+void ClassifyBarlineWidths(CRecognitionPage& page, int first, int end)
 {
-    CPageAnalysis* page = CPageAnalysis::Current();
-    PageBarlines* barlines = page != nullptr ? page->BarlineBuffer() : nullptr;
+    PageBarlines* barlines = page.BarlineBuffer();
     first = std::max(first, 0);
     end = std::min(end, kMaxPageStaves);
     if (barlines == nullptr || first >= end)
         return;
-    const int u = RecUnit;
+    const int u = page.RecUnit();
     const int n = end - first;
     // 1. Width clusters.
     const int joinReach = std::clamp((u + 1) / 2, 1, 2);

@@ -1,7 +1,7 @@
 #include "recognition/pages/barline_windows.h"
 
-#include "recognition/pages/page_descriptor.h"
 #include "recognition/pages/projections.h"
+#include "recognition/pages/recognition_page.h"
 #include "recognition/pages/run_lookup.h"
 
 #include <algorithm>
@@ -10,9 +10,10 @@ namespace
 {
 
 // The window clipped to the page and to `capacity` columns (or rows).
-BarWindow ClipToBuffer(const BarWindow& window, std::size_t capacity, bool columns)
+BarWindow ClipToBuffer(const CRecognitionPage& page, const BarWindow& window, std::size_t capacity,
+                       bool columns)
 {
-    BarWindow clipped = ClipToPage(window);
+    BarWindow clipped = ClipToPage(page, window);
     const int limit = static_cast<int>(std::min<std::size_t>(capacity, 32767));
     if (columns)
         clipped.right = std::min(clipped.right, clipped.left + limit);
@@ -23,71 +24,76 @@ BarWindow ClipToBuffer(const BarWindow& window, std::size_t capacity, bool colum
 
 } // namespace
 
-bool IsHighResolution()
+bool IsHighResolution(const CRecognitionPage& page)
 {
-    return RecDpi > kHighResolutionDpi;
+    return page.RecDpi() > kHighResolutionDpi;
 }
 
-int BarlineCountBufferSize()
+int BarlineCountBufferSize(const CRecognitionPage& page)
 {
-    return std::max(g_PageDescriptor.m_nBytesPerRow * 8, g_PageDescriptor.m_nHeight);
+    return std::max(page.Descriptor().m_nBytesPerRow * 8, page.Height());
 }
 
-BarWindow ClipToPage(const BarWindow& window)
+BarWindow ClipToPage(const CRecognitionPage& page, const BarWindow& window)
 {
     BarWindow clipped{std::max(window.left, 0), std::max(window.top, 0),
-                      std::min(window.right, g_PageDescriptor.m_nWidth),
-                      std::min(window.bottom, g_PageDescriptor.m_nHeight)};
+                      std::min(window.right, page.Width()), std::min(window.bottom, page.Height())};
     clipped.right = std::max(clipped.right, clipped.left);
     clipped.bottom = std::max(clipped.bottom, clipped.top);
     return clipped;
 }
 
-SRect ToSRect(const BarWindow& window)
+SRect ToSRect(const CRecognitionPage& page, const BarWindow& window)
 {
-    const BarWindow clipped = ClipToPage(window);
+    const BarWindow clipped = ClipToPage(page, window);
     return SRect{static_cast<std::int16_t>(clipped.left), static_cast<std::int16_t>(clipped.top),
                  static_cast<std::int16_t>(clipped.right), static_cast<std::int16_t>(clipped.bottom)};
 }
 
-WindowCounts MeasureColumns(const BarWindow& window, std::span<std::int16_t> counts)
+WindowCounts MeasureColumns(const CRecognitionPage& page, const BarWindow& window,
+                            std::span<std::int16_t> counts)
 {
     WindowCounts measured;
-    measured.window = ClipToBuffer(window, counts.size(), true);
-    ProjectRect(ToSRect(measured.window), measured.min, measured.max, measured.mean, counts.data(),
-                PageColumnRuns());
+    measured.window = ClipToBuffer(page, window, counts.size(), true);
+    ProjectRect(page, ToSRect(page, measured.window), measured.min, measured.max, measured.mean,
+                counts.data(), PageColumnRuns(page));
     return measured;
 }
 
-WindowCounts MeasureRows(const BarWindow& window, std::span<std::int16_t> counts)
+WindowCounts MeasureRows(const CRecognitionPage& page, const BarWindow& window,
+                         std::span<std::int16_t> counts)
 {
     WindowCounts measured;
-    measured.window = ClipToBuffer(window, counts.size(), false);
-    ProjectRectRows(ToSRect(measured.window), measured.min, measured.max, measured.mean,
-                    counts.data(), PageRowRuns());
+    measured.window = ClipToBuffer(page, window, counts.size(), false);
+    ProjectRectRows(page, ToSRect(page, measured.window), measured.min, measured.max, measured.mean,
+                    counts.data(), PageRowRuns(page));
     return measured;
 }
 
-int LargestColumnCount(const BarWindow& window, std::span<std::int16_t> counts)
+int LargestColumnCount(const CRecognitionPage& page, const BarWindow& window,
+                       std::span<std::int16_t> counts)
 {
-    return MeasureColumns(window, counts).max;
+    return MeasureColumns(page, window, counts).max;
 }
 
-int SmallestColumnCount(const BarWindow& window, std::span<std::int16_t> counts)
+int SmallestColumnCount(const CRecognitionPage& page, const BarWindow& window,
+                        std::span<std::int16_t> counts)
 {
-    return MeasureColumns(window, counts).min;
+    return MeasureColumns(page, window, counts).min;
 }
 
-bool HasEmptyRow(const BarWindow& window, std::span<std::int16_t> counts)
+bool HasEmptyRow(const CRecognitionPage& page, const BarWindow& window,
+                 std::span<std::int16_t> counts)
 {
-    return MeasureRows(window, counts).min == 0;
+    return MeasureRows(page, window, counts).min == 0;
 }
 
-SideStrips MeasureSideStrips(int lineLeft, int lineRight, int stripWidth, int top, int bottom,
-                             std::span<std::int16_t> counts)
+SideStrips MeasureSideStrips(const CRecognitionPage& page, int lineLeft, int lineRight,
+                             int stripWidth, int top, int bottom, std::span<std::int16_t> counts)
 {
-    const WindowCounts left = MeasureColumns(BarWindow{lineLeft - stripWidth, top, lineLeft, bottom}, counts);
+    const WindowCounts left =
+        MeasureColumns(page, BarWindow{lineLeft - stripWidth, top, lineLeft, bottom}, counts);
     const WindowCounts right =
-        MeasureColumns(BarWindow{lineRight, top, lineRight + stripWidth, bottom}, counts);
+        MeasureColumns(page, BarWindow{lineRight, top, lineRight + stripWidth, bottom}, counts);
     return SideStrips{left.min, left.max, right.min, right.max};
 }

@@ -1,5 +1,5 @@
 #pragma once
-// Measuring windows of the page for the barline stages: column counts and
+// Measuring windows of a page for the barline stages: column counts and
 // row counts of a window, after the window is clipped to the page.
 //
 // Every measurement writes into the caller's count buffer (the column-count
@@ -13,11 +13,13 @@
 #include <cstdint>
 #include <span>
 
+class CRecognitionPage;
+
 // Above this resolution the barline stages measure more finely.
 inline constexpr int kHighResolutionDpi = 192;
 
-// Whether the page in analysis is of high resolution (RecDpi above 192).
-bool IsHighResolution();
+// Whether `page` is of high resolution (RecDpi above 192).
+bool IsHighResolution(const CRecognitionPage& page);
 
 // A window of page pixels, right and bottom exclusive; values may lie off
 // the page until the window is clipped.
@@ -44,26 +46,32 @@ struct WindowCounts {
     int Height() const { return window.Height(); }
 };
 
-// Entries a count buffer needs for every window of the page in analysis:
-// one per padded column and one per row.
-int BarlineCountBufferSize();
+// Entries a count buffer needs for every window of `page`: one per padded
+// column and one per row.
+int BarlineCountBufferSize(const CRecognitionPage& page);
 
-// `window` clipped to the page (left and top at least 0, right at most the
+// `window` clipped to `page` (left and top at least 0, right at most the
 // width, bottom at most the height); an empty window keeps left and top.
-BarWindow ClipToPage(const BarWindow& window);
+BarWindow ClipToPage(const CRecognitionPage& page, const BarWindow& window);
 // The clipped window as a record rectangle.
-SRect ToSRect(const BarWindow& window);
+SRect ToSRect(const CRecognitionPage& page, const BarWindow& window);
 
-// Column counts of the window over ColumnRuns into counts[0..width-1].
-WindowCounts MeasureColumns(const BarWindow& window, std::span<std::int16_t> counts);
-// Row counts of the window over RowRuns into counts[0..height-1].
-WindowCounts MeasureRows(const BarWindow& window, std::span<std::int16_t> counts);
+// Column counts of the window over the page's ColumnRuns into
+// counts[0..width-1].
+WindowCounts MeasureColumns(const CRecognitionPage& page, const BarWindow& window,
+                            std::span<std::int16_t> counts);
+// Row counts of the window over the page's RowRuns into counts[0..height-1].
+WindowCounts MeasureRows(const CRecognitionPage& page, const BarWindow& window,
+                         std::span<std::int16_t> counts);
 
 // The largest and the smallest column count of a window.
-int LargestColumnCount(const BarWindow& window, std::span<std::int16_t> counts);
-int SmallestColumnCount(const BarWindow& window, std::span<std::int16_t> counts);
+int LargestColumnCount(const CRecognitionPage& page, const BarWindow& window,
+                       std::span<std::int16_t> counts);
+int SmallestColumnCount(const CRecognitionPage& page, const BarWindow& window,
+                        std::span<std::int16_t> counts);
 // Whether the window has a row without black (an empty window has).
-bool HasEmptyRow(const BarWindow& window, std::span<std::int16_t> counts);
+bool HasEmptyRow(const CRecognitionPage& page, const BarWindow& window,
+                 std::span<std::int16_t> counts);
 
 // The two strips of `stripWidth` columns beside a line from `lineLeft` to
 // `lineRight` (the left strip ends at lineLeft, the right one starts at
@@ -75,5 +83,5 @@ struct SideStrips {
     int rightMin = 0;
     int rightMax = 0;
 };
-SideStrips MeasureSideStrips(int lineLeft, int lineRight, int stripWidth, int top, int bottom,
-                             std::span<std::int16_t> counts);
+SideStrips MeasureSideStrips(const CRecognitionPage& page, int lineLeft, int lineRight,
+                             int stripWidth, int top, int bottom, std::span<std::int16_t> counts);

@@ -8,8 +8,8 @@
 
 #include "recognition/pages/braces_brackets.h"
 
-#include "recognition/pages/page_descriptor.h"
 #include "recognition/pages/profile_fits.h"
+#include "recognition/pages/recognition_page.h"
 
 #include <algorithm>
 #include <cmath>
@@ -45,7 +45,8 @@ constexpr double kNearFit = 8.0;
 // The resolution the limits are set for.
 constexpr int kBraceLimitsDpi = 300;
 
-bool FitsBraceAtScale(const BraceShape& shape, int n, std::span<const std::int16_t> profile)
+bool FitsBraceAtScale(const CRecognitionPage& page, const BraceShape& shape, int n,
+                      std::span<const std::int16_t> profile)
 {
     if (n < 2)
         return false;
@@ -54,7 +55,7 @@ bool FitsBraceAtScale(const BraceShape& shape, int n, std::span<const std::int16
     double slope = 0;
     double intercept = 0;
     double lineResidual = std::numeric_limits<double>::infinity();
-    const int lineStop = FitLine(profile.data(), n, slope, intercept, lineResidual);
+    const int lineStop = FitLine(page, profile.data(), n, slope, intercept, lineResidual);
     if (lineStop == 0) {
         lineResidual = std::numeric_limits<double>::infinity();
     } else if (lineStop - 1 > enough && slope > shape.minSlope && slope < kMaxSlope) {
@@ -66,31 +67,34 @@ bool FitsBraceAtScale(const BraceShape& shape, int n, std::span<const std::int16
     double b = 0;
     double c = 0;
     double residual = 0;
-    const int stop = FitParabola(profile.data(), n, a, b, c, residual);
+    const int stop = FitParabola(page, profile.data(), n, a, b, c, residual);
     return stop - 1 > enough && residual < lineResidual && a > 0 && a < kMaxQuadratic &&
            b > kMinLinear && b < shape.maxLinear && c > kMinConstant && c < shape.maxConstant;
 }
 
-bool FitsBrace(const BraceShape& shape, const BarWindow& window, std::span<const std::int16_t> profile)
+bool FitsBrace(const CRecognitionPage& page, const BraceShape& shape, const BarWindow& window,
+               std::span<const std::int16_t> profile)
 {
     const int n = std::min(window.Height(), static_cast<int>(profile.size()));
-    const int scale = RecDpi / kBraceLimitsDpi;
+    const int scale = page.RecDpi() / kBraceLimitsDpi;
     if (scale <= 1)
-        return FitsBraceAtScale(shape, n, profile);
+        return FitsBraceAtScale(page, shape, n, profile);
     std::vector<std::int16_t> reduced(static_cast<std::size_t>(std::max(n / scale, 0)));
     for (std::size_t k = 0; k < reduced.size(); ++k)
         reduced[k] = static_cast<std::int16_t>(profile[k * scale] / scale);
-    return FitsBraceAtScale(shape, static_cast<int>(reduced.size()), reduced);
+    return FitsBraceAtScale(page, shape, static_cast<int>(reduced.size()), reduced);
 }
 
 } // namespace
 
-bool IsBraceProfile(const BarWindow& window, std::span<const std::int16_t> profile)
+bool IsBraceProfile(const CRecognitionPage& page, const BarWindow& window,
+                    std::span<const std::int16_t> profile)
 {
-    return FitsBrace(kStaffBrace, window, profile);
+    return FitsBrace(page, kStaffBrace, window, profile);
 }
 
-bool IsBraceGapProfile(const BarWindow& window, std::span<const std::int16_t> profile)
+bool IsBraceGapProfile(const CRecognitionPage& page, const BarWindow& window,
+                       std::span<const std::int16_t> profile)
 {
-    return FitsBrace(kGapBrace, window, profile);
+    return FitsBrace(page, kGapBrace, window, profile);
 }

@@ -3,8 +3,8 @@
 #include "recognition/pages/braces_brackets.h"
 
 #include "recognition/pages/barline_stage.h"
-#include "recognition/pages/page_descriptor.h"
 #include "recognition/pages/profile_fits.h"
+#include "recognition/pages/recognition_page.h"
 #include "recognition/pages/staff_sizes.h"
 
 #include <algorithm>
@@ -24,13 +24,14 @@ struct BraceWork {
     std::array<std::int16_t, kBraceWorkCounts> profile{};
 };
 
-using ProfileTest = bool (*)(const BarWindow&, std::span<const std::int16_t>);
+using ProfileTest = bool (*)(const CRecognitionPage&, const BarWindow&,
+                             std::span<const std::int16_t>);
 
 // The window clipped to the page and to the work arrays (keeping its right
 // edge, where the tracing starts, and its top).
-BarWindow ClipToWork(const BarWindow& window)
+BarWindow ClipToWork(const CRecognitionPage& page, const BarWindow& window)
 {
-    BarWindow clipped = ClipToPage(window);
+    BarWindow clipped = ClipToPage(page, window);
     clipped.left = std::max(clipped.left, clipped.right - kBraceWorkCounts);
     clipped.bottom = std::min(clipped.bottom, clipped.top + kBraceWorkCounts);
     return clipped;
@@ -46,12 +47,14 @@ void DropLeftEdgeSegment(SegmentTable& table, int left)
 
 // The profile of the columns first..last (inclusive) of the measured
 // window, tested.
-bool ProfileIsBrace(const WindowCounts& measured, int first, int last, BraceWork& work,
-                    ProfileTest test)
+bool ProfileIsBrace(const CRecognitionPage& page, const WindowCounts& measured, int first, int last,
+                    BraceWork& work, ProfileTest test)
 {
-    CumulativeProfile(ToSRect(measured.window), first, last + 1, work.counts.data(), work.profile.data());
-    return test(measured.window,
-                std::span<const std::int16_t>(work.profile.data(), static_cast<std::size_t>(measured.Height())));
+    CumulativeProfile(ToSRect(page, measured.window), first, last + 1, work.counts.data(),
+                      work.profile.data());
+    return test(page, measured.window,
+                std::span<const std::int16_t>(work.profile.data(),
+                                              static_cast<std::size_t>(measured.Height())));
 }
 
 // Whether a brace stands in `window`: the segments of the columns at
@@ -59,20 +62,20 @@ bool ProfileIsBrace(const WindowCounts& measured, int first, int last, BraceWork
 // (or a full table) is traced again at `lowThreshold`, and the profile of
 // the window, cleared outside what was traced, decides. `table` keeps the
 // segments of the first tracing.
-bool FindBrace(const BarWindow& window, int threshold, int lowThreshold, ProfileTest test,
-               BraceWork& work, SegmentTable& table)
+bool FindBrace(const CRecognitionPage& page, const BarWindow& window, int threshold,
+               int lowThreshold, ProfileTest test, BraceWork& work, SegmentTable& table)
 {
     table = SegmentTable{};
     work.counts.fill(0);
     work.profile.fill(0);
-    const WindowCounts measured = MeasureColumns(ClipToWork(window), work.counts);
+    const WindowCounts measured = MeasureColumns(page, ClipToWork(page, window), work.counts);
     if (measured.Width() <= 0 || measured.Height() <= 0)
         return false;
     const int left = measured.window.left;
     TraceEdgeSegments(table, work.counts, measured.window, measured.window.right - 1, threshold);
     DropLeftEdgeSegment(table, left);
     for (int i = 0; i < table.SegmentCount(); ++i)
-        if (ProfileIsBrace(measured, table.Start(i), table.End(i), work, test))
+        if (ProfileIsBrace(page, measured, table.Start(i), table.End(i), work, test))
             return true;
     const int segments = table.SegmentCount();
     const bool lone = segments == 1 && table.Start(0) > left + kLoneSegmentOffset;
@@ -88,15 +91,16 @@ bool FindBrace(const BarWindow& window, int threshold, int lowThreshold, Profile
     const int to = std::min(again.End(again.SegmentCount() - 1) + 1, measured.window.right) - left;
     std::fill(work.counts.begin(), work.counts.begin() + std::max(from, 0), 0);
     std::fill(work.counts.begin() + std::max(to, 0), work.counts.begin() + measured.Width(), 0);
-    return ProfileIsBrace(measured, left, measured.window.right - 1, work, test);
+    return ProfileIsBrace(page, measured, left, measured.window.right - 1, work, test);
 }
 
 // Whether the space of staff `t` holds a bracket: a narrow segment left of
 // both staves' starts, or, when the rightmost segment is the staves' own
 // connector at their start, a narrow segment just left of it.
-bool SpaceHoldsBracket(const PageStaffTable& table, int t, const SegmentTable& segments)
+bool SpaceHoldsBracket(const CRecognitionPage& page, const PageStaffTable& table, int t,
+                       const SegmentTable& segments)
 {
-    const int u = RecUnit;
+    const int u = page.RecUnit();
     const StaffRecord& upper = table.Staves[t - 1];
     const StaffRecord& lower = table.Staves[t];
     // The widest bracket: a spacing of the larger staff.
@@ -119,12 +123,12 @@ bool SpaceHoldsBracket(const PageStaffTable& table, int t, const SegmentTable& s
 
 } // namespace
 
-int FindBracesAndBrackets()
+int FindBracesAndBrackets(CRecognitionPage& page)
 {
-    PageStaffTable* table = PageStaves();
+    PageStaffTable* table = PageStaves(page);
     if (table == nullptr)
         return 1;
-    const int u = RecUnit;
+    const int u = page.RecUnit();
     const int count = std::clamp(table->Count, 0, kMaxPageStaves);
     BraceWork work;
     std::array<bool, kMaxPageStaves> staffBrace{};
@@ -142,7 +146,7 @@ int FindBracesAndBrackets()
         SegmentTable segments;
         // Left of the staff over its height: the columns crossing all but
         // an eighth of it, then a quarter of it.
-        staffBrace[t] = FindBrace(BarWindow{start.x - h, start.y[0], start.x + u, start.y[4]},
+        staffBrace[t] = FindBrace(page, BarWindow{start.x - h, start.y[0], start.x + u, start.y[4]},
                                   h - (h + 4) / 8, (h + 2) / 4, IsBraceProfile, work, segments);
         if (t == 0 || (staff.Flags & kStaffJoinAbove) == 0)
             continue;
@@ -151,14 +155,15 @@ int FindBracesAndBrackets()
         const int x = std::max(start.x, upperStart.x);
         const BarWindow space{x - std::max(h, StaffHeight(upper)), upperStart.y[4] + u, x + u, start.y[0] - u};
         // In the space: all but an eighth and 2 RecUnit of it, then a quarter.
-        const int g = ClipToWork(space).Height();
-        spaceBrace[t] = FindBrace(space, g - (g + 4) / 8 - 2 * u, (g + 2) / 4, IsBraceGapProfile, work,
-                                  spaceSegments[t]);
+        const int g = ClipToWork(page, space).Height();
+        spaceBrace[t] = FindBrace(page, space, g - (g + 4) / 8 - 2 * u, (g + 2) / 4,
+                                  IsBraceGapProfile, work, spaceSegments[t]);
     }
     // 2. Brackets.
     for (int t = 1; t < count; ++t)
-        if ((table->Staves[t].Flags & kStaffJoinAbove) != 0 && spaceSegments[t].SegmentCount() > 0 &&
-            SpaceHoldsBracket(*table, t, spaceSegments[t])) {
+        if ((table->Staves[t].Flags & kStaffJoinAbove) != 0 &&
+            spaceSegments[t].SegmentCount() > 0 &&
+            SpaceHoldsBracket(page, *table, t, spaceSegments[t])) {
             table->Staves[t - 1].BracketWord |= kBracketToNext;
             table->Staves[t].BracketWord |= kBracketToPrevious;
         }

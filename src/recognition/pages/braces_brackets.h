@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <span>
 
+class CRecognitionPage;
+
 // The work arrays of the search hold this many counts; its windows are
 // clipped to them.
 inline constexpr int kBraceWorkCounts = 2000;
@@ -30,10 +32,10 @@ struct SegmentTable {
     int End(int i) const { return entries[First() + 2 * i + 1]; }
 };
 
-// Searches every staff of the page in analysis (and the space above every
+// Searches every staff of `page` (and the space above every
 // staff joined to the one above) and writes their BraceWord and
 // BracketWord, clearing them (and the value after each) first. Returns 1.
-int FindBracesAndBrackets();
+int FindBracesAndBrackets(CRecognitionPage& page);
 
 // Records the segments of `counts` (counts[k] belonging to the window's
 // column left + k) from column `start` leftwards: runs of columns at or
@@ -46,5 +48,7 @@ int TraceEdgeSegments(SegmentTable& table, std::span<const std::int16_t> counts,
 // Whether the cumulative profile of a window (entry k: the columns whose
 // count is at least k, `profile` holding one entry per row) has the shape
 // of a brace at a staff, and in the space between two staves.
-bool IsBraceProfile(const BarWindow& window, std::span<const std::int16_t> profile);
-bool IsBraceGapProfile(const BarWindow& window, std::span<const std::int16_t> profile);
+bool IsBraceProfile(const CRecognitionPage& page, const BarWindow& window,
+                    std::span<const std::int16_t> profile);
+bool IsBraceGapProfile(const CRecognitionPage& page, const BarWindow& window,
+                       std::span<const std::int16_t> profile);

@@ -2,8 +2,8 @@
 
 #include "recognition/pages/key_signatures.h"
 
-#include "recognition/pages/page_descriptor.h"
 #include "recognition/pages/profile_helpers.h"
+#include "recognition/pages/recognition_page.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -39,15 +39,15 @@ struct NaturalStrokes {
     int y = 0;
 };
 
-NaturalStrokes MeasureNatural(int after, int e, int h)
+NaturalStrokes MeasureNatural(const CRecognitionPage& page, int after, int e, int h)
 {
     NaturalStrokes found;
     const int g = h / 2 - (h + 8) / 16;
     const int left = after + 1;
-    const int right = std::min<int>(after + 1 + h / 2, g_PageDescriptor.m_nWidth);
+    const int right = std::min<int>(after + 1 + h / 2, page.Width());
     const int top = std::max(e - g, 0);
-    const int bottom = std::min<int>(e + g, g_PageDescriptor.m_nHeight);
-    const PartProfile p = ColumnProfile(left, top, right, bottom);
+    const int bottom = std::min<int>(e + g, page.Height());
+    const PartProfile p = ColumnProfile(page, left, top, right, bottom);
     // One stroke from `from`: the run of columns above the level, which
     // rises to three quarters of each column of the run that is higher.
     const auto stroke = [&](int from, int& level) {
@@ -65,12 +65,12 @@ NaturalStrokes MeasureNatural(int after, int e, int h)
     const auto [s1, e1] = stroke(0, v);
     found.y = std::max(v - (v + 4) / 8, h / 4);
     int y = found.y;
-    const auto [s2, e2] = stroke(e1 + RecUnit / 2, y);
+    const auto [s2, e2] = stroke(e1 + page.RecUnit() / 2, y);
     const int m = (top + bottom) / 2;
     // The strokes' heights: the first measured down from above the middle,
     // the second up from below it.
     const auto tallest = [&](int a, int b, int from, int to) {
-        return a < b ? ColumnProfile(left + a, from, left + b, to).max : 0;
+        return a < b ? ColumnProfile(page, left + a, from, left + b, to).max : 0;
     };
     found.first.left = left + s1;
     found.first.right = left + e1;
@@ -96,8 +96,8 @@ int NaturalRow(const StaffBreakpoint& lines, int q)
 
 } // namespace
 
-int FindCancellingNaturals(int clefType, int keyCode, SRect& entry, const SignStaffRef& staff,
-                           const SignWorkBuffers& buffers)
+int FindCancellingNaturals(const CRecognitionPage& page, int clefType, int keyCode, SRect& entry,
+                           const SignStaffRef& staff, const SignWorkBuffers& buffers)
 {
     const int entryLeft = entry.left;
     // On failure the entry collapses to the middle of where it began and
@@ -134,14 +134,15 @@ int FindCancellingNaturals(int clefType, int keyCode, SRect& entry, const SignSt
     entry = SRect{static_cast<std::int16_t>(s1.left), static_cast<std::int16_t>(s1.top),
                   static_cast<std::int16_t>(s1.right), static_cast<std::int16_t>(s1.bottom)};
     // 3. The pair must have a natural's shape.
-    const int thick = 2 * (RecUnit + (RecUnit + 1) / 2);
+    const int thick = 2 * (page.RecUnit() + (page.RecUnit() + 1) / 2);
     const bool overlaps = (s1.top >= s2.top && s1.top < s2.bottom) ||
                           (s1.bottom >= s2.top && s1.bottom < s2.bottom);
     const int span = std::abs(s1.bottom - s2.top);
-    if (!overlaps || std::abs(s1.right - s1.left) >= h / 2 || std::abs(s2.left - s1.right) >= h / 4 ||
-        s1.right - s1.left > thick || s2.right - s2.left > thick || span <= h / 4 ||
-        span >= h / 2 + h / 16 || std::abs(s2.top - s1.top) < RecUnit ||
-        std::abs(s2.bottom - s1.bottom) < RecUnit)
+    if (!overlaps || std::abs(s1.right - s1.left) >= h / 2 ||
+        std::abs(s2.left - s1.right) >= h / 4 || s1.right - s1.left > thick ||
+        s2.right - s2.left > thick || span <= h / 4 || span >= h / 2 + h / 16 ||
+        std::abs(s2.top - s1.top) < page.RecUnit() ||
+        std::abs(s2.bottom - s1.bottom) < page.RecUnit())
         return fail();
     // 4. Its position.
     const int centre = (s1.bottom + s2.top) / 2;
@@ -179,7 +180,8 @@ int FindCancellingNaturals(int clefType, int keyCode, SRect& entry, const SignSt
     int found = 1;
     const int strokeBase = record.strokeBase;
     for (int j = d + 1; j < b; ++j) {
-        const NaturalStrokes n = MeasureNatural(entry.right, NaturalRow(lines, (*positions)[j]), h);
+        const NaturalStrokes n =
+            MeasureNatural(page, entry.right, NaturalRow(lines, (*positions)[j]), h);
         const int rise = n.first.bottom - n.second.top;
         const int dTop = n.second.top - n.first.top;
         const int dBottom = n.second.bottom - n.first.bottom;
@@ -187,7 +189,8 @@ int FindCancellingNaturals(int clefType, int keyCode, SRect& entry, const SignSt
             !n.first.Empty() && !n.second.Empty() && n.first.left - entry.right < h / 2 &&
             n.second.left - n.first.right < h / 4 && n.first.right - n.first.left < n.y &&
             n.second.right - n.second.left < n.y && rise > h / 4 && rise < h / 2 + strokeBase / 2 &&
-            dTop >= RecUnit && dBottom >= RecUnit && !(dTop == RecUnit && dBottom == RecUnit);
+            dTop >= page.RecUnit() && dBottom >= page.RecUnit() &&
+            !(dTop == page.RecUnit() && dBottom == page.RecUnit());
         if (!accepted)
             continue;
         entry = SRect{static_cast<std::int16_t>(n.first.left), static_cast<std::int16_t>(n.first.top),

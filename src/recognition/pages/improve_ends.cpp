@@ -1,6 +1,6 @@
 #include "platform/message_box.h"
 #include "recognition/pages/line_sets.h"
-#include "recognition/pages/page_descriptor.h"
+#include "recognition/pages/recognition_page.h"
 #include "recognition/pages/recognition_strings.h"
 #include "recognition/pages/staff_ends.h"
 #include "recognition/pages/stave_end_steps.h"
@@ -30,23 +30,23 @@ void PromoteNextCluster(std::int16_t* header, int outer, int next)
 
 } // namespace
 
-int ImproveEnds(LineSet& set, int& end, BarWindow& window, int side)
+int ImproveEnds(CRecognitionPage& page, LineSet& set, int& end, BarWindow& window, int side)
 {
-    const std::span<std::int16_t> counts = WorkBlockCounts();
+    const std::span<std::int16_t> counts = WorkBlockCounts(page);
     if (counts.empty()) {
         platform::ShowMessage(IDS_REC_MEMORY, IDS_REC_IMPROVE_ENDS_CAPTION, platform::MsgButtons::Ok,
                               platform::MsgIcon::Error);
         return 0;
     }
-    const int width = g_PageDescriptor.m_nWidth;
-    const int height = g_PageDescriptor.m_nHeight;
-    const int u = RecUnit;
+    const int width = page.Width();
+    const int height = page.Height();
+    const int u = page.RecUnit();
     std::int16_t* header = set.entries[0];
     const int s = header[kSetSpacing];
     const ReferenceEnd ref = ReferenceEndOf(set, side);
     window.top = std::max(ref.y - ref.above * s - s / kRowMarginDivisor, 0);
     window.bottom = std::min(ref.y + ref.below * s + s / kRowMarginDivisor, height);
-    const WindowCounts columns = MeasureColumns(window, counts);
+    const WindowCounts columns = MeasureColumns(page, window, counts);
     window.top = std::max(window.top - s / kRowGrowthDivisor, 0);
     window.bottom = std::min(window.bottom + s / kRowGrowthDivisor, height);
     const bool left = side == kLeftSide;

@@ -1,8 +1,8 @@
 #include "recognition/pages/key_signatures.h"
 
 #include "recognition/pages/accidental_shapes.h"
-#include "recognition/pages/page_descriptor.h"
 #include "recognition/pages/profile_helpers.h"
+#include "recognition/pages/recognition_page.h"
 
 #include <algorithm>
 
@@ -119,9 +119,10 @@ StaffBreakpoint LinesAt(const StaffRecord& staff, int x)
 
 // Moves the window's right edge in front of a column the staff fills
 // (a barline, a stem): the first empty column, or a nearly full one.
-int CutWindow(int x0, int x1, const StaffBreakpoint& lines, int h, bool& cut)
+int CutWindow(const CRecognitionPage& page, int x0, int x1, const StaffBreakpoint& lines, int h,
+              bool& cut)
 {
-    const PartProfile window = ColumnProfile(x0, lines.y[0], x1, lines.y[4]);
+    const PartProfile window = ColumnProfile(page, x0, lines.y[0], x1, lines.y[4]);
     cut = false;
     for (int i = 0; i < window.size(); ++i)
         if (window.at(i) == 0) {
@@ -155,11 +156,12 @@ bool SomeContrast(const PartProfile& p)
 
 // Whether no column of the part [left, right) x [top, bottom) holds three
 // quarters of its height, when the part is at least `minHeight` high.
-bool NoTallColumn(int left, int top, int right, int bottom, int minHeight)
+bool NoTallColumn(const CRecognitionPage& page, int left, int top, int right, int bottom,
+                  int minHeight)
 {
     if (bottom - top < minHeight || bottom <= top)
         return true;
-    return kTallDenominator * ColumnProfile(left, top, right, bottom).max <
+    return kTallDenominator * ColumnProfile(page, left, top, right, bottom).max <
            kTallNumerator * (bottom - top);
 }
 
@@ -187,7 +189,8 @@ int ExpectedPositionRow(const StaffBreakpoint& lines, int code)
     return (lines.y[(137 - code) / 2] + lines.y[(136 - code) / 2]) / 2;
 }
 
-int FindSharpAtPosition(SRect& entry, int code, const StaffRecord& staff)
+int FindSharpAtPosition(const CRecognitionPage& page, SRect& entry, int code,
+                        const StaffRecord& staff)
 {
     const int x0 = entry.left;
     const StaffBreakpoint lines = LinesAt(staff, (entry.left + entry.right) / 2);
@@ -197,8 +200,8 @@ int FindSharpAtPosition(SRect& entry, int code, const StaffRecord& staff)
     if (m <= 0)
         return 0;
     bool cut = false;
-    const int windowRight = CutWindow(x0, entry.right, lines, h, cut);
-    const PartProfile band = ColumnProfile(x0, e - m, windowRight, e + m);
+    const int windowRight = CutWindow(page, x0, entry.right, lines, h, cut);
+    const PartProfile band = ColumnProfile(page, x0, e - m, windowRight, e + m);
     if (!(band.min < band.mean - kBandContrast && band.mean + kBandContrast < band.max))
         return 0;
     const int v = x0 + FindProfileValue(band.counts, band.max, kStemTolerance);
@@ -210,7 +213,7 @@ int FindSharpAtPosition(SRect& entry, int code, const StaffRecord& staff)
     // The upper and the lower half of the box: how far the bars reach
     // either side of its middle.
     const auto reaches = [&](int top, int bottom, int& left, int& right) {
-        const PartProfile half = ColumnProfile(boxLeft, top, boxRight, bottom);
+        const PartProfile half = ColumnProfile(page, boxLeft, top, boxRight, bottom);
         if (!SomeContrast(half))
             return false;
         const int leftMin = ProfileMinimum(half.counts, 0, middle);
@@ -238,29 +241,30 @@ int FindSharpAtPosition(SRect& entry, int code, const StaffRecord& staff)
         kSharpAspect * width < bottom - top)
         return 0;
     // A barline or a stem crosses the staff beyond the sharp's own stems.
-    if (!NoTallColumn(left, bottom, right, lines.y[4], h / kSharpPartDivisor) ||
-        !NoTallColumn(left, lines.y[0], right, top, h / kSharpPartDivisor))
+    if (!NoTallColumn(page, left, bottom, right, lines.y[4], h / kSharpPartDivisor) ||
+        !NoTallColumn(page, left, lines.y[0], right, top, h / kSharpPartDivisor))
         return 0;
-    const PartProfile bars = ColumnProfile(left, e - m, right, e + m);
+    const PartProfile bars = ColumnProfile(page, left, e - m, right, e + m);
     if (IsSinglePeaked(bars.counts, bars.size()))
         return 0;
     const SRect box{static_cast<std::int16_t>(left), static_cast<std::int16_t>(top),
                     static_cast<std::int16_t>(right), static_cast<std::int16_t>(bottom)};
-    return ScoreSharpShape(box, entry, e, width / 2, m, h);
+    return ScoreSharpShape(page, box, entry, e, width / 2, m, h);
 }
 
-int FindFlatAtPosition(SRect& entry, int code, const StaffRecord& staff)
+int FindFlatAtPosition(const CRecognitionPage& page, SRect& entry, int code,
+                       const StaffRecord& staff)
 {
-    const int x0 = entry.left - RecUnit;
+    const int x0 = entry.left - page.RecUnit();
     const StaffBreakpoint lines = LinesAt(staff, (x0 + entry.right) / 2);
     const int h = lines.y[4] - lines.y[0];
     const int e = ExpectedPositionRow(lines, code);
     if (h < kSmallestFlatStaff)
         return 0;
     bool cut = false;
-    const int windowRight = CutWindow(x0, entry.right, lines, h, cut);
+    const int windowRight = CutWindow(page, x0, entry.right, lines, h, cut);
     const int bandHalf = h / kFlatBandDivisor;
-    const PartProfile band = ColumnProfile(x0, e - bandHalf, windowRight, e + bandHalf);
+    const PartProfile band = ColumnProfile(page, x0, e - bandHalf, windowRight, e + bandHalf);
     const int peak = FindProfileValue(band.counts, band.max, h / kFlatStemTolerance);
     if (band.size() == 0 || peak < 0)
         return 0;
@@ -270,7 +274,7 @@ int FindFlatAtPosition(SRect& entry, int code, const StaffRecord& staff)
     const int left = x0 + start;
     const int limit = std::min(left + FlatSearchWidth(h), windowRight);
     const int bowlHalf = h / kFlatBowlDivisor;
-    const PartProfile bowl = ColumnProfile(left, e - bowlHalf, limit, e + bowlHalf);
+    const PartProfile bowl = ColumnProfile(page, left, e - bowlHalf, limit, e + bowlHalf);
     if (!bowl.Contrast())
         return 0;
     int end = -1;
@@ -280,42 +284,44 @@ int FindFlatAtPosition(SRect& entry, int code, const StaffRecord& staff)
     if (end < 0 || end < NarrowestFlat(h) || end > WidestFlat(h))
         return 0;
     const int right = left + end;
-    if (ColumnProfile(left, e - bandHalf, right, e + bandHalf).max <= h / kFlatStemDivisor)
+    if (ColumnProfile(page, left, e - bandHalf, right, e + bandHalf).max <= h / kFlatStemDivisor)
         return 0;
     // A barline or a stem crosses the staff below the flat or above its stem.
     const int halfRight = (left + right) / 2;
-    if (!NoTallColumn(left, e + bandHalf, halfRight, lines.y[4], h / kFlatPartDivisor) ||
-        !NoTallColumn(left, lines.y[0], halfRight, e - h / kFlatAboveDivisor, h / kFlatPartDivisor))
+    if (!NoTallColumn(page, left, e + bandHalf, halfRight, lines.y[4], h / kFlatPartDivisor) ||
+        !NoTallColumn(page, left, lines.y[0], halfRight, e - h / kFlatAboveDivisor,
+                      h / kFlatPartDivisor))
         return 0;
     const int top = e - FlatTop(h);
     const int bottom = e + h / kFlatBottomDivisor;
     const SRect box{static_cast<std::int16_t>(left), static_cast<std::int16_t>(top),
                     static_cast<std::int16_t>(right), static_cast<std::int16_t>(bottom)};
-    return ScoreFlatShape(box, entry, e, h);
+    return ScoreFlatShape(page, box, entry, e, h);
 }
 
-int WalkKeySignature(KeySignatureBoxes& record, const KeyPositions& positions,
-                     std::span<std::int16_t> profile, const StaffRecord& staff, bool strict)
+int WalkKeySignature(const CRecognitionPage& page, KeySignatureBoxes& record,
+                     const KeyPositions& positions, std::span<std::int16_t> profile,
+                     const StaffRecord& staff, bool strict)
 {
     const bool sharps = record[0].top == kSharpKind;
     const auto find = sharps ? FindSharpAtPosition : FindFlatAtPosition;
     const int h = staff.Breaks[0].y[4] - staff.Breaks[0].y[0];
     const int c = (h + 2) / 4;
-    const int rightLimit = g_PageDescriptor.m_nWidth - RecUnit;
+    const int rightLimit = page.Width() - page.RecUnit();
     const auto clip = [&](int x) { return static_cast<std::int16_t>(std::min(x, rightLimit)); };
     // Finds at `code`, retrying an octave away for a clef without fixed
     // key positions.
     const auto findAt = [&](SRect& entry, int code) {
         const SRect start = entry;
-        if (find(entry, code, staff) != 0)
+        if (find(page, entry, code, staff) != 0)
             return true;
         if (FixedOctave(positions))
             return false;
         entry = start;
         if (code <= kRetryUpUntil)
-            return find(entry, code + kOctave, staff) != 0;
+            return find(page, entry, code + kOctave, staff) != 0;
         if (code >= kRetryDownFrom)
-            return find(entry, code - kOctave, staff) != 0;
+            return find(page, entry, code - kOctave, staff) != 0;
         return false;
     };
     SRect& first = record[0];
@@ -325,7 +331,7 @@ int WalkKeySignature(KeySignatureBoxes& record, const KeyPositions& positions,
     if (strict && CheckKeyAccidental(first, profile, staff) != 0)
         return 0;
     // The walk starts again from the first accidental's left edge.
-    first.right = first.left = static_cast<std::int16_t>(first.left - RecUnit);
+    first.right = first.left = static_cast<std::int16_t>(first.left - page.RecUnit());
     int previousLeft = first.left;
     SRect* entry = &first;
     for (int i = 0; i < kKeyAccidentals; ++i) {
@@ -344,8 +350,8 @@ int WalkKeySignature(KeySignatureBoxes& record, const KeyPositions& positions,
     return kKeyAccidentals;
 }
 
-int FindKeySignature(int mode, int clefType, int clefRight, int clefBottom,
-                     KeySignatureBoxes& record, const SignStaffRef& staff,
+int FindKeySignature(const CRecognitionPage& page, int mode, int clefType, int clefRight,
+                     int clefBottom, KeySignatureBoxes& record, const SignStaffRef& staff,
                      const SignWorkBuffers& buffers)
 {
     const KeyPositions* sharpList = SharpPositions(clefType);
@@ -362,16 +368,18 @@ int FindKeySignature(int mode, int clefType, int clefRight, int clefBottom,
     int sharpX = clefRight;
     if (mode != 0) {
         if (clefType == 1 || clefType == 4 || clefType == 5 || clefType == 7)
-            flatX += RecUnit;
+            flatX += page.RecUnit();
         if (clefType == 1)
-            sharpX -= RecUnit;
+            sharpX -= page.RecUnit();
     }
     KeySignatureBoxes sharps = start(sharpX, kSharpKind);
     KeySignatureBoxes flats = start(flatX, kFlatKind);
-    int sharpCount = WalkKeySignature(sharps, *sharpList, buffers.m_Profile, *staff.m_pStaff, mode != 0);
-    int flatCount = WalkKeySignature(flats, *flatList, buffers.m_Profile, *staff.m_pStaff, mode != 0);
+    int sharpCount =
+        WalkKeySignature(page, sharps, *sharpList, buffers.m_Profile, *staff.m_pStaff, mode != 0);
+    int flatCount =
+        WalkKeySignature(page, flats, *flatList, buffers.m_Profile, *staff.m_pStaff, mode != 0);
     if (sharpCount > 0 && flatCount > 0) {
-        if (sharps[0].left < flats[0].left + RecUnit)
+        if (sharps[0].left < flats[0].left + page.RecUnit())
             flatCount = 0;
         else
             sharpCount = 0;

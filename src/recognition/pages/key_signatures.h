@@ -18,6 +18,8 @@
 #include <cstdint>
 #include <span>
 
+class CRecognitionPage;
+
 inline constexpr int kSharpKind = 16;
 inline constexpr int kFlatKind = 1;
 inline constexpr int kKeySharps = 0x100;
@@ -38,13 +40,16 @@ int ExpectedPositionRow(const StaffBreakpoint& lines, int code);
 
 // Whether a sharp (a flat) stands at position `code` in the window of
 // `entry` (left and right); on success `entry` holds its box.
-int FindSharpAtPosition(SRect& entry, int code, const StaffRecord& staff);
-int FindFlatAtPosition(SRect& entry, int code, const StaffRecord& staff);
+int FindSharpAtPosition(const CRecognitionPage& page, SRect& entry, int code,
+                        const StaffRecord& staff);
+int FindFlatAtPosition(const CRecognitionPage& page, SRect& entry, int code,
+                       const StaffRecord& staff);
 
 // The number of accidentals of the record's kind found in order at
 // `positions` (0..7); `strict` lets the sign recognition's check refuse one.
-int WalkKeySignature(KeySignatureBoxes& record, const KeyPositions& positions,
-                     std::span<std::int16_t> profile, const StaffRecord& staff, bool strict);
+int WalkKeySignature(const CRecognitionPage& page, KeySignatureBoxes& record,
+                     const KeyPositions& positions, std::span<std::int16_t> profile,
+                     const StaffRecord& staff, bool strict);
 
 // The key signature after a clef whose right edge is `clefRight` and bottom
 // row `clefBottom`: the sharps' count | kKeySharps or the flats' count |
@@ -52,12 +57,12 @@ int WalkKeySignature(KeySignatureBoxes& record, const KeyPositions& positions,
 // tie or for a clef type without positions. `mode` 1 after each staff's
 // clef (a strict walk, starting points moved for some clefs), 0 in the key
 // change scan.
-int FindKeySignature(int mode, int clefType, int clefRight, int clefBottom,
-                     KeySignatureBoxes& record, const SignStaffRef& staff,
+int FindKeySignature(const CRecognitionPage& page, int mode, int clefType, int clefRight,
+                     int clefBottom, KeySignatureBoxes& record, const SignStaffRef& staff,
                      const SignWorkBuffers& buffers);
 
 // At a key change where a new key may begin after `entry`'s right edge: the
 // number of accidentals of the key in effect (`keyCode`) that the naturals
 // found there cancel, or 0. `entry` ends up spanning the naturals found.
-int FindCancellingNaturals(int clefType, int keyCode, SRect& entry, const SignStaffRef& staff,
-                           const SignWorkBuffers& buffers);
+int FindCancellingNaturals(const CRecognitionPage& page, int clefType, int keyCode, SRect& entry,
+                           const SignStaffRef& staff, const SignWorkBuffers& buffers);

@@ -1,5 +1,5 @@
 #include "recognition/pages/line_sets.h"
-#include "recognition/pages/page_descriptor.h"
+#include "recognition/pages/recognition_page.h"
 #include "recognition/pages/staff_ends.h"
 
 #include <cstdlib>
@@ -28,10 +28,10 @@ void WriteCluster(std::int16_t* header, int word, const EndCluster& c)
 
 } // namespace
 
-void ClusterLineEnds(LineSet& set, int side)
+void ClusterLineEnds(const CRecognitionPage& page, LineSet& set, int side)
 {
     // Ends closer than this share a cluster.
-    const int b = (RecUnit + 1) / 2 + 1;
+    const int b = (page.RecUnit() + 1) / 2 + 1;
     const bool starts = side == kLeftSide;
     // How far `x` lies outside a cluster at `c` (left of it for starts,
     // right of it for ends).

@@ -1,5 +1,5 @@
 #include "recognition/pages/line_sets.h"
-#include "recognition/pages/page_descriptor.h"
+#include "recognition/pages/recognition_page.h"
 #include "recognition/pages/run_lookup.h"
 #include "recognition/pages/run_measures.h"
 #include "recognition/pages/staff_ends.h"
@@ -44,25 +44,27 @@ struct PassEnd {
 
 // Probes row `row` for a run beyond `x` on `side`: true, with `x` at the
 // run's outer edge, for the first probe that finds one.
-bool ProbeRow(int row, int& x, int side)
+bool ProbeRow(CRecognitionPage& page, int row, int& x, int side)
 {
-    std::int16_t* record = RowRecord(row, PageRowRuns());
-    const int reach = RecDpi / kReachDivisor;
+    std::int16_t* record = RowRecord(page, row, PageRowRuns(page));
+    const int reach = page.RecDpi() / kReachDivisor;
     const int out = side == kLeftSide ? -1 : 1;
     struct Probe {
         int offset; // outwards from the end
         int longer; // the run must be longer than this
         bool bridged;
     };
-    const Probe probes[4] = {{-kInsideProbe, reach, false},
-                             {RecSixth / kNearProbeDivisor, RecSixth / kMiddleProbeDivisor, true},
-                             {RecSixth / kMiddleProbeDivisor, RecSixth / kMiddleProbeDivisor, true},
-                             {RecSixth, RecSixth, true}};
+    const Probe probes[4] = {
+        {-kInsideProbe, reach, false},
+        {page.RecSixth() / kNearProbeDivisor, page.RecSixth() / kMiddleProbeDivisor, true},
+        {page.RecSixth() / kMiddleProbeDivisor, page.RecSixth() / kMiddleProbeDivisor, true},
+        {page.RecSixth(), page.RecSixth(), true}};
     for (const Probe& probe : probes) {
         // A right end is exclusive: its last black column is x - 1.
         const int at = side == kLeftSide ? x - probe.offset : x - 1 + probe.offset;
         std::int16_t end = 0;
-        const int length = probe.bridged ? BridgedBlackRunAt(record, at, end) : BlackRunAt(record, at, end);
+        const int length = probe.bridged ? BridgedBlackRunAt(page, record, at, end)
+                                         : BlackRunAt(page, record, at, end);
         if (length <= probe.longer)
             continue;
         const int edge = side == kLeftSide ? end - length : end;
@@ -76,15 +78,15 @@ bool ProbeRow(int row, int& x, int side)
 
 // Follows the end (x, row) in direction `step`, probing a row again after
 // every move.
-PassEnd FollowLine(int x, int row, int step, int side)
+PassEnd FollowLine(CRecognitionPage& page, int x, int row, int step, int side)
 {
-    const int height = g_PageDescriptor.m_nHeight;
-    const int patience = RecDpi / kPatienceDivisor - RecDpi / kPatienceFineDivisor;
+    const int height = page.Height();
+    const int patience = page.RecDpi() / kPatienceDivisor - page.RecDpi() / kPatienceFineDivisor;
     PassEnd end{x, row};
     int misses = 0;
     for (int r = row; r >= 0 && r < height && misses < patience; r += step) {
         bool moved = false;
-        while (ProbeRow(r, end.x, side)) {
+        while (ProbeRow(page, r, end.x, side)) {
             end.row = r;
             moved = true;
         }
@@ -94,28 +96,30 @@ PassEnd FollowLine(int x, int row, int step, int side)
 }
 
 // Whether a pass that moved the end from `from` to `to` may be taken.
-bool PassQualifies(const LinePoint& from, const PassEnd& to, int segmentSlope)
+bool PassQualifies(const CRecognitionPage& page, const LinePoint& from, const PassEnd& to,
+                   int segmentSlope)
 {
     const int moved = std::abs(to.x - from.x);
-    if (moved <= RecUnit)
+    if (moved <= page.RecUnit())
         return false;
     const int slope = LineSlope(to.row - from.y, to.x - from.x);
-    const int tolerance = moved > kLongPassSixths * RecSixth ? kLongPassSlopeTolerance : kSlopeTolerance;
+    const int tolerance =
+        moved > kLongPassSixths * page.RecSixth() ? kLongPassSlopeTolerance : kSlopeTolerance;
     return std::abs(slope - segmentSlope) < tolerance;
 }
 
 // One attempt at extending the end of `line` on `side`; true when it
 // moved.
-bool ExtendOnce(LineEntry& line, int side)
+bool ExtendOnce(CRecognitionPage& page, LineEntry& line, int side)
 {
     const bool left = side == kLeftSide;
     const LinePoint end = left ? FirstPoint(line) : LastPoint(line);
     const LinePoint inner = left ? PointAt(line, LineFirstWord(line) + 2) : PointAt(line, LineEndWord(line) - 4);
     const int segmentSlope = inner.x == end.x ? 0 : LineSlope(end.y - inner.y, end.x - inner.x);
-    const PassEnd up = FollowLine(end.x, end.y, -1, side);
-    const PassEnd down = FollowLine(end.x, end.y, 1, side);
-    const bool upCounts = PassQualifies(end, up, segmentSlope);
-    const bool downCounts = PassQualifies(end, down, segmentSlope);
+    const PassEnd up = FollowLine(page, end.x, end.y, -1, side);
+    const PassEnd down = FollowLine(page, end.x, end.y, 1, side);
+    const bool upCounts = PassQualifies(page, end, up, segmentSlope);
+    const bool downCounts = PassQualifies(page, end, down, segmentSlope);
     // How far out a pass reached.
     const auto reach = [&](const PassEnd& p) { return left ? end.x - p.x : p.x - end.x; };
     const PassEnd* taken = nullptr;
@@ -129,7 +133,7 @@ bool ExtendOnce(LineEntry& line, int side)
         return false;
 
     const int dx = std::abs(taken->x - end.x);
-    const bool apart = dx >= RecUnit || dx > RecSixth;
+    const bool apart = dx >= page.RecUnit() || dx > page.RecSixth();
     int first = LineFirstWord(line);
     int last = LineEndWord(line);
     if (!left) {
@@ -157,18 +161,18 @@ bool ExtendOnce(LineEntry& line, int side)
 
 } // namespace
 
-void ExtendLines(LineSet& set, int side)
+void ExtendLines(CRecognitionPage& page, LineSet& set, int side)
 {
-    if (PageRowRuns() == nullptr)
+    if (PageRowRuns(page) == nullptr)
         return;
-    const int edge = RecDpi / kEdgeCoarseDivisor + RecDpi / kEdgeFineDivisor;
+    const int edge = page.RecDpi() / kEdgeCoarseDivisor + page.RecDpi() / kEdgeFineDivisor;
     const std::int16_t* header = set.entries[0];
     for (int l = header[kSetFirst]; l < header[kSetEnd]; ++l) {
         LineEntry& line = set.entries[l];
         if (side == kLeftSide && FirstPoint(line).x <= edge)
             continue;
         for (int attempt = 0; attempt < kExtendAttempts; ++attempt)
-            if (!ExtendOnce(line, side))
+            if (!ExtendOnce(page, line, side))
                 break;
     }
 }

@@ -1,5 +1,5 @@
 #include "recognition/pages/line_sets.h"
-#include "recognition/pages/page_descriptor.h"
+#include "recognition/pages/recognition_page.h"
 #include "recognition/pages/staff_detection_steps.h"
 
 #include <algorithm>
@@ -60,9 +60,10 @@ struct SpacingRange {
 
 // The spacing of the runs from `first` on, clustered by their left-end
 // rows.
-SpacingRange AdmissibleSpacing(const LongRunTable& runs, int first, int s, int tolerance)
+SpacingRange AdmissibleSpacing(const CRecognitionPage& page, const LongRunTable& runs, int first,
+                               int s, int tolerance)
 {
-    const int u = RecUnit;
+    const int u = page.RecUnit();
     const int count = runs.entries[0][kLongRunCount];
     std::vector<SpacingCluster> clusters;
     for (int j = first; j + 1 < count; ++j) {
@@ -104,22 +105,22 @@ int SlopeCorrection(const LongRun& a, const LongRun& b, int v)
 
 // Searches for a line over `rows` rows from `row`; a found line goes to
 // entry `entry` of the set.
-bool ProbeLine(LineSet& set, int entry, int row, int rows)
+bool ProbeLine(CRecognitionPage& page, LineSet& set, int entry, int row, int rows)
 {
     LongRun run{};
-    if (!FindLineInRows(row, rows, run))
+    if (!FindLineInRows(page, row, rows, run))
         return false;
     run[kRunSlope] = static_cast<std::int16_t>(LongRunSlope(run));
-    LineFromLongRun(set.entries[entry], run, 0);
+    LineFromLongRun(page, set.entries[entry], run, 0);
     return true;
 }
 
 } // namespace
 
-int AssembleLineSet(LongRunTable& runs, int first, LineSet& set)
+int AssembleLineSet(CRecognitionPage& page, LongRunTable& runs, int first, LineSet& set)
 {
-    const int u = RecUnit;
-    const int height = g_PageDescriptor.m_nHeight;
+    const int u = page.RecUnit();
+    const int height = page.Height();
     const std::int16_t* table = runs.entries[0];
     const int count = table[kLongRunCount];
     if (first + 1 >= count)
@@ -127,7 +128,7 @@ int AssembleLineSet(LongRunTable& runs, int first, LineSet& set)
     const int s = table[kLongRunSmallDistance] != 0 ? table[kLongRunSmallDistance] : table[kLongRunMergeDistance];
     const int tolerance = std::max(u + kToleranceSpacings * s,
                                    table[kLongRunDistance] + std::max(u, kLeastToleranceUnit));
-    const SpacingRange range = AdmissibleSpacing(runs, first, s, tolerance);
+    const SpacingRange range = AdmissibleSpacing(page, runs, first, s, tolerance);
     const int lo = range.lo;
 
     // The first two lines: nearly level and alike.
@@ -137,16 +138,16 @@ int AssembleLineSet(LongRunTable& runs, int first, LineSet& set)
     const int sb = LongRunSlope(b0);
     if (std::abs(sa) > kMostSlope || std::abs(sb) > kMostSlope)
         return 0;
-    const bool far = std::abs(a0[kRunLeftX] - b0[kRunLeftX]) > kFarEndsSixths * RecSixth ||
-                     std::abs(a0[kRunRightX] - b0[kRunRightX]) > kFarEndsSixths * RecSixth;
+    const bool far = std::abs(a0[kRunLeftX] - b0[kRunLeftX]) > kFarEndsSixths * page.RecSixth() ||
+                     std::abs(a0[kRunRightX] - b0[kRunRightX]) > kFarEndsSixths * page.RecSixth();
     if (std::abs(sa - sb) > (far ? kFarSlopeDifference : kSlopeDifference))
         return 0;
     a0[kRunSlope] = static_cast<std::int16_t>(sa);
     b0[kRunSlope] = static_cast<std::int16_t>(sb);
     for (LineEntry& line : set.entries)
         std::fill(std::begin(line), std::end(line), std::int16_t{0});
-    LineFromLongRun(set.entries[kFirstAssembledEntry], a0, first);
-    LineFromLongRun(set.entries[kFirstAssembledEntry + 1], b0, first + 1);
+    LineFromLongRun(page, set.entries[kFirstAssembledEntry], a0, first);
+    LineFromLongRun(page, set.entries[kFirstAssembledEntry + 1], b0, first + 1);
     const int v = (sa + sb) / 2;
     int m = b0[kRunRow] - a0[kRunRow] - SlopeCorrection(a0, b0, v);
     if (m < lo || m > range.hi + (u + 2) / kQuarter)
@@ -177,7 +178,7 @@ int AssembleLineSet(LongRunTable& runs, int first, LineSet& set)
         } else {
             // About two spacings below: the line between is probed.
             const int expected = LineDenseRow(set.entries[next - 1]) + m - lo / kQuarter;
-            if (ProbeLine(set, next, expected, lo / kHalf + 1)) {
+            if (ProbeLine(page, set, next, expected, lo / kHalf + 1)) {
                 ++next;
                 m = (l + m) / kSpacingsWithProbedLine;
                 take = next <= kLastTakenEntry;
@@ -189,7 +190,7 @@ int AssembleLineSet(LongRunTable& runs, int first, LineSet& set)
         }
         if (!take)
             continue;
-        LineFromLongRun(set.entries[next], b, j);
+        LineFromLongRun(page, set.entries[next], b, j);
         ++next;
         ++lines;
         a = j;
@@ -201,13 +202,14 @@ int AssembleLineSet(LongRunTable& runs, int first, LineSet& set)
     int top = kFirstAssembledEntry;
     for (int e = top - 1; e >= kFirstLineEntry; --e) {
         const int expected = LineDenseRow(set.entries[e + 1]) - lo / kQuarter - m;
-        if (expected < u || !ProbeLine(set, e, expected, lo / kHalf + 2))
+        if (expected < u || !ProbeLine(page, set, e, expected, lo / kHalf + 2))
             break;
         top = e;
     }
     for (int e = next; e <= kLastProbedEntry; ++e) {
         const int expected = LineDenseRow(set.entries[e - 1]) - lo / kQuarter + m;
-        if (expected + lo + kBottomProbeMargin >= height || !ProbeLine(set, e, expected, lo / kHalf + 2))
+        if (expected + lo + kBottomProbeMargin >= height ||
+            !ProbeLine(page, set, e, expected, lo / kHalf + 2))
             break;
         next = e + 1;
     }

@@ -12,22 +12,22 @@ constexpr int kReachRepeats = 5;
 // extend, reach in mode 0 and cluster, then up to five times reach in mode
 // 1 and cluster, each loop stopping after a reach that moved nothing or
 // left the outer cluster's x as it was.
-void RepeatReach(LineSet& set, int side)
+void RepeatReach(CRecognitionPage& page, LineSet& set, int side)
 {
     const int word = side == kLeftSide ? kSetStartX : kSetEndX;
     const std::int16_t* header = set.entries[0];
     for (int i = 0; i < kReachRepeats; ++i) {
         const int before = header[word];
-        ExtendLines(set, side);
-        const int reach = ReachStaveEnds(set, side, 0);
-        ClusterLineEnds(set, side);
+        ExtendLines(page, set, side);
+        const int reach = ReachStaveEnds(page, set, side, 0);
+        ClusterLineEnds(page, set, side);
         if (reach != 0 || header[word] == before)
             break;
     }
     for (int i = 0; i < kReachRepeats; ++i) {
         const int before = header[word];
-        const int reach = ReachStaveEnds(set, side, 1);
-        ClusterLineEnds(set, side);
+        const int reach = ReachStaveEnds(page, set, side, 1);
+        ClusterLineEnds(page, set, side);
         if (reach != 0 || header[word] == before)
             break;
     }
@@ -35,28 +35,28 @@ void RepeatReach(LineSet& set, int side)
 
 } // namespace
 
-void RefineLineSet(LineSet& set)
+void RefineLineSet(CRecognitionPage& page, LineSet& set)
 {
-    ClusterLineEnds(set, kLeftSide);
-    ClusterLineEnds(set, kRightSide);
+    ClusterLineEnds(page, set, kLeftSide);
+    ClusterLineEnds(page, set, kRightSide);
     TrimLineSet(set);
-    AddLines(set);
-    ExtendLines(set, kLeftSide);
-    ClusterLineEnds(set, kLeftSide);
-    ExtendLines(set, kRightSide);
-    ClusterLineEnds(set, kRightSide);
+    AddLines(page, set);
+    ExtendLines(page, set, kLeftSide);
+    ClusterLineEnds(page, set, kLeftSide);
+    ExtendLines(page, set, kRightSide);
+    ClusterLineEnds(page, set, kRightSide);
     TrimLineSet(set);
-    const int leftReach = ReachStaveEnds(set, kLeftSide, 0);
-    ExtendLines(set, kLeftSide);
-    ClusterLineEnds(set, kLeftSide);
-    const int rightReach = ReachStaveEnds(set, kRightSide, 0);
-    ExtendLines(set, kRightSide);
-    ClusterLineEnds(set, kRightSide);
+    const int leftReach = ReachStaveEnds(page, set, kLeftSide, 0);
+    ExtendLines(page, set, kLeftSide);
+    ClusterLineEnds(page, set, kLeftSide);
+    const int rightReach = ReachStaveEnds(page, set, kRightSide, 0);
+    ExtendLines(page, set, kRightSide);
+    ClusterLineEnds(page, set, kRightSide);
     TrimLineSet(set);
-    ClusterLineEnds(set, kLeftSide);
-    ClusterLineEnds(set, kRightSide);
+    ClusterLineEnds(page, set, kLeftSide);
+    ClusterLineEnds(page, set, kRightSide);
     if (leftReach == 0)
-        RepeatReach(set, kLeftSide);
+        RepeatReach(page, set, kLeftSide);
     if (rightReach == 0)
-        RepeatReach(set, kRightSide);
+        RepeatReach(page, set, kRightSide);
 }

@@ -1,5 +1,5 @@
 #include "recognition/pages/line_sets.h"
-#include "recognition/pages/page_descriptor.h"
+#include "recognition/pages/recognition_page.h"
 #include "recognition/pages/staff_detection_steps.h"
 
 #include <algorithm>
@@ -21,7 +21,7 @@ constexpr int kLastAddedEntry = 12;
 // its neighbour `from`: the neighbour's four points moved by dy; level
 // ones are placed at W/2 - 2s, W/2 - s, W/2 + s, W/2 + 2s, others keep the
 // neighbour's densest-row points with the ends RecUnit outside them.
-void AddLineBeside(LineSet& set, int entry, int from, int dy)
+void AddLineBeside(const CRecognitionPage& page, LineSet& set, int entry, int from, int dy)
 {
     const LineEntry& neighbour = set.entries[from];
     LineEntry& line = set.entries[entry];
@@ -37,18 +37,18 @@ void AddLineBeside(LineSet& set, int entry, int from, int dy)
     }
     const LinePoint denseStart = PointAt(neighbour, kLineDenseStartWord);
     const LinePoint denseEnd = PointAt(neighbour, kLineDenseEndWord);
-    if (highest - lowest <= RecUnit) {
+    if (highest - lowest <= page.RecUnit()) {
         const int s = std::abs(dy);
-        const int middle = g_PageDescriptor.m_nWidth / 2;
+        const int middle = page.Width() / 2;
         const int xs[4] = {middle - 2 * s, middle - s, middle + s, middle + 2 * s};
         for (int p = 0; p < 4; ++p)
             SetPoint(line, kLineNewFirst + 2 * p, xs[p], neighbour[kLineNewFirst + 2 * p + 1] + dy);
         return;
     }
-    SetPoint(line, kLineNewFirst, denseStart.x - RecUnit, denseStart.y + dy);
+    SetPoint(line, kLineNewFirst, denseStart.x - page.RecUnit(), denseStart.y + dy);
     SetPoint(line, kLineDenseStartWord, denseStart.x, denseStart.y + dy);
     SetPoint(line, kLineDenseEndWord, denseEnd.x, denseEnd.y + dy);
-    SetPoint(line, kLineNewEnd - 2, denseEnd.x + RecUnit, denseEnd.y + dy);
+    SetPoint(line, kLineNewEnd - 2, denseEnd.x + page.RecUnit(), denseEnd.y + dy);
 }
 
 } // namespace
@@ -71,10 +71,10 @@ void TrimLineSet(LineSet& set)
     }
 }
 
-void AddLines(LineSet& set)
+void AddLines(const CRecognitionPage& page, LineSet& set)
 {
-    const int u = RecUnit;
-    const int height = g_PageDescriptor.m_nHeight;
+    const int u = page.RecUnit();
+    const int height = page.Height();
     std::int16_t* header = set.entries[0];
     const int s = header[kSetSpacing];
     // A first line at entry 1 counts down as if a line were added above.
@@ -83,7 +83,7 @@ void AddLines(LineSet& set)
         bool added = false;
         if (header[kSetFirst] > kFirstLineEntry) {
             if (LineDenseRow(set.entries[header[kSetFirst]]) - s > u) {
-                AddLineBeside(set, header[kSetFirst] - 1, header[kSetFirst], -s);
+                AddLineBeside(page, set, header[kSetFirst] - 1, header[kSetFirst], -s);
                 --header[kSetFirst];
                 first = header[kSetFirst];
                 added = true;
@@ -93,7 +93,7 @@ void AddLines(LineSet& set)
         }
         const int end = header[kSetEnd];
         if (end < kLastAddedEntry && LineDenseRow(set.entries[end - 1]) + s < height - u) {
-            AddLineBeside(set, end, end - 1, s);
+            AddLineBeside(page, set, end, end - 1, s);
             ++header[kSetEnd];
             added = true;
         }

@@ -1,6 +1,6 @@
 #include "recognition/pages/line_sets.h"
 
-#include "recognition/pages/page_descriptor.h"
+#include "recognition/pages/recognition_page.h"
 
 #include <algorithm>
 #include <cassert>
@@ -27,7 +27,8 @@ int LineYAt(const LineEntry& line, int x)
     return line[end - 1];
 }
 
-void LineFromLongRun(LineEntry& line, const LongRun& run, int runIndex)
+void LineFromLongRun(const CRecognitionPage& page, LineEntry& line, const LongRun& run,
+                     int runIndex)
 {
     std::fill(std::begin(line), std::end(line), std::int16_t{0});
     line[kLineFirst] = kLineNewFirst;
@@ -36,13 +37,13 @@ void LineFromLongRun(LineEntry& line, const LongRun& run, int runIndex)
     line[kLineSlope] = run[kRunSlope];
     // An end found no farther out than RecSixth / 2 from the densest row's
     // interval was not followed: it is put RecSixth outside.
-    const int near = RecSixth / 2;
+    const int near = page.RecSixth() / 2;
     int left = run[kRunLeftX];
     if (run[kRunDenseStart] - left <= near)
-        left = std::max(left - RecSixth, 0);
+        left = std::max(left - page.RecSixth(), 0);
     int right = run[kRunRightX];
     if (right - run[kRunDenseEnd] <= near)
-        right = std::min(right + RecSixth, g_PageDescriptor.m_nWidth);
+        right = std::min(right + page.RecSixth(), page.Width());
     SetPoint(line, kLineNewFirst, left, run[kRunLeftRow]);
     SetPoint(line, kLineDenseStartWord, run[kRunDenseStart], run[kRunRow]);
     SetPoint(line, kLineDenseEndWord, run[kRunDenseEnd], run[kRunRow]);

@@ -12,6 +12,8 @@
 
 #include <cstdint>
 
+class CRecognitionPage;
+
 // Header words (entry 0).
 inline constexpr int kSetFirst = 0;   // first line entry
 inline constexpr int kSetEnd = 1;     // one past the last
@@ -104,7 +106,8 @@ int LineYAt(const LineEntry& line, int x);
 // RecSixth further left when it lies no more than RecSixth / 2 before the
 // densest row's start, the right end RecSixth further right likewise
 // (within the page).
-void LineFromLongRun(LineEntry& line, const LongRun& run, int runIndex);
+void LineFromLongRun(const CRecognitionPage& page, LineEntry& line, const LongRun& run,
+                     int runIndex);
 
 // Moves the end point of `line` on `side` (0 left, 1 right) to (x, y),
 // dropping the points next to it that the new end passes, so that the

@@ -1,6 +1,6 @@
 #include "recognition/pages/long_runs.h"
 
-#include "recognition/pages/page_descriptor.h"
+#include "recognition/pages/recognition_page.h"
 
 #include <algorithm>
 #include <array>
@@ -65,12 +65,13 @@ int MostFrequent(const std::vector<NeighbourCluster>& clusters, int skip)
 
 // The cluster's value when it names the line distance: more than 4
 // members and a value between RecUnit and RecSixth; else 0.
-int LineDistanceOf(const std::vector<NeighbourCluster>& clusters, int c)
+int LineDistanceOf(const CRecognitionPage& page, const std::vector<NeighbourCluster>& clusters,
+                   int c)
 {
     if (c < 0 || clusters[c].members <= kClusterMembers)
         return 0;
     const int value = clusters[c].Value();
-    return value > RecUnit && value < RecSixth ? value : 0;
+    return value > page.RecUnit() && value < page.RecSixth() ? value : 0;
 }
 
 } // namespace
@@ -90,10 +91,10 @@ int FirstShortRunLimit(const LongRunTable& table)
     return table.entries[0][kLongRunMeanExtent] >> kFirstDropShift;
 }
 
-int SecondShortRunLimit(const LongRunTable& table)
+int SecondShortRunLimit(const CRecognitionPage& page, const LongRunTable& table)
 {
     const int e = table.entries[0][kLongRunMeanExtent];
-    const int width = g_PageDescriptor.m_nWidth;
+    const int width = page.Width();
     if (e < width / 2)
         return e / kNarrowLinesDivisor;
     if (e < kWideLinesNumerator * width / kWideLinesWidthDivisor)
@@ -101,11 +102,11 @@ int SecondShortRunLimit(const LongRunTable& table)
     return e / kWideLinesDivisor;
 }
 
-void DropIsolatedLongRuns(LongRunTable& table)
+void DropIsolatedLongRuns(const CRecognitionPage& page, LongRunTable& table)
 {
     std::int16_t* header = table.entries[0];
     const int count = header[kLongRunCount];
-    const int tolerance = std::max<int>(RecUnit, kClusterTolerance);
+    const int tolerance = std::max<int>(page.RecUnit(), kClusterTolerance);
     std::vector<NeighbourCluster> clusters;
     for (int i = 1; i + 1 < count; ++i) {
         const LongRun& a = table.entries[i];
@@ -132,13 +133,14 @@ void DropIsolatedLongRuns(LongRunTable& table)
         clusters.push_back(NeighbourCluster{mean, 1});
     }
     const int first = MostFrequent(clusters, -1);
-    header[kLongRunDistance] = static_cast<std::int16_t>(LineDistanceOf(clusters, first));
-    const int second = LineDistanceOf(clusters, MostFrequent(clusters, first));
+    header[kLongRunDistance] = static_cast<std::int16_t>(LineDistanceOf(page, clusters, first));
+    const int second = LineDistanceOf(page, clusters, MostFrequent(clusters, first));
     header[kLongRunSmallDistance] =
         static_cast<std::int16_t>(second != 0 ? std::min<int>(header[kLongRunDistance], second) : 0);
 
-    const int t = RecDpi / kIsolationDivisor +
-                  std::max<int>(RecDpi / kIsolationDistanceDivisor, header[kLongRunDistance]);
+    const int t =
+        page.RecDpi() / kIsolationDivisor +
+        std::max<int>(page.RecDpi() / kIsolationDistanceDivisor, header[kLongRunDistance]);
     const auto row = [&](int i) { return static_cast<int>(table.entries[i][kRunRow]); };
     int start = 1;
     while (start + 1 < count && row(start + 1) - row(start) > t)

@@ -1,6 +1,6 @@
 #include "recognition/pages/long_runs.h"
 
-#include "recognition/pages/page_descriptor.h"
+#include "recognition/pages/recognition_page.h"
 #include "recognition/pages/run_lookup.h"
 #include "recognition/pages/run_measures.h"
 
@@ -23,18 +23,18 @@ struct RunEnd {
 // RecSixth / 2 and RecSixth outwards (plain runs, longer than RecSixth / 2,
 // and longer than RecSixth for the farthest). Moves `end` to the outer edge
 // of the first run that reaches beyond it.
-bool ProbeRow(int row, RunEnd& end, RunSide side)
+bool ProbeRow(CRecognitionPage& page, int row, RunEnd& end, RunSide side)
 {
-    std::int16_t* record = RowRecord(row, PageRowRuns());
-    const int half = RecSixth / 2;
-    const int offsets[3] = {0, half, RecSixth};
-    const int longer[3] = {half, half, RecSixth};
+    std::int16_t* record = RowRecord(page, row, PageRowRuns(page));
+    const int half = page.RecSixth() / 2;
+    const int offsets[3] = {0, half, page.RecSixth()};
+    const int longer[3] = {half, half, page.RecSixth()};
     // The last black column of a right end.
     const int at = side == RunSide::Left ? end.x : end.x - 1;
     for (int k = 0; k < 3; ++k) {
         const int x = side == RunSide::Left ? at - offsets[k] : at + offsets[k];
         std::int16_t runEnd = 0;
-        const int length = BlackRunAt(record, x, runEnd);
+        const int length = BlackRunAt(page, record, x, runEnd);
         if (length <= longer[k])
             continue;
         const int outer = side == RunSide::Left ? runEnd - length : runEnd;
@@ -48,25 +48,25 @@ bool ProbeRow(int row, RunEnd& end, RunSide side)
 
 // Follows an end row by row in direction `step` (-1 up, +1 down) from its
 // own row.
-RunEnd FollowEnd(RunEnd start, int step, RunSide side)
+RunEnd FollowEnd(CRecognitionPage& page, RunEnd start, int step, RunSide side)
 {
-    const int height = g_PageDescriptor.m_nHeight;
-    const int patience = kEndFollowUnits * RecUnit;
+    const int height = page.Height();
+    const int patience = kEndFollowUnits * page.RecUnit();
     RunEnd end = start;
     int misses = 0;
     for (int row = start.row; row >= 0 && row < height && misses < patience; row += step)
-        misses = ProbeRow(row, end, side) ? 0 : misses + 1;
+        misses = ProbeRow(page, row, end, side) ? 0 : misses + 1;
     return end;
 }
 
 // Extends one end of `run`; true when it moved.
-bool ExtendEnd(LongRun& run, RunSide side)
+bool ExtendEnd(CRecognitionPage& page, LongRun& run, RunSide side)
 {
     const int xWord = side == RunSide::Left ? kRunLeftX : kRunRightX;
     const int rowWord = side == RunSide::Left ? kRunLeftRow : kRunRightRow;
     const RunEnd start{run[xWord], run[rowWord]};
-    const RunEnd up = FollowEnd(start, -1, side);
-    const RunEnd down = FollowEnd(start, 1, side);
+    const RunEnd up = FollowEnd(page, start, -1, side);
+    const RunEnd down = FollowEnd(page, start, 1, side);
     const bool downFarther = side == RunSide::Left ? down.x < up.x : down.x > up.x;
     const RunEnd best = downFarther ? down : up;
     if (best.x == start.x)
@@ -78,15 +78,15 @@ bool ExtendEnd(LongRun& run, RunSide side)
 
 } // namespace
 
-bool ExtendLongRunEnds(LongRunTable& table)
+bool ExtendLongRunEnds(CRecognitionPage& page, LongRunTable& table)
 {
-    if (PageRowRuns() == nullptr)
+    if (PageRowRuns(page) == nullptr)
         return false;
     const int count = table.entries[0][kLongRunCount];
     bool moved = false;
     for (int i = 1; i < count; ++i) {
-        moved = ExtendEnd(table.entries[i], RunSide::Left) || moved;
-        moved = ExtendEnd(table.entries[i], RunSide::Right) || moved;
+        moved = ExtendEnd(page, table.entries[i], RunSide::Left) || moved;
+        moved = ExtendEnd(page, table.entries[i], RunSide::Right) || moved;
     }
     if (moved)
         UpdateMeanExtent(table);

@@ -1,6 +1,6 @@
 #include "recognition/pages/long_runs.h"
 
-#include "recognition/pages/page_descriptor.h"
+#include "recognition/pages/recognition_page.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -48,9 +48,9 @@ struct DistanceCluster {
 };
 
 // The merge distance without an estimate from the page.
-int DefaultMergeDistance()
+int DefaultMergeDistance(const CRecognitionPage& page)
 {
-    const int dpi = RecDpi;
+    const int dpi = page.RecDpi();
     int correction = kLowDpiCorrection;
     if (dpi > kHighDpi)
         correction = (dpi >> kDpiCorrectionShift) & kHighDpiMask;
@@ -70,13 +70,13 @@ int MergeScore(int difference, int l, int a)
 
 } // namespace
 
-int EstimateLineDistance(const LongRunTable& table)
+int EstimateLineDistance(const CRecognitionPage& page, const LongRunTable& table)
 {
     const int count = table.entries[0][kLongRunCount];
     if (count - 1 < kLeastRunsForEstimate)
         return 0;
-    const int u = RecUnit;
-    const int wide = g_PageDescriptor.m_nWidth / kWideRunDivisor;
+    const int u = page.RecUnit();
+    const int wide = page.Width() / kWideRunDivisor;
     std::vector<DistanceCluster> clusters;
     for (int i = 1; i + 1 < count; ++i) {
         const LongRun& a = table.entries[i];
@@ -84,7 +84,7 @@ int EstimateLineDistance(const LongRunTable& table)
         if (LongRunExtent(a) <= wide || LongRunExtent(b) <= wide)
             continue;
         const int d = ((b[kRunLeftRow] - a[kRunLeftRow]) + (b[kRunRightRow] - a[kRunRightRow])) / 2;
-        if (d <= u || d >= RecDpi / kLineDistanceDivisor)
+        if (d <= u || d >= page.RecDpi() / kLineDistanceDivisor)
             continue;
         const auto near = std::find_if(clusters.begin(), clusters.end(), [&](const DistanceCluster& c) {
             return std::abs(c.value - d) <= (u + 1) / 2;
@@ -105,16 +105,16 @@ int EstimateLineDistance(const LongRunTable& table)
     return best != nullptr ? best->value - (best->value + 2) / kMergeQuarterDivisor : 0;
 }
 
-void MergeLongRuns(LongRunTable& table)
+void MergeLongRuns(const CRecognitionPage& page, LongRunTable& table)
 {
     std::int16_t* header = table.entries[0];
-    const int estimate = EstimateLineDistance(table);
+    const int estimate = EstimateLineDistance(page, table);
     int a = 0;
     if (estimate != 0) {
         header[kLongRunMergeDistance] = static_cast<std::int16_t>(estimate);
-        a = estimate - RecUnit;
+        a = estimate - page.RecUnit();
     } else {
-        a = DefaultMergeDistance();
+        a = DefaultMergeDistance(page);
         header[kLongRunMergeDistance] = static_cast<std::int16_t>(a);
     }
     int l = a - a / kMergeQuarterDivisor;

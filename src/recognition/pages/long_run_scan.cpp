@@ -1,6 +1,6 @@
 #include "recognition/pages/long_runs.h"
 
-#include "recognition/pages/page_descriptor.h"
+#include "recognition/pages/recognition_page.h"
 #include "recognition/pages/run_lookup.h"
 #include "recognition/pages/run_measures.h"
 
@@ -42,20 +42,20 @@ struct ScanBand {
 
 // The central band of the long-run scan: 2 RecSixth either side of the
 // page's middle; a row continues a line with more than b in it.
-ScanBand CentralBand()
+ScanBand CentralBand(const CRecognitionPage& page)
 {
-    const int b = 2 * RecSixth;
-    const int middle = g_PageDescriptor.m_nWidth / 2;
+    const int b = 2 * page.RecSixth();
+    const int middle = page.Width() / 2;
     return ScanBand{middle - b, middle + b, b, b + 1, true};
 }
 
 // The band of the search for a missing line: [W/2, W/2 + 2 RecSixth) with
 // at least RecSixth black.
-ScanBand ProbeBand()
+ScanBand ProbeBand(const CRecognitionPage& page)
 {
-    const int b = 2 * RecSixth;
-    const int middle = g_PageDescriptor.m_nWidth / 2;
-    return ScanBand{middle, middle + b, b, RecSixth, false};
+    const int b = 2 * page.RecSixth();
+    const int middle = page.Width() / 2;
+    return ScanBand{middle, middle + b, b, page.RecSixth(), false};
 }
 
 // A group of rows taken as one line.
@@ -69,28 +69,28 @@ struct LineGroup {
 };
 
 // Black pixels of a row record in [from, to) within the page.
-int BlackWithin(const std::int16_t* record, int from, int to)
+int BlackWithin(const CRecognitionPage& page, const std::int16_t* record, int from, int to)
 {
-    return CountBlackInRecord(std::max(from, 0), std::min(to, g_PageDescriptor.m_nWidth), record);
+    return CountBlackInRecord(std::max(from, 0), std::min(to, page.Width()), record);
 }
 
 // Examines the rows from `y` (below `limit`) as one line candidate.
-LineGroup ScanGroup(int y, int limit, const ScanBand& band)
+LineGroup ScanGroup(const CRecognitionPage& page, int y, int limit, const ScanBand& band)
 {
-    const std::int16_t* base = PageRowRuns();
-    const int rows = std::max(RecSixth / kGroupRowsDivisor, 1);
+    const std::int16_t* base = PageRowRuns(page);
+    const int rows = std::max(page.RecSixth() / kGroupRowsDivisor, 1);
     const int width = band.end - band.start;
     LineGroup group;
     int best = -1;
     bool interrupted = false;
     int r = y;
     for (; r < limit && r - y < rows; ++r) {
-        const std::int16_t* record = RowRecord(r, base);
-        const int h = BlackWithin(record, band.start, band.end);
+        const std::int16_t* record = RowRecord(page, r, base);
+        const int h = BlackWithin(page, record, band.start, band.end);
         int m = h;
         if (band.sides)
-            m += BlackWithin(record, band.start - band.b, band.start) +
-                 BlackWithin(record, band.end, band.end + band.b);
+            m += BlackWithin(page, record, band.start - band.b, band.start) +
+                 BlackWithin(page, record, band.end, band.end + band.b);
         // The line goes on while the band is dark enough, or, once the line
         // showed a gap in its middle, while the three bands together are.
         if (h < band.minimum && !(band.sides && interrupted && m >= band.minimum))
@@ -120,12 +120,13 @@ struct ProbedRun {
     int start = 0;
     int end = 0;
 };
-ProbedRun LongestAtProbes(std::int16_t* record, const int (&probes)[3], int b)
+ProbedRun LongestAtProbes(const CRecognitionPage& page, std::int16_t* record,
+                          const int (&probes)[3], int b)
 {
     ProbedRun best;
     for (const int x : probes) {
         std::int16_t end = 0;
-        const int length = BridgedBlackRunAt(record, x, end);
+        const int length = BridgedBlackRunAt(page, record, x, end);
         if (length > best.length)
             best = ProbedRun{length, end - length, end};
         if (best.length > b)
@@ -136,25 +137,31 @@ ProbedRun LongestAtProbes(std::int16_t* record, const int (&probes)[3], int b)
 
 // Follows the group's line outwards row by row, from its first row to its
 // densest row + RecUnit, and fills `run`.
-void FollowOutwards(const LineGroup& group, const ScanBand& band, LongRun& run)
+void FollowOutwards(CRecognitionPage& page, const LineGroup& group, const ScanBand& band,
+                    LongRun& run)
 {
-    const int u = RecUnit;
+    const int u = page.RecUnit();
     const int b = band.b;
     int left = group.denseStart;
     int leftRow = group.dense;
     int right = group.denseEnd;
     int rightRow = group.dense;
-    const int last = std::min(group.dense + u, g_PageDescriptor.m_nHeight - 1);
+    const int last = std::min(group.dense + u, page.Height() - 1);
     for (int r = group.first; r <= last; ++r) {
-        std::int16_t* record = RowRecord(r, PageRowRuns());
+        std::int16_t* record = RowRecord(page, r, PageRowRuns(page));
         const ProbedRun atLeft =
-            LongestAtProbes(record, {band.start - u, band.start - b / kNearEndProbeDivisor, band.start - b / kFarEndProbeDivisor}, b);
+            LongestAtProbes(page, record,
+                            {band.start - u, band.start - b / kNearEndProbeDivisor,
+                             band.start - b / kFarEndProbeDivisor},
+                            b);
         if (atLeft.length > b && atLeft.start < left) {
             left = atLeft.start;
             leftRow = r;
         }
-        const ProbedRun atRight =
-            LongestAtProbes(record, {band.end + u, band.end + b / kNearEndProbeDivisor, band.end + b / kFarEndProbeDivisor}, b);
+        const ProbedRun atRight = LongestAtProbes(
+            page, record,
+            {band.end + u, band.end + b / kNearEndProbeDivisor, band.end + b / kFarEndProbeDivisor},
+            b);
         if (atRight.length > b && atRight.end > right) {
             right = atRight.end;
             rightRow = r;
@@ -180,17 +187,19 @@ void FollowOutwards(const LineGroup& group, const ScanBand& band, LongRun& run)
 
 // Scans the rows from `y` below `limit` into the table after entry `n`;
 // false when the table overflows. `y` ends at `limit` or beyond.
-bool ScanBandRows(LongRunTable& table, int& n, int& y, int limit, bool skipDark)
+bool ScanBandRows(CRecognitionPage& page, LongRunTable& table, int& n, int& y, int limit,
+                  bool skipDark)
 {
-    const int width = g_PageDescriptor.m_nWidth;
-    const ScanBand band = CentralBand();
+    const int width = page.Width();
+    const ScanBand band = CentralBand(page);
     while (y < limit) {
-        const int black = RowRecord(y, PageRowRuns())[2];
-        if (black < RecSixth || (skipDark && black > kDarkRowNumerator * width / kDarkRowDenominator)) {
+        const int black = RowRecord(page, y, PageRowRuns(page))[2];
+        if (black < page.RecSixth() ||
+            (skipDark && black > kDarkRowNumerator * width / kDarkRowDenominator)) {
             ++y;
             continue;
         }
-        const LineGroup group = ScanGroup(y, limit, band);
+        const LineGroup group = ScanGroup(page, y, limit, band);
         if (!group.found) {
             ++y;
             continue;
@@ -198,7 +207,7 @@ bool ScanBandRows(LongRunTable& table, int& n, int& y, int limit, bool skipDark)
         if (n >= kMaxLongRuns)
             return false;
         ++n;
-        FollowOutwards(group, band, table.entries[n]);
+        FollowOutwards(page, group, band, table.entries[n]);
         y = group.next;
     }
     return true;
@@ -234,23 +243,25 @@ int LongRunsInUse(const LongRunTable& table)
     return std::max(table.entries[0][kLongRunCount] - 1, 0);
 }
 
-bool FindLongRuns(LongRunTable& table)
+bool FindLongRuns(CRecognitionPage& page, LongRunTable& table)
 {
-    const int width = g_PageDescriptor.m_nWidth;
-    const int height = g_PageDescriptor.m_nHeight;
-    const int u = RecUnit;
+    const int width = page.Width();
+    const int height = page.Height();
+    const int u = page.RecUnit();
     std::int16_t* header = table.entries[0];
     header[kLongRunCount] = 0;
-    if (PageRowRuns() == nullptr)
+    if (PageRowRuns(page) == nullptr)
         return false;
     int y = kScanTopUnits * u;
     // Dark rows of a scan's border at the top of the page.
-    while (y < RecSixth + kTopBorderUnits * u && y < height &&
-           RowRecord(y, PageRowRuns())[2] > kDarkRowNumerator * width / kDarkRowDenominator)
+    while (y < page.RecSixth() + kTopBorderUnits * u && y < height &&
+           RowRecord(page, y, PageRowRuns(page))[2] >
+               kDarkRowNumerator * width / kDarkRowDenominator)
         ++y;
     int n = 0;
-    if (!ScanBandRows(table, n, y, height - kMainBandBottomUnits * u - RecSixth, false) ||
-        !ScanBandRows(table, n, y, height - kLowerBandBottomUnits * u, true))
+    if (!ScanBandRows(page, table, n, y, height - kMainBandBottomUnits * u - page.RecSixth(),
+                      false) ||
+        !ScanBandRows(page, table, n, y, height - kLowerBandBottomUnits * u, true))
         return false;
     if (n == 0)
         return true;
@@ -260,18 +271,18 @@ bool FindLongRuns(LongRunTable& table)
     return true;
 }
 
-bool FindLineInRows(int firstRow, int rows, LongRun& run)
+bool FindLineInRows(CRecognitionPage& page, int firstRow, int rows, LongRun& run)
 {
-    if (PageRowRuns() == nullptr)
+    if (PageRowRuns(page) == nullptr)
         return false;
-    const ScanBand band = ProbeBand();
-    const int height = g_PageDescriptor.m_nHeight;
+    const ScanBand band = ProbeBand(page);
+    const int height = page.Height();
     const int end = std::min(firstRow + rows, height);
     for (int y = std::max(firstRow, 0); y < end; ++y) {
-        const LineGroup group = ScanGroup(y, height, band);
+        const LineGroup group = ScanGroup(page, y, height, band);
         if (!group.found)
             continue;
-        FollowOutwards(group, band, run);
+        FollowOutwards(page, group, band, run);
         return true;
     }
     return false;

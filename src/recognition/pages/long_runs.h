@@ -27,12 +27,14 @@
 //         different rows, when both take the mean of the end rows
 //   8     slope, written when line-set assembly looks at the entry
 //
-// The steps read the page in analysis (its RowRuns) and the recognition
+// The steps read the page they are given (its RowRuns) and its recognition
 // units; every x and row stays within the page.
 
 #include "recognition/pages/staff_work.h"
 
 #include <cstdint>
+
+class CRecognitionPage;
 
 // Header words.
 inline constexpr int kLongRunCount = 0;
@@ -85,16 +87,16 @@ int LineSlope(int dy, int dx);
 // ends. Returns false, with the count 0, when more than 198 entries are
 // needed; otherwise the count is the entries + 1 (0 for none) and header
 // words 1 and 4 are set.
-bool FindLongRuns(LongRunTable& table);
+bool FindLongRuns(CRecognitionPage& page, LongRunTable& table);
 
 // Searches `rows` rows from `firstRow` for a line crossing the band [W/2,
 // W/2 + 2 RecSixth) with at least RecSixth black, as the scan does, and
 // fills `run` from it. False, `run` untouched, when there is none.
-bool FindLineInRows(int firstRow, int rows, LongRun& run);
+bool FindLineInRows(CRecognitionPage& page, int firstRow, int rows, LongRun& run);
 
 // Follows both ends of every entry along the page, up and down; true when
 // an end moved, and the mean extent is then recomputed.
-bool ExtendLongRunEnds(LongRunTable& table);
+bool ExtendLongRunEnds(CRecognitionPage& page, LongRunTable& table);
 
 // Drops the entries whose extent does not exceed `limit`.
 void DropShortLongRuns(LongRunTable& table, int limit);
@@ -102,15 +104,15 @@ void DropShortLongRuns(LongRunTable& table, int limit);
 int FirstShortRunLimit(const LongRunTable& table);
 // The limit of the second drop: the mean extent E over 5, 3 or 2 as E
 // reaches half and two thirds of the page width.
-int SecondShortRunLimit(const LongRunTable& table);
+int SecondShortRunLimit(const CRecognitionPage& page, const LongRunTable& table);
 
 // Estimates the line distance from the distances of neighbouring wide
 // entries (header word 9 and the merge distance) and merges entries that
 // lie on one line.
-void MergeLongRuns(LongRunTable& table);
+void MergeLongRuns(const CRecognitionPage& page, LongRunTable& table);
 // The spacing estimate of the merging step: 0 when there is none.
-int EstimateLineDistance(const LongRunTable& table);
+int EstimateLineDistance(const CRecognitionPage& page, const LongRunTable& table);
 
 // Clusters the distances between neighbouring entries (header words 5 and
 // 8) and drops the entries that lie far from both neighbours.
-void DropIsolatedLongRuns(LongRunTable& table);
+void DropIsolatedLongRuns(const CRecognitionPage& page, LongRunTable& table);

@@ -4,7 +4,7 @@
 #include "recognition/pages/system_barlines.h"
 
 #include "recognition/pages/barline_stage.h"
-#include "recognition/pages/page_descriptor.h"
+#include "recognition/pages/recognition_page.h"
 #include "recognition/pages/system_alignment.h"
 
 #include <algorithm>
@@ -48,15 +48,16 @@ struct MergeCandidate {
 class CSystemMerge
 {
 public:
-    CSystemMerge(PageStaffTable& table, PageBarlines& space, int first, int end)
-        : m_table(table), m_space(space), m_nFirst(first), m_nEnd(end)
+    CSystemMerge(const CRecognitionPage& page, PageStaffTable& table, PageBarlines& space,
+                 int first, int end)
+        : m_page(page), m_table(table), m_space(space), m_nFirst(first), m_nEnd(end)
     {
     }
 
     void Run()
     {
         SetOffsetsAndSlopes();
-        const int u = RecUnit;
+        const int u = m_page.RecUnit();
         // Candidates projecting closer than this count once (at least a
         // pixel, so that the candidate appended last is always consumed).
         m_nTolerance = std::max(1, u + (m_nEnd - m_nFirst > 2 ? u / 2 : 0));
@@ -104,8 +105,8 @@ private:
                 continue;
             MergeField(m_space.blocks[s]) = 1;
             const StaffRecord& above = m_table.Staves[s - 1];
-            if (std::abs(staff.StartOffset - above.StartOffset) >= 2 * RecUnit ||
-                std::abs(staff.EndOffset - above.EndOffset) >= 2 * RecUnit)
+            if (std::abs(staff.StartOffset - above.StartOffset) >= 2 * m_page.RecUnit() ||
+                std::abs(staff.EndOffset - above.EndOffset) >= 2 * m_page.RecUnit())
                 mode = kAlignBySlope;
         }
         first.AlignMode = mode;
@@ -156,7 +157,7 @@ private:
         const int index = m_nMerged + 1;
         if (index >= kBarlineRowsPerStaff)
             return false;
-        const int u = RecUnit;
+        const int u = m_page.RecUnit();
         const int spread = std::abs(found.offset);
         const int rise = found.row.top - m_nReferenceY;
         BarlineRow& row = merged.rows[index];
@@ -178,6 +179,7 @@ private:
         return true;
     }
 
+    const CRecognitionPage& m_page;
     PageStaffTable& m_table;
     PageBarlines& m_space;
     int m_nFirst;
@@ -191,10 +193,10 @@ private:
 
 } // namespace
 
-void MergeSpaceBarlines()
+void MergeSpaceBarlines(CRecognitionPage& page)
 {
-    PageStaffTable* table = PageStaves();
-    PageBarlines* space = PageSpaceBarlineBuffer();
+    PageStaffTable* table = PageStaves(page);
+    PageBarlines* space = PageSpaceBarlineBuffer(page);
     if (table == nullptr || space == nullptr)
         return;
     const int count = std::min(table->Count, kMaxPageStaves);
@@ -202,7 +204,7 @@ void MergeSpaceBarlines()
         int end = first + 1;
         while (end < count && (table->Staves[end].Flags & kStaffJoinAbove) != 0)
             ++end;
-        CSystemMerge(*table, *space, first, end).Run();
+        CSystemMerge(page, *table, *space, first, end).Run();
         first = end;
     }
 }

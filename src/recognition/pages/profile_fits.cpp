@@ -1,6 +1,6 @@
 #include "recognition/pages/profile_fits.h"
 
-#include "recognition/pages/page_descriptor.h"
+#include "recognition/pages/recognition_page.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,9 +27,9 @@ int TakenPoints(const std::int16_t* values, int n)
     return i;
 }
 
-bool TooShort(int stop, int n)
+bool TooShort(const CRecognitionPage& page, int stop, int n)
 {
-    return stop < std::max(n / 4, 2 * RecUnit);
+    return stop < std::max(n / 4, 2 * page.RecUnit());
 }
 
 double Det3(const double m[3][3])
@@ -96,10 +96,11 @@ int FindProfileLevel(std::span<const std::int16_t> profile)
     return d - kHistogramHeaderWords;
 }
 
-int FitLine(const std::int16_t* values, int n, double& slope, double& offset, double& residual)
+int FitLine(const CRecognitionPage& page, const std::int16_t* values, int n, double& slope,
+            double& offset, double& residual)
 {
     const int stop = TakenPoints(values, n);
-    if (TooShort(stop, n))
+    if (TooShort(page, stop, n))
         return 0;
     double sx = 0, sy = 0, sxx = 0, sxy = 0;
     const int points = stop - 1;
@@ -123,11 +124,11 @@ int FitLine(const std::int16_t* values, int n, double& slope, double& offset, do
     return stop;
 }
 
-int FitParabola(const std::int16_t* values, int n, double& a, double& b, double& c,
-                double& residual)
+int FitParabola(const CRecognitionPage& page, const std::int16_t* values, int n, double& a,
+                double& b, double& c, double& residual)
 {
     const int stop = TakenPoints(values, n);
-    if (TooShort(stop, n))
+    if (TooShort(page, stop, n))
         return 0;
     double s[5] = {};
     double t[3] = {};

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <span>
 
+class CRecognitionPage;
+
 // Heights a histogram can hold: bottom - top from kHistogramMinHeight to
 // kHistogramMaxHeight.
 inline constexpr int kHistogramMinHeight = 3;
@@ -35,13 +37,14 @@ int FindProfileLevel(std::span<const std::int16_t> profile);
 // Least-squares line y = slope x + offset through (i, values[i]) for i = 1,
 // 2, ... up to the first zero value or n; `residual` the mean squared
 // difference. Returns the index at which it stopped, or 0 when that index is
-// below max(n/4, 2 RecUnit) or the system is singular (|determinant| below
-// 1e-10).
-int FitLine(const std::int16_t* values, int n, double& slope, double& offset, double& residual);
+// below max(n/4, 2 RecUnit of `page`) or the system is singular
+// (|determinant| below 1e-10).
+int FitLine(const CRecognitionPage& page, const std::int16_t* values, int n, double& slope,
+            double& offset, double& residual);
 
 // The same with y = a x^2 + b x + c.
-int FitParabola(const std::int16_t* values, int n, double& a, double& b, double& c,
-                double& residual);
+int FitParabola(const CRecognitionPage& page, const std::int16_t* values, int n, double& a,
+                double& b, double& c, double& residual);
 
 // Zeroes counts[0..bottom-top-1], then for each column i from `first` while
 // i < `end` and i < right (and i >= left) adds 1 to counts[k] for every

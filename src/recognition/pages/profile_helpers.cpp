@@ -34,7 +34,8 @@ int WalkForValue(std::span<const std::int16_t> profile, int from, int step, int 
     return best;
 }
 
-PartProfile Project(int left, int top, int right, int bottom, bool columns)
+PartProfile Project(const CRecognitionPage& page, int left, int top, int right, int bottom,
+                    bool columns)
 {
     PartProfile part;
     const SRect rect{static_cast<std::int16_t>(left), static_cast<std::int16_t>(top),
@@ -43,9 +44,11 @@ PartProfile Project(int left, int top, int right, int bottom, bool columns)
     if (part.counts.empty())
         return part;
     if (columns)
-        ProjectRect(rect, part.min, part.max, part.mean, part.counts.data(), PageColumnRuns());
+        ProjectRect(page, rect, part.min, part.max, part.mean, part.counts.data(),
+                    PageColumnRuns(page));
     else
-        ProjectRectRows(rect, part.min, part.max, part.mean, part.counts.data(), PageRowRuns());
+        ProjectRectRows(page, rect, part.min, part.max, part.mean, part.counts.data(),
+                        PageRowRuns(page));
     return part;
 }
 
@@ -88,12 +91,12 @@ bool IsSinglePeaked(std::span<const std::int16_t> profile, int count)
     return falls <= 1;
 }
 
-PartProfile ColumnProfile(int left, int top, int right, int bottom)
+PartProfile ColumnProfile(const CRecognitionPage& page, int left, int top, int right, int bottom)
 {
-    return Project(left, top, right, bottom, true);
+    return Project(page, left, top, right, bottom, true);
 }
 
-PartProfile RowProfile(int left, int top, int right, int bottom)
+PartProfile RowProfile(const CRecognitionPage& page, int left, int top, int right, int bottom)
 {
-    return Project(left, top, right, bottom, false);
+    return Project(page, left, top, right, bottom, false);
 }

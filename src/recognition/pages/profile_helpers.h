@@ -10,6 +10,8 @@
 #include <span>
 #include <vector>
 
+class CRecognitionPage;
+
 // Zero entries among the first (bottom - top) of the row profile of `box`;
 // 0 when top >= bottom.
 int CountEmptyRows(const SRect& box, std::span<const std::int16_t> rows);
@@ -45,7 +47,7 @@ struct PartProfile {
     // (mean + max) / 2.
     int HalfLevel() const { return (mean + max) / 2; }
 };
-// Column counts of the part from the page's column runs.
-PartProfile ColumnProfile(int left, int top, int right, int bottom);
-// Row counts of the part from the page's row runs.
-PartProfile RowProfile(int left, int top, int right, int bottom);
+// Column counts of the part from the column runs of `page`.
+PartProfile ColumnProfile(const CRecognitionPage& page, int left, int top, int right, int bottom);
+// Row counts of the part from the row runs of `page`.
+PartProfile RowProfile(const CRecognitionPage& page, int left, int top, int right, int bottom);

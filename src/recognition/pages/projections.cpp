@@ -1,6 +1,6 @@
 #include "recognition/pages/projections.h"
 
-#include "recognition/pages/page_descriptor.h"
+#include "recognition/pages/recognition_page.h"
 #include "recognition/pages/run_lookup.h"
 
 #include <algorithm>
@@ -28,31 +28,31 @@ int ProjectRecords(const std::int16_t* record, int lines, int from, int to, int&
     return max - min;
 }
 
-bool InsidePage(const SRect& rect)
+bool InsidePage(const CRecognitionPage& page, const SRect& rect)
 {
-    return rect.left >= 0 && rect.top >= 0 && rect.right <= g_PageDescriptor.m_nWidth &&
-           rect.bottom <= g_PageDescriptor.m_nHeight && rect.left < rect.right &&
-           rect.top < rect.bottom;
+    return rect.left >= 0 && rect.top >= 0 && rect.right <= page.Width() &&
+           rect.bottom <= page.Height() && rect.left < rect.right && rect.top < rect.bottom;
 }
 
 } // namespace
 
-int ProjectRectRows(const SRect& rect, int& min, int& max, int& mean, std::int16_t* counts,
-                    const std::int16_t* base)
+int ProjectRectRows(const CRecognitionPage& page, const SRect& rect, int& min, int& max, int& mean,
+                    std::int16_t* counts, const std::int16_t* base)
 {
     min = max = mean = 0;
-    const std::int16_t* record = InsidePage(rect) ? RowRecord(rect.top, base) : nullptr;
+    const std::int16_t* record = InsidePage(page, rect) ? RowRecord(page, rect.top, base) : nullptr;
     if (record == nullptr)
         return 0;
     return ProjectRecords(record, rect.bottom - rect.top, rect.left, rect.right, min, max, mean,
                           counts);
 }
 
-int ProjectRect(const SRect& rect, int& min, int& max, int& mean, std::int16_t* counts,
-                const std::int16_t* base)
+int ProjectRect(const CRecognitionPage& page, const SRect& rect, int& min, int& max, int& mean,
+                std::int16_t* counts, const std::int16_t* base)
 {
     min = max = mean = 0;
-    const std::int16_t* record = InsidePage(rect) ? ColumnRecord(rect.left, base) : nullptr;
+    const std::int16_t* record =
+        InsidePage(page, rect) ? ColumnRecord(page, rect.left, base) : nullptr;
     if (record == nullptr)
         return 0;
     return ProjectRecords(record, rect.right - rect.left, rect.top, rect.bottom, min, max, mean,

@@ -1,5 +1,5 @@
 #pragma once
-// Black-pixel projections of a rectangle of the page.
+// Black-pixel projections of a rectangle of a page.
 //
 // The rectangle is left, top, right, bottom with right and bottom
 // exclusive. Both return max - min and give the smallest and largest count
@@ -11,12 +11,15 @@
 
 #include <cstdint>
 
+class CRecognitionPage;
+
 // For each row from top to bottom - 1, the black pixels in [left, right)
-// of that row of the row set at `base`, into counts[0..].
-int ProjectRectRows(const SRect& rect, int& min, int& max, int& mean, std::int16_t* counts,
-                    const std::int16_t* base);
+// of that row of the row set at `base`, a set of `page`, into counts[0..].
+int ProjectRectRows(const CRecognitionPage& page, const SRect& rect, int& min, int& max, int& mean,
+                    std::int16_t* counts, const std::int16_t* base);
 
 // For each column from left to right - 1, the black pixels in [top, bottom)
-// of that column of the column set at `base`, into counts[0..].
-int ProjectRect(const SRect& rect, int& min, int& max, int& mean, std::int16_t* counts,
-                const std::int16_t* base);
+// of that column of the column set at `base`, a set of `page`, into
+// counts[0..].
+int ProjectRect(const CRecognitionPage& page, const SRect& rect, int& min, int& max, int& mean,
+                std::int16_t* counts, const std::int16_t* base);

@@ -1,12 +1,9 @@
-#include "recognition/pages/page_analysis.h"
+#include "recognition/pages/recognition_page.h"
 #include "recognition/pages/run_builders.h"
 
-int RebuildPageRuns(const PageDescriptor& descriptor, const std::uint8_t* bits)
+int RebuildPageRuns(CRecognitionPage& page, const std::uint8_t* bits)
 {
-    CPageAnalysis* page = CPageAnalysis::Current();
-    if (page == nullptr)
+    if (BuildRowRuns(page.Descriptor(), bits, page.RowRuns()) == 0)
         return 0;
-    if (BuildRowRuns(descriptor, bits, page->RowRuns()) == 0)
-        return 0;
-    return BuildColumnRuns(descriptor, bits, page->ColumnRuns()) != 0 ? 1 : 0;
+    return BuildColumnRuns(page.Descriptor(), bits, page.ColumnRuns()) != 0 ? 1 : 0;
 }

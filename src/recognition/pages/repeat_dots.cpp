@@ -4,7 +4,7 @@
 
 #include "recognition/pages/barline_stage.h"
 #include "recognition/pages/barline_windows.h"
-#include "recognition/pages/page_descriptor.h"
+#include "recognition/pages/recognition_page.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -37,17 +37,18 @@ struct SpaceCounts {
     int colMax;
 };
 
-SpaceCounts MeasureSpace(const BarWindow& window, std::span<std::int16_t> counts)
+SpaceCounts MeasureSpace(const CRecognitionPage& page, const BarWindow& window,
+                         std::span<std::int16_t> counts)
 {
-    const WindowCounts rows = MeasureRows(window, counts);
-    const WindowCounts cols = MeasureColumns(window, counts);
+    const WindowCounts rows = MeasureRows(page, window, counts);
+    const WindowCounts cols = MeasureColumns(page, window, counts);
     return {rows.min, rows.max, cols.min, cols.max};
 }
 
 // The rows of space i (between lines i and i+1) the dots are searched in.
-std::pair<int, int> SpaceRows(const StaffBreakpoint& lines, int i)
+std::pair<int, int> SpaceRows(const CRecognitionPage& page, const StaffBreakpoint& lines, int i)
 {
-    const int u = RecUnit;
+    const int u = page.RecUnit();
     int top = lines.y[i] + u + u / 2;
     int bottom = lines.y[i + 1] - u - u / 2;
     if (bottom - top < u) {
@@ -63,9 +64,9 @@ std::pair<int, int> SpaceRows(const StaffBreakpoint& lines, int i)
 
 // Whether the columns right of the dots fall back to white: the window's
 // right stops where the profile has fallen, risen and fallen again.
-int DotsRight(const BarWindow& window, std::span<std::int16_t> counts)
+int DotsRight(const CRecognitionPage& page, const BarWindow& window, std::span<std::int16_t> counts)
 {
-    const WindowCounts measured = MeasureColumns(window, counts);
+    const WindowCounts measured = MeasureColumns(page, window, counts);
     const int width = measured.Width();
     auto falls = [&](int i) { return counts[static_cast<std::size_t>(i - 2)] + counts[static_cast<std::size_t>(i - 1)] > 2 * counts[static_cast<std::size_t>(i)]; };
     int i = 2;
@@ -79,12 +80,13 @@ int DotsRight(const BarWindow& window, std::span<std::int16_t> counts)
 }
 
 // Whether a dot of a double thin barline is a stroke filling its space.
-bool DotsFillSpaces(int x, int right, const StaffBreakpoint& lines, std::span<std::int16_t> counts)
+bool DotsFillSpaces(const CRecognitionPage& page, int x, int right, const StaffBreakpoint& lines,
+                    std::span<std::int16_t> counts)
 {
-    const int w = std::max(3, (RecUnit + 1) / 2);
+    const int w = std::max(3, (page.RecUnit() + 1) / 2);
     for (int i = 1; i <= 2; ++i) {
         const BarWindow space{x, lines.y[i], right, lines.y[i + 1]};
-        const SpaceCounts c = MeasureSpace(space, counts);
+        const SpaceCounts c = MeasureSpace(page, space, counts);
         if (c.colMax > space.Height() - w && c.rowMin > 0)
             return true;
     }
@@ -93,10 +95,10 @@ bool DotsFillSpaces(int x, int right, const StaffBreakpoint& lines, std::span<st
 
 } // namespace
 
-int FindRepeatDots(const StaffRecord& staff, BarlineRow& row, const BarlineRow& partner, int side,
-                   int flags, std::span<std::int16_t> counts)
+int FindRepeatDots(const CRecognitionPage& page, const StaffRecord& staff, BarlineRow& row,
+                   const BarlineRow& partner, int side, int flags, std::span<std::int16_t> counts)
 {
-    const int u = RecUnit;
+    const int u = page.RecUnit();
     const int h = std::max(1, u / 2);
     const int x = side > 0 ? row.right + h : row.left - h;
     const StaffBreakpoint lines = StaffLinesAt(staff, x);
@@ -105,7 +107,7 @@ int FindRepeatDots(const StaffRecord& staff, BarlineRow& row, const BarlineRow& 
     // How far the barline's own blur reaches: the columns beside it no
     // darker than the mean of the window.
     const BarWindow w1 = Beside(x, side, 1, kBesideUnits * u + 1, y0, y4);
-    const WindowCounts beside = MeasureColumns(w1, counts);
+    const WindowCounts beside = MeasureColumns(page, w1, counts);
     int b = 0;
     for (int k = 0; k < beside.Width(); ++k) {
         const int index = side > 0 ? k : beside.Width() - 1 - k;
@@ -115,17 +117,17 @@ int FindRepeatDots(const StaffRecord& staff, BarlineRow& row, const BarlineRow& 
     }
     const int g = std::max(2 * u, u + b);
     const int H = y4 - y0;
-    if (LargestColumnCount(Beside(x, side, 0, g, y0, y4), counts) > H - H / 4)
+    if (LargestColumnCount(page, Beside(x, side, 0, g, y0, y4), counts) > H - H / 4)
         return 0;
     const BarWindow middle = side > 0 ? BarWindow{x, lines.y[1], x + g, lines.y[3]}
                                       : BarWindow{x - kLeftMiddleFar * u, lines.y[1], x - kLeftMiddleNear * u, lines.y[3]};
-    if (LargestColumnCount(middle, counts) > (lines.y[3] - lines.y[1]) - u + (u + 2) / 4)
+    if (LargestColumnCount(page, middle, counts) > (lines.y[3] - lines.y[1]) - u + (u + 2) / 4)
         return 0;
     const int J = (std::abs(row.left - partner.left) > kWidePairUnits * u ? kDotReachUnits + 1 : kDotReachUnits) * u;
     const int d = std::max(u, std::min(staff.strokeBase / 2, u + u / 2));
     for (int i = 0; i < kStaffLineCount - 1; ++i) {
-        const auto [top, bottom] = SpaceRows(lines, i);
-        const SpaceCounts c = MeasureSpace(Beside(x, side, 0, J, top, bottom), counts);
+        const auto [top, bottom] = SpaceRows(page, lines, i);
+        const SpaceCounts c = MeasureSpace(page, Beside(x, side, 0, J, top, bottom), counts);
         const bool inner = i == 1 || i == 2;
         const bool dot = c.rowMax >= d || c.colMax >= d || (c.rowMax >= u && c.rowMin <= u / 2) ||
                          (c.colMax >= u && c.colMin <= u / 2);
@@ -134,21 +136,22 @@ int FindRepeatDots(const StaffRecord& staff, BarlineRow& row, const BarlineRow& 
             return 0;
     }
     if ((flags & kPairThinThin) != 0 && side > 0) {
-        const int right = DotsRight(BarWindow{x, lines.y[1], x + J + 2 * u, lines.y[3]}, counts);
-        if (DotsFillSpaces(x, right, lines, counts))
+        const int right =
+            DotsRight(page, BarWindow{x, lines.y[1], x + J + 2 * u, lines.y[3]}, counts);
+        if (DotsFillSpaces(page, x, right, lines, counts))
             return 0;
     }
     SetBarlineKind(row, row.kind | kBarRepeatDots);
     return 1;
 }
 
-void CompactBarlinesAndFindRepeats(std::span<std::int16_t> counts)
+void CompactBarlinesAndFindRepeats(CRecognitionPage& page, std::span<std::int16_t> counts)
 {
-    PageStaffTable* table = PageStaves();
-    PageBarlines* buffer = PageBarlineBuffer();
+    PageStaffTable* table = PageStaves(page);
+    PageBarlines* buffer = PageBarlineBuffer(page);
     if (table == nullptr || buffer == nullptr)
         return;
-    const int u = RecUnit;
+    const int u = page.RecUnit();
     const int staves = std::min<int>(table->Count, kMaxPageStaves);
     for (int s = 0; s < staves; ++s) {
         const StaffRecord& staff = table->Staves[s];
@@ -168,15 +171,15 @@ void CompactBarlinesAndFindRepeats(std::span<std::int16_t> counts)
             const int pk = p.kind & (kBarThin | kBarThick);
             const int qk = q.kind & (kBarThin | kBarThick);
             if (pk == kBarThick && qk == kBarThin) {
-                FindRepeatDots(staff, q, p, kDotsRight, kPairThinThick, counts);
+                FindRepeatDots(page, staff, q, p, kDotsRight, kPairThinThick, counts);
             } else if (pk == kBarThin && qk == kBarThick) {
-                FindRepeatDots(staff, p, q, kDotsLeft, kPairThinThick, counts);
+                FindRepeatDots(page, staff, p, q, kDotsLeft, kPairThinThick, counts);
             } else if (pk == kBarThick && qk == kBarThick) {
-                FindRepeatDots(staff, q, p, kDotsRight, kPairThickThick, counts);
-                FindRepeatDots(staff, p, q, kDotsLeft, kPairThickThick, counts);
+                FindRepeatDots(page, staff, q, p, kDotsRight, kPairThickThick, counts);
+                FindRepeatDots(page, staff, p, q, kDotsLeft, kPairThickThick, counts);
             } else if (pk == kBarThin && qk == kBarThin && q.left - p.left < kThinPairUnits * u + u / 2) {
-                FindRepeatDots(staff, q, p, kDotsRight, kPairThinThin, counts);
-                FindRepeatDots(staff, p, q, kDotsLeft, kPairThinThin, counts);
+                FindRepeatDots(page, staff, q, p, kDotsRight, kPairThinThin, counts);
+                FindRepeatDots(page, staff, p, q, kDotsLeft, kPairThinThin, counts);
             }
             const bool thickThenThin = qk == kBarThick && k + 1 < kept &&
                                        (rows[k + 1].kind & (kBarThin | kBarThick)) == kBarThin;

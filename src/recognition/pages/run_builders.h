@@ -20,6 +20,8 @@
 
 #include <cstdint>
 
+class CRecognitionPage;
+
 // Free words a row needs before it is encoded, and the growth then.
 inline constexpr std::int64_t kRowRunsFreeWords = 40000;
 inline constexpr std::size_t kRowRunsGrowBytes = 640000;
@@ -31,6 +33,7 @@ std::int64_t BuildRowRuns(const PageDescriptor& descriptor, const std::uint8_t* 
 std::int64_t BuildColumnRuns(const PageDescriptor& descriptor, const std::uint8_t* bits,
                              CRunSet& runs);
 
-// Encodes both sets of the page in analysis again from `bits` (after the
-// page was changed), in their buffers; 1 when both succeed, else 0.
-int RebuildPageRuns(const PageDescriptor& descriptor, const std::uint8_t* bits);
+// Encodes both sets of `page` again from `bits` (after the page was
+// changed, as its descriptor describes it now), in their buffers; 1 when
+// both succeed, else 0.
+int RebuildPageRuns(CRecognitionPage& page, const std::uint8_t* bits);

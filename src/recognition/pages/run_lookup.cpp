@@ -1,7 +1,6 @@
 #include "recognition/pages/run_lookup.h"
 
-#include "recognition/pages/page_analysis.h"
-#include "recognition/pages/page_descriptor.h"
+#include "recognition/pages/recognition_page.h"
 
 #include <algorithm>
 
@@ -37,36 +36,44 @@ int FirstPairEndingAfter(const std::int16_t* record, int pos)
 
 } // namespace
 
-const std::int16_t* RowRecord(int y, const std::int16_t* base)
+const std::int16_t* RowRecord(const CRecognitionPage& page, int y, const std::int16_t* base)
 {
-    return RecordAt(y, g_PageDescriptor.m_nHeight, base);
+    return RecordAt(y, page.Height(), base);
 }
 
-std::int16_t* RowRecord(int y, std::int16_t* base)
+std::int16_t* RowRecord(const CRecognitionPage& page, int y, std::int16_t* base)
 {
-    return RecordAt(y, g_PageDescriptor.m_nHeight, base);
+    return RecordAt(y, page.Height(), base);
 }
 
-const std::int16_t* ColumnRecord(int x, const std::int16_t* base)
+const std::int16_t* ColumnRecord(const CRecognitionPage& page, int x, const std::int16_t* base)
 {
-    return RecordAt(x, g_PageDescriptor.m_nWidth, base);
+    return RecordAt(x, page.Width(), base);
 }
 
-std::int16_t* ColumnRecord(int x, std::int16_t* base)
+std::int16_t* ColumnRecord(const CRecognitionPage& page, int x, std::int16_t* base)
 {
-    return RecordAt(x, g_PageDescriptor.m_nWidth, base);
+    return RecordAt(x, page.Width(), base);
 }
 
-std::int16_t* PageRowRuns()
+std::int16_t* PageRowRuns(CRecognitionPage& page)
 {
-    CPageAnalysis* page = CPageAnalysis::Current();
-    return page != nullptr ? page->RowRuns().Base() : nullptr;
+    return page.RowRuns().Base();
 }
 
-std::int16_t* PageColumnRuns()
+std::int16_t* PageColumnRuns(CRecognitionPage& page)
 {
-    CPageAnalysis* page = CPageAnalysis::Current();
-    return page != nullptr ? page->ColumnRuns().Base() : nullptr;
+    return page.ColumnRuns().Base();
+}
+
+const std::int16_t* PageRowRuns(const CRecognitionPage& page)
+{
+    return page.RowRuns().Base();
+}
+
+const std::int16_t* PageColumnRuns(const CRecognitionPage& page)
+{
+    return page.ColumnRuns().Base();
 }
 
 int FindRunInRecord(std::int16_t& pos, std::int16_t& end, const std::int16_t* record, int limit)
@@ -90,10 +97,10 @@ int FindRunInRecord(std::int16_t& pos, std::int16_t& end, const std::int16_t* re
     return 0;
 }
 
-int FindRunInRow(std::int16_t& x, std::int16_t& end, int y)
+int FindRunInRow(const CRecognitionPage& page, std::int16_t& x, std::int16_t& end, int y)
 {
-    const int width = g_PageDescriptor.m_nWidth;
-    const std::int16_t* record = RowRecord(y, PageRowRuns());
+    const int width = page.Width();
+    const std::int16_t* record = RowRecord(page, y, PageRowRuns(page));
     if (record == nullptr || x < 0) {
         x = end = 0;
         return 1;
@@ -105,10 +112,10 @@ int FindRunInRow(std::int16_t& x, std::int16_t& end, int y)
     return FindRunInRecord(x, end, record, width);
 }
 
-int GetRunAt(int x, std::int16_t& y, std::int16_t& end)
+int GetRunAt(const CRecognitionPage& page, int x, std::int16_t& y, std::int16_t& end)
 {
-    const int height = g_PageDescriptor.m_nHeight;
-    const std::int16_t* record = ColumnRecord(x, PageColumnRuns());
+    const int height = page.Height();
+    const std::int16_t* record = ColumnRecord(page, x, PageColumnRuns(page));
     if (record == nullptr || y < 0) {
         y = end = 0;
         return 1;

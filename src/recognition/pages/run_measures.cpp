@@ -1,6 +1,6 @@
 #include "recognition/pages/run_measures.h"
 
-#include "recognition/pages/page_descriptor.h"
+#include "recognition/pages/recognition_page.h"
 #include "recognition/pages/run_lookup.h"
 
 #include <algorithm>
@@ -35,9 +35,8 @@ int PairAt(const RecordPairs& p, int x)
 
 // Clips the extent's end, held in pair `last`, to the page width and writes
 // a clipped end back; returns the end.
-std::int16_t ClipEnd(RecordPairs& p, int last)
+std::int16_t ClipEnd(RecordPairs& p, int last, int width)
 {
-    const int width = g_PageDescriptor.m_nWidth;
     if (p.stop(last) > width)
         p.b[2 * last + 1] = static_cast<std::int16_t>(width);
     return p.b[2 * last + 1];
@@ -51,16 +50,17 @@ bool Joins(int gap, int limit, int a, int b)
 
 } // namespace
 
-int BridgedBlackRunAt(std::int16_t* record, int x, std::int16_t& end)
+int BridgedBlackRunAt(const CRecognitionPage& page, std::int16_t* record, int x, std::int16_t& end)
 {
-    if (record == nullptr || x < 0 || x >= g_PageDescriptor.m_nWidth)
+    if (record == nullptr || x < 0 || x >= page.Width())
         return 0;
     RecordPairs p = PairsOf(record);
     const int k = PairAt(p, x);
     if (!p.run(k))
         return 0;
-    const int wide = RecDpi / kWideGapDivisor;
-    const int narrow = RecDpi / kNarrowGapDivisor;
+    const int dpi = page.RecDpi();
+    const int wide = dpi / kWideGapDivisor;
+    const int narrow = dpi / kNarrowGapDivisor;
     int first = k;
     int last = k;
     if (x < p.start(k)) {
@@ -70,7 +70,7 @@ int BridgedBlackRunAt(std::int16_t* record, int x, std::int16_t& end)
         if (!p.run(k - 1) || gap >= narrow || p.length(k - 1) < 2 * gap || p.length(k) < 2 * gap)
             return 0;
         first = k - 1;
-    } else if (p.length(k) <= RecDpi / kLongRunDivisor) {
+    } else if (p.length(k) <= dpi / kLongRunDivisor) {
         int black = p.length(k);
         int gaps = 0;
         const auto join = [&](int outer, int gap) {
@@ -99,27 +99,27 @@ int BridgedBlackRunAt(std::int16_t* record, int x, std::int16_t& end)
         if (gaps >= black)
             first = last = k;
     }
-    end = ClipEnd(p, last);
+    end = ClipEnd(p, last, page.Width());
     return end - p.start(first);
 }
 
-int BlackRunAt(std::int16_t* record, int x, std::int16_t& end)
+int BlackRunAt(const CRecognitionPage& page, std::int16_t* record, int x, std::int16_t& end)
 {
-    if (record == nullptr || x < 0 || x >= g_PageDescriptor.m_nWidth)
+    if (record == nullptr || x < 0 || x >= page.Width())
         return 0;
     RecordPairs p = PairsOf(record);
     const int k = PairAt(p, x);
     if (!p.run(k) || x < p.start(k))
         return 0;
-    end = ClipEnd(p, k);
+    end = ClipEnd(p, k, page.Width());
     return end - p.start(k);
 }
 
 namespace
 {
 
-void MeasureColumns(int first, int end, int row, int gapRows, int tolerance,
-                    std::int16_t* lengths, int& max, int& min)
+void MeasureColumns(const CRecognitionPage& page, int first, int end, int row, int gapRows,
+                    int tolerance, std::int16_t* lengths, int& max, int& min)
 {
     max = 0;
     min = first < end ? 0x7FFF : 0;
@@ -128,24 +128,24 @@ void MeasureColumns(int first, int end, int row, int gapRows, int tolerance,
         std::int16_t top = static_cast<std::int16_t>(row);
         std::int16_t bottom = 0;
         int length = 0;
-        if (GetRunAt(x, top, bottom) == 0) {
+        if (GetRunAt(page, x, top, bottom) == 0) {
             length = bottom - top;
             // The runs just above and below, across a short white gap.
             std::int16_t gapTop = static_cast<std::int16_t>(top - 1);
             std::int16_t gapEnd = 0;
-            if (bridge > 0 && top > 0 && GetRunAt(x, gapTop, gapEnd) == 1 &&
+            if (bridge > 0 && top > 0 && GetRunAt(page, x, gapTop, gapEnd) == 1 &&
                 gapEnd - gapTop <= bridge && gapTop > 0) {
                 std::int16_t above = static_cast<std::int16_t>(gapTop - 1);
                 std::int16_t aboveEnd = 0;
-                if (GetRunAt(x, above, aboveEnd) == 0)
+                if (GetRunAt(page, x, above, aboveEnd) == 0)
                     length += aboveEnd - above;
             }
             std::int16_t gapStart = bottom;
-            if (bridge > 0 && GetRunAt(x, gapStart, gapEnd) == 1 && gapEnd - gapStart <= bridge &&
-                gapEnd < g_PageDescriptor.m_nHeight) {
+            if (bridge > 0 && GetRunAt(page, x, gapStart, gapEnd) == 1 &&
+                gapEnd - gapStart <= bridge && gapEnd < page.Height()) {
                 std::int16_t below = gapEnd;
                 std::int16_t belowEnd = 0;
-                if (GetRunAt(x, below, belowEnd) == 0)
+                if (GetRunAt(page, x, below, belowEnd) == 0)
                     length += belowEnd - below;
             }
         }
@@ -157,13 +157,14 @@ void MeasureColumns(int first, int end, int row, int gapRows, int tolerance,
 
 } // namespace
 
-void MeasureColumnRuns(int first, int end, int row, std::int16_t* lengths, int& max, int& min)
+void MeasureColumnRuns(const CRecognitionPage& page, int first, int end, int row,
+                       std::int16_t* lengths, int& max, int& min)
 {
-    MeasureColumns(first, end, row, 0, 0, lengths, max, min);
+    MeasureColumns(page, first, end, row, 0, 0, lengths, max, min);
 }
 
-void MeasureColumnRunsBridged(int first, int end, int row, int gapRows, int tolerance,
-                              std::int16_t* lengths, int& max, int& min)
+void MeasureColumnRunsBridged(const CRecognitionPage& page, int first, int end, int row,
+                              int gapRows, int tolerance, std::int16_t* lengths, int& max, int& min)
 {
-    MeasureColumns(first, end, row, gapRows, tolerance, lengths, max, min);
+    MeasureColumns(page, first, end, row, gapRows, tolerance, lengths, max, min);
 }

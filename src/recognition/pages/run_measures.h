@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+class CRecognitionPage;
+
 // Joining thresholds of the bridged measure, in fractions of RecDpi.
 inline constexpr int kLongRunDivisor = 8;   // a run longer than RecDpi/8 stands alone
 inline constexpr int kWideGapDivisor = 16;  // RecDpi/16: the left gaps, the right second
@@ -19,22 +21,24 @@ inline constexpr int kNarrowGapDivisor = 32; // RecDpi/32: the right first gap, 
 // the extent's length from its first start to its last end, gaps included,
 // and its end in `end`; 0 when x lies in white that joins nothing, or
 // outside 0..Width-1. An end past the page width is clipped to it, and the
-// clipped end is written back into the record.
-int BridgedBlackRunAt(std::int16_t* record, int x, std::int16_t& end);
+// clipped end is written back into the record. `record` is a row record of
+// `page`, whose width and resolution the measure reads.
+int BridgedBlackRunAt(const CRecognitionPage& page, std::int16_t* record, int x, std::int16_t& end);
 
 // The plain measure: the length of the black run at `x` and its end
 // (clipped and written back the same way); 0, with `end` untouched, when x
 // lies in white or outside 0..Width-1.
-int BlackRunAt(std::int16_t* record, int x, std::int16_t& end);
+int BlackRunAt(const CRecognitionPage& page, std::int16_t* record, int x, std::int16_t& end);
 
-// For each column from `first` to `end` - 1 of the page in analysis, the
-// length of the black run through `row` (0 where the pixel is white) into
-// `lengths`; the longest and shortest go to `max` and `min` (0 for no
-// column).
-void MeasureColumnRuns(int first, int end, int row, std::int16_t* lengths, int& max, int& min);
+// For each column from `first` to `end` - 1 of `page`, the length of the
+// black run through `row` (0 where the pixel is white) into `lengths`; the
+// longest and shortest go to `max` and `min` (0 for no column).
+void MeasureColumnRuns(const CRecognitionPage& page, int first, int end, int row,
+                       std::int16_t* lengths, int& max, int& min);
 
 // The same, each run extended by the black run just above it and the one
 // just below it when the white gap between them is at most `gapRows` rows
 // and at most `tolerance` rows.
-void MeasureColumnRunsBridged(int first, int end, int row, int gapRows, int tolerance,
-                              std::int16_t* lengths, int& max, int& min);
+void MeasureColumnRunsBridged(const CRecognitionPage& page, int first, int end, int row,
+                              int gapRows, int tolerance, std::int16_t* lengths, int& max,
+                              int& min);

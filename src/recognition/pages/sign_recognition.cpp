@@ -9,7 +9,11 @@ class CNoSignRecognizer : public ISignRecognizer
 {
 public:
     void AddBarline(int, const SRect&, int) override {}
-    int RecognizeSigns(ScoreContext*, PageStaffTable&, PageBarlines&, RecognitionJob&) override { return 1; }
+    int RecognizeSigns(CRecognitionPage&, ScoreContext*, PageStaffTable&, PageBarlines&,
+                       RecognitionJob&) override
+    {
+        return 1;
+    }
 };
 
 CNoSignRecognizer g_NoSigns;

@@ -11,6 +11,7 @@
 #include "recognition/pages/staff_table.h"
 #include "store/srect.h"
 
+class CRecognitionPage;
 struct ScoreContext;
 
 class ISignRecognizer
@@ -21,9 +22,9 @@ public:
     // barline block, 1 for a row of the spaces between staves that belongs to
     // it.
     virtual void AddBarline(int staff, const SRect& rect, int spaceRow) = 0;
-    // Recognises the signs of the page into the score; 1 on success.
-    virtual int RecognizeSigns(ScoreContext* context, PageStaffTable& table, PageBarlines& barlines,
-                               RecognitionJob& job) = 0;
+    // Recognises the signs of `page` into the score; 1 on success.
+    virtual int RecognizeSigns(CRecognitionPage& page, ScoreContext* context, PageStaffTable& table,
+                               PageBarlines& barlines, RecognitionJob& job) = 0;
 };
 
 // Installs `recognizer` (not owned; nullptr restores the default) and

@@ -3,7 +3,7 @@
 #include "recognition/pages/barline_columns.h"
 #include "recognition/pages/barline_stage.h"
 #include "recognition/pages/barline_windows.h"
-#include "recognition/pages/page_descriptor.h"
+#include "recognition/pages/recognition_page.h"
 #include "recognition/pages/staff_connector.h"
 #include "recognition/pages/thin_symbol_test.h"
 
@@ -26,18 +26,18 @@ constexpr int kStartRunWidth = 6;
 // staff's lowest top line; at high resolution a space of more than two
 // spacings in a rectangle of more than four is shrunk by a quarter of the
 // excess at the top and then at the bottom.
-BarWindow SpaceRectangle(const StaffRecord& above, const StaffRecord& staff, int ls)
+BarWindow SpaceRectangle(const CRecognitionPage& page, const StaffRecord& above,
+                         const StaffRecord& staff, int ls)
 {
-    const int u = RecUnit;
-    const SRect staffRect = StaffRectangle(staff);
+    const int u = page.RecUnit();
+    const SRect staffRect = StaffRectangle(page, staff);
     const int aboveBottom = LastBreakpoint(above).y[4];
     const int staffTop = LastBreakpoint(staff).y[0];
     int top = std::min(above.Breaks[0].y[4], aboveBottom) - u;
     int bottom = std::max(staff.Breaks[0].y[0], staffTop) + u;
     // The space where it is narrowest.
     const int gap = std::min(staff.Breaks[0].y[0], staffTop) - std::max(above.Breaks[0].y[4], aboveBottom);
-    if (IsHighResolution() && gap > 2 * ls &&
-        bottom - top > kTallSpaceSpacings * ls) {
+    if (IsHighResolution(page) && gap > 2 * ls && bottom - top > kTallSpaceSpacings * ls) {
         top += (bottom - kTallSpaceSpacings * ls - top) / 4;
         bottom -= (bottom - kTallSpaceSpacings * ls - top) / 4;
     }
@@ -45,19 +45,21 @@ BarWindow SpaceRectangle(const StaffRecord& above, const StaffRecord& staff, int
 }
 
 // Starts row `rowIndex` of `block` with run `run` over the rectangle's rows.
-BarlineRow& StartRow(BarlineBlock& block, int rowIndex, int run, const BarWindow& rect)
+BarlineRow& StartRow(const CRecognitionPage& page, BarlineBlock& block, int rowIndex, int run,
+                     const BarWindow& rect)
 {
     BarlineRow& row = block.rows[rowIndex];
-    const ColumnRunTable& runs = g_ColumnRunTable;
+    const ColumnRunTable& runs = page.ScannedRuns();
     SetBarlineRect(row, runs.X(run), rect.top, runs.X(run) + runs.Width(run), rect.bottom);
     return row;
 }
 
 // Step 5 of the verifier: a line that fills most of the space is thin or
 // thick by the columns around x above half its height.
-int FillingLineClass(const WindowCounts& measured, int x, std::span<std::int16_t> counts)
+int FillingLineClass(const CRecognitionPage& page, const WindowCounts& measured, int x,
+                     std::span<std::int16_t> counts)
 {
-    const int u = RecUnit;
+    const int u = page.RecUnit();
     const BarWindow& w = measured.window;
     const int half = measured.max / 2;
     int wide = 0;
@@ -75,10 +77,10 @@ int FillingLineClass(const WindowCounts& measured, int x, std::span<std::int16_t
 // Step 6 of the verifier: a line over less of the space, by the columns
 // around x above 2 RecUnit (n), above half its height (b) and above its
 // height less 2 RecUnit (a).
-int ShortLineClass(const WindowCounts& measured, int x, int runWidth,
+int ShortLineClass(const CRecognitionPage& page, const WindowCounts& measured, int x, int runWidth,
                    std::span<std::int16_t> counts)
 {
-    const int u = RecUnit;
+    const int u = page.RecUnit();
     const BarWindow& w = measured.window;
     if (measured.max < 6 * u)
         return 0;
@@ -115,33 +117,33 @@ int ShortLineClass(const WindowCounts& measured, int x, int runWidth,
 
 } // namespace
 
-int VerifySpaceBarline(int run, BarlineBlock& block, int rowIndex, int spacing,
-                       std::span<std::int16_t> counts)
+int VerifySpaceBarline(const CRecognitionPage& page, int run, BarlineBlock& block, int rowIndex,
+                       int spacing, std::span<std::int16_t> counts)
 {
-    const PageStaffTable* table = PageStaves();
-    const ColumnRunTable& runs = g_ColumnRunTable;
+    const PageStaffTable* table = PageStaves(page);
+    const ColumnRunTable& runs = page.ScannedRuns();
     if (table == nullptr || table->Current < 1 || table->Current >= kMaxPageStaves || run < 1 ||
         run > runs.Count() || rowIndex < 1 || rowIndex >= kBarlineRowsPerStaff)
         return 0;
     const StaffRecord& staff = table->Staves[table->Current];
     const StaffRecord& above = table->Staves[table->Current - 1];
-    const int u = RecUnit;
+    const int u = page.RecUnit();
     const int x = runs.X(run);
     const int w = runs.Width(run);
     // 1. The window: half a spacing either side, not over the neighbouring
     // runs, between the two staves at x.
-    const BarWindow window = RunWindow(run, spacing / 2, StaffLinesAt(above, x).y[4] + u,
+    const BarWindow window = RunWindow(page, run, spacing / 2, StaffLinesAt(above, x).y[4] + u,
                                        StaffLinesAt(staff, x).y[0] - u);
     const int previousEnd = run > 1 ? runs.X(run - 1) + runs.Width(run - 1) : 0;
     const int nextStart = run < runs.Count() ? runs.X(run + 1) : 0;
     // 2. A run standing alone must pass as a connector.
     const bool alone = (run == 1 || x - previousEnd > kAloneGap) &&
                        (run == runs.Count() || nextStart - (x + w) > kAloneGap);
-    if (alone && TestStaffConnector(staff, window, spacing, counts) < kConnector)
+    if (alone && TestStaffConnector(page, staff, window, spacing, counts) < kConnector)
         return 0;
     // 3. A thin symbol of the classifier is no barline.
-    const WindowCounts measured = MeasureColumns(window, counts);
-    if ((TestThinSymbolRect(ToSRect(measured.window)) & 0xFF) != 0)
+    const WindowCounts measured = MeasureColumns(page, window, counts);
+    if ((TestThinSymbolRect(ToSRect(page, measured.window)) & 0xFF) != 0)
         return 0;
     // 4. The line's height in the space.
     BarlineRow& row = block.rows[rowIndex];
@@ -154,21 +156,21 @@ int VerifySpaceBarline(int run, BarlineBlock& block, int rowIndex, int spacing,
     // window darker on the whole than the line allows; at high resolution
     // shorter than five eighths of the space.
     if (Mx < G / 4 || Mx / 2 < Mn || (2 * Mn < Mm && Mm > 3 * Mx / 4) ||
-        (IsHighResolution() && Mx < G / 2 + G / 8))
+        (IsHighResolution(page) && Mx < G / 2 + G / 8))
         return 0;
     if (G - Mx < G / 4)
-        return FillingLineClass(measured, x, counts);
-    return ShortLineClass(measured, x, w, counts);
+        return FillingLineClass(page, measured, x, counts);
+    return ShortLineClass(page, measured, x, w, counts);
 }
 
-void FindSpaceBarlines(std::span<std::int16_t> counts)
+void FindSpaceBarlines(CRecognitionPage& page, std::span<std::int16_t> counts)
 {
-    PageStaffTable* table = PageStaves();
-    PageBarlines* space = PageSpaceBarlineBuffer();
+    PageStaffTable* table = PageStaves(page);
+    PageBarlines* space = PageSpaceBarlineBuffer(page);
     if (table == nullptr || space == nullptr)
         return;
-    const int u = RecUnit;
-    ColumnRunTable& runs = g_ColumnRunTable;
+    const int u = page.RecUnit();
+    ColumnRunTable& runs = page.ScannedRuns();
     const int staves = std::min(table->Count, kMaxPageStaves);
     for (int s = 1; s < staves; ++s) {
         StaffRecord& staff = table->Staves[s];
@@ -179,10 +181,11 @@ void FindSpaceBarlines(std::span<std::int16_t> counts)
         const int ls = (above.LineSpacing + staff.LineSpacing) / 2;
         // 2. Runs of columns darker than half the space (at low resolution,
         // than the mean of that and the space's mean count).
-        const WindowCounts measured = MeasureColumns(SpaceRectangle(above, staff, ls), counts);
+        const WindowCounts measured =
+            MeasureColumns(page, SpaceRectangle(page, above, staff, ls), counts);
         const int H = measured.Height();
-        const int threshold = IsHighResolution() ? H / 2 : (H / 2 + measured.mean) / 2;
-        FindColumnRuns(threshold, ToSRect(measured.window), counts.data(), runs);
+        const int threshold = IsHighResolution(page) ? H / 2 : (H / 2 + measured.mean) / 2;
+        FindColumnRuns(threshold, ToSRect(page, measured.window), counts.data(), runs);
         // 3. The rows, from row 1.
         BarlineBlock& block = space->blocks[s];
         const int xs = staff.XStart;
@@ -191,8 +194,8 @@ void FindSpaceBarlines(std::span<std::int16_t> counts)
         int k = 1;
         // Runs left of the staff start: brackets and connectors.
         for (; k <= n && runs.X(k) + runs.Width(k) <= xs - u / 2; ++k, ++row) {
-            BarlineRow& r = StartRow(block, row, k, measured.window);
-            const int result = VerifySpaceBarline(k, block, row, ls, counts);
+            BarlineRow& r = StartRow(page, block, row, k, measured.window);
+            const int result = VerifySpaceBarline(page, k, block, row, ls, counts);
             SetBarlineKind(r, result == kSpaceThin || result == kSpaceThick ? kBarConnector : kBarNone);
         }
         // The run at the staff start, cut to a narrow line on the start.
@@ -202,8 +205,8 @@ void FindSpaceBarlines(std::span<std::int16_t> counts)
                 runs.fields[2 * k] = static_cast<std::int16_t>(xs - (startWidth + 1) / 2);
                 runs.fields[2 * k + 1] = static_cast<std::int16_t>(startWidth);
             }
-            BarlineRow& r = StartRow(block, row, k, measured.window);
-            const int result = VerifySpaceBarline(k, block, row, ls, counts);
+            BarlineRow& r = StartRow(page, block, row, k, measured.window);
+            const int result = VerifySpaceBarline(page, k, block, row, ls, counts);
             SetBarlineKind(r, result == 0 ? kBarShortAtStart : result);
             ++row;
             ++k;
@@ -212,8 +215,8 @@ void FindSpaceBarlines(std::span<std::int16_t> counts)
         for (; k <= n; ++k) {
             if (runs.Width(k) >= ls)
                 continue;
-            BarlineRow& r = StartRow(block, row, k, measured.window);
-            const int result = VerifySpaceBarline(k, block, row, ls, counts);
+            BarlineRow& r = StartRow(page, block, row, k, measured.window);
+            const int result = VerifySpaceBarline(page, k, block, row, ls, counts);
             if (result != 0) {
                 SetBarlineKind(r, result);
                 ++row;

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <span>
 
+class CRecognitionPage;
+
 // Results of VerifySpaceBarline beyond 0 (rejected). Only 0, thin, thick
 // and "any other non-zero" are told apart by its callers.
 inline constexpr int kSpaceShortThin = 1;  // a short line, at most 4 RecUnit wide
@@ -25,14 +27,14 @@ inline constexpr int kSpaceUneven = 6;     // a short line of uneven profile
 // kind 1, the runs narrower than a spacing beyond it when not rejected.
 // Sets the block's count, and kBarFlagTwoBelow on staff s-1 and
 // kBarFlagTwoAbove on staff s when the block holds two rows or more. Makes
-// each such staff current in turn; does nothing without a page, its staff
+// each such staff current in turn; does nothing without the page's staff
 // table or its SpaceBarlineBuffer.
-void FindSpaceBarlines(std::span<std::int16_t> counts);
+void FindSpaceBarlines(CRecognitionPage& page, std::span<std::int16_t> counts);
 
-// Verifies run `run` of g_ColumnRunTable, found in the space above the
+// Verifies run `run` of the page's ColumnRunTable, found in the space above the
 // current staff, and fills the rectangle of row `rowIndex` of `block` with
 // the line found (x, window top, x + width, window top + its height);
 // `spacing` is the mean line spacing of the two staves. Returns 0
 // (rejected) or one of the results above; the caller writes the kind.
-int VerifySpaceBarline(int run, BarlineBlock& block, int rowIndex, int spacing,
-                       std::span<std::int16_t> counts);
+int VerifySpaceBarline(const CRecognitionPage& page, int run, BarlineBlock& block, int rowIndex,
+                       int spacing, std::span<std::int16_t> counts);

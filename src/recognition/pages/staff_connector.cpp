@@ -1,19 +1,19 @@
 #include "recognition/pages/staff_connector.h"
 
 #include "recognition/pages/barline_stage.h"
-#include "recognition/pages/page_descriptor.h"
+#include "recognition/pages/recognition_page.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <utility>
 
-int TestStaffConnector(const StaffRecord& staff, const BarWindow& rect, int spacing,
-                       std::span<std::int16_t> counts)
+int TestStaffConnector(const CRecognitionPage& page, const StaffRecord& staff,
+                       const BarWindow& rect, int spacing, std::span<std::int16_t> counts)
 {
-    const int u = RecUnit;
+    const int u = page.RecUnit();
     const int ls = staff.LineSpacing;
     const int base = staff.strokeBase;
-    const WindowCounts measured = MeasureColumns(rect, counts);
+    const WindowCounts measured = MeasureColumns(page, rect, counts);
     const BarWindow& w = measured.window;
     if (measured.Width() <= 0 || measured.Height() <= 0)
         return kNoConnector;
@@ -54,7 +54,8 @@ int TestStaffConnector(const StaffRecord& staff, const BarWindow& rect, int spac
         atStart(middle))
         return kConnector;
     // 4. Sides dark in every column, the one darker than the other.
-    const SideStrips sides = MeasureSideStrips(left, right, 2 * u, w.top + u, w.bottom - u, counts);
+    const SideStrips sides =
+        MeasureSideStrips(page, left, right, 2 * u, w.top + u, w.bottom - u, counts);
     const int darker = std::max(sides.leftMin, sides.rightMin);
     const int d = std::abs(sides.leftMin - sides.rightMin);
     if (darker > std::max(base, ls) + u && d > (u + 1) / 2)
@@ -62,9 +63,9 @@ int TestStaffConnector(const StaffRecord& staff, const BarWindow& rect, int spac
     // 5. Sides that differ: at the staff's end the line's own darkness
     // decides; elsewhere a large difference with a dark side rejects it.
     if (d >= std::max(u, std::min(sides.leftMin, sides.rightMin))) {
-        if (EndsAtStaffEnd(right, staff)) {
-            const int darkest =
-                LargestColumnCount(BarWindow{left - u / 2, w.top, right + u / 2, w.bottom}, counts);
+        if (EndsAtStaffEnd(page, right, staff)) {
+            const int darkest = LargestColumnCount(
+                page, BarWindow{left - u / 2, w.top, right + u / 2, w.bottom}, counts);
             return darkest > ls + ls / 2 + spacing ? kConnector : kNoConnector;
         }
         if (d > u / 2 + u && darker > ls - d / 4 - u)
@@ -75,8 +76,8 @@ int TestStaffConnector(const StaffRecord& staff, const BarWindow& rect, int spac
     // spacing.
     const int half = (w.top + w.bottom) / 2;
     for (const auto& [top, bottom] : {std::pair{w.top, half}, std::pair{half, w.bottom}}) {
-        const SideStrips strips = MeasureSideStrips(left, right, 4 * u, top, bottom, counts);
-        const int line = LargestColumnCount(BarWindow{left, top, right, bottom}, counts);
+        const SideStrips strips = MeasureSideStrips(page, left, right, 4 * u, top, bottom, counts);
+        const int line = LargestColumnCount(page, BarWindow{left, top, right, bottom}, counts);
         if (std::abs(strips.leftMin - strips.rightMin) > ls / 2 ||
             line - std::max(strips.leftMin, strips.rightMin) <= ls / 2)
             return kNoConnector;

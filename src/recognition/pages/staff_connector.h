@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <span>
 
+class CRecognitionPage;
+
 // Results of TestStaffConnector.
 inline constexpr int kConnector = 1;
 inline constexpr int kNoConnector = 0;
@@ -22,5 +24,5 @@ inline constexpr int kGreySides = -2;     // both sides dark, the darker one les
 // staff's ends or when it stands out of both sides alike in both halves of
 // the window; -1 or -2 when both sides are dark and differ; else 0. An
 // empty window gives 0.
-int TestStaffConnector(const StaffRecord& staff, const BarWindow& rect, int spacing,
-                       std::span<std::int16_t> counts);
+int TestStaffConnector(const CRecognitionPage& page, const StaffRecord& staff,
+                       const BarWindow& rect, int spacing, std::span<std::int16_t> counts);

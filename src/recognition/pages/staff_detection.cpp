@@ -3,8 +3,7 @@
 #include "platform/message_box.h"
 #include "recognition/pages/line_sets.h"
 #include "recognition/pages/long_runs.h"
-#include "recognition/pages/page_analysis.h"
-#include "recognition/pages/page_descriptor.h"
+#include "recognition/pages/recognition_page.h"
 #include "recognition/pages/recognition_strings.h"
 #include "recognition/pages/staff_detection_steps.h"
 #include "recognition/pages/staff_ends.h"
@@ -30,13 +29,13 @@ constexpr int kStaffGapQuarter = 4;
 class CStaffWorkRelease
 {
 public:
-    explicit CStaffWorkRelease(CPageAnalysis& page) : m_page(page) {}
+    explicit CStaffWorkRelease(CRecognitionPage& page) : m_page(page) {}
     ~CStaffWorkRelease() { m_page.FreeStaffWork(); }
     CStaffWorkRelease(const CStaffWorkRelease&) = delete;
     CStaffWorkRelease& operator=(const CStaffWorkRelease&) = delete;
 
 private:
-    CPageAnalysis& m_page;
+    CRecognitionPage& m_page;
 };
 
 void ShowWorkMemory()
@@ -53,23 +52,24 @@ void ShowTooManyStaves()
 
 } // namespace
 
-int BuildStaffTable(PageStaffTable& table, LongRunTable& runs, StaffWorkStore& store)
+int BuildStaffTable(CRecognitionPage& page, PageStaffTable& table, LongRunTable& runs,
+                    StaffWorkStore& store)
 {
     store = StaffWorkStore{};
     table = PageStaffTable{};
     SetCurrentStaff(table, 0);
-    const std::span<std::int16_t> counts = WorkBlockCounts();
+    const std::span<std::int16_t> counts = WorkBlockCounts(page);
     const int count = runs.entries[0][kLongRunCount];
-    const int nearStaff = RecSixth - RecSixth / kStaffGapQuarter;
+    const int nearStaff = page.RecSixth() - page.RecSixth() / kStaffGapQuarter;
     int previousY = 0;
     for (int i = 1; i < count - kEntriesAfterFirst; ++i) {
         if (runs.entries[i][kRunRow] - previousY < nearStaff)
             continue;
         LineSet set{};
-        const int lines = AssembleLineSet(runs, i, set);
+        const int lines = AssembleLineSet(page, runs, i, set);
         if (lines < kLeastSetLines)
             continue;
-        RefineLineSet(set);
+        RefineLineSet(page, set);
         if (table.Count >= kMaxPageStaves) {
             ShowTooManyStaves();
             break;
@@ -77,53 +77,51 @@ int BuildStaffTable(PageStaffTable& table, LongRunTable& runs, StaffWorkStore& s
         LineSet& slot = store.slots[table.Count + 1];
         slot = set;
         TrimLineSet(slot);
-        if (StoreStaff(table, slot, counts))
+        if (StoreStaff(page, table, slot, counts))
             i += lines - 1;
         previousY = runs.entries[std::min(i, count - 1)][kRunRow];
     }
-    RefineStaffEnds(table);
-    const int systems = GetSystems(table);
+    RefineStaffEnds(page, table);
+    const int systems = GetSystems(page, table);
     RemoveBackwardBreakpoints(table);
-    MeasureSkew(table);
+    MeasureSkew(page, table);
     store.slots[0].entries[0][kSetFirst] = static_cast<std::int16_t>(table.Count + 1);
     store.slots[0].entries[0][kSetEnd] = static_cast<std::int16_t>(table.Count + 1);
     return systems != 0 ? table.Count : 0;
 }
 
-int FindStaves()
+int FindStaves(CRecognitionPage& page)
 {
-    CPageAnalysis* page = CPageAnalysis::Current();
-    if (page == nullptr)
-        return 0;
-    const CStaffWorkRelease release(*page);
-    PageStaffTable* table = page->StaffTable() != nullptr ? page->StaffTable() : page->AllocStaffTable();
-    StaffWorkStore* store = page->AllocStaffWorkStore();
+    const CStaffWorkRelease release(page);
+    PageStaffTable* table =
+        page.StaffTable() != nullptr ? page.StaffTable() : page.AllocStaffTable();
+    StaffWorkStore* store = page.AllocStaffWorkStore();
     if (table == nullptr || store == nullptr) {
         ShowWorkMemory();
         return 0;
     }
-    LongRunTable* runs = page->AllocLongRunTable();
+    LongRunTable* runs = page.AllocLongRunTable();
     if (runs == nullptr) {
         platform::ShowMessage(IDS_REC_LONG_RUNS_MEMORY, IDS_REC_MESSAGE_CAPTION, platform::MsgButtons::Ok,
                               platform::MsgIcon::None);
         return 0;
     }
-    if (page->AllocWorkBlock() == nullptr) {
+    if (page.AllocWorkBlock() == nullptr) {
         ShowWorkMemory();
         return 0;
     }
     runs->entries[0][kLongRunCount] = 0;
 
-    if (!FindLongRuns(*runs) || runs->entries[0][kLongRunCount] <= 0)
+    if (!FindLongRuns(page, *runs) || runs->entries[0][kLongRunCount] <= 0)
         return 0;
-    ExtendLongRunEnds(*runs);
+    ExtendLongRunEnds(page, *runs);
     DropShortLongRuns(*runs, FirstShortRunLimit(*runs));
-    MergeLongRuns(*runs);
-    ExtendLongRunEnds(*runs);
-    ExtendLongRunEnds(*runs);
-    DropShortLongRuns(*runs, SecondShortRunLimit(*runs));
-    DropIsolatedLongRuns(*runs);
-    BuildStaffTable(*table, *runs, *store);
+    MergeLongRuns(page, *runs);
+    ExtendLongRunEnds(page, *runs);
+    ExtendLongRunEnds(page, *runs);
+    DropShortLongRuns(*runs, SecondShortRunLimit(page, *runs));
+    DropIsolatedLongRuns(page, *runs);
+    BuildStaffTable(page, *table, *runs, *store);
     SetCurrentStaff(*table, 0);
     return 1;
 }

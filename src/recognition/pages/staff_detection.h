@@ -1,5 +1,5 @@
 #pragma once
-// Staff detection: the staves of the page in analysis, each with its five
+// Staff detection: the staves of the page, each with its five
 // lines, stored in its PageStaffTable.
 //
 // It collects long horizontal black runs near the middle of the page
@@ -16,18 +16,21 @@
 #include "recognition/pages/staff_table.h"
 #include "recognition/pages/staff_work.h"
 
-// Runs staff and system detection on the page in analysis, whose run sets
-// are built and whose staff table is allocated. Returns 1 when detection
-// ran, even when no staff was found; 0 when there is no such page, a work
-// store cannot be allocated ("Memory", or "Can't allocate memory for
+class CRecognitionPage;
+
+// Runs staff and system detection on `page`, whose run sets are built,
+// into its staff table (allocated when missing). Returns 1 when detection
+// ran, even when no staff was found; 0 when a work store cannot be
+// allocated ("Memory", or "Can't allocate memory for
 // longRuns") or the long-run scan finds nothing or more than 198 entries.
 // The work stores are freed on every way out.
-int FindStaves();
+int FindStaves(CRecognitionPage& page);
 
 // The staff assembly and the steps after it, on the long runs of `runs`,
 // into `table` (zeroed first) and the slots of `store`; the work block of
-// the page in analysis is the projection buffer. The 37th staff of a page
+// `page` is the projection buffer. The 37th staff of a page
 // shows "This version recognize up to 36 staves on page." once and is not
 // stored. Returns the number of staves when system detection succeeded,
 // else 0.
-int BuildStaffTable(PageStaffTable& table, LongRunTable& runs, StaffWorkStore& store);
+int BuildStaffTable(CRecognitionPage& page, PageStaffTable& table, LongRunTable& runs,
+                    StaffWorkStore& store);

@@ -1,5 +1,5 @@
 #include "recognition/pages/barline_stage.h"
-#include "recognition/pages/page_descriptor.h"
+#include "recognition/pages/recognition_page.h"
 #include "recognition/pages/staff_ends.h"
 
 #include <algorithm>
@@ -33,24 +33,26 @@ constexpr int kEndBeforeMarkSpacings = 2;
 
 } // namespace
 
-bool FindStaffEndMarks(StaffRecord& staff, int extra, std::span<std::int16_t> counts)
+bool FindStaffEndMarks(const CRecognitionPage& page, StaffRecord& staff, int extra,
+                       std::span<std::int16_t> counts)
 {
-    const int width = g_PageDescriptor.m_nWidth;
-    const int u = RecUnit;
+    const int width = page.Width();
+    const int u = page.RecUnit();
     const int s = staff.LineSpacing;
     StaffBreakpoint& last = staff.Breaks[std::clamp(staff.BreakCount, 1, kMaxStaffBreaks) - 1];
     const int b = last.x;
-    BarWindow window = ClipToPage(BarWindow{b - kMarkWindowSixths * RecSixth,
-                                            last.y[0] - kMarkRowMarginSpacings * s, b,
-                                            last.y[kStaffLineCount - 1] + kMarkRowMarginSpacings * s});
+    BarWindow window =
+        ClipToPage(page, BarWindow{b - kMarkWindowSixths * page.RecSixth(),
+                                   last.y[0] - kMarkRowMarginSpacings * s, b,
+                                   last.y[kStaffLineCount - 1] + kMarkRowMarginSpacings * s});
     for (int move = 0; move < kDarkWindowMoves; ++move) {
-        const WindowCounts rows = MeasureRows(window, counts);
+        const WindowCounts rows = MeasureRows(page, window, counts);
         if (rows.Width() - rows.mean >= (s + 1) / 2)
             break;
-        window.left = std::max(window.left - kMarkWindowSixths * RecSixth, 0);
+        window.left = std::max(window.left - kMarkWindowSixths * page.RecSixth(), 0);
     }
     window.right = std::min(b + extra, width);
-    const WindowCounts columns = MeasureColumns(window, counts);
+    const WindowCounts columns = MeasureColumns(page, window, counts);
     const BarWindow& w = columns.window;
     staff.EndScratch[0] = staff.EndScratch[1] = 0;
     staff.EndMarks[0] = staff.EndMarks[1] = 0;
@@ -92,14 +94,14 @@ bool FindStaffEndMarks(StaffRecord& staff, int extra, std::span<std::int16_t> co
 
     // A dark area at the right end: its rows.
     BarWindow dark = w;
-    WindowCounts rows = MeasureRows(dark, counts);
+    WindowCounts rows = MeasureRows(page, dark, counts);
     if (rows.min > kSmallestRowSpacings * s || rows.mean > kMeanRowSpacings * s) {
         dark.left = std::max(dark.right - rows.mean, 0);
-        rows = MeasureRows(dark, counts);
+        rows = MeasureRows(page, dark, counts);
     }
     dark.left = std::max(dark.left - std::max(dark.right - dark.left - rows.mean - s, 0), 0);
     dark.right = std::max(dark.right - s, dark.left);
-    rows = MeasureRows(dark, counts);
+    rows = MeasureRows(page, dark, counts);
     const int dw = rows.Width();
     if (dw <= 0 || rows.mean <= dw - (dw + kDarkRowsRounding) / kDarkRowsDivisor)
         return false;

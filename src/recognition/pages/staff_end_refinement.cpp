@@ -1,7 +1,7 @@
 #include "images/image_memory.h"
 #include "platform/message_box.h"
 #include "recognition/pages/barline_stage.h"
-#include "recognition/pages/page_descriptor.h"
+#include "recognition/pages/recognition_page.h"
 #include "recognition/pages/recognition_strings.h"
 #include "recognition/pages/staff_ends.h"
 
@@ -57,12 +57,13 @@ private:
 };
 
 // Corrects the y of the five lines of breakpoint `bp` in `window`.
-void CorrectLines(StaffBreakpoint& bp, const BarWindow& window, int s, std::span<std::int16_t> counts)
+void CorrectLines(const CRecognitionPage& page, StaffBreakpoint& bp, const BarWindow& window, int s,
+                  std::span<std::int16_t> counts)
 {
-    const CProjection rows(MeasureRows(window, counts), counts, false);
+    const CProjection rows(MeasureRows(page, window, counts), counts, false);
     if (rows.End() <= rows.First())
         return;
-    const int u = RecUnit;
+    const int u = page.RecUnit();
     const int c = rows.Max() - kLineDropUnits * u;
     for (int k = 0; k < kStaffLineCount; ++k) {
         const int expected = k == 0 ? bp.y[0] : bp.y[k - 1] + s;
@@ -85,21 +86,23 @@ void CorrectLines(StaffBreakpoint& bp, const BarWindow& window, int s, std::span
 }
 
 // The rows of a breakpoint window: 4 RecUnit beyond the outer lines.
-BarWindow BreakWindow(const StaffBreakpoint& bp, int left, int right)
+BarWindow BreakWindow(const CRecognitionPage& page, const StaffBreakpoint& bp, int left, int right)
 {
-    const int margin = kRowMarginUnits * RecUnit;
+    const int margin = kRowMarginUnits * page.RecUnit();
     return BarWindow{left, bp.y[0] - margin, right, bp.y[kStaffLineCount - 1] + margin};
 }
 
 // The left end behind a connector: a dense stroke, a white gap, and the
 // column where black resumes.
-void RefineLeftEnd(StaffRecord& staff, std::span<std::int16_t> counts)
+void RefineLeftEnd(const CRecognitionPage& page, StaffRecord& staff, std::span<std::int16_t> counts)
 {
-    const int u = RecUnit;
+    const int u = page.RecUnit();
     StaffBreakpoint& bp = staff.Breaks[0];
-    const CProjection cols(
-        MeasureColumns(BreakWindow(bp, bp.x - kLeftReachUnits * u, bp.x + kEndWindowSixths * RecSixth), counts),
-        counts, true);
+    const CProjection cols(MeasureColumns(page,
+                                          BreakWindow(page, bp, bp.x - kLeftReachUnits * u,
+                                                      bp.x + kEndWindowSixths * page.RecSixth()),
+                                          counts),
+                           counts, true);
     const int dense = cols.Max() - (u + 1) / 2;
     int x = cols.First();
     while (x < cols.End() && cols[x] < dense)
@@ -130,16 +133,19 @@ void RefineLeftEnd(StaffRecord& staff, std::span<std::int16_t> counts)
 }
 
 // The right end at a closing stroke.
-void RefineRightEnd(StaffRecord& staff, std::span<std::int16_t> counts)
+void RefineRightEnd(const CRecognitionPage& page, StaffRecord& staff,
+                    std::span<std::int16_t> counts)
 {
-    const int u = RecUnit;
+    const int u = page.RecUnit();
     const int s = staff.LineSpacing;
     StaffBreakpoint& bp = staff.Breaks[std::clamp(staff.BreakCount, 1, kMaxStaffBreaks) - 1];
     const int m = u > 2 ? (u + 1) / 2 : 2;
-    const CProjection cols(MeasureColumns(BarWindow{bp.x - kEndWindowSixths * RecSixth, bp.y[0] - m,
-                                                    bp.x + kRightReachUnits * u, bp.y[kStaffLineCount - 1] + m},
-                                          counts),
-                           counts, true);
+    const CProjection cols(
+        MeasureColumns(page,
+                       BarWindow{bp.x - kEndWindowSixths * page.RecSixth(), bp.y[0] - m,
+                                 bp.x + kRightReachUnits * u, bp.y[kStaffLineCount - 1] + m},
+                       counts),
+        counts, true);
     const int left = cols.First();
     const int t = cols.Max() - u + (u + 2) / kClosingQuarterDivisor;
     int r = cols.End() - 1;
@@ -193,9 +199,9 @@ void RefineRightEnd(StaffRecord& staff, std::span<std::int16_t> counts)
 
 } // namespace
 
-void RefineStaffEnds(PageStaffTable& table)
+void RefineStaffEnds(const CRecognitionPage& page, PageStaffTable& table)
 {
-    const int size = std::max<int>(g_PageDescriptor.m_nHeight, kBufferSixths * RecSixth);
+    const int size = std::max<int>(page.Height(), kBufferSixths * page.RecSixth());
     ImageBlock<std::int16_t> buffer = ImageAllocBlock<std::int16_t>(static_cast<std::size_t>(size), true);
     if (buffer == nullptr) {
         platform::ShowMessage(IDS_REC_LONG_RUNS_MEMORY, IDS_REC_MESSAGE_CAPTION, platform::MsgButtons::Ok,
@@ -209,24 +215,31 @@ void RefineStaffEnds(PageStaffTable& table)
         const int s = staff.LineSpacing;
         const int breaks = std::clamp(staff.BreakCount, 1, kMaxStaffBreaks);
         StaffBreakpoint& first = staff.Breaks[0];
-        CorrectLines(first, BreakWindow(first, first.x, first.x + kEndWindowSixths * RecSixth), s, counts);
-        RefineLeftEnd(staff, counts);
+        CorrectLines(
+            page, first,
+            BreakWindow(page, first, first.x, first.x + kEndWindowSixths * page.RecSixth()), s,
+            counts);
+        RefineLeftEnd(page, staff, counts);
         for (int b = 1; b + 1 < breaks; ++b) {
             StaffBreakpoint& bp = staff.Breaks[b];
-            CorrectLines(bp, BreakWindow(bp, bp.x - RecSixth, bp.x + RecSixth), s, counts);
+            CorrectLines(page, bp,
+                         BreakWindow(page, bp, bp.x - page.RecSixth(), bp.x + page.RecSixth()), s,
+                         counts);
         }
         StaffBreakpoint& last = staff.Breaks[breaks - 1];
-        CorrectLines(last, BreakWindow(last, last.x - kEndWindowSixths * RecSixth, last.x), s, counts);
-        RefineRightEnd(staff, counts);
+        CorrectLines(page, last,
+                     BreakWindow(page, last, last.x - kEndWindowSixths * page.RecSixth(), last.x),
+                     s, counts);
+        RefineRightEnd(page, staff, counts);
     }
     // The right-end marks, once more with a wider window when some staff
     // found its mark.
     bool anyMark = false;
     for (int i = 0; i < count; ++i)
-        anyMark = FindStaffEndMarks(table.Staves[i], 0, counts) || anyMark;
+        anyMark = FindStaffEndMarks(page, table.Staves[i], 0, counts) || anyMark;
     if (!anyMark)
         return;
     for (int i = 0; i < count; ++i)
         if (table.Staves[i].EndMarks[0] == 0)
-            FindStaffEndMarks(table.Staves[i], kEndWindowSixths * RecSixth, counts);
+            FindStaffEndMarks(page, table.Staves[i], kEndWindowSixths * page.RecSixth(), counts);
 }

@@ -10,8 +10,8 @@
 // closing stroke, and records the right-end marks (EndMarks) that system
 // detection reads.
 //
-// The stages read the page in analysis; ReachStaveEnds and ImproveEnds
-// take the work block of staff detection as their projection buffer.
+// The stages read the page they are given; ReachStaveEnds and ImproveEnds
+// take its work block of staff detection as their projection buffer.
 //
 // Three points are the implementer's, and chosen so:
 // - ExtendLines inserts a new left end before a line's first point when
@@ -47,6 +47,8 @@
 #include <cstdint>
 #include <span>
 
+class CRecognitionPage;
+
 // Sides of a line set.
 inline constexpr int kLeftSide = 0;
 inline constexpr int kRightSide = 1;
@@ -55,12 +57,12 @@ inline constexpr int kRightSide = 1;
 // set's lines into the outer cluster and the next one: header words 4..6
 // and 8..10, or 12..14 and 16..18. Ends closer than (RecUnit + 1) / 2 + 1
 // share a cluster.
-void ClusterLineEnds(LineSet& set, int side);
+void ClusterLineEnds(const CRecognitionPage& page, LineSet& set, int side);
 
 // Extends every line at its left (side 0) or right (side 1) end along the
 // page's black runs, up to nine times a line. At the left a line that
 // starts within RecDpi / 64 + RecDpi / 128 of the page's edge stays.
-void ExtendLines(LineSet& set, int side);
+void ExtendLines(CRecognitionPage& page, LineSet& set, int side);
 
 // Confirms or moves the outer end of the set's lines on `side` in mode 0
 // (a window shifted two spacings inwards) or mode 1 (after ImproveEnds).
@@ -68,7 +70,7 @@ void ExtendLines(LineSet& set, int side);
 // the end, or the first points were cut back; non-zero when the lines were
 // not confirmed and the estimate agreed with the end. Without the work
 // block: "Memory" under the stage's caption, and 0.
-int ReachStaveEnds(LineSet& set, int side, int mode);
+int ReachStaveEnds(CRecognitionPage& page, LineSet& set, int side, int mode);
 
 // Mode 1's first look at the end on `side`: the window's rows are set to
 // the set's lines (a quarter spacing beyond them) and its columns
@@ -79,16 +81,17 @@ int ReachStaveEnds(LineSet& set, int side, int mode);
 // Returns 1 then; else 0, nothing moved, and the window's inner bound (its
 // right at the left side, its left at the right side) in `end`. The
 // window's rows grow by half a spacing either way.
-int ImproveEnds(LineSet& set, int& end, BarWindow& window, int side);
+int ImproveEnds(CRecognitionPage& page, LineSet& set, int& end, BarWindow& window, int side);
 
 // Refines the ends of every stored staff of `table`: the lines' y at each
 // breakpoint, the left end behind a connector, the right end at a closing
 // stroke, then the right-end marks. Without its projection buffer: "Can't
 // allocate memory for longRuns" and nothing changes.
-void RefineStaffEnds(PageStaffTable& table);
+void RefineStaffEnds(const CRecognitionPage& page, PageStaffTable& table);
 
 // The right-end search of one staff with an extra width `extra` (0 or 2
 // RecSixth): zeroes EndScratch and EndMarks, and records the marks (and
 // may move XEnd and the last breakpoint) when it finds a closing mark.
 // True when it found one.
-bool FindStaffEndMarks(StaffRecord& staff, int extra, std::span<std::int16_t> counts);
+bool FindStaffEndMarks(const CRecognitionPage& page, StaffRecord& staff, int extra,
+                       std::span<std::int16_t> counts);

@@ -3,7 +3,7 @@
 
 #include "recognition/pages/staff_sizes.h"
 
-#include "recognition/pages/page_descriptor.h"
+#include "recognition/pages/recognition_page.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -70,9 +70,9 @@ void DropBlock(PageBarlines* buffer, int index, int count)
 static_assert(kBracketToNext == kStaffJoinBelow && kBracketToPrevious == kStaffJoinAbove,
               "the group words join as the staves do");
 
-bool CheckStaffLines(StaffRecord& staff)
+bool CheckStaffLines(const CRecognitionPage& page, StaffRecord& staff)
 {
-    const int tolerance = kGapToleranceUnits * RecUnit;
+    const int tolerance = kGapToleranceUnits * page.RecUnit();
     const int breaks = std::clamp(staff.BreakCount, 0, kMaxStaffBreaks);
     bool sound = true;
     for (int b = 0; b < breaks; ++b)

@@ -6,6 +6,7 @@
 #include "recognition/pages/barline_rows.h"
 #include "recognition/pages/staff_table.h"
 
+class CRecognitionPage;
 struct ScoreContext;
 struct StaffTypeTable;
 
@@ -28,7 +29,7 @@ int FindNearestStaffSize(int height, const StaffTypeTable& sizes);
 // LineSpacing: a gap is good when it differs by at most 4 RecUnit. With
 // three good gaps the line below the bad one is put back at the spacing from
 // the other three; false when a breakpoint has fewer than three good gaps.
-bool CheckStaffLines(StaffRecord& staff);
+bool CheckStaffLines(const CRecognitionPage& page, StaffRecord& staff);
 
 // Removes staff `index` from the page's staff table and its blocks from the
 // two barline buffers (either may be null), the later staves and blocks

@@ -1,5 +1,5 @@
 #include "recognition/pages/long_runs.h"
-#include "recognition/pages/page_descriptor.h"
+#include "recognition/pages/recognition_page.h"
 #include "recognition/pages/staff_detection_steps.h"
 
 #include <algorithm>
@@ -51,7 +51,7 @@ void RemoveBackwardBreakpoints(PageStaffTable& table)
     }
 }
 
-void MeasureSkew(PageStaffTable& table)
+void MeasureSkew(const CRecognitionPage& page, PageStaffTable& table)
 {
     const int count = std::clamp(table.Count, 0, kMaxPageStaves);
     int negative = 0; // strongly negative and negative
@@ -61,7 +61,7 @@ void MeasureSkew(PageStaffTable& table)
         StaffRecord& staff = table.Staves[i];
         const StaffBreakpoint& first = staff.Breaks[0];
         const StaffBreakpoint& last = staff.Breaks[std::clamp(staff.BreakCount, 1, kMaxStaffBreaks) - 1];
-        if (staff.XEnd - staff.XStart > kDriftLengthSixths * RecSixth)
+        if (staff.XEnd - staff.XStart > kDriftLengthSixths * page.RecSixth())
             staff.Drift = last.y[0] - first.y[0];
         if (staff.Drift < -kLevelDrift)
             ++negative;

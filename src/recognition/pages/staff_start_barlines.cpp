@@ -5,7 +5,7 @@
 #include "recognition/pages/barline_records.h"
 
 #include "recognition/pages/barline_stage.h"
-#include "recognition/pages/page_descriptor.h"
+#include "recognition/pages/recognition_page.h"
 #include "store/score_access.h"
 #include "store/score_cursor.h"
 
@@ -18,11 +18,13 @@ namespace
 // first row redundant.
 constexpr int kSecondRowReachUnits = 4;
 
-void TidyBlock(BarlineBlock& block, const StaffRecord& staff, int staveLeft)
+void TidyBlock(const CRecognitionPage& page, BarlineBlock& block, const StaffRecord& staff,
+               int staveLeft)
 {
-    const int u = RecUnit;
+    const int u = page.RecUnit();
     int count = block.Count();
-    if (count > 1 && block.rows[1].left > staveLeft + RecSixth && count < kBarlineRowsPerStaff) {
+    if (count > 1 && block.rows[1].left > staveLeft + page.RecSixth() &&
+        count < kBarlineRowsPerStaff) {
         std::copy_backward(block.rows + 1, block.rows + count, block.rows + count + 1);
         BarlineRow& row = block.rows[1];
         SetBarlineRect(row, staff.XStart, staff.Breaks[0].y[0], staff.XStart + u,
@@ -39,7 +41,8 @@ void TidyBlock(BarlineBlock& block, const StaffRecord& staff, int staveLeft)
 
 } // namespace
 
-int TidyStaffStartBarlines(ScoreContext* context, const PageStaffTable& table, PageBarlines& buffer)
+int TidyStaffStartBarlines(const CRecognitionPage& page, ScoreContext* context,
+                           const PageStaffTable& table, PageBarlines& buffer)
 {
     int staff = 0;
     int selected = 0;
@@ -47,7 +50,8 @@ int TidyStaffStartBarlines(ScoreContext* context, const PageStaffTable& table, P
     for (int s = 0; (selected = SelectSystem(context, 0, s)) != 0; ++s) {
         for (int i = 0; staff < std::min(table.Count, kMaxPageStaves) && SelectStave(context, 0, i) != 0;
              ++i, ++staff) {
-            TidyBlock(buffer.blocks[staff], table.Staves[staff], GetStaveRect(context, 0)->left);
+            TidyBlock(page, buffer.blocks[staff], table.Staves[staff],
+                      GetStaveRect(context, 0)->left);
             UnselectStave(context, 0);
         }
         UnselectSystem(context, 0);

@@ -1,6 +1,6 @@
 #include "recognition/pages/barline_windows.h"
 #include "recognition/pages/line_sets.h"
-#include "recognition/pages/page_descriptor.h"
+#include "recognition/pages/recognition_page.h"
 #include "recognition/pages/staff_detection_steps.h"
 
 #include <algorithm>
@@ -42,13 +42,14 @@ int BreakpointX(int b, int f, int start, int end)
 
 // Whether the square around interior breakpoint `b` is more than 9/10
 // black.
-bool FilledSquare(const StaffRecord& staff, int b, std::span<std::int16_t> counts)
+bool FilledSquare(const CRecognitionPage& page, const StaffRecord& staff, int b,
+                  std::span<std::int16_t> counts)
 {
     const StaffBreakpoint& bp = staff.Breaks[b];
     const int height = bp.y[kStaffLineCount - 1] - bp.y[0];
     const BarWindow square{std::max(bp.x - height, staff.Breaks[b - 1].x), bp.y[0],
                            std::min(bp.x + height, staff.Breaks[b + 1].x), bp.y[kStaffLineCount - 1]};
-    const WindowCounts measured = MeasureColumns(square, counts);
+    const WindowCounts measured = MeasureColumns(page, square, counts);
     const std::int64_t area = static_cast<std::int64_t>(measured.Width()) * measured.Height();
     if (area <= 0)
         return false;
@@ -60,19 +61,20 @@ bool FilledSquare(const StaffRecord& staff, int b, std::span<std::int16_t> count
 
 } // namespace
 
-bool StoreStaff(PageStaffTable& table, LineSet& set, std::span<std::int16_t> counts)
+bool StoreStaff(const CRecognitionPage& page, PageStaffTable& table, LineSet& set,
+                std::span<std::int16_t> counts)
 {
     const std::int16_t* header = set.entries[0];
     if (SetLineCount(set) != kStaffLineCount || table.Count >= kMaxPageStaves)
         return false;
-    const int u = RecUnit;
+    const int u = page.RecUnit();
     StaffRecord staff{};
     staff.LineSpacing = header[kSetSpacing];
     const bool nextStart = header[kSetNextStartLines] > 0 && header[kSetNextStartLines] >= header[kSetStartLines];
     staff.XStart = nextStart ? header[kSetNextStartX] : header[kSetStartX];
     const bool nextEnd = header[kSetNextEndLines] > 0 && header[kSetNextEndLines] >= header[kSetEndLines];
     staff.XEnd = nextEnd ? header[kSetNextEndX] : header[kSetEndX];
-    if (staff.XEnd - staff.XStart < g_PageDescriptor.m_nWidth / kLeastWidthDivisor)
+    if (staff.XEnd - staff.XStart < page.Width() / kLeastWidthDivisor)
         return false;
 
     const int first = header[kSetFirst];
@@ -103,7 +105,7 @@ bool StoreStaff(PageStaffTable& table, LineSet& set, std::span<std::int16_t> cou
     for (int b = 1; b + 1 < staff.BreakCount; ++b) {
         if (staff.Breaks[b].y[kStaffLineCount - 1] - staff.Breaks[b].y[0] >= kMostStaffHeight)
             return false;
-        filled += FilledSquare(staff, b, counts) ? 1 : 0;
+        filled += FilledSquare(page, staff, b, counts) ? 1 : 0;
     }
     if (filled > 0 && filled >= staff.BreakCount - kUnfilledBreaks)
         return false;

@@ -1,6 +1,6 @@
 #include "recognition/pages/staff_table.h"
 
-#include "recognition/pages/page_analysis.h"
+#include "recognition/pages/recognition_page.h"
 
 #include <algorithm>
 
@@ -32,10 +32,9 @@ int GetStaffLinesAt(StaffBreakpoint& lines, const StaffRecord& staff)
     return 1;
 }
 
-int GetCurStaffLinesAt(StaffBreakpoint& lines)
+int GetCurStaffLinesAt(const CRecognitionPage& page, StaffBreakpoint& lines)
 {
-    const CPageAnalysis* page = CPageAnalysis::Current();
-    const PageStaffTable* table = page != nullptr ? page->StaffTable() : nullptr;
+    const PageStaffTable* table = page.StaffTable();
     if (table == nullptr || table->Current < 0 || table->Current >= kMaxPageStaves)
         return 0;
     return GetStaffLinesAt(lines, table->Staves[table->Current]);

@@ -42,6 +42,8 @@
 
 #include <cstdint>
 
+class CRecognitionPage;
+
 inline constexpr int kMaxPageStaves = 36;
 inline constexpr int kMaxStaffBreaks = 9;
 inline constexpr int kStaffLineCount = 5;
@@ -107,9 +109,10 @@ struct PageStaffTable {
 // (x >= XEnd), x included, into `lines` and returns 0.
 int GetStaffLinesAt(StaffBreakpoint& lines, const StaffRecord& staff);
 
-// GetStaffLinesAt for the staff Current of the page in analysis; 0 and
-// `lines` untouched when there is no page or Current names no staff.
-int GetCurStaffLinesAt(StaffBreakpoint& lines);
+// GetStaffLinesAt for the staff Current of the staff table of `page`; 0 and
+// `lines` untouched when the page has no staff table or Current names no
+// staff.
+int GetCurStaffLinesAt(const CRecognitionPage& page, StaffBreakpoint& lines);
 
 // Makes `index` the current staff of `table` (Current and CurrentRecord).
 void SetCurrentStaff(PageStaffTable& table, int index);

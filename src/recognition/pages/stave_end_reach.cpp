@@ -1,7 +1,6 @@
 #include "platform/message_box.h"
 #include "recognition/pages/line_sets.h"
-#include "recognition/pages/page_analysis.h"
-#include "recognition/pages/page_descriptor.h"
+#include "recognition/pages/recognition_page.h"
 #include "recognition/pages/recognition_strings.h"
 #include "recognition/pages/staff_ends.h"
 #include "recognition/pages/stave_end_steps.h"
@@ -59,8 +58,9 @@ struct LineFind {
 class CLineSearch
 {
 public:
-    CLineSearch(const WindowCounts& rows, std::span<const std::int16_t> counts, int spacing)
-        : m_rows(rows), m_counts(counts), m_nSpacing(spacing)
+    CLineSearch(const WindowCounts& rows, std::span<const std::int16_t> counts, int spacing,
+                int unit)
+        : m_rows(rows), m_counts(counts), m_nSpacing(spacing), m_nUnit(unit)
     {
     }
 
@@ -68,7 +68,7 @@ public:
     {
         const int s = m_nSpacing;
         const int floor = m_rows.mean - (m_rows.min >> 2);
-        int t = m_rows.max - std::max(kSearchDropUnits * RecUnit, kLeastSearchDrop);
+        int t = m_rows.max - std::max(kSearchDropUnits * m_nUnit, kLeastSearchDrop);
         LineFind line;
         line.searched = true;
         for (;;) {
@@ -113,12 +113,14 @@ private:
     const WindowCounts& m_rows;
     std::span<const std::int16_t> m_counts;
     int m_nSpacing;
+    int m_nUnit; // RecUnit of the page
 };
 
 // The lines found that take the new end: with `cut` (mode 0, more than
 // five found) the run of found lines is cut to five as staff_ends.h says;
 // the lines cut keep their end points.
-std::vector<bool> KeptLines(const std::vector<LineFind>& finds, bool cut)
+std::vector<bool> KeptLines(const CRecognitionPage& page, const std::vector<LineFind>& finds,
+                            bool cut)
 {
     const int n = static_cast<int>(finds.size());
     std::vector<bool> kept(finds.size());
@@ -135,7 +137,7 @@ std::vector<bool> KeptLines(const std::vector<LineFind>& finds, bool cut)
     while (b - a + 1 > kKeptLines) {
         const int va = finds[a].value;
         const int vb = finds[b].value;
-        if (std::abs(va - vb) < RecUnit)
+        if (std::abs(va - vb) < page.RecUnit())
             break;
         if (va < vb)
             kept[a++] = false;
@@ -186,27 +188,26 @@ ReferenceEnd ReferenceEndOf(const LineSet& set, int side)
     return ref;
 }
 
-std::span<std::int16_t> WorkBlockCounts()
+std::span<std::int16_t> WorkBlockCounts(CRecognitionPage& page)
 {
-    const CPageAnalysis* page = CPageAnalysis::Current();
-    WorkBlock* block = page != nullptr ? page->GetWorkBlock() : nullptr;
+    WorkBlock* block = page.GetWorkBlock();
     if (block == nullptr)
         return {};
     return std::span<std::int16_t>(reinterpret_cast<std::int16_t*>(block->bytes),
                                    sizeof(block->bytes) / sizeof(std::int16_t));
 }
 
-int ReachStaveEnds(LineSet& set, int side, int mode)
+int ReachStaveEnds(CRecognitionPage& page, LineSet& set, int side, int mode)
 {
-    const std::span<std::int16_t> counts = WorkBlockCounts();
+    const std::span<std::int16_t> counts = WorkBlockCounts(page);
     if (counts.empty()) {
         platform::ShowMessage(IDS_REC_MEMORY, IDS_REC_REACH_ENDS_CAPTION, platform::MsgButtons::Ok,
                               platform::MsgIcon::Error);
         return 0;
     }
-    const int width = g_PageDescriptor.m_nWidth;
-    const int height = g_PageDescriptor.m_nHeight;
-    const int u = RecUnit;
+    const int width = page.Width();
+    const int height = page.Height();
+    const int u = page.RecUnit();
     const bool left = side == kLeftSide;
     std::int16_t* header = set.entries[0];
     const int s = header[kSetSpacing];
@@ -236,18 +237,18 @@ int ReachStaveEnds(LineSet& set, int side, int mode)
             window.right -= shift;
         }
     } else {
-        result = ImproveEnds(set, candidate, window, side);
+        result = ImproveEnds(page, set, candidate, window, side);
         window.top = std::max(window.top - s / kModeOneGrowthDivisor, 0);
         window.bottom = std::min(window.bottom + s / kModeOneGrowthDivisor, height);
     }
 
     // 2.-4. The lines in the window's row projection, from the reference
     // line up and down.
-    const WindowCounts rows = MeasureRows(window, counts);
+    const WindowCounts rows = MeasureRows(page, window, counts);
     const BarWindow& w = rows.window;
     if (w.Width() <= 0 || w.Height() <= 0)
         return 0;
-    const CLineSearch search(rows, counts, s);
+    const CLineSearch search(rows, counts, s, u);
     std::vector<LineFind> finds(static_cast<std::size_t>(end - first));
     const auto at = [&](int l) -> LineFind& { return finds[static_cast<std::size_t>(l - first)]; };
     at(ref.line) = search.Find(ref.y);
@@ -281,7 +282,7 @@ int ReachStaveEnds(LineSet& set, int side, int mode)
     if (found > 0) {
         int m = smallest;
         if (mode != 0) {
-            const WindowCounts columns = MeasureColumns(w, counts);
+            const WindowCounts columns = MeasureColumns(page, w, counts);
             if (columns.min > u * kFullColumnsNumerator / kFullColumnsDenominator)
                 m = w.Width();
         }
@@ -293,7 +294,7 @@ int ReachStaveEnds(LineSet& set, int side, int mode)
     }
 
     // 6.-7. Confirmation of the lines found, and their new ends.
-    const std::vector<bool> kept = KeptLines(finds, mode == 0 && found > kKeptLines);
+    const std::vector<bool> kept = KeptLines(page, finds, mode == 0 && found > kKeptLines);
     const int setLines = end - first;
     const int mean = setLines > 0 ? sum / setLines : 0;
     const int half = (std::min(kSearchCeilingSpacings * s, w.Width()) + 1) / 2;

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <span>
 
+class CRecognitionPage;
+
 // The reference line of a set on one side (header word 6 at the left, 14
 // at the right), its end point there, and the set's lines above and below
 // it.
@@ -20,6 +22,5 @@ struct ReferenceEnd {
 };
 ReferenceEnd ReferenceEndOf(const LineSet& set, int side);
 
-// The work block of the page in analysis as a count buffer; empty when
-// there is none.
-std::span<std::int16_t> WorkBlockCounts();
+// The work block of `page` as a count buffer; empty when there is none.
+std::span<std::int16_t> WorkBlockCounts(CRecognitionPage& page);

@@ -1,6 +1,6 @@
 #include "recognition/pages/stroke_tracing.h"
 
-#include "recognition/pages/page_descriptor.h"
+#include "recognition/pages/recognition_page.h"
 #include "recognition/pages/run_lookup.h"
 
 #include <algorithm>
@@ -20,19 +20,19 @@ struct Run {
 // along it.
 using RunReader = std::function<Run(int line, int pos)>;
 
-Run RowRun(int y, int x)
+Run RowRun(const CRecognitionPage& page, int y, int x)
 {
     std::int16_t start = static_cast<std::int16_t>(x);
     std::int16_t end = 0;
-    const int white = FindRunInRow(start, end, y);
+    const int white = FindRunInRow(page, start, end, y);
     return Run{white == 0, start, end};
 }
 
-Run ColumnRun(int x, int y)
+Run ColumnRun(const CRecognitionPage& page, int x, int y)
 {
     std::int16_t start = static_cast<std::int16_t>(y);
     std::int16_t end = 0;
-    const int white = GetRunAt(x, start, end);
+    const int white = GetRunAt(page, x, start, end);
     return Run{white == 0, start, end};
 }
 
@@ -51,21 +51,21 @@ struct Stroke {
 
 // A run found at each end carries the stroke on across a white gap shorter
 // than `gap` when it is longer than a quarter of max(stroke, 2 RecUnit).
-void BridgeGaps(const RunReader& read, Stroke& s, int gap)
+void BridgeGaps(const CRecognitionPage& page, const RunReader& read, Stroke& s, int gap)
 {
     if (gap <= 0)
         return;
+    const int u = page.RecUnit();
     const Run before = read(s.first.line, s.first.pos - 1);
     if (!before.black && before.end == s.first.pos && before.length() < gap && before.start > 0) {
         const Run far = read(s.first.line, before.start - 1);
-        if (far.black && far.length() > std::max(s.length(), 2 * RecUnit) / 4)
+        if (far.black && far.length() > std::max(s.length(), 2 * u) / 4)
             s.first.pos = far.start;
     }
     const Run after = read(s.last.line, s.last.pos);
     if (!after.black && after.start == s.last.pos && after.length() < gap) {
         const Run far = read(s.last.line, after.end);
-        if (far.black && far.start == after.end &&
-            far.length() > std::max(s.length(), 2 * RecUnit) / 4)
+        if (far.black && far.start == after.end && far.length() > std::max(s.length(), 2 * u) / 4)
             s.last.pos = far.end;
     }
 }
@@ -76,9 +76,9 @@ void BridgeGaps(const RunReader& read, Stroke& s, int gap)
 // length) and is taken when it reaches further out, is longer than the step
 // length per line jumped and overlaps the stroke by more than a quarter of
 // that.
-void TraceEnd(const RunReader& read, StrokeEnd& e, bool leftwards)
+void TraceEnd(const CRecognitionPage& page, const RunReader& read, StrokeEnd& e, bool leftwards)
 {
-    const int step = RecSixth - RecSixth / 4;
+    const int step = page.RecSixth() - page.RecSixth() / 4;
     for (;;) {
         const int probe = leftwards ? e.pos : e.pos - 1;
         const auto further = [&](const Run& a, const Run& b) {
@@ -117,21 +117,22 @@ void TraceEnd(const RunReader& read, StrokeEnd& e, bool leftwards)
 }
 
 // Steps 2 to 4 of both scans, from the longest run.
-void Trace(const RunReader& read, Stroke& s, int gap)
+void Trace(const CRecognitionPage& page, const RunReader& read, Stroke& s, int gap)
 {
-    BridgeGaps(read, s, gap);
-    TraceEnd(read, s.first, true);
-    TraceEnd(read, s.last, false);
+    BridgeGaps(page, read, s, gap);
+    TraceEnd(page, read, s.first, true);
+    TraceEnd(page, read, s.last, false);
 }
 
 } // namespace
 
-int ScanHorizontalSegments(const SRect& rect, int gap, RunPoint& left, RunPoint& right)
+int ScanHorizontalSegments(const CRecognitionPage& page, const SRect& rect, int gap, RunPoint& left,
+                           RunPoint& right)
 {
     Stroke best;
     for (int y = rect.top; y < rect.bottom; ++y)
         for (int x = rect.left; x < rect.right;) {
-            const Run run = RowRun(y, x);
+            const Run run = RowRun(page, y, x);
             if (run.end <= x)
                 break;
             if (run.black && run.length() > best.length())
@@ -142,18 +143,20 @@ int ScanHorizontalSegments(const SRect& rect, int gap, RunPoint& left, RunPoint&
         left = right = RunPoint{rect.left, rect.top};
         return 0;
     }
-    Trace(RowRun, best, gap);
+    Trace(
+        page, [&page](int y, int x) { return RowRun(page, y, x); }, best, gap);
     left = RunPoint{static_cast<std::int16_t>(best.first.pos), static_cast<std::int16_t>(best.first.line)};
     right = RunPoint{static_cast<std::int16_t>(best.last.pos), static_cast<std::int16_t>(best.last.line)};
     return 1;
 }
 
-int ScanVerticalSegments(const SRect& rect, int gap, RunPoint& top, RunPoint& bottom)
+int ScanVerticalSegments(const CRecognitionPage& page, const SRect& rect, int gap, RunPoint& top,
+                         RunPoint& bottom)
 {
     Stroke best;
     for (int x = rect.left; x < rect.right; ++x)
         for (int y = rect.top; y < rect.bottom;) {
-            Run run = ColumnRun(x, y);
+            Run run = ColumnRun(page, x, y);
             if (run.end <= y)
                 break;
             const int next = run.end;
@@ -173,7 +176,8 @@ int ScanVerticalSegments(const SRect& rect, int gap, RunPoint& top, RunPoint& bo
         top = bottom = RunPoint{rect.left, rect.top};
         return 0;
     }
-    Trace(ColumnRun, best, gap);
+    Trace(
+        page, [&page](int x, int y) { return ColumnRun(page, x, y); }, best, gap);
     top = RunPoint{static_cast<std::int16_t>(best.first.line), static_cast<std::int16_t>(best.first.pos)};
     bottom = RunPoint{static_cast<std::int16_t>(best.last.line), static_cast<std::int16_t>(best.last.pos)};
     return 1;

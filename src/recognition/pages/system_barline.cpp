@@ -7,7 +7,7 @@
 #include "recognition/pages/barline_run_classes.h"
 #include "recognition/pages/barline_stage.h"
 #include "recognition/pages/barline_windows.h"
-#include "recognition/pages/page_descriptor.h"
+#include "recognition/pages/recognition_page.h"
 #include "recognition/pages/system_alignment.h"
 
 #include <algorithm>
@@ -41,11 +41,12 @@ std::int16_t& NotBelowScratch(BarlineBlock& block)
 class CSystemBarline
 {
 public:
-    CSystemBarline(PageStaffTable& table, PageBarlines& barlines, const BarlineBlock& merged,
-                   int candidate, int first, int end, int referenceY, int scan,
-                   std::span<std::int16_t> counts)
-        : m_table(table), m_barlines(barlines), m_merged(merged), m_nCandidate(candidate),
-          m_nFirst(first), m_nEnd(end), m_nReferenceY(referenceY), m_nScan(scan), m_counts(counts),
+    CSystemBarline(const CRecognitionPage& page, PageStaffTable& table, PageBarlines& barlines,
+                   const BarlineBlock& merged, int candidate, int first, int end, int referenceY,
+                   int scan, std::span<std::int16_t> counts)
+        : m_page(page), m_table(table), m_barlines(barlines), m_merged(merged),
+          m_nCandidate(candidate), m_nFirst(first), m_nEnd(end), m_nReferenceY(referenceY),
+          m_nScan(scan), m_counts(counts),
           m_nMergedCount(std::min(merged.Count(), kBarlineRowsPerStaff))
     {
     }
@@ -85,7 +86,7 @@ private:
     // beside it.
     bool ApartFromNeighbours() const
     {
-        const int gap = kApartUnits * RecUnit;
+        const int gap = kApartUnits * m_page.RecUnit();
         const BarlineRow& c = Candidate();
         const bool fromPrevious = m_nCandidate == 1 || c.left - m_merged.rows[m_nCandidate - 1].right >= gap;
         const bool fromNext = m_nCandidate + 1 >= m_nMergedCount ||
@@ -101,7 +102,7 @@ private:
         SetCurrentStaff(m_table, t);
         if (m_nScan == 0)
             staff.BarFlags |= kBarFlagSpanningWritten;
-        const int u = RecUnit;
+        const int u = m_page.RecUnit();
         const int ls = staff.LineSpacing;
         const BarlineRow& c = Candidate();
         const StaffBreakpoint lines = StaffLinesAt(staff, c.left);
@@ -128,13 +129,14 @@ private:
         }
         // 3. The line: most of the darkest column's height when that is
         // tall, else a spacing and a half.
-        const WindowCounts measured = MeasureColumns(BarWindow{left, y0 - u, right, y4 + u}, m_counts);
+        const WindowCounts measured =
+            MeasureColumns(m_page, BarWindow{left, y0 - u, right, y4 + u}, m_counts);
         const int Mx = measured.max;
-        const int tall = IsHighResolution() ? 2 * ls + ls / 2 : 2 * ls - ls / 2;
+        const int tall = IsHighResolution(m_page) ? 2 * ls + ls / 2 : 2 * ls - ls / 2;
         const int threshold = Mx > tall ? Mx - Mx / 16 - u : ls + ls / 2;
         int x = 0;
         int width = 0;
-        int kind = MeasureBarRun(measured, threshold, x, width, m_counts);
+        int kind = MeasureBarRun(m_page, measured, threshold, x, width, m_counts);
         // 4. A found line, not a short thick blot, apart from the row before.
         BarlineRow& row = RowAt(t);
         const int P = m_rowIndex[t];
@@ -156,7 +158,7 @@ private:
         const bool joinedAtEnd = (staff.Links & (kStaffJoinAbove | kStaffJoinBelow)) != 0;
         if (!joinedAtEnd && x - staff.XStart >= ls && staff.XEnd - x >= ls + width &&
             ApartFromNeighbours()) {
-            if (TestBarlineNotNote(staff, row, m_counts) < 1) {
+            if (TestBarlineNotNote(m_page, staff, row, m_counts) < 1) {
                 SetBarlineKind(row, kBarNone);
                 return;
             }
@@ -197,14 +199,16 @@ private:
     // `bottom`, measured.
     WindowCounts Widened(const BarlineRow& row, int ls, int top, int bottom)
     {
-        return MeasureColumns(BarWindow{row.left - ls / 2, top, row.right + ls / 2, bottom}, m_counts);
+        return MeasureColumns(m_page, BarWindow{row.left - ls / 2, top, row.right + ls / 2, bottom},
+                              m_counts);
     }
 
     // Whether MeasureCentralRun finds a line in the measured window, darker
     // than the staff lines' crossing and a quarter.
     bool CentralLine(const WindowCounts& measured, int base)
     {
-        return MeasureCentralRun(measured, base + base / 4, measured.max, m_counts) != kRunRejected;
+        return MeasureCentralRun(m_page, measured, base + base / 4, measured.max, m_counts) !=
+               kRunRejected;
     }
 
     // Whether the line at staff t does not continue a spacing beyond the
@@ -214,7 +218,7 @@ private:
     // staff's end, and is apart from the row before.
     bool DoesNotContinue(const WindowCounts& measured, int t, int base)
     {
-        const int u = RecUnit;
+        const int u = m_page.RecUnit();
         if (measured.max < measured.Height() - u - u / 2)
             return true;
         const StaffRecord& staff = m_table.Staves[t];
@@ -230,7 +234,8 @@ private:
     // RecUnit over the row's columns.
     bool StrokeIn(const BarlineRow& row, int top, int bottom)
     {
-        return LargestColumnCount(BarWindow{row.left, top, row.right, bottom}, m_counts) >= RecUnit;
+        return LargestColumnCount(m_page, BarWindow{row.left, top, row.right, bottom}, m_counts) >=
+               m_page.RecUnit();
     }
 
     // Whether the line at staff t continues as a system barline into the
@@ -249,16 +254,16 @@ private:
         const bool strokeBelow = StrokeIn(row, row.bottom, row.bottom + ls);
         bool ok = true;
         if (!candidatesAbove)
-            ok = strokeAbove ? TestLineAboveSpace(row, m_counts) == 1 : strokeBelow;
+            ok = strokeAbove ? TestLineAboveSpace(m_page, row, m_counts) == 1 : strokeBelow;
         if (ok && !candidatesBelow)
-            ok = strokeBelow ? TestLineBelowSpace(row, m_counts) == 1 : strokeAbove;
+            ok = strokeBelow ? TestLineBelowSpace(m_page, row, m_counts) == 1 : strokeAbove;
         return ok;
     }
 
     // 6. The votes of the staves. Returns whether the candidate is kept.
     bool Votes()
     {
-        const int u = RecUnit;
+        const int u = m_page.RecUnit();
         const int n = m_nEnd - m_nFirst;
         int spareContinuation = n / 4;
         int spareHeight = n / 4;
@@ -287,15 +292,17 @@ private:
             }
             // At high resolution a line no darker than two spacings above
             // the lines' crossing is too short.
-            if (IsHighResolution() &&
-                LargestColumnCount(BarWindow{row.left - u, row.top, row.right + u, row.bottom}, m_counts) <=
-                    base + 2 * ls)
+            if (IsHighResolution(m_page) &&
+                LargestColumnCount(m_page,
+                                   BarWindow{row.left - u, row.top, row.right + u, row.bottom},
+                                   m_counts) <= base + 2 * ls)
                 --spareHeight;
         }
         // 7. Dropped when more staves fail than are spared.
         return !((!allContinue && spareContinuation < 0) || spareHeight < 0);
     }
 
+    const CRecognitionPage& m_page;
     PageStaffTable& m_table;
     PageBarlines& m_barlines;
     const BarlineBlock& m_merged;
@@ -314,17 +321,18 @@ private:
 
 } // namespace
 
-void VerifySystemBarline(int candidate, int first, int end, int referenceY, int scan,
-                         std::span<std::int16_t> counts)
+void VerifySystemBarline(CRecognitionPage& page, int candidate, int first, int end, int referenceY,
+                         int scan, std::span<std::int16_t> counts)
 {
-    PageStaffTable* table = PageStaves();
-    PageBarlines* barlines = PageBarlineBuffer();
-    PageBarlines* space = PageSpaceBarlineBuffer();
+    PageStaffTable* table = PageStaves(page);
+    PageBarlines* barlines = PageBarlineBuffer(page);
+    PageBarlines* space = PageSpaceBarlineBuffer(page);
     if (table == nullptr || barlines == nullptr || space == nullptr || first < 0 ||
         end > std::min(table->Count, kMaxPageStaves) || first >= end)
         return;
     const BarlineBlock& merged = space->blocks[first];
     if (candidate < 1 || candidate >= std::min(merged.Count(), kBarlineRowsPerStaff))
         return;
-    CSystemBarline(*table, *barlines, merged, candidate, first, end, referenceY, scan, counts).Run();
+    CSystemBarline(page, *table, *barlines, merged, candidate, first, end, referenceY, scan, counts)
+        .Run();
 }

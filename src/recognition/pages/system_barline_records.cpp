@@ -6,7 +6,7 @@
 #include "recognition/pages/barline_detection.h"
 #include "recognition/pages/barline_record_writer.h"
 #include "recognition/pages/barline_stage.h"
-#include "recognition/pages/page_descriptor.h"
+#include "recognition/pages/recognition_page.h"
 #include "store/midi_link.h"
 #include "store/object_stream.h"
 #include "store/page_format.h"
@@ -45,6 +45,7 @@ constexpr int kEndingSecondBit = 0x80;
 
 // The rows of one system and the staves that show them.
 struct SystemPass {
+    const CRecognitionPage& page;
     ScoreContext* context;
     const PageStaffTable& table;
     PageBarlines& buffer;
@@ -100,9 +101,9 @@ void ExtendToNeighbours(const SystemPass& pass, int i, SRect& box)
 
 // Widens the box to the narrowest record, equally on both sides; the
 // widening on each side.
-int Widen(SRect& box)
+int Widen(const CRecognitionPage& page, SRect& box)
 {
-    const int missing = kMinWidthUnits * RecUnit - (box.right - box.left);
+    const int missing = kMinWidthUnits * page.RecUnit() - (box.right - box.left);
     if (missing <= 0)
         return 0;
     const int j = (missing + 1) / 2;
@@ -132,7 +133,7 @@ void WriteRecord(SystemPass& pass, int i, RowSpan span, int type, bool fromSyste
     ExtendToNeighbours(pass, i, box);
     if (!fromSystem && i == 0)
         box.top = static_cast<std::int16_t>(box.top - (stave.bottom - stave.top) / 2);
-    Widen(box);
+    Widen(pass.page, box);
     if (WriteBarlineRecord(pass.context, barline) == nullptr)
         return;
     int& w = pass.written[static_cast<std::size_t>(i)];
@@ -145,7 +146,7 @@ void WriteRecord(SystemPass& pass, int i, RowSpan span, int type, bool fromSyste
 // of its staff's start: rows before it are braces and brackets.
 int FirstRow(const SystemPass& pass, int largest)
 {
-    const int reach = kBeforeStartUnits * RecUnit;
+    const int reach = kBeforeStartUnits * pass.page.RecUnit();
     for (int r = 1; r < largest; ++r) {
         bool clear = true;
         for (int i = 0; i < pass.n; ++i)
@@ -160,7 +161,7 @@ int FirstRow(const SystemPass& pass, int largest)
 // gap at one stave, or by a narrower one at more than (n + 2) / 4 staves.
 int BodyStart(const SystemPass& pass, int from, int largest)
 {
-    const int u = RecUnit;
+    const int u = pass.page.RecUnit();
     for (int r = from; r < largest; ++r) {
         int narrow = 0;
         for (int i = 0; i < pass.n; ++i) {
@@ -184,7 +185,7 @@ int BodyStart(const SystemPass& pass, int from, int largest)
 // t moves on to the last row of a triple.
 Grouping GroupAt(const SystemPass& pass, int& t)
 {
-    const int reach = kGroupReachUnits * RecUnit;
+    const int reach = kGroupReachUnits * pass.page.RecUnit();
     int i = 0;
     while (i < pass.n && !pass.Has(i, t - 1))
         ++i;
@@ -206,7 +207,7 @@ int TypeOf(const SystemPass& pass, int i, Grouping grouping, int t)
     case Grouping::Triple:
         return TripleBarlineType(pass.Row(i, t - 1).kind);
     case Grouping::Pair:
-        return PairBarlineType(pass.Row(i, t - 1).kind, pass.Row(i, t).kind,
+        return PairBarlineType(pass.page, pass.Row(i, t - 1).kind, pass.Row(i, t).kind,
                                pass.Row(i, t).left - pass.Row(i, t - 1).left);
     case Grouping::Single:
         break;
@@ -257,7 +258,7 @@ void WriteFinalBarline(SystemPass& pass, int i)
 
 void WriteSystem(SystemPass& pass)
 {
-    const int u = RecUnit;
+    const int u = pass.page.RecUnit();
     const int largest = pass.LargestCount();
     const int r0 = FirstRow(pass, largest);
     for (int i = 0; i < pass.n; ++i) {
@@ -298,16 +299,18 @@ void WriteSystem(SystemPass& pass)
 
 } // namespace
 
-int WriteSystemBarlines(ScoreContext* context, PageStaffTable& table, PageBarlines& buffer, bool endings)
+int WriteSystemBarlines(const CRecognitionPage& page, ScoreContext* context, PageStaffTable& table,
+                        PageBarlines& buffer, bool endings)
 {
-    AlignSystemBarlines(context, table, buffer);
+    AlignSystemBarlines(page, context, table, buffer);
     UnselectSystem(context, 0);
     const PageFormat* format = GetEffectivePageFormat(context, 0);
     const int pageHeight = format != nullptr ? format->Height() : 0;
     int first = 0;
     for (int s = 0; SelectSystem(context, 0, s) != 0; ++s) {
         const int n = std::min(GetStaveCount(context, 0), kMaxPageStaves - first);
-        SystemPass pass{context, table, buffer, first, n, *GetSystemRect(context, 0), {}, {}, endings, 0};
+        SystemPass pass{page, context, table,   buffer, first, n, *GetSystemRect(context, 0),
+                        {},   {},      endings, 0};
         first += n;
         if (n <= 0 || pass.layout.right - pass.layout.left < pageHeight / kNarrowSystemDivisor) {
             UnselectSystem(context, 0);
@@ -321,6 +324,6 @@ int WriteSystemBarlines(ScoreContext* context, PageStaffTable& table, PageBarlin
     }
     if (IMidiLink* link = GetMidiLink())
         link->RebuildBarMap(GetCurrentScoreHeader(), context);
-    TidyStaffStartBarlines(context, table, buffer);
+    TidyStaffStartBarlines(page, context, table, buffer);
     return 1;
 }

@@ -81,11 +81,12 @@ bool CheckConnections(PageStaffTable& table, PageBarlines& barlines, int first, 
 
 } // namespace
 
-void VerifySystemBarlines(int first, int end, int scan, std::span<std::int16_t> counts)
+void VerifySystemBarlines(CRecognitionPage& page, int first, int end, int scan,
+                          std::span<std::int16_t> counts)
 {
-    PageStaffTable* table = PageStaves();
-    PageBarlines* barlines = PageBarlineBuffer();
-    PageBarlines* space = PageSpaceBarlineBuffer();
+    PageStaffTable* table = PageStaves(page);
+    PageBarlines* barlines = PageBarlineBuffer(page);
+    PageBarlines* space = PageSpaceBarlineBuffer(page);
     if (table == nullptr || barlines == nullptr || space == nullptr || first < 0 ||
         end > std::min(table->Count, kMaxPageStaves) || first >= end)
         return;
@@ -100,19 +101,19 @@ void VerifySystemBarlines(int first, int end, int scan, std::span<std::int16_t> 
     const int rows = std::min(merged.Count(), kBarlineRowsPerStaff);
     for (int i = 1; i < rows; ++i)
         if (merged.rows[i].kind != kBarNone)
-            VerifySystemBarline(i, first, end, referenceY, scan, counts);
+            VerifySystemBarline(page, i, first, end, referenceY, scan, counts);
     // 3. The connection check.
     if ((table->Staves[first].Links & kLinkCheckDue) != 0 &&
         !CheckConnections(*table, *barlines, first, end))
         return;
     // 4. Thin and thick.
-    ClassifyBarlineWidths(first, end);
+    ClassifyBarlineWidths(page, first, end);
 }
 
-void FindSystemBarlines(std::span<std::int16_t> counts)
+void FindSystemBarlines(CRecognitionPage& page, std::span<std::int16_t> counts)
 {
-    PageStaffTable* table = PageStaves();
-    PageBarlines* barlines = PageBarlineBuffer();
+    PageStaffTable* table = PageStaves(page);
+    PageBarlines* barlines = PageBarlineBuffer(page);
     if (table == nullptr || barlines == nullptr)
         return;
     const int count = std::min(table->Count, kMaxPageStaves);
@@ -125,13 +126,13 @@ void FindSystemBarlines(std::span<std::int16_t> counts)
             candidatesAbove = candidatesAbove || (table->Staves[end].BarFlags & kBarFlagTwoAbove) != 0;
         }
         if (candidatesAbove) {
-            VerifySystemBarlines(first, end, 0, counts);
+            VerifySystemBarlines(page, first, end, 0, counts);
         } else {
             ClearSpanningMarks(*table, first, end);
             // The page's last system is verified all the same, without
             // keeping the per-staff scan away.
             if (end == count)
-                VerifySystemBarlines(first, end, 1, counts);
+                VerifySystemBarlines(page, first, end, 1, counts);
         }
         first = end;
     }

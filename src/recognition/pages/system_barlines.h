@@ -4,12 +4,14 @@
 // merged candidate is followed down through all staves of the system,
 // writing one aligned barline row per staff or dropping the candidate.
 //
-// All work on the page in analysis (its staff table, BarlineBuffer and
+// All work on the page they are given (its staff table, BarlineBuffer and
 // SpaceBarlineBuffer) and do nothing without them. A system is a maximal
 // run of staves chained by kStaffJoinAbove in Flags.
 
 #include <cstdint>
 #include <span>
+
+class CRecognitionPage;
 
 // Alignment modes of a system's first staff (AlignMode).
 inline constexpr int kAlignBySlope = 1;       // project along the inverse slope
@@ -24,19 +26,20 @@ inline constexpr int kLevelInverseSlope = 32767;
 // one another counting once, into the first staff's SpaceBarLines block
 // (kind 4, widened by the projection's offset). At most the block's 149
 // rows are written; further candidates are dropped.
-void MergeSpaceBarlines();
+void MergeSpaceBarlines(CRecognitionPage& page);
 
 // For every system, empties its staves' barline blocks; a system with a
 // staff marked kBarFlagTwoAbove is verified with scan 0, one without has
 // its link and bar marks cleared, and is verified with scan 1 when it ends
 // the staff table.
-void FindSystemBarlines(std::span<std::int16_t> counts);
+void FindSystemBarlines(CRecognitionPage& page, std::span<std::int16_t> counts);
 
 // Verifies every merged candidate of the system first..end-1, then applies
 // the connection check of kLinkCheckDue and classifies the rows thin or
 // thick. With scan 0 the staves are marked kBarFlagSpanningWritten, so the
 // per-staff scan leaves them alone.
-void VerifySystemBarlines(int first, int end, int scan, std::span<std::int16_t> counts);
+void VerifySystemBarlines(CRecognitionPage& page, int first, int end, int scan,
+                          std::span<std::int16_t> counts);
 
 // Follows merged candidate `candidate` (a row of the first staff's
 // SpaceBarLines block) down through the staves first..end-1: measures the
@@ -44,5 +47,5 @@ void VerifySystemBarlines(int first, int end, int scan, std::span<std::int16_t> 
 // the rows line up and that the line continues as a barline, and commits
 // one row per staff (each block's count grows by one) or none. A candidate
 // is dropped when any staff's block is full.
-void VerifySystemBarline(int candidate, int first, int end, int referenceY, int scan,
-                         std::span<std::int16_t> counts);
+void VerifySystemBarline(CRecognitionPage& page, int candidate, int first, int end, int referenceY,
+                         int scan, std::span<std::int16_t> counts);

@@ -1,5 +1,5 @@
 #include "recognition/pages/barline_windows.h"
-#include "recognition/pages/page_descriptor.h"
+#include "recognition/pages/recognition_page.h"
 #include "recognition/pages/system_detection.h"
 #include "recognition/pages/system_detection_steps.h"
 
@@ -47,10 +47,11 @@ void SetStart(StaffRecord& staff, int x)
 
 // Moves the start of `staff` to the rightmost column of 3 spacings in
 // `window` when that lies within 2 RecUnit of it.
-void AdjustStart(StaffRecord& staff, const BarWindow& window, std::span<std::int16_t> counts)
+void AdjustStart(const CRecognitionPage& page, StaffRecord& staff, const BarWindow& window,
+                 std::span<std::int16_t> counts)
 {
-    const int u = RecUnit;
-    const WindowCounts fine = MeasureColumns(window, counts);
+    const int u = page.RecUnit();
+    const WindowCounts fine = MeasureColumns(page, window, counts);
     const int q = RightmostColumnAtLeast(kFineColumnSpacings * staff.LineSpacing, fine.window, counts) - u;
     if (std::abs(staff.XStart - q) < kStartOffUnits * u)
         SetStart(staff, q);
@@ -58,10 +59,11 @@ void AdjustStart(StaffRecord& staff, const BarWindow& window, std::span<std::int
 
 } // namespace
 
-bool FindStaffConnectors(PageStaffTable& table, std::span<std::int16_t> counts)
+bool FindStaffConnectors(const CRecognitionPage& page, PageStaffTable& table,
+                         std::span<std::int16_t> counts)
 {
-    const int width = g_PageDescriptor.m_nWidth;
-    const int u = RecUnit;
+    const int width = page.Width();
+    const int u = page.RecUnit();
     const int count = std::clamp(table.Count, 0, kMaxPageStaves);
     int run = 1;
     std::optional<int> previous;
@@ -82,7 +84,7 @@ bool FindStaffConnectors(PageStaffTable& table, std::span<std::int16_t> counts)
         }
         if (window.Width() > static_cast<int>(counts.size()))
             return false;
-        const WindowCounts measured = MeasureColumns(window, counts);
+        const WindowCounts measured = MeasureColumns(page, window, counts);
         const BarWindow& w = measured.window;
         int p = RightmostColumnAtLeast(s * kConnectorNumerator / kConnectorDenominator, w, counts) - u;
         const bool connected =
@@ -119,14 +121,15 @@ bool FindStaffConnectors(PageStaffTable& table, std::span<std::int16_t> counts)
         below.Flags |= kStaffJoinAbove;
         const StaffBreakpoint& a = above.Breaks[0];
         const int sa = above.LineSpacing;
-        AdjustStart(above,
+        AdjustStart(page, above,
                     BarWindow{p - sa / kFineReachDivisor, a.y[2], p + sa / kFineReachDivisor,
                               a.y[kStaffLineCount - 1] + kFineBeyondSpacings * sa},
                     counts);
         const StaffBreakpoint& b = below.Breaks[0];
         const int sb = below.LineSpacing;
-        AdjustStart(below,
-                    BarWindow{above.XStart - sb / kFineReachDivisor, b.y[0] - kFineBeyondSpacings * sb,
+        AdjustStart(page, below,
+                    BarWindow{above.XStart - sb / kFineReachDivisor,
+                              b.y[0] - kFineBeyondSpacings * sb,
                               above.XStart + sb / kFineReachDivisor, b.y[2]},
                     counts);
         beforePrevious = previous;

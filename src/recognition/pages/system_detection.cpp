@@ -2,7 +2,7 @@
 
 #include "images/image_memory.h"
 #include "platform/message_box.h"
-#include "recognition/pages/page_descriptor.h"
+#include "recognition/pages/recognition_page.h"
 #include "recognition/pages/recognition_strings.h"
 #include "recognition/pages/system_detection_steps.h"
 
@@ -28,9 +28,9 @@ int RightmostColumnAtLeast(int threshold, const BarWindow& window, std::span<con
     return window.left - 1;
 }
 
-int GetSystems(PageStaffTable& table)
+int GetSystems(const CRecognitionPage& page, PageStaffTable& table)
 {
-    const int width = g_PageDescriptor.m_nWidth;
+    const int width = page.Width();
     ImageBlock<std::int16_t> buffer =
         width > 0 ? ImageAllocBlock<std::int16_t>(static_cast<std::size_t>(width), true) : nullptr;
     if (buffer == nullptr) {
@@ -38,12 +38,12 @@ int GetSystems(PageStaffTable& table)
         return 0;
     }
     const std::span<std::int16_t> counts(buffer.get(), static_cast<std::size_t>(width));
-    FindLeftConnectors(table, counts);
-    if (!FindStaffConnectors(table, counts)) {
+    FindLeftConnectors(page, table, counts);
+    if (!FindStaffConnectors(page, table, counts)) {
         ShowSystemsMemory();
         return 0;
     }
-    FindRightConnectors(table, counts);
+    FindRightConnectors(page, table, counts);
     MarkStaffGroups(table);
     if (table.Count % 2 == 0)
         PairStaves(table);

@@ -26,11 +26,13 @@
 #include <cstdint>
 #include <span>
 
-// Detects the systems of the staves in `table` (the page in analysis's
-// column runs). Returns 1; 0 after "Get systems: Not enough memory." when
+class CRecognitionPage;
+
+// Detects the systems of the staves in `table` (over the column runs of
+// `page`). Returns 1; 0 after "Get systems: Not enough memory." when
 // its buffer of one count per page column cannot be had or a window does
 // not fit it.
-int GetSystems(PageStaffTable& table);
+int GetSystems(const CRecognitionPage& page, PageStaffTable& table);
 
 // For a page with an even number of staves made of two-staff systems
 // (every pair 2k, 2k+1 joined at the left and no further): when more than

@@ -1,5 +1,5 @@
 #include "recognition/pages/barline_windows.h"
-#include "recognition/pages/page_descriptor.h"
+#include "recognition/pages/recognition_page.h"
 #include "recognition/pages/system_detection.h"
 #include "recognition/pages/system_detection_steps.h"
 
@@ -23,9 +23,10 @@ constexpr int kLeastLineCount = 2;
 
 } // namespace
 
-void FindLeftConnectors(PageStaffTable& table, std::span<std::int16_t> counts)
+void FindLeftConnectors(const CRecognitionPage& page, PageStaffTable& table,
+                        std::span<std::int16_t> counts)
 {
-    const int u = RecUnit;
+    const int u = page.RecUnit();
     const int count = std::clamp(table.Count, 0, kMaxPageStaves);
     for (int i = 0; i < count; ++i) {
         StaffRecord& staff = table.Staves[i];
@@ -36,7 +37,9 @@ void FindLeftConnectors(PageStaffTable& table, std::span<std::int16_t> counts)
         StaffBreakpoint& first = staff.Breaks[0];
         const int stroke = kStrokeSpacings * s + kStrokeSpacings * s / kStrokeQuarterDivisor;
         const WindowCounts a = MeasureColumns(
-            BarWindow{first.x - s, first.y[0] - kBeyondLinesSpacings * s, first.x + s, first.y[3]}, counts);
+            page,
+            BarWindow{first.x - s, first.y[0] - kBeyondLinesSpacings * s, first.x + s, first.y[3]},
+            counts);
         if (a.max < stroke) {
             const int least = std::max(u, kLeastLineCount);
             for (int x = a.window.right - 1; x >= a.window.left; --x)
@@ -49,9 +52,11 @@ void FindLeftConnectors(PageStaffTable& table, std::span<std::int16_t> counts)
             staff.XStart = RightmostColumnAtLeast(stroke, a.window, counts) - u;
             first.x = staff.XStart;
         }
-        const WindowCounts b = MeasureColumns(BarWindow{staff.XStart - s, first.y[1], staff.XStart + s,
-                                                        first.y[4] + kBeyondLinesSpacings * s},
-                                              counts);
+        const WindowCounts b =
+            MeasureColumns(page,
+                           BarWindow{staff.XStart - s, first.y[1], staff.XStart + s,
+                                     first.y[4] + kBeyondLinesSpacings * s},
+                           counts);
         if (b.max > kJoiningSpacings * s) {
             if (staff.Flags == 0) {
                 staff.XStart = RightmostColumnAtLeast(kStrokeSpacings * s, b.window, counts) - u;

@@ -58,12 +58,13 @@ PageSystem SystemAt(const PageStaffTable& table, int first)
 }
 
 // Drops every staff whose lines fail their check; the staves that remain.
-int CheckAllStaves(PageStaffTable& table, PageBarlines* barlines, PageBarlines* spaceBarlines)
+int CheckAllStaves(const CRecognitionPage& page, PageStaffTable& table, PageBarlines* barlines,
+                   PageBarlines* spaceBarlines)
 {
     for (int s = 0; s < table.Count;) {
         StaffRecord& staff = table.Staves[s];
         staff.LineSpacing = (StaffHeight(staff) + 2) / 4;
-        if (CheckStaffLines(staff))
+        if (CheckStaffLines(page, staff))
             ++s;
         else
             DropPageStaff(table, barlines, spaceBarlines, s);
@@ -158,15 +159,15 @@ int GroupBits(std::int32_t joins, int shift)
     return bits << shift;
 }
 
-int BuildSystemObjects(ScoreHeader* header, ScoreContext* context, PageStaffTable& table,
-                       PageBarlines* barlines, PageBarlines* spaceBarlines)
+int BuildSystemObjects(const CRecognitionPage& page, ScoreHeader* header, ScoreContext* context,
+                       PageStaffTable& table, PageBarlines* barlines, PageBarlines* spaceBarlines)
 {
     if (table.Count <= 0 || GetCursorLevel(context, 0) < SL_PAGE)
         return 0;
     if (GetCursorLevel(context, 0) >= SL_SYSTEM)
         UnselectSystem(context, 0);
     PageFormat* format = GetEffectivePageFormat(context, 0);
-    if (format == nullptr || CheckAllStaves(table, barlines, spaceBarlines) == 0)
+    if (format == nullptr || CheckAllStaves(page, table, barlines, spaceBarlines) == 0)
         return 0;
     RegisterStaffSizes(context, table);
     SetPageMargins(*format, table);

@@ -7,6 +7,7 @@
 #include "recognition/pages/barline_rows.h"
 #include "recognition/pages/staff_table.h"
 
+class CRecognitionPage;
 struct ScoreContext;
 struct ScoreHeader;
 
@@ -34,5 +35,5 @@ int GroupBits(std::int32_t joins, int shift);
 // size class) with its staff-table entry. Cursor 0 ends at page level.
 // Returns 1; 0 when no staff remains, no page is selected, the page has no
 // format, or the store refuses a system or a stave (what was made stays).
-int BuildSystemObjects(ScoreHeader* header, ScoreContext* context, PageStaffTable& table,
-                       PageBarlines* barlines, PageBarlines* spaceBarlines);
+int BuildSystemObjects(const CRecognitionPage& page, ScoreHeader* header, ScoreContext* context,
+                       PageStaffTable& table, PageBarlines* barlines, PageBarlines* spaceBarlines);

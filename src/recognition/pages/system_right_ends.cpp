@@ -1,6 +1,6 @@
 #include "recognition/pages/barline_stage.h"
 #include "recognition/pages/barline_windows.h"
-#include "recognition/pages/page_descriptor.h"
+#include "recognition/pages/recognition_page.h"
 #include "recognition/pages/staff_connector.h"
 #include "recognition/pages/system_detection.h"
 #include "recognition/pages/system_detection_steps.h"
@@ -59,24 +59,25 @@ struct GapStroke {
 // One attempt at the barline through the gap between `above` and `below`
 // over the columns [left, right): the stroke, when (a) and (b) count and
 // the gap's highest column exceeds d.
-std::optional<GapStroke> FindGapStroke(const StaffRecord& above, const StaffRecord& below, int left, int right,
-                                       bool first, std::span<std::int16_t> counts)
+std::optional<GapStroke> FindGapStroke(const CRecognitionPage& page, const StaffRecord& above,
+                                       const StaffRecord& below, int left, int right, bool first,
+                                       std::span<std::int16_t> counts)
 {
     const int s = std::max(above.LineSpacing, below.LineSpacing);
     const StaffBreakpoint& a = LastBreakpoint(above);
     const StaffBreakpoint& b = LastBreakpoint(below);
-    const WindowCounts sideA =
-        MeasureColumns(BarWindow{left, a.y[3], right, a.y[3] + kSideProjectionSpacings * s}, counts);
-    const WindowCounts sideB =
-        MeasureColumns(BarWindow{left, b.y[1] - kSideProjectionSpacings * s, right, b.y[1]}, counts);
+    const WindowCounts sideA = MeasureColumns(
+        page, BarWindow{left, a.y[3], right, a.y[3] + kSideProjectionSpacings * s}, counts);
+    const WindowCounts sideB = MeasureColumns(
+        page, BarWindow{left, b.y[1] - kSideProjectionSpacings * s, right, b.y[1]}, counts);
     const WindowCounts gap =
-        MeasureColumns(BarWindow{left, a.y[kStaffLineCount - 1], right, b.y[0]}, counts);
+        MeasureColumns(page, BarWindow{left, a.y[kStaffLineCount - 1], right, b.y[0]}, counts);
     const int h = gap.Height();
     int d = 0;
     if (first)
-        d = IsHighResolution() ? h / kHalfDivisor + h / kFineDivisor : h / kHalfDivisor;
+        d = IsHighResolution(page) ? h / kHalfDivisor + h / kFineDivisor : h / kHalfDivisor;
     else
-        d = IsHighResolution() ? h - h / kQuarterDivisor : h - h / kHalfDivisor;
+        d = IsHighResolution(page) ? h - h / kQuarterDivisor : h - h / kHalfDivisor;
     if (sideA.max <= sideA.Height() / 2 || sideB.max <= sideB.Height() / 2 || gap.max <= d)
         return std::nullopt;
     const BarWindow& w = gap.window;
@@ -95,17 +96,21 @@ std::optional<GapStroke> FindGapStroke(const StaffRecord& above, const StaffReco
 }
 
 // The connector test of both staves at the stroke.
-void TestConnector(StaffRecord& above, StaffRecord& below, const GapStroke& stroke, std::span<std::int16_t> counts)
+void TestConnector(const CRecognitionPage& page, StaffRecord& above, StaffRecord& below,
+                   const GapStroke& stroke, std::span<std::int16_t> counts)
 {
-    const int u = RecUnit;
+    const int u = page.RecUnit();
     const int left = std::max(std::min(stroke.left - u / kConnectorEdgeDivisor, stroke.x - kConnectorReachUnits * u), 0);
-    const int right = std::min(std::max(stroke.right + u / kConnectorEdgeDivisor, stroke.x + kConnectorReachUnits * u),
-                               static_cast<int>(g_PageDescriptor.m_nWidth));
+    const int right = std::min(
+        std::max(stroke.right + u / kConnectorEdgeDivisor, stroke.x + kConnectorReachUnits * u),
+        static_cast<int>(page.Width()));
     bool both = true;
     for (StaffRecord* staff : {&above, &below}) {
         const StaffBreakpoint lines = StaffLinesAt(*staff, stroke.x);
         const BarWindow window{left, lines.y[0], right, lines.y[kStaffLineCount - 1] + 1};
-        if (TestStaffConnector(*staff, window, staff->strokeBase / kStrokeBaseDivisor + staff->LineSpacing, counts) > 0)
+        if (TestStaffConnector(page, *staff, window,
+                               staff->strokeBase / kStrokeBaseDivisor + staff->LineSpacing,
+                               counts) > 0)
             staff->Links |= kLinkConnector;
         else
             both = false;
@@ -118,13 +123,15 @@ void TestConnector(StaffRecord& above, StaffRecord& below, const GapStroke& stro
 
 // Moves XEnd of `staff` to the rightmost column of nearly its height up to
 // 2 spacings beyond it.
-void ExtendRightEnd(StaffRecord& staff, std::span<std::int16_t> counts)
+void ExtendRightEnd(const CRecognitionPage& page, StaffRecord& staff,
+                    std::span<std::int16_t> counts)
 {
     const StaffBreakpoint& last = LastBreakpoint(staff);
     const int h = last.y[kStaffLineCount - 1] - last.y[0];
     const WindowCounts measured = MeasureColumns(
-        BarWindow{staff.XEnd - RecUnit, last.y[0], staff.XEnd + kExtendSpacings * staff.LineSpacing,
-                  last.y[kStaffLineCount - 1]},
+        page,
+        BarWindow{staff.XEnd - page.RecUnit(), last.y[0],
+                  staff.XEnd + kExtendSpacings * staff.LineSpacing, last.y[kStaffLineCount - 1]},
         counts);
     const int x = RightmostColumnAtLeast(h - h / kExtendEighthDivisor, measured.window, counts);
     if (x > staff.XEnd)
@@ -133,9 +140,10 @@ void ExtendRightEnd(StaffRecord& staff, std::span<std::int16_t> counts)
 
 } // namespace
 
-void FindRightConnectors(PageStaffTable& table, std::span<std::int16_t> counts)
+void FindRightConnectors(const CRecognitionPage& page, PageStaffTable& table,
+                         std::span<std::int16_t> counts)
 {
-    const int u = RecUnit;
+    const int u = page.RecUnit();
     const int count = std::clamp(table.Count, 0, kMaxPageStaves);
     for (int k = 1; k < count; ++k) {
         StaffRecord& above = table.Staves[k - 1];
@@ -147,25 +155,27 @@ void FindRightConnectors(PageStaffTable& table, std::span<std::int16_t> counts)
             if (staff->EndMarks[0] > 0)
                 right = std::min(right, (staff->EndMarks[0] + staff->EndMarks[1] + 1) / 2);
         const bool joined = (above.Flags & kStaffJoinBelow) != 0 && (below.Flags & kStaffJoinAbove) != 0;
-        std::optional<GapStroke> stroke = FindGapStroke(above, below, left, right, true, counts);
+        std::optional<GapStroke> stroke =
+            FindGapStroke(page, above, below, left, right, true, counts);
         if (stroke) {
             if (joined) {
                 if (stroke->Width() < u + s && stroke->right <= below.XEnd - u && stroke->right >= below.XEnd - u - s) {
                     below.XEnd = stroke->right;
                     below.Breaks[std::clamp(below.BreakCount, 1, kMaxStaffBreaks) - 1].x = stroke->right;
                 }
-                TestConnector(above, below, *stroke, counts);
+                TestConnector(page, above, below, *stroke, counts);
             }
         } else {
-            stroke = FindGapStroke(above, below, left - kWiderSpacings * s, right, false, counts);
+            stroke =
+                FindGapStroke(page, above, below, left - kWiderSpacings * s, right, false, counts);
             if (stroke && joined && stroke->Width() < u + s)
-                TestConnector(above, below, *stroke, counts);
+                TestConnector(page, above, below, *stroke, counts);
         }
         if (!stroke)
             continue;
         if (k == 1 && above.XEnd < stroke->x)
-            ExtendRightEnd(above, counts);
+            ExtendRightEnd(page, above, counts);
         if (below.XEnd < stroke->x)
-            ExtendRightEnd(below, counts);
+            ExtendRightEnd(page, below, counts);
     }
 }

@@ -1,12 +1,11 @@
-#include "recognition/pages/page_analysis.h"
+#include "recognition/pages/recognition_page.h"
 
 #include <cassert>
+#include <cstdint>
 #include <cstring>
 
 namespace
 {
-
-CPageAnalysis* g_pCurrentPage = nullptr;
 
 // The record of `owner`, allocated when missing, zero-filled either way.
 template <class T, class Owner> T* AllocZeroed(Owner& owner)
@@ -20,61 +19,52 @@ template <class T, class Owner> T* AllocZeroed(Owner& owner)
 
 } // namespace
 
-CPageAnalysis::CPageAnalysis()
+void CRecognitionPage::SetResolution(int dotsPerInch)
 {
-    assert(g_pCurrentPage == nullptr && "one page is analysed at a time");
-    g_pCurrentPage = this;
+    assert(dotsPerInch > 0 && dotsPerInch <= INT16_MAX);
+    m_nRecDpi = dotsPerInch;
+    m_nRecUnit = dotsPerInch >> 6;
+    m_nRecSixth = dotsPerInch / 6;
 }
 
-CPageAnalysis::~CPageAnalysis()
-{
-    if (g_pCurrentPage == this)
-        g_pCurrentPage = nullptr;
-}
-
-CPageAnalysis* CPageAnalysis::Current()
-{
-    return g_pCurrentPage;
-}
-
-PageStaffTable* CPageAnalysis::AllocStaffTable()
+PageStaffTable* CRecognitionPage::AllocStaffTable()
 {
     return AllocZeroed<PageStaffTable>(m_pStaffTable);
 }
 
-PageBarlines* CPageAnalysis::AllocBarlineBuffer()
+PageBarlines* CRecognitionPage::AllocBarlineBuffer()
 {
     return AllocZeroed<PageBarlines>(m_pBarlineBuffer);
 }
 
-PageBarlines* CPageAnalysis::AllocSpaceBarlineBuffer()
+PageBarlines* CRecognitionPage::AllocSpaceBarlineBuffer()
 {
     return AllocZeroed<PageBarlines>(m_pSpaceBarlineBuffer);
 }
 
-StaffWorkStore* CPageAnalysis::AllocStaffWorkStore()
+StaffWorkStore* CRecognitionPage::AllocStaffWorkStore()
 {
     return AllocZeroed<StaffWorkStore>(m_pStaffWorkStore);
 }
 
-LongRunTable* CPageAnalysis::AllocLongRunTable()
+LongRunTable* CRecognitionPage::AllocLongRunTable()
 {
     return AllocZeroed<LongRunTable>(m_pLongRunTable);
 }
 
-WorkBlock* CPageAnalysis::AllocWorkBlock()
+WorkBlock* CRecognitionPage::AllocWorkBlock()
 {
     return AllocZeroed<WorkBlock>(m_pWorkBlock);
 }
 
-void CPageAnalysis::FreeStaffWork()
+void CRecognitionPage::FreeStaffWork()
 {
     m_pStaffWorkStore.reset();
     m_pLongRunTable.reset();
     m_pWorkBlock.reset();
 }
 
-void CPageAnalysis::FreeAll()
+void CRecognitionPage::FreeAll()
 {
     m_RowRuns.Free();
     m_ColumnRuns.Free();
