@@ -79,15 +79,17 @@ public:
         if (Clock::now() - m_lastLine > m_pageTime) {
             char seconds[32];
             std::snprintf(seconds, sizeof seconds, "%.3g", m_pageTime.count() / 1000.0);
-            m_strLate = "page " + std::to_string(m_nShown + 1) + " did not finish within " +
-                        seconds + " s";
+            m_strLate = Late(m_nShown + 1, seconds);
             return false;
         }
         return true;
     }
+    // What is said of a run stopped at page `page` after `seconds` without
+    // a line.
+    virtual std::string Late(int page, const std::string& seconds) const = 0;
 
     bool Cancelled() const { return m_bCancelled; }
-    const std::string& Late() const { return m_strLate; }
+    const std::string& Lateness() const { return m_strLate; }
 
 protected:
     // A line came: the page time starts again.
@@ -116,6 +118,10 @@ public:
         Heard();
         return m_check.Line(line);
     }
+    std::string Late(int, const std::string& seconds) const override
+    {
+        return "the pages of the PDF file were not listed: nothing came for " + seconds + " s";
+    }
 
 private:
     CPdfPageCheck& m_check;
@@ -135,6 +141,10 @@ public:
             Show(page - 1);
         return true;
     }
+    std::string Late(int page, const std::string& seconds) const override
+    {
+        return "page " + std::to_string(page) + " did not finish within " + seconds + " s";
+    }
 };
 
 // Why a run that did not succeed ended.
@@ -143,8 +153,8 @@ Outcome failedRun(int result, const CConversionWatch& watch,
 {
     if (watch.Cancelled())
         return {true, {}};
-    if (!watch.Late().empty())
-        return {false, watch.Late()};
+    if (!watch.Lateness().empty())
+        return {false, watch.Lateness()};
     if (result == platform::kGsFileTooLarge)
         return {false, "the TIFF file would be larger than " + std::to_string(tiffBytes) +
                            " bytes, the most that a page file may have"};
