@@ -113,6 +113,12 @@ int ImgAcquire(IScanTransferWait& wait, bool showInterface, ImageHandle* handle,
 int ImgAcquireToFile(IScanTransferWait& wait, const char* path, bool showInterface, bool grey,
                      int maxPages, int threshold);
 
+// Why the latest acquisition failed, as the device or the page limits say
+// ("the device announces a page of ..."); empty when it did not fail, was
+// cancelled or the device gave no reason. Shown as the detail of the
+// failure's message.
+const std::string& ImgAcquireError();
+
 // The page of a device as a record of the image library (library sense: a
 // set bit black), with the resolution read back from the device. Null when
 // the page has an unsupported depth or memory runs out.

@@ -73,10 +73,10 @@ bool splitIntoBlocks(std::span<const StaveBytes> parts, std::size_t count,
     for (const StaveBytes part : parts) {
         for (std::size_t at = 0; at < part.size();) {
             if (blocks.size() == count ||
-                part.size() - at < static_cast<std::size_t>(kNewStaveBlockSize))
+                part.size() - at < static_cast<std::size_t>(kMinStaveBlockSize))
                 return false;
             const int size = blockSizeAt(part.data() + at);
-            if (size < kNewStaveBlockSize || size > kMaxStaveSize ||
+            if (size < kMinStaveBlockSize || size > kMaxStaveSize ||
                 part.size() - at < static_cast<std::size_t>(size))
                 return false;
             blocks.push_back(part.subspan(at, static_cast<std::size_t>(size)));
