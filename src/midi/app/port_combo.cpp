@@ -1,4 +1,4 @@
-#include "midi/conversion/port_combo.h"
+#include "midi/app/port_combo.h"
 
 #include "midi/conversion/midi_link_table.h"
 #include "midi/playback/current_mid_doc.h"

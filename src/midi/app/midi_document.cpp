@@ -1,4 +1,4 @@
-#include "midi/playback/midi_document.h"
+#include "midi/app/midi_document.h"
 
 #include "app/app.h"
 #include "app/doc_template.h"

@@ -1,10 +1,10 @@
-#include "midi/conversion/app_midi_link_frames.h"
+#include "midi/app/app_midi_link_frames.h"
 
 #include "app/app.h"
 #include "app/doc_kinds.h"
 #include "app/doc_template.h"
 #include "app/main_frame.h"
-#include "midi/conversion/bound_score_document.h"
+#include "midi/app/bound_score_document.h"
 #include "midi/playback/midi_devices_dialog.h"
 #include "midi/playback/qt_save_file_dialog.h"
 #include "platform/timer_dll.h"

@@ -5,9 +5,9 @@
 
 #include "app/main_frame.h"
 #include "app_fixture.h"
-#include "midi/playback/invis_view.h"
-#include "midi/playback/midi_document.h"
-#include "midi/playback/playback_seams.h"
+#include "midi/app/invis_view.h"
+#include "midi/app/midi_document.h"
+#include "midi/app/playback_seams.h"
 #include "platform/timer_clock.h"
 #include "support/recording_midi_output.h"
 

@@ -3,7 +3,7 @@
 // documents and message handlers, and the custom instrument names the
 // "InstrNamesFile" setting names.
 
-#include "midi/playback/playback_seams.h"
+#include "midi/app/playback_seams.h"
 
 class CMidiLinkPlayback : public CPlaybackSeams
 {

@@ -1,4 +1,4 @@
-#include "midi/conversion/bound_score_document.h"
+#include "midi/app/bound_score_document.h"
 
 #include "app/app.h"
 #include "app/doc_kinds.h"

@@ -1,6 +1,6 @@
-#include "midi/playback/invis_view.h"
+#include "midi/app/invis_view.h"
 
-#include "midi/playback/midi_document.h"
+#include "midi/app/midi_document.h"
 #include "midi/playback/play_range_dialog.h"
 #include "platform/string_table.h"
 

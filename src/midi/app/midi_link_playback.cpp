@@ -1,4 +1,4 @@
-#include "midi/conversion/midi_link_playback.h"
+#include "midi/app/midi_link_playback.h"
 
 #include "app/app_settings.h"
 #include "midi/conversion/custom_instrument_names.h"

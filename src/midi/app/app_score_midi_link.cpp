@@ -1,10 +1,10 @@
-#include "midi/conversion/app_score_midi_link.h"
+#include "midi/app/app_score_midi_link.h"
 
 #include "app/app.h"
 #include "app/app_flags.h"
 #include "app/doc_kinds.h"
 #include "app/doc_template.h"
-#include "midi/conversion/app_midi_link_frames.h"
+#include "midi/app/app_midi_link_frames.h"
 #include "midi/conversion/midi_bridge.h"
 #include "midi/conversion/midi_link_table.h"
 #include "midi/playback/mid_doc.h"
