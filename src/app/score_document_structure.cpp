@@ -15,10 +15,10 @@
 #include "dialogs/new_doc_dialog.h"
 #include "dialogs/score_editing_dialogs.h"
 #include "dialogs/structure_dialogs.h"
-#include "vovdoc/new_document.h"
-#include "vovdoc/recognized_score.h"
+#include "vovdoc/commands/new_document.h"
+#include "vovdoc/commands/recognized_score.h"
 #include "vovdoc/score_object.h"
-#include "vovdoc/structure_commands.h"
+#include "vovdoc/commands/structure_commands.h"
 
 #include <QGuiApplication>
 

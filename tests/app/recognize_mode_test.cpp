@@ -15,7 +15,7 @@
 #include "store/vov_object.h"
 #include "support/scripted_message_box.h"
 #include "vovdoc/emf_doc.h"
-#include "vovdoc/new_document.h"
+#include "vovdoc/commands/new_document.h"
 #include "vovdoc/score_object.h"
 
 #include <filesystem>

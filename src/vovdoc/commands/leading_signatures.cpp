@@ -1,4 +1,4 @@
-#include "vovdoc/leading_signatures.h"
+#include "vovdoc/commands/leading_signatures.h"
 
 #include "editops/clef_edits.h"
 #include "editops/selection_marks.h"

@@ -1,8 +1,8 @@
-#include "vovdoc/new_document.h"
+#include "vovdoc/commands/new_document.h"
 
 #include "dialogs/bracket_dlg.h"
 #include "layout/symbol_placement.h"
-#include "vovdoc/command_steps.h"
+#include "vovdoc/commands/command_steps.h"
 #include "store/midi_channels.h"
 #include "store/part_midi.h"
 #include "store/score_access.h"

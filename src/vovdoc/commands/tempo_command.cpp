@@ -1,10 +1,10 @@
-#include "vovdoc/tempo_command.h"
+#include "vovdoc/commands/tempo_command.h"
 
 #include "store/midi_link.h"
 #include "store/records/mark_records.h"
 #include "store/tagged_cursors.h"
 #include "tools/tool_services.h"
-#include "vovdoc/command_steps.h"
+#include "vovdoc/commands/command_steps.h"
 #include "vovdoc/document_views.h"
 #include "vovdoc/emf_doc.h"
 #include "vovdoc/score_object.h"

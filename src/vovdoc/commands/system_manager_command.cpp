@@ -2,11 +2,11 @@
 // or, asked for with Shift and Ctrl, the score's staff types in Stave
 // Templates.
 
-#include "vovdoc/structure_commands.h"
+#include "vovdoc/commands/structure_commands.h"
 
 #include "dialogs/structure_dialogs.h"
 #include "store/score_header.h"
-#include "vovdoc/structure_steps.h"
+#include "vovdoc/commands/structure_steps.h"
 
 #include <algorithm>
 #include <memory>

@@ -1,14 +1,14 @@
 // File > Page Setup... and Edit > Instrument Templates...: what each hands
 // its dialog and what it does with the answer.
 
-#include "vovdoc/structure_commands.h"
+#include "vovdoc/commands/structure_commands.h"
 
 #include "dialogs/structure_dialogs.h"
 #include "editops/template_indices.h"
 #include "store/score_access.h"
 #include "store/score_header.h"
 #include "store/vov_document_block.h"
-#include "vovdoc/structure_steps.h"
+#include "vovdoc/commands/structure_steps.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
-#include "vovdoc/drum_track_command.h"
+#include "vovdoc/commands/drum_track_command.h"
 
-#include "vovdoc/command_steps.h"
+#include "vovdoc/commands/command_steps.h"
 #include "vovdoc/cursor_guard.h"
 #include "vovdoc/emf_doc.h"
 #include "vovdoc/score_object.h"

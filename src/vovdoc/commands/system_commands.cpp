@@ -1,6 +1,6 @@
 // Insert system above and below, Remove system and Format Score.
 
-#include "vovdoc/structure_commands.h"
+#include "vovdoc/commands/structure_commands.h"
 
 #include "editops/measure_numbers.h"
 #include "editops/selection_marks.h"
@@ -11,9 +11,9 @@
 #include "store/score_cursor.h"
 #include "store/score_header.h"
 #include "vovdoc/cursor_guard.h"
-#include "vovdoc/leading_signatures.h"
+#include "vovdoc/commands/leading_signatures.h"
 #include "vovdoc/page_layout.h"
-#include "vovdoc/structure_steps.h"
+#include "vovdoc/commands/structure_steps.h"
 
 namespace
 {

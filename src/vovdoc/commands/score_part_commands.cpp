@@ -1,6 +1,6 @@
 // Insert score part above and below, and Remove score part.
 
-#include "vovdoc/structure_commands.h"
+#include "vovdoc/commands/structure_commands.h"
 
 #include "dialogs/new_doc_dialog.h"
 #include "editops/signature_unify.h"
@@ -14,7 +14,7 @@
 #include "store/score_header.h"
 #include "store/tree_insert.h"
 #include "vovdoc/new_score_settings.h"
-#include "vovdoc/structure_steps.h"
+#include "vovdoc/commands/structure_steps.h"
 #include "vovdoc/template_merge.h"
 #include "vovdoc/vovdoc_strings.h"
 

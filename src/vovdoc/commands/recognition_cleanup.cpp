@@ -1,11 +1,11 @@
-#include "vovdoc/recognition_cleanup.h"
+#include "vovdoc/commands/recognition_cleanup.h"
 
 #include "store/records/staff_records.h"
 #include "store/score_cursor.h"
 #include "store/stave_walk.h"
 #include "store/vov_document_block.h"
 #include "store/vov_object.h"
-#include "vovdoc/command_steps.h"
+#include "vovdoc/commands/command_steps.h"
 #include "vovdoc/cursor_guard.h"
 #include "vovdoc/document_views.h"
 #include "vovdoc/emf_doc.h"

@@ -3,7 +3,7 @@
 
 #include "dialogs/staff_groups.h"
 #include "selection/selection_marks_clear.h"
-#include "vovdoc/command_steps.h"
+#include "vovdoc/commands/command_steps.h"
 #include "vovdoc/document_views.h"
 #include "vovdoc/emf_doc.h"
 #include "vovdoc/score_object.h"

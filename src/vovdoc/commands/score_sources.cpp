@@ -1,4 +1,4 @@
-#include "vovdoc/score_sources.h"
+#include "vovdoc/commands/score_sources.h"
 
 #include "editops/selection_marks.h"
 #include "editops/system_barlines.h"
@@ -9,10 +9,10 @@
 #include "store/score_cursor.h"
 #include "store/undo_journal.h"
 #include "store/vov_document_block.h"
-#include "vovdoc/command_steps.h"
+#include "vovdoc/commands/command_steps.h"
 #include "vovdoc/emf_doc.h"
 #include "vovdoc/layout_services.h"
-#include "vovdoc/new_document.h"
+#include "vovdoc/commands/new_document.h"
 #include "vovdoc/score_object.h"
 #include "vovdoc/staff_types.h"
 #include "vovdoc/stave_respacing.h"

@@ -1,4 +1,4 @@
-#include "vovdoc/selection_delete_paste.h"
+#include "vovdoc/commands/selection_delete_paste.h"
 
 #include "editops/measure_numbers.h"
 #include "editops/record_deletion.h"
@@ -12,7 +12,7 @@
 #include "store/score_access.h"
 #include "store/score_cursor.h"
 #include "store/stave_block.h"
-#include "vovdoc/command_steps.h"
+#include "vovdoc/commands/command_steps.h"
 #include "vovdoc/cursor_guard.h"
 #include "vovdoc/document_views.h"
 #include "vovdoc/emf_doc.h"

@@ -1,6 +1,6 @@
 // Insert staff above and below, Remove staff.
 
-#include "vovdoc/structure_commands.h"
+#include "vovdoc/commands/structure_commands.h"
 
 #include "editops/cross_staff_counts.h"
 #include "editops/selection_marks.h"
@@ -12,9 +12,9 @@
 #include "store/score_access.h"
 #include "store/score_cursor.h"
 #include "store/score_header.h"
-#include "vovdoc/leading_signatures.h"
+#include "vovdoc/commands/leading_signatures.h"
 #include "vovdoc/staff_tables.h"
-#include "vovdoc/structure_steps.h"
+#include "vovdoc/commands/structure_steps.h"
 #include "vovdoc/system_walk.h"
 
 #include <algorithm>

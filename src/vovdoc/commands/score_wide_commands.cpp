@@ -1,4 +1,4 @@
-#include "vovdoc/score_wide_commands.h"
+#include "vovdoc/commands/score_wide_commands.h"
 
 #include "editops/note_insertion.h"
 #include "editops/signature_unify.h"
@@ -8,7 +8,7 @@
 #include "store/score_cursor.h"
 #include "store/stave_block.h"
 #include "store/vov_document_block.h"
-#include "vovdoc/command_steps.h"
+#include "vovdoc/commands/command_steps.h"
 #include "vovdoc/document_views.h"
 #include "vovdoc/emf_doc.h"
 #include "vovdoc/score_object.h"
