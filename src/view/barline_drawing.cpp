@@ -4,7 +4,7 @@
 
 #include "score_renderer.h"
 
-#include "sign_tables.h"
+#include "geometry/sign_tables.h"
 
 #include "geometry/glyph_painter.h"
 #include "geometry/scale_ratio.h"

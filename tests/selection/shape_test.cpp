@@ -16,7 +16,7 @@
 #include "store/staff_row.h"
 #include "store/stem_cursor.h"
 #include "store/vov_document_block.h"
-#include "view/sign_tables.h"
+#include "geometry/sign_tables.h"
 #include "support/recording_midi_link.h"
 
 #include <gtest/gtest.h>
