@@ -4,7 +4,7 @@
 // mark of its own.
 
 #include "store/tagged_cursors.h"
-#include "tools/tool_services.h"
+#include "notation_tools/tool_services.h"
 
 class CQtTempoDialog : public ITempoDialog
 {

@@ -23,7 +23,7 @@
 #include "store/score_host.h"
 #include "store/stave_files.h"
 #include "store/undo_hooks.h"
-#include "tools/tool_dispatch.h"
+#include "notation_tools/tool_dispatch.h"
 #include "view/page_renderer.h"
 #include "view/ui/view_edit_seams.h"
 #include "vovdoc/commands/drum_track_command.h"

@@ -3,7 +3,7 @@
 #include "store/midi_link.h"
 #include "store/records/mark_records.h"
 #include "store/tagged_cursors.h"
-#include "tools/tool_services.h"
+#include "notation_tools/tool_services.h"
 #include "vovdoc/commands/command_steps.h"
 #include "vovdoc/document_views.h"
 #include "vovdoc/emf_doc.h"

@@ -4,7 +4,7 @@
 #include "store/tagged_cursors.h"
 #include "store/undo_journal.h"
 #include "support/recording_midi_link.h"
-#include "tools/tool_services.h"
+#include "notation_tools/tool_services.h"
 #include "vovdoc/emf_doc.h"
 #include "vovdoc/commands/new_document.h"
 #include "vovdoc/new_score_settings.h"
