@@ -10,7 +10,7 @@
 #include "images/page_list.h"
 #include "midi/conversion/midi_link_table.h"
 #include "platform/message_box.h"
-#include "store/vov_document_block.h"
+#include "platform/vov_document_block.h"
 #include "vovdoc/emf_doc.h"
 #include "vovdoc/commands/new_document.h"
 #include "vovdoc/commands/recognition_cleanup.h"

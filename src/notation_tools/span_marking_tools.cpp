@@ -11,7 +11,7 @@
 #include "selection/shape_kinds.h"
 #include "store/lrect.h"
 #include "store/stave_scans.h"
-#include "store/vov_document_block.h"
+#include "platform/vov_document_block.h"
 #include "store/vov_object.h"
 #include "notation_tools/staff_symbol_tools.h"
 #include "notation_tools/tool_edit.h"

@@ -11,7 +11,7 @@
 #include "store/score_cursor.h"
 #include "store/tree_insert.h"
 #include "store/undo_journal.h"
-#include "store/vov_document_block.h"
+#include "platform/vov_document_block.h"
 #include "store/vov_object.h"
 #include "support/scripted_message_box.h"
 #include "vovdoc/emf_doc.h"

@@ -10,7 +10,7 @@
 #include "layout/span_limits.h"
 #include "store/records/mark_records.h"
 #include "store/undo_journal.h"
-#include "store/vov_document_block.h"
+#include "platform/vov_document_block.h"
 #include "support/recording_midi_link.h"
 #include "notation_tools/guitar_chord_tool.h"
 #include "notation_tools/staff_symbol_tools.h"

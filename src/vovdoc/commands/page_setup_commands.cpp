@@ -7,7 +7,7 @@
 #include "editops/template_indices.h"
 #include "store/score_access.h"
 #include "store/score_header.h"
-#include "store/vov_document_block.h"
+#include "platform/vov_document_block.h"
 #include "vovdoc/commands/structure_steps.h"
 
 namespace

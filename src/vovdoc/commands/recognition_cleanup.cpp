@@ -3,7 +3,7 @@
 #include "store/records/staff_records.h"
 #include "store/score_cursor.h"
 #include "store/stave_walk.h"
-#include "store/vov_document_block.h"
+#include "platform/vov_document_block.h"
 #include "store/vov_object.h"
 #include "vovdoc/commands/command_steps.h"
 #include "vovdoc/cursor_guard.h"

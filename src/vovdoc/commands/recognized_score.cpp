@@ -6,7 +6,7 @@
 #include "store/score_cursor.h"
 #include "store/stave_scans.h"
 #include "store/undo_journal.h"
-#include "store/vov_document_block.h"
+#include "platform/vov_document_block.h"
 #include "vovdoc/commands/command_steps.h"
 #include "vovdoc/document_views.h"
 #include "vovdoc/emf_doc.h"

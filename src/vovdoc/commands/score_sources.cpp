@@ -8,7 +8,7 @@
 #include "store/score_access.h"
 #include "store/score_cursor.h"
 #include "store/undo_journal.h"
-#include "store/vov_document_block.h"
+#include "platform/vov_document_block.h"
 #include "vovdoc/commands/command_steps.h"
 #include "vovdoc/emf_doc.h"
 #include "vovdoc/layout_services.h"

@@ -2,7 +2,7 @@
 // scripted.
 
 #include "dialogs/new_doc_dialog.h"
-#include "store/vov_document_block.h"
+#include "platform/vov_document_block.h"
 #include "support/recording_midi_link.h"
 #include "vovdoc/emf_doc.h"
 #include "vovdoc/commands/new_document.h"

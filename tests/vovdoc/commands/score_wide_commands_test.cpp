@@ -4,7 +4,7 @@
 #include "store/score_access.h"
 #include "store/score_cursor.h"
 #include "store/undo_journal.h"
-#include "store/vov_document_block.h"
+#include "platform/vov_document_block.h"
 #include "support/recording_midi_link.h"
 #include "vovdoc/emf_doc.h"
 #include "vovdoc/commands/new_document.h"

@@ -35,7 +35,7 @@
 //   108    1    heavy beams
 //   109    1    default arpeggio spread (64)
 
-#include "store/settings_block.h"
+#include "platform/settings_block.h"
 
 #include <array>
 #include <cstdint>
