@@ -18,7 +18,9 @@
 
 class CQtSaveFileDialog;
 
-class CPlaybackSeams : public IMidiStartup, public IMidiDocumentHandlers
+class CPlaybackSeams : public IMidiStartup,
+                       public IMidiDocumentHandlers,
+                       public IMidiDocumentTemplate
 {
 public:
     // The ports the timer library plays through; the program's are the
@@ -46,7 +48,9 @@ public:
     platform::IMessageTarget* PlaybackView(CMidDoc& doc) override;
     void Rewind(CMidDoc& doc) override;
     void PlayPause(CMidDoc& doc) override;
-    bool MakesDocuments() const override { return true; }
+    IMidiDocumentTemplate* DocumentTemplate() override { return this; }
+
+    // IMidiDocumentTemplate
     std::unique_ptr<CDocument> MakeDocument(CDocTemplate& docTemplate) override;
     CView* MakeView(CDocument& document) override;
 
