@@ -1,9 +1,9 @@
 #include "vovdoc/commands/tempo_command.h"
 
+#include "dialogs/tempo_dialog.h"
 #include "store/midi_link.h"
 #include "store/records/mark_records.h"
 #include "store/tagged_cursors.h"
-#include "notation_tools/tool_services.h"
 #include "vovdoc/commands/command_steps.h"
 #include "vovdoc/document_views.h"
 #include "vovdoc/emf_doc.h"
