@@ -2,7 +2,7 @@
 // and the score part's layout. Each changes a working copy inside a score
 // transaction; the steps that assume the change run only when the
 // transaction took place, the MIDI upkeep always. The workers are the
-// document model's (vovdoc/structure_commands.h).
+// document model's (vovdoc/commands/structure_commands.h).
 
 #include "app/score_document.h"
 
