@@ -109,8 +109,8 @@ private:
 class CListWatch : public CConversionWatch
 {
 public:
-    CListWatch(std::chrono::milliseconds pageTime, CPdfPageCheck& check)
-        : CConversionWatch(pageTime), m_check(check)
+    CListWatch(std::chrono::milliseconds listTime, CPdfPageCheck& check)
+        : CConversionWatch(listTime), m_check(check)
     {
     }
     bool Line(std::string_view line) override
@@ -194,7 +194,7 @@ std::optional<Outcome> render(const std::string& pdfPath, const std::string& tif
 
     CPdfPageCheck check(kPdfTiffDpi);
     {
-        CListWatch watch(limits.pageTime, check);
+        CListWatch watch(limits.listTime, check);
         const int result = ghostscript.Run(PdfInfoArguments(pdfPath), 0, watch);
         if (!check.Refusal().empty())
             return Outcome{false, check.Refusal()};

@@ -40,6 +40,10 @@ inline constexpr std::chrono::milliseconds kPdfPageTimeLimit{30'000};
 // The limits of one conversion; tests make them small.
 struct PdfConversionLimits {
     std::chrono::milliseconds pageTime = kPdfPageTimeLimit;
+    // Listing the pages has a limit of its own, so that a test of a page
+    // that never finishes cannot be failed by a slow listing on a busy
+    // machine.
+    std::chrono::milliseconds listTime = kPdfPageTimeLimit;
     // The most bytes the TIFF file may reach: what the page files' reader
     // opens (kTiffFileLimit).
     std::uint64_t tiffBytes = std::uint64_t{4} << 30;
