@@ -176,7 +176,7 @@ ToolHandler ChooseToolHandler(std::uint32_t modeWord, int tool)
 
 int DispatchTool(CScore& score, int tool, const LRect& rect, const ToolViewExtras& extras)
 {
-    SetCurrentScoreHeader(score.GetHeader());
+    score.MakeCurrent();
     if (IMidiLink* link = GetMidiLink())
         link->EnsureFresh(score.GetHeader(), score.GetContext());
     IToolHandlers& other = ToolHandlers();

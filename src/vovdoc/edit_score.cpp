@@ -29,7 +29,7 @@ void CEditScore::BeginEdit(int kind)
     if (HasPendingEdit())
         return;
     m_nPendingEdit = 0;
-    SetCurrentScoreHeader(m_pHeader);
+    MakeCurrent();
     switch (kind) {
     case UA_SCORE:
         m_nPendingEdit = kind;
@@ -52,7 +52,7 @@ void CEditScore::EndEdit(bool commit)
 {
     if (HasPendingEdit() || m_nPendingEdit == 0)
         return;
-    SetCurrentScoreHeader(m_pHeader);
+    MakeCurrent();
     if (!commit) {
         CancelJournalEntry(m_pHeader);
         m_nPendingEdit = 0;
