@@ -37,9 +37,9 @@ bool CScoreDocument::runOnSelectedStems(int (*worker)(IScoreHost&, int), int val
         return false;
     {
         const CCursorGuard keep(score, 0, false);
-        score->BeginEdit(kScoreEdit);
+        CUndoableEdit edit(*score, kScoreEdit);
         // A store failure (-1) is rolled back with everything else.
-        score->EndEdit(worker(*score, value) > 0);
+        edit.End(worker(*score, value) > 0);
         CollectDirtyRect(*score, 0, nullptr);
     }
     updateAllScoreViews(kHintInvalidateArea);

@@ -345,12 +345,12 @@ bool CEMFView::pressDispatch(int flags, const MousePoints& points)
     if (seams.BeginDrag(ViewDrag::TitleArea, score, points.score, points.score) != 0)
         return true;
     if ((editor.ModeWord() & (kModePaste | kModePasteReplace)) != 0) {
-        const int pasted =
+        const SelectionChange pasted =
             seams.PasteAtClick(m_Document, points.score, (editor.ModeWord() & kModePasteReplace) != 0);
-        if (pasted == 1) {
+        if (pasted == kDeletedStaffContent) {
             setModified();
             repaintAllViews({}, false);
-        } else if (pasted == 3 || pasted == 5) {
+        } else if (ChangesWholeSystems(pasted)) {
             setModified();
             m_Document.UpdateAllViews(kHintRedrawAll, ViewHintRecord{});
         }
