@@ -59,6 +59,6 @@ void CScoreDocument::registerStemCommands()
     OnCommandRange(kIdFirstVoice, kIdLastVoice, [this](int id) {
         CScore* score = m_Model.GetScore();
         if (score != nullptr && !runOnSelectedStems(SetVoiceInSelection, id - kIdFirstVoice))
-            score->m_nVoiceSelect = id - kIdFirstVoice + 1;
+            score->ChooseVoice(id - kIdFirstVoice + 1);
     });
 }

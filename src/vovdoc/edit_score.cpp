@@ -14,14 +14,14 @@ PlayedNoteQueue::PlayedNoteQueue()
 
 CEditScore::CEditScore(ScoreHeader* header, ScoreContext* context) : CScoreCore(header, context)
 {
-    m_ShapeState.m_nState = (EditModeWord() & kModeEditShape) != 0 ? 1 : 0;
+    m_Interaction.Shape().m_nState = (EditModeWord() & kModeEditShape) != 0 ? 1 : 0;
     // An empty chord diagram to start new ones from.
     StampObjectType(&m_DefaultChord, OT_GUCH);
 }
 
 bool CEditScore::HasPendingEdit() const
 {
-    return m_ShapeState.m_nHeldObject != -1 || m_TextEditor.IsEditing();
+    return m_Interaction.HoldsPendingEdit();
 }
 
 void CEditScore::BeginEdit(int kind)
