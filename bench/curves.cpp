@@ -139,7 +139,7 @@ struct TextPage {
                 }
             }
         }
-        score->m_pView = &view;
+        score->Interaction().AttachView(&view);
     }
     ~TextPage()
     {

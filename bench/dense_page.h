@@ -35,7 +35,7 @@ struct DensePage {
         context = StartBenchScore(header);
         Fill(header, context, chords, chordStep);
         score = std::make_unique<CScore>(header, context);
-        score->m_ShapeState.m_nState = kShapeArmed;
+        score->Interaction().Shape().m_nState = kShapeArmed;
     }
     ~DensePage()
     {

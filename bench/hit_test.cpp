@@ -75,7 +75,7 @@ void BM_ShapeDragStep(benchmark::State& state)
         benchmark::DoNotOptimize(
             ShapeDrag(*page.score, x + (step > 0 ? 1 : 0), y, redraw, metrics, clamped));
     }
-    page.score->m_ShapeState.m_nHeldObject = -1;
+    page.score->Interaction().Shape().m_nHeldObject = -1;
     page.score->EndEdit(false);
 }
 BENCHMARK(BM_ShapeDragStep);

@@ -232,7 +232,7 @@ void BM_HitTestNote(benchmark::State& state)
                 selected = p.stave;
                 score.select(selected);
             }
-            const int note = HitTestNote(0, p.x, p.y);
+            const int note = HitTestNote(score.context, 0, p.x, p.y);
             hits += note >= 0 ? 1 : 0;
             benchmark::DoNotOptimize(note);
         }

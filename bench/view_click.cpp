@@ -73,7 +73,7 @@ void BM_TrackerMoveStep(benchmark::State& state)
 {
     ClickPage page;
     const SPoint down = page.MarkDragChords();
-    CDragTracker& tracker = page.score->m_DragTracker;
+    CDragTracker& tracker = page.score->Interaction().DragTracker();
     if (!tracker.Begin(*page.score, down.x, down.y, nullptr) || tracker.Items().size() != 24) {
         state.SkipWithError("the 24 marked chords were not collected");
         return;
@@ -97,7 +97,7 @@ void BM_TrackerDrop(benchmark::State& state)
 {
     ClickPage page;
     const SPoint down = page.MarkDragChords();
-    CDragTracker& tracker = page.score->m_DragTracker;
+    CDragTracker& tracker = page.score->Interaction().DragTracker();
     for (auto _ : state) {
         state.PauseTiming();
         page.Select(kDragSystem, 0);
@@ -162,7 +162,7 @@ void BM_SelectClick(benchmark::State& state)
         page.view->OnLButtonDown(MK_LBUTTON, at);
         page.view->OnLButtonUp(0, at);
     }
-    if (page.doc.GetScore()->m_nMarkedCount == 0)
+    if (page.doc.GetScore()->MarkedCount() == 0)
         state.SkipWithError("nothing was marked");
     TheEditorState().SetModeWord(kModeInsert);
 }

@@ -221,7 +221,9 @@ CDocument* CApp::OpenDocumentFile(const std::string& path)
     if (document == nullptr)
         return nullptr;
     if (CEMFDoc* model = scoreModelOf(document)) {
-        SetCurrentScoreHeader(model->GetHeader());
+        // The opened score is the one the user works on.
+        if (CScore* score = model->GetScore())
+            score->MakeCurrent();
         link.RenameBound(*model, path, document->GetTitle());
     }
     m_RecentFiles.Add(path);

@@ -76,13 +76,13 @@ void CScoreDocument::registerMidiCommands()
         const CCurrentScoreScope current(m_Model.GetHeader());
         const CCursorGuard keep(score, 0, false);
         // The whole score: every staff's velocity points may change.
-        score->BeginEdit(UA_SCORE);
+        CUndoableEdit edit(*score, UA_SCORE);
         const bool changed = change(*score) != 0;
         if (changed && m_Model.ControllerPaneShows(kVelocityController)) {
             score->RefreshControllers(false);
             updateAllScoreViews(kHintRedrawAll);
         }
-        score->EndEdit(changed);
+        edit.End(changed);
         // The points are saved with the score.
         if (changed)
             m_Model.SetModifiedFlag(true);

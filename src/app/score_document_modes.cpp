@@ -93,7 +93,7 @@ void CScoreDocument::afterModeChange()
     CScore* score = m_Model.GetScore();
     if (score == nullptr)
         return;
-    ShapeState& shape = score->m_ShapeState;
+    ShapeState& shape = score->Interaction().Shape();
     const bool toolCurrent = editor().GetCurrentTool() != 0;
     const bool editShape = modeOn(kModeEditShape);
     if (shape.m_nState != 0) {

@@ -37,9 +37,9 @@ bool CScoreDocument::runOnSelectedStems(int (*worker)(IScoreHost&, int), int val
         return false;
     {
         const CCursorGuard keep(score, 0, false);
-        score->BeginEdit(kScoreEdit);
+        CUndoableEdit edit(*score, kScoreEdit);
         // A store failure (-1) is rolled back with everything else.
-        score->EndEdit(worker(*score, value) > 0);
+        edit.End(worker(*score, value) > 0);
         CollectDirtyRect(*score, 0, nullptr);
     }
     updateAllScoreViews(kHintInvalidateArea);
@@ -59,6 +59,6 @@ void CScoreDocument::registerStemCommands()
     OnCommandRange(kIdFirstVoice, kIdLastVoice, [this](int id) {
         CScore* score = m_Model.GetScore();
         if (score != nullptr && !runOnSelectedStems(SetVoiceInSelection, id - kIdFirstVoice))
-            score->m_nVoiceSelect = id - kIdFirstVoice + 1;
+            score->ChooseVoice(id - kIdFirstVoice + 1);
     });
 }

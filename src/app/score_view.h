@@ -7,6 +7,7 @@
 // it draws the document's score.
 
 #include "app/view.h"
+#include "vovdoc/selection_change.h"
 
 #include <cstdint>
 #include <memory>
@@ -72,7 +73,7 @@ private:
     void registerClipboardCommands();
     // The in-place text editor while a text is typed, else null.
     CTextEditor* openTextEditor() const;
-    void afterSelectionChange(int result);
+    void afterSelectionChange(SelectionChange result);
     // The tracker's part of the page as a black-and-white picture.
     QImage trackerPicture() const;
     void copy();

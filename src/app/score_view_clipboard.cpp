@@ -50,7 +50,7 @@ CScore* scoreOf(CScoreDocument* document)
 // Something to copy, cut or delete: the score part or marked records.
 bool hasSelection(CScore& score, int cursor)
 {
-    return score.IsScorePartSelected(cursor) > 0 || score.m_nMarkedCount > 0;
+    return score.IsScorePartSelected(cursor) > 0 || score.MarkedCount() > 0;
 }
 
 CEditorState& clipboardEditor()
@@ -75,12 +75,12 @@ void armPaste(std::uint32_t bit)
 CTextEditor* CScoreView::openTextEditor() const
 {
     CScore* score = scoreOf(scoreDocument());
-    return score != nullptr && score->m_TextEditor.IsEditing() ? &score->m_TextEditor : nullptr;
+    return score != nullptr && score->Interaction().TextEditor().IsEditing() ? &score->Interaction().TextEditor() : nullptr;
 }
 
 // The result of a cut, delete or paste of the document: 1 a repaint, 3 and
 // 5 (systems or a score part) a new layout; the document is then modified.
-void CScoreView::afterSelectionChange(int result)
+void CScoreView::afterSelectionChange(SelectionChange result)
 {
     CScoreDocument* document = scoreDocument();
     if (document == nullptr || m_pWindow == nullptr)
@@ -88,7 +88,7 @@ void CScoreView::afterSelectionChange(int result)
     int hint = -1;
     if (result == kDeletedStaffContent)
         hint = kHintInvalidateArea;
-    else if (result == kDeletedSystems || result == kDeletedScorePart)
+    else if (ChangesWholeSystems(result))
         hint = 0;
     if (hint < 0)
         return;
@@ -189,7 +189,7 @@ void CScoreView::paste(bool replace)
     CQtScoreClipboard clipboard;
     if (!CanPasteScore(clipboard))
         return;
-    if (!replace && score->m_nMarkedCount > 0) {
+    if (!replace && score->MarkedCount() > 0) {
         afterSelectionChange(PasteFromClipboard(document->GetModel(), clipboard, nullptr, false));
         return;
     }

@@ -63,7 +63,7 @@ void CScoreView::chooseVoiceItem(int id)
             RouteCommand(id, {document});
         return;
     }
-    score->m_nVoiceSelect = id - (kIdFirstVoiceItem - 1);
+    score->ChooseVoice(id - (kIdFirstVoiceItem - 1));
 }
 
 void CScoreView::voiceColour()
@@ -99,7 +99,7 @@ void CScoreView::voiceColour()
         QWidgetAction* item = MakeVoiceItem(&menu, voice,
                                             QColor(GetRValue(colour), GetGValue(colour),
                                                    GetBValue(colour)),
-                                            score->m_nVoiceSelect == voice, barHeight);
+                                            score->ChosenVoice() == voice, barHeight);
         item->setData(kIdFirstVoiceItem + voice - 1);
         menu.addAction(item);
     }

@@ -3,18 +3,6 @@
 #include "store/midi_link.h"
 #include "store/score_cursor.h"
 
-CMidiSyncPause::CMidiSyncPause()
-{
-    if (IMidiLink* link = GetMidiLink())
-        m_bWasOn = link->EnableMidiSync(false);
-}
-
-CMidiSyncPause::~CMidiSyncPause()
-{
-    if (IMidiLink* link = GetMidiLink(); link != nullptr && m_bWasOn)
-        link->EnableMidiSync(true);
-}
-
 StaffWalkPos FindGovernedEnd(ScoreContext* context, int offset, int type, bool deleted)
 {
     StaffWalkPos pos;

@@ -5,21 +5,8 @@
 // refreshes itself run with the link's automatic refresh switched off.
 
 #include "editops/staff_positions.h"
+#include "store/midi_link.h"
 #include "store/score_tree.h"
-
-// Switches the MIDI link's automatic refresh off while it lives and back on
-// when it was on before.
-class CMidiSyncPause
-{
-public:
-    CMidiSyncPause();
-    ~CMidiSyncPause();
-    CMidiSyncPause(const CMidiSyncPause&) = delete;
-    CMidiSyncPause& operator=(const CMidiSyncPause&) = delete;
-
-private:
-    bool m_bWasOn = false;
-};
 
 // The position of the next record of the type after the record at `offset`
 // of cursor 0's stave, in the same staff (by staff id) of the score part; the

@@ -298,7 +298,7 @@ std::int32_t ObjectTime(ScoreContext* context, const std::uint8_t* record, int s
         return -1;
     if (isMeasureStart(record)) {
         const int handle = ReadNative<std::uint16_t>(record + 16);
-        return MidiLinkEventTime(GetCurrentScoreHeader(), context, scorePart, staffId, handle);
+        return MidiLinkEventTime(FindHeaderOfVersion(context), context, scorePart, staffId, handle);
     }
     // A measure whose start has no time gives its chords none either.
     if (IsChordRecord(record) && measureStart >= 0)

@@ -243,7 +243,7 @@ int MoveNoteAtPoint(ScoreContext* context, SPoint from, SPoint to)
     int chord = s.Slot().m_nChord;
     if (!s.IsChord(chord) || !s.Is(stem, "stem"))
         return -1;
-    int note = HitTestNote(0, from.x, from.y);
+    int note = HitTestNote(context, 0, from.x, from.y);
     if (note < 0 || !s.Is(note, "not~"))
         return -1;
     NoteRecord head;

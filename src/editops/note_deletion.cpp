@@ -138,7 +138,7 @@ void layoutChordAgain(ScoreContext* context, int chord)
 ScoreHeader* headerOf(ScoreContext* context)
 {
     const IScoreHost* host = FindScoreHostOfContext(context);
-    return host != nullptr ? host->GetHeader() : GetCurrentScoreHeader();
+    return host != nullptr ? host->GetHeader() : FindHeaderOfVersion(context);
 }
 
 } // namespace
@@ -264,7 +264,7 @@ int DeleteNoteHeadAt(ScoreContext* context, SPoint page)
     if (heads < 2)
         return DeleteStemAt(context, page, record.m_bValue, heads > 0, s.Is(chord, "grcn"),
                             false);
-    int note = HitTestNote(0, page.x, page.y);
+    int note = HitTestNote(context, 0, page.x, page.y);
     if (note < 0 || !s.Is(note, "not~"))
         return -1;
     const std::uint8_t placement = s.RecordAt(note)[10];
@@ -405,13 +405,13 @@ int DeleteAtPoint(ScoreContext* context, SPoint page)
     case OT_TUPL:
         return bracket(kDeleteJournalStave, [&] { return DeleteTupletAt(context, page); });
     case OT_DYNS:
-        return bracket(kDeleteJournalStave, [&] { return DeleteDynamicsAt(page); });
+        return bracket(kDeleteJournalStave, [&] { return DeleteDynamicsAt(context, page); });
     case OT_TEMP:
-        return bracket(kDeleteJournalStave, [&] { return DeleteTempoAt(page); });
+        return bracket(kDeleteJournalStave, [&] { return DeleteTempoAt(context, page); });
     case OT_REPE:
-        return bracket(kDeleteJournalStave, [&] { return DeleteRepeatAt(page); });
+        return bracket(kDeleteJournalStave, [&] { return DeleteRepeatAt(context, page); });
     case OT_TEMK:
-        return bracket(kDeleteJournalStave, [&] { return DeleteTempoMarkAt(page); });
+        return bracket(kDeleteJournalStave, [&] { return DeleteTempoMarkAt(context, page); });
     default:
         break;
     }

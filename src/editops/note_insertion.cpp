@@ -449,26 +449,18 @@ int insertRecordAfterNote(ScoreContext* context, int note, int size, int type)
     return at;
 }
 
-ScoreContext* activeEntryContext()
-{
-    ScoreHeader* header = GetCurrentScoreHeader();
-    return header != nullptr ? GetActiveScoreContext(header) : nullptr;
-}
-
 } // namespace
 
-int InsertTieAfterNoteAt(SPoint page, int size, int type)
+int InsertTieAfterNoteAt(ScoreContext* context, SPoint page, int size, int type)
 {
-    ScoreContext* context = activeEntryContext();
     if (context == nullptr || GetCursorLevel(context, 0) < SL_STAVE)
         return -1;
-    const int note = HitTestNote(0, page.x, page.y);
+    const int note = HitTestNote(context, 0, page.x, page.y);
     return note < 0 ? -1 : insertRecordAfterNote(context, note, size, type);
 }
 
-int InsertTieAfterNote(int noteOffset, int size, int type)
+int InsertTieAfterNote(ScoreContext* context, int noteOffset, int size, int type)
 {
-    ScoreContext* context = activeEntryContext();
     if (context == nullptr || GetCursorLevel(context, 0) < SL_STAVE)
         return -1;
     return insertRecordAfterNote(context, noteOffset, size, type);

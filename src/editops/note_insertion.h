@@ -63,7 +63,7 @@ int AddNoteToChordAt(ScoreContext* context, SPoint page, int valueFilter);
 // Inserts a zeroed record of `size` bytes and the object type right after
 // the note (the head under the page point, or the "not~" at `noteOffset`)
 // and the tie records already following it, in cursor 0's stave of the
-// active version of the current score. The new record's offset; -1 when no
+// score version `context`. The new record's offset; -1 when no
 // note is there or the stave cannot grow.
-int InsertTieAfterNoteAt(SPoint page, int size, int type);
-int InsertTieAfterNote(int noteOffset, int size, int type);
+int InsertTieAfterNoteAt(ScoreContext* context, SPoint page, int size, int type);
+int InsertTieAfterNote(ScoreContext* context, int noteOffset, int size, int type);

@@ -307,20 +307,21 @@ int RemoveVoices(IScoreHost* host, int level, const std::array<VoiceFilter, kMax
         return 0;
     CursorMark mark{};
     SaveCursor(context, kPositionCursor, mark);
-    IMidiLink* link = GetMidiLink();
-    const bool wasSyncing = link == nullptr || link->EnableMidiSync(false);
     int removed = 0;
-    forEachStaveOf(context, level, [&] {
-        const int part = host->GetStaffEntryPart(kPositionCursor, GetStaveIndex(context, kPositionCursor));
-        // A damaged file can name a part beyond the table: such a staff has no filter.
-        if (part < 0 || part >= kMaxParts)
-            return;
-        removed += DeleteObjectsInStave(host, false, filters[static_cast<std::size_t>(part)], wholeRest);
-    });
-    RestoreCursor(context, kPositionCursor, mark);
+    {
+        const CMidiSyncPause paused;
+        forEachStaveOf(context, level, [&] {
+            const int part = host->GetStaffEntryPart(kPositionCursor, GetStaveIndex(context, kPositionCursor));
+            // A damaged file can name a part beyond the table: such a staff has no filter.
+            if (part < 0 || part >= kMaxParts)
+                return;
+            removed += DeleteObjectsInStave(host, false, filters[static_cast<std::size_t>(part)], wholeRest);
+        });
+        RestoreCursor(context, kPositionCursor, mark);
+    }
+    IMidiLink* link = GetMidiLink();
     if (link == nullptr)
         return removed;
-    link->EnableMidiSync(wasSyncing);
     const int scorePart = mark.m_anIndex[CD_SCOREPART];
     const int page = mark.m_anIndex[CD_PAGE];
     switch (level) {

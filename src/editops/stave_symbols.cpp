@@ -12,12 +12,6 @@
 namespace
 {
 
-ScoreContext* ActiveVersion()
-{
-    ScoreHeader* header = GetCurrentScoreHeader();
-    return header != nullptr ? GetActiveScoreContext(header) : nullptr;
-}
-
 // The record's offset in cursor 0's stave.
 int OffsetOf(ScoreContext* context, const std::uint8_t* record)
 {
@@ -95,33 +89,30 @@ int StoreAndRefresh(ScoreContext* context, std::uint8_t* record,
 
 } // namespace
 
-int InsertDynamicsAt(SPoint page, int markCode)
+int InsertDynamicsAt(ScoreContext* context, SPoint page, int markCode)
 {
-    ScoreContext* context = ActiveVersion();
     return StoreAndRefresh(context, InsertAt(context, page, OT_DYNS), StoreDynamics, markCode);
 }
 
-int SetDynamicsAt(SPoint page, int markCode)
+int SetDynamicsAt(ScoreContext* context, SPoint page, int markCode)
 {
-    return StoreAndRefresh(ActiveVersion(), GetObjectOfTypeAtPoint(OT_DYNS, page), StoreDynamics,
+    return StoreAndRefresh(context, GetObjectOfTypeAtPoint(context, OT_DYNS, page), StoreDynamics,
                            markCode);
 }
 
-int InsertTempoAt(SPoint page, int wordCode)
+int InsertTempoAt(ScoreContext* context, SPoint page, int wordCode)
 {
-    ScoreContext* context = ActiveVersion();
     return StoreAndRefresh(context, InsertAt(context, page, OT_TEMP), StoreTempo, wordCode);
 }
 
-int SetTempoAt(SPoint page, int wordCode)
+int SetTempoAt(ScoreContext* context, SPoint page, int wordCode)
 {
-    return StoreAndRefresh(ActiveVersion(), GetObjectOfTypeAtPoint(OT_TEMP, page), StoreTempo,
+    return StoreAndRefresh(context, GetObjectOfTypeAtPoint(context, OT_TEMP, page), StoreTempo,
                            wordCode);
 }
 
-int InsertRepeatAt(SPoint page, int kind)
+int InsertRepeatAt(ScoreContext* context, SPoint page, int kind)
 {
-    ScoreContext* context = ActiveVersion();
     const SRect* stave = GetStaveRect(context, 0);
     if (GetCursorLevel(context, 0) < SL_STAVE || stave == nullptr)
         return -1;
@@ -135,10 +126,9 @@ int InsertRepeatAt(SPoint page, int kind)
     return OffsetOf(context, record);
 }
 
-int SetRepeatAt(SPoint page, int kind)
+int SetRepeatAt(ScoreContext* context, SPoint page, int kind)
 {
-    ScoreContext* context = ActiveVersion();
-    std::uint8_t* record = GetObjectOfTypeAtPoint(OT_REPE, page);
+    std::uint8_t* record = GetObjectOfTypeAtPoint(context, OT_REPE, page);
     if (record == nullptr)
         return -1;
     record[16] = static_cast<std::uint8_t>(kind);

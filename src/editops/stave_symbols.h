@@ -1,7 +1,7 @@
 #pragma once
 // The one-record symbols of one stave: dynamic marks ("dyns"), tempo words
 // ("temp") and repeat signs ("repe"), inserted at or changed under a page
-// point in cursor 0's stave of the current score's version, each followed by
+// point in cursor 0's stave of the score version `context`, each followed by
 // the MIDI refresh it needs. Results are the record's offset, -1 for failure
 // (nothing changed). Deleting them is DeleteDynamicsAt, DeleteTempoAt and
 // DeleteRepeatAt (stave_walks.h).
@@ -11,9 +11,9 @@
 // The repeat sign that fills a measure alone; its measure must hold no chord.
 inline constexpr int kMeasureRepeatKind = 10;
 
-int InsertDynamicsAt(SPoint page, int markCode);
-int SetDynamicsAt(SPoint page, int markCode);
-int InsertTempoAt(SPoint page, int wordCode);
-int SetTempoAt(SPoint page, int wordCode);
-int InsertRepeatAt(SPoint page, int kind);
-int SetRepeatAt(SPoint page, int kind);
+int InsertDynamicsAt(ScoreContext* context, SPoint page, int markCode);
+int SetDynamicsAt(ScoreContext* context, SPoint page, int markCode);
+int InsertTempoAt(ScoreContext* context, SPoint page, int wordCode);
+int SetTempoAt(ScoreContext* context, SPoint page, int wordCode);
+int InsertRepeatAt(ScoreContext* context, SPoint page, int kind);
+int SetRepeatAt(ScoreContext* context, SPoint page, int kind);

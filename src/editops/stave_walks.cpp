@@ -33,12 +33,6 @@ SPoint staveRelative(ScoreContext* context, int cursor, SPoint page)
     return {page.x - stave->left, page.y - stave->top};
 }
 
-ScoreContext* currentVersion()
-{
-    ScoreHeader* header = GetCurrentScoreHeader();
-    return header != nullptr ? GetActiveScoreContext(header) : nullptr;
-}
-
 } // namespace
 
 std::uint8_t* PrevNotationObject(ScoreContext* context, int cursor)
@@ -86,9 +80,8 @@ std::uint8_t* FindObjectOfTypeAtPoint(ScoreContext* context, int cursor, SPoint 
     return nullptr;
 }
 
-std::uint8_t* GetObjectOfTypeAtPoint(int type, SPoint page)
+std::uint8_t* GetObjectOfTypeAtPoint(ScoreContext* context, int type, SPoint page)
 {
-    ScoreContext* context = currentVersion();
     if (GetCursorLevel(context, 0) < SL_STAVE)
         return nullptr;
     std::uint8_t* object =
@@ -117,9 +110,8 @@ std::uint8_t* InsertObjectAtX(ScoreContext* context, int cursor, int x, int size
     return record;
 }
 
-int DeleteObjectAtPoint(int type, SPoint page)
+int DeleteObjectAtPoint(ScoreContext* context, int type, SPoint page)
 {
-    ScoreContext* context = currentVersion();
     if (GetCursorLevel(context, 0) < SL_STAVE)
         return -1;
     std::uint8_t* object = nullptr;
@@ -145,22 +137,22 @@ int DeleteObjectAtPoint(int type, SPoint page)
     return offset;
 }
 
-int DeleteDynamicsAt(SPoint page)
+int DeleteDynamicsAt(ScoreContext* context, SPoint page)
 {
-    return DeleteObjectAtPoint(OT_DYNS, page);
+    return DeleteObjectAtPoint(context, OT_DYNS, page);
 }
 
-int DeleteTempoAt(SPoint page)
+int DeleteTempoAt(ScoreContext* context, SPoint page)
 {
-    return DeleteObjectAtPoint(OT_TEMP, page);
+    return DeleteObjectAtPoint(context, OT_TEMP, page);
 }
 
-int DeleteRepeatAt(SPoint page)
+int DeleteRepeatAt(ScoreContext* context, SPoint page)
 {
-    return DeleteObjectAtPoint(OT_REPE, page);
+    return DeleteObjectAtPoint(context, OT_REPE, page);
 }
 
-int DeleteTempoMarkAt(SPoint page)
+int DeleteTempoMarkAt(ScoreContext* context, SPoint page)
 {
-    return DeleteObjectAtPoint(OT_TEMK, page);
+    return DeleteObjectAtPoint(context, OT_TEMK, page);
 }

@@ -32,10 +32,10 @@ std::uint8_t* FindObjectAtPoint(ScoreContext* context, int cursor, SPoint point)
 // 47 accepts any).
 std::uint8_t* FindObjectOfTypeAtPoint(ScoreContext* context, int cursor, SPoint point, int type);
 
-// On cursor 0 of the current score's version: the record of the type under
+// On cursor 0 of the score version `context`: the record of the type under
 // the page point; null when the cursor is not at a stave, nothing is there or
 // the type differs.
-std::uint8_t* GetObjectOfTypeAtPoint(int type, SPoint page);
+std::uint8_t* GetObjectOfTypeAtPoint(ScoreContext* context, int type, SPoint page);
 
 // Opens `size` zeroed bytes in front of the object FindObjectFromX finds at
 // the stave x and writes the type's tag and size into them; a record with a
@@ -50,8 +50,8 @@ std::uint8_t* InsertObjectAtX(ScoreContext* context, int cursor, int x, int size
 // its y is not, the record at offset y. The measure's MIDI is refreshed (a
 // repeat sign refreshes the whole staff from its stave on). The offset the
 // record had; -1 when there is none of the type or it cannot be removed.
-int DeleteObjectAtPoint(int type, SPoint page);
-int DeleteDynamicsAt(SPoint page);
-int DeleteTempoAt(SPoint page);
-int DeleteRepeatAt(SPoint page);
-int DeleteTempoMarkAt(SPoint page);
+int DeleteObjectAtPoint(ScoreContext* context, int type, SPoint page);
+int DeleteDynamicsAt(ScoreContext* context, SPoint page);
+int DeleteTempoAt(ScoreContext* context, SPoint page);
+int DeleteRepeatAt(ScoreContext* context, SPoint page);
+int DeleteTempoMarkAt(ScoreContext* context, SPoint page);

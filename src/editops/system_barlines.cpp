@@ -151,7 +151,7 @@ void removeBarline(ScoreContext* context, int offset)
     GoToObject(context, 0, offset);
     DeleteObjectSpace(context, 0, kBarlineSize);
     if (IMidiLink* link = GetMidiLink())
-        link->DeleteVoiceEvent(GetCurrentScoreHeader(), context, GetScorePartIndex(context, 0),
+        link->DeleteVoiceEvent(FindHeaderOfVersion(context), context, GetScorePartIndex(context, 0),
                                GetCurrentStaffId(context, 0), handle, GetStaveIndex(context, 0));
 }
 
@@ -203,7 +203,7 @@ PlacedBarline insertOne(ScoreContext* context, const SystemGaps& gaps, SPoint pa
     request.m_nTime = NextEventTime(context, 0, request.m_wNextHandle);
     if (IMidiLink* link = GetMidiLink())
         barlineAt(context, placed.offset)->m_wMidiHandle =
-            link->InsertVoiceEvent(GetCurrentScoreHeader(), context, request);
+            link->InsertVoiceEvent(FindHeaderOfVersion(context), context, request);
     return placed;
 }
 
@@ -233,7 +233,7 @@ void renumberAndRebuild(ScoreContext* context)
 {
     RenumberMeasures(context, GetScorePartIndex(context, 0));
     if (IMidiLink* link = GetMidiLink())
-        link->RebuildBarMap(GetCurrentScoreHeader(), context);
+        link->RebuildBarMap(FindHeaderOfVersion(context), context);
 }
 
 // One deletion of a barline closer than two resolution units to the one
@@ -409,7 +409,7 @@ int InsertBarlineAt(ScoreContext* context, SPoint page, int kind)
     }
     FindObjectFromX(context, 0, page.x - GetStaveRect(context, 0)->left);
     if (IMidiLink* link = GetMidiLink())
-        link->RebuildBarMap(GetCurrentScoreHeader(), context);
+        link->RebuildBarMap(FindHeaderOfVersion(context), context);
     return placed[static_cast<std::size_t>(caller)].offset;
 }
 
@@ -425,7 +425,7 @@ int ChangeBarlineAt(ScoreContext* context, SPoint page, int kind)
         BarlineRecord* barline = barlineAt(context, offset);
         barline->m_bKind = static_cast<std::uint8_t>(kind);
         if (IMidiLink* link = GetMidiLink())
-            link->SetVoiceEventFlags(GetCurrentScoreHeader(), context,
+            link->SetVoiceEventFlags(FindHeaderOfVersion(context), context,
                                      barlineRequest(context, *barline, offset),
                                      barline->m_wMidiHandle);
     }
@@ -453,7 +453,7 @@ int DeleteBarlineAt(ScoreContext* context, SPoint page)
     RenumberMeasures(context, GetScorePartIndex(context, 0));
     FindObjectFromX(context, 0, page.x - GetStaveRect(context, 0)->left);
     if (IMidiLink* link = GetMidiLink())
-        link->RebuildBarMap(GetCurrentScoreHeader(), context);
+        link->RebuildBarMap(FindHeaderOfVersion(context), context);
     return GetObjectOffset(context, 0);
 }
 

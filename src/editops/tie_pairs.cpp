@@ -101,10 +101,10 @@ int RemoveTiePair(ScoreContext* context, int id)
     return GoToObject(context, 0, kept[2]) >= 0 ? 1 : 0;
 }
 
-int InsertTieAfter(int noteOffset, int tieByte)
+int InsertTieAfter(ScoreContext* context, int noteOffset, int tieByte)
 {
     const int offset =
-        InsertTieAfterNote(noteOffset, kTieRecordSize, tieByte < 16 ? OT_TIE_END : OT_TIEB);
+        InsertTieAfterNote(context, noteOffset, kTieRecordSize, tieByte < 16 ? OT_TIE_END : OT_TIEB);
     return offset & 0xFFFF;
 }
 

@@ -18,10 +18,10 @@
 int RemoveTiePair(ScoreContext* context, int id);
 
 // Inserts a 42-byte tie record after the note at `noteOffset` of cursor 0's
-// stave of the active version of the current score, and after the ties
+// stave of the score version `context`, and after the ties
 // already following it: an end ("tie-") when `tieByte` is below 16, else a
 // start ("tieb"). Its offset in the low 16 bits; 0xFFFF there on failure.
-int InsertTieAfter(int noteOffset, int tieByte);
+int InsertTieAfter(ScoreContext* context, int noteOffset, int tieByte);
 
 // The ids of the tie records after the heads of the stem at `stem` of
 // cursor 0's stave whose byte 11 marks a tie (only the head at `onlyHead`

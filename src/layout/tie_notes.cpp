@@ -108,9 +108,9 @@ void WriteWord(std::uint8_t* record, int at, int value)
 }
 
 // Inserts a tie record after the note: its offset, -1 when it could not be.
-int InsertTie(int note, int tieByte)
+int InsertTie(IScoreHost& score, int note, int tieByte)
 {
-    const int result = InsertTieAfter(note, tieByte) & 0xFFFF;
+    const int result = InsertTieAfter(score.GetContext(), note, tieByte) & 0xFFFF;
     return result == 0xFFFF ? -1 : result;
 }
 
@@ -168,7 +168,7 @@ int TieInOneSystem(IScoreHost& score, const StemWalk& first, const StemWalk& sec
     SetStartBits(score, first.m_nNote, below ? kTieStartOther : kTieStart);
     SetEndBits(score, second.m_nNote, below ? kTieEndOther : kTieEnd);
     const int id = FreeTieId(first, TieIdsOfStave(score));
-    const int start = InsertTie(first.m_nNote, kTieStart);
+    const int start = InsertTie(score, first.m_nNote, kTieStart);
     if (start < 0) {
         SetStartBits(score, first.m_nNote, 0);
         SetEndBits(score, second.m_nNote, 0);
@@ -177,7 +177,7 @@ int TieInOneSystem(IScoreHost& score, const StemWalk& first, const StemWalk& sec
     // A second note after the first moved with the start record.
     const int secondNote =
         second.m_nNote > first.m_nNote ? second.m_nNote + kTieRecordSize : second.m_nNote;
-    const int end = InsertTie(secondNote, kTieEnd);
+    const int end = InsertTie(score, secondNote, kTieEnd);
     if (end < 0) {
         RemoveRecord(score, start);
         SetStartBits(score, first.m_nNote, 0);
@@ -211,7 +211,7 @@ int TieAcrossBreak(IScoreHost& score, const StemWalk& first, const StemWalk& sec
     const int id = FreeTieId(first, used);
 
     SetStartBits(score, first.m_nNote, below ? kTieIntoNext : kTieIntoNextOther);
-    const int start = InsertTie(first.m_nNote, kTieStart);
+    const int start = InsertTie(score, first.m_nNote, kTieStart);
     if (start < 0) {
         SetStartBits(score, first.m_nNote, 0);
         return 0;
@@ -228,7 +228,7 @@ int TieAcrossBreak(IScoreHost& score, const StemWalk& first, const StemWalk& sec
 
     secondStave.Select(context);
     SetEndBits(score, second.m_nNote, kTieEnd + (below ? 1 : 2));
-    const int end = InsertTie(second.m_nNote, kTieEnd);
+    const int end = InsertTie(score, second.m_nNote, kTieEnd);
     if (end < 0) {
         SetEndBits(score, second.m_nNote, 0);
         return undoFirst();

@@ -92,8 +92,7 @@ int DeleteAnyAt(CScore& score, int x, int y)
                isTag(tag, "text")) {
         result = deleteOwnKind(score, tag, offset, x, y);
     } else {
-        const CCurrentScoreScope current(score.GetHeader());
-        result = DeleteObjectAtPoint(GetObjectType(record), {x, y}) >= 0 ? 4 : 0;
+        result = DeleteObjectAtPoint(score.GetContext(), GetObjectType(record), {x, y}) >= 0 ? 4 : 0;
     }
     if (result != 0)
         score.SetControllerPosition(0);

@@ -211,7 +211,7 @@ bool CDragTracker::Move(CScore& score, int x, int y, LRect* rect, const CScaleRa
     RefreshBoxes();
     LRect scratch{};
     LRect& out = rect != nullptr ? *rect : scratch;
-    ShapeState& shape = score.m_ShapeState;
+    ShapeState& shape = score.Interaction().Shape();
     bool refused = false;
     int metricsStaff = -1;
     CStaffMetrics metrics;
@@ -293,7 +293,7 @@ void CDragTracker::Drop(CScore& score, int x, LRect* rect, const CScaleRatio* ra
     if (!left)
         for (const DragItem& item : m_items)
             ++counts[item.m_nStaff - m_nMinStaff];
-    ShapeState& shape = score.m_ShapeState;
+    ShapeState& shape = score.Interaction().Shape();
     ToolViewExtras extras;
     extras.pRatio = ratio;
     for (const int n : left ? m_orderLeft : m_orderRight) {

@@ -53,7 +53,7 @@ int editSymbol(CScore& score, int offset, IChordDiagramDialogs& dialogs)
     ChordDiagramRecord& diagram = diagramRecord(score, offset);
     if (!dialogs.EditChordSymbol(diagram))
         return 0;
-    score.m_DefaultChord = diagram;
+    score.SetDefaultChord(diagram);
     refreshMeasure(score, offset);
     return kScope;
 }
@@ -61,7 +61,7 @@ int editSymbol(CScore& score, int offset, IChordDiagramDialogs& dialogs)
 // A new diagram from the dialog, started from the last one, at the point.
 int insertDiagram(CScore& score, SPoint page, IChordDiagramDialogs& dialogs)
 {
-    ChordDiagramRecord chosen = score.m_DefaultChord;
+    ChordDiagramRecord chosen = score.DefaultChord();
     if (!dialogs.EditChordDiagram(chosen))
         return 0;
     const int offset =
@@ -76,7 +76,7 @@ int insertDiagram(CScore& score, SPoint page, IChordDiagramDialogs& dialogs)
                 sizeof(ChordDiagramRecord) - sizeof(VovObject));
     HideWhileEditingHidden(score, offset);
     PlaceChordDiagram(score, 0, offset, page.x, false, true);
-    score.m_DefaultChord = diagramRecord(score, offset);
+    score.SetDefaultChord(diagramRecord(score, offset));
     refreshMeasure(score, offset);
     return kScope;
 }

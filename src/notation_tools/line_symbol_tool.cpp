@@ -47,7 +47,7 @@ int editLine(CScore& score, const KindRow& row, const LRect& rect)
     case kModeDeleteGroup:
         return CLineSymbolGroup(&score, 0).DeleteAt(tag, rect.left, rect.top) ? 2 : 0;
     case kModeEditShape: {
-        const int held = score.m_ShapeState.m_nHeldObject;
+        const int held = score.Interaction().Shape().m_nHeldObject;
         CLineSymbolGroup group(&score, 0);
         if (held < 0 || group.SetStartPos(held) < 0)
             return 0;

@@ -49,9 +49,9 @@ int editMark(CScore& score, const KindRow& row, const LRect& rect)
     case kModeDeleteGroup:
         return CObjCursor(&score, 0, -1).DeleteAt(rect.left, rect.top, tag) != 0 ? 2 : 0;
     case kModeEditShape:
-        if (score.m_ShapeState.m_nHeldObject < 0)
+        if (score.Interaction().Shape().m_nHeldObject < 0)
             return 0;
-        score.SortObjectIntoRow(0, score.m_ShapeState.m_nHeldObject);
+        score.SortObjectIntoRow(0, score.Interaction().Shape().m_nHeldObject);
         return 3;
     default:
         return 0;

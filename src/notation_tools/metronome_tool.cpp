@@ -78,8 +78,8 @@ int editTempoMark(CScore& score, ITempoDialog& dialog, std::uint32_t mode, const
     case kModeDeleteGroup:
         return CObjCursor(&score, 0, -1).DeleteAt(rect.left, rect.top, kTempoMark) != 0 ? 2 : 0;
     case kModeEditShape:
-        if (score.m_ShapeState.m_nHeldObject >= 0)
-            score.SortObjectIntoRow(0, score.m_ShapeState.m_nHeldObject);
+        if (score.Interaction().Shape().m_nHeldObject >= 0)
+            score.SortObjectIntoRow(0, score.Interaction().Shape().m_nHeldObject);
         return 2;
     default:
         return 0;

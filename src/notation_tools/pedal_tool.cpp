@@ -42,7 +42,7 @@ int editPedal(CScore& score, int style, const LRect& drag)
     case kModeDeleteGroup:
         return CPedalGroup(&score, 0).DeleteAt(drag.left, drag.top) ? 2 : 0;
     case kModeEditShape: {
-        const int held = score.m_ShapeState.m_nHeldObject;
+        const int held = score.Interaction().Shape().m_nHeldObject;
         if (held < 0)
             return 0;
         return CPedalGroup::CPedalGroupAt(&score, 0, held).MoveTo(drag) >= 0 ? 3 : 0;

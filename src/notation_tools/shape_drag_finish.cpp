@@ -36,7 +36,7 @@ LRect heldBox(CScore& score, int offset)
 
 int FinishShapeDrag(CScore& score, int flag, LRect& rect, const ToolViewExtras& extras)
 {
-    ShapeState& shape = score.m_ShapeState;
+    ShapeState& shape = score.Interaction().Shape();
     const int held = shape.m_nHeldObject;
     if (held < 0)
         return 0;

@@ -193,7 +193,7 @@ int OnBarlineTool(CScore& score, int tool, int x, int y, const ToolViewExtras& e
     const SPoint page{x, y};
     const std::uint32_t mode = tool_edit::ToolMode();
     bool wholeScore = false;
-    if ((mode == kModeInsert || mode == kModeEditShape) && score.m_ShapeState.m_nHeldObject < 0) {
+    if ((mode == kModeInsert || mode == kModeEditShape) && score.Interaction().Shape().m_nHeldObject < 0) {
         const int scope = SystemGlissandoScope(score, 0);
         wholeScore = scope >= 1 && scope <= 255;
     }

@@ -19,7 +19,7 @@ bool isTwoFour(int word)
 
 bool SortHeldIntoRow(CScore& score)
 {
-    const int held = score.m_ShapeState.m_nHeldObject;
+    const int held = score.Interaction().Shape().m_nHeldObject;
     if (held < 0)
         return false;
     score.SortObjectIntoRow(0, held);

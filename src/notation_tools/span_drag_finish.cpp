@@ -128,7 +128,7 @@ void finishCurve(CScore& score, int held, int tool, LRect& rect, const ToolViewE
 
 void FinishSpanDrag(CScore& score, int kind, LRect& rect, const ToolViewExtras& extras)
 {
-    const int held = score.m_ShapeState.m_nHeldObject;
+    const int held = score.Interaction().Shape().m_nHeldObject;
     switch (kind) {
     case kChordShape:
         finishChord(score, held);

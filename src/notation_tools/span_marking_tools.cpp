@@ -73,7 +73,7 @@ int endOf(int pair)
 // is not held or its end is missing.
 int heldEnd(CScore& score, const char* startTag)
 {
-    const int held = score.m_ShapeState.m_nHeldObject;
+    const int held = score.Interaction().Shape().m_nHeldObject;
     if (held < 0 || !HasTag(StaveBytes(score, 0, held), startTag))
         return -1;
     score.GoToObject(0, held);
@@ -84,7 +84,7 @@ int heldEnd(CScore& score, const char* startTag)
 // Puts the held record's box back as it was at the grab.
 int restoreHeld(CScore& score)
 {
-    StoreBox(*StaveRecord(score, 0, score.m_ShapeState.m_nHeldObject), HeldBox(score.m_ShapeState));
+    StoreBox(*StaveRecord(score, 0, score.Interaction().Shape().m_nHeldObject), HeldBox(score.Interaction().Shape()));
     return 2;
 }
 
@@ -92,15 +92,15 @@ int restoreHeld(CScore& score)
 // start's offset follows the end when the end moved in front of it.
 void sortPairIntoRow(CScore& score, int end)
 {
-    int held = score.m_ShapeState.m_nHeldObject;
+    int held = score.Interaction().Shape().m_nHeldObject;
     const int size = StaveBytes(score, 0, end)[4];
     const int moved = score.SortObjectIntoRow(0, end);
     if (moved > 0 && end > held && moved <= held)
         held += size;
-    score.m_ShapeState.m_nHeldObject = held;
+    score.Interaction().Shape().m_nHeldObject = held;
     const int sorted = score.SortObjectIntoRow(0, held);
     if (sorted > 0)
-        score.m_ShapeState.m_nHeldObject = sorted;
+        score.Interaction().Shape().m_nHeldObject = sorted;
 }
 
 // ---- Trill ------------------------------------------------------------------------------
@@ -168,13 +168,13 @@ int editTrill(CScore& score, const LRect& rect, bool markKey)
         return RemoveMarking(score.GetContext(), ToSRect(rect), kTrillType, kTrillValue) >= 0 ? 2
                                                                                               : 0;
     case kModeEditShape: {
-        if (score.m_ShapeState.m_nHeldObject < 0)
+        if (score.Interaction().Shape().m_nHeldObject < 0)
             return 0;
         const int end = heldEnd(score, "tril");
         if (end < 0)
             return restoreHeld(score);
         StoreBox(*StaveRecord(score, 0, end),
-                 BoxOf(*StaveRecord(score, 0, score.m_ShapeState.m_nHeldObject)));
+                 BoxOf(*StaveRecord(score, 0, score.Interaction().Shape().m_nHeldObject)));
         sortPairIntoRow(score, end);
         return 2;
     }
@@ -224,7 +224,7 @@ int editHairpin(CScore& score, int subtype, const LRect& drag, bool markKey)
     case kModeDeleteGroup:
         return RemoveMarking(score.GetContext(), ToSRect(rect), kHairpinType, subtype) >= 0 ? 2 : 0;
     case kModeEditShape: {
-        const int held = score.m_ShapeState.m_nHeldObject;
+        const int held = score.Interaction().Shape().m_nHeldObject;
         if (held < 0)
             return 0;
         const int end = heldEnd(score, "dyna");
@@ -263,7 +263,7 @@ int layOutNewSlur(CScore& score, int pair, int direction)
 // row with its end.
 int finishSlurShape(CScore& score)
 {
-    const int held = score.m_ShapeState.m_nHeldObject;
+    const int held = score.Interaction().Shape().m_nHeldObject;
     if (held < 0)
         return 0;
     const int end = heldEnd(score, "slur");
@@ -278,7 +278,7 @@ int finishSlurShape(CScore& score)
     StaveRecord(score, 0, end)->m_nAnchorDx =
         static_cast<std::int16_t>(SpanEndX(score, 0, held) - left);
     const int top = start->m_rcBox.top;
-    const int savedTop = HeldBox(score.m_ShapeState).top;
+    const int savedTop = HeldBox(score.Interaction().Shape()).top;
     if ((top < 1 && savedTop > 0) || (top >= 1 && savedTop < 0)) {
         LayoutSlur(score, held, end, top < 1 ? kSlurAbove : kSlurBelow, nullptr, nullptr);
         return 2;

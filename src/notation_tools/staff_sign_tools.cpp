@@ -111,7 +111,7 @@ int insertRepeatSign(CScore& score, const KindRow& row, SPoint page)
     const int x = repeatSignX(score, row.m_nSubtype, page.x - origin.x, metrics);
     if (x < 0)
         return 0;
-    const int offset = InsertRepeatAt({origin.x + x, page.y}, row.m_nSubtype);
+    const int offset = InsertRepeatAt(score.GetContext(), {origin.x + x, page.y}, row.m_nSubtype);
     if (!isRecord(score, offset, "repe"))
         return 0;
     const LSize size = glyphSize(metrics, row.m_nSymbol);
@@ -142,14 +142,14 @@ int editRepeatSign(CScore& score, const KindRow& row, SPoint page)
     case kModeInsert:
         return insertRepeatSign(score, row, page);
     case kModeChange: {
-        const int offset = SetRepeatAt(page, row.m_nSubtype);
+        const int offset = SetRepeatAt(score.GetContext(), page, row.m_nSubtype);
         if (offset < 0)
             return 0;
         PlaceRepeatSign(score, offset);
         return 3;
     }
     case kModeDeleteGroup:
-        return DeleteRepeatAt(page) >= 0 ? 2 : 0;
+        return DeleteRepeatAt(score.GetContext(), page) >= 0 ? 2 : 0;
     case kModeEditShape:
         return sign_tools::SortHeldIntoRow(score) ? 2 : 0;
     default:
@@ -161,7 +161,7 @@ int editTempoWord(CScore& score, int code, SPoint page)
 {
     switch (ToolMode()) {
     case kModeInsert: {
-        const int offset = InsertTempoAt(page, code);
+        const int offset = InsertTempoAt(score.GetContext(), page, code);
         if (!isRecord(score, offset, "temp"))
             return 0;
         const LSize size = glyphSize(StaveMetrics(score, 0), kFirstTempoWordItem + code - 1);
@@ -173,14 +173,14 @@ int editTempoWord(CScore& score, int code, SPoint page)
         return 1;
     }
     case kModeChange: {
-        const int offset = SetTempoAt(page, code);
+        const int offset = SetTempoAt(score.GetContext(), page, code);
         if (offset < 0)
             return 0;
         PlaceTempoWord(score, offset);
         return 2;
     }
     case kModeDeleteGroup:
-        return DeleteTempoAt(page) >= 0 ? 2 : 0;
+        return DeleteTempoAt(score.GetContext(), page) >= 0 ? 2 : 0;
     case kModeEditShape:
         return sign_tools::SortHeldIntoRow(score) ? 2 : 0;
     default:
@@ -213,7 +213,7 @@ int editDynamics(CScore& score, const KindRow& row, SPoint page)
     case kModeInsert: {
         if ((subtype == kSforzato || subtype == kSforzando) && !besideStem(score, page))
             return 0;
-        const int offset = InsertDynamicsAt(page, subtype);
+        const int offset = InsertDynamicsAt(score.GetContext(), page, subtype);
         if (!isRecord(score, offset, "dyns"))
             return 0;
         const CStaffMetrics metrics = StaveMetrics(score, 0);
@@ -226,14 +226,14 @@ int editDynamics(CScore& score, const KindRow& row, SPoint page)
         return 1;
     }
     case kModeChange: {
-        const int offset = SetDynamicsAt(page, subtype);
+        const int offset = SetDynamicsAt(score.GetContext(), page, subtype);
         if (offset < 0)
             return 0;
         PlaceDynamicsMark(score, offset);
         return 1;
     }
     case kModeDeleteGroup:
-        return DeleteDynamicsAt(page) >= 0 ? 4 : 0;
+        return DeleteDynamicsAt(score.GetContext(), page) >= 0 ? 4 : 0;
     case kModeEditShape:
         return sign_tools::SortHeldIntoRow(score) ? 2 : 0;
     default:

@@ -36,11 +36,11 @@ int CTextTool::insertText(const LRect& rect)
     }
     if (EditingHiddenSymbols())
         SetObjectHidden(m_Score, 0, offset, 1);
-    m_Score.m_dwTextEntryFlags = EditModeWord();
+    m_Score.Interaction().RememberTextEntryMode(EditModeWord());
     SetEditModeWord((EditModeWord() & ~kModeInsert) | kModeChange);
     m_Services.ReloadToolCursor();
     const CTextCursor created(&m_Score, 0, offset);
-    m_Score.m_TextEditor.BeginEdit(m_Score.GetScorePos(0), offset, created.GetText(), 0);
+    m_Score.Interaction().TextEditor().BeginEdit(m_Score.GetScorePos(0), offset, created.GetText(), 0);
     MeasureTextRecord(m_Score, 0, offset);
     if (IMidiLink* link = GetMidiLink(); link != nullptr)
         link->RefreshMidiMeasure(m_Score.GetContext(), 0, offset);
@@ -52,23 +52,25 @@ int CTextTool::openText(const LRect& rect, const CScaleRatio* ratio)
     CObjCursor at(&m_Score, 0, -1);
     const int offset = FindTextAt(at, {rect.left, rect.top});
     if (offset < 0) {
-        if ((m_Score.m_dwTextEntryFlags & kModeInsert) != 0) {
+        if ((m_Score.Interaction().TextEntryMode() & kModeInsert) != 0) {
             SetEditModeWord((EditModeWord() & ~kModeChange) | kModeInsert);
             m_Services.ReloadToolCursor();
-            m_Score.m_dwTextEntryFlags = 0;
+            m_Score.Interaction().ForgetTextEntryMode();
         }
         return kSystemScope;
     }
     // The edit stays open while the text is typed; the typing closes it.
     m_Score.BeginEdit(kStaveEdit);
     const CTextCursor text(&m_Score, 0, offset);
-    CTextEditor& editor = m_Score.m_TextEditor;
+    CTextEditor& editor = m_Score.Interaction().TextEditor();
     editor.BeginEdit(m_Score.GetScorePos(0), offset, text.GetText(), 0);
     MeasureTextRecord(m_Score, 0, offset);
     editor.SetClickPoint(rect.left, rect.top, true, 0);
     const TextStyle* style = text.GetTextFont();
     const std::unique_ptr<CDC> dc =
-        m_Score.m_pView != nullptr ? m_Score.m_pView->GetClientDC() : nullptr;
+        m_Score.Interaction().View() != nullptr
+            ? m_Score.Interaction().View()->GetClientDC()
+            : nullptr;
     if (style == nullptr || dc == nullptr)
         return kSystemScope;
     CFont font;
@@ -99,11 +101,11 @@ int CTextTool::ToolText(const LRect& rect, const CScaleRatio* ratio)
     }
     case kModeEditShape: {
         CUndoableEdit edit(m_Score, kStaveEdit);
-        if (m_Score.m_ShapeState.m_nHeldObject < 0) {
+        if (m_Score.Interaction().Shape().m_nHeldObject < 0) {
             edit.Cancel();
             return 0;
         }
-        m_Score.SortObjectIntoRow(0, m_Score.m_ShapeState.m_nHeldObject);
+        m_Score.SortObjectIntoRow(0, m_Score.Interaction().Shape().m_nHeldObject);
         return kSystemScope;
     }
     default:

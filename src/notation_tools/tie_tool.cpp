@@ -89,7 +89,7 @@ template <typename Change> int changeNotes(CScore& score, const ToolNotes& notes
 // The held tie start's end record: the first "tie-" after it with its id.
 int pairHeldTie(CScore& score)
 {
-    ShapeState& state = score.m_ShapeState;
+    ShapeState& state = score.Interaction().Shape();
     if (state.m_nHeldObject < 0)
         return 0;
     CUndoableEdit edit(score, tool_edit::kStaveEdit);

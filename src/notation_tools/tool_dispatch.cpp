@@ -14,6 +14,7 @@
 #include "store/undo_journal.h"
 #include "notation_tools/beam_repair.h"
 #include "notation_tools/guitar_chord_tool.h"
+#include "notation_tools/redraw_scope.h"
 #include "notation_tools/staff_symbol_tools.h"
 #include "notation_tools/stem_mark_tool.h"
 #include "notation_tools/symbol_tools.h"
@@ -42,15 +43,9 @@ bool inSpans(int tool, std::initializer_list<ToolSpan> spans)
     });
 }
 
-// Redraw scopes.
-constexpr int kScopeRecord = 1;
-constexpr int kScopeStave = 2;
-constexpr int kScopeSystem = 3;
-constexpr int kScopeView = 4;
-
-// The area a result asks to redraw, in page units; false for a result that
-// is no scope.
-bool redrawArea(CScore& score, int result, LRect& rect)
+// The area a scope asks to redraw, in page units; false for a value that is
+// no scope.
+bool redrawArea(CScore& score, RedrawScope scope, LRect& rect)
 {
     SRect area{};
     int grow = 0;
@@ -59,8 +54,8 @@ bool redrawArea(CScore& score, int result, LRect& rect)
         score.GetStaveRect(0, stave);
         return stave.bottom - stave.top;
     }();
-    switch (result) {
-    case kScopeRecord: {
+    switch (scope) {
+    case RedrawScope::Record: {
         const int offset = score.GetObjectOffset(0);
         if (offset >= 0) {
             CObjCursor record(&score, 0, offset);
@@ -74,15 +69,15 @@ bool redrawArea(CScore& score, int result, LRect& rect)
         }
         [[fallthrough]];
     }
-    case kScopeStave:
+    case RedrawScope::Stave:
         score.GetStaveRect(0, area);
         grow = 2 * staffHeight;
         break;
-    case kScopeSystem:
+    case RedrawScope::System:
         score.GetSystemRect(0, area);
         grow = 2 * staffHeight;
         break;
-    case kScopeView:
+    case RedrawScope::View:
         rect = {};
         return true;
     default:
@@ -176,7 +171,7 @@ ToolHandler ChooseToolHandler(std::uint32_t modeWord, int tool)
 
 int DispatchTool(CScore& score, int tool, const LRect& rect, const ToolViewExtras& extras)
 {
-    SetCurrentScoreHeader(score.GetHeader());
+    score.MakeCurrent();
     if (IMidiLink* link = GetMidiLink())
         link->EnsureFresh(score.GetHeader(), score.GetContext());
     IToolHandlers& other = ToolHandlers();
@@ -250,19 +245,17 @@ int DispatchTool(CScore& score, int tool, const LRect& rect, const ToolViewExtra
 
 int ApplyToolAt(CScore& score, int tool, LRect& rect, const ToolViewExtras& extras)
 {
-    IMidiLink* link = GetMidiLink();
-    if (link != nullptr)
-        link->EnableMidiSync(false);
-    const int result = DispatchTool(score, tool, rect, extras);
-    if (link != nullptr)
-        link->EnableMidiSync(true);
+    const int result = [&] {
+        const CMidiSyncPause paused;
+        return DispatchTool(score, tool, rect, extras);
+    }();
 
     RunStaffBeamPasses(score, extras.bBeamsCrossBarlines);
     tool_edit::RefreshMidiFromCursor0(score);
     RepairBeams(score);
     if ((EditModeWord() & kModeDeleteAny) == 0)
         SetUndoGate(score.GetHeader(), 1);
-    if (result <= 0)
+    if (result <= static_cast<int>(RedrawScope::Nothing))
         return 0;
-    return redrawArea(score, result, rect) ? 1 : 0;
+    return redrawArea(score, static_cast<RedrawScope>(result), rect) ? 1 : 0;
 }

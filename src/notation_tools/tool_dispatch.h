@@ -7,8 +7,9 @@
 // the other tools' handlers are reached through `IToolHandlers` until their
 // own entry points are called here.
 //
-// Handler results are the redraw scope: 0 nothing (the handler's edit rolled
-// back), 1 the edited record, 2 its stave, 3 its system, 4 the whole view.
+// Handler results are the redraw scope (RedrawScope, redraw_scope.h): 0
+// nothing (the handler's edit rolled back), 1 the edited record, 2 its stave,
+// 3 its system, 4 the whole view.
 // Every handler opens one undoable edit and commits it only when its result
 // is not 0. `rect` is in page units of the current score part; cursor 0 is
 // already on the stave under the point.
@@ -128,7 +129,8 @@ struct ToolViewExtras {
 int ApplyToolAt(CScore& score, int tool, LRect& rect, const ToolViewExtras& extras);
 // The handler's result, or -1 for a tool no list takes. The bound MIDI
 // document is first brought in step once when it is not.
-int DispatchTool(CScore& score, int tool, const LRect& rect, const ToolViewExtras& extras);
+[[nodiscard]] int DispatchTool(CScore& score, int tool, const LRect& rect,
+                               const ToolViewExtras& extras);
 
 int OnClefTool(CScore& score, int tool, int x, int y, const ToolViewExtras& extras);
 int OnKeySignatureTool(CScore& score, int tool, int x, int y);

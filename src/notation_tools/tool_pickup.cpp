@@ -286,7 +286,9 @@ int toolOfSign(CScore& score, const std::uint8_t* record)
     if (HasTag(record, "barl"))
         return BarlineToolOfType(record[22]);
     if (HasTag(record, "guch")) {
-        std::memcpy(&score.m_DefaultChord, record, sizeof(ChordDiagramRecord));
+        ChordDiagramRecord chord;
+        std::memcpy(&chord, record, sizeof chord);
+        score.SetDefaultChord(chord);
         return 16531;
     }
     return 0;

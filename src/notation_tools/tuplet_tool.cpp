@@ -87,7 +87,7 @@ bool rowHoldsTupletPart(ScoreContext* context, int id)
 
 int keepHeldTuplet(CScore& score)
 {
-    const ShapeState& state = score.m_ShapeState;
+    const ShapeState& state = score.Interaction().Shape();
     if (state.m_nHeldObject < 0)
         return 0;
     ScoreContext* context = score.GetContext();

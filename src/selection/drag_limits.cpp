@@ -44,7 +44,7 @@ int checkWithinStaff(int left, int right, int width, SPoint& correction)
 // A chord, grace chord, clef or signature between its neighbours.
 int checkBetweenNeighbours(CEditScore& score, int held, const LRect& box, SPoint& correction)
 {
-    const LRect start = HeldBox(score.m_ShapeState);
+    const LRect start = HeldBox(score.Interaction().Shape());
     const std::uint8_t* heldRecord = StaveBytes(score, kShapeRow, held);
     const bool chord = IsChordTag(heldRecord);
     int before = INT_MIN;
@@ -95,7 +95,7 @@ bool hasTwoStaveArpeggio(CEditScore& score, int chord)
 int CheckDragLimits(CEditScore& score, SPoint& correction)
 {
     correction = {};
-    const int held = score.m_ShapeState.m_nHeldObject;
+    const int held = score.Interaction().Shape().m_nHeldObject;
     const VovObject* object = StaveRecord(score, kShapeRow, held);
     if (object == nullptr)
         return 1;
@@ -109,14 +109,14 @@ int CheckDragLimits(CEditScore& score, SPoint& correction)
     if (IsTag(bytes, "arpg")) {
         const CArpeggioCursor arpeggio(&score, kShapeRow, held);
         int dx = 0;
-        if (arpeggio.CheckFit(HeldBox(score.m_ShapeState), dx))
+        if (arpeggio.CheckFit(HeldBox(score.Interaction().Shape()), dx))
             return 1;
         correction = {dx, 0};
         return 0;
     }
     if (IsTag(bytes, "vrte") && hasTwoStaveArpeggio(score, held)) {
         int dx = 0;
-        if (CheckChordMoveRoom(score, kShapeRow, held, HeldBox(score.m_ShapeState), &dx) == 0) {
+        if (CheckChordMoveRoom(score, kShapeRow, held, HeldBox(score.Interaction().Shape()), &dx) == 0) {
             correction = {dx, 0};
             return 0;
         }

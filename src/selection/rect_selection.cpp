@@ -81,14 +81,14 @@ bool RectTouchesSystems(CEditScore& score, int row, const LRect& rect)
 
 int SelectSystemsInRect(CEditScore& score, int row, LRect& rect)
 {
-    score.m_nMarkedCount = 0;
+    score.SetMarkedCount(0);
     LRect area{};
     forEachSystem(score, row, [&](ScoreCursor& work) {
         const LRect system = SystemPageRect(*work.m_pSystem);
         if (overlaps(system, rect)) {
             SetMark(work.m_pSystem->m_abKept[0], kNodeSelected, true);
             SetMark(work.m_pPage->m_abKept[0], kHoldsSelection, true);
-            ++score.m_nMarkedCount;
+            score.SetMarkedCount(score.MarkedCount() + 1);
             JoinRect(area, system);
         }
         return true;
@@ -99,12 +99,12 @@ int SelectSystemsInRect(CEditScore& score, int row, LRect& rect)
 
 int SelectObjectsInRect(CEditScore& score, int row, LRect& rect, bool wholeLineSymbols, int voice)
 {
-    score.m_nMarkedCount = 0;
+    score.SetMarkedCount(0);
     const LRect band = rect;
     LRect area{};
     ScoreContext* context = score.GetContext();
     forEachSystem(score, row, [&](ScoreCursor& work) {
-        int before = score.m_nMarkedCount;
+        int before = score.MarkedCount();
         for (int n = 0; SelectStave(context, kSelectionWork, n) != 0; ++n) {
             std::uint8_t* block = work.m_pStave;
             SetMark(block[0], kNodeSelected, false);
@@ -139,18 +139,18 @@ int SelectObjectsInRect(CEditScore& score, int row, LRect& rect, bool wholeLineS
                 if (mark)
                     record[5] |= kObjSelected;
                 SetMark(block[0], kNodeSelected, true);
-                ++score.m_nMarkedCount;
+                score.SetMarkedCount(score.MarkedCount() + 1);
                 return true;
             });
         }
-        if (score.m_nMarkedCount == before)
+        if (score.MarkedCount() == before)
             return true;
         SetMark(work.m_pSystem->m_abKept[0], kHoldsSelection, true);
         SetMark(work.m_pPage->m_abKept[0], kHoldsSelection, true);
         return false;
     });
     rect = area;
-    return 1 + score.m_nMarkedCount;
+    return 1 + score.MarkedCount();
 }
 
 bool SelectInRect(CEditScore& score, int row, LRect& rect, bool clearFirst, int voice)
@@ -164,7 +164,7 @@ bool SelectInRect(CEditScore& score, int row, LRect& rect, bool clearFirst, int 
         SelectSystemsInRect(score, row, after);
     else
         SelectObjectsInRect(score, row, after, false, voice);
-    const int selected = score.m_nMarkedCount;
+    const int selected = score.MarkedCount();
     const bool same = before.left == after.left && before.top == after.top &&
                       before.right == after.right && before.bottom == after.bottom;
     if (same && cleared == selected) {
@@ -194,7 +194,7 @@ void FixTupletSelection(CEditScore& score, int row)
                 } else if (IsTag(record, "tupl") && (record[5] & kObjSelected) != 0) {
                     if (!stemMarked) {
                         record[5] &= static_cast<std::uint8_t>(~kObjSelected);
-                        --score.m_nMarkedCount;
+                        score.SetMarkedCount(score.MarkedCount() - 1);
                     } else {
                         tuplet = GetObjectGroupId(record);
                     }
@@ -202,7 +202,7 @@ void FixTupletSelection(CEditScore& score, int row)
                            GetObjectGroupId(record) == tuplet &&
                            (record[5] & kObjSelected) == 0) {
                     record[5] |= kObjSelected;
-                    ++score.m_nMarkedCount;
+                    score.SetMarkedCount(score.MarkedCount() + 1);
                 }
                 return true;
             });

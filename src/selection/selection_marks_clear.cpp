@@ -70,7 +70,7 @@ int CollectDirtyRect(CEditScore& score, int n, LRect* out)
     ScoreCursor& work = context->m_aCursors[kSelectionWork];
     for (int page = 0; SelectPage(context, kSelectionWork, page) != 0; ++page)
         result += clearWorkPage(context, work, area);
-    score.m_nMarkedCount = 0;
+    score.SetMarkedCount(0);
     if (out != nullptr)
         *out = area;
     return result;

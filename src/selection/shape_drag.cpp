@@ -192,8 +192,9 @@ int dragCurve(Step& step, int x, int y)
         CollectSpanMarks(step.score, kShapeRow, marks);
         JoinRect(step.redraw, marks);
         LRect span{};
-        MarkObjectSpan(step.score, kShapeRow, step.state.m_nHeldObject, &span,
-                       step.score.m_nMarkedCount);
+        int marked = step.score.MarkedCount();
+        MarkObjectSpan(step.score, kShapeRow, step.state.m_nHeldObject, &span, marked);
+        step.score.SetMarkedCount(marked);
         JoinRect(step.redraw, span);
     } else {
         if (dx == 0 && dy == 0)
@@ -416,7 +417,7 @@ int dragOther(Step& step, int x, int y)
 int ShapeDrag(CEditScore& score, int x, int y, LRect& redraw, const CStaffMetrics& metrics,
               bool& clamped)
 {
-    ShapeState& state = score.m_ShapeState;
+    ShapeState& state = score.Interaction().Shape();
     if (state.m_nHeldObject < 0)
         return 0;
     std::uint8_t* bytes = StaveBytes(score, kShapeRow, state.m_nHeldObject);

@@ -253,7 +253,7 @@ bool grabSecondPass(HitContext& hit, Grab& grab)
 
 int ShapeHitTest(CEditScore& score, int x, int y, LRect& redraw, const CStaffMetrics& metrics)
 {
-    ShapeState& state = score.m_ShapeState;
+    ShapeState& state = score.Interaction().Shape();
     if (state.m_nState == kShapeOff)
         return 0;
     state.m_nLastX = x;
@@ -279,7 +279,9 @@ int ShapeHitTest(CEditScore& score, int x, int y, LRect& redraw, const CStaffMet
         CollectSpanMarks(score, kShapeRow, marks);
         JoinRect(redraw, marks);
         LRect span{};
-        MarkObjectSpan(score, kShapeRow, grab.offset, &span, score.m_nMarkedCount);
+        int marked = score.MarkedCount();
+        MarkObjectSpan(score, kShapeRow, grab.offset, &span, marked);
+        score.SetMarkedCount(marked);
         JoinRect(redraw, span);
     }
     if (!held)

@@ -37,8 +37,8 @@ int ClickStemMark(CEditScore& score, SPoint page, LRect* out)
                             HasMark(row.m_pSystem->m_abKept[0], kHoldsSelection) &&
                             HasMark(row.m_pStave[0], kNodeSelected);
     if (!wholeStaff) {
-        score.m_nLastClickedSystem = GetSystemIndex(context, kShapeRow);
-        score.m_nLastClickedStave = GetStaveIndex(context, kShapeRow);
+        score.RememberClickedStaff(GetSystemIndex(context, kShapeRow),
+                                   GetStaveIndex(context, kShapeRow));
         return 1;
     }
     return (stem[5] & kObjSelected) != 0 ? 2 : 0;

@@ -180,6 +180,31 @@ IMidiLink* SetMidiLink(IMidiLink* link);
 IMidiLink* GetMidiLink();
 platform::CServiceSlot<IMidiLink*>& MidiLinkSlot();
 
+// Switches the installed link's automatic MIDI refresh off for as long as it
+// lives and then back to what it was, so that an edit that refreshes once at
+// its end (or a run nested in another paused one) cannot leave it switched
+// the wrong way. Nothing without a link.
+class CMidiSyncPause
+{
+public:
+    CMidiSyncPause() : m_pLink(GetMidiLink())
+    {
+        if (m_pLink != nullptr)
+            m_bWasOn = m_pLink->EnableMidiSync(false);
+    }
+    ~CMidiSyncPause()
+    {
+        if (m_pLink != nullptr && m_bWasOn)
+            m_pLink->EnableMidiSync(true);
+    }
+    CMidiSyncPause(const CMidiSyncPause&) = delete;
+    CMidiSyncPause& operator=(const CMidiSyncPause&) = delete;
+
+private:
+    IMidiLink* m_pLink;
+    bool m_bWasOn = false;
+};
+
 // The playback amounts of the installed link, or the fixed ones without a
 // link.
 inline std::uint8_t IMidiLink::SpanMidiDefault(int startType)

@@ -29,9 +29,8 @@ bool insideHead(const LRect& head, SPoint p)
 
 } // namespace
 
-int HitTestNote(int cursor, int x, int y)
+int HitTestNote(ScoreContext* context, int cursor, int x, int y)
 {
-    ScoreContext* context = GetActiveScoreContext(GetCurrentScoreHeader());
     IScoreHost* host = FindScoreHostOfContext(context);
     if (host == nullptr)
         return -1;

@@ -7,6 +7,7 @@
 #include "stave_block.h"
 
 #include <algorithm>
+#include <iterator>
 #include <vector>
 
 namespace
@@ -124,6 +125,18 @@ ScoreContext* InitScoreHeader(ScoreHeader* header)
     context->m_pControllerData = nullptr;
     ResetMidiBookkeeping(context);
     return context;
+}
+
+ScoreHeader* FindHeaderOfVersion(const ScoreContext* context)
+{
+    if (context == nullptr)
+        return nullptr;
+    for (ScoreHeader* header : openHeaders()) {
+        const auto& versions = header->m_apVersions;
+        if (std::find(std::begin(versions), std::end(versions), context) != std::end(versions))
+            return header;
+    }
+    return nullptr;
 }
 
 void ForEachScoreHeader(const std::function<void(ScoreHeader&)>& visit)

@@ -55,6 +55,11 @@ private:
     ScoreHeader* m_pPrevious;
 };
 
+// The open header that holds `context` as one of its versions (the scratch
+// version too); null for a null or unknown version. Code that works on a
+// version finds its score here rather than in the current header.
+ScoreHeader* FindHeaderOfVersion(const ScoreContext* context);
+
 // Calls `visit` for every score header that is open.
 void ForEachScoreHeader(const std::function<void(ScoreHeader&)>& visit);
 

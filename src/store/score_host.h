@@ -211,7 +211,7 @@ private:
 // before the edit when the scope opens and the state after it when the scope
 // ends, however it ends, so that an early return or an exception cannot leave
 // an edit open. Cancel drops the journal entry instead, for an edit that
-// changed nothing.
+// changed nothing; End closes it before the scope does.
 class CUndoableEdit
 {
 public:
@@ -224,10 +224,12 @@ public:
     CUndoableEdit(const CUndoableEdit&) = delete;
     CUndoableEdit& operator=(const CUndoableEdit&) = delete;
 
-    void Cancel()
+    void Cancel() { End(false); }
+    // Closes the edit now: recorded with `commit`, otherwise dropped.
+    void End(bool commit)
     {
         if (!m_bClosed)
-            m_host.EndEdit(false);
+            m_host.EndEdit(commit);
         m_bClosed = true;
     }
 

@@ -80,7 +80,7 @@ void registerWithMidiLink(ScoreContext* context, StaveEdgeRecord& begin, StaveEd
     IMidiLink* link = GetMidiLink();
     if (link == nullptr)
         return;
-    ScoreHeader* header = GetCurrentScoreHeader();
+    ScoreHeader* header = FindHeaderOfVersion(context);
     VoiceEventRequest request;
     request.m_nScorePart = GetScorePartIndex(context, kTreeCursor);
     request.m_nPage = GetPageIndex(context, kTreeCursor);

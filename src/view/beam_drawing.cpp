@@ -139,7 +139,7 @@ int CNotationDrawing::DrawBeamGroup(int cursor, CDC& dc, int offset, const CStaf
     for (int i = 0; i < previousCount; ++i)
         drawLevel(i, levels[i], endExtra);
 
-    if (m_Score.m_ShapeState.m_nState != 0) {
+    if (m_Score.Interaction().Shape().m_nState != 0) {
         LRect handles = line;
         handles.Offset(m.m_nZoomOrgX, m.m_nZoomOrgY - (direction == 0 ? thickness : 0));
         dc.FillSolidRect({handles.left, handles.top, handles.left + kHandle, handles.top + kHandle},

@@ -304,7 +304,7 @@ int CNotationDrawing::drawStemOf(int cursor, CDC& dc, int chord, int stemOffset,
     const LSize head = painter.GetGlyphExtent(dc, glyphs.m_nHead);
     const int x = stem.m_Header.GetX(0, &m);
     const int lineX = stem.m_Header.AdjustX(x, head.cx);
-    const bool shapeDrag = m_Score.m_ShapeState.m_nState > 1;
+    const bool shapeDrag = m_Score.Interaction().Shape().m_nState > 1;
     std::optional<LRect> drawn;
     struct DrawnHead {
         const NoteRecord* note;

@@ -221,7 +221,7 @@ int CScoreRenderer::DrawTrill(int cursor, CDC* dc, int offset, CStaffMetrics* m)
     for (int x = at.x + sign.cx + m->m_nZoomSpace / 2; x < end - step; x += step)
         painter.DrawGlyph(*dc, x, y, kTrillWaveGlyph, nullptr);
     dc->SetTextColor(previous);
-    if (m_Score.m_ShapeState.m_nState != 0) {
+    if (m_Score.Interaction().Shape().m_nState != 0) {
         DrawShapeHandle(*dc, end + m->m_nZoomOrgX, y + m->m_nZoomOrgY, colour);
         DrawShapeHandle(*dc, at.x + m->m_nZoomOrgX, y + m->m_nZoomOrgY, colour);
     }
@@ -244,7 +244,7 @@ int CScoreRenderer::DrawHairpin(int cursor, CDC* dc, int offset, CStaffMetrics* 
         const CSelectObject<CPen> selected(*dc, &pen);
         polyline(*dc, {{open, rect.top}, {point, middle}, {open, rect.bottom}});
     }
-    if (m_Score.m_ShapeState.m_nState != 0) {
+    if (m_Score.Interaction().Shape().m_nState != 0) {
         DrawShapeHandle(*dc, open, rect.top, colour);
         DrawShapeHandle(*dc, open, rect.bottom, colour);
         DrawShapeHandle(*dc, point, middle, colour);

@@ -80,7 +80,7 @@ void CNotationDrawing::DrawSlurOrTie(int cursor, CDC& dc, int offset, const CSta
     const bool slur = HasTag(record, "slur") || HasTag(record, "slu-");
     const int u = m.m_nZoomUnit;
     const int thickness = std::max(slur ? (u + u / 4) * 5 / 4 : (u - u / 4) * 5 / 4, 1);
-    const bool editing = m_Score.m_ShapeState.m_nState != 0;
+    const bool editing = m_Score.Interaction().Shape().m_nState != 0;
     const CPen pen{PS_SOLID, 0, colour};
     const CBrush brush{colour};
     const CSelectObject<CPen> selectedPen(dc, &pen);

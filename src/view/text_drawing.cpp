@@ -27,7 +27,7 @@ constexpr int kLineMarkLength = 2;
 
 bool CScoreRenderer::isEditedText(int cursor, int offset) const
 {
-    const CTextEditor& editor = m_Score.m_TextEditor;
+    const CTextEditor& editor = m_Score.Interaction().TextEditor();
     return editor.IsEditing() && !editor.m_bLyricMode && editor.m_nObject == offset &&
            editor.m_dwStavePos == m_Score.GetScorePos(cursor);
 }
@@ -54,7 +54,7 @@ int CScoreRenderer::DrawText(int cursor, CDC* dc, int offset, CStaffMetrics* m, 
         return 0;
     const CSelectObject<CFont> selectedFont(*dc, &font);
     const char* stored = text.GetText();
-    const std::string line = (edited ? m_Score.m_TextEditor.m_Text.GetLine(0)
+    const std::string line = (edited ? m_Score.Interaction().TextEditor().m_Text.GetLine(0)
                                      : CFormattedText(stored != nullptr ? stored : "").GetLine(0)) +
                              " ";
     if (colour == m_Options.m_crDefault)
@@ -71,7 +71,7 @@ int CScoreRenderer::DrawText(int cursor, CDC* dc, int offset, CStaffMetrics* m, 
     if (!edited) {
         dc->TextOut(x, y, line);
     } else {
-        CTextEditor& editor = m_Score.m_TextEditor;
+        CTextEditor& editor = m_Score.Interaction().TextEditor();
         const LSize size = dc->GetTextExtent(line);
         LRect box{x, y, x + size.cx, y + size.cy};
         if (m->m_pRatio != nullptr)

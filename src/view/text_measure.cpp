@@ -75,16 +75,16 @@ LogFont fitWidth(CScore& score, int cursor, CDC& dc, TextStyle& style, const std
 
 int MeasureTextRecord(CScore& score, int cursor, int record)
 {
-    if (record == -1 || score.m_pView == nullptr)
+    if (record == -1 || score.Interaction().View() == nullptr)
         return -1;
-    const std::unique_ptr<CDC> dc = score.m_pView->GetClientDC();
+    const std::unique_ptr<CDC> dc = score.Interaction().View()->GetClientDC();
     if (dc == nullptr)
         return -1;
     CTextCursor text(&score, cursor, record);
     std::uint8_t* object = text.GetObjectOf(ObjTag("text"), kTextSize);
     if (object == nullptr)
         return -1;
-    CTextEditor& editor = score.m_TextEditor;
+    CTextEditor& editor = score.Interaction().TextEditor();
     const bool edited = editor.IsEditing() && !editor.m_bLyricMode && editor.m_nObject == record &&
                         editor.m_dwStavePos == score.GetScorePos(cursor);
     if (edited)

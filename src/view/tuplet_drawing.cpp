@@ -127,7 +127,7 @@ int CScoreRenderer::DrawTuplet(int cursor, CDC* dc, int offset, CStaffMetrics* m
         numberY = lineY(numberX) + (above ? -s : 0);
         break;
     }
-    if (style != kTupletFlat && m_Score.m_ShapeState.m_nState != 0) {
+    if (style != kTupletFlat && m_Score.Interaction().Shape().m_nState != 0) {
         DrawShapeHandle(*dc, r.left, left, colour);
         DrawShapeHandle(*dc, r.right, right, colour);
     }

@@ -14,14 +14,14 @@ PlayedNoteQueue::PlayedNoteQueue()
 
 CEditScore::CEditScore(ScoreHeader* header, ScoreContext* context) : CScoreCore(header, context)
 {
-    m_ShapeState.m_nState = (EditModeWord() & kModeEditShape) != 0 ? 1 : 0;
+    m_Interaction.Shape().m_nState = (EditModeWord() & kModeEditShape) != 0 ? 1 : 0;
     // An empty chord diagram to start new ones from.
     StampObjectType(&m_DefaultChord, OT_GUCH);
 }
 
 bool CEditScore::HasPendingEdit() const
 {
-    return m_ShapeState.m_nHeldObject != -1 || m_TextEditor.IsEditing();
+    return m_Interaction.HoldsPendingEdit();
 }
 
 void CEditScore::BeginEdit(int kind)
@@ -29,7 +29,7 @@ void CEditScore::BeginEdit(int kind)
     if (HasPendingEdit())
         return;
     m_nPendingEdit = 0;
-    SetCurrentScoreHeader(m_pHeader);
+    MakeCurrent();
     switch (kind) {
     case UA_SCORE:
         m_nPendingEdit = kind;
@@ -52,7 +52,7 @@ void CEditScore::EndEdit(bool commit)
 {
     if (HasPendingEdit() || m_nPendingEdit == 0)
         return;
-    SetCurrentScoreHeader(m_pHeader);
+    MakeCurrent();
     if (!commit) {
         CancelJournalEntry(m_pHeader);
         m_nPendingEdit = 0;

@@ -1,13 +1,13 @@
 #pragma once
-// CEditScore: a score object with the editing state of its view, and the
-// bracketing of undoable edits.
+// CEditScore: a score object with the editing state of its view (the
+// interaction under way, CScoreInteraction, and the choices the editor keeps
+// for the score), and the bracketing of undoable edits.
 
-#include "editing/text_editor.h"
 #include "store/records/mark_records.h"
 #include "store/score_host.h"
 #include "store/srect.h"
-#include "vovdoc/drag_tracker.h"
 #include "vovdoc/score_core.h"
+#include "vovdoc/score_interaction.h"
 
 #include <cstdint>
 #include <vector>
@@ -27,30 +27,6 @@ struct PlayedNoteQueue {
     std::int16_t m_anSlots[kMaxScoreParts][kMaxStaves];
 
     PlayedNoteQueue();
-};
-
-class IScoreView;
-
-// The state of Edit Shape mode: what the pointer holds and where it grabbed it.
-struct ShapeState {
-    // 0 not armed, 1 armed with nothing held, 2 a whole object held, 3 a
-    // handle of it held.
-    int m_nState = 0;
-    // The last point of the drag, page units.
-    int m_nLastX = 0;
-    int m_nLastY = 0;
-    // The held record's offset in cursor 0's stave; -1 when none.
-    int m_nHeldObject = -1;
-    // The held record's box at the grab: left and top, right and bottom, each
-    // pair as two 16-bit halves.
-    std::uint32_t m_dwHeldLeftTop = 0;
-    std::uint32_t m_dwHeldRightBottom = 0;
-    // The held record's partner, kept by the release handling.
-    int m_nPartner = -1;
-    // The handle held, 0..3; -1 none.
-    int m_nHandle = -1;
-    // The tool id that stands for the held object's kind.
-    int m_nKind = 0;
 };
 
 // A score object with its view's editing state is what the object cursors
@@ -93,29 +69,46 @@ public:
     void EndEdit(bool commit) override;
 
     // ---- Editing state ----------------------------------------------------------
+    // The interaction under way in the score's view.
+    CScoreInteraction& Interaction() { return m_Interaction; }
+    const CScoreInteraction& Interaction() const { return m_Interaction; }
+
     // Records or systems marked by the last rectangle or span marking.
-    int m_nMarkedCount = 0;
-    // The voice chosen with the edit toolbar's voice buttons.
-    int m_nVoiceSelect = 1;
+    int MarkedCount() const { return m_nMarkedCount; }
+    void SetMarkedCount(int count) { m_nMarkedCount = count; }
+
+    // The voice chosen with the edit toolbar's voice buttons (1 to 5, 5 all).
+    int ChosenVoice() const { return m_nVoiceSelect; }
+    void ChooseVoice(int voice) { m_nVoiceSelect = voice; }
+
     // The staff (system and stave index) of the last stem mark toggled by a
     // click outside a wholly selected staff; -1 before any.
+    int LastClickedSystem() const { return m_nLastClickedSystem; }
+    int LastClickedStave() const { return m_nLastClickedStave; }
+    void RememberClickedStaff(int system, int stave)
+    {
+        m_nLastClickedSystem = system;
+        m_nLastClickedStave = stave;
+    }
+
+    // The notes that playback reports, which the view highlights.
+    PlayedNoteQueue& PlayedNotes() { return m_PlayedNotes; }
+    const PlayedNoteQueue& PlayedNotes() const { return m_PlayedNotes; }
+
+    // The chord diagram the guitar chord tool inserts and the chord dialogs
+    // edit, with the display flags and value a chord-diagram cursor carries.
+    const ChordDiagramRecord& DefaultChord() const { return m_DefaultChord; }
+    void SetDefaultChord(const ChordDiagramRecord& chord) { m_DefaultChord = chord; }
+    std::uint8_t DefaultChordFlags() const { return m_bChordFlags; }
+    int DefaultChordValue() const { return m_nChordValue; }
+
+private:
+    CScoreInteraction m_Interaction;
+    int m_nMarkedCount = 0;
+    int m_nVoiceSelect = 1;
     int m_nLastClickedSystem = -1;
     int m_nLastClickedStave = -1;
     PlayedNoteQueue m_PlayedNotes;
-    // Armed when the score object is made in Edit Shape mode.
-    ShapeState m_ShapeState;
-    // The marked chords of a system dragged together.
-    CDragTracker m_DragTracker;
-    CTextEditor m_TextEditor;
-    // The text-entry flags: the edit mode the text tool left when it made a
-    // text for typing (0 none). With Insert (0x10) among them, the end of
-    // that typing, or a click of the tool beside any text, goes back to
-    // Insert.
-    std::uint32_t m_dwTextEntryFlags = 0;
-    // The view showing the score; null until the view is first updated.
-    IScoreView* m_pView = nullptr;
-    // The chord diagram the guitar chord tool inserts and the chord dialogs
-    // edit, with the display flags and value a chord-diagram cursor carries.
     ChordDiagramRecord m_DefaultChord{};
     std::uint8_t m_bChordFlags = 3;
     int m_nChordValue = 90;

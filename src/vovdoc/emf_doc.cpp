@@ -55,9 +55,10 @@ bool CEMFDoc::CreateScore()
         CloseJournal(header);
         return false;
     }
-    SetCurrentScoreHeader(header);
     m_pHeader = header;
     m_pScore = std::make_unique<CScore>(header, context);
+    // A new score is the one the user works on.
+    m_pScore->MakeCurrent();
     m_nDocKind = 1;
     if (IMidiLink* link = GetMidiLink())
         link->BindScore(header, context);

@@ -96,7 +96,7 @@ public:
     // Begin makes the working copy (the journal's scratch version) and gives
     // it to `working`: 1, or 0 when it could not be made (the caller then
     // skips its change and End).
-    int BeginScoreTransaction(CScoreCore& working);
+    [[nodiscard]] int BeginScoreTransaction(CScoreCore& working);
     // Makes the working copy the score's new version, laid out page by page
     // (with the image-page record when one is given). 1 when the change took
     // place: the document is then modified. 0 when it did not: either the

@@ -35,9 +35,14 @@ CScoreCore::~CScoreCore()
         m_pControllers->UpdateControllers();
 }
 
-ScoreContext* CScoreCore::current() const
+void CScoreCore::MakeCurrent()
 {
     SetCurrentScoreHeader(m_pHeader);
+}
+
+ScoreContext* CScoreCore::current()
+{
+    MakeCurrent();
     return m_pContext;
 }
 
@@ -48,7 +53,7 @@ ScoreContext* CScoreCore::GetContext()
 
 void CScoreCore::AttachContext(ScoreContext* context)
 {
-    SetCurrentScoreHeader(m_pHeader);
+    MakeCurrent();
     m_pContext = context;
 }
 

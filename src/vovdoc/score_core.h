@@ -3,9 +3,10 @@
 // needs — the document's header, the version that is the score, the score
 // part shown, the text styles and the graphical controllers.
 //
-// Every method that calls the store first makes this object's header the
+// Every method that changes the score first makes this object's header the
 // current one, so that store calls that reach the MIDI binding or work on
-// "the current score" find this score.
+// "the current score" find this score. Lookups (const methods) leave the
+// current score as it is.
 
 #include "store/score_tree.h"
 #include "store/stave_block.h"
@@ -52,6 +53,10 @@ public:
     ScoreContext* HeldContext() const { return m_pContext; }
     // Gives the object another version of the same score.
     void AttachContext(ScoreContext* context);
+    // Makes this score the one the user works on: the current header from now
+    // on, until another score is worked on. Code that only visits a score
+    // for a while uses CCurrentScoreScope instead.
+    void MakeCurrent();
 
     // ---- Graphical controllers -------------------------------------------------
     IScoreControllers* GetControllers() const { return m_pControllers.get(); }
@@ -156,8 +161,10 @@ protected:
     ScoreContext* m_pContext;
 
 private:
-    // Makes the header current; every store call goes through it.
-    ScoreContext* current() const;
+    // The score's version for a store call. Changing the score makes it
+    // current first; a lookup leaves the current score alone.
+    ScoreContext* current();
+    ScoreContext* current() const { return m_pContext; }
     void refreshAfterStructure(int result);
     int stepScorePos(ScorePos position, ScorePos* out, bool matchPart, int cursor, bool forward);
     // Runs `change` on the controllers bound to this score; the points are

@@ -15,7 +15,7 @@ int CEMFDoc::BeginScoreTransaction(CScoreCore& working)
     m_bTransactionFailed = 0;
     if (m_pHeader == nullptr)
         return 0;
-    SetCurrentScoreHeader(m_pHeader);
+    m_pScore->MakeCurrent();
     ScoreContext* scratch = PrepareScratch(m_pHeader);
     if (scratch == nullptr)
         return 0;
@@ -33,7 +33,7 @@ int CEMFDoc::EndScoreTransaction(CScoreCore& working, bool redraw, ImagePageReco
 {
     if (m_pHeader == nullptr || GetScratchScoreContext(m_pHeader) == nullptr)
         return 0;
-    SetCurrentScoreHeader(m_pHeader);
+    m_pScore->MakeCurrent();
     ScoreContext* version = JournalNewVersion(m_pHeader);
     if (version == nullptr) {
         working.AttachContext(nullptr);

@@ -71,12 +71,12 @@ TEST(ScoreDocumentStems, AVoiceItemGivesTheSelectedStemsItsVoiceOrChoosesIt)
     StemDocument d;
     CScore& score = *d.doc.GetModel().GetScore();
     ASSERT_TRUE(d.Run(kThirdVoice));
-    EXPECT_EQ(score.m_nVoiceSelect, 3) << "nothing selected: the voice to come";
+    EXPECT_EQ(score.ChosenVoice(), 3) << "nothing selected: the voice to come";
     EXPECT_EQ(d.Stem(0)->m_bVoice, 0);
-    score.m_nVoiceSelect = 1;
+    score.ChooseVoice(1);
     d.MarkSystem();
     ASSERT_TRUE(d.Run(kThirdVoice));
     EXPECT_EQ(d.Stem(0)->m_bVoice, 0x42);
     EXPECT_EQ(d.Stem(1)->m_bVoice, 0x42);
-    EXPECT_EQ(score.m_nVoiceSelect, 1);
+    EXPECT_EQ(score.ChosenVoice(), 1);
 }

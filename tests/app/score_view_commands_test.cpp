@@ -582,9 +582,9 @@ TEST_F(ScoreViewCommands, VoiceColorInColourByVoiceAndItsItems)
     EXPECT_EQ(State(kVoiceColour).GetCheck(), 0);
     CScore& score = *m_Document.doc.GetModel().GetScore();
     ASSERT_TRUE(Run(302));
-    EXPECT_EQ(score.m_nVoiceSelect, 3);
+    EXPECT_EQ(score.ChosenVoice(), 3);
     ASSERT_TRUE(Run(304));
-    EXPECT_EQ(score.m_nVoiceSelect, 5) << "all voices";
+    EXPECT_EQ(score.ChosenVoice(), 5) << "all voices";
 }
 
 TEST_F(ScoreViewCommands, APaletteToolBecomesTheCurrentTool)
@@ -641,20 +641,20 @@ TEST_F(ScoreViewCommands, WithStemsSelectedTheVoiceItemsAndDefaultVoicesChangeTh
         ScoreCursor* cursor = GetScoreCursor(context, 0);
         cursor->m_pSystem->m_abKept[0] |= kNodeSelected;
         cursor->m_pPage->m_abKept[0] |= kHoldsSelection;
-        score.m_nMarkedCount = 1;
+        score.SetMarkedCount(1);
     };
 
     EXPECT_FALSE(State(kDefaultVoices).IsEnabled()) << "as Copy: nothing marked";
     markSystem();
     EXPECT_TRUE(State(kDefaultVoices).IsEnabled());
     ASSERT_TRUE(Run(304));
-    EXPECT_EQ(score.m_nVoiceSelect, 1) << "all voices is no voice a stem can take";
+    EXPECT_EQ(score.ChosenVoice(), 1) << "all voices is no voice a stem can take";
     EXPECT_EQ(stem(0)->m_bVoice, 0);
     markSystem();
     ASSERT_TRUE(Run(302));
     EXPECT_EQ(stem(0)->m_bVoice, 0x42) << "the third voice, marked as the user's";
     EXPECT_EQ(stem(1)->m_bVoice, 0x42);
-    EXPECT_EQ(score.m_nVoiceSelect, 1) << "the voice of the notes to come stays";
+    EXPECT_EQ(score.ChosenVoice(), 1) << "the voice of the notes to come stays";
 
     markSystem();
     ASSERT_TRUE(Run(kDefaultVoices));
@@ -830,7 +830,7 @@ TEST_F(ScoreViewCommands, TheTypedTextTakesTheClipboardAndAPaletteToolEndsIt)
     view.OnUpdate(0);
     ScoreContext* context = m_Document.Context();
     CScore& score = *m_Document.doc.GetModel().GetScore();
-    CTextEditor& editor = score.m_TextEditor;
+    CTextEditor& editor = score.Interaction().TextEditor();
     const int cursor = view.PageView().m_nCursor;
     ASSERT_NE(SelectSystem(context, cursor, 0), 0);
     ASSERT_NE(SelectStave(context, cursor, 0), 0);

@@ -205,7 +205,7 @@ TEST(NoteChanges, MovingANote)
     const int middle = stem + 36 + 18;
     ASSERT_EQ(f.Positions(0), (std::vector<int>{138, 134, 130}));
     f.Select(0);
-    ASSERT_EQ(InsertTieAfterNote(middle, 42, OT_TIEB), middle + 18);
+    ASSERT_EQ(InsertTieAfterNote(f.context(), middle, 42, OT_TIEB), middle + 18);
     f.At(middle)[11] = 0xA0;
     setTieId(f.At(middle + 18), 9);
     f.Select(0);

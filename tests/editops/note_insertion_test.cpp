@@ -289,9 +289,9 @@ TEST(NoteInsertion, ATieRecordFollowsTheNoteAndItsTies)
     const int chord = f.Writer().Chord(150, {plan});
     const int first = chord + 24 + 36;
     f.Select(0);
-    const int tie = InsertTieAfterNote(first, 42, OT_TIE_END);
+    const int tie = InsertTieAfterNote(f.context(), first, 42, OT_TIE_END);
     EXPECT_EQ(tie, first + 18 + 42);
     EXPECT_TRUE(HasTag(f.At(tie), "tie-"));
     EXPECT_TRUE(HasTag(f.At(tie + 42), "not~"));
-    EXPECT_EQ(InsertTieAfterNote(chord, 42, OT_TIE_END), -1);
+    EXPECT_EQ(InsertTieAfterNote(f.context(), chord, 42, OT_TIE_END), -1);
 }

@@ -32,12 +32,12 @@ TEST(StaveSymbols, DynamicsAndTempoTakeTheirValuesAndRefreshTheMeasure)
     PlacedStave s;
     s.writer.Chord(300, {StemPlan{}});
     RecordingMidiLink link;
-    const int dynamics = InsertDynamicsAt(OnPage(150), 3);
+    const int dynamics = InsertDynamicsAt(s.score.context, OnPage(150), 3);
     ASSERT_GE(dynamics, 0);
     const auto* mark = reinterpret_cast<const DynamicRecord*>(s.writer.At(dynamics));
     EXPECT_EQ(mark->m_bMark, 3);
     EXPECT_EQ(mark->m_bVelocity, GetDynamicsVelocity(3));
-    const int tempo = InsertTempoAt(OnPage(200), 5);
+    const int tempo = InsertTempoAt(s.score.context, OnPage(200), 5);
     ASSERT_GE(tempo, 0);
     const auto* word = reinterpret_cast<const TempoWordRecord*>(s.writer.At(tempo));
     EXPECT_EQ(word->m_bWord, 5);
@@ -45,11 +45,11 @@ TEST(StaveSymbols, DynamicsAndTempoTakeTheirValuesAndRefreshTheMeasure)
     EXPECT_EQ(link.m_aRefreshedMeasures,
               (std::vector<std::pair<int, int>>{{0, dynamics}, {0, tempo}}));
 
-    EXPECT_EQ(SetTempoAt(OnPage(200), 9), tempo);
+    EXPECT_EQ(SetTempoAt(s.score.context, OnPage(200), 9), tempo);
     EXPECT_EQ(static_cast<int>(word->m_nBpm), 120) << "a code the table does not hold";
-    EXPECT_EQ(SetDynamicsAt(OnPage(150), 16), dynamics);
+    EXPECT_EQ(SetDynamicsAt(s.score.context, OnPage(150), 16), dynamics);
     EXPECT_EQ(mark->m_bVelocity, 85);
-    EXPECT_EQ(SetDynamicsAt(OnPage(200), 1), -1) << "no dynamic mark under the point";
+    EXPECT_EQ(SetDynamicsAt(s.score.context, OnPage(200), 1), -1) << "no dynamic mark under the point";
     EXPECT_EQ(link.m_aRefreshedMeasures.size(), 4u);
 }
 
@@ -79,7 +79,7 @@ TEST(StaveSymbols, AMeasureRepeatGoesOnlyIntoAnEmptyMeasure)
         s.writer.Chord(1000, {StemPlan{}});
         RecordingMidiLink link;
         const int used = s.stave()->m_nUsed;
-        const int offset = InsertRepeatAt(OnPage(row.x), row.kind);
+        const int offset = InsertRepeatAt(s.score.context, OnPage(row.x), row.kind);
         EXPECT_EQ(offset >= 0, row.accepted);
         EXPECT_EQ(s.stave()->m_nUsed, row.accepted ? used + 18 : used);
         EXPECT_EQ(link.m_aRefreshedFrom.size(), row.accepted ? 1u : 0u);

@@ -122,10 +122,10 @@ TEST(StaveWalks, FindObjectAtPointAndOfType)
     EXPECT_TRUE(HasTag(FindObjectAtPoint(s.score.context, 0, {105, 5}), "vrte"))
         << "the walk over every object meets the chord first";
 
-    EXPECT_TRUE(HasTag(GetObjectOfTypeAtPoint(OT_TEMK, {kStaveLeft + 325, kStaveTop + 5}), "temk"));
-    EXPECT_EQ(GetObjectOfTypeAtPoint(OT_DYNS, {kStaveLeft + 325, kStaveTop + 5}), nullptr);
+    EXPECT_TRUE(HasTag(GetObjectOfTypeAtPoint(s.score.context, OT_TEMK, {kStaveLeft + 325, kStaveTop + 5}), "temk"));
+    EXPECT_EQ(GetObjectOfTypeAtPoint(s.score.context, OT_DYNS, {kStaveLeft + 325, kStaveTop + 5}), nullptr);
     UnselectStave(s.score.context, 0);
-    EXPECT_EQ(GetObjectOfTypeAtPoint(OT_TEMK, {kStaveLeft + 325, kStaveTop + 5}), nullptr)
+    EXPECT_EQ(GetObjectOfTypeAtPoint(s.score.context, OT_TEMK, {kStaveLeft + 325, kStaveTop + 5}), nullptr)
         << "cursor 0 must stand at a stave";
 }
 
@@ -181,9 +181,9 @@ TEST(StaveWalks, DeleteObjectAtPointRefreshesTheMidi)
         const int used = s.stave()->m_nUsed;
         const SPoint page{kStaveLeft + 510, kStaveTop + 10};
         const int other = row.type == OT_DYNS ? OT_TEMK : OT_DYNS;
-        EXPECT_EQ(DeleteObjectAtPoint(other, page), -1) << "another kind is not deleted";
+        EXPECT_EQ(DeleteObjectAtPoint(s.score.context, other, page), -1) << "another kind is not deleted";
         EXPECT_EQ(s.stave()->m_nUsed, used);
-        EXPECT_EQ(DeleteObjectAtPoint(row.type, page), offset);
+        EXPECT_EQ(DeleteObjectAtPoint(s.score.context, row.type, page), offset);
         EXPECT_EQ(s.stave()->m_nUsed, used - g_VovObjTypes[row.type].m_bSize);
         if (row.whole) {
             ASSERT_EQ(link.m_aRefreshedFrom.size(), 1u);
@@ -202,9 +202,9 @@ TEST(StaveWalks, DeleteByOffsetAndTheNamedDeletions)
     MixedStave s;
     const int dynamics = s.writer.Record(OT_DYNS, {600, 0, 620, 20});
     const int tempo = s.writer.Record(OT_TEMP, {700, 0, 720, 20});
-    EXPECT_EQ(DeleteTempoMarkAt({-1, tempo}), -1) << "the record at the offset is a tempo word";
-    EXPECT_EQ(DeleteTempoAt({-1, tempo}), tempo);
-    EXPECT_EQ(DeleteDynamicsAt({kStaveLeft + 610, kStaveTop + 5}), dynamics);
-    EXPECT_EQ(DeleteRepeatAt({kStaveLeft + 610, kStaveTop + 5}), -1);
+    EXPECT_EQ(DeleteTempoMarkAt(s.score.context, {-1, tempo}), -1) << "the record at the offset is a tempo word";
+    EXPECT_EQ(DeleteTempoAt(s.score.context, {-1, tempo}), tempo);
+    EXPECT_EQ(DeleteDynamicsAt(s.score.context, {kStaveLeft + 610, kStaveTop + 5}), dynamics);
+    EXPECT_EQ(DeleteRepeatAt(s.score.context, {kStaveLeft + 610, kStaveTop + 5}), -1);
     EXPECT_EQ(link.m_aRefreshedMeasures.size(), 2u);
 }

@@ -101,12 +101,12 @@ TEST(TiePairs, TheTieByteChoosesTheRecord)
     const int chord = f.Writer().Chord(150, {NoteSystem::Plan(kStemUp, {132})});
     const int note = chord + 24 + 36;
     f.Select(0);
-    EXPECT_EQ(InsertTieAfter(note, 0x0F), note + 18);
+    EXPECT_EQ(InsertTieAfter(f.score.context, note, 0x0F), note + 18);
     EXPECT_TRUE(HasTag(f.At(note + 18), "tie-"));
-    EXPECT_EQ(InsertTieAfter(note, 0x10), note + 18 + 42);
+    EXPECT_EQ(InsertTieAfter(f.score.context, note, 0x10), note + 18 + 42);
     EXPECT_TRUE(HasTag(f.At(note + 18 + 42), "tieb"));
     EXPECT_EQ(f.At(note + 18)[4], 42);
-    EXPECT_EQ(InsertTieAfter(chord, 0x10), 0xFFFF);
+    EXPECT_EQ(InsertTieAfter(f.score.context, chord, 0x10), 0xFFFF);
 }
 
 TEST(TiePairs, ABeamGroupIsReStemmedInTheModeOfItsDirection)

@@ -96,7 +96,7 @@ struct TrackedSystem {
             w.Record(OT_CLEF, Box(10, 0, 30, 80));
         }
         Select(0);
-        score.m_ShapeState.m_nState = kShapeArmed;
+        score.Interaction().Shape().m_nState = kShapeArmed;
     }
     StaveWriter Select(int stave)
     {
@@ -246,22 +246,22 @@ TEST(DragTracker, MarkedChordsOfOneStaffDraggedRightMoveAndSettleRightmostFirst)
     CSettleRecorder settled;
     const SPoint down = TrackedSystem::Page(0, 205, 10);
     LRect rect{};
-    ASSERT_TRUE(s.score.m_DragTracker.Begin(s.score, down.x, down.y, &rect));
-    EXPECT_EQ(s.score.m_DragTracker.OrderRight(), (std::vector<int>{3, 2, 1, 0}));
-    EXPECT_EQ(s.score.m_DragTracker.OrderLeft(), (std::vector<int>{0, 1, 2, 3}));
+    ASSERT_TRUE(s.score.Interaction().DragTracker().Begin(s.score, down.x, down.y, &rect));
+    EXPECT_EQ(s.score.Interaction().DragTracker().OrderRight(), (std::vector<int>{3, 2, 1, 0}));
+    EXPECT_EQ(s.score.Interaction().DragTracker().OrderLeft(), (std::vector<int>{0, 1, 2, 3}));
     EXPECT_EQ(Edges(rect), (std::vector<int>{300, 200, 912, 240})) << "the chords' boxes on the page";
 
     LRect moved{};
-    ASSERT_TRUE(s.score.m_DragTracker.Move(s.score, down.x + 150, down.y, &moved, nullptr));
+    ASSERT_TRUE(s.score.Interaction().DragTracker().Move(s.score, down.x + 150, down.y, &moved, nullptr));
     for (int n = 0; n < 4; ++n)
         EXPECT_EQ(s.ChordBox(0, n + 1).left, 350 + 200 * n) << "chord " << n + 1;
-    s.score.m_DragTracker.Drop(s.score, down.x + 150, &moved, nullptr);
+    s.score.Interaction().DragTracker().Drop(s.score, down.x + 150, &moved, nullptr);
     EXPECT_EQ(Edges(moved), (std::vector<int>{100, 100, 2300, 500})) << "the system is repainted";
     EXPECT_EQ(settled.m_aSettled, (std::vector<ChordId>{{0, 4}, {0, 3}, {0, 2}, {0, 1}}));
     EXPECT_EQ(CheckXOrder(s, 0), "") << "each chord now plays after the dynamics it passed";
-    EXPECT_FALSE(s.score.m_DragTracker.HoldsItems());
-    EXPECT_EQ(s.score.m_ShapeState.m_nState, kShapeArmed);
-    EXPECT_EQ(s.score.m_ShapeState.m_nHeldObject, -1);
+    EXPECT_FALSE(s.score.Interaction().DragTracker().HoldsItems());
+    EXPECT_EQ(s.score.Interaction().Shape().m_nState, kShapeArmed);
+    EXPECT_EQ(s.score.Interaction().Shape().m_nHeldObject, -1);
     EXPECT_EQ(s.score.m_nPendingEdit, 0) << "the edit was committed";
 }
 
@@ -277,18 +277,18 @@ TEST(DragTracker, MarkedChordsInThreeStavesDraggedLeftMoveTheFirstOfEachStaveFir
     }
     CSettleRecorder settled;
     const SPoint down = TrackedSystem::Page(0, 305, 10);
-    ASSERT_TRUE(s.score.m_DragTracker.Begin(s.score, down.x, down.y, nullptr));
-    const CDragTracker& tracker = s.score.m_DragTracker;
+    ASSERT_TRUE(s.score.Interaction().DragTracker().Begin(s.score, down.x, down.y, nullptr));
+    const CDragTracker& tracker = s.score.Interaction().DragTracker();
     EXPECT_EQ(tracker.MinStaff(), 0);
     EXPECT_EQ(tracker.MaxStaff(), 2);
     // Items: top 0..1, middle 2..4, bottom 5..8.
     EXPECT_EQ(tracker.OrderLeft(), (std::vector<int>{0, 2, 5, 1, 3, 6, 4, 7, 8}));
     EXPECT_EQ(tracker.OrderRight(), (std::vector<int>{8, 4, 1, 7, 3, 0, 6, 2, 5}));
 
-    ASSERT_TRUE(s.score.m_DragTracker.Move(s.score, down.x - 100, down.y, nullptr, nullptr));
+    ASSERT_TRUE(s.score.Interaction().DragTracker().Move(s.score, down.x - 100, down.y, nullptr, nullptr));
     for (int stave = 0; stave < 3; ++stave)
         EXPECT_EQ(s.ChordBox(stave, 10 * stave + 1).left, 200) << "stave " << stave;
-    s.score.m_DragTracker.Drop(s.score, down.x - 100, nullptr, nullptr);
+    s.score.Interaction().DragTracker().Drop(s.score, down.x - 100, nullptr, nullptr);
     EXPECT_EQ(settled.m_aSettled,
               (std::vector<ChordId>{{0, 1}, {1, 11}, {2, 21}, {0, 2}, {1, 12}, {2, 22}, {1, 13},
                                     {2, 23}, {2, 24}}));
@@ -328,14 +328,14 @@ TEST(DragTracker, AChordJoinedAcrossStavesIsOneItemAndItsPartnerMovesWithIt)
         CrossStaffPair s(row.upperMarked, row.lowerMarked);
         CSettleRecorder settled;
         const SPoint down = TrackedSystem::Page(0, 605, 10);
-        ASSERT_TRUE(s.score.m_DragTracker.Begin(s.score, down.x, down.y, nullptr)) << row.name;
-        EXPECT_EQ(s.score.m_DragTracker.Items().size(), row.items) << row.name;
-        ASSERT_TRUE(s.score.m_DragTracker.Move(s.score, down.x - 200, down.y, nullptr, nullptr))
+        ASSERT_TRUE(s.score.Interaction().DragTracker().Begin(s.score, down.x, down.y, nullptr)) << row.name;
+        EXPECT_EQ(s.score.Interaction().DragTracker().Items().size(), row.items) << row.name;
+        ASSERT_TRUE(s.score.Interaction().DragTracker().Move(s.score, down.x - 200, down.y, nullptr, nullptr))
             << row.name;
         EXPECT_EQ(s.ChordBox(0, 1).left, 400) << row.name;
         EXPECT_EQ(s.ChordBox(1, 2).left, 400) << row.name << ": the partner moves along";
         EXPECT_EQ(s.ChordBox(1, 3).left, 700) << row.name;
-        s.score.m_DragTracker.Drop(s.score, down.x - 200, nullptr, nullptr);
+        s.score.Interaction().DragTracker().Drop(s.score, down.x - 200, nullptr, nullptr);
         std::vector<ChordId> once = settled.m_aSettled;
         std::sort(once.begin(), once.end());
         EXPECT_EQ(once, (std::vector<ChordId>{{0, 1}, {1, 2}, {1, 3}}))
@@ -356,22 +356,22 @@ TEST(DragTracker, AMoveHeldBackByANeighbourLeavesEveryChordWhereItWas)
     StaveWriter lower = s.Select(1);
     PlainChord(lower, 300, 2, true);
     const SPoint down = TrackedSystem::Page(0, 305, 10);
-    ASSERT_TRUE(s.score.m_DragTracker.Begin(s.score, down.x, down.y, nullptr));
-    ASSERT_TRUE(s.score.m_DragTracker.Move(s.score, down.x + 100, down.y, nullptr, nullptr));
+    ASSERT_TRUE(s.score.Interaction().DragTracker().Begin(s.score, down.x, down.y, nullptr));
+    ASSERT_TRUE(s.score.Interaction().DragTracker().Move(s.score, down.x + 100, down.y, nullptr, nullptr));
     ASSERT_EQ(s.ChordBox(0, 1).left, 400);
     ASSERT_EQ(s.ChordBox(1, 2).left, 400);
 
     // The upper chord would run into the barline at 500.
     LRect rect{};
-    EXPECT_TRUE(s.score.m_DragTracker.Move(s.score, down.x + 250, down.y, &rect, nullptr));
+    EXPECT_TRUE(s.score.Interaction().DragTracker().Move(s.score, down.x + 250, down.y, &rect, nullptr));
     EXPECT_EQ(s.ChordBox(0, 1).left, 400) << "back where this move found it";
     EXPECT_EQ(s.ChordBox(1, 2).left, 400) << "the free chord too";
     EXPECT_FALSE(rect.IsEmpty()) << "what moved and came back is repainted";
 
-    ASSERT_TRUE(s.score.m_DragTracker.Move(s.score, down.x - 50, down.y, nullptr, nullptr));
+    ASSERT_TRUE(s.score.Interaction().DragTracker().Move(s.score, down.x - 50, down.y, nullptr, nullptr));
     EXPECT_EQ(s.ChordBox(0, 1).left, 250) << "moved from the last point that held";
     EXPECT_EQ(s.ChordBox(1, 2).left, 250);
-    s.score.m_DragTracker.Drop(s.score, down.x - 50, nullptr, nullptr);
+    s.score.Interaction().DragTracker().Drop(s.score, down.x - 50, nullptr, nullptr);
 }
 
 TEST(DragTracker, AMarkedGraceChordIsDraggedAndSettledWithTheOthers)
@@ -385,12 +385,12 @@ TEST(DragTracker, AMarkedGraceChordIsDraggedAndSettledWithTheOthers)
     w.Record(OT_DYNS, Box(340, 50, 360, 60));
     CSettleRecorder settled;
     const SPoint down = TrackedSystem::Page(0, 305, 10);
-    ASSERT_TRUE(s.score.m_DragTracker.Begin(s.score, down.x, down.y, nullptr));
-    EXPECT_EQ(s.score.m_DragTracker.Items().size(), 2U);
-    ASSERT_TRUE(s.score.m_DragTracker.Move(s.score, down.x + 100, down.y, nullptr, nullptr));
+    ASSERT_TRUE(s.score.Interaction().DragTracker().Begin(s.score, down.x, down.y, nullptr));
+    EXPECT_EQ(s.score.Interaction().DragTracker().Items().size(), 2U);
+    ASSERT_TRUE(s.score.Interaction().DragTracker().Move(s.score, down.x + 100, down.y, nullptr, nullptr));
     EXPECT_EQ(s.ChordBox(0, 1).left, 360);
     EXPECT_EQ(s.ChordBox(0, 2).left, 400);
-    s.score.m_DragTracker.Drop(s.score, down.x + 100, nullptr, nullptr);
+    s.score.Interaction().DragTracker().Drop(s.score, down.x + 100, nullptr, nullptr);
     EXPECT_EQ(settled.m_aSettled, (std::vector<ChordId>{{0, 2}, {0, 1}}));
     EXPECT_EQ(CheckXOrder(s, 0), "") << "both now play after the dynamics mark";
 }
@@ -401,10 +401,10 @@ TEST(DragTracker, AMoveOfOnlyYDoesNothing)
     StaveWriter w = s.Select(0);
     PlainChord(w, 300, 1, true);
     const SPoint down = TrackedSystem::Page(0, 305, 10);
-    ASSERT_TRUE(s.score.m_DragTracker.Begin(s.score, down.x, down.y, nullptr));
+    ASSERT_TRUE(s.score.Interaction().DragTracker().Begin(s.score, down.x, down.y, nullptr));
     const auto before = s.AllBytes();
     LRect rect{};
-    EXPECT_FALSE(s.score.m_DragTracker.Move(s.score, down.x, down.y + 40, &rect, nullptr));
+    EXPECT_FALSE(s.score.Interaction().DragTracker().Move(s.score, down.x, down.y + 40, &rect, nullptr));
     EXPECT_TRUE(rect.IsEmpty());
     EXPECT_EQ(s.AllBytes(), before);
 }
@@ -422,10 +422,10 @@ TEST(DragTracker, DraggedBackToThePressPointStillSettlesAndCommitsOneEdit)
     SetUndoGate(s.store.header, 0);
     CSettleRecorder settled;
     const SPoint down = TrackedSystem::Page(0, 305, 10);
-    ASSERT_TRUE(s.score.m_DragTracker.Begin(s.score, down.x, down.y, nullptr));
-    ASSERT_TRUE(s.score.m_DragTracker.Move(s.score, down.x + 80, down.y, nullptr, nullptr));
-    ASSERT_TRUE(s.score.m_DragTracker.Move(s.score, down.x, down.y, nullptr, nullptr));
-    s.score.m_DragTracker.Drop(s.score, down.x, nullptr, nullptr);
+    ASSERT_TRUE(s.score.Interaction().DragTracker().Begin(s.score, down.x, down.y, nullptr));
+    ASSERT_TRUE(s.score.Interaction().DragTracker().Move(s.score, down.x + 80, down.y, nullptr, nullptr));
+    ASSERT_TRUE(s.score.Interaction().DragTracker().Move(s.score, down.x, down.y, nullptr, nullptr));
+    s.score.Interaction().DragTracker().Drop(s.score, down.x, nullptr, nullptr);
     EXPECT_EQ(settled.m_aSettled.size(), 4U) << "each chord settled";
     EXPECT_EQ(s.score.m_nPendingEdit, 0);
     EXPECT_EQ(Undo(s.store.header, nullptr), UA_SYSTEM_GROUP) << "one edit of the system";
@@ -440,8 +440,8 @@ TEST(DragTracker, MarksOnlyOnRecordsThatAreNotChordsCollectNothing)
     Mark(w.At(w.Barline(500)));
     s.Select(0);
     LRect rect{};
-    EXPECT_FALSE(s.score.m_DragTracker.Begin(s.score, 500, 210, &rect));
-    EXPECT_FALSE(s.score.m_DragTracker.HoldsItems());
+    EXPECT_FALSE(s.score.Interaction().DragTracker().Begin(s.score, 500, 210, &rect));
+    EXPECT_FALSE(s.score.Interaction().DragTracker().HoldsItems());
     EXPECT_TRUE(rect.IsEmpty());
     EXPECT_EQ(s.score.m_nPendingEdit, 0) << "the edit was rolled back";
     EXPECT_EQ(GetStaveIndex(s.store.context, 0), 0) << "cursor 0 back on its staff";
@@ -535,15 +535,15 @@ TEST(DragTrackerModel, EveryDropSettlesEachChordOnceAndUndoesAsOneEdit)
                 CSettleRecorder settled;
                 int x = s.Between(300, 1800);
                 const int y = 210;
-                const bool held = s.score.m_DragTracker.Begin(s.score, x, y, nullptr);
+                const bool held = s.score.Interaction().DragTracker().Begin(s.score, x, y, nullptr);
                 ASSERT_EQ(held, !moving.empty());
                 if (!held)
                     continue;
                 for (int move = s.Between(1, 5); move > 0; --move) {
                     x += s.Between(-300, 300);
-                    s.score.m_DragTracker.Move(s.score, x, y + s.Between(-20, 20), nullptr, nullptr);
+                    s.score.Interaction().DragTracker().Move(s.score, x, y + s.Between(-20, 20), nullptr, nullptr);
                 }
-                s.score.m_DragTracker.Drop(s.score, x, nullptr, nullptr);
+                s.score.Interaction().DragTracker().Drop(s.score, x, nullptr, nullptr);
 
                 std::vector<ChordId> once = settled.m_aSettled;
                 std::sort(once.begin(), once.end());

@@ -324,7 +324,9 @@ public:
 TEST_F(StaffSymbolToolsTest, GuitarChordDiagramsComeFromTheirDialogs)
 {
     CScriptedChordDialogs dialogs;
-    std::memcpy(m_Score.m_DefaultChord.m_szText4, "C", 2);
+    ChordDiagramRecord chord = m_Score.DefaultChord();
+    std::memcpy(chord.m_szText4, "C", 2);
+    m_Score.SetDefaultChord(chord);
     const SPoint point = SystemOfStaves::Point(200);
     {
         EditModeScope mode(kModeInsert);
@@ -340,7 +342,7 @@ TEST_F(StaffSymbolToolsTest, GuitarChordDiagramsComeFromTheirDialogs)
     ASSERT_EQ(diagrams.size(), 1u);
     const auto* made = reinterpret_cast<const ChordDiagramRecord*>(m_System.At(diagrams[0]));
     EXPECT_STREQ(made->m_szText4, "G7");
-    EXPECT_STREQ(m_Score.m_DefaultChord.m_szText4, "G7") << "the next diagram inserted";
+    EXPECT_STREQ(m_Score.DefaultChord().m_szText4, "G7") << "the next diagram inserted";
     const LRect box = boxOf(OT_GUCH);
     const SPoint inside = at(box.left + 1, box.top + 1);
     {

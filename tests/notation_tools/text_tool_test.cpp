@@ -65,7 +65,7 @@ TEST(TextTool, ANewTextOpensInChangeModeAndAClickBesideReturnsToInsert)
     ASSERT_GE(text, 0);
     EXPECT_EQ(EditModeWord() & (kModeInsert | kModeChange), kModeChange);
     EXPECT_EQ(s.services.m_nCursorReloads, 1);
-    const CTextEditor& editor = s.score.m_TextEditor;
+    const CTextEditor& editor = s.score.Interaction().TextEditor();
     EXPECT_TRUE(editor.IsEditing());
     EXPECT_EQ(editor.m_nObject, text) << "the caret is in the new text";
     EXPECT_EQ(s.midi.m_aRefreshedMeasures.size(), 1u);
@@ -84,10 +84,10 @@ TEST(TextTool, ChangeOpensTheTextUnderTheClickAndDeleteRemovesIt)
     {
         const ModeWord change(kModeChange);
         EXPECT_EQ(s.tool.ToolText({100 + 400, 600 - 250, 100 + 400, 600 - 250}, nullptr), 3);
-        EXPECT_TRUE(s.score.m_TextEditor.IsEditing());
-        EXPECT_EQ(s.score.m_TextEditor.m_nObject, text);
+        EXPECT_TRUE(s.score.Interaction().TextEditor().IsEditing());
+        EXPECT_EQ(s.score.Interaction().TextEditor().m_nObject, text);
         EXPECT_EQ(EditModeWord() & kModeInsert, 0u) << "Change mode stays";
-        s.score.m_TextEditor.m_nObject = -1;
+        s.score.Interaction().TextEditor().m_nObject = -1;
         s.score.EndEdit(true);
     }
     const ModeWord remove(kModeDeleteGroup);

@@ -168,7 +168,7 @@ TEST(TieTool, EditShapePairsTheHeldTieStartWithItsEnd)
     const std::vector<int> ends = s.Records("tie-");
     ASSERT_EQ(starts.size(), 2U);
     const CEditModeScope mode(kModeEditShape);
-    ShapeState& state = s.score.m_ShapeState;
+    ShapeState& state = s.score.Interaction().Shape();
     EXPECT_EQ(ToolTie(s.score, tool_id::kTie, s.OnFirstHead(), false), 0) << "nothing held";
     for (std::size_t n = 0; n < starts.size(); ++n) {
         state.m_nHeldObject = starts[n];

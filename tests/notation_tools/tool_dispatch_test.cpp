@@ -506,8 +506,8 @@ TEST_F(ToolDispatchTest, AfterAClickBeamsCrossBarlinesOnlyWhereTheViewLetsThem)
 // Holds a record as Edit Shape does while it is dragged.
 void holdForShape(CScore& score, int offset, int kind)
 {
-    score.m_ShapeState.m_nHeldObject = offset;
-    score.m_ShapeState.m_nKind = kind;
+    score.Interaction().Shape().m_nHeldObject = offset;
+    score.Interaction().Shape().m_nKind = kind;
 }
 
 TEST_F(ToolDispatchTest, ADraggedChordSettlesIntoItsPlaceInTheStream)
@@ -523,7 +523,7 @@ TEST_F(ToolDispatchTest, ADraggedChordSettlesIntoItsPlaceInTheStream)
     ASSERT_EQ(xs.size(), 2u);
     EXPECT_EQ(xs[0], 150) << "the chord left of the dragged one comes first";
     EXPECT_GT(xs[1], 150);
-    EXPECT_EQ(m_Score.m_ShapeState.m_nHeldObject, -1);
+    EXPECT_EQ(m_Score.Interaction().Shape().m_nHeldObject, -1);
 }
 
 TEST_F(ToolDispatchTest, ADraggedArpeggioWithoutItsPartnerBecomesSingleStave)

@@ -170,7 +170,7 @@ TEST_F(ToolPickupTest, AChordDiagramBecomesTheNextOneInserted)
     diagram[20] = 0x5A;
     EXPECT_EQ(pickAt(110), 1);
     EXPECT_EQ(TheEditorState().GetCurrentTool(), 16531);
-    EXPECT_EQ(std::memcmp(&m_Score.m_DefaultChord, diagram, sizeof(ChordDiagramRecord)), 0);
+    EXPECT_EQ(std::memcmp(&m_Score.DefaultChord(), diagram, sizeof(ChordDiagramRecord)), 0);
 }
 
 TEST_F(ToolPickupTest, EmptySpacePicksNothingAndKeepsTheMode)

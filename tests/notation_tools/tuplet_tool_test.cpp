@@ -168,9 +168,9 @@ TEST(TupletTool, EditShapeKeepsAHeldBracketOnlyWithItsGroup)
         }
         TupletRecord* tuplet = s.Tuplet();
         const SRect grabbed = tuplet->m_Header.m_rcBox;
-        StoreHeldBox(s.score.m_ShapeState,
+        StoreHeldBox(s.score.Interaction().Shape(),
                      {grabbed.left, grabbed.top, grabbed.right, grabbed.bottom});
-        s.score.m_ShapeState.m_nHeldObject = s.Offsets(OT_TUPL).at(0);
+        s.score.Interaction().Shape().m_nHeldObject = s.Offsets(OT_TUPL).at(0);
         if (!row.bOwnId)
             tuplet->m_nId = static_cast<std::int16_t>(tuplet->m_nId + 1000);
         tuplet->m_Header.m_rcBox.top = static_cast<std::int16_t>(grabbed.top - 40);
@@ -180,7 +180,7 @@ TEST(TupletTool, EditShapeKeepsAHeldBracketOnlyWithItsGroup)
         EXPECT_EQ(ApplyTupletRect(s.score, 16499, GroupScore::Drag(0, 0, 0, 0)), 2);
         const SRect expected = row.bBoxPutBack ? grabbed : dragged;
         EXPECT_EQ(BoxEdges(s.Tuplet()->m_Header.m_rcBox), BoxEdges(expected));
-        s.score.m_ShapeState = {};
+        s.score.Interaction().Shape() = {};
     }
 }
 

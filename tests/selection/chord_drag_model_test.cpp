@@ -50,7 +50,7 @@ struct ModelStave : SelectionPage {
                 writer.Barline(x + 100);
         }
         metrics = StaffMetricsOf(store.context, 0, nullptr);
-        score.m_ShapeState.m_nState = kShapeArmed;
+        score.Interaction().Shape().m_nState = kShapeArmed;
         // The two views' cursors on two dynamics marks.
         for (int cursor : {1, 2})
             EXPECT_TRUE(store.SelectStave(cursor, 0, 0, 0, 0));
@@ -112,15 +112,15 @@ TEST(ChordDragModel, EveryReleaseLeavesAWellFormedUndoableStave)
             // A laid-out stem may reach over its neighbour's: the chord held
             // is the first whose stem holds the point.
             ASSERT_NE(ShapeHitTest(s.score, x, y, redraw, s.metrics), 0);
-            ASSERT_EQ(s.score.m_ShapeState.m_nKind, SHK_CHORD);
+            ASSERT_EQ(s.score.Interaction().Shape().m_nKind, SHK_CHORD);
             bool clamped = false;
             for (int move = s.between(1, 4); move > 0; --move) {
                 x += s.between(-200, 200);
                 ShapeDrag(s.score, x, y, redraw, s.metrics, clamped);
             }
-            int settled = s.score.m_ShapeState.m_nHeldObject;
-            s.score.m_ShapeState.m_nHeldObject = -1;
-            s.score.m_ShapeState.m_nState = kShapeArmed;
+            int settled = s.score.Interaction().Shape().m_nHeldObject;
+            s.score.Interaction().Shape().m_nHeldObject = -1;
+            s.score.Interaction().Shape().m_nState = kShapeArmed;
             ASSERT_EQ(SettleDraggedChord(s.score, settled), 1);
             s.score.EndEdit(true);
 

@@ -52,7 +52,7 @@ TEST(SelectInRect, WholeSystemsOrTheRecordsOfOneSystem)
         ChordsEverywhere s;
         LRect band = row.band;
         EXPECT_TRUE(SelectInRect(s.score, 0, band, true, kAllVoices)) << row.name;
-        EXPECT_EQ(s.score.m_nMarkedCount, row.count) << row.name;
+        EXPECT_EQ(s.score.MarkedCount(), row.count) << row.name;
         for (int system = 0; system < 2; ++system)
             EXPECT_EQ((s.SystemMark(system) & kNodeSelected) != 0, row.systems[system])
                 << row.name << ", system " << system;
@@ -128,7 +128,7 @@ TEST(CollectDirtyRect, ClearsEveryMarkAndGivesTheirArea)
     SelectSystemsInRect(s.score, 0, systems);
     EXPECT_EQ(CollectDirtyRect(s.score, 0, &area), 3) << "the two stems; chords do not count";
     EXPECT_EQ(Edges(area), (std::vector<int>{100, 200, 2300, 1500}));
-    EXPECT_EQ(s.score.m_nMarkedCount, 0);
+    EXPECT_EQ(s.score.MarkedCount(), 0);
     EXPECT_FALSE(Marked(s.Stave(0, 0) + 44 + s.chord[0][0]));
     EXPECT_FALSE(Marked(s.Stave(0, 1) + 44 + s.chord[0][1] + 24));
     EXPECT_EQ(s.SystemMark(0) & (kNodeSelected | kHoldsSelection), 0);
@@ -157,12 +157,12 @@ TEST(FixTupletSelection, ATupletFollowsItsStem)
     writer.At(next + 24)[5] |= kObjSelected;
     writer.At(tuplet)[5] |= kObjSelected;
     writer.At(lone + 24 + 36)[5] |= kObjSelected; // a tuplet whose stem is not marked
-    s.score.m_nMarkedCount = 4;
+    s.score.SetMarkedCount(4);
     FixTupletSelection(s.score, 0);
     EXPECT_TRUE(Marked(writer.At(tuplet)));
     EXPECT_TRUE(Marked(writer.At(part)));
     EXPECT_FALSE(Marked(writer.At(lone + 24 + 36)));
-    EXPECT_EQ(s.score.m_nMarkedCount, 4);
+    EXPECT_EQ(s.score.MarkedCount(), 4);
 }
 
 TEST(GetMouseActionFlags, EveryRowOfTheTable)

@@ -35,7 +35,7 @@ struct ShapePage : SelectionPage {
 
     ShapePage()
     {
-        score.m_ShapeState.m_nState = kShapeArmed;
+        score.Interaction().Shape().m_nState = kShapeArmed;
         metrics = StaffMetricsOf(store.context, 0, nullptr);
     }
     SPoint page(int x, int y) const { return {kPageLeft + x, StaveTop(0, 0) + y}; }
@@ -97,13 +97,13 @@ TEST(ShapeHitTest, WhatAPressGrabs)
         ShapePage s;
         row.write(s);
         EXPECT_EQ(s.press(row.click.x, row.click.y) != 0, row.kind != 0) << row.name;
-        EXPECT_EQ(s.score.m_ShapeState.m_nState, row.state) << row.name;
+        EXPECT_EQ(s.score.Interaction().Shape().m_nState, row.state) << row.name;
         if (row.kind != 0) {
-            EXPECT_EQ(s.score.m_ShapeState.m_nKind, row.kind) << row.name;
+            EXPECT_EQ(s.score.Interaction().Shape().m_nKind, row.kind) << row.name;
             EXPECT_TRUE(s.score.HasPendingEdit()) << row.name;
             EXPECT_EQ(s.score.m_nPendingEdit, 512) << row.name << ": the stave's snapshot";
         } else {
-            EXPECT_EQ(s.score.m_ShapeState.m_nHeldObject, -1) << row.name;
+            EXPECT_EQ(s.score.Interaction().Shape().m_nHeldObject, -1) << row.name;
             EXPECT_EQ(s.score.m_nPendingEdit, 0) << row.name << ": no edit opened";
         }
     }
@@ -113,7 +113,7 @@ TEST(ShapeHitTest, NotArmedGrabsNothing)
 {
     ShapePage s;
     s.writer.Chord(300, {StemPlan{}});
-    s.score.m_ShapeState.m_nState = kShapeOff;
+    s.score.Interaction().Shape().m_nState = kShapeOff;
     EXPECT_EQ(s.press(305, 10), 0);
     EXPECT_EQ(s.score.m_nPendingEdit, 0);
 }
@@ -128,8 +128,8 @@ TEST(ShapeHitTest, FlatTupletBracketsAreNotGrabbedButTheTupletIs)
     const int chord = s.writer.Chord(300, {stem});
     reinterpret_cast<VovObject*>(s.writer.At(chord + 24 + 36))->m_rcBox = Box(295, -60, 500, -20);
     EXPECT_NE(s.press(296, -50), 0);
-    EXPECT_EQ(s.score.m_ShapeState.m_nKind, SHK_TUPLET);
-    EXPECT_EQ(s.score.m_ShapeState.m_nState, kShapeWhole);
+    EXPECT_EQ(s.score.Interaction().Shape().m_nKind, SHK_TUPLET);
+    EXPECT_EQ(s.score.Interaction().Shape().m_nState, kShapeWhole);
     EXPECT_EQ(s.drag(296, -40), 1);
     EXPECT_EQ(Edges(s.box(chord + 24 + 36)), (std::vector<int>{295, -50, 500, -10}))
         << "moved vertically only";
@@ -142,7 +142,7 @@ TEST(ShapeDrag, AHairpinTurnsOverWhenItsPointCrossesItsOpenEnd)
     const int hairpin = s.writer.Record(OT_DYNA, Box(300, -40, 600, -10));
     s.writer.At(hairpin)[18] = 1;
     ASSERT_NE(s.press(300, -25), 0);
-    ASSERT_EQ(s.score.m_ShapeState.m_nHandle, 1);
+    ASSERT_EQ(s.score.Interaction().Shape().m_nHandle, 1);
     EXPECT_EQ(s.drag(800, -25), 1);
     EXPECT_EQ(s.writer.At(hairpin)[18], 2) << "a decrescendo now";
     EXPECT_EQ(Edges(s.box(hairpin)), (std::vector<int>{600, -40, 800, -10}));
@@ -157,12 +157,12 @@ TEST(ShapeDrag, ASlursEndsSwapWhenTheyCross)
     const int slur = s.writer.Record(OT_SLUR, Box(100, -30, 500, -10));
     WriteCurvePoints(s.writer.At(slur), {{{100, -10}, {150, -30}, {450, -30}, {500, -10}}});
     ASSERT_NE(s.press(500, -10), 0);
-    ASSERT_EQ(s.score.m_ShapeState.m_nHandle, 3);
+    ASSERT_EQ(s.score.Interaction().Shape().m_nHandle, 3);
     EXPECT_EQ(s.drag(40, -10), 1);
     const CurvePoints points = ReadCurvePoints(s.writer.At(slur));
     EXPECT_EQ(points.p[0].x, 40) << "the dragged end is the left end now";
     EXPECT_EQ(points.p[3].x, 100);
-    EXPECT_EQ(s.score.m_ShapeState.m_nHandle, 0);
+    EXPECT_EQ(s.score.Interaction().Shape().m_nHandle, 0);
     EXPECT_EQ(Edges(s.box(slur)), (std::vector<int>{-10, -30, 150, -10}));
 }
 
@@ -171,7 +171,7 @@ TEST(ShapeDrag, ATrillNeverNarrowerThanItsGlyph)
     ShapePage s;
     const int trill = s.writer.Record(OT_TRIL, Box(300, -40, 700, -20));
     ASSERT_NE(s.press(700, -30), 0);
-    ASSERT_EQ(s.score.m_ShapeState.m_nHandle, 1);
+    ASSERT_EQ(s.score.Interaction().Shape().m_nHandle, 1);
     const int glyph = CGlyphPainter(&s.metrics).GlyphSize(TrillGlyph(0)).cx;
     ASSERT_GT(glyph, 0);
     EXPECT_EQ(s.drag(301, -30), 1);
@@ -311,7 +311,7 @@ TEST(ShapeDrag, AChordJoinedByATwoStaveArpeggioMovesWithItsPartnerWithinBothStav
     for (const Row& row : rows) {
         ArpeggioPair s(row.lowerNeighbours);
         ASSERT_NE(s.press(305, 10), 0) << row.name;
-        ASSERT_EQ(s.score.m_ShapeState.m_nKind, SHK_CHORD) << row.name;
+        ASSERT_EQ(s.score.Interaction().Shape().m_nKind, SHK_CHORD) << row.name;
         EXPECT_EQ(s.drag(row.to, 10), 1) << row.name;
         EXPECT_EQ(s.box(s.chords[0]).left, row.left) << row.name;
         EXPECT_EQ(s.lowerLeft(s.chords[1]), row.left) << row.name << ": the partner moves along";
@@ -335,7 +335,7 @@ TEST(ShapeDrag, AnArpeggioStaysNearItsChordAndItsOtherHalfMovesWithIt)
     for (const Row& row : rows) {
         ArpeggioPair s(false);
         ASSERT_NE(s.press(294, 20), 0) << row.name;
-        ASSERT_EQ(s.score.m_ShapeState.m_nKind, SHK_ARPEGGIO) << row.name;
+        ASSERT_EQ(s.score.Interaction().Shape().m_nKind, SHK_ARPEGGIO) << row.name;
         EXPECT_EQ(s.drag(row.to, 20), 1) << row.name;
         EXPECT_EQ(s.box(s.arpeggios[0]).left, row.left) << row.name;
         EXPECT_EQ(s.box(s.arpeggios[0]).top, 0) << row.name << ": only sideways";

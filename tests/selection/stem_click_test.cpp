@@ -45,8 +45,8 @@ TEST(ClickStemMark, TogglesTheStemUnderThePoint)
             EXPECT_EQ(Edges(area), (std::vector<int>{400, top, 410, top + 30}))
                 << row.name;
         }
-        EXPECT_EQ(s.score.m_nLastClickedSystem, row.lastSystem) << row.name;
-        EXPECT_EQ(s.score.m_nLastClickedStave, row.lastStave) << row.name;
+        EXPECT_EQ(s.score.LastClickedSystem(), row.lastSystem) << row.name;
+        EXPECT_EQ(s.score.LastClickedStave(), row.lastStave) << row.name;
         EXPECT_EQ(ClickStemMark(s.score, page, nullptr), row.second) << row.name;
         EXPECT_FALSE(Marked(writer.At(chord + 24))) << row.name << ": toggled back";
     }

@@ -148,14 +148,12 @@ TEST(NoteHitTest, HitTestNoteReachesTheScoreThroughItsHost)
     ClickStave s;
     {
         HostLookupScope lookup(s.host, s.score.context);
-        SetCurrentScoreHeader(s.score.header);
-        EXPECT_EQ(HitTestNote(0, 100 + 305, 200 + 17), s.noteOf(s.a));
-        EXPECT_EQ(HitTestNote(0, 100 + 312, 200 + 17), -1);
-        SetCurrentScoreHeader(nullptr);
-        EXPECT_EQ(HitTestNote(0, 100 + 305, 200 + 17), -1) << "no version";
-        SetCurrentScoreHeader(s.score.header);
+        EXPECT_EQ(HitTestNote(s.score.context, 0, 100 + 305, 200 + 17), s.noteOf(s.a));
+        EXPECT_EQ(HitTestNote(s.score.context, 0, 100 + 312, 200 + 17), -1);
+        EXPECT_EQ(HitTestNote(nullptr, 0, 100 + 305, 200 + 17), -1) << "no version";
     }
     TestScoreHost other(s.score);
     HostLookupScope lookup(other, nullptr);
-    EXPECT_EQ(HitTestNote(0, 100 + 305, 200 + 17), -1) << "a version without a host";
+    EXPECT_EQ(HitTestNote(s.score.context, 0, 100 + 305, 200 + 17), -1)
+        << "a version without a host";
 }

@@ -1,6 +1,7 @@
 #include "store/object_stream.h"
 #include "store/score_access.h"
 #include "store/score_cursor.h"
+#include "store/score_header.h"
 #include "store/stave_files.h"
 #include "store/tree_copy.h"
 #include "store/tree_insert.h"
@@ -343,6 +344,39 @@ TEST(UndoJournal, CancellingABegunEditRemovesItsEntries)
     CancelJournalEntry(score.header);
     EXPECT_EQ(platform::BlockCount(), blocks) << "the before-snapshot is freed";
     EXPECT_EQ(CanUndo(score.header), 0);
+}
+
+// Code that holds a version finds its score by it, whichever score is
+// current: every version of the ring and the scratch one belong to their
+// header, and a version of no open score to none.
+TEST(UndoJournal, EveryVersionFindsItsHeader)
+{
+    FailingFiles files;
+    JournalScore first;
+    JournalScore second;
+    ScoreContext* older = GetActiveScoreContext(first.header);
+    ScoreContext* newer = structuralStep(first.header, appendStave);
+    ScoreContext* scratch = PrepareScratch(first.header);
+    ASSERT_NE(scratch, nullptr);
+    ScoreContext unknown{};
+    const CCurrentScoreScope current(second.header);
+    struct Row {
+        const char* name;
+        const ScoreContext* version;
+        ScoreHeader* header;
+    };
+    const Row rows[] = {
+        {"an older version", older, first.header},
+        {"the active version", newer, first.header},
+        {"the scratch version", scratch, first.header},
+        {"another score's version", second.context, second.header},
+        {"a version of no score", &unknown, nullptr},
+        {"no version", nullptr, nullptr},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(FindHeaderOfVersion(row.version), row.header) << row.name;
+    EXPECT_EQ(GetCurrentScoreHeader(), second.header) << "the lookup switches nothing";
+    FreeScratch(first.header);
 }
 
 TEST(UndoJournalModel, RandomEditsUndoToEverySnapshotTakenBeforeThem)

@@ -239,7 +239,7 @@ TEST(LyricDrawing, ALyricFontThatCannotBeMadeEndsTheRowWithTheContextPutBack)
     CTextCursor typed(&d.score, 1, text);
     typed.SetText("\x04\x01typed");
     typed.SetTextAttr(2);
-    d.score.m_TextEditor.BeginEdit(d.score.GetScorePos(1), text, typed.GetText(), 0);
+    d.score.Interaction().TextEditor().BeginEdit(d.score.GetScorePos(1), text, typed.GetText(), 0);
     const CFont* before = d.dc->GetCurrentFont();
     const COLORREF colour = d.dc->SetTextColor(RGB(1, 2, 3));
     EXPECT_EQ(d.DrawRow(), 0);

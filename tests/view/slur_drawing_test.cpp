@@ -93,7 +93,7 @@ TEST(SlurDrawing, WhileShapesAreEditedThePointsThatMoveCarryHandles)
         StaffDrawing d;
         CNotationDrawing notation{d.score, d.renderer};
         d.renderer.m_pSeams = &notation;
-        d.score.m_ShapeState.m_nState = row.state;
+        d.score.Interaction().Shape().m_nState = row.state;
         d.NewImage();
         CurveRecord(d, row.type);
         d.DrawRow();

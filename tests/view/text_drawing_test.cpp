@@ -99,7 +99,7 @@ TEST(TextMeasure, AFittedTextFillsItsBoxToACharacterWidthStep)
     StaffDrawing d;
     d.NewImage();
     ImageView view(*d.image);
-    d.score.m_pView = &view;
+    d.score.Interaction().AttachView(&view);
     const int style = fittedStyle(d.score);
     const int text = newText(d,
                              "\x04\x01"
@@ -138,7 +138,7 @@ TEST(TextMeasure, AFittedTextFillsItsBoxToACharacterWidthStep)
     EXPECT_NEAR(ink->width(), widthAt(fittedWidth, "Andante"), step);
 
     EXPECT_EQ(MeasureTextRecord(d.score, 1, -1), -1);
-    d.score.m_pView = nullptr;
+    d.score.Interaction().DetachView(&view);
     EXPECT_EQ(MeasureTextRecord(d.score, 1, text), -1) << "no view to measure with";
 }
 
@@ -148,7 +148,7 @@ TEST(TextDrawing, TheEditedTextIsDrawnOnGreyWithItsSelectionInverted)
     d.NewImage();
     const int text = newText(d, "\x04\x01Presto", 2, StaveBox(100, -300, 900, -100));
     d.Record(0, text)[18] = 0;
-    CTextEditor& editor = d.score.m_TextEditor;
+    CTextEditor& editor = d.score.Interaction().TextEditor();
     editor.BeginEdit(d.score.GetScorePos(1), text, CTextCursor(&d.score, 1, text).GetText(), 0);
     ASSERT_TRUE(editor.IsEditing());
     // "Presto" with "est" selected: positions count the line's two mark bytes.

@@ -65,7 +65,7 @@ ArpeggioRecord* FindInStave(ScoreContext* context, int cursor, int id)
 int FindArpeggioById(CScore& score, int id, int stave)
 {
     ScoreContext* context = score.GetContext();
-    SetCurrentScoreHeader(score.GetHeader());
+    const CCurrentScoreScope current(score.GetHeader());
     if (stave < 0 || stave >= GetStaveCount(context, 0))
         return -1;
     CCursorPlace place(score, 0);
@@ -77,7 +77,7 @@ int FindArpeggioById(CScore& score, int id, int stave)
 int LinkArpeggios(CScore& score)
 {
     ScoreContext* context = score.GetContext();
-    SetCurrentScoreHeader(score.GetHeader());
+    const CCurrentScoreScope current(score.GetHeader());
     const int n = GetStaveCount(context, 0);
     if (n <= 1)
         return 1;

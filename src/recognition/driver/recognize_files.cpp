@@ -20,6 +20,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 
 namespace
@@ -40,8 +41,7 @@ class CRecognitionRun
 public:
     explicit CRecognitionRun(ScoreHeader* header) : m_pHeader(header)
     {
-        if (IMidiLink* link = GetMidiLink())
-            link->EnableMidiSync(false);
+        m_SyncPause.emplace();
         SetUndoGate(header, 0);
         EnableUndo(header, 0);
         ProgressBegin(IDS_PROGRESS_RECOGNITION, true);
@@ -49,8 +49,7 @@ public:
     ~CRecognitionRun()
     {
         ProgressEnd();
-        if (IMidiLink* link = GetMidiLink())
-            link->EnableMidiSync(true);
+        m_SyncPause.reset();
         SetUndoGate(m_pHeader, 1);
         EnableUndo(m_pHeader, 1);
     }
@@ -59,6 +58,7 @@ public:
 
 private:
     ScoreHeader* m_pHeader;
+    std::optional<CMidiSyncPause> m_SyncPause;
 };
 
 std::string FileName(const char* path)

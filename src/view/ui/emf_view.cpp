@@ -95,8 +95,8 @@ CEMFView::CEMFView(CEMFDoc& document, std::uint32_t* modeFlags, QWidget* parent)
 // The Zoom Window forgets the view; with no view left it shows nothing.
 CEMFView::~CEMFView()
 {
-    if (CScore* score = m_Document.GetScore(); score != nullptr && score->m_pView == this)
-        score->m_pView = nullptr;
+    if (CScore* score = m_Document.GetScore())
+        score->Interaction().DetachView(this);
     CZoomWnd* zoom = CZoomWnd::Get();
     if (zoom == nullptr || zoom->RemoveSource(this) != 0)
         return;
@@ -294,8 +294,8 @@ void CEMFView::wheelEvent(QWheelEvent* event)
 void CEMFView::OnUpdate(int hint, const ViewHintRecord* record)
 {
     // The score's editing reaches its view through this from now on.
-    if (CScore* score = m_Document.GetScore(); score != nullptr && score->m_pView == nullptr && !IsImagePane())
-        score->m_pView = this;
+    if (CScore* score = m_Document.GetScore(); score != nullptr && !IsImagePane())
+        score->Interaction().AttachView(this);
     std::uint32_t* modes = m_pPage->m_pModeFlags;
     if ((m_pPage->m_nViewFlags & kViewFlagSkipUpdate) != 0) {
         m_pPage->m_nViewFlags &= ~kViewFlagSkipUpdate;

@@ -148,7 +148,7 @@ void CEMFView::keyReleaseEvent(QKeyEvent* event)
 
 void CEMFView::repaintTextEditor()
 {
-    const LRect& box = m_Document.GetScore()->m_TextEditor.m_rcBox;
+    const LRect& box = m_Document.GetScore()->Interaction().TextEditor().m_rcBox;
     repaintAllViews({box.left - kTextRepaintMargin, box.top - kTextRepaintMargin,
                      box.right + kTextRepaintMargin, box.bottom + kTextRepaintMargin},
                     true);
@@ -157,16 +157,16 @@ void CEMFView::repaintTextEditor()
 bool CEMFView::textKeyDown(int key, int modifiers)
 {
     CScore& score = *m_Document.GetScore();
-    CTextEditor& text = score.m_TextEditor;
+    CTextEditor& text = score.Interaction().TextEditor();
     const bool lyric = TheEditorState().GetCurrentTool() == tool_id::kLyric;
     if (!lyric && (key == VK_ESCAPE || key == VK_RETURN)) {
         m_pTextServices->EndTextEdit();
         // A text the tool made in Insert mode goes back there when its
         // typing ends.
-        if ((score.m_dwTextEntryFlags & kModeInsert) != 0) {
+        if ((score.Interaction().TextEntryMode() & kModeInsert) != 0) {
             TheEditorState().SetModeBits(kModeMask, kModeInsert);
             TheEditorState().RefreshToolCursor(0);
-            score.m_dwTextEntryFlags = 0;
+            score.Interaction().ForgetTextEntryMode();
         }
         repaintTextEditor();
         return true;
@@ -191,7 +191,7 @@ void CEMFView::OnChar(int character)
     if ((tool != kTextToolId && tool != tool_id::kLyric) || !textBeingEdited())
         return;
     CScore& score = *m_Document.GetScore();
-    CTextEditor& text = score.m_TextEditor;
+    CTextEditor& text = score.Interaction().TextEditor();
     if (tool == tool_id::kLyric) {
         if (ViewEditSeams().OnLyricKey(score, character, 1) == 0) {
             if (text.OnChar(character) == 0)

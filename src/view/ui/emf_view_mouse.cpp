@@ -195,7 +195,7 @@ SPoint CEMFView::unscaledOffset(SPoint offset) const
 bool CEMFView::dragHeld() const
 {
     const CScore& score = *m_Document.GetScore();
-    return score.m_ShapeState.m_nHeldObject != -1 || score.m_DragTracker.HoldsItems();
+    return score.Interaction().Shape().m_nHeldObject != -1 || score.Interaction().DragTracker().HoldsItems();
 }
 
 bool CEMFView::controllersTakeMouse() const
@@ -206,7 +206,7 @@ bool CEMFView::controllersTakeMouse() const
 
 bool CEMFView::textBeingEdited() const
 {
-    return m_Document.GetScore()->m_TextEditor.IsEditing();
+    return m_Document.GetScore()->Interaction().TextEditor().IsEditing();
 }
 
 void CEMFView::setModified()
@@ -273,7 +273,7 @@ void CEMFView::OnLButtonDown(int flags, QPoint client)
     }
     const SPoint offset = unscaledOffset(points.pageOffset);
     if (textBeingEdited()) {
-        CTextEditor& text = score.m_TextEditor;
+        CTextEditor& text = score.Interaction().TextEditor();
         text.SetOrigin(offset.x, offset.y);
         const CScaleRatio& ratio = m_pPage->Ratio();
         text.SetClickPoint(ratio.Unscale(points.page.x), ratio.Unscale(points.page.y), true,
@@ -284,7 +284,7 @@ void CEMFView::OnLButtonDown(int flags, QPoint client)
     // rectangle without a tool, where Ctrl adds to the selection.
     const int action = GetMouseActionFlags(editor.GetCurrentTool(), editor.ModeWord(),
                                            (flags & MK_RBUTTON) != 0);
-    if (score.m_ShapeState.m_nState == kShapeOff && (flags & (MK_CONTROL | MK_SHIFT)) == MK_CONTROL &&
+    if (score.Interaction().Shape().m_nState == kShapeOff && (flags & (MK_CONTROL | MK_SHIFT)) == MK_CONTROL &&
         (action & (kMouseTrackRect | kMouseApplyTool)) != kMouseTrackRect) {
         if ((editor.ModeWord() & kModeMask) != kModeChange)
             editor.SetModeBits(kModeMask, kModeInsert);
@@ -313,7 +313,7 @@ bool CEMFView::beginShapeDrag(const MousePoints& points)
     LRect rect{};
     int begun = 0;
     if (systemHoldsMarks())
-        begun = score.m_DragTracker.Begin(score, at.x, at.y, &rect) ? 1 : 0;
+        begun = score.Interaction().DragTracker().Begin(score, at.x, at.y, &rect) ? 1 : 0;
     if (begun == 0) {
         const CStaffMetrics metrics = StaffMetricsOf(score.GetContext(), 0, &ratio);
         begun = ShapeHitTest(score, at.x, at.y, rect, metrics);
@@ -345,12 +345,12 @@ bool CEMFView::pressDispatch(int flags, const MousePoints& points)
     if (seams.BeginDrag(ViewDrag::TitleArea, score, points.score, points.score) != 0)
         return true;
     if ((editor.ModeWord() & (kModePaste | kModePasteReplace)) != 0) {
-        const int pasted =
+        const SelectionChange pasted =
             seams.PasteAtClick(m_Document, points.score, (editor.ModeWord() & kModePasteReplace) != 0);
-        if (pasted == 1) {
+        if (pasted == kDeletedStaffContent) {
             setModified();
             repaintAllViews({}, false);
-        } else if (pasted == 3 || pasted == 5) {
+        } else if (ChangesWholeSystems(pasted)) {
             setModified();
             m_Document.UpdateAllViews(kHintRedrawAll, ViewHintRecord{});
         }
@@ -410,7 +410,7 @@ bool CEMFView::pressDispatch(int flags, const MousePoints& points)
         return true;
     }
     if ((m_nMouseAction & kMouseSetVoice) != 0) {
-        if (SetVoiceAtPoint(score, points.edit, score.m_nVoiceSelect - 1) != 0) {
+        if (SetVoiceAtPoint(score, points.edit, score.ChosenVoice() - 1) != 0) {
             SRect stave{};
             score.GetStaveRect(0, stave);
             const int height = stave.bottom - stave.top;
@@ -487,7 +487,7 @@ void CEMFView::OnMouseMove(int flags, QPoint client)
     CScore& score = *m_Document.GetScore();
     const CScaleRatio& ratio = m_pPage->Ratio();
     if ((flags & MK_LBUTTON) != 0 && textBeingEdited()) {
-        CTextEditor& text = score.m_TextEditor;
+        CTextEditor& text = score.Interaction().TextEditor();
         text.SetClickPoint(ratio.Unscale(points.page.x), ratio.Unscale(points.page.y), false, 0);
         if (extendTextSelection())
             repaintTextEditor();
@@ -519,7 +519,7 @@ void CEMFView::OnMouseMove(int flags, QPoint client)
         (editor.ModeWord() & (kModeInsert | kModeChange)) != 0 && textBeingEdited())
         return;
     if (shapeTakesMouse(editor.ModeWord())) {
-        if (score.m_ShapeState.m_nState == kShapeArmed &&
+        if (score.Interaction().Shape().m_nState == kShapeArmed &&
             TrackActiveStaff(points.score, rect) == 1) {
             rect.Offset(offset.x, offset.y);
             repaintAllViews(rect, false);
@@ -527,9 +527,9 @@ void CEMFView::OnMouseMove(int flags, QPoint client)
         const SPoint at{ratio.Unscale(points.page.x), ratio.Unscale(points.page.y)};
         LRect step{};
         int moved = 0;
-        if (score.m_DragTracker.HoldsItems()) {
-            moved = score.m_DragTracker.Move(score, at.x, at.y, &step, &ratio) ? 1 : 0;
-        } else if (score.m_ShapeState.m_nHeldObject != -1) {
+        if (score.Interaction().DragTracker().HoldsItems()) {
+            moved = score.Interaction().DragTracker().Move(score, at.x, at.y, &step, &ratio) ? 1 : 0;
+        } else if (score.Interaction().Shape().m_nHeldObject != -1) {
             const CStaffMetrics metrics = StaffMetricsOf(score.GetContext(), 0, &ratio);
             bool clamped = false;
             moved = ShapeDrag(score, at.x, at.y, step, metrics, clamped);
@@ -601,8 +601,8 @@ void CEMFView::OnLButtonUp(int flags, QPoint client)
             return;
         LRect rect{};
         int dropped = 0;
-        if (score.m_DragTracker.HoldsItems()) {
-            score.m_DragTracker.Drop(score, points.edit.x, &rect, &m_pPage->Ratio());
+        if (score.Interaction().DragTracker().HoldsItems()) {
+            score.Interaction().DragTracker().Drop(score, points.edit.x, &rect, &m_pPage->Ratio());
             dropped = 1;
         } else {
             const ToolViewExtras extras = toolExtras();

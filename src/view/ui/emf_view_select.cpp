@@ -214,7 +214,7 @@ int CEMFView::SelectInRect(int cursor, LRect& rect, int mode)
                 return 0;
             }
             LRect area{};
-            const int before = score.m_nMarkedCount;
+            const int before = score.MarkedCount();
             CollectDirtyRect(score, cursor, &area);
             rect = before != 0 ? grown(area, kClearedMargin, kClearedMargin) : LRect{};
             return 0;
@@ -255,7 +255,7 @@ int CEMFView::selectInStrip(int cursor, LRect& rect, bool keep, bool select, int
             area.Offset(origin.x, origin.y);
             JoinRect(before, area);
         }
-        score.m_nMarkedCount = 0;
+        score.SetMarkedCount(0);
     }
     LRect after{};
     int selected = 0;
@@ -280,15 +280,15 @@ int CEMFView::selectInStrip(int cursor, LRect& rect, bool keep, bool select, int
             SelectSystemsInRect(score, page.m_nCursor, part);
         else
             SelectObjectsInRect(score, page.m_nCursor, part, false, mode);
-        answer = score.m_nMarkedCount != 0 ? 1 : 0;
+        answer = score.MarkedCount() != 0 ? 1 : 0;
         if (answer == 0)
             break;
-        selected += score.m_nMarkedCount;
+        selected += score.MarkedCount();
         part.Offset(origin.x, origin.y);
         JoinRect(after, part);
         found = page.NextPageBand(band);
     }
-    score.m_nMarkedCount = selected;
+    score.SetMarkedCount(selected);
     rect = changedMarks(before, after, cleared == selected);
     if (!rect.IsEmpty() && !vertical) {
         // Side by side, pages of different heights: the area takes the
@@ -368,7 +368,7 @@ int CEMFView::ApplyToolInRect(int /*flags*/, LRect rect, SPoint pageOffset)
     CScore& score = *m_Document.GetScore();
     CEditorState& editor = TheEditorState();
     const int tool = editor.GetCurrentTool();
-    const CTextEditor& text = score.m_TextEditor;
+    const CTextEditor& text = score.Interaction().TextEditor();
     const LRect before = text.IsEditing() ? grown(text.m_rcBox, kTextRepaintMargin, kTextRepaintMargin)
                                           : LRect{};
     const ToolViewExtras extras = toolExtras();

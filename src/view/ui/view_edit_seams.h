@@ -8,6 +8,7 @@
 
 #include "platform/rect.h"
 #include "platform/service_slot.h"
+#include "vovdoc/selection_change.h"
 
 class CEMFDoc;
 class CScore;
@@ -51,7 +52,10 @@ public:
     virtual int MarkSpanNote(CScore&, SPoint /*edit*/, LRect& /*rect*/) { return -1; }
     // The clipboard's score selection pasted at the score point: 1 the view
     // repaints its area, 3 and 5 the score was laid out again; 0 nothing.
-    virtual int PasteAtClick(CEMFDoc&, SPoint /*score*/, bool /*replace*/) { return 0; }
+    virtual SelectionChange PasteAtClick(CEMFDoc&, SPoint /*score*/, bool /*replace*/)
+    {
+        return kDeletedNothing;
+    }
 
     // ---- Lyric typing ---------------------------------------------------------------
     // A key (`isChar` 0) or character (1) for the lyric being typed: 1 when

@@ -8,7 +8,7 @@
 
 bool CViewTextServices::StoreEditedText()
 {
-    CTextEditor& editor = m_Score.m_TextEditor;
+    CTextEditor& editor = m_Score.Interaction().TextEditor();
     if (!editor.IsEditing() || editor.m_bLyricMode)
         return false;
     if (m_Score.SelectScorePos(0, editor.m_dwStavePos) == kPosRefused)
@@ -21,7 +21,7 @@ bool CViewTextServices::StoreEditedText()
 
 void CViewTextServices::EndTextEdit()
 {
-    CTextEditor& editor = m_Score.m_TextEditor;
+    CTextEditor& editor = m_Score.Interaction().TextEditor();
     if (!editor.IsEditing())
         return;
     StoreEditedText();
@@ -37,7 +37,7 @@ void CViewTextServices::ReloadToolCursor()
 
 bool CViewTextServices::CaretToRecordedPoint(CDC& dc, const CScaleRatio* ratio)
 {
-    CTextEditor& editor = m_Score.m_TextEditor;
+    CTextEditor& editor = m_Score.Interaction().TextEditor();
     if (!editor.IsEditing() || editor.m_bLyricMode ||
         m_Score.SelectScorePos(0, editor.m_dwStavePos) == kPosRefused)
         return false;

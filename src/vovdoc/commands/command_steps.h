@@ -1,7 +1,8 @@
 #pragma once
 // The common steps of the document's score-wide commands: the redraw hint
 // after a content change, the MIDI image's rebuild, and automatic MIDI
-// refresh switched off while a command changes many records.
+// refresh switched off while a command changes many records (CMidiSyncPause,
+// store/midi_link.h).
 
 #include "store/midi_link.h"
 
@@ -9,28 +10,6 @@
 inline constexpr int kContentChangedHint = 1;
 // The progress a whole rebuild of the MIDI image reports.
 inline constexpr int kMidiRebuildProgress = 256;
-
-// Switches the automatic MIDI refresh off for as long as it lives and puts
-// the previous state back.
-class CMidiSyncOff
-{
-public:
-    CMidiSyncOff()
-    {
-        if (IMidiLink* link = GetMidiLink())
-            m_bWasOn = link->EnableMidiSync(false);
-    }
-    ~CMidiSyncOff()
-    {
-        if (IMidiLink* link = GetMidiLink())
-            link->EnableMidiSync(m_bWasOn);
-    }
-    CMidiSyncOff(const CMidiSyncOff&) = delete;
-    CMidiSyncOff& operator=(const CMidiSyncOff&) = delete;
-
-private:
-    bool m_bWasOn = true;
-};
 
 // Rebuilds the MIDI image of the cursor's score part.
 inline void RebuildScoreMidi(ScoreContext* context, int cursor)

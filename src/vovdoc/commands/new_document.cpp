@@ -76,7 +76,7 @@ int CreateFromNewDocDialog(CEMFDoc& doc, NewScoreSettings& record)
     nameBoundMidi(doc);
     CScore& score = *doc.GetScore();
     {
-        const CMidiSyncOff syncOff;
+        const CMidiSyncPause syncOff;
         if (score.CreateNewScore(record) == 0) {
             doc.DeleteContents();
             return 0;

@@ -182,7 +182,7 @@ void MergeBarlinesInTransaction(ScoreContext* context)
     }
     CScore& score = *doc->GetScore();
     {
-        const CMidiSyncOff syncOff;
+        const CMidiSyncPause syncOff;
         MergeCloseBarlinesIn(score.GetContext(), kScorePartLevel, false);
         RelayoutBarlines(score, kScorePartLevel);
     }

@@ -42,20 +42,7 @@ public:
 private:
     CScore& m_Score;
     // Switched back on before the rebuild.
-    std::optional<CMidiSyncOff> m_SyncOff;
-};
-
-// One undoable edit of the whole score, recorded when it ends.
-class CWholeScoreEdit
-{
-public:
-    explicit CWholeScoreEdit(CScore& score) : m_Score(score) { m_Score.BeginEdit(kWholeScoreEdit); }
-    ~CWholeScoreEdit() { m_Score.EndEdit(true); }
-    CWholeScoreEdit(const CWholeScoreEdit&) = delete;
-    CWholeScoreEdit& operator=(const CWholeScoreEdit&) = delete;
-
-private:
-    CScore& m_Score;
+    std::optional<CMidiSyncPause> m_SyncOff;
 };
 
 void changed(CEMFDoc& doc)
@@ -98,7 +85,7 @@ int OnUnifySignatures(CEMFDoc& doc, IScoreWideDialogs& dialogs)
     if (!dialogs.UnifyScore(choice))
         return 0;
     const CBatchMidi batch(*score);
-    const CWholeScoreEdit edit(*score);
+    const CUndoableEdit edit(*score, kWholeScoreEdit);
     if (choice.m_bClefs) {
         UnifyClefs(score->GetContext(), choice.m_bClefsFromFirstMeasure ? 1 : 0);
         changed(doc);
@@ -136,7 +123,7 @@ int OnUnifyAfterRecognition(CEMFDoc& doc, IScoreWideDialogs& dialogs, std::uint3
     if ((flags & kDocUnifyAfterRecognition) == 0)
         return 0;
     const CBatchMidi batch(*score);
-    const CWholeScoreEdit edit(*score);
+    const CUndoableEdit edit(*score, kWholeScoreEdit);
     UnifyTimeSignatures(score->GetContext(), 0);
     UnifyKeySignatures(score->GetContext(), 0);
     changed(doc);

@@ -19,6 +19,8 @@
 #include "vovdoc/score_object.h"
 #include "vovdoc/vovdoc_strings.h"
 
+#include <optional>
+
 namespace
 {
 
@@ -116,7 +118,7 @@ bool deleteMarkedSystems(CScoreCore& score)
     return deleted;
 }
 
-int deleteSystems(CEMFDoc& doc, CScore& score, bool undoable)
+SelectionChange deleteSystems(CEMFDoc& doc, CScore& score, bool undoable)
 {
     ScoreContext* context = score.GetContext();
     if (score.CountScorePartSystems(kCursor) <= 1) {
@@ -142,13 +144,14 @@ int deleteSystems(CEMFDoc& doc, CScore& score, bool undoable)
     return deleted ? kDeletedSystems : kDeletedNothing;
 }
 
-int deleteStaffContent(CEMFDoc& doc, CScore& score, bool undoable)
+SelectionChange deleteStaffContent(CEMFDoc& doc, CScore& score, bool undoable)
 {
     ScoreContext* context = score.GetContext();
     const int firstStave = score.GetStaveIndex(kCursor);
     const ScorePos here = score.GetScorePos(kCursor);
     ScorePos back = here;
     int level = kSystemEdit;
+    std::optional<CUndoableEdit> edit;
     if (undoable) {
         const int ties = GetMarkedTieState(context, kCursor);
         if (ties == kTieEndOnly) {
@@ -161,10 +164,10 @@ int deleteStaffContent(CEMFDoc& doc, CScore& score, bool undoable)
         const int glissando = MinGlissandoPartnerCode(context, kCursor);
         if (glissando > 0 && glissando < 256)
             level = kWholeScoreStaffEdit;
-        score.BeginEdit(level);
+        edit.emplace(score, level);
     }
     {
-        const CMidiSyncOff syncOff;
+        const CMidiSyncPause syncOff;
         UnselectStave(context, kCursor);
         for (int stave = firstStave; SelectStave(context, kCursor, stave); ++stave) {
             bool wholeRest = false;
@@ -187,9 +190,9 @@ int deleteStaffContent(CEMFDoc& doc, CScore& score, bool undoable)
         if (back != here) {
             const CCursorGuard keep(&score, kCursor, false);
             score.CheckScorePos(back, kCursor);
-            score.EndEdit(true);
+            edit->End(true);
         } else {
-            score.EndEdit(true);
+            edit->End(true);
         }
     }
     UnselectStave(score.GetContext(), kCursor);
@@ -199,14 +202,15 @@ int deleteStaffContent(CEMFDoc& doc, CScore& score, bool undoable)
 
 } // namespace
 
-int DeleteSelection(CEMFDoc& doc, bool undoable, CScore* given, const ScorePartRemover& removePart)
+SelectionChange DeleteSelection(CEMFDoc& doc, bool undoable, CScore* given,
+                                const ScorePartRemover& removePart)
 {
     CScore* score = given != nullptr ? given : doc.GetScore();
     if (score == nullptr)
         return kDeletedNothing;
     if ((doc.m_bControllerPane & 0x0F) != 0)
         score->RefreshControllers(true);
-    int result = kDeletedNothing;
+    SelectionChange result = kDeletedNothing;
     if (score->IsScorePartSelected(kCursor)) {
         if (score->GetScorePartCount() <= 1) {
             tell(IDS_LAST_PART);
@@ -224,37 +228,37 @@ int DeleteSelection(CEMFDoc& doc, bool undoable, CScore* given, const ScorePartR
     return result;
 }
 
-int CutSelection(CEMFDoc& doc, IScoreClipboard& clipboard)
+SelectionChange CutSelection(CEMFDoc& doc, IScoreClipboard& clipboard)
 {
     if (doc.GetHeader() == nullptr || CopySelectionToClipboard(doc.GetHeader(), clipboard) == 0)
         return kDeletedNothing;
     return DeleteSelection(doc, true);
 }
 
-int PasteFromClipboard(CEMFDoc& doc, const IScoreClipboard& clipboard, const VovObject* target,
-                       bool /*replace*/)
+SelectionChange PasteFromClipboard(CEMFDoc& doc, const IScoreClipboard& clipboard,
+                                   const VovObject* target, bool /*replace*/)
 {
     CScore* score = doc.GetScore();
     if (score == nullptr || !clipboard.HasScoreBlock())
-        return 0;
+        return kDeletedNothing;
     if ((doc.m_bControllerPane & 0x0F) != 0)
         score->RefreshControllers(true);
     const std::vector<std::uint8_t> block = clipboard.GetScoreBlock();
     if (block.empty())
-        return 0;
+        return kDeletedNothing;
     ScoreClipboardLayout layout;
     ClipboardError error;
     if (!WalkScoreClipboard(block.data(), block.size(), layout, error))
-        return 0;
+        return kDeletedNothing;
     // Only staff content and systems have a way into a score.
     if (layout.m_nKind != SK_STAFF_CONTENT && layout.m_nKind != SK_SYSTEM)
-        return 0;
+        return kDeletedNothing;
     if (target == nullptr) {
         SPoint anchor{-1, -1};
         if (ClassifySelection(score->GetContext(), anchor) != layout.m_nKind)
-            return 0;
+            return kDeletedNothing;
     }
     // The paste workers that insert staff content and systems are still to
     // come; until then the checked block is pasted nowhere.
-    return 0;
+    return kDeletedNothing;
 }

@@ -4,18 +4,14 @@
 // copies it to the score clipboard first, and Paste reads and checks the
 // clipboard's block before anything is changed.
 
+#include "vovdoc/selection_change.h"
+
 #include <functional>
 
 class CEMFDoc;
 class CScore;
 class IScoreClipboard;
 struct VovObject;
-
-// DeleteSelection's results.
-inline constexpr int kDeletedNothing = 0;
-inline constexpr int kDeletedStaffContent = 1;
-inline constexpr int kDeletedSystems = 3;
-inline constexpr int kDeletedScorePart = 5;
 
 // The Remove score part command, which asks first (the structural commands
 // give it).
@@ -29,13 +25,13 @@ using ScorePartRemover = std::function<void(CEMFDoc& doc)>;
 // the marked records of the first stave holding any and of every stave
 // after it in that system, undoable in one edit (reaching into the previous
 // system when a tie goes back there). The views are redrawn. Returns one of
-// the kDeleted results.
-int DeleteSelection(CEMFDoc& doc, bool undoable, CScore* score = nullptr,
+// the kDeleted results (selection_change.h).
+[[nodiscard]] SelectionChange DeleteSelection(CEMFDoc& doc, bool undoable, CScore* score = nullptr,
                     const ScorePartRemover& removePart = {});
 
 // Cut: the selection copied to the clipboard, then deleted (undoable).
 // DeleteSelection's result; nothing is deleted when the copy failed.
-int CutSelection(CEMFDoc& doc, IScoreClipboard& clipboard);
+[[nodiscard]] SelectionChange CutSelection(CEMFDoc& doc, IScoreClipboard& clipboard);
 
 // Paste: the clipboard's block is read whole and checked by the clipboard
 // walker; a damaged block, a block of a whole score part or page (which has
@@ -43,5 +39,5 @@ int CutSelection(CEMFDoc& doc, IScoreClipboard& clipboard);
 // nothing. The pasting of staff content and systems waits for its workers:
 // until they exist nothing is pasted either. Returns the kind pasted, 0 for
 // none; the score is left unchanged.
-int PasteFromClipboard(CEMFDoc& doc, const IScoreClipboard& clipboard, const VovObject* target,
-                       bool replace);
+[[nodiscard]] SelectionChange PasteFromClipboard(CEMFDoc& doc, const IScoreClipboard& clipboard,
+                                                 const VovObject* target, bool replace);

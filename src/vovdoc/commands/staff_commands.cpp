@@ -174,7 +174,7 @@ StructureResult InsertStaff(CEMFDoc& doc, bool below)
     SystemStaffTable table = *live;
     const int number = GetSystemNumber(score->GetContext());
     {
-        const CMidiSyncOff syncOff;
+        const CMidiSyncPause syncOff;
         int added = -1;
         {
             CScoreCore working(doc.GetHeader(), nullptr);
@@ -218,7 +218,7 @@ StructureResult RemoveStaff(CEMFDoc& doc)
     if (StaffTable::RemoveEntry(table, score->GetStaveIndex(0)) < 0)
         return result;
     {
-        const CMidiSyncOff syncOff;
+        const CMidiSyncPause syncOff;
         const int number = GetSystemNumber(score->GetContext());
         {
             CScoreCore working(doc.GetHeader(), nullptr);

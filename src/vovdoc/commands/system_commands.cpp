@@ -68,7 +68,7 @@ StructureResult InsertSystem(CEMFDoc& doc, bool below)
     const int system = score->GetSystemIndex(0);
     const bool hasImages = score->HasPageImages(0) != 0;
     {
-        const CMidiSyncOff syncOff;
+        const CMidiSyncPause syncOff;
         const double indent = score->GetFirstSystemIndent(0);
         {
             CScoreCore working(doc.GetHeader(), nullptr);
@@ -126,7 +126,7 @@ StructureResult RemoveSystem(CEMFDoc& doc)
     if (!CanRemoveSystem(doc))
         return result;
     {
-        const CMidiSyncOff syncOff;
+        const CMidiSyncPause syncOff;
         const int scorePart = score->GetScorePartIndex(0);
         const double indent = score->GetFirstSystemIndent(0);
         {

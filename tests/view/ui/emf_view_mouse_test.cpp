@@ -355,9 +355,9 @@ TEST(ViewMouse, EdgeCases)
              TheEditorState().SetModeWord(kModeSelect);
              w.Click(middleOf(w, 0, 0, "clef"));
              w.SelectStave(0, 0);
-             ASSERT_NE(w.Score().m_nMarkedCount, 0);
+             ASSERT_NE(w.Score().MarkedCount(), 0);
              QTest::keyClick(w.view.get(), Qt::Key_Escape);
-             EXPECT_EQ(w.Score().m_nMarkedCount, 0);
+             EXPECT_EQ(w.Score().MarkedCount(), 0);
          }},
         {"a live selection dragged out to the left scrolls until 0",
          [](MouseWindow& w) {
@@ -466,18 +466,18 @@ TEST(ViewMouse, MovingTheMouseWhileTypingATextLeavesTheDocumentUnmodified)
     const QPoint at = middleOf(window, 0, 0, "clef") + QPoint(150, -40);
     window.Click(at);
     CScore& score = window.Score();
-    ASSERT_TRUE(score.m_TextEditor.IsEditing()) << "the text tool opened a text";
+    ASSERT_TRUE(score.Interaction().TextEditor().IsEditing()) << "the text tool opened a text";
     window.drawing.doc.SetModifiedFlag(false);
     const int updates = window.views.m_nUpdates;
     for (int step = 0; step < 10; ++step)
         window.Move(at + QPoint(step * 7, step * 3));
     EXPECT_FALSE(window.drawing.doc.IsModified());
     EXPECT_EQ(window.views.m_nUpdates, updates) << "no repaint of the whole view";
-    EXPECT_TRUE(score.m_TextEditor.IsEditing()) << "the typing goes on";
+    EXPECT_TRUE(score.Interaction().TextEditor().IsEditing()) << "the typing goes on";
     QTest::keyClicks(window.view.get(), "Allegro");
-    EXPECT_EQ(score.m_TextEditor.m_Text.GetText().find("Allegro") != std::string::npos, true);
+    EXPECT_EQ(score.Interaction().TextEditor().m_Text.GetText().find("Allegro") != std::string::npos, true);
     QTest::keyClick(window.view.get(), Qt::Key_Return);
-    EXPECT_FALSE(score.m_TextEditor.IsEditing());
+    EXPECT_FALSE(score.Interaction().TextEditor().IsEditing());
     window.SelectStave(0, 0);
     const int text = window.Find("text");
     ASSERT_GE(text, 0);
@@ -507,22 +507,22 @@ TEST(ViewKeys, EndingATextMadeInInsertModeGoesBackToInsert)
         editor.SelectTool(kTextToolId);
         const QPoint at = middleOf(window, 0, 0, "clef") + QPoint(150, -40);
         window.Click(at);
-        ASSERT_TRUE(score.m_TextEditor.IsEditing());
+        ASSERT_TRUE(score.Interaction().TextEditor().IsEditing());
         if (row.openInChange) {
             QTest::keyClicks(window.view.get(), "Tempo");
             QTest::keyClick(window.view.get(), Qt::Key_Return);
             ASSERT_EQ(editor.ModeWord() & kModeMask, kModeInsert);
             editor.SetModeWord(kModeChange);
             window.Click(at + QPoint(2, 2));
-            ASSERT_TRUE(score.m_TextEditor.IsEditing()) << "the text under the click opened";
+            ASSERT_TRUE(score.Interaction().TextEditor().IsEditing()) << "the text under the click opened";
         }
         EXPECT_EQ(editor.ModeWord() & kModeMask, kModeChange) << "typing happens in Change";
         QTest::keyClicks(window.view.get(), "Allegro");
         EXPECT_EQ(editor.ModeWord() & kModeMask, kModeChange);
         QTest::keyClick(window.view.get(), row.key);
-        EXPECT_FALSE(score.m_TextEditor.IsEditing());
+        EXPECT_FALSE(score.Interaction().TextEditor().IsEditing());
         EXPECT_EQ(editor.ModeWord() & kModeMask, row.after);
-        EXPECT_EQ(score.m_dwTextEntryFlags, 0u) << "the flags are spent";
+        EXPECT_EQ(score.Interaction().TextEntryMode(), 0u) << "the flags are spent";
     }
 }
 
@@ -587,14 +587,14 @@ TEST(ViewMouse, AClefDraggedInEditShapeIsOneUndoableEdit)
     ASSERT_GE(offset, 0);
     const std::vector<std::uint8_t> before = window.StaveBytes();
     TheEditorState().SetModeWord(kModeEditShape);
-    score.m_ShapeState.m_nState = kShapeArmed;
+    score.Interaction().Shape().m_nState = kShapeArmed;
     const QPoint grab = window.Client({(clef.left + clef.right) / 2, (clef.top + clef.bottom) / 2});
     window.Press(grab);
-    ASSERT_NE(score.m_ShapeState.m_nHeldObject, -1) << "the clef is held";
+    ASSERT_NE(score.Interaction().Shape().m_nHeldObject, -1) << "the clef is held";
     window.Move(grab + QPoint(10, 0));
     window.Move(grab + QPoint(25, 0));
     window.Release(grab + QPoint(25, 0));
-    EXPECT_EQ(score.m_ShapeState.m_nHeldObject, -1);
+    EXPECT_EQ(score.Interaction().Shape().m_nHeldObject, -1);
     EXPECT_TRUE(window.drawing.doc.IsModified());
     window.SelectStave(0, 0);
     EXPECT_NE(window.StaveBytes(), before) << "the clef moved";
@@ -608,7 +608,7 @@ TEST(ViewMouse, AClefDraggedInEditShapeIsOneUndoableEdit)
     window.Press({5, 5});
     window.Release({5, 5});
     EXPECT_FALSE(window.drawing.doc.IsModified());
-    score.m_ShapeState.m_nState = kShapeOff;
+    score.Interaction().Shape().m_nState = kShapeOff;
 }
 
 
@@ -652,15 +652,15 @@ TEST(ViewMouse, MarkedChordsDraggedInEditShapeAreOneUndoableEdit)
     ASSERT_EQ(before.size(), 3u);
 
     TheEditorState().SetModeWord(kModeEditShape);
-    score.m_ShapeState.m_nState = kShapeArmed;
+    score.Interaction().Shape().m_nState = kShapeArmed;
     const SPoint origin = score.GetStaveOrigin(0);
     const QPoint grab = window.Client({origin.x + before[0] + 5, origin.y + 20});
     window.Press(grab);
-    ASSERT_TRUE(score.m_DragTracker.HoldsItems()) << "the marked chords are held";
+    ASSERT_TRUE(score.Interaction().DragTracker().HoldsItems()) << "the marked chords are held";
     window.Move(grab + QPoint(10, 0));
     window.Move(grab + QPoint(20, 0));
     window.Release(grab + QPoint(20, 0));
-    EXPECT_FALSE(score.m_DragTracker.HoldsItems());
+    EXPECT_FALSE(score.Interaction().DragTracker().HoldsItems());
     EXPECT_TRUE(window.drawing.doc.IsModified());
     const std::vector<int> after = chordLefts();
     ASSERT_EQ(after.size(), 3u);
@@ -671,7 +671,7 @@ TEST(ViewMouse, MarkedChordsDraggedInEditShapeAreOneUndoableEdit)
     ASSERT_NE(Undo(score.GetHeader(), nullptr), 0);
     EXPECT_EQ(chordLefts(), before);
     EXPECT_EQ(CanUndo(score.GetHeader()), 0) << "one journal entry";
-    score.m_ShapeState.m_nState = kShapeOff;
+    score.Interaction().Shape().m_nState = kShapeOff;
 }
 
 } // namespace

@@ -196,12 +196,12 @@ TEST(ViewOverlays, AClickThatOnlyClearsTheMarksRepaintsThem)
     const QPoint grab = window.Client({(clef.left + clef.right) / 2, (clef.top + clef.bottom) / 2});
     TheEditorState().SetModeWord(kModeSelect);
     window.Click(grab);
-    ASSERT_NE(window.Score().m_nMarkedCount, 0);
+    ASSERT_NE(window.Score().MarkedCount(), 0);
     TheEditorState().SetModeWord(kModeInsert);
     PaintAreas paints(*view.viewport());
     paints.Settle();
     window.Click({700, 650});
-    EXPECT_EQ(window.Score().m_nMarkedCount, 0);
+    EXPECT_EQ(window.Score().MarkedCount(), 0);
     const QPoint topLeft = window.Client({clef.left, clef.top});
     const QPoint bottomRight = window.Client({clef.right, clef.bottom});
     EXPECT_TRUE(covers(paints.Painted(), QRect(topLeft, bottomRight)));
@@ -285,7 +285,7 @@ TEST(ViewStripSelection, RepaintsOnlyWhatChanged)
 
     SCOPED_TRACE("first marks: their area");
     expectRect(window.Select(overUpper), grownForStrip(upper));
-    ASSERT_NE(window.Score().m_nMarkedCount, 0);
+    ASSERT_NE(window.Score().MarkedCount(), 0);
     SCOPED_TRACE("the same marks again: nothing");
     EXPECT_TRUE(window.Select(overUpper).IsEmpty());
     SCOPED_TRACE("grown down over the second clef: the part below the first");
@@ -296,7 +296,7 @@ TEST(ViewStripSelection, RepaintsOnlyWhatChanged)
                grownForStrip({both.left, upper.bottom, both.right, both.bottom}));
     SCOPED_TRACE("a click that marks nothing clears: the old area");
     expectRect(window.Select(overUpper, 0), grownForStrip(upper));
-    EXPECT_EQ(window.Score().m_nMarkedCount, 0);
+    EXPECT_EQ(window.Score().MarkedCount(), 0);
 }
 
 TEST(ViewStripSelection, AHorizontalStripRepaintsTheHeightOfThePagesItSpans)
@@ -323,7 +323,7 @@ TEST(ViewStripSelection, AClickRepaintsTheMarksItChangedAlone)
     PaintAreas paints(*view.viewport());
     paints.Settle();
     window.Press(click);
-    ASSERT_NE(window.Score().m_nMarkedCount, 0) << "the clef is marked";
+    ASSERT_NE(window.Score().MarkedCount(), 0) << "the clef is marked";
     const QRegion painted = paints.Painted();
     LRect expected = grownForStrip(upper);
     ratio.ScaleRect(expected);

@@ -78,11 +78,11 @@ TEST(ScoreEdit, ACancelledWholeScoreEditLeavesNoEntry)
 TEST(ScoreEdit, NothingIsBracketedWhileAnObjectIsDragged)
 {
     EditedScore s;
-    s.score.m_ShapeState.m_nHeldObject = 3;
+    s.score.Interaction().Shape().m_nHeldObject = 3;
     s.score.BeginEdit(UA_STAVE);
     EXPECT_EQ(s.score.m_nPendingEdit, 0);
-    s.score.m_ShapeState.m_nHeldObject = -1;
-    s.score.m_TextEditor.BeginEdit(0, 16, "la", 0);
+    s.score.Interaction().Shape().m_nHeldObject = -1;
+    s.score.Interaction().TextEditor().BeginEdit(0, 16, "la", 0);
     s.score.BeginEdit(UA_STAVE);
     EXPECT_EQ(s.score.m_nPendingEdit, 0);
     EXPECT_EQ(CanUndo(s.header), 0);

@@ -56,10 +56,10 @@ TEST(ScoreObject, ANewScoreStartsClean)
     EXPECT_EQ(score.m_nFileVersion, 0);
     EXPECT_EQ(score.m_nChangesSinceAutoSave, 0u);
     EXPECT_EQ(score.m_TextStyles.GetCount(), 5);
-    EXPECT_EQ(score.m_ShapeState.m_nHeldObject, -1);
-    EXPECT_EQ(score.m_nVoiceSelect, 1);
-    EXPECT_EQ(score.m_PlayedNotes.m_anSlots[31][35], -1);
-    EXPECT_TRUE(HasTag(&score.m_DefaultChord, "guch"));
+    EXPECT_EQ(score.Interaction().Shape().m_nHeldObject, -1);
+    EXPECT_EQ(score.ChosenVoice(), 1);
+    EXPECT_EQ(score.PlayedNotes().m_anSlots[31][35], -1);
+    EXPECT_TRUE(HasTag(&score.DefaultChord(), "guch"));
     EXPECT_EQ(score.GetControllers(), nullptr) << "no controllers without their subsystem";
 }
 
@@ -75,17 +75,17 @@ TEST(ScoreObject, TheEditingStateStartsAsTheModeSays)
     SetEditModeWord(kModeEditShape | kModeInsert);
     CScore shaping(store.header, store.context);
     SetEditModeWord(mode);
-    EXPECT_EQ(inserting.m_ShapeState.m_nState, 0);
-    EXPECT_EQ(shaping.m_ShapeState.m_nState, 1);
-    EXPECT_EQ(shaping.m_nMarkedCount, 0);
-    EXPECT_EQ(shaping.m_pView, nullptr);
-    EXPECT_FALSE(shaping.m_DragTracker.HoldsItems());
-    EXPECT_EQ(shaping.m_bChordFlags, 3);
-    EXPECT_EQ(shaping.m_nChordValue, 90);
-    EXPECT_EQ(shaping.m_DefaultChord.m_Header.m_bSize, 72);
-    EXPECT_FALSE(shaping.m_TextEditor.IsEditing());
+    EXPECT_EQ(inserting.Interaction().Shape().m_nState, 0);
+    EXPECT_EQ(shaping.Interaction().Shape().m_nState, 1);
+    EXPECT_EQ(shaping.MarkedCount(), 0);
+    EXPECT_EQ(shaping.Interaction().View(), nullptr);
+    EXPECT_FALSE(shaping.Interaction().DragTracker().HoldsItems());
+    EXPECT_EQ(shaping.DefaultChordFlags(), 3);
+    EXPECT_EQ(shaping.DefaultChordValue(), 90);
+    EXPECT_EQ(shaping.DefaultChord().m_Header.m_bSize, 72);
+    EXPECT_FALSE(shaping.Interaction().TextEditor().IsEditing());
     EXPECT_FALSE(shaping.HasPendingEdit());
-    shaping.m_TextEditor.BeginEdit(0, 16, nullptr, 0);
+    shaping.Interaction().TextEditor().BeginEdit(0, 16, nullptr, 0);
     EXPECT_TRUE(shaping.HasPendingEdit()) << "a text being edited";
 }
 

@@ -33,7 +33,7 @@ void Announce(ScoreContext* context, BarlineRecord& record, int offset)
     request.m_nStaffId = GetCurrentStaffId(context, 0);
     request.m_wNextHandle = record.m_wMidiHandle;
     request.m_nStave = GetStaveIndex(context, 0);
-    record.m_wMidiHandle = link->InsertVoiceEvent(GetCurrentScoreHeader(), context, request);
+    record.m_wMidiHandle = link->InsertVoiceEvent(FindHeaderOfVersion(context), context, request);
     // The measure that ended at the new barline, and the one it begins.
     int before = offset - 1;
     FindMeasureStart(GetObjectStream(context, 0) - kStaveHeaderSize, before);

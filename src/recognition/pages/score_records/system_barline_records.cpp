@@ -323,7 +323,7 @@ int WriteSystemBarlines(const CRecognitionPage& page, ScoreContext* context, Pag
         UnselectSystem(context, 0);
     }
     if (IMidiLink* link = GetMidiLink())
-        link->RebuildBarMap(GetCurrentScoreHeader(), context);
+        link->RebuildBarMap(FindHeaderOfVersion(context), context);
     TidyStaffStartBarlines(page, context, table, buffer);
     return 1;
 }

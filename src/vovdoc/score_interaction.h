@@ -1,0 +1,88 @@
+#pragma once
+// CScoreInteraction: the state of the user's interaction with a score in its
+// view while a gesture is under way: what Edit Shape holds, the marked chords
+// being dragged, the text being typed in place and the mode the text tool
+// left, and the view that shows the score. The mouse and key handlers and
+// the tools reach it through the score object (CEditScore::Interaction); the
+// score keeps none of it in its records or file.
+
+#include "editing/text_editor.h"
+#include "vovdoc/drag_tracker.h"
+
+#include <cstdint>
+
+class IScoreView;
+
+// The state of Edit Shape mode: what the pointer holds and where it grabbed it.
+struct ShapeState {
+    // 0 not armed, 1 armed with nothing held, 2 a whole object held, 3 a
+    // handle of it held.
+    int m_nState = 0;
+    // The last point of the drag, page units.
+    int m_nLastX = 0;
+    int m_nLastY = 0;
+    // The held record's offset in cursor 0's stave; -1 when none.
+    int m_nHeldObject = -1;
+    // The held record's box at the grab: left and top, right and bottom, each
+    // pair as two 16-bit halves.
+    std::uint32_t m_dwHeldLeftTop = 0;
+    std::uint32_t m_dwHeldRightBottom = 0;
+    // The held record's partner, kept by the release handling.
+    int m_nPartner = -1;
+    // The handle held, 0..3; -1 none.
+    int m_nHandle = -1;
+    // The tool id that stands for the held object's kind.
+    int m_nKind = 0;
+};
+
+class CScoreInteraction
+{
+public:
+    // Edit Shape's hold; armed when the score object is made in Edit Shape
+    // mode.
+    ShapeState& Shape() { return m_Shape; }
+    const ShapeState& Shape() const { return m_Shape; }
+
+    // The marked chords of a system dragged together.
+    CDragTracker& DragTracker() { return m_DragTracker; }
+    const CDragTracker& DragTracker() const { return m_DragTracker; }
+
+    // The text typed in place.
+    CTextEditor& TextEditor() { return m_TextEditor; }
+    const CTextEditor& TextEditor() const { return m_TextEditor; }
+
+    // The edit mode the text tool left when it made a text for typing (0
+    // none). With Insert (0x10) among it, the end of that typing, or a click
+    // of the tool beside any text, goes back to Insert.
+    std::uint32_t TextEntryMode() const { return m_dwTextEntryMode; }
+    void RememberTextEntryMode(std::uint32_t mode) { m_dwTextEntryMode = mode; }
+    void ForgetTextEntryMode() { m_dwTextEntryMode = 0; }
+
+    // The view showing the score: the first that is updated, until it goes;
+    // null before.
+    IScoreView* View() const { return m_pView; }
+    void AttachView(IScoreView* view)
+    {
+        if (m_pView == nullptr)
+            m_pView = view;
+    }
+    void DetachView(const IScoreView* view)
+    {
+        if (m_pView == view)
+            m_pView = nullptr;
+    }
+
+    // True while an object is held in Edit Shape mode or a text is being
+    // edited: the gesture's own edit is open, and no other is bracketed.
+    bool HoldsPendingEdit() const
+    {
+        return m_Shape.m_nHeldObject != -1 || m_TextEditor.IsEditing();
+    }
+
+private:
+    ShapeState m_Shape;
+    CDragTracker m_DragTracker;
+    CTextEditor m_TextEditor;
+    std::uint32_t m_dwTextEntryMode = 0;
+    IScoreView* m_pView = nullptr;
+};
