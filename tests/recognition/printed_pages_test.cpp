@@ -2,7 +2,8 @@
 // and held against their truth: eight piano systems with bar numbers above
 // every system after the first, ledger lines reaching into the gaps, dense
 // beams and a last measure of arpeggiated whole notes under a fermata; an
-// orchestral page of bracketed and braced groups. Each clean and at 600 dpi.
+// orchestral page of bracketed and braced groups. Each clean and at 600 dpi
+// in full; turned by 0.7 degrees and with noise, their staves and systems.
 
 #include "barline_truth.h"
 #include "engraved_pages.h"
@@ -123,5 +124,30 @@ INSTANTIATE_TEST_SUITE_P(Pages, PrintedPages,
                          ::testing::Values(PrintedPage{"piano-1"}, PrintedPage{"piano_600-1", 2, 6},
                                            PrintedPage{"orchestra-1"}, PrintedPage{"orchestra_600-1", 2, 6}),
                          PrintedPageName);
+
+// The pages turned by 0.7 degrees and with noise: every staff found and the
+// systems kept apart. (On the turned piano page one staff is still
+// assembled at too small a spacing, its bottom line on the fourth over the
+// right half, and on the noisy piano page three treble staves among dense
+// beams are lost; the noisy orchestral page misses braces.)
+class ScannedPrintedPages : public ::testing::TestWithParam<const char*>
+{
+};
+
+TEST_P(ScannedPrintedPages, StavesAndSystemsOfTheTruth)
+{
+    const nlohmann::json truth = LoadPageTruth(GetParam());
+    const CTestPage image = LoadEngravedPage(GetParam());
+    CRecognitionPage page;
+    page.Descriptor() = image.Descriptor();
+    page.SetResolution(truth.value("dpi", 300));
+    ASSERT_EQ(AnalysePage(page, image.Bits(), nullptr), 1);
+    ASSERT_EQ(page.StaffTable()->Count, static_cast<int>(truth["staves"].size()));
+    EXPECT_EQ(DetectedSystems(*page.StaffTable()), TruthSystems(truth));
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, ScannedPrintedPages,
+                         ::testing::Values("piano_rotated-1", "orchestra_rotated-1", "orchestra_noisy-1"),
+                         EngravedPageTestName);
 
 } // namespace
