@@ -125,11 +125,13 @@ INSTANTIATE_TEST_SUITE_P(Pages, PrintedPages,
                                            PrintedPage{"orchestra-1"}, PrintedPage{"orchestra_600-1", 2, 6}),
                          PrintedPageName);
 
-// The pages turned by 0.7 degrees and with noise: every staff found and the
-// systems kept apart. (On the turned piano page one staff is still
-// assembled at too small a spacing, its bottom line on the fourth over the
-// right half, and on the noisy piano page three treble staves among dense
-// beams are lost; the noisy orchestral page misses braces.)
+// The pages turned by 0.7 degrees and with noise: every staff found, its
+// lines within 2 pixels of the truth's at every breakpoint (on the turned
+// piano page a beam merged onto a staff's middle line once put that line
+// at the beam's row), and the systems kept apart. (The spacing of a staff
+// may still come out a row and a half off, as on hove.png; on the turned
+// pages barlines and braces are missed, and on the noisy piano page three
+// treble staves among dense beams are lost.)
 class ScannedPrintedPages : public ::testing::TestWithParam<const char*>
 {
 };
@@ -142,8 +144,17 @@ TEST_P(ScannedPrintedPages, StavesAndSystemsOfTheTruth)
     page.Descriptor() = image.Descriptor();
     page.SetResolution(truth.value("dpi", 300));
     ASSERT_EQ(AnalysePage(page, image.Bits(), nullptr), 1);
-    ASSERT_EQ(page.StaffTable()->Count, static_cast<int>(truth["staves"].size()));
-    EXPECT_EQ(DetectedSystems(*page.StaffTable()), TruthSystems(truth));
+    const PageStaffTable& table = *page.StaffTable();
+    ASSERT_EQ(table.Count, static_cast<int>(truth["staves"].size()));
+    for (int s = 0; s < table.Count; ++s) {
+        const StaffRecord& staff = table.Staves[s];
+        const auto& lines = truth["staves"][static_cast<std::size_t>(s)]["lines"];
+        for (int b = 0; b < staff.BreakCount; ++b)
+            for (int k = 0; k < kStaffLineCount; ++k)
+                EXPECT_NEAR(staff.Breaks[b].y[k], TruthLineY(lines[k], staff.Breaks[b].x), 2)
+                    << "staff " << s << ", breakpoint " << b << " at x " << staff.Breaks[b].x << ", line " << k;
+    }
+    EXPECT_EQ(DetectedSystems(table), TruthSystems(truth));
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, ScannedPrintedPages,
