@@ -69,15 +69,15 @@ INSTANTIATE_TEST_SUITE_P(Pages, AnalysedPages, ::testing::Values("systems-1", "g
                          EngravedPageTestName);
 
 // Pages of one-measure scores, each staff ending left of the page's middle:
-// no row crosses the central band the long-run scan reads, so staff
-// detection finds no long run and fails, and the analysis stops there,
-// without a message, before any barline is looked for, its work stores
-// freed and the staff table empty.
+// no row crosses the central band the long-run scan reads first, so the
+// scan looks again through the middle of the page's ink and finds every
+// staff of the truth, each line within 2 pixels, without a message, its
+// work stores freed.
 class LeftHalfStaffPages : public ::testing::TestWithParam<const char*>
 {
 };
 
-TEST_P(LeftHalfStaffPages, AnalysisStopsAtStaffDetection)
+TEST_P(LeftHalfStaffPages, StavesFoundWhereTheInkIs)
 {
     CAnalysedPage page(GetParam());
     // The central band starts two probe units (2 RecSixth each) left of the middle.
@@ -87,12 +87,17 @@ TEST_P(LeftHalfStaffPages, AnalysisStopsAtStaffDetection)
     for (const nlohmann::json& staff : page.Truth()["staves"])
         ASSERT_LT(staff["lines"][0]["x2"].get<double>(), bandStart) << "every staff ends left of the band";
     ScriptedMessageBox box;
-    EXPECT_EQ(page.Analyse(), 0);
+    EXPECT_EQ(page.Analyse(), 1);
     EXPECT_TRUE(box.Calls().empty());
-    ASSERT_NE(page.Page().StaffTable(), nullptr);
-    EXPECT_EQ(page.Page().StaffTable()->Count, 0);
-    ASSERT_NE(page.Page().BarlineBuffer(), nullptr);
-    EXPECT_EQ(page.Page().BarlineBuffer()->blocks[0].Count(), 0) << "no barline search ran";
+    const PageStaffTable* table = page.Page().StaffTable();
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(table->Count, static_cast<int>(page.Truth()["staves"].size()));
+    for (int s = 0; s < table->Count; ++s) {
+        const auto& lines = page.Truth()["staves"][static_cast<std::size_t>(s)]["lines"];
+        for (int k = 0; k < kStaffLineCount; ++k)
+            EXPECT_NEAR(table->Staves[s].Breaks[0].y[k], lines[k]["y"].get<double>(), 2)
+                << "staff " << s << ", line " << k;
+    }
     EXPECT_EQ(page.Page().GetLongRunTable(), nullptr);
     EXPECT_EQ(page.Page().GetStaffWorkStore(), nullptr);
     EXPECT_EQ(page.Page().GetWorkBlock(), nullptr);

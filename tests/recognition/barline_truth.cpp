@@ -145,3 +145,21 @@ std::vector<TruthDots> TruthDotsOf(const nlohmann::json& truth, int staff)
             dots.push_back({bar["x"].get<double>(), bar["x"].get<double>() + bar["width"].get<double>()});
     return dots;
 }
+
+std::vector<int> ExpectedGroupWords(const nlohmann::json& truth, const char* key)
+{
+    const auto& staves = truth["staves"];
+    std::vector<int> words(staves.size(), 0);
+    for (const auto& box : truth[key]) {
+        std::vector<std::size_t> covered;
+        for (std::size_t s = 0; s < staves.size(); ++s)
+            if (staves[s]["lines"][0]["y"].get<double>() >= box[1].get<double>() - 2 &&
+                staves[s]["lines"][4]["y"].get<double>() <= box[3].get<double>() + 2)
+                covered.push_back(s);
+        for (std::size_t i = 1; i < covered.size(); ++i) {
+            words[covered[i - 1]] |= kBracketToNext;
+            words[covered[i]] |= kBracketToPrevious;
+        }
+    }
+    return words;
+}

@@ -36,3 +36,8 @@ struct TruthDots {
     double right;
 };
 std::vector<TruthDots> TruthDotsOf(const nlohmann::json& truth, int staff);
+
+// The BraceWord (or BracketWord) each staff should have: the staves a
+// truth box of `key` ("braces" or "brackets") reaches from their top line
+// to their bottom line, every two neighbours joined.
+std::vector<int> ExpectedGroupWords(const nlohmann::json& truth, const char* key);

@@ -57,27 +57,6 @@ private:
     std::vector<std::int16_t> m_counts;
 };
 
-// The BraceWord (or BracketWord) each staff should have: the staves a
-// truth box of `key` reaches from their top line to their bottom line,
-// every two neighbours joined.
-std::vector<int> ExpectedGroupWords(const nlohmann::json& truth, const char* key)
-{
-    const auto& staves = truth["staves"];
-    std::vector<int> words(staves.size(), 0);
-    for (const auto& box : truth[key]) {
-        std::vector<std::size_t> covered;
-        for (std::size_t s = 0; s < staves.size(); ++s)
-            if (staves[s]["lines"][0]["y"].get<double>() >= box[1].get<double>() - 2 &&
-                staves[s]["lines"][4]["y"].get<double>() <= box[3].get<double>() + 2)
-                covered.push_back(s);
-        for (std::size_t i = 1; i < covered.size(); ++i) {
-            words[covered[i - 1]] |= kBracketToNext;
-            words[covered[i]] |= kBracketToPrevious;
-        }
-    }
-    return words;
-}
-
 class EngravedBarlines : public ::testing::TestWithParam<const char*>
 {
 };

@@ -169,15 +169,18 @@ TEST(EngravedStaffPages, NoisyPageKeepsItsStaffCount)
     EXPECT_EQ(table->Count, static_cast<int>(truth["staves"].size()));
 }
 
-// Staves shorter than the middle of the page give no long runs: detection
-// fails, and its work stores are freed all the same.
-TEST(EngravedStaffPages, ShortStavesGiveNoLongRuns)
+// Staves shorter than the middle of the page cross no row of the scan's
+// first band: the scan moves to the middle of the page's ink and finds
+// them all, and the work stores are freed all the same.
+TEST(EngravedStaffPages, ShortStavesFoundWhereTheInkIs)
 {
+    const nlohmann::json truth = LoadPageTruth("keys-1");
     const CTestPage page = LoadEngravedPage("keys-1");
     CBuiltPage built(page);
     ASSERT_NE(built.Page().AllocStaffTable(), nullptr);
-    EXPECT_EQ(FindStaves(built.Page()), 0);
-    EXPECT_EQ(built.Page().StaffTable()->Count, 0);
+    EXPECT_EQ(FindStaves(built.Page()), 1);
+    EXPECT_EQ(built.Page().StaffTable()->Count, static_cast<int>(truth["staves"].size()));
+    EXPECT_LT(built.Page().ScanColumn(), page.Width() / 2);
     EXPECT_EQ(built.Page().GetLongRunTable(), nullptr);
     EXPECT_EQ(built.Page().GetStaffWorkStore(), nullptr);
     EXPECT_EQ(built.Page().GetWorkBlock(), nullptr);

@@ -1,14 +1,17 @@
 // Staff detection on real scans and engraved PDF pages from other programs
 // (tests/data/scans), thresholded to Group 4 TIFF once for the suite: the
 // detection completes, and its staves agree with an independent oracle
-// that finds staves in the page's row projection.
+// that finds staves in the page's row projection; the whole page analysis
+// joins them into the systems the scan shows.
 
 #include "test_page.h"
 
 #include "images/image_files.h"
 #include "images/image_list.h"
+#include "recognition/pages/page/analyse_page.h"
 #include "recognition/pages/page/recognition_page.h"
 #include "recognition/pages/staff_detection/staff_detection.h"
+#include "staff_truth.h"
 
 #include <algorithm>
 #include <cmath>
@@ -128,6 +131,9 @@ struct Scan {
     int missed = 0;
     // The detected spacing lies this close to the oracle's.
     double spacingTolerance = 1.0;
+    // What the whole page analysis finds: the staves of every system, from
+    // the top (checked by eye against the scan).
+    std::vector<int> systems = {};
 };
 
 class RealScanStaves : public ::testing::TestWithParam<Scan>
@@ -162,20 +168,25 @@ public:
             // ends of its lines, the long-run scan runs into the hairpins
             // and slurs around them, and the merge takes two of its lines,
             // whose end rows now lie close, for one. Lines 20 rows apart
-            // give a spacing of 19 (see hove.png).
-            {"D0392410-1.256.png", 300, 1, 1.5},
-            {"allegretto.png", 300},
-            {"batuque.png", 300},
-            {"carmen.png", 300},
-            {"chula.png", 300},
-            {"cucaracha.png", 300},
+            // give a spacing of 19 (see hove.png). The scan shows two piano
+            // systems and two of voice and piano; the first system keeps
+            // its lower staff alone.
+            {"D0392410-1.256.png", 300, 1, 1.5, {1, 2, 3, 3}},
+            // Piano systems of two staves.
+            {"allegretto.png", 300, 0, 1.0, {2, 2, 2}},
+            {"batuque.png", 300, 0, 1.0, {2, 2, 2}},
+            {"carmen.png", 300, 0, 1.0, {2, 2, 2, 2, 2}},
+            {"chula.png", 300, 0, 1.0, {2, 2, 2}},
+            {"cucaracha.png", 300, 0, 1.0, {2, 2, 2}},
             // Lines 20 and 21 rows apart: the running mean of the set's
             // spacing, (distance + mean) >> 1, truncates at every line and
-            // ends at 19 on one staff.
-            {"hove.png", 300, 0, 1.5},
-            {"zizi.png", 300},
-            {"Dichterliebe01.pdf", 350},
-            {"SchbAvMaSample.pdf", 350},
+            // ends at 19 on one staff. Five single staves.
+            {"hove.png", 300, 0, 1.5, {1, 1, 1, 1, 1}},
+            {"zizi.png", 300, 0, 1.0, {2, 2}},
+            // Voice and piano in three systems; a piano system, then three
+            // of voice and piano.
+            {"Dichterliebe01.pdf", 350, 0, 1.0, {3, 3, 3}},
+            {"SchbAvMaSample.pdf", 350, 0, 1.0, {2, 3, 3, 3}},
         };
     }
 
@@ -209,6 +220,27 @@ TEST_P(RealScanStaves, DetectionAgreesWithTheRowProjection)
         ASSERT_LT(o, oracle.size()) << "staff " << s << " at " << middle.y[0] << " is no staff of the oracle";
         EXPECT_NEAR(staff.LineSpacing, oracle[o].spacing, scan.spacingTolerance) << "staff " << s;
     }
+}
+
+// The whole page analysis: the staves it finds and how it joins them into
+// systems, as the scan shows them.
+TEST_P(RealScanStaves, AnalysisFindsTheSystemsOfTheScan)
+{
+    ASSERT_TRUE(s_converted);
+    const Scan& scan = GetParam();
+    const std::string tiff = (s_folder / std::filesystem::path(scan.file).stem()).string() + ".tif";
+    int code = 0;
+    const ImageListPtr list = ImageLoadFile(tiff.c_str(), &code);
+    ASSERT_NE(list, nullptr) << tiff << ": " << code;
+    const CTestPage image(*ImageListGet(list.get(), 0));
+    CRecognitionPage page;
+    page.Descriptor() = image.Descriptor();
+    page.SetResolution(scan.dpi);
+    ASSERT_EQ(AnalysePage(page, image.Bits(), nullptr), 1);
+    std::vector<int> systems;
+    for (const std::vector<int>& system : DetectedSystems(*page.StaffTable()))
+        systems.push_back(static_cast<int>(system.size()));
+    EXPECT_EQ(systems, scan.systems);
 }
 
 std::string ScanName(const ::testing::TestParamInfo<Scan>& info)

@@ -21,7 +21,11 @@
 # of piano systems. A piano system shows one barline of every type the
 # score knows that LilyPond draws. The systems page is also turned by -1.5 and +1.5
 # degrees at 300 dpi, and by -0.5 and +0.5 at 600 dpi, where half a degree
-# drifts a staff by more than a level staff may.
+# drifts a staff by more than a level staff may. A page of eight piano
+# systems as music is usually printed (bar numbers, ledger lines in the
+# gaps, dense beams, a last measure of arpeggiated whole notes) and an
+# orchestral page of bracketed and braced groups are engraved at 300 and
+# 600 dpi and, at 300 dpi, turned by 0.7 degrees and with noise.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 mkdir -p "${1:-$here/pages}"
@@ -71,7 +75,7 @@ staff() { # clef key [staff-options]
 
 # LilyPond starts slowly and engraves quickly, so each backend runs once
 # over every source: the PDFs and the SVGs in two runs side by side.
-sources=(systems groups keys key_changes staves bar_types)
+sources=(systems groups keys key_changes staves bar_types piano orchestra)
 lilypond -s "${sources[@]/%/.ly}" &
 pdfs=$!
 lilypond -s -dbackend=svg "${sources[@]/%/.ly}" &
@@ -103,6 +107,8 @@ rasterise keys 300 & jobs+=($!)
 rasterise key_changes 300 & jobs+=($!)
 rasterise staves 300 600 & jobs+=($!)
 rasterise bar_types 300 & jobs+=($!)
+rasterise piano 300 600 & jobs+=($!)
+rasterise orchestra 300 600 & jobs+=($!)
 for job in "${jobs[@]}"; do wait "$job"; done
 
 # Variants of the systems page.
@@ -130,6 +136,17 @@ wait
 # white but for the staff lines' rows, and without touching its
 # neighbours. Line 1 (four sharps to C) loses its third natural, then its
 # third and fourth.
+# Variants of the pages as music is usually printed: turned by 0.7
+# degrees, and with impulse noise, as a scanner leaves them.
+for name in piano orchestra; do
+  convert "$name-1.tif" -virtual-pixel white -distort SRT 0.7 -threshold 50% -alpha off \
+    -type bilevel -compress Group4 "${name}_rotated-1.tif"
+  python3 "$here/page_truth.py" "$name-1.svg" 300 "${name}_rotated-1.json" --rotate 0.7
+  convert "$name-1.tif" -attenuate 0.4 +noise Impulse -threshold 50% -alpha off -type bilevel \
+    -compress Group4 "${name}_noisy-1.tif"
+  cp "$name-1.json" "${name}_noisy-1.json"
+done
+
 erase() { # output input.tif truth.json cancellation naturals...
   local output=$1 input=$2 truth=$3 key=$4
   shift 4

@@ -18,6 +18,7 @@
 #include "platform/progress.h"
 #include "recognition/pages/page/recognition_page.h"
 #include "store/object_stream.h"
+#include "store/records/staff_records.h"
 #include "store/score_access.h"
 #include "store/score_cursor.h"
 #include "store/score_tree.h"
@@ -377,6 +378,58 @@ TEST(RecognizeFiles, NothingRecognisedLeavesNoScorePart)
     EXPECT_EQ(RecognizeFiles(run.score.header, none), -1);
     EXPECT_EQ(GetScorePartCount(run.score.context), 1);
     EXPECT_FALSE(platform::GetProgressState().open);
+}
+
+// The measure numbers of the barline records of every stave of a system,
+// stave by stave.
+std::vector<std::vector<int>> MeasureNumbersOfSystem(ScoreContext* context, int system)
+{
+    std::vector<std::vector<int>> staves;
+    if (SelectSystem(context, 0, system) == 0)
+        return staves;
+    const int count = GetStaveCount(context, 0);
+    for (int t = 0; t < count && SelectStave(context, 0, t) != 0; ++t) {
+        staves.emplace_back();
+        for (std::uint8_t* record = FirstObject(context, 0); record != nullptr; record = NextObject(context, 0))
+            if (HasTag(record, "barl"))
+                staves.back().push_back(reinterpret_cast<const BarlineRecord*>(record)->m_nMeasure);
+    }
+    return staves;
+}
+
+// The barline records of a recognised page are numbered as an edit numbers
+// them: on the page of four systems (a piano system, a group of three, a
+// staff broken over two systems), every barline carries a measure number,
+// the staves of a system agree, and the numbers run on from system to
+// system.
+TEST(RecognizeFiles, RecognisedMeasuresAreNumbered)
+{
+    RecognitionRun run;
+    CPageListDouble list("numbers.tif", {{"systems-1", 1}, {"systems-1", 1}});
+    ASSERT_EQ(RecognizeFiles(run.score.header, list), 1);
+    ScoreContext* context = run.score.context;
+    ResetCursor(context, 0);
+    ASSERT_NE(SelectScorePart(context, 0, 1), 0);
+    ASSERT_NE(SelectPage(context, 0, 0), 0);
+    const int systems = GetSystemCount(context, 0);
+    ASSERT_EQ(systems, 4);
+    int last = 0;
+    for (int system = 0; system < systems; ++system) {
+        SCOPED_TRACE("system " + std::to_string(system));
+        const std::vector<std::vector<int>> staves = MeasureNumbersOfSystem(context, system);
+        ASSERT_FALSE(staves.empty());
+        ASSERT_FALSE(staves.front().empty());
+        for (const std::vector<int>& stave : staves)
+            EXPECT_EQ(stave, staves.front());
+        for (const int number : staves.front()) {
+            EXPECT_NE(number, 0);
+            EXPECT_GE(std::abs(number), last);
+            last = std::abs(number);
+        }
+        EXPECT_GT(std::abs(staves.front().back()), std::abs(staves.front().front()));
+    }
+    // Four systems of five measures each, numbered on.
+    EXPECT_GE(last, 4 * 4);
 }
 
 // A score part that holds as many pages as it can: the page is refused and

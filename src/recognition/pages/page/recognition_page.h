@@ -56,6 +56,11 @@ public:
     // Sets the three units from `dotsPerInch` (1..32767).
     void SetResolution(int dotsPerInch);
 
+    // The column the long-run scan of staff detection crosses: the page's
+    // middle, unless staff detection moved it to where the ink is.
+    int ScanColumn() const { return m_nScanColumn >= 0 ? m_nScanColumn : Width() / 2; }
+    void SetScanColumn(int x) { m_nScanColumn = x; }
+
     CRunSet& RowRuns() { return m_RowRuns; }
     CRunSet& ColumnRuns() { return m_ColumnRuns; }
     const CRunSet& RowRuns() const { return m_RowRuns; }
@@ -92,6 +97,7 @@ private:
     int m_nRecDpi = kDefaultRecDpi;
     int m_nRecUnit = kDefaultRecDpi >> 6;
     int m_nRecSixth = kDefaultRecDpi / 6;
+    int m_nScanColumn = -1; // -1: the page's middle
     CRunSet m_RowRuns;
     CRunSet m_ColumnRuns;
     Owned<PageStaffTable> m_pStaffTable;

@@ -39,7 +39,7 @@ void AddLineBeside(const CRecognitionPage& page, LineSet& set, int entry, int fr
     const LinePoint denseEnd = PointAt(neighbour, kLineDenseEndWord);
     if (highest - lowest <= page.RecUnit()) {
         const int s = std::abs(dy);
-        const int middle = page.Width() / 2;
+        const int middle = page.ScanColumn();
         const int xs[4] = {middle - 2 * s, middle - s, middle + s, middle + 2 * s};
         for (int p = 0; p < 4; ++p)
             SetPoint(line, kLineNewFirst + 2 * p, xs[p], neighbour[kLineNewFirst + 2 * p + 1] + dy);

@@ -61,6 +61,12 @@ int DefaultMergeDistance(const CRecognitionPage& page)
     return dpi / kMergeFineDivisor + dpi / kMergeCoarseDivisor - correction;
 }
 
+// The columns of the central band the entry's densest row covers.
+int DenseExtent(const LongRun& run)
+{
+    return run[kRunDenseEnd] - run[kRunDenseStart];
+}
+
 // 0 for a row difference below l, 1 below a, 2 from a on.
 int MergeScore(int difference, int l, int a)
 {
@@ -131,8 +137,13 @@ void MergeLongRuns(const CRecognitionPage& page, LongRunTable& table)
                           MergeScore(n[kRunRightRow] - c[kRunRightRow], l, a) +
                           MergeScore(n[kRunRow] - c[kRunRow], l, a);
         if (score < kMergeScoreLimit) {
-            // One line: the wider entry stands for it.
-            if (LongRunExtent(n) > LongRunExtent(c))
+            // One line: the entry that crosses more of the central band
+            // stands for it, since a beam whose ends were followed onto a
+            // line crosses only part of it and keeps the beam's row; of two
+            // that cross it alike, the wider.
+            const int dense = DenseExtent(n) - DenseExtent(c);
+            if (dense > page.RecUnit() ||
+                (std::abs(dense) <= page.RecUnit() && LongRunExtent(n) > LongRunExtent(c)))
                 std::memcpy(table.entries[current], n, sizeof(LongRun));
             continue;
         }

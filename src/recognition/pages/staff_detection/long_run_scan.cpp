@@ -41,20 +41,20 @@ struct ScanBand {
 };
 
 // The central band of the long-run scan: 2 RecSixth either side of the
-// page's middle; a row continues a line with more than b in it.
+// scan column; a row continues a line with more than b in it.
 ScanBand CentralBand(const CRecognitionPage& page)
 {
     const int b = 2 * page.RecSixth();
-    const int middle = page.Width() / 2;
+    const int middle = page.ScanColumn();
     return ScanBand{middle - b, middle + b, b, b + 1, true};
 }
 
-// The band of the search for a missing line: [W/2, W/2 + 2 RecSixth) with
-// at least RecSixth black.
+// The band of the search for a missing line: 2 RecSixth from the scan
+// column with at least RecSixth black.
 ScanBand ProbeBand(const CRecognitionPage& page)
 {
     const int b = 2 * page.RecSixth();
-    const int middle = page.Width() / 2;
+    const int middle = page.ScanColumn();
     return ScanBand{middle, middle + b, b, page.RecSixth(), false};
 }
 
@@ -269,6 +269,26 @@ bool FindLongRuns(CRecognitionPage& page, LongRunTable& table)
     header[kLongRunScanned] = static_cast<std::int16_t>(n);
     UpdateMeanExtent(table);
     return true;
+}
+
+int InkMiddleColumn(const CRecognitionPage& page)
+{
+    const std::int16_t* base = PageColumnRuns(page);
+    const int width = page.Width();
+    if (base == nullptr)
+        return width / 2;
+    // Word 2 of a column's record counts its black pixels.
+    const auto black = [&](int x) { return ColumnRecord(page, x, base)[2]; };
+    std::int64_t total = 0;
+    for (int x = 0; x < width; ++x)
+        total += black(x);
+    std::int64_t sum = 0;
+    for (int x = 0; x < width; ++x) {
+        sum += black(x);
+        if (total > 0 && 2 * sum >= total)
+            return x;
+    }
+    return width / 2;
 }
 
 bool FindLineInRows(CRecognitionPage& page, int firstRow, int rows, LongRun& run)

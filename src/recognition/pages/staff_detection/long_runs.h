@@ -89,8 +89,14 @@ int LineSlope(int dy, int dx);
 // words 1 and 4 are set.
 bool FindLongRuns(CRecognitionPage& page, LongRunTable& table);
 
-// Searches `rows` rows from `firstRow` for a line crossing the band [W/2,
-// W/2 + 2 RecSixth) with at least RecSixth black, as the scan does, and
+// The column that halves the page's black pixels, from its column runs:
+// where the long-run scan looks when no line crosses the page's middle
+// (staves of a narrow scan, or of a page whose music all lies in its left
+// half). The page's middle when the page holds no black.
+int InkMiddleColumn(const CRecognitionPage& page);
+
+// Searches `rows` rows from `firstRow` for a line crossing the band of 2
+// RecSixth from the scan column with at least RecSixth black, as the scan does, and
 // fills `run` from it. False, `run` untouched, when there is none.
 bool FindLineInRows(CRecognitionPage& page, int firstRow, int rows, LongRun& run);
 

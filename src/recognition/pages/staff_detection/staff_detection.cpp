@@ -111,8 +111,18 @@ int FindStaves(CRecognitionPage& page)
         return 0;
     }
     runs->entries[0][kLongRunCount] = 0;
+    page.SetScanColumn(-1);
 
-    if (!FindLongRuns(page, *runs) || runs->entries[0][kLongRunCount] <= 0)
+    if (!FindLongRuns(page, *runs))
+        return 0;
+    // No line crosses the page's middle: the staves may all lie to one
+    // side of it, so the scan looks again through the middle of the ink.
+    if (runs->entries[0][kLongRunCount] <= 0) {
+        page.SetScanColumn(InkMiddleColumn(page));
+        if (!FindLongRuns(page, *runs))
+            return 0;
+    }
+    if (runs->entries[0][kLongRunCount] <= 0)
         return 0;
     ExtendLongRunEnds(page, *runs);
     DropShortLongRuns(*runs, FirstShortRunLimit(*runs));

@@ -33,6 +33,13 @@ constexpr int kMoveLeftDivisor = 8;
 constexpr int kLeastShift = 4;
 // The run counter of the third staff joined in a row.
 constexpr int kThirdStaffRun = 3;
+// A connector's ink runs through the whole gap from the upper staff's
+// bottom line to the lower staff's top line within a band of 1 spacing left
+// of its right edge, broken by no white run longer than S / 4 rows (the
+// breaks a scan leaves); a measure number or a note's ledger lines in the
+// gap touch one staff at most.
+constexpr int kJoinBandSpacings = 1;
+constexpr int kJoinBreakDivisor = 4;
 // The fine adjustment looks half a spacing either side of the connector
 // for a column of 3 spacings, taken within 2 RecUnit of the start.
 constexpr int kFineReachDivisor = 2;
@@ -55,6 +62,65 @@ void AdjustStart(const CRecognitionPage& page, StaffRecord& staff, const BarWind
     const int q = RightmostColumnAtLeast(kFineColumnSpacings * staff.LineSpacing, fine.window, counts) - u;
     if (std::abs(staff.XStart - q) < kStartOffUnits * u)
         SetStart(staff, q);
+}
+
+// Whether ink runs down the band of columns left of `right` (a stroke's
+// right edge) through the whole gap between the bottom line of `above` and
+// the top line of `below`, with no white break longer than S / 4. The row
+// counts overwrite `counts`.
+bool JoinsTheStaves(const CRecognitionPage& page, const StaffRecord& above, const StaffRecord& below,
+                    int right, int s, std::span<std::int16_t> counts)
+{
+    const BarWindow band{std::max(0, right - kJoinBandSpacings * s), above.Breaks[0].y[kStaffLineCount - 1] + 1,
+                         right + 1, below.Breaks[0].y[0]};
+    if (band.Height() <= 0)
+        return true;
+    const WindowCounts rows = MeasureRows(page, band, counts);
+    if (rows.Height() < band.Height())
+        return false;
+    int white = 0;
+    for (int i = 0; i < rows.Height(); ++i) {
+        white = counts[static_cast<std::size_t>(i)] == 0 ? white + 1 : 0;
+        if (white > s / kJoinBreakDivisor)
+            return false;
+    }
+    return true;
+}
+
+// The connector of `above` and `below` in `window` (the middle of their
+// gap at their starts): the x both starts move to, or none. A stroke that
+// stands out of the gap but does not join the two staves is passed over
+// and the window's columns left of it are searched again.
+std::optional<int> FindConnector(const CRecognitionPage& page, const StaffRecord& above,
+                                 const StaffRecord& below, BarWindow window, int s,
+                                 std::span<std::int16_t> counts)
+{
+    const int u = page.RecUnit();
+    const int off = kStartOffUnits * u;
+    while (window.Width() > 0) {
+        const WindowCounts measured = MeasureColumns(page, window, counts);
+        const BarWindow& w = measured.window;
+        int p = RightmostColumnAtLeast(s * kConnectorNumerator / kConnectorDenominator, w, counts) - u;
+        if (measured.max <= s / kHighestHalfDivisor + s / kHighestEighthDivisor || p <= w.left + u)
+            return std::nullopt;
+        if (above.XStart > p + off && below.XStart > p + off) {
+            const int q = RightmostColumnAtLeast(s / kMoveRightDivisor, w, counts) - u;
+            if (q < w.right - off)
+                p = q;
+        } else if (above.XStart < p - off && below.XStart < p - off) {
+            const int q = RightmostColumnAtLeast(w.Height() - s / kMoveLeftDivisor, w, counts) - u;
+            if (q > w.left + off)
+                p = q;
+        }
+        // The ink of the stroke at p, for the search left of it.
+        int left = std::clamp(p + u, w.left, w.right - 1);
+        while (left > w.left && counts[static_cast<std::size_t>(left - 1 - w.left)] > 0)
+            --left;
+        if (JoinsTheStaves(page, above, below, p + u, s, counts))
+            return p;
+        window.right = std::min(left, window.right - 1);
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -84,12 +150,8 @@ bool FindStaffConnectors(const CRecognitionPage& page, PageStaffTable& table,
         }
         if (window.Width() > static_cast<int>(counts.size()))
             return false;
-        const WindowCounts measured = MeasureColumns(page, window, counts);
-        const BarWindow& w = measured.window;
-        int p = RightmostColumnAtLeast(s * kConnectorNumerator / kConnectorDenominator, w, counts) - u;
-        const bool connected =
-            measured.max > s / kHighestHalfDivisor + s / kHighestEighthDivisor && p > w.left + u;
-        if (!connected) {
+        const std::optional<int> connector = FindConnector(page, above, below, window, s, counts);
+        if (!connector) {
             above.Flags &= ~kStaffJoinBelow;
             below.Flags &= ~kStaffJoinAbove;
             run = 1;
@@ -98,16 +160,8 @@ bool FindStaffConnectors(const CRecognitionPage& page, PageStaffTable& table,
             continue;
         }
         ++run;
+        const int p = *connector;
         const int off = kStartOffUnits * u;
-        if (above.XStart > p + off && below.XStart > p + off) {
-            const int q = RightmostColumnAtLeast(s / kMoveRightDivisor, w, counts) - u;
-            if (q < w.right - off)
-                p = q;
-        } else if (above.XStart < p - off && below.XStart < p - off) {
-            const int q = RightmostColumnAtLeast(w.Height() - s / kMoveLeftDivisor, w, counts) - u;
-            if (q > w.left + off)
-                p = q;
-        }
         SetStart(above, p);
         SetStart(below, p);
         const int shift = std::max(kLeastShift, 2 * u);
