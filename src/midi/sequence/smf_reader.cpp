@@ -329,7 +329,7 @@ bool readSong(CMidiContext& ctx, std::span<const std::uint8_t> bytes, const std:
 
 bool LoadMidiFile(CMidiContext& ctx, const std::string& path, SmfReadReport* report)
 {
-    std::vector<std::uint8_t> bytes;
+    platform::CFileBytes bytes;
     const platform::InputFileError error = platform::ReadInputFile(path, kMaxMidiFileBytes, bytes);
     if (error == platform::InputFileError::None)
         return LoadMidiBytes(ctx, bytes, path, report);
