@@ -15,14 +15,14 @@
 
 #include "images/image_files.h"
 #include "images/image_list.h"
-#include "recognition/pages/barline_candidates.h"
-#include "recognition/pages/barline_columns.h"
-#include "recognition/pages/barline_windows.h"
-#include "recognition/pages/braces_brackets.h"
-#include "recognition/pages/recognition_page.h"
-#include "recognition/pages/run_builders.h"
-#include "recognition/pages/space_barlines.h"
-#include "recognition/pages/system_barlines.h"
+#include "recognition/pages/barlines/barline_candidates.h"
+#include "recognition/pages/barlines/barline_columns.h"
+#include "recognition/pages/runs/barline_windows.h"
+#include "recognition/pages/braces_brackets/braces_brackets.h"
+#include "recognition/pages/page/recognition_page.h"
+#include "recognition/pages/runs/run_builders.h"
+#include "recognition/pages/barlines/space_barlines.h"
+#include "recognition/pages/barlines/system_barlines.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>

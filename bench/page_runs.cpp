@@ -10,10 +10,10 @@
 
 #include "images/image_files.h"
 #include "images/image_list.h"
-#include "recognition/pages/recognition_page.h"
-#include "recognition/pages/projections.h"
-#include "recognition/pages/run_builders.h"
-#include "recognition/pages/run_lookup.h"
+#include "recognition/pages/page/recognition_page.h"
+#include "recognition/pages/runs/projections.h"
+#include "recognition/pages/runs/run_builders.h"
+#include "recognition/pages/runs/run_lookup.h"
 
 #include <benchmark/benchmark.h>
 #include <random>

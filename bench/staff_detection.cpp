@@ -10,9 +10,9 @@
 
 #include "images/image_files.h"
 #include "images/image_list.h"
-#include "recognition/pages/recognition_page.h"
-#include "recognition/pages/run_builders.h"
-#include "recognition/pages/staff_detection.h"
+#include "recognition/pages/page/recognition_page.h"
+#include "recognition/pages/runs/run_builders.h"
+#include "recognition/pages/staff_detection/staff_detection.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>

@@ -1,12 +1,6 @@
 #include "app/app_seams.h"
 
-#include "app/document.h"
 #include "vovdoc/emf_doc.h"
-
-std::unique_ptr<CDocument> IMidiDocumentHandlers::MakeDocument(CDocTemplate& /*docTemplate*/)
-{
-    return nullptr;
-}
 
 bool INewScoreModes::RunNewDocumentDialog(CEMFDoc& doc)
 {

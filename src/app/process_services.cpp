@@ -17,7 +17,7 @@
 #include "store/text_styles.h"
 #include "vovdoc/emf_doc.h"
 #include "vovdoc/kind_tables.h"
-#include "vovdoc/new_document.h"
+#include "vovdoc/commands/new_document.h"
 #include "vovdoc/score_object.h"
 #include "vovdoc/stave_temp_files.h"
 

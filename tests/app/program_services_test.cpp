@@ -16,7 +16,7 @@
 #include "vovdoc/default_tables.h"
 #include "vovdoc/emf_doc.h"
 #include "vovdoc/instrument_templates.h"
-#include "vovdoc/new_document.h"
+#include "vovdoc/commands/new_document.h"
 #include "vovdoc/score_object.h"
 
 #include <cstring>

@@ -7,11 +7,11 @@
 
 #include "images/image_memory.h"
 #include "support/scripted_message_box.h"
-#include "recognition/pages/analyse_page.h"
-#include "recognition/pages/barline_stage.h"
-#include "recognition/pages/barline_windows.h"
-#include "recognition/pages/recognition_page.h"
-#include "recognition/pages/recognition_strings.h"
+#include "recognition/pages/page/analyse_page.h"
+#include "recognition/pages/barlines/barline_stage.h"
+#include "recognition/pages/runs/barline_windows.h"
+#include "recognition/pages/page/recognition_page.h"
+#include "recognition/pages/page/recognition_strings.h"
 
 #include <gtest/gtest.h>
 #include <string>

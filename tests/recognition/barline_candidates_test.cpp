@@ -4,11 +4,11 @@
 
 #include "staff_raster.h"
 
-#include "recognition/pages/barline_candidate_steps.h"
-#include "recognition/pages/barline_candidates.h"
-#include "recognition/pages/barline_columns.h"
-#include "recognition/pages/barline_run_classes.h"
-#include "recognition/pages/barline_windows.h"
+#include "recognition/pages/barlines/barline_candidate_steps.h"
+#include "recognition/pages/barlines/barline_candidates.h"
+#include "recognition/pages/barlines/barline_columns.h"
+#include "recognition/pages/barlines/barline_run_classes.h"
+#include "recognition/pages/runs/barline_windows.h"
 
 #include <gtest/gtest.h>
 #include <ostream>

@@ -3,8 +3,8 @@
 
 #include "test_page.h"
 
-#include "recognition/pages/barline_columns.h"
-#include "recognition/pages/stroke_tracing.h"
+#include "recognition/pages/barlines/barline_columns.h"
+#include "recognition/pages/barlines/stroke_tracing.h"
 
 #include <gtest/gtest.h>
 #include <vector>

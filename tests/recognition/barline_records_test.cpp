@@ -3,9 +3,9 @@
 // records; the types read from the rows, the start and final barlines, the
 // rows rewritten, and what the MIDI link is told.
 
-#include "recognition/pages/barline_records.h"
-#include "recognition/pages/recognition_page.h"
-#include "recognition/pages/system_objects.h"
+#include "recognition/pages/score_records/barline_records.h"
+#include "recognition/pages/page/recognition_page.h"
+#include "recognition/pages/score_records/system_objects.h"
 #include "support/recording_midi_link.h"
 #include "support/score_fixture.h"
 

@@ -1,9 +1,9 @@
 #include "barline_truth.h"
 
-#include "recognition/pages/barline_columns.h"
-#include "recognition/pages/barline_windows.h"
-#include "recognition/pages/profile_fits.h"
-#include "recognition/pages/recognition_page.h"
+#include "recognition/pages/barlines/barline_columns.h"
+#include "recognition/pages/runs/barline_windows.h"
+#include "recognition/pages/runs/profile_fits.h"
+#include "recognition/pages/page/recognition_page.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 // system detection would leave it, for the barline stages; and the truth's
 // barlines of each staff.
 
-#include "recognition/pages/staff_table.h"
+#include "recognition/pages/page/staff_table.h"
 
 #include <nlohmann/json.hpp>
 #include <vector>

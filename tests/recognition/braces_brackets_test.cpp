@@ -3,8 +3,8 @@
 
 #include "staff_raster.h"
 
-#include "recognition/pages/braces_brackets.h"
-#include "recognition/pages/space_barlines.h"
+#include "recognition/pages/braces_brackets/braces_brackets.h"
+#include "recognition/pages/barlines/space_barlines.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "drawn_staves.h"
 
-#include "recognition/pages/line_sets.h"
-#include "recognition/pages/staff_ends.h"
+#include "recognition/pages/staff_detection/line_sets.h"
+#include "recognition/pages/staff_ends/staff_ends.h"
 
 CDrawnDetection::CDrawnDetection(const CTestPage& page) : m_built(page)
 {

@@ -5,8 +5,8 @@
 
 #include "staff_raster.h"
 
-#include "recognition/pages/recognition_page.h"
-#include "recognition/pages/staff_work.h"
+#include "recognition/pages/page/recognition_page.h"
+#include "recognition/pages/staff_detection/staff_work.h"
 
 #include <vector>
 

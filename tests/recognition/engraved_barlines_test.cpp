@@ -6,12 +6,12 @@
 #include "barline_truth.h"
 #include "engraved_pages.h"
 
-#include "recognition/pages/barline_stage.h"
-#include "recognition/pages/barline_windows.h"
-#include "recognition/pages/braces_brackets.h"
-#include "recognition/pages/recognition_page.h"
-#include "recognition/pages/space_barlines.h"
-#include "recognition/pages/system_barlines.h"
+#include "recognition/pages/barlines/barline_stage.h"
+#include "recognition/pages/runs/barline_windows.h"
+#include "recognition/pages/braces_brackets/braces_brackets.h"
+#include "recognition/pages/page/recognition_page.h"
+#include "recognition/pages/barlines/space_barlines.h"
+#include "recognition/pages/barlines/system_barlines.h"
 
 #include <gtest/gtest.h>
 #include <string>

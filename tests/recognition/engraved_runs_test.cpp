@@ -4,8 +4,8 @@
 #include "engraved_pages.h"
 #include "run_oracle.h"
 
-#include "recognition/pages/projections.h"
-#include "recognition/pages/run_lookup.h"
+#include "recognition/pages/runs/projections.h"
+#include "recognition/pages/runs/run_lookup.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

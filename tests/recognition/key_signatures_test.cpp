@@ -4,9 +4,9 @@
 
 #include "engraved_pages.h"
 
-#include "recognition/pages/key_signatures.h"
-#include "recognition/pages/profile_helpers.h"
-#include "recognition/pages/run_lookup.h"
+#include "recognition/pages/key_signatures/key_signatures.h"
+#include "recognition/pages/key_signatures/profile_helpers.h"
+#include "recognition/pages/runs/run_lookup.h"
 
 #include <algorithm>
 #include <array>

@@ -6,15 +6,15 @@
 
 #include "engraved_pages.h"
 
-#include "recognition/pages/analyse_page.h"
-#include "recognition/pages/barline_candidates.h"
-#include "recognition/pages/barline_columns.h"
-#include "recognition/pages/barline_detection.h"
-#include "recognition/pages/barline_windows.h"
-#include "recognition/pages/long_runs.h"
-#include "recognition/pages/recognition_page.h"
-#include "recognition/pages/run_builders.h"
-#include "recognition/pages/staff_detection.h"
+#include "recognition/pages/page/analyse_page.h"
+#include "recognition/pages/barlines/barline_candidates.h"
+#include "recognition/pages/barlines/barline_columns.h"
+#include "recognition/pages/barlines/barline_detection.h"
+#include "recognition/pages/runs/barline_windows.h"
+#include "recognition/pages/staff_detection/long_runs.h"
+#include "recognition/pages/page/recognition_page.h"
+#include "recognition/pages/runs/run_builders.h"
+#include "recognition/pages/staff_detection/staff_detection.h"
 
 #include <algorithm>
 #include <cstring>

@@ -4,10 +4,10 @@
 #include "test_page.h"
 
 #include "images/image_memory.h"
-#include "recognition/pages/barline_rows.h"
-#include "recognition/pages/recognition_strings.h"
-#include "recognition/pages/run_builders.h"
-#include "recognition/pages/run_lookup.h"
+#include "recognition/pages/barlines/barline_rows.h"
+#include "recognition/pages/page/recognition_strings.h"
+#include "recognition/pages/runs/run_builders.h"
+#include "recognition/pages/runs/run_lookup.h"
 #include "support/scripted_message_box.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "run_oracle.h"
 
-#include "recognition/pages/projections.h"
-#include "recognition/pages/run_lookup.h"
+#include "recognition/pages/runs/projections.h"
+#include "recognition/pages/runs/run_lookup.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

@@ -3,10 +3,10 @@
 
 #include "test_page.h"
 
-#include "recognition/pages/profile_fits.h"
-#include "recognition/pages/projections.h"
-#include "recognition/pages/run_lookup.h"
-#include "recognition/pages/run_measures.h"
+#include "recognition/pages/runs/profile_fits.h"
+#include "recognition/pages/runs/projections.h"
+#include "recognition/pages/runs/run_lookup.h"
+#include "recognition/pages/runs/run_measures.h"
 
 #include <gtest/gtest.h>
 #include <vector>

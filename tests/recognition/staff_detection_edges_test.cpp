@@ -6,13 +6,13 @@
 #include "support/scripted_message_box.h"
 
 #include "images/image_memory.h"
-#include "recognition/pages/line_sets.h"
-#include "recognition/pages/long_runs.h"
-#include "recognition/pages/recognition_page.h"
-#include "recognition/pages/recognition_strings.h"
-#include "recognition/pages/staff_detection.h"
-#include "recognition/pages/staff_detection_steps.h"
-#include "recognition/pages/system_detection.h"
+#include "recognition/pages/staff_detection/line_sets.h"
+#include "recognition/pages/staff_detection/long_runs.h"
+#include "recognition/pages/page/recognition_page.h"
+#include "recognition/pages/page/recognition_strings.h"
+#include "recognition/pages/staff_detection/staff_detection.h"
+#include "recognition/pages/staff_detection/staff_detection_steps.h"
+#include "recognition/pages/systems/system_detection.h"
 
 #include <gtest/gtest.h>
 #include <random>

@@ -7,8 +7,8 @@
 #include "engraved_pages.h"
 #include "staff_truth.h"
 
-#include "recognition/pages/recognition_page.h"
-#include "recognition/pages/staff_detection.h"
+#include "recognition/pages/page/recognition_page.h"
+#include "recognition/pages/staff_detection/staff_detection.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

@@ -7,8 +7,8 @@
 
 #include "images/image_files.h"
 #include "images/image_list.h"
-#include "recognition/pages/recognition_page.h"
-#include "recognition/pages/staff_detection.h"
+#include "recognition/pages/page/recognition_page.h"
+#include "recognition/pages/staff_detection/staff_detection.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,10 +7,10 @@
 #include "support/scripted_message_box.h"
 
 #include "images/image_memory.h"
-#include "recognition/pages/barline_windows.h"
-#include "recognition/pages/line_sets.h"
-#include "recognition/pages/recognition_strings.h"
-#include "recognition/pages/staff_ends.h"
+#include "recognition/pages/runs/barline_windows.h"
+#include "recognition/pages/staff_detection/line_sets.h"
+#include "recognition/pages/page/recognition_strings.h"
+#include "recognition/pages/staff_ends/staff_ends.h"
 
 #include <cstring>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "staff_raster.h"
 
-#include "recognition/pages/barline_windows.h"
+#include "recognition/pages/runs/barline_windows.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 
 #include "test_page.h"
 
-#include "recognition/pages/staff_table.h"
+#include "recognition/pages/page/staff_table.h"
 
 #include <cstdint>
 #include <memory>

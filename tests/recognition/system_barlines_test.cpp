@@ -5,12 +5,12 @@
 
 #include "staff_raster.h"
 
-#include "recognition/pages/barline_columns.h"
-#include "recognition/pages/barline_not_note.h"
-#include "recognition/pages/space_barlines.h"
-#include "recognition/pages/staff_connector.h"
-#include "recognition/pages/system_barlines.h"
-#include "recognition/pages/thin_symbol_test.h"
+#include "recognition/pages/barlines/barline_columns.h"
+#include "recognition/pages/barlines/barline_not_note.h"
+#include "recognition/pages/barlines/space_barlines.h"
+#include "recognition/pages/systems/staff_connector.h"
+#include "recognition/pages/barlines/system_barlines.h"
+#include "recognition/pages/barlines/thin_symbol_test.h"
 
 #include <gtest/gtest.h>
 #include <vector>

@@ -3,9 +3,9 @@
 // fails it, and the systems, staves, staff-table entries and margins made
 // from a staff table.
 
-#include "recognition/pages/recognition_page.h"
-#include "recognition/pages/staff_sizes.h"
-#include "recognition/pages/system_objects.h"
+#include "recognition/pages/page/recognition_page.h"
+#include "recognition/pages/score_records/staff_sizes.h"
+#include "recognition/pages/score_records/system_objects.h"
 #include "support/score_fixture.h"
 
 #include "store/score_access.h"

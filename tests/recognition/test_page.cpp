@@ -1,7 +1,7 @@
 #include "test_page.h"
 
 #include "images/image_record.h"
-#include "recognition/pages/run_builders.h"
+#include "recognition/pages/runs/run_builders.h"
 
 #include <algorithm>
 #include <cstring>

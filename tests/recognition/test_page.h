@@ -4,8 +4,8 @@
 // the page in recognition built from it; plus brute-force answers read from
 // the pixels, to hold the run sets and their readers against.
 
-#include "recognition/pages/page_descriptor.h"
-#include "recognition/pages/recognition_page.h"
+#include "recognition/pages/page/page_descriptor.h"
+#include "recognition/pages/page/recognition_page.h"
 
 #include <cstdint>
 #include <memory>

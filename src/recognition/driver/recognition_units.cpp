@@ -1,8 +1,8 @@
 #include "recognition/driver/recognition_units.h"
 
 #include "platform/message_box.h"
-#include "recognition/pages/recognition_page.h"
-#include "recognition/pages/recognition_strings.h"
+#include "recognition/pages/page/recognition_page.h"
+#include "recognition/pages/page/recognition_strings.h"
 
 #include <cstdint>
 #include <string>

@@ -4,7 +4,7 @@
 
 #include "recognition/driver/store_handover.h"
 
-#include "recognition/pages/recognition_page.h"
+#include "recognition/pages/page/recognition_page.h"
 #include "store/page_resolution.h"
 
 void HandResolutionToStore(const CRecognitionPage& page)
