@@ -61,6 +61,11 @@ const GsEntries* gsEntries()
 
 } // namespace
 
+bool LoadGhostscriptLibrary()
+{
+    return gsEntries() != nullptr;
+}
+
 int CGhostscriptLibrary::readInput(void*, char*, int)
 {
     return 0;
