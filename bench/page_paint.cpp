@@ -7,6 +7,12 @@
 // second scrolls a 1200 x 900 client by one line and paints the strip that
 // came into view, as the window does after moving its contents. Targets in
 // release on one core: at most 10 ms a page and 2 ms a line.
+//
+// The first paint is timed alone, not averaged over repeats: after opening
+// (a fresh process for each sample, every cache of the drawing cold) and
+// after a resize (a view that painted before, given a client size it has not
+// had, so that a memory surface is made afresh). Each paints the whole page
+// at 100 %, straight or through the memory surface. Target: at most 10 ms.
 
 #include "bench_score.h"
 #include "platform/painter_dc.h"
@@ -25,7 +31,10 @@
 
 #include <QImage>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <memory>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace
 {
@@ -43,6 +52,7 @@ constexpr int kStaffPitch = 62;
 constexpr int kSystemPitch = 270;
 constexpr int kFirstTop = 250;
 constexpr int kZoom100 = 9;
+constexpr double kFirstPaintTargetMs = 10;
 
 SRect rect(int left, int top, int right, int bottom)
 {
@@ -141,6 +151,84 @@ void BM_PaintDensePage(benchmark::State& state)
     state.SetLabel(throughSurface ? "through the memory surface" : "direct");
 }
 BENCHMARK(BM_PaintDensePage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Milliseconds of one whole paint of the view's client, straight or through
+// its memory surface.
+double timePaint(PaintedView& painted, LSize client, bool throughSurface)
+{
+    CPainterDC dc(painted.image);
+    if (throughSurface)
+        painted.view->m_nViewFlags |= kViewFlagRedrawSurface;
+    const auto start = std::chrono::steady_clock::now();
+    painted.view->Paint(dc, {0, 0, client.cx, client.cy});
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+        .count();
+}
+
+// The first paint of a process: each sample in a child of its own, which
+// builds the page and paints it once.
+void BM_FirstPaintAfterOpen(benchmark::State& state)
+{
+    const bool throughSurface = state.range(0) != 0;
+    for (auto _ : state) {
+        int pipe[2];
+        if (::pipe(pipe) != 0) {
+            state.SkipWithError("no pipe");
+            return;
+        }
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::close(pipe[0]);
+            PaintedView painted({kPageWidth, kPageHeight});
+            const double ms = timePaint(painted, {kPageWidth, kPageHeight}, throughSurface);
+            const bool sent = ::write(pipe[1], &ms, sizeof ms) == sizeof ms;
+            ::_exit(sent ? 0 : 1);
+        }
+        ::close(pipe[1]);
+        double ms = 0;
+        const bool read = child > 0 && ::read(pipe[0], &ms, sizeof ms) == sizeof ms;
+        ::close(pipe[0]);
+        int status = 0;
+        if (child > 0)
+            ::waitpid(child, &status, 0);
+        if (!read || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            state.SkipWithError("the painting child failed");
+            return;
+        }
+        state.SetIterationTime(ms / 1000);
+    }
+    state.counters["target_ms"] = kFirstPaintTargetMs;
+    state.SetLabel(throughSurface ? "through the memory surface" : "direct");
+}
+BENCHMARK(BM_FirstPaintAfterOpen)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(9)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// A paint at a client size the view has not had, in a process that painted
+// before: the sizes take turns.
+void BM_FirstPaintAfterResize(benchmark::State& state)
+{
+    const bool throughSurface = state.range(0) != 0;
+    const LSize sizes[] = {{kPageWidth, kPageHeight}, {kPageWidth - 40, kPageHeight - 30}};
+    PaintedView painted(sizes[0]);
+    timePaint(painted, sizes[0], throughSurface);
+    int turn = 0;
+    for (auto _ : state) {
+        const LSize client = sizes[++turn % 2];
+        painted.view->Layout(client);
+        state.SetIterationTime(timePaint(painted, client, throughSurface) / 1000);
+    }
+    state.counters["target_ms"] = kFirstPaintTargetMs;
+    state.SetLabel(throughSurface ? "through the memory surface" : "direct");
+}
+BENCHMARK(BM_FirstPaintAfterResize)
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 void BM_ScrollOneLine(benchmark::State& state)
 {

@@ -2,15 +2,24 @@
 """Opening a MIDI file, whole process against whole process: the program's
 reader (smf_load, which opens each file as the program does) against
 midicsv, on the generated files of bench/smf_files.h (one million events in
-a format 1 file; 60,000 events of 16 channels in one format 0 track).
+a format 1 file; 60,003 events spanning 20,000 bars; 60,000 events of 16
+channels in one format 0 track).
 
-Each program runs several times on each file, in a new process each time,
-the two taking turns so that a change in the machine's load weighs on both;
-the table gives the median wall time, and our peak resident size (whole,
-and per event). The programs' output goes to /dev/null. The target: our
-whole process faster than midicsv's on both files. Exits 1 when it is not.
+The two programs run in pairs, a new process each time, taking turns, so
+that a change in the machine's load weighs on both; the table gives the
+median wall time of each, the ratio of the medians (ours / midicsv) and our
+peak resident size (whole, and per event). The programs' output goes to
+/dev/null. The targets: our whole process at most 0.7 times midicsv's on
+the two large files (one million events, 20,000 bars), and at most 48 bytes
+of peak memory an event on the million-event file. Exits 1 when a target
+fails. The load average is printed with the figures: on a busy machine pin
+the run to one core.
 
-    taskset -c 3 bench/smf_compare.py [--loader build/bench/bench/smf_load] [--runs 9]
+    taskset -c 3 bench/smf_compare.py [--loader build/bench/bench/smf_load] [--pairs 9]
+        [--before OLD_SMF_LOAD]
+
+--before runs an earlier build of smf_load in the same turns, for a
+before/after figure on the same load.
 """
 
 import argparse
@@ -22,8 +31,11 @@ import sys
 import tempfile
 import time
 
-FILES = [("million", "1,000,000 events, format 1"),
-         ("channels", "60,000 events of 16 channels, format 0")]
+# (kind, title, ratio target or None)
+FILES = [("million", "1,000,000 events, format 1", 0.7),
+         ("bars", "60,003 events over 20,000 bars, format 0", 0.7),
+         ("channels", "60,000 events of 16 channels, format 0", None)]
+PEAK_TARGET = 48.0  # bytes of peak memory an event, million-event file
 
 
 def seconds_of(command):
@@ -33,13 +45,24 @@ def seconds_of(command):
     return time.perf_counter() - start
 
 
-def median_seconds(commands, runs):
-    """The median wall seconds of each command, run in turns."""
+def paired_medians(commands, pairs):
+    """The median wall seconds of each command, run in turns: each round
+    runs every command once, the order alternating between rounds."""
     times = [[] for _ in commands]
-    for _ in range(runs):
-        for command, spent in zip(commands, times):
-            spent.append(seconds_of(command))
+    for round_ in range(pairs):
+        order = list(range(len(commands)))
+        if round_ % 2:
+            order.reverse()
+        for i in order:
+            times[i].append(seconds_of(commands[i]))
     return [statistics.median(spent) for spent in times]
+
+
+def peak_of(loader, path):
+    """The events and peak resident kilobytes that the loader reports."""
+    line = subprocess.run([loader, path], stdout=subprocess.PIPE, check=True).stdout
+    _, events, peak = line.split()
+    return int(events), int(peak)
 
 
 def main():
@@ -47,30 +70,47 @@ def main():
     default_loader = os.path.join(here, "..", "build", "bench", "bench", "smf_load")
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--loader", default=default_loader, help="the smf_load program")
-    parser.add_argument("--runs", type=int, default=9, help="runs of each program on each file")
+    parser.add_argument("--pairs", type=int, default=9, help="rounds of runs on each file")
+    parser.add_argument("--before", help="an earlier smf_load, measured in the same turns")
     args = parser.parse_args()
-    if not os.access(args.loader, os.X_OK):
-        sys.exit(f"{args.loader} is missing; build the release benchmarks (tools/bench)")
+    loaders = [("ours", args.loader)] + ([("before", args.before)] if args.before else [])
+    for _, loader in loaders:
+        if not os.access(loader, os.X_OK):
+            sys.exit(f"{loader} is missing; build the release benchmarks (tools/bench)")
     if shutil.which("midicsv") is None:
         sys.exit("midicsv is missing; run tools/setup")
+    if args.pairs < 1:
+        sys.exit("--pairs must be at least 1")
 
-    faster = True
+    met = True
+    print(f"load average {' '.join(f'{x:.2f}' for x in os.getloadavg())}, "
+          f"{args.pairs} rounds, CPUs {sorted(os.sched_getaffinity(0))}")
     with tempfile.TemporaryDirectory() as scratch:
-        print(f"{'file':42} {'program':10} {'median s':>9} {'peak MB':>8} {'B/event':>8}")
-        for kind, title in FILES:
+        print(f"{'file':42} {'program':8} {'median s':>9} {'peak MB':>8} {'B/event':>8}")
+        for kind, title, target in FILES:
             path = os.path.join(scratch, kind + ".mid")
             subprocess.run([args.loader, "--make", kind, path], check=True)
-            ours, theirs = median_seconds([[args.loader, path], ["midicsv", path]], args.runs)
-            # The loader prints: path, events, its peak resident kilobytes.
-            line = subprocess.run([args.loader, path], stdout=subprocess.PIPE, check=True).stdout
-            _, events, peak = line.split()
-            print(f"{title:42} {'ours':10} {ours:9.3f} {int(peak) / 1024:8.1f} "
-                  f"{int(peak) * 1024 / int(events):8.1f}")
-            print(f"{title:42} {'midicsv':10} {theirs:9.3f}")
-            print(f"{'':42} {'ratio':10} {theirs / ours:8.2f}x "
-                  f"({'ours faster' if ours < theirs else 'midicsv faster'})")
-            faster = faster and ours < theirs
-    return 0 if faster else 1
+            commands = [[loader, path] for _, loader in loaders] + [["midicsv", path]]
+            medians = paired_medians(commands, args.pairs)
+            theirs = medians[-1]
+            for (name, loader), median in zip(loaders, medians):
+                events, peak = peak_of(loader, path)
+                per_event = peak * 1024 / events
+                print(f"{title:42} {name:8} {median:9.3f} {peak / 1024:8.1f} {per_event:8.1f}")
+                if name == "ours" and kind == "million" and per_event > PEAK_TARGET:
+                    met = False
+            print(f"{title:42} {'midicsv':8} {theirs:9.3f}")
+            ratio = medians[0] / theirs
+            verdict = "" if target is None else (
+                f" target <= {target:.2f}: {'met' if ratio <= target else 'MISSED'}")
+            print(f"{'':42} {'ratio':8} {ratio:9.2f}  ours / midicsv{verdict}")
+            if args.before:
+                print(f"{'':42} {'before':8} {medians[1] / theirs:9.2f}  before / midicsv")
+            if target is not None and ratio > target:
+                met = False
+    print(f"peak memory target: at most {PEAK_TARGET:.0f} bytes an event (million events)")
+    print(f"load average {' '.join(f'{x:.2f}' for x in os.getloadavg())} at the end")
+    return 0 if met else 1
 
 
 if __name__ == "__main__":

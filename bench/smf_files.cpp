@@ -1,6 +1,7 @@
 #include "smf_files.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace
 {
@@ -87,6 +88,35 @@ Bytes SixteenChannelsFile()
     return file;
 }
 
+Bytes LongSongFile()
+{
+    constexpr int kBars = 20000;
+    constexpr std::uint8_t kQuarter[] = {0x83, 0x60}; // 480 ticks
+    constexpr std::uint8_t kHalf[] = {0x87, 0x40};    // 960 ticks
+    Bytes data = {
+        0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20,       // 120 quarters a minute
+        0x00, 0xFF, 0x58, 0x04, 0x04, 0x02, 0x18, 0x08, // 4/4
+    };
+    for (int bar = 0; bar < kBars; ++bar) {
+        const auto pitch = static_cast<std::uint8_t>(48 + bar % 24);
+        // The note starts where the last bar's half bar of rest ends.
+        if (bar == 0)
+            data.push_back(0x00);
+        else
+            data.insert(data.end(), std::begin(kHalf), std::end(kHalf));
+        data.insert(data.end(), {0x90, pitch, 0x60});
+        data.insert(data.end(), std::begin(kQuarter), std::end(kQuarter));
+        data.insert(data.end(), {pitch, 0x00});
+        data.insert(data.end(), std::begin(kQuarter), std::end(kQuarter));
+        data.insert(data.end(), {0xB0, 0x07, static_cast<std::uint8_t>(64 + bar % 64)});
+    }
+    data.insert(data.end(), std::begin(kHalf), std::end(kHalf));
+    data.insert(data.end(), {0xFF, 0x2F, 0x00});
+    Bytes file = header(0, 1, 480);
+    appendTrack(file, data);
+    return file;
+}
+
 Bytes LongSilenceFile()
 {
     Bytes file = header(0, 1, 96);
@@ -101,6 +131,8 @@ Bytes GeneratedMidiFile(const std::string& kind)
         return MillionEventsFile();
     if (kind == "channels")
         return SixteenChannelsFile();
+    if (kind == "bars")
+        return LongSongFile();
     if (kind == "silence")
         return LongSilenceFile();
     return {};

@@ -17,10 +17,18 @@ std::vector<std::uint8_t> MillionEventsFile();
 // changes at every event, so there is no running status).
 std::vector<std::uint8_t> SixteenChannelsFile();
 
+// 60,003 events in one format 0 track that spans 20,000 bars of 4/4 at 480
+// ticks a quarter: tempo and time signature, then in every bar a note, its
+// release (a note-on of velocity 0) a quarter later and a control change
+// (the channel's volume) at the half bar; the end of track closes the last
+// bar. The song is long for its events, so that its measure table counts.
+std::vector<std::uint8_t> LongSongFile();
+
 // 37 bytes: one note whose note-on comes after a silence of 0x0FFFFFFF ticks
 // (the longest delta time a file holds).
 std::vector<std::uint8_t> LongSilenceFile();
 
-// The bytes of the file named `kind` ("million", "channels", "silence");
+// The bytes of the file named `kind` ("million", "channels", "bars",
+// "silence");
 // empty for any other name.
 std::vector<std::uint8_t> GeneratedMidiFile(const std::string& kind);

@@ -68,7 +68,7 @@ int main(int argc, char** argv)
     if (argc == 4 && std::strcmp(argv[1], "--make") == 0)
         return make(argv[2], argv[3]);
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s FILE... | --make million|channels|silence FILE\n",
+        std::fprintf(stderr, "usage: %s FILE... | --make million|channels|bars|silence FILE\n",
                      argv[0]);
         return 2;
     }

@@ -74,10 +74,10 @@ std::vector<std::vector<std::uint8_t>> loadFixtures()
     }
     std::sort(paths.begin(), paths.end());
     for (const fs::path& path : paths) {
-        std::vector<std::uint8_t> bytes;
+        platform::CFileBytes bytes;
         if (platform::ReadInputFile(path.string(), kFixtureLimit, bytes) ==
             platform::InputFileError::None)
-            files.push_back(std::move(bytes));
+            files.emplace_back(bytes.begin(), bytes.end());
     }
     return files;
 }

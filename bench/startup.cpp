@@ -3,8 +3,14 @@
 // desktop registration is written, no layouts are stored), opens a score of
 // 10 pages given on its command line; the time runs from the start of the
 // process to the line it prints at the first paint of the document window
-// (ORVANTA_REPORT_FIRST_PAINT). Target: a median of at most 0.5 s over 10
-// runs on one core (taskset -c 2 bench_startup).
+// (ORVANTA_REPORT_FIRST_PAINT). Target: a median of at most 0.4 s over 5
+// runs on one quiet core (taskset -c 2 bench_startup).
+//
+//   bench_startup [--before=PROGRAM] [benchmark options]
+//       --before runs an earlier build of the program in turns with this
+//       one (the order alternating), its median reported as before_ms.
+//   bench_startup --write-score=PATH
+//       writes the benchmark's score and exits (for profiling a start).
 
 #include "bench_run.h"
 #include "program_process.h"
@@ -13,9 +19,13 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <string>
+#include <string_view>
 #include <sys/stat.h>
 #include <vector>
 
@@ -24,6 +34,9 @@ namespace
 
 constexpr int kPages = 10;
 constexpr auto kTimeout = std::chrono::minutes(2);
+constexpr double kTargetSeconds = 0.4;
+
+std::string g_strBefore;
 
 // A folder of its own for one run; removed afterwards.
 class RunFolder
@@ -57,6 +70,33 @@ private:
     std::filesystem::path m_Path;
 };
 
+// Seconds from starting `program` on `score` to its first paint, in fresh
+// settings; nothing when it showed no document window.
+std::optional<double> startUp(const std::string& program, const std::string& score)
+{
+    const RunFolder run;
+    const std::vector<std::string> environment = {
+        "XDG_CONFIG_HOME=" + run.Sub("config"), "XDG_DATA_HOME=" + run.Sub("data"),
+        "XDG_STATE_HOME=" + run.Sub("state"),   "XDG_RUNTIME_DIR=" + run.Sub("runtime"),
+        "TMPDIR=" + run.Sub("tmp"),             "QT_QPA_PLATFORM=offscreen",
+        "ORVANTA_REPORT_FIRST_PAINT=1"};
+    const auto start = std::chrono::steady_clock::now();
+    CProgramProcess process(program, {score}, environment);
+    const bool painted = process.WaitForLine("first-paint Ten pages.vov", kTimeout);
+    const auto end = std::chrono::steady_clock::now();
+    process.Signal(SIGTERM);
+    process.WaitForExit(kTimeout);
+    if (!painted)
+        return std::nullopt;
+    return std::chrono::duration<double>(end - start).count();
+}
+
+double loadAverage()
+{
+    double load[1] = {0};
+    return ::getloadavg(load, 1) == 1 ? load[0] : -1;
+}
+
 void BM_StartUpToFirstPaint(benchmark::State& state)
 {
     const RunFolder scores;
@@ -65,40 +105,51 @@ void BM_StartUpToFirstPaint(benchmark::State& state)
         state.SkipWithError("the score could not be written");
         return;
     }
+    static int s_nRun = 0;
     for (auto _ : state) {
-        const RunFolder run;
-        const std::vector<std::string> environment = {
-            "XDG_CONFIG_HOME=" + run.Sub("config"), "XDG_DATA_HOME=" + run.Sub("data"),
-            "XDG_STATE_HOME=" + run.Sub("state"),   "XDG_RUNTIME_DIR=" + run.Sub("runtime"),
-            "TMPDIR=" + run.Sub("tmp"),             "QT_QPA_PLATFORM=offscreen",
-            "ORVANTA_REPORT_FIRST_PAINT=1"};
-        const auto start = std::chrono::steady_clock::now();
-        CProgramProcess program(ORVANTA_PROGRAM, {score}, environment);
-        const bool painted = program.WaitForLine("first-paint Ten pages.vov", kTimeout);
-        const auto end = std::chrono::steady_clock::now();
-        program.Signal(SIGTERM);
-        program.WaitForExit(kTimeout);
-        if (!painted) {
+        // With an earlier build, the two take turns, each first every other
+        // time.
+        std::optional<double> ours;
+        std::optional<double> before;
+        const bool beforeFirst = !g_strBefore.empty() && s_nRun++ % 2 == 1;
+        if (beforeFirst)
+            before = startUp(g_strBefore, score);
+        ours = startUp(ORVANTA_PROGRAM, score);
+        if (!g_strBefore.empty() && !beforeFirst)
+            before = startUp(g_strBefore, score);
+        if (!ours || (!g_strBefore.empty() && !before)) {
             state.SkipWithError("the program showed no document window");
             return;
         }
-        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        state.SetIterationTime(*ours);
+        if (before)
+            state.counters["before_ms"] = *before * 1000;
     }
+    state.counters["target_ms"] = kTargetSeconds * 1000;
+    state.counters["load"] = loadAverage();
 }
 BENCHMARK(BM_StartUpToFirstPaint)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-// Ten runs and their median unless the command line says otherwise (the
+// Five runs and their median unless the command line says otherwise (the
 // test build's quick pass runs one).
 int main(int argc, char** argv)
 {
-    std::vector<char*> arguments(argv, argv + argc);
+    std::vector<char*> arguments;
     bool repetitionsGiven = false;
-    for (int i = 1; i < argc; ++i)
-        repetitionsGiven = repetitionsGiven ||
-                           std::string_view(argv[i]).starts_with("--benchmark_repetitions");
-    static char repetitions[] = "--benchmark_repetitions=10";
+    for (int i = 0; i < argc; ++i) {
+        const std::string_view argument(argv[i]);
+        if (argument.starts_with("--write-score="))
+            return WriteTestScore(std::string(argument.substr(14)), kPages) ? 0 : 1;
+        if (argument.starts_with("--before=")) {
+            g_strBefore = argument.substr(9);
+            continue;
+        }
+        repetitionsGiven = repetitionsGiven || argument.starts_with("--benchmark_repetitions");
+        arguments.push_back(argv[i]);
+    }
+    static char repetitions[] = "--benchmark_repetitions=5";
     static char aggregates[] = "--benchmark_report_aggregates_only=true";
     if (!repetitionsGiven) {
         arguments.push_back(repetitions);

@@ -33,7 +33,7 @@ bool moveFile(const std::string& from, const std::string& to, std::string* error
         *error = code.message();
         return false;
     }
-    std::vector<std::uint8_t> bytes;
+    platform::CFileBytes bytes;
     if (const auto read = platform::ReadInputFile(from, kMaxScoreFileBytes, bytes);
         read != platform::InputFileError::None) {
         *error = platform::InputFileErrorText(read);

@@ -147,7 +147,7 @@ FileRead readTemplateFile(const std::filesystem::path& path, std::string& text)
     };
     if (path.empty() || (::stat(path.c_str(), &info) != 0 && (errno == ENOENT || errno == ENOTDIR)))
         return FileRead::Missing;
-    std::vector<std::uint8_t> bytes;
+    platform::CFileBytes bytes;
     const platform::InputFileError result =
         platform::ReadInputFile(path.string(), kInstrumentTemplateFileLimit, bytes);
     if (result != platform::InputFileError::None) {

@@ -140,7 +140,7 @@ ImageListPtr BmpReadInput(platform::CInputFile& file, const std::string& name, i
         *failure = PageFileTooLarge(name, kBmpFileLimit);
         return nullptr;
     }
-    std::vector<std::uint8_t> bytes;
+    platform::CFileBytes bytes;
     const platform::InputFileError error = file.ReadAll(bytes);
     if (error != platform::InputFileError::None) {
         *failure = PageFileError(name, kBmpFileLimit, error);

@@ -45,7 +45,7 @@ CPaletteWindow::CPaletteWindow(QWidget* owner, int index, int columns, bool flat
         button->setAutoRaise(flat);
         button->setCheckable(id != kNoToolButton);
         button->setFixedSize(kToolButtonSize, kToolButtonSize);
-        button->setIcon(QIcon(DrawToolPicture(id, kToolButtonSize)));
+        button->setIcon(ToolPictureIcon(id, kToolButtonSize));
         button->setIconSize(QSize(kToolButtonSize, kToolButtonSize));
         if (id != kNoToolButton) {
             const auto [name, tip] = nameAndTip(id);

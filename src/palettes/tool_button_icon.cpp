@@ -4,10 +4,14 @@
 #include "platform/music_font_registry.h"
 
 #include <QFont>
-#include <algorithm>
 #include <QFontMetricsF>
+#include <QIcon>
+#include <QIconEngine>
 #include <QPainter>
 #include <QPixmap>
+
+#include <algorithm>
+#include <optional>
 
 namespace
 {
@@ -39,7 +43,50 @@ QFont pictureFont(const ToolPicture& picture, int size, const QString& text)
     return font;
 }
 
+// Draws its picture when it is first shown, and from then on is the icon of
+// that picture.
+class CToolPictureEngine : public QIconEngine
+{
+public:
+    CToolPictureEngine(int id, int size) : m_nId(id), m_nSize(size) {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        drawn().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return drawn().pixmap(size, mode, state);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return drawn().actualSize(size, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode /*mode*/, QIcon::State /*state*/) override
+    {
+        return {QSize(m_nSize, m_nSize)};
+    }
+    QIconEngine* clone() const override { return new CToolPictureEngine(m_nId, m_nSize); }
+
+private:
+    const QIcon& drawn()
+    {
+        if (!m_Icon)
+            m_Icon = QIcon(DrawToolPicture(m_nId, m_nSize));
+        return *m_Icon;
+    }
+
+    int m_nId;
+    int m_nSize;
+    std::optional<QIcon> m_Icon;
+};
+
 } // namespace
+
+QIcon ToolPictureIcon(int id, int size)
+{
+    return QIcon(new CToolPictureEngine(id, size));
+}
 
 QPixmap DrawToolPicture(int id, int size)
 {

@@ -61,42 +61,63 @@ QCursor drawCursor(int pictureId, bool flipped, const QString& mark)
 
 void addToolCursor(void* context, int id, const ToolCursorInput& input)
 {
-    auto& cursors = *static_cast<std::map<int, QCursor>*>(context);
-    if (id == cursor_id::kNone || cursors.count(id) != 0)
+    auto& recipes = *static_cast<std::map<int, CToolCursorLibrary::Recipe>*>(context);
+    if (id == cursor_id::kNone || recipes.count(id) != 0)
         return;
     int picture = input.nTool;
-    if (input.bRehearsalLetters && picture >= tool_id::kRehearsal1 && picture <= tool_id::kRehearsal10)
+    if (input.bRehearsalLetters && picture >= tool_id::kRehearsal1 &&
+        picture <= tool_id::kRehearsal10)
         picture += tool_id::kLetterOffset;
     const bool stemDown = (input.dwModeWord & kModeInsert) != 0 && (input.dwModeWord & 0x2) != 0 &&
                           input.nTool >= tool_id::kNoteHalf && input.nTool <= tool_id::kNote128th;
-    cursors.emplace(id, drawCursor(picture, stemDown, cornerMark(input)));
+    recipes.emplace(id,
+                    CToolCursorLibrary::Recipe{std::nullopt, picture, stemDown, cornerMark(input)});
+}
+
+CToolCursorLibrary::Recipe picture(int pictureId, const QString& mark)
+{
+    return {std::nullopt, pictureId, false, mark};
+}
+
+CToolCursorLibrary::Recipe standard(Qt::CursorShape shape)
+{
+    return {shape, 0, false, QString()};
 }
 
 } // namespace
 
 bool CToolCursorLibrary::Load()
 {
-    m_Cursors.clear();
-    ForEachToolCursor(&addToolCursor, &m_Cursors);
-    m_Cursors.emplace(cursor_id::kPasteArmed, drawCursor(0, false, QStringLiteral("paste")));
-    m_Cursors.emplace(cursor_id::kEditShape, drawCursor(32957, false, QString()));
-    m_Cursors.emplace(cursor_id::kEditShapeKeys, drawCursor(16409, false, QStringLiteral("<>")));
-    m_Cursors.emplace(cursor_id::kHandOpen, QCursor(Qt::OpenHandCursor));
-    m_Cursors.emplace(cursor_id::kHandClosed, QCursor(Qt::ClosedHandCursor));
-    m_Cursors.emplace(cursor_id::kSelect, QCursor(Qt::CrossCursor));
-    m_Cursors.emplace(cursor_id::kDeleteAny, drawCursor(0, false, QStringLiteral("del")));
-    m_Cursors.emplace(cursor_id::kZoom, drawCursor(0, false, QStringLiteral("zoom")));
-    m_Cursors.emplace(cursor_id::kHiddenSymbols, drawCursor(0, false, QStringLiteral("hid")));
+    m_Recipes.clear();
+    m_Drawn.clear();
+    ForEachToolCursor(&addToolCursor, &m_Recipes);
+    m_Recipes.emplace(cursor_id::kPasteArmed, picture(0, QStringLiteral("paste")));
+    m_Recipes.emplace(cursor_id::kEditShape, picture(32957, QString()));
+    m_Recipes.emplace(cursor_id::kEditShapeKeys, picture(16409, QStringLiteral("<>")));
+    m_Recipes.emplace(cursor_id::kHandOpen, standard(Qt::OpenHandCursor));
+    m_Recipes.emplace(cursor_id::kHandClosed, standard(Qt::ClosedHandCursor));
+    m_Recipes.emplace(cursor_id::kSelect, standard(Qt::CrossCursor));
+    m_Recipes.emplace(cursor_id::kDeleteAny, picture(0, QStringLiteral("del")));
+    m_Recipes.emplace(cursor_id::kZoom, picture(0, QStringLiteral("zoom")));
+    m_Recipes.emplace(cursor_id::kHiddenSymbols, picture(0, QStringLiteral("hid")));
     return true;
 }
 
 void CToolCursorLibrary::Free()
 {
-    m_Cursors.clear();
+    m_Drawn.clear();
+    m_Recipes.clear();
 }
 
 const QCursor* CToolCursorLibrary::Find(int id) const
 {
-    const auto found = m_Cursors.find(id);
-    return found == m_Cursors.end() ? nullptr : &found->second;
+    if (const auto drawn = m_Drawn.find(id); drawn != m_Drawn.end())
+        return &drawn->second;
+    const auto recipe = m_Recipes.find(id);
+    if (recipe == m_Recipes.end())
+        return nullptr;
+    const Recipe& r = recipe->second;
+    const QCursor cursor =
+        r.shape ? QCursor(*r.shape) : drawCursor(r.nPicture, r.bFlipped, r.strMark);
+    return &m_Drawn.emplace(id, cursor).first->second;
 }

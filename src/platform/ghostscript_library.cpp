@@ -1,13 +1,70 @@
 #include "platform/ghostscript_library.h"
 
+#include <ghostscript/gserrors.h>
 #include <ghostscript/iapi.h>
 
 #include <cerrno>
+#include <dlfcn.h>
+#include <memory>
 #include <string_view>
 #include <unistd.h>
 
 namespace platform
 {
+
+namespace
+{
+
+// The library's entry points. The program does not link Ghostscript: it is
+// loaded the first time a PDF page is rendered, since loading it and the
+// sixty libraries it needs at every start took a tenth of the start.
+struct GsEntries {
+    decltype(&gsapi_new_instance) newInstance = nullptr;
+    decltype(&gsapi_set_stdio_with_handle) setStdio = nullptr;
+    decltype(&gsapi_init_with_args) initWithArgs = nullptr;
+    decltype(&gsapi_exit) exit = nullptr;
+    decltype(&gsapi_delete_instance) deleteInstance = nullptr;
+};
+
+struct LibraryCloser {
+    void operator()(void* handle) const { ::dlclose(handle); }
+};
+
+template <class Function> bool find(void* library, const char* name, Function& function)
+{
+    function = reinterpret_cast<Function>(::dlsym(library, name));
+    return function != nullptr;
+}
+
+// The entry points, the library loaded on the first call and kept for the
+// rest of the process; null when it cannot be loaded. The calls other than
+// NewInstance take an instance it made, so the entries are there for them.
+const GsEntries* gsEntries()
+{
+    static const std::unique_ptr<void, LibraryCloser> library(
+        ::dlopen(ORVANTA_GHOSTSCRIPT_SONAME, RTLD_NOW | RTLD_LOCAL));
+    static const GsEntries entries = [] {
+        GsEntries found;
+        if (library == nullptr)
+            return found;
+        void* handle = library.get();
+        if (!find(handle, "gsapi_new_instance", found.newInstance) ||
+            !find(handle, "gsapi_set_stdio_with_handle", found.setStdio) ||
+            !find(handle, "gsapi_init_with_args", found.initWithArgs) ||
+            !find(handle, "gsapi_exit", found.exit) ||
+            !find(handle, "gsapi_delete_instance", found.deleteInstance))
+            found.newInstance = nullptr;
+        return found;
+    }();
+    return entries.newInstance != nullptr ? &entries : nullptr;
+}
+
+} // namespace
+
+bool LoadGhostscriptLibrary()
+{
+    return gsEntries() != nullptr;
+}
 
 int CGhostscriptLibrary::readInput(void*, char*, int)
 {
@@ -39,13 +96,17 @@ int CGhostscriptLibrary::writeOutput(void* self, const char* text, int length)
 int CGhostscriptLibrary::NewInstance(GsInstance* instance)
 {
     m_strOutput.clear();
-    const int created = gsapi_new_instance(instance, nullptr);
+    const GsEntries* gs = gsEntries();
+    if (gs == nullptr) {
+        m_strOutput = "The Ghostscript library (" ORVANTA_GHOSTSCRIPT_SONAME ") cannot be loaded.\n";
+        return gs_error_Fatal;
+    }
+    const int created = gs->newInstance(instance, nullptr);
     if (created < 0)
         return created;
-    const int routed =
-        gsapi_set_stdio_with_handle(*instance, readInput, writeOutput, writeOutput, this);
+    const int routed = gs->setStdio(*instance, readInput, writeOutput, writeOutput, this);
     if (routed < 0) {
-        gsapi_delete_instance(*instance);
+        gs->deleteInstance(*instance);
         *instance = nullptr;
         return routed;
     }
@@ -61,17 +122,17 @@ int CGhostscriptLibrary::InitWithArgs(GsInstance instance, const std::vector<std
     for (std::string& argument : copies)
         pointers.push_back(argument.data());
     pointers.push_back(nullptr);
-    return gsapi_init_with_args(instance, static_cast<int>(copies.size()), pointers.data());
+    return gsEntries()->initWithArgs(instance, static_cast<int>(copies.size()), pointers.data());
 }
 
 int CGhostscriptLibrary::Exit(GsInstance instance)
 {
-    return gsapi_exit(instance);
+    return gsEntries()->exit(instance);
 }
 
 void CGhostscriptLibrary::DeleteInstance(GsInstance instance)
 {
-    gsapi_delete_instance(instance);
+    gsEntries()->deleteInstance(instance);
 }
 
 } // namespace platform

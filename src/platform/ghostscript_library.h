@@ -1,7 +1,8 @@
 #pragma once
-// The Ghostscript library installed with the system (libgs), called through
-// its published entry points. The library allows one instance at a time in a
-// process; a second NewInstance while one lives fails.
+// The Ghostscript library installed with the system (libgs), loaded by its
+// shared name when first used and called through its published entry
+// points. The library allows one instance at a time in a process; a second
+// NewInstance while one lives fails.
 
 #include "platform/ghostscript.h"
 
@@ -9,6 +10,10 @@
 
 namespace platform
 {
+
+// Loads the library (once a process) if it is not loaded yet; false when it
+// cannot be. NewInstance loads it too: this is for a caller that forks.
+bool LoadGhostscriptLibrary();
 
 class CGhostscriptLibrary : public IGhostscript
 {

@@ -75,6 +75,9 @@ int CGhostscriptProcess::Run(const std::vector<std::string>& arguments, std::uin
                              IGhostscriptWatch& watch)
 {
     m_strOutput.clear();
+    // Loaded here, once, so that each child has it from its start: loading
+    // it in every child would count against the first step's time limit.
+    LoadGhostscriptLibrary();
     int ends[2];
     if (::pipe2(ends, O_CLOEXEC) != 0)
         return kGsCrashed;

@@ -1,14 +1,51 @@
 #include "input_file.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <fcntl.h>
 #include <new>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
 namespace platform
 {
+
+void CFileBytes::Release::operator()(std::uint8_t* bytes) const
+{
+    if (nMappedBytes != 0)
+        ::munmap(bytes, nMappedBytes);
+    else
+        delete[] bytes;
+}
+
+std::unique_ptr<std::uint8_t, CFileBytes::Release> CFileBytes::Allocate(std::size_t bytes)
+{
+    using Storage = std::unique_ptr<std::uint8_t, Release>;
+    if (bytes < kHugeFileBytes)
+        return Storage(new (std::nothrow) std::uint8_t[bytes == 0 ? 1 : bytes]);
+    // Whole huge pages on a huge-page boundary: one more is mapped to find
+    // the boundary, and what lies outside is given back at once.
+    const std::size_t length = (bytes + kHugePageBytes - 1) / kHugePageBytes * kHugePageBytes;
+    if (length < bytes)
+        return nullptr;
+    void* mapped = ::mmap(nullptr, length + kHugePageBytes, PROT_READ | PROT_WRITE,
+                          MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED)
+        return nullptr;
+    auto* start = static_cast<std::uint8_t*>(mapped);
+    const std::size_t lead =
+        (kHugePageBytes - reinterpret_cast<std::uintptr_t>(start) % kHugePageBytes) %
+        kHugePageBytes;
+    if (lead != 0)
+        ::munmap(start, lead);
+    ::munmap(start + lead + length, kHugePageBytes - lead);
+#if defined(MADV_HUGEPAGE)
+    ::madvise(start + lead, length, MADV_HUGEPAGE);
+#endif
+    return Storage(start + lead, Release(length));
+}
 
 CInputFile::~CInputFile()
 {
@@ -70,33 +107,41 @@ int CInputFile::Release()
     return std::exchange(m_nFd, -1);
 }
 
-InputFileError CInputFile::ReadAll(std::vector<std::uint8_t>& bytes)
+std::int64_t CInputFile::ReadSome(std::uint8_t* destination, std::size_t count)
 {
-    if (m_nFd < 0)
-        return InputFileError::CannotOpen;
-    try {
-        bytes.assign(static_cast<std::size_t>(m_nSize), 0);
-    } catch (const std::bad_alloc&) {
-        bytes = {};
-        return InputFileError::OutOfMemory;
-    }
     std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::read(m_nFd, bytes.data() + done, bytes.size() - done);
+    while (done < count) {
+        const ssize_t n = ::read(m_nFd, destination + done, count - done);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
-            return InputFileError::ReadFailed;
+            return -1;
         if (n == 0)
             break;
         done += static_cast<std::size_t>(n);
     }
-    bytes.resize(done);
+    return static_cast<std::int64_t>(done);
+}
+
+InputFileError CInputFile::ReadAll(CFileBytes& bytes)
+{
+    bytes = CFileBytes();
+    if (m_nFd < 0)
+        return InputFileError::CannotOpen;
+    const auto size = static_cast<std::size_t>(m_nSize);
+    bytes.m_pBytes = CFileBytes::Allocate(size);
+    if (bytes.m_pBytes == nullptr)
+        return InputFileError::OutOfMemory;
+    const std::int64_t done = ReadSome(bytes.m_pBytes.get(), size);
+    if (done < 0) {
+        bytes = CFileBytes();
+        return InputFileError::ReadFailed;
+    }
+    bytes.m_nSize = static_cast<std::size_t>(done);
     return InputFileError::None;
 }
 
-InputFileError ReadInputFile(const std::string& path, std::uint64_t limit,
-                             std::vector<std::uint8_t>& bytes)
+InputFileError ReadInputFile(const std::string& path, std::uint64_t limit, CFileBytes& bytes)
 {
     CInputFile file;
     const InputFileError opened = file.Open(path, limit);

@@ -6,9 +6,11 @@
 // folder, a pipe or a huge file gets the reader's message and the program
 // goes on.
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <span>
 #include <string>
-#include <vector>
 
 namespace platform
 {
@@ -20,6 +22,49 @@ enum class InputFileError {
     TooLarge,    // larger than the reader's limit
     OutOfMemory, // the bytes could not be held
     ReadFailed,  // the system reported an error while reading
+};
+
+// The bytes of a file read whole. Unlike a vector's, the storage is not
+// zero-filled before the read writes every byte of it: for a file of many
+// megabytes that would touch each page twice. A file of kHugeFileBytes or
+// more is read into whole huge pages mapped on a huge-page boundary, so
+// that the read costs a page fault every 2 MB rather than every 4 kB (the
+// heap would map such a block of its own anyway; backing it by huge pages is
+// advice only, and without them the memory is backed as any other).
+class CFileBytes
+{
+public:
+    static constexpr std::size_t kHugePageBytes = std::size_t{2} << 20;
+    // The size from which a file is read into huge pages: half a huge page,
+    // from where clearing one costs less than faulting in the small pages
+    // the file would fill.
+    static constexpr std::size_t kHugeFileBytes = kHugePageBytes / 2;
+
+    CFileBytes() = default;
+
+    const std::uint8_t* data() const { return m_pBytes.get(); }
+    std::size_t size() const { return m_nSize; }
+    bool empty() const { return m_nSize == 0; }
+    const std::uint8_t* begin() const { return data(); }
+    const std::uint8_t* end() const { return data() + m_nSize; }
+    std::uint8_t operator[](std::size_t i) const { return data()[i]; }
+    operator std::span<const std::uint8_t>() const { return {data(), m_nSize}; }
+
+private:
+    friend class CInputFile;
+    // Gives the storage back: unmaps what was mapped, deletes the rest.
+    struct Release {
+        Release() noexcept : nMappedBytes(0) {}
+        explicit Release(std::size_t mapped) noexcept : nMappedBytes(mapped) {}
+        void operator()(std::uint8_t* bytes) const;
+        std::size_t nMappedBytes;
+    };
+    // Storage for `bytes` bytes (at least one), not filled; null when memory
+    // runs out.
+    static std::unique_ptr<std::uint8_t, Release> Allocate(std::size_t bytes);
+
+    std::unique_ptr<std::uint8_t, Release> m_pBytes;
+    std::size_t m_nSize = 0;
 };
 
 // An open regular file; closes itself.
@@ -44,7 +89,11 @@ public:
 
     // Reads the whole file (the size found by Open; a file that shrank since
     // gives fewer bytes, one that grew is cut there).
-    InputFileError ReadAll(std::vector<std::uint8_t>& bytes);
+    InputFileError ReadAll(CFileBytes& bytes);
+    // Reads up to `count` bytes at the current position into `destination`;
+    // the bytes read (fewer only at the end of the file), or -1 when the
+    // system reports an error.
+    std::int64_t ReadSome(std::uint8_t* destination, std::size_t count);
 
 private:
     int m_nFd = -1;
@@ -52,8 +101,7 @@ private:
 };
 
 // Opens and reads `path` whole, as CInputFile::Open and ReadAll.
-InputFileError ReadInputFile(const std::string& path, std::uint64_t limit,
-                             std::vector<std::uint8_t>& bytes);
+InputFileError ReadInputFile(const std::string& path, std::uint64_t limit, CFileBytes& bytes);
 
 // A short English reason for a refusal, for logs and message details.
 const char* InputFileErrorText(InputFileError error);

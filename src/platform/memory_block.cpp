@@ -54,9 +54,7 @@ bool allocationRefused(std::size_t bytes)
     return refuse && refuse(bytes);
 }
 
-} // namespace
-
-HBLOCK BlockAlloc(std::size_t bytes)
+HBLOCK allocate(std::size_t bytes, bool zeroed)
 {
     if (bytes == 0)
         bytes = 1;
@@ -65,7 +63,7 @@ HBLOCK BlockAlloc(std::size_t bytes)
         return 0;
     if (t.freeSlots.empty() && t.slots.size() >= kIndexMask)
         return 0;
-    auto* data = static_cast<std::byte*>(std::calloc(bytes, 1));
+    auto* data = static_cast<std::byte*>(zeroed ? std::calloc(bytes, 1) : std::malloc(bytes));
     if (data == nullptr)
         return 0;
 
@@ -84,6 +82,18 @@ HBLOCK BlockAlloc(std::size_t bytes)
     t.bytesInUse += bytes;
     ++t.blockCount;
     return index | (static_cast<std::uint32_t>(slot.generation) << kIndexBits);
+}
+
+} // namespace
+
+HBLOCK BlockAlloc(std::size_t bytes)
+{
+    return allocate(bytes, true);
+}
+
+HBLOCK BlockAllocUnfilled(std::size_t bytes)
+{
+    return allocate(bytes, false);
 }
 
 void* BlockLock(HBLOCK handle)

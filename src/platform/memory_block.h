@@ -4,7 +4,8 @@
 // A block is named by a 32-bit handle (0 is the null handle) and its bytes are
 // reached only while it is locked. Locks are counted; a block cannot be resized
 // while it is locked, so an address handed out by BlockLock stays valid until
-// the matching BlockUnlock. Blocks are allocated zero-filled.
+// the matching BlockUnlock. Blocks are allocated zero-filled unless the caller
+// asks otherwise (BlockAllocUnfilled).
 //
 // The table is process-wide and, like the rest of the core, used only from the
 // UI thread: it takes no lock.
@@ -22,6 +23,10 @@ using HBLOCK = std::uint32_t;
 
 // Allocates a zero-filled block of `bytes` (at least 1). Returns 0 on failure.
 HBLOCK BlockAlloc(std::size_t bytes);
+// As BlockAlloc, but the bytes are left unfilled: for a caller that writes
+// every byte of the block before any is read (a stave block copied whole),
+// so that a large score is not written twice over.
+HBLOCK BlockAllocUnfilled(std::size_t bytes);
 
 // Locks the block and returns its address; nullptr for a null or stale handle.
 void* BlockLock(HBLOCK handle);

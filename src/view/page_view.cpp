@@ -306,7 +306,10 @@ bool CPageView::NextPageBand(PageBand& band)
 
 CDC* CPageView::GetMemoryDC(const CDC& reference, int width, int height)
 {
-    if (m_pMemoryDC != nullptr && m_sizeMemory.cx == width && m_sizeMemory.cy == height)
+    // A surface at least as large serves: a paint fills and draws what it
+    // copies out. Making one at every new size cleared tens of megabytes
+    // for a window grown or shrunk by a pixel.
+    if (m_pMemoryDC != nullptr && m_sizeMemory.cx >= width && m_sizeMemory.cy >= height)
         return m_pMemoryDC.get();
     m_pMemoryDC = reference.CreateCompatibleDC(width, height);
     m_sizeMemory = m_pMemoryDC != nullptr ? LSize{width, height} : LSize{};
@@ -438,8 +441,7 @@ void CPageView::paintStrip(CDC& dc, const LRect& update)
         dc.FillSolidRect(update, kWorkspaceColour);
         return;
     }
-    const std::unique_ptr<CDC> surface =
-        dc.CreateCompatibleDC(std::max(m_Client.cx, 1), std::max(m_Client.cy, 1));
+    CDC* surface = GetMemoryDC(dc, std::max(m_Client.cx, 1), std::max(m_Client.cy, 1));
     if (surface == nullptr) {
         dc.FillSolidRect(update, kWorkspaceColour);
         return;

@@ -160,7 +160,8 @@ public:
     // Paints `update` (client pixels) of the score pane on `dc`, whose
     // origin is the client's top-left.
     void Paint(CDC& dc, const LRect& update);
-    // The cached memory surface, made again only when the size changes.
+    // The cached memory surface, at least `width` x `height`: made again
+    // only when the client grows past it.
     CDC* GetMemoryDC(const CDC& reference, int width, int height);
     // Paints the Zoom Window's `client` area: the region of the page at the
     // view's zoom times `magnification` whose middle is `pagePoint` (page

@@ -104,7 +104,7 @@ std::vector<AutoSaveBackup> FindAutoSaveBackups(const std::string& base)
         backup.m_strBackup = NumberedBackupPath(base, number);
         if (!exists(backup.m_strBackup))
             continue;
-        std::vector<std::uint8_t> bytes;
+        platform::CFileBytes bytes;
         if (platform::ReadInputFile(BackupRecordPath(backup.m_strBackup), kMaxRecordBytes, bytes) ==
             platform::InputFileError::None) {
             backup.m_strDocumentPath.assign(bytes.begin(), bytes.end());

@@ -61,7 +61,7 @@ int CScore::WriteVov(const std::string& path, const CDrumPatternList* drums)
 int CScore::ReadVov(const std::string& path, CDrumPatternList* drums)
 {
     CVovFile file;
-    const platform::InputFileError opened = file.ReadAll(path);
+    const platform::InputFileError opened = file.OpenForReading(path);
     if (opened != platform::InputFileError::None) {
         showUnreadableFile(path, opened);
         return 0;

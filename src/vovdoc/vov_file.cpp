@@ -2,12 +2,55 @@
 
 #include "platform/replacement_file.h"
 
+#include <algorithm>
 #include <cstring>
+#include <new>
 
-platform::InputFileError CVovFile::ReadAll(const std::string& path)
+CVovFile::CVovFile(std::vector<std::uint8_t> bytes) : m_aBytes(std::move(bytes)) {}
+
+platform::InputFileError CVovFile::OpenForReading(const std::string& path)
 {
-    m_nPosition = 0;
-    return platform::ReadInputFile(path, kMaxScoreFileBytes, m_aBytes);
+    m_aBytes.clear();
+    m_nPosition = m_nWindowStart = m_nWindowEnd = 0;
+    m_bFromFile = false;
+    const platform::InputFileError opened = m_Input.Open(path, kMaxScoreFileBytes);
+    if (opened != platform::InputFileError::None)
+        return opened;
+    m_bFromFile = true;
+    m_nFileLength = static_cast<std::size_t>(m_Input.Size());
+    return platform::InputFileError::None;
+}
+
+void CVovFile::refill(std::size_t count, const char* what)
+{
+    // The bytes not read yet move to the front; the window grows only for a
+    // field longer than it.
+    const std::size_t kept = m_nWindowEnd - m_nPosition;
+    const std::size_t capacity = std::max({kReadWindowBytes, count, m_nWindowCapacity});
+    if (capacity > m_nWindowCapacity) {
+        // Not zero-filled: the read writes what is used.
+        std::unique_ptr<std::uint8_t[]> grown(new (std::nothrow) std::uint8_t[capacity]);
+        if (grown == nullptr)
+            Fail(VovError::OutOfMemory, what, static_cast<std::int64_t>(count));
+        if (kept > 0)
+            std::memcpy(grown.get(), m_pWindow.get() + (m_nPosition - m_nWindowStart), kept);
+        m_pWindow = std::move(grown);
+        m_nWindowCapacity = capacity;
+    } else if (kept > 0) {
+        std::memmove(m_pWindow.get(), m_pWindow.get() + (m_nPosition - m_nWindowStart), kept);
+    }
+    m_nWindowStart = m_nPosition;
+    m_nWindowEnd = m_nPosition + kept;
+    const std::size_t wanted = std::min(m_nWindowCapacity, m_nFileLength - m_nWindowStart) - kept;
+    const std::int64_t read = m_Input.ReadSome(m_pWindow.get() + kept, wanted);
+    if (read < 0)
+        Fail(VovError::CannotOpen, what);
+    m_nWindowEnd += static_cast<std::size_t>(read);
+    // A file that shrank since it was opened ends where its bytes end.
+    if (static_cast<std::size_t>(read) < wanted)
+        m_nFileLength = m_nWindowEnd;
+    if (m_nWindowEnd - m_nPosition < count)
+        Fail(VovError::Truncated, what, static_cast<std::int64_t>(count));
 }
 
 std::string CVovFileException::Describe() const
@@ -32,7 +75,14 @@ const std::uint8_t* CVovFile::take(std::size_t count, const char* what)
 {
     if (count > Remaining())
         Fail(VovError::Truncated, what, static_cast<std::int64_t>(count));
-    const std::uint8_t* at = m_aBytes.data() + m_nPosition;
+    const std::uint8_t* at = nullptr;
+    if (!m_bFromFile) {
+        at = m_aBytes.data() + m_nPosition;
+    } else {
+        if (m_nPosition + count > m_nWindowEnd)
+            refill(count, what);
+        at = m_pWindow.get() + (m_nPosition - m_nWindowStart);
+    }
     m_nPosition += count;
     return at;
 }

@@ -1,9 +1,11 @@
 #pragma once
-// CVovFile: the byte level of score files. Reading takes the whole file into
-// memory and walks it with a bounds-checked position; writing collects the
-// whole file in memory and puts it in place through a temporary file beside
-// the target, so a failed or cancelled save never leaves a partial file over
-// a good one.
+// CVovFile: the byte level of score files. Reading walks the file with a
+// bounds-checked position: a file on disk is read a window at a time as the
+// position moves on (opening a score never holds the whole file beside the
+// score it becomes, nor touches its bytes twice), bytes given in memory are
+// walked where they are. Writing collects the whole file in memory and puts
+// it in place through a temporary file beside the target, so a failed or
+// cancelled save never leaves a partial file over a good one.
 //
 // Numbers on the file are big-endian; raw blocks are copied as they lie.
 
@@ -12,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -52,18 +55,25 @@ class CVovFile
 {
 public:
     // ---- Reading ---------------------------------------------------------------
-    CVovFile() = default;
-    explicit CVovFile(std::vector<std::uint8_t> bytes) : m_aBytes(std::move(bytes)) {}
+    // The bytes read from a file on disk at a time (more when a single field
+    // is longer): a window that stays in the processor's cache.
+    static constexpr std::size_t kReadWindowBytes = std::size_t{256} << 10;
 
-    // Takes the whole file: only a regular file of at most
-    // kMaxScoreFileBytes.
-    platform::InputFileError ReadAll(const std::string& path);
+    CVovFile() = default;
+    // Reads `bytes` (or writes after them).
+    explicit CVovFile(std::vector<std::uint8_t> bytes);
+
+    // Opens `path` for reading from its start: only a regular file of at
+    // most kMaxScoreFileBytes. Its length is the size found now; a file that
+    // shrinks while it is read is truncated there, one that grows is cut.
+    platform::InputFileError OpenForReading(const std::string& path);
 
     std::size_t GetPosition() const { return m_nPosition; }
-    std::size_t GetLength() const { return m_aBytes.size(); }
-    std::size_t Remaining() const { return m_aBytes.size() - m_nPosition; }
+    std::size_t GetLength() const { return m_bFromFile ? m_nFileLength : m_aBytes.size(); }
+    std::size_t Remaining() const { return GetLength() - m_nPosition; }
 
-    // Each throws Truncated when fewer bytes are left than it needs.
+    // Each throws Truncated when fewer bytes are left than it needs (and
+    // CannotOpen when the system fails to read the file).
     std::uint8_t ReadByte(const char* what);
     std::uint16_t ReadWord(const char* what);
     std::uint32_t ReadDWord(const char* what);
@@ -93,9 +103,23 @@ public:
     bool CommitTo(const std::string& path, std::string* error) const;
 
 private:
+    // The next `count` bytes, the position moved past them.
     const std::uint8_t* take(std::size_t count, const char* what);
+    // Reads on from the file so that the window holds the `count` bytes at
+    // the position (the count is within the length).
+    void refill(std::size_t count, const char* what);
 
+    // The written bytes, or the bytes read when they were given in memory.
     std::vector<std::uint8_t> m_aBytes;
+    // A file being read, its length, and its window: the bytes from file
+    // offset m_nWindowStart to m_nWindowEnd, at the start of m_pWindow.
+    bool m_bFromFile = false;
+    platform::CInputFile m_Input;
+    std::size_t m_nFileLength = 0;
+    std::unique_ptr<std::uint8_t[]> m_pWindow;
+    std::size_t m_nWindowCapacity = 0;
+    std::size_t m_nWindowStart = 0;
+    std::size_t m_nWindowEnd = 0;
     std::size_t m_nPosition = 0;
 };
 

@@ -78,6 +78,8 @@ private:
     CDrumPatternList* m_pDrums;
     ScoreContext* m_pContext = nullptr;
     int m_v = 0;
+    // The stave being read, before it goes into its block.
+    std::vector<std::uint8_t> m_aStaging;
 };
 
 void CVovReader::Read()
@@ -436,7 +438,10 @@ void CVovReader::readStave(ScoreSystem& system, int index)
     if (last + 18 > used)
         corrupted("stave last object", last);
 
-    std::vector<std::uint8_t> block(static_cast<std::size_t>(size), 0);
+    // Built in the reader's staging block, which stays in the processor's
+    // cache from stave to stave, and copied whole into the stave's own block.
+    std::vector<std::uint8_t>& block = m_aStaging;
+    block.assign(static_cast<std::size_t>(size), 0);
     int offset = 0;
     int lastRecord = -1;
     while (offset < used) {
@@ -497,7 +502,7 @@ void CVovReader::readStave(ScoreSystem& system, int index)
         WriteNative<std::uint16_t>(h + 36, 0);
     }
 
-    const HBLOCK handle = platform::BlockAlloc(static_cast<std::size_t>(size));
+    const HBLOCK handle = platform::BlockAllocUnfilled(static_cast<std::size_t>(size));
     auto* target = static_cast<std::uint8_t*>(platform::BlockLock(handle));
     if (target == nullptr) {
         platform::BlockFree(handle);

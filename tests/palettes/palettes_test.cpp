@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QIcon>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -186,6 +187,21 @@ TEST(PaletteButtonPictures, EveryToolButtonShowsInk)
     }
 }
 
+// A button's icon is drawn when first shown, and shows what drawing the
+// picture at once would, enabled and disabled alike.
+TEST(PaletteButtonPictures, AnIconDrawnWhenShownIsThePicture)
+{
+    const QSize size(kToolButtonSize, kToolButtonSize);
+    for (const int id : PaletteButtons(0)) {
+        const QIcon drawn(DrawToolPicture(id, kToolButtonSize));
+        const QIcon late = ToolPictureIcon(id, kToolButtonSize);
+        EXPECT_EQ(late.availableSizes(), QList<QSize>{size}) << id;
+        for (const QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled})
+            EXPECT_EQ(late.pixmap(size, mode).toImage(), drawn.pixmap(size, mode).toImage())
+                << id << " mode " << mode;
+    }
+}
+
 // The glyph's box in the music font's metadata, in staff spaces (y up); none
 // when the metadata or the glyph's entry is missing.
 struct GlyphBox {
@@ -320,6 +336,8 @@ TEST(ToolCursorLibrary, EveryIdTheChoiceGivesHasACursor)
     for (const int id : {16403 + 256, 16404 + 2048 + 896, 16538 + 26, 16538 + 512 + 26})
         EXPECT_EQ(ids.count(id), 1u) << id;
     EXPECT_EQ(library.Find(12345), nullptr);
+    // A cursor is drawn once and then kept.
+    EXPECT_EQ(library.Find(16403), library.Find(16403));
 }
 
 TEST_F(PalettesTest, AMissingCursorShowsTheArrow)

@@ -1,10 +1,12 @@
 #include "platform/input_file.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 using namespace platform;
 namespace fs = std::filesystem;
@@ -37,9 +39,32 @@ protected:
 TEST_F(InputFileTest, ReadsARegularFileWhole)
 {
     const std::string path = Write("page.bin", std::string("\x01\x02\x00\x03", 4));
-    std::vector<std::uint8_t> bytes;
+    CFileBytes bytes;
     ASSERT_EQ(ReadInputFile(path, 4, bytes), InputFileError::None);
-    EXPECT_EQ(bytes, (std::vector<std::uint8_t>{1, 2, 0, 3}));
+    EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin(), bytes.end()),
+              (std::vector<std::uint8_t>{1, 2, 0, 3}));
+}
+
+// Files on either side of the size from which the bytes are read into huge
+// pages come back byte for byte, and a second read replaces the first.
+TEST_F(InputFileTest, ReadsLargeFilesWholeIntoFreshStorage)
+{
+    const std::size_t sizes[] = {CFileBytes::kHugeFileBytes - 1, CFileBytes::kHugeFileBytes,
+                                 CFileBytes::kHugePageBytes + 3};
+    CFileBytes bytes;
+    for (const std::size_t size : sizes) {
+        std::string content(size, '\0');
+        for (std::size_t i = 0; i < size; ++i)
+            content[i] = static_cast<char>((i * 131 + size) % 251);
+        const std::string path = Write("large.bin", content);
+        ASSERT_EQ(ReadInputFile(path, size, bytes), InputFileError::None) << size;
+        ASSERT_EQ(bytes.size(), size);
+        EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), content.begin(),
+                               [](std::uint8_t read, char written) {
+                                   return read == static_cast<std::uint8_t>(written);
+                               }))
+            << size;
+    }
 }
 
 TEST_F(InputFileTest, RefusesWhatIsNotASmallRegularFile)
@@ -70,14 +95,16 @@ TEST_F(InputFileTest, RefusesWhatIsNotASmallRegularFile)
         {"one byte past the limit", Write("five.bin", "12345"), InputFileError::TooLarge},
     };
     for (const Row& row : rows) {
-        std::vector<std::uint8_t> bytes{9};
+        CFileBytes bytes;
         EXPECT_EQ(ReadInputFile(row.path, 4, bytes), row.expected) << row.name;
     }
 }
 
 TEST_F(InputFileTest, AnEmptyFileIsReadAsNoBytes)
 {
-    std::vector<std::uint8_t> bytes{1, 2};
+    // Read into bytes that held another file.
+    CFileBytes bytes;
+    ASSERT_EQ(ReadInputFile(Write("full.vov", "ab"), 100, bytes), InputFileError::None);
     ASSERT_EQ(ReadInputFile(Write("empty.vov", ""), 100, bytes), InputFileError::None);
     EXPECT_TRUE(bytes.empty());
 }

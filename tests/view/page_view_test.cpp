@@ -55,7 +55,7 @@ TEST(PageViewPaint, SmallInvalidationDrawsDirectlyAndOnceThroughTheSurfaceAfterA
     EXPECT_EQ(view.recorder->Count("bitblt"), 0);
 }
 
-TEST(PageViewPaint, SurfaceIsMadeAgainOnlyWhenTheClientSizeChanges)
+TEST(PageViewPaint, SurfaceIsMadeAgainOnlyWhenTheClientGrowsPastIt)
 {
     ViewFixture view(kZoom100, {800, 600});
     view.view->m_nViewFlags |= kViewFlagRedrawSurface;
@@ -64,8 +64,14 @@ TEST(PageViewPaint, SurfaceIsMadeAgainOnlyWhenTheClientSizeChanges)
     view.view->m_nViewFlags |= kViewFlagRedrawSurface;
     view.Paint();
     EXPECT_EQ(view.recorder->Count("surface"), 0);
+    // A smaller client paints through the surface it has.
     view.view->Resize({700, 600});
     view.image = QImage(700, 600, QImage::Format_ARGB32_Premultiplied);
+    view.view->m_nViewFlags |= kViewFlagRedrawSurface;
+    view.Paint();
+    EXPECT_EQ(view.recorder->Count("surface"), 0);
+    view.view->Resize({700, 650});
+    view.image = QImage(700, 650, QImage::Format_ARGB32_Premultiplied);
     view.view->m_nViewFlags |= kViewFlagRedrawSurface;
     view.Paint();
     EXPECT_EQ(view.recorder->Count("surface"), 1);
@@ -158,6 +164,12 @@ TEST(PageViewPaint, VerticalStripShowsBandsWithFrameAndShadow)
     EXPECT_EQ(view.image.pixel(left + width / 2, band + half - 2), workspace);
     // Past the last page: workspace.
     EXPECT_EQ(view.image.pixel(left + width / 2, 2 * band + half + 5), workspace);
+    // Painted again, the strip shows the same through the surface it kept.
+    const QImage first = view.image.copy();
+    view.image.fill(Qt::red);
+    view.Paint();
+    EXPECT_EQ(view.recorder->Count("surface"), 0);
+    EXPECT_EQ(view.image, first);
 }
 
 TEST(PageViewPaint, HorizontalStripPutsPagesSideBySide)

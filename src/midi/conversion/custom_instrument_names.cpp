@@ -123,7 +123,7 @@ int LoadCustomNames(const std::string& path)
 {
     if (path.empty())
         return 0;
-    std::vector<std::uint8_t> bytes;
+    platform::CFileBytes bytes;
     if (platform::ReadInputFile(path, kCustomFileLimit, bytes) != platform::InputFileError::None)
         return 0;
     CustomInstrumentNames names = ParseCustomNames(

@@ -160,13 +160,11 @@ void CEventList::FreeNode(std::uint16_t handle)
         PushFreeNode(handle);
         return;
     }
-    // Freeing the top node trims every free node below it, so the region
-    // above the mark stays all zero.
-    m_pNodes[handle] = Node{};
+    // Freeing the top node trims every free node below it, so that the mark
+    // names the highest linked node.
     --m_wHighWater;
     while (m_wHighWater != 0 && m_pNodes[m_wHighWater].pItem == nullptr) {
         TakeFreeNode(m_wHighWater);
-        m_pNodes[m_wHighWater] = Node{};
         --m_wHighWater;
     }
 }

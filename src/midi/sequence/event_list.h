@@ -24,8 +24,10 @@
 // Invariants: every handle 1..high-water mark is either linked in the list
 // (item not null) or on the free list (item null); the free list is a doubly
 // linked chain through the same links, starting at the free head; nodes above
-// the mark are all zero. The capacity starts at 1000 nodes, grows by half and
-// never exceeds 0xFFFE nodes, so the largest handle is 0xFFFD.
+// the mark hold nothing and are never read (the block is not zero-filled: a
+// node is written whole when it is handed out). The capacity starts at 1000
+// nodes, grows by half and never exceeds 0xFFFE nodes, so the largest handle
+// is 0xFFFD.
 //
 // Locking is counted for the holders that walk a list many times (Lock,
 // Unlock); the nodes do not move while the list does not grow.
@@ -154,7 +156,7 @@ private:
     };
     static_assert(sizeof(Node) == 16);
 
-    // A zero-filled block of `capacity` nodes; a failed allocation is tried
+    // A block of `capacity` nodes; a failed allocation is tried
     // once more, since the first may have failed on a passing shortage.
     static CMidiArray NewBlock(std::uint16_t capacity);
     bool CreateBlock(std::uint16_t capacity);

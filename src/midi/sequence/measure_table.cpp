@@ -53,6 +53,10 @@ int CMeasureTable::Append(const CMeasureRow& row, int index)
                                           : capacity + std::max<std::size_t>(capacity / 2, 1);
             m_aRows.reserve(std::max(grown, wanted));
         }
+        if (wanted == m_aRows.size() + 1) {
+            m_aRows.push_back(row);
+            return index;
+        }
         if (wanted > m_aRows.size())
             m_aRows.resize(wanted);
     } catch (const std::bad_alloc&) {
@@ -77,6 +81,14 @@ void CMeasureTable::ResetPasses()
         row.m_bSeekCount = 0;
         if (row.HasJump())
             row.m_wJumpTarget &= ~kJumpTaken;
+    }
+}
+
+void CMeasureTable::Reserve(int n)
+{
+    try {
+        m_aRows.reserve(static_cast<std::size_t>(std::clamp(n, 0, kMaxRows)));
+    } catch (const std::bad_alloc&) {
     }
 }
 

@@ -10,6 +10,7 @@
 
 #include "midi/sequence/midi_copyable.h"
 #include "midi/sequence/midi_object.h"
+#include "midi/sequence/object_pool.h"
 
 #include <climits>
 #include <cstdint>
@@ -130,6 +131,9 @@ public:
     int FindFlag(std::uint8_t mask) const;
     // Before a playback: seek counts 0 and every taken bit cleared.
     void ResetPasses();
+    // Room for `n` rows, so that appending them does not copy the table as it
+    // grows; nothing when memory runs out (appending then grows as usual).
+    void Reserve(int n);
     // Keeps the first `n` rows; false when there are not more than `n`.
     bool Truncate(int n);
     void Shrink();
@@ -155,7 +159,9 @@ public:
     void SetEndTick(std::int32_t tick) { m_nEndTick = tick; }
 
 private:
-    std::vector<CMeasureRow> m_aRows;
+    // From the song's arrays: a long song's table is a megabyte, made at
+    // once.
+    std::vector<CMeasureRow, CSongArrayAllocator<CMeasureRow>> m_aRows;
     int m_nLockCount = 0;
     std::int32_t m_nEndTick = 0;
     CMeasureRow m_Scratch;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <vector>
 
 namespace
 {
@@ -32,26 +33,15 @@ bool CMidiSequence::BuildMeasureTable(CMidiContext& ctx, CMeasureTable& table)
     const CMidiTrack& track = *m_aTracks.front();
     const CMeasureTableLock lock(table);
 
-    Timing current;
-    int rows = 0;
-    std::int32_t start = 0;
-    const auto fillUpTo = [&](std::int64_t until) {
-        while (start < until && rows < kMaxRows) {
-            CMeasureRow row = rows < table.GetCount() ? table.GetMeasure(rows) : CMeasureRow();
-            CMeasureTable::SetRow(ctx, row, start, current.nWholeNoteMicros, current.nNumerator,
-                                  current.nPower, current.nKey, current.bMinor);
-            if (table.Append(row, rows) < 0)
-                return;
-            ++rows;
-            if (std::int64_t{start} + row.m_nLength > INT_MAX)
-                break;
-            start += row.m_nLength;
-        }
-    };
-
     // One walk over track 0, which in a format 0 file holds every event:
     // only meta events carry timing, and the others are passed by their
-    // status alone.
+    // status alone. It notes each change of timing and the tick it comes at.
+    struct Change {
+        std::int32_t nTime;
+        Timing after;
+    };
+    std::vector<Change> changes;
+    Timing timing;
     const CEventList& list = track.GetEvents();
     std::uint16_t h = list.GetHead();
     while (auto* event = static_cast<CMidiEvent*>(list.Step(h, true))) {
@@ -62,30 +52,91 @@ bool CMidiSequence::BuildMeasureTable(CMidiContext& ctx, CMeasureTable& table)
         int numerator = -1;
         int power = -1;
         int key = INT_MIN;
-        bool minor = current.bMinor;
+        bool minor = timing.bMinor;
         if (!event->GetTimingValues(ctx, &time, &tempo, &numerator, &power, &key, &minor))
             continue;
-        fillUpTo(time);
         if (tempo != 0)
-            current.nWholeNoteMicros = tempo;
+            timing.nWholeNoteMicros = tempo;
         if (numerator >= 0) {
             // A numerator of 0 would give measures of no length.
-            current.nNumerator = numerator != 0 ? numerator : 4;
-            current.nPower = std::clamp(power, 0, kMaxDenominatorPower);
+            timing.nNumerator = numerator != 0 ? numerator : 4;
+            timing.nPower = std::clamp(power, 0, kMaxDenominatorPower);
         }
         if (key != INT_MIN) {
-            current.nKey = key;
-            current.bMinor = minor;
+            timing.nKey = key;
+            timing.bMinor = minor;
         }
+        changes.push_back({time, timing});
     }
-    // One measure beyond the song's end.
-    CMeasureRow probe;
-    CMeasureTable::SetRow(ctx, probe, 0, current.nWholeNoteMicros, current.nNumerator,
-                          current.nPower, current.nKey, current.bMinor);
-    fillUpTo(std::int64_t{probe.m_nLength} + ctx.GetSongLength());
 
-    table.Truncate(rows);
-    table.SetEndTick(start);
+    // The rows are made twice from the changes: counted first, so that the
+    // table takes its memory once (a long song has tens of thousands of
+    // measures, and a table grown row by row copied them at every step),
+    // then filled. Counting sets scratch rows, which touch neither the table
+    // nor the play range.
+    const auto makeRows = [&](bool fill) {
+        Timing current;
+        int rows = 0;
+        std::int32_t start = 0;
+        const auto setRow = [&](CMeasureRow& row) {
+            CMeasureTable::SetRow(ctx, row, start, current.nWholeNoteMicros, current.nNumerator,
+                                  current.nPower, current.nKey, current.bMinor);
+        };
+        const auto fillUpTo = [&](std::int64_t until) {
+            // A new row differs from the one before it under the same timing
+            // by its start alone: it is set once and copied.
+            CMeasureRow fresh;
+            bool freshSet = false;
+            if (!fill) {
+                if (start < until)
+                    setRow(fresh);
+                while (start < until && rows < kMaxRows) {
+                    ++rows;
+                    if (std::int64_t{start} + fresh.m_nLength > INT_MAX)
+                        break;
+                    start += fresh.m_nLength;
+                }
+                return;
+            }
+            while (start < until && rows < kMaxRows) {
+                CMeasureRow row;
+                if (rows < table.GetCount()) {
+                    row = table.GetMeasure(rows);
+                    setRow(row);
+                } else {
+                    if (!freshSet) {
+                        setRow(fresh);
+                        freshSet = true;
+                    }
+                    row = fresh;
+                    row.m_nStart = start;
+                }
+                if (table.Append(row, rows) < 0)
+                    return;
+                ++rows;
+                if (std::int64_t{start} + row.m_nLength > INT_MAX)
+                    break;
+                start += row.m_nLength;
+            }
+        };
+        for (const Change& change : changes) {
+            fillUpTo(change.nTime);
+            current = change.after;
+        }
+        // One measure beyond the song's end.
+        CMeasureRow probe;
+        CMeasureTable::SetRow(ctx, probe, 0, current.nWholeNoteMicros, current.nNumerator,
+                              current.nPower, current.nKey, current.bMinor);
+        fillUpTo(std::int64_t{probe.m_nLength} + ctx.GetSongLength());
+        if (fill) {
+            table.Truncate(rows);
+            table.SetEndTick(start);
+        }
+        return rows;
+    };
+
+    table.Reserve(makeRows(false));
+    makeRows(true);
     table.Shrink();
     return true;
 }

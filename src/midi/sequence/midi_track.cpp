@@ -35,8 +35,20 @@ CMidiTrack::CMidiTrack()
 
 CMidiTrack::~CMidiTrack()
 {
-    while (TakeEvent(m_Events.GetTail()) != nullptr) {
+    DeleteEvents(nullptr);
+}
+
+void CMidiTrack::DeleteEvents(CMidiContext* ctx)
+{
+    // Every event goes: the list is emptied at once, not node by node, which
+    // for a large song took as long as a sixth of reading it.
+    std::uint16_t h = m_Events.GetTail();
+    while (auto* event = static_cast<CMidiEvent*>(m_Events.Step(h, false))) {
+        const CMidiEventPtr owned(event);
+        if (ctx != nullptr)
+            owned->OnRemove(*ctx);
     }
+    m_Events.RemoveAll();
 }
 
 std::uint16_t CMidiTrack::AdoptEvent(CMidiEventPtr event, bool after, std::uint16_t handle)
@@ -326,10 +338,7 @@ bool CMidiTrack::HasLyrics() const
 
 void CMidiTrack::RemoveAllEvents(CMidiContext& ctx)
 {
-    m_Events.Lock();
-    while (const CMidiEventPtr event = TakeEvent(m_Events.GetTail()))
-        event->OnRemove(ctx);
-    m_Events.Unlock();
+    DeleteEvents(&ctx);
 }
 
 bool CMidiTrack::ResortEvent(CMidiContext& ctx, std::uint16_t handle)

@@ -221,7 +221,7 @@ public:
     CTrackReadResult ReadTrack(CMidiContext& ctx, CMidiFile& file);
 
     // Removes every event from the tail; each leaves the selection first and
-    // is then freed.
+    // is then freed. The list is left without a block.
     void RemoveAllEvents(CMidiContext& ctx);
 
     // Moves the event at `handle` to its place in time order after its time
@@ -237,6 +237,9 @@ public:
     int ResolveNoteOverlaps(CMidiContext& ctx, std::uint16_t handle);
 
 private:
+    // Frees every event (each leaving the selection first when `ctx` is
+    // given) and empties the list at once.
+    void DeleteEvents(CMidiContext* ctx);
     // A copy of an event the reader read, at the tail, a note paired by
     // `pairing`. Its handle; 0 when the list is full or the pairing refused
     // the note. std::bad_alloc when memory runs out.

@@ -5,7 +5,12 @@
 
 #include <cassert>
 
-CNotePairing::CNotePairing(CMidiTrack& track) : m_track(track) {}
+CNotePairing::CNotePairing(CMidiTrack& track) : m_track(track)
+{
+    // Room for every handle the track's list has room for, so that the
+    // array is not copied as the handles grow.
+    m_awBelow.reserve(std::size_t{track.GetEvents().GetCapacity()} + 1);
+}
 
 std::size_t CNotePairing::KeyOf(const CNoteEvent& note)
 {

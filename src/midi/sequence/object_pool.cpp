@@ -55,7 +55,7 @@ void CObjectPool::BlockUnmap::operator()(std::byte* block) const
     ::munmap(block, kBlockBytes);
 }
 
-CObjectPool::Block CObjectPool::MapBlock()
+CObjectPool::Block CObjectPool::MapBlock(bool huge)
 {
     // Twice the size is mapped to find a boundary in it, and what lies
     // outside the block is given back at once.
@@ -73,7 +73,8 @@ CObjectPool::Block CObjectPool::MapBlock()
 #if defined(MADV_HUGEPAGE)
     // Advice only: where huge pages are not to be had, the block is
     // backed page by page as any other memory.
-    ::madvise(block.get(), kBlockBytes, MADV_HUGEPAGE);
+    if (huge)
+        ::madvise(block.get(), kBlockBytes, MADV_HUGEPAGE);
 #endif
     return block;
 }
@@ -139,7 +140,10 @@ void CObjectPool::FreeArray(void* p, std::size_t bytes)
 void* CObjectPool::Carve(Room& room, std::size_t bytes)
 {
     if (static_cast<std::size_t>(room.pEnd - room.pNext) < bytes) {
-        Block block = MapBlock();
+        // A room's first block is backed page by page: a small song touches
+        // a few pages of it, where a huge page would be cleared whole (2 MB
+        // cleared for a song of a few kB took most of its reading time).
+        Block block = MapBlock(m_bLargeSong || room.pEnd != nullptr);
         if (block == nullptr)
             return nullptr;
         std::byte* start = block.get();
@@ -194,6 +198,12 @@ void FreeMidiObject(void* p, std::size_t bytes) noexcept
     songPool().Free(p, bytes);
 }
 
+void ExpectSongObjects(std::size_t bytes) noexcept
+{
+    if (kPooled)
+        songPool().Expect(bytes);
+}
+
 std::size_t SongPoolHeldBytes() noexcept
 {
     return kPooled ? songPool().HeldBytes() : 0;
@@ -208,6 +218,23 @@ bool arrayIsPooled(std::size_t bytes)
 }
 
 } // namespace
+
+void* AllocateSongArray(std::size_t bytes) noexcept
+{
+    if (bytes == 0)
+        bytes = 1;
+    return arrayIsPooled(bytes) ? songPool().AllocateArray(bytes) : std::malloc(bytes);
+}
+
+void FreeSongArray(void* p, std::size_t bytes) noexcept
+{
+    if (p == nullptr)
+        return;
+    if (arrayIsPooled(bytes == 0 ? 1 : bytes))
+        songPool().FreeArray(p, bytes);
+    else
+        std::free(p);
+}
 
 CMidiArray::~CMidiArray()
 {
@@ -236,10 +263,9 @@ CMidiArray CMidiArray::Allocate(std::size_t bytes)
         bytes = 1;
     if (allocationRefused(bytes))
         return array;
-    array.m_pData = arrayIsPooled(bytes) ? songPool().AllocateArray(bytes) : std::malloc(bytes);
+    array.m_pData = AllocateSongArray(bytes);
     if (array.m_pData == nullptr)
         return array;
-    std::memset(array.m_pData, 0, bytes);
     array.m_nBytes = bytes;
     ++g_nArraysInUse;
     return array;
@@ -263,7 +289,6 @@ bool CMidiArray::Grow(std::size_t bytes)
     void* grown = std::realloc(m_pData, bytes);
     if (grown == nullptr)
         return false;
-    std::memset(static_cast<std::byte*>(grown) + m_nBytes, 0, bytes - m_nBytes);
     m_pData = grown;
     m_nBytes = bytes;
     return true;
@@ -273,10 +298,7 @@ void CMidiArray::Release()
 {
     if (m_pData == nullptr)
         return;
-    if (arrayIsPooled(m_nBytes))
-        songPool().FreeArray(m_pData, m_nBytes);
-    else
-        std::free(m_pData);
+    FreeSongArray(m_pData, m_nBytes);
     m_pData = nullptr;
     m_nBytes = 0;
     --g_nArraysInUse;

@@ -15,27 +15,31 @@
 //
 // Blocks are mapped straight from the system, 2 MB on a 2 MB boundary: the
 // heap's aligned allocation would hold twice that to find the boundary.
-// They are asked to be backed by huge pages, so that touching a fresh
-// block costs one page fault rather than 512, and the song's pool keeps
-// them for the rest of the process: the next song takes its memory from
-// what the last one gave back, instead of the system handing out fresh pages
-// one by one. Built with AddressSanitizer, the song takes everything from
-// the heap instead, so that the sanitizer still sees each use after free and
-// each object never freed.
+// Every block but the first of objects and of arrays (every block, once a
+// large song is expected) is asked to be backed by huge pages, so that
+// touching a fresh block costs one page fault rather than 512, and the
+// song's pool keeps them for the rest of the process: the next song takes
+// its memory from what the last one gave back, instead of the system
+// handing out fresh pages one by one. Built with AddressSanitizer, the song
+// takes everything from the heap instead, so that the sanitizer still sees
+// each use after free and each object never freed.
 //
 // Like the rest of the song, the pools are used from the UI thread only: they
 // take no lock.
 
 #include <cstddef>
 #include <memory>
+#include <new>
 #include <vector>
 
 inline constexpr std::size_t kMaxPooledBytes = 256;
-// An event list of 8,192 nodes of 16 bytes. A larger list, which may grow
-// to a megabyte, is resized on the heap where it lies (CMidiArray::Grow):
-// from the pool each of its sizes would stay behind on a free list that
-// nothing of that size comes back for.
-inline constexpr std::size_t kMaxPooledArrayBytes = std::size_t{1} << 17;
+// The largest event list: 0xFFFE nodes of 16 bytes. A file's lists take
+// their size at once, and from the heap each fresh page of a megabyte list
+// was a page fault of its own; from the pool's blocks a list of any size
+// costs a fault or two. A list that grows step by step leaves each smaller
+// power of two it held on a free list, where the next list to grow through
+// that size finds it (a megabyte or two in all).
+inline constexpr std::size_t kMaxPooledArrayBytes = std::size_t{1} << 20;
 // The alignment of everything pooled: enough for the pointers and 32-bit
 // values the song holds.
 inline constexpr std::size_t kPooledAlignment = 8;
@@ -59,6 +63,13 @@ public:
 
     // The bytes of the blocks the pool holds.
     std::size_t HeldBytes() const { return m_aBlocks.size() * kBlockBytes; }
+    // About `bytes` of objects and arrays are about to be made: from a
+    // block's worth on, every block mapped from now on (for the rest of the
+    // process) is backed by huge pages.
+    void Expect(std::size_t bytes)
+    {
+        m_bLargeSong = m_bLargeSong || bytes >= kBlockBytes;
+    }
 
     // Room for an array of kMaxPooledBytes + 1..kMaxPooledArrayBytes bytes
     // (not zeroed); null when no block can be had.
@@ -77,7 +88,7 @@ private:
     // Object class c holds objects of (c - 1) * 8 + 1 .. c * 8 bytes; class
     // 0 is unused. Array class c holds arrays of up to 2^c bytes.
     static constexpr std::size_t kObjectClasses = kMaxPooledBytes / kPooledAlignment + 1;
-    static constexpr std::size_t kArrayClasses = 18;
+    static constexpr std::size_t kArrayClasses = 21;
     static_assert(std::size_t{1} << (kArrayClasses - 1) == kMaxPooledArrayBytes);
 
     static std::size_t ObjectClass(std::size_t bytes);
@@ -93,14 +104,16 @@ private:
         void operator()(std::byte* block) const;
     };
     using Block = std::unique_ptr<std::byte, BlockUnmap>;
-    // A new block; null when the system has none.
-    static Block MapBlock();
+    // A new block, backed by huge pages when `huge` is set; null when the
+    // system has none.
+    static Block MapBlock(bool huge);
 
     FreeSlot* m_apFreeObjects[kObjectClasses] = {};
     FreeSlot* m_apFreeArrays[kArrayClasses] = {};
     Room m_Objects;
     Room m_Arrays;
     std::vector<Block> m_aBlocks;
+    bool m_bLargeSong = false;
 };
 
 // `bytes` for one object of the song; null when memory runs out (or the
@@ -109,9 +122,41 @@ void* AllocateMidiObject(std::size_t bytes) noexcept;
 // Gives back the memory of an object of `bytes` (the size it was allocated
 // with); null is ignored.
 void FreeMidiObject(void* p, std::size_t bytes) noexcept;
+// Tells the song's pool that about `bytes` of objects are about to be made
+// (a file is being read): from a block's worth on, it backs even its first
+// blocks by huge pages.
+void ExpectSongObjects(std::size_t bytes) noexcept;
 // The bytes of the blocks the song's pool holds (0 when the song takes
 // everything from the heap): memory the heap's own figures do not show.
 std::size_t SongPoolHeldBytes() noexcept;
+
+// Room for an array of the song of `bytes` bytes (not zeroed): from the
+// song's pool when it is of a pooled array's size, else from the heap; null
+// when memory runs out. FreeSongArray gives it back, given the same size.
+void* AllocateSongArray(std::size_t bytes) noexcept;
+void FreeSongArray(void* p, std::size_t bytes) noexcept;
+
+// A standard allocator over the song's arrays, for the song's tables that
+// are large and made at once (the measure table of a long song).
+template <class T> struct CSongArrayAllocator {
+    using value_type = T;
+    CSongArrayAllocator() = default;
+    template <class U> CSongArrayAllocator(const CSongArrayAllocator<U>& /*other*/) noexcept {}
+    T* allocate(std::size_t n)
+    {
+        if (n > std::size_t(-1) / sizeof(T))
+            throw std::bad_array_new_length();
+        void* p = AllocateSongArray(n * sizeof(T));
+        if (p == nullptr)
+            throw std::bad_alloc();
+        return static_cast<T*>(p);
+    }
+    void deallocate(T* p, std::size_t n) noexcept { FreeSongArray(p, n * sizeof(T)); }
+    template <class U> bool operator==(const CSongArrayAllocator<U>& /*other*/) const noexcept
+    {
+        return true;
+    }
+};
 
 // An array of the song (an event list's nodes) from the song's pool, which
 // it gives back when it goes.
@@ -125,12 +170,14 @@ public:
     CMidiArray(const CMidiArray&) = delete;
     CMidiArray& operator=(const CMidiArray&) = delete;
 
-    // `bytes` (at least 1), zero-filled; an empty array when memory runs
-    // out (or the test seam of midi_object.h refuses it).
+    // `bytes` (at least 1), not zero-filled: the event lists write each node
+    // before they read it, and a file's lists take megabytes at once. An
+    // empty array when memory runs out (or the test seam of midi_object.h
+    // refuses it).
     static CMidiArray Allocate(std::size_t bytes);
 
     // Makes the array `bytes` long (no shorter than it is), its contents
-    // kept and the rest zero-filled; false, and the array unchanged, when
+    // kept and the rest not filled; false, and the array unchanged, when
     // memory runs out (or the test seam refuses it). A large array is
     // resized in place where the system can, so that growing one to a
     // megabyte neither copies it at every step nor leaves its old sizes

@@ -7,6 +7,7 @@
 #include "midi/sequence/midi_track.h"
 #include "midi/sequence/note_event.h"
 #include "midi/sequence/note_pairing.h"
+#include "midi/sequence/object_pool.h"
 #include "midi/sequence/smf_chunk.h"
 #include "midi/sequence/smf_file.h"
 #include "midi/sequence/system_events.h"
@@ -41,6 +42,11 @@ std::string hex(std::uint64_t value)
     std::snprintf(text, sizeof text, "0x%llX", static_cast<unsigned long long>(value));
     return text;
 }
+
+// Most events of a track take three bytes of the file (a delta time and two
+// data bytes under running status): the reader sizes what it makes for that
+// many events, a wrong guess costing a step of growth or unused room.
+constexpr std::uint64_t kBytesPerEvent = 3;
 
 // The list cannot take a node once its largest handle is in use.
 bool listIsFull(const CEventList& list)
@@ -111,11 +117,9 @@ CTrackReadResult CMidiTrack::ReadTrack(CMidiContext& ctx, CMidiFile& file)
     // byte has no status to continue.
     file.ResetReader();
 
-    // Most events of a track take three bytes (a delta time and two data
-    // bytes under running status): the list gets room for that many at
-    // once. A wrong guess costs a step of growth, or unused room.
+    // The list gets room for the track's events at once.
     m_Events.Reserve(static_cast<std::uint16_t>(
-        std::min<std::uint64_t>(file.BytesLeft() / 3, CEventList::kMaxCapacity)));
+        std::min<std::uint64_t>(file.BytesLeft() / kBytesPerEvent, CEventList::kMaxCapacity)));
     // The channel messages, most of a track, are read into one event per
     // status kind and copied into the track; the others are made afresh.
     std::array<CMidiEventPtr, 16> channelEvents;
@@ -250,6 +254,8 @@ bool readSong(CMidiContext& ctx, std::span<const std::uint8_t> bytes, const std:
     }
     CMidiSequenceHeader& header = sequence.GetHeader();
     const int promised = header.m_bTracks;
+    // The song's pool learns how much is coming (a note takes the most).
+    ExpectSongObjects(bytes.size() / kBytesPerEvent * sizeof(CNoteEvent));
 
     sequence.SetTimeBaseFromHeader(ctx);
     sequence.m_dwChannelMask = 0;
@@ -329,7 +335,7 @@ bool readSong(CMidiContext& ctx, std::span<const std::uint8_t> bytes, const std:
 
 bool LoadMidiFile(CMidiContext& ctx, const std::string& path, SmfReadReport* report)
 {
-    std::vector<std::uint8_t> bytes;
+    platform::CFileBytes bytes;
     const platform::InputFileError error = platform::ReadInputFile(path, kMaxMidiFileBytes, bytes);
     if (error == platform::InputFileError::None)
         return LoadMidiBytes(ctx, bytes, path, report);

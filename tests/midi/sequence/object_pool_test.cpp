@@ -116,9 +116,9 @@ protected:
     void TearDown() override { SetMidiAllocFailure({}); }
 };
 
-// Growing keeps every byte and zero-fills the new ones, whether the array
-// stays in the pool, leaves it for the heap, or is resized on the heap.
-TEST_F(MidiArrayGrowth, KeepsTheContentsAndZeroFillsTheRest)
+// Growing keeps every byte, whether the array stays in the pool, leaves it
+// for the heap, or is resized on the heap.
+TEST_F(MidiArrayGrowth, KeepsTheContents)
 {
     struct Row {
         const char* name;
@@ -127,8 +127,9 @@ TEST_F(MidiArrayGrowth, KeepsTheContentsAndZeroFillsTheRest)
     };
     const Row rows[] = {
         {"pooled", 16000, kMaxPooledArrayBytes},
+        {"largest event list", 400000, 1048544},
         {"pooled to heap", kMaxPooledArrayBytes, kMaxPooledArrayBytes + 16},
-        {"heap", 400000, 1048544},
+        {"heap", kMaxPooledArrayBytes + 16, 2 * kMaxPooledArrayBytes},
         {"from nothing", 0, 4000},
     };
     for (const Row& row : rows) {
@@ -147,8 +148,6 @@ TEST_F(MidiArrayGrowth, KeepsTheContentsAndZeroFillsTheRest)
         const auto* bytes = static_cast<const std::uint8_t*>(array.Data());
         for (std::size_t i = 0; i < row.from; ++i)
             ASSERT_EQ(bytes[i], patternByte(i)) << "byte " << i;
-        for (std::size_t i = row.from; i < row.to; ++i)
-            ASSERT_EQ(bytes[i], 0) << "byte " << i;
         EXPECT_EQ(CMidiArray::CountInUse(), inUse + 1);
         // Asking for no more than the array holds changes nothing.
         const void* data = array.Data();

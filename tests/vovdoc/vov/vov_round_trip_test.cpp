@@ -312,3 +312,36 @@ TEST(VovFile, EmptyStavesAreReadSmallAndWorkAsAnyStave)
     EXPECT_EQ(blockSize(), static_cast<std::size_t>(kMinStaveBlockSize));
     EXPECT_EQ(WriteToBytes(score), written);
 }
+
+// A file several read windows long is read from disk as it is from memory,
+// fields lying across the windows' edges included; one cut short on disk
+// fails as truncated at every length tried.
+TEST(VovFile, AFileOnDiskIsReadAsTheSameBytesInMemory)
+{
+    SampleScore sample({.scoreParts = 2, .pages = 4, .systems = 6, .staves = 8}, 60);
+    const auto bytes = WriteToBytes(sample.score);
+    ASSERT_GT(bytes.size(), 2 * CVovFile::kReadWindowBytes);
+    TempFolder folder;
+    const std::string path = folder.path + "/large.vov";
+    WriteFileBytes(path, bytes);
+
+    ReadTarget target;
+    CVovFile file;
+    ASSERT_EQ(file.OpenForReading(path), platform::InputFileError::None);
+    EXPECT_EQ(file.GetLength(), bytes.size());
+    ASSERT_EQ(ReadVovFile(*target.doc.GetScore(), file, &target.doc.m_DrumTrack), VovError::None);
+    EXPECT_EQ(file.GetPosition(), bytes.size());
+    EXPECT_EQ(WriteToBytes(*target.doc.GetScore(), &target.doc.m_DrumTrack), bytes);
+
+    ScriptedMessageBox box;
+    const std::size_t cuts[] = {CVovFile::kReadWindowBytes - 1, CVovFile::kReadWindowBytes,
+                                CVovFile::kReadWindowBytes + 7, bytes.size() - 1};
+    for (const std::size_t cut : cuts) {
+        WriteFileBytes(path, {bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(cut)});
+        ReadTarget cutTarget;
+        CVovFile cutFile;
+        ASSERT_EQ(cutFile.OpenForReading(path), platform::InputFileError::None);
+        EXPECT_EQ(ReadVovFile(*cutTarget.doc.GetScore(), cutFile, nullptr), VovError::Truncated)
+            << "cut at " << cut;
+    }
+}
