@@ -29,7 +29,7 @@ TEST_F(ScoreCommandsWindow, EditTempoShowsTheTempoDialogAndCancelChangesNothing)
     const std::string geometry = Shell("xdotool getwindowgeometry --shell " + dialog);
     EXPECT_GT(ShellValue(geometry, "WIDTH"), 100);
     ASSERT_TRUE(Focus(dialog));
-    Shell("xdotool key Escape");
+    ASSERT_TRUE(KeyClosingAWindow("Escape")) << "Escape left the dialog open";
     Quit(*running);
 }
 
@@ -52,6 +52,6 @@ TEST_F(ScoreCommandsWindow, EditUnifySignaturesShowsTheUnifyScoreDialog)
     const std::string geometry = Shell("xdotool getwindowgeometry --shell " + dialog);
     EXPECT_GT(ShellValue(geometry, "HEIGHT"), 100);
     ASSERT_TRUE(Focus(dialog));
-    Shell("xdotool key Escape");
+    ASSERT_TRUE(KeyClosingAWindow("Escape")) << "Escape left the dialog open";
     Quit(*running);
 }
