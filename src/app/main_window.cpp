@@ -1,6 +1,10 @@
 #include "main_window.h"
 
+#include "platform/painter_dc.h"
+
+#include <QGuiApplication>
 #include <QPointer>
+#include <QScreen>
 #include <QWidget>
 
 namespace
@@ -12,6 +16,9 @@ QPointer<QWidget>& mainWindow()
     return window;
 }
 
+// Text is measured, never drawn: one pixel is enough.
+constexpr int kMeasureSize = 1;
+
 } // namespace
 
 QWidget* GetMainWindow()
@@ -22,4 +29,14 @@ QWidget* GetMainWindow()
 void SetMainWindow(QWidget* window)
 {
     mainWindow() = window;
+}
+
+std::unique_ptr<CDC> MakeMainWindowMeasureDC()
+{
+    int dpi = 0;
+    if (const QWidget* window = GetMainWindow())
+        dpi = window->logicalDpiY();
+    else if (const QScreen* screen = QGuiApplication::primaryScreen())
+        dpi = static_cast<int>(screen->logicalDotsPerInchY());
+    return CPainterDC::CreateImageDC(kMeasureSize, kMeasureSize, dpi);
 }

@@ -3,8 +3,16 @@
 // and the progress dialog, and the window whose status bar mirrors progress
 // messages. Null until the main frame exists.
 
+#include <memory>
+
+class CDC;
 class QWidget;
 
 QWidget* GetMainWindow();
 // Installed by the main frame when it is created, cleared when it goes.
 void SetMainWindow(QWidget* window);
+
+// A device context for measuring as the screen shows things: a small image
+// at the main window's logical resolution, or at the primary screen's
+// while there is no main window. Null without a screen.
+std::unique_ptr<CDC> MakeMainWindowMeasureDC();
