@@ -2,8 +2,9 @@
 // into a handle, beside scanimage reading the same page to /dev/null in the
 // same run (the goal: within 1.2 times scanimage's time), and adding a
 // 10-page Group 4 TIFF file to the rows of Begin Recognition (goal: 200 ms
-// at most). The page is the engraved A4 page, made a PGM by ImageMagick; the
-// SANE configuration is private and loads only the pnm backend.
+// at most). The page is the engraved A4 page, made a PGM by ImageMagick and
+// copied ten times into one file by libtiff's tiffcp; the SANE configuration
+// is private and loads only the pnm backend.
 
 #include "bench_run.h"
 #include "images/scan_acquire.h"
@@ -44,13 +45,21 @@ const ScanBenchFiles& Files()
         made.pgm = (made.folder / "page.pgm").string();
         made.tenPages = (made.folder / "ten.tif").string();
         const std::string tiff = "'" + page.m_strTiff + "'";
+        // The page is Group 4 already: libtiff's tiffcp copies it ten times
+        // over as it is, where ImageMagick took a minute on a busy machine
+        // decoding and encoding every copy.
+        std::string tenCopies = "tiffcp";
+        for (int copy = 0; copy < 10; ++copy) {
+            tenCopies += ' ';
+            tenCopies += tiff;
+        }
+        tenCopies += " '";
+        tenCopies += made.tenPages;
+        tenCopies += '\'';
         made.made =
             page.Made() &&
             std::system(("convert " + tiff + " -depth 8 '" + made.pgm + "'").c_str()) == 0 &&
-            std::system(("convert " + tiff + " " + tiff + " " + tiff + " " + tiff + " " + tiff +
-                         " " + tiff + " " + tiff + " " + tiff + " " + tiff + " " + tiff +
-                         " -compress Group4 '" + made.tenPages + "'")
-                            .c_str()) == 0;
+            std::system(tenCopies.c_str()) == 0;
         return made;
     }();
     return files;

@@ -11,16 +11,18 @@ namespace platform
 namespace
 {
 
+// Never destroyed: a sound font's load may still log on its own thread
+// while the process ends (see LoadSynthInBackground).
 std::mutex& logMutex()
 {
-    static std::mutex mutex;
-    return mutex;
+    static auto* const mutex = new std::mutex;
+    return *mutex;
 }
 
 std::string& lastError()
 {
-    static std::string error;
-    return error;
+    static auto* const error = new std::string;
+    return *error;
 }
 
 void keepError(int /*level*/, const char* message, void* /*data*/)

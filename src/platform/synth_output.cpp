@@ -6,6 +6,7 @@
 #include <pthread.h>
 #include <sched.h>
 
+#include <thread>
 #include <utility>
 
 namespace platform
@@ -35,14 +36,21 @@ void CSynthOutput::DriverDeleter::operator()(fluid_audio_driver_t* driver) const
 
 std::future<LoadedSynth> LoadSynthInBackground(const std::string& soundFont)
 {
-    return std::async(std::launch::async, [soundFont] {
+    // Not std::async: its future waits for the thread when it goes, and a
+    // thread at idle priority on a busy machine may not run for minutes, so
+    // the program could not end until the load it no longer needs was done.
+    // A load still running at the end is dropped with the process.
+    std::promise<LoadedSynth> promise;
+    std::future<LoadedSynth> loading = promise.get_future();
+    std::thread([soundFont, promise = std::move(promise)]() mutable {
         // The program's own start goes first on a busy or single core.
         const sched_param idle{};
         pthread_setschedparam(pthread_self(), SCHED_IDLE, &idle);
         LoadedSynth loaded;
         loaded.pSynth = CFluidSynth::Load(soundFont, loaded.strLoadError);
-        return loaded;
-    });
+        promise.set_value(std::move(loaded));
+    }).detach();
+    return loading;
 }
 
 CSynthOutput::CSynthOutput(SynthOutputSetup setup)

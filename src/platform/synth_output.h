@@ -38,7 +38,8 @@ struct LoadedSynth {
 
 // Loads the sound font on a thread of its own at idle priority, so that
 // start-up does not wait for it; the port waits for the load when it first
-// needs the synthesizer.
+// needs the synthesizer. Nothing waits for it otherwise: the future may go
+// (the program end) while the load runs on.
 std::future<LoadedSynth> LoadSynthInBackground(const std::string& soundFont);
 
 struct SynthOutputSetup {

@@ -52,10 +52,15 @@ TEST_F(PalettesWindow, OpenAtTheirDefaultPlacesAndKeepAMovedOneAcrossARestart)
     Screenshot("palettes_default.png");
 
     const std::string rests = WaitForWindow("^Rests$");
-    Shell("xdotool windowmove " + rests + " 400 200");
-    // The move has reached the program once the window reports it.
-    for (int attempt = 0; attempt < 50 && placeOf(rests, shell).x != 400; ++attempt)
-        Shell("xdotool getwindowgeometry " + rests);
+    Shell("xdotool windowmove --sync " + rests + " 400 200");
+    ASSERT_EQ(placeOf(rests, shell).x, 400) << "the display did not move the palette";
+    // The program learns of the move from an event of its display, and the
+    // end of the session comes another way: the File menu opened and closed
+    // by keys, which reach the program after that event, shows it has
+    // taken the move before it is asked to end.
+    ASSERT_TRUE(Focus(WaitForMainWindow()));
+    ASSERT_TRUE(KeyOpeningAWindow("alt+f")) << "no menu after alt+f";
+    ASSERT_TRUE(KeyClosingAWindow("Escape")) << "Escape left the File menu open";
     Quit(*running);
 
     running = Run({score});

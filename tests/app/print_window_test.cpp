@@ -3,14 +3,17 @@
 // file holds the score's pages; File > Print Preview shows the pages side
 // by side (the screenshot is left in screenshots/print_preview.png).
 
+#include "folder_watch.h"
 #include "program_window.h"
 #include "score_files.h"
 
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace
@@ -82,7 +85,10 @@ TEST_F(PrintWindow, SaveAsPdfAndPrintPreviewOnTheScreen)
     const std::string pdf = PathOf("Etudes printed.pdf");
     ASSERT_TRUE(ChooseFile(chooser, pdf)) << "the save dialog stayed";
     // The file is moved into place whole when the last page is done.
-    Shell("timeout 60 sh -c 'until [ -s \"" + pdf + "\" ]; do sleep 0.2; done'");
+    EXPECT_TRUE(WaitForFolderChange(std::filesystem::path(pdf).parent_path().string(), kScreenTimeout, [&] {
+        std::error_code error;
+        return std::filesystem::file_size(pdf, error) > 0 && !error;
+    })) << "no PDF was saved";
     EXPECT_EQ(pdfPages(pdf), kPages);
 
     // Print Preview lies two steps above Save as PDF.

@@ -6,14 +6,15 @@
 #include "platform/vov_document_block.h"
 #include "vovdoc/auto_save.h"
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <regex>
 #include <sstream>
 #include <sys/stat.h>
-#include <thread>
 
 VirtualDisplay::VirtualDisplay()
     // Without -noreset the server resets whenever its last client leaves
@@ -103,6 +104,8 @@ void ProgramTest::UseDisplay(const VirtualDisplay& display)
     m_aEnvironment.push_back("QT_QPA_PLATFORM=xcb");
     m_aEnvironment.push_back("DISPLAY=" + display.Name());
     m_aEnvironment.push_back("LSAN_OPTIONS=suppressions=" ORVANTA_LSAN_X11_SUPPRESSIONS);
+    m_pDisplay = std::make_unique<CXDisplayWatch>(display.Name());
+    EXPECT_TRUE(m_pDisplay->Connected()) << "the test cannot watch " << display.Name();
 }
 
 std::string ProgramTest::Shell(const std::string& command) const
@@ -130,29 +133,25 @@ std::string ProgramTest::BackUpAfterEveryChange()
 
 bool ProgramTest::KeyOpeningAWindow(const std::string& key) const
 {
-    // A search during which a window goes away fails with BadWindow and
-    // would count too few: its count is not taken, the search is made again
-    // (for five seconds at most, then -1).
-    const auto visibleWindows = [this]() {
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            const std::string count = Shell("o=$(xdotool search --onlyvisible --name '' "
-                                            "2>/dev/null) && printf '%s\\n' \"$o\" | grep -c .");
-            if (!count.empty())
-                return std::atoi(count.c_str());
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return -1;
-    };
-    const int before = visibleWindows();
+    const std::vector<std::uint32_t> before = m_pDisplay->Windows();
     Shell("xdotool key " + key);
     const auto deadline = std::chrono::steady_clock::now() + kScreenTimeout;
     for (;;) {
-        if (visibleWindows() > before)
-            return true;
-        if (std::chrono::steady_clock::now() >= deadline)
+        const std::uint64_t seen = m_pDisplay->WindowChanges();
+        for (const std::uint32_t window : m_pDisplay->Windows()) {
+            if (std::find(before.begin(), before.end(), window) == before.end())
+                return true;
+        }
+        if (!m_pDisplay->WaitForWindowChange(seen, deadline))
             return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
+}
+
+bool ProgramTest::KeyClosingAWindow(const std::string& key) const
+{
+    const std::uint64_t gone = m_pDisplay->WindowsGone();
+    Shell("xdotool key " + key);
+    return m_pDisplay->WaitForWindowGone(gone, std::chrono::steady_clock::now() + kScreenTimeout);
 }
 
 std::string ProgramTest::WaitForWindow(const std::string& name) const
@@ -174,22 +173,31 @@ std::string ProgramTest::WaitForQuestion() const
 std::string ProgramTest::waitForWindow(const std::string& name,
                                        const std::function<bool(int width)>& fits) const
 {
-    // xdotool's search gives up with BadWindow when any window goes away
-    // while it looks at it (the progress window of a file read at the start
-    // comes and goes), so the search is tried again until the window shows.
+    const std::regex pattern(name, std::regex::extended | std::regex::icase);
     const auto deadline = std::chrono::steady_clock::now() + kScreenTimeout;
     for (;;) {
-        std::istringstream found(
-            Shell("xdotool search --onlyvisible --name '" + name + "' 2>/dev/null"));
-        for (std::string id; std::getline(found, id);) {
-            if (!id.empty() &&
-                fits(ShellValue(Shell("xdotool getwindowgeometry --shell " + id + " 2>/dev/null"),
-                                "WIDTH")))
-                return id;
+        // The count first: a window that comes while the test looks is
+        // waited for, not missed.
+        const std::uint64_t seen = m_pDisplay->WindowChanges();
+        for (const std::uint32_t window : m_pDisplay->Windows()) {
+            if (std::regex_search(m_pDisplay->Name(window), pattern) &&
+                fits(m_pDisplay->Width(window)))
+                return std::to_string(window);
         }
-        if (std::chrono::steady_clock::now() >= deadline)
+        if (!m_pDisplay->WaitForWindowChange(seen, deadline))
             return {};
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+}
+
+bool ProgramTest::WaitForWindowGone(const std::string& window) const
+{
+    const auto deadline = std::chrono::steady_clock::now() + kScreenTimeout;
+    for (;;) {
+        const std::uint64_t seen = m_pDisplay->WindowChanges();
+        if (!Shown(window))
+            return true;
+        if (!m_pDisplay->WaitForWindowChange(seen, deadline))
+            return false;
     }
 }
 
@@ -201,7 +209,7 @@ bool ProgramTest::Focus(const std::string& window) const
 
 bool ProgramTest::Shown(const std::string& window) const
 {
-    return Shell("xwininfo -id " + window + " 2>/dev/null | grep -c IsViewable") == "1\n";
+    return !window.empty() && m_pDisplay->Shown(static_cast<std::uint32_t>(std::stoul(window)));
 }
 
 bool ProgramTest::ChooseFile(const std::string& chooser, const std::string& path) const
@@ -212,10 +220,13 @@ bool ProgramTest::ChooseFile(const std::string& chooser, const std::string& path
     Shell("xdotool type --delay 20 '" + path + "'");
     const auto deadline = std::chrono::steady_clock::now() + kScreenTimeout;
     while (Shown(chooser)) {
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
+        // A Return closes the chooser, or the completion's list over it; the
+        // next one waits for a window to close, so that none reaches the
+        // window under a chooser already closing.
+        const std::uint64_t gone = m_pDisplay->WindowsGone();
         Shell("xdotool key Return");
-        std::this_thread::sleep_for(std::chrono::seconds(1));
+        if (!m_pDisplay->WaitForWindowGone(gone, deadline))
+            return false;
     }
     return true;
 }
@@ -234,10 +245,11 @@ ProgramTest::ScreenshotShowing(const std::string& file,
 {
     const auto deadline = std::chrono::steady_clock::now() + kScreenTimeout;
     for (;;) {
+        // The count first: drawing during the screenshot brings another.
+        const std::uint64_t seen = m_pDisplay->Drawings();
         std::string shot = Screenshot(file);
-        if (shows(shot) || std::chrono::steady_clock::now() >= deadline)
+        if (shows(shot) || !m_pDisplay->WaitForDrawing(seen, deadline))
             return shot;
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
 }
 

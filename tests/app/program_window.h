@@ -5,6 +5,7 @@
 // xdotool and greys read from screenshots taken with ImageMagick.
 
 #include "program_process.h"
+#include "x_display_watch.h"
 
 #include <QTemporaryDir>
 #include <chrono>
@@ -16,12 +17,13 @@
 #include <vector>
 
 // Generous: the program is built with the sanitizers, and CI machines are
-// slow; a wait ends as soon as what it waits for happens.
-inline constexpr std::chrono::seconds kProgramStartTimeout{120};
-inline constexpr std::chrono::seconds kProgramExitTimeout{120};
+// slow and busy; a wait ends as soon as what it waits for happens, so these
+// only bound how long a failing test takes to say so.
+inline constexpr std::chrono::seconds kProgramStartTimeout{180};
+inline constexpr std::chrono::seconds kProgramExitTimeout{180};
 // How long a test waits for a window, or for the screen to show what it
-// looks for.
-inline constexpr std::chrono::seconds kScreenTimeout{60};
+// looks for (a page recognised under the sanitizers takes a while).
+inline constexpr std::chrono::seconds kScreenTimeout{180};
 
 // An X display of its own for a test: Xvfb with a black root window, ended
 // with the object.
@@ -66,13 +68,18 @@ protected:
     // The recent files the program wrote at its exit.
     std::vector<std::string> RecentFiles() const;
 
-    // Runs the program on `display` (X11) from now on.
+    // Runs the program on `display` (X11) from now on, and watches the
+    // display's windows and drawing for the waits below.
     void UseDisplay(const VirtualDisplay& display);
     // Runs a shell command in the test's environment; its standard output.
     std::string Shell(const std::string& command) const;
     // The first visible window whose name matches the regular expression
-    // `name`, waiting for it up to kScreenTimeout; empty when none came.
+    // `name` (POSIX extended, any case, as xdotool's), waiting for it up to
+    // kScreenTimeout; its id, empty when none came.
     std::string WaitForWindow(const std::string& name) const;
+    // Waits until `window` is off the screen (a dialog closed); false when
+    // it stayed for kScreenTimeout.
+    bool WaitForWindowGone(const std::string& window) const;
     // The program's main window and its questions bear the program's name,
     // as the progress window that shows while a file is read does: the main
     // window is the one of them wider than half the display, a question one
@@ -84,24 +91,32 @@ protected:
     // Whether `window` is on the screen.
     bool Shown(const std::string& window) const;
     // Types `path` into the name field of the file chooser `chooser` and
-    // presses Return until the chooser is gone (the field's completion may
-    // take a Return), for kScreenTimeout at most; false when it stayed.
+    // presses Return until the chooser is gone: the field's completion, a
+    // list under it, may take a Return, and a Return is pressed again only
+    // after the previous one closed a window. False when the chooser stayed
+    // for kScreenTimeout.
     bool ChooseFile(const std::string& chooser, const std::string& path) const;
     // Settings that make the program back a score up after every change;
     // the base path of its backups in the user's state folder (made here).
     std::string BackUpAfterEveryChange();
-    // Types `key` and waits until a new window (a menu) is on the screen;
-    // false when none came within kScreenTimeout.
+    // Types `key` and waits until a window that was not on the screen (a
+    // menu) is; false when none came within kScreenTimeout.
     // Keys go in calls of their own: keys sent after a window command in
     // one call would reach a menu as synthetic events, which the program
     // rightly ignores.
     bool KeyOpeningAWindow(const std::string& key) const;
+    // Types `key` (Escape to a dialog or a menu) and waits until a window
+    // leaves the screen; false when none did within kScreenTimeout. What
+    // comes next (another key, the end of the session) then never meets
+    // the window still open.
+    bool KeyClosingAWindow(const std::string& key) const;
     // Takes a screenshot of the whole display into `file` (a PNG under the
     // screenshot folder, left there for a person to look at); its path.
     std::string Screenshot(const std::string& file) const;
-    // Takes screenshots into `file` until `shows` finds in one what the test
-    // waits for (the program draws a little after it says it painted, and
-    // after a change), for kScreenTimeout at most; the path of the last one.
+    // Takes a screenshot into `file`, and another after each time the
+    // program draws, until `shows` finds in one what the test waits for (the
+    // program draws a little after it says it painted, and after a change),
+    // for kScreenTimeout at most; the path of the last one.
     std::string ScreenshotShowing(const std::string& file,
                                   const std::function<bool(const std::string& shot)>& shows) const;
 
@@ -114,6 +129,7 @@ private:
 protected:
     QTemporaryDir m_Folder;
     std::vector<std::string> m_aEnvironment;
+    std::unique_ptr<CXDisplayWatch> m_pDisplay;
 };
 
 // The value of `key` in xdotool's "--shell" output; -1 when missing.

@@ -11,6 +11,7 @@
 #include "vovdoc/score_object.h"
 
 #include <array>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -54,7 +55,7 @@ TEST_F(RecognizeWindow, FileRecognizeOpensBeginRecognition)
     ASSERT_NO_FATAL_FAILURE(openBeginRecognition());
     Shell("xdotool key alt+e");
     Screenshot("begin_recognition.png");
-    Shell("xdotool key Escape");
+    ASSERT_TRUE(KeyClosingAWindow("Escape")) << "Escape left Begin Recognition open";
     Quit(*m_pRunning);
 
     platform::SetSettingsFile(SettingsFile());
@@ -87,16 +88,22 @@ TEST_F(RecognizeWindow, ARecognisedPageEndsWithTheSystemReportAndItsFirstSave)
     ASSERT_TRUE(ChooseFile(chooser, page)) << "the file chooser stayed";
     Screenshot("begin_recognition_page.png");
     // Begin Recognition, the left one of the two buttons at the bottom, is
-    // offered once the page's row is listed, after the page has been read:
-    // it is clicked until the dialog goes. (Alt+B would reach "Heavy
-    // beams" as well.)
+    // offered once the page's row is listed, after the page has been read;
+    // while a progress window shows, the program takes no clicks. The
+    // button is clicked, and clicked again each time a window goes (the
+    // progress window, or the dialog itself), until the dialog is gone.
+    // (Alt+B would reach "Heavy beams" as well.)
     const std::string geometry = Shell("xdotool getwindowgeometry --shell " + dialog);
-    const int beginX = ShellValue(geometry, "X") + ShellValue(geometry, "WIDTH") / 4;
-    const int beginY = ShellValue(geometry, "Y") + ShellValue(geometry, "HEIGHT") - 22;
-    Shell("timeout 60 sh -c 'while xdotool search --onlyvisible --name \"^Begin Recognition$\" "
-          ">/dev/null; "
-          "do xdotool mousemove " +
-          std::to_string(beginX) + " " + std::to_string(beginY) + " click 1; sleep 0.5; done'");
+    const std::string begin =
+        std::to_string(ShellValue(geometry, "X") + ShellValue(geometry, "WIDTH") / 4) + " " +
+        std::to_string(ShellValue(geometry, "Y") + ShellValue(geometry, "HEIGHT") - 22);
+    const auto deadline = std::chrono::steady_clock::now() + kScreenTimeout;
+    while (Shown(dialog)) {
+        const std::uint64_t gone = m_pDisplay->WindowsGone();
+        Shell("xdotool mousemove " + begin + " click 1");
+        ASSERT_TRUE(m_pDisplay->WaitForWindowGone(gone, deadline))
+            << "Begin Recognition stayed after its button was clicked";
+    }
 
     const std::string report = WaitForWindow("^System Report");
     Screenshot("system_report.png");

@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 #include <iterator>
 #include <string>
-#include <thread>
+#include <vector>
 
 namespace
 {
@@ -20,8 +20,6 @@ namespace
 // whole run (see below).
 constexpr const char* kTestBackend = ORVANTA_SANE_TEST_BACKEND;
 
-// How long the preview scan at 100 dpi may take at most.
-constexpr std::chrono::seconds kPreviewTimeout{60};
 // Greys taken for black and for white on the screen.
 constexpr int kBlack = 40;
 constexpr int kWhite = 245;
@@ -88,22 +86,19 @@ TEST_F(ScanWindow, FileScanMusicAcquireShowsThePreviewOfTheTestScanner)
     ASSERT_GT(width, 0);
     const int left = ShellValue(geometry, "X") + width * 2 / 3;
     const int top = ShellValue(geometry, "Y");
-    std::string shot;
     long black = 0;
     long white = 0;
-    const auto deadline = std::chrono::steady_clock::now() + kPreviewTimeout;
-    do {
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        shot = Screenshot("scan_dialog.png");
-        const std::vector<int> pixels = ImageGreys(shot, left, top, width / 3, height);
+    const std::string shot = ScreenshotShowing("scan_dialog.png", [&](const std::string& taken) {
+        const std::vector<int> pixels = ImageGreys(taken, left, top, width / 3, height);
         black = std::count_if(pixels.begin(), pixels.end(), [](int g) { return g < kBlack; });
         white = std::count_if(pixels.begin(), pixels.end(), [](int g) { return g > kWhite; });
-    } while (black < kPreviewInk && std::chrono::steady_clock::now() < deadline);
+        return black >= kPreviewInk;
+    });
     EXPECT_GE(black, kPreviewInk) << "no preview in " << shot;
     EXPECT_GE(white, kPreviewInk) << shot;
     EXPECT_LT(std::abs(black - white), (black + white) / 4) << shot;
 
     ASSERT_TRUE(Focus(dialog));
-    Shell("xdotool key Escape");
+    ASSERT_TRUE(KeyClosingAWindow("Escape")) << "Escape left the Scan dialog open";
     Quit(*running);
 }

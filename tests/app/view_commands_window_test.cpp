@@ -49,7 +49,7 @@ TEST_F(ViewCommandsWindow, EditMenuAndThePaneColourOnTheScreen)
     ASSERT_TRUE(Focus(main));
     ASSERT_TRUE(KeyOpeningAWindow("alt+e")) << "no menu after alt+e";
     Screenshot("edit_menu_clipboard.png");
-    Shell("xdotool key Escape");
+    ASSERT_TRUE(KeyClosingAWindow("Escape")) << "Escape left the Edit menu open";
 
     // Options ends with Define Colors and Midi Devices: two steps up from
     // the top, then into Background and down to its second item.
@@ -62,7 +62,7 @@ TEST_F(ViewCommandsWindow, EditMenuAndThePaneColourOnTheScreen)
     Screenshot("define_colour.png");
     Shell("xdotool key alt+h ctrl+a");
     Shell(std::string("xdotool type --delay 20 '") + kPaleGreen + "'");
-    Shell("xdotool key Return");
+    ASSERT_TRUE(KeyClosingAWindow("Return")) << "Return left the colour chooser open";
 
     // The page is painted in the colour: a long run of it across the page.
     constexpr int kProbeY = 400, kMinRun = 200;
@@ -81,7 +81,7 @@ TEST_F(ViewCommandsWindow, EditMenuAndThePaneColourOnTheScreen)
     ASSERT_FALSE(voices.empty()) << "no Define Voice Colors";
     ASSERT_TRUE(Focus(voices));
     Screenshot("define_voice_colours.png");
-    Shell("xdotool key Escape");
+    ASSERT_TRUE(KeyClosingAWindow("Escape")) << "Escape left Define Voice Colors open";
 
     ASSERT_TRUE(Focus(main));
     ASSERT_TRUE(KeyOpeningAWindow("alt+v")) << "no menu after alt+v";
@@ -90,6 +90,6 @@ TEST_F(ViewCommandsWindow, EditMenuAndThePaneColourOnTheScreen)
     ASSERT_FALSE(associate.empty()) << "no Associate Image Files";
     ASSERT_TRUE(Focus(associate));
     Screenshot("associate_images.png");
-    Shell("xdotool key Escape");
+    ASSERT_TRUE(KeyClosingAWindow("Escape")) << "Escape left Associate Image Files open";
     Quit(*running);
 }

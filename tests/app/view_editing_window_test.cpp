@@ -4,6 +4,7 @@
 // and Ctrl+S saves what the file then holds.
 
 #include "dialogs/new_doc_dialog.h"
+#include "folder_watch.h"
 #include "palettes/tool_button_icon.h"
 #include "program_window.h"
 #include "store/object_stream.h"
@@ -19,14 +20,13 @@
 #include "vovdoc/vov_io.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
-#include <thread>
+#include <system_error>
 #include <vector>
 
 namespace
@@ -207,16 +207,19 @@ TEST_F(ViewEditingWindow, BarlinesAndAClefPutInWithTheMouseAndKeysAreSaved)
     click(kOtherBarlineX);
     shot = Screenshot("view_editing_after.png");
 
-    const qint64 saved = QFileInfo(QString::fromStdString(path)).lastModified().toMSecsSinceEpoch();
+    // Saved once the file is newer and reads whole: the save ends with the
+    // file written or moved into the score's folder.
+    const auto written = std::filesystem::last_write_time(path);
     keys("ctrl+s");
-    for (int attempt = 0; attempt < 300; ++attempt) {
-        if (QFileInfo(QString::fromStdString(path)).lastModified().toMSecsSinceEpoch() != saved)
-            break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const bool saved = WaitForFolderChange(
+        std::filesystem::path(path).parent_path().string(), kScreenTimeout, [&] {
+            std::error_code error;
+            const auto now = std::filesystem::last_write_time(path, error);
+            return !error && now != written && firstSystem(path).size() == 2;
+        });
     Quit(*running);
 
+    ASSERT_TRUE(saved) << "Ctrl+S did not save the score";
     const std::vector<Stave> after = firstSystem(path);
     ASSERT_EQ(after.size(), 2u);
     for (std::size_t n = 0; n < after.size(); ++n) {

@@ -6,6 +6,7 @@
 #include "midi/sequence/event_list.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <list>
@@ -115,26 +116,33 @@ public:
     void Check()
     {
         // Forward, then backward, against the model, without allocating:
-        // the walks are compared node by node.
+        // the walks are compared node by node. Plain comparisons in one pass
+        // each: the check runs after each of tens of thousands of steps in a
+        // build that does not optimise test code.
+        ++m_nCheck;
         std::uint16_t h = m_list.GetHead();
-        for (const Entry& e : m_model)
-            ASSERT_EQ(m_list.Step(h, true), e.item);
+        std::size_t at = 0;
+        for (const Entry& e : m_model) {
+            if (m_list.Step(h, true) != e.item)
+                FAIL() << "the forward walk differs from the model at entry " << at;
+            if (e.handle == 0 || e.handle > m_list.GetHighWaterMark())
+                FAIL() << "handle " << e.handle << " outside 1.." << m_list.GetHighWaterMark();
+            if (m_list.GetAt(e.handle) != e.item)
+                FAIL() << "handle " << e.handle << " holds another item";
+            if (m_aSeenInCheck[e.handle] == m_nCheck)
+                FAIL() << "handle " << e.handle << " given twice";
+            m_aSeenInCheck[e.handle] = m_nCheck;
+            ++at;
+        }
         ASSERT_EQ(h, 0);
         ASSERT_EQ(m_list.Step(h, true), nullptr);
         h = m_list.GetTail();
-        for (auto it = m_model.rbegin(); it != m_model.rend(); ++it)
-            ASSERT_EQ(m_list.Step(h, false), it->item);
-        ASSERT_EQ(h, 0);
-
-        for (const Entry& e : m_model) {
-            ASSERT_NE(e.handle, 0);
-            ASSERT_LE(e.handle, m_list.GetHighWaterMark());
-            ASSERT_EQ(m_list.GetAt(e.handle), e.item);
-            ASSERT_FALSE(m_seen[e.handle]) << "handle " << e.handle << " given twice";
-            m_seen[e.handle] = true;
+        for (auto it = m_model.rbegin(); it != m_model.rend(); ++it) {
+            --at;
+            if (m_list.Step(h, false) != it->item)
+                FAIL() << "the backward walk differs from the model at entry " << at;
         }
-        for (const Entry& e : m_model)
-            m_seen[e.handle] = false;
+        ASSERT_EQ(h, 0);
     }
 
     std::size_t Size() const { return m_model.size(); }
@@ -163,7 +171,9 @@ private:
     std::vector<int> m_items;
     std::size_t m_next = 0;
     std::size_t m_ceiling;
-    std::vector<bool> m_seen = std::vector<bool>(0x10000);
+    // The check in which each handle was last met.
+    std::vector<std::uint32_t> m_aSeenInCheck = std::vector<std::uint32_t>(0x10000);
+    std::uint32_t m_nCheck = 0;
     CEventList m_list;
     std::list<Entry> m_model;
 };

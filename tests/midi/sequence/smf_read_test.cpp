@@ -15,6 +15,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -169,6 +170,13 @@ const std::map<std::string, FixtureRow>& fixtureRows()
     return rows;
 }
 
+// How the fixture `name` is checked: its row, else by both programs exactly.
+FixtureRow fixtureRow(const std::string& name)
+{
+    const auto found = fixtureRows().find(name);
+    return found != fixtureRows().end() ? found->second : FixtureRow{};
+}
+
 class SmfReadTest : public ::testing::Test
 {
 protected:
@@ -194,11 +202,29 @@ TEST_F(SmfReadTest, EveryFixtureReadsAsOtherProgramsReadIt)
     std::sort(files.begin(), files.end());
     ASSERT_FALSE(files.empty());
 
+    // The file each one's truth is read from; the other programs read them
+    // all in one run each.
+    std::vector<std::string> truthPaths;
     for (const fs::path& file : files) {
         const std::string name = file.filename().string();
+        const FixtureRow row = fixtureRow(name);
+        std::string truthPath =
+            row.szTruthFile != nullptr ? (fs::path(dir) / row.szTruthFile).string() : file.string();
+        if (row.bForeignChunks) {
+            truthPath = scratch.Path(name);
+            WriteBytes(truthPath, withoutForeignChunks(ReadBytes(file.string())));
+        }
+        truthPaths.push_back(truthPath);
+    }
+    std::map<std::string, std::vector<std::optional<std::vector<std::string>>>> truths;
+    for (const char* tool : {"midicsv", "mido"})
+        truths[tool] = TruthsOf(tool, truthPaths);
+
+    for (std::size_t index = 0; index < files.size(); ++index) {
+        const fs::path& file = files[index];
+        const std::string name = file.filename().string();
         SCOPED_TRACE(name);
-        const auto found = fixtureRows().find(name);
-        const FixtureRow row = found != fixtureRows().end() ? found->second : FixtureRow{};
+        const FixtureRow row = fixtureRow(name);
         CMidiContext ctx;
         // Overlapping notes of one pitch are kept, as the other programs keep
         // them.
@@ -215,11 +241,7 @@ TEST_F(SmfReadTest, EveryFixtureReadsAsOtherProgramsReadIt)
         ASSERT_TRUE(read);
         EXPECT_EQ(m_box.Calls().size(), messagesBefore);
 
-        std::string truthPath =
-            row.szTruthFile != nullptr ? (fs::path(dir) / row.szTruthFile).string() : file.string();
         if (row.bForeignChunks) {
-            truthPath = scratch.Path(name);
-            WriteBytes(truthPath, withoutForeignChunks(ReadBytes(file.string())));
             EXPECT_EQ(report.nSkippedChunks, 1);
         }
         std::vector<std::string> ours = SongLines(ctx);
@@ -231,7 +253,7 @@ TEST_F(SmfReadTest, EveryFixtureReadsAsOtherProgramsReadIt)
             if (std::string(row.szOracle) != "both" && std::string(row.szOracle) != tool)
                 continue;
             SCOPED_TRACE(tool);
-            auto truth = TruthOf(tool, truthPath);
+            std::optional<std::vector<std::string>> truth = truths[tool][index];
             ASSERT_TRUE(truth.has_value());
             if (row.szDropped != nullptr)
                 *truth = without(*truth, row.szDropped);

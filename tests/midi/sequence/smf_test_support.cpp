@@ -62,15 +62,31 @@ bool HasMido()
 
 std::optional<std::vector<std::string>> TruthOf(const std::string& tool, const std::string& path)
 {
-    const auto output = RunCommand(std::string(ORVANTA_PYTHON) + " " + ORVANTA_SMF_TRUTH + " " +
-                                   tool + " '" + path + "'");
-    if (!output)
-        return std::nullopt;
-    std::vector<std::string> lines;
-    std::istringstream in(*output);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
+    return TruthsOf(tool, {path}).front();
+}
+
+std::vector<std::optional<std::vector<std::string>>> TruthsOf(const std::string& tool,
+                                                              const std::vector<std::string>& paths)
+{
+    std::string command = std::string(ORVANTA_PYTHON) + " " + ORVANTA_SMF_TRUTH + " " + tool;
+    for (const std::string& path : paths)
+        command += " '" + path + "'";
+    std::vector<std::optional<std::vector<std::string>>> truths;
+    const auto output = RunCommand(command);
+    if (output) {
+        std::istringstream in(*output);
+        for (std::string line; std::getline(in, line);) {
+            if (line == "== read")
+                truths.emplace_back(std::vector<std::string>{});
+            else if (line == "== refused")
+                truths.emplace_back(std::nullopt);
+            else if (!truths.empty() && truths.back())
+                truths.back()->push_back(line);
+        }
+    }
+    // A reader that failed as a whole answers nothing for the files it missed.
+    truths.resize(paths.size());
+    return truths;
 }
 
 std::vector<std::string> SongLines(const CMidiContext& ctx)

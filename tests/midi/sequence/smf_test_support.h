@@ -32,6 +32,10 @@ bool HasMido();
 // What `tool` ("midicsv" or "mido") reads from `path`, one line per event
 // (see smf_truth.py); none when the tool refuses the file.
 std::optional<std::vector<std::string>> TruthOf(const std::string& tool, const std::string& path);
+// The same for each of `paths`, in their order, from one run of the tool's
+// reader: a test that asks about many files asks for them together.
+std::vector<std::optional<std::vector<std::string>>> TruthsOf(const std::string& tool,
+                                                              const std::vector<std::string>& paths);
 // The song in the same lines.
 std::vector<std::string> SongLines(const CMidiContext& ctx);
 // Only the lines whose kind is one of `kinds` (e.g. {"80", "90", "FF51"}),

@@ -10,10 +10,13 @@ nibble for channel messages: 80 90 A0 B0 C0 D0 E0; F0 or F7 for system
 exclusive; FFtt for a meta event of type tt; the status for system messages),
 CHANNEL 0..15 or - for events without one.
 
-    smf_truth.py midicsv FILE   as the midicsv program reads it
-    smf_truth.py mido FILE      as the mido library reads it
+    smf_truth.py midicsv FILE...   as the midicsv program reads each file
+    smf_truth.py mido FILE...      as the mido library reads each file
 
-Exits with 2 when the program refuses the file.
+Each file's lines follow a line of its own, "== read", or "== refused" when
+the program refuses the file; the files come in the order given. One run
+reads them all: the tests ask about a hundred files, and starting Python
+for each was most of their time.
 """
 
 import subprocess
@@ -52,7 +55,7 @@ MIDICSV_CHANNEL = {
 def from_midicsv(path):
     run = subprocess.run(["midicsv", path], capture_output=True)
     if run.returncode != 0:
-        sys.exit(2)
+        return None
     lines = []
     for raw in run.stdout.decode("latin-1").splitlines():
         fields = [f.strip() for f in raw.split(",")]
@@ -82,7 +85,7 @@ def from_mido(path):
     try:
         midi = mido.MidiFile(path)
     except Exception:
-        sys.exit(2)
+        return None
     lines = ["header %d %d %d" % (midi.type, len(midi.tracks), midi.ticks_per_beat)]
     for number, track in enumerate(midi.tracks):
         time = 0
@@ -103,11 +106,16 @@ def from_mido(path):
 
 
 def main():
-    if len(sys.argv) != 3 or sys.argv[1] not in ("midicsv", "mido"):
+    if len(sys.argv) < 3 or sys.argv[1] not in ("midicsv", "mido"):
         sys.stderr.write(__doc__)
         sys.exit(1)
     reader = from_midicsv if sys.argv[1] == "midicsv" else from_mido
-    sys.stdout.write("".join(line + "\n" for line in reader(sys.argv[2])))
+    for path in sys.argv[2:]:
+        lines = reader(path)
+        if lines is None:
+            sys.stdout.write("== refused\n")
+        else:
+            sys.stdout.write("== read\n" + "".join(line + "\n" for line in lines))
 
 
 if __name__ == "__main__":

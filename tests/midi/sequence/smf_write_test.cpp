@@ -14,6 +14,9 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
+#include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -116,34 +119,60 @@ TEST_F(SmfWriteTest, RoundTripsReadBackTheSame)
                  {"format 0 in RIFF", kSmfRiffFormat0},
                  {"format 1 in RIFF", kSmfRiffFormat1}};
 
-    for (const Source& source : sources) {
-        SCOPED_TRACE(source.szName);
-        const auto original = TruthOf("midicsv", source.sPath);
-        ASSERT_TRUE(original.has_value());
-        const bool originalFormat0 = (*original)[0].rfind("header 0", 0) == 0;
-        for (const auto& kind : kinds) {
-            SCOPED_TRACE(kind.szName);
+    // Every song written in every kind first, each to a file of its own;
+    // the other programs then read them all in one run each.
+    struct Written {
+        std::size_t nSource;
+        std::size_t nKind;
+        std::string sPlain;
+    };
+    std::vector<Written> written;
+    std::vector<std::string> paths;
+    for (std::size_t s = 0; s < sources.size(); ++s) {
+        SCOPED_TRACE(sources[s].szName);
+        paths.push_back(sources[s].sPath);
+        for (std::size_t k = 0; k < std::size(kinds); ++k) {
+            SCOPED_TRACE(kinds[k].szName);
             CMidiContext ctx;
             ctx.m_bOverlap = true;
-            ASSERT_TRUE(LoadMidiFile(ctx, source.sPath));
-            const std::string written = m_scratch.Path("written.mid");
-            ASSERT_TRUE(ctx.GetSequence().WriteMidiFile(ctx, written, kind.nKind));
-            std::string plain = written;
-            if (kind.nKind == kSmfRiffFormat0 || kind.nKind == kSmfRiffFormat1) {
-                plain = m_scratch.Path("plain.mid");
-                WriteBytes(plain, riffData(ReadBytes(written)));
+            ASSERT_TRUE(LoadMidiFile(ctx, sources[s].sPath));
+            const std::string name = std::to_string(s) + "-" + std::to_string(k);
+            const std::string file = m_scratch.Path("written-" + name + ".mid");
+            ASSERT_TRUE(ctx.GetSequence().WriteMidiFile(ctx, file, kinds[k].nKind));
+            std::string plain = file;
+            if (kinds[k].nKind == kSmfRiffFormat0 || kinds[k].nKind == kSmfRiffFormat1) {
+                plain = m_scratch.Path("plain-" + name + ".mid");
+                WriteBytes(plain, riffData(ReadBytes(file)));
             }
-            const bool format0 = kind.nKind == kSmfFormat0 || kind.nKind == kSmfRiffFormat0;
-            for (const char* tool : {"midicsv", "mido"}) {
-                SCOPED_TRACE(tool);
-                const auto back = TruthOf(tool, plain);
-                ASSERT_TRUE(back.has_value());
-                if (format0 || originalFormat0)
-                    EXPECT_EQ(Merged(Only(*back, kNotesAndTempos)),
-                              Merged(Only(*original, kNotesAndTempos)));
-                else
-                    EXPECT_EQ(Only(*back, kNotesAndTempos), Only(*original, kNotesAndTempos));
-            }
+            written.push_back({s, k, plain});
+            paths.push_back(plain);
+        }
+    }
+    std::map<std::string, std::map<std::string, std::optional<std::vector<std::string>>>> truth;
+    for (const char* tool : {"midicsv", "mido"}) {
+        const auto read = TruthsOf(tool, paths);
+        for (std::size_t i = 0; i < paths.size(); ++i)
+            truth[tool][paths[i]] = read[i];
+    }
+
+    for (const Written& file : written) {
+        const Source& source = sources[file.nSource];
+        SCOPED_TRACE(source.szName);
+        SCOPED_TRACE(kinds[file.nKind].szName);
+        const auto& original = truth["midicsv"][source.sPath];
+        ASSERT_TRUE(original.has_value());
+        const bool originalFormat0 = (*original)[0].rfind("header 0", 0) == 0;
+        const int kind = kinds[file.nKind].nKind;
+        const bool format0 = kind == kSmfFormat0 || kind == kSmfRiffFormat0;
+        for (const char* tool : {"midicsv", "mido"}) {
+            SCOPED_TRACE(tool);
+            const auto& back = truth[tool][file.sPlain];
+            ASSERT_TRUE(back.has_value());
+            if (format0 || originalFormat0)
+                EXPECT_EQ(Merged(Only(*back, kNotesAndTempos)),
+                          Merged(Only(*original, kNotesAndTempos)));
+            else
+                EXPECT_EQ(Only(*back, kNotesAndTempos), Only(*original, kNotesAndTempos));
         }
     }
 }
