@@ -21,7 +21,10 @@
 # of piano systems. A piano system shows one barline of every type the
 # score knows that LilyPond draws. The systems page is also turned by -1.5 and +1.5
 # degrees at 300 dpi, and by -0.5 and +0.5 at 600 dpi, where half a degree
-# drifts a staff by more than a level staff may.
+# drifts a staff by more than a level staff may. The symbols page (dotted
+# notes, articulations, rests, dynamics, line symbols) is engraved at line
+# spacings of 16, 20 and 25 pixels; every truth lists the boxes of its
+# symbols by class.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 mkdir -p "${1:-$here/pages}"
@@ -29,7 +32,7 @@ out=$(cd "${1:-$here/pages}" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
-cp "$here"/*.ly "$here"/truth_attributes.ily .
+cp "$here"/*.ly "$here"/*.ily .
 
 # Keys by number of sharps (positive) or flats (negative), as LilyPond names
 # their major keys.
@@ -71,7 +74,7 @@ staff() { # clef key [staff-options]
 
 # LilyPond starts slowly and engraves quickly, so each backend runs once
 # over every source: the PDFs and the SVGs in two runs side by side.
-sources=(systems groups keys key_changes staves bar_types)
+sources=(systems groups keys key_changes staves bar_types symbols_16 symbols_20 symbols_25)
 lilypond -s "${sources[@]/%/.ly}" &
 pdfs=$!
 lilypond -s -dbackend=svg "${sources[@]/%/.ly}" &
@@ -103,6 +106,9 @@ rasterise keys 300 & jobs+=($!)
 rasterise key_changes 300 & jobs+=($!)
 rasterise staves 300 600 & jobs+=($!)
 rasterise bar_types 300 & jobs+=($!)
+for spacing in 16 20 25; do
+  rasterise "symbols_$spacing" 300 & jobs+=($!)
+done
 for job in "${jobs[@]}"; do wait "$job"; done
 
 # Variants of the systems page.

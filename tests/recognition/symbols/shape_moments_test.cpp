@@ -3,6 +3,8 @@
 // none.
 
 #include "drawn_shapes.h"
+#include "recognition/engraved_pages.h"
+#include "recognition/symbol_truth.h"
 #include "recognition/symbols/shape_moments.h"
 
 #include <gtest/gtest.h>
@@ -132,6 +134,25 @@ TEST(ShapeMoments, DegenerateRectanglesHaveNone)
         for (int k = 1; k <= 6; ++k)
             EXPECT_EQ(moments.I(k), 0.0) << c.name << " I" << k;
         EXPECT_EQ(moments.M(built.Page(), 1, 1), 0.0) << c.name;
+    }
+}
+
+// Every note head and dynamic mark of the engraved symbol pages.
+TEST(ShapeMoments, MatchTheReferenceOnEngravedHeadsAndDynamics)
+{
+    for (const char* name : {"symbols_16-1", "symbols_20-1", "symbols_25-1"}) {
+        SCOPED_TRACE(name);
+        const CTestPage page = LoadEngravedPage(name);
+        const nlohmann::json truth = LoadPageTruth(name);
+        CBuiltPage built(page);
+        int boxes = 0;
+        for (const char* kind : {"NoteHead", "DynamicText"})
+            for (const TruthSymbol& symbol : TruthSymbols(truth, kind)) {
+                const SRect r = symbol.Rounded();
+                ExpectMatchesReference(page, built.Page(), r.left, r.top, r.right, r.bottom);
+                ++boxes;
+            }
+        EXPECT_GT(boxes, 50);
     }
 }
 
