@@ -70,12 +70,37 @@ void CLocPageMask::Init(CRecognitionPage& page, RecognitionJob& job, const PageS
     }
     if (narrowest >= 0)
         m_nStep = narrowest < kMaskNarrowStrip ? 1 : narrowest - kMaskStepMargin;
+    IndexStrips();
+}
+
+void CLocPageMask::IndexStrips()
+{
+    m_RowStart.assign(static_cast<std::size_t>(m_nHeight) + 1, 0);
+    const auto rows = [this](const LRect& strip) {
+        return std::pair{std::max(strip.top, 0), std::min(strip.bottom, m_nHeight - 1)};
+    };
+    for (const LRect& strip : m_pStrips) {
+        const auto [first, last] = rows(strip);
+        for (int y = first; y <= last; ++y)
+            ++m_RowStart[static_cast<std::size_t>(y) + 1];
+    }
+    for (std::size_t y = 1; y < m_RowStart.size(); ++y)
+        m_RowStart[y] += m_RowStart[y - 1];
+    m_RowStrips.assign(static_cast<std::size_t>(m_RowStart.back()), 0);
+    std::vector<int> next(m_RowStart.begin(), m_RowStart.end() - 1);
+    for (std::size_t k = 0; k < m_pStrips.size(); ++k) {
+        const auto [first, last] = rows(m_pStrips[k]);
+        for (int y = first; y <= last; ++y)
+            m_RowStrips[static_cast<std::size_t>(next[static_cast<std::size_t>(y)]++)] = static_cast<int>(k);
+    }
 }
 
 void CLocPageMask::Free()
 {
     m_pStrips.clear();
     m_pStrips.shrink_to_fit();
+    m_RowStart.clear();
+    m_RowStrips.clear();
     m_bBuilt = 0;
 }
 
@@ -132,19 +157,27 @@ void CLocPageMask::MarkSpan(int y, int x0, int x1)
 void CLocPageMask::ClipToStrips(int y, int& x0, int& x1, int& index) const
 {
     index = 0;
-    for (std::size_t k = 0; k < m_pStrips.size(); ++k) {
-        const LRect& strip = m_pStrips[k];
+    const auto clip = [&](int k) {
+        const LRect& strip = m_pStrips[static_cast<std::size_t>(k)];
         if (y < strip.top || y > strip.bottom)
-            continue;
+            return;
         if (strip.left <= x0 && x0 < strip.right) {
             x0 = strip.right;
-            index = static_cast<int>(k);
+            index = k;
         }
         if (strip.left < x1 && x1 <= strip.right) {
             x1 = strip.left;
-            index = static_cast<int>(k);
+            index = k;
         }
+    };
+    // Rows of the page go through the strips that cover them, in strip order.
+    if (y >= 0 && y < m_nHeight && static_cast<std::size_t>(y) + 1 < m_RowStart.size()) {
+        for (int i = m_RowStart[static_cast<std::size_t>(y)]; i < m_RowStart[static_cast<std::size_t>(y) + 1]; ++i)
+            clip(m_RowStrips[static_cast<std::size_t>(i)]);
+        return;
     }
+    for (std::size_t k = 0; k < m_pStrips.size(); ++k)
+        clip(static_cast<int>(k));
 }
 
 std::uint8_t* CLocPageMask::Row(int y) const

@@ -82,6 +82,8 @@ public:
 private:
     void WriteBits(int y, int x0, int x1, bool setBits);
     std::uint8_t* Row(int y) const;
+    // Indexes the strips by the page rows they cover.
+    void IndexStrips();
 
     std::uint8_t m_bBuilt = 0;
     RecognitionJob* m_pJob = nullptr;
@@ -93,4 +95,8 @@ private:
     std::uint8_t m_bNoClip = 0;
     PageDescriptor m_Page{};
     CRecognitionPage* m_pPage = nullptr;
+    // The strips covering each row of the page, in strip order: those of
+    // row y are m_RowStrips[m_RowStart[y] .. m_RowStart[y + 1]).
+    std::vector<int> m_RowStart;
+    std::vector<int> m_RowStrips;
 };
