@@ -18,6 +18,11 @@ namespace
 constexpr int kDotThinnestRun = 2;
 // A column with no recorded row at all weighs this much against the outline.
 constexpr int kDotMissingColumnWeight = 2;
+// The trimmed figure keeps at least four fifths of the traced rows (h + h/4
+// reaches the traced height).
+constexpr int kDotTrimDivisor = 4;
+// Fewer than half the rows of a dot may be too wide.
+constexpr int kDotTooWideShare = 2;
 
 struct DotLimits {
     int minWidth;
@@ -33,8 +38,8 @@ public:
     {
     }
 
-    // Steps 4 to 9 for the candidate run through (xm, ym); true when it is
-    // a dot. boxRight is set once the box is known (else left at -1).
+    // Traces, trims and measures the figure of the candidate run through
+    // (xm, ym); true when it is a dot. boxRight is set once the box is known (else left at -1).
     bool Measure(int xm, int ym, int rightMargin, int& boxRight);
     const SRect& Found() const { return m_found; }
     int RightmostEdge() const { return m_rightmost; }
@@ -130,7 +135,7 @@ bool CDotCandidate::RowSweep(int xm, int& against, int& along)
         previousLeft = left;
         previousRight = right;
     }
-    return 2 * tooWide < h;
+    return kDotTooWideShare * tooWide < h;
 }
 
 void CDotCandidate::ColumnSweep(int& against, int& along) const
@@ -181,7 +186,7 @@ void CDotCandidate::ColumnSweep(int& against, int& along) const
 bool CDotCandidate::Measure(int xm, int ym, int rightMargin, int& boxRight)
 {
     boxRight = -1;
-    // Step 4: trace up and down, at most a rectangle's height beyond it.
+    // Trace up and down, at most a rectangle's height beyond it.
     const int height = m_page.Height();
     const int upLimit = std::max(-1, 2 * m_rect.top - m_rect.bottom - 1);
     const int downLimit = std::min(height, 2 * m_rect.bottom - m_rect.top);
@@ -192,7 +197,7 @@ bool CDotCandidate::Measure(int xm, int ym, int rightMargin, int& boxRight)
     int T = T0;
     int B = B0;
 
-    // Step 5: trim by the runs through column xm.
+    // Trim by the runs through column xm.
     int t = T;
     while (t < ym && WhiteAt(xm, t))
         ++t;
@@ -210,7 +215,7 @@ bool CDotCandidate::Measure(int xm, int ym, int rightMargin, int& boxRight)
     if (!bottomSkipped)
         B = b;
     const int h = b - t + 1;
-    if (h < m_limits.minWidth || h + h / 4 < B - T + 1)
+    if (h < m_limits.minWidth || h + h / kDotTrimDivisor < B - T + 1)
         return false;
     m_t = t;
     m_b = b;
@@ -218,13 +223,13 @@ bool CDotCandidate::Measure(int xm, int ym, int rightMargin, int& boxRight)
     if (m_b <= m_t)
         return false;
 
-    // Step 6: the row sweep.
+    // The row sweep: the outline widens down to ym2 and narrows below.
     int against = 0;
     int along = 0;
     if (!RowSweep(xm, against, along))
         return false;
 
-    // Step 7: the box from the second outermost edges, row t counting twice.
+    // The box from the second outermost edges, row t counting twice.
     std::vector<int> lefts{LeftEdge(t)};
     std::vector<int> rights{RightEdge(t)};
     for (int row = t; row < b; ++row) {
@@ -252,7 +257,7 @@ bool CDotCandidate::Measure(int xm, int ym, int rightMargin, int& boxRight)
     if (rightMargin > 0 && m_right >= m_rect.right - rightMargin)
         return false;
 
-    // Steps 8 and 9.
+    // The column sweep, then the outline's verdict.
     ColumnSweep(against, along);
     const double perimeter = 2.0 * ((m_right - m_left) + (b - t)) + 4.0;
     const bool convex = against / perimeter <= kDotMaxAgainst && along / perimeter >= kDotMinAlong &&
@@ -268,7 +273,7 @@ bool CDotCandidate::Measure(int xm, int ym, int rightMargin, int& boxRight)
 int FindDotInRect(const CRecognitionPage& page, const SRect& rect, std::int16_t* rowCounts, std::int16_t* edges,
                   int minWidth, int maxWidth, int rightMargin, SRect& found)
 {
-    // Step 1.
+    // Black pixels per row of the window.
     if (rect.bottom < rect.top)
         return 0;
     const int rows = rect.bottom - rect.top;
@@ -280,7 +285,7 @@ int FindDotInRect(const CRecognitionPage& page, const SRect& rect, std::int16_t*
     const int lastX = rect.right - minWidth;
     const bool wideEnough = firstX < lastX;
     CDotCandidate candidate(page, rect, edges, DotLimits{minWidth, maxWidth});
-    // Step 2: bands of rows holding at least minWidth black pixels.
+    // Bands of rows holding at least minWidth black pixels.
     int bandStart = -1;
     for (int row = rect.top; row < rect.bottom; ++row) {
         const bool full = rowCounts[row - rect.top] >= minWidth;
@@ -293,7 +298,7 @@ int FindDotInRect(const CRecognitionPage& page, const SRect& rect, std::int16_t*
         bandStart = -1;
         if (ending - start < minWidth || !wideEnough)
             continue;
-        // Step 3: the candidates of the band's middle row.
+        // The candidates of the band's middle row.
         const int ym = start + ((ending - start) >> 1);
         int previousStart = -1;
         for (int x = firstX; x < lastX;) {

@@ -10,6 +10,15 @@
 namespace
 {
 
+// Two strokes traced over the same number of columns are one stroke unless
+// at least a third of their recorded rows differ.
+constexpr int kWedgeDifferNumerator = 1;
+constexpr int kWedgeDifferDenominator = 3;
+// A stroke is straight when at least three quarters of its columns hold the
+// line from the point to its end.
+constexpr int kWedgeOnLineNumerator = 3;
+constexpr int kWedgeOnLineDenominator = 4;
+
 struct RowSpan {
     int start;
     int end;
@@ -26,11 +35,11 @@ public:
     {
     }
 
-    // Steps 2 to 9 for the candidate run [start, end) of the centre column.
+    // The point, the two strokes and their tests for the candidate run [start, end) of the centre column.
     bool Test(int start, int end, SRect& found);
 
 private:
-    // Step 3 or 4: one stroke traced leftwards from the point into `out`;
+    // One stroke traced leftwards from the point into `out`;
     // the count of columns, or -1 when it runs longer than 2 Wd.
     int TraceStroke(int xr, int p0, bool lowerStroke, std::int16_t* out) const;
     RowSpan Upper(int k) const { return {m_upper[2 * k], m_upper[2 * k + 1]}; }
@@ -69,7 +78,7 @@ int CWedgeSearch::TraceStroke(int xr, int p0, bool lowerStroke, std::int16_t* ou
 
 bool CWedgeSearch::Test(int start, int end, SRect& found)
 {
-    // Step 2: the point, followed rightwards along the widest reach.
+    // The point, followed rightwards along the widest reach.
     const int x0 = (m_rect.left + m_rect.right) / 2;
     int g = (start + end) / 2;
     int w = g;
@@ -87,20 +96,20 @@ bool CWedgeSearch::Test(int start, int end, SRect& found)
     }
     const int p0 = w;
 
-    // Steps 3 and 4.
+    // The upper and the lower stroke.
     const int nU = TraceStroke(xr, p0, false, m_upper);
     const int nD = TraceStroke(xr, p0, true, m_lower);
     if (nU < 0 || nD < 0)
         return false;
 
-    // Step 5: two strokes of a like length that are not one.
+    // Two strokes of a like length that are not one.
     if (nU == nD) {
         int differing = 0;
         for (int k = 0; k < nU; ++k) {
             differing += Upper(k).start != Lower(k).start ? 1 : 0;
             differing += Upper(k).end != Lower(k).end ? 1 : 0;
         }
-        if (3 * differing < 2 * nU)
+        if (kWedgeDifferDenominator * differing < kWedgeDifferNumerator * 2 * nU)
             return false;
     }
     if (nU > 2 * nD || nD > 2 * nU)
@@ -112,13 +121,13 @@ bool CWedgeSearch::Test(int start, int end, SRect& found)
     if (xr - n > m_rect.right || xr - n / 2 < m_rect.left || xr - n / 2 > m_rect.right)
         return false;
 
-    // Step 6: the upper stroke rises to the left, the lower one falls.
+    // The upper stroke rises to the left, the lower one falls.
     if (!(Upper(0).start > Upper(n / 2).start && Upper(n / 2).start > Upper(n - 1).start))
         return false;
     if (!(Lower(0).end < Lower(n / 2).end && Lower(n / 2).end < Lower(n - 1).end))
         return false;
 
-    // Step 7: each stroke keeps moving its own way.
+    // Each stroke keeps moving its own way.
     int upperScore = 0;
     int lowerScore = 0;
     for (int k = 0; k + 1 < n; ++k) {
@@ -130,7 +139,7 @@ bool CWedgeSearch::Test(int start, int end, SRect& found)
     if (upperScore <= kWedgeScoreFactor * n || lowerScore <= kWedgeScoreFactor * n)
         return false;
 
-    // Step 8: each stroke lies along the line from the point to its end.
+    // Each stroke lies along the line from the point to its end.
     const auto straight = [&](auto span, bool down) {
         const int mid = ((span(n - 2).start + span(n - 2).end) / 2 + (span(n - 1).start + span(n - 1).end) / 2) / 2;
         int hits = 0;
@@ -138,7 +147,7 @@ bool CWedgeSearch::Test(int start, int end, SRect& found)
             const int y = down ? p0 + (k * (mid - p0)) / n : p0 - (k * (p0 - mid)) / n;
             hits += span(k).start <= y && y <= span(k).end ? 1 : 0;
         }
-        return 4 * hits >= 3 * n;
+        return kWedgeOnLineDenominator * hits >= kWedgeOnLineNumerator * n;
     };
     if (!straight([&](int k) { return Upper(k); }, false) || !straight([&](int k) { return Lower(k); }, true))
         return false;
@@ -155,7 +164,7 @@ int IsWedgeAt(const CRecognitionPage& page, const SRect& rect, int strokeBase, i
     const int x0 = (rect.left + rect.right) / 2;
     const int width = rect.right - rect.left;
     CWedgeSearch search(page, rect, length, upper, lower);
-    // Step 1: the black runs of the centre column, from the top.
+    // The black runs of the centre column, from the top.
     for (int y = rect.top;;) {
         const PageRun run = ColumnRunAt(page, x0, y);
         if (run.Width() <= 0)

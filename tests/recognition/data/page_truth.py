@@ -16,7 +16,9 @@ its thickness, left and right end); barlines (x, width, top, bottom);
 systems (lists of staff indices joined by a start bar, brace or bracket);
 braces and brackets (boxes); clefs (box, glyph, staff); key signatures and
 key cancellations (staff, sharps, flats, and each accidental's box and
-staff position code: 128 bottom line .. 136 top line).
+staff position code: 128 bottom line .. 136 top line); symbols (per class of
+SYMBOL_CLASSES, each symbol's box, its staff and the grob's data-...
+facts, such as a script's glyph or the beam a stem belongs to).
 
 --erase prints, one a line, the ImageMagick drawing arguments that paint the named
 naturals of a key cancellation (indices from the left) white: the rows of

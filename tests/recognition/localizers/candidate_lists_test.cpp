@@ -3,10 +3,15 @@
 
 #include "recognition/localizers/candidate_lists.h"
 #include "recognition/localizers/localizer.h"
+#include "images/image_record.h"
+#include "recognition/pages/page/recognition_job.h"
+#include "recognition/pages/page/recognition_page.h"
+#include "recognition/pages/page/staff_table.h"
 #include "recognition/symbols/loc_exceptions.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -153,6 +158,75 @@ TEST(CandidateLists, SearchesTakeTheFirstTouchingItem)
     loc->m_TimeSignatures.Add(1, 0, LRect{500, 10, 520, 60}, 4, 4);
     LRect time{520, 60, 530, 70};
     EXPECT_TRUE(loc->FindTimeSignatureAt(time));
+}
+
+// What the lists blank on a page: the clef of kind 1 a sixth of its height
+// taller above and below, the other clefs, keys and time signatures by
+// their own rectangles.
+TEST(CandidateLists, MarkOnMaskBlanksTheItems)
+{
+    ImageRecordPtr image = ImageNewBinary(100, 200);
+    std::memset(ImageGetBits(image.get()), 0xFF, static_cast<std::size_t>(ImageGetStride(image.get())) * 100);
+    RecognitionJob job;
+    job.m_pImage = image.get();
+    CRecognitionPage page;
+    SetPageDescriptor(page.Descriptor(), 200, 100, 0);
+    auto table = std::make_unique<PageStaffTable>();
+    *table = {};
+    CLocPageMask mask;
+    mask.Init(page, job, *table, 3);
+    const auto black = [&](int x, int y) {
+        return (ImageGetRow(image.get(), y)[x >> 3] >> (7 - (x & 7))) & 1;
+    };
+    CLocClefList clefs;
+    clefs.AddItem(0, LRect{10, 30, 20, 60}, 1);    // kind 1: grown by 5
+    clefs.AddItem(0, LRect{30, 30, 40, 60}, 2);    // as it is
+    clefs.AddItem(0, LRect{50, 30, 60, 60}, 0x81); // code byte negative: as it is
+    clefs.MarkOnMask(mask);
+    EXPECT_EQ(black(15, 25), 0);
+    EXPECT_EQ(black(15, 64), 0);
+    EXPECT_EQ(black(15, 65), 1);
+    EXPECT_EQ(black(35, 29), 1);
+    EXPECT_EQ(black(35, 30), 0);
+    EXPECT_EQ(black(55, 29), 1);
+
+    CLocKeySignatureList keys;
+    const LRect accidentals[2] = {{100, 10, 104, 20}, {110, 12, 114, 22}};
+    keys.Add(0, 0, 2, accidentals);
+    keys.MarkOnMask(mask);
+    EXPECT_EQ(black(102, 15), 0);
+    EXPECT_EQ(black(107, 15), 1); // between the accidentals
+    CLocTimeSignatureList times;
+    times.Add(1, 0, LRect{150, 10, 160, 20}, 4, 4);
+    times.Add(1, 1, LRect{150, 70, 160, 80}, 4, 4);
+    times.MarkOnMask(mask);
+    EXPECT_EQ(black(155, 15), 0);
+    EXPECT_EQ(black(155, 75), 0);
+    EXPECT_EQ(black(155, 45), 1); // inside the bounding rectangle only
+}
+
+// The saved page and the job's page trade places, and back.
+TEST(CandidateLists, SwapPageImageTradesTheSavedPage)
+{
+    ImageRecordPtr image = ImageNewBinary(10, 16);
+    ImageGetRow(image.get(), 0)[0] = 0x80;
+    RecognitionJob job;
+    job.m_pImage = image.get();
+    CRecognitionPage page;
+    SetPageDescriptor(page.Descriptor(), 16, 10, 0);
+    auto table = std::make_unique<PageStaffTable>();
+    *table = {};
+    auto loc = std::make_unique<CLocalizer>();
+    loc->SwapPageImage(); // nothing saved: nothing happens
+    loc->m_Mask.Init(page, job, *table, 3);
+    loc->m_pSavedPage = loc->m_Mask.CopyPage();
+    ASSERT_NE(loc->m_pSavedPage, nullptr);
+    loc->m_Mask.MarkRect(LRect{0, 0, 16, 10});
+    EXPECT_EQ(ImageGetRow(image.get(), 0)[0], 0);
+    loc->SwapPageImage();
+    EXPECT_EQ(ImageGetRow(image.get(), 0)[0], 0x80); // the unmasked copy
+    loc->SwapPageImage();
+    EXPECT_EQ(ImageGetRow(image.get(), 0)[0], 0);
 }
 
 } // namespace
