@@ -99,6 +99,15 @@ struct VovDocumentBlock : SettingsBlock<kVovDocumentBlockSize> {
     int SecondAccelerandoEnd() const { return Word(96); }
     int RitardandoStart() const { return Word(100); }
     int RitardandoEnd() const { return Word(102); }
+    // The Note Properties percentages a new chord's marks take.
+    int StaccatoAmount() const { return Byte(104); }
+    int TenutoAmount() const { return Byte(105); }
+    int FermataAmount() const { return Byte(106); }
+    int AccentAmount() const { return Byte(107); }
+    // The recognition option "Heavy beams".
+    bool HeavyBeams() const { return Byte(108) != 0; }
+    // The spread a new arpeggio takes.
+    int ArpeggioSpread() const { return Byte(109); }
 };
 
 // The built-in block: the bytes of the setting's default resource.

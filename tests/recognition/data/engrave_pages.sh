@@ -25,7 +25,10 @@
 # systems as music is usually printed (bar numbers, ledger lines in the
 # gaps, dense beams, a last measure of arpeggiated whole notes) and an
 # orchestral page of bracketed and braced groups are engraved at 300 and
-# 600 dpi and, at 300 dpi, turned by 0.7 degrees and with noise.
+# 600 dpi and, at 300 dpi, turned by 0.7 degrees and with noise. The
+# symbols page (dotted notes, articulations, rests, dynamics, line symbols)
+# is engraved at line spacings of 16, 20 and 25 pixels; every truth lists
+# the boxes of its symbols by class.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 mkdir -p "${1:-$here/pages}"
@@ -33,7 +36,7 @@ out=$(cd "${1:-$here/pages}" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
-cp "$here"/*.ly "$here"/truth_attributes.ily .
+cp "$here"/*.ly "$here"/*.ily .
 
 # Keys by number of sharps (positive) or flats (negative), as LilyPond names
 # their major keys.
@@ -75,7 +78,8 @@ staff() { # clef key [staff-options]
 
 # LilyPond starts slowly and engraves quickly, so each backend runs once
 # over every source: the PDFs and the SVGs in two runs side by side.
-sources=(systems groups keys key_changes staves bar_types piano orchestra)
+sources=(systems groups keys key_changes staves bar_types piano orchestra
+         symbols_16 symbols_20 symbols_25)
 lilypond -s "${sources[@]/%/.ly}" &
 pdfs=$!
 lilypond -s -dbackend=svg "${sources[@]/%/.ly}" &
@@ -109,6 +113,9 @@ rasterise staves 300 600 & jobs+=($!)
 rasterise bar_types 300 & jobs+=($!)
 rasterise piano 300 600 & jobs+=($!)
 rasterise orchestra 300 600 & jobs+=($!)
+for spacing in 16 20 25; do
+  rasterise "symbols_$spacing" 300 & jobs+=($!)
+done
 for job in "${jobs[@]}"; do wait "$job"; done
 
 # Variants of the systems page.

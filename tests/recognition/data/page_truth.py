@@ -16,7 +16,9 @@ its thickness, left and right end); barlines (x, width, top, bottom);
 systems (lists of staff indices joined by a start bar, brace or bracket);
 braces and brackets (boxes); clefs (box, glyph, staff); key signatures and
 key cancellations (staff, sharps, flats, and each accidental's box and
-staff position code: 128 bottom line .. 136 top line).
+staff position code: 128 bottom line .. 136 top line); symbols (per class of
+SYMBOL_CLASSES, each symbol's box, its staff and the grob's data-...
+facts, such as a script's glyph or the beam a stem belongs to).
 
 --erase prints, one a line, the ImageMagick drawing arguments that paint the named
 naturals of a key cancellation (indices from the left) white: the rows of
@@ -32,6 +34,12 @@ import sys
 import xml.etree.ElementTree as ET
 
 NUMBER = re.compile(r"[-+]?(?:\d+\.?\d*|\.\d+)(?:[eE][-+]?\d+)?")
+
+
+# The classes of symbols whose boxes the truth lists (truth_attributes.ily).
+SYMBOL_CLASSES = ("NoteHead", "Stem", "Beam", "Flag", "Dots", "Rest", "Accidental", "Script",
+                  "TimeSignature", "DynamicText", "LyricText", "Hairpin", "Slur", "Tie",
+                  "TupletBracket", "TupletNumber", "VoltaBracket", "Arpeggio", "SustainPedal")
 
 
 def parse_transform(text):
@@ -278,7 +286,25 @@ def read_page(svg, dpi):
         result.sort(key=lambda k: (k["staff"], k["accidentals"][0]["box"][0]))
         return result
 
-    return {"width": width_px, "height": height_px, "dpi": dpi, "staves": staves,
+    # Every symbol of the classes below: its box, its staff and the facts
+    # the grob carried (data-...).
+    symbols = {}
+    for name in SYMBOL_CLASSES:
+        found = []
+        for group in classes.get(name, []):
+            parts = [box(p, s) for _, p, s in shapes(group, (1, 1, 0, 0))]
+            if not parts or not staves:
+                continue
+            b = [px(v) for v in union(parts)]
+            entry = {"box": b, "staff": staff_of((b[1] + b[3]) / 2)}
+            for key, value in group.attrib.items():
+                if key.startswith("data-"):
+                    entry[key[5:]] = value
+            found.append(entry)
+        found.sort(key=lambda e: (e["staff"], e["box"][0], e["box"][1]))
+        symbols[name] = found
+
+    return {"width": width_px, "height": height_px, "dpi": dpi, "staves": staves, "symbols": symbols,
             "barlines": sorted(barlines, key=lambda b: (b["top"], b["x"])), "systems": systems,
             "braces": braces, "brackets": brackets, "clefs": clefs,
             "key_signatures": accidentals("KeySignature"),
@@ -315,6 +341,9 @@ def rotate(truth, degrees):
     for key in truth["key_signatures"] + truth["key_cancellations"]:
         for acc in key["accidentals"]:
             acc["box"] = turn_box(acc["box"])
+    for found in truth.get("symbols", {}).values():
+        for symbol in found:
+            symbol["box"] = turn_box(symbol["box"])
     truth["rotation"] = degrees
 
 

@@ -1,5 +1,6 @@
 % Marks the grobs whose places the page truth reads from the SVG, with the
-% facts LilyPond itself knows about them (clef glyph, key alterations).
+% facts LilyPond itself knows about them (clef glyph, key alterations, the
+% script's glyph, the beam a stem belongs to).
 \version "2.24.0"
 #(set-default-paper-size "a4")
 \paper { indent = 0 tagline = ##f }
@@ -15,6 +16,17 @@
        (list (cons 'class name)
              (cons 'data-sharps (number->string sharps))
              (cons 'data-flats (number->string flats))))))
+#(define (script-truth grob)
+   (let ((stencil (ly:grob-property grob 'script-stencil)))
+     (list (cons 'class "Script")
+           (cons 'data-glyph (if (and (pair? stencil) (pair? (cdr stencil))) (cadr stencil) "")))))
+% A beam and its stems share an id: the beam grob's address in this run.
+#(define (beam-id grob) (number->string (object-address grob)))
+#(define (stem-truth grob)
+   (let ((beam (ly:grob-object grob 'beam)))
+     (cons (cons 'class "Stem")
+           (if (ly:grob? beam) (list (cons 'data-beam (beam-id beam))) '()))))
+#(define (beam-truth grob) (list (cons 'class "Beam") (cons 'data-id (beam-id grob))))
 
 \layout {
   \context { \Staff
@@ -29,5 +41,25 @@
     \override SystemStartBar.output-attributes = #(truth-class "SystemStartBar")
     \override SystemStartBrace.output-attributes = #(truth-class "SystemStartBrace")
     \override SystemStartBracket.output-attributes = #(truth-class "SystemStartBracket")
+    % The symbols of a page, wherever they are made.
+    \override NoteHead.output-attributes = #(truth-class "NoteHead")
+    \override Stem.output-attributes = #stem-truth
+    \override Beam.output-attributes = #beam-truth
+    \override Flag.output-attributes = #(truth-class "Flag")
+    \override Dots.output-attributes = #(truth-class "Dots")
+    \override Rest.output-attributes = #(truth-class "Rest")
+    \override Accidental.output-attributes = #(truth-class "Accidental")
+    \override Script.output-attributes = #script-truth
+    \override TimeSignature.output-attributes = #(truth-class "TimeSignature")
+    \override DynamicText.output-attributes = #(truth-class "DynamicText")
+    \override LyricText.output-attributes = #(truth-class "LyricText")
+    \override Hairpin.output-attributes = #(truth-class "Hairpin")
+    \override Slur.output-attributes = #(truth-class "Slur")
+    \override Tie.output-attributes = #(truth-class "Tie")
+    \override TupletBracket.output-attributes = #(truth-class "TupletBracket")
+    \override TupletNumber.output-attributes = #(truth-class "TupletNumber")
+    \override VoltaBracket.output-attributes = #(truth-class "VoltaBracket")
+    \override Arpeggio.output-attributes = #(truth-class "Arpeggio")
+    \override SustainPedal.output-attributes = #(truth-class "SustainPedal")
   }
 }

@@ -1,0 +1,110 @@
+#pragma once
+// The localizer's candidate lists of symbols that are not stems: regions,
+// clefs, key and time signatures, rests and barlines, each with its item
+// record and its add operation. Rectangles are page pixels, right and
+// bottom exclusive.
+
+#include "recognition/localizers/loc_list.h"
+
+#include <array>
+#include <cstdint>
+
+// Key signatures keep at most this many accidental rectangles.
+inline constexpr int kKeyAccidentalRects = 8;
+// A time signature keeps at most this many rectangles (its digits, over the
+// staves of a system).
+inline constexpr int kTimeSignatureRects = 36;
+// Region list B: a new rectangle within this many pixels of a stored one on
+// every edge is the same region.
+inline constexpr int kRegionSameDistance = 5;
+// Region list B grows each rectangle by this many pixels right and down.
+inline constexpr int kRegionGrowth = 3;
+// A clef of a code whose low four bits are 1 is marked a sixth of its height
+// taller on each side; the known regions are looked up a sixth higher.
+inline constexpr int kClefMarkGrowthDivisor = 6;
+inline constexpr int kRegionRaiseDivisor = 6;
+inline constexpr int kClefGrownKind = 1;
+// The rest class of FindRestOfKind5.
+inline constexpr int kRestKind5 = 5;
+
+// Region lists A, B and C: items are {stave or value, rectangle}.
+class CLocRegionList : public CLocItemList<CLocItem>
+{
+public:
+    // Appends {stave, rect} (region list A).
+    void AddRegion(int stave, const LRect& rect);
+    // Appends {value, rect grown 3 right and down} unless a stored item
+    // differs from `rect` by less than 5 in each of its four values (region
+    // list B).
+    void AddKnownRegion(int value, const LRect& rect);
+    // Regions are not ordered and not written.
+    void Sort() override {}
+    void WriteToSystem(ScoreContext*, int) override {}
+};
+
+// Clef and rest items: {stave, rect, code}; the code's low byte is the clef
+// code or rest class.
+struct CLocCodeItem : CLocItem {
+    std::int32_t m_nCode = 0;
+};
+
+class CLocCodeList : public CLocItemList<CLocCodeItem>
+{
+public:
+    void AddItem(int stave, const LRect& rect, int code);
+};
+
+class CLocClefList : public CLocCodeList
+{
+public:
+    // A clef whose code byte is not negative and whose low four bits are 1
+    // is marked a sixth of its height taller above and below.
+    void MarkOnMask(CLocPageMask& mask) const override;
+};
+
+class CLocRestList : public CLocCodeList
+{
+public:
+    // The first rest of class 5 (low four bits) touching `rect`; null when none.
+    CLocCodeItem* FindOfKind5(const LRect& rect) const;
+};
+
+struct CLocKeySignatureItem : CLocItem {
+    std::int32_t m_bFlats = 0; // the kind flag: flats when set
+    std::int32_t m_nCount = 0; // accidental rectangles kept
+    std::array<LRect, kKeyAccidentalRects> m_rcAcc{};
+};
+
+class CLocKeySignatureList : public CLocItemList<CLocKeySignatureItem>
+{
+public:
+    // A new item of the first min(count, 8) of `rects`, its bounding
+    // rectangle their union (rects[0] when count is 0 or less).
+    void Add(int stave, int flats, int count, const LRect* rects);
+    // Each accidental rectangle.
+    void MarkOnMask(CLocPageMask& mask) const override;
+};
+
+struct CLocTimeSignatureItem : CLocItem {
+    std::int32_t m_nValue1 = 0; // numerator or 0
+    std::int32_t m_nValue2 = 0; // denominator, or the symbol code 2 or 4
+    std::int32_t m_nRects = 0;
+    std::array<LRect, kTimeSignatureRects> m_rcDigits{};
+};
+
+class CLocTimeSignatureList : public CLocItemList<CLocTimeSignatureItem>
+{
+public:
+    // Joins the last item when its values are the same (whatever `start`),
+    // else starts a new item when `start` is set, else drops the rectangle.
+    void Add(int start, int stave, const LRect& rect, int value1, int value2);
+    // Each rectangle.
+    void MarkOnMask(CLocPageMask& mask) const override;
+};
+
+class CLocBarlineList : public CLocItemList<CLocItem>
+{
+public:
+    // Inserts in (stave, left) order, before items of the same stave and left.
+    void Add(int stave, const LRect& rect);
+};

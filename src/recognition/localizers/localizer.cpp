@@ -1,0 +1,107 @@
+#include "recognition/localizers/localizer.h"
+
+#include "recognition/symbols/loc_exceptions.h"
+
+#include <new>
+
+CLocStave& CLocalizer::GetStave(int i)
+{
+    if (i < 0 || i >= kLocMaxStaves)
+        throw CLocExc_BadNumStave(i);
+    if (m_pStave[i] == nullptr) {
+        // Counted before it is allocated: m_nStaves counts attempts, and the
+        // passes stop at the first empty slot.
+        ++m_nStaves;
+        m_pStave[i].reset(new (std::nothrow) CLocStave);
+        if (m_pStave[i] == nullptr)
+            throw CLocExc_NoMemory();
+        m_pStave[i]->Reset();
+    }
+    return *m_pStave[i];
+}
+
+CLocStaveLinks& CLocalizer::GetStaveLinkFlags(int i)
+{
+    if (i < 0 || i >= kLocMaxStaves)
+        throw CLocExc_BadNumStave(i);
+    return m_StaveLinks[i];
+}
+
+CLocStem& CLocalizer::GetStem(int stave, int stem)
+{
+    if (stave < 0 || stave >= kLocMaxStaves || m_pStave[stave] == nullptr)
+        throw CLocExc_BadNumStave(stave);
+    return m_pStave[stave]->GetStem(stem);
+}
+
+int CLocalizer::CountStaves() const
+{
+    int count = 0;
+    while (count < kLocMaxStaves && m_pStave[count] != nullptr)
+        ++count;
+    return count;
+}
+
+namespace
+{
+
+bool TakeRect(const CLocItem* item, LRect& rect)
+{
+    if (item == nullptr)
+        return false;
+    rect = item->m_rc;
+    return true;
+}
+
+} // namespace
+
+bool CLocalizer::FindKnownRegion(LRect& rect) const
+{
+    return TakeRect(m_RegionsB.FindTouching(rect, kRegionRaiseDivisor), rect);
+}
+
+bool CLocalizer::FindClefAt(LRect& rect) const
+{
+    return TakeRect(m_Clefs.FindTouching(rect), rect);
+}
+
+bool CLocalizer::FindTimeSignatureAt(LRect& rect) const
+{
+    return TakeRect(m_TimeSignatures.FindTouching(rect), rect);
+}
+
+bool CLocalizer::FindRestOfKind5(LRect& rect) const
+{
+    return TakeRect(m_Rests.FindOfKind5(rect), rect);
+}
+
+void CLocalizer::SwapPageImage()
+{
+    if (m_pSavedPage != nullptr)
+        m_pSavedPage = m_Mask.SwapPage(std::move(m_pSavedPage));
+}
+
+void CLocalizer::Free()
+{
+    for (CLocList* list : {static_cast<CLocList*>(&m_RegionsA), static_cast<CLocList*>(&m_RegionsB),
+                           static_cast<CLocList*>(&m_RegionsC), static_cast<CLocList*>(&m_Clefs),
+                           static_cast<CLocList*>(&m_KeySignatures), static_cast<CLocList*>(&m_TimeSignatures),
+                           static_cast<CLocList*>(&m_Rests), static_cast<CLocList*>(&m_Barlines)})
+        list->RemoveAll();
+    ResetStaves();
+    m_pSavedPage.reset();
+}
+
+void CLocalizer::ResetStaves()
+{
+    for (auto& stave : m_pStave)
+        stave.reset();
+    m_StaveLinks.fill(CLocStaveLinks{});
+    m_nStaves = 0;
+}
+
+CLocalizer& GetLocalizer()
+{
+    static CLocalizer localizer;
+    return localizer;
+}

@@ -1,0 +1,29 @@
+#pragma once
+// FindDotInRect: a small, round, solid figure (a dot: minWidth to maxWidth
+// across both ways, convex in outline) inside a rectangle of the page.
+//
+// rowCounts receives one black count per row of rect; edges receives the
+// left and right edge of every row the row sweep records (pairs of 16-bit
+// values), so it must hold two values per row of the traced figure (at most
+// three times rect's height). The callers lend transfer buffers 5 and 4.
+// With rightMargin positive, a dot must end left of rect.right - rightMargin.
+//
+// Returns the dot's rightmost recorded edge in the low 16 bits (a caller
+// looking for several dots in a row starts its next window there) and its
+// box {left, top, right, bottom + 1} in `found`; 0 when there is none.
+
+#include "store/srect.h"
+
+#include <cstdint>
+
+class CRecognitionPage;
+
+// Acceptance of a traced figure by its outline: weight of moves against a
+// convex outline at most 0.3 of the perimeter measure, moves along it at
+// least 0.16 of it, and their difference at least 0.05 of it.
+inline constexpr double kDotMaxAgainst = 0.3;
+inline constexpr double kDotMinAlong = 0.16;
+inline constexpr double kDotMinMargin = 0.05;
+
+int FindDotInRect(const CRecognitionPage& page, const SRect& rect, std::int16_t* rowCounts, std::int16_t* edges,
+                  int minWidth, int maxWidth, int rightMargin, SRect& found);

@@ -1,0 +1,50 @@
+#pragma once
+// CLocStave: the store of one stave while its page is recognised: up to 256
+// stem records and the stave's parameters.
+//
+// Invariant: the stems in use (the first m_nStems) run by descending left
+// edge of their stem rectangle, the rightmost first; InsertStemSorted keeps
+// that order. Appending (NewStem, InsertStemSorted) stops at 255 stems; only
+// InsertStemAt, used after a stem is split, may fill the 256th slot.
+
+#include "recognition/symbols/loc_stave_params.h"
+#include "recognition/symbols/loc_stem.h"
+
+#include <array>
+#include <cstdint>
+
+inline constexpr int kStaveStemSlots = 256;
+// Appending stops one short of the slots, which keeps one for a split.
+inline constexpr int kStaveAppendLimit = kStaveStemSlots - 1;
+
+class CLocStave
+{
+public:
+    CLocStave() = default;
+    CLocStave(const CLocStave&) = delete;
+    CLocStave& operator=(const CLocStave&) = delete;
+
+    // No stems, parameters cleared, every stem record reset.
+    void Reset();
+    // Slot i of 0..255, whatever the count; else throws CLocExc_BadNumStem(i).
+    CLocStem& GetStem(int i);
+    int GetStemCount() const { return m_nStems; }
+    // The next free slot, counted in; throws CLocExc_NoEmptyStem when 255
+    // are in use.
+    CLocStem& NewStem();
+    // Removes stem i of 0..count-1 (else throws CLocExc_BadNumStem(i)); the
+    // freed last slot is reset.
+    void RemoveStem(int i);
+    // Puts a copy of `stem` at i, for 0 <= i <= min(count, 255), moving the
+    // stems from i up (else throws CLocExc_BadNumStem(i)). With 256 stems
+    // throws CLocExc_NoEmptyStem and changes nothing.
+    void InsertStemAt(int i, const CLocStem& stem);
+    // Puts a copy of `stem` in left-edge order, after stems of the same
+    // left edge, and marks both the copy and `stem` copied. Throws
+    // CLocExc_NoEmptyStem when 255 are in use.
+    void InsertStemSorted(CLocStem& stem);
+
+    std::array<CLocStem, kStaveStemSlots> m_Stems;
+    std::int32_t m_nStems = 0;
+    CLocStaveParams m_Params;
+};

@@ -1,0 +1,83 @@
+#include "symbol_truth.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <iostream>
+
+SRect TruthSymbol::Rounded() const
+{
+    SRect rect;
+    SetSRect(rect, static_cast<int>(std::floor(left)), static_cast<int>(std::floor(top)),
+             static_cast<int>(std::ceil(right)), static_cast<int>(std::ceil(bottom)));
+    return rect;
+}
+
+std::vector<TruthSymbol> TruthSymbols(const nlohmann::json& truth, const std::string& name, const std::string& glyph)
+{
+    std::vector<TruthSymbol> symbols;
+    if (!truth.contains("symbols") || !truth["symbols"].contains(name))
+        return symbols;
+    for (const auto& entry : truth["symbols"][name]) {
+        TruthSymbol symbol;
+        symbol.left = entry["box"][0].get<double>();
+        symbol.top = entry["box"][1].get<double>();
+        symbol.right = entry["box"][2].get<double>();
+        symbol.bottom = entry["box"][3].get<double>();
+        symbol.staff = entry["staff"].get<int>();
+        if (entry.contains("glyph"))
+            symbol.glyph = entry["glyph"].get<std::string>();
+        if (glyph.empty() || symbol.glyph == glyph)
+            symbols.push_back(symbol);
+    }
+    return symbols;
+}
+
+SymbolMatch MatchSymbols(const std::vector<TruthSymbol>& truth, const std::vector<SRect>& found, double spacing)
+{
+    SymbolMatch match;
+    match.truths = static_cast<int>(truth.size());
+    match.found = static_cast<int>(found.size());
+    std::vector<bool> taken(truth.size(), false);
+    for (const SRect& box : found) {
+        const double cx = (box.left + box.right) / 2.0;
+        const double cy = (box.top + box.bottom) / 2.0;
+        int best = -1;
+        double bestDistance = 0;
+        for (std::size_t k = 0; k < truth.size(); ++k) {
+            const TruthSymbol& t = truth[k];
+            const double distance = std::hypot(cx - (t.left + t.right) / 2, cy - (t.top + t.bottom) / 2);
+            const bool overlaps = box.left <= t.right && t.left <= box.right && box.top <= t.bottom && t.top <= box.bottom;
+            if (taken[k] || !overlaps || distance > spacing / 2)
+                continue;
+            if (best < 0 || distance < bestDistance) {
+                best = static_cast<int>(k);
+                bestDistance = distance;
+            }
+        }
+        if (best < 0) {
+            match.extras.push_back(box);
+            continue;
+        }
+        taken[static_cast<std::size_t>(best)] = true;
+        ++match.matched;
+    }
+    for (std::size_t k = 0; k < truth.size(); ++k)
+        if (!taken[k])
+            match.misses.push_back(truth[k]);
+    return match;
+}
+
+void ExpectSymbolMatch(const SymbolMatch& match, double recallFloor, double precisionFloor, const std::string& what)
+{
+    std::cout << what << ": recall " << match.Recall() << " (" << match.matched << " of " << match.truths
+              << "), precision " << match.Precision() << " (" << match.found << " found)\n";
+    for (const TruthSymbol& miss : match.misses)
+        std::cout << "  missed " << miss.left << "," << miss.top << " - " << miss.right << "," << miss.bottom
+                  << " staff " << miss.staff << "\n";
+    for (const SRect& extra : match.extras)
+        std::cout << "  extra " << extra.left << "," << extra.top << " - " << extra.right << "," << extra.bottom
+                  << "\n";
+    EXPECT_GE(match.Recall(), recallFloor) << what;
+    EXPECT_GE(match.Precision(), precisionFloor) << what;
+}
