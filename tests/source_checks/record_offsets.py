@@ -10,7 +10,11 @@ addresses a record's bytes by a fixed offset:
 - a byte pointer indexed by a fixed offset, alone or added to a position:
   `record[18]`, `stream[at + 4]`;
 - a byte pointer moved by a fixed offset: `record + 18`, as handed to
-  ReadNative, WriteNative or memcpy.
+  ReadNative, WriteNative or memcpy;
+- a byte pointer handed with a fixed offset other than 0 to a function,
+  a reader or writer of values: `ReadInt16(record, 20)`, `wordAt(record, 20)`
+  (but not the value or length given to memset, memcpy, a raw write or
+  read, an append or a walk).
 
 A fixed offset is an integer literal, or a constant that the same file
 defines as an integer literal (`constexpr int kBarType = 22;`): a layout
@@ -52,129 +56,24 @@ LAYOUT_FILES = {
     "src/store/vov_object.h",
     "src/store/vov_object_geometry.cpp",
     "src/store/native_bytes.h",
+    "src/store/stave_block.h",
 }
 
-# Files still reading offsets, to be moved to the typed views.
+# Files still reading offsets, each with what keeps it here; the list only
+# shrinks.
 PENDING = {
-    "src/editops/beam_stems.cpp",
-    "src/editops/chord_join.cpp",
-    "src/editops/chord_lookup.cpp",
-    "src/editops/chord_stepping.cpp",
-    "src/editops/cross_staff_counts.cpp",
-    "src/editops/grace_notes.cpp",
-    "src/editops/head_placement.cpp",
-    "src/editops/key_signatures.cpp",
-    "src/editops/measure_numbers.cpp",
-    "src/editops/note_changes.cpp",
-    "src/editops/note_deletion.cpp",
-    "src/editops/note_insertion.cpp",
-    "src/editops/note_marks.cpp",
-    "src/editops/object_links.cpp",
-    "src/editops/record_deletion.cpp",
-    "src/editops/score_clipboard_copy.cpp",
-    "src/editops/score_clipboard_walker.cpp",
-    "src/editops/selected_stave.h",
-    "src/editops/selection_marks.cpp",
-    "src/editops/signature_places.h",
-    "src/editops/signature_unify.cpp",
-    "src/editops/signature_zone.cpp",
-    "src/editops/span_markings.cpp",
-    "src/editops/stave_remap.cpp",
-    "src/editops/stave_signatures.cpp",
-    "src/editops/stave_symbols.cpp",
-    "src/editops/stem_group_records.cpp",
-    "src/editops/stem_heads.h",
-    "src/editops/stem_insert_pos.cpp",
-    "src/editops/stream_records.h",
-    "src/editops/tie_pairs.cpp",
-    "src/editops/tie_relayout.cpp",
-    "src/editops/tie_states.cpp",
-    "src/editops/vertical_scaling.cpp",
-    "src/layout/barline_placement.cpp",
-    "src/layout/beam_group_layout.cpp",
-    "src/layout/beam_lines.cpp",
-    "src/layout/ending_tool.cpp",
-    "src/layout/note_column_layout.cpp",
-    "src/layout/record_locators.cpp",
-    "src/layout/row_kinds.h",
-    "src/layout/row_order.cpp",
-    "src/layout/selected_staves.h",
-    "src/layout/selection_stems.cpp",
-    "src/layout/slur_layout.cpp",
-    "src/layout/span_limits.cpp",
-    "src/layout/span_marks.cpp",
-    "src/layout/stave_records.cpp",
-    "src/layout/stave_records.h",
-    "src/layout/symbol_hiding.cpp",
-    "src/layout/symbol_placement.cpp",
-    "src/layout/tie_layout.cpp",
-    "src/layout/tie_notes.cpp",
-    "src/layout/tuplet_layout.cpp",
-    "src/notation_tools/drag_tracker.cpp",
+    # A note value and its dots are handed on as one word, as the tempo
+    # mark cursor takes them.
     "src/notation_tools/metronome_tool.cpp",
-    "src/notation_tools/span_marking_tools.cpp",
-    "src/notation_tools/staff_sign_tools.cpp",
-    "src/notation_tools/tie_tool.cpp",
-    "src/notation_tools/tool_pickup.cpp",
-    "src/notation_tools/tuplet_tool.cpp",
-    "src/selection/chord_move.cpp",
-    "src/selection/chord_settling.cpp",
-    "src/selection/drag_limits.cpp",
-    "src/selection/glissando_scope.cpp",
-    "src/selection/hit_test.cpp",
-    "src/selection/rect_selection.cpp",
-    "src/selection/selection_marks_clear.cpp",
-    "src/selection/selection_walk.h",
-    "src/selection/shape_drag.cpp",
-    "src/selection/shape_hit_test.cpp",
-    "src/selection/stem_click.cpp",
-    "src/store/arpeggios.cpp",
-    "src/store/beam_groups.cpp",
-    "src/store/chord_cursor.cpp",
-    "src/store/chord_group.cpp",
-    "src/store/chord_layout.cpp",
-    "src/store/glissando.cpp",
-    "src/store/group_records.h",
+    # The extender lines' fields through the group helpers' offset constants.
     "src/store/line_symbol_group.cpp",
-    "src/store/note_heads.cpp",
-    "src/store/note_hit_test.cpp",
+    # The tag's four bytes composed into the tag value, not a field.
     "src/store/obj_cursor.cpp",
-    "src/store/object_stream.cpp",
-    "src/store/pedal_group.cpp",
-    "src/store/span_group.cpp",
-    "src/store/stave_block.h",
-    "src/store/stave_record_edit.cpp",
-    "src/store/stave_scans.cpp",
-    "src/store/stave_walk.cpp",
-    "src/store/stem_cursor.cpp",
-    "src/store/stem_groups.cpp",
-    "src/store/stem_layout.cpp",
-    "src/store/stem_walks.cpp",
-    "src/store/symbol_group.cpp",
-    "src/store/tagged_cursors.cpp",
+    # Entries of the stave's text table (length and style words), a layout of
+    # its own at the end of the block, not a record.
     "src/store/text_table.cpp",
-    "src/store/tree_insert.cpp",
-    "src/view/articulation_drawing.cpp",
-    "src/view/barline_drawing.cpp",
-    "src/view/beam_drawing.cpp",
-    "src/view/chord_drawing.cpp",
-    "src/view/line_symbol_drawing.cpp",
-    "src/view/lyric_drawing.cpp",
-    "src/view/measure_target.cpp",
-    "src/view/object_colours.cpp",
-    "src/view/sign_drawing.cpp",
-    "src/view/signature_alignment.cpp",
-    "src/view/slur_drawing.cpp",
-    "src/view/staff_dispatch.cpp",
-    "src/view/text_measure.cpp",
-    "src/view/time_signature_drawing.cpp",
-    "src/view/tuplet_drawing.cpp",
-    "src/view/voicing_drawing.cpp",
-    "src/vovdoc/commands/score_wide_commands.cpp",
+    # Big-endian words of the score file, not a record.
     "src/vovdoc/vov_file.cpp",
-    "src/vovdoc/vov_old_lyrics.cpp",
-    "src/vovdoc/vov_reader.cpp",
-    "src/vovdoc/vov_writer.cpp",
 }
 
 BYTE_TYPE = r"(?:std::)?(?:uint8_t|byte)|unsigned\s+char"
@@ -212,7 +111,9 @@ def offset_reads(lines):
     alternatives = "|".join(sorted(map(re.escape, names)))
     pattern = re.compile(
         r"(?<![\w.>])(?:" + alternatives + r")\s*(?:\[\s*(?:\w+\s*\+\s*)?" + offset
-        + r"\s*\]|\+\s*" + offset + r"\b(?!\s*[*/]))")
+        + r"\s*\]|\+\s*" + offset + r"\b(?!\s*(?:[*/]|[<>]=?|[=!]=)))"
+        + r"|\b(?!(?:std::)?mem(?:set|cpy|move|cmp)\b|ForEach|\w*Raw\b|append)\w+\s*\(\s*(?:" + alternatives
+        + r")\s*,\s*(?!0\b)" + offset + r"\b")
     found = []
     for number, code in enumerate(lines, start=1):
         for match in pattern.finditer(code):
