@@ -4,6 +4,7 @@
 #include "store/note_values.h"
 #include "store/object_stream.h"
 #include "store/records/chord_records.h"
+#include "store/records/record_view.h"
 #include "store/score_access.h"
 #include "store/score_host.h"
 #include "store/stem_cursor.h"
@@ -38,7 +39,7 @@ void MakeBeamed(StemRecord& stem)
 void TurnTo(IScoreHost& score, int cursor, int offset, int direction)
 {
     const std::uint8_t* record = GetObjectStream(score.GetContext(), cursor) + offset;
-    if ((record[18] & kDirectionBits) != (direction & kDirectionBits))
+    if ((StemView(record).m_bShape & kDirectionBits) != (direction & kDirectionBits))
         CStemCursor(&score, cursor, offset).FlipStem(0);
 }
 
@@ -59,14 +60,14 @@ int InsertBeam(IScoreHost& score, int cursor, int offset)
 std::uint8_t* RecordAfter(IScoreHost& score, int cursor, int offset)
 {
     std::uint8_t* stream = GetObjectStream(score.GetContext(), cursor);
-    return stream + offset + stream[offset + 4];
+    return stream + offset + RecordSizeOf(stream + offset);
 }
 
 } // namespace
 
 int StemBeamCount(const std::uint8_t* stem)
 {
-    return NoteValueBeams(stem[16]);
+    return NoteValueBeams(StemView(stem).m_bValue);
 }
 
 int BeamStemFirst(IScoreHost& score, int cursor, int offset, int levels, int direction)
@@ -117,7 +118,7 @@ int BeamStemRebuild(IScoreHost& score, int cursor, int offset, int levels, int d
     if (!toLeft)
         reinterpret_cast<VovObject*>(record)->m_rcBox = BeamBoxOfStem(
             *reinterpret_cast<const StemRecord*>(GetObjectStream(score.GetContext(), cursor) + offset));
-    return record[4];
+    return RecordSizeOf(record);
 }
 
 int UnbeamStem(IScoreHost& score, int cursor, int offset)

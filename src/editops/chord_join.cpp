@@ -5,6 +5,7 @@
 #include "editops/chord_lookup.h"
 #include "editops/selected_stave.h"
 #include "store/lrect.h"
+#include "store/records/record_view.h"
 #include "store/score_cursor.h"
 
 namespace
@@ -49,7 +50,7 @@ ChordJoin JudgeChordJoin(ScoreContext* context, int cursor, int chord, const SRe
         return ChordJoin::Beside;
     if (!HasTag(record, "vrte"))
         return ChordJoin::Refused;
-    const int stems = record[16] & 0x0F;
+    const int stems = ChordView(record).m_bStems & 0x0F;
     if (stems == 0 || stems >= kJoinMostStems)
         return ChordJoin::Full;
     ScorePart* part = GetScoreCursor(context, cursor)->m_pScorePart;

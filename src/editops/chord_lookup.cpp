@@ -5,6 +5,7 @@
 #include "store/object_stream.h"
 #include "store/page_resolution.h"
 #include "store/records/chord_records.h"
+#include "store/records/record_view.h"
 #include "store/score_access.h"
 
 #include <algorithm>
@@ -23,7 +24,7 @@ SPoint toStave(const SRect& stave, SPoint page)
 
 int stemDirection(const std::uint8_t* stem)
 {
-    return stem[18] & (kStemDown | kStemUp);
+    return StemView(stem).m_bShape & (kStemDown | kStemUp);
 }
 
 SRect boxOf(const std::uint8_t* record)
@@ -42,7 +43,7 @@ std::vector<int> stemsOf(const SelectedStave& s, int chord)
             break;
         if (HasTag(record, "stem"))
             stems.push_back(at);
-        at += record[4];
+        at += RecordSizeOf(record);
     }
     return stems;
 }
@@ -193,7 +194,8 @@ int PickStemAt(ScoreContext* context, int cursor, SPoint point, int valueFilter)
             b = t = (b + t) / 2;
         band.bottom = static_cast<std::int16_t>(b);
         next.top = static_cast<std::int16_t>(t);
-        if (PtInSRect(band, point) && (valueFilter == 0 || previous[16] == valueFilter))
+        if (PtInSRect(band, point) &&
+            (valueFilter == 0 || StemView(previous).m_bValue == valueFilter))
             return pick(stems[i - 1]);
         band = next;
     }
@@ -247,9 +249,9 @@ int FindChordStemAt(ScoreContext* context, SPoint page, int valueFilter)
         const int after = found + GetChordSize(s.Stream() + found, s.Available(found));
         const std::uint8_t* end = s.RecordAt(after);
         if ((s.RecordAt(tried) == nullptr || !PtInSRect(box, page)) && end != nullptr &&
-            end[3] == '-') {
+            IsPairEndRecord(end)) {
             tried = -1;
-            for (int at = after; at < s.Last(); at += s.RecordAt(at)[4]) {
+            for (int at = after; at < s.Last(); at += RecordSizeOf(s.RecordAt(at))) {
                 if (s.RecordAt(at) == nullptr)
                     break;
                 if (s.IsChord(at)) {
@@ -299,10 +301,11 @@ int GetChordExtent(ScoreContext* context, LRect& rect)
             break;
         if (HasTag(record, "stem"))
             direction = stemDirection(record);
-        else if (HasTag(record, "not~") && ((direction == kStemDown && (record[10] & 0x40)) ||
-                                            (direction == kStemUp && (record[10] & 0x80))))
+        else if (HasTag(record, "not~") &&
+                 ((direction == kStemDown && (NoteView(record).m_bPlacement & 0x40)) ||
+                  (direction == kStemUp && (NoteView(record).m_bPlacement & 0x80))))
             right += column;
-        at += record[4];
+        at += RecordSizeOf(record);
     }
     rect.left = first.left;
     rect.right = right;
@@ -318,9 +321,10 @@ int CheckNoMeasureRestAt(ScoreContext* context, SPoint page)
     if (SeekObjectAtX(context, 0, page.x - rect->left) == nullptr)
         return -1;
     const int at = GetObjectOffset(context, 0);
-    const int target = s.Is(at, "vrte") ? at + s.RecordAt(at)[4] : s.Slot().m_nPrevObject;
+    const int target =
+        s.Is(at, "vrte") ? at + RecordSizeOf(s.RecordAt(at)) : s.Slot().m_nPrevObject;
     const std::uint8_t* record = s.RecordAt(target);
-    if (HasTag(record, "stem") && (record[16] & 0x80))
+    if (HasTag(record, "stem") && (StemView(record).m_bValue & 0x80))
         return -1;
     return 1;
 }
@@ -341,10 +345,10 @@ int CheckNoMeasureRepeatAt(ScoreContext* context, SPoint page)
             if (GetObjectX(record) > x)
                 break;
             repeat = false;
-        } else if (HasTag(record, "repe") && record[16] == 10) {
+        } else if (HasTag(record, "repe") && SmallMarkView(record).m_bValue == 10) {
             repeat = true;
         }
-        at += record[4];
+        at += RecordSizeOf(record);
     }
     return repeat ? -1 : 1;
 }

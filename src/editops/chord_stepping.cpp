@@ -1,13 +1,14 @@
 #include "chord_stepping.h"
 
 #include "selected_stave.h"
+#include "store/records/record_view.h"
 
 namespace
 {
 
 int stemNoteCount(const std::uint8_t* stem)
 {
-    return stem[18] >> 4;
+    return StemNoteCount(StemView(stem));
 }
 
 } // namespace
@@ -29,10 +30,10 @@ int EnterChord(ScoreContext* context, int cursor, int mode)
         int at = chord;
         while (!s.Is(at, "stem")) {
             const std::uint8_t* record = s.RecordAt(at);
-            if (record == nullptr || at + record[4] > s.Last())
+            if (record == nullptr || at + RecordSizeOf(record) > s.Last())
                 return -1;
             slot.m_nPrevObject = static_cast<std::int16_t>(at);
-            at += record[4];
+            at += RecordSizeOf(record);
             s.SetCurrent(at);
         }
         slot.m_nStem = static_cast<std::int16_t>(at);
@@ -66,7 +67,7 @@ int EnterStem(ScoreContext* context, int cursor, int mode)
         note = stem;
         do {
             const std::uint8_t* record = s.RecordAt(note);
-            note += record[4];
+            note += RecordSizeOf(record);
             // The notes of a stem come before the next stem or chord.
             if (note > s.Last() || s.RecordAt(note) == nullptr || s.Is(note, "stem") ||
                 s.IsChord(note))
@@ -112,10 +113,10 @@ int SeekStemAppendPos(ScoreContext* context, int cursor)
 
 int EffectiveNotePosition(const std::uint8_t* note)
 {
-    int position = note[9];
-    if (note[10] & 0x20)
+    int position = NoteView(note).m_bPosition;
+    if (NoteView(note).m_bPlacement & 0x20)
         position += 64;
-    else if (note[10] & 0x10)
+    else if (NoteView(note).m_bPlacement & 0x10)
         position -= 64;
     return position;
 }

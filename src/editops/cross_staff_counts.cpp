@@ -3,6 +3,7 @@
 #include "editops/cross_staff_counts.h"
 
 #include "store/object_stream.h"
+#include "store/records/record_view.h"
 #include "store/score_access.h"
 #include "store/score_cursor.h"
 
@@ -16,12 +17,13 @@ void CountStaveCrossNotes(ScoreContext* context, int cursor, int& up, int& down)
     if (header == nullptr)
         return;
     const std::uint8_t* stream = GetObjectStream(context, cursor);
-    for (int at = 0; at < header->m_nLastObject && stream[at + 4] != 0; at += stream[at + 4]) {
+    for (int at = 0; at < header->m_nLastObject && RecordSizeOf(stream + at) != 0;
+         at += RecordSizeOf(stream + at)) {
         if (GetObjectType(stream + at) != OT_NOTE)
             continue;
-        if ((stream[at + 10] & 0x20) != 0)
+        if ((NoteView(stream + at).m_bPlacement & 0x20) != 0)
             ++up;
-        else if ((stream[at + 10] & 0x10) != 0)
+        else if ((NoteView(stream + at).m_bPlacement & 0x10) != 0)
             ++down;
     }
 }

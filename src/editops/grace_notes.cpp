@@ -13,6 +13,7 @@
 #include "store/object_ids.h"
 #include "store/object_stream.h"
 #include "store/records/chord_records.h"
+#include "store/records/record_view.h"
 #include "store/score_access.h"
 #include "store/score_cursor.h"
 #include "store/srect.h"
@@ -141,16 +142,16 @@ int InsertGraceNoteAt(ScoreContext* context, SPoint page, const GraceStem& grace
             takeBack(context, chord, newChord, stem, added);
             return -1;
         }
-        note[9] = static_cast<std::uint8_t>(position);
-        note[13] = kGraceHeadVelocity;
-        note[14] = kGraceHeadVelocity;
+        NoteView(note).m_bPosition = static_cast<std::uint8_t>(position);
+        NoteView(note).m_bVelocityCopy = kGraceHeadVelocity;
+        NoteView(note).m_bVelocity = kGraceHeadVelocity;
         GetObjectStream(context, 0)[stem + 18] += 0x10;
         SetChordStemNote(context, 0, chord, stem, 0);
         PlaceNoteHeads(context, 0);
     }
     std::uint8_t* stream = GetObjectStream(context, 0);
     SetNoteVoice(GetStaveHeader(context, 0), reinterpret_cast<StemRecord*>(stream + stem), 0);
-    stream[chord + 5] |= kObjNoteEdited;
+    RecordHeaderOf(stream + chord).m_bFlags |= kObjNoteEdited;
     if (IMidiLink* link = GetMidiLink())
         link->RefreshMidiMeasure(context, 0, chord);
     return chord;

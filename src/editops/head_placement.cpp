@@ -5,6 +5,7 @@
 #include "editops/stem_heads.h"
 #include "store/object_stream.h"
 #include "store/records/chord_records.h"
+#include "store/records/record_view.h"
 #include "store/vov_object.h"
 
 #include <algorithm>
@@ -20,7 +21,8 @@ constexpr std::uint8_t kLeftOfStem = 0x40;
 // A head's position with its cross-staff shift: drawn above +64, below -64.
 int comparedPosition(const std::uint8_t* head)
 {
-    return head[9] + ((head[10] & 0x20) != 0 ? 64 : 0) - ((head[10] & 0x10) != 0 ? 64 : 0);
+    return NoteView(head).m_bPosition + ((NoteView(head).m_bPlacement & 0x20) != 0 ? 64 : 0) -
+           ((NoteView(head).m_bPlacement & 0x10) != 0 ? 64 : 0);
 }
 
 } // namespace
@@ -67,7 +69,8 @@ int PlaceNoteHeads(ScoreContext* context, int cursor)
     for (std::uint8_t* head : heads) {
         const int position = comparedPosition(head);
         const bool close = std::abs(position - reference) < 2;
-        head[10] = static_cast<std::uint8_t>((head[10] & ~0xC0) | (close ? other : normal));
+        NoteView(head).m_bPlacement = static_cast<std::uint8_t>(
+            (NoteView(head).m_bPlacement & ~0xC0) | (close ? other : normal));
         if (!close)
             reference = position;
     }

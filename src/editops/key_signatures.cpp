@@ -6,6 +6,7 @@
 #include "editops/stave_walks.h"
 #include "store/backward_steps.h"
 #include "store/object_stream.h"
+#include "store/records/record_view.h"
 #include "store/records/staff_records.h"
 #include "store/score_access.h"
 #include "store/score_cursor.h"
@@ -75,7 +76,7 @@ std::pair<int, int> keyInForce(ScoreContext* context, int x)
         if (GetObjectX(object) > x)
             break;
         if (GetObjectType(object) == OT_KYSG)
-            key = {object[20], object[21]};
+            key = {KeySignatureView(object).m_bKind, KeySignatureView(object).m_bCount};
     }
     return key;
 }
@@ -99,7 +100,7 @@ int keyPlace(ScoreContext* context, SPoint point, int h, bool& metAccidentals)
         if (IsMarkingType(type))
             continue;
         const int offset = GetObjectOffset(context, 0);
-        if (type == OT_KYSG && object[21] != 0)
+        if (type == OT_KYSG && KeySignatureView(object).m_bCount != 0)
             metAccidentals = true;
         if (GetObjectX(object) > point.x) {
             stop = offset;

@@ -1,9 +1,9 @@
 #include "measure_numbers.h"
 
 #include "store/midi_link.h"
-#include "store/native_bytes.h"
 #include "store/object_stream.h"
 #include "store/records/chord_records.h"
+#include "store/records/record_view.h"
 #include "store/records/staff_records.h"
 #include "store/score_access.h"
 #include "store/score_cursor.h"
@@ -118,7 +118,7 @@ private:
     {
         const int last = header().m_nLastObject;
         std::uint8_t* stream = StaveStreamOf(m_pBlock);
-        int at = offset + std::max<int>(stream[offset + 4], 1);
+        int at = offset + std::max<int>(RecordSizeOf(stream + offset), 1);
         while (at < last && GetObjectType(stream + at) < 0)
             ++at;
         return std::min(at, last);
@@ -227,7 +227,7 @@ std::uint8_t* NextRawObject(std::uint8_t* staveBlock, int& offset)
         offset = 0;
         return stream;
     }
-    const int next = offset + std::max<int>(stream[offset + 4], 1);
+    const int next = offset + std::max<int>(RecordSizeOf(stream + offset), 1);
     if (offset >= last || next > last) {
         offset = last;
         return nullptr;
@@ -258,7 +258,7 @@ std::uint8_t* FindMeasureStart(std::uint8_t* staveBlock, int& offset)
     for (int at = 0; at <= limit;) {
         if (isMeasureStart(stream + at))
             found = at;
-        const int next = at + std::max<int>(stream[at + 4], 1);
+        const int next = at + std::max<int>(RecordSizeOf(stream + at), 1);
         if (next > header->m_nLastObject)
             break;
         at = next;
@@ -276,7 +276,7 @@ int MeasureBoundsAtX(ScoreContext* context, int cursor, int x)
     int right = header->m_nLastObject;
     int left = 0;
     for (int at = 0; at < header->m_nLastObject;
-         at += std::max<int>(stream[at + 4], 1)) {
+         at += std::max<int>(RecordSizeOf(stream + at), 1)) {
         if (!HasTag(stream + at, "barl"))
             continue;
         const int barX = GetObjectX(stream + at);
@@ -297,7 +297,7 @@ std::int32_t ObjectTime(ScoreContext* context, const std::uint8_t* record, int s
     if (record == nullptr)
         return -1;
     if (isMeasureStart(record)) {
-        const int handle = ReadNative<std::uint16_t>(record + 16);
+        const int handle = MidiHandleOf(record);
         return MidiLinkEventTime(FindHeaderOfVersion(context), context, scorePart, staffId, handle);
     }
     // A measure whose start has no time gives its chords none either.
@@ -330,7 +330,7 @@ std::int32_t NextEventTime(ScoreContext* context, int cursor, std::uint16_t& lin
     if (time == -1)
         return -1;
     if (const std::uint8_t* mark = NextMeasureMark(block, at); mark != nullptr && !HasTag(mark, "arpg"))
-        link = ReadNative<std::uint16_t>(mark + 16);
+        link = MidiHandleOf(mark);
     return time;
 }
 

@@ -17,6 +17,7 @@
 #include "store/note_hit_test.h"
 #include "store/object_stream.h"
 #include "store/records/chord_records.h"
+#include "store/records/record_view.h"
 #include "store/score_access.h"
 #include "store/score_host.h"
 
@@ -78,7 +79,7 @@ int beamedStemLike(const SelectedStave& s, int stem, std::uint8_t shape, int ste
             return -1;
         }
         const std::uint8_t* record = s.RecordAt(*it);
-        if (record[18] == shape && (record[18] & kStemBeamed) != 0)
+        if (StemView(record).m_bShape == shape && (StemView(record).m_bShape & kStemBeamed) != 0)
             return *it;
     }
 }
@@ -90,7 +91,7 @@ int beamPartnerOfChange(const SelectedStave& s, const std::vector<int>& group, i
 {
     const int count = static_cast<int>(group.size());
     const std::uint8_t* record = s.RecordAt(stem);
-    const std::uint8_t beams = record[20];
+    const std::uint8_t beams = StemView(record).m_bBeams;
     const bool toPrevious = (beams & 0xF0) != 0;
     const bool toNext = (beams & 0x0F) != 0;
     if (index >= 1 && index <= count - 2) {
@@ -101,9 +102,9 @@ int beamPartnerOfChange(const SelectedStave& s, const std::vector<int>& group, i
         return -1;
     }
     if (index == count - 1 && count > 1)
-        return beamedStemLike(s, stem, record[18], -1);
+        return beamedStemLike(s, stem, StemView(record).m_bShape, -1);
     if (index == 0)
-        return beamedStemLike(s, stem, record[18], 1);
+        return beamedStemLike(s, stem, StemView(record).m_bShape, 1);
     return -1;
 }
 
@@ -265,10 +266,10 @@ int MoveNoteAtPoint(ScoreContext* context, SPoint from, SPoint to)
 
     if (StemNoteCount(*reinterpret_cast<const StemRecord*>(s.RecordAt(stem))) == 1) {
         std::uint8_t* record = s.RecordAt(note);
-        record[9] = static_cast<std::uint8_t>(position);
-        record[10] = newPlacement;
+        NoteView(record).m_bPosition = static_cast<std::uint8_t>(position);
+        NoteView(record).m_bPlacement = newPlacement;
         if (tone)
-            record[15] |= kChangeSoundOnInsert;
+            NoteView(record).m_bSoundOnInsert |= kChangeSoundOnInsert;
         AdjustCrossStaffCount(context, 0, oldPlacement, newPlacement);
     } else {
         // The new place is found before the head leaves its old one, so a

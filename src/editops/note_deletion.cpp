@@ -26,6 +26,7 @@
 #include "store/note_hit_test.h"
 #include "store/object_stream.h"
 #include "store/records/chord_records.h"
+#include "store/records/record_view.h"
 #include "store/score_access.h"
 #include "store/score_cursor.h"
 #include "store/score_header.h"
@@ -166,12 +167,12 @@ int ChangeMeasureRestAt(ScoreContext* context, SPoint page, int restCode, bool r
         const int chord = chords[static_cast<std::size_t>(i)];
         std::uint8_t* stem = s.RecordAt(chord + s.RecordAt(chord)[4]);
         if (remove) {
-            lowerVoiceCount(context, stem[19]);
+            lowerVoiceCount(context, StemView(stem).m_bVoice);
             GoToObject(context, 0, chord);
             DeleteObjectSpace(context, 0, GetChordSize(s.RecordAt(chord), s.Available(chord)));
             refreshDeletion(context, -chord);
         } else {
-            stem[16] = static_cast<std::uint8_t>(restCode);
+            StemView(stem).m_bValue = static_cast<std::uint8_t>(restCode);
             refreshDeletion(context, chord);
         }
     }

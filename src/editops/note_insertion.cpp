@@ -21,6 +21,7 @@
 #include "store/object_ids.h"
 #include "store/object_stream.h"
 #include "store/records/chord_records.h"
+#include "store/records/record_view.h"
 #include "store/score_access.h"
 #include "store/score_cursor.h"
 #include "store/score_header.h"
@@ -134,12 +135,12 @@ bool addEntryHead(ScoreContext* context, int chord, int stem, int effective, int
     std::uint8_t* note = NewObject(context, 0, g_VovObjTypes[OT_NOTE].m_bSize, OT_NOTE);
     if (note == nullptr)
         return false;
-    note[9] = static_cast<std::uint8_t>(position);
-    note[10] = placement;
-    note[13] = kEntryVelocity;
-    note[14] = kEntryVelocity;
+    NoteView(note).m_bPosition = static_cast<std::uint8_t>(position);
+    NoteView(note).m_bPlacement = placement;
+    NoteView(note).m_bVelocityCopy = kEntryVelocity;
+    NoteView(note).m_bVelocity = kEntryVelocity;
     if (entryToneOn(context))
-        note[15] |= kEntrySoundOnInsert;
+        NoteView(note).m_bSoundOnInsert |= kEntrySoundOnInsert;
     GetObjectStream(context, 0)[stem + 18] += 0x10;
     return true;
 }
@@ -326,7 +327,7 @@ int insertRestChord(ScoreContext* context, int x, int code, int shift)
     record->m_bDots = static_cast<std::uint8_t>((code >> 8) & 0xFF);
     record->m_Header.m_rcBox = reinterpret_cast<VovObject*>(stream + chord)->m_rcBox;
     SetNoteVoice(GetStaveHeader(context, 0), record, 0);
-    ++stream[chord + 16];
+    ++ChordView(stream + chord).m_bStems;
     return chord;
 }
 

@@ -8,14 +8,13 @@
 #include "store/note_heads.h"
 #include "store/object_stream.h"
 #include "store/records/chord_records.h"
+#include "store/records/record_view.h"
 #include "store/score_access.h"
 #include "store/score_host.h"
 #include "store/stem_cursor.h"
 
 namespace
 {
-
-constexpr int kAccidentalByte = 12;
 
 void refreshMeasure(ScoreContext* context, int offset)
 {
@@ -38,7 +37,7 @@ int SetNoteMarkAt(ScoreContext* context, SPoint page, int kind, int value)
     const int note = CStemCursor(host, 0, stem).HitTestNoteAt(page.x, page.y);
     if (note < 0)
         return -1;
-    GetObjectStream(context, 0)[note + kAccidentalByte] = static_cast<std::uint8_t>(value);
+    NoteView(GetObjectStream(context, 0) + note).m_bAccidental = static_cast<std::uint8_t>(value);
     refreshMeasure(context, stem);
     return 1;
 }
@@ -58,7 +57,7 @@ int ClearNoteMarkAt(ScoreContext* context, SPoint page, int kind)
     const int note = FindStemOfNoteAt(context, 0, point);
     if (note < 0)
         return -1;
-    GetObjectStream(context, 0)[note + kAccidentalByte] = 0;
+    NoteView(GetObjectStream(context, 0) + note).m_bAccidental = 0;
     refreshMeasure(context, stem);
     return 1;
 }
@@ -72,13 +71,13 @@ int FindStemOfNoteAt(ScoreContext* context, int cursor, SPoint point)
     if (!s.Is(stem, "stem"))
         return -1;
     const std::uint8_t* record = s.RecordAt(stem);
-    const bool up = (record[18] & kStemUp) != 0;
+    const bool up = (StemView(record).m_bShape & kStemUp) != 0;
     const int split = GetObjectX(record) + (up ? s.Height() / 4 : 0);
     const std::uint8_t side = point.x < split ? kHeadLeftOfStem : kHeadRightOfStem;
     const int position = StaffPositionAt(context, cursor, point);
     for (const int head : StemHeadOffsets(s, stem)) {
         const std::uint8_t* note = s.RecordAt(head);
-        if (note[9] == position && (note[10] & 0xC0) == side)
+        if (NoteView(note).m_bPosition == position && (NoteView(note).m_bPlacement & 0xC0) == side)
             return head;
     }
     return -1;

@@ -1,19 +1,10 @@
 #include "object_links.h"
 
 #include "measure_numbers.h"
-#include "store/native_bytes.h"
 #include "store/object_stream.h"
+#include "store/records/record_view.h"
 #include "store/score_access.h"
 #include "store/stave_block.h"
-
-namespace
-{
-
-// Where the link value of a measure mark, and of the record linked to it,
-// is kept.
-constexpr int kLinkOffset = 16;
-
-} // namespace
 
 int UpdateObjectLinks(ScoreContext* context, int cursor, std::uint8_t* record)
 {
@@ -24,7 +15,7 @@ int UpdateObjectLinks(ScoreContext* context, int cursor, std::uint8_t* record)
         return -1;
     int at = static_cast<int>(record - stream);
     const std::uint8_t* mark = NextMeasureMark(stream - kStaveHeaderSize, at);
-    const std::uint16_t link = mark != nullptr ? ReadNative<std::uint16_t>(mark + kLinkOffset) : 0;
-    WriteNative<std::uint16_t>(record + kLinkOffset, link);
+    const std::uint16_t link = mark != nullptr ? MidiHandleOf(mark) : 0;
+    MidiHandleOf(record) = link;
     return mark != nullptr ? at : -1;
 }

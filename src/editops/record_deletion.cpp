@@ -7,6 +7,7 @@
 #include "store/midi_link.h"
 #include "store/object_stream.h"
 #include "store/records/chord_records.h"
+#include "store/records/record_view.h"
 #include "store/score_access.h"
 #include "store/score_cursor.h"
 #include "store/score_host.h"
@@ -14,20 +15,11 @@
 #include "store/tagged_cursors.h"
 #include "store/text_table.h"
 
-#include <cstring>
-
 namespace
 {
 
 // Bit 4 and bit 5 of a head's placement byte: drawn in the stave below or above.
 constexpr std::uint8_t kHeadInNeighbour = 0x30;
-
-std::int16_t wordAt(const std::uint8_t* record, int at)
-{
-    std::int16_t value = 0;
-    std::memcpy(&value, record + at, 2);
-    return value;
-}
 
 // Removes n bytes at the offset of the cursor's stave, moving the cursors.
 bool removeSpace(ScoreContext* context, int cursor, int offset, int n)
@@ -49,13 +41,13 @@ void removeStrings(IScoreHost* host, int cursor, int offset, int n)
             return;
         int index = 0;
         if (HasTag(record, "text"))
-            index = wordAt(record, 16);
+            index = TextView(record).m_nText;
         else if (IsChordRecord(record))
-            index = wordAt(record, 22);
+            index = ChordView(record).m_nLyric;
         // Removing an entry lowers the indexes above it in every record.
         if (index > 0 && texts.GetEntry(index) != nullptr)
             texts.RemoveEntry(index);
-        at += record[4];
+        at += RecordSizeOf(record);
     }
 }
 
@@ -85,7 +77,7 @@ private:
     int removeRecord(int offset)
     {
         const std::uint8_t* record = StreamRecordAt(block(), offset);
-        m_nRemoved += removeRange(m_pHost, kPositionCursor, offset, record[4]);
+        m_nRemoved += removeRange(m_pHost, kPositionCursor, offset, RecordSizeOf(record));
         return offset;
     }
 
@@ -104,20 +96,20 @@ int CStaveDeletion::deleteStem(int offset, const std::uint8_t* stem)
     const auto& record = *reinterpret_cast<const StemRecord*>(stem);
     const int voice = record.m_bVoice & 0x03;
     if (!m_bMarked && m_Filter[voice] == 0)
-        return offset + stem[4];
+        return offset + RecordSizeOf(stem);
     if (header().m_anVoiceStems[voice] > 0)
         --header().m_anVoiceStems[voice];
     if (StemNoteCount(record) == 0 && ((record.m_bValue & 0x0F) == 1 || (record.m_bValue & 0x80)))
         m_rWholeRest = true;
     const int chord = FindChordOfStem(m_pContext, kPositionCursor, offset);
     const int extent = StemGroupSize(stem, header().m_nUsed - offset);
-    for (int at = offset + stem[4]; at < offset + extent;) {
+    for (int at = offset + RecordSizeOf(stem); at < offset + extent;) {
         const std::uint8_t* part = StreamRecordAt(block(), at);
         if (part == nullptr)
             break;
-        if (HasTag(part, "not~") && (part[10] & kHeadInNeighbour) != 0)
+        if (HasTag(part, "not~") && (NoteView(part).m_bPlacement & kHeadInNeighbour) != 0)
             m_bCrossStaff = true;
-        at += part[4];
+        at += RecordSizeOf(part);
     }
     if (record.m_bGlissando != 0)
         CStemCursor(m_pHost, kPositionCursor, offset).RemoveGlissando(false);
@@ -128,10 +120,11 @@ int CStaveDeletion::deleteStem(int offset, const std::uint8_t* stem)
         return offset;
     }
     SetChordStemNote(m_pContext, kPositionCursor, chord, offset, 0);
-    if ((chordRecord[16] & 0x0F) > 1) {
+    if ((ChordView(chordRecord).m_bStems & 0x0F) > 1) {
         m_nRemoved += removeRange(m_pHost, kPositionCursor, offset, extent);
         chordRecord = StreamRecordAt(block(), chord);
-        chordRecord[16] = static_cast<std::uint8_t>(chordRecord[16] - 1);
+        ChordView(chordRecord).m_bStems =
+            static_cast<std::uint8_t>(ChordView(chordRecord).m_bStems - 1);
         m_pHost->LayoutNoteColumn(chord, 1, kPositionCursor, 0);
         return chord;
     }
@@ -139,16 +132,17 @@ int CStaveDeletion::deleteStem(int offset, const std::uint8_t* stem)
     // the half in the other stave keeps an arpeggio of its own.
     if ((record.m_bArpeggio & 0x80) != 0) {
         const int stems = ChordStemsStart(chordRecord, header().m_nUsed - chord);
-        for (int at = chord + chordRecord[4]; at < chord + stems;) {
+        for (int at = chord + RecordSizeOf(chordRecord); at < chord + stems;) {
             const std::uint8_t* arpeggio = StreamRecordAt(block(), at);
             if (arpeggio == nullptr)
                 break;
-            if (HasTag(arpeggio, "arpg") && arpeggio[18] != arpeggio[19]) {
+            if (HasTag(arpeggio, "arpg") &&
+                ArpeggioView(arpeggio).m_bFirstStave != ArpeggioView(arpeggio).m_bLastStave) {
                 CArpeggioCursor(m_pHost, kPositionCursor, at).SplitArpeggio();
                 chordRecord = StreamRecordAt(block(), chord);
                 break;
             }
-            at += arpeggio[4];
+            at += RecordSizeOf(arpeggio);
         }
     }
     const int size = GetChordSize(chordRecord, header().m_nUsed - chord);
@@ -165,7 +159,7 @@ int CStaveDeletion::deleteCandidate(int offset, const std::uint8_t* record, int 
         CArpeggioCursor arpeggio(m_pHost, kPositionCursor, offset);
         // A half that goes alone would leave the other half linked to
         // nothing: the two become arpeggios of their own staves first.
-        if (record[18] != record[19])
+        if (ArpeggioView(record).m_bFirstStave != ArpeggioView(record).m_bLastStave)
             arpeggio.SplitArpeggio();
         RestoreCursor(m_pContext, kPositionCursor, mark);
         arpeggio.ClearStemMarks();
@@ -179,20 +173,21 @@ int CStaveDeletion::deleteCandidate(int offset, const std::uint8_t* record, int 
     case OT_SBEG:
     case OT_SEND:
     case OT_TMSG:
-        return offset + record[4];
+        return offset + RecordSizeOf(record);
     case OT_CLEF:
-        return (record[16] & 0x80) != 0 ? removeRecord(offset) : offset + record[4];
+        return (ClefView(record).m_bClef & 0x80) != 0 ? removeRecord(offset)
+                                                      : offset + RecordSizeOf(record);
     case OT_GRCN:
     case OT_VRTE:
         StreamRecordAt(block(), offset)[5] &= static_cast<std::uint8_t>(~kObjSelected);
-        return offset + record[4];
+        return offset + RecordSizeOf(record);
     case OT_STEM:
         return deleteStem(offset, record);
     case OT_TIEB:
     case OT_TIE_END:
         if (m_nLastNote >= 0) {
             std::uint8_t* note = StreamRecordAt(block(), m_nLastNote);
-            note[11] &= type == OT_TIEB ? 0x0F : 0xF0;
+            NoteView(note).m_bTies &= type == OT_TIEB ? 0x0F : 0xF0;
         }
         return removeRecord(offset);
     default:
@@ -215,7 +210,7 @@ int CStaveDeletion::Run()
         if (!candidate) {
             if (type == OT_NOTE)
                 m_nLastNote = offset;
-            offset += record[4];
+            offset += RecordSizeOf(record);
             continue;
         }
         const int next = deleteCandidate(offset, record, type);
@@ -282,7 +277,7 @@ int RemoveObjectBytes(IScoreHost* host, int cursor, int offset)
     const std::uint8_t* record = StreamRecordAt(c->m_pStave, offset);
     if (record == nullptr)
         return 0;
-    return removeRange(host, cursor, offset, record[4]);
+    return removeRange(host, cursor, offset, RecordSizeOf(record));
 }
 
 int DeleteObjectsInStave(IScoreHost* host, bool marked, const VoiceFilter& filter,

@@ -8,6 +8,7 @@
 #include "store/line_symbol_group.h"
 #include "store/pedal_group.h"
 #include "store/records/chord_records.h"
+#include "store/records/record_view.h"
 #include "store/records/staff_records.h"
 #include "store/score_access.h"
 #include "store/score_cursor.h"
@@ -69,12 +70,9 @@ bool isCurve(int type)
     return type == OT_TIEB || type == OT_TIE_END || type == OT_SLUR || type == OT_SLUR_END;
 }
 
-void shiftWord(std::uint8_t* record, int at, int shift)
+std::int16_t shifted(std::int16_t x, int shift)
 {
-    std::int16_t value = 0;
-    std::memcpy(&value, record + at, 2);
-    value = static_cast<std::int16_t>(value - shift);
-    std::memcpy(record + at, &value, 2);
+    return static_cast<std::int16_t>(x - shift);
 }
 
 // Serialises the line group that starts at `offset`; its start's record
@@ -95,10 +93,9 @@ void appendLineGroup(IScoreHost* host, int cursor, int offset, int type,
         group->Serialize(out.data() + at);
         count = group->GetCount();
     } else {
-        appendBytes(out, start, start[4]);
+        appendBytes(out, start, RecordSizeOf(start));
     }
-    const auto records = static_cast<std::uint16_t>(count);
-    std::memcpy(out.data() + at + 18, &records, 2);
+    LineGroupStartView(out.data() + at).m_wRecords = static_cast<std::uint16_t>(count);
 }
 
 class CBlockWriter
@@ -263,22 +260,21 @@ int CBlockWriter::CopyStaveBlock()
     const std::size_t at = m_abBlock.size();
     appendBytes(m_abBlock, stave, header.m_nSize);
     std::uint8_t* image = m_abBlock.data() + at;
-    image[0] &= static_cast<std::uint8_t>(~kNodeSelected);
+    StaveNodeByte(image) &= static_cast<std::uint8_t>(~kNodeSelected);
     const int used = std::min<int>(header.m_nUsed, header.m_nSize - kStaveHeaderSize);
     std::uint8_t* stream = StaveStreamOf(image);
     const CStaveTextTable texts(m_pHost, kWorkCursor);
-    for (int offset = 0; offset + 8 <= used && stream[offset + 4] >= 8;
-         offset += stream[offset + 4]) {
+    for (int offset = 0; offset + 8 <= used && RecordSizeOf(stream + offset) >= 8;
+         offset += RecordSizeOf(stream + offset)) {
         std::uint8_t* record = stream + offset;
-        if (offset + record[4] > used)
+        if (offset + RecordSizeOf(record) > used)
             break;
-        if (HasTag(record, "barl") && record[4] >= 22) {
+        if (HasTag(record, "barl") && RecordSizeOf(record) >= 22) {
             // The barline's MIDI event and measure number belong to this score.
-            std::memset(record + 16, 0, 2);
-            std::memset(record + 20, 0, 2);
-        } else if (HasTag(record, "text") && record[4] >= 18) {
-            std::int16_t index = 0;
-            std::memcpy(&index, record + 16, 2);
+            BarlineView(record).m_wMidiHandle = 0;
+            BarlineView(record).m_nMeasure = 0;
+        } else if (HasTag(record, "text") && RecordSizeOf(record) >= 18) {
+            const std::int16_t index = TextView(record).m_nText;
             if (texts.GetEntry(index) != nullptr)
                 markTextStyle(texts.GetStyle(index, false));
         }
@@ -345,7 +341,7 @@ int CBlockWriter::CopyStaffContent()
         if (SelectStave(m_pContext, kWorkCursor, n) == 0)
             return 0;
         const std::uint8_t* stave = work().m_pStave;
-        if ((stave[0] & kNodeSelected) == 0)
+        if ((StaveNodeByte(stave) & kNodeSelected) == 0)
             continue;
         const int start = FirstSelectedObject(stave);
         if (start <= 0)
@@ -374,7 +370,7 @@ int CBlockWriter::CopyStaffContent()
         bool keyFound = false;
         ForEachStreamRecord(stave, 0, [&](int, const std::uint8_t* record) {
             if (!clefFound && HasTag(record, "clef")) {
-                clef = record[16];
+                clef = ClefView(record).m_bClef;
                 clefFound = true;
             } else if (!keyFound && HasTag(record, "kysg")) {
                 const auto& signature = *reinterpret_cast<const KeySignatureRecord*>(record);
@@ -529,8 +525,7 @@ int SerializeStaveSelection(IScoreHost* host, int cursor, int start, int shift,
             CTextCursor text(host, cursor, offset);
             to.resize(at + text.Serialize(nullptr));
             text.Serialize(to.data() + at);
-            std::int16_t index = 0;
-            std::memcpy(&index, record + 16, 2);
+            const std::int16_t index = TextView(record).m_nText;
             const int style = texts.GetEntry(index) != nullptr ? texts.GetStyle(index, false) : -1;
             if (usedStyles != nullptr && style >= 0 &&
                 style < static_cast<int>(usedStyles->size()))
@@ -538,22 +533,24 @@ int SerializeStaveSelection(IScoreHost* host, int cursor, int start, int shift,
         } else if (isLineGroupStart(type)) {
             appendLineGroup(host, cursor, offset, type, to, record);
         } else {
-            appendBytes(to, record, record[4]);
+            appendBytes(to, record, RecordSizeOf(record));
         }
         std::uint8_t* written = to.data() + at;
-        if (type == OT_ARPG && written[18] != written[19]) {
-            if (staveIndex == written[18])
-                written[21] |= 0x40;
-            else if (staveIndex == written[19])
-                written[21] |= 0x80;
+        if (type == OT_ARPG &&
+            ArpeggioView(written).m_bFirstStave != ArpeggioView(written).m_bLastStave) {
+            if (staveIndex == ArpeggioView(written).m_bFirstStave)
+                ArpeggioView(written).m_bClipboard |= 0x40;
+            else if (staveIndex == ArpeggioView(written).m_bLastStave)
+                ArpeggioView(written).m_bClipboard |= 0x80;
         }
         if (isCurve(type))
-            for (int word : {22, 26, 30, 34})
-                shiftWord(written, word, shift);
-        written[5] &= static_cast<std::uint8_t>(~kObjSelected);
+            for (CurvePoint& point : CurveView(written).m_aPoints)
+                point.x = shifted(point.x, shift);
+        RecordHeaderOf(written).m_bFlags &= static_cast<std::uint8_t>(~kObjSelected);
         if (!IsPartTag(reinterpret_cast<const char*>(written))) {
-            shiftWord(written, 8, shift);
-            shiftWord(written, 12, shift);
+            SRect& box = RecordView<VovObject>(written).m_rcBox;
+            box.left = shifted(box.left, shift);
+            box.right = shifted(box.right, shift);
         }
         return true;
     });

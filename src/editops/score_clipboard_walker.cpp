@@ -1,6 +1,7 @@
 #include "editops/score_clipboard_walker.h"
 
 #include "editops/score_clipboard_format.h"
+#include "store/records/record_view.h"
 #include "store/stave_block.h"
 #include "store/vov_object.h"
 
@@ -237,7 +238,7 @@ int checkRecordHead(const std::uint8_t* data, std::size_t available, std::size_t
                    "record header cut off");
         return -1;
     }
-    const int size = data[4];
+    const int size = RecordSizeOf(data);
     if (size == 0) {
         failRecord(error, ClipboardFault::ZeroRecordSize, offset + 4, 0, "record of size 0");
         return -1;
@@ -319,7 +320,7 @@ std::size_t SerialisedRecordLength(const std::uint8_t* data, std::size_t availab
     const int type = checkRecordHead(data, available, offset, error);
     if (type < 0)
         return 0;
-    const std::size_t size = data[4];
+    const std::size_t size = RecordSizeOf(data);
     switch (type) {
     case OT_VRTE:
         return stringEnd(data, size, available, offset, error);
@@ -334,19 +335,18 @@ std::size_t SerialisedRecordLength(const std::uint8_t* data, std::size_t availab
     const int partType = groupPartType(type);
     if (partType < 0)
         return size;
-    std::uint16_t count = 0;
-    std::memcpy(&count, data + 18, 2);
+    const std::uint16_t count = LineGroupStartView(data).m_wRecords;
     const std::size_t partSize = g_VovObjTypes[partType].m_bSize;
     if (count == 0 || (count - 1) * partSize > available - size)
         return failRecord(error, ClipboardFault::BadGroup, offset + 18, count,
                           "group count does not fit the bytes that remain");
     std::size_t at = size;
     for (int n = 1; n < count; ++n, at += partSize) {
-        if (GetObjectType(data + at) != partType || data[at + 4] != partSize)
-            return failRecord(error, ClipboardFault::BadGroup, offset + at, data[at + 4],
+        if (GetObjectType(data + at) != partType || RecordSizeOf(data + at) != partSize)
+            return failRecord(error, ClipboardFault::BadGroup, offset + at, RecordSizeOf(data + at),
                               std::string("record of a \"") + g_VovObjTypes[type].m_szTag +
-                                  "\" group that is not its \"" +
-                                  g_VovObjTypes[partType].m_szTag + "\" part");
+                                  "\" group that is not its \"" + g_VovObjTypes[partType].m_szTag +
+                                  "\" part");
     }
     return at;
 }

@@ -3,6 +3,7 @@
 // operations of this folder. Records are reached only when they lie whole
 // within the stream.
 
+#include "store/records/record_view.h"
 #include "store/score_cursor.h"
 #include "store/score_tree.h"
 #include "store/stave_block.h"
@@ -37,7 +38,7 @@ public:
         if (offset < 0 || offset + 8 > Used())
             return nullptr;
         std::uint8_t* record = m_pStream + offset;
-        const int size = record[4];
+        const int size = RecordSizeOf(record);
         return size >= 8 && offset + size <= Used() ? record : nullptr;
     }
     bool Is(int offset, const char* tag) const { return HasTag(RecordAt(offset), tag); }

@@ -1,6 +1,7 @@
 #include "editops/selection_marks.h"
 
 #include "editops/stream_records.h"
+#include "store/records/record_view.h"
 #include "store/score_access.h"
 #include "store/score_cursor.h"
 #include "store/stave_block.h"
@@ -27,7 +28,7 @@ void markNodeByte(std::uint8_t& leading, bool on, bool holdsSelection)
 void markStave(ScoreContext* context, bool on)
 {
     std::uint8_t* block = context->m_aCursors[kPositionCursor].m_pStave;
-    markNodeByte(block[0], on, false);
+    markNodeByte(StaveNodeByte(block), on, false);
     MarkStaveObjects(block, on);
 }
 
@@ -109,7 +110,7 @@ bool staffContentAnchor(ScoreContext* context, int cursor, SPoint& anchor)
         if (SelectStave(context, cursor, n) == 0)
             continue;
         std::uint8_t* block = context->m_aCursors[cursor].m_pStave;
-        if (!isMarkedNode(block[0]))
+        if (!isMarkedNode(StaveNodeByte(block)))
             continue;
         const int first = FirstSelectedObject(block);
         if (first < 0)
@@ -134,9 +135,9 @@ void MarkStaveObjects(std::uint8_t* staveBlock, bool on)
 {
     ForEachStreamRecord(staveBlock, 0, [on](int, std::uint8_t* record) {
         if (on)
-            record[5] |= kObjSelected;
+            RecordHeaderOf(record).m_bFlags |= kObjSelected;
         else
-            record[5] &= static_cast<std::uint8_t>(~kObjSelected);
+            RecordHeaderOf(record).m_bFlags &= static_cast<std::uint8_t>(~kObjSelected);
         return true;
     });
 }
@@ -207,7 +208,7 @@ bool SelectionHasStems(ScoreContext* context)
                 if (SelectStave(context, kPositionCursor, n) == 0)
                     break;
                 std::uint8_t* block = context->m_aCursors[kPositionCursor].m_pStave;
-                if (systemMarked || isMarkedNode(block[0]))
+                if (systemMarked || isMarkedNode(StaveNodeByte(block)))
                     found = staveHasStem(block, systemMarked);
             }
         }

@@ -6,6 +6,7 @@
 
 #include "editops/stave_signatures.h"
 #include "store/object_stream.h"
+#include "store/records/record_view.h"
 #include "store/score_tree.h"
 #include "store/srect.h"
 #include "store/vov_object.h"
@@ -33,7 +34,7 @@ inline const SRect& BoxOf(const std::uint8_t* object)
 // A clef that stands at the stave's start (not marked as a clef change).
 inline bool IsPlainClef(const std::uint8_t* object)
 {
-    return GetObjectType(object) == OT_CLEF && (object[16] & kClefChange) == 0;
+    return GetObjectType(object) == OT_CLEF && (ClefView(object).m_bClef & kClefChange) == 0;
 }
 
 // The stave-relative point of a page point in cursor 0's stave.

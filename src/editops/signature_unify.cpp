@@ -11,6 +11,7 @@
 #include "store/chord_group.h"
 #include "store/object_stream.h"
 #include "store/page_resolution.h"
+#include "store/records/record_view.h"
 #include "store/score_access.h"
 #include "store/score_cursor.h"
 
@@ -114,7 +115,7 @@ void CollectSystemClefs(ScoreContext* context, PartClefTable& clefs)
         const int part = partOfStave(context, n);
         const std::uint8_t* end = recordAt(context, zoneEnd(context, rule));
         if (part >= 0 && end != nullptr && HasTag(end, "clef"))
-            clefs[static_cast<std::size_t>(part)] = end[16] & 0x7F;
+            clefs[static_cast<std::size_t>(part)] = ClefView(end).m_bClef & 0x7F;
     });
 }
 
@@ -135,7 +136,7 @@ void UnifySystemClefs(ScoreContext* context, PartClefTable& clefs, bool fromStar
         const std::uint8_t* end = recordAt(context, zone);
         if (end != nullptr && HasTag(end, "clef")) {
             if (clef == 0)
-                clef = end[16] & 0x7F;
+                clef = ClefView(end).m_bClef & 0x7F;
         } else {
             const SRect& staff = GetStaveHeader(context, c0)->m_rcStaff;
             zone = InsertClefAt(context, {staff.left + (h + 2) / 4, staff.top}, clef != 0 ? clef : 1);
@@ -146,23 +147,24 @@ void UnifySystemClefs(ScoreContext* context, PartClefTable& clefs, bool fromStar
         }
         if (clef == 0)
             clef = 1;
-        GetObjectStream(context, c0)[zone + 16] = static_cast<std::uint8_t>(clef);
+        ClefView(GetObjectStream(context, c0) + zone).m_bClef = static_cast<std::uint8_t>(clef);
         // The clefs after the zone's.
-        int offset = zone + recordAt(context, zone)[4];
+        int offset = zone + RecordSizeOf(recordAt(context, zone));
         while (const std::uint8_t* record = recordAt(context, offset)) {
             if (HasTag(record, "send"))
                 break;
             if (!HasTag(record, "clef")) {
-                offset += IsChordRecord(record) ? GetChordSize(record, GetStaveHeader(context, c0)->m_nUsed - offset)
-                                                : record[4];
+                offset += IsChordRecord(record)
+                              ? GetChordSize(record, GetStaveHeader(context, c0)->m_nUsed - offset)
+                              : RecordSizeOf(record);
                 continue;
             }
             if (fromStart) {
-                clef = record[16] & 0x7F;
-                offset += record[4];
+                clef = ClefView(record).m_bClef & 0x7F;
+                offset += RecordSizeOf(record);
             } else if (DeleteClefAt(context, pageCentreOf(context, record)) < 0 ||
                        SelectStave(context, c0, n) == 0) {
-                offset += record[4];
+                offset += RecordSizeOf(record);
             }
         }
     });
@@ -210,7 +212,8 @@ bool CollectSystemKeys(ScoreContext* context, PartKeyTable& keys)
                 return;
             if (type == OT_KYSG) {
                 const SRect& box = BoxOf(object);
-                keys[static_cast<std::size_t>(part)] = {object[20], object[21],
+                keys[static_cast<std::size_t>(part)] = {KeySignatureView(object).m_bKind,
+                                                        KeySignatureView(object).m_bCount,
                                                         box.right - box.left, x};
                 none = false;
                 return;
@@ -243,7 +246,8 @@ std::vector<KeyAt> nextKeys(ScoreContext* context, int after)
                                 if (!HasTag(record, "kysg") || GetObjectX(record) <= after)
                                     return true;
                                 keys.push_back({n, offset, GetObjectX(record), BoxOf(record),
-                                                record[20], record[21]});
+                                                KeySignatureView(record).m_bKind,
+                                                KeySignatureView(record).m_bCount});
                                 return false;
                             });
     });
@@ -398,8 +402,8 @@ bool FindStartTimeSignature(ScoreContext* context, UnifiedTime& time)
             (type == OT_BARL ? x > h / 2 : x > 4 * h))
             return false;
         if (type == OT_TMSG) {
-            time.m_nNumerator = object[18];
-            time.m_nDenominator = object[19];
+            time.m_nNumerator = TimeSignatureView(object).m_bNumerator;
+            time.m_nDenominator = TimeSignatureView(object).m_bDenominator;
             return true;
         }
     }
@@ -424,12 +428,12 @@ void removeTimeSignatures(ScoreContext* context, int from, int to)
             return;
         if (HasTag(record, "tmsg") && x >= from) {
             GoToObject(context, c0, offset);
-            DeleteObjectSpace(context, c0, record[4]);
+            DeleteObjectSpace(context, c0, RecordSizeOf(record));
             continue;
         }
         offset += IsChordRecord(record)
                       ? GetChordSize(record, GetStaveHeader(context, c0)->m_nUsed - offset)
-                      : record[4];
+                      : RecordSizeOf(record);
     }
 }
 
@@ -476,8 +480,8 @@ void UnifySystemTimeSignatures(ScoreContext* context, UnifiedTime& time)
          offset = nextTimeSignature(context, after)) {
         const std::uint8_t* record = recordAt(context, offset);
         const int x = GetObjectX(record);
-        time.m_nNumerator = record[18];
-        time.m_nDenominator = record[19];
+        time.m_nNumerator = TimeSignatureView(record).m_bNumerator;
+        time.m_nDenominator = TimeSignatureView(record).m_bDenominator;
         // One at the system's end announces the next system's time.
         const bool courtesy = offset + 44 >= GetStaveHeader(context, c0)->m_nLastObject;
         const int to = x + 8 * g_nResUnit;
@@ -552,7 +556,8 @@ std::vector<SPoint> emptyMeasures(ScoreContext* context)
         kept.push_back({offset, type, box});
         if (kept.size() > 6)
             kept.erase(kept.begin());
-        offset += IsChordRecord(record) ? GetChordSize(record, header->m_nUsed - offset) : record[4];
+        offset += IsChordRecord(record) ? GetChordSize(record, header->m_nUsed - offset)
+                                        : RecordSizeOf(record);
     }
     return found;
 }

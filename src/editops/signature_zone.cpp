@@ -1,6 +1,7 @@
 #include "editops/signature_zone.h"
 
 #include "store/object_stream.h"
+#include "store/records/record_view.h"
 #include "store/score_cursor.h"
 
 namespace
@@ -57,7 +58,7 @@ int GetStartClef(ScoreContext* context, int cursor)
     constexpr int kOtherLimit = 4;
     const std::uint8_t* stop =
         WalkZone(context, cursor, IsStartClefStop, kOtherLimit, false, [](std::uint8_t*, int) {});
-    return stop != nullptr && GetObjectType(stop) == OT_CLEF ? stop[16] & 0x7F : 0;
+    return stop != nullptr && GetObjectType(stop) == OT_CLEF ? ClefView(stop).m_bClef & 0x7F : 0;
 }
 
 int GetLeadingSignaturesSize(ScoreContext* context, int cursor)

@@ -8,6 +8,7 @@
 #include "store/object_ids.h"
 #include "store/object_stream.h"
 #include "store/page_resolution.h"
+#include "store/records/record_view.h"
 #include "store/score_access.h"
 #include "store/score_cursor.h"
 #include "store/vov_object.h"
@@ -50,8 +51,9 @@ int findPartAfter(ScoreContext* context, int from, int type, int id)
 {
     const StaveHeader* header = GetStaveHeader(context, 0);
     const std::uint8_t* stream = GetObjectStream(context, 0);
-    for (int at = from + stream[from + 4]; at <= header->m_nLastObject && stream[at + 4] != 0;
-         at += stream[at + 4])
+    for (int at = from + RecordSizeOf(stream + from);
+         at <= header->m_nLastObject && RecordSizeOf(stream + at) != 0;
+         at += RecordSizeOf(stream + at))
         if (GetObjectType(stream + at) == type && GetObjectGroupId(stream + at) == id)
             return at;
     return -1;
@@ -88,11 +90,12 @@ bool followMarkedChords(ScoreContext* context, int& startX, int& endX, int& voic
     int last = 0;
     bool marked = false;
     voice = -2;
-    for (int at = 0; at < header->m_nLastObject && stream[at + 4] != 0; at += stream[at + 4]) {
+    for (int at = 0; at < header->m_nLastObject && RecordSizeOf(stream + at) != 0;
+         at += RecordSizeOf(stream + at)) {
         const std::uint8_t* record = stream + at;
         const int type = GetObjectType(record);
         if (type == OT_VRTE || type == OT_GRCN) {
-            marked = (record[5] & 0x01) != 0;
+            marked = (RecordHeaderOf(record).m_bFlags & 0x01) != 0;
             if (!marked)
                 continue;
             const SRect& box = reinterpret_cast<const VovObject*>(record)->m_rcBox;
@@ -101,8 +104,8 @@ bool followMarkedChords(ScoreContext* context, int& startX, int& endX, int& voic
             if (box.left <= endX)
                 last = box.right;
             ++count;
-        } else if (type == OT_STEM && marked && (record[18] >> 4) != 0) {
-            const int own = record[19] & 0x3F;
+        } else if (type == OT_STEM && marked && StemNoteCount(StemView(record)) != 0) {
+            const int own = StemView(record).m_bVoice & 0x3F;
             voice = voice == -2 || voice == own ? own : -1;
         }
     }
@@ -121,7 +124,8 @@ int pullLeftOfLastBarline(ScoreContext* context, int x)
     const StaveHeader* header = GetStaveHeader(context, 0);
     const std::uint8_t* stream = GetObjectStream(context, 0);
     int lastNotation = -1;
-    for (int at = 0; at < header->m_nLastObject && stream[at + 4] != 0; at += stream[at + 4]) {
+    for (int at = 0; at < header->m_nLastObject && RecordSizeOf(stream + at) != 0;
+         at += RecordSizeOf(stream + at)) {
         const int type = GetObjectType(stream + at);
         if (type < 16 && type != OT_SBEG) {
             if (GetObjectX(stream + at) >= x)
@@ -164,7 +168,8 @@ int FindMarkingInRect(ScoreContext* context, SRect page, int type)
     const std::uint8_t* stream = GetObjectStream(context, 0);
     const bool byOffset = page.left == -1 && page.top == -1 && page.right == -1;
     const SRect rect = staveRelative(context, page);
-    for (int at = 0; at < header->m_nLastObject && stream[at + 4] != 0; at += stream[at + 4]) {
+    for (int at = 0; at < header->m_nLastObject && RecordSizeOf(stream + at) != 0;
+         at += RecordSizeOf(stream + at)) {
         if (GetObjectType(stream + at) != type)
             continue;
         const bool hit =
@@ -194,8 +199,8 @@ int FindMarkingPair(ScoreContext* context)
     const StaveHeader* header = GetStaveHeader(context, 0);
     const std::uint8_t* stream = GetObjectStream(context, 0);
     int start = -1;
-    for (int at = 0; at < offset && at < header->m_nLastObject && stream[at + 4] != 0;
-         at += stream[at + 4])
+    for (int at = 0; at < offset && at < header->m_nLastObject && RecordSizeOf(stream + at) != 0;
+         at += RecordSizeOf(stream + at))
         if (GetObjectType(stream + at) == type - 1 && GetObjectGroupId(stream + at) == id)
             start = at;
     return start < 0 ? -1 : packPair(start, offset);
@@ -258,13 +263,12 @@ int AddMarking(ScoreContext* context, SRect page, int type, int value, bool refr
         }
         if (!hasPairFields(type) && type != OT_REPT)
             continue;
-        record[18] = static_cast<std::uint8_t>(value);
+        LineView(record).m_bValue = static_cast<std::uint8_t>(value);
         if (type == OT_REPT)
             continue;
         if (type != OT_TRIL)
-            record[19] = GetSpanMidiDefault(type);
-        const auto word = static_cast<std::int16_t>(voice);
-        std::memcpy(record + 20, &word, 2);
+            LineView(record).m_bPlayback = GetSpanMidiDefault(type);
+        LineView(record).m_nVoice = static_cast<std::int16_t>(voice);
     }
     if (type == OT_DYNA)
         PlaceHairpinBand(context, above, startOffset, endOffset);
@@ -298,8 +302,10 @@ int ReplaceMarking(ScoreContext* context, SRect page, int type, int value, bool 
     const std::uint8_t* stream = GetObjectStream(context, 0);
     const int start = found & 0xFFFF;
     const int end = found >> 16;
-    const std::vector<std::uint8_t> startBytes(stream + start, stream + start + stream[start + 4]);
-    const std::vector<std::uint8_t> endBytes(stream + end, stream + end + stream[end + 4]);
+    const std::vector<std::uint8_t> startBytes(stream + start,
+                                               stream + start + RecordSizeOf(stream + start));
+    const std::vector<std::uint8_t> endBytes(stream + end,
+                                             stream + end + RecordSizeOf(stream + end));
     if (RemoveMarking(context, page, type, value) < 0)
         return -1;
     const int pair = AddMarking(context, page, type, value, refresh, false, false);

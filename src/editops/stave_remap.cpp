@@ -3,6 +3,7 @@
 #include "editops/tie_relayout.h"
 #include "store/native_bytes.h"
 #include "store/object_stream.h"
+#include "store/records/record_view.h"
 #include "store/score_access.h"
 #include "store/score_cursor.h"
 
@@ -209,14 +210,15 @@ void RemapWalk::Curve(int offset, VovObject* object, int type)
 
 void RemapWalk::GroupPart(std::uint8_t* record)
 {
-    const GroupStart* start = groups.Find(ReadNative<std::int16_t>(record + 10));
+    LineGroupPartRecord& part = LineGroupPartView(record);
+    const GroupStart* start = groups.Find(static_cast<std::int16_t>(part.m_wId));
     if (start == nullptr)
         return;
-    const int x = start->oldLeft + (ReadNative<std::int16_t>(record + 8));
+    const int x = start->oldLeft + part.m_nDx;
     if (x >= map.x1)
         return;
     const int moved = x < map.x0 ? x : map.Map(x);
-    WriteNative<std::int16_t>(record + 8, Word16(moved - start->newLeft));
+    part.m_nDx = Word16(moved - start->newLeft);
 }
 
 } // namespace
@@ -322,10 +324,10 @@ SPoint GetTieAnchor(ScoreContext* context, int cursor, int stem, int note)
     const std::uint8_t* stemRecord = stream + stem;
     const std::uint8_t* noteRecord = stream + note;
     int x = GetObjectX(stemRecord) + staff.left;
-    if ((stemRecord[18] & 0x08) != 0)
+    if ((StemView(stemRecord).m_bShape & 0x08) != 0)
         x += (height + 2) >> 2;
-    x += (noteRecord[10] & 0x80) != 0 ? 1 : -1;
-    const int y = staff.bottom - ((height * (noteRecord[9] - 128)) >> 3);
+    x += (NoteView(noteRecord).m_bPlacement & 0x80) != 0 ? 1 : -1;
+    const int y = staff.bottom - ((height * (NoteView(noteRecord).m_bPosition - 128)) >> 3);
     return {x, y};
 }
 
@@ -349,7 +351,7 @@ void RemapStaveX(ScoreContext* context, const SpecialOffsets& specials, int x0, 
     const int last = stave->m_nLastObject;
     for (int offset = 0; offset <= last;) {
         std::uint8_t* record = stream + offset;
-        const int size = record[4];
+        const int size = RecordSizeOf(record);
         if (size == 0)
             break;
         const int type = GetObjectType(record);
@@ -382,7 +384,7 @@ void RemapStaveX(ScoreContext* context, const SpecialOffsets& specials, int x0, 
                     walk.carry = true;
                     break;
                 case RespacingKind::Clef:
-                    if ((record[16] & 0x80) == 0) {
+                    if ((ClefView(record).m_bClef & 0x80) == 0) {
                         walk.carry = true;
                         walk.carried = 0;
                     } else {

@@ -3,6 +3,7 @@
 #include "editops/signature_zone.h"
 #include "store/backward_steps.h"
 #include "store/object_stream.h"
+#include "store/records/record_view.h"
 #include "store/score_cursor.h"
 #include "store/score_host.h"
 
@@ -25,7 +26,7 @@ void MarkClefChanges(ScoreContext* context, int h)
         const bool keep = first && GetObjectX(object) <= kFirstClefReach * h;
         first = false;
         if (!keep)
-            object[16] |= kClefChange;
+            ClefView(object).m_bClef |= kClefChange;
     }
 }
 
@@ -38,15 +39,15 @@ void ComputeCancellations(ScoreContext* context)
          object = NextChord(context, kWorkCursor)) {
         const int type = GetObjectType(object);
         if (type == OT_CLEF)
-            clef = object[16] & 0x7F;
+            clef = ClefView(object).m_bClef & 0x7F;
         if (type != OT_KYSG)
             continue;
-        const int kind = object[20];
-        const int count = object[21];
+        const int kind = KeySignatureView(object).m_bKind;
+        const int count = KeySignatureView(object).m_bCount;
         const int naturals = kind == prevKind ? std::max(prevCount - count, 0) : prevCount;
-        object[18] = static_cast<std::uint8_t>(prevKind);
-        object[19] = static_cast<std::uint8_t>(naturals);
-        object[22] = static_cast<std::uint8_t>(clef);
+        KeySignatureView(object).m_bPreviousKind = static_cast<std::uint8_t>(prevKind);
+        KeySignatureView(object).m_bNaturals = static_cast<std::uint8_t>(naturals);
+        KeySignatureView(object).m_bClef = static_cast<std::uint8_t>(clef);
         if ((naturals == 0 && count == 0) || (kind == prevKind && count == prevCount)) {
             DeleteObjectSpace(context, kWorkCursor, GetObjectSize(object));
             PrevChord(context, kWorkCursor);

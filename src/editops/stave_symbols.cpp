@@ -4,6 +4,7 @@
 #include "store/midi_link.h"
 #include "store/object_stream.h"
 #include "store/records/mark_records.h"
+#include "store/records/record_view.h"
 #include "store/score_access.h"
 #include "store/score_cursor.h"
 #include "store/score_header.h"
@@ -53,7 +54,8 @@ bool MeasureHoldsMusic(ScoreContext* context, int x)
             if (reinterpret_cast<const VovObject*>(object)->m_rcBox.left > x)
                 break;
             holds = false;
-        } else if (type == OT_VRTE || (type == OT_REPE && object[16] == kMeasureRepeatKind)) {
+        } else if (type == OT_VRTE ||
+                   (type == OT_REPE && SmallMarkView(object).m_bValue == kMeasureRepeatKind)) {
             holds = true;
         }
     }
@@ -121,7 +123,7 @@ int InsertRepeatAt(ScoreContext* context, SPoint page, int kind)
     std::uint8_t* record = InsertAt(context, page, OT_REPE);
     if (record == nullptr)
         return -1;
-    record[16] = static_cast<std::uint8_t>(kind);
+    SmallMarkView(record).m_bValue = static_cast<std::uint8_t>(kind);
     RefreshFromStave(context);
     return OffsetOf(context, record);
 }
@@ -131,7 +133,7 @@ int SetRepeatAt(ScoreContext* context, SPoint page, int kind)
     std::uint8_t* record = GetObjectOfTypeAtPoint(context, OT_REPE, page);
     if (record == nullptr)
         return -1;
-    record[16] = static_cast<std::uint8_t>(kind);
+    SmallMarkView(record).m_bValue = static_cast<std::uint8_t>(kind);
     RefreshFromStave(context);
     return OffsetOf(context, record);
 }

@@ -7,6 +7,7 @@
 #include "store/object_ids.h"
 #include "store/object_stream.h"
 #include "store/records/chord_records.h"
+#include "store/records/record_view.h"
 #include "store/records/span_records.h"
 #include "store/score_access.h"
 #include "store/score_cursor.h"
@@ -57,12 +58,6 @@ std::uint8_t* resizeAt(ScoreContext* context, int cursor, int at, int size)
     return opened;
 }
 
-void putWord(std::uint8_t* at, int value)
-{
-    const auto word = static_cast<std::int16_t>(value);
-    std::memcpy(at, &word, 2);
-}
-
 std::uint8_t* recordAt(ScoreContext* context, int cursor, int offset)
 {
     const StaveHeader* header = GetStaveHeader(context, cursor);
@@ -102,8 +97,8 @@ void forEachRecord(ScoreContext* context, int cursor, int from, Visit visit)
     if (header == nullptr)
         return;
     const std::uint8_t* stream = GetObjectStream(context, cursor);
-    for (int at = std::max(from, 0); at < header->m_nLastObject && stream[at + 4] != 0;
-         at += stream[at + 4])
+    for (int at = std::max(from, 0); at < header->m_nLastObject && RecordSizeOf(stream + at) != 0;
+         at += RecordSizeOf(stream + at))
         if (!visit(at, stream + at))
             return;
 }
@@ -133,7 +128,7 @@ int InsertStemGroupObject(ScoreContext* context, int cursor, int stemOffset, int
     const std::uint8_t* stem = recordAt(context, cursor, stemOffset);
     if (stem == nullptr || GetObjectType(stem) != OT_STEM || !IsStemGroupType(type))
         return -1;
-    const int at = stemOffset + stem[4];
+    const int at = stemOffset + RecordSizeOf(stem);
     std::uint8_t* record = resizeAt(context, cursor, at, g_VovObjTypes[type].m_bSize);
     if (record == nullptr)
         return -1;
@@ -151,7 +146,8 @@ int DeleteStemGroupObject(ScoreContext* context, int cursor, int stemOffset, int
 {
     const std::uint8_t* record = recordAt(context, cursor, recordOffset);
     const int type = GetObjectType(record);
-    if (!IsStemGroupType(type) || resizeAt(context, cursor, recordOffset, -record[4]) == nullptr)
+    if (!IsStemGroupType(type) ||
+        resizeAt(context, cursor, recordOffset, -RecordSizeOf(record)) == nullptr)
         return 0;
     std::uint8_t* stem = recordAt(context, cursor, stemOffset);
     if ((type == OT_BEAM || type == OT_BEAM_PART) && GetObjectType(stem) == OT_STEM)
@@ -164,21 +160,26 @@ bool SetStemGroupFields(ScoreContext* context, int cursor, int offset, int /*typ
 {
     std::uint8_t* record = recordAt(context, cursor, offset);
     switch (GetObjectType(record)) {
-    case OT_BEAM:
-        putWord(record + 16, fields.m_nId);
-        record[18] = fields.m_bA;
-        record[19] =
-            static_cast<std::uint8_t>((record[19] & 0xF0) | ((fields.m_nValue - 3) & 0x0F));
+    case OT_BEAM: {
+        BeamRecord& beam = BeamView(record);
+        beam.m_nId = static_cast<std::int16_t>(fields.m_nId);
+        beam.m_bStems = fields.m_bA;
+        beam.m_bLines =
+            static_cast<std::uint8_t>((beam.m_bLines & 0xF0) | ((fields.m_nValue - 3) & 0x0F));
         return true;
+    }
     case OT_BEAM_PART:
-    case OT_TUPL_PART:
-        putWord(record + 8, fields.m_nId);
-        record[10] = fields.m_bA;
-        record[11] = fields.m_bB;
+    case OT_TUPL_PART: {
+        // A tuplet's part keeps its id, members and index where a beam's does.
+        BeamPartRecord& part = BeamPartView(record);
+        part.m_nId = static_cast<std::int16_t>(fields.m_nId);
+        part.m_bStems = fields.m_bA;
+        part.m_bPart = fields.m_bB;
         return true;
+    }
     case OT_TUPL:
-        putWord(record + 16, fields.m_nId);
-        record[18] = fields.m_bA;
+        TupletView(record).m_nId = static_cast<std::int16_t>(fields.m_nId);
+        TupletView(record).m_bMembers = fields.m_bA;
         return true;
     default:
         return false;
@@ -190,9 +191,8 @@ int GetStemGroupId(ScoreContext* context, int cursor, int offset)
     const std::uint8_t* record = recordAt(context, cursor, offset);
     if (!IsStemGroupType(GetObjectType(record)))
         return -1;
-    std::int16_t id;
-    std::memcpy(&id, record + (IsPartTag(reinterpret_cast<const char*>(record)) ? 8 : 16), 2);
-    return id;
+    // The parts of beams and tuplets, and the starts of both, keep their id alike.
+    return IsPartRecord(record) ? BeamPartView(record).m_nId : BeamView(record).m_nId;
 }
 
 std::vector<StemGroupMember> FindStemGroupRecords(ScoreContext* context, int cursor, int offset,

@@ -4,6 +4,7 @@
 // hang between a stem and its heads.
 
 #include "editops/selected_stave.h"
+#include "store/records/record_view.h"
 
 #include <vector>
 
@@ -32,7 +33,7 @@ inline std::vector<int> StemHeadOffsets(const SelectedStave& s, int stem)
         default:
             return heads;
         }
-        at += record[4];
+        at += RecordSizeOf(record);
     }
     return heads;
 }

@@ -6,6 +6,7 @@
 #include "editops/chord_stepping.h"
 #include "editops/stem_heads.h"
 #include "store/records/chord_records.h"
+#include "store/records/record_view.h"
 
 #include <algorithm>
 #include <vector>
@@ -28,7 +29,7 @@ Verdict judge(const NewStem& added, const SelectedStave& s, int stem)
     const std::uint8_t* record = s.RecordAt(stem);
     const auto& box = reinterpret_cast<const VovObject*>(record)->m_rcBox;
     const bool below = (box.top + box.bottom) / 2 > added.m_nY;
-    const std::uint8_t shape = record[18];
+    const std::uint8_t shape = StemView(record).m_bShape;
     const bool up = (shape & kStemUp) != 0;
     const bool down = (shape & kStemDown) != 0;
     if (!added.m_bNote)

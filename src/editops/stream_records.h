@@ -3,6 +3,7 @@
 // without ever reading past the stream's used bytes. Shared by the
 // selection, clipboard and deletion code of this folder.
 
+#include "store/records/record_view.h"
 #include "store/stave_block.h"
 #include "store/vov_object.h"
 
@@ -16,7 +17,7 @@ inline std::uint8_t* StreamRecordAt(std::uint8_t* staveBlock, int offset)
     if (offset < 0 || offset + 8 > header->m_nUsed)
         return nullptr;
     std::uint8_t* record = StaveStreamOf(staveBlock) + offset;
-    const int size = record[4];
+    const int size = RecordSizeOf(record);
     return size >= 8 && offset + size <= header->m_nUsed ? record : nullptr;
 }
 
@@ -36,11 +37,11 @@ void ForEachStreamRecord(std::uint8_t* staveBlock, int from, Visit visit)
         std::uint8_t* record = StreamRecordAt(staveBlock, offset);
         if (record == nullptr || !visit(offset, record))
             return;
-        offset += record[4];
+        offset += RecordSizeOf(record);
     }
 }
 
 inline bool IsRecordMarked(const std::uint8_t* record)
 {
-    return (record[5] & kObjSelected) != 0;
+    return (RecordHeaderOf(record).m_bFlags & kObjSelected) != 0;
 }

@@ -7,6 +7,7 @@
 #include "editops/system_stepping.h"
 #include "store/midi_link.h"
 #include "store/object_stream.h"
+#include "store/records/record_view.h"
 #include "store/score_access.h"
 #include "store/score_cursor.h"
 
@@ -34,10 +35,9 @@ int removeTieInStaff(ScoreContext* context, int id, std::vector<int>& tracked)
         if (record == nullptr)
             break;
         const int type = GetObjectType(record);
-        const int size = record[4];
+        const int size = RecordSizeOf(record);
         const bool ofTie = (type == OT_TIEB || type == OT_TIE_END) &&
-                           *reinterpret_cast<const std::uint16_t*>(record + 16) ==
-                               static_cast<std::uint16_t>(id);
+                           CurveView(record).m_wId == static_cast<std::uint16_t>(id);
         if (!ofTie) {
             if (type == OT_NOTE)
                 note = at;
@@ -114,21 +114,20 @@ std::vector<int> TieIdsOfHeads(ScoreContext* context, int stem, int onlyHead)
     SelectedStave s;
     if (!s.Open(context, 0) || !s.Is(stem, "stem"))
         return ids;
-    for (int at = stem + s.RecordAt(stem)[4]; at < s.Last();) {
+    for (int at = stem + RecordSizeOf(s.RecordAt(stem)); at < s.Last();) {
         const std::uint8_t* record = s.RecordAt(at);
         if (record == nullptr)
             break;
         const int type = GetObjectType(record);
-        if (type == OT_NOTE && record[11] != 0 && (onlyHead < 0 || at == onlyHead)) {
-            for (int tie = at + record[4]; s.Is(tie, "tieb") || s.Is(tie, "tie-");
+        if (type == OT_NOTE && NoteView(record).m_bTies != 0 && (onlyHead < 0 || at == onlyHead)) {
+            for (int tie = at + RecordSizeOf(record); s.Is(tie, "tieb") || s.Is(tie, "tie-");
                  tie += s.RecordAt(tie)[4])
                 ids.push_back(*reinterpret_cast<const std::uint16_t*>(s.RecordAt(tie) + 16));
-        } else if (type != OT_NOTE && type != OT_BEAM && type != OT_BEAM_PART &&
-                   type != OT_TUPL && type != OT_TUPL_PART && type != OT_TIEB &&
-                   type != OT_TIE_END) {
+        } else if (type != OT_NOTE && type != OT_BEAM && type != OT_BEAM_PART && type != OT_TUPL &&
+                   type != OT_TUPL_PART && type != OT_TIEB && type != OT_TIE_END) {
             break;
         }
-        at += record[4];
+        at += RecordSizeOf(record);
     }
     return ids;
 }

@@ -1,7 +1,7 @@
 #include "editops/tie_relayout.h"
 
 #include "editops/stave_remap.h"
-#include "store/native_bytes.h"
+#include "store/records/record_view.h"
 #include "store/score_host.h"
 #include "store/vov_object.h"
 
@@ -16,8 +16,8 @@ bool CTieRelayout::End(int offset, const std::uint8_t* record, int stem, int not
     if (start == nullptr)
         return false;
     if (IScoreHost* host = FindScoreHostOfContext(m_pContext))
-        host->LayoutTie(
-            start->offset, offset, start->point, GetTieAnchor(m_pContext, 0, stem, note),
-            ReadNative<std::uint16_t>(record + 36) == ReadNative<std::uint16_t>(record + 10));
+        host->LayoutTie(start->offset, offset, start->point,
+                        GetTieAnchor(m_pContext, 0, stem, note),
+                        CurveView(record).m_aPoints[3].y == CurveView(record).m_Header.m_rcBox.top);
     return true;
 }

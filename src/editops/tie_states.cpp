@@ -3,6 +3,7 @@
 #include "editops/tie_states.h"
 
 #include "editops/selected_stave.h"
+#include "store/records/record_view.h"
 #include "store/score_cursor.h"
 #include "store/vov_object.h"
 
@@ -10,7 +11,7 @@ int GetNoteTieState(const std::uint8_t* record)
 {
     if (GetObjectType(record) != OT_NOTE)
         return kNoTie;
-    const std::uint8_t ties = record[11];
+    const std::uint8_t ties = NoteView(record).m_bTies;
     const bool starts = (ties & 0xA0) == 0xA0 || (ties & 0x90) == 0x90;
     const bool ends = (ties & 0x0A) == 0x0A || (ties & 0x09) == 0x09;
     if (starts && ends)
@@ -23,8 +24,8 @@ int GetStemTieState(const std::uint8_t* record)
     if (GetObjectType(record) != OT_STEM)
         return kNoTie;
     int state = kNoTie;
-    for (const std::uint8_t* next = record; next[4] != 0;) {
-        next += next[4];
+    for (const std::uint8_t* next = record; RecordSizeOf(next) != 0;) {
+        next += RecordSizeOf(next);
         switch (GetObjectType(next)) {
         case OT_BEAM:
         case OT_BEAM_PART:
@@ -81,10 +82,10 @@ int foldMarkedStave(ScoreContext* context, int cursor, int state)
             break;
         const int type = GetObjectType(record);
         if (type == OT_STEM)
-            counted = (record[5] & kObjSelected) != 0;
+            counted = (RecordHeaderOf(record).m_bFlags & kObjSelected) != 0;
         else if (type == OT_NOTE && counted)
             state = foldMarkedState(state, GetNoteTieState(record));
-        at += record[4];
+        at += RecordSizeOf(record);
     }
     return state;
 }

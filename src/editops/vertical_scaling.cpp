@@ -4,6 +4,7 @@
 #include "editops/tie_relayout.h"
 #include "store/native_bytes.h"
 #include "store/object_stream.h"
+#include "store/records/record_view.h"
 #include "store/score_access.h"
 #include "store/score_cursor.h"
 
@@ -103,10 +104,10 @@ void ScaleRecord(int staveWidth, std::uint8_t* record, const std::uint8_t* chord
         ScaleGlyphBox(object->m_rcBox, ratio);
         return;
     case OT_NOTE:
-        if (record[12] != 0)
-            WriteNative<std::int16_t>(
-                record + 16, static_cast<std::int16_t>(
-                                 Scaled(ReadNative<std::int16_t>(record + 16), ratio) & 0xFF));
+        if (NoteRecord& note = NoteView(record); note.m_bAccidental != 0) {
+            const int scaled = Scaled(static_cast<std::int16_t>(note.m_wKept), ratio) & 0xFF;
+            note.m_wKept = static_cast<std::uint16_t>(static_cast<std::int16_t>(scaled));
+        }
         return;
     case OT_STEM:
         ScaleStem(object, chord, ratio);
@@ -146,7 +147,7 @@ void ScaleStaveVertically(ScoreContext* context, int n)
     const int last = stave->m_nLastObject;
     for (int offset = 0; offset <= last;) {
         std::uint8_t* record = stream + offset;
-        const int size = record[4];
+        const int size = RecordSizeOf(record);
         if (size == 0)
             break;
         const int type = GetObjectType(record);

@@ -1,21 +1,14 @@
-#include "layout/symbol_placement.h"
-
 #include "editops/system_barlines.h"
 #include "layout/stave_records.h"
+#include "layout/symbol_placement.h"
 #include "store/midi_link.h"
+#include "store/records/record_view.h"
 #include "store/score_access.h"
 #include "store/score_cursor.h"
 #include "store/score_host.h"
 
 namespace
 {
-
-constexpr int kBarHandle = 16;
-constexpr int kBarNumber = 18;
-constexpr int kBarFollowing = 20;
-constexpr int kBarType = 22;
-constexpr int kBarEnding = 24;
-constexpr int kBarCount = 25;
 
 int extraWidth(int type, int u)
 {
@@ -53,7 +46,7 @@ int findBarline(IScoreHost& score, int cursor, int bar)
 {
     int found = -1;
     ForEachStaveRecord(score, cursor, [&](int at, std::uint8_t* record) {
-        if (HasTag(record, "barl") && ReadInt16(record, kBarNumber) == bar)
+        if (HasTag(record, "barl") && BarlineView(record).m_nX == bar)
             found = at;
         return found < 0;
     });
@@ -87,13 +80,13 @@ void tellRepeatData(IScoreHost& score, int stave, int offset, const std::uint8_t
     if (link == nullptr)
         return;
     ScoreContext* context = score.GetContext();
-    const int type = barline[kBarType];
+    const int type = BarlineView(barline).m_bKind;
     VoiceEventRequest request;
     request.m_bRepeatStart = IsRepeatStartKind(type);
     request.m_bRepeatEnd = IsRepeatEndKind(type);
-    request.m_bSecondRepeat = barline[kBarCount];
-    request.m_bRepeatLow = barline[kBarEnding] & 0x0F;
-    request.m_bRepeatHigh = static_cast<std::uint8_t>(barline[kBarEnding] >> 4);
+    request.m_bSecondRepeat = BarlineView(barline).m_bRepeatValue;
+    request.m_bRepeatLow = BarlineView(barline).m_bRepeats & 0x0F;
+    request.m_bRepeatHigh = static_cast<std::uint8_t>(BarlineView(barline).m_bRepeats >> 4);
     request.m_nScorePart = GetScorePartIndex(context, kWorkCursor);
     request.m_nPage = GetPageIndex(context, kWorkCursor);
     request.m_nSystem = GetSystemIndex(context, kWorkCursor);
@@ -101,7 +94,7 @@ void tellRepeatData(IScoreHost& score, int stave, int offset, const std::uint8_t
     request.m_nStaffId = GetCurrentStaffId(context, kWorkCursor);
     request.m_nStave = stave;
     link->SetVoiceEventFlags(score.GetHeader(), context, request,
-                             static_cast<std::uint16_t>(ReadInt16(barline, kBarHandle)));
+                             BarlineView(barline).m_wMidiHandle);
 }
 
 } // namespace
@@ -113,8 +106,8 @@ int PlaceBarline(IScoreHost& score, int offset)
         return -1;
     const CStaffMetrics metrics = StaveMetrics(score, 0);
     const auto& object = *reinterpret_cast<VovObject*>(record);
-    const int bar = ReadInt16(record, kBarNumber);
-    const int type = record[kBarType];
+    const int bar = BarlineView(record).m_nX;
+    const int type = BarlineView(record).m_bKind;
     const int u = metrics.m_nUnit;
     int x = object.m_rcBox.left + object.m_nAnchorDx;
     const int extra = extraWidth(type, u);
@@ -153,9 +146,9 @@ int SetBarlineEnding(IScoreHost& score, int bar, int ending, int count)
 {
     forEachSystemBarline(score, bar, [&](int stave, int, int barline) {
         std::uint8_t* record = StaveBytes(score, kWorkCursor, barline);
-        record[kBarEnding] = static_cast<std::uint8_t>(ending);
+        BarlineView(record).m_bRepeats = static_cast<std::uint8_t>(ending);
         if (count > 0)
-            record[kBarCount] = static_cast<std::uint8_t>(count);
+            BarlineView(record).m_bRepeatValue = static_cast<std::uint8_t>(count);
         tellRepeatData(score, stave, barline, record);
     });
     return ending;
@@ -174,7 +167,7 @@ int SetRepeatBarline(IScoreHost& score, int bar, int flags)
         type = 137;
     forEachSystemBarline(score, bar, [&](int stave, int, int barline) {
         std::uint8_t* record = StaveBytes(score, kWorkCursor, barline);
-        record[kBarType] = static_cast<std::uint8_t>(type);
+        BarlineView(record).m_bKind = static_cast<std::uint8_t>(type);
         tellRepeatData(score, stave, barline, record);
     });
     return type;
@@ -193,8 +186,8 @@ int RenumberEndings(IScoreHost& score)
             ForEachStaveRecord(score, 0, [&](int, std::uint8_t* record) {
                 if (!HasTag(record, "barl"))
                     return true;
-                const int ending = record[kBarEnding];
-                const int type = record[kBarType];
+                const int ending = BarlineView(record).m_bRepeats;
+                const int type = BarlineView(record).m_bKind;
                 if (ending == 0) {
                     if (type == 136 || type == 140)
                         n = 0;
@@ -213,11 +206,11 @@ int RenumberEndings(IScoreHost& score)
                     }
                 } else {
                     renumbered = n << 4;
-                    if (ReadInt16(record, kBarFollowing) > 0)
+                    if (BarlineView(record).m_nMeasure > 0)
                         n = 0;
                 }
-                const int count = record[kBarCount];
-                SetBarlineEnding(score, ReadInt16(record, kBarNumber), renumbered & 0xFF, 0);
+                const int count = BarlineView(record).m_bRepeatValue;
+                SetBarlineEnding(score, BarlineView(record).m_nX, renumbered & 0xFF, 0);
                 if ((ending & 0x0F) != 0 && count != 0)
                     n += count - 1;
                 return true;

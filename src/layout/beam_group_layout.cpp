@@ -5,6 +5,7 @@
 #include "layout/beam_lines.h"
 #include "layout/record_locators.h"
 #include "layout/stave_records.h"
+#include "store/records/record_view.h"
 #include "store/score_host.h"
 #include "store/span_group.h"
 #include "store/stem_walks.h"
@@ -73,27 +74,27 @@ void readNotes(IScoreHost& score, int row, BeamWalk& walk, const CStaffMetrics& 
                GroupStem& out)
 {
     const std::uint8_t* stem = StaveBytes(score, row, out.m_nOffset);
-    int left = stem[18] >> 4;
+    int left = StemNoteCount(StemView(stem));
     const int below = walk.GetCrossStaffDown();
     const int above = walk.GetCrossStaffUp();
     out.m_nHigh = INT_MAX;
     out.m_nLow = INT_MIN;
-    for (int at = out.m_nOffset + stem[4]; left > 0;) {
+    for (int at = out.m_nOffset + RecordSizeOf(stem); left > 0;) {
         const std::uint8_t* record = StaveBytes(score, row, at);
         if (record == nullptr || HasTag(record, "stem") || HasTag(record, "vrte") ||
             HasTag(record, "grcn") || HasTag(record, "send"))
             break;
         if (HasTag(record, "not~")) {
             --left;
-            int y = metrics.PositionY(record[9], false);
-            if ((record[10] & kDrawnBelow) != 0)
-                y = metrics.PositionY(record[9] + 64, false) + below;
-            else if ((record[10] & kDrawnAbove) != 0)
-                y = metrics.PositionY(record[9] - 64, false) - above;
+            int y = metrics.PositionY(NoteView(record).m_bPosition, false);
+            if ((NoteView(record).m_bPlacement & kDrawnBelow) != 0)
+                y = metrics.PositionY(NoteView(record).m_bPosition + 64, false) + below;
+            else if ((NoteView(record).m_bPlacement & kDrawnAbove) != 0)
+                y = metrics.PositionY(NoteView(record).m_bPosition - 64, false) - above;
             out.m_nHigh = std::min(out.m_nHigh, y);
             out.m_nLow = std::max(out.m_nLow, y);
         }
-        at += record[4];
+        at += RecordSizeOf(record);
     }
     if (out.m_nHigh == INT_MAX) // a stem without heads counts at the middle line
         out.m_nHigh = out.m_nLow = metrics.m_nHeight / 2;
@@ -123,19 +124,19 @@ Clearance clearances(const std::vector<GroupStem>& stems, const Line& line, cons
 void flipStem(IScoreHost& score, int row, int offset)
 {
     std::uint8_t* stem = StaveBytes(score, row, offset);
-    stem[18] ^= kDirections;
-    stem[29] ^= kBeamSide;
-    stem[5] &= static_cast<std::uint8_t>(~kObjSelected);
-    int left = stem[18] >> 4;
-    for (int at = offset + stem[4]; left > 0;) {
+    StemView(stem).m_bShape ^= kDirections;
+    StemView(stem).m_bBeamSide ^= kBeamSide;
+    RecordHeaderOf(stem).m_bFlags &= static_cast<std::uint8_t>(~kObjSelected);
+    int left = StemNoteCount(StemView(stem));
+    for (int at = offset + RecordSizeOf(stem); left > 0;) {
         std::uint8_t* record = StaveBytes(score, row, at);
         if (record == nullptr || HasTag(record, "stem") || HasTag(record, "send"))
             return;
         if (HasTag(record, "not~")) {
-            record[10] ^= kHeadSides;
+            NoteView(record).m_bPlacement ^= kHeadSides;
             --left;
         }
-        at += record[4];
+        at += RecordSizeOf(record);
     }
 }
 
@@ -158,7 +159,7 @@ int layoutGroup(IScoreHost& score, int offset, int mode, int row, int flipsLeft)
         return -1;
     const int beamOffset = walk.m_nRecord;
     std::uint8_t* beam = StaveBytes(score, row, beamOffset);
-    const int lines = HasTag(beam, "beam") ? (beam[19] & 0x0F) - 1 : 0;
+    const int lines = HasTag(beam, "beam") ? (BeamView(beam).m_bLines & 0x0F) - 1 : 0;
     if (lines < 1)
         return -1;
 
@@ -173,13 +174,13 @@ int layoutGroup(IScoreHost& score, int offset, int mode, int row, int flipsLeft)
         const auto* record = StaveRecord(score, row, walk.m_nStem);
         if (record == nullptr)
             return -1;
-        const auto* bytes = reinterpret_cast<const std::uint8_t*>(record);
+        const StemRecord& view = StemView(reinterpret_cast<const std::uint8_t*>(record));
         stem.m_nX = record->GetX(headWidth, nullptr);
-        stem.m_bDown = (bytes[18] & kDown) != 0;
-        stem.m_bLinesLeft = (bytes[20] >> 4) != 0;
-        stem.m_bLinesRight = (bytes[20] & 0x0F) != 0;
-        stem.m_nLines = std::max(bytes[20] >> 4, bytes[20] & 0x0F);
-        stem.m_bOverBarline = (bytes[31] & 0x0F) != 0;
+        stem.m_bDown = (view.m_bShape & kDown) != 0;
+        stem.m_bLinesLeft = (view.m_bBeams >> 4) != 0;
+        stem.m_bLinesRight = (view.m_bBeams & 0x0F) != 0;
+        stem.m_nLines = std::max(view.m_bBeams >> 4, view.m_bBeams & 0x0F);
+        stem.m_bOverBarline = (view.m_bBeamAcrossBarline & 0x0F) != 0;
         readNotes(score, row, walk, metrics, stem);
         stems.push_back(stem);
     } while (walk.NextPart() >= 0);
@@ -205,8 +206,8 @@ int layoutGroup(IScoreHost& score, int offset, int mode, int row, int flipsLeft)
         y0 = held.top + back;
         y1 = held.bottom + back;
     } else {
-        WriteInt16(beam, 20, 0);
-        WriteInt16(beam, 22, 0);
+        BeamView(beam).m_nLeftHeight = 0;
+        BeamView(beam).m_nRightHeight = 0;
         y0 = firstDown ? first.m_nLow + t : first.m_nHigh - t;
         const int amount = last.m_bDown == firstDown ? t : f;
         y1 = last.m_bDown ? last.m_nLow + amount : last.m_nHigh - amount;
@@ -324,7 +325,7 @@ int layoutGroup(IScoreHost& score, int offset, int mode, int row, int flipsLeft)
                            static_cast<std::int16_t>(box.right),
                            static_cast<std::int16_t>(box.bottom)};
     const int slope = line.y0 < line.y1 ? 0x10 : line.y0 > line.y1 ? 0x20 : 0;
-    beam[19] = static_cast<std::uint8_t>((beam[19] & ~0x30) | slope);
+    BeamView(beam).m_bLines = static_cast<std::uint8_t>((BeamView(beam).m_bLines & ~0x30) | slope);
     if (mode == kBeamLayoutKeepLine)
         return offset;
     if (mode != kBeamLayoutPlain)

@@ -6,14 +6,15 @@
 #include "layout/record_locators.h"
 #include "layout/stave_records.h"
 #include "layout/symbol_placement.h"
+#include "platform/vov_document_block.h"
 #include "store/lrect.h"
 #include "store/obj_cursor.h"
 #include "store/records/chord_records.h"
+#include "store/records/record_view.h"
 #include "store/score_access.h"
 #include "store/score_cursor.h"
 #include "store/score_host.h"
 #include "store/stem_walks.h"
-#include "platform/vov_document_block.h"
 
 #include <algorithm>
 #include <vector>
@@ -28,16 +29,17 @@ constexpr int kTupletListCapacity = 64;
 constexpr int kRoundBrackets = 0x1;
 constexpr int kFlatBrackets = 0x2;
 
-// Hand-set heights: both 0 means none, so a height of 0 is kept as -1.
-bool hasStoredHeights(const std::uint8_t* record)
+// Hand-set heights of a "beam" or "tupl" record: both 0 means none, so a
+// height of 0 is kept as -1.
+template <class Record> bool hasStoredHeights(const Record& record)
 {
-    return ReadInt16(record, 20) != 0 || ReadInt16(record, 22) != 0;
+    return record.m_nLeftHeight != 0 || record.m_nRightHeight != 0;
 }
 
-void storeHeights(std::uint8_t* record, int left, int right)
+template <class Record> void storeHeights(Record& record, int left, int right)
 {
-    WriteInt16(record, 20, left == 0 ? -1 : left);
-    WriteInt16(record, 22, right == 0 ? -1 : right);
+    record.m_nLeftHeight = static_cast<std::int16_t>(left == 0 ? -1 : left);
+    record.m_nRightHeight = static_cast<std::int16_t>(right == 0 ? -1 : right);
 }
 
 } // namespace
@@ -46,7 +48,8 @@ int RisesToRight(const VovObject& record)
 {
     if (IsPartTag(record.m_szTag) || record.m_bSize < 20)
         return 0;
-    return (reinterpret_cast<const std::uint8_t*>(&record)[19] & kRisesToRight) != 0 ? 1 : 0;
+    // A beam's line byte and a tuplet's shape byte keep the slope alike.
+    return (reinterpret_cast<const BeamRecord&>(record).m_bLines & kRisesToRight) != 0 ? 1 : 0;
 }
 
 int GetBeamGeometry(IScoreHost& score, BeamGeometry& g)
@@ -68,13 +71,13 @@ int GetBeamGeometry(IScoreHost& score, BeamGeometry& g)
     const int h = g.m_bScaled != 0 ? g.m_pMetrics->m_nZoomHeight : g.m_pMetrics->m_nHeight;
     const int t = g.m_nThickness = ((grace ? 7 : 13) * h + 50) / 100;
     const int gap = g.m_nGap = ((grace ? 4 : 8) * h + 50) / 100;
-    const int levels = g.m_nLevels = beam[19] & 0x0F;
-    g.m_nResult = stem[18] & (kStemDown | kStemUp);
+    const int levels = g.m_nLevels = BeamView(beam).m_bLines & 0x0F;
+    g.m_nResult = StemView(stem).m_bShape & (kStemDown | kStemUp);
     LRect& line = *g.m_pLine;
     line = BoxOf(*reinterpret_cast<VovObject*>(beam));
-    if (hasStoredHeights(beam)) {
-        line.top = ReadInt16(beam, 20);
-        line.bottom = ReadInt16(beam, 22);
+    if (hasStoredHeights(BeamView(beam))) {
+        line.top = BeamView(beam).m_nLeftHeight;
+        line.bottom = BeamView(beam).m_nRightHeight;
         if (g.m_bScaled != 0)
             g.m_pMetrics->ScaleRect(line);
         return g.m_nResult;
@@ -96,7 +99,7 @@ int GetBeamGeometry(IScoreHost& score, BeamGeometry& g)
     if (RisesToRight(*reinterpret_cast<VovObject*>(beam)) != 0)
         std::swap(line.top, line.bottom);
     if ((g.m_nFlags & kStoreBeamHeights) != 0)
-        storeHeights(beam, line.top, line.bottom);
+        storeHeights(BeamView(beam), line.top, line.bottom);
     return g.m_nResult;
 }
 
@@ -120,16 +123,16 @@ int GetTupletBracketLine(IScoreHost& score, int cursor, int tuplet, LRect* line,
     if (!HasTag(record, "tupl") || line == nullptr || metrics == nullptr)
         return -1;
     *line = BoxOf(*reinterpret_cast<VovObject*>(record));
-    if (hasStoredHeights(record)) {
-        line->top = ReadInt16(record, 20);
-        line->bottom = ReadInt16(record, 22);
+    if (hasStoredHeights(TupletView(record))) {
+        line->top = TupletView(record).m_nLeftHeight;
+        line->bottom = TupletView(record).m_nRightHeight;
         return 0;
     }
     const int gh = CGlyphPainter(metrics).GlyphHeight(kBracketHookGlyph, false);
     const int s = metrics->m_nSpace;
     const int style = g_VovDocBlock.OptionWord1() & kDocOpt1TupletStyleMask;
-    const bool rising = (record[19] & kRisesToRight) != 0;
-    if ((record[29] & kBracketBelow) != 0) {
+    const bool rising = (TupletView(record).m_bShape & kRisesToRight) != 0;
+    if ((TupletView(record).m_bLevel & kBracketBelow) != 0) {
         const int d = line->bottom - gh - s / 2;
         line->bottom = d;
         if ((style & kFlatBrackets) != 0) {
@@ -158,7 +161,7 @@ int GetTupletBracketLine(IScoreHost& score, int cursor, int tuplet, LRect* line,
         if ((style & kRoundBrackets) != 0)
             line->Offset(0, s);
     }
-    storeHeights(record, line->top, line->bottom);
+    storeHeights(TupletView(record), line->top, line->bottom);
     return 0;
 }
 
@@ -166,7 +169,7 @@ int GetTupletBeamLine(IScoreHost& score, BeamWalk& walk, LRect* line,
                       const CStaffMetrics* metrics)
 {
     const std::uint8_t* stem = StaveBytes(score, walk.m_nCursor, walk.m_nStem);
-    if (walk.m_nStem <= 0 || !HasTag(stem, "stem") || (stem[18] & kStemBeamed) == 0)
+    if (walk.m_nStem <= 0 || !HasTag(stem, "stem") || (StemView(stem).m_bShape & kStemBeamed) == 0)
         return -1;
     const int beam =
         CObjCursor(&score, walk.m_nCursor, walk.m_nStem).FindTagOrPart(ObjTag("beam"), true, false);
@@ -253,7 +256,8 @@ int CountTupletOverlaps(IScoreHost& score, int cursor, int tuplet)
         return true;
     });
     record = StaveBytes(score, cursor, tuplet);
-    record[29] = static_cast<std::uint8_t>((record[29] & 0x80) | (count & 0x7F));
+    TupletView(record).m_bLevel =
+        static_cast<std::uint8_t>((TupletView(record).m_bLevel & 0x80) | (count & 0x7F));
     return met ? count : -1;
 }
 
@@ -277,7 +281,8 @@ int NumberTupletLevels(IScoreHost& score, int cursor, int* list, int capacity)
         if (i > 0 && (list[i] >> 16) != (list[i - 1] >> 16))
             ++level;
         std::uint8_t* record = StaveBytes(score, cursor, list[i] & 0xFFFF);
-        record[29] = static_cast<std::uint8_t>((record[29] & 0x80) | (level & 0x7F));
+        TupletView(record).m_bLevel =
+            static_cast<std::uint8_t>((TupletView(record).m_bLevel & 0x80) | (level & 0x7F));
     }
     return n;
 }
@@ -305,7 +310,7 @@ int FindEndingBarlineAt(IScoreHost& score, SPoint page)
         const SRect r = *GetStaveRect(context, 0);
         const int q = (r.bottom - r.top) >> 1;
         ForEachStaveRecord(score, 0, [&](int at, std::uint8_t* record) {
-            if (!HasTag(record, "barl") || (record[24] & 0x0F) == 0)
+            if (!HasTag(record, "barl") || (BarlineView(record).m_bRepeats & 0x0F) == 0)
                 return true;
             const int bx = r.left + reinterpret_cast<VovObject*>(record)->m_rcBox.right;
             const SRect square{static_cast<std::int16_t>(bx), static_cast<std::int16_t>(r.top - q),

@@ -8,6 +8,7 @@
 #include "layout/symbol_placement.h"
 #include "platform/message_box.h"
 #include "store/midi_link.h"
+#include "store/records/record_view.h"
 #include "store/score_cursor.h"
 #include "store/score_host.h"
 
@@ -67,9 +68,10 @@ int ToolEnding(IScoreHost& score, int tool, SPoint page, IRepeatsQuestion& repea
     const std::uint8_t* record = StaveBytes(score, 0, barline);
     if (record == nullptr || !IsTag(record, "barl"))
         return 0;
-    const int bar = std::abs(ReadInt16(record, 18));
-    const std::uint8_t ending = record[24];
-    const int present = record[25] > 0 ? record[25] : 1;
+    const int bar = std::abs(BarlineView(record).m_nX);
+    const std::uint8_t ending = BarlineView(record).m_bRepeats;
+    const int present =
+        BarlineView(record).m_bRepeatValue > 0 ? BarlineView(record).m_bRepeatValue : 1;
     const std::uint32_t mode = EditModeWord();
 
     int result = 0;

@@ -6,15 +6,16 @@
 #include "layout/beam_group_layout.h"
 #include "layout/beam_lines.h"
 #include "layout/symbol_placement.h"
+#include "platform/vov_document_block.h"
 #include "store/chord_cursor.h"
 #include "store/object_stream.h"
 #include "store/records/chord_records.h"
+#include "store/records/record_view.h"
 #include "store/score_access.h"
 #include "store/score_host.h"
 #include "store/staff_row.h"
 #include "store/stem_cursor.h"
 #include "store/tagged_cursors.h"
-#include "platform/vov_document_block.h"
 
 #include <algorithm>
 #include <cstring>
@@ -52,14 +53,14 @@ std::vector<int> HeadsOf(const ColumnStream& stream, int stem)
 {
     std::vector<int> heads;
     const std::uint8_t* record = stream.At(stem);
-    const int count = record[18] >> 4;
-    for (int at = stem + record[4]; static_cast<int>(heads.size()) < count;) {
+    const int count = StemNoteCount(StemView(record));
+    for (int at = stem + RecordSizeOf(record); static_cast<int>(heads.size()) < count;) {
         const std::uint8_t* next = stream.At(at);
-        if (EndsStem(next) || next[4] == 0)
+        if (EndsStem(next) || RecordSizeOf(next) == 0)
             break;
         if (HasTag(next, "not~"))
             heads.push_back(at);
-        at += next[4];
+        at += RecordSizeOf(next);
     }
     return heads;
 }
@@ -105,17 +106,19 @@ struct ArpeggioCount {
 int TupletOfStem(const ColumnStream& stream, int stem)
 {
     const std::uint8_t* record = stream.At(stem);
-    int at = stem + record[4];
-    for (const std::uint8_t* next = stream.At(at); next != nullptr && next[4] != 0 &&
-                                                  at - stem <= kTupletReach && !HasTag(next, "send");
-         at += next[4], next = stream.At(at)) {
+    int at = stem + RecordSizeOf(record);
+    for (const std::uint8_t* next = stream.At(at);
+         next != nullptr && RecordSizeOf(next) != 0 && at - stem <= kTupletReach &&
+         !HasTag(next, "send");
+         at += RecordSizeOf(next), next = stream.At(at)) {
         if (HasTag(next, "tupl"))
             return at;
         if (!HasTag(next, "tup~"))
             continue;
         const int id = GetObjectGroupId(next);
-        for (int from = 0; const std::uint8_t* start = stream.At(from); from += start[4]) {
-            if (start[4] == 0 || HasTag(start, "send"))
+        for (int from = 0; const std::uint8_t* start = stream.At(from);
+             from += RecordSizeOf(start)) {
+            if (RecordSizeOf(start) == 0 || HasTag(start, "send"))
                 break;
             if (HasTag(start, "tupl") && GetObjectGroupId(start) == id)
                 return from;
@@ -128,8 +131,8 @@ int TupletOfStem(const ColumnStream& stream, int stem)
 // The first "arpg" after the chord within the stave, -1 when none.
 int NextArpeggio(const ColumnStream& stream, int chord)
 {
-    for (int at = chord; const std::uint8_t* record = stream.At(at); at += record[4]) {
-        if (record[4] == 0 || HasTag(record, "send"))
+    for (int at = chord; const std::uint8_t* record = stream.At(at); at += RecordSizeOf(record)) {
+        if (RecordSizeOf(record) == 0 || HasTag(record, "send"))
             return -1;
         if (HasTag(record, "arpg"))
             return at;

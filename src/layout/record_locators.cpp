@@ -3,21 +3,22 @@
 #include "editops/span_markings.h"
 #include "geometry/integer_steps.h"
 #include "geometry/staff_metrics.h"
+#include "layout/layout_seams.h"
 #include "layout/stave_records.h"
 #include "store/chord_cursor.h"
-#include "store/stem_walks.h"
-#include "store/text_cursor.h"
-#include "store/text_styles.h"
-#include "layout/layout_seams.h"
 #include "store/chord_group.h"
 #include "store/formatted_text.h"
+#include "store/midi_link.h"
 #include "store/obj_cursor.h"
 #include "store/object_stream.h"
 #include "store/record_text.h"
+#include "store/records/record_view.h"
 #include "store/score_access.h"
 #include "store/score_cursor.h"
 #include "store/score_host.h"
-#include "store/midi_link.h"
+#include "store/stem_walks.h"
+#include "store/text_cursor.h"
+#include "store/text_styles.h"
 
 #include <algorithm>
 #include <climits>
@@ -115,12 +116,13 @@ int SlurSide(IScoreHost& score, int row, int offset)
     const std::uint8_t* record = StaveBytes(score, row, offset);
     if (!(HasTag(record, "slur") || HasTag(record, "slu-") || HasTag(record, "tieb") ||
           HasTag(record, "tie-")) ||
-        record[4] < 38)
+        RecordSizeOf(record) < 38)
         return -1;
-    const int x0 = ReadInt16(record, 22);
-    const int y0 = ReadInt16(record, 24);
-    const int x3 = ReadInt16(record, 34);
-    const int y3 = ReadInt16(record, 36);
+    const CurvePoint* points = CurveView(record).m_aPoints;
+    const int x0 = points[0].x;
+    const int y0 = points[0].y;
+    const int x3 = points[3].x;
+    const int y3 = points[3].y;
     const int slope = x3 == x0 ? 0 : (y3 - y0) / (x3 - x0);
     // Distance of a control point below the chord line (negative: above).
     const auto below = [&](int index) {
@@ -160,10 +162,10 @@ int SetMarkingValue(IScoreHost& score, int start, int type, int value)
         return 0;
     std::uint8_t* first = StaveBytes(score, 0, pair & 0xFFFF);
     std::uint8_t* last = StaveBytes(score, 0, (pair >> 16) & 0xFFFF);
-    if (first == nullptr || last == nullptr || first[4] < 22 || last[4] < 22)
+    if (first == nullptr || last == nullptr || RecordSizeOf(first) < 22 || RecordSizeOf(last) < 22)
         return 0;
-    WriteInt16(first, 20, value);
-    WriteInt16(last, 20, value);
+    LineView(first).m_nVoice = static_cast<std::int16_t>(value);
+    LineView(last).m_nVoice = static_cast<std::int16_t>(value);
     return 1;
 }
 
@@ -207,7 +209,7 @@ int walkBars(IScoreHost& score, int row, int start, BarRange& range, Counts&& co
     int bar = start;
     ForEachStaveRecord(score, row, [&](int, std::uint8_t* record) {
         if (HasTag(record, "barl"))
-            bar = std::abs(ReadInt16(record, 20));
+            bar = std::abs(BarlineView(record).m_nMeasure);
         if (counts(record))
             range.Widen(bar);
         return true;
@@ -245,9 +247,10 @@ int GetSelectedMeasureRange(IScoreHost& score, int row)
                              kNodeMarked) != 0;
         int next = start;
         for (int stave = 0; SelectStave(context, row, stave) != 0; ++stave) {
-            const int end = walkBars(score, row, start, range, [marked](const std::uint8_t* record) {
-                return marked || (record[5] & kObjSelected) != 0;
-            });
+            const int end =
+                walkBars(score, row, start, range, [marked](const std::uint8_t* record) {
+                    return marked || (RecordHeaderOf(record).m_bFlags & kObjSelected) != 0;
+                });
             if (stave == 0)
                 next = end;
         }
@@ -263,7 +266,7 @@ int GetStaffMeasureRange(IScoreHost& score, int row)
 {
     BarRange range;
     walkBars(score, row, 1, range, [](const std::uint8_t* record) {
-        return !HasTag(record, "barl") && (record[5] & kObjSelected) != 0;
+        return !HasTag(record, "barl") && (RecordHeaderOf(record).m_bFlags & kObjSelected) != 0;
     });
     return range.Packed();
 }
@@ -301,11 +304,11 @@ int SetTrillAccidental(IScoreHost& score, int mode, int accidental, SPoint page)
         return end < 0;
     });
     std::uint8_t* tail = StaveBytes(score, 0, end);
-    if (tail == nullptr || tail[4] < 19)
+    if (tail == nullptr || RecordSizeOf(tail) < 19)
         return -1;
     const int kind = mode == kDeleteByGroup ? 1 : accidentalCode(accidental, 2, 4, 6, 1);
-    trill[18] = static_cast<std::uint8_t>((trill[18] & 0xF8) | kind);
-    tail[18] = trill[18];
+    LineView(trill).m_bValue = static_cast<std::uint8_t>((LineView(trill).m_bValue & 0xF8) | kind);
+    LineView(tail).m_bValue = LineView(trill).m_bValue;
     ScoreContext* context = score.GetContext();
     if (IMidiLink* link = GetMidiLink())
         link->RefreshMidiFrom(context, 0, GetStaveIndex(context, 0), GetSystemIndex(context, 0),
@@ -325,7 +328,7 @@ int SetOrnamentAccidental(IScoreHost& score, int mode, int accidental, SPoint pa
     int nearest = -1;
     int distance = INT_MAX;
     forEachStemOf(score, 0, chord, [&](int offset, std::uint8_t* stem) {
-        if (stem[18] <= 15)
+        if (StemView(stem).m_bShape <= 15)
             return;
         const SRect& box = reinterpret_cast<VovObject*>(stem)->m_rcBox;
         const int d = std::abs((box.top + box.bottom) / 2 - at.y);
@@ -455,7 +458,7 @@ int ApplyStyleToSelectedTexts(IScoreHost& score, int style, bool testOnly)
                     const bool staveMarked = systemMarked || marked(c->m_pStave);
                     ForEachStaveRecord(score, kWorkCursor, [&](int at, std::uint8_t* record) {
                         if (!HasTag(record, "text") ||
-                            !(staveMarked || (record[5] & kObjSelected) != 0))
+                            !(staveMarked || (RecordHeaderOf(record).m_bFlags & kObjSelected) != 0))
                             return true;
                         any = true;
                         if (testOnly)

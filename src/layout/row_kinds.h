@@ -2,6 +2,8 @@
 // The kinds a staff row's walks tell apart: chords, the parts that follow a
 // chord as one block, and the signs that lead a row.
 
+#include "store/records/record_view.h"
+
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
@@ -29,7 +31,7 @@ inline bool IsChordGroupPart(const std::uint8_t* record)
 // A part that continues a group ('~') or one of its middle parts ('^').
 inline bool IsContinuation(const std::uint8_t* record)
 {
-    return record[3] == '~' || record[3] == '^';
+    return IsPartRecord(record);
 }
 
 // Where a row's leading signs stand: a clef, then a key signature, then a

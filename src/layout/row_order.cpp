@@ -5,6 +5,7 @@
 #include "layout/stave_records.h"
 #include "store/midi_link.h"
 #include "store/object_stream.h"
+#include "store/records/record_view.h"
 #include "store/score_cursor.h"
 #include "store/score_host.h"
 
@@ -15,7 +16,7 @@ namespace
 int chordGroupEnd(const StaveSpan& span, int chord)
 {
     int at = chord + span.m_pStream[chord + 4];
-    while (at + 8 <= span.m_nUsed && span.m_pStream[at + 4] >= 8 &&
+    while (at + 8 <= span.m_nUsed && RecordSizeOf(span.m_pStream + at) >= 8 &&
            IsChordGroupPart(span.m_pStream + at))
         at += span.m_pStream[at + 4];
     return at;
@@ -39,15 +40,15 @@ int RowKeyX(IScoreHost& score, int row, int offset, int pedalStart, bool chordsB
     if (record == nullptr)
         return -1;
     const auto* object = reinterpret_cast<const VovObject*>(record);
-    if (record[3] == '-' && !IsTag(record, "slu-"))
+    if (TagSuffixOf(record) == '-' && !IsTag(record, "slu-"))
         return object->m_rcBox.right;
-    if (record[3] == '^') {
+    if (TagSuffixOf(record) == '^') {
         const VovObject* start = IsTag(record, "ped^") ? StaveRecord(score, row, pedalStart) : nullptr;
         if (start != nullptr)
-            return ReadInt16(record, 8) + start->m_rcBox.left;
+            return PedalPartView(record).m_nDx + start->m_rcBox.left;
         return GetObjectXAt(score.GetContext(), row, offset);
     }
-    if (record[3] == '~')
+    if (TagSuffixOf(record) == '~')
         return -1;
     if (chordsByRight && IsChordTag(record))
         return object->m_rcBox.right;
@@ -70,16 +71,16 @@ int SortObjectIntoRow(IScoreHost& score, int row, int offset, int startOffset, b
         pedalStart = startOffset;
     }
     const bool slur = IsTag(record, "slur");
-    const int size = record[4];
+    const int size = RecordSizeOf(record);
     const int x = RowKeyX(score, row, offset, pedalStart);
     const StaveSpan span = StaveSpanOf(score, row);
 
     CRowLead lead;
     int place = -1;
-    for (int at = 0; at + 8 <= span.m_nUsed && span.m_pStream[at + 4] >= 8;) {
+    for (int at = 0; at + 8 <= span.m_nUsed && RecordSizeOf(span.m_pStream + at) >= 8;) {
         const std::uint8_t* h = span.m_pStream + at;
-        const int next = IsChordTag(h) ? chordGroupEnd(span, at) : at + h[4];
-        if (IsTag(h, "sbeg") || IsTag(h, "send") || h[3] == '~') {
+        const int next = IsChordTag(h) ? chordGroupEnd(span, at) : at + RecordSizeOf(h);
+        if (IsTag(h, "sbeg") || IsTag(h, "send") || TagSuffixOf(h) == '~') {
             at = next;
             continue;
         }

@@ -5,6 +5,7 @@
 #include "layout/stave_records.h"
 #include "store/score_cursor.h"
 #include "store/score_host.h"
+#include "store/stave_block.h"
 
 // Calls visit(systemSelected) for every stave of cursor 0's score part that
 // is selected or lies in a selected system, page by page, with cursor 0 on
@@ -30,7 +31,8 @@ template <typename Visit> bool ForEachSelectedStave(IScoreHost& score, Visit&& v
             for (int n = 0; whole && n < staves; ++n) {
                 whole = SelectStave(context, 0, n) != 0;
                 const std::uint8_t* block = whole ? context->m_aCursors[0].m_pStave : nullptr;
-                if (block != nullptr && (systemSelected || (block[0] & kNodeSelected) != 0))
+                if (block != nullptr &&
+                    (systemSelected || (StaveNodeByte(block) & kNodeSelected) != 0))
                     whole = visit(systemSelected);
             }
         }

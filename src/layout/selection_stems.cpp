@@ -6,6 +6,7 @@
 #include "store/midi_link.h"
 #include "store/object_stream.h"
 #include "store/records/chord_records.h"
+#include "store/records/record_view.h"
 #include "store/stave_block.h"
 #include "store/vov_object.h"
 
@@ -25,7 +26,7 @@ constexpr int kOverlapMargin = 4;
 
 bool isSelected(const std::uint8_t* record, bool systemSelected)
 {
-    return systemSelected || (record[5] & kObjSelected) != 0;
+    return systemSelected || (RecordHeaderOf(record).m_bFlags & kObjSelected) != 0;
 }
 
 SRect& stemBox(std::uint8_t* record)
@@ -65,7 +66,7 @@ std::array<std::uint8_t*, 2> twoStemsOf(const StaveSpan& span, int chord)
     for (int at = chord + span.m_pStream[chord + 4]; at + 8 <= span.m_nUsed && found < 2;
          at += span.m_pStream[at + 4]) {
         std::uint8_t* record = span.m_pStream + at;
-        if (record[4] < 8 || IsChordTag(record) || IsTag(record, "send"))
+        if (RecordSizeOf(record) < 8 || IsChordTag(record) || IsTag(record, "send"))
             break;
         if (IsTag(record, "stem"))
             stems[found++] = record;
@@ -92,7 +93,7 @@ int SwapStemsInSelection(IScoreHost& score)
         int inStave = 0;
         ForEachStaveRecord(score, 0, [&](int at, std::uint8_t* record) {
             if (IsTag(record, "vrte") && isSelected(record, systemSelected) &&
-                (record[16] & 0x0F) == 2) {
+                (ChordView(record).m_bStems & 0x0F) == 2) {
                 const std::array<std::uint8_t*, 2> stems = twoStemsOf(span, at);
                 if (stems[0] != nullptr) {
                     swapStems(stems[0], stems[1]);
@@ -120,9 +121,10 @@ int ResetVoicesInSelection(IScoreHost& score)
             if (IsTag(record, "barl"))
                 ++measure;
             if (!IsTag(record, "stem") || !isSelected(record, systemSelected) ||
-                (record[19] & kUserVoice) == 0)
+                (StemView(record).m_bVoice & kUserVoice) == 0)
                 return true;
-            record[19] = static_cast<std::uint8_t>(record[19] & ~kUserVoice);
+            StemView(record).m_bVoice =
+                static_cast<std::uint8_t>(StemView(record).m_bVoice & ~kUserVoice);
             if (refreshed != measure) {
                 refreshed = measure;
                 ++measures;
@@ -142,10 +144,10 @@ int SetVoiceInSelection(IScoreHost& score, int voice)
     const bool whole = ForEachSelectedStave(score, [&](bool systemSelected) {
         StaveHeader* stave = GetStaveHeader(score.GetContext(), 0);
         ForEachStaveRecord(score, 0, [&](int, std::uint8_t* record) {
-            const auto value =
-                static_cast<std::uint8_t>((record[19] & kOtherVoiceBits) | kUserVoice | (voice & 0x3F));
+            const auto value = static_cast<std::uint8_t>(
+                (StemView(record).m_bVoice & kOtherVoiceBits) | kUserVoice | (voice & 0x3F));
             if (IsTag(record, "stem") && isSelected(record, systemSelected) &&
-                record[19] != value) {
+                StemView(record).m_bVoice != value) {
                 ChangeNoteVoice(stave, reinterpret_cast<StemRecord*>(record), value);
                 ++changed;
             }
@@ -160,7 +162,7 @@ int CountMarkedStems(IScoreHost& score, int cursor)
 {
     int count = 0;
     ForEachStaveRecord(score, cursor, [&](int, const std::uint8_t* record) {
-        if (IsTag(record, "stem") && (record[5] & kObjSelected) != 0)
+        if (IsTag(record, "stem") && (RecordHeaderOf(record).m_bFlags & kObjSelected) != 0)
             ++count;
         return true;
     });

@@ -2,6 +2,7 @@
 
 #include "geometry/bezier_curve.h"
 #include "store/object_stream.h"
+#include "store/records/record_view.h"
 #include "store/score_access.h"
 #include "store/score_host.h"
 #include "store/staff_row.h"
@@ -38,15 +39,15 @@ CoveredChords ChordsBetween(IScoreHost& score, int slur, int end)
 {
     CoveredChords chords;
     const std::uint8_t* start = SlurStaveRecord(score, slur);
-    for (int at = slur + start[4]; at < end;) {
+    for (int at = slur + RecordSizeOf(start); at < end;) {
         const std::uint8_t* record = SlurStaveRecord(score, at);
-        if (record == nullptr || record[4] == 0)
+        if (record == nullptr || RecordSizeOf(record) == 0)
             break;
         if (IsChord(record)) {
             chords.nFirst = chords.nFirst < 0 ? at : chords.nFirst;
             chords.nLast = at;
         }
-        at += record[4];
+        at += RecordSizeOf(record);
     }
     return chords;
 }
@@ -54,12 +55,6 @@ CoveredChords ChordsBetween(IScoreHost& score, int slur, int end)
 const SRect& BoxAt(IScoreHost& score, int offset)
 {
     return reinterpret_cast<const VovObject*>(SlurStaveRecord(score, offset))->m_rcBox;
-}
-
-void PutWord(std::uint8_t* record, int at, int value)
-{
-    const auto word = static_cast<std::int16_t>(value);
-    std::memcpy(record + at, &word, 2);
 }
 
 } // namespace
@@ -138,8 +133,8 @@ int LayoutSlur(IScoreHost& score, int slur, int end, int direction, const SRect*
     const SPoint points[4] = {from, c1, c2, to};
     LRect box{from.x, from.y, from.x, from.y};
     for (int n = 0; n < 4; ++n) {
-        PutWord(start, 22 + 4 * n, points[n].x);
-        PutWord(start, 24 + 4 * n, points[n].y);
+        CurveView(start).m_aPoints[n] = {static_cast<std::int16_t>(points[n].x),
+                                         static_cast<std::int16_t>(points[n].y)};
         box.left = std::min(box.left, points[n].x);
         box.top = std::min(box.top, points[n].y);
         box.right = std::max(box.right, points[n].x);
@@ -152,8 +147,8 @@ int LayoutSlur(IScoreHost& score, int slur, int end, int direction, const SRect*
     // end's forward to the last.
     const int firstChord = covered.nFirst;
     const int lastChord = covered.nLast;
-    std::memcpy(tail, start, 42);
-    tail[3] = '-';
+    std::memcpy(tail, start, sizeof(CurveRecord));
+    RecordHeaderOf(tail).m_szTag[3] = '-';
     auto& endObject = *reinterpret_cast<VovObject*>(tail);
     const int endWidth = endObject.m_rcBox.right - endObject.m_rcBox.left;
     if (firstChord >= 0) {

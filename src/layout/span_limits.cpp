@@ -2,6 +2,7 @@
 
 #include "layout/row_kinds.h"
 #include "layout/stave_records.h"
+#include "store/records/record_view.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -9,12 +10,9 @@
 namespace
 {
 
-constexpr int kCurvePoints = 22;
-constexpr int kCurveRecordSize = 42;
-
 bool isCurve(const std::uint8_t* record)
 {
-    return record != nullptr && record[4] >= kCurveRecordSize &&
+    return record != nullptr && RecordSizeOf(record) >= sizeof(CurveRecord) &&
            (IsTag(record, "tieb") || IsTag(record, "tie-") || IsTag(record, "slur") ||
             IsTag(record, "slu-"));
 }
@@ -36,16 +34,15 @@ CurvePoints ReadCurvePoints(const std::uint8_t* record)
 {
     CurvePoints points;
     for (int n = 0; n < 4; ++n)
-        points.p[n] = {ReadInt16(record, kCurvePoints + 4 * n),
-                       ReadInt16(record, kCurvePoints + 4 * n + 2)};
+        points.p[n] = {CurveView(record).m_aPoints[n].x, CurveView(record).m_aPoints[n].y};
     return points;
 }
 
 void WriteCurvePoints(std::uint8_t* record, const CurvePoints& points)
 {
     for (int n = 0; n < 4; ++n) {
-        WriteInt16(record, kCurvePoints + 4 * n, points.p[n].x);
-        WriteInt16(record, kCurvePoints + 4 * n + 2, points.p[n].y);
+        CurveView(record).m_aPoints[n] = {static_cast<std::int16_t>(points.p[n].x),
+                                          static_cast<std::int16_t>(points.p[n].y)};
     }
 }
 

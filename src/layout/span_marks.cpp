@@ -6,6 +6,7 @@
 #include "layout/stave_records.h"
 #include "store/lrect.h"
 #include "store/object_stream.h"
+#include "store/records/record_view.h"
 #include "store/score_access.h"
 #include "store/score_host.h"
 
@@ -35,14 +36,14 @@ int markTieChain(IScoreHost& score, int row, int offset, LRect& out, int& marked
         } else if (IsTag(record, "not~")) {
             note = record;
         } else if (isTieRecord(record) && at >= offset &&
-                   (at == offset || ReadInt16(record, 16) == id)) {
+                   (at == offset || static_cast<std::int16_t>(CurveView(record).m_wId) == id)) {
             if (chord != nullptr && note != nullptr) {
                 JoinRect(out, boxOf(chord));
-                note[5] |= kObjSelected;
+                RecordHeaderOf(note).m_bFlags |= kObjSelected;
                 ++marked;
                 ++result;
             }
-            id = ReadInt16(record, 16);
+            id = static_cast<std::int16_t>(CurveView(record).m_wId);
             if (IsTag(record, "tie-"))
                 return false;
         }
@@ -82,11 +83,11 @@ int markCoveredChords(IScoreHost& score, int row, int offset, const std::uint8_t
                 return false;
             inside = true;
             JoinRect(out, boxOf(record));
-            record[5] |= kObjSelected;
+            RecordHeaderOf(record).m_bFlags |= kObjSelected;
             ++marked;
             ++result;
         } else if (inside && IsTag(record, "stem")) {
-            record[5] |= kObjSelected;
+            RecordHeaderOf(record).m_bFlags |= kObjSelected;
         }
         return true;
     });
@@ -124,9 +125,9 @@ int CollectSpanMarks(IScoreHost& score, int row, LRect& out)
     out = {};
     int count = 0;
     ForEachStaveRecord(score, row, [&](int, std::uint8_t* record) {
-        if ((record[5] & kObjSelected) == 0)
+        if ((RecordHeaderOf(record).m_bFlags & kObjSelected) == 0)
             return true;
-        record[5] &= static_cast<std::uint8_t>(~kObjSelected);
+        RecordHeaderOf(record).m_bFlags &= static_cast<std::uint8_t>(~kObjSelected);
         if (!IsTag(record, "vrte") && !IsContinuation(record)) {
             JoinRect(out, boxOf(record));
             ++count;

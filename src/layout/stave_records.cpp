@@ -2,6 +2,7 @@
 
 #include "store/lrect.h"
 #include "store/object_stream.h"
+#include "store/records/record_view.h"
 #include "store/score_access.h"
 #include "store/score_cursor.h"
 #include "store/score_host.h"
@@ -17,7 +18,7 @@ std::uint8_t* StaveBytes(IScoreHost& score, int cursor, int offset)
     if (header == nullptr || offset < 0 || offset + 8 > header->m_nUsed)
         return nullptr;
     std::uint8_t* record = GetObjectStream(context, cursor) + offset;
-    if (record[4] < 8 || offset + record[4] > header->m_nUsed)
+    if (RecordSizeOf(record) < 8 || offset + RecordSizeOf(record) > header->m_nUsed)
         return nullptr;
     return record;
 }

@@ -4,6 +4,7 @@
 // puts a cursor back where it stood.
 
 #include "geometry/staff_metrics.h"
+#include "store/records/record_view.h"
 #include "store/score_tree.h"
 #include "store/vov_object.h"
 
@@ -56,9 +57,10 @@ template <typename Visit> void ForEachStaveRecord(IScoreHost& score, int cursor,
     const StaveSpan span = StaveSpanOf(score, cursor);
     for (int at = 0; at + 8 <= span.m_nUsed;) {
         std::uint8_t* record = span.m_pStream + at;
-        if (record[4] < 8 || at + record[4] > span.m_nUsed || !visit(at, record))
+        if (RecordSizeOf(record) < 8 || at + RecordSizeOf(record) > span.m_nUsed ||
+            !visit(at, record))
             return;
-        at += record[4];
+        at += RecordSizeOf(record);
     }
 }
 

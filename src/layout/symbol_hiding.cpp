@@ -1,11 +1,11 @@
-#include "layout/symbol_placement.h"
-
 #include "layout/stave_records.h"
+#include "layout/symbol_placement.h"
 #include "store/chord_cursor.h"
 #include "store/chord_group.h"
 #include "store/line_symbol_group.h"
 #include "store/obj_cursor.h"
 #include "store/pedal_group.h"
+#include "store/records/record_view.h"
 #include "store/span_group.h"
 #include "store/stem_cursor.h"
 #include "store/symbol_group.h"
@@ -47,7 +47,7 @@ int SetObjectHidden(IScoreHost& score, int row, int offset, int mode)
     std::uint8_t* record = StaveBytes(score, row, offset);
     if (record == nullptr)
         return -1;
-    const int before = (record[5] & kObjHidden) != 0 ? 1 : 0;
+    const int before = (RecordHeaderOf(record).m_bFlags & kObjHidden) != 0 ? 1 : 0;
     const std::uint32_t tag = TagOfRecord(record);
     IScoreHost* host = &score;
     if (HasTag(record, "not~"))
@@ -81,14 +81,15 @@ int SetObjectHidden(IScoreHost& score, int row, int offset, int mode)
     }
     if (HasTag(record, "beam") || HasTag(record, "tupl") || HasTag(record, "bea~") ||
         HasTag(record, "tup~")) {
-        const std::uint32_t groupTag = record[0] == 'b' ? ObjTag("beam") : ObjTag("tupl");
+        const std::uint32_t groupTag =
+            HasTag(record, "beam") || HasTag(record, "bea~") ? ObjTag("beam") : ObjTag("tupl");
         CSpanGroup group(host, row, offset, groupTag);
         group.CSymbolGroup::SetHidden(mode);
         group.SetHidden(mode);
         return before;
     }
     if (HasTag(record, "stem")) {
-        if ((record[18] & kBeamedStem) != 0) {
+        if ((StemView(record).m_bShape & kBeamedStem) != 0) {
             CSpanGroup group(host, row, offset, ObjTag("beam"));
             if (group.GetCount() > 0) {
                 // Toggling turns the whole group to the opposite of this stem.

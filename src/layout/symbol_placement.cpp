@@ -6,6 +6,7 @@
 #include "layout/stave_records.h"
 #include "store/key_signature.h"
 #include "store/lrect.h"
+#include "store/records/record_view.h"
 #include "store/score_host.h"
 #include "vovdoc/kind_tables.h"
 
@@ -167,7 +168,10 @@ int PlaceKeySignature(IScoreHost& score, int offset, int x, int row)
     const CStaffMetrics metrics = StaveMetrics(score, row);
     // Counts and clef codes come from files: every index stays inside the
     // seven positions, and an unknown clef takes the treble's row.
-    const int clef = (record[22] & 0x7F) >= 1 && (record[22] & 0x7F) <= 10 ? record[22] & 0x7F : 1;
+    const int clef = (KeySignatureView(record).m_bClef & 0x7F) >= 1 &&
+                             (KeySignatureView(record).m_bClef & 0x7F) <= 10
+                         ? KeySignatureView(record).m_bClef & 0x7F
+                         : 1;
     LRect box{0, 0, 0, 0};
     const auto unite = [&box](const LRect& r) {
         if (box.IsEmpty()) {
@@ -189,9 +193,14 @@ int PlaceKeySignature(IScoreHost& score, int offset, int x, int row)
             x += size.cx;
         }
     };
-    const int first = record[20] == record[18] ? std::min<int>(record[21], kKeyPositions) : 0;
-    pass(record[18], kNaturalGlyph, first, record[19], true);
-    pass(record[20], record[20] == kSharpKind ? kSharpGlyph : kFlatGlyph, 0, record[21], false);
+    const int first = KeySignatureView(record).m_bKind == KeySignatureView(record).m_bPreviousKind
+                          ? std::min<int>(KeySignatureView(record).m_bCount, kKeyPositions)
+                          : 0;
+    pass(KeySignatureView(record).m_bPreviousKind, kNaturalGlyph, first,
+         KeySignatureView(record).m_bNaturals, true);
+    pass(KeySignatureView(record).m_bKind,
+         KeySignatureView(record).m_bKind == kSharpKind ? kSharpGlyph : kFlatGlyph, 0,
+         KeySignatureView(record).m_bCount, false);
     if (box.IsEmpty())
         box = {x, 0, x + metrics.m_nSpace, metrics.m_nHeight};
     StoreBox(*reinterpret_cast<VovObject*>(record), box);
@@ -216,7 +225,7 @@ int PlaceRepeatSign(IScoreHost& score, int offset)
     std::uint8_t* record = StaveBytes(score, 0, offset);
     if (record == nullptr)
         return -1;
-    const int glyph = kindGlyph(RepeatSignTable, "repe", record[16]);
+    const int glyph = kindGlyph(RepeatSignTable, "repe", SmallMarkView(record).m_bValue);
     if (glyph < 0)
         return -1;
     sizeToGlyph(*reinterpret_cast<VovObject*>(record), StaveMetrics(score, 0), glyph);
@@ -228,7 +237,9 @@ int PlaceTempoWord(IScoreHost& score, int offset)
     std::uint8_t* record = StaveBytes(score, 0, offset);
     if (record == nullptr)
         return -1;
-    const int code = record[16] >= 1 && record[16] <= 8 ? record[16] : 1;
+    const int code = TempoWordView(record).m_bWord >= 1 && TempoWordView(record).m_bWord <= 8
+                         ? TempoWordView(record).m_bWord
+                         : 1;
     sizeToGlyph(*reinterpret_cast<VovObject*>(record), StaveMetrics(score, 0),
                 kTempoWordFirstItem + code - 1);
     return offset;
@@ -239,13 +250,13 @@ int PlaceDynamicsMark(IScoreHost& score, int offset)
     std::uint8_t* record = StaveBytes(score, 0, offset);
     if (record == nullptr)
         return -1;
-    const int glyph = kindGlyph(DynamicsTable, "dyns", record[16]);
+    const int glyph = kindGlyph(DynamicsTable, "dyns", DynamicView(record).m_bMark);
     if (glyph < 0)
         return -1;
     const CStaffMetrics metrics = StaveMetrics(score, 0);
     auto& object = *reinterpret_cast<VovObject*>(record);
     sizeToGlyph(object, metrics, glyph);
-    if (record[16] == kSforzato || record[16] == kSforzando) {
+    if (DynamicView(record).m_bMark == kSforzato || DynamicView(record).m_bMark == kSforzando) {
         LRect box = BoxOf(object);
         clearOfStem(score, box, metrics.m_nSpace);
         StoreBox(object, box);
@@ -260,7 +271,7 @@ int PlaceMarkSymbol(IScoreHost& score, std::uint32_t tag, int offset)
         return -1;
     char name[4];
     std::memcpy(name, &tag, 4);
-    const int glyph = kindGlyph(MarkTable, name, record[16]);
+    const int glyph = kindGlyph(MarkTable, name, SmallMarkView(record).m_bValue);
     if (glyph < 0)
         return -1;
     auto& object = *reinterpret_cast<VovObject*>(record);
@@ -282,7 +293,7 @@ int PlaceTrill(IScoreHost& score, int startAndEnd)
         return -1;
     const CStaffMetrics metrics = StaveMetrics(score, 0);
     auto& object = *reinterpret_cast<VovObject*>(record);
-    const LSize size = glyphSize(metrics, trillGlyph(record[18]));
+    const LSize size = glyphSize(metrics, trillGlyph(LineView(record).m_bValue));
     LRect box = BoxOf(object);
     if (box.left == box.right && box.top == box.bottom) {
         box = {box.left - size.cx / 2, box.top - size.cy / 2, 0, 0};
@@ -359,9 +370,11 @@ int PlaceMetronomeMark(IScoreHost& score, int row, int offset, int x, bool keepX
 int PlaceLineSymbol(IScoreHost& score, int offset, const LRect& drag)
 {
     std::uint8_t* record = StaveBytes(score, 0, offset);
-    if (record == nullptr || record[4] < 22)
+    if (record == nullptr || RecordSizeOf(record) < 22)
         return -1;
-    if (LineSymbolTable.FindByTag(reinterpret_cast<const char*>(record), ReadInt16(record, 20)) < 0)
+    if (LineSymbolTable.FindByTag(reinterpret_cast<const char*>(record),
+                                  static_cast<std::int16_t>(ExtenderLineView(record).m_wVariant)) <
+        0)
         return -1;
     const int s = StaveMetrics(score, 0).m_nSpace;
     auto& object = *reinterpret_cast<VovObject*>(record);

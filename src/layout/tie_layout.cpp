@@ -1,6 +1,6 @@
-#include "layout/symbol_placement.h"
-
 #include "layout/stave_records.h"
+#include "layout/symbol_placement.h"
+#include "store/records/record_view.h"
 
 #include <algorithm>
 #include <cstring>
@@ -9,7 +9,7 @@ int LayoutTie(IScoreHost& score, int start, int end, int x1, int y, int x2, bool
 {
     const int written = start > 0 ? start : end;
     std::uint8_t* record = StaveBytes(score, 0, written);
-    if (record == nullptr || record[4] < 38)
+    if (record == nullptr || RecordSizeOf(record) < 38)
         return -1;
     const CStaffMetrics metrics = StaveMetrics(score, 0);
     const int s = metrics.m_nSpace;
@@ -26,14 +26,17 @@ int LayoutTie(IScoreHost& score, int start, int end, int x1, int y, int x2, bool
     }
     const int left = x1 + 3 * f / 4;
     const int right = x2 - 3 * f / 4;
-    const int points[8] = {left, endY, left + f, controlY, right - f, controlY, right, endY};
-    for (int n = 0; n < 8; ++n)
-        WriteInt16(record, 22 + 2 * n, points[n]);
+    const SPoint points[4] = {
+        {left, endY}, {left + f, controlY}, {right - f, controlY}, {right, endY}};
+    for (int n = 0; n < 4; ++n)
+        CurveView(record).m_aPoints[n] = {static_cast<std::int16_t>(points[n].x),
+                                          static_cast<std::int16_t>(points[n].y)};
     StoreBox(*reinterpret_cast<VovObject*>(record),
              {std::min(left, right - f), std::min(endY, controlY), std::max(right, left + f),
               std::max(endY, controlY)});
     if (start > 0 && end > 0) {
-        if (std::uint8_t* tail = StaveBytes(score, 0, end); tail != nullptr && tail[4] >= 42) {
+        if (std::uint8_t* tail = StaveBytes(score, 0, end);
+            tail != nullptr && RecordSizeOf(tail) >= 42) {
             std::memcpy(tail, record, 42);
             std::memcpy(tail, "tie-", 4);
         }

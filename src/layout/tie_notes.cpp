@@ -6,13 +6,13 @@
 #include "store/midi_link.h"
 #include "store/object_stream.h"
 #include "store/records/chord_records.h"
+#include "store/records/record_view.h"
 #include "store/score_access.h"
 #include "store/score_cursor.h"
 #include "store/score_host.h"
 #include "store/staff_row.h"
 #include "store/stem_walks.h"
 
-#include <cstring>
 #include <optional>
 #include <set>
 
@@ -81,8 +81,9 @@ private:
 std::set<int> TieIdsOfStave(IScoreHost& score)
 {
     std::set<int> ids;
-    for (int at = 0; const std::uint8_t* record = TieStaveRecord(score, at); at += record[4]) {
-        if (record[4] == 0 || HasTag(record, "send"))
+    for (int at = 0; const std::uint8_t* record = TieStaveRecord(score, at);
+         at += RecordSizeOf(record)) {
+        if (RecordSizeOf(record) == 0 || HasTag(record, "send"))
             break;
         if (HasTag(record, "tieb") || HasTag(record, "tie-"))
             ids.insert(GetObjectGroupId(record) & 0xFFFF);
@@ -101,12 +102,6 @@ int FreeTieId(const StemWalk& first, const std::set<int>& used)
     return id;
 }
 
-void WriteWord(std::uint8_t* record, int at, int value)
-{
-    const auto word = static_cast<std::int16_t>(value);
-    std::memcpy(record + at, &word, 2);
-}
-
 // Inserts a tie record after the note: its offset, -1 when it could not be.
 int InsertTie(IScoreHost& score, int note, int tieByte)
 {
@@ -117,9 +112,10 @@ int InsertTie(IScoreHost& score, int note, int tieByte)
 void MarkTieRecord(IScoreHost& score, int offset, int id, int voice, bool crossesBreak)
 {
     std::uint8_t* record = TieStaveRecord(score, offset);
-    WriteWord(record, 16, id);
-    record[18] = crossesBreak ? kTieCrossesBreak : 0;
-    WriteWord(record, 20, voice);
+    CurveRecord& tie = CurveView(record);
+    tie.m_wId = static_cast<std::uint16_t>(id);
+    tie.m_bValue = crossesBreak ? kTieCrossesBreak : 0;
+    tie.m_nVoice = static_cast<std::int16_t>(voice);
 }
 
 void RemoveRecord(IScoreHost& score, int offset)
@@ -152,8 +148,9 @@ void RefreshMeasure(IScoreHost& score, int offset)
 int LeadingSignsRight(IScoreHost& score)
 {
     int right = 0;
-    for (int at = 0; const std::uint8_t* record = TieStaveRecord(score, at); at += record[4]) {
-        if (record[4] == 0 || HasTag(record, "send") || HasTag(record, "vrte") ||
+    for (int at = 0; const std::uint8_t* record = TieStaveRecord(score, at);
+         at += RecordSizeOf(record)) {
+        if (RecordSizeOf(record) == 0 || HasTag(record, "send") || HasTag(record, "vrte") ||
             HasTag(record, "grcn"))
             break;
         if (HasTag(record, "clef") || HasTag(record, "kysg") || HasTag(record, "tmsg"))
@@ -328,8 +325,8 @@ int RemoveTieAt(IScoreHost& score, int noteOffset)
     const std::uint8_t* note = TieStaveRecord(score, noteOffset);
     if (note == nullptr || !HasTag(note, "not~"))
         return 0;
-    const bool start = (note[11] & 0xF0) != 0;
-    if (!start && (note[11] & 0x0F) == 0)
+    const bool start = (NoteView(note).m_bTies & 0xF0) != 0;
+    if (!start && (NoteView(note).m_bTies & 0x0F) == 0)
         return 0;
     const int tie = FindTieOfNote(score, 0, noteOffset, start);
     if (tie < 0)

@@ -1,10 +1,10 @@
-#include "layout/symbol_placement.h"
-
 #include "geometry/glyph_painter.h"
 #include "geometry/integer_steps.h"
 #include "layout/beam_lines.h"
 #include "layout/record_locators.h"
 #include "layout/stave_records.h"
+#include "layout/symbol_placement.h"
+#include "store/records/record_view.h"
 #include "store/score_host.h"
 #include "store/stem_walks.h"
 
@@ -57,14 +57,14 @@ int LayoutTuplet(IScoreHost& score, int offset, int row)
     if (firstStem == nullptr || endStem == nullptr || firstChord == nullptr || endChord == nullptr)
         return -1;
     const auto stemByte = [](const VovObject* record) {
-        return reinterpret_cast<const std::uint8_t*>(record)[18];
+        return StemView(reinterpret_cast<const std::uint8_t*>(record)).m_bShape;
     };
     // The stems' x, each with the number's width when it points up.
     const int x1 = firstStem->GetX(c, nullptr);
     const int x2 = endStem->GetX(c, nullptr);
     const int leftEnd = x1 - ((stemByte(firstStem) & kUpStem) != 0 ? c : 0);
     const int rightEnd = x2 + c / 2 + ((stemByte(endStem) & kDownStem) != 0 ? c / 2 : 0);
-    const bool below = (tuplet[29] & kBelowNotes) != 0;
+    const bool below = (TupletView(tuplet).m_bLevel & kBelowNotes) != 0;
     const auto notesEdge = [below](const VovObject* record) {
         return below ? record->m_rcBox.bottom : record->m_rcBox.top;
     };
@@ -94,7 +94,7 @@ int LayoutTuplet(IScoreHost& score, int offset, int row)
     const int s = metrics.m_nSpace;
     const int h = metrics.m_nHeight;
     const int hook = painter.GlyphHeight(kBracketHook, false);
-    const int level = tuplet[29] & 0x7F;
+    const int level = TupletView(tuplet).m_bLevel & 0x7F;
     if (below) {
         box.Offset(0, h / 3);
         box.bottom += s / 2 + hook;
@@ -110,8 +110,8 @@ int LayoutTuplet(IScoreHost& score, int offset, int row)
             box.Offset(0, -(s / 2 + box.bottom));
         box.Offset(0, -3 * level * s);
     }
-    const int heldLeft = ReadInt16(tuplet, 20);
-    const int heldRight = ReadInt16(tuplet, 22);
+    const int heldLeft = TupletView(tuplet).m_nLeftHeight;
+    const int heldRight = TupletView(tuplet).m_nRightHeight;
     if (heldLeft != 0 || heldRight != 0) {
         const int low = std::min(heldLeft, heldRight);
         const int high = std::max(heldLeft, heldRight);

@@ -9,14 +9,15 @@
 #include "layout/rect_union.h"
 #include "layout/row_kinds.h"
 #include "layout/stave_records.h"
+#include "notation_tools/tool_dispatch.h"
 #include "selection/chord_move.h"
 #include "selection/selection_walk.h"
 #include "selection/shape_drag.h"
 #include "selection/shape_kinds.h"
+#include "store/records/record_view.h"
 #include "store/score_cursor.h"
 #include "store/staff_row.h"
 #include "store/undo_journal.h"
-#include "notation_tools/tool_dispatch.h"
 #include "vovdoc/score_object.h"
 
 #include <algorithm>
@@ -42,7 +43,7 @@ private:
 
 bool isMarked(const std::uint8_t* record)
 {
-    return (record[5] & kObjSelected) != 0;
+    return (RecordHeaderOf(record).m_bFlags & kObjSelected) != 0;
 }
 
 // A box of cursor 0's stave in page coordinates.

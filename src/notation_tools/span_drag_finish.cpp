@@ -8,15 +8,16 @@
 #include "layout/span_marks.h"
 #include "layout/stave_records.h"
 #include "layout/symbol_placement.h"
+#include "notation_tools/tool_dispatch.h"
 #include "selection/chord_settling.h"
 #include "store/arpeggios.h"
 #include "store/chord_cursor.h"
 #include "store/object_stream.h"
+#include "store/records/record_view.h"
 #include "store/records/span_records.h"
 #include "store/span_group.h"
 #include "store/tagged_cursors.h"
 #include "store/vov_object.h"
-#include "notation_tools/tool_dispatch.h"
 #include "vovdoc/score_object.h"
 
 #include <cstdlib>
@@ -63,8 +64,8 @@ void relayoutTupletsNearBeam(CScore& score, int id)
         const int x = GetObjectX(record);
         for (int stemX : xs) {
             if (std::abs(x - stemX) <= kTupletNearBeam) {
-                WriteInt16(record, 20, 0);
-                WriteInt16(record, 22, 0);
+                TupletView(record).m_nLeftHeight = 0;
+                TupletView(record).m_nRightHeight = 0;
                 near.push_back(at);
                 break;
             }

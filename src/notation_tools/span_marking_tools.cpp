@@ -8,13 +8,14 @@
 #include "layout/span_limits.h"
 #include "layout/stave_records.h"
 #include "layout/symbol_placement.h"
-#include "selection/shape_kinds.h"
-#include "store/lrect.h"
-#include "store/stave_scans.h"
-#include "platform/vov_document_block.h"
-#include "store/vov_object.h"
 #include "notation_tools/staff_symbol_tools.h"
 #include "notation_tools/tool_edit.h"
+#include "platform/vov_document_block.h"
+#include "selection/shape_kinds.h"
+#include "store/lrect.h"
+#include "store/records/record_view.h"
+#include "store/stave_scans.h"
+#include "store/vov_object.h"
 #include "vovdoc/score_object.h"
 
 #include <algorithm>
@@ -38,8 +39,6 @@ constexpr int kValueByte = 19;
 constexpr int kTrillShiftSpaces = 2;
 // The tallest trill box a change keeps.
 constexpr int kMaxTrillHeight = 30;
-// The bytes of a slur record that its end record mirrors.
-constexpr int kCurveRecordSize = 42;
 // A slur curves below the notes for direction 1, above them for -1.
 constexpr int kSlurBelow = 1;
 constexpr int kSlurAbove = -1;
@@ -270,8 +269,8 @@ int finishSlurShape(CScore& score)
     if (end < 0)
         return restoreHeld(score);
     std::uint8_t* endBytes = StaveBytes(score, 0, end);
-    std::memcpy(endBytes, StaveBytes(score, 0, held), kCurveRecordSize);
-    endBytes[3] = '-';
+    std::memcpy(endBytes, StaveBytes(score, 0, held), sizeof(CurveRecord));
+    RecordHeaderOf(endBytes).m_szTag[3] = '-';
     VovObject* start = StaveRecord(score, 0, held);
     const int left = start->m_rcBox.left;
     start->m_nAnchorDx = static_cast<std::int16_t>(SpanStartX(score, 0, held) - left);

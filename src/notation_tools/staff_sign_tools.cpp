@@ -8,12 +8,13 @@
 #include "geometry/glyph_painter.h"
 #include "layout/stave_records.h"
 #include "layout/symbol_placement.h"
-#include "store/stave_scans.h"
-#include "store/vov_object.h"
 #include "notation_tools/sign_tool_support.h"
 #include "notation_tools/staff_symbol_tools.h"
 #include "notation_tools/tool_dispatch.h"
 #include "notation_tools/tool_edit.h"
+#include "store/records/record_view.h"
+#include "store/stave_scans.h"
+#include "store/vov_object.h"
 #include "vovdoc/kind_tables.h"
 #include "vovdoc/score_object.h"
 
@@ -53,7 +54,7 @@ int recordUnder(CScore& score, SPoint point, int self)
 {
     int found = -1;
     ForEachStaveRecord(score, 0, [&](int at, std::uint8_t* record) {
-        if (at == self || record[3] == '~' || record[3] == '^')
+        if (at == self || IsPartRecord(record))
             return true;
         const LRect box = BoxOf(*reinterpret_cast<VovObject*>(record));
         if (point.x >= box.left && point.x < box.right && point.y >= box.top &&

@@ -5,11 +5,12 @@
 #include "editing/edit_mode.h"
 #include "editing/tool_table.h"
 #include "layout/tie_notes.h"
-#include "store/object_stream.h"
-#include "store/score_access.h"
-#include "store/vov_object.h"
-#include "store/stem_walks.h"
 #include "notation_tools/tool_edit.h"
+#include "store/object_stream.h"
+#include "store/records/record_view.h"
+#include "store/score_access.h"
+#include "store/stem_walks.h"
+#include "store/vov_object.h"
 #include "vovdoc/score_object.h"
 
 namespace
@@ -99,8 +100,8 @@ int pairHeldTie(CScore& score)
     if (stream == nullptr || stave == nullptr || state.m_nHeldObject > stave->m_nLastObject)
         return kRedrawStave;
     const int id = GetObjectGroupId(stream + state.m_nHeldObject);
-    for (int at = state.m_nHeldObject; at <= stave->m_nLastObject && stream[at + 4] != 0;
-         at += stream[at + 4]) {
+    for (int at = state.m_nHeldObject; at <= stave->m_nLastObject && RecordSizeOf(stream + at) != 0;
+         at += RecordSizeOf(stream + at)) {
         if (HasTag(stream + at, "tie-") && GetObjectGroupId(stream + at) == id) {
             state.m_nPartner = at;
             break;

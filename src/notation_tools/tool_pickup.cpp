@@ -7,14 +7,15 @@
 #include "editing/editor_state.h"
 #include "editing/tool_table.h"
 #include "layout/stave_records.h"
-#include "selection/hit_test.h"
-#include "store/records/chord_records.h"
-#include "store/records/mark_records.h"
-#include "store/records/staff_records.h"
-#include "store/vov_object.h"
 #include "notation_tools/tool_dispatch.h"
 #include "notation_tools/tool_edit.h"
 #include "notation_tools/tuplet_tool.h"
+#include "selection/hit_test.h"
+#include "store/records/chord_records.h"
+#include "store/records/mark_records.h"
+#include "store/records/record_view.h"
+#include "store/records/staff_records.h"
+#include "store/vov_object.h"
 #include "vovdoc/kind_tables.h"
 #include "vovdoc/score_object.h"
 
@@ -234,13 +235,14 @@ int toolOfSign(CScore& score, const std::uint8_t* record)
     char tag[5] = {};
     std::memcpy(tag, record, 4);
     if (LineSymbolTable.FindByTag(tag, -1) >= 0)
-        return kindRowTool(LineSymbolTable, tag, ReadInt16(record, 20));
+        return kindRowTool(LineSymbolTable, tag,
+                           static_cast<std::int16_t>(ExtenderLineView(record).m_wVariant));
     if (HasTag(record, "dyns"))
-        return kindRowTool(DynamicsTable, tag, record[16]);
+        return kindRowTool(DynamicsTable, tag, DynamicView(record).m_bMark);
     if (MarkTable.FindByTag(tag, -1) >= 0)
-        return kindRowTool(MarkTable, tag, record[16]);
+        return kindRowTool(MarkTable, tag, SmallMarkView(record).m_bValue);
     if (HasTag(record, "repe"))
-        return kindRowTool(RepeatSignTable, tag, record[16]);
+        return kindRowTool(RepeatSignTable, tag, SmallMarkView(record).m_bValue);
     if (HasTag(record, "tieb") || HasTag(record, "tie-"))
         return 16414;
     if (HasTag(record, "tril") || HasTag(record, "tri-"))
@@ -254,37 +256,44 @@ int toolOfSign(CScore& score, const std::uint8_t* record)
     if (HasTag(record, "text"))
         return 16529;
     if (HasTag(record, "dyna") || HasTag(record, "dyn-"))
-        return record[18] == 2 ? tool_id::kDecrescendoHairpin : tool_id::kCrescendoHairpin;
+        return LineView(record).m_bValue == 2 ? tool_id::kDecrescendoHairpin
+                                              : tool_id::kCrescendoHairpin;
     if (HasTag(record, "pedd"))
-        return record[20] == kPedalStyleWithReleases ? tool_id::kPedalWithReleases
-                                                     : tool_id::kPedal;
+        return PedalLineView(record).m_bStyle == kPedalStyleWithReleases
+                   ? tool_id::kPedalWithReleases
+                   : tool_id::kPedal;
     if (HasTag(record, "temp"))
-        return tool_id::kFirstTempoWord + (record[16] >= 1 && record[16] <= 8 ? record[16] - 1 : 0);
+        return tool_id::kFirstTempoWord +
+               (TempoWordView(record).m_bWord >= 1 && TempoWordView(record).m_bWord <= 8
+                    ? TempoWordView(record).m_bWord - 1
+                    : 0);
     if (HasTag(record, "clef"))
-        return ClefToolOfCode(record[16] & 0x7F);
+        return ClefToolOfCode(ClefView(record).m_bClef & 0x7F);
     if (HasTag(record, "kysg")) {
         const auto* key = reinterpret_cast<const KeySignatureRecord*>(record);
         const int count = std::min<int>(key->m_bCount, 7);
         return (key->m_bKind == kSharpsKind ? kFirstSharpsTool : kFirstFlatsTool) + count;
     }
     if (HasTag(record, "tmsg")) {
-        if (const int tool = TimeSignatureToolOf(record[18], record[19]))
+        if (const int tool = TimeSignatureToolOf(TimeSignatureView(record).m_bNumerator,
+                                                 TimeSignatureView(record).m_bDenominator))
             return tool;
         ToolParameters& values = TheEditorState().Parameters();
-        values.nTimeNumerator = record[18];
-        values.nTimeDenominator = record[19];
+        values.nTimeNumerator = TimeSignatureView(record).m_bNumerator;
+        values.nTimeDenominator = TimeSignatureView(record).m_bDenominator;
         return tool_id::kFreeTimeSignature;
     }
     if (HasTag(record, "tupl")) {
-        if (const int tool = TupletToolOfRatio(record[24], record[25]))
+        if (const int tool =
+                TupletToolOfRatio(TupletView(record).m_abRatio[0], TupletView(record).m_abRatio[1]))
             return tool;
         ToolParameters& values = TheEditorState().Parameters();
-        values.nGroupDivisions = record[24];
-        values.nGroupValue = record[25];
+        values.nGroupDivisions = TupletView(record).m_abRatio[0];
+        values.nGroupValue = TupletView(record).m_abRatio[1];
         return tool_id::kCustomRhythmicGroup;
     }
     if (HasTag(record, "barl"))
-        return BarlineToolOfType(record[22]);
+        return BarlineToolOfType(BarlineView(record).m_bKind);
     if (HasTag(record, "guch")) {
         ChordDiagramRecord chord;
         std::memcpy(&chord, record, sizeof chord);

@@ -8,15 +8,15 @@
 #include "editops/stem_group_records.h"
 #include "layout/beam_lines.h"
 #include "layout/symbol_placement.h"
+#include "notation_tools/tool_edit.h"
 #include "selection/shape_kinds.h"
 #include "store/object_stream.h"
+#include "store/records/record_view.h"
 #include "store/records/span_records.h"
-#include "notation_tools/tool_edit.h"
 #include "vovdoc/score_object.h"
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 
 namespace
 {
@@ -52,7 +52,7 @@ int insertTuplet(CScore& score, const TupletToolRatio& ratio, const LRect& rect)
         return 0;
     auto* record = reinterpret_cast<TupletRecord*>(GetObjectStream(context, 0) + tuplet);
     record->m_Header.m_nAnchorDx = 0;
-    std::uint8_t& placement = record->m_abZero[3];
+    std::uint8_t& placement = record->m_bLevel;
     placement = rect.top >= rect.bottom ? static_cast<std::uint8_t>(placement | kTupletBelow)
                                         : static_cast<std::uint8_t>(placement & ~kTupletBelow);
     if (tool_edit::EditingHiddenSymbols())
@@ -77,9 +77,7 @@ bool rowHoldsTupletPart(ScoreContext* context, int id)
          record = NextObject(context, 0)) {
         if (GetObjectType(record) != OT_TUPL_PART)
             continue;
-        std::int16_t partId = 0;
-        std::memcpy(&partId, record + 8, sizeof partId);
-        if (partId == id)
+        if (TupletPartView(record).m_nId == id)
             return true;
     }
     return false;
@@ -92,8 +90,7 @@ int keepHeldTuplet(CScore& score)
         return 0;
     ScoreContext* context = score.GetContext();
     auto* held = reinterpret_cast<VovObject*>(GetObjectStream(context, 0) + state.m_nHeldObject);
-    std::int16_t id = 0;
-    std::memcpy(&id, reinterpret_cast<std::uint8_t*>(held) + 16, sizeof id);
+    const std::int16_t id = reinterpret_cast<const TupletRecord*>(held)->m_nId;
     if (!rowHoldsTupletPart(context, id))
         held->m_rcBox = shortRect(HeldBox(state));
     GoToObject(context, 0, state.m_nHeldObject);

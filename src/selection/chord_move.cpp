@@ -3,22 +3,13 @@
 #include "layout/rect_union.h"
 #include "layout/row_kinds.h"
 #include "layout/stave_records.h"
+#include "store/records/record_view.h"
 #include "store/score_access.h"
 #include "store/score_host.h"
 #include "store/stem_cursor.h"
 
 namespace
 {
-
-// Where a "bea~" part keeps its group id, its group's stem count and its
-// own index.
-constexpr int kPartId = 8;
-constexpr int kPartCount = 10;
-constexpr int kPartIndex = 11;
-// A stem's flag byte (its high four bits the number of heads) and its
-// glissando link byte.
-constexpr int kStemFlags = 18;
-constexpr int kStemLink = 28;
 
 struct PageShift {
     SPoint origin;
@@ -51,9 +42,10 @@ struct PageShift {
 void joinGlissando(IScoreHost& score, int row, int stem, const std::uint8_t* record,
                    PageShift& shift)
 {
-    if ((record[kStemFlags] >> 4) != 1)
+    const StemRecord& view = StemView(record);
+    if (StemNoteCount(view) != 1)
         return;
-    if (record[kStemLink] != kGlissandoStart && record[kStemLink] != kGlissandoEnd)
+    if (view.m_bGlissando != kGlissandoStart && view.m_bGlissando != kGlissandoEnd)
         return;
     CStemCursor cursor(&score, row, stem);
     LRect line{};
@@ -90,14 +82,15 @@ int MoveChordBy(IScoreHost& score, int row, int chord, int dx, int dy, LRect& re
             return true;
         }
         if (IsTag(record, "bea~")) {
-            if (record[kPartIndex] + 1 == record[kPartCount]) {
-                const int id = ReadInt16(record, kPartId);
+            if (BeamPartView(record).m_bPart + 1 == BeamPartView(record).m_bStems) {
+                const int id = BeamPartView(record).m_nId;
                 int lastBeam = -1;
-                for (int b = 0; b + 24 <= span.m_nUsed && b < at; b += span.m_pStream[b + 4]) {
+                for (int b = 0; b + 24 <= span.m_nUsed && b < at;
+                     b += RecordSizeOf(span.m_pStream + b)) {
                     std::uint8_t* beam = span.m_pStream + b;
-                    if (beam[4] < 8)
+                    if (RecordSizeOf(beam) < 8)
                         break;
-                    if (IsTag(beam, "beam") && ReadInt16(beam, 16) == id)
+                    if (IsTag(beam, "beam") && BeamView(beam).m_nId == id)
                         lastBeam = b;
                 }
                 if (lastBeam >= 0)

@@ -7,6 +7,7 @@
 #include "selection/shape_kinds.h"
 #include "store/midi_link.h"
 #include "store/object_stream.h"
+#include "store/records/record_view.h"
 #include "store/score_cursor.h"
 #include "store/score_host.h"
 
@@ -22,7 +23,7 @@ constexpr int kColumnLayoutMode = 4;
 // record by its anchor x.
 int settlingX(IScoreHost& score, int at, const std::uint8_t* record)
 {
-    if (record[3] == '-')
+    if (TagSuffixOf(record) == '-')
         return reinterpret_cast<const VovObject*>(record)->m_rcBox.right;
     return RowKeyX(score, kShapeRow, at);
 }
@@ -44,14 +45,15 @@ void sortSlurs(IScoreHost& score)
     std::vector<int> ids;
     ForEachStaveRecord(score, kShapeRow, [&](int, std::uint8_t* record) {
         if (IsTag(record, "slur"))
-            ids.push_back(ReadInt16(record, 16));
+            ids.push_back(static_cast<std::int16_t>(CurveView(record).m_wId));
         return true;
     });
     for (int id : ids)
         for (const char* tag : {"slur", "slu-"}) {
             int found = -1;
             ForEachStaveRecord(score, kShapeRow, [&](int at, std::uint8_t* record) {
-                if (IsTag(record, tag) && ReadInt16(record, 16) == id) {
+                if (IsTag(record, tag) &&
+                    static_cast<std::int16_t>(CurveView(record).m_wId) == id) {
                     found = at;
                     return false;
                 }
@@ -81,14 +83,14 @@ int SettleDraggedChord(IScoreHost& score, int& chord)
     bool inGroup = false;
     ForEachStaveRecord(score, kShapeRow, [&](int at, std::uint8_t* record) {
         if (at == chord) {
-            blockEnd = at + record[4];
+            blockEnd = at + RecordSizeOf(record);
             blockCount = 1;
             inGroup = true;
             return true;
         }
         if (inGroup && IsChordGroupPart(record)) {
             if (blockEnd == at) {
-                blockEnd += record[4];
+                blockEnd += RecordSizeOf(record);
                 ++blockCount;
             }
             return true;

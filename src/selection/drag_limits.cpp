@@ -5,6 +5,7 @@
 #include "layout/stave_records.h"
 #include "selection/shape_kinds.h"
 #include "store/chord_cursor.h"
+#include "store/records/record_view.h"
 #include "store/tagged_cursors.h"
 #include "vovdoc/edit_score.h"
 
@@ -104,7 +105,7 @@ int CheckDragLimits(CEditScore& score, SPoint& correction)
     const LRect box = BoxOf(*object);
     if (IsTag(bytes, "text"))
         return checkLikeText(box.left, width, correction);
-    if (IsTag(bytes, "clef") && (bytes[16] & kFreeClef) != 0)
+    if (IsTag(bytes, "clef") && (ClefView(bytes).m_bClef & kFreeClef) != 0)
         return checkLikeText(box.left, width, correction);
     if (IsTag(bytes, "arpg")) {
         const CArpeggioCursor arpeggio(&score, kShapeRow, held);

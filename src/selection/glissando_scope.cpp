@@ -4,6 +4,7 @@
 #include "layout/stave_records.h"
 #include "selection/selection_walk.h"
 #include "selection/shape_kinds.h"
+#include "store/records/record_view.h"
 #include "store/score_cursor.h"
 #include "store/score_host.h"
 #include "store/stem_cursor.h"
@@ -23,7 +24,7 @@ int SystemGlissandoScope(IScoreHost& score, int row)
             continue;
         std::vector<int> linked;
         ForEachStaveRecord(score, kSelectionWork, [&](int at, std::uint8_t* record) {
-            if (IsTag(record, "stem") && record[28] != 0)
+            if (IsTag(record, "stem") && StemView(record).m_bGlissando != 0)
                 linked.push_back(at);
             return true;
         });

@@ -2,6 +2,7 @@
 
 #include "layout/row_kinds.h"
 #include "layout/stave_records.h"
+#include "store/records/record_view.h"
 #include "store/score_access.h"
 #include "store/score_host.h"
 
@@ -99,7 +100,7 @@ int MarkStemsUnderTrill(IScoreHost& score, int row, const LRect& rect)
         if (std::max(drawn.left, band.left) < std::min(drawn.right, band.right) &&
             std::max(drawn.top, band.top) < std::min(drawn.bottom, band.bottom)) {
             found = true;
-            voice = ReadInt16(record, 20);
+            voice = LineView(record).m_nVoice;
             return false;
         }
         return true;
@@ -109,9 +110,10 @@ int MarkStemsUnderTrill(IScoreHost& score, int row, const LRect& rect)
             return true;
         const int left = boxOf(record).left + origin.x;
         const bool covered = found && band.left < left && left < band.right &&
-                             (voice == -1 || voice == (record[19] & 0x3f));
-        record[5] = covered ? static_cast<std::uint8_t>(record[5] | kObjSelected)
-                            : static_cast<std::uint8_t>(record[5] & ~kObjSelected);
+                             (voice == -1 || voice == (StemView(record).m_bVoice & 0x3f));
+        RecordHeaderOf(record).m_bFlags =
+            covered ? static_cast<std::uint8_t>(RecordHeaderOf(record).m_bFlags | kObjSelected)
+                    : static_cast<std::uint8_t>(RecordHeaderOf(record).m_bFlags & ~kObjSelected);
         return true;
     });
     return 0;

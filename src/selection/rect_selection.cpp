@@ -4,7 +4,9 @@
 #include "layout/row_kinds.h"
 #include "selection/selection_marks_clear.h"
 #include "selection/selection_walk.h"
+#include "store/records/record_view.h"
 #include "store/score_cursor.h"
+#include "store/stave_block.h"
 #include "store/vov_object.h"
 #include "vovdoc/edit_score.h"
 #include "vovdoc/kind_tables.h"
@@ -48,14 +50,14 @@ void markGroup(std::uint8_t* block, const std::uint8_t* symbol)
     const int id = GetObjectGroupId(symbol);
     ForEachBlockRecord(block, [&](int, std::uint8_t* record) {
         if (std::memcmp(record, symbol, 3) == 0 && GetObjectGroupId(record) == id)
-            record[5] |= kObjSelected;
+            RecordHeaderOf(record).m_bFlags |= kObjSelected;
         return true;
     });
 }
 
 int stemVoice(const std::uint8_t* stem)
 {
-    return stem[19] & 0x3f;
+    return StemView(stem).m_bVoice & 0x3f;
 }
 
 } // namespace
@@ -107,7 +109,7 @@ int SelectObjectsInRect(CEditScore& score, int row, LRect& rect, bool wholeLineS
         int before = score.MarkedCount();
         for (int n = 0; SelectStave(context, kSelectionWork, n) != 0; ++n) {
             std::uint8_t* block = work.m_pStave;
-            SetMark(block[0], kNodeSelected, false);
+            SetMark(StaveNodeByte(block), kNodeSelected, false);
             const SPoint origin = StaveOriginOf(block);
             LRect local = band;
             local.Offset(-origin.x, -origin.y);
@@ -132,13 +134,13 @@ int SelectObjectsInRect(CEditScore& score, int row, LRect& rect, bool wholeLineS
                 if (IsTag(record, "stem")) {
                     mark = voice == kAllVoices || stemVoice(record) == voice;
                     if (mark && chord != nullptr)
-                        chord[5] |= kObjSelected;
+                        RecordHeaderOf(chord).m_bFlags |= kObjSelected;
                 }
                 JoinRect(area, {box.left + origin.x, box.top + origin.y, box.right + origin.x,
                                 box.bottom + origin.y});
                 if (mark)
-                    record[5] |= kObjSelected;
-                SetMark(block[0], kNodeSelected, true);
+                    RecordHeaderOf(record).m_bFlags |= kObjSelected;
+                SetMark(StaveNodeByte(block), kNodeSelected, true);
                 score.SetMarkedCount(score.MarkedCount() + 1);
                 return true;
             });
@@ -184,24 +186,25 @@ void FixTupletSelection(CEditScore& score, int row)
     forEachSystem(score, row, [&](ScoreCursor& work) {
         for (int n = 0; SelectStave(context, kSelectionWork, n) != 0; ++n) {
             std::uint8_t* block = work.m_pStave;
-            if (!HasMark(block[0], kNodeSelected))
+            if (!HasMark(StaveNodeByte(block), kNodeSelected))
                 continue;
             bool stemMarked = false;
             int tuplet = -1;
             ForEachBlockRecord(block, [&](int, std::uint8_t* record) {
                 if (IsTag(record, "stem")) {
-                    stemMarked = (record[5] & kObjSelected) != 0;
-                } else if (IsTag(record, "tupl") && (record[5] & kObjSelected) != 0) {
+                    stemMarked = (RecordHeaderOf(record).m_bFlags & kObjSelected) != 0;
+                } else if (IsTag(record, "tupl") &&
+                           (RecordHeaderOf(record).m_bFlags & kObjSelected) != 0) {
                     if (!stemMarked) {
-                        record[5] &= static_cast<std::uint8_t>(~kObjSelected);
+                        RecordHeaderOf(record).m_bFlags &= static_cast<std::uint8_t>(~kObjSelected);
                         score.SetMarkedCount(score.MarkedCount() - 1);
                     } else {
                         tuplet = GetObjectGroupId(record);
                     }
                 } else if (IsTag(record, "tup~") && stemMarked && tuplet != -1 &&
                            GetObjectGroupId(record) == tuplet &&
-                           (record[5] & kObjSelected) == 0) {
-                    record[5] |= kObjSelected;
+                           (RecordHeaderOf(record).m_bFlags & kObjSelected) == 0) {
+                    RecordHeaderOf(record).m_bFlags |= kObjSelected;
                     score.SetMarkedCount(score.MarkedCount() + 1);
                 }
                 return true;

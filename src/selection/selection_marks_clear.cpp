@@ -3,7 +3,9 @@
 #include "layout/rect_union.h"
 #include "layout/row_kinds.h"
 #include "selection/selection_walk.h"
+#include "store/records/record_view.h"
 #include "store/score_cursor.h"
+#include "store/stave_block.h"
 #include "store/vov_object.h"
 #include "vovdoc/edit_score.h"
 
@@ -14,13 +16,13 @@ namespace
 // joins the area.
 int clearStave(std::uint8_t* block, LRect& area)
 {
-    SetMark(block[0], kNodeSelected, false);
+    SetMark(StaveNodeByte(block), kNodeSelected, false);
     const SPoint origin = StaveOriginOf(block);
     int count = 0;
     ForEachBlockRecord(block, [&](int, std::uint8_t* record) {
-        if ((record[5] & kObjSelected) == 0)
+        if ((RecordHeaderOf(record).m_bFlags & kObjSelected) == 0)
             return true;
-        record[5] &= static_cast<std::uint8_t>(~kObjSelected);
+        RecordHeaderOf(record).m_bFlags &= static_cast<std::uint8_t>(~kObjSelected);
         if (IsContinuation(record) || IsTag(record, "vrte"))
             return true;
         const SRect& box = reinterpret_cast<const VovObject*>(record)->m_rcBox;

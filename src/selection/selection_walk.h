@@ -4,6 +4,7 @@
 // rectangles.
 
 #include "platform/rect.h"
+#include "store/records/record_view.h"
 #include "store/score_tree.h"
 #include "store/stave_block.h"
 
@@ -43,8 +44,8 @@ template <typename Visit> void ForEachBlockRecord(std::uint8_t* staveBlock, Visi
     std::uint8_t* stream = StaveStreamOf(staveBlock);
     for (int at = 0; at + 8 <= used;) {
         std::uint8_t* record = stream + at;
-        if (record[4] < 8 || at + record[4] > used || !visit(at, record))
+        if (RecordSizeOf(record) < 8 || at + RecordSizeOf(record) > used || !visit(at, record))
             return;
-        at += record[4];
+        at += RecordSizeOf(record);
     }
 }

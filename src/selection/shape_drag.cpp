@@ -1,6 +1,7 @@
 #include "selection/shape_drag.h"
 
 #include "geometry/glyph_painter.h"
+#include "geometry/sign_tables.h"
 #include "geometry/staff_metrics.h"
 #include "layout/beam_lines.h"
 #include "layout/chord_move_room.h"
@@ -14,10 +15,10 @@
 #include "selection/selection_walk.h"
 #include "selection/shape_kinds.h"
 #include "store/records/chord_records.h"
+#include "store/records/record_view.h"
 #include "store/score_cursor.h"
-#include "store/tagged_cursors.h"
-#include "geometry/sign_tables.h"
 #include "store/score_host.h"
+#include "store/tagged_cursors.h"
 #include "vovdoc/edit_score.h"
 
 #include <algorithm>
@@ -164,10 +165,10 @@ void storeCurveAnchors(Step& step)
     step.object.m_nAnchorDx = static_cast<std::int16_t>(start - step.object.m_rcBox.left);
     if (!IsTag(step.bytes, "slur"))
         return;
-    const int id = ReadInt16(step.bytes, 16);
+    const int id = static_cast<std::int16_t>(CurveView(step.bytes).m_wId);
     const int end = SpanEndX(step.score, kShapeRow, held);
     ForEachStaveRecord(step.score, kShapeRow, [&](int, std::uint8_t* record) {
-        if (!IsTag(record, "slu-") || ReadInt16(record, 16) != id)
+        if (!IsTag(record, "slu-") || static_cast<std::int16_t>(CurveView(record).m_wId) != id)
             return true;
         auto* tail = reinterpret_cast<VovObject*>(record);
         tail->m_nAnchorDx = static_cast<std::int16_t>(end - tail->m_rcBox.left);
@@ -326,7 +327,7 @@ int dragBarline(Step& step, int x, int y)
             continue;
         const StaveHeader* header = GetStaveHeader(context, kSelectionWork);
         ForEachStaveRecord(step.score, kSelectionWork, [&](int, std::uint8_t* record) {
-            if (!IsTag(record, "barl") || ReadInt16(record, 18) != bar)
+            if (!IsTag(record, "barl") || BarlineView(record).m_nX != bar)
                 return true;
             auto& barline = *reinterpret_cast<VovObject*>(record);
             LRect box = BoxOf(barline);
@@ -342,15 +343,18 @@ int dragBarline(Step& step, int x, int y)
     return 1;
 }
 
+// For a "beam" or a "tupl": a tuplet keeps its slope and heights where a
+// beam does.
 void storeSlope(std::uint8_t* record, const LRect& line)
 {
-    record[19] = static_cast<std::uint8_t>(record[19] & ~kSlopeBits);
+    BeamRecord& beam = BeamView(record);
+    beam.m_bLines = static_cast<std::uint8_t>(beam.m_bLines & ~kSlopeBits);
     if (line.top < line.bottom)
-        record[19] |= kLeftHigher;
+        beam.m_bLines |= kLeftHigher;
     else if (line.top > line.bottom)
-        record[19] |= kLeftLower;
-    WriteInt16(record, 20, line.top == 0 ? -1 : line.top);
-    WriteInt16(record, 22, line.bottom == 0 ? -1 : line.bottom);
+        beam.m_bLines |= kLeftLower;
+    beam.m_nLeftHeight = static_cast<std::int16_t>(line.top == 0 ? -1 : line.top);
+    beam.m_nRightHeight = static_cast<std::int16_t>(line.bottom == 0 ? -1 : line.bottom);
 }
 
 // A beam's or tuplet bracket's end moved up or down by the pointer.

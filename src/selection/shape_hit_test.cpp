@@ -9,10 +9,11 @@
 #include "layout/span_limits.h"
 #include "layout/span_marks.h"
 #include "layout/stave_records.h"
+#include "platform/vov_document_block.h"
 #include "selection/glissando_scope.h"
 #include "selection/shape_kinds.h"
 #include "store/records/chord_records.h"
-#include "platform/vov_document_block.h"
+#include "store/records/record_view.h"
 #include "vovdoc/edit_score.h"
 #include "vovdoc/kind_tables.h"
 
@@ -76,7 +77,8 @@ struct HitContext {
 bool grabCurve(HitContext& hit, int at, std::uint8_t* record, Grab& grab)
 {
     const bool slur = IsTag(record, "slur");
-    const bool tie = IsTag(record, "tieb") || (IsTag(record, "tie-") && (record[5] & kObjSelected));
+    const bool tie = IsTag(record, "tieb") ||
+                     (IsTag(record, "tie-") && (RecordHeaderOf(record).m_bFlags & kObjSelected));
     if (!slur && !tie)
         return false;
     JoinRect(hit.redraw, hit.pageBox(record));
@@ -109,7 +111,7 @@ bool grabHairpin(HitContext& hit, int at, const std::uint8_t* record, Grab& grab
     const LRect box = hit.pageBox(record);
     SPoint p = {box.left, box.top};
     SPoint q = {box.right, box.bottom};
-    if (record[18] != 1)
+    if (LineView(record).m_bValue != 1)
         std::swap(p, q);
     const int middle = (p.y + q.y) / 2;
     const SPoint handles[3] = {{q.x, p.y}, {p.x, middle}, {q.x, q.y}};

@@ -4,6 +4,7 @@
 #include "layout/stave_records.h"
 #include "selection/selection_walk.h"
 #include "selection/shape_kinds.h"
+#include "store/records/record_view.h"
 #include "store/score_cursor.h"
 #include "store/vov_object.h"
 #include "vovdoc/edit_score.h"
@@ -28,7 +29,7 @@ int ClickStemMark(CEditScore& score, SPoint page, LRect* out)
     });
     if (stem == nullptr)
         return -1;
-    stem[5] ^= kObjSelected;
+    RecordHeaderOf(stem).m_bFlags ^= kObjSelected;
     if (out != nullptr) {
         *out = BoxOf(*reinterpret_cast<const VovObject*>(stem));
         out->Offset(origin.x, origin.y);
@@ -41,5 +42,5 @@ int ClickStemMark(CEditScore& score, SPoint page, LRect* out)
                                    GetStaveIndex(context, kShapeRow));
         return 1;
     }
-    return (stem[5] & kObjSelected) != 0 ? 2 : 0;
+    return (RecordHeaderOf(stem).m_bFlags & kObjSelected) != 0 ? 2 : 0;
 }

@@ -8,13 +8,14 @@
 #include "midi_link.h"
 #include "object_ids.h"
 #include "object_stream.h"
+#include "platform/vov_document_block.h"
 #include "records/chord_records.h"
 #include "score_access.h"
 #include "score_cursor.h"
 #include "score_host.h"
 #include "stave_block.h"
+#include "store/records/record_view.h"
 #include "tagged_cursors.h"
-#include "platform/vov_document_block.h"
 #include "vov_object.h"
 
 #include <algorithm>
@@ -53,7 +54,8 @@ struct StaveView {
         if (offset < 0 || offset + 8 > used())
             return nullptr;
         std::uint8_t* record = StaveStreamOf(block) + offset;
-        return record[4] >= 8 && offset + record[4] <= used() ? record : nullptr;
+        return RecordSizeOf(record) >= 8 && offset + RecordSizeOf(record) <= used() ? record
+                                                                                    : nullptr;
     }
     int next(int offset) const { return offset + std::max<int>(at(offset)[4], 1); }
 };
@@ -96,7 +98,7 @@ bool CChordCursor::GetArpeggio(CObjCursor* arpeggio) const
     const std::uint8_t* chord = StreamRecordAt(m_nPos);
     if (chord == nullptr || !HasTag(chord, "vrte"))
         return false;
-    for (int at = m_nPos + chord[4];;) {
+    for (int at = m_nPos + RecordSizeOf(chord);;) {
         const std::uint8_t* record = StreamRecordAt(at);
         if (record == nullptr || endsChordGroup(record) || HasTag(record, "stem"))
             return false;
@@ -105,7 +107,7 @@ bool CChordCursor::GetArpeggio(CObjCursor* arpeggio) const
                 arpeggio->Attach(m_pScore, m_nCursor, at);
             return true;
         }
-        at += record[4];
+        at += RecordSizeOf(record);
     }
 }
 
@@ -171,7 +173,7 @@ int CArpeggioCursor::GetChordOffset() const
     for (int at = m_nPos - static_cast<int>(sizeof(ArpeggioRecord)); at >= 0;
          at -= static_cast<int>(sizeof(ArpeggioRecord))) {
         const std::uint8_t* record = view.at(at);
-        if (record == nullptr || record[4] != sizeof(ArpeggioRecord))
+        if (record == nullptr || RecordSizeOf(record) != sizeof(ArpeggioRecord))
             break;
         if (IsChordRecord(record))
             return at;
@@ -208,11 +210,11 @@ int CArpeggioCursor::ClearStemMarks() const
             return -1;
         if (endsChordGroup(record))
             return cleared;
-        if (HasTag(record, "stem") && (record[27] & kArpeggioMark) != 0) {
-            record[27] &= static_cast<std::uint8_t>(~kArpeggioMark);
+        if (HasTag(record, "stem") && (StemView(record).m_bArpeggio & kArpeggioMark) != 0) {
+            StemView(record).m_bArpeggio &= static_cast<std::uint8_t>(~kArpeggioMark);
             ++cleared;
         }
-        at += record[4];
+        at += RecordSizeOf(record);
     }
 }
 
@@ -349,7 +351,7 @@ bool CArpeggioCursor::FitToChord()
             return false;
         if (endsChordGroup(next))
             break;
-        if (HasTag(next, "stem") && (next[27] & kArpeggioMark) != 0) {
+        if (HasTag(next, "stem") && (StemView(next).m_bArpeggio & kArpeggioMark) != 0) {
             const SRect& box = boxOf(next);
             if (!any)
                 marked = {box.left, box.top, box.right, box.bottom};
@@ -357,7 +359,7 @@ bool CArpeggioCursor::FitToChord()
             marked.bottom = std::max<int>(marked.bottom, box.bottom);
             any = true;
         }
-        at += next[4];
+        at += RecordSizeOf(next);
     }
     if (!any)
         return true;
@@ -469,11 +471,11 @@ bool CArpeggioCursor::IsNeeded() const
         const std::uint8_t* next = StreamRecordAt(at);
         if (next == nullptr || endsChordGroup(next))
             break;
-        if (HasTag(next, "stem") && (next[27] & kArpeggioMark) != 0) {
+        if (HasTag(next, "stem") && (StemView(next).m_bArpeggio & kArpeggioMark) != 0) {
             ++marked;
-            notes = next[18] >> 4;
+            notes = StemNoteCount(StemView(next));
         }
-        at += next[4];
+        at += RecordSizeOf(next);
     }
     return !(marked == 1 && notes == 1);
 }
@@ -576,7 +578,7 @@ int findArpeggio(ScoreContext* context, int cursor, int from, int id)
     const StaveView view{GetScoreCursor(context, cursor)->m_pStave};
     for (int at = from; at < view.last() && view.at(at) != nullptr; at = view.next(at)) {
         const std::uint8_t* record = view.at(at);
-        if (HasTag(record, "arpg") && record[4] == sizeof(ArpeggioRecord) &&
+        if (HasTag(record, "arpg") && RecordSizeOf(record) == sizeof(ArpeggioRecord) &&
             (id < 0 || reinterpret_cast<const ArpeggioRecord*>(record)->m_wId == id))
             return at;
     }
@@ -800,12 +802,12 @@ void scanStave(ScoreContext* context, int cursor, int stave, const SelectedRecor
             if (!records.selected(stemOffset))
                 continue;
             const std::uint8_t* stem = view.at(stemOffset);
-            const int notes = stem[18] >> 4;
+            const int notes = StemNoteCount(StemView(stem));
             if (notes == 0)
                 scan.rest = true;
             ++scan.stems;
             scan.singleNoteStems += notes == 1 ? 1 : 0;
-            scan.marked += (stem[27] & kArpeggioMark) != 0 ? 1 : 0;
+            scan.marked += (StemView(stem).m_bArpeggio & kArpeggioMark) != 0 ? 1 : 0;
             const SRect& box = boxOf(stem);
             if (!firstOfChord)
                 continue;

@@ -11,6 +11,7 @@
 #include "score_access.h"
 #include "score_cursor.h"
 #include "stave_block.h"
+#include "store/records/record_view.h"
 #include "vov_object.h"
 
 #include <algorithm>
@@ -67,7 +68,7 @@ struct Records {
         if (header == nullptr || offset < 0 || offset + 8 > header->m_nUsed)
             return nullptr;
         std::uint8_t* record = GetObjectStream(context, cursor) + offset;
-        return offset + record[4] <= header->m_nUsed ? record : nullptr;
+        return offset + RecordSizeOf(record) <= header->m_nUsed ? record : nullptr;
     }
     bool is(int offset, const char* tag) const { return HasTag(at(offset), tag); }
     int last() const { return GetStaveHeader(context, cursor)->m_nLastObject; }
@@ -172,7 +173,7 @@ void makeLoneGroup(const Records& r, int beamOffset, int stemOffset, int leftRea
     BeamRecord* beam = r.beam(beamOffset);
     beam->m_Header.m_rcBox = r.loneBox(stemOffset, leftReach, rightReach);
     beam->m_bStems = 1;
-    beam->m_bKept = kNewGroupBeamByte;
+    beam->m_bLines = kNewGroupBeamByte;
     beam->m_nId = static_cast<std::int16_t>(NewObjectId());
 }
 
@@ -317,7 +318,7 @@ bool ExtendBeamForward(ScoreContext* context, int cursor, int beamOffset, int st
     // The new stem becomes the group's head.
     BeamRecord* beam = r.beam(beamOffset);
     beam->m_bStems = static_cast<std::uint8_t>(r.beam(head)->m_bStems + 1);
-    beam->m_bKept = r.beam(head)->m_bKept;
+    beam->m_bLines = r.beam(head)->m_bLines;
     beam->m_nId = id;
     if (!replaceRecord(context, cursor, keep, head, kBeamSize, OT_BEAM_PART))
         return false;

@@ -4,6 +4,7 @@
 #include "records/chord_records.h"
 #include "stave_block.h"
 #include "stem_cursor.h"
+#include "store/records/record_view.h"
 #include "text_table.h"
 
 #include <algorithm>
@@ -40,7 +41,7 @@ namespace
 // otherwise.
 std::uint8_t* asChord(std::uint8_t* record)
 {
-    if (record == nullptr || record[4] != sizeof(ChordRecord))
+    if (record == nullptr || RecordSizeOf(record) != sizeof(ChordRecord))
         return nullptr;
     const std::uint32_t tag = TagOfRecord(record);
     return tag == ObjTag("vrte") || tag == ObjTag("grcn") ? record : nullptr;
@@ -84,7 +85,7 @@ int CChordCursor::PrevChord()
             break;
         if (HasTag(record, "vrte"))
             found = at;
-        at += record[4];
+        at += RecordSizeOf(record);
     }
     if (found >= 0)
         m_nPos = found;
@@ -108,7 +109,7 @@ int CChordCursor::nextStemAfter(int offset) const
     const int next = offset + (offset == m_nPos ? ChordStemsStart(from, available)
                                                 : StemGroupSize(from, available));
     const std::uint8_t* record = next > offset ? RecordInStave(stave, next) : nullptr;
-    if (record == nullptr || !HasTag(record, "stem") || next + record[4] > last)
+    if (record == nullptr || !HasTag(record, "stem") || next + RecordSizeOf(record) > last)
         return -1;
     return next;
 }
@@ -121,7 +122,7 @@ int CChordCursor::NextStem(int mode)
             m_nOffStem = -1;
             return -1;
         }
-        m_nOffLeft = chord[16] & 0x0F;
+        m_nOffLeft = ChordView(chord).m_bStems & 0x0F;
         m_nOffStem = m_nPos;
     }
     if (m_nOffLeft <= 0)
@@ -143,7 +144,7 @@ std::uint8_t* CChordCursor::GetFirstStem()
     const std::uint8_t* chord = GetChord();
     if (chord == nullptr || IsDetached())
         return nullptr;
-    m_nRecLeft = chord[16] & 0x0F;
+    m_nRecLeft = ChordView(chord).m_bStems & 0x0F;
     m_nRecStem = m_nPos;
     return GetNextStem();
 }
@@ -156,7 +157,7 @@ std::uint8_t* CChordCursor::GetNextStem()
         return nullptr;
     const int stem = nextStemAfter(m_nRecStem);
     std::uint8_t* record = StreamRecordAt(stem);
-    if (record == nullptr || record[4] != sizeof(StemRecord)) {
+    if (record == nullptr || RecordSizeOf(record) != sizeof(StemRecord)) {
         m_nRecLeft = 0;
         return nullptr;
     }

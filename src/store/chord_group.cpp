@@ -2,6 +2,7 @@
 
 #include "records/chord_records.h"
 #include "records/span_records.h"
+#include "store/records/record_view.h"
 #include "vov_object.h"
 
 #include <algorithm>
@@ -15,7 +16,7 @@ int recordSizeAt(const std::uint8_t* base, int at, int available)
 {
     if (at < 0 || at + 5 > available)
         return 0;
-    const int size = base[at + 4];
+    const int size = RecordSizeOf(base + at);
     if (size < static_cast<int>(sizeof(PartRecordHeader)) || at + size > available)
         return 0;
     return size;
@@ -60,10 +61,10 @@ int NoteSizeWithTies(const std::uint8_t* note, int available)
 {
     if (typeAt(note, 0, available) != OT_NOTE)
         return 0;
-    int length = note[4];
+    int length = RecordSizeOf(note);
     for (int type = typeAt(note, length, available); type == OT_TIEB || type == OT_TIE_END;
          type = typeAt(note, length, available))
-        length += note[length + 4];
+        length += RecordSizeOf(note + length);
     return length;
 }
 
@@ -71,9 +72,9 @@ int StemGroupSize(const std::uint8_t* stem, int available)
 {
     if (typeAt(stem, 0, available) != OT_STEM)
         return 0;
-    int length = stem[4];
+    int length = RecordSizeOf(stem);
     while (isStemAttachment(typeAt(stem, length, available)))
-        length += stem[length + 4];
+        length += RecordSizeOf(stem + length);
     if (StemNoteCount(*reinterpret_cast<const StemRecord*>(stem)) == 0)
         return length;
     int first = length;
@@ -81,7 +82,7 @@ int StemGroupSize(const std::uint8_t* stem, int available)
          type = typeAt(stem, first, available)) {
         if (endsStemGroup(type))
             return length;
-        first += stem[first + 4];
+        first += RecordSizeOf(stem + first);
     }
     length = first;
     for (int note = NoteSizeWithTies(stem + length, available - length); note > 0;
@@ -96,7 +97,7 @@ int ChordStemsStart(const std::uint8_t* chord, int available)
     if (length == 0)
         return 0;
     while (typeAt(chord, length, available) == OT_ARPG)
-        length += chord[length + 4];
+        length += RecordSizeOf(chord + length);
     return length;
 }
 
@@ -104,7 +105,7 @@ int GetChordSize(const std::uint8_t* chord, int available)
 {
     const int own = recordSizeAt(chord, 0, available);
     if (own == 0)
-        return std::max(std::min<int>(available > 4 ? chord[4] : 1, available), 1);
+        return std::max(std::min<int>(available > 4 ? RecordSizeOf(chord) : 1, available), 1);
     if (!IsChordRecord(chord))
         return own;
     int length = ChordStemsStart(chord, available);

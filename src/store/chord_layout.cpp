@@ -1,7 +1,8 @@
 #include "chord_layout.h"
 
-#include "records/chord_records.h"
 #include "platform/vov_document_block.h"
+#include "records/chord_records.h"
+#include "store/records/record_view.h"
 #include "vov_object.h"
 
 #include <algorithm>
@@ -36,7 +37,7 @@ CChordLayout::CChordLayout(const CChordCursor& chord, bool grace, bool overlapNo
     // Room for the stems the chord record counts (its low nibble), so that
     // adding them allocates once.
     if (const std::uint8_t* record = chord.GetChord())
-        m_aEntries.reserve(record[16] & 0x0F);
+        m_aEntries.reserve(ChordView(record).m_bStems & 0x0F);
 }
 
 void CChordLayout::AddStem(const CStemCursor& stem)
@@ -45,10 +46,10 @@ void CChordLayout::AddStem(const CStemCursor& stem)
     if (record == nullptr)
         return;
     int width = 0;
-    if ((record[18] >> 4) == 0) {
+    if (StemNoteCount(StemView(record)) == 0) {
         width = ToLRect(reinterpret_cast<const VovObject*>(record)->m_rcBox).Width();
     } else {
-        width = m_Heads.SizeOf(m_Heads.GlyphsOf(record[16], m_bGrace).m_nHead).cx;
+        width = m_Heads.SizeOf(m_Heads.GlyphsOf(StemView(record).m_bValue, m_bGrace).m_nHead).cx;
     }
     StemEntry entry;
     InitEntry(entry, stem, width);
@@ -67,8 +68,8 @@ void CChordLayout::InitEntry(StemEntry& entry, const CStemCursor& stem, int head
     CStemCursor walker(stem);
     for (const std::uint8_t* note = walker.NextNote(0); note != nullptr;
          note = walker.NextNote(0x7FFF)) {
-        const int position = note[9];
-        const bool right = (note[10] & kSideBits) == kHeadRightOfStem;
+        const int position = NoteView(note).m_bPosition;
+        const bool right = (NoteView(note).m_bPlacement & kSideBits) == kHeadRightOfStem;
         (right ? entry.m_aRight : entry.m_aLeft).push_back(position);
         long long& sideMin = right ? entry.m_nRightMin : entry.m_nLeftMin;
         long long& sideMax = right ? entry.m_nRightMax : entry.m_nLeftMax;

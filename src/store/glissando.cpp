@@ -1,18 +1,18 @@
 // Glissando links: a straight line from a single note to the next single
 // note of the same voice, kept as a link byte in the two stems.
 
+#include "geometry/scale_ratio.h"
+#include "geometry/staff_metrics.h"
 #include "midi_link.h"
+#include "platform/device_context.h"
 #include "records/chord_records.h"
 #include "score_access.h"
 #include "score_cursor.h"
 #include "score_host.h"
 #include "stave_block.h"
 #include "stem_cursor.h"
+#include "store/records/record_view.h"
 #include "undo_journal.h"
-
-#include "geometry/scale_ratio.h"
-#include "geometry/staff_metrics.h"
-#include "platform/device_context.h"
 
 #include <algorithm>
 
@@ -76,7 +76,7 @@ bool isBarline(const std::uint8_t* record)
 
 int voiceOf(const std::uint8_t* stem)
 {
-    return stem[19] & 0x3F;
+    return StemView(stem).m_bVoice & 0x3F;
 }
 
 // Stave coordinates of a glissando's end at a stem: its box's right edge
@@ -86,9 +86,9 @@ SPoint anchorOf(const std::uint8_t* stem, std::uint8_t link)
     const SRect& box = reinterpret_cast<const VovObject*>(stem)->m_rcBox;
     const int x = link == kGlissandoStart ? box.right : link == kGlissandoEnd ? box.left : -1;
     int y = (box.top + box.bottom) / 2;
-    if (stem[18] & kStemDown)
+    if (StemView(stem).m_bShape & kStemDown)
         y = box.top;
-    else if (stem[18] & kStemUp)
+    else if (StemView(stem).m_bShape & kStemUp)
         y = box.bottom;
     return {x, y};
 }
@@ -118,7 +118,7 @@ int CStemCursor::FindNextGlissandoPartner()
     const int voice = voiceOf(stem);
     int barlines = 0;
     bool afterBarline = false;
-    for (int at = m_nPos + stem[4];;) {
+    for (int at = m_nPos + RecordSizeOf(stem);;) {
         const std::uint8_t* record = StreamRecordAt(at);
         if (record == nullptr) {
             // The stream ended without its end record.
@@ -141,7 +141,7 @@ int CStemCursor::FindNextGlissandoPartner()
         afterBarline = isBarline(record);
         if (afterBarline)
             ++barlines;
-        at += record[4];
+        at += RecordSizeOf(record);
     }
 
     ScoreContext* context = GetContext();
@@ -171,7 +171,7 @@ int CStemCursor::FindNextGlissandoPartner()
                 return 0;
         }
         afterBegin = begin;
-        at += record[4];
+        at += RecordSizeOf(record);
     }
 }
 
@@ -196,7 +196,7 @@ int CStemCursor::FindPrevGlissandoPartner()
             ++barlines;
         }
         afterBegin = HasTag(record, "sbeg");
-        at += record[4];
+        at += RecordSizeOf(record);
     }
     if (barlines >= 2)
         return 0;
@@ -238,7 +238,7 @@ int CStemCursor::FindPrevGlissandoPartner()
             ++barlines;
         }
         afterBarline = isBarline(record);
-        at += record[4];
+        at += RecordSizeOf(record);
     }
     if (last < 0 || barlines != 0)
         return 0;
@@ -251,7 +251,7 @@ int CStemCursor::FindPrevGlissandoPartner()
 void CStemCursor::setLink(std::uint8_t link)
 {
     if (std::uint8_t* stem = GetStem())
-        stem[28] = link;
+        StemView(stem).m_bGlissando = link;
 }
 
 int CStemCursor::findPartner(bool forward, CStemCursor& partner)
@@ -291,7 +291,7 @@ int CStemCursor::RemoveGlissando(bool refresh)
     const std::uint8_t* stem = GetStem();
     if (stem == nullptr || IsDetached())
         return 0;
-    const std::uint8_t link = stem[28];
+    const std::uint8_t link = StemView(stem).m_bGlissando;
     if (link != kGlissandoStart && link != kGlissandoEnd)
         return 0;
     int result = 0;
@@ -317,7 +317,7 @@ bool CStemCursor::RepairGlissando()
     const std::uint8_t* stem = GetStem();
     if (stem == nullptr || IsDetached())
         return false;
-    const std::uint8_t link = stem[28];
+    const std::uint8_t link = StemView(stem).m_bGlissando;
     if (link != kGlissandoStart && link != kGlissandoEnd)
         return false;
     CWorkCursorGuard guard(*this);
@@ -358,7 +358,7 @@ SPoint CStemCursor::GetGlissandoAnchor() const
     const std::uint8_t* stem = GetStem();
     if (stem == nullptr)
         return {-1, -1};
-    return anchorOf(stem, stem[28]);
+    return anchorOf(stem, StemView(stem).m_bGlissando);
 }
 
 SPoint CStemCursor::GetGlissandoAnchorView(const CStaffMetrics& metrics) const
@@ -385,7 +385,7 @@ void CStemCursor::DrawGlissando(CDC& dc, const CStaffMetrics& metrics, int dx, i
     const std::uint8_t* stem = GetStem();
     if (stem == nullptr || IsDetached())
         return;
-    const std::uint8_t link = stem[28];
+    const std::uint8_t link = StemView(stem).m_bGlissando;
     if (link != kGlissandoStart && link != kGlissandoEnd)
         return;
     const bool forward = link == kGlissandoStart;
@@ -423,7 +423,7 @@ int CStemCursor::GetGlissandoRect(LRect& rect)
     const std::uint8_t* stem = GetStem();
     if (stem == nullptr || IsDetached())
         return 0;
-    const std::uint8_t link = stem[28];
+    const std::uint8_t link = StemView(stem).m_bGlissando;
     if (link != kGlissandoStart && link != kGlissandoEnd)
         return 0;
     const bool forward = link == kGlissandoStart;

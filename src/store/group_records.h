@@ -5,6 +5,7 @@
 #include "store/lrect.h"
 #include "store/native_bytes.h"
 #include "store/obj_cursor.h"
+#include "store/records/record_view.h"
 #include "store/stave_block.h"
 
 #include <algorithm>
@@ -50,7 +51,7 @@ inline void SetField16(std::uint8_t* record, int at, int value)
 // its right lowered to the stave's width, still stave-relative.
 inline LRect ClampedStartBox(const std::uint8_t* start, int staveWidth)
 {
-    LRect box = ToLRect(ReadNative<SRect>(start + 8));
+    LRect box = ToLRect(LineGroupStartView(start).m_Header.m_rcBox);
     box.left = std::max(box.left, 0);
     box.right = std::min(box.right, staveWidth);
     return box;

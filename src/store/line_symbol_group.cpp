@@ -1,10 +1,11 @@
 #include "line_symbol_group.h"
 
 #include "group_records.h"
+#include "platform/vov_document_block.h"
 #include "records/chord_records.h"
 #include "records/span_records.h"
 #include "stave_record_edit.h"
-#include "platform/vov_document_block.h"
+#include "store/records/record_view.h"
 #include "vov_object.h"
 
 #include <algorithm>
@@ -109,7 +110,7 @@ int CLineSymbolGroup::GetSelectedStemsRect(LRect& rect, int& voice) const
     CObjCursor walker(score(), cursor(), 0);
     for (int at = walker.FindNext(ObjTag("stem")); at >= 0; at = walker.FindNext(ObjTag("stem"))) {
         const std::uint8_t* stem = walker.GetObject();
-        if ((stem[5] & kObjSelected) == 0)
+        if ((RecordHeaderOf(stem).m_bFlags & kObjSelected) == 0)
             continue;
         const LRect box = Normalised(ToLRect(reinterpret_cast<const VovObject*>(stem)->m_rcBox));
         rect = {std::min(rect.left, box.left), std::min(rect.top, box.top),
@@ -165,7 +166,7 @@ int CLineSymbolGroup::ChangeKind(std::uint32_t tag, const LRect& pageRect)
     const std::uint8_t* oldStart = GetFirstObject();
     const std::uint8_t* oldEnd = GetMemberObject(1);
     if (!isLineStartTag(tag) || oldStart == nullptr || oldEnd == nullptr ||
-        oldStart[4] != kLineStartSize || oldEnd[4] != kLineEndSize)
+        RecordSizeOf(oldStart) != kLineStartSize || RecordSizeOf(oldEnd) != kLineEndSize)
         return -1;
     std::uint8_t kept[kLineStartSize - kStartIdAt];
     std::memcpy(kept, oldStart + kStartIdAt, sizeof kept);
@@ -199,7 +200,8 @@ int CLineSymbolGroup::SetExtra(int value)
 {
     std::uint8_t* start = GetFirstObject();
     std::uint8_t* end = GetMemberObject(1);
-    if (start == nullptr || end == nullptr || start[4] < kLineStartSize || end[4] < kLineEndSize)
+    if (start == nullptr || end == nullptr || RecordSizeOf(start) < kLineStartSize ||
+        RecordSizeOf(end) < kLineEndSize)
         return 0;
     SetField16(start, kExtraAt, value);
     SetField16(end, kEndExtraAt, value);
@@ -216,7 +218,7 @@ bool CLineSymbolGroup::DeleteAt(std::uint32_t tag, int x, int y)
 
 int CLineSymbolGroup::Paste(const std::uint8_t* data, std::size_t available)
 {
-    if (data == nullptr || available < kLineStartSize || data[4] != kLineStartSize)
+    if (data == nullptr || available < kLineStartSize || RecordSizeOf(data) != kLineStartSize)
         return 0;
     const std::uint32_t tag = TagOfRecord(data);
     const int count = FieldU16(data, kStartCountAt);
@@ -230,7 +232,7 @@ int CLineSymbolGroup::Paste(const std::uint8_t* data, std::size_t available)
         return static_cast<int>(whole);
     for (std::size_t i = 0; i < ends; ++i) {
         const std::uint8_t* end = data + kLineStartSize + i * kLineEndSize;
-        if (TagOfRecord(end) != lineEndTagOf(tag) || end[4] != kLineEndSize)
+        if (TagOfRecord(end) != lineEndTagOf(tag) || RecordSizeOf(end) != kLineEndSize)
             return 0;
     }
     CObjCursor& first = m_aMembers.front();

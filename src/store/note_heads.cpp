@@ -3,9 +3,10 @@
 #include "geometry/glyph_painter.h"
 #include "store/locked_node.h"
 #include "store/records/chord_records.h"
+#include "store/records/record_view.h"
 #include "store/score_cursor.h"
-#include "store/stave_block.h"
 #include "store/staff_row.h"
+#include "store/stave_block.h"
 #include "store/vov_object.h"
 
 CNoteHeads::CNoteHeads(ScoreContext* context, int cursor)
@@ -29,7 +30,7 @@ LRect CNoteHeads::HeadRect(const std::uint8_t* note, int x0, int headGlyph) cons
     LRect rect;
     rect.left = x0;
     reinterpret_cast<const VovObject*>(note)->PlaceTextItem(headGlyph, rect, m_Metrics);
-    const std::uint8_t placement = note[10];
+    const std::uint8_t placement = NoteView(note).m_bPlacement;
     const int step = (placement & kHeadInStaveBelow) != 0   ? 1
                      : (placement & kHeadInStaveAbove) != 0 ? -1
                                                             : 0;

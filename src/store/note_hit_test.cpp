@@ -10,6 +10,7 @@
 #include "score_header.h"
 #include "score_host.h"
 #include "stem_cursor.h"
+#include "store/records/record_view.h"
 #include "vov_object.h"
 
 namespace
@@ -76,12 +77,12 @@ CStemCursor::HeadHit CStemCursor::headAt(int x, int y, bool followSpans) const
         const std::uint8_t* record = notes.GetStem();
         if (record == nullptr)
             continue;
-        const NoteGlyphs glyphs = heads.GlyphsOf(record[16], grace);
+        const NoteGlyphs glyphs = heads.GlyphsOf(StemView(record).m_bValue, grace);
         const int x0 = CNoteHeads::StemLineX(record, heads.SizeOf(glyphs.m_nHead).cx);
         for (const std::uint8_t* note = notes.NextNote(0); note != nullptr;
              note = notes.NextNote(0x7FFF)) {
             if (insideHead(heads.HeadRect(note, x0, glyphs.m_nHead), p))
-                return {chord, stem, notes.m_nNoteOffset, note[9]};
+                return {chord, stem, notes.m_nNoteOffset, NoteView(note).m_bPosition};
         }
     }
     return {};

@@ -6,6 +6,7 @@
 #include "score_cursor.h"
 #include "score_host.h"
 #include "stave_block.h"
+#include "store/records/record_view.h"
 #include "vov_object.h"
 
 #include <cstring>
@@ -49,11 +50,11 @@ public:
     {
         if (pos >= m_nLast || pos + 5 > m_nUsed)
             return -1;
-        pos += m_pStream[pos + 4];
+        pos += RecordSizeOf(m_pStream + pos);
         return pos + 5 > m_nUsed ? -1 : pos;
     }
     // A size byte of 0 ends a walk.
-    bool EndsWalk(int pos) const { return m_pStream[pos + 4] == 0; }
+    bool EndsWalk(int pos) const { return RecordSizeOf(m_pStream + pos) == 0; }
     // The record at the offset when its header and its size lie within the
     // used bytes; null otherwise.
     std::uint8_t* Record(int offset) const
@@ -61,7 +62,7 @@ public:
         constexpr int kHeader = static_cast<int>(sizeof(PartRecordHeader));
         if (offset < 0 || offset + kHeader > m_nUsed)
             return nullptr;
-        const int size = m_pStream[offset + 4];
+        const int size = RecordSizeOf(m_pStream + offset);
         if (size < kHeader || offset + size > m_nUsed)
             return nullptr;
         return m_pStream + offset;
@@ -206,7 +207,8 @@ int CObjCursor::CopyFrom(const CObjCursor& source, const std::uint8_t* /*data*/)
     const int size = GetSize();
     // Both size bytes must cover the copy, so a record of another kind is
     // never overrun.
-    if (record != nullptr && from != nullptr && size > 0 && record[4] >= size && from[4] >= size)
+    if (record != nullptr && from != nullptr && size > 0 && RecordSizeOf(record) >= size &&
+        RecordSizeOf(from) >= size)
         std::memmove(record, from, size);
     return size;
 }
@@ -324,7 +326,7 @@ std::uint8_t* CObjCursor::GetObject() const
 std::uint8_t* CObjCursor::GetObjectOf(std::uint32_t tag, int size) const
 {
     std::uint8_t* record = GetObject();
-    if (record == nullptr || TagOfRecord(record) != tag || record[4] != size)
+    if (record == nullptr || TagOfRecord(record) != tag || RecordSizeOf(record) != size)
         return nullptr;
     return record;
 }
@@ -417,7 +419,7 @@ int CObjCursor::ClearObject(std::uint32_t tag, int size)
     }
     std::memset(record, 0, size);
     stampTag(record, tag);
-    record[4] = static_cast<std::uint8_t>(size);
+    RecordHeaderOf(record).m_bSize = static_cast<std::uint8_t>(size);
     return 1;
 }
 
@@ -622,7 +624,7 @@ int CObjCursor::RemoveObject(int n)
     if (record == nullptr)
         return 0;
     if (n == -1)
-        n = record[4];
+        n = RecordSizeOf(record);
     if (n <= 0)
         return 0;
     SetIterOffset(m_nPos);

@@ -1,12 +1,12 @@
 #include "object_stream.h"
 
 #include "chord_group.h"
-#include "native_bytes.h"
 #include "page_resolution.h"
 #include "records/span_records.h"
 #include "score_cursor.h"
 #include "score_header.h"
 #include "stave_cursors.h"
+#include "store/records/record_view.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -41,7 +41,7 @@ struct Stave {
         const int offset = slot->m_nObject;
         return offset >= 0 && offset <= used() ? stream + offset : nullptr;
     }
-    int sizeAt(int offset) const { return std::max<int>(stream[offset + 4], 1); }
+    int sizeAt(int offset) const { return std::max<int>(RecordSizeOf(stream + offset), 1); }
 };
 
 bool selectedStave(ScoreContext* context, int cursor, Stave& out)
@@ -112,7 +112,8 @@ int NextRecordOffset(const std::uint8_t* stream, int used, int last, int offset)
 {
     if (offset < 0 || offset >= last || offset + 5 > used)
         return -1;
-    return NextKnownRecord(stream, used, last, offset + std::max<int>(stream[offset + 4], 1));
+    return NextKnownRecord(stream, used, last,
+                           offset + std::max<int>(RecordSizeOf(stream + offset), 1));
 }
 
 std::uint8_t* FirstObject(ScoreContext* context, int cursor)
@@ -297,11 +298,11 @@ int GetObjectXAt(ScoreContext* context, int cursor, int offset)
     if (!selectedStave(context, cursor, s) || offset < 0 || offset + 16 > s.used())
         return -1;
     const std::uint8_t* object = s.at(offset);
-    if (object[3] == '^') {
+    if (TagSuffixOf(object) == '^') {
         const int start =
             FindSpanStartLeft(s.cursor->m_pStave, reinterpret_cast<const char*>(object),
-                              ReadNative<std::int16_t>(object + 10));
-        return start + ReadNative<std::int16_t>(object + 8);
+                              static_cast<std::int16_t>(LineGroupPartView(object).m_wId));
+        return start + LineGroupPartView(object).m_nDx;
     }
     return GetObjectX(object);
 }
@@ -312,12 +313,12 @@ int FindSpanStartLeft(std::uint8_t* staveBlock, const char* tag, int id)
     const std::uint8_t* stream = StaveStreamOf(staveBlock);
     for (int offset = 0; offset + 18 <= header->m_nUsed;) {
         const std::uint8_t* object = stream + offset;
-        if (object[4] == 0)
+        if (RecordSizeOf(object) == 0)
             break;
-        if (std::memcmp(object, tag, 3) == 0 && object[3] != '^' &&
-            (ReadNative<std::int16_t>(object + 16) & 0xFFFF) == (id & 0xFFFF))
+        if (std::memcmp(object, tag, 3) == 0 && TagSuffixOf(object) != '^' &&
+            LineGroupStartView(object).m_wId == (id & 0xFFFF))
             return reinterpret_cast<const VovObject*>(object)->m_rcBox.left;
-        offset += object[4];
+        offset += RecordSizeOf(object);
     }
     return -1;
 }
@@ -406,7 +407,7 @@ int GetObjectSize(const void* object)
 int GetObjectLength(const void* object)
 {
     const auto* bytes = static_cast<const std::uint8_t*>(object);
-    return IsChordRecord(bytes) ? GetChordSize(bytes, kMaxStaveSize) : bytes[4];
+    return IsChordRecord(bytes) ? GetChordSize(bytes, kMaxStaveSize) : RecordSizeOf(bytes);
 }
 
 // ---- Space and records ------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include "group_records.h"
 #include "records/span_records.h"
 #include "stave_record_edit.h"
+#include "store/records/record_view.h"
 #include "vov_object.h"
 
 #include <algorithm>
@@ -13,14 +14,12 @@ namespace
 
 constexpr int kPedalStartSize = sizeof(PedalLineRecord);
 constexpr int kPedalPartSize = sizeof(PedalPartRecord);
-constexpr int kStyleAt = 20;
-constexpr int kPartStyleAt = 14;
 // Release points are added only to pedal lines of this style.
 constexpr int kEditableStyle = 16;
 
 bool isPedalPart(const std::uint8_t* record)
 {
-    return std::memcmp(record, "ped^", 4) == 0 && record[4] == kPedalPartSize;
+    return std::memcmp(record, "ped^", 4) == 0 && RecordSizeOf(record) == kPedalPartSize;
 }
 
 } // namespace
@@ -45,7 +44,7 @@ int CPedalGroup::Insert(const LRect& pageRect, int style)
     CObjCursor start(score(), cursor(), -1);
     if (edit.Insert(start, r, ObjTag("pedd"), kPedalStartSize) < 0)
         return -1;
-    start.GetObject()[kStyleAt] = static_cast<std::uint8_t>(style);
+    PedalLineView(start.GetObject()).m_bStyle = static_cast<std::uint8_t>(style);
     CObjCursor end(start);
     if (edit.Insert(end, PointRect(r.right, r.bottom), ObjTag("ped^"), kPedalPartSize) < 0)
         return -1;
@@ -54,7 +53,7 @@ int CPedalGroup::Insert(const LRect& pageRect, int style)
     m_aMembers = {start, end};
     Renumber();
     std::uint8_t* part = end.GetObject();
-    part[kPartStyleAt] = static_cast<std::uint8_t>(style);
+    PedalPartView(part).m_bStyle = static_cast<std::uint8_t>(style);
     SetField16(part, kPartDistanceAt, r.Width());
     return start.GetPos();
 }
@@ -65,9 +64,9 @@ int CPedalGroup::EditAt(int x, int y)
         return -1;
     CObjCursor& first = m_aMembers.front();
     const std::uint8_t* pedal = first.GetObject();
-    if (pedal[kStyleAt] != kEditableStyle)
+    if (PedalLineView(pedal).m_bStyle != kEditableStyle)
         return -1;
-    const int style = pedal[kStyleAt];
+    const int style = PedalLineView(pedal).m_bStyle;
     const int startLeft = reinterpret_cast<const VovObject*>(pedal)->m_rcBox.left;
     const int distance = first.PageToStave(x, y).x - startLeft;
 
@@ -79,7 +78,7 @@ int CPedalGroup::EditAt(int x, int y)
         return -1;
     edit.Commit();
     std::uint8_t* record = part.GetObject();
-    record[kPartStyleAt] = static_cast<std::uint8_t>(style);
+    PedalPartView(record).m_bStyle = static_cast<std::uint8_t>(style);
     SetField16(record, kPartDistanceAt, distance);
     const auto later = std::find_if(m_aMembers.begin(), m_aMembers.end(),
                                     [at](const CObjCursor& m) { return m.GetPos() > at; });
@@ -95,7 +94,7 @@ int CPedalGroup::MoveTo(const LRect& pageRect)
     if (pedal == nullptr || m_aMembers.front().IsDetached() || !HasTag(pedal, "pedd"))
         return -1;
     const int id = FieldU16(pedal, kStartIdAt);
-    const int style = pedal[kStyleAt];
+    const int style = PedalLineView(pedal).m_bStyle;
     std::vector<int> distances;
     std::vector<int> offsets = {m_aMembers.front().GetPos()};
     for (int i = 1; i < GetCount(); ++i) {
@@ -114,7 +113,7 @@ int CPedalGroup::MoveTo(const LRect& pageRect)
     if (edit.Insert(start, r, ObjTag("pedd"), kPedalStartSize) < 0)
         return -1;
     SetField16(start.GetObject(), kStartIdAt, id);
-    start.GetObject()[kStyleAt] = static_cast<std::uint8_t>(style);
+    PedalLineView(start.GetObject()).m_bStyle = static_cast<std::uint8_t>(style);
     std::vector<CObjCursor> parts;
     for (const int d : distances) {
         CObjCursor part(score(), cursor(), -1);
@@ -122,7 +121,7 @@ int CPedalGroup::MoveTo(const LRect& pageRect)
             0)
             return -1;
         std::uint8_t* record = part.GetObject();
-        record[kPartStyleAt] = static_cast<std::uint8_t>(style);
+        PedalPartView(record).m_bStyle = static_cast<std::uint8_t>(style);
         SetField16(record, kPartDistanceAt, d);
         SetField16(record, kPartIdAt, id);
         parts.push_back(part);
@@ -153,7 +152,7 @@ bool CPedalGroup::DeleteAt(int x, int y)
 int CPedalGroup::Paste(const std::uint8_t* data, std::size_t available)
 {
     if (data == nullptr || available < kPedalStartSize || std::memcmp(data, "pedd", 4) != 0 ||
-        data[4] != kPedalStartSize)
+        RecordSizeOf(data) != kPedalStartSize)
         return 0;
     const int count = FieldU16(data, kStartCountAt);
     if (count == 0)
@@ -175,7 +174,7 @@ int CPedalGroup::Paste(const std::uint8_t* data, std::size_t available)
     CObjCursor& first = m_aMembers.front();
     LRect box = ClampedStartBox(data, StaveWidthOf(first));
     first.StaveToPage(box);
-    if (Insert(box, data[kStyleAt]) >= 0) {
+    if (Insert(box, PedalLineView(data).m_bStyle) >= 0) {
         for (std::size_t i = 0; i < points; ++i) {
             const int d = FieldI16(data + kPedalStartSize + i * kPedalPartSize, kPartDistanceAt);
             if (d <= box.Width())

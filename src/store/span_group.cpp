@@ -1,9 +1,9 @@
 #include "span_group.h"
 
-#include "native_bytes.h"
 #include "records/chord_records.h"
 #include "records/span_records.h"
 #include "stem_cursor.h"
+#include "store/records/record_view.h"
 #include "vov_object.h"
 
 namespace
@@ -11,8 +11,8 @@ namespace
 
 bool isSpanStart(const std::uint8_t* record)
 {
-    return (HasTag(record, "beam") && record[4] == sizeof(BeamRecord)) ||
-           (HasTag(record, "tupl") && record[4] == sizeof(TupletRecord));
+    return (HasTag(record, "beam") && RecordSizeOf(record) == sizeof(BeamRecord)) ||
+           (HasTag(record, "tupl") && RecordSizeOf(record) == sizeof(TupletRecord));
 }
 
 } // namespace
@@ -31,13 +31,12 @@ CSpanGroup::CSpanGroup(IScoreHost* score, int cursor, int offset, std::uint32_t 
         record = at.GetObject();
     }
     const std::uint32_t part = (tag & 0x00FFFFFFu) | std::uint32_t{'~'} << 24;
-    if (TagOfRecord(record) == part && record[4] >= 10) {
-        const std::int16_t id = ReadNative<std::int16_t>(record + 8);
+    if (TagOfRecord(record) == part && RecordSizeOf(record) >= 10) {
+        const std::int16_t id = BeamPartView(record).m_nId;
         CObjCursor walker(score, cursor, 0);
         offset = -1;
         for (int found = walker.FindNext(tag); found >= 0; found = walker.FindNext(tag)) {
-            if (isSpanStart(walker.GetObject()) &&
-                ReadNative<std::int16_t>(walker.GetObject() + 16) == id) {
+            if (isSpanStart(walker.GetObject()) && BeamView(walker.GetObject()).m_nId == id) {
                 offset = found;
                 break;
             }
@@ -45,7 +44,7 @@ CSpanGroup::CSpanGroup(IScoreHost* score, int cursor, int offset, std::uint32_t 
         at.SetPos(offset);
         record = at.GetObject();
     }
-    if (TagOfRecord(record) == tag && isSpanStart(record) && record[18] != 0)
+    if (TagOfRecord(record) == tag && isSpanStart(record) && BeamView(record).m_bStems != 0)
         bindStart(score, cursor, offset);
 }
 

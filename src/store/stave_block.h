@@ -84,3 +84,15 @@ inline std::uint8_t* StaveStreamOf(std::uint8_t* block)
 {
     return block + kStaveHeaderSize;
 }
+
+// The first byte of the block, which the score tree's marks use as for
+// every node (kNodeSelected: the whole stave is selected). Read as a byte:
+// a block's copy in the clipboard need not be aligned for the header.
+inline std::uint8_t& StaveNodeByte(std::uint8_t* block)
+{
+    return block[offsetof(StaveHeader, m_abKept)];
+}
+inline std::uint8_t StaveNodeByte(const std::uint8_t* block)
+{
+    return block[offsetof(StaveHeader, m_abKept)];
+}

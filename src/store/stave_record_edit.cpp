@@ -1,6 +1,7 @@
 #include "stave_record_edit.h"
 
 #include "obj_cursor.h"
+#include "store/records/record_view.h"
 #include "vov_object.h"
 
 #include <algorithm>
@@ -28,7 +29,7 @@ bool CStaveRecordEdit::Remove(std::vector<int> offsets)
         const std::uint8_t* record = at.GetObject();
         if (record == nullptr || at.IsDetached() || GetObjectType(record) < 0)
             return false;
-        removed.push_back({offset, {record, record + record[4]}});
+        removed.push_back({offset, {record, record + RecordSizeOf(record)}});
     }
     // The last first, so that the offsets before it stay.
     for (auto it = removed.rbegin(); it != removed.rend(); ++it) {

@@ -7,6 +7,7 @@
 #include "score_cursor.h"
 #include "score_host.h"
 #include "stave_block.h"
+#include "store/records/record_view.h"
 #include "vov_object.h"
 
 #include <algorithm>
@@ -57,8 +58,9 @@ public:
     template <typename Visit> bool ForEach(Visit&& visit) const
     {
         const int last = m_pHeader->m_nLastObject;
-        for (int at = std::max<int>(m_pStream[4], 1); at <= last && at + 8 <= m_pHeader->m_nUsed;
-             at += std::max<int>(m_pStream[at + 4], 1))
+        for (int at = std::max<int>(RecordSizeOf(m_pStream), 1);
+             at <= last && at + 8 <= m_pHeader->m_nUsed;
+             at += std::max<int>(RecordSizeOf(m_pStream + at), 1))
             if (visit(at, m_pStream + at))
                 return true;
         return false;

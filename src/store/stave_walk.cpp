@@ -2,6 +2,7 @@
 
 #include "locked_node.h"
 #include "stave_block.h"
+#include "store/records/record_view.h"
 #include "vov_object.h"
 
 #include <algorithm>
@@ -38,9 +39,9 @@ void ForEachRecordInBlock(std::uint8_t* block, const std::function<void(std::uin
             ++offset;
             continue;
         }
-        if (offset + record[4] <= used)
+        if (offset + RecordSizeOf(record) <= used)
             visit(record);
-        offset += std::max<int>(record[4], 1);
+        offset += std::max<int>(RecordSizeOf(record), 1);
     }
 }
 

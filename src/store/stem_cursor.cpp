@@ -1,6 +1,7 @@
 #include "stem_cursor.h"
 
 #include "records/chord_records.h"
+#include "store/records/record_view.h"
 #include "vov_object.h"
 
 CStemCursor::CStemCursor(IScoreHost* score, int cursor, int offset)
@@ -16,7 +17,7 @@ CStemCursor::CStemCursor(IScoreHost* score, int cursor, int offset)
             break;
         if (HasTag(walked, "stem"))
             found = at;
-        at += walked[4];
+        at += RecordSizeOf(walked);
     }
     m_nPos = found;
 }
@@ -46,14 +47,14 @@ int CStemCursor::nextNoteAfter(std::uint8_t* stave, int offset)
     const std::uint8_t* from = stave != nullptr ? RecordInStave(stave, offset) : nullptr;
     if (from == nullptr)
         return -1;
-    for (int at = offset + from[4];;) {
+    for (int at = offset + RecordSizeOf(from);;) {
         const std::uint8_t* record = RecordInStave(stave, at);
         if (record == nullptr || HasTag(record, "stem") || HasTag(record, "vrte") ||
             HasTag(record, "grcn") || HasTag(record, "send"))
             return -1;
         if (HasTag(record, "not~"))
             return at;
-        at += record[4];
+        at += RecordSizeOf(record);
     }
 }
 
@@ -66,7 +67,7 @@ std::uint8_t* CStemCursor::NextNote(int mode)
             m_nNotesLeft = 0;
             return nullptr;
         }
-        m_nNotesLeft = stem[18] >> 4;
+        m_nNotesLeft = StemNoteCount(StemView(stem));
         m_nNoteOffset = m_nPos;
     }
     if (m_nNoteOffset < 0 || m_nNotesLeft <= 0)
@@ -104,14 +105,14 @@ int CStemCursor::FlipStem(int flag)
 {
     std::uint8_t* stem = GetStem();
     if (stem == nullptr || IsDetached() || GetStave() == nullptr ||
-        (stem[18] & (kStemDown | kStemUp)) == 0)
+        (StemView(stem).m_bShape & (kStemDown | kStemUp)) == 0)
         return 0;
-    stem[18] ^= kStemDown | kStemUp;
+    StemView(stem).m_bShape ^= kStemDown | kStemUp;
     if ((flag & 0xFF) != 0)
-        stem[29] ^= 0x08;
+        StemView(stem).m_bBeamSide ^= 0x08;
     CStemCursor walker(*this);
     for (std::uint8_t* note = walker.NextNote(0); note != nullptr; note = walker.NextNote(0x7FFF))
-        note[10] ^= 0xC0;
+        NoteView(note).m_bPlacement ^= 0xC0;
     return 1;
 }
 
@@ -120,5 +121,7 @@ int CStemCursor::GetLinkState() const
     const std::uint8_t* stem = GetStem();
     if (stem == nullptr)
         return 0;
-    return stem[28] == kGlissandoStart ? 1 : stem[28] == kGlissandoEnd ? 2 : 0;
+    return StemView(stem).m_bGlissando == kGlissandoStart ? 1
+           : StemView(stem).m_bGlissando == kGlissandoEnd ? 2
+                                                          : 0;
 }

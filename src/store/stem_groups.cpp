@@ -6,6 +6,7 @@
 #include "obj_cursor.h"
 #include "records/chord_records.h"
 #include "stave_block.h"
+#include "store/records/record_view.h"
 #include "vov_object.h"
 
 #include <cstring>
@@ -31,7 +32,7 @@ int CObjCursor::FindPrevChord() const
             break;
         if (IsChordRecord(record))
             found = at;
-        at += record[4];
+        at += RecordSizeOf(record);
     }
     return found;
 }
@@ -39,7 +40,7 @@ int CObjCursor::FindPrevChord() const
 bool CObjCursor::IsSingleNoteChord() const
 {
     const std::uint8_t* stem = GetObjectOf(ObjTag("stem"), sizeof(StemRecord));
-    if (stem == nullptr || (stem[18] & 0xF0) != 0x10)
+    if (stem == nullptr || StemNoteCount(StemView(stem)) != 1)
         return false;
     return HasTag(StreamRecordAt(FindPrevChord()), "vrte");
 }
@@ -51,7 +52,7 @@ int CObjCursor::FindTagOrPart(std::uint32_t tag, bool onlyTag, bool strict) cons
         return -1;
     const std::uint32_t part = continuationOf(tag);
     int found = -1;
-    for (int at = m_nPos + current[4];;) {
+    for (int at = m_nPos + RecordSizeOf(current);;) {
         const std::uint8_t* record = StreamRecordAt(at);
         if (record == nullptr || HasTag(record, "stem") || HasTag(record, "send"))
             return -1;
@@ -62,19 +63,19 @@ int CObjCursor::FindTagOrPart(std::uint32_t tag, bool onlyTag, bool strict) cons
             found = at;
             break;
         }
-        at += record[4];
+        at += RecordSizeOf(record);
     }
     if (onlyTag)
         return found;
-    const int id = ReadNative<std::int16_t>(StreamRecordAt(found) + 8);
+    const int id = BeamPartView(StreamRecordAt(found)).m_nId;
     for (int at = 0; at < found;) {
         const std::uint8_t* record = StreamRecordAt(at);
         if (record == nullptr)
             break;
-        if (TagOfRecord(record) == tag && record[4] >= 18 &&
-            ReadNative<std::int16_t>(record + 16) == id)
+        if (TagOfRecord(record) == tag && RecordSizeOf(record) >= 18 &&
+            BeamView(record).m_nId == id)
             return at;
-        at += record[4];
+        at += RecordSizeOf(record);
     }
     return strict ? -1 : found;
 }

@@ -1,11 +1,11 @@
 // The per-stem layout: a stem's box from its rest glyph or its note heads,
 // its length and the room for its flag.
 
-#include "stem_cursor.h"
-
 #include "chord_group.h"
 #include "note_heads.h"
 #include "records/chord_records.h"
+#include "stem_cursor.h"
+#include "store/records/record_view.h"
 #include "vov_object.h"
 
 #include <algorithm>
@@ -93,7 +93,7 @@ int CStemCursor::LayoutStemIn(const CNoteHeads& heads, bool grace, int x, int mo
     for (const std::uint8_t* note = walker.NextNote(0); note != nullptr;
          note = walker.NextNote(0x7FFF)) {
         unite(box, heads.HeadRect(note, x0, glyphs.m_nHead));
-        last = note[9];
+        last = NoteView(note).m_bPosition;
     }
     // A note count that no note backs leaves the stem where its x is.
     if (last < 0)

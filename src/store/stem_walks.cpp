@@ -9,6 +9,7 @@
 #include "staff_row.h"
 #include "stave_scans.h"
 #include "stem_cursor.h"
+#include "store/records/record_view.h"
 #include "vov_object.h"
 
 #include <cstdlib>
@@ -74,7 +75,7 @@ template <typename Visit> void BeamWalk::forEachNote(Visit&& visit) const
     const std::uint8_t* stem = record(m_nStem);
     if (stem == nullptr || m_nRecord < 0)
         return;
-    int left = stem[18] >> 4;
+    int left = StemNoteCount(StemView(stem));
     for (int at = m_nRecord; left > 0;) {
         const std::uint8_t* next = record(at);
         if (next == nullptr)
@@ -85,7 +86,7 @@ template <typename Visit> void BeamWalk::forEachNote(Visit&& visit) const
             visit(next);
             --left;
         }
-        at += std::max<int>(next[4], 1);
+        at += std::max<int>(RecordSizeOf(next), 1);
     }
 }
 
@@ -93,12 +94,12 @@ void BeamWalk::takeNotePositions()
 {
     m_nFirstPos = m_nLastPos = -1;
     const std::uint8_t* stem = record(m_nStem);
-    if (stem == nullptr || stem[18] < 16)
+    if (stem == nullptr || StemView(stem).m_bShape < 16)
         return;
     forEachNote([&](const std::uint8_t* note) {
         if (m_nFirstPos < 0)
-            m_nFirstPos = note[9];
-        m_nLastPos = note[9];
+            m_nFirstPos = NoteView(note).m_bPosition;
+        m_nLastPos = NoteView(note).m_bPosition;
     });
 }
 
@@ -162,9 +163,10 @@ int BeamWalk::NextPart()
     const std::uint8_t* current = record(m_nRecord);
     if (current == nullptr)
         return -1;
-    const bool start = current[3] != '~';
-    const int count = start ? current[18] : current[10];
-    const int index = start ? 0 : current[11];
+    const bool start = TagSuffixOf(current) != '~';
+    // Tuplets and their parts count and index their stems where beams do.
+    const int count = start ? BeamView(current).m_bStems : BeamPartView(current).m_bStems;
+    const int index = start ? 0 : BeamPartView(current).m_bPart;
     if (index + 1 >= count)
         return -1;
     const int found = scanFrom(m_nRecord, [&](int at, const std::uint8_t* next) {
@@ -190,7 +192,9 @@ int BeamWalk::NextPart()
 int BeamWalk::crossStaff(int bit, int step)
 {
     bool crosses = false;
-    forEachNote([&](const std::uint8_t* note) { crosses = crosses || (note[10] & bit) != 0; });
+    forEachNote([&](const std::uint8_t* note) {
+        crosses = crosses || (NoteView(note).m_bPlacement & bit) != 0;
+    });
     if (!crosses)
         return 0;
     ScoreContext* version = context();
@@ -217,7 +221,7 @@ int BeamWalk::HasOwnStaffNote()
 {
     bool own = false;
     forEachNote([&](const std::uint8_t* note) {
-        own = own || (note[10] & (kDrawnAbove | kDrawnBelow)) == 0;
+        own = own || (NoteView(note).m_bPlacement & (kDrawnAbove | kDrawnBelow)) == 0;
     });
     return own ? 1 : 0;
 }
@@ -277,9 +281,9 @@ int StemWalk::walk(int from, int limit)
             m_nBar = std::abs(reinterpret_cast<const BarlineRecord*>(next)->m_nMeasure);
         } else if (HasTag(next, "stem")) {
             m_nStem = at;
-            m_nVoice = next[19] & 0x3F;
+            m_nVoice = StemView(next).m_bVoice & 0x3F;
             m_nNote = m_nNotePos = -1;
-            if (next[18] == 0 && at >= limit) {
+            if (StemView(next).m_bShape == 0 && at >= limit) {
                 const SRect& box = reinterpret_cast<const VovObject*>(next)->m_rcBox;
                 m_nX = (box.left + box.right) / 2 + metrics.m_nOrgX;
                 m_nY = (box.top + box.bottom) / 2 + metrics.m_nOrgY;
@@ -287,7 +291,7 @@ int StemWalk::walk(int from, int limit)
             }
         } else if (HasTag(next, "not~") && at >= limit && m_nStem >= 0) {
             m_nNote = at;
-            m_nNotePos = next[9];
+            m_nNotePos = NoteView(next).m_bPosition;
             const SPoint anchor = reinterpret_cast<const VovObject*>(next)->GetNoteAnchor(
                 *reinterpret_cast<const VovObject*>(stream + m_nStem), metrics);
             m_nX = anchor.x + metrics.m_nOrgX;

@@ -4,6 +4,7 @@
 #include "native_bytes.h"
 #include "records/span_records.h"
 #include "score_host.h"
+#include "store/records/record_view.h"
 #include "vov_object.h"
 
 #include <algorithm>
@@ -23,7 +24,7 @@ bool sameFirstThree(const std::uint8_t* a, const std::uint8_t* b)
 bool holdsStartFields(const std::uint8_t* record)
 {
     return record != nullptr && !IsPartTag(reinterpret_cast<const char*>(record)) &&
-           record[4] >= kStartCountAt + 2;
+           RecordSizeOf(record) >= kStartCountAt + 2;
 }
 
 std::uint16_t groupIdOf(const std::uint8_t* start)
@@ -41,8 +42,8 @@ CSymbolGroup::CSymbolGroup(IScoreHost* score, int cursor, int offset, std::uint3
     const std::uint8_t* record = at.GetObject();
     if (record == nullptr || at.IsDetached())
         return;
-    if (IsPartTagValue(tag) && TagOfRecord(record) == tag && record[4] >= 12) {
-        const std::uint16_t id = ReadNative<std::uint16_t>(record + 10);
+    if (IsPartTagValue(tag) && TagOfRecord(record) == tag && RecordSizeOf(record) >= 12) {
+        const std::uint16_t id = LineGroupPartView(record).m_wId;
         CObjCursor walker(score, cursor, 0);
         for (int found = walker.FindNext(0); found >= 0; found = walker.FindNext(0)) {
             const std::uint8_t* start = walker.GetObject();
@@ -125,7 +126,7 @@ int CSymbolGroup::Collect()
     CObjCursor walker(m_aMembers.front());
     while (GetCount() < count && walker.FindNext(tag) >= 0) {
         const std::uint8_t* part = walker.GetObject();
-        if (part[4] >= fields.m_nPartId + 2 &&
+        if (RecordSizeOf(part) >= fields.m_nPartId + 2 &&
             ReadNative<std::uint16_t>(part + fields.m_nPartId) == id)
             m_aMembers.push_back(walker);
     }
@@ -148,7 +149,7 @@ int CSymbolGroup::Renumber()
     for (int i = 1; i < GetCount(); ++i) {
         std::uint8_t* part = m_aMembers[static_cast<std::size_t>(i)].GetObject();
         const int indexEnd = fields.m_nPartIndex + (fields.m_bWideIndex ? 2 : 1);
-        if (part == nullptr || part[4] < std::max(indexEnd, fields.m_nPartId + 2))
+        if (part == nullptr || RecordSizeOf(part) < std::max(indexEnd, fields.m_nPartId + 2))
             continue;
         WriteNative<std::uint16_t>(part + fields.m_nPartId, id);
         if (fields.m_bWideIndex)
@@ -169,8 +170,8 @@ int CSymbolGroup::Serialize(std::uint8_t* buffer) const
         if (record == nullptr)
             continue;
         if (buffer != nullptr)
-            std::memcpy(buffer + length, record, record[4]);
-        length += record[4];
+            std::memcpy(buffer + length, record, RecordSizeOf(record));
+        length += RecordSizeOf(record);
     }
     return length;
 }
@@ -186,7 +187,7 @@ int CSymbolGroup::GetSerializedSize(const std::uint8_t* data, std::size_t availa
         return GetMemberSize(0);
     if (available < kStartCountAt + 2)
         return -1;
-    const std::size_t startSize = data[4];
+    const std::size_t startSize = RecordSizeOf(data);
     if (startSize < kStartCountAt + 2 || startSize > available)
         return -1;
     const int count = ReadNative<std::uint16_t>(data + kStartCountAt);
@@ -194,7 +195,7 @@ int CSymbolGroup::GetSerializedSize(const std::uint8_t* data, std::size_t availa
         return static_cast<int>(startSize);
     if (available - startSize < kPartHeader)
         return -1;
-    const std::size_t partSize = data[startSize + 4];
+    const std::size_t partSize = RecordSizeOf(data + startSize);
     if (partSize < kPartHeader)
         return -1;
     // At most 65534 parts of at most 255 bytes: no overflow in size_t.
@@ -233,7 +234,7 @@ int CSymbolGroup::GetMemberSize(int n) const
     if (n < 0 || n >= GetCount())
         return 0;
     const std::uint8_t* record = m_aMembers[static_cast<std::size_t>(n)].GetObject();
-    return record != nullptr ? record[4] : 0;
+    return record != nullptr ? RecordSizeOf(record) : 0;
 }
 
 int CSymbolGroup::SetStartPos(int offset)
@@ -293,12 +294,13 @@ int CSymbolGroup::SortPartOffsets()
 {
     std::vector<std::int16_t> distances;
     for (int i = 1; i < GetCount(); ++i)
-        if (const std::uint8_t* part = GetMemberObject(i); part != nullptr && part[4] >= 10)
+        if (const std::uint8_t* part = GetMemberObject(i);
+            part != nullptr && RecordSizeOf(part) >= 10)
             distances.push_back(ReadNative<std::int16_t>(part + kPartDistanceAt));
     std::sort(distances.begin(), distances.end());
     auto next = distances.begin();
     for (int i = 1; i < GetCount(); ++i)
-        if (std::uint8_t* part = GetMemberObject(i); part != nullptr && part[4] >= 10)
+        if (std::uint8_t* part = GetMemberObject(i); part != nullptr && RecordSizeOf(part) >= 10)
             WriteNative<std::int16_t>(part + kPartDistanceAt, *next++);
     return GetCount();
 }
@@ -332,14 +334,14 @@ int CSymbolPair::FindEnd()
 {
     m_End = CObjCursor();
     const std::uint8_t* start = m_Start.GetObject();
-    if (start == nullptr || start[4] < kStartIdAt + 2)
+    if (start == nullptr || RecordSizeOf(start) < kStartIdAt + 2)
         return 0;
     const std::uint32_t endTag = (TagOfRecord(start) & 0x00FFFFFFu) | std::uint32_t{'-'} << 24;
     const std::uint16_t link = groupIdOf(start);
     CObjCursor walker(m_Start);
     for (int found = walker.FindNext(endTag); found >= 0; found = walker.FindNext(endTag)) {
         const std::uint8_t* end = walker.GetObject();
-        if (end[4] >= kStartIdAt + 2 && groupIdOf(end) == link) {
+        if (RecordSizeOf(end) >= kStartIdAt + 2 && groupIdOf(end) == link) {
             m_End = walker;
             return 2;
         }

@@ -1,11 +1,12 @@
 #include "tagged_cursors.h"
 
-#include "native_bytes.h"
 #include "records/mark_records.h"
 #include "records/span_records.h"
 #include "score_host.h"
+#include "store/records/record_view.h"
 #include "vov_object.h"
 
+#include <cstddef>
 #include <cstring>
 
 namespace
@@ -161,8 +162,8 @@ int CSimpleSymCursor::Insert(const LRect& pageRect, int value)
     const int offset = InsertAt(pageRect, m_nTag, GetSize());
     if (offset <= 0)
         return offset;
-    if (std::uint8_t* record = GetObject(); record != nullptr && record[4] > 16)
-        record[16] = static_cast<std::uint8_t>(value);
+    if (std::uint8_t* record = GetObject(); record != nullptr && RecordSizeOf(record) > 16)
+        SmallMarkView(record).m_bValue = static_cast<std::uint8_t>(value);
     return offset;
 }
 
@@ -172,13 +173,16 @@ int CSimpleSymCursor::FindEndPart()
     const std::uint8_t* start = GetObjectOf(m_nTag, GetSize());
     if (endTag == 0 || start == nullptr)
         return -1;
-    const int id = ReadNative<std::uint16_t>(start + 16);
-    const int idAt = IsPartTagValue(endTag) ? 10 : 16;
+    const int id = LineView(start).m_wId;
+    const bool partEnd = IsPartTagValue(endTag);
+    const std::size_t idEnd =
+        partEnd ? offsetof(LineGroupPartRecord, m_wId) + 2 : offsetof(LineRecord, m_wId) + 2;
     m_nSavedPos = m_nPos;
     int found = -1;
     while (FindNext(endTag) >= 0) {
         const std::uint8_t* end = GetObject();
-        if (end[4] >= idAt + 2 && ReadNative<std::uint16_t>(end + idAt) == id) {
+        if (RecordSizeOf(end) >= idEnd &&
+            (partEnd ? LineGroupPartView(end).m_wId : LineView(end).m_wId) == id) {
             found = m_nPos;
             break;
         }
@@ -190,7 +194,7 @@ int CSimpleSymCursor::FindEndPart()
 void CSlurCursor::SetShape(int value, int flag)
 {
     if (std::uint8_t* slur = GetObjectOf(GetTag(), GetSize()))
-        slur[19] = static_cast<std::uint8_t>(value | (flag == 0 ? 0x80 : 0));
+        CurveView(slur).m_bPlayback = static_cast<std::uint8_t>(value | (flag == 0 ? 0x80 : 0));
 }
 
 void CTupletCursor::SetRatio(int a, int b)
@@ -198,17 +202,18 @@ void CTupletCursor::SetRatio(int a, int b)
     std::uint8_t* start = GetObjectOf(GetTag(), GetSize());
     if (start == nullptr)
         return;
-    start[24] = static_cast<std::uint8_t>(a);
-    start[25] = static_cast<std::uint8_t>(b);
+    TupletView(start).m_abRatio[0] = static_cast<std::uint8_t>(a);
+    TupletView(start).m_abRatio[1] = static_cast<std::uint8_t>(b);
     if (IsDetached())
         return;
-    const int id = ReadNative<std::uint16_t>(start + 16);
+    const int id = static_cast<std::uint16_t>(TupletView(start).m_nId);
     const int saved = m_nPos;
     while (FindNext(ObjTag("tup~")) >= 0) {
         std::uint8_t* part = GetObject();
-        if (part[4] >= sizeof(TupletPartRecord) && ReadNative<std::uint16_t>(part + 8) == id) {
-            part[12] = static_cast<std::uint8_t>(a);
-            part[13] = static_cast<std::uint8_t>(b);
+        if (RecordSizeOf(part) >= sizeof(TupletPartRecord) &&
+            static_cast<std::uint16_t>(TupletPartView(part).m_nId) == id) {
+            TupletPartView(part).m_abRatio[0] = static_cast<std::uint8_t>(a);
+            TupletPartView(part).m_abRatio[1] = static_cast<std::uint8_t>(b);
         }
     }
     m_nPos = saved;

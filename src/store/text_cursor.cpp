@@ -128,7 +128,7 @@ int CTextCursor::Insert(const LRect& pageRect, const char* text)
     if (record == nullptr)
         return m_nPos;
     record->m_nText = static_cast<std::int16_t>(index);
-    record->m_nExtra = 0;
+    record->m_wFlags = 0;
     if (x < 0) {
         OffsetSRect(record->m_Header.m_rcBox, -shift, 0);
         record->m_Header.m_nAnchorDx = static_cast<std::int16_t>(shift);

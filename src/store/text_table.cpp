@@ -5,6 +5,7 @@
 #include "score_cursor.h"
 #include "score_host.h"
 #include "stave_block.h"
+#include "store/records/record_view.h"
 #include "text_styles.h"
 #include "vov_object.h"
 
@@ -249,23 +250,23 @@ int CStaveTextTable::FixReferences(int removedIndex, int removedLength)
     const StaveHeader* header = StaveHeaderOf(block);
     std::uint8_t* stream = StaveStreamOf(block);
     int lowered = 0;
-    auto lower = [&](std::uint8_t* at) {
-        const int reference = ReadNative<std::int16_t>(at);
-        if (reference > removedIndex) {
-            writeInt16(at, reference - removedLength);
-            ++lowered;
-        }
+    // A packed field is read and written by value: no reference binds to it.
+    auto lower = [&](std::int16_t reference) {
+        if (reference <= removedIndex)
+            return reference;
+        ++lowered;
+        return static_cast<std::int16_t>(reference - removedLength);
     };
-    const int first = header->m_nUsed >= 5 ? stream[4] : 0;
+    const int first = header->m_nUsed >= 5 ? RecordSizeOf(stream) : 0;
     for (int at = first; at > 0 && at + 8 <= header->m_nUsed;) {
         std::uint8_t* record = stream + at;
-        const int size = record[4];
+        const int size = RecordSizeOf(record);
         if (size < 8 || at + size > header->m_nUsed)
             break;
         if ((HasTag(record, "vrte") || HasTag(record, "grcn")) && size == 24)
-            lower(record + 22);
+            ChordView(record).m_nLyric = lower(ChordView(record).m_nLyric);
         else if (HasTag(record, "text") && size == 20)
-            lower(record + 16);
+            TextView(record).m_nText = lower(TextView(record).m_nText);
         at += size;
     }
     return lowered;

@@ -214,22 +214,26 @@ int InitStaveStream(ScoreContext* context)
     const int bottom = staffTypeSize(context);
     writeEdgeRecord(stream, OT_SBEG, std::min(-2 * g_nResUnit - 1, 1 - format.LeftMargin()),
                     std::min(-2 * g_nResUnit, 2 - format.LeftMargin()), bottom);
-    writeEdgeRecord(stream + 18, OT_SEND, format.Width() - 1, format.Width(), bottom);
+    // An empty stream: "sbeg" then "send", each one edge record.
+    constexpr int kEndAt = sizeof(StaveEdgeRecord);
+    static_assert(2 * kEndAt == kEmptyStaveUsed);
+    writeEdgeRecord(stream + kEndAt, OT_SEND, format.Width() - 1, format.Width(), bottom);
 
-    const int textTable = 4;
-    stave->m_nLastObject = 18;
-    stave->m_nUsed = 36;
+    const int textTable = kEmptyTextTableLength;
+    stave->m_nLastObject = kEndAt;
+    stave->m_nUsed = kEmptyStaveUsed;
     stave->m_nTextTableLength = textTable;
     std::memset(c->m_pStave + stave->m_nSize - textTable, 0, textTable);
-    stave->m_nFree = static_cast<std::uint16_t>(stave->m_nSize - kStaveHeaderSize - 36 - textTable);
+    stave->m_nFree =
+        static_cast<std::uint16_t>(stave->m_nSize - kStaveHeaderSize - kEmptyStaveUsed - textTable);
     stave->m_nFromAbove = 0;
     stave->m_nFromBelow = 0;
 
     registerWithMidiLink(context, *reinterpret_cast<StaveEdgeRecord*>(stream),
-                         *reinterpret_cast<StaveEdgeRecord*>(stream + 18));
+                         *reinterpret_cast<StaveEdgeRecord*>(stream + kEndAt));
 
     StaveIterSlot& slot = c->m_aSlots[c->m_anIndex[CD_STAVE]];
-    slot.m_nObject = 36;
-    slot.m_pObject = stream + 36;
-    return 36;
+    slot.m_nObject = kEmptyStaveUsed;
+    slot.m_pObject = stream + kEmptyStaveUsed;
+    return kEmptyStaveUsed;
 }

@@ -1,11 +1,11 @@
 // The articulations and ornaments of one stem, stacked outward from its
 // notes above and below.
 
-#include "score_renderer.h"
-
 #include "geometry/glyph_painter.h"
 #include "geometry/scale_ratio.h"
 #include "geometry/staff_metrics.h"
+#include "score_renderer.h"
+#include "store/records/record_view.h"
 #include "store/vov_object.h"
 
 #include <algorithm>
@@ -67,7 +67,7 @@ void CScoreRenderer::DrawArticulations(CDC* dc, const VovObject* stem, int colum
     const SRect& box = stem->m_rcBox;
     const int d = m->m_nZoomSpace;
     const auto scaledX = [m](int x) { return m->HasZoom() ? m->m_pRatio->Scale(x) : x; };
-    const std::uint8_t shape = bytes[18];
+    const std::uint8_t shape = StemView(bytes).m_bShape;
     int e = (shape & (kStemHeadsRight | kStemFirstBit)) == (kStemHeadsRight | kStemFirstBit)
                 ? (columnX + scaledX(box.left)) / 2
                 : scaledX((box.left + box.right) / 2);
@@ -125,24 +125,24 @@ void CScoreRenderer::DrawArticulations(CDC* dc, const VovObject* stem, int colum
     twoBit(kSoftAccent, aboveX, belowX);
     if (const int side = sideOf(bytes, kFermata); side == kAbove || side == kBelow) {
         limit();
-        const bool bySide = shape != 0 && bytes[16] > 2;
+        const bool bySide = shape != 0 && StemView(bytes).m_bValue > 2;
         const int x = bySide ? (side == kAbove ? aboveX : belowX) : e;
         place(side, side == kAbove ? kFermata.m_nAbove : kFermata.m_nBelow, x, 1);
     }
     ornament(kMordent, true);
     ornament(kInvertedMordent, true);
     ornament(kTurn, false);
-    if (const int strokes = bytes[26] & 7; strokes != 0) {
+    if (const int strokes = StemView(bytes).m_bTremolo & 7; strokes != 0) {
         const int glyph = kTremoloBase + strokes;
         const LSize size = painter.GetGlyphExtent(*dc, glyph);
         const int y = downSide ? m->ScaleY(box.bottom) + dy - d / 3 - size.cy
                                : m->ScaleY(box.top) + dy + d / 3;
         painter.DrawGlyph(*dc, columnX - size.cx / 2, y, glyph, nullptr);
     }
-    if (bytes[25] & 0x40) {
+    if (StemView(bytes).m_bFermataBowing & 0x40) {
         painter.DrawGlyphCentred(*dc, aboveX, h, kUpBow);
         h -= d;
     }
-    if (bytes[25] & 0x80)
+    if (StemView(bytes).m_bFermataBowing & 0x80)
         painter.DrawGlyphCentred(*dc, aboveX, h, kDownBow);
 }

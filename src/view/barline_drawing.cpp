@@ -2,17 +2,17 @@
 // staff unless the staff ends a group, the repeat dots, and on the first
 // staff of a system the volta with its endings or the measure number.
 
-#include "score_renderer.h"
-
-#include "geometry/sign_tables.h"
-
 #include "geometry/glyph_painter.h"
 #include "geometry/scale_ratio.h"
+#include "geometry/sign_tables.h"
 #include "geometry/staff_metrics.h"
 #include "geometry/staff_primitives.h"
 #include "platform/text_font_sel.h"
-#include "store/records/staff_records.h"
 #include "platform/vov_document_block.h"
+#include "score_renderer.h"
+#include "store/records/record_view.h"
+#include "store/records/staff_records.h"
+#include "view/record_frame.h"
 #include "vovdoc/kind_tables.h"
 #include "vovdoc/score_object.h"
 
@@ -39,14 +39,12 @@ constexpr int kNumberTextCategory = 2;
 int CScoreRenderer::DrawBarline(int cursor, CDC* dc, int offset, CStaffMetrics* m)
 {
     const std::uint8_t* raw = recordAt(cursor, offset);
-    if (raw == nullptr || raw[4] < sizeof(BarlineRecord))
+    if (raw == nullptr || RecordSizeOf(raw) < sizeof(BarlineRecord))
         return 1;
     const auto& bar = *reinterpret_cast<const BarlineRecord*>(raw);
     LRect rect;
-    const int anchor = bar.m_Header.GetDrawRect(rect, m);
-    if (!dc->RectVisible(rect))
+    if (!OpenRecordFrame(*dc, bar.m_Header, *m, rect))
         return 1;
-    DrawObjectFrame(*dc, rect, anchor);
 
     const SystemStaffTable* table = m_Score.GetStaffTable(cursor);
     const int stave = m_Score.GetStaveIndex(cursor);

@@ -1,5 +1,3 @@
-#include "view/notation_drawing.h"
-
 #include "geometry/glyph_painter.h"
 #include "geometry/glyph_tables.h"
 #include "geometry/integer_steps.h"
@@ -8,8 +6,11 @@
 #include "layout/beam_lines.h"
 #include "store/object_stream.h"
 #include "store/records/chord_records.h"
+#include "store/records/record_view.h"
 #include "store/score_access.h"
 #include "store/stem_walks.h"
+#include "view/notation_drawing.h"
+#include "view/record_frame.h"
 #include "view/score_renderer.h"
 #include "vovdoc/score_object.h"
 
@@ -58,13 +59,8 @@ int CNotationDrawing::DrawBeamGroup(int cursor, CDC& dc, int offset, const CStaf
     if (stave == nullptr || stream == nullptr || offset < 0 || offset > stave->m_nLastObject)
         return 0;
     const auto& beam = *reinterpret_cast<const VovObject*>(stream + offset);
-    {
-        LRect rect{};
-        const int anchor = beam.GetDrawRect(rect, &m);
-        if (!dc.RectVisible(rect))
-            return 1;
-        DrawObjectFrame(dc, rect, anchor);
-    }
+    if (LRect rect{}; !OpenRecordFrame(dc, beam, m, rect))
+        return 1;
     LRect line{};
     BeamGeometry geometry;
     geometry.m_pMetrics = &m;
@@ -91,11 +87,12 @@ int CNotationDrawing::DrawBeamGroup(int cursor, CDC& dc, int offset, const CStaf
         return 0;
     }
     const std::uint8_t* first = GetObjectStream(context, cursor) + stem;
-    const int direction = first[18] & kStemUp;
+    const int direction = StemView(first).m_bShape & kStemUp;
     const bool downward = direction != 0;
     CGlyphPainter painter(&m);
     const int halfWidth = painter.GetGlyphExtentX(dc, grace ? kGraceHeadGlyph : kHeadGlyph);
-    const int shift = first[31] == kBeamFromPreviousSystem ? -m.ScaleY(20) : 0;
+    const int shift =
+        StemView(first).m_bBeamAcrossBarline == kBeamFromPreviousSystem ? -m.ScaleY(20) : 0;
     const int extraEnd = m.ScaleY(20);
 
     std::array<Level, kLevels> levels{};
@@ -110,10 +107,12 @@ int CNotationDrawing::DrawBeamGroup(int cursor, CDC& dc, int offset, const CStaf
         const std::uint8_t* record = GetObjectStream(context, cursor) + stem;
         const auto& object = *reinterpret_cast<const VovObject*>(record);
         const int x = object.GetX(halfWidth, &m);
-        const int left = std::min(record[20] >> 4, kLevels);
-        const int right = std::min(record[20] & 0x0F, kLevels);
+        const int left = std::min(StemView(record).m_bBeams >> 4, kLevels);
+        const int right = std::min(StemView(record).m_bBeams & 0x0F, kLevels);
         const int count = std::max(left, right);
-        const int extra = (record[18] & kStemUp) == direction ? 0 : (gap + thickness) * count - gap;
+        const int extra = (StemView(record).m_bShape & kStemUp) == direction
+                              ? 0
+                              : (gap + thickness) * count - gap;
         DrawBeamedStem(dc, x, line, record, m, colour, grace, extra);
         const auto start = [&](int from) {
             for (int i = from; i < count; ++i)
@@ -135,7 +134,7 @@ int CNotationDrawing::DrawBeamGroup(int cursor, CDC& dc, int offset, const CStaf
         previousCount = count;
         last = record;
     }
-    const int endExtra = last[31] == kBeamIntoNextSystem ? extraEnd : 0;
+    const int endExtra = StemView(last).m_bBeamAcrossBarline == kBeamIntoNextSystem ? extraEnd : 0;
     for (int i = 0; i < previousCount; ++i)
         drawLevel(i, levels[i], endExtra);
 
@@ -162,7 +161,7 @@ void CNotationDrawing::DrawBeamedStem(CDC& dc, int x, const LRect& beamLine,
     const bool inner = beamLine.left + c < x && x < beamLine.right - c;
     const int inside = PercentOfHeight(grace ? 3 : 6, m.m_nZoomHeight);
     LRect bar{x, 0, x + m.m_nZoomUnit, 0};
-    if ((stem[18] & kStemUp) != 0) {
+    if ((StemView(stem).m_bShape & kStemUp) != 0) {
         bar.bottom = beamY + c / 4 + (inner ? inside : 0) - extra;
         bar.top = m.ScaleY(object.m_rcBox.bottom) - c;
     } else {

@@ -1,5 +1,3 @@
-#include "view/notation_drawing.h"
-
 #include "geometry/glyph_painter.h"
 #include "geometry/glyph_tables.h"
 #include "geometry/note_glyphs.h"
@@ -9,10 +7,13 @@
 #include "platform/text_font_sel.h"
 #include "store/object_stream.h"
 #include "store/records/chord_records.h"
+#include "store/records/record_view.h"
 #include "store/score_access.h"
 #include "store/score_cursor.h"
 #include "store/staff_row.h"
 #include "store/stem_cursor.h"
+#include "view/notation_drawing.h"
+#include "view/record_frame.h"
 #include "view/score_renderer.h"
 #include "vovdoc/cursor_guard.h"
 #include "vovdoc/score_object.h"
@@ -65,7 +66,7 @@ const std::uint8_t* RowRecord(ScoreContext* context, int cursor, int offset)
 
 bool EndsChordGroup(const std::uint8_t* record)
 {
-    return record == nullptr || record[4] == 0 || HasTag(record, "vrte") ||
+    return record == nullptr || RecordSizeOf(record) == 0 || HasTag(record, "vrte") ||
            HasTag(record, "grcn") || HasTag(record, "barl") || HasTag(record, "send");
 }
 
@@ -74,13 +75,13 @@ std::vector<int> ChordStems(ScoreContext* context, int cursor, int chord)
 {
     std::vector<int> stems;
     const std::uint8_t* record = RowRecord(context, cursor, chord);
-    for (int at = chord + record[4];;) {
+    for (int at = chord + RecordSizeOf(record);;) {
         const std::uint8_t* next = RowRecord(context, cursor, at);
         if (EndsChordGroup(next))
             return stems;
         if (HasTag(next, "stem"))
             stems.push_back(at);
-        at += next[4];
+        at += RecordSizeOf(next);
     }
 }
 
@@ -89,14 +90,14 @@ std::vector<int> StemHeads(ScoreContext* context, int cursor, int stem)
 {
     std::vector<int> heads;
     const std::uint8_t* record = RowRecord(context, cursor, stem);
-    const std::size_t count = record[18] >> 4;
-    for (int at = stem + record[4]; heads.size() < count;) {
+    const std::size_t count = StemNoteCount(StemView(record));
+    for (int at = stem + RecordSizeOf(record); heads.size() < count;) {
         const std::uint8_t* next = RowRecord(context, cursor, at);
         if (EndsChordGroup(next) || HasTag(next, "stem"))
             break;
         if (HasTag(next, "not~"))
             heads.push_back(at);
-        at += next[4];
+        at += RecordSizeOf(next);
     }
     return heads;
 }
@@ -107,11 +108,11 @@ int ChordOfStem(ScoreContext* context, int cursor, int stem)
     int chord = -1;
     for (int at = 0; at < stem;) {
         const std::uint8_t* record = RowRecord(context, cursor, at);
-        if (record == nullptr || record[4] == 0)
+        if (record == nullptr || RecordSizeOf(record) == 0)
             break;
         if (HasTag(record, "vrte") || HasTag(record, "grcn"))
             chord = at;
-        at += record[4];
+        at += RecordSizeOf(record);
     }
     return chord;
 }
@@ -252,13 +253,11 @@ void CNotationDrawing::DrawChord(int cursor, CDC& dc, int offset, const CStaffMe
     const std::uint8_t* record = RowRecord(context, cursor, offset);
     if (record == nullptr)
         return;
-    LRect rect{};
-    const int anchor = reinterpret_cast<const VovObject*>(record)->GetDrawRect(rect, &m);
-    if (!dc.RectVisible(rect))
+    if (LRect rect{}; !OpenRecordFrame(dc, *reinterpret_cast<const VovObject*>(record), m, rect))
         return;
-    DrawObjectFrame(dc, rect, anchor);
     for (int stem : ChordStems(context, cursor, offset))
-        if (m_Renderer.ShouldDrawObject(dc, RowRecord(context, cursor, stem)[5]))
+        if (m_Renderer.ShouldDrawObject(dc,
+                                        RecordHeaderOf(RowRecord(context, cursor, stem)).m_bFlags))
             drawStemOf(cursor, dc, offset, stem, m, 0, 0);
 }
 

@@ -9,18 +9,10 @@
 #include "score_renderer.h"
 #include "store/line_symbol_group.h"
 #include "store/obj_cursor.h"
+#include "store/records/record_view.h"
 #include "store/vov_object.h"
 #include "vovdoc/kind_tables.h"
 #include "vovdoc/score_object.h"
-
-#include <cstring>
-
-namespace
-{
-
-constexpr int kLineTypeByte = 20;
-
-} // namespace
 
 int CScoreRenderer::DrawLineSymbol(std::uint32_t tag, int cursor, CDC* dc, int offset,
                                    CStaffMetrics* m)
@@ -36,8 +28,7 @@ int CScoreRenderer::DrawLineSymbol(std::uint32_t tag, int cursor, CDC* dc, int o
     if (start == nullptr)
         return 0;
     const auto& object = *reinterpret_cast<const VovObject*>(start);
-    std::int16_t type;
-    std::memcpy(&type, start + kLineTypeByte, 2);
+    const auto type = static_cast<std::int16_t>(ExtenderLineView(start).m_wVariant);
     const int row = LineSymbolTable.FindByTag(object.m_szTag, type);
     if (row < 0)
         return 0;

@@ -3,21 +3,20 @@
 // melisma dashes, the syllable being typed on grey and the one being played
 // picked out.
 
-#include "score_renderer.h"
-
-#include "lyric_lines.h"
-#include "lyric_runs.h"
-#include "renderer_seams.h"
-#include "scaled_font.h"
-
 #include "geometry/scale_ratio.h"
 #include "geometry/staff_metrics.h"
+#include "lyric_lines.h"
+#include "lyric_runs.h"
+#include "platform/vov_document_block.h"
+#include "renderer_seams.h"
+#include "scaled_font.h"
+#include "score_renderer.h"
 #include "store/chord_cursor.h"
 #include "store/formatted_text.h"
 #include "store/obj_cursor.h"
+#include "store/records/record_view.h"
 #include "store/score_access.h"
 #include "store/text_styles.h"
-#include "platform/vov_document_block.h"
 #include "vovdoc/score_object.h"
 
 #include <algorithm>
@@ -196,7 +195,7 @@ int CScoreRenderer::drawLyrics(int cursor, CDC& dc, CStaffMetrics& m)
             first = false;
             continue;
         }
-        if (!ShouldDrawObject(dc, record[5])) {
+        if (!ShouldDrawObject(dc, RecordHeaderOf(record).m_bFlags)) {
             first = false;
             continue;
         }

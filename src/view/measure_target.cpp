@@ -1,6 +1,7 @@
 #include "view/measure_target.h"
 
 #include "store/object_stream.h"
+#include "store/records/record_view.h"
 #include "store/records/staff_records.h"
 #include "store/stave_block.h"
 #include "store/vov_object.h"
@@ -53,7 +54,8 @@ std::vector<MeasureStart> measureStarts(CScoreCore& score, int cursor)
             int lastBarline = -1;
             bool trailing = false;    // only signatures after the last barline
             bool lastCounted = false; // the last barline opens a counted measure
-            for (int at = 0; at < header->m_nLastObject; at += std::max<int>(stream[at + 4], 1)) {
+            for (int at = 0; at < header->m_nLastObject;
+                 at += std::max<int>(RecordSizeOf(stream + at), 1)) {
                 const std::uint8_t* record = stream + at;
                 if (!HasTag(record, "barl")) {
                     trailing = trailing && isSignature(record);

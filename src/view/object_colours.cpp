@@ -1,9 +1,9 @@
 // The drawing filter and the colour rules of every record.
 
-#include "score_renderer.h"
-
 #include "geometry/staff_metrics.h"
+#include "score_renderer.h"
 #include "store/obj_cursor.h"
+#include "store/records/record_view.h"
 #include "store/score_access.h"
 #include "vovdoc/kind_tables.h"
 #include "vovdoc/score_object.h"
@@ -128,7 +128,7 @@ COLORREF CScoreRenderer::GetObjectColor(int cursor, int offset, const CStaffMetr
     COLORREF colour = m_Options.m_crDefault;
     const int voiceOffset = voiceOffsetOf(TagOfRecord(record));
     int voice = -1;
-    if (voiceOffset != 0 && record[4] >= voiceOffset + 2) {
+    if (voiceOffset != 0 && RecordSizeOf(record) >= voiceOffset + 2) {
         voice = readInt16(record, voiceOffset);
         colour = GetVoiceColor(cursor, voice, colour, -1);
     }
@@ -140,7 +140,7 @@ COLORREF CScoreRenderer::GetChordColor(int cursor, int offset, const CStaffMetri
     const std::uint8_t* record = recordAt(cursor, offset);
     if (record == nullptr)
         return m_Options.m_crDefault;
-    const int voice = record[4] > 19 ? record[19] & 0x3F : 0;
+    const int voice = RecordSizeOf(record) > 19 ? StemView(record).m_bVoice & 0x3F : 0;
     const COLORREF colour = GetVoiceColor(cursor, voice, m_Options.m_crDefault, -1);
     return finishColour(cursor, record, m, colour, voice, true);
 }

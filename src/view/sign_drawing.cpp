@@ -2,25 +2,23 @@
 // signs and words, tempo words, dynamics, trills, hairpins, pedal lines,
 // arpeggios, chord diagrams and metronome marks.
 
-#include "score_renderer.h"
-
-#include "renderer_seams.h"
-#include "shape_handles.h"
-#include "geometry/sign_tables.h"
-
 #include "geometry/glyph_painter.h"
 #include "geometry/glyph_tables.h"
 #include "geometry/scale_ratio.h"
+#include "geometry/sign_tables.h"
 #include "geometry/staff_metrics.h"
 #include "platform/text_font_sel.h"
+#include "renderer_seams.h"
+#include "score_renderer.h"
+#include "shape_handles.h"
 #include "store/key_signature.h"
 #include "store/pedal_group.h"
+#include "store/records/record_view.h"
 #include "store/tagged_cursors.h"
 #include "vovdoc/kind_tables.h"
 #include "vovdoc/score_object.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace
 {
@@ -93,7 +91,7 @@ int CScoreRenderer::DrawClef(int cursor, CDC* dc, int offset, CStaffMetrics* m)
     if (record == nullptr)
         return 1;
     const VovObject& object = objectOf(record);
-    const int code = record[16];
+    const int code = ClefView(record).m_bClef;
     const ClefGlyph clef = ClefCodeTable(code);
     CGlyphPainter painter(m);
     const int x = scaledX(*m, object.m_rcBox.left);
@@ -124,11 +122,11 @@ int CScoreRenderer::DrawKeySignature(int cursor, CDC* dc, int offset, CStaffMetr
     if (record == nullptr)
         return 1;
     const VovObject& object = objectOf(record);
-    const int cancelledKind = record[18];
-    const int naturals = record[19];
-    const int kind = record[20];
-    const int count = record[21];
-    const int clef = KeySignatureClef(record[22]);
+    const int cancelledKind = KeySignatureView(record).m_bPreviousKind;
+    const int naturals = KeySignatureView(record).m_bNaturals;
+    const int kind = KeySignatureView(record).m_bKind;
+    const int count = KeySignatureView(record).m_bCount;
+    const int clef = KeySignatureClef(KeySignatureView(record).m_bClef);
     CGlyphPainter painter(m);
     const COLORREF previous = dc->SetTextColor(colour);
     int x = scaledX(*m, object.m_rcBox.left);
@@ -164,9 +162,9 @@ int CScoreRenderer::DrawRepeatSign(int cursor, CDC* dc, int offset, CStaffMetric
     const std::uint8_t* record = openRecord(cursor, *dc, offset, *m, rect, colour);
     if (record == nullptr)
         return 1;
-    const int glyph = kindSymbol(RepeatSignTable, "repe", record[16]);
+    const int glyph = kindSymbol(RepeatSignTable, "repe", SmallMarkView(record).m_bValue);
     const SPoint at = scaledCorner(*m, objectOf(record));
-    if (record[16] == kRepeatToCoda) {
+    if (SmallMarkView(record).m_bValue == kRepeatToCoda) {
         CGlyphPainter painter(m);
         drawTextItem(*dc, *m, kCodaGlyph,
                      at.x + painter.GlyphWidth(glyph, true) - painter.GlyphWidth(kCodaGlyph, true),
@@ -184,7 +182,7 @@ int CScoreRenderer::DrawTempoWord(int cursor, CDC* dc, int offset, CStaffMetrics
     if (record == nullptr)
         return 1;
     const SPoint at = scaledCorner(*m, objectOf(record));
-    drawTextItem(*dc, *m, TempoWordItem(record[16]), at.x, at.y, colour);
+    drawTextItem(*dc, *m, TempoWordItem(TempoWordView(record).m_bWord), at.x, at.y, colour);
     return 1;
 }
 
@@ -196,7 +194,8 @@ int CScoreRenderer::DrawDynamics(int cursor, CDC* dc, int offset, CStaffMetrics*
     if (record == nullptr)
         return 1;
     const SPoint at = scaledCorner(*m, objectOf(record));
-    drawTextItem(*dc, *m, kindSymbol(DynamicsTable, "dyns", record[16]), at.x, at.y, colour);
+    drawTextItem(*dc, *m, kindSymbol(DynamicsTable, "dyns", DynamicView(record).m_bMark), at.x,
+                 at.y, colour);
     return 1;
 }
 
@@ -208,7 +207,7 @@ int CScoreRenderer::DrawTrill(int cursor, CDC* dc, int offset, CStaffMetrics* m)
     if (record == nullptr)
         return 1;
     const VovObject& object = objectOf(record);
-    const int glyph = TrillGlyph(record[18]);
+    const int glyph = TrillGlyph(LineView(record).m_bValue);
     const SPoint at = scaledCorner(*m, object);
     CGlyphPainter painter(m);
     const COLORREF previous = dc->SetTextColor(colour);
@@ -236,7 +235,7 @@ int CScoreRenderer::DrawHairpin(int cursor, CDC* dc, int offset, CStaffMetrics* 
     if (record == nullptr)
         return 1;
     const int middle = (rect.top + rect.bottom) / 2;
-    const bool crescendo = record[18] == 1;
+    const bool crescendo = LineView(record).m_bValue == 1;
     const int open = crescendo ? rect.right : rect.left;
     const int point = crescendo ? rect.left : rect.right;
     {
@@ -281,7 +280,7 @@ int CScoreRenderer::DrawPedalLine(int cursor, CDC* dc, int offset, CStaffMetrics
     const std::uint8_t* start = group.GetFirstObject();
     if (group.GetCount() == 0 || start == nullptr)
         return 0;
-    const int style = start[4] > 20 ? start[20] : 0;
+    const int style = RecordSizeOf(start) > 20 ? PedalLineView(start).m_bStyle : 0;
     if (style != kPedalWithChanges && style != kPedalPlain)
         return 0;
     const CPen pen{PS_SOLID, 0, colour};
@@ -300,9 +299,7 @@ int CScoreRenderer::DrawPedalLine(int cursor, CDC* dc, int offset, CStaffMetrics
         const std::uint8_t* change = group.GetMemberObject(n);
         if (change == nullptr)
             continue;
-        std::int16_t distance;
-        std::memcpy(&distance, change + 8, sizeof distance);
-        const int b = m->ScaleY(distance);
+        const int b = m->ScaleY(PedalPartView(change).m_nDx);
         dc->LineTo(rect.left + b - m->m_nZoomSpace, rect.bottom);
         dc->LineTo(rect.left + b, rect.bottom - (rect.bottom - rect.top) / 2);
         dc->LineTo(rect.left + b + m->m_nZoomSpace, rect.bottom);
@@ -319,8 +316,8 @@ int CScoreRenderer::DrawArpeggio(int cursor, CDC* dc, int offset, CStaffMetrics*
     const std::uint8_t* record = openRecord(cursor, *dc, offset, *m, rect, colour);
     if (record == nullptr)
         return 1;
-    const int first = record[18];
-    const int second = record[19];
+    const int first = ArpeggioView(record).m_bFirstStave;
+    const int second = ArpeggioView(record).m_bLastStave;
     if (first != second) {
         // Drawn once, in the row that the active staff decides.
         const int c = m_Score.GetStaveIndex(0);
@@ -343,7 +340,7 @@ int CScoreRenderer::DrawArpeggio(int cursor, CDC* dc, int offset, CStaffMetrics*
     int y = at.y;
     for (int k = 0; k < (n == 0 ? 1 : n); ++k, y += e)
         painter.DrawGlyph(*dc, at.x, y, kArpeggioGlyph, &clip);
-    if (record[20] == 1) {
+    if (ArpeggioView(record).m_bStyle == 1) {
         const CPen pen{PS_SOLID, 1, colour};
         const CBrush brush{colour, false};
         const CSelectObject<CPen> selectedPen(*dc, &pen);

@@ -1,24 +1,23 @@
 // A changed key or time signature placed at the same x in every staff of its
 // system.
 
-#include "score_renderer.h"
-
 #include "renderer_seams.h"
-
+#include "score_renderer.h"
 #include "store/obj_cursor.h"
+#include "store/records/record_view.h"
 #include "store/score_tree.h"
 #include "vovdoc/score_object.h"
 
-#include <cstring>
+#include <cstddef>
 
 namespace
 {
 
-std::uint16_t wordAt16(const std::uint8_t* record)
+// The x of insertion, which key and time signatures keep alike.
+std::int16_t insertionX(const std::uint8_t* record)
 {
-    std::uint16_t word;
-    std::memcpy(&word, record + 16, sizeof word);
-    return word;
+    static_assert(offsetof(KeySignatureRecord, m_nX) == offsetof(TimeSignatureRecord, m_nX));
+    return KeySignatureView(record).m_nX;
 }
 
 } // namespace
@@ -38,9 +37,9 @@ int CScoreRenderer::alignSignatures(int offset, std::uint32_t tag)
     if (offset < 0)
         return -1;
     const std::uint8_t* record = recordAt(0, offset);
-    if (record == nullptr || TagOfRecord(record) != tag || record[4] < 18)
+    if (record == nullptr || TagOfRecord(record) != tag || RecordSizeOf(record) < 18)
         return -1;
-    const std::uint16_t word = wordAt16(record);
+    const std::int16_t x = insertionX(record);
     const int left = reinterpret_cast<const VovObject*>(record)->m_rcBox.left;
     if (m_Score.CopyCursorPosition(kWorkCursor, 0, SL_SYSTEM) == 0)
         return offset;
@@ -53,8 +52,8 @@ int CScoreRenderer::alignSignatures(int offset, std::uint32_t tag)
             m_Score.GoToObject(kWorkCursor, at);
             const int next = m_Score.NextObjectOffset(kWorkCursor);
             const std::uint8_t* candidate = recordAt(kWorkCursor, at);
-            if (candidate != nullptr && TagOfRecord(candidate) == tag && candidate[4] >= 18 &&
-                wordAt16(candidate) == word) {
+            if (candidate != nullptr && TagOfRecord(candidate) == tag &&
+                RecordSizeOf(candidate) >= 18 && insertionX(candidate) == x) {
                 seams.PlaceSignature(kWorkCursor, at, left);
                 break;
             }

@@ -1,29 +1,22 @@
-#include "view/curve_drawing.h"
-#include "view/notation_drawing.h"
-
 #include "geometry/bezier_curve.h"
 #include "geometry/staff_metrics.h"
 #include "geometry/staff_primitives.h"
 #include "store/object_stream.h"
+#include "store/records/record_view.h"
 #include "store/score_access.h"
+#include "view/curve_drawing.h"
+#include "view/notation_drawing.h"
+#include "view/record_frame.h"
 #include "view/score_renderer.h"
 #include "view/shape_handles.h"
 #include "vovdoc/score_object.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace
 {
 
 constexpr int kLineHandle = 6;
-
-LRect BodyRect(const std::uint8_t* record, int at)
-{
-    std::int16_t v[4];
-    std::memcpy(v, record + at, sizeof v);
-    return {v[0], v[1], v[2], v[3]};
-}
 
 } // namespace
 
@@ -54,19 +47,16 @@ void CNotationDrawing::DrawSlurOrTie(int cursor, CDC& dc, int offset, const CSta
     if (stave == nullptr || stream == nullptr || offset < 0 || offset > stave->m_nLastObject)
         return;
     const std::uint8_t* record = stream + offset;
-    if (record[4] < 38)
+    if (RecordSizeOf(record) < 38)
         return;
     CStaffMetrics metrics = m;
     const COLORREF colour = m_Renderer.GetObjectColor(cursor, offset, &metrics);
-    {
-        LRect rect{};
-        const int anchor = reinterpret_cast<const VovObject*>(record)->GetDrawRect(rect, &m);
-        if (!dc.RectVisible(rect))
-            return;
-        DrawObjectFrame(dc, rect, anchor);
-    }
-    LRect first = BodyRect(record, 22);
-    LRect second = BodyRect(record, 30);
+    if (LRect rect{}; !OpenRecordFrame(dc, *reinterpret_cast<const VovObject*>(record), m, rect))
+        return;
+    // The four control points, two to a rectangle.
+    const CurvePoint* points = CurveView(record).m_aPoints;
+    LRect first{points[0].x, points[0].y, points[1].x, points[1].y};
+    LRect second{points[2].x, points[2].y, points[3].x, points[3].y};
     m.ScaleRect(first);
     m.ScaleRect(second);
     first.Offset(m.m_nZoomOrgX, m.m_nZoomOrgY);

@@ -1,16 +1,16 @@
 // The staff dispatcher: two passes over the row's records, each record
 // handed to the drawing routine of its kind, then the lyrics.
 
-#include "score_renderer.h"
-
-#include "renderer_seams.h"
-
 #include "geometry/staff_metrics.h"
 #include "geometry/staff_primitives.h"
 #include "platform/text_font_sel.h"
+#include "renderer_seams.h"
+#include "score_renderer.h"
 #include "store/obj_cursor.h"
 #include "store/object_stream.h"
+#include "store/records/record_view.h"
 #include "store/score_access.h"
+#include "view/record_frame.h"
 #include "vovdoc/kind_tables.h"
 #include "vovdoc/score_object.h"
 
@@ -74,12 +74,9 @@ const std::uint8_t* CScoreRenderer::openRecord(int cursor, CDC& dc, int offset,
     const std::uint8_t* record = recordAt(cursor, offset);
     if (record == nullptr)
         return nullptr;
-    const auto* object = reinterpret_cast<const VovObject*>(record);
-    const int anchor = object->GetDrawRect(rect, &m);
-    if (!dc.RectVisible(rect))
+    if (!OpenRecordFrame(dc, *reinterpret_cast<const VovObject*>(record), m, rect))
         return nullptr;
     colour = GetObjectColor(cursor, offset, &m);
-    DrawObjectFrame(dc, rect, anchor);
     return record;
 }
 
@@ -100,7 +97,7 @@ void CScoreRenderer::dispatch(int cursor, CDC& dc, int offset, CStaffMetrics& m,
     }
     switch (TagOfRecord(record)) {
     case ObjTag("tie-"):
-        if (record[4] > 18 && (record[18] & kTieDrawn) != 0)
+        if (RecordSizeOf(record) > 18 && (CurveView(record).m_bValue & kTieDrawn) != 0)
             seams.DrawSlurOrTie(cursor, dc, offset, m);
         break;
     case ObjTag("slu-"):
@@ -176,12 +173,12 @@ int CScoreRenderer::DrawStaffObjects(int cursor, CDC* dc, CStaffMetrics* m)
         m_Score.GoToObject(cursor, offset);
         const int next = m_Score.NextObjectOffset(cursor);
         const std::uint8_t* record = recordAt(cursor, offset);
-        if (record != nullptr && ShouldDrawObject(*dc, record[5])) {
+        if (record != nullptr && ShouldDrawObject(*dc, RecordHeaderOf(record).m_bFlags)) {
             const std::uint32_t tag = TagOfRecord(record);
             if (tag == ObjTag("beam"))
                 seams.DrawBeam(cursor, *dc, offset, *m);
-            else if (tag == ObjTag("not~") && record[4] > 10 &&
-                     (record[10] & kCrossStaffNote) != 0)
+            else if (tag == ObjTag("not~") && RecordSizeOf(record) > 10 &&
+                     (NoteView(record).m_bPlacement & kCrossStaffNote) != 0)
                 DrawCrossStaffVoicing(cursor, dc, offset, m);
         }
         offset = next;
@@ -191,7 +188,7 @@ int CScoreRenderer::DrawStaffObjects(int cursor, CDC* dc, CStaffMetrics* m)
         m_Score.GoToObject(cursor, offset);
         const int next = m_Score.NextObjectOffset(cursor);
         const std::uint8_t* record = recordAt(cursor, offset);
-        if (record != nullptr && ShouldDrawObject(*dc, record[5]))
+        if (record != nullptr && ShouldDrawObject(*dc, RecordHeaderOf(record).m_bFlags))
             dispatch(cursor, *dc, offset, *m, deferredText);
         offset = next;
     }

@@ -4,6 +4,7 @@
 #include "scaled_font.h"
 #include "store/formatted_text.h"
 #include "store/obj_cursor.h"
+#include "store/records/record_view.h"
 #include "store/staff_row.h"
 #include "store/text_cursor.h"
 #include "store/text_styles.h"
@@ -14,15 +15,12 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <string>
 
 namespace
 {
 
-constexpr int kTextSize = 20;
-constexpr int kTextFlagsByte = 18;
 // The box's top still holds the baseline (a new or re-fitted text).
 constexpr std::uint16_t kTopIsBaseline = 0x1;
 // The box grows upward from its bottom.
@@ -81,7 +79,7 @@ int MeasureTextRecord(CScore& score, int cursor, int record)
     if (dc == nullptr)
         return -1;
     CTextCursor text(&score, cursor, record);
-    std::uint8_t* object = text.GetObjectOf(ObjTag("text"), kTextSize);
+    std::uint8_t* object = text.GetObjectOf(ObjTag("text"), static_cast<int>(sizeof(TextRecord)));
     if (object == nullptr)
         return -1;
     CTextEditor& editor = score.Interaction().TextEditor();
@@ -99,8 +97,7 @@ int MeasureTextRecord(CScore& score, int cursor, int record)
 
     auto& box = reinterpret_cast<VovObject*>(object)->m_rcBox;
     const LRect before{box.left, box.top, box.right, box.bottom};
-    std::uint16_t flags;
-    std::memcpy(&flags, object + kTextFlagsByte, 2);
+    std::uint16_t flags = TextView(object).m_wFlags;
     LogFont font = MakeScaledFont(style->m_Font, score.GetContext(), cursor, *dc, nullptr);
     if ((flags & kTopIsBaseline) != 0) {
         flags &= static_cast<std::uint16_t>(~kTopIsBaseline);
@@ -120,7 +117,7 @@ int MeasureTextRecord(CScore& score, int cursor, int record)
     } else {
         box.bottom = static_cast<std::int16_t>(box.top + size.cy + 1);
     }
-    std::memcpy(object + kTextFlagsByte, &flags, 2);
+    TextView(object).m_wFlags = flags;
 
     if (edited) {
         const SPoint origin = score.GetStaveOrigin(cursor);

@@ -6,6 +6,7 @@
 #include "geometry/staff_metrics.h"
 #include "score_renderer.h"
 #include "store/obj_cursor.h"
+#include "store/records/record_view.h"
 #include "store/vov_object.h"
 #include "vovdoc/kind_tables.h"
 
@@ -31,8 +32,8 @@ int CScoreRenderer::DrawTimeSignature(int cursor, CDC* dc, int offset, CStaffMet
     if (record == nullptr)
         return 1;
     const auto& object = *reinterpret_cast<const VovObject*>(record);
-    const int numerator = record[18];
-    const int denominator = record[19];
+    const int numerator = TimeSignatureView(record).m_bNumerator;
+    const int denominator = TimeSignatureView(record).m_bDenominator;
     const COLORREF previousColour = dc->SetTextColor(colour);
     CGlyphPainter painter(m);
     if (numerator == 0) {
@@ -65,7 +66,7 @@ int CScoreRenderer::DrawMark(std::uint32_t tag, int cursor, CDC* dc, int offset,
     if (record == nullptr)
         return 1;
     const auto& object = *reinterpret_cast<const VovObject*>(record);
-    int subtype = record[16];
+    int subtype = SmallMarkView(record).m_bValue;
     if (tag == ObjTag("fing") && m_bRehearsalLetters)
         subtype += kLetterRows;
     const int row = MarkTable.FindByTag(object.m_szTag, subtype);

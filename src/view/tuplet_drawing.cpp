@@ -5,15 +5,15 @@
 #include "geometry/integer_steps.h"
 #include "geometry/staff_metrics.h"
 #include "platform/text_font_sel.h"
+#include "platform/vov_document_block.h"
 #include "score_renderer.h"
 #include "shape_handles.h"
-#include "platform/vov_document_block.h"
+#include "store/records/record_view.h"
 #include "store/vov_object.h"
-#include "vovdoc/score_object.h"
 #include "view/curve_drawing.h"
+#include "vovdoc/score_object.h"
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 
 namespace
@@ -29,13 +29,6 @@ constexpr int kRoundThickness = 6;
 constexpr std::uint16_t kViewTupletRatios = 0x1000;
 constexpr std::uint8_t kBracketBelow = 0x80;
 constexpr std::uint8_t kLeftEndLower = 0x20;
-
-std::int16_t wordAt(const std::uint8_t* record, int at)
-{
-    std::int16_t v;
-    std::memcpy(&v, record + at, 2);
-    return v;
-}
 
 } // namespace
 
@@ -60,13 +53,14 @@ int CScoreRenderer::DrawTuplet(int cursor, CDC* dc, int offset, CStaffMetrics* m
     CGlyphPainter painter(m);
     const int h = painter.GlyphHeight(kNumberRoomGlyph, true);
     const int u = m->m_nZoomUnit;
-    const bool above = (record[29] & kBracketBelow) == 0;
+    const bool above = (TupletView(record).m_bLevel & kBracketBelow) == 0;
     const int sign = above ? 1 : -1;
 
     const std::string number =
         (m_Options.m_wOptions & kViewTupletRatios) != 0 || object.IsCustomTuplet()
-            ? std::to_string(record[24]) + ":" + std::to_string(record[25])
-            : std::to_string(record[24]);
+            ? std::to_string(TupletView(record).m_abRatio[0]) + ":" +
+                  std::to_string(TupletView(record).m_abRatio[1])
+            : std::to_string(TupletView(record).m_abRatio[0]);
     const int w = dc->GetTextExtent(number).cx;
     const int numberX = m->m_nZoomOrgX + (r.left + r.right - w) / 2;
 
@@ -78,11 +72,11 @@ int CScoreRenderer::DrawTuplet(int cursor, CDC* dc, int offset, CStaffMetrics* m
     const int a = above ? r.top + s / 2 + h
                         : r.top + (style == kTupletRound || style == kTupletBeamed ? s : 0);
     const int b = above ? r.bottom - s : r.bottom - h - s / 2;
-    const bool swapped = (record[19] & kLeftEndLower) != 0;
+    const bool swapped = (TupletView(record).m_bShape & kLeftEndLower) != 0;
     int left = swapped ? b : a;
     int right = swapped ? a : b;
-    const std::int16_t storedLeft = wordAt(record, 20);
-    const std::int16_t storedRight = wordAt(record, 22);
+    const std::int16_t storedLeft = TupletView(record).m_nLeftHeight;
+    const std::int16_t storedRight = TupletView(record).m_nRightHeight;
     const bool stored = storedLeft != 0 || storedRight != 0;
     if (stored) {
         left = m->ScaleY(storedLeft) + m->m_nZoomOrgY;

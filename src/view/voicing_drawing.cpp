@@ -3,10 +3,11 @@
 // the voice can be followed across the staves.
 
 #include "geometry/staff_metrics.h"
+#include "platform/vov_document_block.h"
 #include "score_renderer.h"
 #include "store/obj_cursor.h"
 #include "store/records/chord_records.h"
-#include "platform/vov_document_block.h"
+#include "store/records/record_view.h"
 #include "store/vov_object.h"
 #include "vovdoc/score_object.h"
 
@@ -32,11 +33,11 @@ struct RowStem {
 int CScoreRenderer::DrawCrossStaffVoicing(int cursor, CDC* dc, int offset, CStaffMetrics* m)
 {
     const std::uint8_t* note = recordAt(cursor, offset);
-    if (note == nullptr || TagOfRecord(note) != ObjTag("not~") || note[4] != kNoteSize ||
-        (note[10] & (kInNextStaff | kInPreviousStaff)) == 0)
+    if (note == nullptr || TagOfRecord(note) != ObjTag("not~") || RecordSizeOf(note) != kNoteSize ||
+        (NoteView(note).m_bPlacement & (kInNextStaff | kInPreviousStaff)) == 0)
         return 0;
     const int b = m->m_nZoomSpace / 2;
-    const int d = (note[10] & kInNextStaff) != 0 ? -1 : 1;
+    const int d = (NoteView(note).m_bPlacement & kInNextStaff) != 0 ? -1 : 1;
 
     // The row's stems in order, and the stem that holds the note.
     std::optional<RowStem> own;
@@ -54,7 +55,7 @@ int CScoreRenderer::DrawCrossStaffVoicing(int cursor, CDC* dc, int offset, CStaf
         if (tag == ObjTag("vrte") || tag == ObjTag("grcn")) {
             chord = at;
         } else if (tag == ObjTag("stem")) {
-            const RowStem stem{at, chord, record[19] & kVoiceBits};
+            const RowStem stem{at, chord, StemView(record).m_bVoice & kVoiceBits};
             if (!own.has_value()) {
                 last = stem;
             } else if (stem.chord != own->chord && stem.voice == own->voice) {
@@ -71,7 +72,7 @@ int CScoreRenderer::DrawCrossStaffVoicing(int cursor, CDC* dc, int offset, CStaf
     if (!own.has_value())
         return 0;
     const std::uint8_t* stem = recordAt(cursor, own->offset);
-    if ((stem[18] & kStemBeamed) != 0)
+    if ((StemView(stem).m_bShape & kStemBeamed) != 0)
         return 0;
     // The last stem of the same voice in an earlier chord.
     chord = -1;
@@ -84,7 +85,7 @@ int CScoreRenderer::DrawCrossStaffVoicing(int cursor, CDC* dc, int offset, CStaf
         if (TagOfRecord(record) == ObjTag("vrte") || TagOfRecord(record) == ObjTag("grcn"))
             chord = at;
         else if (TagOfRecord(record) == ObjTag("stem") && chord != own->chord &&
-                 (record[19] & kVoiceBits) == own->voice)
+                 (StemView(record).m_bVoice & kVoiceBits) == own->voice)
             previous = RowStem{at, chord, own->voice};
         at = following;
     }

@@ -2,6 +2,7 @@
 
 #include "store/chord_cursor.h"
 #include "store/record_text.h"
+#include "store/records/record_view.h"
 #include "store/score_access.h"
 #include "store/score_host.h"
 #include "store/vov_object.h"
@@ -27,11 +28,11 @@ std::vector<int> chordOffsets(ScoreContext* context, int cursor)
     const StaveHeader* header = StaveHeaderOf(block);
     for (int at = 0; at < header->m_nUsed;) {
         const std::uint8_t* record = StaveStreamOf(block) + at;
-        if (record[4] == 0)
+        if (RecordSizeOf(record) == 0)
             break;
         if (HasTag(record, "vrte"))
             offsets.push_back(at);
-        at += record[4];
+        at += RecordSizeOf(record);
     }
     return offsets;
 }

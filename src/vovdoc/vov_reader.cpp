@@ -9,6 +9,7 @@
 #include "store/midi_channels.h"
 #include "store/native_bytes.h"
 #include "store/part_midi.h"
+#include "store/records/record_view.h"
 #include "store/score_cursor.h"
 #include "store/score_header.h"
 #include "store/vov_object.h"
@@ -469,23 +470,24 @@ void CVovReader::readStave(ScoreSystem& system, int index)
                        "stave text table");
 
     std::uint8_t* h = block.data();
-    h[0] = kept[0];
-    h[1] = kept[1];
-    WriteNative(h + 8, rect);
-    WriteNative<std::uint16_t>(h + 16, word16);
-    WriteNative<std::uint16_t>(h + 18, bandCounter);
-    WriteNative<std::uint16_t>(h + 20, bandBase);
-    WriteNative<std::uint16_t>(h + 34, static_cast<std::uint16_t>(size));
-    WriteNative<std::uint16_t>(h + 36, static_cast<std::uint16_t>(free));
-    WriteNative<std::uint16_t>(h + 38, static_cast<std::uint16_t>(used));
-    WriteNative<std::uint16_t>(h + 40, static_cast<std::uint16_t>(last));
-    WriteNative<std::uint16_t>(h + 42, static_cast<std::uint16_t>(textLength));
+    StaveHeader& header = *StaveHeaderOf(h);
+    header.m_abKept[0] = kept[0];
+    header.m_abKept[1] = kept[1];
+    header.m_rcStaff = rect;
+    header.m_wKept16 = word16;
+    header.m_nBandCounter = bandCounter;
+    header.m_nBandBase = bandBase;
+    header.m_nSize = static_cast<std::uint16_t>(size);
+    header.m_nFree = static_cast<std::uint16_t>(free);
+    header.m_nUsed = static_cast<std::uint16_t>(used);
+    header.m_nLastObject = static_cast<std::uint16_t>(last);
+    header.m_nTextTableLength = static_cast<std::uint16_t>(textLength);
     // The per-voice stem counters follow the stems read.
     for (int at = 0; at < used;) {
         const std::uint8_t* record = h + kStaveHeaderSize + at;
         if (HasTag(record, "stem"))
-            ++StaveHeaderOf(h)->m_anVoiceStems[record[19] & 3];
-        at += record[4];
+            ++StaveHeaderOf(h)->m_anVoiceStems[StemView(record).m_bVoice & 3];
+        at += RecordSizeOf(record);
     }
     if (m_v < 298)
         raiseTextStyles(block, used, textLength);
@@ -498,8 +500,8 @@ void CVovReader::readStave(ScoreSystem& system, int index)
         size = kMinStaveBlockSize;
         block.resize(static_cast<std::size_t>(size));
         h = block.data();
-        WriteNative<std::uint16_t>(h + 34, static_cast<std::uint16_t>(size));
-        WriteNative<std::uint16_t>(h + 36, 0);
+        StaveHeaderOf(h)->m_nSize = static_cast<std::uint16_t>(size);
+        StaveHeaderOf(h)->m_nFree = 0;
     }
 
     const HBLOCK handle = platform::BlockAllocUnfilled(static_cast<std::size_t>(size));
@@ -580,17 +582,18 @@ int CVovReader::readObject(std::vector<std::uint8_t>& block, int offset, int& us
 
     std::uint8_t* record = block.data() + kStaveHeaderSize + offset;
     std::memcpy(record, tag, 4);
-    record[4] = static_cast<std::uint8_t>(size);
-    record[5] = flags;
-    WriteNative(record + 6, anchor);
+    RecordHeaderOf(record).m_bSize = static_cast<std::uint8_t>(size);
+    RecordHeaderOf(record).m_bFlags = flags;
+    RecordHeaderOf(record).m_nAnchorDx = static_cast<std::int16_t>(anchor);
     if (headerSize == 16)
-        WriteNative(record + 8, box);
+        RecordView<VovObject>(record).m_rcBox = box;
     ReadObjectFields(m_file, record, type, m_v, oldPedalPart);
     if (m_v < 266 &&
         (type == OT_TIEB || type == OT_TIE_END || type == OT_SLUR || type == OT_SLUR_END))
         ConvertOldCurve(record, type);
     if (CarriesGroupId(type)) {
-        const std::uint16_t id = ReadNative<std::uint16_t>(record + 16);
+        // Every kind that carries a group id keeps it first in its body.
+        const std::uint16_t id = LineView(record).m_wId;
         if (id > m_score.m_nNextGroupId)
             m_score.m_nNextGroupId = id;
     }
@@ -606,10 +609,10 @@ void CVovReader::raiseTextStyles(std::vector<std::uint8_t>& block, int used, int
     std::uint8_t* end = block.data() + size;
     for (int at = 0; at < used;) {
         std::uint8_t* record = block.data() + kStaveHeaderSize + at;
-        at += record[4];
+        at += RecordSizeOf(record);
         if (!HasTag(record, "text"))
             continue;
-        const int target = ReadNative<std::int16_t>(record + 16);
+        const int target = TextView(record).m_nText;
         if (target <= 0)
             continue;
         for (int index = 4; index + 4 <= textLength;) {

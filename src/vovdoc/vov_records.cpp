@@ -1,6 +1,7 @@
 #include "vov_records.h"
 
 #include "geometry/bezier_curve.h"
+#include "store/records/record_view.h"
 #include "store/vov_object.h"
 #include "vovdoc/vov_format.h"
 
@@ -473,28 +474,20 @@ void WriteObjectFields(CVovFile& file, const std::uint8_t* record, int type)
 namespace
 {
 
-std::int16_t wordAt(const std::uint8_t* r, int at)
+CurvePoint curvePoint(SPoint p)
 {
-    std::int16_t v;
-    std::memcpy(&v, r + at, 2);
-    return v;
-}
-
-void putPoint(std::uint8_t* r, int at, SPoint p)
-{
-    const auto x = static_cast<std::int16_t>(p.x);
-    const auto y = static_cast<std::int16_t>(p.y);
-    std::memcpy(r + at, &x, 2);
-    std::memcpy(r + at + 2, &y, 2);
+    return {static_cast<std::int16_t>(p.x), static_cast<std::int16_t>(p.y)};
 }
 
 } // namespace
 
 void ConvertOldCurve(std::uint8_t* record, int type)
 {
-    const SPoint p = {wordAt(record, 30), wordAt(record, 32)};
-    const SPoint q = {wordAt(record, 34), wordAt(record, 36)};
-    const std::int16_t top = wordAt(record, 10);
+    CurveRecord& curve = CurveView(record);
+    CurvePoint* points = curve.m_aPoints;
+    const SPoint p = {points[2].x, points[2].y};
+    const SPoint q = {points[3].x, points[3].y};
+    const std::int16_t top = curve.m_Header.m_rcBox.top;
     const bool flag = q.y == top || p.y == top;
     // Coinciding ends make no curve: the inner points stay on them.
     SPoint first = p;
@@ -502,14 +495,14 @@ void ConvertOldCurve(std::uint8_t* record, int type)
     ComputeCurveControlPoints(p.x, p.y, q.x, q.y, flag, first, second,
                               type == OT_TIEB || type == OT_TIE_END);
     if (flag) {
-        putPoint(record, 22, p);
-        putPoint(record, 26, first);
-        putPoint(record, 30, second);
+        points[0] = curvePoint(p);
+        points[1] = curvePoint(first);
+        points[2] = curvePoint(second);
     } else {
-        putPoint(record, 22, q);
-        putPoint(record, 26, second);
-        putPoint(record, 30, first);
-        putPoint(record, 34, p);
+        points[0] = curvePoint(q);
+        points[1] = curvePoint(second);
+        points[2] = curvePoint(first);
+        points[3] = curvePoint(p);
     }
 }
 

@@ -4,7 +4,7 @@
 #include "platform/memory_block.h"
 #include "platform/message_box.h"
 #include "platform/progress.h"
-#include "store/native_bytes.h"
+#include "store/records/record_view.h"
 #include "store/score_cursor.h"
 #include "store/vov_object.h"
 #include "vovdoc/drum_pattern_list.h"
@@ -282,7 +282,7 @@ void CVovWriter::writeStave(int index)
     const int used = std::min<int>(h.m_nUsed, h.m_nSize - kStaveHeaderSize);
     for (int at = 0; at < used;) {
         const std::uint8_t* record = block + kStaveHeaderSize + at;
-        const int size = record[4];
+        const int size = RecordSizeOf(record);
         if (size < 8 || at + size > used)
             break;
         writeObject(record);
@@ -298,19 +298,20 @@ void CVovWriter::writeObject(const std::uint8_t* record)
     const bool part = IsPartTag(reinterpret_cast<const char*>(record));
     const int headerSize = part ? 8 : 16;
     m_file.WriteRaw(record, 4);
-    m_file.WriteByte(record[4]);
-    m_file.WriteByte(record[5] & ~kObjSelected);
-    m_file.WriteWord(ReadNative<std::uint16_t>(record + 6));
+    m_file.WriteByte(RecordSizeOf(record));
+    m_file.WriteByte(RecordHeaderOf(record).m_bFlags & ~kObjSelected);
+    m_file.WriteWord(static_cast<std::uint16_t>(RecordHeaderOf(record).m_nAnchorDx));
     if (!part)
-        m_file.WriteSRect(ReadNative<SRect>(record + 8));
+        m_file.WriteSRect(RecordView<VovObject>(record).m_rcBox);
     const int type = GetObjectType(record);
     if (type >= 0) {
         WriteObjectFields(m_file, record, type);
         return;
     }
     // A record this program does not know is kept as it lies.
-    if (record[4] > headerSize)
-        m_file.WriteRaw(record + headerSize, static_cast<std::size_t>(record[4] - headerSize));
+    if (RecordSizeOf(record) > headerSize)
+        m_file.WriteRaw(record + headerSize,
+                        static_cast<std::size_t>(RecordSizeOf(record) - headerSize));
     platform::Message notice;
     notice.textId = IDS_VOV_UNKNOWN_CHUNK_SAVED;
     notice.icon = platform::MsgIcon::Warning;

@@ -123,7 +123,7 @@ TEST(TupletTool, ADraggedRectangleMakesATupletPlacedByTheDragsDirection)
         EXPECT_EQ(s.Tuplet()->m_abRatio[0], 3);
         EXPECT_EQ(s.Tuplet()->m_abRatio[1], 2);
         EXPECT_EQ(s.Tuplet()->m_Header.m_nAnchorDx, 0);
-        EXPECT_EQ(s.Tuplet()->m_abZero[3] & 0x80, row.placement);
+        EXPECT_EQ(s.Tuplet()->m_bLevel & 0x80, row.placement);
         ASSERT_NE(Undo(s.store.header, nullptr), 0);
         EXPECT_EQ(s.StaveBytes(), stave);
     }

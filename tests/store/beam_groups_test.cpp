@@ -223,7 +223,7 @@ TEST(BeamGroups, WithTheStopFlagABarlineLeavesAGroupOfOne)
         const BeamRecord& beam = s.beam(newStem + 36);
         if (stop) {
             EXPECT_EQ(beam.m_bStems, 1);
-            EXPECT_EQ(beam.m_bKept, 2);
+            EXPECT_EQ(beam.m_bLines, 2);
             EXPECT_NE(beam.m_nId, 5);
             EXPECT_NE(beam.m_nId, 0);
             EXPECT_EQ(BoxEdges(beam.m_Header.m_rcBox), (std::vector<int>{100, 0, 120, 10})) << "up: the top quarter";
@@ -398,7 +398,7 @@ TEST(StaffBeamPasses, AGroupIsCutAtEveryBarlineItCrosses)
     EXPECT_EQ(s.beam(heads[2]).m_bStems, 1);
     EXPECT_NE(s.beam(heads[1]).m_nId, 11);
     EXPECT_NE(s.beam(heads[2]).m_nId, s.beam(heads[1]).m_nId);
-    EXPECT_EQ(s.beam(heads[1]).m_bKept, 2) << "a new group's beam byte";
+    EXPECT_EQ(s.beam(heads[1]).m_bLines, 2) << "a new group's beam byte";
     // Either side of a cut the stems are marked as continuing and keep only
     // the lines away from the barline.
     struct Expected {

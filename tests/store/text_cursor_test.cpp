@@ -26,7 +26,7 @@ TEST(TextCursor, InsertStoresTheStringAndItsIndex)
     const int offset = cursor.Insert({400, 210, 450, 230}, "Allegro");
     ASSERT_EQ(offset, 18);
     EXPECT_EQ(s.text(offset).m_nText, 4);
-    EXPECT_EQ(s.text(offset).m_nExtra, 0);
+    EXPECT_EQ(s.text(offset).m_wFlags, 0);
     EXPECT_STREQ(cursor.GetText(), "Allegro");
     EXPECT_NE(cursor.GetTextEntry(), nullptr);
     EXPECT_EQ(cursor.GetTextFont(), s.host.GetTextStyles()->GetAt(0));

@@ -45,11 +45,13 @@ struct SmallMarkRecord {
 static_assert(sizeof(SmallMarkRecord) == 18);
 
 // "text", 20 bytes: 16 int16 index in the stave's text table (<= 0 none);
-// 18 int16 zero when inserted.
+// 18 word layout flags, zero when inserted: bit 0 the box's top still holds
+// the baseline (a new or re-fitted text), bit 1 the box grows upward from
+// its bottom; the view clears each once it has measured the text.
 struct TextRecord {
     VovObject m_Header;
     std::int16_t m_nText;
-    std::int16_t m_nExtra;
+    std::uint16_t m_wFlags;
 };
 static_assert(sizeof(TextRecord) == 20);
 

@@ -13,6 +13,7 @@
 
 #include "store/vov_object.h"
 
+#include <cstddef>
 #include <cstdint>
 
 #pragma pack(push, 1)
@@ -26,18 +27,25 @@ struct PartRecordHeader {
 };
 static_assert(sizeof(PartRecordHeader) == 8);
 
+// A control point of a curve, stave-relative.
+struct CurvePoint {
+    std::int16_t x;
+    std::int16_t y;
+};
+static_assert(sizeof(CurvePoint) == 4);
+
 // "tieb", "tie-", "slur", "slu-", 42 bytes.
 //   16 word pair id; 18 value given when made; 19 (slurs) playback default
 //   20 int16 voice of the covered notes or -1
-//   22, 30 two SRect of curve geometry; 38, 40 geometry words
+//   22 the curve's four control points, 4 bytes each (x, y)
+//   38, 40 geometry words
 struct CurveRecord {
     VovObject m_Header;
     std::uint16_t m_wId;
     std::uint8_t m_bValue;
     std::uint8_t m_bPlayback;
     std::int16_t m_nVoice;
-    SRect m_rcCurve1;
-    SRect m_rcCurve2;
+    CurvePoint m_aPoints[4];
     std::uint16_t m_wGeometry1;
     std::uint16_t m_wGeometry2;
 };
@@ -64,15 +72,18 @@ struct RepeatEndingRecord {
 };
 static_assert(sizeof(RepeatEndingRecord) == 20);
 
-// "beam", 24 bytes: 16 int16 group id; 18 stems in the group; 19 kept;
-// 20, 22 words kept. Box: from the first stem to the last.
+// "beam", 24 bytes. Box: from the first stem to the last.
+//   16 int16 group id; 18 stems in the group
+//   19 low nibble: beam lines of the group; bits 4-5: slope (0x20 rising)
+//   20, 22 int16 the beam line's heights at its left and right ends, once
+//          laid out (0 and 0 until then, -1 for a height of 0)
 struct BeamRecord {
     VovObject m_Header;
     std::int16_t m_nId;
     std::uint8_t m_bStems;
-    std::uint8_t m_bKept;
-    std::uint16_t m_wKept20;
-    std::uint16_t m_wKept22;
+    std::uint8_t m_bLines;
+    std::int16_t m_nLeftHeight;
+    std::int16_t m_nRightHeight;
 };
 static_assert(sizeof(BeamRecord) == 24);
 
@@ -85,18 +96,21 @@ struct BeamPartRecord {
 };
 static_assert(sizeof(BeamPartRecord) == 12);
 
-// "tupl", 30 bytes: 16 int16 group id; 18 member stems; 19 kept;
-// 20, 22 int16 zero when made; 24, 25 the tuplet ratio; 26..29 zero when made.
-// Box: the bracket.
+// "tupl", 30 bytes. Box: the bracket.
+//   16 int16 group id; 18 member stems; 19 bit 5: the bracket rises to the right
+//   20, 22 int16 the bracket's heights at its ends, as a beam's (zero when made)
+//   24, 25 the tuplet ratio; 26..28 zero when made
+//   29 bit 7: the bracket lies below; low 7 bits: its level among overlapping tuplets
 struct TupletRecord {
     VovObject m_Header;
     std::int16_t m_nId;
     std::uint8_t m_bMembers;
-    std::uint8_t m_bKept;
-    std::int16_t m_nValue20;
-    std::int16_t m_nValue22;
+    std::uint8_t m_bShape;
+    std::int16_t m_nLeftHeight;
+    std::int16_t m_nRightHeight;
     std::uint8_t m_abRatio[2];
-    std::uint8_t m_abZero[4];
+    std::uint8_t m_abZero[3];
+    std::uint8_t m_bLevel;
 };
 static_assert(sizeof(TupletRecord) == 30);
 
@@ -111,6 +125,16 @@ struct TupletPartRecord {
     std::uint8_t m_abZero[2];
 };
 static_assert(sizeof(TupletPartRecord) == 16);
+static_assert(offsetof(TupletPartRecord, m_bPart) == offsetof(BeamPartRecord, m_bPart));
+static_assert(offsetof(TupletRecord, m_nId) == offsetof(BeamRecord, m_nId));
+static_assert(offsetof(TupletRecord, m_bMembers) == offsetof(BeamRecord, m_bStems));
+static_assert(offsetof(TupletPartRecord, m_nId) == offsetof(BeamPartRecord, m_nId));
+static_assert(offsetof(TupletPartRecord, m_bMembers) == offsetof(BeamPartRecord, m_bStems));
+// A tuplet keeps its id, member count, slope and its line's heights where a
+// beam does, and its parts theirs where a beam's parts do.
+static_assert(offsetof(TupletRecord, m_bShape) == offsetof(BeamRecord, m_bLines));
+static_assert(offsetof(TupletRecord, m_nLeftHeight) == offsetof(BeamRecord, m_nLeftHeight));
+static_assert(offsetof(TupletRecord, m_nRightHeight) == offsetof(BeamRecord, m_nRightHeight));
 
 // "pedd", 22 bytes: 16 word group id; 18 word records in the group;
 // 20 pedal style (16 = editable in place); 21 kept.
@@ -161,5 +185,27 @@ struct ExtenderPartRecord {
     std::int16_t m_nGivenValue;
 };
 static_assert(sizeof(ExtenderPartRecord) == 20);
+
+// What every start of a "^" group (a "pedd" or an extender line) begins its
+// body with, and every "^" part its own: the views for code that handles
+// any of these groups.
+struct LineGroupStartRecord {
+    VovObject m_Header;
+    std::uint16_t m_wId;
+    std::uint16_t m_wRecords;
+};
+static_assert(sizeof(LineGroupStartRecord) == 20);
+struct LineGroupPartRecord {
+    PartRecordHeader m_Header;
+    std::int16_t m_nDx;
+    std::uint16_t m_wId;
+    std::uint16_t m_wPart;
+};
+static_assert(sizeof(LineGroupPartRecord) == 14);
+static_assert(offsetof(PedalLineRecord, m_wRecords) == offsetof(LineGroupStartRecord, m_wRecords));
+static_assert(offsetof(ExtenderLineRecord, m_wRecords) ==
+              offsetof(LineGroupStartRecord, m_wRecords));
+static_assert(offsetof(PedalPartRecord, m_wPart) == offsetof(LineGroupPartRecord, m_wPart));
+static_assert(offsetof(ExtenderPartRecord, m_wPart) == offsetof(LineGroupPartRecord, m_wPart));
 
 #pragma pack(pop)

@@ -57,7 +57,8 @@ static_assert(sizeof(TimeSignatureRecord) == 20);
 
 // "barl", 32 bytes.
 //   16 word  handle of the barline's MIDI event (not stored in files)
-//   18 int16 x of the barline (stave-relative)
+//   18 int16 x of the barline (stave-relative); the barlines of one system
+//            column share it, and lookups of a barline by bar use it as key
 //   20 int16 measure number (negative = not a counted measure start)
 //   22 kind 129..146 (129 single, 131 double, 132 ending, 136 left repeat,
 //      137 right repeat, 140 double repeat); 23 kept

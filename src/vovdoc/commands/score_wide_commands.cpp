@@ -2,12 +2,13 @@
 
 #include "editops/note_insertion.h"
 #include "editops/signature_unify.h"
+#include "platform/vov_document_block.h"
 #include "store/object_stream.h"
+#include "store/records/record_view.h"
 #include "store/records/staff_records.h"
 #include "store/score_access.h"
 #include "store/score_cursor.h"
 #include "store/stave_block.h"
-#include "platform/vov_document_block.h"
 #include "vovdoc/commands/command_steps.h"
 #include "vovdoc/document_views.h"
 #include "vovdoc/emf_doc.h"
@@ -143,7 +144,8 @@ bool NeedsUnify(CScore& score)
                     const std::uint8_t* stream = GetObjectStream(context, kUnifyWalk);
                     const int last = GetStaveHeader(context, kUnifyWalk)->m_nLastObject;
                     int times = 0;
-                    for (int at = 0; at <= last && stream[at + 4] != 0; at += stream[at + 4]) {
+                    for (int at = 0; at <= last && RecordSizeOf(stream + at) != 0;
+                         at += RecordSizeOf(stream + at)) {
                         const int type = GetObjectType(stream + at);
                         if (type == OT_TMSG)
                             ++times;

@@ -3,6 +3,7 @@
 // parsed by the same script.
 
 #include "geometry/bezier_curve.h"
+#include "store/records/record_view.h"
 #include "store/score_cursor.h"
 #include "store/vov_object.h"
 #include "support/scripted_message_box.h"
@@ -15,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <initializer_list>
 #include <memory>
 #include <string_view>
 
@@ -306,4 +308,105 @@ TEST_F(VovFixtures, TheIndependentParserReadsOurFiles)
     };
     for (const char* piece : expected)
         EXPECT_NE(text.find(piece), std::string::npos) << piece << "\nin " << text;
+}
+
+// The typed record views read, field by field, the bytes the independent
+// writer put at the offsets of the format, and a write through a view
+// changes exactly its field's bytes.
+TEST_F(VovFixtures, RecordViewsNameTheBytesTheWriterPutThere)
+{
+    ReadTarget target;
+    ASSERT_EQ(target.Read(Fixture(298)), VovError::None);
+    ScoreContext* context = target.doc.GetScore()->GetContext();
+
+    struct Field {
+        const char* name;
+        int value;
+        int expected;
+    };
+    const auto check = [](const char* tag, std::initializer_list<Field> fields) {
+        for (const Field& field : fields)
+            EXPECT_EQ(field.value, field.expected) << tag << " " << field.name;
+    };
+
+    // The writer puts each stem byte's own offset in it, but the voice.
+    const std::uint8_t* stemBytes = findRecord(context, "stem");
+    ASSERT_NE(stemBytes, nullptr);
+    const StemRecord& stem = StemView(stemBytes);
+    check("stem", {{"value", stem.m_bValue, 16},
+                   {"dots", stem.m_bDots, 17},
+                   {"shape", stem.m_bShape, 18},
+                   {"voice", stem.m_bVoice, 1},
+                   {"beams", stem.m_bBeams, 20},
+                   {"articulations", stem.m_bArticulations, 21},
+                   {"mordent", stem.m_bMordent, 22},
+                   {"inverted mordent", stem.m_bInvertedMordent, 23},
+                   {"turn", stem.m_bTurn, 24},
+                   {"fermata and bowing", stem.m_bFermataBowing, 25},
+                   {"tremolo", stem.m_bTremolo, 26},
+                   {"arpeggio", stem.m_bArpeggio, 27},
+                   {"glissando", stem.m_bGlissando, 28},
+                   {"beam side", stem.m_bBeamSide, 29},
+                   {"beam across the barline", stem.m_bBeamAcrossBarline, 31},
+                   {"playback of an accent", stem.m_abPlayback[3], 35},
+                   {"heads", StemNoteCount(stem), 1}});
+
+    const std::uint8_t* noteBytes = findRecord(context, "not~");
+    ASSERT_NE(noteBytes, nullptr);
+    const NoteRecord& note = NoteView(noteBytes);
+    check("not~", {{"position", note.m_bPosition, 9},
+                   {"placement", note.m_bPlacement, 10},
+                   {"ties", note.m_bTies, 11},
+                   {"accidental", note.m_bAccidental, 12},
+                   {"velocity", note.m_bVelocity, 14},
+                   {"word", note.m_wKept, 0x116}});
+
+    const std::uint8_t* chordBytes = findRecord(context, "vrte");
+    ASSERT_NE(chordBytes, nullptr);
+    check("vrte", {{"stems", ChordView(chordBytes).m_bStems, 4},
+                   {"time", ChordView(chordBytes).m_nTime, 0x4000},
+                   {"lyric", ChordView(chordBytes).m_nLyric, 0},
+                   {"size", RecordSizeOf(chordBytes), 24}});
+
+    const std::uint8_t* clef = findRecord(context, "clef");
+    const std::uint8_t* dynamic = findRecord(context, "dyns");
+    const std::uint8_t* text = findRecord(context, "text");
+    ASSERT_TRUE(clef != nullptr && dynamic != nullptr && text != nullptr);
+    check("marks", {{"clef", ClefView(clef).m_bClef, 1},
+                    {"dynamic mark", DynamicView(dynamic).m_bMark, 7},
+                    {"dynamic velocity", DynamicView(dynamic).m_bVelocity, 99},
+                    {"text index", TextView(text).m_nText, 4}});
+
+    const std::uint8_t* pedal = findRecord(context, "pedd");
+    const std::uint8_t* part = findRecord(context, "ped^");
+    ASSERT_TRUE(pedal != nullptr && part != nullptr);
+    check("pedal", {{"id", PedalLineView(pedal).m_wId, 1},
+                    {"records", PedalLineView(pedal).m_wRecords, 0x0102},
+                    {"style", PedalLineView(pedal).m_bStyle, 20},
+                    {"group records", LineGroupStartView(pedal).m_wRecords, 0x0102},
+                    {"part distance", PedalPartView(part).m_nDx, 8},
+                    {"part id", LineGroupPartView(part).m_wId, 10},
+                    {"part index", LineGroupPartView(part).m_wPart, 12},
+                    {"part style", PedalPartView(part).m_bStyle, 14},
+                    {"part suffix", TagSuffixOf(part), '^'},
+                    {"part has no box", IsPartRecord(part), true}});
+
+    const std::uint8_t* tie = findRecord(context, "tieb");
+    ASSERT_NE(tie, nullptr);
+    const CurveRecord& curve = CurveView(tie);
+    check("tieb", {{"id", curve.m_wId, 3},
+                   {"last end x", curve.m_aPoints[3].x, 300},
+                   {"last end y", curve.m_aPoints[3].y, 60}});
+
+    // Writing one field leaves every other byte of the record as it was.
+    std::uint8_t* writable = const_cast<std::uint8_t*>(stemBytes);
+    const std::vector<std::uint8_t> before(writable, writable + sizeof(StemRecord));
+    StemView(writable).m_bGlissando = 0xC0;
+    std::vector<std::uint8_t> expected = before;
+    expected[28] = 0xC0;
+    EXPECT_EQ(std::vector<std::uint8_t>(writable, writable + sizeof(StemRecord)), expected);
+    std::uint8_t* pedalBytes = const_cast<std::uint8_t*>(pedal);
+    PedalLineView(pedalBytes).m_wRecords = 0x0304;
+    EXPECT_EQ(word(pedalBytes, 18), 0x0304);
+    EXPECT_EQ(PedalLineView(pedalBytes).m_wId, 1);
 }
