@@ -196,6 +196,7 @@ void CApp::createTemplates()
     context.pScanFile = &m_strScanFile;
     context.pNiffPath = &m_strNiffImportPath;
     context.pDialogs = &Dialogs();
+    context.pBackupNotice = &m_BackupNotice;
     m_aTemplates.clear();
     m_aTemplates.push_back(std::make_unique<CDocTemplate>(
         kDocKindScore, IDS_VOV_TEMPLATE,

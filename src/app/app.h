@@ -9,6 +9,7 @@
 // keys typed in modeless windows to the score, and owns the commands that
 // open, create, import and acquire documents.
 
+#include "app/backup_notice.h"
 #include "app/cd_writer.h"
 #include "app/cmd_target.h"
 #include "app/recent_files.h"
@@ -207,6 +208,8 @@ private:
     bool m_bStartedUp = false;
     bool m_bEndRequestedAtStart = false;
     CRecentFileList m_RecentFiles;
+    // Backups that fail are said once for every score document.
+    CBackupNotice m_BackupNotice;
     // The desktop's caches, refreshed after the file type's registration
     // while the program starts, and waited for when it ends.
     std::unique_ptr<platform::CDesktopCacheRefresh> m_pDesktopRefresh;

@@ -128,6 +128,29 @@ std::string ProgramTest::BackUpAfterEveryChange()
     return stateFolder + "/AutoSave.VOV";
 }
 
+void ProgramTest::BackUpEvery(int actions)
+{
+    VovDocumentBlock options{{kBuiltInVovDocument}};
+    options.SetWord(2, static_cast<std::uint16_t>(actions));
+    options.SetByte(8, kAutoSaveEveryActions);
+    platform::SetSettingsFile(SettingsFile());
+    EXPECT_TRUE(platform::WriteSettingBinary(IDS_SETTING_VOVDOCUMENT, options.m_abBytes.data(),
+                                             options.m_abBytes.size()));
+    platform::FlushSettings();
+    platform::SetSettingsFile({});
+}
+
+std::string ProgramTest::UseFreshHome()
+{
+    const std::string home = PathOf("home");
+    ::mkdir(home.c_str(), 0700);
+    m_aEnvironment.push_back("HOME=" + home);
+    // Empty: the program falls back to the home folder's state folder.
+    m_aEnvironment.push_back("XDG_STATE_HOME=");
+    return home + "/.local/state/" + std::string{platform::kSettingsOrganisation} + "/" +
+           std::string{platform::kSettingsApplication} + "/AutoSave.VOV";
+}
+
 bool ProgramTest::KeyOpeningAWindow(const std::string& key) const
 {
     // A search during which a window goes away fails with BadWindow and

@@ -90,6 +90,13 @@ protected:
     // Settings that make the program back a score up after every change;
     // the base path of its backups in the user's state folder (made here).
     std::string BackUpAfterEveryChange();
+    // Settings that make the program back a score up after every `actions`
+    // changes; nothing else is made.
+    void BackUpEvery(int actions);
+    // The program runs in a fresh home folder of its own, with no state
+    // folder set: nothing exists under it yet. The base path its backups
+    // take there.
+    std::string UseFreshHome();
     // Types `key` and waits until a new window (a menu) is on the screen;
     // false when none came within kScreenTimeout.
     // Keys go in calls of their own: keys sent after a window command in
