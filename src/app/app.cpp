@@ -238,8 +238,8 @@ bool CApp::createMainFrame()
     // Only one copy of the program runs: a later start hands its files over
     // and ends here.
     m_Instance.SetReceiver([this](const std::vector<std::string>& files) { onFilesHandedOver(files); });
-    if (m_Instance.ClaimOrHandOver(HandOverNames(m_aCommandLine)) ==
-        CSingleInstance::Claim::HandedOver)
+    const CSingleInstance::Claim claim = m_Instance.ClaimOrHandOver(HandOverNames(m_aCommandLine));
+    if (claim == CSingleInstance::Claim::HandedOver)
         return false;
 
     m_pMainFrame = std::make_unique<CMainFrame>(*this, [this](const CView* view) { return KindOfView(view); });
@@ -253,6 +253,10 @@ bool CApp::createMainFrame()
         templates.push_back(docTemplate.get());
     }
     m_pMainFrame->SetTemplates(std::move(templates));
+    // The running copy did not take the files: this copy opens them, and
+    // says why a second window of the program came.
+    if (claim == CSingleInstance::Claim::Unanswered)
+        platform::ShowMessage(messageOf(IDS_INSTANCE_UNANSWERED, platform::MsgIcon::Warning));
     MidiStartup().SetTimerMessageTarget(m_pMainFrame->TimerMessageTarget());
     m_pMainFrame->SetFileDropHandler([this](const std::string& path) { OpenDocumentFile(path); });
     m_pMainFrame->GetCommandBars().SetRecentFiles(

@@ -41,6 +41,7 @@ class CDesktopCacheRefresh;
 inline constexpr int IDS_CURSORS_MISSING = 166;      // "Can't load VOVCur.dll ..."
 inline constexpr int IDS_CRITICAL_ERROR = 1176;      // "A critical error has occurred ..."
 inline constexpr int IDS_CONGRATULATIONS = 57349;    // "%1!\nCongratulations!"
+inline constexpr int IDS_INSTANCE_UNANSWERED = 46113; // "... running copy ... did not answer ..."
 inline constexpr int IDS_MANUAL_FILE = 1177;         // "Using Orvanta 3.pdf"
 // String ids of the document commands' texts.
 inline constexpr int IDS_ASK_RELOAD = 26;            // "Document \"%1\" has been modified ..."

@@ -208,6 +208,34 @@ TEST_F(ProgramWindow, ShowsTheMainWindowWithAScoreWindowInside)
     Quit(*running);
 }
 
+// A running copy that is stopped takes no files: a later start waits for
+// its answer, then says that it opens them itself, and does; the stopped
+// copy, going on later, does not open them too.
+TEST_F(ProgramWindow, AStoppedCopyLosesNoFilesOfALaterStart)
+{
+    const VirtualDisplay display;
+    ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+    UseDisplay(display);
+    const auto first = Run({Score("First.vov")});
+    ASSERT_TRUE(first->WaitForLine("first-paint First.vov", kStartTimeout));
+    first->Signal(SIGSTOP);
+
+    const auto later = Run({Score("Later.vov")});
+    const std::string question = WaitForQuestion();
+    ASSERT_FALSE(question.empty()) << "the later start said nothing";
+    Screenshot("instance_unanswered.png");
+    ASSERT_TRUE(Focus(question));
+    Shell("xdotool key Return");
+    EXPECT_TRUE(later->WaitForLine("first-paint Later.vov", kStartTimeout))
+        << "the later start did not open its file";
+
+    first->Signal(SIGCONT);
+    Quit(*later);
+    Quit(*first);
+    EXPECT_EQ(std::count(first->Lines().begin(), first->Lines().end(), "first-paint Later.vov"), 0)
+        << "the stopped copy opened the file as well";
+}
+
 // The display going away (its server ended) ends the program as Qt ends it,
 // with status 1 and without a crash: nothing the program keeps until the
 // end is used after the process's exit has taken it down.
