@@ -134,7 +134,8 @@ void CApp::registerCommands()
         });
     }
     OnCommand(57667, [this] { WinHelp(0, kHelpFinder); });
-    OnCommand(57664, [this] { OnAppAbout(); });
+    OnCommand(57664, [this] { OnAppAbout(); },
+              [](CCmdUI& ui) { ui.Enable(SplashAndAbout().HasAboutBox()); });
     OnCommand(32926, [] { OnResetWarnings(); });
     OnCommand(57665, [this] {
         if (m_pMainFrame != nullptr)

@@ -13,7 +13,9 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QLabel>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QTimer>
 #include <QToolBar>
 
@@ -59,6 +61,42 @@ TEST_F(Documents, AScoreGetsTheScoreBarsAndClosingTheLastViewTakesThemBack)
     EXPECT_EQ(Scores(), 0);
     EXPECT_EQ(Frame().GetCurrentLayout(), kLayoutNone);
     EXPECT_FALSE(Frame().GetControlBar(IDR_TEXT_CONTROLLERS)->isVisibleTo(&Frame()));
+}
+
+// The first score window opens maximised, the second in front of it at its
+// own size: the program's title names the active one, whichever it is. The
+// status panes the windows filled go back to their blank samples when the
+// last window closes.
+TEST_F(Documents, TheTitleNamesTheActiveScoreAndThePanesEmptyWithTheLastWindow)
+{
+    const auto title = [this] {
+        QCoreApplication::sendPostedEvents();
+        return Frame().windowTitle().toStdString();
+    };
+    std::vector<std::string> samples;
+    for (int pane = 0; pane < 4; ++pane)
+        samples.push_back(Frame().GetStatusPane(pane)->text().toStdString());
+    EXPECT_EQ(title(), "Orvanta 3.4 Vireo");
+
+    ASSERT_NE(App().OpenDocumentFile(ScoreFile("one.vov")), nullptr);
+    EXPECT_EQ(title(), "Orvanta 3.4 Vireo - [one.vov]");
+    ASSERT_NE(App().OpenDocumentFile(ScoreFile("two.vov")), nullptr);
+    EXPECT_EQ(title(), "Orvanta 3.4 Vireo - [two.vov]") << "the active window, not the maximised one";
+    QMdiArea& area = *Frame().GetDocumentArea();
+    area.setActiveSubWindow(area.subWindowList().front());
+    EXPECT_EQ(title(), "Orvanta 3.4 Vireo - [one.vov]");
+    EXPECT_NE(Frame().GetStatusPane(0)->text().toStdString(), samples[0]) << "the page pane is filled";
+
+    for (QMdiSubWindow* window : area.subWindowList())
+        window->close();
+    settle();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(title(), "Orvanta 3.4 Vireo");
+    for (int pane = 0; pane < 4; ++pane) {
+        SCOPED_TRACE(pane);
+        EXPECT_EQ(Frame().GetStatusPane(pane)->text().toStdString(), samples[static_cast<std::size_t>(pane)]);
+        EXPECT_FALSE(Frame().GetStatusPane(pane)->isEnabled());
+    }
 }
 
 TEST_F(Documents, LeavingThePrintPreviewKeepsItsBarsUntilForced)
