@@ -326,6 +326,11 @@ int CApp::ExitInstance()
 bool CApp::notify(QObject* receiver, QEvent* event)
 {
     try {
+        // Before a key is matched against the shortcuts, the commands bound
+        // to it are brought up to date.
+        if (event->type() == QEvent::ShortcutOverride && m_pMainFrame != nullptr)
+            m_pMainFrame->GetCommandBars().UpdateShortcut(
+                QKeySequence(static_cast<const QKeyEvent*>(event)->keyCombination()));
         return QApplication::notify(receiver, event);
     } catch (...) {
         OnCriticalError();
@@ -345,6 +350,7 @@ bool CApp::RouteKeyToScore(const RoutedKey& key)
 {
     if (key.kind == RoutedKey::Kind::KeyDown && m_pMainFrame != nullptr) {
         const QKeySequence pressed(key.key | key.modifiers);
+        m_pMainFrame->GetCommandBars().UpdateShortcut(pressed);
         for (QAction* action : m_pMainFrame->findChildren<QAction*>()) {
             if (action->isEnabled() && !action->shortcut().isEmpty() && action->shortcut() == pressed) {
                 action->trigger();
