@@ -7,6 +7,7 @@
 platform::InputFileError CVovFile::ReadAll(const std::string& path)
 {
     m_nPosition = 0;
+    m_strPath = path;
     return platform::ReadInputFile(path, kMaxScoreFileBytes, m_aBytes);
 }
 
@@ -26,6 +27,12 @@ void CVovFile::Fail(VovError cause, const char* what) const
 void CVovFile::Fail(VovError cause, const char* what, std::int64_t value) const
 {
     throw CVovFileException{cause, m_nPosition, what, value};
+}
+
+void CVovFile::FailAt(std::size_t offset, VovError cause, const char* what,
+                      std::optional<std::int64_t> value) const
+{
+    throw CVovFileException{cause, offset, what, value};
 }
 
 const std::uint8_t* CVovFile::take(std::size_t count, const char* what)

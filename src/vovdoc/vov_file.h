@@ -58,6 +58,9 @@ public:
     // Takes the whole file: only a regular file of at most
     // kMaxScoreFileBytes.
     platform::InputFileError ReadAll(const std::string& path);
+    // The file ReadAll took (empty for bytes handed in), which the reading's
+    // messages name.
+    const std::string& Path() const { return m_strPath; }
 
     std::size_t GetPosition() const { return m_nPosition; }
     std::size_t GetLength() const { return m_aBytes.size(); }
@@ -75,6 +78,9 @@ public:
     // Throws `cause` at the current position, with the wrong value read.
     [[noreturn]] void Fail(VovError cause, const char* what) const;
     [[noreturn]] void Fail(VovError cause, const char* what, std::int64_t value) const;
+    // Throws `cause` for the field that begins at `offset` (read already).
+    [[noreturn]] void FailAt(std::size_t offset, VovError cause, const char* what,
+                             std::optional<std::int64_t> value = std::nullopt) const;
 
     // ---- Writing ---------------------------------------------------------------
     // Room for `count` more bytes, so that a large file is not copied as it
@@ -97,6 +103,7 @@ private:
 
     std::vector<std::uint8_t> m_aBytes;
     std::size_t m_nPosition = 0;
+    std::string m_strPath;
 };
 
 // Writes `bytes` to `path` through a temporary file in the same folder and a

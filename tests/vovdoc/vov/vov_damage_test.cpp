@@ -6,6 +6,7 @@
 #include "store/score_cursor.h"
 #include "support/scripted_message_box.h"
 #include "vov_test_support.h"
+#include "vovdoc/emf_doc.h"
 #include "vovdoc/vovdoc_strings.h"
 
 #include <algorithm>
@@ -196,6 +197,63 @@ TEST(VovDamage, EachMalformedFieldGivesItsError)
         EXPECT_EQ(box.Calls()[0].textId, row.message);
         const std::string& detail = box.Calls()[0].detail;
         EXPECT_EQ(detail.rfind(std::string(row.check) + " at offset ", 0), 0u) << detail;
+    }
+}
+
+// The page's own format: the last of the three the file keeps (score,
+// score part, page), found by its words 1 to 11 as the sample writes them.
+std::size_t pageFormat(const Bytes& b)
+{
+    Bytes words;
+    for (const int word : {2, 0, 0, 300, 0, 2480, 3508, 150, 150, 150, 150}) {
+        words.push_back(static_cast<std::uint8_t>(word >> 8));
+        words.push_back(static_cast<std::uint8_t>(word));
+    }
+    const auto last = std::find_end(b.begin(), b.end(), words.begin(), words.end());
+    EXPECT_NE(last, b.end());
+    return static_cast<std::size_t>(last - b.begin());
+}
+
+// A refused file's message names the file, and the field where it begins in
+// the file with the value found there: the magic at 0, the version at 4, a
+// page's size where its format keeps it. A page of no size (a format of
+// zeros) is refused rather than opened as an empty page of 0 x 0.
+TEST(VovDamage, TheMessageNamesTheFileAndWhereTheFieldBegins)
+{
+    struct Row {
+        const char* name;
+        std::function<void(Bytes&)> damage;
+        int message;
+        std::function<std::string(const Bytes&)> detail; // after "<path>: "
+    };
+    const Row rows[] = {
+        {"a magic of another format", [](Bytes& b) { std::memcpy(b.data(), "RIFF", 4); },
+         IDS_VOV_INCORRECT_FORMAT, [](const Bytes&) { return std::string{"magic at offset 0"}; }},
+        {"a version never written", [](Bytes& b) { put16(b, 4, 999); }, IDS_VOV_INCORRECT_VERSION,
+         [](const Bytes&) { return std::string{"version at offset 4: 999"}; }},
+        {"a page format of zeros",
+         [](Bytes& b) { std::fill_n(b.begin() + static_cast<std::ptrdiff_t>(pageFormat(b)), 22, 0); },
+         IDS_VOV_FILE_CORRUPTED,
+         [](const Bytes& b) { return "page width at offset " + std::to_string(pageFormat(b) + 10) + ": 0"; }},
+        {"a page of no height",
+         [](Bytes& b) { put16(b, pageFormat(b) + 12, 0); }, IDS_VOV_FILE_CORRUPTED,
+         [](const Bytes& b) { return "page height at offset " + std::to_string(pageFormat(b) + 12) + ": 0"; }},
+    };
+    const Bytes valid = validFile();
+    TempFolder folder;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Bytes bytes = valid;
+        const std::string expected = row.detail(bytes);
+        row.damage(bytes);
+        const std::string path = folder.path + "/Damaged.vov";
+        WriteFileBytes(path, bytes);
+        ScriptedMessageBox box;
+        CEMFDoc doc;
+        EXPECT_FALSE(doc.OnOpenDocument(path));
+        ASSERT_EQ(box.Calls().size(), 1u);
+        EXPECT_EQ(box.Calls()[0].textId, row.message);
+        EXPECT_EQ(box.Calls()[0].detail, path + ": " + expected);
     }
 }
 
