@@ -257,6 +257,11 @@ public:
     virtual std::unique_ptr<CDC> CreateCompatibleDC(int width, int height) const = 0;
 };
 
+// The resolution at which sizes in points become logical units on `dc`: its
+// own, but the screen's (96) on a printer or in a PDF file, whose drawing's
+// ratio already scales every size to the device.
+int PointSizeDpi(const CDC& dc);
+
 // Narrows the clip to a rectangle for the life of the scope and puts the
 // clip that was there back. The viewport origin must not change meanwhile.
 class CClipScope
