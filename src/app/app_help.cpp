@@ -106,7 +106,7 @@ void CApp::registerCommands()
     OnCommand(57600, [this] { OnFileNewVov(); });
     OnCommand(57601, [this] { OnFileOpen(); });
     OnCommand(32914, [this] { OnFileOpenVov(); });
-    OnCommand(32915, [this] { OnFileOpenImage(); });
+    OnCommand(32915, [this] { OnFileOpenImage(); }, available(kDocKindImage));
     OnCommand(32923, [this] { OnFileNewMidi(); }, available(kDocKindMidi));
     OnCommand(32913, [this] { OnFileNewMidi(); }, available(kDocKindMidi));
     OnCommand(57367, [this] { OnFileImport(); },

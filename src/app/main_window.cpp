@@ -1,5 +1,6 @@
 #include "main_window.h"
 
+#include <QApplication>
 #include <QPointer>
 #include <QWidget>
 
@@ -22,4 +23,13 @@ QWidget* GetMainWindow()
 void SetMainWindow(QWidget* window)
 {
     mainWindow() = window;
+}
+
+QWidget* GetMessageOwner()
+{
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    if (QWidget* active = QApplication::activeWindow())
+        return active;
+    return GetMainWindow();
 }

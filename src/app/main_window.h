@@ -8,3 +8,7 @@ class QWidget;
 QWidget* GetMainWindow();
 // Installed by the main frame when it is created, cleared when it goes.
 void SetMainWindow(QWidget* window);
+// The window a message box comes up over, so that it shows in front of
+// what the user works in: the active modal dialog, else the active window,
+// else the main window.
+QWidget* GetMessageOwner();

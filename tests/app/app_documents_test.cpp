@@ -311,6 +311,25 @@ TEST_F(Documents, FileOpenTakesTheFilterOfTheActiveViewAndOpensEveryChoice)
     EXPECT_EQ(m_Dialogs.m_aRequests.back().nFilterIndex, 1);
 }
 
+// Kinds the program cannot open yet (here without the MIDI and image
+// subsystems) are offered as such in File > Open rather than refused once
+// chosen, and File > Open Image is not offered.
+TEST_F(Documents, FileOpenSaysWhichKindsCannotBeOpenedYet)
+{
+    m_Dialogs.CancelNext();
+    App().OnFileOpen();
+    ASSERT_EQ(m_Dialogs.m_aRequests.size(), 1u);
+    const std::vector<FileFilter>& filters = m_Dialogs.m_aRequests[0].filters;
+    ASSERT_EQ(filters.size(), 4u);
+    EXPECT_EQ(filters[0].name, "Orvanta Files");
+    EXPECT_EQ(filters[1].name, "MIDI Files (cannot be opened yet)");
+    EXPECT_EQ(filters[2].name, "Image Files (cannot be opened yet)");
+    EXPECT_EQ(filters[3].name, "All files (*.*)");
+    constexpr int kIdFileOpenImage = 32915;
+    EXPECT_FALSE(Frame().QueryCommand(kIdFileOpenImage).IsEnabled());
+    EXPECT_TRUE(Frame().QueryCommand(57601).IsEnabled()) << "File > Open itself";
+}
+
 TEST_F(Documents, FileCloseAsksAboutChangesAndClosesTheScore)
 {
     CDocument* document = App().OpenDocumentFile(ScoreFile("score.vov"));
