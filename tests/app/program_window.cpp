@@ -296,3 +296,34 @@ std::pair<int, int> WhiteRun(const std::vector<int>& greys, int at)
         ++last;
     return {first, last};
 }
+
+namespace
+{
+
+// ImageMagick's measure `format` of a rectangle of a screenshot.
+std::string measureShot(const std::string& shot, const ShotRect& rect, const std::string& operations,
+                        const std::string& format)
+{
+    return RunCommand("convert '" + shot + "' -crop " + std::to_string(rect.width) + "x" +
+                          std::to_string(rect.height) + "+" + std::to_string(rect.x) + "+" +
+                          std::to_string(rect.y) + " +repage " + operations + " -format '" +
+                          format + "' info:",
+                      {});
+}
+
+} // namespace
+
+int InkIn(const std::string& shot, const ShotRect& rect)
+{
+    const std::string mean =
+        measureShot(shot, rect, "-colorspace gray -threshold 50% -negate", "%[fx:mean]");
+    return static_cast<int>(std::atof(mean.c_str()) * rect.width * rect.height + 0.5);
+}
+
+Paper PaperOf(const std::string& shot, const ShotRect& rect)
+{
+    std::istringstream values(measureShot(shot, rect, "", "%[fx:mean.r*255] %[fx:mean.b*255]"));
+    Paper paper{0, 0};
+    values >> paper.red >> paper.blue;
+    return paper;
+}

@@ -132,3 +132,24 @@ std::vector<int> ImageGreys(const std::string& image, int x, int y, int width, i
 // The first and last index of the white (255) run around `at` in a line of
 // greys.
 std::pair<int, int> WhiteRun(const std::vector<int>& greys, int at);
+
+// A rectangle of a screenshot.
+struct ShotRect {
+    int x;
+    int y;
+    int width;
+    int height;
+};
+
+// The dark pixels (below half grey) of a rectangle of a screenshot.
+int InkIn(const std::string& shot, const ShotRect& rect);
+
+// The mean red and blue (0..255) of a rectangle of a screenshot.
+struct Paper {
+    double red;
+    double blue;
+};
+Paper PaperOf(const std::string& shot, const ShotRect& rect);
+// The paper of a score window's scan pane is pale yellow: far less blue
+// than a white page's, as red as it.
+inline constexpr double kScanPaperBlue = 224;
