@@ -51,8 +51,10 @@ private:
     void readTemplates();
     void readDrumTrack();
     PageFormat readPageFormat();
-    // A page's own format, which must give the page a size.
-    PageFormat readPagesFormat();
+    // A page's own format: a page must have a size, its own or its score
+    // part's or the score's.
+    PageFormat readPagesFormat(const PageFormat& partFormat);
+    static bool hasSize(const PageFormat& format) { return format.Width() != 0 && format.Height() != 0; }
     void readStaffTable(SystemStaffTable* table);
     void readControllerData();
     void readScorePart(int index);
@@ -260,25 +262,28 @@ void CVovReader::readDrumTrack()
 PageFormat CVovReader::readPageFormat()
 {
     PageFormat format{};
-    format.m_awWords[0] = 1;
     for (int i = 1; i < 12; ++i)
         format.m_awWords[i] = m_file.ReadWord("page format");
+    // A format without a size is one its level takes from the level above
+    // (the writer stores an undefined one as it stands, zeros): it is read
+    // as undefined, so that the page takes its score part's or the score's.
+    format.m_awWords[0] = hasSize(format) ? 1 : 0;
     return format;
 }
 
-PageFormat CVovReader::readPagesFormat()
+PageFormat CVovReader::readPagesFormat(const PageFormat& partFormat)
 {
     const std::size_t start = m_file.GetPosition();
     const PageFormat format = readPageFormat();
-    // A page is drawn, printed and laid out at its size: a page of no width
-    // or height (a format of zeros) cannot hold the score. Words 1..11 are
-    // stored, two bytes each, from `start`.
+    if (format.IsDefined() || partFormat.IsDefined() || m_pContext->m_Format.IsDefined())
+        return format;
+    // A page is drawn, printed and laid out at its size: a page that has
+    // none (a format of zeros) at any level cannot hold the score. Words
+    // 1..11 are stored, two bytes each, from `start`.
     const auto wordAt = [start](int word) { return start + static_cast<std::size_t>(word - 1) * 2; };
     if (format.Width() == 0)
         m_file.FailAt(wordAt(kPageWidthWord), VovError::Corrupted, "page width", 0);
-    if (format.Height() == 0)
-        m_file.FailAt(wordAt(kPageHeightWord), VovError::Corrupted, "page height", 0);
-    return format;
+    m_file.FailAt(wordAt(kPageHeightWord), VovError::Corrupted, "page height", 0);
 }
 
 void CVovReader::readStaffTable(SystemStaffTable* target)
@@ -387,7 +392,7 @@ void CVovReader::readPage(ScorePart& part, int index)
     ScorePage& page = *GetScoreCursor(m_pContext, kWorkCursor)->m_pPage;
     m_file.ReadRaw(page.m_abKept, 2, "page");
     page.m_abKept[0] &= ~(kNodeSelected | kHoldsSelection);
-    page.m_Format = readPagesFormat();
+    page.m_Format = readPagesFormat(part.m_Format);
     ReadStringField(m_file, page.m_szName, sizeof page.m_szName, "page image name");
     page.m_wTag = m_file.ReadWord("page tag");
     const std::uint16_t systems = count(kMaxSystems, "system count");
