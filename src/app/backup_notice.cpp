@@ -1,7 +1,7 @@
 #include "app/backup_notice.h"
 
 std::optional<platform::Message> CBackupNotice::OnFailed(const std::string& folder,
-                                                        const std::string& reason)
+                                                         const std::string& reason)
 {
     if (m_bFailing)
         return std::nullopt;

@@ -383,7 +383,8 @@ void CMainFrame::updateStatusPanes()
 void CMainFrame::updateTitle()
 {
     QString title = QString::fromUtf8(platform::LoadString(IDS_APP_TITLE));
-    if (const CChildFrame* child = GetActiveChild(); child != nullptr && !child->windowTitle().isEmpty())
+    if (const CChildFrame* child = GetActiveChild();
+        child != nullptr && !child->windowTitle().isEmpty())
         title += QStringLiteral(" - [%1]").arg(child->windowTitle());
     if (windowTitle() != title)
         setWindowTitle(title);

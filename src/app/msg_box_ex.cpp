@@ -89,7 +89,8 @@ int typeOfCaptions(bool second, bool third)
 } // namespace
 
 CMsgBoxEx::CMsgBoxEx(QWidget* parent)
-    : QDialog(parent != nullptr ? parent : GetMessageOwner()), m_pIcon(new QLabel(this)), m_pText(new QLabel(this)),
+    : QDialog(parent != nullptr ? parent : GetMessageOwner()), m_pIcon(new QLabel(this)),
+      m_pText(new QLabel(this)),
       m_pCheck(new QCheckBox(this)), m_apButtons{new QPushButton(this), new QPushButton(this),
                                                  new QPushButton(this)}
 {

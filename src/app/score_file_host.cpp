@@ -38,8 +38,8 @@ constexpr std::uint32_t kEditModeBits = 0xF;
 
 } // namespace
 
-CScoreFileHost::CScoreFileHost(CDocument& document, const std::uint32_t* modeFlags, IUserDialogs* dialogs,
-                               CBackupNotice* backups)
+CScoreFileHost::CScoreFileHost(CDocument& document, const std::uint32_t* modeFlags,
+                               IUserDialogs* dialogs, CBackupNotice* backups)
     : m_Document(document), m_pModeFlags(modeFlags), m_pDialogs(dialogs), m_pBackups(backups)
 {
 }

@@ -220,7 +220,8 @@ void CSingleInstance::accept()
             // A start that stopped waiting (it has gone from the connection)
             // opens the files itself: they are not opened here as well.
             socket->write(&kAcknowledge, 1);
-            const bool answered = socket->state() == QLocalSocket::ConnectedState && socket->flush();
+            const bool answered =
+                socket->state() == QLocalSocket::ConnectedState && socket->flush();
             socket->disconnectFromServer();
             if (!answered)
                 return;

@@ -48,7 +48,8 @@ QFont wordFont(int pixels)
 QStringList twoLines(const QString& text)
 {
     int best = -1;
-    for (int at = text.indexOf(QLatin1Char(' ')); at >= 0; at = text.indexOf(QLatin1Char(' '), at + 1))
+    for (int at = text.indexOf(QLatin1Char(' ')); at >= 0;
+         at = text.indexOf(QLatin1Char(' '), at + 1))
         if (best < 0 || std::abs(at - text.size() / 2) < std::abs(best - text.size() / 2))
             best = at;
     if (best < 0)
@@ -135,13 +136,15 @@ QPixmap DrawToolPicture(int id, QSize size)
         // Centre the ink, not the advance: music characters sit on the
         // baseline with much of their ink above or below it.
         const QRectF ink = QFontMetricsF(font).tightBoundingRect(text);
-        painter.drawText(QPointF(size.width() / 2.0 - ink.center().x(), size.height() / 2.0 - ink.center().y()),
-                         text);
+        painter.drawText(
+            QPointF(size.width() / 2.0 - ink.center().x(), size.height() / 2.0 - ink.center().y()),
+            text);
         return pixmap;
     }
     const Label label = fitLabel(text, size);
     painter.setFont(wordFont(label.pixels));
-    painter.drawText(QRect(QPoint(0, 0), size), Qt::AlignCenter, label.lines.join(QLatin1Char('\n')));
+    painter.drawText(QRect(QPoint(0, 0), size), Qt::AlignCenter,
+                     label.lines.join(QLatin1Char('\n')));
     return pixmap;
 }
 

@@ -296,7 +296,10 @@ private:
 class CInkReachScope
 {
 public:
-    CInkReachScope(CDC& dc, int pixels) : m_dc(dc), m_nSaved(dc.InkReach()) { dc.SetInkReach(pixels); }
+    CInkReachScope(CDC& dc, int pixels) : m_dc(dc), m_nSaved(dc.InkReach())
+    {
+        dc.SetInkReach(pixels);
+    }
     ~CInkReachScope() { m_dc.SetInkReach(m_nSaved); }
     CInkReachScope(const CInkReachScope&) = delete;
     CInkReachScope& operator=(const CInkReachScope&) = delete;

@@ -747,7 +747,8 @@ LRect CPainterDC::GetClipBox() const
 bool CPainterDC::RectVisible(const LRect& rect) const
 {
     const int reach = InkReach();
-    return !rect.IsEmpty() && clipBox().intersects(device(rect).adjusted(-reach, -reach, reach, reach));
+    return !rect.IsEmpty() &&
+           clipBox().intersects(device(rect).adjusted(-reach, -reach, reach, reach));
 }
 
 void CPainterDC::IntersectClipRect(const LRect& rect)

@@ -57,9 +57,9 @@ private:
     CPdfPrinterDC(std::unique_ptr<platform::CReplacementFile> file, const PdfPage& page,
                   const std::string& title);
     friend std::unique_ptr<CPdfPrinterDC> CreatePdfPrinterDC(const std::string& path,
-                                                              const PdfPage& page,
-                                                              std::string* error,
-                                                              const std::string& title);
+                                                             const PdfPage& page,
+                                                             std::string* error,
+                                                             const std::string& title);
 };
 
 // A context drawing into a PDF file at `path`, titled `title` (UTF-8) in

@@ -1,7 +1,7 @@
 #include "print/pdf_export.h"
 
-#include "print/pdf_device.h"
 #include "platform/text_codepage.h"
+#include "print/pdf_device.h"
 #include "print/print_run.h"
 #include "store/score_tree.h"
 #include "vovdoc/score_object.h"
@@ -19,8 +19,8 @@ std::string pdfTitle(CScore& score, const std::string& path)
 {
     const ScoreContext* context = score.GetContext();
     if (context != nullptr && context->m_szTitle[0] != '\0')
-        return Cp1252ToUtf8(std::string_view(context->m_szTitle,
-                                             strnlen(context->m_szTitle, sizeof context->m_szTitle)));
+        return Cp1252ToUtf8(std::string_view(
+            context->m_szTitle, strnlen(context->m_szTitle, sizeof context->m_szTitle)));
     return std::filesystem::path(path).stem().string();
 }
 

@@ -95,8 +95,8 @@ int CScore::IsAutoSaveDue(std::uint32_t nowMinute) const
                : 0;
 }
 
-int CScore::AutoSave(const std::string& path, const CDrumPatternList* drums, std::uint32_t nowMinute,
-                     std::string* error)
+int CScore::AutoSave(const std::string& path, const CDrumPatternList* drums,
+                     std::uint32_t nowMinute, std::string* error)
 {
     std::string reason;
     // A backup goes on behind the user's work: no progress display takes
@@ -196,14 +196,16 @@ bool CDocumentBackup::RetryDue(std::uint32_t nowMinute) const
     return !m_bFailed || nowMinute - m_dwFailedMinute >= kBackupRetryMinutes;
 }
 
-bool CDocumentBackup::Write(CScore& score, const CDrumPatternList* drums, const std::string& documentPath,
-                            std::uint32_t nowMinute, std::string& reason)
+bool CDocumentBackup::Write(CScore& score, const CDrumPatternList* drums,
+                            const std::string& documentPath, std::uint32_t nowMinute,
+                            std::string& reason)
 {
     reason.clear();
     const std::string folder = BackupFolder();
     if (folder.empty())
         return false;
-    if (!makePrivateFolder(folder, reason) || !writeRecordAndScore(score, drums, documentPath, nowMinute, reason)) {
+    if (!makePrivateFolder(folder, reason) ||
+        !writeRecordAndScore(score, drums, documentPath, nowMinute, reason)) {
         m_bFailed = true;
         m_dwFailedMinute = nowMinute;
         return false;

@@ -55,13 +55,14 @@ int CScore::WriteVov(const std::string& path, const CDrumPatternList* drums)
     return 0;
 }
 
-bool CScore::WriteVovQuietly(const std::string& path, const CDrumPatternList* drums, std::string& error,
-                             bool showProgress)
+bool CScore::WriteVovQuietly(const std::string& path, const CDrumPatternList* drums,
+                             std::string& error, bool showProgress)
 {
     error.clear();
     CVovFile file;
     if (WriteVovFile(*this, file, drums,
-                     showProgress ? VovWriteProgress::Shown : VovWriteProgress::Hidden) != VovError::None)
+                     showProgress ? VovWriteProgress::Shown : VovWriteProgress::Hidden) !=
+        VovError::None)
         return false;
     return file.CommitTo(path, &error);
 }

@@ -54,7 +54,10 @@ private:
     // A page's own format: a page must have a size, its own or its score
     // part's or the score's.
     PageFormat readPagesFormat(const PageFormat& partFormat);
-    static bool hasSize(const PageFormat& format) { return format.Width() != 0 && format.Height() != 0; }
+    static bool hasSize(const PageFormat& format)
+    {
+        return format.Width() != 0 && format.Height() != 0;
+    }
     void readStaffTable(SystemStaffTable* table);
     void readControllerData();
     void readScorePart(int index);
@@ -280,7 +283,9 @@ PageFormat CVovReader::readPagesFormat(const PageFormat& partFormat)
     // A page is drawn, printed and laid out at its size: a page that has
     // none (a format of zeros) at any level cannot hold the score. Words
     // 1..11 are stored, two bytes each, from `start`.
-    const auto wordAt = [start](int word) { return start + static_cast<std::size_t>(word - 1) * 2; };
+    const auto wordAt = [start](int word) {
+        return start + static_cast<std::size_t>(word - 1) * 2;
+    };
     if (format.Width() == 0)
         m_file.FailAt(wordAt(kPageWidthWord), VovError::Corrupted, "page width", 0);
     m_file.FailAt(wordAt(kPageHeightWord), VovError::Corrupted, "page height", 0);

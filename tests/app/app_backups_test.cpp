@@ -43,7 +43,10 @@ protected:
         model.m_fnMinutes = [this] { return m_nNow; };
         return model;
     }
-    std::string Status() { return App().GetMainFrame()->statusBar()->currentMessage().toStdString(); }
+    std::string Status()
+    {
+        return App().GetMainFrame()->statusBar()->currentMessage().toStdString();
+    }
 
     std::uint32_t m_nNow = 1000;
     VovDocumentBlock m_SavedBlock;

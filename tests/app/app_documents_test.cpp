@@ -9,25 +9,25 @@
 #include "app/main_frame.h"
 #include "app/score_document.h"
 #include "app/score_view.h"
+#include "app_fixture.h"
 #include "editing/qt_score_clipboard.h"
 #include "store/object_stream.h"
 #include "store/score_access.h"
 #include "store/score_cursor.h"
 #include "store/score_header.h"
 #include "store/vov_object.h"
-#include "vovdoc/score_object.h"
-#include "app_fixture.h"
 #include "view/ui/emf_view.h"
+#include "vovdoc/score_object.h"
 
 #include <QApplication>
 #include <QClipboard>
-#include <QGuiApplication>
-#include <QTest>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTest>
 #include <QTimer>
 #include <QToolBar>
 
@@ -93,11 +93,13 @@ TEST_F(Documents, TheTitleNamesTheActiveScoreAndThePanesEmptyWithTheLastWindow)
     ASSERT_NE(App().OpenDocumentFile(ScoreFile("one.vov")), nullptr);
     EXPECT_EQ(title(), "Orvanta 3.4 Vireo - [one.vov]");
     ASSERT_NE(App().OpenDocumentFile(ScoreFile("two.vov")), nullptr);
-    EXPECT_EQ(title(), "Orvanta 3.4 Vireo - [two.vov]") << "the active window, not the maximised one";
+    EXPECT_EQ(title(), "Orvanta 3.4 Vireo - [two.vov]")
+        << "the active window, not the maximised one";
     QMdiArea& area = *Frame().GetDocumentArea();
     area.setActiveSubWindow(area.subWindowList().front());
     EXPECT_EQ(title(), "Orvanta 3.4 Vireo - [one.vov]");
-    EXPECT_NE(Frame().GetStatusPane(0)->text().toStdString(), samples[0]) << "the page pane is filled";
+    EXPECT_NE(Frame().GetStatusPane(0)->text().toStdString(), samples[0])
+        << "the page pane is filled";
 
     for (QMdiSubWindow* window : area.subWindowList())
         window->close();
@@ -106,7 +108,8 @@ TEST_F(Documents, TheTitleNamesTheActiveScoreAndThePanesEmptyWithTheLastWindow)
     EXPECT_EQ(title(), "Orvanta 3.4 Vireo");
     for (int pane = 0; pane < 4; ++pane) {
         SCOPED_TRACE(pane);
-        EXPECT_EQ(Frame().GetStatusPane(pane)->text().toStdString(), samples[static_cast<std::size_t>(pane)]);
+        EXPECT_EQ(Frame().GetStatusPane(pane)->text().toStdString(),
+                  samples[static_cast<std::size_t>(pane)]);
         EXPECT_FALSE(Frame().GetStatusPane(pane)->isEnabled());
     }
 }

@@ -220,8 +220,9 @@ TEST_F(AutoSaveWindow, AFreshAccountsWorkComesBackAfterAKill)
     // a window went away during it): each command waits until its menus
     // are gone again, so that the next one counts the menu it opens.
     const auto shownWindows = [&] {
-        const std::string count = Shell("o=$(xdotool search --onlyvisible --name '' 2>/dev/null) && "
-                                        "printf '%s\\n' \"$o\" | grep -c .");
+        const std::string count =
+            Shell("o=$(xdotool search --onlyvisible --name '' 2>/dev/null) && "
+                  "printf '%s\\n' \"$o\" | grep -c .");
         return count.empty() ? -1 : std::atoi(count.c_str());
     };
     const auto menusGone = [&](int windows) {
@@ -258,13 +259,15 @@ TEST_F(AutoSaveWindow, AFreshAccountsWorkComesBackAfterAKill)
         ASSERT_TRUE(menusGone(windows)) << "the menus stayed after Number First Measure";
     }
     int staves = 0;
-    ASSERT_TRUE(WaitForFolderToFill(stateFolder, kProgramStartTimeout, [&] {
-        staves = backedUpStaves();
-        return staves == kEdits;
-    })) << "no backup of the new score with its " << kEdits << " staves in " << stateFolder
-        << " (" << staves << " backed up)";
+    ASSERT_TRUE(WaitForFolderToFill(stateFolder, kProgramStartTimeout,
+                                    [&] {
+                                        staves = backedUpStaves();
+                                        return staves == kEdits;
+                                    }))
+        << "no backup of the new score with its " << kEdits << " staves in " << stateFolder << " ("
+        << staves << " backed up)";
     Screenshot("auto_save_fresh_account.png");
-    struct stat folder{};
+    struct stat folder = {};
     ASSERT_EQ(::stat(stateFolder.c_str(), &folder), 0);
     EXPECT_EQ(folder.st_mode & 0777, 0700u) << "the state folder is the user's alone";
     running->Signal(SIGKILL);

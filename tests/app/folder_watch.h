@@ -64,7 +64,8 @@ bool WaitForFolderToFill(const std::string& folder, std::chrono::seconds timeout
             int fd;
             ~Closer() { ::close(fd); }
         } closer{watch};
-        if (::inotify_add_watch(watch, watched.c_str(), IN_CREATE | IN_CLOSE_WRITE | IN_MOVED_TO) < 0)
+        if (::inotify_add_watch(watch, watched.c_str(), IN_CREATE | IN_CLOSE_WRITE | IN_MOVED_TO) <
+            0)
             return false;
         // What came between the look above and the watch.
         if (ready())

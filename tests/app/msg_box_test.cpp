@@ -521,21 +521,21 @@ TEST(WidgetMessageBox, ComesUpOverTheActiveDialogWithTheProgramsName)
     dialog.setWindowTitle(QStringLiteral("Working"));
     QWidget* owner = nullptr;
     std::string title;
-    DriveBox<QDialog>(
-        [&] { return dialog.exec(); },
-        [&](QDialog& active) {
-            DriveBox<CMsgBoxEx>(
-                [&] {
-                    platform::ShowMessage(kText, 0, platform::MsgButtons::Ok, platform::MsgIcon::Error);
-                    return 0;
-                },
-                [&](CMsgBoxEx& box) {
-                    owner = box.parentWidget();
-                    title = box.windowTitle().toStdString();
-                    perform(box, Act::Button1);
-                });
-            active.reject();
-        });
+    DriveBox<QDialog>([&] { return dialog.exec(); },
+                      [&](QDialog& active) {
+                          DriveBox<CMsgBoxEx>(
+                              [&] {
+                                  platform::ShowMessage(kText, 0, platform::MsgButtons::Ok,
+                                                        platform::MsgIcon::Error);
+                                  return 0;
+                              },
+                              [&](CMsgBoxEx& box) {
+                                  owner = box.parentWidget();
+                                  title = box.windowTitle().toStdString();
+                                  perform(box, Act::Button1);
+                              });
+                          active.reject();
+                      });
     EXPECT_EQ(owner, &dialog);
     EXPECT_EQ(title, "Orvanta 3.4 Vireo");
     platform::SetMessageBox(previous);

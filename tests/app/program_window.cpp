@@ -301,8 +301,8 @@ namespace
 {
 
 // ImageMagick's measure `format` of a rectangle of a screenshot.
-std::string measureShot(const std::string& shot, const ShotRect& rect, const std::string& operations,
-                        const std::string& format)
+std::string measureShot(const std::string& shot, const ShotRect& rect,
+                        const std::string& operations, const std::string& format)
 {
     return RunCommand("convert '" + shot + "' -crop " + std::to_string(rect.width) + "x" +
                           std::to_string(rect.height) + "+" + std::to_string(rect.x) + "+" +

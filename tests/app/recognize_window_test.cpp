@@ -150,11 +150,12 @@ TEST_F(RecognizeWindow, TheRecognisedPagesScanShowsAboveTheNotation)
     ASSERT_TRUE(KeyOpeningAWindow("alt+v")) << "no menu after alt+v";
     ASSERT_TRUE(KeyOpeningAWindow("z")) << "no menu after z";
     Shell("xdotool key n");
-    const std::string rows = ScreenshotShowing("recognised_scan_row.png", [&](const std::string& shot) {
-        const Paper drawn = PaperOf(shot, scanPaper);
-        return drawn.blue < kScanPaperBlue && drawn.red > kScanPaperBlue &&
-               InkIn(shot, scanStaves) > notationInk;
-    });
+    const std::string rows =
+        ScreenshotShowing("recognised_scan_row.png", [&](const std::string& shot) {
+            const Paper drawn = PaperOf(shot, scanPaper);
+            return drawn.blue < kScanPaperBlue && drawn.red > kScanPaperBlue &&
+                   InkIn(shot, scanStaves) > notationInk;
+        });
     const Paper paper = PaperOf(rows, scanPaper);
     EXPECT_LT(paper.blue, kScanPaperBlue) << "the upper row shows no scan";
     EXPECT_GT(paper.red, kScanPaperBlue) << "the upper row shows no scan";

@@ -56,9 +56,10 @@ public:
         sockaddr_un address{};
         address.sun_family = AF_UNIX;
         std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
-        m_bListening = m_nSocket >= 0 &&
-                       ::bind(m_nSocket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
-                       ::listen(m_nSocket, 4) == 0;
+        m_bListening =
+            m_nSocket >= 0 &&
+            ::bind(m_nSocket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+            ::listen(m_nSocket, 4) == 0;
     }
     ~SilentListener()
     {
@@ -98,7 +99,8 @@ TEST(DisplayKeys, NameTheDisplaySession)
         {"another display", nullptr, ":1", "x11-:1"},
         {"a remote display keeps its host", nullptr, "localhost:10.0", "x11-localhost:10"},
         {"Wayland comes first", "wayland-0", ":0", "wayland-wayland-0"},
-        {"an absolute Wayland socket", "/run/user/1000/wayland-1", nullptr, "wayland-%2Frun%2Fuser%2F1000%2Fwayland-1"},
+        {"an absolute Wayland socket", "/run/user/1000/wayland-1", nullptr,
+         "wayland-%2Frun%2Fuser%2F1000%2Fwayland-1"},
         {"a percent sign stays apart from the escapes", nullptr, ":7%2F", "x11-:7%252F"},
         {"no display", nullptr, nullptr, "none"},
         {"empty values are not set", "", "", "none"},

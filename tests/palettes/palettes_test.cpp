@@ -280,8 +280,9 @@ TEST(PaletteButtonPictures, WordsAreWholeAndReadable)
             EXPECT_GE(ink.dLeft, 0.5) << "cut at the left";
             EXPECT_LE(ink.dRight, width - 0.5) << "cut at the right";
             // Dots and brackets are no words to read.
-            const bool letters = std::any_of(picture.text.begin(), picture.text.end(),
-                                             [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
+            const bool letters = std::any_of(picture.text.begin(), picture.text.end(), [](char c) {
+                return std::isalnum(static_cast<unsigned char>(c)) != 0;
+            });
             if (letters) {
                 EXPECT_GE(ink.dBottom - ink.dTop, kLeastCapital) << "too small to read";
             }

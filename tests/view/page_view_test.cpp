@@ -4,11 +4,10 @@
 // put it, the pages of true scrolling on their bands with frame and
 // shadow, and page navigation.
 
-#include "view_fixture.h"
-
 #include "editops/clef_edits.h"
 #include "store/score_access.h"
 #include "view/controller_paint.h"
+#include "view_fixture.h"
 
 #include <QPainter>
 #include <string>
@@ -79,7 +78,9 @@ TEST(PageViewPaint, AScrolledStripShowsWhatAWholeRepaintShows)
     for (int system = 0; SelectSystem(context, 0, system) != 0; ++system) {
         for (int stave = 0; SelectStave(context, 0, stave) != 0; ++stave) {
             const SRect rect = *GetStaveRect(context, 0);
-            ASSERT_GE(InsertClefAt(context, {static_cast<std::int16_t>(rect.left + 40), rect.top}, kTrebleClef), 0);
+            ASSERT_GE(InsertClefAt(context, {static_cast<std::int16_t>(rect.left + 40), rect.top},
+                                   kTrebleClef),
+                      0);
             UnselectStave(context, 0);
         }
         UnselectSystem(context, 0);

@@ -108,8 +108,8 @@ public:
     }
     bool RectVisible(const LRect& rect) const override
     {
-        return m_Inner.RectVisible({rect.left - InkReach(), rect.top - InkReach(), rect.right + InkReach(),
-                                    rect.bottom + InkReach()});
+        return m_Inner.RectVisible({rect.left - InkReach(), rect.top - InkReach(),
+                                    rect.right + InkReach(), rect.bottom + InkReach()});
     }
     LRect GetClipBox() const override { return m_Inner.GetClipBox(); }
     void IntersectClipRect(const LRect& rect) override { m_Inner.IntersectClipRect(rect); }

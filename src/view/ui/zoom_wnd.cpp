@@ -226,7 +226,8 @@ bool CZoomWnd::SetSource(const std::string& path, int tag)
     m_strPath = path;
     m_nTag = tag;
     m_Image.Free();
-    return m_Image.Load(path.c_str(), ImagePageOfTag(tag)) == kImgOk && m_Image.GetBits() != nullptr;
+    return m_Image.Load(path.c_str(), ImagePageOfTag(tag)) == kImgOk &&
+           m_Image.GetBits() != nullptr;
 }
 
 CImage* CZoomWnd::GetLoadedImage()

@@ -569,7 +569,9 @@ TEST_F(SmfReadTest, TheCheckBeforeOpeningRefusesWhatTheReadingRefuses)
         {"a song after a chunk of another kind",
          join({header(1, 1, 96), chunk("XFIH", {1, 2}), chunk("MTrk", kOneNote)}), true},
         {"a header that promises no track", header(0, 0, 96), true},
-        {"words, not a song", {'H', 'e', 'l', 'l', 'o', ',', ' ', 'w', 'o', 'r', 'l', 'd', '\n'}, false},
+        {"words, not a song",
+         {'H', 'e', 'l', 'l', 'o', ',', ' ', 'w', 'o', 'r', 'l', 'd', '\n'},
+         false},
         {"a header alone that promises tracks", header(1, 3, 96), false},
         {"an empty file", {}, false},
     };

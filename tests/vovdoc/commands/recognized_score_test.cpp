@@ -98,7 +98,8 @@ std::vector<std::vector<std::vector<BarlineNumbers>>> barlineNumbers(ScoreContex
                         barline->m_nX = 0;
                         barline->m_nMeasure = 0;
                     }
-                    bars.push_back({barline->m_nX, barline->m_nMeasure, barline->m_Header.m_rcBox.left});
+                    bars.push_back(
+                        {barline->m_nX, barline->m_nMeasure, barline->m_Header.m_rcBox.left});
                 }
                 UnselectStave(context, 3);
             }

@@ -17,8 +17,8 @@
 #include "vovdoc/vovdoc_strings.h"
 
 #include <cstring>
-#include <string>
 #include <gtest/gtest.h>
+#include <string>
 #include <vector>
 
 namespace
@@ -198,7 +198,9 @@ TEST(SelectionDelete, WhatIsKeptIsSaid)
     const Row rows[] = {
         {"a rest alone", {OT_VRTE, OT_STEM}, 0, ""},
         {"a rest and the time signature", {OT_VRTE, OT_STEM, OT_TMSG}, 0, "time signatures"},
-        {"the time signature and the opening clef", {OT_TMSG, OT_CLEF}, 1,
+        {"the time signature and the opening clef",
+         {OT_TMSG, OT_CLEF},
+         1,
          "time signatures and clefs at the start of a system"},
     };
     for (const Row& row : rows) {

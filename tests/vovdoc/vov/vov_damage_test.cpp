@@ -2,8 +2,8 @@
 // must give; truncations and seeded mutations must fail cleanly.
 
 #include "platform/memory_block.h"
-#include "store/score_access.h"
 #include "store/page_format.h"
+#include "store/score_access.h"
 #include "store/score_cursor.h"
 #include "support/scripted_message_box.h"
 #include "vov_test_support.h"
@@ -211,7 +211,8 @@ std::vector<std::size_t> pageFormats(const Bytes& b)
         words.push_back(static_cast<std::uint8_t>(word));
     }
     std::vector<std::size_t> found;
-    for (auto at = b.begin(); (at = std::search(at, b.end(), words.begin(), words.end())) != b.end(); ++at)
+    for (auto at = b.begin();
+         (at = std::search(at, b.end(), words.begin(), words.end())) != b.end(); ++at)
         found.push_back(static_cast<std::size_t>(at - b.begin()));
     EXPECT_EQ(found.size(), 3u);
     return found;
@@ -245,14 +246,18 @@ TEST(VovDamage, TheMessageNamesTheFileAndWhereTheFieldBegins)
                  std::fill_n(b.begin() + static_cast<std::ptrdiff_t>(at), 22, 0);
          },
          IDS_VOV_FILE_CORRUPTED,
-         [](const Bytes& b) { return "page width at offset " + std::to_string(pageFormat(b) + 10) + ": 0"; }},
+         [](const Bytes& b) {
+             return "page width at offset " + std::to_string(pageFormat(b) + 10) + ": 0";
+         }},
         {"pages of no height",
          [](Bytes& b) {
              for (const std::size_t at : pageFormats(b))
                  put16(b, at + 12, 0);
          },
          IDS_VOV_FILE_CORRUPTED,
-         [](const Bytes& b) { return "page height at offset " + std::to_string(pageFormat(b) + 12) + ": 0"; }},
+         [](const Bytes& b) {
+             return "page height at offset " + std::to_string(pageFormat(b) + 12) + ": 0";
+         }},
     };
     const Bytes valid = validFile();
     TempFolder folder;
