@@ -15,14 +15,14 @@
 
 #include "images/image_files.h"
 #include "images/image_list.h"
-#include "recognition/pages/barline_candidates.h"
-#include "recognition/pages/barline_columns.h"
-#include "recognition/pages/barline_windows.h"
-#include "recognition/pages/braces_brackets.h"
-#include "recognition/pages/page_analysis.h"
-#include "recognition/pages/run_builders.h"
-#include "recognition/pages/space_barlines.h"
-#include "recognition/pages/system_barlines.h"
+#include "recognition/pages/barlines/barline_candidates.h"
+#include "recognition/pages/barlines/barline_columns.h"
+#include "recognition/pages/runs/barline_windows.h"
+#include "recognition/pages/braces_brackets/braces_brackets.h"
+#include "recognition/pages/page/recognition_page.h"
+#include "recognition/pages/runs/run_builders.h"
+#include "recognition/pages/barlines/space_barlines.h"
+#include "recognition/pages/barlines/system_barlines.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -60,10 +60,10 @@ const EngravedPage& Page()
     return s_page;
 }
 
-// The page in analysis: run sets built, staff table filled from the truth,
-// barline buffers allocated.
+// The page in recognition: run sets built, staff table filled from the
+// truth, barline buffers allocated.
 struct AnalysedPage {
-    CPageAnalysis analysis;
+    CRecognitionPage analysis;
     PageStaffTable* table = nullptr;
     std::vector<std::int16_t> counts;
     bool ok = false;
@@ -74,19 +74,19 @@ struct AnalysedPage {
         if (page.list == nullptr || ImageListCount(page.list.get()) < 1)
             return;
         const ImageRecord* image = ImageListGet(page.list.get(), 0);
-        SetPageDescriptor(g_PageDescriptor, ImageGetWidth(image), ImageGetHeight(image), 0);
-        SetPageResolution(300);
-        const auto bytes = static_cast<std::size_t>(g_PageDescriptor.m_nByteSize / 2);
+        SetPageDescriptor(analysis.Descriptor(), ImageGetWidth(image), ImageGetHeight(image), 0);
+        analysis.SetResolution(300);
+        const auto bytes = static_cast<std::size_t>(analysis.Descriptor().m_nByteSize / 2);
         table = analysis.AllocStaffTable();
         ok = table != nullptr && analysis.AllocBarlineBuffer() != nullptr &&
              analysis.AllocSpaceBarlineBuffer() != nullptr && analysis.RowRuns().Allocate(bytes) &&
              analysis.ColumnRuns().Allocate(bytes) &&
-             BuildRowRuns(g_PageDescriptor, ImageGetBits(image), analysis.RowRuns()) > 0 &&
-             BuildColumnRuns(g_PageDescriptor, ImageGetBits(image), analysis.ColumnRuns()) > 0;
+             BuildRowRuns(analysis.Descriptor(), ImageGetBits(image), analysis.RowRuns()) > 0 &&
+             BuildColumnRuns(analysis.Descriptor(), ImageGetBits(image), analysis.ColumnRuns()) > 0;
         if (!ok)
             return;
-        FillStaffTableFromTruth(*table, page.truth);
-        counts.resize(static_cast<std::size_t>(BarlineCountBufferSize()));
+        FillStaffTableFromTruth(analysis, *table, page.truth);
+        counts.resize(static_cast<std::size_t>(BarlineCountBufferSize(analysis)));
     }
 };
 
@@ -104,10 +104,10 @@ void BM_SpanningBarlinesBracesAndBrackets(benchmark::State& state)
         std::memset(static_cast<void*>(page.analysis.BarlineBuffer()), 0, sizeof(PageBarlines));
         std::memset(static_cast<void*>(page.analysis.SpaceBarlineBuffer()), 0, sizeof(PageBarlines));
         state.ResumeTiming();
-        FindSpaceBarlines(page.counts);
-        MergeSpaceBarlines();
-        FindSystemBarlines(page.counts);
-        benchmark::DoNotOptimize(FindBracesAndBrackets());
+        FindSpaceBarlines(page.analysis, page.counts);
+        MergeSpaceBarlines(page.analysis);
+        FindSystemBarlines(page.analysis, page.counts);
+        benchmark::DoNotOptimize(FindBracesAndBrackets(page.analysis));
     }
     state.counters["staves"] = page.table->Count;
 }
@@ -125,8 +125,9 @@ void BM_VerifyEveryStaffRun(benchmark::State& state)
     std::int64_t candidates = 0;
     for (int s = 0; s < page.table->Count; ++s) {
         const StaffRecord& staff = page.table->Staves[s];
-        const SRect rect = StaffRectangle(staff);
-        MeasureColumns(BarWindow{rect.left, rect.top, rect.right, rect.bottom}, page.counts);
+        const SRect rect = StaffRectangle(page.analysis, staff);
+        MeasureColumns(page.analysis, BarWindow{rect.left, rect.top, rect.right, rect.bottom},
+                       page.counts);
         const int threshold = std::max(2 * staff.strokeBase - staff.strokeBase / 8, 2 * staff.LineSpacing);
         candidates += FindColumnRuns(threshold, rect, page.counts.data(), runs[s]) / 2;
     }
@@ -134,12 +135,12 @@ void BM_VerifyEveryStaffRun(benchmark::State& state)
     for (auto _ : state) {
         for (int s = 0; s < page.table->Count; ++s) {
             SetCurrentStaff(*page.table, s);
-            g_ColumnRunTable = runs[s];
+            page.analysis.ScannedRuns() = runs[s];
             const StaffRecord& staff = page.table->Staves[s];
             const int margin = staff.LineSpacing + staff.strokeBase / 8;
             for (int k = 1; k <= runs[s].Count(); ++k)
-                benchmark::DoNotOptimize(
-                    VerifyBarlineCandidate(k, barlines->blocks[s], 1, margin, page.counts));
+                benchmark::DoNotOptimize(VerifyBarlineCandidate(
+                    page.analysis, k, barlines->blocks[s], 1, margin, page.counts));
         }
     }
     state.counters["candidates"] = static_cast<double>(candidates);

@@ -14,9 +14,9 @@
 #include "support/recording_midi_link.h"
 #include "vov_bench_score.h"
 #include "vovdoc/emf_doc.h"
-#include "vovdoc/new_document.h"
-#include "vovdoc/score_wide_commands.h"
-#include "vovdoc/selection_delete_paste.h"
+#include "vovdoc/commands/new_document.h"
+#include "vovdoc/commands/score_wide_commands.h"
+#include "vovdoc/commands/selection_delete_paste.h"
 
 #include <benchmark/benchmark.h>
 

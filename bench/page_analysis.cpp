@@ -18,11 +18,11 @@
 
 #include "images/image_files.h"
 #include "images/image_list.h"
-#include "recognition/pages/analyse_page.h"
-#include "recognition/pages/barline_records.h"
-#include "recognition/pages/page_analysis.h"
-#include "recognition/pages/page_descriptor.h"
-#include "recognition/pages/system_objects.h"
+#include "recognition/pages/page/analyse_page.h"
+#include "recognition/pages/score_records/barline_records.h"
+#include "recognition/pages/page/recognition_page.h"
+#include "recognition/pages/page/page_descriptor.h"
+#include "recognition/pages/score_records/system_objects.h"
 #include "store/page_resolution.h"
 #include "store/score_cursor.h"
 #include "store/score_header.h"
@@ -37,9 +37,9 @@
 namespace
 {
 
-// The engraved page `name`, described as the page in recognition; null
-// (the benchmark skipped) when it is missing.
-ImageListPtr LoadPage(benchmark::State& state, const char* name, int dpi)
+// The engraved page `name`; null (the benchmark skipped) when it is
+// missing.
+ImageListPtr LoadPage(benchmark::State& state, const char* name)
 {
     const std::filesystem::path path = std::filesystem::path(ORVANTA_RECOGNITION_PAGES) / name;
     int code = 0;
@@ -48,23 +48,29 @@ ImageListPtr LoadPage(benchmark::State& state, const char* name, int dpi)
         state.SkipWithError("the engraved page is missing from the tests' kept pages");
         return nullptr;
     }
-    const ImageRecord* image = ImageListGet(page.get(), 0);
-    SetPageDescriptor(g_PageDescriptor, ImageGetWidth(image), ImageGetHeight(image), 0);
-    SetPageResolution(dpi);
     return page;
+}
+
+// `analysis` described as the page `image` at `dpi`, as the driver
+// describes the page it recognises.
+void DescribePage(CRecognitionPage& analysis, const ImageRecord* image, int dpi)
+{
+    SetPageDescriptor(analysis.Descriptor(), ImageGetWidth(image), ImageGetHeight(image), 0);
+    analysis.SetResolution(dpi);
 }
 
 void BM_AnalysePage(benchmark::State& state, const char* name, int dpi)
 {
-    const ImageListPtr page = LoadPage(state, name, dpi);
+    const ImageListPtr page = LoadPage(state, name);
     if (page == nullptr)
         return;
     const ImageRecord* image = ImageListGet(page.get(), 0);
     int staves = 0;
     int barlines = 0;
     for (auto _ : state) {
-        CPageAnalysis analysis;
-        if (AnalysePage(ImageGetBits(image), nullptr) != 1) {
+        CRecognitionPage analysis;
+        DescribePage(analysis, image, dpi);
+        if (AnalysePage(analysis, ImageGetBits(image), nullptr) != 1) {
             state.SkipWithError("the page analysis failed");
             return;
         }
@@ -117,12 +123,16 @@ private:
 
 void BM_SystemsAndBarlineRecords(benchmark::State& state, const char* name, int dpi)
 {
-    const ImageListPtr page = LoadPage(state, name, dpi);
+    const ImageListPtr page = LoadPage(state, name);
     if (page == nullptr)
         return;
     const ImageRecord* image = ImageListGet(page.get(), 0);
-    CPageAnalysis analysis;
-    if (AnalysePage(ImageGetBits(image), nullptr) != 1) {
+    CRecognitionPage analysis;
+    DescribePage(analysis, image, dpi);
+    // The store makes the page's records by the page's size, as the driver
+    // hands it over.
+    g_PageImageSize = analysis.Descriptor();
+    if (AnalysePage(analysis, ImageGetBits(image), nullptr) != 1) {
         state.SkipWithError("the page analysis failed");
         return;
     }
@@ -136,9 +146,11 @@ void BM_SystemsAndBarlineRecords(benchmark::State& state, const char* name, int 
             *analysis.StaffTable() = analysedTable;
             *analysis.BarlineBuffer() = analysedRows;
             state.ResumeTiming();
-            if (BuildSystemObjects(score.Header(), score.Context(), *analysis.StaffTable(), analysis.BarlineBuffer(),
+            if (BuildSystemObjects(analysis, score.Header(), score.Context(),
+                                   *analysis.StaffTable(), analysis.BarlineBuffer(),
                                    analysis.SpaceBarlineBuffer()) != 1 ||
-                WriteSystemBarlines(score.Context(), *analysis.StaffTable(), *analysis.BarlineBuffer(), false) != 1) {
+                WriteSystemBarlines(analysis, score.Context(), *analysis.StaffTable(),
+                                    *analysis.BarlineBuffer(), false) != 1) {
                 state.SkipWithError("the systems or their barlines failed");
                 return;
             }

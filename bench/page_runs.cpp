@@ -10,10 +10,10 @@
 
 #include "images/image_files.h"
 #include "images/image_list.h"
-#include "recognition/pages/page_analysis.h"
-#include "recognition/pages/projections.h"
-#include "recognition/pages/run_builders.h"
-#include "recognition/pages/run_lookup.h"
+#include "recognition/pages/page/recognition_page.h"
+#include "recognition/pages/runs/projections.h"
+#include "recognition/pages/runs/run_builders.h"
+#include "recognition/pages/runs/run_lookup.h"
 
 #include <benchmark/benchmark.h>
 #include <random>
@@ -33,9 +33,9 @@ const ImageRecord* EngravedPage()
                                                                  : nullptr;
 }
 
-// The page in analysis for the engraved page, with both sets built.
+// The page in recognition for the engraved page, with both sets built.
 struct BuiltPage {
-    CPageAnalysis analysis;
+    CRecognitionPage analysis;
     const std::uint8_t* bits = nullptr;
     bool ok = false;
     BuiltPage()
@@ -43,13 +43,13 @@ struct BuiltPage {
         const ImageRecord* page = EngravedPage();
         if (page == nullptr)
             return;
-        SetPageDescriptor(g_PageDescriptor, ImageGetWidth(page), ImageGetHeight(page), 0);
-        SetPageResolution(300);
+        SetPageDescriptor(analysis.Descriptor(), ImageGetWidth(page), ImageGetHeight(page), 0);
+        analysis.SetResolution(300);
         bits = ImageGetBits(page);
-        const auto bytes = static_cast<std::size_t>(g_PageDescriptor.m_nByteSize / 2);
+        const auto bytes = static_cast<std::size_t>(analysis.Descriptor().m_nByteSize / 2);
         ok = analysis.RowRuns().Allocate(bytes) && analysis.ColumnRuns().Allocate(bytes) &&
-             BuildRowRuns(g_PageDescriptor, bits, analysis.RowRuns()) > 0 &&
-             BuildColumnRuns(g_PageDescriptor, bits, analysis.ColumnRuns()) > 0;
+             BuildRowRuns(analysis.Descriptor(), bits, analysis.RowRuns()) > 0 &&
+             BuildColumnRuns(analysis.Descriptor(), bits, analysis.ColumnRuns()) > 0;
     }
 };
 
@@ -61,13 +61,14 @@ void BM_BuildRuns(benchmark::State& state)
         return;
     }
     for (auto _ : state) {
-        benchmark::DoNotOptimize(BuildRowRuns(g_PageDescriptor, page.bits, page.analysis.RowRuns()));
         benchmark::DoNotOptimize(
-            BuildColumnRuns(g_PageDescriptor, page.bits, page.analysis.ColumnRuns()));
+            BuildRowRuns(page.analysis.Descriptor(), page.bits, page.analysis.RowRuns()));
+        benchmark::DoNotOptimize(
+            BuildColumnRuns(page.analysis.Descriptor(), page.bits, page.analysis.ColumnRuns()));
     }
     state.counters["row_bytes"] = static_cast<double>(page.analysis.RowRuns().Used() * 2);
     state.counters["column_bytes"] = static_cast<double>(page.analysis.ColumnRuns().Used() * 2);
-    state.counters["page_bytes"] = static_cast<double>(g_PageDescriptor.m_nByteSize);
+    state.counters["page_bytes"] = static_cast<double>(page.analysis.Descriptor().m_nByteSize);
 }
 BENCHMARK(BM_BuildRuns)->Unit(benchmark::kMillisecond);
 
@@ -79,8 +80,8 @@ void BM_RandomLookups(benchmark::State& state)
         return;
     }
     std::mt19937 random(3);
-    std::uniform_int_distribution<int> xs(0, g_PageDescriptor.m_nWidth - 1);
-    std::uniform_int_distribution<int> ys(0, g_PageDescriptor.m_nHeight - 1);
+    std::uniform_int_distribution<int> xs(0, page.analysis.Width() - 1);
+    std::uniform_int_distribution<int> ys(0, page.analysis.Height() - 1);
     std::vector<std::pair<int, int>> points(4096);
     for (auto& p : points)
         p = {xs(random), ys(random)};
@@ -89,9 +90,9 @@ void BM_RandomLookups(benchmark::State& state)
         const auto [x, y] = points[i++ & 4095];
         std::int16_t along = static_cast<std::int16_t>(x);
         std::int16_t end = 0;
-        benchmark::DoNotOptimize(FindRunInRow(along, end, y));
+        benchmark::DoNotOptimize(FindRunInRow(page.analysis, along, end, y));
         std::int16_t down = static_cast<std::int16_t>(y);
-        benchmark::DoNotOptimize(GetRunAt(x, down, end));
+        benchmark::DoNotOptimize(GetRunAt(page.analysis, x, down, end));
     }
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * 2);
 }
@@ -109,7 +110,8 @@ void BM_ProjectStaffRect(benchmark::State& state)
     std::vector<std::int16_t> counts(2400);
     int mn = 0, mx = 0, mean = 0;
     for (auto _ : state)
-        benchmark::DoNotOptimize(ProjectRect(rect, mn, mx, mean, counts.data(), PageColumnRuns()));
+        benchmark::DoNotOptimize(ProjectRect(page.analysis, rect, mn, mx, mean, counts.data(),
+                                             PageColumnRuns(page.analysis)));
 }
 BENCHMARK(BM_ProjectStaffRect)->Unit(benchmark::kMicrosecond);
 

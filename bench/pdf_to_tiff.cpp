@@ -1,16 +1,18 @@
 // PDF pages to TIFF: one A4 page engraved by LilyPond rendered into a Group 4
-// TIFF file through the program's stand-in for Ghostscript's library, and by
-// the gs command with the same arguments, in the same run, at 300 dpi and at
-// the conversion's 350.
+// TIFF file through the program's stand-in for Ghostscript's library, in a
+// child process as the conversion runs it, and by the gs command with the
+// same arguments, in the same run, at 300 dpi and at the conversion's 350.
 //
 // Target on one core of a release build: the stand-in no slower than the
-// command (which also starts a process and loads the library each time).
-// Both are timed by the wall clock, since the command's work is done in
-// another process.
+// command (which also starts a process and loads the library each time),
+// and the child process within 10% of the stand-in in the program's own
+// process: the fork that makes a run stoppable costs little. All are timed
+// by the wall clock, since the work may be done in another process.
 
 #include "engraved_a4_page.h"
 #include "images/pdf_to_tiff.h"
 #include "platform/ghostscript_library.h"
+#include "platform/ghostscript_process.h"
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -79,6 +81,31 @@ void BM_ThroughTheLibrary(benchmark::State& state)
     reportAndRemove(state, output);
 }
 BENCHMARK(BM_ThroughTheLibrary)->Arg(300)->Arg(350)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Watches nothing: the run goes on to its end.
+struct UnwatchedRun : platform::IGhostscriptWatch {
+    bool Line(std::string_view) override { return true; }
+    bool Going() override { return true; }
+};
+
+void BM_InAChildProcess(benchmark::State& state)
+{
+    if (!TheEngravedA4Page().Made()) {
+        state.SkipWithError("no engraved page");
+        return;
+    }
+    const std::string output = outputPath("child");
+    const std::vector<std::string> arguments =
+        PdfToTiffArguments(TheEngravedA4Page().m_strPdf, output, static_cast<int>(state.range(0)));
+    platform::CGhostscriptProcess ghostscript;
+    UnwatchedRun watch;
+    for (auto _ : state) {
+        if (!platform::GhostscriptSucceeded(ghostscript.Run(arguments, 0, watch)))
+            state.SkipWithError("Ghostscript failed");
+    }
+    reportAndRemove(state, output);
+}
+BENCHMARK(BM_InAChildProcess)->Arg(300)->Arg(350)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_TheGsCommand(benchmark::State& state)
 {

@@ -10,9 +10,9 @@
 
 #include "images/image_files.h"
 #include "images/image_list.h"
-#include "recognition/pages/page_analysis.h"
-#include "recognition/pages/run_builders.h"
-#include "recognition/pages/staff_detection.h"
+#include "recognition/pages/page/recognition_page.h"
+#include "recognition/pages/runs/run_builders.h"
+#include "recognition/pages/staff_detection/staff_detection.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -53,19 +53,20 @@ void BM_FindStaves(benchmark::State& state)
         state.SkipWithError("no engraved page");
         return;
     }
-    CPageAnalysis analysis;
-    SetPageDescriptor(g_PageDescriptor, ImageGetWidth(image), ImageGetHeight(image), 0);
-    SetPageResolution(dpi);
-    const auto bytes = static_cast<std::size_t>(g_PageDescriptor.m_nByteSize / 2);
+    CRecognitionPage analysis;
+    SetPageDescriptor(analysis.Descriptor(), ImageGetWidth(image), ImageGetHeight(image), 0);
+    analysis.SetResolution(dpi);
+    const auto bytes = static_cast<std::size_t>(analysis.Descriptor().m_nByteSize / 2);
     PageStaffTable* table = analysis.AllocStaffTable();
-    if (table == nullptr || !analysis.RowRuns().Allocate(bytes) || !analysis.ColumnRuns().Allocate(bytes) ||
-        BuildRowRuns(g_PageDescriptor, ImageGetBits(image), analysis.RowRuns()) <= 0 ||
-        BuildColumnRuns(g_PageDescriptor, ImageGetBits(image), analysis.ColumnRuns()) <= 0) {
+    if (table == nullptr || !analysis.RowRuns().Allocate(bytes) ||
+        !analysis.ColumnRuns().Allocate(bytes) ||
+        BuildRowRuns(analysis.Descriptor(), ImageGetBits(image), analysis.RowRuns()) <= 0 ||
+        BuildColumnRuns(analysis.Descriptor(), ImageGetBits(image), analysis.ColumnRuns()) <= 0) {
         state.SkipWithError("the run sets could not be built");
         return;
     }
     for (auto _ : state)
-        benchmark::DoNotOptimize(FindStaves());
+        benchmark::DoNotOptimize(FindStaves(analysis));
     state.counters["staves"] = table->Count;
 }
 BENCHMARK(BM_FindStaves)->Arg(300)->Arg(600)->Unit(benchmark::kMillisecond);

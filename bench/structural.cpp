@@ -21,9 +21,9 @@
 #include "editops/system_staves.h"
 #include "store/score_access.h"
 #include "store/undo_journal.h"
-#include "vovdoc/new_document.h"
+#include "vovdoc/commands/new_document.h"
 #include "vovdoc/score_object.h"
-#include "vovdoc/structure_steps.h"
+#include "vovdoc/commands/structure_steps.h"
 
 #include <benchmark/benchmark.h>
 #include <algorithm>

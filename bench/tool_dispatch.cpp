@@ -15,7 +15,7 @@
 #include "palettes/tool_parameter_dialogs.h"
 #include "store/midi_link.h"
 #include "store/undo_journal.h"
-#include "tools/tool_dispatch.h"
+#include "notation_tools/tool_dispatch.h"
 #include "vov_bench_score.h"
 
 #include <QApplication>

@@ -6,7 +6,7 @@
 #include "fuzz_support.h"
 #include "images/image_handle.h"
 #include "images/pdf_to_tiff.h"
-#include "platform/ghostscript_library.h"
+#include "platform/ghostscript_process.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -66,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     const std::string tiff = s_folder.File("pages.tif");
     SilentDialogs dialogs;
-    platform::CGhostscriptLibrary ghostscript;
+    platform::CGhostscriptProcess ghostscript;
     if (ConvertPdfToTiff(input.Path(), tiff, dialogs, ghostscript)) {
         int count = 0;
         ImgGetPageCount(tiff.c_str(), &count);

@@ -218,15 +218,19 @@ void CApp::createTemplates()
     // The MIDI documents come from the MIDI side's seam and the image
     // documents with their subsystem; until then their files are refused
     // with a message.
-    const bool midi = MidiDocumentHandlers().MakesDocuments();
+    const bool midi = MidiDocumentHandlers().DocumentTemplate() != nullptr;
     m_aTemplates.push_back(std::make_unique<CDocTemplate>(
         kDocKindMidi, IDS_MIDI_TEMPLATE,
-        midi ? CDocTemplate::DocumentFactory([](CDocTemplate& docTemplate) {
-            return MidiDocumentHandlers().MakeDocument(docTemplate);
-        })
+        midi ? CDocTemplate::DocumentFactory(
+                   [](CDocTemplate& docTemplate) -> std::unique_ptr<CDocument> {
+                       IMidiDocumentTemplate* maker = MidiDocumentHandlers().DocumentTemplate();
+                       return maker != nullptr ? maker->MakeDocument(docTemplate) : nullptr;
+                   })
              : nullptr,
-        midi ? CDocTemplate::ViewFactory(
-                   [](CDocument& document) { return MidiDocumentHandlers().MakeView(document); })
+        midi ? CDocTemplate::ViewFactory([](CDocument& document) -> CView* {
+            IMidiDocumentTemplate* maker = MidiDocumentHandlers().DocumentTemplate();
+            return maker != nullptr ? maker->MakeView(document) : nullptr;
+        })
              : nullptr,
         IDS_MIDI_UNAVAILABLE));
     m_aTemplates.push_back(std::make_unique<CDocTemplate>(kDocKindImage, IDS_IMAGE_TEMPLATE,

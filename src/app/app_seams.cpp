@@ -1,32 +1,6 @@
 #include "app/app_seams.h"
 
-#include "app/document.h"
 #include "vovdoc/emf_doc.h"
-
-#include <utility>
-
-namespace
-{
-
-AppSeams& installed()
-{
-    static AppSeams seams;
-    return seams;
-}
-
-// The member when one is installed, else the default.
-template <typename Seam> Seam& seamOr(Seam* seam)
-{
-    static Seam defaults;
-    return seam != nullptr ? *seam : defaults;
-}
-
-} // namespace
-
-std::unique_ptr<CDocument> IMidiDocumentHandlers::MakeDocument(CDocTemplate& /*docTemplate*/)
-{
-    return nullptr;
-}
 
 bool INewScoreModes::RunNewDocumentDialog(CEMFDoc& doc)
 {
@@ -35,45 +9,54 @@ bool INewScoreModes::RunNewDocumentDialog(CEMFDoc& doc)
 
 AppSeams InstallAppSeams(const AppSeams& seams)
 {
-    return std::exchange(installed(), seams);
+    AppSeams previous;
+    previous.pMidiStartup = AppSeamSlot<IMidiStartup>().Set(seams.pMidiStartup);
+    previous.pMidiDocument = AppSeamSlot<IMidiDocumentHandlers>().Set(seams.pMidiDocument);
+    previous.pScoreMidiLink = AppSeamSlot<IScoreMidiLink>().Set(seams.pScoreMidiLink);
+    previous.pScanner = AppSeamSlot<IScanner>().Set(seams.pScanner);
+    previous.pSplash = AppSeamSlot<ISplashAndAbout>().Set(seams.pSplash);
+    previous.pCursors = AppSeamSlot<ICursorLibrary>().Set(seams.pCursors);
+    previous.pPalettes = AppSeamSlot<IPaletteBars>().Set(seams.pPalettes);
+    previous.pNewScoreModes = AppSeamSlot<INewScoreModes>().Set(seams.pNewScoreModes);
+    return previous;
 }
 
 IMidiStartup& MidiStartup()
 {
-    return seamOr(installed().pMidiStartup);
+    return *AppSeamSlot<IMidiStartup>().Get();
 }
 
 IMidiDocumentHandlers& MidiDocumentHandlers()
 {
-    return seamOr(installed().pMidiDocument);
+    return *AppSeamSlot<IMidiDocumentHandlers>().Get();
 }
 
 IScoreMidiLink& ScoreMidiLink()
 {
-    return seamOr(installed().pScoreMidiLink);
+    return *AppSeamSlot<IScoreMidiLink>().Get();
 }
 
 IScanner& Scanner()
 {
-    return seamOr(installed().pScanner);
+    return *AppSeamSlot<IScanner>().Get();
 }
 
 ISplashAndAbout& SplashAndAbout()
 {
-    return seamOr(installed().pSplash);
+    return *AppSeamSlot<ISplashAndAbout>().Get();
 }
 
 ICursorLibrary& CursorLibrary()
 {
-    return seamOr(installed().pCursors);
+    return *AppSeamSlot<ICursorLibrary>().Get();
 }
 
 IPaletteBars& PaletteBars()
 {
-    return seamOr(installed().pPalettes);
+    return *AppSeamSlot<IPaletteBars>().Get();
 }
 
 INewScoreModes& NewScoreModes()
 {
-    return seamOr(installed().pNewScoreModes);
+    return *AppSeamSlot<INewScoreModes>().Get();
 }

@@ -12,6 +12,7 @@
 #include "app/scanner_seam.h"
 #include "app/score_midi_seam.h"
 #include "app/splash_seam.h"
+#include "platform/service_slot.h"
 
 // Not owned; a null member takes the default.
 struct AppSeams {
@@ -27,6 +28,14 @@ struct AppSeams {
 
 // Installs the seams and returns those installed before.
 AppSeams InstallAppSeams(const AppSeams& seams);
+
+// The slot of one seam; its default does nothing.
+template <class Seam> platform::CServiceSlot<Seam*>& AppSeamSlot()
+{
+    static Seam defaults;
+    static platform::CServiceSlot<Seam*> slot(&defaults);
+    return slot;
+}
 
 IMidiStartup& MidiStartup();
 IMidiDocumentHandlers& MidiDocumentHandlers();

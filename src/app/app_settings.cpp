@@ -45,18 +45,6 @@ constexpr int IDS_APP_CAPTION = 57344;       // "Orvanta 3.4 Vireo"
 // "The settings file %1 could not be read: %2. ..."
 constexpr int IDS_SETTINGS_NOT_READ = 46100;
 
-std::function<void(std::span<std::uint8_t, 25>)>& drumSetFiller()
-{
-    static std::function<void(std::span<std::uint8_t, 25>)> filler;
-    return filler;
-}
-
-std::function<void()>& transposeApplier()
-{
-    static std::function<void()> applier;
-    return applier;
-}
-
 // The block's default, then as much of the stored block as fits; a shorter
 // stored block leaves the default's tail.
 void loadBlock(int id, std::uint8_t* bytes, std::size_t size)
@@ -206,14 +194,26 @@ std::uint32_t GetTickCount32()
     return static_cast<std::uint32_t>(ms.count());
 }
 
-void SetDefaultDrumSetFiller(std::function<void(std::span<std::uint8_t, 25>)> filler)
+platform::CServiceSlot<DefaultDrumSetFiller>& DefaultDrumSetFillerSlot()
 {
-    drumSetFiller() = std::move(filler);
+    static platform::CServiceSlot<DefaultDrumSetFiller> slot;
+    return slot;
 }
 
-void SetDefaultTransposeApplier(std::function<void()> applier)
+platform::CServiceSlot<DefaultTransposeApplier>& DefaultTransposeApplierSlot()
 {
-    transposeApplier() = std::move(applier);
+    static platform::CServiceSlot<DefaultTransposeApplier> slot;
+    return slot;
+}
+
+void SetDefaultDrumSetFiller(DefaultDrumSetFiller filler)
+{
+    DefaultDrumSetFillerSlot().Set(std::move(filler));
+}
+
+void SetDefaultTransposeApplier(DefaultTransposeApplier applier)
+{
+    DefaultTransposeApplierSlot().Set(std::move(applier));
 }
 
 void LoadSettings()
@@ -228,11 +228,13 @@ void LoadSettings()
     g_VovViewBlock.SetByte(1, g_VovViewBlock.Byte(1) & ~0x20);
     loadBlock(IDS_SETTING_MIDIVIEW, g_MidiViewBlock);
     loadBlock(IDS_SETTING_DRUMSET, g_DrumSetBlock);
-    if (g_DrumSetBlock.Byte(0) == 0xFF && drumSetFiller())
-        drumSetFiller()(std::span<std::uint8_t, 25>(g_DrumSetBlock.m_abBytes));
+    const DefaultDrumSetFiller& drumSetFiller = DefaultDrumSetFillerSlot().Installed();
+    if (g_DrumSetBlock.Byte(0) == 0xFF && drumSetFiller)
+        drumSetFiller(std::span<std::uint8_t, 25>(g_DrumSetBlock.m_abBytes));
     loadBlock(IDS_SETTING_TRANSP, g_TranspBlock);
-    if ((g_TranspBlock.Dword(0) & 0x8000) != 0 && transposeApplier())
-        transposeApplier()();
+    const DefaultTransposeApplier& transposeApplier = DefaultTransposeApplierSlot().Installed();
+    if ((g_TranspBlock.Dword(0) & 0x8000) != 0 && transposeApplier)
+        transposeApplier();
 
     g_strLastAutoSavedFile = platform::GetSettingString(IDS_SETTING_LASTAUTOSAVEDFILE);
     g_strAutoSaveFile =

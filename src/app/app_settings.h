@@ -7,6 +7,7 @@
 // only at exit.
 
 #include "app/settings_blocks.h"
+#include "platform/service_slot.h"
 
 #include <cstdint>
 #include <functional>
@@ -83,5 +84,9 @@ std::string FolderOfPath(const std::string& path);
 // transposition settings: the loader calls the first with the DrumSet block
 // when its first byte is 0xFF, and the second when the Transp block asks for
 // the defaults. Without a hook the block stays as loaded.
-void SetDefaultDrumSetFiller(std::function<void(std::span<std::uint8_t, 25>)> filler);
-void SetDefaultTransposeApplier(std::function<void()> applier);
+using DefaultDrumSetFiller = std::function<void(std::span<std::uint8_t, 25>)>;
+using DefaultTransposeApplier = std::function<void()>;
+void SetDefaultDrumSetFiller(DefaultDrumSetFiller filler);
+void SetDefaultTransposeApplier(DefaultTransposeApplier applier);
+platform::CServiceSlot<DefaultDrumSetFiller>& DefaultDrumSetFillerSlot();
+platform::CServiceSlot<DefaultTransposeApplier>& DefaultTransposeApplierSlot();

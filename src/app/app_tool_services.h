@@ -4,7 +4,7 @@
 // the velocity curves belong to the graphical controllers; until a score
 // window shows them behind its staves there is nothing to tell or redraw.
 
-#include "tools/tool_services.h"
+#include "notation_tools/tool_services.h"
 
 class CAppToolServices : public IToolServices
 {

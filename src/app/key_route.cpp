@@ -2,23 +2,19 @@
 
 #include <utility>
 
-namespace
+platform::CServiceSlot<KeyRouter>& KeyRouterSlot()
 {
-
-KeyRouter& router()
-{
-    static KeyRouter installed;
-    return installed;
+    static platform::CServiceSlot<KeyRouter> slot;
+    return slot;
 }
 
-} // namespace
-
-void SetKeyRouter(KeyRouter r)
+void SetKeyRouter(KeyRouter router)
 {
-    router() = std::move(r);
+    KeyRouterSlot().Set(std::move(router));
 }
 
 bool RouteKeyToScore(const RoutedKey& key)
 {
-    return router() ? router()(key) : false;
+    const KeyRouter& router = KeyRouterSlot().Installed();
+    return router ? router(key) : false;
 }

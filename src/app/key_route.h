@@ -5,6 +5,8 @@
 //
 // The application object installs the router; until then nothing is routed.
 
+#include "platform/service_slot.h"
+
 #include <functional>
 
 // One message offered to the routing.
@@ -20,4 +22,5 @@ struct RoutedKey {
 using KeyRouter = std::function<bool(const RoutedKey&)>;
 
 void SetKeyRouter(KeyRouter router);
+platform::CServiceSlot<KeyRouter>& KeyRouterSlot();
 bool RouteKeyToScore(const RoutedKey& key);

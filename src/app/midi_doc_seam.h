@@ -16,6 +16,15 @@ namespace platform
 class IMessageTarget;
 }
 
+// The MIDI template's documents and their views, made by the MIDI side.
+class IMidiDocumentTemplate
+{
+public:
+    virtual ~IMidiDocumentTemplate() = default;
+    virtual std::unique_ptr<CDocument> MakeDocument(CDocTemplate& docTemplate) = 0;
+    virtual CView* MakeView(CDocument& document) = 0;
+};
+
 class IMidiDocumentHandlers
 {
 public:
@@ -53,9 +62,7 @@ public:
     // Hands a recorder key to the recorder's window.
     virtual void SendToRecorder(CMidDoc& /*doc*/, const RoutedKey& /*key*/) {}
 
-    // The MIDI template's documents and their views. While the MIDI side
-    // makes none, MIDI files are refused with a message.
-    virtual bool MakesDocuments() const { return false; }
-    virtual std::unique_ptr<CDocument> MakeDocument(CDocTemplate& docTemplate);
-    virtual CView* MakeView(CDocument& /*document*/) { return nullptr; }
+    // The maker of the MIDI template's documents and their views. While the
+    // MIDI side makes none (null), MIDI files are refused with a message.
+    virtual IMidiDocumentTemplate* DocumentTemplate() { return nullptr; }
 };

@@ -10,12 +10,12 @@
 #include "images/page_list.h"
 #include "midi/conversion/midi_link_table.h"
 #include "platform/message_box.h"
-#include "store/vov_document_block.h"
+#include "platform/vov_document_block.h"
 #include "vovdoc/emf_doc.h"
-#include "vovdoc/new_document.h"
-#include "vovdoc/recognition_cleanup.h"
-#include "vovdoc/recognized_score.h"
-#include "vovdoc/score_sources.h"
+#include "vovdoc/commands/new_document.h"
+#include "vovdoc/commands/recognition_cleanup.h"
+#include "vovdoc/commands/recognized_score.h"
+#include "vovdoc/commands/score_sources.h"
 
 #include <algorithm>
 #include <cstdlib>

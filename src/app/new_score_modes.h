@@ -6,7 +6,7 @@
 
 #include "app/begin_recognition_seam.h"
 #include "app/new_score_seam.h"
-#include "vovdoc/score_sources.h"
+#include "vovdoc/commands/score_sources.h"
 
 #include <functional>
 

@@ -17,7 +17,7 @@
 #include "store/text_styles.h"
 #include "vovdoc/emf_doc.h"
 #include "vovdoc/kind_tables.h"
-#include "vovdoc/new_document.h"
+#include "vovdoc/commands/new_document.h"
 #include "vovdoc/score_object.h"
 #include "vovdoc/stave_temp_files.h"
 
@@ -74,7 +74,7 @@ void InstallProcessServices(const ProcessServices& services)
     CreateTextStyles();
     SetStaveRespacing(&staveRespacing());
     // Every score host places tempo marks, chord diagrams and marks.
-    InstalledScorePlacement() = &LayoutScorePlacement();
+    SetScorePlacement(&LayoutScorePlacement());
     SetLayoutSeams(&layoutSeams());
     SetUndoHooks(&undoHooks());
     // Edit > Bracketing and new scores copy the master table's groups into
@@ -96,7 +96,7 @@ void RemoveProcessServices()
     DestroyTextStyles();
     SetScoreHostLookup({});
     SetStaveRespacing(nullptr);
-    InstalledScorePlacement() = nullptr;
+    SetScorePlacement(nullptr);
     SetLayoutSeams(nullptr);
     SetUndoHooks(nullptr);
     SetStaffGroupsApplier({});

@@ -1,10 +1,11 @@
 #pragma once
 // The one place where the process installs its services. Everything the core
 // reaches through a process-wide hook is set here, once, before the first
-// document exists; the program's main and the test main both call it, and no
-// constructor of a document installs anything. A service whose
-// implementation comes with a later part of the program is added here when it
-// exists; until then its seam (app_seams.h) does nothing.
+// document exists; the program's services (program_services.h) and the test
+// main both call it, and no constructor of a document installs anything. A
+// service whose implementation comes with a later part of the program is
+// added here when it exists; until then its slot's default answers, and
+// service_slots.h names it as pending with what will fill it.
 
 #include "app/app_seams.h"
 

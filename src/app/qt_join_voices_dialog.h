@@ -1,7 +1,7 @@
 #pragma once
 // Edit > Join Voices' question on the screen: the distance, 1 to 20.
 
-#include "vovdoc/recognition_cleanup.h"
+#include "vovdoc/commands/recognition_cleanup.h"
 
 class CQtJoinVoicesDialog : public IJoinVoicesDialog
 {

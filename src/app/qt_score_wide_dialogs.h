@@ -3,8 +3,8 @@
 // Score and the question after a recognition (IScoreWideDialogs), and the
 // System Report that follows a recognition.
 
-#include "vovdoc/recognized_score.h"
-#include "vovdoc/score_wide_commands.h"
+#include "vovdoc/commands/recognized_score.h"
+#include "vovdoc/commands/score_wide_commands.h"
 
 class CQtScoreWideDialogs : public IScoreWideDialogs
 {

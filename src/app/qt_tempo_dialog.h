@@ -3,8 +3,8 @@
 // them a minute ("&Tempo value", 30 to 200), over a detached metronome
 // mark of its own.
 
+#include "dialogs/tempo_dialog.h"
 #include "store/tagged_cursors.h"
-#include "tools/tool_services.h"
 
 class CQtTempoDialog : public ITempoDialog
 {

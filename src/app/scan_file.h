@@ -6,11 +6,6 @@
 
 #include <string>
 #include <string_view>
-#include <vector>
-
-// The pages acquired by one scan, in order. Every page is either handed on
-// (saved, opened in an image document) or freed; the list is then empty.
-using ScanPages = std::vector<ImageRecordPtr>;
 
 // A row of the save-scan format table (the filter rows of RCDATA 68).
 struct ScanFormat {

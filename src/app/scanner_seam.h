@@ -3,7 +3,7 @@
 // the page measures and the image documents. The scanning subsystem installs
 // its own; this default has no scanner.
 
-#include "app/scan_file.h"
+#include "images/image_record.h"
 
 class QWidget;
 

@@ -69,6 +69,7 @@ void CScannerUi::ReportAcquireFailure(int status)
     platform::Message message;
     message.textId = IDS_SCANNER_NOT_READY;
     message.captionId = IDS_SCANNING;
+    message.detail = ImgAcquireError();
     message.icon = platform::MsgIcon::Information;
     platform::ShowMessage(message);
 }

@@ -18,11 +18,11 @@
 #include "store/score_header.h"
 #include "store/score_cursor.h"
 #include "store/undo_journal.h"
-#include "store/vov_document_block.h"
+#include "platform/vov_document_block.h"
 #include "view/ui/emf_view.h"
-#include "vovdoc/recognition_cleanup.h"
+#include "vovdoc/commands/recognition_cleanup.h"
 #include "vovdoc/score_object.h"
-#include "vovdoc/tempo_command.h"
+#include "vovdoc/commands/tempo_command.h"
 
 #include <array>
 #include <cstdint>

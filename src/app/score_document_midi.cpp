@@ -9,7 +9,7 @@
 #include "platform/wait_cursor.h"
 #include "store/score_header.h"
 #include "store/undo_journal.h"
-#include "vovdoc/command_steps.h"
+#include "vovdoc/commands/command_steps.h"
 #include "vovdoc/cursor_guard.h"
 #include "vovdoc/document_views.h"
 #include "vovdoc/score_object.h"

@@ -11,9 +11,9 @@
 #include "app/posted_command.h"
 #include "app/qt_score_wide_dialogs.h"
 #include "dialogs/score_editing_dialogs.h"
-#include "vovdoc/drum_track_command.h"
-#include "vovdoc/recognized_score.h"
-#include "vovdoc/score_wide_commands.h"
+#include "vovdoc/commands/drum_track_command.h"
+#include "vovdoc/commands/recognized_score.h"
+#include "vovdoc/commands/score_wide_commands.h"
 
 #include <cstdint>
 

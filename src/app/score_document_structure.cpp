@@ -2,7 +2,7 @@
 // and the score part's layout. Each changes a working copy inside a score
 // transaction; the steps that assume the change run only when the
 // transaction took place, the MIDI upkeep always. The workers are the
-// document model's (vovdoc/structure_commands.h).
+// document model's (vovdoc/commands/structure_commands.h).
 
 #include "app/score_document.h"
 
@@ -15,10 +15,10 @@
 #include "dialogs/new_doc_dialog.h"
 #include "dialogs/score_editing_dialogs.h"
 #include "dialogs/structure_dialogs.h"
-#include "vovdoc/new_document.h"
-#include "vovdoc/recognized_score.h"
+#include "vovdoc/commands/new_document.h"
+#include "vovdoc/commands/recognized_score.h"
 #include "vovdoc/score_object.h"
-#include "vovdoc/structure_commands.h"
+#include "vovdoc/commands/structure_commands.h"
 
 #include <QGuiApplication>
 

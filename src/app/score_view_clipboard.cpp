@@ -23,7 +23,7 @@
 #include "view/ui/view_tracker.h"
 #include "vovdoc/cursor_guard.h"
 #include "vovdoc/score_object.h"
-#include "vovdoc/selection_delete_paste.h"
+#include "vovdoc/commands/selection_delete_paste.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

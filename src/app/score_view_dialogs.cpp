@@ -49,23 +49,21 @@ public:
     }
 };
 
-IScoreViewDialogs*& installedDialogs()
-{
-    static IScoreViewDialogs* dialogs = nullptr;
-    return dialogs;
-}
-
 } // namespace
+
+platform::CServiceSlot<IScoreViewDialogs*>& ScoreViewDialogsSlot()
+{
+    static CQtScoreViewDialogs windows;
+    static platform::CServiceSlot<IScoreViewDialogs*> slot(&windows);
+    return slot;
+}
 
 IScoreViewDialogs& ScoreViewDialogs()
 {
-    static CQtScoreViewDialogs windows;
-    return installedDialogs() != nullptr ? *installedDialogs() : windows;
+    return *ScoreViewDialogsSlot().Get();
 }
 
 IScoreViewDialogs* SetScoreViewDialogs(IScoreViewDialogs* dialogs)
 {
-    IScoreViewDialogs* previous = installedDialogs();
-    installedDialogs() = dialogs;
-    return previous;
+    return ScoreViewDialogsSlot().Set(dialogs);
 }

@@ -7,6 +7,7 @@
 
 #include "app/associate_images_dlg.h"
 #include "midi/playback/play_range.h"
+#include "platform/service_slot.h"
 #include "view/ui/chord_font_dlg.h"
 #include "view/ui/voice_colors_dlg.h"
 
@@ -38,3 +39,4 @@ public:
 IScoreViewDialogs& ScoreViewDialogs();
 // Installs `dialogs` (null: the program's windows); returns the previous.
 IScoreViewDialogs* SetScoreViewDialogs(IScoreViewDialogs* dialogs);
+platform::CServiceSlot<IScoreViewDialogs*>& ScoreViewDialogsSlot();

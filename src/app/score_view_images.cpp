@@ -11,7 +11,7 @@
 #include "images/image_wrapper.h"
 #include "store/score_access.h"
 #include "store/score_cursor.h"
-#include "store/vov_document_block.h"
+#include "platform/vov_document_block.h"
 #include "view/ui/emf_view.h"
 #include "vovdoc/cursor_guard.h"
 #include "vovdoc/score_object.h"

@@ -11,7 +11,7 @@
 #include "app/view_options_block.h"
 #include "editing/editor_state.h"
 #include "store/midi_link.h"
-#include "tools/beam_repair.h"
+#include "notation_tools/beam_repair.h"
 #include "view/score_renderer.h"
 #include "view/ui/emf_view.h"
 #include "view/ui/emf_view_commands.h"

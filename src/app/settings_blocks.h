@@ -6,8 +6,8 @@
 // fields other parts of the program read are given accessors; the rest of each
 // block belongs to the part that owns it and is kept byte for byte.
 
-#include "store/settings_block.h"
-#include "store/vov_document_block.h"
+#include "platform/settings_block.h"
+#include "platform/vov_document_block.h"
 
 #include <array>
 #include <cstddef>
@@ -69,7 +69,7 @@ struct ApplicationBlock {
 };
 static_assert(sizeof(ApplicationBlock) == ApplicationBlock::kSize);
 
-// "VOVDocument" (setting 3): store/vov_document_block.h, where the program's
+// "VOVDocument" (setting 3): platform/vov_document_block.h, where the program's
 // one block is kept.
 
 // "VOVView" (setting 14), 176 bytes: the score-view options. Bit 0x20 of

@@ -1,6 +1,6 @@
 #include "dialogs/auto_save_dlg.h"
 
-#include "store/vov_document_block.h"
+#include "platform/vov_document_block.h"
 #include "vovdoc/score_object.h"
 
 namespace

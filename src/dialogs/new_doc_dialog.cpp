@@ -1,6 +1,6 @@
 #include "dialogs/new_doc_dialog.h"
 
-#include "store/vov_document_block.h"
+#include "platform/vov_document_block.h"
 #include "vovdoc/default_tables.h"
 #include "vovdoc/page_layout.h"
 

@@ -1,24 +1,17 @@
 #include "dialogs/score_editing_dialogs.h"
 
-#include <utility>
-
-namespace
+platform::CServiceSlot<IScoreEditingDialogs*>& ScoreEditingDialogsSlot()
 {
-
-IScoreEditingDialogs*& installedEditingDialogs()
-{
-    static IScoreEditingDialogs* dialogs = nullptr;
-    return dialogs;
+    static platform::CServiceSlot<IScoreEditingDialogs*> slot;
+    return slot;
 }
-
-} // namespace
 
 IScoreEditingDialogs* SetScoreEditingDialogs(IScoreEditingDialogs* dialogs)
 {
-    return std::exchange(installedEditingDialogs(), dialogs);
+    return ScoreEditingDialogsSlot().Set(dialogs);
 }
 
 IScoreEditingDialogs* GetScoreEditingDialogs()
 {
-    return installedEditingDialogs();
+    return ScoreEditingDialogsSlot().Installed();
 }

@@ -4,6 +4,8 @@
 // Systems and the Error Check window. Each takes the document it works on;
 // until they are installed the commands are not offered.
 
+#include "platform/service_slot.h"
+
 class CEMFDoc;
 
 class IScoreEditingDialogs
@@ -25,3 +27,4 @@ public:
 // Installs the dialogs (not owned; null: none) and returns the previous.
 IScoreEditingDialogs* SetScoreEditingDialogs(IScoreEditingDialogs* dialogs);
 IScoreEditingDialogs* GetScoreEditingDialogs();
+platform::CServiceSlot<IScoreEditingDialogs*>& ScoreEditingDialogsSlot();

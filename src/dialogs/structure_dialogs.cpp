@@ -1,24 +1,17 @@
 #include "dialogs/structure_dialogs.h"
 
-#include <utility>
-
-namespace
+platform::CServiceSlot<IStructureDialogs*>& StructureDialogsSlot()
 {
-
-IStructureDialogs*& installed()
-{
-    static IStructureDialogs* dialogs = nullptr;
-    return dialogs;
+    static platform::CServiceSlot<IStructureDialogs*> slot;
+    return slot;
 }
-
-} // namespace
 
 IStructureDialogs* SetStructureDialogs(IStructureDialogs* dialogs)
 {
-    return std::exchange(installed(), dialogs);
+    return StructureDialogsSlot().Set(dialogs);
 }
 
 IStructureDialogs* GetStructureDialogs()
 {
-    return installed();
+    return StructureDialogsSlot().Installed();
 }

@@ -4,6 +4,7 @@
 // Templates. The score dialogs answer them; tests
 // script them; without them installed the commands are not offered.
 
+#include "platform/service_slot.h"
 #include "store/page_format.h"
 #include "store/part_table_block.h"
 #include "store/score_tree.h"
@@ -78,3 +79,4 @@ public:
 // Installs the dialogs (not owned; null: none) and returns the previous.
 IStructureDialogs* SetStructureDialogs(IStructureDialogs* dialogs);
 IStructureDialogs* GetStructureDialogs();
+platform::CServiceSlot<IStructureDialogs*>& StructureDialogsSlot();

@@ -6,15 +6,9 @@
 namespace
 {
 
-std::function<bool(std::size_t)>& failurePredicate()
-{
-    static std::function<bool(std::size_t)> predicate;
-    return predicate;
-}
-
 bool shouldFail(std::size_t bytes)
 {
-    const auto& predicate = failurePredicate();
+    const ImageAllocFailure& predicate = ImageAllocFailureSlot().Installed();
     return predicate && predicate(bytes);
 }
 
@@ -46,7 +40,13 @@ void ImageFreeBytes(void* block)
     std::free(block);
 }
 
-void ImageSetAllocFailure(std::function<bool(std::size_t bytes)> shouldFail)
+platform::CServiceSlot<ImageAllocFailure>& ImageAllocFailureSlot()
 {
-    failurePredicate() = std::move(shouldFail);
+    static platform::CServiceSlot<ImageAllocFailure> slot;
+    return slot;
+}
+
+void ImageSetAllocFailure(ImageAllocFailure shouldFail)
+{
+    ImageAllocFailureSlot().Set(std::move(shouldFail));
 }

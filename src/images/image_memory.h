@@ -10,6 +10,8 @@
 // ImageObjectDeleter behind the owning pointers of records, lists and TIFF
 // files, so no path through the library can leak one.
 
+#include "platform/service_slot.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -27,7 +29,9 @@ void ImageFreeBytes(void* block);
 
 // Test seam: while set, every allocation asks the predicate first and fails
 // when it answers true. Pass an empty function to clear it.
-void ImageSetAllocFailure(std::function<bool(std::size_t bytes)> shouldFail);
+using ImageAllocFailure = std::function<bool(std::size_t bytes)>;
+void ImageSetAllocFailure(ImageAllocFailure shouldFail);
+platform::CServiceSlot<ImageAllocFailure>& ImageAllocFailureSlot();
 
 struct ImageBlockDeleter {
     void operator()(void* block) const noexcept { ImageFreeBytes(block); }

@@ -22,6 +22,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 // Status codes of the image library.
 inline constexpr int kImageOk = 0;
@@ -71,6 +72,10 @@ struct ImageRecordDeleter {
     void operator()(ImageRecord* record) const noexcept;
 };
 using ImageRecordPtr = std::unique_ptr<ImageRecord, ImageRecordDeleter>;
+
+// The pages acquired by one scan, in order. Every page is either handed on
+// (saved, opened in an image document) or freed; the list is then empty.
+using ScanPages = std::vector<ImageRecordPtr>;
 
 // Record life.
 // A new empty record, or null.

@@ -39,6 +39,7 @@ inline constexpr int IDS_PDF_FILE_EXISTS = 47045;
 inline constexpr int IDS_PDF_PREVIOUSLY_CONVERTED = 47046;
 inline constexpr int IDS_PDF_CONVERT_AGAIN = 47047;
 inline constexpr int IDS_PDF_USE_EXISTING = 47048;
+inline constexpr int IDS_PDF_PROGRESS = 47049;
 
 // The Error Report dialog.
 inline constexpr int IDS_ERROR_REPORT_CAPTION = 47050;

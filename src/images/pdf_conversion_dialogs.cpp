@@ -2,7 +2,7 @@
 
 #include "images/image_strings.h"
 #include "images/ui_text.h"
-#include "platform/ghostscript_library.h"
+#include "platform/ghostscript_process.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -105,6 +105,6 @@ std::unique_ptr<CConversionNotice> CQtPdfConversionDialogs::ShowNotice(const std
 bool ConvertPdfToTiff(const std::string& pdfPath, const std::string& tiffPath)
 {
     CQtPdfConversionDialogs dialogs;
-    platform::CGhostscriptLibrary ghostscript;
+    platform::CGhostscriptProcess ghostscript;
     return ConvertPdfToTiff(pdfPath, tiffPath, dialogs, ghostscript);
 }

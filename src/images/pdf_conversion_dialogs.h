@@ -43,5 +43,6 @@ public:
                                                   const std::string& tiffPath) override;
 };
 
-// ConvertPdfToTiff with these dialogs and the system's Ghostscript.
+// ConvertPdfToTiff with these dialogs and the system's Ghostscript, run in a
+// process of its own.
 bool ConvertPdfToTiff(const std::string& pdfPath, const std::string& tiffPath);

@@ -1,13 +1,25 @@
 #include "images/pdf_to_tiff.h"
 
 #include "images/image_strings.h"
+#include "images/pdf_pages.h"
+#include "images/tiff_file.h"
 #include "platform/input_file.h"
 #include "platform/message_box.h"
+#include "platform/progress.h"
 #include "platform/replacement_file.h"
 
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <limits>
+#include <optional>
+#include <span>
 #include <system_error>
+#include <unistd.h>
+
+static_assert(PdfConversionLimits{}.tiffBytes == kTiffFileLimit);
 
 namespace
 {
@@ -41,39 +53,174 @@ bool fileExists(const std::string& path)
            platform::InputFileError::None;
 }
 
+using Clock = std::chrono::steady_clock;
+
+// How a conversion ended, when it did not succeed.
+struct Outcome {
+    bool cancelled = false; // by the user: nothing to tell
+    std::string detail;     // what went wrong
+};
+
+// The watch of both runs: a run in which the library says nothing for the
+// page time limit is stopped (each page of the list, and each page drawn,
+// is a line), and the progress display, asked at every look, stops it on
+// Cancel.
+class CConversionWatch : public platform::IGhostscriptWatch
+{
+public:
+    explicit CConversionWatch(std::chrono::milliseconds pageTime) : m_pageTime(pageTime) {}
+
+    bool Going() override
+    {
+        if (ProgressSetPos(m_nShown) == 0) {
+            m_bCancelled = true;
+            return false;
+        }
+        if (Clock::now() - m_lastLine > m_pageTime) {
+            char seconds[32];
+            std::snprintf(seconds, sizeof seconds, "%.3g", m_pageTime.count() / 1000.0);
+            m_strLate = Late(m_nShown + 1, seconds);
+            return false;
+        }
+        return true;
+    }
+    // What is said of a run stopped at page `page` after `seconds` without
+    // a line.
+    virtual std::string Late(int page, const std::string& seconds) const = 0;
+
+    bool Cancelled() const { return m_bCancelled; }
+    const std::string& Lateness() const { return m_strLate; }
+
+protected:
+    // A line came: the page time starts again.
+    void Heard() { m_lastLine = Clock::now(); }
+    // The pages done, for the bar.
+    void Show(int pages) { m_nShown = pages; }
+
+private:
+    std::chrono::milliseconds m_pageTime;
+    Clock::time_point m_lastLine = Clock::now();
+    int m_nShown = 0;
+    bool m_bCancelled = false;
+    std::string m_strLate;
+};
+
+// The pages listed and measured.
+class CListWatch : public CConversionWatch
+{
+public:
+    CListWatch(std::chrono::milliseconds pageTime, CPdfPageCheck& check)
+        : CConversionWatch(pageTime), m_check(check)
+    {
+    }
+    bool Line(std::string_view line) override
+    {
+        Heard();
+        return m_check.Line(line);
+    }
+    std::string Late(int, const std::string& seconds) const override
+    {
+        return "the pages of the PDF file were not listed: nothing came for " + seconds + " s";
+    }
+
+private:
+    CPdfPageCheck& m_check;
+};
+
+// The pages drawn: Ghostscript says "Page N" as it starts each one.
+class CRenderWatch : public CConversionWatch
+{
+public:
+    using CConversionWatch::CConversionWatch;
+    bool Line(std::string_view line) override
+    {
+        Heard();
+        int page = 0;
+        if (line.starts_with("Page ") &&
+            std::from_chars(line.data() + 5, line.data() + line.size(), page).ec == std::errc{})
+            Show(page - 1);
+        return true;
+    }
+    std::string Late(int page, const std::string& seconds) const override
+    {
+        return "page " + std::to_string(page) + " did not finish within " + seconds + " s";
+    }
+};
+
+// Why a run that did not succeed ended.
+Outcome failedRun(int result, const CConversionWatch& watch,
+                  const platform::IGhostscriptRunner& ghostscript, std::uint64_t tiffBytes)
+{
+    if (watch.Cancelled())
+        return {true, {}};
+    if (!watch.Lateness().empty())
+        return {false, watch.Lateness()};
+    if (result == platform::kGsFileTooLarge)
+        return {false, "the TIFF file would be larger than " + std::to_string(tiffBytes) +
+                           " bytes, the most that a page file may have"};
+    return {false, ghostscript.Output()};
+}
+
+// Refuses a file that is not a PDF by its header.
+std::optional<Outcome> checkHeader(const std::string& pdfPath, platform::CInputFile& pdf)
+{
+    std::uint8_t start[kPdfHeaderBytes] = {};
+    ssize_t length = 0;
+    do
+        length = ::pread(pdf.Descriptor(), start, sizeof start, 0);
+    while (length < 0 && errno == EINTR);
+    if (length < 0)
+        return Outcome{false, pdfPath + ": " + std::strerror(errno)};
+    if (!IsPdfHeader(std::span{start}.first(static_cast<std::size_t>(length))))
+        return Outcome{false, pdfPath + ": the file is not a PDF file (it does not start with "
+                                        "\"%PDF-\")"};
+    return std::nullopt;
+}
+
 // Renders the PDF into a file beside the TIFF file and puts it in place;
-// false with what went wrong in `detail`.
-bool render(const std::string& pdfPath, const std::string& tiffPath,
-            platform::IGhostscript& ghostscript, std::string* detail)
+// nothing when that worked.
+std::optional<Outcome> render(const std::string& pdfPath, const std::string& tiffPath,
+                              platform::IGhostscriptRunner& ghostscript,
+                              const PdfConversionLimits& limits)
 {
     // Ghostscript would wait on a pipe named as the PDF, or read a device
     // without end.
     platform::CInputFile pdf;
     const platform::InputFileError opened = pdf.Open(pdfPath, kPdfFileLimit);
-    if (opened != platform::InputFileError::None) {
-        *detail = pdfPath + ": " + platform::InputFileErrorText(opened);
-        return false;
+    if (opened != platform::InputFileError::None)
+        return Outcome{false, pdfPath + ": " + platform::InputFileErrorText(opened)};
+    if (std::optional<Outcome> refused = checkHeader(pdfPath, pdf))
+        return refused;
+
+    CPdfPageCheck check(kPdfTiffDpi);
+    {
+        CListWatch watch(limits.pageTime, check);
+        const int result = ghostscript.Run(PdfInfoArguments(pdfPath), 0, watch);
+        if (!check.Refusal().empty())
+            return Outcome{false, check.Refusal()};
+        if (!platform::GhostscriptSucceeded(result))
+            return failedRun(result, watch, ghostscript, limits.tiffBytes);
+        if (!check.Accepted())
+            return Outcome{false, check.Refusal() + "\n" + ghostscript.Output()};
     }
+    ProgressSetRange(0, check.Pages());
+
     platform::CReplacementFile target(tiffPath);
     std::string error;
-    if (!target.Create(&error)) {
-        *detail = tiffPath + ": " + error;
-        return false;
-    }
-    const int result =
-        platform::RunGhostscript(ghostscript, PdfToTiffArguments(pdfPath, target.TempPath()));
+    if (!target.Create(&error))
+        return Outcome{false, tiffPath + ": " + error};
+    CRenderWatch watch(limits.pageTime);
+    const int result = ghostscript.Run(PdfToTiffArguments(pdfPath, target.TempPath()),
+                                       limits.tiffBytes, watch);
+    if (!platform::GhostscriptSucceeded(result))
+        return failedRun(result, watch, ghostscript, limits.tiffBytes);
     std::error_code sizeError;
     const auto size = std::filesystem::file_size(target.TempPath(), sizeError);
-    if (!platform::GhostscriptSucceeded(result) || sizeError || size == 0 ||
-        platform::GhostscriptReportedErrors(ghostscript.Output())) {
-        *detail = ghostscript.Output();
-        return false;
-    }
-    if (!target.Commit(&error)) {
-        *detail = tiffPath + ": " + error;
-        return false;
-    }
-    return true;
+    if (sizeError || size == 0 || platform::GhostscriptReportedErrors(ghostscript.Output()))
+        return Outcome{false, ghostscript.Output()};
+    if (!target.Commit(&error))
+        return Outcome{false, tiffPath + ": " + error};
+    return std::nullopt;
 }
 
 } // namespace
@@ -99,7 +246,8 @@ std::vector<std::string> PdfToTiffArguments(const std::string& pdfPath,
 }
 
 bool ConvertPdfToTiff(const std::string& pdfPath, const std::string& tiffPath,
-                      IPdfConversionDialogs& dialogs, platform::IGhostscript& ghostscript)
+                      IPdfConversionDialogs& dialogs, platform::IGhostscriptRunner& ghostscript,
+                      const PdfConversionLimits& limits)
 {
     if (fileExists(tiffPath)) {
         switch (dialogs.AskExistingTiff(tiffPath)) {
@@ -112,15 +260,15 @@ bool ConvertPdfToTiff(const std::string& pdfPath, const std::string& tiffPath,
             break;
         }
     }
-    std::string detail;
-    bool converted = false;
+    std::optional<Outcome> failed;
     {
         const std::unique_ptr<CConversionNotice> notice = dialogs.ShowNotice(pdfPath, tiffPath);
-        converted = render(pdfPath, tiffPath, ghostscript, &detail);
+        CProgressScope display(IDS_PDF_PROGRESS, true);
+        failed = render(pdfPath, tiffPath, ghostscript, limits);
     }
-    if (!converted)
+    if (failed && !failed->cancelled)
         platform::ShowMessage(platform::Message{IDS_PDF_CONVERSION_FAILED,
                                                 IDS_PDF_CONVERSION_CAPTION, platform::MsgButtons::Ok,
-                                                platform::MsgIcon::Error, {}, detail});
-    return converted;
+                                                platform::MsgIcon::Error, {}, failed->detail});
+    return !failed;
 }

@@ -6,12 +6,21 @@
 // The question about an existing TIFF file and the notice shown while
 // Ghostscript works go through IPdfConversionDialogs (the application's are
 // Qt dialogs, tests answer by script); the library through
-// platform::IGhostscript. The TIFF file is rendered beside its target and
-// put in place only when complete, so a failed conversion leaves no partial
-// file to be offered as converted next time.
+// platform::IGhostscriptRunner, which the program runs in a process of its
+// own (platform/ghostscript_process.h). The TIFF file is rendered beside its
+// target and put in place only when complete, so a failed conversion leaves
+// no partial file to be offered as converted next time.
+//
+// Ghostscript interprets what a file says, so nothing is rendered on trust:
+// only a file with a PDF header is given to it; its pages are counted and
+// measured first (pdf_pages.h) and refused when the page file could not
+// hold them; a page that does not finish within its time limit ends the
+// conversion, as does the progress display's Cancel, and the TIFF file may
+// not grow past what the page files' reader opens.
 
 #include "platform/ghostscript.h"
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -22,6 +31,19 @@ inline constexpr int kPdfTiffDpi = 350;
 
 // The largest PDF file converted: 2 GiB, far beyond any score.
 inline constexpr std::uint64_t kPdfFileLimit = std::uint64_t{2} << 30;
+
+// How long one page may take to render, and the list of pages to be made:
+// a page of printed music renders in well under a second at 350 dpi, so a
+// page still drawing after 30 s is one that never ends.
+inline constexpr std::chrono::milliseconds kPdfPageTimeLimit{30'000};
+
+// The limits of one conversion; tests make them small.
+struct PdfConversionLimits {
+    std::chrono::milliseconds pageTime = kPdfPageTimeLimit;
+    // The most bytes the TIFF file may reach: what the page files' reader
+    // opens (kTiffFileLimit).
+    std::uint64_t tiffBytes = std::uint64_t{4} << 30;
+};
 
 // The answer to the question about a TIFF file already there.
 enum class ExistingTiffChoice {
@@ -66,9 +88,14 @@ std::vector<std::string> PdfToTiffArguments(const std::string& pdfPath,
 
 // Converts the PDF file into the TIFF file. When the TIFF file exists the
 // user is asked first: Cancel gives false and keeps it, keeping it gives true
-// without a conversion. A failure (Ghostscript's, or a PDF that it had to
-// repair, such as a truncated one, whose pages may be missing or wrong)
-// shows "PDF to Tiff conversion failed." with what Ghostscript said below it
-// and gives false; the TIFF file is then as it was.
+// without a conversion. The pages are rendered under the progress display,
+// page by page, with Cancel; a cancelled conversion gives false and says
+// nothing more. A failure (a file that is no PDF, pages the page file could
+// not hold, a page past its time limit, a TIFF file past its size limit,
+// Ghostscript's failure, or a PDF that it had to repair, such as a truncated
+// one, whose pages may be missing or wrong) shows "PDF to Tiff conversion
+// failed." with the reason, or what Ghostscript said, below it and gives
+// false. Either way the TIFF file is as it was and nothing half-made is left.
 bool ConvertPdfToTiff(const std::string& pdfPath, const std::string& tiffPath,
-                      IPdfConversionDialogs& dialogs, platform::IGhostscript& ghostscript);
+                      IPdfConversionDialogs& dialogs, platform::IGhostscriptRunner& ghostscript,
+                      const PdfConversionLimits& limits = {});

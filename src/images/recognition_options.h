@@ -2,7 +2,7 @@
 // The options of one recognition run: a few fields of the "VOVDocument"
 // settings block (setting id 3, "Settings\nVOVDocument\n0", 110 bytes; its
 // default is the RCDATA resource 3). The program's block is g_VovDocBlock
-// (store/vov_document_block.h); these functions read and write only the
+// (platform/vov_document_block.h); these functions read and write only the
 // options' own bytes of a block and leave every other byte as it is.
 //
 //   offset size field                   values                               default
@@ -22,7 +22,7 @@
 //   108    1    heavy beams             1 = heavy                            0
 //   109    1    (other settings)
 
-#include "store/vov_document_block.h"
+#include "platform/vov_document_block.h"
 
 #include <cstdint>
 #include <optional>

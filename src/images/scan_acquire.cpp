@@ -2,12 +2,15 @@
 
 #include "images/image_files.h"
 #include "images/pixel_ops.h"
+#include "images/tiff_file.h"
+#include "platform/scan_page_assembly.h"
 
 #include <algorithm>
 #include <cmath>
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -23,8 +26,12 @@ constexpr double kFrameTolerance = 0.00004;
 // The resolution set before the requests, as a fresh device may have any.
 constexpr int kDefaultScanDpi = 300;
 
-platform::IScanSource* g_pScanSource = nullptr;
+// A scanned page must fit the image library's pages.
+static_assert(platform::kScanMaxSide == kImageMaxSide);
+static_assert(platform::kScanPageBudget == kTiffPageMemoryBudget);
+
 std::string g_strScanDevice;
+std::string g_strAcquireError;
 std::vector<ScanRequest> g_ScanRequests;
 platform::ScanFrame g_ScanFrame{-1.0, -1.0, -1.0, -1.0};
 
@@ -109,8 +116,9 @@ AppliedRequests applyRequests(platform::IScanSession& session, bool readBackFram
 // resolution. -1 when there is no scanner or it does not open.
 int openSession(bool grey, std::unique_ptr<platform::IScanSession>* session)
 {
-    if (g_pScanSource == nullptr ||
-        g_pScanSource->Open(g_strScanDevice, session) != platform::ScanOpenResult::Opened)
+    platform::IScanSource* source = GetScanSource();
+    if (source == nullptr ||
+        source->Open(g_strScanDevice, session) != platform::ScanOpenResult::Opened)
         return -1;
     (*session)->SetGrey(grey);
     (*session)->SetCapability(platform::ScanCapability::XResolution, kDefaultScanDpi, nullptr);
@@ -118,17 +126,33 @@ int openSession(bool grey, std::unique_ptr<platform::IScanSession>* session)
     return 0;
 }
 
-// Reads one page on a worker thread while `wait` runs.
+// Reads one page on a worker thread while `wait` runs. Whatever goes wrong
+// there comes back here as a failure, its reason in g_strAcquireError:
+// nothing the device or the source throws ends the program.
 platform::ScanReadResult transferPage(platform::IScanSession& session, IScanTransferWait& wait,
                                       platform::ScannedPage* page)
 {
     platform::ScanReadResult result = platform::ScanReadResult::Failed;
+    std::string thrown;
     std::jthread worker{[&] {
-        result = session.ReadPage(page);
+        try {
+            result = session.ReadPage(page);
+        } catch (const std::exception& error) {
+            thrown = error.what();
+        } catch (...) {
+            thrown = "the scanner failed";
+        }
         wait.Finished();
     }};
     wait.Wait([&session] { session.Cancel(); });
     worker.join();
+    if (!thrown.empty()) {
+        *page = platform::ScannedPage{};
+        result = platform::ScanReadResult::Failed;
+        g_strAcquireError = thrown;
+    } else if (result == platform::ScanReadResult::Failed) {
+        g_strAcquireError = session.LastError();
+    }
     return result;
 }
 
@@ -181,14 +205,20 @@ void CBlockingScanWait::Finished()
     m_pState->ended.notify_all();
 }
 
+platform::CServiceSlot<platform::IScanSource*>& ScanSourceSlot()
+{
+    static platform::CServiceSlot<platform::IScanSource*> slot;
+    return slot;
+}
+
 void SetScanSource(platform::IScanSource* source)
 {
-    g_pScanSource = source;
+    ScanSourceSlot().Set(source);
 }
 
 platform::IScanSource* GetScanSource()
 {
-    return g_pScanSource;
+    return ScanSourceSlot().Installed();
 }
 
 void SetScanDeviceName(const std::string& name)
@@ -203,14 +233,16 @@ const std::string& GetScanDeviceName()
 
 bool IsTwainInstalled()
 {
-    return g_pScanSource != nullptr && g_pScanSource->IsInstalled();
+    platform::IScanSource* source = GetScanSource();
+    return source != nullptr && source->IsInstalled();
 }
 
 std::vector<platform::ScanDeviceInfo> ImgListSources()
 {
-    if (g_pScanSource == nullptr)
+    platform::IScanSource* source = GetScanSource();
+    if (source == nullptr)
         return {};
-    return g_pScanSource->ListDevices();
+    return source->ListDevices();
 }
 
 void ImgRequestCapability(int kind, int value)
@@ -268,9 +300,15 @@ ImageRecordPtr ImageFromScannedPage(const platform::ScannedPage& page, int dpi)
     return record;
 }
 
+const std::string& ImgAcquireError()
+{
+    return g_strAcquireError;
+}
+
 int ImgAcquire(IScanTransferWait& wait, bool showInterface, ImageHandle* handle, bool grey)
 {
     handle->reset();
+    g_strAcquireError.clear();
     std::unique_ptr<platform::IScanSession> session;
     if (openSession(grey, &session) != 0)
         return -1;
@@ -308,6 +346,7 @@ int ImgAcquire(IScanTransferWait& wait, bool showInterface, ImageHandle* handle,
 int ImgAcquireToFile(IScanTransferWait& wait, const char* path, bool showInterface, bool grey,
                      int maxPages, int threshold)
 {
+    g_strAcquireError.clear();
     std::unique_ptr<platform::IScanSession> session;
     if (openSession(grey, &session) != 0)
         return -1;

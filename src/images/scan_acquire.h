@@ -12,6 +12,7 @@
 
 #include "images/image_handle.h"
 #include "platform/scan_source.h"
+#include "platform/service_slot.h"
 
 #include <cstdint>
 #include <functional>
@@ -75,6 +76,7 @@ private:
 // scanner.
 void SetScanSource(platform::IScanSource* source);
 platform::IScanSource* GetScanSource();
+platform::CServiceSlot<platform::IScanSource*>& ScanSourceSlot();
 void SetScanDeviceName(const std::string& name);
 const std::string& GetScanDeviceName();
 
@@ -110,6 +112,12 @@ int ImgAcquire(IScanTransferWait& wait, bool showInterface, ImageHandle* handle,
 // emptied once the device opened.
 int ImgAcquireToFile(IScanTransferWait& wait, const char* path, bool showInterface, bool grey,
                      int maxPages, int threshold);
+
+// Why the latest acquisition failed, as the device or the page limits say
+// ("the device announces a page of ..."); empty when it did not fail, was
+// cancelled or the device gave no reason. Shown as the detail of the
+// failure's message.
+const std::string& ImgAcquireError();
 
 // The page of a device as a record of the image library (library sense: a
 // set bit black), with the resolution read back from the device. Null when

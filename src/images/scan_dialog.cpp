@@ -51,10 +51,12 @@ QString scanText(int id)
     return QString::fromStdString(std::string{platform::LoadString(id)});
 }
 
-platform::MsgAnswer inform(int textId, platform::MsgButtons buttons = platform::MsgButtons::Ok)
+platform::MsgAnswer inform(int textId, platform::MsgButtons buttons = platform::MsgButtons::Ok,
+                           std::string detail = {})
 {
     platform::Message message;
     message.textId = textId;
+    message.detail = std::move(detail);
     message.captionId = IDS_SCANNING;
     message.icon = platform::MsgIcon::Information;
     message.buttons = buttons;
@@ -399,7 +401,7 @@ void CScanDlg::OnPreview()
     setStatus(0);
     if (status != 0) {
         freePreview();
-        inform(IDS_NOT_READY);
+        inform(IDS_NOT_READY, platform::MsgButtons::Ok, ImgAcquireError());
         enableButtons(true);
         return;
     }
@@ -447,7 +449,7 @@ bool CScanDlg::scanFromFeeder()
     std::unique_ptr<IScanTransferWait> wait = m_Questions.MakeWait();
     const auto failed = [&](int textId) {
         setStatus(0);
-        inform(textId);
+        inform(textId, platform::MsgButtons::Ok, ImgAcquireError());
         std::filesystem::remove(file, error);
         freePages();
         enableButtons(true);
@@ -531,7 +533,7 @@ bool CScanDlg::scanFlatbedPage()
             return true; // the same page again
         }
     } else {
-        if (inform(IDS_NOT_READY, platform::MsgButtons::RetryCancel) ==
+        if (inform(IDS_NOT_READY, platform::MsgButtons::RetryCancel, ImgAcquireError()) ==
             platform::MsgAnswer::Retry) {
             enableButtons(true);
             requestCapabilities(false);

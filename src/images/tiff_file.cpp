@@ -131,12 +131,7 @@ PageTags readTags(TIFF* tif)
 // since such a page is refused when it is reached.
 std::uint64_t pageMemory(const PageTags& tags)
 {
-    const std::int64_t width = std::min<std::int64_t>(tags.width, kImageMaxSide);
-    const std::int64_t height = std::min<std::int64_t>(tags.height, kImageMaxSide);
-    const int bitCount = tags.bitsPerSample == 1 ? 1 : 8;
-    const std::uint64_t paletteBytes = 4u << bitCount;
-    return sizeof(ImageRecord) + kBitmapInfoHeaderSize + paletteBytes +
-           static_cast<std::uint64_t>(DibStride(width, bitCount) * height);
+    return TiffPageMemory(tags.width, tags.height, tags.bitsPerSample == 1 ? 1 : 8);
 }
 
 // Moves the progress bar over the rows of every page of a read, and tells
@@ -560,6 +555,15 @@ int TiffWritePage(TiffFile* file, const ImageRecord* record, int compression)
     if (!TIFFWriteDirectory(file->m_pTiff.get()) || file->m_bError)
         return libraryFailure(file);
     return kImageOk;
+}
+
+std::uint64_t TiffPageMemory(std::int64_t width, std::int64_t height, int bitCount)
+{
+    width = std::clamp<std::int64_t>(width, 0, kImageMaxSide);
+    height = std::clamp<std::int64_t>(height, 0, kImageMaxSide);
+    const std::uint64_t paletteBytes = 4u << bitCount;
+    return sizeof(ImageRecord) + kBitmapInfoHeaderSize + paletteBytes +
+           static_cast<std::uint64_t>(DibStride(width, bitCount) * height);
 }
 
 ImageListPtr TiffReadAll(TiffFile* file)

@@ -45,6 +45,11 @@ inline constexpr std::uint64_t kTiffFileLimit = std::uint64_t{4} << 30;
 // message instead of filling the memory.
 inline constexpr std::uint64_t kTiffPageMemoryBudget = std::uint64_t{2} << 30;
 
+// The memory a page of `width` x `height` pixels of `bitCount` bits (1 or 8)
+// takes once read, as kTiffPageMemoryBudget counts it; each side counted up
+// to kImageMaxSide.
+std::uint64_t TiffPageMemory(std::int64_t width, std::int64_t height, int bitCount);
+
 // The most pages a list is read from one file, far more than any score has.
 // Counting the pages of a file reads each page's directory before
 // anything else, so a file of millions of tiny pages is refused at once

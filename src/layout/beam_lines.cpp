@@ -13,7 +13,7 @@
 #include "store/score_cursor.h"
 #include "store/score_host.h"
 #include "store/stem_walks.h"
-#include "store/vov_document_block.h"
+#include "platform/vov_document_block.h"
 
 #include <algorithm>
 #include <vector>

@@ -6,8 +6,6 @@
 #include "layout/row_order.h"
 #include "layout/symbol_placement.h"
 
-#include <utility>
-
 namespace
 {
 
@@ -75,11 +73,11 @@ IScorePlacement& LayoutScorePlacement()
 }
 
 CScorePlacementScope::CScorePlacementScope()
-    : m_pPrevious(std::exchange(InstalledScorePlacement(), &LayoutScorePlacement()))
+    : m_pPrevious(SetScorePlacement(&LayoutScorePlacement()))
 {
 }
 
 CScorePlacementScope::~CScorePlacementScope()
 {
-    InstalledScorePlacement() = m_pPrevious;
+    SetScorePlacement(m_pPrevious);
 }

@@ -1,26 +1,18 @@
 #include "layout/layout_seams.h"
 
-#include <utility>
-
-namespace
+platform::CServiceSlot<ILayoutSeams*>& LayoutSeamsSlot()
 {
-
-ILayoutSeams*& installedSeams()
-{
-    static ILayoutSeams* seams = nullptr;
-    return seams;
+    static ILayoutSeams defaults;
+    static platform::CServiceSlot<ILayoutSeams*> slot(&defaults);
+    return slot;
 }
-
-} // namespace
 
 ILayoutSeams* SetLayoutSeams(ILayoutSeams* seams)
 {
-    return std::exchange(installedSeams(), seams);
+    return LayoutSeamsSlot().Set(seams);
 }
 
 ILayoutSeams& GetLayoutSeams()
 {
-    static ILayoutSeams defaults;
-    ILayoutSeams* seams = installedSeams();
-    return seams != nullptr ? *seams : defaults;
+    return *LayoutSeamsSlot().Get();
 }

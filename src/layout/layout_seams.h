@@ -7,6 +7,7 @@
 // done and the lookups find nothing.
 
 #include "platform/rect.h"
+#include "platform/service_slot.h"
 
 class IScoreHost;
 struct StemWalk;
@@ -41,3 +42,4 @@ public:
 ILayoutSeams* SetLayoutSeams(ILayoutSeams* seams);
 // The installed operations, or the defaults.
 ILayoutSeams& GetLayoutSeams();
+platform::CServiceSlot<ILayoutSeams*>& LayoutSeamsSlot();

@@ -14,7 +14,7 @@
 #include "store/staff_row.h"
 #include "store/stem_cursor.h"
 #include "store/tagged_cursors.h"
-#include "store/vov_document_block.h"
+#include "platform/vov_document_block.h"
 
 #include <algorithm>
 #include <cstring>

@@ -13,7 +13,7 @@
 // selected each byte names a character of the legacy music font
 // (music_font.h).
 
-#include "platform/music_font.h"
+#include "platform/music_font_map.h"
 #include "platform/rect.h"
 
 #include <cstdint>

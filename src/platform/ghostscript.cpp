@@ -47,4 +47,29 @@ int RunGhostscript(IGhostscript& library, const std::vector<std::string>& argume
     return result;
 }
 
+bool GhostscriptLinesTo(IGhostscriptWatch& watch, std::string& text)
+{
+    std::size_t start = 0;
+    for (std::size_t end = text.find('\n'); end != std::string::npos;
+         end = text.find('\n', start)) {
+        if (!watch.Line(std::string_view{text}.substr(start, end - start))) {
+            text.clear();
+            return false;
+        }
+        start = end + 1;
+    }
+    text.erase(0, start);
+    return true;
+}
+
+int CGhostscriptInProcess::Run(const std::vector<std::string>& arguments, std::uint64_t,
+                               IGhostscriptWatch& watch)
+{
+    const int result = RunGhostscript(m_library, arguments);
+    std::string output = m_library.Output() + "\n";
+    if (!GhostscriptLinesTo(watch, output) || !watch.Going())
+        return kGsStopped;
+    return result;
+}
+
 } // namespace platform

@@ -5,6 +5,8 @@
 // stand a recording double in for the library (ghostscript_library.h is the
 // library itself).
 
+#include <chrono>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,5 +56,63 @@ inline bool GhostscriptSucceeded(int result)
 {
     return result == 0 || result == kGsQuit;
 }
+
+// Results of a watched run that are the program's, not the library's (whose
+// codes lie between -1 and -199).
+inline constexpr int kGsStopped = -1001;     // the watch stopped the run
+inline constexpr int kGsFileTooLarge = -1002; // a file written passed its limit
+inline constexpr int kGsCrashed = -1003;      // the run ended without a result
+
+// Follows a run as it goes: every line the library writes, and a regular
+// look in between, either of which may stop it.
+class IGhostscriptWatch
+{
+public:
+    virtual ~IGhostscriptWatch() = default;
+    // A line of the library's output, without its line end; false stops
+    // the run.
+    virtual bool Line(std::string_view line) = 0;
+    // Asked at least every kGsWatchInterval while the run goes on; false
+    // stops it.
+    virtual bool Going() = 0;
+};
+
+// How often a watch is asked whether a run goes on.
+inline constexpr std::chrono::milliseconds kGsWatchInterval{50};
+
+// One run of an argument list, watched (RunGhostscript's bracket inside).
+class IGhostscriptRunner
+{
+public:
+    virtual ~IGhostscriptRunner() = default;
+    // Runs `arguments`; a file the run writes may reach at most
+    // `fileLimit` bytes. The result as RunGhostscript's, or kGsStopped when
+    // the watch stopped the run, kGsFileTooLarge, kGsCrashed.
+    virtual int Run(const std::vector<std::string>& arguments, std::uint64_t fileLimit,
+                    IGhostscriptWatch& watch) = 0;
+    // What the library wrote during the latest run, for a failure's detail.
+    virtual std::string Output() const = 0;
+};
+
+// A run in the program's own process, over any IGhostscript (tests stand
+// recording doubles in): the watch sees the output once the run is over, so
+// it can refuse what the run said but not stop the run, and the file limit
+// is not held. The program runs the library in a process of its own
+// (ghostscript_process.h).
+class CGhostscriptInProcess : public IGhostscriptRunner
+{
+public:
+    explicit CGhostscriptInProcess(IGhostscript& library) : m_library(library) {}
+    int Run(const std::vector<std::string>& arguments, std::uint64_t fileLimit,
+            IGhostscriptWatch& watch) override;
+    std::string Output() const override { return m_library.Output(); }
+
+private:
+    IGhostscript& m_library;
+};
+
+// Hands each whole line of `text` to the watch, keeping an unfinished last
+// line in `text`; false as soon as the watch stops.
+bool GhostscriptLinesTo(IGhostscriptWatch& watch, std::string& text);
 
 } // namespace platform

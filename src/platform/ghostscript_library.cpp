@@ -2,7 +2,9 @@
 
 #include <ghostscript/iapi.h>
 
+#include <cerrno>
 #include <string_view>
+#include <unistd.h>
 
 namespace platform
 {
@@ -16,7 +18,18 @@ int CGhostscriptLibrary::writeOutput(void* self, const char* text, int length)
 {
     if (length <= 0)
         return 0;
-    std::string& output = static_cast<CGhostscriptLibrary*>(self)->m_strOutput;
+    auto* library = static_cast<CGhostscriptLibrary*>(self);
+    if (library->m_nForward >= 0)
+        for (int written = 0; written < length;) {
+            const ssize_t n = ::write(library->m_nForward, text + written,
+                                      static_cast<std::size_t>(length - written));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            written += static_cast<int>(n);
+        }
+    std::string& output = library->m_strOutput;
     output.append(std::string_view(text, static_cast<std::size_t>(length)));
     if (output.size() > kOutputLimit)
         output.erase(0, output.size() - kOutputLimit);

@@ -18,6 +18,9 @@ public:
     static constexpr std::size_t kOutputLimit = 16 * 1024;
 
     CGhostscriptLibrary() = default;
+    // Writes the library's output to the descriptor `forward` as well, as
+    // it comes (a run in a process of its own tells its parent so).
+    explicit CGhostscriptLibrary(int forward) : m_nForward(forward) {}
     CGhostscriptLibrary(const CGhostscriptLibrary&) = delete;
     CGhostscriptLibrary& operator=(const CGhostscriptLibrary&) = delete;
 
@@ -34,6 +37,7 @@ private:
     static int writeOutput(void* self, const char* text, int length);
 
     std::string m_strOutput;
+    int m_nForward = -1;
 };
 
 } // namespace platform

@@ -28,7 +28,6 @@ struct Table {
     std::vector<std::uint32_t> freeSlots;
     std::size_t bytesInUse = 0;
     std::size_t blockCount = 0;
-    std::function<bool(std::size_t)> failAlloc;
 };
 
 Table& table()
@@ -51,8 +50,8 @@ Slot* find(HBLOCK handle)
 
 bool allocationRefused(std::size_t bytes)
 {
-    const Table& t = table();
-    return t.failAlloc && t.failAlloc(bytes);
+    const BlockAllocFailure& refuse = BlockAllocFailureSlot().Installed();
+    return refuse && refuse(bytes);
 }
 
 } // namespace
@@ -162,9 +161,15 @@ std::size_t BlockCount()
     return table().blockCount;
 }
 
-void SetBlockAllocFailure(std::function<bool(std::size_t bytes)> shouldFail)
+CServiceSlot<BlockAllocFailure>& BlockAllocFailureSlot()
 {
-    table().failAlloc = std::move(shouldFail);
+    static CServiceSlot<BlockAllocFailure> slot;
+    return slot;
+}
+
+void SetBlockAllocFailure(BlockAllocFailure shouldFail)
+{
+    BlockAllocFailureSlot().Set(std::move(shouldFail));
 }
 
 } // namespace platform

@@ -9,6 +9,8 @@
 // The table is process-wide and, like the rest of the core, used only from the
 // UI thread: it takes no lock.
 
+#include "platform/service_slot.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -47,6 +49,8 @@ std::size_t BlockCount();
 
 // Test seam: while set, every allocation or growth asks the predicate first and
 // fails when it answers true. Pass an empty function to clear it.
-void SetBlockAllocFailure(std::function<bool(std::size_t bytes)> shouldFail);
+using BlockAllocFailure = std::function<bool(std::size_t bytes)>;
+void SetBlockAllocFailure(BlockAllocFailure shouldFail);
+CServiceSlot<BlockAllocFailure>& BlockAllocFailureSlot();
 
 } // namespace platform

@@ -7,13 +7,6 @@
 
 namespace platform
 {
-namespace
-{
-
-IMessageBox* g_installed = nullptr;
-
-} // namespace
-
 std::string Message::Text() const
 {
     const std::vector<std::string_view> views(args.begin(), args.end());
@@ -52,8 +45,8 @@ void LogMessage(const Message& message)
 
 MsgAnswer ShowMessage(const Message& message)
 {
-    if (g_installed != nullptr)
-        return g_installed->Show(message);
+    if (IMessageBox* box = MessageBoxSlot().Installed())
+        return box->Show(message);
     LogMessage(message);
     return FirstButtonAnswer(message.buttons);
 }
@@ -63,11 +56,15 @@ MsgAnswer ShowMessage(int textId, int captionId, MsgButtons buttons, MsgIcon ico
     return ShowMessage(Message{textId, captionId, buttons, icon, {}, {}});
 }
 
+CServiceSlot<IMessageBox*>& MessageBoxSlot()
+{
+    static CServiceSlot<IMessageBox*> slot;
+    return slot;
+}
+
 IMessageBox* SetMessageBox(IMessageBox* box)
 {
-    IMessageBox* previous = g_installed;
-    g_installed = box;
-    return previous;
+    return MessageBoxSlot().Set(box);
 }
 
 } // namespace platform

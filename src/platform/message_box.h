@@ -6,6 +6,8 @@
 // at start-up; tests install a scripted double. With nothing installed the
 // message is written to standard error and answered with its first button.
 
+#include "platform/service_slot.h"
+
 #include <string>
 #include <vector>
 
@@ -49,6 +51,7 @@ void LogMessage(const Message& message);
 // Installs `box` (not owned; nullptr restores the standard-error fallback) and
 // returns the one installed before.
 IMessageBox* SetMessageBox(IMessageBox* box);
+CServiceSlot<IMessageBox*>& MessageBoxSlot();
 
 // The answer a message box gives when its first button is taken.
 MsgAnswer FirstButtonAnswer(MsgButtons buttons);

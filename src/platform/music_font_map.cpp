@@ -1,4 +1,4 @@
-#include "music_font.h"
+#include "music_font_map.h"
 
 #include <algorithm>
 #include <iterator>

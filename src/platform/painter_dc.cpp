@@ -2,7 +2,7 @@
 
 #include "platform/coverage_mask.h"
 #include "platform/dib_image.h"
-#include "platform/music_font.h"
+#include "platform/music_font_map.h"
 #include "platform/music_font_registry.h"
 #include "platform/text_codepage.h"
 

@@ -15,7 +15,6 @@ constexpr const char* kInitialMessage = "Time consuming operation, please wait..
 
 struct Display {
     ProgressState state;
-    IProgressWindow* window = nullptr;
     // A window whose user cancelled; closed at the next progress call,
     // which never runs inside the window's own handlers.
     bool closePending = false;
@@ -27,29 +26,35 @@ Display& display()
     return d;
 }
 
+// The installed window; null shows the progress nowhere.
+IProgressWindow* installedWindow()
+{
+    return ProgressWindowSlot().Installed();
+}
+
 void closePendingWindow()
 {
     Display& d = display();
     if (!d.closePending)
         return;
     d.closePending = false;
-    if (d.window != nullptr)
-        d.window->Close();
+    if (IProgressWindow* window = installedWindow())
+        window->Close();
 }
 
 void showBar()
 {
-    Display& d = display();
-    if (d.window != nullptr)
-        d.window->ShowBar(d.state.low, d.state.high, d.state.position);
+    const ProgressState& s = display().state;
+    if (IProgressWindow* window = installedWindow())
+        window->ShowBar(s.low, s.high, s.position);
 }
 
 void setMessage(std::string text)
 {
     Display& d = display();
     d.state.message = std::move(text);
-    if (d.window != nullptr)
-        d.window->ShowMessage(d.state.message);
+    if (IProgressWindow* window = installedWindow())
+        window->ShowMessage(d.state.message);
 }
 
 void setPosition(long long position)
@@ -74,8 +79,9 @@ int pump()
     Display& d = display();
     if (!d.state.open)
         return 0;
-    if (d.state.cancelAllowed && d.window != nullptr) {
-        d.window->Pump();
+    IProgressWindow* window = installedWindow();
+    if (d.state.cancelAllowed && window != nullptr) {
+        window->Pump();
         closePendingWindow();
     }
     return d.state.open ? 1 : 0;
@@ -83,9 +89,15 @@ int pump()
 
 } // namespace
 
+CServiceSlot<IProgressWindow*>& ProgressWindowSlot()
+{
+    static CServiceSlot<IProgressWindow*> slot;
+    return slot;
+}
+
 IProgressWindow* SetProgressWindow(IProgressWindow* window)
 {
-    return std::exchange(display().window, window);
+    return ProgressWindowSlot().Set(window);
 }
 
 void ProgressCancel()
@@ -106,6 +118,7 @@ const ProgressState& GetProgressState()
 } // namespace platform
 
 using platform::display;
+using platform::installedWindow;
 
 int ProgressBegin(int messageId, bool cancel)
 {
@@ -123,8 +136,8 @@ int ProgressBegin(int messageId, bool cancel)
     d.state.open = true;
     d.state.cancelAllowed = cancel;
     d.state.nesting = 1;
-    if (d.window != nullptr)
-        d.window->Open(cancel);
+    if (platform::IProgressWindow* window = installedWindow())
+        window->Open(cancel);
     platform::setMessage(messageId != 0 ? text : std::string{platform::kInitialMessage});
     platform::restartBar();
     return 1;
@@ -139,8 +152,8 @@ int ProgressEnd()
     if (--d.state.nesting <= 0) {
         d.state.open = false;
         d.state.nesting = 0;
-        if (d.window != nullptr)
-            d.window->Close();
+        if (platform::IProgressWindow* window = installedWindow())
+            window->Close();
         return 1;
     }
     platform::restartBar();

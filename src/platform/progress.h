@@ -14,6 +14,8 @@
 //
 // UI thread only.
 
+#include "platform/service_slot.h"
+
 #include <string>
 
 namespace platform
@@ -39,6 +41,7 @@ public:
 // Installs `window` (not owned; nullptr shows progress nowhere) and returns
 // the one installed before. Not to be changed while a display is open.
 IProgressWindow* SetProgressWindow(IProgressWindow* window);
+CServiceSlot<IProgressWindow*>& ProgressWindowSlot();
 
 // Called by the window when the user cancels: the display counts as closed
 // from now on; the window itself is closed at the next progress call.

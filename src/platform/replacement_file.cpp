@@ -1,11 +1,14 @@
 #include "replacement_file.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -123,7 +126,95 @@ std::string_view cutToFit(std::string_view name, std::size_t room)
     return name.substr(0, end);
 }
 
+// The temporary name of a replacement of the file `name` made by process
+// `pid`: ".NAME.PID-N.tmp", NAME cut so that the whole fits the folder.
+std::string temporaryName(std::string_view name, pid_t pid, unsigned counter, std::size_t limit)
+{
+    // Built by appending: GCC 12 mistakes a string put in front of another
+    // for an overlapping copy.
+    std::string suffix = ".";
+    suffix += std::to_string(pid);
+    suffix += '-';
+    suffix += std::to_string(counter);
+    suffix += ".tmp";
+    // One byte for the leading dot that hides the file.
+    const std::size_t room = limit > suffix.size() + 1 ? limit - suffix.size() - 1 : 0;
+    std::string candidate = ".";
+    candidate += cutToFit(name, room);
+    candidate += suffix;
+    return candidate;
+}
+
+// Whether `text` is a non-empty run of decimal digits.
+bool allDigits(std::string_view text)
+{
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The process that made the temporary file `name`, read from its
+// ".NAME.PID-N.tmp" form; 0 when the name has another form.
+pid_t makerOf(std::string_view name)
+{
+    constexpr std::string_view kEnd = ".tmp";
+    if (!name.starts_with('.') || !name.ends_with(kEnd))
+        return 0;
+    name.remove_suffix(kEnd.size());
+    const std::size_t dot = name.rfind('.');
+    if (dot == 0 || dot == std::string_view::npos)
+        return 0;
+    const std::string_view numbers = name.substr(dot + 1);
+    const std::size_t dash = numbers.find('-');
+    if (dash == std::string_view::npos || !allDigits(numbers.substr(0, dash)) ||
+        !allDigits(numbers.substr(dash + 1)) || dash > 9)
+        return 0;
+    return static_cast<pid_t>(std::stol(std::string{numbers.substr(0, dash)}));
+}
+
+// The program file a process runs; empty when it cannot be told (the process
+// is gone or belongs to another user).
+std::string programOf(const std::string& process)
+{
+    std::vector<char> text(PATH_MAX);
+    const ssize_t length =
+        ::readlink(("/proc/" + process + "/exe").c_str(), text.data(), text.size());
+    if (length <= 0 || static_cast<std::size_t>(length) >= text.size())
+        return {};
+    return {text.data(), static_cast<std::size_t>(length)};
+}
+
+// Whether process `pid` is running this program: then its temporary files
+// may be in use.
+bool isRunningInstance(pid_t pid)
+{
+    if (pid == ::getpid())
+        return true;
+    const std::string program = programOf(std::to_string(pid));
+    return !program.empty() && program == programOf("self");
+}
+
 } // namespace
+
+void RemoveStaleTemporaryFiles(const std::string& folder)
+{
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.empty() ? "." : folder.c_str()),
+                                                  &::closedir);
+    if (!dir)
+        return;
+    const int folderFd = ::dirfd(dir.get());
+    const uid_t user = ::geteuid();
+    while (const dirent* entry = ::readdir(dir.get())) {
+        const pid_t maker = makerOf(entry->d_name);
+        if (maker <= 0 || isRunningInstance(maker))
+            continue;
+        struct stat info {
+        };
+        if (::fstatat(folderFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISREG(info.st_mode) || info.st_uid != user)
+            continue;
+        ::unlinkat(folderFd, entry->d_name, 0);
+    }
+}
 
 CReplacementFile::CReplacementFile(std::string target) : m_strTarget(std::move(target)) {}
 
@@ -162,17 +253,10 @@ bool CReplacementFile::Create(std::string* error)
     const std::string folder = folderOf(m_strResolved);
     const std::string_view name = std::string_view{m_strResolved}.substr(folder.size());
     const std::size_t limit = nameLimit(folder);
+    RemoveStaleTemporaryFiles(folder);
     for (int attempt = 0; attempt < kMaxNameAttempts; ++attempt) {
-        // Built by appending: GCC 12 mistakes a string put in front of another
-        // for an overlapping copy.
-        std::string suffix = ".";
-        suffix += std::to_string(::getpid());
-        suffix += '-';
-        suffix += std::to_string(++g_nTempCounter);
-        suffix += ".tmp";
-        // One byte for the leading dot that hides the file.
-        const std::size_t room = limit > suffix.size() + 1 ? limit - suffix.size() - 1 : 0;
-        const std::string candidate = folder + "." + std::string{cutToFit(name, room)} + suffix;
+        const std::string candidate =
+            folder + temporaryName(name, ::getpid(), ++g_nTempCounter, limit);
         CDescriptor fd(::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
         if (!fd.IsOpen()) {
             if (errno == EEXIST)

@@ -9,6 +9,10 @@
 // before anything is written, whatever the process could force as root. The
 // new file keeps the old one's permission bits, and the temporary name is
 // cut to fit the folder's name limit, so a long file name can still be saved.
+//
+// The temporary file is named ".NAME.PID-N.tmp" after the target, the process
+// and a counter. A process killed while it saves cannot remove its own, so
+// each new replacement first removes those of its folder whose maker is gone.
 
 #include <string>
 #include <string_view>
@@ -66,6 +70,12 @@ private:
     ReplaceError m_eError = ReplaceError::None;
     bool m_bCommitted = false;
 };
+
+// Removes from `folder` ("" for the current one) the temporary files of
+// replacements whose process is no longer this program running: only regular
+// files of the user named exactly ".NAME.PID-N.tmp", and never those of a
+// running instance, which may be saving now.
+void RemoveStaleTemporaryFiles(const std::string& folder);
 
 // Replaces the file at `path` with `bytes` through a CReplacementFile: the
 // old file stays whole unless the new one is complete. On failure `error`

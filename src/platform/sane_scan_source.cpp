@@ -1,5 +1,7 @@
 #include "platform/sane_scan_source.h"
 
+#include "platform/scan_page_assembly.h"
+
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -9,9 +11,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <optional>
 #include <sane/sane.h>
 #include <sane/saneopts.h>
+#include <span>
 #include <string_view>
 
 namespace platform
@@ -183,6 +187,10 @@ private:
     template <class Predicate> bool setListEntry(std::string_view name, Predicate wanted);
     ScanFit setEdge(std::string_view name, double inches, double* actualInches);
     ScanReadResult failure(SANE_Status status);
+    // Ends the page with `reason` as the failure.
+    ScanReadResult refuse(std::string reason);
+    // ReadPage without its guard against running out of memory.
+    ScanReadResult readPage(ScannedPage* page);
     // The resolution the next page is scanned at; 0 when the device has none.
     int scanResolution() const;
     // The option at `index` with its present value; none when it cannot be
@@ -401,7 +409,14 @@ ScanReadResult CSaneSession::failure(SANE_Status status)
     return ScanReadResult::Failed;
 }
 
-ScanReadResult CSaneSession::ReadPage(ScannedPage* page)
+ScanReadResult CSaneSession::refuse(std::string reason)
+{
+    m_strError = std::move(reason);
+    sane_cancel(m_hDevice);
+    return ScanReadResult::Failed;
+}
+
+ScanReadResult CSaneSession::readPage(ScannedPage* page)
 {
     // Every way out of here has ended the backend's reading thread (the
     // whole page read, or sane_cancel), so it resets nothing afterwards.
@@ -417,39 +432,43 @@ ScanReadResult CSaneSession::ReadPage(ScannedPage* page)
     status = sane_get_parameters(m_hDevice, &parameters);
     if (status != SANE_STATUS_GOOD)
         return failure(status);
-    if (parameters.format != SANE_FRAME_GRAY || (parameters.depth != 1 && parameters.depth != 8) ||
-        parameters.pixels_per_line < 1 || parameters.bytes_per_line < 1) {
-        m_strError = "the device sends neither grey nor black-and-white pages in one pass";
-        sane_cancel(m_hDevice);
-        return ScanReadResult::Failed;
-    }
-    page->width = parameters.pixels_per_line;
-    page->depth = parameters.depth;
+    CScanPageAssembler assembler;
+    if (!assembler.Begin({parameters.format == SANE_FRAME_GRAY, parameters.depth,
+                          parameters.pixels_per_line, parameters.bytes_per_line, parameters.lines},
+                         page))
+        return refuse(assembler.Error());
     page->dpi = dpi;
-    page->bytesPerLine = static_cast<std::size_t>(parameters.bytes_per_line);
-    // A hand scanner does not know its height (-1) until the page ends.
-    if (parameters.lines > 0)
-        page->pixels.reserve(page->bytesPerLine * static_cast<std::size_t>(parameters.lines));
 
     std::vector<SANE_Byte> chunk(kReadChunk);
     for (;;) {
+        // A device that keeps sending after Cancel is stopped here.
+        if (m_bCancelled.load())
+            return failure(SANE_STATUS_CANCELLED);
         SANE_Int length = 0;
         status = sane_read(m_hDevice, chunk.data(), kReadChunk, &length);
         if (status == SANE_STATUS_EOF)
             break;
         if (status != SANE_STATUS_GOOD)
             return failure(status);
-        page->pixels.insert(page->pixels.end(), chunk.begin(), chunk.begin() + length);
+        if (!assembler.Append(std::span{chunk}.first(
+                static_cast<std::size_t>(std::clamp<SANE_Int>(length, 0, kReadChunk)))))
+            return refuse(assembler.Error());
     }
     if (m_bCancelled.load())
         return failure(SANE_STATUS_CANCELLED);
-    page->height = static_cast<int>(page->pixels.size() / page->bytesPerLine);
-    page->pixels.resize(page->bytesPerLine * static_cast<std::size_t>(page->height));
-    if (page->height < 1) {
-        m_strError = "the device sent an empty page";
-        return ScanReadResult::Failed;
-    }
+    if (!assembler.Finish())
+        return refuse(assembler.Error());
     return ScanReadResult::Page;
+}
+
+ScanReadResult CSaneSession::ReadPage(ScannedPage* page)
+{
+    try {
+        return readPage(page);
+    } catch (const std::bad_alloc&) {
+        *page = ScannedPage{};
+        return refuse("there is not enough memory for the page");
+    }
 }
 
 int CSaneSession::scanResolution() const

@@ -11,8 +11,12 @@
 #include <QVariant>
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <memory>
+#include <set>
 #include <sys/stat.h>
+#include <utility>
+#include <vector>
 
 namespace platform
 {
@@ -28,6 +32,9 @@ struct Store {
     // Null while the file is refused.
     std::unique_ptr<QSettings> settings;
     int batchDepth = 0;
+    // The keys the program has read or written since the file was opened:
+    // the ones it knows. Others came with the file.
+    std::set<QString> known;
 };
 
 Store& store()
@@ -91,6 +98,75 @@ bool sync(QSettings& s)
     return s.status() == QSettings::NoError;
 }
 
+// The size of the settings file; 0 when there is none.
+std::uint64_t fileSize(const std::string& path)
+{
+    struct stat info {
+    };
+    return ::stat(path.c_str(), &info) == 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
+}
+
+// The fewest bytes `key` and its value take in the file: the file escapes
+// characters, never shortens them.
+std::uint64_t leastWrittenSize(const QSettings& s, const QString& key)
+{
+    const QVariant value = s.value(key);
+    qsizetype size = key.toUtf8().size();
+    if (value.typeId() == QMetaType::QByteArray)
+        size += value.toByteArray().size();
+    else if (value.typeId() == QMetaType::QStringList)
+        size += value.toStringList().join(QString()).toUtf8().size();
+    else
+        size += value.toString().toUtf8().size();
+    return static_cast<std::uint64_t>(size);
+}
+
+// Takes entries out of the written file until it is back within the read
+// limit, so that what the store writes it reads again at the next start.
+// The file grows when it is written back because keys and values are written
+// escaped; a file read near the limit may come out over it. Entries the
+// program does not know go first, largest first; then, should that not be
+// enough, its own, largest first. Each is noted in the log.
+bool keepWithinReadLimit(Store& store)
+{
+    QSettings& s = *store.settings;
+    for (std::uint64_t size = fileSize(store.path); size > kSettingsFileLimit;
+         size = fileSize(store.path)) {
+        std::vector<std::pair<std::uint64_t, QString>> unknown;
+        std::vector<std::pair<std::uint64_t, QString>> own;
+        for (const QString& key : s.allKeys())
+            (store.known.count(key) != 0 ? own : unknown)
+                .emplace_back(leastWrittenSize(s, key), key);
+        if (unknown.empty() && own.empty())
+            return false;
+        const auto largestFirst = [](const auto& a, const auto& b) { return a.first > b.first; };
+        std::sort(unknown.begin(), unknown.end(), largestFirst);
+        std::sort(own.begin(), own.end(), largestFirst);
+        unknown.insert(unknown.end(), own.begin(), own.end());
+        std::uint64_t dropped = 0;
+        for (const auto& [entrySize, key] : unknown) {
+            if (dropped >= size - kSettingsFileLimit)
+                break;
+            std::fprintf(stderr,
+                         "Settings: \"%s\" (%llu bytes) left out of %s, which would be too "
+                         "large to read again\n",
+                         key.toUtf8().constData(), static_cast<unsigned long long>(entrySize),
+                         store.path.c_str());
+            s.remove(key);
+            dropped += entrySize;
+        }
+        if (!sync(s))
+            return false;
+    }
+    return true;
+}
+
+// Writes the store's pending changes, keeping the file readable.
+bool syncStore(Store& store)
+{
+    return sync(*store.settings) && keepWithinReadLimit(store);
+}
+
 // The key of a value; empty when the section or the key is empty, so such a
 // lookup never reaches the file.
 QString valueKey(std::string_view section, std::string_view key)
@@ -107,6 +183,7 @@ QVariant readValue(const QString& key)
     QSettings* s = settings();
     if (key.isEmpty() || s == nullptr)
         return {};
+    store().known.insert(key);
     return s->value(key);
 }
 
@@ -116,9 +193,10 @@ bool writeValue(const QString& key, const QVariant& value)
     if (key.isEmpty() || s == nullptr || !s->isWritable())
         return false;
     s->setValue(key, value);
+    store().known.insert(key);
     if (store().batchDepth > 0)
         return true;
-    return sync(*s);
+    return syncStore(store());
 }
 
 // Text when the bytes are valid UTF-8 (they read back unchanged), else the
@@ -138,8 +216,9 @@ void SetSettingsFile(const std::string& path)
 {
     Store& s = store();
     if (s.settings)
-        s.settings->sync();
+        syncStore(s);
     s.settings.reset();
+    s.known.clear();
     s.opened = false;
     s.refusal.clear();
     s.overridePath = path;
@@ -172,8 +251,7 @@ bool CSettingsBatch::Commit()
     m_bOpen = false;
     if (--store().batchDepth > 0)
         return true;
-    QSettings* s = settings();
-    return s != nullptr && sync(*s);
+    return settings() != nullptr && syncStore(store());
 }
 
 int GetProfileInt(std::string_view section, std::string_view key, int defaultValue)
@@ -358,7 +436,7 @@ bool DeleteProfileKey(int keyPathId, int subkeyId)
         if (s == nullptr)
             return false;
         s->clear();
-        return sync(*s);
+        return syncStore(store());
     }
     QSettings other(QSettings::IniFormat, QSettings::UserScope, toQ(organisation),
                     toQ(application));
@@ -368,8 +446,7 @@ bool DeleteProfileKey(int keyPathId, int subkeyId)
 
 bool FlushSettings()
 {
-    QSettings* s = settings();
-    return s != nullptr && sync(*s);
+    return settings() != nullptr && syncStore(store());
 }
 
 } // namespace platform

@@ -25,6 +25,12 @@
 // read and never written over. The store then works from the defaults and
 // SettingsFileRefusal says why.
 //
+// What the store writes it reads again: should the file written come out over
+// kSettingsFileLimit (a file read near the limit grows when written back, as
+// keys and values are written escaped), entries are left out, those the
+// program did not read or write in this run first, each noted on standard
+// error, until it fits.
+//
 // Nothing here reports to the user: reads fall back to their defaults, writes
 // answer false on failure. UI thread only.
 

@@ -1,7 +1,7 @@
 #include "text_font_sel.h"
 
 #include "platform/font_face_name.h"
-#include "platform/music_font.h"
+#include "platform/music_font_map.h"
 #include "platform/string_table.h"
 
 #include <cstdint>

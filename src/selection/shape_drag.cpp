@@ -16,7 +16,7 @@
 #include "store/records/chord_records.h"
 #include "store/score_cursor.h"
 #include "store/tagged_cursors.h"
-#include "view/sign_tables.h"
+#include "geometry/sign_tables.h"
 #include "store/score_host.h"
 #include "vovdoc/edit_score.h"
 

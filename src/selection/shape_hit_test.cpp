@@ -12,7 +12,7 @@
 #include "selection/glissando_scope.h"
 #include "selection/shape_kinds.h"
 #include "store/records/chord_records.h"
-#include "store/vov_document_block.h"
+#include "platform/vov_document_block.h"
 #include "vovdoc/edit_score.h"
 #include "vovdoc/kind_tables.h"
 

@@ -14,7 +14,7 @@
 #include "score_host.h"
 #include "stave_block.h"
 #include "tagged_cursors.h"
-#include "vov_document_block.h"
+#include "platform/vov_document_block.h"
 #include "vov_object.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "chord_layout.h"
 
 #include "records/chord_records.h"
-#include "vov_document_block.h"
+#include "platform/vov_document_block.h"
 #include "vov_object.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #pragma once
 // The size of a character of the music font.
 
-#include "platform/music_font.h"
+#include "platform/music_font_map.h"
 
 // The metrics of one character of the music font (a character of the legacy
 // font, mapped to its glyph) at the font's size. False when the character is

@@ -4,7 +4,7 @@
 #include "records/chord_records.h"
 #include "records/span_records.h"
 #include "stave_record_edit.h"
-#include "vov_document_block.h"
+#include "platform/vov_document_block.h"
 #include "vov_object.h"
 
 #include <algorithm>

@@ -5,7 +5,7 @@
 // end ("sfz^", "rit^", "acc^", "cre^", "all^"). Start and end values are the
 // line's playback values (velocities of crescendo lines, tempo percentages
 // of accelerando and ritardando lines), taken from the document options
-// (store/vov_document_block.h) when a line is made.
+// (platform/vov_document_block.h) when a line is made.
 //
 //   start  16 u16 group id; 18 u16 records of the group (2); 20 i16 type;
 //          22 i16 start value; 24 i16 extra value (the voice; -1 none)

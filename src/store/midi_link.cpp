@@ -3,23 +3,20 @@
 #include "score_access.h"
 #include "score_cursor.h"
 
-namespace
+platform::CServiceSlot<IMidiLink*>& MidiLinkSlot()
 {
-
-IMidiLink* g_pMidiLink = nullptr;
-
-} // namespace
+    static platform::CServiceSlot<IMidiLink*> slot;
+    return slot;
+}
 
 IMidiLink* SetMidiLink(IMidiLink* link)
 {
-    IMidiLink* previous = g_pMidiLink;
-    g_pMidiLink = link;
-    return previous;
+    return MidiLinkSlot().Set(link);
 }
 
 IMidiLink* GetMidiLink()
 {
-    return g_pMidiLink;
+    return MidiLinkSlot().Installed();
 }
 
 void IMidiLink::RefreshMidiUpTo(ScoreContext* context, int cursor, int /*offset*/, ScorePos /*end*/,
@@ -63,13 +60,15 @@ int IMidiLink::FindStaffInTable(ScoreContext* context, int cursor, int staffId)
 std::int32_t MidiLinkEventTime(ScoreHeader* header, ScoreContext* context, int scorePart,
                                int staffId, int handle)
 {
-    if (g_pMidiLink == nullptr || handle == 0 || handle == -1 || handle == 0xFFFF)
+    IMidiLink* link = GetMidiLink();
+    if (link == nullptr || handle == 0 || handle == -1 || handle == 0xFFFF)
         return -1;
-    return g_pMidiLink->EventTime(header, context, scorePart, staffId, handle);
+    return link->EventTime(header, context, scorePart, staffId, handle);
 }
 
 int FindStaffById(ScoreContext* context, int cursor, int staffId)
 {
-    return g_pMidiLink != nullptr ? g_pMidiLink->FindStaffById(context, cursor, staffId)
-                                  : IMidiLink::FindStaffInTable(context, cursor, staffId);
+    IMidiLink* link = GetMidiLink();
+    return link != nullptr ? link->FindStaffById(context, cursor, staffId)
+                           : IMidiLink::FindStaffInTable(context, cursor, staffId);
 }

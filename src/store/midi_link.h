@@ -4,6 +4,7 @@
 // and in tests, another implementation may stand in. With no link installed
 // the store behaves as for a score without a binding.
 
+#include "platform/service_slot.h"
 #include "store/score_tree.h"
 
 #include <cstdint>
@@ -177,6 +178,7 @@ public:
 // Installs the link (not owned; nullptr removes it) and returns the previous.
 IMidiLink* SetMidiLink(IMidiLink* link);
 IMidiLink* GetMidiLink();
+platform::CServiceSlot<IMidiLink*>& MidiLinkSlot();
 
 // The playback amounts of the installed link, or the fixed ones without a
 // link.

@@ -2,17 +2,6 @@
 
 #include <utility>
 
-namespace
-{
-
-ScoreHostLookup& hostLookup()
-{
-    static ScoreHostLookup lookup;
-    return lookup;
-}
-
-} // namespace
-
 std::uint16_t IScoreHost::TakeGroupId()
 {
     std::uint16_t& counter = GroupIdCounter();
@@ -21,14 +10,37 @@ std::uint16_t IScoreHost::TakeGroupId()
     return counter++;
 }
 
+platform::CServiceSlot<IScorePlacement*>& ScorePlacementSlot()
+{
+    static platform::CServiceSlot<IScorePlacement*> slot;
+    return slot;
+}
+
+IScorePlacement* InstalledScorePlacement()
+{
+    return ScorePlacementSlot().Installed();
+}
+
+IScorePlacement* SetScorePlacement(IScorePlacement* placement)
+{
+    return ScorePlacementSlot().Set(placement);
+}
+
+platform::CServiceSlot<ScoreHostLookup>& ScoreHostLookupSlot()
+{
+    static platform::CServiceSlot<ScoreHostLookup> slot;
+    return slot;
+}
+
 ScoreHostLookup SetScoreHostLookup(ScoreHostLookup lookup)
 {
-    return std::exchange(hostLookup(), std::move(lookup));
+    return ScoreHostLookupSlot().Set(std::move(lookup));
 }
 
 IScoreHost* FindScoreHostOfContext(ScoreContext* context)
 {
-    if (context == nullptr || !hostLookup())
+    const ScoreHostLookup& lookup = ScoreHostLookupSlot().Installed();
+    if (context == nullptr || !lookup)
         return nullptr;
-    return hostLookup()(context);
+    return lookup(context);
 }

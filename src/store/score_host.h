@@ -11,6 +11,7 @@
 // ties are placed by the symbol placement that start-up installs
 // (IScorePlacement) for every host that does not place them itself.
 
+#include "platform/service_slot.h"
 #include "store/score_tree.h"
 #include "store/srect.h"
 
@@ -77,11 +78,10 @@ public:
 };
 
 // The installed placement (not owned; null: none, boxes are kept).
-inline IScorePlacement*& InstalledScorePlacement()
-{
-    static IScorePlacement* placement = nullptr;
-    return placement;
-}
+platform::CServiceSlot<IScorePlacement*>& ScorePlacementSlot();
+IScorePlacement* InstalledScorePlacement();
+// Installs the placement (null removes it) and returns the previous one.
+IScorePlacement* SetScorePlacement(IScorePlacement* placement);
 
 class IScoreHost
 {
@@ -242,5 +242,6 @@ private:
 using ScoreHostLookup = std::function<IScoreHost*(ScoreContext*)>;
 // Installs the lookup and returns the previous one.
 ScoreHostLookup SetScoreHostLookup(ScoreHostLookup lookup);
+platform::CServiceSlot<ScoreHostLookup>& ScoreHostLookupSlot();
 // The host of the version; null for a null version or without a lookup.
 IScoreHost* FindScoreHostOfContext(ScoreContext* context);

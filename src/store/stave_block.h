@@ -26,6 +26,8 @@
 //
 // Invariant: size = 44 + used + free + text table length, and the stream runs
 // from the "sbeg" object at offset 0 to the "send" object at the last offset.
+// A block is at least kMinStaveBlockSize bytes; files give each at least
+// kNewStaveBlockSize.
 
 #include "store/srect.h"
 
@@ -63,6 +65,16 @@ inline constexpr int kStaveGrowth = 1024;
 inline constexpr int kStaveMinFree = 256;
 // Stream offsets are signed 16-bit, so a stave block never grows past this.
 inline constexpr int kMaxStaveSize = 32768;
+
+// An empty stave: a stream of its begin and end records ("sbeg", "send", 18
+// bytes each) and an empty text table (its 4-byte terminator). A score read
+// from its file keeps such a stave in a block of just these bytes, with none
+// free: a score of millions of empty staves would otherwise hold 1 KB for
+// each. It grows as any stave does once records or texts come, and its file
+// still gives it the 1024 bytes of a new block.
+inline constexpr int kEmptyStaveUsed = 36;
+inline constexpr int kEmptyTextTableLength = 4;
+inline constexpr int kMinStaveBlockSize = kStaveHeaderSize + kEmptyStaveUsed + kEmptyTextTableLength;
 
 inline StaveHeader* StaveHeaderOf(std::uint8_t* block)
 {

@@ -11,8 +11,11 @@
 namespace
 {
 
-CMemoryStaveFiles g_memoryFiles;
-IStaveFileStore* g_pStaveFiles = &g_memoryFiles;
+// The installed store, or the in-memory one.
+IStaveFileStore& staveFiles()
+{
+    return *StaveFileStoreSlot().Get();
+}
 
 // Puts a store's name into a 260-character buffer; 0 for none or too long.
 int keepName(const std::string& saved, char* name)
@@ -70,10 +73,10 @@ bool splitIntoBlocks(std::span<const StaveBytes> parts, std::size_t count,
     for (const StaveBytes part : parts) {
         for (std::size_t at = 0; at < part.size();) {
             if (blocks.size() == count ||
-                part.size() - at < static_cast<std::size_t>(kNewStaveBlockSize))
+                part.size() - at < static_cast<std::size_t>(kMinStaveBlockSize))
                 return false;
             const int size = blockSizeAt(part.data() + at);
-            if (size < kNewStaveBlockSize || size > kMaxStaveSize ||
+            if (size < kMinStaveBlockSize || size > kMaxStaveSize ||
                 part.size() - at < static_cast<std::size_t>(size))
                 return false;
             blocks.push_back(part.subspan(at, static_cast<std::size_t>(size)));
@@ -121,11 +124,16 @@ bool IStaveFileStore::ReadBlocks(const std::string& name, const StaveBytesReader
     return read(std::span(&whole, 1));
 }
 
+platform::CServiceSlot<IStaveFileStore*>& StaveFileStoreSlot()
+{
+    static CMemoryStaveFiles memoryFiles;
+    static platform::CServiceSlot<IStaveFileStore*> slot(&memoryFiles);
+    return slot;
+}
+
 IStaveFileStore* SetStaveFileStore(IStaveFileStore* store)
 {
-    IStaveFileStore* previous = g_pStaveFiles == &g_memoryFiles ? nullptr : g_pStaveFiles;
-    g_pStaveFiles = store != nullptr ? store : &g_memoryFiles;
-    return previous;
+    return StaveFileStoreSlot().Set(store);
 }
 
 int SaveStavesOfContext(ScoreContext* context, char* name)
@@ -134,7 +142,7 @@ int SaveStavesOfContext(ScoreContext* context, char* name)
     if (context == nullptr)
         return 0;
     const LockedStaveBlocks staves(*context);
-    return keepName(g_pStaveFiles->SaveBlocks(staves.Blocks()), name);
+    return keepName(staveFiles().SaveBlocks(staves.Blocks()), name);
 }
 
 int DuplicateStaveFile(const char* name, char* copy)
@@ -142,7 +150,7 @@ int DuplicateStaveFile(const char* name, char* copy)
     copy[0] = '\0';
     if (name == nullptr || name[0] == '\0')
         return 0;
-    return keepName(g_pStaveFiles->Duplicate(name), copy);
+    return keepName(staveFiles().Duplicate(name), copy);
 }
 
 int LoadStavesOfContext(ScoreContext* context, const char* name)
@@ -151,7 +159,7 @@ int LoadStavesOfContext(ScoreContext* context, const char* name)
         return 0;
     std::vector<HBLOCK> staves;
     ForEachStaveHandle(*context, [&staves](HBLOCK stave) { staves.push_back(stave); });
-    const bool loaded = g_pStaveFiles->ReadBlocks(name, [&](std::span<const StaveBytes> parts) {
+    const bool loaded = staveFiles().ReadBlocks(name, [&](std::span<const StaveBytes> parts) {
         // The whole snapshot is checked before the first stave is written.
         std::vector<StaveBytes> blocks;
         if (!splitIntoBlocks(parts, staves.size(), blocks))
@@ -168,6 +176,6 @@ void DeleteStaveFile(char* name)
 {
     if (name == nullptr || name[0] == '\0')
         return;
-    g_pStaveFiles->Remove(name);
+    staveFiles().Remove(name);
     name[0] = '\0';
 }

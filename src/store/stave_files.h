@@ -6,6 +6,7 @@
 // Where the snapshots are kept is up to the installed IStaveFileStore; with
 // none installed they are kept in memory under names of their own.
 
+#include "platform/service_slot.h"
 #include "store/score_tree.h"
 
 #include <cstdint>
@@ -48,8 +49,10 @@ public:
 };
 
 // Installs a store (not owned; nullptr restores the in-memory one,
-// CMemoryStaveFiles).
+// CMemoryStaveFiles) and returns the one installed before (nullptr for the
+// in-memory one).
 IStaveFileStore* SetStaveFileStore(IStaveFileStore* store);
+platform::CServiceSlot<IStaveFileStore*>& StaveFileStoreSlot();
 
 // Writes every stave of the version into a new snapshot and its name into
 // `name` (260 characters). Returns 1, or 0 (with `name` empty) on failure.

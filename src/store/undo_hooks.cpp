@@ -1,20 +1,17 @@
 #include "undo_hooks.h"
 
-namespace
+platform::CServiceSlot<IUndoHooks*>& UndoHooksSlot()
 {
-
-IUndoHooks* g_pUndoHooks = nullptr;
-
-} // namespace
+    static platform::CServiceSlot<IUndoHooks*> slot;
+    return slot;
+}
 
 IUndoHooks* SetUndoHooks(IUndoHooks* hooks)
 {
-    IUndoHooks* previous = g_pUndoHooks;
-    g_pUndoHooks = hooks;
-    return previous;
+    return UndoHooksSlot().Set(hooks);
 }
 
 IUndoHooks* GetUndoHooks()
 {
-    return g_pUndoHooks;
+    return UndoHooksSlot().Installed();
 }

@@ -4,6 +4,7 @@
 // and the document (which version its score object shows). Those layers
 // install an implementation; with none installed the steps are skipped.
 
+#include "platform/service_slot.h"
 #include "store/score_tree.h"
 
 class IUndoHooks
@@ -26,3 +27,4 @@ public:
 // Installs the hooks (not owned; nullptr removes them) and returns the previous.
 IUndoHooks* SetUndoHooks(IUndoHooks* hooks);
 IUndoHooks* GetUndoHooks();
+platform::CServiceSlot<IUndoHooks*>& UndoHooksSlot();

@@ -4,7 +4,7 @@
 
 #include "score_renderer.h"
 
-#include "sign_tables.h"
+#include "geometry/sign_tables.h"
 
 #include "geometry/glyph_painter.h"
 #include "geometry/scale_ratio.h"
@@ -12,7 +12,7 @@
 #include "geometry/staff_primitives.h"
 #include "platform/text_font_sel.h"
 #include "store/records/staff_records.h"
-#include "store/vov_document_block.h"
+#include "platform/vov_document_block.h"
 #include "vovdoc/kind_tables.h"
 #include "vovdoc/score_object.h"
 

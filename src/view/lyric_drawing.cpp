@@ -17,7 +17,7 @@
 #include "store/obj_cursor.h"
 #include "store/score_access.h"
 #include "store/text_styles.h"
-#include "store/vov_document_block.h"
+#include "platform/vov_document_block.h"
 #include "vovdoc/score_object.h"
 
 #include <algorithm>

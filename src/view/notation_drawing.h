@@ -9,6 +9,9 @@
 // and dots, the stem line, the flag, the articulations and the glissando. A
 // head written in the staff above or below is drawn against that staff when
 // the system has one, and in its own staff otherwise.
+//
+// As the view's seams it also answers the renderer's one placement: a
+// signature re-placed when a system's signatures are aligned.
 
 #include "view/renderer_seams.h"
 
@@ -58,6 +61,13 @@ public:
     // control legs and handles are drawn instead (a tie's ends stay on its
     // notes, so only a slur shows handles there).
     void DrawSlurOrTie(int cursor, CDC& dc, int offset, const CStaffMetrics& m) override;
+
+    // ---- Signatures -----------------------------------------------------------------
+    // A "kysg" or "tmsg" at `offset` of the cursor's stave placed again with
+    // its box at `left` (stave units) by the editor's symbol placement, so
+    // that aligning a system's signatures moves them. The offset, or -1 for
+    // a record of another kind or none.
+    int PlaceSignature(int cursor, int offset, int left) override;
 
 private:
     // DrawStem for a stem of the chord at `chord`.

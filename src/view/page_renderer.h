@@ -18,6 +18,7 @@
 
 #include "geometry/scale_ratio.h"
 #include "platform/device_context.h"
+#include "platform/service_slot.h"
 #include "store/score_tree.h"
 
 #include <functional>
@@ -58,6 +59,7 @@ void FrameRectangle(CDC& dc, const LRect& rect);
 // window's. The application installs it; without one nothing is measured.
 using MeasureDCSource = std::function<std::unique_ptr<CDC>()>;
 MeasureDCSource SetMeasureDCSource(MeasureDCSource source);
+platform::CServiceSlot<MeasureDCSource>& MeasureDCSourceSlot();
 // The installed source's device context; null without one.
 std::unique_ptr<CDC> MakeMeasureDC();
 

@@ -5,7 +5,8 @@
 // Each default draws nothing, so a kind is simply absent from the picture
 // until its routine is installed; the dispatcher never fakes one. The
 // placement of signatures, which the alignment of a system's signatures
-// goes through, likewise leaves a record as it is.
+// goes through, likewise leaves a record as it is until the view's seams
+// (CNotationDrawing) place it.
 
 #include "platform/device_context.h"
 

@@ -6,7 +6,7 @@
 
 #include "renderer_seams.h"
 #include "shape_handles.h"
-#include "sign_tables.h"
+#include "geometry/sign_tables.h"
 
 #include "geometry/glyph_painter.h"
 #include "geometry/glyph_tables.h"

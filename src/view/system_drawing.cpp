@@ -36,12 +36,6 @@ constexpr int kTempoKind = 0x20;
 // reference size it is measured at.
 constexpr int kBraceReferenceSpace = 100;
 
-MeasureDCSource& measureDCSource()
-{
-    static MeasureDCSource source;
-    return source;
-}
-
 LRect scaledRect(const SRect& rect, const CScaleRatio& ratio)
 {
     LRect out{rect.left, rect.top, rect.right, rect.bottom};
@@ -76,14 +70,21 @@ void drawBracketEnd(CDC& dc, const CStaffMetrics& m, int glyph, int x, int y)
 
 } // namespace
 
+platform::CServiceSlot<MeasureDCSource>& MeasureDCSourceSlot()
+{
+    static platform::CServiceSlot<MeasureDCSource> slot;
+    return slot;
+}
+
 MeasureDCSource SetMeasureDCSource(MeasureDCSource source)
 {
-    return std::exchange(measureDCSource(), std::move(source));
+    return MeasureDCSourceSlot().Set(std::move(source));
 }
 
 std::unique_ptr<CDC> MakeMeasureDC()
 {
-    return measureDCSource() ? measureDCSource()() : nullptr;
+    const MeasureDCSource& source = MeasureDCSourceSlot().Installed();
+    return source ? source() : nullptr;
 }
 
 int ControllerBandHeight(int height, const ViewDrawOptions& options)

@@ -7,7 +7,7 @@
 #include "platform/text_font_sel.h"
 #include "score_renderer.h"
 #include "shape_handles.h"
-#include "store/vov_document_block.h"
+#include "platform/vov_document_block.h"
 #include "store/vov_object.h"
 #include "vovdoc/score_object.h"
 #include "view/curve_drawing.h"

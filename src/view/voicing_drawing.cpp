@@ -6,7 +6,7 @@
 #include "score_renderer.h"
 #include "store/obj_cursor.h"
 #include "store/records/chord_records.h"
-#include "store/vov_document_block.h"
+#include "platform/vov_document_block.h"
 #include "store/vov_object.h"
 #include "vovdoc/score_object.h"
 

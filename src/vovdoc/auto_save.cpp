@@ -3,7 +3,7 @@
 #include "platform/input_file.h"
 #include "platform/replacement_file.h"
 #include "store/score_header.h"
-#include "store/vov_document_block.h"
+#include "platform/vov_document_block.h"
 #include "vovdoc/emf_doc.h"
 #include "vovdoc/score_object.h"
 

@@ -1,6 +1,7 @@
 #include "vovdoc/doc_open_save.h"
 
 #include "platform/message_box.h"
+#include "platform/progress.h"
 #include "platform/string_table.h"
 #include "store/midi_link.h"
 #include "store/object_ids.h"
@@ -94,11 +95,26 @@ bool CEMFDoc::OnOpenDocument(const std::string& path)
     m_bModified = false;
     if (!CreateScore())
         return false;
+    // The whole open runs under one progress display with Cancel, the steps
+    // after the reading too: a score of millions of staves takes seconds to
+    // register and to snapshot for undo. Cancel at any step leaves no
+    // document; the file was only read.
+    CProgressScope display(IDS_PROGRESS_LOADING_VOV, true);
+    const auto cancelled = [this] {
+        if (ProgressSetPos(ProgressGetPos()) != 0)
+            return false;
+        DeleteContents();
+        m_strPathName.clear();
+        m_strFolder.clear();
+        return true;
+    };
     m_DrumTrack.DeleteAll();
     if (m_pScore->ReadVov(path, &m_DrumTrack) == 0) {
         DeleteContents();
         return false;
     }
+    if (cancelled())
+        return false;
     m_strPathName = path;
     m_strFolder = folderWithSeparator(path);
     host.SetSaveFolder(std::filesystem::path(path).parent_path().string());
@@ -127,6 +143,8 @@ bool CEMFDoc::OnOpenDocument(const std::string& path)
         }
     }
 
+    if (cancelled())
+        return false;
     m_bHasPageImages = 0;
     forEachPage(0, [&](int, int) {
         const char* name = GetPageName(context, 0);
@@ -137,6 +155,8 @@ bool CEMFDoc::OnOpenDocument(const std::string& path)
     SelectScorePart(context, 0, 0);
 
     InitUndoBaseline(m_pHeader);
+    if (cancelled())
+        return false;
     m_nBracketing = kBracketingNone;
     if (const SystemStaffTable* master = GetStaffTable(context, 0); master != nullptr && master->m_nCount > 0)
         m_nBracketing = BracketingOfGroupBits(master->m_aEntries[0].m_wGroupBits);

@@ -6,7 +6,7 @@
 // drag is one undoable edit of the system.
 //
 // The operations drive Edit Shape's drag step and its release, and are
-// defined with them in the tools library (src/tools/drag_tracker.cpp,
+// defined with them in the tools library (src/notation_tools/drag_tracker.cpp,
 // drag_orders.cpp): a caller of them links orvanta_tools.
 
 #include "platform/rect.h"

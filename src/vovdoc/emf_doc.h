@@ -47,7 +47,9 @@ public:
     // has said why) on failure. The file's folder is kept for page images
     // found beside it and becomes "DirSaveEMF"; the page images are checked
     // (message 77 when one is missing), the id counters raised past the
-    // file's, the MIDI binding built, the undo baseline taken.
+    // file's, the MIDI binding built, the undo baseline taken. All of it
+    // runs under the progress display with Cancel; a cancelled open gives
+    // false with no score held and says nothing.
     bool OnOpenDocument(const std::string& path);
     // Saves as m_nDocKind says: a score file (the document is then
     // unmodified and its backup gone), a MIDI file (false, so that path and

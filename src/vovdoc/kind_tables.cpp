@@ -99,12 +99,6 @@ bool sameTag(const char* a, const char* b)
     return std::memcmp(a, b, 4) == 0;
 }
 
-EditModeReader& modeReader()
-{
-    static EditModeReader reader = nullptr;
-    return reader;
-}
-
 } // namespace
 
 const KindTable LineSymbolTable{kLineSymbolRows};
@@ -152,13 +146,17 @@ bool IsShapeEditableKind(const char* tag, std::uint32_t modeWord)
 
 int IsShapeEditableKind(const char* tag)
 {
-    const EditModeReader reader = modeReader();
+    const EditModeReader reader = EditModeReaderSlot().Installed();
     return reader != nullptr && IsShapeEditableKind(tag, reader()) ? 1 : 0;
+}
+
+platform::CServiceSlot<EditModeReader>& EditModeReaderSlot()
+{
+    static platform::CServiceSlot<EditModeReader> slot;
+    return slot;
 }
 
 EditModeReader SetEditModeReader(EditModeReader reader)
 {
-    const EditModeReader previous = modeReader();
-    modeReader() = reader;
-    return previous;
+    return EditModeReaderSlot().Set(reader);
 }

@@ -12,6 +12,8 @@
 //
 // Lookups return the first matching row, so the order of rows matters.
 
+#include "platform/service_slot.h"
+
 #include <cstdint>
 #include <span>
 
@@ -66,3 +68,4 @@ int IsShapeEditableKind(const char* tag);
 // installed no mode is on, so nothing is reshapeable.
 using EditModeReader = std::uint32_t (*)();
 EditModeReader SetEditModeReader(EditModeReader reader);
+platform::CServiceSlot<EditModeReader>& EditModeReaderSlot();

@@ -4,39 +4,36 @@
 
 #include <utility>
 
-namespace
+platform::CServiceSlot<NameOverhangMeasure>& NameOverhangMeasureSlot()
 {
-
-NameOverhangMeasure& nameOverhangMeasure()
-{
-    static NameOverhangMeasure measure;
-    return measure;
+    static platform::CServiceSlot<NameOverhangMeasure> slot;
+    return slot;
 }
 
-TemplateSource& templateSource()
+platform::CServiceSlot<TemplateSource>& TemplateSourceSlot()
 {
-    static TemplateSource source;
-    return source;
+    static platform::CServiceSlot<TemplateSource> slot;
+    return slot;
 }
-
-} // namespace
 
 NameOverhangMeasure SetNameOverhangMeasure(NameOverhangMeasure measure)
 {
-    return std::exchange(nameOverhangMeasure(), std::move(measure));
+    return NameOverhangMeasureSlot().Set(std::move(measure));
 }
 
 TemplateSource SetTemplateSource(TemplateSource source)
 {
-    return std::exchange(templateSource(), std::move(source));
+    return TemplateSourceSlot().Set(std::move(source));
 }
 
 int MeasureNameOverhang(CScore& score, int cursor)
 {
-    return nameOverhangMeasure() ? nameOverhangMeasure()(score, cursor) : 0;
+    const NameOverhangMeasure& measure = NameOverhangMeasureSlot().Installed();
+    return measure ? measure(score, cursor) : 0;
 }
 
 int LoadNewScoreTemplates(InstrumentTemplateTable& table)
 {
-    return templateSource() ? templateSource()(table) : LoadDefaultInstrumentTemplates(table);
+    const TemplateSource& source = TemplateSourceSlot().Installed();
+    return source ? source(table) : LoadDefaultInstrumentTemplates(table);
 }

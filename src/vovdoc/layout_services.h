@@ -6,6 +6,7 @@
 // dialogs). The process's start-up installs them; without them the names
 // take no room and a new score gets the built-in templates.
 
+#include "platform/service_slot.h"
 #include "store/score_tree.h"
 
 #include <functional>
@@ -22,6 +23,8 @@ using TemplateSource = std::function<int(InstrumentTemplateTable& table)>;
 // the previous one.
 NameOverhangMeasure SetNameOverhangMeasure(NameOverhangMeasure measure);
 TemplateSource SetTemplateSource(TemplateSource source);
+platform::CServiceSlot<NameOverhangMeasure>& NameOverhangMeasureSlot();
+platform::CServiceSlot<TemplateSource>& TemplateSourceSlot();
 
 int MeasureNameOverhang(CScore& score, int cursor);
 int LoadNewScoreTemplates(InstrumentTemplateTable& table);

@@ -8,7 +8,7 @@
 #include "images/recognition_options.h"
 #include "store/score_access.h"
 #include "store/score_cursor.h"
-#include "store/vov_document_block.h"
+#include "platform/vov_document_block.h"
 #include "vovdoc/cursor_guard.h"
 #include "vovdoc/emf_doc.h"
 #include "vovdoc/score_object.h"

@@ -9,7 +9,7 @@
 #include "store/score_access.h"
 #include "store/score_cursor.h"
 #include "store/tree_copy.h"
-#include "store/vov_document_block.h"
+#include "platform/vov_document_block.h"
 #include "vovdoc/cursor_guard.h"
 #include "vovdoc/score_object.h"
 #include "vovdoc/staff_tables.h"

@@ -9,12 +9,6 @@ namespace
 constexpr int kLabelLength = 64;
 constexpr int kFirstDrumSet = 7;
 
-IProgramNameSource*& installedSource()
-{
-    static IProgramNameSource* source = nullptr;
-    return source;
-}
-
 int copyName(const std::string& name, char* buffer, int size)
 {
     if (buffer == nullptr || size <= 0)
@@ -34,23 +28,27 @@ std::string label(const char* name, int number)
 
 } // namespace
 
+platform::CServiceSlot<IProgramNameSource*>& ProgramNameSourceSlot()
+{
+    static platform::CServiceSlot<IProgramNameSource*> slot;
+    return slot;
+}
+
 IProgramNameSource* SetProgramNameSource(IProgramNameSource* source)
 {
-    IProgramNameSource* previous = installedSource();
-    installedSource() = source;
-    return previous;
+    return ProgramNameSourceSlot().Set(source);
 }
 
 int GetProgramName(int nameSet, int program, char* buffer, int size)
 {
-    const IProgramNameSource* source = installedSource();
+    const IProgramNameSource* source = ProgramNameSourceSlot().Installed();
     return copyName(source != nullptr ? source->ProgramName(nameSet, program) : std::string{},
                     buffer, size);
 }
 
 int GetDrumName(int nameSet, int key, char* buffer, int size)
 {
-    const IProgramNameSource* source = installedSource();
+    const IProgramNameSource* source = ProgramNameSourceSlot().Installed();
     return copyName(source != nullptr ? source->DrumName(nameSet, key) : std::string{}, buffer,
                     size);
 }

@@ -10,6 +10,8 @@
 // 4 "Numeric", 5 "Custom". Drum-name sets: 6 "None", 7 "GM", 8 "RolandGS",
 // 9 "YamahaXG", 10 "Numeric", 11 "Custom".
 
+#include "platform/service_slot.h"
+
 #include <string>
 
 class IProgramNameSource
@@ -27,6 +29,7 @@ public:
 // Installs the source (not owned; nullptr removes it) and returns the
 // previous one.
 IProgramNameSource* SetProgramNameSource(IProgramNameSource* source);
+platform::CServiceSlot<IProgramNameSource*>& ProgramNameSourceSlot();
 
 // The name as the source gives it, copied into `buffer` of `size` bytes
 // (cut to fit, always terminated when size > 0); the length copied, 0 when

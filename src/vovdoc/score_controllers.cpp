@@ -2,23 +2,19 @@
 
 #include <utility>
 
-namespace
+platform::CServiceSlot<ScoreControllersFactory>& ScoreControllersFactorySlot()
 {
-
-ScoreControllersFactory& factory()
-{
-    static ScoreControllersFactory installed;
-    return installed;
+    static platform::CServiceSlot<ScoreControllersFactory> slot;
+    return slot;
 }
-
-} // namespace
 
 ScoreControllersFactory SetScoreControllersFactory(ScoreControllersFactory next)
 {
-    return std::exchange(factory(), std::move(next));
+    return ScoreControllersFactorySlot().Set(std::move(next));
 }
 
 std::unique_ptr<IScoreControllers> MakeScoreControllers(CScoreCore& score)
 {
-    return factory() ? factory()(score) : nullptr;
+    const ScoreControllersFactory& factory = ScoreControllersFactorySlot().Installed();
+    return factory ? factory(score) : nullptr;
 }

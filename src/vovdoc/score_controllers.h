@@ -4,6 +4,7 @@
 // The playback subsystem installs a factory that makes them; without one a
 // score has none, and every operation that would use them does nothing.
 
+#include "platform/service_slot.h"
 #include "store/score_tree.h"
 
 #include <functional>
@@ -52,4 +53,5 @@ using ScoreControllersFactory = std::function<std::unique_ptr<IScoreControllers>
 
 // Installs the factory (an empty one removes it) and returns the previous one.
 ScoreControllersFactory SetScoreControllersFactory(ScoreControllersFactory factory);
+platform::CServiceSlot<ScoreControllersFactory>& ScoreControllersFactorySlot();
 std::unique_ptr<IScoreControllers> MakeScoreControllers(CScoreCore& score);

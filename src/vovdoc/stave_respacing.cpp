@@ -10,19 +10,21 @@ public:
     void ScaleStaveVertically(ScoreContext*, int) override {}
 };
 
-CKeepStaves g_KeepStaves;
-IStaveRespacing* g_pRespacing = nullptr;
-
 } // namespace
+
+platform::CServiceSlot<IStaveRespacing*>& StaveRespacingSlot()
+{
+    static CKeepStaves keepStaves;
+    static platform::CServiceSlot<IStaveRespacing*> slot(&keepStaves);
+    return slot;
+}
 
 IStaveRespacing* SetStaveRespacing(IStaveRespacing* respacing)
 {
-    IStaveRespacing* previous = g_pRespacing;
-    g_pRespacing = respacing;
-    return previous;
+    return StaveRespacingSlot().Set(respacing);
 }
 
 IStaveRespacing& StaveRespacing()
 {
-    return g_pRespacing != nullptr ? *g_pRespacing : g_KeepStaves;
+    return *StaveRespacingSlot().Get();
 }

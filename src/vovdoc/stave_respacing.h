@@ -5,6 +5,7 @@
 // stay where they are, which is what a stave whose size did not change
 // needs.
 
+#include "platform/service_slot.h"
 #include "store/score_tree.h"
 
 class IStaveRespacing
@@ -22,3 +23,4 @@ public:
 // nothing) and the one in use.
 IStaveRespacing* SetStaveRespacing(IStaveRespacing* respacing);
 IStaveRespacing& StaveRespacing();
+platform::CServiceSlot<IStaveRespacing*>& StaveRespacingSlot();

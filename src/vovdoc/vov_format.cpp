@@ -1,6 +1,6 @@
 #include "vov_format.h"
 
-#include "store/vov_document_block.h"
+#include "platform/vov_document_block.h"
 
 bool IsAcceptedVovVersion(int version)
 {

@@ -11,7 +11,7 @@ inline constexpr std::uint16_t kVovWriteVersion = 299;
 bool IsAcceptedVovVersion(int version);
 
 // D[n] and DW[n] (little-endian) of the program's score-document options
-// (g_VovDocBlock, store/vov_document_block.h), whose values older files take
+// (g_VovDocBlock, platform/vov_document_block.h), whose values older files take
 // for fields they lack and which holds the dynamics and tempo-word tables.
 std::uint8_t VovDefaultByte(int position);
 std::uint16_t VovDefaultWord(int position);

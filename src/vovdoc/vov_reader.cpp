@@ -516,6 +516,18 @@ void CVovReader::readStave(ScoreSystem& system, int index)
     if (m_v < 298)
         raiseTextStyles(block, used, textLength);
 
+    if (size == kNewStaveBlockSize && used == kEmptyStaveUsed &&
+        textLength == kEmptyTextTableLength) {
+        // An empty stave is kept at its smallest (stave_block.h).
+        std::memmove(h + kMinStaveBlockSize - textLength, h + size - textLength,
+                     static_cast<std::size_t>(textLength));
+        size = kMinStaveBlockSize;
+        block.resize(static_cast<std::size_t>(size));
+        h = block.data();
+        WriteNative<std::uint16_t>(h + 34, static_cast<std::uint16_t>(size));
+        WriteNative<std::uint16_t>(h + 36, 0);
+    }
+
     const HBLOCK handle = platform::BlockAlloc(static_cast<std::size_t>(size));
     auto* target = static_cast<std::uint8_t*>(platform::BlockLock(handle));
     if (target == nullptr) {

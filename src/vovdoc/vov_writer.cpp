@@ -14,6 +14,7 @@
 #include "vovdoc/vov_records.h"
 #include "vovdoc/vovdoc_strings.h"
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 
@@ -276,8 +277,11 @@ void CVovWriter::writeStave(int index)
     m_file.WriteWord(h.m_wKept16);
     m_file.WriteWord(h.m_nBandCounter);
     m_file.WriteWord(h.m_nBandBase);
-    m_file.WriteWord(h.m_nSize);
-    m_file.WriteWord(h.m_nFree);
+    // A stave kept smaller than a new block (stave_block.h) is written as
+    // one: the file's blocks are at least 1024 bytes, the rest free.
+    const int padding = std::max(0, kNewStaveBlockSize - h.m_nSize);
+    m_file.WriteWord(static_cast<std::uint16_t>(h.m_nSize + padding));
+    m_file.WriteWord(static_cast<std::uint16_t>(h.m_nFree + padding));
     m_file.WriteWord(h.m_nUsed);
     m_file.WriteWord(h.m_nLastObject);
     m_file.WriteWord(h.m_nTextTableLength);

@@ -2,7 +2,7 @@
 #include "dialogs/new_doc_dialog.h"
 #include "store/score_access.h"
 #include "store/score_cursor.h"
-#include "store/vov_document_block.h"
+#include "platform/vov_document_block.h"
 #include "vovdoc/default_tables.h"
 #include "vovdoc/emf_doc.h"
 #include "vovdoc/score_object.h"

@@ -3,7 +3,7 @@
 #include "store/score_access.h"
 #include "store/score_cursor.h"
 #include "vovdoc/emf_doc.h"
-#include "vovdoc/new_document.h"
+#include "vovdoc/commands/new_document.h"
 #include "vovdoc/score_object.h"
 
 #include <gtest/gtest.h>

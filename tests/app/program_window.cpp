@@ -3,7 +3,7 @@
 #include "app/settings_blocks.h"
 #include "platform/settings_store.h"
 #include "score_files.h"
-#include "store/vov_document_block.h"
+#include "platform/vov_document_block.h"
 #include "vovdoc/auto_save.h"
 
 #include <chrono>

@@ -11,11 +11,11 @@
 #include "store/score_cursor.h"
 #include "store/tree_insert.h"
 #include "store/undo_journal.h"
-#include "store/vov_document_block.h"
+#include "platform/vov_document_block.h"
 #include "store/vov_object.h"
 #include "support/scripted_message_box.h"
 #include "vovdoc/emf_doc.h"
-#include "vovdoc/new_document.h"
+#include "vovdoc/commands/new_document.h"
 #include "vovdoc/score_object.h"
 
 #include <filesystem>

@@ -15,8 +15,8 @@
 #include "store/score_cursor.h"
 #include "store/undo_journal.h"
 #include "view/ui/emf_view.h"
-#include "vovdoc/drum_track_command.h"
-#include "vovdoc/recognition_cleanup.h"
+#include "vovdoc/commands/drum_track_command.h"
+#include "vovdoc/commands/recognition_cleanup.h"
 #include "vovdoc/score_controllers.h"
 #include "vovdoc/score_core.h"
 

@@ -9,7 +9,7 @@
 #include "app/doc_template.h"
 #include "app/score_document.h"
 #include "page_drawing_fixture.h"
-#include "store/vov_document_block.h"
+#include "platform/vov_document_block.h"
 #include "vovdoc/default_tables.h"
 
 #include <gtest/gtest.h>

@@ -9,7 +9,7 @@
 #include "store/score_cursor.h"
 #include "store/undo_journal.h"
 #include "vovdoc/score_object.h"
-#include "vovdoc/structure_commands.h"
+#include "vovdoc/commands/structure_commands.h"
 
 #include <gtest/gtest.h>
 #include <array>

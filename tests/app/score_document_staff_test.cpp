@@ -13,8 +13,8 @@
 #include "store/score_cursor.h"
 #include "store/undo_journal.h"
 #include "vovdoc/score_object.h"
-#include "vovdoc/leading_signatures.h"
-#include "vovdoc/structure_commands.h"
+#include "vovdoc/commands/leading_signatures.h"
+#include "vovdoc/commands/structure_commands.h"
 
 #include <cstring>
 #include <string>

@@ -25,7 +25,7 @@
 #include "store/text_cursor.h"
 #include "support/recording_midi_link.h"
 #include "support/stave_stream_fixture.h"
-#include "tools/tool_services.h"
+#include "notation_tools/tool_services.h"
 #include "view/measure_target.h"
 #include "view/score_renderer.h"
 #include "view/ui/emf_view.h"

@@ -13,7 +13,7 @@
 #include "store/stave_block.h"
 #include "store/vov_object.h"
 #include "vovdoc/emf_doc.h"
-#include "vovdoc/new_document.h"
+#include "vovdoc/commands/new_document.h"
 #include "vovdoc/score_object.h"
 #include "vovdoc/vov_file.h"
 #include "vovdoc/vov_io.h"

@@ -112,8 +112,8 @@ TEST(NoteInsertion, ANewChordGetsAStemAndAHeadAsEntered)
     // The stem's box as entered: the note-column layout that follows the
     // insertion in the program is left out.
     struct WithoutPlacement {
-        IScorePlacement* m_pSaved = std::exchange(InstalledScorePlacement(), nullptr);
-        ~WithoutPlacement() { InstalledScorePlacement() = m_pSaved; }
+        IScorePlacement* m_pSaved = SetScorePlacement(nullptr);
+        ~WithoutPlacement() { SetScorePlacement(m_pSaved); }
     } const withoutPlacement;
     NoteSystem f;
     NoteEntry entry = NoteSystem::Note(kStemDown, 5);

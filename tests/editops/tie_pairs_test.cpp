@@ -113,12 +113,12 @@ TEST(TiePairs, ABeamGroupIsReStemmedInTheModeOfItsDirection)
 {
     NoteSystem f;
     RecordingBeamLayout layout;
-    IScorePlacement* previous = std::exchange(InstalledScorePlacement(), &layout);
+    IScorePlacement* previous = SetScorePlacement(&layout);
     f.host.SetStem(40, -1);
     f.host.SetStem(40, 1);
     f.host.SetStem(40, 0);
     f.host.SetStem(40, 7);
-    InstalledScorePlacement() = previous;
+    SetScorePlacement(previous);
     using Call = RecordingBeamLayout::Call;
     EXPECT_EQ(layout.m_aCalls,
               (std::vector<Call>{{40, 2, 0}, {40, 3, 0}, {40, 1, 0}, {40, 1, 0}}));

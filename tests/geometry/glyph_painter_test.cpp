@@ -6,7 +6,7 @@
 #include "geometry/glyph_painter.h"
 #include "geometry/glyph_tables.h"
 #include "geometry/staff_metrics.h"
-#include "platform/music_font.h"
+#include "platform/music_font_map.h"
 #include "platform/painter_dc.h"
 #include "platform/text_font_sel.h"
 #include "smufl_metadata.h"

@@ -3,7 +3,7 @@
 // small staves, against the font's own metadata) and against the font file.
 
 #include "geometry/glyph_tables.h"
-#include "platform/music_font.h"
+#include "platform/music_font_map.h"
 #include "smufl_metadata.h"
 
 #include <QRawFont>

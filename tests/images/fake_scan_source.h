@@ -39,6 +39,8 @@ public:
         std::function<platform::ScanFit(const platform::ScanFrame&, platform::ScanFrame*)> frameFit;
         // ReadPage waits for Cancel.
         bool bHold = false;
+        // Called by ReadPage first: throws as a failing driver may.
+        std::function<void()> readThrows;
         std::mutex mutex;
         std::condition_variable changed;
         bool bReading = false;
@@ -107,6 +109,8 @@ private:
         platform::ScanReadResult ReadPage(platform::ScannedPage* page) override
         {
             std::unique_lock lock{m_Device.mutex};
+            if (m_Device.readThrows)
+                m_Device.readThrows();
             if (m_Device.bHold) {
                 m_Device.bReading = true;
                 m_Device.changed.notify_all();

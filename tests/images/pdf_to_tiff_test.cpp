@@ -1,14 +1,21 @@
-// PDF pages to TIFF: through the system's Ghostscript on LilyPond's PDF and
-// the real PDF files of the test data, checked with pdfinfo, tiffinfo and
-// tiffcmp; and through a recording stand-in for the calls and results that
-// the library itself would not give on demand.
+// PDF pages to TIFF: through the system's Ghostscript, run in a process of
+// its own as the program runs it, on LilyPond's PDF and the real PDF files
+// of the test data, checked with pdfinfo, tiffinfo and tiffcmp; on hostile
+// files the tests make (PostScript named ".pdf", pages too large or too
+// many, a page that never finishes drawing); and through a recording
+// stand-in for the calls and results that the library itself would not give
+// on demand.
 
 #include "image_test_support.h"
 #include "images/image_handle.h"
+#include "images/pdf_pages.h"
 #include "images/pdf_to_tiff.h"
-#include "platform/ghostscript_library.h"
+#include "platform/ghostscript_process.h"
+#include "platform/progress.h"
 #include "support/scripted_message_box.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -68,7 +75,17 @@ public:
     }
     int InitWithArgs(platform::GsInstance, const std::vector<std::string>& arguments) override
     {
+        if (std::find(arguments.begin(), arguments.end(), "-dPDFINFO") != arguments.end()) {
+            // The list of the pages, as the library gives it.
+            m_log.push_back("list");
+            m_bListing = true;
+            m_strOutput = "        File has 2 pages.\n\nPage 1 MediaBox: [0 0 595 842]\n"
+                          "Page 2 MediaBox: [0 0 595 842]\n";
+            return platform::kGsQuit;
+        }
         m_log.push_back("init");
+        m_bListing = false;
+        m_strOutput = "what the library said";
         m_arguments = arguments;
         const std::string prefix = "-sOutputFile=";
         for (const std::string& argument : arguments)
@@ -79,13 +96,139 @@ public:
     int Exit(platform::GsInstance) override
     {
         m_log.push_back("exit");
-        return m_nExitResult;
+        // The results asked for are the drawing run's.
+        return m_bListing ? 0 : m_nExitResult;
     }
     void DeleteInstance(platform::GsInstance) override { m_log.push_back("delete"); }
-    std::string Output() const override { return "what the library said"; }
+    std::string Output() const override { return m_strOutput; }
 
 private:
     EventLog& m_log;
+    std::string m_strOutput = "what the library said";
+    bool m_bListing = false;
+};
+
+// The recording stand-in run in the test's own process.
+class RecordingRun
+{
+public:
+    explicit RecordingRun(EventLog& log) : library(log) {}
+    RecordingGhostscript library;
+    platform::CGhostscriptInProcess runner{library};
+};
+
+// A PDF file of `objects`, numbered from 1 (the first the catalog), with its
+// cross-reference table.
+std::string pdfOf(const std::vector<std::string>& objects)
+{
+    std::string pdf = "%PDF-1.4\n";
+    std::vector<std::size_t> offsets;
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        offsets.push_back(pdf.size());
+        pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const std::size_t table = pdf.size();
+    pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (const std::size_t offset : offsets) {
+        char entry[24];
+        std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", offset);
+        pdf += entry;
+    }
+    return pdf + "trailer\n<< /Size " + std::to_string(objects.size() + 1) +
+           " /Root 1 0 R >>\nstartxref\n" + std::to_string(table) + "\n%%EOF\n";
+}
+
+std::string streamOf(const std::string& dictionary, const std::string& content)
+{
+    return "<< " + dictionary + " /Length " + std::to_string(content.size()) + " >>\nstream\n" +
+           content + "endstream";
+}
+
+// kidsEach^levels pages of `width` x `height` points in a file of a few
+// hundred bytes: a tree of page nodes, each naming its one kid `kidsEach`
+// times over.
+std::string pdfOfPages(int levels, int kidsEach, const std::string& width,
+                       const std::string& height)
+{
+    std::vector<std::string> objects = {"<< /Type /Catalog /Pages 2 0 R >>"};
+    long long below = 1;
+    for (int level = 0; level < levels; ++level)
+        below *= kidsEach;
+    for (int level = 0; level < levels; ++level) {
+        const std::string kid = std::to_string(objects.size() + 2) + " 0 R ";
+        std::string kids;
+        for (int i = 0; i < kidsEach; ++i)
+            kids += kid;
+        objects.push_back("<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(below) +
+                          " >>");
+        below /= kidsEach;
+    }
+    objects.push_back("<< /Type /Page /Parent " + std::to_string(objects.size()) +
+                      " 0 R /MediaBox [0 0 " + width + " " + height + "] >>");
+    return pdfOf(objects);
+}
+
+// One page whose drawing never ends: twelve forms, each drawing the next
+// eight times, 8^12 rectangles in 3 KB.
+std::string pdfOfNestedForms()
+{
+    constexpr int kLevels = 12;
+    std::vector<std::string> objects = {
+        "<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Resources << /XObject << /X 4 0 "
+        "R >> >> /Contents " +
+            std::to_string(4 + kLevels) + " 0 R >>"};
+    for (int level = 0; level < kLevels; ++level) {
+        const int number = 4 + level;
+        std::string draw = "0 0 10 10 re f\n";
+        std::string resources;
+        if (level + 1 < kLevels) {
+            draw.clear();
+            for (int i = 0; i < 8; ++i)
+                draw += "/X Do\n";
+            resources = "/Resources << /XObject << /X " + std::to_string(number + 1) + " 0 R >> >>";
+        }
+        objects.push_back(
+            streamOf("/Type /XObject /Subtype /Form /BBox [0 0 100 100] " + resources, draw));
+    }
+    objects.push_back(streamOf("", "/X Do\n"));
+    return pdfOf(objects);
+}
+
+void writeText(const std::string& path, const std::string& text)
+{
+    WriteBytes(path, std::vector<std::uint8_t>(text.begin(), text.end()));
+}
+
+// A progress window whose user presses Cancel as soon as the bar counts
+// `pages` pages: once the pages are being drawn.
+class CancellingWindow : public platform::IProgressWindow
+{
+public:
+    explicit CancellingWindow(int pages)
+        : m_nPages(pages), m_pPrevious(platform::SetProgressWindow(this))
+    {
+    }
+    ~CancellingWindow() override { platform::SetProgressWindow(m_pPrevious); }
+    void Open(bool cancel) override { opened.push_back(cancel); }
+    void Close() override {}
+    void ShowMessage(const std::string&) override {}
+    void ShowBar(int, int high, int) override { m_bDrawing = high == m_nPages; }
+    void Pump() override
+    {
+        if (m_bDrawing && !cancelled) {
+            cancelled = true;
+            platform::ProgressCancel();
+        }
+    }
+
+    std::vector<bool> opened;
+    bool cancelled = false;
+
+private:
+    int m_nPages;
+    bool m_bDrawing = false;
+    platform::IProgressWindow* m_pPrevious;
 };
 
 int pdfPages(const std::string& path)
@@ -122,7 +265,7 @@ TEST(PdfToTiff, TwoLilyPondPagesBecomeTwoFaxPagesAsGhostscriptMakesThem)
     const std::string tiff = TiffPathForPdf(pdf);
     EventLog log;
     ScriptedDialogs dialogs(log, ExistingTiffChoice::Cancel);
-    platform::CGhostscriptLibrary ghostscript;
+    platform::CGhostscriptProcess ghostscript;
     ScriptedMessageBox box;
     ASSERT_TRUE(ConvertPdfToTiff(pdf, tiff, dialogs, ghostscript)) << ghostscript.Output();
     EXPECT_TRUE(box.Calls().empty());
@@ -206,8 +349,8 @@ TEST(PdfToTiff, AnExistingTiffFileIsAskedAbout)
         WriteBytes(tiff, old);
         EventLog log;
         ScriptedDialogs dialogs(log, row.answer);
-        RecordingGhostscript ghostscript(log);
-        EXPECT_EQ(ConvertPdfToTiff(pdf, tiff, dialogs, ghostscript), row.result);
+        RecordingRun ghostscript(log);
+        EXPECT_EQ(ConvertPdfToTiff(pdf, tiff, dialogs, ghostscript.runner), row.result);
         ASSERT_FALSE(log.empty());
         EXPECT_EQ(log.front(), "ask " + tiff);
         EXPECT_EQ(log.size() > 1, row.converted);
@@ -224,12 +367,12 @@ TEST(PdfToTiff, TheLibrarysResults)
         bool result;
         EventLog calls;
     };
-    const EventLog all = {"new", "init", "exit", "delete"};
+    const EventLog all = {"new", "list", "exit", "delete", "new", "init", "exit", "delete"};
     const Row rows[] = {
         {"quit, then exit 0", 0, platform::kGsQuit, 0, true, all},
         {"quit, then a failing exit", 0, platform::kGsQuit, -1, false, all},
         {"a failing run is exited too", 0, -100, 0, false, all},
-        {"no instance", -100, 0, 0, false, {"new"}},
+        {"no instance for the list of pages", -100, 0, 0, false, {"new"}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -238,12 +381,12 @@ TEST(PdfToTiff, TheLibrarysResults)
         const std::string tiff = folder.File("score.tif");
         EventLog log;
         ScriptedDialogs dialogs(log, ExistingTiffChoice::Cancel);
-        RecordingGhostscript ghostscript(log);
-        ghostscript.m_nNewResult = row.newResult;
-        ghostscript.m_nInitResult = row.initResult;
-        ghostscript.m_nExitResult = row.exitResult;
+        RecordingRun ghostscript(log);
+        ghostscript.library.m_nNewResult = row.newResult;
+        ghostscript.library.m_nInitResult = row.initResult;
+        ghostscript.library.m_nExitResult = row.exitResult;
         ScriptedMessageBox box;
-        EXPECT_EQ(ConvertPdfToTiff(pdf, tiff, dialogs, ghostscript), row.result);
+        EXPECT_EQ(ConvertPdfToTiff(pdf, tiff, dialogs, ghostscript.runner), row.result);
         // The notice is up for the library's calls and gone before a failure
         // is told.
         EventLog expected = {"notice " + pdf + " -> " + tiff};
@@ -279,7 +422,7 @@ TEST(PdfToTiff, ADamagedPdfLeavesNoFileBehind)
         SCOPED_TRACE(input);
         EventLog log;
         ScriptedDialogs dialogs(log, ExistingTiffChoice::Cancel);
-        platform::CGhostscriptLibrary ghostscript;
+        platform::CGhostscriptProcess ghostscript;
         ScriptedMessageBox box;
         EXPECT_FALSE(ConvertPdfToTiff(input, TiffPathForPdf(input), dialogs, ghostscript));
         ASSERT_EQ(box.Calls().size(), 1u);
@@ -299,7 +442,7 @@ TEST(PdfToTiff, PathsWithPercentSignsAndSpaces)
     const std::string tiff = TiffPathForPdf(pdf);
     EventLog log;
     ScriptedDialogs dialogs(log, ExistingTiffChoice::Cancel);
-    platform::CGhostscriptLibrary ghostscript;
+    platform::CGhostscriptProcess ghostscript;
     ASSERT_TRUE(ConvertPdfToTiff(pdf, tiff, dialogs, ghostscript)) << ghostscript.Output();
     int count = 0;
     ASSERT_EQ(ImgGetPageCount(tiff.c_str(), &count), kImgOk);
@@ -321,7 +464,7 @@ TEST(PdfToTiff, TheRealPdfFilesOfTheTestData)
         const std::string tiff = folder.File("pages.tif");
         EventLog log;
         ScriptedDialogs dialogs(log, ExistingTiffChoice::Cancel);
-        platform::CGhostscriptLibrary ghostscript;
+        platform::CGhostscriptProcess ghostscript;
         ASSERT_TRUE(ConvertPdfToTiff(pdf, tiff, dialogs, ghostscript)) << ghostscript.Output();
         int count = 0;
         ASSERT_EQ(ImgGetPageCount(tiff.c_str(), &count), kImgOk);
@@ -329,4 +472,132 @@ TEST(PdfToTiff, TheRealPdfFilesOfTheTestData)
         ++files;
     }
     EXPECT_EQ(files, 2);
+}
+
+TEST(PdfToTiff, HostileFilesAreRefusedBeforeAnyPageIsDrawn)
+{
+    struct Row {
+        const char* name;
+        std::string bytes;
+        const char* reason; // part of the message's detail
+    };
+    const Row rows[] = {
+        {"PostScript that loops for ever", "%!PS\n{} loop\n", "is not a PDF file"},
+        {"PostScript that prints for ever", "%!PS-Adobe-3.0\n{showpage} loop\n",
+         "is not a PDF file"},
+        {"PostScript in front of a PDF header", "{} loop\n%PDF-1.4\n", "is not a PDF file"},
+        {"an empty file", "", "is not a PDF file"},
+        {"a page of 200 x 200 inches", pdfOfPages(1, 1, "14400", "14400"),
+         "page 1 measures 200.0 x 200.0 inches: more than 32767 pixels a side at 350 dpi"},
+        {"100,000 pages in 1 KB", pdfOfPages(5, 10, "100", "100"),
+         "the PDF file has 100000 pages, more than the 10000"},
+        {"20 pages of 90 x 90 inches", pdfOfPages(1, 20, "6480", "6480"),
+         "pages alone need"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TempFolder folder;
+        const std::string pdf = folder.File("score.pdf");
+        writeText(pdf, row.bytes);
+        EventLog log;
+        ScriptedDialogs dialogs(log, ExistingTiffChoice::Cancel);
+        platform::CGhostscriptProcess ghostscript;
+        ScriptedMessageBox box;
+        EXPECT_FALSE(ConvertPdfToTiff(pdf, TiffPathForPdf(pdf), dialogs, ghostscript));
+        ASSERT_EQ(box.Calls().size(), 1u);
+        EXPECT_EQ(box.Calls()[0].Text(), "PDF to Tiff conversion failed.");
+        EXPECT_NE(box.Calls()[0].detail.find(row.reason), std::string::npos)
+            << box.Calls()[0].detail;
+        EXPECT_EQ(folder.Names().size(), 1u) << "nothing is left beside the PDF";
+    }
+}
+
+TEST(PdfToTiff, APageUnitMakesThePageLarger)
+{
+    // /UserUnit 100 makes a page of 144 points 200 inches wide.
+    TempFolder folder;
+    const std::string pdf = folder.File("units.pdf");
+    writeText(pdf, pdfOf({"<< /Type /Catalog /Pages 2 0 R >>",
+                          "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                          "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 144 72] /UserUnit 100 >>"}));
+    EventLog log;
+    ScriptedDialogs dialogs(log, ExistingTiffChoice::Cancel);
+    platform::CGhostscriptProcess ghostscript;
+    ScriptedMessageBox box;
+    EXPECT_FALSE(ConvertPdfToTiff(pdf, TiffPathForPdf(pdf), dialogs, ghostscript));
+    ASSERT_EQ(box.Calls().size(), 1u);
+    EXPECT_NE(box.Calls()[0].detail.find("page 1 measures 200.0 x 100.0 inches"),
+              std::string::npos)
+        << box.Calls()[0].detail;
+}
+
+TEST(PdfToTiff, APageThatNeverFinishesIsStoppedAtItsTimeLimit)
+{
+    TempFolder folder;
+    const std::string pdf = folder.File("forms.pdf");
+    writeText(pdf, pdfOfNestedForms());
+    EventLog log;
+    ScriptedDialogs dialogs(log, ExistingTiffChoice::Cancel);
+    platform::CGhostscriptProcess ghostscript;
+    ScriptedMessageBox box;
+    PdfConversionLimits limits;
+    limits.pageTime = std::chrono::milliseconds{500};
+    EXPECT_FALSE(ConvertPdfToTiff(pdf, TiffPathForPdf(pdf), dialogs, ghostscript, limits));
+    ASSERT_EQ(box.Calls().size(), 1u);
+    EXPECT_EQ(box.Calls()[0].detail, "page 1 did not finish within 0.5 s");
+    EXPECT_EQ(folder.Names().size(), 1u) << "the half-drawn TIFF file is gone";
+}
+
+TEST(PdfToTiff, CancelStopsTheConversionAndLeavesNothing)
+{
+    TempFolder folder;
+    const std::string pdf = folder.File("forms.pdf");
+    writeText(pdf, pdfOfNestedForms());
+    const std::string tiff = TiffPathForPdf(pdf);
+    EventLog log;
+    ScriptedDialogs dialogs(log, ExistingTiffChoice::Cancel);
+    platform::CGhostscriptProcess ghostscript;
+    ScriptedMessageBox box;
+    CancellingWindow window(1);
+    EXPECT_FALSE(ConvertPdfToTiff(pdf, tiff, dialogs, ghostscript));
+    EXPECT_EQ(window.opened, std::vector<bool>{true}) << "the display offers Cancel";
+    EXPECT_TRUE(window.cancelled) << "while the page was drawn";
+    EXPECT_TRUE(box.Calls().empty()) << "the user's own Cancel is not told back";
+    EXPECT_EQ(folder.Names().size(), 1u);
+}
+
+TEST(PdfToTiff, TheTiffFileMayNotPassItsLimit)
+{
+    TempFolder folder;
+    const std::string pdf = copyInto(folder, PagePath("two_pages.pdf"), "score.pdf");
+    EventLog log;
+    ScriptedDialogs dialogs(log, ExistingTiffChoice::Cancel);
+    platform::CGhostscriptProcess ghostscript;
+    ScriptedMessageBox box;
+    PdfConversionLimits limits;
+    limits.tiffBytes = 1000;
+    EXPECT_FALSE(ConvertPdfToTiff(pdf, TiffPathForPdf(pdf), dialogs, ghostscript, limits));
+    ASSERT_EQ(box.Calls().size(), 1u);
+    EXPECT_EQ(box.Calls()[0].detail,
+              "the TIFF file would be larger than 1000 bytes, the most that a page file may have");
+    EXPECT_EQ(folder.Names().size(), 1u);
+}
+
+TEST(PdfToTiff, TheHeaderOfAPdfFile)
+{
+    struct Row {
+        const char* bytes;
+        bool pdf;
+    };
+    const Row rows[] = {
+        {"%PDF-1.4\n", true}, {"%PDF-2.0", true},   {"%PDF-1.", false},  {"%PDF-x.4", false},
+        {"%!PS-Adobe", false}, {" %PDF-1.4", false}, {"%pdf-1.4", false}, {"", false},
+    };
+    for (const Row& row : rows) {
+        const std::string_view text = row.bytes;
+        EXPECT_EQ(IsPdfHeader(std::span{reinterpret_cast<const std::uint8_t*>(text.data()),
+                                        text.size()}),
+                  row.pdf)
+            << row.bytes;
+    }
 }

@@ -8,7 +8,10 @@
 #include "images/image_files.h"
 #include "images/scan_acquire.h"
 
+#include <functional>
 #include <gtest/gtest.h>
+#include <new>
+#include <stdexcept>
 
 namespace
 {
@@ -94,6 +97,34 @@ TEST_F(ScanAcquire, AFailedTransferKeepsTheQueueAndGivesNoPage)
     EXPECT_EQ(ImgAcquire(m_Wait, false, &handle, false), -1);
     EXPECT_EQ(handle, nullptr);
     EXPECT_EQ(ImgPendingRequests().size(), 1u);
+    EXPECT_EQ(ImgAcquireError(), "no page") << "the device's reason";
+}
+
+TEST_F(ScanAcquire, WhatTheReadingThreadThrowsComesBackAsAFailure)
+{
+    struct Row {
+        const char* name;
+        std::function<void()> raise;
+        const char* reason;
+    };
+    const Row rows[] = {
+        {"out of memory", [] { throw std::bad_alloc(); }, "std::bad_alloc"},
+        {"a driver's error", [] { throw std::runtime_error("the lamp failed"); },
+         "the lamp failed"},
+        {"not an exception", [] { throw 42; }, "the scanner failed"},
+    };
+    for (const Row& row : rows) {
+        m_Device.readThrows = row.raise;
+        m_Device.pages.push_back(SolidPage(8, 8, 1, 0x00));
+        ImageHandle handle;
+        EXPECT_EQ(ImgAcquire(m_Wait, false, &handle, false), -1) << row.name;
+        EXPECT_EQ(handle, nullptr) << row.name;
+        EXPECT_EQ(ImgAcquireError(), row.reason) << row.name;
+        EXPECT_EQ(m_Device.nOpened, m_Device.nClosed) << row.name << ": the device is closed";
+    }
+    m_Device.readThrows = nullptr;
+    ImageHandle handle;
+    EXPECT_EQ(ImgAcquire(m_Wait, false, &handle, false), 0) << "the next scan works";
 }
 
 TEST_F(ScanAcquire, PagesComeInHandleSenseInvertedOnce)

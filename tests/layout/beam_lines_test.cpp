@@ -10,7 +10,7 @@
 #include "store/score_access.h"
 #include "store/score_cursor.h"
 #include "store/staff_row.h"
-#include "store/vov_document_block.h"
+#include "platform/vov_document_block.h"
 
 #include <gtest/gtest.h>
 

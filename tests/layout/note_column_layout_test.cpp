@@ -8,7 +8,7 @@
 #include "layout/note_column_layout.h"
 #include "store/object_stream.h"
 #include "store/staff_row.h"
-#include "store/vov_document_block.h"
+#include "platform/vov_document_block.h"
 
 #include <algorithm>
 #include <cstring>

@@ -4,11 +4,9 @@
 
 #include "store/score_host.h"
 
-#include <utility>
-
 struct WithoutPlacement {
-    IScorePlacement* m_pSaved = std::exchange(InstalledScorePlacement(), nullptr);
-    ~WithoutPlacement() { InstalledScorePlacement() = m_pSaved; }
+    IScorePlacement* m_pSaved = SetScorePlacement(nullptr);
+    ~WithoutPlacement() { SetScorePlacement(m_pSaved); }
     WithoutPlacement() = default;
     WithoutPlacement(const WithoutPlacement&) = delete;
     WithoutPlacement& operator=(const WithoutPlacement&) = delete;

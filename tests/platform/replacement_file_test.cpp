@@ -1,11 +1,13 @@
 #include "platform/replacement_file.h"
 
 #include <algorithm>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace platform;
@@ -335,4 +337,60 @@ TEST_F(ReplacementFileTest, AMissingFolderIsReportedAndAnUncommittedFileIsRemove
     }
     EXPECT_EQ(Read(path), "old");
     EXPECT_EQ(Names(m_dir), std::vector<std::string>{"score.vov"});
+}
+
+TEST_F(ReplacementFileTest, TheTemporaryFileOfAKilledSaveIsRemovedByTheNextSave)
+{
+    const std::string path = Make("score.vov", "old");
+    // A save killed half-way: its temporary file stays, full size, with the
+    // dead process's number in its name.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        CReplacementFile killed(path);
+        std::string error;
+        if (killed.Create(&error) && killed.Write(std::string(1 << 20, 'x'), &error))
+            ::kill(::getpid(), SIGKILL);
+        ::_exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the save was killed";
+    const std::string dead = std::to_string(child);
+    const std::vector<std::string> left = Names(m_dir);
+    ASSERT_EQ(left.size(), 2u);
+    const std::string killedTemp = left[0];
+    ASSERT_TRUE(killedTemp.starts_with(".score.vov." + dead + "-")) << killedTemp;
+    EXPECT_EQ(fs::file_size(m_dir / killedTemp), 1u << 20);
+
+    struct Row {
+        std::string name;
+        bool removed;
+    };
+    const std::string self = std::to_string(::getpid());
+    const Row rows[] = {
+        {killedTemp, true},
+        {".other.mid." + dead + "-7.tmp", true},            // another file of the folder
+        {".score.vov.1-3.tmp", true},                       // a process of another program
+        {".score.vov." + self + "-999.tmp", false},         // a running instance's
+        {"score.vov." + dead + "-1.tmp", false},            // no leading dot
+        {".score.vov." + dead + "-1.tmp.bak", false},       // more after ".tmp"
+        {".score.vov." + dead + ".tmp", false},             // no counter
+        {".score.vov.x" + dead + "-1.tmp", false},          // not a number
+        {"." + dead + "-1.tmp", false},                     // no name
+        {".notes.txt", false},
+    };
+    for (const Row& row : rows)
+        if (!fs::exists(m_dir / row.name))
+            Make(row.name, "kept?");
+    fs::create_directory(m_dir / (".folder." + dead + "-2.tmp"));
+    fs::create_symlink(path, m_dir / (".link." + dead + "-3.tmp"));
+
+    std::string error;
+    ASSERT_TRUE(ReplaceFileContents((m_dir / "other.vov").string(), "new", &error)) << error;
+    for (const Row& row : rows)
+        EXPECT_EQ(fs::exists(m_dir / row.name), !row.removed) << row.name;
+    EXPECT_TRUE(fs::is_directory(m_dir / (".folder." + dead + "-2.tmp"))) << "a folder stays";
+    EXPECT_TRUE(fs::is_symlink(m_dir / (".link." + dead + "-3.tmp"))) << "a link stays";
+    EXPECT_EQ(Read(path), "old");
 }

@@ -202,6 +202,42 @@ TEST(SettingsStore, AFileThatIsNoSmallRegularFileIsNeitherReadNorWritten)
     }
 }
 
+TEST(SettingsStore, AFileReadNearTheLimitIsWrittenBackReadable)
+{
+    // Hand-written keys with spaces: the store writes each space back as
+    // "%20", so the file grows by a third when written back.
+    TempSettingsFile file;
+    {
+        std::ofstream out(file.Path());
+        out << "[Settings]\nZoomWndFlags=93\nDirSaveEMF=/scores\n[Hand Edited]\n";
+        std::uint64_t size = static_cast<std::uint64_t>(out.tellp());
+        for (int n = 0;; ++n) {
+            const std::string line = "a key with spaces " + std::to_string(n) + "=1\n";
+            if (size + line.size() > kSettingsFileLimit - 100)
+                break;
+            out << line;
+            size += line.size();
+        }
+    }
+    SetSettingsFile(file.Path());
+    ASSERT_EQ(SettingsFileRefusal(), "");
+    EXPECT_EQ(GetSettingString(kDirSaveEMF), "/scores");
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(WriteSettingInt(kZoomWndFlags, 7));
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_LE(std::filesystem::file_size(file.Path()), kSettingsFileLimit);
+    EXPECT_NE(log.find("\"Hand Edited/a key with spaces"), std::string::npos)
+        << "each entry left out is noted: " << log.substr(0, 200);
+    EXPECT_EQ(log.find("ZoomWndFlags"), std::string::npos) << "the program's own entries stay";
+
+    SetSettingsFile(file.Path());
+    EXPECT_EQ(SettingsFileRefusal(), "") << "the second start reads the file";
+    EXPECT_EQ(GetSettingInt(kZoomWndFlags), 7);
+    EXPECT_EQ(GetSettingString(kDirSaveEMF), "/scores");
+    EXPECT_EQ(GetProfileString("Hand Edited", "a key with spaces 0", ""), "1")
+        << "only what did not fit was left out";
+}
+
 TEST(SettingsStore, BinaryReadsCopyOnlyWhatIsStored)
 {
     TempSettingsFile file;

@@ -2,7 +2,7 @@
 // and the device context put back as it was.
 
 #include "platform/font_face_name.h"
-#include "platform/music_font.h"
+#include "platform/music_font_map.h"
 #include "platform/painter_dc.h"
 #include "platform/text_font_sel.h"
 

@@ -7,13 +7,11 @@
 
 #include "images/image_memory.h"
 #include "support/scripted_message_box.h"
-#include "recognition/pages/analyse_page.h"
-#include "recognition/pages/barline_stage.h"
-#include "recognition/pages/barline_windows.h"
-#include "recognition/pages/page_analysis.h"
-#include "recognition/pages/page_descriptor.h"
-#include "recognition/pages/recognition_strings.h"
-#include "store/page_resolution.h"
+#include "recognition/pages/page/analyse_page.h"
+#include "recognition/pages/barlines/barline_stage.h"
+#include "recognition/pages/runs/barline_windows.h"
+#include "recognition/pages/page/recognition_page.h"
+#include "recognition/pages/page/recognition_strings.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -27,28 +25,20 @@ class CAnalysedPage
 {
 public:
     explicit CAnalysedPage(const std::string& name)
-        : m_previous(g_PageDescriptor), m_truth(LoadPageTruth(name)), m_page(LoadEngravedPage(name))
+        : m_truth(LoadPageTruth(name)), m_image(LoadEngravedPage(name))
     {
-        g_PageDescriptor = m_page.Descriptor();
-        SetPageResolution(m_truth.value("dpi", 300));
+        m_page.Descriptor() = m_image.Descriptor();
+        m_page.SetResolution(m_truth.value("dpi", 300));
     }
-    ~CAnalysedPage()
-    {
-        g_PageDescriptor = m_previous;
-        SetPageResolution(300);
-    }
-    CAnalysedPage(const CAnalysedPage&) = delete;
-    CAnalysedPage& operator=(const CAnalysedPage&) = delete;
 
-    int Analyse() { return AnalysePage(m_page.Bits(), nullptr); }
+    int Analyse() { return AnalysePage(m_page, m_image.Bits(), nullptr); }
     const nlohmann::json& Truth() const { return m_truth; }
-    CPageAnalysis& Analysis() { return m_analysis; }
+    CRecognitionPage& Page() { return m_page; }
 
 private:
-    PageDescriptor m_previous;
     nlohmann::json m_truth;
-    CTestPage m_page;
-    CPageAnalysis m_analysis;
+    CTestPage m_image;
+    CRecognitionPage m_page;
 };
 
 class AnalysedPages : public ::testing::TestWithParam<const char*>
@@ -61,14 +51,14 @@ TEST_P(AnalysedPages, StavesAndBarlinesOfTheTruth)
 {
     CAnalysedPage page(GetParam());
     ASSERT_EQ(page.Analyse(), 1);
-    const PageStaffTable* table = page.Analysis().StaffTable();
+    const PageStaffTable* table = page.Page().StaffTable();
     ASSERT_NE(table, nullptr);
     ASSERT_EQ(table->Count, static_cast<int>(page.Truth()["staves"].size()));
-    const int u = RecUnit;
+    const int u = page.Page().RecUnit();
     for (int s = 0; s < table->Count; ++s) {
         SCOPED_TRACE("staff " + std::to_string(s));
         const std::vector<TruthBarline> truth = TruthBarlinesOf(page.Truth(), s);
-        const BarlineBlock& block = page.Analysis().BarlineBuffer()->blocks[s];
+        const BarlineBlock& block = page.Page().BarlineBuffer()->blocks[s];
         ASSERT_EQ(block.Count() - 1, static_cast<int>(truth.size()));
         for (std::size_t i = 0; i < truth.size(); ++i)
             EXPECT_NEAR(block.rows[i + 1].left, truth[i].x, 2 * u) << "barline " << i;
@@ -92,19 +82,20 @@ TEST_P(LeftHalfStaffPages, AnalysisStopsAtStaffDetection)
     CAnalysedPage page(GetParam());
     // The central band starts two probe units (2 RecSixth each) left of the middle.
     constexpr int kBandStartSixths = 4;
-    const double bandStart = page.Truth()["width"].get<double>() / 2 - kBandStartSixths * RecSixth;
+    const double bandStart =
+        page.Truth()["width"].get<double>() / 2 - kBandStartSixths * page.Page().RecSixth();
     for (const nlohmann::json& staff : page.Truth()["staves"])
         ASSERT_LT(staff["lines"][0]["x2"].get<double>(), bandStart) << "every staff ends left of the band";
     ScriptedMessageBox box;
     EXPECT_EQ(page.Analyse(), 0);
     EXPECT_TRUE(box.Calls().empty());
-    ASSERT_NE(page.Analysis().StaffTable(), nullptr);
-    EXPECT_EQ(page.Analysis().StaffTable()->Count, 0);
-    ASSERT_NE(page.Analysis().BarlineBuffer(), nullptr);
-    EXPECT_EQ(page.Analysis().BarlineBuffer()->blocks[0].Count(), 0) << "no barline search ran";
-    EXPECT_EQ(page.Analysis().GetLongRunTable(), nullptr);
-    EXPECT_EQ(page.Analysis().GetStaffWorkStore(), nullptr);
-    EXPECT_EQ(page.Analysis().GetWorkBlock(), nullptr);
+    ASSERT_NE(page.Page().StaffTable(), nullptr);
+    EXPECT_EQ(page.Page().StaffTable()->Count, 0);
+    ASSERT_NE(page.Page().BarlineBuffer(), nullptr);
+    EXPECT_EQ(page.Page().BarlineBuffer()->blocks[0].Count(), 0) << "no barline search ran";
+    EXPECT_EQ(page.Page().GetLongRunTable(), nullptr);
+    EXPECT_EQ(page.Page().GetStaffWorkStore(), nullptr);
+    EXPECT_EQ(page.Page().GetWorkBlock(), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, LeftHalfStaffPages,
@@ -122,17 +113,17 @@ struct AllocationFailure {
     int caption;
 };
 
-std::size_t BytesOf(int which)
+std::size_t BytesOf(const CRecognitionPage& page, int which)
 {
     switch (which) {
     case 0:
-        return static_cast<std::size_t>(g_PageDescriptor.m_nByteSize / 2);
+        return static_cast<std::size_t>(page.Descriptor().m_nByteSize / 2);
     case 1:
         return sizeof(PageStaffTable);
     case 2:
         return sizeof(PageBarlines);
     default:
-        return static_cast<std::size_t>(BarlineCountBufferSize()) * sizeof(std::int16_t);
+        return static_cast<std::size_t>(BarlineCountBufferSize(page)) * sizeof(std::int16_t);
     }
 }
 
@@ -145,7 +136,7 @@ TEST_P(AnalysisFailures, ReportedOnceAndNothingLeaks)
     const AllocationFailure failure = GetParam();
     CAnalysedPage page("systems-1");
     ScriptedMessageBox box;
-    const std::size_t bytes = BytesOf(failure.which);
+    const std::size_t bytes = BytesOf(page.Page(), failure.which);
     int seen = 0;
     ImageSetAllocFailure([&](std::size_t asked) { return asked == bytes && ++seen == failure.nth; });
     const int result = page.Analyse();

@@ -4,11 +4,11 @@
 
 #include "staff_raster.h"
 
-#include "recognition/pages/barline_candidate_steps.h"
-#include "recognition/pages/barline_candidates.h"
-#include "recognition/pages/barline_columns.h"
-#include "recognition/pages/barline_run_classes.h"
-#include "recognition/pages/barline_windows.h"
+#include "recognition/pages/barlines/barline_candidate_steps.h"
+#include "recognition/pages/barlines/barline_candidates.h"
+#include "recognition/pages/barlines/barline_columns.h"
+#include "recognition/pages/barlines/barline_run_classes.h"
+#include "recognition/pages/runs/barline_windows.h"
 
 #include <gtest/gtest.h>
 #include <ostream>
@@ -26,19 +26,17 @@ WindowCounts CountsWindow(const std::vector<std::int16_t>& counts, int height)
     return window;
 }
 
-// Sets the recognition units for the classifiers and puts them back.
-class CResolutionScope
+// A page of `dpi` for the classifiers, which read only its recognition
+// units.
+class CUnitsPage : public CRecognitionPage
 {
 public:
-    explicit CResolutionScope(int dpi) { SetPageResolution(dpi); }
-    ~CResolutionScope() { SetPageResolution(300); }
-    CResolutionScope(const CResolutionScope&) = delete;
-    CResolutionScope& operator=(const CResolutionScope&) = delete;
+    explicit CUnitsPage(int dpi) { SetResolution(dpi); }
 };
 
 TEST(BarlineRunClasses, MeasureBarRunClassesTheOuterRunByWidth)
 {
-    CResolutionScope units(300); // RecUnit 4: thin up to 8, too wide beyond 20
+    const CUnitsPage units(300); // RecUnit 4: thin up to 8, too wide beyond 20
     struct Case {
         const char* name;
         std::vector<std::int16_t> counts;
@@ -56,7 +54,8 @@ TEST(BarlineRunClasses, MeasureBarRunClassesTheOuterRunByWidth)
     for (const Case& c : cases) {
         int x = -1;
         int width = -1;
-        EXPECT_EQ(MeasureBarRun(CountsWindow(c.counts, 20), 9, x, width, c.counts), c.cls) << c.name;
+        EXPECT_EQ(MeasureBarRun(units, CountsWindow(c.counts, 20), 9, x, width, c.counts), c.cls)
+            << c.name;
         EXPECT_EQ(x, c.x) << c.name;
         EXPECT_EQ(width, c.width) << c.name;
     }
@@ -64,26 +63,27 @@ TEST(BarlineRunClasses, MeasureBarRunClassesTheOuterRunByWidth)
 
 TEST(BarlineRunClasses, NarrowClassifiersRejectSpreadLinesAndGiveUpAwayFromTheMiddle)
 {
-    CResolutionScope units(300);
+    const CUnitsPage units(300);
     // Largest 40: the search threshold is 32.
     const std::vector<std::int16_t> line = {0, 5, 12, 40, 40, 40, 12, 5, 0};
-    EXPECT_EQ(MeasureCentralRun(CountsWindow(line, 50), 10, 40, line), kRunThin)
+    EXPECT_EQ(MeasureCentralRun(units, CountsWindow(line, 50), 10, 40, line), kRunThin)
         << "inner 3, outer 5: spread 2 < 6";
     int x = 0;
     int width = 0;
-    EXPECT_EQ(MeasureLineRun(CountsWindow(line, 50), 10, 40, x, width, line), kRunThin);
+    EXPECT_EQ(MeasureLineRun(units, CountsWindow(line, 50), 10, 40, x, width, line), kRunThin);
     EXPECT_EQ(x, 103) << "the inner run's start";
     EXPECT_EQ(width, 4) << "the mean of the outer (5) and inner (3) widths";
     const std::vector<std::int16_t> spread = {12, 12, 12, 12, 40, 12, 12, 12, 12};
-    EXPECT_EQ(MeasureCentralRun(CountsWindow(spread, 50), 10, 40, spread), kRunRejected)
+    EXPECT_EQ(MeasureCentralRun(units, CountsWindow(spread, 50), 10, 40, spread), kRunRejected)
         << "outer 9 against inner 1";
     // The only line lies more than a quarter of the width from the middle.
     std::vector<std::int16_t> aside(40, 0);
     aside[5] = aside[6] = 40;
-    EXPECT_EQ(MeasureCentralRun(CountsWindow(aside, 50), 10, 40, aside), kRunRejected);
-    EXPECT_EQ(MeasureLineRun(CountsWindow(aside, 50), 10, 40, x, width, aside), kRunRejected);
+    EXPECT_EQ(MeasureCentralRun(units, CountsWindow(aside, 50), 10, 40, aside), kRunRejected);
+    EXPECT_EQ(MeasureLineRun(units, CountsWindow(aside, 50), 10, 40, x, width, aside),
+              kRunRejected);
     int barX = 0;
-    EXPECT_EQ(MeasureBarRun(CountsWindow(aside, 50), 40, barX, width, aside), kRunThin)
+    EXPECT_EQ(MeasureBarRun(units, CountsWindow(aside, 50), 40, barX, width, aside), kRunThin)
         << "MeasureBarRun searches the whole width";
 }
 
@@ -100,14 +100,14 @@ TEST(BarlineRunClasses, StaffBarRunSecondThresholdByResolution)
     int x = 0;
     int width = 0;
     {
-        CResolutionScope units(300);
-        EXPECT_EQ(MeasureStaffBarRun(window, 40, 88, 10, x, width, counts), kRunThin);
+        const CUnitsPage units(300);
+        EXPECT_EQ(MeasureStaffBarRun(units, window, 40, 88, 10, x, width, counts), kRunThin);
         EXPECT_EQ(x, 110);
         EXPECT_EQ(width, 3);
     }
     {
-        CResolutionScope units(150); // RecUnit 2
-        EXPECT_EQ(MeasureStaffBarRun(window, 40, 88, 10, x, width, counts), kRunRejected)
+        const CUnitsPage units(150); // RecUnit 2
+        EXPECT_EQ(MeasureStaffBarRun(units, window, 40, 88, 10, x, width, counts), kRunRejected)
             << "the outer run takes the columns at 2 and more: 8 wide, 4 RecUnit";
         EXPECT_EQ(x, 108);
         EXPECT_EQ(width, 8);
@@ -116,12 +116,14 @@ TEST(BarlineRunClasses, StaffBarRunSecondThresholdByResolution)
 
 TEST(BarlineRunClasses, StaffBarRunNothingFoundAndGreyBlobs)
 {
-    CResolutionScope units(300);
+    const CUnitsPage units(300);
     const std::vector<std::int16_t> light(20, 10);
     int x = 0;
     int width = 0;
-    EXPECT_EQ(MeasureStaffBarRun(CountsWindow(light, 88), 40, 10, 10, x, width, light), kRunNotFound);
-    EXPECT_EQ(MeasureSingleStaffBarRun(CountsWindow(light, 88), 40, 10, 10, x, width, light), kRunRejected);
+    EXPECT_EQ(MeasureStaffBarRun(units, CountsWindow(light, 88), 40, 10, 10, x, width, light),
+              kRunNotFound);
+    EXPECT_EQ(MeasureSingleStaffBarRun(units, CountsWindow(light, 88), 40, 10, 10, x, width, light),
+              kRunRejected);
     EXPECT_EQ(x, 110) << "the window's middle";
     EXPECT_EQ(width, 0);
     // A short dark stretch (below half the height + 4 RecUnit) with many
@@ -130,17 +132,20 @@ TEST(BarlineRunClasses, StaffBarRunNothingFoundAndGreyBlobs)
     for (int i = 4; i < 16; ++i)
         blob[i] = 30;
     blob[10] = 45;
-    EXPECT_EQ(MeasureStaffBarRun(CountsWindow(blob, 88), 40, 45, 20, x, width, blob), kRunRejected);
+    EXPECT_EQ(MeasureStaffBarRun(units, CountsWindow(blob, 88), 40, 45, 20, x, width, blob),
+              kRunRejected);
     EXPECT_EQ(x, 110);
     EXPECT_EQ(width, 12);
     // A thick line needs most of its columns across the window but 3 RecUnit.
     std::vector<std::int16_t> thick(24, 10);
     for (int i = 6; i < 18; ++i)
         thick[i] = 88;
-    EXPECT_EQ(MeasureStaffBarRun(CountsWindow(thick, 88), 40, 88, 40, x, width, thick), kRunThick);
+    EXPECT_EQ(MeasureStaffBarRun(units, CountsWindow(thick, 88), 40, 88, 40, x, width, thick),
+              kRunThick);
     for (int i = 6; i < 18; i += 2)
         thick[i] = 60;
-    EXPECT_EQ(MeasureStaffBarRun(CountsWindow(thick, 88), 40, 88, 40, x, width, thick), kRunRejected)
+    EXPECT_EQ(MeasureStaffBarRun(units, CountsWindow(thick, 88), 40, 88, 40, x, width, thick),
+              kRunRejected)
         << "only half its columns reach 76";
 }
 
@@ -156,14 +161,15 @@ const RasterStaff kHeavyStaff{100, 900, 100, 20, 3};
 int ScanRunAt(CRasterAnalysis& analysis, int x)
 {
     const StaffRecord& staff = analysis.Staff(0);
-    const SRect rect = StaffRectangle(staff);
-    MeasureColumns(BarWindow{rect.left, rect.top, rect.right, rect.bottom}, analysis.Counts());
+    const SRect rect = StaffRectangle(analysis.Page(), staff);
+    MeasureColumns(analysis.Page(), BarWindow{rect.left, rect.top, rect.right, rect.bottom},
+                   analysis.Counts());
     int threshold = 2 * staff.strokeBase - staff.strokeBase / 8;
-    if (IsHighResolution())
+    if (IsHighResolution(analysis.Page()))
         threshold = std::max(threshold, 2 * staff.LineSpacing);
-    FindColumnRuns(threshold, rect, analysis.Counts().data(), g_ColumnRunTable);
-    for (int k = 1; k <= g_ColumnRunTable.Count(); ++k)
-        if (g_ColumnRunTable.X(k) == x)
+    FindColumnRuns(threshold, rect, analysis.Counts().data(), analysis.Page().ScannedRuns());
+    for (int k = 1; k <= analysis.Page().ScannedRuns().Count(); ++k)
+        if (analysis.Page().ScannedRuns().X(k) == x)
             return k;
     return 0;
 }
@@ -278,9 +284,10 @@ TEST_P(BarlineCandidates, KindAndRow)
         block.rows[1].left = static_cast<std::int16_t>(c.previousLeft);
     const StaffRecord& staff = analysis.Staff(0);
     const int margin = staff.LineSpacing + staff.strokeBase / 8;
-    const int kind = c.single
-                         ? VerifySingleStaffBarline(run, block, rowIndex, margin, analysis.Counts())
-                         : VerifyBarlineCandidate(run, block, rowIndex, margin, analysis.Counts());
+    const int kind = c.single ? VerifySingleStaffBarline(analysis.Page(), run, block, rowIndex,
+                                                         margin, analysis.Counts())
+                              : VerifyBarlineCandidate(analysis.Page(), run, block, rowIndex,
+                                                       margin, analysis.Counts());
     EXPECT_EQ(kind, c.kind);
     EXPECT_EQ(block.rows[rowIndex].kind, c.kind) << "the kind is written into the row";
     if (c.left >= 0) {
@@ -311,9 +318,10 @@ TEST(BarlineCandidateQuarters, LastRunAtTheStaffEndIsMeasuredForTheQuarters)
         StaffRecord record = MakeStaffRecord(kStaff, 10); // XEnd 900
         CRasterAnalysis analysis(page, {record});
         const int run = ScanRunAt(analysis, 896);
-        ASSERT_EQ(run, g_ColumnRunTable.Count()) << "the last run";
+        ASSERT_EQ(run, analysis.Page().ScannedRuns().Count()) << "the last run";
         BarlineBlock& block = analysis.Barlines().blocks[0];
-        EXPECT_EQ(VerifyBarlineCandidate(run, block, 1, 21, analysis.Counts()), broken ? kBarNone : kBarThin)
+        EXPECT_EQ(VerifyBarlineCandidate(analysis.Page(), run, block, 1, 21, analysis.Counts()),
+                  broken ? kBarNone : kBarThin)
             << (broken ? "broken" : "whole");
     }
 }
@@ -338,7 +346,7 @@ TEST(BarlineCandidateSides, CloseRunAndTheDarkerRightSide)
         const int run = ScanRunAt(analysis, 497);
         ASSERT_EQ(run, 2);
         CandidateLine line{CandidateTest::JoinedStaff, &analysis.Staff(0), run, 100, 180, 497, 3, kBarThin};
-        const std::optional<int> decided = TestDarkSides(line, analysis.Counts());
+        const std::optional<int> decided = TestDarkSides(analysis.Page(), line, analysis.Counts());
         if (c.rejected)
             EXPECT_EQ(decided, std::optional<int>(0)) << "darker by " << c.darker;
         else
@@ -355,15 +363,19 @@ TEST(BarlineCandidateBounds, WithoutAPageARunOrARowNothingIsWritten)
     const int run = ScanRunAt(analysis, 500);
     ASSERT_NE(run, 0);
     BarlineBlock& block = analysis.Barlines().blocks[0];
-    EXPECT_EQ(VerifyBarlineCandidate(run + 1, block, 1, 21, analysis.Counts()), 0) << "no such run";
-    EXPECT_EQ(VerifyBarlineCandidate(run, block, 0, 21, analysis.Counts()), 0) << "the header row";
-    EXPECT_EQ(VerifyBarlineCandidate(run, block, kBarlineRowsPerStaff, 21, analysis.Counts()), 0)
+    EXPECT_EQ(VerifyBarlineCandidate(analysis.Page(), run + 1, block, 1, 21, analysis.Counts()), 0)
+        << "no such run";
+    EXPECT_EQ(VerifyBarlineCandidate(analysis.Page(), run, block, 0, 21, analysis.Counts()), 0)
+        << "the header row";
+    EXPECT_EQ(VerifyBarlineCandidate(analysis.Page(), run, block, kBarlineRowsPerStaff, 21,
+                                     analysis.Counts()),
+              0)
         << "past the block";
     EXPECT_EQ(block.rows[0].left, 0);
     EXPECT_EQ(block.rows[1].left, 0);
     // A count buffer shorter than the window: the window is clipped to it.
     std::vector<std::int16_t> shortCounts(8);
-    EXPECT_EQ(VerifyBarlineCandidate(run, block, 1, 21, shortCounts), kBarNone);
+    EXPECT_EQ(VerifyBarlineCandidate(analysis.Page(), run, block, 1, 21, shortCounts), kBarNone);
 }
 
 } // namespace

@@ -3,8 +3,8 @@
 
 #include "test_page.h"
 
-#include "recognition/pages/barline_columns.h"
-#include "recognition/pages/stroke_tracing.h"
+#include "recognition/pages/barlines/barline_columns.h"
+#include "recognition/pages/barlines/stroke_tracing.h"
 
 #include <gtest/gtest.h>
 #include <vector>
@@ -48,7 +48,7 @@ TEST(StaffRectangleOfAStaff, ReachesFourSpacingsLeftTwoRightAndIsClipped)
     staff.BreakCount = 2;
     staff.Breaks[0] = StaffBreakpoint{50, {100, 110, 120, 130, 140}};
     staff.Breaks[1] = StaffBreakpoint{390, {96, 106, 116, 126, 146}};
-    const SRect rect = StaffRectangle(staff);
+    const SRect rect = StaffRectangle(built.Page(), staff);
     EXPECT_EQ(rect.left, 10);
     EXPECT_EQ(rect.top, 92);
     EXPECT_EQ(rect.right, 400) << "clipped to the page width";
@@ -61,8 +61,8 @@ class BarlineClasses : public ::testing::Test
 protected:
     void SetUp() override
     {
-        g_PageDescriptor = CTestPage(100, 100).Descriptor();
-        SetPageResolution(300);
+        m_page.Descriptor() = CTestPage(100, 100).Descriptor();
+        m_page.SetResolution(300);
         m_pBarlines = m_page.AllocBarlineBuffer();
         ASSERT_NE(m_pBarlines, nullptr);
     }
@@ -90,14 +90,14 @@ protected:
         return kinds;
     }
 
-    CPageAnalysis m_page;
+    CRecognitionPage m_page;
     PageBarlines* m_pBarlines = nullptr;
 };
 
 TEST_F(BarlineClasses, OneWidthMakesEveryBarlineThin)
 {
     Write({4, 4, 5, 4}, 0x8 | 0x40);
-    ClassifyBarlineWidths(0, 2);
+    ClassifyBarlineWidths(m_page, 0, 2);
     EXPECT_EQ(Kinds(0), (std::vector<int>{0x42, 0x42, 0x42, 0x42}))
         << "the ending marks stay, the other bits go";
     EXPECT_EQ(Kinds(1), Kinds(0));
@@ -106,7 +106,7 @@ TEST_F(BarlineClasses, OneWidthMakesEveryBarlineThin)
 TEST_F(BarlineClasses, TwoWidthsApartMakeTheWideOnesThick)
 {
     Write({4, 4, 14, 4, 0, 13});
-    ClassifyBarlineWidths(0, 2);
+    ClassifyBarlineWidths(m_page, 0, 2);
     EXPECT_EQ(Kinds(0), (std::vector<int>{2, 2, 4, 2, 0, 4})) << "a row without barlines is left alone";
 }
 
@@ -121,7 +121,7 @@ TEST_F(BarlineClasses, AnEleventhWidthEvictsTheLeastFrequentCluster)
             widths.push_back(w);
     widths.push_back(60);
     Write(widths);
-    ClassifyBarlineWidths(0, 1);
+    ClassifyBarlineWidths(m_page, 0, 1);
     const std::vector<int> kinds = Kinds(0);
     EXPECT_EQ(kinds[0], 2);
     EXPECT_EQ(kinds[2], 4);
@@ -139,16 +139,17 @@ TEST(StrokeTracing, FollowsAStrokeAcrossRowsAndBridgesAGap)
                 page.SetBlack(x, 10 + i, true);
     CBuiltPage built(page, 300);
     RunPoint left{}, right{};
-    EXPECT_EQ(ScanHorizontalSegments(SRect{0, 12, 300, 13}, 5, left, right), 1);
+    EXPECT_EQ(ScanHorizontalSegments(built.Page(), SRect{0, 12, 300, 13}, 5, left, right), 1);
     EXPECT_EQ(left.x, 20);
     EXPECT_EQ(left.y, 10);
     EXPECT_EQ(right.x, 260);
     EXPECT_EQ(right.y, 13);
     // Without bridging the trace starts from the longer piece and cannot
     // step back over the gap.
-    EXPECT_EQ(ScanHorizontalSegments(SRect{0, 12, 300, 13}, 0, left, right), 1);
+    EXPECT_EQ(ScanHorizontalSegments(built.Page(), SRect{0, 12, 300, 13}, 0, left, right), 1);
     EXPECT_EQ(left.x, 163);
-    EXPECT_EQ(ScanHorizontalSegments(SRect{0, 30, 300, 40}, 5, left, right), 0) << "no black";
+    EXPECT_EQ(ScanHorizontalSegments(built.Page(), SRect{0, 30, 300, 40}, 5, left, right), 0)
+        << "no black";
 }
 
 TEST(StrokeTracing, OnlyRunsMostlyInsideTheRectangleCount)
@@ -160,7 +161,7 @@ TEST(StrokeTracing, OnlyRunsMostlyInsideTheRectangleCount)
         page.SetBlack(20, y, true); // longer, but mostly below the rectangle
     CBuiltPage built(page, 300);
     RunPoint top{}, bottom{};
-    EXPECT_EQ(ScanVerticalSegments(SRect{0, 40, 25, 100}, 0, top, bottom), 1);
+    EXPECT_EQ(ScanVerticalSegments(built.Page(), SRect{0, 40, 25, 100}, 0, top, bottom), 1);
     EXPECT_EQ(top.x, 12);
     EXPECT_EQ(top.y, 50);
     EXPECT_EQ(bottom.x, 12);

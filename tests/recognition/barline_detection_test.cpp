@@ -9,13 +9,13 @@
 
 #include "images/image_memory.h"
 #include "support/scripted_message_box.h"
-#include "recognition/pages/barline_detection.h"
-#include "recognition/pages/barline_stage.h"
-#include "recognition/pages/barline_windows.h"
-#include "recognition/pages/page_analysis.h"
-#include "recognition/pages/page_descriptor.h"
-#include "recognition/pages/recognition_strings.h"
-#include "recognition/pages/repeat_dots.h"
+#include "recognition/pages/barlines/barline_detection.h"
+#include "recognition/pages/barlines/barline_stage.h"
+#include "recognition/pages/runs/barline_windows.h"
+#include "recognition/pages/page/recognition_page.h"
+#include "recognition/pages/page/page_descriptor.h"
+#include "recognition/pages/page/recognition_strings.h"
+#include "recognition/pages/barlines/repeat_dots.h"
 #include "store/score_cursor.h"
 #include "support/score_fixture.h"
 
@@ -34,14 +34,15 @@ public:
         : m_truth(LoadPageTruth(name)), m_page(LoadEngravedPage(name)),
           m_built(m_page, m_truth.value("dpi", 300))
     {
-        m_pTable = m_built.Analysis().AllocStaffTable();
-        m_built.Analysis().AllocBarlineBuffer();
-        m_built.Analysis().AllocSpaceBarlineBuffer();
-        FillStaffTableFromTruth(*m_pTable, m_truth);
+        m_pTable = m_built.Page().AllocStaffTable();
+        m_built.Page().AllocBarlineBuffer();
+        m_built.Page().AllocSpaceBarlineBuffer();
+        FillStaffTableFromTruth(m_built.Page(), *m_pTable, m_truth);
     }
 
     const nlohmann::json& Truth() const { return m_truth; }
     PageStaffTable& Table() { return *m_pTable; }
+    CRecognitionPage& Page() { return m_built.Page(); }
 
 private:
     nlohmann::json m_truth;
@@ -61,9 +62,9 @@ class DetectedBarlines : public ::testing::TestWithParam<const char*>
 TEST_P(DetectedBarlines, EveryStaffMatchesItsTruth)
 {
     CDetectedPage page(GetParam());
-    ASSERT_EQ(GetBarlines(nullptr), 1);
-    const int u = RecUnit;
-    const PageBarlines* barlines = PageBarlineBuffer();
+    ASSERT_EQ(GetBarlines(page.Page(), nullptr), 1);
+    const int u = page.Page().RecUnit();
+    const PageBarlines* barlines = PageBarlineBuffer(page.Page());
     for (int s = 0; s < page.Table().Count; ++s) {
         SCOPED_TRACE("staff " + std::to_string(s));
         const std::vector<TruthBarline> truth = TruthBarlinesOf(page.Truth(), s);
@@ -105,7 +106,7 @@ TEST(BarlineDetectionFailures, CountBufferNotAllocated)
     CDetectedPage page("systems-1");
     ScriptedMessageBox box;
     ImageSetAllocFailure([](std::size_t) { return true; });
-    const int result = GetBarlines(nullptr);
+    const int result = GetBarlines(page.Page(), nullptr);
     ImageSetAllocFailure({});
     EXPECT_EQ(result, 0);
     ASSERT_EQ(box.Calls().size(), 1u);
@@ -122,16 +123,13 @@ protected:
     {
         std::memset(static_cast<void*>(&m_table), 0, sizeof m_table);
         std::memset(static_cast<void*>(&m_buffer), 0, sizeof m_buffer);
-        m_previousUnit = RecUnit;
-        RecUnit = 4;
+        m_page.SetResolution(300); // RecUnit 4
         m_table.Count = kStaves;
         for (int s = 0; s < kStaves; ++s) {
             m_table.Staves[s].Flags = (s > 0 ? kStaffJoinAbove : 0) | (s + 1 < kStaves ? kStaffJoinBelow : 0);
             SetBarlineCount(m_buffer.blocks[s], 1);
         }
     }
-    void TearDown() override { RecUnit = m_previousUnit; }
-
     void Add(int staff, int left, int width, int kind = kBarThin)
     {
         BarlineBlock& block = m_buffer.blocks[staff];
@@ -154,18 +152,19 @@ protected:
     static constexpr int kStaves = 8;
     PageStaffTable m_table;
     PageBarlines m_buffer;
-    std::int16_t m_previousUnit = 0;
+    CRecognitionPage m_page;
 };
 
 TEST_F(SystemRowAlignment, RowInFiveOfEightIsInsertedIntoTheOthers)
 {
     FillWithMiddleIn(5);
-    AlignSystemRows(m_table, m_buffer, {});
+    AlignSystemRows(m_page, m_table, m_buffer, {});
     for (int s = 0; s < kStaves; ++s) {
         const BarlineBlock& block = m_buffer.blocks[s];
         ASSERT_EQ(block.Count(), 4) << "staff " << s;
         EXPECT_EQ(block.rows[2].left, 300) << "staff " << s;
-        EXPECT_EQ(block.rows[2].right - block.rows[2].left, s < 5 ? 2 : RecUnit) << "staff " << s;
+        EXPECT_EQ(block.rows[2].right - block.rows[2].left, s < 5 ? 2 : m_page.RecUnit())
+            << "staff " << s;
         EXPECT_EQ(block.rows[3].left, 500) << "staff " << s;
     }
 }
@@ -173,7 +172,7 @@ TEST_F(SystemRowAlignment, RowInFiveOfEightIsInsertedIntoTheOthers)
 TEST_F(SystemRowAlignment, RowInFourOfEightIsDeleted)
 {
     FillWithMiddleIn(4);
-    AlignSystemRows(m_table, m_buffer, {});
+    AlignSystemRows(m_page, m_table, m_buffer, {});
     for (int s = 0; s < kStaves; ++s) {
         const BarlineBlock& block = m_buffer.blocks[s];
         ASSERT_EQ(block.Count(), 3) << "staff " << s;
@@ -189,7 +188,7 @@ TEST_F(SystemRowAlignment, SystemsFromTheScoreGroupTheStaves)
     // their rows.
     FillWithMiddleIn(3);
     const int sizes[] = {4, 4};
-    AlignSystemRows(m_table, m_buffer, sizes);
+    AlignSystemRows(m_page, m_table, m_buffer, sizes);
     for (int s = 0; s < 4; ++s)
         EXPECT_EQ(m_buffer.blocks[s].Count(), 4) << "staff " << s;
     for (int s = 4; s < kStaves; ++s) {
@@ -208,7 +207,7 @@ TEST_F(SystemRowAlignment, SystemsOfTheScorePage)
     EXPECT_EQ(GetSystemIndex(score.context, 0), 1);
     EXPECT_EQ(GetStaveIndex(score.context, 0), 2);
     FillWithMiddleIn(3);
-    EXPECT_EQ(AlignSystemBarlines(score.context, m_table, m_buffer), 1);
+    EXPECT_EQ(AlignSystemBarlines(m_page, score.context, m_table, m_buffer), 1);
     EXPECT_EQ(m_buffer.blocks[3].Count(), 4) << "inserted in the first system";
     EXPECT_EQ(m_buffer.blocks[3].rows[2].left, 300);
     EXPECT_EQ(m_buffer.blocks[4].Count(), 3) << "the second system has no such row";
@@ -222,7 +221,7 @@ TEST_F(SystemRowAlignment, MostFrequentKindIsShared)
     Add(0, 300, 8, kBarThick);
     for (int s = 1; s < kStaves; ++s)
         Add(s, 300, 2, kBarThin | kBarRepeatDots);
-    AlignSystemRows(m_table, m_buffer, {});
+    AlignSystemRows(m_page, m_table, m_buffer, {});
     for (int s = 0; s < kStaves; ++s) {
         EXPECT_EQ(m_buffer.blocks[s].rows[1].kind, kBarThin) << "staff " << s;
         EXPECT_EQ(m_buffer.blocks[s].rows[2].kind, (s == 0 ? kBarThick : 0) | kBarThin | kBarRepeatDots)
@@ -238,7 +237,7 @@ TEST_F(SystemRowAlignment, FullBlockTakesNoFurtherRow)
     for (int s = 0; s < kStaves; ++s)
         for (int i = 1; i < kBarlineRowsPerStaff; ++i)
             Add(s, s == 0 && i == 2 ? 250 : 100 * i, 2);
-    AlignSystemRows(m_table, m_buffer, {});
+    AlignSystemRows(m_page, m_table, m_buffer, {});
     EXPECT_EQ(m_buffer.blocks[0].Count(), kBarlineRowsPerStaff);
     EXPECT_EQ(m_buffer.blocks[0].rows[2].left, 250);
     for (int s = 1; s < kStaves; ++s) {
@@ -276,7 +275,7 @@ TEST(BarlineDetectionSystems, ALastStaffWithoutRunsLeavesTheSystemUnaligned)
         top.Flags = kStaffJoinBelow;
         bottom.Flags = kStaffJoinAbove;
         CRasterAnalysis analysis(page, {top, bottom});
-        ASSERT_EQ(GetBarlines(nullptr), 1);
+        ASSERT_EQ(GetBarlines(analysis.Page(), nullptr), 1);
         EXPECT_EQ(analysis.Barlines().blocks[0].Count() - 1, c.upperRows);
         EXPECT_EQ(analysis.Barlines().blocks[1].Count() - 1, c.lowerRows);
     }

@@ -3,9 +3,9 @@
 // records; the types read from the rows, the start and final barlines, the
 // rows rewritten, and what the MIDI link is told.
 
-#include "recognition/pages/barline_records.h"
-#include "recognition/pages/page_descriptor.h"
-#include "recognition/pages/system_objects.h"
+#include "recognition/pages/score_records/barline_records.h"
+#include "recognition/pages/page/recognition_page.h"
+#include "recognition/pages/score_records/system_objects.h"
 #include "support/recording_midi_link.h"
 #include "support/score_fixture.h"
 
@@ -63,7 +63,7 @@ class CPianoPage
 public:
     CPianoPage()
     {
-        SetPageResolution(300);
+        recognised.SetResolution(300);
         EXPECT_EQ(SelectScorePart(score.context, 0, 0), SL_SCOREPART);
         EXPECT_EQ(SelectPage(score.context, 0, 0), SL_PAGE);
         *table = {};
@@ -71,11 +71,12 @@ public:
         table->Staves[1] = PianoStaff(420, kStaffJoinAbove);
         table->Count = 2;
         *buffer = {};
-        EXPECT_EQ(BuildSystemObjects(score.header, score.context, *table, nullptr, nullptr), 1);
+        EXPECT_EQ(
+            BuildSystemObjects(recognised, score.header, score.context, *table, nullptr, nullptr),
+            1);
         link.m_aEvents.clear();
         link.m_nBarMapRebuilds = 0;
     }
-    ~CPianoPage() { SetPageResolution(300); }
     CPianoPage(const CPianoPage&) = delete;
     CPianoPage& operator=(const CPianoPage&) = delete;
 
@@ -114,8 +115,12 @@ public:
         return records;
     }
 
-    int Write(bool endings = false) { return WriteSystemBarlines(score.context, *table, *buffer, endings); }
+    int Write(bool endings = false)
+    {
+        return WriteSystemBarlines(recognised, score.context, *table, *buffer, endings);
+    }
 
+    CRecognitionPage recognised;
     RecordingMidiLink link;
     TestScore score{ScoreShape{1, 1, 0, 0}};
     std::unique_ptr<PageStaffTable> table = std::make_unique<PageStaffTable>();
@@ -187,7 +192,8 @@ TEST(BarlineRecords, TypesFromTheKindsOfTheRows)
             EXPECT_EQ(block.rows[0].right, 1) << "the first written row";
             ASSERT_EQ(block.Count() - 1, static_cast<int>(records.size()));
             for (std::size_t i = 0; i < records.size(); ++i)
-                EXPECT_LE(std::abs(block.rows[i + 1].left - (kXStart + records[i].box.left)), RecUnit)
+                EXPECT_LE(std::abs(block.rows[i + 1].left - (kXStart + records[i].box.left)),
+                          page.recognised.RecUnit())
                     << "row " << i + 1;
         }
     }
@@ -231,11 +237,13 @@ TEST(BarlineRecords, RecordsWhereTheRowsAre)
         ASSERT_EQ(records.size(), 4u);
         const int expected[] = {0, 400, 1000};
         for (int i = 0; i < 3; ++i) {
-            EXPECT_NEAR(records[static_cast<std::size_t>(i)].box.left + records[static_cast<std::size_t>(i)].anchor,
-                        expected[i], 2 * RecUnit)
+            EXPECT_NEAR(records[static_cast<std::size_t>(i)].box.left +
+                            records[static_cast<std::size_t>(i)].anchor,
+                        expected[i], 2 * page.recognised.RecUnit())
                 << "record " << i << " of stave " << s;
-            EXPECT_GE(records[static_cast<std::size_t>(i)].box.right - records[static_cast<std::size_t>(i)].box.left,
-                      2 * RecUnit);
+            EXPECT_GE(records[static_cast<std::size_t>(i)].box.right -
+                          records[static_cast<std::size_t>(i)].box.left,
+                      2 * page.recognised.RecUnit());
         }
         EXPECT_GE(records[2].box.right - records[2].box.left, 16) << "the pair's record covers both rows";
     }

@@ -1,8 +1,9 @@
 #include "barline_truth.h"
 
-#include "recognition/pages/barline_columns.h"
-#include "recognition/pages/barline_windows.h"
-#include "recognition/pages/profile_fits.h"
+#include "recognition/pages/barlines/barline_columns.h"
+#include "recognition/pages/runs/barline_windows.h"
+#include "recognition/pages/runs/profile_fits.h"
+#include "recognition/pages/page/recognition_page.h"
 
 #include <algorithm>
 #include <cmath>
@@ -34,12 +35,12 @@ void SetStaff(StaffRecord& staff, const nlohmann::json& lines)
 
 // The black count of a column crossing only the staff lines, as barline
 // detection measures it over the staff rectangle.
-int MeasureStrokeBase(const StaffRecord& staff)
+int MeasureStrokeBase(const CRecognitionPage& page, const StaffRecord& staff)
 {
-    const SRect rect = StaffRectangle(staff);
-    std::vector<std::int16_t> counts(static_cast<std::size_t>(BarlineCountBufferSize()));
-    const WindowCounts measured = MeasureColumns(
-        BarWindow{rect.left, rect.top, rect.right, rect.bottom}, counts);
+    const SRect rect = StaffRectangle(page, staff);
+    std::vector<std::int16_t> counts(static_cast<std::size_t>(BarlineCountBufferSize(page)));
+    const WindowCounts measured =
+        MeasureColumns(page, BarWindow{rect.left, rect.top, rect.right, rect.bottom}, counts);
     std::vector<std::int16_t> profile(static_cast<std::size_t>(kHistogramHeaderWords + measured.Height()));
     const int reference = BuildProfileHistogram(rect, counts, profile);
     profile[6] = static_cast<std::int16_t>(staff.LineSpacing);
@@ -59,7 +60,8 @@ bool SpanBarJoins(const nlohmann::json& truth, const StaffRecord& upper, const S
 
 } // namespace
 
-void FillStaffTableFromTruth(PageStaffTable& table, const nlohmann::json& truth)
+void FillStaffTableFromTruth(const CRecognitionPage& page, PageStaffTable& table,
+                             const nlohmann::json& truth)
 {
     const auto& staves = truth["staves"];
     table.Count = static_cast<int>(std::min<std::size_t>(staves.size(), kMaxPageStaves));
@@ -110,7 +112,7 @@ void FillStaffTableFromTruth(PageStaffTable& table, const nlohmann::json& truth)
         t = o + 1;
     }
     for (int s = 0; s < table.Count; ++s)
-        table.Staves[s].strokeBase = MeasureStrokeBase(table.Staves[s]);
+        table.Staves[s].strokeBase = MeasureStrokeBase(page, table.Staves[s]);
 }
 
 std::vector<TruthBarline> TruthBarlinesOf(const nlohmann::json& truth, int staff)

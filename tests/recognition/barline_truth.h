@@ -3,10 +3,12 @@
 // system detection would leave it, for the barline stages; and the truth's
 // barlines of each staff.
 
-#include "recognition/pages/staff_table.h"
+#include "recognition/pages/page/staff_table.h"
 
 #include <nlohmann/json.hpp>
 #include <vector>
+
+class CRecognitionPage;
 
 // Fills `table` with the truth's staves: the five lines' rows, XStart and
 // XEnd where the lines begin and end, three level breakpoints, LineSpacing;
@@ -15,8 +17,9 @@
 // bars at the staves' right ends (kLinkConnector with the join bits), then
 // the group rule of system detection (kLinkCheckDue where a group's staves
 // are not all connected, or where more than two are); strokeBase measured
-// as barline detection measures it.
-void FillStaffTableFromTruth(PageStaffTable& table, const nlohmann::json& truth);
+// on `page` as barline detection measures it.
+void FillStaffTableFromTruth(const CRecognitionPage& page, PageStaffTable& table,
+                             const nlohmann::json& truth);
 
 // A barline of the truth at a staff.
 struct TruthBarline {

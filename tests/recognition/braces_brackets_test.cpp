@@ -3,8 +3,8 @@
 
 #include "staff_raster.h"
 
-#include "recognition/pages/braces_brackets.h"
-#include "recognition/pages/space_barlines.h"
+#include "recognition/pages/braces_brackets/braces_brackets.h"
+#include "recognition/pages/barlines/space_barlines.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -82,9 +82,11 @@ TEST(BraceProfiles, LinesAndParabolasOfABrace)
         {"a parabola too wide at its start for a staff", Profile(35, -1.1, 0.012, 80), false, true},
         {"too few levels before the profile ends", Profile(4, -0.25, 0, 80), false, false},
     };
+    // At 300 dpi the profiles are fitted as they are.
+    const CRecognitionPage page;
     for (const Case& c : cases) {
-        EXPECT_EQ(IsBraceProfile(staff, c.profile), c.brace) << c.name;
-        EXPECT_EQ(IsBraceGapProfile(staff, c.profile), c.gapBrace) << c.name;
+        EXPECT_EQ(IsBraceProfile(page, staff, c.profile), c.brace) << c.name;
+        EXPECT_EQ(IsBraceGapProfile(page, staff, c.profile), c.gapBrace) << c.name;
     }
 }
 
@@ -103,7 +105,7 @@ TEST(BracesAndBrackets, ASpaceTallerThanTheWorkArrays)
     top.Flags = kStaffJoinBelow;
     bottom.Flags = kStaffJoinAbove;
     CRasterAnalysis analysis(page, {top, bottom});
-    EXPECT_EQ(FindBracesAndBrackets(), 1);
+    EXPECT_EQ(FindBracesAndBrackets(analysis.Page()), 1);
     EXPECT_EQ(analysis.Staff(0).BracketWord, kBracketToNext);
     EXPECT_EQ(analysis.Staff(1).BracketWord, kBracketToPrevious);
     EXPECT_EQ(analysis.Staff(0).BraceWord, 0);
@@ -126,7 +128,7 @@ TEST(SpaceBarlinesBounds, NoMoreRowsThanTheRunTableHolds)
     bottom.Flags = bottom.Links = kStaffJoinAbove;
     CRasterAnalysis analysis(page, {top, bottom});
     const BarlineBlock nextBlock = analysis.SpaceBarlines().blocks[2];
-    FindSpaceBarlines(analysis.Counts());
+    FindSpaceBarlines(analysis.Page(), analysis.Counts());
     EXPECT_LE(analysis.SpaceBarlines().blocks[1].Count(), 100);
     EXPECT_EQ(analysis.SpaceBarlines().blocks[2].rows[0].left, nextBlock.rows[0].left);
 }

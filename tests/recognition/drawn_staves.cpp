@@ -1,17 +1,17 @@
 #include "drawn_staves.h"
 
-#include "recognition/pages/line_sets.h"
-#include "recognition/pages/staff_ends.h"
+#include "recognition/pages/staff_detection/line_sets.h"
+#include "recognition/pages/staff_ends/staff_ends.h"
 
 CDrawnDetection::CDrawnDetection(const CTestPage& page) : m_built(page)
 {
-    m_pTable = m_built.Analysis().AllocStaffTable();
+    m_pTable = m_built.Page().AllocStaffTable();
 }
 
 bool CDrawnDetection::WorkFreed()
 {
-    return Analysis().GetLongRunTable() == nullptr && Analysis().GetStaffWorkStore() == nullptr &&
-           Analysis().GetWorkBlock() == nullptr;
+    return Page().GetLongRunTable() == nullptr && Page().GetStaffWorkStore() == nullptr &&
+           Page().GetWorkBlock() == nullptr;
 }
 
 CTestPage DrawnPage(int height, const std::vector<RasterStaff>& staves)
@@ -27,7 +27,8 @@ RasterStaff StaffAt(int top, int left, int right)
     return RasterStaff{left, right, top, 20, 2};
 }
 
-LineSet LevelSet(int left, int right, int top, int spacing, int squeeze, int lines)
+LineSet LevelSet(const CRecognitionPage& page, int left, int right, int top, int spacing,
+                 int squeeze, int lines)
 {
     LineSet set{};
     std::int16_t* header = set.entries[0];
@@ -45,7 +46,7 @@ LineSet LevelSet(int left, int right, int top, int spacing, int squeeze, int lin
         SetPoint(line, kLineDenseEndWord, (left + right) / 2 + 10, y);
         SetPoint(line, kLineNewEnd - 2, right, y);
     }
-    ClusterLineEnds(set, kLeftSide);
-    ClusterLineEnds(set, kRightSide);
+    ClusterLineEnds(page, set, kLeftSide);
+    ClusterLineEnds(page, set, kRightSide);
     return set;
 }

@@ -1,12 +1,12 @@
 #pragma once
 // Drawn pages for the staff-detection tests: a page 1200 pixels wide with
-// staves drawn on it, the page in analysis around it with its staff table,
-// and line sets of level lines built by hand.
+// staves drawn on it, the page in recognition around it with its staff
+// table, and line sets of level lines built by hand.
 
 #include "staff_raster.h"
 
-#include "recognition/pages/page_analysis.h"
-#include "recognition/pages/staff_work.h"
+#include "recognition/pages/page/recognition_page.h"
+#include "recognition/pages/staff_detection/staff_work.h"
 
 #include <vector>
 
@@ -14,13 +14,13 @@
 inline constexpr int kDrawnPageWidth = 1200;
 inline constexpr int kDrawnUnit = 4;
 
-// A drawn page in analysis with its staff table allocated.
+// A drawn page in recognition with its staff table allocated.
 class CDrawnDetection
 {
 public:
     explicit CDrawnDetection(const CTestPage& page);
 
-    CPageAnalysis& Analysis() { return m_built.Analysis(); }
+    CRecognitionPage& Page() { return m_built.Page(); }
     PageStaffTable& Table() { return *m_pTable; }
     const StaffRecord& Staff(int s) const { return m_pTable->Staves[s]; }
     // Whether staff detection's work stores are all freed.
@@ -39,7 +39,8 @@ RasterStaff StaffAt(int top, int left = 100, int right = 1100);
 
 // A line set of `lines` level lines `spacing` apart from `left` to `right`
 // in entries 1.., the top line at `top`, each with the four points of a
-// line taken from a long run, and its start and end clusters; `squeeze`
-// moves the fourth line's left end up to within that many rows of the
-// third.
-LineSet LevelSet(int left, int right, int top, int spacing, int squeeze = 0, int lines = 5);
+// line taken from a long run, and its start and end clusters on `page`;
+// `squeeze` moves the fourth line's left end up to within that many rows of
+// the third.
+LineSet LevelSet(const CRecognitionPage& page, int left, int right, int top, int spacing,
+                 int squeeze = 0, int lines = 5);

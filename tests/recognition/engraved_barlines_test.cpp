@@ -6,12 +6,12 @@
 #include "barline_truth.h"
 #include "engraved_pages.h"
 
-#include "recognition/pages/barline_stage.h"
-#include "recognition/pages/barline_windows.h"
-#include "recognition/pages/braces_brackets.h"
-#include "recognition/pages/page_analysis.h"
-#include "recognition/pages/space_barlines.h"
-#include "recognition/pages/system_barlines.h"
+#include "recognition/pages/barlines/barline_stage.h"
+#include "recognition/pages/runs/barline_windows.h"
+#include "recognition/pages/braces_brackets/braces_brackets.h"
+#include "recognition/pages/page/recognition_page.h"
+#include "recognition/pages/barlines/space_barlines.h"
+#include "recognition/pages/barlines/system_barlines.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -20,7 +20,7 @@
 namespace
 {
 
-// The page in analysis of an engraved page, its staff table filled from
+// The page in recognition of an engraved page, its staff table filled from
 // the truth and both barline buffers allocated.
 class CEngravedAnalysis
 {
@@ -29,23 +29,24 @@ public:
         : m_truth(LoadPageTruth(name)), m_page(LoadEngravedPage(name)),
           m_built(m_page, m_truth.value("dpi", 300))
     {
-        m_pTable = m_built.Analysis().AllocStaffTable();
-        m_built.Analysis().AllocBarlineBuffer();
-        m_built.Analysis().AllocSpaceBarlineBuffer();
-        FillStaffTableFromTruth(*m_pTable, m_truth);
-        m_counts.resize(static_cast<std::size_t>(BarlineCountBufferSize()));
+        m_pTable = m_built.Page().AllocStaffTable();
+        m_built.Page().AllocBarlineBuffer();
+        m_built.Page().AllocSpaceBarlineBuffer();
+        FillStaffTableFromTruth(m_built.Page(), *m_pTable, m_truth);
+        m_counts.resize(static_cast<std::size_t>(BarlineCountBufferSize(m_built.Page())));
     }
 
     const nlohmann::json& Truth() const { return m_truth; }
     PageStaffTable& Table() { return *m_pTable; }
     std::vector<std::int16_t>& Counts() { return m_counts; }
+    CRecognitionPage& Page() { return m_built.Page(); }
 
     // The system-spanning steps of barline detection, in their order.
     void FindSpanningBarlines()
     {
-        FindSpaceBarlines(m_counts);
-        MergeSpaceBarlines();
-        FindSystemBarlines(m_counts);
+        FindSpaceBarlines(m_built.Page(), m_counts);
+        MergeSpaceBarlines(m_built.Page());
+        FindSystemBarlines(m_built.Page(), m_counts);
     }
 
 private:
@@ -90,8 +91,8 @@ TEST_P(EngravedBarlines, SpanningBarlinesOfEveryJoinedSystem)
 {
     CEngravedAnalysis page(GetParam());
     page.FindSpanningBarlines();
-    const int u = RecUnit;
-    PageBarlines* barlines = PageBarlineBuffer();
+    const int u = page.Page().RecUnit();
+    PageBarlines* barlines = PageBarlineBuffer(page.Page());
     ASSERT_NE(barlines, nullptr);
     int joined = 0;
     for (const auto& system : page.Truth()["systems"]) {
@@ -125,7 +126,7 @@ TEST_P(EngravedBarlines, BracesAndBracketsOfTheTruth)
 {
     CEngravedAnalysis page(GetParam());
     page.FindSpanningBarlines();
-    EXPECT_EQ(FindBracesAndBrackets(), 1);
+    EXPECT_EQ(FindBracesAndBrackets(page.Page()), 1);
     const std::vector<int> braces = ExpectedGroupWords(page.Truth(), "braces");
     const std::vector<int> brackets = ExpectedGroupWords(page.Truth(), "brackets");
     for (int s = 0; s < page.Table().Count; ++s) {
@@ -149,7 +150,7 @@ TEST(EngravedBraces, OneStaffSystemsGetNone)
         CEngravedAnalysis page("groups-2");
         ASSERT_EQ(page.Table().Count, 1);
         ASSERT_EQ(page.Truth()["braces"].size(), 1u) << "LilyPond drew the brace";
-        FindBracesAndBrackets();
+        FindBracesAndBrackets(page.Page());
         EXPECT_EQ(page.Table().Staves[0].BraceWord, 0);
         EXPECT_EQ(page.Table().Staves[0].BracketWord, 0);
     }
@@ -169,10 +170,10 @@ TEST(EngravedBraces, OneStaffSystemsGetNone)
     truth["systems"] = nlohmann::json::array({nlohmann::json::array({0})});
     truth["barlines"] = nlohmann::json::array();
     CBuiltPage built(upper, 300);
-    PageStaffTable* table = built.Analysis().AllocStaffTable();
+    PageStaffTable* table = built.Page().AllocStaffTable();
     ASSERT_NE(table, nullptr);
-    FillStaffTableFromTruth(*table, truth);
-    FindBracesAndBrackets();
+    FillStaffTableFromTruth(built.Page(), *table, truth);
+    FindBracesAndBrackets(built.Page());
     EXPECT_EQ(table->Staves[0].BraceWord, 0);
     EXPECT_EQ(table->Staves[0].BracketWord, 0);
 }

@@ -4,8 +4,8 @@
 #include "engraved_pages.h"
 #include "run_oracle.h"
 
-#include "recognition/pages/projections.h"
-#include "recognition/pages/run_lookup.h"
+#include "recognition/pages/runs/projections.h"
+#include "recognition/pages/runs/run_lookup.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -41,8 +41,8 @@ TEST_P(EngravedRunSets, RecordsReadersAndProjectionsEqualThePixels)
     CBuiltPage built(page, truth.value("dpi", 300));
     ExpectRecordsMatchPixels(page, built);
     std::mt19937 random(11);
-    ExpectReadersMatchPixels(page, random, 4000);
-    ExpectProjectionsMatchPixels(page, random, 4);
+    ExpectReadersMatchPixels(page, built, random, 4000);
+    ExpectProjectionsMatchPixels(page, built, random, 4);
 }
 
 // Every staff line of the truth lies on black rows of the page: the row
@@ -64,7 +64,8 @@ TEST_P(LevelPages, TruthStaffLinesLieOnTheRowProjection)
             const SRect band{static_cast<std::int16_t>(x1), static_cast<std::int16_t>(top),
                              static_cast<std::int16_t>(x2), static_cast<std::int16_t>(top + 9)};
             int mn = 0, mx = 0, mean = 0;
-            ProjectRectRows(band, mn, mx, mean, counts.data(), PageRowRuns());
+            ProjectRectRows(built.Page(), band, mn, mx, mean, counts.data(),
+                            PageRowRuns(built.Page()));
             // The middle of the rows the line blackens.
             double rows = 0, sum = 0;
             for (int i = 0; i < 9; ++i)

@@ -4,9 +4,9 @@
 
 #include "engraved_pages.h"
 
-#include "recognition/pages/key_signatures.h"
-#include "recognition/pages/profile_helpers.h"
-#include "recognition/pages/run_lookup.h"
+#include "recognition/pages/key_signatures/key_signatures.h"
+#include "recognition/pages/key_signatures/profile_helpers.h"
+#include "recognition/pages/runs/run_lookup.h"
 
 #include <algorithm>
 #include <array>
@@ -79,12 +79,13 @@ TEST(KeySignatureSearch, AClefWithoutKeyPositionsGivesNoKey)
     std::vector<std::int16_t> profile(64);
     const SignWorkBuffers buffers{{}, profile};
     KeySignatureBoxes record{};
-    EXPECT_EQ(FindKeySignature(1, 6, 100, 200, record, ref, buffers), 0);
-    EXPECT_EQ(FindKeySignature(0, 9, 100, 200, record, ref, buffers), 0);
+    const CRecognitionPage page;
+    EXPECT_EQ(FindKeySignature(page, 1, 6, 100, 200, record, ref, buffers), 0);
+    EXPECT_EQ(FindKeySignature(page, 0, 9, 100, 200, record, ref, buffers), 0);
     SRect entry{40, 0, 60, 0};
     std::vector<std::int16_t> strokes = {4, 0, 0, 0};
     const SignWorkBuffers noStrokes{strokes, profile};
-    EXPECT_EQ(FindCancellingNaturals(1, 4 | kKeySharps, entry, ref, noStrokes), 0);
+    EXPECT_EQ(FindCancellingNaturals(page, 1, 4 | kKeySharps, entry, ref, noStrokes), 0);
     EXPECT_EQ(entry.left, 40);
     EXPECT_EQ(entry.right, 40) << "a failed search collapses the entry to its left";
 }
@@ -185,13 +186,15 @@ std::string KeyName(int code)
     return "code " + std::to_string(code);
 }
 
-// FindKeySignature after the clef of `staff`, in `mode`.
-int FindKeyAfterClef(int mode, int clefType, EngravedStaff& staff, KeySignatureBoxes& record)
+// FindKeySignature on `page` after the clef of `staff`, in `mode`.
+int FindKeyAfterClef(const CRecognitionPage& page, int mode, int clefType, EngravedStaff& staff,
+                     KeySignatureBoxes& record)
 {
-    std::vector<std::int16_t> profile(static_cast<std::size_t>(g_PageDescriptor.m_nWidth));
+    std::vector<std::int16_t> profile(static_cast<std::size_t>(page.Width()));
     const SignWorkBuffers buffers{{}, profile};
     const SignStaffRef ref{0, &staff.record};
-    return FindKeySignature(mode, clefType, staff.clefRight, staff.clefBottom, record, ref, buffers);
+    return FindKeySignature(page, mode, clefType, staff.clefRight, staff.clefBottom, record, ref,
+                            buffers);
 }
 
 // Whether the middle of `box` lies inside the truth box.
@@ -219,8 +222,9 @@ TEST(EngravedKeySignatures, FindsEveryKeyInEveryClef)
             for (int mode : {1, 0}) {
                 SCOPED_TRACE(staff.name + (mode != 0 ? ", after the clef" : ", key change scan"));
                 KeySignatureBoxes record{};
-                ASSERT_EQ(KeyName(FindKeyAfterClef(mode, staff.clefType, staff, record)),
-                          KeyName(staff.keyCode));
+                ASSERT_EQ(
+                    KeyName(FindKeyAfterClef(built.Page(), mode, staff.clefType, staff, record)),
+                    KeyName(staff.keyCode));
                 for (std::size_t i = 0; i < staff.accidentals.size(); ++i)
                     EXPECT_TRUE(CentredIn(record[i], staff.accidentals[i]))
                         << "accidental " << i << " found at " << record[i].left << ".."
@@ -260,7 +264,7 @@ TEST(EngravedKeySignatures, OctaveRetryAndClefTypes)
         std::vector<EngravedStaff> staves = KeyStaves(page, truth, c.page);
         ASSERT_LT(c.staff, static_cast<int>(staves.size()));
         KeySignatureBoxes record{};
-        EXPECT_EQ(KeyName(FindKeyAfterClef(1, c.clefType, staves[c.staff], record)),
+        EXPECT_EQ(KeyName(FindKeyAfterClef(built.Page(), 1, c.clefType, staves[c.staff], record)),
                   KeyName(c.expected));
     }
 }
@@ -365,7 +369,8 @@ TEST(EngravedKeyChanges, NaturalsCancelTheKeyInEffect)
         const SignWorkBuffers buffers{strokes, profile};
         const SignStaffRef ref{c.staff, &staff};
         SRect entry{static_cast<std::int16_t>(x), 0, static_cast<std::int16_t>(x), 0};
-        EXPECT_EQ(FindCancellingNaturals(1, c.keyCode, entry, ref, buffers), c.expected);
+        EXPECT_EQ(FindCancellingNaturals(built.Page(), 1, c.keyCode, entry, ref, buffers),
+                  c.expected);
         if (c.lastNatural < 0) {
             EXPECT_EQ(entry.left, entry.right);
             EXPECT_GT(entry.left, x);
@@ -375,7 +380,8 @@ TEST(EngravedKeyChanges, NaturalsCancelTheKeyInEffect)
         EXPECT_NEAR(entry.left, naturals[0][0], 2.0);
         EXPECT_NEAR(entry.right, naturals[static_cast<std::size_t>(c.lastNatural)][2], 2.0);
         KeySignatureBoxes record{};
-        EXPECT_EQ(KeyName(FindKeySignature(0, 1, entry.right, entry.bottom, record, ref, buffers)),
+        EXPECT_EQ(KeyName(FindKeySignature(built.Page(), 0, 1, entry.right, entry.bottom, record,
+                                           ref, buffers)),
                   KeyName(0));
     }
 }

@@ -4,10 +4,10 @@
 #include "test_page.h"
 
 #include "images/image_memory.h"
-#include "recognition/pages/barline_rows.h"
-#include "recognition/pages/recognition_strings.h"
-#include "recognition/pages/run_builders.h"
-#include "recognition/pages/run_lookup.h"
+#include "recognition/pages/barlines/barline_rows.h"
+#include "recognition/pages/page/recognition_strings.h"
+#include "recognition/pages/runs/run_builders.h"
+#include "recognition/pages/runs/run_lookup.h"
 #include "support/scripted_message_box.h"
 
 #include <gtest/gtest.h>
@@ -71,23 +71,21 @@ TEST(StaffLines, TheCurrentStaffOfThePageInAnalysis)
 {
     StaffBreakpoint lines{};
     lines.x = 150;
-    EXPECT_EQ(GetCurStaffLinesAt(lines), 0) << "no page in analysis";
-    CPageAnalysis page;
-    EXPECT_EQ(GetCurStaffLinesAt(lines), 0) << "no staff table";
+    CRecognitionPage page;
+    EXPECT_EQ(GetCurStaffLinesAt(page, lines), 0) << "no staff table";
     PageStaffTable* table = page.AllocStaffTable();
     ASSERT_NE(table, nullptr);
     table->Staves[3] = ThreeBreakStaff();
     table->Count = 4;
     SetCurrentStaff(*table, 3);
     EXPECT_EQ(table->CurrentRecord, &table->Staves[3]);
-    EXPECT_EQ(GetCurStaffLinesAt(lines), 1);
+    EXPECT_EQ(GetCurStaffLinesAt(page, lines), 1);
     EXPECT_EQ(lines.y[0], 60);
 }
 
 TEST(PageBuffers, AreZeroedAtEveryAllocationAndFreedByTheirOwner)
 {
-    CPageAnalysis page;
-    EXPECT_EQ(CPageAnalysis::Current(), &page);
+    CRecognitionPage page;
     PageBarlines* barlines = page.AllocBarlineBuffer();
     ASSERT_NE(barlines, nullptr);
     barlines->blocks[35].rows[149].kind = kBarThick;
@@ -110,14 +108,35 @@ TEST(PageBuffers, AreZeroedAtEveryAllocationAndFreedByTheirOwner)
     EXPECT_EQ(page.SpaceBarlineBuffer(), nullptr);
 }
 
-TEST(PageBuffers, OnePageIsInAnalysisWhileItsObjectLives)
+// Two pages side by side keep their own descriptor, units and records: a
+// new page has none of the other's, and the units follow its resolution.
+TEST(PageBuffers, EveryPageKeepsItsOwn)
 {
-    {
-        CPageAnalysis page;
-        EXPECT_EQ(CPageAnalysis::Current(), &page);
-    }
-    EXPECT_EQ(CPageAnalysis::Current(), nullptr);
-    EXPECT_EQ(PageRowRuns(), nullptr);
+    CRecognitionPage first;
+    EXPECT_EQ(first.RecDpi(), 300) << "until the page's resolution is set";
+    EXPECT_EQ(first.RecUnit(), 4);
+    EXPECT_EQ(first.RecSixth(), 50);
+    first.SetResolution(600);
+    SetPageDescriptor(first.Descriptor(), 100, 40, 1);
+    ASSERT_TRUE(first.RowRuns().Allocate(64));
+    ASSERT_NE(first.AllocStaffTable(), nullptr);
+    first.ScannedRuns().fields[0] = 2;
+
+    CRecognitionPage second;
+    second.SetResolution(297);
+    EXPECT_EQ(second.RecUnit(), 4);
+    EXPECT_EQ(second.RecSixth(), 49);
+    EXPECT_EQ(second.Width(), 0);
+    EXPECT_EQ(PageRowRuns(second), nullptr);
+    EXPECT_EQ(second.StaffTable(), nullptr);
+    EXPECT_EQ(second.ScannedRuns().Count(), 0);
+
+    EXPECT_EQ(first.RecDpi(), 600);
+    EXPECT_EQ(first.RecUnit(), 9);
+    EXPECT_EQ(first.RecSixth(), 100);
+    EXPECT_EQ(first.Width(), 100);
+    EXPECT_NE(PageRowRuns(first), nullptr);
+    EXPECT_EQ(first.ScannedRuns().Count(), 1);
 }
 
 TEST(PageDescriptorValues, BytesPerRowPadToFourBytesAndByteSizeIsSixtyFourBit)

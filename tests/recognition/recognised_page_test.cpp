@@ -6,11 +6,11 @@
 #include "barline_truth.h"
 #include "engraved_pages.h"
 
-#include "recognition/pages/analyse_page.h"
-#include "recognition/pages/barline_records.h"
-#include "recognition/pages/page_analysis.h"
-#include "recognition/pages/page_descriptor.h"
-#include "recognition/pages/system_objects.h"
+#include "recognition/pages/page/analyse_page.h"
+#include "recognition/pages/score_records/barline_records.h"
+#include "recognition/pages/page/recognition_page.h"
+#include "recognition/pages/page/page_descriptor.h"
+#include "recognition/pages/score_records/system_objects.h"
 #include "store/object_stream.h"
 #include "store/page_resolution.h"
 #include "store/records/staff_records.h"
@@ -36,9 +36,13 @@ class CRecognisedPage
 {
 public:
     explicit CRecognisedPage(const std::string& name)
-        : m_previous(g_PageDescriptor), m_truth(LoadPageTruth(name)), m_page(LoadEngravedPage(name))
+        : m_previous(g_PageImageSize), m_truth(LoadPageTruth(name)), m_page(LoadEngravedPage(name))
     {
-        SetPageResolution(m_truth.value("dpi", 300));
+        m_analysis.SetResolution(m_truth.value("dpi", 300));
+        m_analysis.Descriptor() = m_page.Descriptor();
+        // The store makes the page's records by the page's resolution and
+        // size, which the driver hands it.
+        SetPageResolution(m_analysis.RecDpi());
         EXPECT_EQ(SelectScorePart(score.context, 0, 0), SL_SCOREPART);
         EXPECT_EQ(SelectPage(score.context, 0, 0), SL_PAGE);
         // The page takes the image's size, as the driver gives it.
@@ -46,11 +50,11 @@ public:
         format.m_awWords[4] = static_cast<std::uint16_t>(m_truth.value("dpi", 300));
         format.m_awWords[6] = static_cast<std::uint16_t>(m_page.Width());
         format.m_awWords[7] = static_cast<std::uint16_t>(m_page.Height());
-        g_PageDescriptor = m_page.Descriptor();
+        g_PageImageSize = m_analysis.Descriptor();
     }
     ~CRecognisedPage()
     {
-        g_PageDescriptor = m_previous;
+        g_PageImageSize = m_previous;
         SetPageResolution(300);
     }
     CRecognisedPage(const CRecognisedPage&) = delete;
@@ -59,17 +63,18 @@ public:
     // Analysis, systems and barline records; 1 when every step succeeds.
     int Recognise()
     {
-        if (AnalysePage(m_page.Bits(), score.context) != 1)
+        if (AnalysePage(m_analysis, m_page.Bits(), score.context) != 1)
             return 0;
         PageStaffTable& table = *m_analysis.StaffTable();
-        if (BuildSystemObjects(score.header, score.context, table, m_analysis.BarlineBuffer(),
-                               m_analysis.SpaceBarlineBuffer()) != 1)
+        if (BuildSystemObjects(m_analysis, score.header, score.context, table,
+                               m_analysis.BarlineBuffer(), m_analysis.SpaceBarlineBuffer()) != 1)
             return 0;
-        return WriteSystemBarlines(score.context, table, *m_analysis.BarlineBuffer(), false);
+        return WriteSystemBarlines(m_analysis, score.context, table, *m_analysis.BarlineBuffer(),
+                                   false);
     }
 
     const nlohmann::json& Truth() const { return m_truth; }
-    CPageAnalysis& Analysis() { return m_analysis; }
+    CRecognitionPage& Analysis() { return m_analysis; }
 
     RecordingMidiLink link;
     TestScore score{ScoreShape{1, 1, 0, 0}};
@@ -78,7 +83,7 @@ private:
     PageDescriptor m_previous;
     nlohmann::json m_truth;
     CTestPage m_page;
-    CPageAnalysis m_analysis;
+    CRecognitionPage m_analysis;
 };
 
 struct PageBarline {
@@ -121,9 +126,10 @@ struct TruthBar {
     double x;
 };
 
-std::vector<TruthBar> TruthBarsOf(const nlohmann::json& truth, int staff)
+std::vector<TruthBar> TruthBarsOf(const CRecognitionPage& page, const nlohmann::json& truth,
+                                  int staff)
 {
-    const double u = RecUnit;
+    const double u = page.RecUnit();
     const std::vector<TruthBarline> lines = TruthBarlinesOf(truth, staff);
     const std::vector<TruthDots> dots = TruthDotsOf(truth, staff);
     const auto dotted = [&](double from, double to) {
@@ -166,7 +172,8 @@ TEST_P(RecognisedPages, BarlineRecordsAsEngraved)
     std::size_t records = 0;
     for (std::size_t s = 0; s < staves.size(); ++s) {
         SCOPED_TRACE("stave " + std::to_string(s));
-        const std::vector<TruthBar> truth = TruthBarsOf(page.Truth(), static_cast<int>(s));
+        const std::vector<TruthBar> truth =
+            TruthBarsOf(page.Analysis(), page.Truth(), static_cast<int>(s));
         std::string found;
         for (const PageBarline& bar : staves[s])
             found += " " + std::to_string(bar.type) + "@" + std::to_string(bar.x);
@@ -175,7 +182,7 @@ TEST_P(RecognisedPages, BarlineRecordsAsEngraved)
             SCOPED_TRACE("barline " + std::to_string(i) + " \"" + truth[i].name + "\"");
             ASSERT_EQ(kTypeOfBar.count(truth[i].name), 1u);
             EXPECT_EQ(staves[s][i].type, kTypeOfBar.at(truth[i].name)) << found;
-            EXPECT_NEAR(staves[s][i].x, truth[i].x, 2 * RecUnit);
+            EXPECT_NEAR(staves[s][i].x, truth[i].x, 2 * page.Analysis().RecUnit());
         }
         records += staves[s].size();
     }

@@ -1,7 +1,7 @@
 #include "run_oracle.h"
 
-#include "recognition/pages/projections.h"
-#include "recognition/pages/run_lookup.h"
+#include "recognition/pages/runs/projections.h"
+#include "recognition/pages/runs/run_lookup.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -64,18 +64,20 @@ void ExpectRecordsMatchPixels(const CTestPage& page, CBuiltPage& built)
             found.push_back(count);
         return found;
     };
-    ExpectSetMatches(built.Analysis().RowRuns().Base(), (page.Height() >> 4) + 2, height,
-                     [&](int y) { return boundaries(static_cast<std::size_t>(y) * length, 1, length); },
-                     "row");
-    ExpectSetMatches(built.Analysis().ColumnRuns().Base(), (page.Width() >> 4) + 4, length,
-                     [&](int x) { return boundaries(static_cast<std::size_t>(x), length, height); },
-                     "column");
-    EXPECT_EQ(built.Analysis().RowRuns().Used(), built.RowWords());
-    EXPECT_EQ(built.Analysis().ColumnRuns().Used(), built.ColumnWords());
+    ExpectSetMatches(
+        built.Page().RowRuns().Base(), (page.Height() >> 4) + 2, height,
+        [&](int y) { return boundaries(static_cast<std::size_t>(y) * length, 1, length); }, "row");
+    ExpectSetMatches(
+        built.Page().ColumnRuns().Base(), (page.Width() >> 4) + 4, length,
+        [&](int x) { return boundaries(static_cast<std::size_t>(x), length, height); }, "column");
+    EXPECT_EQ(built.Page().RowRuns().Used(), built.RowWords());
+    EXPECT_EQ(built.Page().ColumnRuns().Used(), built.ColumnWords());
 }
 
-void ExpectReadersMatchPixels(const CTestPage& page, std::mt19937& random, int samples)
+void ExpectReadersMatchPixels(const CTestPage& page, CBuiltPage& built, std::mt19937& random,
+                              int samples)
 {
+    const CRecognitionPage& recognised = built.Page();
     const int w = page.Width();
     const int h = page.Height();
     const int length = page.BytesPerRow() * 8;
@@ -100,7 +102,7 @@ void ExpectReadersMatchPixels(const CTestPage& page, std::mt19937& random, int s
         SCOPED_TRACE("x " + std::to_string(x) + " y " + std::to_string(y));
         std::int16_t start = static_cast<std::int16_t>(x);
         std::int16_t end = -7;
-        const int white = FindRunInRow(start, end, y);
+        const int white = FindRunInRow(recognised, start, end, y);
         PixelRun run;
         if (y < 0 || y >= h || x < 0)
             run = PixelRun{0, 0, 1};
@@ -114,7 +116,7 @@ void ExpectReadersMatchPixels(const CTestPage& page, std::mt19937& random, int s
 
         start = static_cast<std::int16_t>(y);
         end = -7;
-        const int columnWhite = GetRunAt(x, start, end);
+        const int columnWhite = GetRunAt(recognised, x, start, end);
         if (x < 0 || x >= w || y < 0)
             run = PixelRun{0, 0, 1};
         else if (y >= h)
@@ -132,14 +134,18 @@ void ExpectReadersMatchPixels(const CTestPage& page, std::mt19937& random, int s
             int expected = 0;
             for (int k = std::max(from, 0); k < std::min(to, length); ++k)
                 expected += pixels[static_cast<std::size_t>(y) * length + k];
-            EXPECT_EQ(CountBlackInRecord(from, to, RowRecord(y, PageRowRuns())), expected)
+            EXPECT_EQ(
+                CountBlackInRecord(from, to, RowRecord(recognised, y, PageRowRuns(recognised))),
+                expected)
                 << "from " << from << " to " << to;
         }
     }
 }
 
-void ExpectProjectionsMatchPixels(const CTestPage& page, std::mt19937& random, int samples)
+void ExpectProjectionsMatchPixels(const CTestPage& page, CBuiltPage& built, std::mt19937& random,
+                                  int samples)
 {
+    const CRecognitionPage& recognised = built.Page();
     const int w = page.Width();
     const int h = page.Height();
     std::uniform_int_distribution<int> xs(0, w);
@@ -158,7 +164,8 @@ void ExpectProjectionsMatchPixels(const CTestPage& page, std::mt19937& random, i
         SCOPED_TRACE("rect " + std::to_string(l) + "," + std::to_string(t) + "," +
                      std::to_string(r) + "," + std::to_string(b));
         int mn = -1, mx = -1, mean = -1;
-        int range = ProjectRectRows(rect, mn, mx, mean, counts.data(), PageRowRuns());
+        int range =
+            ProjectRectRows(recognised, rect, mn, mx, mean, counts.data(), PageRowRuns(recognised));
         long long sum = 0;
         int emn = 1 << 30, emx = 0;
         for (int y = t; y < b; ++y) {
@@ -173,7 +180,8 @@ void ExpectProjectionsMatchPixels(const CTestPage& page, std::mt19937& random, i
         EXPECT_EQ(mean, (sum + (b - t) / 2) / (b - t));
         EXPECT_EQ(range, emx - emn);
 
-        range = ProjectRect(rect, mn, mx, mean, counts.data(), PageColumnRuns());
+        range =
+            ProjectRect(recognised, rect, mn, mx, mean, counts.data(), PageColumnRuns(recognised));
         sum = 0;
         emn = 1 << 30;
         emx = 0;

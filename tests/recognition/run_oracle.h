@@ -8,5 +8,7 @@
 #include <random>
 
 void ExpectRecordsMatchPixels(const CTestPage& page, CBuiltPage& built);
-void ExpectReadersMatchPixels(const CTestPage& page, std::mt19937& random, int samples);
-void ExpectProjectionsMatchPixels(const CTestPage& page, std::mt19937& random, int samples);
+void ExpectReadersMatchPixels(const CTestPage& page, CBuiltPage& built, std::mt19937& random,
+                              int samples);
+void ExpectProjectionsMatchPixels(const CTestPage& page, CBuiltPage& built, std::mt19937& random,
+                                  int samples);

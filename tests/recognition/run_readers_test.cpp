@@ -3,10 +3,10 @@
 
 #include "test_page.h"
 
-#include "recognition/pages/profile_fits.h"
-#include "recognition/pages/projections.h"
-#include "recognition/pages/run_lookup.h"
-#include "recognition/pages/run_measures.h"
+#include "recognition/pages/runs/profile_fits.h"
+#include "recognition/pages/runs/projections.h"
+#include "recognition/pages/runs/run_lookup.h"
+#include "recognition/pages/runs/run_measures.h"
 
 #include <gtest/gtest.h>
 #include <vector>
@@ -29,17 +29,17 @@ CTestPage TwoRunPage()
 TEST(RunRecords, AWhiteRowHoldsOnePairOfItsPaddedLength)
 {
     CBuiltPage built(TwoRunPage());
-    const std::int16_t* record = RowRecord(3, PageRowRuns());
+    const std::int16_t* record = RowRecord(built.Page(), 3, PageRowRuns(built.Page()));
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(record[0], 10);
     EXPECT_EQ(record[8], 32);
     EXPECT_EQ(record[9], 32);
-    const std::int16_t* black = RowRecord(1, PageRowRuns());
+    const std::int16_t* black = RowRecord(built.Page(), 1, PageRowRuns(built.Page()));
     EXPECT_EQ(black[8], 0) << "a run at x 0 is the pair (0, end)";
     EXPECT_EQ(black[9], 2);
-    EXPECT_EQ(RowRecord(-1, PageRowRuns()), nullptr);
-    EXPECT_EQ(RowRecord(4, PageRowRuns()), nullptr);
-    EXPECT_EQ(ColumnRecord(20, PageColumnRuns()), nullptr);
+    EXPECT_EQ(RowRecord(built.Page(), -1, PageRowRuns(built.Page())), nullptr);
+    EXPECT_EQ(RowRecord(built.Page(), 4, PageRowRuns(built.Page())), nullptr);
+    EXPECT_EQ(ColumnRecord(built.Page(), 20, PageColumnRuns(built.Page())), nullptr);
 }
 
 struct RowRunCase {
@@ -69,7 +69,7 @@ TEST(RunReaders, FindRunInRowOnAndOffThePage)
         SCOPED_TRACE(c.name);
         std::int16_t x = static_cast<std::int16_t>(c.x);
         std::int16_t end = -1;
-        EXPECT_EQ(FindRunInRow(x, end, c.y), c.white);
+        EXPECT_EQ(FindRunInRow(built.Page(), x, end, c.y), c.white);
         EXPECT_EQ(x, c.start);
         EXPECT_EQ(end, c.end);
     }
@@ -90,7 +90,7 @@ TEST(RunReaders, GetRunAtOffThePageIsWhiteAndEmpty)
         SCOPED_TRACE(c.name);
         std::int16_t y = static_cast<std::int16_t>(c.y);
         std::int16_t end = -1;
-        EXPECT_EQ(GetRunAt(c.x, y, end), c.white);
+        EXPECT_EQ(GetRunAt(built.Page(), c.x, y, end), c.white);
         EXPECT_EQ(y, c.start);
         EXPECT_EQ(end, c.end);
     }
@@ -99,7 +99,7 @@ TEST(RunReaders, GetRunAtOffThePageIsWhiteAndEmpty)
 TEST(RunReaders, CountBlackInRecordAtRunEdges)
 {
     CBuiltPage built(TwoRunPage());
-    const std::int16_t* row = RowRecord(0, PageRowRuns());
+    const std::int16_t* row = RowRecord(built.Page(), 0, PageRowRuns(built.Page()));
     struct CountCase {
         const char* name;
         int from;
@@ -127,8 +127,12 @@ TEST(Projections, ARectangleNotInsideThePageLeavesTheCountsAlone)
     for (const SRect& rect : outside) {
         std::vector<std::int16_t> counts(8, 77);
         int mn = 9, mx = 9, mean = 9;
-        EXPECT_EQ(ProjectRectRows(rect, mn, mx, mean, counts.data(), PageRowRuns()), 0);
-        EXPECT_EQ(ProjectRect(rect, mn, mx, mean, counts.data(), PageColumnRuns()), 0);
+        EXPECT_EQ(ProjectRectRows(built.Page(), rect, mn, mx, mean, counts.data(),
+                                  PageRowRuns(built.Page())),
+                  0);
+        EXPECT_EQ(ProjectRect(built.Page(), rect, mn, mx, mean, counts.data(),
+                              PageColumnRuns(built.Page())),
+                  0);
         EXPECT_EQ(mn, 0);
         EXPECT_EQ(mx, 0);
         EXPECT_EQ(mean, 0);
@@ -170,7 +174,10 @@ TEST(RunMeasures, BridgedBlackRunAtAgainstTheResolutionThresholds)
                 page.SetBlack(x, 0, true);
         CBuiltPage built(page, 300);
         std::int16_t end = -1;
-        EXPECT_EQ(BridgedBlackRunAt(RowRecord(0, PageRowRuns()), c.x, end), c.length);
+        EXPECT_EQ(BridgedBlackRunAt(built.Page(),
+                                    RowRecord(built.Page(), 0, PageRowRuns(built.Page())), c.x,
+                                    end),
+                  c.length);
         EXPECT_EQ(end, c.end);
     }
 }
@@ -184,14 +191,16 @@ TEST(RunMeasures, AClippedEndIsWrittenBackIntoTheRecord)
         for (int x = 14; x < 32; ++x)
             page.SetBlack(x, 0, true);
         CBuiltPage built(page, 300);
-        std::int16_t* record = RowRecord(0, PageRowRuns());
+        std::int16_t* record = RowRecord(built.Page(), 0, PageRowRuns(built.Page()));
         EXPECT_EQ(record[9], 32);
         std::int16_t end = -1;
-        EXPECT_EQ(bridged ? BridgedBlackRunAt(record, 16, end) : BlackRunAt(record, 16, end), 6);
+        EXPECT_EQ(bridged ? BridgedBlackRunAt(built.Page(), record, 16, end)
+                          : BlackRunAt(built.Page(), record, 16, end),
+                  6);
         EXPECT_EQ(end, 20);
         EXPECT_EQ(record[9], 20);
-        EXPECT_EQ(BlackRunAt(record, 3, end), 0) << "white";
-        EXPECT_EQ(BlackRunAt(record, 20, end), 0) << "at the page width";
+        EXPECT_EQ(BlackRunAt(built.Page(), record, 3, end), 0) << "white";
+        EXPECT_EQ(BlackRunAt(built.Page(), record, 20, end), 0) << "at the page width";
     }
 }
 
@@ -251,15 +260,17 @@ TEST(ProfileFits, FindProfileLevelStopsAtTheEndOfTheProfile)
 
 TEST(ProfileFits, LinesAndParabolas)
 {
+    // 300 dpi: a fit needs 2 RecUnit = 8 points.
+    const CRecognitionPage page;
     double slope = 0, offset = 0, residual = -1;
     // Too short: stops at index 5 of 40 (below 40 / 4).
     std::vector<std::int16_t> values(40, 0);
     for (int i = 1; i < 5; ++i)
         values[i] = static_cast<std::int16_t>(3 * i + 7);
-    EXPECT_EQ(FitLine(values.data(), 40, slope, offset, residual), 0);
+    EXPECT_EQ(FitLine(page, values.data(), 40, slope, offset, residual), 0);
     for (int i = 1; i < 40; ++i)
         values[i] = static_cast<std::int16_t>(3 * i + 7);
-    EXPECT_EQ(FitLine(values.data(), 40, slope, offset, residual), 40);
+    EXPECT_EQ(FitLine(page, values.data(), 40, slope, offset, residual), 40);
     EXPECT_NEAR(slope, 3.0, 1e-9);
     EXPECT_NEAR(offset, 7.0, 1e-9);
     EXPECT_NEAR(residual, 0.0, 1e-9);
@@ -268,7 +279,7 @@ TEST(ProfileFits, LinesAndParabolas)
         values[i] = static_cast<std::int16_t>(2 * i * i - 30 * i + 150);
     values[30] = 0;
     double a = 0, b = 0, c = 0;
-    EXPECT_EQ(FitParabola(values.data(), 40, a, b, c, residual), 30);
+    EXPECT_EQ(FitParabola(page, values.data(), 40, a, b, c, residual), 30);
     EXPECT_NEAR(a, 2.0, 1e-6);
     EXPECT_NEAR(b, -30.0, 1e-6);
     EXPECT_NEAR(c, 150.0, 1e-6);

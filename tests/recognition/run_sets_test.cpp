@@ -45,8 +45,8 @@ TEST_P(RunSetsOnRandomPages, RecordsReadersAndProjectionsEqualThePixels)
             page.SetBlack(x, y, true);
     CBuiltPage built(page);
     ExpectRecordsMatchPixels(page, built);
-    ExpectReadersMatchPixels(page, random, 3000);
-    ExpectProjectionsMatchPixels(page, random, 60);
+    ExpectReadersMatchPixels(page, built, random, 3000);
+    ExpectProjectionsMatchPixels(page, built, random, 60);
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, RunSetsOnRandomPages, ::testing::ValuesIn(kRandomPages),
@@ -69,18 +69,18 @@ TEST(RunSets, InvertedBitsWithTheOtherBitSenseGiveTheSameRuns)
     std::vector<std::int16_t> rows, columns;
     {
         CBuiltPage built(page);
-        rows.assign(built.Analysis().RowRuns().Base(),
-                    built.Analysis().RowRuns().Base() + built.RowWords());
-        columns.assign(built.Analysis().ColumnRuns().Base(),
-                       built.Analysis().ColumnRuns().Base() + built.ColumnWords());
+        rows.assign(built.Page().RowRuns().Base(),
+                    built.Page().RowRuns().Base() + built.RowWords());
+        columns.assign(built.Page().ColumnRuns().Base(),
+                       built.Page().ColumnRuns().Base() + built.ColumnWords());
     }
     CBuiltPage built(inverted);
     ExpectRecordsMatchPixels(inverted, built);
-    EXPECT_EQ(std::vector<std::int16_t>(built.Analysis().RowRuns().Base(),
-                                        built.Analysis().RowRuns().Base() + built.RowWords()),
+    EXPECT_EQ(std::vector<std::int16_t>(built.Page().RowRuns().Base(),
+                                        built.Page().RowRuns().Base() + built.RowWords()),
               rows);
-    EXPECT_EQ(std::vector<std::int16_t>(built.Analysis().ColumnRuns().Base(),
-                                        built.Analysis().ColumnRuns().Base() + built.ColumnWords()),
+    EXPECT_EQ(std::vector<std::int16_t>(built.Page().ColumnRuns().Base(),
+                                        built.Page().ColumnRuns().Base() + built.ColumnWords()),
               columns);
 }
 

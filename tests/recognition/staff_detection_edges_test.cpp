@@ -6,13 +6,13 @@
 #include "support/scripted_message_box.h"
 
 #include "images/image_memory.h"
-#include "recognition/pages/line_sets.h"
-#include "recognition/pages/long_runs.h"
-#include "recognition/pages/page_analysis.h"
-#include "recognition/pages/recognition_strings.h"
-#include "recognition/pages/staff_detection.h"
-#include "recognition/pages/staff_detection_steps.h"
-#include "recognition/pages/system_detection.h"
+#include "recognition/pages/staff_detection/line_sets.h"
+#include "recognition/pages/staff_detection/long_runs.h"
+#include "recognition/pages/page/recognition_page.h"
+#include "recognition/pages/page/recognition_strings.h"
+#include "recognition/pages/staff_detection/staff_detection.h"
+#include "recognition/pages/staff_detection/staff_detection_steps.h"
+#include "recognition/pages/systems/system_detection.h"
 
 #include <gtest/gtest.h>
 #include <random>
@@ -56,7 +56,7 @@ TEST(DrawnSystems, JoinsAtTheLeftEnd)
         if (c.leftStroke)
             FillBlack(page, kStrokeRight - 8, staves.front().top, kStrokeRight, staves.back().Bottom() + 2);
         CDrawnDetection detection(page);
-        ASSERT_EQ(FindStaves(), 1);
+        ASSERT_EQ(FindStaves(detection.Page()), 1);
         ASSERT_EQ(detection.Table().Count, c.staves);
         for (int s = 0; s < c.staves; ++s) {
             SCOPED_TRACE("staff " + std::to_string(s));
@@ -85,7 +85,7 @@ TEST(DrawnSystems, PianoSystemsKeepTheirLinks)
         FillBlack(page, 1097, upper.top, 1100, lower.Bottom() + 2);
     }
     CDrawnDetection detection(page);
-    ASSERT_EQ(FindStaves(), 1);
+    ASSERT_EQ(FindStaves(detection.Page()), 1);
     ASSERT_EQ(detection.Table().Count, 4);
     for (int s = 0; s < 4; ++s) {
         SCOPED_TRACE("staff " + std::to_string(s));
@@ -156,9 +156,9 @@ TEST(DrawnLongRuns, DarkTopBorderIsSkippedToItsLimit)
         CTestPage page = DrawnPage(600, {staff});
         FillBlack(page, 0, 0, kDrawnPageWidth, c.borderRows);
         CDrawnDetection detection(page);
-        LongRunTable* runs = detection.Analysis().AllocLongRunTable();
+        LongRunTable* runs = detection.Page().AllocLongRunTable();
         ASSERT_NE(runs, nullptr);
-        ASSERT_TRUE(FindLongRuns(*runs));
+        ASSERT_TRUE(FindLongRuns(detection.Page(), *runs));
         ASSERT_GT(LongRunsInUse(*runs), 0);
         EXPECT_EQ(runs->entries[1][kRunRow], c.firstRow);
     }
@@ -171,7 +171,7 @@ TEST(DrawnLineSets, LevelLinesGiveTheirSpacing)
     for (const int spacing : {12, 18, 19, 20, 21, 24}) {
         SCOPED_TRACE("spacing " + std::to_string(spacing));
         CDrawnDetection detection(DrawnPage(600, {RasterStaff{100, 1100, 200, spacing, 2}}));
-        ASSERT_EQ(FindStaves(), 1);
+        ASSERT_EQ(FindStaves(detection.Page()), 1);
         ASSERT_EQ(detection.Table().Count, 1);
         EXPECT_EQ(detection.Staff(0).LineSpacing, spacing);
     }
@@ -203,8 +203,8 @@ TEST(DrawnStaffStore, ShortStavesAndCloseLinesAreNotStored)
         SCOPED_TRACE(c.name);
         CDrawnDetection detection(DrawnPage(600, {}));
         std::vector<std::int16_t> counts(2000);
-        LineSet set = LevelSet(c.left, c.right, 200, 20, c.squeeze);
-        EXPECT_EQ(StoreStaff(detection.Table(), set, counts), c.stored);
+        LineSet set = LevelSet(detection.Page(), c.left, c.right, 200, 20, c.squeeze);
+        EXPECT_EQ(StoreStaff(detection.Page(), detection.Table(), set, counts), c.stored);
         EXPECT_EQ(detection.Table().Count, c.stored ? 1 : 0);
         if (!c.stored)
             continue;
@@ -229,8 +229,8 @@ TEST(DrawnStaffStore, StaffInBlackIsNotStored)
     FillBlack(page, 100, 200, 1100, 282);
     CDrawnDetection detection(page);
     std::vector<std::int16_t> counts(2000);
-    LineSet set = LevelSet(100, 1100, 200, 20);
-    EXPECT_FALSE(StoreStaff(detection.Table(), set, counts));
+    LineSet set = LevelSet(detection.Page(), 100, 1100, 200, 20);
+    EXPECT_FALSE(StoreStaff(detection.Page(), detection.Table(), set, counts));
     EXPECT_EQ(detection.Table().Count, 0);
 }
 
@@ -243,12 +243,12 @@ TEST(DrawnStaffStore, AddedLinesStayOnThePage)
     // `height` rows; the set's first and end entries after AddLines.
     const auto added = [](int height, int top) {
         CDrawnDetection detection(DrawnPage(height, {}));
-        LineSet set = LevelSet(100, 1100, top, 20);
+        LineSet set = LevelSet(detection.Page(), 100, 1100, top, 20);
         for (int k = 4; k >= 0; --k)
             std::copy(std::begin(set.entries[1 + k]), std::end(set.entries[1 + k]), set.entries[3 + k]);
         set.entries[0][kSetFirst] = 3;
         set.entries[0][kSetEnd] = 8;
-        AddLines(set);
+        AddLines(detection.Page(), set);
         return set;
     };
     const LineSet tight = added(120, 20);
@@ -308,7 +308,7 @@ TEST(DrawnStaffSkew, DriftOfLongStavesGivesTheSkewRatio)
                     staff.Breaks[b].y[k] = 100 + 100 * s + 20 * k + b * drift / 2;
             }
         }
-        MeasureSkew(table);
+        MeasureSkew(detection.Page(), table);
         EXPECT_EQ(table.SkewRatio, c.skewRatio);
         for (int s = 0; s < table.Count; ++s)
             EXPECT_EQ(table.Staves[s].Drift, c.drifts[static_cast<std::size_t>(s)]) << "staff " << s;
@@ -351,7 +351,7 @@ TEST(DrawnStaffLimit, ThirtySeventhStaffWarnsOnce)
         staves.push_back(RasterStaff{100, 1100, 100 + 80 * s, 10, 2});
     CDrawnDetection detection(DrawnPage(100 + 80 * 37 + 60, staves));
     ScriptedMessageBox box;
-    ASSERT_EQ(FindStaves(), 1);
+    ASSERT_EQ(FindStaves(detection.Page()), 1);
     EXPECT_EQ(detection.Table().Count, kMaxPageStaves);
     ASSERT_EQ(box.Calls().size(), 1u);
     const platform::Message& warning = box.Calls()[0];
@@ -407,7 +407,7 @@ TEST(DrawnStaffDetectionFailures, HostilePagesLeaveASoundTable)
         SCOPED_TRACE(hostile.name);
         CDrawnDetection detection(hostile.page);
         ScriptedMessageBox box;
-        const int result = FindStaves();
+        const int result = FindStaves(detection.Page());
         EXPECT_TRUE(result == 0 || result == 1);
         EXPECT_TRUE(detection.WorkFreed());
         const PageStaffTable& table = detection.Table();
@@ -448,7 +448,7 @@ TEST(DrawnStaffDetectionFailures, WorkStoresAreFreedOnEveryWayOut)
         CDrawnDetection detection(DrawnPage(600, {StaffAt(200)}));
         ScriptedMessageBox box;
         ImageSetAllocFailure([&](std::size_t bytes) { return bytes == c.failingBytes; });
-        const int result = FindStaves();
+        const int result = FindStaves(detection.Page());
         ImageSetAllocFailure({});
         EXPECT_EQ(result, 0);
         EXPECT_TRUE(detection.WorkFreed());
@@ -468,7 +468,7 @@ TEST(DrawnStaffDetectionFailures, TooManyLongRunsFreeTheStores)
         FillBlack(page, 450, y, 750, y + 1);
     CDrawnDetection detection(page);
     ScriptedMessageBox box;
-    EXPECT_EQ(FindStaves(), 0);
+    EXPECT_EQ(FindStaves(detection.Page()), 0);
     EXPECT_TRUE(detection.WorkFreed());
     EXPECT_TRUE(box.Calls().empty());
     EXPECT_EQ(detection.Table().Count, 0);
@@ -480,10 +480,10 @@ TEST(DrawnStaffDetectionFailures, SystemsWithoutTheirBuffer)
 {
     CDrawnDetection detection(DrawnPage(600, {StaffAt(200)}));
     ScriptedMessageBox box;
-    ASSERT_EQ(FindStaves(), 1);
+    ASSERT_EQ(FindStaves(detection.Page()), 1);
     ASSERT_EQ(detection.Table().Count, 1);
     ImageSetAllocFailure([](std::size_t bytes) { return bytes == 2 * kDrawnPageWidth; });
-    const int result = GetSystems(detection.Table());
+    const int result = GetSystems(detection.Page(), detection.Table());
     ImageSetAllocFailure({});
     EXPECT_EQ(result, 0);
     ASSERT_EQ(box.Calls().size(), 1u);

@@ -7,8 +7,8 @@
 #include "engraved_pages.h"
 #include "staff_truth.h"
 
-#include "recognition/pages/page_analysis.h"
-#include "recognition/pages/staff_detection.h"
+#include "recognition/pages/page/recognition_page.h"
+#include "recognition/pages/staff_detection/staff_detection.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -35,17 +35,17 @@ TEST_P(EngravedStaffDetection, FindsTheStavesAndSystemsOfTheTruth)
     const nlohmann::json truth = LoadPageTruth(row.name);
     const CTestPage page = LoadEngravedPage(row.name);
     CBuiltPage built(page, truth.value("dpi", 300));
-    PageStaffTable* table = built.Analysis().AllocStaffTable();
+    PageStaffTable* table = built.Page().AllocStaffTable();
     ASSERT_NE(table, nullptr);
-    ASSERT_EQ(FindStaves(), 1);
+    ASSERT_EQ(FindStaves(built.Page()), 1);
     // The work stores are gone once detection is done.
-    EXPECT_EQ(built.Analysis().GetLongRunTable(), nullptr);
-    EXPECT_EQ(built.Analysis().GetStaffWorkStore(), nullptr);
-    EXPECT_EQ(built.Analysis().GetWorkBlock(), nullptr);
+    EXPECT_EQ(built.Page().GetLongRunTable(), nullptr);
+    EXPECT_EQ(built.Page().GetStaffWorkStore(), nullptr);
+    EXPECT_EQ(built.Page().GetWorkBlock(), nullptr);
 
     const auto& staves = truth["staves"];
     ASSERT_EQ(table->Count, static_cast<int>(staves.size()));
-    const int unit = RecUnit;
+    const int unit = built.Page().RecUnit();
     for (int s = 0; s < table->Count; ++s) {
         SCOPED_TRACE("staff " + std::to_string(s));
         const StaffRecord& staff = table->Staves[s];
@@ -60,7 +60,7 @@ TEST_P(EngravedStaffDetection, FindsTheStavesAndSystemsOfTheTruth)
     }
     EXPECT_EQ(DetectedSystems(*table), TruthSystems(truth));
     PageStaffTable expected{};
-    FillStaffTableFromTruth(expected, truth);
+    FillStaffTableFromTruth(built.Page(), expected, truth);
     for (int s = 0; s < table->Count; ++s)
         EXPECT_EQ(table->Staves[s].Links & (kStaffJoinBelow | kStaffJoinAbove),
                   expected.Staves[s].Links & (kStaffJoinBelow | kStaffJoinAbove))
@@ -108,9 +108,9 @@ TEST_P(TurnedPageSlant, SkewRatioFollowsTheTurn)
     const nlohmann::json truth = LoadPageTruth(row.name);
     const CTestPage page = LoadEngravedPage(row.name);
     CBuiltPage built(page, truth.value("dpi", 300));
-    PageStaffTable* table = built.Analysis().AllocStaffTable();
+    PageStaffTable* table = built.Page().AllocStaffTable();
     ASSERT_NE(table, nullptr);
-    ASSERT_EQ(FindStaves(), 1);
+    ASSERT_EQ(FindStaves(built.Page()), 1);
     ASSERT_EQ(table->Count, static_cast<int>(truth["staves"].size()));
     const double expected = 1 / std::tan(row.degrees * std::numbers::pi / 180);
     EXPECT_GT(table->SkewRatio * row.degrees, 0) << table->SkewRatio;
@@ -143,14 +143,14 @@ TEST(EngravedStaffPages, LevelPageHasNoSkew)
         const nlohmann::json truth = LoadPageTruth(name);
         const CTestPage page = LoadEngravedPage(name);
         CBuiltPage built(page, truth.value("dpi", 300));
-        PageStaffTable* table = built.Analysis().AllocStaffTable();
+        PageStaffTable* table = built.Page().AllocStaffTable();
         ASSERT_NE(table, nullptr);
-        ASSERT_EQ(FindStaves(), 1);
+        ASSERT_EQ(FindStaves(built.Page()), 1);
         EXPECT_EQ(table->SkewRatio, 0);
         for (int s = 0; s < table->Count; ++s) {
             const StaffRecord& staff = table->Staves[s];
             EXPECT_LE(std::abs(staff.Drift), 2) << "staff " << s;
-            if (staff.XEnd - staff.XStart <= 16 * RecSixth) {
+            if (staff.XEnd - staff.XStart <= 16 * built.Page().RecSixth()) {
                 EXPECT_EQ(staff.Drift, 0) << "staff " << s;
             }
         }
@@ -163,9 +163,9 @@ TEST(EngravedStaffPages, NoisyPageKeepsItsStaffCount)
     const nlohmann::json truth = LoadPageTruth("systems_noisy-1");
     const CTestPage page = LoadEngravedPage("systems_noisy-1");
     CBuiltPage built(page);
-    PageStaffTable* table = built.Analysis().AllocStaffTable();
+    PageStaffTable* table = built.Page().AllocStaffTable();
     ASSERT_NE(table, nullptr);
-    ASSERT_EQ(FindStaves(), 1);
+    ASSERT_EQ(FindStaves(built.Page()), 1);
     EXPECT_EQ(table->Count, static_cast<int>(truth["staves"].size()));
 }
 
@@ -175,12 +175,12 @@ TEST(EngravedStaffPages, ShortStavesGiveNoLongRuns)
 {
     const CTestPage page = LoadEngravedPage("keys-1");
     CBuiltPage built(page);
-    ASSERT_NE(built.Analysis().AllocStaffTable(), nullptr);
-    EXPECT_EQ(FindStaves(), 0);
-    EXPECT_EQ(built.Analysis().StaffTable()->Count, 0);
-    EXPECT_EQ(built.Analysis().GetLongRunTable(), nullptr);
-    EXPECT_EQ(built.Analysis().GetStaffWorkStore(), nullptr);
-    EXPECT_EQ(built.Analysis().GetWorkBlock(), nullptr);
+    ASSERT_NE(built.Page().AllocStaffTable(), nullptr);
+    EXPECT_EQ(FindStaves(built.Page()), 0);
+    EXPECT_EQ(built.Page().StaffTable()->Count, 0);
+    EXPECT_EQ(built.Page().GetLongRunTable(), nullptr);
+    EXPECT_EQ(built.Page().GetStaffWorkStore(), nullptr);
+    EXPECT_EQ(built.Page().GetWorkBlock(), nullptr);
 }
 
 } // namespace

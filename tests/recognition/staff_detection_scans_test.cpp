@@ -7,8 +7,8 @@
 
 #include "images/image_files.h"
 #include "images/image_list.h"
-#include "recognition/pages/page_analysis.h"
-#include "recognition/pages/staff_detection.h"
+#include "recognition/pages/page/recognition_page.h"
+#include "recognition/pages/staff_detection/staff_detection.h"
 
 #include <algorithm>
 #include <cmath>
@@ -195,9 +195,9 @@ TEST_P(RealScanStaves, DetectionAgreesWithTheRowProjection)
     const CTestPage page(*ImageListGet(list.get(), 0));
     const std::vector<OracleStaff> oracle = OracleStaves(page, scan.dpi);
     CBuiltPage built(page, scan.dpi);
-    PageStaffTable* table = built.Analysis().AllocStaffTable();
+    PageStaffTable* table = built.Page().AllocStaffTable();
     ASSERT_NE(table, nullptr);
-    EXPECT_EQ(FindStaves(), 1);
+    EXPECT_EQ(FindStaves(built.Page()), 1);
     ASSERT_EQ(table->Count + scan.missed, static_cast<int>(oracle.size()));
     // Each detected staff is an oracle staff, in the same order.
     std::size_t o = 0;

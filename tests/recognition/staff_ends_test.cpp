@@ -7,10 +7,10 @@
 #include "support/scripted_message_box.h"
 
 #include "images/image_memory.h"
-#include "recognition/pages/barline_windows.h"
-#include "recognition/pages/line_sets.h"
-#include "recognition/pages/recognition_strings.h"
-#include "recognition/pages/staff_ends.h"
+#include "recognition/pages/runs/barline_windows.h"
+#include "recognition/pages/staff_detection/line_sets.h"
+#include "recognition/pages/page/recognition_strings.h"
+#include "recognition/pages/staff_ends/staff_ends.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
@@ -49,10 +49,10 @@ TEST(LineEndClusters, StartsWithinTheThresholdShareACluster)
     CDrawnDetection detection(DrawnPage(400, {}));
     for (const ClusterCase& c : cases) {
         SCOPED_TRACE(c.name);
-        LineSet set = LevelSet(100, 1100, 100, 20);
+        LineSet set = LevelSet(detection.Page(), 100, 1100, 100, 20);
         for (int k = 0; k < 5; ++k)
             SetPoint(set.entries[1 + k], kLineNewFirst, c.starts[static_cast<std::size_t>(k)], 100 + 20 * k);
-        ClusterLineEnds(set, kLeftSide);
+        ClusterLineEnds(detection.Page(), set, kLeftSide);
         const std::int16_t* header = set.entries[0];
         EXPECT_EQ((std::vector<int>{header[4], header[5], header[6], header[8], header[9], header[10]}), c.expected);
     }
@@ -73,8 +73,8 @@ TEST(LineExtension, LinesAtTheLeftEdgeStay)
     CDrawnDetection detection(page);
     for (const EdgeCase& c : {EdgeCase{"six from the edge", 6, 6}, EdgeCase{"seven from the edge", 7, 0}}) {
         SCOPED_TRACE(c.name);
-        LineSet set = LevelSet(c.firstX, 1100, 200, 20, 0, 1);
-        ExtendLines(set, kLeftSide);
+        LineSet set = LevelSet(detection.Page(), c.firstX, 1100, 200, 20, 0, 1);
+        ExtendLines(detection.Page(), set, kLeftSide);
         EXPECT_EQ(FirstPoint(set.entries[1]).x, c.extendedX);
         EXPECT_EQ(FirstPoint(set.entries[1]).y, 200);
     }
@@ -99,13 +99,13 @@ TEST(LineExtension, NewLeftEndsContinueTheSlopeOrReplaceTheFirstPoint)
         for (int x = 100; x < 1100; ++x)
             FillBlack(page, x, rowAt(x), x + 1, rowAt(x) + 2);
         CDrawnDetection detection(page);
-        LineSet set = LevelSet(700, 1100, 200, 20, 0, 1);
+        LineSet set = LevelSet(detection.Page(), 700, 1100, 200, 20, 0, 1);
         LineEntry& line = set.entries[1];
         for (int p = 0; p < 4; ++p) {
             const int x = 700 + 100 * p;
             SetPoint(line, kLineNewFirst + 2 * p, x, rowAt(x));
         }
-        ExtendLines(set, kLeftSide);
+        ExtendLines(detection.Page(), set, kLeftSide);
         EXPECT_EQ(LineFirstWord(line), c.firstWord);
         EXPECT_NEAR(FirstPoint(line).x, 100, 2);
         EXPECT_NEAR(FirstPoint(line).y, rowAt(100), 2);
@@ -129,10 +129,10 @@ TEST(ReachStaveEnds, ModeZeroWritesRightEndsOnlyAtThePageEdge)
          {RightEdgeCase{"at the page edge", 1200, 0, true}, RightEdgeCase{"inside the page", 1100, 1, false}}) {
         SCOPED_TRACE(c.name);
         CDrawnDetection detection(DrawnPage(600, {StaffAt(200, 100, c.lineEnd)}));
-        ASSERT_NE(detection.Analysis().AllocWorkBlock(), nullptr);
+        ASSERT_NE(detection.Page().AllocWorkBlock(), nullptr);
         // The old ends lie three rows below the lines' first rows.
-        LineSet set = LevelSet(100, c.lineEnd, 203, 20);
-        EXPECT_EQ(ReachStaveEnds(set, kRightSide, 0), c.result);
+        LineSet set = LevelSet(detection.Page(), 100, c.lineEnd, 203, 20);
+        EXPECT_EQ(ReachStaveEnds(detection.Page(), set, kRightSide, 0), c.result);
         for (int k = 0; k < 5; ++k) {
             const LinePoint end = LastPoint(set.entries[1 + k]);
             EXPECT_EQ(end.x, c.lineEnd) << "line " << k;
@@ -152,9 +152,9 @@ TEST(ReachStaveEnds, ModeZeroKeepsFiveOfSevenLines)
     for (int k = 0; k < 7; ++k)
         FillBlack(page, k < 5 ? 100 : 160, 200 + 20 * k, 1100, 202 + 20 * k);
     CDrawnDetection detection(page);
-    ASSERT_NE(detection.Analysis().AllocWorkBlock(), nullptr);
-    LineSet set = LevelSet(100, 1100, 203, 20, 0, 7);
-    EXPECT_EQ(ReachStaveEnds(set, kLeftSide, 0), 0);
+    ASSERT_NE(detection.Page().AllocWorkBlock(), nullptr);
+    LineSet set = LevelSet(detection.Page(), 100, 1100, 203, 20, 0, 7);
+    EXPECT_EQ(ReachStaveEnds(detection.Page(), set, kLeftSide, 0), 0);
     for (int k = 0; k < 7; ++k) {
         const LinePoint start = FirstPoint(set.entries[1 + k]);
         EXPECT_EQ(start.x, 100) << "line " << k;
@@ -172,13 +172,13 @@ TEST(ReachStaveEnds, ModeOneCutsBackLongFirstSegments)
     CTestPage page = DrawnPage(600, {});
     FillBlack(page, 0, 280, 1100, 282);
     CDrawnDetection detection(page);
-    ASSERT_NE(detection.Analysis().AllocWorkBlock(), nullptr);
-    LineSet set = LevelSet(100, 1100, 200, 20);
+    ASSERT_NE(detection.Page().AllocWorkBlock(), nullptr);
+    LineSet set = LevelSet(detection.Page(), 100, 1100, 200, 20);
     // The reference line (the start cluster's last) and the line above it.
     SetPoint(set.entries[5], kLineNewFirst + 2, 500, 280);
     SetPoint(set.entries[4], kLineNewFirst + 2, 300, 260);
     const LineSet before = set;
-    EXPECT_EQ(ReachStaveEnds(set, kLeftSide, 1), 0);
+    EXPECT_EQ(ReachStaveEnds(detection.Page(), set, kLeftSide, 1), 0);
     // ImproveEnds found the lines interrupted and moved the reference
     // line's start to 120; 16 spacings further in it starts at 440.
     EXPECT_EQ(LineFirstWord(set.entries[5]), kLineNewFirst);
@@ -194,7 +194,7 @@ TEST(ReachStaveEnds, ModeOneCutsBackLongFirstSegments)
 
 struct BlockStageCase {
     const char* name;
-    int (*stage)(LineSet& set);
+    int (*stage)(CRecognitionPage& page, LineSet& set);
     int captionId;
     const char* caption;
 };
@@ -204,15 +204,21 @@ struct BlockStageCase {
 TEST(ReachStaveEnds, WithoutTheWorkBlockNothingMoves)
 {
     const std::vector<BlockStageCase> cases = {
-        {"reach in mode 0", [](LineSet& set) { return ReachStaveEnds(set, kLeftSide, 0); },
+        {"reach in mode 0",
+         [](CRecognitionPage& page, LineSet& set) {
+             return ReachStaveEnds(page, set, kLeftSide, 0);
+         },
          IDS_REC_REACH_ENDS_CAPTION, "ReachStaveEnds\nlock small proj. buff"},
-        {"reach in mode 1", [](LineSet& set) { return ReachStaveEnds(set, kRightSide, 1); },
+        {"reach in mode 1",
+         [](CRecognitionPage& page, LineSet& set) {
+             return ReachStaveEnds(page, set, kRightSide, 1);
+         },
          IDS_REC_REACH_ENDS_CAPTION, "ReachStaveEnds\nlock small proj. buff"},
         {"improve the ends",
-         [](LineSet& set) {
+         [](CRecognitionPage& page, LineSet& set) {
              int end = 0;
              BarWindow window{0, 100, 300, 400};
-             return ImproveEnds(set, end, window, kLeftSide);
+             return ImproveEnds(page, set, end, window, kLeftSide);
          },
          IDS_REC_IMPROVE_ENDS_CAPTION, "ImproveEnds\nlock small proj. buff"},
     };
@@ -220,9 +226,9 @@ TEST(ReachStaveEnds, WithoutTheWorkBlockNothingMoves)
     for (const BlockStageCase& c : cases) {
         SCOPED_TRACE(c.name);
         ScriptedMessageBox box;
-        LineSet set = LevelSet(100, 1100, 203, 20);
+        LineSet set = LevelSet(detection.Page(), 100, 1100, 203, 20);
         const LineSet before = set;
-        EXPECT_EQ(c.stage(set), 0);
+        EXPECT_EQ(c.stage(detection.Page(), set), 0);
         EXPECT_EQ(std::memcmp(&set, &before, sizeof(LineSet)), 0);
         ASSERT_EQ(box.Calls().size(), 1u);
         EXPECT_EQ(box.Calls()[0].textId, IDS_REC_MEMORY);
@@ -255,7 +261,7 @@ TEST(RefineStaffEnds, LineCorrectionKeepsTheYOfThickRuns)
         // The breakpoints' rows lie two below the lines' first rows.
         detection.Table().Count = 1;
         detection.Table().Staves[0] = MakeStaffRecord(RasterStaff{100, 1100, 202, 20, 2}, 0);
-        RefineStaffEnds(detection.Table());
+        RefineStaffEnds(detection.Page(), detection.Table());
         const StaffRecord& staff = detection.Staff(0);
         for (int b = 0; b < staff.BreakCount; ++b) {
             for (int k = 0; k < 5; ++k) {
@@ -285,7 +291,7 @@ TEST(RefineStaffEnds, LeftEndMovesBehindAStrokeAndAGap)
         detection.Table().Count = 1;
         StaffRecord& staff = detection.Table().Staves[0];
         staff = MakeStaffRecord(StaffAt(200, 90, 1100), 0);
-        RefineStaffEnds(detection.Table());
+        RefineStaffEnds(detection.Page(), detection.Table());
         EXPECT_EQ(staff.XStart, c.xStart);
         EXPECT_EQ(staff.Breaks[0].x, c.xStart);
     }
@@ -299,7 +305,7 @@ TEST(RefineStaffEnds, NoMarkNoWiderSearch)
     detection.Table().Count = 2;
     detection.Table().Staves[0] = MakeStaffRecord(StaffAt(200), 0);
     detection.Table().Staves[1] = MakeStaffRecord(StaffAt(500), 0);
-    RefineStaffEnds(detection.Table());
+    RefineStaffEnds(detection.Page(), detection.Table());
     for (int s = 0; s < 2; ++s) {
         EXPECT_EQ(detection.Staff(s).EndMarks[0], 0) << "staff " << s;
         EXPECT_EQ(detection.Staff(s).EndMarks[1], 0) << "staff " << s;
@@ -320,7 +326,7 @@ TEST(RefineStaffEnds, WithoutItsBufferAnErrorAndNoChange)
     ScriptedMessageBox box;
     // Max(600 rows, 4 RecSixth) counts of two bytes.
     ImageSetAllocFailure([](std::size_t bytes) { return bytes == 1200; });
-    RefineStaffEnds(detection.Table());
+    RefineStaffEnds(detection.Page(), detection.Table());
     ImageSetAllocFailure({});
     EXPECT_EQ(std::memcmp(&detection.Table().Staves[0], &before.Staves[0], sizeof(StaffRecord)), 0);
     ASSERT_EQ(box.Calls().size(), 1u);

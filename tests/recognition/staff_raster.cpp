@@ -1,6 +1,6 @@
 #include "staff_raster.h"
 
-#include "recognition/pages/barline_windows.h"
+#include "recognition/pages/runs/barline_windows.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -53,9 +53,9 @@ StaffRecord MakeStaffRecord(const RasterStaff& staff, int strokeBase)
 CRasterAnalysis::CRasterAnalysis(const CTestPage& page, const std::vector<StaffRecord>& staves, int dpi)
     : m_built(page, dpi)
 {
-    m_pTable = m_built.Analysis().AllocStaffTable();
-    m_pBarlines = m_built.Analysis().AllocBarlineBuffer();
-    m_pSpace = m_built.Analysis().AllocSpaceBarlineBuffer();
+    m_pTable = m_built.Page().AllocStaffTable();
+    m_pBarlines = m_built.Page().AllocBarlineBuffer();
+    m_pSpace = m_built.Page().AllocSpaceBarlineBuffer();
     EXPECT_NE(m_pTable, nullptr);
     EXPECT_NE(m_pBarlines, nullptr);
     EXPECT_NE(m_pSpace, nullptr);
@@ -63,5 +63,5 @@ CRasterAnalysis::CRasterAnalysis(const CTestPage& page, const std::vector<StaffR
     for (std::size_t s = 0; s < staves.size() && s < kMaxPageStaves; ++s)
         m_pTable->Staves[s] = staves[s];
     SetCurrentStaff(*m_pTable, 0);
-    m_counts.resize(static_cast<std::size_t>(BarlineCountBufferSize()));
+    m_counts.resize(static_cast<std::size_t>(BarlineCountBufferSize(m_built.Page())));
 }

@@ -1,11 +1,11 @@
 #pragma once
 // Staves drawn pixel by pixel on a test page, for the barline tests, and
-// the page in analysis set up around them: the staff table filled with the
+// the page in recognition set up around them: the staff table filled with the
 // drawn staves and both barline buffers allocated.
 
 #include "test_page.h"
 
-#include "recognition/pages/staff_table.h"
+#include "recognition/pages/page/staff_table.h"
 
 #include <cstdint>
 #include <memory>
@@ -33,13 +33,14 @@ void FillWhite(CTestPage& page, int left, int top, int right, int bottom);
 // breakpoints at the lines' first rows, its spacing, and `strokeBase`.
 StaffRecord MakeStaffRecord(const RasterStaff& staff, int strokeBase);
 
-// The page in analysis of a drawn page, its staff table holding `staves`
-// (the first current) and both barline buffers allocated.
+// The page in recognition of a drawn page, its staff table holding
+// `staves` (the first current) and both barline buffers allocated.
 class CRasterAnalysis
 {
 public:
     CRasterAnalysis(const CTestPage& page, const std::vector<StaffRecord>& staves, int dpi = 300);
 
+    CRecognitionPage& Page() { return m_built.Page(); }
     PageStaffTable& Table() { return *m_pTable; }
     StaffRecord& Staff(int s) { return m_pTable->Staves[s]; }
     PageBarlines& Barlines() { return *m_pBarlines; }

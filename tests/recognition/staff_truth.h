@@ -3,7 +3,7 @@
 // of a line at an x, the spacing, and the systems; and the systems that
 // detection left in a staff table.
 
-#include "recognition/pages/staff_table.h"
+#include "recognition/pages/page/staff_table.h"
 
 #include <nlohmann/json.hpp>
 #include <vector>

@@ -5,12 +5,12 @@
 
 #include "staff_raster.h"
 
-#include "recognition/pages/barline_columns.h"
-#include "recognition/pages/barline_not_note.h"
-#include "recognition/pages/space_barlines.h"
-#include "recognition/pages/staff_connector.h"
-#include "recognition/pages/system_barlines.h"
-#include "recognition/pages/thin_symbol_test.h"
+#include "recognition/pages/barlines/barline_columns.h"
+#include "recognition/pages/barlines/barline_not_note.h"
+#include "recognition/pages/barlines/space_barlines.h"
+#include "recognition/pages/systems/staff_connector.h"
+#include "recognition/pages/barlines/system_barlines.h"
+#include "recognition/pages/barlines/thin_symbol_test.h"
 
 #include <gtest/gtest.h>
 #include <vector>
@@ -89,7 +89,7 @@ TEST(SpaceBarlines, LinesThroughTheSpaceBracketsAndTheStaffStart)
     SystemLine(page, staves, 500, 503); // thin
     SystemLine(page, staves, 700, 712); // thick
     CRasterAnalysis analysis(page, JoinedRecords(staves, true));
-    FindSpaceBarlines(analysis.Counts());
+    FindSpaceBarlines(analysis.Page(), analysis.Counts());
     EXPECT_EQ(Rows(analysis.SpaceBarlines().blocks[1]),
               (std::vector<RowView>{{80, 86, kBarConnector}, {100, 103, kSpaceThin},
                                     {500, 503, kSpaceThin}, {700, 712, kSpaceThick}}));
@@ -98,7 +98,7 @@ TEST(SpaceBarlines, LinesThroughTheSpaceBracketsAndTheStaffStart)
     EXPECT_EQ(analysis.Staff(0).BarFlags, kBarFlagTwoBelow);
     EXPECT_EQ(analysis.Staff(1).BarFlags, kBarFlagTwoAbove);
     // The bracket's row lies left of the staff start and is never merged.
-    MergeSpaceBarlines();
+    MergeSpaceBarlines(analysis.Page());
     EXPECT_EQ(Rows(analysis.SpaceBarlines().blocks[0]),
               (std::vector<RowView>{{100, 103, kBarThick}, {500, 503, kBarThick}, {700, 712, kBarThick}}));
     EXPECT_EQ(analysis.Staff(0).AlignMode, kAlignByOffsets);
@@ -117,11 +117,11 @@ TEST(SpaceBarlines, BarlinesStoppingAtTheStavesLeaveNoInterStaffRows)
     for (StaffRecord& record : records)
         record.Links |= kLinkCheckDue;
     CRasterAnalysis analysis(page, records);
-    FindSpaceBarlines(analysis.Counts());
+    FindSpaceBarlines(analysis.Page(), analysis.Counts());
     for (int s = 1; s < 3; ++s)
         EXPECT_LE(analysis.SpaceBarlines().blocks[s].Count(), 1) << "space above staff " << s;
-    MergeSpaceBarlines();
-    FindSystemBarlines(analysis.Counts());
+    MergeSpaceBarlines(analysis.Page());
+    FindSystemBarlines(analysis.Page(), analysis.Counts());
     for (int s = 0; s < 3; ++s) {
         EXPECT_EQ(analysis.Staff(s).BarFlags & kBarFlagSpanningWritten, 0)
             << "staff " << s << " is left to the per-staff scan";
@@ -172,7 +172,7 @@ TEST(SpaceBarlines, AThinSymbolInTheWindowDropsTheCandidate)
         CThinSymbolScope scope(c.test);
         g_thinSymbolCalls = 0;
         CRasterAnalysis analysis(page, JoinedRecords(staves, true));
-        FindSpaceBarlines(analysis.Counts());
+        FindSpaceBarlines(analysis.Page(), analysis.Counts());
         EXPECT_EQ(Rows(analysis.SpaceBarlines().blocks[1]).size(), c.rows) << c.name;
         if (c.test != nullptr) {
             EXPECT_EQ(g_thinSymbolCalls, 1) << c.name << ": asked once, for the line's window";
@@ -212,7 +212,9 @@ TEST(StaffConnector, EndsDarkSidesAndHalves)
         RasterStaff drawn{100, c.xEnd, 100, 24};
         StaffRecord staff = MakeStaffRecord(drawn, 10);
         CRasterAnalysis analysis(page, {staff});
-        EXPECT_EQ(TestStaffConnector(staff, BarWindow{400, 200, 440, 300}, 24, analysis.Counts()), c.result)
+        EXPECT_EQ(TestStaffConnector(analysis.Page(), staff, BarWindow{400, 200, 440, 300}, 24,
+                                     analysis.Counts()),
+                  c.result)
             << c.name;
     }
 }
@@ -246,8 +248,13 @@ TEST(BarlineNotNote, SideColumnsAndBands)
             FillBlack(page, 440, 60, 560, 100);
         CRasterAnalysis analysis(page, {MakeStaffRecord(drawn, 10)});
         const BarlineRow row{500, 96, 503, 184, kBarThin};
-        EXPECT_EQ(CompareSideColumns(analysis.Staff(0), row, 20, analysis.Counts()), c.sides) << c.name;
-        EXPECT_EQ(TestBarlineNotNote(analysis.Staff(0), row, analysis.Counts()), c.notNote) << c.name;
+        EXPECT_EQ(
+            CompareSideColumns(analysis.Page(), analysis.Staff(0), row, 20, analysis.Counts()),
+            c.sides)
+            << c.name;
+        EXPECT_EQ(TestBarlineNotNote(analysis.Page(), analysis.Staff(0), row, analysis.Counts()),
+                  c.notNote)
+            << c.name;
     }
 }
 
@@ -299,7 +306,7 @@ TEST(MergeSpaceBarlines, CandidatesWithinTheToleranceCountOnce)
         CRasterAnalysis analysis(CTestPage(1000, 500), records);
         SetCandidates(analysis.SpaceBarlines().blocks[1], c.above1, 186);
         SetCandidates(analysis.SpaceBarlines().blocks[2], c.above2, 326);
-        MergeSpaceBarlines();
+        MergeSpaceBarlines(analysis.Page());
         EXPECT_EQ(analysis.Staff(0).AlignMode, c.alignMode) << c.name;
         EXPECT_EQ(Rows(analysis.SpaceBarlines().blocks[0]), c.merged) << c.name;
         EXPECT_EQ(analysis.SpaceBarlines().blocks[0].rows[1].top, 96) << c.name << ": the reference y";
@@ -315,7 +322,7 @@ TEST(MergeSpaceBarlines, InverseSlopesAndOffsets)
     for (int k = 0; k < kStaffLineCount; ++k)
         records[1].Breaks[2].y[k] -= 8;
     CRasterAnalysis analysis(CTestPage(1000, 400), records);
-    MergeSpaceBarlines();
+    MergeSpaceBarlines(analysis.Page());
     EXPECT_EQ(analysis.Staff(0).Drift, 0) << "the system's first staff, level";
     EXPECT_EQ(analysis.Staff(1).Drift, (770 + 4) / -8) << "x per y of the top line, rounded";
     EXPECT_EQ(analysis.Staff(1).StartOffset, 10);
@@ -338,7 +345,7 @@ TEST(MergeSpaceBarlines, TheMergedListStopsAtTheBlocksCapacity)
     SetCandidates(analysis.SpaceBarlines().blocks[1], above1, 186);
     SetCandidates(analysis.SpaceBarlines().blocks[2], above2, 326);
     const BarlineBlock next = analysis.SpaceBarlines().blocks[1];
-    MergeSpaceBarlines();
+    MergeSpaceBarlines(analysis.Page());
     const BarlineBlock& merged = analysis.SpaceBarlines().blocks[0];
     EXPECT_EQ(merged.Count(), kBarlineRowsPerStaff);
     EXPECT_EQ(merged.rows[kBarlineRowsPerStaff - 1].left, 120 + 10 * (kBarlineRowsPerStaff - 2));
@@ -378,7 +385,7 @@ protected:
 TEST_F(SystemVerification, AStraightLineIsCommittedToEveryStaff)
 {
     Build(4, [](CTestPage& page, const std::vector<RasterStaff>& staves) { SystemLine(page, staves, 500, 503); });
-    VerifySystemBarline(1, 0, 4, 100, 0, m_pAnalysis->Counts());
+    VerifySystemBarline(m_pAnalysis->Page(), 1, 0, 4, 100, 0, m_pAnalysis->Counts());
     for (int s = 0; s < 4; ++s) {
         EXPECT_EQ(Count(s), 2) << "staff " << s;
         const BarlineRow& row = m_pAnalysis->Barlines().blocks[s].rows[1];
@@ -404,7 +411,7 @@ TEST_F(SystemVerification, ASlantingLineIsDropped)
             FillBlack(page, x, top, x + 3, bottom);
         }
     });
-    VerifySystemBarline(1, 0, 4, 100, 0, m_pAnalysis->Counts());
+    VerifySystemBarline(m_pAnalysis->Page(), 1, 0, 4, 100, 0, m_pAnalysis->Counts());
     for (int s = 0; s < 4; ++s)
         EXPECT_EQ(Count(s), 1) << "staff " << s << ": nothing committed";
 }
@@ -432,7 +439,7 @@ void EightStavesFailing(int failing)
     merged.rows[0].left = 2;
     for (int s = 0; s < 8; ++s)
         analysis.Barlines().blocks[s].rows[0].left = 1;
-    VerifySystemBarline(1, 0, 8, 100, 0, analysis.Counts());
+    VerifySystemBarline(analysis.Page(), 1, 0, 8, 100, 0, analysis.Counts());
     for (int s = 0; s < 8; ++s)
         EXPECT_EQ(analysis.Barlines().blocks[s].Count(), failing <= 2 ? 2 : 1) << "staff " << s;
 }
@@ -450,9 +457,9 @@ TEST_F(SystemVerification, AFullBlockTakesNoFurtherBarline)
     barlines.blocks[0].rows[0].left = kBarlineRowsPerStaff - 1;
     barlines.blocks[1].rows[0].left = kBarlineRowsPerStaff - 1;
     const BarlineRow nextHeader = barlines.blocks[2].rows[0];
-    VerifySystemBarline(1, 0, 2, 100, 0, m_pAnalysis->Counts());
+    VerifySystemBarline(m_pAnalysis->Page(), 1, 0, 2, 100, 0, m_pAnalysis->Counts());
     EXPECT_EQ(Count(0), kBarlineRowsPerStaff) << "the last row taken";
-    VerifySystemBarline(1, 0, 2, 100, 0, m_pAnalysis->Counts());
+    VerifySystemBarline(m_pAnalysis->Page(), 1, 0, 2, 100, 0, m_pAnalysis->Counts());
     EXPECT_EQ(Count(0), kBarlineRowsPerStaff) << "then the candidate is dropped";
     EXPECT_EQ(Count(1), kBarlineRowsPerStaff);
     EXPECT_EQ(barlines.blocks[2].rows[0].left, nextHeader.left) << "nothing written past the block";
@@ -493,7 +500,7 @@ TEST(FindSystemBarlines, WhichSystemsAreVerifiedAndHow)
         BarlineBlock& merged = analysis.SpaceBarlines().blocks[0];
         merged.rows[1] = BarlineRow{500, 96, 503, 136, kBarThick};
         merged.rows[0].left = 2;
-        FindSystemBarlines(analysis.Counts());
+        FindSystemBarlines(analysis.Page(), analysis.Counts());
         for (int s = 0; s < 2; ++s) {
             EXPECT_EQ(analysis.Barlines().blocks[s].Count(), c.rows) << c.name << ", staff " << s;
             EXPECT_EQ((analysis.Staff(s).BarFlags & kBarFlagSpanningWritten) != 0, c.skipped)

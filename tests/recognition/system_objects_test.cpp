@@ -3,9 +3,9 @@
 // fails it, and the systems, staves, staff-table entries and margins made
 // from a staff table.
 
-#include "recognition/pages/page_descriptor.h"
-#include "recognition/pages/staff_sizes.h"
-#include "recognition/pages/system_objects.h"
+#include "recognition/pages/page/recognition_page.h"
+#include "recognition/pages/score_records/staff_sizes.h"
+#include "recognition/pages/score_records/system_objects.h"
 #include "support/score_fixture.h"
 
 #include "store/score_access.h"
@@ -104,7 +104,7 @@ TEST(StaffSizes, NearestEntryTheFirstOfEquals)
 // repaired from the other three, two drop the staff.
 TEST(StaffLineCheck, RepairedOrRefused)
 {
-    SetPageResolution(300);
+    const CRecognitionPage page; // 300 dpi
     struct Case {
         const char* name;
         int line;  // moved line, -1 none
@@ -127,7 +127,7 @@ TEST(StaffLineCheck, RepairedOrRefused)
             if (c.line2 >= 0)
                 staff.Breaks[b].y[c.line2] += c.shift;
         }
-        EXPECT_EQ(CheckStaffLines(staff), c.kept);
+        EXPECT_EQ(CheckStaffLines(page, staff), c.kept);
         if (c.kept) {
             EXPECT_EQ(staff.Breaks[2].y[4], c.bottomAfter);
         }
@@ -183,7 +183,6 @@ class SystemObjects : public ::testing::Test
 protected:
     void SetUp() override
     {
-        SetPageResolution(300);
         ASSERT_EQ(SelectScorePart(score.context, 0, 0), SL_SCOREPART);
         ASSERT_EQ(SelectPage(score.context, 0, 0), SL_PAGE);
         GetScoreContextHeader(score.context)[0] = SizesOf({100});
@@ -196,13 +195,14 @@ protected:
         table = TableOf({upper, lower, LevelStaff(800, 10, 170, 2290)});
     }
 
+    CRecognitionPage page; // 300 dpi
     TestScore score{ScoreShape{1, 1, 0, 0}};
     std::unique_ptr<PageStaffTable> table;
 };
 
 TEST_F(SystemObjects, SystemsStavesAndTheirTables)
 {
-    ASSERT_EQ(BuildSystemObjects(score.header, score.context, *table, nullptr, nullptr), 1);
+    ASSERT_EQ(BuildSystemObjects(page, score.header, score.context, *table, nullptr, nullptr), 1);
     ScoreContext* context = score.context;
     EXPECT_EQ(GetCursorLevel(context, 0), SL_PAGE);
     ASSERT_EQ(GetSystemCount(context, 0), 2);
@@ -263,7 +263,8 @@ TEST_F(SystemObjects, AStaffWithTwoBadGapsIsDroppedBeforeItsSystemIsMade)
     auto barlines = std::make_unique<PageBarlines>();
     for (int s = 0; s < 3; ++s)
         barlines->blocks[s].rows[0].left = static_cast<std::int16_t>(s + 1);
-    ASSERT_EQ(BuildSystemObjects(score.header, score.context, *table, barlines.get(), nullptr), 1);
+    ASSERT_EQ(
+        BuildSystemObjects(page, score.header, score.context, *table, barlines.get(), nullptr), 1);
     ASSERT_EQ(table->Count, 2);
     EXPECT_EQ(barlines->blocks[0].rows[0].left, 2);
     EXPECT_EQ(barlines->blocks[1].rows[0].left, 3);
@@ -278,17 +279,18 @@ TEST_F(SystemObjects, AStaffWithTwoBadGapsIsDroppedBeforeItsSystemIsMade)
 TEST_F(SystemObjects, NothingToMakeOrNoRoomFailsThePage)
 {
     auto empty = TableOf({});
-    EXPECT_EQ(BuildSystemObjects(score.header, score.context, *empty, nullptr, nullptr), 0);
+    EXPECT_EQ(BuildSystemObjects(page, score.header, score.context, *empty, nullptr, nullptr), 0);
     EXPECT_EQ(GetSystemCount(score.context, 0), 0);
     // A page already holding as many systems as a page can: the first
     // system is refused and nothing is written past it.
     for (int s = 0; s < kMaxSystems; ++s)
         ASSERT_EQ(AppendNode(score.header, score.context, 2), 1);
     UnselectSystem(score.context, 0);
-    EXPECT_EQ(BuildSystemObjects(score.header, score.context, *table, nullptr, nullptr), 0);
+    EXPECT_EQ(BuildSystemObjects(page, score.header, score.context, *table, nullptr, nullptr), 0);
     EXPECT_EQ(GetSystemCount(score.context, 0), kMaxSystems);
     UnselectScorePart(score.context, 0);
-    EXPECT_EQ(BuildSystemObjects(score.header, score.context, *table, nullptr, nullptr), 0) << "no page selected";
+    EXPECT_EQ(BuildSystemObjects(page, score.header, score.context, *table, nullptr, nullptr), 0)
+        << "no page selected";
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #include "test_page.h"
 
 #include "images/image_record.h"
-#include "recognition/pages/run_builders.h"
+#include "recognition/pages/runs/run_builders.h"
 
 #include <algorithm>
 #include <cstring>
@@ -92,23 +92,17 @@ PageDescriptor CTestPage::Descriptor() const
     return descriptor;
 }
 
-CBuiltPage::CBuiltPage(const CTestPage& page, int dpi) : m_previous(g_PageDescriptor)
+CBuiltPage::CBuiltPage(const CTestPage& page, int dpi)
 {
-    g_PageDescriptor = page.Descriptor();
-    SetPageResolution(dpi);
-    const auto bytes = static_cast<std::size_t>(g_PageDescriptor.m_nByteSize / 2);
-    EXPECT_TRUE(m_analysis.RowRuns().Allocate(bytes));
-    EXPECT_TRUE(m_analysis.ColumnRuns().Allocate(bytes));
-    m_nRowWords = BuildRowRuns(g_PageDescriptor, page.Bits(), m_analysis.RowRuns());
-    m_nColumnWords = BuildColumnRuns(g_PageDescriptor, page.Bits(), m_analysis.ColumnRuns());
+    m_page.Descriptor() = page.Descriptor();
+    m_page.SetResolution(dpi);
+    const auto bytes = static_cast<std::size_t>(m_page.Descriptor().m_nByteSize / 2);
+    EXPECT_TRUE(m_page.RowRuns().Allocate(bytes));
+    EXPECT_TRUE(m_page.ColumnRuns().Allocate(bytes));
+    m_nRowWords = BuildRowRuns(m_page.Descriptor(), page.Bits(), m_page.RowRuns());
+    m_nColumnWords = BuildColumnRuns(m_page.Descriptor(), page.Bits(), m_page.ColumnRuns());
     EXPECT_GT(m_nRowWords, 0);
     EXPECT_GT(m_nColumnWords, 0);
-}
-
-CBuiltPage::~CBuiltPage()
-{
-    g_PageDescriptor = m_previous;
-    SetPageResolution(300);
 }
 
 int BlackInRow(const CTestPage& page, int y, int from, int to)

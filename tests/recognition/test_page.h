@@ -1,11 +1,11 @@
 #pragma once
 // Pages for the page-analysis tests: a 1-bit page held pixel by pixel, laid
 // out as the page analysis reads it (rows bottom-up, padded to 4 bytes), and
-// the page in analysis built from it; plus brute-force answers read from the
-// pixels, to hold the run sets and their readers against.
+// the page in recognition built from it; plus brute-force answers read from
+// the pixels, to hold the run sets and their readers against.
 
-#include "recognition/pages/page_analysis.h"
-#include "recognition/pages/page_descriptor.h"
+#include "recognition/pages/page/page_descriptor.h"
+#include "recognition/pages/page/recognition_page.h"
 
 #include <cstdint>
 #include <memory>
@@ -50,24 +50,22 @@ private:
     std::vector<std::uint8_t> m_bytes; // bottom row first
 };
 
-// The page in analysis for `page`: descriptor and units set (300 dpi unless
-// said), both run sets allocated as the page analysis allocates them and
-// built. Fails the test when a build fails.
+// The page in recognition for `page`: descriptor and units set (300 dpi
+// unless said), both run sets allocated as the page analysis allocates them
+// and built. Fails the test when a build fails.
 class CBuiltPage
 {
 public:
     explicit CBuiltPage(const CTestPage& page, int dpi = 300);
-    ~CBuiltPage();
     CBuiltPage(const CBuiltPage&) = delete;
     CBuiltPage& operator=(const CBuiltPage&) = delete;
 
-    CPageAnalysis& Analysis() { return m_analysis; }
+    CRecognitionPage& Page() { return m_page; }
     std::int64_t RowWords() const { return m_nRowWords; }
     std::int64_t ColumnWords() const { return m_nColumnWords; }
 
 private:
-    PageDescriptor m_previous;
-    CPageAnalysis m_analysis;
+    CRecognitionPage m_page;
     std::int64_t m_nRowWords = 0;
     std::int64_t m_nColumnWords = 0;
 };

@@ -15,8 +15,8 @@
 #include "store/records/chord_records.h"
 #include "store/staff_row.h"
 #include "store/stem_cursor.h"
-#include "store/vov_document_block.h"
-#include "view/sign_tables.h"
+#include "platform/vov_document_block.h"
+#include "geometry/sign_tables.h"
 #include "support/recording_midi_link.h"
 
 #include <gtest/gtest.h>

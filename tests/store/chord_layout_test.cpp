@@ -3,7 +3,7 @@
 
 #include "note_layout_fixture.h"
 #include "store/chord_layout.h"
-#include "store/vov_document_block.h"
+#include "platform/vov_document_block.h"
 
 #include <gtest/gtest.h>
 

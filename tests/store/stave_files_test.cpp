@@ -245,9 +245,9 @@ TEST(StaveFiles, ASnapshotThatCannotBeLoadedChangesNothing)
              std::memcpy(files.files[name].data() + 2048 + offsetof(StaveHeader, m_nSize), &size,
                          2);
          }},
-        {"a size word below a new block's",
+        {"a size word below the smallest block's",
          [](TestScore&, FlatFiles& files, char* name) {
-             const std::uint16_t size = 512;
+             const std::uint16_t size = kMinStaveBlockSize - 1;
              std::memcpy(files.files[name].data() + offsetof(StaveHeader, m_nSize), &size, 2);
          }},
         {"a store that cannot load",

@@ -7,7 +7,7 @@
 #include "store/records/span_records.h"
 #include "store/span_group.h"
 #include "store/symbol_group.h"
-#include "store/vov_document_block.h"
+#include "platform/vov_document_block.h"
 #include "support/stave_stream_fixture.h"
 #include "vovdoc/score_object.h"
 

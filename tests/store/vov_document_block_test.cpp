@@ -2,7 +2,7 @@
 // resource, and every reader reads it.
 
 #include "platform/resource_blob.h"
-#include "store/vov_document_block.h"
+#include "platform/vov_document_block.h"
 #include "vovdoc/vov_format.h"
 
 #include <algorithm>

@@ -7,7 +7,7 @@
 
 #include "platform/text_font_sel.h"
 #include "store/records/staff_records.h"
-#include "store/vov_document_block.h"
+#include "platform/vov_document_block.h"
 
 #include <gtest/gtest.h>
 #include <set>

@@ -5,7 +5,7 @@
 #include "geometry/glyph_painter.h"
 #include "platform/text_font_sel.h"
 #include "staff_drawing_fixture.h"
-#include "store/vov_document_block.h"
+#include "platform/vov_document_block.h"
 #include "vovdoc/kind_tables.h"
 
 #include <QImage>

@@ -2,7 +2,7 @@
 
 #include "geometry/glyph_tables.h"
 #include "geometry/smufl_metadata.h"
-#include "platform/music_font.h"
+#include "platform/music_font_map.h"
 #include "store/score_access.h"
 #include "store/score_cursor.h"
 

@@ -8,7 +8,7 @@
 #include "geometry/staff_metrics.h"
 #include "platform/painter_dc.h"
 #include "store/staff_row.h"
-#include "store/vov_document_block.h"
+#include "platform/vov_document_block.h"
 #include "support/stave_stream_fixture.h"
 #include "view/renderer_seams.h"
 #include "view/score_renderer.h"

@@ -41,8 +41,6 @@ BindingTable& table()
     return s_Table;
 }
 
-IMidiLinkFrames* g_pFrames = nullptr;
-
 BindingRow* findRow(ScoreHeader* header)
 {
     BindingTable& t = table();
@@ -179,17 +177,21 @@ void IMidiLinkFrames::ReportNothingToConvert()
     platform::ShowMessage(message);
 }
 
+platform::CServiceSlot<IMidiLinkFrames*>& MidiLinkFramesSlot()
+{
+    static IMidiLinkFrames headless;
+    static platform::CServiceSlot<IMidiLinkFrames*> slot(&headless);
+    return slot;
+}
+
 IMidiLinkFrames* SetMidiLinkFrames(IMidiLinkFrames* frames)
 {
-    IMidiLinkFrames* previous = g_pFrames;
-    g_pFrames = frames;
-    return previous;
+    return MidiLinkFramesSlot().Set(frames);
 }
 
 IMidiLinkFrames& MidiLinkFrames()
 {
-    static IMidiLinkFrames s_Headless;
-    return g_pFrames != nullptr ? *g_pFrames : s_Headless;
+    return *MidiLinkFramesSlot().Get();
 }
 
 int MidiLinkEnable(int flag)

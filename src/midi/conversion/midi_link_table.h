@@ -17,6 +17,7 @@
 // UI thread only.
 
 #include "midi/playback/mid_doc.h"
+#include "platform/service_slot.h"
 
 #include <memory>
 #include <optional>
@@ -101,6 +102,7 @@ public:
 // returns the previous one.
 IMidiLinkFrames* SetMidiLinkFrames(IMidiLinkFrames* frames);
 IMidiLinkFrames& MidiLinkFrames();
+platform::CServiceSlot<IMidiLinkFrames*>& MidiLinkFramesSlot();
 
 inline constexpr int kMaxMidiLinks = 20;
 

@@ -13,6 +13,8 @@
 // The song's operations take the MIDI document's state as an explicit
 // CMidiContext argument.
 
+#include "platform/service_slot.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -54,7 +56,9 @@ struct CEventViewItem {
 // Test seam: while set, every allocation of a song object, of an event
 // list's block or of event heap data asks the predicate first and fails when
 // it answers true. Pass an empty function to clear it.
-void SetMidiAllocFailure(std::function<bool(std::size_t bytes)> shouldFail);
+using MidiAllocFailure = std::function<bool(std::size_t bytes)>;
+void SetMidiAllocFailure(MidiAllocFailure shouldFail);
+platform::CServiceSlot<MidiAllocFailure>& MidiAllocFailureSlot();
 
 // Heap bytes of system exclusive and meta events; null on failure.
 std::unique_ptr<std::uint8_t[]> AllocMidiData(std::size_t bytes);

@@ -27,15 +27,9 @@ constexpr bool kPooled = true;
 constexpr bool kPooled = true;
 #endif
 
-std::function<bool(std::size_t)>& allocFailure()
-{
-    static std::function<bool(std::size_t)> predicate;
-    return predicate;
-}
-
 bool allocationRefused(std::size_t bytes)
 {
-    const auto& predicate = allocFailure();
+    const MidiAllocFailure& predicate = MidiAllocFailureSlot().Installed();
     return predicate && predicate(bytes);
 }
 
@@ -162,9 +156,15 @@ void* CObjectPool::Carve(Room& room, std::size_t bytes)
     return slot;
 }
 
-void SetMidiAllocFailure(std::function<bool(std::size_t bytes)> shouldFail)
+platform::CServiceSlot<MidiAllocFailure>& MidiAllocFailureSlot()
 {
-    allocFailure() = std::move(shouldFail);
+    static platform::CServiceSlot<MidiAllocFailure> slot;
+    return slot;
+}
+
+void SetMidiAllocFailure(MidiAllocFailure shouldFail)
+{
+    MidiAllocFailureSlot().Set(std::move(shouldFail));
 }
 
 std::unique_ptr<std::uint8_t[]> AllocMidiData(std::size_t bytes)

@@ -8,8 +8,6 @@
 namespace
 {
 
-bool (*g_writeFailure)(const std::string&) = nullptr;
-
 std::uint32_t word32(const std::uint8_t* p, bool littleEndian)
 {
     if (littleEndian)
@@ -82,15 +80,22 @@ std::uint32_t CChunkWriter::End()
     return size;
 }
 
-void SetMidiFileWriteFailure(bool (*shouldFail)(const std::string& path))
+platform::CServiceSlot<MidiFileWriteFailure>& MidiFileWriteFailureSlot()
 {
-    g_writeFailure = shouldFail;
+    static platform::CServiceSlot<MidiFileWriteFailure> slot;
+    return slot;
+}
+
+void SetMidiFileWriteFailure(MidiFileWriteFailure shouldFail)
+{
+    MidiFileWriteFailureSlot().Set(shouldFail);
 }
 
 bool WriteFileReplacing(const std::string& path, std::span<const std::uint8_t> bytes,
                         std::string* error)
 {
-    if (path.empty() || (g_writeFailure != nullptr && g_writeFailure(path)))
+    const MidiFileWriteFailure refuse = MidiFileWriteFailureSlot().Installed();
+    if (path.empty() || (refuse != nullptr && refuse(path)))
         return false;
     return platform::ReplaceFileContents(
         path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), error);

@@ -12,6 +12,7 @@
 
 #include "midi/sequence/chunk_header.h"
 #include "midi/sequence/midi_file_io.h"
+#include "platform/service_slot.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -99,4 +100,6 @@ bool WriteFileReplacing(const std::string& path, std::span<const std::uint8_t> b
 // Test seam: while set, WriteFileReplacing asks it before writing and fails
 // when it answers true (as a full disk would). Pass an empty function to
 // clear it.
-void SetMidiFileWriteFailure(bool (*shouldFail)(const std::string& path));
+using MidiFileWriteFailure = bool (*)(const std::string& path);
+void SetMidiFileWriteFailure(MidiFileWriteFailure shouldFail);
+platform::CServiceSlot<MidiFileWriteFailure>& MidiFileWriteFailureSlot();

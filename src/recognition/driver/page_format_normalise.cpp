@@ -3,7 +3,7 @@
 
 #include "recognition/driver/recognised_parts.h"
 
-#include "recognition/pages/recognition_job.h"
+#include "recognition/pages/page/recognition_job.h"
 #include "store/page_format.h"
 #include "store/score_access.h"
 #include "store/score_cursor.h"

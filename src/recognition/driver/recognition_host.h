@@ -3,7 +3,7 @@
 // and of the score operations that follow a recognised score part: each a
 // narrow seam whose default is the least that works.
 
-#include "recognition/pages/recognition_job.h"
+#include "recognition/pages/page/recognition_job.h"
 
 struct ScoreContext;
 

@@ -1,8 +1,8 @@
 #include "recognition/driver/recognition_units.h"
 
 #include "platform/message_box.h"
-#include "recognition/pages/recognition_strings.h"
-#include "store/page_resolution.h"
+#include "recognition/pages/page/recognition_page.h"
+#include "recognition/pages/page/recognition_strings.h"
 
 #include <cstdint>
 #include <string>
@@ -25,7 +25,7 @@ int RecognitionDpi(std::int64_t pixelsPerMetre)
     return dpi < 0 || dpi > INT16_MAX ? -1 : static_cast<int>(dpi);
 }
 
-bool SetRecognitionUnits(std::int64_t pixelsPerMetre)
+bool SetRecognitionUnits(CRecognitionPage& page, std::int64_t pixelsPerMetre)
 {
     const int dpi = RecognitionDpi(pixelsPerMetre);
     if (dpi < 0) {
@@ -38,6 +38,6 @@ bool SetRecognitionUnits(std::int64_t pixelsPerMetre)
         platform::ShowMessage(message);
         return false;
     }
-    SetPageResolution(dpi);
+    page.SetResolution(dpi);
     return true;
 }

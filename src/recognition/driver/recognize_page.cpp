@@ -7,13 +7,13 @@
 #include "platform/progress.h"
 #include "recognition/driver/recognition_host.h"
 #include "recognition/driver/recognition_units.h"
-#include "recognition/pages/analyse_page.h"
-#include "recognition/pages/barline_records.h"
-#include "recognition/pages/page_analysis.h"
-#include "recognition/pages/page_descriptor.h"
-#include "recognition/pages/recognition_job.h"
-#include "recognition/pages/sign_recognition.h"
-#include "recognition/pages/system_objects.h"
+#include "recognition/driver/store_handover.h"
+#include "recognition/pages/page/analyse_page.h"
+#include "recognition/pages/score_records/barline_records.h"
+#include "recognition/pages/page/recognition_job.h"
+#include "recognition/pages/page/recognition_page.h"
+#include "recognition/pages/page/sign_recognition.h"
+#include "recognition/pages/score_records/system_objects.h"
 #include "store/page_format.h"
 #include "store/score_access.h"
 #include "store/score_cursor.h"
@@ -42,13 +42,13 @@ std::int64_t PixelsPerMetre(const ImageRecord& image)
     return image.m_pDib != nullptr ? DecodeInfoHeader(image.m_pDib.get()).biXPelsPerMeter : 0;
 }
 
-void FillPageFormat(PageFormat& format, int width, int height)
+void FillPageFormat(PageFormat& format, int dpi, int width, int height)
 {
     const std::uint16_t words[12] = {1,
                                      kRecognisedStaffSizeClass,
                                      0,
                                      kInchUnit,
-                                     static_cast<std::uint16_t>(RecDpi),
+                                     static_cast<std::uint16_t>(dpi),
                                      kRecognisedWord5,
                                      static_cast<std::uint16_t>(width),
                                      static_cast<std::uint16_t>(height),
@@ -66,10 +66,11 @@ SRect RowRect(const BarlineRow& row)
 
 // Every barline row of every staff, each followed by the rows of the spaces
 // between staves that lie within 2u of it.
-void HandOverBarlines(const PageStaffTable& table, const PageBarlines& barlines, const PageBarlines& spaces)
+void HandOverBarlines(const CRecognitionPage& page, const PageStaffTable& table,
+                      const PageBarlines& barlines, const PageBarlines& spaces)
 {
     ISignRecognizer& signs = GetSignRecognizer();
-    const int reach = kSpaceRowReachUnits * RecUnit;
+    const int reach = kSpaceRowReachUnits * page.RecUnit();
     for (int j = 0; j < table.Count; ++j) {
         const BarlineBlock& block = barlines.blocks[j];
         const BarlineBlock& space = spaces.blocks[j];
@@ -90,9 +91,10 @@ int RecognizePage(ScoreHeader* header, ScoreContext* context, RecognitionJob& jo
 {
     pageInserted = false;
     // Every buffer of the page lives in it and goes with it.
-    CPageAnalysis analysis;
-    if (job.m_pImage == nullptr || !SetRecognitionUnits(PixelsPerMetre(*job.m_pImage)))
+    CRecognitionPage page;
+    if (job.m_pImage == nullptr || !SetRecognitionUnits(page, PixelsPerMetre(*job.m_pImage)))
         return 0;
+    HandResolutionToStore(page);
     if (GetCursorLevel(context, 0) >= SL_SYSTEM)
         UnselectSystem(context, 0);
     // After the page recognised before, else as the score part's first.
@@ -105,34 +107,36 @@ int RecognizePage(ScoreHeader* header, ScoreContext* context, RecognitionJob& jo
     PageFormat* format = GetPageFormat(context, 0);
     if (format == nullptr)
         return 0;
-    FillPageFormat(*format, width, height);
+    FillPageFormat(*format, page.RecDpi(), width, height);
     std::strncpy(GetPageName(context, 0), job.m_szPath, sizeof job.m_szPath - 1);
     SetPageTag(context, 0, job.m_nPageNumber);
     // The image library keeps a set bit black.
-    SetPageDescriptor(g_PageDescriptor, width, height, 0);
+    SetPageDescriptor(page.Descriptor(), width, height, 0);
+    HandPageSizeToStore(page);
 
     ProgressDeltaPos(kProgressBeforeAnalysis);
-    int result = AnalysePage(ImageGetBits(job.m_pImage), context);
+    int result = AnalysePage(page, ImageGetBits(job.m_pImage), context);
     if (ProgressDeltaPos(kProgressOfAnalysis) == 0)
         result = 0;
-    PageStaffTable* table = analysis.StaffTable();
+    PageStaffTable* table = page.StaffTable();
     if (result != 0 && table != nullptr) {
         if (table->SkewRatio != 0 && job.m_nStopOnSkew == 1) {
             job.m_nSkewRatio = table->SkewRatio;
             result = 0;
         } else {
-            result = BuildSystemObjects(header, context, *table, analysis.BarlineBuffer(),
-                                        analysis.SpaceBarlineBuffer());
+            result = BuildSystemObjects(page, header, context, *table, page.BarlineBuffer(),
+                                        page.SpaceBarlineBuffer());
         }
     }
     if (GetCursorLevel(context, 0) >= SL_SYSTEM)
         UnselectSystem(context, 0);
     if (result == 0)
         return 0;
-    if (WriteSystemBarlines(context, *table, *analysis.BarlineBuffer(), job.m_nEndingOption != 0) == 0)
+    if (WriteSystemBarlines(page, context, *table, *page.BarlineBuffer(),
+                            job.m_nEndingOption != 0) == 0)
         return 0;
-    HandOverBarlines(*table, *analysis.BarlineBuffer(), *analysis.SpaceBarlineBuffer());
-    result = GetSignRecognizer().RecognizeSigns(context, *table, *analysis.BarlineBuffer(), job);
+    HandOverBarlines(page, *table, *page.BarlineBuffer(), *page.SpaceBarlineBuffer());
+    result = GetSignRecognizer().RecognizeSigns(page, context, *table, *page.BarlineBuffer(), job);
     host.RecalcPartStaves(context, GetScorePartIndex(context, 0));
     return result;
 }

@@ -8,7 +8,7 @@
 #include "view/measure_target.h"
 #include "view/page_renderer.h"
 #include "view/score_renderer.h"
-#include "tools/text_tool.h"
+#include "notation_tools/text_tool.h"
 #include "editing/editor_state.h"
 #include "view/ui/go_to_dlg.h"
 #include "view/ui/view_text_services.h"

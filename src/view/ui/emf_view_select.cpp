@@ -21,7 +21,7 @@
 #include "store/part_midi_reads.h"
 #include "store/score_cursor.h"
 #include "store/staff_row.h"
-#include "tools/tool_dispatch.h"
+#include "notation_tools/tool_dispatch.h"
 #include "view/ui/view_text_services.h"
 #include "view/view_options.h"
 #include "vovdoc/cursor_guard.h"

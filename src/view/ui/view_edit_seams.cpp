@@ -1,21 +1,18 @@
 #include "view/ui/view_edit_seams.h"
 
-namespace
+platform::CServiceSlot<IViewEditSeams*>& ViewEditSeamsSlot()
 {
-
-IViewEditSeams g_defaults;
-IViewEditSeams* g_pSeams = nullptr;
-
-} // namespace
+    static IViewEditSeams defaults;
+    static platform::CServiceSlot<IViewEditSeams*> slot(&defaults);
+    return slot;
+}
 
 IViewEditSeams& ViewEditSeams()
 {
-    return g_pSeams != nullptr ? *g_pSeams : g_defaults;
+    return *ViewEditSeamsSlot().Get();
 }
 
 IViewEditSeams* SetViewEditSeams(IViewEditSeams* seams)
 {
-    IViewEditSeams* previous = g_pSeams;
-    g_pSeams = seams;
-    return previous;
+    return ViewEditSeamsSlot().Set(seams);
 }

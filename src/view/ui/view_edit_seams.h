@@ -7,6 +7,7 @@
 // reaches one goes on as though nothing were there.
 
 #include "platform/rect.h"
+#include "platform/service_slot.h"
 
 class CEMFDoc;
 class CScore;
@@ -64,3 +65,4 @@ public:
 IViewEditSeams& ViewEditSeams();
 // Installs `seams` (null: the defaults); returns the previous ones.
 IViewEditSeams* SetViewEditSeams(IViewEditSeams* seams);
+platform::CServiceSlot<IViewEditSeams*>& ViewEditSeamsSlot();

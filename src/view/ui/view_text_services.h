@@ -5,7 +5,7 @@
 // page shows what is typed. The edit the text tool opened stays open until
 // the typing closes it, so a whole typing is one undoable edit.
 
-#include "tools/text_tool.h"
+#include "notation_tools/text_tool.h"
 
 #include <functional>
 

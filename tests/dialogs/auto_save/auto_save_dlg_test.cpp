@@ -2,7 +2,7 @@
 // stored, one out of range keeps every stored value, Cancel keeps them too.
 
 #include "dialogs/auto_save_dlg.h"
-#include "store/vov_document_block.h"
+#include "platform/vov_document_block.h"
 #include "vovdoc/score_object.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // scores built by hand.
 
 #include "recognition/driver/recognised_parts.h"
-#include "recognition/pages/recognition_job.h"
+#include "recognition/pages/page/recognition_job.h"
 
 #include "dialogs/instemp_file.h"
 #include "store/part_names.h"

@@ -8,17 +8,16 @@
 #include "recognition/driver/recognition_units.h"
 #include "recognition/driver/recognize_files.h"
 #include "recognition/driver/recognize_page.h"
-#include "recognition/pages/recognition_strings.h"
-#include "recognition/pages/sign_recognition.h"
+#include "recognition/pages/page/recognition_strings.h"
+#include "recognition/pages/page/sign_recognition.h"
 
 #include "images/image_files.h"
 #include "images/image_list.h"
 #include "images/page_list.h"
 #include "images/image_record.h"
 #include "platform/progress.h"
-#include "recognition/pages/page_descriptor.h"
+#include "recognition/pages/page/recognition_page.h"
 #include "store/object_stream.h"
-#include "store/page_resolution.h"
 #include "store/score_access.h"
 #include "store/score_cursor.h"
 #include "store/score_tree.h"
@@ -143,9 +142,11 @@ public:
     RecordingSigns(const RecordingSigns&) = delete;
     RecordingSigns& operator=(const RecordingSigns&) = delete;
     void AddBarline(int staff, const SRect& rect, int spaceRow) override { m_bars.push_back({staff, rect, spaceRow}); }
-    int RecognizeSigns(ScoreContext*, PageStaffTable& table, PageBarlines&, RecognitionJob&) override
+    int RecognizeSigns(CRecognitionPage& page, ScoreContext*, PageStaffTable& table, PageBarlines&,
+                       RecognitionJob&) override
     {
         m_pages.push_back(table.Count);
+        m_nUnit = page.RecUnit();
         return 1;
     }
     struct Bar {
@@ -155,6 +156,7 @@ public:
     };
     std::vector<Bar> m_bars;
     std::vector<int> m_pages; // staves of each page recognised
+    int m_nUnit = 0;          // RecUnit of the last page recognised
 
 private:
     ISignRecognizer* m_pPrevious;
@@ -297,7 +299,7 @@ TEST(RecognizeFiles, BarlinesHandedOverStaffByStaff)
     int barlineLeft = 0;
     for (const RecordingSigns::Bar& bar : run.signs.m_bars) {
         if (bar.spaceRow == 1) {
-            EXPECT_LE(std::abs(bar.rect.left - barlineLeft), 2 * RecUnit);
+            EXPECT_LE(std::abs(bar.rect.left - barlineLeft), 2 * run.signs.m_nUnit);
             ++spaceRows;
             continue;
         }
@@ -409,16 +411,16 @@ TEST(RecognitionUnits, FromPixelsPerMetre)
         EXPECT_EQ(RecognitionDpi(c.pixelsPerMetre), c.dpi);
     }
     ScriptedMessageBox box;
-    EXPECT_TRUE(SetRecognitionUnits(11700));
-    EXPECT_EQ(RecDpi, 297);
-    EXPECT_EQ(RecUnit, 4);
-    EXPECT_EQ(RecSixth, 49);
+    CRecognitionPage page;
+    EXPECT_TRUE(SetRecognitionUnits(page, 11700));
+    EXPECT_EQ(page.RecDpi(), 297);
+    EXPECT_EQ(page.RecUnit(), 4);
+    EXPECT_EQ(page.RecSixth(), 49);
     EXPECT_TRUE(box.Calls().empty());
-    EXPECT_FALSE(SetRecognitionUnits(1'300'000));
+    EXPECT_FALSE(SetRecognitionUnits(page, 1'300'000));
     ASSERT_EQ(box.Calls().size(), 1u);
     EXPECT_EQ(box.Calls()[0].textId, IDS_REC_RESOLUTION_TOO_HIGH);
-    EXPECT_EQ(RecDpi, 297) << "the units stay as they were";
-    SetPageResolution(300);
+    EXPECT_EQ(page.RecDpi(), 297) << "the units stay as they were";
 }
 
 // Real scans and PDF pages of other programs, thresholded to Group 4 TIFF at

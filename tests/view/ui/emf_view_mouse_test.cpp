@@ -13,7 +13,7 @@
 #include "selection/shape_kinds.h"
 #include "store/score_cursor.h"
 #include "store/staff_row.h"
-#include "tools/tool_dispatch.h"
+#include "notation_tools/tool_dispatch.h"
 #include "view/ui/view_edit_seams.h"
 
 #include <QMenu>

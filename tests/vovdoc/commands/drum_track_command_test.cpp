@@ -3,9 +3,9 @@
 #include "dialogs/new_doc_dialog.h"
 #include "store/score_cursor.h"
 #include "support/recording_midi_link.h"
-#include "vovdoc/drum_track_command.h"
+#include "vovdoc/commands/drum_track_command.h"
 #include "vovdoc/emf_doc.h"
-#include "vovdoc/new_document.h"
+#include "vovdoc/commands/new_document.h"
 #include "vovdoc/new_score_settings.h"
 #include "vovdoc/score_object.h"
 

@@ -9,7 +9,7 @@
 #include "store/undo_journal.h"
 #include "support/recording_midi_link.h"
 #include "vovdoc/emf_doc.h"
-#include "vovdoc/new_document.h"
+#include "vovdoc/commands/new_document.h"
 #include "vovdoc/score_object.h"
 
 #include <cstring>

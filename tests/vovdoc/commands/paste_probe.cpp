@@ -16,9 +16,9 @@
 #include "store/stave_block.h"
 #include "store/undo_journal.h"
 #include "vovdoc/emf_doc.h"
-#include "vovdoc/new_document.h"
+#include "vovdoc/commands/new_document.h"
 #include "vovdoc/score_object.h"
-#include "vovdoc/selection_delete_paste.h"
+#include "vovdoc/commands/selection_delete_paste.h"
 
 #include <QGuiApplication>
 #include <cstdio>

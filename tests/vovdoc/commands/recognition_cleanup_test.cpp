@@ -2,12 +2,12 @@
 // scripted.
 
 #include "dialogs/new_doc_dialog.h"
-#include "store/vov_document_block.h"
+#include "platform/vov_document_block.h"
 #include "support/recording_midi_link.h"
 #include "vovdoc/emf_doc.h"
-#include "vovdoc/new_document.h"
+#include "vovdoc/commands/new_document.h"
 #include "vovdoc/new_score_settings.h"
-#include "vovdoc/recognition_cleanup.h"
+#include "vovdoc/commands/recognition_cleanup.h"
 #include "vovdoc/score_object.h"
 
 #include <gtest/gtest.h>

@@ -8,9 +8,9 @@
 #include "store/stave_block.h"
 #include "support/recording_midi_link.h"
 #include "vovdoc/emf_doc.h"
-#include "vovdoc/new_document.h"
+#include "vovdoc/commands/new_document.h"
 #include "vovdoc/new_score_settings.h"
-#include "vovdoc/recognized_score.h"
+#include "vovdoc/commands/recognized_score.h"
 #include "vovdoc/score_object.h"
 
 #include <algorithm>

@@ -13,10 +13,10 @@
 #include "support/recording_midi_link.h"
 #include "support/scripted_message_box.h"
 #include "vovdoc/emf_doc.h"
-#include "vovdoc/new_document.h"
+#include "vovdoc/commands/new_document.h"
 #include "vovdoc/new_score_settings.h"
 #include "vovdoc/score_object.h"
-#include "vovdoc/score_sources.h"
+#include "vovdoc/commands/score_sources.h"
 #include "vovdoc/stave_respacing.h"
 
 #include <cstring>

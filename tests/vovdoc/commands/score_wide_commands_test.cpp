@@ -4,12 +4,12 @@
 #include "store/score_access.h"
 #include "store/score_cursor.h"
 #include "store/undo_journal.h"
-#include "store/vov_document_block.h"
+#include "platform/vov_document_block.h"
 #include "support/recording_midi_link.h"
 #include "vovdoc/emf_doc.h"
-#include "vovdoc/new_document.h"
+#include "vovdoc/commands/new_document.h"
 #include "vovdoc/score_object.h"
-#include "vovdoc/score_wide_commands.h"
+#include "vovdoc/commands/score_wide_commands.h"
 
 #include <gtest/gtest.h>
 #include <optional>

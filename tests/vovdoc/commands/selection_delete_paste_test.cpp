@@ -11,9 +11,9 @@
 #include "support/recording_midi_link.h"
 #include "support/scripted_message_box.h"
 #include "vovdoc/emf_doc.h"
-#include "vovdoc/new_document.h"
+#include "vovdoc/commands/new_document.h"
 #include "vovdoc/score_object.h"
-#include "vovdoc/selection_delete_paste.h"
+#include "vovdoc/commands/selection_delete_paste.h"
 #include "vovdoc/vovdoc_strings.h"
 
 #include <cstring>

@@ -1,15 +1,15 @@
 // Edit > Tempo with the Tempo dialog scripted.
 
 #include "dialogs/new_doc_dialog.h"
+#include "dialogs/tempo_dialog.h"
 #include "store/tagged_cursors.h"
 #include "store/undo_journal.h"
 #include "support/recording_midi_link.h"
-#include "tools/tool_services.h"
+#include "vovdoc/commands/new_document.h"
+#include "vovdoc/commands/tempo_command.h"
 #include "vovdoc/emf_doc.h"
-#include "vovdoc/new_document.h"
 #include "vovdoc/new_score_settings.h"
 #include "vovdoc/score_object.h"
-#include "vovdoc/tempo_command.h"
 
 #include <gtest/gtest.h>
 #include <optional>

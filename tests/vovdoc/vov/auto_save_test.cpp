@@ -7,7 +7,7 @@
 
 #include "platform/progress.h"
 #include "store/score_access.h"
-#include "store/vov_document_block.h"
+#include "platform/vov_document_block.h"
 #include "support/scripted_message_box.h"
 #include "vovdoc/auto_save.h"
 #include "vovdoc/emf_doc.h"

@@ -5,6 +5,7 @@
 #include "vov_test_support.h"
 
 #include "platform/message_box.h"
+#include "platform/progress.h"
 #include "store/object_ids.h"
 #include "store/object_stream.h"
 #include "store/vov_object.h"
@@ -243,6 +244,63 @@ TEST_F(DocOpenSave, ADamagedFileLeavesNoDocument)
     ASSERT_FALSE(m_Box.Calls().empty());
     EXPECT_EQ(m_Box.Calls().back().textId, IDS_VOV_UNEXPECTED_END);
     EXPECT_FALSE(m_Doc.IsFileBusy());
+}
+
+// A progress window whose user presses Cancel at its `at`-th chance, and
+// that counts the chances.
+class CancelAt : public platform::IProgressWindow
+{
+public:
+    explicit CancelAt(int at) : m_nAt(at), m_pPrevious(platform::SetProgressWindow(this)) {}
+    ~CancelAt() override { platform::SetProgressWindow(m_pPrevious); }
+    void Open(bool cancel) override { m_bOfferedCancel = cancel; }
+    void Close() override {}
+    void ShowMessage(const std::string&) override {}
+    void ShowBar(int, int, int) override {}
+    void Pump() override
+    {
+        if (++m_nPumps == m_nAt)
+            platform::ProgressCancel();
+    }
+    int Pumps() const { return m_nPumps; }
+    bool OfferedCancel() const { return m_bOfferedCancel; }
+
+private:
+    int m_nAt;
+    int m_nPumps = 0;
+    bool m_bOfferedCancel = false;
+    platform::IProgressWindow* m_pPrevious;
+};
+
+// Cancel at every chance the open gives, the last ones after the reading
+// (the MIDI binding, the undo baseline): each leaves no document, tells
+// nothing and leaves the file as it was.
+TEST_F(DocOpenSave, CancelAtAnyStepOfAnOpenLeavesNoDocument)
+{
+    const std::string path = WriteScore("score.vov", {.pages = 2, .systems = 2, .staves = 2});
+    const std::vector<std::uint8_t> bytes = ReadFileBytes(path);
+    RecordingMidiLink link; // installs itself: the staves are registered after the reading
+    int pumps = 0;
+    {
+        CancelAt never(0);
+        ASSERT_TRUE(m_Doc.OnOpenDocument(path));
+        pumps = never.Pumps();
+        EXPECT_TRUE(never.OfferedCancel());
+    }
+    ASSERT_GT(pumps, 8) << "a chance at each of the 8 staves, and after the reading";
+    for (int at = 1; at <= pumps; ++at) {
+        SCOPED_TRACE(at);
+        CEMFDoc doc;
+        doc.m_pFileHost = &m_Host;
+        CancelAt cancel(at);
+        EXPECT_FALSE(doc.OnOpenDocument(path));
+        EXPECT_EQ(doc.GetScore(), nullptr);
+        EXPECT_EQ(doc.GetHeader(), nullptr);
+        EXPECT_EQ(doc.m_strPathName, "");
+        EXPECT_FALSE(doc.IsFileBusy());
+    }
+    EXPECT_TRUE(m_Box.Calls().empty()) << "a Cancel is the user's own: nothing is told";
+    EXPECT_EQ(ReadFileBytes(path), bytes);
 }
 
 // Save As proposes the file's name without its extension, or for an

@@ -1,7 +1,11 @@
+#include "platform/memory_block.h"
 #include "platform/progress.h"
+#include "store/object_stream.h"
 #include "store/score_access.h"
 #include "store/score_cursor.h"
 #include "store/score_header.h"
+#include "store/stave_block.h"
+#include "store/stave_files.h"
 #include "store/vov_object.h"
 #include "support/scripted_message_box.h"
 #include "vov_test_support.h"
@@ -251,4 +255,60 @@ TEST(VovDocument, ScoresAreFoundByAnyVersionOfThem)
     second.DeleteContents();
     EXPECT_EQ(GetCurrentScoreHeader(), first.GetHeader()) << "the other score stays current";
     EXPECT_EQ(FindDocOfScoreContext(b), nullptr);
+}
+
+TEST(VovFile, EmptyStavesAreReadSmallAndWorkAsAnyStave)
+{
+    // Stave 0 holds a record of every kind; staves 1 and 2 are empty.
+    SampleScore sample({.staves = 3});
+    const auto written = WriteToBytes(sample.score);
+    ReadTarget target;
+    ASSERT_EQ(target.Read(written), VovError::None);
+    CScore& score = *target.doc.GetScore();
+    ScoreContext* context = score.GetContext();
+    const auto select = [&](int stave) {
+        ResetCursor(context, 0);
+        ASSERT_TRUE(SelectScorePart(context, 0, 0) && SelectPage(context, 0, 0) &&
+                    SelectSystem(context, 0, 0) && SelectStave(context, 0, stave));
+    };
+    const auto header = [&] { return GetStaveHeader(context, 0); };
+    const auto blockSize = [&] {
+        return platform::BlockSize(GetScoreCursor(context, 0)->m_ahBlock[CD_STAVE]);
+    };
+
+    select(0);
+    EXPECT_EQ(header()->m_nSize, StaveHeaderOf(firstStave(sample.score))->m_nSize)
+        << "a stave with records keeps its block";
+    select(1);
+    EXPECT_EQ(header()->m_nSize, kMinStaveBlockSize);
+    EXPECT_EQ(header()->m_nFree, 0);
+    EXPECT_EQ(blockSize(), static_cast<std::size_t>(kMinStaveBlockSize));
+    EXPECT_EQ(WriteToBytes(score), written) << "the file gives it a new block's 1024 bytes";
+
+    // A whole-score snapshot keeps and restores the small blocks.
+    char snapshot[kPathLength];
+    ASSERT_EQ(SaveStavesOfContext(context, snapshot), 1);
+
+    // A record into the empty stave: the block grows as any full one does.
+    select(1);
+    const int last = header()->m_nLastObject;
+    if (GoToObject(context, 0, last) < 0)
+        GoToObject(context, 0, last);
+    ASSERT_NE(NewObject(context, 0, g_VovObjTypes[OT_BARL].m_bSize, OT_BARL), nullptr);
+    EXPECT_EQ(header()->m_nSize, kMinStaveBlockSize + kStaveGrowth);
+    EXPECT_EQ(blockSize(), static_cast<std::size_t>(header()->m_nSize));
+    EXPECT_EQ(header()->m_nSize, kStaveHeaderSize + header()->m_nUsed + header()->m_nFree +
+                                     header()->m_nTextTableLength);
+    const auto withBarline = WriteToBytes(score);
+    ReadTarget again;
+    ASSERT_EQ(again.Read(withBarline), VovError::None);
+    EXPECT_EQ(WriteToBytes(*again.doc.GetScore()), withBarline);
+
+    ResetCursor(context, 0);
+    ASSERT_EQ(LoadStavesOfContext(context, snapshot), 1);
+    DeleteStaveFile(snapshot);
+    select(1);
+    EXPECT_EQ(header()->m_nSize, kMinStaveBlockSize) << "the snapshot brings the small block back";
+    EXPECT_EQ(blockSize(), static_cast<std::size_t>(kMinStaveBlockSize));
+    EXPECT_EQ(WriteToBytes(score), written);
 }

@@ -1,0 +1,104 @@
+#include "app/program_services.h"
+
+#include "app/main_window.h"
+#include "app/new_score_modes.h"
+#include "app/posted_command.h"
+#include "app/process_services.h"
+#include "app/progress_dialog.h"
+#include "app/qt_begin_recognition.h"
+#include "app/recognition_questions.h"
+#include "app/recognize_document.h"
+#include "app/scanner_ui.h"
+#include "app/widget_message_box.h"
+#include "dialogs/instemp_file.h"
+#include "editing/editor_state.h"
+#include "midi/app/app_midi_link_frames.h"
+#include "midi/app/app_score_midi_link.h"
+#include "midi/app/midi_link_playback.h"
+#include "midi/conversion/score_midi_link.h"
+#include "palettes/qt_palette_bars.h"
+#include "palettes/tool_cursor_library.h"
+#include "palettes/tool_parameter_dialogs.h"
+#include "platform/sane_scan_source.h"
+#include "view/page_renderer.h"
+#include "view/score_renderer.h"
+#include "vovdoc/layout_services.h"
+#include "vovdoc/score_object.h"
+
+namespace
+{
+
+// The room a new score's part names take left of its systems, as the page
+// drawing measures it in the screen's device context.
+int measureNameOverhang(CScore& score, int cursor)
+{
+    CScoreRenderer staves(score);
+    CPageRenderer pages(score, staves);
+    return pages.GetNameOverhang(cursor, nullptr);
+}
+
+int loadTemplateFiles(InstrumentTemplateTable& table)
+{
+    return LoadInstrumentTemplates(&table);
+}
+
+} // namespace
+
+// In the order they depend on each other.
+struct CProgramServices::Objects {
+    CWidgetMessageBox messageBox;
+    CProgressWindow progressWindow;
+    // The MIDI side: the timer library with its sound, MIDI documents and
+    // the timer library's messages.
+    CMidiLinkPlayback playback;
+    // Every score mirrored by a hidden MIDI document.
+    CAppMidiLinkFrames midiLinkFrames;
+    CAppScoreMidiLink scoreMidiLink{midiLinkFrames};
+    CScoreMidiLink midiLink;
+    // Scanning: SANE's scanners and the program's scanning dialogs.
+    platform::CSaneScanSource scanSource;
+    CScannerUi scanner;
+    // New score documents: the New Document dialog's score built whole.
+    CNewScoreModes newScoreModes;
+    CQtBeginRecognition beginRecognition;
+    // The editor state's palettes, tool cursors and tool dialogs.
+    CToolCursorLibrary toolCursors;
+    CToolParameterDialogs toolDialogs;
+    CQtPaletteBars palettes{TheEditorState(), toolCursors, toolDialogs};
+};
+
+CProgramServices::CProgramServices() : m_pObjects(std::make_unique<Objects>())
+{
+    Objects& o = *m_pObjects;
+    o.newScoreModes.SetRecognition(&o.beginRecognition, RecognizeDocumentPages);
+    o.newScoreModes.SetDroppedVoicesQuestion(AskReRecognize);
+    o.newScoreModes.SetCommandPoster(PostMainFrameCommand);
+
+    ProcessServices services;
+    services.pScanSource = &o.scanSource;
+    services.seams.pScanner = &o.scanner;
+    services.seams.pMidiStartup = &o.playback;
+    services.seams.pMidiDocument = &o.playback;
+    services.seams.pScoreMidiLink = &o.scoreMidiLink;
+    services.seams.pNewScoreModes = &o.newScoreModes;
+    services.seams.pCursors = &o.toolCursors;
+    services.seams.pPalettes = &o.palettes;
+    services.pMidiLink = &o.midiLink;
+    services.pMidiLinkFrames = &o.midiLinkFrames;
+    services.pMessageBox = &o.messageBox;
+    services.pProgressWindow = &o.progressWindow;
+    services.bTemporaryFiles = true;
+    InstallProcessServices(services);
+
+    SetMeasureDCSource(MakeMainWindowMeasureDC);
+    SetNameOverhangMeasure(measureNameOverhang);
+    SetTemplateSource(loadTemplateFiles);
+}
+
+CProgramServices::~CProgramServices()
+{
+    SetTemplateSource({});
+    SetNameOverhangMeasure({});
+    SetMeasureDCSource({});
+    RemoveProcessServices();
+}

@@ -1,0 +1,193 @@
+#include "app/service_slots.h"
+
+#include "app/app_seams.h"
+#include "app/app_settings.h"
+#include "app/key_route.h"
+#include "app/score_view_dialogs.h"
+#include "dialogs/score_editing_dialogs.h"
+#include "dialogs/structure_dialogs.h"
+#include "images/image_memory.h"
+#include "images/scan_acquire.h"
+#include "layout/layout_seams.h"
+#include "midi/conversion/midi_link_table.h"
+#include "midi/conversion/midi_thru.h"
+#include "midi/sequence/midi_object.h"
+#include "midi/sequence/smf_chunk.h"
+#include "platform/memory_block.h"
+#include "platform/message_box.h"
+#include "platform/progress.h"
+#include "recognition/pages/page/sign_recognition.h"
+#include "recognition/pages/key_signatures/sign_records.h"
+#include "recognition/pages/barlines/thin_symbol_test.h"
+#include "store/midi_link.h"
+#include "store/score_host.h"
+#include "store/stave_files.h"
+#include "store/undo_hooks.h"
+#include "notation_tools/tool_dispatch.h"
+#include "view/page_renderer.h"
+#include "view/ui/view_edit_seams.h"
+#include "vovdoc/commands/drum_track_command.h"
+#include "vovdoc/kind_tables.h"
+#include "vovdoc/layout_services.h"
+#include "vovdoc/commands/new_document.h"
+#include "vovdoc/program_names.h"
+#include "vovdoc/commands/recognition_cleanup.h"
+#include "vovdoc/score_controllers.h"
+#include "vovdoc/stave_respacing.h"
+
+#include <utility>
+
+namespace
+{
+
+template <auto Slot> bool isSet()
+{
+    return Slot().IsSet();
+}
+
+template <class Seam> bool isSeamSet()
+{
+    return AppSeamSlot<Seam>().IsSet();
+}
+
+// For the few hooks kept outside a CServiceSlot (the recognition's, and the
+// MIDI link's timer, which the input thread reads): the value is taken out
+// through the setter and put straight back.
+template <class T> bool installedBySetter(T (*set)(T))
+{
+    T previous = set(T{});
+    const bool installed = static_cast<bool>(previous);
+    set(std::move(previous));
+    return installed;
+}
+
+bool signRecognizerSet()
+{
+    return installedBySetter(&SetSignRecognizer);
+}
+
+bool keyAccidentalCheckSet()
+{
+    return installedBySetter(&SetKeyAccidentalCheck);
+}
+
+bool thinSymbolTestSet()
+{
+    return installedBySetter(&SetThinSymbolTest);
+}
+
+bool midiLinkTimerSet()
+{
+    return installedBySetter(&SetMidiLinkTimer);
+}
+
+using enum SlotFiller;
+
+const ServiceSlotEntry kSlots[] = {
+    // ---- The platform ------------------------------------------------------------------
+    {"platform::SetMessageBox", isSet<&platform::MessageBoxSlot>, Program,
+     "the widget message box"},
+    {"platform::SetProgressWindow", isSet<&platform::ProgressWindowSlot>, Program,
+     "the progress dialog"},
+    {"platform::SetBlockAllocFailure", isSet<&platform::BlockAllocFailureSlot>, TestsOnly,
+     "allocation failures injected by tests"},
+
+    // ---- The score store ------------------------------------------------------------
+    {"SetMidiLink", isSet<&MidiLinkSlot>, Program, "the score-to-MIDI link of every score"},
+    {"SetStaveFileStore", isSet<&StaveFileStoreSlot>, Program,
+     "undo snapshots in private temporary files (tests keep them in memory)"},
+    {"SetScoreHostLookup", isSet<&ScoreHostLookupSlot>, Program, "the score object of a version"},
+    {"SetScorePlacement", isSet<&ScorePlacementSlot>, Program, "the layout's symbol placement"},
+    {"SetUndoHooks", isSet<&UndoHooksSlot>, Program,
+     "the editing operations' barlines, measure numbers and selection marks"},
+
+    // ---- The score document ---------------------------------------------------------
+    {"SetStaveRespacing", isSet<&StaveRespacingSlot>, Program,
+     "the editing operations' stretching and scaling of staves"},
+    {"SetEditModeReader", isSet<&EditModeReaderSlot>, Program, "the editor state's mode word"},
+    {"SetStaffGroupsApplier", isSet<&StaffGroupsApplierSlot>, Program,
+     "the staff-group operations of the score dialogs"},
+    {"SetNameOverhangMeasure", isSet<&NameOverhangMeasureSlot>, Program,
+     "the page drawing's part-name overhang in the screen's measuring device context"},
+    {"SetTemplateSource", isSet<&TemplateSourceSlot>, Program,
+     "the user's instemp.def, else the shipped one, else the built-in templates"},
+    {"SetScorePasses", isSet<&ScorePassesSlot>, Pending,
+     "subsystem 3, editing operations: the clean-up passes after a recognition and Join "
+     "Voices, with the chord library of subsystem 15"},
+    {"SetScoreControllersFactory", isSet<&ScoreControllersFactorySlot>, Pending,
+     "subsystem 12, playback: the graphical tempo and velocity controllers"},
+    {"SetProgramNameSource", isSet<&ProgramNameSourceSlot>, Pending,
+     "subsystem 12, playback: the instrument definitions' program and drum names"},
+    {"SetDrumTrackDialog", isSet<&DrumTrackDialogSlot>, Pending,
+     "subsystem 13, score and MIDI conversion: the Automatic Drum Track dialog"},
+    {"SetDrumSetDialog", isSet<&DrumSetDialogSlot>, Pending,
+     "subsystem 13, score and MIDI conversion: the Drum Set dialog"},
+
+    // ---- Layout, view, tools and dialogs ----------------------------------------------
+    {"SetLayoutSeams", isSet<&LayoutSeamsSlot>, Program,
+     "the editing operations' room after signs and chord parts"},
+    {"SetMeasureDCSource", isSet<&MeasureDCSourceSlot>, Program,
+     "a measuring device context of the screen at the main window's resolution"},
+    {"SetToolHandlers", isSet<&ToolHandlersSlot>, Pending,
+     "subsystem 6, interactive editing: the note, note-head, accidental, arpeggio, glissando "
+     "and lyric tools and the object properties"},
+    {"SetViewEditSeams", isSet<&ViewEditSeamsSlot>, Pending,
+     "subsystem 6, interactive editing: the view's drags, the articulation tool, lyric "
+     "typing and paste at a click"},
+    {"SetStructureDialogs", isSet<&StructureDialogsSlot>, Pending,
+     "subsystem 15, score dialogs: page setup, bracketing, system manager and templates"},
+    {"SetScoreEditingDialogs", isSet<&ScoreEditingDialogsSlot>, Pending,
+     "subsystem 15, score dialogs: Transpose, Score Header, Arrange Systems and Error Check"},
+
+    // ---- Page images and recognition ------------------------------------------------
+    {"SetScanSource", isSet<&ScanSourceSlot>, Program, "SANE's scanners"},
+    {"ImageSetAllocFailure", isSet<&ImageAllocFailureSlot>, TestsOnly,
+     "allocation failures injected by tests"},
+    {"SetSignRecognizer", signRecognizerSet, Pending,
+     "subsystem 10, notes, rests and signs: the sign recognition"},
+    {"SetKeyAccidentalCheck", keyAccidentalCheckSet, Pending,
+     "subsystem 10, notes, rests and signs: the shape classifier's accidental check"},
+    {"SetThinSymbolTest", thinSymbolTestSet, Pending,
+     "subsystem 10, notes, rests and signs: the shape classifier's thin-symbol test"},
+
+    // ---- MIDI -------------------------------------------------------------------------
+    {"SetMidiLinkFrames", isSet<&MidiLinkFramesSlot>, Program,
+     "the windows of the MIDI documents bound to scores"},
+    {"SetMidiLinkTimer", midiLinkTimerSet, TestsOnly,
+     "the loaded timer library answers; tests install a recording timer"},
+    {"SetMidiAllocFailure", isSet<&MidiAllocFailureSlot>, TestsOnly,
+     "allocation failures injected by tests"},
+    {"SetMidiFileWriteFailure", isSet<&MidiFileWriteFailureSlot>, TestsOnly,
+     "write failures injected by tests"},
+
+    // ---- The application ----------------------------------------------------------------
+    {"InstallAppSeams: pMidiStartup", isSeamSet<IMidiStartup>, Program,
+     "the timer library, its sound and the MIDI inputs"},
+    {"InstallAppSeams: pMidiDocument", isSeamSet<IMidiDocumentHandlers>, Program,
+     "the MIDI documents and the timer library's messages"},
+    {"InstallAppSeams: pScoreMidiLink", isSeamSet<IScoreMidiLink>, Program,
+     "the score-to-MIDI converter's options and MIDI saving"},
+    {"InstallAppSeams: pScanner", isSeamSet<IScanner>, Program, "the scanning dialogs"},
+    {"InstallAppSeams: pSplash", isSeamSet<ISplashAndAbout>, Pending,
+     "subsystem 5, application shell: the splash screen and the About box"},
+    {"InstallAppSeams: pCursors", isSeamSet<ICursorLibrary>, Program,
+     "the tool cursors drawn from the music font"},
+    {"InstallAppSeams: pPalettes", isSeamSet<IPaletteBars>, Program, "the palette bars"},
+    {"InstallAppSeams: pNewScoreModes", isSeamSet<INewScoreModes>, Program,
+     "the New Document dialog, recognition and MIDI conversion into new scores"},
+    {"SetKeyRouter", isSet<&KeyRouterSlot>, Application,
+     "keys of modeless windows routed to the active score"},
+    {"SetScoreViewDialogs", isSet<&ScoreViewDialogsSlot>, TestsOnly,
+     "the program's own dialog windows answer; tests install scripted ones"},
+    {"SetDefaultDrumSetFiller", isSet<&DefaultDrumSetFillerSlot>, Pending,
+     "subsystem 13, score and MIDI conversion: the default drum set"},
+    {"SetDefaultTransposeApplier", isSet<&DefaultTransposeApplierSlot>, Pending,
+     "subsystem 3, editing operations: the default transposition settings"},
+};
+
+} // namespace
+
+std::span<const ServiceSlotEntry> ServiceSlots()
+{
+    return kSlots;
+}

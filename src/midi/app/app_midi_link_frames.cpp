@@ -1,0 +1,114 @@
+#include "midi/app/app_midi_link_frames.h"
+
+#include "app/app.h"
+#include "app/doc_kinds.h"
+#include "app/doc_template.h"
+#include "app/main_frame.h"
+#include "midi/app/bound_score_document.h"
+#include "midi/playback/midi_devices_dialog.h"
+#include "midi/playback/qt_save_file_dialog.h"
+#include "platform/timer_dll.h"
+
+#include <QApplication>
+#include <QTimer>
+
+namespace
+{
+
+CMainFrame* mainFrame()
+{
+    const CApp* app = GetApp();
+    return app != nullptr ? app->GetMainFrame() : nullptr;
+}
+
+const CDocTemplate* templateOf(int kind)
+{
+    const CApp* app = GetApp();
+    return app != nullptr ? app->GetDocTemplate(kind) : nullptr;
+}
+
+// The template text's field of the filter extension, and of the name new
+// documents are numbered after.
+constexpr int kDocStringExtension = 4;
+constexpr int kDocStringNewName = 1;
+
+} // namespace
+
+CAppMidiLinkFrames::CAppMidiLinkFrames() = default;
+CAppMidiLinkFrames::~CAppMidiLinkFrames() = default;
+
+bool CAppMidiLinkFrames::HasMainFrame() const
+{
+    return mainFrame() != nullptr;
+}
+
+MidDocServices CAppMidiLinkFrames::DocumentServices()
+{
+    MidDocServices services;
+    services.pTimer = platform::GetTimerLibrary();
+    CMainFrame* frame = mainFrame();
+    if (frame == nullptr)
+        return services;
+    if (m_pSaveDialog == nullptr)
+        m_pSaveDialog = std::make_unique<CQtSaveFileDialog>(frame);
+    services.pSaveDialog = m_pSaveDialog.get();
+    services.pWindow = &frame->TimerMessageTarget();
+    return services;
+}
+
+std::string CAppMidiLinkFrames::TemplateFilter(int kind) const
+{
+    const CDocTemplate* docTemplate = templateOf(kind);
+    return docTemplate != nullptr ? docTemplate->GetDocString(kDocStringExtension)
+                                  : IMidiLinkFrames::TemplateFilter(kind);
+}
+
+std::string CAppMidiLinkFrames::DefaultTitle() const
+{
+    const CDocTemplate* midi = templateOf(kDocKindMidi);
+    return midi != nullptr ? midi->GetDocString(kDocStringNewName) : std::string();
+}
+
+std::optional<MidiDevicesChoice> CAppMidiLinkFrames::AskMidiDevices(CMidDoc& document)
+{
+    return ::AskMidiDevices(document, mainFrame());
+}
+
+void CAppMidiLinkFrames::BeginWaitCursor()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+void CAppMidiLinkFrames::EndWaitCursor()
+{
+    QApplication::restoreOverrideCursor();
+}
+
+IBoundScore* CAppMidiLinkFrames::BoundScore(ScoreHeader* header)
+{
+    auto& bound = m_aBoundScores[header];
+    bound = std::make_unique<CBoundScoreDocument>(header);
+    return bound.get();
+}
+
+void CAppMidiLinkFrames::ReleaseBoundScore(ScoreHeader* header)
+{
+    m_aBoundScores.erase(header);
+}
+
+void CAppMidiLinkFrames::StopNoteLater(int port, int channel, int note, int delayMs)
+{
+    // The library is looked up when the time comes: it may be unloaded by
+    // then.
+    QTimer::singleShot(delayMs, qApp, [port, channel, note] {
+        if (platform::CTimerLibrary* library = platform::GetTimerLibrary())
+            library->StopNote(port, channel, note);
+    });
+}
+
+void CAppMidiLinkFrames::RemoveFreeStanding()
+{
+    for (const auto& document : m_aFreeStanding)
+        CloseDocument(*document);
+    m_aFreeStanding.clear();
+}

@@ -1,0 +1,60 @@
+#include "recognition/pages/runs/projections.h"
+
+#include "recognition/pages/page/recognition_page.h"
+#include "recognition/pages/runs/run_lookup.h"
+
+#include <algorithm>
+
+namespace
+{
+
+// Counts [from, to) of `lines` consecutive records from `record` on,
+// walking the records by their lengths, with no index lookups.
+int ProjectRecords(const std::int16_t* record, int lines, int from, int to, int& min, int& max,
+                   int& mean, std::int16_t* counts)
+{
+    long long sum = 0;
+    min = 0x7FFF;
+    max = 0;
+    for (int i = 0; i < lines; ++i) {
+        const int count = CountBlackInRecord(from, to, record);
+        counts[i] = static_cast<std::int16_t>(count);
+        sum += count;
+        min = std::min(min, count);
+        max = std::max(max, count);
+        record += record[0];
+    }
+    mean = static_cast<int>((sum + lines / 2) / lines);
+    return max - min;
+}
+
+bool InsidePage(const CRecognitionPage& page, const SRect& rect)
+{
+    return rect.left >= 0 && rect.top >= 0 && rect.right <= page.Width() &&
+           rect.bottom <= page.Height() && rect.left < rect.right && rect.top < rect.bottom;
+}
+
+} // namespace
+
+int ProjectRectRows(const CRecognitionPage& page, const SRect& rect, int& min, int& max, int& mean,
+                    std::int16_t* counts, const std::int16_t* base)
+{
+    min = max = mean = 0;
+    const std::int16_t* record = InsidePage(page, rect) ? RowRecord(page, rect.top, base) : nullptr;
+    if (record == nullptr)
+        return 0;
+    return ProjectRecords(record, rect.bottom - rect.top, rect.left, rect.right, min, max, mean,
+                          counts);
+}
+
+int ProjectRect(const CRecognitionPage& page, const SRect& rect, int& min, int& max, int& mean,
+                std::int16_t* counts, const std::int16_t* base)
+{
+    min = max = mean = 0;
+    const std::int16_t* record =
+        InsidePage(page, rect) ? ColumnRecord(page, rect.left, base) : nullptr;
+    if (record == nullptr)
+        return 0;
+    return ProjectRecords(record, rect.right - rect.left, rect.top, rect.bottom, min, max, mean,
+                          counts);
+}

@@ -1,0 +1,140 @@
+#include "recognition/pages/runs/run_lookup.h"
+
+#include "recognition/pages/page/recognition_page.h"
+
+#include <algorithm>
+
+namespace
+{
+
+template <class Word> Word* RecordAt(int position, int lines, Word* base)
+{
+    if (base == nullptr || position < 0 || position >= lines)
+        return nullptr;
+    Word* record = base + reinterpret_cast<const std::int32_t*>(base)[position >> 4];
+    for (int step = position & 15; step > 0; --step)
+        record += record[0];
+    return record;
+}
+
+// The first pair of `record` whose end lies after `pos`, or the pair count
+// when there is none: a binary search over the pairs' ends.
+int FirstPairEndingAfter(const std::int16_t* record, int pos)
+{
+    const std::int16_t* b = RunBoundaries(record);
+    int low = 0;
+    int high = RunPairs(record);
+    while (low < high) {
+        const int mid = (low + high) / 2;
+        if (b[2 * mid + 1] > pos)
+            high = mid;
+        else
+            low = mid + 1;
+    }
+    return low;
+}
+
+} // namespace
+
+const std::int16_t* RowRecord(const CRecognitionPage& page, int y, const std::int16_t* base)
+{
+    return RecordAt(y, page.Height(), base);
+}
+
+std::int16_t* RowRecord(const CRecognitionPage& page, int y, std::int16_t* base)
+{
+    return RecordAt(y, page.Height(), base);
+}
+
+const std::int16_t* ColumnRecord(const CRecognitionPage& page, int x, const std::int16_t* base)
+{
+    return RecordAt(x, page.Width(), base);
+}
+
+std::int16_t* ColumnRecord(const CRecognitionPage& page, int x, std::int16_t* base)
+{
+    return RecordAt(x, page.Width(), base);
+}
+
+std::int16_t* PageRowRuns(CRecognitionPage& page)
+{
+    return page.RowRuns().Base();
+}
+
+std::int16_t* PageColumnRuns(CRecognitionPage& page)
+{
+    return page.ColumnRuns().Base();
+}
+
+const std::int16_t* PageRowRuns(const CRecognitionPage& page)
+{
+    return page.RowRuns().Base();
+}
+
+const std::int16_t* PageColumnRuns(const CRecognitionPage& page)
+{
+    return page.ColumnRuns().Base();
+}
+
+int FindRunInRecord(std::int16_t& pos, std::int16_t& end, const std::int16_t* record, int limit)
+{
+    const std::int16_t* b = RunBoundaries(record);
+    const int pairs = RunPairs(record);
+    const int at = pos;
+    const auto clip = [limit](int value) { return static_cast<std::int16_t>(std::min(value, limit)); };
+    const int k = FirstPairEndingAfter(record, at);
+    if (k >= pairs) {
+        pos = end = clip(b[2 * pairs - 1]);
+        return 1;
+    }
+    if (at < b[2 * k]) {
+        pos = clip(k == 0 ? 0 : b[2 * k - 1]);
+        end = clip(b[2 * k]);
+        return 1;
+    }
+    pos = clip(b[2 * k]);
+    end = clip(b[2 * k + 1]);
+    return 0;
+}
+
+int FindRunInRow(const CRecognitionPage& page, std::int16_t& x, std::int16_t& end, int y)
+{
+    const int width = page.Width();
+    const std::int16_t* record = RowRecord(page, y, PageRowRuns(page));
+    if (record == nullptr || x < 0) {
+        x = end = 0;
+        return 1;
+    }
+    if (x >= width) {
+        x = end = static_cast<std::int16_t>(width);
+        return 1;
+    }
+    return FindRunInRecord(x, end, record, width);
+}
+
+int GetRunAt(const CRecognitionPage& page, int x, std::int16_t& y, std::int16_t& end)
+{
+    const int height = page.Height();
+    const std::int16_t* record = ColumnRecord(page, x, PageColumnRuns(page));
+    if (record == nullptr || y < 0) {
+        y = end = 0;
+        return 1;
+    }
+    if (y >= height) {
+        y = end = static_cast<std::int16_t>(height);
+        return 1;
+    }
+    return FindRunInRecord(y, end, record, height);
+}
+
+int CountBlackInRecord(int from, int to, const std::int16_t* record)
+{
+    const std::int16_t* b = RunBoundaries(record);
+    const int pairs = RunPairs(record);
+    if (to <= from || to <= b[0] || from >= b[2 * pairs - 1])
+        return 0;
+    int count = 0;
+    for (int k = FirstPairEndingAfter(record, from); k < pairs && b[2 * k] < to; ++k)
+        count += std::min<int>(b[2 * k + 1], to) - std::max<int>(b[2 * k], from);
+    return count;
+}

@@ -1,0 +1,72 @@
+#include "recognition/pages/runs/barline_windows.h"
+#include "recognition/pages/page/recognition_page.h"
+#include "recognition/pages/systems/system_detection.h"
+#include "recognition/pages/systems/system_detection_steps.h"
+
+#include <algorithm>
+
+namespace
+{
+
+// Window A reaches a spacing either side of the first breakpoint, from 2
+// spacings above the top line to the 4th line; window B from the 2nd line
+// to 2 spacings below the 5th.
+constexpr int kBeyondLinesSpacings = 2;
+// A stroke of 2.5 spacings (2 S + 2 S / 4) stands at the left end; one of
+// more than 4 spacings reaches the staff above (A) or below (B).
+constexpr int kStrokeSpacings = 2;
+constexpr int kStrokeQuarterDivisor = 4;
+constexpr int kJoiningSpacings = 4;
+// Without a stroke the left end is the first column from the right with
+// fewer than max(RecUnit, 2) black.
+constexpr int kLeastLineCount = 2;
+
+} // namespace
+
+void FindLeftConnectors(const CRecognitionPage& page, PageStaffTable& table,
+                        std::span<std::int16_t> counts)
+{
+    const int u = page.RecUnit();
+    const int count = std::clamp(table.Count, 0, kMaxPageStaves);
+    for (int i = 0; i < count; ++i) {
+        StaffRecord& staff = table.Staves[i];
+        staff.Flags = 0;
+        staff.Links = 0;
+        staff.BarFlags = 0;
+        const int s = staff.LineSpacing;
+        StaffBreakpoint& first = staff.Breaks[0];
+        const int stroke = kStrokeSpacings * s + kStrokeSpacings * s / kStrokeQuarterDivisor;
+        const WindowCounts a = MeasureColumns(
+            page,
+            BarWindow{first.x - s, first.y[0] - kBeyondLinesSpacings * s, first.x + s, first.y[3]},
+            counts);
+        if (a.max < stroke) {
+            const int least = std::max(u, kLeastLineCount);
+            for (int x = a.window.right - 1; x >= a.window.left; --x)
+                if (counts[x - a.window.left] < least) {
+                    staff.XStart = x;
+                    break;
+                }
+        } else {
+            staff.Flags = a.max > kJoiningSpacings * s ? kStaffLeftStroke | kStaffJoinAbove : kStaffLeftStroke;
+            staff.XStart = RightmostColumnAtLeast(stroke, a.window, counts) - u;
+            first.x = staff.XStart;
+        }
+        const WindowCounts b =
+            MeasureColumns(page,
+                           BarWindow{staff.XStart - s, first.y[1], staff.XStart + s,
+                                     first.y[4] + kBeyondLinesSpacings * s},
+                           counts);
+        if (b.max > kJoiningSpacings * s) {
+            if (staff.Flags == 0) {
+                staff.XStart = RightmostColumnAtLeast(kStrokeSpacings * s, b.window, counts) - u;
+                first.x = staff.XStart;
+            }
+            staff.Flags |= kStaffJoinBelow;
+        }
+    }
+    if (count > 0) {
+        table.Staves[0].Flags &= ~kStaffJoinAbove;
+        table.Staves[count - 1].Flags &= ~kStaffJoinBelow;
+    }
+}

@@ -1,0 +1,141 @@
+// The program's own start-up of its services, headless: every slot in the
+// list of service slots is either filled or named as pending, and what the
+// program installs for new scores reaches them (the user's instrument
+// templates, and room for their names left of the systems).
+
+#include "app/program_services.h"
+#include "app/service_slots.h"
+#include "app_fixture.h"
+#include "dialogs/instemp_file.h"
+#include "dialogs/new_doc_dialog.h"
+#include "dialogs/template_file_paths.h"
+#include "store/score_access.h"
+#include "store/score_cursor.h"
+#include "view/page_renderer.h"
+#include "view/score_renderer.h"
+#include "vovdoc/default_tables.h"
+#include "vovdoc/emf_doc.h"
+#include "vovdoc/instrument_templates.h"
+#include "vovdoc/commands/new_document.h"
+#include "vovdoc/score_object.h"
+
+#include <cstring>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+
+namespace
+{
+
+using ProgramServicesTest = AppFixture;
+
+constexpr int kWalk = 3;
+
+// The left indent of the first system of score part 0 as the score keeps
+// it, and the part-name overhang the page drawing measures for it.
+struct FirstSystemIndent {
+    int kept = -1;
+    int measured = -1;
+};
+
+FirstSystemIndent firstSystemIndent(CScore& score)
+{
+    FirstSystemIndent indent;
+    ScoreContext* context = score.GetContext();
+    ResetCursor(context, kWalk);
+    if (SelectScorePart(context, kWalk, 0) && SelectPage(context, kWalk, 0) &&
+        SelectSystem(context, kWalk, 0)) {
+        indent.kept = GetLevelStaffTable(context, kWalk)->m_nLeftIndent;
+        CScoreRenderer staves(score);
+        CPageRenderer pages(score, staves);
+        indent.measured = pages.GetNameOverhang(kWalk, nullptr);
+    }
+    ResetCursor(context, kWalk);
+    return indent;
+}
+
+// A name as long as the file keeps (25 characters).
+constexpr char kLongName[] = "Contrabass Sarrusophone E";
+static_assert(sizeof kLongName == sizeof InstrumentTemplate::m_szName);
+
+// The built-in templates, each renamed to the long name.
+InstrumentTemplateTable longNamedTemplates()
+{
+    InstrumentTemplateTable table{};
+    LoadDefaultInstrumentTemplates(table);
+    for (int i = 0; i < GetTemplateCount(table); ++i)
+        std::memcpy(table.m_aEntries[i].m_szName, kLongName, sizeof kLongName);
+    return table;
+}
+
+} // namespace
+
+// Every slot the program fills is filled once its services are made, and
+// every other one is named in the list with what will fill it; when the
+// services go, nothing is left installed that could point at them.
+TEST_F(ProgramServicesTest, EverySlotIsInstalledOrNamedAsPending)
+{
+    {
+        const CProgramServices services;
+        for (const ServiceSlotEntry& slot : ServiceSlots()) {
+            SCOPED_TRACE(std::string(slot.name));
+            switch (slot.filler) {
+            case SlotFiller::Program:
+                EXPECT_TRUE(slot.isInstalled()) << "runs on its default: " << slot.filledBy;
+                break;
+            case SlotFiller::Application:
+                EXPECT_FALSE(slot.isInstalled()) << "installed before the application starts";
+                break;
+            case SlotFiller::Pending:
+            case SlotFiller::TestsOnly:
+                EXPECT_FALSE(slot.isInstalled())
+                    << "installed by the program: the list still names it as left to "
+                    << slot.filledBy;
+                break;
+            }
+        }
+    }
+    for (const ServiceSlotEntry& slot : ServiceSlots()) {
+        EXPECT_FALSE(slot.isInstalled()) << slot.name << " left installed";
+    }
+}
+
+// The slots the application object fills are filled once it has started.
+TEST_F(ProgramServicesTest, TheApplicationFillsItsSlotsAsItStarts)
+{
+    ASSERT_TRUE(Start());
+    for (const ServiceSlotEntry& slot : ServiceSlots()) {
+        if (slot.filler == SlotFiller::Application) {
+            EXPECT_TRUE(slot.isInstalled()) << slot.name;
+        }
+    }
+}
+
+// File > New with the user's own instrument templates: the score starts
+// from the user's file, and its first system is indented by what the page
+// drawing measures for the long names, more than for the shipped ones.
+TEST_F(ProgramServicesTest, ANewScoreTakesTheUsersTemplatesAndRoomForTheirNames)
+{
+    const CProgramServices services;
+    const std::filesystem::path userFile = InstrumentTemplateFileLocations().m_User;
+    ASSERT_EQ(userFile.string().rfind(PathOf("XDG_CONFIG_HOME"), 0), 0u) << userFile;
+    ASSERT_TRUE(WriteInstrumentTemplateFile(longNamedTemplates(), userFile));
+
+    CEMFDoc longNames;
+    NewScoreSettings record = StoredNewDocumentRecord();
+    ASSERT_EQ(CreateFromNewDocDialog(longNames, record), 1);
+    EXPECT_STREQ(longNames.GetScore()->GetContext()->m_Templates.m_aEntries[0].m_szName, kLongName);
+    const FirstSystemIndent wide = firstSystemIndent(*longNames.GetScore());
+    EXPECT_GT(wide.kept, 0);
+    EXPECT_EQ(wide.kept, wide.measured);
+
+    std::filesystem::remove(userFile);
+    CEMFDoc shippedNames;
+    record = StoredNewDocumentRecord();
+    ASSERT_EQ(CreateFromNewDocDialog(shippedNames, record), 1);
+    EXPECT_STREQ(shippedNames.GetScore()->GetContext()->m_Templates.m_aEntries[0].m_szName,
+                 "PianoR");
+    const FirstSystemIndent narrow = firstSystemIndent(*shippedNames.GetScore());
+    EXPECT_EQ(narrow.kept, narrow.measured);
+    EXPECT_GT(wide.kept, narrow.kept) << "the long names take more room";
+}

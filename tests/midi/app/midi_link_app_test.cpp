@@ -1,0 +1,168 @@
+// The binding in the running application, offscreen: a score opened or
+// made gets its hidden MIDI document named after it and reaching back to
+// the score document, closing the score drops it, start-up hands the
+// binding its option and the custom instrument names, File > New MIDI makes
+// a MIDI document the user sees, and score dialogs get the port combo box.
+// The timer library plays into a recording output.
+
+#include "app/app_flags.h"
+#include "app/doc_kinds.h"
+#include "app/doc_template.h"
+#include "app/score_document.h"
+#include "app/settings_blocks.h"
+#include "app_fixture.h"
+#include "midi/app/app_midi_link_frames.h"
+#include "midi/app/app_score_midi_link.h"
+#include "midi/conversion/custom_instrument_names.h"
+#include "midi/app/midi_link_playback.h"
+#include "midi/app/port_combo.h"
+#include "midi/conversion/score_midi_link.h"
+#include "midi/playback/bound_score.h"
+#include "midi/playback/midi_device_combo.h"
+#include "platform/settings_store.h"
+#include "platform/timer_clock.h"
+#include "support/recording_midi_output.h"
+#include "vovdoc/score_object.h"
+
+#include <QDialog>
+
+#include <fstream>
+
+namespace
+{
+
+class MidiLinkApp : public AppFixture
+{
+protected:
+    MidiLinkApp()
+        : m_Playback([this] {
+              platform::TimerOutputPorts ports;
+              ports[0] = std::make_unique<CRecordingMidiOutput>(m_Clock, "Recorder");
+              return ports;
+          }),
+          m_ScoreLink(m_Frames), m_Scope([this] {
+              AppSeams seams = m_Seams.Seams();
+              seams.pMidiStartup = &m_Playback;
+              seams.pMidiDocument = &m_Playback;
+              seams.pScoreMidiLink = &m_ScoreLink;
+              return seams;
+          }())
+    {
+        m_pPreviousFrames = SetMidiLinkFrames(&m_Frames);
+        m_pPreviousLink = SetMidiLink(&m_Link);
+    }
+    ~MidiLinkApp() override
+    {
+        SetMidiLink(m_pPreviousLink);
+        SetMidiLinkFrames(m_pPreviousFrames);
+    }
+    // The documents close while the link is installed, so that each score
+    // drops its binding.
+    void TearDown() override
+    {
+        for (const int kind : {kDocKindScore, kDocKindMidi}) {
+            if (CDocTemplate* docTemplate = App().GetDocTemplate(kind))
+                docTemplate->CloseAllDocuments();
+        }
+        m_ScoreLink.RemoveUnbound();
+    }
+
+    CScoreDocument* Open(const std::string& path)
+    {
+        return dynamic_cast<CScoreDocument*>(App().OpenDocumentFile(path));
+    }
+
+    platform::CSteadyTimerClock m_Clock;
+    CMidiLinkPlayback m_Playback;
+    CAppMidiLinkFrames m_Frames;
+    CAppScoreMidiLink m_ScoreLink;
+    CScoreMidiLink m_Link;
+    CAppSeamsScope m_Scope;
+    IMidiLinkFrames* m_pPreviousFrames = nullptr;
+    IMidiLink* m_pPreviousLink = nullptr;
+};
+
+} // namespace
+
+TEST_F(MidiLinkApp, AnOpenedScoreIsMirroredUntilItCloses)
+{
+    ASSERT_TRUE(Start());
+    const std::string path = ScoreFile("Sonata.vov", 2);
+    CScoreDocument* document = Open(path);
+    ASSERT_NE(document, nullptr);
+    ScoreHeader* header = document->GetModel().GetHeader();
+    ScoreContext* context = document->GetModel().GetScore()->GetContext();
+    CMidDoc* mirror = MidiLinkFind(header, nullptr);
+    ASSERT_NE(mirror, nullptr);
+    EXPECT_EQ(mirror->GetTitle(), "Sonata.mid");
+    EXPECT_EQ(mirror->GetPathName(), PathOf("Sonata.mid"));
+
+    IBoundScore* bound = mirror->FindBoundScoreDoc();
+    ASSERT_NE(bound, nullptr);
+    EXPECT_EQ(bound->GetTitle(), document->GetTitle());
+    EXPECT_EQ(bound->GetPathName(), path);
+    EXPECT_FALSE(document->IsModified());
+    bound->SetTempo(96);
+    EXPECT_EQ(context->m_nTempo, 96);
+    EXPECT_TRUE(document->IsModified()) << "a tempo set from the MIDI side changes the score";
+
+    document->GetDocTemplate().CloseDocument(*document);
+    EXPECT_EQ(MidiLinkFind(header, nullptr), nullptr);
+    EXPECT_EQ(MidiLinkGetContext(header), nullptr);
+}
+
+TEST_F(MidiLinkApp, StartUpGivesNewBindingsTheLinkOption)
+{
+    ASSERT_TRUE(Start());
+    const int option = TestAppFlag(kAppFlagMidiLinkStart) ? 0x800 : 0;
+    EXPECT_EQ(MidiLinkGetMidiOption(nullptr, nullptr), option);
+    m_ScoreLink.SetLinkOptionDefault(true);
+    CScoreDocument* document = Open(ScoreFile("Option.vov"));
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(MidiLinkGetMidiOption(document->GetModel().GetHeader(), nullptr), 0x800);
+    m_ScoreLink.SetLinkOptionDefault(false);
+    EXPECT_EQ(MidiLinkGetMidiOption(nullptr, nullptr), 0);
+}
+
+TEST_F(MidiLinkApp, StartUpLoadsTheCustomInstrumentNamesOfTheSetting)
+{
+    const std::string file = PathOf("names.cif");
+    std::ofstream(file) << "[InstrumentNames]\n0=  Studio Grand \n[DrumNames]\n40=Rim\n42=Hat\n";
+    ASSERT_TRUE(platform::WriteSettingString(IDS_SETTING_INSTRNAMESFILE, file));
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(CustomNames().strPath, file);
+    EXPECT_EQ(CustomNames().aInstruments[0], "Studio Grand");
+    EXPECT_EQ(GetNamedDrumKeys(), (NamedDrumKeys{40, 3}));
+}
+
+TEST_F(MidiLinkApp, NewMidiShowsAMidiDocumentAndFreeStandingOnesAreRemoved)
+{
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(m_ScoreLink.CreateUnbound());
+    EXPECT_EQ(App().GetDocTemplate(kDocKindMidi)->GetDocuments().size(), 1U);
+
+    ASSERT_EQ(MidiLinkCreateDoc(nullptr, nullptr), 1);
+    EXPECT_EQ(m_ScoreLink.CountUnbound(), 1);
+    m_ScoreLink.RemoveUnbound();
+    EXPECT_EQ(m_ScoreLink.CountUnbound(), 0);
+}
+
+TEST_F(MidiLinkApp, ScoreDialogsGetThePortComboOfTheScoresMidiDocument)
+{
+    ASSERT_TRUE(Start());
+    QDialog dialog;
+    QFont font = dialog.font();
+    font.setPointSize(13);
+    dialog.setFont(font);
+    EXPECT_EQ(MidiLinkCreatePortCombo(nullptr, nullptr, dialog), nullptr)
+        << "no MIDI document is current and no score is bound";
+
+    CScoreDocument* document = Open(ScoreFile("Ports.vov"));
+    ASSERT_NE(document, nullptr);
+    CMidiDeviceCombo* combo = MidiLinkCreatePortCombo(
+        document->GetModel().GetHeader(), document->GetModel().GetScore()->GetContext(), dialog);
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->parent(), &dialog);
+    EXPECT_EQ(combo->geometry().height(), 12);
+    EXPECT_EQ(combo->font().pointSize(), 13);
+}
