@@ -9,7 +9,7 @@
 #include "app/score_document.h"
 #include "app_fixture.h"
 #include "platform/string_table.h"
-#include "store/vov_document_block.h"
+#include "platform/vov_document_block.h"
 #include "vovdoc/auto_save.h"
 #include "vovdoc/score_object.h"
 

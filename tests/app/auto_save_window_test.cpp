@@ -13,7 +13,7 @@
 #include "store/score_tree.h"
 #include "vovdoc/auto_save.h"
 #include "vovdoc/emf_doc.h"
-#include "vovdoc/new_document.h"
+#include "vovdoc/commands/new_document.h"
 #include "vovdoc/score_object.h"
 
 #include <chrono>
