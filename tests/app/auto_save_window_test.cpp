@@ -285,6 +285,7 @@ TEST_F(AutoSaveWindow, AFreshAccountsWorkComesBackAfterAKill)
     ASSERT_TRUE(ChooseFile(chooser, recovered)) << "the save dialog stayed";
     ASSERT_TRUE(running->WaitForLine("first-paint Recovered.vov", kProgramStartTimeout))
         << "the recovered score was not opened";
+    EXPECT_FALSE(WaitForMainWindow().empty());
     Screenshot("auto_save_fresh_account_recovered.png");
     Quit(*running);
     EXPECT_EQ(scoreStaves(recovered) - before, kEdits) << "the staves inserted";
