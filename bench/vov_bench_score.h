@@ -41,6 +41,7 @@ inline void BuildVovBenchScore(CEMFDoc& doc, const VovBenchShape& shape)
     ScoreContext* context = doc.GetScore()->GetContext();
     context->m_Format.m_awWords[0] = 1;
     context->m_Format.m_awWords[6] = 2480;
+    context->m_Format.m_awWords[7] = 3508;
     for (int g = 0; g < shape.pages; ++g) {
         // A score part holds at most 64 pages; larger scores take more parts.
         if (g % kMaxPages == 0) {

@@ -196,6 +196,7 @@ void CApp::createTemplates()
     context.pScanFile = &m_strScanFile;
     context.pNiffPath = &m_strNiffImportPath;
     context.pDialogs = &Dialogs();
+    context.pBackupNotice = &m_BackupNotice;
     m_aTemplates.clear();
     m_aTemplates.push_back(std::make_unique<CDocTemplate>(
         kDocKindScore, IDS_VOV_TEMPLATE,
@@ -241,8 +242,8 @@ bool CApp::createMainFrame()
     // Only one copy of the program runs: a later start hands its files over
     // and ends here.
     m_Instance.SetReceiver([this](const std::vector<std::string>& files) { onFilesHandedOver(files); });
-    if (m_Instance.ClaimOrHandOver(HandOverNames(m_aCommandLine)) ==
-        CSingleInstance::Claim::HandedOver)
+    const CSingleInstance::Claim claim = m_Instance.ClaimOrHandOver(HandOverNames(m_aCommandLine));
+    if (claim == CSingleInstance::Claim::HandedOver)
         return false;
 
     m_pMainFrame = std::make_unique<CMainFrame>(*this, [this](const CView* view) { return KindOfView(view); });
@@ -256,6 +257,10 @@ bool CApp::createMainFrame()
         templates.push_back(docTemplate.get());
     }
     m_pMainFrame->SetTemplates(std::move(templates));
+    // The running copy did not take the files: this copy opens them, and
+    // says why a second window of the program came.
+    if (claim == CSingleInstance::Claim::Unanswered)
+        platform::ShowMessage(messageOf(IDS_INSTANCE_UNANSWERED, platform::MsgIcon::Warning));
     MidiStartup().SetTimerMessageTarget(m_pMainFrame->TimerMessageTarget());
     m_pMainFrame->SetFileDropHandler([this](const std::string& path) { OpenDocumentFile(path); });
     m_pMainFrame->GetCommandBars().SetRecentFiles(
@@ -325,6 +330,11 @@ int CApp::ExitInstance()
 bool CApp::notify(QObject* receiver, QEvent* event)
 {
     try {
+        // Before a key is matched against the shortcuts, the commands bound
+        // to it are brought up to date.
+        if (event->type() == QEvent::ShortcutOverride && m_pMainFrame != nullptr)
+            m_pMainFrame->GetCommandBars().UpdateShortcut(
+                QKeySequence(static_cast<const QKeyEvent*>(event)->keyCombination()));
         return QApplication::notify(receiver, event);
     } catch (...) {
         OnCriticalError();
@@ -344,6 +354,7 @@ bool CApp::RouteKeyToScore(const RoutedKey& key)
 {
     if (key.kind == RoutedKey::Kind::KeyDown && m_pMainFrame != nullptr) {
         const QKeySequence pressed(key.key | key.modifiers);
+        m_pMainFrame->GetCommandBars().UpdateShortcut(pressed);
         for (QAction* action : m_pMainFrame->findChildren<QAction*>()) {
             if (action->isEnabled() && !action->shortcut().isEmpty() && action->shortcut() == pressed) {
                 action->trigger();

@@ -9,6 +9,7 @@
 // keys typed in modeless windows to the score, and owns the commands that
 // open, create, import and acquire documents.
 
+#include "app/backup_notice.h"
 #include "app/cd_writer.h"
 #include "app/cmd_target.h"
 #include "app/recent_files.h"
@@ -40,6 +41,7 @@ class CDesktopCacheRefresh;
 inline constexpr int IDS_CURSORS_MISSING = 166;      // "Can't load VOVCur.dll ..."
 inline constexpr int IDS_CRITICAL_ERROR = 1176;      // "A critical error has occurred ..."
 inline constexpr int IDS_CONGRATULATIONS = 57349;    // "%1!\nCongratulations!"
+inline constexpr int IDS_INSTANCE_UNANSWERED = 46113; // "... running copy ... did not answer ..."
 inline constexpr int IDS_MANUAL_FILE = 1177;         // "Using Orvanta 3.pdf"
 // String ids of the document commands' texts.
 inline constexpr int IDS_ASK_RELOAD = 26;            // "Document \"%1\" has been modified ..."
@@ -207,6 +209,8 @@ private:
     bool m_bStartedUp = false;
     bool m_bEndRequestedAtStart = false;
     CRecentFileList m_RecentFiles;
+    // Backups that fail are said once for every score document.
+    CBackupNotice m_BackupNotice;
     // The desktop's caches, refreshed after the file type's registration
     // while the program starts, and waited for when it ends.
     std::unique_ptr<platform::CDesktopCacheRefresh> m_pDesktopRefresh;

@@ -14,6 +14,7 @@
 #include "app/score_document.h"
 #include "app/user_dialogs.h"
 #include "app/view.h"
+#include "midi/sequence/smf_file.h"
 #include "platform/message_box.h"
 #include "platform/string_table.h"
 #include "store/score_header.h"
@@ -21,11 +22,15 @@
 #include <QMdiArea>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 namespace
 {
 
 constexpr int IDS_DONT_SHOW_AGAIN = 30;
+// "(cannot be opened yet)", after the name of a kind the program does not
+// open yet.
+constexpr int IDS_CANNOT_OPEN_YET = 46114;
 constexpr int IDS_ASK_CAPTION = 57344;
 constexpr const char* kMidiKindName = "MIDI";
 // The File > Open filter rows the active view preselects.
@@ -205,6 +210,10 @@ CDocument* CApp::OpenDocumentFile(const std::string& path)
 
     IScoreMidiLink& link = ScoreMidiLink();
     if (kind == kDocKindMidi) {
+        // A file that is no song is refused before every other document is
+        // asked to close and closed for it.
+        if (!CheckMidiFile(path))
+            return nullptr;
         if ((CountDocuments(kDocKindAll) > 0 || link.CountUnbound() > 0) &&
             ConfirmCloseDocuments(IDS_ONLY_DOCUMENT, kMidiKindName) != IDOK)
             return GetActiveDocument();
@@ -246,6 +255,16 @@ void CApp::OnFileOpen()
     request.bMultiple = true;
     request.defaultExtension = "vov";
     request.filters = LoadFileFilters(IDR_FILTER_OPEN);
+    // A kind the program cannot open yet is offered as such, rather than
+    // refused once chosen.
+    for (const auto& [row, kind] :
+         {std::pair{kOpenFilterMidi, kDocKindMidi}, std::pair{kOpenFilterImage, kDocKindImage}}) {
+        const CDocTemplate* docTemplate = GetDocTemplate(kind);
+        if (docTemplate != nullptr && !docTemplate->IsAvailable() &&
+            row <= static_cast<int>(request.filters.size()))
+            request.filters[static_cast<std::size_t>(row - 1)].name +=
+                " " + std::string{platform::LoadString(IDS_CANNOT_OPEN_YET)};
+    }
 
     const int viewKind = GetActiveViewKind(kDocKindAll);
     if ((m_dwModeFlags & kModeKeepOpenFilter) != 0) {

@@ -106,7 +106,8 @@ void CApp::registerCommands()
     OnCommand(57600, [this] { OnFileNewVov(); });
     OnCommand(57601, [this] { OnFileOpen(); });
     OnCommand(32914, [this] { OnFileOpenVov(); });
-    OnCommand(32915, [this] { OnFileOpenImage(); });
+    OnCommand(
+        32915, [this] { OnFileOpenImage(); }, available(kDocKindImage));
     OnCommand(32923, [this] { OnFileNewMidi(); }, available(kDocKindMidi));
     OnCommand(32913, [this] { OnFileNewMidi(); }, available(kDocKindMidi));
     OnCommand(57367, [this] { OnFileImport(); },
@@ -134,7 +135,9 @@ void CApp::registerCommands()
         });
     }
     OnCommand(57667, [this] { WinHelp(0, kHelpFinder); });
-    OnCommand(57664, [this] { OnAppAbout(); });
+    OnCommand(
+        57664, [this] { OnAppAbout(); },
+        [](CCmdUI& ui) { ui.Enable(SplashAndAbout().HasAboutBox()); });
     OnCommand(32926, [] { OnResetWarnings(); });
     OnCommand(57665, [this] {
         if (m_pMainFrame != nullptr)

@@ -5,6 +5,7 @@
 #include "images/thumbnail_ctrl.h"
 #include "images/ui_text.h"
 #include "platform/string_table.h"
+#include "store/score_access.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -70,7 +71,7 @@ std::string ImagePageLabel(const PageImageItem& item)
         slash == std::string::npos ? item.m_strName : item.m_strName.substr(slash + 1);
     if (item.m_nFilePages == 1)
         return file;
-    return file + ", p. " + std::to_string(item.m_nTag + 1);
+    return file + ", p. " + std::to_string(item.m_nTag);
 }
 
 std::vector<PageImageItem> LoadImagePages(
@@ -87,7 +88,7 @@ std::vector<PageImageItem> LoadImagePages(
     if (ImgGetPageCount(image.c_str(), &count) != kImgOk || count < 1)
         return {};
     std::vector<PageImageItem> pages;
-    for (int page = 0; page < count; ++page) {
+    for (int page = 1; page <= count; ++page) {
         PageImageItem item;
         item.m_strName = image;
         item.m_bFound = true;
@@ -209,7 +210,7 @@ void CAssociateImagesDlg::showPreview()
         return;
     }
     const PageImageItem& page = m_aImages[static_cast<std::size_t>(image)];
-    m_pThumbnail->LoadPage(page.m_strName, page.m_nTag + 1);
+    m_pThumbnail->LoadPage(page.m_strName, ImagePageOfTag(page.m_nTag));
 }
 
 AssociateImagesChoice CAssociateImagesDlg::GetChoice() const

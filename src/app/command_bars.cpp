@@ -138,6 +138,17 @@ void CCommandBars::UpdateAll()
     }
 }
 
+void CCommandBars::UpdateShortcut(const QKeySequence& keys)
+{
+    int previous = -1;
+    for (const auto& [id, action] : m_aActions) {
+        if (id != previous && action != nullptr && action->shortcut() == keys) {
+            apply(id, m_fnUpdate(id));
+            previous = id;
+        }
+    }
+}
+
 void CCommandBars::updateMenu(QMenu* menu)
 {
     for (QAction* action : menu->actions()) {

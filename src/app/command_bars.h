@@ -15,6 +15,7 @@
 #include <vector>
 
 class QAction;
+class QKeySequence;
 class QMainWindow;
 class QMenu;
 class QMenuBar;
@@ -47,6 +48,11 @@ public:
 
     // Runs the update of every action.
     void UpdateAll();
+    // Runs the update of the actions whose shortcut is `keys`, so that a
+    // shortcut pressed finds them as the command is now (the menus update
+    // when they open, the toolbars after a command: a selection made with
+    // the mouse since then left Cut and Copy as they were).
+    void UpdateShortcut(const QKeySequence& keys);
     // The actions of an id (empty when it has none).
     std::vector<QAction*> Actions(int id) const;
 

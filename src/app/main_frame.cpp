@@ -101,6 +101,7 @@ bool CMainFrame::Create()
     m_pDocumentArea->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
     setCentralWidget(m_pDocumentArea);
     connect(m_pDocumentArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* window) {
+        updateTitle();
         if (auto* child = dynamic_cast<CChildFrame*>(window); child != nullptr) {
             m_pHiddenActive = nullptr;
             ActivateDocType(m_fnViewKind(child->GetView()));
@@ -281,6 +282,8 @@ CChildFrame* CMainFrame::AddChildFrame(CView* view)
         return child;
     }
     m_pDocumentArea->addSubWindow(child);
+    // A document renamed (Save As) renames its windows.
+    connect(child, &QWidget::windowTitleChanged, this, [this] { updateTitle(); });
     // A new window takes a good part of the document area, cascaded from
     // the windows before it.
     // Before the frame is first shown (the files of the command line) the
@@ -366,9 +369,25 @@ void CMainFrame::updateStatusPanes()
     // a score or image view.
     const CView* view = GetActiveView();
     const int kind = view != nullptr ? m_fnViewKind(view) : 0;
-    m_apPanes[0]->setEnabled(view != nullptr);
-    for (std::size_t i = 1; i < m_apPanes.size(); ++i)
-        m_apPanes[i]->setEnabled(kind == 1 || kind == 4);
+    for (std::size_t i = 0; i < m_apPanes.size(); ++i) {
+        const bool shown = i == 0 ? view != nullptr : kind == 1 || kind == 4;
+        m_apPanes[i]->setEnabled(shown);
+        // A pane no view fills goes back to its blank sample, as at the
+        // start, rather than keep what the last window showed.
+        if (!shown)
+            m_apPanes[i]->setText(QString::fromUtf8(platform::LoadString(kPaneTexts[i])));
+    }
+    updateTitle();
+}
+
+void CMainFrame::updateTitle()
+{
+    QString title = QString::fromUtf8(platform::LoadString(IDS_APP_TITLE));
+    if (const CChildFrame* child = GetActiveChild();
+        child != nullptr && !child->windowTitle().isEmpty())
+        title += QStringLiteral(" - [%1]").arg(child->windowTitle());
+    if (windowTitle() != title)
+        setWindowTitle(title);
 }
 
 void CMainFrame::registerCommands()
@@ -437,6 +456,14 @@ void CMainFrame::BringToFront()
 
 bool CMainFrame::event(QEvent* event)
 {
+    if (event->type() == QEvent::WindowTitleChange) {
+        // The document area puts the title of its maximised window into
+        // this one's, whichever window is active: the title names the
+        // active document instead.
+        const bool handled = QMainWindow::event(event);
+        updateTitle();
+        return handled;
+    }
     if (event->type() != timerMessageEventType())
         return QMainWindow::event(event);
     const auto* message = static_cast<CTimerMessageEvent*>(event);

@@ -158,6 +158,8 @@ private:
     void resetPalettes();
     void resetToolsAndPalettes();
     void updateStatusPanes();
+    // The program's name and, in brackets, the active document window's.
+    void updateTitle();
 
     CCmdTarget& m_Application;
     std::function<int(const CView*)> m_fnViewKind;

@@ -2,6 +2,7 @@
 
 #include "platform/painter_dc.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
@@ -29,6 +30,15 @@ QWidget* GetMainWindow()
 void SetMainWindow(QWidget* window)
 {
     mainWindow() = window;
+}
+
+QWidget* GetMessageOwner()
+{
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    if (QWidget* active = QApplication::activeWindow())
+        return active;
+    return GetMainWindow();
 }
 
 std::unique_ptr<CDC> MakeMainWindowMeasureDC()

@@ -11,6 +11,10 @@ class QWidget;
 QWidget* GetMainWindow();
 // Installed by the main frame when it is created, cleared when it goes.
 void SetMainWindow(QWidget* window);
+// The window a message box comes up over, so that it shows in front of
+// what the user works in: the active modal dialog, else the active window,
+// else the main window.
+QWidget* GetMessageOwner();
 
 // A device context for measuring as the screen shows things: a small image
 // at the main window's logical resolution, or at the primary screen's

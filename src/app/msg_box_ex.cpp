@@ -89,7 +89,8 @@ int typeOfCaptions(bool second, bool third)
 } // namespace
 
 CMsgBoxEx::CMsgBoxEx(QWidget* parent)
-    : QDialog(parent), m_pIcon(new QLabel(this)), m_pText(new QLabel(this)),
+    : QDialog(parent != nullptr ? parent : GetMessageOwner()), m_pIcon(new QLabel(this)),
+      m_pText(new QLabel(this)),
       m_pCheck(new QCheckBox(this)), m_apButtons{new QPushButton(this), new QPushButton(this),
                                                  new QPushButton(this)}
 {
@@ -328,7 +329,7 @@ void CMsgBoxEx::LayOut()
 
 int MsgBoxEx(int captionId, int textId, int checkTextId, int style, int* check)
 {
-    CMsgBoxEx box(GetMainWindow());
+    CMsgBoxEx box;
     box.m_nCheck = check ? *check : 1;
     const int result = box.ShowIds(captionId, textId, checkTextId, style);
     if (check)
@@ -338,7 +339,7 @@ int MsgBoxEx(int captionId, int textId, int checkTextId, int style, int* check)
 
 int MsgBoxExText(int captionId, const std::string& text, int checkTextId, int style, int* check)
 {
-    CMsgBoxEx box(GetMainWindow());
+    CMsgBoxEx box;
     box.m_nCheck = check ? *check : 1;
     const int result = box.ShowTexts(loadText(captionId), text, loadText(checkTextId), style);
     if (check)
@@ -349,7 +350,7 @@ int MsgBoxExText(int captionId, const std::string& text, int checkTextId, int st
 int MsgBoxEx2(int captionId, int textId, int checkTextId, const char* button1, const char* button2,
               const char* button3, int* check)
 {
-    CMsgBoxEx box(GetMainWindow());
+    CMsgBoxEx box;
     box.m_nCheck = check ? *check : 1;
     const int type = typeOfCaptions(button2 != nullptr, button3 != nullptr);
     const int result =
@@ -362,7 +363,7 @@ int MsgBoxEx2(int captionId, int textId, int checkTextId, const char* button1, c
 int MsgBoxEx3(int captionId, int textId, int checkTextId, int button1Id, int button2Id,
               int button3Id, int styleBits, int* check, int defaultButton)
 {
-    CMsgBoxEx box(GetMainWindow());
+    CMsgBoxEx box;
     box.m_nCheck = check ? *check : 1;
     box.m_nDefaultButton = defaultButton;
     const int type = typeOfCaptions(button2Id != 0, button3Id != 0);

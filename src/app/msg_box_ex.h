@@ -52,6 +52,8 @@ inline constexpr int IDS_DONT_SHOW_DIALOG_AGAIN = 30;
 class CMsgBoxEx : public QDialog
 {
 public:
+    // Without a parent the box comes up over the window the user works in
+    // (GetMessageOwner).
     explicit CMsgBoxEx(QWidget* parent = nullptr);
     ~CMsgBoxEx() override;
 

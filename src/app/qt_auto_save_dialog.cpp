@@ -71,6 +71,11 @@ bool CQtAutoSaveDialog::DoModal(AutoSaveOptions& options)
     actions->setRange(kAutoSaveMinActions, kAutoSaveMaxActions);
     actions->setValue(options.m_Rule.m_nActions);
     actions->setSuffix(QStringLiteral(" actions"));
+    // A number typed out of range ("1" where 5 is the least) becomes the
+    // nearest one the rule takes, shown as it will be kept, rather than
+    // silently giving way to the value before.
+    minutes->setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
+    actions->setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
     ruleLayout->addRow(radios[0], minutes);
     ruleLayout->addRow(radios[1], actions);
     ruleLayout->addRow(radios[2]);

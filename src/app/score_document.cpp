@@ -7,7 +7,8 @@
 #include "editing/editor_state.h"
 
 CScoreDocument::CScoreDocument(CDocTemplate& docTemplate, const ScoreDocumentContext& context)
-    : CDocument(docTemplate), m_Context(context), m_FileHost(*this, context.pModeFlags, context.pDialogs)
+    : CDocument(docTemplate), m_Context(context),
+      m_FileHost(*this, context.pModeFlags, context.pDialogs, context.pBackupNotice)
 {
     registerDocumentCommands();
     m_Model.m_pFileHost = &m_FileHost;

@@ -22,6 +22,7 @@ struct ScoreDocumentContext {
     const std::string* pScanFile = nullptr; // the scan file to recognise
     const std::string* pNiffPath = nullptr; // the NIFF file to import
     IUserDialogs* pDialogs = nullptr;       // for Save As
+    CBackupNotice* pBackupNotice = nullptr; // backups that fail, said once
 };
 
 class CScoreDocument : public CDocument

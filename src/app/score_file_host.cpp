@@ -4,6 +4,7 @@
 #include "app/app_flags.h"
 #include "app/app_mode_flags.h"
 #include "app/app_settings.h"
+#include "app/backup_notice.h"
 #include "app/document.h"
 #include "app/file_filters.h"
 #include "app/main_frame.h"
@@ -17,6 +18,7 @@
 #include "platform/string_table.h"
 
 #include <QStatusBar>
+#include <QTimer>
 
 namespace
 {
@@ -36,8 +38,9 @@ constexpr std::uint32_t kEditModeBits = 0xF;
 
 } // namespace
 
-CScoreFileHost::CScoreFileHost(CDocument& document, const std::uint32_t* modeFlags, IUserDialogs* dialogs)
-    : m_Document(document), m_pModeFlags(modeFlags), m_pDialogs(dialogs)
+CScoreFileHost::CScoreFileHost(CDocument& document, const std::uint32_t* modeFlags,
+                               IUserDialogs* dialogs, CBackupNotice* backups)
+    : m_Document(document), m_pModeFlags(modeFlags), m_pDialogs(dialogs), m_pBackups(backups)
 {
 }
 
@@ -140,8 +143,33 @@ void CScoreFileHost::OnAutoSaved(const std::string& documentPath)
     g_strLastAutoSavedFile = documentPath;
     platform::WriteSettingString(IDS_SETTING_LASTAUTOSAVEDFILE, documentPath);
     platform::FlushSettings();
+    const bool resumed = m_pBackups != nullptr && m_pBackups->OnWritten();
+    showStatus(resumed ? IDS_BACKUPS_WORK_AGAIN : IDS_BACKUP_CREATED);
+}
+
+void CScoreFileHost::OnAutoSaveFailed(const std::string& folder, const std::string& reason)
+{
+    const std::optional<platform::Message> notice =
+        m_pBackups != nullptr ? m_pBackups->OnFailed(folder, reason) : std::nullopt;
+    if (!notice) {
+        if (m_pBackups == nullptr) {
+            platform::Message message;
+            message.textId = IDS_BACKUPS_FAILING;
+            message.args = {folder, reason};
+            platform::LogMessage(message);
+        }
+        return;
+    }
+    showStatus(IDS_BACKUPS_FAILING_STATUS);
+    // The box comes once the change that made the backup due is complete:
+    // the change goes on, as the editing after it does.
+    QTimer::singleShot(0, [message = *notice] { platform::ShowMessage(message); });
+}
+
+void CScoreFileHost::showStatus(int textId) const
+{
     CApp* app = GetApp();
     CMainFrame* frame = app != nullptr ? app->GetMainFrame() : nullptr;
     if (frame != nullptr)
-        frame->statusBar()->showMessage(QString::fromUtf8(platform::LoadString(IDS_BACKUP_CREATED)));
+        frame->statusBar()->showMessage(QString::fromUtf8(platform::LoadString(textId)));
 }

@@ -4,19 +4,23 @@
 // through IUserDialogs, the saving questions, the editor's mode bits, the
 // document's path and recent files, and after each backup
 // "LastAutoSavedFile" (stored at once) and "Backup copy created" in the
-// status bar's first pane.
+// status bar's first pane; a backup that fails is said once through the
+// program's backup notice.
 
 #include "vovdoc/auto_save.h"
 #include "vovdoc/doc_open_save.h"
 
+class CBackupNotice;
 class CDocument;
 class IUserDialogs;
 
 class CScoreFileHost final : public IScoreFileHost, public IAutoSaveHost
 {
 public:
-    // `modeFlags` and `dialogs` may be null (no run mode; Save As cancels).
-    CScoreFileHost(CDocument& document, const std::uint32_t* modeFlags, IUserDialogs* dialogs);
+    // `modeFlags`, `dialogs` and `backups` may be null (no run mode; Save As
+    // cancels; failed backups are only logged).
+    CScoreFileHost(CDocument& document, const std::uint32_t* modeFlags, IUserDialogs* dialogs,
+                   CBackupNotice* backups = nullptr);
 
     std::string SaveFolder() const override;
     void SetSaveFolder(const std::string& folder) override;
@@ -34,9 +38,13 @@ public:
     INiffExporter* NiffExporter() override { return nullptr; }
 
     void OnAutoSaved(const std::string& documentPath) override;
+    void OnAutoSaveFailed(const std::string& folder, const std::string& reason) override;
 
 private:
+    void showStatus(int textId) const;
+
     CDocument& m_Document;
     const std::uint32_t* m_pModeFlags;
     IUserDialogs* m_pDialogs;
+    CBackupNotice* m_pBackups;
 };

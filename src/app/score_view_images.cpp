@@ -16,7 +16,6 @@
 #include "vovdoc/cursor_guard.h"
 #include "vovdoc/score_object.h"
 
-#include <algorithm>
 #include <cstring>
 
 namespace
@@ -63,8 +62,7 @@ void CScoreView::showImageInformation()
     ScoreContext* context = score->GetContext();
     const char* name = GetPageName(context, cursor);
     const std::string path(name, strnlen(name, sizeof(ScorePage::m_szName)));
-    // Tags count pages from 0, files from 1.
-    const int page = std::max(GetPageTag(context, cursor), 0) + 1;
+    const int page = ImagePageOfTag(GetPageTag(context, cursor));
     CImage image;
     if (image.Load(path.c_str(), page) != kImgOk)
         return;

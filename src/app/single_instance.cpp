@@ -8,8 +8,11 @@
 #include <QLockFile>
 #include <QTimer>
 #include <cerrno>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <string_view>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -17,9 +20,6 @@
 namespace
 {
 
-// How long a later start waits for the first copy to take its files; the
-// first copy answers from its event loop, which a modal box may hold up.
-constexpr int kHandOverTimeoutMs = 10000;
 // How long a connection to a socket may take before nobody is taken to be
 // listening.
 constexpr int kConnectTimeoutMs = 2000;
@@ -29,6 +29,34 @@ constexpr int kClaimLockTimeoutMs = 15000;
 constexpr int kReceiveTimeoutMs = 10000;
 // The acknowledgement the first copy sends once it has the files.
 constexpr char kAcknowledge = '\x06';
+// The longest socket path the system takes (sockaddr_un's sun_path, less
+// its terminating NUL); a longer display key is shortened to a hash.
+constexpr std::size_t kMaxSocketPath = 107;
+
+// FNV-1a over the bytes of `text`, for a display key too long for a path.
+std::uint64_t hashOf(const std::string& text)
+{
+    std::uint64_t hash = 14695981039346656037ull;
+    for (const char c : text) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 1099511628211ull;
+    }
+    return hash;
+}
+
+std::string escapedName(std::string_view name)
+{
+    std::string out;
+    for (const char c : name) {
+        if (c == '/')
+            out += "%2F";
+        else if (c == '%')
+            out += "%25";
+        else
+            out += c;
+    }
+    return out;
+}
 
 std::string runtimeFolder()
 {
@@ -47,16 +75,44 @@ std::string runtimeFolder()
 
 } // namespace
 
-CSingleInstance::CSingleInstance() : m_pContext(std::make_unique<QObject>())
+CSingleInstance::CSingleInstance(std::chrono::milliseconds handOverTimeout)
+    : m_HandOverTimeout(handOverTimeout), m_pContext(std::make_unique<QObject>())
 {
 }
 
 CSingleInstance::~CSingleInstance() = default;
 
+std::string DisplayKey(const char* wayland, const char* x11)
+{
+    if (wayland != nullptr && wayland[0] != '\0')
+        return "wayland-" + escapedName(wayland);
+    if (x11 == nullptr || x11[0] == '\0')
+        return "none";
+    // ":0.1" and ":0" are one server: the screen number after the display
+    // number's dot goes.
+    std::string_view display(x11);
+    const std::size_t colon = display.rfind(':');
+    if (colon != std::string_view::npos) {
+        const std::size_t dot = display.find('.', colon);
+        if (dot != std::string_view::npos)
+            display = display.substr(0, dot);
+    }
+    return "x11-" + escapedName(display);
+}
+
 std::string CSingleInstance::SocketPath()
 {
     const std::string folder = runtimeFolder();
-    return folder.empty() ? std::string{} : folder + "/instance";
+    if (folder.empty())
+        return {};
+    const std::string key = DisplayKey(std::getenv("WAYLAND_DISPLAY"), std::getenv("DISPLAY"));
+    std::string path = folder + "/instance-" + key;
+    if (path.size() > kMaxSocketPath) {
+        char hash[17];
+        std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(hashOf(key)));
+        path = folder + "/instance-" + hash;
+    }
+    return path;
 }
 
 CSingleInstance::Claim CSingleInstance::ClaimOrHandOver(const std::vector<std::string>& files)
@@ -73,6 +129,8 @@ CSingleInstance::Claim CSingleInstance::ClaimOrHandOver(const std::vector<std::s
     switch (handOver(path, files)) {
     case Delivery::Delivered:
         return Claim::HandedOver;
+    case Delivery::Unanswered:
+        return Claim::Unanswered;
     case Delivery::Lost:
         // A copy runs but did not take the files: this start runs alone
         // rather than take the socket from under it.
@@ -114,20 +172,25 @@ CSingleInstance::Delivery CSingleInstance::handOver(const std::string& path,
     }
     const std::string message = EncodeHandOver(files);
     socket.write(message.data(), static_cast<qint64>(message.size()));
-    if (!socket.waitForBytesWritten(kHandOverTimeoutMs) && socket.bytesToWrite() > 0)
-        return Delivery::Lost;
+    const int timeout = static_cast<int>(m_HandOverTimeout.count());
+    if (!socket.waitForBytesWritten(timeout) && socket.bytesToWrite() > 0)
+        return Delivery::Unanswered;
     // The first copy answers once it has the whole message, and may close
     // the connection at once: the answer counts when it arrived, however the
-    // wait ended. A first copy held up (a modal box) reads the message
-    // when it comes back to its event loop.
+    // wait ended. Only the answer tells that the files arrived: a copy that
+    // is stopped, or busy past the timeout, has not taken them, and this
+    // start goes away from the connection, so that the copy does not open
+    // them too once it comes back.
     while (socket.bytesAvailable() < 1 && socket.state() == QLocalSocket::ConnectedState) {
-        if (!socket.waitForReadyRead(kHandOverTimeoutMs))
+        if (!socket.waitForReadyRead(timeout))
             break;
     }
     char answer = 0;
-    if (socket.bytesAvailable() >= 1 && socket.read(&answer, 1) == 1 && answer != kAcknowledge)
-        return Delivery::Lost;
-    return Delivery::Delivered;
+    if (socket.bytesAvailable() < 1 || socket.read(&answer, 1) != 1) {
+        socket.abort();
+        return Delivery::Unanswered;
+    }
+    return answer == kAcknowledge ? Delivery::Delivered : Delivery::Lost;
 }
 
 void CSingleInstance::accept()
@@ -154,9 +217,14 @@ void CSingleInstance::accept()
             case HandOverStatus::Complete:
                 break;
             }
+            // A start that stopped waiting (it has gone from the connection)
+            // opens the files itself: they are not opened here as well.
             socket->write(&kAcknowledge, 1);
-            socket->flush();
+            const bool answered =
+                socket->state() == QLocalSocket::ConnectedState && socket->flush();
             socket->disconnectFromServer();
+            if (!answered)
+                return;
             // The files are opened after this handler: opening may run a
             // message box of its own.
             if (m_fnReceiver)

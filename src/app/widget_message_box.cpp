@@ -1,7 +1,7 @@
 #include "widget_message_box.h"
 
-#include "main_window.h"
 #include "msg_box_ex.h"
+#include "platform/string_table.h"
 
 namespace
 {
@@ -48,7 +48,7 @@ int styleOf(const platform::Message& message)
 
 platform::MsgAnswer CWidgetMessageBox::Show(const platform::Message& message)
 {
-    CMsgBoxEx box(GetMainWindow());
+    CMsgBoxEx box;
     box.m_bShowCheckBox = 0;
     box.SetIconShown(message.icon != platform::MsgIcon::None);
     std::string text = message.Text();
@@ -57,7 +57,12 @@ platform::MsgAnswer CWidgetMessageBox::Show(const platform::Message& message)
         text += "\n\n" + message.detail;
         platform::LogMessage(message);
     }
-    const int answer = box.ShowTexts(message.Caption(), text, {}, styleOf(message));
+    // A message without a caption of its own bears the program's name, as
+    // every other window of the program does.
+    std::string caption = message.Caption();
+    if (caption.empty())
+        caption = platform::LoadString(IDS_APP_TITLE);
+    const int answer = box.ShowTexts(caption, text, {}, styleOf(message));
     if (answer < static_cast<int>(platform::MsgAnswer::Ok) ||
         answer > static_cast<int>(platform::MsgAnswer::No))
         return platform::FirstButtonAnswer(message.buttons);

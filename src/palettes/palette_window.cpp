@@ -39,14 +39,16 @@ CPaletteWindow::CPaletteWindow(QWidget* owner, int index, int columns, bool flat
     m_pGrid->setContentsMargins(kBorder, kBorder, kBorder, kBorder);
     m_pGrid->setSpacing(0);
     m_pGrid->setSizeConstraint(QLayout::SetFixedSize);
+    // The buttons are as wide as the palette's words need to be read.
+    const QSize size(ToolButtonWidth(PaletteButtons(index)), kToolButtonSize);
     for (const int id : PaletteButtons(index)) {
         auto* button = new QToolButton(this);
         button->setObjectName(QString::number(id));
         button->setAutoRaise(flat);
         button->setCheckable(id != kNoToolButton);
-        button->setFixedSize(kToolButtonSize, kToolButtonSize);
-        button->setIcon(ToolPictureIcon(id, kToolButtonSize));
-        button->setIconSize(QSize(kToolButtonSize, kToolButtonSize));
+        button->setFixedSize(size);
+        button->setIcon(ToolPictureIcon(id, size));
+        button->setIconSize(size);
         if (id != kNoToolButton) {
             const auto [name, tip] = nameAndTip(id);
             button->setText(name);

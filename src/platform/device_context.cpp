@@ -36,11 +36,16 @@ bool CFont::CreatePointFontIndirect(const LogFont& description, const CDC& dc)
     // give are already scaled to the device by the drawing's ratio, which on
     // a printer holds the printer's resolution: there a point counts at the
     // screen's 96 dpi, so that printed text keeps its size against the music.
-    constexpr std::int64_t kScreenDpi = 96;
     const std::int64_t tenths = std::abs(description.lfHeight);
-    const std::int64_t dpi = dc.IsPrinting() ? kScreenDpi : dc.GetDeviceCaps(LOGPIXELSY);
+    const std::int64_t dpi = PointSizeDpi(dc);
     LogFont converted = description;
     converted.lfHeight = -static_cast<int>(std::min<std::int64_t>(
         (tenths * dpi + 360) / 720, static_cast<std::int64_t>(kMaxHeight) + 1));
     return CreateFontIndirect(converted);
+}
+
+int PointSizeDpi(const CDC& dc)
+{
+    constexpr int kScreenDpi = 96;
+    return dc.IsPrinting() ? kScreenDpi : dc.GetDeviceCaps(LOGPIXELSY);
 }

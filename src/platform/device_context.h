@@ -233,8 +233,16 @@ public:
                                const DibPixels& bitmap, std::uint32_t rop) = 0;
 
     // ---- Clip, origin and device ------------------------------------------------
-    // Whether any part of the rectangle lies inside the clip area.
+    // Whether any part of the rectangle, widened by InkReach, lies inside the
+    // clip area.
     virtual bool RectVisible(const LRect& rect) const = 0;
+    // How far, in device pixels, the ink drawn for a rectangle RectVisible
+    // is asked about may reach past it (a glyph's tail past its record's
+    // box): a repaint of part of a window then draws what lies that near,
+    // so that nothing reaching in from outside is cut. 0 unless such a
+    // repaint sets it (CInkReachScope).
+    void SetInkReach(int pixels) { m_nInkReach = pixels; }
+    int InkReach() const { return m_nInkReach; }
     // The smallest rectangle around the clip area, in logical units: the
     // device's area narrowed by every IntersectClipRect.
     virtual LRect GetClipBox() const = 0;
@@ -255,7 +263,15 @@ public:
     // A context over a new image in memory of the size, at this context's
     // resolution, white; null when it cannot be made.
     virtual std::unique_ptr<CDC> CreateCompatibleDC(int width, int height) const = 0;
+
+private:
+    int m_nInkReach = 0;
 };
+
+// The resolution at which sizes in points become logical units on `dc`: its
+// own, but the screen's (96) on a printer or in a PDF file, whose drawing's
+// ratio already scales every size to the device.
+int PointSizeDpi(const CDC& dc);
 
 // Narrows the clip to a rectangle for the life of the scope and puts the
 // clip that was there back. The viewport origin must not change meanwhile.
@@ -273,6 +289,24 @@ public:
 private:
     CDC& m_dc;
     LRect m_rcSaved;
+};
+
+// Sets the ink reach of `dc` for the life of the scope and puts the one
+// that was there back.
+class CInkReachScope
+{
+public:
+    CInkReachScope(CDC& dc, int pixels) : m_dc(dc), m_nSaved(dc.InkReach())
+    {
+        dc.SetInkReach(pixels);
+    }
+    ~CInkReachScope() { m_dc.SetInkReach(m_nSaved); }
+    CInkReachScope(const CInkReachScope&) = delete;
+    CInkReachScope& operator=(const CInkReachScope&) = delete;
+
+private:
+    CDC& m_dc;
+    int m_nSaved;
 };
 
 // Selects an object for the life of the scope and puts the previous one back.

@@ -746,7 +746,9 @@ LRect CPainterDC::GetClipBox() const
 
 bool CPainterDC::RectVisible(const LRect& rect) const
 {
-    return !rect.IsEmpty() && clipBox().intersects(device(rect));
+    const int reach = InkReach();
+    return !rect.IsEmpty() &&
+           clipBox().intersects(device(rect).adjusted(-reach, -reach, reach, reach));
 }
 
 void CPainterDC::IntersectClipRect(const LRect& rect)

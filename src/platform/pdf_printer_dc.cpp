@@ -19,19 +19,22 @@ QPageLayout PdfPageLayout(const PdfPage& page)
                        QMarginsF(0, 0, 0, 0));
 }
 
-CPdfTarget::CPdfTarget(std::unique_ptr<platform::CReplacementFile> file, const PdfPage& page)
+CPdfTarget::CPdfTarget(std::unique_ptr<platform::CReplacementFile> file, const PdfPage& page,
+                       const std::string& title)
     : m_pFile(std::move(file)),
       m_pWriter(std::make_unique<QPdfWriter>(QString::fromStdString(m_pFile->TempPath())))
 {
     m_pWriter->setCreator(QStringLiteral("Orvanta"));
+    m_pWriter->setTitle(QString::fromStdString(title));
     m_pWriter->setResolution(page.m_nResolution);
     m_pWriter->setPageLayout(PdfPageLayout(page));
 }
 
 CPdfTarget::~CPdfTarget() = default;
 
-CPdfPrinterDC::CPdfPrinterDC(std::unique_ptr<platform::CReplacementFile> file, const PdfPage& page)
-    : CPdfTarget(std::move(file), page), CPainterDC(*m_pWriter, true)
+CPdfPrinterDC::CPdfPrinterDC(std::unique_ptr<platform::CReplacementFile> file, const PdfPage& page,
+                             const std::string& title)
+    : CPdfTarget(std::move(file), page, title), CPainterDC(*m_pWriter, true)
 {
 }
 
@@ -56,7 +59,7 @@ bool CPdfPrinterDC::EndDoc(std::string* error)
 }
 
 std::unique_ptr<CPdfPrinterDC> CreatePdfPrinterDC(const std::string& path, const PdfPage& page,
-                                                  std::string* error)
+                                                  std::string* error, const std::string& title)
 {
     if (page.m_dWidthInches <= 0 || page.m_dHeightInches <= 0 || page.m_nResolution <= 0) {
         if (error != nullptr)
@@ -66,7 +69,7 @@ std::unique_ptr<CPdfPrinterDC> CreatePdfPrinterDC(const std::string& path, const
     auto file = std::make_unique<platform::CReplacementFile>(path);
     if (!file->Create(error))
         return nullptr;
-    std::unique_ptr<CPdfPrinterDC> dc(new CPdfPrinterDC(std::move(file), page));
+    std::unique_ptr<CPdfPrinterDC> dc(new CPdfPrinterDC(std::move(file), page, title));
     if (!dc->IsValid()) {
         if (error != nullptr)
             *error = "the PDF file could not be started";

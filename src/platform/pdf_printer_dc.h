@@ -31,7 +31,8 @@ QPageLayout PdfPageLayout(const PdfPage& page);
 class CPdfTarget
 {
 protected:
-    CPdfTarget(std::unique_ptr<platform::CReplacementFile> file, const PdfPage& page);
+    CPdfTarget(std::unique_ptr<platform::CReplacementFile> file, const PdfPage& page,
+               const std::string& title);
     ~CPdfTarget();
     CPdfTarget(const CPdfTarget&) = delete;
     CPdfTarget& operator=(const CPdfTarget&) = delete;
@@ -53,14 +54,18 @@ public:
     bool EndDoc(std::string* error);
 
 private:
-    CPdfPrinterDC(std::unique_ptr<platform::CReplacementFile> file, const PdfPage& page);
+    CPdfPrinterDC(std::unique_ptr<platform::CReplacementFile> file, const PdfPage& page,
+                  const std::string& title);
     friend std::unique_ptr<CPdfPrinterDC> CreatePdfPrinterDC(const std::string& path,
-                                                              const PdfPage& page,
-                                                              std::string* error);
+                                                             const PdfPage& page,
+                                                             std::string* error,
+                                                             const std::string& title);
 };
 
-// A context drawing into a PDF file at `path`; null with the reason in
-// `error` when the file cannot be made there (a read-only file, a folder, a
-// folder that cannot be written).
+// A context drawing into a PDF file at `path`, titled `title` (UTF-8) in
+// its document information; null with the reason in `error` when the file
+// cannot be made there (a read-only file, a folder, a folder that cannot
+// be written).
 std::unique_ptr<CPdfPrinterDC> CreatePdfPrinterDC(const std::string& path, const PdfPage& page,
-                                                  std::string* error);
+                                                  std::string* error,
+                                                  const std::string& title = {});

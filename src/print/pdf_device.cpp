@@ -2,7 +2,10 @@
 
 #include "platform/pdf_printer_dc.h"
 
-CPdfDevice::CPdfDevice(std::string path) : m_strPath(std::move(path)) {}
+CPdfDevice::CPdfDevice(std::string path, std::string title)
+    : m_strPath(std::move(path)), m_strTitle(std::move(title))
+{
+}
 
 CPdfDevice::~CPdfDevice() = default;
 
@@ -11,7 +14,7 @@ CDC* CPdfDevice::BeginPage(const PdfPage& paper)
     PdfPage page = paper;
     page.m_nResolution = kPdfResolution;
     if (m_pDC == nullptr) {
-        m_pDC = CreatePdfPrinterDC(m_strPath, page, &m_strError);
+        m_pDC = CreatePdfPrinterDC(m_strPath, page, &m_strError, m_strTitle);
         return m_pDC.get();
     }
     if (!m_pDC->StartPage(page)) {

@@ -18,7 +18,8 @@ inline constexpr int kPdfResolution = 300;
 class CPdfDevice : public IPageDevice
 {
 public:
-    explicit CPdfDevice(std::string path);
+    // `title` (UTF-8) goes into the file's document information.
+    CPdfDevice(std::string path, std::string title);
     ~CPdfDevice() override;
     CPdfDevice(const CPdfDevice&) = delete;
     CPdfDevice& operator=(const CPdfDevice&) = delete;
@@ -33,6 +34,7 @@ public:
 
 private:
     std::string m_strPath;
+    std::string m_strTitle;
     std::string m_strError;
     std::unique_ptr<CPdfPrinterDC> m_pDC;
 };

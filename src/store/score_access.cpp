@@ -3,6 +3,8 @@
 #include "locked_node.h"
 #include "score_cursor.h"
 
+#include <algorithm>
+
 namespace
 {
 
@@ -123,6 +125,11 @@ int GetPageTag(ScoreContext* context, int cursor)
 {
     ScoreCursor* c = reaching(context, cursor, SL_PAGE);
     return c ? c->m_pPage->m_wTag : 0;
+}
+
+int ImagePageOfTag(int tag)
+{
+    return std::max(tag, 1);
 }
 
 int SetPageTag(ScoreContext* context, int cursor, int tag)

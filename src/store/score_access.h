@@ -31,9 +31,14 @@ SRect* GetStaveRect(ScoreContext* context, int cursor);
 char* GetScorePartName(ScoreContext* context, int cursor);
 char* GetScorePartAbbrev(ScoreContext* context, int cursor);
 char* GetPageName(ScoreContext* context, int cursor);
+// The page's tag: which page of its image file the page was recognised from
+// or associated with, counted from 1 as the file's pages are.
 int GetPageTag(ScoreContext* context, int cursor);
 // Stores the tag and returns the old one; 0 and no change below level 64.
 int SetPageTag(ScoreContext* context, int cursor, int tag);
+// The page of the image file (from 1) that a tag names; a tag never set (0)
+// names the file's first page.
+int ImagePageOfTag(int tag);
 
 bool IsFirstPage(ScoreContext* context, int cursor);
 bool IsLastPage(ScoreContext* context, int cursor);

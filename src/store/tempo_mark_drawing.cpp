@@ -106,8 +106,11 @@ int CTempoMarkCursor::Draw(CDC& dc, const LRect& rect, COLORREF colour, int bkMo
             x += dot.m_nCellIncX;
         }
     }
-    // The tempo's size was chosen in points at the screen's resolution.
-    const int dpi = dc.GetDeviceCaps(LOGPIXELSY);
+    // The tempo's size was chosen in points at the screen's resolution: the
+    // font is made at the resolution its points are converted at, which on
+    // a printer or in a PDF file is the screen's too (the drawing's ratio
+    // already scaled d to the device).
+    const int dpi = PointSizeDpi(dc);
     const int tenths = dpi > 0 ? 20 * d * kScreenDpi / dpi : 20 * d;
     CFont font;
     if (!MakeFontFaceName(font, tenths, platform::LoadString(kTempoFaceString), dc))

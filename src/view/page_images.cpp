@@ -5,7 +5,6 @@
 #include "vovdoc/page_images.h"
 #include "vovdoc/score_object.h"
 
-#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -33,7 +32,6 @@ bool CPageImageFiles::GetPageImageBounds(int cursor, CImage& image)
     const std::string path = ResolvePath(cursor);
     if (path.empty())
         return false;
-    // Tags count pages from 0, files from 1.
-    const int page = std::max(GetPageTag(m_Score.GetContext(), cursor), 0) + 1;
+    const int page = ImagePageOfTag(GetPageTag(m_Score.GetContext(), cursor));
     return image.Load(path.c_str(), page) == kImgOk && image.GetBits() != nullptr;
 }

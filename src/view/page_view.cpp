@@ -18,6 +18,9 @@ namespace
 
 // Far enough to reach the bottom of any page: the model stops at the end.
 constexpr int kFarEnd = std::numeric_limits<int>::max() / 4;
+// How far a record's ink may reach past its box, in page units (a treble
+// clef's tail and curl, a slur's arc): a staff's height at the common size.
+constexpr int kInkReachUnits = 100;
 
 // "Print in Black" is for paper: the screen shows the colours while a page
 // is drawn, and the option is back afterwards.
@@ -391,6 +394,11 @@ void CPageView::paintOnePage(CDC& dc, const LRect& update)
         fillAround(dc, update, page, kWorkspaceColour);
         dc.SetViewportOrg(-pos.x, -pos.y);
         dc.IntersectClipRect(offsetRect(update, pos.x, pos.y));
+        // The records are chosen by their boxes: those whose ink reaches
+        // into the area from outside it are drawn too, so that a part of
+        // the window repainted (a strip a scroll brought in) shows what a
+        // whole repaint shows.
+        const CInkReachScope reach(dc, m_ratio.Scale(kInkReachUnits));
         drawPage(dc);
         dc.SetViewportOrg(0, 0);
         return;

@@ -11,7 +11,6 @@
 namespace
 {
 
-constexpr int kScreenDpi = 96;
 constexpr int kResolutionWord = 4;
 
 } // namespace
@@ -24,7 +23,7 @@ LogFont MakeScaledFont(const FontDescription& font, ScoreContext* context, int c
     out.lfItalic = font.m_bItalic != 0;
     out.lfUnderline = font.m_bUnderline != 0;
     out.lfFaceName.assign(font.m_szFaceName, strnlen(font.m_szFaceName, sizeof font.m_szFaceName));
-    const int deviceDpi = dc.IsPrinting() ? kScreenDpi : dc.GetDeviceCaps(LOGPIXELSY);
+    const int deviceDpi = PointSizeDpi(dc);
     const PageFormat* format =
         context != nullptr ? GetEffectivePageFormat(context, cursor) : nullptr;
     const int resolution = format != nullptr ? format->m_awWords[kResolutionWord] : 0;

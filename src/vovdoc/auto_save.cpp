@@ -7,8 +7,11 @@
 #include "vovdoc/emf_doc.h"
 #include "vovdoc/score_object.h"
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <set>
+#include <sys/stat.h>
 #include <system_error>
 
 namespace
@@ -30,6 +33,29 @@ bool exists(const std::string& path)
 {
     std::error_code error;
     return std::filesystem::exists(path, error);
+}
+
+// Makes the folder `folder` and every missing folder above it, each private
+// to the user (a fresh account has no state folder yet). False with the
+// system's reason when one cannot be made, or when something that is not a
+// folder stands in the way.
+bool makePrivateFolder(const std::filesystem::path& folder, std::string& reason)
+{
+    std::error_code error;
+    if (std::filesystem::is_directory(folder, error))
+        return true;
+    if (std::filesystem::exists(folder, error)) {
+        reason = folder.string() + " is not a folder";
+        return false;
+    }
+    if (folder.has_parent_path() && folder.parent_path() != folder &&
+        !makePrivateFolder(folder.parent_path(), reason))
+        return false;
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+        reason = std::strerror(errno);
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -69,10 +95,17 @@ int CScore::IsAutoSaveDue(std::uint32_t nowMinute) const
                : 0;
 }
 
-int CScore::AutoSave(const std::string& path, const CDrumPatternList* drums, std::uint32_t nowMinute)
+int CScore::AutoSave(const std::string& path, const CDrumPatternList* drums,
+                     std::uint32_t nowMinute, std::string* error)
 {
-    if (path.empty() || WriteVov(path, drums) == 0)
+    std::string reason;
+    // A backup goes on behind the user's work: no progress display takes
+    // the keyboard from the editing, or the bar from an operation running.
+    if (path.empty() || !WriteVovQuietly(path, drums, reason, false)) {
+        if (error != nullptr)
+            *error = reason.empty() ? "the score could not be put into a file" : reason;
         return 0;
+    }
     m_dwAutoSaveMinute = nowMinute;
     m_nChangesSinceAutoSave = 0;
     return 1;
@@ -152,20 +185,51 @@ bool CDocumentBackup::takeNumber()
     return false;
 }
 
-bool CDocumentBackup::Write(CScore& score, const CDrumPatternList* drums, const std::string& documentPath,
-                            std::uint32_t nowMinute)
+std::string BackupFolder()
 {
-    if (!takeNumber())
+    const std::string& base = AutoSaveFilePath();
+    return base.empty() ? std::string{} : std::filesystem::path(base).parent_path().string();
+}
+
+bool CDocumentBackup::RetryDue(std::uint32_t nowMinute) const
+{
+    return !m_bFailed || nowMinute - m_dwFailedMinute >= kBackupRetryMinutes;
+}
+
+bool CDocumentBackup::Write(CScore& score, const CDrumPatternList* drums,
+                            const std::string& documentPath, std::uint32_t nowMinute,
+                            std::string& reason)
+{
+    reason.clear();
+    const std::string folder = BackupFolder();
+    if (folder.empty())
         return false;
+    if (!makePrivateFolder(folder, reason) ||
+        !writeRecordAndScore(score, drums, documentPath, nowMinute, reason)) {
+        m_bFailed = true;
+        m_dwFailedMinute = nowMinute;
+        return false;
+    }
+    m_bFailed = false;
+    return true;
+}
+
+bool CDocumentBackup::writeRecordAndScore(CScore& score, const CDrumPatternList* drums,
+                                          const std::string& documentPath, std::uint32_t nowMinute,
+                                          std::string& reason)
+{
+    if (!takeNumber()) {
+        reason = "every backup number is taken";
+        return false;
+    }
     // The record goes first: a backup is never left naming another file.
     if (!m_bRecordWritten || m_strRecorded != documentPath) {
-        std::string error;
-        if (!platform::ReplaceFileContents(BackupRecordPath(m_strPath), documentPath, &error))
+        if (!platform::ReplaceFileContents(BackupRecordPath(m_strPath), documentPath, &reason))
             return false;
         m_strRecorded = documentPath;
         m_bRecordWritten = true;
     }
-    return score.AutoSave(m_strPath, drums, nowMinute) != 0;
+    return score.AutoSave(m_strPath, drums, nowMinute, &reason) != 0;
 }
 
 void CDocumentBackup::Delete()
@@ -183,13 +247,19 @@ int CEMFDoc::CheckAutoSave()
     if (m_pScore == nullptr || IsFileBusy())
         return 0;
     const std::uint32_t now = m_fnMinutes();
-    if (m_pScore->IsAutoSaveDue(now) == 0)
+    if (m_pScore->IsAutoSaveDue(now) == 0 || !m_Backup.RetryDue(now))
         return 0;
+    std::string reason;
+    bool written = false;
     {
         const CFileBusyScope busy(*this);
         const CCurrentScoreScope scope(m_pHeader);
-        if (!m_Backup.Write(*m_pScore, &m_DrumTrack, m_strPathName, now))
-            return 0;
+        written = m_Backup.Write(*m_pScore, &m_DrumTrack, m_strPathName, now, reason);
+    }
+    if (!written) {
+        if (!reason.empty() && m_pAutoSaveHost != nullptr)
+            m_pAutoSaveHost->OnAutoSaveFailed(BackupFolder(), reason);
+        return 0;
     }
     if (m_pAutoSaveHost != nullptr)
         m_pAutoSaveHost->OnAutoSaved(m_strPathName);

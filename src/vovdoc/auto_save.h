@@ -50,7 +50,20 @@ public:
     // becomes "LastAutoSavedFile", stored at once, and the status bar says
     // so.
     virtual void OnAutoSaved(const std::string& documentPath) = 0;
+    // A backup due in `folder` could not be written, for `reason` (the
+    // system's words). Told at every failed attempt; the program says it
+    // once for all documents, until a backup is written again.
+    virtual void OnAutoSaveFailed(const std::string& folder, const std::string& reason) = 0;
 };
+
+// The folder the backups go to: that of the "AutoSaveFile" setting; empty
+// when no backups are written.
+std::string BackupFolder();
+
+// A backup that failed is tried again no sooner than this many minutes
+// later (at the next change or timer tick after that), so that a full disk
+// is not written to at every change.
+inline constexpr std::uint32_t kBackupRetryMinutes = 1;
 
 // The backup of document number `number` (from 1) for the setting's path
 // `base`: the number goes before the extension.
@@ -86,11 +99,16 @@ public:
     CDocumentBackup& operator=(const CDocumentBackup&) = delete;
 
     // Writes `score` as this document's backup, with `documentPath` in the
-    // record beside it (written before the backup when it changed). On
-    // success the score's stamps restart; on failure they stay, so the rule
-    // stays due. False without a setting's path, or when writing failed.
+    // record beside it (written before the backup when it changed), after
+    // making the backups' folder, private to the user, when it is missing.
+    // On success the score's stamps restart; on failure they stay, so the
+    // rule stays due, and `reason` says why. False without a setting's path
+    // (`reason` then empty: no backups are wanted), or when writing failed.
     bool Write(CScore& score, const CDrumPatternList* drums, const std::string& documentPath,
-               std::uint32_t nowMinute);
+               std::uint32_t nowMinute, std::string& reason);
+    // Whether a backup may be tried at `nowMinute`: always, unless the last
+    // one failed less than kBackupRetryMinutes before.
+    bool RetryDue(std::uint32_t nowMinute) const;
     // Removes the backup and its record; the number stays with the document.
     void Delete();
     // The backup's path; empty before the first backup.
@@ -98,11 +116,16 @@ public:
 
 private:
     bool takeNumber();
+    bool writeRecordAndScore(CScore& score, const CDrumPatternList* drums,
+                             const std::string& documentPath, std::uint32_t nowMinute,
+                             std::string& reason);
 
     int m_nNumber = 0;
     std::string m_strPath;
     std::string m_strRecorded;
     bool m_bRecordWritten = false;
+    bool m_bFailed = false;
+    std::uint32_t m_dwFailedMinute = 0;
 };
 
 // Minutes of a monotonic clock: differences are what counts, and they never

@@ -69,7 +69,9 @@ public:
 
     // ---- Auto-save (auto_save.cpp) ------------------------------------------------
     // Backs the score up when the rule is due and no file I/O of this
-    // document runs; 1 when a backup was made (the host then hears of it).
+    // document runs; 1 when a backup was made (the host then hears of it,
+    // as it hears of each failed one, which is tried again no sooner than
+    // kBackupRetryMinutes later).
     int CheckAutoSave();
     // The host told after each backup (not owned); null: nobody.
     IAutoSaveHost* m_pAutoSaveHost = nullptr;

@@ -255,8 +255,8 @@ int CEMFDoc::GetPageImageBounds(int cursor, CImage& image)
     CImage page;
     const std::string path = pageImagePath(cursor);
     if (!path.empty()) {
-        // Tags count pages from 0, files from 1; deeper pages load as 1 bit.
-        const int number = std::max(GetPageTag(context, cursor), 0) + 1;
+        // Deeper pages load as 1 bit.
+        const int number = ImagePageOfTag(GetPageTag(context, cursor));
         if (page.Load(path.c_str(), number) != kImgOk || page.GetBits() == nullptr)
             return 0;
         LSize size{};

@@ -91,7 +91,7 @@ public:
 struct PageImageItem {
     std::string m_strName;  // the page's stored (or mended) image name
     bool m_bFound = false;  // an empty name counts as not found
-    int m_nTag = 0;         // the page of the file, from 0
+    int m_nTag = 0;         // the page of the file, from 1 (0: never set)
     int m_nFilePages = 0;   // pages of the file when found, else 0
     int m_nScorePart = 0;
     int m_nPage = 0;        // within the score part

@@ -31,9 +31,14 @@ public:
     // 1 when the "VOVDocument" options' rule says the score is due at
     // `nowMinute` (MinutesNow's scale).
     int IsAutoSaveDue(std::uint32_t nowMinute) const;
-    // Writes the score to `path` (WriteVov: whole or not at all); 1 with the
-    // stamps restarted at `nowMinute`, 0 with the stamps kept.
-    int AutoSave(const std::string& path, const CDrumPatternList* drums, std::uint32_t nowMinute);
+    // Writes the score to `path` (whole or not at all, as WriteVov, but
+    // without a message, as the document says once that backups fail, and
+    // without the progress display, which would take the keyboard from the
+    // user's editing); 1 with
+    // the stamps restarted at `nowMinute`, 0 with the stamps kept and the
+    // reason in `error` when given.
+    int AutoSave(const std::string& path, const CDrumPatternList* drums, std::uint32_t nowMinute,
+                 std::string* error = nullptr);
 
     // Score files (score_vov_io.cpp): 1 on success, 0 on failure, after the
     // failure's message. ReadVov fills a score whose version has no score
@@ -41,6 +46,10 @@ public:
     // document hands down its automatic drum track (null: none is written,
     // and the file's is read and dropped).
     int WriteVov(const std::string& path, const CDrumPatternList* drums = nullptr);
+    // WriteVov without its message: false with the reason in `error` (empty
+    // when the user cancelled). A backup writes without the progress display.
+    bool WriteVovQuietly(const std::string& path, const CDrumPatternList* drums, std::string& error,
+                         bool showProgress = true);
     int ReadVov(const std::string& path, CDrumPatternList* drums = nullptr);
     // Whole-score stave snapshots of the undo journal: `name` receives the
     // snapshot's name (260 characters).

@@ -46,16 +46,25 @@ void showUnreadableFile(const std::string& path, platform::InputFileError error)
 
 int CScore::WriteVov(const std::string& path, const CDrumPatternList* drums)
 {
-    CVovFile file;
-    const VovError result = WriteVovFile(*this, file, drums);
-    if (result != VovError::None)
-        return 0;
     std::string error;
-    if (!file.CommitTo(path, &error)) {
+    if (WriteVovQuietly(path, drums, error))
+        return 1;
+    // A write the user cancelled, or that ran out of memory, said so itself.
+    if (!error.empty())
         showFileAccessFailure(path + ": " + error);
-        return 0;
-    }
-    return 1;
+    return 0;
+}
+
+bool CScore::WriteVovQuietly(const std::string& path, const CDrumPatternList* drums,
+                             std::string& error, bool showProgress)
+{
+    error.clear();
+    CVovFile file;
+    if (WriteVovFile(*this, file, drums,
+                     showProgress ? VovWriteProgress::Shown : VovWriteProgress::Hidden) !=
+        VovError::None)
+        return false;
+    return file.CommitTo(path, &error);
 }
 
 int CScore::ReadVov(const std::string& path, CDrumPatternList* drums)

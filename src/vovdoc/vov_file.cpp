@@ -13,6 +13,7 @@ platform::InputFileError CVovFile::OpenForReading(const std::string& path)
     m_aBytes.clear();
     m_nPosition = m_nWindowStart = m_nWindowEnd = 0;
     m_bFromFile = false;
+    m_strPath = path;
     const platform::InputFileError opened = m_Input.Open(path, kMaxScoreFileBytes);
     if (opened != platform::InputFileError::None)
         return opened;
@@ -69,6 +70,12 @@ void CVovFile::Fail(VovError cause, const char* what) const
 void CVovFile::Fail(VovError cause, const char* what, std::int64_t value) const
 {
     throw CVovFileException{cause, m_nPosition, what, value};
+}
+
+void CVovFile::FailAt(std::size_t offset, VovError cause, const char* what,
+                      std::optional<std::int64_t> value) const
+{
+    throw CVovFileException{cause, offset, what, value};
 }
 
 const std::uint8_t* CVovFile::take(std::size_t count, const char* what)

@@ -67,6 +67,9 @@ public:
     // most kMaxScoreFileBytes. Its length is the size found now; a file that
     // shrinks while it is read is truncated there, one that grows is cut.
     platform::InputFileError OpenForReading(const std::string& path);
+    // The file OpenForReading opened (empty for bytes handed in), which the
+    // reading's messages name.
+    const std::string& Path() const { return m_strPath; }
 
     std::size_t GetPosition() const { return m_nPosition; }
     std::size_t GetLength() const { return m_bFromFile ? m_nFileLength : m_aBytes.size(); }
@@ -85,6 +88,9 @@ public:
     // Throws `cause` at the current position, with the wrong value read.
     [[noreturn]] void Fail(VovError cause, const char* what) const;
     [[noreturn]] void Fail(VovError cause, const char* what, std::int64_t value) const;
+    // Throws `cause` for the field that begins at `offset` (read already).
+    [[noreturn]] void FailAt(std::size_t offset, VovError cause, const char* what,
+                             std::optional<std::int64_t> value = std::nullopt) const;
 
     // ---- Writing ---------------------------------------------------------------
     // Room for `count` more bytes, so that a large file is not copied as it
@@ -121,6 +127,7 @@ private:
     std::size_t m_nWindowStart = 0;
     std::size_t m_nWindowEnd = 0;
     std::size_t m_nPosition = 0;
+    std::string m_strPath;
 };
 
 // Writes `bytes` to `path` through a temporary file in the same folder and a

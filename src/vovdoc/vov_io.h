@@ -16,8 +16,15 @@ class CDrumPatternList;
 // automatic drum track (null: the file's is read and dropped).
 VovError ReadVovFile(CScore& score, CVovFile& file, CDrumPatternList* drums);
 
+// Whether writing shows the progress display: a save the user asks for
+// does (and may be cancelled there); a backup goes on behind the user's
+// work, taking neither the keyboard nor the display of an operation that
+// runs.
+enum class VovWriteProgress { Shown, Hidden };
+
 // Writes the score in the current form; `drums` may be null (no patterns).
-VovError WriteVovFile(CScore& score, CVovFile& file, const CDrumPatternList* drums);
+VovError WriteVovFile(CScore& score, CVovFile& file, const CDrumPatternList* drums,
+                      VovWriteProgress progress = VovWriteProgress::Shown);
 
 // The string id of the message a failed read shows; 0 for none.
 int VovErrorMessageId(VovError error);

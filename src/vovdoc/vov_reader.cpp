@@ -32,6 +32,9 @@ namespace
 
 // Below this much free space a stave grows before the next record.
 constexpr int kRecordReserve = 128;
+// The words of a page format that give the page's size.
+constexpr int kPageWidthWord = 6;
+constexpr int kPageHeightWord = 7;
 
 class CVovReader
 {
@@ -49,6 +52,13 @@ private:
     void readTemplates();
     void readDrumTrack();
     PageFormat readPageFormat();
+    // A page's own format: a page must have a size, its own or its score
+    // part's or the score's.
+    PageFormat readPagesFormat(const PageFormat& partFormat);
+    static bool hasSize(const PageFormat& format)
+    {
+        return format.Width() != 0 && format.Height() != 0;
+    }
     void readStaffTable(SystemStaffTable* table);
     void readControllerData();
     void readScorePart(int index);
@@ -88,11 +98,12 @@ void CVovReader::Read()
     char magic[4];
     m_file.ReadRaw(magic, 4, "magic");
     if (std::memcmp(magic, "VOV ", 4) != 0 && std::memcmp(magic, "EMNF", 4) != 0)
-        m_file.Fail(VovError::BadFormat, "magic");
+        m_file.FailAt(0, VovError::BadFormat, "magic");
+    const std::size_t versionAt = m_file.GetPosition();
     m_v = m_file.ReadWord("version");
     m_score.m_nFileVersion = static_cast<std::uint16_t>(m_v);
     if (!IsAcceptedVovVersion(m_v))
-        m_file.Fail(VovError::BadVersion, "version");
+        m_file.FailAt(versionAt, VovError::BadVersion, "version", m_v);
 
     m_pContext = m_score.GetContext();
     if (m_pContext == nullptr || m_pContext->m_nScorePartCount != 0)
@@ -257,10 +268,30 @@ void CVovReader::readDrumTrack()
 PageFormat CVovReader::readPageFormat()
 {
     PageFormat format{};
-    format.m_awWords[0] = 1;
     for (int i = 1; i < 12; ++i)
         format.m_awWords[i] = m_file.ReadWord("page format");
+    // A format without a size is one its level takes from the level above
+    // (the writer stores an undefined one as it stands, zeros): it is read
+    // as undefined, so that the page takes its score part's or the score's.
+    format.m_awWords[0] = hasSize(format) ? 1 : 0;
     return format;
+}
+
+PageFormat CVovReader::readPagesFormat(const PageFormat& partFormat)
+{
+    const std::size_t start = m_file.GetPosition();
+    const PageFormat format = readPageFormat();
+    if (format.IsDefined() || partFormat.IsDefined() || m_pContext->m_Format.IsDefined())
+        return format;
+    // A page is drawn, printed and laid out at its size: a page that has
+    // none (a format of zeros) at any level cannot hold the score. Words
+    // 1..11 are stored, two bytes each, from `start`.
+    const auto wordAt = [start](int word) {
+        return start + static_cast<std::size_t>(word - 1) * 2;
+    };
+    if (format.Width() == 0)
+        m_file.FailAt(wordAt(kPageWidthWord), VovError::Corrupted, "page width", 0);
+    m_file.FailAt(wordAt(kPageHeightWord), VovError::Corrupted, "page height", 0);
 }
 
 void CVovReader::readStaffTable(SystemStaffTable* target)
@@ -369,7 +400,7 @@ void CVovReader::readPage(ScorePart& part, int index)
     ScorePage& page = *GetScoreCursor(m_pContext, kWorkCursor)->m_pPage;
     m_file.ReadRaw(page.m_abKept, 2, "page");
     page.m_abKept[0] &= ~(kNodeSelected | kHoldsSelection);
-    page.m_Format = readPageFormat();
+    page.m_Format = readPagesFormat(part.m_Format);
     ReadStringField(m_file, page.m_szName, sizeof page.m_szName, "page image name");
     page.m_wTag = m_file.ReadWord("page tag");
     const std::uint16_t systems = count(kMaxSystems, "system count");
@@ -681,7 +712,8 @@ VovError ReadVovFile(CScore& score, CVovFile& file, CDrumPatternList* drums)
         message.icon =
             result == VovError::StaveFull ? platform::MsgIcon::Warning : platform::MsgIcon::Error;
         message.args.push_back(std::to_string(offset));
-        message.detail = std::move(detail);
+        // The texts name no file: the detail says which one.
+        message.detail = file.Path().empty() ? std::move(detail) : file.Path() + ": " + detail;
         platform::ShowMessage(message);
     }
     return result;

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 namespace
 {
@@ -26,8 +27,8 @@ struct Cancelled {
 class CVovWriter
 {
 public:
-    CVovWriter(CScore& score, CVovFile& file, const CDrumPatternList* drums)
-        : m_score(score), m_file(file), m_pDrums(drums)
+    CVovWriter(CScore& score, CVovFile& file, const CDrumPatternList* drums, bool progress)
+        : m_score(score), m_file(file), m_pDrums(drums), m_bProgress(progress)
     {
     }
 
@@ -45,6 +46,8 @@ private:
     CScore& m_score;
     CVovFile& m_file;
     const CDrumPatternList* m_pDrums;
+    // Whether this write owns the progress display's bar and steps.
+    bool m_bProgress;
     ScoreContext* m_pContext = nullptr;
 };
 
@@ -84,9 +87,12 @@ bool CVovWriter::Write()
         GetCursorLevel(m_pContext, kWorkCursor) != SL_SCORE)
         return false;
     std::size_t staveBytes = 0;
-    ProgressSetRange(0, countStaves(m_pContext, staveBytes));
+    const int staves = countStaves(m_pContext, staveBytes);
     m_file.Reserve(staveBytes + 65536);
-    ProgressSetStep(1);
+    if (m_bProgress) {
+        ProgressSetRange(0, staves);
+        ProgressSetStep(1);
+    }
 
     m_file.WriteRaw("VOV ", 4);
     m_file.WriteWord(kVovWriteVersion);
@@ -253,7 +259,7 @@ void CVovWriter::writeSystem(int index)
     const int staves = std::clamp<int>(system.m_nStaveCount, 0, kMaxStaves);
     m_file.WriteWord(static_cast<std::uint16_t>(staves));
     for (int i = 0; i < staves; ++i) {
-        if (ProgressStepIt() == 0)
+        if (m_bProgress && ProgressStepIt() == 0)
             throw Cancelled{};
         writeStave(i);
     }
@@ -321,11 +327,15 @@ void CVovWriter::writeObject(const std::uint8_t* record)
 
 } // namespace
 
-VovError WriteVovFile(CScore& score, CVovFile& file, const CDrumPatternList* drums)
+VovError WriteVovFile(CScore& score, CVovFile& file, const CDrumPatternList* drums,
+                      VovWriteProgress progress)
 {
-    CProgressScope progress(IDS_PROGRESS_SAVING_VOV, true);
+    const bool shown = progress == VovWriteProgress::Shown;
+    std::optional<CProgressScope> display;
+    if (shown)
+        display.emplace(IDS_PROGRESS_SAVING_VOV, true);
     try {
-        if (!CVovWriter(score, file, drums).Write())
+        if (!CVovWriter(score, file, drums, shown).Write())
             return VovError::CannotWrite;
     } catch (const Cancelled&) {
         return VovError::Cancelled;

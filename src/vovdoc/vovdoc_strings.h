@@ -33,6 +33,13 @@ inline constexpr int IDS_TITLE_OF_PART = 24710;
 // stay.
 inline constexpr int IDS_LAST_PART = 24840;
 inline constexpr int IDS_LAST_SYSTEM = 24841;
+// Edit > Delete keeps the signs that shape the staff ("%1" what was kept,
+// made of the names below).
+inline constexpr int IDS_DELETE_KEPT = 46120;
+inline constexpr int IDS_KEPT_TIME_SIGNATURES = 46121;
+inline constexpr int IDS_KEPT_KEY_SIGNATURES = 46122;
+inline constexpr int IDS_KEPT_BARLINES = 46123;
+inline constexpr int IDS_KEPT_START_CLEFS = 46124;
 
 // Remove score part asks first.
 inline constexpr int IDS_DELETE_PART_QUESTION = 24860;

@@ -7,13 +7,27 @@
 #include "app/doc_template.h"
 #include "app/document.h"
 #include "app/main_frame.h"
+#include "app/score_document.h"
+#include "app/score_view.h"
 #include "app_fixture.h"
+#include "editing/qt_score_clipboard.h"
+#include "store/object_stream.h"
+#include "store/score_access.h"
+#include "store/score_cursor.h"
+#include "store/score_header.h"
+#include "store/vov_object.h"
 #include "view/ui/emf_view.h"
+#include "vovdoc/score_object.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QGuiApplication>
+#include <QLabel>
 #include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTest>
 #include <QTimer>
 #include <QToolBar>
 
@@ -59,6 +73,137 @@ TEST_F(Documents, AScoreGetsTheScoreBarsAndClosingTheLastViewTakesThemBack)
     EXPECT_EQ(Scores(), 0);
     EXPECT_EQ(Frame().GetCurrentLayout(), kLayoutNone);
     EXPECT_FALSE(Frame().GetControlBar(IDR_TEXT_CONTROLLERS)->isVisibleTo(&Frame()));
+}
+
+// The first score window opens maximised, the second in front of it at its
+// own size: the program's title names the active one, whichever it is. The
+// status panes the windows filled go back to their blank samples when the
+// last window closes.
+TEST_F(Documents, TheTitleNamesTheActiveScoreAndThePanesEmptyWithTheLastWindow)
+{
+    const auto title = [this] {
+        QCoreApplication::sendPostedEvents();
+        return Frame().windowTitle().toStdString();
+    };
+    std::vector<std::string> samples;
+    for (int pane = 0; pane < 4; ++pane)
+        samples.push_back(Frame().GetStatusPane(pane)->text().toStdString());
+    EXPECT_EQ(title(), "Orvanta 3.4 Vireo");
+
+    ASSERT_NE(App().OpenDocumentFile(ScoreFile("one.vov")), nullptr);
+    EXPECT_EQ(title(), "Orvanta 3.4 Vireo - [one.vov]");
+    ASSERT_NE(App().OpenDocumentFile(ScoreFile("two.vov")), nullptr);
+    EXPECT_EQ(title(), "Orvanta 3.4 Vireo - [two.vov]")
+        << "the active window, not the maximised one";
+    QMdiArea& area = *Frame().GetDocumentArea();
+    area.setActiveSubWindow(area.subWindowList().front());
+    EXPECT_EQ(title(), "Orvanta 3.4 Vireo - [one.vov]");
+    EXPECT_NE(Frame().GetStatusPane(0)->text().toStdString(), samples[0])
+        << "the page pane is filled";
+
+    for (QMdiSubWindow* window : area.subWindowList())
+        window->close();
+    settle();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(title(), "Orvanta 3.4 Vireo");
+    for (int pane = 0; pane < 4; ++pane) {
+        SCOPED_TRACE(pane);
+        EXPECT_EQ(Frame().GetStatusPane(pane)->text().toStdString(),
+                  samples[static_cast<std::size_t>(pane)]);
+        EXPECT_FALSE(Frame().GetStatusPane(pane)->isEnabled());
+    }
+}
+
+namespace
+{
+
+// Marks the stem of stave `stave` of the first system as the mouse would,
+// without a command running: the menu commands' states are as they were
+// before.
+void markStem(CScore& score, int stave)
+{
+    ScoreContext* context = score.GetContext();
+    ResetCursor(context, 0);
+    ASSERT_NE(SelectScorePart(context, 0, 0), 0);
+    ASSERT_NE(SelectPage(context, 0, 0), 0);
+    ASSERT_NE(SelectSystem(context, 0, 0), 0);
+    ASSERT_NE(SelectStave(context, 0, stave), 0);
+    for (std::uint8_t* record = FirstObject(context, 0); record != nullptr;
+         record = NextObject(context, 0)) {
+        if (GetObjectType(record) == OT_STEM) {
+            reinterpret_cast<VovObject*>(record)->m_bFlags |= kObjSelected;
+            break;
+        }
+    }
+    GetStaveHeader(context, 0)->m_abKept[0] |= kNodeSelected;
+    context->m_aCursors[0].m_pSystem->m_abKept[0] |= kHoldsSelection;
+    score.m_nMarkedCount = 1;
+}
+
+// The stems of the first system.
+int stemsOfFirstSystem(CScore& score)
+{
+    ScoreContext* context = score.GetContext();
+    ResetCursor(context, 3);
+    SelectScorePart(context, 3, 0);
+    SelectPage(context, 3, 0);
+    SelectSystem(context, 3, 0);
+    int stems = 0;
+    for (int stave = 0; SelectStave(context, 3, stave) != 0; ++stave) {
+        for (std::uint8_t* record = FirstObject(context, 3); record != nullptr;
+             record = NextObject(context, 3))
+            stems += GetObjectType(record) == OT_STEM ? 1 : 0;
+        UnselectStave(context, 3);
+    }
+    ResetCursor(context, 3);
+    return stems;
+}
+
+} // namespace
+
+// Keys pressed in the score view reach the Edit menu's commands as the
+// selection is when they are pressed: a selection made with the mouse
+// (no command ran since) is cut with Ctrl+X, copied with Ctrl+C and
+// deleted with Delete, not taken by the view's letter keys or lost.
+TEST_F(Documents, EditKeysActOnASelectionTheMouseMade)
+{
+    auto* document = dynamic_cast<CScoreDocument*>(App().OpenDocumentFile(ScoreFile("keys.vov")));
+    ASSERT_NE(document, nullptr);
+    CScore& score = *document->GetModel().GetScore();
+    auto* view = dynamic_cast<CScoreView*>(Frame().GetActiveView());
+    ASSERT_NE(view, nullptr);
+    QWidget* keys = view->Window();
+    Frame().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Frame()));
+    keys->setFocus();
+    QCoreApplication::sendPostedEvents();
+    QGuiApplication::clipboard()->clear();
+    ASSERT_EQ(stemsOfFirstSystem(score), 2) << "a stem in each of the two staves";
+
+    struct Row {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int stave; // whose stem is marked
+        int stemsGone;
+        bool copied;
+    };
+    const Row rows[] = {
+        {"Ctrl+C", Qt::Key_C, Qt::ControlModifier, 0, 0, true},
+        {"Ctrl+X", Qt::Key_X, Qt::ControlModifier, 0, 1, true},
+        {"Delete", Qt::Key_Delete, Qt::NoModifier, 1, 1, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QGuiApplication::clipboard()->clear();
+        const int before = stemsOfFirstSystem(score);
+        markStem(score, row.stave);
+        QTest::keyClick(keys, row.key, row.modifiers);
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(before - stemsOfFirstSystem(score), row.stemsGone);
+        EXPECT_EQ(CQtScoreClipboard().HasScoreBlock(), row.copied);
+    }
+    EXPECT_TRUE(document->IsModified()) << "Delete changed the score";
 }
 
 TEST_F(Documents, LeavingThePrintPreviewKeepsItsBarsUntilForced)
@@ -167,6 +312,25 @@ TEST_F(Documents, FileOpenTakesTheFilterOfTheActiveViewAndOpensEveryChoice)
     m_Dialogs.CancelNext();
     App().OnFileOpen();
     EXPECT_EQ(m_Dialogs.m_aRequests.back().nFilterIndex, 1);
+}
+
+// Kinds the program cannot open yet (here without the MIDI and image
+// subsystems) are offered as such in File > Open rather than refused once
+// chosen, and File > Open Image is not offered.
+TEST_F(Documents, FileOpenSaysWhichKindsCannotBeOpenedYet)
+{
+    m_Dialogs.CancelNext();
+    App().OnFileOpen();
+    ASSERT_EQ(m_Dialogs.m_aRequests.size(), 1u);
+    const std::vector<FileFilter>& filters = m_Dialogs.m_aRequests[0].filters;
+    ASSERT_EQ(filters.size(), 4u);
+    EXPECT_EQ(filters[0].name, "Orvanta Files");
+    EXPECT_EQ(filters[1].name, "MIDI Files (cannot be opened yet)");
+    EXPECT_EQ(filters[2].name, "Image Files (cannot be opened yet)");
+    EXPECT_EQ(filters[3].name, "All files (*.*)");
+    constexpr int kIdFileOpenImage = 32915;
+    EXPECT_FALSE(Frame().QueryCommand(kIdFileOpenImage).IsEnabled());
+    EXPECT_TRUE(Frame().QueryCommand(57601).IsEnabled()) << "File > Open itself";
 }
 
 TEST_F(Documents, FileCloseAsksAboutChangesAndClosesTheScore)

@@ -120,3 +120,24 @@ TEST_F(Frame, AnExceptionInAnEventStopsPlaybackAndTellsTheUser)
     EXPECT_TRUE(QCoreApplication::sendEvent(&receiver, &event));
     EXPECT_EQ(ShownIds(), (std::vector<int>{IDS_CRITICAL_ERROR, IDS_CRITICAL_ERROR}));
 }
+
+// Help > About opens the About box, which comes with a subsystem of its
+// own: until one is installed the item (and its button) is not offered,
+// rather than doing nothing when chosen.
+TEST_F(Frame, AboutIsOfferedOnlyWithAnAboutBox)
+{
+    constexpr int kIdAppAbout = 57664;
+    CMainFrame& frame = *App().GetMainFrame();
+    EXPECT_FALSE(frame.QueryCommand(kIdAppAbout).IsEnabled());
+
+    struct AboutBox : ISplashAndAbout {
+        bool HasAboutBox() const override { return true; }
+        void ShowAboutBox(bool) override { ++m_nShown; }
+        int m_nShown = 0;
+    } about;
+    AppSeams seams = m_Seams.Seams();
+    seams.pSplash = &about;
+    const CAppSeamsScope scope(seams);
+    EXPECT_TRUE(frame.ExecuteCommand(kIdAppAbout));
+    EXPECT_EQ(about.m_nShown, 1);
+}

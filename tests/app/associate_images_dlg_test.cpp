@@ -37,9 +37,10 @@ TEST(AssociateImages, Labels)
 {
     EXPECT_EQ(ScorePageLabel(scorePage(0, 1), 1), "page 2");
     EXPECT_EQ(ScorePageLabel(scorePage(1, 0), 2), "part 2, page 1");
-    EXPECT_EQ(ImagePageLabel(imagePage("/scans/a.tif", 0, 0)), "") << "no readable file";
-    EXPECT_EQ(ImagePageLabel(imagePage("/scans/a.tif", 0, 1)), "a.tif");
-    EXPECT_EQ(ImagePageLabel(imagePage("C:\\scans\\b.tif", 1, 3)), "b.tif, p. 2");
+    EXPECT_EQ(ImagePageLabel(imagePage("/scans/a.tif", 1, 0)), "") << "no readable file";
+    EXPECT_EQ(ImagePageLabel(imagePage("/scans/a.tif", 1, 1)), "a.tif");
+    EXPECT_EQ(ImagePageLabel(imagePage("C:\\scans\\b.tif", 2, 3)), "b.tif, p. 2")
+        << "the tag counts the file's pages from 1";
 }
 
 TEST(AssociateImages, ALoadedFileGivesOneRowAPage)
@@ -85,7 +86,7 @@ TEST(AssociateImages, ImagePagesGoOntoScorePagesOneByOne)
     const AssociateImagesChoice choice = dialog.GetChoice();
     EXPECT_EQ(choice.m_abChanged, (std::vector<bool>{true, true}));
     EXPECT_EQ(choice.m_aPages[0].m_strName, kThreePages);
-    EXPECT_EQ(choice.m_aPages[0].m_nTag, 1);
+    EXPECT_EQ(choice.m_aPages[0].m_nTag, 2) << "page 2 of the file";
     EXPECT_EQ(choice.m_aPages[1].m_strName, kOnePage) << "the last image given";
     EXPECT_EQ(choice.m_aPages[1].m_nFilePages, 1);
     EXPECT_TRUE(choice.m_bPreview);

@@ -97,6 +97,7 @@ TEST(CommandTable, TheProgramsTableIsWhole)
         {32888, "Score &Header...", "", "&Edit"},
         {57351, "Error Chec&k", "Ctrl+E", "&Edit"},
         {335, "On My &Computer...", "", "&Help"},
+        {57632, "&Delete", "Del", "&Edit"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.id);
@@ -106,6 +107,10 @@ TEST(CommandTable, TheProgramsTableIsWhole)
         EXPECT_EQ(entry->accelerator, row.accelerator);
         EXPECT_EQ(entry->path.front(), row.menu);
     }
+    // The Reserved palette holds no tool a person can use: View > Palettes
+    // offers the ten others only.
+    EXPECT_EQ(findItem(table, 16394), nullptr);
+    EXPECT_NE(findItem(table, 16393), nullptr);
     const MenuEntry* scan = findItem(table, 32950);
     ASSERT_NE(scan, nullptr);
     EXPECT_EQ(scan->path, (std::vector<std::string>{"&File", "Scan &Music", "&Choose Interface"}));

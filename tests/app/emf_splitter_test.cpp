@@ -50,7 +50,7 @@ struct SplitterFixture {
         char* name = GetPageName(context, 0);
         ASSERT_NE(name, nullptr);
         std::strncpy(name, path.c_str(), 255);
-        SetPageTag(context, 0, 0);
+        SetPageTag(context, 0, 1);
     }
 
     PageDrawing drawing;

@@ -5,6 +5,7 @@
 #include "platform/string_table.h"
 
 #include <QCheckBox>
+#include <QDialog>
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
@@ -506,5 +507,36 @@ TEST(WidgetMessageBox, ShowsADetailBelowTheText)
             EXPECT_NE(shown.find("\n\nstave size at offset 2875: 512"), std::string::npos) << shown;
             perform(box, Act::Button1);
         });
+    platform::SetMessageBox(previous);
+}
+
+// A message without a caption of its own (the MIDI reader's) bears the
+// program's name, and a message shown while a modal dialog is up comes up
+// over that dialog, not behind it over the main window.
+TEST(WidgetMessageBox, ComesUpOverTheActiveDialogWithTheProgramsName)
+{
+    CWidgetMessageBox widgetBox;
+    platform::IMessageBox* previous = platform::SetMessageBox(&widgetBox);
+    QDialog dialog;
+    dialog.setWindowTitle(QStringLiteral("Working"));
+    QWidget* owner = nullptr;
+    std::string title;
+    DriveBox<QDialog>([&] { return dialog.exec(); },
+                      [&](QDialog& active) {
+                          DriveBox<CMsgBoxEx>(
+                              [&] {
+                                  platform::ShowMessage(kText, 0, platform::MsgButtons::Ok,
+                                                        platform::MsgIcon::Error);
+                                  return 0;
+                              },
+                              [&](CMsgBoxEx& box) {
+                                  owner = box.parentWidget();
+                                  title = box.windowTitle().toStdString();
+                                  perform(box, Act::Button1);
+                              });
+                          active.reject();
+                      });
+    EXPECT_EQ(owner, &dialog);
+    EXPECT_EQ(title, "Orvanta 3.4 Vireo");
     platform::SetMessageBox(previous);
 }

@@ -1,8 +1,9 @@
 // The palettes in the real program on an X display of the test's own: with
 // fresh settings Notes, Rests and Barlines & Repeats open at their default
 // places; a palette moved by the user is back at its new place after a
-// restart.
+// restart; the palettes of words show buttons as wide as their words.
 
+#include "palettes/tool_button_icon.h"
 #include "program_window.h"
 
 #include <functional>
@@ -70,6 +71,37 @@ TEST_F(PalettesWindow, OpenAtTheirDefaultPlacesAndKeepAMovedOneAcrossARestart)
     EXPECT_EQ(place.x, 400);
     EXPECT_EQ(place.y, 200);
     Screenshot("palettes_moved.png");
+    Quit(*running);
+}
+
+// View > Palettes > Show All: the Tempo and Dynamics palettes, whose tools
+// are words, have buttons wider than the square of the palettes of music
+// signs, so that their words can be read whole (screenshot
+// palettes_words.png).
+TEST_F(PalettesWindow, ThePalettesOfWordsAreWiderThanASquareButton)
+{
+    const VirtualDisplay display;
+    ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+    UseDisplay(display);
+    const auto running = Run({Score("Words.vov")});
+    ASSERT_TRUE(running->WaitForLine("first-paint Words.vov", kProgramStartTimeout));
+    const std::string main = WaitForMainWindow();
+    ASSERT_FALSE(main.empty());
+    ASSERT_TRUE(Focus(main));
+    ASSERT_TRUE(KeyOpeningAWindow("alt+v")) << "no menu after alt+v";
+    ASSERT_TRUE(KeyOpeningAWindow("l")) << "no Palettes menu after l";
+    Shell("xdotool key w");
+    // A palette's frame and one square button.
+    constexpr int kPaletteBorder = 2;
+    constexpr int kSquarePalette = kToolButtonSize + 2 * kPaletteBorder;
+    for (const char* name : {"^Tempo$", "^Dynamics$"}) {
+        SCOPED_TRACE(name);
+        const std::string id = WaitForWindow(name);
+        ASSERT_FALSE(id.empty()) << "Show All did not open the palette";
+        const std::string geometry = Shell("xdotool getwindowgeometry --shell " + id);
+        EXPECT_GT(ShellValue(geometry, "WIDTH"), kSquarePalette) << geometry;
+    }
+    Screenshot("palettes_words.png");
     Quit(*running);
 }
 

@@ -18,6 +18,7 @@
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -205,6 +206,99 @@ TEST_F(ProgramWindow, ShowsTheMainWindowWithAScoreWindowInside)
     EXPECT_TRUE(std::all_of(beside.begin(), beside.end(), [](int grey) { return grey == 160; }))
         << "ink beside the page";
 
+    Quit(*running);
+}
+
+// A running copy that is stopped takes no files: a later start waits for
+// its answer, then says that it opens them itself, and does; the stopped
+// copy, going on later, does not open them too.
+TEST_F(ProgramWindow, AStoppedCopyLosesNoFilesOfALaterStart)
+{
+    const VirtualDisplay display;
+    ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+    UseDisplay(display);
+    const auto first = Run({Score("First.vov")});
+    ASSERT_TRUE(first->WaitForLine("first-paint First.vov", kStartTimeout));
+    first->Signal(SIGSTOP);
+
+    const auto later = Run({Score("Later.vov")});
+    const std::string question = WaitForQuestion();
+    ASSERT_FALSE(question.empty()) << "the later start said nothing";
+    Screenshot("instance_unanswered.png");
+    ASSERT_TRUE(Focus(question));
+    Shell("xdotool key Return");
+    EXPECT_TRUE(later->WaitForLine("first-paint Later.vov", kStartTimeout))
+        << "the later start did not open its file";
+
+    first->Signal(SIGCONT);
+    Quit(*later);
+    Quit(*first);
+    EXPECT_EQ(std::count(first->Lines().begin(), first->Lines().end(), "first-paint Later.vov"), 0)
+        << "the stopped copy opened the file as well";
+}
+
+// The program's title names the score window the user works in, whichever
+// of two it is, and no score once the last window is closed; the status
+// bar's panes are then as blank as at a start without files (screenshots
+// title_two.png, title_one.png, title_none.png).
+TEST_F(ProgramWindow, TheTitleNamesTheActiveScoreAndThePanesEmptyWithTheLast)
+{
+    const VirtualDisplay display;
+    ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+    UseDisplay(display);
+    const auto running = Run({});
+    const std::string main = WaitForMainWindow();
+    ASSERT_FALSE(main.empty());
+    const std::string geometry = Shell("xdotool getwindowgeometry --shell " + main);
+    // The status bar's panes: the right half of the window's last rows.
+    constexpr int kStatusRows = 20;
+    const int width = ShellValue(geometry, "WIDTH");
+    const ShotRect panes{ShellValue(geometry, "X") + width / 2,
+                         ShellValue(geometry, "Y") + ShellValue(geometry, "HEIGHT") - kStatusRows,
+                         width / 2, kStatusRows};
+    const auto panesOf = [&](const std::string& shot) {
+        return ImageGreys(shot, panes.x, panes.y, panes.width, panes.height);
+    };
+    const std::vector<int> empty = panesOf(Screenshot("title_start.png"));
+    ASSERT_FALSE(empty.empty());
+
+    // A later start hands its two scores over; the second opened is active
+    // (the first fills the area, the second stands in front at its size).
+    const auto later = Run({Score("One.vov"), Score("Two.vov")});
+    EXPECT_EQ(later->WaitForExit(kStartTimeout), std::optional<int>(0));
+    ASSERT_TRUE(running->WaitForLine("first-paint Two.vov", kStartTimeout));
+    std::string title;
+    const auto titled = [&](const std::string& file, const std::string& expected) {
+        ScreenshotShowing(file, [&](const std::string&) {
+            title = Shell("xdotool getwindowname " + main);
+            return title == expected + "\n";
+        });
+        return title == expected + "\n";
+    };
+    EXPECT_TRUE(titled("title_two.png", "Orvanta 3.4 Vireo - [Two.vov]")) << title;
+    EXPECT_NE(panesOf(Screenshot("title_two.png")), empty) << "the score filled no pane";
+
+    // A click on the first window, maximised behind the second (whose
+    // window stands at its own size from the area's top left), makes it
+    // active.
+    const int below = ShellValue(geometry, "Y") + ShellValue(geometry, "HEIGHT") - 60;
+    Shell("xdotool mousemove --sync " + std::to_string(panes.x - width / 4) + " " +
+          std::to_string(below) + " click 1");
+    EXPECT_TRUE(titled("title_one.png", "Orvanta 3.4 Vireo - [One.vov]")) << title;
+
+    // File > Close, twice.
+    for (int window = 0; window < 2; ++window) {
+        ASSERT_TRUE(Focus(main));
+        ASSERT_TRUE(KeyOpeningAWindow("alt+f")) << "no menu after alt+f";
+        Shell("xdotool key c");
+    }
+    EXPECT_TRUE(titled("title_none.png", "Orvanta 3.4 Vireo")) << title;
+    std::vector<int> after;
+    ScreenshotShowing("title_none.png", [&](const std::string& shot) {
+        after = panesOf(shot);
+        return after == empty;
+    });
+    EXPECT_EQ(after, empty) << "the panes kept the last window's values";
     Quit(*running);
 }
 

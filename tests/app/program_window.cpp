@@ -131,6 +131,29 @@ std::string ProgramTest::BackUpAfterEveryChange()
     return stateFolder + "/AutoSave.VOV";
 }
 
+void ProgramTest::BackUpEvery(int actions)
+{
+    VovDocumentBlock options{{kBuiltInVovDocument}};
+    options.SetWord(2, static_cast<std::uint16_t>(actions));
+    options.SetByte(8, kAutoSaveEveryActions);
+    platform::SetSettingsFile(SettingsFile());
+    EXPECT_TRUE(platform::WriteSettingBinary(IDS_SETTING_VOVDOCUMENT, options.m_abBytes.data(),
+                                             options.m_abBytes.size()));
+    platform::FlushSettings();
+    platform::SetSettingsFile({});
+}
+
+std::string ProgramTest::UseFreshHome()
+{
+    const std::string home = PathOf("home");
+    ::mkdir(home.c_str(), 0700);
+    m_aEnvironment.push_back("HOME=" + home);
+    // Empty: the program falls back to the home folder's state folder.
+    m_aEnvironment.push_back("XDG_STATE_HOME=");
+    return home + "/.local/state/" + std::string{platform::kSettingsOrganisation} + "/" +
+           std::string{platform::kSettingsApplication} + "/AutoSave.VOV";
+}
+
 bool ProgramTest::KeyOpeningAWindow(const std::string& key) const
 {
     const std::vector<std::uint32_t> before = m_pDisplay->Windows();
@@ -284,4 +307,35 @@ std::pair<int, int> WhiteRun(const std::vector<int>& greys, int at)
            greys[static_cast<std::size_t>(last + 1)] == 255)
         ++last;
     return {first, last};
+}
+
+namespace
+{
+
+// ImageMagick's measure `format` of a rectangle of a screenshot.
+std::string measureShot(const std::string& shot, const ShotRect& rect,
+                        const std::string& operations, const std::string& format)
+{
+    return RunCommand("convert '" + shot + "' -crop " + std::to_string(rect.width) + "x" +
+                          std::to_string(rect.height) + "+" + std::to_string(rect.x) + "+" +
+                          std::to_string(rect.y) + " +repage " + operations + " -format '" +
+                          format + "' info:",
+                      {});
+}
+
+} // namespace
+
+int InkIn(const std::string& shot, const ShotRect& rect)
+{
+    const std::string mean =
+        measureShot(shot, rect, "-colorspace gray -threshold 50% -negate", "%[fx:mean]");
+    return static_cast<int>(std::atof(mean.c_str()) * rect.width * rect.height + 0.5);
+}
+
+Paper PaperOf(const std::string& shot, const ShotRect& rect)
+{
+    std::istringstream values(measureShot(shot, rect, "", "%[fx:mean.r*255] %[fx:mean.b*255]"));
+    Paper paper{0, 0};
+    values >> paper.red >> paper.blue;
+    return paper;
 }

@@ -99,6 +99,13 @@ protected:
     // Settings that make the program back a score up after every change;
     // the base path of its backups in the user's state folder (made here).
     std::string BackUpAfterEveryChange();
+    // Settings that make the program back a score up after every `actions`
+    // changes; nothing else is made.
+    void BackUpEvery(int actions);
+    // The program runs in a fresh home folder of its own, with no state
+    // folder set: nothing exists under it yet. The base path its backups
+    // take there.
+    std::string UseFreshHome();
     // Types `key` and waits until a window that was not on the screen (a
     // menu) is; false when none came within kScreenTimeout.
     // Keys go in calls of their own: keys sent after a window command in
@@ -141,3 +148,24 @@ std::vector<int> ImageGreys(const std::string& image, int x, int y, int width, i
 // The first and last index of the white (255) run around `at` in a line of
 // greys.
 std::pair<int, int> WhiteRun(const std::vector<int>& greys, int at);
+
+// A rectangle of a screenshot.
+struct ShotRect {
+    int x;
+    int y;
+    int width;
+    int height;
+};
+
+// The dark pixels (below half grey) of a rectangle of a screenshot.
+int InkIn(const std::string& shot, const ShotRect& rect);
+
+// The mean red and blue (0..255) of a rectangle of a screenshot.
+struct Paper {
+    double red;
+    double blue;
+};
+Paper PaperOf(const std::string& shot, const ShotRect& rect);
+// The paper of a score window's scan pane is pale yellow: far less blue
+// than a white page's, as red as it.
+inline constexpr double kScanPaperBlue = 224;

@@ -40,6 +40,52 @@ protected:
         ASSERT_TRUE(Focus(m_strDialog));
     }
 
+    // Recognises `page` through Begin Recognition and saves the score as
+    // `saved` from the System Report: Add Files to List takes the page's
+    // path; Begin Recognition, the left of the two buttons at the bottom,
+    // is offered once the page's row is listed, after the page has been
+    // read, and is clicked until the dialog goes (Alt+B would reach "Heavy
+    // beams" as well); the System Report's Enter ("Open VOV file") asks
+    // where the score goes. The program then shows the score's window.
+    void recogniseAndSave(const std::string& page, const std::string& saved)
+    {
+        ASSERT_NO_FATAL_FAILURE(openBeginRecognition());
+        Shell("xdotool key alt+a");
+        const std::string chooser = WaitForWindow("^Open$");
+        ASSERT_FALSE(chooser.empty()) << "Add Files to List opened no file chooser";
+        ASSERT_TRUE(ChooseFile(chooser, page)) << "the file chooser stayed";
+        Screenshot("begin_recognition_page.png");
+        // Begin Recognition, the left one of the two buttons at the bottom, is
+        // offered once the page's row is listed, after the page has been read;
+        // while a progress window shows, the program takes no clicks. The
+        // button is clicked, and clicked again each time a window goes (the
+        // progress window, or the dialog itself), until the dialog is gone.
+        // (Alt+B would reach "Heavy beams" as well.)
+        const std::string geometry = Shell("xdotool getwindowgeometry --shell " + m_strDialog);
+        const std::string begin =
+            std::to_string(ShellValue(geometry, "X") + ShellValue(geometry, "WIDTH") / 4) + " " +
+            std::to_string(ShellValue(geometry, "Y") + ShellValue(geometry, "HEIGHT") - 22);
+        const auto deadline = std::chrono::steady_clock::now() + kScreenTimeout;
+        while (Shown(m_strDialog)) {
+            const std::uint64_t gone = m_pDisplay->WindowsGone();
+            Shell("xdotool mousemove " + begin + " click 1");
+            ASSERT_TRUE(m_pDisplay->WaitForWindowGone(gone, deadline))
+                << "Begin Recognition stayed after its button was clicked";
+        }
+
+        const std::string report = WaitForWindow("^System Report");
+        Screenshot("system_report.png");
+        ASSERT_FALSE(report.empty()) << "no System Report after the recognition";
+        ASSERT_TRUE(Focus(report));
+        Shell("xdotool key Return");
+        const std::string saveAs = WaitForWindow("^Save As$");
+        ASSERT_FALSE(saveAs.empty()) << "Open VOV file asked nowhere to save the score";
+        Screenshot("system_report_save_as.png");
+        ASSERT_TRUE(ChooseFile(saveAs, saved)) << "the Save As dialog stayed";
+        const std::string name = std::filesystem::path(saved).filename().string();
+        ASSERT_FALSE(WaitForWindow(name).empty()) << "no window shows the saved score";
+    }
+
     const VirtualDisplay m_Display;
     std::unique_ptr<CProgramProcess> m_pRunning;
     std::string m_strDialog;
@@ -80,42 +126,7 @@ TEST_F(RecognizeWindow, ARecognisedPageEndsWithTheSystemReportAndItsFirstSave)
 {
     const std::string page = std::string(ORVANTA_RECOGNITION_DATA) + "/groups-1.tif";
     const std::string saved = PathOf("recognised.vov");
-    ASSERT_NO_FATAL_FAILURE(openBeginRecognition());
-    const std::string& dialog = m_strDialog;
-    Shell("xdotool key alt+a");
-    const std::string chooser = WaitForWindow("^Open$");
-    ASSERT_FALSE(chooser.empty()) << "Add Files to List opened no file chooser";
-    ASSERT_TRUE(ChooseFile(chooser, page)) << "the file chooser stayed";
-    Screenshot("begin_recognition_page.png");
-    // Begin Recognition, the left one of the two buttons at the bottom, is
-    // offered once the page's row is listed, after the page has been read;
-    // while a progress window shows, the program takes no clicks. The
-    // button is clicked, and clicked again each time a window goes (the
-    // progress window, or the dialog itself), until the dialog is gone.
-    // (Alt+B would reach "Heavy beams" as well.)
-    const std::string geometry = Shell("xdotool getwindowgeometry --shell " + dialog);
-    const std::string begin =
-        std::to_string(ShellValue(geometry, "X") + ShellValue(geometry, "WIDTH") / 4) + " " +
-        std::to_string(ShellValue(geometry, "Y") + ShellValue(geometry, "HEIGHT") - 22);
-    const auto deadline = std::chrono::steady_clock::now() + kScreenTimeout;
-    while (Shown(dialog)) {
-        const std::uint64_t gone = m_pDisplay->WindowsGone();
-        Shell("xdotool mousemove " + begin + " click 1");
-        ASSERT_TRUE(m_pDisplay->WaitForWindowGone(gone, deadline))
-            << "Begin Recognition stayed after its button was clicked";
-    }
-
-    const std::string report = WaitForWindow("^System Report");
-    Screenshot("system_report.png");
-    ASSERT_FALSE(report.empty()) << "no System Report after the recognition";
-    ASSERT_TRUE(Focus(report));
-    Shell("xdotool key Return");
-    const std::string saveAs = WaitForWindow("^Save As$");
-    ASSERT_FALSE(saveAs.empty()) << "Open VOV file asked nowhere to save the score";
-    Screenshot("system_report_save_as.png");
-    ASSERT_TRUE(ChooseFile(saveAs, saved)) << "the Save As dialog stayed";
-    // The save ends with the score's window under its new name.
-    EXPECT_FALSE(WaitForWindow("recognised\\.vov").empty()) << "no window shows the saved score";
+    ASSERT_NO_FATAL_FAILURE(recogniseAndSave(page, saved));
     Quit(*m_pRunning);
     ASSERT_TRUE(std::filesystem::exists(saved)) << "the recognised score was not saved";
 
@@ -128,4 +139,37 @@ TEST_F(RecognizeWindow, ARecognisedPageEndsWithTheSystemReportAndItsFirstSave)
     ASSERT_NE(SelectPage(context, 3, 0), 0);
     EXPECT_EQ(GetSystemCount(context, 3), 5);
     ResetCursor(context, 3);
+}
+
+// The page of a one-page TIFF is its page 1: the score recognised from it
+// shows that page's scan in the upper row of its window when View > Zoom
+// Window > None asks for it (it showed a blank pane, looking for page 2).
+TEST_F(RecognizeWindow, TheRecognisedPagesScanShowsAboveTheNotation)
+{
+    // The upper row of the maximised score window, the scan at 25 % from
+    // its top-left corner: a strip of the page's paper below its top
+    // margin, and its first staves.
+    const ShotRect scanPaper{120, 80, 400, 14};
+    const ShotRect scanStaves{120, 95, 560, 300};
+    const std::string page = std::string(ORVANTA_RECOGNITION_DATA) + "/groups-1.tif";
+    ASSERT_NO_FATAL_FAILURE(recogniseAndSave(page, PathOf("scanned.vov")));
+    const std::string main = WaitForMainWindow();
+    const std::string notation = Screenshot("recognised_notation.png");
+    const int notationInk = InkIn(notation, scanStaves);
+
+    ASSERT_TRUE(Focus(main));
+    ASSERT_TRUE(KeyOpeningAWindow("alt+v")) << "no menu after alt+v";
+    ASSERT_TRUE(KeyOpeningAWindow("z")) << "no menu after z";
+    Shell("xdotool key n");
+    const std::string rows =
+        ScreenshotShowing("recognised_scan_row.png", [&](const std::string& shot) {
+            const Paper drawn = PaperOf(shot, scanPaper);
+            return drawn.blue < kScanPaperBlue && drawn.red > kScanPaperBlue &&
+                   InkIn(shot, scanStaves) > notationInk;
+        });
+    const Paper paper = PaperOf(rows, scanPaper);
+    EXPECT_LT(paper.blue, kScanPaperBlue) << "the upper row shows no scan";
+    EXPECT_GT(paper.red, kScanPaperBlue) << "the upper row shows no scan";
+    EXPECT_GT(InkIn(rows, scanStaves), notationInk) << "no scan ink in the upper row";
+    Quit(*m_pRunning);
 }

@@ -190,7 +190,7 @@ protected:
         char* name = GetPageName(context, 0);
         ASSERT_NE(name, nullptr);
         std::strncpy(name, ORVANTA_IMAGE_PAGES "/melody.tif", 255);
-        SetPageTag(context, 0, 0);
+        SetPageTag(context, 0, 1);
         m_pWindow->show();
         ASSERT_EQ(m_pWindow->Splitter()->SplitRow(kImageRowHeight), 2);
         ASSERT_EQ(m_pWindow->Splitter()->sizes().value(0), kImageRowHeight);
@@ -901,7 +901,7 @@ TEST_F(ScoreViewCommands, AssociateImageFilesGivesThePagesTheirScans)
     // The page takes the scan; the window shows it above the score.
     choice.m_aPages = m_Dialogs.m_aPagesShown;
     choice.m_aPages[0].m_strName = ORVANTA_IMAGE_PAGES "/melody.tif";
-    choice.m_aPages[0].m_nTag = 0;
+    choice.m_aPages[0].m_nTag = 1;
     choice.m_aPages[0].m_nFilePages = 1;
     choice.m_abChanged = {true};
     m_Dialogs.m_Association = choice;

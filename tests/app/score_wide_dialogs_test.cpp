@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <vector>
@@ -59,6 +60,34 @@ TEST(ScoreWideDialogs, AutoSaveFileSpecificationUnfoldsOnADoubleClick)
                           box.reject();
                       });
     EXPECT_EQ(shown, (std::vector<bool>{false, true, false}));
+}
+
+// A number typed below the least of actions ("1" where 5 is the least)
+// becomes that least, as the field then shows it, rather than leaving the
+// value before in place without a word.
+TEST(ScoreWideDialogs, AutoSaveActionsTypedBelowTheLeastBecomeTheLeast)
+{
+    AutoSaveOptions options;
+    options.m_Rule = AutoSaveRule{15, 75, kAutoSaveEveryActions};
+    CQtAutoSaveDialog dialog;
+    QString shown;
+    const int accepted = DriveBox<QDialog>([&] { return dialog.DoModal(options) ? 1 : 0; },
+                                           [&](QDialog& box) {
+                                               QSpinBox* actions = nullptr;
+                                               for (QSpinBox* spin : box.findChildren<QSpinBox*>())
+                                                   if (spin->suffix() == QStringLiteral(" actions"))
+                                                       actions = spin;
+                                               ASSERT_NE(actions, nullptr);
+                                               actions->setFocus();
+                                               actions->selectAll();
+                                               QTest::keyClicks(actions, QStringLiteral("1"));
+                                               QTest::keyClick(actions, Qt::Key_Return);
+                                               shown = actions->text();
+                                           });
+    EXPECT_EQ(accepted, 1);
+    EXPECT_EQ(options.m_Rule.m_nActions, kAutoSaveMinActions);
+    EXPECT_EQ(shown, QStringLiteral("5 actions")) << "the field shows what is kept";
+    EXPECT_EQ(CheckAutoSaveOptions(options), AutoSaveField::None);
 }
 
 // The System Report shows its figures and ends with the button pressed;

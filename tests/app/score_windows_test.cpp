@@ -28,7 +28,7 @@ void nameFirstPage(ScoreContext* context)
     SelectScorePart(context, 0, 0);
     ASSERT_NE(SelectPage(context, 0, 0), 0);
     std::strncpy(GetPageName(context, 0), path.c_str(), 255);
-    SetPageTag(context, 0, 0);
+    SetPageTag(context, 0, 1);
 }
 
 TEST(ScoreWindows, BothPanesKeepTheirScrollAcrossAStructuralChange)

@@ -21,11 +21,9 @@
 
 #include <algorithm>
 #include <csignal>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -106,51 +104,6 @@ int staffLinesIn(const std::string& shot, int top = 70, int bottom = 760)
             ++lines;
     }
     return lines;
-}
-
-// A rectangle of a screenshot.
-struct ShotRect {
-    int x;
-    int y;
-    int width;
-    int height;
-};
-
-// The paper of the scan's pane is pale yellow: far less blue than a white
-// page's.
-constexpr double kScanPaperBlue = 224;
-
-// ImageMagick's measure `format` of a rectangle of a screenshot.
-std::string measure(const std::string& shot, const ShotRect& rect, const std::string& operations,
-                    const std::string& format)
-{
-    return RunCommand("convert '" + shot + "' -crop " + std::to_string(rect.width) + "x" +
-                          std::to_string(rect.height) + "+" + std::to_string(rect.x) + "+" +
-                          std::to_string(rect.y) + " +repage " + operations + " -format '" +
-                          format + "' info:",
-                      {});
-}
-
-// The dark pixels (below half grey) of a rectangle of a screenshot.
-int inkIn(const std::string& shot, const ShotRect& rect)
-{
-    const std::string mean =
-        measure(shot, rect, "-colorspace gray -threshold 50% -negate", "%[fx:mean]");
-    return static_cast<int>(std::atof(mean.c_str()) * rect.width * rect.height + 0.5);
-}
-
-struct Paper {
-    double red;
-    double blue;
-};
-
-// The mean red and blue (0..255) of a rectangle of a screenshot.
-Paper paperOf(const std::string& shot, const ShotRect& rect)
-{
-    std::istringstream values(measure(shot, rect, "", "%[fx:mean.r*255] %[fx:mean.b*255]"));
-    Paper paper{0, 0};
-    values >> paper.red >> paper.blue;
-    return paper;
 }
 
 } // namespace
@@ -256,7 +209,7 @@ TEST_F(StructureWindow, SplitWindowShowsTheScanAboveAndInsertsASystemBelow)
     ASSERT_FALSE(main.empty());
     const std::string before = ScreenshotShowing(
         "split_before.png", [&](const std::string& shot) { return staffLinesIn(shot) > 0; });
-    const int notationInk = inkIn(before, scanStaves);
+    const int notationInk = InkIn(before, scanStaves);
 
     // View > Zoom Window > None puts the page's scan into the window, above
     // the notation.
@@ -268,15 +221,15 @@ TEST_F(StructureWindow, SplitWindowShowsTheScanAboveAndInsertsASystemBelow)
     // before the scan is read), its ink and the notation's staves are on the
     // screen.
     const std::string rows = ScreenshotShowing("split_rows.png", [&](const std::string& shot) {
-        const Paper drawn = paperOf(shot, scanPaper);
+        const Paper drawn = PaperOf(shot, scanPaper);
         return drawn.blue < kScanPaperBlue && drawn.red > kScanPaperBlue &&
-               inkIn(shot, scanStaves) > 2 * notationInk &&
+               InkIn(shot, scanStaves) > 2 * notationInk &&
                staffLinesIn(shot, kLowerTop, kLowerBottom) >= 3 * 5;
     });
-    const Paper paper = paperOf(rows, scanPaper);
+    const Paper paper = PaperOf(rows, scanPaper);
     EXPECT_LT(paper.blue, kScanPaperBlue) << "the upper row is not the scan's pane";
     EXPECT_GT(paper.red, kScanPaperBlue) << "the upper row is not the scan's pane";
-    EXPECT_GT(inkIn(rows, scanStaves), 2 * notationInk) << "no scan ink in the upper row";
+    EXPECT_GT(InkIn(rows, scanStaves), 2 * notationInk) << "no scan ink in the upper row";
     EXPECT_EQ(staffLinesIn(rows, kUpperTop, kUpperBottom), 0) << "the notation is still on top";
     // The second system's lowest line lies just past the row's bottom.
     EXPECT_EQ(staffLinesIn(rows, kLowerTop, kLowerBottom), 4 * 5 - 1)
@@ -305,14 +258,14 @@ TEST_F(StructureWindow, SplitWindowShowsTheScanAboveAndInsertsASystemBelow)
     const std::string inserted =
         ScreenshotShowing("split_system_inserted.png", [&](const std::string& shot) {
             linesAfter = staffLinesIn(shot, kLowerTop, kLowerBottom);
-            return linesAfter == linesBefore + 2 * 5 && inkIn(shot, secondSystemEnd) > 60;
+            return linesAfter == linesBefore + 2 * 5 && InkIn(shot, secondSystemEnd) > 60;
         });
     EXPECT_EQ(linesAfter, linesBefore + 2 * 5)
         << "the new system's staff lines are not in the lower row";
     // Its edge barlines come after the transaction, which drew the page
     // while it read the scan.
-    EXPECT_GT(inkIn(inserted, secondSystemEnd), 60) << "the new system's end barline is not drawn";
-    EXPECT_GT(inkIn(inserted, scanStaves), 2 * notationInk) << "the scan left the upper row";
+    EXPECT_GT(InkIn(inserted, secondSystemEnd), 60) << "the new system's end barline is not drawn";
+    EXPECT_GT(InkIn(inserted, scanStaves), 2 * notationInk) << "the scan left the upper row";
 
     running->Signal(SIGKILL);
     running->WaitForExit(kProgramExitTimeout);

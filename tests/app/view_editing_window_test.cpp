@@ -1,9 +1,12 @@
 // Editing a score with the mouse and the keys in the real program on an X
 // display of the test's own: the letter keys choose the mode and the tool,
 // the Clefs palette comes up with F4, clicks on the page insert and delete,
-// and Ctrl+S saves what the file then holds.
+// the Edit menu's keys act on what a dragged rectangle marked, and Ctrl+S
+// saves what the file then holds.
 
 #include "dialogs/new_doc_dialog.h"
+#include "editops/note_insertion.h"
+#include "editops/score_clipboard_format.h"
 #include "folder_watch.h"
 #include "palettes/tool_button_icon.h"
 #include "program_window.h"
@@ -24,6 +27,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <gtest/gtest.h>
 #include <string>
 #include <system_error>
@@ -31,8 +35,6 @@
 
 namespace
 {
-
-using ViewEditingWindow = ProgramTest;
 
 // The program shows a page at 25 %: four page units to a pixel.
 constexpr int kPageUnitsPerPixel = 4;
@@ -60,17 +62,23 @@ struct Stave {
     std::vector<std::pair<int, int>> clefs; // x, code
 };
 
-// The staves of the first system of a saved score, page x of their records.
-std::vector<Stave> firstSystem(const std::string& path)
+// Reads the score file at `path` into `doc`; false when it cannot.
+bool readScore(const std::string& path, CEMFDoc& doc)
 {
     QFile file(QString::fromStdString(path));
     if (!file.open(QIODevice::ReadOnly))
-        return {};
+        return false;
     const QByteArray bytes = file.readAll();
-    CEMFDoc doc;
     doc.CreateScore();
     CVovFile vov(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
-    if (ReadVovFile(*doc.GetScore(), vov, &doc.m_DrumTrack) != VovError::None)
+    return ReadVovFile(*doc.GetScore(), vov, &doc.m_DrumTrack) == VovError::None;
+}
+
+// The staves of the first system of a saved score, page x of their records.
+std::vector<Stave> firstSystem(const std::string& path)
+{
+    CEMFDoc doc;
+    if (!readScore(path, doc))
         return {};
     ScoreContext* context = doc.GetScore()->GetContext();
     std::vector<Stave> staves;
@@ -100,6 +108,101 @@ std::vector<Stave> firstSystem(const std::string& path)
     ResetCursor(context, 3);
     return staves;
 }
+
+// The note heads in the first stave of each system of the first page of a
+// saved score; empty when the file cannot be read.
+std::vector<int> headsOfFirstStaves(const std::string& path)
+{
+    CEMFDoc doc;
+    if (!readScore(path, doc))
+        return {};
+    ScoreContext* context = doc.GetScore()->GetContext();
+    std::vector<int> heads;
+    ResetCursor(context, 3);
+    SelectScorePart(context, 3, 0);
+    SelectPage(context, 3, 0);
+    for (int system = 0; SelectSystem(context, 3, system) != 0; ++system) {
+        int count = 0;
+        if (SelectStave(context, 3, 0) != 0) {
+            for (const std::uint8_t* record = FirstObject(context, 3); record != nullptr;
+                 record = NextObject(context, 3))
+                count += GetObjectType(record) == OT_NOTE ? 1 : 0;
+            UnselectStave(context, 3);
+        }
+        heads.push_back(count);
+        UnselectSystem(context, 3);
+    }
+    ResetCursor(context, 3);
+    return heads;
+}
+
+// A page shown at 25 % on the screen, and the screenshot it was found in.
+struct ShownPage {
+    int left = -1;
+    int top = -1;
+    std::string shot;
+    // The screen point of a page point.
+    int X(int pageX) const { return left + pageX / kPageUnitsPerPixel; }
+    int Y(int pageY) const { return top + pageY / kPageUnitsPerPixel; }
+    // The same as xdotool's "x y".
+    std::string At(int pageX, int pageY) const
+    {
+        return std::to_string(X(pageX)) + " " + std::to_string(Y(pageY));
+    }
+};
+
+class ViewEditingWindow : public ProgramTest
+{
+protected:
+    // Where the score window shows its first page once it has drawn it
+    // (screenshot `file`): the page's right edge meets the grey desk on a
+    // row through the window, its top is the white margin's first row left
+    // of the staves. Left at -1 when no page came.
+    ShownPage FindPage(const std::string& file) const
+    {
+        constexpr int kRowY = 500, kRowX = 300;
+        std::vector<int> row;
+        ShownPage page;
+        page.shot = ScreenshotShowing(file, [&](const std::string& taken) {
+            row = ImageGreys(taken, 0, kRowY, VirtualDisplay::kWidth, 1);
+            return row.size() == static_cast<std::size_t>(VirtualDisplay::kWidth) &&
+                   row[kRowX] == 255;
+        });
+        if (row.size() != static_cast<std::size_t>(VirtualDisplay::kWidth) || row[kRowX] != 255)
+            return page;
+        int desk = kRowX;
+        while (desk < VirtualDisplay::kWidth && row[static_cast<std::size_t>(desk)] != kDeskColour)
+            ++desk;
+        if (desk == VirtualDisplay::kWidth)
+            return page;
+        const int pageWidth = StoredNewDocumentRecord().m_Format.Width();
+        page.left = desk - pageWidth / kPageUnitsPerPixel;
+        const std::vector<int> margin =
+            ImageGreys(page.shot, page.left + 5, 0, 1, VirtualDisplay::kHeight);
+        page.top = kRowY;
+        while (page.top > 0 && margin[static_cast<std::size_t>(page.top - 1)] == 255)
+            --page.top;
+        return page;
+    }
+    // Saves the score of `main` with Ctrl+S; true once the file at `path`
+    // has changed.
+    // Ctrl+S in window `main`; true once the file at `path` is newer. The
+    // program replaces the file whole, so a newer file is the saved one.
+    bool SaveWithKeys(const std::string& main, const std::string& path) const
+    {
+        std::error_code error;
+        const auto written = std::filesystem::last_write_time(path, error);
+        if (!Focus(main))
+            return false;
+        Shell("xdotool key ctrl+s");
+        return WaitForFolderChange(std::filesystem::path(path).parent_path().string(),
+                                   kScreenTimeout, [&] {
+                                       std::error_code now;
+                                       const auto time = std::filesystem::last_write_time(path, now);
+                                       return !now && time != written;
+                                   });
+    }
+};
 
 } // namespace
 
@@ -147,33 +250,11 @@ TEST_F(ViewEditingWindow, BarlinesAndAClefPutInWithTheMouseAndKeysAreSaved)
     const std::string main = WaitForMainWindow();
     ASSERT_FALSE(main.empty());
 
-    // The page: its right edge meets the grey desk on a row through the
-    // window; its top is the white margin's first row left of the staves.
-    constexpr int kRowY = 500, kRowX = 300;
-    std::vector<int> row;
-    std::string shot = ScreenshotShowing("view_editing_before.png", [&](const std::string& taken) {
-        row = ImageGreys(taken, 0, kRowY, VirtualDisplay::kWidth, 1);
-        return row.size() == static_cast<std::size_t>(VirtualDisplay::kWidth) && row[kRowX] == 255;
-    });
-    ASSERT_EQ(row.size(), static_cast<std::size_t>(VirtualDisplay::kWidth));
-    ASSERT_EQ(row[kRowX], 255) << "no page under the probe";
-    int desk = kRowX;
-    while (desk < VirtualDisplay::kWidth && row[static_cast<std::size_t>(desk)] != kDeskColour)
-        ++desk;
-    ASSERT_LT(desk, VirtualDisplay::kWidth);
-    const int pageWidth = StoredNewDocumentRecord().m_Format.Width();
-    const int left = desk - pageWidth / kPageUnitsPerPixel;
-    const std::vector<int> margin = ImageGreys(shot, left + 5, 0, 1, VirtualDisplay::kHeight);
-    int top = kRowY;
-    while (top > 0 && margin[static_cast<std::size_t>(top - 1)] == 255)
-        --top;
-    const auto screen = [&](int x, int y) {
-        return std::to_string(left + x / kPageUnitsPerPixel) + " " +
-               std::to_string(top + y / kPageUnitsPerPixel);
-    };
+    const ShownPage page = FindPage("view_editing_before.png");
+    ASSERT_GE(page.left, 0) << "no page on the screen";
     const int staffMiddle = staffTop + staffHeight / 2;
     const auto click = [&](int x) {
-        Shell("xdotool mousemove --sync " + screen(x, staffMiddle) + " click 1");
+        Shell("xdotool mousemove --sync " + page.At(x, staffMiddle) + " click 1");
     };
     const auto keys = [&](const std::string& names) {
         ASSERT_TRUE(Focus(main));
@@ -205,18 +286,9 @@ TEST_F(ViewEditingWindow, BarlinesAndAClefPutInWithTheMouseAndKeysAreSaved)
     // Delete by Group with the Barline tool takes the other barline out.
     keys("x i");
     click(kOtherBarlineX);
-    shot = Screenshot("view_editing_after.png");
+    Screenshot("view_editing_after.png");
 
-    // Saved once the file is newer and reads whole: the save ends with the
-    // file written or moved into the score's folder.
-    const auto written = std::filesystem::last_write_time(path);
-    keys("ctrl+s");
-    const bool saved = WaitForFolderChange(
-        std::filesystem::path(path).parent_path().string(), kScreenTimeout, [&] {
-            std::error_code error;
-            const auto now = std::filesystem::last_write_time(path, error);
-            return !error && now != written && firstSystem(path).size() == 2;
-        });
+    const bool saved = SaveWithKeys(main, path);
     Quit(*running);
 
     ASSERT_TRUE(saved) << "Ctrl+S did not save the score";
@@ -250,4 +322,123 @@ TEST_F(ViewEditingWindow, BarlinesAndAClefPutInWithTheMouseAndKeysAreSaved)
         });
     ASSERT_NE(change, clefsAfter.end()) << "no clef after the new barline";
     EXPECT_EQ(change->second, 0x82);
+}
+
+// The Edit menu's keys in the score view act on what the mouse marked: in
+// Edit Mode > Select, a rectangle dragged round a note marks it (no command
+// runs), and Ctrl+C copies it to the clipboard, Ctrl+X cuts it and Delete
+// deletes it; none is taken by the view's letter keys C and X. Screenshots
+// edit_keys_<key>.png show each key's result.
+TEST_F(ViewEditingWindow, EditKeysActOnANoteMarkedWithTheMouse)
+{
+    // A new score with a quarter note in the middle of the first stave of
+    // each of its first systems, one for each key.
+    struct Row {
+        const char* key;
+        bool noteStays;
+    };
+    const Row rows[] = {{"ctrl+c", true}, {"ctrl+x", false}, {"Delete", false}};
+    const std::string path = PathOf("Keys.vov");
+    std::vector<SRect> staves;
+    {
+        CEMFDoc doc;
+        NewScoreSettings record = StoredNewDocumentRecord();
+        ASSERT_EQ(CreateFromNewDocDialog(doc, record), 1);
+        ScoreContext* context = doc.GetScore()->GetContext();
+        for (int system = 0; system < static_cast<int>(std::size(rows)); ++system) {
+            ResetCursor(context, 0);
+            ASSERT_TRUE(SelectScorePart(context, 0, 0) && SelectPage(context, 0, 0) &&
+                        SelectSystem(context, 0, system) && SelectStave(context, 0, 0));
+            const SRect stave = *GetStaveRect(context, 0);
+            NoteEntry note;
+            note.m_bNote = true;
+            const SPoint middleLine{static_cast<std::int16_t>((stave.left + stave.right) / 2),
+                                    static_cast<std::int16_t>(stave.top + 50)};
+            ASSERT_GE(InsertNoteAt(context, middleLine, note), 0);
+            staves.push_back(stave);
+        }
+        ResetCursor(context, 0);
+        ASSERT_TRUE(doc.DoSave(path, true));
+    }
+    const std::vector<int> before = headsOfFirstStaves(path);
+    ASSERT_GE(before.size(), std::size(rows));
+    for (std::size_t n = 0; n < std::size(rows); ++n)
+        ASSERT_EQ(before[n], 1) << "system " << n;
+
+    const VirtualDisplay display;
+    ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+    UseDisplay(display);
+    const auto running = Run({path});
+    ASSERT_TRUE(running->WaitForLine("first-paint Keys.vov", kProgramStartTimeout));
+    const std::string main = WaitForMainWindow();
+    ASSERT_FALSE(main.empty());
+    const ShownPage page = FindPage("edit_keys_before.png");
+    ASSERT_GE(page.left, 0) << "no page on the screen";
+
+    // Edit > Edit Mode > Select.
+    ASSERT_TRUE(Focus(main));
+    ASSERT_TRUE(KeyOpeningAWindow("alt+e")) << "no menu after alt+e";
+    ASSERT_TRUE(KeyOpeningAWindow("m")) << "no Edit Mode menu after m";
+    Shell("xdotool key e");
+
+    // The rectangle dragged: this many page units round the note and the
+    // stave's lines.
+    constexpr int kAround = 120;
+    // The note's head against the stave beside it: a strip through the
+    // head and one as wide this far to its left, in pixels. The head adds
+    // at least kHeadMarks marked (not white) pixels to the staff lines',
+    // whether its system is drawn black (active) or grey.
+    constexpr int kStrip = 7;
+    constexpr int kBeside = 40;
+    constexpr int kHeadMarks = 8;
+    const auto marks = [](const std::string& shot, int x, int top, int height) {
+        const std::vector<int> greys = ImageGreys(shot, x, top, kStrip, height);
+        return static_cast<int>(
+            std::count_if(greys.begin(), greys.end(), [](int grey) { return grey < 250; }));
+    };
+    for (std::size_t n = 0; n < std::size(rows); ++n) {
+        const Row& row = rows[n];
+        SCOPED_TRACE(row.key);
+        const SRect& stave = staves[n];
+        const int noteX = (stave.left + stave.right) / 2;
+        const int middle = page.X(noteX);
+        const int top = page.Y(stave.top);
+        const int height = (stave.bottom - stave.top) / kPageUnitsPerPixel + 1;
+        const auto headMarks = [&](const std::string& shot) {
+            return marks(shot, middle - kStrip / 2, top, height) -
+                   marks(shot, middle - kStrip / 2 - kBeside, top, height);
+        };
+        ASSERT_GE(headMarks(Screenshot("edit_keys_marking.png")), kHeadMarks) << "no note";
+        Shell("xdotool mousemove --sync " + page.At(noteX - kAround, stave.top - kAround) +
+              " mousedown 1 mousemove --sync " + page.At(noteX + kAround, stave.bottom + kAround) +
+              " mouseup 1");
+        ASSERT_TRUE(Focus(main));
+        Shell("xdotool key " + std::string{row.key});
+        const std::string file = "edit_keys_" + std::string{row.key} + ".png";
+        if (row.noteStays) {
+            // The copy is offered on the clipboard in the score's own format.
+            std::string offered;
+            const std::string shot = ScreenshotShowing(file, [&](const std::string&) {
+                offered = Shell("xclip -o -selection clipboard -t TARGETS 2>/dev/null");
+                return offered.find(kScoreClipboardMimeType) != std::string::npos;
+            });
+            EXPECT_NE(offered.find(kScoreClipboardMimeType), std::string::npos)
+                << "nothing copied; the clipboard offers: " << offered;
+            EXPECT_GE(headMarks(shot), kHeadMarks) << "the copied note went from the screen";
+        } else {
+            int head = 0;
+            ScreenshotShowing(file, [&](const std::string& shot) {
+                head = headMarks(shot);
+                return head < kHeadMarks;
+            });
+            EXPECT_LT(head, kHeadMarks) << "the note stayed on the screen";
+        }
+    }
+
+    EXPECT_TRUE(SaveWithKeys(main, path)) << "Ctrl+S did not save";
+    Quit(*running);
+    const std::vector<int> after = headsOfFirstStaves(path);
+    ASSERT_GE(after.size(), std::size(rows));
+    for (std::size_t n = 0; n < std::size(rows); ++n)
+        EXPECT_EQ(after[n], rows[n].noteStays ? 1 : 0) << rows[n].key;
 }

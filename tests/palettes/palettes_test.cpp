@@ -26,10 +26,12 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPixmap>
+#include <QSize>
 #include <QSpinBox>
 #include <QToolButton>
 #include <QWidget>
 #include <algorithm>
+#include <cctype>
 #include <gtest/gtest.h>
 #include <optional>
 #include <set>
@@ -269,6 +271,43 @@ InkBox inkBox(const QPixmap& pixmap)
     };
     return {ink.left() + 1 - column(ink.left()), ink.top() + 1 - row(ink.top()),
             ink.right() + column(ink.right()), ink.bottom() + row(ink.bottom())};
+}
+
+// The words of every tool (tempo words, repeat instructions, hairpin words)
+// are drawn whole on their palette's buttons and large enough to read: the
+// ink keeps clear of the button's sides and is as tall as a capital at
+// kToolLabelPixels at least. Palettes without words keep square buttons.
+TEST(PaletteButtonPictures, WordsAreWholeAndReadable)
+{
+    // A capital's height at the smallest size the words take.
+    constexpr double kLeastCapital = kToolLabelPixels * 0.6;
+    int labels = 0;
+    for (int palette = 0; palette < kReservedPalette; ++palette) {
+        const int width = ToolButtonWidth(PaletteButtons(palette));
+        bool words = false;
+        for (const int id : PaletteButtons(palette)) {
+            const ToolPicture picture = PictureOfTool(id);
+            if (id == kNoToolButton || picture.bMusic)
+                continue;
+            words = true;
+            ++labels;
+            SCOPED_TRACE(picture.text);
+            const InkBox ink = inkBox(DrawToolPicture(id, QSize(width, kToolButtonSize)));
+            EXPECT_GE(ink.dLeft, 0.5) << "cut at the left";
+            EXPECT_LE(ink.dRight, width - 0.5) << "cut at the right";
+            // Dots and brackets are no words to read.
+            const bool letters = std::any_of(picture.text.begin(), picture.text.end(), [](char c) {
+                return std::isalnum(static_cast<unsigned char>(c)) != 0;
+            });
+            if (letters) {
+                EXPECT_GE(ink.dBottom - ink.dTop, kLeastCapital) << "too small to read";
+            }
+        }
+        if (!words) {
+            EXPECT_EQ(width, kToolButtonSize) << "palette " << palette;
+        }
+    }
+    EXPECT_GT(labels, 20);
 }
 
 TEST(PaletteButtonPictures, GlyphInkLiesWhereTheFontsMetadataPutsIt)

@@ -9,12 +9,17 @@
 
 #include "print/pdf_export.h"
 #include "print/print_pages.h"
+#include "store/records/mark_records.h"
+#include "store/score_access.h"
+#include "store/score_cursor.h"
+#include "support/stave_stream_fixture.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -149,6 +154,72 @@ TEST_F(PdfExport, FirstPageLiesWhereTheScreenDrawsIt)
     }
     ASSERT_GT(ink, 1000);
     EXPECT_GE(matched * 100, ink * 95) << matched << " of " << ink;
+}
+
+namespace
+{
+
+// The smallest rectangle of `area` holding every dark pixel of the image;
+// empty when there is none.
+QRect inkBox(const QImage& image, const QRect& area)
+{
+    QRect box;
+    const QRect inside = area.intersected(image.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            if (dark(row[x]))
+                box |= QRect(x, y, 1, 1);
+    }
+    return box;
+}
+
+} // namespace
+
+// A metronome mark prints at the size the screen shows it: its ink, the
+// beat note and the tempo, takes the same room in the file as on the
+// screen at the same scale (its tempo had shrunk to about a quarter).
+TEST_F(PdfExport, AMetronomeMarkKeepsItsSize)
+{
+    // A mark above the first staff of the first page, right of the hairpin
+    // and the trill.
+    ScoreContext* context = m_Score.Context();
+    ResetCursor(context, 2);
+    ASSERT_NE(SelectScorePart(context, 2, 0), 0);
+    ASSERT_NE(SelectPage(context, 2, 0), 0);
+    ASSERT_NE(SelectSystem(context, 2, 0), 0);
+    ASSERT_NE(SelectStave(context, 2, 0), 0);
+    const SRect stave = *GetStaveRect(context, 2);
+    constexpr SRect kMark{1400, -200, 1900, -80};
+    StaveWriter writer(context, 2);
+    auto* mark = reinterpret_cast<MetronomeRecord*>(writer.At(writer.Record(OT_TEMK, kMark)));
+    mark->m_bValue = 4;
+    mark->m_wTempo = 120;
+    ResetCursor(context, 2);
+
+    const QString pdf = Save(MakePrintRange(context, 0, false));
+    const QImage printed = RenderPdfPage(pdf, 1, kRenderDpi);
+    const QImage screen = m_Score.Render(0, 0, kScreenRatio);
+    // Where the mark lies, with room around it for a mark drawn too large.
+    const QRect area(QPoint(kScreenRatio.Scale(stave.left + kMark.left - 100),
+                            kScreenRatio.Scale(stave.top + kMark.top - 100)),
+                     QPoint(kScreenRatio.Scale(stave.left + kMark.right + 300),
+                            kScreenRatio.Scale(stave.top + kMark.bottom)));
+    const QRect onScreen = inkBox(screen, area);
+    const QRect inFile = inkBox(printed, area);
+    ASSERT_FALSE(onScreen.isEmpty()) << "no mark on the screen";
+    ASSERT_FALSE(inFile.isEmpty()) << "no mark in the file";
+    EXPECT_NEAR(inFile.width(), onScreen.width(), 0.05 * onScreen.width());
+    EXPECT_NEAR(inFile.height(), onScreen.height(), 0.05 * onScreen.height());
+}
+
+// The file's title is the score's, else the file's name.
+TEST_F(PdfExport, TheFileIsTitledAfterTheScore)
+{
+    m_Score.Context()->m_szTitle[0] = '\0';
+    EXPECT_EQ(PdfTitle(Save(AllParts())), "score") << "an untitled score: the file's name";
+    std::strcpy(m_Score.Context()->m_szTitle, "Sonatine \xE9l\xE9gante");
+    EXPECT_EQ(PdfTitle(Save(AllParts())), "Sonatine \u00E9l\u00E9gante");
 }
 
 TEST_F(PdfExport, PrintInBlackPrintsNoColourAndTheScreenKeepsIt)

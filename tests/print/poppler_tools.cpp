@@ -26,6 +26,15 @@ int PdfPageCount(const QString& pdf)
     return match.hasMatch() ? match.captured(1).toInt() : -1;
 }
 
+std::string PdfTitle(const QString& pdf)
+{
+    const QString info = QString::fromStdString(RunTool(QStringLiteral("pdfinfo"), {pdf}));
+    const QRegularExpressionMatch match =
+        QRegularExpression(QStringLiteral("^Title:\\s+(.*)$"), QRegularExpression::MultilineOption)
+            .match(info);
+    return match.hasMatch() ? match.captured(1).toStdString() : std::string{};
+}
+
 std::vector<PdfPageSize> PdfPageSizes(const QString& pdf, int pages)
 {
     const QString info = QString::fromStdString(

@@ -1,6 +1,6 @@
 #pragma once
-// A PDF file read back by poppler's tools: pdfinfo's page count and page
-// sizes, pdffonts' font names, a page rendered by pdftoppm.
+// A PDF file read back by poppler's tools: pdfinfo's page count, page
+// sizes and title, pdffonts' font names, a page rendered by pdftoppm.
 
 #include <QImage>
 #include <QString>
@@ -17,6 +17,8 @@ std::string RunTool(const QString& program, const QStringList& arguments);
 // pdfinfo's "Pages:" line and each page's size.
 int PdfPageCount(const QString& pdf);
 std::vector<PdfPageSize> PdfPageSizes(const QString& pdf, int pages);
+// pdfinfo's "Title:" line; empty when the file has none.
+std::string PdfTitle(const QString& pdf);
 // pdffonts' font names.
 std::vector<std::string> PdfFontNames(const QString& pdf);
 // Page `page` (from 1) at `dpi`, in colour.

@@ -24,7 +24,8 @@ using view_test::ViewFixture;
 constexpr int kZoom25 = 6;
 const std::string kPages = ORVANTA_IMAGE_PAGES;
 
-// Names page `page` of the fixture's score after `path`, page `tag` of it.
+// Names page `page` of the fixture's score after `path`, page `tag` of it
+// (from 1, as recognition and Associate Image Files store it).
 void NamePage(ViewFixture& view, int page, const std::string& path, int tag)
 {
     ScoreContext* context = view.drawing.Context();
@@ -42,8 +43,8 @@ void NamePage(ViewFixture& view, int page, const std::string& path, int tag)
 void NameFourPages(ViewFixture& view)
 {
     for (int page = 0; page < 3; ++page)
-        NamePage(view, page, kPages + "/three_pages.tif", page);
-    NamePage(view, 3, kPages + "/melody.tif", 0);
+        NamePage(view, page, kPages + "/three_pages.tif", page + 1);
+    NamePage(view, 3, kPages + "/melody.tif", 1);
 }
 
 // The colours found inside `area` of the image.
@@ -100,7 +101,8 @@ TEST(ImagePane, LeastRecentlyUsedPageIsLoadedAgain)
 TEST(ImagePane, OneBitPageTakesTheInkAndBackgroundColours)
 {
     ViewFixture view(kZoom25, {700, 900}, 1);
-    NamePage(view, 0, kPages + "/melody.tif", 0);
+    // A one-page file's page is its page 1.
+    NamePage(view, 0, kPages + "/melody.tif", 1);
     CPageImageFiles files(view.drawing.Score(), {});
     CPageView& pane = *view.view;
     pane.m_bImagePane = true;
@@ -150,7 +152,7 @@ TEST(ImagePane, PageWhoseImageDoesNotLoadShowsTheWorkspace)
     for (const int mode : {kTrueScrollOff, kTrueScrollVertical}) {
         ViewFixture view(kZoom25, {700, 900}, 2);
         NamePage(view, 0, broken, 0);
-        NamePage(view, 1, kPages + "/melody.tif", 0);
+        NamePage(view, 1, kPages + "/melody.tif", 1);
         CPageImageFiles files(view.drawing.Score(), {});
         CPageView& pane = *view.view;
         pane.m_bImagePane = true;

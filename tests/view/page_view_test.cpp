@@ -4,11 +4,12 @@
 // put it, the pages of true scrolling on their bands with frame and
 // shadow, and page navigation.
 
-#include "view_fixture.h"
-
+#include "editops/clef_edits.h"
 #include "store/score_access.h"
 #include "view/controller_paint.h"
+#include "view_fixture.h"
 
+#include <QPainter>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,65 @@ TEST(PageViewPaint, SmallInvalidationDrawsDirectlyAndOnceThroughTheSurfaceAfterA
 
     view.Paint(small);
     EXPECT_EQ(view.recorder->Count("bitblt"), 0);
+}
+
+// A scroll moves the pixels on the screen and repaints only the strip that
+// comes into view (as the wheel does): the strip must show what a repaint
+// of the whole view shows there, the ink of glyphs whose boxes lie outside
+// it (a treble clef's tail, at 200 %) included. Step by step down the page,
+// each strip is compared with a whole repaint at the same place.
+TEST(PageViewPaint, AScrolledStripShowsWhatAWholeRepaintShows)
+{
+    constexpr int kZoom200 = 10;
+    constexpr int kWidth = 600, kHeight = 400;
+    // Steps of a few lines, so that the strips end at many heights.
+    constexpr int kStep = 37;
+    constexpr int kSteps = 40;
+    ViewFixture view(kZoom200, {kWidth, kHeight});
+    // A treble clef at the start of every stave, its box the stave's
+    // height: its curl and tail reach past it.
+    ScoreContext* context = view.drawing.Context();
+    ResetCursor(context, 0);
+    ASSERT_NE(SelectScorePart(context, 0, 0), 0);
+    ASSERT_NE(SelectPage(context, 0, 0), 0);
+    for (int system = 0; SelectSystem(context, 0, system) != 0; ++system) {
+        for (int stave = 0; SelectStave(context, 0, stave) != 0; ++stave) {
+            const SRect rect = *GetStaveRect(context, 0);
+            ASSERT_GE(InsertClefAt(context, {static_cast<std::int16_t>(rect.left + 40), rect.top},
+                                   kTrebleClef),
+                      0);
+            UnselectStave(context, 0);
+        }
+        UnselectSystem(context, 0);
+    }
+    ResetCursor(context, 0);
+    SelectScorePart(context, 0, 0);
+    SelectPage(context, 0, 0);
+    ASSERT_EQ(view.view->Scroll().Y().m_nUnit, 1);
+    view.Paint();
+    for (int step = 0; step < kSteps; ++step) {
+        SCOPED_TRACE(step);
+        SPoint moved{};
+        ASSERT_TRUE(view.view->Scroll().ScrollBy(0, kStep, false, &moved));
+        ASSERT_GT(moved.y, 0);
+        // The window's scroll: the pixels move up, the strip below is
+        // painted.
+        QImage scrolled(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+        scrolled.fill(Qt::red);
+        {
+            QPainter move(&scrolled);
+            move.drawImage(0, 0, view.image, 0, moved.y, kWidth, kHeight - moved.y);
+        }
+        view.image = scrolled;
+        view.Paint(LRect{0, kHeight - moved.y, kWidth, kHeight});
+        const QImage strip = view.image;
+        view.Paint();
+        int differing = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                differing += strip.pixel(x, y) != view.image.pixel(x, y) ? 1 : 0;
+        ASSERT_EQ(differing, 0) << "pixels the strip drew otherwise than a whole repaint";
+    }
 }
 
 TEST(PageViewPaint, SurfaceIsMadeAgainOnlyWhenTheClientGrowsPastIt)

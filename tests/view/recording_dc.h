@@ -106,7 +106,11 @@ public:
         m_aCalls.push_back({"stretch", destination});
         return m_Inner.StretchDIBits(destination, source, bitmap, rop);
     }
-    bool RectVisible(const LRect& rect) const override { return m_Inner.RectVisible(rect); }
+    bool RectVisible(const LRect& rect) const override
+    {
+        return m_Inner.RectVisible({rect.left - InkReach(), rect.top - InkReach(),
+                                    rect.right + InkReach(), rect.bottom + InkReach()});
+    }
     LRect GetClipBox() const override { return m_Inner.GetClipBox(); }
     void IntersectClipRect(const LRect& rect) override { m_Inner.IntersectClipRect(rect); }
     void SelectClipRect(const LRect& rect) override { m_Inner.SelectClipRect(rect); }

@@ -82,11 +82,18 @@ bool LoadMidiFile(CMidiContext& ctx, const std::string& path, SmfReadReport* rep
 // The same over bytes already in memory; `name` stands in messages.
 bool LoadMidiBytes(CMidiContext& ctx, std::span<const std::uint8_t> bytes, const std::string& name,
                    SmfReadReport* report = nullptr);
+// Whether the file at `path` would be read as a song, found without
+// reading its events: for a caller that must know before it closes
+// anything. False after the message LoadMidiFile would show (the file
+// cannot be read, is too large, or is no MIDI file: no header chunk where
+// it belongs, or no track chunk where the header promises some).
+bool CheckMidiFile(const std::string& path, SmfReadReport* report = nullptr);
 
 // Reads the header chunk at the cursor (inside the "data" chunk of a RIFF
 // form when the sequence keeps one) into the sequence's header and leaves
-// the cursor after it. False after showing "This is not MIDI file";
-// `detail` then names the field, offset and value that refused the file.
+// the cursor after it. False, without a message of its own, when the file
+// is no MIDI file; `detail` then names the field, offset and value that
+// refused the file.
 bool ReadMidiHeader(CMidiSequence& sequence, CChunkCursor& cursor,
                     std::span<const std::uint8_t> bytes, std::string* detail = nullptr);
 

@@ -60,7 +60,6 @@ bool ReadMidiHeader(CMidiSequence& sequence, CChunkCursor& cursor,
                     std::span<const std::uint8_t> bytes, std::string* detail)
 {
     const auto refuse = [&](std::string text) {
-        MidiErrorBox(kIdsNotMidiFile, {}, platform::MsgIcon::Error, text);
         if (detail != nullptr)
             *detail = std::move(text);
         return false;
@@ -221,6 +220,71 @@ std::uint16_t CMidiTrack::AppendReadEvent(CMidiContext& ctx, const CMidiEvent& e
 namespace
 {
 
+// "This is not MIDI file", with the file's name and what refused it below.
+bool refuseNotMidi(const std::string& name, SmfReadReport& out)
+{
+    out.eError = SmfError::NotMidi;
+    MidiErrorBox(kIdsNotMidiFile, {}, platform::MsgIcon::Error,
+                 name.empty() ? out.sDetail : name + ": " + out.sDetail);
+    return false;
+}
+
+// The start of a song's reading: the RIFF form entered when the file is
+// one, then the header chunk read into the sequence's header. False after
+// the refusal's message.
+bool openSong(CMidiSequence& sequence, CChunkCursor& cursor, std::span<const std::uint8_t> bytes,
+              const std::string& name, SmfReadReport& out)
+{
+    const auto first = cursor.EnterChunk(true);
+    if (first && first->dwId == kChunkRiff) {
+        sequence.m_ParentChunk = *first;
+        if (const auto form = cursor.ReadWord32(true))
+            sequence.m_ParentChunk.dwFormType = *form;
+        cursor.SetEnd(cursor.DataEnd(*first));
+    } else {
+        sequence.m_ParentChunk = CChunkHeader();
+        cursor.Seek(0);
+    }
+    // A file too short for any chunk is no MIDI file either; it is said so
+    // rather than failing without a word.
+    return ReadMidiHeader(sequence, cursor, bytes, &out.sDetail) || refuseNotMidi(name, out);
+}
+
+// A file cut after its header (or whose header chunk took the rest): the
+// tracks it promised are not there to read.
+bool refuseMissingTracks(int promised, const std::string& name, SmfReadReport& out)
+{
+    out.sDetail = "the header promises " + std::to_string(promised) +
+                  " tracks, and no track chunk follows it";
+    return refuseNotMidi(name, out);
+}
+
+// Takes the whole file at `path` into `bytes`: only a regular file of a
+// size a song can hold. False after the refusal's message.
+bool readFileBytes(const std::string& path, platform::CFileBytes& bytes, SmfReadReport& out)
+{
+    out = SmfReadReport();
+    const platform::InputFileError error = platform::ReadInputFile(path, kMaxMidiFileBytes, bytes);
+    if (error == platform::InputFileError::None)
+        return true;
+    out.sDetail = platform::InputFileErrorText(error);
+    switch (error) {
+    case platform::InputFileError::TooLarge:
+        out.eError = SmfError::TooLarge;
+        MidiErrorBox(kIdsFileTooLarge, {path}, platform::MsgIcon::Error, out.sDetail);
+        break;
+    case platform::InputFileError::OutOfMemory:
+        out.eError = SmfError::OutOfMemory;
+        MidiErrorBox(kIdsOutOfMemory, {path}, platform::MsgIcon::Error, out.sDetail);
+        break;
+    default:
+        out.eError = SmfError::CannotOpen;
+        MidiErrorBox(kIdsUnableToOpenFile, {path}, platform::MsgIcon::Error, out.sDetail);
+        break;
+    }
+    return false;
+}
+
 // Reads the song of `bytes` into the context's song; what LoadMidiBytes does
 // while memory lasts.
 bool readSong(CMidiContext& ctx, std::span<const std::uint8_t> bytes, const std::string& name,
@@ -235,23 +299,8 @@ bool readSong(CMidiContext& ctx, std::span<const std::uint8_t> bytes, const std:
     ctx.m_nPlayRangeEnd = INT_MAX;
 
     CChunkCursor cursor(bytes);
-    const auto first = cursor.EnterChunk(true);
-    if (first && first->dwId == kChunkRiff) {
-        sequence.m_ParentChunk = *first;
-        if (const auto form = cursor.ReadWord32(true))
-            sequence.m_ParentChunk.dwFormType = *form;
-        cursor.SetEnd(cursor.DataEnd(*first));
-    } else {
-        sequence.m_ParentChunk = CChunkHeader();
-        cursor.Seek(0);
-    }
-
-    // A file too short for any chunk is no MIDI file either; it is said so
-    // rather than failing without a word.
-    if (!ReadMidiHeader(sequence, cursor, bytes, &out.sDetail)) {
-        out.eError = SmfError::NotMidi;
+    if (!openSong(sequence, cursor, bytes, name, out))
         return false;
-    }
     CMidiSequenceHeader& header = sequence.GetHeader();
     const int promised = header.m_bTracks;
     // The song's pool learns how much is coming (a note takes the most).
@@ -300,15 +349,9 @@ bool readSong(CMidiContext& ctx, std::span<const std::uint8_t> bytes, const std:
         sequence.AppendTrack(std::move(track));
         ++tracks;
     }
-    // A file cut after its header (or whose header chunk took the rest):
-    // the tracks it promised are not there to read.
     if (tracks == 0 && promised != 0) {
-        out.eError = SmfError::NotMidi;
-        out.sDetail = "the header promises " + std::to_string(promised) +
-                      " tracks, and no track chunk follows it";
-        MidiErrorBox(kIdsNotMidiFile, {}, platform::MsgIcon::Error, out.sDetail);
         sequence.DeleteContents(ctx);
-        return false;
+        return refuseMissingTracks(promised, name, out);
     }
     header.m_bTracks = static_cast<std::uint8_t>(tracks);
     if (fullTrack >= 0) {
@@ -336,28 +379,30 @@ bool readSong(CMidiContext& ctx, std::span<const std::uint8_t> bytes, const std:
 bool LoadMidiFile(CMidiContext& ctx, const std::string& path, SmfReadReport* report)
 {
     platform::CFileBytes bytes;
-    const platform::InputFileError error = platform::ReadInputFile(path, kMaxMidiFileBytes, bytes);
-    if (error == platform::InputFileError::None)
-        return LoadMidiBytes(ctx, bytes, path, report);
+    SmfReadReport local;
+    if (!readFileBytes(path, bytes, report != nullptr ? *report : local))
+        return false;
+    return LoadMidiBytes(ctx, bytes, path, report);
+}
+
+bool CheckMidiFile(const std::string& path, SmfReadReport* report)
+{
+    platform::CFileBytes bytes;
     SmfReadReport local;
     SmfReadReport& out = report != nullptr ? *report : local;
-    out = SmfReadReport();
-    out.sDetail = platform::InputFileErrorText(error);
-    switch (error) {
-    case platform::InputFileError::TooLarge:
-        out.eError = SmfError::TooLarge;
-        MidiErrorBox(kIdsFileTooLarge, {path}, platform::MsgIcon::Error, out.sDetail);
-        break;
-    case platform::InputFileError::OutOfMemory:
-        out.eError = SmfError::OutOfMemory;
-        MidiErrorBox(kIdsOutOfMemory, {path}, platform::MsgIcon::Error, out.sDetail);
-        break;
-    default:
-        out.eError = SmfError::CannotOpen;
-        MidiErrorBox(kIdsUnableToOpenFile, {path}, platform::MsgIcon::Error, out.sDetail);
-        break;
+    if (!readFileBytes(path, bytes, out))
+        return false;
+    CMidiContext scratch;
+    CChunkCursor cursor(bytes);
+    if (!openSong(scratch.GetSequence(), cursor, bytes, path, out))
+        return false;
+    const int promised = scratch.GetSequence().GetHeader().m_bTracks;
+    while (const auto chunk = cursor.EnterChunk(false)) {
+        if (chunk->dwId == kChunkMTrk)
+            return true;
+        cursor.Seek(cursor.DataEnd(*chunk));
     }
-    return false;
+    return promised == 0 || refuseMissingTracks(promised, path, out);
 }
 
 bool LoadMidiBytes(CMidiContext& ctx, std::span<const std::uint8_t> bytes, const std::string& name,

@@ -3,6 +3,7 @@
 #include "platform/painter_dc.h"
 #include "platform/settings_store.h"
 #include "platform/string_table.h"
+#include "store/score_access.h"
 #include "view/ui/emf_view.h"
 
 #include <QCloseEvent>
@@ -225,7 +226,8 @@ bool CZoomWnd::SetSource(const std::string& path, int tag)
     m_strPath = path;
     m_nTag = tag;
     m_Image.Free();
-    return m_Image.Load(path.c_str(), std::max(tag, 0) + 1) == kImgOk && m_Image.GetBits() != nullptr;
+    return m_Image.Load(path.c_str(), ImagePageOfTag(tag)) == kImgOk &&
+           m_Image.GetBits() != nullptr;
 }
 
 CImage* CZoomWnd::GetLoadedImage()

@@ -1,5 +1,6 @@
 #include "vovdoc/commands/recognized_score.h"
 
+#include "editops/measure_numbers.h"
 #include "store/midi_channels.h"
 #include "store/part_midi.h"
 #include "store/score_access.h"
@@ -36,6 +37,16 @@ bool isTwoFour(int timeSig)
 }
 
 // Calls visit(part) for every score part of the version.
+// Recognition writes its barlines without a measure number or the x that
+// the barlines of one system column share (bytes 20 and 18 of a "barl"):
+// they are numbered as every barline put in by hand is, so that the column
+// lookups and the measure numbers hold from the start.
+void numberRecognisedMeasures(ScoreContext* context)
+{
+    for (int part = 0; part < GetScorePartCount(context); ++part)
+        RenumberMeasures(context, part);
+}
+
 template <typename Visit> void forEachScorePart(ScoreContext* context, Visit&& visit)
 {
     ResetCursor(context, kSetUpCursor);
@@ -82,6 +93,7 @@ void SetUpRecognizedScore(CEMFDoc& doc, const std::string& firstImage)
     SelectScorePart(context, 0, 0);
     FixStaffGroups(context);
     ApplyInstalledStaffGroups(*score, 0);
+    numberRecognisedMeasures(context);
     g_VovDocBlock.CountRecognition();
     EnableUndo(header, 1);
     SetUndoGate(header, 1);
@@ -122,6 +134,7 @@ void SetUpRecognitionIntoDocument(CEMFDoc& doc)
     }
     doc.SetModifiedFlag(true);
     doc.m_bHasPageImages = 1;
+    numberRecognisedMeasures(context);
     AssignMidiChannels(context);
     InitAllMidi(context);
     RebuildScoreMidi(context, 0);

@@ -9,9 +9,12 @@
 #include "editops/selection_marks.h"
 #include "editops/tie_states.h"
 #include "platform/message_box.h"
+#include "platform/string_table.h"
+#include "store/object_stream.h"
 #include "store/score_access.h"
 #include "store/score_cursor.h"
 #include "store/stave_block.h"
+#include "store/vov_object.h"
 #include "vovdoc/commands/command_steps.h"
 #include "vovdoc/cursor_guard.h"
 #include "vovdoc/document_views.h"
@@ -20,6 +23,9 @@
 #include "vovdoc/vovdoc_strings.h"
 
 #include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -42,6 +48,63 @@ void tell(int textId)
 bool isMarked(const std::uint8_t* leading)
 {
     return leading != nullptr && (*leading & kNodeSelected) != 0;
+}
+
+// The signs a staff is built on, which deleting the marked records keeps.
+enum KeptSigns : unsigned {
+    kKeptTimeSignatures = 1,
+    kKeptKeySignatures = 2,
+    kKeptBarlines = 4,
+    kKeptStartClefs = 8,
+};
+// A clef code with this bit is a change of clef, which is deleted.
+constexpr std::uint8_t kChangeClef = 0x80;
+
+// The kinds of the marked records of cursor 0's stave that are kept.
+unsigned keptMarkedSigns(ScoreContext* context)
+{
+    unsigned kept = 0;
+    for (const std::uint8_t* record = FirstObject(context, kCursor); record != nullptr;
+         record = NextObject(context, kCursor)) {
+        if ((reinterpret_cast<const VovObject*>(record)->m_bFlags & kObjSelected) == 0)
+            continue;
+        if (HasTag(record, "tmsg"))
+            kept |= kKeptTimeSignatures;
+        else if (HasTag(record, "kysg"))
+            kept |= kKeptKeySignatures;
+        else if (HasTag(record, "barl"))
+            kept |= kKeptBarlines;
+        else if (HasTag(record, "clef") && (record[16] & kChangeClef) == 0)
+            kept |= kKeptStartClefs;
+    }
+    return kept;
+}
+
+// Says which marked signs Edit > Delete kept, rather than leave them
+// marked without a word.
+void tellKept(unsigned kept)
+{
+    static constexpr std::pair<unsigned, int> kNames[] = {
+        {kKeptTimeSignatures, IDS_KEPT_TIME_SIGNATURES},
+        {kKeptKeySignatures, IDS_KEPT_KEY_SIGNATURES},
+        {kKeptBarlines, IDS_KEPT_BARLINES},
+        {kKeptStartClefs, IDS_KEPT_START_CLEFS},
+    };
+    std::vector<std::string> names;
+    for (const auto& [bit, id] : kNames)
+        if ((kept & bit) != 0)
+            names.emplace_back(platform::LoadString(id));
+    if (names.empty())
+        return;
+    std::string list = names.front();
+    for (std::size_t n = 1; n < names.size(); ++n)
+        list += (n + 1 == names.size() ? " and " : ", ") + names[n];
+    platform::Message message;
+    message.textId = IDS_DELETE_KEPT;
+    message.captionId = IDS_PROGRAM_TITLE;
+    message.icon = platform::MsgIcon::Information;
+    message.args = {list};
+    platform::ShowMessage(message);
 }
 
 // Cursor 0 on the first stave of the first marked system of the score;
@@ -166,12 +229,16 @@ SelectionChange deleteStaffContent(CEMFDoc& doc, CScore& score, bool undoable)
             level = kWholeScoreStaffEdit;
         edit.emplace(score, level);
     }
+    unsigned kept = 0;
     {
         const CMidiSyncPause syncOff;
         UnselectStave(context, kCursor);
         for (int stave = firstStave; SelectStave(context, kCursor, stave); ++stave) {
             bool wholeRest = false;
-            if (DeleteMarkedInStave(&score, wholeRest) > 0) {
+            const int removed = DeleteMarkedInStave(&score, wholeRest);
+            context = score.GetContext();
+            kept |= keptMarkedSigns(context);
+            if (removed > 0) {
                 // A change of the score's records that the file must keep.
                 doc.SetModifiedFlag(true);
                 if (IMidiLink* link = GetMidiLink())
@@ -197,6 +264,7 @@ SelectionChange deleteStaffContent(CEMFDoc& doc, CScore& score, bool undoable)
     }
     UnselectStave(score.GetContext(), kCursor);
     SelectStave(score.GetContext(), kCursor, firstStave);
+    tellKept(kept);
     return kDeletedStaffContent;
 }
 

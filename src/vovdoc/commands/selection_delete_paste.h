@@ -24,8 +24,9 @@ using ScorePartRemover = std::function<void(CEMFDoc& doc)>;
 // transaction with the measures renumbered and the MIDI image rebuilt; else
 // the marked records of the first stave holding any and of every stave
 // after it in that system, undoable in one edit (reaching into the previous
-// system when a tie goes back there). The views are redrawn. Returns one of
-// the kDeleted results (selection_change.h).
+// system when a tie goes back there); marked time and key signatures,
+// barlines and opening clefs stay, and a message says which. The views are
+// redrawn. Returns one of the kDeleted results (selection_change.h).
 [[nodiscard]] SelectionChange DeleteSelection(CEMFDoc& doc, bool undoable, CScore* score = nullptr,
                     const ScorePartRemover& removePart = {});
 

@@ -574,6 +574,51 @@ TEST_F(SmfReadTest, OnlyARegularFileOfASaneSizeIsRead)
     }
 }
 
+// The check a caller makes before it closes anything (File > Open of a MIDI
+// file closes every other document) refuses what the reading refuses, with
+// the same message, the file's name in its detail; a song passes it
+// without a word.
+TEST_F(SmfReadTest, TheCheckBeforeOpeningRefusesWhatTheReadingRefuses)
+{
+    ScratchDir scratch;
+    struct Row {
+        const char* szName;
+        Bytes file;
+        bool bSong;
+    };
+    const Row rows[] = {
+        {"a song", join({header(0, 1, 96), chunk("MTrk", kOneNote)}), true},
+        {"a song after a chunk of another kind",
+         join({header(1, 1, 96), chunk("XFIH", {1, 2}), chunk("MTrk", kOneNote)}), true},
+        {"a header that promises no track", header(0, 0, 96), true},
+        {"words, not a song",
+         {'H', 'e', 'l', 'l', 'o', ',', ' ', 'w', 'o', 'r', 'l', 'd', '\n'},
+         false},
+        {"a header alone that promises tracks", header(1, 3, 96), false},
+        {"an empty file", {}, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.szName);
+        const std::string path = scratch.Path("checked.mid");
+        WriteBytes(path, row.file);
+        const std::size_t before = m_box.Calls().size();
+        EXPECT_EQ(CheckMidiFile(path), row.bSong);
+        CMidiContext ctx;
+        EXPECT_EQ(LoadMidiFile(ctx, path), row.bSong) << "the reading agrees";
+        if (row.bSong) {
+            EXPECT_EQ(m_box.Calls().size(), before);
+            continue;
+        }
+        ASSERT_EQ(m_box.Calls().size(), before + 2) << "the check's message, then the reading's";
+        const platform::Message& checked = m_box.Calls()[before];
+        const platform::Message& read = m_box.Calls()[before + 1];
+        EXPECT_EQ(checked.textId, kIdsNotMidiFile);
+        EXPECT_EQ(read.textId, kIdsNotMidiFile);
+        EXPECT_EQ(checked.detail, read.detail);
+        EXPECT_EQ(checked.detail.rfind(path + ": ", 0), 0u) << checked.detail;
+    }
+}
+
 // Memory that runs out anywhere in a read ends it with the reader's message
 // and an empty song, never with part of the song read as if it were all.
 TEST_F(SmfReadTest, MemoryRunningOutEndsTheReadWithItsMessage)

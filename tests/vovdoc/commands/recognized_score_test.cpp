@@ -13,6 +13,7 @@
 #include "vovdoc/commands/recognized_score.h"
 #include "vovdoc/score_object.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -68,6 +69,48 @@ struct ScriptedReportHost : ISystemReportHost {
     void OpenImage(const std::string& path) override { opened.push_back(path); }
 };
 
+// A barline's x (byte 18), measure number (byte 20) and box left.
+struct BarlineNumbers {
+    int x;
+    int measure;
+    int left;
+};
+
+// The barlines of every system of the score, stave by stave; with `clear`,
+// bytes 18 and 20 are set to 0 first, as the recognition writes them.
+std::vector<std::vector<std::vector<BarlineNumbers>>> barlineNumbers(ScoreContext* context,
+                                                                     bool clear = false)
+{
+    std::vector<std::vector<std::vector<BarlineNumbers>>> systems;
+    ResetCursor(context, 3);
+    SelectScorePart(context, 3, 0);
+    for (int page = 0; SelectPage(context, 3, page) != 0; ++page) {
+        for (int system = 0; SelectSystem(context, 3, system) != 0; ++system) {
+            auto& staves = systems.emplace_back();
+            for (int stave = 0; SelectStave(context, 3, stave) != 0; ++stave) {
+                auto& bars = staves.emplace_back();
+                for (std::uint8_t* record = FirstObject(context, 3); record != nullptr;
+                     record = NextObject(context, 3)) {
+                    if (GetObjectType(record) != OT_BARL)
+                        continue;
+                    auto* barline = reinterpret_cast<BarlineRecord*>(record);
+                    if (clear) {
+                        barline->m_nX = 0;
+                        barline->m_nMeasure = 0;
+                    }
+                    bars.push_back(
+                        {barline->m_nX, barline->m_nMeasure, barline->m_Header.m_rcBox.left});
+                }
+                UnselectStave(context, 3);
+            }
+            UnselectSystem(context, 3);
+        }
+        UnselectPage(context, 3);
+    }
+    ResetCursor(context, 3);
+    return systems;
+}
+
 } // namespace
 
 // A score that opens in 2/4 plays at half its tempo; in 4/4 or common time
@@ -98,6 +141,45 @@ TEST(RecognizedScore, SetUpTempoAndName)
         ASSERT_FALSE(score.link.m_aMidiModified.empty());
         EXPECT_FALSE(score.link.m_aMidiModified.back());
         EXPECT_FALSE(score.doc.IsModified()) << "modified only through the System Report";
+    }
+}
+
+// Recognised barlines come without their x and measure number (bytes 18
+// and 20); the set-up numbers them as barlines put in by hand are: every
+// barline of a system column takes the first stave's barline's x, and the
+// measures are numbered as the new score's own barlines were.
+TEST(RecognizedScore, BarlinesAreNumberedAsHandMadeOnes)
+{
+    NewScoreSettings record = StoredNewDocumentRecord();
+    record.m_StaffTable.m_nCount = 2;
+    record.m_StaffTable.m_aEntries[1] = record.m_StaffTable.m_aEntries[0];
+    record.m_StaffTable.m_aEntries[1].m_bPart = 1;
+    record.m_StaffTable.m_aEntries[1].m_bStaveSlot = 1;
+    record.m_nStavesPerSystem = 2;
+    record.m_nSystems = 3;
+    RecordingMidiLink link;
+    CEMFDoc doc;
+    ASSERT_EQ(CreateFromNewDocDialog(doc, record), 1);
+    ScoreContext* context = doc.GetScore()->GetContext();
+    const auto byHand = barlineNumbers(context);
+    barlineNumbers(context, true);
+    SetUpRecognizedScore(doc, "page1.tif");
+    const auto recognised = barlineNumbers(doc.GetScore()->GetContext());
+    ASSERT_EQ(recognised.size(), 3u);
+    for (std::size_t system = 0; system < recognised.size(); ++system) {
+        SCOPED_TRACE(system);
+        ASSERT_EQ(recognised[system].size(), 2u);
+        const auto& first = recognised[system][0];
+        ASSERT_FALSE(first.empty());
+        for (const auto& stave : recognised[system]) {
+            ASSERT_EQ(stave.size(), first.size());
+            for (std::size_t bar = 0; bar < stave.size(); ++bar) {
+                SCOPED_TRACE(bar);
+                EXPECT_EQ(stave[bar].x, first[bar].left) << "the column's x";
+                EXPECT_NE(stave[bar].measure, 0);
+                EXPECT_EQ(stave[bar].measure, byHand[system][0][bar].measure);
+            }
+        }
     }
 }
 

@@ -18,6 +18,7 @@
 
 #include <cstring>
 #include <gtest/gtest.h>
+#include <string>
 #include <vector>
 
 namespace
@@ -181,6 +182,47 @@ TEST(SelectionDelete, MarkedRecordsGoAndOneUndoRestoresThem)
     ASSERT_NE(Undo(score.doc.GetHeader(), &active), 0);
     score.doc.GetScore()->AttachContext(active);
     EXPECT_EQ(score.CountRecords(0, OT_VRTE), 1);
+}
+
+// Edit > Delete removes every marked record it can; marked signs the staff
+// is built on (here the time signature and the opening clef) stay, and a
+// message names them, rather than leave them marked without a word.
+TEST(SelectionDelete, WhatIsKeptIsSaid)
+{
+    struct Row {
+        const char* name;
+        std::vector<int> marked;
+        int restsLeft;
+        std::string kept; // empty: no message
+    };
+    const Row rows[] = {
+        {"a rest alone", {OT_VRTE, OT_STEM}, 0, ""},
+        {"a rest and the time signature", {OT_VRTE, OT_STEM, OT_TMSG}, 0, "time signatures"},
+        {"the time signature and the opening clef",
+         {OT_TMSG, OT_CLEF},
+         1,
+         "time signatures and clefs at the start of a system"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ScriptedMessageBox box;
+        MarkedScore score(2);
+        score.AddRest(0);
+        ASSERT_EQ(score.CountRecords(0, OT_TMSG), 1);
+        for (const int type : row.marked)
+            score.MarkRecord(0, type);
+        EXPECT_EQ(DeleteSelection(score.doc, true), kDeletedStaffContent);
+        EXPECT_EQ(score.CountRecords(0, OT_VRTE), row.restsLeft);
+        EXPECT_EQ(score.CountRecords(0, OT_TMSG), 1);
+        EXPECT_EQ(score.CountRecords(0, OT_CLEF), 1);
+        if (row.kept.empty()) {
+            EXPECT_TRUE(box.Calls().empty());
+            continue;
+        }
+        ASSERT_EQ(box.Calls().size(), 1u);
+        EXPECT_EQ(box.Calls()[0].textId, IDS_DELETE_KEPT);
+        EXPECT_EQ(box.Calls()[0].args, std::vector<std::string>{row.kept});
+    }
 }
 
 // A marked note whose tie comes from the previous system: the deletion is

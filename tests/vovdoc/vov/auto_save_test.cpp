@@ -1,6 +1,7 @@
 // Auto-save: the due rule over a clock the test turns, each document's own
 // backup file with the record of its path, what saving and closing remove,
-// a failing writer, and a check that comes while the score is being written.
+// the folder a fresh account lacks, a failing backup, and a check that comes
+// while the score is being written.
 
 #include "vov_test_support.h"
 
@@ -26,12 +27,21 @@
 namespace
 {
 
-// Records each backup the documents report.
+// Records each backup the documents report, and each failed one.
 class RecordingAutoSaveHost : public IAutoSaveHost
 {
 public:
     void OnAutoSaved(const std::string& documentPath) override { m_aSaved.push_back(documentPath); }
+    void OnAutoSaveFailed(const std::string& folder, const std::string& reason) override
+    {
+        m_aFailed.push_back({folder, reason});
+    }
+    struct Failure {
+        std::string folder;
+        std::string reason;
+    };
     std::vector<std::string> m_aSaved;
+    std::vector<Failure> m_aFailed;
 };
 
 // Backups go to a folder of the test's; the rule and the clock are the
@@ -210,27 +220,70 @@ TEST_F(AutoSave, ABackupOfAnEarlierRunKeepsItsNumber)
     EXPECT_EQ(ReadFileBytes(earlier), (std::vector<std::uint8_t>{'o', 'l', 'd'}));
 }
 
-// A backup that cannot be written keeps the stamps, so the next change or
-// tick tries again; the writer's message is the only one.
-TEST_F(AutoSave, AFailingWriterKeepsTheRuleDue)
+// A fresh account has no state folder: the first backup makes the folders
+// it needs, private to the user, and is written there.
+TEST_F(AutoSave, TheFirstBackupMakesItsFolderPrivate)
+{
+    SetRule(15, 1, kAutoSaveEveryActions);
+    const std::string state = m_Folder.path + "/state";
+    const std::string folder = state + "/Tervala/Orvanta 3.4 Vireo";
+    AutoSaveFilePath() = folder + "/AutoSave.VOV";
+    const std::unique_ptr<CEMFDoc> doc = NewDocument("/music/Fresh.vov");
+    doc->SetModifiedFlag(true);
+    ASSERT_EQ(m_Host.m_aSaved, std::vector<std::string>{"/music/Fresh.vov"});
+    EXPECT_TRUE(m_Host.m_aFailed.empty());
+    EXPECT_TRUE(Exists(doc->Backup().Path()));
+    EXPECT_EQ(BackupFolder(), folder);
+    for (const std::string& made : {state, state + "/Tervala", folder}) {
+        SCOPED_TRACE(made);
+        EXPECT_EQ(std::filesystem::status(made).permissions(), std::filesystem::perms::owner_all);
+    }
+}
+
+// A backup that cannot be written (here a file stands where its folder
+// belongs) shows no box of its own: the host hears the folder and the
+// reason at each attempt, and the stamps stay, so the rule stays due. A
+// later attempt waits a minute rather than come with every change; once
+// the folder can be made, the backup is written.
+TEST_F(AutoSave, AFailingBackupIsToldToTheHostAndTriedAgainLater)
 {
     ScriptedMessageBox box;
     SetRule(15, 2, kAutoSaveEveryActions);
-    AutoSaveFilePath() = m_Folder.path + "/missing/AutoSave.VOV";
+    const std::string folder = m_Folder.path + "/blocked";
+    WriteFileBytes(folder, {'x'});
+    AutoSaveFilePath() = folder + "/AutoSave.VOV";
     const std::unique_ptr<CEMFDoc> doc = NewDocument();
     doc->SetModifiedFlag(true);
-    m_nNow += 5;
     doc->SetModifiedFlag(true);
+    ASSERT_EQ(m_Host.m_aFailed.size(), 1u) << "the second change makes the rule due";
+    EXPECT_EQ(m_Host.m_aFailed[0].folder, folder);
+    EXPECT_NE(m_Host.m_aFailed[0].reason.find("not a folder"), std::string::npos)
+        << m_Host.m_aFailed[0].reason;
+    EXPECT_TRUE(box.Calls().empty()) << "no box at a failed backup";
     EXPECT_TRUE(m_Host.m_aSaved.empty());
     EXPECT_EQ(doc->GetScore()->m_nChangesSinceAutoSave, 2u);
     EXPECT_EQ(doc->GetScore()->m_dwAutoSaveMinute, 1000u);
-    EXPECT_EQ(doc->CheckAutoSave(), 0) << "still failing";
 
-    std::filesystem::create_directories(m_Folder.path + "/missing");
-    EXPECT_EQ(doc->CheckAutoSave(), 1) << "the next tick tries again";
+    // Within the minute, changes and ticks do not try again.
+    for (int i = 0; i < 20; ++i)
+        doc->SetModifiedFlag(true);
+    EXPECT_EQ(doc->CheckAutoSave(), 0);
+    EXPECT_EQ(m_Host.m_aFailed.size(), 1u);
+
+    m_nNow += kBackupRetryMinutes;
+    EXPECT_EQ(doc->CheckAutoSave(), 0) << "still failing";
+    EXPECT_EQ(m_Host.m_aFailed.size(), 2u) << "tried again a minute later";
+
+    std::filesystem::remove(folder);
+    m_nNow += kBackupRetryMinutes;
+    EXPECT_EQ(doc->CheckAutoSave(), 1) << "the folder is made now";
     EXPECT_EQ(doc->GetScore()->m_nChangesSinceAutoSave, 0u);
-    EXPECT_EQ(doc->GetScore()->m_dwAutoSaveMinute, 1005u);
+    EXPECT_EQ(doc->GetScore()->m_dwAutoSaveMinute, m_nNow);
     EXPECT_EQ(m_Host.m_aSaved.size(), 1u);
+    EXPECT_TRUE(box.Calls().empty());
+    doc->SetModifiedFlag(true);
+    doc->SetModifiedFlag(true);
+    EXPECT_EQ(m_Host.m_aSaved.size(), 2u) << "working again, the rule alone decides";
 }
 
 namespace
@@ -246,7 +299,7 @@ public:
     TickingProgress(const TickingProgress&) = delete;
     TickingProgress& operator=(const TickingProgress&) = delete;
 
-    void Open(bool) override {}
+    void Open(bool) override { ++m_nOpened; }
     void Close() override {}
     void ShowMessage(const std::string&) override {}
     void ShowBar(int, int, int) override {}
@@ -256,6 +309,7 @@ public:
         m_nBackups += m_Doc.CheckAutoSave();
     }
 
+    int m_nOpened = 0;
     int m_nTicks = 0;
     int m_nBackups = 0;
 
@@ -278,6 +332,20 @@ TEST_F(AutoSave, NoBackupIsMadeWhileTheScoreIsBeingWritten)
     EXPECT_TRUE(FindAutoSaveBackups(AutoSaveFilePath()).empty());
     EXPECT_FALSE(doc->IsFileBusy());
     EXPECT_EQ(doc->CheckAutoSave(), 1) << "after the save, checks run again";
+}
+
+// A backup goes on behind the user's work: it opens no progress display,
+// which would take the keyboard (keys typed meanwhile would be lost) and
+// could be cancelled, and lets no events run.
+TEST_F(AutoSave, ABackupShowsNoProgress)
+{
+    SetRule(15, 1, kAutoSaveEveryActions);
+    const std::unique_ptr<CEMFDoc> doc = NewDocument();
+    TickingProgress progress(*doc);
+    doc->SetModifiedFlag(true);
+    EXPECT_EQ(m_Host.m_aSaved.size(), 1u);
+    EXPECT_EQ(progress.m_nOpened, 0);
+    EXPECT_EQ(progress.m_nTicks, 0);
 }
 
 TEST(AutoSaveFiles, NumbersGoBeforeTheExtension)

@@ -2,10 +2,12 @@
 // must give; truncations and seeded mutations must fail cleanly.
 
 #include "platform/memory_block.h"
+#include "store/page_format.h"
 #include "store/score_access.h"
 #include "store/score_cursor.h"
 #include "support/scripted_message_box.h"
 #include "vov_test_support.h"
+#include "vovdoc/emf_doc.h"
 #include "vovdoc/vovdoc_strings.h"
 
 #include <algorithm>
@@ -197,6 +199,103 @@ TEST(VovDamage, EachMalformedFieldGivesItsError)
         const std::string& detail = box.Calls()[0].detail;
         EXPECT_EQ(detail.rfind(std::string(row.check) + " at offset ", 0), 0u) << detail;
     }
+}
+
+// The three page formats the sample file keeps (score, score part, page, in
+// that order), found by their words 1 to 11 as the sample writes them.
+std::vector<std::size_t> pageFormats(const Bytes& b)
+{
+    Bytes words;
+    for (const int word : {2, 0, 0, 300, 0, 2480, 3508, 150, 150, 150, 150}) {
+        words.push_back(static_cast<std::uint8_t>(word >> 8));
+        words.push_back(static_cast<std::uint8_t>(word));
+    }
+    std::vector<std::size_t> found;
+    for (auto at = b.begin();
+         (at = std::search(at, b.end(), words.begin(), words.end())) != b.end(); ++at)
+        found.push_back(static_cast<std::size_t>(at - b.begin()));
+    EXPECT_EQ(found.size(), 3u);
+    return found;
+}
+std::size_t pageFormat(const Bytes& b)
+{
+    return pageFormats(b).back();
+}
+
+// A refused file's message names the file, and the field where it begins in
+// the file with the value found there: the magic at 0, the version at 4, a
+// page's size where its format keeps it. A page of no size at any level
+// (formats of zeros) is refused rather than opened as an empty page of
+// 0 x 0.
+TEST(VovDamage, TheMessageNamesTheFileAndWhereTheFieldBegins)
+{
+    struct Row {
+        const char* name;
+        std::function<void(Bytes&)> damage;
+        int message;
+        std::function<std::string(const Bytes&)> detail; // after "<path>: "
+    };
+    const Row rows[] = {
+        {"a magic of another format", [](Bytes& b) { std::memcpy(b.data(), "RIFF", 4); },
+         IDS_VOV_INCORRECT_FORMAT, [](const Bytes&) { return std::string{"magic at offset 0"}; }},
+        {"a version never written", [](Bytes& b) { put16(b, 4, 999); }, IDS_VOV_INCORRECT_VERSION,
+         [](const Bytes&) { return std::string{"version at offset 4: 999"}; }},
+        {"page formats of zeros",
+         [](Bytes& b) {
+             for (const std::size_t at : pageFormats(b))
+                 std::fill_n(b.begin() + static_cast<std::ptrdiff_t>(at), 22, 0);
+         },
+         IDS_VOV_FILE_CORRUPTED,
+         [](const Bytes& b) {
+             return "page width at offset " + std::to_string(pageFormat(b) + 10) + ": 0";
+         }},
+        {"pages of no height",
+         [](Bytes& b) {
+             for (const std::size_t at : pageFormats(b))
+                 put16(b, at + 12, 0);
+         },
+         IDS_VOV_FILE_CORRUPTED,
+         [](const Bytes& b) {
+             return "page height at offset " + std::to_string(pageFormat(b) + 12) + ": 0";
+         }},
+    };
+    const Bytes valid = validFile();
+    TempFolder folder;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Bytes bytes = valid;
+        const std::string expected = row.detail(bytes);
+        row.damage(bytes);
+        const std::string path = folder.path + "/Damaged.vov";
+        WriteFileBytes(path, bytes);
+        ScriptedMessageBox box;
+        CEMFDoc doc;
+        EXPECT_FALSE(doc.OnOpenDocument(path));
+        ASSERT_EQ(box.Calls().size(), 1u);
+        EXPECT_EQ(box.Calls()[0].textId, row.message);
+        EXPECT_EQ(box.Calls()[0].detail, path + ": " + expected);
+    }
+}
+
+// A page whose own format has no size (as the writer keeps a format the
+// page takes from above) is laid out on its score part's paper.
+TEST(VovDamage, APageOfNoSizeOfItsOwnTakesItsScorePartsPaper)
+{
+    Bytes bytes = validFile();
+    std::fill_n(bytes.begin() + static_cast<std::ptrdiff_t>(pageFormat(bytes)), 22, 0);
+    ScriptedMessageBox box;
+    ReadTarget target;
+    ASSERT_EQ(target.Read(bytes), VovError::None);
+    EXPECT_TRUE(box.Calls().empty());
+    ScoreContext* context = target.doc.GetScore()->GetContext();
+    ResetCursor(context, 0);
+    ASSERT_NE(SelectScorePart(context, 0, 0), 0);
+    ASSERT_NE(SelectPage(context, 0, 0), 0);
+    const PageFormat* format = GetEffectivePageFormat(context, 0);
+    ASSERT_NE(format, nullptr);
+    EXPECT_EQ(format->Width(), 2480);
+    EXPECT_EQ(format->Height(), 3508);
+    ResetCursor(context, 0);
 }
 
 TEST(VovDamage, AnUnknownRecordIsSkippedOnlyWhenTheUserSaysSo)
