@@ -137,7 +137,7 @@ void markStem(CScore& score, int stave)
     }
     GetStaveHeader(context, 0)->m_abKept[0] |= kNodeSelected;
     context->m_aCursors[0].m_pSystem->m_abKept[0] |= kHoldsSelection;
-    score.m_nMarkedCount = 1;
+    score.SetMarkedCount(1);
 }
 
 // The stems of the first system.
