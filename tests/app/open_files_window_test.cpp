@@ -37,7 +37,7 @@ TEST_F(OpenFilesWindow, AFileThatIsNoSongIsRefusedBeforeAnythingCloses)
     ASSERT_TRUE(Focus(refusal));
     Shell("xdotool key Return");
     // The score's window is still the active one: nothing asked to close it.
-    EXPECT_FALSE(WaitForWindow("\\[Kept\\.vov\\]$").empty()) << "the score was closed";
+    EXPECT_FALSE(WaitForWindow("\\[Kept\\.vov]$").empty()) << "the score was closed";
     Screenshot("open_not_a_song_after.png");
     Quit(*running);
 }

@@ -259,8 +259,15 @@ TEST_F(ProgramWindow, TheTitleNamesTheActiveScoreAndThePanesEmptyWithTheLast)
     const auto panesOf = [&](const std::string& shot) {
         return ImageGreys(shot, panes.x, panes.y, panes.width, panes.height);
     };
-    const std::vector<int> empty = panesOf(Screenshot("title_start.png"));
-    ASSERT_FALSE(empty.empty());
+    // The window is on the screen before it is drawn: the panes are taken
+    // once they show more than the black of an undrawn window.
+    std::vector<int> empty;
+    ScreenshotShowing("title_start.png", [&](const std::string& shot) {
+        empty = panesOf(shot);
+        return std::any_of(empty.begin(), empty.end(), [](int grey) { return grey != 0; });
+    });
+    ASSERT_TRUE(std::any_of(empty.begin(), empty.end(), [](int grey) { return grey != 0; }))
+        << "the status bar was never drawn";
 
     // A later start hands its two scores over; the second opened is active
     // (the first fills the area, the second stands in front at its size).

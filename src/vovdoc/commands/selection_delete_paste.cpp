@@ -11,6 +11,7 @@
 #include "platform/message_box.h"
 #include "platform/string_table.h"
 #include "store/object_stream.h"
+#include "store/records/record_view.h"
 #include "store/score_access.h"
 #include "store/score_cursor.h"
 #include "store/stave_block.h"
@@ -74,7 +75,7 @@ unsigned keptMarkedSigns(ScoreContext* context)
             kept |= kKeptKeySignatures;
         else if (HasTag(record, "barl"))
             kept |= kKeptBarlines;
-        else if (HasTag(record, "clef") && (record[16] & kChangeClef) == 0)
+        else if (HasTag(record, "clef") && (ClefView(record).m_bClef & kChangeClef) == 0)
             kept |= kKeptStartClefs;
     }
     return kept;
