@@ -239,8 +239,12 @@ bool ProgramTest::ChooseFile(const std::string& chooser, const std::string& path
 {
     if (!Focus(chooser))
         return false;
+    // The path goes in through the clipboard: xdotool types characters that
+    // its keymap lacks by remapping a key for each, and on a busy machine
+    // some came out wrong, leaving a name no Return could open.
+    Shell("printf '%s' '" + path + "' | xclip -selection clipboard >/dev/null 2>&1");
     Shell("xdotool key ctrl+a");
-    Shell("xdotool type --delay 20 '" + path + "'");
+    Shell("xdotool key ctrl+v");
     const auto deadline = std::chrono::steady_clock::now() + kScreenTimeout;
     while (Shown(chooser)) {
         // A Return closes the chooser, or the completion's list over it; the
