@@ -66,15 +66,15 @@ TEST_F(ViewScrollWindow, AWheelScrollShowsWhatAWholeRepaintShows)
     ASSERT_FALSE(main.empty());
     ASSERT_TRUE(Focus(main));
 
-    // The screen once it stays as it is: two screenshots alike.
+    // The screen once it stays as it is: a screenshot during which the
+    // program drew nothing.
     const auto settled = [&](const std::string& file) {
-        std::string last;
-        return ScreenshotShowing(file, [&](const std::string& shot) {
-            const std::string now = signature(shot);
-            const bool same = !now.empty() && now == last;
-            last = now;
-            return same;
-        });
+        for (;;) {
+            const std::uint64_t seen = m_pDisplay->Drawings();
+            std::string shot = Screenshot(file);
+            if (m_pDisplay->Drawings() == seen)
+                return shot;
+        }
     };
     settled("wheel_before.png");
 
@@ -89,16 +89,10 @@ TEST_F(ViewScrollWindow, AWheelScrollShowsWhatAWholeRepaintShows)
         SCOPED_TRACE("notch " + std::to_string(notch + 1));
         const std::string last = signature(settled("wheel_scrolled.png"));
         Shell("xdotool click 5");
-        // The wheel's strip painted: the screen changed and stays.
-        std::string scrolled;
-        std::string previous;
-        ScreenshotShowing("wheel_scrolled.png", [&](const std::string& shot) {
-            const std::string now = signature(shot);
-            const bool done = !now.empty() && now != last && now == previous;
-            previous = now;
-            scrolled = shot;
-            return done;
-        });
+        // The wheel's strip painted: the screen changed, then stays.
+        ScreenshotShowing("wheel_scrolled.png",
+                          [&](const std::string& shot) { return signature(shot) != last; });
+        const std::string scrolled = settled("wheel_scrolled.png");
         ASSERT_NE(signature(scrolled), last) << "the wheel did not scroll the view";
 
         // A resize repaints the whole view; back at its size, the view
