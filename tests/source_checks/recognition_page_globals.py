@@ -36,7 +36,7 @@ NAMES = ["g_PageImageSize", "g_nResolution", "g_nResUnit", "g_nResSixth", "g_Pag
          "g_ColumnRunTable", "CPageAnalysis"]
 # The records of a page's state; one of them outside a page object is state
 # that every page would share.
-PAGE_RECORDS = ("CRecognitionPage|PageDescriptor|CRunSet|PageStaffTable|StaffRecord|PageBarlines|"
+PAGE_RECORDS = ("CRecognitionPage|CLocalizer|PageDescriptor|CRunSet|PageStaffTable|StaffRecord|PageBarlines|"
                 "BarlineBlock|StaffWorkStore|LongRunTable|LineSet|WorkBlock|ColumnRunTable")
 
 PATTERNS = [(name, re.compile(r"\b" + name + r"\b")) for name in NAMES] + [

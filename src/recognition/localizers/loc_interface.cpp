@@ -13,46 +13,48 @@ LRect Widened(const SRect& rect)
 
 } // namespace
 
-void LocAddClef(int stave, const SRect* rect, int code)
+void LocAddClef(CLocalizer& localizer, int stave, const SRect* rect, int code)
 {
-    GetLocalizer().m_Clefs.AddItem(stave, Widened(*rect), code);
+    localizer.m_Clefs.AddItem(stave, Widened(*rect), code);
 }
 
-void LocAddKeySignature(int stave, int flats, int count, const SRect* rects)
+void LocAddKeySignature(CLocalizer& localizer, int stave, int flats, int count, const SRect* rects)
 {
     LRect widened[kKeyAccidentalRects];
     const int kept = count < 1 ? 1 : count < kKeyAccidentalRects ? count : kKeyAccidentalRects;
     for (int k = 0; k < kept; ++k)
         widened[k] = Widened(rects[k]);
-    GetLocalizer().m_KeySignatures.Add(stave, flats, count, widened);
+    localizer.m_KeySignatures.Add(stave, flats, count, widened);
 }
 
-void LocAddTimeSignature(int start, int stave, const SRect* rect, int value1, int value2)
+void LocAddTimeSignature(CLocalizer& localizer, int start, int stave, const SRect* rect, int value1, int value2)
 {
-    GetLocalizer().m_TimeSignatures.Add(start, stave, Widened(*rect), value1, value2);
+    localizer.m_TimeSignatures.Add(start, stave, Widened(*rect), value1, value2);
 }
 
-void LocAddBarline(int stave, const SRect* rect, int /*flag*/)
+void LocAddBarline(CLocalizer& localizer, int stave, const SRect* rect, int /*flag*/)
 {
-    GetLocalizer().m_Barlines.Add(stave, Widened(*rect));
+    localizer.m_Barlines.Add(stave, Widened(*rect));
 }
 
-void LocAddRegionA(int stave, const SRect* rect)
+void LocAddRegionA(CLocalizer& localizer, int stave, const SRect* rect)
 {
-    GetLocalizer().m_RegionsA.AddRegion(stave, Widened(*rect));
+    localizer.m_RegionsA.AddRegion(stave, Widened(*rect));
 }
 
-void LocAddRegionB(int value, const SRect* rect)
+void LocAddRegionB(CLocalizer& localizer, int value, const SRect* rect)
 {
-    GetLocalizer().m_RegionsB.AddKnownRegion(value, Widened(*rect));
+    localizer.m_RegionsB.AddKnownRegion(value, Widened(*rect));
 }
 
-void LocSetStaveParams(int stave, const StaffRecord* staff, const PageDescriptor* page, int size1, int size2)
+void LocSetStaveParams(CLocalizer& localizer, int stave, const StaffRecord* staff,
+                       const PageDescriptor* page, int size1, int size2)
 {
-    GetLocalizer().GetStave(stave).m_Params.Set(staff, page, size1, size2, g_VovDocBlock.HeavyBeams());
+    localizer.GetStave(stave).m_Params.Set(staff, page, size1, size2,
+                                           g_VovDocBlock.HeavyBeams());
 }
 
-void LocFree()
+void LocFree(CLocalizer& localizer)
 {
-    GetLocalizer().Free();
+    localizer.Free();
 }

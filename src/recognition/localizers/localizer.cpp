@@ -99,9 +99,3 @@ void CLocalizer::ResetStaves()
     m_StaveLinks.fill(CLocStaveLinks{});
     m_nStaves = 0;
 }
-
-CLocalizer& GetLocalizer()
-{
-    static CLocalizer localizer;
-    return localizer;
-}

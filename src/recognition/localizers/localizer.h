@@ -2,8 +2,9 @@
 // CLocalizer: the one object that collects what the symbol recognition of a
 // page finds before it is written into the score: a store per stave with its
 // parameters, the candidate lists, the page mask and a saved copy of the
-// page. The page drivers reach it through the Loc... functions
-// (loc_interface.h); the localizer's classes through GetLocalizer().
+// page. The recognition of a page makes one and passes it to the page
+// drivers' Loc... functions (loc_interface.h) and to the passes, as every
+// stage is passed its page: no page's candidates live in process-wide state.
 //
 // Invariant used by every pass: the staves in use are 0..k-1 without a gap.
 // Everything of a page is freed by LocFree after the page.
@@ -76,6 +77,3 @@ private:
     // Every stave deleted, both link flags 1, m_nStaves 0.
     void ResetStaves();
 };
-
-// The program's localizer.
-CLocalizer& GetLocalizer();

@@ -87,21 +87,21 @@ TEST_F(Localizer, FreeEmptiesThePage)
     EXPECT_EQ(loc.m_pSavedPage, nullptr);
 }
 
-TEST(LocInterface, AddersWidenIntoTheProgramsLocalizer)
+TEST(LocInterface, AddersWidenIntoThePagesLocalizer)
 {
-    CLocalizer& loc = GetLocalizer();
-    EXPECT_EQ(&loc, &GetLocalizer());
+    auto page = std::make_unique<CLocalizer>();
+    CLocalizer& loc = *page;
     const SRect clef{10, -20, 30, 40};
-    LocAddClef(2, &clef, 0x81);
+    LocAddClef(loc, 2, &clef, 0x81);
     ASSERT_EQ(loc.m_Clefs.GetCount(), 1);
     EXPECT_EQ(loc.m_Clefs.Get(0).m_rc.top, -20);
     EXPECT_EQ(loc.m_Clefs.Get(0).m_nCode, 0x81);
     const SRect keys[2] = {{50, 10, 56, 30}, {60, 5, 66, 25}};
-    LocAddKeySignature(1, 1, 2, keys);
+    LocAddKeySignature(loc, 1, 1, 2, keys);
     EXPECT_EQ(loc.m_KeySignatures.Get(0).m_rc.right, 66);
-    LocAddRegionB(-1, &clef);
+    LocAddRegionB(loc, -1, &clef);
     EXPECT_EQ(loc.m_RegionsB.Get(0).m_rc.right, 33);
-    LocFree();
+    LocFree(loc);
     EXPECT_EQ(loc.m_Clefs.GetCount(), 0);
     EXPECT_EQ(loc.m_KeySignatures.GetCount(), 0);
     EXPECT_EQ(loc.m_RegionsB.GetCount(), 0);
