@@ -27,7 +27,8 @@ void LocAddKeySignature(CLocalizer& localizer, int stave, int flats, int count, 
     localizer.m_KeySignatures.Add(stave, flats, count, widened);
 }
 
-void LocAddTimeSignature(CLocalizer& localizer, int start, int stave, const SRect* rect, int value1, int value2)
+void LocAddTimeSignature(CLocalizer& localizer, int start, int stave, const SRect* rect, int value1,
+                         int value2)
 {
     localizer.m_TimeSignatures.Add(start, stave, Widened(*rect), value1, value2);
 }
@@ -50,8 +51,7 @@ void LocAddRegionB(CLocalizer& localizer, int value, const SRect* rect)
 void LocSetStaveParams(CLocalizer& localizer, int stave, const StaffRecord* staff,
                        const PageDescriptor* page, int size1, int size2)
 {
-    localizer.GetStave(stave).m_Params.Set(staff, page, size1, size2,
-                                           g_VovDocBlock.HeavyBeams());
+    localizer.GetStave(stave).m_Params.Set(staff, page, size1, size2, g_VovDocBlock.HeavyBeams());
 }
 
 void LocFree(CLocalizer& localizer)

@@ -15,7 +15,8 @@ void LocAddClef(CLocalizer& localizer, int stave, const SRect* rect, int code);
 void LocAddKeySignature(CLocalizer& localizer, int stave, int flats, int count, const SRect* rects);
 // Starts (start nonzero) or continues a time signature; see
 // CLocTimeSignatureList::Add.
-void LocAddTimeSignature(CLocalizer& localizer, int start, int stave, const SRect* rect, int value1, int value2);
+void LocAddTimeSignature(CLocalizer& localizer, int start, int stave, const SRect* rect, int value1,
+                         int value2);
 // The flag is not kept.
 void LocAddBarline(CLocalizer& localizer, int stave, const SRect* rect, int flag);
 void LocAddRegionA(CLocalizer& localizer, int stave, const SRect* rect);

@@ -6,7 +6,6 @@
 #include "recognition/symbols/loc_exceptions.h"
 
 #include <gtest/gtest.h>
-
 #include <memory>
 
 namespace
