@@ -25,7 +25,6 @@
 #include <optional>
 #include <string>
 #include <sys/stat.h>
-#include <thread>
 #include <vector>
 
 namespace
@@ -216,27 +215,20 @@ TEST_F(AutoSaveWindow, AFreshAccountsWorkComesBackAfterAKill)
     }
     ASSERT_TRUE(painted) << "no score window painted after Ctrl+N";
 
-    // The program's windows on the screen (-1 while a search fails because
-    // a window went away during it): each command waits until its menus
-    // are gone again, so that the next one counts the menu it opens.
-    const auto shownWindows = [&] {
-        const std::string count =
-            Shell("o=$(xdotool search --onlyvisible --name '' 2>/dev/null) && "
-                  "printf '%s\\n' \"$o\" | grep -c .");
-        return count.empty() ? -1 : std::atoi(count.c_str());
-    };
+    // The program's windows on the screen: each command waits until its
+    // menus are gone again, so that the next one counts the menu it opens.
+    const auto shownWindows = [&] { return static_cast<int>(m_pDisplay->Windows().size()); };
     const auto menusGone = [&](int windows) {
         const auto deadline = std::chrono::steady_clock::now() + kScreenTimeout;
-        while (shownWindows() != windows) {
-            if (std::chrono::steady_clock::now() >= deadline)
+        for (;;) {
+            const std::uint64_t seen = m_pDisplay->WindowChanges();
+            if (shownWindows() == windows)
+                return true;
+            if (!m_pDisplay->WaitForWindowChange(seen, deadline))
                 return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
-        return true;
     };
-    int windows = -1;
-    for (int attempt = 0; attempt < 100 && windows < 0; ++attempt)
-        windows = shownWindows();
+    const int windows = shownWindows();
     ASSERT_GT(windows, 0);
 
     constexpr int kEdits = 6;
