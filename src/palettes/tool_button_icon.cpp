@@ -154,11 +154,6 @@ QIcon ToolPictureIcon(int id, QSize size)
     return QIcon(new CToolPictureEngine(id, size));
 }
 
-QIcon ToolPictureIcon(int id, int size)
-{
-    return ToolPictureIcon(id, QSize(size, size));
-}
-
 int ToolButtonWidth(std::span<const int> ids)
 {
     int width = kToolButtonSize;

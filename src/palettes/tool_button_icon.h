@@ -33,5 +33,3 @@ QPixmap DrawToolPicture(int id, int size);
 // most of them never on screen at once. Shown, it is the icon of the drawn
 // picture (QIcon of DrawToolPicture), disabled looks included.
 QIcon ToolPictureIcon(int id, QSize size);
-// The same at a square of `size` pixels.
-QIcon ToolPictureIcon(int id, int size);

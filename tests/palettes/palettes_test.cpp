@@ -196,7 +196,7 @@ TEST(PaletteButtonPictures, AnIconDrawnWhenShownIsThePicture)
     const QSize size(kToolButtonSize, kToolButtonSize);
     for (const int id : PaletteButtons(0)) {
         const QIcon drawn(DrawToolPicture(id, kToolButtonSize));
-        const QIcon late = ToolPictureIcon(id, kToolButtonSize);
+        const QIcon late = ToolPictureIcon(id, size);
         EXPECT_EQ(late.availableSizes(), QList<QSize>{size}) << id;
         for (const QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled})
             EXPECT_EQ(late.pixmap(size, mode).toImage(), drawn.pixmap(size, mode).toImage())
