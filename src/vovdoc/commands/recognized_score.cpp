@@ -36,7 +36,6 @@ bool isTwoFour(int timeSig)
     return ((timeSig >> 8) & 0xFF) == 4 && (timeSig & 0x0F) == 2;
 }
 
-// Calls visit(part) for every score part of the version.
 // Recognition writes its barlines without a measure number or the x that
 // the barlines of one system column share (bytes 20 and 18 of a "barl"):
 // they are numbered as every barline put in by hand is, so that the column
@@ -47,6 +46,7 @@ void numberRecognisedMeasures(ScoreContext* context)
         RenumberMeasures(context, part);
 }
 
+// Calls visit(part) for every score part of the version.
 template <typename Visit> void forEachScorePart(ScoreContext* context, Visit&& visit)
 {
     ResetCursor(context, kSetUpCursor);
