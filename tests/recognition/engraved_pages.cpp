@@ -11,16 +11,22 @@ std::string EngravedPagePath(const std::string& name)
     return std::string(ORVANTA_RECOGNITION_PAGES) + "/" + name;
 }
 
-CTestPage LoadEngravedPage(const std::string& name)
+ImageListPtr LoadEngravedImage(const std::string& name)
 {
     const std::string path = EngravedPagePath(name + ".tif");
     int code = 0;
     ImageListPtr list = ImageLoadFile(path.c_str(), &code);
     if (list == nullptr || ImageListCount(list.get()) < 1) {
         ADD_FAILURE() << path << " does not read";
-        return CTestPage(1, 1);
+        return nullptr;
     }
-    return CTestPage(*ImageListGet(list.get(), 0));
+    return list;
+}
+
+CTestPage LoadEngravedPage(const std::string& name)
+{
+    const ImageListPtr list = LoadEngravedImage(name);
+    return list != nullptr ? CTestPage(*ImageListGet(list.get(), 0)) : CTestPage(1, 1);
 }
 
 nlohmann::json LoadPageTruth(const std::string& name)

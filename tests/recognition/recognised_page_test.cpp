@@ -5,6 +5,7 @@
 
 #include "barline_truth.h"
 #include "engraved_pages.h"
+#include "recognised_page.h"
 
 #include "recognition/pages/page/analyse_page.h"
 #include "recognition/pages/score_records/barline_records.h"
@@ -30,61 +31,6 @@
 
 namespace
 {
-
-// An engraved page recognised into a new score up to its barline records.
-class CRecognisedPage
-{
-public:
-    explicit CRecognisedPage(const std::string& name)
-        : m_previous(g_PageImageSize), m_truth(LoadPageTruth(name)), m_page(LoadEngravedPage(name))
-    {
-        m_analysis.SetResolution(m_truth.value("dpi", 300));
-        m_analysis.Descriptor() = m_page.Descriptor();
-        // The store makes the page's records by the page's resolution and
-        // size, which the driver hands it.
-        SetPageResolution(m_analysis.RecDpi());
-        EXPECT_EQ(SelectScorePart(score.context, 0, 0), SL_SCOREPART);
-        EXPECT_EQ(SelectPage(score.context, 0, 0), SL_PAGE);
-        // The page takes the image's size, as the driver gives it.
-        PageFormat& format = *GetPageFormat(score.context, 0);
-        format.m_awWords[4] = static_cast<std::uint16_t>(m_truth.value("dpi", 300));
-        format.m_awWords[6] = static_cast<std::uint16_t>(m_page.Width());
-        format.m_awWords[7] = static_cast<std::uint16_t>(m_page.Height());
-        g_PageImageSize = m_analysis.Descriptor();
-    }
-    ~CRecognisedPage()
-    {
-        g_PageImageSize = m_previous;
-        SetPageResolution(300);
-    }
-    CRecognisedPage(const CRecognisedPage&) = delete;
-    CRecognisedPage& operator=(const CRecognisedPage&) = delete;
-
-    // Analysis, systems and barline records; 1 when every step succeeds.
-    int Recognise()
-    {
-        if (AnalysePage(m_analysis, m_page.Bits(), score.context) != 1)
-            return 0;
-        PageStaffTable& table = *m_analysis.StaffTable();
-        if (BuildSystemObjects(m_analysis, score.header, score.context, table,
-                               m_analysis.BarlineBuffer(), m_analysis.SpaceBarlineBuffer()) != 1)
-            return 0;
-        return WriteSystemBarlines(m_analysis, score.context, table, *m_analysis.BarlineBuffer(),
-                                   false);
-    }
-
-    const nlohmann::json& Truth() const { return m_truth; }
-    CRecognitionPage& Analysis() { return m_analysis; }
-
-    RecordingMidiLink link;
-    TestScore score{ScoreShape{1, 1, 0, 0}};
-
-private:
-    PageDescriptor m_previous;
-    nlohmann::json m_truth;
-    CTestPage m_page;
-    CRecognitionPage m_analysis;
-};
 
 struct PageBarline {
     int type;

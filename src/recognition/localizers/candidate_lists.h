@@ -57,16 +57,33 @@ public:
 class CLocClefList : public CLocCodeList
 {
 public:
+    // Inserts clef i at (its left, its middle row) with its code's low byte.
+    // A clef change (bit 7) is then placed by its glyph; a start clef keeps
+    // the recognised box, moved left to just before the stave's clef column
+    // when it starts right of it. The clef's offset, or a negative result.
+    int ProcessItem(int i, ScoreContext* context, int cursor) override;
     // A clef whose code byte is not negative and whose low four bits are 1
     // is marked a sixth of its height taller above and below.
     void MarkOnMask(CLocPageMask& mask) const override;
 };
 
+class CLocalizer;
+
 class CLocRestList : public CLocCodeList
 {
 public:
+    // The localizer whose stave parameters and page the rests are measured
+    // on when they are written; null: written without dots and marks.
+    explicit CLocRestList(const CLocalizer* localizer = nullptr) : m_pLocalizer(localizer) {}
+    // Inserts rest i at its centre, then gives it the dots right of it and a
+    // fermata found over or under it, its box from the page (a whole or half
+    // rest snapped to its staff line) and its chord the box.
+    int ProcessItem(int i, ScoreContext* context, int cursor) override;
     // The first rest of class 5 (low four bits) touching `rect`; null when none.
     CLocCodeItem* FindOfKind5(const LRect& rect) const;
+
+private:
+    const CLocalizer* m_pLocalizer;
 };
 
 struct CLocKeySignatureItem : CLocItem {
@@ -81,6 +98,9 @@ public:
     // A new item of the first min(count, 8) of `rects`, its bounding
     // rectangle their union (rects[0] when count is 0 or less).
     void Add(int stave, int flats, int count, const LRect* rects);
+    // Inserts key i at its left (flats or sharps, its count) and places its
+    // accidentals. The key's offset, or a negative result.
+    int ProcessItem(int i, ScoreContext* context, int cursor) override;
     // Each accidental rectangle.
     void MarkOnMask(CLocPageMask& mask) const override;
 };
@@ -98,6 +118,10 @@ public:
     // Joins the last item when its values are the same (whatever `start`),
     // else starts a new item when `start` is set, else drops the rectangle.
     void Add(int start, int stave, const LRect& rect, int value1, int value2);
+    // Inserts time signature i into its system at the centre of its first
+    // rectangle, each further rectangle's centre giving the column of the
+    // next stave. Nothing for an item without rectangles.
+    int ProcessItem(int i, ScoreContext* context, int cursor) override;
     // Each rectangle.
     void MarkOnMask(CLocPageMask& mask) const override;
 };

@@ -67,7 +67,7 @@ public:
     CLocClefList m_Clefs;
     CLocKeySignatureList m_KeySignatures;
     CLocTimeSignatureList m_TimeSignatures;
-    CLocRestList m_Rests;
+    CLocRestList m_Rests{this};
     CLocBarlineList m_Barlines;
     CLocPageMask m_Mask;
     ImageRecordPtr m_pSavedPage;

@@ -24,6 +24,9 @@ class CRecognitionPage;
 inline constexpr double kDotMaxAgainst = 0.3;
 inline constexpr double kDotMinAlong = 0.16;
 inline constexpr double kDotMinMargin = 0.05;
+// The stave's transfer buffers its callers lend for the rows and the edges.
+inline constexpr int kDotRowsTransferBuffer = 5;
+inline constexpr int kDotEdgesTransferBuffer = 4;
 
 int FindDotInRect(const CRecognitionPage& page, const SRect& rect, std::int16_t* rowCounts, std::int16_t* edges,
                   int minWidth, int maxWidth, int rightMargin, SRect& found);

@@ -47,6 +47,8 @@ public:
     // Releases the strips; the mask is not built.
     void Free();
     bool IsBuilt() const { return m_bBuilt != 0; }
+    // The page the mask is built for; null when it is not built.
+    const CRecognitionPage* Page() const { return m_bBuilt != 0 ? m_pPage : nullptr; }
 
     // A copy of the job's page image (header, palette and stride x height
     // bytes of rows; the header's image size is not trusted, a legal

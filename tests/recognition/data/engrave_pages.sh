@@ -27,8 +27,9 @@
 # orchestral page of bracketed and braced groups are engraved at 300 and
 # 600 dpi and, at 300 dpi, turned by 0.7 degrees and with noise. The
 # symbols page (dotted notes, articulations, rests, dynamics, line symbols)
-# is engraved at line spacings of 16, 20 and 25 pixels; every truth lists
-# the boxes of its symbols by class.
+# is engraved at line spacings of 16, 20 and 25 pixels; the rests page
+# (every value, dotted, with fermatas over and under) at 300 dpi; every
+# truth lists the boxes of its symbols by class.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 mkdir -p "${1:-$here/pages}"
@@ -79,7 +80,7 @@ staff() { # clef key [staff-options]
 # LilyPond starts slowly and engraves quickly, so each backend runs once
 # over every source: the PDFs and the SVGs in two runs side by side.
 sources=(systems groups keys key_changes staves bar_types piano orchestra
-         symbols_16 symbols_20 symbols_25)
+         symbols_16 symbols_20 symbols_25 rests)
 lilypond -s "${sources[@]/%/.ly}" &
 pdfs=$!
 lilypond -s -dbackend=svg "${sources[@]/%/.ly}" &
@@ -116,6 +117,7 @@ rasterise orchestra 300 600 & jobs+=($!)
 for spacing in 16 20 25; do
   rasterise "symbols_$spacing" 300 & jobs+=($!)
 done
+rasterise rests 300 & jobs+=($!)
 for job in "${jobs[@]}"; do wait "$job"; done
 
 # Variants of the systems page.

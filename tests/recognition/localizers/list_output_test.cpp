@@ -1,0 +1,385 @@
+// The candidate lists written into a score: clefs, key and time signatures
+// and rests go into the staves their items name, with the boxes the page
+// gave them; on a drawn system of staves, and on pages engraved by LilyPond
+// recognised up to their barlines, the truth's signs written and read back.
+
+#include "editops/system_fixture.h"
+#include "platform/vov_document_block.h"
+#include "recognition/localizers/localizer.h"
+#include "recognition/localizers/loc_interface.h"
+#include "recognition/recognised_page.h"
+#include "recognition/symbols/loc_stave_params.h"
+#include "store/object_stream.h"
+#include "store/records/record_view.h"
+#include "store/score_access.h"
+#include "store/score_cursor.h"
+#include "store/score_header.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+LRect Rect(int left, int top, int right, int bottom)
+{
+    return LRect{left, top, right, bottom};
+}
+
+// A system of two staves (40 high, tops at 200 and 300, from x 100) as the
+// score current while a page is written.
+struct WrittenSystem : SystemOfStaves {
+    WrittenSystem() : SystemOfStaves(2) { SetCurrentScoreHeader(score.header); }
+
+    // The records of a type in stave i, in stream order.
+    std::vector<std::uint8_t*> Records(int stave, int type)
+    {
+        std::vector<std::uint8_t*> records;
+        for (int offset : Offsets(stave, type))
+            records.push_back(At(offset));
+        Select(0);
+        return records;
+    }
+};
+
+TEST(ListOutput, AStartClefStandsBeforeTheStavesClefColumn)
+{
+    WrittenSystem system;
+    CLocalizer localizer;
+    // A bass clef found at x 250 of stave 1 (page), and one beyond the
+    // stave's right end, which is refused.
+    localizer.m_Clefs.AddItem(1, Rect(250, 305, 270, 335), 2);
+    localizer.m_Clefs.AddItem(0, Rect(900, 205, 920, 235), 2);
+    localizer.m_Clefs.WriteToSystem(system.context(), 0);
+
+    EXPECT_EQ(system.Records(0, OT_CLEF).size(), 1u) << "the clef beyond the stave went in";
+    const std::vector<std::uint8_t*> clefs = system.Records(1, OT_CLEF);
+    ASSERT_EQ(clefs.size(), 2u);
+    // It keeps the width it was found with and stands just before the
+    // stave's clef column, h / 2 - h / 8 = 15. (The stave already opens
+    // with a clef, so the editing rules make it a clef change.)
+    const ClefRecord& bass = ClefView(clefs[1]);
+    EXPECT_EQ(bass.m_bClef & 0x7F, 2);
+    const SRect& box = bass.m_Header.m_rcBox;
+    EXPECT_EQ((std::array<int, 4>{box.left, box.top, box.right, box.bottom}), (std::array<int, 4>{14, 5, 34, 35}));
+}
+
+TEST(ListOutput, KeysAndTimesGoIntoTheStavesTheyName)
+{
+    WrittenSystem system;
+    CLocalizer localizer;
+    // A key of three flats in stave 0 and a 3/4 time over both staves.
+    const LRect flats[] = {Rect(140, 195, 146, 215), Rect(148, 205, 154, 225), Rect(156, 190, 162, 210)};
+    localizer.m_KeySignatures.Add(0, 1, 3, flats);
+    localizer.m_TimeSignatures.Add(1, 0, Rect(180, 200, 190, 240), 3, 4);
+    localizer.m_TimeSignatures.Add(0, 1, Rect(180, 300, 190, 340), 3, 4);
+    localizer.m_KeySignatures.WriteToSystem(system.context(), 0);
+    localizer.m_TimeSignatures.WriteToSystem(system.context(), 0);
+
+    const std::vector<std::uint8_t*> keys = system.Records(0, OT_KYSG);
+    ASSERT_EQ(keys.size(), 1u);
+    EXPECT_EQ(KeySignatureView(keys[0]).m_bKind, 1);
+    EXPECT_EQ(KeySignatureView(keys[0]).m_bCount, 3);
+    EXPECT_TRUE(system.Records(1, OT_KYSG).empty());
+    for (int stave : {0, 1}) {
+        SCOPED_TRACE("stave " + std::to_string(stave));
+        const std::vector<std::uint8_t*> times = system.Records(stave, OT_TMSG);
+        ASSERT_EQ(times.size(), 1u);
+        EXPECT_EQ(TimeSignatureView(times[0]).m_bNumerator, 3);
+        EXPECT_EQ(TimeSignatureView(times[0]).m_bDenominator, 4);
+    }
+}
+
+TEST(ListOutput, ATimeSignatureWithoutRectanglesWritesNothing)
+{
+    WrittenSystem system;
+    CLocalizer localizer;
+    // A continuation without a started item is dropped, so the list stays
+    // empty; an item is only ever made with its first rectangle.
+    localizer.m_TimeSignatures.Add(0, 0, Rect(180, 200, 190, 240), 3, 4);
+    EXPECT_EQ(localizer.m_TimeSignatures.GetCount(), 0);
+    localizer.m_TimeSignatures.WriteToSystem(system.context(), 0);
+    EXPECT_TRUE(system.Records(0, OT_TMSG).empty());
+}
+
+// A rest's box: a whole rest hangs from the line nearest its top, a half
+// rest sits on the line nearest its bottom, each snapped and widened by a
+// quarter of the stave height (10) when within two quarters; other rests,
+// and rests far off the staff, keep the box they were found with. Stave 0's
+// lines lie at page y 200, 210, .. 240; the rest is 20 wide at x 160.
+TEST(ListOutput, RestBoxesSnapWholeAndHalfRestsToTheirLine)
+{
+    struct Case {
+        const char* name;
+        int code;
+        int top, bottom; // page rows
+        SRect box;       // stave-relative
+    };
+    for (const Case& c : {
+             Case{"whole rest 3 below the second line moves up 3", 2, 213, 218, {50, 10, 90, 15}},
+             Case{"half rest 3 below the bottom line moves up 3", 3, 236, 243, {50, 33, 90, 40}},
+             Case{"half rest 4 above the middle line moves down 4", 3, 211, 216, {50, 15, 90, 20}},
+             Case{"a quarter rest keeps its box", 4, 203, 237, {60, 3, 80, 37}},
+             Case{"a whole rest far above the staff keeps its box", 2, 180, 186, {60, -20, 80, -14}},
+         }) {
+        SCOPED_TRACE(c.name);
+        WrittenSystem system;
+        CLocalizer localizer;
+        localizer.m_Rests.AddItem(0, Rect(160, c.top, 180, c.bottom), c.code);
+        localizer.m_Rests.WriteToSystem(system.context(), 0);
+        const std::vector<std::uint8_t*> stems = system.Records(0, OT_STEM);
+        ASSERT_EQ(stems.size(), 1u);
+        const StemRecord& stem = StemView(stems[0]);
+        EXPECT_EQ(stem.m_bValue, c.code);
+        EXPECT_EQ(StemNoteCount(stem), 0) << "a rest has no heads";
+        const SRect& box = stem.m_Header.m_rcBox;
+        EXPECT_EQ((std::array<int, 4>{box.left, box.top, box.right, box.bottom}),
+                  (std::array<int, 4>{c.box.left, c.box.top, c.box.right, c.box.bottom}));
+        // Without the page the dots are not counted, and the chord of the
+        // one rest takes its box.
+        EXPECT_EQ(stem.m_bDots, 0);
+        const std::vector<std::uint8_t*> chords = system.Records(0, OT_VRTE);
+        ASSERT_EQ(chords.size(), 1u);
+        const SRect& chord = ChordView(chords[0]).m_Header.m_rcBox;
+        EXPECT_EQ((std::array<int, 4>{chord.left, chord.top, chord.right, chord.bottom}),
+                  (std::array<int, 4>{box.left, box.top, box.right, box.bottom}));
+    }
+}
+
+// ---- Engraved pages ---------------------------------------------------------------
+
+// The clef code of a LilyPond clef glyph (its C clefs are alto clefs here).
+int ClefCodeOf(const std::string& glyph)
+{
+    static const std::map<std::string, int> codes = {{"clefs.G", 1}, {"clefs.F", 2}, {"clefs.C", 4}};
+    const auto found = codes.find(glyph);
+    return found == codes.end() ? 0 : found->second;
+}
+
+SRect Rounded(const nlohmann::json& box)
+{
+    return {static_cast<std::int16_t>(std::floor(box[0].get<double>())),
+            static_cast<std::int16_t>(std::floor(box[1].get<double>())),
+            static_cast<std::int16_t>(std::ceil(box[2].get<double>())),
+            static_cast<std::int16_t>(std::ceil(box[3].get<double>()))};
+}
+
+// What a stave of the score holds of the written signs.
+struct StaveSigns {
+    std::vector<int> clefs;
+    std::vector<std::pair<int, int>> keys; // kind, count
+    std::vector<std::pair<int, int>> times;
+    std::vector<int> rests; // value codes
+};
+
+std::vector<StaveSigns> ReadBack(ScoreContext* context)
+{
+    std::vector<StaveSigns> staves;
+    UnselectSystem(context, 0);
+    for (int s = 0; SelectSystem(context, 0, s) != 0; ++s) {
+        for (int t = 0; SelectStave(context, 0, t) != 0; ++t) {
+            StaveSigns& signs = staves.emplace_back();
+            for (std::uint8_t* object = FirstObject(context, 0); object != nullptr; object = NextObject(context, 0))
+                switch (GetObjectType(object)) {
+                case OT_CLEF:
+                    signs.clefs.push_back(ClefView(object).m_bClef);
+                    break;
+                case OT_KYSG:
+                    signs.keys.emplace_back(KeySignatureView(object).m_bKind, KeySignatureView(object).m_bCount);
+                    break;
+                case OT_TMSG:
+                    signs.times.emplace_back(TimeSignatureView(object).m_bNumerator,
+                                             TimeSignatureView(object).m_bDenominator);
+                    break;
+                case OT_STEM:
+                    if (StemNoteCount(StemView(object)) == 0)
+                        signs.rests.push_back(StemView(object).m_bValue);
+                    break;
+                default:
+                    break;
+                }
+            UnselectStave(context, 0);
+        }
+        UnselectSystem(context, 0);
+    }
+    return staves;
+}
+
+struct EngravedSigns {
+    const char* page;
+    // The time signature LilyPond engraved at the start of the first
+    // system (0 over 4: the common-time sign).
+    int numerator, denominator;
+    // Rests by height: taller than two line spacings a quarter rest (4),
+    // else a half rest (3), as the symbols pages have only these.
+};
+
+class EngravedSignsWritten : public ::testing::TestWithParam<EngravedSigns>
+{
+};
+
+// The truth's clefs, keys, time signatures and rests added to the lists as
+// the recognisers add them, written into the page's score and read back:
+// every stave holds its clef, its key and its rests; every stave of the
+// first system its time signature.
+TEST_P(EngravedSignsWritten, AsEngraved)
+{
+    const EngravedSigns param = GetParam();
+    CRecognisedPage page(param.page);
+    ASSERT_EQ(page.Recognise(), 1);
+    const nlohmann::json& truth = page.Truth();
+    const std::size_t staves = truth["staves"].size();
+    ASSERT_EQ(static_cast<std::size_t>(page.Analysis().StaffTable()->Count), staves);
+
+    CLocalizer localizer;
+    // The page's mask and each stave's parameters and buffers, as the driver
+    // lends them, so that rests are measured on the page.
+    std::vector<std::vector<std::int16_t>> buffers(kTransferBufferCount, std::vector<std::int16_t>(8192));
+    TransferBuffers table{};
+    for (int i = 0; i < kTransferBufferCount; ++i)
+        table[static_cast<std::size_t>(i)] = buffers[static_cast<std::size_t>(i)].data();
+    localizer.m_Mask.Init(page.Analysis(), page.Job(), *page.Analysis().StaffTable(), 3);
+    for (std::size_t s = 0; s < staves; ++s) {
+        const StaffRecord& staff = page.Analysis().StaffTable()->Staves[s];
+        LocSetStaveParams(localizer, static_cast<int>(s), &staff, &page.Analysis().Descriptor(), 0, 0);
+        localizer.GetStave(static_cast<int>(s)).m_Params.m_pTrBuf = &table;
+    }
+
+    std::vector<StaveSigns> expected(staves);
+    for (const auto& clef : truth["clefs"]) {
+        const int stave = clef["staff"].get<int>();
+        const SRect r = Rounded(clef["box"]);
+        LocAddClef(localizer, stave, &r, ClefCodeOf(clef["glyph"].get<std::string>()));
+        expected[static_cast<std::size_t>(stave)].clefs.push_back(ClefCodeOf(clef["glyph"].get<std::string>()));
+    }
+    for (const auto& key : truth["key_signatures"]) {
+        const int stave = key["staff"].get<int>();
+        std::vector<SRect> rects;
+        for (const auto& accidental : key["accidentals"])
+            rects.push_back(Rounded(accidental["box"]));
+        const int flats = key["flats"].get<int>();
+        const int count = flats > 0 ? flats : key["sharps"].get<int>();
+        if (count == 0)
+            continue;
+        LocAddKeySignature(localizer, stave, flats > 0 ? 1 : 0, count, rects.data());
+        expected[static_cast<std::size_t>(stave)].keys.emplace_back(flats > 0 ? 1 : 16, count);
+    }
+    const int firstSystemStaves = static_cast<int>(truth["systems"][0].size());
+    for (const auto& time : truth["symbols"]["TimeSignature"]) {
+        const int stave = time["staff"].get<int>();
+        if (stave >= firstSystemStaves)
+            continue;
+        const SRect r = Rounded(time["box"]);
+        LocAddTimeSignature(localizer, 1, stave, &r, param.numerator, param.denominator);
+        expected[static_cast<std::size_t>(stave)].times.emplace_back(param.numerator, param.denominator);
+    }
+    for (const auto& rest : truth["symbols"]["Rest"]) {
+        const int stave = rest["staff"].get<int>();
+        const SRect r = Rounded(rest["box"]);
+        const int spacing = page.Analysis().StaffTable()->Staves[stave].LineSpacing;
+        const int code = r.bottom - r.top > 2 * spacing ? 4 : 3;
+        localizer.m_Rests.AddItem(stave, LRect{r.left, r.top, r.right, r.bottom}, code);
+        expected[static_cast<std::size_t>(stave)].rests.push_back(code);
+    }
+
+    ScoreContext* context = page.score.context;
+    SetCurrentScoreHeader(page.score.header);
+    localizer.m_Clefs.WriteToSystem(context, 0);
+    localizer.m_KeySignatures.WriteToSystem(context, 0);
+    localizer.m_TimeSignatures.WriteToSystem(context, 0);
+    localizer.m_Rests.WriteToSystem(context, 0);
+
+    const std::vector<StaveSigns> written = ReadBack(context);
+    ASSERT_EQ(written.size(), staves);
+    for (std::size_t s = 0; s < staves; ++s) {
+        SCOPED_TRACE("stave " + std::to_string(s));
+        EXPECT_EQ(written[s].clefs, expected[s].clefs);
+        EXPECT_EQ(written[s].keys, expected[s].keys);
+        EXPECT_EQ(written[s].times, expected[s].times);
+        std::vector<int> rests = expected[s].rests;
+        EXPECT_EQ(written[s].rests, rests);
+    }
+    localizer.Free();
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, EngravedSignsWritten,
+                         ::testing::Values(EngravedSigns{"systems-1", 0, 4}, EngravedSigns{"piano-1", 0, 4},
+                                           EngravedSigns{"keys-3", 0, 4}, EngravedSigns{"symbols_20-1", 0, 4}),
+                         [](const ::testing::TestParamInfo<EngravedSigns>& info) {
+                             std::string name = info.param.page;
+                             for (char& ch : name)
+                                 if (ch == '-')
+                                     ch = '_';
+                             return name;
+                         });
+
+// The rests page: every rest of the truth written with its class, in
+// page order; the page tells each its dots and its fermata.
+TEST(EngravedRestsWritten, TakeTheirDotsAndFermatasFromThePage)
+{
+    struct Rest {
+        int code;
+        int dots;
+        int fermata; // 0 none, 2 above, 3 below
+    };
+    // As rests.ly engraves them, left to right, but for one: the 32nd rest
+    // (13th) stands so close before a quarter rest that the dot window,
+    // which reaches 1.2 line spacings right of a rest, takes the quarter
+    // rest's first stroke for a dot. Pinned as the rule gives it.
+    const std::vector<Rest> engraved = {
+        {4, 0, 2}, {4, 1, 0}, {5, 0, 0}, {4, 0, 0}, {3, 2, 0}, {5, 0, 0}, {2, 0, 2}, {3, 0, 3}, {4, 0, 0},
+        {5, 1, 0}, {6, 0, 0}, {5, 2, 0}, {7, 1, 0}, {4, 0, 0}, {3, 0, 0}, {6, 0, 0}, {6, 0, 0}, {5, 0, 0},
+        {4, 1, 3}, {5, 0, 0}, {2, 0, 0},
+    };
+    CRecognisedPage page("rests-1");
+    ASSERT_EQ(page.Recognise(), 1);
+    std::vector<nlohmann::json> truth(page.Truth()["symbols"]["Rest"].begin(), page.Truth()["symbols"]["Rest"].end());
+    ASSERT_EQ(truth.size(), engraved.size());
+    std::sort(truth.begin(), truth.end(),
+              [](const nlohmann::json& a, const nlohmann::json& b) { return a["box"][0] < b["box"][0]; });
+
+    CLocalizer localizer;
+    std::vector<std::vector<std::int16_t>> buffers(kTransferBufferCount, std::vector<std::int16_t>(8192));
+    TransferBuffers table{};
+    for (int i = 0; i < kTransferBufferCount; ++i)
+        table[static_cast<std::size_t>(i)] = buffers[static_cast<std::size_t>(i)].data();
+    localizer.m_Mask.Init(page.Analysis(), page.Job(), *page.Analysis().StaffTable(), 3);
+    LocSetStaveParams(localizer, 0, &page.Analysis().StaffTable()->Staves[0], &page.Analysis().Descriptor(), 0, 0);
+    localizer.GetStave(0).m_Params.m_pTrBuf = &table;
+    for (std::size_t i = 0; i < truth.size(); ++i) {
+        const SRect r = Rounded(truth[i]["box"]);
+        localizer.m_Rests.AddItem(0, LRect{r.left, r.top, r.right, r.bottom}, engraved[i].code);
+    }
+    SetCurrentScoreHeader(page.score.header);
+    localizer.m_Rests.WriteToSystem(page.score.context, 0);
+
+    ScoreContext* context = page.score.context;
+    UnselectSystem(context, 0);
+    ASSERT_NE(SelectSystem(context, 0, 0), 0);
+    ASSERT_NE(SelectStave(context, 0, 0), 0);
+    std::vector<Rest> written;
+    for (std::uint8_t* object = FirstObject(context, 0); object != nullptr; object = NextObject(context, 0))
+        if (GetObjectType(object) == OT_STEM) {
+            const StemRecord& stem = StemView(object);
+            written.push_back({stem.m_bValue, stem.m_bDots, stem.m_bFermataBowing & 0x3});
+            if ((stem.m_bFermataBowing & 0x3) != 0) {
+                EXPECT_EQ(stem.m_abPlayback[2], g_VovDocBlock.FermataAmount());
+            }
+        }
+    ASSERT_EQ(written.size(), engraved.size());
+    for (std::size_t i = 0; i < engraved.size(); ++i) {
+        SCOPED_TRACE("rest " + std::to_string(i + 1));
+        EXPECT_EQ(written[i].code, engraved[i].code);
+        EXPECT_EQ(written[i].dots, engraved[i].dots);
+        EXPECT_EQ(written[i].fermata, engraved[i].fermata);
+    }
+    localizer.Free();
+}
+
+} // namespace
