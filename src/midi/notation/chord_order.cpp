@@ -31,16 +31,28 @@ void OrderChords(CVoiceStream& src, CVoiceStream& dst)
         return;
     const int keep = kMaxHeadsPerChord * GetMaxVoices();
     std::vector<std::unique_ptr<CConvItem>> group;
+    // What the tick of the group before kept: the last item forms a group
+    // of its own even on that tick, and counts against it.
+    int lastTick = -1;
+    int keptOnTick = 0;
+    auto append = [&](int tick) {
+        const int room = tick == lastTick ? keep - keptOnTick : keep;
+        const int kept = std::min(room, static_cast<int>(group.size()));
+        AppendGroup(group, dst, room);
+        keptOnTick = tick == lastTick ? keptOnTick + kept : kept;
+        lastTick = tick;
+    };
     // A group gathers the items from the cursor that share its tick, up to
     // the last item, which always forms a group of its own.
     while (src.HasNext()) {
         const int tick = src.Current()->GetStart();
         while (src.HasNext() && src.Current()->GetStart() == tick)
             group.push_back(src.Unlink());
-        AppendGroup(group, dst, keep);
+        append(tick);
     }
     if (!src.AtEnd()) {
+        const int tick = src.Current()->GetStart();
         group.push_back(src.Unlink());
-        AppendGroup(group, dst, keep);
+        append(tick);
     }
 }
