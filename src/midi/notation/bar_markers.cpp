@@ -43,7 +43,8 @@ void CutMeasure(CVoiceStream& stream, int voice, int measure, int measureStart, 
             const int offset = item->GetStart() - measureStart;
             if (ctx.divideByBeats && beat > 0 && offset % beat != 0) {
                 const int nextBeat = measureStart + (offset / beat + 1) * beat;
-                if (item->GetEnd() > nextBeat && !IsTripletLength(ctx.wholeTicks, item->GetLength()))
+                if (item->GetEnd() > nextBeat &&
+                    !IsTripletLength(ctx.wholeTicks, item->GetLength()))
                     SplitNoteAt(stream, *item, voice, measure, nextBeat);
             }
         }

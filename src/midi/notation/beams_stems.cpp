@@ -23,15 +23,15 @@ Chord ChordAt(CConvItem* first)
 {
     Chord chord{first, first, first->next};
     while (chord.after != nullptr && !chord.after->IsBar() &&
-           chord.after->GetStart() == first->GetStart() && chord.after->GetEnd() == first->GetEnd()) {
+           chord.after->GetStart() == first->GetStart() &&
+           chord.after->GetEnd() == first->GetEnd()) {
         chord.last = chord.after;
         chord.after = chord.after->next;
     }
     return chord;
 }
 
-template <class Visit>
-void ForEachItem(const Chord& chord, Visit visit)
+template <class Visit> void ForEachItem(const Chord& chord, Visit visit)
 {
     for (CConvItem* item = chord.first; item != chord.after; item = item->next)
         visit(*item);
@@ -110,8 +110,7 @@ void BeamMeasure(CVoiceStream& stream)
             item = chord.after;
             continue;
         }
-        if (previous != nullptr &&
-            Beams(*previous, *chord.first, ctx.rangeStart, unit, pairRule)) {
+        if (previous != nullptr && Beams(*previous, *chord.first, ctx.rangeStart, unit, pairRule)) {
             previousLast->noteFlags = (previousLast->noteFlags | kNoteBeamed) & ~kNoteShort;
             previousLast->beamRight = previous->valueCode - kQuarterValueCode;
             const Chord before = ChordAt(previous);

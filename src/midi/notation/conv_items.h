@@ -3,7 +3,9 @@
 // markers, chained into singly linked streams (CVoiceStream). An item belongs
 // to the stream that links it.
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,7 +18,7 @@ enum ConvItemKind : int {
 };
 
 // noteFlags bits.
-inline constexpr int kNoteShort = 0x1;    // shorter than a quarter: flagged
+inline constexpr int kNoteShort = 0x1; // shorter than a quarter: flagged
 inline constexpr int kNoteBeamed = 0x2;
 inline constexpr int kNoteStemDown = 0x4;
 inline constexpr int kNoteStemUp = 0x8;
@@ -47,6 +49,12 @@ public:
     CConvItem(const CConvItem&) = delete;
     CConvItem& operator=(const CConvItem&) = delete;
 
+    // Items come from blocks of the conversion's own (conv_item_pool.cpp):
+    // a staff makes and drops tens of thousands of them, and items made one
+    // after another then lie side by side in memory.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* item, std::size_t size);
+
     virtual int GetStart() { return 0; }
     virtual int GetEnd() { return 0; }
     // The cached length after it is computed.
@@ -58,34 +66,39 @@ public:
     bool IsNote() const { return kind == kConvNote; }
     bool IsRest() const { return kind == kConvRest; }
 
-    // Voice stream index 0..3; -1 right after reading.
-    int voice = 0;
-    // Bar markers: the measure index; notes and rests after measure
-    // preparation: the measure they belong to.
-    int measure = 0;
-    int length = 0;
-    int kind = 0;
-    std::uint8_t key = 0;
-    std::uint8_t velocity = 0;
-    // Beam counts toward the previous and the next chord (0 = none).
-    int beamLeft = 0;
-    int beamRight = 0;
-    std::vector<LyricSyllable> lyric;
-    // Ticks; -1 = unset.
-    int start = -1;
-    int end = -1;
-    // 2 whole, 3 half, 4 quarter, 5 eighth ...; negative: added to the chord
-    // before it with the value of its magnitude.
-    int valueCode = 0;
-    int dots = 0;
-    int noteFlags = 0;
-    int triplet = 0;
-    int tieFlags = 0;
-    std::uint8_t channel = kNoChannel;
+    // The fields go in the order that leaves no gaps, and the small ones are
+    // narrow: a long song's staff holds tens of thousands of items, and
+    // every step walks them.
+
     // The next item of the stream (owned by the stream).
     CConvItem* next = nullptr;
     // The MIDI note-on the note was read from; null for made items.
     CMidiEvent* event = nullptr;
+    // The note's lyric syllables; null when it has none.
+    std::unique_ptr<std::vector<LyricSyllable>> lyric;
+    // Ticks; -1 = unset.
+    int start = -1;
+    int end = -1;
+    // Bar markers: the measure index; notes and rests after measure
+    // preparation: the measure they belong to.
+    int measure = 0;
+    int length = 0;
+    // 2 whole, 3 half, 4 quarter, 5 eighth ...; negative: added to the chord
+    // before it with the value of its magnitude.
+    std::int16_t valueCode = 0;
+    // Voice stream index 0..3; -1 right after reading.
+    std::int8_t voice = 0;
+    std::int8_t kind = 0;
+    std::uint8_t key = 0;
+    std::uint8_t velocity = 0;
+    std::uint8_t channel = kNoChannel;
+    std::int8_t dots = 0;
+    std::uint8_t noteFlags = 0;
+    std::uint8_t triplet = 0;
+    std::uint8_t tieFlags = 0;
+    // Beam counts toward the previous and the next chord (0 = none).
+    std::int8_t beamLeft = 0;
+    std::int8_t beamRight = 0;
 };
 
 class CConvNote : public CConvItem

@@ -130,10 +130,10 @@ int PlanMidiLayout(CMidiContext& doc)
                                   ? kMaxPlannedStaffHeight
                                   : height / kStaffHeightQuantum * kStaffHeightQuantum;
         }
-        const double u = double(Nearest(double(kSystemsHeight - n * ctx.staffHeight -
-                                               2 * g * ctx.staffHeight)) /
-                                (systems - 1)) /
-                         (2 * ctx.staffHeight);
+        const double u =
+            double(Nearest(double(kSystemsHeight - n * ctx.staffHeight - 2 * g * ctx.staffHeight)) /
+                   (systems - 1)) /
+            (2 * ctx.staffHeight);
         if (u > kMaxSystemRatio) {
             systemRatio = kMaxSystemRatio;
             staffRatio = double(Truncate(double(kSystemsHeight - n * ctx.staffHeight) /
@@ -146,8 +146,7 @@ int PlanMidiLayout(CMidiContext& doc)
     }
 
     ctx.pageCount = CeilDiv(measures, ctx.measuresPerSystem * systems);
-    ctx.lastPageSystems =
-        CeilDiv(measures, ctx.measuresPerSystem) - (ctx.pageCount - 1) * systems;
+    ctx.lastPageSystems = CeilDiv(measures, ctx.measuresPerSystem) - (ctx.pageCount - 1) * systems;
     ctx.stepHeight = (ctx.staffHeight + 4) >> 3;
     ctx.staffGap = Nearest(ctx.staffHeight * staffRatio);
     ctx.systemGap = Nearest(ctx.staffGap * systemRatio);
@@ -172,8 +171,7 @@ int PlanMidiLayout(CMidiContext& doc)
         ctx.pageCount = 1;
     if (ctx.pageCount <= kMaxConvertedPages)
         return kLayoutGoOn;
-    const platform::MsgAnswer answer =
-        platform::ShowMessage(kIdsTooManyPages, 0, platform::MsgButtons::OkCancel,
-                              platform::MsgIcon::Question);
+    const platform::MsgAnswer answer = platform::ShowMessage(
+        kIdsTooManyPages, 0, platform::MsgButtons::OkCancel, platform::MsgIcon::Question);
     return answer == platform::MsgAnswer::Ok ? kLayoutAskAgain : kLayoutStop;
 }

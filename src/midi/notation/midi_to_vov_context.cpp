@@ -102,7 +102,7 @@ ConvTimeSig ReadTimeSigAt(MidiToVovContext& ctx, int tick)
         int clocks = 0;
         int thirtySeconds = 0;
         ctx.midiDoc->GetSequence().GetTimeSigAt(*ctx.midiDoc, numerator, power, clocks,
-                                                 thirtySeconds, tick);
+                                                thirtySeconds, tick);
     }
     ConvTimeSig sig;
     sig.numerator = numerator > 0 ? numerator : kDefaultNumerator;

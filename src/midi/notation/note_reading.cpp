@@ -1,6 +1,5 @@
 #include "midi/notation/midi_to_vov_context.h"
 #include "midi/notation/note_streams.h"
-
 #include "midi/sequence/event_list.h"
 #include "midi/sequence/meta_event.h"
 #include "midi/sequence/midi_event.h"
@@ -77,8 +76,10 @@ void ReadTrackNotes(CMidiTrack& track, std::uint32_t channelFilter, CVoiceStream
         note->event = event;
         const CMetaEvent* lyric = AsMetaEvent(static_cast<CMidiEvent*>(list.GetAt(h)));
         if (lyric != nullptr && lyric->GetType() == kMetaLyric &&
-            lyric->GetAbsoluteTime() == start)
-            AddLyric(*lyric, note->lyric, alignLeft);
+            lyric->GetAbsoluteTime() == start) {
+            note->lyric = std::make_unique<std::vector<LyricSyllable>>();
+            AddLyric(*lyric, *note->lyric, alignLeft);
+        }
         raw.Append(std::move(note));
     }
 }

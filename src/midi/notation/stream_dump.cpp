@@ -10,15 +10,16 @@ std::string DumpItem(CConvItem& item)
                       item.GetEnd());
         return line;
     }
-    std::snprintf(line, sizeof line,
-                  "%s m%d %d-%d key%d val%d dots%d trip%d tie%d flags%d beam%d/%d vel%d",
-                  item.IsNote() ? "note" : "rest", item.measure, item.GetStart(), item.GetEnd(),
-                  item.GetKey(), item.valueCode, item.dots, item.triplet,
-                  item.tieFlags & kTieToNext ? 1 : 0, item.noteFlags, item.beamLeft,
-                  item.beamRight, item.velocity);
+    std::snprintf(
+        line, sizeof line, "%s m%d %d-%d key%d val%d dots%d trip%d tie%d flags%d beam%d/%d vel%d",
+        item.IsNote() ? "note" : "rest", item.measure, item.GetStart(), item.GetEnd(),
+        item.GetKey(), item.valueCode, item.dots, item.triplet, item.tieFlags & kTieToNext ? 1 : 0,
+        item.noteFlags, item.beamLeft, item.beamRight, item.velocity);
     std::string text = line;
-    for (const LyricSyllable& syllable : item.lyric)
-        text += " \"" + syllable.text + "\"/" + std::to_string(syllable.flag);
+    if (item.lyric != nullptr) {
+        for (const LyricSyllable& syllable : *item.lyric)
+            text += " \"" + syllable.text + "\"/" + std::to_string(syllable.flag);
+    }
     return text;
 }
 

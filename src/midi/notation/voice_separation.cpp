@@ -11,7 +11,7 @@ namespace
 // strikes keys again before releasing them: below the largest interval
 // between neighbours (the first of equal ones); when all intervals are
 // unisons, after the first ((n + 1) / 2) - 1 notes, at least one.
-std::size_t UnisonSplit(const std::vector<CConvItem*>& notes)
+std::size_t UnisonSplit(const std::vector<std::unique_ptr<CConvItem>>& notes)
 {
     int widest = 0;
     std::size_t split = 0;
@@ -28,25 +28,23 @@ std::size_t UnisonSplit(const std::vector<CConvItem*>& notes)
     return half > 1 ? half - 1 : 1;
 }
 
-// Gives one group of a chord to `stream`: copies of its notes, and the
-// voice's busy range and key range.
-void GiveGroup(const std::vector<CConvItem*>& group, CVoiceStream& stream)
+// Gives one group of a chord to `stream`, with the voice's busy range and
+// key range. The notes move over as the voice's own (the source stream
+// is emptied as the chords are taken, so nothing refers to them there).
+void GiveGroup(std::vector<std::unique_ptr<CConvItem>>& group, CVoiceStream& stream)
 {
     stream.busyFrom = group.front()->GetStart();
     stream.busyUntil = group.front()->GetEnd();
     stream.highestKey = 0;
     stream.lowestKey = 255;
-    for (CConvItem* source : group) {
-        auto copy = std::make_unique<CConvNote>(source->GetKey(), source->GetStart(),
-                                                source->GetEnd(), stream.voiceIndex);
-        copy->velocity = source->velocity;
-        copy->channel = source->channel;
-        copy->lyric = source->lyric;
-        stream.busyUntil = stream.lastEnd = copy->end;
-        stream.highestKey = std::max(stream.highestKey, source->GetKey());
-        stream.lowestKey = std::min(stream.lowestKey, source->GetKey());
-        source->voice = stream.voiceIndex;
-        stream.Append(std::move(copy));
+    for (auto& note : group) {
+        note->voice = stream.voiceIndex;
+        note->triplet = 0;
+        note->tieFlags = 0;
+        stream.busyUntil = stream.lastEnd = note->GetEnd();
+        stream.highestKey = std::max(stream.highestKey, note->GetKey());
+        stream.lowestKey = std::min(stream.lowestKey, note->GetKey());
+        stream.Append(std::move(note));
     }
 }
 
@@ -58,19 +56,20 @@ void SeparateVoices(CVoiceStream& src, VoiceStreams& voices, int& highestVoice)
     const int maxVoices = GetMaxVoices();
     for (std::size_t v = 0; v < voices.size(); ++v)
         voices[v].voiceIndex = static_cast<int>(v);
-    std::vector<std::vector<CConvItem*>> groups;
+    using Group = std::vector<std::unique_ptr<CConvItem>>;
+    std::vector<Group> groups;
     std::vector<CVoiceStream*> free;
-    CConvItem* item = src.Head();
-    while (item != nullptr) {
-        const int tick = item->GetStart();
+    while (!src.IsEmpty()) {
+        const int tick = src.Head()->GetStart();
         groups.clear();
-        for (; item != nullptr && item->GetStart() == tick; item = item->next) {
+        while (!src.IsEmpty() && src.Head()->GetStart() == tick) {
+            std::unique_ptr<CConvItem> item = src.TakeAfter(nullptr);
             if (!item->IsNote())
                 continue;
             if (!groups.empty() && item->GetEnd() == groups.back().front()->GetEnd())
-                groups.back().push_back(item);
+                groups.back().push_back(std::move(item));
             else if (static_cast<int>(groups.size()) < maxVoices)
-                groups.push_back({item});
+                groups.emplace_back().push_back(std::move(item));
         }
         free.clear();
         for (int v = 0; v < maxVoices; ++v) {
@@ -81,10 +80,11 @@ void SeparateVoices(CVoiceStream& src, VoiceStreams& voices, int& highestVoice)
             continue;
         if (ctx.splitUnisons && !ctx.singleVoice && static_cast<int>(free.size()) == maxVoices &&
             groups.size() == 1 && groups[0].size() >= 2 && free.size() >= 2) {
-            const std::size_t split = UnisonSplit(groups[0]);
-            groups.emplace_back(groups[0].begin() + static_cast<std::ptrdiff_t>(split),
-                                groups[0].end());
-            groups[0].resize(split);
+            const auto split = static_cast<std::ptrdiff_t>(UnisonSplit(groups[0]));
+            Group lower(std::make_move_iterator(groups[0].begin() + split),
+                        std::make_move_iterator(groups[0].end()));
+            groups[0].erase(groups[0].begin() + split, groups[0].end());
+            groups.push_back(std::move(lower));
         }
         for (std::size_t g = 0; g < groups.size(); ++g) {
             GiveGroup(groups[g], *free[g]);

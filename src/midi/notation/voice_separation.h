@@ -7,9 +7,9 @@
 
 #include "midi/notation/note_streams.h"
 
-// Copies the chords of `src` into the voices that are free at their start.
-// `highestVoice` (start it at -1) becomes the highest voice that took a
-// chord. Chords that find no room are dropped.
+// Moves the chords of `src` into the voices that are free at their start;
+// `src` is left empty. `highestVoice` (start it at -1) becomes the highest
+// voice that took a chord. Chords that find no room are dropped.
 void SeparateVoices(CVoiceStream& src, VoiceStreams& voices, int& highestVoice);
 // Bar markers for every measure of every used voice and a closing marker;
 // cuts at barlines and beats; smoothing; the voice numbers. `highestVoice`

@@ -29,7 +29,7 @@ struct VoiceMeasures {
 VoiceMeasures TakeMeasures(CVoiceStream& stream)
 {
     VoiceMeasures voice;
-    for (auto& item : stream.TakeAll()) {
+    while (std::unique_ptr<CConvItem> item = stream.TakeAfter(nullptr)) {
         if (item->IsBar()) {
             voice.markers.push_back(std::move(item));
             voice.measures.emplace_back();
@@ -44,13 +44,15 @@ VoiceMeasures TakeMeasures(CVoiceStream& stream)
 
 void LinkMeasures(CVoiceStream& stream, VoiceMeasures& voice)
 {
-    Items items = std::move(voice.prefix);
+    for (auto& item : voice.prefix)
+        stream.Append(std::move(item));
     for (std::size_t m = 0; m < voice.markers.size(); ++m) {
-        items.push_back(std::move(voice.markers[m]));
+        stream.Append(std::move(voice.markers[m]));
         for (auto& item : voice.measures[m])
-            items.push_back(std::move(item));
+            stream.Append(std::move(item));
     }
-    stream.LinkAll(std::move(items));
+    stream.SetCurrent(nullptr);
+    stream.SetPrevious(nullptr);
 }
 
 bool HasNotes(const Items& items)
@@ -239,8 +241,7 @@ std::size_t ChordDivision(const Items& items, std::size_t first, std::size_t not
     int widest = -1;
     std::size_t above = 1;
     for (std::size_t i = 1; i < notes; ++i) {
-        const int interval =
-            std::abs(items[first + i - 1]->GetKey() - items[first + i]->GetKey());
+        const int interval = std::abs(items[first + i - 1]->GetKey() - items[first + i]->GetKey());
         if (interval >= widest) {
             widest = interval;
             above = i;

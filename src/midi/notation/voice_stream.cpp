@@ -132,31 +132,3 @@ int CVoiceStream::DeleteAll()
     m_pHead = m_pTail = m_pCursor = m_pPrevious = nullptr;
     return count;
 }
-
-std::vector<std::unique_ptr<CConvItem>> CVoiceStream::TakeAll()
-{
-    std::vector<std::unique_ptr<CConvItem>> items;
-    CConvItem* item = m_pHead;
-    while (item != nullptr) {
-        CConvItem* next = item->next;
-        item->next = nullptr;
-        items.emplace_back(item);
-        item = next;
-    }
-    m_pHead = m_pTail = m_pCursor = m_pPrevious = nullptr;
-    return items;
-}
-
-void CVoiceStream::LinkAll(std::vector<std::unique_ptr<CConvItem>> items)
-{
-    for (auto& owned : items) {
-        CConvItem* item = owned.release();
-        item->next = nullptr;
-        if (m_pTail != nullptr)
-            m_pTail->next = item;
-        else
-            m_pHead = item;
-        m_pTail = item;
-    }
-    m_pCursor = m_pPrevious = nullptr;
-}

@@ -13,7 +13,6 @@
 #include "midi/notation/conv_items.h"
 
 #include <memory>
-#include <vector>
 
 class CVoiceStream
 {
@@ -64,12 +63,6 @@ public:
     // Deletes every item; the number deleted. Cursor and previous cleared.
     int DeleteAll();
     bool IsEmpty() const { return m_pHead == nullptr; }
-
-    // Takes every item out, in order; the stream is left empty.
-    std::vector<std::unique_ptr<CConvItem>> TakeAll();
-    // Links the items in order as the whole stream (which must be empty);
-    // cursor and previous cleared.
-    void LinkAll(std::vector<std::unique_ptr<CConvItem>> items);
 
     // Start of the last chord group given to the voice, end of the last note
     // given to it (twice), and the key range of what it took.

@@ -1,11 +1,10 @@
 // Files of tests/data/midi (written by another MIDI program) through the
 // note streams and measure preparation.
 
-#include "notation_fixture.h"
-
 #include "midi/notation/measure_preparation.h"
 #include "midi/notation/stream_dump.h"
 #include "midi/sequence/midi_sequence.h"
+#include "notation_fixture.h"
 
 namespace
 {
@@ -36,9 +35,8 @@ protected:
             if (item->IsBar())
                 text += "|";
             else
-                text += (item->IsNote() ? std::to_string(item->GetKey()) : std::string("r")) +
-                        "@" + std::to_string(item->GetStart()) + "/" +
-                        std::to_string(item->valueCode);
+                text += (item->IsNote() ? std::to_string(item->GetKey()) : std::string("r")) + "@" +
+                        std::to_string(item->GetStart()) + "/" + std::to_string(item->valueCode);
         }
         return text;
     }

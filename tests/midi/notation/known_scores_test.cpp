@@ -4,10 +4,9 @@
 // items right and fails below its floor; a floor is raised whenever the
 // conversion gets better, never lowered.
 
-#include "notation_fixture.h"
-
 #include "midi/notation/measure_preparation.h"
 #include "midi/sequence/midi_sequence.h"
+#include "notation_fixture.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -40,8 +39,9 @@ Item MakeItem(int staff, int voice, int measure, long long num, long long den, i
               int dots, int triplet, int tie)
 {
     const long long g = std::gcd(num, den);
-    return {staff, voice, measure, static_cast<int>(num / g), static_cast<int>(den / g),
-            key, value, dots, triplet, tie};
+    return {
+        staff, voice,   measure, static_cast<int>(num / g), static_cast<int>(den / g), key, value,
+        dots,  triplet, tie};
 }
 
 const KnownScores& Scores()
@@ -51,8 +51,8 @@ const KnownScores& Scores()
         s.dir = ::testing::TempDir() + "known-scores";
         std::string output;
         RunTool("mkdir -p " + s.dir);
-        EXPECT_TRUE(RunTool(Python() + " " + NotationScript("known_scores.py") + " " + s.dir,
-                            &output));
+        EXPECT_TRUE(
+            RunTool(Python() + " " + NotationScript("known_scores.py") + " " + s.dir, &output));
         std::istringstream in(output);
         for (std::string line; std::getline(in, line);) {
             std::istringstream fields(line);
@@ -130,8 +130,8 @@ protected:
             PrepareMeasures(voices, count);
             for (int v = 0; v < count; ++v) {
                 int headDots = 0;
-                for (CConvItem* item = voices[static_cast<std::size_t>(v)].Head();
-                     item != nullptr; item = item->next) {
+                for (CConvItem* item = voices[static_cast<std::size_t>(v)].Head(); item != nullptr;
+                     item = item->next) {
                     if (item->IsBar())
                         continue;
                     // A chord member shows its head's dots.

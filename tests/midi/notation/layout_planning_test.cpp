@@ -1,9 +1,8 @@
 // Layout planning over songs that mido writes: staff height, measures per
 // system, systems per page, pages and gaps, and the two messages.
 
-#include "notation_fixture.h"
-
 #include "midi/notation/layout_planning.h"
+#include "notation_fixture.h"
 #include "support/scripted_message_box.h"
 
 namespace
@@ -31,8 +30,8 @@ class LayoutPlanningTest : public NotationTest
 protected:
     void Song(int measures, int staves)
     {
-        const std::string path = ::testing::TempDir() + "layout-" + std::to_string(measures) +
-                                 "-" + std::to_string(staves) + ".mid";
+        const std::string path = ::testing::TempDir() + "layout-" + std::to_string(measures) + "-" +
+                                 std::to_string(staves) + ".mid";
         ASSERT_TRUE(RunTool(Python() + " " + NotationScript("make_midi.py") + " mido " + path +
                             " bars 96 " + std::to_string(measures) + " " + std::to_string(staves)));
         LoadSong(path);
@@ -68,8 +67,8 @@ TEST_F(LayoutPlanningTest, PlansTheDensity)
         ASSERT_EQ(m_ctx.barX.size(), static_cast<std::size_t>(c.plannedMeasuresPerSystem + 1));
         EXPECT_EQ(m_ctx.barX.front(), 100);
         EXPECT_EQ(m_ctx.barX.back(), 2449);
-        EXPECT_EQ(m_ctx.barX[1], c.plannedMeasuresPerSystem == 1 ? 2449
-                                                                  : 100 + 2350 / c.plannedMeasuresPerSystem);
+        EXPECT_EQ(m_ctx.barX[1],
+                  c.plannedMeasuresPerSystem == 1 ? 2449 : 100 + 2350 / c.plannedMeasuresPerSystem);
     }
 }
 
@@ -99,7 +98,8 @@ TEST_F(LayoutPlanningTest, MoreThanSixtyFourPagesAsks)
         box.Script(c.answer);
         EXPECT_EQ(PlanMidiLayout(m_doc), c.result);
         ASSERT_EQ(box.Calls().size(), 1u);
-        EXPECT_EQ(box.Calls()[0].Text(), "This layout forces more than 64 pages. \nTry to change the density.");
+        EXPECT_EQ(box.Calls()[0].Text(),
+                  "This layout forces more than 64 pages. \nTry to change the density.");
         EXPECT_EQ(box.Calls()[0].buttons, platform::MsgButtons::OkCancel);
     }
     // 64 pages go on without a question.

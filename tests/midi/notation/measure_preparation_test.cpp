@@ -1,13 +1,12 @@
 // Note values, rests, ties and chord marks of measure preparation, and the
 // beams and stems decided before a measure is written.
 
-#include "notation_fixture.h"
-
-#include <algorithm>
-
 #include "midi/notation/measure_preparation.h"
 #include "midi/notation/stream_dump.h"
 #include "midi/notation/voice_separation.h"
+#include "notation_fixture.h"
+
+#include <algorithm>
 
 namespace
 {
@@ -91,10 +90,9 @@ TEST_F(MeasurePreparationTest, NoteValueOfALength)
     };
     // 384 ticks a whole note, the 1/16 grid: 24 ticks, a tolerance of 6.
     const Case cases[] = {
-        {384, 0, 2, 0, 0, 0}, {192, 0, 3, 0, 0, 0},  {96, 0, 4, 0, 0, 0},
-        {288, 0, 3, 1, 0, 0}, {336, 0, 3, 2, 0, 0},  {360, 0, 3, 2, 0, 24},
-        {90, 0, 4, 0, 0, 0},  {64, 1, 4, 0, 1, 0},   {32, 1, 5, 0, 1, 0},
-        {64, 0, 5, 0, 0, 16}, {0, 1, 8, 0, 0, 0},    {768, 0, 2, 2, 0, 96},
+        {384, 0, 2, 0, 0, 0}, {192, 0, 3, 0, 0, 0},  {96, 0, 4, 0, 0, 0}, {288, 0, 3, 1, 0, 0},
+        {336, 0, 3, 2, 0, 0}, {360, 0, 3, 2, 0, 24}, {90, 0, 4, 0, 0, 0}, {64, 1, 4, 0, 1, 0},
+        {32, 1, 5, 0, 1, 0},  {64, 0, 5, 0, 0, 16},  {0, 1, 8, 0, 0, 0},  {768, 0, 2, 2, 0, 96},
     };
     MakeSong(1);
     for (const Case& c : cases) {
@@ -120,9 +118,7 @@ TEST_F(MeasurePreparationTest, RestsTiesAndChordMarks)
          "| r4.0 4.0 r3.0 |"},
         {"a gap of 5 ticks is no rest", {{60, 5, 384}}, "| 2.0 |"},
         {"a chord member is marked", {{64, 0, 384}, {60, 0, 384}}, "| 2.0 -2.0 |"},
-        {"what a value cannot hold is tied on",
-         {{60, 0, 360}},
-         "| 3.2~ 6.0 r6.0 |"},
+        {"what a value cannot hold is tied on", {{60, 0, 360}}, "| 3.2~ 6.0 r6.0 |"},
         {"a dotted half and a quarter", {{60, 0, 288}, {62, 288, 384}}, "| 3.1 4.0 |"},
     };
     for (const Case& c : cases) {
@@ -215,7 +211,10 @@ TEST_F(MeasurePreparationTest, HighBeamGroupsTurnTheirStemsDown)
             voice.DeleteAll(), voice.busyUntil = 0;
         MakeSong(1);
         m_ctx.divideByBeats = 0;
-        Prepare({{c.key, 0, 48}, {c.key, 48, 96}, {c.key, 96, 144}, {c.key, 144, 192},
+        Prepare({{c.key, 0, 48},
+                 {c.key, 48, 96},
+                 {c.key, 96, 144},
+                 {c.key, 144, 192},
                  {c.key, 192, 384}});
         m_ctx.clef = c.clef;
         Beam(0);

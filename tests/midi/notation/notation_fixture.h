@@ -8,7 +8,6 @@
 #include "midi/sequence/midi_context.h"
 
 #include <gtest/gtest.h>
-
 #include <initializer_list>
 #include <memory>
 #include <string>

@@ -2,9 +2,8 @@
 // choosing the clef, on streams written here and on files that mido and
 // csvmidi write.
 
-#include "notation_fixture.h"
-
 #include "midi/sequence/midi_sequence.h"
+#include "notation_fixture.h"
 
 namespace
 {
@@ -81,7 +80,8 @@ TEST_F(ChordOrderTest, SortsEachTickHighestFirst)
     MakeSong(1);
     CVoiceStream src;
     CVoiceStream dst;
-    Fill(src, {{60, 0, 96}, {67, 0, 96}, {64, 0, 96}, {62, 96, 192}, {65, 96, 192}, {50, 192, 288}});
+    Fill(src,
+         {{60, 0, 96}, {67, 0, 96}, {64, 0, 96}, {62, 96, 192}, {65, 96, 192}, {50, 192, 288}});
     OrderChords(src, dst);
     EXPECT_TRUE(src.IsEmpty());
     EXPECT_EQ(Notes(dst), (std::vector<std::string>{"67:0-96", "64:0-96", "60:0-96", "65:96-192",
@@ -199,9 +199,9 @@ TEST_F(ChordCutTest, TenThousandNotesOnOneTickStayBounded)
     };
     // A note after them closes the tick (the last item is a group of its
     // own).
-    for (const Case c : {Case{"one length", false, 33},
-                         Case{"10,000 lengths", true,
-                              33 + 29 + 26 + 23 + 20 + 17 + 14 + 11 + 8 + 5 + 2}}) {
+    for (const Case c :
+         {Case{"one length", false, 33},
+          Case{"10,000 lengths", true, 33 + 29 + 26 + 23 + 20 + 17 + 14 + 11 + 8 + 5 + 2}}) {
         MakeSong(30);
         CVoiceStream raw;
         for (int i = 0; i < 10000; ++i)
@@ -228,7 +228,7 @@ TEST_F(ClefTest, MeanKeyChoosesTheClef)
     const Case cases[] = {
         {{{60, 0, 96}}, kClefBass},
         {{{61, 0, 96}}, kClefTreble},
-        {{{55, 0, 96}, {66, 96, 192}}, kClefBass}, // mean 60
+        {{{55, 0, 96}, {66, 96, 192}}, kClefBass},   // mean 60
         {{{56, 0, 96}, {67, 96, 192}}, kClefTreble}, // mean 61
         {{}, kClefNone},
     };
@@ -289,12 +289,13 @@ TEST_P(NoteFileTest, LyricsFollowTheirNotesVerseFourFirst)
     std::vector<std::string> lyrics;
     for (CConvItem* item = raw.Head(); item != nullptr; item = item->next) {
         std::string line;
-        for (const LyricSyllable& s : item->lyric)
-            line += "[" + s.text + "]" + std::to_string(s.flag);
+        if (item->lyric != nullptr)
+            for (const LyricSyllable& s : *item->lyric)
+                line += "[" + s.text + "]" + std::to_string(s.flag);
         lyrics.push_back(line);
     }
     EXPECT_EQ(lyrics, (std::vector<std::string>{"[Hel]14", "[lo]13", "[_]15", "[]15",
-                                                 "[three]14[two]13[one]14"}));
+                                                "[three]14[two]13[one]14"}));
 }
 
 TEST_P(NoteFileTest, ChannelFilterTakesOneChannelOrAll)

@@ -1,10 +1,9 @@
 // Voice separation, bar markers with their cuts at barlines and beats, and
 // voice smoothing, on streams written here.
 
-#include "notation_fixture.h"
-
 #include "midi/notation/stream_dump.h"
 #include "midi/notation/voice_separation.h"
+#include "notation_fixture.h"
 
 namespace
 {
@@ -62,7 +61,10 @@ TEST_F(VoiceSeparationTest, ChordsGoToFreeVoicesByLength)
         std::vector<std::string> voices;
     };
     const Case cases[] = {
-        {"one length: one voice", 4, {{72, 0, 96}, {64, 0, 96}, {60, 0, 96}}, 0,
+        {"one length: one voice",
+         4,
+         {{72, 0, 96}, {64, 0, 96}, {60, 0, 96}},
+         0,
          {"72:0-96 64:0-96 60:0-96", "", ""}},
         {"two voices: the third length drops",
          2,
@@ -120,7 +122,9 @@ TEST_F(VoiceSeparationTest, SplitUnisonsDividesAtTheWidestInterval)
          {{72, 0, 96}, {67, 0, 96}, {64, 0, 96}, {60, 0, 96}},
          "72:0-96",
          "67:0-96 64:0-96 60:0-96"},
-        {"unisons: the first of three", {{60, 0, 96}, {60, 0, 96}, {60, 0, 96}}, "60:0-96",
+        {"unisons: the first of three",
+         {{60, 0, 96}, {60, 0, 96}, {60, 0, 96}},
+         "60:0-96",
          "60:0-96 60:0-96"},
     };
     for (const Case& c : cases) {
@@ -143,9 +147,13 @@ TEST_F(VoiceSeparationTest, NotesAreCutAtBarlinesAndOffBeats)
         const char* voice;
     };
     const Case cases[] = {
-        {"a whole note from beat 3 is cut at the barline", 0, {{60, 192, 576}},
+        {"a whole note from beat 3 is cut at the barline",
+         0,
+         {{60, 192, 576}},
          "| 60:192-384~ | 60:384-576 |"},
-        {"a dotted quarter half a beat in is cut at beat 2", 1, {{60, 48, 192}},
+        {"a dotted quarter half a beat in is cut at beat 2",
+         1,
+         {{60, 48, 192}},
          "| 60:48-96~ 60:96-192 | |"},
         {"without Divide by Beats it is kept", 0, {{60, 48, 192}}, "| 60:48-192 | |"},
         {"a quarter triplet is not cut", 1, {{60, 64, 192}}, "| 60:64-192 | |"},

@@ -4,9 +4,8 @@
 
 #include "midi/notation/voice_stream.h"
 
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 #include <string>
 
 namespace
