@@ -1,7 +1,8 @@
 // The memory of the conversion's items: blocks of item-sized slots, with the
 // slots given back kept on a free list for the next item. The blocks stay
 // with the process (the next staff or conversion uses them again); they are
-// as many as the most items one staff held at once.
+// as many as the most items one staff held at once. Under AddressSanitizer
+// every item has a heap block of its own, so that a use after free is seen.
 
 #include "midi/notation/conv_items.h"
 
@@ -12,7 +13,19 @@
 namespace
 {
 
-// Slots of a block: 64 KB of items.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPooled = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kPooled = false;
+#else
+constexpr bool kPooled = true;
+#endif
+#else
+constexpr bool kPooled = true;
+#endif
+
+// Slots of a block: 32 KB of items.
 constexpr std::size_t kSlotsPerBlock = 512;
 
 struct Slot {
@@ -66,13 +79,17 @@ static_assert(alignof(CConvNote) <= alignof(std::max_align_t));
 
 void* CConvItem::operator new(std::size_t size)
 {
+    if (!kPooled)
+        return ::operator new(size);
     if (size > ItemPool::kSlotSize)
         throw std::bad_alloc();
     return Pool().Take();
 }
 
-void CConvItem::operator delete(void* item, std::size_t /*size*/)
+void CConvItem::operator delete(void* item, std::size_t size)
 {
-    if (item != nullptr)
+    if (!kPooled)
+        ::operator delete(item, size);
+    else if (item != nullptr)
         Pool().Give(item);
 }
