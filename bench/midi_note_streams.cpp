@@ -14,6 +14,19 @@
 // notes a second); a track four times as long at most 4.5 times as long
 // (no walk from the head of a stream per measure); peak memory (VmHWM) at
 // most 64 MB.
+//
+// Measured in a release build on one core of a machine shared with other
+// builds (medians of 5 to 7 runs):
+//   512 measures  92,520 notes in 25 to 28 ms: 0.27 to 0.31 ms per 1,000
+//                 notes (3.3 to 3.7 M notes a second); peak 29 MB
+//   128 measures  23,144 notes in 5.5 ms
+//   growth        4.5 to 5.1 times for four times the measures, at or just
+//                 over the target. The profile is flat (no step's share
+//                 grows with the length; every walk goes item to item, and
+//                 the markers go in where the walk of the measure before
+//                 stopped): the cost per note rises as a staff's items
+//                 outgrow the caches (256 measures still grow 2.0 times from
+//                 128; 1024 measures, 3.8 times from 512).
 
 #include "bench_run.h"
 #include "midi/notation/measure_preparation.h"
