@@ -373,3 +373,31 @@ TEST_P(NoteFileTest, OverlappingKeysSetSplitUnisonsOnlyWithOverlapNotes)
 }
 
 INSTANTIATE_TEST_SUITE_P(Writers, NoteFileTest, ::testing::Values("mido", "csvmidi"));
+
+TEST_F(NotationTest, OddTimeSignaturesReadAsSoundValues)
+{
+    // csvmidi writes a time signature of numerator 0 and denominator power
+    // 9 at 24 ticks a quarter: the numerator reads 4, the power 7 (1/128),
+    // and a beat of 96 / 128 ticks is 0, so the beat rules are skipped
+    // instead of dividing by it.
+    const std::string csv = ::testing::TempDir() + "odd-time.csv";
+    const std::string path = ::testing::TempDir() + "odd-time.mid";
+    ASSERT_TRUE(RunTool("printf '%s\\n' '0, 0, Header, 1, 2, 24' '1, 0, Start_track' "
+                        "'1, 0, Time_signature, 0, 9, 24, 8' '1, 0, End_track' "
+                        "'2, 0, Start_track' '2, 1, Note_on_c, 0, 60, 80' "
+                        "'2, 40, Note_off_c, 0, 60, 0' '2, 40, End_track' "
+                        "'0, 0, End_of_file' > " +
+                        csv + " && csvmidi " + csv + " " + path));
+    LoadSong(path);
+    const ConvTimeSig sig = ReadTimeSigAt(m_ctx, 0);
+    EXPECT_EQ(sig.numerator, 4);
+    EXPECT_EQ(sig.denominator, 128);
+    EXPECT_EQ(m_ctx.beatTicks, 0);
+    SetConversionGrids(m_ctx, 128, 128);
+    m_ctx.divideByBeats = 1;
+    VoiceStreams voices;
+    int count = 0;
+    ASSERT_TRUE(
+        PrepareTrackStreams(*m_doc.GetSequence().GetTrackByNumber(1), kAllChannels, voices, count));
+    EXPECT_EQ(count, 1);
+}
