@@ -50,7 +50,7 @@ class MeasurePreparationTest : public NotationTest
 {
 protected:
     // Separates, marks and prepares the notes in one voice.
-    void Prepare(std::initializer_list<NoteSpec> notes)
+    void Prepare(std::initializer_list<TestNote> notes)
     {
         CVoiceStream src;
         Fill(src, notes);
@@ -109,7 +109,7 @@ TEST_F(MeasurePreparationTest, RestsTiesAndChordMarks)
 {
     struct Case {
         const char* name;
-        std::initializer_list<NoteSpec> notes;
+        std::initializer_list<TestNote> notes;
         const char* values;
     };
     const Case cases[] = {

@@ -38,9 +38,9 @@ void NotationTest::LoadSong(const std::string& path)
     SetConversionGrids(m_ctx, 16, 16);
 }
 
-void NotationTest::Fill(CVoiceStream& stream, std::initializer_list<NoteSpec> notes)
+void NotationTest::Fill(CVoiceStream& stream, std::initializer_list<TestNote> notes)
 {
-    for (const NoteSpec& note : notes) {
+    for (const TestNote& note : notes) {
         auto item = std::make_unique<CConvNote>(note.key, note.start, note.end, -1);
         item->velocity = 100;
         stream.Append(std::move(item));

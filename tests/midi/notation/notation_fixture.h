@@ -20,7 +20,7 @@ struct TimeSigAt {
 };
 
 // A note of a stream: key from start to end.
-struct NoteSpec {
+struct TestNote {
     int key = 60;
     int start = 0;
     int end = 96;
@@ -41,7 +41,7 @@ protected:
     void LoadSong(const std::string& path);
 
     // A stream of notes in the given order.
-    static void Fill(CVoiceStream& stream, std::initializer_list<NoteSpec> notes);
+    static void Fill(CVoiceStream& stream, std::initializer_list<TestNote> notes);
     // "key:start-end" of every note of the stream, in order.
     static std::vector<std::string> Notes(CVoiceStream& stream);
 

@@ -15,7 +15,7 @@ struct QuantizeCase {
     int tuplets;
     int onsetDivisor;
     int durationDivisor;
-    NoteSpec in;
+    TestNote in;
     const char* out; // "key:start-end", or "" when the note is gone
 };
 
@@ -161,7 +161,7 @@ TEST_F(ChordCutTest, VoicesCutWhatTheVoicesCannotHoldHighestFirst)
     struct Case {
         const char* name;
         int maxVoices;
-        std::initializer_list<NoteSpec> chord;
+        std::initializer_list<TestNote> chord;
         std::vector<std::string> out;
     };
     const Case cases[] = {
@@ -222,7 +222,7 @@ class ClefTest : public NotationTest
 TEST_F(ClefTest, MeanKeyChoosesTheClef)
 {
     struct Case {
-        std::initializer_list<NoteSpec> notes;
+        std::initializer_list<TestNote> notes;
         int clef;
     };
     const Case cases[] = {

@@ -34,7 +34,7 @@ class VoiceSeparationTest : public NotationTest
 {
 protected:
     // Separates `notes` (ordered highest first per tick) into the voices.
-    int Separate(std::initializer_list<NoteSpec> notes)
+    int Separate(std::initializer_list<TestNote> notes)
     {
         CVoiceStream src;
         Fill(src, notes);
@@ -42,7 +42,7 @@ protected:
         SeparateVoices(src, m_voices, highest);
         return highest;
     }
-    int Markers(std::initializer_list<NoteSpec> notes)
+    int Markers(std::initializer_list<TestNote> notes)
     {
         int highest = Separate(notes);
         EXPECT_TRUE(InsertBarMarkers(m_voices, highest));
@@ -56,7 +56,7 @@ TEST_F(VoiceSeparationTest, ChordsGoToFreeVoicesByLength)
     struct Case {
         const char* name;
         int maxVoices;
-        std::initializer_list<NoteSpec> notes;
+        std::initializer_list<TestNote> notes;
         int highest;
         std::vector<std::string> voices;
     };
@@ -113,7 +113,7 @@ TEST_F(VoiceSeparationTest, SplitUnisonsDividesAtTheWidestInterval)
 {
     struct Case {
         const char* name;
-        std::initializer_list<NoteSpec> chord;
+        std::initializer_list<TestNote> chord;
         const char* upper;
         const char* lower;
     };
@@ -143,7 +143,7 @@ TEST_F(VoiceSeparationTest, NotesAreCutAtBarlinesAndOffBeats)
     struct Case {
         const char* name;
         int divideByBeats;
-        std::initializer_list<NoteSpec> notes;
+        std::initializer_list<TestNote> notes;
         const char* voice;
     };
     const Case cases[] = {
