@@ -28,7 +28,17 @@ std::vector<std::uint8_t> LongSongFile();
 // (the longest delta time a file holds).
 std::vector<std::uint8_t> LongSilenceFile();
 
+// A score's worth of notes for the conversion into notation: a format 1 file
+// at 480 ticks a quarter of a tempo track (120 a minute, 4/4) and 8 staff
+// tracks of `measures` measures each, each track on its own channel. A
+// measure holds sixteenths (as two-note chords in every other measure),
+// sixteenth two-note chords, a triplet of eighth two-note chords, and two
+// eighth two-note chords or, in every other measure, a two-note half note
+// tied over the barline: about 23 notes a measure, 94,000 notes for 512
+// measures.
+std::vector<std::uint8_t> NotationFile(int measures = 512);
+
 // The bytes of the file named `kind` ("million", "channels", "bars",
-// "silence");
+// "silence", "notation");
 // empty for any other name.
 std::vector<std::uint8_t> GeneratedMidiFile(const std::string& kind);

@@ -1,0 +1,95 @@
+// The memory of the conversion's items: blocks of item-sized slots, with the
+// slots given back kept on a free list for the next item. The blocks stay
+// with the process (the next staff or conversion uses them again); they are
+// as many as the most items one staff held at once. Under AddressSanitizer
+// every item has a heap block of its own, so that a use after free is seen.
+
+#include "midi/notation/conv_items.h"
+
+#include <memory>
+#include <new>
+#include <vector>
+
+namespace
+{
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPooled = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kPooled = false;
+#else
+constexpr bool kPooled = true;
+#endif
+#else
+constexpr bool kPooled = true;
+#endif
+
+// Slots of a block: 32 KB of items.
+constexpr std::size_t kSlotsPerBlock = 512;
+
+struct Slot {
+    Slot* next;
+};
+
+struct ItemPool {
+    // Every item class has the size of the base: one slot size serves them.
+    static constexpr std::size_t kSlotSize = sizeof(CConvNote) > sizeof(Slot) ? sizeof(CConvNote)
+                                                                              : sizeof(Slot);
+    std::vector<std::unique_ptr<unsigned char[]>> blocks;
+    Slot* free = nullptr;
+
+    void* Take()
+    {
+        if (free == nullptr)
+            Grow();
+        Slot* slot = free;
+        free = slot->next;
+        return slot;
+    }
+
+    void Give(void* item)
+    {
+        auto* slot = static_cast<Slot*>(item);
+        slot->next = free;
+        free = slot;
+    }
+
+    void Grow()
+    {
+        auto block = std::make_unique<unsigned char[]>(kSlotSize * kSlotsPerBlock);
+        // Linked so that the first slot is taken first.
+        for (std::size_t i = kSlotsPerBlock; i-- > 0;)
+            Give(block.get() + i * kSlotSize);
+        blocks.push_back(std::move(block));
+    }
+};
+
+ItemPool& Pool()
+{
+    static ItemPool pool;
+    return pool;
+}
+
+static_assert(sizeof(CConvRest) == sizeof(CConvNote) && sizeof(CConvBar) == sizeof(CConvNote),
+              "the item classes share one slot size");
+static_assert(alignof(CConvNote) <= alignof(std::max_align_t));
+
+} // namespace
+
+void* CConvItem::operator new(std::size_t size)
+{
+    if (!kPooled)
+        return ::operator new(size);
+    if (size > ItemPool::kSlotSize)
+        throw std::bad_alloc();
+    return Pool().Take();
+}
+
+void CConvItem::operator delete(void* item, std::size_t size)
+{
+    if (!kPooled)
+        ::operator delete(item, size);
+    else if (item != nullptr)
+        Pool().Give(item);
+}
