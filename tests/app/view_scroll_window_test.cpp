@@ -85,15 +85,18 @@ TEST_F(ViewScrollWindow, AWheelScrollShowsWhatAWholeRepaintShows)
     Shell("xdotool mousemove --sync " +
           std::to_string(ShellValue(geometry, "X") + width / 2) + " " +
           std::to_string(ShellValue(geometry, "Y") + height / 2));
+    // What the screen shows with the mouse in place (the status bar may
+    // follow it): each notch must change it.
+    std::string last = signature(settled("wheel_scrolled.png"));
     for (int notch = 0; notch < kNotches; ++notch) {
         SCOPED_TRACE("notch " + std::to_string(notch + 1));
-        const std::string last = signature(settled("wheel_scrolled.png"));
         Shell("xdotool click 5");
         // The wheel's strip painted: the screen changed, then stays.
         ScreenshotShowing("wheel_scrolled.png",
                           [&](const std::string& shot) { return signature(shot) != last; });
         const std::string scrolled = settled("wheel_scrolled.png");
-        ASSERT_NE(signature(scrolled), last) << "the wheel did not scroll the view";
+        const std::string seen = signature(scrolled);
+        ASSERT_NE(seen, last) << "the wheel did not scroll the view";
 
         // A resize repaints the whole view; back at its size, the view
         // stands where the wheel left it.
@@ -107,6 +110,9 @@ TEST_F(ViewScrollWindow, AWheelScrollShowsWhatAWholeRepaintShows)
             Shell("compare -metric AE '" + scrolled + "' '" + repainted + "' null: 2>&1");
         ASSERT_EQ(std::atoi(differing.c_str()), 0)
             << differing << " pixels differ between the scrolled view and its whole repaint";
+        // The repainted screen is the scrolled one, so the next notch starts
+        // from what was seen.
+        last = seen;
     }
     Quit(*running);
 }
