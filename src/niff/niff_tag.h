@@ -24,13 +24,17 @@ class CNiffTag
 public:
     // The largest tag data the file holds (the tuplet description).
     static constexpr int kMaxData = 10;
+    // Data bytes kept in the tag itself; a longer tag keeps the rest after
+    // it (CNiffTagOf<10>), so the common small tags take 16 bytes.
+    static constexpr int kInlineData = 6;
 
     CNiffTag(const CNiffTag&) = delete;
     CNiffTag& operator=(const CNiffTag&) = delete;
 
     std::uint8_t Id() const { return m_byId; }
     std::uint8_t Size() const { return m_bySize; }
-    const std::uint8_t* Data() const { return m_abyData.data(); }
+    // Data byte `index` (below Size()), in file order.
+    std::uint8_t DataByte(int index) const;
     // The tag after this one on its chunk, or null.
     CNiffTag* Next() const { return m_pNext; }
 
@@ -40,15 +44,19 @@ protected:
     CNiffTag(std::uint8_t id, std::uint8_t size) : m_byId(id), m_bySize(size) {}
     ~CNiffTag() = default;
 
-    std::uint8_t* MutableData() { return m_abyData.data(); }
+    // Stores the low `width` bytes of `value` from data byte `offset` on,
+    // high byte first.
+    void PutBigEndian(int offset, std::uint32_t value, int width);
 
 private:
     friend class CNiffDataChunk;
 
+    std::uint8_t& dataByte(int index);
+
     CNiffTag* m_pNext = nullptr;
     std::uint8_t m_byId;
     std::uint8_t m_bySize;
-    std::array<std::uint8_t, kMaxData> m_abyData{};
+    std::array<std::uint8_t, kInlineData> m_abyData{};
 };
 
 // The tag's length in the file: 2 + size, and a pad byte when size is odd.
@@ -57,9 +65,16 @@ inline int GetTagLength(const CNiffTag& tag)
     return tag.Size() + 2 + (tag.Size() & 1);
 }
 
+// The data bytes of a tag past those it keeps in itself.
+template <int N> struct CNiffTagTail {
+};
+template <> struct CNiffTagTail<10> {
+    std::array<std::uint8_t, 10 - CNiffTag::kInlineData> abyBytes{};
+};
+
 template <int N> class CNiffTagOf : public CNiffTag
 {
-    static_assert(N >= 0 && N <= kMaxData);
+    static_assert(N >= 0 && (N <= kInlineData || N == kMaxData));
 
 public:
     explicit CNiffTagOf(std::uint8_t id) : CNiffTag(id, N) {}
@@ -67,27 +82,32 @@ public:
     void SetByte(int offset, int value) requires(N >= 1)
     {
         assert(offset >= 0 && offset < N);
-        NiffPutByte(MutableData() + offset, value);
+        PutBigEndian(offset, std::uint32_t(value), 1);
     }
-    void SetShort(int value) requires(N >= 2) { NiffPutShort(MutableData(), value); }
+    void SetShort(int value) requires(N >= 2) { PutBigEndian(0, std::uint32_t(value), 2); }
     void SetShortAt(int offset, int value) requires(N >= 2)
     {
         assert(offset >= 0 && offset + 2 <= N);
-        NiffPutShort(MutableData() + offset, value);
+        PutBigEndian(offset, std::uint32_t(value), 2);
     }
     // Two SHORTs: x and y of a placement or a control point.
     void SetShorts(int first, int second) requires(N == 4)
     {
-        NiffPutShort(MutableData(), first);
-        NiffPutShort(MutableData() + 2, second);
+        PutBigEndian(0, std::uint32_t(first), 2);
+        PutBigEndian(2, std::uint32_t(second), 2);
     }
-    void SetFourCC(std::uint32_t value) requires(N == 4) { NiffPutLong(MutableData(), value); }
+    void SetFourCC(std::uint32_t value) requires(N == 4) { PutBigEndian(0, value, 4); }
     // A STROFFSET of `width` bytes (2 or 4).
     void SetOffsetAt(int offset, int width, std::int32_t value) requires(N >= 4)
     {
         assert(offset >= 0 && offset + width <= N);
-        NiffPutOffset(MutableData() + offset, width, value);
+        PutBigEndian(offset, std::uint32_t(value), width);
     }
+
+private:
+    friend class CNiffTag;
+
+    [[no_unique_address]] CNiffTagTail<N> m_tail;
 };
 
 // The tags that hold RATIONALs. A term that does not fit a SHORT is reduced
