@@ -66,6 +66,10 @@ public:
     CNiffChunkLengthTable* NewChunkLengthTable(CNiffListChunk* parent);
     CNiffChunkLengthTable* NewChunkLengthTableLong(CNiffListChunk* parent);
     CNiffStringTable* NewStringTable(CNiffListChunk* parent);
+    // A string table in no list yet, for texts that chunks before it name;
+    // the caller adds it to its list with AddChild. Strings it cannot take
+    // are not reported to the form until then.
+    CNiffStringTable* MakeStringTable();
     CNiffInfoChunk* NewInfoIART(CNiffListChunk* parent);
     CNiffInfoChunk* NewInfoICOP(CNiffListChunk* parent);
     CNiffInfoChunk* NewInfoIENG(CNiffListChunk* parent);

@@ -62,6 +62,16 @@ CNiffStringTable* CNiffForm::NewStringTable(CNiffListChunk* parent)
     return newChunk<CNiffStringTable>(parent);
 }
 
+CNiffStringTable* CNiffForm::MakeStringTable()
+{
+    try {
+        return m_arena.Make<CNiffStringTable>();
+    } catch (const std::bad_alloc&) {
+        m_bError = true;
+        return nullptr;
+    }
+}
+
 CNiffInfoChunk* CNiffForm::NewInfoIART(CNiffListChunk* parent)
 {
     return newChunk<CNiffInfoChunk>(parent, NiffFourCC("IART"));
