@@ -52,6 +52,20 @@ CRational GetEventDuration(const NiffEventValue& value, const CRational& measure
     return duration;
 }
 
+CRational NiffGraceScale(const CRational* mainDuration, const CRational& graceSum)
+{
+    CRational scale(1, 4);
+    if (!mainDuration || graceSum.Num() == 0 || graceSum.Den() == 0)
+        return scale;
+    // 2 x main / sum, reduced so that its terms stay small.
+    CRational ratio = mainDuration->Multiply({2 * graceSum.Den(), graceSum.Num()});
+    ratio.Reduce();
+    if (ratio.IsLessThan(1, 1))
+        scale = {ratio.Num(), ratio.Den() * 4};
+    scale.Reduce();
+    return scale;
+}
+
 void NiffStaffClock::AddEvent(const NiffEventValue& value)
 {
     if (bFirstEvent)

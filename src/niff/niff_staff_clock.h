@@ -18,6 +18,12 @@ struct NiffEventValue {
 // half of what the value had before. Reduced.
 CRational GetEventDuration(const NiffEventValue& value, const CRational& measureLength);
 
+// The factor by which a grace group's notes are scaled from their nominal
+// values: min(2 x main / sum, 1) / 4 with the main note's duration and the
+// sum of the grace notes' nominal values; 1/4 with no main note or a sum of
+// nothing.
+CRational NiffGraceScale(const CRational* mainDuration, const CRational& graceSum);
+
 class NiffStaffClock
 {
 public:

@@ -6,9 +6,11 @@
 #include "niff/niff_bytes.h"
 #include "niff/niff_form.h"
 #include "niff/niff_staff_clock.h"
+#include "niff/niff_staff_groups.h"
 #include "niff_test_support.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -174,6 +176,62 @@ TEST(NiffBarline, EveryTypeAsChunks)
     CTempFolder folder;
     const ToolRun check = CheckFile(folder, FileOf(form));
     EXPECT_EQ(check.nExit, 0) << check.strOutput;
+}
+
+struct GraceCase {
+    const char* name;
+    std::optional<CRational> main;
+    CRational sum;
+    std::uint32_t num, den;
+};
+
+TEST(NiffGraceScale, FromTheMainNoteAndTheGraceValues)
+{
+    const GraceCase cases[] = {
+        {"one eighth before a quarter", CRational(1, 4), {1, 8}, 1, 4},
+        {"two quarters before an eighth", CRational(1, 8), {1, 2}, 1, 8},
+        {"no main note", std::nullopt, {1, 8}, 1, 4},
+        {"grace values summing to nothing", CRational(1, 4), {0, 1}, 1, 4},
+    };
+    for (const GraceCase& c : cases)
+        EXPECT_TRUE(is(NiffGraceScale(c.main ? &*c.main : nullptr, c.sum), c.num, c.den)) << c.name;
+}
+
+struct GroupCase {
+    const char* name;
+    std::vector<std::uint16_t> words;
+    const char* groups; // "type:first-last" each, empty: no "grup" list
+};
+
+TEST(NiffStaffGroups, FromTheGroupWords)
+{
+    const GroupCase cases[] = {
+        {"a brace and an overlapping grand staff", {0x020, 0x040 | 0x200, 0x400}, "3:0-1 2:1-2"},
+        {"a brace of one staff", {0x060}, "3:0-0"},
+        {"barline groups only", {0x004, 0x000}, ""},
+        {"both ending on one staff", {0x220, 0x440}, "3:0-1 2:0-1"},
+    };
+    for (const GroupCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CNiffForm form(NiffFourCC("NIFF"));
+        form.AddPage();
+        CNiffListChunk* system = form.AddSystem();
+        ASSERT_TRUE(WriteStaffGroups(form, system, c.words));
+        std::string made;
+        if (const CNiffChunk* list = system->FirstMember()) {
+            const auto* groups = dynamic_cast<const CNiffListChunk*>(list);
+            ASSERT_NE(groups, nullptr);
+            EXPECT_EQ(groups->ListType(), NiffFourCC("grup"));
+            for (const CNiffChunk* chunk = groups->FirstMember(); chunk; chunk = chunk->Next()) {
+                const std::string bytes = BytesOf(*chunk);
+                if (!made.empty())
+                    made += ' ';
+                made += std::to_string(int(bytes[8])) + ":" + std::to_string(int(bytes[10])) + "-" +
+                        std::to_string(int(bytes[12]));
+            }
+        }
+        EXPECT_EQ(made, c.groups);
+    }
 }
 
 } // namespace
