@@ -83,8 +83,12 @@ std::optional<NiffEnding> DescribeEnding(int ending, int count)
         return std::nullopt;
     if (number == 0)
         return NiffEnding{{}, 2};
-    std::string text = std::to_string(number) + ".";
-    for (int pass = 1; pass < count; ++pass)
-        text += " " + std::to_string(number + pass) + ".";
+    std::string text = std::to_string(number);
+    text += '.';
+    for (int pass = 1; pass < count; ++pass) {
+        text += ' ';
+        text += std::to_string(number + pass);
+        text += '.';
+    }
     return NiffEnding{text, ending < kNiffEndingsClose ? 1 : 3};
 }
