@@ -15,12 +15,12 @@ void CNiffChunk::SubtractFromSize(std::int32_t delta)
         chunk->m_nSize -= delta;
 }
 
-void CNiffChunk::ReportError()
+void CNiffChunk::ReportError(NiffError error)
 {
     CNiffChunk* root = this;
     while (root->m_pParent)
         root = root->m_pParent;
-    root->OnError();
+    root->OnError(error);
 }
 
 void CNiffChunk::WriteHeader(CNiffOutput& out) const

@@ -19,6 +19,15 @@
 class CNiffListChunk;
 class CNiffOutput;
 
+// Why a tree is not what its builder asked for; the form keeps the first.
+enum class NiffError {
+    None,
+    OutOfMemory,
+    NoList,               // a chunk was asked for with no list to go to
+    TextOffsetPast2Bytes, // a string would start past what a 2-byte offset holds
+    ValueTooLarge,        // a RATIONAL's terms do not fit two SHORTs
+};
+
 class CNiffChunk
 {
 public:
@@ -43,7 +52,7 @@ public:
     // Tells the form at the root of this chunk's tree that the tree is not
     // what its builder asked for (memory ran out, a value did not fit), so
     // that the form refuses to be written.
-    void ReportError();
+    void ReportError(NiffError error);
 
 protected:
     CNiffChunk(std::uint32_t id, std::int32_t size) : m_dwId(id), m_nSize(size) {}
@@ -52,7 +61,7 @@ protected:
 
     void WriteHeader(CNiffOutput& out) const;
     // The root of a tree takes the reports of ReportError.
-    virtual void OnError() {}
+    virtual void OnError(NiffError) {}
 
 private:
     friend class CNiffListChunk;

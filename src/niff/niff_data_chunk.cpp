@@ -47,7 +47,7 @@ bool CNiffDataChunk::PutRational(std::uint8_t* at, std::uint32_t num, std::uint3
 {
     const auto terms = NiffShortRational(num, den);
     if (!terms) {
-        ReportError();
+        ReportError(NiffError::ValueTooLarge);
         return false;
     }
     NiffPutShort(at, std::int32_t(terms->Num()));

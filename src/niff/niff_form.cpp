@@ -22,7 +22,7 @@ CNiffListChunk* CNiffForm::makeList(std::uint32_t listType)
 CNiffListChunk* CNiffForm::NewList(CNiffListChunk* parent, std::uint32_t listType)
 {
     if (!parent) {
-        m_bError = true;
+        OnError(NiffError::NoList);
         return nullptr;
     }
     try {
@@ -30,7 +30,7 @@ CNiffListChunk* CNiffForm::NewList(CNiffListChunk* parent, std::uint32_t listTyp
         parent->AddChild(*list);
         return list;
     } catch (const std::bad_alloc&) {
-        m_bError = true;
+        OnError(NiffError::OutOfMemory);
         return nullptr;
     }
 }
@@ -79,7 +79,7 @@ CNiffForm::SystemEntry* CNiffForm::systemEntry(int page, int system)
 CNiffListChunk* CNiffForm::AddPage()
 {
     if (!m_pData) {
-        m_bError = true;
+        OnError(NiffError::NoList);
         return nullptr;
     }
     try {
@@ -91,7 +91,7 @@ CNiffListChunk* CNiffForm::AddPage()
         m_nCurrentStaff = -1;
         return page;
     } catch (const std::bad_alloc&) {
-        m_bError = true;
+        OnError(NiffError::OutOfMemory);
         return nullptr;
     }
 }
@@ -101,7 +101,7 @@ CNiffListChunk* CNiffForm::AddSystem(int page)
     const int pageIndex = page < 0 ? m_nCurrentPage : page;
     PageEntry* entry = pageEntry(pageIndex);
     if (!entry) {
-        m_bError = true;
+        OnError(NiffError::NoList);
         return nullptr;
     }
     try {
@@ -113,7 +113,7 @@ CNiffListChunk* CNiffForm::AddSystem(int page)
         m_nCurrentStaff = -1;
         return system;
     } catch (const std::bad_alloc&) {
-        m_bError = true;
+        OnError(NiffError::OutOfMemory);
         return nullptr;
     }
 }
@@ -124,7 +124,7 @@ CNiffListChunk* CNiffForm::AddStaff(int system, int page)
     const int systemIndex = system < 0 ? m_nCurrentSystem : system;
     SystemEntry* entry = systemEntry(pageIndex, systemIndex);
     if (!entry) {
-        m_bError = true;
+        OnError(NiffError::NoList);
         return nullptr;
     }
     try {
@@ -136,7 +136,7 @@ CNiffListChunk* CNiffForm::AddStaff(int system, int page)
         m_nCurrentStaff = int(entry->staves.size()) - 1;
         return staff;
     } catch (const std::bad_alloc&) {
-        m_bError = true;
+        OnError(NiffError::OutOfMemory);
         return nullptr;
     }
 }
@@ -177,11 +177,34 @@ CNiffListChunk* CNiffForm::StaffList(int page, int system, int staff) const
     return m_pages[std::size_t(page)].systems[std::size_t(system)].staves[std::size_t(staff)];
 }
 
+void CNiffForm::OnError(NiffError error)
+{
+    if (m_eError == NiffError::None)
+        m_eError = error;
+}
+
+std::string NiffErrorText(NiffError error)
+{
+    switch (error) {
+    case NiffError::None:
+        return {};
+    case NiffError::OutOfMemory:
+        return "there is not enough memory";
+    case NiffError::NoList:
+        return "a part of the file was made before the list it belongs to";
+    case NiffError::TextOffsetPast2Bytes:
+        return "its texts take more room than the 2-byte text offsets of this file type reach";
+    case NiffError::ValueTooLarge:
+        return "a duration or a time does not fit the file's numbers";
+    }
+    return {};
+}
+
 bool CNiffForm::Write(CNiffByteSink& sink, std::string* error) const
 {
-    if (m_bError) {
+    if (HasError()) {
         if (error)
-            *error = "the file's content is incomplete: memory ran out or a value did not fit";
+            *error = NiffErrorText(m_eError);
         return false;
     }
     CNiffOutput out(sink);

@@ -26,6 +26,9 @@
 
 class CNiffByteSink;
 
+// Why a form was not written, worded to follow "could not be written: ".
+std::string NiffErrorText(NiffError error);
+
 class CNiffForm final : public CNiffListChunk
 {
 public:
@@ -34,7 +37,9 @@ public:
     explicit CNiffForm(std::uint32_t formType);
     ~CNiffForm();
 
-    bool HasError() const { return m_bError; }
+    bool HasError() const { return m_eError != NiffError::None; }
+    // The first thing that went wrong.
+    NiffError Error() const { return m_eError; }
     CNiffListChunk* SetupList() const { return m_pSetup; }
     CNiffListChunk* DataList() const { return m_pData; }
 
@@ -168,7 +173,7 @@ public:
     std::size_t TreeBytes() const { return m_arena.BytesReserved(); }
 
 protected:
-    void OnError() override { m_bError = true; }
+    void OnError(NiffError error) override;
 
 private:
     struct SystemEntry {
@@ -193,5 +198,5 @@ private:
     int m_nCurrentPage = -1;
     int m_nCurrentSystem = -1;
     int m_nCurrentStaff = -1;
-    bool m_bError = false;
+    NiffError m_eError = NiffError::None;
 };

@@ -12,7 +12,7 @@ template <class T, class... Args> T* CNiffForm::newChunk(CNiffListChunk* parent,
     if (!parent)
         parent = CurrentStaffList();
     if (!parent) {
-        m_bError = true;
+        OnError(NiffError::NoList);
         return nullptr;
     }
     try {
@@ -20,7 +20,7 @@ template <class T, class... Args> T* CNiffForm::newChunk(CNiffListChunk* parent,
         parent->AddChild(*chunk);
         return chunk;
     } catch (const std::bad_alloc&) {
-        m_bError = true;
+        OnError(NiffError::OutOfMemory);
         return nullptr;
     }
 }
@@ -28,7 +28,7 @@ template <class T, class... Args> T* CNiffForm::newChunk(CNiffListChunk* parent,
 template <class T> T* CNiffForm::addTag(CNiffDataChunk* chunk, std::uint8_t id)
 {
     if (!chunk) {
-        m_bError = true;
+        OnError(NiffError::NoList);
         return nullptr;
     }
     try {
@@ -42,7 +42,7 @@ template <class T> T* CNiffForm::addTag(CNiffDataChunk* chunk, std::uint8_t id)
         chunk->AddTag(*tag);
         return tag;
     } catch (const std::bad_alloc&) {
-        m_bError = true;
+        OnError(NiffError::OutOfMemory);
         return nullptr;
     }
 }
@@ -67,7 +67,7 @@ CNiffStringTable* CNiffForm::MakeStringTable()
     try {
         return m_arena.Make<CNiffStringTable>();
     } catch (const std::bad_alloc&) {
-        m_bError = true;
+        OnError(NiffError::OutOfMemory);
         return nullptr;
     }
 }

@@ -11,7 +11,7 @@ bool CNiffInfoChunk::SetText(std::string_view text)
     try {
         copy.assign(text);
     } catch (const std::bad_alloc&) {
-        ReportError();
+        ReportError(NiffError::OutOfMemory);
         return false;
     }
     const std::int32_t oldSize = Size();

@@ -185,7 +185,11 @@ CNiffStringTable* BuildSetupSection(CNiffForm& form, const NiffSetupSource& sour
     if (!strings)
         return nullptr;
     if (!buildParts(form, *strings, source, variant)) {
-        form.ReportError();
+        // The table reports to the form only once it is in it: a string it
+        // refused started past a 2-byte offset, or memory ran out.
+        const bool tooFar =
+            !variant.bLongOffsets && strings->Size() > CNiffStringTable::kMaxShortOffset;
+        form.ReportError(tooFar ? NiffError::TextOffsetPast2Bytes : NiffError::OutOfMemory);
         return nullptr;
     }
     form.SetupList()->AddChild(*strings);

@@ -20,7 +20,7 @@ std::int32_t CNiffStringTable::AddString(std::string_view text, bool bLongOffset
         return found;
     const std::int32_t offset = m_nTotal;
     if (!bLongOffsets && offset > kMaxShortOffset) {
-        ReportError();
+        ReportError(NiffError::TextOffsetPast2Bytes);
         return -1;
     }
     try {
@@ -32,7 +32,7 @@ std::int32_t CNiffStringTable::AddString(std::string_view text, bool bLongOffset
             throw;
         }
     } catch (const std::bad_alloc&) {
-        ReportError();
+        ReportError(NiffError::OutOfMemory);
         return -1;
     }
     const std::int32_t added = std::int32_t(text.size()) + 1;

@@ -39,7 +39,7 @@ bool CNiffGraceNoteTag::SetRational(std::uint32_t num, std::uint32_t den)
 {
     const auto terms = NiffShortRational(num, den);
     if (!terms) {
-        m_pChunk->ReportError();
+        m_pChunk->ReportError(NiffError::ValueTooLarge);
         return false;
     }
     SetShorts(terms->Num(), terms->Den());
@@ -52,7 +52,7 @@ bool CNiffTupletTag::SetTuplet(std::uint32_t num1, std::uint32_t den1, std::uint
     const auto first = NiffShortRational(num1, den1);
     const auto second = NiffShortRational(num2, den2);
     if (!first || !second) {
-        m_pChunk->ReportError();
+        m_pChunk->ReportError(NiffError::ValueTooLarge);
         return false;
     }
     SetShortAt(0, first->Num());

@@ -123,7 +123,7 @@ TEST(NiffOutOfMemory, EachAllocationFailingInTurn)
             EXPECT_EQ(BrokenSizeRule(*form), "");
             break;
         }
-        EXPECT_TRUE(form->HasError());
+        EXPECT_EQ(form->Error(), NiffError::OutOfMemory);
         EXPECT_EQ(BrokenSizeRule(*form), "");
         std::string error;
         CNiffMemorySink sink;
@@ -141,7 +141,7 @@ TEST(NiffOutOfMemory, ChunkWithNoStaffToGoTo)
     EXPECT_EQ(form.AddStaff(), nullptr);
     EXPECT_EQ(form.AddSystem(5), nullptr);
     EXPECT_EQ(form.AddAbsolutePlacement(nullptr), nullptr);
-    EXPECT_TRUE(form.HasError());
+    EXPECT_EQ(form.Error(), NiffError::NoList);
     EXPECT_EQ(form.Size(), 28 + 12);
 }
 
@@ -280,7 +280,7 @@ TEST(NiffStringOffsets, ShortOffsetsStopAt32767)
         const std::int32_t size = strings->Size();
         const std::int32_t formSize = form.Size();
         EXPECT_EQ(strings->AddString("B", c.longOffsets), c.offset);
-        EXPECT_EQ(form.HasError(), c.offset < 0);
+        EXPECT_EQ(form.Error(), c.offset < 0 ? NiffError::TextOffsetPast2Bytes : NiffError::None);
         if (c.offset < 0) {
             EXPECT_EQ(strings->Size(), size);
             EXPECT_EQ(form.Size(), formSize);
@@ -350,7 +350,7 @@ TEST(NiffRationalFields, TermsPastAShortAreReducedOrRefused)
             const bool stored = field.set(form, c.num, c.den);
             const std::string expected = c.hex;
             EXPECT_EQ(stored, !expected.empty());
-            EXPECT_EQ(form.HasError(), expected.empty());
+            EXPECT_EQ(form.Error(), expected.empty() ? NiffError::ValueTooLarge : NiffError::None);
             const std::string bytes = BytesOf(*staff->FirstMember());
             EXPECT_EQ(Hex(bytes.substr(field.at, 4)), expected.empty() ? "00000000" : expected);
         }
