@@ -43,7 +43,6 @@ void* CNiffArena::allocate(std::size_t bytes, std::size_t align)
     m_nNextBlock = grown;
     block->pPrevious = m_pBlocks;
     m_pBlocks = block;
-    m_nReserved += room;
     std::byte* start = reinterpret_cast<std::byte*>(block) + sizeof(Block);
     m_pEnd = reinterpret_cast<std::byte*>(block) + room;
     std::byte* at = aligned(start);

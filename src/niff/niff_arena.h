@@ -38,9 +38,6 @@ public:
         }
     }
 
-    // Bytes taken from the allocator so far.
-    std::size_t BytesReserved() const { return m_nReserved; }
-
 private:
     struct Block {
         Block* pPrevious;
@@ -57,6 +54,5 @@ private:
     std::byte* m_pNext = nullptr;
     std::byte* m_pEnd = nullptr;
     std::size_t m_nNextBlock = 0;
-    std::size_t m_nReserved = 0;
     Cleanup* m_pCleanups = nullptr;
 };

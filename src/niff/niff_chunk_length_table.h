@@ -12,7 +12,6 @@ public:
 
     // `offsetWidth` 2 or 4: which of the two tables is written.
     explicit CNiffChunkLengthTable(int offsetWidth);
-    int OffsetWidth() const { return m_nOffsetWidth; }
 
     void Write(CNiffOutput& out) const override;
 

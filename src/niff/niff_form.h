@@ -169,9 +169,6 @@ public:
     using CNiffListChunk::Write;
     bool Write(CNiffByteSink& sink, std::string* error) const;
 
-    // The bytes taken for the tree so far.
-    std::size_t TreeBytes() const { return m_arena.BytesReserved(); }
-
 protected:
     void OnError(NiffError error) override;
 

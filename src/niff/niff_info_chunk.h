@@ -18,7 +18,6 @@ public:
     // size and its parent's pad byte in step. False, with the chunk as it
     // was and the form told, when memory runs out.
     bool SetText(std::string_view text);
-    const std::string& Text() const { return m_strText; }
 
     void Write(CNiffOutput& out) const override;
 

@@ -26,7 +26,6 @@ public:
     bool Write(std::string_view bytes, std::string* error) override;
     void Reserve(std::size_t bytes) { m_strBytes.reserve(bytes); }
     const std::string& Bytes() const { return m_strBytes; }
-    std::string TakeBytes() { return std::move(m_strBytes); }
 
 private:
     std::string m_strBytes;

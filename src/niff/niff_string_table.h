@@ -31,7 +31,6 @@ public:
     // The offset of an identical stored string, or -1.
     std::int32_t FindString(std::string_view text) const;
 
-    std::size_t Count() const { return m_strings.size(); }
     // True while the parent's size counts a pad byte for this table.
     bool PadInParent() const { return m_bPadInParent; }
 
