@@ -101,7 +101,7 @@ void CScoreDocument::afterModeChange()
             return;
         if (toolCurrent)
             selectMode(kModeInsert);
-        shape = ShapeState{};
+        score->Interaction().ResetShape();
     } else {
         if (!editShape)
             return;

@@ -2,8 +2,6 @@
 
 #include "editops/score_bridges.h"
 
-#include "store/score_access.h"
-#include "store/score_header.h"
 #include "store/score_host.h"
 #include "store/stem_cursor.h"
 #include "vovdoc/score_core.h"
@@ -11,29 +9,16 @@
 namespace
 {
 
-ScoreContext* contextOrCurrent(ScoreContext* context)
-{
-    if (context != nullptr)
-        return context;
-    ScoreHeader* header = GetCurrentScoreHeader();
-    return header != nullptr ? GetActiveScoreContext(header) : nullptr;
-}
-
-IScoreHost* hostOf(ScoreContext* context)
-{
-    return FindScoreHostOfContext(contextOrCurrent(context));
-}
-
 CScoreCore* scoreOf(ScoreContext* context)
 {
-    return dynamic_cast<CScoreCore*>(hostOf(context));
+    return dynamic_cast<CScoreCore*>(FindScoreHostOfContext(context));
 }
 
 } // namespace
 
 void RemoveGlissandoAt(ScoreContext* context, int cursor, int offset)
 {
-    IScoreHost* host = hostOf(context);
+    IScoreHost* host = FindScoreHostOfContext(context);
     if (host == nullptr)
         return;
     // The cursor falls back to the stem before a record that is none.
@@ -44,14 +29,14 @@ void RemoveGlissandoAt(ScoreContext* context, int cursor, int offset)
 
 int ScorePassAtLevel(ScoreContext* context, int level)
 {
-    IScoreHost* host = hostOf(context);
+    IScoreHost* host = FindScoreHostOfContext(context);
     IScorePlacement* placement = InstalledScorePlacement();
     return host != nullptr && placement != nullptr ? placement->ApplyToScoreLevel(*host, level) : 0;
 }
 
 int MinGlissandoPartnerCode(ScoreContext* context, int row)
 {
-    IScoreHost* host = hostOf(context);
+    IScoreHost* host = FindScoreHostOfContext(context);
     IScorePlacement* placement = InstalledScorePlacement();
     return host != nullptr && placement != nullptr ? placement->MinGlissandoScope(*host, row) : 0;
 }

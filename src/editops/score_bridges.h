@@ -1,7 +1,8 @@
 #pragma once
 // The editing operations' ways to the score object of a version: each finds
-// the object (the active version of the current score when the version is
-// null) and forwards to it, answering as stated when there is none.
+// the object of the version it is given and forwards to it, answering as
+// stated when there is none (a null version has none: the current score is
+// never taken in its place).
 
 #include "store/score_tree.h"
 

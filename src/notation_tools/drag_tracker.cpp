@@ -110,7 +110,7 @@ bool CDragTracker::Begin(CScore& score, int x, int y, LRect* rect)
     Reset();
     m_nLastX = m_nDownX = x;
     m_nLastY = m_nDownY = y;
-    score.BeginEdit(UA_SYSTEM_GROUP);
+    m_Edit.Open(score, UA_SYSTEM_GROUP);
 
     const int staves = GetStaveCount(context, kShapeRow);
     for (int staff = 0; staff < staves; ++staff) {
@@ -146,7 +146,7 @@ bool CDragTracker::Begin(CScore& score, int x, int y, LRect* rect)
         ComputeStaffRange();
         BuildOrders();
     } else {
-        score.EndEdit(false);
+        m_Edit.Close(false);
     }
     SelectStaff(home);
     return HoldsItems();
@@ -327,6 +327,6 @@ void CDragTracker::Drop(CScore& score, int x, LRect* rect, const CScaleRatio* ra
         row != nullptr && row->m_pSystem != nullptr)
         JoinRect(out, SystemPageRect(*row->m_pSystem));
     Reset();
-    score.EndEdit(true);
+    m_Edit.Close(true);
     SelectStaff(home);
 }

@@ -5,15 +5,14 @@
 
 #include "editing/edit_mode.h"
 #include "layout/symbol_placement.h"
-#include "store/obj_cursor.h"
-#include "store/score_tree.h"
-#include "store/tagged_cursors.h"
 #include "notation_tools/symbol_tools.h"
 #include "notation_tools/tool_edit.h"
 #include "notation_tools/tool_services.h"
+#include "store/obj_cursor.h"
+#include "store/records/record_view.h"
+#include "store/score_tree.h"
+#include "store/tagged_cursors.h"
 #include "vovdoc/score_object.h"
-
-#include <cstring>
 
 using namespace tool_edit;
 
@@ -21,9 +20,13 @@ namespace
 {
 
 constexpr std::uint32_t kTempoMark = ObjTag("temk");
-// The beat (note value and dots, one 16-bit word) and the tempo of a mark.
-constexpr int kBeatByte = 16;
-constexpr int kBeatBytes = 4;
+// The beat (note value and dots) and the tempo of one mark into another.
+void copyBeatAndTempo(MetronomeRecord& to, const MetronomeRecord& from)
+{
+    to.m_bValue = from.m_bValue;
+    to.m_bDots = from.m_bDots;
+    to.m_wTempo = from.m_wTempo;
+}
 
 int insertMark(CScore& score, ITempoDialog& dialog, CTempoMarkCursor& own, const LRect& rect)
 {
@@ -31,13 +34,10 @@ int insertMark(CScore& score, ITempoDialog& dialog, CTempoMarkCursor& own, const
     own.SetQuarterTempo(context->m_nTempo, context->m_nBeatUnit);
     if (!dialog.DoModal())
         return 0;
-    const std::uint8_t* chosen = own.GetObject();
-    std::uint16_t beat;
-    std::int16_t tempo;
-    std::memcpy(&beat, chosen + kBeatByte, 2);
-    std::memcpy(&tempo, chosen + kBeatByte + 2, 2);
+    const MetronomeRecord& chosen = MetronomeView(own.GetObject());
     CTempoMarkCursor mark(&score, 0, -1);
-    const int offset = mark.Insert(rect, beat, tempo);
+    const int offset =
+        mark.Insert(rect, BeatWordOf(chosen), static_cast<std::int16_t>(chosen.m_wTempo));
     if (offset < 0)
         return 0;
     if (EditingHiddenSymbols())
@@ -57,10 +57,10 @@ int changeMark(CScore& score, ITempoDialog& dialog, CTempoMarkCursor& own, const
     const int offset = found.FindAt(at.x, at.y, kTempoMark);
     if (offset < 0)
         return 0;
-    std::memcpy(own.GetObject() + kBeatByte, found.GetObject() + kBeatByte, kBeatBytes);
+    copyBeatAndTempo(MetronomeView(own.GetObject()), MetronomeView(found.GetObject()));
     if (!dialog.DoModal())
         return 0;
-    std::memcpy(found.GetObject() + kBeatByte, own.GetObject() + kBeatByte, kBeatBytes);
+    copyBeatAndTempo(MetronomeView(found.GetObject()), MetronomeView(own.GetObject()));
     score.GoToObject(0, offset);
     return 1;
 }

@@ -71,6 +71,6 @@ int FinishShapeDrag(CScore& score, int flag, LRect& rect, const ToolViewExtras& 
     if (known)
         shape.m_nHeldObject = -1;
     if (flag == 0)
-        score.EndEdit(true);
+        score.Interaction().ShapeEdit().Close(true);
     return 1;
 }

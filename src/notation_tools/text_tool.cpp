@@ -26,12 +26,12 @@ constexpr int kSystemScope = 3;
 int CTextTool::insertText(const LRect& rect)
 {
     // The edit stays open while the new text is typed; the typing closes it.
-    m_Score.BeginEdit(kStaveEdit);
+    m_Score.Interaction().TextEdit().Open(m_Score, kStaveEdit);
     const LRect wider{rect.left - 1, rect.top - 1, rect.right + 1, rect.bottom + 1};
     CTextCursor text(&m_Score, 0, -1);
     const int offset = text.Insert(wider, "");
     if (offset < 0) {
-        m_Score.EndEdit(false);
+        m_Score.Interaction().TextEdit().Close(false);
         return 0;
     }
     if (EditingHiddenSymbols())
@@ -60,7 +60,7 @@ int CTextTool::openText(const LRect& rect, const CScaleRatio* ratio)
         return kSystemScope;
     }
     // The edit stays open while the text is typed; the typing closes it.
-    m_Score.BeginEdit(kStaveEdit);
+    m_Score.Interaction().TextEdit().Open(m_Score, kStaveEdit);
     const CTextCursor text(&m_Score, 0, offset);
     CTextEditor& editor = m_Score.Interaction().TextEditor();
     editor.BeginEdit(m_Score.GetScorePos(0), offset, text.GetText(), 0);

@@ -307,7 +307,7 @@ int ShapeHitTest(CEditScore& score, int x, int y, LRect& redraw, const CStaffMet
     }
     // Opened before the object is held: while one is, edits are not
     // bracketed.
-    score.BeginEdit(kind);
+    score.Interaction().ShapeEdit().Open(score, kind);
     state.m_nState = grab.state;
     state.m_nHandle = grab.handle;
     state.m_nKind = grab.kind;

@@ -3,7 +3,6 @@
 // records and the clipboard data they are pasted from.
 
 #include "store/lrect.h"
-#include "store/native_bytes.h"
 #include "store/obj_cursor.h"
 #include "store/records/record_view.h"
 #include "store/stave_block.h"
@@ -31,20 +30,6 @@ inline bool IsWideEnough(const LRect& rect)
 inline LRect PointRect(int x, int y)
 {
     return {x, y, x, y};
-}
-
-// A 16-bit field of a record.
-inline int FieldI16(const std::uint8_t* record, int at)
-{
-    return ReadNative<std::int16_t>(record + at);
-}
-inline int FieldU16(const std::uint8_t* record, int at)
-{
-    return ReadNative<std::uint16_t>(record + at);
-}
-inline void SetField16(std::uint8_t* record, int at, int value)
-{
-    WriteNative<std::uint16_t>(record + at, static_cast<std::uint16_t>(value));
 }
 
 // The box of a serialised start (bytes 8..15) with its left raised to 0 and

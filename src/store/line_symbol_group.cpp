@@ -10,21 +10,14 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstring>
 
 namespace
 {
 
 constexpr int kLineStartSize = sizeof(ExtenderLineRecord);
 constexpr int kLineEndSize = sizeof(ExtenderPartRecord);
-// Start fields.
-constexpr int kTypeAt = 20;
-constexpr int kStartValueAt = 22;
-constexpr int kExtraAt = 24;
-// End fields.
-constexpr int kEndTypeAt = 14;
-constexpr int kEndValueAt = 16;
-constexpr int kEndExtraAt = 18;
+// The voice bits of a stem's voice byte (bit 6 marks percussion notes).
+constexpr std::uint8_t kStemVoiceBits = 0x3F;
 // The crescendo type (the other is a decrescendo) and the bit of the second
 // accelerando.
 constexpr int kCrescendoType = 1;
@@ -41,45 +34,44 @@ std::uint32_t lineEndTagOf(std::uint32_t tag)
     return (tag & 0x00FFFFFFu) | std::uint32_t{'^'} << 24;
 }
 
-// The start's value field by its kind; `extra` becomes the extra value of
+// The start's table value by its kind; `extra` becomes the given value of
 // crescendo and octave lines.
-void fillStart(std::uint8_t* start, std::uint32_t tag, int type, int extra)
+void fillStart(ExtenderLineRecord& start, std::uint32_t tag, int type, int extra)
 {
-    SetField16(start, kTypeAt, type);
-    SetField16(start, kExtraAt, -1);
+    start.m_wVariant = static_cast<std::uint16_t>(type);
+    start.m_nGivenValue = -1;
     const VovDocumentBlock& d = g_VovDocBlock;
     if (tag == ObjTag("cres")) {
-        SetField16(start, kStartValueAt,
-                   type == kCrescendoType ? d.CrescendoStart() : d.DecrescendoStart());
-        SetField16(start, kExtraAt, extra);
+        start.m_nTableValue = static_cast<std::int16_t>(
+            type == kCrescendoType ? d.CrescendoStart() : d.DecrescendoStart());
+        start.m_nGivenValue = static_cast<std::int16_t>(extra);
     } else if (tag == ObjTag("acct")) {
-        SetField16(start, kStartValueAt,
-                   type == kSecondAccelerando ? d.SecondAccelerandoStart() : d.AccelerandoStart());
+        start.m_nTableValue = static_cast<std::int16_t>(
+            type == kSecondAccelerando ? d.SecondAccelerandoStart() : d.AccelerandoStart());
     } else if (tag == ObjTag("ritt")) {
-        SetField16(start, kStartValueAt, d.RitardandoStart());
+        start.m_nTableValue = static_cast<std::int16_t>(d.RitardandoStart());
     } else if (tag == ObjTag("all8")) {
-        SetField16(start, kExtraAt, extra);
+        start.m_nGivenValue = static_cast<std::int16_t>(extra);
     }
 }
 
-void fillEnd(std::uint8_t* end, std::uint32_t tag, int type, int extra, int width)
+void fillEnd(ExtenderPartRecord& end, std::uint32_t tag, int type, int extra, int width)
 {
-    SetField16(end, kPartDistanceAt, width);
-    SetField16(end, kEndTypeAt, type);
-    SetField16(end, kEndExtraAt, -1);
+    end.m_nDx = static_cast<std::int16_t>(width);
+    end.m_wVariant = static_cast<std::uint16_t>(type);
+    end.m_nGivenValue = -1;
     const VovDocumentBlock& d = g_VovDocBlock;
     if (tag == ObjTag("cres")) {
-        SetField16(end, kEndValueAt,
-                   type == kCrescendoType ? d.CrescendoEnd() : d.DecrescendoEnd());
-        SetField16(end, kEndExtraAt, extra);
+        end.m_nTableValue = static_cast<std::int16_t>(type == kCrescendoType ? d.CrescendoEnd()
+                                                                             : d.DecrescendoEnd());
+        end.m_nGivenValue = static_cast<std::int16_t>(extra);
     } else if (tag == ObjTag("acct")) {
-        SetField16(end, kEndValueAt,
-                   (type & kSecondAccelerando) != 0 ? d.SecondAccelerandoEnd()
-                                                    : d.AccelerandoEnd());
+        end.m_nTableValue = static_cast<std::int16_t>(
+            (type & kSecondAccelerando) != 0 ? d.SecondAccelerandoEnd() : d.AccelerandoEnd());
     } else if (tag == ObjTag("ritt")) {
-        SetField16(end, kEndValueAt, d.RitardandoEnd());
+        end.m_nTableValue = static_cast<std::int16_t>(d.RitardandoEnd());
     } else if (tag == ObjTag("all8")) {
-        SetField16(end, kEndExtraAt, extra);
+        end.m_nGivenValue = static_cast<std::int16_t>(extra);
     }
 }
 
@@ -115,7 +107,7 @@ int CLineSymbolGroup::GetSelectedStemsRect(LRect& rect, int& voice) const
         const LRect box = Normalised(ToLRect(reinterpret_cast<const VovObject*>(stem)->m_rcBox));
         rect = {std::min(rect.left, box.left), std::min(rect.top, box.top),
                 std::max(rect.right, box.right), std::max(rect.bottom, box.bottom)};
-        const int stemVoice = stem[19] & 0x3F;
+        const int stemVoice = StemView(stem).m_bVoice & kStemVoiceBits;
         if (count == 0)
             voice = stemVoice;
         else if (voice != stemVoice)
@@ -147,7 +139,7 @@ int CLineSymbolGroup::Insert(std::uint32_t tag, int type, int extra, const LRect
     CObjCursor start(score(), cursor(), -1);
     if (edit.Insert(start, rect, tag, kLineStartSize) < 0)
         return -1;
-    fillStart(start.GetObject(), tag, type, extra);
+    fillStart(ExtenderLineView(start.GetObject()), tag, type, extra);
     CObjCursor end(start);
     if (edit.Insert(end, PointRect(rect.right, rect.bottom), lineEndTagOf(tag), kLineEndSize) < 0)
         return -1;
@@ -155,7 +147,7 @@ int CLineSymbolGroup::Insert(std::uint32_t tag, int type, int extra, const LRect
     start.SetPos(edit.InsertedOffset(0));
     m_aMembers = {start, end};
     Renumber();
-    fillEnd(end.GetObject(), tag, type, extra, rect.Width());
+    fillEnd(ExtenderPartView(end.GetObject()), tag, type, extra, rect.Width());
     return start.GetPos();
 }
 
@@ -168,9 +160,10 @@ int CLineSymbolGroup::ChangeKind(std::uint32_t tag, const LRect& pageRect)
     if (!isLineStartTag(tag) || oldStart == nullptr || oldEnd == nullptr ||
         RecordSizeOf(oldStart) != kLineStartSize || RecordSizeOf(oldEnd) != kLineEndSize)
         return -1;
-    std::uint8_t kept[kLineStartSize - kStartIdAt];
-    std::memcpy(kept, oldStart + kStartIdAt, sizeof kept);
-    const int endValue = FieldI16(oldEnd, kEndValueAt);
+    // The old start's body (id, record count, variant and values) moves to
+    // the new kind as it is; the end keeps its table value.
+    const ExtenderLineRecord kept = ExtenderLineView(oldStart);
+    const std::int16_t endValue = ExtenderPartView(oldEnd).m_nTableValue;
     const LRect r = Normalised(pageRect);
 
     CStaveRecordEdit edit(score(), cursor());
@@ -179,17 +172,22 @@ int CLineSymbolGroup::ChangeKind(std::uint32_t tag, const LRect& pageRect)
     CObjCursor start(score(), cursor(), -1);
     if (edit.Insert(start, r, tag, kLineStartSize) < 0)
         return -1;
-    std::memcpy(start.GetObject() + kStartIdAt, kept, sizeof kept);
+    ExtenderLineRecord& newStart = ExtenderLineView(start.GetObject());
+    newStart.m_wId = kept.m_wId;
+    newStart.m_wRecords = kept.m_wRecords;
+    newStart.m_wVariant = kept.m_wVariant;
+    newStart.m_nTableValue = kept.m_nTableValue;
+    newStart.m_nGivenValue = kept.m_nGivenValue;
     CObjCursor end(start);
     if (edit.Insert(end, PointRect(r.right, r.bottom), lineEndTagOf(tag), kLineEndSize) < 0)
         return -1;
     edit.Commit();
-    std::uint8_t* endRecord = end.GetObject();
-    SetField16(endRecord, kPartIdAt, FieldU16(kept, 0));
-    SetField16(endRecord, kEndValueAt, endValue);
-    SetField16(endRecord, kPartDistanceAt, r.Width());
-    SetField16(endRecord, kEndTypeAt, FieldI16(kept, kTypeAt - kStartIdAt));
-    SetField16(endRecord, kEndExtraAt, FieldI16(kept, kExtraAt - kStartIdAt));
+    ExtenderPartRecord& newEnd = ExtenderPartView(end.GetObject());
+    newEnd.m_wId = kept.m_wId;
+    newEnd.m_nTableValue = endValue;
+    newEnd.m_nDx = static_cast<std::int16_t>(r.Width());
+    newEnd.m_wVariant = kept.m_wVariant;
+    newEnd.m_nGivenValue = kept.m_nGivenValue;
     start.SetPos(edit.InsertedOffset(0));
     m_aMembers = {start, end};
     Renumber();
@@ -203,8 +201,8 @@ int CLineSymbolGroup::SetExtra(int value)
     if (start == nullptr || end == nullptr || RecordSizeOf(start) < kLineStartSize ||
         RecordSizeOf(end) < kLineEndSize)
         return 0;
-    SetField16(start, kExtraAt, value);
-    SetField16(end, kEndExtraAt, value);
+    ExtenderLineView(start).m_nGivenValue = static_cast<std::int16_t>(value);
+    ExtenderPartView(end).m_nGivenValue = static_cast<std::int16_t>(value);
     return 1;
 }
 
@@ -221,7 +219,7 @@ int CLineSymbolGroup::Paste(const std::uint8_t* data, std::size_t available)
     if (data == nullptr || available < kLineStartSize || RecordSizeOf(data) != kLineStartSize)
         return 0;
     const std::uint32_t tag = TagOfRecord(data);
-    const int count = FieldU16(data, kStartCountAt);
+    const int count = ExtenderLineView(data).m_wRecords;
     if (!isLineStartTag(tag) || count == 0)
         return 0;
     const std::size_t ends = static_cast<std::size_t>(count - 1);
@@ -238,6 +236,7 @@ int CLineSymbolGroup::Paste(const std::uint8_t* data, std::size_t available)
     CObjCursor& first = m_aMembers.front();
     LRect box = ClampedStartBox(data, StaveWidthOf(first));
     first.StaveToPage(box);
-    Insert(tag, FieldI16(data, kTypeAt), FieldI16(data, kExtraAt), &box);
+    const ExtenderLineRecord& pasted = ExtenderLineView(data);
+    Insert(tag, pasted.m_wVariant, pasted.m_nGivenValue, &box);
     return static_cast<int>(whole);
 }

@@ -74,21 +74,13 @@ private:
     int m_nLast;
 };
 
-void stampTag(std::uint8_t* record, std::uint32_t tag)
-{
-    for (int i = 0; i < 4; ++i)
-        record[i] = static_cast<std::uint8_t>(tag >> (8 * i));
-}
-
 } // namespace
 
 std::uint32_t TagOfRecord(const void* record)
 {
     if (record == nullptr)
         return 0;
-    const auto* bytes = static_cast<const std::uint8_t*>(record);
-    return static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
-           static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
+    return TagValueOf(static_cast<const std::uint8_t*>(record));
 }
 
 void CObjCursorSave::Restore() const
@@ -418,7 +410,7 @@ int CObjCursor::ClearObject(std::uint32_t tag, int size)
         record = StaveStreamOf(GetStave()) + m_nPos;
     }
     std::memset(record, 0, size);
-    stampTag(record, tag);
+    SetTagValue(record, tag);
     RecordHeaderOf(record).m_bSize = static_cast<std::uint8_t>(size);
     return 1;
 }

@@ -54,7 +54,7 @@ int CPedalGroup::Insert(const LRect& pageRect, int style)
     Renumber();
     std::uint8_t* part = end.GetObject();
     PedalPartView(part).m_bStyle = static_cast<std::uint8_t>(style);
-    SetField16(part, kPartDistanceAt, r.Width());
+    PedalPartView(part).m_nDx = static_cast<std::int16_t>(r.Width());
     return start.GetPos();
 }
 
@@ -79,7 +79,7 @@ int CPedalGroup::EditAt(int x, int y)
     edit.Commit();
     std::uint8_t* record = part.GetObject();
     PedalPartView(record).m_bStyle = static_cast<std::uint8_t>(style);
-    SetField16(record, kPartDistanceAt, distance);
+    PedalPartView(record).m_nDx = static_cast<std::int16_t>(distance);
     const auto later = std::find_if(m_aMembers.begin(), m_aMembers.end(),
                                     [at](const CObjCursor& m) { return m.GetPos() > at; });
     m_aMembers.insert(later, part);
@@ -93,7 +93,7 @@ int CPedalGroup::MoveTo(const LRect& pageRect)
     const std::uint8_t* pedal = GetFirstObject();
     if (pedal == nullptr || m_aMembers.front().IsDetached() || !HasTag(pedal, "pedd"))
         return -1;
-    const int id = FieldU16(pedal, kStartIdAt);
+    const std::uint16_t id = PedalLineView(pedal).m_wId;
     const int style = PedalLineView(pedal).m_bStyle;
     std::vector<int> distances;
     std::vector<int> offsets = {m_aMembers.front().GetPos()};
@@ -101,7 +101,7 @@ int CPedalGroup::MoveTo(const LRect& pageRect)
         const std::uint8_t* part = GetMemberObject(i);
         if (part == nullptr)
             return -1;
-        distances.push_back(FieldI16(part, kPartDistanceAt));
+        distances.push_back(PedalPartView(part).m_nDx);
         offsets.push_back(GetMemberPos(i));
     }
     const LRect r = Normalised(pageRect);
@@ -112,7 +112,7 @@ int CPedalGroup::MoveTo(const LRect& pageRect)
     CObjCursor start(score(), cursor(), -1);
     if (edit.Insert(start, r, ObjTag("pedd"), kPedalStartSize) < 0)
         return -1;
-    SetField16(start.GetObject(), kStartIdAt, id);
+    PedalLineView(start.GetObject()).m_wId = id;
     PedalLineView(start.GetObject()).m_bStyle = static_cast<std::uint8_t>(style);
     std::vector<CObjCursor> parts;
     for (const int d : distances) {
@@ -122,8 +122,8 @@ int CPedalGroup::MoveTo(const LRect& pageRect)
             return -1;
         std::uint8_t* record = part.GetObject();
         PedalPartView(record).m_bStyle = static_cast<std::uint8_t>(style);
-        SetField16(record, kPartDistanceAt, d);
-        SetField16(record, kPartIdAt, id);
+        PedalPartView(record).m_nDx = static_cast<std::int16_t>(d);
+        PedalPartView(record).m_wId = id;
         parts.push_back(part);
     }
     edit.Commit();
@@ -154,7 +154,7 @@ int CPedalGroup::Paste(const std::uint8_t* data, std::size_t available)
     if (data == nullptr || available < kPedalStartSize || std::memcmp(data, "pedd", 4) != 0 ||
         RecordSizeOf(data) != kPedalStartSize)
         return 0;
-    const int count = FieldU16(data, kStartCountAt);
+    const int count = PedalLineView(data).m_wRecords;
     if (count == 0)
         return 0;
     const std::size_t parts = static_cast<std::size_t>(count - 1);
@@ -176,7 +176,7 @@ int CPedalGroup::Paste(const std::uint8_t* data, std::size_t available)
     first.StaveToPage(box);
     if (Insert(box, PedalLineView(data).m_bStyle) >= 0) {
         for (std::size_t i = 0; i < points; ++i) {
-            const int d = FieldI16(data + kPedalStartSize + i * kPedalPartSize, kPartDistanceAt);
+            const int d = PedalPartView(data + kPedalStartSize + i * kPedalPartSize).m_nDx;
             if (d <= box.Width())
                 EditAt(box.left + d, (box.top + box.bottom) / 2);
         }

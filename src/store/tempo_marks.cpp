@@ -13,11 +13,6 @@ namespace
 // A tempo of 0 is read as this one.
 constexpr int kDefaultTempo = 120;
 
-int beatWord(const MetronomeRecord& mark)
-{
-    return mark.m_bValue | (mark.m_bDots << 8);
-}
-
 void storeBeat(MetronomeRecord& mark, int word)
 {
     mark.m_bValue = static_cast<std::uint8_t>(word & 0xFF);
@@ -32,7 +27,7 @@ int CTempoMarkCursor::GetQuarterTempo() const
     if (mark == nullptr)
         return -1;
     const int tempo = mark->m_wTempo != 0 ? mark->m_wTempo : kDefaultTempo;
-    return QuarterTempoOf(tempo, beatWord(*mark));
+    return QuarterTempoOf(tempo, BeatWordOf(*mark));
 }
 
 int CTempoMarkCursor::SetQuarterTempo(int quarterTempo, int word)
@@ -53,7 +48,7 @@ bool CTempoMarkCursor::GetNoteRatio(int& numerator, int& denominator) const
     const auto* mark = reinterpret_cast<const MetronomeRecord*>(GetObjectOf(GetTag(), GetSize()));
     if (mark == nullptr)
         return false;
-    const int code = EffectiveNoteCode(beatWord(*mark));
+    const int code = EffectiveNoteCode(BeatWordOf(*mark));
     const int dots = mark->m_bDots & 0x0F;
     // 2^(2 - code) whole notes, each dot adding half of what the last added.
     numerator = ((2 << dots) - 1) << (code < 2 ? 2 - code : 0);

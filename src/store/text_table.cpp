@@ -1,6 +1,5 @@
 #include "text_table.h"
 
-#include "native_bytes.h"
 #include "object_stream.h"
 #include "score_cursor.h"
 #include "score_host.h"
@@ -14,23 +13,10 @@
 namespace
 {
 
-constexpr int kHeadSize = 4;
+constexpr int kHeadSize = sizeof(TextTableHead);
 constexpr int kTerminatorSize = 4;
 // Indexes and lengths are stored in signed 16 bits.
 constexpr int kMaxTableLength = 32767;
-
-int readUint16(const std::uint8_t* at)
-{
-    std::uint16_t value;
-    std::memcpy(&value, at, 2);
-    return value;
-}
-
-void writeInt16(std::uint8_t* at, int value)
-{
-    const auto v = static_cast<std::uint16_t>(value);
-    std::memcpy(at, &v, 2);
-}
 
 } // namespace
 
@@ -86,7 +72,7 @@ int CStaveTextTable::entryLength(const Layout& table, int index) const
     // Only the chain of lengths from the first entry says where entries
     // start; every link must stay inside the table.
     for (int at = kHeadSize; at < table.length;) {
-        const int length = ReadNative<std::int16_t>(table.head(at));
+        const int length = TextTableHeadAt(table.head(at)).m_nLength;
         if (length < kHeadSize + 1 || at + length > table.length)
             return 0;
         if (at == index)
@@ -128,7 +114,7 @@ int CStaveTextTable::GetStyle(int index, bool check) const
     const std::uint8_t* head = GetEntry(index);
     if (head == nullptr)
         return 0;
-    const int style = readUint16(head + 2);
+    const int style = TextTableHeadAt(head).m_wStyle;
     if (check && style >= m_pScore->GetTextStyles()->GetCount())
         return 0;
     return style;
@@ -139,7 +125,7 @@ int CStaveTextTable::SetStyle(int index, int style)
     std::uint8_t* head = GetEntry(index);
     if (head == nullptr || style < 0 || style >= m_pScore->GetTextStyles()->GetCount())
         return 0;
-    writeInt16(head + 2, style);
+    TextTableHeadAt(head).m_wStyle = static_cast<std::uint16_t>(style);
     return style;
 }
 
@@ -148,14 +134,14 @@ TextStyle* CStaveTextTable::GetStyleRecord(int index) const
     const std::uint8_t* head = GetEntry(index);
     if (head == nullptr)
         return nullptr;
-    return m_pScore->GetTextStyles()->GetAt(readUint16(head + 2));
+    return m_pScore->GetTextStyles()->GetAt(TextTableHeadAt(head).m_wStyle);
 }
 
 bool CStaveTextTable::chainIntact(const Layout& table) const
 {
     int at = kHeadSize;
     while (at < table.length) {
-        const int length = ReadNative<std::int16_t>(table.head(at));
+        const int length = TextTableHeadAt(table.head(at)).m_nLength;
         if (length < kHeadSize + 1 || at + length > table.length)
             return false;
         at += length;
@@ -185,8 +171,7 @@ int CStaveTextTable::AddEntry(const char* string)
     const int index = table.length;
     std::uint8_t* head = table.head(index);
     std::memmove(head - need, head, kTerminatorSize);
-    writeInt16(head, need);
-    writeInt16(head + 2, 0);
+    TextTableHeadAt(head) = {static_cast<std::int16_t>(need), 0};
     std::memcpy(head - n - 1, string, n + 1);
     table.header->m_nFree = static_cast<std::uint16_t>(table.header->m_nFree - need);
     table.header->m_nTextTableLength = static_cast<std::uint16_t>(table.length + need);
@@ -238,7 +223,7 @@ int CStaveTextTable::ReplaceEntry(int index, const char* string)
         return 0;
     const int added = AddEntry(string);
     if (std::uint8_t* head = GetEntry(added))
-        writeInt16(head + 2, style);
+        TextTableHeadAt(head).m_wStyle = static_cast<std::uint16_t>(style);
     return added;
 }
 

@@ -24,6 +24,26 @@
 class IScoreHost;
 struct TextStyle;
 
+#pragma pack(push, 1)
+// The head of an entry, at its index from the block end.
+struct TextTableHead {
+    std::int16_t m_nLength; // string + 5: the head, the string and its zero
+    std::uint16_t m_wStyle; // index into the score's text styles
+};
+static_assert(sizeof(TextTableHead) == 4);
+#pragma pack(pop)
+
+// The head laid over its bytes; the caller guarantees the four bytes lie in
+// the table (GetEntry gives such an address).
+inline TextTableHead& TextTableHeadAt(std::uint8_t* head)
+{
+    return *reinterpret_cast<TextTableHead*>(head);
+}
+inline const TextTableHead& TextTableHeadAt(const std::uint8_t* head)
+{
+    return *reinterpret_cast<const TextTableHead*>(head);
+}
+
 class CStaveTextTable
 {
 public:

@@ -10,6 +10,7 @@
 // drag_orders.cpp): a caller of them links orvanta_tools.
 
 #include "platform/rect.h"
+#include "store/gesture_edit.h"
 #include "store/srect.h"
 
 #include <climits>
@@ -61,8 +62,17 @@ public:
     // repaint: the system, whose ties, slurs and beams settling may lay out
     // again.
     void Drop(CScore& score, int x, LRect* rect, const CScaleRatio* ratio);
-    // Empties the tracker: no items, no partners, no orders.
+    // Empties the tracker: no items, no partners, no orders. An edit still
+    // open stays open for the drop.
     void Reset();
+    // Ends a drag that will see no drop (its view goes): the chords stay
+    // where the moves left them, the tracker holds none, and the edit
+    // commits what the moves did.
+    void Abandon()
+    {
+        m_items.clear();
+        m_Edit.Close(true);
+    }
 
     // The view drags the marked chords exactly while the tracker holds items.
     bool HoldsItems() const { return !m_items.empty(); }
@@ -98,4 +108,6 @@ private:
     std::vector<DragItem> m_items;
     // The score worked on, only while an operation runs.
     CScore* m_pScore = nullptr;
+    // The system's edit, open from the press to the drop.
+    CGestureEdit m_Edit;
 };

@@ -19,6 +19,14 @@ CEditScore::CEditScore(ScoreHeader* header, ScoreContext* context) : CScoreCore(
     StampObjectType(&m_DefaultChord, OT_GUCH);
 }
 
+CEditScore::~CEditScore()
+{
+    // Ending an edit makes the score current; the current score stays the
+    // one that was.
+    const CCurrentScoreScope keepCurrent(m_pHeader);
+    m_Interaction.EndGestures();
+}
+
 bool CEditScore::HasPendingEdit() const
 {
     return m_Interaction.HoldsPendingEdit();

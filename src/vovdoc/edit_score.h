@@ -35,6 +35,9 @@ class CEditScore : public CScoreCore, public IScoreHost
 {
 public:
     CEditScore(ScoreHeader* header, ScoreContext* context);
+    // A gesture still under way ends here, while the score can take its
+    // edit's end.
+    ~CEditScore();
 
     // ---- The object cursors' host ------------------------------------------------
     ScoreHeader* GetHeader() const override { return CScoreCore::GetHeader(); }

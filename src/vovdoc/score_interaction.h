@@ -7,6 +7,7 @@
 // score keeps none of it in its records or file.
 
 #include "editing/text_editor.h"
+#include "store/gesture_edit.h"
 #include "vovdoc/drag_tracker.h"
 
 #include <cstdint>
@@ -38,10 +39,25 @@ struct ShapeState {
 class CScoreInteraction
 {
 public:
+    CScoreInteraction() = default;
+    // A gesture still under way ends with its owner (EndGestures).
+    ~CScoreInteraction() { EndGestures(); }
+    CScoreInteraction(const CScoreInteraction&) = delete;
+    CScoreInteraction& operator=(const CScoreInteraction&) = delete;
+
     // Edit Shape's hold; armed when the score object is made in Edit Shape
     // mode.
     ShapeState& Shape() { return m_Shape; }
     const ShapeState& Shape() const { return m_Shape; }
+    // The edit a grab opens, until the held object is released.
+    CGestureEdit& ShapeEdit() { return m_ShapeEdit; }
+    // Disarms Edit Shape: nothing held, and the edit of a grab that was
+    // still held commits what its moves did.
+    void ResetShape()
+    {
+        m_Shape = ShapeState{};
+        m_ShapeEdit.Close(true);
+    }
 
     // The marked chords of a system dragged together.
     CDragTracker& DragTracker() { return m_DragTracker; }
@@ -50,6 +66,9 @@ public:
     // The text typed in place.
     CTextEditor& TextEditor() { return m_TextEditor; }
     const CTextEditor& TextEditor() const { return m_TextEditor; }
+    // The edit the text tool opens for the text typed in place, until the
+    // typing ends.
+    CGestureEdit& TextEdit() { return m_TextEdit; }
 
     // The edit mode the text tool left when it made a text for typing (0
     // none). With Insert (0x10) among it, the end of that typing, or a click
@@ -79,10 +98,31 @@ public:
         return m_Shape.m_nHeldObject != -1 || m_TextEditor.IsEditing();
     }
 
+    // Ends every gesture under way that will see no last event (its view
+    // closes): the held object and the text are let go first, so that the
+    // score brackets edits again, then each gesture's edit commits what the
+    // gesture did. The text keeps what was last stored of it.
+    void EndGestures()
+    {
+        if (m_Shape.m_nHeldObject != -1) {
+            m_Shape.m_nHeldObject = -1;
+            m_Shape.m_nState = kShapeArmedState;
+        }
+        m_TextEditor.m_nObject = -1;
+        m_DragTracker.Abandon();
+        m_ShapeEdit.Close(true);
+        m_TextEdit.Close(true);
+    }
+
 private:
+    // Edit Shape armed with nothing held.
+    static constexpr int kShapeArmedState = 1;
+
     ShapeState m_Shape;
+    CGestureEdit m_ShapeEdit;
     CDragTracker m_DragTracker;
     CTextEditor m_TextEditor;
+    CGestureEdit m_TextEdit;
     std::uint32_t m_dwTextEntryMode = 0;
     IScoreView* m_pView = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "vov_file.h"
 
 #include "platform/replacement_file.h"
+#include "vov_file_words.h"
 
 #include <algorithm>
 #include <cstring>
@@ -101,15 +102,12 @@ std::uint8_t CVovFile::ReadByte(const char* what)
 
 std::uint16_t CVovFile::ReadWord(const char* what)
 {
-    const std::uint8_t* p = take(2, what);
-    return static_cast<std::uint16_t>(p[0] << 8 | p[1]);
+    return BigEndianWord(std::span<const std::uint8_t, 2>(take(2, what), 2));
 }
 
 std::uint32_t CVovFile::ReadDWord(const char* what)
 {
-    const std::uint8_t* p = take(4, what);
-    return static_cast<std::uint32_t>(p[0]) << 24 | static_cast<std::uint32_t>(p[1]) << 16 |
-           static_cast<std::uint32_t>(p[2]) << 8 | p[3];
+    return BigEndianDWord(std::span<const std::uint8_t, 4>(take(4, what), 4));
 }
 
 void CVovFile::ReadRaw(void* destination, std::size_t count, const char* what)

@@ -10,6 +10,7 @@
 #include "store/note_layout_fixture.h"
 #include "store/score_access.h"
 #include "store/score_cursor.h"
+#include "store/score_header.h"
 #include "store/stem_cursor.h"
 #include "support/stave_stream_fixture.h"
 #include "vovdoc/score_object.h"
@@ -319,9 +320,17 @@ TEST(ScoreBridges, PositionsComeFromTheScoreObject)
     CScore object(score.header, score.context);
     HostLookupScope lookup{object, score.context};
     ASSERT_TRUE(score.SelectStave(0, 0, 1, 0, 1));
-    EXPECT_EQ(GetScorePosOfContext(score.context, 0), MakeScorePos(0, 1, 0, 1));
-    EXPECT_EQ(GetScorePosOfContext(nullptr, 0), MakeScorePos(0, 1, 0, 1))
-        << "no version: the current score's";
+    {
+        TestScore other({1, 1, 1, 1});
+        const CCurrentScoreScope current(other.header);
+        EXPECT_EQ(GetScorePosOfContext(score.context, 0), MakeScorePos(0, 1, 0, 1))
+            << "the given score's, while another is current";
+    }
+    {
+        const CCurrentScoreScope current(score.header);
+        EXPECT_EQ(GetScorePosOfContext(nullptr, 0), -1)
+            << "no version, no score: the current one is not taken in its place";
+    }
 
     ScorePos out = 0;
     EXPECT_EQ(StepScorePos(score.context, 0, MakeScorePos(0, 0, 1, 1), &out, false), 1);

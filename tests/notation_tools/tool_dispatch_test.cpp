@@ -8,17 +8,21 @@
 #include "editing/editor_state.h"
 #include "editops/system_fixture.h"
 #include "layout/ending_tool.h"
+#include "notation_tools/sign_tool_support.h"
+#include "notation_tools/tool_dispatch.h"
 #include "selection/glissando_scope.h"
-#include "store/midi_channels.h"
+#include "selection/shape_drag.h"
+#include "selection/shape_hit_test.h"
+#include "selection/shape_kinds.h"
 #include "store/beam_groups.h"
+#include "store/midi_channels.h"
 #include "store/part_midi_reads.h"
 #include "store/records/chord_records.h"
 #include "store/records/span_records.h"
+#include "store/staff_row.h"
 #include "store/stem_cursor.h"
 #include "store/undo_journal.h"
 #include "support/recording_midi_link.h"
-#include "notation_tools/sign_tool_support.h"
-#include "notation_tools/tool_dispatch.h"
 #include "vovdoc/score_object.h"
 
 #include <gtest/gtest.h>
@@ -545,6 +549,79 @@ TEST_F(ToolDispatchTest, ADraggedArpeggioWithoutItsPartnerBecomesSingleStave)
     const auto* relinked =
         reinterpret_cast<ArpeggioRecord*>(m_System.At(m_System.Offsets(0, OT_ARPG).at(0)));
     EXPECT_EQ(relinked->m_bFirstStave, relinked->m_bLastStave);
+}
+
+// A chord grabbed in Edit Shape, dragged and released: the grab opens the
+// stave's edit and the release closes it, so that the whole drag is one undo
+// step that puts the chord back; a second drag is a step of its own.
+TEST_F(ToolDispatchTest, AShapeDragIsOneUndoStepFromTheGrabToTheRelease)
+{
+    EditModeScope mode(kModeEditShape);
+    m_Score.Interaction().Shape().m_nState = kShapeArmed;
+    m_System.Select(0);
+    m_System.Writer().Chord(300, {StemPlan{}});
+    m_System.Writer().Chord(600, {StemPlan{}});
+    const SPoint origin = m_Score.GetStaveOrigin(0);
+    const CStaffMetrics metrics = StaffMetricsOf(m_Score.GetContext(), 0, nullptr);
+    auto drag = [&](int from, int to) {
+        LRect redraw{};
+        bool clamped = false;
+        ASSERT_NE(ShapeHitTest(m_Score, origin.x + from, origin.y + 10, redraw, metrics), 0);
+        EXPECT_EQ(m_Score.m_nPendingEdit, UA_STAVE) << "the grab opens the stave's edit";
+        ASSERT_EQ(ShapeDrag(m_Score, origin.x + to, origin.y + 10, redraw, metrics, clamped), 1);
+        LRect rect{};
+        EXPECT_EQ(FinishShapeDrag(m_Score, 0, rect, m_Extras), 1);
+        EXPECT_EQ(m_Score.m_nPendingEdit, 0) << "the release leaves no edit open";
+        EXPECT_FALSE(m_Score.Interaction().ShapeEdit().IsOpen());
+    };
+    drag(305, 405);
+    const std::vector<int> afterFirst = m_System.Xs(0, OT_VRTE);
+    ASSERT_EQ(afterFirst.size(), 2u);
+    ASSERT_GT(afterFirst[0], 300);
+    drag(afterFirst[0] + 5, 205);
+    ASSERT_LT(m_System.Xs(0, OT_VRTE).at(0), afterFirst[0]);
+
+    EXPECT_EQ(Undo(m_System.score.header, nullptr), UA_STAVE);
+    EXPECT_EQ(m_System.Xs(0, OT_VRTE), afterFirst) << "the second drag undone";
+    EXPECT_EQ(Undo(m_System.score.header, nullptr), UA_STAVE);
+    EXPECT_EQ(m_System.Xs(0, OT_VRTE), (std::vector<int>{300, 600})) << "the first drag undone";
+    EXPECT_EQ(CanUndo(m_System.score.header), 0) << "nothing else was journalled";
+}
+
+// A gesture that sees no last event (its view closes mid-drag, Edit Shape
+// is left while an object is held) still closes the edit its first event
+// opened, with what the gesture did, and edits are bracketed again after it.
+TEST_F(ToolDispatchTest, AGestureEndedBeforeItsReleaseLeavesNoEditOpen)
+{
+    struct Row {
+        const char* szName;
+        void (*end)(CScoreInteraction&);
+    };
+    const Row rows[] = {
+        {"the view closes", [](CScoreInteraction& i) { i.EndGestures(); }},
+        {"Edit Shape is left", [](CScoreInteraction& i) { i.ResetShape(); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.szName);
+        SystemOfStaves system;
+        CScore score(system.score.header, system.score.context);
+        EnableUndo(system.score.header, 1);
+        EditModeScope mode(kModeEditShape);
+        score.Interaction().Shape().m_nState = kShapeArmed;
+        system.Select(0);
+        system.Writer().Chord(300, {StemPlan{}});
+        const SPoint origin = score.GetStaveOrigin(0);
+        const CStaffMetrics metrics = StaffMetricsOf(score.GetContext(), 0, nullptr);
+        LRect redraw{};
+        bool clamped = false;
+        ASSERT_NE(ShapeHitTest(score, origin.x + 305, origin.y + 10, redraw, metrics), 0);
+        ASSERT_EQ(ShapeDrag(score, origin.x + 405, origin.y + 10, redraw, metrics, clamped), 1);
+        row.end(score.Interaction());
+        EXPECT_EQ(score.m_nPendingEdit, 0);
+        EXPECT_FALSE(score.HasPendingEdit());
+        EXPECT_EQ(Undo(system.score.header, nullptr), UA_STAVE);
+        EXPECT_EQ(system.Xs(0, OT_VRTE), (std::vector<int>{300}));
+    }
 }
 
 TEST(ToolColumnTables, ToolsGiveTheirValuesAndUnlistedToolsColumnZero)

@@ -24,10 +24,6 @@ A byte pointer is a name the same file declares (as a variable, member or
 parameter) with the type std::uint8_t*, unsigned char* or std::byte*, const
 or not. Comments and string literals are not read.
 
-Files listed in PENDING still read offsets and are being moved to the views;
-the list only shrinks. A listed file that no longer reads any offset is
-reported too, so that it leaves the list.
-
 Usage: record_offsets.py SOURCE_ROOT
 """
 import re
@@ -57,23 +53,6 @@ LAYOUT_FILES = {
     "src/store/vov_object_geometry.cpp",
     "src/store/native_bytes.h",
     "src/store/stave_block.h",
-}
-
-# Files still reading offsets, each with what keeps it here; the list only
-# shrinks.
-PENDING = {
-    # A note value and its dots are handed on as one word, as the tempo
-    # mark cursor takes them.
-    "src/notation_tools/metronome_tool.cpp",
-    # The extender lines' fields through the group helpers' offset constants.
-    "src/store/line_symbol_group.cpp",
-    # The tag's four bytes composed into the tag value, not a field.
-    "src/store/obj_cursor.cpp",
-    # Entries of the stave's text table (length and style words), a layout of
-    # its own at the end of the block, not a record.
-    "src/store/text_table.cpp",
-    # Big-endian words of the score file, not a record.
-    "src/vovdoc/vov_file.cpp",
 }
 
 BYTE_TYPE = r"(?:std::)?(?:uint8_t|byte)|unsigned\s+char"
@@ -127,8 +106,6 @@ def main():
         return 2
     root = Path(sys.argv[1])
     failures = 0
-    pending_count = 0
-    pending_seen = set()
     for folder in COVERED:
         for path in sorted((root / folder).rglob("*")):
             if path.suffix not in (".h", ".cpp"):
@@ -137,20 +114,9 @@ def main():
             if is_layout_file(relative):
                 continue
             reads = offset_reads(code_lines(path.read_text(encoding="utf-8", errors="replace")))
-            if relative in PENDING:
-                pending_seen.add(relative)
-                pending_count += len(reads)
-                if not reads:
-                    print("%s: reads no record offset any more; take it off the pending list" % relative)
-                    failures += 1
-                continue
             for number, text in reads:
                 print("%s:%d: record offset: %s" % (relative, number, text))
                 failures += 1
-    for relative in sorted(PENDING - pending_seen):
-        print("%s: on the pending list but not found" % relative)
-        failures += 1
-    print("%d record offset(s) in %d file(s) still pending" % (pending_count, len(PENDING)))
     if failures:
         print("%d place(s) read record bytes by offset instead of through a typed view" % failures)
         return 1

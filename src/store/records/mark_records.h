@@ -35,6 +35,13 @@ struct MetronomeRecord {
 };
 static_assert(sizeof(MetronomeRecord) == 20);
 
+// The beat as one word, as the note value functions take it: the value code
+// in the low byte, the dots in the high byte.
+inline int BeatWordOf(const MetronomeRecord& mark)
+{
+    return mark.m_bValue | (mark.m_bDots << 8);
+}
+
 // "repe", "pedl", "fing", "bowg", "brth", 18 bytes: 16 the mark's variant
 // (for "fing" the finger number 1..20); 17 kept.
 struct SmallMarkRecord {

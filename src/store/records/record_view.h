@@ -50,6 +50,24 @@ inline std::uint8_t RecordSizeOf(const std::uint8_t* bytes)
     return RecordHeaderOf(bytes).m_bSize;
 }
 
+// The record's tag as one value, its first character in the low byte (the
+// form ObjTag gives), and the tag written back from that value.
+inline std::uint32_t TagValueOf(const std::uint8_t* bytes)
+{
+    const char* tag = RecordHeaderOf(bytes).m_szTag;
+    std::uint32_t value = 0;
+    for (int i = 3; i >= 0; --i)
+        value = value << 8 | static_cast<unsigned char>(tag[i]);
+    return value;
+}
+
+inline void SetTagValue(std::uint8_t* bytes, std::uint32_t value)
+{
+    char* tag = RecordHeaderOf(bytes).m_szTag;
+    for (int i = 0; i < 4; ++i)
+        tag[i] = static_cast<char>(static_cast<unsigned char>(value >> (8 * i)));
+}
+
 // The last character of the record's tag: '~' and '^' mark parts, '-' the
 // end of a pair.
 inline char TagSuffixOf(const std::uint8_t* bytes)

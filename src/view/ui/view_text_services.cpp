@@ -26,7 +26,7 @@ void CViewTextServices::EndTextEdit()
         return;
     StoreEditedText();
     editor.m_nObject = -1;
-    m_Score.EndEdit(true);
+    m_Score.Interaction().TextEdit().Close(true);
 }
 
 void CViewTextServices::ReloadToolCursor()
