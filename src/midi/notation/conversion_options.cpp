@@ -1,5 +1,6 @@
 #include "midi/notation/conversion_options.h"
 
+#include "midi/notation/converted_staves.h"
 #include "midi/notation/layout_planning.h"
 #include "midi/notation/midi_to_vov_context.h"
 #include "midi/sequence/midi_context.h"
@@ -11,7 +12,7 @@
 namespace
 {
 
-constexpr std::uint32_t kDrumBit = 1u << kDrumChannelIndex;
+constexpr std::uint32_t kDrumBit = 1u << kDrumChannel;
 constexpr std::uint32_t kChannelBits = 0xFFFFu;
 // The layout values before planning: planning reads a staff height of 64
 // units as "not chosen" and works from it.
@@ -33,19 +34,15 @@ int CountNotationChannels(const CMidiContext& doc)
 int SystemsPerPageLimit(const MidiToVovContext& ctx, const CMidiContext& doc)
 {
     const CMidiSequence& sequence = doc.GetSequence();
-    const int tracks = sequence.GetTrackCount();
+    if (sequence.GetTrackCount() == 1 && !ctx.byChannel)
+        return kSingleTrackSystemsPerPage;
     int staves = 0;
-    if (tracks == 1) {
-        if (!ctx.byChannel)
-            return kSingleTrackSystemsPerPage;
-        staves = CountNotationChannels(doc);
-    } else {
-        staves = tracks - 1;
-        for (int n = 1; n < tracks; ++n) {
-            const CMidiTrack* track = sequence.GetTrackByNumber(n);
-            if (track != nullptr && (track->GetChannelMask() & kChannelBits) == kDrumBit)
-                --staves;
-        }
+    for (const ConvertedStaff& staff : ConvertedStaves(doc, ctx.byChannel != 0)) {
+        const CMidiTrack* track = sequence.GetTrackByNumber(staff.track);
+        const bool drumsAlone =
+            sequence.GetTrackCount() > 1 && track != nullptr && (track->GetChannelMask() & kChannelBits) == kDrumBit;
+        if (!drumsAlone)
+            ++staves;
     }
     return staves > 0 ? kSystemsPerPageShare / staves : kSystemsPerPageShare;
 }

@@ -6,12 +6,11 @@
 // while planning asks for other options.
 
 #include "midi/notation/midi_to_vov_options.h"
+#include "midi/notation/note_streams.h"
 
 class CMidiContext;
 struct MidiToVovContext;
 
-// The channel that carries drums (channel 10), which gets no staff.
-inline constexpr int kDrumChannelIndex = 9;
 // The most systems on a page, shared by the staves of a system.
 inline constexpr int kSystemsPerPageShare = 32;
 // The systems-per-page choices of a one-track song without a channel split.
@@ -22,10 +21,9 @@ bool HasNotationChannels(const CMidiContext& doc);
 // The channels the song uses, the drum channel not counted.
 int CountNotationChannels(const CMidiContext& doc);
 // The numeric choices of Systems per Page: 32 shared by the staves the
-// conversion makes (one per channel of a one-track song split by channel,
-// else one per track after the first that does not use the drum channel
-// alone), 16 for a one-track song not split. A song whose staves cannot be
-// counted so (every later track drums only) is offered 32.
+// conversion makes (ConvertedStaves) but those of a track of drums alone,
+// 16 for a one-track song not split by channel. A song without such a
+// staff is offered 32.
 int SystemsPerPageLimit(const MidiToVovContext& ctx, const CMidiContext& doc);
 // Copies the dialog's answer into the context: voicing options, grids,
 // note ends and lengths, the maximum voices (stored for the next run) and

@@ -3,6 +3,9 @@
 // again when planning asks for other options.
 
 #include "midi/notation/conversion_options.h"
+#include "midi/notation/converted_staves.h"
+#include "midi/sequence/midi_sequence.h"
+#include "midi/sequence/midi_track.h"
 #include "midi/notation/layout_planning.h"
 #include "notation_fixture.h"
 #include "support/scripted_message_box.h"
@@ -81,7 +84,7 @@ TEST_F(ConversionOptionsTest, SystemsPerPageShareTheStaves)
         {"one track, not split", "single", "1,2,3,10", false, true, kSingleTrackSystemsPerPage},
         {"one track split by channel, drums left out", "single", "1,2,3,10", true, true, 10},
         {"one track of drums split by channel", "single", "10", true, false, kSystemsPerPageShare},
-        {"tracks of drums alone get no staff", "channels", "1,2 10 3 -", false, true, 10},
+        {"tracks of drums alone share no systems", "channels", "1,2 10 3 -", false, true, 10},
         {"every later track drums alone", "channels", "10 10", false, false, kSystemsPerPageShare},
         {"two tracks", "channels", "1 2", false, true, 16},
     };
@@ -174,4 +177,66 @@ TEST_F(ConversionOptionsTest, TooManyPagesAsksAgainFromAnUnplannedStaff)
     cancel.Script(platform::MsgAnswer::Cancel);
     dialog.Script(tooDense);
     EXPECT_FALSE(AskMidiToVovOptions(m_doc, dialog));
+}
+
+TEST_F(ConversionOptionsTest, StavesOfTracksAndChannelsWithoutDrums)
+{
+    struct Case {
+        const char* name;
+        const char* kind;
+        const char* tracks;
+        bool byChannel;
+        std::vector<ConvertedStaff> staves;
+    };
+    const std::uint32_t rest = kAllButDrums;
+    const Case cases[] = {
+        {"one track split: channels 1 and 2", "single", "1,2,10", true, {{0, 0}, {0, 1}}},
+        {"one track: every channel but the drums", "single", "1,2,10", false, {{0, rest}}},
+        {"one track without drums", "single", "1,2", false, {{0, rest}}},
+        {"a staff per track after the tempo track", "channels", "1,2 10 3,10", false,
+         {{1, rest}, {2, rest}, {3, rest}}},
+    };
+    for (const Case& c : cases) {
+        Song(c.kind, c.tracks);
+        const std::vector<ConvertedStaff> staves = ConvertedStaves(m_doc, c.byChannel);
+        ASSERT_EQ(staves.size(), c.staves.size()) << c.name;
+        for (std::size_t i = 0; i < staves.size(); ++i) {
+            EXPECT_EQ(staves[i].track, c.staves[i].track) << c.name << ", staff " << i;
+            EXPECT_EQ(staves[i].channelFilter, c.staves[i].channelFilter) << c.name << ", staff " << i;
+        }
+    }
+}
+
+TEST_F(ConversionOptionsTest, FirstTrackWithNotesGetsAStaff)
+{
+    // Two tracks of eight notes each, the first one's on channel 1.
+    LoadSong(std::string(ORVANTA_FIXTURES_DIR) + "/midi/test-2-tracks-type-1.mid");
+    const std::vector<ConvertedStaff> staves = ConvertedStaves(m_doc, false);
+    ASSERT_EQ(staves.size(), 2u);
+    EXPECT_EQ(staves[0].track, 0);
+    EXPECT_EQ(staves[1].track, 1);
+    EXPECT_EQ(SystemsPerPageLimit(m_ctx, m_doc), 16);
+    m_ctx.measuresPerSystem = 0;
+    m_ctx.systemsPerPage = 0;
+    ASSERT_EQ(PlanMidiLayout(m_doc), kLayoutGoOn);
+    EXPECT_EQ(m_ctx.staffCount, 2);
+}
+
+TEST_F(ConversionOptionsTest, ReadingLeavesOnlyTheDrumsOut)
+{
+    // One track: a quarter on channel 1, 10 and 2 in turn (keys 60, 61, 62).
+    Song("single", "1,10,2");
+    CMidiTrack* track = m_doc.GetSequence().GetTrackByNumber(0);
+    ASSERT_NE(track, nullptr);
+    struct Case {
+        std::uint32_t filter;
+        std::vector<std::string> notes;
+    };
+    for (const Case& c : {Case{kAllButDrums, {"60:0-96", "62:192-288"}},
+                          Case{kAllChannels, {"60:0-96", "61:96-192", "62:192-288"}},
+                          Case{1, {"62:192-288"}}, Case{kDrumChannel, {"61:96-192"}}}) {
+        CVoiceStream raw;
+        ReadTrackNotes(*track, c.filter, raw);
+        EXPECT_EQ(Notes(raw), c.notes) << c.filter;
+    }
 }
