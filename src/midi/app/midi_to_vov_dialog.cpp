@@ -11,7 +11,6 @@
 #include <QLabel>
 #include <QRadioButton>
 #include <QVBoxLayout>
-
 #include <algorithm>
 
 namespace
@@ -40,8 +39,9 @@ CMidiToVovDlg::CMidiToVovDlg(QWidget* parent)
       m_pByChannel(new QCheckBox(tr("By MIDI &Channel"), this)),
       m_pDivideByBeats(new QCheckBox(tr("Divide by &Beats"), this)),
       m_pSmoothVoices(new QCheckBox(tr("Smooth &Voices"), this)),
-      m_pOnsetLabel(new QLabel(tr("NoteOn"), this)), m_pDurationLabel(new QLabel(tr("NoteOff"), this)),
-      m_pOnset(gridCombo(this)), m_pDuration(gridCombo(this)), m_pMaxVoices(new QComboBox(this)),
+      m_pOnsetLabel(new QLabel(tr("NoteOn"), this)),
+      m_pDurationLabel(new QLabel(tr("NoteOff"), this)), m_pOnset(gridCombo(this)),
+      m_pDuration(gridCombo(this)), m_pMaxVoices(new QComboBox(this)),
       m_pMeasures(new QComboBox(this)), m_pSystems(new QComboBox(this)),
       m_pNoteOff(new QRadioButton(tr("NoteOn / Note&Off"), this)),
       m_pNoteDuration(new QRadioButton(tr("NoteOn / Note&Duration"), this)),
@@ -111,7 +111,8 @@ CMidiToVovDlg::CMidiToVovDlg(QWidget* parent)
     connect(m_pNone, &QCheckBox::clicked, this, [this] { OnNone(); });
     connect(m_pNoteOff, &QRadioButton::clicked, this, [this] { OnEndMode(); });
     connect(m_pNoteDuration, &QRadioButton::clicked, this, [this] { OnEndMode(); });
-    connect(m_pOnset, &QComboBox::currentIndexChanged, this, [this](int index) { OnOnsetChanged(index); });
+    connect(m_pOnset, &QComboBox::currentIndexChanged, this,
+            [this](int index) { OnOnsetChanged(index); });
     connect(m_pDuration, &QComboBox::currentIndexChanged, this,
             [this](int index) { OnDurationChanged(index); });
 }
@@ -151,8 +152,8 @@ void CMidiToVovDlg::OnNone()
     m_Choice.noQuantize = m_pNone->isChecked() ? 1 : 0;
     const bool grids = m_Choice.noQuantize == 0;
     for (QWidget* control : std::initializer_list<QWidget*>{
-             m_pNoteOff, m_pNoteDuration, m_pShorten, m_pLengthen, m_pJustify, m_pOnset, m_pDuration,
-             m_pOnsetLabel, m_pDurationLabel})
+             m_pNoteOff, m_pNoteDuration, m_pShorten, m_pLengthen, m_pJustify, m_pOnset,
+             m_pDuration, m_pOnsetLabel, m_pDurationLabel})
         control->setEnabled(grids);
     m_pTuplets->setChecked(m_Choice.tuplets != 0);
     const int index = grids ? kGridDefaultIndex : kGridNoneIndex;

@@ -39,8 +39,8 @@ int SystemsPerPageLimit(const MidiToVovContext& ctx, const CMidiContext& doc)
     int staves = 0;
     for (const ConvertedStaff& staff : ConvertedStaves(doc, ctx.byChannel != 0)) {
         const CMidiTrack* track = sequence.GetTrackByNumber(staff.track);
-        const bool drumsAlone =
-            sequence.GetTrackCount() > 1 && track != nullptr && (track->GetChannelMask() & kChannelBits) == kDrumBit;
+        const bool drumsAlone = sequence.GetTrackCount() > 1 && track != nullptr &&
+                                (track->GetChannelMask() & kChannelBits) == kDrumBit;
         if (!drumsAlone)
             ++staves;
     }

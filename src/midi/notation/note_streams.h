@@ -31,11 +31,12 @@ inline constexpr std::uint8_t kLyricExtender = 0x0F;
 
 using VoiceStreams = std::array<CVoiceStream, 4>;
 
-// Appends a note to `raw` for every note-on of the track on `channelFilter`
-// (every channel with kAllChannels, all but channel 10 with kAllButDrums) whose note-off follows it, with the
-// verses of a lyric that comes right after it at its tick.
 // Whether a filter takes the notes of `channel` (0..15).
 bool TakesChannel(std::uint32_t channelFilter, int channel);
+// Appends a note to `raw` for every note-on of the track on `channelFilter`
+// (every channel with kAllChannels, all but channel 10 with kAllButDrums)
+// whose note-off follows it, with the verses of a lyric that comes right
+// after it at its tick.
 void ReadTrackNotes(CMidiTrack& track, std::uint32_t channelFilter, CVoiceStream& raw);
 // The flag byte of one lyric syllable; strips the blank that ends a word.
 std::uint8_t LyricFlag(std::string& text, bool alignLeft);

@@ -10,7 +10,6 @@
 #include <QLabel>
 #include <QRadioButton>
 #include <QTest>
-
 #include <gtest/gtest.h>
 
 namespace
@@ -91,7 +90,8 @@ struct GridCase {
 };
 
 const GridCase kGridCases[] = {
-    {"triplet onset pulls the duration to a triplet", k1_16, k1_16, true, k1_8T, k1_8T, k1_8T, true},
+    {"triplet onset pulls the duration to a triplet", k1_16, k1_16, true, k1_8T, k1_8T, k1_8T,
+     true},
     {"coarser duration accepted", k1_8, k1_8, false, k1_4, k1_8, k1_4, false},
     {"finer duration raises the onset", k1_16, k1_16, false, k1_32, k1_32, k1_32, false},
     {"coarser onset lowers the duration", k1_16, k1_16, true, k1_1, k1_1, k1_1, false},
@@ -135,10 +135,10 @@ TEST_F(MidiToVovDialogTest, FinestOnsetChecksNoneAndDisablesTheGrids)
     dialog.OnsetCombo()->setCurrentIndex(kGridNoneIndex);
     EXPECT_TRUE(dialog.NoneBox()->isChecked());
     EXPECT_EQ(dialog.DurationCombo()->currentIndex(), kGridNoneIndex);
-    for (QWidget* control :
-         std::initializer_list<QWidget*>{dialog.OnsetCombo(), dialog.DurationCombo(), dialog.NoteOffButton(),
-                                         dialog.NoteDurationButton(), dialog.JustifyButton(),
-                                         dialog.DurationLabel(), dialog.OnsetLabel()})
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             dialog.OnsetCombo(), dialog.DurationCombo(), dialog.NoteOffButton(),
+             dialog.NoteDurationButton(), dialog.JustifyButton(), dialog.DurationLabel(),
+             dialog.OnsetLabel()})
         EXPECT_FALSE(control->isEnabled());
     EXPECT_EQ(dialog.GetChoice().noQuantize, 1);
 

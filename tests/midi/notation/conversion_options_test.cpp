@@ -4,9 +4,9 @@
 
 #include "midi/notation/conversion_options.h"
 #include "midi/notation/converted_staves.h"
+#include "midi/notation/layout_planning.h"
 #include "midi/sequence/midi_sequence.h"
 #include "midi/sequence/midi_track.h"
-#include "midi/notation/layout_planning.h"
 #include "notation_fixture.h"
 #include "support/scripted_message_box.h"
 
@@ -58,9 +58,10 @@ class ConversionOptionsTest : public NotationTest
 protected:
     void Song(const std::string& kind, const std::string& args)
     {
-        const std::string path = ::testing::TempDir() + "options-" + std::to_string(++m_files) + ".mid";
-        ASSERT_TRUE(RunTool(Python() + " " + NotationScript("make_midi.py") + " mido " + path + " " + kind +
-                            " 96 " + args));
+        const std::string path =
+            ::testing::TempDir() + "options-" + std::to_string(++m_files) + ".mid";
+        ASSERT_TRUE(RunTool(Python() + " " + NotationScript("make_midi.py") + " mido " + path +
+                            " " + kind + " 96 " + args));
         LoadSong(path);
     }
 
@@ -193,7 +194,10 @@ TEST_F(ConversionOptionsTest, StavesOfTracksAndChannelsWithoutDrums)
         {"one track split: channels 1 and 2", "single", "1,2,10", true, {{0, 0}, {0, 1}}},
         {"one track: every channel but the drums", "single", "1,2,10", false, {{0, rest}}},
         {"one track without drums", "single", "1,2", false, {{0, rest}}},
-        {"a staff per track after the tempo track", "channels", "1,2 10 3,10", false,
+        {"a staff per track after the tempo track",
+         "channels",
+         "1,2 10 3,10",
+         false,
          {{1, rest}, {2, rest}, {3, rest}}},
     };
     for (const Case& c : cases) {
@@ -202,7 +206,8 @@ TEST_F(ConversionOptionsTest, StavesOfTracksAndChannelsWithoutDrums)
         ASSERT_EQ(staves.size(), c.staves.size()) << c.name;
         for (std::size_t i = 0; i < staves.size(); ++i) {
             EXPECT_EQ(staves[i].track, c.staves[i].track) << c.name << ", staff " << i;
-            EXPECT_EQ(staves[i].channelFilter, c.staves[i].channelFilter) << c.name << ", staff " << i;
+            EXPECT_EQ(staves[i].channelFilter, c.staves[i].channelFilter)
+                << c.name << ", staff " << i;
         }
     }
 }

@@ -5,7 +5,6 @@
 #include "midi/notation/pitch_spelling.h"
 
 #include <gtest/gtest.h>
-
 #include <vector>
 
 namespace
@@ -29,25 +28,41 @@ struct SpellingCase {
 TEST(PitchSpelling, SpellsAMeasureAgainstItsKey)
 {
     const SpellingCase cases[] = {
-        {"F sharp, again, then F natural", kClefTreble, 0,
-         {{66, 7 * kStep, kAccidentalSharp}, {66, 7 * kStep, kAccidentalNone},
+        {"F sharp, again, then F natural",
+         kClefTreble,
+         0,
+         {{66, 7 * kStep, kAccidentalSharp},
+          {66, 7 * kStep, kAccidentalNone},
           {65, 7 * kStep, kAccidentalNatural}}},
         {"G flat in F major", kClefTreble, -1, {{66, 6 * kStep, kAccidentalFlat}}},
-        {"B flat in F major has no sign, B natural has", kClefTreble, -1,
-         {{70, 4 * kStep, kAccidentalNone}, {71, 4 * kStep, kAccidentalNatural},
+        {"B flat in F major has no sign, B natural has",
+         kClefTreble,
+         -1,
+         {{70, 4 * kStep, kAccidentalNone},
+          {71, 4 * kStep, kAccidentalNatural},
           {70, 4 * kStep, kAccidentalFlat}}},
-        {"F natural in G major", kClefTreble, 1,
+        {"F natural in G major",
+         kClefTreble,
+         1,
          {{65, 7 * kStep, kAccidentalNatural}, {66, 7 * kStep, kAccidentalSharp}}},
-        {"the other octave keeps its own sign", kClefTreble, 0,
+        {"the other octave keeps its own sign",
+         kClefTreble,
+         0,
          {{66, 7 * kStep, kAccidentalSharp}, {78, 0, kAccidentalSharp}}},
         {"top line of the treble staff", kClefTreble, 0, {{77, 0, kAccidentalNone}}},
         {"no clef reads as treble", kClefNone, 0, {{77, 0, kAccidentalNone}}},
-        {"bass clef: A3 on the top line, C3 in the second space", kClefBass, 0,
+        {"bass clef: A3 on the top line, C3 in the second space",
+         kClefBass,
+         0,
          {{57, 0, kAccidentalNone}, {48, 5 * kStep, kAccidentalNone}}},
         {"key above seven sharps reads seven", kClefTreble, 9, {{61, 10 * kStep, kAccidentalNone}}},
-        {"key below seven flats reads seven", kClefTreble, -9,
+        {"key below seven flats reads seven",
+         kClefTreble,
+         -9,
          {{71, 4 * kStep, kAccidentalNatural}, {65, 7 * kStep, kAccidentalNatural}}},
-        {"the extremes of the keyboard", kClefTreble, 0,
+        {"the extremes of the keyboard",
+         kClefTreble,
+         0,
          {{0, 45 * kStep, kAccidentalNone}, {127, -29 * kStep, kAccidentalNone}}},
     };
     for (const SpellingCase& c : cases) {

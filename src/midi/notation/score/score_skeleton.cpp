@@ -103,7 +103,8 @@ int BuildLayoutPage(CScore& score, int pageKind)
     score.SetPageFormatAtLevel(kLetterFormat, kUnselectSystem);
     const int squeeze = first ? FirstPageSqueeze(ctx.systemsPerPage, ctx.staffCount) : 0;
     const int staffStep = ctx.staffHeight + ctx.staffGap - squeeze;
-    const int height = ctx.staffCount * ctx.staffHeight + (ctx.staffGap - squeeze) * (ctx.staffCount - 1);
+    const int height =
+        ctx.staffCount * ctx.staffHeight + (ctx.staffGap - squeeze) * (ctx.staffCount - 1);
     const int systems = pageKind == kLastPage ? ctx.lastPageSystems : ctx.systemsPerPage;
     const SystemStaffTable table = ConvertedStaffTable();
     int top = first ? kFirstPageTop : kLaterPageTop;
