@@ -15,6 +15,7 @@
 #include "midi/app/app_midi_link_frames.h"
 #include "midi/app/app_score_midi_link.h"
 #include "midi/app/midi_link_playback.h"
+#include "midi/app/midi_to_vov_dialog.h"
 #include "midi/conversion/score_midi_link.h"
 #include "palettes/qt_palette_bars.h"
 #include "palettes/tool_cursor_library.h"
@@ -55,6 +56,8 @@ struct CProgramServices::Objects {
     CAppMidiLinkFrames midiLinkFrames;
     CAppScoreMidiLink scoreMidiLink{midiLinkFrames};
     CScoreMidiLink midiLink;
+    // The options of View > Convert MIDI to VOV.
+    CQtMidiToVovDialog midiToVovDialog;
     // Scanning: SANE's scanners and the program's scanning dialogs.
     platform::CSaneScanSource scanSource;
     CScannerUi scanner;
@@ -93,10 +96,12 @@ CProgramServices::CProgramServices() : m_pObjects(std::make_unique<Objects>())
     SetMeasureDCSource(MakeMainWindowMeasureDC);
     SetNameOverhangMeasure(measureNameOverhang);
     SetTemplateSource(loadTemplateFiles);
+    SetMidiToVovDialog(&o.midiToVovDialog);
 }
 
 CProgramServices::~CProgramServices()
 {
+    SetMidiToVovDialog(nullptr);
     SetTemplateSource({});
     SetNameOverhangMeasure({});
     SetMeasureDCSource({});

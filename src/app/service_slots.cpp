@@ -11,6 +11,7 @@
 #include "layout/layout_seams.h"
 #include "midi/conversion/midi_link_table.h"
 #include "midi/conversion/midi_thru.h"
+#include "midi/notation/midi_to_vov_options.h"
 #include "midi/sequence/midi_object.h"
 #include "midi/sequence/smf_chunk.h"
 #include "platform/memory_block.h"
@@ -122,6 +123,8 @@ const ServiceSlotEntry kSlots[] = {
      "subsystem 13, score and MIDI conversion: the Automatic Drum Track dialog"},
     {"SetDrumSetDialog", isSet<&DrumSetDialogSlot>, Pending,
      "subsystem 13, score and MIDI conversion: the Drum Set dialog"},
+    {"SetMidiToVovDialog", isSet<&MidiToVovDialogSlot>, Program,
+     "the options dialog of View > Convert MIDI to VOV"},
 
     // ---- Layout, view, tools and dialogs ----------------------------------------------
     {"SetLayoutSeams", isSet<&LayoutSeamsSlot>, Program,

@@ -1,11 +1,11 @@
 #include "midi/notation/layout_planning.h"
 
+#include "midi/notation/converted_staves.h"
 #include "midi/notation/midi_to_vov_context.h"
 #include "midi/sequence/midi_context.h"
 #include "platform/message_box.h"
 
 #include <algorithm>
-#include <bit>
 
 namespace
 {
@@ -38,8 +38,6 @@ constexpr int kMeasuresForSecondGrowth = 150;
 constexpr double kStaffRatio = 2.0;
 constexpr double kSystemRatio = 1.5;
 constexpr double kMaxSystemRatio = 1.8;
-// MIDI channel 10 (index 9) carries drums, which get no staff.
-constexpr int kDrumChannel = 9;
 
 // The NoteOn grids of thirty-seconds, which need narrower measures.
 bool IsFineGrid(int onsetDivisor)
@@ -54,13 +52,7 @@ int CeilDiv(int a, int b)
 
 int StavesOf(CMidiContext& doc, const MidiToVovContext& ctx)
 {
-    const CMidiSequence& sequence = doc.GetSequence();
-    const int tracks = sequence.GetTrackCount();
-    if (tracks != 1)
-        return tracks - 1;
-    if (!ctx.byChannel)
-        return 1;
-    return std::popcount(sequence.m_dwChannelMask & 0xFFFFu & ~(1u << kDrumChannel));
+    return static_cast<int>(ConvertedStaves(doc, ctx.byChannel != 0).size());
 }
 
 } // namespace

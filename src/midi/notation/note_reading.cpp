@@ -43,6 +43,15 @@ std::uint8_t LyricFlag(std::string& text, bool alignLeft)
     return static_cast<std::uint8_t>(base + 1);
 }
 
+bool TakesChannel(std::uint32_t channelFilter, int channel)
+{
+    if ((channelFilter & kAllButDrums) != 0)
+        return channel != kDrumChannel;
+    if ((channelFilter & kAllChannels) != 0)
+        return true;
+    return static_cast<std::uint32_t>(channel) == channelFilter;
+}
+
 void ReadTrackNotes(CMidiTrack& track, std::uint32_t channelFilter, CVoiceStream& raw)
 {
     MidiToVovContext& ctx = MidiToVov();
@@ -54,8 +63,7 @@ void ReadTrackNotes(CMidiTrack& track, std::uint32_t channelFilter, CVoiceStream
         ctx.currentEvent = event;
         if (event->IsEndOfTrack())
             break;
-        if ((channelFilter & kAllChannels) == 0 &&
-            static_cast<std::uint32_t>(event->GetChannel()) != channelFilter)
+        if (!TakesChannel(channelFilter, event->GetChannel()))
             continue;
         if (AsNoteEvent(event) == nullptr || !event->IsNoteOn())
             continue;

@@ -15,6 +15,10 @@ class CMidiTrack;
 
 // channelFilter flag: take the notes of every channel.
 inline constexpr std::uint32_t kAllChannels = 0x10000000;
+// channelFilter flag: take the notes of every channel but the drums'
+// (channel 10), which get no staff.
+inline constexpr std::uint32_t kAllButDrums = 0x20000000;
+inline constexpr int kDrumChannel = 9;
 // The most note heads one stem of a score holds: a tick keeps at most this
 // many notes for each voice, the highest.
 inline constexpr int kMaxHeadsPerChord = 8;
@@ -27,9 +31,12 @@ inline constexpr std::uint8_t kLyricExtender = 0x0F;
 
 using VoiceStreams = std::array<CVoiceStream, 4>;
 
+// Whether a filter takes the notes of `channel` (0..15).
+bool TakesChannel(std::uint32_t channelFilter, int channel);
 // Appends a note to `raw` for every note-on of the track on `channelFilter`
-// (every channel with kAllChannels) whose note-off follows it, with the
-// verses of a lyric that comes right after it at its tick.
+// (every channel with kAllChannels, all but channel 10 with kAllButDrums)
+// whose note-off follows it, with the verses of a lyric that comes right
+// after it at its tick.
 void ReadTrackNotes(CMidiTrack& track, std::uint32_t channelFilter, CVoiceStream& raw);
 // The flag byte of one lyric syllable; strips the blank that ends a word.
 std::uint8_t LyricFlag(std::string& text, bool alignLeft);

@@ -18,6 +18,11 @@ time signature, then the tracks of KIND:
   tick TPQ COUNT LENGTHS     COUNT notes on tick 0 ("one": all a quarter
                              long, "many": lengths 1..COUNT ticks), keys
                              cycling from 127 down
+  channels TPQ TRACK...      a track per TRACK, a list of channels (1..16,
+                             comma-separated; "-" none) each playing a
+                             quarter note in turn
+  single TPQ CHANNELS        a format 0 file: one track with the tempo and
+                             a quarter note on each of CHANNELS in turn
 """
 import subprocess
 import sys
@@ -65,6 +70,16 @@ def song(kind, args):
             events.append((0, "on", (0, key, 80)))
             events.append((tpq if lengths == "one" else i + 1, "off", (0, key)))
         tracks.append(events)
+    elif kind in ("channels", "single"):
+        for spec in args[1:]:
+            events = []
+            channels = [] if spec == "-" else [int(c) - 1 for c in spec.split(",")]
+            for i, channel in enumerate(channels):
+                events.append((i * tpq, "on", (channel, 60 + i, 80)))
+                events.append((i * tpq + tpq, "off", (channel, 60 + i)))
+            tracks.append(events)
+        if kind == "single":
+            tracks = [tempo + tracks[1]]
     else:
         raise SystemExit("unknown kind " + kind)
     return tpq, tracks
@@ -77,7 +92,7 @@ def ordered(events):
 
 def write_mido(path, tpq, tracks):
     import mido
-    mid = mido.MidiFile(type=1, ticks_per_beat=tpq)
+    mid = mido.MidiFile(type=1 if len(tracks) > 1 else 0, ticks_per_beat=tpq)
     for events in tracks:
         track = mido.MidiTrack()
         now = 0
@@ -101,7 +116,7 @@ def write_mido(path, tpq, tracks):
     mid.save(path)
 
 def write_csvmidi(path, tpq, tracks):
-    lines = ["0, 0, Header, 1, %d, %d" % (len(tracks), tpq)]
+    lines = ["0, 0, Header, %d, %d, %d" % (1 if len(tracks) > 1 else 0, len(tracks), tpq)]
     for n, events in enumerate(tracks, start=1):
         lines.append("%d, 0, Start_track" % n)
         last = 0

@@ -1,0 +1,32 @@
+#pragma once
+// The empty score a conversion fills: one score part named "Part" on
+// 300-per-inch Letter pages, with the pages, systems and staves planned in
+// the running conversion's context. The first page's first system starts
+// at y 500 and gives the 200 units below the later pages' top (300) back by
+// narrowing the page's gaps; later pages start at 300.
+
+#include "store/page_format.h"
+#include "store/score_tree.h"
+
+class CScore;
+
+// Page kinds of BuildLayoutPage.
+inline constexpr int kFirstOfSeveralPages = 0;
+inline constexpr int kMiddlePage = 1;
+inline constexpr int kLastPage = 2;
+
+// The converted score's page format: a Letter page of 2550 x 3300 units
+// with margins of 100.
+PageFormat ConvertedPageFormat();
+// The staff table of the score part and of every system: one entry per
+// staff, each its own part, staffGap apart, systemGap below the last.
+SystemStaffTable ConvertedStaffTable();
+// The units the first page's gaps give back between two staves: the 200
+// units of its lower top shared among its staves; 0 for a page of one
+// staff, where there is no gap to take them from.
+int FirstPageSqueeze(int systemsPerPage, int staffCount);
+// Builds the score part and its pages into `score`, which holds nothing
+// yet. 1, or 0 when the store refused a node (what was built stays).
+int BuildScoreSkeleton(CScore& score);
+// One page of `pageKind` after the selected one (the first at the start).
+int BuildLayoutPage(CScore& score, int pageKind);
