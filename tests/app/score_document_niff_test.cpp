@@ -15,6 +15,7 @@
 #include "page_drawing_fixture.h"
 #include "platform/vov_document_block.h"
 #include "scripted_dialogs.h"
+#include "editops/system_barlines.h"
 #include "store/score_cursor.h"
 #include "support/scripted_message_box.h"
 #include "vovdoc/default_tables.h"
@@ -189,4 +190,35 @@ TEST(ScoreDocumentNiff, SeveralScorePartsGoToNumberedFilesOrIntoOne)
         }
     }
     SetAppFlags(flags);
+}
+
+TEST(ScoreDocumentNiff, ABarlineBecomesItsSlicesRepeatsAndLines)
+{
+    ScriptedMessageBox box;
+    CTempFolder folder;
+    NiffSaveDocument score(1, 1);
+    ScoreContext* context = score.doc.GetModel().GetScore()->GetContext();
+    ResetCursor(context, 0);
+    ASSERT_NE(SelectScorePart(context, 0, 0), 0);
+    ASSERT_NE(SelectPage(context, 0, 0), 0);
+    ASSERT_NE(SelectSystem(context, 0, 0), 0);
+    ASSERT_NE(SelectStave(context, 0, 0), 0);
+    constexpr int kRepeatBothSides = 0x8b;
+    ASSERT_GE(InsertBarlineAt(context, SPoint{1200, 150}, kRepeatBothSides), 0);
+    ResetCursor(context, 0);
+    const std::string path = folder.Path("song.nif");
+    ASSERT_TRUE(score.SaveAs(path, kDocKindNiff));
+    const ToolRun check = RunNiffTool({"check", path});
+    EXPECT_EQ(check.nExit, 0) << check.strOutput;
+    const ToolRun parse = RunNiffTool({"parse", path});
+    // The chunks after the staff's name, in order, by id.
+    std::vector<std::string> ids;
+    const std::string key = "\"id\": \"";
+    for (std::size_t at = parse.strOutput.find(key, parse.strOutput.find("\"staff name\""));
+         at != std::string::npos; at = parse.strOutput.find(key, at + 1))
+        ids.push_back(parse.strOutput.substr(at + key.size(), 4));
+    // The event slice at the barline, the repeat before, two thin lines, the
+    // repeat after and the slice that starts the next measure.
+    const std::vector<std::string> expected = {"tmpo", "tmsl", "rept", "barl", "barl", "rept", "tmsl"};
+    EXPECT_EQ(ids, expected);
 }
