@@ -7,22 +7,12 @@
 #include "store/page_format.h"
 #include "store/score_access.h"
 #include "store/score_cursor.h"
-#include "store/part_voice_access.h"
 #include "vovdoc/score_object.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace
 {
-
-
-std::string boundedText(const char* text, std::size_t capacity)
-{
-    return std::string(text, strnlen(text, capacity));
-}
-
-} // namespace
 
 // Puts the walk cursor back where the score's other users left it.
 class CWalkCursorMark
@@ -40,6 +30,8 @@ private:
     ScoreContext* m_pContext;
     CursorMark m_Mark{};
 };
+
+} // namespace
 
 CNiffExport::CNiffExport(CScore& score) : m_Score(score) {}
 
@@ -117,20 +109,20 @@ NiffSetupSource CNiffExport::setupSource()
         const int count = std::min<int>(templates->m_awHeader[0], kMaxInstrumentTemplates);
         for (int i = 0; i < count; ++i) {
             const InstrumentTemplate& entry = templates->m_aEntries[i];
-            source.instruments.push_back({boundedText(entry.m_szName, sizeof entry.m_szName),
-                                          boundedText(entry.m_szAbbrev, sizeof entry.m_szAbbrev),
+            source.instruments.push_back({NiffScoreText(entry.m_szName, sizeof entry.m_szName),
+                                          NiffScoreText(entry.m_szAbbrev, sizeof entry.m_szAbbrev),
                                           entry.m_nTransposition});
         }
     }
     source.nScoreParts = GetScorePartCount(m_pContext);
     for (const TextStyle& style : m_Score.m_TextStyles.Entries()) {
         const FontDescription& font = style.m_Font;
-        source.styles.push_back({boundedText(font.m_szFaceName, sizeof font.m_szFaceName),
+        source.styles.push_back({NiffScoreText(font.m_szFaceName, sizeof font.m_szFaceName),
                                  font.m_nHeight, font.m_nWeight, font.m_bItalic != 0,
                                  font.m_bUnderline != 0});
     }
-    source.strTitle = boundedText(m_pContext->m_szTitle, sizeof m_pContext->m_szTitle);
-    source.strComposer = boundedText(m_pContext->m_szSubtitle, sizeof m_pContext->m_szSubtitle);
+    source.strTitle = NiffScoreText(m_pContext->m_szTitle, sizeof m_pContext->m_szTitle);
+    source.strComposer = NiffScoreText(m_pContext->m_szSubtitle, sizeof m_pContext->m_szSubtitle);
     return source;
 }
 

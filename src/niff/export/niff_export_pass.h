@@ -7,10 +7,19 @@
 #include "store/srect.h"
 
 #include <cstdint>
+#include <cstring>
+#include <string>
 #include <vector>
 
 // The walk's own cursor, the one walks and searches use; put back after.
 inline constexpr int kNiffWalkCursor = 3;
+
+// A text the score keeps in a field of `capacity` bytes, ended by its
+// first zero byte or the field's end.
+inline std::string NiffScoreText(const char* text, std::size_t capacity)
+{
+    return std::string(text, strnlen(text, capacity));
+}
 
 // A stave of the system being written, as the walk found it.
 struct CNiffExport::SystemStaff {

@@ -16,7 +16,6 @@
 #include "vovdoc/score_object.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace
 {
@@ -36,12 +35,8 @@ int heightOf(const SRect& rect)
     return rect.bottom - rect.top;
 }
 
-// A name of the score, at most as long as the longest the score keeps.
-std::string boundedName(const char* name)
-{
-    constexpr std::size_t kLongestName = 128;
-    return std::string(name, strnlen(name, kLongestName));
-}
+// The longest name the score keeps (a part's or a score part's own).
+constexpr std::size_t kLongestName = 128;
 
 int heightOrDefault(const SRect& rect)
 {
@@ -231,7 +226,7 @@ bool CNiffExport::writePage(int pageTag, int scorePart)
         return true;
     const char* name = GetScorePartName(m_pContext, kNiffWalkCursor);
     const std::int32_t offset =
-        name != nullptr && *name != '\0' ? addString(boundedName(name)) : -1;
+        name != nullptr && *name != '\0' ? addString(NiffScoreText(name, kLongestName)) : -1;
     if (m_pForm->HasError())
         return false;
     if (m_Variant.bLongOffsets) {
@@ -299,7 +294,7 @@ bool CNiffExport::writeStaff(const SystemStaff& staff, bool firstOfScorePart)
         return false;
     const char* name = nullptr;
     GetPartNames(m_pContext, kNiffWalkCursor, staff.nMaster, &name, nullptr);
-    const std::int32_t offset = addString(name != nullptr ? boundedName(name) : std::string());
+    const std::int32_t offset = addString(name != nullptr ? NiffScoreText(name, kLongestName) : std::string());
     if (m_pForm->HasError())
         return false;
     CNiffDataChunk* text = nullptr;
