@@ -16,7 +16,9 @@
 #include "platform/vov_document_block.h"
 #include "scripted_dialogs.h"
 #include "editops/system_barlines.h"
+#include "store/records/record_view.h"
 #include "store/score_cursor.h"
+#include "store/stave_block.h"
 #include "support/scripted_message_box.h"
 #include "vovdoc/default_tables.h"
 #include "vovdoc/doc_open_save.h"
@@ -192,33 +194,56 @@ TEST(ScoreDocumentNiff, SeveralScorePartsGoToNumberedFilesOrIntoOne)
     SetAppFlags(flags);
 }
 
-TEST(ScoreDocumentNiff, ABarlineBecomesItsSlicesRepeatsAndLines)
+TEST(ScoreDocumentNiff, ABarlineBecomesItsSlicesSignsLinesAndEnding)
 {
-    ScriptedMessageBox box;
-    CTempFolder folder;
-    NiffSaveDocument score(1, 1);
-    ScoreContext* context = score.doc.GetModel().GetScore()->GetContext();
-    ResetCursor(context, 0);
-    ASSERT_NE(SelectScorePart(context, 0, 0), 0);
-    ASSERT_NE(SelectPage(context, 0, 0), 0);
-    ASSERT_NE(SelectSystem(context, 0, 0), 0);
-    ASSERT_NE(SelectStave(context, 0, 0), 0);
-    constexpr int kRepeatBothSides = 0x8b;
-    ASSERT_GE(InsertBarlineAt(context, SPoint{1200, 150}, kRepeatBothSides), 0);
-    ResetCursor(context, 0);
-    const std::string path = folder.Path("song.nif");
-    ASSERT_TRUE(score.SaveAs(path, kDocKindNiff));
-    const ToolRun check = RunNiffTool({"check", path});
-    EXPECT_EQ(check.nExit, 0) << check.strOutput;
-    const ToolRun parse = RunNiffTool({"parse", path});
-    // The chunks after the staff's name, in order, by id.
-    std::vector<std::string> ids;
-    const std::string key = "\"id\": \"";
-    for (std::size_t at = parse.strOutput.find(key, parse.strOutput.find("\"staff name\""));
-         at != std::string::npos; at = parse.strOutput.find(key, at + 1))
-        ids.push_back(parse.strOutput.substr(at + key.size(), 4));
-    // The event slice at the barline, the repeat before, two thin lines, the
-    // repeat after and the slice that starts the next measure.
-    const std::vector<std::string> expected = {"tmpo", "tmsl", "rept", "barl", "barl", "rept", "tmsl"};
-    EXPECT_EQ(ids, expected);
+    struct Case {
+        const char* name;
+        std::uint8_t type;
+        std::uint8_t ending; // its number in the low nibble
+        std::uint8_t passes;
+        std::vector<std::string> chunks; // after the staff's name, by id
+        const char* text;                // the ending's text, or null
+    };
+    const Case cases[] = {
+        {"repeats on both sides", 0x8b, 0, 0,
+         {"tmpo", "tmsl", "rept", "barl", "barl", "rept", "tmsl"}, nullptr},
+        {"no lines", 0x8d, 0, 0, {"tmpo", "tmsl", "tmsl"}, nullptr},
+        {"a first ending over two passes", 0x81, 0x01, 2,
+         {"tmpo", "tmsl", "barl", "altg", "tmsl"}, "1. 2."},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        ScriptedMessageBox box;
+        CTempFolder folder;
+        NiffSaveDocument score(1, 1);
+        ScoreContext* context = score.doc.GetModel().GetScore()->GetContext();
+        ResetCursor(context, 0);
+        ASSERT_NE(SelectScorePart(context, 0, 0), 0);
+        ASSERT_NE(SelectPage(context, 0, 0), 0);
+        ASSERT_NE(SelectSystem(context, 0, 0), 0);
+        ASSERT_NE(SelectStave(context, 0, 0), 0);
+        const int offset = InsertBarlineAt(context, SPoint{1200, 150}, kBarlineSingle);
+        ASSERT_GE(offset, 0);
+        BarlineRecord& barline =
+            RecordView<BarlineRecord>(StaveStreamOf(GetScoreCursor(context, 0)->m_pStave) + offset);
+        barline.m_bKind = row.type;
+        barline.m_bRepeats = row.ending;
+        barline.m_bRepeatValue = row.passes;
+        ResetCursor(context, 0);
+        const std::string path = folder.Path("song.nif");
+        ASSERT_TRUE(score.SaveAs(path, kDocKindNiff));
+        const ToolRun check = RunNiffTool({"check", path});
+        EXPECT_EQ(check.nExit, 0) << check.strOutput;
+        const ToolRun parse = RunNiffTool({"parse", path});
+        std::vector<std::string> ids;
+        const std::string key = "\"id\": \"";
+        for (std::size_t at = parse.strOutput.find(key, parse.strOutput.find("\"staff name\""));
+             at != std::string::npos; at = parse.strOutput.find(key, at + 1))
+            ids.push_back(parse.strOutput.substr(at + key.size(), 4));
+        EXPECT_EQ(ids, row.chunks);
+        if (row.text != nullptr) {
+            EXPECT_NE(parse.strOutput.find('"' + std::string(row.text) + '"'), std::string::npos)
+                << parse.strOutput;
+        }
+    }
 }
