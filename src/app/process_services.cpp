@@ -9,6 +9,7 @@
 #include "layout/edit_layout_seams.h"
 #include "layout/host_placement.h"
 #include "midi/conversion/midi_link_table.h"
+#include "niff/export/niff_doc_exporter.h"
 #include "platform/message_box.h"
 #include "platform/progress.h"
 #include "store/midi_link.h"
@@ -48,6 +49,12 @@ CEditLayoutSeams& layoutSeams()
 }
 
 // Undo clears the selection marks of the score it puts back.
+CNiffDocExporter& niffExporter()
+{
+    static CNiffDocExporter exporter;
+    return exporter;
+}
+
 CEditUndoHooks& undoHooks()
 {
     static CEditUndoHooks hooks;
@@ -80,6 +87,8 @@ void InstallProcessServices(const ProcessServices& services)
     // Edit > Bracketing and new scores copy the master table's groups into
     // every system.
     SetStaffGroupsApplier(&ApplyStaffGroups);
+    // File > Save As in the NIFF file types.
+    SetNiffExporter(&niffExporter());
 
     SetStaveFileStore(nullptr);
     temporaryFiles().reset();
@@ -100,6 +109,7 @@ void RemoveProcessServices()
     SetLayoutSeams(nullptr);
     SetUndoHooks(nullptr);
     SetStaffGroupsApplier({});
+    SetNiffExporter(nullptr);
     SetMidiLink(nullptr);
     SetMidiLinkFrames(nullptr);
     InstallAppSeams({});

@@ -35,7 +35,8 @@ public:
     void SetEditorModeBits(std::uint32_t mask, std::uint32_t bits) override;
     std::string Title() const override;
     void SetPathName(const std::string& path) override;
-    INiffExporter* NiffExporter() override { return nullptr; }
+    // The exporter installed at start-up; null until then.
+    INiffExporter* NiffExporter() override { return GetNiffExporter(); }
 
     void OnAutoSaved(const std::string& documentPath) override;
     void OnAutoSaveFailed(const std::string& folder, const std::string& reason) override;

@@ -28,6 +28,7 @@
 #include "view/page_renderer.h"
 #include "view/ui/view_edit_seams.h"
 #include "vovdoc/commands/drum_track_command.h"
+#include "vovdoc/doc_open_save.h"
 #include "vovdoc/kind_tables.h"
 #include "vovdoc/layout_services.h"
 #include "vovdoc/commands/new_document.h"
@@ -108,6 +109,7 @@ const ServiceSlotEntry kSlots[] = {
     {"SetEditModeReader", isSet<&EditModeReaderSlot>, Program, "the editor state's mode word"},
     {"SetStaffGroupsApplier", isSet<&StaffGroupsApplierSlot>, Program,
      "the staff-group operations of the score dialogs"},
+    {"SetNiffExporter", isSet<&NiffExporterSlot>, Program, "File > Save As in the NIFF file types"},
     {"SetNameOverhangMeasure", isSet<&NameOverhangMeasureSlot>, Program,
      "the page drawing's part-name overhang in the screen's measuring device context"},
     {"SetTemplateSource", isSet<&TemplateSourceSlot>, Program,

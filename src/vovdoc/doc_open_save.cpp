@@ -282,3 +282,19 @@ bool CEMFDoc::DoSave(const std::string& path, bool replace)
     }
     return true;
 }
+
+platform::CServiceSlot<INiffExporter*>& NiffExporterSlot()
+{
+    static platform::CServiceSlot<INiffExporter*> slot;
+    return slot;
+}
+
+INiffExporter* SetNiffExporter(INiffExporter* exporter)
+{
+    return NiffExporterSlot().Set(exporter);
+}
+
+INiffExporter* GetNiffExporter()
+{
+    return NiffExporterSlot().Installed();
+}

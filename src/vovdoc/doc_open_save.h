@@ -5,6 +5,8 @@
 // the editor and the NIFF exporter) behind IScoreFileHost, which the
 // program answers with its windows and tests by script.
 
+#include "platform/service_slot.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -69,6 +71,11 @@ public:
     // One file per score part.
     virtual int ExportParts(CEMFDoc& doc, const std::string& path, const NiffVariantFlags& flags) = 0;
 };
+
+// The program's NIFF exporter (not owned; null: none) and the previous one.
+INiffExporter* SetNiffExporter(INiffExporter* exporter);
+INiffExporter* GetNiffExporter();
+platform::CServiceSlot<INiffExporter*>& NiffExporterSlot();
 
 class IScoreFileHost
 {

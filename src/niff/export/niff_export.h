@@ -1,0 +1,106 @@
+#pragma once
+// CNiffExport: a score written as NIFF files. One exporter serves one save:
+// the score parts become one file each (the chosen name when there is one,
+// numbered names when there are several), or all go into one "FFIN" file.
+// Each file's tree is built whole in memory, from the setup section (the
+// parts, strings, fonts and texts) and the data section (pages, systems,
+// staves, their time-slices and barlines), then written at once; a failure
+// leaves every older file as it was and says once which file and why.
+
+#include "niff/niff_part_map.h"
+#include "niff/niff_setup_section.h"
+#include "niff/niff_staff_clock.h"
+
+#include "store/srect.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CNiffDataChunk;
+class CNiffForm;
+class CNiffListChunk;
+class CNiffStringTable;
+class CScore;
+struct ScoreContext;
+struct StaffEntry;
+
+// What sets the variants apart.
+struct NiffExportVariant {
+    bool bLongOffsets = false;  // 4-byte string offsets, version "6b"
+    bool bSplitParts = false;   // every staff of an instrument its own part
+    bool bFullStaffSet = false; // every system with every staff of the master table
+    bool bLyricIds = false;     // lyrics carry an id
+    bool bSingleFile = false;   // one "FFIN" file for all score parts
+};
+
+// The notice when instruments will be split into parts of one staff.
+inline constexpr int IDS_NIFF_SPLIT_PARTS = 63053;
+
+class CNiffExport
+{
+public:
+    explicit CNiffExport(CScore& score);
+    ~CNiffExport();
+    CNiffExport(const CNiffExport&) = delete;
+    CNiffExport& operator=(const CNiffExport&) = delete;
+
+    // One file per score part. Results of niff_export_files.h: 0 written,
+    // 1 not built, 2 not written; a score without score parts writes nothing.
+    int ExportParts(const std::string& path, bool longOffsets, bool splitParts, bool fullStaffSet,
+                    bool lyricIds);
+    // Every score part in one "FFIN" file.
+    int ExportFile(const std::string& path);
+
+private:
+    struct StaffPass;
+    struct SystemStaff;
+
+    int exportAll(const std::string& path);
+    void reset();
+    bool buildFile(CNiffForm& form, int scorePart);
+    bool checkStavesPerPart(int scorePart);
+    NiffSetupSource setupSource();
+    int partNumberOfStave(int master, const StaffEntry& entry) const;
+
+    bool exportScorePartPages(int scorePart, bool several);
+    struct SystemPlan;
+    void measureFullStaffSet(SystemPlan& plan);
+    bool writePage(int pageTag, int scorePart);
+    bool writeSystem(const SystemPlan& plan);
+    bool writeSystemStaves(const SystemPlan& plan, bool firstSystem);
+    bool entryHasPart(int master) const;
+    SRect shifted(SRect rect) const;
+    CNiffDataChunk* writeStaffHeader(const SRect& rect, int master, int part);
+    NiffStaffClock& clockOf(int master);
+    bool writeStaff(const SystemStaff& staff, bool firstOfScorePart);
+    bool writeStartingTempo();
+    bool writeEmptyStaff(int master, const SRect& rect, const SystemStaff& present,
+                         bool firstOfScorePart);
+    bool writeStaffObjects(const SystemStaff& staff, bool barlinesOnly, bool firstOfSystem);
+    bool selectStave(const SystemStaff& staff);
+    bool writeBarline(StaffPass& pass, const std::uint8_t* record, bool first);
+    bool writeChordSlice(StaffPass& pass, const std::uint8_t* record);
+    bool writeGraceSlice(StaffPass& pass, std::size_t at);
+    bool writeKeyCancel(const StaffPass& pass, const std::uint8_t* clef);
+    bool writeTimeSlice(int type, const CRational& start, int x, int y, int ending);
+    std::int32_t addString(const std::string& text);
+
+    CScore& m_Score;
+    ScoreContext* m_pContext = nullptr;
+    NiffExportVariant m_Variant;
+    CNiffForm* m_pForm = nullptr;
+    CNiffStringTable* m_pStrings = nullptr;
+    CNiffPartMap m_PartMap;
+    std::vector<int> m_aEntryParts; // part number of each master entry, or -1
+    // One clock per master entry; entries outside the table share the last.
+    std::array<NiffStaffClock, 36> m_aClocks;
+    NiffStaffClock m_OutsideClock;
+    NiffStaffClock* m_pClock = nullptr;
+    int m_nShift = 0;          // how far the full staff set pushed the page down
+    bool m_bTempoWritten = false;
+    int m_nMasterCount = 0;    // entries of the score part's master table
+    int m_nWrittenInSystem = 0; // staves of the current system written so far
+    int m_nSystemStaves = 0;    // staves the current system's barlines count
+};
