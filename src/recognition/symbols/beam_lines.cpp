@@ -36,7 +36,7 @@ constexpr int kStrayEighths = 8;
 int MeasureSlantedRuns(const CRecognitionPage& page, int x, int y, int n, int height, double slope,
                        std::int16_t* counts, int& min, int& max, int& mean)
 {
-    const std::int16_t* columns = PageColumnRuns(page);
+    ColumnRecordWalk columns(page);
     min = max = mean = 0;
     int measured = 0;
     int sum = 0;
@@ -48,7 +48,7 @@ int MeasureSlantedRuns(const CRecognitionPage& page, int x, int y, int n, int he
             break;
         const int top = std::clamp(y + RoundHalfUp(i * slope), 0, page.Height());
         const int bottom = std::clamp(y + RoundHalfUp(i * slope) + height, 0, page.Height());
-        const std::int16_t* record = ColumnRecord(page, column, columns);
+        const std::int16_t* record = columns.At(column);
         const int black = record != nullptr ? CountBlackInRecord(top, bottom, record) : 0;
         counts[measured] = static_cast<std::int16_t>(black);
         min = measured == 0 ? black : std::min(min, black);

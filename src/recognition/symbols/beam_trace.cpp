@@ -67,42 +67,59 @@ EdgeLimits LimitsOf(const CLocStaveParams& params)
     return {(h + 4) / 8, std::max({(3 * a + 5) / 10, (h + 8) / 16, (t + 1) / 2})};
 }
 
-// The first black row of the stack at column x, starting from row y of the
+// The columns of a trace in its direction: stepped along from left to
+// right, looked up one by one from right to left.
+class TraceColumns
+{
+public:
+    TraceColumns(const CRecognitionPage& page, int dx) : m_page(page), m_walk(page), m_nDx(dx) {}
+    ColumnRuns At(int x)
+    {
+        return {m_page, m_nDx > 0 ? m_walk.At(x) : ColumnRecord(m_page, x, PageColumnRuns(m_page))};
+    }
+
+private:
+    const CRecognitionPage& m_page;
+    ColumnRecordWalk m_walk;
+    int m_nDx;
+};
+
+// The first black row of the stack at a column, starting from row y of the
 // previous edge: below it (downward) or above it; thin runs are passed over.
 // The page's height (or -1) when the walk leaves the page.
-int FindEdge(const CRecognitionPage& page, int x, int y, bool downward, int thin)
+int FindEdge(const CRecognitionPage& page, const ColumnRuns& column, int y, bool downward, int thin)
 {
     const int height = page.Height();
-    PageRun run = ColumnRunAt(page, x, y);
+    PageRun run = column.At(y);
     for (int skips = 0;; ++skips) {
         if (!run.black) {
             if (downward ? run.end >= height : run.start <= 0)
                 return downward ? height : -1;
-            run = ColumnRunAt(page, x, downward ? run.end : run.start - 1);
+            run = column.At(downward ? run.end : run.start - 1);
         }
         if (run.Width() >= thin || skips >= kMaxThinSkips)
             return downward ? run.start : run.end - 1;
         if (downward ? run.end >= height : run.start <= 0)
             return downward ? height : -1;
-        run = ColumnRunAt(page, x, downward ? run.end : run.start - 1);
+        run = column.At(downward ? run.end : run.start - 1);
     }
 }
 
 // The height of the stack of lines from `edge` at column x, away from the
 // edge: its black run, carried across a gap of at most 2 rows when the run
 // is thinner than `thinRun`. -1 when the edge pixel is white.
-int StackHeight(const CRecognitionPage& page, int x, int edge, bool downward, int thinRun)
+int StackHeight(const ColumnRuns& column, int edge, bool downward, int thinRun)
 {
-    const PageRun run = ColumnRunAt(page, x, edge);
+    const PageRun run = column.At(edge);
     if (!run.black)
         return -1;
     int far = downward ? run.end : run.start - 1; // first row past the run
     int h = downward ? far - edge : edge - far;
     if (h < thinRun) {
-        const PageRun gap = ColumnRunAt(page, x, far);
+        const PageRun gap = column.At(far);
         if (!gap.black && gap.Width() <= kBridgedGap) {
             const int beyond = downward ? gap.end : gap.start - 1;
-            const PageRun next = ColumnRunAt(page, x, beyond);
+            const PageRun next = column.At(beyond);
             if (next.black && next.Width() > 0) {
                 far = downward ? next.end : next.start - 1;
                 h = downward ? far - edge : edge - far;
@@ -130,8 +147,9 @@ int CLocBeam::TraceEdge(const CRecognitionPage& page, int x, int y, int dx, bool
     }
     int n = 0;
     profile[n++] = static_cast<std::int16_t>(y);
+    TraceColumns columns(page, dx);
     for (x += dx; x >= 0 && x < page.Width(); x += dx) {
-        const int edge = FindEdge(page, x, profile[n - 1], downward, limits.thin);
+        const int edge = FindEdge(page, columns.At(x), profile[n - 1], downward, limits.thin);
         if (edge < 0 || edge >= page.Height())
             break;
         if (std::abs(edge - profile[n - 1]) > limits.jump)
@@ -159,8 +177,9 @@ int CLocBeam::CountBeams(const CRecognitionPage& page, const std::int16_t* profi
     int misses = 0;
     int inARow = 0;
     int kept = n;
+    TraceColumns stacks(page, dx);
     for (int i = 1; i < n; ++i) {
-        const int h = StackHeight(page, m_x0 + i * dx, profile[i], downward, thinRun);
+        const int h = StackHeight(stacks.At(m_x0 + i * dx), profile[i], downward, thinRun);
         if (h < 0)
             return 0;
         int k = 0;
