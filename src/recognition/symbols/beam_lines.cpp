@@ -63,6 +63,7 @@ int MeasureSlantedRuns(const CRecognitionPage& page, int x, int y, int n, int he
 
 int MeasureStubRun(const CRecognitionPage& page, int x, int y, int thickness, double slope, int dx)
 {
+    // A column carries the line when three quarters of its thickness is black.
     const int rows = (3 * thickness + 2) / 4;
     int walked = 0;
     for (int column = x; column >= 0 && column < page.Width(); column += dx) {

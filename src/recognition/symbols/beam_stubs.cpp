@@ -24,6 +24,40 @@ constexpr int kNextLineMargin = 2;
 // when counting inward, min((H + 5) / 6, B) + 2 when extending.
 constexpr int kReachDivisor = 6;
 constexpr int kReachMargin = 2;
+// The outer line meets the stem within H / 8 rows (half a line spacing) of its end.
+constexpr int kEndRowsDivisor = 8;
+
+// A linked beam's edge this close to the stem's end (two thirds of its
+// thickness, pixels) meets the stem there.
+int EndSnap(int thickness)
+{
+    return (2 * thickness + 2) / 3;
+}
+
+// A beam makes a stub on a side of the stem when it reaches this far
+// beyond it (one and a half thicknesses, columns).
+int StubReach(int thickness)
+{
+    return (3 * thickness + 1) / 2;
+}
+
+// A line counts where it starts within 3/5 of a step of where the next
+// line is expected, and ends less than 4/5 of a step from there.
+int StartTolerance(int step)
+{
+    return (3 * std::abs(step) + 3) / 5;
+}
+int FarEdgeTolerance(int step)
+{
+    return (4 * std::abs(step) + 3) / 5;
+}
+
+// A line beyond the outer one starts within 3/4 of a step of where the
+// measured spacing puts it.
+int ExtendTolerance(int step)
+{
+    return (3 * std::abs(step) + 2) / 4;
+}
 
 int Sign(int value)
 {
@@ -55,13 +89,13 @@ int CLocStem::SetBeamEnd(int y, int xLeft, int xRight, int thickness, double slo
     const bool top = end == kStemTopEnd;
     int yEnd = top ? y : y + thickness;
     const int stemRow = top ? m_rcStem.top : m_rcStem.bottom;
-    if (std::abs(yEnd - stemRow) <= (2 * thickness + 2) / 3)
+    if (std::abs(yEnd - stemRow) <= EndSnap(thickness))
         yEnd = (yEnd + stemRow) / 2;
     stemEnd.m_y = yEnd;
     stemEnd.m_dSlope = slope;
     stemEnd.m_nStep = top ? thickness : -thickness;
     stemEnd.m_yLeft = stemEnd.m_yRight = yEnd + stemEnd.m_nStep;
-    const int d = (3 * thickness + 1) / 2;
+    const int d = StubReach(thickness);
     stemEnd.m_nLeft = m_rcStem.left - d >= xLeft ? 1 : 0;
     stemEnd.m_nRight = xRight >= m_rcStem.right + d ? 1 : 0;
     if (!stemEnd.HasStubs())
@@ -87,7 +121,7 @@ void CLocStem::FindBeamStubs(const CRecognitionPage& page, int end, const CLocSt
     // The outer line meets the stem past the last white row at its end.
     const int inward = top ? 1 : -1;
     const int endRow = top ? m_rcStem.top : m_rcStem.bottom - 1;
-    for (int r = 0; r < (h + 4) / 8; ++r)
+    for (int r = 0; r < (h + 4) / kEndRowsDivisor; ++r)
         if (WhiteAcross(page, m_rcStem, endRow + r * inward))
             stemEnd.m_y = endRow + r * inward;
 
@@ -99,6 +133,8 @@ void CLocStem::FindBeamStubs(const CRecognitionPage& page, int end, const CLocSt
                            std::min(m_rcStem.right + reach + kReachMargin, page.Width() - 1)};
     const int sides[2] = {m_rcStem.left, m_rcStem.right};
     const int otherEnd = top ? m_rcStem.bottom : m_rcStem.top;
+    // A line that is not where expected still counts when it runs on for
+    // one and a half head widths.
     const int minRun = (3 * params.m_nHeadWidthA + 1) / 2;
     std::int32_t* counts[2] = {&stemEnd.m_nLeft, &stemEnd.m_nRight};
     std::int32_t* stored[2] = {&stemEnd.m_yLeft, &stemEnd.m_yRight};
@@ -122,8 +158,8 @@ void CLocStem::FindBeamStubs(const CRecognitionPage& page, int end, const CLocSt
             if ((otherEnd - yOut) * inward < b)
                 continue;
             const int expected = ExpectedStart(*stored[side], *counts[side], step, stemEnd.m_y);
-            bool fits = std::abs(yA - expected) <= (3 * std::abs(step) + 3) / 5 &&
-                        std::abs(yOut - (expected + step)) < (4 * std::abs(step) + 3) / 5;
+            bool fits = std::abs(yA - expected) <= StartTolerance(step) &&
+                        std::abs(yOut - (expected + step)) < FarEdgeTolerance(step);
             if (!fits) {
                 const int dx = side == kStemLeftSide ? -1 : 1;
                 const int from = side == kStemLeftSide ? m_rcStem.left - 1 : m_rcStem.right;
@@ -175,7 +211,7 @@ void CLocStem::ExtendBeamStubs(const CRecognitionPage& page, int end, const CLoc
         }
         if (stemEnd.m_nLeft >= 2) {
             const int gap = (stemEnd.m_yLeft - stemEnd.m_nLeft * step - stemEnd.m_y) / (stemEnd.m_nLeft - 1);
-            if (std::abs(yA - (stemEnd.m_y - gap)) > (3 * std::abs(step) + 2) / 4)
+            if (std::abs(yA - (stemEnd.m_y - gap)) > ExtendTolerance(step))
                 break;
         }
         if (stemEnd.m_nLeft > 0)

@@ -32,6 +32,8 @@ constexpr int kMinCountColumns = 4;
 constexpr int kMissesInARow = 3;
 // More misses than columns / 16 fail the count.
 constexpr int kMissDivisor = 16;
+// The sliver measure of the stack count, at most 4 pixels.
+constexpr int kMaxSliver = 4;
 // A white gap of at most this many rows under a thin run is bridged.
 constexpr int kBridgedGap = 2;
 // Profiles of at most 16 columns get no slope.
@@ -59,6 +61,9 @@ struct EdgeLimits {
     int thin; // black runs thinner than this are staff lines or the like
 };
 
+// The edge moves at most H / 8 rows (half a line spacing) a column; black
+// runs thinner than 3/10 of the staff's line thickness value, H / 16 or
+// half the beam thickness are passed over.
 EdgeLimits LimitsOf(const CLocStaveParams& params)
 {
     const int h = params.m_nStaffHeight;
@@ -167,7 +172,10 @@ int CLocBeam::CountBeams(const CRecognitionPage& page, const std::int16_t* profi
     const int a = params.m_pStaff->strokeBase;
     const int b = params.m_pStaff->LineSpacing;
     const int t = params.m_nBeamThickness;
-    const int d = std::min((a + 3) / 5, 4);
+    // d: a fifth of the line thickness value, at most 4 pixels; a stack is
+    // at least 9/5 d and 2/5 of a line spacing high; a run under 3/2 d at
+    // the edge is a sliver, carried across a gap.
+    const int d = std::min((a + 3) / 5, kMaxSliver);
     const int hMin = std::max((9 * d + 3) / 5, (2 * b + 3) / 5);
     const int thinRun = (3 * d + 1) / 2;
     if (t <= 0)
@@ -254,6 +262,7 @@ int CLocBeam::FitSlope(const std::int16_t* profile, int n, int dx, const CLocSta
     }
     m_dSlope = slopeSum / accepted;
     m_dOffset = offsetSum / accepted;
+    // The last column lies within half a beam thickness of the fitted line.
     const int tolerance = (params.m_nBeamThickness + 1) / 2;
     for (int c = usable - 1; c >= usable - kTrimColumns && c > kFirstSegment; --c) {
         const int predicted = profile[kFirstSegment] + RoundHalfUp((c - kFirstSegment) * m_dSlope * dx);

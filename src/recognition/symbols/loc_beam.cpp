@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <utility>
 
 namespace
 {
@@ -22,6 +21,9 @@ constexpr double kSlopeAgreement = 0.9;
 constexpr int kFilledEighths = 5;
 // Rectangles narrower or lower than this (pixels) count as filled.
 constexpr int kFilledMinSide = 3;
+// An end point of one beam lies on the other's line within 3/4 of a step
+// and a pixel.
+constexpr int kLineToleranceQuarters = 3;
 // A gap narrower than this (columns) is widened before its ink is measured.
 constexpr int kGapMinWidth = 4;
 // ... to about this width (columns).
@@ -155,7 +157,7 @@ int CLocBeam::Merge(const CRecognitionPage& page, const CLocBeam& other, int rea
         return 0;
     if (!SlopesAgree(m_dSlope, other.m_dSlope))
         return 0;
-    const int tolerance = 3 * m_nStep / 4 + 1;
+    const int tolerance = kLineToleranceQuarters * m_nStep / 4 + 1;
     if (!EndsOnLine(other, *this, tolerance) || !EndsOnLine(*this, other, tolerance))
         return 0;
     if (other.m_x1 < m_x0 && !GapFilled(page, other, *this, params))

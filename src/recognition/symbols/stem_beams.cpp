@@ -17,6 +17,9 @@
 namespace
 {
 
+// The traces of an end head three quarters of the stem's length towards
+// its other end.
+constexpr int kReachQuarters = 3;
 // A break in the stem at most 3 rows from its end is no break.
 constexpr int kMinBreakDepth = 3;
 // A break further in than a third of the stem is no break at its end.
@@ -60,7 +63,7 @@ int CLocStem::TraceBeams(const CRecognitionPage& page, CLocStaveParams& params)
 {
     const int y0 = m_rcStem.top;
     const int y1 = m_rcStem.bottom;
-    const int reach = 3 * (y1 - y0) / 4;
+    const int reach = kReachQuarters * (y1 - y0) / 4;
     const int maxDepth = (y1 - y0) / kBreakDepthDivisor;
     int first = 0;
     int last = 0;

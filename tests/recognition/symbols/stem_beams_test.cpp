@@ -140,6 +140,27 @@ TEST(StemBeams, TraceBeamsGivesCountSlopeAndEnds)
     }
 }
 
+TEST(StemBeams, LongTracesWeighTheBeamThicknessByTheirCount)
+{
+    // The three stems of a group trace four sides longer than H / 2, each
+    // weighing its line thickness by 4 - the count of lines.
+    struct Case {
+        int lines;
+        int weight;
+    };
+    const Case cases[] = {{1, 1 + 4 * 3}, {2, 1 + 4 * 2}, {3, 1 + 4 * 1}};
+    for (const Case& c : cases) {
+        RasterStaff staff{100, 1100, 300, 10, 2};
+        CBeamPage page(1200, 700, staff);
+        const DrawnGroup group = DrawGroup(page, {kScales[1], c.lines, 0.1, End::Top, false});
+        page.Build();
+        ASSERT_EQ(page.Params().m_nBeamWeight, 1);
+        page.AddStems(group.stems);
+        EXPECT_EQ(page.Params().m_nBeamWeight, c.weight) << c.lines << " lines";
+        EXPECT_EQ(page.Params().m_nBeamThickness, 4) << c.lines << " lines"; // lines drawn 4 thick
+    }
+}
+
 TEST(StemBeams, NoBeamNoRecord)
 {
     RasterStaff staff{100, 1100, 300, 10, 2};
