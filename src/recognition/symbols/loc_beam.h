@@ -3,7 +3,12 @@
 // (CLocStemEnd) and a beam line traced from a stem (CLocBeam). Page pixels,
 // y downwards.
 
+#include "platform/rect.h"
+
 #include <cstdint>
+
+class CLocStaveParams;
+class CRecognitionPage;
 
 struct CLocStemEnd {
     std::int32_t m_nLeft = 0;  // beam stubs left of the stem (0 none)
@@ -32,4 +37,59 @@ struct CLocBeam {
     void Reset() { *this = CLocBeam{}; }
     // The edge's y at `x`, rounded half up (add 0.5, truncate toward zero).
     int GetYAt(int x) const { return m_y0 + static_cast<int>((x - m_x0) * m_dSlope + 0.5); }
+
+    // Tracing one beam from a stem (beam_trace.cpp). Transfer buffer 4 of
+    // `params` takes the edge profile: at least the page's width in values.
+
+    // Traces the beam whose edge starts at (x0, y0): towards xLimit, with
+    // the stack of lines below the edge when y0 < yLimit, above it
+    // otherwise. 1 with the record filled; 0 and not valid when no beam of
+    // a third of the staff height was found.
+    int Trace(const CRecognitionPage& page, int x0, int y0, int xLimit, int yLimit,
+              CLocStaveParams& params);
+    // The beam edge from (x, y) column by column in direction dx into
+    // `profile`, one y a column, until the edge leaves the page or jumps;
+    // returns the columns taken.
+    static int TraceEdge(const CRecognitionPage& page, int x, int y, int dx, bool downward,
+                         const CLocStaveParams& params, std::int16_t* profile);
+    // m_nCount and m_nStep from the stacks of lines below (downward) or
+    // above the n profile edges from column x0 in direction dx; the columns
+    // kept (the profile may be cut), or 0 when no count holds.
+    int CountBeams(const CRecognitionPage& page, const std::int16_t* profile, int n, int dx,
+                   bool downward, const CLocStaveParams& params);
+    // m_dSlope and m_dOffset from 5-column fits along the profile; the
+    // columns kept after the end is trimmed (all of them when n <= 16).
+    int FitSlope(const std::int16_t* profile, int n, int dx, const CLocStaveParams& params);
+
+    // Joining beams (loc_beam.cpp).
+
+    // This record from the traces left and right of a stem: a copy of the
+    // one valid trace, or both joined when their slopes agree; returns
+    // m_bValid.
+    int Combine(const CLocBeam& left, const CLocBeam& right);
+    // Slope and offset blended with `other`'s, each weighted by its width.
+    void BlendWith(const CLocBeam& other);
+    // Widens this beam by `other` when it continues it (within `reach`
+    // columns, on its line, across ink where they do not overlap): 1, else
+    // 0 with nothing changed.
+    int Merge(const CRecognitionPage& page, const CLocBeam& other, int reach,
+              const CLocStaveParams& params);
+    // Moves the ends along the line to columns x0 and x1.
+    void SetExtent(int x0, int x1);
+    // The slope from the two end points, when they differ in x.
+    void UpdateSlope();
+    // The line count from the stack's height and the expected line
+    // thickness, never below 1.
+    void RefineCount(const CLocStaveParams& params);
+    // Slopes closer than 0.9 belong to one beam.
+    static bool SlopesAgree(double s1, double s2);
 };
+
+// The y at column x of the line through p with slope s, rounded half up.
+int BeamYAt(int x, SPoint p, double s);
+// How far q lies above or below the line through p with slope s.
+int BeamGap(SPoint q, SPoint p, double s);
+// True for a rectangle narrower or lower than 3 pixels; else when at least
+// five eighths of it is ink (rows projected into `buffer`, which holds the
+// rectangle's height in values).
+bool IsRectFilled(const CRecognitionPage& page, const LRect& rect, std::int16_t* buffer);

@@ -12,6 +12,9 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
+
+class CRecognitionPage;
 
 inline constexpr int kStaveStemSlots = 256;
 // Appending stops one short of the slots, which keeps one for a split.
@@ -43,6 +46,18 @@ public:
     // left edge, and marks both the copy and `stem` copied. Throws
     // CLocExc_NoEmptyStem when 255 are in use.
     void InsertStemSorted(CLocStem& stem);
+
+    // Lends `buffers` (which must outlive the stave's use of them) to the
+    // parameters, then appends a stem for each non-empty rectangle of
+    // `candidates` (a count, then left, top, right, bottom of each; none is
+    // read past the span's end) and traces its beams. Throws
+    // CLocExc_BadStaveParams when the parameters were never set, and
+    // CLocExc_NoEmptyStem when the store fills.
+    void AddStemCandidates(const CRecognitionPage& page, const TransferBuffers& buffers,
+                           std::span<const std::int16_t> candidates);
+    // Traces the beams of every stem; a stem whose trace throws a CLocExc
+    // is passed over.
+    void TraceStemBeams(const CRecognitionPage& page);
 
     std::array<CLocStem, kStaveStemSlots> m_Stems;
     std::int32_t m_nStems = 0;

@@ -15,6 +15,9 @@
 #include <array>
 #include <cstdint>
 
+class CLocStaveParams;
+class CRecognitionPage;
+
 inline constexpr int kStemNoteSlots = 16;
 inline constexpr int kStemNoteTries = 56;
 inline constexpr int kStemMarkBits = 12;
@@ -91,6 +94,61 @@ public:
     // The y of staff position `pos` between the top and bottom line, rounded
     // half up.
     static int YOfPosition(int pos, int yTop, int yBottom);
+
+    // Heads (loc_stem_heads.cpp). Every removal leaves m_pOrder stale.
+
+    // Recounts the sides from the heads' m_bLeft and fills m_pOrder top to
+    // bottom, a right head before a left head on the same position.
+    void OrderNoteHeads();
+    // Removes head i of 0..m_nNotes-1 (else throws CLocExc_BadNumNote(i)),
+    // counting it off its side; the freed last slot is reset.
+    void RemoveNote(int i);
+    // Removes every hollow head (`hollow` nonzero) or every filled one; the
+    // bounds are rebuilt when any went.
+    void RemoveHeadsByFill(int hollow);
+    // Removes every head of `side` (0 left, 1 right), the rest moving to the
+    // front in array order; m_pOrder lists them, the bounds are rebuilt.
+    void RemoveSide(int side);
+    // m_rcHeads and m_rcHeadsAcc from the heads and their accidentals;
+    // m_rcBounds grows to take them in.
+    void RecalcHeadRects();
+    // m_rcBounds = stem, heads with accidentals, dots, the first mark and
+    // the flag; the head rectangles first when `recalc` and there are heads.
+    void UpdateBounds(int recalc);
+    // Appends a head found without a stem (a right head) and makes the
+    // record a valid head-only chord whose stem is its bounds. Throws
+    // CLocExc_NoEmptyNote, changing nothing, when all 16 slots are taken.
+    void AddHeadOnly(int pos, const LRect& rect);
+    // m_bDown from the beam stubs and where the heads sit on the stem.
+    void DecideDirection();
+
+    // Beams traced from the stem's ends (stem_beams.cpp). The page is read
+    // through its run sets; transfer buffer 4 of `params` holds the
+    // profiles and must hold at least the page's width in values.
+
+    // Traces beam lines from both ends into m_Beam, retrying past a break
+    // in the stem; 1 when either end has a beam.
+    int TraceBeams(const CRecognitionPage& page, CLocStaveParams& params);
+    // A break in the stem between yFrom and yTo (both excluded), walking
+    // from yFrom: 1 with its first and last row in walking order; else 0 and
+    // both -1. `onePass` 0 adds a second, looser pass. Rows 1 apart or
+    // closer: 0, outputs untouched.
+    int FindStemBreak(const CRecognitionPage& page, int onePass, int yFrom, int yTo, int& first,
+                      int& last) const;
+    // CLocBeam::RefineCount on m_Beam[i] when it holds a beam of 2 or more lines.
+    void RefreshBeam(const CLocStaveParams& params, int i);
+
+    // Beam stubs at the stem's ends (beam_stubs.cpp).
+
+    // Records a beam linked to end `end` (its edge at y, reaching from xLeft
+    // to xRight, `thickness` thick): 1 with the stem's end moved to the
+    // beam when it reaches (3 thickness + 1) / 2 beyond a side; else 0 with
+    // no stubs at that end and the stem rectangle as it was.
+    int SetBeamEnd(int y, int xLeft, int xRight, int thickness, double slope, int end);
+    // Counts the further beam lines at end `end` beside the stem.
+    void FindBeamStubs(const CRecognitionPage& page, int end, const CLocStaveParams& params);
+    // Adds the beam lines found beyond the outer line of end `end`, up to 4.
+    void ExtendBeamStubs(const CRecognitionPage& page, int end, const CLocStaveParams& params);
 
 private:
     // Points the order table at this record's heads, as `other`'s points at its own.

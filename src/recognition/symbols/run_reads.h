@@ -2,9 +2,8 @@
 // Small reads of the page's runs that the stroke helpers share: the row run
 // or column run through a pixel, with its colour.
 
+#include "recognition/pages/page/recognition_page.h"
 #include "recognition/pages/runs/run_lookup.h"
-
-class CRecognitionPage;
 
 // A run [start, end) and whether it is black.
 struct PageRun {
@@ -32,3 +31,62 @@ inline PageRun ColumnRunAt(const CRecognitionPage& page, int x, int y)
     const int white = GetRunAt(page, x, start, end);
     return {start, end, white == 0};
 }
+
+// The runs of one column, its record found once for several reads: At(y)
+// is ColumnRunAt(page, x, y).
+class ColumnRuns
+{
+public:
+    ColumnRuns(const CRecognitionPage& page, int x)
+        : m_pRecord(ColumnRecord(page, x, PageColumnRuns(page))), m_nHeight(page.Height())
+    {
+    }
+    // Over a record found already (null for a column outside the page).
+    ColumnRuns(const CRecognitionPage& page, const std::int16_t* record)
+        : m_pRecord(record), m_nHeight(page.Height())
+    {
+    }
+
+    PageRun At(int y) const
+    {
+        if (m_pRecord == nullptr || y < 0)
+            return {0, 0, false};
+        if (y >= m_nHeight)
+            return {m_nHeight, m_nHeight, false};
+        std::int16_t start = static_cast<std::int16_t>(y);
+        std::int16_t end = 0;
+        const int white = FindRunInRecord(start, end, m_pRecord, m_nHeight);
+        return {start, end, white == 0};
+    }
+
+private:
+    const std::int16_t* m_pRecord;
+    int m_nHeight;
+};
+
+// The column records of a page from left to right: each found from the
+// last by one step, as ColumnRecord finds it, the first of each group of 16
+// through the index.
+class ColumnRecordWalk
+{
+public:
+    explicit ColumnRecordWalk(const CRecognitionPage& page) : m_page(page), m_pBase(PageColumnRuns(page)) {}
+
+    // The record of column x (null outside the page); x only grows from
+    // call to call, by 1 to step.
+    const std::int16_t* At(int x)
+    {
+        if (x == m_nX + 1 && (x & 15) != 0 && m_pRecord != nullptr && x < m_page.Width())
+            m_pRecord += m_pRecord[0];
+        else
+            m_pRecord = ColumnRecord(m_page, x, m_pBase);
+        m_nX = x;
+        return m_pRecord;
+    }
+
+private:
+    const CRecognitionPage& m_page;
+    const std::int16_t* m_pBase;
+    const std::int16_t* m_pRecord = nullptr;
+    int m_nX = -2;
+};

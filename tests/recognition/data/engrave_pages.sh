@@ -29,7 +29,11 @@
 # symbols page (dotted notes, articulations, rests, dynamics, line symbols)
 # is engraved at line spacings of 16, 20 and 25 pixels; the rests page
 # (every value, dotted, with fermatas over and under) at 300 dpi; every
-# truth lists the boxes of its symbols by class.
+# truth lists the boxes of its symbols by class. The beams page (groups of 8th, 16th
+# and 32nd notes, dotted pairs, rising and falling beams) is engraved at
+# staff sizes of 16, 20 and 26 points, at 300 and 600 dpi, with each note's
+# written duration as LilyPond's event listener reports it (NAME.notes,
+# the notes in the order of their stems).
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 mkdir -p "${1:-$here/pages}"
@@ -88,6 +92,20 @@ svgs=$!
 wait "$pdfs"
 wait "$svgs"
 
+# The beam pages by runs of their own: the event listener appends to its
+# listing, so the SVG run writes in a folder of its own.
+beams=(beams_16 beams_20 beams_26)
+mkdir beams-svg
+beam_sources=("${beams[@]/%/.ly}")
+lilypond -s "${beam_sources[@]}" &
+pdfs=$!
+(cd beams-svg && lilypond -s -dbackend=svg "${beam_sources[@]/#/../}")
+wait "$pdfs"
+for name in "${beams[@]}"; do
+  mv "beams-svg/$name.svg" .
+  mv "$name-unnamed-staff.notes" "$name.notes"
+done
+
 rasterise() { # source-name dpi...
   local name=$1
   shift
@@ -118,6 +136,9 @@ for spacing in 16 20 25; do
   rasterise "symbols_$spacing" 300 & jobs+=($!)
 done
 rasterise rests 300 & jobs+=($!)
+for name in "${beams[@]}"; do
+  rasterise "$name" 300 600 & jobs+=($!)
+done
 for job in "${jobs[@]}"; do wait "$job"; done
 
 # Variants of the systems page.
@@ -167,5 +188,5 @@ erase() { # output input.tif truth.json cancellation naturals...
 erase key_changes_one_missing-1 key_changes-1.tif key_changes-1.json 0 2
 erase key_changes_two_missing-1 key_changes-1.tif key_changes-1.json 0 2 3
 
-cp ./*.tif ./*.json "$out"/
+cp ./*.tif ./*.json ./*.notes "$out"/
 (cd "$here" && sha256sum ./*.ly ./*.ily page_truth.py engrave_pages.sh) > "$out/sources.sha256"

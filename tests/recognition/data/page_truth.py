@@ -164,6 +164,11 @@ def shapes(element, transform):
     elif tag == "path":
         stroke = float(element.get("stroke-width", "0")) * abs(t[0])
         yield "path", [apply(t, px, py) for px, py in path_points(element.get("d"))], stroke
+    elif tag == "polygon":
+        # A beam: its corners, drawn with a round stroke around them.
+        v = [float(n) for n in NUMBER.findall(element.get("points", ""))]
+        stroke = float(element.get("stroke-width", "0")) * abs(t[0])
+        yield "polygon", [apply(t, v[i], v[i + 1]) for i in range(0, len(v) - 1, 2)], stroke
     for child in element:
         yield from shapes(child, t)
 
@@ -297,6 +302,14 @@ def read_page(svg, dpi):
                 continue
             b = [px(v) for v in union(parts)]
             entry = {"box": b, "staff": staff_of((b[1] + b[3]) / 2)}
+            # A beam's slope (dy/dx on the page), from the ends of its first line.
+            lines = [p for tag, p, _ in shapes(group, (1, 1, 0, 0)) if tag == "polygon" and len(p) == 4]
+            if name == "Beam" and lines:
+                p = lines[0]
+                right = ((p[0][1] + p[1][1]) / 2, p[0][0])
+                left = ((p[2][1] + p[3][1]) / 2, p[2][0])
+                if right[1] != left[1]:
+                    entry["slope"] = (right[0] - left[0]) / (right[1] - left[1])
             for key, value in group.attrib.items():
                 if key.startswith("data-"):
                     entry[key[5:]] = value

@@ -96,25 +96,41 @@ int FindProfileLevel(std::span<const std::int16_t> profile)
     return d - kHistogramHeaderWords;
 }
 
+bool FitLine(int first, int step, int count, const std::int16_t* values, double& slope,
+             double& offset)
+{
+    double sx = 0, sy = 0, sxx = 0, sxy = 0;
+    for (int i = 0; i < count; ++i) {
+        const double x = first + static_cast<double>(i) * step;
+        sx += x;
+        sy += values[i];
+        sxx += x * x;
+        sxy += x * values[i];
+    }
+    const double det = sxx * count - sx * sx;
+    if (std::fabs(det) < kSingularDeterminant) {
+        slope = 0;
+        offset = 0;
+        return false;
+    }
+    slope = (sxy * count - sx * sy) / det;
+    offset = (sxx * sy - sx * sxy) / det;
+    return true;
+}
+
 int FitLine(const CRecognitionPage& page, const std::int16_t* values, int n, double& slope,
             double& offset, double& residual)
 {
     const int stop = TakenPoints(values, n);
     if (TooShort(page, stop, n))
         return 0;
-    double sx = 0, sy = 0, sxx = 0, sxy = 0;
     const int points = stop - 1;
-    for (int i = 1; i < stop; ++i) {
-        sx += i;
-        sy += values[i];
-        sxx += static_cast<double>(i) * i;
-        sxy += static_cast<double>(i) * values[i];
-    }
-    const double det = sxx * points - sx * sx;
-    if (std::fabs(det) < kSingularDeterminant)
+    double a = 0;
+    double b = 0;
+    if (!FitLine(1, 1, points, values + 1, a, b))
         return 0;
-    slope = (sxy * points - sx * sy) / det;
-    offset = (sxx * sy - sx * sxy) / det;
+    slope = a;
+    offset = b;
     double squares = 0;
     for (int i = 1; i < stop; ++i) {
         const double d = values[i] - (slope * i + offset);

@@ -34,6 +34,12 @@ int BuildProfileHistogram(const SRect& rect, std::span<const std::int16_t> value
 // + 8 reaches 4095. Reads no further than the profile's end.
 int FindProfileLevel(std::span<const std::int16_t> profile);
 
+// Least-squares line y = slope x + offset through the `count` points
+// (first + i step, values[i]). False, with slope and offset 0, when the
+// system is singular (which for whole-number x means all x equal).
+bool FitLine(int first, int step, int count, const std::int16_t* values, double& slope,
+             double& offset);
+
 // Least-squares line y = slope x + offset through (i, values[i]) for i = 1,
 // 2, ... up to the first zero value or n; `residual` the mean squared
 // difference. Returns the index at which it stopped, or 0 when that index is

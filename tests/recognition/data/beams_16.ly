@@ -1,0 +1,3 @@
+% The beams page at a staff size of 16 points.
+#(set-global-staff-size 16)
+\include "beams.ily"
