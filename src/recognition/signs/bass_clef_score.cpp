@@ -19,7 +19,6 @@
 #include "recognition/pages/runs/run_lookup.h"
 #include "recognition/signs/clef_rows.h"
 #include "recognition/signs/clef_scores.h"
-#include "recognition/symbols/dot_finder.h"
 
 #include <algorithm>
 #include <array>
@@ -48,6 +47,10 @@ constexpr FuzzyFeature kBassTable[kBassFeatures + 1] = {
 constexpr double kEmptyLowerHalf = 6.0;
 // A row of at least this many pixels (and below W - 2) counts as clef ink.
 constexpr int kMinRowInk = 2;
+// Feature 9: a dot's rows hold at least this many pixels, over at least
+// kMarkRows rows.
+constexpr int kDotMinInk = 3;
+constexpr int kMarkRows = 2;
 // Feature 9: the weight of a penalty against a dot count.
 constexpr double kDotPenalty = 0.55;
 // Feature 9: at most two dots count.
@@ -64,8 +67,8 @@ struct BassSymbol {
 
 bool ClefRow(std::span<const std::int16_t> p, int i, int w)
 {
-    return i >= 0 && i < static_cast<int>(p.size()) && p[static_cast<std::size_t>(i)] >= kMinRowInk &&
-           p[static_cast<std::size_t>(i)] < w - 2;
+    return i >= 0 && i < static_cast<int>(p.size()) &&
+           p[static_cast<std::size_t>(i)] >= kMinRowInk && p[static_cast<std::size_t>(i)] < w - 2;
 }
 
 BassSymbol FindSymbol(std::span<const std::int16_t> p, int h, int w, int mode)
@@ -105,7 +108,9 @@ void RemoveStaffLines(const CRecognitionPage& page, const SRect& rect, std::span
     SpaceBand bands[4];
     GetSpaceBands(page, rect, bands);
     const int h = static_cast<int>(p.size());
-    const auto at = [&](int i) -> std::int16_t& { return p[static_cast<std::size_t>(std::clamp(i, 0, h - 1))]; };
+    const auto at = [&](int i) -> std::int16_t& {
+        return p[static_cast<std::size_t>(std::clamp(i, 0, h - 1))];
+    };
     const std::int16_t first = at(bands[0].first);
     for (int i = 0; i < bands[0].first; ++i)
         at(i) = std::min(at(i), first);
@@ -133,8 +138,8 @@ int RightContour(const CRecognitionPage& page, int y, const SRect& rect, int w)
     return FindRunInRow(page, x, end, y) != 0 ? x : end;
 }
 
-double ContourSweep(const CRecognitionPage& page, const SRect& rect, std::span<const std::int16_t> raw, BassSymbol s,
-                    int w)
+double ContourSweep(const CRecognitionPage& page, const SRect& rect,
+                    std::span<const std::int16_t> raw, BassSymbol s, int w)
 {
     const int c = (s.top + s.bottom) / 2;
     if (s.bottom - c < 6)
@@ -146,7 +151,8 @@ double ContourSweep(const CRecognitionPage& page, const SRect& rect, std::span<c
     int lastLeft = 0;
     int lastRight = 0;
     for (int r = s.bottom - 4; r >= c + 2; --r) {
-        if (r < 0 || r >= static_cast<int>(raw.size()) || raw[static_cast<std::size_t>(r)] >= (5 * w + 3) / 6)
+        if (r < 0 || r >= static_cast<int>(raw.size()) ||
+            raw[static_cast<std::size_t>(r)] >= (5 * w + 3) / 6)
             continue;
         const int y = rect.top + r;
         const int left = LeftContour(page, y, rect);
@@ -171,12 +177,54 @@ double ContourSweep(const CRecognitionPage& page, const SRect& rect, std::span<c
     return std::min(value, 1.0);
 }
 
-double Dots(const CRecognitionPage& page, SRect& rect, std::span<std::int16_t> scratch, BassSymbol s, int h, int w)
+// A dot of feature 9: a run of at least kMarkRows rows of the window, clear
+// of its top and bottom rows (where the staff lines cross), each holding at
+// least kDotMinInk pixels; `mark` gets the run's rows and its ink's columns.
+bool FindInkMark(const CRecognitionPage& page, const SRect& window, std::span<std::int16_t> counts,
+                 SRect& mark)
+{
+    int mn = 0;
+    int mx = 0;
+    int mean = 0;
+    const int n = window.bottom - window.top;
+    if (n <= 2 || window.left < 0 || window.right > page.Width() ||
+        n > static_cast<int>(counts.size()))
+        return false;
+    std::fill_n(counts.begin(), n, std::int16_t{0});
+    ProjectRectRows(page, window, mn, mx, mean, counts.data(), PageRowRuns(page));
+    int i = 0;
+    while (i < n) {
+        if (counts[static_cast<std::size_t>(i)] < kDotMinInk) {
+            ++i;
+            continue;
+        }
+        const int start = i;
+        while (i < n && counts[static_cast<std::size_t>(i)] >= kDotMinInk)
+            ++i;
+        if (start == 0 || i == n || i - start < kMarkRows)
+            continue;
+        int left = window.right;
+        int right = window.left;
+        for (int y = window.top + start; y < window.top + i; ++y) {
+            int a = 0;
+            int b = 0;
+            for (int x = window.left; InkRunFrom(page, y, x, window.right, a, b); x = b) {
+                left = std::min(left, a);
+                right = std::max(right, b);
+            }
+        }
+        SetSRect(mark, left, window.top + start, right, window.top + i);
+        return true;
+    }
+    return false;
+}
+
+double Dots(const CRecognitionPage& page, SRect& rect, std::span<std::int16_t> scratch,
+            BassSymbol s, int h, int w)
 {
     const int sp = (h + 2) / 4;
     const int right = rect.right;
     std::int16_t* rows = scratch.data();
-    std::int16_t* edges = scratch.data() + scratch.size() / 2;
     int found = 0;
     int penalties = 0;
     int firstBand = -1;
@@ -192,10 +240,11 @@ double Dots(const CRecognitionPage& page, SRect& rect, std::span<std::int16_t> s
         SRect dot{};
         const auto look = [&](int left, int width) {
             const SRect window{static_cast<std::int16_t>(left), static_cast<std::int16_t>(y0),
-                               static_cast<std::int16_t>(left + width), static_cast<std::int16_t>(y1)};
-            if (window.right > page.Width() || width < 3)
-                return false;
-            return FindDotInRect(page, window, rows, edges, 3, std::max(width, sp / 2 + 1), 0, dot) != 0;
+                               static_cast<std::int16_t>(left + width),
+                               static_cast<std::int16_t>(y1)};
+            return width >= 1 &&
+                   FindInkMark(page, window, std::span<std::int16_t>(rows, scratch.size() / 2),
+                               dot);
         };
         bool hit = look(right - 2, sp / 2) || look(right + 1, sp / 2);
         if (!hit && look(right + 1, sp))
@@ -219,8 +268,10 @@ double Dots(const CRecognitionPage& page, SRect& rect, std::span<std::int16_t> s
     }
     // No dot: ink runs of dot height in the symbol's last quarter.
     const int stripWidth = (w + 2) / 4;
-    const SRect strip{static_cast<std::int16_t>(right - 2 - stripWidth), static_cast<std::int16_t>(rect.top + s.top),
-                      static_cast<std::int16_t>(right - 2), static_cast<std::int16_t>(rect.top + s.bottom)};
+    const SRect strip{static_cast<std::int16_t>(right - 2 - stripWidth),
+                      static_cast<std::int16_t>(rect.top + s.top),
+                      static_cast<std::int16_t>(right - 2),
+                      static_cast<std::int16_t>(rect.top + s.bottom)};
     int mn = 0;
     int mx = 0;
     int mean = 0;
@@ -309,7 +360,8 @@ double Descent(const CRecognitionPage& page, const SRect& rect, BassSymbol s, in
         if (!InkRunFrom(page, y, b, rect.right, c2, d2))
             continue;
         const int gapMiddle = (b + c2) / 2;
-        if (gapMiddle - a <= height / 4 || rect.right - gapMiddle > height / 3 || c2 - b <= (w + 8) / 16)
+        if (gapMiddle - a <= height / 4 || rect.right - gapMiddle > height / 3 ||
+            c2 - b <= (w + 8) / 16)
             continue;
         if (r > s.top + 4) {
             std::int16_t x1 = static_cast<std::int16_t>(gapMiddle);
@@ -352,15 +404,16 @@ double Descent(const CRecognitionPage& page, const SRect& rect, BassSymbol s, in
 
 } // namespace
 
-double ScoreBassClef(const CRecognitionPage& page, SRect& rect, std::span<std::int16_t> scratch, int mode,
-                     ClefFeatureValues* values)
+double ScoreBassClef(const CRecognitionPage& page, SRect& rect, std::span<std::int16_t> scratch,
+                     int mode, ClefFeatureValues* values)
 {
     const int h = rect.bottom - rect.top;
     const int w = rect.right - rect.left;
     if (h < 4 || w < 1 || static_cast<int>(scratch.size()) < 4 * std::max(h, w))
         return 0;
     const std::span<std::int16_t> p = scratch.first(static_cast<std::size_t>(h));
-    const std::span<std::int16_t> raw = scratch.subspan(static_cast<std::size_t>(h), static_cast<std::size_t>(h));
+    const std::span<std::int16_t> raw =
+        scratch.subspan(static_cast<std::size_t>(h), static_cast<std::size_t>(h));
     int mn = 0;
     int mx = 0;
     int mean = 0;
@@ -386,7 +439,8 @@ double ScoreBassClef(const CRecognitionPage& page, SRect& rect, std::span<std::i
     f[4].value = double(RoundedMean(p, t, t + q + 1)) / w;
     f[5].value = double(RoundedMean(p, b - q, b)) / w;
     const int belowMiddle = RoundedMean(p, c, c + q + 1);
-    f[6].value = belowMiddle == 0 ? kBassTable[6].low : double(RoundedMean(p, c - q, c + 1)) / belowMiddle;
+    f[6].value =
+        belowMiddle == 0 ? kBassTable[6].low : double(RoundedMean(p, c - q, c + 1)) / belowMiddle;
     f[7].value = ContourSweep(page, rect, raw, s, w);
     f[9].value = CentroidDrift(page, rect, s, w);
     f[10].value = Descent(page, rect, s, w);

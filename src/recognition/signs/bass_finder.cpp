@@ -92,7 +92,8 @@ void FindBassClefs(const ClefFinderInput& in, int h, ClefBest* best)
     Smooth(in.profile, n);
     int start = 0;
     if (best != nullptr)
-        while (start < std::min(n, hw / 3) && in.profile[static_cast<std::size_t>(start)] <= (h + 2) / 4)
+        while (start < std::min(n, hw / 3) &&
+               in.profile[static_cast<std::size_t>(start)] <= (h + 2) / 4)
             ++start;
     CClefCollector collector(in);
     const auto tryRange = [&](int s, int e) {
@@ -128,7 +129,8 @@ void FindBassClefs(const ClefFinderInput& in, int h, ClefBest* best)
         last[0] = seg;
         known = std::min(known + 1, 3);
         const int dotGap = (h + 8) / 16;
-        if (known == 3 && last[1].start - last[2].end <= dotGap && last[0].start - last[1].end <= dotGap)
+        if (known == 3 && last[1].start - last[2].end <= dotGap &&
+            last[0].start - last[1].end <= dotGap)
             tryRange(last[2].start, last[0].end);
         previousCandidateStart = candidateStart;
         previousScanStart = seg.start + 2;

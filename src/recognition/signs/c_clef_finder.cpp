@@ -24,8 +24,8 @@ void FindCClefs(const ClefFinderInput& in, int /*lineInk*/, ClefBest* best)
     if (n < 2 || hw < 4)
         return;
     const int t = (5 * hw + 8) / 16;
-    const SRect middle{in.window.left, static_cast<std::int16_t>(in.window.top + (hw + 2) / 4), in.window.right,
-                       static_cast<std::int16_t>(in.window.bottom - (hw + 2) / 4)};
+    const SRect middle{in.window.left, static_cast<std::int16_t>(in.window.top + (hw + 2) / 4),
+                       in.window.right, static_cast<std::int16_t>(in.window.bottom - (hw + 2) / 4)};
     ProjectColumns(in.page, middle, in.profile);
     CClefCollector collector(in);
     WalkRegions(in.profile, n, t, hw, 3, [&](int s, int e) {

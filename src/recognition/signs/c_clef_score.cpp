@@ -60,8 +60,8 @@ bool RightmostRun(const CRecognitionPage& page, int y, int left, int limit, int&
     return any;
 }
 
-CBump TraceBump(const CRecognitionPage& page, int y0, std::span<const std::int16_t> marks, int from, int to,
-               const SRect& rect, int height, double failed)
+CBump TraceBump(const CRecognitionPage& page, int y0, std::span<const std::int16_t> marks, int from,
+                int to, const SRect& rect, int height, double failed)
 {
     const int w = rect.right - rect.left;
     const int middle = (rect.left + rect.right) / 2;
@@ -130,7 +130,8 @@ CBump TraceBump(const CRecognitionPage& page, int y0, std::span<const std::int16
             std::int16_t we = 0;
             if (runStart - 1 >= rect.left && FindRunInRow(page, wx, we, y) != 0) {
                 const int whiteWidth = we - wx;
-                const bool inkBefore = wx > rect.left && InkBetween(page, y, rect.left, wx).pixels > 2;
+                const bool inkBefore =
+                    wx > rect.left && InkBetween(page, y, rect.left, wx).pixels > 2;
                 if ((whiteWidth < (w + 4) / 8 && inkBefore) || wx < rect.left + w / 4)
                     ++mixed;
             }
@@ -171,12 +172,14 @@ double ScoreCClef(const CRecognitionPage& page, SRect& rect, std::span<std::int1
     const int staffTop = rect.top - y0;
     const int staffBottom = staffTop + h;
     const std::span<std::int16_t> p = scratch.first(static_cast<std::size_t>(rows));
-    const std::span<std::int16_t> none = scratch.subspan(static_cast<std::size_t>(rows), static_cast<std::size_t>(rows));
+    const std::span<std::int16_t> none =
+        scratch.subspan(static_cast<std::size_t>(rows), static_cast<std::size_t>(rows));
     std::fill(scratch.begin(), scratch.begin() + 2 * rows, std::int16_t{0});
     int mn = 0;
     int mx = 0;
     int mean = 0;
-    const SRect extended{rect.left, static_cast<std::int16_t>(y0), rect.right, static_cast<std::int16_t>(y0 + rows)};
+    const SRect extended{rect.left, static_cast<std::int16_t>(y0), rect.right,
+                         static_cast<std::int16_t>(y0 + rows)};
     ProjectRectRows(page, extended, mn, mx, mean, p.data(), PageRowRuns(page));
     MarkStaffLineRows(p, none, (7 * w + 4) / 8 + 1);
     const auto edge = [&](int step, int staffEdge) {
@@ -246,13 +249,15 @@ double ScoreCClef(const CRecognitionPage& page, SRect& rect, std::span<std::int1
     const int thirdLeft = rect.left + w / 3;
     const int thirdRight = rect.right - w / 3;
     const SRect third{static_cast<std::int16_t>(thirdLeft), static_cast<std::int16_t>(y0 + top),
-                      static_cast<std::int16_t>(thirdRight), static_cast<std::int16_t>(y0 + bottom)};
+                      static_cast<std::int16_t>(thirdRight),
+                      static_cast<std::int16_t>(y0 + bottom)};
     const std::span<std::int16_t> counts = scratch.subspan(static_cast<std::size_t>(2 * rows));
     std::fill_n(counts.begin(), height, std::int16_t{0});
     int thirdMean = 0;
     if (thirdRight > thirdLeft)
         ProjectRectRows(page, third, mn, mx, thirdMean, counts.data(), PageRowRuns(page));
-    f[9].value = thirdRight > thirdLeft ? double(thirdMean) / (thirdRight - thirdLeft) : Unmeasured(kCTable[9]);
+    f[9].value = thirdRight > thirdLeft ? double(thirdMean) / (thirdRight - thirdLeft)
+                                        : Unmeasured(kCTable[9]);
     rect.top = static_cast<std::int16_t>(y0 + top);
     rect.bottom = static_cast<std::int16_t>(y0 + bottom);
     const double score = ScoreFeatures(f.data(), kCClefFeatures + 1);

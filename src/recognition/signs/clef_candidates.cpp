@@ -24,7 +24,8 @@ SRect CandidateRect(const ClefFinderInput& in, int s, int e, int slopeHeight)
         bottom = in.start.bottom + (in.end.bottom - in.start.bottom) * s / w;
     }
     return SRect{static_cast<std::int16_t>(in.window.left + s), static_cast<std::int16_t>(top),
-                 static_cast<std::int16_t>(in.window.left + e + 1), static_cast<std::int16_t>(bottom)};
+                 static_cast<std::int16_t>(in.window.left + e + 1),
+                 static_cast<std::int16_t>(bottom)};
 }
 
 bool CClefCollector::Offer(double score, const SRect& rect, int code)

@@ -17,8 +17,8 @@ int GetGapStaffRects(const CRecognitionPage& page, const SRect& gap, SRect& atSt
     const int top1 = r.y[0];
     const int bottom1 = r.y[kStaffLineCount - 1];
     const auto clip = [&](SRect& out, int top, int bottom) {
-        SetSRect(out, std::max<int>(gap.left, 0), std::max(top, 0), std::min<int>(gap.right, page.Width()),
-                 std::min(bottom, page.Height()));
+        SetSRect(out, std::max<int>(gap.left, 0), std::max(top, 0),
+                 std::min<int>(gap.right, page.Width()), std::min(bottom, page.Height()));
     };
     clip(atStart, top0, bottom0);
     clip(atEnd, top1, bottom1);
@@ -33,7 +33,8 @@ int RecognizeClefChange(const CRecognitionPage& page, CLocalizer& localizer, con
     const int h = GetGapStaffRects(page, gap, r0, r1);
     SRect window;
     const int right = std::min(gap.right + 3 * h / 8, page.Width() - 1);
-    SetSRect(window, std::max<int>(r0.left, right - h), (r0.top + r1.top) / 2, right, (r0.bottom + r1.bottom) / 2);
+    SetSRect(window, std::max<int>(r0.left, right - h), (r0.top + r1.top) / 2, right,
+             (r0.bottom + r1.bottom) / 2);
     const ProjectionStats first = ProjectColumns(page, window, lists.m_Profile);
     // Trimmed back to the last column holding more than about a twentieth
     // of the staff height of ink.
@@ -45,8 +46,15 @@ int RecognizeClefChange(const CRecognitionPage& page, CLocalizer& localizer, con
     if (window.right - window.left < 2)
         return 0;
     RectList staffClefs(lists.m_StaffBlock);
-    ClefFinderInput in{page,     index,           r0, r1, window, lists.m_Profile, lists.m_Projection,
-                       &localizer, staffClefs.Valid() ? &staffClefs : nullptr};
+    ClefFinderInput in{page,
+                       index,
+                       r0,
+                       r1,
+                       window,
+                       lists.m_Profile,
+                       lists.m_Projection,
+                       &localizer,
+                       staffClefs.Valid() ? &staffClefs : nullptr};
     ProjectColumns(page, window, lists.m_Profile);
     FindBassClefs(in, h, nullptr);
     ProjectionStats stats = ProjectColumns(page, window, lists.m_Profile);

@@ -29,12 +29,12 @@ struct ClefFeatureValues {
 
 // On return the rectangle's right edge reaches over the dots found right of
 // it.
-double ScoreBassClef(const CRecognitionPage& page, SRect& rect, std::span<std::int16_t> scratch, int mode,
-                     ClefFeatureValues* values = nullptr);
+double ScoreBassClef(const CRecognitionPage& page, SRect& rect, std::span<std::int16_t> scratch,
+                     int mode, ClefFeatureValues* values = nullptr);
 // On return the rectangle holds the narrowed columns and the symbol's top
 // and bottom.
-double ScoreTrebleClef(const CRecognitionPage& page, SRect& rect, std::span<std::int16_t> scratch, int mode,
-                       ClefFeatureValues* values = nullptr);
+double ScoreTrebleClef(const CRecognitionPage& page, SRect& rect, std::span<std::int16_t> scratch,
+                       int mode, ClefFeatureValues* values = nullptr);
 // On return the rectangle's top and bottom are the symbol's.
 double ScoreCClef(const CRecognitionPage& page, SRect& rect, std::span<std::int16_t> scratch,
                   ClefFeatureValues* values = nullptr);

@@ -29,14 +29,14 @@ inline constexpr int kClefInsideStaff = 0x80;
 // What a finder works on.
 struct ClefFinderInput {
     const CRecognitionPage& page;
-    int staff;                         // page-wide staff index
-    SRect start;                       // the staff at the window's start x
-    SRect end;                         // the staff at its end x
+    int staff;   // page-wide staff index
+    SRect start; // the staff at the window's start x
+    SRect end;   // the staff at its end x
     SRect window;
-    std::span<std::int16_t> profile;   // the window's column profile (list 5)
-    std::span<std::int16_t> scratch;   // the shape scores' scratch (list 4)
-    CLocalizer* localizer = nullptr;   // collecting mode: the clef list's owner
-    RectList* staffClefs = nullptr;    // collecting mode: the staff's block of list 8
+    std::span<std::int16_t> profile; // the window's column profile (list 5)
+    std::span<std::int16_t> scratch; // the shape scores' scratch (list 4)
+    CLocalizer* localizer = nullptr; // collecting mode: the clef list's owner
+    RectList* staffClefs = nullptr;  // collecting mode: the staff's block of list 8
 };
 
 // Best mode's answer: the score (below 0 when none), rectangle and kind.
@@ -49,7 +49,8 @@ struct ClefBest {
 // The largest profile value of the region around `start` (-1 when
 // profile[start] <= threshold); `start` becomes the region's first index,
 // `end` its last, `peak` the index of its largest value.
-int FindPeakRegion(std::span<const std::int16_t> profile, int n, int threshold, int& start, int& end, int& peak);
+int FindPeakRegion(std::span<const std::int16_t> profile, int n, int threshold, int& start,
+                   int& end, int& peak);
 
 // The staff at the gap's two ends (x, top line, x, bottom line, clipped to
 // the page) from the current staff; returns (unit + H(x0) + H(x1) + 1) >> 1.

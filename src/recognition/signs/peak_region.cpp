@@ -15,7 +15,8 @@ constexpr int kWeakShift = 2;
 
 } // namespace
 
-int FindPeakRegion(std::span<const std::int16_t> profile, int n, int t, int& start, int& end, int& peak)
+int FindPeakRegion(std::span<const std::int16_t> profile, int n, int t, int& start, int& end,
+                   int& peak)
 {
     n = std::min(n, static_cast<int>(profile.size()));
     const int s = start;

@@ -17,8 +17,8 @@ struct Region {
 
 } // namespace
 
-void WalkRegions(std::span<const std::int16_t> profile, int n, int threshold, int maxWidth, int joins,
-                 const std::function<void(int, int)>& tryRange)
+void WalkRegions(std::span<const std::int16_t> profile, int n, int threshold, int maxWidth,
+                 int joins, const std::function<void(int, int)>& tryRange)
 {
     std::array<Region, kMostJoins> before{}; // nearest first
     int known = 0;

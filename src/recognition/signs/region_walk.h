@@ -12,5 +12,5 @@
 // join only when the one before it was tried, when the joined range is at
 // most `maxWidth` wide and the gap to the earlier region at most
 // `maxWidth` / 2.
-void WalkRegions(std::span<const std::int16_t> profile, int n, int threshold, int maxWidth, int joins,
-                 const std::function<void(int, int)>& tryRange);
+void WalkRegions(std::span<const std::int16_t> profile, int n, int threshold, int maxWidth,
+                 int joins, const std::function<void(int, int)>& tryRange);

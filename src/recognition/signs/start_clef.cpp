@@ -57,10 +57,12 @@ int RecognizeStartClef(const CRecognitionPage& page, SRect& rect, const SignWork
     const int bottom = staff.Breaks[0].y[kStaffLineCount - 1];
     const int h = bottom - top;
     const int x = staff.XStart;
-    SRect window{static_cast<std::int16_t>(std::max(0, x - (h + 2) / 4)), static_cast<std::int16_t>(top),
+    SRect window{static_cast<std::int16_t>(std::max(0, x - (h + 2) / 4)),
+                 static_cast<std::int16_t>(top),
                  static_cast<std::int16_t>(std::min(page.Width() - 1, x + 9 * h / 8)),
                  static_cast<std::int16_t>(bottom)};
-    ClefFinderInput in{page, index, window, window, window, lists.m_Profile, lists.m_Projection, nullptr, nullptr};
+    ClefFinderInput in{page,    index,  window, window, window, lists.m_Profile, lists.m_Projection,
+                       nullptr, nullptr};
     ProjectionStats stats = ProjectColumns(page, window, lists.m_Profile);
     const int n = window.right - window.left;
     if (n >= 2) {

@@ -26,16 +26,16 @@ namespace
 
 // Feature table: weight; outer low, outer high; core low, core high.
 constexpr FuzzyFeature kTrebleTable[kTrebleFeatures + 1] = {
-    {1.0, -0.5, 0.25, -0.25, 0.05, 0, 0}, // 1 (symbol top - staff top) / H
-    {1.0, 0.85, 1.75, 1.0, 1.5, 0, 0},    // 2 symbol height / H
-    {1.0, 1.7, 3.66, 2.1, 3.0, 0, 0},     // 3 symbol height / symbol width
+    {1.0, -0.5, 0.25, -0.25, 0.05, 0, 0},  // 1 (symbol top - staff top) / H
+    {1.0, 0.85, 1.75, 1.0, 1.5, 0, 0},     // 2 symbol height / H
+    {1.0, 1.7, 3.66, 2.1, 3.0, 0, 0},      // 3 symbol height / symbol width
     {1.0, -0.25, 0.24, -0.125, 0.1, 0, 0}, // 4 (left-half mean - right-half mean) / W
-    {1.0, 0.01, 0.52, 0.165, 0.27, 0, 0}, // 5 ink of the top space / W
-    {1.0, 0.22, 0.95, 0.5, 0.8, 0, 0},    // 6 ink of the third space / W
-    {1.25, 0, 0.5, 0.1, 0.33, 0, 0},      // 7 upper loop's channel / symbol height
-    {1.5, 0.05, 1.1, 0.25, 0.8, 0, 0},    // 8 slant of the central stroke
-    {1.5, 0.1, 8.0, 0.75, 8.0, 0, 0},     // 9 roundness of the lower loop
-    {1.0, 0, 1, 0, 1, 0, 0},              // the result
+    {1.0, 0.01, 0.52, 0.165, 0.27, 0, 0},  // 5 ink of the top space / W
+    {1.0, 0.22, 0.95, 0.5, 0.8, 0, 0},     // 6 ink of the third space / W
+    {1.25, 0, 0.5, 0.1, 0.33, 0, 0},       // 7 upper loop's channel / symbol height
+    {1.5, 0.05, 1.1, 0.25, 0.8, 0, 0},     // 8 slant of the central stroke
+    {1.5, 0.1, 8.0, 0.75, 8.0, 0, 0},      // 9 roundness of the lower loop
+    {1.0, 0, 1, 0, 1, 0, 0},               // the result
 };
 // Feature 1 at a staff's start (best mode): the clef reaches above the top line.
 constexpr FuzzyFeature kTrebleTopAtStart = {1.0, -0.4, 0.05, -0.4, -0.2, 0, 0};
@@ -66,8 +66,8 @@ bool EmptyRow(std::span<const std::int16_t> a, std::span<const std::int16_t> b, 
 
 // Walks from the middle row by `step` until two empty rows in a row, or a
 // marked row beyond `staffEdge` with the last unmarked row far enough back.
-int WalkTrebleEdge(std::span<const std::int16_t> a, std::span<const std::int16_t> b, int from, int step,
-               int staffEdge, int minDistance)
+int WalkTrebleEdge(std::span<const std::int16_t> a, std::span<const std::int16_t> b, int from,
+                   int step, int staffEdge, int minDistance)
 {
     const int n = static_cast<int>(a.size());
     int lastUnmarked = from;
@@ -136,7 +136,8 @@ void NarrowColumns(const CRecognitionPage& page, int top, int bottom, TrebleSymb
         s.right = s.left + 1;
 }
 
-double Channel(const CRecognitionPage& page, int y0, std::span<const std::int16_t> marks, const TrebleSymbol& s)
+double Channel(const CRecognitionPage& page, int y0, std::span<const std::int16_t> marks,
+               const TrebleSymbol& s)
 {
     const int w = s.right - s.left;
     const int height = s.bottom - s.top;
@@ -150,7 +151,8 @@ double Channel(const CRecognitionPage& page, int y0, std::span<const std::int16_
         int b = 0;
         int c = 0;
         int d = 0;
-        if (!InkRunFrom(page, y0 + row, s.left, s.right, a, b) || !InkRunFrom(page, y0 + row, b, s.right, c, d))
+        if (!InkRunFrom(page, y0 + row, s.left, s.right, a, b) ||
+            !InkRunFrom(page, y0 + row, b, s.right, c, d))
             continue;
         if (c - b > w / 3)
             continue;
@@ -184,8 +186,8 @@ double Channel(const CRecognitionPage& page, int y0, std::span<const std::int16_
     return double(c - f) / std::max(height, 1);
 }
 
-double Slant(const CRecognitionPage& page, int y0, int staffTop, int h, std::span<const std::int16_t> marks,
-             const TrebleSymbol& s)
+double Slant(const CRecognitionPage& page, int y0, int staffTop, int h,
+             std::span<const std::int16_t> marks, const TrebleSymbol& s)
 {
     const int w = s.right - s.left;
     const int height = s.bottom - s.top;
@@ -255,8 +257,8 @@ double Slant(const CRecognitionPage& page, int y0, int staffTop, int h, std::spa
     return double(c - f) / std::max(w, 1);
 }
 
-double Roundness(const CRecognitionPage& page, int y0, std::span<const std::int16_t> marks, const TrebleSymbol& s,
-                 double failed)
+double Roundness(const CRecognitionPage& page, int y0, std::span<const std::int16_t> marks,
+                 const TrebleSymbol& s, double failed)
 {
     const int w = s.right - s.left;
     const int height = s.bottom - s.top;
@@ -334,8 +336,8 @@ double Roundness(const CRecognitionPage& page, int y0, std::span<const std::int1
 
 } // namespace
 
-double ScoreTrebleClef(const CRecognitionPage& page, SRect& rect, std::span<std::int16_t> scratch, int mode,
-                       ClefFeatureValues* values)
+double ScoreTrebleClef(const CRecognitionPage& page, SRect& rect, std::span<std::int16_t> scratch,
+                       int mode, ClefFeatureValues* values)
 {
     const int h = rect.bottom - rect.top;
     const int w = rect.right - rect.left;
@@ -348,7 +350,8 @@ double ScoreTrebleClef(const CRecognitionPage& page, SRect& rect, std::span<std:
     const int staffBottom = staffTop + h;
     const int rows = std::min(rect.bottom + ext, page.Height()) - y0;
     const std::span<std::int16_t> l = scratch.first(static_cast<std::size_t>(rows));
-    const std::span<std::int16_t> r = scratch.subspan(static_cast<std::size_t>(rows), static_cast<std::size_t>(rows));
+    const std::span<std::int16_t> r =
+        scratch.subspan(static_cast<std::size_t>(rows), static_cast<std::size_t>(rows));
     const int mid = rect.left + w / 2;
     int mn = 0;
     int mx = 0;
@@ -373,7 +376,8 @@ double ScoreTrebleClef(const CRecognitionPage& page, SRect& rect, std::span<std:
     // The empty rows at the top and bottom of the narrowed symbol go.
     const int height0 = s.bottom - s.top;
     const SRect narrowed{static_cast<std::int16_t>(s.left), static_cast<std::int16_t>(y0 + s.top),
-                         static_cast<std::int16_t>(s.right), static_cast<std::int16_t>(y0 + s.bottom)};
+                         static_cast<std::int16_t>(s.right),
+                         static_cast<std::int16_t>(y0 + s.bottom)};
     const std::span<std::int16_t> counts = scratch.subspan(static_cast<std::size_t>(2 * rows));
     std::fill_n(counts.begin(), height0, std::int16_t{0});
     ProjectRectRows(page, narrowed, mn, mx, mean, counts.data(), PageRowRuns(page));
@@ -381,7 +385,8 @@ double ScoreTrebleClef(const CRecognitionPage& page, SRect& rect, std::span<std:
     while (drop < height0 / 2 && counts[static_cast<std::size_t>(drop)] == 0)
         ++drop;
     int dropBottom = 0;
-    while (dropBottom < height0 / 2 && counts[static_cast<std::size_t>(height0 - 1 - dropBottom)] == 0)
+    while (dropBottom < height0 / 2 &&
+           counts[static_cast<std::size_t>(height0 - 1 - dropBottom)] == 0)
         ++dropBottom;
     s.top += drop;
     s.bottom -= dropBottom;

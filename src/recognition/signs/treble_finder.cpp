@@ -45,7 +45,8 @@ void FindTrebleClefs(const ClefFinderInput& in, int lineInk, ClefBest* best)
     int t = TrebleThreshold(hw, lineInk);
     for (int pass = 0; pass < 2; ++pass) {
         if (pass == 1) {
-            const SRect low{in.window.left, static_cast<std::int16_t>(in.window.top + (5 * hw + 4) / 8),
+            const SRect low{in.window.left,
+                            static_cast<std::int16_t>(in.window.top + (5 * hw + 4) / 8),
                             in.window.right, in.window.bottom};
             const ProjectionStats stats = ProjectColumns(in.page, low, in.profile);
             t = std::max({(t - 1) / 2 - 2, (hw + 5) / 10 + 1, stats.min + 1});

@@ -71,8 +71,16 @@ void CSignWorkLists::SelectStaffBlock(int s)
         static_cast<std::size_t>(s) * kStaffBlockValues, kStaffBlockValues);
 }
 
-CSignPage::CSignPage(const std::string& name)
-    : m_truth(LoadPageTruth(name)), m_image(LoadEngravedPage(name)),
+CTestPage CSignPage::Edited(const std::string& name, const nlohmann::json& truth, const Edit& edit)
+{
+    CTestPage image = LoadEngravedPage(name);
+    if (edit)
+        edit(image, truth);
+    return image;
+}
+
+CSignPage::CSignPage(const std::string& name, const Edit& edit)
+    : m_truth(LoadPageTruth(name)), m_image(Edited(name, m_truth, edit)),
       m_built(m_image, m_truth.value("dpi", 300))
 {
     m_pTable = m_built.Page().AllocStaffTable();

@@ -9,6 +9,7 @@
 #include "recognition/test_page.h"
 
 #include <array>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -45,7 +46,10 @@ private:
 class CSignPage
 {
 public:
-    explicit CSignPage(const std::string& name);
+    // `edit` may change the page's pixels (knowing its truth) before the
+    // page is built.
+    using Edit = std::function<void(CTestPage&, const nlohmann::json&)>;
+    explicit CSignPage(const std::string& name, const Edit& edit = {});
 
     const nlohmann::json& Truth() const { return m_truth; }
     CRecognitionPage& Page() { return m_built.Page(); }
@@ -56,6 +60,8 @@ public:
     StaffRowSet Rows(int s);
 
 private:
+    static CTestPage Edited(const std::string& name, const nlohmann::json& truth, const Edit& edit);
+
     nlohmann::json m_truth;
     CTestPage m_image;
     CBuiltPage m_built;
