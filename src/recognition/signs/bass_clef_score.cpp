@@ -308,7 +308,8 @@ double Dots(const CRecognitionPage& page, SRect& rect, std::span<std::int16_t> s
     return bands / 2.0;
 }
 
-double CentroidDrift(const CRecognitionPage& page, const SRect& rect, BassSymbol s, int w)
+double CentroidDrift(const CRecognitionPage& page, const SRect& rect,
+                     std::span<const std::int16_t> raw, BassSymbol s, int w)
 {
     const int middle = rect.left + w / 2;
     const int height = s.bottom - s.top;
@@ -322,7 +323,7 @@ double CentroidDrift(const CRecognitionPage& page, const SRect& rect, BassSymbol
         const int y = rect.top + r;
         const bool topQuarter = r < s.top + q;
         const int start = topQuarter ? middle + kDriftProbeOffset : middle - kDriftProbeOffset;
-        if (InkBetween(page, y, rect.left, rect.right).pixels == 0) {
+        if (raw[static_cast<std::size_t>(r)] == 0) {
             ++empty;
             continue;
         }
@@ -442,7 +443,7 @@ double ScoreBassClef(const CRecognitionPage& page, SRect& rect, std::span<std::i
     f[6].value =
         belowMiddle == 0 ? kBassTable[6].low : double(RoundedMean(p, c - q, c + 1)) / belowMiddle;
     f[7].value = ContourSweep(page, rect, raw, s, w);
-    f[9].value = CentroidDrift(page, rect, s, w);
+    f[9].value = CentroidDrift(page, rect, raw, s, w);
     f[10].value = Descent(page, rect, s, w);
     f[8].value = Dots(page, rect, scratch.subspan(static_cast<std::size_t>(2 * h)), s, h, w);
     const double score = ScoreFeatures(f.data(), kBassFeatures + 1);

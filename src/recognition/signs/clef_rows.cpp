@@ -55,43 +55,53 @@ int RoundedMean(std::span<const std::int16_t> counts, int from, int to)
     return static_cast<int>((sum + n / 2) / n);
 }
 
+namespace
+{
+
+// The black runs of row y: boundary pairs [b[2k], b[2k + 1]); none for a
+// row outside the page.
+const std::int16_t* BlackRuns(const CRecognitionPage& page, int y, int& pairs)
+{
+    const std::int16_t* record = RowRecord(page, y, PageRowRuns(page));
+    pairs = record != nullptr ? RunPairs(record) : 0;
+    return record != nullptr ? RunBoundaries(record) : nullptr;
+}
+
+} // namespace
+
 RowInk InkBetween(const CRecognitionPage& page, int y, int from, int to)
 {
     RowInk ink;
-    int x = from;
-    while (x < to) {
-        std::int16_t start = static_cast<std::int16_t>(x);
-        std::int16_t end = 0;
-        const int white = FindRunInRow(page, start, end, y);
-        const int runEnd = std::min<int>(end, to);
-        if (runEnd <= x)
-            break;
-        if (white == 0) {
-            const int a = std::max<int>(start, from);
-            ink.pixels += runEnd - a;
-            ink.sumX += static_cast<long long>(runEnd - a) * (a + runEnd - 1) / 2;
-        }
-        x = runEnd;
+    int pairs = 0;
+    const std::int16_t* b = BlackRuns(page, y, pairs);
+    for (int k = 0; k < pairs && b[2 * k] < to; ++k) {
+        const int a = std::max<int>(b[2 * k], from);
+        const int e = std::min<int>(b[2 * k + 1], to);
+        if (e <= a)
+            continue;
+        ink.pixels += e - a;
+        ink.sumX += static_cast<long long>(e - a) * (a + e - 1) / 2;
     }
     return ink;
 }
 
 bool InkRunFrom(const CRecognitionPage& page, int y, int x, int limit, int& start, int& end)
 {
-    while (x < limit) {
-        std::int16_t s = static_cast<std::int16_t>(x);
-        std::int16_t e = 0;
-        const int white = FindRunInRow(page, s, e, y);
-        if (e <= x)
-            return false;
-        if (white == 0) {
-            start = s;
-            end = e;
+    int pairs = 0;
+    const std::int16_t* b = BlackRuns(page, y, pairs);
+    for (int k = 0; k < pairs && b[2 * k] < limit; ++k)
+        if (b[2 * k + 1] > x) {
+            start = b[2 * k];
+            end = b[2 * k + 1];
             return true;
         }
-        x = e;
-    }
     return false;
+}
+
+int InkInColumn(const CRecognitionPage& page, int x, int top, int bottom)
+{
+    const std::int16_t* record = ColumnRecord(page, x, PageColumnRuns(page));
+    return record != nullptr && RunPairs(record) > 0 ? CountBlackInRecord(top, bottom, record) : 0;
 }
 
 double ScoreFeatures(FuzzyFeature* rows, int n)

@@ -47,6 +47,9 @@ RowInk InkBetween(const CRecognitionPage& page, int y, int from, int to);
 // right of x before `limit`; false when there is none.
 bool InkRunFrom(const CRecognitionPage& page, int y, int x, int limit, int& start, int& end);
 
+// The ink of column x in rows [top, bottom).
+int InkInColumn(const CRecognitionPage& page, int x, int top, int bottom);
+
 // Scores a table of `n` features (the last row receives the result).
 double ScoreFeatures(FuzzyFeature* rows, int n);
 

@@ -90,24 +90,6 @@ int WalkTrebleEdge(std::span<const std::int16_t> a, std::span<const std::int16_t
     return step < 0 ? 0 : n - 1;
 }
 
-int InkCount(const CRecognitionPage& page, int x, int top, int bottom)
-{
-    int count = 0;
-    int y = top;
-    while (y < bottom) {
-        std::int16_t yy = static_cast<std::int16_t>(y);
-        std::int16_t end = 0;
-        const int white = GetRunAt(page, x, yy, end);
-        const int e = std::min<int>(end, bottom);
-        if (e <= y)
-            break;
-        if (white == 0)
-            count += e - std::max<int>(yy, y);
-        y = e;
-    }
-    return count;
-}
-
 // Step 4: stems and barlines touching the candidate cut away.
 void NarrowColumns(const CRecognitionPage& page, int top, int bottom, TrebleSymbol& s)
 {
@@ -120,15 +102,15 @@ void NarrowColumns(const CRecognitionPage& page, int top, int bottom, TrebleSymb
     const int left = s.left;
     const int right = s.right;
     for (int i = 0; i < walk && left + i < right; ++i) {
-        const int up = InkCount(page, left + i, top, middle);
-        const int lo = InkCount(page, left + i, middle, bottom);
+        const int up = InkInColumn(page, left + i, top, middle);
+        const int lo = InkInColumn(page, left + i, middle, bottom);
         if (up + lo >= m || up > n || lo > n)
             s.left = left + i + 2;
     }
     for (int i = 0; i < walk && right - 1 - i >= left; ++i) {
         const int x = right - 1 - i;
-        const int up = InkCount(page, x, top, middle);
-        const int lo = InkCount(page, x, middle, bottom);
+        const int up = InkInColumn(page, x, top, middle);
+        const int lo = InkInColumn(page, x, middle, bottom);
         if (up + lo >= m || up >= (15 * n + 8) / 16 || lo > n)
             s.right = std::min(s.right, x - 1);
     }
