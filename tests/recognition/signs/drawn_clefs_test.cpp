@@ -4,16 +4,19 @@
 // drawn, and the walks' values on Bravura's clefs pinned.
 
 #include "platform/music_font.h"
+#include "recognition/localizers/localizer.h"
 #include "recognition/pages/page/recognition_page.h"
 #include "recognition/signs/clef_scores.h"
 #include "recognition/signs/clef_search.h"
 #include "recognition/staff_raster.h"
+#include "recognition/symbol_truth.h"
 #include "sign_pages.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -168,6 +171,97 @@ TEST(DrawnClefs, TheWalksMeasureBravurasClefs)
         else
             ScoreCClef(staff.Page(), rect, scratch, &v);
         EXPECT_NEAR(v.value[pin.feature - 1], pin.value, 0.0001) << pin.name;
+    }
+}
+
+// The rectangle a glyph drawn at `height` with its origin at (x, y) covers.
+SRect GlyphBox(char32_t glyph, int height, int x, int y)
+{
+    CTestPage page(x + 4 * height, y + 4 * height);
+    DrawGlyph(page, glyph, height, x, y);
+    SRect box = kEmptyUnionSRect;
+    for (int py = 0; py < page.Height(); ++py)
+        for (int px = 0; px < page.Width(); ++px)
+            if (page.Black(px, py)) {
+                const SRect dot{static_cast<std::int16_t>(px), static_cast<std::int16_t>(py),
+                                static_cast<std::int16_t>(px + 1),
+                                static_cast<std::int16_t>(py + 1)};
+                box = IsSRectEmpty(box)
+                          ? dot
+                          : SRect{std::min(box.left, dot.left), std::min(box.top, dot.top),
+                                  std::max(box.right, dot.right), std::max(box.bottom, dot.bottom)};
+            }
+    return box;
+}
+
+// Clef changes drawn from Bravura before barlines of staves of three
+// heights, every gap searched as the sign driver searches it: the clefs
+// handed to the localizer held against the drawn ones with the symbol
+// match of the recognition tests. The treble and C clefs reach the floors;
+// the bass clef stays below the collecting threshold (feature 11 and the
+// second dot, see ClefScores) and is pinned apart.
+TEST(DrawnClefs, ClefChangesBeforeBarlinesAreHandedOver)
+{
+    constexpr int kMeasure = 240;
+    for (const bool bass : {false, true}) {
+        std::vector<TruthSymbol> truth;
+        std::vector<SRect> found;
+        int wrongCodes = 0;
+        for (int h : {40, 48, 56}) {
+            const RasterStaff raster{100, 1100, 200, h / 4, std::max(1, h / 32)};
+            CTestPage image(1200, 600);
+            DrawStaff(image, raster);
+            std::vector<int> bars;
+            std::vector<int> codes;
+            int k = 0;
+            for (int bar = raster.left + kMeasure; bar < raster.right; bar += kMeasure, ++k) {
+                FillBlack(image, bar, raster.top, bar + 3, raster.Bottom() + raster.thickness);
+                bars.push_back(bar);
+                const DrawnClef& clef = bass ? kClefs[1] : kClefs[k % 2 == 0 ? 0 : 2 + (k / 2) % 3];
+                const int x = bar - h;
+                DrawGlyph(image, clef.glyph, h, x, raster.LineY(clef.line));
+                const SRect box = GlyphBox(clef.glyph, h, x, raster.LineY(clef.line));
+                truth.push_back(TruthSymbol{double(box.left), double(box.top), double(box.right),
+                                            double(box.bottom), 0, clef.name});
+                codes.push_back(kClefInsideStaff | clef.code);
+            }
+            CBuiltPage built(image);
+            PageStaffTable* table = built.Page().AllocStaffTable();
+            table->Count = 1;
+            table->Staves[0] = MakeStaffRecord(raster, 5 * raster.thickness);
+            SetCurrentStaff(*table, 0);
+            CSignWorkLists lists(image.Width(), image.Height());
+            lists.SelectStaffBlock(0);
+            CLocalizer localizer;
+            int previous = raster.left + raster.spacing;
+            for (int bar : bars) {
+                const SRect gap{static_cast<std::int16_t>(previous), 0,
+                                static_cast<std::int16_t>(bar + 3), 0};
+                RecognizeClefChange(built.Page(), localizer, gap, lists.Buffers(), 0);
+                previous = bar + 3 + built.Page().RecUnit();
+            }
+            for (int i = 0; i < localizer.m_Clefs.GetCount(); ++i) {
+                const CLocCodeItem& item = localizer.m_Clefs.Get(i);
+                const SRect rect{static_cast<std::int16_t>(item.m_rc.left),
+                                 static_cast<std::int16_t>(item.m_rc.top),
+                                 static_cast<std::int16_t>(item.m_rc.right),
+                                 static_cast<std::int16_t>(item.m_rc.bottom)};
+                found.push_back(rect);
+                // The code of the drawn clef in the same measure.
+                std::size_t m = 0;
+                while (m + 1 < bars.size() && rect.left > bars[m])
+                    ++m;
+                wrongCodes += item.m_nCode != codes[m];
+            }
+            EXPECT_TRUE(lists.GuardsHold());
+        }
+        const SymbolMatch match = MatchSymbols(truth, found, 12);
+        if (bass) {
+            EXPECT_EQ(match.matched, 0) << "the bass clef change's floor";
+        } else {
+            ExpectSymbolMatch(match, 0.9, 0.95, "drawn clef changes");
+            EXPECT_EQ(wrongCodes, 0);
+        }
     }
 }
 
