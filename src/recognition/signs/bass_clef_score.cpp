@@ -446,7 +446,7 @@ double ScoreBassClef(const CRecognitionPage& page, SRect& rect, std::span<std::i
     f[9].value = CentroidDrift(page, rect, raw, s, w);
     f[10].value = Descent(page, rect, s, w);
     f[8].value = Dots(page, rect, scratch.subspan(static_cast<std::size_t>(2 * h)), s, h, w);
-    const double score = ScoreFeatures(f.data(), kBassFeatures + 1);
+    const double score = FuzzyMembership(f.data(), kBassFeatures + 1);
     if (values != nullptr)
         for (int i = 0; i < kBassFeatures; ++i)
             values->value[i] = f[static_cast<std::size_t>(i)].value;

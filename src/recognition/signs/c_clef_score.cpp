@@ -260,7 +260,7 @@ double ScoreCClef(const CRecognitionPage& page, SRect& rect, std::span<std::int1
                                         : Unmeasured(kCTable[9]);
     rect.top = static_cast<std::int16_t>(y0 + top);
     rect.bottom = static_cast<std::int16_t>(y0 + bottom);
-    const double score = ScoreFeatures(f.data(), kCClefFeatures + 1);
+    const double score = FuzzyMembership(f.data(), kCClefFeatures + 1);
     if (values != nullptr)
         for (int i = 0; i < kCClefFeatures; ++i)
             values->value[i] = f[static_cast<std::size_t>(i)].value;

@@ -103,8 +103,3 @@ int InkInColumn(const CRecognitionPage& page, int x, int top, int bottom)
     const std::int16_t* record = ColumnRecord(page, x, PageColumnRuns(page));
     return record != nullptr && RunPairs(record) > 0 ? CountBlackInRecord(top, bottom, record) : 0;
 }
-
-double ScoreFeatures(FuzzyFeature* rows, int n)
-{
-    return FuzzyMembership(rows, n);
-}

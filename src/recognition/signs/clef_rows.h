@@ -50,9 +50,6 @@ bool InkRunFrom(const CRecognitionPage& page, int y, int x, int limit, int& star
 // The ink of column x in rows [top, bottom).
 int InkInColumn(const CRecognitionPage& page, int x, int top, int bottom);
 
-// Scores a table of `n` features (the last row receives the result).
-double ScoreFeatures(FuzzyFeature* rows, int n);
-
 // The value an unmeasurable feature takes: one below its outer low bound.
 inline double Unmeasured(const FuzzyFeature& feature)
 {

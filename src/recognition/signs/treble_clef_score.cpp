@@ -407,7 +407,7 @@ double ScoreTrebleClef(const CRecognitionPage& page, SRect& rect, std::span<std:
     f[6].value = Channel(page, y0, l, s);
     f[7].value = Slant(page, y0, staffTop, h, l, s);
     f[8].value = Roundness(page, y0, l, s, Unmeasured(kTrebleTable[8]));
-    const double score = ScoreFeatures(f.data(), kTrebleFeatures + 1);
+    const double score = FuzzyMembership(f.data(), kTrebleFeatures + 1);
     SetSRect(rect, s.left, y0 + s.top, s.right, y0 + s.bottom);
     if (values != nullptr)
         for (int i = 0; i < kTrebleFeatures; ++i)
