@@ -177,4 +177,36 @@ TEST(ClefCollecting, OverlappingCandidatesGiveOneClef)
     EXPECT_EQ(block.RectAt(8).left, 60);
 }
 
+// A candidate's top and bottom follow the staff when its top lines at the
+// window's two ends differ by more than an eighth of the height, and are
+// the window's own otherwise.
+TEST(ClefCandidates, RectanglesFollowASlopedStaff)
+{
+    CRecognitionPage page;
+    const SRect window{100, 200, 300, 280};
+    struct Case {
+        const char* name;
+        int endTop; // the staff's top line at the window's end (200 at its start)
+        int s, e;   // the candidate's columns in the window
+        SRect expected;
+    };
+    const Case cases[] = {
+        {"level", 200, 50, 90, {150, 200, 191, 280}},
+        {"within an eighth", 210, 50, 90, {150, 200, 191, 280}},
+        {"sloped down", 211, 100, 140, {200, 205, 241, 285}},
+        {"sloped up", 180, 50, 90, {150, 195, 191, 275}},
+    };
+    for (const Case& c : cases) {
+        const SRect end{300, static_cast<std::int16_t>(c.endTop), 300,
+                        static_cast<std::int16_t>(c.endTop + 80)};
+        const ClefFinderInput in{page,    0,      SRect{100, 200, 100, 280}, end, window, {}, {},
+                                 nullptr, nullptr};
+        const SRect rect = CandidateRect(in, c.s, c.e, 80);
+        EXPECT_EQ(rect.left, c.expected.left) << c.name;
+        EXPECT_EQ(rect.top, c.expected.top) << c.name;
+        EXPECT_EQ(rect.right, c.expected.right) << c.name;
+        EXPECT_EQ(rect.bottom, c.expected.bottom) << c.name;
+    }
+}
+
 } // namespace
