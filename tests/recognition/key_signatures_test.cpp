@@ -75,16 +75,16 @@ TEST(KeyPositionTable, RowsByClefType)
 TEST(KeySignatureSearch, AClefWithoutKeyPositionsGivesNoKey)
 {
     StaffRecord staff{};
-    const SignStaffRef ref{0, &staff};
+    const StaffRowSet ref{0, &staff};
     std::vector<std::int16_t> profile(64);
-    const SignWorkBuffers buffers{{}, profile};
+    const SignWorkBuffers buffers{.m_Profile = profile};
     KeySignatureBoxes record{};
     const CRecognitionPage page;
     EXPECT_EQ(FindKeySignature(page, 1, 6, 100, 200, record, ref, buffers), 0);
     EXPECT_EQ(FindKeySignature(page, 0, 9, 100, 200, record, ref, buffers), 0);
     SRect entry{40, 0, 60, 0};
     std::vector<std::int16_t> strokes = {4, 0, 0, 0};
-    const SignWorkBuffers noStrokes{strokes, profile};
+    const SignWorkBuffers noStrokes{.m_Strokes = strokes, .m_Profile = profile};
     EXPECT_EQ(FindCancellingNaturals(page, 1, 4 | kKeySharps, entry, ref, noStrokes), 0);
     EXPECT_EQ(entry.left, 40);
     EXPECT_EQ(entry.right, 40) << "a failed search collapses the entry to its left";
@@ -191,8 +191,8 @@ int FindKeyAfterClef(const CRecognitionPage& page, int mode, int clefType, Engra
                      KeySignatureBoxes& record)
 {
     std::vector<std::int16_t> profile(static_cast<std::size_t>(page.Width()));
-    const SignWorkBuffers buffers{{}, profile};
-    const SignStaffRef ref{0, &staff.record};
+    const SignWorkBuffers buffers{.m_Profile = profile};
+    const StaffRowSet ref{0, &staff.record};
     return FindKeySignature(page, mode, clefType, staff.clefRight, staff.clefBottom, record, ref,
                             buffers);
 }
@@ -366,8 +366,8 @@ TEST(EngravedKeyChanges, NaturalsCancelTheKeyInEffect)
         ASSERT_FALSE(naturals.empty());
         std::vector<std::int16_t> strokes = StrokeList(page, staff);
         std::vector<std::int16_t> profile(static_cast<std::size_t>(page.Width()));
-        const SignWorkBuffers buffers{strokes, profile};
-        const SignStaffRef ref{c.staff, &staff};
+        const SignWorkBuffers buffers{.m_Strokes = strokes, .m_Profile = profile};
+        const StaffRowSet ref{c.staff, &staff};
         SRect entry{static_cast<std::int16_t>(x), 0, static_cast<std::int16_t>(x), 0};
         EXPECT_EQ(FindCancellingNaturals(built.Page(), 1, c.keyCode, entry, ref, buffers),
                   c.expected);

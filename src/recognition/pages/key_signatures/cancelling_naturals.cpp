@@ -97,7 +97,7 @@ int NaturalRow(const StaffBreakpoint& lines, int q)
 } // namespace
 
 int FindCancellingNaturals(const CRecognitionPage& page, int clefType, int keyCode, SRect& entry,
-                           const SignStaffRef& staff, const SignWorkBuffers& buffers)
+                           const StaffRowSet& staff, const SignWorkBuffers& buffers)
 {
     const int entryLeft = entry.left;
     // On failure the entry collapses to the middle of where it began and

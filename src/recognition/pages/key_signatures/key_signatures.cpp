@@ -351,7 +351,7 @@ int WalkKeySignature(const CRecognitionPage& page, KeySignatureBoxes& record,
 }
 
 int FindKeySignature(const CRecognitionPage& page, int mode, int clefType, int clefRight,
-                     int clefBottom, KeySignatureBoxes& record, const SignStaffRef& staff,
+                     int clefBottom, KeySignatureBoxes& record, const StaffRowSet& staff,
                      const SignWorkBuffers& buffers)
 {
     const KeyPositions* sharpList = SharpPositions(clefType);

@@ -58,11 +58,11 @@ int WalkKeySignature(const CRecognitionPage& page, KeySignatureBoxes& record,
 // clef (a strict walk, starting points moved for some clefs), 0 in the key
 // change scan.
 int FindKeySignature(const CRecognitionPage& page, int mode, int clefType, int clefRight,
-                     int clefBottom, KeySignatureBoxes& record, const SignStaffRef& staff,
+                     int clefBottom, KeySignatureBoxes& record, const StaffRowSet& staff,
                      const SignWorkBuffers& buffers);
 
 // At a key change where a new key may begin after `entry`'s right edge: the
 // number of accidentals of the key in effect (`keyCode`) that the naturals
 // found there cancel, or 0. `entry` ends up spanning the naturals found.
 int FindCancellingNaturals(const CRecognitionPage& page, int clefType, int keyCode, SRect& entry,
-                           const SignStaffRef& staff, const SignWorkBuffers& buffers);
+                           const StaffRowSet& staff, const SignWorkBuffers& buffers);
