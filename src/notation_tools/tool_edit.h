@@ -31,13 +31,14 @@ std::uint32_t TagOfRow(const KindRow& row);
 void RefreshMidiFromCursor0(CScore& score);
 
 // Runs `edit` inside one snapshot of cursor 0's stave, committed when its
-// result is not 0 and rolled back otherwise. The result.
+// result is not 0 and otherwise reverted: the stave goes back to the bytes
+// it had, with no journal entry. The result.
 template <typename Edit> int InStaveEdit(IScoreHost& score, Edit&& edit)
 {
     CUndoableEdit journal(score, kStaveEdit);
     const int result = edit();
     if (result == 0)
-        journal.Cancel();
+        journal.Revert();
     return result;
 }
 
