@@ -28,6 +28,10 @@
 #include <array>
 #include <cstdlib>
 
+using tool_edit::kScoreEdit;
+using tool_edit::kStaveGroupEdit;
+using tool_edit::kSystemEdit;
+
 namespace
 {
 
@@ -53,11 +57,6 @@ constexpr int kLowestEntry = 19;
 // line, the half rest sits on the middle line.
 constexpr int kWholeRestGlyph = 44;
 constexpr int kHalfRestGlyph = 45;
-// Edits reaching past the stave: the whole score, the system, the stave and
-// the next system.
-constexpr int kScoreEdit = 32;
-constexpr int kSystemEdit = 128;
-constexpr int kStaveGroupEdit = 256;
 // A glissando's reach: the same stave.
 constexpr int kReachStave = 256;
 

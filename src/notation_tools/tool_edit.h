@@ -18,6 +18,11 @@ inline constexpr std::uint32_t kToolModeMask = 0x30bff8;
 inline constexpr std::uint32_t kModeHiddenSymbols = 0x10000;
 // The stave snapshot every tool's edit takes.
 inline constexpr int kStaveEdit = 512;
+// Edits that reach further: the stave with the next system, the system, the
+// whole score.
+inline constexpr int kStaveGroupEdit = 256;
+inline constexpr int kSystemEdit = 128;
+inline constexpr int kScoreEdit = 32;
 
 // The editor's mode word masked to the tool modes.
 std::uint32_t ToolMode();
