@@ -10,6 +10,7 @@
 #include "layout/selected_staves.h"
 #include "layout/stave_records.h"
 #include "notation_tools/beam_repair.h"
+#include "store/beam_groups.h"
 #include "store/midi_link.h"
 #include "store/object_stream.h"
 #include "store/records/chord_records.h"
@@ -19,6 +20,7 @@
 #include "vovdoc/score_object.h"
 
 #include <algorithm>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -40,6 +42,8 @@ constexpr int kJoinLeft = 0xF0;
 constexpr int kColumnAgain = 1;
 // A beam group's member count, in its "beam" record.
 constexpr int kBeamMembers = 18;
+// A stem record's size: its group record follows it.
+constexpr int kStemSize = static_cast<int>(sizeof(StemRecord));
 
 bool isSelected(const std::uint8_t* record, bool systemSelected)
 {
@@ -107,6 +111,9 @@ int flipStave(CScore& score, bool systemSelected, bool& failed)
     });
     ScoreContext* context = score.GetContext();
     std::set<int> chords;
+    // One stem of each beam group turned; the groups are laid out once all
+    // their stems turned, as a layout may turn a group's stems itself.
+    std::map<int, int> groups;
     for (const int stem : stems) {
         CStemCursor cursor(&score, 0, stem);
         if (cursor.FlipStem(0) == 0)
@@ -117,12 +124,15 @@ int flipStave(CScore& score, bool systemSelected, bool& failed)
             record.m_bBeamSide = static_cast<std::uint8_t>(record.m_bBeamSide & ~kBeamOtherSide);
         } else {
             record.m_bBeamSide ^= kBeamOtherSide;
-            const bool up = (record.m_bShape & kStemUp) != 0;
-            const CCursorKeep keep(score, 0);
-            if (LayoutBeamGroup(score, stem, up ? kBeamLayoutFlipDown : kBeamLayoutFlipUp, 0) < 0)
-                failed = true;
+            groups.emplace(GetObjectGroupId(StaveBytes(score, 0, beam)), stem);
         }
         chords.insert(FindChordOfStem(context, 0, stem));
+    }
+    for (const auto& [id, stem] : groups) {
+        const bool up = (stemAt(score, stem).m_bShape & kStemUp) != 0;
+        const CCursorKeep keep(score, 0);
+        if (LayoutBeamGroup(score, stem, up ? kBeamLayoutFlipDown : kBeamLayoutFlipUp, 0) < 0)
+            failed = true;
     }
     for (const int chord : chords) {
         if (chord >= 0 && LayoutNoteColumn(score, chord, 0, 0, 0) < 0)
@@ -218,6 +228,26 @@ std::vector<BeamRun> beamRuns(CScore& score, bool systemSelected)
     return runs;
 }
 
+// The group's "beam" after its first stem gets a new id; a further member's
+// "bea~" takes that id and its place in the group.
+void joinGroup(CScore& score, int first, int stem, int index, int count)
+{
+    std::uint8_t* beam = StaveBytes(score, 0, first + kStemSize);
+    if (!IsTag(beam, "beam"))
+        return;
+    if (index == 0) {
+        BeamView(beam).m_nId = static_cast<std::int16_t>(score.TakeGroupId());
+        BeamView(beam).m_bStems = static_cast<std::uint8_t>(count);
+        return;
+    }
+    std::uint8_t* part = StaveBytes(score, 0, stem + kStemSize);
+    if (!IsTag(part, "bea~"))
+        return;
+    BeamPartView(part).m_nId = static_cast<std::int16_t>(GetObjectGroupId(beam));
+    BeamPartView(part).m_bStems = static_cast<std::uint8_t>(count);
+    BeamPartView(part).m_bPart = static_cast<std::uint8_t>(index);
+}
+
 // Beams the runs from the first to the last; each record a beam operation
 // inserts moves the stems after it.
 int beamEachRun(CScore& score, const std::vector<BeamRun>& runs, bool& failed)
@@ -246,16 +276,21 @@ int beamEachRun(CScore& score, const std::vector<BeamRun>& runs, bool& failed)
             const int stem = shifted(run.stems[n].nOffset);
             if (run.stems[n].bAfterSelectedBarline)
                 stemAt(score, stem).m_bBeamAcrossBarline = kBeamFromLastMeasure;
-            const int levels = count == 1   ? kJoinRight
-                               : n == 0      ? kJoinRight
-                               : n + 1 == count ? kJoinLeft
-                                                : kJoinBoth;
+            const int sides = n == 0 ? kJoinRight : n + 1 == count ? kJoinLeft : kJoinBoth;
+            // The stem's own beam lines on each side the group joins it.
+            const int lines = StemBeamCount(StaveBytes(score, 0, stem));
+            const int levels = (lines | lines << 4) & sides;
             note(stem, n == 0 ? BeamStemFirst(score, 0, stem, levels, direction)
                               : BeamStemNext(score, 0, stem, levels, direction));
+            joinGroup(score, first, stem, static_cast<int>(n), static_cast<int>(count));
         }
         if (run.bEndsAtSelectedBarline)
             stemAt(score, shifted(run.stems.back().nOffset)).m_bBeamAcrossBarline =
                 kBeamIntoNextMeasure;
+        RenumberBeamGroup(score.GetContext(), 0, first + kStemSize);
+        const CCursorKeep keep(score, 0);
+        if (LayoutBeamGroup(score, first, kBeamLayoutPlain, 0) < 0)
+            failed = true;
         ++groups;
     }
     return groups;

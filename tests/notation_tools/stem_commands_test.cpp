@@ -144,6 +144,13 @@ TEST(StemCommands, BeamNotesCutsGroupsAtASelectedBarlineAndAtAQuarter)
             beamed.push_back((stem->m_bShape & kStemBeamed) != 0 ? 1 : 0);
         }
         EXPECT_EQ(across, row.across);
+        // An eighth's one beam line joins to the right, both sides, or the
+        // left, as its place in the group asks.
+        std::vector<int> lines;
+        for (const StemRecord* stem : s.Stems())
+            lines.push_back(stem->m_bBeams);
+        EXPECT_EQ(lines, row.bQuarterInside ? (std::vector<int>{0x01, 0x10, 0, 0x01, 0x10})
+                                            : (std::vector<int>{0x01, 0x10, 0x01, 0x10}));
         EXPECT_EQ(beamed, row.bQuarterInside ? (std::vector<int>{1, 1, 0, 1, 1})
                                              : (std::vector<int>{1, 1, 1, 1}));
         // Beaming the same notes again replaces the groups.
@@ -162,4 +169,42 @@ TEST(StemCommands, NothingSelectedDoesNothing)
     EXPECT_EQ(FlipSelectedStems(s.score), 0);
     EXPECT_EQ(BeamSelectedNotes(s.score), 0);
     EXPECT_EQ(s.StaveBytes(), before);
+}
+
+TEST(StemCommands, BeamNotesMakesOneGroupOfFourMarkedChords)
+{
+    CommandStave s;
+    for (const int x : {200, 260, 320, 380}) {
+        const int stem = s.Stem(x, 5);
+        s.writer.At(stem - static_cast<int>(sizeof(ChordRecord)))[5] |= kObjSelected;
+    }
+    EXPECT_EQ(BeamSelectedNotes(s.score), 1);
+    EXPECT_EQ(s.Count("beam"), 1);
+    EXPECT_EQ(s.Count("bea~"), 3);
+    std::vector<int> lines;
+    for (const StemRecord* stem : s.Stems())
+        lines.push_back(stem->m_bBeams);
+    EXPECT_EQ(lines, (std::vector<int>{0x01, 0x11, 0x11, 0x10}));
+    // The continuations belong to the group the "beam" opened.
+    std::vector<int> ids;
+    for (const StemRecord* stem : s.Stems())
+        ids.push_back(GetObjectGroupId(reinterpret_cast<const std::uint8_t*>(stem) + 36));
+    EXPECT_NE(ids[0], 0);
+    EXPECT_EQ(ids, (std::vector<int>(4, ids[0])));
+}
+
+TEST(StemCommands, FlipStemTurnsABeamedGroupAndItsBeam)
+{
+    CommandStave s;
+    for (const int x : {200, 260, 320})
+        s.Stem(x, 5);
+    ASSERT_EQ(BeamSelectedNotes(s.score), 1);
+    const int side = s.Stems()[0]->m_bBeamSide & 0x08;
+    EXPECT_EQ(FlipSelectedStems(s.score), 3);
+    for (const StemRecord* stem : s.Stems()) {
+        EXPECT_EQ(stem->m_bShape & (kStemUp | kStemDown), kStemDown);
+        EXPECT_NE(stem->m_bBeamSide & 0x08, side);
+    }
+    EXPECT_EQ(s.Count("beam"), 1);
+    EXPECT_EQ(s.Count("bea~"), 2);
 }
