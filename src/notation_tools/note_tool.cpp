@@ -26,7 +26,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdlib>
 
 using tool_edit::kScoreEdit;
 using tool_edit::kStaveGroupEdit;
@@ -59,6 +58,8 @@ constexpr int kWholeRestGlyph = 44;
 constexpr int kHalfRestGlyph = 45;
 // A glissando's reach: the same stave.
 constexpr int kReachStave = 256;
+// The edit-mode word's Flip Stem option: new notes' stems turn the other way.
+constexpr std::uint32_t kModeFlipStem = 0x1;
 
 bool isOn(const CToolTable& tools, int id)
 {
@@ -315,9 +316,9 @@ int OnNoteTool(CScore& score, int tool, const LRect& rect, const ToolViewExtras&
             ? kMeasureRestValue | (TheEditorState().Parameters().nMeasureCount & kMeasureCountMask)
             : click.row.nValue;
     const CStaffMetrics metrics = StaveMetrics(score, 0);
-    const NoteStemShape shape =
-        ShapeNoteStem(tool, mode, click.modifiers, StemDirectionPosition(score, rect.top),
-                      extras.bRightButton, (EditModeWord() & 0x1) != 0, metrics.m_bEntryFlag != 0);
+    const NoteStemShape shape = ShapeNoteStem(
+        tool, mode, click.modifiers, StemDirectionPosition(score, rect.top), extras.bRightButton,
+        (EditModeWord() & kModeFlipStem) != 0, metrics.m_bEntryFlag != 0);
     click.entry.m_bValue = static_cast<std::uint8_t>(value);
     click.entry.m_bDots = click.modifiers.bDot ? 1 : click.modifiers.bDoubleDot ? 2 : 0;
     click.entry.m_bFlags = static_cast<std::uint8_t>(shape.nFlags);

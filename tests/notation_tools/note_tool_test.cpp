@@ -390,3 +390,39 @@ TEST(NoteTool, EighthsUnderTheBeamToolsMakeOneGroup)
     EXPECT_EQ(second[20], 0x10);
     EXPECT_NE(s.Find("beam"), nullptr);
 }
+
+TEST(NoteTool, AGlissandoIsLinkedAndUnlinkedAsOneUndoStepEach)
+{
+    EntryScore s;
+    {
+        CEditModeScope mode(kModeInsert);
+        ASSERT_EQ(s.Click(16403, kEntryClickX, entryY(130)), 3);
+        ASSERT_EQ(s.Click(16403, kEntryClickX + 200, entryY(134)), 3);
+    }
+    const auto stemPoint = [&](int n) {
+        const auto* stem = reinterpret_cast<const StemRecord*>(s.Find("stem", n));
+        const SRect& box = stem->m_Header.m_rcBox;
+        return SPoint{kEntryStaveLeft + (box.left + box.right) / 2,
+                      kEntryStaveTop + (box.top + box.bottom) / 2};
+    };
+    const std::vector<std::uint8_t> unlinked = s.StaveBytes();
+    const SPoint first = stemPoint(0);
+    {
+        CEditModeScope mode(kModeInsert);
+        ASSERT_EQ(s.Click(16557, first.x, first.y), 2);
+    }
+    EXPECT_EQ(s.Find("stem", 0)[28], 0x80);
+    EXPECT_EQ(s.Find("stem", 1)[28], 0xC0);
+    const std::vector<std::uint8_t> linked = s.StaveBytes();
+    {
+        CEditModeScope mode(kModeDeleteGroup);
+        ASSERT_EQ(s.Click(16557, first.x, first.y), 2);
+    }
+    EXPECT_EQ(s.Find("stem", 0)[28], 0);
+    EXPECT_EQ(s.Find("stem", 1)[28], 0);
+    // The removal is undone like any edit, then the link.
+    ASSERT_NE(Undo(s.store.header, nullptr), 0);
+    EXPECT_EQ(s.StaveBytes(), linked);
+    ASSERT_NE(Undo(s.store.header, nullptr), 0);
+    EXPECT_EQ(s.StaveBytes(), unlinked);
+}
