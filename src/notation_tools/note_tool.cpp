@@ -20,6 +20,7 @@
 #include "notation_tools/tool_edit.h"
 #include "store/object_stream.h"
 #include "store/records/chord_records.h"
+#include "store/records/record_view.h"
 #include "store/stem_cursor.h"
 #include "store/undo_journal.h"
 #include "vovdoc/score_object.h"
@@ -366,7 +367,7 @@ int OnGlissandoTool(CScore& score, const LRect& rect)
         // The link and its partner's go inside one edit, as far as the
         // partner lies: the stave, or the whole score across systems.
         const int reach = CStemCursor(&score, 0, stem).HasLinkedPartner();
-        if (reach == 0 && record[28] == 0)
+        if (reach == 0 && StemView(record).m_bGlissando == 0)
             return 0;
         CUndoableEdit edit(score,
                            reach == kReachStave || reach == 0 ? kStaveGroupEdit : kScoreEdit);

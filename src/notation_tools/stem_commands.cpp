@@ -40,8 +40,6 @@ constexpr int kJoinBoth = 0xFF;
 constexpr int kJoinLeft = 0xF0;
 // The column layout of a chord whose stems changed.
 constexpr int kColumnAgain = 1;
-// A beam group's member count, in its "beam" record.
-constexpr int kBeamMembers = 18;
 // A stem record's size: its group record follows it.
 constexpr int kStemSize = static_cast<int>(sizeof(StemRecord));
 
@@ -91,7 +89,7 @@ int groupMembers(CScore& score, int beamRecord)
     int members = 0;
     ForEachStaveRecord(score, 0, [&](int, std::uint8_t* record) {
         if (IsTag(record, "beam") && GetObjectGroupId(record) == id) {
-            members = record[kBeamMembers];
+            members = BeamView(record).m_bStems;
             return false;
         }
         return true;
