@@ -5,6 +5,11 @@
 #include "app/doc_template.h"
 #include "app/score_midi_seam.h"
 #include "editing/editor_state.h"
+#include "vovdoc/score_object.h"
+
+// The score object tests the same bit of the run-time mode word for its
+// insert tone.
+static_assert(kModeInsertTone == kRunModeMouseNoteEntry);
 
 CScoreDocument::CScoreDocument(CDocTemplate& docTemplate, const ScoreDocumentContext& context)
     : CDocument(docTemplate), m_Context(context),

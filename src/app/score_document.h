@@ -83,15 +83,17 @@ private:
     void systemManager();
     // Playback > Refresh MIDI (score_document_midi.cpp).
     void registerMidiCommands();
-    // Swap Stems, Default Voices and the voice items
-    // (score_document_stems.cpp).
+    // Swap Stems, Flip Stem and Beam Notes on a selection, Default Voices
+    // and the voice items (score_document_stems.cpp).
     void registerStemCommands();
     // Starting Measure, Unify Signatures and the commands posted after a
     // recognition (score_document_score_wide.cpp).
     void registerScoreWideCommands();
-    // Runs the worker over the selected stems in one edit; false when no
-    // stem is selected.
-    bool runOnSelectedStems(int (*worker)(IScoreHost&, int), int value);
+    // Runs the worker over the selected stems in one edit, kept when the
+    // worker counts a change and put back otherwise; false when no stem is
+    // selected.
+    bool runOnSelectedStems(int (*worker)(CScore&, int), int value);
+    bool hasSelectedStems();
 
     CScoreWindows m_Windows{*this};
     CEMFDoc m_Model;

@@ -6,7 +6,7 @@
 
 #include "editing/edit_mode.h"
 #include "editing/editor_state.h"
-#include "editops/selection_marks.h"
+#include "notation_tools/stem_commands.h"
 #include "view/ui/emf_view.h"
 #include "vovdoc/score_object.h"
 
@@ -242,12 +242,12 @@ void CScoreDocument::registerModeCommands()
         }
         refreshCursor();
     });
-    // Flip Stem with no stem selected flips the note tools' stem direction.
+    // Flip Stem turns the selected stems; with no stem selected it flips the
+    // note tools' stem direction.
     OnCommand(
         kIdFlipStem,
         [this] {
-            CScore* score = m_Model.GetScore();
-            if (score != nullptr && SelectionHasStems(score->GetContext()))
+            if (runOnSelectedStems([](CScore& score, int) { return FlipSelectedStems(score); }, 0))
                 return;
             flipWord(kModeStemBits);
             refreshCursor();

@@ -1,12 +1,14 @@
 // The score document's commands on the selected stems: Edit > Special >
-// Swap Stems, Edit > Default Voices and the voice items. Each runs over
-// the selection as one undoable edit of the whole score, committed only when
-// something changed, and the selection's area is redrawn.
+// Swap Stems, Flip Stem and Beam Notes, Edit > Default Voices and the voice
+// items. Each runs over the selection as one undoable edit of the whole
+// score, committed only when something changed and put back otherwise, and
+// the selection's area is redrawn.
 
 #include "app/score_document.h"
 
 #include "editops/selection_marks.h"
 #include "layout/selection_stems.h"
+#include "notation_tools/stem_commands.h"
 #include "selection/selection_marks_clear.h"
 #include "store/score_header.h"
 #include "view/ui/emf_view.h"
@@ -17,6 +19,7 @@ namespace
 {
 
 constexpr int kIdSwapStems = 61472;
+constexpr int kIdBeamNotes = 32895;
 constexpr int kIdDefaultVoices = 32892;
 // The voice items of the Voice Color menu: voices 1..4 by id, stored as the
 // voice numbers 0..3.
@@ -27,7 +30,7 @@ constexpr int kScoreEdit = 32;
 
 } // namespace
 
-bool CScoreDocument::runOnSelectedStems(int (*worker)(IScoreHost&, int), int value)
+bool CScoreDocument::runOnSelectedStems(int (*worker)(CScore&, int), int value)
 {
     CScore* score = m_Model.GetScore();
     if (score == nullptr)
@@ -38,8 +41,12 @@ bool CScoreDocument::runOnSelectedStems(int (*worker)(IScoreHost&, int), int val
     {
         const CCursorGuard keep(score, 0, false);
         CUndoableEdit edit(*score, kScoreEdit);
-        // A store failure (-1) is rolled back with everything else.
-        edit.End(worker(*score, value) > 0);
+        // Nothing done, or a store failure (-1) half way: the score goes
+        // back to the state before the command.
+        if (worker(*score, value) > 0)
+            edit.End(true);
+        else
+            edit.Revert();
         CollectDirtyRect(*score, 0, nullptr);
     }
     updateAllScoreViews(kHintInvalidateArea);
@@ -49,16 +56,32 @@ bool CScoreDocument::runOnSelectedStems(int (*worker)(IScoreHost&, int), int val
 void CScoreDocument::registerStemCommands()
 {
     OnCommand(kIdSwapStems, [this] {
-        runOnSelectedStems([](IScoreHost& score, int) { return SwapStemsInSelection(score); }, 0);
+        runOnSelectedStems([](CScore& score, int) { return SwapStemsInSelection(score); }, 0);
     });
+    OnCommand(
+        kIdBeamNotes,
+        [this] { runOnSelectedStems([](CScore& score, int) { return BeamSelectedNotes(score); }, 0); },
+        [this](CCmdUI& ui) { ui.Enable(hasSelectedStems()); });
     OnCommand(kIdDefaultVoices, [this] {
-        runOnSelectedStems([](IScoreHost& score, int) { return ResetVoicesInSelection(score); }, 0);
+        runOnSelectedStems([](CScore& score, int) { return ResetVoicesInSelection(score); }, 0);
     });
     // The selected stems take the chosen voice; with none selected it becomes
     // the voice of the notes to come.
     OnCommandRange(kIdFirstVoice, kIdLastVoice, [this](int id) {
         CScore* score = m_Model.GetScore();
-        if (score != nullptr && !runOnSelectedStems(SetVoiceInSelection, id - kIdFirstVoice))
+        const auto setVoice = [](CScore& chosen, int voice) {
+            return SetVoiceInSelection(chosen, voice);
+        };
+        if (score != nullptr && !runOnSelectedStems(setVoice, id - kIdFirstVoice))
             score->ChooseVoice(id - kIdFirstVoice + 1);
     });
+}
+
+bool CScoreDocument::hasSelectedStems()
+{
+    CScore* score = m_Model.GetScore();
+    if (score == nullptr)
+        return false;
+    const CCurrentScoreScope current(m_Model.GetHeader());
+    return SelectionHasStems(score->GetContext());
 }

@@ -134,8 +134,8 @@ const ServiceSlotEntry kSlots[] = {
     {"SetMeasureDCSource", isSet<&MeasureDCSourceSlot>, Program,
      "a measuring device context of the screen at the main window's resolution"},
     {"SetToolHandlers", isSet<&ToolHandlersSlot>, Pending,
-     "subsystem 6, interactive editing: the note, note-head, accidental, arpeggio, glissando "
-     "and lyric tools and the object properties"},
+     "subsystem 6, interactive editing: the note-head, accidental, arpeggio and lyric tools "
+     "and the object properties"},
     {"SetViewEditSeams", isSet<&ViewEditSeamsSlot>, Pending,
      "subsystem 6, interactive editing: the view's drags, the articulation tool, lyric "
      "typing and paste at a click"},

@@ -247,6 +247,9 @@ int InsertNoteAt(ScoreContext* context, SPoint page, const NoteEntry& entry)
     LayoutContextLyrics(context, 0);
     layoutEntryChord(context, chord);
     refreshEntryMeasure(context, chord);
+    // The layout walks the stave with cursor 0; the caller still finds the
+    // new stem current.
+    SetChordStemNote(context, 0, chord, stem, 0);
     return chord;
 }
 

@@ -42,7 +42,7 @@ struct NoteEntry {
 // multi-measure rest or the repeat-last-measure sign, by a grace chord in
 // the band, by a score part's voice limit (which then marks bit 7 of the
 // limit byte) or where the stem has no place; -2 when the chord has four
-// stems. The chord's offset.
+// stems. The chord's offset; the new stem is left current in cursor 0.
 int InsertNoteAt(ScoreContext* context, SPoint page, const NoteEntry& entry);
 
 // Inserts a one-stem rest chord whose stem's word 16 is `restCode` into

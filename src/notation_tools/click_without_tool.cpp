@@ -46,10 +46,32 @@ int relayoutChord(CScore& score, int offset)
         score, [&] { return score.LayoutNoteColumn(chord, kChordLayoutMode, 0, 0) < 0 ? 0 : 4; });
 }
 
-// Places the record again by its kind; 4, or 0 for a kind that is not.
+// The kinds placed again besides the chord's parts.
+bool isPlacedAgain(const std::uint8_t* record)
+{
+    for (const char* tag : {"repe", "clef", "tmsg", "kysg", "temp", "dyns", "arpg", "tupl", "barl"})
+        if (HasTag(record, tag))
+            return true;
+    return false;
+}
+
+// The undo kind of a re-place or a hidden toggle: a barline or an arpeggio
+// reaches the other staves of its system, anything else only its own.
+int editKindOf(const std::uint8_t* record)
+{
+    return HasTag(record, "barl") || HasTag(record, "arpg") ? tool_edit::kSystemEdit : tool_edit::kStaveEdit;
+}
+
+// Places the record again by its kind inside one undoable edit; 4, or 0 for
+// a kind that is not.
 int placeAgain(CScore& score, int offset)
 {
     const std::uint8_t* record = StaveBytes(score, 0, offset);
+    if (isChordPart(record))
+        return relayoutChord(score, offset);
+    if (!isPlacedAgain(record))
+        return 0;
+    const CUndoableEdit edit(score, editKindOf(record));
     if (HasTag(record, "repe"))
         PlaceRepeatSign(score, offset);
     else if (HasTag(record, "clef"))
@@ -72,10 +94,6 @@ int placeAgain(CScore& score, int offset)
         RelayoutTuplets(score, 0);
     } else if (HasTag(record, "barl"))
         PlaceBarline(score, offset);
-    else if (isChordPart(record))
-        return relayoutChord(score, offset);
-    else
-        return 0;
     return 4;
 }
 
@@ -95,6 +113,7 @@ int OnClickWithoutTool(CScore& score, SPoint page, bool buttonStillDown)
     if (!buttonStillDown)
         return -1;
     if (tool_edit::EditingHiddenSymbols()) {
+        const CUndoableEdit edit(score, editKindOf(StaveBytes(score, 0, offset)));
         SetObjectHidden(score, 0, offset, kToggleHidden);
         return 4;
     }

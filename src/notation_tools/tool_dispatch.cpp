@@ -14,6 +14,7 @@
 #include "store/undo_journal.h"
 #include "notation_tools/beam_repair.h"
 #include "notation_tools/guitar_chord_tool.h"
+#include "notation_tools/note_tool.h"
 #include "notation_tools/redraw_scope.h"
 #include "notation_tools/staff_symbol_tools.h"
 #include "notation_tools/stem_mark_tool.h"
@@ -193,7 +194,7 @@ int DispatchTool(CScore& score, int tool, const LRect& rect, const ToolViewExtra
     case ToolHandler::RepeatSign:
         return OnRepeatSignTool(score, tool, {x, y});
     case ToolHandler::Note:
-        return other.OnNoteTool(score, tool, rect);
+        return OnNoteTool(score, tool, rect, extras);
     case ToolHandler::TimeSignature:
         return OnTimeSignatureTool(score, tool, x, y, extras);
     case ToolHandler::KeySignature:
@@ -215,7 +216,7 @@ int DispatchTool(CScore& score, int tool, const LRect& rect, const ToolViewExtra
     case ToolHandler::Arpeggio:
         return other.OnArpeggioTool(score, tool, rect);
     case ToolHandler::Glissando:
-        return other.OnGlissandoTool(score, tool, rect);
+        return OnGlissandoTool(score, rect);
     case ToolHandler::Trill:
         return OnTrillTool(score, rect, extras.bMarkKey);
     case ToolHandler::Text:

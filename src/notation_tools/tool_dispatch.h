@@ -74,10 +74,8 @@ public:
     virtual ~IToolHandlers() = default;
     virtual int ShowObjectProperties(CScore&, const LRect&) { return 0; }
     virtual int OnNoteHeadTool(CScore&, int /*tool*/, const LRect&) { return 0; }
-    virtual int OnNoteTool(CScore&, int /*tool*/, const LRect&) { return 0; }
     virtual int OnAccidentalTool(CScore&, int /*tool*/, const LRect&) { return 0; }
     virtual int OnArpeggioTool(CScore&, int /*tool*/, const LRect&) { return 0; }
-    virtual int OnGlissandoTool(CScore&, int /*tool*/, const LRect&) { return 0; }
     virtual int OnLyricTool(CScore&, int /*tool*/, const LRect&) { return 0; }
 };
 
@@ -119,6 +117,10 @@ struct ToolViewExtras {
     // Not Break, on by default): groups cut at a barline join again after
     // the click.
     bool bBeamsCrossBarlines = true;
+    // The application's run-time mode word, whose note-entry bit a mouse
+    // note entry sets while it runs (the inserted note then sounds when the
+    // document's tone option is on). Null: nothing sounds.
+    std::uint32_t* pRunModes = nullptr;
 };
 
 // Runs the tool at `rect` with MIDI refresh held off; then cuts cursor 0's

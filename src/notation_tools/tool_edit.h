@@ -18,6 +18,11 @@ inline constexpr std::uint32_t kToolModeMask = 0x30bff8;
 inline constexpr std::uint32_t kModeHiddenSymbols = 0x10000;
 // The stave snapshot every tool's edit takes.
 inline constexpr int kStaveEdit = 512;
+// Edits that reach further: the stave with the next system, the system, the
+// whole score.
+inline constexpr int kStaveGroupEdit = 256;
+inline constexpr int kSystemEdit = 128;
+inline constexpr int kScoreEdit = 32;
 
 // The editor's mode word masked to the tool modes.
 std::uint32_t ToolMode();
@@ -31,13 +36,14 @@ std::uint32_t TagOfRow(const KindRow& row);
 void RefreshMidiFromCursor0(CScore& score);
 
 // Runs `edit` inside one snapshot of cursor 0's stave, committed when its
-// result is not 0 and rolled back otherwise. The result.
+// result is not 0 and otherwise reverted: the stave goes back to the bytes
+// it had, with no journal entry. The result.
 template <typename Edit> int InStaveEdit(IScoreHost& score, Edit&& edit)
 {
     CUndoableEdit journal(score, kStaveEdit);
     const int result = edit();
     if (result == 0)
-        journal.Cancel();
+        journal.Revert();
     return result;
 }
 

@@ -5,6 +5,7 @@
 
 #include "editing/edit_mode.h"
 #include "editing/editor_state.h"
+#include "editing/tool_parameters.h"
 #include "editing/tool_table.h"
 #include "layout/stave_records.h"
 #include "notation_tools/tool_dispatch.h"
@@ -87,6 +88,15 @@ void pickMain(int tool)
     state.SelectTool(tool);
 }
 
+// Keeps a value read from the score as the tool's parameter only when the
+// tool's dialog would accept it: a damaged file's 0 would otherwise become a
+// measure count or a divisor. The tool is picked either way.
+void keepParameters(int tool, const ToolParameters& values)
+{
+    if (FirstBadToolParameter(tool, values) < 0)
+        TheEditorState().Parameters() = values;
+}
+
 // A modifier goes on top of the main tool.
 void pickModifier(int tool)
 {
@@ -99,7 +109,9 @@ void pickStem(CScore& score, int stem, bool grace)
     const auto* record = reinterpret_cast<const StemRecord*>(StaveBytes(score, 0, stem));
     const int value = record->m_bValue;
     if (StemNoteCount(*record) == 0 && (value & kMultiMeasureRest) != 0) {
-        TheEditorState().Parameters().nMeasureCount = value & 0x7F;
+        ToolParameters values = TheEditorState().Parameters();
+        values.nMeasureCount = value & kMaxMeasureCount;
+        keepParameters(tool_id::kMultiMeasureRest, values);
         pickMain(tool_id::kMultiMeasureRest);
     } else {
         const int code = value >= 1 && value <= kLastDuration ? value : 1;
@@ -278,18 +290,20 @@ int toolOfSign(CScore& score, const std::uint8_t* record)
         if (const int tool = TimeSignatureToolOf(TimeSignatureView(record).m_bNumerator,
                                                  TimeSignatureView(record).m_bDenominator))
             return tool;
-        ToolParameters& values = TheEditorState().Parameters();
+        ToolParameters values = TheEditorState().Parameters();
         values.nTimeNumerator = TimeSignatureView(record).m_bNumerator;
         values.nTimeDenominator = TimeSignatureView(record).m_bDenominator;
+        keepParameters(tool_id::kFreeTimeSignature, values);
         return tool_id::kFreeTimeSignature;
     }
     if (HasTag(record, "tupl")) {
         if (const int tool =
                 TupletToolOfRatio(TupletView(record).m_abRatio[0], TupletView(record).m_abRatio[1]))
             return tool;
-        ToolParameters& values = TheEditorState().Parameters();
+        ToolParameters values = TheEditorState().Parameters();
         values.nGroupDivisions = TupletView(record).m_abRatio[0];
         values.nGroupValue = TupletView(record).m_abRatio[1];
+        keepParameters(tool_id::kCustomRhythmicGroup, values);
         return tool_id::kCustomRhythmicGroup;
     }
     if (HasTag(record, "barl"))

@@ -106,6 +106,10 @@ public:
     // Brackets an undoable edit of a kind (256: the stave and the next system).
     virtual void BeginEdit(int kind) = 0;
     virtual void EndEdit(bool commit) = 0;
+    // Closes the open edit by putting back what it changed and dropping its
+    // entry, so a refused edit leaves neither changed bytes nor an undo step.
+    // A host without a journal to go back through only drops the entry.
+    virtual void RevertEdit() { EndEdit(false); }
 
     // ---- Placement by the view and the editor -----------------------------------
     // Each returns the record's offset, -1 for a negative offset.
@@ -211,7 +215,8 @@ private:
 // before the edit when the scope opens and the state after it when the scope
 // ends, however it ends, so that an early return or an exception cannot leave
 // an edit open. Cancel drops the journal entry instead, for an edit that
-// changed nothing; End closes it before the scope does.
+// changed nothing; Revert also puts back what the edit changed, for an edit
+// that was refused half way; End closes it before the scope does.
 class CUndoableEdit
 {
 public:
@@ -225,6 +230,12 @@ public:
     CUndoableEdit& operator=(const CUndoableEdit&) = delete;
 
     void Cancel() { End(false); }
+    void Revert()
+    {
+        if (!m_bClosed)
+            m_host.RevertEdit();
+        m_bClosed = true;
+    }
     // Closes the edit now: recorded with `commit`, otherwise dropped.
     void End(bool commit)
     {

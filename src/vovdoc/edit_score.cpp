@@ -1,6 +1,7 @@
 #include "edit_score.h"
 
 #include "editing/edit_mode.h"
+#include "platform/vov_document_block.h"
 #include "store/score_header.h"
 #include "store/undo_journal.h"
 
@@ -37,18 +38,19 @@ void CEditScore::BeginEdit(int kind)
     if (HasPendingEdit())
         return;
     m_nPendingEdit = 0;
+    m_bEditJournaled = false;
     MakeCurrent();
     switch (kind) {
     case UA_SCORE:
         m_nPendingEdit = kind;
-        JournalScoreSnapshot(m_pHeader);
+        m_bEditJournaled = JournalScoreSnapshot(m_pHeader) > 0;
         break;
     case UA_SYSTEM_GROUP:
     case UA_STAVE_GROUP:
     case UA_STAVE:
         m_nPendingEdit = kind;
         SetUndoGate(m_pHeader, 1);
-        JournalEdit(m_pHeader, kind);
+        m_bEditJournaled = JournalEdit(m_pHeader, kind) > 0;
         SetUndoGate(m_pHeader, 0);
         break;
     default:
@@ -85,4 +87,27 @@ void CEditScore::EndEdit(bool commit)
         break;
     }
     m_nPendingEdit = 0;
+}
+
+void CEditScore::RevertEdit()
+{
+    if (HasPendingEdit() || m_nPendingEdit == 0)
+        return;
+    if (!m_bEditJournaled) {
+        EndEdit(false);
+        return;
+    }
+    // The state after the edit is recorded so that the journal's own undo
+    // can put the state before it back; the step is then forgotten.
+    EndEdit(true);
+    ScoreContext* previous = nullptr;
+    if (Undo(m_pHeader, &previous) != 0 && previous != nullptr)
+        AttachContext(previous);
+    ClearRedo(m_pHeader);
+}
+
+bool CEditScore::IsInsertToneOn() const
+{
+    return m_pRunModes != nullptr && (*m_pRunModes & kRunModeMouseNoteEntry) != 0 &&
+           (g_VovDocBlock.OptionWord1() & kDocOpt1InsertTone) != 0;
 }

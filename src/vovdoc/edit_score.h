@@ -29,6 +29,10 @@ struct PlayedNoteQueue {
     PlayedNoteQueue();
 };
 
+// The bit of the application's run-time mode word that says a note is being
+// entered with the mouse (the program's kModeInsertTone).
+inline constexpr std::uint32_t kRunModeMouseNoteEntry = 0x4000;
+
 // A score object with its view's editing state is what the object cursors
 // work on: it is their host.
 class CEditScore : public CScoreCore, public IScoreHost
@@ -70,6 +74,16 @@ public:
     // Closes the open edit: with commit, records the state after it; without,
     // drops the entry that BeginEdit made.
     void EndEdit(bool commit) override;
+    // Closes the open edit and gives the score back the state it had when the
+    // edit began; the entry is dropped, so no undo or redo step is left.
+    void RevertEdit() override;
+
+    // Whether a note put in or moved now sounds: the document option "Sound
+    // tone when inserting notes" is on and the run-time mode word that a
+    // mouse note entry lent the score has kRunModeMouseNoteEntry set.
+    bool IsInsertToneOn() const override;
+    // The run-time mode word of a mouse note entry under way (null: none).
+    void LendRunModeWord(std::uint32_t* word) { m_pRunModes = word; }
 
     // ---- Editing state ----------------------------------------------------------
     // The interaction under way in the score's view.
@@ -115,4 +129,7 @@ private:
     ChordDiagramRecord m_DefaultChord{};
     std::uint8_t m_bChordFlags = 3;
     int m_nChordValue = 90;
+    // The open edit took its snapshot: a revert has a state to go back to.
+    bool m_bEditJournaled = false;
+    std::uint32_t* m_pRunModes = nullptr;
 };

@@ -11,6 +11,7 @@
 #include "palettes/tool_button_icon.h"
 #include "program_window.h"
 #include "store/object_stream.h"
+#include "store/records/chord_records.h"
 #include "store/records/staff_records.h"
 #include "store/score_access.h"
 #include "store/score_cursor.h"
@@ -441,4 +442,176 @@ TEST_F(ViewEditingWindow, EditKeysActOnANoteMarkedWithTheMouse)
     ASSERT_GE(after.size(), std::size(rows));
     for (std::size_t n = 0; n < std::size(rows); ++n)
         EXPECT_EQ(after[n], rows[n].noteStays ? 1 : 0) << rows[n].key;
+}
+
+namespace
+{
+
+// What a saved stem holds: its value, heads, flag byte and beam byte.
+struct SavedStem {
+    int x;
+    int value;
+    int heads;
+    int shape;
+    int position; // of its first head; -1 for a rest
+};
+
+struct SavedStave {
+    std::vector<SavedStem> stems;
+    std::vector<int> barlines; // page x
+    int beams = 0;             // group starts
+    int beamParts = 0;         // further members
+};
+
+// The records of the first stave of the first system of a saved score.
+SavedStave firstStave(const std::string& path)
+{
+    SavedStave saved;
+    CEMFDoc doc;
+    if (!readScore(path, doc))
+        return saved;
+    ScoreContext* context = doc.GetScore()->GetContext();
+    ResetCursor(context, 3);
+    if (SelectScorePart(context, 3, 0) == 0 || SelectPage(context, 3, 0) == 0 ||
+        SelectSystem(context, 3, 0) == 0 || SelectStave(context, 3, 0) == 0)
+        return saved;
+    const std::uint8_t* stream = GetObjectStream(context, 3);
+    const int left = GetStaveRect(context, 3)->left;
+    const int used = GetStaveHeader(context, 3)->m_nUsed;
+    for (int at = 0; at + 8 <= used && stream[at + 4] >= 8; at += stream[at + 4]) {
+        const std::uint8_t* record = stream + at;
+        const auto* object = reinterpret_cast<const VovObject*>(record);
+        if (HasTag(record, "stem")) {
+            const auto* stem = reinterpret_cast<const StemRecord*>(record);
+            // Its first head follows it, after its beam record when it has
+            // one.
+            int head = at + record[4];
+            while (head + 8 <= used &&
+                   (HasTag(stream + head, "beam") || HasTag(stream + head, "bea~")))
+                head += stream[head + 4];
+            const bool hasHead = head + 8 <= used && HasTag(stream + head, "not~");
+            saved.stems.push_back({left + object->m_rcBox.left, stem->m_bValue,
+                                   StemNoteCount(*stem), stem->m_bShape,
+                                   hasHead ? stream[head + 9] : -1});
+        } else if (HasTag(record, "barl")) {
+            saved.barlines.push_back(left + object->m_rcBox.left);
+        }
+        saved.beams += HasTag(record, "beam") ? 1 : 0;
+        saved.beamParts += HasTag(record, "bea~") ? 1 : 0;
+    }
+    ResetCursor(context, 3);
+    return saved;
+}
+
+} // namespace
+
+// Notes entered with the mouse in a new score's first measure: "3" and four
+// clicks give quarters at C, D, E and F, "4" and four clicks eighths; in
+// Select mode ("O") a band over the eighths and "B" beams them into one
+// group, the band again and "S" turns their stems. Ctrl+click on the first
+// quarter picks its tool back, and one more click enters a quarter. The
+// screenshots note_entry_*.png show the steps.
+TEST_F(ViewEditingWindow, NotesEnteredWithTheMouseAreBeamedTurnedAndSaved)
+{
+    const std::string path = PathOf("Notes.vov");
+    SRect stave{};
+    {
+        CEMFDoc doc;
+        NewScoreSettings record = StoredNewDocumentRecord();
+        ASSERT_EQ(CreateFromNewDocDialog(doc, record), 1);
+        ScoreContext* context = doc.GetScore()->GetContext();
+        ResetCursor(context, 3);
+        ASSERT_TRUE(SelectScorePart(context, 3, 0) && SelectPage(context, 3, 0) &&
+                    SelectSystem(context, 3, 0) && SelectStave(context, 3, 0));
+        stave = *GetStaveRect(context, 3);
+        ResetCursor(context, 3);
+        ResetCursor(context, 0);
+        ASSERT_TRUE(doc.DoSave(path, true));
+    }
+    const SavedStave before = firstStave(path);
+    ASSERT_TRUE(before.stems.empty());
+    // The first measure: from an eighth of the way past the stave's start
+    // (clear of the clef and the signatures) to its first barline.
+    const int from = stave.left + (stave.right - stave.left) / 8;
+    int to = stave.right;
+    for (const int x : before.barlines)
+        if (x > from)
+            to = std::min(to, x);
+    ASSERT_GT(to - from, 400) << "no room for ten notes in the first measure";
+    const int step = (to - from) / 11;
+    const auto noteX = [&](int n) { return from + step * (n + 1); };
+    // A staff position code's page y: 136 the top line, half a space a step.
+    const int height = stave.bottom - stave.top;
+    const auto codeY = [&](int code) { return stave.top + (136 - code) * height / 8; };
+
+    const VirtualDisplay display;
+    ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+    UseDisplay(display);
+    const auto running = Run({path});
+    ASSERT_TRUE(running->WaitForLine("first-paint Notes.vov", kProgramStartTimeout));
+    const std::string main = WaitForMainWindow();
+    ASSERT_FALSE(main.empty());
+    const ShownPage page = FindPage("note_entry_before.png");
+    ASSERT_GE(page.left, 0) << "no page on the screen";
+    const auto keys = [&](const std::string& names) {
+        ASSERT_TRUE(Focus(main));
+        Shell("xdotool key --delay 50 " + names);
+    };
+    const auto click = [&](int x, int code) {
+        Shell("xdotool mousemove --sync " + page.At(x, codeY(code)) + " click 1");
+    };
+    // The band over the eighths and the stave's lines, dragged from below
+    // on the right, clear of the beam that comes over them.
+    constexpr int kAround = 60;
+    const auto band = [&] {
+        Shell("xdotool mousemove --sync " + page.At(noteX(7) + kAround, stave.bottom + kAround) +
+              " mousedown 1 mousemove --sync " + page.At(noteX(4) - kAround, stave.top - kAround) +
+              " mouseup 1");
+    };
+
+    // Insert mode; quarters at C4, D4, E4 and F4 of the treble staff, then
+    // four eighths on G4 (stems up).
+    keys("c 3");
+    for (int n = 0; n < 4; ++n)
+        click(noteX(n), 126 + n);
+    keys("4");
+    for (int n = 4; n < 8; ++n)
+        click(noteX(n), 130);
+    Screenshot("note_entry_entered.png");
+    keys("o");
+    band();
+    keys("b");
+    Screenshot("note_entry_beamed.png");
+    band();
+    keys("s");
+    Screenshot("note_entry_turned.png");
+    // Back to Insert mode (in Select mode Ctrl adds to the selection);
+    // Ctrl+click on the first quarter's head picks Note 1/4 again, and the
+    // click after it enters a quarter on B4.
+    keys("c");
+    Shell("xdotool mousemove --sync " + page.At(noteX(0), codeY(126)) +
+          " keydown ctrl click 1 keyup ctrl");
+    click(noteX(9), 132);
+    Screenshot("note_entry_after.png");
+
+    const bool saved = SaveWithKeys(main, path);
+    Quit(*running);
+    ASSERT_TRUE(saved) << "Ctrl+S did not save the score";
+
+    const SavedStave after = firstStave(path);
+    std::vector<int> values;
+    std::vector<int> positions;
+    std::vector<int> directions;
+    for (const SavedStem& stem : after.stems) {
+        values.push_back(stem.value);
+        positions.push_back(stem.position);
+        directions.push_back(stem.shape & (kStemUp | kStemDown));
+    }
+    EXPECT_EQ(values, (std::vector<int>{4, 4, 4, 4, 5, 5, 5, 5, 4}));
+    EXPECT_EQ(positions, (std::vector<int>{126, 127, 128, 129, 130, 130, 130, 130, 132}));
+    // The eighths' stems turned down; the others point as their pitch asks.
+    EXPECT_EQ(directions, (std::vector<int>{kStemUp, kStemUp, kStemUp, kStemUp, kStemDown,
+                                            kStemDown, kStemDown, kStemDown, kStemDown}));
+    EXPECT_EQ(after.beams, 1) << "one beam group";
+    EXPECT_EQ(after.beamParts, 3);
 }

@@ -108,7 +108,7 @@ TEST(ToolRouting, DeleteAnyAndPropertiesTakeEveryTool)
 class CRecordingHandlers : public IToolHandlers
 {
 public:
-    int OnNoteTool(CScore& score, int tool, const LRect&) override
+    int OnLyricTool(CScore& score, int tool, const LRect&) override
     {
         m_aTools.push_back(tool);
         if (m_nRecord >= 0)
@@ -203,7 +203,7 @@ TEST_F(ToolDispatchTest, EachResultRedrawsItsArea)
         m_Handlers.m_nResult = row.nResult;
         m_Handlers.m_nRecord = row.nRecord;
         LRect rect{1, 2, 3, 4};
-        EXPECT_EQ(ApplyToolAt(m_Score, 16403, rect, m_Extras), row.nApplied);
+        EXPECT_EQ(ApplyToolAt(m_Score, tool_id::kLyric, rect, m_Extras), row.nApplied);
         EXPECT_EQ(std::vector<int>({rect.left, rect.top, rect.right, rect.bottom}),
                   std::vector<int>({row.expected.left, row.expected.top, row.expected.right,
                                     row.expected.bottom}));

@@ -11,6 +11,7 @@
 #include "store/records/mark_records.h"
 #include "store/records/span_records.h"
 #include "store/records/staff_records.h"
+#include "store/undo_journal.h"
 #include "support/recording_midi_link.h"
 #include "notation_tools/tool_pickup.h"
 #include "vovdoc/score_object.h"
@@ -180,25 +181,82 @@ TEST_F(ToolPickupTest, EmptySpacePicksNothingAndKeepsTheMode)
     EXPECT_EQ(EditModeWord() & 0x30bff8, kModeDeleteGroup);
 }
 
+TEST_F(ToolPickupTest, ValuesTheDialogsWouldRefuseAreNotKept)
+{
+    // A damaged file's zeros: the tool is picked, the parameters stay.
+    struct Row {
+        const char* szName;
+        int nType;
+        std::vector<std::pair<int, int>> bytes;
+        int nTool;
+    };
+    const Row rows[] = {
+        {"a time signature over 0", OT_TMSG, {{18, 5}, {19, 0}}, 16497},
+        {"a time signature of 0 beats", OT_TMSG, {{18, 0}, {19, 3}}, 16497},
+        {"a time signature over 65", OT_TMSG, {{18, 5}, {19, 65}}, 16497},
+        {"a tuplet of 0", OT_TUPL, {{24, 0}, {25, 8}}, 16503},
+        {"a tuplet in the time of 0", OT_TUPL, {{24, 9}, {25, 0}}, 16503},
+    };
+    const ToolParameters before = TheEditorState().Parameters();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.szName);
+        SystemOfStaves system;
+        CScore score(system.score.header, system.score.context);
+        system.Select(0);
+        std::uint8_t* bytes =
+            system.At(system.Writer().Record(row.nType, SystemOfStaves::Box(100, 130)));
+        for (const auto& [index, value] : row.bytes)
+            bytes[index] = static_cast<std::uint8_t>(value);
+        EditModeScope mode(kModeInsert);
+        system.Select(0);
+        EXPECT_EQ(PickToolFromObject(score, SystemOfStaves::Point(110)), 1);
+        EXPECT_EQ(TheEditorState().GetCurrentTool(), row.nTool);
+        const ToolParameters after = TheEditorState().Parameters();
+        EXPECT_EQ(after.nTimeNumerator, before.nTimeNumerator);
+        EXPECT_EQ(after.nTimeDenominator, before.nTimeDenominator);
+        EXPECT_EQ(after.nGroupDivisions, before.nGroupDivisions);
+        EXPECT_EQ(after.nGroupValue, before.nGroupValue);
+    }
+    // A multi-measure rest of 0 measures.
+    EditModeScope mode(kModeInsert);
+    m_System.Select(0);
+    StemPlan rest;
+    rest.notes.clear();
+    rest.value = 0x80;
+    m_System.Writer().Chord(100, {rest});
+    EXPECT_EQ(pickAt(105, 10), 1);
+    EXPECT_EQ(TheEditorState().GetCurrentTool(), 16431);
+    EXPECT_EQ(TheEditorState().Parameters().nMeasureCount, before.nMeasureCount);
+}
+
 TEST_F(ToolPickupTest, AClickWithoutAToolPutsAClefBackOrHidesIt)
 {
     std::uint8_t* clef = record(OT_CLEF, 150, 152);
     clef[16] = 2;
+    EnableUndo(m_System.score.header, 1);
+    const std::vector<std::uint8_t> original = m_System.Stream(0);
     const SPoint point = SystemOfStaves::Point(151);
     {
         EditModeScope mode(kModeInsert);
         EXPECT_EQ(OnClickWithoutTool(m_Score, point, false), -1) << "the press has ended";
+        EXPECT_EQ(CanUndo(m_System.score.header), 0);
         m_System.Select(0);
         EXPECT_EQ(OnClickWithoutTool(m_Score, point, true), 4);
     }
     const std::vector<int> clefs = m_System.Offsets(0, OT_CLEF);
     const VovObject* placed = m_System.Object(clefs.back());
     EXPECT_GT(placed->m_rcBox.right - placed->m_rcBox.left, 2) << "the clef's glyph box";
+    const std::vector<std::uint8_t> replaced = m_System.Stream(0);
     m_System.Select(0);
     EditModeScope hidden(kModeInsert | 0x10000);
     const int before = placed->m_bFlags;
     EXPECT_EQ(OnClickWithoutTool(m_Score, point, true), 4);
     EXPECT_NE(m_System.Object(clefs.back())->m_bFlags, before) << "hidden bit toggled";
+    // The toggle and the re-place are each one undo step.
+    ASSERT_NE(Undo(m_System.score.header, nullptr), 0);
+    EXPECT_EQ(m_System.Stream(0), replaced);
+    ASSERT_NE(Undo(m_System.score.header, nullptr), 0);
+    EXPECT_EQ(m_System.Stream(0), original);
     m_System.Select(0);
     EXPECT_EQ(OnClickWithoutTool(m_Score, SystemOfStaves::Point(300), true), 0);
 }

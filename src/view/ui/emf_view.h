@@ -286,6 +286,9 @@ public:
     LRect m_rcDragArea;
     // Set while the marking key (M or the number pad's minus) is held.
     bool m_bMarkKey = false;
+    // The press that started the gesture was the right button's: the tool
+    // applied at its release works the other way (a note's stem turns).
+    bool m_bRightPress = false;
     // The edit mode's cursor-state bits of the last move.
     std::uint32_t m_nLastCursorBits = 0;
     // The text tool the view's clicks use.

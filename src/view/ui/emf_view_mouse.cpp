@@ -99,6 +99,7 @@ void CEMFView::mousePressEvent(QMouseEvent* event)
 {
     const int flags = mouseFlags(event->buttons(), event->modifiers());
     const QPoint client = event->position().toPoint();
+    m_bRightPress = event->button() == Qt::RightButton;
     if (event->button() == Qt::RightButton)
         OnRButtonDown(flags, client);
     else if (event->button() == Qt::LeftButton)

@@ -28,7 +28,6 @@
 #include "vovdoc/emf_doc.h"
 #include "vovdoc/score_object.h"
 
-#include <QGuiApplication>
 #include <QTimer>
 #include <algorithm>
 #include <array>
@@ -161,7 +160,10 @@ ToolViewExtras CEMFView::toolExtras()
     ToolViewExtras extras;
     extras.pTextTool = m_pTextTool.get();
     extras.pRatio = &m_pPage->Ratio();
-    extras.bRightButton = (QGuiApplication::mouseButtons() & Qt::RightButton) != 0;
+    // The release has already taken the right button out of the buttons
+    // held; the press says which button made the gesture.
+    extras.bRightButton = m_bRightPress;
+    extras.pRunModes = m_pPage->m_pModeFlags;
     extras.bMarkKey = m_bMarkKey;
     extras.pServices = m_pToolServices;
     extras.pRepeats = m_pRepeatsQuestion;

@@ -47,23 +47,6 @@ private:
     IViewEditSeams* m_pPrevious;
 };
 
-// A note tool that enters a note wherever it is clicked.
-class NoteHandlers : public IToolHandlers
-{
-public:
-    NoteHandlers() : m_pPrevious(SetToolHandlers(this)) {}
-    ~NoteHandlers() override { SetToolHandlers(m_pPrevious); }
-    int OnNoteTool(CScore&, int, const LRect&) override
-    {
-        ++m_nNotes;
-        return 2;
-    }
-    int m_nNotes = 0;
-
-private:
-    IToolHandlers* m_pPrevious;
-};
-
 // ---- Points -------------------------------------------------------------------------
 
 TEST(ViewMouse, PointConversion)
@@ -377,13 +360,12 @@ TEST(ViewMouse, EdgeCases)
          }},
         {"notes entered with a right beam alternate left and right",
          [](MouseWindow& w) {
-             NoteHandlers notes;
              CEditorState& editor = TheEditorState();
              editor.SelectTool(16404);
              editor.SelectTool(tool_id::kRightBeam);
              ASSERT_TRUE(editor.Tools().IsChecked(tool_id::kRightBeam));
              w.Click(middleOf(w, 0, 0, "clef") + QPoint(200, 0));
-             EXPECT_EQ(notes.m_nNotes, 1);
+             EXPECT_TRUE(w.drawing.doc.IsModified());
              EXPECT_TRUE(editor.Tools().IsChecked(tool_id::kLeftBeam));
              w.Click(middleOf(w, 0, 0, "clef") + QPoint(220, 0));
              EXPECT_TRUE(editor.Tools().IsChecked(tool_id::kRightBeam));

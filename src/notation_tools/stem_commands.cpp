@@ -1,0 +1,353 @@
+// Flip Stem and Beam Notes over the selection, and the re-layout of a
+// stave's marked chords.
+
+#include "notation_tools/stem_commands.h"
+
+#include "editops/beam_stems.h"
+#include "layout/beam_group_layout.h"
+#include "layout/note_column_layout.h"
+#include "layout/row_kinds.h"
+#include "layout/selected_staves.h"
+#include "layout/stave_records.h"
+#include "notation_tools/beam_repair.h"
+#include "store/beam_groups.h"
+#include "store/midi_link.h"
+#include "store/object_stream.h"
+#include "store/records/chord_records.h"
+#include "store/records/record_view.h"
+#include "store/stem_cursor.h"
+#include "store/vov_object.h"
+#include "vovdoc/score_object.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <vector>
+
+namespace
+{
+
+// Byte 29's bit: the beam lies on the other side of the stem.
+constexpr std::uint8_t kBeamOtherSide = 0x08;
+// Byte 31: the stem's beam goes on over the barline after it, or comes over
+// the one before it.
+constexpr std::uint8_t kBeamIntoNextMeasure = 0x0F;
+constexpr std::uint8_t kBeamFromLastMeasure = 0xF0;
+// Beam levels a member joins with: to the right only, both sides, the left
+// only.
+constexpr int kJoinRight = 0x0F;
+constexpr int kJoinBoth = 0xFF;
+constexpr int kJoinLeft = 0xF0;
+// The column layout of a chord whose stems changed.
+constexpr int kColumnAgain = 1;
+// A stem record's size: its group record follows it.
+constexpr int kStemSize = static_cast<int>(sizeof(StemRecord));
+
+bool isSelected(const std::uint8_t* record, bool systemSelected)
+{
+    return systemSelected || (RecordHeaderOf(record).m_bFlags & kObjSelected) != 0;
+}
+
+StemRecord& stemAt(CScore& score, int offset)
+{
+    return *reinterpret_cast<StemRecord*>(StaveBytes(score, 0, offset));
+}
+
+void refreshStave(CScore& score)
+{
+    ScoreContext* context = score.GetContext();
+    if (IMidiLink* link = GetMidiLink())
+        link->RefreshMidiFrom(context, 0, GetStaveIndex(context, 0), GetSystemIndex(context, 0),
+                              GetPageIndex(context, 0), GetScorePartIndex(context, 0));
+}
+
+// The "beam" or "bea~" after the stem, before the next stem or chord; -1
+// when none.
+int beamRecordAfter(CScore& score, int stem)
+{
+    int found = -1;
+    bool first = true;
+    ForEachStaveRecord(score, 0, [&](int at, std::uint8_t* record) {
+        if (at <= stem)
+            return true;
+        if (!first && (IsTag(record, "stem") || IsChordTag(record)))
+            return false;
+        first = false;
+        if (IsTag(record, "beam") || IsTag(record, "bea~")) {
+            found = at;
+            return false;
+        }
+        return !IsTag(record, "stem") && !IsChordTag(record) && !IsTag(record, "send");
+    });
+    return found;
+}
+
+// The member count of the group of the stem's beam record.
+int groupMembers(CScore& score, int beamRecord)
+{
+    const int id = GetObjectGroupId(StaveBytes(score, 0, beamRecord));
+    int members = 0;
+    ForEachStaveRecord(score, 0, [&](int, std::uint8_t* record) {
+        if (IsTag(record, "beam") && GetObjectGroupId(record) == id) {
+            members = BeamView(record).m_bStems;
+            return false;
+        }
+        return true;
+    });
+    return members;
+}
+
+int flipStave(CScore& score, bool systemSelected, bool& failed)
+{
+    std::vector<int> stems;
+    ForEachStaveRecord(score, 0, [&](int at, std::uint8_t* record) {
+        if (IsTag(record, "stem") && isSelected(record, systemSelected) &&
+            StemNoteCount(StemView(record)) > 0 &&
+            (StemView(record).m_bShape & (kStemUp | kStemDown)) != 0)
+            stems.push_back(at);
+        return true;
+    });
+    ScoreContext* context = score.GetContext();
+    std::set<int> chords;
+    // One stem of each beam group turned; the groups are laid out once all
+    // their stems turned, as a layout may turn a group's stems itself.
+    std::map<int, int> groups;
+    for (const int stem : stems) {
+        CStemCursor cursor(&score, 0, stem);
+        if (cursor.FlipStem(0) == 0)
+            continue;
+        StemRecord& record = stemAt(score, stem);
+        const int beam = (record.m_bShape & kStemBeamed) != 0 ? beamRecordAfter(score, stem) : -1;
+        if (beam < 0 || groupMembers(score, beam) < 2) {
+            record.m_bBeamSide = static_cast<std::uint8_t>(record.m_bBeamSide & ~kBeamOtherSide);
+        } else {
+            record.m_bBeamSide ^= kBeamOtherSide;
+            groups.emplace(GetObjectGroupId(StaveBytes(score, 0, beam)), stem);
+        }
+        chords.insert(FindChordOfStem(context, 0, stem));
+    }
+    for (const auto& [id, stem] : groups) {
+        const bool up = (stemAt(score, stem).m_bShape & kStemUp) != 0;
+        const CCursorKeep keep(score, 0);
+        if (LayoutBeamGroup(score, stem, up ? kBeamLayoutFlipDown : kBeamLayoutFlipUp, 0) < 0)
+            failed = true;
+    }
+    for (const int chord : chords) {
+        if (chord >= 0 && LayoutNoteColumn(score, chord, 0, 0, 0) < 0)
+            failed = true;
+    }
+    if (!chords.empty())
+        refreshStave(score);
+    return static_cast<int>(chords.empty() ? 0 : stems.size());
+}
+
+// Every stem of a group that holds a selected stem goes back to a plain one,
+// its group's records with it.
+void removeBeamsOfSelected(CScore& score, bool systemSelected)
+{
+    std::set<int> groups;
+    ForEachStaveRecord(score, 0, [&](int at, std::uint8_t* record) {
+        if (IsTag(record, "stem") && isSelected(record, systemSelected) &&
+            (StemView(record).m_bShape & kStemBeamed) != 0) {
+            const int beam = beamRecordAfter(score, at);
+            if (beam >= 0)
+                groups.insert(GetObjectGroupId(StaveBytes(score, 0, beam)));
+        }
+        return true;
+    });
+    // Each removal moves the records after it: the walk starts again.
+    for (bool removed = true; removed && !groups.empty();) {
+        removed = false;
+        int target = -1;
+        ForEachStaveRecord(score, 0, [&](int at, std::uint8_t* record) {
+            if (!IsTag(record, "stem") || (StemView(record).m_bShape & kStemBeamed) == 0)
+                return true;
+            const int beam = beamRecordAfter(score, at);
+            if (beam >= 0 && groups.count(GetObjectGroupId(StaveBytes(score, 0, beam))) != 0) {
+                target = at;
+                return false;
+            }
+            return true;
+        });
+        if (target >= 0)
+            removed = UnbeamStem(score, 0, target) > 0;
+    }
+}
+
+// One stem of a new group and how its run ended.
+struct GroupMember {
+    int nOffset;
+    bool bAfterSelectedBarline;
+};
+
+struct BeamRun {
+    std::vector<GroupMember> stems;
+    bool bEndsAtSelectedBarline = false;
+};
+
+// The runs of the stave's selected beamable stems, ordinary and grace apart.
+std::vector<BeamRun> beamRuns(CScore& score, bool systemSelected)
+{
+    std::vector<BeamRun> runs;
+    BeamRun slots[2];
+    bool grace = false;
+    bool barlinePassed = false;
+    const auto close = [&](BeamRun& run, bool atBarline) {
+        run.bEndsAtSelectedBarline = atBarline;
+        if (!run.stems.empty())
+            runs.push_back(run);
+        run = {};
+    };
+    ForEachStaveRecord(score, 0, [&](int at, std::uint8_t* record) {
+        if (IsChordTag(record))
+            grace = IsTag(record, "grcn");
+        else if (IsTag(record, "barl") && isSelected(record, systemSelected)) {
+            close(slots[0], true);
+            close(slots[1], true);
+            barlinePassed = true;
+        } else if (IsTag(record, "send")) {
+            return false;
+        } else if (IsTag(record, "stem") && isSelected(record, systemSelected) &&
+                   StemNoteCount(StemView(record)) > 0) {
+            BeamRun& slot = slots[grace ? 1 : 0];
+            if (StemBeamCount(record) == 0)
+                close(slot, false);
+            else
+                slot.stems.push_back({at, barlinePassed});
+            barlinePassed = false;
+        }
+        return true;
+    });
+    close(slots[0], false);
+    close(slots[1], false);
+    std::sort(runs.begin(), runs.end(), [](const BeamRun& a, const BeamRun& b) {
+        return a.stems.front().nOffset < b.stems.front().nOffset;
+    });
+    return runs;
+}
+
+// The group's "beam" after its first stem gets a new id; a further member's
+// "bea~" takes that id and its place in the group.
+void joinGroup(CScore& score, int first, int stem, int index, int count)
+{
+    std::uint8_t* beam = StaveBytes(score, 0, first + kStemSize);
+    if (!IsTag(beam, "beam"))
+        return;
+    if (index == 0) {
+        BeamView(beam).m_nId = static_cast<std::int16_t>(score.TakeGroupId());
+        BeamView(beam).m_bStems = static_cast<std::uint8_t>(count);
+        return;
+    }
+    std::uint8_t* part = StaveBytes(score, 0, stem + kStemSize);
+    if (!IsTag(part, "bea~"))
+        return;
+    BeamPartView(part).m_nId = static_cast<std::int16_t>(GetObjectGroupId(beam));
+    BeamPartView(part).m_bStems = static_cast<std::uint8_t>(count);
+    BeamPartView(part).m_bPart = static_cast<std::uint8_t>(index);
+}
+
+// Beams the runs from the first to the last; each record a beam operation
+// inserts moves the stems after it.
+int beamEachRun(CScore& score, const std::vector<BeamRun>& runs, bool& failed)
+{
+    int groups = 0;
+    std::vector<std::pair<int, int>> moves; // (offset at which inserted, size)
+    const auto shifted = [&](int offset) {
+        for (const auto& [at, size] : moves)
+            if (offset > at)
+                offset += size;
+        return offset;
+    };
+    const auto note = [&](int stem, int size) {
+        if (size > 0)
+            moves.emplace_back(stem, size);
+        else if (size < 0)
+            failed = true;
+    };
+    for (const BeamRun& run : runs) {
+        const std::size_t count = run.stems.size();
+        const int first = shifted(run.stems.front().nOffset);
+        const int direction = (stemAt(score, first).m_bShape & kStemUp) != 0 ? kStemUp : kStemDown;
+        if (count == 1 && !run.bEndsAtSelectedBarline)
+            continue;
+        for (std::size_t n = 0; n < count; ++n) {
+            const int stem = shifted(run.stems[n].nOffset);
+            if (run.stems[n].bAfterSelectedBarline)
+                stemAt(score, stem).m_bBeamAcrossBarline = kBeamFromLastMeasure;
+            const int sides = n == 0 ? kJoinRight : n + 1 == count ? kJoinLeft : kJoinBoth;
+            // The stem's own beam lines on each side the group joins it.
+            const int lines = StemBeamCount(StaveBytes(score, 0, stem));
+            const int levels = (lines | lines << 4) & sides;
+            note(stem, n == 0 ? BeamStemFirst(score, 0, stem, levels, direction)
+                              : BeamStemNext(score, 0, stem, levels, direction));
+            joinGroup(score, first, stem, static_cast<int>(n), static_cast<int>(count));
+        }
+        if (run.bEndsAtSelectedBarline)
+            stemAt(score, shifted(run.stems.back().nOffset)).m_bBeamAcrossBarline =
+                kBeamIntoNextMeasure;
+        RenumberBeamGroup(score.GetContext(), 0, first + kStemSize);
+        const CCursorKeep keep(score, 0);
+        if (LayoutBeamGroup(score, first, kBeamLayoutPlain, 0) < 0)
+            failed = true;
+        ++groups;
+    }
+    return groups;
+}
+
+int beamStave(CScore& score, bool systemSelected, bool& failed)
+{
+    std::vector<BeamRun> runs;
+    int groups = 0;
+    {
+        const CMidiSyncPause paused;
+        removeBeamsOfSelected(score, systemSelected);
+        runs = beamRuns(score, systemSelected);
+        groups = beamEachRun(score, runs, failed);
+    }
+    if (groups > 0) {
+        refreshStave(score);
+        RepairBeams(score);
+        if (CheckVoiceDurations(score, systemSelected, kColumnAgain) < 0)
+            failed = true;
+    }
+    return groups;
+}
+
+} // namespace
+
+int FlipSelectedStems(CScore& score)
+{
+    bool failed = false;
+    int flipped = 0;
+    const bool whole = ForEachSelectedStave(score, [&](bool systemSelected) {
+        flipped += flipStave(score, systemSelected, failed);
+        return true;
+    });
+    return whole && !failed ? flipped : -1;
+}
+
+int BeamSelectedNotes(CScore& score)
+{
+    bool failed = false;
+    int groups = 0;
+    const bool whole = ForEachSelectedStave(score, [&](bool systemSelected) {
+        groups += beamStave(score, systemSelected, failed);
+        return true;
+    });
+    return whole && !failed ? groups : -1;
+}
+
+int CheckVoiceDurations(CScore& score, bool forced, int mode)
+{
+    std::vector<int> chords;
+    ForEachStaveRecord(score, 0, [&](int at, std::uint8_t* record) {
+        if (IsChordTag(record) && (forced || (RecordHeaderOf(record).m_bFlags & kObjSelected) != 0))
+            chords.push_back(at);
+        return true;
+    });
+    for (const int chord : chords) {
+        if (LayoutNoteColumn(score, chord, mode, 0, 0) < 0)
+            return -1;
+    }
+    return static_cast<int>(chords.size());
+}

@@ -1,0 +1,428 @@
+// The note and rest tools on a score object: where the stem points and what
+// its flag and beam bytes hold for each click, where the head lands, that
+// every gesture is one journal step whose undo gives the stave back, that a
+// refused click leaves neither bytes nor a journal step, and that a new note
+// sounds once when the tone option is on.
+
+#include "editing/edit_mode.h"
+#include "editing/editor_state.h"
+#include "notation_tools/note_tool.h"
+#include "notation_tools/tool_dispatch.h"
+#include "platform/vov_document_block.h"
+#include "store/object_stream.h"
+#include "store/records/chord_records.h"
+#include "store/score_access.h"
+#include "store/score_cursor.h"
+#include "store/stave_block.h"
+#include "store/undo_journal.h"
+#include "support/edit_mode_scope.h"
+#include "support/recording_midi_link.h"
+#include "support/stave_stream_fixture.h"
+#include "vovdoc/score_object.h"
+
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace
+{
+
+// The stave's place on its page: a five-line staff 80 high (a space of 20,
+// half-spaces of 10), its top line at y 600.
+constexpr int kEntryStaveLeft = 100;
+constexpr int kEntryStaveTop = 600;
+constexpr int kEntryStaveHeight = 80;
+constexpr int kEntryHalfSpace = kEntryStaveHeight / 8;
+// Where the clicks go: an empty stretch of the stave.
+constexpr int kEntryClickX = kEntryStaveLeft + 400;
+
+// The y of a staff position code: 136 the top line, one half-space a step.
+int entryY(int code)
+{
+    return kEntryStaveTop + (136 - code) * kEntryHalfSpace;
+}
+
+// One empty stave of a system, undo on.
+struct EntryScore {
+    explicit EntryScore(int lines = 5) : score(store.header, store.context)
+    {
+        GiveStaffTables(store, 1);
+        EXPECT_TRUE(store.SelectStave(0, 0, 0, 0, 0));
+        *GetSystemRect(store.context, 0) = {0, kEntryStaveTop - 200, 2400, kEntryStaveTop + 300};
+        GetStaveHeader(store.context, 0)->m_rcStaff = {kEntryStaveLeft, kEntryStaveTop,
+                                                       kEntryStaveLeft + 2000,
+                                                       kEntryStaveTop + kEntryStaveHeight};
+        if (lines != 5) {
+            SystemStaffTable* table = GetStaffTable(store.context, 0);
+            table->m_aEntries[0].m_bTemplate = 1;
+            StaffTypeTable* types = GetScoreContextHeader(store.context);
+            types->m_nCount = 1;
+            types->m_aTypes[0].m_nLineCount = static_cast<std::int16_t>(lines);
+            table->m_aEntries[0].m_bStaffType = 0;
+        }
+        EnableUndo(store.header, 1);
+    }
+    std::vector<std::uint8_t> StaveBytes()
+    {
+        std::uint8_t* block = GetScoreCursor(store.context, 0)->m_pStave;
+        return {StaveStreamOf(block), StaveStreamOf(block) + StaveHeaderOf(block)->m_nUsed};
+    }
+    // The first record of the tag, null when there is none.
+    std::uint8_t* Find(const char* tag, int skip = 0)
+    {
+        std::uint8_t* stream = StaveStreamOf(GetScoreCursor(store.context, 0)->m_pStave);
+        const int used = StaveHeaderOf(GetScoreCursor(store.context, 0)->m_pStave)->m_nUsed;
+        for (int at = 0; at < used;) {
+            std::uint8_t* record = stream + at;
+            if (HasTag(record, tag) && skip-- == 0)
+                return record;
+            const int length = GetObjectSize(record);
+            if (length <= 0)
+                break;
+            at += length;
+        }
+        return nullptr;
+    }
+    int Click(int tool, int x, int y, bool right = false)
+    {
+        ToolViewExtras extras;
+        extras.bRightButton = right;
+        extras.pRunModes = &runModes;
+        LRect rect{x, y, x, y};
+        return DispatchTool(score, tool, rect, extras);
+    }
+
+    TestScore store;
+    CScore score;
+    RecordingMidiLink midi;
+    std::uint32_t runModes = 0;
+};
+
+} // namespace
+
+TEST(NoteTool, EachClickShapesTheStemItsWay)
+{
+    struct Row {
+        const char* szName;
+        int nTool;
+        std::uint32_t dwOptions; // Flip Stem
+        int nCode;
+        bool bRight;
+        int nFlags; // low nibble of byte 18
+        int nBeams; // byte 20
+    };
+    const Row rows[] = {
+        {"a quarter on the middle line points down", 16403, 0, 132, false, 0x05, 0},
+        {"half a space lower, up", 16403, 0, 131, false, 0x09, 0},
+        {"the right button turns it", 16403, 0, 132, true, 0x09, 0},
+        {"Flip Stem turns it back", 16403, 0x1, 132, true, 0x05, 0},
+        {"Flip Stem alone turns it", 16403, 0x1, 131, false, 0x05, 0},
+        // The flag count (0x01) is kept only on beamed stems.
+        {"an eighth up with its flag", 16404, 0, 130, false, 0x09, 0},
+        {"an eighth down with its flag", 16404, 0, 134, false, 0x05, 0},
+        {"a whole note has no stem flags", 16401, 0, 132, false, 0, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.szName);
+        EntryScore s;
+        CEditModeScope mode(kModeInsert | row.dwOptions);
+        ASSERT_EQ(s.Click(row.nTool, kEntryClickX, entryY(row.nCode), row.bRight), 3);
+        const std::uint8_t* stem = s.Find("stem");
+        ASSERT_NE(stem, nullptr);
+        EXPECT_EQ(stem[18] & 0x0F, row.nFlags);
+        EXPECT_EQ(stem[20], row.nBeams);
+        const std::uint8_t* head = s.Find("not~");
+        ASSERT_NE(head, nullptr);
+        EXPECT_EQ(head[9], row.nCode);
+    }
+}
+
+TEST(NoteTool, TheBeamToolsGiveTheStemsBeamBits)
+{
+    struct Row {
+        const char* szName;
+        int nTool;
+        std::vector<int> modifiers;
+        std::uint32_t dwMode;
+        int nCode;
+        bool bRight;
+        int nFlags;
+        int nBeams;
+    };
+    // The shape alone: the store keeps the beam counts only on beamed stems
+    // that find a beam to join.
+    const Row rows[] = {
+        {"an eighth under Middle Beam, up",
+         16404,
+         {16411, 16412},
+         kModeInsert,
+         130,
+         false,
+         0x0A,
+         0x11},
+        {"an eighth under Middle Beam, down",
+         16404,
+         {16411, 16412},
+         kModeInsert,
+         134,
+         false,
+         0x06,
+         0x11},
+        {"a sixteenth under Right Beam",
+         16405,
+         {16410, 16412},
+         kModeInsert,
+         130,
+         false,
+         0x0A,
+         0x02},
+        {"an eighth under Left Beam", 16404, {16412}, kModeInsert, 130, false, 0x0A, 0x10},
+        {"Left Beam in Change takes both sides",
+         16404,
+         {16412},
+         kModeChange,
+         130,
+         false,
+         0x0A,
+         0x11},
+        {"the beams count only while enabled", 16404, {16411}, kModeInsert, 130, false, 0x09, 0x01},
+        {"a half note under Middle Beam takes the mask",
+         16402,
+         {16411, 16412},
+         kModeInsert,
+         130,
+         false,
+         0x0A,
+         0xFF},
+        {"a one-line staff: down only with the right button",
+         16403,
+         {},
+         kModeInsert,
+         120,
+         true,
+         0x05,
+         0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.szName);
+        NoteModifiers modifiers;
+        for (int id : row.modifiers) {
+            modifiers.bBeamsEnabled |= id == 16412;
+            modifiers.bRightBeam |= id == 16410;
+            modifiers.bMiddleBeam |= id == 16411;
+            modifiers.bLeftBeam |= id == 16412;
+        }
+        const bool lineOnly = row.nCode == 120;
+        const NoteStemShape shape =
+            ShapeNoteStem(row.nTool, row.dwMode, modifiers, row.nCode, row.bRight, false, lineOnly);
+        EXPECT_EQ(shape.nFlags, row.nFlags);
+        EXPECT_EQ(shape.nBeams, row.nBeams);
+    }
+}
+
+TEST(NoteTool, HeadsLandWhereClickedAndEachGestureUndoesAlone)
+{
+    // C4 .. C5 on a treble staff: a ledger line below the bottom line up to
+    // the third space.
+    EntryScore s;
+    CEditModeScope mode(kModeInsert);
+    std::vector<std::vector<std::uint8_t>> before;
+    int x = kEntryClickX;
+    for (int code = 126; code <= 133; ++code, x += 120) {
+        SCOPED_TRACE(code);
+        before.push_back(s.StaveBytes());
+        ASSERT_EQ(s.Click(16403, x, entryY(code)), 3);
+        EXPECT_EQ(s.runModes, 0u);
+    }
+    for (int n = 0; n < 8; ++n) {
+        const std::uint8_t* head = s.Find("not~", n);
+        ASSERT_NE(head, nullptr);
+        EXPECT_EQ(head[9], 126 + n);
+    }
+    for (auto it = before.rbegin(); it != before.rend(); ++it) {
+        ASSERT_NE(Undo(s.store.header, nullptr), 0);
+        EXPECT_EQ(s.StaveBytes(), *it);
+    }
+    EXPECT_EQ(CanUndo(s.store.header), 0);
+}
+
+TEST(NoteTool, ARefusedClickLeavesNoTrace)
+{
+    struct Row {
+        const char* szName;
+        int nLines;
+        int nTool;
+        std::uint32_t dwMode;
+        int nY;
+    };
+    const Row rows[] = {
+        {"twelve half-spaces above the top line", 5, 16403, kModeInsert,
+         kEntryStaveTop - 12 * kEntryHalfSpace},
+        {"twelve half-spaces below the bottom line", 5, 16403, kModeInsert,
+         kEntryStaveTop + kEntryStaveHeight + 12 * kEntryHalfSpace},
+        {"a one-line staff between lines", 1, 16403, kModeInsert, kEntryStaveTop + kEntryHalfSpace},
+        {"change with no stem there", 5, 16404, kModeChange, entryY(132)},
+        {"delete with no stem there", 5, 16404, kModeDeleteGroup, entryY(132)},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.szName);
+        EntryScore s(row.nLines);
+        const std::vector<std::uint8_t> stave = s.StaveBytes();
+        CEditModeScope mode(row.dwMode);
+        EXPECT_EQ(s.Click(row.nTool, kEntryClickX, row.nY), 0);
+        EXPECT_EQ(s.StaveBytes(), stave);
+        EXPECT_EQ(CanUndo(s.store.header), 0);
+        EXPECT_EQ(s.runModes, 0u);
+    }
+}
+
+TEST(NoteTool, AOneLineStaffTakesNotesOnItsLine)
+{
+    EntryScore s(1);
+    CEditModeScope mode(kModeInsert);
+    ASSERT_EQ(s.Click(16403, kEntryClickX, kEntryStaveTop), 3);
+    const std::uint8_t* head = s.Find("not~");
+    ASSERT_NE(head, nullptr);
+    EXPECT_EQ(head[9], 136);
+}
+
+TEST(NoteTool, AWholeRestHangsFromTheSecondLine)
+{
+    for (const int code : {124, 132, 140}) {
+        SCOPED_TRACE(code);
+        EntryScore s;
+        CEditModeScope mode(kModeInsert);
+        ASSERT_EQ(s.Click(16423, kEntryClickX, entryY(code)), 3);
+        const auto* stem = reinterpret_cast<const StemRecord*>(s.Find("stem"));
+        ASSERT_NE(stem, nullptr);
+        EXPECT_EQ(StemNoteCount(*stem), 0);
+        EXPECT_EQ(stem->m_Header.m_rcBox.top, kEntryStaveHeight / 4);
+    }
+}
+
+TEST(NoteTool, DeleteAndChangeWorkOnTheStemUnderTheClick)
+{
+    EntryScore s;
+    {
+        CEditModeScope mode(kModeInsert);
+        ASSERT_EQ(s.Click(16403, kEntryClickX, entryY(130)), 3);
+    }
+    const auto* stem = reinterpret_cast<const StemRecord*>(s.Find("stem"));
+    ASSERT_NE(stem, nullptr);
+    const SRect box = stem->m_Header.m_rcBox;
+    const int x = kEntryStaveLeft + (box.left + box.right) / 2;
+    const int y = kEntryStaveTop + (box.top + box.bottom) / 2;
+    {
+        CEditModeScope mode(kModeChange);
+        ASSERT_EQ(s.Click(16402, x, y), 3);
+        EXPECT_EQ(s.Find("stem")[16], 3);
+    }
+    const std::vector<std::uint8_t> changed = s.StaveBytes();
+    {
+        CEditModeScope mode(kModeDeleteGroup);
+        ASSERT_EQ(s.Click(16402, x, y), 3);
+        EXPECT_EQ(s.Find("stem"), nullptr);
+    }
+    ASSERT_NE(Undo(s.store.header, nullptr), 0);
+    EXPECT_EQ(s.StaveBytes(), changed);
+}
+
+TEST(NoteTool, WithTheToneOptionANewNoteSoundsOnce)
+{
+    const std::uint16_t saved = g_VovDocBlock.OptionWord1();
+    for (const bool tone : {false, true}) {
+        SCOPED_TRACE(tone);
+        g_VovDocBlock.SetOptionWord1(static_cast<std::uint16_t>(
+            tone ? saved | kDocOpt1InsertTone : saved & ~kDocOpt1InsertTone));
+        EntryScore s;
+        // The store asks the score object of the version it edits.
+        const ScoreHostLookup previous =
+            SetScoreHostLookup([&](ScoreContext*) -> IScoreHost* { return &s.score; });
+        CEditModeScope mode(kModeInsert);
+        ToolViewExtras extras;
+        extras.pRunModes = &s.runModes;
+        LRect rect{kEntryClickX, entryY(130), kEntryClickX, entryY(130)};
+        ASSERT_EQ(ApplyToolAt(s.score, 16403, rect, extras), 1);
+        SetScoreHostLookup(previous);
+        // One conversion of the stave for the gesture, after the refresh was
+        // held off around the edit.
+        EXPECT_EQ(s.midi.m_aRefreshedFrom.size(), 1u);
+        EXPECT_EQ(s.midi.m_aSyncSwitches, (std::vector<bool>{false, true}));
+        const std::uint8_t* head = s.Find("not~");
+        ASSERT_NE(head, nullptr);
+        EXPECT_EQ((head[15] & 1) != 0, tone);
+        EXPECT_EQ(s.runModes & kRunModeMouseNoteEntry, 0u);
+        EXPECT_FALSE(s.score.IsInsertToneOn());
+    }
+    g_VovDocBlock.SetOptionWord1(saved);
+}
+
+TEST(NoteTool, RevertPutsTheStaveBackAndLeavesNoStep)
+{
+    EntryScore s;
+    const std::vector<std::uint8_t> stave = s.StaveBytes();
+    {
+        CUndoableEdit edit(s.score, 512);
+        GetObjectStream(s.store.context, 0)[0] ^= 0x01;
+        ASSERT_NE(s.StaveBytes(), stave);
+        edit.Revert();
+    }
+    EXPECT_EQ(s.StaveBytes(), stave);
+    EXPECT_EQ(CanUndo(s.store.header), 0);
+    EXPECT_EQ(CanRedo(s.store.header), 0);
+}
+
+TEST(NoteTool, EighthsUnderTheBeamToolsMakeOneGroup)
+{
+    EntryScore s;
+    CEditModeScope mode(kModeInsert);
+    CEditorState& editor = TheEditorState();
+    editor.SelectTool(16404);
+    editor.SelectTool(tool_id::kRightBeam);
+    ASSERT_EQ(s.Click(16404, kEntryClickX, entryY(130)), 3);
+    editor.SelectTool(tool_id::kLeftBeam);
+    ASSERT_EQ(s.Click(16404, kEntryClickX + 120, entryY(131)), 3);
+    const std::uint8_t* first = s.Find("stem");
+    const std::uint8_t* second = s.Find("stem", 1);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(first[18] & 0x0F, 0x0A);
+    EXPECT_EQ(first[20], 0x01);
+    EXPECT_EQ(second[20], 0x10);
+    EXPECT_NE(s.Find("beam"), nullptr);
+}
+
+TEST(NoteTool, AGlissandoIsLinkedAndUnlinkedAsOneUndoStepEach)
+{
+    EntryScore s;
+    {
+        CEditModeScope mode(kModeInsert);
+        ASSERT_EQ(s.Click(16403, kEntryClickX, entryY(130)), 3);
+        ASSERT_EQ(s.Click(16403, kEntryClickX + 200, entryY(134)), 3);
+    }
+    const auto stemPoint = [&](int n) {
+        const auto* stem = reinterpret_cast<const StemRecord*>(s.Find("stem", n));
+        const SRect& box = stem->m_Header.m_rcBox;
+        return SPoint{kEntryStaveLeft + (box.left + box.right) / 2,
+                      kEntryStaveTop + (box.top + box.bottom) / 2};
+    };
+    const std::vector<std::uint8_t> unlinked = s.StaveBytes();
+    const SPoint first = stemPoint(0);
+    {
+        CEditModeScope mode(kModeInsert);
+        ASSERT_EQ(s.Click(16557, first.x, first.y), 2);
+    }
+    EXPECT_EQ(s.Find("stem", 0)[28], 0x80);
+    EXPECT_EQ(s.Find("stem", 1)[28], 0xC0);
+    const std::vector<std::uint8_t> linked = s.StaveBytes();
+    {
+        CEditModeScope mode(kModeDeleteGroup);
+        ASSERT_EQ(s.Click(16557, first.x, first.y), 2);
+    }
+    EXPECT_EQ(s.Find("stem", 0)[28], 0);
+    EXPECT_EQ(s.Find("stem", 1)[28], 0);
+    // The removal is undone like any edit, then the link.
+    ASSERT_NE(Undo(s.store.header, nullptr), 0);
+    EXPECT_EQ(s.StaveBytes(), linked);
+    ASSERT_NE(Undo(s.store.header, nullptr), 0);
+    EXPECT_EQ(s.StaveBytes(), unlinked);
+}
