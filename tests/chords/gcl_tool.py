@@ -6,6 +6,8 @@ chord block, independently of the program, for its tests.
                                   "fault": null | "cut" | "count-over" |
                                   "count-max" | "count-negative" | "magic"}
   gcl_tool.py parse FILE          prints {"version", "chords"} as JSON
+  gcl_tool.py seeds FOLDER        writes versions 0-4 and every fault of the
+                                  built-in chords into FOLDER (fuzz seeds)
   gcl_tool.py pack-builtin SPEC   prints the built-in block as hex
   gcl_tool.py parse-builtin TSV   prints the chords of block 73 of a data
                                   block file ("id<TAB>hex" lines)
@@ -137,9 +139,24 @@ def parse_builtin(data):
     return chords
 
 
+def seeds(folder):
+    import os
+    here = os.path.dirname(os.path.abspath(__file__))
+    chords = json.load(open(os.path.join(here, 'builtin_chords.json')))['chords']
+    os.makedirs(folder, exist_ok=True)
+    cases = [(v, None) for v in range(5)]
+    cases += [(3, f) for f in ('cut', 'count-over', 'count-max', 'count-negative', 'magic')]
+    cases += [(1, 'cut')]
+    for version, fault in cases:
+        name = 'v%d-%s.gcl' % (version, fault or 'whole')
+        write({'version': version, 'fault': fault, 'chords': chords}, os.path.join(folder, name))
+
+
 def main(argv):
     if len(argv) == 4 and argv[1] == 'write':
         write(json.load(open(argv[2])), argv[3])
+    elif len(argv) == 3 and argv[1] == 'seeds':
+        seeds(argv[2])
     elif len(argv) == 3 and argv[1] == 'parse':
         print(json.dumps(parse(argv[2])))
     elif len(argv) == 3 and argv[1] == 'pack-builtin':
