@@ -143,8 +143,9 @@ public:
     // Copies, then has the diagram placed at its record's stave-relative left.
     int CopyFrom(const CObjCursor& source, const std::uint8_t* data) override;
 
-    std::int16_t m_nValueA = 3;
-    std::int16_t m_nValueB = 90;
+    // Bit 0 label, bit 1 diagram, bit 4 short tonality ("M"/"m").
+    std::int16_t m_nDisplayFlags = 3;
+    std::int16_t m_nScale = 90; // percent, 1..100
 };
 
 // The cursor of a kind named by its tag. Its size is the kind's own, so a

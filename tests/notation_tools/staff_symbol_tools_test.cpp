@@ -305,14 +305,14 @@ public:
     bool EditChordSymbol(ChordDiagramRecord& diagram) override
     {
         ++m_nSymbolDialogs;
-        std::memcpy(diagram.m_szText4, "Am", 3);
+        std::memcpy(diagram.m_Chord.m_szTonality, "Am", 3);
         return m_bOk;
     }
     bool EditChordDiagram(ChordDiagramRecord& diagram) override
     {
         ++m_nDiagramDialogs;
         m_Shown = diagram;
-        std::memcpy(diagram.m_szText4, "G7", 3);
+        std::memcpy(diagram.m_Chord.m_szTonality, "G7", 3);
         return m_bOk;
     }
     bool m_bOk = true;
@@ -325,7 +325,7 @@ TEST_F(StaffSymbolToolsTest, GuitarChordDiagramsComeFromTheirDialogs)
 {
     CScriptedChordDialogs dialogs;
     ChordDiagramRecord chord = m_Score.DefaultChord();
-    std::memcpy(chord.m_szText4, "C", 2);
+    std::memcpy(chord.m_Chord.m_szTonality, "C", 2);
     m_Score.SetDefaultChord(chord);
     const SPoint point = SystemOfStaves::Point(200);
     {
@@ -336,13 +336,13 @@ TEST_F(StaffSymbolToolsTest, GuitarChordDiagramsComeFromTheirDialogs)
         m_System.Select(0);
         dialogs.m_bOk = true;
         EXPECT_EQ(OnGuitarChordTool(m_Score, point, &dialogs), 4);
-        EXPECT_STREQ(dialogs.m_Shown.m_szText4, "C") << "the dialog starts from the last diagram";
+        EXPECT_STREQ(dialogs.m_Shown.m_Chord.m_szTonality, "C") << "the dialog starts from the last diagram";
     }
     const std::vector<int> diagrams = m_System.Offsets(0, OT_GUCH);
     ASSERT_EQ(diagrams.size(), 1u);
     const auto* made = reinterpret_cast<const ChordDiagramRecord*>(m_System.At(diagrams[0]));
-    EXPECT_STREQ(made->m_szText4, "G7");
-    EXPECT_STREQ(m_Score.DefaultChord().m_szText4, "G7") << "the next diagram inserted";
+    EXPECT_STREQ(made->m_Chord.m_szTonality, "G7");
+    EXPECT_STREQ(m_Score.DefaultChord().m_Chord.m_szTonality, "G7") << "the next diagram inserted";
     const LRect box = boxOf(OT_GUCH);
     const SPoint inside = at(box.left + 1, box.top + 1);
     {
@@ -351,7 +351,7 @@ TEST_F(StaffSymbolToolsTest, GuitarChordDiagramsComeFromTheirDialogs)
     }
     EXPECT_STREQ(
         reinterpret_cast<const ChordDiagramRecord*>(m_System.At(m_System.Offsets(0, OT_GUCH).at(0)))
-            ->m_szText4,
+            ->m_Chord.m_szTonality,
         "Am");
     EXPECT_EQ(dialogs.m_nSymbolDialogs, 1);
     m_System.Select(0);

@@ -62,31 +62,34 @@ struct TextRecord {
 };
 static_assert(sizeof(TextRecord) == 20);
 
-// "guch", 72 bytes: a guitar chord diagram. The store only allocates and
-// copies it; the chord library gives the fields their meaning.
-//   16, 17  bytes
-//   18      4 characters
-//   22      6 characters
-//   28      10 characters
-//   38      high nibble: number of 16-bit values from 40
-//   39      byte
-//   40      up to 16 16-bit values
+// The 56-byte body of a guitar chord: the label and the fretboard diagram.
+// The same bytes are one element of the chord library and one record of a
+// ".GCL" file, so a chord moves between score and library by a copy.
+struct GuitarChord {
+    std::uint8_t m_bRoot;      // note code: bits 0-5 letter 1..7 = C..B, bit 6 sharp, bit 7 flat
+    std::uint8_t m_bBass;      // note code; 0 = no bass note
+    char m_szTonality[4];      // "M", "m" or as typed, NUL-terminated
+    char m_szExtension[6];     // "7", "9", "13" ...
+    char m_szAugmentation[10]; // "(b5)", "sus" ...
+    std::uint8_t m_bGrid;      // high nibble strings, low nibble grid lines; 0 = no diagram
+    std::uint8_t m_bPosition;  // bits 0-3 fret at the top (1 = open), bit 7 primary in a library
+    // One mark word per string from the lowest: bits 0-3 row, 4-5 kind
+    // (0x10 dot, 0x20 cross), bit 7 barre start, 8-11 barre row, 12-15
+    // last string of the barre.
+    std::uint16_t m_awStrings[16];
+};
+static_assert(sizeof(GuitarChord) == 56);
+
+// "guch", 72 bytes: a guitar chord symbol.
 struct ChordDiagramRecord {
     VovObject m_Header;
-    std::uint8_t m_bByte16;
-    std::uint8_t m_bByte17;
-    char m_szText4[4];
-    char m_szText6[6];
-    char m_szText10[10];
-    std::uint8_t m_bCount;
-    std::uint8_t m_bByte39;
-    std::uint16_t m_awValues[16];
+    GuitarChord m_Chord;
 };
 static_assert(sizeof(ChordDiagramRecord) == 72);
 
-inline int ChordDiagramValueCount(const ChordDiagramRecord& r)
+inline int ChordStringCount(const GuitarChord& c)
 {
-    return r.m_bCount >> 4;
+    return c.m_bGrid >> 4;
 }
 
 #pragma pack(pop)
