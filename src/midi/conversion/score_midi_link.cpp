@@ -1,5 +1,6 @@
 #include "midi/conversion/score_midi_link.h"
 
+#include "midi/conversion/conversion_state.h"
 #include "midi/conversion/midi_bridge.h"
 #include "midi/conversion/midi_link_table.h"
 #include "midi/conversion/midi_voice_events.h"
@@ -83,6 +84,7 @@ int CScoreMidiLink::EnsureFresh(ScoreHeader* header, ScoreContext* context)
 
 bool CScoreMidiLink::EnableMidiSync(bool on)
 {
+    TheConversionState().syncOff = !on;
     return MidiLinkEnable(on ? 1 : 0) != 0;
 }
 

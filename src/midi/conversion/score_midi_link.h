@@ -40,9 +40,9 @@ public:
     // The bound document is rebuilt even while sync is off: an edit that
     // switched sync off still starts from a MIDI image in step.
     int EnsureFresh(ScoreHeader* header, ScoreContext* context) override;
-    // Sync off switches the binding table off, so that a bulk change of a
-    // score reaches no MIDI document until it is switched on again and the
-    // caller rebuilds.
+    // Sync off switches the binding table and the conversion off, so that a
+    // bulk change of a score reaches no MIDI document until it is switched
+    // on again and the caller rebuilds.
     bool EnableMidiSync(bool on) override;
     // The conversion's mode flags (playback_options.h): plain notes while
     // articulations are left out, voice repair, and the voice overflow.

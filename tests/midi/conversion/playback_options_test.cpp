@@ -3,6 +3,7 @@
 // conversion: which changes rebuild a score's MIDI image and which only
 // store, and what a kind outside a table reads.
 
+#include "midi/conversion/conversion_state.h"
 #include "midi/conversion/playback_options.h"
 #include "midi/conversion/score_midi_link.h"
 #include "platform/vov_document_tables.h"
@@ -232,6 +233,12 @@ TEST_F(PlaybackOptions, TheRealLinkSwitchesTheConvertersModes)
     EXPECT_TRUE(link.GetVoiceOverflow());
     link.ResetVoiceOverflow();
     EXPECT_FALSE(GetVoiceOverflow());
+
+    // Sync off switches the conversion off until it is switched on again.
+    link.EnableMidiSync(false);
+    EXPECT_TRUE(TheConversionState().syncOff);
+    link.EnableMidiSync(true);
+    EXPECT_FALSE(TheConversionState().syncOff);
 }
 
 namespace
