@@ -79,7 +79,11 @@ public:
         return 0;
     }
     void RebuildBarMap(ScoreHeader*, ScoreContext*) override { ++m_nCalls; }
-    void RebuildMidi(ScoreContext*, int, int) override { ++m_nCalls; }
+    int RebuildMidi(ScoreContext*, int, int) override
+    {
+        ++m_nCalls;
+        return 0;
+    }
     void RefreshMidiFrom(ScoreContext*, int, int, int, int, int) override { ++m_nCalls; }
     void RefreshMidiMeasure(ScoreContext*, int, int) override { ++m_nCalls; }
 

@@ -11,11 +11,12 @@
 #include "midi/conversion/midi_link_table.h"
 #include "platform/message_box.h"
 #include "platform/vov_document_block.h"
-#include "vovdoc/emf_doc.h"
+#include "store/midi_link.h"
 #include "vovdoc/commands/new_document.h"
 #include "vovdoc/commands/recognition_cleanup.h"
 #include "vovdoc/commands/recognized_score.h"
 #include "vovdoc/commands/score_sources.h"
+#include "vovdoc/emf_doc.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -33,6 +34,20 @@ constexpr int IDS_RECOGNITION_FAILED = 40;
 // the System Report.
 constexpr int kIdUnifyAfterRecognition = 61473;
 constexpr int kIdSystemReport = 61479;
+
+// The recognition's conversion says whether the score held more voices
+// than it plays: the flag is cleared before each recognition and read after.
+void resetVoiceOverflow()
+{
+    if (IMidiLink* link = GetMidiLink())
+        link->ResetVoiceOverflow();
+}
+
+bool voiceOverflowed()
+{
+    IMidiLink* link = GetMidiLink();
+    return link != nullptr && link->GetVoiceOverflow();
+}
 
 void tellRecognitionFailed()
 {
@@ -151,11 +166,13 @@ bool CNewScoreModes::Recognize(CEMFDoc& doc, const std::string& scanFile)
     if (!preparePageList(doc, scanFile) || !doc.CreateScore())
         return false;
     doc.m_bHasPageImages = 1;
+    resetVoiceOverflow();
     int recognized = m_fnRecognize(doc);
-    if (recognized >= 0 && RecognitionDroppedVoices(doc, false) &&
+    if (recognized >= 0 && RecognitionDroppedVoices(doc, voiceOverflowed()) &&
         g_VovDocBlock.Byte(kVoicesByte) != kVoicesUnlimited && wantsUnlimitedVoices()) {
         // Again from a fresh score, now reading every voice.
         g_VovDocBlock.SetByte(kVoicesByte, kVoicesUnlimited);
+        resetVoiceOverflow();
         recognized = doc.CreateScore() ? m_fnRecognize(doc) : -1;
     }
     if (recognized < 0) {

@@ -1,6 +1,7 @@
 #include "editops/stave_symbols.h"
 
 #include "editops/stave_walks.h"
+#include "platform/vov_document_tables.h"
 #include "store/midi_link.h"
 #include "store/object_stream.h"
 #include "store/records/mark_records.h"
@@ -8,7 +9,6 @@
 #include "store/score_access.h"
 #include "store/score_cursor.h"
 #include "store/score_header.h"
-#include "vovdoc/vov_format.h"
 
 namespace
 {

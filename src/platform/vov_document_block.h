@@ -99,11 +99,8 @@ struct VovDocumentBlock : SettingsBlock<kVovDocumentBlockSize> {
     int SecondAccelerandoEnd() const { return Word(96); }
     int RitardandoStart() const { return Word(100); }
     int RitardandoEnd() const { return Word(102); }
-    // The Note Properties percentages a new chord's marks take.
-    int StaccatoAmount() const { return Byte(104); }
-    int TenutoAmount() const { return Byte(105); }
-    int FermataAmount() const { return Byte(106); }
-    int AccentAmount() const { return Byte(107); }
+    // The dynamics volumes, tempo-word tempos and the amounts new marks take
+    // (bytes 57..89, 99 and 104..107) are read through vov_document_tables.h.
     // The recognition option "Heavy beams".
     bool HeavyBeams() const { return Byte(108) != 0; }
     // The spread a new arpeggio takes.

@@ -5,6 +5,7 @@
 // the store behaves as for a score without a binding.
 
 #include "platform/service_slot.h"
+#include "platform/vov_document_tables.h"
 #include "store/score_tree.h"
 
 #include <cstdint>
@@ -38,9 +39,11 @@ public:
                                            const VoiceEventRequest& request) = 0;
     // Rebuilds the MIDI document's measure table from its barline events.
     virtual void RebuildBarMap(ScoreHeader* header, ScoreContext* context) = 0;
-    // Regenerates the bound MIDI document for the cursor's score part
-    // (progress units 0 or 256).
-    virtual void RebuildMidi(ScoreContext* context, int cursor, int progressUnits) = 0;
+    // Regenerates the bound MIDI document for the cursor's score part,
+    // showing progress under the text `textId` (0: none; 256 "MIDI
+    // creation, please wait..."); the conversion's result, 0 when nothing
+    // was converted.
+    virtual int RebuildMidi(ScoreContext* context, int cursor, int textId) = 0;
     // Re-converts the score into the bound MIDI document from a position on.
     virtual void RefreshMidiFrom(ScoreContext* context, int cursor, int stave, int system, int page,
                                  int scorePart) = 0;
@@ -86,6 +89,15 @@ public:
     }
     // The converter's option to leave articulations out of the MIDI.
     virtual void SetMidiWithoutArticulations(bool /*on*/) {}
+    // While on, converting a newly recognised score repairs the voices of
+    // its stems. A link without the conversion repairs nothing.
+    virtual void SetVoiceRepairMode(bool /*on*/) {}
+    // Whether a conversion since the last reset had to put a stem into the
+    // last voice lane it allows (the score holds more voices than it
+    // plays); the reset clears it. A link without the conversion never
+    // overflows.
+    virtual bool GetVoiceOverflow() { return false; }
+    virtual void ResetVoiceOverflow() {}
     // Re-converts what a marking covers after it was added (the pair
     // result: end offset high, start offset low) or removed (the start
     // offset negated); by default the measure of its start.
@@ -141,26 +153,18 @@ public:
     // cursor's stave on.
     virtual void RefreshMidiUpTo(ScoreContext* context, int cursor, int offset, ScorePos end,
                                  int endOffset);
-    // The playback amounts stored with a new marking or stem mark; the
-    // fixed ones below until the playback settings give them.
-    virtual std::uint8_t SpanMidiDefault(int startType);
-    virtual std::uint8_t TenutoDefault() { return kTenutoDefault; }
-    virtual std::uint8_t StaccatoDefault() { return kStaccatoDefault; }
-    virtual std::uint8_t FermataDefault() { return kFermataDefault; }
-    virtual std::uint8_t AccentDefault() { return kAccentDefault; }
-    // A slur plays its notes full length (100%), a hairpin changes the
-    // loudness by 20 steps, a tenuto plays 95% of the note, a staccato 50%,
-    // a fermata 150%, and an accent adds 20 to the velocity; other markings
-    // carry none.
-    static constexpr std::uint8_t kSlurDefault = 100;
-    static constexpr std::uint8_t kHairpinDefault = 20;
-    static constexpr std::uint8_t kTenutoDefault = 95;
-    static constexpr std::uint8_t kStaccatoDefault = 50;
-    static constexpr std::uint8_t kFermataDefault = 150;
-    static constexpr std::uint8_t kAccentDefault = 20;
-    static std::uint8_t FixedSpanDefault(int startType)
+    // The playback amounts stored with a new marking or stem mark: the
+    // program's defaults for new marks (platform/vov_document_tables.h).
+    virtual std::uint8_t SpanMidiDefault(int startType) { return DefaultSpanValue(startType); }
+    virtual std::uint8_t TenutoDefault() { return GetDefaultTenuto(); }
+    virtual std::uint8_t StaccatoDefault() { return GetDefaultStaccato(); }
+    virtual std::uint8_t FermataDefault() { return GetDefaultFermata(); }
+    virtual std::uint8_t AccentDefault() { return GetDefaultAccent(); }
+    // Slurs (23) and hairpins (25) take the default marking value; other
+    // markings carry none.
+    static std::uint8_t DefaultSpanValue(int startType)
     {
-        return startType == 23 ? kSlurDefault : startType == 25 ? kHairpinDefault : 0;
+        return startType == 23 || startType == 25 ? GetDefaultMarkingValue() : 0;
     }
 
     // The stave of the cursor's system that shows the staff id; -1 when none.
@@ -205,37 +209,33 @@ private:
     bool m_bWasOn = false;
 };
 
-// The playback amounts of the installed link, or the fixed ones without a
-// link.
-inline std::uint8_t IMidiLink::SpanMidiDefault(int startType)
-{
-    return FixedSpanDefault(startType);
-}
+// The playback amounts of the installed link, or the program's defaults
+// without a link.
 inline std::uint8_t GetSpanMidiDefault(int startType)
 {
     IMidiLink* link = GetMidiLink();
     return link != nullptr ? link->SpanMidiDefault(startType)
-                           : IMidiLink::FixedSpanDefault(startType);
+                           : IMidiLink::DefaultSpanValue(startType);
 }
 inline std::uint8_t GetTenutoDefault()
 {
     IMidiLink* link = GetMidiLink();
-    return link != nullptr ? link->TenutoDefault() : IMidiLink::kTenutoDefault;
+    return link != nullptr ? link->TenutoDefault() : GetDefaultTenuto();
 }
 inline std::uint8_t GetStaccatoDefault()
 {
     IMidiLink* link = GetMidiLink();
-    return link != nullptr ? link->StaccatoDefault() : IMidiLink::kStaccatoDefault;
+    return link != nullptr ? link->StaccatoDefault() : GetDefaultStaccato();
 }
 inline std::uint8_t GetFermataDefault()
 {
     IMidiLink* link = GetMidiLink();
-    return link != nullptr ? link->FermataDefault() : IMidiLink::kFermataDefault;
+    return link != nullptr ? link->FermataDefault() : GetDefaultFermata();
 }
 inline std::uint8_t GetAccentDefault()
 {
     IMidiLink* link = GetMidiLink();
-    return link != nullptr ? link->AccentDefault() : IMidiLink::kAccentDefault;
+    return link != nullptr ? link->AccentDefault() : GetDefaultAccent();
 }
 
 // Time of the MIDI event with the handle in the track of (score part, staff

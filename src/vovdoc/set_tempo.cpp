@@ -11,7 +11,8 @@ namespace
 {
 
 constexpr int kTempoController = 2;
-constexpr int kMidiProgressUnits = 256;
+// "MIDI creation, please wait..."
+constexpr int kMidiCreationText = 256;
 
 } // namespace
 
@@ -35,7 +36,7 @@ void CEMFDoc::SetTempo(int tempo, int redraw)
     if (IScoreControllers* controllers = m_pScore->GetControllers())
         controllers->AttachDocument(*m_pScore, true);
     if (IMidiLink* link = GetMidiLink())
-        link->RebuildMidi(context, 0, kMidiProgressUnits);
+        link->RebuildMidi(context, 0, kMidiCreationText);
     SetModifiedFlag(true);
     if (ControllerPaneShows(kTempoController)) {
         m_pScore->RefreshControllers(true);

@@ -17,13 +17,3 @@ std::uint16_t VovDefaultWord(int position)
 {
     return g_VovDocBlock.Word(static_cast<std::size_t>(position));
 }
-
-int GetDynamicsVelocity(int code)
-{
-    return code >= 0 && code <= 15 ? VovDefaultByte(57 + code) : 85;
-}
-
-int GetTempoMarkBpm(int code)
-{
-    return code >= 1 && code <= 8 ? VovDefaultWord(74 + 2 * (code - 1)) : 120;
-}

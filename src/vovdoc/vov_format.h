@@ -2,6 +2,9 @@
 // What the score file reader and writer share: the versions, and the
 // document defaults that fill fields older files lack.
 
+// The dynamics and tempo-word tables the reader fills old records from.
+#include "platform/vov_document_tables.h"
+
 #include <cstdint>
 
 inline constexpr std::uint16_t kVovWriteVersion = 299;
@@ -12,11 +15,6 @@ bool IsAcceptedVovVersion(int version);
 
 // D[n] and DW[n] (little-endian) of the program's score-document options
 // (g_VovDocBlock, platform/vov_document_block.h), whose values older files take
-// for fields they lack and which holds the dynamics and tempo-word tables.
+// for fields they lack.
 std::uint8_t VovDefaultByte(int position);
 std::uint16_t VovDefaultWord(int position);
-
-// MIDI velocity of a dynamics mark code (0..15 from the table, 85 else).
-int GetDynamicsVelocity(int code);
-// Beats per minute of a tempo-word code (1..8 from the table, 120 else).
-int GetTempoMarkBpm(int code);

@@ -1,6 +1,7 @@
 #include "vov_records.h"
 
 #include "geometry/bezier_curve.h"
+#include "platform/vov_document_tables.h"
 #include "store/records/record_view.h"
 #include "store/vov_object.h"
 #include "vovdoc/vov_format.h"

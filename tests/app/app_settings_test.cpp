@@ -439,6 +439,9 @@ TEST(AppSettingsRestart, AFreshProcessReadsWhatTheLastRunWrote)
     EXPECT_EQ(read["recognition"], "-3");
     EXPECT_EQ(read["docOptions2"], "01000053");
     EXPECT_EQ(read["partLinking"], "1");
+    EXPECT_EQ(read["volume7"], "90");
+    EXPECT_EQ(read["tempoWord3"], "100");
+    EXPECT_EQ(read["markingValue"], "40");
     EXPECT_EQ(read["viewByte1"], "82") << "bit 0x20 dropped at the restart";
     EXPECT_EQ(read["viewByte175"], "5a") << "the whole 176-byte block is stored";
     EXPECT_EQ(read["scannerByte0"], "08");

@@ -6,16 +6,17 @@
 #include "app/recognize_document.h"
 #include "dialogs/new_doc_dialog.h"
 #include "images/page_list.h"
+#include "platform/vov_document_block.h"
 #include "store/object_stream.h"
 #include "store/score_access.h"
 #include "store/score_cursor.h"
 #include "store/tree_insert.h"
 #include "store/undo_journal.h"
-#include "platform/vov_document_block.h"
 #include "store/vov_object.h"
+#include "support/recording_midi_link.h"
 #include "support/scripted_message_box.h"
-#include "vovdoc/emf_doc.h"
 #include "vovdoc/commands/new_document.h"
+#include "vovdoc/emf_doc.h"
 #include "vovdoc/score_object.h"
 
 #include <filesystem>
@@ -338,6 +339,50 @@ TEST(RecognizeMode, DroppedVoicesMayBeRecognisedAgain)
             EXPECT_FALSE(TestAppFlag(kAppFlagAskDroppedVoices)) << "the ticked box stops the question";
             EXPECT_EQ(TestAppFlag(kAppFlagDroppedVoicesAnswer), !row.answerAgain);
         }
+    }
+    SetAppFlags(savedFlags);
+    g_VovDocBlock.SetByte(40, savedVoices);
+}
+
+// A conversion during the recognition that had to put a stem into the last
+// voice lane counts as dropped voices: the flag is reset before each run
+// and read after it.
+TEST(RecognizeMode, AVoiceOverflowOfTheConversionCountsAsDroppedVoices)
+{
+    struct Row {
+        const char* name;
+        bool overflow; // the first run's conversion overflows
+        int runs;
+    };
+    const Row rows[] = {{"overflow", true, 2}, {"no overflow", false, 1}};
+    const std::uint32_t savedFlags = GetAppFlags();
+    const std::uint8_t savedVoices = g_VovDocBlock.Byte(40);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        // The remembered answer Re-Recognize, not asked.
+        SetAppFlags(savedFlags);
+        SetAppFlag(kAppFlagAskDroppedVoices, false);
+        SetAppFlag(kAppFlagDroppedVoicesAnswer, false);
+        g_VovDocBlock.SetByte(40, 3);
+        RecordingMidiLink link;
+        link.m_bVoiceOverflow = true; // left over from an earlier conversion
+        ScriptedBeginRecognition dialog;
+        dialog.files = {"/scans/page1.tif"};
+        int runs = 0;
+        CNewScoreModes modes;
+        modes.SetRecognition(&dialog, [&](CEMFDoc& doc) {
+            ScoreContext* context = doc.GetScore()->GetContext();
+            ResetCursor(context, 0);
+            InsertScorePart(doc.GetHeader(), context, 0, "page1", "");
+            ResetCursor(context, 0);
+            if (runs++ == 0 && row.overflow)
+                link.m_bVoiceOverflow = true;
+            return 1;
+        });
+        CEMFDoc doc;
+        ASSERT_TRUE(modes.Recognize(doc, ""));
+        EXPECT_EQ(runs, row.runs);
+        EXPECT_EQ(link.m_nOverflowResets, row.runs);
     }
     SetAppFlags(savedFlags);
     g_VovDocBlock.SetByte(40, savedVoices);

@@ -6,6 +6,7 @@
 #include "app/app_flags.h"
 #include "app/app_settings.h"
 #include "platform/settings_store.h"
+#include "platform/vov_document_tables.h"
 
 #include <cstdio>
 #include <cstring>
@@ -22,6 +23,9 @@ int main(int argc, char** argv)
         g_AppBlock.m_anRecognition[1] = -3;
         g_VovDocBlock.SetOptionWord2(g_VovDocBlock.OptionWord2() | kDocOpt2Swing);
         g_VovDocBlock.SetByte(47, 1);
+        SetDynamicsVelocity(7, 90);
+        SetTempoMarkBpm(3, 100);
+        g_VovDocBlock.SetByte(kMarkingValueByte, 40);
         g_VovViewBlock.SetByte(1, g_VovViewBlock.Byte(1) | 0x20);
         g_VovViewBlock.SetByte(175, 0x5A);
         g_ScannerBlock.SetByte(0, 0x08);
@@ -39,6 +43,9 @@ int main(int argc, char** argv)
         std::printf("recognition=%d\n", g_AppBlock.m_anRecognition[1]);
         std::printf("docOptions2=%08x\n", g_VovDocBlock.OptionWord2());
         std::printf("partLinking=%d\n", GetPartLinkingOption());
+        std::printf("volume7=%d\n", GetDynamicsVelocity(7));
+        std::printf("tempoWord3=%d\n", GetTempoMarkBpm(3));
+        std::printf("markingValue=%d\n", GetDefaultMarkingValue());
         std::printf("viewByte1=%02x\n", g_VovViewBlock.Byte(1));
         std::printf("viewByte175=%02x\n", g_VovViewBlock.Byte(175));
         std::printf("scannerByte0=%02x\n", g_ScannerBlock.Byte(0));

@@ -279,10 +279,10 @@ public:
         m_bSync = on;
         return previous;
     }
-    void RebuildMidi(ScoreContext* context, int cursor, int units) override
+    int RebuildMidi(ScoreContext* context, int cursor, int textId) override
     {
         m_aCalls.push_back("rebuild");
-        RecordingMidiLink::RebuildMidi(context, cursor, units);
+        return RecordingMidiLink::RebuildMidi(context, cursor, textId);
     }
     void RebuildMidiPage(ScoreContext*, int, int scorePart) override
     {

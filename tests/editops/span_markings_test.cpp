@@ -3,6 +3,7 @@
 // keep a stave whole when the second half fails.
 
 #include "editops/span_markings.h"
+#include "platform/vov_document_tables.h"
 #include "store/note_layout_fixture.h"
 #include "store/records/span_records.h"
 #include "store/score_access.h"
@@ -83,9 +84,13 @@ TEST(SpanMarkings, SlursFollowTheMarkedChordsAndTakeTheirVoice)
         SCOPED_TRACE(row.name);
         MarkingStave s(row.voices, row.marked);
         RecordingMidiLink link;
+        // A default marking value the user changed.
+        const VovDocumentBlock saved = g_VovDocBlock;
+        g_VovDocBlock.SetByte(kMarkingValueByte, 61);
         const std::vector<std::uint8_t> before = s.bytes();
         const int pair =
             AddMarking(s.score.context, s.page(90, 320), OT_SLUR, 0, true, false, false);
+        g_VovDocBlock = saved;
         if (!row.added) {
             EXPECT_EQ(pair, -1);
             EXPECT_EQ(s.bytes(), before);
@@ -100,7 +105,7 @@ TEST(SpanMarkings, SlursFollowTheMarkedChordsAndTakeTheirVoice)
         EXPECT_NE(start.m_wId, 0);
         EXPECT_EQ(start.m_nVoice, row.voice);
         EXPECT_EQ(end.m_nVoice, row.voice);
-        EXPECT_EQ(start.m_bPlayback, IMidiLink::kSlurDefault);
+        EXPECT_EQ(start.m_bPlayback, 61);
         EXPECT_EQ(BoxEdges(start.m_Header.m_rcBox), (std::vector<int>{90, 5, 320, 20}));
         EXPECT_EQ(FindMarkingInRect(s.score.context, s.page(90, 320), OT_SLUR), pair);
         ASSERT_EQ(link.m_aRefreshedMeasures.size(), 1u);

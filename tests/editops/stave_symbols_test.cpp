@@ -2,11 +2,11 @@
 // page point, with the MIDI values and refreshes they ask for.
 
 #include "editops/stave_symbols.h"
+#include "platform/vov_document_tables.h"
 #include "store/object_stream.h"
 #include "store/records/mark_records.h"
 #include "support/recording_midi_link.h"
 #include "support/stave_stream_fixture.h"
-#include "vovdoc/vov_format.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -27,21 +27,25 @@ SPoint OnPage(int x)
 
 } // namespace
 
+// The volume and tempo come from the program's tables as the user set them.
 TEST(StaveSymbols, DynamicsAndTempoTakeTheirValuesAndRefreshTheMeasure)
 {
+    const VovDocumentBlock saved = g_VovDocBlock;
+    SetDynamicsVelocity(7, 90);
+    SetTempoMarkBpm(5, 133);
     PlacedStave s;
     s.writer.Chord(300, {StemPlan{}});
     RecordingMidiLink link;
-    const int dynamics = InsertDynamicsAt(s.score.context, OnPage(150), 3);
+    const int dynamics = InsertDynamicsAt(s.score.context, OnPage(150), 7);
     ASSERT_GE(dynamics, 0);
     const auto* mark = reinterpret_cast<const DynamicRecord*>(s.writer.At(dynamics));
-    EXPECT_EQ(mark->m_bMark, 3);
-    EXPECT_EQ(mark->m_bVelocity, GetDynamicsVelocity(3));
+    EXPECT_EQ(mark->m_bMark, 7);
+    EXPECT_EQ(s.writer.At(dynamics)[17], 90);
     const int tempo = InsertTempoAt(s.score.context, OnPage(200), 5);
     ASSERT_GE(tempo, 0);
     const auto* word = reinterpret_cast<const TempoWordRecord*>(s.writer.At(tempo));
     EXPECT_EQ(word->m_bWord, 5);
-    EXPECT_EQ(static_cast<int>(word->m_nBpm), GetTempoMarkBpm(5));
+    EXPECT_EQ(static_cast<int>(word->m_nBpm), 133);
     EXPECT_EQ(link.m_aRefreshedMeasures,
               (std::vector<std::pair<int, int>>{{0, dynamics}, {0, tempo}}));
 
@@ -51,6 +55,7 @@ TEST(StaveSymbols, DynamicsAndTempoTakeTheirValuesAndRefreshTheMeasure)
     EXPECT_EQ(mark->m_bVelocity, 85);
     EXPECT_EQ(SetDynamicsAt(s.score.context, OnPage(200), 1), -1) << "no dynamic mark under the point";
     EXPECT_EQ(link.m_aRefreshedMeasures.size(), 4u);
+    g_VovDocBlock = saved;
 }
 
 TEST(StaveSymbols, AMeasureRepeatGoesOnlyIntoAnEmptyMeasure)

@@ -3,6 +3,7 @@
 
 #include "platform/resource_blob.h"
 #include "platform/vov_document_block.h"
+#include "platform/vov_document_tables.h"
 #include "vovdoc/vov_format.h"
 
 #include <algorithm>

@@ -21,9 +21,11 @@ void RecordingMidiLink::RebuildBarMap(ScoreHeader*, ScoreContext*)
     ++m_nBarMapRebuilds;
 }
 
-void RecordingMidiLink::RebuildMidi(ScoreContext*, int, int)
+int RecordingMidiLink::RebuildMidi(ScoreContext* context, int cursor, int textId)
 {
     ++m_nRebuilds;
+    m_aRebuildCalls.push_back({context, cursor, textId, m_bVoiceRepair});
+    return m_nRebuildResult;
 }
 
 void RecordingMidiLink::RefreshMidiFrom(ScoreContext*, int, int stave, int system, int page,
@@ -123,4 +125,16 @@ void RecordingMidiLink::RefreshMidiUpTo(ScoreContext* context, int cursor, int o
                                              GetSystemIndex(context, cursor),
                                              GetStaveIndex(context, cursor)),
                                 offset, end, endOffset});
+}
+
+void RecordingMidiLink::SetVoiceRepairMode(bool on)
+{
+    m_aVoiceRepair.push_back(on);
+    m_bVoiceRepair = on;
+}
+
+void RecordingMidiLink::ResetVoiceOverflow()
+{
+    m_bVoiceOverflow = false;
+    ++m_nOverflowResets;
 }

@@ -20,7 +20,8 @@ public:
     std::uint16_t InsertVoiceEvent(ScoreHeader* header, ScoreContext* context,
                                    const VoiceEventRequest& request) override;
     void RebuildBarMap(ScoreHeader* header, ScoreContext* context) override;
-    void RebuildMidi(ScoreContext* context, int cursor, int progressUnits) override;
+    // Records (context, cursor, text id); answers m_nRebuildResult.
+    int RebuildMidi(ScoreContext* context, int cursor, int textId) override;
     void RefreshMidiFrom(ScoreContext* context, int cursor, int stave, int system, int page,
                          int scorePart) override;
     void RefreshMidiMeasure(ScoreContext* context, int cursor, int offset) override;
@@ -49,6 +50,11 @@ public:
     int SaveMidiFile(ScoreHeader* header, ScoreContext* context, const std::string& path,
                      int selector) override;
     void SetMidiWithoutArticulations(bool on) override;
+    // Records each switch; the overflow is m_bVoiceOverflow, which the
+    // reset clears.
+    void SetVoiceRepairMode(bool on) override;
+    bool GetVoiceOverflow() override { return m_bVoiceOverflow; }
+    void ResetVoiceOverflow() override;
 
     struct Call {
         ScoreHeader* header;
@@ -58,6 +64,14 @@ public:
     std::vector<Call> m_aEvents;
     int m_nBarMapRebuilds = 0;
     int m_nRebuilds = 0;
+    struct Rebuild {
+        ScoreContext* context;
+        int cursor;
+        int textId;
+        bool voiceRepair; // the voice-repair mode at the rebuild
+    };
+    std::vector<Rebuild> m_aRebuildCalls;
+    int m_nRebuildResult = 0;
     std::vector<ScorePos> m_aRefreshedFrom;
     // (cursor, offset) of each measure refresh.
     std::vector<std::pair<int, int>> m_aRefreshedMeasures;
@@ -95,6 +109,10 @@ public:
     std::vector<std::pair<std::string, int>> m_aMidiSaves;
     int m_nSaveResult = 1;
     std::vector<bool> m_aWithoutArticulations;
+    std::vector<bool> m_aVoiceRepair;
+    bool m_bVoiceRepair = false;
+    bool m_bVoiceOverflow = false;
+    int m_nOverflowResets = 0;
 
 private:
     IMidiLink* m_pPrevious;

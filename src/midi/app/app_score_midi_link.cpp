@@ -7,7 +7,9 @@
 #include "midi/app/app_midi_link_frames.h"
 #include "midi/conversion/midi_bridge.h"
 #include "midi/conversion/midi_link_table.h"
+#include "midi/conversion/playback_options.h"
 #include "midi/playback/mid_doc.h"
+#include "store/score_header.h"
 #include "vovdoc/emf_doc.h"
 #include "vovdoc/score_object.h"
 
@@ -20,7 +22,53 @@ ScoreContext* contextOf(CEMFDoc& doc)
     return score != nullptr ? score->GetContext() : nullptr;
 }
 
+// A menu command's rebuild shows "MIDI creation, please wait..." and
+// starts from the document's first cursor.
+constexpr int kOptionRebuildCursor = 0;
+constexpr int kOptionRebuildText = 256;
+
+// The converter's setter and getter of an option.
+struct OptionAccess {
+    int (*set)(int value, ScoreContext* context, int cursor, int textId);
+    int (*get)();
+};
+
+OptionAccess accessOf(PlaybackOption option)
+{
+    switch (option) {
+    case PlaybackOption::LockToTimeSig:
+        return {SetLockToTimeSigOption, GetLockToTimeSigOption};
+    case PlaybackOption::GraceBeforeBeat:
+        return {SetGraceNoteTimingOption, GetGraceNoteTimingOption};
+    case PlaybackOption::Swing:
+        return {SetSwingOption, GetSwingOption};
+    case PlaybackOption::TrillsUp:
+        break;
+    }
+    return {SetTrillOption, GetTrillOption};
+}
+
 } // namespace
+
+void CAppScoreMidiLink::SetPlaybackOptions(bool lockToTimeSig, bool graceBeforeBeat, bool swing,
+                                           bool trillsUp)
+{
+    SetLockToTimeSigOption(lockToTimeSig ? 1 : 0, nullptr, 0, 0);
+    SetGraceNoteTimingOption(graceBeforeBeat ? 1 : 0, nullptr, 0, 0);
+    SetSwingOption(swing ? 1 : 0, nullptr, 0, 0);
+    SetTrillOption(trillsUp ? 1 : 0, nullptr, 0, 0);
+}
+
+std::optional<bool> CAppScoreMidiLink::GetPlaybackOption(PlaybackOption option)
+{
+    return accessOf(option).get() != 0;
+}
+
+void CAppScoreMidiLink::SetPlaybackOption(CEMFDoc& doc, PlaybackOption option, bool on)
+{
+    const CCurrentScoreScope scope(doc.GetHeader());
+    accessOf(option).set(on ? 1 : 0, contextOf(doc), kOptionRebuildCursor, kOptionRebuildText);
+}
 
 void CAppScoreMidiLink::SetLinkOptionDefault(bool on)
 {

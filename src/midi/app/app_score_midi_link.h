@@ -13,6 +13,14 @@ class CAppScoreMidiLink : public IScoreMidiLink
 public:
     explicit CAppScoreMidiLink(CAppMidiLinkFrames& frames) : m_Frames(frames) {}
 
+    // The converter's playback options (midi/conversion/playback_options.h):
+    // the stored ones at start, with no score; one from the Playback menu,
+    // with the document's score, whose MIDI image is rebuilt when it
+    // changed.
+    void SetPlaybackOptions(bool lockToTimeSig, bool graceBeforeBeat, bool swing,
+                            bool trillsUp) override;
+    std::optional<bool> GetPlaybackOption(PlaybackOption option) override;
+    void SetPlaybackOption(CEMFDoc& doc, PlaybackOption option, bool on) override;
     // Application flag 0x800 as the option word of bindings made later.
     void SetLinkOptionDefault(bool on) override;
     int CountUnbound() override;

@@ -1,8 +1,10 @@
 #include "midi/conversion/score_midi_link.h"
 
+#include "midi/conversion/conversion_state.h"
 #include "midi/conversion/midi_bridge.h"
 #include "midi/conversion/midi_link_table.h"
 #include "midi/conversion/midi_voice_events.h"
+#include "midi/conversion/playback_options.h"
 
 std::uint16_t CScoreMidiLink::InsertVoiceEvent(ScoreHeader* header, ScoreContext* context,
                                                const VoiceEventRequest& request)
@@ -22,8 +24,9 @@ void CScoreMidiLink::RebuildBarMap(ScoreHeader* header, ScoreContext* context)
     MidiLinkRebuildBarMap(header, context);
 }
 
-void CScoreMidiLink::RebuildMidi(ScoreContext* /*context*/, int /*cursor*/, int /*progressUnits*/)
+int CScoreMidiLink::RebuildMidi(ScoreContext* /*context*/, int /*cursor*/, int /*textId*/)
 {
+    return 0;
 }
 
 void CScoreMidiLink::RefreshMidiFrom(ScoreContext* /*context*/, int /*cursor*/, int /*stave*/,
@@ -81,6 +84,7 @@ int CScoreMidiLink::EnsureFresh(ScoreHeader* header, ScoreContext* context)
 
 bool CScoreMidiLink::EnableMidiSync(bool on)
 {
+    TheConversionState().syncOff = !on;
     return MidiLinkEnable(on ? 1 : 0) != 0;
 }
 
@@ -98,4 +102,30 @@ int CScoreMidiLink::SaveMidiFile(ScoreHeader* header, ScoreContext* context, con
                                  int selector)
 {
     return MidiLinkSaveMidiFile(header, context, path, selector);
+}
+
+void CScoreMidiLink::SetMidiWithoutArticulations(bool on)
+{
+    if (on)
+        SetPlainNotesMode();
+    else
+        ClearPlainNotesMode();
+}
+
+void CScoreMidiLink::SetVoiceRepairMode(bool on)
+{
+    if (on)
+        ::SetVoiceRepairMode();
+    else
+        ClearVoiceRepairMode();
+}
+
+bool CScoreMidiLink::GetVoiceOverflow()
+{
+    return ::GetVoiceOverflow();
+}
+
+void CScoreMidiLink::ResetVoiceOverflow()
+{
+    ::ResetVoiceOverflow();
 }

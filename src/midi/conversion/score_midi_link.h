@@ -15,7 +15,8 @@ public:
     std::int32_t EventTime(ScoreHeader* header, ScoreContext* context, int scorePart, int staffId,
                            int handle) override;
     void RebuildBarMap(ScoreHeader* header, ScoreContext* context) override;
-    void RebuildMidi(ScoreContext* context, int cursor, int progressUnits) override;
+    // Nothing is converted yet: 0.
+    int RebuildMidi(ScoreContext* context, int cursor, int textId) override;
     void RefreshMidiFrom(ScoreContext* context, int cursor, int stave, int system, int page,
                          int scorePart) override;
     void RefreshMidiMeasure(ScoreContext* context, int cursor, int offset) override;
@@ -39,8 +40,14 @@ public:
     // The bound document is rebuilt even while sync is off: an edit that
     // switched sync off still starts from a MIDI image in step.
     int EnsureFresh(ScoreHeader* header, ScoreContext* context) override;
-    // Sync off switches the binding table off, so that a bulk change of a
-    // score reaches no MIDI document until it is switched on again and the
-    // caller rebuilds.
+    // Sync off switches the binding table and the conversion off, so that a
+    // bulk change of a score reaches no MIDI document until it is switched
+    // on again and the caller rebuilds.
     bool EnableMidiSync(bool on) override;
+    // The conversion's mode flags (playback_options.h): plain notes while
+    // articulations are left out, voice repair, and the voice overflow.
+    void SetMidiWithoutArticulations(bool on) override;
+    void SetVoiceRepairMode(bool on) override;
+    bool GetVoiceOverflow() override;
+    void ResetVoiceOverflow() override;
 };

@@ -8,7 +8,8 @@
 
 // Views redraw what a content change touched.
 inline constexpr int kContentChangedHint = 1;
-// The progress a whole rebuild of the MIDI image reports.
+// The progress text of a whole rebuild of the MIDI image: "MIDI creation,
+// please wait...".
 inline constexpr int kMidiRebuildProgress = 256;
 
 // Rebuilds the MIDI image of the cursor's score part.

@@ -108,7 +108,12 @@ void SetUpRecognizedScore(CEMFDoc& doc, const std::string& firstImage)
     AssignMidiChannels(context);
     InitAllMidi(context);
     SpreadPartPans(context);
+    // The conversion repairs the voices of the recognised stems.
+    if (link != nullptr)
+        link->SetVoiceRepairMode(true);
     RebuildScoreMidi(context, 0);
+    if (link != nullptr)
+        link->SetVoiceRepairMode(false);
     CleanUpAfterRecognition(doc);
     forEachScorePart(score->GetContext(), [](ScorePart& part) {
         part.m_bFlags3 = static_cast<std::uint8_t>((part.m_bFlags3 & kPartDroppedVoices) | kPartFlagsAsRead);

@@ -6,6 +6,7 @@
 // The timer library plays into a recording output.
 
 #include "app/app_flags.h"
+#include "app/cmd_target.h"
 #include "app/doc_kinds.h"
 #include "app/doc_template.h"
 #include "app/score_document.h"
@@ -13,9 +14,10 @@
 #include "app_fixture.h"
 #include "midi/app/app_midi_link_frames.h"
 #include "midi/app/app_score_midi_link.h"
-#include "midi/conversion/custom_instrument_names.h"
 #include "midi/app/midi_link_playback.h"
 #include "midi/app/port_combo.h"
+#include "midi/conversion/custom_instrument_names.h"
+#include "midi/conversion/playback_options.h"
 #include "midi/conversion/score_midi_link.h"
 #include "midi/playback/bound_score.h"
 #include "midi/playback/midi_device_combo.h"
@@ -25,8 +27,9 @@
 #include "vovdoc/score_object.h"
 
 #include <QDialog>
-
 #include <fstream>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -80,6 +83,18 @@ protected:
     CAppSeamsScope m_Scope;
     IMidiLinkFrames* m_pPreviousFrames = nullptr;
     IMidiLink* m_pPreviousLink = nullptr;
+};
+
+// The real link, counting the rebuilds asked of it as (cursor, text id).
+class RebuildCountingLink : public CScoreMidiLink
+{
+public:
+    int RebuildMidi(ScoreContext* context, int cursor, int textId) override
+    {
+        m_aRebuilds.emplace_back(cursor, textId);
+        return CScoreMidiLink::RebuildMidi(context, cursor, textId);
+    }
+    std::vector<std::pair<int, int>> m_aRebuilds;
 };
 
 } // namespace
@@ -165,4 +180,60 @@ TEST_F(MidiLinkApp, ScoreDialogsGetThePortComboOfTheScoresMidiDocument)
     EXPECT_EQ(combo->parent(), &dialog);
     EXPECT_EQ(combo->geometry().height(), 12);
     EXPECT_EQ(combo->font().pointSize(), 13);
+}
+
+// The stored playback options reach the converter at start-up without a
+// rebuild; Playback > Swing changes the converter's option, rebuilds the
+// score's MIDI once, and the settings written at exit hold the new word
+// with the other bits as they were.
+TEST_F(MidiLinkApp, StartUpTakesTheStoredPlaybackOptionsAndTheMenuStoresItsChange)
+{
+    // Trills up, grace notes before the beat, swing; lock off.
+    VovDocumentBlock stored{{kBuiltInVovDocument}};
+    stored.SetWord(44, 0x45);
+    ASSERT_TRUE(platform::WriteSettingBinary(IDS_SETTING_VOVDOCUMENT, stored.m_abBytes.data(),
+                                             stored.m_abBytes.size()));
+    RebuildCountingLink link;
+    // Whatever happens, the fixture's link and the converter's initial
+    // options come back.
+    struct Restore {
+        IMidiLink* link;
+        ~Restore()
+        {
+            SetMidiLink(link);
+            SetLockToTimeSigOption(1, nullptr, 0, 0);
+            SetGraceNoteTimingOption(1, nullptr, 0, 0);
+            SetSwingOption(0, nullptr, 0, 0);
+            SetTrillOption(1, nullptr, 0, 0);
+        }
+    } restore{SetMidiLink(&link)};
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(GetTrillOption(), 1);
+    EXPECT_EQ(GetLockToTimeSigOption(), 0);
+    EXPECT_EQ(GetGraceNoteTimingOption(), 1);
+    EXPECT_EQ(GetSwingOption(), 1);
+    EXPECT_TRUE(link.m_aRebuilds.empty()) << "start-up rebuilds nothing";
+    EXPECT_EQ(m_ScoreLink.GetPlaybackOption(PlaybackOption::Swing), std::optional<bool>(true));
+
+    CScoreDocument* document = Open(ScoreFile("Swing.vov"));
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(UpdateCommand(32794, {document}).GetCheck(), 1);
+    link.m_aRebuilds.clear();
+    ASSERT_TRUE(RouteCommand(32794, {document}));
+    EXPECT_EQ(GetSwingOption(), 0);
+    EXPECT_EQ(UpdateCommand(32794, {document}).GetCheck(), 0);
+    EXPECT_EQ(link.m_aRebuilds, (std::vector<std::pair<int, int>>{{0, 256}}));
+    // Choosing the grace timing already in force rebuilds nothing.
+    ASSERT_TRUE(RouteCommand(32956, {document}));
+    EXPECT_EQ(link.m_aRebuilds.size(), 1u);
+
+    // The documents close first, as the main window's close leaves them.
+    TearDown();
+    App().ExitInstance();
+    const std::string file = platform::SettingsFilePath();
+    platform::SetSettingsFile(file);
+    VovDocumentBlock written{};
+    ASSERT_TRUE(platform::GetSettingBinary(IDS_SETTING_VOVDOCUMENT, written.m_abBytes.data(),
+                                           written.m_abBytes.size()));
+    EXPECT_EQ(written.Word(44), 0x05);
 }

@@ -202,6 +202,23 @@ TEST(RecognizedScore, DroppedVoicesFromThePartMark)
     ResetCursor(score.context(), 3);
 }
 
+// The recognised score's MIDI is built with the conversion repairing its
+// voices, and only that build.
+TEST(RecognizedScore, TheFirstBuildRepairsVoices)
+{
+    RecognizedDoc score;
+    score.link.m_aRebuildCalls.clear();
+    SetUpRecognizedScore(score.doc, "page1.tif");
+    EXPECT_EQ(score.link.m_aVoiceRepair, (std::vector<bool>{true, false}));
+    ASSERT_FALSE(score.link.m_aRebuildCalls.empty());
+    const auto& first = score.link.m_aRebuildCalls.front();
+    EXPECT_TRUE(first.voiceRepair);
+    EXPECT_EQ(first.cursor, 0);
+    EXPECT_EQ(first.textId, 256);
+    for (std::size_t n = 1; n < score.link.m_aRebuildCalls.size(); ++n)
+        EXPECT_FALSE(score.link.m_aRebuildCalls[n].voiceRepair) << "rebuild " << n;
+}
+
 // The System Report's figures and what each button does next.
 TEST(SystemReport, FiguresAndButtons)
 {

@@ -3,6 +3,7 @@
 // parsed by the same script.
 
 #include "geometry/bezier_curve.h"
+#include "platform/vov_document_tables.h"
 #include "store/records/record_view.h"
 #include "store/score_cursor.h"
 #include "store/vov_object.h"
@@ -19,6 +20,7 @@
 #include <initializer_list>
 #include <memory>
 #include <string_view>
+#include <utility>
 
 namespace
 {
@@ -158,6 +160,24 @@ TEST_F(VovFixtures, EveryOlderVersionReadsWithItsConversions)
             EXPECT_EQ(drums.FindAt(0)->m_strName, row.drum);
         }
     }
+}
+
+// A file older than 290 stores no volume with its dynamics marks: they take
+// the volume the user set in the table, and a newer file keeps its own.
+TEST_F(VovFixtures, OldDynamicsTakeTheTablesVolumeAsTheUserSetIt)
+{
+    const VovDocumentBlock saved = g_VovDocBlock;
+    SetDynamicsVelocity(7, 90);
+    for (const auto& [version, velocity] : {std::pair{288, 90}, std::pair{290, 99}}) {
+        SCOPED_TRACE(version);
+        ReadTarget target;
+        ASSERT_EQ(target.Read(Fixture(version)), VovError::None);
+        const std::uint8_t* dyns = findRecord(target.doc.GetScore()->GetContext(), "dyns");
+        ASSERT_NE(dyns, nullptr);
+        EXPECT_EQ(dyns[16], 7);
+        EXPECT_EQ(dyns[17], velocity);
+    }
+    g_VovDocBlock = saved;
 }
 
 TEST_F(VovFixtures, OldCurvesGetTheirStartAndInnerPoints)

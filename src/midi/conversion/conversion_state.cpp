@@ -1,0 +1,7 @@
+#include "midi/conversion/conversion_state.h"
+
+ConversionState& TheConversionState()
+{
+    static ConversionState state;
+    return state;
+}
