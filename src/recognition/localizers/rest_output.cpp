@@ -7,7 +7,7 @@
 #include "recognition/localizers/score_words.h"
 
 #include "editops/note_insertion.h"
-#include "platform/vov_document_block.h"
+#include "platform/vov_document_tables.h"
 #include "recognition/localizers/localizer.h"
 #include "recognition/pages/page/staff_table.h"
 #include "recognition/symbols/dot_finder.h"
@@ -186,7 +186,7 @@ int CLocRestList::ProcessItem(int i, ScoreContext* context, int cursor)
         stem.m_bFermataBowing |= kFermataPresent;
         if ((reading.mark & (kMarkFermataAbove | kMarkFermataBelow)) != kMarkFermataAbove)
             stem.m_bFermataBowing |= kFermataBelow;
-        stem.m_abPlayback[kFermataPlayback] = static_cast<std::uint8_t>(g_VovDocBlock.FermataAmount());
+        stem.m_abPlayback[kFermataPlayback] = GetDefaultFermata();
     }
     if (reading.dots >= 0)
         stem.m_bDots = static_cast<std::uint8_t>(reading.dots);

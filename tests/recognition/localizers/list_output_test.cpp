@@ -4,7 +4,7 @@
 // recognised up to their barlines, the truth's signs written and read back.
 
 #include "editops/system_fixture.h"
-#include "platform/vov_document_block.h"
+#include "platform/vov_document_tables.h"
 #include "recognition/localizers/localizer.h"
 #include "recognition/localizers/loc_interface.h"
 #include "recognition/recognised_page.h"
@@ -369,7 +369,7 @@ TEST(EngravedRestsWritten, TakeTheirDotsAndFermatasFromThePage)
             const StemRecord& stem = StemView(object);
             written.push_back({stem.m_bValue, stem.m_bDots, stem.m_bFermataBowing & 0x3});
             if ((stem.m_bFermataBowing & 0x3) != 0) {
-                EXPECT_EQ(stem.m_abPlayback[2], g_VovDocBlock.FermataAmount());
+                EXPECT_EQ(stem.m_abPlayback[2], GetDefaultFermata());
             }
         }
     ASSERT_EQ(written.size(), engraved.size());
