@@ -22,6 +22,15 @@ struct PageFormat {
 
     bool IsDefined() const { return m_awWords[0] != 0; }
     bool HasPageSize() const { return m_awWords[1] != 0; }
+    // Word 3, the page-setup value that names the units of measure.
+    int UnitWord() const { return m_awWords[3]; }
+    int Resolution() const { return m_awWords[4]; }
+    void SetResolution(int dpi) { m_awWords[4] = static_cast<std::uint16_t>(dpi); }
+    void SetSize(int width, int height)
+    {
+        m_awWords[6] = static_cast<std::uint16_t>(width);
+        m_awWords[7] = static_cast<std::uint16_t>(height);
+    }
     int Width() const { return m_awWords[6]; }
     int Height() const { return m_awWords[7]; }
     int LeftMargin() const { return static_cast<std::int16_t>(m_awWords[10]); }

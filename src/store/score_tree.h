@@ -90,6 +90,8 @@ static_assert(sizeof(InstrumentTemplate) == 52);
 struct InstrumentTemplateTable {
     std::uint16_t m_awHeader[4]; // word 0: the count, at most 256
     InstrumentTemplate m_aEntries[kMaxInstrumentTemplates];
+
+    int Count() const { return m_awHeader[0]; }
 };
 static_assert(sizeof(InstrumentTemplateTable) == 8 + 256 * 52);
 

@@ -24,9 +24,8 @@ CRecognisedPage::CRecognisedPage(const std::string& name)
     EXPECT_EQ(SelectPage(score.context, 0, 0), SL_PAGE);
     // The page takes the image's size, as the driver gives it.
     PageFormat& format = *GetPageFormat(score.context, 0);
-    format.m_awWords[4] = static_cast<std::uint16_t>(m_truth.value("dpi", 300));
-    format.m_awWords[6] = static_cast<std::uint16_t>(m_page.Width());
-    format.m_awWords[7] = static_cast<std::uint16_t>(m_page.Height());
+    format.SetResolution(m_truth.value("dpi", 300));
+    format.SetSize(m_page.Width(), m_page.Height());
     g_PageImageSize = m_analysis.Descriptor();
 }
 

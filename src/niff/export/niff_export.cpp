@@ -103,10 +103,10 @@ NiffSetupSource CNiffExport::setupSource()
 {
     NiffSetupSource source;
     const PageFormat& format = m_pContext->m_Format;
-    source.nUnitWord = format.m_awWords[3];
-    source.nResolution = format.m_awWords[4];
+    source.nUnitWord = format.UnitWord();
+    source.nResolution = format.Resolution();
     if (const InstrumentTemplateTable* templates = GetInstrumentTemplates(m_pContext)) {
-        const int count = std::min<int>(templates->m_awHeader[0], kMaxInstrumentTemplates);
+        const int count = std::min(templates->Count(), kMaxInstrumentTemplates);
         for (int i = 0; i < count; ++i) {
             const InstrumentTemplate& entry = templates->m_aEntries[i];
             source.instruments.push_back({NiffScoreText(entry.m_szName, sizeof entry.m_szName),
