@@ -2,7 +2,6 @@
 
 #include "platform/message_box.h"
 
-#include <cstdlib>
 #include <system_error>
 
 namespace
@@ -15,12 +14,6 @@ constexpr int IDS_CHORD_FILE_NOT_READ = 48103;    // "The guitar chord library %
 constexpr int IDS_CHORD_FILE_NOT_SAVED = 48104;   // "... could not be saved in %1: %2"
 
 constexpr const char* kFileName = "ORVANTA.GCL";
-constexpr const char* kOrganisation = "Tervala";
-
-bool isSet(const char* value)
-{
-    return value != nullptr && value[0] != '\0';
-}
 
 void warn(int textId, std::vector<std::string> args = {})
 {
@@ -76,16 +69,7 @@ int loadBuiltIn(ChordLibrary& library)
 
 ChordLibraryLocations DefaultChordLibraryLocations()
 {
-    ChordLibraryLocations locations;
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    const char* home = std::getenv("HOME");
-    if (isSet(config) && config[0] == '/')
-        locations.m_User = std::filesystem::path{config} / kOrganisation / kFileName;
-    else if (isSet(home))
-        locations.m_User = std::filesystem::path{home} / ".config" / kOrganisation / kFileName;
-    const char* data = std::getenv("ORVANTA_DATA_DIR");
-    locations.m_Shipped = std::filesystem::path{isSet(data) ? data : ORVANTA_DATA_DIR} / kFileName;
-    return locations;
+    return DataFileLocations(kFileName);
 }
 
 int LoadDefaultChords(ChordLibrary& library)

@@ -6,15 +6,14 @@
 
 #include "dialogs/chord_library.h"
 
+#include "dialogs/template_file_paths.h"
+
 #include <filesystem>
 
-struct ChordLibraryLocations {
-    // $XDG_CONFIG_HOME/Tervala/ORVANTA.GCL (by default under ~/.config);
-    // empty when the user has no config folder.
-    std::filesystem::path m_User;
-    // ORVANTA.GCL in the program's data folder.
-    std::filesystem::path m_Shipped;
-};
+// $XDG_CONFIG_HOME/Tervala/ORVANTA.GCL (by default under ~/.config; empty
+// when the user has no config folder) and ORVANTA.GCL in the program's data
+// folder.
+using ChordLibraryLocations = TemplateFileLocations;
 
 ChordLibraryLocations DefaultChordLibraryLocations();
 

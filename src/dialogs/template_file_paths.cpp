@@ -16,17 +16,22 @@ bool isSet(const char* value)
 
 } // namespace
 
-TemplateFileLocations InstrumentTemplateFileLocations()
+TemplateFileLocations DataFileLocations(const std::filesystem::path& fileName)
 {
     TemplateFileLocations locations;
     const char* config = std::getenv("XDG_CONFIG_HOME");
     const char* home = std::getenv("HOME");
     if (isSet(config) && config[0] == '/')
-        locations.m_User = std::filesystem::path{config} / kOrganisation / kFileName;
+        locations.m_User = std::filesystem::path{config} / kOrganisation / fileName;
     else if (isSet(home))
-        locations.m_User = std::filesystem::path{home} / ".config" / kOrganisation / kFileName;
+        locations.m_User = std::filesystem::path{home} / ".config" / kOrganisation / fileName;
 
     const char* data = std::getenv("ORVANTA_DATA_DIR");
-    locations.m_Shipped = std::filesystem::path{isSet(data) ? data : ORVANTA_DATA_DIR} / kFileName;
+    locations.m_Shipped = std::filesystem::path{isSet(data) ? data : ORVANTA_DATA_DIR} / fileName;
     return locations;
+}
+
+TemplateFileLocations InstrumentTemplateFileLocations()
+{
+    return DataFileLocations(kFileName);
 }

@@ -15,4 +15,6 @@ struct TemplateFileLocations {
     std::filesystem::path m_Shipped;
 };
 
+// The two copies of the data file `fileName`, placed as above.
+TemplateFileLocations DataFileLocations(const std::filesystem::path& fileName);
 TemplateFileLocations InstrumentTemplateFileLocations();
