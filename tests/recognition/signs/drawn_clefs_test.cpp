@@ -10,10 +10,9 @@
 #include "recognition/signs/clef_search.h"
 #include "recognition/staff_raster.h"
 #include "recognition/symbol_truth.h"
+#include "drawn_glyphs.h"
 #include "sign_pages.h"
 
-#include <ft2build.h>
-#include FT_FREETYPE_H
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -24,36 +23,6 @@ namespace
 constexpr char32_t kGClef = 0xE050;
 constexpr char32_t kCClef = 0xE05C;
 constexpr char32_t kFClef = 0xE062;
-
-// Draws `glyph` at `height` pixels to the em with its origin at (x, y).
-bool DrawGlyph(CTestPage& page, char32_t glyph, int height, int x, int y)
-{
-    FT_Library library = nullptr;
-    if (FT_Init_FreeType(&library) != 0)
-        return false;
-    FT_Face face = nullptr;
-    bool drawn = false;
-    if (FT_New_Face(library, platform::MusicFontPath().c_str(), 0, &face) == 0) {
-        if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(height)) == 0 &&
-            FT_Load_Char(face, glyph, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME) ==
-                0) {
-            const FT_GlyphSlot slot = face->glyph;
-            const FT_Bitmap& bitmap = slot->bitmap;
-            for (unsigned row = 0; row < bitmap.rows; ++row)
-                for (unsigned col = 0; col < bitmap.width; ++col) {
-                    const unsigned char byte =
-                        bitmap.buffer[row * static_cast<unsigned>(bitmap.pitch) + col / 8];
-                    if ((byte & (0x80 >> (col % 8))) != 0)
-                        page.SetBlack(x + slot->bitmap_left + static_cast<int>(col),
-                                      y - slot->bitmap_top + static_cast<int>(row), true);
-                }
-            drawn = true;
-        }
-        FT_Done_Face(face);
-    }
-    FT_Done_FreeType(library);
-    return drawn;
-}
 
 struct DrawnClef {
     const char* name;

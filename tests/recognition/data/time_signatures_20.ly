@@ -1,0 +1,3 @@
+% The time signatures page at a staff size of 20 points.
+#(set-global-staff-size 20)
+\include "time_signatures.ily"

@@ -1,0 +1,3 @@
+% The time signatures page at a staff size of 26 points.
+#(set-global-staff-size 26)
+\include "time_signatures.ily"
