@@ -328,7 +328,7 @@ int WalkKeySignature(const CRecognitionPage& page, KeySignatureBoxes& record,
     first.right = clip(first.left + (strict ? h : (h + 1) / 2 + c));
     if (!findAt(first, positions[0]))
         return 0;
-    if (strict && CheckKeyAccidental(first, profile, staff) != 0)
+    if (strict && CheckKeyAccidental(page, first, profile, staff) != 0)
         return 0;
     // The walk starts again from the first accidental's left edge.
     first.right = first.left = static_cast<std::int16_t>(first.left - page.RecUnit());
@@ -339,7 +339,7 @@ int WalkKeySignature(const CRecognitionPage& page, KeySignatureBoxes& record,
         if (!findAt(*entry, positions[i]))
             return i;
         if (strict && entry->left - previousLeft > h / 4 &&
-            CheckKeyAccidental(*entry, profile, staff) != 0)
+            CheckKeyAccidental(page, *entry, profile, staff) != 0)
             return 0;
         previousLeft = entry->left;
         if (i + 1 < static_cast<int>(record.size())) {

@@ -16,9 +16,10 @@ KeyAccidentalCheck SetKeyAccidentalCheck(KeyAccidentalCheck check)
     return previous;
 }
 
-int CheckKeyAccidental(SRect& box, std::span<std::int16_t> profile, const StaffRecord& staff)
+int CheckKeyAccidental(const CRecognitionPage& page, SRect& box, std::span<std::int16_t> profile,
+                       const StaffRecord& staff)
 {
-    return g_keyAccidentalCheck != nullptr ? g_keyAccidentalCheck(box, profile, staff) : 0;
+    return g_keyAccidentalCheck != nullptr ? g_keyAccidentalCheck(page, box, profile, staff) : 0;
 }
 
 void RectList::Clear()

@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <span>
 
+class CRecognitionPage;
+
 // The staff the sign recognition works on, with its neighbours on the page.
 struct StaffRowSet {
     int m_nStaff = 0;                   // index of the current staff in the page's staff table
@@ -117,13 +119,14 @@ inline constexpr int kChordDiagramRects = 40;
 // Values of list 8's and list 9's blocks.
 inline constexpr int kStaffBlockValues = 1024;
 
-// Nonzero when `box` (whose top and bottom the check sets one row inside
-// the staff's top and bottom lines) holds something other than a
-// key-signature accidental.
-using KeyAccidentalCheck = int (*)(SRect& box, std::span<std::int16_t> profile,
-                                   const StaffRecord& staff);
+// Nonzero when `box` of `page` (whose top and bottom the check sets one
+// row inside the staff's top and bottom lines) holds something other than
+// a key-signature accidental.
+using KeyAccidentalCheck = int (*)(const CRecognitionPage& page, SRect& box,
+                                   std::span<std::int16_t> profile, const StaffRecord& staff);
 
 // Installs the sign recognition's check (null: every box is an accidental)
 // and returns the one installed before.
 KeyAccidentalCheck SetKeyAccidentalCheck(KeyAccidentalCheck check);
-int CheckKeyAccidental(SRect& box, std::span<std::int16_t> profile, const StaffRecord& staff);
+int CheckKeyAccidental(const CRecognitionPage& page, SRect& box, std::span<std::int16_t> profile,
+                       const StaffRecord& staff);
