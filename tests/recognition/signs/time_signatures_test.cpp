@@ -31,6 +31,8 @@ namespace
 constexpr double kTimeRecallFloor = 0.859;   // 98 of 114
 constexpr double kTimePrecisionFloor = 0.97; // measured 1.0
 constexpr int kTimeValuesRight = 90;         // of the 98 found
+// TimeSignatureAt on the engraved boxes (see its test).
+constexpr int kCheckRight = 29; // of 114; 69 answer 0 (the number test, as above)
 
 const char* const kPages[] = {
     "time_signatures_16-1",     "time_signatures_16-2",     "time_signatures_20-1",
@@ -214,6 +216,73 @@ TEST(SystemTimeVote, DecidesAsTheVotesSay)
     };
     for (const VoteCase& c : cases)
         EXPECT_EQ(DecideSystemTime(c.codes), c.decided) << c.name;
+}
+
+// TimeSignatureAt as the key walk's check: it answers 0 on the sharps of a
+// key of two sharps, and the strict walk with it installed reads the two
+// sharps, not more. On LilyPond's 2/4 after them it answers 0 as well: its
+// number test asks all but a unit of the middle region's rows to hold ink
+// over the box's first quarter-staff of columns, and the 4's diagonal
+// leaves a unit of rows white there (pinned).
+TEST(KeyWalkCheck, StopsAtATimeSignatureAfterTwoSharps)
+{
+    CSignPage page("key_time_changes-1");
+    CSignWorkLists lists(page.Page().Width(), page.Page().Height());
+    const int s = 4; // D major, then 2/4
+    const StaffRowSet rows = page.Rows(s);
+    const StaffRecord& staff = page.Table().Staves[s];
+    const std::span<std::int16_t> profile = lists.Buffers().m_Profile;
+    for (const auto& key : page.Truth()["key_signatures"])
+        if (key["staff"] == s)
+            for (const auto& sharp : key["accidentals"]) {
+                SRect box = Box(sharp["box"]);
+                EXPECT_EQ(TimeSignatureAt(page.Page(), box, profile, staff), 0)
+                    << "sharp at x " << box.left;
+                EXPECT_EQ(box.top, staff.Breaks[0].y[0] + 1);
+                EXPECT_EQ(box.bottom, staff.Breaks[0].y[4] - 1);
+            }
+    for (const auto& t : page.Truth()["symbols"]["TimeSignature"])
+        if (t["staff"] == s) {
+            SRect box = Box(t["box"]);
+            box.left = static_cast<std::int16_t>(box.left - 1);
+            EXPECT_EQ(TimeSignatureAt(page.Page(), box, profile, staff), 0);
+        }
+    SRect clef{};
+    for (const auto& c : page.Truth()["clefs"])
+        if (c["staff"] == s)
+            clef = Box(c["box"]);
+    const KeyAccidentalCheck before = InstallTimeSignatureCheck();
+    KeySignatureBoxes record{};
+    const int key = FindKeySignature(page.Page(), 1, 1, clef.right, clef.bottom, record, rows,
+                                     lists.Buffers());
+    SetKeyAccidentalCheck(before);
+    EXPECT_EQ(key, 2 | kKeySharps);
+}
+
+// TimeSignatureAt on the boxes of the engraved time signatures, their left
+// edge a pixel out: the figure it reaches, pinned as measured.
+TEST(KeyWalkCheck, AnswersOnEngravedTimeSignaturesAsMeasured)
+{
+    int total = 0;
+    int right = 0;
+    int zero = 0;
+    for (const char* name : kPages) {
+        CSignPage page(name);
+        CSignWorkLists lists(page.Page().Width(), page.Page().Height());
+        for (const auto& t : page.Truth()["symbols"]["TimeSignature"]) {
+            const int s = t["staff"].get<int>();
+            page.Rows(s);
+            SRect box = Box(t["box"]);
+            box.left = static_cast<std::int16_t>(box.left - 1);
+            const int code = TimeSignatureAt(page.Page(), box, lists.Buffers().m_Profile,
+                                             page.Table().Staves[s]);
+            ++total;
+            right += code == TruthCode(t) ? 1 : 0;
+            zero += code == 0 ? 1 : 0;
+        }
+    }
+    std::printf("TimeSignatureAt: %d of %d right, %d answered 0\n", right, total, zero);
+    EXPECT_GE(right, kCheckRight);
 }
 
 } // namespace
