@@ -271,7 +271,8 @@ TEST(EngravedKeySignatures, OctaveRetryAndClefTypes)
 
 // The stroke list the sign recognition keeps for a staff, made from the
 // pixels: each run of neighbouring columns whose longest black run near the
-// staff reaches half its height, as one box, when at most h/8 wide.
+// staff reaches half its height, as one column item (x, width, height,
+// middle y) as the measure-start scan writes list 0, when at most h/8 wide.
 std::vector<std::int16_t> StrokeList(const CTestPage& page, const StaffRecord& staff)
 {
     const int y1 = staff.Breaks[0].y[0];
@@ -311,8 +312,9 @@ std::vector<std::int16_t> StrokeList(const CTestPage& page, const StaffRecord& s
             bottom = std::max(bottom, column.bottom);
         }
         if (8 * (x - left) <= h)
-            list.insert(list.end(), {static_cast<std::int16_t>(left), static_cast<std::int16_t>(top),
-                                     static_cast<std::int16_t>(x), static_cast<std::int16_t>(bottom)});
+            list.insert(list.end(), {static_cast<std::int16_t>(left), static_cast<std::int16_t>(x - left),
+                                     static_cast<std::int16_t>(bottom - top),
+                                     static_cast<std::int16_t>(top + (bottom - top) / 2)});
     }
     list[0] = static_cast<std::int16_t>(list.size());
     return list;

@@ -11,10 +11,6 @@
 namespace
 {
 
-// Words of the stroke list before its boxes, and of one box.
-constexpr int kStrokeHeaderWords = 4;
-constexpr int kStrokeBoxWords = 4;
-
 struct StrokeBox {
     int left = 0;
     int top = 0;
@@ -117,18 +113,22 @@ int FindCancellingNaturals(const CRecognitionPage& page, int clefType, int keyCo
     const int y1 = lines.y[0], y2 = lines.y[1], y4 = lines.y[3], y5 = lines.y[4];
     const int h = y5 - y1;
     // 2. The first two strokes right of x.
-    const std::span<std::int16_t> list = buffers.m_Strokes;
-    const int used = list.empty() ? 0 : std::min<int>(list[0], static_cast<int>(list.size()));
-    int at = kStrokeHeaderWords;
-    while (at + kStrokeBoxWords <= used && list[at] <= x)
-        at += kStrokeBoxWords;
-    if (at + 2 * kStrokeBoxWords > used)
+    // The candidate boxes of list 0, read through their column items.
+    const RectList list(buffers.m_Strokes);
+    if (!list.Valid())
+        return fail();
+    const int used = list.SafeEnd();
+    int at = kRectListHeader;
+    while (at + kRectListItem <= used && list.At(at)[0] <= x)
+        at += kRectListItem;
+    if (at + 2 * kRectListItem > used)
         return fail();
     const auto box = [&](int i) {
-        return StrokeBox{list[i], list[i + 1], list[i + 2], list[i + 3]};
+        const SRect r = list.CandidateBoxAt(i);
+        return StrokeBox{r.left, r.top, r.right, r.bottom};
     };
     const StrokeBox s1 = box(at);
-    const StrokeBox s2 = box(at + kStrokeBoxWords);
+    const StrokeBox s2 = box(at + kRectListItem);
     if (s1.left - x > 2 * (y5 - y2))
         return fail();
     entry = SRect{static_cast<std::int16_t>(s1.left), static_cast<std::int16_t>(s1.top),

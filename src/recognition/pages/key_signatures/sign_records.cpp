@@ -53,6 +53,15 @@ SRect RectList::RectAt(int index) const
     return SRect{item[0], item[1], item[2], item[3]};
 }
 
+SRect RectList::CandidateBoxAt(int index) const
+{
+    const std::int16_t* item = At(index);
+    const int top = item[3] - item[2] / 2;
+    SRect box{};
+    SetSRect(box, item[0], top, item[0] + item[1], top + item[2]);
+    return box;
+}
+
 int RectList::SafeEnd() const
 {
     const int size = static_cast<int>(m_Block.size());

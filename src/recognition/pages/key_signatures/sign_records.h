@@ -73,6 +73,10 @@ public:
     std::int16_t* At(int index) { return m_Block.data() + index; }
     const std::int16_t* At(int index) const { return m_Block.data() + index; }
     SRect RectAt(int index) const;
+    // The box of a candidate column item (x, width, height, middle y), as
+    // the measure-start scan leaves them in list 0: x to x + width, from
+    // middle y - height / 2 down by height.
+    SRect CandidateBoxAt(int index) const;
     // The end index clamped to the block, so that walks stop at the last
     // whole item whatever the stored value says.
     int SafeEnd() const;
@@ -87,8 +91,9 @@ private:
 // block unless said.
 struct SignWorkBuffers {
     // List 0 (1,004 values): the merged columns of the three bands, then the
-    // candidate boxes cut from them; the key-change search reads the boxes of
-    // narrow vertical strokes here.
+    // candidate boxes cut from them, both as column items (x, width, height,
+    // middle y); the key-change search reads the boxes through
+    // RectList::CandidateBoxAt.
     std::span<std::int16_t> m_Strokes{};
     // Lists 1, 2, 3 (1,004 values each): the columns of the band above the
     // staff, of the staff band and of the band below; list 3 also takes the
