@@ -14,6 +14,7 @@
 #include "sign_pages.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <string>
@@ -190,6 +191,97 @@ TEST(EngravedTimeSignatures, SymbolsAndDoubleBarlines)
         SetSRect(before, r.left - 2 * u - 2, r.top, r.left - 2 * u, r.bottom);
         EXPECT_EQ(RecognizeTimeSignature(page.Page(), before, lists.Buffers().m_Projection, staff), 0)
             << "double barline at x " << bars[i].x;
+    }
+}
+
+// The eight staves of a time-signatures page (2/4, 3/4, 4/4, 5/4, 6/8, 9/8,
+// 12/8, 3/8) taken as one system, with the time signatures of the staves
+// not in `keep` erased (the staff lines' rows left as they are).
+class CEngravedSystem
+{
+public:
+    explicit CEngravedSystem(std::vector<int> keep)
+        : m_page("time_signatures_20-1",
+                 [keep](CTestPage& image, const nlohmann::json& truth) {
+                     for (const auto& t : truth["symbols"]["TimeSignature"]) {
+                         const int s = t["staff"].get<int>();
+                         if (std::find(keep.begin(), keep.end(), s) != keep.end())
+                             continue;
+                         const SRect b = Box(t["box"]);
+                         for (int y = b.top - 1; y <= b.bottom; ++y) {
+                             bool line = false;
+                             for (const auto& l : truth["staves"][s]["lines"])
+                                 line = line || std::abs(y + 0.5 - l["y"].get<double>()) <=
+                                                    l["thickness"].get<double>() / 2 + 1;
+                             if (!line)
+                                 FillWhite(image, b.left - 1, y, b.right + 1, y + 1);
+                         }
+                     }
+                 }),
+          m_lists(m_page.Page().Width(), m_page.Page().Height()),
+          m_rects(static_cast<std::size_t>(m_page.Staves())),
+          m_keys(m_rects.size(), 0), m_times(m_rects.size(), -1)
+    {
+        for (int s = 0; s < m_page.Staves(); ++s)
+            m_rects[static_cast<std::size_t>(s)].m_Slots[kSignatureClefSlot] =
+                StartSign(m_page.Truth(), s, 1e9);
+    }
+
+    int Recognize()
+    {
+        return RecognizeSystemTimeSignatures(m_page.Page(), m_localizer,
+                                             SystemSignatures{0, m_rects, m_keys, m_times},
+                                             m_lists.Buffers());
+    }
+    const std::vector<SignatureRects>& Rects() const { return m_rects; }
+    const std::vector<int>& Times() const { return m_times; }
+    CLocalizer& Localizer() { return m_localizer; }
+
+private:
+    CSignPage m_page;
+    CSignWorkLists m_lists;
+    CLocalizer m_localizer;
+    std::vector<SignatureRects> m_rects;
+    std::vector<int> m_keys;
+    std::vector<int> m_times;
+};
+
+// Two staves of eight show 3/4 and 3/8: a quarter, enough. The vote (3
+// twice, 4 and 8 once each, the later winning) puts 3/8 on every staff;
+// the staves without one take the slot 8 of the first that has one, and
+// the localizer groups the eight equal time signatures into one.
+TEST(SystemTimeSignatures, TheVoteGoesToEveryStaff)
+{
+    CEngravedSystem system({1, 7});
+    EXPECT_EQ(system.Recognize(), 1);
+    for (int t : system.Times())
+        EXPECT_EQ(t, TimeCode(3, 8));
+    const SRect shown = system.Rects()[1].m_Slots[kSignatureTimeSlot];
+    EXPECT_GT(shown.right, shown.left);
+    for (int s : {0, 2, 3, 4, 5, 6})
+        EXPECT_EQ(system.Rects()[static_cast<std::size_t>(s)].m_Slots[kSignatureTimeSlot].left,
+                  shown.left)
+            << "staff " << s;
+    ASSERT_EQ(system.Localizer().m_TimeSignatures.GetCount(), 1);
+    const CLocTimeSignatureItem& item = system.Localizer().m_TimeSignatures.Get(0);
+    EXPECT_EQ(item.m_nValue1, 3);
+    EXPECT_EQ(item.m_nValue2, 8);
+    EXPECT_EQ(item.m_nRects, 8);
+}
+
+// One staff of eight shows 3/4: fewer than a quarter, so none, every
+// slot 8 a zero-width marker at the clef's right edge, negated (no key).
+TEST(SystemTimeSignatures, FewerThanAQuarterGiveNone)
+{
+    CEngravedSystem system({1});
+    EXPECT_EQ(system.Recognize(), 1);
+    EXPECT_EQ(system.Localizer().m_TimeSignatures.GetCount(), 0);
+    for (std::size_t s = 0; s < system.Times().size(); ++s) {
+        EXPECT_EQ(system.Times()[s], 0) << "staff " << s;
+        const SRect& clef = system.Rects()[s].m_Slots[kSignatureClefSlot];
+        const SRect& marker = system.Rects()[s].m_Slots[kSignatureTimeSlot];
+        EXPECT_EQ(marker.left, -clef.right) << "staff " << s;
+        EXPECT_EQ(marker.right, -clef.right) << "staff " << s;
     }
 }
 
