@@ -351,6 +351,34 @@ TEST(KeyWalkCheck, StopsAtATimeSignatureAfterTwoSharps)
     EXPECT_EQ(key, 2 | kKeySharps);
 }
 
+// Without the extra thin-stroke probe (which answers 2 for a thin stroke
+// unless a second search finds another beside it), a double barline is no
+// time signature to TimeSignatureAt: its two like strokes through the
+// whole widened middle are exempt from the stroke test.
+TEST(KeyWalkCheck, BarlinesWithoutTheThinStrokeProbe)
+{
+    CSignPage page("time_signatures_20-2");
+    CSignWorkLists lists(page.Page().Width(), page.Page().Height());
+    const std::span<std::int16_t> profile = lists.Buffers().m_Profile;
+    const int s = 6; // 4/4 with two double barlines, then a final one
+    page.Rows(s);
+    const StaffRecord& staff = page.Table().Staves[s];
+    const std::vector<TruthBarline> bars = TruthBarlinesOf(page.Truth(), s);
+    ASSERT_GE(bars.size(), 4u);
+    int pairs = 0;
+    for (std::size_t i = 0; i + 1 < bars.size(); ++i) {
+        if (bars[i + 1].x - bars[i].x > staff.LineSpacing)
+            continue;
+        SRect box{};
+        SetSRect(box, static_cast<int>(bars[i].x) - 1, staff.Breaks[0].y[0],
+                 static_cast<int>(std::ceil(bars[i + 1].x + bars[i + 1].width)) + 2,
+                 staff.Breaks[0].y[4]);
+        EXPECT_EQ(TimeSignatureAt(page.Page(), box, profile, staff), 0) << "pair at x " << bars[i].x;
+        ++pairs;
+    }
+    EXPECT_EQ(pairs, 2);
+}
+
 // TimeSignatureAt on the boxes of the engraved time signatures, their left
 // edge a pixel out: the figure it reaches, pinned as measured.
 TEST(KeyWalkCheck, AnswersOnEngravedTimeSignaturesAsMeasured)
