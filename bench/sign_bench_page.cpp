@@ -57,11 +57,10 @@ SignPage::SignPage(const std::string& name)
     }
     const std::size_t projection =
         4 * static_cast<std::size_t>(std::max(analysis.Width(), analysis.Height()));
-    const std::size_t sizes[10] = {
-        kColumnListValues,     kColumnListValues, kColumnListValues,
-        kColumnListValues,     projection,        projection,
-        kColumnListValues,     kColumnListValues, 36 * kStaffBlockValues,
-        37 * kStaffBlockValues};
+    const std::size_t sizes[10] = {kColumnListValues,     kColumnListValues, kColumnListValues,
+                                   kColumnListValues,     projection,        projection,
+                                   kColumnListValues,     kColumnListValues, 36 * kStaffBlockValues,
+                                   37 * kStaffBlockValues};
     for (std::size_t i = 0; i < blocks.size(); ++i)
         blocks[i].assign(sizes[i], 0);
     lists = SignWorkBuffers{blocks[0], blocks[1], blocks[2], blocks[3], blocks[4], blocks[5],

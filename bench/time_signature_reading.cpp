@@ -111,7 +111,8 @@ void BM_SignaturesOfTheTwelveStaffPage(benchmark::State& state)
             if (GetMeasureBands(page.analysis, m, rows, samples, bands, bars) == 0)
                 break;
             ScanMeasureBands(page.analysis, rows, page.lists, bands);
-            barlines.push_back({s, bars.rows[m - 1].right,
+            barlines.push_back({s,
+                                bars.rows[m - 1].right,
                                 {page.lists.m_Strokes.begin(), page.lists.m_Strokes.end()}});
         }
     }
@@ -129,7 +130,8 @@ void BM_SignaturesOfTheTwelveStaffPage(benchmark::State& state)
             const StaffRowSet rows = page.Rows(bar.staff);
             SignatureRects block{};
             BarlineSigns signs{bar.staff, bar.x, kClefTreble, 0};
-            found += RecognizeSignatureChange(page.analysis, localizer, signs, block, rows, page.lists);
+            found +=
+                RecognizeSignatureChange(page.analysis, localizer, signs, block, rows, page.lists);
         }
         benchmark::DoNotOptimize(found);
     }

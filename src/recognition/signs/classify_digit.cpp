@@ -3,10 +3,9 @@
 // then the 4 and the 1. Each test's bounds are fractions of the region's
 // width w and height h in the integer form the tests compute them.
 
-#include "recognition/signs/time_digits.h"
-
 #include "recognition/pages/page/recognition_page.h"
 #include "recognition/signs/digit_profiles.h"
+#include "recognition/signs/time_digits.h"
 #include "recognition/symbols/run_reads.h"
 
 #include <algorithm>
@@ -133,7 +132,8 @@ bool T0a(const Shape& s)
 bool T0b(const Shape& s)
 {
     const int w2 = s.w / 2;
-    return s.p.r.Mean(2, s.ref - 2) >= (w2 + 2) / 4 && s.p.r.Mean(s.ref + 2, s.h - 2) >= (w2 + 2) / 4 &&
+    return s.p.r.Mean(2, s.ref - 2) >= (w2 + 2) / 4 &&
+           s.p.r.Mean(s.ref + 2, s.h - 2) >= (w2 + 2) / 4 &&
            s.p.r.Mean((3 * s.h + 2) / 4, s.h - 2) > (w2 + 4) / 8;
 }
 

@@ -2,10 +2,9 @@
 // middle line, then trimmed of the columns that hold only staff lines and
 // of a line's rows and white rows at their top and bottom.
 
-#include "recognition/signs/time_digits.h"
-
 #include "recognition/pages/key_signatures/sign_records.h"
 #include "recognition/pages/page/recognition_page.h"
+#include "recognition/signs/time_digits.h"
 #include "recognition/symbols/run_reads.h"
 
 #include <algorithm>
@@ -89,8 +88,9 @@ void TrimLineColumns(const CRecognitionPage& page, SRect& region)
     if (w <= 0 || h <= 0)
         return;
     const int q = h >> 2;
-    const LineColumnTest t{page, region.top + q, region.bottom - q, region.top, region.bottom,
-                           (region.top + region.bottom) >> 1, (h + 4) / 8};
+    const LineColumnTest t{page,       region.top + q, region.bottom - q,
+                           region.top, region.bottom,  (region.top + region.bottom) >> 1,
+                           (h + 4) / 8};
     const int first = MoveEdge(t, region.left, 1, page.Width());
     const int last = MoveEdge(t, region.right - 1, -1, page.Width());
     const int change = (region.left - first) + (last - (region.right - 1));

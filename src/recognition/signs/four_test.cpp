@@ -3,7 +3,6 @@
 // ink along the left edge, above the staff line that crosses the digit.
 
 #include "recognition/signs/time_digits.h"
-
 #include "recognition/symbols/run_reads.h"
 
 #include <algorithm>
@@ -71,8 +70,8 @@ int BarRow(const CRecognitionPage& page, const SRect& region, int w, int from, i
         const bool covers = run.start <= region.left && run.end >= region.right;
         if (!run.black && covers)
             continue;
-        if (run.black && (covers || run.start <= region.left - w / 4 ||
-                          run.end >= region.right + w / 4))
+        if (run.black &&
+            (covers || run.start <= region.left - w / 4 || run.end >= region.right + w / 4))
             continue;
         return y;
     }

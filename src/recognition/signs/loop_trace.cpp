@@ -2,7 +2,6 @@
 // row runs, and the loop code of a digit from its two halves.
 
 #include "recognition/signs/time_digits.h"
-
 #include "recognition/symbols/run_reads.h"
 
 #include <algorithm>
@@ -144,8 +143,7 @@ int TraceLoop(const CRecognitionPage& page, const SRect& region, DigitHalf half)
     int f = middleX;
     const PageRun atMiddle = RowRunAt(page, middleX, r0);
     if (atMiddle.black) {
-        if (atMiddle.start <= region.left + kEdgeSlack &&
-            atMiddle.end >= region.right - kEdgeSlack)
+        if (atMiddle.start <= region.left + kEdgeSlack && atMiddle.end >= region.right - kEdgeSlack)
             return -1;
         const PageRun left = RowRunAt(page, atMiddle.start - 1, r0);
         if (left.start > region.left) {
@@ -207,9 +205,8 @@ int TraceLoop(const CRecognitionPage& page, const SRect& region, DigitHalf half)
         return -1;
 
     // 6, 7. The weight near the digit's middle, kept only for a loop shape.
-    const int weight = half == DigitHalf::Upper
-                           ? StrokeWeight(rows, (k >> 1) - 1, k - 1, half)
-                           : StrokeWeight(rows, 0, (k >> 1) + 1, half);
+    const int weight = half == DigitHalf::Upper ? StrokeWeight(rows, (k >> 1) - 1, k - 1, half)
+                                                : StrokeWeight(rows, 0, (k >> 1) + 1, half);
     return LoopShaped(rows) ? weight : -1;
 }
 

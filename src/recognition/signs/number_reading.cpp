@@ -2,9 +2,8 @@
 // "1" followed by a digit when it is too wide for one, and the two checked
 // against the numbers a time signature may show.
 
-#include "recognition/signs/time_digits.h"
-
 #include "recognition/signs/digit_profiles.h"
+#include "recognition/signs/time_digits.h"
 #include "recognition/symbols/run_reads.h"
 
 #include <algorithm>

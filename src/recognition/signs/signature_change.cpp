@@ -107,7 +107,8 @@ int RecognizeSignatureChange(const CRecognitionPage& page, CLocalizer& localizer
     // accidental.
     const KeyChangeDecision decision = DecideKeyChange(signs.carriedKey, found, c, [&] {
         SRect after = slot[f];
-        const int second = FindCancellingNaturals(page, clefType, signs.carriedKey, after, rows, lists);
+        const int second =
+            FindCancellingNaturals(page, clefType, signs.carriedKey, after, rows, lists);
         if (second > 0)
             naturals = StaffHigh(after, staff);
         return second;
@@ -127,7 +128,8 @@ int RecognizeSignatureChange(const CRecognitionPage& page, CLocalizer& localizer
     }
 
     // 6. A time signature after them.
-    signs.timeCode = RecognizeTimeSignature(page, slot[kSignatureTimeSlot], lists.m_Projection, staff);
+    signs.timeCode =
+        RecognizeTimeSignature(page, slot[kSignatureTimeSlot], lists.m_Projection, staff);
     if (signs.timeCode == 0)
         slot[kSignatureTimeSlot] = decision.taken ? slot[f] : slot[0];
     if (c > 0)

@@ -28,12 +28,12 @@ KeyChangeDecision DecideKeyChange(int carried, int found, int naturals,
 
 // The measure a barline opens on one staff.
 struct BarlineSigns {
-    int stave = 0;       // page staff index (the page's current staff)
-    int barlineX = 0;    // the barline's right edge
-    int clefCode = 0;    // the clef in force
-    int carriedKey = 0;  // the key code carried into the measure
-    int keyCode = 0;     // out: the measure's key code (0 no change)
-    int timeCode = 0;    // out: the measure's time code (0 none)
+    int stave = 0;      // page staff index (the page's current staff)
+    int barlineX = 0;   // the barline's right edge
+    int clefCode = 0;   // the clef in force
+    int carriedKey = 0; // the key code carried into the measure
+    int keyCode = 0;    // out: the measure's key code (0 no change)
+    int timeCode = 0;   // out: the measure's time code (0 none)
 };
 
 // Looks for a key change and a time signature right of the barline; hands

@@ -3,10 +3,9 @@
 // the symbols tested again on every staff, and the result handed to the
 // localizer staff by staff.
 
-#include "recognition/signs/time_signatures.h"
-
 #include "recognition/localizers/loc_interface.h"
 #include "recognition/pages/page/recognition_page.h"
+#include "recognition/signs/time_signatures.h"
 
 #include <algorithm>
 #include <array>
@@ -108,7 +107,7 @@ int RecognizeSystemTimeSignatures(CRecognitionPage& page, CLocalizer& localizer,
         SetCurrentStaff(table, system.firstStaff + t);
         rects.m_Slots[kSignatureTimeSlot] = rects.m_Slots[k];
         const int code = RecognizeTimeSignature(page, rects.m_Slots[kSignatureTimeSlot],
-                                                 lists.m_Projection, staffOf(t));
+                                                lists.m_Projection, staffOf(t));
         codes[static_cast<std::size_t>(t)] = code;
         if (code == 0)
             rects.m_Slots[kSignatureTimeSlot] = rects.m_Slots[k];
@@ -135,7 +134,7 @@ int RecognizeSystemTimeSignatures(CRecognitionPage& page, CLocalizer& localizer,
             SRect test{};
             SetSRect(test, spanLeft - widen, b.y[0] - widen, spanRight + widen, b.y[4] + widen);
             SetCurrentStaff(table, system.firstStaff + t);
-            const int (&lines)[5] = b.y;
+            const int(&lines)[5] = b.y;
             const int passes = decided == kCutTime
                                    ? IsCutTimeSymbol(page, test, lines, lists.m_Projection)
                                    : IsCommonTimeSymbol(page, test, lines, lists.m_Projection);
@@ -145,10 +144,12 @@ int RecognizeSystemTimeSignatures(CRecognitionPage& page, CLocalizer& localizer,
     }
 
     // 5. Too few staves show it: none, with the markers.
-    const int shown = static_cast<int>(std::count_if(codes.begin(), codes.end(), [](int c) { return c != 0; }));
+    const int shown =
+        static_cast<int>(std::count_if(codes.begin(), codes.end(), [](int c) { return c != 0; }));
     if (decided == 0 || 4 * shown < n) {
         for (int t = 0; t < n; ++t) {
-            MarkNoTime(system.rects[static_cast<std::size_t>(t)], KeyCount(system.keyCodes[static_cast<std::size_t>(t)]));
+            MarkNoTime(system.rects[static_cast<std::size_t>(t)],
+                       KeyCount(system.keyCodes[static_cast<std::size_t>(t)]));
             system.timeCodes[static_cast<std::size_t>(t)] = 0;
         }
         return 1;
@@ -156,7 +157,8 @@ int RecognizeSystemTimeSignatures(CRecognitionPage& page, CLocalizer& localizer,
     int firstShown = 0;
     while (codes[static_cast<std::size_t>(firstShown)] == 0)
         ++firstShown;
-    const SRect shared = system.rects[static_cast<std::size_t>(firstShown)].m_Slots[kSignatureTimeSlot];
+    const SRect shared =
+        system.rects[static_cast<std::size_t>(firstShown)].m_Slots[kSignatureTimeSlot];
     const bool symbol = decided < 256;
     for (int t = 0; t < n; ++t) {
         SRect& slot = system.rects[static_cast<std::size_t>(t)].m_Slots[kSignatureTimeSlot];

@@ -10,10 +10,9 @@
 // the centre walk reads c(x + 4) past the window's last column, the last
 // column's count stands for it.
 
-#include "recognition/signs/time_signatures.h"
-
 #include "recognition/pages/page/recognition_page.h"
 #include "recognition/signs/time_digits.h"
+#include "recognition/signs/time_signatures.h"
 #include "recognition/signs/time_windows.h"
 
 #include <algorithm>
@@ -66,8 +65,8 @@ int CommonTimeAt(const ClippedProfile& m, int nm, int sT, int sD, int u)
         ++x;
     second.end = x;
     const int w = std::clamp((sT + sD) >> 1, u + (u >> 1), 2 * u);
-    const bool stems = first.Width() >= 1 && first.Width() <= w && skipped &&
-                       second.Width() <= u + (u >> 1);
+    const bool stems =
+        first.Width() >= 1 && first.Width() <= w && skipped && second.Width() <= u + (u >> 1);
     return stems ? 0 : kCommonTime;
 }
 
@@ -133,13 +132,16 @@ int TimeSignatureAt(const CRecognitionPage& page, SRect& rect, std::span<std::in
 
     // 2. Inked rows and column counts.
     const int nm = InkedRows(page, ProjectionPart(projection, 0), left, mTop, right, mBottom);
-    const int nt = InkedRows(page, ProjectionPart(projection, 0), left, mTop - shift, right, mBottom - shift);
-    const int nd = InkedRows(page, ProjectionPart(projection, 0), left, mTop + shift, right, mBottom + shift);
-    const ClippedProfile m = WindowColumns(page, ProjectionPart(projection, 1), left, mTop, right, mBottom);
-    const ClippedProfile t =
-        WindowColumns(page, ProjectionPart(projection, 2), left, mTop - shift, right, mBottom - shift);
-    const ClippedProfile d =
-        WindowColumns(page, ProjectionPart(projection, 3), left, mTop + shift, right, mBottom + shift);
+    const int nt =
+        InkedRows(page, ProjectionPart(projection, 0), left, mTop - shift, right, mBottom - shift);
+    const int nd =
+        InkedRows(page, ProjectionPart(projection, 0), left, mTop + shift, right, mBottom + shift);
+    const ClippedProfile m =
+        WindowColumns(page, ProjectionPart(projection, 1), left, mTop, right, mBottom);
+    const ClippedProfile t = WindowColumns(page, ProjectionPart(projection, 2), left, mTop - shift,
+                                           right, mBottom - shift);
+    const ClippedProfile d = WindowColumns(page, ProjectionPart(projection, 3), left, mTop + shift,
+                                           right, mBottom + shift);
 
     // 3. Common time: a full middle, light spaces above and below.
     if (hq - nm <= u && nt < std::min(narrowest, t.p.min + t.p.mean) &&
@@ -161,8 +163,8 @@ int TimeSignatureAt(const CRecognitionPage& page, SRect& rect, std::span<std::in
     // 5. A narrow stroke through the widened middle: cut time, unless a
     // second like it makes a double barline.
     const int a0 = (h + 4) >> 3;
-    const ClippedProfile wide = WindowColumns(page, ProjectionPart(projection, 0), left - a0, mTop - a0,
-                                              right + a0, mBottom + a0);
+    const ClippedProfile wide = WindowColumns(page, ProjectionPart(projection, 0), left - a0,
+                                              mTop - a0, right + a0, mBottom + a0);
     const int hWide = std::min(mBottom + a0, page.Height()) - std::max(mTop - a0, 0);
     const Run b = RunAtLeast(wide, wide.origin, h >> 1);
     const Run dRun = RunAtLeast(wide, b.end + u, h >> 1);
@@ -188,7 +190,8 @@ int TimeSignatureAt(const CRecognitionPage& page, SRect& rect, std::span<std::in
     const ClippedProfile c2 = WindowColumns(page, ProjectionPart(projection, 1), centre - reach,
                                             y[2] - a0 - e, centre + reach, y[2] + a0 + e);
     const int h2 = std::min(y[2] + a0 + e, page.Height()) - std::max(y[2] - a0 - e, 0);
-    const int k0 = std::max({h2 - (h2 >> 1), c2.p.max - (c2.p.max >> 1), (c2.p.mean + c2.p.max) >> 1});
+    const int k0 =
+        std::max({h2 - (h2 >> 1), c2.p.max - (c2.p.max >> 1), (c2.p.mean + c2.p.max) >> 1});
     const Run first = CentreRun(c2, c2.origin, k0);
     const Run second = CentreRun(c2, first.end + u, k0);
     const int thin = u + ((u + 1) >> 1);

@@ -3,10 +3,9 @@
 // common-time symbol (a C between the second and fourth line), and else
 // two stacked numbers, paired glyph by glyph and read by the digit reader.
 
-#include "recognition/signs/time_signatures.h"
-
 #include "recognition/pages/page/recognition_page.h"
 #include "recognition/signs/time_digits.h"
+#include "recognition/signs/time_signatures.h"
 #include "recognition/signs/time_windows.h"
 
 #include <algorithm>
@@ -18,10 +17,10 @@ namespace
 struct Scan {
     const CRecognitionPage& page;
     std::span<std::int16_t> list;
-    int h;         // staff height
-    int u;         // unit
-    int y[5];      // line rows at the window W's left
-    int numLeft;   // the number window's columns
+    int h;       // staff height
+    int u;       // unit
+    int y[5];    // line rows at the window W's left
+    int numLeft; // the number window's columns
     int numRight;
 };
 
@@ -71,12 +70,13 @@ int CutTime(const Scan& s, const ClippedProfile& w, int m0, int mEnd, int& v, bo
         v = v2;
         if (xe2 > xs2) {
             const int thin = s.u + ((s.u + 1) >> 1);
-            const ClippedProfile above =
-                BandRows(s.page, ProjectionPart(s.list, 2), (s.y[0] + s.y[1] + 1) >> 1, s.h, m0, xe2);
-            const ClippedProfile below =
-                BandRows(s.page, ProjectionPart(s.list, 3), (s.y[3] + s.y[4] + 1) >> 1, s.h, m0, xe2);
+            const ClippedProfile above = BandRows(s.page, ProjectionPart(s.list, 2),
+                                                  (s.y[0] + s.y[1] + 1) >> 1, s.h, m0, xe2);
+            const ClippedProfile below = BandRows(s.page, ProjectionPart(s.list, 3),
+                                                  (s.y[3] + s.y[4] + 1) >> 1, s.h, m0, xe2);
             v = thin;
-            const ClippedProfile gap = WindowRows(s.page, ProjectionPart(s.list, 2), xs2, s.y[1], xe2, s.y[3]);
+            const ClippedProfile gap =
+                WindowRows(s.page, ProjectionPart(s.list, 2), xs2, s.y[1], xe2, s.y[3]);
             if (above.p.min < thin && above.p.mean < thin && below.p.min < thin &&
                 below.p.mean < thin && gap.p.min == 0) {
                 right = xe2;
@@ -92,8 +92,9 @@ int CutTime(const Scan& s, const ClippedProfile& w, int m0, int mEnd, int& v, bo
 int CommonTime(const Scan& s, const ClippedProfile& c, int m0, int mEnd, int v, int& shapeEnd)
 {
     const int u = s.u;
-    int xs = Walk(c, mEnd + (u >> 1), c.End(), 1, v, [](int count, int t) { return count <= t; },
-                  [](int count, int t) { return std::min(t, 2 * count); });
+    int xs = Walk(
+        c, mEnd + (u >> 1), c.End(), 1, v, [](int count, int t) { return count <= t; },
+        [](int count, int t) { return std::min(t, 2 * count); });
     const int xe = Walk(c, xs, c.End(), 1, v, kAbove, [](int, int t) { return t; });
     if (!(mEnd > m0 && xs > mEnd && xe > xs && xs - mEnd <= (s.h + 2) >> 2 &&
           xe - m0 <= (s.h + 1) >> 1))
@@ -101,7 +102,9 @@ int CommonTime(const Scan& s, const ClippedProfile& c, int m0, int mEnd, int v, 
     shapeEnd = xe;
     const int left = m0 - u;
     const int right = xe + u;
-    const auto band = [&](int y, int l, int r) { return BandRows(s.page, ProjectionPart(s.list, 2), y, s.h, l, r); };
+    const auto band = [&](int y, int l, int r) {
+        return BandRows(s.page, ProjectionPart(s.list, 2), y, s.h, l, r);
+    };
     const int y01 = (s.y[0] + s.y[1] + 1) >> 1;
     const int y12 = (s.y[1] + s.y[2] + 1) >> 1;
     const int y23 = (s.y[2] + s.y[3] + 1) >> 1;
@@ -125,11 +128,13 @@ int CommonTime(const Scan& s, const ClippedProfile& c, int m0, int mEnd, int v, 
     const ClippedProfile backRows = band(y23, m0 - 2 * u, m0 + 3 * u);
     if (2 * backRows.p.max <= bandHeight)
         return 0;
-    const ClippedProfile end = WindowRows(s.page, ProjectionPart(s.list, 2), xe - 2 * u, s.y[1], xe + u, s.y[3]);
+    const ClippedProfile end =
+        WindowRows(s.page, ProjectionPart(s.list, 2), xe - 2 * u, s.y[1], xe + u, s.y[3]);
     if (end.p.min == 0)
         return kCommonTime;
     const ClippedProfile upperEnd = band(y12, xe - 2 * u, xe + u);
-    const ClippedProfile lowerEnd = BandRows(s.page, ProjectionPart(s.list, 3), y23, s.h, xe - 2 * u, xe + u);
+    const ClippedProfile lowerEnd =
+        BandRows(s.page, ProjectionPart(s.list, 3), y23, s.h, xe - 2 * u, xe + u);
     return lowerEnd.p.max < upperEnd.p.max && lowerEnd.p.mean < upperEnd.p.mean ? kCommonTime : 0;
 }
 
@@ -140,7 +145,8 @@ bool SpaceHoldsInk(const Scan& s, int k, int left, int right)
     const int b = (s.u + 4) >> 3;
     const int y = (s.y[k - 1] + s.y[k]) >> 1;
     for (int shift : {0, (k % 2 == 1) ? 1 : -1}) {
-        const ClippedProfile band = BandRows(s.page, ProjectionPart(s.list, 3), y + shift, s.h, left, right);
+        const ClippedProfile band =
+            BandRows(s.page, ProjectionPart(s.list, 3), y + shift, s.h, left, right);
         const bool dense = band.p.min + (k % 2) > a || band.p.mean > 2 * s.u;
         const bool inked = band.p.mean > s.u - b && band.p.max > a + s.u;
         if (dense && inked)
@@ -178,8 +184,8 @@ bool ExaminePair(const Scan& s, int xu0, int xl0, int& xLeft, int& xRight)
     const int pr = mid + (s.h >> 1);
     // Projected to the number window's end for the narrow glyph's walk;
     // the threshold comes from P's own columns.
-    const ClippedProfile c =
-        WindowColumns(s.page, ProjectionPart(s.list, 2), pl, s.y[0], std::max(pr, s.numRight), s.y[4]);
+    const ClippedProfile c = WindowColumns(s.page, ProjectionPart(s.list, 2), pl, s.y[0],
+                                           std::max(pr, s.numRight), s.y[4]);
     if (c.Size() == 0)
         return false;
     const int pEnd = std::min(pr, c.End()) - c.origin;
@@ -233,7 +239,8 @@ int Numbers(const Scan& s, SRect& rect, const StaffRecord& staff)
             return 0;
         int xLeft = 0;
         int xRight = 0;
-        if (std::abs(gl.start - gu.start) < (s.h >> 2) && ExaminePair(s, gu.start, gl.start, xLeft, xRight)) {
+        if (std::abs(gl.start - gu.start) < (s.h >> 2) &&
+            ExaminePair(s, gu.start, gl.start, xLeft, xRight)) {
             SetSRect(found, xLeft, s.y[0], xRight, s.y[4]);
             break;
         }
@@ -248,8 +255,9 @@ int Numbers(const Scan& s, SRect& rect, const StaffRecord& staff)
     const int w = found.right - found.left;
     const int height = found.bottom - found.top;
     const int narrow = (w + 4) >> 3;
-    const ClippedProfile inner = WindowColumns(s.page, ProjectionPart(s.list, 0), found.left + narrow,
-                                               found.top, found.right - narrow, found.bottom);
+    const ClippedProfile inner =
+        WindowColumns(s.page, ProjectionPart(s.list, 0), found.left + narrow, found.top,
+                      found.right - narrow, found.bottom);
     if (inner.Size() > 0 && inner.p.mean >= height - (height >> 4))
         return 0;
     if (IsBarlineWindow(s.page, found, s.list, staff) == 0)
@@ -269,7 +277,12 @@ int RecognizeTimeSignature(const CRecognitionPage& page, SRect& rect,
 {
     const int h = StaffHeight(staff);
     const int u = page.RecUnit();
-    Scan s{page, projection, h, u, {}, rect.right + 2 * u,
+    Scan s{page,
+           projection,
+           h,
+           u,
+           {},
+           rect.right + 2 * u,
            std::min(rect.right + 2 * h, page.Width() - u)};
     if (s.numRight <= s.numLeft || h <= 0)
         return 0;

@@ -1,9 +1,8 @@
 // The shape tests of the time-signature scan: a barline-like stroke in a
 // window, and the cut-time and common-time symbols on the staff's lines.
 
-#include "recognition/signs/time_signatures.h"
-
 #include "recognition/pages/page/recognition_page.h"
+#include "recognition/signs/time_signatures.h"
 #include "recognition/signs/time_windows.h"
 
 #include <algorithm>

@@ -19,7 +19,8 @@ ClippedProfile Project(const CRecognitionPage& page, std::span<std::int16_t> lis
     if (left >= right || top >= bottom)
         return out;
     DigitProfileCarver carve(page, list);
-    out.p = columns ? carve.Columns(left, top, right, bottom) : carve.Rows(left, top, right, bottom);
+    out.p =
+        columns ? carve.Columns(left, top, right, bottom) : carve.Rows(left, top, right, bottom);
     return out;
 }
 
@@ -48,8 +49,8 @@ ClippedProfile BandRows(const CRecognitionPage& page, std::span<std::int16_t> li
     return WindowRows(page, list, left, y - BandHalf(h), right, y + BandHalf(h) + 1);
 }
 
-ClippedProfile BandColumns(const CRecognitionPage& page, std::span<std::int16_t> list, int y,
-                           int h, int left, int right)
+ClippedProfile BandColumns(const CRecognitionPage& page, std::span<std::int16_t> list, int y, int h,
+                           int left, int right)
 {
     return WindowColumns(page, list, left, y - BandHalf(h), right, y + BandHalf(h) + 1);
 }

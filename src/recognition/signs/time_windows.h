@@ -31,8 +31,8 @@ ClippedProfile WindowRows(const CRecognitionPage& page, std::span<std::int16_t> 
 // clipped to the page.
 ClippedProfile BandRows(const CRecognitionPage& page, std::span<std::int16_t> list, int y, int h,
                         int left, int right);
-ClippedProfile BandColumns(const CRecognitionPage& page, std::span<std::int16_t> list, int y,
-                           int h, int left, int right);
+ClippedProfile BandColumns(const CRecognitionPage& page, std::span<std::int16_t> list, int y, int h,
+                           int left, int right);
 
 // Quarter i (0 to 3) of the projection list, for profiles held at the same
 // time.

@@ -3,6 +3,7 @@
 // 32 to 64 pixels (the font's em is the staff height): the start clef as
 // drawn, and the walks' values on Bravura's clefs pinned.
 
+#include "drawn_glyphs.h"
 #include "platform/music_font.h"
 #include "recognition/localizers/localizer.h"
 #include "recognition/pages/page/recognition_page.h"
@@ -10,7 +11,6 @@
 #include "recognition/signs/clef_search.h"
 #include "recognition/staff_raster.h"
 #include "recognition/symbol_truth.h"
-#include "drawn_glyphs.h"
 #include "sign_pages.h"
 
 #include <gtest/gtest.h>

@@ -49,6 +49,7 @@ bool DrawGlyph(CTestPage& page, char32_t glyph, int height, int x, int y)
 int GlyphAdvance(char32_t glyph, int height)
 {
     int advance = 0;
-    WithGlyph(glyph, height, [&](FT_GlyphSlot slot) { advance = static_cast<int>(slot->advance.x >> 6); });
+    WithGlyph(glyph, height,
+              [&](FT_GlyphSlot slot) { advance = static_cast<int>(slot->advance.x >> 6); });
     return advance;
 }

@@ -115,9 +115,10 @@ TEST(EngravedSignatureChanges, ReadAsEngravedAsMeasured)
         const bool ok = signs.keyCode == c.keyCode && signs.timeCode == c.timeCode;
         right += ok ? 1 : 0;
         if (!ok)
-            misses += std::string("\n  ") + c.page + " staff " + std::to_string(c.staff) + ": key " +
-                      std::to_string(c.keyCode) + " read " + std::to_string(signs.keyCode) +
-                      ", time " + std::to_string(c.timeCode) + " read " + std::to_string(signs.timeCode);
+            misses += std::string("\n  ") + c.page + " staff " + std::to_string(c.staff) +
+                      ": key " + std::to_string(c.keyCode) + " read " +
+                      std::to_string(signs.keyCode) + ", time " + std::to_string(c.timeCode) +
+                      " read " + std::to_string(signs.timeCode);
         EXPECT_TRUE(lists.GuardsHold()) << c.page;
     }
     std::printf("signature changes: %d of %d read as engraved%s\n", right,

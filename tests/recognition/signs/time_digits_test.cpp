@@ -9,8 +9,8 @@
 #include "recognition/staff_raster.h"
 #include "sign_pages.h"
 
-#include <gtest/gtest.h>
 #include <cmath>
+#include <gtest/gtest.h>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -19,10 +19,10 @@ namespace
 {
 
 // The measured figures the reader's rules reach (see the tests below).
-constexpr int kEngravedExact = 80;     // of 96
+constexpr int kEngravedExact = 80;        // of 96
 constexpr int kEngravedDigitsRight = 161; // of 174
-constexpr int kStackedExact = 75;      // of 84
-constexpr int kStackedDigitsRight = 82; // of 96
+constexpr int kStackedExact = 75;         // of 84
+constexpr int kStackedDigitsRight = 82;   // of 96
 
 const char* const kTimePages[] = {
     "time_signatures_16-1",     "time_signatures_16-2",     "time_signatures_20-1",
@@ -96,8 +96,8 @@ TEST(EngravedTimeDigits, ReadTheNumbersAsMeasured)
             SRect lower{};
             int lines[5] = {};
             SplitTimeSignature(page.Page(), t.window, upper, lower, lines);
-            for (auto [region, line, value] :
-                 {std::tuple{upper, lines[1], t.numerator}, std::tuple{lower, lines[3], t.denominator}}) {
+            for (auto [region, line, value] : {std::tuple{upper, lines[1], t.numerator},
+                                               std::tuple{lower, lines[3], t.denominator}}) {
                 if (value >= 10)
                     continue;
                 ++digits;
@@ -125,7 +125,8 @@ public:
     // is centred on the wider of the two.
     CStackedTime(const std::string& upper, const std::string& lower, int h)
         : m_staff{100, 100 + 10 * h, 2 * h, h / 4, std::max(1, h / 40)},
-          m_image(Draw(upper, lower, h)), m_built(m_image), m_lists(m_image.Width(), m_image.Height())
+          m_image(Draw(upper, lower, h)), m_built(m_image),
+          m_lists(m_image.Width(), m_image.Height())
     {
         PageStaffTable* table = m_built.Page().AllocStaffTable();
         table->Count = 1;
@@ -205,10 +206,10 @@ struct StackedCase {
 TEST(StackedBravuraDigits, ReadAsMeasured)
 {
     const StackedCase cases[] = {
-        {"2", "4", 1, 2, 4},   {"3", "4", 1, 3, 4},  {"4", "4", 1, 4, 4},   {"5", "4", 1, 5, 4},
-        {"6", "8", 1, 6, 8},   {"9", "8", 1, 9, 8},  {"12", "8", 1, 12, 8}, {"3", "8", 1, 3, 8},
-        {"2", "2", 1, 2, 2},   {"3", "2", 1, 3, 2},  {"6", "4", 1, 6, 4},   {"12", "16", 1, 12, 16},
-        {"1", "4", 1, 1, 4},   {"8", "8", 1, 8, 8},
+        {"2", "4", 1, 2, 4}, {"3", "4", 1, 3, 4}, {"4", "4", 1, 4, 4},   {"5", "4", 1, 5, 4},
+        {"6", "8", 1, 6, 8}, {"9", "8", 1, 9, 8}, {"12", "8", 1, 12, 8}, {"3", "8", 1, 3, 8},
+        {"2", "2", 1, 2, 2}, {"3", "2", 1, 3, 2}, {"6", "4", 1, 6, 4},   {"12", "16", 1, 12, 16},
+        {"1", "4", 1, 1, 4}, {"8", "8", 1, 8, 8},
     };
     int total = 0;
     int exact = 0;
@@ -251,8 +252,8 @@ TEST(StackedBravuraDigits, DenominatorsAndNumeratorsAreChecked)
             int denominator = -1;
             const int read = ReadTimeSignatureDigits(time.Page(), time.Window(), numerator,
                                                      denominator, time.Projection());
-            const std::string what = std::string(c.upper) + "/" + c.lower + " at height " +
-                                     std::to_string(h);
+            const std::string what =
+                std::string(c.upper) + "/" + c.lower + " at height " + std::to_string(h);
             EXPECT_EQ(read, c.result) << what;
             EXPECT_EQ(numerator, c.numerator) << what;
             EXPECT_EQ(denominator, c.denominator) << what;
@@ -273,7 +274,8 @@ TEST(StackedBravuraDigits, ClassifyDigitKnowsEightDigitsAsMeasured)
             int lines[5] = {};
             SplitTimeSignature(time.Page(), time.Window(), upper, lower, lines);
             for (auto [region, line] : {std::pair{upper, lines[1]}, std::pair{lower, lines[3]}}) {
-                const int got = ClassifyDigit(time.Page(), region, line - region.top, time.Projection());
+                const int got =
+                    ClassifyDigit(time.Page(), region, line - region.top, time.Projection());
                 ++total;
                 if (got == d)
                     ++right;

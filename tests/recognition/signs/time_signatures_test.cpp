@@ -13,9 +13,9 @@
 #include "recognition/symbol_truth.h"
 #include "sign_pages.h"
 
-#include <gtest/gtest.h>
 #include <algorithm>
 #include <cmath>
+#include <gtest/gtest.h>
 #include <map>
 #include <string>
 #include <vector>
@@ -103,7 +103,8 @@ std::vector<FoundTime> ReadPage(CSignPage& page, CSignWorkLists& lists)
             starts.push_back(r);
         }
         for (SRect r : starts) {
-            const int code = RecognizeTimeSignature(page.Page(), r, lists.Buffers().m_Projection, staff);
+            const int code =
+                RecognizeTimeSignature(page.Page(), r, lists.Buffers().m_Projection, staff);
             if (code != 0)
                 found.push_back({s, r, code});
         }
@@ -143,7 +144,8 @@ TEST(EngravedTimeSignatures, ReadAtStaffStartsAndBarlinesAsMeasured)
                     ++valuesRight;
                 else
                     wrong += std::string("\n  ") + name + " staff " + std::to_string(f.staff) +
-                             ": " + std::to_string(TruthCode(t)) + " read " + std::to_string(f.code);
+                             ": " + std::to_string(TruthCode(t)) + " read " +
+                             std::to_string(f.code);
             }
         EXPECT_TRUE(lists.GuardsHold()) << name;
     }
@@ -189,7 +191,8 @@ TEST(EngravedTimeSignatures, SymbolsAndDoubleBarlines)
         const int u = page.Page().RecUnit();
         SRect before{};
         SetSRect(before, r.left - 2 * u - 2, r.top, r.left - 2 * u, r.bottom);
-        EXPECT_EQ(RecognizeTimeSignature(page.Page(), before, lists.Buffers().m_Projection, staff), 0)
+        EXPECT_EQ(RecognizeTimeSignature(page.Page(), before, lists.Buffers().m_Projection, staff),
+                  0)
             << "double barline at x " << bars[i].x;
     }
 }
@@ -219,8 +222,8 @@ public:
                      }
                  }),
           m_lists(m_page.Page().Width(), m_page.Page().Height()),
-          m_rects(static_cast<std::size_t>(m_page.Staves())),
-          m_keys(m_rects.size(), 0), m_times(m_rects.size(), -1)
+          m_rects(static_cast<std::size_t>(m_page.Staves())), m_keys(m_rects.size(), 0),
+          m_times(m_rects.size(), -1)
     {
         for (int s = 0; s < m_page.Staves(); ++s)
             m_rects[static_cast<std::size_t>(s)].m_Slots[kSignatureClefSlot] =
@@ -294,7 +297,8 @@ struct VoteCase {
 TEST(SystemTimeVote, DecidesAsTheVotesSay)
 {
     const VoteCase cases[] = {
-        {"three 3/4 and a 3/8", {TimeCode(3, 4), TimeCode(3, 4), TimeCode(3, 4), TimeCode(3, 8)},
+        {"three 3/4 and a 3/8",
+         {TimeCode(3, 4), TimeCode(3, 4), TimeCode(3, 4), TimeCode(3, 8)},
          TimeCode(3, 4)},
         {"6/8 and nothing", {TimeCode(6, 8), 0}, TimeCode(6, 8)},
         {"8/8 and nothing", {TimeCode(8, 8), 0}, 0},
@@ -345,8 +349,8 @@ TEST(KeyWalkCheck, StopsAtATimeSignatureAfterTwoSharps)
             clef = Box(c["box"]);
     const KeyAccidentalCheck before = InstallTimeSignatureCheck();
     KeySignatureBoxes record{};
-    const int key = FindKeySignature(page.Page(), 1, 1, clef.right, clef.bottom, record, rows,
-                                     lists.Buffers());
+    const int key =
+        FindKeySignature(page.Page(), 1, 1, clef.right, clef.bottom, record, rows, lists.Buffers());
     SetKeyAccidentalCheck(before);
     EXPECT_EQ(key, 2 | kKeySharps);
 }
@@ -373,7 +377,8 @@ TEST(KeyWalkCheck, BarlinesWithoutTheThinStrokeProbe)
         SetSRect(box, static_cast<int>(bars[i].x) - 1, staff.Breaks[0].y[0],
                  static_cast<int>(std::ceil(bars[i + 1].x + bars[i + 1].width)) + 2,
                  staff.Breaks[0].y[4]);
-        EXPECT_EQ(TimeSignatureAt(page.Page(), box, profile, staff), 0) << "pair at x " << bars[i].x;
+        EXPECT_EQ(TimeSignatureAt(page.Page(), box, profile, staff), 0)
+            << "pair at x " << bars[i].x;
         ++pairs;
     }
     EXPECT_EQ(pairs, 2);
