@@ -312,9 +312,10 @@ std::vector<std::int16_t> StrokeList(const CTestPage& page, const StaffRecord& s
             bottom = std::max(bottom, column.bottom);
         }
         if (8 * (x - left) <= h)
-            list.insert(list.end(), {static_cast<std::int16_t>(left), static_cast<std::int16_t>(x - left),
-                                     static_cast<std::int16_t>(bottom - top),
-                                     static_cast<std::int16_t>(top + (bottom - top) / 2)});
+            list.insert(list.end(),
+                        {static_cast<std::int16_t>(left), static_cast<std::int16_t>(x - left),
+                         static_cast<std::int16_t>(bottom - top),
+                         static_cast<std::int16_t>(top + (bottom - top) / 2)});
     }
     list[0] = static_cast<std::int16_t>(list.size());
     return list;
