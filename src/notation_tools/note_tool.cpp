@@ -16,6 +16,7 @@
 #include "layout/stave_records.h"
 #include "layout/symbol_placement.h"
 #include "notation_tools/beam_repair.h"
+#include "notation_tools/mouse_note_entry.h"
 #include "notation_tools/tool_dispatch.h"
 #include "notation_tools/tool_edit.h"
 #include "store/arpeggios.h"
@@ -73,34 +74,6 @@ int roundHalfAway(int numerator, int denominator)
     const int half = denominator / 2;
     return numerator >= 0 ? (numerator + half) / denominator : (numerator - half) / denominator;
 }
-
-// Sets bit kRunModeMouseNoteEntry of the run-time mode word for a mouse note
-// entry and lends the word to the score, so that the store sounds the new
-// note when the tone option is on; the bit is cleared however the entry ends.
-class CMouseNoteEntry
-{
-public:
-    CMouseNoteEntry(CScore& score, std::uint32_t* runModes) : m_Score(score), m_pRunModes(runModes)
-    {
-        if (m_pRunModes == nullptr)
-            return;
-        *m_pRunModes |= kRunModeMouseNoteEntry;
-        m_Score.LendRunModeWord(m_pRunModes);
-    }
-    ~CMouseNoteEntry()
-    {
-        if (m_pRunModes == nullptr)
-            return;
-        *m_pRunModes &= ~kRunModeMouseNoteEntry;
-        m_Score.LendRunModeWord(nullptr);
-    }
-    CMouseNoteEntry(const CMouseNoteEntry&) = delete;
-    CMouseNoteEntry& operator=(const CMouseNoteEntry&) = delete;
-
-private:
-    CScore& m_Score;
-    std::uint32_t* m_pRunModes;
-};
 
 struct NoteClick {
     int nTool;

@@ -6,6 +6,7 @@
 
 #include "editing/edit_mode.h"
 #include "editing/editor_state.h"
+#include "notation_tools/note_head_tools.h"
 #include "notation_tools/note_tool.h"
 #include "notation_tools/tool_dispatch.h"
 #include "platform/vov_document_block.h"
@@ -60,7 +61,13 @@ struct EntryScore {
             table->m_aEntries[0].m_bStaffType = 0;
         }
         EnableUndo(store.header, 1);
+        // The store finds heads through the score object of the version.
+        m_PreviousLookup =
+            SetScoreHostLookup([this](ScoreContext*) -> IScoreHost* { return &score; });
     }
+    ~EntryScore() { SetScoreHostLookup(m_PreviousLookup); }
+    EntryScore(const EntryScore&) = delete;
+    EntryScore& operator=(const EntryScore&) = delete;
     std::vector<std::uint8_t> StaveBytes()
     {
         std::uint8_t* block = GetScoreCursor(store.context, 0)->m_pStave;
@@ -95,6 +102,9 @@ struct EntryScore {
     CScore score;
     RecordingMidiLink midi;
     std::uint32_t runModes = 0;
+
+private:
+    ScoreHostLookup m_PreviousLookup;
 };
 
 } // namespace
@@ -425,4 +435,141 @@ TEST(NoteTool, AGlissandoIsLinkedAndUnlinkedAsOneUndoStepEach)
     EXPECT_EQ(s.StaveBytes(), linked);
     ASSERT_NE(Undo(s.store.header, nullptr), 0);
     EXPECT_EQ(s.StaveBytes(), unlinked);
+}
+
+namespace
+{
+
+// A quarter entered at the staff position; the page point over its stem's
+// middle, at the height of `code`.
+SPoint quarterAt(EntryScore& s, int code, int x = kEntryClickX)
+{
+    {
+        CEditModeScope mode(kModeInsert);
+        EXPECT_EQ(s.Click(16403, x, entryY(code)), 3);
+    }
+    const auto* stem = reinterpret_cast<const StemRecord*>(s.Find("stem"));
+    const SRect& box = stem->m_Header.m_rcBox;
+    return {kEntryStaveLeft + (box.left + box.right) / 2, entryY(code)};
+}
+
+int dragHead(EntryScore& s, SPoint from, SPoint to)
+{
+    ToolViewExtras extras;
+    extras.pRunModes = &s.runModes;
+    LRect rect{from.x, from.y, to.x, to.y};
+    return DispatchTool(s.score, tool_id::kCluster, rect, extras);
+}
+
+std::vector<int> headCodes(EntryScore& s)
+{
+    std::vector<int> codes;
+    for (int n = 0; s.Find("not~", n) != nullptr; ++n)
+        codes.push_back(s.Find("not~", n)[9]);
+    return codes;
+}
+
+} // namespace
+
+TEST(NoteHeadTool, ClusterAddsMovesAndDeletesHeadsOneStepEach)
+{
+    EntryScore s;
+    const SPoint point = quarterAt(s, 130);
+    const std::vector<std::uint8_t> one = s.StaveBytes();
+    const SPoint added{point.x, entryY(134)};
+    {
+        CEditModeScope mode(kModeInsert);
+        ASSERT_EQ(dragHead(s, added, added), 2);
+    }
+    EXPECT_EQ(headCodes(s), (std::vector<int>{134, 130}));
+    EXPECT_EQ(StemNoteCount(*reinterpret_cast<const StemRecord*>(s.Find("stem"))), 2);
+    const std::vector<std::uint8_t> two = s.StaveBytes();
+    {
+        // A drag from the lower head to a space lower moves it there.
+        CEditModeScope mode(kModeChange);
+        ASSERT_EQ(dragHead(s, point, {point.x, entryY(127)}), 2);
+        EXPECT_EQ(s.runModes, 0u);
+    }
+    EXPECT_EQ(headCodes(s), (std::vector<int>{134, 127}));
+    EXPECT_EQ(s.Find("vrte")[5] & kObjSelected, 0) << "the chord's mark is as it was";
+    {
+        CEditModeScope mode(kModeDeleteGroup);
+        ASSERT_EQ(dragHead(s, added, added), 2);
+    }
+    EXPECT_EQ(headCodes(s), (std::vector<int>{127}));
+    // Undo takes back the deletion and the move, then the added head.
+    ASSERT_NE(Undo(s.store.header, nullptr), 0);
+    ASSERT_NE(Undo(s.store.header, nullptr), 0);
+    EXPECT_EQ(s.StaveBytes(), two);
+    ASSERT_NE(Undo(s.store.header, nullptr), 0);
+    EXPECT_EQ(s.StaveBytes(), one);
+}
+
+TEST(NoteHeadTool, RefusedClicksLeaveNoTrace)
+{
+    struct Row {
+        const char* szName;
+        int nLines;
+        std::uint32_t dwMode;
+        int nCode; // where the click goes, over the quarter at 130
+    };
+    const Row rows[] = {
+        {"a head already there", 5, kModeInsert, 130},
+        {"a drag that keeps the pitch", 5, kModeChange, 130},
+        {"a one-line staff", 1, kModeInsert, 134},
+        {"Insert in the note sub-mode", 5, kModeInsert | kModeEditShapeKeys, 134},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.szName);
+        EntryScore s(row.nLines);
+        const SPoint point = quarterAt(s, row.nLines == 1 ? 136 : 130);
+        const std::vector<std::uint8_t> stave = s.StaveBytes();
+        const int steps = CanUndo(s.store.header);
+        CEditModeScope mode(row.dwMode);
+        const SPoint at{point.x, entryY(row.nCode)};
+        EXPECT_EQ(dragHead(s, at, at), 0);
+        EXPECT_EQ(s.StaveBytes(), stave);
+        EXPECT_EQ(CanUndo(s.store.header), steps);
+        EXPECT_EQ(s.runModes, 0u);
+    }
+}
+
+TEST(AccidentalTool, ToolsGiveTheirCodes)
+{
+    const std::pair<int, int> rows[] = {
+        {16416, 0x80}, {16417, 0xC0}, {16418, 0x20}, {16419, 0x30}, {16420, 0x08}, {16421, 0},
+    };
+    for (const auto& [tool, code] : rows) {
+        EXPECT_EQ(AccidentalOfTool(tool, false), code) << tool;
+        EXPECT_EQ(AccidentalOfTool(tool, true), code == 0 ? 0 : code | 0x04) << tool;
+    }
+}
+
+TEST(AccidentalTool, SetsAndClearsTheAccidentalOfTheHeadUnderTheClick)
+{
+    EntryScore s;
+    const SPoint point = quarterAt(s, 130);
+    const std::vector<std::uint8_t> plain = s.StaveBytes();
+    {
+        CEditModeScope mode(kModeInsert);
+        ASSERT_EQ(s.Click(16418, point.x, point.y), 2);
+    }
+    EXPECT_EQ(s.Find("not~")[12], 0x20);
+    {
+        CEditModeScope mode(kModeDeleteGroup);
+        ASSERT_EQ(s.Click(16418, point.x, point.y), 2);
+    }
+    EXPECT_EQ(s.Find("not~")[12], 0);
+    // Nothing under the click: no step.
+    const std::vector<std::uint8_t> cleared = s.StaveBytes();
+    const int steps = CanUndo(s.store.header);
+    {
+        CEditModeScope mode(kModeInsert);
+        EXPECT_EQ(s.Click(16416, kEntryClickX + 600, entryY(130)), 0);
+    }
+    EXPECT_EQ(s.StaveBytes(), cleared);
+    EXPECT_EQ(CanUndo(s.store.header), steps);
+    ASSERT_NE(Undo(s.store.header, nullptr), 0);
+    ASSERT_NE(Undo(s.store.header, nullptr), 0);
+    EXPECT_EQ(s.StaveBytes(), plain);
 }
