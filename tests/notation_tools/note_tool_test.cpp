@@ -44,14 +44,20 @@ int entryY(int code)
 
 // One empty stave of a system, undo on.
 struct EntryScore {
-    explicit EntryScore(int lines = 5) : score(store.header, store.context)
+    explicit EntryScore(int lines = 5, int systems = 1)
+        : store(ScoreShape{1, 1, systems, 1, true}), score(store.header, store.context)
     {
         GiveStaffTables(store, 1);
-        EXPECT_TRUE(store.SelectStave(0, 0, 0, 0, 0));
-        *GetSystemRect(store.context, 0) = {0, kEntryStaveTop - 200, 2400, kEntryStaveTop + 300};
-        GetStaveHeader(store.context, 0)->m_rcStaff = {kEntryStaveLeft, kEntryStaveTop,
-                                                       kEntryStaveLeft + 2000,
-                                                       kEntryStaveTop + kEntryStaveHeight};
+        // Every system's stave stands at the same place; cursor 0 ends on the
+        // first.
+        for (int system = systems - 1; system >= 0; --system) {
+            EXPECT_TRUE(store.SelectStave(0, 0, 0, system, 0));
+            *GetSystemRect(store.context, 0) = {0, kEntryStaveTop - 200, 2400,
+                                                kEntryStaveTop + 300};
+            GetStaveHeader(store.context, 0)->m_rcStaff = {kEntryStaveLeft, kEntryStaveTop,
+                                                           kEntryStaveLeft + 2000,
+                                                           kEntryStaveTop + kEntryStaveHeight};
+        }
         if (lines != 5) {
             SystemStaffTable* table = GetStaffTable(store.context, 0);
             table->m_aEntries[0].m_bTemplate = 1;
@@ -572,4 +578,30 @@ TEST(AccidentalTool, SetsAndClearsTheAccidentalOfTheHeadUnderTheClick)
     ASSERT_NE(Undo(s.store.header, nullptr), 0);
     ASSERT_NE(Undo(s.store.header, nullptr), 0);
     EXPECT_EQ(s.StaveBytes(), plain);
+}
+
+TEST(NoteTool, DeletingANoteWhoseTieEndsThereJournalsTheSystemBeforeWithIt)
+{
+    EntryScore s(5, 2);
+    ASSERT_TRUE(s.store.SelectStave(0, 0, 0, 1, 0));
+    const SPoint point = quarterAt(s, 130);
+    s.Find("not~")[11] = 0x0A; // a tie from the system before ends here
+    const std::vector<std::uint8_t> tied = s.StaveBytes();
+    ASSERT_TRUE(s.store.SelectStave(0, 0, 0, 0, 0));
+    const std::vector<std::uint8_t> before = s.StaveBytes();
+    ASSERT_TRUE(s.store.SelectStave(0, 0, 0, 1, 0));
+    {
+        CEditModeScope mode(kModeDeleteGroup);
+        ASSERT_EQ(s.Click(16403, point.x, point.y), 4);
+    }
+    EXPECT_EQ(s.Find("stem"), nullptr);
+    EXPECT_EQ(GetSystemIndex(s.store.context, 0), 1) << "cursor 0 stays on the clicked stave";
+    // The journal holds the two systems, not a snapshot of the whole score.
+    const ScoreHeader& header = *s.store.header;
+    EXPECT_EQ(header.m_awActions[header.m_Actions.m_nCurrent], UA_STAVE_GROUP);
+    ASSERT_NE(Undo(s.store.header, nullptr), 0);
+    ASSERT_TRUE(s.store.SelectStave(0, 0, 0, 1, 0));
+    EXPECT_EQ(s.StaveBytes(), tied);
+    ASSERT_TRUE(s.store.SelectStave(0, 0, 0, 0, 0));
+    EXPECT_EQ(s.StaveBytes(), before);
 }
