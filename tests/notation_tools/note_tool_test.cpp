@@ -605,3 +605,28 @@ TEST(NoteTool, DeletingANoteWhoseTieEndsThereJournalsTheSystemBeforeWithIt)
     ASSERT_TRUE(s.store.SelectStave(0, 0, 0, 0, 0));
     EXPECT_EQ(s.StaveBytes(), before);
 }
+
+TEST(NoteHeadTool, ADraggedHeadSoundsUnderTheToneOptionAndTheChordKeepsItsMark)
+{
+    const std::uint16_t saved = g_VovDocBlock.OptionWord1();
+    g_VovDocBlock.SetOptionWord1(static_cast<std::uint16_t>(saved | kDocOpt1InsertTone));
+    for (const bool marked : {false, true}) {
+        SCOPED_TRACE(marked);
+        EntryScore s;
+        const SPoint point = quarterAt(s, 130);
+        s.Find("not~")[15] = 0;
+        if (marked)
+            s.Find("vrte")[5] |= kObjSelected;
+        const std::size_t refreshes = s.midi.m_aRefreshedMeasures.size();
+        {
+            CEditModeScope mode(kModeChange);
+            ASSERT_EQ(dragHead(s, point, {point.x, entryY(133)}), 2);
+        }
+        EXPECT_EQ(headCodes(s), (std::vector<int>{133}));
+        EXPECT_EQ(s.Find("not~")[15] & 1, 1) << "the moved note sounds";
+        EXPECT_EQ(s.midi.m_aRefreshedMeasures.size(), refreshes + 1) << "once";
+        EXPECT_EQ((s.Find("vrte")[5] & kObjSelected) != 0, marked);
+        EXPECT_EQ(s.runModes, 0u);
+    }
+    g_VovDocBlock.SetOptionWord1(saved);
+}
