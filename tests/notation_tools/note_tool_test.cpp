@@ -44,10 +44,10 @@ int entryY(int code)
 
 // One empty stave of a system, undo on.
 struct EntryScore {
-    explicit EntryScore(int lines = 5, int systems = 1)
-        : store(ScoreShape{1, 1, systems, 1, true}), score(store.header, store.context)
+    explicit EntryScore(int lines = 5, int systems = 1, int staves = 1)
+        : store(ScoreShape{1, 1, systems, staves, true}), score(store.header, store.context)
     {
-        GiveStaffTables(store, 1);
+        GiveStaffTables(store, staves);
         // Every system's stave stands at the same place; cursor 0 ends on the
         // first.
         for (int system = systems - 1; system >= 0; --system) {
@@ -629,4 +629,30 @@ TEST(NoteHeadTool, ADraggedHeadSoundsUnderTheToneOptionAndTheChordKeepsItsMark)
         EXPECT_EQ(s.runModes, 0u);
     }
     g_VovDocBlock.SetOptionWord1(saved);
+}
+
+TEST(NoteTool, ANoteJoiningAChordOfATwoStaveArpeggioJournalsTheSystem)
+{
+    for (const bool arpeggio : {false, true}) {
+        SCOPED_TRACE(arpeggio ? "an arpeggio over two staves" : "no arpeggio");
+        EntryScore s(5, 1, 2);
+        const SPoint point = quarterAt(s, 128);
+        if (arpeggio) {
+            // It stands between the chord's record and its first stem.
+            ScoreContext* context = s.store.context;
+            const int chord = static_cast<int>(s.Find("vrte") - GetObjectStream(context, 0));
+            GoToObject(context, 0, chord + static_cast<int>(sizeof(ChordRecord)));
+            std::uint8_t* record = NewObject(context, 0, g_VovObjTypes[OT_ARPG].m_bSize, OT_ARPG);
+            ASSERT_NE(record, nullptr);
+            record[18] = 0;
+            record[19] = 1;
+        }
+        {
+            CEditModeScope mode(kModeInsert);
+            ASSERT_GT(s.Click(16403, point.x, entryY(134)), 0);
+        }
+        const ScoreHeader& header = *s.store.header;
+        EXPECT_EQ(header.m_awActions[header.m_Actions.m_nCurrent],
+                  arpeggio ? UA_SYSTEM_GROUP : UA_STAVE);
+    }
 }
