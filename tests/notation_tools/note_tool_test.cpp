@@ -656,3 +656,45 @@ TEST(NoteTool, ANoteJoiningAChordOfATwoStaveArpeggioJournalsTheSystem)
                   arpeggio ? UA_SYSTEM_GROUP : UA_STAVE);
     }
 }
+
+TEST(ArpeggioTool, ChangeFitsAndDeleteRemovesTheArpeggioUnderTheClick)
+{
+    EntryScore s;
+    quarterAt(s, 130);
+    ScoreContext* context = s.store.context;
+    const int chord = static_cast<int>(s.Find("vrte") - GetObjectStream(context, 0));
+    const int left = reinterpret_cast<const VovObject*>(s.Find("vrte"))->m_rcBox.left;
+    GoToObject(context, 0, chord + static_cast<int>(sizeof(ChordRecord)));
+    auto* arpeggio = reinterpret_cast<VovObject*>(
+        NewObject(context, 0, g_VovObjTypes[OT_ARPG].m_bSize, OT_ARPG));
+    ASSERT_NE(arpeggio, nullptr);
+    arpeggio->m_rcBox = {static_cast<std::int16_t>(left - 60), -20,
+                         static_cast<std::int16_t>(left - 40), 60};
+    s.Find("stem")[27] |= 0x80;
+    const SPoint inside{kEntryStaveLeft + left - 50, kEntryStaveTop + 20};
+    const std::vector<std::uint8_t> placed = s.StaveBytes();
+    const auto click = [&](std::uint32_t modeWord, SPoint at) {
+        CEditModeScope mode(modeWord);
+        return s.Click(16556, at.x, at.y);
+    };
+    EXPECT_EQ(click(kModeInsert, inside), 0) << "Insert enters no arpeggio at a point";
+    EXPECT_EQ(click(kModeDeleteGroup, {inside.x - 200, inside.y}), 0) << "none there";
+    EXPECT_EQ(s.StaveBytes(), placed);
+    EXPECT_EQ(CanUndo(s.store.header), 1) << "only the quarter's step";
+    // Fitted to its marked stem: it moves up to the chord.
+    ASSERT_EQ(click(kModeChange, inside), 2);
+    const auto* fitted = reinterpret_cast<const VovObject*>(s.Find("arpg"));
+    ASSERT_NE(fitted, nullptr);
+    EXPECT_GT(fitted->m_rcBox.left, left - 60);
+    const SRect box = fitted->m_rcBox;
+    const std::vector<std::uint8_t> fittedBytes = s.StaveBytes();
+    ASSERT_EQ(click(kModeDeleteGroup, {kEntryStaveLeft + (box.left + box.right) / 2,
+                                       kEntryStaveTop + (box.top + box.bottom) / 2}),
+              2);
+    EXPECT_EQ(s.Find("arpg"), nullptr);
+    EXPECT_EQ(s.Find("stem")[27] & 0x80, 0) << "the stem's mark goes with it";
+    ASSERT_NE(Undo(s.store.header, nullptr), 0);
+    EXPECT_EQ(s.StaveBytes(), fittedBytes);
+    ASSERT_NE(Undo(s.store.header, nullptr), 0);
+    EXPECT_EQ(s.StaveBytes(), placed);
+}
