@@ -19,6 +19,7 @@
 #include "notation_tools/mouse_note_entry.h"
 #include "notation_tools/tool_dispatch.h"
 #include "notation_tools/tool_edit.h"
+#include "notation_tools/tool_services.h"
 #include "store/arpeggios.h"
 #include "store/object_stream.h"
 #include "store/records/chord_records.h"
@@ -401,8 +402,8 @@ int OnNoteTool(CScore& score, int tool, const LRect& rect, const ToolViewExtras&
     // The tempo and velocity curves follow the edited measure; a tempo curve
     // drawn behind the score may need the user's update.
     score.SetControllerPosition(0);
-    if (extras.pfnTempoNotice != nullptr)
-        extras.pfnTempoNotice();
+    if (extras.pServices != nullptr)
+        extras.pServices->ShowTempoControllerNotice();
     return scope;
 }
 

@@ -10,6 +10,7 @@
 #include "notation_tools/note_tool.h"
 #include "notation_tools/tool_dispatch.h"
 #include "platform/vov_document_block.h"
+#include "scripted_tool_services.h"
 #include "store/object_stream.h"
 #include "store/records/chord_records.h"
 #include "store/score_access.h"
@@ -697,4 +698,22 @@ TEST(ArpeggioTool, ChangeFitsAndDeleteRemovesTheArpeggioUnderTheClick)
     EXPECT_EQ(s.StaveBytes(), fittedBytes);
     ASSERT_NE(Undo(s.store.header, nullptr), 0);
     EXPECT_EQ(s.StaveBytes(), placed);
+}
+
+TEST(NoteTool, AClickThatChangedTheScoreGivesTheTempoControllerNoticeOnce)
+{
+    EntryScore s;
+    CScriptedToolServices services;
+    const auto click = [&](int y) {
+        ToolViewExtras extras;
+        extras.pServices = &services;
+        extras.pRunModes = &s.runModes;
+        LRect rect{kEntryClickX, y, kEntryClickX, y};
+        return DispatchTool(s.score, 16403, rect, extras);
+    };
+    CEditModeScope mode(kModeInsert);
+    EXPECT_EQ(click(kEntryStaveTop - 12 * kEntryHalfSpace), 0);
+    EXPECT_EQ(services.m_nTempoNotices, 0) << "a refused click tells nothing";
+    EXPECT_EQ(click(entryY(130)), 3);
+    EXPECT_EQ(services.m_nTempoNotices, 1);
 }
