@@ -1,6 +1,8 @@
-// The arpeggio tool: an arpeggio fitted again or deleted under the click.
+// The arpeggio tool: an arpeggio fitted again or deleted under the click,
+// or the one whose shape is edited paired again.
 
 #include "editing/edit_mode.h"
+#include "layout/stave_records.h"
 #include "notation_tools/note_head_tools.h"
 #include "notation_tools/tool_edit.h"
 #include "store/tagged_cursors.h"
@@ -24,7 +26,7 @@ int scopeOfLink(int result)
 int OnArpeggioTool(CScore& score, const LRect& rect)
 {
     const std::uint32_t mode = tool_edit::ToolMode();
-    if (mode != kModeChange && mode != kModeDeleteGroup)
+    if (mode != kModeChange && mode != kModeDeleteGroup && mode != kModeEditShape)
         return 0;
     // Either half of a two-stave arpeggio may change: the system is kept.
     CUndoableEdit edit(score, tool_edit::kSystemEdit);
@@ -33,6 +35,15 @@ int OnArpeggioTool(CScore& score, const LRect& rect)
     if (mode == kModeChange) {
         const int result = arpeggio.LinkAt(rect.left, rect.top, kKeepStyle);
         scope = result == -1 ? 0 : scopeOfLink(result);
+    } else if (mode == kModeEditShape) {
+        // The arpeggio whose shape is being edited pairs with its other half
+        // again.
+        const int held = score.Interaction().Shape().m_nHeldObject;
+        const std::uint8_t* record = StaveBytes(score, 0, held);
+        if (record != nullptr && HasTag(record, "arpg")) {
+            const int result = CArpeggioCursor(&score, 0, held).LinkArpeggio(kKeepStyle);
+            scope = result == -1 ? 0 : scopeOfLink(result);
+        }
     } else {
         const int result = arpeggio.DeleteAt(rect.left, rect.top);
         scope = result < 0 ? 0 : result == 1 ? 2 : 3;

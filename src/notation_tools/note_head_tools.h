@@ -26,5 +26,7 @@ int OnAccidentalTool(CScore& score, int tool, const LRect& rect);
 
 // The arpeggio tool (16556) at the rectangle's first corner: Change fits the
 // arpeggio there to its chords again and relinks its halves, Delete by Group
-// deletes it with its other half. 3 when the other stave changed too.
+// deletes it with its other half, Edit Shape relinks the arpeggio whose
+// shape is held. 3 when the other stave changed too. Insert enters nothing
+// yet.
 int OnArpeggioTool(CScore& score, const LRect& rect);

@@ -688,6 +688,11 @@ TEST(ArpeggioTool, ChangeFitsAndDeleteRemovesTheArpeggioUnderTheClick)
     ASSERT_NE(fitted, nullptr);
     EXPECT_GT(fitted->m_rcBox.left, left - 60);
     const SRect box = fitted->m_rcBox;
+    // In Edit Shape the held arpeggio is fitted and paired again.
+    const int held = static_cast<int>(s.Find("arpg") - GetObjectStream(context, 0));
+    s.score.Interaction().Shape().m_nHeldObject = held;
+    EXPECT_EQ(click(kModeEditShape, {0, 0}), 2);
+    s.score.Interaction().Shape().m_nHeldObject = -1;
     const std::vector<std::uint8_t> fittedBytes = s.StaveBytes();
     ASSERT_EQ(click(kModeDeleteGroup, {kEntryStaveLeft + (box.left + box.right) / 2,
                                        kEntryStaveTop + (box.top + box.bottom) / 2}),
