@@ -12,6 +12,7 @@
 #include "layout/stave_records.h"
 #include "notation_tools/beam_repair.h"
 #include "notation_tools/slur_list.h"
+#include "notation_tools/stave_edits.h"
 #include "store/beam_groups.h"
 #include "store/midi_link.h"
 #include "store/object_stream.h"
@@ -53,14 +54,6 @@ bool isSelected(const std::uint8_t* record, bool systemSelected)
 StemRecord& stemAt(CScore& score, int offset)
 {
     return *reinterpret_cast<StemRecord*>(StaveBytes(score, 0, offset));
-}
-
-void refreshStave(CScore& score)
-{
-    ScoreContext* context = score.GetContext();
-    if (IMidiLink* link = GetMidiLink())
-        link->RefreshMidiFrom(context, 0, GetStaveIndex(context, 0), GetSystemIndex(context, 0),
-                              GetPageIndex(context, 0), GetScorePartIndex(context, 0));
 }
 
 // The "beam" or "bea~" after the stem, before the next stem or chord; -1
@@ -154,7 +147,7 @@ int flipStave(CScore& score, bool systemSelected, bool& failed)
     });
     if (slurs.RelayoutFlagged(score) < 0)
         failed = true;
-    refreshStave(score);
+    RefreshStaveMidi(score);
     return static_cast<int>(stems.size());
 }
 
@@ -322,7 +315,7 @@ int beamStave(CScore& score, bool systemSelected, bool& failed)
         groups = beamEachRun(score, runs, failed);
     }
     if (groups > 0) {
-        refreshStave(score);
+        RefreshStaveMidi(score);
         RepairBeams(score);
         if (CheckVoiceDurations(score, systemSelected, kColumnAgain) < 0)
             failed = true;
