@@ -82,10 +82,11 @@ int splitVoice(CScore& score, int chord, int stem)
             CopyStaveBytes(score, beam, RecordSizeOf(StaveBytes(score, 0, beam)));
         added.insert(added.end(), beamCopy.begin(), beamCopy.end());
     }
-    std::uint8_t* first = StaveBytes(score, 0, heads[0]);
-    std::uint8_t* second = StaveBytes(score, 0, heads[1]);
-    first[10] = static_cast<std::uint8_t>((first[10] & ~kHeadSides) | kHeadLeft);
-    second[10] = static_cast<std::uint8_t>((second[10] & ~kHeadSides) | kHeadRight);
+    NoteRecord& first = NoteView(StaveBytes(score, 0, heads[0]));
+    NoteRecord& second = NoteView(StaveBytes(score, 0, heads[1]));
+    first.m_bPlacement = static_cast<std::uint8_t>((first.m_bPlacement & ~kHeadSides) | kHeadLeft);
+    second.m_bPlacement =
+        static_cast<std::uint8_t>((second.m_bPlacement & ~kHeadSides) | kHeadRight);
     if (!InsertStaveBytes(score, heads[1], added))
         return -1;
     old = reinterpret_cast<StemRecord*>(StaveBytes(score, 0, stem));
