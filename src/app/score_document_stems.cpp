@@ -1,13 +1,13 @@
 // The score document's commands on the selected stems: Edit > Special >
-// Swap Stems, Flip Stem and Beam Notes, Edit > Default Voices and the voice
-// items. Each runs over the selection as one undoable edit of the whole
-// score, committed only when something changed and put back otherwise, and
-// the selection's area is redrawn.
+// Swap Stems, Flip Stem, Beam Notes, Vertical Alignment and Split Voices,
+// Edit > Default Voices and the voice items. Each runs over the selection as
+// one undoable edit of the whole score, committed only when something
+// changed and put back otherwise, and the selection's area is redrawn.
 
 #include "app/score_document.h"
-
 #include "editops/selection_marks.h"
 #include "layout/selection_stems.h"
+#include "notation_tools/chord_voice_commands.h"
 #include "notation_tools/stem_commands.h"
 #include "selection/selection_marks_clear.h"
 #include "store/score_header.h"
@@ -20,6 +20,8 @@ namespace
 
 constexpr int kIdSwapStems = 61472;
 constexpr int kIdBeamNotes = 32895;
+constexpr int kIdVerticalAlignment = 32901;
+constexpr int kIdSplitVoices = 32936;
 constexpr int kIdDefaultVoices = 32892;
 // The voice items of the Voice Color menu: voices 1..4 by id, stored as the
 // voice numbers 0..3.
@@ -60,7 +62,21 @@ void CScoreDocument::registerStemCommands()
     });
     OnCommand(
         kIdBeamNotes,
-        [this] { runOnSelectedStems([](CScore& score, int) { return BeamSelectedNotes(score); }, 0); },
+        [this] {
+            runOnSelectedStems([](CScore& score, int) { return BeamSelectedNotes(score); }, 0);
+        },
+        [this](CCmdUI& ui) { ui.Enable(hasSelectedStems()); });
+    OnCommand(
+        kIdVerticalAlignment,
+        [this] {
+            runOnSelectedStems([](CScore& score, int) { return AlignSelectedChords(score); }, 0);
+        },
+        [this](CCmdUI& ui) { ui.Enable(hasSelectedStems()); });
+    OnCommand(
+        kIdSplitVoices,
+        [this] {
+            runOnSelectedStems([](CScore& score, int) { return SplitSelectedVoices(score); }, 0);
+        },
         [this](CCmdUI& ui) { ui.Enable(hasSelectedStems()); });
     OnCommand(kIdDefaultVoices, [this] {
         runOnSelectedStems([](CScore& score, int) { return ResetVoicesInSelection(score); }, 0);

@@ -346,9 +346,10 @@ int SetOrnamentAccidental(IScoreHost& score, int mode, int accidental, SPoint pa
         stem[index] &= static_cast<std::uint8_t>(~0x0E);
         if (mode != kDeleteByGroup)
             stem[index] |= static_cast<std::uint8_t>(accidentalCode(accidental, 2, 4, 8, 0));
-        break;
+        return nearest;
     }
-    return nearest;
+    // A stem without an ornament takes nothing.
+    return -1;
 }
 
 int PickChordPart(IScoreHost& score, SPoint page, int flags)

@@ -73,5 +73,6 @@ int ApplyStyleToSelectedTexts(IScoreHost& score, int style, bool testOnly);
 // or its end is missing (nothing changed).
 int SetTrillAccidental(IScoreHost& score, int mode, int accidental, SPoint page);
 // The ornament of the chord's stem nearest the page point's y takes the
-// accidental (or none in mode 64); the stem's offset, -1 when none.
+// accidental (or none in mode 64); the stem's offset, -1 when there is no
+// chord there or its nearest stem has no ornament.
 int SetOrnamentAccidental(IScoreHost& score, int mode, int accidental, SPoint page);

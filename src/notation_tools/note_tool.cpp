@@ -16,8 +16,11 @@
 #include "layout/stave_records.h"
 #include "layout/symbol_placement.h"
 #include "notation_tools/beam_repair.h"
+#include "notation_tools/mouse_note_entry.h"
 #include "notation_tools/tool_dispatch.h"
 #include "notation_tools/tool_edit.h"
+#include "notation_tools/tool_services.h"
+#include "store/arpeggios.h"
 #include "store/object_stream.h"
 #include "store/records/chord_records.h"
 #include "store/records/record_view.h"
@@ -72,34 +75,6 @@ int roundHalfAway(int numerator, int denominator)
     const int half = denominator / 2;
     return numerator >= 0 ? (numerator + half) / denominator : (numerator - half) / denominator;
 }
-
-// Sets bit kRunModeMouseNoteEntry of the run-time mode word for a mouse note
-// entry and lends the word to the score, so that the store sounds the new
-// note when the tone option is on; the bit is cleared however the entry ends.
-class CMouseNoteEntry
-{
-public:
-    CMouseNoteEntry(CScore& score, std::uint32_t* runModes) : m_Score(score), m_pRunModes(runModes)
-    {
-        if (m_pRunModes == nullptr)
-            return;
-        *m_pRunModes |= kRunModeMouseNoteEntry;
-        m_Score.LendRunModeWord(m_pRunModes);
-    }
-    ~CMouseNoteEntry()
-    {
-        if (m_pRunModes == nullptr)
-            return;
-        *m_pRunModes &= ~kRunModeMouseNoteEntry;
-        m_Score.LendRunModeWord(nullptr);
-    }
-    CMouseNoteEntry(const CMouseNoteEntry&) = delete;
-    CMouseNoteEntry& operator=(const CMouseNoteEntry&) = delete;
-
-private:
-    CScore& m_Score;
-    std::uint32_t* m_pRunModes;
-};
 
 struct NoteClick {
     int nTool;
@@ -205,23 +180,29 @@ int deleteNote(CScore& score, const NoteClick& click, int editKind)
     return editKind == kStaveGroupEdit || editKind == kScoreEdit || click.bMeasureRest ? 4 : 3;
 }
 
-// The undo kind of the click: what the change may reach beyond the stave.
-int noteEditKind(CScore& score, const NoteClick& click, std::uint32_t mode)
+// The undo kind of the click: what the change may reach beyond the stave;
+// `stepBack` when it reaches back into the stave before it.
+int noteEditKind(CScore& score, const NoteClick& click, std::uint32_t mode, bool& stepBack)
 {
+    ScoreContext* context = score.GetContext();
     int kind = tool_edit::kStaveEdit;
+    stepBack = false;
     if (click.bMeasureRest)
         kind = kSystemEdit;
     if (mode == kModeDeleteGroup) {
-        const int stem = FindChordAtPoint(score.GetContext(), 0, click.page);
+        const int stem = FindChordAtPoint(context, 0, click.page);
         const std::uint8_t* record = stem > 0 ? StaveBytes(score, 0, stem) : nullptr;
         if (record != nullptr) {
             switch (GetStemTieState(record)) {
             case kTieStartOnly:
                 kind = kStaveGroupEdit;
                 break;
-            // A tie that ends here reaches back into the stave before it,
-            // which may be another system or page: the whole score.
+            // A tie that ends here starts in the part's stave of the system
+            // before: the edit reaches back to it.
             case kTieEndOnly:
+                kind = kStaveGroupEdit;
+                stepBack = true;
+                break;
             case kTieBoth:
                 kind = kScoreEdit;
                 break;
@@ -231,12 +212,78 @@ int noteEditKind(CScore& score, const NoteClick& click, std::uint32_t mode)
                 break;
             }
         }
+    } else if (mode == kModeInsert && !click.bGrace) {
+        // A note joining a chord whose arpeggio reaches the stave beside
+        // changes both staves.
+        const int chord = FindChordAtX(context, 0, click.page.x);
+        if (chord > 0 && IsChordInCrossStaveArpeggio(&score, 0, chord) != 0)
+            kind = std::min(kind, kSystemEdit);
     }
     const int glissando = MinGlissandoScope(score, 0);
     if (glissando > 0 && glissando < kReachStave)
         kind = kScoreEdit;
     return kind;
 }
+
+// The undoable edit of a note click. An edit that reaches back is anchored
+// at the part's stave of the system before, so that its snapshot holds both
+// systems; cursor 0 stays on the clicked stave while the click works.
+class CNoteEdit
+{
+public:
+    CNoteEdit(CScore& score, int kind, bool stepBack) : m_Score(score)
+    {
+        m_Here = score.GetScorePos(0);
+        m_bSteppedBack = stepBack && score.StepScorePosBack(m_Here, &m_Back, true, -1) > 0;
+        const CAnchor anchor(*this);
+        score.BeginEdit(kind);
+    }
+    ~CNoteEdit()
+    {
+        if (m_bClosed)
+            return;
+        const CAnchor anchor(*this);
+        m_Score.EndEdit(true);
+    }
+    CNoteEdit(const CNoteEdit&) = delete;
+    CNoteEdit& operator=(const CNoteEdit&) = delete;
+
+    // Puts the score back as it was and forgets the edit.
+    void Revert()
+    {
+        const CAnchor anchor(*this);
+        m_Score.RevertEdit();
+        m_bClosed = true;
+    }
+
+private:
+    // Cursor 0 on the edit's anchor while it lives, back on the click after.
+    class CAnchor
+    {
+    public:
+        explicit CAnchor(CNoteEdit& edit) : m_Edit(edit)
+        {
+            if (m_Edit.m_bSteppedBack)
+                m_Edit.m_Score.SelectScorePos(0, m_Edit.m_Back);
+        }
+        ~CAnchor()
+        {
+            if (m_Edit.m_bSteppedBack)
+                m_Edit.m_Score.SelectScorePos(0, m_Edit.m_Here);
+        }
+        CAnchor(const CAnchor&) = delete;
+        CAnchor& operator=(const CAnchor&) = delete;
+
+    private:
+        CNoteEdit& m_Edit;
+    };
+
+    CScore& m_Score;
+    ScorePos m_Here = 0;
+    ScorePos m_Back = 0;
+    bool m_bSteppedBack = false;
+    bool m_bClosed = false;
+};
 
 } // namespace
 
@@ -331,8 +378,9 @@ int OnNoteTool(CScore& score, int tool, const LRect& rect, const ToolViewExtras&
             static_cast<std::uint8_t>(CGlyphPainter(&metrics).GlyphSize(click.row.nGlyph).cx / 2);
 
     const CMouseNoteEntry entry(score, extras.pRunModes);
-    const int kind = noteEditKind(score, click, mode);
-    CUndoableEdit edit(score, kind);
+    bool stepBack = false;
+    const int kind = noteEditKind(score, click, mode, stepBack);
+    CNoteEdit edit(score, kind, stepBack);
     int scope = 0;
     switch (mode) {
     case kModeInsert:
@@ -347,9 +395,16 @@ int OnNoteTool(CScore& score, int tool, const LRect& rect, const ToolViewExtras&
     }
     RunStaffBeamPasses(score, extras.bBeamsCrossBarlines);
     RepairBeams(score);
-    if (scope <= 0)
+    if (scope <= 0) {
         edit.Revert();
-    return std::max(scope, 0);
+        return 0;
+    }
+    // The tempo and velocity curves follow the edited measure; a tempo curve
+    // drawn behind the score may need the user's update.
+    score.SetControllerPosition(0);
+    if (extras.pServices != nullptr)
+        extras.pServices->ShowTempoControllerNotice();
+    return scope;
 }
 
 int OnGlissandoTool(CScore& score, const LRect& rect)

@@ -4,12 +4,15 @@
 #include "notation_tools/stem_commands.h"
 
 #include "editops/beam_stems.h"
+#include "editops/head_placement.h"
 #include "layout/beam_group_layout.h"
 #include "layout/note_column_layout.h"
 #include "layout/row_kinds.h"
 #include "layout/selected_staves.h"
 #include "layout/stave_records.h"
 #include "notation_tools/beam_repair.h"
+#include "notation_tools/slur_list.h"
+#include "notation_tools/stave_edits.h"
 #include "store/beam_groups.h"
 #include "store/midi_link.h"
 #include "store/object_stream.h"
@@ -51,14 +54,6 @@ bool isSelected(const std::uint8_t* record, bool systemSelected)
 StemRecord& stemAt(CScore& score, int offset)
 {
     return *reinterpret_cast<StemRecord*>(StaveBytes(score, 0, offset));
-}
-
-void refreshStave(CScore& score)
-{
-    ScoreContext* context = score.GetContext();
-    if (IMidiLink* link = GetMidiLink())
-        link->RefreshMidiFrom(context, 0, GetStaveIndex(context, 0), GetSystemIndex(context, 0),
-                              GetPageIndex(context, 0), GetScorePartIndex(context, 0));
 }
 
 // The "beam" or "bea~" after the stem, before the next stem or chord; -1
@@ -136,9 +131,24 @@ int flipStave(CScore& score, bool systemSelected, bool& failed)
         if (chord >= 0 && LayoutNoteColumn(score, chord, 0, 0, 0) < 0)
             failed = true;
     }
-    if (!chords.empty())
-        refreshStave(score);
-    return static_cast<int>(chords.empty() ? 0 : stems.size());
+    if (chords.empty())
+        return 0;
+    // The slurs over a turned chord, or over a marked one, follow it.
+    CSlurList slurs(SlurSideRule::FromFirstChord);
+    ForEachStaveRecord(score, 0, [&](int at, std::uint8_t* record) {
+        if (IsChordTag(record))
+            slurs.Chord(BoxOf(*reinterpret_cast<const VovObject*>(record)),
+                        chords.count(at) != 0 || isSelected(record, false));
+        else if (IsTag(record, "slur"))
+            slurs.Open(at, record);
+        else if (IsTag(record, "slu-"))
+            slurs.Close(at, record);
+        return true;
+    });
+    if (slurs.RelayoutFlagged(score) < 0)
+        failed = true;
+    RefreshStaveMidi(score);
+    return static_cast<int>(stems.size());
 }
 
 // Every stem of a group that holds a selected stem goes back to a plain one,
@@ -305,7 +315,7 @@ int beamStave(CScore& score, bool systemSelected, bool& failed)
         groups = beamEachRun(score, runs, failed);
     }
     if (groups > 0) {
-        refreshStave(score);
+        RefreshStaveMidi(score);
         RepairBeams(score);
         if (CheckVoiceDurations(score, systemSelected, kColumnAgain) < 0)
             failed = true;
@@ -339,15 +349,50 @@ int BeamSelectedNotes(CScore& score)
 
 int CheckVoiceDurations(CScore& score, bool forced, int mode)
 {
-    std::vector<int> chords;
-    ForEachStaveRecord(score, 0, [&](int at, std::uint8_t* record) {
-        if (IsChordTag(record) && (forced || (RecordHeaderOf(record).m_bFlags & kObjSelected) != 0))
-            chords.push_back(at);
-        return true;
-    });
-    for (const int chord : chords) {
-        if (LayoutNoteColumn(score, chord, mode, 0, 0) < 0)
-            return -1;
+    CSlurList slurs(SlurSideRule::FromCurve);
+    int laid = 0;
+    // A layout may move the records after its chord: each step reads the
+    // stave again from the offset reached.
+    for (int at = 0;;) {
+        std::uint8_t* record = StaveBytes(score, 0, at);
+        if (record == nullptr || IsTag(record, "send"))
+            break;
+        if (IsChordTag(record)) {
+            const bool relay = forced || (RecordHeaderOf(record).m_bFlags & kObjSelected) != 0;
+            if (relay) {
+                if (LayoutNoteColumn(score, at, mode, 0, 0) < 0)
+                    return -1;
+                ++laid;
+                record = StaveBytes(score, 0, at);
+            }
+            slurs.Chord(BoxOf(*reinterpret_cast<const VovObject*>(record)), relay);
+        } else if (IsTag(record, "slur")) {
+            slurs.Open(at, record);
+        } else if (IsTag(record, "slu-")) {
+            slurs.Close(at, record);
+        }
+        at += RecordSizeOf(record);
     }
-    return static_cast<int>(chords.size());
+    return slurs.RelayoutFlagged(score) < 0 ? -1 : laid;
+}
+
+int SetStemDirection(CScore& score, int cursor, int stem, bool up)
+{
+    std::uint8_t* bytes = StaveBytes(score, cursor, stem);
+    if (bytes == nullptr || !IsTag(bytes, "stem"))
+        return 1;
+    StemRecord& record = *reinterpret_cast<StemRecord*>(bytes);
+    const std::uint8_t wanted = up ? kStemUp : kStemDown;
+    const std::uint8_t other = up ? kStemDown : kStemUp;
+    if ((record.m_bShape & other) == 0)
+        return 1;
+    record.m_bShape = static_cast<std::uint8_t>((record.m_bShape & ~other) | wanted);
+    ScoreContext* context = score.GetContext();
+    const int chord = FindChordOfStem(context, cursor, stem);
+    if (chord < 0)
+        return 1;
+    SetChordStemNote(context, cursor, chord, stem, -1);
+    PlaceNoteHeads(context, cursor);
+    LayoutNoteColumn(score, chord, kColumnAgain, cursor, 0);
+    return 1;
 }

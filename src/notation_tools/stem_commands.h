@@ -9,7 +9,8 @@ class CScore;
 
 // Turns every selected stem that has notes and a direction the other way,
 // its heads and beam side with it; the chords and beam groups of the turned
-// stems are laid out again and each changed stave's MIDI refreshed. The
+// stems are laid out again, the slurs over them or over marked chords too,
+// and each changed stave's MIDI refreshed. The
 // number of stems turned, -1 when a layout failed.
 int FlipSelectedStems(CScore& score);
 
@@ -22,6 +23,13 @@ int FlipSelectedStems(CScore& score);
 int BeamSelectedNotes(CScore& score);
 
 // Lays out again every marked chord of cursor 0's stave (every chord when
-// `forced`) in the column layout `mode`. The number of chords laid out, -1
-// when a layout failed.
+// `forced`) in the column layout `mode`, then the slurs over them (the
+// stave's first kTrackedSlurs slurs, slur_list.h) on the side they bow to.
+// The number of chords laid out, -1 when a layout failed.
 int CheckVoiceDurations(CScore& score, bool forced, int mode);
+
+// Turns the stem at `stem` of the cursor's stave up or down when it points
+// the other way, places its heads for the new direction and lays its chord
+// out again; a stem without a direction, or already pointing that way, is
+// left alone. Always 1.
+int SetStemDirection(CScore& score, int cursor, int stem, bool up);

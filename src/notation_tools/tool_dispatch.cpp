@@ -14,6 +14,7 @@
 #include "store/undo_journal.h"
 #include "notation_tools/beam_repair.h"
 #include "notation_tools/guitar_chord_tool.h"
+#include "notation_tools/note_head_tools.h"
 #include "notation_tools/note_tool.h"
 #include "notation_tools/redraw_scope.h"
 #include "notation_tools/staff_symbol_tools.h"
@@ -184,7 +185,7 @@ int DispatchTool(CScore& score, int tool, const LRect& rect, const ToolViewExtra
     case ToolHandler::Properties:
         return other.ShowObjectProperties(score, rect);
     case ToolHandler::NoteHead:
-        return other.OnNoteHeadTool(score, tool, rect);
+        return OnNoteHeadTool(score, rect, extras);
     case ToolHandler::Clef:
         return OnClefTool(score, tool, x, y, extras);
     case ToolHandler::Barline:
@@ -202,7 +203,7 @@ int DispatchTool(CScore& score, int tool, const LRect& rect, const ToolViewExtra
     case ToolHandler::StemMark:
         return ToolStemMark(score, tool, rect);
     case ToolHandler::Accidental:
-        return other.OnAccidentalTool(score, tool, rect);
+        return OnAccidentalTool(score, tool, rect);
     case ToolHandler::Tie:
         return ToolTie(score, tool, rect, extras.bRightButton);
     case ToolHandler::TempoWord:
@@ -214,7 +215,7 @@ int DispatchTool(CScore& score, int tool, const LRect& rect, const ToolViewExtra
     case ToolHandler::Slur:
         return OnSlurTool(score, rect, extras.bMarkKey);
     case ToolHandler::Arpeggio:
-        return other.OnArpeggioTool(score, tool, rect);
+        return OnArpeggioTool(score, rect);
     case ToolHandler::Glissando:
         return OnGlissandoTool(score, rect);
     case ToolHandler::Trill:

@@ -73,9 +73,6 @@ class IToolHandlers
 public:
     virtual ~IToolHandlers() = default;
     virtual int ShowObjectProperties(CScore&, const LRect&) { return 0; }
-    virtual int OnNoteHeadTool(CScore&, int /*tool*/, const LRect&) { return 0; }
-    virtual int OnAccidentalTool(CScore&, int /*tool*/, const LRect&) { return 0; }
-    virtual int OnArpeggioTool(CScore&, int /*tool*/, const LRect&) { return 0; }
     virtual int OnLyricTool(CScore&, int /*tool*/, const LRect&) { return 0; }
 };
 

@@ -1,10 +1,13 @@
 // The document's commands on the selected stems: Swap Stems changes the
 // selected chord as one undoable edit and clears the selection; a voice
 // item gives the selected stems its voice, or with none selected becomes
-// the voice of the notes to come.
+// the voice of the notes to come; Vertical Alignment and Split Voices are
+// offered with a selection and change it as one undoable edit.
 
 #include "score_document_fixture.h"
+#include "store/object_stream.h"
 #include "store/records/chord_records.h"
+#include "store/score_access.h"
 #include "store/score_cursor.h"
 #include "support/stave_stream_fixture.h"
 #include "vovdoc/score_object.h"
@@ -17,6 +20,8 @@ namespace
 constexpr int kSwapStems = 61472;
 constexpr int kUndo = 57643;
 constexpr int kThirdVoice = 302;
+constexpr int kVerticalAlignment = 32901;
+constexpr int kSplitVoices = 32936;
 
 struct StemDocument : ScoreDocumentFixture {
     StemDocument()
@@ -79,4 +84,37 @@ TEST(ScoreDocumentStems, AVoiceItemGivesTheSelectedStemsItsVoiceOrChoosesIt)
     EXPECT_EQ(d.Stem(0)->m_bVoice, 0x42);
     EXPECT_EQ(d.Stem(1)->m_bVoice, 0x42);
     EXPECT_EQ(score.ChosenVoice(), 1);
+}
+
+TEST(ScoreDocumentStems, VerticalAlignmentAndSplitVoicesAreOfferedWithASelection)
+{
+    StemDocument d;
+    for (const int id : {kVerticalAlignment, kSplitVoices})
+        EXPECT_FALSE(d.State(id).IsEnabled()) << id;
+    d.MarkSystem();
+    for (const int id : {kVerticalAlignment, kSplitVoices})
+        EXPECT_TRUE(d.State(id).IsEnabled()) << id;
+}
+
+TEST(ScoreDocumentStems, VerticalAlignmentSplitsTheSelectedChordAsOneUndoableEdit)
+{
+    StemDocument d;
+    const auto chords = [&] {
+        StaveWriter writer(d.Context(), 0);
+        int count = 0;
+        for (int at = 0; at < GetStaveHeader(d.Context(), 0)->m_nLastObject;
+             at += GetObjectSize(writer.At(at)))
+            count += HasTag(writer.At(at), "vrte") ? 1 : 0;
+        return count;
+    };
+    ASSERT_EQ(chords(), 1);
+    // The lower stem marked, its stave selected: the chord splits in two.
+    d.Stem(1)->m_Header.m_bFlags |= kObjSelected;
+    GetScoreCursor(d.Context(), 0)->m_pStave[0] |= kNodeSelected;
+    ASSERT_TRUE(d.Run(kVerticalAlignment));
+    ASSERT_NE(SelectStave(d.Context(), 0, 0), 0);
+    EXPECT_EQ(chords(), 2);
+    ASSERT_TRUE(d.Run(kUndo));
+    ASSERT_NE(SelectStave(d.Context(), 0, 0), 0);
+    EXPECT_EQ(chords(), 1) << "undone";
 }

@@ -218,6 +218,10 @@ TEST(OrnamentAccidental, TheStemNearestThePointTakesIt)
     EXPECT_EQ(SetOrnamentAccidental(s.host, 64, 8, {205, 202}), first);
     EXPECT_EQ(s.writer.At(first)[22], 0xC0) << "delete by group clears it";
     EXPECT_EQ(SetOrnamentAccidental(s.host, 16, 8, {1900, 202}), -1);
+    // The nearest stem without an ornament takes nothing and says so.
+    s.writer.At(first)[22] = 0;
+    EXPECT_EQ(SetOrnamentAccidental(s.host, 16, 8, {205, 202}), -1);
+    EXPECT_EQ(s.writer.At(first)[22], 0);
 }
 
 TEST(MarkingValue, BothPartsOfTheMarkingTakeIt)

@@ -6,9 +6,11 @@
 
 #include "editing/edit_mode.h"
 #include "editing/editor_state.h"
+#include "notation_tools/note_head_tools.h"
 #include "notation_tools/note_tool.h"
 #include "notation_tools/tool_dispatch.h"
 #include "platform/vov_document_block.h"
+#include "scripted_tool_services.h"
 #include "store/object_stream.h"
 #include "store/records/chord_records.h"
 #include "store/score_access.h"
@@ -43,14 +45,20 @@ int entryY(int code)
 
 // One empty stave of a system, undo on.
 struct EntryScore {
-    explicit EntryScore(int lines = 5) : score(store.header, store.context)
+    explicit EntryScore(int lines = 5, int systems = 1, int staves = 1)
+        : store(ScoreShape{1, 1, systems, staves, true}), score(store.header, store.context)
     {
-        GiveStaffTables(store, 1);
-        EXPECT_TRUE(store.SelectStave(0, 0, 0, 0, 0));
-        *GetSystemRect(store.context, 0) = {0, kEntryStaveTop - 200, 2400, kEntryStaveTop + 300};
-        GetStaveHeader(store.context, 0)->m_rcStaff = {kEntryStaveLeft, kEntryStaveTop,
-                                                       kEntryStaveLeft + 2000,
-                                                       kEntryStaveTop + kEntryStaveHeight};
+        GiveStaffTables(store, staves);
+        // Every system's stave stands at the same place; cursor 0 ends on the
+        // first.
+        for (int system = systems - 1; system >= 0; --system) {
+            EXPECT_TRUE(store.SelectStave(0, 0, 0, system, 0));
+            *GetSystemRect(store.context, 0) = {0, kEntryStaveTop - 200, 2400,
+                                                kEntryStaveTop + 300};
+            GetStaveHeader(store.context, 0)->m_rcStaff = {kEntryStaveLeft, kEntryStaveTop,
+                                                           kEntryStaveLeft + 2000,
+                                                           kEntryStaveTop + kEntryStaveHeight};
+        }
         if (lines != 5) {
             SystemStaffTable* table = GetStaffTable(store.context, 0);
             table->m_aEntries[0].m_bTemplate = 1;
@@ -60,7 +68,13 @@ struct EntryScore {
             table->m_aEntries[0].m_bStaffType = 0;
         }
         EnableUndo(store.header, 1);
+        // The store finds heads through the score object of the version.
+        m_PreviousLookup =
+            SetScoreHostLookup([this](ScoreContext*) -> IScoreHost* { return &score; });
     }
+    ~EntryScore() { SetScoreHostLookup(m_PreviousLookup); }
+    EntryScore(const EntryScore&) = delete;
+    EntryScore& operator=(const EntryScore&) = delete;
     std::vector<std::uint8_t> StaveBytes()
     {
         std::uint8_t* block = GetScoreCursor(store.context, 0)->m_pStave;
@@ -95,6 +109,9 @@ struct EntryScore {
     CScore score;
     RecordingMidiLink midi;
     std::uint32_t runModes = 0;
+
+private:
+    ScoreHostLookup m_PreviousLookup;
 };
 
 } // namespace
@@ -425,4 +442,283 @@ TEST(NoteTool, AGlissandoIsLinkedAndUnlinkedAsOneUndoStepEach)
     EXPECT_EQ(s.StaveBytes(), linked);
     ASSERT_NE(Undo(s.store.header, nullptr), 0);
     EXPECT_EQ(s.StaveBytes(), unlinked);
+}
+
+namespace
+{
+
+// A quarter entered at the staff position; the page point over its stem's
+// middle, at the height of `code`.
+SPoint quarterAt(EntryScore& s, int code, int x = kEntryClickX)
+{
+    {
+        CEditModeScope mode(kModeInsert);
+        EXPECT_EQ(s.Click(16403, x, entryY(code)), 3);
+    }
+    const auto* stem = reinterpret_cast<const StemRecord*>(s.Find("stem"));
+    const SRect& box = stem->m_Header.m_rcBox;
+    return {kEntryStaveLeft + (box.left + box.right) / 2, entryY(code)};
+}
+
+int dragHead(EntryScore& s, SPoint from, SPoint to)
+{
+    ToolViewExtras extras;
+    extras.pRunModes = &s.runModes;
+    LRect rect{from.x, from.y, to.x, to.y};
+    return DispatchTool(s.score, tool_id::kCluster, rect, extras);
+}
+
+std::vector<int> headCodes(EntryScore& s)
+{
+    std::vector<int> codes;
+    for (int n = 0; s.Find("not~", n) != nullptr; ++n)
+        codes.push_back(s.Find("not~", n)[9]);
+    return codes;
+}
+
+} // namespace
+
+TEST(NoteHeadTool, ClusterAddsMovesAndDeletesHeadsOneStepEach)
+{
+    EntryScore s;
+    const SPoint point = quarterAt(s, 130);
+    const std::vector<std::uint8_t> one = s.StaveBytes();
+    const SPoint added{point.x, entryY(134)};
+    {
+        CEditModeScope mode(kModeInsert);
+        ASSERT_EQ(dragHead(s, added, added), 2);
+    }
+    EXPECT_EQ(headCodes(s), (std::vector<int>{134, 130}));
+    EXPECT_EQ(StemNoteCount(*reinterpret_cast<const StemRecord*>(s.Find("stem"))), 2);
+    const std::vector<std::uint8_t> two = s.StaveBytes();
+    {
+        // A drag from the lower head to a space lower moves it there.
+        CEditModeScope mode(kModeChange);
+        ASSERT_EQ(dragHead(s, point, {point.x, entryY(127)}), 2);
+        EXPECT_EQ(s.runModes, 0u);
+    }
+    EXPECT_EQ(headCodes(s), (std::vector<int>{134, 127}));
+    EXPECT_EQ(s.Find("vrte")[5] & kObjSelected, 0) << "the chord's mark is as it was";
+    {
+        CEditModeScope mode(kModeDeleteGroup);
+        ASSERT_EQ(dragHead(s, added, added), 2);
+    }
+    EXPECT_EQ(headCodes(s), (std::vector<int>{127}));
+    // Undo takes back the deletion and the move, then the added head.
+    ASSERT_NE(Undo(s.store.header, nullptr), 0);
+    ASSERT_NE(Undo(s.store.header, nullptr), 0);
+    EXPECT_EQ(s.StaveBytes(), two);
+    ASSERT_NE(Undo(s.store.header, nullptr), 0);
+    EXPECT_EQ(s.StaveBytes(), one);
+}
+
+TEST(NoteHeadTool, RefusedClicksLeaveNoTrace)
+{
+    struct Row {
+        const char* szName;
+        int nLines;
+        std::uint32_t dwMode;
+        int nCode; // where the click goes, over the quarter at 130
+    };
+    const Row rows[] = {
+        {"a head already there", 5, kModeInsert, 130},
+        {"a drag that keeps the pitch", 5, kModeChange, 130},
+        {"a one-line staff", 1, kModeInsert, 134},
+        {"Insert in the note sub-mode", 5, kModeInsert | kModeEditShapeKeys, 134},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.szName);
+        EntryScore s(row.nLines);
+        const SPoint point = quarterAt(s, row.nLines == 1 ? 136 : 130);
+        const std::vector<std::uint8_t> stave = s.StaveBytes();
+        const int steps = CanUndo(s.store.header);
+        CEditModeScope mode(row.dwMode);
+        const SPoint at{point.x, entryY(row.nCode)};
+        EXPECT_EQ(dragHead(s, at, at), 0);
+        EXPECT_EQ(s.StaveBytes(), stave);
+        EXPECT_EQ(CanUndo(s.store.header), steps);
+        EXPECT_EQ(s.runModes, 0u);
+    }
+}
+
+TEST(AccidentalTool, ToolsGiveTheirCodes)
+{
+    const std::pair<int, int> rows[] = {
+        {16416, 0x80}, {16417, 0xC0}, {16418, 0x20}, {16419, 0x30}, {16420, 0x08}, {16421, 0},
+    };
+    for (const auto& [tool, code] : rows) {
+        EXPECT_EQ(AccidentalOfTool(tool, false), code) << tool;
+        EXPECT_EQ(AccidentalOfTool(tool, true), code == 0 ? 0 : code | 0x04) << tool;
+    }
+}
+
+TEST(AccidentalTool, SetsAndClearsTheAccidentalOfTheHeadUnderTheClick)
+{
+    EntryScore s;
+    const SPoint point = quarterAt(s, 130);
+    const std::vector<std::uint8_t> plain = s.StaveBytes();
+    {
+        CEditModeScope mode(kModeInsert);
+        ASSERT_EQ(s.Click(16418, point.x, point.y), 2);
+    }
+    EXPECT_EQ(s.Find("not~")[12], 0x20);
+    {
+        CEditModeScope mode(kModeDeleteGroup);
+        ASSERT_EQ(s.Click(16418, point.x, point.y), 2);
+    }
+    EXPECT_EQ(s.Find("not~")[12], 0);
+    // Nothing under the click: no step.
+    const std::vector<std::uint8_t> cleared = s.StaveBytes();
+    const int steps = CanUndo(s.store.header);
+    {
+        CEditModeScope mode(kModeInsert);
+        EXPECT_EQ(s.Click(16416, kEntryClickX + 600, entryY(130)), 0);
+    }
+    EXPECT_EQ(s.StaveBytes(), cleared);
+    EXPECT_EQ(CanUndo(s.store.header), steps);
+    ASSERT_NE(Undo(s.store.header, nullptr), 0);
+    ASSERT_NE(Undo(s.store.header, nullptr), 0);
+    EXPECT_EQ(s.StaveBytes(), plain);
+}
+
+TEST(NoteTool, DeletingANoteWhoseTieEndsThereJournalsTheSystemBeforeWithIt)
+{
+    EntryScore s(5, 2);
+    ASSERT_TRUE(s.store.SelectStave(0, 0, 0, 1, 0));
+    const SPoint point = quarterAt(s, 130);
+    s.Find("not~")[11] = 0x0A; // a tie from the system before ends here
+    const std::vector<std::uint8_t> tied = s.StaveBytes();
+    ASSERT_TRUE(s.store.SelectStave(0, 0, 0, 0, 0));
+    const std::vector<std::uint8_t> before = s.StaveBytes();
+    ASSERT_TRUE(s.store.SelectStave(0, 0, 0, 1, 0));
+    {
+        CEditModeScope mode(kModeDeleteGroup);
+        ASSERT_EQ(s.Click(16403, point.x, point.y), 4);
+    }
+    EXPECT_EQ(s.Find("stem"), nullptr);
+    EXPECT_EQ(GetSystemIndex(s.store.context, 0), 1) << "cursor 0 stays on the clicked stave";
+    // The journal holds the two systems, not a snapshot of the whole score.
+    const ScoreHeader& header = *s.store.header;
+    EXPECT_EQ(header.m_awActions[header.m_Actions.m_nCurrent], UA_STAVE_GROUP);
+    ASSERT_NE(Undo(s.store.header, nullptr), 0);
+    ASSERT_TRUE(s.store.SelectStave(0, 0, 0, 1, 0));
+    EXPECT_EQ(s.StaveBytes(), tied);
+    ASSERT_TRUE(s.store.SelectStave(0, 0, 0, 0, 0));
+    EXPECT_EQ(s.StaveBytes(), before);
+}
+
+TEST(NoteHeadTool, ADraggedHeadSoundsUnderTheToneOptionAndTheChordKeepsItsMark)
+{
+    const std::uint16_t saved = g_VovDocBlock.OptionWord1();
+    g_VovDocBlock.SetOptionWord1(static_cast<std::uint16_t>(saved | kDocOpt1InsertTone));
+    for (const bool marked : {false, true}) {
+        SCOPED_TRACE(marked);
+        EntryScore s;
+        const SPoint point = quarterAt(s, 130);
+        s.Find("not~")[15] = 0;
+        if (marked)
+            s.Find("vrte")[5] |= kObjSelected;
+        const std::size_t refreshes = s.midi.m_aRefreshedMeasures.size();
+        {
+            CEditModeScope mode(kModeChange);
+            ASSERT_EQ(dragHead(s, point, {point.x, entryY(133)}), 2);
+        }
+        EXPECT_EQ(headCodes(s), (std::vector<int>{133}));
+        EXPECT_EQ(s.Find("not~")[15] & 1, 1) << "the moved note sounds";
+        EXPECT_EQ(s.midi.m_aRefreshedMeasures.size(), refreshes + 1) << "once";
+        EXPECT_EQ((s.Find("vrte")[5] & kObjSelected) != 0, marked);
+        EXPECT_EQ(s.runModes, 0u);
+    }
+    g_VovDocBlock.SetOptionWord1(saved);
+}
+
+TEST(NoteTool, ANoteJoiningAChordOfATwoStaveArpeggioJournalsTheSystem)
+{
+    for (const bool arpeggio : {false, true}) {
+        SCOPED_TRACE(arpeggio ? "an arpeggio over two staves" : "no arpeggio");
+        EntryScore s(5, 1, 2);
+        const SPoint point = quarterAt(s, 128);
+        if (arpeggio) {
+            // It stands between the chord's record and its first stem.
+            ScoreContext* context = s.store.context;
+            const int chord = static_cast<int>(s.Find("vrte") - GetObjectStream(context, 0));
+            GoToObject(context, 0, chord + static_cast<int>(sizeof(ChordRecord)));
+            std::uint8_t* record = NewObject(context, 0, g_VovObjTypes[OT_ARPG].m_bSize, OT_ARPG);
+            ASSERT_NE(record, nullptr);
+            record[18] = 0;
+            record[19] = 1;
+        }
+        {
+            CEditModeScope mode(kModeInsert);
+            ASSERT_GT(s.Click(16403, point.x, entryY(134)), 0);
+        }
+        const ScoreHeader& header = *s.store.header;
+        EXPECT_EQ(header.m_awActions[header.m_Actions.m_nCurrent],
+                  arpeggio ? UA_SYSTEM_GROUP : UA_STAVE);
+    }
+}
+
+TEST(ArpeggioTool, ChangeFitsAndDeleteRemovesTheArpeggioUnderTheClick)
+{
+    EntryScore s;
+    quarterAt(s, 130);
+    ScoreContext* context = s.store.context;
+    const int chord = static_cast<int>(s.Find("vrte") - GetObjectStream(context, 0));
+    const int left = reinterpret_cast<const VovObject*>(s.Find("vrte"))->m_rcBox.left;
+    GoToObject(context, 0, chord + static_cast<int>(sizeof(ChordRecord)));
+    auto* arpeggio = reinterpret_cast<VovObject*>(
+        NewObject(context, 0, g_VovObjTypes[OT_ARPG].m_bSize, OT_ARPG));
+    ASSERT_NE(arpeggio, nullptr);
+    arpeggio->m_rcBox = {static_cast<std::int16_t>(left - 60), -20,
+                         static_cast<std::int16_t>(left - 40), 60};
+    s.Find("stem")[27] |= 0x80;
+    const SPoint inside{kEntryStaveLeft + left - 50, kEntryStaveTop + 20};
+    const std::vector<std::uint8_t> placed = s.StaveBytes();
+    const auto click = [&](std::uint32_t modeWord, SPoint at) {
+        CEditModeScope mode(modeWord);
+        return s.Click(16556, at.x, at.y);
+    };
+    EXPECT_EQ(click(kModeInsert, inside), 0) << "Insert enters no arpeggio at a point";
+    EXPECT_EQ(click(kModeDeleteGroup, {inside.x - 200, inside.y}), 0) << "none there";
+    EXPECT_EQ(s.StaveBytes(), placed);
+    EXPECT_EQ(CanUndo(s.store.header), 1) << "only the quarter's step";
+    // Fitted to its marked stem: it moves up to the chord.
+    ASSERT_EQ(click(kModeChange, inside), 2);
+    const auto* fitted = reinterpret_cast<const VovObject*>(s.Find("arpg"));
+    ASSERT_NE(fitted, nullptr);
+    EXPECT_GT(fitted->m_rcBox.left, left - 60);
+    const SRect box = fitted->m_rcBox;
+    // In Edit Shape the held arpeggio is fitted and paired again.
+    const int held = static_cast<int>(s.Find("arpg") - GetObjectStream(context, 0));
+    s.score.Interaction().Shape().m_nHeldObject = held;
+    EXPECT_EQ(click(kModeEditShape, {0, 0}), 2);
+    s.score.Interaction().Shape().m_nHeldObject = -1;
+    const std::vector<std::uint8_t> fittedBytes = s.StaveBytes();
+    ASSERT_EQ(click(kModeDeleteGroup, {kEntryStaveLeft + (box.left + box.right) / 2,
+                                       kEntryStaveTop + (box.top + box.bottom) / 2}),
+              2);
+    EXPECT_EQ(s.Find("arpg"), nullptr);
+    EXPECT_EQ(s.Find("stem")[27] & 0x80, 0) << "the stem's mark goes with it";
+    ASSERT_NE(Undo(s.store.header, nullptr), 0);
+    EXPECT_EQ(s.StaveBytes(), fittedBytes);
+    ASSERT_NE(Undo(s.store.header, nullptr), 0);
+    EXPECT_EQ(s.StaveBytes(), placed);
+}
+
+TEST(NoteTool, AClickThatChangedTheScoreGivesTheTempoControllerNoticeOnce)
+{
+    EntryScore s;
+    CScriptedToolServices services;
+    const auto click = [&](int y) {
+        ToolViewExtras extras;
+        extras.pServices = &services;
+        extras.pRunModes = &s.runModes;
+        LRect rect{kEntryClickX, y, kEntryClickX, y};
+        return DispatchTool(s.score, 16403, rect, extras);
+    };
+    CEditModeScope mode(kModeInsert);
+    EXPECT_EQ(click(kEntryStaveTop - 12 * kEntryHalfSpace), 0);
+    EXPECT_EQ(services.m_nTempoNotices, 0) << "a refused click tells nothing";
+    EXPECT_EQ(click(entryY(130)), 3);
+    EXPECT_EQ(services.m_nTempoNotices, 1);
 }

@@ -1,86 +1,15 @@
 // Flip Stem and Beam Notes over a selected stave: which stems turn and that
 // a second flip gives the stave back, and how the selected eighths are cut
-// into beam groups by a selected barline and by a stem of no beams.
+// into beam groups by a selected barline and by a stem of no beams; a stem
+// set to a direction; the slurs a chord pass lays out again.
 
+#include "command_stave.h"
 #include "notation_tools/stem_commands.h"
-#include "store/object_stream.h"
-#include "store/records/chord_records.h"
-#include "store/score_access.h"
-#include "store/score_cursor.h"
-#include "store/stave_block.h"
-#include "support/recording_midi_link.h"
-#include "support/stave_stream_fixture.h"
-#include "vovdoc/score_object.h"
+#include "store/records/record_view.h"
+#include "store/records/span_records.h"
 
 #include <gtest/gtest.h>
 #include <vector>
-
-namespace
-{
-
-// One stave of a system, written record by record, its stave selected.
-struct CommandStave {
-    CommandStave() : score(store.header, store.context), writer(store.context, 0)
-    {
-        GiveStaffTables(store, 1);
-        EXPECT_TRUE(store.SelectStave(0, 0, 0, 0, 0));
-        GetStaveHeader(store.context, 0)->m_rcStaff = {100, 600, 2100, 680};
-        GetScoreCursor(store.context, 0)->m_pStave[0] |= kNodeSelected;
-    }
-    // A one-stem chord at x of the value, its stem selected; the stem's
-    // offset.
-    int Stem(int x, std::uint8_t value, std::uint8_t direction = kStemUp, bool selected = true)
-    {
-        StemPlan plan = StemWithNotes({130}, 0, direction);
-        plan.value = value;
-        const int chord = writer.Chord(x, {plan});
-        const int stem = chord + static_cast<int>(sizeof(ChordRecord));
-        if (selected)
-            writer.At(stem)[5] |= kObjSelected;
-        return stem;
-    }
-    std::vector<std::uint8_t> StaveBytes()
-    {
-        std::uint8_t* block = GetScoreCursor(store.context, 0)->m_pStave;
-        return {StaveStreamOf(block), StaveStreamOf(block) + StaveHeaderOf(block)->m_nUsed};
-    }
-    // The stems of the stave in stream order, and the count of a tag.
-    std::vector<const StemRecord*> Stems()
-    {
-        std::vector<const StemRecord*> stems;
-        forEach([&](const std::uint8_t* record) {
-            if (HasTag(record, "stem"))
-                stems.push_back(reinterpret_cast<const StemRecord*>(record));
-        });
-        return stems;
-    }
-    int Count(const char* tag)
-    {
-        int count = 0;
-        forEach([&](const std::uint8_t* record) { count += HasTag(record, tag) ? 1 : 0; });
-        return count;
-    }
-
-    TestScore store;
-    CScore score;
-    StaveWriter writer;
-    RecordingMidiLink midi;
-
-private:
-    template <typename Visit> void forEach(Visit&& visit)
-    {
-        const std::vector<std::uint8_t> bytes = StaveBytes();
-        for (std::size_t at = 0; at + 8 <= bytes.size();) {
-            const std::uint8_t* record = GetObjectStream(store.context, 0) + at;
-            visit(record);
-            if (GetObjectSize(record) <= 0)
-                break;
-            at += static_cast<std::size_t>(GetObjectSize(record));
-        }
-    }
-};
-
-} // namespace
 
 TEST(StemCommands, FlipStemTurnsStemsWithADirectionAndASecondFlipTurnsThemBack)
 {
@@ -207,4 +136,121 @@ TEST(StemCommands, FlipStemTurnsABeamedGroupAndItsBeam)
     }
     EXPECT_EQ(s.Count("beam"), 1);
     EXPECT_EQ(s.Count("bea~"), 2);
+}
+
+TEST(StemCommands, SetStemDirectionTurnsOnlyAStemPointingTheOtherWay)
+{
+    struct Row {
+        const char* szName;
+        std::uint8_t direction;
+        bool bUp;
+        std::uint8_t after; // 0: the stave unchanged
+    };
+    const Row rows[] = {
+        {"up turned down", kStemUp, false, kStemDown},
+        {"down turned up", kStemDown, true, kStemUp},
+        {"up asked up", kStemUp, true, 0},
+        {"down asked down", kStemDown, false, 0},
+        {"no direction", 0, true, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.szName);
+        CommandStave s;
+        const int stem = s.Stem(200, 4, row.direction, false);
+        s.writer.At(stem + 36)[10] = row.direction == kStemUp ? 0x40 : 0x80;
+        const std::vector<std::uint8_t> before = s.StaveBytes();
+        EXPECT_EQ(SetStemDirection(s.score, 0, stem, row.bUp), 1);
+        if (row.after == 0) {
+            EXPECT_EQ(s.StaveBytes(), before);
+            continue;
+        }
+        EXPECT_EQ(s.writer.At(stem)[18] & 0x0F, row.after);
+        EXPECT_EQ(s.writer.At(stem)[18] >> 4, 1) << "the head count stays";
+        // The head moves to the side its new stem asks.
+        EXPECT_NE(s.writer.At(stem + 36)[10] & 0xC0,
+                  before[static_cast<std::size_t>(stem + 36 + 10)] & 0xC0);
+    }
+    CommandStave s;
+    const int barline = s.writer.Barline(300);
+    const std::vector<std::uint8_t> before = s.StaveBytes();
+    EXPECT_EQ(SetStemDirection(s.score, 0, barline, true), 1);
+    EXPECT_EQ(s.StaveBytes(), before);
+}
+
+namespace
+{
+
+// A slur record of the id before its chords and its end after them, each
+// point at (1, 1) so that a layout shows; the slur's offset.
+int slurOver(CommandStave& s, int id, int x, bool marked)
+{
+    const int slur = s.writer.Record(
+        OT_SLUR, {static_cast<std::int16_t>(x), -20, static_cast<std::int16_t>(x + 80), -10});
+    CurveView(s.writer.At(slur)).m_wId = static_cast<std::uint16_t>(id);
+    for (CurvePoint& point : CurveView(s.writer.At(slur)).m_aPoints)
+        point = {1, 1};
+    for (const int at : {x, x + 60}) {
+        const int stem = s.Stem(at, 4, kStemUp, false);
+        if (marked)
+            s.writer.At(stem - static_cast<int>(sizeof(ChordRecord)))[5] |= kObjSelected;
+    }
+    const int end = s.writer.Record(OT_SLUR_END);
+    CurveView(s.writer.At(end)).m_wId = static_cast<std::uint16_t>(id);
+    return slur;
+}
+
+bool laidOut(CommandStave& s, int slur)
+{
+    const CurveRecord& curve = CurveView(s.writer.At(slur));
+    return curve.m_aPoints[0].x != 1 || curve.m_aPoints[3].x != 1;
+}
+
+} // namespace
+
+TEST(StemCommands, CheckVoiceDurationsLaysOutTheSlursOverMarkedChords)
+{
+    CommandStave s;
+    const int over = slurOver(s, 1, 200, true);
+    const int beside = slurOver(s, 2, 400, false);
+    EXPECT_EQ(CheckVoiceDurations(s.score, false, 1), 2);
+    EXPECT_TRUE(laidOut(s, over));
+    EXPECT_FALSE(laidOut(s, beside));
+    // The slur bowed nowhere: it goes above its chords, from the first
+    // chord's left to the last's right.
+    const CurveRecord& curve = CurveView(s.writer.At(over));
+    EXPECT_GE(curve.m_aPoints[0].x, 190);
+    EXPECT_GT(curve.m_aPoints[3].x, curve.m_aPoints[0].x + 60);
+    EXPECT_LT(curve.m_aPoints[0].y, 0);
+    EXPECT_LT(curve.m_aPoints[1].y, curve.m_aPoints[0].y) << "bowing upward";
+}
+
+TEST(StemCommands, CheckVoiceDurationsLaysOutTheFirstFortyNineSlursOfAStave)
+{
+    CommandStave s;
+    std::vector<int> slurs;
+    for (int n = 0; n < 60; ++n)
+        slurs.push_back(slurOver(s, n + 1, 200 + 100 * n, false));
+    EXPECT_EQ(CheckVoiceDurations(s.score, true, 1), 120);
+    int laid = 0;
+    for (std::size_t n = 0; n < slurs.size(); ++n) {
+        EXPECT_EQ(laidOut(s, slurs[n]), n < 49) << n;
+        laid += laidOut(s, slurs[n]) ? 1 : 0;
+    }
+    EXPECT_EQ(laid, 49);
+}
+
+TEST(StemCommands, FlipStemLaysOutTheSlursOverTheTurnedStems)
+{
+    CommandStave s;
+    const int over = slurOver(s, 1, 200, false);
+    const int beside = slurOver(s, 2, 400, false);
+    // The first slur's stems are selected.
+    int stems = 0;
+    for (const StemRecord* stem : s.Stems()) {
+        if (stems++ < 2)
+            const_cast<StemRecord*>(stem)->m_Header.m_bFlags |= kObjSelected;
+    }
+    EXPECT_EQ(FlipSelectedStems(s.score), 2);
+    EXPECT_TRUE(laidOut(s, over));
+    EXPECT_FALSE(laidOut(s, beside));
 }
