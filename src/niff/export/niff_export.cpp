@@ -75,6 +75,9 @@ void CNiffExport::reset()
     for (OpenIds* ids : {&m_BeamIds, &m_TieIds, &m_SlurIds, &m_TupletIds, &m_ArpeggioIds,
                          &m_HairpinIds, &m_OctaveIds, &m_TrillIds})
         ids->clear();
+    m_Pedals.clear();
+    m_abLyricJoined.fill(false);
+    m_anLyricIds.fill(-1);
     m_nGlissandoId = -1;
     m_bGlissandoOpen = false;
     m_pForm = nullptr;

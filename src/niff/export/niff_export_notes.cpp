@@ -22,7 +22,6 @@ constexpr int kOrnamentAboveLow = 0x80;
 constexpr int kOrnamentAboveHigh = 0xbf;
 // "rest" shape of a rest over several measures, drawn on the middle line.
 constexpr int kMultiMeasureRestShape = 12;
-constexpr int kMiddleLineStep = 4;
 // "pren" code of parentheses around an accidental.
 constexpr int kParenthesesCode = 7;
 // The glissando byte of a stem: one starts here, one ends here.
@@ -49,17 +48,6 @@ int dotsOf(const StemRecord& stem)
 int pairPlacement(int bits)
 {
     return bits == 2 ? 1 : 2;
-}
-
-// The staff step of a rest or breath mark whose middle is at y, counted in
-// eighths of the stave height from below its bottom; the middle line on a
-// stave too small to count in.
-int staffStepAt(int height, int y)
-{
-    const int step = height / 8;
-    if (step == 0)
-        return kMiddleLineStep;
-    return (height + height / 16 - y) / step;
 }
 
 // The "acdl" shape of an ornament's accidental (bits 1-3 of its byte).
@@ -272,11 +260,11 @@ bool CNiffExport::writeRest(StaffPass& pass, const std::uint8_t* record)
     const int code = codeOf(stem);
     if (multiMeasure) {
         rest->SetShape(kMultiMeasureRestShape);
-        rest->SetStaffStep(kMiddleLineStep);
+        rest->SetStaffStep(kNiffMiddleLineStep);
     } else {
         const int y = code == 2 ? box.top : code == 3 ? box.bottom : (box.top + box.bottom) / 2;
         rest->SetShape(code);
-        rest->SetStaffStep(staffStepAt(pass.nHeight, y));
+        rest->SetStaffStep(NiffStaffStepAt(pass.nHeight, y));
     }
     const CRational& duration = m_pClock->rEventDuration;
     if (!rest->SetDuration(duration.Num(), duration.Den()) ||

@@ -96,6 +96,23 @@ inline SPoint NiffStemAnchor(const std::uint8_t* record)
     return SPoint{x, y};
 }
 
+// Bit 15 of a text's style number: it names no font of the file.
+inline constexpr int kNiffNoFontBit = 0x8000;
+
+// The staff step of the middle line.
+inline constexpr int kNiffMiddleLineStep = 4;
+
+// The staff step of a rest or breath mark whose reference is at y, counted
+// in eighths of the stave height H from H/16 below its bottom line; the
+// middle line on a stave too small to count eighths in.
+inline int NiffStaffStepAt(int height, int y)
+{
+    const int step = height / 8;
+    if (step == 0)
+        return kNiffMiddleLineStep;
+    return (height + height / 16 - y) / step;
+}
+
 // Tags most writers add; each false when the tag cannot be made.
 bool NiffAddPlacement(CNiffForm& form, CNiffDataChunk* chunk, int x, int y);
 bool NiffAddLogicalPlacement(CNiffForm& form, CNiffDataChunk* chunk, int horizontal, int vertical,

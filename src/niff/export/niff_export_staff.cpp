@@ -88,7 +88,7 @@ bool CNiffExport::writeStaffObject(StaffPass& pass, std::uint8_t* record, std::u
             m_pClock->AddEvent(valueOf(record));
         if (!writeStem(pass, record))
             return false;
-        return StemNoteCount(StemView(record)) == 0 || writePendingSlurs(pass);
+        return StemNoteCount(StemView(record)) == 0 || (writePendingSlurs(pass) && writePendingTrills(pass));
     case ObjTag("not~"):
         return writeNote(pass, record);
     case ObjTag("vrte"):
@@ -118,16 +118,57 @@ bool CNiffExport::writeStaffObject(StaffPass& pass, std::uint8_t* record, std::u
     case ObjTag("tup~"):
         return writeTuplet(record);
     case ObjTag("clef"): {
+        if (!writeClef(pass, record))
+            return false;
         const bool keyFollows = at + 1 < records.size() && tagOf(records[at + 1]) == ObjTag("kysg");
         return keyFollows || writeKeyCancel(pass, record);
     }
-    case ObjTag("tmsg"): {
-        const TimeSignatureRecord& time = RecordView<TimeSignatureRecord>(record);
-        const int beats = time.m_bNumerator != 0 ? time.m_bNumerator : time.m_bDenominator;
-        if (time.m_bDenominator != 0)
-            m_pClock->rMeasureLength = CRational(std::uint32_t(beats), time.m_bDenominator);
-        return true;
-    }
+    case ObjTag("kysg"):
+        return writeKeySignature(pass, record);
+    case ObjTag("tmsg"):
+        return writeTimeSignature(pass, record);
+    case ObjTag("dyna"):
+    case ObjTag("dyn-"):
+        return writeHairpin(pass, record);
+    case ObjTag("dyns"):
+    case ObjTag("cres"):
+        return writeDynamic(pass, record);
+    case ObjTag("sfzd"):
+        if (waitsForNextChord(pass, record)) {
+            pass.aPendingSforzandos.push_back(record);
+            return true;
+        }
+        return writeDynamic(pass, record);
+    case ObjTag("all8"):
+    case ObjTag("all^"):
+        return writeOctaveSign(pass, record);
+    case ObjTag("pedd"):
+    case ObjTag("ped^"):
+        return writePedalLine(pass, record);
+    case ObjTag("tril"):
+    case ObjTag("tri-"):
+        return writeTrill(pass, record);
+    case ObjTag("temk"):
+        return writeMetronomeMark(pass, record);
+    case ObjTag("temp"):
+        return writeTempoText(pass, record);
+    case ObjTag("acct"):
+    case ObjTag("ritt"):
+        if (waitsForNextChord(pass, record)) {
+            (tag == ObjTag("acct") ? pass.aPendingAccelerandos : pass.aPendingRitardandos).push_back(record);
+            return true;
+        }
+        return writeTempoText(pass, record);
+    case ObjTag("text"):
+        return writeText(pass, record);
+    case ObjTag("guch"):
+        return writeChordSymbol(pass, record);
+    case ObjTag("repe"):
+    case ObjTag("pedl"):
+    case ObjTag("fing"):
+    case ObjTag("bowg"):
+    case ObjTag("brth"):
+        return writeSmallMark(pass, record);
     default:
         // Objects no writer takes are left out of the file.
         return true;
@@ -136,7 +177,35 @@ bool CNiffExport::writeStaffObject(StaffPass& pass, std::uint8_t* record, std::u
 
 bool CNiffExport::writeChordFollowers(StaffPass& pass)
 {
+    if (!writeLyrics(pass, (*pass.pRecords)[pass.nAt]))
+        return false;
     markArpeggioStems(pass);
+    return writeWaitingForChord(pass);
+}
+
+bool CNiffExport::waitsForNextChord(const StaffPass& pass, const std::uint8_t* record) const
+{
+    const std::vector<std::uint8_t*>& records = *pass.pRecords;
+    const int left = NiffBoxOf(record).left;
+    for (std::size_t i = pass.nAt + 1; i < records.size(); ++i)
+        if (tagOf(records[i]) == ObjTag("vrte"))
+            return std::abs(NiffBoxOf(records[i]).left - left) < std::abs(left - pass.nEventX);
+    return false;
+}
+
+bool CNiffExport::writeWaitingForChord(StaffPass& pass)
+{
+    for (std::deque<const std::uint8_t*>* waiting :
+         {&pass.aPendingAccelerandos, &pass.aPendingRitardandos, &pass.aPendingSforzandos}) {
+        while (!waiting->empty()) {
+            const std::uint8_t* record = waiting->front();
+            waiting->pop_front();
+            const bool written = tagOf(record) == ObjTag("sfzd") ? writeDynamic(pass, record)
+                                                                 : writeTempoText(pass, record);
+            if (!written)
+                return false;
+        }
+    }
     return true;
 }
 
