@@ -1,4 +1,5 @@
 #include "niff_export_fixture.h"
+#include "niff_export_test_support.h"
 
 #include "niff/export/niff_export.h"
 #include "store/object_stream.h"
@@ -95,25 +96,39 @@ ExportedScore::ExportedScore(int staves, int systems)
 {
 }
 
-void ExportedScore::Append(int system, int stave, const std::vector<RecordBytes>& records)
+void ExportedScore::SelectStave(int system, int stave)
 {
     ScoreContext* context = Context();
     ResetCursor(context, 0);
     ASSERT_NE(SelectScorePart(context, 0, 0), 0);
     ASSERT_NE(SelectPage(context, 0, 0), 0);
     ASSERT_NE(SelectSystem(context, 0, system), 0);
-    ASSERT_NE(SelectStave(context, 0, stave), 0);
+    ASSERT_NE(::SelectStave(context, 0, stave), 0);
+}
+
+std::vector<int> ExportedScore::Append(int system, int stave, const std::vector<RecordBytes>& records)
+{
+    ScoreContext* context = Context();
+    SelectStave(system, stave);
     std::size_t size = 0;
     for (const RecordBytes& record : records)
         size += record.size();
-    GoToObject(context, 0, GetStaveHeader(context, 0)->m_nLastObject);
+    const int first = GetStaveHeader(context, 0)->m_nLastObject;
+    GoToObject(context, 0, first);
     std::uint8_t* at = InsertObjectSpace(context, 0, int(size));
-    ASSERT_NE(at, nullptr);
+    EXPECT_NE(at, nullptr);
+    std::vector<int> offsets;
+    int offset = first;
     for (const RecordBytes& record : records) {
+        offsets.push_back(offset);
+        offset += int(record.size());
+        if (at == nullptr)
+            continue;
         std::memcpy(at, record.data(), record.size());
         at += record.size();
     }
     ResetCursor(context, 0);
+    return offsets;
 }
 
 std::string ExportedScore::Export(const CTempFolder& folder, char variant)
@@ -188,4 +203,59 @@ std::vector<std::string> IdsOf(const std::vector<NiffChunkRead>& chunks)
     for (const NiffChunkRead& chunk : chunks)
         ids.push_back(chunk.id);
     return ids;
+}
+
+std::string Joined(const std::vector<std::string>& ids)
+{
+    std::string text;
+    for (const std::string& id : ids)
+        text += id + " ";
+    return text;
+}
+
+std::vector<NiffChunkRead> OfKind(const std::vector<NiffChunkRead>& chunks, const std::string& id)
+{
+    std::vector<NiffChunkRead> found;
+    for (const NiffChunkRead& chunk : chunks)
+        if (chunk.id == id)
+            found.push_back(chunk);
+    return found;
+}
+
+std::vector<std::string> SliceTimes(const std::vector<NiffChunkRead>& chunks, int type)
+{
+    std::vector<std::string> times;
+    for (const NiffChunkRead& chunk : OfKind(chunks, "tmsl"))
+        if (chunk.fields["type"].toInt() == type)
+            times.push_back(chunk.Rational("start time"));
+    return times;
+}
+
+std::vector<int> Values(const QJsonArray& array)
+{
+    std::vector<int> values;
+    for (const QJsonValue& value : array)
+        values.push_back(value.toInt());
+    return values;
+}
+
+std::string StringAt(const std::string& path, int offset)
+{
+    const ToolRun parse = RunNiffTool({"parse", path});
+    const QJsonObject root = QJsonDocument::fromJson(QByteArray::fromStdString(parse.strOutput)).object();
+    std::function<std::string(const QJsonObject&)> find = [&](const QJsonObject& node) -> std::string {
+        if (node["id"].toString() == "stbl") {
+            for (const QJsonValue& entry : node["strings"].toArray())
+                if (entry.toObject()["offset"].toInt() == offset)
+                    return entry.toObject()["text"].toString().toStdString();
+            return "<none>";
+        }
+        for (const QJsonValue& member : node["members"].toArray()) {
+            const std::string found = find(member.toObject());
+            if (found != "<absent>")
+                return found;
+        }
+        return "<absent>";
+    };
+    return find(root);
 }

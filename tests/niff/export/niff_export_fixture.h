@@ -77,8 +77,10 @@ struct ExportedScore {
 
     ScoreContext* Context() { return doc.Context(); }
     // Puts the records, in order, at the end of the stave's stream (before
-    // its end record).
-    void Append(int system, int stave, const std::vector<RecordBytes>& records);
+    // its end record); their offsets in the stream.
+    std::vector<int> Append(int system, int stave, const std::vector<RecordBytes>& records);
+    // Cursor 0 on the stave, for the object cursors.
+    void SelectStave(int system, int stave);
     // Exports in variant 'A' .. 'D' to `folder` and returns the file's path;
     // the test fails when the export does.
     std::string Export(const CTempFolder& folder, char variant = 'C');

@@ -2,51 +2,10 @@
 // exported whole: each file passes the tool's check and carries the chunks
 // and tags the stave's records call for.
 
-#include "niff_export_fixture.h"
+#include "niff_export_test_support.h"
 
 #include <gtest/gtest.h>
 
-namespace
-{
-
-std::string Joined(const std::vector<std::string>& ids)
-{
-    std::string text;
-    for (const std::string& id : ids)
-        text += id + " ";
-    return text;
-}
-
-// The chunks of one kind among a staff's objects.
-std::vector<NiffChunkRead> OfKind(const std::vector<NiffChunkRead>& chunks, const std::string& id)
-{
-    std::vector<NiffChunkRead> found;
-    for (const NiffChunkRead& chunk : chunks)
-        if (chunk.id == id)
-            found.push_back(chunk);
-    return found;
-}
-
-std::vector<std::string> SliceTimes(const std::vector<NiffChunkRead>& chunks, int type)
-{
-    std::vector<std::string> times;
-    for (const NiffChunkRead& chunk : OfKind(chunks, "tmsl"))
-        if (chunk.fields["type"].toInt() == type)
-            times.push_back(chunk.Rational("start time"));
-    return times;
-}
-
-std::vector<int> Values(const QJsonArray& array)
-{
-    std::vector<int> values;
-    for (const QJsonValue& value : array)
-        values.push_back(value.toInt());
-    return values;
-}
-
-constexpr int kEventSlice = 2;
-
-} // namespace
 
 TEST(NiffExportNotes, ADottedQuarterOnAnUpStem)
 {
