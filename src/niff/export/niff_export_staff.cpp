@@ -47,8 +47,14 @@ bool CNiffExport::writeStaffObjects(const SystemStaff& staff, bool barlinesOnly,
     const ScoreCursor* cursor = GetScoreCursor(m_pContext, kNiffWalkCursor);
     if (cursor == nullptr || cursor->m_pStave == nullptr)
         return false;
+    // The stave's objects, without its begin and end records: a stave whose
+    // first object is a barline opens with that barline's measure.
     std::vector<std::uint8_t*> records;
-    ForEachRecordInBlock(cursor->m_pStave, [&records](std::uint8_t* record) { records.push_back(record); });
+    ForEachRecordInBlock(cursor->m_pStave, [&records](std::uint8_t* record) {
+        const std::uint32_t tag = tagOf(record);
+        if (tag != ObjTag("sbeg") && tag != ObjTag("send"))
+            records.push_back(record);
+    });
 
     StaffPass pass;
     pass.pStaff = &staff;

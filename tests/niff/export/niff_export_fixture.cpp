@@ -259,3 +259,11 @@ std::string StringAt(const std::string& path, int offset)
     };
     return find(root);
 }
+
+std::vector<RecordBytes> Concat(std::initializer_list<std::vector<RecordBytes>> parts)
+{
+    std::vector<RecordBytes> all;
+    for (const std::vector<RecordBytes>& part : parts)
+        all.insert(all.end(), part.begin(), part.end());
+    return all;
+}

@@ -33,14 +33,6 @@ std::vector<RecordBytes> QuarterNote(int x, int position = 130)
     return {Chord(x), BytesOf(Stem(x, 4, 1)), Note(position)};
 }
 
-std::vector<RecordBytes> Concat(std::initializer_list<std::vector<RecordBytes>> parts)
-{
-    std::vector<RecordBytes> all;
-    for (const std::vector<RecordBytes>& part : parts)
-        all.insert(all.end(), part.begin(), part.end());
-    return all;
-}
-
 std::vector<NiffChunkRead> ExportStaff(ExportedScore& score, const CTempFolder& folder, char variant = 'C')
 {
     return StaffObjects(ReadDataChunks(score.Export(folder, variant)));

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+// The record lists one after the other.
+std::vector<RecordBytes> Concat(std::initializer_list<std::vector<RecordBytes>> parts);
 std::string Joined(const std::vector<std::string>& ids);
 // The chunks of one kind, in order.
 std::vector<NiffChunkRead> OfKind(const std::vector<NiffChunkRead>& chunks, const std::string& id);
