@@ -227,3 +227,34 @@ TEST(NiffExportNotes, MarksAccidentalsAndASlurFollowTheirStems)
     EXPECT_EQ(slurs[0].TagValue(18), slurs[1].TagValue(18));
     EXPECT_EQ(slurs[0].TagValue(28), 2);
 }
+
+TEST(NiffExportNotes, AnArpeggioSpansItsChordAndAGlissandoItsNotes)
+{
+    CTempFolder folder;
+    ExportedScore score;
+    ArpeggioRecord arpeggio = Boxed<ArpeggioRecord>("arpg", 280, 20, 290, 90);
+    arpeggio.m_wId = 6;
+    StemRecord upper = Stem(300, 4, 2);
+    StemRecord lower = Stem(300, 4, 2, kStemDown);
+    upper.m_bArpeggio = 0x80;
+    lower.m_bArpeggio = 0x80;
+    upper.m_bGlissando = 0x80;
+    StemRecord target = Stem(400, 4, 1, kStemUp, 1);
+    target.m_bGlissando = 0xc0;
+    score.Append(0, 0, {Chord(300, 2), BytesOf(arpeggio), BytesOf(upper), Note(134), Note(136, 0x80),
+                        BytesOf(lower), Note(126), Note(128), Chord(400), BytesOf(target), Note(138)});
+    const std::vector<NiffChunkRead> staff = StaffObjects(ReadDataChunks(score.Export(folder)));
+    // The glissando starts at both heads of its stem; the arpeggio's start
+    // hangs from the glissando, its end from the last head of the chord.
+    EXPECT_EQ(Joined(IdsOf(staff)), "tmpo tmsl stem note glis arpg note acdl glis stem note note arpg "
+                                    "tmsl stem note augd glis ");
+    const std::vector<NiffChunkRead> arpeggios = OfKind(staff, "arpg");
+    ASSERT_EQ(arpeggios.size(), 2u);
+    EXPECT_EQ(arpeggios[0].TagValue(18), arpeggios[1].TagValue(18));
+    EXPECT_EQ(arpeggios[0].Tag(3).size(), 1);
+    EXPECT_FALSE(arpeggios[1].HasTag(3));
+    const std::vector<NiffChunkRead> glissandos = OfKind(staff, "glis");
+    ASSERT_EQ(glissandos.size(), 3u);
+    EXPECT_EQ(glissandos[2].TagValue(18), glissandos[1].TagValue(18)) << "the last start is the one open";
+    EXPECT_TRUE(glissandos[2].HasTag(3)) << "it hangs from the dot";
+}
