@@ -113,8 +113,9 @@ using Bytes = std::vector<std::uint8_t>;
 
 template <class Record> void put(Bytes& out, const Record& record)
 {
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(&record);
-    out.insert(out.end(), bytes, bytes + sizeof(Record));
+    const std::size_t at = out.size();
+    out.resize(at + sizeof(Record));
+    std::memcpy(out.data() + at, &record, sizeof(Record));
 }
 
 template <class Record> Record boxed(const char* tag, int left, int top, int right, int bottom)
@@ -355,4 +356,15 @@ BENCHMARK(BM_NiffExportVariantC)->Arg(kPagesPerPart)->Arg(1)->Unit(benchmark::kM
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    // Freed memory stays with the process, so that each export measures the
+    // exporter on memory the process already has rather than the kernel's
+    // clearing of fresh pages (bench/niff_chunks.cpp measures that apart).
+    ::mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    ::mallopt(M_MMAP_THRESHOLD, 1 << 30);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
