@@ -12,6 +12,7 @@
 #include "store/score_access.h"
 #include "store/score_cursor.h"
 #include "store/text_cursor.h"
+#include "store/tree_delete.h"
 #include "support/scripted_message_box.h"
 #include "vovdoc/emf_doc.h"
 #include "vovdoc/vov_io.h"
@@ -313,4 +314,42 @@ TEST(NiffExportScore, ScoreFilesOfEveryVersionExportInAllVariants)
         }
     }
     EXPECT_EQ(files, 12);
+}
+
+TEST(NiffExportScore, TheFullStaffSetWritesAStaveASystemLeavesOut)
+{
+    ScriptedMessageBox box;
+    CTempFolder folder;
+    ExportedScore score(3, 2);
+    for (int system = 0; system < 2; ++system)
+        for (int stave = 0; stave < 3; ++stave)
+            score.Append(system, stave,
+                         Concat({{Barline(50, 1 + 2 * system)}, NoteOf(300, 4), {Barline(600, 2 + 2 * system)}}));
+    // The middle staff leaves the second system: its stave and its entry go.
+    ScoreContext* context = score.Context();
+    score.SelectStave(1, 1);
+    ASSERT_EQ(DeleteStave(score.doc.doc.GetHeader(), context), 1);
+    ResetCursor(context, 0);
+    ASSERT_NE(SelectScorePart(context, 0, 0), 0);
+    ASSERT_NE(SelectPage(context, 0, 0), 0);
+    ASSERT_NE(SelectSystem(context, 0, 1), 0);
+    SystemStaffTable* table = GetLevelStaffTable(context, 0);
+    ASSERT_NE(table, nullptr);
+    table->m_aEntries[1] = table->m_aEntries[2];
+    table->m_nCount = 2;
+    ResetCursor(context, 0);
+
+    const std::string path = score.Export(folder, 'B');
+    const std::vector<NiffChunkRead> chunks = ReadDataChunks(path);
+    std::vector<int> ids;
+    for (const NiffChunkRead& header : OfKind(chunks, "sthd"))
+        ids.push_back(header.TagValue(18));
+    EXPECT_EQ(ids, (std::vector<int>{0, 1, 2, 0, 1, 2})) << "every entry of the master table";
+    const std::vector<NiffChunkRead> empty = StaffObjects(chunks, 4);
+    EXPECT_TRUE(OfKind(empty, "note").empty());
+    EXPECT_EQ(SliceTimes(empty, kMeasureSlice), (std::vector<std::string>{"2/1", "3/1"}))
+        << "the empty staff takes the present staff's barlines";
+    // Outside the full staff set only the present staves are written.
+    const std::vector<NiffChunkRead> plain = ReadDataChunks(score.Export(folder, 'C'));
+    EXPECT_EQ(OfKind(plain, "sthd").size(), 5u);
 }
