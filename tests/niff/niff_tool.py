@@ -5,11 +5,14 @@
                                 field and tag decoded
   niff_tool.py check FILE       exit 1, naming each broken rule, unless the
                                 file keeps every rule of the format
-  niff_tool.py check --full-measures FILE
-                                also: each staff's measure-start slices
-                                advance by the measure length of the time
-                                signature in force (for scores whose
-                                measures are all full)
+  niff_tool.py check [--symbols] [--full-measures] FILE
+                                --symbols also: every multi-node symbol
+                                opened with a node count (tag 28) has that
+                                many chunks of its kind with its id;
+                                --full-measures also: each staff's
+                                measure-start slices advance by the measure
+                                length of the time signature in force (for
+                                scores whose measures are all full)
   niff_tool.py write SPEC OUT   build a file from a JSON description,
                                 with faults on request
 
@@ -431,11 +434,17 @@ def data_chunks(tree):
             yield from visit(member)
 
 
+# The kinds of symbols made of several chunks that share an id.
+MULTI_NODE_KINDS = ("tie ", "slur", "beam", "hrpn", "octv", "pdlp", "tupl", "ornm", "lyrc")
+
+
 def check_multi_nodes(tree, problems):
     """A symbol opened with a node count (tag 28) has that many chunks of its
     kind carrying its id (tag 18)."""
     opened, counts = {}, {}
     for _, chunk in data_chunks(tree):
+        if chunk["id"] not in MULTI_NODE_KINDS:
+            continue
         ident = tag_values(chunk, 18)
         if ident is None:
             continue
@@ -579,11 +588,12 @@ def main(argv):
         sys.stdout.write("\n")
         return 0
     if len(argv) >= 3 and argv[1] == "check":
-        full = argv[2] == "--full-measures"
+        options = argv[2:-1]
         tree, problems = read_tree(argv[-1])
         if tree is not None and not problems.items:
-            check_multi_nodes(tree, problems)
-            if full:
+            if "--symbols" in options:
+                check_multi_nodes(tree, problems)
+            if "--full-measures" in options:
                 check_measure_starts(tree, problems)
         for item in problems.items:
             print(item)

@@ -158,7 +158,9 @@ class NiffToolTest(unittest.TestCase):
             with self.subTest(len(chunks)):
                 spec = json.loads(json.dumps(SOUND))
                 self.staff_of(spec).extend(chunks)
-                result = run("check", self.written(spec))
+                path = self.written(spec)
+                self.assertEqual(run("check", path).returncode, 0, "only asked for")
+                result = run("check", "--symbols", path)
                 if problem is None:
                     self.assertEqual(result.returncode, 0, result.stdout)
                 else:

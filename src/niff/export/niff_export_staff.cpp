@@ -1,6 +1,7 @@
 // One stave's objects in order: its barlines with their repeats and
-// endings, the time-slices of its chords and grace groups, the staff clock
-// kept by every stem, and the key cancel after a clef.
+// endings, the time-slices of its chords and grace groups with what
+// follows a chord's slice, the staff clock kept by every stem, the key
+// cancel after a clef, and every other object handed to its writer.
 
 #include "niff/export/niff_export.h"
 #include "niff/export/niff_export_pass.h"
@@ -17,7 +18,6 @@
 
 namespace
 {
-
 
 // Time-slice types.
 constexpr int kSliceMeasureStart = 1;

@@ -151,7 +151,7 @@ std::string ExportedScore::Export(const CTempFolder& folder, char variant)
         break;
     }
     EXPECT_EQ(result, 0) << "variant " << variant;
-    const ToolRun check = RunNiffTool({"check", path});
+    const ToolRun check = RunNiffTool({"check", "--symbols", path});
     EXPECT_EQ(check.nExit, 0) << "variant " << variant << ": " << check.strOutput;
     return path;
 }

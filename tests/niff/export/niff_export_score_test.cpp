@@ -304,7 +304,7 @@ TEST(NiffExportScore, ScoreFilesOfEveryVersionExportInAllVariants)
             // The fixtures' records are patterns, not music: their tie and
             // slur have no ends and their pedal line claims more parts than
             // it has, so only the node counts of those may be short.
-            const ToolRun check = RunNiffTool({"check", path});
+            const ToolRun check = RunNiffTool({"check", "--symbols", path});
             std::istringstream lines(check.strOutput);
             for (std::string line; std::getline(lines, line);)
                 EXPECT_TRUE(line == "ok" || line.find("its node count says") != std::string::npos) << line;
