@@ -25,8 +25,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <memory>
 #include <malloc.h>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
@@ -123,8 +123,8 @@ template <class Record> Record boxed(const char* tag, int left, int top, int rig
     Record record{};
     std::memcpy(record.m_Header.m_szTag, tag, 4);
     record.m_Header.m_bSize = sizeof(Record);
-    record.m_Header.m_rcBox = SRect{std::int16_t(left), std::int16_t(top), std::int16_t(right),
-                                    std::int16_t(bottom)};
+    record.m_Header.m_rcBox =
+        SRect{std::int16_t(left), std::int16_t(top), std::int16_t(right), std::int16_t(bottom)};
     return record;
 }
 
@@ -284,11 +284,13 @@ std::unique_ptr<CEMFDoc> benchScore(int pagesPerPart)
                         BarlineView(records.data() + barline).m_nMeasure = std::int16_t(measure++);
                     UnselectStave(context, 0);
                     require(InsertSystem(header, context, s == 0 ? 0 : kSelectNext,
-                                         {100, std::int16_t(100 + 800 * s), 2380, std::int16_t(700 + 800 * s)}) != 0,
+                                         {100, std::int16_t(100 + 800 * s), 2380,
+                                          std::int16_t(700 + 800 * s)}) != 0,
                             "system");
                     for (int t = 0; t < kStaves; ++t)
                         require(InsertStave(context, t == 0 ? 0 : kSelectNext,
-                                        {100, std::int16_t(100 + 200 * t), 2380, std::int16_t(200 + 200 * t)}) != 0,
+                                            {100, std::int16_t(100 + 200 * t), 2380,
+                                             std::int16_t(200 + 200 * t)}) != 0,
                                 "stave");
                     for (int t = 0; t < kStaves; ++t) {
                         UnselectStave(context, 0);
@@ -313,7 +315,8 @@ std::unique_ptr<CEMFDoc> benchScore(int pagesPerPart)
 std::string folder()
 {
     static const std::string path = [] {
-        const std::filesystem::path made = std::filesystem::temp_directory_path() / "orvanta_bench_niff";
+        const std::filesystem::path made =
+            std::filesystem::temp_directory_path() / "orvanta_bench_niff";
         std::filesystem::create_directories(made);
         return made.string();
     }();
@@ -343,13 +346,14 @@ void BM_NiffExportVariantC(benchmark::State& state)
             std::error_code error;
             largest = std::max<std::size_t>(largest, std::filesystem::file_size(file, error));
         }
-        state.counters["heap_to_file"] = largest != 0 ? double(g_nPeak - base) / double(largest) : 0;
+        state.counters["heap_to_file"] =
+            largest != 0 ? double(g_nPeak - base) / double(largest) : 0;
         state.ResumeTiming();
     }
     state.counters["file_bytes"] = double(largest);
-    state.counters["ms_per_page"] = benchmark::Counter(double(kScoreParts * pagesPerPart) * 1e-3,
-                                                       benchmark::Counter::kIsIterationInvariantRate |
-                                                           benchmark::Counter::kInvert);
+    state.counters["ms_per_page"] = benchmark::Counter(
+        double(kScoreParts * pagesPerPart) * 1e-3,
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 // The test build's smoke pass exports one page a score part.
 BENCHMARK(BM_NiffExportVariantC)->Arg(kPagesPerPart)->Arg(1)->Unit(benchmark::kMillisecond);

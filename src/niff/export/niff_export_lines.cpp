@@ -4,7 +4,6 @@
 
 #include "niff/export/niff_export.h"
 #include "niff/export/niff_export_pass.h"
-
 #include "niff/niff_bytes.h"
 #include "niff/niff_form.h"
 #include "store/obj_cursor.h"
@@ -74,7 +73,8 @@ bool CNiffExport::writeHairpin(const StaffPass& pass, const std::uint8_t* record
            NiffAddShortTag(m_pForm->AddWidth(chunk), width(box)) &&
            NiffAddShortTag(m_pForm->AddHeight(chunk), height(box)) &&
            NiffAddPlacement(*m_pForm, chunk, box.left - pass.nEventX, box.top - pass.nYReference) &&
-           NiffAddShortTag(m_pForm->AddNumberOfNodes(chunk), 2) && NiffAddHiddenTag(*m_pForm, chunk, record);
+           NiffAddShortTag(m_pForm->AddNumberOfNodes(chunk), 2) &&
+           NiffAddHiddenTag(*m_pForm, chunk, record);
 }
 
 bool CNiffExport::writeOctaveSign(const StaffPass& pass, const std::uint8_t* record)
@@ -108,7 +108,8 @@ bool CNiffExport::writeOctaveSign(const StaffPass& pass, const std::uint8_t* rec
         if (!start)
             return true;
         const SRect& box = NiffBoxOf(record);
-        return NiffAddPlacement(*m_pForm, chunk, box.left - pass.nEventX, box.bottom - pass.nYReference) &&
+        return NiffAddPlacement(*m_pForm, chunk, box.left - pass.nEventX,
+                                box.bottom - pass.nYReference) &&
                NiffAddShortTag(m_pForm->AddWidth(chunk), width(box)) &&
                NiffAddShortTag(m_pForm->AddNumberOfNodes(chunk), 2) &&
                NiffAddHiddenTag(*m_pForm, chunk, record);
@@ -132,7 +133,8 @@ bool CNiffExport::writePedalLine(const StaffPass& pass, const std::uint8_t* reco
                                                                 : 0);
         return NiffAddShortTag(m_pForm->AddId(chunk), id) &&
                NiffAddShortTag(m_pForm->AddNumberOfNodes(chunk), line.m_wRecords) &&
-               NiffAddPlacement(*m_pForm, chunk, box.left - pass.nEventX, box.bottom - pass.nYReference) &&
+               NiffAddPlacement(*m_pForm, chunk, box.left - pass.nEventX,
+                                box.bottom - pass.nYReference) &&
                NiffAddShortTag(m_pForm->AddWidth(chunk), width(box)) &&
                NiffAddShortTag(m_pForm->AddHeight(chunk), height(box)) &&
                NiffAddHiddenTag(*m_pForm, chunk, record);
@@ -193,7 +195,8 @@ bool CNiffExport::writeTrill(StaffPass& pass, const std::uint8_t* record)
     return writeTrillElement(pass, record, pass.nAt);
 }
 
-bool CNiffExport::writeTrillElement(const StaffPass& pass, const std::uint8_t* record, std::size_t from)
+bool CNiffExport::writeTrillElement(const StaffPass& pass, const std::uint8_t* record,
+                                    std::size_t from)
 {
     const LineRecord& line = LineView(record);
     CNiffOrnament* chunk = m_pForm->NewOrnament(nullptr);
@@ -221,7 +224,8 @@ bool CNiffExport::writeTrillElement(const StaffPass& pass, const std::uint8_t* r
         const int id = newId();
         m_TrillIds[line.m_wId] = id;
         if (!NiffAddShortTag(m_pForm->AddWidth(chunk), box.right - box.left) ||
-            !NiffAddShortTag(m_pForm->AddNumberOfNodes(chunk), 2) || !NiffAddShortTag(m_pForm->AddId(chunk), id))
+            !NiffAddShortTag(m_pForm->AddNumberOfNodes(chunk), 2) ||
+            !NiffAddShortTag(m_pForm->AddId(chunk), id))
             return false;
     }
     const int stemBottom = pass.pNoteStem != nullptr ? NiffBoxOf(pass.pNoteStem).bottom : 0;

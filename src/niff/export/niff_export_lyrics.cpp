@@ -4,7 +4,6 @@
 
 #include "niff/export/niff_export.h"
 #include "niff/export/niff_export_pass.h"
-
 #include "niff/niff_bytes.h"
 #include "niff/niff_form.h"
 #include "store/formatted_text.h"
@@ -112,7 +111,8 @@ bool CNiffExport::writeLyrics(const StaffPass& pass, const std::uint8_t* chord)
             return continuation || (style & kNiffNoFontBit) != 0 ||
                    NiffAddShortTag(m_pForm->AddFontId(chunk), style);
         };
-        if (!(m_Variant.bLongOffsets ? fill(m_pForm->NewLyricLong(nullptr)) : fill(m_pForm->NewLyric(nullptr))))
+        if (!(m_Variant.bLongOffsets ? fill(m_pForm->NewLyricLong(nullptr))
+                                     : fill(m_pForm->NewLyric(nullptr))))
             return false;
         m_abLyricJoined[i] = joins;
     }

@@ -4,7 +4,6 @@
 
 #include "niff/export/niff_export.h"
 #include "niff/export/niff_export_pass.h"
-
 #include "niff/niff_bytes.h"
 #include "niff/niff_form.h"
 #include "store/obj_cursor.h"

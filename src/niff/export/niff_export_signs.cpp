@@ -2,10 +2,9 @@
 // and texts, dynamics, repeat marks, fingerings, bowings, breath marks,
 // free texts and chord symbols with their guitar grids.
 
+#include "dialogs/chord_symbol.h"
 #include "niff/export/niff_export.h"
 #include "niff/export/niff_export_pass.h"
-
-#include "dialogs/chord_symbol.h"
 #include "niff/niff_bytes.h"
 #include "niff/niff_form.h"
 #include "store/formatted_text.h"
@@ -21,14 +20,14 @@ namespace
 {
 
 // "dynm" codes of the score's dynamic marks 0..15.
-constexpr std::array<int, 16> kDynamicCodes = {0, 17, 19, 2, 3, 4, 5, 6, 7, 8, 9, 12, 13, 1, 10, 20};
+constexpr std::array<int, 16> kDynamicCodes = {0, 17, 19, 2,  3,  4, 5,  6,
+                                               7, 8,  9,  12, 13, 1, 10, 20};
 // "rept" codes of the score's repeat marks 0..11, and the second code.
 constexpr std::array<int, 12> kRepeatCodes = {0, 20, 21, 12, 13, 17, 1, 16, 2, 19, 7, 0};
 constexpr int kRepeatSecondCode = 6;
 // The tempo words 1..8; 0 is an empty text.
-constexpr std::array<const char*, 9> kTempoWords = {"",      "Lento",     "Largo",
-                                                    "Adagio", "Andante",  "Allegro",
-                                                    "Allegretto", "Presto", "Prestissimo"};
+constexpr std::array<const char*, 9> kTempoWords = {
+    "", "Lento", "Largo", "Adagio", "Andante", "Allegro", "Allegretto", "Presto", "Prestissimo"};
 // Crescendo and diminuendo words, and sforzando and sforzato.
 constexpr int kDynmCrescendo = 17;
 constexpr int kDynmDiminuendo = 19;
@@ -109,7 +108,8 @@ std::string guitarGridText(const GuitarChord& chord, bool familyFormat)
         std::snprintf(number, sizeof number, "%x", value);
         values += number;
         if (familyFormat && (word & kMarkBarre) != 0) {
-            std::snprintf(number, sizeof number, "\\%x%x%x", i, (word >> 12) & 0x0F, (word >> 8) & 0x0F);
+            std::snprintf(number, sizeof number, "\\%x%x%x", i, (word >> 12) & 0x0F,
+                          (word >> 8) & 0x0F);
             barres += number;
         }
     }
@@ -126,10 +126,12 @@ std::string guitarGridText(const GuitarChord& chord, bool familyFormat)
 
 } // namespace
 
-bool CNiffExport::placeUsual(const StaffPass& pass, CNiffDataChunk* chunk, const std::uint8_t* record)
+bool CNiffExport::placeUsual(const StaffPass& pass, CNiffDataChunk* chunk,
+                             const std::uint8_t* record)
 {
     const SRect& box = NiffBoxOf(record);
-    return NiffAddPlacement(*m_pForm, chunk, box.left - pass.nEventX, box.bottom - pass.nYReference);
+    return NiffAddPlacement(*m_pForm, chunk, box.left - pass.nEventX,
+                            box.bottom - pass.nYReference);
 }
 
 bool CNiffExport::writeClef(const StaffPass& pass, const std::uint8_t* record)
@@ -156,7 +158,8 @@ bool CNiffExport::writeTimeSignature(const StaffPass& pass, const std::uint8_t* 
     const int top = time.m_bNumerator;
     const int bottom = time.m_bDenominator;
     if (bottom != 0)
-        m_pClock->rMeasureLength = CRational(std::uint32_t(top != 0 ? top : bottom), std::uint32_t(bottom));
+        m_pClock->rMeasureLength =
+            CRational(std::uint32_t(top != 0 ? top : bottom), std::uint32_t(bottom));
     CNiffTimeSignature* chunk = m_pForm->NewTimeSignature(nullptr);
     if (chunk == nullptr)
         return false;
@@ -164,7 +167,8 @@ bool CNiffExport::writeTimeSignature(const StaffPass& pass, const std::uint8_t* 
     chunk->SetTopNumber(top != 0 ? top : bottom == 4 ? -1 : -2);
     chunk->SetBottomNumber(top != 0 ? bottom : 255);
     const SRect& box = time.m_Header.m_rcBox;
-    return NiffAddPlacement(*m_pForm, chunk, middle(box.left, box.right) - pass.nEventX, -pass.nYReference) &&
+    return NiffAddPlacement(*m_pForm, chunk, middle(box.left, box.right) - pass.nEventX,
+                            -pass.nYReference) &&
            NiffAddHiddenTag(*m_pForm, chunk, record);
 }
 
@@ -179,12 +183,13 @@ bool CNiffExport::writeKeySignature(const StaffPass& pass, const std::uint8_t* r
     if (chunk == nullptr)
         return false;
     chunk->SetKeyCode(code);
-    return NiffAddPlacement(*m_pForm, chunk, key.m_Header.m_rcBox.left - pass.nEventX, -pass.nYReference) &&
+    return NiffAddPlacement(*m_pForm, chunk, key.m_Header.m_rcBox.left - pass.nEventX,
+                            -pass.nYReference) &&
            NiffAddHiddenTag(*m_pForm, chunk, record);
 }
 
-bool CNiffExport::writeTempoChunk(const StaffPass& pass, const std::uint8_t* record, std::int32_t text,
-                                  const CRational& beat, int beatsPerMinute)
+bool CNiffExport::writeTempoChunk(const StaffPass& pass, const std::uint8_t* record,
+                                  std::int32_t text, const CRational& beat, int beatsPerMinute)
 {
     const auto fill = [&](auto* chunk) {
         if (chunk == nullptr)
@@ -277,7 +282,8 @@ bool CNiffExport::writeSmallMark(const StaffPass& pass, const std::uint8_t* reco
             return false;
         finger->SetFingering(mark.m_bValue);
         chunk = finger;
-        if (!NiffAddAnchorOverride(*m_pForm, chunk, NiffFourCC("tmsl")) || !placeUsual(pass, chunk, record))
+        if (!NiffAddAnchorOverride(*m_pForm, chunk, NiffFourCC("tmsl")) ||
+            !placeUsual(pass, chunk, record))
             return false;
     } else if (tag == ObjTag("bowg")) {
         CNiffArticulation* bow = m_pForm->NewArticulation(nullptr);
@@ -329,7 +335,8 @@ bool CNiffExport::writeText(const StaffPass& pass, const std::uint8_t* record)
         return placeUsual(pass, chunk, record) && NiffAddHiddenTag(*m_pForm, chunk, record) &&
                ((style & kNiffNoFontBit) != 0 || NiffAddShortTag(m_pForm->AddFontId(chunk), style));
     };
-    return m_Variant.bLongOffsets ? fill(m_pForm->NewTextLong(nullptr)) : fill(m_pForm->NewText(nullptr));
+    return m_Variant.bLongOffsets ? fill(m_pForm->NewTextLong(nullptr))
+                                  : fill(m_pForm->NewText(nullptr));
 }
 
 bool CNiffExport::writeChordSymbol(const StaffPass& pass, const std::uint8_t* record)
@@ -361,7 +368,8 @@ bool CNiffExport::writeChordSymbol(const StaffPass& pass, const std::uint8_t* re
         chunk->SetText(label);
         if (!NiffAddAnchorOverride(*m_pForm, chunk, NiffFourCC(grid ? "gtgr" : "tmsl")))
             return false;
-        return (grid || placeUsual(pass, chunk, record)) && NiffAddHiddenTag(*m_pForm, chunk, record);
+        return (grid || placeUsual(pass, chunk, record)) &&
+               NiffAddHiddenTag(*m_pForm, chunk, record);
     };
     return m_Variant.bLongOffsets ? fill(m_pForm->NewChordSymbolLong(nullptr))
                                   : fill(m_pForm->NewChordSymbol(nullptr));

@@ -4,7 +4,6 @@
 
 #include "niff/export/niff_export.h"
 #include "niff/export/niff_export_pass.h"
-
 #include "niff/niff_bytes.h"
 #include "niff/niff_form.h"
 #include "store/obj_cursor.h"
@@ -127,7 +126,8 @@ bool CNiffExport::writePendingSlurs(StaffPass& pass)
         m_SlurIds[slur.m_wId] = id;
         CNiffSlur* chunk = m_pForm->NewSlur(nullptr);
         CNiffTagOf<1>* direction = nullptr;
-        if (chunk == nullptr || !addVector(m_pForm->AddAbsolutePlacement(chunk), slur.m_aPoints[0], stem) ||
+        if (chunk == nullptr ||
+            !addVector(m_pForm->AddAbsolutePlacement(chunk), slur.m_aPoints[0], stem) ||
             !NiffAddShortTag(m_pForm->AddId(chunk), id) ||
             !NiffAddShortTag(m_pForm->AddNumberOfNodes(chunk), 2) ||
             (direction = m_pForm->AddTieDirection(chunk)) == nullptr)
@@ -151,7 +151,8 @@ bool CNiffExport::writeSlurEnd(const StaffPass& pass, const std::uint8_t* record
     const int id = findId(m_SlurIds, slur.m_wId);
     m_SlurIds.erase(slur.m_wId);
     CNiffSlur* chunk = m_pForm->NewSlur(nullptr);
-    return chunk != nullptr && addVector(m_pForm->AddAbsolutePlacement(chunk), slur.m_aPoints[3], stem) &&
+    return chunk != nullptr &&
+           addVector(m_pForm->AddAbsolutePlacement(chunk), slur.m_aPoints[3], stem) &&
            NiffAddShortTag(m_pForm->AddId(chunk), id) &&
            addVector(m_pForm->AddBezierIncoming(chunk), slur.m_aPoints[2], slur.m_aPoints[3]);
 }
@@ -170,7 +171,8 @@ bool CNiffExport::writeTuplet(const std::uint8_t* record)
         CNiffTupletTag* description = m_pForm->AddTupletDescription(chunk);
         if (description == nullptr ||
             !description->SetTuplet(std::uint32_t(notes), 1, std::uint32_t(inTimeOf), 1, 0, 0) ||
-            !NiffAddLogicalPlacement(*m_pForm, chunk, 0, (tuplet.m_bLevel & 0x80) != 0 ? 2 : 1, 0) ||
+            !NiffAddLogicalPlacement(*m_pForm, chunk, 0, (tuplet.m_bLevel & 0x80) != 0 ? 2 : 1,
+                                     0) ||
             !NiffAddHiddenTag(*m_pForm, chunk, record))
             return false;
         if (tuplet.m_bMembers != 1) {
@@ -192,7 +194,8 @@ bool CNiffExport::writeTuplet(const std::uint8_t* record)
     }
     // The stem before the tuplet record lasts d/n of its written value.
     if (notes != 0 && inTimeOf != 0) {
-        m_pClock->rLastDuration.MultiplyBy(CRational(std::uint32_t(inTimeOf), std::uint32_t(notes)));
+        m_pClock->rLastDuration.MultiplyBy(
+            CRational(std::uint32_t(inTimeOf), std::uint32_t(notes)));
         m_pClock->rLastDuration.Reduce();
     }
     return true;

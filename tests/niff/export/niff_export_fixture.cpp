@@ -1,7 +1,7 @@
 #include "niff_export_fixture.h"
-#include "niff_export_test_support.h"
 
 #include "niff/export/niff_export.h"
+#include "niff_export_test_support.h"
 #include "store/object_stream.h"
 #include "store/score_access.h"
 #include "store/score_cursor.h"
@@ -9,8 +9,8 @@
 
 #include <QJsonDocument>
 #include <functional>
-#include <numeric>
 #include <gtest/gtest.h>
+#include <numeric>
 
 RecordBytes Chord(int x, int stems)
 {
@@ -106,7 +106,8 @@ void ExportedScore::SelectStave(int system, int stave)
     ASSERT_NE(::SelectStave(context, 0, stave), 0);
 }
 
-std::vector<int> ExportedScore::Append(int system, int stave, const std::vector<RecordBytes>& records)
+std::vector<int> ExportedScore::Append(int system, int stave,
+                                       const std::vector<RecordBytes>& records)
 {
     ScoreContext* context = Context();
     SelectStave(system, stave);
@@ -160,7 +161,8 @@ std::vector<NiffChunkRead> ReadDataChunks(const std::string& path)
 {
     const ToolRun parse = RunNiffTool({"parse", path});
     EXPECT_EQ(parse.nExit, 0);
-    const QJsonObject root = QJsonDocument::fromJson(QByteArray::fromStdString(parse.strOutput)).object();
+    const QJsonObject root =
+        QJsonDocument::fromJson(QByteArray::fromStdString(parse.strOutput)).object();
     std::vector<NiffChunkRead> chunks;
     int staff = -1;
     std::function<void(const QJsonObject&)> visit = [&](const QJsonObject& node) {
@@ -242,8 +244,10 @@ std::vector<int> Values(const QJsonArray& array)
 std::string StringAt(const std::string& path, int offset)
 {
     const ToolRun parse = RunNiffTool({"parse", path});
-    const QJsonObject root = QJsonDocument::fromJson(QByteArray::fromStdString(parse.strOutput)).object();
-    std::function<std::string(const QJsonObject&)> find = [&](const QJsonObject& node) -> std::string {
+    const QJsonObject root =
+        QJsonDocument::fromJson(QByteArray::fromStdString(parse.strOutput)).object();
+    std::function<std::string(const QJsonObject&)> find =
+        [&](const QJsonObject& node) -> std::string {
         if (node["id"].toString() == "stbl") {
             for (const QJsonValue& entry : node["strings"].toArray())
                 if (entry.toObject()["offset"].toInt() == offset)

@@ -30,8 +30,8 @@ template <class Record> Record Boxed(const char* tag, int left, int top, int rig
     Record record{};
     std::memcpy(record.m_Header.m_szTag, tag, 4);
     record.m_Header.m_bSize = sizeof(Record);
-    record.m_Header.m_rcBox = SRect{std::int16_t(left), std::int16_t(top), std::int16_t(right),
-                                    std::int16_t(bottom)};
+    record.m_Header.m_rcBox =
+        SRect{std::int16_t(left), std::int16_t(top), std::int16_t(right), std::int16_t(bottom)};
     return record;
 }
 

@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-
 TEST(NiffExportNotes, ADottedQuarterOnAnUpStem)
 {
     CTempFolder folder;
@@ -42,8 +41,9 @@ TEST(NiffExportNotes, AFlaggedEighthCountsItsFlagAndABeamedOneNone)
     part.m_nId = 7;
     part.m_bStems = 2;
     part.m_bPart = 1;
-    score.Append(0, 0, {Chord(300), BytesOf(flagged), Note(130), Chord(400), BytesOf(first), Note(130),
-                        BytesOf(beam), Chord(450), BytesOf(second), Note(132), BytesOf(part)});
+    score.Append(0, 0,
+                 {Chord(300), BytesOf(flagged), Note(130), Chord(400), BytesOf(first), Note(130),
+                  BytesOf(beam), Chord(450), BytesOf(second), Note(132), BytesOf(part)});
     const std::vector<NiffChunkRead> staff = StaffObjects(ReadDataChunks(score.Export(folder)));
     const std::vector<NiffChunkRead> stems = OfKind(staff, "stem");
     ASSERT_EQ(stems.size(), 3u);
@@ -132,7 +132,8 @@ TEST(NiffExportNotes, ThreeEighthsUnderATripletAdvanceAQuarter)
     tuplet.m_abRatio[0] = 3;
     tuplet.m_abRatio[1] = 2;
     tuplet.m_bLevel = 0x80;
-    std::vector<RecordBytes> records{Chord(300), BytesOf(Stem(300, 5, 1)), Note(130), BytesOf(tuplet)};
+    std::vector<RecordBytes> records{Chord(300), BytesOf(Stem(300, 5, 1)), Note(130),
+                                     BytesOf(tuplet)};
     for (int i = 1; i < 3; ++i) {
         TupletPartRecord part = Part<TupletPartRecord>("tup~");
         part.m_nId = 5;
@@ -170,9 +171,10 @@ TEST(NiffExportNotes, TwoGraceEighthsBeforeAQuarterShareItsSlice)
     CTempFolder folder;
     ExportedScore score;
     score.Append(0, 0,
-                 {BytesOf(Boxed<ChordRecord>("grcn", 200, 0, 220, 100)), BytesOf(Stem(200, 5, 1)), Note(130),
-                  BytesOf(Boxed<ChordRecord>("grcn", 240, 0, 260, 100)), BytesOf(Stem(240, 5, 1)), Note(131),
-                  Chord(300), BytesOf(Stem(300, 4, 1)), Note(132)});
+                 {BytesOf(Boxed<ChordRecord>("grcn", 200, 0, 220, 100)), BytesOf(Stem(200, 5, 1)),
+                  Note(130), BytesOf(Boxed<ChordRecord>("grcn", 240, 0, 260, 100)),
+                  BytesOf(Stem(240, 5, 1)), Note(131), Chord(300), BytesOf(Stem(300, 4, 1)),
+                  Note(132)});
     const std::vector<NiffChunkRead> staff = StaffObjects(ReadDataChunks(score.Export(folder)));
     EXPECT_EQ(SliceTimes(staff, kEventSlice), (std::vector<std::string>{"0/1"}));
     const std::vector<NiffChunkRead> stems = OfKind(staff, "stem");
@@ -196,9 +198,9 @@ TEST(NiffExportNotes, MarksAccidentalsAndASlurFollowTheirStems)
     CTempFolder folder;
     ExportedScore score;
     StemRecord marked = Stem(300, 4, 1);
-    marked.m_bFermataBowing = 0x02;  // fermata above
+    marked.m_bFermataBowing = 0x02; // fermata above
     marked.m_bArticulations = 0x84; // staccato above, accent below... as pairs
-    marked.m_bMordent = 0x82;        // above, with a sharp
+    marked.m_bMordent = 0x82;       // above, with a sharp
     marked.m_bTremolo = 0x03;
     CurveRecord slur = Boxed<CurveRecord>("slur", 300, 0, 400, 20);
     slur.m_wId = 9;
@@ -208,12 +210,14 @@ TEST(NiffExportNotes, MarksAccidentalsAndASlurFollowTheirStems)
     slur.m_aPoints[3] = {400, 10};
     CurveRecord slurEnd = slur;
     std::memcpy(slurEnd.m_Header.m_szTag, "slu-", 4);
-    score.Append(0, 0, {BytesOf(slur), Chord(300), BytesOf(marked), Note(130, 0x24), Chord(400),
-                        BytesOf(Stem(400, 4, 1)), Note(132), BytesOf(slurEnd)});
+    score.Append(0, 0,
+                 {BytesOf(slur), Chord(300), BytesOf(marked), Note(130, 0x24), Chord(400),
+                  BytesOf(Stem(400, 4, 1)), Note(132), BytesOf(slurEnd)});
     const std::vector<NiffChunkRead> staff = StaffObjects(ReadDataChunks(score.Export(folder)));
     // The slur waits for the stem and goes before its heads.
-    EXPECT_EQ(Joined(IdsOf(staff)), "tmpo tmsl stem artc artc artc ornm acdl tmlo slur note acdl pren "
-                                    "tmsl stem note slur ");
+    EXPECT_EQ(Joined(IdsOf(staff)),
+              "tmpo tmsl stem artc artc artc ornm acdl tmlo slur note acdl pren "
+              "tmsl stem note slur ");
     EXPECT_EQ(staff[3].fields["shape"].toInt(), 8);
     EXPECT_EQ(Values(staff[3].Tag(22)), (std::vector<int>{0, 1, 0}));
     EXPECT_EQ(staff[4].fields["shape"].toInt(), 2); // the accent's pair comes first
@@ -241,13 +245,15 @@ TEST(NiffExportNotes, AnArpeggioSpansItsChordAndAGlissandoItsNotes)
     upper.m_bGlissando = 0x80;
     StemRecord target = Stem(400, 4, 1, kStemUp, 1);
     target.m_bGlissando = 0xc0;
-    score.Append(0, 0, {Chord(300, 2), BytesOf(arpeggio), BytesOf(upper), Note(134), Note(136, 0x80),
-                        BytesOf(lower), Note(126), Note(128), Chord(400), BytesOf(target), Note(138)});
+    score.Append(0, 0,
+                 {Chord(300, 2), BytesOf(arpeggio), BytesOf(upper), Note(134), Note(136, 0x80),
+                  BytesOf(lower), Note(126), Note(128), Chord(400), BytesOf(target), Note(138)});
     const std::vector<NiffChunkRead> staff = StaffObjects(ReadDataChunks(score.Export(folder)));
     // The glissando starts at both heads of its stem; the arpeggio's start
     // hangs from the glissando, its end from the last head of the chord.
-    EXPECT_EQ(Joined(IdsOf(staff)), "tmpo tmsl stem note glis arpg note acdl glis stem note note arpg "
-                                    "tmsl stem note augd glis ");
+    EXPECT_EQ(Joined(IdsOf(staff)),
+              "tmpo tmsl stem note glis arpg note acdl glis stem note note arpg "
+              "tmsl stem note augd glis ");
     const std::vector<NiffChunkRead> arpeggios = OfKind(staff, "arpg");
     ASSERT_EQ(arpeggios.size(), 2u);
     EXPECT_EQ(arpeggios[0].TagValue(18), arpeggios[1].TagValue(18));
@@ -255,6 +261,7 @@ TEST(NiffExportNotes, AnArpeggioSpansItsChordAndAGlissandoItsNotes)
     EXPECT_FALSE(arpeggios[1].HasTag(3));
     const std::vector<NiffChunkRead> glissandos = OfKind(staff, "glis");
     ASSERT_EQ(glissandos.size(), 3u);
-    EXPECT_EQ(glissandos[2].TagValue(18), glissandos[1].TagValue(18)) << "the last start is the one open";
+    EXPECT_EQ(glissandos[2].TagValue(18), glissandos[1].TagValue(18))
+        << "the last start is the one open";
     EXPECT_TRUE(glissandos[2].HasTag(3)) << "it hangs from the dot";
 }

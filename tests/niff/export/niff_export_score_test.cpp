@@ -3,14 +3,13 @@
 // parts, score files of every older version in all four variants, and
 // the places where the export keeps going over odd input.
 
-#include "niff_export_test_support.h"
-
 #include "niff/export/niff_export.h"
+#include "niff_export_test_support.h"
 #include "store/chord_cursor.h"
 #include "store/obj_cursor.h"
-#include "store/stave_walk.h"
 #include "store/score_access.h"
 #include "store/score_cursor.h"
+#include "store/stave_walk.h"
 #include "store/text_cursor.h"
 #include "store/tree_delete.h"
 #include "support/scripted_message_box.h"
@@ -36,7 +35,8 @@ std::vector<RecordBytes> NoteOf(int x, int code, int dots = 0)
 QJsonArray SetupMembers(const std::string& path)
 {
     const ToolRun parse = RunNiffTool({"parse", path});
-    const QJsonObject root = QJsonDocument::fromJson(QByteArray::fromStdString(parse.strOutput)).object();
+    const QJsonObject root =
+        QJsonDocument::fromJson(QByteArray::fromStdString(parse.strOutput)).object();
     for (const QJsonValue& value : root["members"].toArray())
         if (value.toObject()["type"].toString() == "setp")
             return value.toObject()["members"].toArray();
@@ -63,22 +63,32 @@ TEST(NiffExportScore, TheStaffClockOverRealMeasures)
     struct Case {
         const char* name;
         std::vector<RecordBytes> records;
-        std::vector<std::string> events;   // event slices
-        std::vector<std::string> measures; // measure-start slices
+        std::vector<std::string> events;    // event slices
+        std::vector<std::string> measures;  // measure-start slices
         std::vector<std::string> durations; // of the note chunks
     };
     const Case cases[] = {
         {"a dotted half fills a measure of 3/4",
          Concat({{Barline(50, 1), TimeSignature(80, 3, 4)}, NoteOf(300, 3, 1), {Barline(600, 2)}}),
-         {"0/1", "3/4"}, {"0/1", "3/4"}, {"3/4"}},
+         {"0/1", "3/4"},
+         {"0/1", "3/4"},
+         {"3/4"}},
         {"a chord of a quarter and an eighth advances an eighth",
-         {Chord(300, 2), BytesOf(Stem(300, 4, 1)), Note(130), BytesOf(Stem(300, 5, 1, kStemDown)), Note(126),
-          Chord(400), BytesOf(Stem(400, 4, 1)), Note(130)},
-         {"0/1", "1/8"}, {}, {"1/4", "1/8", "1/4"}},
+         {Chord(300, 2), BytesOf(Stem(300, 4, 1)), Note(130), BytesOf(Stem(300, 5, 1, kStemDown)),
+          Note(126), Chord(400), BytesOf(Stem(400, 4, 1)), Note(130)},
+         {"0/1", "1/8"},
+         {},
+         {"1/4", "1/8", "1/4"}},
         {"an event at the measure's length lasts nothing",
-         Concat({{Barline(50, 1)}, NoteOf(100, 4), NoteOf(200, 4), NoteOf(300, 4), NoteOf(400, 4),
+         Concat({{Barline(50, 1)},
+                 NoteOf(100, 4),
+                 NoteOf(200, 4),
+                 NoteOf(300, 4),
+                 NoteOf(400, 4),
                  NoteOf(500, 4)}),
-         {"0/1", "1/4", "1/2", "3/4", "1/1"}, {"0/1"}, {"1/4", "1/4", "1/4", "1/4", "0/1"}},
+         {"0/1", "1/4", "1/2", "3/4", "1/1"},
+         {"0/1"},
+         {"1/4", "1/4", "1/4", "1/4", "0/1"}},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
@@ -232,15 +242,16 @@ std::vector<StaveCounts> CountScore(ScoreContext* context)
         for (int system = 0; SelectSystem(context, 0, system); ++system)
             for (int stave = 0; SelectStave(context, 0, stave); ++stave) {
                 StaveCounts count;
-                ForEachRecordInBlock(GetScoreCursor(context, 0)->m_pStave, [&count](std::uint8_t* record) {
-                    const std::uint32_t tag = TagOfRecord(record);
-                    if (tag == ObjTag("not~"))
-                        ++count.nNotes;
-                    else if (tag == ObjTag("stem") && StemNoteCount(StemView(record)) == 0)
-                        ++count.nRests;
-                    else if (tag == ObjTag("barl"))
-                        ++count.nBarlines;
-                });
+                ForEachRecordInBlock(
+                    GetScoreCursor(context, 0)->m_pStave, [&count](std::uint8_t* record) {
+                        const std::uint32_t tag = TagOfRecord(record);
+                        if (tag == ObjTag("not~"))
+                            ++count.nNotes;
+                        else if (tag == ObjTag("stem") && StemNoteCount(StemView(record)) == 0)
+                            ++count.nRests;
+                        else if (tag == ObjTag("barl"))
+                            ++count.nBarlines;
+                    });
                 counts.push_back(count);
             }
     ResetCursor(context, 0);
@@ -277,15 +288,16 @@ std::string Describe(const std::vector<StaveCounts>& counts)
 TEST(NiffExportScore, ScoreFilesOfEveryVersionExportInAllVariants)
 {
     CTempFolder fixtures;
-    const std::string command = std::string(ORVANTA_PYTHON) + " " + ORVANTA_VOV_FIXTURE_WRITER + " write " +
-                                fixtures.Path("");
+    const std::string command = std::string(ORVANTA_PYTHON) + " " + ORVANTA_VOV_FIXTURE_WRITER +
+                                " write " + fixtures.Path("");
     ASSERT_EQ(std::system(command.c_str()), 0);
     int files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(fixtures.Path(""))) {
         SCOPED_TRACE(entry.path().filename().string());
         ++files;
         std::ifstream in(entry.path(), std::ios::binary);
-        std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                        std::istreambuf_iterator<char>());
         ScriptedMessageBox box;
         CEMFDoc doc;
         ASSERT_TRUE(doc.CreateScore());
@@ -297,9 +309,10 @@ TEST(NiffExportScore, ScoreFilesOfEveryVersionExportInAllVariants)
             CTempFolder folder;
             const std::string path = folder.Path(variant == 'D' ? "score.fin" : "score.nif");
             CNiffExport exporter(*doc.GetScore());
-            const int result = variant == 'D' ? exporter.ExportFile(path)
-                                              : exporter.ExportParts(path, variant != 'A', variant == 'B',
-                                                                     variant == 'B', variant == 'B');
+            const int result = variant == 'D'
+                                   ? exporter.ExportFile(path)
+                                   : exporter.ExportParts(path, variant != 'A', variant == 'B',
+                                                          variant == 'B', variant == 'B');
             ASSERT_EQ(result, 0);
             // The fixtures' records are patterns, not music: their tie and
             // slur have no ends and their pedal line claims more parts than
@@ -307,7 +320,8 @@ TEST(NiffExportScore, ScoreFilesOfEveryVersionExportInAllVariants)
             const ToolRun check = RunNiffTool({"check", "--symbols", path});
             std::istringstream lines(check.strOutput);
             for (std::string line; std::getline(lines, line);)
-                EXPECT_TRUE(line == "ok" || line.find("its node count says") != std::string::npos) << line;
+                EXPECT_TRUE(line == "ok" || line.find("its node count says") != std::string::npos)
+                    << line;
             // The fixtures' staves are all in their systems: the full staff
             // set adds none.
             EXPECT_EQ(Describe(CountFile(ReadDataChunks(path))), Describe(expected));
@@ -324,7 +338,9 @@ TEST(NiffExportScore, TheFullStaffSetWritesAStaveASystemLeavesOut)
     for (int system = 0; system < 2; ++system)
         for (int stave = 0; stave < 3; ++stave)
             score.Append(system, stave,
-                         Concat({{Barline(50, 1 + 2 * system)}, NoteOf(300, 4), {Barline(600, 2 + 2 * system)}}));
+                         Concat({{Barline(50, 1 + 2 * system)},
+                                 NoteOf(300, 4),
+                                 {Barline(600, 2 + 2 * system)}}));
     // The middle staff leaves the second system: its stave and its entry go.
     ScoreContext* context = score.Context();
     score.SelectStave(1, 1);
@@ -446,20 +462,24 @@ std::vector<RecordBytes> EveryKind()
     return Concat({
         {Barline(50, 1), BytesOf(clef), BytesOf(key), TimeSignature(125, 4, 4), BytesOf(metronome),
          BytesOf(tempo), BytesOf(text), BytesOf(octave), BytesOf(pedal),
-         Line<LineRecord>("dyna", 300, 500, 8), Line<LineRecord>("tril", 300, 340, 9), BytesOf(slur)},
+         Line<LineRecord>("dyna", 300, 500, 8), Line<LineRecord>("tril", 300, 340, 9),
+         BytesOf(slur)},
         {Chord(300), BytesOf(beamed), Note(130, 0x80), BytesOf(beam), BytesOf(tie)},
         {BytesOf(dynamic), BytesOf(chord), BytesOf(crescendo)},
-        {Chord(360), BytesOf(last), Note(130), BytesOf(beamEnd), BytesOf(tieEnd), BytesOf(sforzando)},
+        {Chord(360), BytesOf(last), Note(130), BytesOf(beamEnd), BytesOf(tieEnd),
+         BytesOf(sforzando)},
         {Line<LineRecord>("tri-", 340, 345, 9)},
-        {BytesOf(Boxed<ChordRecord>("grcn", 390, 0, 398, 100)), BytesOf(Stem(390, 5, 1)), Note(131)},
+        {BytesOf(Boxed<ChordRecord>("grcn", 390, 0, 398, 100)), BytesOf(Stem(390, 5, 1)),
+         Note(131)},
         {Chord(400), BytesOf(Stem(400, 5, 1)), Note(132), BytesOf(tuplet), BytesOf(slurEnd)},
         {Chord(440), BytesOf(Stem(440, 5, 1)), Note(132), tupletParts[0]},
         {Chord(480), BytesOf(Stem(480, 5, 0)), tupletParts[1]},
-        {Mark("repe", 500, 3), Mark("fing", 500, 2),
-         Mark("bowg", 500, 1), Mark("brth", 560, 0),
+        {Mark("repe", 500, 3), Mark("fing", 500, 2), Mark("bowg", 500, 1), Mark("brth", 560, 0),
          Mark("pedl", 560, 0), Line<LineRecord>("dyn-", 560, 580, 8)},
-        {Chord(600), BytesOf(arpeggio), BytesOf(arpeggiated), Note(128), Note(134), BytesOf(accelerando)},
-        {BytesOf(Boxed<ExtenderLineRecord>("ritt", 640, 110, 680, 130)), BytesOf(octaveEnd), BytesOf(pedalEnd), Barline(700, 2)},
+        {Chord(600), BytesOf(arpeggio), BytesOf(arpeggiated), Note(128), Note(134),
+         BytesOf(accelerando)},
+        {BytesOf(Boxed<ExtenderLineRecord>("ritt", 640, 110, 680, 130)), BytesOf(octaveEnd),
+         BytesOf(pedalEnd), Barline(700, 2)},
     });
 }
 
@@ -487,9 +507,10 @@ TEST(NiffExportScore, AStaveOfEveryKindExportsInAllVariants)
         const std::vector<NiffChunkRead> chunks = ReadDataChunks(score.Export(folder, variant));
         EXPECT_EQ(Describe(CountFile(chunks)), Describe(expected));
         const std::vector<NiffChunkRead> staff = StaffObjects(chunks);
-        for (const char* id : {"clef", "keys", "time", "tmpo", "text", "octv", "pdlp", "hrpn", "ornm", "slur",
-                               "stem", "note", "acdl", "beam", "tie ", "dynm", "chrd", "tupl", "rest", "rept",
-                               "fing", "artc", "arpg", "lyrc", "barl"})
+        for (const char* id :
+             {"clef", "keys", "time", "tmpo", "text", "octv", "pdlp", "hrpn", "ornm",
+              "slur", "stem", "note", "acdl", "beam", "tie ", "dynm", "chrd", "tupl",
+              "rest", "rept", "fing", "artc", "arpg", "lyrc", "barl"})
             EXPECT_FALSE(OfKind(staff, id).empty()) << id;
     }
 }

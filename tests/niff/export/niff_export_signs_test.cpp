@@ -4,7 +4,6 @@
 // symbol left open or closed twice.
 
 #include "niff_export_test_support.h"
-
 #include "store/chord_cursor.h"
 #include "store/text_cursor.h"
 
@@ -33,7 +32,8 @@ std::vector<RecordBytes> QuarterNote(int x, int position = 130)
     return {Chord(x), BytesOf(Stem(x, 4, 1)), Note(position)};
 }
 
-std::vector<NiffChunkRead> ExportStaff(ExportedScore& score, const CTempFolder& folder, char variant = 'C')
+std::vector<NiffChunkRead> ExportStaff(ExportedScore& score, const CTempFolder& folder,
+                                       char variant = 'C')
 {
     return StaffObjects(ReadDataChunks(score.Export(folder, variant)));
 }
@@ -48,9 +48,9 @@ TEST(NiffExportSigns, TheClefTableWhole)
         int y;                 // box 0..100 on a stave of 100
     };
     const Case cases[] = {
-        {1, {1, 2, 0}, 61},  {2, {2, 6, 0}, 31},  {3, {3, 2, 0}, 50}, {4, {3, 4, 0}, 50},
-        {5, {3, 6, 0}, 50},  {6, {1, 2, 1}, 61},  {7, {1, 2, 2}, 61}, {8, {2, 6, 1}, 31},
-        {9, {2, 6, 2}, 31},  {10, {4, 4, 0}, 50}, {0x87, {1, 2, 2}, 61},
+        {1, {1, 2, 0}, 61}, {2, {2, 6, 0}, 31},  {3, {3, 2, 0}, 50},    {4, {3, 4, 0}, 50},
+        {5, {3, 6, 0}, 50}, {6, {1, 2, 1}, 61},  {7, {1, 2, 2}, 61},    {8, {2, 6, 1}, 31},
+        {9, {2, 6, 2}, 31}, {10, {4, 4, 0}, 50}, {0x87, {1, 2, 2}, 61},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.code);
@@ -78,7 +78,8 @@ TEST(NiffExportSigns, AKeyCancelFollowsAClefOnlyWithoutAKey)
     };
     const Case cases[] = {
         {"clef then key", {Clef(100, 1), Key(150, 1, 3)}, "tmpo clef keys "},
-        {"clef then note", Concat({{Clef(100, 1)}, QuarterNote(300)}), "tmpo clef keys tmsl stem note "},
+        {"clef then note", Concat({{Clef(100, 1)}, QuarterNote(300)}),
+         "tmpo clef keys tmsl stem note "},
         {"clef last", {Clef(100, 1)}, "tmpo clef keys "},
     };
     for (const Case& row : cases) {
@@ -90,7 +91,8 @@ TEST(NiffExportSigns, AKeyCancelFollowsAClefOnlyWithoutAKey)
         EXPECT_EQ(Joined(IdsOf(staff)), row.chunks);
         const std::vector<NiffChunkRead> keys = OfKind(staff, "keys");
         ASSERT_EQ(keys.size(), 1u);
-        EXPECT_EQ(keys[0].fields["key code"].toInt(), row.records.size() == 2 ? 10 : 0) << "three flats";
+        EXPECT_EQ(keys[0].fields["key code"].toInt(), row.records.size() == 2 ? 10 : 0)
+            << "three flats";
     }
 }
 
@@ -113,8 +115,9 @@ TEST(NiffExportSigns, TimeSignaturesSetTheMeasureLength)
         SCOPED_TRACE(row.name);
         CTempFolder folder;
         ExportedScore score;
-        score.Append(0, 0, {TimeSignature(100, row.numerator, row.denominator), Chord(300),
-                            BytesOf(Stem(300, 2, 0))});
+        score.Append(0, 0,
+                     {TimeSignature(100, row.numerator, row.denominator), Chord(300),
+                      BytesOf(Stem(300, 2, 0))});
         const std::vector<NiffChunkRead> staff = ExportStaff(score, folder);
         const std::vector<NiffChunkRead> times = OfKind(staff, "time");
         ASSERT_EQ(times.size(), 1u);
@@ -191,7 +194,8 @@ TEST(NiffExportSigns, AnAccelerandoNearTheNextChordWaitsForItsSlice)
         SCOPED_TRACE(row.name);
         CTempFolder folder;
         ExportedScore score;
-        ExtenderLineRecord accelerando = Boxed<ExtenderLineRecord>("acct", row.x, 110, row.x + 60, 130);
+        ExtenderLineRecord accelerando =
+            Boxed<ExtenderLineRecord>("acct", row.x, 110, row.x + 60, 130);
         accelerando.m_wVariant = 4;
         score.Append(0, 0, Concat({QuarterNote(300), {BytesOf(accelerando)}, QuarterNote(500)}));
         const std::string path = score.Export(folder);
@@ -212,8 +216,12 @@ TEST(NiffExportSigns, ATrillBeyondTheNextChordIsALineClosedByItsEnd)
     start.m_bValue = 1;
     LineRecord end = start;
     std::memcpy(end.m_Header.m_szTag, "tri-", 4);
-    score.Append(0, 0, Concat({QuarterNote(300), {BytesOf(start)}, QuarterNote(450), QuarterNote(600),
-                               {BytesOf(end)}}));
+    score.Append(0, 0,
+                 Concat({QuarterNote(300),
+                         {BytesOf(start)},
+                         QuarterNote(450),
+                         QuarterNote(600),
+                         {BytesOf(end)}}));
     const std::vector<NiffChunkRead> ornaments = OfKind(ExportStaff(score, folder), "ornm");
     ASSERT_EQ(ornaments.size(), 2u);
     EXPECT_EQ(ornaments[0].fields["shape"].toInt(), 10);
@@ -241,8 +249,8 @@ TEST(NiffExportSigns, LinesKeepTheirNodeCounts)
     pedal.m_wId = 5;
     pedal.m_wRecords = 3;
     pedal.m_bStyle = 16;
-    std::vector<RecordBytes> records = Concat({QuarterNote(300), {BytesOf(hairpin), BytesOf(octave),
-                                                                   BytesOf(pedal)}});
+    std::vector<RecordBytes> records =
+        Concat({QuarterNote(300), {BytesOf(hairpin), BytesOf(octave), BytesOf(pedal)}});
     for (int part = 1; part <= 2; ++part) {
         PedalPartRecord node = Part<PedalPartRecord>("ped^");
         node.m_wId = 5;
@@ -282,10 +290,10 @@ TEST(NiffExportSigns, ChordLabelsWriteTheAtSignForFlat)
     ChordDiagramRecord grid = symbol;
     grid.m_Chord.m_bGrid = 0x65;
     grid.m_Chord.m_bPosition = 3;
-    grid.m_Chord.m_awStrings[0] = 0x20;         // a cross
-    grid.m_Chord.m_awStrings[1] = 0x10 | 1;     // a dot at the first row
-    grid.m_Chord.m_awStrings[2] = 0x10;         // an open dot
-    grid.m_Chord.m_awStrings[3] = 0x10 | 0x0c;  // the twelfth row
+    grid.m_Chord.m_awStrings[0] = 0x20;          // a cross
+    grid.m_Chord.m_awStrings[1] = 0x10 | 1;      // a dot at the first row
+    grid.m_Chord.m_awStrings[2] = 0x10;          // an open dot
+    grid.m_Chord.m_awStrings[3] = 0x10 | 0x0c;   // the twelfth row
     grid.m_Chord.m_awStrings[4] = 0x80 | 0x5100; // a barre to string 5 at row 1
     score.Append(0, 0, Concat({QuarterNote(300), {BytesOf(symbol), BytesOf(grid)}}));
     for (char variant : {'C', 'D'}) {
@@ -308,12 +316,14 @@ TEST(NiffExportSigns, AHyphenatedWordOverThreeChords)
 {
     CTempFolder folder;
     ExportedScore score;
-    const std::vector<int> offsets =
-        score.Append(0, 0, Concat({QuarterNote(300), QuarterNote(400), QuarterNote(500), QuarterNote(600)}));
+    const std::vector<int> offsets = score.Append(
+        0, 0, Concat({QuarterNote(300), QuarterNote(400), QuarterNote(500), QuarterNote(600)}));
     score.SelectStave(0, 0);
     const char* syllables[] = {"\x04\x0eHal", "\x04\x0ele", "\x04\x0dlu", "\x04\x0dla"};
     for (int i = 0; i < 4; ++i)
-        ASSERT_GT(CChordCursor(&score.doc.Score(), 0, offsets[std::size_t(3 * i)]).SetLyric(syllables[i]), 0);
+        ASSERT_GT(
+            CChordCursor(&score.doc.Score(), 0, offsets[std::size_t(3 * i)]).SetLyric(syllables[i]),
+            0);
     struct Case {
         char variant;
         std::vector<std::string> texts;
