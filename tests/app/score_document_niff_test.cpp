@@ -204,12 +204,14 @@ TEST(ScoreDocumentNiff, ABarlineBecomesItsSlicesSignsLinesAndEnding)
         std::vector<std::string> chunks; // after the staff's name, by id
         const char* text;                // the ending's text, or null
     };
+    // The barline is the stave's first object: it opens the first measure
+    // with its measure-start slice and no event slice before it.
     const Case cases[] = {
         {"repeats on both sides", 0x8b, 0, 0,
-         {"tmpo", "tmsl", "rept", "barl", "barl", "rept", "tmsl"}, nullptr},
-        {"no lines", 0x8d, 0, 0, {"tmpo", "tmsl", "tmsl"}, nullptr},
+         {"tmpo", "rept", "barl", "barl", "rept", "tmsl"}, nullptr},
+        {"no lines", 0x8d, 0, 0, {"tmpo", "tmsl"}, nullptr},
         {"a first ending over two passes", 0x81, 0x01, 2,
-         {"tmpo", "tmsl", "barl", "altg", "tmsl"}, "1. 2."},
+         {"tmpo", "barl", "altg", "tmsl"}, "1. 2."},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);

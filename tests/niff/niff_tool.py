@@ -5,6 +5,14 @@
                                 field and tag decoded
   niff_tool.py check FILE       exit 1, naming each broken rule, unless the
                                 file keeps every rule of the format
+  niff_tool.py check [--symbols] [--full-measures] FILE
+                                --symbols also: every multi-node symbol
+                                opened with a node count (tag 28) has that
+                                many chunks of its kind with its id;
+                                --full-measures also: each staff's
+                                measure-start slices advance by the measure
+                                length of the time signature in force (for
+                                scores whose measures are all full)
   niff_tool.py write SPEC OUT   build a file from a JSON description,
                                 with faults on request
 
@@ -399,6 +407,88 @@ def decode(root, problems):
     return tree
 
 
+def tag_values(chunk, tid):
+    for tag in chunk.get("tags", []):
+        if tag["id"] == tid and "values" in tag:
+            return tag["values"]
+    return None
+
+
+def data_chunks(tree):
+    """The chunks of the data section in file order, each with its staff's
+    id (tag 18 of its staff header: the same staff in every system)."""
+    staff = [None]
+
+    def visit(node):
+        for member in node.get("members", []):
+            if "members" in member:
+                yield from visit(member)
+                continue
+            if member["id"] == "sthd":
+                ident = tag_values(member, 18)
+                staff[0] = ident[0] if ident else None
+            yield staff[0], member
+
+    for member in tree.get("members", []):
+        if member.get("type") == "data":
+            yield from visit(member)
+
+
+# The kinds of symbols made of several chunks that share an id.
+MULTI_NODE_KINDS = ("tie ", "slur", "beam", "hrpn", "octv", "pdlp", "tupl", "ornm", "lyrc")
+
+
+def check_multi_nodes(tree, problems):
+    """A symbol opened with a node count (tag 28) has that many chunks of its
+    kind carrying its id (tag 18)."""
+    opened, counts = {}, {}
+    for _, chunk in data_chunks(tree):
+        if chunk["id"] not in MULTI_NODE_KINDS:
+            continue
+        ident = tag_values(chunk, 18)
+        if ident is None:
+            continue
+        key = (chunk["id"], ident[0])
+        counts[key] = counts.get(key, 0) + 1
+        nodes = tag_values(chunk, 28)
+        if nodes is not None:
+            if key in opened:
+                problems.add([], f"{chunk['id']!r} id {ident[0]} is opened twice")
+            opened[key] = nodes[0]
+    for key, nodes in sorted(opened.items()):
+        if counts[key] != nodes:
+            problems.add([], f"{key[0]!r} id {key[1]} has {counts[key]} chunks, "
+                         f"its node count says {nodes}")
+
+
+def measure_length(fields):
+    top, bottom = fields["top"], fields["bottom"]
+    if top == -1:
+        return (4, 4)
+    if top == -2:
+        return (2, 2)
+    return (top, bottom)
+
+
+def check_measure_starts(tree, problems):
+    from fractions import Fraction
+    length, last, current = {}, {}, -1
+    for staff, chunk in data_chunks(tree):
+        if chunk["id"] == "time":
+            top, bottom = measure_length(chunk["fields"])
+            if bottom:
+                length[staff] = Fraction(top, bottom)
+        elif chunk["id"] == "tmsl" and chunk["fields"]["type"] == 1:
+            num, den = chunk["fields"]["start time"]
+            start = Fraction(num, den) if den else None
+            previous = last.get(staff)
+            step = length.get(staff, Fraction(1))
+            if previous is not None and start is not None and start - previous != step:
+                problems.add([], f"staff {staff}: measure start {start} follows "
+                             f"{previous}, not {previous + step}")
+            last[staff] = start
+
+
 def read_tree(path):
     with open(path, "rb") as f:
         data = f.read()
@@ -498,7 +588,13 @@ def main(argv):
         sys.stdout.write("\n")
         return 0
     if len(argv) >= 3 and argv[1] == "check":
-        _, problems = read_tree(argv[2])
+        options = argv[2:-1]
+        tree, problems = read_tree(argv[-1])
+        if tree is not None and not problems.items:
+            if "--symbols" in options:
+                check_multi_nodes(tree, problems)
+            if "--full-measures" in options:
+                check_measure_starts(tree, problems)
         for item in problems.items:
             print(item)
         if not problems.items:

@@ -145,6 +145,41 @@ class NiffToolTest(unittest.TestCase):
         self.assertEqual(part["size"], 14)
         self.assertEqual(part["fields"]["abbreviation"], 2)
 
+    def staff_of(self, spec):
+        return spec["members"][1]["members"][0]["members"][1]["members"][1]["members"]
+
+    def test_node_counts_of_multi_node_symbols(self):
+        # A tie opened with two nodes: its closing chunk missing, then there.
+        opening = {"id": "tie ", "tags": [{"id": 18, "hex": "0005"}, {"id": 28, "hex": "0002"}]}
+        closing = {"id": "tie ", "tags": [{"id": 18, "hex": "0005"}]}
+        for chunks, problem in (([opening], "has 1 chunks, its node count says 2"),
+                                ([opening, closing], None),
+                                ([opening, closing, closing], "has 3 chunks")):
+            with self.subTest(len(chunks)):
+                spec = json.loads(json.dumps(SOUND))
+                self.staff_of(spec).extend(chunks)
+                path = self.written(spec)
+                self.assertEqual(run("check", path).returncode, 0, "only asked for")
+                result = run("check", "--symbols", path)
+                if problem is None:
+                    self.assertEqual(result.returncode, 0, result.stdout)
+                else:
+                    self.assertEqual(result.returncode, 1)
+                    self.assertIn(problem, result.stdout)
+
+    def test_measure_starts_advance_by_the_measure_length(self):
+        def measure(num, den):
+            return {"id": "tmsl", "fields": {"type": 1, "start time": [num, den]}}
+        time = {"id": "time", "fields": {"top": 3, "bottom": 4}}
+        for starts, sound in (([(0, 1), (3, 4), (6, 4)], True), ([(0, 1), (1, 1)], False)):
+            with self.subTest(starts):
+                spec = json.loads(json.dumps(SOUND))
+                self.staff_of(spec).extend([time] + [measure(*start) for start in starts])
+                path = self.written(spec)
+                self.assertEqual(run("check", path).returncode, 0, "only asked for")
+                result = run("check", "--full-measures", path)
+                self.assertEqual(result.returncode, 0 if sound else 1, result.stdout)
+
 
 if __name__ == "__main__":
     unittest.main()

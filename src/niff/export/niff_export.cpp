@@ -71,6 +71,15 @@ void CNiffExport::reset()
     m_pClock = &m_aClocks[0];
     m_nShift = 0;
     m_bTempoWritten = false;
+    m_nLastId = -1;
+    for (OpenIds* ids : {&m_BeamIds, &m_TieIds, &m_SlurIds, &m_TupletIds, &m_ArpeggioIds,
+                         &m_HairpinIds, &m_OctaveIds, &m_TrillIds})
+        ids->clear();
+    m_Pedals.clear();
+    m_abLyricJoined.fill(false);
+    m_anLyricIds.fill(-1);
+    m_nGlissandoId = -1;
+    m_bGlissandoOpen = false;
     m_pForm = nullptr;
     m_pStrings = nullptr;
 }
@@ -124,6 +133,18 @@ NiffSetupSource CNiffExport::setupSource()
     source.strTitle = NiffScoreText(m_pContext->m_szTitle, sizeof m_pContext->m_szTitle);
     source.strComposer = NiffScoreText(m_pContext->m_szSubtitle, sizeof m_pContext->m_szSubtitle);
     return source;
+}
+
+int CNiffExport::newId()
+{
+    m_nLastId = static_cast<std::int16_t>(m_nLastId + 1);
+    return m_nLastId;
+}
+
+int CNiffExport::findId(const OpenIds& ids, std::uint16_t group)
+{
+    const auto found = ids.find(group);
+    return found != ids.end() ? found->second : -1;
 }
 
 int CNiffExport::partNumberOfStave(int master, const StaffEntry& entry) const

@@ -16,9 +16,12 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
+class CFormattedText;
 class CNiffDataChunk;
+class CRational;
 class CNiffForm;
 class CNiffListChunk;
 class CNiffStringTable;
@@ -86,6 +89,60 @@ private:
     bool writeKeyCancel(const StaffPass& pass, const std::uint8_t* clef);
     bool writeTimeSlice(int type, const CRational& start, int x, int y, int ending);
     std::int32_t addString(const std::string& text);
+    bool writeStaffObject(StaffPass& pass, std::uint8_t* record, std::uint32_t tag);
+
+    // Stems, rests and note heads (niff_export_notes.cpp).
+    bool writeStem(StaffPass& pass, const std::uint8_t* stem);
+    bool writeRest(StaffPass& pass, const std::uint8_t* stem);
+    bool writeStemMarks(const std::uint8_t* stem, bool restMarksOnly);
+    bool writeNote(StaffPass& pass, const std::uint8_t* note);
+    bool writeArpeggioNode(const StaffPass& pass, const std::uint8_t* stem, std::uint32_t lastKind);
+    void markArpeggioStems(StaffPass& pass);
+    bool writeChordFollowers(StaffPass& pass);
+
+    // Beams, ties, slurs and tuplets (niff_export_spans.cpp).
+    bool writeBeam(const StaffPass& pass, const std::uint8_t* record);
+    bool writeTie(const StaffPass& pass, const std::uint8_t* record);
+    bool writeSlurEnd(const StaffPass& pass, const std::uint8_t* record);
+    bool writePendingSlurs(StaffPass& pass);
+    bool writeTuplet(const std::uint8_t* record);
+
+    // Symbols of one record (niff_export_signs.cpp).
+    bool placeUsual(const StaffPass& pass, CNiffDataChunk* chunk, const std::uint8_t* record);
+    bool writeClef(const StaffPass& pass, const std::uint8_t* record);
+    bool writeTimeSignature(const StaffPass& pass, const std::uint8_t* record);
+    bool writeKeySignature(const StaffPass& pass, const std::uint8_t* record);
+    bool writeTempoChunk(const StaffPass& pass, const std::uint8_t* record, std::int32_t text,
+                         const CRational& beat, int beatsPerMinute);
+    bool writeMetronomeMark(const StaffPass& pass, std::uint8_t* record);
+    bool writeTempoText(const StaffPass& pass, const std::uint8_t* record);
+    bool writeDynamic(const StaffPass& pass, const std::uint8_t* record);
+    bool writeSmallMark(const StaffPass& pass, const std::uint8_t* record);
+    bool writeText(const StaffPass& pass, const std::uint8_t* record);
+    bool writeChordSymbol(const StaffPass& pass, const std::uint8_t* record);
+    // Accelerando and ritardando texts and sforzandos nearer the next chord
+    // than the event wait for that chord's slice.
+    bool waitsForNextChord(const StaffPass& pass, const std::uint8_t* record) const;
+    bool writeWaitingForChord(StaffPass& pass);
+
+    // Lines (niff_export_lines.cpp).
+    bool writeHairpin(const StaffPass& pass, const std::uint8_t* record);
+    bool writeOctaveSign(const StaffPass& pass, const std::uint8_t* record);
+    bool writePedalLine(const StaffPass& pass, const std::uint8_t* record);
+    std::size_t nextStemWithNotes(const StaffPass& pass, std::size_t from) const;
+    bool writeTrill(StaffPass& pass, const std::uint8_t* record);
+    bool writeTrillElement(const StaffPass& pass, const std::uint8_t* record, std::size_t from);
+    bool writePendingTrills(StaffPass& pass);
+
+    // Lyrics (niff_export_lyrics.cpp).
+    CFormattedText lyricOf(const std::uint8_t* chord, int* style) const;
+    bool writeLyrics(const StaffPass& pass, const std::uint8_t* chord);
+
+    // The id of a new multi-node symbol: the counter raised by one.
+    int newId();
+    // Ids of multi-node symbols still open, by the group id their records share.
+    using OpenIds = std::unordered_map<std::uint16_t, int>;
+    static int findId(const OpenIds& ids, std::uint16_t group);
 
     CScore& m_Score;
     ScoreContext* m_pContext = nullptr;
@@ -100,6 +157,28 @@ private:
     NiffStaffClock* m_pClock = nullptr;
     int m_nShift = 0;          // how far the full staff set pushed the page down
     bool m_bTempoWritten = false;
+    std::int16_t m_nLastId = -1; // the last id given; the first of a file is 0
+    OpenIds m_BeamIds;
+    OpenIds m_TieIds;
+    OpenIds m_SlurIds;
+    OpenIds m_TupletIds;
+    OpenIds m_ArpeggioIds;
+    OpenIds m_HairpinIds;
+    OpenIds m_OctaveIds;
+    OpenIds m_TrillIds;
+    // An open pedal line: where it starts, its parts still to come, its id.
+    struct OpenPedal {
+        int nLeft;
+        int nBottom;
+        int nRemaining;
+        int nId;
+    };
+    std::unordered_map<std::uint16_t, OpenPedal> m_Pedals;
+    // Per verse: the last lyric was hyphenated and joined; the verse's id.
+    std::array<bool, 8> m_abLyricJoined{};
+    std::array<int, 8> m_anLyricIds{};
+    int m_nGlissandoId = -1; // only one glissando is open at a time
+    bool m_bGlissandoOpen = false;
     int m_nMasterCount = 0;    // entries of the score part's master table
     int m_nWrittenInSystem = 0; // staves of the current system written so far
     int m_nSystemStaves = 0;    // staves the current system's barlines count

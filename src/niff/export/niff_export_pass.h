@@ -2,12 +2,17 @@
 // Internals of CNiffExport shared by its walk and its staff writer.
 
 #include "niff/export/niff_export.h"
+#include "niff/niff_form.h"
 #include "niff/rational.h"
 #include "store/score_tree.h"
+#include "platform/rect.h"
 #include "store/srect.h"
+#include "store/records/record_view.h"
+#include "store/vov_object.h"
 
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -39,6 +44,79 @@ struct CNiffExport::StaffPass {
     bool bInGraceChord = false; // stems now belong to a grace chord
     int nGraceCount = 0;
     CRational rGraceScale{1, 4};
+    CRational rGraceOffset{0, 1}; // where the next grace note starts in its group
     bool bFirstOfSystem = false; // endings are drawn over the system's first staff
-    const std::vector<const std::uint8_t*>* pRecords = nullptr; // the stave's objects
+    const std::vector<std::uint8_t*>* pRecords = nullptr; // the stave's objects
+    std::size_t nAt = 0;         // index of the record being written
+    int nHeight = 0;             // the stave's height H
+
+    const std::uint8_t* pStem = nullptr;      // the last stem, rest or not
+    const std::uint8_t* pNoteStem = nullptr;  // the remembered stem: the last with notes
+    const std::uint8_t* pNote = nullptr;      // the last note head of that stem
+    int nNoteIndex = 0;                       // heads of that stem written so far
+    const std::uint8_t* pArpeggio = nullptr;  // the last arpeggio met
+
+    // Records whose writing waits: slur starts for the next stem with
+    // notes; accelerando and ritardando texts and sforzandos for the next
+    // chord's slice; trill starts and ends for the next stem with notes.
+    std::vector<const std::uint8_t*> aPendingSlurs;
+    std::deque<const std::uint8_t*> aPendingAccelerandos;
+    std::deque<const std::uint8_t*> aPendingRitardandos;
+    std::deque<const std::uint8_t*> aPendingSforzandos;
+    std::vector<const std::uint8_t*> aPendingTrills;
 };
+
+// The parts of a record the writers read most.
+inline const SRect& NiffBoxOf(const std::uint8_t* record)
+{
+    return RecordView<VovObject>(record).m_rcBox;
+}
+
+// The header's hidden flag (bit 1 of its flags byte).
+inline bool NiffIsHidden(const std::uint8_t* record)
+{
+    return (RecordHeaderOf(record).m_bFlags & 0x02) != 0;
+}
+
+// The point of a stem that note heads, ties and slurs refer to: x at the
+// stem line (the box's left for a down stem or a value of a half or
+// longer, the middle for a flagged value shorter than a quarter, else the
+// right), y at the stem's end away from the heads.
+inline SPoint NiffStemAnchor(const std::uint8_t* record)
+{
+    const StemRecord& stem = StemView(record);
+    const SRect& box = stem.m_Header.m_rcBox;
+    const int code = stem.m_bValue & 0x0F;
+    int x = box.right;
+    if ((stem.m_bShape & kStemDown) != 0 || code < 3)
+        x = box.left;
+    else if ((stem.m_bShape & kStemFlagged) != 0 && code > 4)
+        x = (box.left + box.right) / 2;
+    const int y = (stem.m_bShape & kStemUp) != 0 ? box.top : box.bottom;
+    return SPoint{x, y};
+}
+
+// Bit 15 of a text's style number: it names no font of the file.
+inline constexpr int kNiffNoFontBit = 0x8000;
+
+// The staff step of the middle line.
+inline constexpr int kNiffMiddleLineStep = 4;
+
+// The staff step of a rest or breath mark whose reference is at y, counted
+// in eighths of the stave height H from H/16 below its bottom line; the
+// middle line on a stave too small to count eighths in.
+inline int NiffStaffStepAt(int height, int y)
+{
+    const int step = height / 8;
+    if (step == 0)
+        return kNiffMiddleLineStep;
+    return (height + height / 16 - y) / step;
+}
+
+// Tags most writers add; each false when the tag cannot be made.
+bool NiffAddPlacement(CNiffForm& form, CNiffDataChunk* chunk, int x, int y);
+bool NiffAddLogicalPlacement(CNiffForm& form, CNiffDataChunk* chunk, int horizontal, int vertical,
+                             int proximity);
+bool NiffAddShortTag(CNiffTagOf<2>* tag, int value);
+bool NiffAddHiddenTag(CNiffForm& form, CNiffDataChunk* chunk, const std::uint8_t* record);
+bool NiffAddAnchorOverride(CNiffForm& form, CNiffDataChunk* chunk, std::uint32_t chunkId);

@@ -1,6 +1,7 @@
 // One stave's objects in order: its barlines with their repeats and
-// endings, the time-slices of its chords and grace groups, the staff clock
-// kept by every stem, and the key cancel after a clef.
+// endings, the time-slices of its chords and grace groups with what
+// follows a chord's slice, the staff clock kept by every stem, the key
+// cancel after a clef, and every other object handed to its writer.
 
 #include "niff/export/niff_export.h"
 #include "niff/export/niff_export_pass.h"
@@ -17,7 +18,6 @@
 
 namespace
 {
-
 
 // Time-slice types.
 constexpr int kSliceMeasureStart = 1;
@@ -47,12 +47,19 @@ bool CNiffExport::writeStaffObjects(const SystemStaff& staff, bool barlinesOnly,
     const ScoreCursor* cursor = GetScoreCursor(m_pContext, kNiffWalkCursor);
     if (cursor == nullptr || cursor->m_pStave == nullptr)
         return false;
-    std::vector<const std::uint8_t*> records;
-    ForEachRecordInBlock(cursor->m_pStave, [&records](std::uint8_t* record) { records.push_back(record); });
+    // The stave's objects, without its begin and end records: a stave whose
+    // first object is a barline opens with that barline's measure.
+    std::vector<std::uint8_t*> records;
+    ForEachRecordInBlock(cursor->m_pStave, [&records](std::uint8_t* record) {
+        const std::uint32_t tag = tagOf(record);
+        if (tag != ObjTag("sbeg") && tag != ObjTag("send"))
+            records.push_back(record);
+    });
 
     StaffPass pass;
     pass.pStaff = &staff;
-    pass.nYReference = staff.rect.bottom - staff.rect.top;
+    pass.nHeight = staff.rect.bottom - staff.rect.top;
+    pass.nYReference = pass.nHeight;
     pass.bFirstOfSystem = firstOfSystem;
     pass.pRecords = &records;
     std::size_t at = 0;
@@ -62,42 +69,150 @@ bool CNiffExport::writeStaffObjects(const SystemStaff& staff, bool barlinesOnly,
         at = 1;
     }
     for (; at < records.size(); ++at) {
-        const std::uint8_t* record = records[at];
+        std::uint8_t* record = records[at];
         const std::uint32_t tag = tagOf(record);
+        pass.nAt = at;
         if (tag == ObjTag("barl")) {
             if (!writeBarline(pass, record, false))
                 return false;
             pass.bGracePending = pass.bInGraceChord = false;
             continue;
         }
-        if (barlinesOnly)
-            continue;
-        if (tag == ObjTag("stem")) {
-            if (!pass.bInGraceChord)
-                m_pClock->AddEvent(valueOf(record));
-        } else if (tag == ObjTag("vrte")) {
-            pass.bInGraceChord = false;
-            if (!writeChordSlice(pass, record))
-                return false;
-            pass.bGracePending = false;
-        } else if (tag == ObjTag("grcn")) {
-            pass.bInGraceChord = true;
-            if (!writeGraceSlice(pass, at))
-                return false;
-        } else if (tag == ObjTag("clef")) {
-            const bool keyFollows = at + 1 < records.size() && tagOf(records[at + 1]) == ObjTag("kysg");
-            if (!keyFollows && !writeKeyCancel(pass, record))
-                return false;
-        } else if (tag == ObjTag("tmsg")) {
-            const TimeSignatureRecord& time = RecordView<TimeSignatureRecord>(record);
-            const int beats = time.m_bNumerator != 0 ? time.m_bNumerator : time.m_bDenominator;
-            if (time.m_bDenominator != 0)
-                m_pClock->rMeasureLength = CRational(std::uint32_t(beats), time.m_bDenominator);
-        }
-        // The notes, rests and every other symbol are written by their own
-        // writers; until those exist, the staff holds its structure only.
+        if (!barlinesOnly && !writeStaffObject(pass, record, tag))
+            return false;
     }
     return !m_pForm->HasError();
+}
+
+bool CNiffExport::writeStaffObject(StaffPass& pass, std::uint8_t* record, std::uint32_t tag)
+{
+    const std::vector<std::uint8_t*>& records = *pass.pRecords;
+    const std::size_t at = pass.nAt;
+    switch (tag) {
+    case ObjTag("stem"):
+        if (!pass.bInGraceChord)
+            m_pClock->AddEvent(valueOf(record));
+        if (!writeStem(pass, record))
+            return false;
+        return StemNoteCount(StemView(record)) == 0 || (writePendingSlurs(pass) && writePendingTrills(pass));
+    case ObjTag("not~"):
+        return writeNote(pass, record);
+    case ObjTag("vrte"):
+        pass.bInGraceChord = false;
+        if (!writeChordSlice(pass, record))
+            return false;
+        pass.bGracePending = false;
+        return writeChordFollowers(pass);
+    case ObjTag("grcn"):
+        pass.bInGraceChord = true;
+        return writeGraceSlice(pass, at);
+    case ObjTag("arpg"):
+        pass.pArpeggio = record;
+        return true;
+    case ObjTag("beam"):
+    case ObjTag("bea~"):
+        return writeBeam(pass, record);
+    case ObjTag("tieb"):
+    case ObjTag("tie-"):
+        return writeTie(pass, record);
+    case ObjTag("slur"):
+        pass.aPendingSlurs.push_back(record);
+        return true;
+    case ObjTag("slu-"):
+        return writeSlurEnd(pass, record);
+    case ObjTag("tupl"):
+    case ObjTag("tup~"):
+        return writeTuplet(record);
+    case ObjTag("clef"): {
+        if (!writeClef(pass, record))
+            return false;
+        const bool keyFollows = at + 1 < records.size() && tagOf(records[at + 1]) == ObjTag("kysg");
+        return keyFollows || writeKeyCancel(pass, record);
+    }
+    case ObjTag("kysg"):
+        return writeKeySignature(pass, record);
+    case ObjTag("tmsg"):
+        return writeTimeSignature(pass, record);
+    case ObjTag("dyna"):
+    case ObjTag("dyn-"):
+        return writeHairpin(pass, record);
+    case ObjTag("dyns"):
+    case ObjTag("cres"):
+        return writeDynamic(pass, record);
+    case ObjTag("sfzd"):
+        if (waitsForNextChord(pass, record)) {
+            pass.aPendingSforzandos.push_back(record);
+            return true;
+        }
+        return writeDynamic(pass, record);
+    case ObjTag("all8"):
+    case ObjTag("all^"):
+        return writeOctaveSign(pass, record);
+    case ObjTag("pedd"):
+    case ObjTag("ped^"):
+        return writePedalLine(pass, record);
+    case ObjTag("tril"):
+    case ObjTag("tri-"):
+        return writeTrill(pass, record);
+    case ObjTag("temk"):
+        return writeMetronomeMark(pass, record);
+    case ObjTag("temp"):
+        return writeTempoText(pass, record);
+    case ObjTag("acct"):
+    case ObjTag("ritt"):
+        if (waitsForNextChord(pass, record)) {
+            (tag == ObjTag("acct") ? pass.aPendingAccelerandos : pass.aPendingRitardandos).push_back(record);
+            return true;
+        }
+        return writeTempoText(pass, record);
+    case ObjTag("text"):
+        return writeText(pass, record);
+    case ObjTag("guch"):
+        return writeChordSymbol(pass, record);
+    case ObjTag("repe"):
+    case ObjTag("pedl"):
+    case ObjTag("fing"):
+    case ObjTag("bowg"):
+    case ObjTag("brth"):
+        return writeSmallMark(pass, record);
+    default:
+        // Objects no writer takes are left out of the file.
+        return true;
+    }
+}
+
+bool CNiffExport::writeChordFollowers(StaffPass& pass)
+{
+    if (!writeLyrics(pass, (*pass.pRecords)[pass.nAt]))
+        return false;
+    markArpeggioStems(pass);
+    return writeWaitingForChord(pass);
+}
+
+bool CNiffExport::waitsForNextChord(const StaffPass& pass, const std::uint8_t* record) const
+{
+    const std::vector<std::uint8_t*>& records = *pass.pRecords;
+    const int left = NiffBoxOf(record).left;
+    for (std::size_t i = pass.nAt + 1; i < records.size(); ++i)
+        if (tagOf(records[i]) == ObjTag("vrte"))
+            return std::abs(NiffBoxOf(records[i]).left - left) < std::abs(left - pass.nEventX);
+    return false;
+}
+
+bool CNiffExport::writeWaitingForChord(StaffPass& pass)
+{
+    for (std::deque<const std::uint8_t*>* waiting :
+         {&pass.aPendingAccelerandos, &pass.aPendingRitardandos, &pass.aPendingSforzandos}) {
+        while (!waiting->empty()) {
+            const std::uint8_t* record = waiting->front();
+            waiting->pop_front();
+            const bool written = tagOf(record) == ObjTag("sfzd") ? writeDynamic(pass, record)
+                                                                 : writeTempoText(pass, record);
+            if (!written)
+                return false;
+        }
+    }
+    return true;
 }
 
 bool CNiffExport::writeBarline(StaffPass& pass, const std::uint8_t* record, bool first)
@@ -158,7 +273,7 @@ bool CNiffExport::writeGraceSlice(StaffPass& pass, std::size_t at)
         return true;
     // The grace group: its chords up to the main chord, which the group's
     // slice serves, and the nominal values of their stems.
-    const std::vector<const std::uint8_t*>& records = *pass.pRecords;
+    const std::vector<std::uint8_t*>& records = *pass.pRecords;
     int x = RecordView<VovObject>(records[at]).m_rcBox.left;
     CRational sum(0, 1);
     CRational main;
@@ -188,6 +303,7 @@ bool CNiffExport::writeGraceSlice(StaffPass& pass, std::size_t at)
         }
     }
     pass.rGraceScale = NiffGraceScale(hasMain ? &main : nullptr, sum);
+    pass.rGraceOffset = CRational(0, 1);
     m_pClock->NextSlice(0);
     if (!writeTimeSlice(kSliceEvent, m_pClock->rSliceTime, x - pass.nMeasureX, pass.nYReference, 0))
         return false;

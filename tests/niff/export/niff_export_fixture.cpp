@@ -1,0 +1,273 @@
+#include "niff_export_fixture.h"
+
+#include "niff/export/niff_export.h"
+#include "niff_export_test_support.h"
+#include "store/object_stream.h"
+#include "store/score_access.h"
+#include "store/score_cursor.h"
+#include "vovdoc/default_tables.h"
+
+#include <QJsonDocument>
+#include <functional>
+#include <gtest/gtest.h>
+#include <numeric>
+
+RecordBytes Chord(int x, int stems)
+{
+    ChordRecord chord = Boxed<ChordRecord>("vrte", x, 0, x + 30, 100);
+    chord.m_bStems = std::uint8_t(stems);
+    return BytesOf(chord);
+}
+
+StemRecord Stem(int x, int code, int heads, std::uint8_t direction, int dots)
+{
+    StemRecord stem = Boxed<StemRecord>("stem", x, 20, x + 20, 90);
+    stem.m_bValue = std::uint8_t(code);
+    stem.m_bDots = std::uint8_t(dots);
+    stem.m_bShape = std::uint8_t(heads << 4 | (heads > 0 ? direction : 0));
+    return stem;
+}
+
+RecordBytes Note(int position, std::uint8_t accidental)
+{
+    NoteRecord note{};
+    std::memcpy(note.m_szTag, "not~", 4);
+    note.m_bSize = sizeof(NoteRecord);
+    note.m_bPosition = std::uint8_t(position);
+    note.m_bAccidental = accidental;
+    return BytesOf(note);
+}
+
+RecordBytes Barline(int x, int measure)
+{
+    BarlineRecord barline = Boxed<BarlineRecord>("barl", x, 0, x + 2, 100);
+    barline.m_nX = std::int16_t(x);
+    barline.m_nMeasure = std::int16_t(measure);
+    barline.m_bKind = 0x81;
+    return BytesOf(barline);
+}
+
+RecordBytes TimeSignature(int x, int numerator, int denominator)
+{
+    TimeSignatureRecord time = Boxed<TimeSignatureRecord>("tmsg", x, 0, x + 30, 100);
+    time.m_bNumerator = std::uint8_t(numerator);
+    time.m_bDenominator = std::uint8_t(denominator);
+    return BytesOf(time);
+}
+
+bool NiffChunkRead::HasTag(int tag) const
+{
+    for (const QJsonValue& value : tags)
+        if (value.toObject()["id"].toInt() == tag)
+            return true;
+    return false;
+}
+
+QJsonArray NiffChunkRead::Tag(int tag) const
+{
+    for (const QJsonValue& value : tags)
+        if (value.toObject()["id"].toInt() == tag)
+            return value.toObject()["values"].toArray();
+    return {};
+}
+
+std::string ReducedRational(const QJsonValue& value)
+{
+    const QJsonArray pair = value.toArray();
+    int num = pair[0].toInt();
+    int den = pair[1].toInt();
+    if (den != 0) {
+        const int divisor = std::gcd(num, den);
+        if (divisor > 1) {
+            num /= divisor;
+            den /= divisor;
+        }
+    }
+    return std::to_string(num) + "/" + std::to_string(den);
+}
+
+std::string NiffChunkRead::Rational(const char* field) const
+{
+    return ReducedRational(fields[field]);
+}
+
+ExportedScore::ExportedScore(int staves, int systems)
+    : doc(LayoutSettings(1, kSystemTypeSolo, staves, systems))
+{
+}
+
+void ExportedScore::SelectStave(int system, int stave)
+{
+    ScoreContext* context = Context();
+    ResetCursor(context, 0);
+    ASSERT_NE(SelectScorePart(context, 0, 0), 0);
+    ASSERT_NE(SelectPage(context, 0, 0), 0);
+    ASSERT_NE(SelectSystem(context, 0, system), 0);
+    ASSERT_NE(::SelectStave(context, 0, stave), 0);
+}
+
+std::vector<int> ExportedScore::Append(int system, int stave,
+                                       const std::vector<RecordBytes>& records)
+{
+    ScoreContext* context = Context();
+    SelectStave(system, stave);
+    std::size_t size = 0;
+    for (const RecordBytes& record : records)
+        size += record.size();
+    const int first = GetStaveHeader(context, 0)->m_nLastObject;
+    GoToObject(context, 0, first);
+    std::uint8_t* at = InsertObjectSpace(context, 0, int(size));
+    EXPECT_NE(at, nullptr);
+    std::vector<int> offsets;
+    int offset = first;
+    for (const RecordBytes& record : records) {
+        offsets.push_back(offset);
+        offset += int(record.size());
+        if (at == nullptr)
+            continue;
+        std::memcpy(at, record.data(), record.size());
+        at += record.size();
+    }
+    ResetCursor(context, 0);
+    return offsets;
+}
+
+std::string ExportedScore::Export(const CTempFolder& folder, char variant)
+{
+    const std::string path = folder.Path(variant == 'D' ? "score.fin" : "score.nif");
+    CNiffExport exporter(doc.Score());
+    int result = -1;
+    switch (variant) {
+    case 'A':
+        result = exporter.ExportParts(path, false, false, false, false);
+        break;
+    case 'B':
+        result = exporter.ExportParts(path, true, true, true, true);
+        break;
+    case 'C':
+        result = exporter.ExportParts(path, true, false, false, false);
+        break;
+    default:
+        result = exporter.ExportFile(path);
+        break;
+    }
+    EXPECT_EQ(result, 0) << "variant " << variant;
+    const ToolRun check = RunNiffTool({"check", "--symbols", path});
+    EXPECT_EQ(check.nExit, 0) << "variant " << variant << ": " << check.strOutput;
+    return path;
+}
+
+std::vector<NiffChunkRead> ReadDataChunks(const std::string& path)
+{
+    const ToolRun parse = RunNiffTool({"parse", path});
+    EXPECT_EQ(parse.nExit, 0);
+    const QJsonObject root =
+        QJsonDocument::fromJson(QByteArray::fromStdString(parse.strOutput)).object();
+    std::vector<NiffChunkRead> chunks;
+    int staff = -1;
+    std::function<void(const QJsonObject&)> visit = [&](const QJsonObject& node) {
+        for (const QJsonValue& value : node["members"].toArray()) {
+            const QJsonObject member = value.toObject();
+            if (member.contains("members")) {
+                if (member["type"].toString() == "staf")
+                    ++staff;
+                visit(member);
+                continue;
+            }
+            NiffChunkRead chunk;
+            chunk.id = member["id"].toString().toStdString();
+            chunk.nStaff = staff;
+            chunk.fields = member["fields"].toObject();
+            chunk.tags = member["tags"].toArray();
+            chunks.push_back(chunk);
+        }
+    };
+    for (const QJsonValue& value : root["members"].toArray())
+        if (value.toObject()["type"].toString() == "data")
+            visit(value.toObject());
+    return chunks;
+}
+
+std::vector<NiffChunkRead> StaffObjects(const std::vector<NiffChunkRead>& chunks, int staff)
+{
+    std::vector<NiffChunkRead> objects;
+    for (const NiffChunkRead& chunk : chunks) {
+        if (chunk.nStaff != staff || chunk.id == "sthd" || (chunk.id == "text" && chunk.HasTag(41)))
+            continue;
+        objects.push_back(chunk);
+    }
+    return objects;
+}
+
+std::vector<std::string> IdsOf(const std::vector<NiffChunkRead>& chunks)
+{
+    std::vector<std::string> ids;
+    for (const NiffChunkRead& chunk : chunks)
+        ids.push_back(chunk.id);
+    return ids;
+}
+
+std::string Joined(const std::vector<std::string>& ids)
+{
+    std::string text;
+    for (const std::string& id : ids)
+        text += id + " ";
+    return text;
+}
+
+std::vector<NiffChunkRead> OfKind(const std::vector<NiffChunkRead>& chunks, const std::string& id)
+{
+    std::vector<NiffChunkRead> found;
+    for (const NiffChunkRead& chunk : chunks)
+        if (chunk.id == id)
+            found.push_back(chunk);
+    return found;
+}
+
+std::vector<std::string> SliceTimes(const std::vector<NiffChunkRead>& chunks, int type)
+{
+    std::vector<std::string> times;
+    for (const NiffChunkRead& chunk : OfKind(chunks, "tmsl"))
+        if (chunk.fields["type"].toInt() == type)
+            times.push_back(chunk.Rational("start time"));
+    return times;
+}
+
+std::vector<int> Values(const QJsonArray& array)
+{
+    std::vector<int> values;
+    for (const QJsonValue& value : array)
+        values.push_back(value.toInt());
+    return values;
+}
+
+std::string StringAt(const std::string& path, int offset)
+{
+    const ToolRun parse = RunNiffTool({"parse", path});
+    const QJsonObject root =
+        QJsonDocument::fromJson(QByteArray::fromStdString(parse.strOutput)).object();
+    std::function<std::string(const QJsonObject&)> find =
+        [&](const QJsonObject& node) -> std::string {
+        if (node["id"].toString() == "stbl") {
+            for (const QJsonValue& entry : node["strings"].toArray())
+                if (entry.toObject()["offset"].toInt() == offset)
+                    return entry.toObject()["text"].toString().toStdString();
+            return "<none>";
+        }
+        for (const QJsonValue& member : node["members"].toArray()) {
+            const std::string found = find(member.toObject());
+            if (found != "<absent>")
+                return found;
+        }
+        return "<absent>";
+    };
+    return find(root);
+}
+
+std::vector<RecordBytes> Concat(std::initializer_list<std::vector<RecordBytes>> parts)
+{
+    std::vector<RecordBytes> all;
+    for (const std::vector<RecordBytes>& part : parts)
+        all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
