@@ -33,7 +33,11 @@
 # and 32nd notes, dotted pairs, rising and falling beams) is engraved at
 # staff sizes of 16, 20 and 26 points, at 300 and 600 dpi, with each note's
 # written duration as LilyPond's event listener reports it (NAME.notes,
-# the notes in the order of their stems).
+# the notes in the order of their stems). The chords page (chords with
+# seconds, ledger lines, dots, accidentals of every kind and flags, up and
+# down, on piano systems and single staves, each head, stem, accidental and
+# dot with what LilyPond knows of it) is engraved at staff sizes of 16, 20
+# and 26 points, at 300 and 600 dpi.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 mkdir -p "${1:-$here/pages}"
@@ -84,7 +88,7 @@ staff() { # clef key [staff-options]
 # LilyPond starts slowly and engraves quickly, so each backend runs once
 # over every source: the PDFs and the SVGs in two runs side by side.
 sources=(systems groups keys key_changes staves bar_types piano orchestra
-         symbols_16 symbols_20 symbols_25 rests)
+         symbols_16 symbols_20 symbols_25 rests chords_16 chords_20 chords_26)
 lilypond -s "${sources[@]/%/.ly}" &
 pdfs=$!
 lilypond -s -dbackend=svg "${sources[@]/%/.ly}" &
@@ -136,6 +140,9 @@ for spacing in 16 20 25; do
   rasterise "symbols_$spacing" 300 & jobs+=($!)
 done
 rasterise rests 300 & jobs+=($!)
+for size in 16 20 26; do
+  rasterise "chords_$size" 300 600 & jobs+=($!)
+done
 for name in "${beams[@]}"; do
   rasterise "$name" 300 600 & jobs+=($!)
 done
