@@ -32,7 +32,7 @@
 
 upper = \relative c'' {
   \autoBeamOff \time 4/4
-  <c e g>8 <d f a>16 <e g b>32 <f a c>64 r64 <g b d>4 <c, d>8. <a' b>8 |
+  <c e g>8 <d f a>16 <e g b>32 <f a c>64 r64 <g b d>4 <c, d>8. <a' b>16 <c e>4 |
   <fis a c>4 <bes d f>8 <e,! g c>8 <ges' bes>2 |
   <c e>4. d'16 e16 <a,, c e a>2 |
   <cisis e>4 <deses f>4 <c' e g c>8 <b d f>16. r32 <g b>4 |

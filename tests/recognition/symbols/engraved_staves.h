@@ -12,6 +12,13 @@
 #include <memory>
 #include <vector>
 
+// The pages of the chords source (data/chords.ily) at its three staff
+// sizes and two resolutions.
+inline constexpr const char* kChordPages[] = {
+    "chords_16-1",     "chords_20-1",     "chords_20-2",     "chords_26-1",     "chords_26-2",
+    "chords_16_600-1", "chords_20_600-1", "chords_20_600-2", "chords_26_600-1", "chords_26_600-2",
+};
+
 class CEngravedStaves
 {
 public:

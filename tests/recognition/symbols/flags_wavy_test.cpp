@@ -185,10 +185,7 @@ TEST_P(EngravedFlags, TheProfileCounterCountsLilyPondsFlags)
     EXPECT_GE(share, 0.9) << misses;
 }
 
-INSTANTIATE_TEST_SUITE_P(ChordPages, EngravedFlags,
-                         ::testing::Values("chords_16-1", "chords_20-1", "chords_26-1", "chords_16_600-1",
-                                           "chords_20_600-1", "chords_26_600-1"),
-                         EngravedPageTestName);
+INSTANTIATE_TEST_SUITE_P(ChordPages, EngravedFlags, ::testing::ValuesIn(kChordPages), EngravedPageTestName);
 
 // A vertical line from `top` to `bottom`, its centre swinging by
 // `amplitude` with `period` rows, `thickness` wide; a straight line for
