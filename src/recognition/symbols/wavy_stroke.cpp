@@ -174,8 +174,12 @@ int IsWavyStroke(const CRecognitionPage& page, SRect& rect, std::int16_t* buffer
     if (h < kWavyBandTallness * bandWidth)
         return 0;
 
-    std::vector<int> left(static_cast<std::size_t>(h), -1);
-    std::vector<int> right(static_cast<std::size_t>(h), -1);
+    // The edges of each row; kept from call to call, so that a page's many
+    // candidates cost no allocation.
+    thread_local std::vector<int> left;
+    thread_local std::vector<int> right;
+    left.assign(static_cast<std::size_t>(h), -1);
+    right.assign(static_cast<std::size_t>(h), -1);
     const int probe = bandLeft + bandWidth / kWavyProbeDivisor;
     int first = -1;
     int last = -1;
@@ -194,8 +198,10 @@ int IsWavyStroke(const CRecognitionPage& page, SRect& rect, std::int16_t* buffer
     }
     if (first < 0)
         return 0;
-    left.assign(left.begin() + first, left.begin() + last + 1);
-    right.assign(right.begin() + first, right.begin() + last + 1);
+    for (std::vector<int>* edge : {&left, &right}) {
+        edge->erase(edge->begin() + last + 1, edge->end());
+        edge->erase(edge->begin(), edge->begin() + first);
+    }
     const int rows = last - first + 1;
     if (rows < bandWidth)
         return 0;
