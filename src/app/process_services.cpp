@@ -12,6 +12,8 @@
 #include "niff/export/niff_doc_exporter.h"
 #include "platform/message_box.h"
 #include "platform/progress.h"
+#include "recognition/pages/barlines/thin_symbol_test.h"
+#include "recognition/symbols/wavy_stroke.h"
 #include "store/midi_link.h"
 #include "store/score_host.h"
 #include "store/stave_files.h"
@@ -71,6 +73,7 @@ void InstallProcessServices(const ProcessServices& services)
     platform::SetMessageBox(services.pMessageBox);
     platform::SetProgressWindow(services.pProgressWindow);
     SetScanSource(services.pScanSource);
+    SetThinSymbolTest(&IsWavyStrokeRect);
     InstallAppSeams(services.seams);
     SetMidiLink(services.pMidiLink);
     SetMidiLinkFrames(services.pMidiLinkFrames);
@@ -114,6 +117,7 @@ void RemoveProcessServices()
     SetMidiLinkFrames(nullptr);
     InstallAppSeams({});
     SetScanSource(nullptr);
+    SetThinSymbolTest(nullptr);
     platform::SetProgressWindow(nullptr);
     platform::SetMessageBox(nullptr);
     SetEditModeReader(nullptr);

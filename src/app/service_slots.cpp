@@ -152,8 +152,7 @@ const ServiceSlotEntry kSlots[] = {
      "subsystem 10, notes, rests and signs: the sign recognition"},
     {"SetKeyAccidentalCheck", keyAccidentalCheckSet, Pending,
      "subsystem 10, notes, rests and signs: the shape classifier's accidental check"},
-    {"SetThinSymbolTest", thinSymbolTestSet, Pending,
-     "subsystem 10, notes, rests and signs: the shape classifier's thin-symbol test"},
+    {"SetThinSymbolTest", thinSymbolTestSet, Program, "the wavy-line test of arpeggios"},
 
     // ---- MIDI -------------------------------------------------------------------------
     {"SetMidiLinkFrames", isSet<&MidiLinkFramesSlot>, Program,

@@ -133,12 +133,12 @@ TEST(SpaceBarlines, BarlinesStoppingAtTheStavesLeaveNoInterStaffRows)
 // A thin-symbol test that finds a symbol in every window, one that answers
 // only in its high byte, and one that counts its calls.
 int g_thinSymbolCalls = 0;
-int SymbolEverywhere(const SRect&)
+int SymbolEverywhere(const CRecognitionPage&, const SRect&)
 {
     ++g_thinSymbolCalls;
     return 0x101;
 }
-int HighByteOnly(const SRect&)
+int HighByteOnly(const CRecognitionPage&, const SRect&)
 {
     ++g_thinSymbolCalls;
     return 0x100;

@@ -6,6 +6,10 @@
 #include "platform/rect.h"
 
 #include <cstdint>
+#include <span>
+
+class CLocStaveParams;
+class CRecognitionPage;
 
 // No accidental on a head.
 inline constexpr std::int32_t kNoAccidental = -1;
@@ -36,6 +40,27 @@ struct CLocNote {
         m_nPos = pos;
         m_rcHead = rect;
     }
+
+    // Shape tests of a trial head beside a stem (head_classify.cpp,
+    // head_widths.cpp, head_hollow.cpp, head_filled.cpp). Transfer buffers 4
+    // and 5 of `params` hold the profiles and must hold at least the page's
+    // width in values.
+
+    // Whether a head stands on `trial` (left: the trial is left of the
+    // stem; pos its position code): 1 with m_rcHead, m_bLeft, m_nPos,
+    // m_bFilled, m_dScore and m_bKeep = 1 set; else 0 with m_bKeep = 0.
+    int Classify(const CRecognitionPage& page, int left, int pos, const LRect& trial,
+                 const CLocStaveParams& params);
+    // Head widths in columns from a column profile whose index 0 is the
+    // column next to the stem; wf and wh the stave's mean filled-head and
+    // hollow-head widths.
+    static int WidthByRuns(std::span<const std::int16_t> profile, int wf, int trialHeight);
+    static int WidthByMean(std::span<const std::int16_t> profile, int wh);
+    // The hollow and the filled test of m_rcHead (with m_bLeft and m_nPos
+    // set): 1 when the head passes, m_bFilled then set; m_dScore keeps the
+    // last score either way.
+    int ClassifyHollow(const CRecognitionPage& page, const CLocStaveParams& params);
+    int ClassifyFilled(const CRecognitionPage& page, const CLocStaveParams& params);
 };
 
 struct CLocNoteTry {

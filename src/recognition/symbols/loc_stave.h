@@ -58,6 +58,9 @@ public:
     // Traces the beams of every stem; a stem whose trace throws a CLocExc
     // is passed over.
     void TraceStemBeams(const CRecognitionPage& page);
+    // Localizes every stem (CLocStem::Localize); a stem whose localization
+    // throws a CLocExc is left as it stands and the next one follows.
+    void LocalizeStems(const CRecognitionPage& page, bool hymnalFonts);
 
     std::array<CLocStem, kStaveStemSlots> m_Stems;
     std::int32_t m_nStems = 0;

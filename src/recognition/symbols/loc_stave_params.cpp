@@ -24,6 +24,8 @@ void CLocStaveParams::Set(const StaffRecord* staff, const PageDescriptor* page, 
     m_pStaff = staff;
     m_pPage = page;
     m_bSet = 1;
+    m_nT1 = size1;
+    m_nT2 = size2;
     if (staff->BreakCount > 0) {
         const StaffBreakpoint& middle = staff->Breaks[staff->BreakCount / 2];
         m_nStaffHeight = middle.y[kBottomLine] - middle.y[0];

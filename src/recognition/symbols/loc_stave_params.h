@@ -58,6 +58,8 @@ public:
     const StaffRecord* m_pStaff = nullptr;
     const PageDescriptor* m_pPage = nullptr;
     std::int32_t m_nStaffHeight = 0; // top to bottom line at the middle breakpoint
+    std::int32_t m_nT1 = 0;          // the driver's first size: a line spacing and an eighth
+    std::int32_t m_nT2 = 0;          // its second size
     std::int32_t m_nHeadWidthA = 0;
     std::int32_t m_nHeadCountA = 0;
     std::int32_t m_nHeadSumA = 0;

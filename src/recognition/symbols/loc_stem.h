@@ -150,6 +150,26 @@ public:
     // Adds the beam lines found beyond the outer line of end `end`, up to 4.
     void ExtendBeamStubs(const CRecognitionPage& page, int end, const CLocStaveParams& params);
 
+    // Localization of the chord (stem_localize.cpp, note_tries.cpp,
+    // head_search.cpp, dot_search.cpp). Transfer buffers 4 and 5 of
+    // `params` hold the profiles and must hold the page's width and height.
+
+    // Whether the stem is a chord's: beam stubs, heads, accidentals, dots,
+    // direction and (with filled heads and no beam) flags, counted by strips
+    // when `hymnalFonts`. 1 with m_bValid = 1 when a head stays; else 0.
+    // Throws CLocExc_BadRect when the stem rectangle is empty.
+    int Localize(const CRecognitionPage& page, CLocStaveParams& params, bool hymnalFonts);
+    // Lays the trial heads beside the stem at the staff and ledger lines
+    // and the spaces between; the number laid.
+    int MakeNoteTries(const CRecognitionPage& page, const CLocStaveParams& params);
+    // Tests each trial with CLocNote::Classify and keeps the best heads;
+    // the number kept. Long stems teach the stave its head widths.
+    int FindHeads(const CRecognitionPage& page, CLocStaveParams& params);
+    // Keeps one head a position and side, best scored first.
+    void SelectHeads(const CLocStaveParams& params);
+    // Up to three dots right of each head.
+    void FindDots(const CRecognitionPage& page, const CLocStaveParams& params);
+
 private:
     // Points the order table at this record's heads, as `other`'s points at its own.
     void RebaseOrder(const CLocStem& other);

@@ -37,7 +37,11 @@
 # numeric ones the digit reader knows, common and cut time, a double barline
 # and time changes) is engraved at 16, 20 and 26 points, at 300 and 600 dpi;
 # the key and time changes page at 300 dpi. Their truth gives each time
-# signature's fraction and style.
+# signature's fraction and style. The chords page (chords with
+# seconds, ledger lines, dots, accidentals of every kind and flags, up and
+# down, on piano systems and single staves, each head, stem, accidental and
+# dot with what LilyPond knows of it) is engraved at staff sizes of 16, 20
+# and 26 points, at 300 and 600 dpi.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 mkdir -p "${1:-$here/pages}"
@@ -89,7 +93,8 @@ staff() { # clef key [staff-options]
 # over every source: the PDFs and the SVGs in two runs side by side.
 sources=(systems groups keys key_changes staves bar_types piano orchestra
          symbols_16 symbols_20 symbols_25 rests key_time_changes
-         time_signatures_16 time_signatures_20 time_signatures_26)
+         time_signatures_16 time_signatures_20 time_signatures_26
+         chords_16 chords_20 chords_26)
 lilypond -s "${sources[@]/%/.ly}" &
 pdfs=$!
 lilypond -s -dbackend=svg "${sources[@]/%/.ly}" &
@@ -144,6 +149,7 @@ rasterise rests 300 & jobs+=($!)
 rasterise key_time_changes 300 & jobs+=($!)
 for size in 16 20 26; do
   rasterise "time_signatures_$size" 300 600 & jobs+=($!)
+  rasterise "chords_$size" 300 600 & jobs+=($!)
 done
 for name in "${beams[@]}"; do
   rasterise "$name" 300 600 & jobs+=($!)

@@ -143,7 +143,7 @@ int VerifySpaceBarline(const CRecognitionPage& page, int run, BarlineBlock& bloc
         return 0;
     // 3. A thin symbol of the classifier is no barline.
     const WindowCounts measured = MeasureColumns(page, window, counts);
-    if ((TestThinSymbolRect(ToSRect(page, measured.window)) & 0xFF) != 0)
+    if ((TestThinSymbolRect(page, ToSRect(page, measured.window)) & 0xFF) != 0)
         return 0;
     // 4. The line's height in the space.
     BarlineRow& row = block.rows[rowIndex];

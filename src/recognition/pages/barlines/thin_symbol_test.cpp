@@ -14,7 +14,7 @@ ThinSymbolTest SetThinSymbolTest(ThinSymbolTest test)
     return previous;
 }
 
-int TestThinSymbolRect(const SRect& rect)
+int TestThinSymbolRect(const CRecognitionPage& page, const SRect& rect)
 {
-    return g_thinSymbolTest != nullptr ? g_thinSymbolTest(rect) : 0;
+    return g_thinSymbolTest != nullptr ? g_thinSymbolTest(page, rect) : 0;
 }

@@ -6,13 +6,15 @@
 
 #include "store/srect.h"
 
+class CRecognitionPage;
+
 // The classifier's test: its low byte is nonzero when `rect` (left, top,
-// right, bottom) holds a thin symbol.
-using ThinSymbolTest = int (*)(const SRect& rect);
+// right, bottom) of `page` holds a thin symbol.
+using ThinSymbolTest = int (*)(const CRecognitionPage& page, const SRect& rect);
 
 // Installs the classifier's test (null: no symbol anywhere) and returns the
 // one installed before.
 ThinSymbolTest SetThinSymbolTest(ThinSymbolTest test);
 
-// The installed test's answer for `rect`, 0 without one.
-int TestThinSymbolRect(const SRect& rect);
+// The installed test's answer for `rect` of `page`, 0 without one.
+int TestThinSymbolRect(const CRecognitionPage& page, const SRect& rect);

@@ -1,0 +1,223 @@
+// The hollow-head test: seven features of the head rectangle scored by
+// trapezoid memberships; the first four (size, ink, balance, closed rows)
+// decide early, then the hole inside the head is followed column by column
+// for its cover and the shape of its upper and lower rim.
+
+#include "recognition/symbols/loc_note.h"
+
+#include "recognition/pages/runs/projections.h"
+#include "recognition/pages/runs/run_lookup.h"
+#include "recognition/symbols/fuzzy_membership.h"
+#include "recognition/symbols/head_shape.h"
+#include "recognition/symbols/loc_stave_params.h"
+#include "recognition/pages/page/staff_table.h"
+#include "recognition/symbols/run_reads.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <vector>
+
+namespace
+{
+
+// weight, z1, z2, o1, o2 (value and membership filled in).
+constexpr std::array<FuzzyFeature, 7> kHollowFeatures{{
+    {1.0, 0.66, 1.5, 0.75, 1.25, 0, 0},  // width / Wh
+    {1.0, 0.2, 0.9, 0.25, 0.75, 0, 0},   // mean ink per column / height
+    {1.0, 0.44, 1.0, 0.66, 1.0, 0, 0},   // balance of the two halves
+    {1.0, 0.0, 0.33, 0.0, 0.25, 0, 0},   // open rows / height
+    {1.0, 0.33, 1.0, 0.5, 0.95, 0, 0},   // hole cover / width
+    {1.0, 0.1, 1.0, 0.25, 1.0, 0, 0},    // upper rim shape / height
+    {1.0, 0.1, 1.0, 0.25, 1.0, 0, 0},    // lower rim shape / height
+}};
+// The first four features below this reject the head.
+constexpr double kHollowEarlyFloor = 0.75;
+// All seven above this accept it.
+constexpr double kHollowAccept = 0.9;
+// The ink of a staff line through the head, per column: (A + 3) / 10.
+constexpr int kHollowLineShareBias = 3;
+constexpr int kHollowLineShareDivisor = 10;
+// Open rows are probed a fifth of the width in from the stem side.
+constexpr int kHollowOpenProbeDivisor = 5;
+// The hole walk starts at the fourth column, a quarter height above the bottom.
+constexpr int kHollowHoleFirstColumn = 3;
+constexpr int kHollowHoleStartDivisor = 4;
+// A column's hole counts a half for each end inside the head's rows, within 2.
+constexpr int kHollowRimNear = 2;
+// On a line the cover is raised by an eighth of the width and capped at 0.95.
+constexpr int kHollowLineCoverDivisor = 8;
+constexpr double kHollowLineCoverCap = 0.95;
+// The last min(max(width / 20, 1), 2) hole columns are judged the other way round.
+constexpr int kHollowRimTurnDivisor = 20;
+constexpr int kHollowRimTurnMost = 2;
+// On a line fewer than 3 falls are made up to 3.
+constexpr int kHollowLineFalls = 3;
+// A hole edge further than (3 height + 4) / 8 beyond the head costs 1.5.
+constexpr double kHollowFarPenalty = 1.5;
+
+// The hole of one column: its white run through the walk, and how many of
+// its two ends lie inside the head's rows (within 2).
+struct HoleColumn {
+    bool found = false;
+    int top = 0;    // first white row
+    int bottom = 0; // row after the last
+    int endsInside = 0;
+};
+
+// Walks the columns of `head` from `first` by `step`, starting at row
+// `startY` and then at the middle of the hole before (one row higher on a
+// miss). A hole is a white run met inside the head's rows.
+void WalkHole(const CRecognitionPage& page, const LRect& head, int first, int step, int startY,
+              std::vector<HoleColumn>& holes)
+{
+    int y = startY;
+    for (int x = first; x >= head.left && x < head.right; x += step) {
+        HoleColumn& hole = holes[static_cast<std::size_t>(x - head.left)];
+        const PageRun run = y >= head.top && y < head.bottom ? ColumnRunAt(page, x, y) : PageRun{};
+        if (run.black || run.end <= run.start) {
+            --y;
+            continue;
+        }
+        // The second walk adds the part of the hole beyond the staff line.
+        if (!hole.found)
+            hole = {true, run.start, run.end, 0};
+        hole.top = std::min(hole.top, static_cast<int>(run.start));
+        hole.bottom = std::max(hole.bottom, static_cast<int>(run.end));
+        hole.endsInside = (hole.top >= head.top - kHollowRimNear ? 1 : 0) +
+                          (hole.bottom <= head.bottom + kHollowRimNear ? 1 : 0);
+        y = (run.start + run.end) / 2;
+    }
+}
+
+// The rim score of one hole edge: starting from half (rounded up) the
+// columns where the edge moved, +1 for each rise and -1 for each fall, the
+// `turn` columns at the end (`turnAtEnd`) or the start judged the other way
+// round, so that there a fall counts +1; on a line, where the staff line
+// hides the turn, fewer than 3 such falls are made up to 3 (at most the
+// edge's columns). Less 1.5 for each column where the edge lies beyond
+// `rim` (outward: below it when `outwardDown`) by more than `far`.
+double RimScore(const std::vector<int>& edge, bool turnAtEnd, int turn, bool onLine, int rim, bool outwardDown,
+                int far)
+{
+    const int n = static_cast<int>(edge.size());
+    int moves = 0;
+    int rises = 0;
+    int falls = 0;
+    int turnedFalls = 0;
+    for (int i = 1; i < n; ++i) {
+        const int d = edge[i] - edge[i - 1];
+        if (d == 0)
+            continue;
+        ++moves;
+        const bool turned = turnAtEnd ? i >= n - turn : i <= turn;
+        if (turned && d > 0)
+            ++turnedFalls;
+        else if (turned || d > 0)
+            ++falls;
+        else
+            ++rises;
+    }
+    if (onLine && turnedFalls < kHollowLineFalls)
+        turnedFalls = std::min(kHollowLineFalls, n);
+    double value = (moves + 1) / 2 + rises + turnedFalls - falls;
+    for (const int y : edge)
+        if ((outwardDown ? y - rim : rim - y) > far)
+            value -= kHollowFarPenalty;
+    return value;
+}
+
+} // namespace
+
+int CLocNote::ClassifyHollow(const CRecognitionPage& page, const CLocStaveParams& params)
+{
+    const LRect& r = m_rcHead;
+    const int w = r.Width();
+    const int h = r.Height();
+    const int wh = params.m_nHeadWidthB;
+    if (w <= 1 || h <= 1 || wh <= 1)
+        return 0;
+    const bool onLine = m_nPos % 2 == 0;
+    std::int16_t* counts = params.GetTrBuf(kHeadTestBuffer);
+    int min = 0;
+    int max = 0;
+    int mean = 0;
+    ProjectRect(page, HeadSRect(r), min, max, mean, counts, PageColumnRuns(page));
+
+    std::array<FuzzyFeature, 8> f{};
+    std::copy(kHollowFeatures.begin(), kHollowFeatures.end(), f.begin());
+    f[0].value = static_cast<double>(w) / wh;
+
+    const int inner = w / 8;
+    double ink = 0.0;
+    for (int c = inner; c < w - inner; ++c)
+        ink += counts[c];
+    ink /= std::max(1, w - 2 * inner);
+    if (onLine)
+        ink -= (params.m_pStaff->strokeBase + kHollowLineShareBias) / kHollowLineShareDivisor;
+    f[1].value = ink / h;
+
+    const int half = w / 2;
+    double leftInk = 0.0;
+    double rightInk = 0.0;
+    for (int c = 0; c < half; ++c) {
+        leftInk += counts[c];
+        rightInk += counts[w - 1 - c];
+    }
+    f[2].value = leftInk <= 0.0 || rightInk <= 0.0 ? 0.0 : std::min(leftInk, rightInk) / std::max(leftInk, rightInk);
+
+    const int probe = m_bLeft != 0 ? r.right - 1 - w / kHollowOpenProbeDivisor : r.left + w / kHollowOpenProbeDivisor;
+    const int middle = (r.left + r.right) / 2;
+    int open = 0;
+    for (int y = r.top; y < r.bottom; ++y) {
+        const PageRun run = RowRunAt(page, probe, y);
+        if (run.black)
+            continue;
+        const bool beyond = run.start < r.left || run.end > r.right;
+        const bool across = m_bLeft != 0 ? run.start <= middle - (probe - middle) : run.end >= middle + (middle - probe);
+        if (beyond || across)
+            ++open;
+    }
+    f[3].value = static_cast<double>(open) / h;
+
+    std::array<FuzzyFeature, 5> early{};
+    std::copy(f.begin(), f.begin() + 4, early.begin());
+    m_dScore = FuzzyMembership(early.data(), static_cast<int>(early.size()));
+    if (m_dScore < kHollowEarlyFloor)
+        return 0;
+
+    std::vector<HoleColumn> holes(static_cast<std::size_t>(w));
+    WalkHole(page, r, r.left + kHollowHoleFirstColumn, 1, r.bottom - 1 - h / kHollowHoleStartDivisor, holes);
+    if (onLine)
+        WalkHole(page, r, r.right - 1 - kHollowHoleFirstColumn, -1, r.top + h / kHollowHoleStartDivisor, holes);
+    const auto firstHole = std::find_if(holes.begin(), holes.end(), [](const HoleColumn& c) { return c.found; });
+    if (firstHole != holes.end() && firstHole - holes.begin() >= half)
+        std::fill(holes.begin(), holes.end(), HoleColumn{});
+
+    double cover = 0.0;
+    std::vector<int> tops;
+    std::vector<int> bottoms;
+    for (const HoleColumn& hole : holes) {
+        if (!hole.found)
+            continue;
+        cover += 0.5 * hole.endsInside;
+        tops.push_back(hole.top);
+        bottoms.push_back(hole.bottom - 1);
+    }
+    f[4].value = cover / w;
+    if (onLine)
+        f[4].value = std::min(kHollowLineCoverCap, f[4].value + 1.0 / kHollowLineCoverDivisor);
+
+    const int turn = std::min(std::max(w / kHollowRimTurnDivisor, 1), kHollowRimTurnMost);
+    const int far = (3 * h + 4) / 8;
+    f[5].value = RimScore(tops, true, turn, onLine, r.top, false, far) / h;
+    // The lower rim of a slanted hole mirrors the upper: it turns at its start.
+    f[6].value = RimScore(bottoms, false, turn, onLine, r.bottom - 1, true, far) / h;
+
+    m_dScore = FuzzyMembership(f.data(), static_cast<int>(f.size()));
+    if (m_dScore <= kHollowAccept)
+        return 0;
+    m_bFilled = 0;
+    return 1;
+}
+

@@ -1,0 +1,239 @@
+// The wavy-line test: the stroke's band is found from the column
+// projection, the stroke's left and right edge are followed row by row, and
+// both edges must swing with three peaks and three troughs at a similar,
+// short enough period over the whole height.
+
+#include "recognition/symbols/wavy_stroke.h"
+
+#include "recognition/pages/runs/projections.h"
+#include "recognition/pages/runs/run_lookup.h"
+#include "recognition/symbols/run_reads.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <vector>
+
+namespace
+{
+
+// The candidate is at least twice as tall as wide, and three times as
+// tall as its stroke's band.
+constexpr int kWavyTallness = 2;
+constexpr int kWavyBandTallness = 3;
+// The band ends at columns of at most a third of the height.
+constexpr int kWavyBandColumnDivisor = 3;
+// The stroke run is looked for a quarter of the band's width in.
+constexpr int kWavyProbeDivisor = 4;
+// The edges' ranges are measured over the rows but a tenth at each end,
+// and must agree within a factor of 2.
+constexpr int kWavyEndRowsDivisor = 10;
+constexpr int kWavyRangeFactor = 2;
+// Hysteresis: a quarter of the range, at least 2; a range below 4 fails.
+constexpr int kWavyHysteresisDivisor = 4;
+constexpr int kWavyMinHysteresis = 2;
+constexpr int kWavyMinRange = 4;
+// Spacings agree within a factor of 2 and are at most 1.5 period limits.
+constexpr double kWavySpacingFactor = 2.0;
+constexpr double kWavyPeriodSlack = 1.5;
+// The extremes cover at least 4/5 of the rows.
+constexpr int kWavyCoverNumerator = 4;
+constexpr int kWavyCoverDenominator = 5;
+// IsWavyStrokeRect's period limit: a fifth of the rect's height.
+constexpr int kWavyPeriodDivisor = 5;
+
+// The mean spacing of one kind of extreme and the number of spacings.
+struct Spacing {
+    double mean = 0.0;
+    int count = 0;
+};
+
+// The peaks (largest values) and troughs of one edge with hysteresis;
+// nothing when the edge's range is below the minimum.
+std::optional<std::array<Spacing, 2>> EdgeSpacings(const std::vector<int>& edge, int range)
+{
+    if (range < kWavyMinRange)
+        return std::nullopt;
+    const int hysteresis = std::max(range / kWavyHysteresisDivisor, kWavyMinHysteresis);
+    std::vector<int> peaks;
+    std::vector<int> troughs;
+    bool seekingPeak = true;
+    int best = edge.empty() ? 0 : edge[0];
+    int bestRow = 0;
+    int pendingPeak = -1;
+    for (int i = 1; i < static_cast<int>(edge.size()); ++i) {
+        const int v = edge[i];
+        if (seekingPeak) {
+            if (v >= best) {
+                best = v;
+                bestRow = i;
+            } else if (v <= best - hysteresis) {
+                pendingPeak = bestRow;
+                seekingPeak = false;
+                best = v;
+                bestRow = i;
+            }
+        } else {
+            if (v <= best) {
+                best = v;
+                bestRow = i;
+            } else if (v >= best + hysteresis) {
+                if (pendingPeak >= 0)
+                    peaks.push_back(pendingPeak);
+                troughs.push_back(bestRow);
+                pendingPeak = -1;
+                seekingPeak = true;
+                best = v;
+                bestRow = i;
+            }
+        }
+    }
+    // A last trough still falling at the end follows its peak too.
+    if (!seekingPeak && pendingPeak >= 0 && bestRow > pendingPeak) {
+        peaks.push_back(pendingPeak);
+        troughs.push_back(bestRow);
+    }
+    const auto spacing = [](const std::vector<int>& rows) {
+        Spacing s;
+        s.count = static_cast<int>(rows.size()) - 1;
+        if (s.count > 0)
+            s.mean = static_cast<double>(rows.back() - rows.front()) / s.count;
+        return s;
+    };
+    return std::array<Spacing, 2>{spacing(peaks), spacing(troughs)};
+}
+
+bool Agree(double a, double b)
+{
+    return a <= kWavySpacingFactor * b && b <= kWavySpacingFactor * a;
+}
+
+int Range(const std::vector<int>& values, int from, int to)
+{
+    if (from >= to)
+        return 0;
+    const auto [lo, hi] = std::minmax_element(values.begin() + from, values.begin() + to);
+    return *hi - *lo;
+}
+
+// Missing edges (-1) filled by linear interpolation, a missing side 0.
+void FillEdges(std::vector<int>& edge)
+{
+    const int n = static_cast<int>(edge.size());
+    for (int i = 0; i < n;) {
+        if (edge[i] >= 0) {
+            ++i;
+            continue;
+        }
+        int j = i;
+        while (j < n && edge[j] < 0)
+            ++j;
+        const int a = i > 0 ? edge[i - 1] : 0;
+        const int b = j < n ? edge[j] : 0;
+        for (int k = i; k < j; ++k)
+            edge[k] = a + (b - a) * (k - i + 1) / (j - i + 1);
+        i = j;
+    }
+}
+
+} // namespace
+
+int IsWavyStroke(const CRecognitionPage& page, SRect& rect, std::int16_t* buffer, int capacity, int periodLimit)
+{
+    const int w = rect.right - rect.left;
+    const int h = rect.bottom - rect.top;
+    if (w <= 0 || h < kWavyTallness * w)
+        return 0;
+    SRect inner = rect;
+    inner.top = static_cast<std::int16_t>(rect.top + w / 2);
+    inner.bottom = static_cast<std::int16_t>(rect.bottom - w / 2);
+    const int innerHeight = inner.bottom - inner.top;
+    if (innerHeight <= 0 || innerHeight > capacity || w > capacity)
+        return 0;
+    int min = 0;
+    int max = 0;
+    int mean = 0;
+    ProjectRectRows(page, inner, min, max, mean, buffer, PageRowRuns(page));
+    if (min <= 0)
+        return 0;
+
+    ProjectRect(page, inner, min, max, mean, buffer, PageColumnRuns(page));
+    const int tallest = static_cast<int>(std::max_element(buffer, buffer + w) - buffer);
+    const int low = innerHeight / kWavyBandColumnDivisor;
+    int from = tallest;
+    while (from > 0 && buffer[from] > low)
+        --from;
+    int to = tallest;
+    while (to < w - 1 && buffer[to] > low)
+        ++to;
+    // The span lies between the two low columns.
+    const int span = std::max(1, to - from - 1);
+    const int bandLeft = rect.left + from + 1 - span / 2;
+    const int bandRight = rect.left + from + 1 + span + span / 2;
+    const int bandWidth = bandRight - bandLeft;
+    if (h < kWavyBandTallness * bandWidth)
+        return 0;
+
+    // The edges of each row; kept from call to call, so that a page's many
+    // candidates cost no allocation.
+    thread_local std::vector<int> left;
+    thread_local std::vector<int> right;
+    left.assign(static_cast<std::size_t>(h), -1);
+    right.assign(static_cast<std::size_t>(h), -1);
+    const int probe = bandLeft + bandWidth / kWavyProbeDivisor;
+    int first = -1;
+    int last = -1;
+    for (int i = 0; i < h; ++i) {
+        const int y = rect.top + i;
+        PageRun run = RowRunAt(page, probe, y);
+        if (!run.black && run.end > run.start)
+            run = RowRunAt(page, run.end, y);
+        if (!run.black || run.start < bandLeft || run.end > bandRight || run.end <= run.start)
+            continue;
+        left[i] = run.start;
+        right[i] = run.end;
+        if (first < 0)
+            first = i;
+        last = i;
+    }
+    if (first < 0)
+        return 0;
+    for (std::vector<int>* edge : {&left, &right}) {
+        edge->erase(edge->begin() + last + 1, edge->end());
+        edge->erase(edge->begin(), edge->begin() + first);
+    }
+    const int rows = last - first + 1;
+    if (rows < bandWidth)
+        return 0;
+    FillEdges(left);
+    FillEdges(right);
+
+    const int skip = rows / kWavyEndRowsDivisor;
+    const int leftRange = Range(left, skip, rows - skip);
+    const int rightRange = Range(right, skip, rows - skip);
+    if (leftRange > kWavyRangeFactor * rightRange || rightRange > kWavyRangeFactor * leftRange)
+        return 0;
+    const auto l = EdgeSpacings(left, leftRange);
+    const auto r = EdgeSpacings(right, rightRange);
+    if (!l || !r)
+        return 0;
+    for (const auto& edge : {*l, *r})
+        for (const Spacing& s : edge)
+            if (s.count < kWavyMinExtremes - 1 || s.mean > kWavyPeriodSlack * periodLimit ||
+                s.mean * (s.count + 2) * kWavyCoverDenominator < kWavyCoverNumerator * rows)
+                return 0;
+    if (!Agree((*l)[0].mean, (*r)[0].mean) || !Agree((*l)[1].mean, (*r)[1].mean))
+        return 0;
+    SetSRect(rect, std::max(bandLeft, static_cast<int>(rect.left)), rect.top + first,
+             std::min(bandRight, static_cast<int>(rect.right)), rect.top + last + 1);
+    return 1;
+}
+
+int IsWavyStrokeRect(const CRecognitionPage& page, const SRect& rect)
+{
+    // The shared profile buffer: its real length goes with it, so a
+    // candidate taller than it is refused instead of written past it.
+    thread_local std::array<std::int16_t, kWavyBufferValues> buffer{};
+    SRect work = rect;
+    return IsWavyStroke(page, work, buffer.data(), kWavyBufferValues, (rect.bottom - rect.top) / kWavyPeriodDivisor);
+}

@@ -1,0 +1,3 @@
+% The chords page at a staff size of 26 points.
+#(set-global-staff-size 26)
+\include "chords.ily"

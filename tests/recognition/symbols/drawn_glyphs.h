@@ -1,0 +1,19 @@
+#pragma once
+// Glyphs of the program's music font (Bravura) drawn into a test page with
+// FreeType, one bit a pixel, and the staff a head test stands on.
+
+#include "recognition/test_page.h"
+
+#include "platform/rect.h"
+
+// SMuFL code points the symbol tests draw.
+inline constexpr char32_t kGlyphNoteheadWhole = 0xE0A2;
+inline constexpr char32_t kGlyphNoteheadHalf = 0xE0A3;
+inline constexpr char32_t kGlyphNoteheadBlack = 0xE0A4;
+
+// Draws `glyph` at `em` pixels to the em with its origin at (x, y): the box
+// of the pixels drawn (right and bottom exclusive), empty when the font
+// does not draw.
+LRect DrawMusicGlyph(CTestPage& page, char32_t glyph, int em, int x, int y);
+// The box the glyph would take, drawing nothing.
+LRect MusicGlyphBox(char32_t glyph, int em, int x, int y);

@@ -1,0 +1,189 @@
+// Stems made chords on the chords pages engraved by LilyPond (piano
+// systems and single staves; chords, seconds, ledger lines, dots,
+// accidentals and flags; 16, 20 and 26 points at 300 and 600 dpi), the
+// stems loaded from the truth: the heads, their positions and fills, the
+// directions, flags and dots held against what LilyPond engraved.
+
+#include "engraved_staves.h"
+
+#include "recognition/staff_truth.h"
+#include "recognition/symbols/loc_stave.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <iostream>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+// A truth head: its box, staff position code and fill.
+struct TruthHead {
+    TruthSymbol box;
+    int pos = 0;
+    int filled = 0;
+};
+
+double Number(const nlohmann::json& symbol, const char* key)
+{
+    return std::stod(symbol[key].get<std::string>());
+}
+
+std::vector<TruthHead> StemHeads(const nlohmann::json& truth)
+{
+    std::vector<TruthHead> heads;
+    for (const auto& h : truth["symbols"]["NoteHead"]) {
+        const int log = static_cast<int>(Number(h, "duration-log"));
+        if (log < 1)
+            continue; // whole notes have no stem
+        const auto& b = h["box"];
+        heads.push_back({TruthSymbol{b[0], b[1], b[2], b[3], h["staff"].get<int>(), ""},
+                         132 + static_cast<int>(std::lround(Number(h, "staff-position"))), log >= 2 ? 1 : 0});
+    }
+    return heads;
+}
+
+// The truth head whose box holds the centre of `found`, or null.
+const TruthHead* TruthAt(const std::vector<TruthHead>& heads, const LRect& found)
+{
+    const double x = (found.left + found.right) / 2.0;
+    const double y = (found.top + found.bottom) / 2.0;
+    for (const TruthHead& h : heads)
+        if (x >= h.box.left && x <= h.box.right && y >= h.box.top && y <= h.box.bottom)
+            return &h;
+    return nullptr;
+}
+
+struct Tally {
+    int right = 0;
+    int all = 0;
+    std::string misses;
+    double Share() const { return all == 0 ? 1.0 : double(right) / all; }
+    void Count(bool ok, const std::string& where)
+    {
+        ++all;
+        if (ok)
+            ++right;
+        else
+            misses += where;
+    }
+};
+
+// What the chords of one page gave, summed over the pages.
+struct ChordFigures {
+    SymbolMatch heads;
+    SymbolMatch dots;
+    Tally place;
+    Tally direction;
+    Tally flags;
+
+    void Add(const ChordFigures& page)
+    {
+        for (const auto& [to, from] : {std::pair{&heads, &page.heads}, std::pair{&dots, &page.dots}}) {
+            to->truths += from->truths;
+            to->found += from->found;
+            to->matched += from->matched;
+        }
+        for (const auto& [to, from] :
+             {std::pair{&place, &page.place}, std::pair{&direction, &page.direction}, std::pair{&flags, &page.flags}}) {
+            to->right += from->right;
+            to->all += from->all;
+        }
+    }
+};
+
+ChordFigures LocalizePage(const char* name)
+{
+    ChordFigures figures;
+    CEngravedStaves pages(name);
+    const nlohmann::json& truth = pages.Truth();
+    const std::vector<TruthHead> heads = StemHeads(truth);
+    const double spacing = TruthLineSpacing(truth["staves"][0]["lines"]);
+    std::vector<TruthSymbol> headBoxes;
+    for (const TruthHead& h : heads)
+        headBoxes.push_back(h.box);
+
+    std::vector<SRect> foundHeads;
+    std::vector<SRect> foundDots;
+    for (int s = 0; s < pages.StaffCount(); ++s) {
+        const auto stave = pages.MakeStave(s);
+        std::vector<std::int16_t> candidates{0};
+        std::vector<const nlohmann::json*> stems;
+        for (const auto& stem : truth["symbols"]["Stem"]) {
+            if (stem["staff"].get<int>() != s)
+                continue;
+            const LRect r = CEngravedStaves::Box(stem);
+            candidates.insert(candidates.end(), {static_cast<std::int16_t>(r.left), static_cast<std::int16_t>(r.top),
+                                                 static_cast<std::int16_t>(r.right),
+                                                 static_cast<std::int16_t>(r.bottom)});
+            stems.push_back(&stem);
+        }
+        candidates[0] = static_cast<std::int16_t>(stems.size());
+        stave->AddStemCandidates(pages.Page(), pages.Buffers(), candidates);
+        EXPECT_EQ(stave->GetStemCount(), static_cast<int>(stems.size())) << name;
+        stave->LocalizeStems(pages.Page(), false);
+        for (int i = 0; i < stave->GetStemCount(); ++i) {
+            const CLocStem& stem = stave->GetStem(i);
+            const nlohmann::json& t = *stems[static_cast<std::size_t>(i)];
+            const std::string where = " staff " + std::to_string(s) + " x " + std::to_string(stem.m_rcStem.left);
+            for (int k = 0; k < stem.m_nNotes; ++k) {
+                const CLocNote& note = stem.m_Note[k];
+                SRect r;
+                SetSRect(r, note.m_rcHead.left, note.m_rcHead.top, note.m_rcHead.right, note.m_rcHead.bottom);
+                foundHeads.push_back(r);
+                if (const TruthHead* h = TruthAt(heads, note.m_rcHead))
+                    figures.place.Count(h->pos == note.m_nPos && h->filled == note.m_bFilled,
+                                        where + " pos " + std::to_string(note.m_nPos) + " for " +
+                                            std::to_string(h->pos) + " fill " + std::to_string(note.m_bFilled) + ";");
+                if (note.m_nDots > 0) {
+                    SetSRect(r, note.m_rcDots.left, note.m_rcDots.top, note.m_rcDots.right, note.m_rcDots.bottom);
+                    foundDots.push_back(r);
+                }
+            }
+            if (stem.m_bValid == 0)
+                continue;
+            const bool up = Number(t, "direction") > 0;
+            figures.direction.Count(up == (stem.m_bDown == 0), where + (up ? " up;" : " down;"));
+            const int log = static_cast<int>(Number(t, "duration-log"));
+            if (!t.contains("beam"))
+                figures.flags.Count(stem.m_nFlags == std::max(0, log - 2), where + ": " +
+                                                                               std::to_string(stem.m_nFlags) + " for " +
+                                                                               std::to_string(log - 2) + ";");
+        }
+    }
+    figures.heads = MatchSymbols(headBoxes, foundHeads, spacing);
+    figures.dots = MatchSymbols(TruthSymbols(truth, "Dots"), foundDots, spacing);
+    std::cout << name << ": heads " << figures.heads.matched << " of " << figures.heads.truths << " ("
+              << figures.heads.found << " found), place " << figures.place.right << "/" << figures.place.all
+              << ", direction " << figures.direction.right << "/" << figures.direction.all << ", flags "
+              << figures.flags.right << "/" << figures.flags.all << ", dots " << figures.dots.matched << " of "
+              << figures.dots.truths << " (" << figures.dots.found << " found)\n";
+    return figures;
+}
+
+// Over the ten pages the heads, their places, the directions, the flags
+// and the dots' recall reach their floors. The dots' precision is pinned
+// at what the rules give (0.89): the dot window is 3u / 2 wide and a dot
+// must end u / 5 short of its right edge, while LilyPond's second dot of
+// a double dot ends about 2u right of the heads; the first dot alone is
+// then no match for the truth's box of both.
+TEST(EngravedChords, StemsBecomeTheirChords)
+{
+    ChordFigures all;
+    for (const char* name : kChordPages)
+        all.Add(LocalizePage(name));
+    std::cout << "all: heads recall " << all.heads.Recall() << " precision " << all.heads.Precision() << ", place "
+              << all.place.Share() << ", direction " << all.direction.Share() << ", flags " << all.flags.Share()
+              << ", dots recall " << all.dots.Recall() << " precision " << all.dots.Precision() << "\n";
+    EXPECT_GE(all.heads.Recall(), 0.95);
+    EXPECT_GE(all.heads.Precision(), 0.95);
+    EXPECT_GE(all.place.Share(), 0.95);
+    EXPECT_GE(all.direction.Share(), 0.97);
+    EXPECT_GE(all.flags.Share(), 0.9);
+    EXPECT_GE(all.dots.Recall(), 0.9);
+    EXPECT_GE(all.dots.Precision(), 0.89);
+}
+
+} // namespace

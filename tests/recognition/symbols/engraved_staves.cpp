@@ -1,0 +1,35 @@
+#include "engraved_staves.h"
+
+#include <algorithm>
+
+CEngravedStaves::CEngravedStaves(const char* name)
+    : m_page(LoadEngravedPage(name)), m_truth(LoadPageTruth(name)), m_built(m_page, m_truth.value("dpi", 300))
+{
+    m_pTable = m_built.Page().AllocStaffTable();
+    FillStaffTableFromTruth(m_built.Page(), *m_pTable, m_truth);
+    const std::size_t size = static_cast<std::size_t>(std::max(m_page.Width(), m_page.Height())) * 2;
+    m_storage.assign(kTransferBufferCount, std::vector<std::int16_t>(size));
+    for (int k = 0; k < kTransferBufferCount; ++k)
+        m_buffers[k] = m_storage[k].data();
+}
+
+std::unique_ptr<CLocStave> CEngravedStaves::MakeStave(int s)
+{
+    auto stave = std::make_unique<CLocStave>();
+    stave->Reset();
+    const StaffRecord& staff = m_pTable->Staves[s];
+    const StaffBreakpoint& middle = staff.Breaks[staff.BreakCount / 2];
+    const int h = middle.y[kStaffLineCount - 1] - middle.y[0];
+    stave->m_Params.Set(&staff, &m_built.Page().Descriptor(), (h + 2) / 4 + (h + 16) / 32, (h + 8) / 16 + (h + 2) / 4,
+                        false);
+    stave->m_Params.m_pTrBuf = &m_buffers;
+    return stave;
+}
+
+LRect CEngravedStaves::Box(const nlohmann::json& symbol)
+{
+    const auto& b = symbol["box"];
+    TruthSymbol t{b[0], b[1], b[2], b[3], symbol.value("staff", 0), ""};
+    const SRect r = t.Rounded();
+    return {r.left, r.top, r.right, r.bottom};
+}

@@ -1,0 +1,318 @@
+// The flag counters on flags drawn from the Bravura font (none to four,
+// up and down, staff heights 32 to 64) and on LilyPond's flags of the
+// chords pages; the wavy-line test on LilyPond's arpeggios and on drawn
+// lines that are no arpeggio.
+
+#include "drawn_glyphs.h"
+#include "drawn_shapes.h"
+#include "engraved_staves.h"
+
+#include "recognition/pages/barlines/space_barlines.h"
+#include "recognition/pages/barlines/thin_symbol_test.h"
+#include "recognition/staff_raster.h"
+#include "recognition/symbols/loc_stave_params.h"
+#include "recognition/symbols/stem_flags.h"
+#include "recognition/symbols/wavy_stroke.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <iostream>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+// flag8thUp .. flag64thDown, two code points a value.
+constexpr char32_t kFlagUp[] = {0, 0xE240, 0xE242, 0xE244, 0xE246};
+constexpr char32_t kFlagDown[] = {0, 0xE241, 0xE243, 0xE245, 0xE247};
+
+using FlagCounter = int (*)(const CRecognitionPage&, const LRect&, int, LRect&, const CLocStaveParams&);
+
+// A staff of height h with one black head and its stem carrying `flags`
+// flags; the stem's rectangle as the localizer holds it.
+class CDrawnFlagStaff
+{
+public:
+    CDrawnFlagStaff(int h, int flags, bool up)
+        : m_staff{40, 560, 200, h / 4, std::max(1, h / 32)}, m_image(Draw(h, flags, up)), m_built(m_image)
+    {
+        m_record = MakeStaffRecord(m_staff, 5 * m_staff.thickness);
+        m_descriptor = m_built.Page().Descriptor();
+        m_storage.assign(kTransferBufferCount, std::vector<std::int16_t>(2048));
+        for (int k = 0; k < kTransferBufferCount; ++k)
+            m_buffers[k] = m_storage[k].data();
+        m_params.Set(&m_record, &m_descriptor, (h + 2) / 4 + (h + 16) / 32, (h + 8) / 16 + (h + 2) / 4, false);
+        m_params.m_pTrBuf = &m_buffers;
+    }
+
+    CRecognitionPage& Page() { return m_built.Page(); }
+    const CLocStaveParams& Params() const { return m_params; }
+    const LRect& Stem() const { return m_stem; }
+
+private:
+    CTestPage Draw(int h, int flags, bool up)
+    {
+        CTestPage page(600, 700);
+        DrawStaff(page, m_staff);
+        const int s = m_staff.spacing;
+        const int t = std::max(2, s / 8);
+        // The stem grows with the flags, as engravers lengthen it.
+        const int length = 7 * s / 2 + std::max(0, flags - 2) * 3 * s / 4;
+        const int x = 300;
+        if (up) {
+            const int y = m_staff.LineY(4); // a head on the bottom line
+            const LRect head = DrawMusicGlyph(page, kGlyphNoteheadBlack, h, x, y);
+            m_stem = {head.right - t, y - length, head.right, y};
+            DrawBar(page, m_stem.left, m_stem.top, m_stem.right, m_stem.bottom);
+            if (flags > 0)
+                DrawMusicGlyph(page, kFlagUp[flags], h, m_stem.left, m_stem.top);
+        } else {
+            const int y = m_staff.LineY(0); // a head on the top line
+            const LRect head = DrawMusicGlyph(page, kGlyphNoteheadBlack, h, x, y);
+            m_stem = {head.left, y, head.left + t, y + length};
+            DrawBar(page, m_stem.left, m_stem.top, m_stem.right, m_stem.bottom);
+            if (flags > 0)
+                DrawMusicGlyph(page, kFlagDown[flags], h, m_stem.left, m_stem.bottom);
+        }
+        return page;
+    }
+
+    RasterStaff m_staff;
+    LRect m_stem{};
+    CTestPage m_image;
+    CBuiltPage m_built;
+    StaffRecord m_record{};
+    PageDescriptor m_descriptor{};
+    std::vector<std::vector<std::int16_t>> m_storage;
+    TransferBuffers m_buffers{};
+    CLocStaveParams m_params;
+};
+
+struct Counter {
+    const char* name;
+    FlagCounter count;
+    int right; // of the 90 drawn stems, as measured
+};
+
+// The measured floors, and the rules that lose the rest:
+// - profile (55 of 90): at staff heights 32 and 36 a Bravura flag leaves
+//   the stem's edge within a row or two, so its profile peak is 1 or 2
+//   columns and the trace never reaches S / 8 columns; and the flags of
+//   thirty-seconds and sixty-fourths lie so close that at the stem's edge
+//   one flag's run goes on into the next without a fall, so two flags
+//   make one peak region (four flags count 3 at every height from 40).
+// - strip (18 of 90): the strip counter is for hymnal fonts, whose flags
+//   lie close and solid beside the stem; a Bravura flag crosses a third of
+//   the strip's width only near its root, in fewer than S / 8 rows.
+const Counter kCounters[] = {
+    {"profile", &CountFlagsProfile, 55},
+    {"strip", &CountFlagsStrip, 18},
+};
+
+TEST(DrawnFlags, TheCountersCountTheFlagsAsDrawn)
+{
+    for (const Counter& counter : kCounters) {
+        int right = 0;
+        std::string misses;
+        for (int h = 32; h <= 64; h += 4)
+            for (int flags = 0; flags <= 4; ++flags)
+                for (const bool up : {true, false}) {
+                    CDrawnFlagStaff staff(h, flags, up);
+                    LRect rect{};
+                    const int n = counter.count(staff.Page(), staff.Stem(), up ? kFlagsFromTop : kFlagsFromBottom,
+                                                rect, staff.Params());
+                    if (n == flags) {
+                        ++right;
+                        if (flags == 0) {
+                            EXPECT_TRUE(rect.IsEmpty()) << counter.name << ": no flag, no rectangle";
+                        }
+                    } else {
+                        misses += " h" + std::to_string(h) + (up ? " up " : " down ") + std::to_string(flags) +
+                                  " as " + std::to_string(n) + ";";
+                    }
+                }
+        std::cout << counter.name << ": " << right << " of 90 right;" << misses << "\n";
+        EXPECT_GE(right, counter.right) << counter.name << misses;
+    }
+}
+
+// LilyPond's flags on the chords pages: each unbeamed stem of filled
+// heads, counted from its end as LilyPond's direction says, against its
+// duration.
+class EngravedFlags : public ::testing::TestWithParam<const char*>
+{
+};
+
+TEST_P(EngravedFlags, TheProfileCounterCountsLilyPondsFlags)
+{
+    CEngravedStaves pages(GetParam());
+    int stems = 0;
+    int right = 0;
+    int stripRight = 0;
+    std::string misses;
+    for (int s = 0; s < pages.StaffCount(); ++s) {
+        const auto stave = pages.MakeStave(s);
+        for (const auto& stem : pages.Truth()["symbols"]["Stem"]) {
+            if (stem["staff"].get<int>() != s || stem.contains("beam"))
+                continue;
+            const int log = static_cast<int>(std::stod(stem["duration-log"].get<std::string>()));
+            // The localizer counts flags only on stems of filled heads.
+            if (log < 2)
+                continue;
+            const int flags = std::max(0, log - 2);
+            const int direction = std::stod(stem["direction"].get<std::string>()) > 0 ? kFlagsFromTop : kFlagsFromBottom;
+            const LRect box = CEngravedStaves::Box(stem);
+            LRect rect{};
+            const int n = CountFlagsProfile(pages.Page(), box, direction, rect, stave->m_Params);
+            LRect stripRect{};
+            const int m = CountFlagsStrip(pages.Page(), box, direction, stripRect, stave->m_Params);
+            ++stems;
+            if (n == flags)
+                ++right;
+            else
+                misses += " x " + std::to_string(box.left) + ": " + std::to_string(n) + " for " +
+                          std::to_string(flags) + ";";
+            if (m == flags)
+                ++stripRight;
+        }
+    }
+    ASSERT_GT(stems, 0);
+    const double share = double(right) / stems;
+    std::cout << GetParam() << ": profile " << right << " of " << stems << ", strip " << stripRight << misses
+              << "\n";
+    EXPECT_GE(share, 0.9) << misses;
+}
+
+INSTANTIATE_TEST_SUITE_P(ChordPages, EngravedFlags, ::testing::ValuesIn(kChordPages), EngravedPageTestName);
+
+// A vertical line from `top` to `bottom`, its centre swinging by
+// `amplitude` with `period` rows, `thickness` wide; a straight line for
+// amplitude 0.
+void DrawWave(CTestPage& page, int x, int top, int bottom, double amplitude, double period, double thickness)
+{
+    const double pi = std::acos(-1.0);
+    double px = x;
+    for (int y = top + 1; y <= bottom; ++y) {
+        const double cx = x + amplitude * std::sin(2 * pi * (y - top) / period);
+        DrawStroke(page, px, y - 1, cx, y, thickness);
+        px = cx;
+    }
+}
+
+SRect Around(int x, int top, int bottom, int halfWidth)
+{
+    SRect r;
+    SetSRect(r, x - halfWidth, top, x + halfWidth + 1, bottom);
+    return r;
+}
+
+TEST(WavyStroke, LilyPondsArpeggiosPass)
+{
+    for (const char* name : {"piano-1", "piano_600-1"}) {
+        CEngravedStaves pages(name);
+        const auto& arpeggios = pages.Truth()["symbols"]["Arpeggio"];
+        ASSERT_FALSE(arpeggios.empty()) << name;
+        for (const auto& arpeggio : arpeggios) {
+            const LRect b = CEngravedStaves::Box(arpeggio);
+            SRect rect;
+            SetSRect(rect, b.left - 1, b.top, b.right + 1, b.bottom);
+            const SRect before = rect;
+            EXPECT_EQ(IsWavyStrokeRect(pages.Page(), rect), 1) << name << " at " << b.left << "," << b.top;
+            std::vector<std::int16_t> buffer(kWavyBufferValues);
+            SRect narrowed = rect;
+            ASSERT_EQ(IsWavyStroke(pages.Page(), narrowed, buffer.data(), kWavyBufferValues,
+                                   (rect.bottom - rect.top) / 5),
+                      1);
+            EXPECT_GE(narrowed.left, before.left);
+            EXPECT_LE(narrowed.right, before.right);
+            EXPECT_GE(narrowed.top, before.top);
+            EXPECT_LE(narrowed.bottom, before.bottom);
+        }
+    }
+}
+
+TEST(WavyStroke, DrawnLinesThatAreNoArpeggioFail)
+{
+    CTestPage page(400, 2400);
+    DrawWave(page, 50, 100, 300, 2.5, 40.0, 5.0);  // five waves: passes
+    DrawWave(page, 120, 100, 300, 0.0, 40.0, 5.0); // a straight line
+    DrawWave(page, 190, 100, 180, 2.5, 40.0, 5.0); // two waves
+    DrawBar(page, 250, 100, 300, 180);             // wider than half its height
+    DrawWave(page, 350, 50, 2350, 2.5, 40.0, 5.0); // taller than the shared buffer
+    CBuiltPage built(page);
+    EXPECT_EQ(IsWavyStrokeRect(built.Page(), Around(50, 100, 301, 10)), 1) << "the drawn arpeggio";
+    EXPECT_EQ(IsWavyStrokeRect(built.Page(), Around(120, 100, 301, 10)), 0) << "straight";
+    EXPECT_EQ(IsWavyStrokeRect(built.Page(), Around(190, 100, 181, 10)), 0) << "two waves";
+    SRect wide;
+    SetSRect(wide, 245, 100, 305, 180);
+    EXPECT_EQ(IsWavyStrokeRect(built.Page(), wide), 0) << "wide";
+    // The shared buffer holds 2048 rows: the 2300-row stroke is refused, not
+    // profiled past the buffer's end.
+    EXPECT_EQ(IsWavyStrokeRect(built.Page(), Around(350, 50, 2351, 10)), 0) << "taller than the buffer";
+    // The same stroke with a buffer as tall passes.
+    std::vector<std::int16_t> tall(2400);
+    SRect rect = Around(350, 50, 2351, 10);
+    EXPECT_EQ(IsWavyStroke(built.Page(), rect, tall.data(), static_cast<int>(tall.size()), 2300 / 5), 1);
+}
+
+} // namespace
+
+namespace
+{
+
+// Installs a thin-symbol test and puts the one before back.
+class CThinSymbolScope
+{
+public:
+    explicit CThinSymbolScope(ThinSymbolTest test) : m_previous(SetThinSymbolTest(test)) {}
+    ~CThinSymbolScope() { SetThinSymbolTest(m_previous); }
+    CThinSymbolScope(const CThinSymbolScope&) = delete;
+    CThinSymbolScope& operator=(const CThinSymbolScope&) = delete;
+
+private:
+    ThinSymbolTest m_previous;
+};
+
+// The space rows of block `block` (left edges).
+std::vector<int> SpaceRows(const BarlineBlock& block)
+{
+    std::vector<int> rows;
+    for (int i = 1; i < std::min(block.Count(), kBarlineRowsPerStaff); ++i)
+        rows.push_back(block.rows[i].left);
+    return rows;
+}
+
+TEST(WavyStroke, InstalledAsTheThinSymbolTestItDropsAnArpeggiosWindow)
+{
+    // Two joined staves, 118 rows apart, with a barline at x 300 and an
+    // arpeggio across both staves and the space at x 600.
+    const std::vector<RasterStaff> staves{RasterStaff{100, 900, 100}, RasterStaff{100, 900, 300}};
+    CTestPage page(1000, 450);
+    for (const RasterStaff& staff : staves)
+        DrawStaff(page, staff);
+    FillBlack(page, 300, 100, 303, staves.back().Bottom() + 2);
+    DrawWave(page, 600, 96, staves.back().Bottom() + 6, 3.0, 12.0, 5.0);
+    std::vector<StaffRecord> records;
+    for (std::size_t s = 0; s < staves.size(); ++s) {
+        StaffRecord record = MakeStaffRecord(staves[s], 10);
+        const std::int32_t join = s == 0 ? kStaffJoinBelow : kStaffJoinAbove;
+        record.Flags = join | kStaffLeftStroke;
+        record.Links = join;
+        records.push_back(record);
+    }
+    struct Case {
+        const char* name;
+        ThinSymbolTest test;
+        std::vector<int> rows;
+    };
+    for (const Case& c : {Case{"no test", nullptr, {300, 595}}, Case{"the wavy-line test", &IsWavyStrokeRect, {300}}}) {
+        CThinSymbolScope scope(c.test);
+        CRasterAnalysis analysis(page, records);
+        FindSpaceBarlines(analysis.Page(), analysis.Counts());
+        EXPECT_EQ(SpaceRows(analysis.SpaceBarlines().blocks[1]), c.rows) << c.name;
+    }
+}
+
+} // namespace

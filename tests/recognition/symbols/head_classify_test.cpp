@@ -1,0 +1,269 @@
+// The note-head shape tests on heads drawn from the Bravura font (black,
+// half and whole heads, either side of a stem, on lines, spaces and ledger
+// lines, staff heights 32 to 64 pixels) with trials laid as the stem
+// localization lays them; on empty trials, beams and flags; and the two
+// width estimates on profiles made by hand.
+
+#include "drawn_glyphs.h"
+#include "drawn_shapes.h"
+
+#include "recognition/staff_raster.h"
+#include "recognition/symbols/loc_note.h"
+#include "recognition/symbols/loc_stave_params.h"
+#include "recognition/symbols/loc_stem.h"
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+// A staff of height h with one head drawn beside a stem, and the trial the
+// stem localization lays over it.
+class CDrawnHeadStaff
+{
+public:
+    CDrawnHeadStaff(int h, char32_t glyph, int pos, bool left)
+        : m_staff{40, 560, 200, h / 4, std::max(1, h / 32)}, m_image(Draw(h, glyph, pos, left)), m_built(m_image)
+    {
+        m_record = MakeStaffRecord(m_staff, 5 * m_staff.thickness);
+        m_descriptor = m_built.Page().Descriptor();
+        m_storage.assign(kTransferBufferCount, std::vector<std::int16_t>(2048));
+        for (int k = 0; k < kTransferBufferCount; ++k)
+            m_buffers[k] = m_storage[k].data();
+        m_params.Set(&m_record, &m_descriptor, (h + 2) / 4 + (h + 16) / 32, (h + 8) / 16 + (h + 2) / 4, false);
+        m_params.m_pTrBuf = &m_buffers;
+    }
+
+    CRecognitionPage& Page() { return m_built.Page(); }
+    const CLocStaveParams& Params() const { return m_params; }
+    const LRect& Head() const { return m_head; }
+    int Spacing() const { return m_staff.spacing; }
+    int Stem() const { return m_stemLeft; }
+    int StemRight() const { return m_stemRight; }
+    int Y(int pos) const { return CLocStem::YOfPosition(pos, m_staff.LineY(0), m_staff.Bottom()); }
+
+    // The trial of position `pos` on `left`'s side of the stem, as laid.
+    LRect Trial(int pos, bool left) const
+    {
+        const int tw = 9 * m_params.m_nHeadWidthA / 8;
+        const int e = m_staff.spacing - 2;
+        const int c = Y(pos);
+        if (left)
+            return {m_stemLeft - tw, c - e / 2, m_stemLeft, c + e - e / 2};
+        return {m_stemRight, c - e / 2, m_stemRight + tw, c + e - e / 2};
+    }
+
+    CTestPage& Image() { return m_image; }
+
+private:
+    CTestPage Draw(int h, char32_t glyph, int pos, bool left)
+    {
+        CTestPage page(600, 500);
+        DrawStaff(page, m_staff);
+        const int y = Y(pos);
+        const int x = 300;
+        m_head = DrawMusicGlyph(page, glyph, h, x, y);
+        const int t = std::max(2, m_staff.spacing / 8);
+        const int stemLength = 7 * m_staff.spacing / 2;
+        if (left) {
+            m_stemLeft = m_head.right - t;
+            DrawBar(page, m_stemLeft, y - stemLength, m_head.right, y);
+        } else {
+            m_stemLeft = m_head.left;
+            DrawBar(page, m_stemLeft, y, m_head.left + t, y + stemLength);
+        }
+        m_stemRight = m_stemLeft + t;
+        // Ledger lines from the staff out to the head.
+        const int reach = m_staff.spacing / 3;
+        for (int p = 126; p >= pos; p -= 2)
+            DrawBar(page, m_head.left - reach, Y(p), m_head.right + reach, Y(p) + m_staff.thickness);
+        for (int p = 138; p <= pos; p += 2)
+            DrawBar(page, m_head.left - reach, Y(p), m_head.right + reach, Y(p) + m_staff.thickness);
+        return page;
+    }
+
+    RasterStaff m_staff;
+    LRect m_head{};
+    int m_stemLeft = 0;
+    int m_stemRight = 0;
+    CTestPage m_image;
+    CBuiltPage m_built;
+    StaffRecord m_record{};
+    PageDescriptor m_descriptor{};
+    std::vector<std::vector<std::int16_t>> m_storage;
+    TransferBuffers m_buffers{};
+    CLocStaveParams m_params;
+};
+
+// Each head is drawn at 9 staff heights, 9 positions and both sides: 162
+// trials. `accepted` is the measured floor. Two rules lose heads:
+// - half heads at staff height 32 (13 of 18) and a few right of the stem:
+//   the head is 7 columns wide, and the hole walk, which starts at the
+//   fourth column, finds the hole only in the right half, where a hole
+//   may not start; right of the stem the mean width reaches one white
+//   column past the far rim, whose staff space the walk takes for hole,
+//   and the rim features fall below their core (9 more);
+// - whole heads (49 of 162): a whole head is wider than the trial
+//   (9 Wf / 8) and its hole slants the other way, so the upper rim feature,
+//   which expects a hole top that rises to the right and turns in the last
+//   columns, scores it below 0.1. A stem's head is never a whole head.
+struct DrawnHead {
+    const char* name;
+    char32_t glyph;
+    int filled;
+    int accepted;
+};
+constexpr DrawnHead kHeads[] = {
+    {"black", kGlyphNoteheadBlack, 1, 162},
+    {"half", kGlyphNoteheadHalf, 0, 140},
+    {"whole", kGlyphNoteheadWhole, 0, 49},
+};
+// Lines, spaces and ledger lines: a space and a line below the staff,
+// the bottom line, a space, the middle line, the top space, and a line and
+// a space above.
+constexpr int kPositions[] = {125, 126, 128, 129, 132, 135, 138, 139, 140};
+
+TEST(DrawnHeads, ClassifyAcceptsEachHeadWithItsFillAndPosition)
+{
+    for (const DrawnHead& head : kHeads) {
+        int accepted = 0;
+        std::string misses;
+        std::string wrong;
+        for (int h = 32; h <= 64; h += 4)
+            for (const int pos : kPositions)
+                for (const bool left : {true, false}) {
+                    CDrawnHeadStaff staff(h, head.glyph, pos, left);
+                    ASSERT_FALSE(staff.Head().IsEmpty()) << "the music font does not draw";
+                    CLocNote note;
+                    const LRect trial = staff.Trial(pos, left);
+                    const std::string where = " h" + std::to_string(h) + " pos " + std::to_string(pos) +
+                                              (left ? " left;" : " right;");
+                    if (note.Classify(staff.Page(), left ? 1 : 0, pos, trial, staff.Params()) == 0) {
+                        misses += where;
+                        continue;
+                    }
+                    if (note.m_bFilled != head.filled || note.m_nPos != pos || note.m_bKeep != 1 ||
+                        note.m_bLeft != (left ? 1 : 0))
+                        wrong += where;
+                    else
+                        ++accepted;
+                }
+        EXPECT_EQ(wrong, "") << head.name << ": accepted with the wrong fill or record";
+        EXPECT_GE(accepted, head.accepted) << head.name << " missed:" << misses;
+        std::cout << head.name << ": " << accepted << " of 162 accepted\n";
+    }
+}
+
+TEST(DrawnHeads, EmptyTrialsAndTrialsOnABeamOrAFlagAreRefused)
+{
+    int refused = 0;
+    int cases = 0;
+    std::string misses;
+    for (int h = 32; h <= 64; h += 4) {
+        CDrawnHeadStaff staff(h, kGlyphNoteheadBlack, 128, true);
+        // The spaces and lines above the head hold only the stem and the staff.
+        for (const int pos : {131, 132, 133, 134, 135}) {
+            for (const bool left : {true, false}) {
+                CLocNote note;
+                ++cases;
+                if (note.Classify(staff.Page(), left ? 1 : 0, pos, staff.Trial(pos, left), staff.Params()) == 0)
+                    ++refused;
+                else
+                    misses += " empty h" + std::to_string(h) + " pos " + std::to_string(pos) + ";";
+            }
+        }
+        // A beam across the stem's top and a flag hanging from it.
+        const int s = staff.Spacing();
+        const int beamY = staff.Y(135);
+        DrawBar(staff.Image(), staff.Stem() - 3 * s, beamY, staff.StemRight() + 3 * s, beamY + s / 2);
+        DrawStroke(staff.Image(), staff.StemRight(), staff.Y(133), staff.StemRight() + s, staff.Y(131), s / 3.0);
+        CBuiltPage built(staff.Image());
+        for (const int pos : {134, 135, 132, 131}) {
+            for (const bool left : {true, false}) {
+                CLocNote note;
+                ++cases;
+                if (note.Classify(built.Page(), left ? 1 : 0, pos, staff.Trial(pos, left), staff.Params()) == 0)
+                    ++refused;
+                else
+                    misses += " beam/flag h" + std::to_string(h) + " pos " + std::to_string(pos) +
+                              (left ? " left" : " right") + " score " + std::to_string(note.m_dScore) + ";";
+            }
+        }
+    }
+    EXPECT_EQ(misses, "") << refused << " of " << cases << " refused";
+}
+
+TEST(DrawnHeads, ASolidHeadScoresOneWithoutTheFeatures)
+{
+    CDrawnHeadStaff staff(40, kGlyphNoteheadBlack, 129, true);
+    // A block more than 97.5 % black in its inner columns, on the stem side.
+    const LRect trial = staff.Trial(133, true);
+    DrawBar(staff.Image(), trial.left, trial.top - 1, trial.right + 1, trial.bottom + 1);
+    CBuiltPage built(staff.Image());
+    CLocNote note;
+    note.m_rcHead = {trial.left + 1, trial.top, trial.right, trial.bottom};
+    note.m_bLeft = 1;
+    note.m_nPos = 133;
+    ASSERT_EQ(note.ClassifyFilled(built.Page(), staff.Params()), 1);
+    EXPECT_EQ(note.m_dScore, 1.0);
+    EXPECT_EQ(note.m_bFilled, 1);
+}
+
+TEST(DrawnHeads, WidthsOutsideBothLimitsRejectWithoutAShapeTest)
+{
+    CDrawnHeadStaff staff(48, kGlyphNoteheadBlack, 128, true);
+    // A white trial: both widths run to the window's far end.
+    CLocNote note;
+    note.m_dScore = -1.0;
+    EXPECT_EQ(note.Classify(staff.Page(), 1, 133, staff.Trial(133, true), staff.Params()), 0);
+    EXPECT_EQ(note.m_dScore, -1.0) << "no shape test ran";
+    EXPECT_EQ(note.m_bKeep, 0);
+}
+
+// Profiles with index 0 next to the stem.
+TEST(HeadWidths, ByRunsStopsAtTheLastTallColumnOrCutsAtALocalMinimum)
+{
+    // A head of 10 tall columns, then white: width 10.
+    std::vector<std::int16_t> head(10, 12);
+    head.resize(16, 0);
+    EXPECT_EQ(CLocNote::WidthByRuns(head, 10, 14), 10);
+    // Two heads side by side with a dip at column 10: the run reaches 20.
+    const std::vector<std::int16_t> two{12, 12, 12, 12, 12, 12, 12, 11, 10, 9, 8,
+                                        9,  10, 11, 12, 12, 12, 12, 12, 12, 0, 0};
+    EXPECT_EQ(CLocNote::WidthByRuns(two, 16, 14), 20) << "below 4 Wf / 3 the run stands";
+    EXPECT_EQ(CLocNote::WidthByRuns(two, 12, 14), 11) << "columns 9..14 are examined; 10 is a minimum";
+    EXPECT_EQ(CLocNote::WidthByRuns(two, 8, 14), 20) << "columns 6..9 hold no minimum";
+}
+
+TEST(HeadWidths, ByRunsCountsNoNeighbourBeforeTheStemSide)
+{
+    // Wf = 3, trial height 4: the run reaches width 9 and columns 2 and 3
+    // are examined; column 2's neighbour at distance 3 lies before the
+    // profile and counts neither higher nor lower.
+    // Four higher, one lower: 3, no cut (counted higher it would be 4).
+    const std::vector<std::int16_t> notHigher{9, 9, 5, 9, 4, 9, 9, 9, 9, 0};
+    EXPECT_EQ(CLocNote::WidthByRuns(notHigher, 3, 4), 9);
+    // Four higher, one equal: 4, a cut (counted lower it would be 3).
+    const std::vector<std::int16_t> notLower{9, 9, 5, 9, 5, 9, 9, 9, 9, 0};
+    EXPECT_EQ(CLocNote::WidthByRuns(notLower, 3, 4), 3);
+}
+
+TEST(HeadWidths, ByMeanEndsAtTheFarGapAndPrefersTheNearerCandidate)
+{
+    // A hollow head: rim, hole, rim, white. The hole's gap is the candidate,
+    // the white beyond the far rim the width.
+    std::vector<std::int16_t> hollow{10, 10, 10, 3, 3, 3, 3, 10, 10, 10, 0, 0, 0};
+    EXPECT_EQ(CLocNote::WidthByMean(hollow, 10), 10);
+    // With Wh = 4 the candidate at 3 is nearer Wh than 10 is.
+    EXPECT_EQ(CLocNote::WidthByMean(hollow, 4), 3);
+    // No gap at all: the walk ends one column before the far end.
+    std::vector<std::int16_t> solid(8, 5);
+    EXPECT_EQ(CLocNote::WidthByMean(solid, 20), 7);
+}
+
+} // namespace

@@ -1,0 +1,217 @@
+// A stem made a chord on staves drawn with Bravura heads: the trials at a
+// head on the bottom line, an empty stem rectangle among good stems, the
+// trial and head limits, the choice between heads a step apart, and the
+// chords that never get flags.
+
+#include "drawn_glyphs.h"
+#include "drawn_shapes.h"
+
+#include "recognition/staff_raster.h"
+#include "recognition/symbols/loc_exceptions.h"
+#include "recognition/symbols/loc_stave.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <vector>
+
+namespace
+{
+
+constexpr int kStaffHeight = 48;
+constexpr char32_t kFlag8thUp = 0xE240;
+
+// A staff of height 48 (spacing 12) on a tall page, and a stave whose
+// parameters are set from it; heads and stems are drawn before Build.
+class CDrawnChordStaff
+{
+public:
+    CDrawnChordStaff() : m_staff{40, 760, 400, kStaffHeight / 4, 2}, m_image(800, 1000) { DrawStaff(m_image, m_staff); }
+
+    int Y(int pos) const { return CLocStem::YOfPosition(pos, m_staff.LineY(0), m_staff.Bottom()); }
+    int Spacing() const { return m_staff.spacing; }
+    CTestPage& Image() { return m_image; }
+
+    // A head of `glyph` at position `pos` with its left edge at x; its box.
+    LRect Head(char32_t glyph, int x, int pos) { return DrawMusicGlyph(m_image, glyph, kStaffHeight, x, Y(pos)); }
+    // A stem [left, left + 2) from row top to bottom.
+    LRect Stem(int left, int top, int bottom)
+    {
+        DrawBar(m_image, left, top, left + 2, bottom);
+        return {left, top, left + 2, bottom};
+    }
+
+    // The page built and a stave holding `stems`.
+    CLocStave& Build(const std::vector<LRect>& stems)
+    {
+        m_built = std::make_unique<CBuiltPage>(m_image);
+        m_record = MakeStaffRecord(m_staff, 10);
+        m_descriptor = m_built->Page().Descriptor();
+        m_storage.assign(kTransferBufferCount, std::vector<std::int16_t>(2048));
+        for (int k = 0; k < kTransferBufferCount; ++k)
+            m_buffers[k] = m_storage[k].data();
+        m_stave = std::make_unique<CLocStave>();
+        m_stave->Reset();
+        const int h = kStaffHeight;
+        m_stave->m_Params.Set(&m_record, &m_descriptor, (h + 2) / 4 + (h + 16) / 32, (h + 8) / 16 + (h + 2) / 4,
+                              false);
+        m_stave->m_Params.m_pTrBuf = &m_buffers;
+        for (const LRect& r : stems)
+            m_stave->NewStem().m_rcStem = r;
+        return *m_stave;
+    }
+    CRecognitionPage& Page() { return m_built->Page(); }
+
+private:
+    RasterStaff m_staff;
+    CTestPage m_image;
+    std::unique_ptr<CBuiltPage> m_built;
+    StaffRecord m_record{};
+    PageDescriptor m_descriptor{};
+    std::vector<std::vector<std::int16_t>> m_storage;
+    TransferBuffers m_buffers{};
+    std::unique_ptr<CLocStave> m_stave;
+};
+
+// A black head on the bottom line with a stem rising from its right edge;
+// the stem's rectangle runs on through the head's ink at its edge, as the
+// stem line is found.
+LRect HeadOnBottomLine(CDrawnChordStaff& staff, int x)
+{
+    const LRect head = staff.Head(kGlyphNoteheadBlack, x, 128);
+    const LRect stem = staff.Stem(head.right - 2, staff.Y(128) - 7 * staff.Spacing() / 2, staff.Y(128));
+    return {stem.left, stem.top, stem.right, head.bottom};
+}
+
+TEST(StemLocalize, AHeadOnTheBottomLineGetsTrialsBesideItAndIsFound)
+{
+    CDrawnChordStaff staff;
+    const LRect stem = HeadOnBottomLine(staff, 300);
+    CLocStave& stave = staff.Build({stem});
+    CLocStem& s = stave.GetStem(0);
+    ASSERT_EQ(s.Localize(staff.Page(), stave.m_Params, false), 1);
+    std::set<int> leftCodes;
+    for (int t = 0; t < s.m_nTries; ++t)
+        if (s.m_Try[t].m_nSide == kStemLeftSide)
+            leftCodes.insert(s.m_Try[t].m_nPos);
+    EXPECT_TRUE(leftCodes.count(127) && leftCodes.count(128) && leftCodes.count(129));
+    ASSERT_EQ(s.m_nNotes, 1);
+    EXPECT_EQ(s.m_Note[0].m_nPos, 128);
+    EXPECT_EQ(s.m_Note[0].m_bFilled, 1);
+    EXPECT_EQ(s.m_Note[0].m_bLeft, 1);
+    EXPECT_EQ(s.m_bDown, 0) << "heads at the bottom: the stem goes up";
+    EXPECT_EQ(s.m_bValid, 1);
+}
+
+TEST(StemLocalize, AnEmptyStemThrowsAndTheOtherStemsAreStillLocalized)
+{
+    CDrawnChordStaff staff;
+    const LRect stem = HeadOnBottomLine(staff, 300);
+    const LRect empty{500, 300, 500, 340};
+    CLocStave& stave = staff.Build({empty, stem});
+    try {
+        stave.GetStem(0).Localize(staff.Page(), stave.m_Params, false);
+        ADD_FAILURE() << "no CLocExc_BadRect";
+    } catch (const CLocExc_BadRect& e) {
+        EXPECT_EQ(e.Rect().left, 500);
+        EXPECT_EQ(e.Rect().top, 300);
+        EXPECT_EQ(e.Rect().right, 500);
+        EXPECT_EQ(e.Rect().bottom, 340);
+    }
+    stave.GetStem(1).m_bValid = 0;
+    stave.LocalizeStems(staff.Page(), false);
+    EXPECT_EQ(stave.GetStem(0).m_bValid, 0);
+    EXPECT_EQ(stave.GetStem(1).m_bValid, 1);
+    EXPECT_EQ(stave.GetStem(1).m_nNotes, 1);
+}
+
+TEST(StemLocalize, AFilledHeadWidthOfTwoLaysNoTrials)
+{
+    CDrawnChordStaff staff;
+    const LRect stem = HeadOnBottomLine(staff, 300);
+    CLocStave& stave = staff.Build({stem});
+    stave.m_Params.m_nHeadWidthA = 2;
+    CLocStem& s = stave.GetStem(0);
+    EXPECT_EQ(s.MakeNoteTries(staff.Page(), stave.m_Params), 0);
+    EXPECT_EQ(s.Localize(staff.Page(), stave.m_Params, false), 0);
+    EXPECT_EQ(s.m_nNotes, 0);
+    EXPECT_EQ(s.m_bValid, 0);
+}
+
+TEST(StemLocalize, OfTwoHeadsAStepApartOnOneSideTheBetterStays)
+{
+    CDrawnChordStaff staff;
+    CLocStave& stave = staff.Build({LRect{300, 300, 302, 420}});
+    CLocStem& s = stave.GetStem(0);
+    struct Case {
+        double score131;
+        double score132;
+        int kept;
+    };
+    for (const Case& c : {Case{0.95, 0.97, 132}, Case{0.99, 0.92, 131}}) {
+        s.Reset();
+        s.m_rcStem = {300, 300, 302, 420};
+        s.m_Note[0].InitFromRect(132, LRect{288, 390, 300, 400});
+        s.m_Note[1].InitFromRect(131, LRect{288, 396, 300, 406});
+        for (int k = 0; k < 2; ++k) {
+            s.m_Note[k].m_bLeft = 1;
+            s.m_Note[k].m_bFilled = 1;
+        }
+        s.m_Note[0].m_dScore = c.score132;
+        s.m_Note[1].m_dScore = c.score131;
+        s.m_nNotes = 2;
+        s.m_nLeft = 2;
+        s.SelectHeads(stave.m_Params);
+        ASSERT_EQ(s.m_nNotes, 1);
+        EXPECT_EQ(s.m_Note[0].m_nPos, c.kept);
+    }
+}
+
+TEST(StemLocalize, BeamedAndHollowChordsGetNoFlags)
+{
+    struct Case {
+        const char* name;
+        char32_t head;
+        bool beam;
+        int flags;
+    };
+    for (const Case& c : {Case{"a flagged eighth", kGlyphNoteheadBlack, false, 1},
+                          Case{"the same with a beam stub", kGlyphNoteheadBlack, true, 0},
+                          Case{"a hollow head with a flag", kGlyphNoteheadHalf, false, 0}}) {
+        CDrawnChordStaff staff;
+        const LRect head = staff.Head(c.head, 300, 128);
+        const LRect stem = staff.Stem(head.right - 2, staff.Y(128) - 7 * staff.Spacing() / 2, staff.Y(128));
+        DrawMusicGlyph(staff.Image(), kFlag8thUp, kStaffHeight, stem.left, stem.top);
+        CLocStave& stave = staff.Build({stem});
+        CLocStem& s = stave.GetStem(0);
+        if (c.beam) {
+            s.m_End[kStemTopEnd].m_nRight = 1;
+            s.m_End[kStemTopEnd].m_y = stem.top;
+        }
+        ASSERT_EQ(s.Localize(staff.Page(), stave.m_Params, false), 1) << c.name;
+        EXPECT_EQ(s.m_nFlags, c.flags) << c.name;
+    }
+}
+
+TEST(StemLocalize, FullTrialAndHeadListsEndTheirLoopsQuietly)
+{
+    // A stem of 40 spaces lays trials up to the 56 places; twenty heads
+    // on every other line position beside it stop the search at 15.
+    CDrawnChordStaff staff;
+    const int s = staff.Spacing();
+    for (int pos = 112; pos <= 150; pos += 2)
+        staff.Head(kGlyphNoteheadBlack, 300, pos);
+    const LRect head = MusicGlyphBox(kGlyphNoteheadBlack, kStaffHeight, 300, staff.Y(128));
+    const LRect stem = staff.Stem(head.right - 2, staff.Y(128) - 20 * s, staff.Y(128) + 20 * s);
+    CLocStave& stave = staff.Build({stem});
+    CLocStem& st = stave.GetStem(0);
+    int tries = 0;
+    EXPECT_NO_THROW(tries = st.MakeNoteTries(staff.Page(), stave.m_Params));
+    EXPECT_EQ(tries, kStemNoteTries);
+    int heads = 0;
+    EXPECT_NO_THROW(heads = st.FindHeads(staff.Page(), stave.m_Params));
+    EXPECT_EQ(heads, 15);
+}
+
+} // namespace
