@@ -222,8 +222,11 @@ bool CNewScoreModes::wantsUnlimitedVoices()
 
 bool CNewScoreModes::ConvertMidi(CEMFDoc& doc)
 {
-    if (CreateFromMidi(doc, m_MidiConversion) != 1)
-        return false;
+    {
+        const CFileBusyScope busy(doc);
+        if (CreateFromMidi(doc, m_MidiConversion) != 1)
+            return false;
+    }
     // A converted score has no file of its own yet: the user saves it first.
     postCommand(kIdFileSaveAs);
     return true;

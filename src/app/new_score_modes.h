@@ -54,7 +54,10 @@ public:
     // Save As posted; the command that asks for it is offered once the
     // converter is there. The conversion is the MIDI link's unless another
     // is set.
+    // The new document's file stays busy for the run: the progress display
+    // lets events in, and a close or an end request waits until it ends.
     bool ConvertMidi(CEMFDoc& doc) override;
+    bool CanConvertMidi() override { return static_cast<bool>(m_MidiConversion.m_fnConvert); }
     void SetMidiConversion(MidiConversion conversion) { m_MidiConversion = std::move(conversion); }
 
     // The New Document dialog with the tempo preset to 120; OK builds its

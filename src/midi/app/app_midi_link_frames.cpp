@@ -5,6 +5,7 @@
 #include "app/doc_template.h"
 #include "app/main_frame.h"
 #include "midi/app/bound_score_document.h"
+#include "midi/notation/score/midi_to_notation.h"
 #include "midi/playback/midi_devices_dialog.h"
 #include "midi/playback/qt_save_file_dialog.h"
 #include "platform/timer_dll.h"
@@ -36,6 +37,12 @@ constexpr int kDocStringNewName = 1;
 
 CAppMidiLinkFrames::CAppMidiLinkFrames() = default;
 CAppMidiLinkFrames::~CAppMidiLinkFrames() = default;
+
+int CAppMidiLinkFrames::MidiToNotation(ScoreHeader* header, CScore* score, CMidDoc& source,
+                                       bool& empty)
+{
+    return ::MidiToNotation(header, score, source, empty);
+}
 
 bool CAppMidiLinkFrames::HasMainFrame() const
 {
