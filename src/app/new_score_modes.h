@@ -10,6 +10,7 @@
 
 #include <functional>
 
+class CMidDoc;
 class INewDocDialog;
 
 class CNewScoreModes : public INewScoreModes
@@ -33,7 +34,10 @@ public:
     // fourth voice: true for Re-Recognize, with "Do not display this dialog
     // box in the future". None: Continue.
     using DroppedVoicesQuestion = std::function<bool(bool& dontAskAgain)>;
-    void SetDroppedVoicesQuestion(DroppedVoicesQuestion ask) { m_fnAskDroppedVoices = std::move(ask); }
+    void SetDroppedVoicesQuestion(DroppedVoicesQuestion ask)
+    {
+        m_fnAskDroppedVoices = std::move(ask);
+    }
     // The user's pages from Begin Recognition recognised into a fresh score;
     // a cancelled dialog makes no document, a failed run says "Recognition
     // failed or canceled" and makes none either. When voices were dropped
@@ -77,6 +81,8 @@ private:
     INewDocDialog* m_pDialog;
     CommandPoster m_fnPostCommand;
     MidiConversion m_MidiConversion;
+    // The song a conversion under way converts.
+    CMidDoc* m_pMidiSource = nullptr;
     DroppedVoicesQuestion m_fnAskDroppedVoices;
     IBeginRecognition* m_pBeginRecognition = nullptr;
     RecognizePages m_fnRecognize;

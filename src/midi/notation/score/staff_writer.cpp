@@ -2,6 +2,7 @@
 
 #include "editops/clef_edits.h"
 #include "editops/key_signatures.h"
+#include "editops/stave_signatures.h"
 #include "editops/system_barlines.h"
 #include "editops/time_signatures.h"
 #include "layout/symbol_placement.h"
@@ -114,10 +115,25 @@ void writeBarline(MidiToVovContext& ctx, int measure, int x, int type)
     passObject(ctx, measure, offset);
 }
 
+// This staff's own clef at the system's start.
+void setStaffClef(MidiToVovContext& ctx, int clef)
+{
+    ctx.clef = clef;
+    const int x = ctx.barX[0] - ctx.staffOriginX + 2 * ctx.stepHeight;
+    const int offset = SetClefAt(ctx.context, pageAt(ctx, x), clef);
+    if (offset > 0) {
+        std::uint8_t* stream = GetObjectStream(ctx.context, kConvCursor);
+        PlaceObjectGlyph(*ctx.score, offset, RecordBoxAt(stream, offset).left, kConvCursor);
+        // The signatures after it follow the clef's new glyph.
+        RefreshStaveSignatures(ctx.context, kConvCursor);
+    }
+}
+
 // The start of a system on the first staff: opening barline, a bass clef in
 // every staff, key and time signatures; the measure's notes then start
-// clear of them.
-void writeSystemStart(MidiToVovContext& ctx, int measure)
+// clear of them. The first staff takes its own clef at once, so that the
+// signatures and notes after it clear that clef's glyph.
+void writeSystemStart(MidiToVovContext& ctx, int measure, int clef)
 {
     const int origin = ctx.barX[0] - ctx.staffOriginX;
     leftX(ctx, measure) = origin;
@@ -129,8 +145,12 @@ void writeSystemStart(MidiToVovContext& ctx, int measure)
     for (int k = 0; k < staves; ++k) {
         if (ctx.score->SelectStave(kConvCursor, k) == 0)
             continue;
-        const int offset =
-            InsertClefAt(ctx.context, pageAt(ctx, origin + 2 * ctx.stepHeight), kBassClef);
+        const int x = origin + 2 * ctx.stepHeight;
+        const int offset = InsertClefAt(ctx.context, pageAt(ctx, x), kBassClef);
+        if (offset > 0)
+            PlaceObjectGlyph(*ctx.score, offset, x, kConvCursor);
+        if (k == first)
+            setStaffClef(ctx, clef);
         std::uint8_t* stream = GetObjectStream(ctx.context, kConvCursor);
         if (offset > 0 && stream != nullptr)
             clefRight =
@@ -141,18 +161,6 @@ void writeSystemStart(MidiToVovContext& ctx, int measure)
     writeSignatures(ctx, measure, true);
     leftX(ctx, measure) = std::max(leftX(ctx, measure), rightX(ctx, measure) + 4 * ctx.stepHeight);
     rightX(ctx, measure) = ctx.barX[1] - ctx.staffOriginX;
-}
-
-// This staff's own clef at the system's start.
-void setStaffClef(MidiToVovContext& ctx, int clef)
-{
-    ctx.clef = clef;
-    const int x = ctx.barX[0] - ctx.staffOriginX + 2 * ctx.stepHeight;
-    const int offset = SetClefAt(ctx.context, pageAt(ctx, x), clef);
-    if (offset > 0) {
-        std::uint8_t* stream = GetObjectStream(ctx.context, kConvCursor);
-        PlaceObjectGlyph(*ctx.score, offset, RecordBoxAt(stream, offset).left, kConvCursor);
-    }
 }
 
 // Selects this staff in the next system (on this page or the next); false
@@ -274,8 +282,9 @@ int ConvertTrackToStaff(CMidiTrack& track, std::uint32_t channelFilter)
         takeStaffOrigin(ctx);
         if (ctx.systemMeasure == 0) {
             if (firstStaff)
-                writeSystemStart(ctx, c);
-            setStaffClef(ctx, clef);
+                writeSystemStart(ctx, c, clef);
+            else
+                setStaffClef(ctx, clef);
         } else if (firstStaff) {
             rightX(ctx, c) =
                 ctx.barX[static_cast<std::size_t>(ctx.systemMeasure + 1)] - ctx.staffOriginX;
