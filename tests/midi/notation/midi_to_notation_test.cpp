@@ -233,6 +233,63 @@ TEST_F(MidiToNotationTest, SingleVoiceOnSeveralChannelsAsksForTheOptionsAgain)
     EXPECT_NE(Stave(0, 0, 0).find("G4 E4 C4"), std::string::npos) << Stave(0, 0, 0);
 }
 
+// Files that try the conversion: each ends in a score or a message, never
+// in a fault (the suite runs under AddressSanitizer).
+TEST_F(MidiToNotationTest, HostileSongsEndInAScoreOrAMessage)
+{
+    struct Case {
+        const char* kind;
+        int result;
+        bool empty;
+        // The message the user saw, 0 for none.
+        int message;
+    };
+    // The 64-page question is answered Cancel.
+    const Case cases[] = {
+        {"no-notes", 0, true, 0}, {"long-note", 0, false, 49604}, {"crowd", 1, false, 0},
+        {"tempo-0", 1, false, 0}, {"overlap", 1, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        const std::string path = ::testing::TempDir() + "hostile-" + c.kind + ".mid";
+        ASSERT_EQ(std::system(("/usr/bin/python3 " + std::string(ORVANTA_NOTATION_TESTS) +
+                               "/hostile_midi.py " + path + " " + c.kind)
+                                  .c_str()),
+                  0);
+        CEMFDoc doc;
+        ASSERT_TRUE(doc.CreateScore());
+        CMidDoc midi;
+        ASSERT_TRUE(midi.OpenMidiFile(path, false));
+        ScriptedMidiToVovDialog dialog;
+        dialog.answers = {ScriptedMidiToVovDialog::Defaults()};
+        ScriptedMessageBox box;
+        box.Script(platform::MsgAnswer::Cancel);
+        bool empty = false;
+        EXPECT_EQ(MidiToNotation(doc.GetHeader(), doc.GetScore(), midi, empty), c.result);
+        EXPECT_EQ(empty, c.empty);
+        EXPECT_EQ(box.Calls().empty() ? 0 : box.Calls()[0].textId, c.message);
+        EXPECT_FALSE(midi.IsModified());
+        if (c.result == 1) {
+            doc.GetScore()->SelectPage(0, 0);
+            EXPECT_GT(doc.GetScore()->GetSystemCount(0), 0);
+        }
+    }
+}
+
+TEST_F(MidiToNotationTest, TempoZeroReadsAsOneHundredTwenty)
+{
+    const std::string path = ::testing::TempDir() + "tempo-zero.mid";
+    ASSERT_EQ(std::system(("/usr/bin/python3 " + std::string(ORVANTA_NOTATION_TESTS) +
+                           "/hostile_midi.py " + path + " tempo-0")
+                              .c_str()),
+              0);
+    m_dialog.answers = {ScriptedMidiToVovDialog::Defaults()};
+    ASSERT_TRUE(m_midi.OpenMidiFile(path, false));
+    ASSERT_EQ(MidiToNotation(m_doc.GetHeader(), m_doc.GetScore(), m_midi, m_empty), 1);
+    EXPECT_EQ(Score().GetContext()->m_nTempo, 120);
+    EXPECT_EQ(Stave(0, 0, 0), "| C1 4/4 C4 D4 E4 F4 |");
+}
+
 TEST(PlaceChordRests, RestsMoveClearOfTheVoicesNotes)
 {
     const int step = 8;
