@@ -78,7 +78,10 @@ void writeSignatures(MidiToVovContext& ctx, int measure, bool systemStart)
                                                    keyKind(key), std::abs(key));
         passObject(ctx, measure, offset);
     }
-    if (systemStart && ctx.singleTrack == 0) {
+    // A multi-track song's staves take their own tracks' keys at every
+    // system start, and where their own key changes: the notes of a staff
+    // are spelled against it.
+    if (ctx.singleTrack == 0) {
         CMidiSequence& sequence = ctx.midiDoc->GetSequence();
         const int staves = ctx.score->GetStaveCount(kConvCursor);
         const int first = ctx.score->GetStaveIndex(kConvCursor);
@@ -87,6 +90,8 @@ void writeSignatures(MidiToVovContext& ctx, int measure, bool systemStart)
             if (track == nullptr || ctx.score->SelectStave(kConvCursor, k - 1) == 0)
                 continue;
             const int own = ConvertedKeyAt(track, tick);
+            if (!systemStart && (tick == 0 || own == ConvertedKeyAt(track, tick - 1)))
+                continue;
             SetKeySignatureAt(ctx.context, pageAt(ctx, leftX(ctx, measure)), keyKind(own),
                               std::abs(own));
         }
