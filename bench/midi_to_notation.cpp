@@ -14,6 +14,18 @@
 //
 // Targets on one core, release: stages 1 to 3 at most 20 ms per 1,000
 // notes; peak memory (VmHWM) at most 200 MB.
+//
+// Measured in a release build on one core of a machine shared with other
+// builds (3 iterations each):
+//   512 measures  92,520 notes: 892 ms per 1,000 notes (target missed by
+//                 45 times), nearly all in stage 1; stage 3 0.6 s; peak
+//                 42 MB (met). Stage 2 is the score-to-MIDI link's rebuild,
+//                 which does nothing yet (5 ms).
+//   64 measures   11,584 notes: 417 ms per 1,000 notes.
+// The profile is the store's record walks (tag lookups, chord and beam
+// walks) that every inserted note, head and barline makes over its stave
+// and, for barlines, over the score part's measures: the cost per note
+// grows with the song.
 
 #include "midi/notation/score/midi_to_notation.h"
 
@@ -184,7 +196,7 @@ void BM_MidiToNotation(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_MidiToNotation)->Arg(16)->Arg(512)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_MidiToNotation)->Arg(16)->Arg(64)->Arg(512)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv)
 {
