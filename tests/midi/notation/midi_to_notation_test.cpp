@@ -6,8 +6,11 @@
 #include "midi/notation/midi_to_vov_context.h"
 #include "midi/notation/midi_to_vov_options.h"
 #include "midi/notation/score/midi_to_notation.h"
+#include "midi/notation/score/staff_writer.h"
 #include "midi/notation/score/tied_notes.h"
 #include "midi/playback/mid_doc.h"
+#include "midi/sequence/midi_sequence.h"
+#include "midi/sequence/midi_track.h"
 #include "store/object_stream.h"
 #include "store/records/record_view.h"
 #include "support/scripted_message_box.h"
@@ -288,6 +291,72 @@ TEST_F(MidiToNotationTest, TempoZeroReadsAsOneHundredTwenty)
     ASSERT_EQ(MidiToNotation(m_doc.GetHeader(), m_doc.GetScore(), m_midi, m_empty), 1);
     EXPECT_EQ(Score().GetContext()->m_nTempo, 120);
     EXPECT_EQ(Stave(0, 0, 0), "| C1 4/4 C4 D4 E4 F4 |");
+}
+
+// Which notes of which channels reach which staff; the drums' channel 10
+// is left out wherever it is, and a staff left without notes reads treble.
+TEST_F(MidiToNotationTest, ChannelsMakeTheirStaves)
+{
+    struct Case {
+        const char* name;
+        const char* song;
+        bool byChannel;
+        std::vector<std::string> staves;
+    };
+    const Case cases[] = {
+        {"one track by channel", "single 96 1,2,10", true, {"C2 C4", "C1 C#4"}},
+        {"one track whole", "single 96 1,2,10", false, {"C2 C4 C#4"}},
+        {"drums alone on a track", "channels 96 1 10", false, {"C2 C4", "C1"}},
+        {"drums beside notes", "channels 96 1,10 2", false, {"C2 C4", "C2 C4"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = ::testing::TempDir() + "channels.mid";
+        ASSERT_EQ(std::system(("/usr/bin/python3 " + std::string(ORVANTA_NOTATION_TESTS) +
+                               "/make_midi.py mido " + path + " " + c.song)
+                                  .c_str()),
+                  0);
+        CEMFDoc doc;
+        ASSERT_TRUE(doc.CreateScore());
+        CMidDoc midi;
+        ASSERT_TRUE(midi.OpenMidiFile(path, false));
+        ScriptedMidiToVovDialog dialog;
+        dialog.answers = {ScriptedMidiToVovDialog::Defaults(c.byChannel)};
+        bool empty = false;
+        ASSERT_EQ(MidiToNotation(doc.GetHeader(), doc.GetScore(), midi, empty), 1);
+        CScore& score = *doc.GetScore();
+        score.SelectPage(0, 0);
+        score.SelectSystem(0, 0);
+        ASSERT_EQ(score.GetStaveCount(0), static_cast<int>(c.staves.size()));
+        for (std::size_t k = 0; k < c.staves.size(); ++k) {
+            // The clef and the notes of the staff.
+            std::string words;
+            std::uint8_t clef = 0;
+            score.SelectStave(0, static_cast<int>(k));
+            ScoreContext* context = score.GetContext();
+            for (std::uint8_t* object = FirstObject(context, 0); object != nullptr;
+                 object = NextObject(context, 0)) {
+                if (GetObjectType(object) == OT_CLEF)
+                    clef = ClefView(object).m_bClef & 0x7F;
+                if (GetObjectType(object) == OT_NOTE)
+                    words += " " + Spell(clef, NoteView(object));
+            }
+            EXPECT_EQ("C" + std::to_string(clef) + words, c.staves[k]) << "staff " << k;
+        }
+    }
+}
+
+TEST(ConvertedKeyAt, KeysBeyondSevenAccidentalsReadAsTheNearest)
+{
+    CMidDoc midi;
+    ASSERT_TRUE(midi.OpenMidiFile(Fixture("test-c-major-scale.mid"), false));
+    CMidiTrack& track = *midi.GetSequence().GetTrackByNumber(0);
+    MidiToVovRun run;
+    StartMidiToVov(run.Context(), midi);
+    for (const auto& [key, read] : {std::pair{9, 7}, std::pair{-12, -7}, std::pair{-3, -3}}) {
+        track.InsertKeySig(midi, key, 0, 0);
+        EXPECT_EQ(ConvertedKeyAt(&track, 0), read) << key;
+    }
 }
 
 TEST(PlaceChordRests, RestsMoveClearOfTheVoicesNotes)
