@@ -17,15 +17,16 @@
 //
 // Measured in a release build on one core of a machine shared with other
 // builds (3 iterations each):
-//   512 measures  92,520 notes: 892 ms per 1,000 notes (target missed by
-//                 45 times), nearly all in stage 1; stage 3 0.6 s; peak
-//                 42 MB (met). Stage 2 is the score-to-MIDI link's rebuild,
+//   512 measures  92,520 notes: 42.6 ms per 1,000 notes (target missed by
+//                 about twice), stage 1 3.4 s, stage 3 0.55 s; peak 42 MB
+//                 (met). Stage 2 is the score-to-MIDI link's rebuild,
 //                 which does nothing yet (5 ms).
-//   64 measures   11,584 notes: 417 ms per 1,000 notes.
-// The profile is the store's record walks (tag lookups, chord and beam
-// walks) that every inserted note, head and barline makes over its stave
-// and, for barlines, over the score part's measures: the cost per note
-// grows with the song.
+//   64 measures   11,584 notes: 33.4 ms per 1,000 notes.
+// The profile is the store's record walks that every inserted note makes:
+// the note's insertion and its chord's layout (its beam group walked from
+// the stave's first chord), tag lookups and chord stepping. Before the
+// first chord of a measure stopped being moved right once its box stopped
+// moving, 892 ms per 1,000 notes.
 
 #include "midi/notation/score/midi_to_notation.h"
 
@@ -196,7 +197,12 @@ void BM_MidiToNotation(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_MidiToNotation)->Arg(16)->Arg(64)->Arg(512)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_MidiToNotation)
+    ->Arg(16)
+    ->Arg(64)
+    ->Arg(512)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 int main(int argc, char** argv)
 {

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cstdint>
 
 namespace
@@ -255,16 +256,19 @@ void clearMeasureStart(MidiToVovContext& ctx, const FirstChord& first)
     if (first.chord < 0)
         return;
     const int left = ctx.measureLeftX[static_cast<std::size_t>(ctx.measureIndex)];
+    // The chord is placed by its stem's left edge; its own box reaches
+    // further left by its accidentals, so the stem moves by what the box
+    // still lacks until the box clears the edge (or stops moving).
+    int previous = INT_MIN;
     for (int step = 0; step < kMaxClearingSteps; ++step) {
         std::uint8_t* stream = GetObjectStream(ctx.context, kConvCursor);
-        if (stream == nullptr)
+        if (stream == nullptr || first.stem <= 0)
             return;
-        const SRect& box = ChordView(stream + first.chord).m_Header.m_rcBox;
-        if (box.left >= left)
+        const int boxLeft = ChordView(stream + first.chord).m_Header.m_rcBox.left;
+        if (boxLeft >= left || boxLeft <= previous)
             return;
-        // The chord's layout follows its left edge, so the distance still
-        // missing is gone at once.
-        const int x = box.left + std::max(1, left - box.left);
+        previous = boxLeft;
+        const int x = StemView(stream + first.stem).m_Header.m_rcBox.left + (left - boxLeft);
         SetChordStemNote(ctx.context, kConvCursor, first.chord, first.stem, -1);
         PlaceChordAt(*ctx.score, x, first.y);
     }
