@@ -45,3 +45,36 @@ TEST_F(MidiConvertWindow, ConvertMidiToVovMakesAScoreAndOffersSaveAs)
     running->Signal(SIGKILL);
     running->WaitForExit(kProgramExitTimeout);
 }
+
+// A song without notes: the program says there is nothing to convert, and
+// the song stays open, unmodified, with no score made.
+TEST_F(MidiConvertWindow, ASongWithoutNotesIsNothingToConvert)
+{
+    const std::string song = PathOf("silence.mid");
+    Shell("/usr/bin/python3 -c \"import mido; m = mido.MidiFile(); t = mido.MidiTrack(); "
+          "t.append(mido.MetaMessage('set_tempo', tempo=500000)); m.tracks.append(t); "
+          "m.save('" +
+          song + "')\"");
+    const std::string before = Shell("md5sum < " + song);
+    ASSERT_FALSE(Shell("test -s " + song + " && echo made").empty()) << "mido wrote no song";
+
+    const VirtualDisplay display;
+    ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+    UseDisplay(display);
+    const auto running = Run({song});
+    const std::string main = WaitForMainWindow();
+    ASSERT_FALSE(main.empty());
+    ASSERT_TRUE(Focus(main));
+    ASSERT_TRUE(KeyOpeningAWindow("alt+v")) << "no menu after alt+v";
+    Shell("xdotool key v");
+    const std::string message = WaitForWindow("^ERROR$");
+    ASSERT_FALSE(message.empty()) << "no message about the empty song";
+    Screenshot("midi_to_vov_nothing.png");
+    ASSERT_TRUE(Focus(message));
+    ASSERT_TRUE(KeyClosingAWindow("Return"));
+    EXPECT_FALSE(WaitForWindow("\\[silence\\.mid]$").empty()) << "the song was closed";
+    EXPECT_TRUE(Shell("xdotool search --onlyvisible --name '\\.vov]$' 2>/dev/null").empty())
+        << "a score was made";
+    EXPECT_EQ(Shell("md5sum < " + song), before) << "the song's file changed";
+    Quit(*running);
+}

@@ -7,6 +7,7 @@
 #include "midi/notation/midi_to_vov_options.h"
 #include "midi/notation/score/midi_to_notation.h"
 #include "midi/notation/score/staff_writer.h"
+#include "midi/notation/score/tempo_marks.h"
 #include "midi/notation/score/tied_notes.h"
 #include "midi/playback/mid_doc.h"
 #include "midi/sequence/midi_sequence.h"
@@ -357,6 +358,35 @@ TEST(ConvertedKeyAt, KeysBeyondSevenAccidentalsReadAsTheNearest)
         track.InsertKeySig(midi, key, 0, 0);
         EXPECT_EQ(ConvertedKeyAt(&track, 0), read) << key;
     }
+}
+
+// The tempo changes of the first track as tempo-controller points: their
+// measure (1-based) and their offset into it in 384ths of a whole note.
+TEST(ReadTempoMarks, PointsAtTheirMeasureAndOffset)
+{
+    const std::string path = ::testing::TempDir() + "tempo-marks.mid";
+    ASSERT_EQ(
+        std::system(("/usr/bin/python3 -c \"import mido; m = mido.MidiFile(ticks_per_beat=480); "
+                     "t = mido.MidiTrack(); "
+                     "t.append(mido.MetaMessage('set_tempo', tempo=500000, time=0)); "
+                     "t.append(mido.MetaMessage('set_tempo', tempo=400000, time=2400)); "
+                     "t.append(mido.Message('note_on', note=60, velocity=80, time=0)); "
+                     "t.append(mido.Message('note_off', note=60, velocity=0, time=480)); "
+                     "m.tracks.append(t); m.save('" +
+                     path + "')\"")
+                        .c_str()),
+        0);
+    CMidDoc midi;
+    ASSERT_TRUE(midi.OpenMidiFile(path, false));
+    const std::vector<TempoMarkPoint> points = ReadTempoMarks(midi);
+    ASSERT_EQ(points.size(), 2u);
+    EXPECT_EQ(points[0].measure, 1);
+    EXPECT_EQ(points[0].offset, 0);
+    EXPECT_EQ(points[0].microsPerQuarter, 500000u);
+    // Tick 2400 is a quarter into the second 4/4 measure (1,920 ticks).
+    EXPECT_EQ(points[1].measure, 2);
+    EXPECT_EQ(points[1].offset, 96);
+    EXPECT_EQ(points[1].microsPerQuarter, 400000u);
 }
 
 TEST(PlaceChordRests, RestsMoveClearOfTheVoicesNotes)
