@@ -9,6 +9,8 @@
 #include "images/image_wrapper.h"
 #include "images/page_list.h"
 #include "midi/conversion/midi_link_table.h"
+#include "midi/playback/current_mid_doc.h"
+#include "midi/playback/mid_doc.h"
 #include "platform/message_box.h"
 #include "platform/vov_document_block.h"
 #include "store/midi_link.h"
@@ -94,9 +96,10 @@ void MeasurePages(CPageList& list)
         const int dpiY = ImageGetYDpi(page);
         if (info != nullptr && dpiX >= kMinPageDpi && dpiX <= kMaxPageDpi && dpiY >= kMinPageDpi &&
             dpiY <= kMaxPageDpi) {
-            list.m_dMaxPageWidth = std::max(list.m_dMaxPageWidth, info->biWidth / static_cast<double>(dpiX));
-            list.m_dMaxPageHeight =
-                std::max(list.m_dMaxPageHeight, std::abs(info->biHeight) / static_cast<double>(dpiY));
+            list.m_dMaxPageWidth =
+                std::max(list.m_dMaxPageWidth, info->biWidth / static_cast<double>(dpiX));
+            list.m_dMaxPageHeight = std::max(list.m_dMaxPageHeight,
+                                             std::abs(info->biHeight) / static_cast<double>(dpiY));
         }
         // The recognition loads each page again when it comes to it.
         entry->FreeImage();
@@ -110,7 +113,12 @@ CNewScoreModes::CNewScoreModes(INewDocDialog* dialog) : m_pDialog(dialog)
     m_MidiConversion.m_fnNames = [](std::string& path, std::string& title) {
         return MidiLinkGetNotationNames(path, title) != 0;
     };
-    m_MidiConversion.m_fnConvert = [](CEMFDoc& target) {
+    m_MidiConversion.m_fnConvert = [this](CEMFDoc& target) {
+        // The new score's own hidden MIDI document became the current one
+        // when the score was made: the song to convert is the one that was
+        // current before.
+        if (m_pMidiSource != nullptr)
+            m_pMidiSource->MakeCurrent();
         return MidiLinkConvertMidiToNotation(target.GetHeader(), target.GetScore());
     };
 }
@@ -222,8 +230,14 @@ bool CNewScoreModes::wantsUnlimitedVoices()
 
 bool CNewScoreModes::ConvertMidi(CEMFDoc& doc)
 {
-    if (CreateFromMidi(doc, m_MidiConversion) != 1)
-        return false;
+    {
+        const CFileBusyScope busy(doc);
+        m_pMidiSource = GetCurrentMidiDoc();
+        const int made = CreateFromMidi(doc, m_MidiConversion);
+        m_pMidiSource = nullptr;
+        if (made != 1)
+            return false;
+    }
     // A converted score has no file of its own yet: the user saves it first.
     postCommand(kIdFileSaveAs);
     return true;

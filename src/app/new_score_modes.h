@@ -10,6 +10,7 @@
 
 #include <functional>
 
+class CMidDoc;
 class INewDocDialog;
 
 class CNewScoreModes : public INewScoreModes
@@ -33,7 +34,10 @@ public:
     // fourth voice: true for Re-Recognize, with "Do not display this dialog
     // box in the future". None: Continue.
     using DroppedVoicesQuestion = std::function<bool(bool& dontAskAgain)>;
-    void SetDroppedVoicesQuestion(DroppedVoicesQuestion ask) { m_fnAskDroppedVoices = std::move(ask); }
+    void SetDroppedVoicesQuestion(DroppedVoicesQuestion ask)
+    {
+        m_fnAskDroppedVoices = std::move(ask);
+    }
     // The user's pages from Begin Recognition recognised into a fresh score;
     // a cancelled dialog makes no document, a failed run says "Recognition
     // failed or canceled" and makes none either. When voices were dropped
@@ -54,7 +58,10 @@ public:
     // Save As posted; the command that asks for it is offered once the
     // converter is there. The conversion is the MIDI link's unless another
     // is set.
+    // The new document's file stays busy for the run: the progress display
+    // lets events in, and a close or an end request waits until it ends.
     bool ConvertMidi(CEMFDoc& doc) override;
+    bool CanConvertMidi() override { return static_cast<bool>(m_MidiConversion.m_fnConvert); }
     void SetMidiConversion(MidiConversion conversion) { m_MidiConversion = std::move(conversion); }
 
     // The New Document dialog with the tempo preset to 120; OK builds its
@@ -74,6 +81,8 @@ private:
     INewDocDialog* m_pDialog;
     CommandPoster m_fnPostCommand;
     MidiConversion m_MidiConversion;
+    // The song a conversion under way converts.
+    CMidDoc* m_pMidiSource = nullptr;
     DroppedVoicesQuestion m_fnAskDroppedVoices;
     IBeginRecognition* m_pBeginRecognition = nullptr;
     RecognizePages m_fnRecognize;

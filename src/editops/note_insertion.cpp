@@ -417,6 +417,8 @@ int AddNoteToChordAt(ScoreContext* context, SPoint page, int valueFilter)
     if (!addEntryHead(context, chord, stem, effective, position, placement))
         return kInsertRefused;
     AdjustCrossStaffCount(context, 0, 0, placement);
+    // The head may have grown the stave's block, which holds its rectangle.
+    staff = GetStaveRect(context, 0);
 
     const SPoint point{static_cast<std::int16_t>(page.x - staff->left),
                        static_cast<std::int16_t>(page.y - staff->top)};

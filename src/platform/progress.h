@@ -68,6 +68,7 @@ inline constexpr int IDS_PROGRESS_RECOGNITION = 258;
 inline constexpr int IDS_PROGRESS_MIDI_TO_VOV_1 = 259;
 inline constexpr int IDS_PROGRESS_SAVING_VOV = 260;
 inline constexpr int IDS_PROGRESS_TRANSPOSITION = 261;
+inline constexpr int IDS_PROGRESS_MIDI_TO_VOV_2 = 262;
 inline constexpr int IDS_PROGRESS_MIDI_TO_VOV_3 = 263;
 inline constexpr int IDS_PROGRESS_PROCESSING = 268;
 

@@ -7,6 +7,7 @@
 #include "platform/service_slot.h"
 #include "store/score_tree.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -25,6 +26,10 @@ public:
     virtual bool UpdateControllers() = 0;
     virtual bool HasPoints() const = 0;
     virtual void ClearPoints() = 0;
+    // Adds a tempo point at an offset into a 1-based measure, in 384ths of
+    // a whole note, with a tempo in microseconds per quarter note.
+    // Controllers without tempo points take none.
+    virtual void AddTempoPoint(int /*measure*/, int /*offset*/, std::uint32_t /*microsPerQuarter*/) {}
     // Writes the points back into the score's controller data block.
     virtual void PackPoints() = 0;
     // Rescales the tempo points; true when anything changed.

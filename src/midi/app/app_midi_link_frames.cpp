@@ -5,9 +5,12 @@
 #include "app/doc_template.h"
 #include "app/main_frame.h"
 #include "midi/app/bound_score_document.h"
+#include "midi/notation/score/midi_to_notation.h"
+#include "midi/playback/mid_doc.h"
 #include "midi/playback/midi_devices_dialog.h"
 #include "midi/playback/qt_save_file_dialog.h"
 #include "platform/timer_dll.h"
+#include "vovdoc/score_object.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -36,6 +39,17 @@ constexpr int kDocStringNewName = 1;
 
 CAppMidiLinkFrames::CAppMidiLinkFrames() = default;
 CAppMidiLinkFrames::~CAppMidiLinkFrames() = default;
+
+int CAppMidiLinkFrames::MidiToNotation(ScoreHeader* header, CScore* score, CMidDoc& source,
+                                       bool& empty)
+{
+    const int result = ::MidiToNotation(header, score, source, empty);
+    // The new score's own MIDI document is the one to go on with.
+    if (result != 0 && score != nullptr)
+        if (CMidDoc* bound = MidiLinkFind(header, score->GetContext()))
+            bound->MakeCurrent();
+    return result;
+}
 
 bool CAppMidiLinkFrames::HasMainFrame() const
 {

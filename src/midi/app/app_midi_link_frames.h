@@ -33,6 +33,8 @@ public:
     IBoundScore* BoundScore(ScoreHeader* header) override;
     void ReleaseBoundScore(ScoreHeader* header) override;
     void StopNoteLater(int port, int channel, int note, int delayMs) override;
+    // The MIDI-to-notation conversion of the song into the new score.
+    int MidiToNotation(ScoreHeader* header, CScore* score, CMidDoc& source, bool& empty) override;
 
     // Closes the free-standing documents kept here.
     void RemoveFreeStanding();

@@ -5,8 +5,15 @@
 // conversion gets better, never lowered.
 
 #include "midi/notation/measure_preparation.h"
+#include "midi/notation/midi_to_vov_options.h"
+#include "midi/notation/score/midi_to_notation.h"
+#include "midi/playback/mid_doc.h"
 #include "midi/sequence/midi_sequence.h"
 #include "notation_fixture.h"
+#include "store/object_stream.h"
+#include "store/records/record_view.h"
+#include "vovdoc/emf_doc.h"
+#include "vovdoc/score_object.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -183,4 +190,210 @@ TEST_F(KnownScoreTest, VoiceStreamsMatchTheScore)
                               << std::get<9>(item);
         }
     }
+}
+
+namespace
+{
+
+// One note or rest of a written score: staff, measure, key (-1 rest),
+// value code, dots, tie.
+using ScoreItem = std::tuple<int, int, int, int, int, int>;
+
+// The floor of each case (per cent right) once converted into a score and
+// read back: pitch (from clef, staff position, key signature and the
+// measure's accidentals), value, dots, tie and measure. Set from the first
+// measurement: abc2midi's songs end a measure later than the score, and
+// the empty measure's whole rest counts as one item too many; the pickup
+// and abc2midi's time change fall off the measures as in the streams.
+const std::map<std::string, int> kScoreFloors = {
+    {"melody_c_rests-ly", 100},
+    {"melody_c_rests-abc", 88},
+    {"g_major_two_staves_tie-ly", 100},
+    {"g_major_two_staves_tie-abc", 84},
+    {"f_major_six_eight_dotted-ly", 100},
+    {"f_major_six_eight_dotted-abc", 87},
+    {"two_voices_one_staff-ly", 100},
+    {"eighth_triplets-ly", 100},
+    {"eighth_triplets-abc", 88},
+    {"e_flat_sixteenths_two_four-ly", 100},
+    {"e_flat_sixteenths_two_four-abc", 90},
+    {"chords-ly", 100},
+    {"chords-abc", 92},
+    {"pickup_completed_by_last_measure-ly", 33},
+    {"pickup_completed_by_last_measure-abc", 28},
+    {"key_and_time_change-ly", 100},
+    {"key_and_time_change-abc", 80},
+};
+
+// Answers the options dialog with its defaults and the case's grid.
+class KnownCaseOptions : public IMidiToVovDialog
+{
+public:
+    explicit KnownCaseOptions(bool triplets)
+        : m_bTriplets(triplets), m_pPrevious(SetMidiToVovDialog(this))
+    {
+    }
+    ~KnownCaseOptions() override { SetMidiToVovDialog(m_pPrevious); }
+    KnownCaseOptions(const KnownCaseOptions&) = delete;
+    KnownCaseOptions& operator=(const KnownCaseOptions&) = delete;
+
+    bool DoModal(MidiToVovOptions& options) override
+    {
+        // "1/8 Triplet" or "1/16".
+        const int grid = m_bTriplets ? 5 : kGridDefaultIndex;
+        options.byChannel = 0;
+        options.tuplets = m_bTriplets ? 1 : 0;
+        options.onsetIndex = grid;
+        options.durationIndex = grid;
+        options.maxVoicesIndex = 3;
+        options.endMode = 0;
+        options.lengthMode = 2;
+        options.measuresPerSystemIndex = 0;
+        options.systemsPerPageIndex = 0;
+        return true;
+    }
+
+private:
+    bool m_bTriplets;
+    IMidiToVovDialog* m_pPrevious;
+};
+
+// Reads the notes and rests of staff `staff` (1-based) through every system
+// of the score, spelling each head from what a reader of the page sees.
+void ReadStaff(CScore& score, int staff, std::vector<ScoreItem>& items)
+{
+    // Diatonic steps (7 an octave, octave = MIDI key / 12) of the bottom
+    // line: E4 on a treble staff, G2 on a bass staff.
+    constexpr int kTrebleBottom = 7 * 5 + 2;
+    constexpr int kBassBottom = 7 * 3 + 4;
+    constexpr int kSemitones[7] = {0, 2, 4, 5, 7, 9, 11};
+    constexpr int kSharpOrder[7] = {3, 0, 4, 1, 5, 2, 6}; // F C G D A E B
+    constexpr int kFlatOrder[7] = {6, 2, 5, 1, 4, 0, 3};  // B E A D G C F
+    ScoreContext* context = score.GetContext();
+    int measure = 0;
+    int clef = 1;
+    std::map<int, int> signature; // letter -> alteration
+    for (int page = 0; score.SelectPage(0, page) != 0; ++page) {
+        for (int system = 0; score.SelectSystem(0, system) != 0; ++system) {
+            if (score.SelectStave(0, staff - 1) == 0)
+                continue;
+            bool opening = true;
+            std::map<int, int> written; // step -> alteration in the measure
+            int value = 0, dots = 0;
+            for (std::uint8_t* object = FirstObject(context, 0); object != nullptr;
+                 object = NextObject(context, 0)) {
+                switch (GetObjectType(object)) {
+                case OT_CLEF:
+                    clef = ClefView(object).m_bClef & 0x7F;
+                    break;
+                case OT_KYSG: {
+                    const KeySignatureRecord& key = KeySignatureView(object);
+                    signature.clear();
+                    for (int i = 0; i < key.m_bCount && i < 7; ++i) {
+                        if (key.m_bKind == 16)
+                            signature[kSharpOrder[i]] = 1;
+                        else
+                            signature[kFlatOrder[i]] = -1;
+                    }
+                    break;
+                }
+                case OT_BARL:
+                    if (!opening)
+                        ++measure;
+                    opening = false;
+                    written.clear();
+                    break;
+                case OT_STEM: {
+                    const StemRecord& stem = StemView(object);
+                    value = stem.m_bValue & 0x7F;
+                    dots = stem.m_bDots & 0x0F;
+                    if (StemNoteCount(stem) == 0)
+                        items.emplace_back(staff, measure, -1, value, dots, 0);
+                    break;
+                }
+                case OT_NOTE: {
+                    const NoteRecord& note = NoteView(object);
+                    const int step =
+                        (clef == 2 ? kBassBottom : kTrebleBottom) + note.m_bPosition - 128;
+                    int alteration = 0;
+                    switch (note.m_bAccidental & 0xF8) {
+                    case 0x80:
+                        alteration = written[step] = 1;
+                        break;
+                    case 0x20:
+                        alteration = written[step] = -1;
+                        break;
+                    case 0x08:
+                        alteration = written[step] = 0;
+                        break;
+                    default:
+                        if (written.count(step) != 0)
+                            alteration = written[step];
+                        else if (signature.count(step % 7) != 0)
+                            alteration = signature[step % 7];
+                        break;
+                    }
+                    const int key = 12 * (step / 7) + kSemitones[step % 7] + alteration;
+                    items.emplace_back(staff, measure, key, value, dots,
+                                       (note.m_bTies & 0xF0) != 0 ? 1 : 0);
+                    break;
+                }
+                default:
+                    break;
+                }
+            }
+            // The system's last barline closes its last measure.
+        }
+    }
+}
+
+} // namespace
+
+// The known scores converted whole (MidiToNotation) and read back from the
+// written score, note by note: what a person reading the converted page
+// would play.
+TEST(KnownScoreWritten, ConvertedScoresReadBackAsTheScore)
+{
+    const KnownScores& scores = Scores();
+    ASSERT_FALSE(scores.cases.empty());
+    const int savedVoices = GetMaxVoices();
+    for (const KnownCase& c : scores.cases) {
+        const std::string id = c.name + "-" + c.tool;
+        CMidDoc song;
+        ASSERT_TRUE(song.OpenMidiFile(c.path, false)) << id;
+        CEMFDoc doc;
+        ASSERT_TRUE(doc.CreateScore());
+        const KnownCaseOptions options(c.grid == "1/8T");
+        bool empty = false;
+        ASSERT_EQ(MidiToNotation(doc.GetHeader(), doc.GetScore(), song, empty), 1) << id;
+        std::vector<ScoreItem> actual;
+        for (int staff = 1; staff <= c.staves; ++staff)
+            ReadStaff(*doc.GetScore(), staff, actual);
+        std::vector<ScoreItem> expected;
+        for (const Item& item : scores.truth.at(c.name))
+            expected.emplace_back(std::get<0>(item), std::get<2>(item), std::get<5>(item),
+                                  std::get<6>(item), std::get<7>(item), std::get<9>(item));
+        std::sort(expected.begin(), expected.end());
+        std::sort(actual.begin(), actual.end());
+        std::vector<ScoreItem> right;
+        std::set_intersection(expected.begin(), expected.end(), actual.begin(), actual.end(),
+                              std::back_inserter(right));
+        const std::size_t total = std::max(expected.size(), actual.size());
+        const int share = total == 0 ? 100 : static_cast<int>(100 * right.size() / total);
+        std::printf("written %-40s %3d %% (%zu of %zu right, %zu read)\n", id.c_str(), share,
+                    right.size(), expected.size(), actual.size());
+        const auto floor = kScoreFloors.find(id);
+        ASSERT_NE(floor, kScoreFloors.end()) << id << " has no floor";
+        EXPECT_GE(share, floor->second) << id;
+        if (share < 100) {
+            std::vector<ScoreItem> missing;
+            std::set_difference(expected.begin(), expected.end(), actual.begin(), actual.end(),
+                                std::back_inserter(missing));
+            for (const ScoreItem& item : missing)
+                std::printf("  missing staff %d m%d key %d val %d.%d tie %d\n", std::get<0>(item),
+                            std::get<1>(item), std::get<2>(item), std::get<3>(item),
+                            std::get<4>(item), std::get<5>(item));
+        }
+    }
+    SetMaxVoices(savedVoices);
 }

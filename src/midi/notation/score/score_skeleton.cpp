@@ -1,6 +1,7 @@
 #include "midi/notation/score/score_skeleton.h"
 
 #include "midi/notation/midi_to_vov_context.h"
+#include "midi/notation/score/written_score.h"
 #include "store/score_cursor.h"
 #include "store/tree_insert.h"
 #include "vovdoc/score_object.h"
@@ -11,7 +12,6 @@
 namespace
 {
 
-constexpr int kCursor = 0;
 // The format words: defined, page size kind, orientation, unit kind,
 // resolution (300 per inch), paper, width, height and the four margins.
 constexpr PageFormat kLetterFormat{{1, 4, 1, 3, 300, 4, 2550, 3300, 100, 100, 100, 100}};
@@ -79,7 +79,7 @@ int BuildScoreSkeleton(CScore& score)
     if (!score.InsertScorePart(0, "Part", "Part"))
         return 0;
     score.SetPageFormatAtLevel(kLetterFormat, kUnselectPage);
-    SetMasterStaffTable(score.GetContext(), ConvertedStaffTable(), kCursor);
+    SetMasterStaffTable(score.GetContext(), ConvertedStaffTable(), kConvCursor);
     for (int page = 0; page < ctx.pageCount; ++page) {
         const int kind = page + 1 == ctx.pageCount ? kLastPage
                          : page == 0               ? kFirstOfSeveralPages
@@ -87,17 +87,17 @@ int BuildScoreSkeleton(CScore& score)
         if (!BuildLayoutPage(score, kind))
             return 0;
     }
-    score.SelectPage(kCursor, 0);
-    score.SelectSystem(kCursor, 0);
-    score.SelectStave(kCursor, 0);
+    score.SelectPage(kConvCursor, 0);
+    score.SelectSystem(kConvCursor, 0);
+    score.SelectStave(kConvCursor, 0);
     return 1;
 }
 
 int BuildLayoutPage(CScore& score, int pageKind)
 {
     const MidiToVovContext& ctx = MidiToVov();
-    const bool first = score.GetPageCount(kCursor) == 0;
-    score.UnselectToLevel(kCursor, kUnselectSystem);
+    const bool first = score.GetPageCount(kConvCursor) == 0;
+    score.UnselectToLevel(kConvCursor, kUnselectSystem);
     if (!::InsertPage(score.GetHeader(), score.GetContext(), first ? 0 : kSelectNext))
         return 0;
     score.SetPageFormatAtLevel(kLetterFormat, kUnselectSystem);
@@ -113,7 +113,7 @@ int BuildLayoutPage(CScore& score, int pageKind)
                          static_cast<std::int16_t>(top + height)};
         if (!score.InsertSystem(system > 0 ? kSelectNext : 0, &rect))
             return 0;
-        if (SystemStaffTable* own = score.GetStaffTable(kCursor))
+        if (SystemStaffTable* own = score.GetStaffTable(kConvCursor))
             *own = table;
         int staffTop = top;
         for (int staff = 0; staff < ctx.staffCount; ++staff) {
@@ -123,7 +123,7 @@ int BuildLayoutPage(CScore& score, int pageKind)
                 return 0;
             staffTop += staffStep;
         }
-        score.UnselectToLevel(kCursor, kUnselectStave);
+        score.UnselectToLevel(kConvCursor, kUnselectStave);
         top += height + ctx.systemGap - squeeze;
     }
     return 1;

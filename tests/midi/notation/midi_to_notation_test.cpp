@@ -1,0 +1,416 @@
+// Whole conversions of MIDI files into scores, read back from the store:
+// the staves each file gets, the notes spelled from clef, position and
+// accidental, the barlines, signatures and rests, the options loop's way
+// back after the Single Voice notice, and the files with nothing to convert.
+
+#include "midi/notation/midi_to_vov_context.h"
+#include "midi/notation/midi_to_vov_options.h"
+#include "midi/notation/score/midi_to_notation.h"
+#include "midi/notation/score/staff_writer.h"
+#include "midi/notation/score/tempo_marks.h"
+#include "midi/notation/score/tied_notes.h"
+#include "midi/playback/mid_doc.h"
+#include "midi/sequence/midi_sequence.h"
+#include "midi/sequence/midi_track.h"
+#include "store/object_stream.h"
+#include "store/records/record_view.h"
+#include "support/scripted_message_box.h"
+#include "vovdoc/emf_doc.h"
+#include "vovdoc/score_object.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+std::string Fixture(const std::string& name)
+{
+    return std::string(ORVANTA_FIXTURES_DIR) + "/midi/" + name;
+}
+
+// Answers the dialog with its defaults (what OK right away gives), changed
+// by the test, and counts the showings.
+class ScriptedMidiToVovDialog : public IMidiToVovDialog
+{
+public:
+    ScriptedMidiToVovDialog() : m_pPrevious(SetMidiToVovDialog(this)) {}
+    ~ScriptedMidiToVovDialog() override { SetMidiToVovDialog(m_pPrevious); }
+    ScriptedMidiToVovDialog(const ScriptedMidiToVovDialog&) = delete;
+    ScriptedMidiToVovDialog& operator=(const ScriptedMidiToVovDialog&) = delete;
+
+    bool DoModal(MidiToVovOptions& options) override
+    {
+        ++shown;
+        if (answers.empty())
+            return false;
+        const MidiToVovOptions preset = options;
+        options = answers.front();
+        answers.erase(answers.begin());
+        options.singleTrack = preset.singleTrack;
+        options.systemsPerPageLimit = preset.systemsPerPageLimit;
+        return true;
+    }
+
+    static MidiToVovOptions Defaults(bool byChannel = false)
+    {
+        MidiToVovOptions options;
+        options.byChannel = byChannel ? 1 : 0;
+        options.onsetIndex = kGridDefaultIndex;
+        options.durationIndex = kGridDefaultIndex;
+        options.maxVoicesIndex = 3;
+        options.endMode = 0;
+        options.lengthMode = 2;
+        options.measuresPerSystemIndex = 0;
+        options.systemsPerPageIndex = 0;
+        return options;
+    }
+
+    std::vector<MidiToVovOptions> answers;
+    int shown = 0;
+
+private:
+    IMidiToVovDialog* m_pPrevious;
+};
+
+// A note spelled from the clef in force, its staff position and its
+// accidental: "C4", "F#4", "Bb3", "En4".
+std::string Spell(int clef, const NoteRecord& note)
+{
+    // Diatonic steps from C0 of each clef's bottom line: E4 and G2.
+    const int bottom = clef == 2 ? 2 * 7 + 4 : 4 * 7 + 2;
+    const int step = bottom + (note.m_bPosition - 128);
+    std::string name(1, "CDEFGAB"[step % 7]);
+    switch (note.m_bAccidental & 0xF8) {
+    case 0x80:
+        name += "#";
+        break;
+    case 0x20:
+        name += "b";
+        break;
+    case 0x08:
+        name += "n";
+        break;
+    default:
+        break;
+    }
+    return name + std::to_string(step / 7);
+}
+
+class MidiToNotationTest : public ::testing::Test
+{
+protected:
+    MidiToNotationTest() : m_savedVoices(GetMaxVoices()) { EXPECT_TRUE(m_doc.CreateScore()); }
+    ~MidiToNotationTest() override { SetMaxVoices(m_savedVoices); }
+
+    int Convert(const std::string& file)
+    {
+        EXPECT_TRUE(m_midi.OpenMidiFile(Fixture(file), false)) << file;
+        return MidiToNotation(m_doc.GetHeader(), m_doc.GetScore(), m_midi, m_empty);
+    }
+
+    CScore& Score() { return *m_doc.GetScore(); }
+
+    // The stave's records in order, one word each: clefs "C1", barlines
+    // "|", keys "K+2", time signatures "4/4", rests "r4", notes spelled.
+    std::string Stave(int page, int system, int stave)
+    {
+        CScore& score = Score();
+        std::string text;
+        if (score.SelectPage(0, page) == 0 || score.SelectSystem(0, system) == 0 ||
+            score.SelectStave(0, stave) == 0)
+            return "(none)";
+        ScoreContext* context = score.GetContext();
+        int clef = 1;
+        auto add = [&](const std::string& word) { text += (text.empty() ? "" : " ") + word; };
+        for (std::uint8_t* object = FirstObject(context, 0); object != nullptr;
+             object = NextObject(context, 0)) {
+            switch (GetObjectType(object)) {
+            case OT_CLEF:
+                clef = ClefView(object).m_bClef & 0x7F;
+                add("C" + std::to_string(clef));
+                break;
+            case OT_BARL:
+                add("|");
+                break;
+            case OT_KYSG: {
+                const KeySignatureRecord& key = KeySignatureView(object);
+                add(std::string("K") + (key.m_bKind == 16 ? "+" : "-") +
+                    std::to_string(key.m_bCount));
+                break;
+            }
+            case OT_TMSG:
+                add(std::to_string(TimeSignatureView(object).m_bNumerator) + "/" +
+                    std::to_string(TimeSignatureView(object).m_bDenominator));
+                break;
+            case OT_STEM:
+                if (StemNoteCount(StemView(object)) == 0)
+                    add("r" + std::to_string(StemView(object).m_bValue & 0x7F));
+                break;
+            case OT_NOTE:
+                add(Spell(clef, NoteView(object)));
+                break;
+            default:
+                break;
+            }
+        }
+        return text;
+    }
+
+    int Staves()
+    {
+        Score().SelectPage(0, 0);
+        Score().SelectSystem(0, 0);
+        return Score().GetStaveCount(0);
+    }
+
+    CEMFDoc m_doc;
+    CMidDoc m_midi;
+    ScriptedMidiToVovDialog m_dialog;
+    ScriptedMessageBox m_box;
+    bool m_empty = false;
+    int m_savedVoices;
+};
+
+TEST_F(MidiToNotationTest, CMajorScaleIsWrittenNoteForNote)
+{
+    m_dialog.answers = {ScriptedMidiToVovDialog::Defaults()};
+    ASSERT_EQ(Convert("test-c-major-scale.mid"), 1);
+    EXPECT_FALSE(m_empty);
+    EXPECT_EQ(Staves(), 1);
+    EXPECT_EQ(Stave(0, 0, 0), "| C1 4/4 C4 D4 E4 F4 | G4 A4 B4 C5 |");
+    EXPECT_EQ(Score().GetContext()->m_nTempo, 120);
+}
+
+TEST_F(MidiToNotationTest, NothingButDrumsOrNoNotesIsNothingToConvert)
+{
+    for (const char* file : {"test-all-gm-percussion.mid", "test-empty.mid"}) {
+        CEMFDoc doc;
+        ASSERT_TRUE(doc.CreateScore());
+        CMidDoc midi;
+        ASSERT_TRUE(midi.OpenMidiFile(Fixture(file), false)) << file;
+        bool empty = false;
+        EXPECT_EQ(MidiToNotation(doc.GetHeader(), doc.GetScore(), midi, empty), 0) << file;
+        EXPECT_TRUE(empty) << file;
+    }
+    EXPECT_EQ(m_dialog.shown, 0);
+}
+
+TEST_F(MidiToNotationTest, CancelledOptionsBuildNothing)
+{
+    EXPECT_EQ(Convert("test-c-major-scale.mid"), 0);
+    EXPECT_EQ(m_dialog.shown, 1);
+    EXPECT_EQ(Score().GetScorePartCount(), 0);
+}
+
+TEST_F(MidiToNotationTest, ChordsOfThreeChannelsByChannelGetAStaffEach)
+{
+    m_dialog.answers = {ScriptedMidiToVovDialog::Defaults(true)};
+    ASSERT_EQ(Convert("test-multichannel-chords-0.mid"), 1);
+    ASSERT_EQ(Staves(), 3);
+    const std::string first = Stave(0, 0, 0);
+    EXPECT_EQ(first.find("C4"), first.find(' ', first.find("4/4")) + 1) << first;
+    EXPECT_NE(Stave(0, 0, 1).find("E4"), std::string::npos) << Stave(0, 0, 1);
+    EXPECT_NE(Stave(0, 0, 2).find("G4"), std::string::npos) << Stave(0, 0, 2);
+}
+
+TEST_F(MidiToNotationTest, ATwoTrackFileKeepsTheFirstTracksNotes)
+{
+    m_dialog.answers = {ScriptedMidiToVovDialog::Defaults()};
+    ASSERT_EQ(Convert("test-2-tracks-type-1.mid"), 1);
+    ASSERT_EQ(Staves(), 2);
+    EXPECT_NE(Stave(0, 0, 0).find("D4"), std::string::npos) << Stave(0, 0, 0);
+    EXPECT_NE(Stave(0, 0, 1).find("C#4"), std::string::npos) << Stave(0, 0, 1);
+}
+
+TEST_F(MidiToNotationTest, SingleVoiceOnSeveralChannelsAsksForTheOptionsAgain)
+{
+    MidiToVovOptions single = ScriptedMidiToVovDialog::Defaults();
+    single.maxVoicesIndex = 0;
+    m_dialog.answers = {single, ScriptedMidiToVovDialog::Defaults()};
+    ASSERT_EQ(Convert("test-multichannel-chords-0.mid"), 1);
+    EXPECT_EQ(m_dialog.shown, 2);
+    ASSERT_EQ(m_box.Calls().size(), 1u);
+    EXPECT_EQ(m_box.Calls()[0].textId, 49605);
+    EXPECT_EQ(Staves(), 1);
+    EXPECT_NE(Stave(0, 0, 0).find("G4 E4 C4"), std::string::npos) << Stave(0, 0, 0);
+}
+
+// Files that try the conversion: each ends in a score or a message, never
+// in a fault (the suite runs under AddressSanitizer).
+TEST_F(MidiToNotationTest, HostileSongsEndInAScoreOrAMessage)
+{
+    struct Case {
+        const char* kind;
+        int result;
+        bool empty;
+        // The message the user saw, 0 for none.
+        int message;
+    };
+    // The 64-page question is answered Cancel.
+    const Case cases[] = {
+        {"no-notes", 0, true, 0}, {"long-note", 0, false, 49604}, {"crowd", 1, false, 0},
+        {"tempo-0", 1, false, 0}, {"overlap", 1, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        const std::string path = ::testing::TempDir() + "hostile-" + c.kind + ".mid";
+        ASSERT_EQ(std::system(("/usr/bin/python3 " + std::string(ORVANTA_NOTATION_TESTS) +
+                               "/hostile_midi.py " + path + " " + c.kind)
+                                  .c_str()),
+                  0);
+        CEMFDoc doc;
+        ASSERT_TRUE(doc.CreateScore());
+        CMidDoc midi;
+        ASSERT_TRUE(midi.OpenMidiFile(path, false));
+        ScriptedMidiToVovDialog dialog;
+        dialog.answers = {ScriptedMidiToVovDialog::Defaults()};
+        ScriptedMessageBox box;
+        box.Script(platform::MsgAnswer::Cancel);
+        bool empty = false;
+        EXPECT_EQ(MidiToNotation(doc.GetHeader(), doc.GetScore(), midi, empty), c.result);
+        EXPECT_EQ(empty, c.empty);
+        EXPECT_EQ(box.Calls().empty() ? 0 : box.Calls()[0].textId, c.message);
+        EXPECT_FALSE(midi.IsModified());
+        if (c.result == 1) {
+            doc.GetScore()->SelectPage(0, 0);
+            EXPECT_GT(doc.GetScore()->GetSystemCount(0), 0);
+        }
+    }
+}
+
+TEST_F(MidiToNotationTest, TempoZeroReadsAsOneHundredTwenty)
+{
+    const std::string path = ::testing::TempDir() + "tempo-zero.mid";
+    ASSERT_EQ(std::system(("/usr/bin/python3 " + std::string(ORVANTA_NOTATION_TESTS) +
+                           "/hostile_midi.py " + path + " tempo-0")
+                              .c_str()),
+              0);
+    m_dialog.answers = {ScriptedMidiToVovDialog::Defaults()};
+    ASSERT_TRUE(m_midi.OpenMidiFile(path, false));
+    ASSERT_EQ(MidiToNotation(m_doc.GetHeader(), m_doc.GetScore(), m_midi, m_empty), 1);
+    EXPECT_EQ(Score().GetContext()->m_nTempo, 120);
+    EXPECT_EQ(Stave(0, 0, 0), "| C1 4/4 C4 D4 E4 F4 |");
+}
+
+// Which notes of which channels reach which staff; the drums' channel 10
+// is left out wherever it is, and a staff left without notes reads treble.
+TEST_F(MidiToNotationTest, ChannelsMakeTheirStaves)
+{
+    struct Case {
+        const char* name;
+        const char* song;
+        bool byChannel;
+        std::vector<std::string> staves;
+    };
+    const Case cases[] = {
+        {"one track by channel", "single 96 1,2,10", true, {"C2 C4", "C1 C#4"}},
+        {"one track whole", "single 96 1,2,10", false, {"C2 C4 C#4"}},
+        {"drums alone on a track", "channels 96 1 10", false, {"C2 C4", "C1"}},
+        {"drums beside notes", "channels 96 1,10 2", false, {"C2 C4", "C2 C4"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = ::testing::TempDir() + "channels.mid";
+        ASSERT_EQ(std::system(("/usr/bin/python3 " + std::string(ORVANTA_NOTATION_TESTS) +
+                               "/make_midi.py mido " + path + " " + c.song)
+                                  .c_str()),
+                  0);
+        CEMFDoc doc;
+        ASSERT_TRUE(doc.CreateScore());
+        CMidDoc midi;
+        ASSERT_TRUE(midi.OpenMidiFile(path, false));
+        ScriptedMidiToVovDialog dialog;
+        dialog.answers = {ScriptedMidiToVovDialog::Defaults(c.byChannel)};
+        bool empty = false;
+        ASSERT_EQ(MidiToNotation(doc.GetHeader(), doc.GetScore(), midi, empty), 1);
+        CScore& score = *doc.GetScore();
+        score.SelectPage(0, 0);
+        score.SelectSystem(0, 0);
+        ASSERT_EQ(score.GetStaveCount(0), static_cast<int>(c.staves.size()));
+        for (std::size_t k = 0; k < c.staves.size(); ++k) {
+            // The clef and the notes of the staff.
+            std::string words;
+            std::uint8_t clef = 0;
+            score.SelectStave(0, static_cast<int>(k));
+            ScoreContext* context = score.GetContext();
+            for (std::uint8_t* object = FirstObject(context, 0); object != nullptr;
+                 object = NextObject(context, 0)) {
+                if (GetObjectType(object) == OT_CLEF)
+                    clef = ClefView(object).m_bClef & 0x7F;
+                if (GetObjectType(object) == OT_NOTE)
+                    words += " " + Spell(clef, NoteView(object));
+            }
+            EXPECT_EQ("C" + std::to_string(clef) + words, c.staves[k]) << "staff " << k;
+        }
+    }
+}
+
+TEST(ConvertedKeyAt, KeysBeyondSevenAccidentalsReadAsTheNearest)
+{
+    CMidDoc midi;
+    ASSERT_TRUE(midi.OpenMidiFile(Fixture("test-c-major-scale.mid"), false));
+    CMidiTrack& track = *midi.GetSequence().GetTrackByNumber(0);
+    MidiToVovRun run;
+    StartMidiToVov(run.Context(), midi);
+    for (const auto& [key, read] : {std::pair{9, 7}, std::pair{-12, -7}, std::pair{-3, -3}}) {
+        track.InsertKeySig(midi, key, 0, 0);
+        EXPECT_EQ(ConvertedKeyAt(&track, 0), read) << key;
+    }
+}
+
+// The tempo changes of the first track as tempo-controller points: their
+// measure (1-based) and their offset into it in 384ths of a whole note.
+TEST(ReadTempoMarks, PointsAtTheirMeasureAndOffset)
+{
+    const std::string path = ::testing::TempDir() + "tempo-marks.mid";
+    ASSERT_EQ(
+        std::system(("/usr/bin/python3 -c \"import mido; m = mido.MidiFile(ticks_per_beat=480); "
+                     "t = mido.MidiTrack(); "
+                     "t.append(mido.MetaMessage('set_tempo', tempo=500000, time=0)); "
+                     "t.append(mido.MetaMessage('set_tempo', tempo=400000, time=2400)); "
+                     "t.append(mido.Message('note_on', note=60, velocity=80, time=0)); "
+                     "t.append(mido.Message('note_off', note=60, velocity=0, time=480)); "
+                     "m.tracks.append(t); m.save('" +
+                     path + "')\"")
+                        .c_str()),
+        0);
+    CMidDoc midi;
+    ASSERT_TRUE(midi.OpenMidiFile(path, false));
+    const std::vector<TempoMarkPoint> points = ReadTempoMarks(midi);
+    ASSERT_EQ(points.size(), 2u);
+    EXPECT_EQ(points[0].measure, 1);
+    EXPECT_EQ(points[0].offset, 0);
+    EXPECT_EQ(points[0].microsPerQuarter, 500000u);
+    // Tick 2400 is a quarter into the second 4/4 measure (1,920 ticks).
+    EXPECT_EQ(points[1].measure, 2);
+    EXPECT_EQ(points[1].offset, 96);
+    EXPECT_EQ(points[1].microsPerQuarter, 400000u);
+}
+
+TEST(PlaceChordRests, RestsMoveClearOfTheVoicesNotes)
+{
+    const int step = 8;
+    const int staff = 64;
+    // A rest before a stem with notes goes above it, two steps clear and
+    // half a staff high.
+    std::vector<ChordStemBox> above = {{{10, 0, 30, 40}, false}, {{10, 20, 30, 90}, true}};
+    PlaceChordRests(above, 4, step, staff);
+    EXPECT_EQ(above[0].box.bottom, 20 - 2 * step);
+    EXPECT_EQ(above[0].box.top, 20 - 2 * step - staff / 2);
+    EXPECT_EQ(above[1].box.top, 20);
+    // A rest after the last stem with notes goes below the one before it,
+    // and no higher than the notes' common bottom.
+    std::vector<ChordStemBox> below = {
+        {{0, 10, 10, 50}, true}, {{0, 30, 10, 70}, true}, {{0, 0, 10, 20}, false}};
+    PlaceChordRests(below, 4, step, staff);
+    EXPECT_EQ(below[2].box.top, 70 + 2 * step);
+    EXPECT_EQ(below[2].box.bottom, 70 + 2 * step + staff / 2);
+    // Only the first stems up to the maximum number of voices count.
+    std::vector<ChordStemBox> beyond = {{{0, 10, 10, 50}, true}, {{0, 0, 10, 20}, false}};
+    PlaceChordRests(beyond, 1, step, staff);
+    EXPECT_EQ(beyond[1].box.top, 0);
+}
+
+} // namespace
