@@ -3,7 +3,7 @@
 // 32 to 64 pixels (the font's em is the staff height): the start clef as
 // drawn, and the walks' values on Bravura's clefs pinned.
 
-#include "drawn_glyphs.h"
+#include "recognition/drawn_glyphs.h"
 #include "platform/music_font.h"
 #include "recognition/localizers/localizer.h"
 #include "recognition/pages/page/recognition_page.h"

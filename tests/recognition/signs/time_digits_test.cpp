@@ -2,7 +2,7 @@
 // (pages engraved at 16, 20 and 26 points, 300 and 600 dpi) and on
 // Bravura's time-signature digits stacked on a staff drawn by the test.
 
-#include "drawn_glyphs.h"
+#include "recognition/drawn_glyphs.h"
 #include "recognition/engraved_pages.h"
 #include "recognition/pages/page/recognition_page.h"
 #include "recognition/signs/time_digits.h"

@@ -3,7 +3,7 @@
 // chords pages; the wavy-line test on LilyPond's arpeggios and on drawn
 // lines that are no arpeggio.
 
-#include "drawn_glyphs.h"
+#include "recognition/drawn_glyphs.h"
 #include "drawn_shapes.h"
 #include "engraved_staves.h"
 

@@ -4,7 +4,7 @@
 // localization lays them; on empty trials, beams and flags; and the two
 // width estimates on profiles made by hand.
 
-#include "drawn_glyphs.h"
+#include "recognition/drawn_glyphs.h"
 #include "drawn_shapes.h"
 
 #include "recognition/staff_raster.h"

@@ -3,7 +3,7 @@
 // trial and head limits, the choice between heads a step apart, and the
 // chords that never get flags.
 
-#include "drawn_glyphs.h"
+#include "recognition/drawn_glyphs.h"
 #include "drawn_shapes.h"
 
 #include "recognition/staff_raster.h"

@@ -1,6 +1,6 @@
 #pragma once
 // Glyphs of the program's music font (Bravura) drawn into a test page with
-// FreeType, one bit a pixel, and the staff a head test stands on.
+// FreeType, one bit a pixel, the font's em `em` pixels tall.
 
 #include "recognition/test_page.h"
 
@@ -13,7 +13,11 @@ inline constexpr char32_t kGlyphNoteheadBlack = 0xE0A4;
 
 // Draws `glyph` at `em` pixels to the em with its origin at (x, y): the box
 // of the pixels drawn (right and bottom exclusive), empty when the font
-// does not draw.
+// does not draw. Pixels off the page are left out.
 LRect DrawMusicGlyph(CTestPage& page, char32_t glyph, int em, int x, int y);
 // The box the glyph would take, drawing nothing.
 LRect MusicGlyphBox(char32_t glyph, int em, int x, int y);
+// As DrawMusicGlyph; false when the font does not load or has no such glyph.
+bool DrawGlyph(CTestPage& page, char32_t glyph, int em, int x, int y);
+// The glyph's advance in pixels; 0 when it does not load.
+int GlyphAdvance(char32_t glyph, int em);
