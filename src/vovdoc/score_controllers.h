@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 class CDC;
 class CScoreCore;
@@ -33,6 +34,11 @@ public:
     // anything changed. Controllers without velocity points change nothing.
     virtual bool ResetVelocityPoints() { return false; }
     virtual bool ScaleVelocityPoints(double /*factor*/) { return false; }
+    // Before (record) and after the measures of a score part are numbered
+    // again: the points follow their measures.
+    virtual void RenumberMeasures(CScoreCore& /*score*/, int /*scorePart*/, bool /*record*/) {}
+    // The diagnostic text of the points; empty for controllers without.
+    virtual std::string DumpText() const { return {}; }
     // Passes the colour and curve settings on to the manager.
     virtual void ApplySettings() = 0;
     // Redraws the curves of one staff.

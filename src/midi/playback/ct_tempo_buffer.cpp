@@ -41,8 +41,17 @@ CGrCtTempoBuffer::~CGrCtTempoBuffer()
 bool CGrCtTempoBuffer::ResizeBlock(std::uint32_t bytes)
 {
     ScoreContext* context = m_pScore != nullptr ? m_pScore->HeldContext() : nullptr;
-    if (context == nullptr || bytes == m_dwSize)
+    if (context == nullptr)
         return bytes == m_dwSize;
+    // The context owns the block: when it was freed or replaced behind the
+    // buffer's back (Reset Tempo, another version), its block is the one.
+    if (context->m_hControllerData != m_hBuffer) {
+        m_hBuffer = context->m_hControllerData;
+        m_pBuffer = context->m_pControllerData;
+        m_dwSize = context->m_nControllerLength;
+    }
+    if (bytes == m_dwSize)
+        return true;
     const bool resized = CGrCtBuffer::ResizeBlock(bytes);
     // Handle and pointer may have moved even when growing failed.
     context->m_hControllerData = m_hBuffer;
