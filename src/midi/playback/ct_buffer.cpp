@@ -273,8 +273,9 @@ int CGrCtBuffer::NextPoint(int part, int first, int end, int& index, std::uint32
         return 1;
     }
     if (index == -1) {
-        const auto entry = m_MeasureIndex.find(first);
-        index = entry == m_MeasureIndex.end() ? -1 : entry->second - 1;
+        const auto entry = std::lower_bound(m_MeasureIndex.begin(), m_MeasureIndex.end(),
+                                            std::pair{first, -1});
+        index = entry == m_MeasureIndex.end() || entry->first != first ? -1 : entry->second - 1;
     }
     for (int i = index + 1; i < static_cast<int>(m_aPoints.size()); ++i) {
         const ControllerPoint& point = m_aPoints[i];
@@ -317,7 +318,7 @@ void CGrCtBuffer::IndexMeasures()
     for (int i = 0; i < static_cast<int>(m_aPoints.size()); ++i)
         if (m_aPoints[i].nMeasure > highest) {
             highest = m_aPoints[i].nMeasure;
-            m_MeasureIndex.emplace(highest, i);
+            m_MeasureIndex.emplace_back(highest, i);
         }
 }
 

@@ -154,7 +154,8 @@ public:
 
 protected:
     std::vector<ControllerPoint> m_aPoints;
-    std::map<int, int> m_MeasureIndex;
+    // (measure, index of its first point), ascending by measure.
+    std::vector<std::pair<int, int>> m_MeasureIndex;
     // Barline id -> old measure << 16 | new measure.
     std::map<std::uint16_t, std::uint32_t> m_Renumbering;
     std::map<int, std::uint32_t> m_MeasureLengths;

@@ -60,7 +60,8 @@ TEST(ScoreObject, ANewScoreStartsClean)
     EXPECT_EQ(score.ChosenVoice(), 1);
     EXPECT_EQ(score.PlayedNotes().m_anSlots[31][35], -1);
     EXPECT_TRUE(HasTag(&score.DefaultChord(), "guch"));
-    EXPECT_EQ(score.GetControllers(), nullptr) << "no controllers without their subsystem";
+    ASSERT_NE(score.GetControllers(), nullptr) << "start-up gives every score its tempo points";
+    EXPECT_FALSE(score.GetControllers()->HasPoints());
 }
 
 // The editing state: the shape state armed in Edit Shape mode, the text
