@@ -393,7 +393,9 @@ void CGrCtBuffer::RenumberMeasures(int scorePart, bool record)
         if (from == 0 || from == to)
             continue;
         if (to == 0) {
-            changed = PurgePoints(from, from + 1, false, -1, false) != -1 || changed;
+            const std::size_t before = m_aPoints.size();
+            PurgePoints(from, from + 1, false, -1, false);
+            changed = changed || m_aPoints.size() != before;
             continue;
         }
         (to < from ? down : up).emplace_back(from, to);
