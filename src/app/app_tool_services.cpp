@@ -1,13 +1,22 @@
 #include "app/app_tool_services.h"
 
 #include "app/app_flags.h"
+#include "app/app_settings.h"
 #include "app/msg_box_ex.h"
 #include "app/qt_tempo_dialog.h"
+#include "app/view_options_block.h"
 
 namespace {
 // "Do not display this information in the future".
 constexpr int kDoNotShowAgainText = 124;
 constexpr int kDrumClefNoticeText = 144;
+// "Graphical controller of tempo in background may need update. ..."
+constexpr int kTempoControllerNoticeText = 122;
+// The controllers' display byte: drawn behind the staves, the tempo kind.
+constexpr std::uint8_t kControllerViewMask = 0x0F;
+constexpr std::uint8_t kControllerBehindStaves = 0x01;
+constexpr std::uint8_t kControllerKindMask = 0xF0;
+constexpr std::uint8_t kControllerKindTempo = 0x20;
 } // namespace
 
 std::unique_ptr<ITempoDialog> CAppToolServices::CreateTempoDialog()
@@ -18,5 +27,20 @@ std::unique_ptr<ITempoDialog> CAppToolServices::CreateTempoDialog()
 void ShowDrumClefNotice()
 {
     MsgBoxExAskBit(kAppFlagShowDrumClefNotice, kDrumClefNoticeText, kDoNotShowAgainText,
+                   MB_OK | MB_ICONINFORMATION);
+}
+
+void CAppToolServices::ShowTempoControllerNotice()
+{
+    WarnTempoControllerUpdate();
+}
+
+void WarnTempoControllerUpdate()
+{
+    const std::uint8_t display = g_VovViewBlock.Byte(kVovViewControllerDisplay);
+    if ((display & kControllerViewMask) != kControllerBehindStaves ||
+        (display & kControllerKindMask) != kControllerKindTempo)
+        return;
+    MsgBoxExAskBit(kAppFlagShowTempoControllerNotice, kTempoControllerNoticeText, kDoNotShowAgainText,
                    MB_OK | MB_ICONINFORMATION);
 }

@@ -9,6 +9,7 @@
 #include "layout/edit_layout_seams.h"
 #include "layout/host_placement.h"
 #include "midi/conversion/midi_link_table.h"
+#include "midi/playback/score_tempo_controllers.h"
 #include "niff/export/niff_doc_exporter.h"
 #include "platform/message_box.h"
 #include "platform/progress.h"
@@ -85,6 +86,8 @@ void InstallProcessServices(const ProcessServices& services)
     SetStaveRespacing(&staveRespacing());
     // Every score host places tempo marks, chord diagrams and marks.
     SetScorePlacement(&LayoutScorePlacement());
+    // Every score object holds its tempo points.
+    SetScoreControllersFactory(TempoControllersFactory());
     SetLayoutSeams(&layoutSeams());
     SetUndoHooks(&undoHooks());
     // Edit > Bracketing and new scores copy the master table's groups into
@@ -109,6 +112,7 @@ void RemoveProcessServices()
     SetScoreHostLookup({});
     SetStaveRespacing(nullptr);
     SetScorePlacement(nullptr);
+    SetScoreControllersFactory({});
     SetLayoutSeams(nullptr);
     SetUndoHooks(nullptr);
     SetStaffGroupsApplier({});

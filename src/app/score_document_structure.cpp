@@ -6,10 +6,9 @@
 
 #include "app/score_document.h"
 
-#include "app/app_flags.h"
 #include "app/app_mode_flags.h"
 #include "app/app_settings.h"
-#include "app/msg_box_ex.h"
+#include "app/app_tool_services.h"
 #include "app/posted_command.h"
 #include "dialogs/bracket_dlg.h"
 #include "dialogs/new_doc_dialog.h"
@@ -41,27 +40,6 @@ constexpr int kIdPageSetup = 32818;
 constexpr int kIdFileNewVov = 57600;
 // Byte 1 of the "VOVView" block holds the option Page Setup shows.
 constexpr std::size_t kPageSetupViewByte = 1;
-// The graphical controllers' pane: its view in the low four bits (1 drawn
-// behind the score), its kind in the high four (2 tempo).
-constexpr std::uint8_t kControllerViewMask = 0x0F;
-constexpr std::uint8_t kControllerBehindScore = 0x01;
-constexpr std::uint8_t kControllerKindMask = 0xF0;
-constexpr std::uint8_t kControllerKindTempo = 0x20;
-// "Graphical controller of tempo in background may need update. ..."
-constexpr int kTempoControllerNoticeText = 122;
-// "Do not display this information in the future".
-constexpr int kDoNotShowAgainText = 124;
-
-// A tempo curve drawn behind the score does not follow the systems moving:
-// the user is told to update it, until the box is ticked.
-void warnTempoControllerUpdate(const CEMFDoc& doc)
-{
-    if ((doc.m_bControllerPane & kControllerViewMask) == kControllerBehindScore &&
-        (doc.m_bControllerPane & kControllerKindMask) == kControllerKindTempo)
-        MsgBoxExAskBit(kAppFlagShowTempoControllerNotice, kTempoControllerNoticeText, kDoNotShowAgainText,
-                       MB_OK | MB_ICONINFORMATION);
-}
-
 } // namespace
 
 void CScoreDocument::systemManager()
@@ -82,7 +60,7 @@ void CScoreDocument::systemManager()
 void CScoreDocument::insertSystem(bool below)
 {
     const StructureResult result = InsertSystem(m_Model, below);
-    warnTempoControllerUpdate(m_Model);
+    WarnTempoControllerUpdate();
     // Edit > Arrange Systems... once the command that asked for it is over.
     if (result.m_bArrangeSystems)
         PostMainFrameCommand(kIdArrangeSystems);
@@ -96,7 +74,7 @@ void CScoreDocument::registerStructureCommands()
             if (!CanRemoveSystem(m_Model))
                 return;
             RemoveSystem(m_Model);
-            warnTempoControllerUpdate(m_Model);
+            WarnTempoControllerUpdate();
         },
         [this](CCmdUI& ui) { ui.Enable(CanRemoveSystem(m_Model)); });
     OnCommand(kIdFormatScore, [this] { FormatScore(m_Model); });

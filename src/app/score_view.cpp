@@ -69,6 +69,7 @@ void wireEditing(CEMFView& view, CEMFDoc& model)
     static CAppToolServices toolServices;
     view.m_pToolServices = &toolServices;
     view.m_pfnDrumClefNotice = ShowDrumClefNotice;
+    view.m_pfnTempoNotice = WarnTempoControllerUpdate;
     view.m_onEditPausesPlayback = [&model] {
         if (CScore* score = model.GetScore(); score != nullptr)
             MidiLinkPauseForEdit(score->GetHeader(), score->GetContext());

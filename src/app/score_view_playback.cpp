@@ -16,6 +16,7 @@
 #include "app/view_options_block.h"
 #include "editing/edit_mode.h"
 #include "editing/editor_state.h"
+#include "platform/message_box.h"
 #include "platform/string_table.h"
 #include "store/score_cursor.h"
 #include "view/measure_target.h"
@@ -44,6 +45,10 @@ constexpr int kIdTempo = 32989;
 constexpr int kIdHeightUp = 32968;
 constexpr int kIdHeightDown = 32969;
 constexpr int kIdUpdateControllers = 32990;
+// The tempo points' diagnostic text; no menu or key offers it.
+constexpr int kIdDumpTempoPoints = 32993;
+// "%1", the text of that dump.
+constexpr int kIdsTempoPointsDump = 49109;
 constexpr int kIdsPlay = 24614;
 constexpr int kIdsPause = 24615;
 // The "Text and Controllers" toolbar.
@@ -51,7 +56,7 @@ constexpr int kTextAndControllersBar = 131;
 
 // The controllers' byte of the block: content in the high four bits,
 // display in the low four; and their heights, velocity low, tempo high.
-constexpr std::size_t kControllerDisplayByte = 104;
+constexpr std::size_t kControllerDisplayByte = kVovViewControllerDisplay;
 constexpr std::size_t kControllerHeights = 105;
 constexpr int kDisplayInvisible = 0;
 constexpr int kDisplayBackground = 1;
@@ -352,5 +357,22 @@ void CScoreView::registerPlaybackCommands()
         },
         [](CCmdUI& ui) {
             ui.Enable(controllerContent() == kContentTempo && controllerDisplay() == kDisplayBackground);
+        });
+    OnCommand(
+        kIdDumpTempoPoints,
+        [this] {
+            CScoreDocument* document = scoreDocument();
+            CScore* score = document != nullptr ? document->GetModel().GetScore() : nullptr;
+            if (score == nullptr || score->GetControllers() == nullptr)
+                return;
+            platform::Message message;
+            message.textId = kIdsTempoPointsDump;
+            message.args = {score->GetControllers()->DumpText()};
+            platform::ShowMessage(message);
+        },
+        [this](CCmdUI& ui) {
+            CScoreDocument* document = scoreDocument();
+            const CScore* score = document != nullptr ? document->GetModel().GetScore() : nullptr;
+            ui.Enable(score != nullptr && score->GetControllers() != nullptr);
         });
 }

@@ -117,8 +117,8 @@ const ServiceSlotEntry kSlots[] = {
     {"SetScorePasses", isSet<&ScorePassesSlot>, Pending,
      "subsystem 3, editing operations: the clean-up passes after a recognition and Join "
      "Voices, with the chord library of subsystem 15"},
-    {"SetScoreControllersFactory", isSet<&ScoreControllersFactorySlot>, Pending,
-     "subsystem 12, playback: the graphical tempo and velocity controllers"},
+    {"SetScoreControllersFactory", isSet<&ScoreControllersFactorySlot>, Program,
+     "the tempo controller's points of every score object"},
     {"SetProgramNameSource", isSet<&ProgramNameSourceSlot>, Pending,
      "subsystem 12, playback: the instrument definitions' program and drum names"},
     {"SetDrumTrackDialog", isSet<&DrumTrackDialogSlot>, Pending,

@@ -17,6 +17,10 @@ inline constexpr std::size_t kVovViewImageInk = 12;
 inline constexpr std::size_t kVovViewDefaultColour = 16;
 // The controllers' copy of the score pane's background.
 inline constexpr std::size_t kVovViewControllerBackground = 40;
+// How the graphical controllers are shown: the view in the low four bits (0
+// not at all, 1 behind the staves, 2 filled, 3 as lines), the kind in the
+// high four (0x10 velocity, 0x20 tempo).
+inline constexpr std::size_t kVovViewControllerDisplay = 104;
 // The general colour of hidden symbols, the colour of all voices, and the
 // four colours of voices 1..4 and of their hidden notes.
 inline constexpr std::size_t kVovViewHiddenColour = 60;

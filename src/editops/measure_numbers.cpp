@@ -206,14 +206,14 @@ void numberSystem(ScoreSystem& system, int& counter)
     }
 }
 
-// Tells the score's graphical controllers that numbering starts (true) or
-// ended (false).
-void tellControllers(ScoreContext* context, bool starting)
+// Tells the score's graphical controllers that the score part's numbering
+// starts (true) or ended (false), so that their points follow the measures.
+void tellControllers(ScoreContext* context, int scorePart, bool starting)
 {
     auto* score = dynamic_cast<CScoreCore*>(FindScoreHostOfContext(context));
     if (score == nullptr || score->GetControllers() == nullptr)
         return;
-    score->GetControllers()->AttachDocument(*score, starting);
+    score->GetControllers()->RenumberMeasures(*score, scorePart, starting);
 }
 
 } // namespace
@@ -344,7 +344,7 @@ int RenumberMeasures(ScoreContext* context, int scorePart)
         RestoreCursor(context, kWorkCursor, saved);
         return -1;
     }
-    tellControllers(context, true);
+    tellControllers(context, scorePart, true);
     int counter = 0;
     const int pages = GetPageCount(context, kWorkCursor);
     for (int page = 0; page < pages; ++page) {
@@ -356,6 +356,6 @@ int RenumberMeasures(ScoreContext* context, int scorePart)
                 numberSystem(*GetScoreCursor(context, kWorkCursor)->m_pSystem, counter);
     }
     RestoreCursor(context, kWorkCursor, saved);
-    tellControllers(context, false);
+    tellControllers(context, scorePart, false);
     return 1;
 }

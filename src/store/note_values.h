@@ -31,3 +31,8 @@ int MulDiv(int a, int b, int c);
 
 // The tempo in quarter notes per minute of `tempo` beats of the word.
 int QuarterTempoOf(int tempo, int word);
+
+// The metronome mark's tempo in quarter notes per minute (a tempo of 0 reads
+// as 120).
+struct MetronomeRecord;
+int MetronomeQuarterTempo(const MetronomeRecord& mark);

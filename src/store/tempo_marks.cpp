@@ -24,10 +24,13 @@ void storeBeat(MetronomeRecord& mark, int word)
 int CTempoMarkCursor::GetQuarterTempo() const
 {
     const auto* mark = reinterpret_cast<const MetronomeRecord*>(GetObjectOf(GetTag(), GetSize()));
-    if (mark == nullptr)
-        return -1;
-    const int tempo = mark->m_wTempo != 0 ? mark->m_wTempo : kDefaultTempo;
-    return QuarterTempoOf(tempo, BeatWordOf(*mark));
+    return mark != nullptr ? MetronomeQuarterTempo(*mark) : -1;
+}
+
+int MetronomeQuarterTempo(const MetronomeRecord& mark)
+{
+    const int tempo = mark.m_wTempo != 0 ? mark.m_wTempo : kDefaultTempo;
+    return QuarterTempoOf(tempo, BeatWordOf(mark));
 }
 
 int CTempoMarkCursor::SetQuarterTempo(int quarterTempo, int word)

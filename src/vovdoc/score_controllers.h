@@ -10,8 +10,11 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 class CDC;
+class CEMFDoc;
+class CEMFView;
 class CScoreCore;
 struct LRect;
 
@@ -38,6 +41,21 @@ public:
     // anything changed. Controllers without velocity points change nothing.
     virtual bool ResetVelocityPoints() { return false; }
     virtual bool ScaleVelocityPoints(double /*factor*/) { return false; }
+    // Before (record) and after the measures of a score part are numbered
+    // again: the points follow their measures.
+    virtual void RenumberMeasures(CScoreCore& /*score*/, int /*scorePart*/, bool /*record*/) {}
+    // The diagnostic text of the points; empty for controllers without.
+    virtual std::string DumpText() const { return {}; }
+    // ---- The manager of the controller windows ------------------------------------
+    // The display (0 none, 1 behind the staves, 2 filled, 3 lines) and kind
+    // (0x10 velocity, 0x20 tempo) a paint shows, the view and document it
+    // paints, whether the active staff is marked; the windows hidden and
+    // laid out again around a paint in the filled and line displays.
+    virtual void SetMode(int /*display*/, int /*kind*/) {}
+    virtual void SetView(CEMFView* /*view*/, CEMFDoc* /*document*/) {}
+    virtual void SetShowActiveStaff(bool /*show*/) {}
+    virtual void HideWindows() {}
+    virtual void ShowPlacedWindows(int /*x*/, int /*y*/, bool /*lineStyle*/) {}
     // Passes the colour and curve settings on to the manager.
     virtual void ApplySettings() = 0;
     // Redraws the curves of one staff.

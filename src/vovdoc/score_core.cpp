@@ -110,6 +110,46 @@ void CScoreCore::RefreshControllers(bool rebind)
     m_pControllers->UpdateControllers();
 }
 
+namespace
+{
+
+// The controllers' display byte: the view in the low four bits, the kind in
+// the high four; the filled and line views have windows of their own.
+constexpr std::uint8_t kControllerViewMask = 0x0F;
+constexpr std::uint8_t kControllerKindMask = 0xF0;
+constexpr int kControllerFilled = 2;
+constexpr int kControllerLines = 3;
+
+bool hasWindows(int view)
+{
+    return view == kControllerFilled || view == kControllerLines;
+}
+
+} // namespace
+
+void CScoreCore::PrepareControllers(std::uint8_t display, bool showActiveStaff, CEMFView* view,
+                                    CEMFDoc* document)
+{
+    if (!m_pControllers)
+        return;
+    const int shown = display & kControllerViewMask;
+    m_pControllers->SetMode(shown, display & kControllerKindMask);
+    m_pControllers->SetView(view, document);
+    m_pControllers->SetShowActiveStaff(showActiveStaff);
+    if (hasWindows(shown))
+        m_pControllers->HideWindows();
+}
+
+void CScoreCore::LayoutControllers(std::uint8_t display, int x, int y)
+{
+    if (!m_pControllers)
+        return;
+    const int shown = display & kControllerViewMask;
+    if (hasWindows(shown))
+        m_pControllers->ShowPlacedWindows(x, y, shown == kControllerLines);
+    m_pControllers->SetView(nullptr, nullptr);
+}
+
 void CScoreCore::ApplyControllerSettings()
 {
     if (!m_pControllers)

@@ -71,6 +71,14 @@ public:
     // Redraws the controllers of the cursor's staff.
     void SetControllerPosition(int cursor);
     bool UpdateControllerWindows(CScoreCore* score, int first, int second);
+    // Around a paint of the score pane: the controllers take the display
+    // byte of the view options (view low, kind high), the view and document
+    // and the show-active-staff option, and hide their windows in the filled
+    // and line displays; after it they lay them out over (x, y) in those
+    // displays and let go of the view.
+    void PrepareControllers(std::uint8_t display, bool showActiveStaff, CEMFView* view,
+                            CEMFDoc* document);
+    void LayoutControllers(std::uint8_t display, int x, int y);
 
     // ---- Store forwarders ------------------------------------------------------
     int SelectScorePart(int cursor, int index);

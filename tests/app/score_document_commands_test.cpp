@@ -417,13 +417,15 @@ TEST(ScoreDocumentCommands, NormalizeTempoScalesByTheItemsFactor)
 
 // Reset and Normalize Velocity change every staff's velocity points in one
 // undoable edit, Normalize by its item's factor; a factor of 0 or 1 changes
-// nothing. Without controllers (none installed yet) the items are disabled.
+// nothing. A score without controllers has the items disabled.
 TEST(ScoreDocumentCommands, VelocityItemsChangeThePointsOfTheControllers)
 {
     {
+        const ScoreControllersFactory installed = SetScoreControllersFactory({});
         DocumentFixture fixture;
         for (const int id : {32991, 33140, 33143})
             EXPECT_FALSE(fixture.State(id).IsEnabled()) << id << " waits for the controllers";
+        SetScoreControllersFactory(installed);
     }
     struct Row {
         const char* name;

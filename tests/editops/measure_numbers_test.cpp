@@ -257,12 +257,18 @@ TEST(MeasureNumbers, EventTimesComeFromTheLinkAndTheChords)
 namespace
 {
 
-// Controllers that record when they are attached to their score.
+// Controllers that record the renumberings they are told of: the score
+// part, and whether it starts.
 class AttachRecordingControllers : public IScoreControllers
 {
 public:
     explicit AttachRecordingControllers(std::vector<bool>& attaches) : m_aAttaches(attaches) {}
-    void AttachDocument(CScoreCore&, bool rebuild) override { m_aAttaches.push_back(rebuild); }
+    void AttachDocument(CScoreCore&, bool) override {}
+    void RenumberMeasures(CScoreCore&, int scorePart, bool record) override
+    {
+        EXPECT_EQ(scorePart, 0);
+        m_aAttaches.push_back(record);
+    }
     bool UpdateControllers() override { return false; }
     bool HasPoints() const override { return false; }
     void ClearPoints() override {}

@@ -4,6 +4,7 @@
 
 #include "store/vov_object.h"
 
+#include <cstddef>
 #include <cstdint>
 
 #pragma pack(push, 1)
@@ -63,7 +64,9 @@ static_assert(sizeof(TimeSignatureRecord) == 20);
 //   22 kind 129..146 (129 single, 131 double, 132 ending, 136 left repeat,
 //      137 right repeat, 140 double repeat); 23 kept
 //   24 repeat counts in its two nibbles; 25 a value passed on with them
-//   26..31 kept
+//   26 uint32 length of the measure that begins here, in the song's ticks
+//            (384 a whole note)
+//   30..31 kept
 struct BarlineRecord {
     VovObject m_Header;
     std::uint16_t m_wMidiHandle;
@@ -73,8 +76,10 @@ struct BarlineRecord {
     std::uint8_t m_bKept23;
     std::uint8_t m_bRepeats;
     std::uint8_t m_bRepeatValue;
-    std::uint8_t m_abKept[6];
+    std::uint32_t m_dwLength;
+    std::uint8_t m_abKept[2];
 };
 static_assert(sizeof(BarlineRecord) == 32);
+static_assert(offsetof(BarlineRecord, m_dwLength) == 26);
 
 #pragma pack(pop)

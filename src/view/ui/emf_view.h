@@ -153,11 +153,12 @@ public:
     std::function<void(int port, int channel)> m_onMidiThruTarget;
     // What the program lends the tools of the view's clicks: the Tempo dialog
     // and the tempo notices, the "Repeats" question of the ending tools and
-    // the drum-clef notice. Without them those tools do nothing or stay
-    // silent.
+    // the drum-clef and tempo-controller notices. Without them those tools
+    // do nothing or stay silent.
     IToolServices* m_pToolServices = nullptr;
     IRepeatsQuestion* m_pRepeatsQuestion = nullptr;
     void (*m_pfnDrumClefNotice)() = nullptr;
+    void (*m_pfnTempoNotice)() = nullptr;
     // The other pane of a host of two, null alone.
     CEMFView* m_pOtherPane = nullptr;
     // The splitter holding the view: with one row, add the image row of

@@ -168,6 +168,7 @@ ToolViewExtras CEMFView::toolExtras()
     extras.pServices = m_pToolServices;
     extras.pRepeats = m_pRepeatsQuestion;
     extras.pfnDrumClefNotice = m_pfnDrumClefNotice;
+    extras.pfnTempoNotice = m_pfnTempoNotice;
     extras.bBeamsCrossBarlines = (Staves().m_Options.m_wOptions & kViewBeamsCrossBarlines) != 0;
     return extras;
 }

@@ -41,6 +41,21 @@ struct RecordingControllers : IScoreControllers {
     void ApplySettings() override { log.push_back("settings"); }
     void InvalidateControllers(ScorePos) override { log.push_back("invalidate"); }
     bool UpdateWindows(CScoreCore&, int, int) override { return true; }
+    void SetMode(int display, int kind) override
+    {
+        log.push_back("mode " + std::to_string(display) + " " + std::to_string(kind));
+    }
+    void SetView(CEMFView* view, CEMFDoc*) override
+    {
+        log.push_back(view != nullptr ? "view" : "no view");
+    }
+    void SetShowActiveStaff(bool show) override { log.push_back(show ? "active" : "no active"); }
+    void HideWindows() override { log.push_back("hide"); }
+    void ShowPlacedWindows(int x, int y, bool lineStyle) override
+    {
+        log.push_back("show " + std::to_string(x) + "," + std::to_string(y) +
+                      (lineStyle ? " lines" : " filled"));
+    }
 };
 
 } // namespace
@@ -60,7 +75,8 @@ TEST(ScoreObject, ANewScoreStartsClean)
     EXPECT_EQ(score.ChosenVoice(), 1);
     EXPECT_EQ(score.PlayedNotes().m_anSlots[31][35], -1);
     EXPECT_TRUE(HasTag(&score.DefaultChord(), "guch"));
-    EXPECT_EQ(score.GetControllers(), nullptr) << "no controllers without their subsystem";
+    ASSERT_NE(score.GetControllers(), nullptr) << "start-up gives every score its tempo points";
+    EXPECT_FALSE(score.GetControllers()->HasPoints());
 }
 
 // The editing state: the shape state armed in Edit Shape mode, the text
@@ -186,5 +202,41 @@ TEST(ScoreObject, ControllersAreAskedThroughTheirSeam)
         calls.clear();
     }
     EXPECT_EQ(calls, (std::vector<std::string>{"update"})) << "one last update when it goes";
+    SetScoreControllersFactory(previous);
+}
+
+TEST(ScoreObject, PaintForwardersTellTheManagerByDisplay)
+{
+    std::vector<std::string> calls;
+    const ScoreControllersFactory previous = SetScoreControllersFactory(
+        [&calls](CScoreCore&) { return std::make_unique<RecordingControllers>(calls); });
+    {
+        TestScore store;
+        CScore score(store.header, store.context);
+        auto* view = reinterpret_cast<CEMFView*>(&score); // only compared with null
+        struct Row {
+            const char* name;
+            std::uint8_t display;
+            std::vector<std::string> prepared;
+            std::vector<std::string> laidOut;
+        };
+        const Row rows[] = {
+            {"behind the staves: no windows", 0x21, {"mode 1 32", "view", "active"}, {"no view"}},
+            {"filled", 0x12, {"mode 2 16", "view", "active", "hide"}, {"show 5,7 filled", "no view"}},
+            {"lines", 0x23, {"mode 3 32", "view", "active", "hide"}, {"show 5,7 lines", "no view"}},
+            {"not shown", 0x20, {"mode 0 32", "view", "active"}, {"no view"}},
+        };
+        for (const Row& row : rows) {
+            calls.clear();
+            score.PrepareControllers(row.display, true, view, nullptr);
+            EXPECT_EQ(calls, row.prepared) << row.name;
+            calls.clear();
+            score.LayoutControllers(row.display, 5, 7);
+            EXPECT_EQ(calls, row.laidOut) << row.name;
+        }
+        calls.clear();
+        score.PrepareControllers(0x21, false, view, nullptr);
+        EXPECT_EQ(calls.back(), "no active");
+    }
     SetScoreControllersFactory(previous);
 }

@@ -8,7 +8,8 @@ format alone, and a parser of the current version for what our writer makes.
 Every fixture holds one score part, one page, one system and one stave whose
 records exercise the conversions of older versions: a dynamics mark, a chord
 with a stem and a note, a pedal line with its end part, and (from 266, where
-staves got their text table) a text in style 2.
+staves got their text table) a text in style 2. From 271 the score carries
+the tempo points drawn by hand, TEMPO_POINTS.
 """
 
 import json
@@ -22,6 +23,17 @@ VERSIONS = [264, 265, 272, 274, 276, 284, 288, 290, 294, 295, 297, 298]
 SIZES = {"sbeg": 18, "send": 18, "clef": 18, "dyns": 18, "vrte": 24,
          "stem": 36, "not~": 18, "pedd": 22, "ped^": 16, "text": 20, "tieb": 42,
          "slur": 42}
+
+
+# The tempo controller's user points (measure, offset in ticks of which a
+# whole note has 384, beats per minute, flags): ten bytes each, the one
+# little-endian block of the file.
+TEMPO_POINTS = [(3, 0, 90, 0), (5, 192, 60, 0), (12, 1535, 200, 0)]
+TEMPO_POINT = struct.Struct("<hIhBx")
+
+
+def tempo_block(points):
+    return b"".join(TEMPO_POINT.pack(*p) for p in points)
 
 
 def u8(v):
@@ -214,7 +226,8 @@ def fixture(v):
     if v >= 265:
         out += u16(4)
     if v >= 271:
-        out += u16(3) + bytes([1, 2, 3])
+        block = tempo_block(TEMPO_POINTS)
+        out += u16(len(block)) + block
     if v > 275:
         usage = bytearray(512)
         usage[0] = 1
@@ -305,7 +318,10 @@ def parse(data):
     summary["title"] = r.string()
     summary["subtitle"] = r.string()
     summary["start"], summary["tempo"], summary["beat"] = r.u16(), r.u16(), r.u16()
-    r.take(r.u16())
+    block = r.take(r.u16())
+    summary["controller_bytes"] = len(block)
+    if len(block) % TEMPO_POINT.size == 0:
+        summary["tempo_points"] = [list(p) for p in TEMPO_POINT.iter_unpack(block)]
     r.take(6 + 512 + 33)
 
     def table():
