@@ -539,6 +539,10 @@ struct Collector {
 // The opening barline of the measure `offset` names; -1 when none.
 std::int32_t findOpening(const std::uint8_t* stream, std::int32_t offset)
 {
+    // The callers' offsets are those of records: a barline there opens the
+    // measure without a walk from the stave's start.
+    if (offset >= 0 && isBarline(TagValueOf(stream + offset)))
+        return offset;
     const bool before = offset < 0;
     const std::int32_t limit = before ? -offset : offset;
     std::int32_t opening = -1;

@@ -90,8 +90,12 @@ void ComputeColumnTimes(int index, MeasureBuffer& buffer, bool computeStart, boo
     column.endingCount = 0;
     column.freeCount = 0;
     std::int32_t next = -1;
+    // Timed columns hold no stem in a lane above those in use: such a lane
+    // ends at 0 without a walk back.
+    const int used =
+        skipGraces ? std::max(buffer.header.laneCount, column.stemCount) : kColumnStems;
     for (int lane = 0; lane < kColumnStems; ++lane) {
-        const std::int32_t end = LaneEnd(buffer, index, lane, skipGraces);
+        const std::int32_t end = lane < used ? LaneEnd(buffer, index, lane, skipGraces) : 0;
         column.stems[static_cast<std::size_t>(lane)].laneEnd = end;
         column.lastEnd = std::max(column.lastEnd, end);
         if (end > column.start && (next < 0 || end < next))

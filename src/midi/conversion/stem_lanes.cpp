@@ -105,9 +105,9 @@ bool comesFirst(const std::uint8_t* stream, const StemSlot& a, const StemSlot& b
 }
 
 struct Entry {
-    StemSlot slot;
-    int from = 0;  // the slot it was collected into
-    int lane = -1; // the lane it takes; -1 none yet
+    int source = 0; // the slot of the column that holds the stem
+    int from = 0;   // the slot it stands in, in the order of step 5
+    int lane = -1;  // the lane it takes; -1 none yet
     bool pinned = false;
 };
 
@@ -192,46 +192,46 @@ void AlignColumnLanes(MeasureBuffer& buffer, const std::uint8_t* stream, int ind
 
     std::array<Entry, kColumnStems> entries{};
     int n = 0;
-    std::array<int, kColumnStems> free{};
-    int freeCount = 0;
+    std::array<int, kColumnStems> loose{};
+    int looseCount = 0;
     for (int s = 0; s < kColumnStems; ++s) {
-        const StemSlot& slot = column.stems[static_cast<std::size_t>(s)];
+        StemSlot& slot = column.stems[static_cast<std::size_t>(s)];
         if (slot.stemOffset == 0)
             continue;
         Entry& entry = entries[static_cast<std::size_t>(n)];
-        entry.slot = slot;
+        entry.source = s;
         entry.from = s;
         entry.pinned = (slot.flags & kSlotExplicitVoice) != 0;
         if (entry.pinned) {
             entry.lane = s;
-            entry.slot.flags |= kSlotKeepsLane | kSlotLaneMatched;
+            slot.flags |= kSlotKeepsLane | kSlotLaneMatched;
         } else {
-            free[static_cast<std::size_t>(freeCount++)] = n;
+            loose[static_cast<std::size_t>(looseCount++)] = n;
         }
         ++n;
     }
     if (n == 0)
         return;
-    // The stems that are not pinned take their slots in the order of step 5.
-    std::array<StemSlot, kColumnStems> ordered{};
-    for (int k = 0; k < freeCount; ++k)
-        ordered[static_cast<std::size_t>(k)] =
-            entries[static_cast<std::size_t>(free[static_cast<std::size_t>(k)])].slot;
-    // At most eight stems: an insertion sort keeps equal ones in order
-    // without the buffer a stable sort would allocate.
-    for (int k = 1; k < freeCount; ++k)
-        for (int j = k; j > 0 && comesFirst(stream, ordered[static_cast<std::size_t>(j)],
-                                            ordered[static_cast<std::size_t>(j - 1)]);
-             --j)
-            std::swap(ordered[static_cast<std::size_t>(j)],
-                      ordered[static_cast<std::size_t>(j - 1)]);
-    for (int k = 0; k < freeCount; ++k)
-        entries[static_cast<std::size_t>(free[static_cast<std::size_t>(k)])].slot =
-            ordered[static_cast<std::size_t>(k)];
+    // The stems that are not pinned stand in their slots in the order of
+    // step 5: at most eight, so an insertion sort of their sources keeps
+    // equal ones in order without the buffer a stable sort would allocate.
+    const auto stemAt = [&](int i) -> StemSlot& {
+        return column.stems[static_cast<std::size_t>(entries[static_cast<std::size_t>(i)].source)];
+    };
+    for (int k = 1; k < looseCount; ++k)
+        for (int j = k; j > 0; --j) {
+            Entry& later = entries[static_cast<std::size_t>(loose[static_cast<std::size_t>(j)])];
+            Entry& earlier =
+                entries[static_cast<std::size_t>(loose[static_cast<std::size_t>(j - 1)])];
+            if (!comesFirst(stream, column.stems[static_cast<std::size_t>(later.source)],
+                            column.stems[static_cast<std::size_t>(earlier.source)]))
+                break;
+            std::swap(later.source, earlier.source);
+        }
 
     const auto fits = [&](int i, int lane, bool quick, bool single) {
-        Entry& entry = entries[static_cast<std::size_t>(i)];
-        return StemFitsLane(buffer, stream, index, entry.slot, entry.from, lane, quick, single);
+        return StemFitsLane(buffer, stream, index, stemAt(i),
+                            entries[static_cast<std::size_t>(i)].from, lane, quick, single);
     };
 
     // The quick match: the stems take the lanes that end next, one for one.
@@ -250,9 +250,8 @@ void AlignColumnLanes(MeasureBuffer& buffer, const std::uint8_t* stream, int ind
     const bool single = head.laneCount <= 1 && n <= 1;
 
     const auto take = [&](int i, int lane) {
-        Entry& entry = entries[static_cast<std::size_t>(i)];
-        entry.lane = lane;
-        entry.slot.flags |= kSlotLaneMatched;
+        entries[static_cast<std::size_t>(i)].lane = lane;
+        stemAt(i).flags |= kSlotLaneMatched;
         before.stems[static_cast<std::size_t>(lane)].flags |= kSlotLaneMatched;
     };
     const auto place = [&](int i, bool topDown, auto accept) {
@@ -285,9 +284,7 @@ void AlignColumnLanes(MeasureBuffer& buffer, const std::uint8_t* stream, int ind
             return;
         RaiseVoiceOverflow();
         head.voiceOverflow = true;
-        take(i, (entries[static_cast<std::size_t>(i)].slot.flags & kSlotLowerSide) != 0
-                    ? low
-                    : allowed - 1);
+        take(i, (stemAt(i).flags & kSlotLowerSide) != 0 ? low : allowed - 1);
     };
 
     if (quick) {
@@ -300,8 +297,8 @@ void AlignColumnLanes(MeasureBuffer& buffer, const std::uint8_t* stream, int ind
         const auto fitting = [&](int i, int lane) { return fits(i, lane, false, single); };
         for (int i = n - 1; i >= 0; --i) {
             const Entry& entry = entries[static_cast<std::size_t>(i)];
-            if (entry.lane < 0 && (entry.slot.flags & kSlotUpperSide) != 0 &&
-                beamsFromLeft(recordOf(stream, entry.slot)))
+            if (entry.lane < 0 && (stemAt(i).flags & kSlotUpperSide) != 0 &&
+                beamsFromLeft(recordOf(stream, stemAt(i))))
                 place(i, true, fitting);
         }
         for (int i = 0; i < n; ++i)
@@ -335,12 +332,21 @@ void AlignColumnLanes(MeasureBuffer& buffer, const std::uint8_t* stream, int ind
     for (int i = 0; i < n && !ordered_ok; ++i)
         lanes[static_cast<std::size_t>(i)] = entries[static_cast<std::size_t>(i)].from;
 
-    column.stems = {};
-    column.stemCount = 0;
-    for (int i = 0; i < n; ++i) {
-        const int lane = lanes[static_cast<std::size_t>(i)];
-        column.stems[static_cast<std::size_t>(lane)] = entries[static_cast<std::size_t>(i)].slot;
-        column.stemCount = std::max(column.stemCount, lane + 1);
+    bool moved = false;
+    for (int i = 0; i < n; ++i)
+        moved = moved ||
+                lanes[static_cast<std::size_t>(i)] != entries[static_cast<std::size_t>(i)].source;
+    if (moved) {
+        const std::array<StemSlot, kColumnStems> collected = column.stems;
+        for (int i = 0; i < n; ++i)
+            column.stems[static_cast<std::size_t>(entries[static_cast<std::size_t>(i)].source)] =
+                StemSlot{};
+        for (int i = 0; i < n; ++i)
+            column.stems[static_cast<std::size_t>(lanes[static_cast<std::size_t>(i)])] =
+                collected[static_cast<std::size_t>(entries[static_cast<std::size_t>(i)].source)];
     }
+    column.stemCount = 0;
+    for (int i = 0; i < n; ++i)
+        column.stemCount = std::max(column.stemCount, lanes[static_cast<std::size_t>(i)] + 1);
     head.laneCount = std::max(head.laneCount, column.stemCount);
 }
