@@ -263,3 +263,71 @@ TEST_F(MeasureTiming, LanesOfRandomMeasures)
         }
     }
 }
+
+// Graces before the beat, after the measure was fitted: a run takes its
+// time from the note before it; a run at the start is lent to the previous
+// measure, or sounds on the beat at the start of the score; the next
+// measure's leading graces are appended and placed before the fitted end;
+// with no time before the beat nothing is borrowed.
+TEST_F(MeasureTiming, GracesBeforeTheBeat)
+{
+    struct Row {
+        const char* name;
+        bool leadingGrace;     // the measure starts with the grace, else quarter, grace, quarter
+        std::int32_t start;    // the measure's start tick
+        bool appendNext;       // the next measure (a grace and a quarter) lends its grace
+        std::int32_t fittedEnd; // ticks
+        int columns;
+        int leading;
+        std::int32_t graceStart; // ticks; -1: not placed here
+        std::int32_t firstTicks; // the first column's duration after the placement
+        std::int32_t lastTicks;  // the last quarter's, when it is not the first
+    };
+    const Row rows[] = {
+        {"between two quarters", false, 384, false, 192, 3, 0, 84, 84, 96},
+        {"at the start, lent to the measure before", true, 384, false, 96, 2, 1, -1, 12, 96},
+        {"at the start of the score, on the beat", true, 0, false, 96, 2, 0, 0, 12, 84},
+        {"the next measure's grace before the fitted end", false, 384, true, 192, 4, 0, 180, 84, 84},
+        {"no time before the fitted end: nothing borrowed", false, 384, true, 96, 4, 0, 96, 84, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        SetGraceNoteTimingOption(1, nullptr, 0, 0);
+        MeasureStream s;
+        const StemSpec grace = note(5);
+        if (row.leadingGrace) {
+            s.Chord({grace}, true);
+            s.Chord({note(4)});
+        } else {
+            s.Chord({note(4)});
+            s.Chord({grace}, true);
+            s.Chord({note(4)});
+        }
+        MeasureBuffer& b = Time(s);
+        b.header.measureStart = row.start * kTick;
+        auto next = std::make_unique<MeasureBuffer>();
+        MeasureStream following;
+        following.Chord({grace}, true);
+        following.Chord({note(4)});
+        following.Close();
+        std::int32_t offset = 0;
+        ASSERT_EQ(CollectMeasure(nullptr, 0, following.Data(), *next, offset), 1);
+        TimeMeasure(*next, following.Data());
+        PlaceGraceNotesBeforeBeat(b, s.Data(), row.fittedEnd * kTick,
+                                  row.appendNext ? next.get() : nullptr, nullptr);
+        EXPECT_EQ(b.header.columnCount, row.columns);
+        EXPECT_EQ(b.header.timedColumns, row.columns);
+        EXPECT_EQ(b.header.leadingGraces, row.leading);
+        EXPECT_EQ(b.header.appendedGraces, row.appendNext ? 1 : 0);
+        const int graceColumn = row.appendNext ? 3 : row.leadingGrace ? 0 : 1;
+        const ChordColumn& graceChord = b.columns[static_cast<std::size_t>(graceColumn)];
+        if (row.graceStart >= 0) {
+            EXPECT_EQ(graceChord.start, row.graceStart * kTick);
+            EXPECT_EQ(graceChord.stems[0].duration, 12 * kTick);
+        }
+        EXPECT_EQ(b.columns[0].stems[0].duration, row.firstTicks * kTick);
+        const int lastQuarter = row.leadingGrace ? 1 : 2;
+        EXPECT_EQ(b.columns[static_cast<std::size_t>(lastQuarter)].stems[0].duration,
+                  row.lastTicks * kTick);
+    }
+}
