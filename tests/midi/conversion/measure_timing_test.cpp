@@ -273,9 +273,9 @@ TEST_F(MeasureTiming, GracesBeforeTheBeat)
 {
     struct Row {
         const char* name;
-        bool leadingGrace;     // the measure starts with the grace, else quarter, grace, quarter
-        std::int32_t start;    // the measure's start tick
-        bool appendNext;       // the next measure (a grace and a quarter) lends its grace
+        bool leadingGrace;      // the measure starts with the grace, else quarter, grace, quarter
+        std::int32_t start;     // the measure's start tick
+        bool appendNext;        // the next measure (a grace and a quarter) lends its grace
         std::int32_t fittedEnd; // ticks
         int columns;
         int leading;
@@ -287,7 +287,8 @@ TEST_F(MeasureTiming, GracesBeforeTheBeat)
         {"between two quarters", false, 384, false, 192, 3, 0, 84, 84, 96},
         {"at the start, lent to the measure before", true, 384, false, 96, 2, 1, -1, 12, 96},
         {"at the start of the score, on the beat", true, 0, false, 96, 2, 0, 0, 12, 84},
-        {"the next measure's grace before the fitted end", false, 384, true, 192, 4, 0, 180, 84, 84},
+        {"the next measure's grace before the fitted end", false, 384, true, 192, 4, 0, 180, 84,
+         84},
         {"no time before the fitted end: nothing borrowed", false, 384, true, 96, 4, 0, 96, 84, 0},
     };
     for (const Row& row : rows) {
