@@ -4,7 +4,12 @@
 
 #include "measure_stream.h"
 #include "midi/conversion/measure_collection.h"
+#include "midi/conversion/midi_voice_events.h"
+#include "mirror_fixture.h"
 #include "platform/vov_document_tables.h"
+#include "store/object_stream.h"
+#include "store/score_access.h"
+#include "support/stave_stream_fixture.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -369,4 +374,53 @@ TEST(CollectMeasure, StaffStateRoundTripsThroughTheMeasureEvent)
     EXPECT_EQ(back.hairpinVoices, 0x5);
     EXPECT_TRUE(back.crescWord);
     EXPECT_EQ(back.octaveLines, 0xC3);
+}
+
+// A bound score: the collection reads the measure's ticks and its staff
+// state at the start from the opening measure event, and stores the state
+// at its end on the closing one, where the next measure reads it.
+class BoundCollection : public MirrorFixture
+{
+};
+
+TEST_F(BoundCollection, StaffStateTravelsThroughTheMeasureEvents)
+{
+    Empty();
+    ASSERT_TRUE(m_pScore->SelectStave(0, 0, 0, 0, 0));
+    std::uint8_t* stream = GetObjectStream(C(), 0);
+    ASSERT_NE(stream, nullptr);
+    StaveWriter writer(C(), 0);
+    const int clef = writer.Record(OT_CLEF);
+    ClefView(writer.At(clef)).m_bClef = 2;
+    const int time = writer.Record(OT_TMSG);
+    TimeSignatureView(writer.At(time)).m_bNumerator = 3;
+    TimeSignatureView(writer.At(time)).m_bDenominator = 4;
+    writer.Chord(100, {StemPlan{}});
+    const int barline = writer.Barline(200);
+    writer.Chord(300, {StemPlan{}});
+    stream = GetObjectStream(C(), 0);
+    const int end = GetStaveHeader(C(), 0)->m_nLastObject;
+    const std::uint16_t first = Insert(0, 0, 0, 0, 0, 0);
+    const std::uint16_t second = Insert(0, 0, 0, 0, 0, 288);
+    const std::uint16_t last = Insert(0, 0, 0, 0, 0, 576);
+    RecordView<StaveEdgeRecord>(stream).m_wMidiHandle = first;
+    BarlineView(stream + barline).m_wMidiHandle = second;
+    RecordView<StaveEdgeRecord>(stream + end).m_wMidiHandle = last;
+
+    auto buffer = std::make_unique<MeasureBuffer>();
+    std::int32_t offset = 0;
+    ASSERT_EQ(CollectMeasure(C(), 0, stream, *buffer, offset), 1);
+    EXPECT_EQ(buffer->header.measureStart, 0);
+    EXPECT_EQ(buffer->header.measureEnd, 288 * 210);
+    EXPECT_EQ(buffer->columns[0].clef, 2);
+    EXPECT_EQ(buffer->columns[0].numerator, 3);
+
+    offset = barline;
+    ASSERT_EQ(CollectMeasure(C(), 0, stream, *buffer, offset), 1);
+    EXPECT_EQ(buffer->header.measureStart, 288 * 210);
+    EXPECT_EQ(buffer->header.measureEnd, 576 * 210);
+    EXPECT_EQ(buffer->header.startState.clef, 2) << "read back from the measure event";
+    EXPECT_EQ(buffer->columns[0].numerator, 3);
+    EXPECT_EQ(buffer->columns[0].log2Denominator, 2);
+    EXPECT_EQ(buffer->columns[0].stems[0].duration, 96 * 210);
 }
