@@ -97,6 +97,15 @@ struct StemSlot {
     std::int32_t duration = 0; // units
     std::int32_t laneEnd = 0;  // units
     std::uint32_t flags = 0;   // StemSlotFlag bits
+    // The beam group emission computes: its id (0 none), the stem's
+    // position in it, at the head the members and their largest flag count,
+    // and the flag counts of the members before and after.
+    std::int32_t groupId = 0;
+    std::uint8_t groupPosition = 0;
+    std::uint8_t groupCount = 0;
+    std::uint8_t groupFlags = 0;
+    std::uint8_t previousFlags = 0;
+    std::uint8_t nextFlags = 0;
 };
 
 // The hairpin marks of one voice met since the previous chord.

@@ -1,5 +1,6 @@
 #include "midi/conversion/note_run.h"
 
+#include "midi/conversion/stem_codes.h"
 #include "midi/conversion/trill_note_count.h"
 
 #include <algorithm>
@@ -10,8 +11,7 @@ namespace
 constexpr int kTurnNotes = 5;
 constexpr int kMordentDivisions = 8; // a mordent's notes are eighths of the head
 constexpr int kMordentNotes = 3;
-constexpr int kMordentLastFactor = 6;     // the main note takes the rest: 6 eighths
-constexpr std::int64_t kLongTicks = 1536; // a long; the tremolo's strokes halve from its 64th
+constexpr int kMordentLastFactor = 6; // the main note takes the rest: 6 eighths
 
 } // namespace
 
@@ -33,7 +33,7 @@ RunShape ShapeOfRun(const NoteRunInput& input)
         // Strokes above four (a file can hold up to seven) would make the
         // sub-note nothing and divide by zero: they play as four.
         const int strokes = std::clamp(input.tremoloStrokes, 1, kMostTremoloStrokes);
-        const auto sub = static_cast<std::int32_t>((kLongTicks >> (strokes - 1 + 6)) * 210);
+        const auto sub = static_cast<std::int32_t>((kLongNoteTicks >> (strokes - 1 + 6)) * 210);
         shape.divisions = shape.notes = std::max((sub / 4 + input.writtenDuration) / sub, 1);
         shape.threeQuarters = true;
     }

@@ -10,3 +10,5 @@ inline constexpr std::uint8_t kStemMeasureCountMask = 0x7F; // byte 16: its meas
 inline constexpr std::uint8_t kStemFirstHeadShape = 16;     // byte 18 below this: no heads, a rest
 inline constexpr std::uint8_t kWholeNoteValue = 2;          // note value code of a whole note
 inline constexpr std::uint8_t kBreveNoteValue = 1;          // note value code of a breve
+inline constexpr std::uint8_t kStemDotsMask = 0x0F;         // byte 17: the dots
+inline constexpr std::int64_t kLongNoteTicks = 1536; // note value code 0; code v lasts 1536 >> v

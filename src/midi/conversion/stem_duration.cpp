@@ -8,14 +8,9 @@
 namespace
 {
 
-// Ticks of a note value code: 0 a long (1536), 1 a breve, 2 a whole note
-// (384), 4 a quarter, ..., 8 a 64th.
-constexpr std::int64_t kLongTicks = 1536;
-constexpr std::uint8_t kDotsMask = 0x0F;
-
 std::int64_t measureTicks(const ChordColumn& column)
 {
-    return (kLongTicks >> (column.log2Denominator + 2)) * column.numerator;
+    return (kLongNoteTicks >> (column.log2Denominator + 2)) * column.numerator;
 }
 
 // The tuplet's actual and normal numbers.
@@ -43,7 +38,7 @@ std::int32_t StemDuration(ChordColumn& column, const std::uint8_t* stream, int s
     const StemRecord& stem = StemView(stemBytes);
     const int value = stem.m_bValue & kStemValueMask;
     const bool rest = stem.m_bShape < kStemFirstHeadShape;
-    std::int64_t ticks = kLongTicks >> value;
+    std::int64_t ticks = kLongNoteTicks >> value;
     if ((stem.m_bValue & kStemMeasureCountBit) != 0) {
         ticks = measureTicks(column) * (stem.m_bValue & kStemMeasureCountMask);
     } else if (rest && value == kWholeNoteValue && column.log2Denominator < 31 &&
@@ -55,7 +50,7 @@ std::int32_t StemDuration(ChordColumn& column, const std::uint8_t* stream, int s
         ticks = 2 * measureTicks(column);
         stemSlot.flags |= kSlotMeasureRest;
     }
-    const int dots = stem.m_bDots & kDotsMask;
+    const int dots = stem.m_bDots & kStemDotsMask;
     std::int64_t units = 0;
     for (int i = 0; i <= dots; ++i)
         units += (ticks * kUnitsPerTick) >> i;
