@@ -3,6 +3,8 @@
 // fermata's marks; the velocity's copy (note byte 13) is left alone and the
 // sound flag is taken once.
 
+#include "midi/conversion/conversion_state.h"
+#include "midi/conversion/glissando.h"
 #include "midi/conversion/measure_collection.h"
 #include "midi/conversion/measure_timing.h"
 #include "midi/conversion/note_emission.h"
@@ -155,4 +157,65 @@ TEST_F(NoteEmission, TheSoundFlagIsTakenOnce)
     Emit([](StaveWriter& w, int chord) { NoteView(w.At(chord + 24 + 36)).m_bSoundOnInsert = 1; });
     EXPECT_EQ(NoteView(m_pStream + m_nNote).m_bSoundOnInsert, 0);
     EXPECT_EQ(m_nInserted, 1);
+}
+
+// A glissando from C4 to E4 over two quarters: five notes over 192 ticks,
+// the start waiting in the table for its end; a staff id without a row in
+// the table plays its stems as ordinary ones.
+TEST_F(NoteEmission, AGlissandoPlaysTheKeysBetweenItsStems)
+{
+    std::unique_ptr<MeasureBuffer> buffer;
+    AccidentalMemory memory{};
+    StemEmission emission;
+    Emit([&](StaveWriter& w, int chord) {
+        StemView(w.At(chord + 24)).m_bGlissando = 0x80;
+        NoteView(w.At(chord + 24 + 36)).m_bPosition = 126;
+        StemPlan plan;
+        plan.notes = {NotePlan{128}};
+        const int second = w.Chord(200, {plan});
+        StemView(w.At(second + 24)).m_bGlissando = 0xC0;
+        NoteView(w.At(second + 24 + 36)).m_bVelocity = 50;
+        NoteView(w.At(chord + 24 + 36)).m_bVelocity = 100;
+    });
+    // Emit() played the first stem as an ordinary one; play the pair now.
+    Empty();
+    const std::uint16_t first = Insert(0, 0, 0, 0, 0, 0);
+    const std::uint16_t last = Insert(0, 0, 0, 0, 0, 384);
+    RecordView<StaveEdgeRecord>(m_pStream).m_wMidiHandle = first;
+    RecordView<StaveEdgeRecord>(m_pStream + GetStaveHeader(C(), 0)->m_nLastObject).m_wMidiHandle =
+        last;
+    buffer = std::make_unique<MeasureBuffer>();
+    std::int32_t offset = 0;
+    ASSERT_EQ(CollectMeasure(C(), 0, m_pStream, *buffer, offset), 1);
+    TimeMeasure(*buffer, m_pStream);
+    emission.header = H();
+    emission.context = C();
+    emission.stream = m_pStream;
+    emission.buffer = buffer.get();
+    emission.memory = &memory;
+    TheConversionState().ClearGlissandos();
+    ASSERT_EQ(buffer->columns[0].stems[0].glissando, 1);
+    ASSERT_EQ(buffer->columns[1].stems[0].glissando, 2);
+    EXPECT_EQ(GlissandoEnd(emission, 1, 0), -1) << "no start pending";
+    EXPECT_TRUE(GlissandoStart(emission, 0, 0));
+    EXPECT_EQ(GlissandoEnd(emission, 1, 0), 5);
+    std::vector<Sounded> notes;
+    std::vector<int> velocities;
+    const CEventList& list = Track(1)->GetEvents();
+    std::uint16_t h = list.GetHead();
+    while (auto* event = static_cast<CMidiEvent*>(list.Step(h, true)))
+        if (event->IsNoteOn() && event->GetOffEvent() != nullptr) {
+            notes.push_back({event->GetAbsoluteTime(),
+                             event->GetOffEvent()->GetAbsoluteTime() - event->GetAbsoluteTime(),
+                             event->GetPitch()});
+            velocities.push_back(event->GetVelocity());
+        }
+    EXPECT_EQ(notes, (std::vector<Sounded>{
+                         {0, 38, 60}, {38, 38, 61}, {76, 38, 62}, {114, 38, 63}, {152, 40, 64}}));
+    EXPECT_EQ(velocities, (std::vector<int>{100, 90, 80, 70, 60}));
+    EXPECT_EQ(GlissandoEnd(emission, 1, 0), -1) << "the start was used";
+
+    buffer->header.staffId = 36;
+    EXPECT_FALSE(GlissandoStart(emission, 0, 0)) << "no row for staff id 36";
+    EXPECT_EQ(GlissandoEnd(emission, 1, 0), -1);
 }
