@@ -200,6 +200,7 @@ struct MeasureHeader {
         false; // read from the closing one: the next measure's leading graces play here
     int appendedGraces = 0; // columns appended from the next measure
     bool convertNext = false;
+    bool retry = false; // emission changed beam records: collect and emit again
     bool convertPrevious = false;
     // The slur stack of each voice.
     std::array<std::array<std::uint8_t, kSlurStackDepth>, kConversionVoices> slurs{};

@@ -5,7 +5,6 @@
 #include "midi/conversion/stem_codes.h"
 #include "midi/conversion/stem_lanes.h"
 #include "store/records/record_view.h"
-#include "store/score_tree.h"
 
 #include <algorithm>
 
@@ -37,11 +36,6 @@ int AllowedVoices(std::uint8_t descriptorFlags, std::uint8_t voiceCount)
     if ((descriptorFlags & kVoiceCountFlag) != 0 && count >= 1 && count <= kConversionVoices)
         return count;
     return kConversionVoices;
-}
-
-int AllowedVoicesOf(const ScorePart& part)
-{
-    return AllowedVoices(part.m_bFlags, part.m_abKept[0]);
 }
 
 std::int32_t LaneEnd(const MeasureBuffer& buffer, int index, int lane, bool skipGraces)

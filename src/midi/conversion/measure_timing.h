@@ -9,8 +9,6 @@
 
 #include <cstdint>
 
-struct ScorePart;
-
 // Bits of the measure word above its length.
 inline constexpr std::uint32_t kMeasureRepeatsPrevious = 1u << 31; // takes the previous length
 inline constexpr std::uint32_t kMeasureLastsSignature = 1u << 30;  // lasts its time signature
@@ -19,8 +17,9 @@ inline constexpr std::uint32_t kMeasureLengthMask = (1u << 29) - 1;
 
 // The lanes a score part allows: its descriptor's voice count (low seven
 // bits) when its flag byte has bit 3 and the count is 1..4; otherwise 4.
+// The measure driver reads the descriptor and stores the result in the
+// header's `allowedVoices` before timing.
 int AllowedVoices(std::uint8_t descriptorFlags, std::uint8_t voiceCount);
-int AllowedVoicesOf(const ScorePart& part);
 
 // The start of column `index` (with `computeStart`) and the end of each of
 // its lanes with its next end, last end, ending and free counts (with
