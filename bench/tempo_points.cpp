@@ -102,7 +102,7 @@ struct TempoScore {
     {
         auto& bar = RecordView<BarlineRecord>(add(OT_BARL, x, 4));
         bar.m_nMeasure = static_cast<std::int16_t>(number);
-        bar.m_dwLength = kWholeNote;
+        bar.m_nMeasureTicks = static_cast<std::int32_t>(kWholeNote);
         bar.m_wMidiHandle = static_cast<std::uint16_t>(number);
     }
 

@@ -7,11 +7,19 @@
 #include <array>
 #include <cstdint>
 
-// A pending glissando start note of one voice of one staff.
-struct GlissandoStart {
-    std::int32_t noteOffset = 0; // offset of the start note in its stave; 0: none
-    std::int32_t tick = 0;
-    std::uint8_t pitch = 0;
+// A glissando's start note waiting for its end, in one voice of one staff:
+// its key and velocity, where it sounds (units from the song's start) and
+// the measure event and record its notes hang from.
+struct PendingGlissando {
+    bool active = false;
+    int key = 0;
+    int velocity = 0;
+    std::int64_t start = 0;        // units from the song's start
+    std::int32_t duration = 0;     // units
+    std::int32_t measureStart = 0; // ticks of its measure event
+    std::uint16_t measureEvent = 0;
+    std::int32_t stemOffset = 0;
+    int scorePart = 0;
 };
 
 inline constexpr int kGlissandoStaves = 36;
@@ -31,7 +39,7 @@ struct ConversionState {
     bool pushMeasureSettings = true;
     // Pending glissando starts by staff id and voice; emptied at the start
     // of every walk.
-    std::array<std::array<GlissandoStart, kGlissandoVoices>, kGlissandoStaves> glissandos{};
+    std::array<std::array<PendingGlissando, kGlissandoVoices>, kGlissandoStaves> glissandos{};
 
     void ClearGlissandos() { glissandos = {}; }
 };

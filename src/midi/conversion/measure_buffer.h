@@ -4,8 +4,10 @@
 // belong to them and the staff context at the chord) and what timing and
 // emission then work on. Its capacities are behaviour: a 65th chord or a
 // 9th stem makes the measure fail; further tuplet references, tuplets and
-// arpeggio notes are ignored. The buffer is one allocation, zero-filled at
-// the start of every collection.
+// arpeggio notes are ignored. The buffer is one allocation; a collection
+// clears its header and each column as it opens it, which is what clearing
+// the whole buffer would give (no column past the count is ever read) at the
+// cost of the chords the measure holds rather than of 64.
 //
 // Times are in units of 1/210 tick (a whole note is 384 ticks, 80,640
 // units), so that tuplets of 3, 5, 6 and 7 divide exactly. Bit 31 of some
@@ -33,16 +35,25 @@ constexpr std::int32_t UnitsToTicks(std::int32_t units)
                                      210);
 }
 
+// A time without its flags: bit 31, and bit 30 that a whole rest filling its
+// measure carries in its duration; no time of a measure comes near either.
+constexpr std::int32_t TimeOfUnits(std::int32_t units)
+{
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(units) &
+                                     ~(kTimeFlag | (kTimeFlag >> 1)));
+}
+
 // A tuplet a stem belongs to.
 struct TupletReference {
     std::int16_t id = 0;
-    std::int32_t offset = 0; // of the tuplet record, relative to the stem
+    std::int16_t offset = 0; // of the tuplet record, relative to the stem (a stave is < 32 KiB)
     std::uint8_t kind = 0;   // kTupletRef... bits
 };
 inline constexpr std::uint8_t kTupletRefStart = 0x1; // a "tupl", else a "tup~"
 inline constexpr std::uint8_t kTupletRefEdge = 0x2;  // "tupl" byte 18 is 1; "tup~" the group's last
 
-// The notes of a chord's arpeggio, by staff position, in playing order.
+// The notes of a chord's arpeggio, by staff position, in playing order; the
+// chord keeps one list, which every stem of the arpeggio shares.
 struct ArpeggioNotes {
     int count = 0;
     std::uint8_t spread = 0;
@@ -74,7 +85,7 @@ enum StemSlotFlag : std::uint32_t {
 struct StemSlot {
     std::int32_t stemOffset = 0; // 0: the slot is empty
     std::uint8_t glissando = 0;  // 1 starts a glissando, 2 ends one
-    ArpeggioNotes arpeggio;
+    bool arpeggiated = false;    // the stem belongs to its chord's arpeggio (the column's list)
     std::int16_t beamId = 0;
     std::int32_t beamOffset = 0;
     std::uint8_t beamCount = 0;
@@ -86,6 +97,15 @@ struct StemSlot {
     std::int32_t duration = 0; // units
     std::int32_t laneEnd = 0;  // units
     std::uint32_t flags = 0;   // StemSlotFlag bits
+    // The beam group emission computes: its id (0 none), the stem's
+    // position in it, at the head the members and their largest flag count,
+    // and the flag counts of the members before and after.
+    std::int32_t groupId = 0;
+    std::uint8_t groupPosition = 0;
+    std::uint8_t groupCount = 0;
+    std::uint8_t groupFlags = 0;
+    std::uint8_t previousFlags = 0;
+    std::uint8_t nextFlags = 0;
 };
 
 // The hairpin marks of one voice met since the previous chord.
@@ -100,6 +120,8 @@ struct ChordColumn {
     std::int32_t chordOffset = 0;
     int stemCount = 0; // highest used slot + 1
     int grace = 0;     // non-zero for a grace chord; timing numbers a run 1, 2, ...
+    bool hasArpeggio = false;
+    ArpeggioNotes arpeggio;
     // The staff context at the chord.
     std::uint8_t clef = 0;
     std::uint8_t key = 0;
@@ -128,6 +150,19 @@ struct MeasureTuplet {
     std::array<std::int16_t, 4> box{};
 };
 
+// What the conversion carries from measure to measure of a staff in the
+// measure events: the context, the open slurs, hairpins and octave lines.
+struct StaffState {
+    std::uint8_t clef = 0;
+    std::int8_t key = 0; // sharps above 0, flats below
+    std::uint8_t numerator = 4;
+    std::uint8_t log2Denominator = 2;
+    std::array<std::uint8_t, kConversionVoices> openSlurs{};
+    std::uint8_t hairpinVoices = 0; // a bit per voice
+    bool crescWord = false;
+    std::uint8_t octaveLines = 0; // 2 bits per voice
+};
+
 struct MeasureHeader {
     int cursor = 0;
     int scorePart = 0;
@@ -146,6 +181,9 @@ struct MeasureHeader {
     int tupletCount = 0;
     std::array<MeasureTuplet, kMeasureTuplets> tuplets{};
     std::array<std::uint8_t, 8> staffEntry{};
+    StaffState startState;
+    StaffState endState;
+    int allowedVoices = kConversionVoices;
     std::uint32_t startRepeats = 0;
     std::uint32_t endRepeats = 0;
     int multiMeasureCount = 0;
@@ -158,8 +196,11 @@ struct MeasureHeader {
     bool multiMeasureRest = false;
     int leadingGraces = 0;    // leading grace columns lent to the previous measure
     bool lendsGraces = false; // read from the opening measure event
-    bool borrowsGraces = false;
+    bool borrowsGraces =
+        false; // read from the closing one: the next measure's leading graces play here
+    int appendedGraces = 0; // columns appended from the next measure
     bool convertNext = false;
+    bool retry = false; // emission changed beam records: collect and emit again
     bool convertPrevious = false;
     // The slur stack of each voice.
     std::array<std::array<std::uint8_t, kSlurStackDepth>, kConversionVoices> slurs{};

@@ -243,8 +243,7 @@ int MidiLinkToggleConsole(ScoreHeader* header, ScoreContext* context, int window
         return 0;
     if (window == kMidiConsole) {
         doc->m_bConsoleVisible = !doc->m_bConsoleVisible;
-        doc->ShowMidiControls(kMidiConsole, doc->m_bConsoleVisible, doc->m_bConsoleVisible,
-                              false);
+        doc->ShowMidiControls(kMidiConsole, doc->m_bConsoleVisible, doc->m_bConsoleVisible, false);
     }
     return 1;
 }
@@ -290,8 +289,8 @@ void MidiLinkSendDeviceSettings(ScoreHeader* header, ScoreContext* context,
     if (doc == nullptr)
         return;
     const CBusyScope busy(*doc);
-    const int devices = std::min<int>(GetOutputDeviceTable().nCount,
-                                      static_cast<int>(g_anDeviceRecords.size()));
+    const int devices =
+        std::min<int>(GetOutputDeviceTable().nCount, static_cast<int>(g_anDeviceRecords.size()));
     std::uint32_t mask = GetOutputMaskByte();
     for (int device = 0; device < devices && mask != 0; ++device, mask >>= 1) {
         if ((mask & 1) == 0)

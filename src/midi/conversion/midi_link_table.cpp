@@ -53,8 +53,7 @@ BindingRow* findRow(ScoreHeader* header)
 
 bool equalsNoCase(std::string_view a, std::string_view b)
 {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return std::tolower(static_cast<unsigned char>(x)) ==
                       std::tolower(static_cast<unsigned char>(y));
            });
@@ -272,9 +271,8 @@ int MidiLinkRemoveDoc(ScoreHeader* header)
         return 0;
     BindingRow* first = t.aRows.data();
     BindingRow* last = first + t.nCount;
-    auto* found = std::find_if(first, last, [header](const BindingRow& row) {
-        return row.pHeader == header;
-    });
+    auto* found = std::find_if(first, last,
+                               [header](const BindingRow& row) { return row.pHeader == header; });
     if (found == last)
         return 0;
     std::unique_ptr<CMidDoc> doc = std::move(found->pDocument);
@@ -291,9 +289,10 @@ int MidiLinkRemoveDoc(ScoreHeader* header)
 int MidiLinkCountUnbound()
 {
     const BindingTable& t = table();
-    return static_cast<int>(std::count_if(
-        t.aRows.begin(), t.aRows.begin() + t.nCount,
-        [](const BindingRow& row) { return row.pHeader == nullptr && row.pContext == nullptr; }));
+    return static_cast<int>(
+        std::count_if(t.aRows.begin(), t.aRows.begin() + t.nCount, [](const BindingRow& row) {
+            return row.pHeader == nullptr && row.pContext == nullptr;
+        }));
 }
 
 ScoreContext* MidiLinkGetContext(ScoreHeader* header)

@@ -49,9 +49,8 @@ void sendShort(int port, int status, int first, int second)
 
 void sendEntryCommand(std::uint32_t command, std::uint16_t entry, std::uint8_t value)
 {
-    MidiLinkSendTimer(command << 24 | static_cast<std::uint32_t>(entry & 0x7FF) << kEntryShift |
-                          value,
-                      0);
+    MidiLinkSendTimer(
+        command << 24 | static_cast<std::uint32_t>(entry & 0x7FF) << kEntryShift | value, 0);
 }
 
 // An empty song becomes the frame of a score's mirror.
@@ -302,8 +301,7 @@ int MidiLinkSetVoiceEventFlags(ScoreHeader* header, ScoreContext* context, const
         return 1;
     CVoiceEvent* measure = mirror.Measure(scorePart, voice, handle);
     CMidiTrack* track = mirror.VoiceTrack(scorePart, voice);
-    CMeasureVoiceEvent* partner =
-        measure != nullptr ? mirror.PartnerOf(*track, *measure) : nullptr;
+    CMeasureVoiceEvent* partner = measure != nullptr ? mirror.PartnerOf(*track, *measure) : nullptr;
     if (partner == nullptr)
         return 0;
     setRepeatMarks(*partner, marks);
@@ -407,8 +405,8 @@ int MidiLinkRemoveSystemEvents(ScoreHeader* header, ScoreContext* context, int v
         track->FindSystemRange(doc, scorePart, page, system, &range.wVoicePrevious,
                                &range.wVoiceNext, &voiceTick, true);
     if (CMidiTrack* part = mirror.PartTrack(scorePart))
-        part->FindSystemRange(doc, scorePart, page, system, &range.wPartPrevious,
-                              &range.wPartNext, &range.nTick, removeInPartTrack);
+        part->FindSystemRange(doc, scorePart, page, system, &range.wPartPrevious, &range.wPartNext,
+                              &range.nTick, removeInPartTrack);
     return 1;
 }
 
@@ -488,8 +486,8 @@ namespace
 void storeSignatures(CVoiceEvent& measure, const MeasureAttributes& attributes)
 {
     if (attributes.nKind != 0)
-        measure.SetContextFlags(static_cast<std::uint8_t>(
-            (measure.GetContextFlags() & ~kKindMask) | (attributes.nKind & kKindMask)));
+        measure.SetContextFlags(static_cast<std::uint8_t>((measure.GetContextFlags() & ~kKindMask) |
+                                                          (attributes.nKind & kKindMask)));
     if (attributes.nKey != 127)
         measure.SetKeySignature(static_cast<std::uint8_t>(attributes.nKey));
     if (attributes.nNumerator != 0 && attributes.nDenominatorPower != 0)
@@ -678,8 +676,8 @@ int MidiLinkGetOtherVoiceMeasure(ScoreHeader* header, ScoreContext* context, int
     CMidiTrack* other = mirror.VoiceTrack(scorePart, otherVoice);
     if (measure == nullptr || other == nullptr)
         return 0;
-    const CVoiceEvent* covering =
-        AsMeasureEvent(other->EventAt(other->FindVoiceEventAt(measure->GetAbsoluteTime() + offset)));
+    const CVoiceEvent* covering = AsMeasureEvent(
+        other->EventAt(other->FindVoiceEventAt(measure->GetAbsoluteTime() + offset)));
     if (covering == nullptr)
         return 0;
     kind = covering->GetContextFlags() & kKindMask;

@@ -34,8 +34,7 @@ void CScoreMidiLink::RefreshMidiFrom(ScoreContext* /*context*/, int /*cursor*/, 
 {
 }
 
-void CScoreMidiLink::RefreshMidiMeasure(ScoreContext* /*context*/, int /*cursor*/,
-                                        int /*offset*/)
+void CScoreMidiLink::RefreshMidiMeasure(ScoreContext* /*context*/, int /*cursor*/, int /*offset*/)
 {
 }
 
@@ -49,8 +48,8 @@ int CScoreMidiLink::BindScore(ScoreHeader* header, ScoreContext* context)
     return 1;
 }
 
-int CScoreMidiLink::RenameScore(ScoreHeader* header, ScoreContext* context,
-                                const std::string& path, const std::string& title)
+int CScoreMidiLink::RenameScore(ScoreHeader* header, ScoreContext* context, const std::string& path,
+                                const std::string& title)
 {
     return MidiLinkRenameDoc(header, context, path, title);
 }
@@ -98,8 +97,8 @@ void CScoreMidiLink::SetMidiModifiedFlag(ScoreHeader* header, ScoreContext* cont
     MidiLinkSetModifiedFlag(header, context, modified ? 1 : 0);
 }
 
-int CScoreMidiLink::SaveMidiFile(ScoreHeader* header, ScoreContext* context, const std::string& path,
-                                 int selector)
+int CScoreMidiLink::SaveMidiFile(ScoreHeader* header, ScoreContext* context,
+                                 const std::string& path, int selector)
 {
     return MidiLinkSaveMidiFile(header, context, path, selector);
 }

@@ -1,5 +1,6 @@
 #include "midi/conversion/stem_duration.h"
 
+#include "midi/conversion/stem_codes.h"
 #include "store/records/chord_records.h"
 #include "store/records/record_view.h"
 #include "store/records/span_records.h"
@@ -7,20 +8,9 @@
 namespace
 {
 
-// Ticks of a note value code: 0 a long (1536), 1 a breve, 2 a whole note
-// (384), 4 a quarter, ..., 8 a 64th.
-constexpr std::int64_t kLongTicks = 1536;
-constexpr std::uint8_t kValueMask = 0x0F;
-constexpr std::uint8_t kMeasureCountBit = 0x80;
-constexpr std::uint8_t kMeasureCountMask = 0x7F;
-constexpr std::uint8_t kDotsMask = 0x0F;
-constexpr std::uint8_t kFirstHeadShape = 16; // shape bytes below this: no heads, a rest
-constexpr std::uint8_t kWholeValue = 2;
-constexpr std::uint8_t kBreveValue = 1;
-
 std::int64_t measureTicks(const ChordColumn& column)
 {
-    return (kLongTicks >> (column.log2Denominator + 2)) * column.numerator;
+    return (kLongNoteTicks >> (column.log2Denominator + 2)) * column.numerator;
 }
 
 // The tuplet's actual and normal numbers.
@@ -46,21 +36,21 @@ std::int32_t StemDuration(ChordColumn& column, const std::uint8_t* stream, int s
     StemSlot& stemSlot = column.stems[static_cast<std::size_t>(slot)];
     const std::uint8_t* stemBytes = stream + stemSlot.stemOffset;
     const StemRecord& stem = StemView(stemBytes);
-    const int value = stem.m_bValue & kValueMask;
-    const bool rest = stem.m_bShape < kFirstHeadShape;
-    std::int64_t ticks = kLongTicks >> value;
-    if ((stem.m_bValue & kMeasureCountBit) != 0) {
-        ticks = measureTicks(column) * (stem.m_bValue & kMeasureCountMask);
-    } else if (rest && value == kWholeValue && column.log2Denominator < 31 &&
+    const int value = stem.m_bValue & kStemValueMask;
+    const bool rest = stem.m_bShape < kStemFirstHeadShape;
+    std::int64_t ticks = kLongNoteTicks >> value;
+    if ((stem.m_bValue & kStemMeasureCountBit) != 0) {
+        ticks = measureTicks(column) * (stem.m_bValue & kStemMeasureCountMask);
+    } else if (rest && value == kWholeNoteValue && column.log2Denominator < 31 &&
                (1 << column.log2Denominator) >= column.numerator) {
         ticks = measureTicks(column);
         stemSlot.flags |= kSlotMeasureRest;
-    } else if (rest && value == kBreveValue && column.log2Denominator < 31 &&
+    } else if (rest && value == kBreveNoteValue && column.log2Denominator < 31 &&
                (1 << column.log2Denominator) >= 2 * column.numerator) {
         ticks = 2 * measureTicks(column);
         stemSlot.flags |= kSlotMeasureRest;
     }
-    const int dots = stem.m_bDots & kDotsMask;
+    const int dots = stem.m_bDots & kStemDotsMask;
     std::int64_t units = 0;
     for (int i = 0; i <= dots; ++i)
         units += (ticks * kUnitsPerTick) >> i;

@@ -197,7 +197,7 @@ WalkAnchor CStaveWalk::movedTo(const WalkAnchor& from, const std::uint8_t* recor
         to.measureStart += static_cast<std::int64_t>(number - from.measure) * from.length;
     to.measure = number;
     if (item == StaveItem::Barline)
-        to.length = RecordView<BarlineRecord>(record).m_dwLength;
+        to.length = static_cast<std::uint32_t>(RecordView<BarlineRecord>(record).m_nMeasureTicks);
     return to;
 }
 

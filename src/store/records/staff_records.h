@@ -64,9 +64,9 @@ static_assert(sizeof(TimeSignatureRecord) == 20);
 //   22 kind 129..146 (129 single, 131 double, 132 ending, 136 left repeat,
 //      137 right repeat, 140 double repeat); 23 kept
 //   24 repeat counts in its two nibbles; 25 a value passed on with them
-//   26 uint32 length of the measure that begins here, in the song's ticks
-//            (384 a whole note)
-//   30..31 kept
+//   26 int32 the measure's length in ticks (384 a whole note), written by
+//            the score-to-MIDI conversion
+//   30 its time signature's denominator; 31 its numerator
 struct BarlineRecord {
     VovObject m_Header;
     std::uint16_t m_wMidiHandle;
@@ -76,10 +76,11 @@ struct BarlineRecord {
     std::uint8_t m_bKept23;
     std::uint8_t m_bRepeats;
     std::uint8_t m_bRepeatValue;
-    std::uint32_t m_dwLength;
-    std::uint8_t m_abKept[2];
+    std::int32_t m_nMeasureTicks;
+    std::uint8_t m_bMeasureDenominator;
+    std::uint8_t m_bMeasureNumerator;
 };
 static_assert(sizeof(BarlineRecord) == 32);
-static_assert(offsetof(BarlineRecord, m_dwLength) == 26);
+static_assert(offsetof(BarlineRecord, m_nMeasureTicks) == 26);
 
 #pragma pack(pop)

@@ -54,7 +54,7 @@ public:
         const int at = m_Writer.Barline(x);
         auto& barline = RecordView<BarlineRecord>(m_Writer.At(at));
         barline.m_nMeasure = static_cast<std::int16_t>(number);
-        barline.m_dwLength = length;
+        barline.m_nMeasureTicks = static_cast<std::int32_t>(length);
         barline.m_wMidiHandle = id != 0 ? id : static_cast<std::uint16_t>(100 + number);
         return at;
     }

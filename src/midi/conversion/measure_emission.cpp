@@ -1,0 +1,121 @@
+#include "midi/conversion/measure_emission.h"
+
+#include "midi/conversion/beam_grouping.h"
+#include "midi/conversion/glissando.h"
+#include "midi/conversion/grace_placement.h"
+#include "midi/conversion/mark_emission.h"
+#include "midi/conversion/midi_measure_content.h"
+#include "midi/conversion/midi_measure_fit.h"
+#include "midi/conversion/midi_voice_events.h"
+#include "midi/conversion/note_emission.h"
+#include "midi/conversion/playback_options.h"
+#include "midi/conversion/swing.h"
+#include "store/object_ids.h"
+#include "store/records/record_view.h"
+#include "store/score_header.h"
+
+#include <algorithm>
+
+namespace
+{
+
+constexpr std::uint8_t kExplicitVoiceByte = 0x40; // stem byte 19: the voice is the stem's lane
+
+// The fitted length in ticks of the measure the MIDI side keeps; the
+// content's own length when the score is unbound.
+std::int32_t fitMeasure(ScoreHeader* header, ScoreContext* context, const MeasureHeader& head)
+{
+    const std::uint32_t flags = head.measureWord & ~kFitLengthMask;
+    const auto ticks = static_cast<std::uint32_t>(
+        UnitsToTicks(static_cast<std::int32_t>(head.measureWord & kFitLengthMask)));
+    const FitResult fit =
+        MidiLinkFitMeasure(header, context, head.scorePart, head.staffId, head.openingEvent,
+                           head.closingEvent, flags | (ticks & kFitLengthMask), false);
+    return fit.nLength >= 0 ? fit.nLength : UnitsToTicks(head.contentLength);
+}
+
+void writeBarline(ScoreHeader* header, ScoreContext* context, std::uint8_t* stream,
+                  const MeasureHeader& head, std::int32_t length)
+{
+    std::uint8_t* opening = stream + head.openingOffset;
+    if (!HasTag(opening, "barl"))
+        return;
+    BarlineRecord& barline = BarlineView(opening);
+    barline.m_nMeasureTicks = length;
+    int numerator = 0;
+    int power = 0;
+    std::int32_t tick = 0;
+    if (MidiLinkGetMeasureSignature(header, context, head.scorePart, head.staffId,
+                                    head.openingEvent, numerator, power, tick, false) == 1) {
+        barline.m_bMeasureDenominator = static_cast<std::uint8_t>(1 << std::clamp(power, 0, 7));
+        barline.m_bMeasureNumerator = static_cast<std::uint8_t>(numerator);
+    }
+}
+
+} // namespace
+
+int EmitMeasure(ScoreContext* context, int /*cursor*/, std::uint8_t* stream, MeasureBuffer& buffer,
+                const MeasureBuffer* next)
+{
+    MeasureHeader& head = buffer.header;
+    ScoreHeader* header = context != nullptr ? FindHeaderOfVersion(context) : nullptr;
+    MidiLinkClearMeasure(header, context, head.scorePart, head.staffId, head.openingEvent,
+                         head.closingEvent, true);
+    const std::int32_t length = fitMeasure(header, context, head);
+    const std::int32_t fittedEnd = length * kUnitsPerTick;
+    writeBarline(header, context, stream, head, length);
+    if (GetGraceNoteTimingOption() != 0)
+        PlaceGraceNotesBeforeBeat(buffer, stream, fittedEnd, next, context);
+    // Columns appended from the next measure hold offsets of its stave;
+    // only this stave's own columns are emitted here.
+    const int own = head.columnCount - head.appendedGraces;
+    const int last = std::min(head.timedColumns, own);
+
+    AccidentalMemory memory{};
+    GroupBeams(buffer, stream, [] { return NewObjectId(); });
+    if (GetSwingOption() != 0 && head.timedColumns > 0)
+        ApplySwing(buffer, stream);
+
+    StemEmission emission;
+    emission.header = header;
+    emission.context = context;
+    emission.stream = stream;
+    emission.buffer = &buffer;
+    emission.memory = &memory;
+    emission.fittedEnd = fittedEnd;
+    for (int c = head.leadingGraces; c < last; ++c) {
+        ChordColumn& column = buffer.columns[static_cast<std::size_t>(c)];
+        const std::int32_t tick = UnitsToTicks(column.start);
+        ChordView(stream + column.chordOffset).m_nTime = std::min(tick, length);
+        if (column.start <= fittedEnd) {
+            if (column.dynamicsMark != 0)
+                EmitDynamicsMark(emission, column.dynamicsMark, tick);
+            if (column.pedalMark != 0)
+                EmitPedalMark(emission, column.pedalMark, tick);
+        }
+        for (int lane = 0; lane < kColumnStems; ++lane) {
+            StemSlot& slot = column.stems[static_cast<std::size_t>(lane)];
+            if (slot.stemOffset == 0 || !HasTag(stream + slot.stemOffset, "stem"))
+                continue;
+            const auto voice = static_cast<std::uint8_t>(
+                lane | ((slot.flags & kSlotExplicitVoice) != 0 ? kExplicitVoiceByte : 0));
+            SetStemBeamCounts(StemView(stream + slot.stemOffset), slot.flagCount, slot.nextFlags,
+                              slot.previousFlags, voice);
+            if (column.start >= fittedEnd)
+                continue;
+            const auto flags =
+                static_cast<std::uint32_t>(slot.duration) & (kTimeFlag | (kTimeFlag >> 1));
+            const std::int32_t room = fittedEnd - column.start;
+            if (TimeOfUnits(slot.duration) > room)
+                slot.duration = static_cast<std::int32_t>(flags | static_cast<std::uint32_t>(room));
+            if (slot.glissando == 1 && GlissandoStart(emission, c, lane))
+                continue;
+            if (slot.glissando == 2 && GlissandoEnd(emission, c, lane) >= 0)
+                continue;
+            EmitStem(emission, c, lane);
+        }
+    }
+    MidiLinkSetVoiceSlots(header, context, head.scorePart, head.staffId, head.closingEvent,
+                          VoiceSlots{}, 0);
+    return 1;
+}

@@ -1,0 +1,18 @@
+#pragma once
+// The emission of a collected and timed measure into the MIDI mirror: its
+// old events cleared, its length fitted and written into its opening
+// barline, beams grouped, eighths swung, every column's marks and stems
+// emitted and the chords' start ticks and stems' beam counts and voices
+// written back into the stave.
+
+#include "midi/conversion/measure_buffer.h"
+
+#include <cstdint>
+
+struct ScoreContext;
+
+// Emits the measure of `buffer` collected from `stream` (the stave selected
+// in `cursor`); `next`, when given, is the next measure lending its leading
+// grace notes. Returns 1.
+int EmitMeasure(ScoreContext* context, int cursor, std::uint8_t* stream, MeasureBuffer& buffer,
+                const MeasureBuffer* next);

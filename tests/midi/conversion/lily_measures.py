@@ -1,0 +1,168 @@
+#!/usr/bin/env python3
+"""Reads a LilyPond source of a small subset and the MIDI file LilyPond made
+of it, and prints the measures for the measure timing test.
+
+The subset: absolute pitches, durations with dots, rests, chords <...>,
+ties ~, \\tuplet n/m { }, \\time, \\key and \\clef (read past), bar checks,
+and << { } \\\\ { } >> of two voices between bar checks. A measure ends at
+each bar check.
+
+Output, one item a line:
+  measure NUMERATOR DENOMINATOR
+  chord
+  stem VALUE DOTS ACTUAL NORMAL VOICE REST SOUNDS POSITION
+  expect TICK ...
+Stems follow their chord in voice order; VALUE is the stem's note value
+code (2 whole .. 7 32nd); SOUNDS is 0 for a rest and for the continuation
+of a tie. "expect" lists the measure's note-on ticks as mido reads them
+from LilyPond's file, in quarters of 96 ticks, from the measure's start.
+"""
+import re
+import sys
+from fractions import Fraction
+
+import mido
+
+TOKEN = re.compile(r"\\tuplet\s+\d+/\d+|\\time\s+\d+/\d+|\\key\s+\w+\s+\\\w+|\\clef\s+\w+"
+                   r"|<<|>>|\\\\|<[^>]*>[\d.]*~?|[a-gr](?:is|es)*[',]*\d*\.*~?|[{}|~]")
+NOTE = re.compile(r"([a-g])((?:is|es)*)([',]*)(\d*)(\.*)(~?)$")
+STEPS = {"c": 0, "d": 1, "e": 2, "f": 3, "g": 4, "a": 5, "b": 6}
+VALUE = {1: 2, 2: 3, 4: 4, 8: 5, 16: 6, 32: 7}
+
+
+def position(step, marks):
+    """The staff position of a pitch in half spaces as the score keeps it
+    (128 the bottom line of a treble staff, E4); good enough for the order
+    of notes, which is all the timing reads."""
+    octave = 3 + marks.count("'") - marks.count(",")
+    return 128 + (octave - 4) * 7 + STEPS[step] - 2
+
+
+class Voice:
+    def __init__(self):
+        self.time = Fraction(0)
+        self.length = 4
+        self.dots = 0
+        self.tied = False
+        self.events = []  # (onset, stem fields)
+
+
+def parse_duration(text, voice):
+    match = re.match(r"(\d*)(\.*)", text)
+    if match.group(1):
+        voice.length = int(match.group(1))
+        voice.dots = len(match.group(2))
+    elif match.group(2):
+        voice.dots = len(match.group(2))
+    return voice.length, voice.dots
+
+
+def add_event(voice, body, ratio, voice_index, rest):
+    tie = body.endswith("~")
+    text = body.rstrip("~")
+    if rest:
+        length, dots = parse_duration(text[1:], voice)
+        pos = 130
+    elif text.startswith("<"):
+        inner, _, tail = text[1:].partition(">")
+        length, dots = parse_duration(tail, voice)
+        pitches = [NOTE.match(p) for p in inner.split()]
+        pos = max(position(p.group(1), p.group(3)) for p in pitches)
+    else:
+        note = NOTE.match(text)
+        length, dots = parse_duration(note.group(4) + note.group(5), voice)
+        pos = position(note.group(1), note.group(3))
+    duration = sum(Fraction(1, length * 2 ** i) for i in range(dots + 1))
+    duration *= Fraction(ratio[1], ratio[0])
+    sounds = 0 if rest or voice.tied else 1
+    voice.events.append((voice.time, (VALUE[length], dots, ratio[0], ratio[1], voice_index,
+                                      1 if rest else 0, sounds, pos)))
+    voice.time += duration
+    voice.tied = tie and not rest
+
+
+def read_source(path):
+    text = re.sub(r"%.*", "", open(path, encoding="utf-8").read())
+    body = text[text.index("{", text.index("\\score") + 6) + 1:]
+    body = body[body.index("{") + 1:body.index("\\layout")]
+    body = body[:body.rindex("}")]
+    measures = []  # (numerator, denominator, start, events)
+    signature = (4, 4)
+    start = Fraction(0)
+    voices = [Voice()]
+    current = [0]  # voice indices being written
+    ratio = [(1, 1)]  # the tuplet ratio in force, one entry per open brace
+    pending = None    # a \tuplet's ratio, for the brace after it
+    events = []
+    in_parallel = False
+    for token in TOKEN.findall(body):
+        if token.startswith("\\time"):
+            n, d = token.split()[1].split("/")
+            signature = (int(n), int(d))
+        elif token.startswith("\\key") or token.startswith("\\clef"):
+            continue
+        elif token.startswith("\\tuplet"):
+            n, d = token.split()[1].split("/")
+            pending = (int(n), int(d))
+        elif token == "<<":
+            in_parallel = True
+            base = voices[0].time
+            voices = [voices[0], Voice()]
+            voices[1].time = base
+            current = [0]
+        elif token == "\\\\":
+            current = [1]
+        elif token == ">>":
+            in_parallel = False
+            voices[0].time = max(v.time for v in voices)
+            current = [0]
+        elif token == "{":
+            ratio.append(pending or ratio[-1])
+            pending = None
+        elif token == "}":
+            ratio.pop()
+        elif token == "~":
+            voices[current[0]].tied = True
+        elif token == "|":
+            for v in voices:
+                events.extend(v.events)
+                v.events = []
+            measures.append((signature, start, events))
+            start = voices[0].time
+            events = []
+        else:
+            v = voices[current[0]]
+            add_event(v, token, ratio[-1], current[0], token.startswith("r"))
+    return measures
+
+
+def note_ons(path):
+    song = mido.MidiFile(path)
+    ticks = set()
+    for track in song.tracks:
+        now = 0
+        for message in track:
+            now += message.time
+            if message.type == "note_on" and message.velocity > 0:
+                ticks.add(Fraction(now, song.ticks_per_beat * 4))
+    return sorted(ticks)
+
+
+def main(source, midi):
+    ons = note_ons(midi)
+    for (numerator, denominator), start, events in read_source(source):
+        print("measure", numerator, denominator)
+        by_onset = {}
+        for onset, stem in events:
+            by_onset.setdefault(onset, []).append(stem)
+        for onset in sorted(by_onset):
+            print("chord")
+            for stem in sorted(by_onset[onset], key=lambda s: s[4]):
+                print("stem", *stem)
+        length = Fraction(numerator, denominator)
+        inside = [t - start for t in ons if start <= t < start + length]
+        print("expect", *[int(t * 384) for t in inside])
+
+
+if __name__ == "__main__":
+    main(sys.argv[1], sys.argv[2])
