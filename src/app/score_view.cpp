@@ -2,6 +2,7 @@
 
 #include "app/app.h"
 #include "app/app_seams.h"
+#include "app/chord_symbol_dialogs.h"
 #include "app/app_tool_services.h"
 #include "app/emf_frame.h"
 #include "app/emf_splitter.h"
@@ -69,6 +70,8 @@ void wireEditing(CEMFView& view, CEMFDoc& model)
     static CAppToolServices toolServices;
     view.m_pToolServices = &toolServices;
     view.m_pfnDrumClefNotice = ShowDrumClefNotice;
+    static CChordSymbolDialogs chordDialogs;
+    view.m_pChordDialogs = &chordDialogs;
     view.m_onEditPausesPlayback = [&model] {
         if (CScore* score = model.GetScore(); score != nullptr)
             MidiLinkPauseForEdit(score->GetHeader(), score->GetContext());
