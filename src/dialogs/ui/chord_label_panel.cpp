@@ -77,19 +77,24 @@ CChordLabelPanel::CChordLabelPanel(GuitarChord& chord, int& flags, QWidget* pare
     m_pLongForm = makeCheck(this, "1044", tr("&Long Tonality Form"));
 
     auto* grid = new QGridLayout(this);
-    grid->addWidget(new QLabel(tr("&Root"), this), 0, 0);
+    const auto caption = [this](const QString& text, QWidget* buddy) {
+        auto* label = new QLabel(text, this);
+        label->setBuddy(buddy);
+        return label;
+    };
+    grid->addWidget(caption(tr("&Root"), m_pRoot), 0, 0);
     grid->addWidget(m_pRoot, 0, 1);
     grid->addWidget(m_pRootSharp, 0, 2);
     grid->addWidget(m_pRootFlat, 0, 3);
-    grid->addWidget(new QLabel(tr("&Bass"), this), 1, 0);
+    grid->addWidget(caption(tr("&Bass"), m_pBass), 1, 0);
     grid->addWidget(m_pBass, 1, 1);
     grid->addWidget(m_pBassSharp, 1, 2);
     grid->addWidget(m_pBassFlat, 1, 3);
-    grid->addWidget(new QLabel(tr("&Tonality"), this), 2, 0);
+    grid->addWidget(caption(tr("&Tonality"), m_pTonality), 2, 0);
     grid->addWidget(m_pTonality, 2, 1, 1, 3);
-    grid->addWidget(new QLabel(tr("&Extension"), this), 3, 0);
+    grid->addWidget(caption(tr("&Extension"), m_pExtension), 3, 0);
     grid->addWidget(m_pExtension, 3, 1, 1, 3);
-    grid->addWidget(new QLabel(tr("&Augmentation"), this), 4, 0);
+    grid->addWidget(caption(tr("&Augmentation"), m_pAugmentation), 4, 0);
     grid->addWidget(m_pAugmentation, 4, 1, 1, 3);
     grid->addWidget(new QLabel(tr("Label Preview:"), this), 5, 0);
     grid->addWidget(m_pPreview, 5, 1, 1, 3);

@@ -90,9 +90,11 @@ CChordSymbolDlg::CChordSymbolDlg(const ChordSymbolChoice& start, QWidget* parent
     m_pPrimary->setObjectName("1045");
     m_pIndexText = new QLabel(library);
     m_pIndexText->setObjectName("1089");
+    m_pIndexText->setMinimumWidth(m_pIndexText->fontMetrics().horizontalAdvance("Index (1..0000)"));
     m_pIndex = new QSpinBox(library);
     m_pIndex->setObjectName("1153");
     m_pIndex->setToolTip(UiText(IDS_TIP_INDEX));
+    m_pIndexText->setBuddy(m_pIndex);
     m_pVariants = new QLabel(library);
     m_pVariants->setObjectName("1090");
     m_pScale = new QSpinBox(library);
@@ -109,7 +111,9 @@ CChordSymbolDlg::CChordSymbolDlg(const ChordSymbolChoice& start, QWidget* parent
     fields->addWidget(m_pIndexText, 0, 0);
     fields->addWidget(m_pIndex, 0, 1);
     fields->addWidget(m_pVariants, 0, 2);
-    fields->addWidget(new QLabel(tr("&Scale (-6..2)"), library), 1, 0);
+    auto* scaleText = new QLabel(tr("&Scale (-6..2)"), library);
+    scaleText->setBuddy(m_pScale);
+    fields->addWidget(scaleText, 1, 0);
     fields->addWidget(m_pScale, 1, 1);
     auto* panel = new QGridLayout(library);
     panel->addWidget(m_pSlider, 0, 0, 1, 2);
