@@ -8,9 +8,10 @@
 // chord the library lacks, so it compares against every entry. The drawing
 // run draws 200 chord symbols, label and diagram at the default scale, in
 // the boxes the placement gives them (7 by 7 staff spaces of 20 units) over
-// twelve systems of an A4 page at 300 dots per inch and 100 %, into an
-// image cleared beforehand (the clearing is not timed): what the symbols
-// add to drawing that page.
+// twelve systems of an A4 page of 300 dots per inch drawn at 100 % on a
+// screen image, as the page benchmarks draw it, cleared beforehand (the
+// clearing is not timed): what the symbols add to drawing that page. The
+// argument is the display flags: 1 label, 2 diagram, 3 both.
 // Targets in release on one core: loading at most 1 ms, sorting at most
 // 2 ms, FindExact at most 20 µs, the 200 symbols at most 4 ms.
 
@@ -24,6 +25,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -48,8 +50,8 @@ ChordLibrary bigLibrary()
     for (int i = 0; big.Count() < kLibraryChords; ++i) {
         GuitarChord c = builtIn.Chords()[static_cast<std::size_t>(i % builtIn.Count())];
         const int shift = i / builtIn.Count();
-        c.m_bPosition = static_cast<std::uint8_t>(((c.m_bPosition & kPositionMask) + shift) % 12 + 1 |
-                                                  (i % 10 == 0 ? kPrimaryChord : 0));
+        const int position = ((c.m_bPosition & kPositionMask) + shift) % 12 + 1;
+        c.m_bPosition = static_cast<std::uint8_t>(position | (i % 10 == 0 ? kPrimaryChord : 0));
         big.AppendChord(c);
     }
     return big;
@@ -118,8 +120,8 @@ void BM_DrawChordSymbols(benchmark::State& state)
 {
     ChordLibrary builtIn;
     builtIn.LoadBuiltInChords();
-    const auto dc = CPainterDC::CreateImageDC(kPageWidth, kPageHeight, 300);
-    QImage& image = const_cast<QImage&>(*dc->Image());
+    QImage image(kPageWidth, kPageHeight, QImage::Format_ARGB32_Premultiplied);
+    const auto dc = std::make_unique<CPainterDC>(image);
     const int perSystem = (kSymbols + kSystems - 1) / kSystems;
     const int pitch = (kPageHeight - 500) / kSystems;
     const ChordTextStyle style;
@@ -134,10 +136,10 @@ void BM_DrawChordSymbols(benchmark::State& state)
             const LRect box{left, top, left + 7 * kSpace, top + 7 * kSpace};
             const GuitarChord& chord =
                 builtIn.Chords()[static_cast<std::size_t>(i * 7 % builtIn.Count())];
-            DrawChordSymbol(*dc, chord, kChordDefaultFlags, kChordDefaultScale, box, 0, style);
+            DrawChordSymbol(*dc, chord, static_cast<int>(state.range(0)), kChordDefaultScale, box, 0, style);
         }
     }
 }
-BENCHMARK(BM_DrawChordSymbols)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawChordSymbols)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -5,8 +5,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <map>
 #include <cstdlib>
 #include <string>
+#include <tuple>
+#include <vector>
 
 namespace
 {
@@ -33,8 +37,6 @@ constexpr int kLabelAloneHalves = 3;
 // Distance of a cubic Bézier's control points from the corners of a
 // quarter ellipse, in thousandths of the radius.
 constexpr int kEllipseKappa = 552;
-// Points of the outline a filled dot is drawn as.
-constexpr int kDotOutlinePoints = 24;
 
 struct DiagramShape {
     int strings;
@@ -79,25 +81,20 @@ void outlineEllipse(CDC& dc, const LRect& r)
     dc.PolyBezier(points);
 }
 
-// A filled ellipse: a polygon of points on it, outlined and filled with the
-// selected pen and brush.
-void fillEllipse(CDC& dc, const LRect& r)
+// A filled circle as the runs of pixels of its rows, added to `runs`.
+void addDiscRuns(std::vector<LRect>& runs, const LRect& r)
 {
-    std::array<SPoint, kDotOutlinePoints> points{};
-    // Unit circle points at 15-degree steps, in thousandths.
-    static constexpr std::array<int, kDotOutlinePoints> kCos{
-        1000, 966, 866, 707, 500, 259, 0, -259, -500, -707, -866, -966,
-        -1000, -966, -866, -707, -500, -259, 0, 259, 500, 707, 866, 966};
-    const int cx2 = r.left + r.right;
-    const int cy2 = r.top + r.bottom;
-    for (int i = 0; i < kDotOutlinePoints; ++i) {
-        const int cosine = kCos[static_cast<std::size_t>(i)];
-        const int sine = kCos[static_cast<std::size_t>((i + 18) % kDotOutlinePoints)];
-        points[static_cast<std::size_t>(i)] = {
-            (cx2 + ChordMulDiv(r.Width(), cosine, 1000)) / 2,
-            (cy2 + ChordMulDiv(r.Height(), sine, 1000)) / 2};
+    const int d = r.Width();
+    const int cx2 = r.left + r.right; // doubled centre
+    for (int row = 0; row < d; ++row) {
+        // The half width at the row's middle, in doubled units.
+        const int dy2 = 2 * row + 1 - d;
+        const int half2 = static_cast<int>(std::lround(std::sqrt(double(d) * d - double(dy2) * dy2)));
+        const int left = (cx2 - half2 + 1) / 2;
+        const int right = (cx2 + half2 + 1) / 2;
+        if (right > left)
+            runs.push_back({left, r.top + row, right, r.top + row + 1});
     }
-    dc.Polygon(points);
 }
 
 GuitarChord defaultDiagram()
@@ -107,26 +104,31 @@ GuitarChord defaultDiagram()
     return chord;
 }
 
-void drawGrid(CDC& dc, const ChordGridGeometry& g, const DiagramShape& shape)
+// The nut, fret and string lines, one pixel wide, filled as the runs of
+// pixels they take in one call.
+void drawGrid(CDC& dc, const ChordGridGeometry& g, const DiagramShape& shape, COLORREF colour)
 {
     const LRect& r = g.m_rcGrid;
     const int nut = std::max(1, (r.bottom - r.top) / kNutDivisor);
-    for (int y = r.top - nut; y <= r.top; ++y)
-        line(dc, r.left, y, r.right, y);
-    for (int fret = 0; fret < shape.lines; ++fret) {
+    std::vector<LRect> lines;
+    lines.reserve(static_cast<std::size_t>(shape.lines + shape.strings + 1));
+    lines.push_back({r.left, r.top - nut, r.right + 1, r.top + 1});
+    for (int fret = 1; fret < shape.lines; ++fret) {
         const int y = r.top + fret * g.m_nRow;
-        line(dc, r.left, y, r.right, y);
+        lines.push_back({r.left, y, r.right + 1, y + 1});
     }
     for (int string = 0; string < shape.strings; ++string) {
         const int x = r.left + string * g.m_nColumn;
-        line(dc, x, r.top, x, r.bottom);
+        lines.push_back({x, r.top, x + 1, r.bottom + 1});
     }
+    dc.FillSolidRects(lines, colour);
 }
 
 void drawMarks(CDC& dc, const GuitarChord& chord, const ChordGridGeometry& g,
-               const DiagramShape& shape, int dot)
+               const DiagramShape& shape, int dot, COLORREF colour)
 {
     const LRect& r = g.m_rcGrid;
+    std::vector<LRect> discs;
     const int strings = std::min(shape.strings, 16);
     for (int string = 0; string < strings; ++string) {
         const std::uint16_t word = chord.m_awStrings[string];
@@ -141,7 +143,7 @@ void drawMarks(CDC& dc, const GuitarChord& chord, const ChordGridGeometry& g,
         box.right = box.left + dot;
         box.bottom = box.top + dot;
         if (kind == kMarkDot && row > 0) {
-            fillEllipse(dc, box);
+            addDiscRuns(discs, box);
         } else if (kind == kMarkDot) {
             outlineEllipse(dc, box);
         } else if (kind == kMarkCross) {
@@ -149,6 +151,7 @@ void drawMarks(CDC& dc, const GuitarChord& chord, const ChordGridGeometry& g,
             line(dc, box.right - 1, box.top + 1, box.left, box.bottom);
         }
     }
+    dc.FillSolidRects(discs, colour);
 }
 
 void drawBarres(CDC& dc, const GuitarChord& chord, const ChordGridGeometry& g,
@@ -195,14 +198,34 @@ void drawPosition(CDC& dc, const GuitarChord& chord, const ChordGridGeometry& g,
     dc.TextOut(g.m_rcGrid.right + 2 * dot / 3, g.m_rcGrid.top + metrics.m_nOriginY, text);
 }
 
+// The fonts made so far, by face, size and resolution: a page draws many
+// symbols in the same few fonts, and a device context keeps what it made
+// of a font it has seen, so giving it the same font again spares making
+// it anew. Only descriptions are kept; the cache is emptied when full.
+constexpr std::size_t kCachedFonts = 32;
+
+const CFont* cachedFont(int tenthsOfPoint, std::string_view face, const CDC& dc)
+{
+    using Key = std::tuple<std::string, int, int>;
+    static std::map<Key, CFont> fonts;
+    Key key{std::string(face), tenthsOfPoint, PointSizeDpi(dc)};
+    if (const auto found = fonts.find(key); found != fonts.end())
+        return &found->second;
+    CFont font;
+    if (!MakeFontFaceName(font, tenthsOfPoint, face, dc))
+        return nullptr;
+    if (fonts.size() >= kCachedFonts)
+        fonts.clear();
+    return &fonts.emplace(std::move(key), font).first->second;
+}
+
 } // namespace
 
 CChordTextFont::CChordTextFont(CDC& dc, int tenthsOfPoint, std::string_view face, unsigned align,
                                COLORREF colour)
-    : m_dc(dc)
+    : m_dc(dc), m_pFont(cachedFont(std::abs(tenthsOfPoint), face, dc))
 {
-    MakeFontFaceName(m_Font, std::abs(tenthsOfPoint), face, dc);
-    m_pPrevious = m_Font.IsCreated() ? dc.SelectObject(&m_Font) : nullptr;
+    m_pPrevious = m_pFont != nullptr ? dc.SelectObject(m_pFont) : nullptr;
     m_nBkMode = dc.SetBkMode(TRANSPARENT);
     m_crText = dc.SetTextColor(colour);
     m_nAlign = dc.SetTextAlign(align);
@@ -238,18 +261,12 @@ bool DrawChordDiagram(CDC& dc, const GuitarChord& chord, LRect& rect, COLORREF g
             return false;
     }
     rect = grid->m_rcGrid;
-    {
-        const CPen pen{PS_SOLID, 0, gridColour};
-        const CSelectObject<CPen> selected(dc, &pen);
-        drawGrid(dc, *grid, shape);
-    }
+    drawGrid(dc, *grid, shape, gridColour);
     const int dot = ChordDotDiameter(*grid);
     {
         const CPen pen{PS_SOLID, 0, markColour};
-        const CBrush brush{markColour};
         const CSelectObject<CPen> selectedPen(dc, &pen);
-        const CSelectObject<CBrush> selectedBrush(dc, &brush);
-        drawMarks(dc, *drawn, *grid, shape, dot);
+        drawMarks(dc, *drawn, *grid, shape, dot, markColour);
         drawBarres(dc, *drawn, *grid, shape);
     }
     drawPosition(dc, *drawn, *grid, dot, gridColour);
@@ -304,11 +321,16 @@ void DrawBarreArc(CDC& dc, const LRect& rect)
     SPoint c1{rect.left + third, rect.top};
     SPoint c2{rect.right - third, rect.top};
     const int curves = rect.bottom - rect.top >= kTallArc ? 5 : 3;
+    // The curves in one stroke, every other one drawn back from the right
+    // end: each starts where the one before ended.
+    std::vector<SPoint> points{{rect.left, rect.bottom}};
     for (int i = 0; i < curves; ++i) {
-        const std::array<SPoint, 4> points{
-            {{rect.left, rect.bottom}, c1, c2, {rect.right, rect.bottom}}};
-        dc.PolyBezier(points);
+        const bool back = i % 2 == 1;
+        points.push_back(back ? c2 : c1);
+        points.push_back(back ? c1 : c2);
+        points.push_back(back ? SPoint{rect.left, rect.bottom} : SPoint{rect.right, rect.bottom});
         c1 = {c1.x + 1, c1.y - 1};
         c2 = {c2.x - 1, c2.y - 1};
     }
+    dc.PolyBezier(points);
 }

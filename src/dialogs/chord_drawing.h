@@ -23,7 +23,8 @@ struct ChordTextStyle {
 
 // A text font selected for one drawing, with a transparent background, a
 // colour and an alignment; the destructor puts back the font, background
-// mode, text colour and alignment that were there.
+// mode, text colour and alignment that were there. The font itself is kept
+// for later drawings in the same face and size.
 class CChordTextFont
 {
 public:
@@ -35,11 +36,11 @@ public:
     CChordTextFont(const CChordTextFont&) = delete;
     CChordTextFont& operator=(const CChordTextFont&) = delete;
 
-    bool IsCreated() const { return m_Font.IsCreated(); }
+    bool IsCreated() const { return m_pFont != nullptr; }
 
 private:
     CDC& m_dc;
-    CFont m_Font;
+    const CFont* m_pFont;
     const CFont* m_pPrevious = nullptr;
     int m_nBkMode;
     COLORREF m_crText;
