@@ -1,6 +1,5 @@
 #include "score_files.h"
 
-#include "dialogs/chord_symbol.h"
 #include "store/records/record_view.h"
 
 #include "store/object_stream.h"
@@ -13,6 +12,7 @@
 #include "vovdoc/score_object.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace
 {
@@ -39,6 +39,8 @@ constexpr ChordShape kChords[] = {
 constexpr int kSpace = 25;
 constexpr int kFirstChord = 300;
 constexpr int kChordRoom = 700;
+// The grid byte of the diagrams: 6 strings, 5 fret lines.
+constexpr std::uint8_t kSixStringsFourFrets = 0x65;
 
 void addChordSymbols(ScoreContext* context)
 {
@@ -52,8 +54,10 @@ void addChordSymbols(ScoreContext* context)
             return;
         auto& record = RecordView<ChordDiagramRecord>(bytes);
         GuitarChord& chord = record.m_Chord;
-        ResetToDefaultChord(chord);
-        SetLabel(chord, shape.root, 0, shape.tonality, "", "");
+        chord = GuitarChord{};
+        chord.m_bRoot = shape.root;
+        std::strncpy(chord.m_szTonality, shape.tonality, sizeof chord.m_szTonality - 1);
+        chord.m_bGrid = kSixStringsFourFrets;
         chord.m_bPosition = shape.position;
         std::copy(std::begin(shape.strings), std::end(shape.strings), chord.m_awStrings);
         record.m_Header.m_rcBox = {static_cast<std::int16_t>(x), -8 * kSpace,

@@ -259,3 +259,32 @@ TEST_F(ChordDialogs, ADamagedImportKeepsTheDialogOpenAndTheLibrary)
 }
 
 } // namespace
+
+namespace
+{
+
+// A symbol transposed to G keeps its old diagram: without asking, it takes
+// the first G of the library; an exact chord keeps its own; a label the
+// library lacks is left alone.
+TEST_F(ChordDialogs, TranspositionLooksTheNewLabelUp)
+{
+    struct Case {
+        GuitarChord symbol;
+        int index;
+        std::uint16_t firstString;
+    } cases[] = {
+        {makeChord(kG, "", 0x20), 1, 0x11},
+        {makeChord(kG, "", 0x13), 3, 0x13},
+        {makeChord(kE, "", 0x20), -1, 0x20},
+    };
+    for (const Case& c : cases) {
+        ChordSymbolChoice choice;
+        choice.m_Record.m_Chord = c.symbol;
+        choice.m_Record.m_Header.m_rcBox = {10, -80, 80, -10};
+        EXPECT_EQ(LookUpChordForTransposition(choice, 0, nullptr), c.index);
+        EXPECT_EQ(choice.m_Record.m_Chord.m_awStrings[0], c.firstString);
+        EXPECT_EQ(choice.m_Record.m_Header.m_rcBox.left, 10);
+    }
+}
+
+} // namespace
