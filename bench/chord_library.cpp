@@ -15,14 +15,14 @@
 // Targets in release on one core: loading at most 1 ms, sorting at most
 // 2 ms, FindExact at most 20 µs, the 200 symbols at most 4 ms.
 
-#include "dialogs/chord_drawing.h"
 #include "dialogs/chord_library.h"
+
+#include "dialogs/chord_drawing.h"
 #include "dialogs/chord_symbol.h"
 #include "platform/painter_dc.h"
 
 #include <QImage>
 #include <benchmark/benchmark.h>
-
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -59,8 +59,8 @@ ChordLibrary bigLibrary()
 
 // The file the loading run reads, written once and removed at exit.
 struct LibraryFile {
-    fs::path path = fs::temp_directory_path() /
-                    ("orvanta-bench-chords-" + std::to_string(::getpid()) + ".gcl");
+    fs::path path =
+        fs::temp_directory_path() / ("orvanta-bench-chords-" + std::to_string(::getpid()) + ".gcl");
     LibraryFile()
     {
         std::string error;
@@ -136,7 +136,8 @@ void BM_DrawChordSymbols(benchmark::State& state)
             const LRect box{left, top, left + 7 * kSpace, top + 7 * kSpace};
             const GuitarChord& chord =
                 builtIn.Chords()[static_cast<std::size_t>(i * 7 % builtIn.Count())];
-            DrawChordSymbol(*dc, chord, static_cast<int>(state.range(0)), kChordDefaultScale, box, 0, style);
+            DrawChordSymbol(*dc, chord, static_cast<int>(state.range(0)), kChordDefaultScale, box,
+                            0, style);
         }
     }
 }

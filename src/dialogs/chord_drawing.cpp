@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <map>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -89,7 +89,8 @@ void addDiscRuns(std::vector<LRect>& runs, const LRect& r)
     for (int row = 0; row < d; ++row) {
         // The half width at the row's middle, in doubled units.
         const int dy2 = 2 * row + 1 - d;
-        const int half2 = static_cast<int>(std::lround(std::sqrt(double(d) * d - double(dy2) * dy2)));
+        const int half2 =
+            static_cast<int>(std::lround(std::sqrt(double(d) * d - double(dy2) * dy2)));
         const int left = (cx2 - half2 + 1) / 2;
         const int right = (cx2 + half2 + 1) / 2;
         if (right > left)
@@ -284,8 +285,8 @@ bool DrawChordLabel(CDC& dc, const GuitarChord& chord, int flags, const LRect& r
         face += " Italic";
     if (style.m_Font.lfWeight == FW_BOLD)
         face += " Bold";
-    COLORREF ink = colour == kChordSelectionColour || colour == kChordGreyColour ? colour
-                                                                                  : style.m_crColour;
+    COLORREF ink =
+        colour == kChordSelectionColour || colour == kChordGreyColour ? colour : style.m_crColour;
     if (style.m_bMonochrome)
         ink = RGB(0, 0, 0);
     const CChordTextFont font(dc, tenthsOfPoint, face, TA_CENTER | TA_BOTTOM, ink);

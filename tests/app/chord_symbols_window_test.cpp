@@ -8,9 +8,9 @@
 #include "program_window.h"
 #include "score_files.h"
 
-#include <gtest/gtest.h>
 #include <algorithm>
 #include <cstdint>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 

@@ -8,7 +8,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalBlocker>
-
 #include <cstring>
 
 namespace
@@ -111,10 +110,14 @@ CChordLabelPanel::CChordLabelPanel(GuitarChord& chord, int& flags, QWidget* pare
         });
         connect(text, &QComboBox::editTextChanged, this, changed);
     }
-    connect(m_pRootSharp, &QCheckBox::clicked, this, [this] { exclusive(m_pRootSharp, m_pRootFlat); });
-    connect(m_pRootFlat, &QCheckBox::clicked, this, [this] { exclusive(m_pRootFlat, m_pRootSharp); });
-    connect(m_pBassSharp, &QCheckBox::clicked, this, [this] { exclusive(m_pBassSharp, m_pBassFlat); });
-    connect(m_pBassFlat, &QCheckBox::clicked, this, [this] { exclusive(m_pBassFlat, m_pBassSharp); });
+    connect(m_pRootSharp, &QCheckBox::clicked, this,
+            [this] { exclusive(m_pRootSharp, m_pRootFlat); });
+    connect(m_pRootFlat, &QCheckBox::clicked, this,
+            [this] { exclusive(m_pRootFlat, m_pRootSharp); });
+    connect(m_pBassSharp, &QCheckBox::clicked, this,
+            [this] { exclusive(m_pBassSharp, m_pBassFlat); });
+    connect(m_pBassFlat, &QCheckBox::clicked, this,
+            [this] { exclusive(m_pBassFlat, m_pBassSharp); });
     connect(m_pLongForm, &QCheckBox::clicked, this, [this] { toggleLongForm(); });
     Fill();
 }
@@ -133,8 +136,8 @@ void CChordLabelPanel::Fill()
     m_pBassSharp->setChecked(m_Chord.m_bBass & kNoteSharp);
     m_pBassFlat->setChecked(m_Chord.m_bBass & kNoteFlat);
     m_pLongForm->setChecked((m_nFlags & kChordShortTonality) == 0);
-    m_pTonality->setEditText(QString::fromStdString(SpellTonality(
-        fieldOf(m_Chord.m_szTonality, sizeof(m_Chord.m_szTonality)), m_nFlags)));
+    m_pTonality->setEditText(QString::fromStdString(
+        SpellTonality(fieldOf(m_Chord.m_szTonality, sizeof(m_Chord.m_szTonality)), m_nFlags)));
     m_pExtension->setEditText(
         QString::fromStdString(fieldOf(m_Chord.m_szExtension, sizeof(m_Chord.m_szExtension))));
     m_pAugmentation->setEditText(QString::fromStdString(
@@ -159,8 +162,8 @@ void CChordLabelPanel::apply()
     const std::string tonality = m_pTonality->currentText().toStdString();
     const std::string extension = m_pExtension->currentText().toStdString();
     const std::string augmentation = m_pAugmentation->currentText().toStdString();
-    const bool changed = SetLabel(m_Chord, root, bass, tonality.c_str(), extension.c_str(),
-                                  augmentation.c_str());
+    const bool changed =
+        SetLabel(m_Chord, root, bass, tonality.c_str(), extension.c_str(), augmentation.c_str());
     ShowLabel();
     if (m_onLabelChanged)
         m_onLabelChanged(changed);

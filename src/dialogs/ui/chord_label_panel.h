@@ -7,7 +7,6 @@
 #include "store/records/mark_records.h"
 
 #include <QWidget>
-
 #include <functional>
 
 class QCheckBox;

@@ -49,8 +49,9 @@ CChordLibraryDlg::CChordLibraryDlg(ChordLibrary& library, QWidget* parent)
         tr("This operation will reset all library data to default. Your changes will be lost."),
         tr("&Reset to Default"), 1026);
     QPushButton* clear =
-        addGroup(layout, this, tr("This operation will clear all library data. Your changes will "
-                                  "be lost."),
+        addGroup(layout, this,
+                 tr("This operation will clear all library data. Your changes will "
+                    "be lost."),
                  tr("&Clear All Chords"), 1027);
     auto* close = new QPushButton(tr("Close"), this);
     close->setObjectName("1");

@@ -7,7 +7,6 @@
 #include "dialogs/chord_library.h"
 
 #include <QDialog>
-
 #include <filesystem>
 #include <functional>
 #include <optional>

@@ -3,7 +3,6 @@
 #include <QLabel>
 #include <QTimer>
 #include <QVBoxLayout>
-
 #include <algorithm>
 
 namespace

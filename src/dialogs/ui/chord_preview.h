@@ -9,7 +9,6 @@
 #include "store/records/mark_records.h"
 
 #include <QLabel>
-
 #include <functional>
 
 class CChordPreview : public QLabel

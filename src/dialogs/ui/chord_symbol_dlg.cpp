@@ -20,7 +20,6 @@
 #include <QSpinBox>
 #include <QTimer>
 #include <QVBoxLayout>
-
 #include <algorithm>
 #include <cstring>
 
@@ -61,8 +60,7 @@ bool hasRootAndDiagram(const GuitarChord& chord)
 
 } // namespace
 
-CChordSymbolDlg::CChordSymbolDlg(const ChordSymbolChoice& start, QWidget* parent,
-                                 int startCommand)
+CChordSymbolDlg::CChordSymbolDlg(const ChordSymbolChoice& start, QWidget* parent, int startCommand)
     : QDialog(parent), m_Choice(start), m_nStartCommand(startCommand)
 {
     setWindowTitle(tr("Guitar Chord"));
@@ -138,9 +136,8 @@ CChordSymbolDlg::CChordSymbolDlg(const ChordSymbolChoice& start, QWidget* parent
     connect(m_pReorder, &QPushButton::clicked, this, [this] { Reorder(); });
     connect(m_pFile, &QPushButton::clicked, this, [this] { ManageFiles(); });
     connect(m_pPrimary, &QCheckBox::clicked, this, [this](bool on) { SetPrimaryMark(on); });
-    connect(m_pSlider, &QSlider::valueChanged, this, [this](int value) {
-        SelectIndex(value < 0 && m_Library.Count() > 0 ? 0 : value);
-    });
+    connect(m_pSlider, &QSlider::valueChanged, this,
+            [this](int value) { SelectIndex(value < 0 && m_Library.Count() > 0 ? 0 : value); });
     connect(m_pIndex, &QSpinBox::valueChanged, this, [this](int value) { SelectIndex(value - 1); });
     connect(m_pScale, &QSpinBox::valueChanged, this, [this](int value) {
         m_Choice.m_nScale = kScaleBase + kScaleStep * value;

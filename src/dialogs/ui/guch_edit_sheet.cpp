@@ -5,8 +5,8 @@
 #include "dialogs/ui/chord_pause_dlg.h"
 #include "dialogs/ui/chord_preview.h"
 #include "dialogs/ui/chord_tool_images.h"
-#include "platform/message_box.h"
 #include "images/ui_text.h"
+#include "platform/message_box.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -19,7 +19,6 @@
 #include <QSignalBlocker>
 #include <QTabWidget>
 #include <QVBoxLayout>
-
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -27,10 +26,10 @@
 namespace
 {
 
-constexpr int IDS_CHORD_EXISTS = 104;  // "The guitar chord with label '%1' already exists ..."
-constexpr int IDS_ADD = 24726;         // "Add"
-constexpr int IDS_DONE = 24727;        // "Done"
-constexpr int IDS_STRING_MARKER = 80;  // the tool tips of the Frets page's buttons
+constexpr int IDS_CHORD_EXISTS = 104; // "The guitar chord with label '%1' already exists ..."
+constexpr int IDS_ADD = 24726;        // "Add"
+constexpr int IDS_DONE = 24727;       // "Done"
+constexpr int IDS_STRING_MARKER = 80; // the tool tips of the Frets page's buttons
 constexpr int IDS_MUTE_MARKER = 81;
 constexpr int IDS_BARRE_MARKER = 82;
 constexpr int IDS_CLEAR_ALL = 83;
@@ -294,7 +293,8 @@ CGuchEditSheet::CGuchEditSheet(int captionId, const GuitarChord& chord, int flag
         m_pLabel->m_onLabelChanged = [this](bool) { ChordChanged(); };
         m_pTabs->addTab(page, tr("Label"));
     }
-    m_pFrets = new CChordFretsPage(m_Chord, m_nFlags, [this] { ChordChanged(); }, m_pTabs);
+    m_pFrets = new CChordFretsPage(
+        m_Chord, m_nFlags, [this] { ChordChanged(); }, m_pTabs);
     m_pTabs->addTab(m_pFrets, tr("Frets"));
     // Each page shows the chord as the other left it.
     connect(m_pTabs, &QTabWidget::currentChanged, this, [this] {

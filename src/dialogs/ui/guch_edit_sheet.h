@@ -10,7 +10,6 @@
 
 #include <QDialog>
 #include <QPoint>
-
 #include <functional>
 #include <optional>
 #include <utility>
@@ -70,8 +69,7 @@ class CChordFretsPage : public QWidget
 public:
     enum Tool { kDotTool = 1024, kCrossTool = 1025, kBarreTool = 1026 };
 
-    CChordFretsPage(GuitarChord& chord, int& flags, std::function<void()> changed,
-                    QWidget* parent);
+    CChordFretsPage(GuitarChord& chord, int& flags, std::function<void()> changed, QWidget* parent);
 
     CChordPreview* Board() const { return m_pBoard; }
     QLineEdit* LabelPreview() const { return m_pLabel; }

@@ -8,8 +8,8 @@
 #include "platform/painter_dc.h"
 
 #include <QImage>
+#include <algorithm>
 #include <gtest/gtest.h>
-
 #include <memory>
 
 namespace
@@ -83,7 +83,8 @@ TEST(ChordDrawing, DotsSitAtTheComputedCentresAndOpenStringsAreHollow)
     const int openTop = grid->m_rcGrid.top - (dot + row) / 2 + row / 2 - dot;
     for (int string : {3, 5}) {
         EXPECT_TRUE(d.white(x(string), openTop + dot / 2)) << string;
-        const LRect ring = d.ink({x(string) - dot, openTop - 2, x(string) + dot, openTop + dot / 2});
+        const LRect ring =
+            d.ink({x(string) - dot, openTop - 2, x(string) + dot, openTop + dot / 2});
         EXPECT_FALSE(ring.IsEmpty()) << string;
     }
     // A muted string: the cross's lines meet at its centre.
@@ -169,6 +170,50 @@ TEST(ChordDrawing, ScaleShrinksTowardsTheBottomLeft)
     EXPECT_LE(ink.right, box.left + box.Width() / 2 + 1);
     EXPECT_GE(ink.top, box.bottom - box.Height() / 2 - 1);
     EXPECT_LE(ink.bottom, box.bottom + 1);
+}
+
+// A barre over the nut between neighbours bulges half a row; one wider than
+// 96 units, or on a fret, a quarter of its width. The arc's top lies
+// between half and the whole of that height above its ends.
+TEST(ChordDrawing, BarreArcsBulgeByRowOrByWidth)
+{
+    struct Case {
+        LRect area;
+        int first;
+        int last;
+        int row;
+        bool byWidth;
+    } cases[] = {
+        {{20, 20, 120, 120}, 4, 5, 0, false},
+        {{20, 20, 380, 380}, 0, 5, 0, true},
+        {{20, 20, 120, 120}, 3, 5, 2, true},
+    };
+    for (const Case& c : cases) {
+        Drawing d;
+        GuitarChord chord{};
+        ResetDiagram(chord);
+        chord.m_awStrings[c.first] = static_cast<std::uint16_t>(
+            kMarkBarre | c.row << kBarreRowShift | c.last << kBarreEndShift);
+        LRect rect = c.area;
+        ASSERT_TRUE(DrawChordDiagram(*d.dc, chord, rect, kGrid, kMark));
+        const auto grid = *ComputeChordGrid(c.area, 6, 5);
+        const int x1 = grid.m_rcGrid.left + c.first * grid.m_nColumn;
+        const int x2 = grid.m_rcGrid.left + c.last * grid.m_nColumn;
+        const int yb = grid.m_rcGrid.top + c.row * grid.m_nRow - grid.m_nRow / 2;
+        const int height = c.byWidth ? std::max(grid.m_nRow / 2, (x2 - x1) / 4) : grid.m_nRow / 2;
+        ASSERT_EQ(c.byWidth, height > grid.m_nRow / 2) << "case not telling";
+        // The arc's own ink between its ends: the mark colour, red, shaded
+        // towards white at its edges; the grid is blue.
+        int top = kSide;
+        for (int y = 0; y < kSide; ++y)
+            for (int x = x1 + 1; x < x2; ++x) {
+                const QRgb pixel = d.image().pixel(x, y);
+                if (pixel != qRgb(255, 255, 255) && qRed(pixel) > qBlue(pixel) + 32)
+                    top = std::min(top, y);
+            }
+        EXPECT_LE(top, yb - height / 2) << c.first << "-" << c.last;
+        EXPECT_GE(top, yb - height - 5) << c.first << "-" << c.last;
+    }
 }
 
 TEST(ChordDrawing, LabelColourFollowsTheStyleExceptSelectionAndGrey)
