@@ -186,7 +186,8 @@ TEST(ChordDrawing, BarreArcsBulgeByRowOrByWidth)
     } cases[] = {
         {{20, 20, 120, 120}, 4, 5, 0, false},
         {{20, 20, 380, 380}, 0, 5, 0, true},
-        {{20, 20, 120, 120}, 3, 5, 2, true},
+        {{20, 20, 380, 140}, 0, 1, 1, true},
+        {{20, 20, 380, 140}, 0, 1, 0, false},
     };
     for (const Case& c : cases) {
         Drawing d;
