@@ -1,5 +1,6 @@
 #include "app/process_services.h"
 
+#include "app/score_passes.h"
 #include "dialogs/staff_groups.h"
 #include "editing/edit_mode.h"
 #include "editing/editor_state.h"
@@ -95,6 +96,8 @@ void InstallProcessServices(const ProcessServices& services)
     SetStaffGroupsApplier(&ApplyStaffGroups);
     // File > Save As in the NIFF file types.
     SetNiffExporter(&niffExporter());
+    // What follows a recognition and Edit > Join Voices.
+    SetScorePasses(&ProgramScorePasses());
 
     SetStaveFileStore(nullptr);
     temporaryFiles().reset();
@@ -117,6 +120,7 @@ void RemoveProcessServices()
     SetUndoHooks(nullptr);
     SetStaffGroupsApplier({});
     SetNiffExporter(nullptr);
+    SetScorePasses(nullptr);
     SetMidiLink(nullptr);
     SetMidiLinkFrames(nullptr);
     InstallAppSeams({});

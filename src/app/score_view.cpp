@@ -3,6 +3,7 @@
 #include "app/app.h"
 #include "app/app_seams.h"
 #include "app/app_tool_services.h"
+#include "app/chord_symbol_dialogs.h"
 #include "app/emf_frame.h"
 #include "app/emf_splitter.h"
 #include "app/empty_score_view.h"
@@ -70,6 +71,8 @@ void wireEditing(CEMFView& view, CEMFDoc& model)
     view.m_pToolServices = &toolServices;
     view.m_pfnDrumClefNotice = ShowDrumClefNotice;
     view.m_pfnTempoNotice = WarnTempoControllerUpdate;
+    static CChordSymbolDialogs chordDialogs;
+    view.m_pChordDialogs = &chordDialogs;
     view.m_onEditPausesPlayback = [&model] {
         if (CScore* score = model.GetScore(); score != nullptr)
             MidiLinkPauseForEdit(score->GetHeader(), score->GetContext());

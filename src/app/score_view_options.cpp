@@ -6,6 +6,7 @@
 #include "app/score_view.h"
 
 #include "app/app_settings.h"
+#include "app/chord_symbol_dialogs.h"
 #include "app/score_document.h"
 #include "app/score_view_dialogs.h"
 #include "app/view_options_block.h"
@@ -156,6 +157,7 @@ void CScoreView::registerOptionCommands()
     OnCommand(kIdImagePaneColour, [this] { chooseColour(kIdImagePaneColour); });
     OnCommand(kIdScorePaneColour, [this] { chooseColour(kIdScorePaneColour); });
     OnCommand(kIdChordFont, [this] { chooseChordFont(); });
+    OnCommand(kIdGuitarChordLibrary, [this] { OpenGuitarChordLibrary(m_pWindow); });
     OnCommand(kIdVoiceColours, [this] { chooseVoiceColours(kIddVoiceColours); });
     OnCommand(kIdHiddenColours, [this] { chooseVoiceColours(kIddHiddenColours); });
 }

@@ -114,9 +114,10 @@ const ServiceSlotEntry kSlots[] = {
      "the page drawing's part-name overhang in the screen's measuring device context"},
     {"SetTemplateSource", isSet<&TemplateSourceSlot>, Program,
      "the user's instemp.def, else the shipped one, else the built-in templates"},
-    {"SetScorePasses", isSet<&ScorePassesSlot>, Pending,
-     "subsystem 3, editing operations: the clean-up passes after a recognition and Join "
-     "Voices, with the chord library of subsystem 15"},
+    {"SetScorePasses", isSet<&ScorePassesSlot>, Program,
+     "the program's one passes object (app/score_passes.h): chord symbols named from the "
+     "chord library; the clean-up and Join Voices passes of the editing operations are "
+     "members still to add"},
     {"SetScoreControllersFactory", isSet<&ScoreControllersFactorySlot>, Program,
      "the tempo controller's points of every score object"},
     {"SetProgramNameSource", isSet<&ProgramNameSourceSlot>, Pending,

@@ -18,17 +18,6 @@
 namespace
 {
 
-// The font description's fields: 32-bit height, width, escapement,
-// orientation and weight, then bytes for italic and underline, and the
-// face name in 32 bytes ending with a zero.
-constexpr std::size_t kFontHeight = 0;
-constexpr std::size_t kFontWidth = 4;
-constexpr std::size_t kFontWeight = 16;
-constexpr std::size_t kFontItalic = 20;
-constexpr std::size_t kFontUnderline = 21;
-constexpr std::size_t kFontFace = 28;
-constexpr std::size_t kFontFaceBytes = 32;
-
 std::span<std::uint8_t> blockBytes()
 {
     return {g_VovViewBlock.Data(), VovViewBlock::kSize};
@@ -85,20 +74,7 @@ void ApplyViewOptionsToAllWindows(int hint, CDocument* document)
 
 ChordFontChoice ChordFontOfBlock()
 {
-    ChordFontChoice choice;
-    const auto dword = [](std::size_t offset) {
-        return static_cast<std::int32_t>(g_VovViewBlock.Dword(kVovViewChordFont + offset));
-    };
-    choice.m_Font.lfHeight = dword(kFontHeight);
-    choice.m_Font.lfWidth = dword(kFontWidth);
-    choice.m_Font.lfWeight = dword(kFontWeight);
-    choice.m_Font.lfItalic = g_VovViewBlock.Byte(kVovViewChordFont + kFontItalic) != 0;
-    choice.m_Font.lfUnderline = g_VovViewBlock.Byte(kVovViewChordFont + kFontUnderline) != 0;
-    const std::uint8_t* face = g_VovViewBlock.Data() + kVovViewChordFont + kFontFace;
-    choice.m_Font.lfFaceName.assign(reinterpret_cast<const char*>(face),
-                                    std::find(face, face + kFontFaceBytes, 0) - face);
-    choice.m_crColour = g_VovViewBlock.Dword(kVovViewChordColour);
-    return choice;
+    return {DecodeChordFont(blockBytes()), g_VovViewBlock.Dword(kVovViewChordColour)};
 }
 
 void SetChordFontOfBlock(const ChordFontChoice& choice)
@@ -106,15 +82,15 @@ void SetChordFontOfBlock(const ChordFontChoice& choice)
     const auto setDword = [](std::size_t offset, std::int32_t value) {
         g_VovViewBlock.SetDword(kVovViewChordFont + offset, static_cast<std::uint32_t>(value));
     };
-    setDword(kFontHeight, choice.m_Font.lfHeight);
-    setDword(kFontWidth, choice.m_Font.lfWidth);
-    setDword(kFontWeight, choice.m_Font.lfWeight);
-    g_VovViewBlock.SetByte(kVovViewChordFont + kFontItalic, choice.m_Font.lfItalic ? 1 : 0);
-    g_VovViewBlock.SetByte(kVovViewChordFont + kFontUnderline, choice.m_Font.lfUnderline ? 1 : 0);
+    setDword(kChordFontHeight, choice.m_Font.lfHeight);
+    setDword(kChordFontWidth, choice.m_Font.lfWidth);
+    setDword(kChordFontWeight, choice.m_Font.lfWeight);
+    g_VovViewBlock.SetByte(kVovViewChordFont + kChordFontItalic, choice.m_Font.lfItalic ? 1 : 0);
+    g_VovViewBlock.SetByte(kVovViewChordFont + kChordFontUnderline, choice.m_Font.lfUnderline ? 1 : 0);
     // The face keeps room for its ending zero.
-    std::uint8_t* face = g_VovViewBlock.Data() + kVovViewChordFont + kFontFace;
-    std::fill(face, face + kFontFaceBytes, 0);
-    const std::size_t length = std::min(choice.m_Font.lfFaceName.size(), kFontFaceBytes - 1);
+    std::uint8_t* face = g_VovViewBlock.Data() + kVovViewChordFont + kChordFontFace;
+    std::fill(face, face + kChordFontFaceBytes, 0);
+    const std::size_t length = std::min(choice.m_Font.lfFaceName.size(), kChordFontFaceBytes - 1);
     std::copy_n(choice.m_Font.lfFaceName.begin(), length, face);
     g_VovViewBlock.SetDword(kVovViewChordColour, choice.m_crColour);
 }

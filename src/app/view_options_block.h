@@ -6,6 +6,7 @@
 // the options are the program's, not one window's.
 
 #include "view/ui/chord_font_dlg.h"
+#include "view/view_options.h"
 
 class CDocument;
 class CEMFView;
@@ -27,8 +28,6 @@ inline constexpr std::size_t kVovViewHiddenColour = 60;
 inline constexpr std::size_t kVovViewAllVoicesColour = 68;
 inline constexpr std::size_t kVovViewVoiceColours = 72;
 inline constexpr std::size_t kVovViewHiddenVoiceColours = 88;
-inline constexpr std::size_t kVovViewChordFont = 110;
-inline constexpr std::size_t kVovViewChordColour = 170;
 inline constexpr std::size_t kVovViewRehearsalLetters = 174;
 
 // The block's options on `view`: the drawing options, rehearsal letters

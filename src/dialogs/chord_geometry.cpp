@@ -5,14 +5,6 @@
 namespace
 {
 
-// a * b / c rounded to the nearest, as the box arithmetic wants it.
-int mulDiv(int a, int b, int c)
-{
-    const long long product = static_cast<long long>(a) * b;
-    const long long half = c / 2;
-    return static_cast<int>(product >= 0 ? (product + half) / c : (product - half) / c);
-}
-
 // Percent of the smaller cell side taken by the margin around the grid.
 constexpr int kMarginPercent = 64;
 // Percent of a row left free at the right for the position label, beyond
@@ -21,11 +13,18 @@ constexpr int kLabelRoomPercent = 150;
 
 } // namespace
 
+int ChordMulDiv(int a, int b, int c)
+{
+    const long long product = static_cast<long long>(a) * b;
+    const long long half = c / 2;
+    return static_cast<int>(product >= 0 ? (product + half) / c : (product - half) / c);
+}
+
 int ScaleChordBox(LRect& box, int percent)
 {
     const int p = std::clamp(percent, 1, 100);
-    const int width = mulDiv(box.right - box.left, p, 100);
-    const int height = mulDiv(box.bottom - box.top, p, 100);
+    const int width = ChordMulDiv(box.right - box.left, p, 100);
+    const int height = ChordMulDiv(box.bottom - box.top, p, 100);
     box.right = box.left + width;
     box.top = box.bottom - height;
     return p;
@@ -38,7 +37,7 @@ std::optional<ChordGridGeometry> ComputeChordGrid(const LRect& rect, int strings
     LRect grid = rect;
     const int column0 = (grid.right - grid.left) / (strings - 1);
     const int row0 = (grid.bottom - grid.top) / lines;
-    const int margin = mulDiv(kMarginPercent, std::min(column0, row0), 100);
+    const int margin = ChordMulDiv(kMarginPercent, std::min(column0, row0), 100);
     grid.top += 2 * margin;
     grid.left += margin;
     grid.right = grid.right - margin - (kLabelRoomPercent * row0 / 100);

@@ -14,6 +14,9 @@ struct ChordGridGeometry {
     int m_nRow;      // between fret lines
 };
 
+// a * b / c rounded to the nearest, as the chord box arithmetic wants it.
+int ChordMulDiv(int a, int b, int c);
+
 // The box scaled by `percent` (clamped to 1..100), keeping its left and
 // bottom edges: a scaled symbol shrinks towards its bottom-left corner.
 // Returns the percent used.

@@ -5,10 +5,10 @@
 #include "platform/resource_blob.h"
 
 #include <algorithm>
+#include <array>
+#include <cctype>
 #include <cstring>
 #include <fstream>
-#include <iterator>
-#include <strings.h>
 
 namespace
 {
@@ -69,9 +69,63 @@ int sign(int value)
     return (value > 0) - (value < 0);
 }
 
-std::string fieldString(const char* field, std::size_t size)
+std::string_view fieldText(const char* field, std::size_t size)
 {
     return {field, ::strnlen(field, size)};
+}
+
+// Byte strings compared without letter case: -1, 0 or 1.
+int compareWithoutCase(std::string_view a, std::string_view b)
+{
+    const std::size_t n = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        const int ca = std::tolower(static_cast<unsigned char>(a[i]));
+        const int cb = std::tolower(static_cast<unsigned char>(b[i]));
+        if (ca != cb)
+            return ca < cb ? -1 : 1;
+    }
+    return sign(static_cast<int>(a.size()) - static_cast<int>(b.size()));
+}
+
+// The order of a note code as compareNoteCodes has it.
+std::uint64_t noteKey(std::uint8_t code)
+{
+    return static_cast<std::uint64_t>(code & (kNoteSharp | kNoteFlat)) << 8 | code;
+}
+
+// Up to eight bytes of a text, the first the most significant, zeros after
+// its end: numbers that order as the texts do byte by byte.
+std::uint64_t textKey(std::string_view text, bool withoutCase)
+{
+    std::uint64_t key = 0;
+    for (std::size_t i = 0; i < 8; ++i) {
+        unsigned char c = i < text.size() ? static_cast<unsigned char>(text[i]) : 0;
+        if (withoutCase)
+            c = static_cast<unsigned char>(std::tolower(c));
+        key = key << 8 | c;
+    }
+    return key;
+}
+
+// The sort order of a chord but for its diagram: root, tonality (short
+// spelling) and extension; augmentation without case; bass, then the
+// primary chord first.
+std::array<std::uint64_t, 4> sortKey(const GuitarChord& c)
+{
+    const std::string_view tonality =
+        SpellTonalityView(fieldText(c.m_szTonality, sizeof c.m_szTonality), kChordShortTonality);
+    const std::string_view augmentation = fieldText(c.m_szAugmentation, sizeof c.m_szAugmentation);
+    // Tonality (3 bytes at most) and root share a word; the augmentation's
+    // ninth byte shares one with the bass and the primary mark.
+    const std::uint64_t first = noteKey(c.m_bRoot) << 40 | textKey(tonality, false) >> 24;
+    const std::uint64_t ninth =
+        augmentation.size() > 8 ? static_cast<unsigned char>(std::tolower(
+                                      static_cast<unsigned char>(augmentation[8])))
+                                : 0;
+    const std::uint64_t last = ninth << 24 | noteKey(c.m_bBass) << 8 |
+                               ((c.m_bPosition & kPrimaryChord) != 0 ? 0 : 1);
+    return {first, textKey(fieldText(c.m_szExtension, sizeof c.m_szExtension), false),
+            textKey(augmentation, true), last};
 }
 
 } // namespace
@@ -80,17 +134,19 @@ int CompareChordLabels(const GuitarChord& a, const GuitarChord& b)
 {
     if (const int c = compareNoteCodes(a.m_bRoot, b.m_bRoot))
         return c;
-    const std::string ta = SpellTonality(fieldString(a.m_szTonality, sizeof a.m_szTonality), kChordShortTonality);
-    const std::string tb = SpellTonality(fieldString(b.m_szTonality, sizeof b.m_szTonality), kChordShortTonality);
+    const std::string_view ta =
+        SpellTonalityView(fieldText(a.m_szTonality, sizeof a.m_szTonality), kChordShortTonality);
+    const std::string_view tb =
+        SpellTonalityView(fieldText(b.m_szTonality, sizeof b.m_szTonality), kChordShortTonality);
     if (const int c = sign(ta.compare(tb)))
         return c;
-    const std::string ea = fieldString(a.m_szExtension, sizeof a.m_szExtension);
-    const std::string eb = fieldString(b.m_szExtension, sizeof b.m_szExtension);
+    const std::string_view ea = fieldText(a.m_szExtension, sizeof a.m_szExtension);
+    const std::string_view eb = fieldText(b.m_szExtension, sizeof b.m_szExtension);
     if (const int c = sign(ea.compare(eb)))
         return c;
-    const std::string aa = fieldString(a.m_szAugmentation, sizeof a.m_szAugmentation);
-    const std::string ab = fieldString(b.m_szAugmentation, sizeof b.m_szAugmentation);
-    if (const int c = sign(::strcasecmp(aa.c_str(), ab.c_str())))
+    const std::string_view aa = fieldText(a.m_szAugmentation, sizeof a.m_szAugmentation);
+    const std::string_view ab = fieldText(b.m_szAugmentation, sizeof b.m_szAugmentation);
+    if (const int c = compareWithoutCase(aa, ab))
         return c;
     return compareNoteCodes(a.m_bBass, b.m_bBass);
 }
@@ -112,14 +168,19 @@ int CompareChordDiagrams(const GuitarChord& a, const GuitarChord& b)
 
 int ChordLibrary::LoadChordFile(const std::filesystem::path& path, ChordFileFault* fault)
 {
-    std::ifstream file{path, std::ios::binary};
+    std::ifstream file{path, std::ios::binary | std::ios::ate};
     if (!file) {
         if (fault != nullptr)
             *fault = ChordFileFault::Unreadable;
         return -1;
     }
-    std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>{file}, std::istreambuf_iterator<char>{}};
-    if (file.bad()) {
+    // The whole file in one read.
+    const std::streamoff size = file.tellg();
+    std::vector<std::uint8_t> bytes(size > 0 ? static_cast<std::size_t>(size) : 0);
+    file.seekg(0);
+    if (!bytes.empty())
+        file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (file.bad() || size < 0 || file.gcount() != static_cast<std::streamsize>(bytes.size())) {
         if (fault != nullptr)
             *fault = ChordFileFault::Unreadable;
         return -1;
@@ -321,15 +382,24 @@ int ChordLibrary::SetPrimary(int index)
 
 void ChordLibrary::SortChords()
 {
-    std::sort(m_Chords.begin(), m_Chords.end(), [](const GuitarChord& a, const GuitarChord& b) {
-        if (const int c = CompareChordLabels(a, b))
-            return c < 0;
-        const bool primaryA = (a.m_bPosition & kPrimaryChord) != 0;
-        const bool primaryB = (b.m_bPosition & kPrimaryChord) != 0;
-        if (primaryA != primaryB)
-            return primaryA;
-        return CompareChordDiagrams(a, b) < 0;
+    // Each chord's label and primary mark packed once into numbers that
+    // order as CompareChordLabels does, so that the sort compares numbers
+    // and reads the diagrams only between variants of one label.
+    struct Keyed {
+        std::array<std::uint64_t, 4> key;
+        GuitarChord chord;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(m_Chords.size());
+    for (const GuitarChord& chord : m_Chords)
+        keyed.push_back({sortKey(chord), chord});
+    std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+        if (a.key != b.key)
+            return a.key < b.key;
+        return CompareChordDiagrams(a.chord, b.chord) < 0;
     });
+    for (std::size_t i = 0; i < keyed.size(); ++i)
+        m_Chords[i] = keyed[i].chord;
 }
 
 void ChordLibrary::ShiftBarreRows(int direction)

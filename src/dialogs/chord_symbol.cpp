@@ -78,7 +78,7 @@ void AppendNoteName(std::string& text, std::uint8_t code)
         text += 'b';
 }
 
-std::string SpellTonality(std::string_view text, int flags)
+std::string_view SpellTonalityView(std::string_view text, int flags)
 {
     const std::string_view head = text.substr(0, 3);
     if (!head.empty()) {
@@ -89,7 +89,12 @@ std::string SpellTonality(std::string_view text, int flags)
             }
         }
     }
-    return std::string{text};
+    return text;
+}
+
+std::string SpellTonality(std::string_view text, int flags)
+{
+    return std::string{SpellTonalityView(text, flags)};
 }
 
 bool SetChordText(char* field, const char* text, int size)

@@ -49,6 +49,8 @@ void AppendNoteName(std::string& text, std::uint8_t code);
 // characters, case-sensitive) spelled short or long by `flags`; any other
 // text unchanged.
 std::string SpellTonality(std::string_view text, int flags);
+// The same as a view: of the spelling's own text, or of `text` itself.
+std::string_view SpellTonalityView(std::string_view text, int flags);
 // Stores the first min(size, 10) - 1 characters of `text` in the field of
 // `size` bytes; a null text clears it. True when the field changed.
 bool SetChordText(char* field, const char* text, int size);

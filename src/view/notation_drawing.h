@@ -62,6 +62,13 @@ public:
     // notes, so only a slur shows handles there).
     void DrawSlurOrTie(int cursor, CDC& dc, int offset, const CStaffMetrics& m) override;
 
+    // ---- Chord symbols -------------------------------------------------------------
+    // The "guch" at the offset in its device rectangle: label and diagram by
+    // the view's chord flags and scale, in the record's colour, the label in
+    // the view's chord-symbol text style.
+    void DrawChordDiagram(CDC& dc, int cursor, int offset, const LRect& rect, COLORREF colour,
+                          std::uint8_t flags, std::uint8_t value) override;
+
     // ---- Signatures -----------------------------------------------------------------
     // A "kysg" or "tmsg" at `offset` of the cursor's stave placed again with
     // its box at `left` (stave units) by the editor's symbol placement, so

@@ -1,5 +1,7 @@
 #include "view_options.h"
 
+#include <algorithm>
+
 namespace
 {
 
@@ -15,7 +17,29 @@ void putColour(std::span<std::uint8_t> block, int offset, COLORREF colour)
         block[offset + n] = static_cast<std::uint8_t>(colour >> (8 * n));
 }
 
+std::int32_t dwordAt(std::span<const std::uint8_t> block, std::size_t offset)
+{
+    return static_cast<std::int32_t>(colourAt(block, static_cast<int>(offset)));
+}
+
 } // namespace
+
+LogFont DecodeChordFont(std::span<const std::uint8_t> block)
+{
+    LogFont font;
+    if (block.size() < static_cast<std::size_t>(kVovViewBlockSize))
+        return font;
+    const std::size_t at = kVovViewChordFont;
+    font.lfHeight = dwordAt(block, at + kChordFontHeight);
+    font.lfWidth = dwordAt(block, at + kChordFontWidth);
+    font.lfWeight = dwordAt(block, at + kChordFontWeight);
+    font.lfItalic = block[at + kChordFontItalic] != 0;
+    font.lfUnderline = block[at + kChordFontUnderline] != 0;
+    const auto face = block.subspan(at + kChordFontFace, kChordFontFaceBytes);
+    const auto end = std::find(face.begin(), face.end(), 0);
+    font.lfFaceName.assign(face.begin(), end);
+    return font;
+}
 
 bool ViewDrawOptions::Decode(std::span<const std::uint8_t> block)
 {
@@ -38,6 +62,8 @@ bool ViewDrawOptions::Decode(std::span<const std::uint8_t> block)
     m_bChordFlags = block[106];
     m_bChordValue = block[107];
     m_wPageNumbers = static_cast<std::uint16_t>(block[108] | block[109] << 8);
+    m_ChordFont = DecodeChordFont(block);
+    m_crChordColour = colourAt(block, static_cast<int>(kVovViewChordColour));
     return true;
 }
 

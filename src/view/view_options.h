@@ -23,14 +23,30 @@
 //   106    1    chord-diagram display flags (3); 107 its value (90)
 //   108    2    page numbers: bits 0..1 which pages (0 all, 1 all but the
 //               first, 2 none), bits 2..3 where (0 middle, 1 left, 2 right)
+//   110    60   chord-symbol text style: a font description (below)
+//   170    4    chord-symbol colour (black)
 
 #include "platform/device_context.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
 inline constexpr int kVovViewBlockSize = 176;
+
+// The chord-symbol font description at offset 110: 32-bit height, width,
+// escapement, orientation and weight, then bytes for italic and underline,
+// and the face name in 32 bytes ending with a zero.
+inline constexpr std::size_t kVovViewChordFont = 110;
+inline constexpr std::size_t kVovViewChordColour = 170;
+inline constexpr std::size_t kChordFontHeight = 0;
+inline constexpr std::size_t kChordFontWidth = 4;
+inline constexpr std::size_t kChordFontWeight = 16;
+inline constexpr std::size_t kChordFontItalic = 20;
+inline constexpr std::size_t kChordFontUnderline = 21;
+inline constexpr std::size_t kChordFontFace = 28;
+inline constexpr std::size_t kChordFontFaceBytes = 32;
 
 // View option word bits.
 inline constexpr std::uint16_t kViewColourModeMask = 0x0003;
@@ -75,6 +91,10 @@ struct ViewDrawOptions {
     std::uint8_t m_bChordFlags = 3;
     std::uint8_t m_bChordValue = 90;
     std::uint16_t m_wPageNumbers = 0;
+    // The chord symbols' text style. Read only: the chord font command
+    // writes it into the block itself.
+    LogFont m_ChordFont{-16, 0, 400, false, false, "Times New Roman"};
+    COLORREF m_crChordColour = RGB(0, 0, 0);
 
     int ColourMode() const { return m_wOptions & kViewColourModeMask; }
     int PartNameMode() const { return (m_wOptions & kViewPartNamesMask) >> 2; }
@@ -93,3 +113,7 @@ struct ViewDrawOptions {
     // written) for a block shorter than 176 bytes.
     bool Encode(std::span<std::uint8_t> block) const;
 };
+
+// The chord-symbol font description of a settings block; the default one
+// for a block shorter than 176 bytes.
+LogFont DecodeChordFont(std::span<const std::uint8_t> block);

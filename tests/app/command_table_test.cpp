@@ -44,6 +44,7 @@ TEST(CommandTable, EveryMenusLettersAreTheirOwn)
     const std::vector<std::pair<std::string, std::string>> kept = {
         {"&Every Staff", "&Every Measure"},
         {"&Rewind", "Set Play &Range..."},
+        {"System Mana&ger...", "&Guitar Chord Library..."},
     };
     // The captions shown in each menu, keyed by the menu's path (the bar's
     // is empty).

@@ -39,6 +39,7 @@ class CTextTool;
 struct ToolViewExtras;
 class IToolServices;
 class IRepeatsQuestion;
+class IChordDiagramDialogs;
 class CViewTextServices;
 class CPageRenderer;
 class QMenu;
@@ -157,6 +158,9 @@ public:
     // do nothing or stay silent.
     IToolServices* m_pToolServices = nullptr;
     IRepeatsQuestion* m_pRepeatsQuestion = nullptr;
+    // The guitar chord tool's dialogs; without them Insert and Change do
+    // nothing.
+    IChordDiagramDialogs* m_pChordDialogs = nullptr;
     void (*m_pfnDrumClefNotice)() = nullptr;
     void (*m_pfnTempoNotice)() = nullptr;
     // The other pane of a host of two, null alone.

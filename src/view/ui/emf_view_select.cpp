@@ -167,6 +167,7 @@ ToolViewExtras CEMFView::toolExtras()
     extras.bMarkKey = m_bMarkKey;
     extras.pServices = m_pToolServices;
     extras.pRepeats = m_pRepeatsQuestion;
+    extras.pChordDialogs = m_pChordDialogs;
     extras.pfnDrumClefNotice = m_pfnDrumClefNotice;
     extras.pfnTempoNotice = m_pfnTempoNotice;
     extras.bBeamsCrossBarlines = (Staves().m_Options.m_wOptions & kViewBeamsCrossBarlines) != 0;

@@ -1,12 +1,15 @@
 #include "dialogs/chord_library.h"
 #include "dialogs/chord_library_file.h"
+#include "dialogs/chord_naming_pass.h"
 #include "dialogs/chord_symbol.h"
 #include "support/scripted_message_box.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -289,3 +292,97 @@ TEST_F(ChordLibraryFiles, DefaultLibraryPrefersTheUsersCopyAndSavesOnlyThere)
 }
 
 } // namespace
+
+namespace
+{
+
+// x32010 in open position.
+GuitarChord shapeC(std::uint8_t root)
+{
+    GuitarChord c{};
+    ResetDiagram(c);
+    c.m_bRoot = root;
+    const std::uint16_t words[] = {0x20, 0x13, 0x12, 0x10, 0x11, 0x10};
+    std::copy(std::begin(words), std::end(words), c.m_awStrings);
+    return c;
+}
+
+} // namespace
+
+// A recognised diagram takes the label of the library chord of its shape
+// that the key's accidentals prefer; a shape the library lacks stays as it
+// was.
+TEST(ChordNamingPass, TheKeyChoosesBetweenEnharmonicLabels)
+{
+    ChordFolders folders;
+    ChordLibrary library;
+    for (const std::uint8_t root : {std::uint8_t{2 | kNoteFlat}, std::uint8_t{1 | kNoteSharp},
+                                    std::uint8_t{1}})
+        library.AppendChord(shapeC(root));
+    ASSERT_TRUE(SaveDefaultChords(library));
+    CChordNamingPass pass;
+    ASSERT_TRUE(pass.Load());
+    struct Case {
+        std::uint8_t keyKind;
+        const char* label;
+    } cases[] = {{0x00, "Db"}, {0x01, "Db"}, {0x10, "C#"}};
+    for (const Case& c : cases) {
+        ChordDiagramRecord record{};
+        record.m_Chord = shapeC(0);
+        pass.Name(reinterpret_cast<std::uint8_t*>(&record), c.keyKind);
+        EXPECT_EQ(ComposeLabel(record.m_Chord, 0), c.label) << int{c.keyKind};
+    }
+    ChordDiagramRecord other{};
+    other.m_Chord = shapeC(0);
+    other.m_Chord.m_awStrings[0] = 0x13;
+    const ChordDiagramRecord before = other;
+    pass.Name(reinterpret_cast<std::uint8_t*>(&other), 0);
+    EXPECT_EQ(std::memcmp(&before, &other, sizeof other), 0);
+}
+
+// The sort compares packed keys; whatever it puts next to each other must
+// stand in the order the label and diagram comparisons give, on labels that
+// differ only late in a long augmentation, in letter case or in spelling.
+TEST(ChordLibrarySort, NeighboursStandInTheComparisonsOrder)
+{
+    ChordLibrary library;
+    ASSERT_GT(library.LoadBuiltInChords(), 0);
+    const struct {
+        std::uint8_t root;
+        const char* tonality;
+        const char* extension;
+        const char* augmentation;
+        std::uint8_t bass;
+    } labels[] = {
+        {1, "maj7", "", "(add C)xyz", 0}, {1, "M", "", "(add C)xyZ", 0}, {1, "M", "", "(add C)xy", 0},
+        {1, "min", "7", "(ADD9)", 0},     {1, "m", "7", "(add9)", 3},    {1 | kNoteFlat, "", "", "", 0},
+        {7 | kNoteSharp, "dim", "", "", 0}, {1, "", "7 ", "", 0},        {1, "", "7", "", 5 | kNoteFlat},
+    };
+    std::uint16_t fret = 0x11;
+    for (const auto& l : labels) {
+        GuitarChord c{};
+        ResetDiagram(c);
+        SetLabel(c, l.root, l.bass, l.tonality, l.extension, l.augmentation);
+        c.m_awStrings[1] = fret++;
+        library.AppendChord(c);
+        c.m_awStrings[1] = fret++;
+        c.m_bPosition |= kPrimaryChord;
+        library.AppendChord(c);
+    }
+    library.SortChords();
+    const auto chords = library.Chords();
+    for (std::size_t i = 1; i < chords.size(); ++i) {
+        const GuitarChord& a = chords[i - 1];
+        const GuitarChord& b = chords[i];
+        const int label = CompareChordLabels(a, b);
+        ASSERT_LE(label, 0) << ComposeLabel(a, 0) << " before " << ComposeLabel(b, 0);
+        if (label != 0)
+            continue;
+        const bool primaryA = (a.m_bPosition & kPrimaryChord) != 0;
+        const bool primaryB = (b.m_bPosition & kPrimaryChord) != 0;
+        ASSERT_TRUE(primaryA || !primaryB) << ComposeLabel(a, 0);
+        if (primaryA == primaryB) {
+            EXPECT_LE(CompareChordDiagrams(a, b), 0) << ComposeLabel(a, 0);
+        }
+    }
+}

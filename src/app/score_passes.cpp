@@ -1,0 +1,7 @@
+#include "app/score_passes.h"
+
+CProgramScorePasses& ProgramScorePasses()
+{
+    static CProgramScorePasses passes;
+    return passes;
+}

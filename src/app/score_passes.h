@@ -1,0 +1,25 @@
+#pragma once
+// The program's one IScorePasses. Each group of passes is answered by the
+// part of the program that owns it, held here as a member; a group not yet
+// built keeps the interface's default, which changes nothing. A further
+// group is added as a member of this object, never as a second passes
+// object installed over it.
+
+#include "dialogs/chord_naming_pass.h"
+#include "vovdoc/commands/recognition_cleanup.h"
+
+class CProgramScorePasses : public IScorePasses
+{
+public:
+    // The chord symbols' labels from the chord library (the score dialogs).
+    bool LoadChordLibrary() override { return m_Chords.Load(); }
+    void RespellChordDiagram(std::uint8_t* record, std::uint8_t keyKind) override
+    {
+        m_Chords.Name(record, keyKind);
+    }
+
+private:
+    CChordNamingPass m_Chords;
+};
+
+CProgramScorePasses& ProgramScorePasses();
