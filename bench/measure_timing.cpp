@@ -13,77 +13,15 @@
 
 #include "midi/conversion/measure_timing.h"
 
+#include "counted_heap.h"
 #include "measure_stream.h"
 #include "midi/conversion/measure_collection.h"
 #include "midi/conversion/playback_options.h"
 
-#include <atomic>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <memory>
 #include <new>
-
-namespace
-{
-
-std::atomic<bool> g_bCounting{false};
-std::atomic<long> g_nAllocations{0};
-
-void* countedAllocation(std::size_t size)
-{
-    if (g_bCounting.load(std::memory_order_relaxed))
-        g_nAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-
-} // namespace
-
-void* operator new(std::size_t size)
-{
-    return countedAllocation(size);
-}
-void* operator new[](std::size_t size)
-{
-    return countedAllocation(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept
-{
-    try {
-        return countedAllocation(size);
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
-{
-    return operator new(size, std::nothrow);
-}
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, const std::nothrow_t&) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p, const std::nothrow_t&) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
 
 namespace
 {
@@ -149,19 +87,19 @@ void BM_TypicalMeasures(benchmark::State& state)
     MeasureStream stream;
     const std::vector<std::int32_t> openings = writeTypical(stream);
     auto buffer = std::make_unique<MeasureBuffer>();
-    g_nAllocations = 0;
+    counted_heap::ResetAllocations();
     for (auto _ : state) {
-        g_bCounting = true;
+        counted_heap::SetCounting(true);
         for (int round = 0; round < kTypicalRounds; ++round)
             for (std::int32_t opening : openings) {
                 std::int32_t offset = opening;
                 CollectMeasure(nullptr, 0, stream.Data(), *buffer, offset);
                 TimeMeasure(*buffer, stream.Data());
             }
-        g_bCounting = false;
+        counted_heap::SetCounting(false);
         benchmark::DoNotOptimize(buffer->header.measureWord);
     }
-    reportAllocations(state, g_nAllocations.load());
+    reportAllocations(state, counted_heap::Allocations());
 }
 BENCHMARK(BM_TypicalMeasures)->Unit(benchmark::kMillisecond);
 
@@ -172,18 +110,18 @@ void BM_FullMeasures(benchmark::State& state)
     MeasureStream stream;
     writeFull(stream);
     auto buffer = std::make_unique<MeasureBuffer>();
-    g_nAllocations = 0;
+    counted_heap::ResetAllocations();
     for (auto _ : state) {
-        g_bCounting = true;
+        counted_heap::SetCounting(true);
         for (int round = 0; round < kFullRounds; ++round) {
             std::int32_t offset = 0;
             CollectMeasure(nullptr, 0, stream.Data(), *buffer, offset);
             TimeMeasure(*buffer, stream.Data());
         }
-        g_bCounting = false;
+        counted_heap::SetCounting(false);
         benchmark::DoNotOptimize(buffer->header.measureWord);
     }
-    reportAllocations(state, g_nAllocations.load());
+    reportAllocations(state, counted_heap::Allocations());
     SetGraceNoteTimingOption(graceTiming, nullptr, 0, 0);
 }
 BENCHMARK(BM_FullMeasures)->Unit(benchmark::kMillisecond);

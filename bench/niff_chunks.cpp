@@ -13,6 +13,7 @@
 // a fresh one the kernel must clear and map (on a virtual machine that costs
 // more than the building itself).
 
+#include "counted_heap.h"
 #include "niff/niff_bytes.h"
 #include "niff/niff_form.h"
 #include "niff/niff_output.h"
@@ -35,79 +36,6 @@ constexpr int kChunks = kPages * kSystems * kStaves * kChunksPerStaff;
 constexpr int kStrings = 10000;
 // One data chunk in this many is a lyric naming a string.
 constexpr int kLyricEvery = 30;
-
-// Heap bytes in use and the most in use since the last reset; the bench
-// runs on one thread.
-std::size_t g_nLive = 0;
-std::size_t g_nPeak = 0;
-
-void* countedAllocation(std::size_t size)
-{
-    void* p = std::malloc(size == 0 ? 1 : size);
-    if (!p)
-        throw std::bad_alloc();
-    g_nLive += ::malloc_usable_size(p);
-    if (g_nLive > g_nPeak)
-        g_nPeak = g_nLive;
-    return p;
-}
-
-void countedRelease(void* p) noexcept
-{
-    if (p)
-        g_nLive -= ::malloc_usable_size(p);
-    std::free(p);
-}
-
-} // namespace
-
-void* operator new(std::size_t size)
-{
-    return countedAllocation(size);
-}
-void* operator new[](std::size_t size)
-{
-    return countedAllocation(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept
-{
-    try {
-        return countedAllocation(size);
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
-{
-    return operator new(size, std::nothrow);
-}
-void operator delete(void* p) noexcept
-{
-    countedRelease(p);
-}
-void operator delete[](void* p) noexcept
-{
-    countedRelease(p);
-}
-void operator delete(void* p, std::size_t) noexcept
-{
-    countedRelease(p);
-}
-void operator delete[](void* p, std::size_t) noexcept
-{
-    countedRelease(p);
-}
-void operator delete(void* p, const std::nothrow_t&) noexcept
-{
-    countedRelease(p);
-}
-void operator delete[](void* p, const std::nothrow_t&) noexcept
-{
-    countedRelease(p);
-}
-
-namespace
-{
 
 // The syllables, made before anything is measured.
 const std::vector<std::string>& syllables()
@@ -219,8 +147,8 @@ void BM_NiffPeakHeap(benchmark::State& state)
     double perChunk = 0;
     double fileBytes = 0;
     for (auto _ : state) {
-        const std::size_t base = g_nLive;
-        g_nPeak = g_nLive;
+        const std::size_t base = counted_heap::LiveBytes();
+        counted_heap::ResetPeak();
         {
             auto form = std::make_unique<CNiffForm>(NiffFourCC("NIFF"));
             buildForm(*form);
@@ -231,7 +159,7 @@ void BM_NiffPeakHeap(benchmark::State& state)
                 state.SkipWithError(error.c_str());
             fileBytes = double(sink.Bytes().size());
         }
-        perChunk = (double(g_nPeak - base) - fileBytes) / kChunks;
+        perChunk = (double(counted_heap::PeakBytes() - base) - fileBytes) / kChunks;
     }
     state.counters["heap_bytes_per_chunk"] = perChunk;
     state.counters["file_bytes"] = fileBytes;

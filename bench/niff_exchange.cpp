@@ -9,6 +9,7 @@
 // page, writing included (100 ms for both files), and a peak heap while a
 // file is built and written of at most 8 times the larger file's size.
 
+#include "counted_heap.h"
 #include "niff/export/niff_export.h"
 #include "store/chord_cursor.h"
 #include "store/object_stream.h"
@@ -43,71 +44,6 @@ constexpr int kNotes = 8;
 // Units of a measure and of a note within it.
 constexpr int kMeasureWidth = 560;
 constexpr int kNoteWidth = 60;
-
-// Heap bytes in use and the most in use since the last reset; the bench
-// runs on one thread.
-std::size_t g_nLive = 0;
-std::size_t g_nPeak = 0;
-
-void* countedAllocation(std::size_t size)
-{
-    void* p = std::malloc(size == 0 ? 1 : size);
-    if (!p)
-        throw std::bad_alloc();
-    g_nLive += ::malloc_usable_size(p);
-    if (g_nLive > g_nPeak)
-        g_nPeak = g_nLive;
-    return p;
-}
-
-void countedRelease(void* p) noexcept
-{
-    if (p)
-        g_nLive -= ::malloc_usable_size(p);
-    std::free(p);
-}
-
-} // namespace
-
-void* operator new(std::size_t size)
-{
-    return countedAllocation(size);
-}
-void* operator new[](std::size_t size)
-{
-    return countedAllocation(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept
-{
-    try {
-        return countedAllocation(size);
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
-{
-    return operator new(size, std::nothrow);
-}
-void operator delete(void* p) noexcept
-{
-    countedRelease(p);
-}
-void operator delete[](void* p) noexcept
-{
-    countedRelease(p);
-}
-void operator delete(void* p, std::size_t) noexcept
-{
-    countedRelease(p);
-}
-void operator delete[](void* p, std::size_t) noexcept
-{
-    countedRelease(p);
-}
-
-namespace
-{
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -331,8 +267,8 @@ void BM_NiffExportVariantC(benchmark::State& state)
     const std::string path = folder() + "/score.nif";
     std::size_t largest = 0;
     for (auto _ : state) {
-        const std::size_t base = g_nLive;
-        g_nPeak = g_nLive;
+        const std::size_t base = counted_heap::LiveBytes();
+        counted_heap::ResetPeak();
         CNiffExport exporter(score);
         if (exporter.ExportParts(path, true, false, false, false) != 0) {
             state.SkipWithError("the export failed");
@@ -347,7 +283,7 @@ void BM_NiffExportVariantC(benchmark::State& state)
             largest = std::max<std::size_t>(largest, std::filesystem::file_size(file, error));
         }
         state.counters["heap_to_file"] =
-            largest != 0 ? double(g_nPeak - base) / double(largest) : 0;
+            largest != 0 ? double(counted_heap::PeakBytes() - base) / double(largest) : 0;
         state.ResumeTiming();
     }
     state.counters["file_bytes"] = double(largest);

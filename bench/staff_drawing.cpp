@@ -13,6 +13,7 @@
 // counts the heap allocations: records outside the clip allocate nothing, so
 // what is left is the fixed cost of a row (its fonts), reported per row.
 
+#include "counted_heap.h"
 #include "geometry/scale_ratio.h"
 #include "geometry/staff_metrics.h"
 #include "platform/painter_dc.h"
@@ -31,80 +32,9 @@
 #include "vovdoc/score_object.h"
 
 #include <QImage>
-#include <atomic>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <new>
-
-namespace
-{
-
-// Heap allocations counted while `g_bCounting` is set.
-std::atomic<bool> g_bCounting{false};
-std::atomic<long> g_nAllocations{0};
-
-} // namespace
-
-namespace
-{
-
-void* countedAllocation(std::size_t size)
-{
-    if (g_bCounting.load(std::memory_order_relaxed))
-        g_nAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-
-} // namespace
-
-// Every plain form of allocation goes through the count, and every release
-// back to the same heap.
-void* operator new(std::size_t size)
-{
-    return countedAllocation(size);
-}
-void* operator new[](std::size_t size)
-{
-    return countedAllocation(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept
-{
-    try {
-        return countedAllocation(size);
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
-{
-    return operator new(size, std::nothrow);
-}
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, const std::nothrow_t&) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p, const std::nothrow_t&) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
 
 namespace
 {
@@ -277,11 +207,11 @@ void BM_DrawDensePageOutsideTheClip(benchmark::State& state)
     long allocations = 0;
     long pages = 0;
     for (auto _ : state) {
-        g_nAllocations = 0;
-        g_bCounting = true;
+        counted_heap::ResetAllocations();
+        counted_heap::SetCounting(true);
         drawPage(page, renderer, dc, ratio);
-        g_bCounting = false;
-        allocations += g_nAllocations;
+        counted_heap::SetCounting(false);
+        allocations += counted_heap::Allocations();
         ++pages;
     }
     state.counters["allocations_per_row"] =
