@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 #include <optional>
 
 namespace
@@ -33,6 +34,8 @@ constexpr int kMoveLeftDivisor = 8;
 constexpr int kLeastShift = 4;
 // The run counter of the third staff joined in a row.
 constexpr int kThirdStaffRun = 3;
+// No connector x known (a mark, not a page position).
+constexpr int kUnknownConnectorX = std::numeric_limits<int>::min();
 // A connector's ink runs through the whole gap from the upper staff's
 // bottom line to the lower staff's top line within a band of 1 spacing left
 // of its right edge, broken by no white run longer than S / 4 rows (the
@@ -132,8 +135,10 @@ bool FindStaffConnectors(const CRecognitionPage& page, PageStaffTable& table,
     const int u = page.RecUnit();
     const int count = std::clamp(table.Count, 0, kMaxPageStaves);
     int run = 1;
-    std::optional<int> previous;
-    std::optional<int> beforePrevious;
+    // The connector x of the run's last two joined pairs; kUnknownConnectorX
+    // while unknown. (Plain ints: GCC warns of optionals read here.)
+    int previous = kUnknownConnectorX;
+    int beforePrevious = kUnknownConnectorX;
     for (int k = 1; k < count; ++k) {
         StaffRecord& above = table.Staves[k - 1];
         StaffRecord& below = table.Staves[k];
@@ -155,8 +160,8 @@ bool FindStaffConnectors(const CRecognitionPage& page, PageStaffTable& table,
             above.Flags &= ~kStaffJoinBelow;
             below.Flags &= ~kStaffJoinAbove;
             run = 1;
-            previous.reset();
-            beforePrevious.reset();
+            previous = kUnknownConnectorX;
+            beforePrevious = kUnknownConnectorX;
             continue;
         }
         ++run;
@@ -165,8 +170,9 @@ bool FindStaffConnectors(const CRecognitionPage& page, PageStaffTable& table,
         SetStart(above, p);
         SetStart(below, p);
         const int shift = std::max(kLeastShift, 2 * u);
-        if (run >= kThirdStaffRun && previous && std::abs(p - *previous) > shift &&
-            (run == kThirdStaffRun || (beforePrevious && std::abs(p - *beforePrevious) <= shift))) {
+        if (run >= kThirdStaffRun && previous != kUnknownConnectorX && std::abs(p - previous) > shift &&
+            (run == kThirdStaffRun ||
+             (beforePrevious != kUnknownConnectorX && std::abs(p - beforePrevious) <= shift))) {
             StaffRecord& twoAbove = table.Staves[k - 2];
             if (twoAbove.XStart >= p - off)
                 SetStart(twoAbove, p);
