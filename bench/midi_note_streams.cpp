@@ -35,27 +35,13 @@
 #include "midi/sequence/midi_context.h"
 #include "midi/sequence/midi_sequence.h"
 #include "midi/sequence/smf_file.h"
+#include "peak_memory.h"
 #include "smf_files.h"
 
 #include <cstdio>
 
 namespace
 {
-
-long PeakKilobytes()
-{
-    std::FILE* status = std::fopen("/proc/self/status", "r");
-    if (status == nullptr)
-        return -1;
-    long peak = -1;
-    char line[256];
-    while (std::fgets(line, sizeof line, status) != nullptr) {
-        if (std::sscanf(line, "VmHWM: %ld", &peak) == 1)
-            break;
-    }
-    std::fclose(status);
-    return peak;
-}
 
 // Converts every staff track; the notes that reached the voices.
 long ConvertStaves(CMidiContext& doc)

@@ -38,6 +38,7 @@
 #include "midi/sequence/midi_sequence.h"
 #include "midi/sequence/midi_track.h"
 #include "platform/progress.h"
+#include "peak_memory.h"
 #include "smf_files.h"
 #include "store/midi_link.h"
 #include "vovdoc/emf_doc.h"
@@ -54,21 +55,6 @@ namespace
 {
 
 using Clock = std::chrono::steady_clock;
-
-long PeakKilobytes()
-{
-    std::FILE* status = std::fopen("/proc/self/status", "r");
-    if (status == nullptr)
-        return -1;
-    long peak = -1;
-    char line[256];
-    while (std::fgets(line, sizeof line, status) != nullptr) {
-        if (std::sscanf(line, "VmHWM: %ld", &peak) == 1)
-            break;
-    }
-    std::fclose(status);
-    return peak;
-}
 
 // OK with the dialog's defaults.
 class DefaultOptions : public IMidiToVovDialog

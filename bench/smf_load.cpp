@@ -8,6 +8,7 @@
 
 #include "midi/sequence/midi_context.h"
 #include "midi/sequence/smf_file.h"
+#include "peak_memory.h"
 #include "smf_files.h"
 
 #include <cstdio>
@@ -26,23 +27,6 @@ std::size_t eventsIn(const CMidiContext& ctx)
             events += track->GetEvents().CountItems();
     }
     return events;
-}
-
-// The peak resident size of this program (VmHWM: unlike the resource usage,
-// it does not count the memory of the process that started it).
-long peakKilobytes()
-{
-    std::FILE* status = std::fopen("/proc/self/status", "r");
-    if (status == nullptr)
-        return -1;
-    long peak = -1;
-    char line[256];
-    while (std::fgets(line, sizeof line, status) != nullptr) {
-        if (std::sscanf(line, "VmHWM: %ld", &peak) == 1)
-            break;
-    }
-    std::fclose(status);
-    return peak;
 }
 
 int make(const std::string& kind, const char* path)
@@ -81,7 +65,7 @@ int main(int argc, char** argv)
             ++failed;
             continue;
         }
-        std::printf("%s %zu %ld\n", argv[i], eventsIn(ctx), peakKilobytes());
+        std::printf("%s %zu %ld\n", argv[i], eventsIn(ctx), PeakKilobytes());
     }
     return failed == 0 ? 0 : 1;
 }
