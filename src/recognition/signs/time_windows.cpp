@@ -55,7 +55,3 @@ ClippedProfile BandColumns(const CRecognitionPage& page, std::span<std::int16_t>
     return WindowColumns(page, list, left, y - BandHalf(h), right, y + BandHalf(h) + 1);
 }
 
-int StaffHeight(const StaffRecord& staff)
-{
-    return staff.Breaks[0].y[4] - staff.Breaks[0].y[0];
-}

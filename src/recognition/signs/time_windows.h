@@ -3,6 +3,7 @@
 // column and row counts of a rectangle clipped to the page, and the row
 // bands around a staff row.
 
+#include "recognition/pages/score_records/staff_sizes.h"
 #include "recognition/signs/digit_profiles.h"
 
 class CRecognitionPage;
@@ -41,6 +42,3 @@ inline std::span<std::int16_t> ProjectionPart(std::span<std::int16_t> list, int 
     const std::size_t quarter = list.size() / 4;
     return list.subspan(static_cast<std::size_t>(i) * quarter, quarter);
 }
-
-// The staff height at the first breakpoint (bottom line minus top line).
-int StaffHeight(const StaffRecord& staff);
