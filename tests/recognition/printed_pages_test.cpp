@@ -128,10 +128,11 @@ INSTANTIATE_TEST_SUITE_P(Pages, PrintedPages,
 // The pages turned by 0.7 degrees and with noise: every staff found, its
 // lines within 2 pixels of the truth's at every breakpoint (on the turned
 // piano page a beam merged onto a staff's middle line once put that line
-// at the beam's row), and the systems kept apart. (The spacing of a staff
-// may still come out a row and a half off, as on hove.png; on the turned
-// pages barlines and braces are missed, and on the noisy piano page three
-// treble staves among dense beams are lost.)
+// at the beam's row; on the noisy piano page the ends of three treble
+// staves' lines were followed onto beams, and one staff kept only its
+// first, third and fifth lines), and the systems kept apart. (The spacing
+// of a staff may still come out a row and a half off, as on hove.png; on
+// the turned pages barlines and braces are missed.)
 class ScannedPrintedPages : public ::testing::TestWithParam<const char*>
 {
 };
@@ -158,7 +159,8 @@ TEST_P(ScannedPrintedPages, StavesAndSystemsOfTheTruth)
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, ScannedPrintedPages,
-                         ::testing::Values("piano_rotated-1", "orchestra_rotated-1", "orchestra_noisy-1"),
+                         ::testing::Values("piano_rotated-1", "orchestra_rotated-1",
+                                           "orchestra_noisy-1", "piano_noisy-1"),
                          EngravedPageTestName);
 
 } // namespace

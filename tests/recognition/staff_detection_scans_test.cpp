@@ -164,14 +164,12 @@ public:
     static std::vector<Scan> Scans()
     {
         return {
-            // The upper staff of the first system is lost: following the
-            // ends of its lines, the long-run scan runs into the hairpins
-            // and slurs around them, and the merge takes two of its lines,
-            // whose end rows now lie close, for one. Lines 20 rows apart
-            // give a spacing of 19 (see hove.png). The scan shows two piano
-            // systems and two of voice and piano; the first system keeps
-            // its lower staff alone.
-            {"D0392410-1.256.png", 300, 1, 1.5, {1, 2, 3, 3}},
+            // Following the ends of the first system's upper lines runs
+            // into the hairpins and slurs around them; the ends are brought
+            // back onto the lines' ink, so that staff is found too. Lines
+            // 20 rows apart give a spacing of 19 (see hove.png). Two piano
+            // systems and two of voice and piano.
+            {"D0392410-1.256.png", 300, 0, 1.5, {2, 2, 3, 3}},
             // Piano systems of two staves.
             {"allegretto.png", 300, 0, 1.0, {2, 2, 2}},
             {"batuque.png", 300, 0, 1.0, {2, 2, 2}},

@@ -110,7 +110,7 @@ bool ProbeLine(CRecognitionPage& page, LineSet& set, int entry, int row, int row
     LongRun run{};
     if (!FindLineInRows(page, row, rows, run))
         return false;
-    run[kRunSlope] = static_cast<std::int16_t>(LongRunSlope(run));
+    run[kRunSlope] = static_cast<std::int16_t>(LongRunCourseSlope(page, run));
     LineFromLongRun(page, set.entries[entry], run, 0);
     return true;
 }
@@ -134,8 +134,8 @@ int AssembleLineSet(CRecognitionPage& page, LongRunTable& runs, int first, LineS
     // The first two lines: nearly level and alike.
     LongRun& a0 = runs.entries[first];
     LongRun& b0 = runs.entries[first + 1];
-    const int sa = LongRunSlope(a0);
-    const int sb = LongRunSlope(b0);
+    const int sa = LongRunCourseSlope(page, a0);
+    const int sb = LongRunCourseSlope(page, b0);
     if (std::abs(sa) > kMostSlope || std::abs(sb) > kMostSlope)
         return 0;
     const bool far = std::abs(a0[kRunLeftX] - b0[kRunLeftX]) > kFarEndsSixths * page.RecSixth() ||
@@ -147,14 +147,26 @@ int AssembleLineSet(CRecognitionPage& page, LongRunTable& runs, int first, LineS
     for (LineEntry& line : set.entries)
         std::fill(std::begin(line), std::end(line), std::int16_t{0});
     LineFromLongRun(page, set.entries[kFirstAssembledEntry], a0, first);
-    LineFromLongRun(page, set.entries[kFirstAssembledEntry + 1], b0, first + 1);
+    int next = kFirstAssembledEntry + 1;
     const int v = (sa + sb) / 2;
     int m = b0[kRunRow] - a0[kRunRow] - SlopeCorrection(a0, b0, v);
+    // The first two lines two of the page's line distances apart, the line
+    // between lost among beams: it is probed, as further down.
+    const int common = table[kLongRunDistance];
+    if (common > 0 && m > range.hi + (u + 2) / kQuarter &&
+        std::abs(m - 2 * common) <= lo / kQuarter + 2) {
+        const int expected = LineDenseRow(set.entries[next - 1]) + m / 2 - lo / kQuarter;
+        if (ProbeLine(page, set, next, expected, lo / kHalf + 1)) {
+            ++next;
+            m = (m + 1) / 2;
+        }
+    }
     if (m < lo || m > range.hi + (u + 2) / kQuarter)
         return 0;
+    LineFromLongRun(page, set.entries[next], b0, first + 1);
+    ++next;
 
     // The following runs, a spacing (or two, with a line missing) apart.
-    int next = kFirstAssembledEntry + 2;
     int lines = 2;
     int a = first + 1;
     for (int j = first + 2; j < count && next <= kLastTakenEntry; ++j) {
@@ -162,7 +174,7 @@ int AssembleLineSet(CRecognitionPage& page, LongRunTable& runs, int first, LineS
         const int distance = b[kRunRow] - runs.entries[a][kRunRow];
         if (distance > lo / kQuarter + 2 * m)
             break;
-        const int slope = LongRunSlope(b);
+        const int slope = LongRunCourseSlope(page, b);
         if (std::abs(slope) > kMostSlope)
             break;
         b[kRunSlope] = static_cast<std::int16_t>(slope);

@@ -81,6 +81,19 @@ inline int RoundedMean(int sum, int count)
 // truncating toward zero and the shift rounding down. `dx` must not be 0.
 int LineSlope(int dy, int dx);
 
+// The slope of the line an entry stands on, in 1/1024, read along its ink
+// from the middle of its densest interval outwards to where the line ends
+// within the entry's extent. An end followed onto a beam or a slur lies
+// rows away from the line, which makes the slope from end to end wrong;
+// the course stays on the line. The slope from end to end when the line
+// cannot be followed at all.
+int LongRunCourseSlope(const CRecognitionPage& page, const LongRun& run);
+
+// Brings back onto the line's course every end that following took more
+// than two rows off it (a beam or a slur touching the line near its end),
+// at the course's last black column; the mean extent is recomputed.
+void KeepLongRunEndsOnCourse(const CRecognitionPage& page, LongRunTable& table);
+
 // The scan of RowRuns from the top: dark border rows skipped, the main
 // band and then the lower band, each row group that carries a line through
 // the central band of the page becoming an entry followed outwards to its

@@ -129,6 +129,7 @@ int FindStaves(CRecognitionPage& page)
     MergeLongRuns(page, *runs);
     ExtendLongRunEnds(page, *runs);
     ExtendLongRunEnds(page, *runs);
+    KeepLongRunEndsOnCourse(page, *runs);
     DropShortLongRuns(*runs, SecondShortRunLimit(page, *runs));
     DropIsolatedLongRuns(page, *runs);
     BuildStaffTable(page, *table, *runs, *store);
