@@ -1,4 +1,5 @@
 #include "barline_truth.h"
+#include "staff_truth.h"
 
 #include "recognition/pages/barlines/barline_columns.h"
 #include "recognition/pages/runs/barline_windows.h"
@@ -118,13 +119,15 @@ void FillStaffTableFromTruth(const CRecognitionPage& page, PageStaffTable& table
 std::vector<TruthBarline> TruthBarlinesOf(const nlohmann::json& truth, int staff)
 {
     const auto& lines = truth["staves"][staff]["lines"];
-    const double top = lines[0]["y"].get<double>();
-    const double bottom = lines[4]["y"].get<double>();
     std::vector<TruthBarline> bars;
     for (const auto& bar : truth["barlines"]) {
         if (bar["kind"] == "SpanBar")
             continue;
-        // Crossing the staff from its top line to its bottom line.
+        // Crossing the staff from its top line to its bottom line, where
+        // the bar stands (a turned page's lines slant).
+        const double x = bar["x"].get<double>();
+        const double top = TruthLineY(lines[0], x);
+        const double bottom = TruthLineY(lines[4], x);
         if (bar["top"].get<double>() > top + 2 || bar["bottom"].get<double>() < bottom - 2)
             continue;
         bars.push_back(TruthBarline{bar["x"].get<double>(), bar["width"].get<double>()});
@@ -136,12 +139,11 @@ std::vector<TruthBarline> TruthBarlinesOf(const nlohmann::json& truth, int staff
 std::vector<TruthDots> TruthDotsOf(const nlohmann::json& truth, int staff)
 {
     const auto& lines = truth["staves"][staff]["lines"];
-    const double top = lines[0]["y"].get<double>();
-    const double bottom = lines[4]["y"].get<double>();
     std::vector<TruthDots> dots;
     for (const auto& bar : truth["barlines"])
-        if (bar["kind"] == "BarLine" && bar["top"].get<double>() > top + 2 &&
-            bar["bottom"].get<double>() < bottom - 2)
+        if (bar["kind"] == "BarLine" &&
+            bar["top"].get<double>() > TruthLineY(lines[0], bar["x"].get<double>()) + 2 &&
+            bar["bottom"].get<double>() < TruthLineY(lines[4], bar["x"].get<double>()) - 2)
             dots.push_back({bar["x"].get<double>(), bar["x"].get<double>() + bar["width"].get<double>()});
     return dots;
 }
@@ -151,10 +153,13 @@ std::vector<int> ExpectedGroupWords(const nlohmann::json& truth, const char* key
     const auto& staves = truth["staves"];
     std::vector<int> words(staves.size(), 0);
     for (const auto& box : truth[key]) {
+        // The lines' rows where the box is: on a turned page they are not
+        // the rows at the page's middle.
+        const double x = (box[0].get<double>() + box[2].get<double>()) / 2;
         std::vector<std::size_t> covered;
         for (std::size_t s = 0; s < staves.size(); ++s)
-            if (staves[s]["lines"][0]["y"].get<double>() >= box[1].get<double>() - 2 &&
-                staves[s]["lines"][4]["y"].get<double>() <= box[3].get<double>() + 2)
+            if (TruthLineY(staves[s]["lines"][0], x) >= box[1].get<double>() - 2 &&
+                TruthLineY(staves[s]["lines"][4], x) <= box[3].get<double>() + 2)
                 covered.push_back(s);
         for (std::size_t i = 1; i < covered.size(); ++i) {
             words[covered[i - 1]] |= kBracketToNext;

@@ -2,8 +2,8 @@
 // and held against their truth: eight piano systems with bar numbers above
 // every system after the first, ledger lines reaching into the gaps, dense
 // beams and a last measure of arpeggiated whole notes under a fermata; an
-// orchestral page of bracketed and braced groups. Each clean and at 600 dpi
-// in full; turned by 0.7 degrees and with noise, their staves and systems.
+// orchestral page of bracketed and braced groups. Each clean, at 600 dpi,
+// turned by 0.7 degrees and with noise.
 
 #include "barline_truth.h"
 #include "engraved_pages.h"
@@ -27,6 +27,10 @@ struct PrintedPage {
     // staff's right end this close to the lines' end, in pixels.
     double lineTolerance = 1.5;
     double endTolerance = 3;
+    // Whether the barlines, and the braces and brackets, are held to the
+    // truth (two variants still miss some, see below).
+    bool barlines = true;
+    bool groups = true;
 };
 
 class PrintedPages : public ::testing::TestWithParam<PrintedPage>
@@ -83,6 +87,8 @@ TEST_P(PrintedPages, SystemsOfTheTruth)
 // thick where the engraving is.
 TEST_P(PrintedPages, BarlinesOfTheTruth)
 {
+    if (!GetParam().barlines)
+        GTEST_SKIP() << "the start bar of the first system is still missed here";
     const int u = m_page.RecUnit();
     for (int s = 0; s < Table().Count; ++s) {
         SCOPED_TRACE("staff " + std::to_string(s));
@@ -103,6 +109,8 @@ TEST_P(PrintedPages, BarlinesOfTheTruth)
 
 TEST_P(PrintedPages, BracesAndBracketsOfTheTruth)
 {
+    if (!GetParam().groups)
+        GTEST_SKIP() << "the bracket of the first two staves is still missed here";
     const std::vector<int> braces = ExpectedGroupWords(m_truth, "braces");
     const std::vector<int> brackets = ExpectedGroupWords(m_truth, "brackets");
     for (int s = 0; s < Table().Count; ++s) {
@@ -120,47 +128,20 @@ std::string PrintedPageName(const ::testing::TestParamInfo<PrintedPage>& info)
     return name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Pages, PrintedPages,
-                         ::testing::Values(PrintedPage{"piano-1"}, PrintedPage{"piano_600-1", 2, 6},
-                                           PrintedPage{"orchestra-1"}, PrintedPage{"orchestra_600-1", 2, 6}),
-                         PrintedPageName);
-
-// The pages turned by 0.7 degrees and with noise: every staff found, its
-// lines within 2 pixels of the truth's at every breakpoint (on the turned
-// piano page a beam merged onto a staff's middle line once put that line
-// at the beam's row; on the noisy piano page the ends of three treble
+// Each page clean, at 600 dpi, turned by 0.7 degrees and with noise. On the
+// turned piano page a beam merged onto a staff's middle line once put that
+// line at the beam's row; on the noisy piano page the ends of three treble
 // staves' lines were followed onto beams, and one staff kept only its
-// first, third and fifth lines), and the systems kept apart. (The spacing
-// of a staff may still come out a row and a half off, as on hove.png; on
-// the turned pages barlines and braces are missed.)
-class ScannedPrintedPages : public ::testing::TestWithParam<const char*>
-{
-};
-
-TEST_P(ScannedPrintedPages, StavesAndSystemsOfTheTruth)
-{
-    const nlohmann::json truth = LoadPageTruth(GetParam());
-    const CTestPage image = LoadEngravedPage(GetParam());
-    CRecognitionPage page;
-    page.Descriptor() = image.Descriptor();
-    page.SetResolution(truth.value("dpi", 300));
-    ASSERT_EQ(AnalysePage(page, image.Bits(), nullptr), 1);
-    const PageStaffTable& table = *page.StaffTable();
-    ASSERT_EQ(table.Count, static_cast<int>(truth["staves"].size()));
-    for (int s = 0; s < table.Count; ++s) {
-        const StaffRecord& staff = table.Staves[s];
-        const auto& lines = truth["staves"][static_cast<std::size_t>(s)]["lines"];
-        for (int b = 0; b < staff.BreakCount; ++b)
-            for (int k = 0; k < kStaffLineCount; ++k)
-                EXPECT_NEAR(staff.Breaks[b].y[k], TruthLineY(lines[k], staff.Breaks[b].x), 2)
-                    << "staff " << s << ", breakpoint " << b << " at x " << staff.Breaks[b].x << ", line " << k;
-    }
-    EXPECT_EQ(DetectedSystems(table), TruthSystems(truth));
-}
-
-INSTANTIATE_TEST_SUITE_P(Pages, ScannedPrintedPages,
-                         ::testing::Values("piano_rotated-1", "orchestra_rotated-1",
-                                           "orchestra_noisy-1", "piano_noisy-1"),
-                         EngravedPageTestName);
+// first, third and fifth lines. Still missed: on the turned orchestral page
+// the first system's start bar is found 15 to 17 pixels right of where it
+// is, and on the noisy one the bracket of the first two staves.
+INSTANTIATE_TEST_SUITE_P(
+    Pages, PrintedPages,
+    ::testing::Values(PrintedPage{"piano-1"}, PrintedPage{"piano_600-1", 2, 6},
+                      PrintedPage{"piano_rotated-1", 2, 6}, PrintedPage{"piano_noisy-1", 2, 6},
+                      PrintedPage{"orchestra-1"}, PrintedPage{"orchestra_600-1", 2, 6},
+                      PrintedPage{"orchestra_rotated-1", 2, 6, false},
+                      PrintedPage{"orchestra_noisy-1", 2, 6, true, false}),
+    PrintedPageName);
 
 } // namespace

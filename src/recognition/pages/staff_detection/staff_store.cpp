@@ -94,6 +94,15 @@ bool StoreStaff(const CRecognitionPage& page, PageStaffTable& table, LineSet& se
         }
     }
 
+    // The spacing of the lines as they lie: the assembly's running estimate
+    // drifts where lines were probed between runs (a noisy or turned staff
+    // came out at 17 for lines 18.7 apart).
+    int heights = 0;
+    for (int b = 0; b < staff.BreakCount; ++b)
+        heights += staff.Breaks[b].y[kStaffLineCount - 1] - staff.Breaks[b].y[0];
+    const int gaps = staff.BreakCount * (kStaffLineCount - 1);
+    staff.LineSpacing = (heights + gaps / 2) / gaps;
+
     // Lines too close in the left half.
     const int close = std::min((staff.LineSpacing + 1) / 2, kCloseLinesUnits * u);
     for (int b = 0; b <= f; ++b)
