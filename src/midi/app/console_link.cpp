@@ -68,6 +68,7 @@ IMidiControls* ProgramMidiControls()
             return frame != nullptr ? QRect(frame->mapToGlobal(QPoint(0, 0)), frame->size())
                                     : QRect();
         };
+        controls.m_fnOwner = []() -> QWidget* { return mainFrame(); };
         controls.m_fnConvert = convertToScore;
         controls.m_fnShiftCtrlHeld = [] {
             const Qt::KeyboardModifiers held = QGuiApplication::queryKeyboardModifiers();

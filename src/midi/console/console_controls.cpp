@@ -9,11 +9,6 @@
 
 #include <QApplication>
 
-CConsoleControls::~CConsoleControls()
-{
-    delete m_pConsole.data();
-}
-
 CConsoleControls& TheConsoleControls()
 {
     static CConsoleControls controls;
@@ -31,7 +26,7 @@ void CConsoleControls::Show(int which, bool show, bool visible)
         if (m_pConsole != nullptr)
             return;
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        auto* console = new CPlaybackConsole();
+        auto* console = new CPlaybackConsole(m_fnOwner ? m_fnOwner() : nullptr);
         console->m_fnHide = [this](bool convert) { HideConsole(convert); };
         console->m_fnShiftCtrlHeld = m_fnShiftCtrlHeld;
         console->m_fnBeep = m_fnBeep;

@@ -10,6 +10,7 @@
 
 #include <QPointer>
 #include <QRect>
+#include <QWidget>
 #include <functional>
 
 class CMiniConsoleBar;
@@ -18,8 +19,6 @@ class CPlaybackConsole;
 class CConsoleControls : public IMidiControls
 {
 public:
-    ~CConsoleControls() override;
-
     void Show(int which, bool show, bool visible) override;
     int Notify(int state, int code, int argument) override;
     void RefreshKey(std::uint16_t key, int first, int last) override;
@@ -38,6 +37,8 @@ public:
 
     // The program's side.
     std::function<QRect()> m_fnMainClient;
+    // The window the console belongs to (the main frame): it goes with it.
+    std::function<QWidget*()> m_fnOwner;
     std::function<CMiniConsoleBar*()> m_fnPlayBar;
     std::function<void(CMidDoc&)> m_fnConvert;
     std::function<bool()> m_fnShiftCtrlHeld;

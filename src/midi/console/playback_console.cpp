@@ -124,7 +124,8 @@ QColor CPlaybackConsole::AdjustColor(QColor colour, int amount)
             std::clamp(colour.blue() + amount, 0, 255)};
 }
 
-CPlaybackConsole::CPlaybackConsole() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint)
+CPlaybackConsole::CPlaybackConsole(QWidget* owner)
+    : QWidget(owner, Qt::Window | Qt::FramelessWindowHint)
 {
     setWindowTitle(QStringLiteral("PLAYBACK CONSOLE"));
     setAttribute(Qt::WA_DeleteOnClose, false);

@@ -63,7 +63,9 @@ enum ConsoleControlId : int {
 class CPlaybackConsole : public QWidget
 {
 public:
-    CPlaybackConsole();
+    // `owner`: the window the console goes with (null: none); the console
+    // stays a window of its own.
+    explicit CPlaybackConsole(QWidget* owner = nullptr);
     ~CPlaybackConsole() override;
 
     // The window's initialisation: centred on `centreOn` (the main frame's
