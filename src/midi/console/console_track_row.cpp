@@ -13,6 +13,7 @@
 #include "midi/sequence/channel_events.h"
 #include "midi/sequence/midi_event.h"
 #include "midi/sequence/midi_track.h"
+#include "platform/message_box.h"
 #include "platform/text_codepage.h"
 #include "vovdoc/program_names.h"
 
@@ -37,6 +38,13 @@ constexpr std::uint32_t kChannelFlags = 0x81;
 constexpr std::uint32_t kTransposition = 0x82;
 constexpr std::uint32_t kKeyMoved = 0x9C;
 constexpr std::uint8_t kNoProgram = 0xFF;
+// "Changing of voice color is available only when current color mode is
+// Part/Color." under "ERROR".
+constexpr int kIdsColourModeOnly = 126;
+constexpr int kIdsConsoleError = 49700;
+// The score view's colour mode (low two bits of its options) that colours
+// by part.
+constexpr int kPartColourMode = 2;
 constexpr int kNoPan = 0x7F;
 
 std::vector<CConsoleTrackRow*>& rowList()
@@ -565,6 +573,13 @@ void CConsoleTrackRow::OnColumn(int kind, int code, int value, bool final)
     const bool wasModified = doc->IsModified();
     ReadKey();
     switch (kind) {
+    case kColColour:
+        // The voice colour dialog belongs to a score's image in the part
+        // colour mode; elsewhere the user is told why nothing happens.
+        if (!doc->IsBound() || (doc->GetColorMode() & 3) != kPartColourMode)
+            platform::ShowMessage(kIdsColourModeOnly, kIdsConsoleError, platform::MsgButtons::Ok,
+                                  platform::MsgIcon::Error);
+        break;
     case kColPartName:
         onName();
         break;

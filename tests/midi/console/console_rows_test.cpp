@@ -251,3 +251,12 @@ TEST_F(ConsoleRows, TheBackgroundDragsTheConsole)
     QTest::mouseRelease(&m_Pane, Qt::LeftButton, {}, below + QPoint(30, 12));
     EXPECT_EQ(moved, QPoint(30, 12));
 }
+
+TEST_F(ConsoleRows, AFilesVoiceColourCannotBeChanged)
+{
+    m_Box.Script(platform::MsgAnswer::Ok);
+    Row(1).OnColumn(kColColour, 0, 0, true);
+    ASSERT_EQ(m_Box.Calls().size(), 1u);
+    EXPECT_EQ(m_Box.Calls()[0].textId, 126);
+    EXPECT_EQ(m_Box.Calls()[0].icon, platform::MsgIcon::Error);
+}
