@@ -11,7 +11,9 @@
 // routes by it. Every row of the process is in one list, which the
 // document's notifications and RefreshRowsByKey walk.
 
+#include <QColor>
 #include <QRect>
+#include <QString>
 #include <array>
 #include <cstdint>
 #include <vector>
