@@ -36,6 +36,7 @@ CMCComboBoxPopup::CMCComboBoxPopup(CMCComboBox& combo)
     m_pBar->SetBitmaps(kListTrack, kListThumb, QRect(0, 0, kScrollBarWidth, 100));
     m_pBar->m_fnScroll = [this](int code, int position) { onBarScroll(code, position); };
     SetIds(combo.GetDlgCtrlID());
+    m_nItemHeight = combo.ItemHeight();
 }
 
 void CMCComboBoxPopup::SetIds(int comboId)
@@ -91,6 +92,13 @@ void CMCComboBoxPopup::PlaceAt(const QRect& combo)
 
 void CMCComboBoxPopup::Open()
 {
+    m_pList->clear();
+    for (int i = 0; i < m_Combo.GetCount(); ++i) {
+        auto* item = new QListWidgetItem(m_Combo.GetItemText(i));
+        item->setSizeHint(QSize(0, m_nItemHeight));
+        m_pList->addItem(item);
+    }
+    m_pList->setCurrentRow(m_Combo.GetCurSel());
     m_nSavedSelection = m_pList->currentRow();
     PlaceAt(QRect(m_Combo.mapToGlobal(QPoint(0, 0)), m_Combo.size()));
     show();
@@ -182,8 +190,7 @@ CMCComboBox::CMCComboBox(QWidget* parent, int id, const QRect& rect, bool sorted
     m_pLabel->installEventFilter(this);
     if (const QCursor* hand = TheConsoleResources().GetCursor(kHandCursor))
         m_pLabel->setCursor(*hand);
-    m_pPopup = new CMCComboBoxPopup(*this);
-    m_pPopup->List().setSortingEnabled(sorted);
+    m_bSorted = sorted;
     resize(rect.width(), kInitialHeight);
     Place(rect);
     show();
@@ -203,73 +210,82 @@ CMCComboBox* CMCComboBox::ReplaceDlgItem(QComboBox& standard, int id)
     return combo;
 }
 
+CMCComboBoxPopup& CMCComboBox::DropDown()
+{
+    if (m_pPopup == nullptr)
+        m_pPopup = new CMCComboBoxPopup(*this);
+    return *m_pPopup;
+}
+
 void CMCComboBox::SetDlgCtrlID(int id)
 {
     m_nId = id;
-    m_pPopup->SetIds(id);
+    if (m_pPopup != nullptr)
+        m_pPopup->SetIds(id);
 }
 
 int CMCComboBox::GetCount() const
 {
-    return m_pPopup->List().count();
+    return static_cast<int>(m_aItems.size());
 }
 
 int CMCComboBox::GetCurSel() const
 {
-    return m_pPopup->List().currentRow();
+    return m_nCurSel;
 }
 
 int CMCComboBox::SetCurSel(int index)
 {
-    QListWidget& list = m_pPopup->List();
-    if (index < 0 || index >= list.count()) {
-        list.setCurrentRow(-1);
+    if (index < 0 || index >= GetCount()) {
+        m_nCurSel = -1;
         m_pLabel->clear();
         return -1;
     }
-    list.setCurrentRow(index);
-    m_pLabel->setText(list.item(index)->text());
+    m_nCurSel = index;
+    m_pLabel->setText(m_aItems[static_cast<std::size_t>(index)].strText);
     return index;
 }
 
 int CMCComboBox::AddString(const QString& text)
 {
-    QListWidget& list = m_pPopup->List();
-    auto* item = new QListWidgetItem(text);
-    item->setSizeHint(QSize(0, m_pPopup->ItemHeight()));
-    list.addItem(item);
-    return list.row(item);
+    auto at = m_aItems.end();
+    if (m_bSorted)
+        at = std::upper_bound(
+            m_aItems.begin(), m_aItems.end(), text,
+            [](const QString& key, const Item& item) { return key < item.strText; });
+    return static_cast<int>(m_aItems.insert(at, Item{text, 0}) - m_aItems.begin());
 }
 
 void CMCComboBox::SetItemData(int index, int data)
 {
-    if (QListWidgetItem* item = m_pPopup->List().item(index))
-        item->setData(Qt::UserRole, data);
+    if (index >= 0 && index < GetCount())
+        m_aItems[static_cast<std::size_t>(index)].nData = data;
 }
 
 int CMCComboBox::GetItemData(int index) const
 {
-    const QListWidgetItem* item = m_pPopup->List().item(index);
-    return item != nullptr ? item->data(Qt::UserRole).toInt() : -1;
+    return index >= 0 && index < GetCount() ? m_aItems[static_cast<std::size_t>(index)].nData : -1;
 }
 
 QString CMCComboBox::GetItemText(int index) const
 {
-    const QListWidgetItem* item = m_pPopup->List().item(index);
-    return item != nullptr ? item->text() : QString();
+    return index >= 0 && index < GetCount() ? m_aItems[static_cast<std::size_t>(index)].strText
+                                            : QString();
 }
 
 void CMCComboBox::ResetContent()
 {
-    m_pPopup->List().clear();
+    m_aItems.clear();
+    m_nCurSel = -1;
     m_pLabel->clear();
 }
 
 void CMCComboBox::CopyItems(const QComboBox& standard)
 {
     ResetContent();
+    m_aItems.reserve(static_cast<std::size_t>(standard.count()));
     for (int i = 0; i < standard.count(); ++i)
-        SetItemData(AddString(standard.itemText(i)), standard.itemData(i).toInt());
+        m_aItems.push_back({standard.itemText(i), standard.itemData(i).toInt()});
     SetCurSel(standard.currentIndex());
 }
 
@@ -280,7 +296,9 @@ void CMCComboBox::SetItemHeight(int index, int height)
         m_pLabel->setGeometry(rect());
         return;
     }
-    m_pPopup->SetItemHeight(height);
+    m_nItemHeight = std::max(1, height);
+    if (m_pPopup != nullptr)
+        m_pPopup->SetItemHeight(m_nItemHeight);
 }
 
 void CMCComboBox::SetLabelAlignment(int alignment)
@@ -295,13 +313,13 @@ void CMCComboBox::Place(const QRect& rect)
 {
     setGeometry(rect);
     m_pLabel->setGeometry(0, 0, rect.width(), rect.height());
-    if (m_pPopup->isVisible())
+    if (m_pPopup != nullptr && m_pPopup->isVisible())
         m_pPopup->PlaceAt(QRect(mapToGlobal(QPoint(0, 0)), size()));
 }
 
 void CMCComboBox::ShowDropDown()
 {
-    m_pPopup->Open();
+    DropDown().Open();
 }
 
 void CMCComboBox::Choose(int index)

@@ -14,6 +14,7 @@
 #include <QWidget>
 #include <functional>
 #include <optional>
+#include <vector>
 
 class CMCComboBox;
 class CMCScrollBar;
@@ -30,6 +31,7 @@ public:
 
     // Places the list against the combo's screen rectangle.
     void PlaceAt(const QRect& combo);
+    // Lists the combo's items, its choice selected, and shows the list.
     void Open();
     QListWidget& List() { return *m_pList; }
     CMCScrollBar& ScrollBar() { return *m_pBar; }
@@ -88,7 +90,9 @@ public:
     // Moves the combo to `rect` (parent co-ordinates) and the list with it.
     void Place(const QRect& rect);
     void ShowDropDown();
-    CMCComboBoxPopup& DropDown() { return *m_pPopup; }
+    // The drop-down, made the first time it is needed: a console of many
+    // rows opens few of its lists.
+    CMCComboBoxPopup& DropDown();
     QLabel& Label() { return *m_pLabel; }
 
     // The owner's selection-change command: (id).
@@ -97,13 +101,24 @@ public:
 
     // The popup chose an item.
     void Choose(int index);
+    // The height of the list's items.
+    int ItemHeight() const { return m_nItemHeight; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    struct Item {
+        QString strText;
+        int nData = 0;
+    };
+
     int m_nId;
     QLabel* m_pLabel;
-    CMCComboBoxPopup* m_pPopup;
+    CMCComboBoxPopup* m_pPopup = nullptr;
+    std::vector<Item> m_aItems;
+    int m_nCurSel = -1;
+    int m_nItemHeight = 14;
+    bool m_bSorted = false;
 };
