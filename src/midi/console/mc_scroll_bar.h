@@ -13,6 +13,7 @@
 
 #include <QColor>
 #include <QWidget>
+#include <cstdint>
 #include <functional>
 #include <optional>
 

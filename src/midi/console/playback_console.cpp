@@ -12,7 +12,6 @@
 #include "midi/playback/midi_device_combo.h"
 #include "midi/playback/output_device_table.h"
 #include "midi/sequence/time_text.h"
-#include "platform/string_table.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -331,7 +330,8 @@ void CPlaybackConsole::LayoutPanels()
     strip.setRight(width() - m - 1);
     strip.setTop(transposition.bottom() + 1 + m);
     m_nMinimumHeight = strip.top();
-    m_nFixedWidth = width();
+    // Only the height changes: the panels and the rows keep their width.
+    setFixedWidth(width());
     setMinimumHeight(m_nMinimumHeight);
 }
 

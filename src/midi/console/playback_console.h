@@ -183,7 +183,6 @@ private:
     QColor m_TextColour;
     QColor m_BackgroundColour;
     int m_nMinimumHeight = 0;
-    int m_nFixedWidth = 0;
     int m_nMargin = 0;
     bool m_bInitialised = false;
     // The window follows the mouse itself where the window system will not
