@@ -139,7 +139,9 @@ void CMiniConsoleBar::OnButton(int id)
         break;
     case kIdMiniPlay:
         if (doc->IsBound())
-            doc->PlayPause(false);
+            // As the score's play command: built again from a score still
+            // open before playing starts.
+            doc->PlayPause(doc->FindBoundScoreDoc() != nullptr);
         else
             doc->RealtimePlay();
         break;

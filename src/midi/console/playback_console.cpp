@@ -858,7 +858,9 @@ void CPlaybackConsole::OnTransport(int id)
         break;
     case kIdcPlay:
         if (doc->IsBound())
-            doc->PlayPause(false);
+            // As the score's play command: built again from a score still
+            // open before playing starts.
+            doc->PlayPause(doc->FindBoundScoreDoc() != nullptr);
         else
             doc->RealtimePlay();
         if (m_pPane != nullptr)
