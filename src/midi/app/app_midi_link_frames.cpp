@@ -5,6 +5,7 @@
 #include "app/doc_template.h"
 #include "app/main_frame.h"
 #include "midi/app/bound_score_document.h"
+#include "midi/app/console_link.h"
 #include "midi/notation/score/midi_to_notation.h"
 #include "midi/playback/mid_doc.h"
 #include "midi/playback/midi_devices_dialog.h"
@@ -67,6 +68,7 @@ MidDocServices CAppMidiLinkFrames::DocumentServices()
         m_pSaveDialog = std::make_unique<CQtSaveFileDialog>(frame);
     services.pSaveDialog = m_pSaveDialog.get();
     services.pWindow = &frame->TimerMessageTarget();
+    services.pControls = ProgramMidiControls();
     return services;
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/app.h"
 #include "app/doc_template.h"
+#include "midi/playback/midi_controls.h"
 #include "midi/playback/midi_devices_dialog.h"
 
 CMidiDocument::CMidiDocument(CDocTemplate& docTemplate, const MidDocServices& services,
@@ -13,6 +14,8 @@ CMidiDocument::CMidiDocument(CDocTemplate& docTemplate, const MidDocServices& se
     OnCommand(kCmdMidiDevices, [this] { OnMidiDevices(); },
               [this](CCmdUI& ui) { ui.Enable(!m_Model.GetPlayer().IsPlaying()); });
     OnCommand(kCmdPlayPause, [this] { m_Model.PlayPause(false); });
+    OnCommand(kCmdConsole, [this] { m_Model.ToggleConsole(false); },
+              [this](CCmdUI& ui) { ui.SetCheck(m_Model.IsControlVisible(kMidiConsole) ? 1 : 0); });
     OnCommand(kCmdRefreshMidi, [this] { m_Model.OnRefreshMidi(); },
               [this](CCmdUI& ui) { ui.Enable(m_Model.IsBound()); });
 }

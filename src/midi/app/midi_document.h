@@ -19,6 +19,7 @@ enum MidiCommandId : int {
     kCmdPlayRange = 32881,
     kCmdMidiDevices = 22433,
     kCmdPlayPause = 32922,
+    kCmdConsole = 32872,
     kCmdRefreshMidi = 32937,
     kCmdFileSave = 57603,
     kCmdFileSaveAs = 57604,

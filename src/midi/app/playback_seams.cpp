@@ -4,6 +4,7 @@
 #include "app/main_frame.h"
 #include "platform/message_target.h"
 #include "midi/playback/device_lists.h"
+#include "midi/app/console_link.h"
 #include "midi/app/invis_view.h"
 #include "midi/app/midi_document.h"
 #include "midi/playback/qt_save_file_dialog.h"
@@ -99,6 +100,7 @@ std::unique_ptr<CDocument> CPlaybackSeams::MakeDocument(CDocTemplate& docTemplat
     services.pTimer = platform::GetTimerLibrary();
     services.pSaveDialog = m_pSaveDialog.get();
     services.pWindow = m_pWindow;
+    services.pControls = ProgramMidiControls();
     return std::make_unique<CMidiDocument>(docTemplate, services, frame);
 }
 

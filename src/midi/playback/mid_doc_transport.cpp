@@ -66,6 +66,8 @@ void CMidDoc::PlayFrom(bool prepare, bool refresh)
         RefreshFromScore();
     NotifyLyricsChanged();
     m_Player.Start(GetSequence(), GetMeasureTable().GetMeasure(0).m_wTempo, 1, prepare);
+    if (!prepare && m_pControls != nullptr && !m_bNoConsole)
+        m_pControls->OnPlayStart();
 }
 
 void CMidDoc::Stop()
@@ -114,6 +116,8 @@ void CMidDoc::SetPlayPosition(int status, std::int32_t tick)
     const std::uint32_t ring = m_Player.GetRing();
     if (status == 0 && ring != 0 && m_TimerLink)
         m_TimerLink->Library().SetPending_WM_PERIOD(ring, 0);
+    if (m_pControls != nullptr && !m_bNoConsole)
+        m_pControls->OnPlayPosition();
 }
 
 void CMidDoc::OnTimerTakenEvent(bool end)

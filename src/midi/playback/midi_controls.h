@@ -40,4 +40,9 @@ public:
     // through the question about unsaved changes (CMidiDocument::
     // ConvertToScore), never by discarding them.
     virtual void ConvertToScore(CMidDoc& document) = 0;
+    // The play position changed (each position the timer library reports):
+    // the console's position bar and text follow.
+    virtual void OnPlayPosition() {}
+    // Playing starts: the console sends every row's channel settings again.
+    virtual void OnPlayStart() {}
 };

@@ -1,5 +1,6 @@
 #include "offline_synth.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -37,6 +38,21 @@ void COfflineSynthOutput::RenderUpToLocked(std::int64_t time)
         return;
     m_aSamples.resize(frames * 2);
     m_Synth.RenderS16(m_aSamples.data() + have * 2, static_cast<int>(frames - have));
+    if (!m_bFollowVolume)
+        return;
+    for (std::size_t i = have * 2; i < m_aSamples.size(); ++i) {
+        const double gain = i % 2 == 0 ? m_dLeft : m_dRight;
+        m_aSamples[i] = static_cast<std::int16_t>(std::lround(m_aSamples[i] * gain));
+    }
+}
+
+void COfflineSynthOutput::SetVolume(int left, int right)
+{
+    const std::lock_guard lock(m_Mutex);
+    RenderUpToLocked(m_Clock.Now());
+    // The built-in synthesizer plays unchanged at 127.
+    m_dLeft = std::max(left, 0) / 127.0;
+    m_dRight = std::max(right, 0) / 127.0;
 }
 
 void COfflineSynthOutput::RenderUpTo(std::int64_t time)

@@ -23,6 +23,10 @@ public:
     void Close() override;
     void Send(std::uint32_t message) override;
     std::string Name() const override { return "Built-in Synthesizer"; }
+    // The port's volumes (0..127 as the built-in synthesizer takes them)
+    // scale what is rendered from now on, once FollowVolume is set.
+    void SetVolume(int left, int right) override;
+    void FollowVolume() { m_bFollowVolume = true; }
 
     // Renders on to `time` (ns on the clock).
     void RenderUpTo(std::int64_t time);
@@ -38,6 +42,9 @@ private:
     mutable std::mutex m_Mutex;
     std::vector<std::int16_t> m_aSamples;
     std::vector<RecordedMidiMessage> m_aMessages;
+    bool m_bFollowVolume = false;
+    double m_dLeft = 1.0;
+    double m_dRight = 1.0;
 };
 
 // The left channel of a sound file as sox lists it ("sox FILE -t dat -"),

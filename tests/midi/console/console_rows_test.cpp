@@ -1,0 +1,262 @@
+// The console's track rows and pane over a real MIDI file with tracks on
+// channels 1, 2 and 1: what each column sends and writes, solo and mute,
+// drum names, channel moves, part names, inserting and removing rows, keys.
+
+#include "console_fixture.h"
+#include "midi/console/bitmap_buttons.h"
+#include "midi/console/console_track_pane.h"
+#include "midi/console/mc_combo_box.h"
+#include "midi/console/mc_scroll_bar.h"
+#include "midi/sequence/midi_track.h"
+#include "vovdoc/program_names.h"
+
+#include <QLineEdit>
+#include <QTest>
+#include <string>
+
+namespace
+{
+constexpr const char* kSong = "test-multichannel-chords-3.mid";
+
+std::uint32_t channelWord(int port, int status, int data1, int data2)
+{
+    return static_cast<std::uint32_t>(port) << 24 | static_cast<std::uint32_t>(data2) << 16 |
+           static_cast<std::uint32_t>(data1) << 8 | static_cast<std::uint32_t>(status);
+}
+
+class NumberedNames : public IProgramNameSource
+{
+public:
+    std::string ProgramName(int /*set*/, int program) const override
+    {
+        return "Program " + std::to_string(program);
+    }
+    std::string DrumName(int /*set*/, int key) const override
+    {
+        return "Drum " + std::to_string(key);
+    }
+};
+
+class ConsoleRows : public ConsoleFixture
+{
+protected:
+    void SetUp() override
+    {
+        Open(kSong);
+        m_Pane.Build();
+    }
+    CConsoleTrackRow& Row(int index) { return *m_Pane.Rows()[static_cast<std::size_t>(index)]; }
+
+    CConsoleTrackPane m_Pane{nullptr};
+};
+} // namespace
+
+TEST_F(ConsoleRows, ThreeTracksGiveThreeRowsInThreeBands)
+{
+    ASSERT_EQ(m_Pane.Rows().size(), 3u);
+    EXPECT_EQ(Row(0).GetKey(), 0x000);
+    EXPECT_EQ(Row(1).GetKey(), 0x001);
+    EXPECT_EQ(Row(2).GetKey(), 0x000);
+    EXPECT_EQ(Row(0).BandBrush(), m_Pane.BandBrush(0));
+    EXPECT_EQ(Row(1).BandBrush(), m_Pane.BandBrush(1));
+    EXPECT_EQ(Row(2).BandBrush(), m_Pane.BandBrush(0));
+    EXPECT_NE(m_Pane.BandBrush(0), m_Pane.BandBrush(1));
+    EXPECT_EQ(Row(2).GetFirstId(), kFirstRowId + 2 * 15);
+    EXPECT_EQ(m_Pane.NextId(), kFirstRowId + 3 * 15);
+}
+
+TEST_F(ConsoleRows, AVolumeStepMovesTheOtherRowOnTheSameChannel)
+{
+    ASSERT_EQ(Row(0).ShownVolume(), 100);
+    Row(0).OnColumn(kColVolume, kScrollLineDown, 0, true);
+    EXPECT_EQ(Row(0).ShownVolume(), 101);
+    EXPECT_EQ(Row(2).ShownVolume(), 101) << "row 2 plays on the same key";
+    EXPECT_EQ(Row(1).ShownVolume(), 100);
+    ASSERT_EQ(m_Timer.m_aSent.size(), 2u);
+    EXPECT_EQ(m_Timer.m_aSent[0].first, channelWord(0, 0xB0, 7, 101));
+    EXPECT_EQ(m_Timer.m_aSent[1].first, 0x81u << 24 | 0x000u << 12 | 0u);
+    EXPECT_EQ(m_pDoc->m_aChannelSettings[0].bVolume, 101);
+    // A file's own document, not playing: the volume goes into the song.
+    const CMidiEvent* written = m_pDoc->GetSequence().FindControlChangeAt(*m_pDoc, 7, 0x000, 0);
+    ASSERT_NE(written, nullptr);
+}
+
+TEST_F(ConsoleRows, BarStepsStopAtTheEnds)
+{
+    struct Case {
+        int value, code, thumb, expected;
+    };
+    const Case cases[] = {
+        {120, kScrollPageDown, 0, 127},
+        {5, kScrollPageUp, 0, 0},
+        {127, kScrollPageDown, 0, 127},
+        {0, kScrollLineUp, 0, 0},
+        {127, kScrollLineDown, 0, 127},
+        {60, kScrollThumbTrack, 33, 33},
+        {60, kScrollTop, 0, 0},
+        {60, kScrollBottom, 0, 127},
+        {60, 9, 0, 60},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(RowScrollStep(c.value, c.code, c.thumb), c.expected)
+            << c.value << " code " << c.code;
+}
+
+TEST_F(ConsoleRows, SoloMutesEveryOtherChannelAndTheLastUnmutedOneIsSolo)
+{
+    Row(1).SoloButton()->SetOn(true);
+    Row(1).OnColumn(kColSolo, 0, 0, true);
+    EXPECT_EQ(m_pDoc->m_wSoloKey, 0x001);
+    EXPECT_TRUE(Row(0).ShownMute());
+    EXPECT_TRUE(Row(2).ShownMute());
+    EXPECT_FALSE(Row(1).ShownMute());
+    EXPECT_TRUE(Row(1).ShownSolo());
+    for (int channel = 2; channel < 16; ++channel)
+        EXPECT_NE(m_pDoc->m_aChannelSettings[channel].bFlags & CMidiChannelSettings::kMuted, 0)
+            << channel;
+
+    // Unmuting channel 1 leaves two channels playing: no solo.
+    Row(0).MuteButton()->SetOn(false);
+    Row(0).OnColumn(kColMute, 0, 0, true);
+    EXPECT_EQ(m_pDoc->m_wSoloKey, CMidDoc::kNoKey);
+    EXPECT_FALSE(Row(1).ShownSolo());
+    EXPECT_FALSE(Row(2).ShownMute()) << "row 2 shares channel 1";
+    // Muting it again leaves channel 2 alone: it is the solo channel.
+    Row(0).MuteButton()->SetOn(true);
+    Row(0).OnColumn(kColMute, 0, 0, true);
+    EXPECT_EQ(m_pDoc->m_wSoloKey, 0x001);
+    EXPECT_TRUE(Row(1).ShownSolo());
+}
+
+TEST_F(ConsoleRows, ChannelTenSwapsProgramNamesForDrumNames)
+{
+    NumberedNames names;
+    IProgramNameSource* previous = SetProgramNameSource(&names);
+    Row(1).FillInstrumentList();
+    EXPECT_EQ(Row(1).InstrumentCombo()->GetItemText(0).toStdString(), "Program 0");
+    Row(1).ChannelCombo()->SetCurSel(9);
+    Row(1).OnColumn(kColChannel, 1, 0, true);
+    EXPECT_EQ(Row(1).GetKey(), 0x009);
+    EXPECT_EQ(Row(1).InstrumentCombo()->GetCount(), 128);
+    EXPECT_EQ(Row(1).InstrumentCombo()->GetItemText(35).toStdString(), "Drum 35");
+    EXPECT_EQ(m_Timer.Commands(0x9C),
+              std::vector<std::uint32_t>{0x9Cu << 24 | 0x001u << 12 | 0x009u});
+    Row(1).ChannelCombo()->SetCurSel(3);
+    Row(1).OnColumn(kColChannel, 1, 0, true);
+    EXPECT_EQ(Row(1).InstrumentCombo()->GetItemText(35).toStdString(), "Program 35");
+    SetProgramNameSource(previous);
+}
+
+TEST_F(ConsoleRows, AChannelMoveCarriesSettingsToAFreeKeyAndTakesAUsedKeysOwn)
+{
+    Row(1).OnColumn(kColVolume, kScrollThumbPosition, 90, true);
+    Row(1).OnColumn(kColPan, kScrollThumbPosition, 20, true);
+    Row(1).ChannelCombo()->SetCurSel(5);
+    Row(1).OnColumn(kColChannel, 1, 0, true);
+    const CMidiChannelSettings& moved = m_pDoc->m_aChannelSettings[0x005];
+    EXPECT_EQ(moved.bVolume, 90);
+    EXPECT_EQ(moved.bPan, 20);
+    EXPECT_EQ(m_pDoc->GetSequence().GetTrackBySlot(Row(1).GetTrack())->GetChannelMapEntry(1) &
+                  0x7FF,
+              0x005);
+
+    // Channel 1 is in use by two tracks: its settings stay, the row shows
+    // them.
+    Row(1).ChannelCombo()->SetCurSel(0);
+    Row(1).OnColumn(kColChannel, 1, 0, true);
+    EXPECT_EQ(m_pDoc->m_aChannelSettings[0x000].bVolume, 100);
+    EXPECT_EQ(Row(1).ShownVolume(), 100);
+    EXPECT_EQ(Row(1).ShownPan(), 64);
+}
+
+TEST_F(ConsoleRows, AFilesPartNameKeepsThirtyCharacters)
+{
+    const QString thirty = QStringLiteral("Alto saxophone in E flat, solo");
+    ASSERT_EQ(thirty.size(), 30);
+    QLineEdit* edit = Row(1).NameEdit();
+    edit->setText(thirty);
+    Row(1).OnColumn(kColPartName, 0, 0, true);
+    Row(1).ReadNameText();
+    EXPECT_EQ(Row(1).NameEdit()->text(), thirty);
+}
+
+TEST_F(ConsoleRows, AScoresPartNameIsCutToTwentyFive)
+{
+    TestScoreBinding binding(*m_pDoc, m_Score);
+    m_pDoc->MakeCurrent();
+    const QString thirty = QStringLiteral("Alto saxophone in E flat, solo");
+    QLineEdit* edit = Row(1).NameEdit();
+    edit->setText(thirty);
+    Row(1).OnColumn(kColPartName, 0, 0, true);
+    std::string name;
+    m_pDoc->GetSequence().GetTrackBySlot(Row(1).GetTrack())->GetProgramAndName(*m_pDoc, 1, name);
+    EXPECT_EQ(name, thirty.left(25).toStdString());
+}
+
+TEST_F(ConsoleRows, AnInsertedRowRenumbersLaterRowsAndItsRemovalUndoesIt)
+{
+    const int height = m_Pane.height();
+    const int pitch = m_Pane.RowPitch();
+    ASSERT_GT(pitch, 0);
+    const QRect lastBefore = Row(2).GetRect();
+    m_Pane.InsertRow(1, 5);
+    ASSERT_EQ(m_Pane.Rows().size(), 4u);
+    EXPECT_EQ(Row(2).GetTrack(), 1);
+    EXPECT_EQ(Row(2).GetSlot(), 5);
+    EXPECT_EQ(Row(3).GetFirstId(), kFirstRowId + 3 * 15);
+    EXPECT_EQ(Row(3).VolumeBar()->GetDlgCtrlID(), kFirstRowId + 3 * 15 + kColVolume);
+    EXPECT_EQ(Row(3).TransposeCombo()->GetDlgCtrlID(), kFirstRowId + 3 * 15 + kColTranspose);
+    EXPECT_EQ(Row(3).GetRect(), lastBefore.translated(0, pitch));
+    EXPECT_EQ(m_Pane.height(), height + pitch);
+    m_Pane.InsertRow(1, 5);
+    EXPECT_EQ(m_Pane.Rows().size(), 4u) << "a row that exists is not made twice";
+
+    m_Pane.RemoveRow(1, 5);
+    ASSERT_EQ(m_Pane.Rows().size(), 3u);
+    EXPECT_EQ(Row(2).GetFirstId(), kFirstRowId + 2 * 15);
+    EXPECT_EQ(Row(2).GetRect(), lastBefore);
+    EXPECT_EQ(m_Pane.height(), height);
+    m_Pane.RemoveRow(1, 5);
+    EXPECT_EQ(m_Pane.height(), height) << "removing a missing row shrinks nothing";
+}
+
+TEST_F(ConsoleRows, SpaceTypesInANameAndPlaysElsewhere)
+{
+    m_Pane.show();
+    QLineEdit* edit = Row(1).NameEdit();
+    edit->setText(QStringLiteral("Bass"));
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_Space);
+    EXPECT_EQ(edit->text(), QStringLiteral("Bass "));
+    EXPECT_FALSE(m_pDoc->GetPlayer().IsActive());
+    QTest::keyClick(Row(1).VolumeBar(), Qt::Key_Space);
+    EXPECT_TRUE(m_pDoc->GetPlayer().IsPlaying());
+    bool escaped = false;
+    m_Pane.m_fnEscape = [&escaped] { escaped = true; };
+    QTest::keyClick(&m_Pane, Qt::Key_Escape);
+    EXPECT_TRUE(escaped);
+}
+
+TEST_F(ConsoleRows, TheBackgroundDragsTheConsole)
+{
+    QPoint moved;
+    m_Pane.m_fnMoveConsole = [&moved](QPoint distance) { moved += distance; };
+    m_Pane.show();
+    const QPoint below(5, m_Pane.height() - 2);
+    QTest::mousePress(&m_Pane, Qt::LeftButton, {}, below);
+    QMouseEvent move(QEvent::MouseMove, QPointF(below + QPoint(30, 12)),
+                     m_Pane.mapToGlobal(QPointF(below + QPoint(30, 12))), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&m_Pane, &move);
+    QTest::mouseRelease(&m_Pane, Qt::LeftButton, {}, below + QPoint(30, 12));
+    EXPECT_EQ(moved, QPoint(30, 12));
+}
+
+TEST_F(ConsoleRows, AFilesVoiceColourCannotBeChanged)
+{
+    m_Box.Script(platform::MsgAnswer::Ok);
+    Row(1).OnColumn(kColColour, 0, 0, true);
+    ASSERT_EQ(m_Box.Calls().size(), 1u);
+    EXPECT_EQ(m_Box.Calls()[0].textId, 126);
+    EXPECT_EQ(m_Box.Calls()[0].icon, platform::MsgIcon::Error);
+}
