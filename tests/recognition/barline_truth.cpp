@@ -116,6 +116,25 @@ void FillStaffTableFromTruth(const CRecognitionPage& page, PageStaffTable& table
         table.Staves[s].strokeBase = MeasureStrokeBase(page, table.Staves[s]);
 }
 
+namespace
+{
+
+// The x of a barline's left edge at row `y`. The truth of a turned page
+// holds the box around the turned bar, whose left side is the bar's x at
+// its bottom (turned clockwise) or its top: a bar through a tall system
+// stands some pixels right (left) of that at its upper (lower) staves.
+double BarXAtRow(const nlohmann::json& truth, const nlohmann::json& bar, double y)
+{
+    const double x = bar["x"].get<double>();
+    if (!truth.contains("rotation"))
+        return x;
+    const double turn = truth["rotation"].get<double>() * std::acos(-1.0) / 180;
+    const double rise = turn > 0 ? bar["bottom"].get<double>() - y : y - bar["top"].get<double>();
+    return x + rise * std::tan(std::abs(turn));
+}
+
+} // namespace
+
 std::vector<TruthBarline> TruthBarlinesOf(const nlohmann::json& truth, int staff)
 {
     const auto& lines = truth["staves"][staff]["lines"];
@@ -130,7 +149,7 @@ std::vector<TruthBarline> TruthBarlinesOf(const nlohmann::json& truth, int staff
         const double bottom = TruthLineY(lines[4], x);
         if (bar["top"].get<double>() > top + 2 || bar["bottom"].get<double>() < bottom - 2)
             continue;
-        bars.push_back(TruthBarline{bar["x"].get<double>(), bar["width"].get<double>()});
+        bars.push_back(TruthBarline{BarXAtRow(truth, bar, (top + bottom) / 2), bar["width"].get<double>()});
     }
     std::sort(bars.begin(), bars.end(), [](const TruthBarline& a, const TruthBarline& b) { return a.x < b.x; });
     return bars;

@@ -88,7 +88,7 @@ TEST_P(PrintedPages, SystemsOfTheTruth)
 TEST_P(PrintedPages, BarlinesOfTheTruth)
 {
     if (!GetParam().barlines)
-        GTEST_SKIP() << "the start bar of the first system is still missed here";
+        GTEST_SKIP() << "a start bar is still missed here";
     const int u = m_page.RecUnit();
     for (int s = 0; s < Table().Count; ++s) {
         SCOPED_TRACE("staff " + std::to_string(s));
@@ -132,15 +132,14 @@ std::string PrintedPageName(const ::testing::TestParamInfo<PrintedPage>& info)
 // turned piano page a beam merged onto a staff's middle line once put that
 // line at the beam's row; on the noisy piano page the ends of three treble
 // staves' lines were followed onto beams, and one staff kept only its
-// first, third and fifth lines. Still missed: on the turned orchestral page
-// the first system's start bar is found 15 to 17 pixels right of where it
-// is, and on the noisy one the bracket of the first two staves.
+// first, third and fifth lines. Still missed: on the noisy orchestral page
+// the bracket of the first two staves.
 INSTANTIATE_TEST_SUITE_P(
     Pages, PrintedPages,
     ::testing::Values(PrintedPage{"piano-1"}, PrintedPage{"piano_600-1", 2, 6},
                       PrintedPage{"piano_rotated-1", 2, 6}, PrintedPage{"piano_noisy-1", 2, 6},
                       PrintedPage{"orchestra-1"}, PrintedPage{"orchestra_600-1", 2, 6},
-                      PrintedPage{"orchestra_rotated-1", 2, 6, false},
+                      PrintedPage{"orchestra_rotated-1", 2, 6},
                       PrintedPage{"orchestra_noisy-1", 2, 6, true, false}),
     PrintedPageName);
 
