@@ -151,7 +151,7 @@ public:
     void ExtendBeamStubs(const CRecognitionPage& page, int end, const CLocStaveParams& params);
 
     // Localization of the chord (stem_localize.cpp, note_tries.cpp,
-    // head_search.cpp, dot_search.cpp). Transfer buffers 4 and 5 of
+    // head_search.cpp, stem_accidentals.cpp, dot_search.cpp). Transfer buffers 4 and 5 of
     // `params` hold the profiles and must hold the page's width and height.
 
     // Whether the stem is a chord's: beam stubs, heads, accidentals, dots,
@@ -169,6 +169,12 @@ public:
     void SelectHeads(const CLocStaveParams& params);
     // Up to three dots right of each head.
     void FindDots(const CRecognitionPage& page, const CLocStaveParams& params);
+    // The accidentals left of the heads (in m_pOrder order; a head right of
+    // the stem searched from the stem's left edge): each head found gets
+    // m_nAcc, m_rcAcc and m_bAccLate = `late` (0 while localizing, 1 from a
+    // later pass); the bounds grow left, up and down to take them in. The
+    // number of accidentals found.
+    int FindAccidentals(const CRecognitionPage& page, const CLocStaveParams& params, int late);
 
 private:
     // Points the order table at this record's heads, as `other`'s points at its own.
