@@ -29,8 +29,11 @@ constexpr int kBandDivisor = 5;
 constexpr int kBandContrast = 2;
 // The right stroke is searched with a tolerance of H/8.
 constexpr int kStrokeToleranceDivisor = 8;
-// Around the right stroke: H/5 either side; the halves H/4 high.
+// Around the right stroke: H/5 to its right and 2H/5 to its left, so
+// that the window reaches past a sharp's left bars (a sharp is a line
+// space wide and more; H/5 on the left stops inside it); the halves H/4 high.
 constexpr int kAroundDivisor = 5;
+constexpr int kAroundLeft = 2; // in H/5
 constexpr int kHalfDivisor = 4;
 // The span is measured in m = H/5 and must be 7m/16 to 2m wide: the
 // widths the key signature's sharps take in the same measure.
@@ -46,9 +49,9 @@ constexpr int kSharpLongestRunDenominator = 16;
 // A column between the strokes lower than 3/4 of the longest run.
 constexpr int kDipNumerator = 3;
 constexpr int kDipDenominator = 4;
-// The right stroke's run is searched with a tolerance of a quarter of the
-// longest run.
-constexpr int kRightRunToleranceDivisor = 4;
+// The strokes' runs are searched, from the left and from the right, with
+// a tolerance of a quarter of the longest run.
+constexpr int kStrokeRunToleranceDivisor = 4;
 // The box scored reaches 2m above and below the head's row.
 constexpr int kBoxHalfHeight = 2; // in m
 // A sharp scoring below 150 per mille counts as none.
@@ -101,7 +104,7 @@ int RecognizeSharpOrNatural(const CRecognitionPage& page, const AccidentalHead& 
 
     // The upper and the lower half around the right stroke.
     const int around = h / kAroundDivisor;
-    const int left = std::max(stroke - around, cut);
+    const int left = std::max(stroke - kAroundLeft * around, cut);
     const int right = std::min(stroke + around, head.left);
     const int at = stroke - left;
     const int halfHeight = h / kHalfDivisor;
@@ -137,8 +140,8 @@ int RecognizeSharpOrNatural(const CRecognitionPage& page, const AccidentalHead& 
                              least);
     if (most < h / kSharpShortestRunDivisor || most > kSharpLongestRunNumerator * h / kSharpLongestRunDenominator)
         return 0;
-    const int first = FindProfileValue(runs, most, 0);
-    const int last = FindProfileValueBackward(runs, width - 1, most, most / kRightRunToleranceDivisor);
+    const int first = FindProfileValue(runs, most, most / kStrokeRunToleranceDivisor);
+    const int last = FindProfileValueBackward(runs, width - 1, most, most / kStrokeRunToleranceDivisor);
     if (first < 0 || last < 0 || first == last || first > width / 2 || last < width / 2)
         return 0;
     bool dip = false;

@@ -12,7 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -81,8 +80,8 @@ std::vector<TruthAccidental> Accidentals(const nlohmann::json& truth)
     std::vector<TruthAccidental> accidentals;
     for (const auto& a : truth["symbols"]["Accidental"]) {
         const auto& b = a["box"];
-        accidentals.push_back({TruthSymbol{b[0], b[1], b[2], b[3], a["staff"].get<int>(), ""},
-                               AccidentalCode(Number(a, "alteration"))});
+        const int code = AccidentalCode(Number(a, "alteration"));
+        accidentals.push_back({TruthSymbol{b[0], b[1], b[2], b[3], a["staff"].get<int>(), std::to_string(code)}, code});
     }
     return accidentals;
 }
@@ -244,13 +243,6 @@ ChordFigures LocalizePage(const char* name)
     figures.heads = MatchSymbols(headBoxes, foundHeads, spacing);
     figures.dots = MatchSymbols(TruthSymbols(truth, "Dots"), foundDots, spacing);
     figures.accidentals = MatchAccidentals(Accidentals(truth), foundAccidentals, spacing, figures.code, name);
-    if (std::getenv("ORVANTA_SHOW_MISSES") != nullptr) {
-        for (const TruthSymbol& m : figures.accidentals.misses)
-            std::cout << "  missed accidental " << m.left << "," << m.top << " staff " << m.staff << "\n";
-        for (const SRect& e : figures.accidentals.extras)
-            std::cout << "  extra accidental " << e.left << "," << e.top << "-" << e.right << "," << e.bottom << "\n";
-        std::cout << "  codes:" << figures.code.misses << "\n";
-    }
     std::cout << name << ": heads " << figures.heads.matched << " of " << figures.heads.truths << " ("
               << figures.heads.found << " found), place " << figures.place.right << "/" << figures.place.all
               << ", direction " << figures.direction.right << "/" << figures.direction.all << ", flags "
@@ -263,7 +255,12 @@ ChordFigures LocalizePage(const char* name)
 }
 
 // Over the ten pages the heads, their places, the directions, the flags
-// and the dots' recall reach their floors. The dots' precision is pinned
+// and the dots' recall reach their floors. The accidentals are pinned at
+// what the rules give: recall 0.80 (sharps lose most, on the span walk
+// and the two-stroke run test; a sharp on a line also passes the double
+// sharp's points, and a double sharp wins the choice), precision 0.99,
+// the code right for 0.97 of the matched (double flats read as one flat
+// where the second flat ends too far left). The dots' precision is pinned
 // at what the rules give (0.89): the dot window is 3u / 2 wide and a dot
 // must end u / 5 short of its right edge, while LilyPond's second dot of
 // a double dot ends about 2u right of the heads; the first dot alone is
@@ -285,6 +282,9 @@ TEST(EngravedChords, StemsBecomeTheirChords)
     EXPECT_GE(all.flags.Share(), 0.9);
     EXPECT_GE(all.dots.Recall(), 0.9);
     EXPECT_GE(all.dots.Precision(), 0.89);
+    EXPECT_GE(all.accidentals.Recall(), 0.80);
+    EXPECT_GE(all.accidentals.Precision(), 0.99);
+    EXPECT_GE(all.code.Share(), 0.97);
 }
 
 } // namespace
