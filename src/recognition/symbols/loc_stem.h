@@ -179,6 +179,12 @@ public:
     // number of accidentals found.
     int FindAccidentals(const CRecognitionPage& page, const CLocStaveParams& params, int late);
 
+    // Withdraws the tenuto marks (bits 0x100, 0x200) whose rectangles meet
+    // `rect` grown by (H + 5) / 10 above and below: a ledger line or a
+    // neighbour's line found there later. 1 when one was withdrawn; the
+    // withdrawn marks' rectangles stay.
+    int MatchPendingMarks(const LRect& rect, const CLocStaveParams& params);
+
     // The hand-over to the score (chord_handover.cpp, chord_mask.cpp).
 
     // Writes the chord into cursor `cursor`'s stave through the note

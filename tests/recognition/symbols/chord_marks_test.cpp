@@ -1,0 +1,155 @@
+// Marks above and below chords drawn with Bravura: tenuto lines, staccato
+// dots and accents found where they were drawn and nowhere else, a window
+// wholly off the page, and tenutos withdrawn by a line found later.
+
+#include "drawn_chord_staff.h"
+
+#include "recognition/symbols/chord_marks.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+namespace
+{
+
+constexpr char32_t kGlyphAccentAbove = 0xE4A0;
+constexpr char32_t kGlyphAccentBelow = 0xE4A1;
+constexpr char32_t kGlyphStaccatoAbove = 0xE4A2;
+constexpr char32_t kGlyphStaccatoBelow = 0xE4A3;
+constexpr char32_t kGlyphTenutoAbove = 0xE4A4;
+constexpr char32_t kGlyphTenutoBelow = 0xE4A5;
+constexpr int kMarkedHeadX = 300;
+
+// A chord of one black head with a stem, and its group rectangle.
+struct DrawnChord {
+    LRect head;
+    LRect stem;
+    SRect group{};
+};
+
+// A head at `pos` with an up stem (down when `down`), and marks drawn a
+// space beyond the head (below an up stem, above a down one) centred on
+// the head.
+DrawnChord DrawChord(CDrawnChordStaff& staff, int pos, bool down)
+{
+    DrawnChord chord;
+    chord.head = staff.Head(kGlyphNoteheadBlack, kMarkedHeadX, pos);
+    const int s = staff.Spacing();
+    chord.stem = down ? staff.Stem(chord.head.left, staff.Y(pos), staff.Y(pos) + 7 * s / 2)
+                      : staff.Stem(chord.head.right - 2, staff.Y(pos) - 7 * s / 2, staff.Y(pos));
+    SetSRect(chord.group, std::min(chord.head.left, chord.stem.left), std::min(chord.head.top, chord.stem.top),
+             std::max(chord.head.right, chord.stem.right), std::max(chord.head.bottom, chord.stem.bottom));
+    return chord;
+}
+
+// The mark `glyph` centred over the head, `pos` giving its staff position.
+void DrawMark(CDrawnChordStaff& staff, const DrawnChord& chord, char32_t glyph, int pos)
+{
+    const int width = GlyphAdvance(glyph, staff.Height());
+    staff.Glyph(glyph, (chord.head.left + chord.head.right - width) / 2, pos);
+}
+
+struct Mark {
+    const char* name;
+    char32_t glyph;
+    bool down;  // the chord's stem goes down: the mark stands above
+    int offset; // the mark's position from the head's
+    std::uint32_t bit;
+    int smallest; // the smallest staff height at which it is found
+};
+
+class ChordMarks : public ::testing::TestWithParam<int>
+{
+};
+
+// Each mark at staff heights 32, 48 and 64 with the head off the staff
+// (below it for marks below, above it for marks above), so that the
+// staff lines do not cross the mark; no other bit is ever set. Pinned at
+// what the rules give with the drawn staff's stroke base of 10: Bravura's
+// staccato dot is 4 pixels across at height 48 and 3 at 32, where the dot
+// finder's smallest dot of 4 does not take it; the accent's strokes at 32
+// are shorter than the wedge test accepts.
+TEST_P(ChordMarks, EachMarkSetsItsBitOnly)
+{
+    const int height = GetParam();
+    for (const Mark& m : {Mark{"tenuto below", kGlyphTenutoBelow, false, -3, kMarkTenutoBelow, 32},
+                          Mark{"tenuto above", kGlyphTenutoAbove, true, 3, kMarkTenutoAbove, 32},
+                          Mark{"staccato below", kGlyphStaccatoBelow, false, -2, kMarkStaccatoBelow, 64},
+                          Mark{"staccato above", kGlyphStaccatoAbove, true, 2, kMarkStaccatoAbove, 64},
+                          Mark{"accent below", kGlyphAccentBelow, false, -3, kMarkAccentBelow, 48},
+                          Mark{"accent above", kGlyphAccentAbove, true, 3, kMarkAccentAbove, 48}}) {
+        SCOPED_TRACE(std::string(m.name) + " at height " + std::to_string(height));
+        CDrawnChordStaff staff(height);
+        const int pos = m.down ? 140 : 122;
+        const DrawnChord chord = DrawChord(staff, pos, m.down);
+        DrawMark(staff, chord, m.glyph, pos + m.offset);
+        CLocStave& stave = staff.Build({});
+        const int a = staff.Record().strokeBase;
+        const int w = stave.m_Params.m_nHeadWidthA;
+        std::int16_t* rows = stave.m_Params.GetTrBuf(5);
+        std::int16_t* edges = stave.m_Params.GetTrBuf(4);
+        const int yTop = staff.Y(136);
+        const int yBottom = staff.Y(128);
+        SRect above{}, below{};
+        std::uint32_t bits = FindTenutos(staff.Page(), chord.group, a, w, rows, above, below);
+        bits |= FindStaccatos(staff.Page(), chord.group, a, rows, edges, above, below);
+        bits |= FindAccentsA(staff.Page(), chord.group, a, w, yTop, yBottom, rows, edges, above, below);
+        EXPECT_EQ(bits, height >= m.smallest ? m.bit : 0u);
+    }
+}
+INSTANTIATE_TEST_SUITE_P(Heights, ChordMarks, ::testing::Values(32, 48, 64));
+
+TEST(ChordMarksEdges, AWindowOffThePageFindsNothing)
+{
+    CDrawnChordStaff staff(48);
+    CLocStave& stave = staff.Build({});
+    SRect group{};
+    SetSRect(group, 900, 1100, 920, 1130); // right of and below the 800 x 1000 page
+    SRect above{}, below{};
+    std::int16_t* rows = stave.m_Params.GetTrBuf(5);
+    std::int16_t* edges = stave.m_Params.GetTrBuf(4);
+    EXPECT_EQ(FindTenutos(staff.Page(), group, 10, 14, rows, above, below), 0u);
+    EXPECT_EQ(FindStaccatos(staff.Page(), group, 10, rows, edges, above, below), 0u);
+    EXPECT_EQ(FindAccentsA(staff.Page(), group, 10, 14, 400, 448, rows, edges, above, below), 0u);
+}
+
+// Staccato dots both below and above a chord: only the one below counts.
+TEST(ChordMarksEdges, DotsBelowAndAboveSetOnlyTheBitBelow)
+{
+    for (const bool dotBelow : {true, false}) {
+        CDrawnChordStaff staff(64);
+        const DrawnChord chord = DrawChord(staff, 140, false);
+        if (dotBelow)
+            DrawMark(staff, chord, kGlyphStaccatoBelow, 138);
+        DrawMark(staff, chord, kGlyphStaccatoAbove, 148); // half a space above the stem's top
+        CLocStave& stave = staff.Build({});
+        SRect above{}, below{};
+        const std::uint32_t bits =
+            FindStaccatos(staff.Page(), chord.group, staff.Record().strokeBase, stave.m_Params.GetTrBuf(5),
+                          stave.m_Params.GetTrBuf(4), above, below);
+        EXPECT_EQ(bits, dotBelow ? kMarkStaccatoBelow : kMarkStaccatoAbove);
+    }
+}
+
+// A tenuto taken above or below a chord is withdrawn when a line found
+// later meets it; one elsewhere stays.
+TEST(ChordMarksEdges, ALineFoundLaterWithdrawsTheTenutoItMeets)
+{
+    CLocStaveParams params;
+    params.m_nStaffHeight = 48;
+    CLocStem stem;
+    stem.Reset();
+    stem.m_dwMarks = kMarkTenutoAbove | kMarkTenutoBelow | kMarkStaccatoBelow;
+    stem.m_rcMark[8] = {290, 300, 310, 303};
+    stem.m_rcMark[9] = {290, 480, 310, 483};
+    EXPECT_EQ(stem.MatchPendingMarks(LRect{286, 474, 314, 476}, params), 1) << "4 rows above, within (48 + 5) / 10";
+    EXPECT_EQ(stem.m_dwMarks, kMarkTenutoAbove | kMarkStaccatoBelow);
+    EXPECT_EQ(stem.MatchPendingMarks(LRect{286, 280, 314, 282}, params), 0) << "18 rows above";
+    EXPECT_EQ(stem.m_dwMarks, kMarkTenutoAbove | kMarkStaccatoBelow);
+    stem.m_dwMarks = kMarkStaccatoBelow;
+    EXPECT_EQ(stem.MatchPendingMarks(LRect{290, 480, 310, 483}, params), 0) << "no tenuto to withdraw";
+}
+
+} // namespace
