@@ -49,5 +49,10 @@ std::uint32_t FindStaccatos(const CRecognitionPage& page, const SRect& group, in
 std::uint32_t FindAccentsA(const CRecognitionPage& page, const SRect& group, int a, int w, int yTop, int yBottom,
                            std::int16_t* rows, std::int16_t* edges, SRect& above, SRect& below);
 
+// A wedge accent (point toward the chord's far side: "^" above, "v"
+// below) in the same windows, below first: bits 0x80, 0x40.
+std::uint32_t FindAccentsB(const CRecognitionPage& page, const SRect& group, int a, int w, int yTop, int yBottom,
+                           SRect& above, SRect& below);
+
 // `rect` clipped to the page; false when nothing of it is on the page.
 bool ClipToPage(const CRecognitionPage& page, SRect& rect);

@@ -1,9 +1,10 @@
-// Staccato dots and accents of the first kind above and below a chord.
+// Staccato dots and accents of both kinds above and below a chord.
 
 #include "recognition/symbols/chord_marks.h"
 
 #include "recognition/symbols/dot_finder.h"
 #include "recognition/symbols/wedge_finder.h"
+#include "recognition/symbols/wedge_trace.h"
 
 #include <algorithm>
 
@@ -49,5 +50,22 @@ std::uint32_t FindAccentsA(const CRecognitionPage& page, const SRect& group, int
     SetSRect(window, group.left, group.bottom, group.right, std::max<int>(group.bottom, yBottom) + kAccentReach * a);
     if (ClipToPage(page, window) && IsWedgeAt(page, window, a, w, rows, edges, below) != 0)
         bits |= kMarkAccentBelow;
+    return bits;
+}
+
+std::uint32_t FindAccentsB(const CRecognitionPage& page, const SRect& group, int a, int w, int yTop, int yBottom,
+                           SRect& above, SRect& below)
+{
+    std::uint32_t bits = 0;
+    int widthLeft = 0, widthRight = 0;
+    SRect window{};
+    SetSRect(window, group.left, group.bottom, group.right, std::max<int>(group.bottom, yBottom) + kAccentReach * a);
+    if (ClipToPage(page, window) && TraceWedge(page, window, a, w, 1, below, widthLeft, widthRight) != 0 &&
+        widthLeft > 0)
+        bits |= kMarkWedgeBelow;
+    SetSRect(window, group.left, std::min<int>(group.top, yTop) - kAccentReach * a, group.right, group.top);
+    if (ClipToPage(page, window) && TraceWedge(page, window, a, w, 0, above, widthLeft, widthRight) != 0 &&
+        widthLeft > 0)
+        bits |= kMarkWedgeAbove;
     return bits;
 }

@@ -5,6 +5,7 @@
 #include "drawn_chord_staff.h"
 
 #include "recognition/symbols/chord_marks.h"
+#include "recognition/symbols/wedge_trace.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,8 @@ constexpr char32_t kGlyphStaccatoAbove = 0xE4A2;
 constexpr char32_t kGlyphStaccatoBelow = 0xE4A3;
 constexpr char32_t kGlyphTenutoAbove = 0xE4A4;
 constexpr char32_t kGlyphTenutoBelow = 0xE4A5;
+constexpr char32_t kGlyphMarcatoAbove = 0xE4AC;
+constexpr char32_t kGlyphMarcatoBelow = 0xE4AD;
 constexpr int kMarkedHeadX = 300;
 
 // A chord of one black head with a stem, and its group rectangle.
@@ -59,6 +62,7 @@ struct Mark {
     std::uint32_t bit;
     int smallest; // the smallest staff height at which it is found
 };
+constexpr int kNever = 1000;
 
 class ChordMarks : public ::testing::TestWithParam<int>
 {
@@ -70,7 +74,11 @@ class ChordMarks : public ::testing::TestWithParam<int>
 // what the rules give with the drawn staff's stroke base of 10: Bravura's
 // staccato dot is 4 pixels across at height 48 and 3 at 32, where the dot
 // finder's smallest dot of 4 does not take it; the accent's strokes at 32
-// are shorter than the wedge test accepts.
+// are shorter than the wedge test accepts. A marcato's strokes are traced
+// by the column whose run reaches furthest toward the opening: the thin
+// arm's runs are short, so both traces follow the thick arm, and the
+// strokes' traces do not differ enough (the marcato above below height
+// 64, the one below at every height).
 TEST_P(ChordMarks, EachMarkSetsItsBitOnly)
 {
     const int height = GetParam();
@@ -79,7 +87,9 @@ TEST_P(ChordMarks, EachMarkSetsItsBitOnly)
                           Mark{"staccato below", kGlyphStaccatoBelow, false, -2, kMarkStaccatoBelow, 64},
                           Mark{"staccato above", kGlyphStaccatoAbove, true, 2, kMarkStaccatoAbove, 64},
                           Mark{"accent below", kGlyphAccentBelow, false, -3, kMarkAccentBelow, 48},
-                          Mark{"accent above", kGlyphAccentAbove, true, 3, kMarkAccentAbove, 48}}) {
+                          Mark{"accent above", kGlyphAccentAbove, true, 3, kMarkAccentAbove, 48},
+                          Mark{"marcato below", kGlyphMarcatoBelow, false, -3, kMarkWedgeBelow, kNever},
+                          Mark{"marcato above", kGlyphMarcatoAbove, true, 3, kMarkWedgeAbove, 64}}) {
         SCOPED_TRACE(std::string(m.name) + " at height " + std::to_string(height));
         CDrawnChordStaff staff(height);
         const int pos = m.down ? 140 : 122;
@@ -96,6 +106,7 @@ TEST_P(ChordMarks, EachMarkSetsItsBitOnly)
         std::uint32_t bits = FindTenutos(staff.Page(), chord.group, a, w, rows, above, below);
         bits |= FindStaccatos(staff.Page(), chord.group, a, rows, edges, above, below);
         bits |= FindAccentsA(staff.Page(), chord.group, a, w, yTop, yBottom, rows, edges, above, below);
+        bits |= FindAccentsB(staff.Page(), chord.group, a, w, yTop, yBottom, above, below);
         EXPECT_EQ(bits, height >= m.smallest ? m.bit : 0u);
     }
 }
@@ -113,6 +124,7 @@ TEST(ChordMarksEdges, AWindowOffThePageFindsNothing)
     EXPECT_EQ(FindTenutos(staff.Page(), group, 10, 14, rows, above, below), 0u);
     EXPECT_EQ(FindStaccatos(staff.Page(), group, 10, rows, edges, above, below), 0u);
     EXPECT_EQ(FindAccentsA(staff.Page(), group, 10, 14, 400, 448, rows, edges, above, below), 0u);
+    EXPECT_EQ(FindAccentsB(staff.Page(), group, 10, 14, 400, 448, above, below), 0u);
 }
 
 // Staccato dots both below and above a chord: only the one below counts.
@@ -150,6 +162,26 @@ TEST(ChordMarksEdges, ALineFoundLaterWithdrawsTheTenutoItMeets)
     EXPECT_EQ(stem.m_dwMarks, kMarkTenutoAbove | kMarkStaccatoBelow);
     stem.m_dwMarks = kMarkStaccatoBelow;
     EXPECT_EQ(stem.MatchPendingMarks(LRect{290, 480, 310, 483}, params), 0) << "no tenuto to withdraw";
+}
+
+// A wedge whose strokes are shorter than a rows is no accent: the marcato
+// found at height 64 (strokes of 16 rows) with a stroke base of 10 is
+// refused with one of 20, the window kept as it was.
+TEST(ChordMarksEdges, AWedgeShorterThanTheStrokeBaseIsNoAccent)
+{
+    CDrawnChordStaff staff(64);
+    const DrawnChord chord = DrawChord(staff, 140, true);
+    DrawMark(staff, chord, kGlyphMarcatoAbove, 143);
+    CLocStave& stave = staff.Build({});
+    const int w = stave.m_Params.m_nHeadWidthA;
+    SRect window{};
+    SetSRect(window, chord.group.left, std::min<int>(chord.group.top, staff.Y(136)) - 60, chord.group.right,
+             chord.group.top);
+    SRect out{};
+    int widthLeft = 0, widthRight = 0;
+    EXPECT_EQ(TraceWedge(staff.Page(), window, 10, w, 0, out, widthLeft, widthRight), 1);
+    EXPECT_GT(widthLeft, 0);
+    EXPECT_EQ(TraceWedge(staff.Page(), window, 20, w, 0, out, widthLeft, widthRight), 0);
 }
 
 } // namespace
