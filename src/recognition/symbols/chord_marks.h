@@ -54,5 +54,17 @@ std::uint32_t FindAccentsA(const CRecognitionPage& page, const SRect& group, int
 std::uint32_t FindAccentsB(const CRecognitionPage& page, const SRect& group, int a, int w, int yTop, int yBottom,
                            SRect& above, SRect& below);
 
+// A fermata (its arc and dot) within 6a above the staff or G, whichever is
+// higher, and within 6a below the lower: bits 0x4 and 0x8.
+std::uint32_t FindFermatas(const CRecognitionPage& page, const SRect& group, int a, int w, int yTop, int yBottom,
+                           std::int16_t* rows, std::int16_t* edges, SRect& above, SRect& below);
+// Bowing signs above the chord: a down-bow's bar (bit 0x2, box in `bar`)
+// and an up-bow's wedge (bit 0x1, box in `wedge`).
+std::uint32_t FindBowings(const CRecognitionPage& page, const SRect& group, int a, int w, int yTop,
+                          std::int16_t* rows, SRect& bar, SRect& wedge);
+// The down-bow's bar in `window`: a band of rows, searched from the
+// bottom up, at least w long with a leg at each end; 1 with its box.
+int TestBowBar(const CRecognitionPage& page, const SRect& window, int w, std::int16_t* rows, SRect& out);
+
 // `rect` clipped to the page; false when nothing of it is on the page.
 bool ClipToPage(const CRecognitionPage& page, SRect& rect);

@@ -179,6 +179,12 @@ public:
     // number of accidentals found.
     int FindAccidentals(const CRecognitionPage& page, const CLocStaveParams& params, int late);
 
+    // Marks above and below the chord (note_marks.cpp): fermatas, bowings
+    // (only with `bowings`, the recognition option), accents of both kinds,
+    // tenutos and, without a fermata, staccatos, into m_dwMarks with their
+    // rectangles in m_rcMark. 1 when any was found. Transfer buffers 4 and
+    // 5 of `params` hold the profiles.
+    int FindNoteMarks(const CRecognitionPage& page, const CLocStaveParams& params, bool bowings);
     // Withdraws the tenuto marks (bits 0x100, 0x200) whose rectangles meet
     // `rect` grown by (H + 5) / 10 above and below: a ledger line or a
     // neighbour's line found there later. 1 when one was withdrawn; the

@@ -8,6 +8,7 @@
 
 #include "store/srect.h"
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -47,3 +48,9 @@ bool WalkWedges(const CRecognitionPage& page, const SRect& window, int w, int di
 // when the strokes' traces hardly differ); 0 when none passes.
 int TraceWedge(const CRecognitionPage& page, const SRect& window, int a, int w, int direction, SRect& out,
                int& widthLeft, int& widthRight);
+
+// A fermata's arc with its dot: 1 with the arc's rectangle (its bottom
+// taken down to the dot's when lower) in `out` and the strokes' mean widths;
+// 0 when none passes. `rows` and `edges` are lent to the dot search.
+int TraceFermataArc(const CRecognitionPage& page, const SRect& window, int a, int w, int direction,
+                    std::int16_t* rows, std::int16_t* edges, SRect& out, int& widthLeft, int& widthRight);

@@ -23,6 +23,10 @@ constexpr char32_t kGlyphTenutoAbove = 0xE4A4;
 constexpr char32_t kGlyphTenutoBelow = 0xE4A5;
 constexpr char32_t kGlyphMarcatoAbove = 0xE4AC;
 constexpr char32_t kGlyphMarcatoBelow = 0xE4AD;
+constexpr char32_t kGlyphFermataAbove = 0xE4C0;
+constexpr char32_t kGlyphFermataBelow = 0xE4C1;
+constexpr char32_t kGlyphDownBow = 0xE610;
+constexpr char32_t kGlyphUpBow = 0xE612;
 constexpr int kMarkedHeadX = 300;
 
 // A chord of one black head with a stem, and its group rectangle.
@@ -182,6 +186,54 @@ TEST(ChordMarksEdges, AWedgeShorterThanTheStrokeBaseIsNoAccent)
     EXPECT_EQ(TraceWedge(staff.Page(), window, 10, w, 0, out, widthLeft, widthRight), 1);
     EXPECT_GT(widthLeft, 0);
     EXPECT_EQ(TraceWedge(staff.Page(), window, 20, w, 0, out, widthLeft, widthRight), 0);
+}
+
+// The chord's marks as FindNoteMarks gives them, bowings searched when
+// `bowings`.
+std::uint32_t NoteMarks(CDrawnChordStaff& staff, const DrawnChord& chord, bool bowings)
+{
+    CLocStave& stave = staff.Build({chord.stem});
+    CLocStem& stem = stave.GetStem(0);
+    stem.m_rcHeads = chord.head;
+    return stem.FindNoteMarks(staff.Page(), stave.m_Params, bowings) != 0 ? stem.m_dwMarks : 0u;
+}
+
+// Fermatas and bowings through the whole search at three staff heights;
+// with the Bowings option off no bowing bit is ever set. Pinned at what
+// the rules give on Bravura: the fermata's arc at height 32 fails, as does
+// the up-bow's wedge below 64.
+TEST(ChordMarksEdges, FermatasAndBowings)
+{
+    for (const int height : {32, 48, 64})
+        for (const Mark& m : {Mark{"fermata above", kGlyphFermataAbove, true, 4, kMarkFermataUp, 48},
+                              Mark{"fermata below", kGlyphFermataBelow, false, -4, kMarkFermataDown, 48},
+                              Mark{"down-bow", kGlyphDownBow, true, 4, kMarkBowBar, 32},
+                              Mark{"up-bow", kGlyphUpBow, true, 4, kMarkBowWedge, 64}}) {
+            for (const bool bowings : {true, false}) {
+                SCOPED_TRACE(std::string(m.name) + " at height " + std::to_string(height) +
+                             (bowings ? " with bowings" : " without"));
+                CDrawnChordStaff staff(height);
+                const int pos = m.down ? 140 : 122;
+                const DrawnChord chord = DrawChord(staff, pos, m.down);
+                DrawMark(staff, chord, m.glyph, pos + m.offset);
+                const bool bowing = (m.bit & (kMarkBowBar | kMarkBowWedge)) != 0;
+                const bool found = height >= m.smallest && (bowings || !bowing);
+                EXPECT_EQ(NoteMarks(staff, chord, bowings), found ? m.bit : 0u);
+            }
+        }
+}
+
+// A fermata above the chord keeps a staccato dot under it from counting.
+TEST(ChordMarksEdges, AFermataSuppressesStaccato)
+{
+    for (const bool fermata : {true, false}) {
+        CDrawnChordStaff staff(64);
+        const DrawnChord chord = DrawChord(staff, 140, true);
+        DrawMark(staff, chord, kGlyphStaccatoAbove, 142);
+        if (fermata)
+            DrawMark(staff, chord, kGlyphFermataAbove, 146);
+        EXPECT_EQ(NoteMarks(staff, chord, false), fermata ? kMarkFermataUp : kMarkStaccatoAbove);
+    }
 }
 
 } // namespace
