@@ -15,8 +15,11 @@
 #include <array>
 #include <cstdint>
 
+class CLocPageMask;
 class CLocStaveParams;
 class CRecognitionPage;
+struct ScoreContext;
+struct SRect;
 
 inline constexpr int kStemNoteSlots = 16;
 inline constexpr int kStemNoteTries = 56;
@@ -151,7 +154,7 @@ public:
     void ExtendBeamStubs(const CRecognitionPage& page, int end, const CLocStaveParams& params);
 
     // Localization of the chord (stem_localize.cpp, note_tries.cpp,
-    // head_search.cpp, dot_search.cpp). Transfer buffers 4 and 5 of
+    // head_search.cpp, stem_accidentals.cpp, dot_search.cpp). Transfer buffers 4 and 5 of
     // `params` hold the profiles and must hold the page's width and height.
 
     // Whether the stem is a chord's: beam stubs, heads, accidentals, dots,
@@ -169,6 +172,52 @@ public:
     void SelectHeads(const CLocStaveParams& params);
     // Up to three dots right of each head.
     void FindDots(const CRecognitionPage& page, const CLocStaveParams& params);
+    // The accidentals left of the heads (in m_pOrder order; a head right of
+    // the stem searched from the stem's left edge): each head found gets
+    // m_nAcc, m_rcAcc and m_bAccLate = `late` (0 while localizing, 1 from a
+    // later pass); the bounds grow left, up and down to take them in. The
+    // number of accidentals found.
+    int FindAccidentals(const CRecognitionPage& page, const CLocStaveParams& params, int late);
+
+    // Marks above and below the chord (note_marks.cpp): fermatas, bowings
+    // (only with `bowings`, the recognition option), accents of both kinds,
+    // tenutos and, without a fermata, staccatos, into m_dwMarks with their
+    // rectangles in m_rcMark. 1 when any was found. Transfer buffers 4 and
+    // 5 of `params` hold the profiles.
+    int FindNoteMarks(const CRecognitionPage& page, const CLocStaveParams& params, bool bowings);
+    // Withdraws the tenuto marks (bits 0x100, 0x200) whose rectangles meet
+    // `rect` grown by (H + 5) / 10 above and below: a ledger line or a
+    // neighbour's line found there later. 1 when one was withdrawn; the
+    // withdrawn marks' rectangles stay.
+    int MatchPendingMarks(const LRect& rect, const CLocStaveParams& params);
+
+    // The hand-over to the score (chord_handover.cpp, chord_mask.cpp).
+
+    // Writes the chord into cursor `cursor`'s stave through the note
+    // insertion at its first head (the top head of a stem going down, the
+    // bottom one of a stem going up), the other heads added away from it;
+    // then the box, marks, accidentals and cross-staff bits. `cross`
+    // nonzero replaces every head's m_nCross; `group` is the beam group
+    // (null for none) whose record gets `beamId`; the beam's split bit is
+    // set when `refEnd` differs from `end`, the end whose stubs count.
+    // m_bStored = 1 even when the insertion is refused. The last store
+    // result (negative for a refusal); 0 without a stave or heads.
+    int StoreChordToVov(ScoreContext* context, int cursor, const CLocStaveParams& params, int cross, int beamId,
+                        int refEnd, int end, const CLocBeam* group);
+    // The current "stem" and "vrte" of the cursor take `box`; the stem its
+    // anchor offset, split bit, mark bits and the note properties'
+    // performance amounts. Nothing unless both records are there.
+    void WriteStemRecord(ScoreContext* context, int cursor, const SRect& box, int stemOffset, bool splitBit) const;
+    // The "not~" of `head`'s position under the current stem: cross-staff
+    // bit, position, accidental and its distance left of the stem's x
+    // (kept in 0..255).
+    void WriteNoteRecord(ScoreContext* context, int cursor, int cross, int stemX, const CLocNote& head) const;
+    // The "beam" after the current chord's stem: id, direction bits and box.
+    void WriteBeamRecord(ScoreContext* context, int cursor, int beamId, const CLocBeam& group,
+                         const CLocStaveParams& params, int t) const;
+    // Blanks the chord in `mask` (with `lateOnly` only the accidentals found
+    // late); the number of heads visited.
+    int MarkOnMask(CLocPageMask& mask, int lateOnly, const CLocStaveParams& params) const;
 
 private:
     // Points the order table at this record's heads, as `other`'s points at its own.

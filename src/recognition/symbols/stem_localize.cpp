@@ -18,6 +18,7 @@ int CLocStem::Localize(const CRecognitionPage& page, CLocStaveParams& params, bo
     FindBeamStubs(page, kStemBottomEnd, params);
     if (FindHeads(page, params) == 0)
         return 0;
+    FindAccidentals(page, params, 0);
     FindDots(page, params);
     if (m_nNotes == 0)
         return 0;

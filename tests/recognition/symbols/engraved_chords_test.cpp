@@ -56,6 +56,41 @@ const TruthHead* TruthAt(const std::vector<TruthHead>& heads, const LRect& found
     return nullptr;
 }
 
+// A truth accidental: its box and the code its alteration gives.
+struct TruthAccidental {
+    TruthSymbol box;
+    int code = 0;
+};
+
+int AccidentalCode(double alteration)
+{
+    const int halves = static_cast<int>(std::lround(2 * alteration));
+    switch (halves) {
+    case -2: return 48;
+    case -1: return 32;
+    case 0: return 8;
+    case 1: return 128;
+    case 2: return 192;
+    default: return 0;
+    }
+}
+
+std::vector<TruthAccidental> Accidentals(const nlohmann::json& truth)
+{
+    std::vector<TruthAccidental> accidentals;
+    for (const auto& a : truth["symbols"]["Accidental"]) {
+        const auto& b = a["box"];
+        const int code = AccidentalCode(Number(a, "alteration"));
+        accidentals.push_back({TruthSymbol{b[0], b[1], b[2], b[3], a["staff"].get<int>(), std::to_string(code)}, code});
+    }
+    return accidentals;
+}
+
+struct FoundAccidental {
+    LRect box;
+    int code = 0;
+};
+
 struct Tally {
     int right = 0;
     int all = 0;
@@ -75,24 +110,73 @@ struct Tally {
 struct ChordFigures {
     SymbolMatch heads;
     SymbolMatch dots;
+    SymbolMatch accidentals;
+    Tally code;
     Tally place;
     Tally direction;
     Tally flags;
 
     void Add(const ChordFigures& page)
     {
-        for (const auto& [to, from] : {std::pair{&heads, &page.heads}, std::pair{&dots, &page.dots}}) {
+        for (const auto& [to, from] : {std::pair{&heads, &page.heads}, std::pair{&dots, &page.dots},
+                                     std::pair{&accidentals, &page.accidentals}}) {
             to->truths += from->truths;
             to->found += from->found;
             to->matched += from->matched;
         }
         for (const auto& [to, from] :
-             {std::pair{&place, &page.place}, std::pair{&direction, &page.direction}, std::pair{&flags, &page.flags}}) {
+             {std::pair{&place, &page.place}, std::pair{&direction, &page.direction}, std::pair{&flags, &page.flags},
+              std::pair{&code, &page.code}}) {
             to->right += from->right;
             to->all += from->all;
         }
     }
 };
+
+// Found accidentals held against the truth's, each truth taken once: a
+// find matches when its middle row lies in the truth's box and its middle
+// column within half a line spacing of the truth's (an accidental's box is
+// laid around its head's row, while a flat's ink reaches far above it).
+// The matched finds' codes are tallied in `code`.
+SymbolMatch MatchAccidentals(const std::vector<TruthAccidental>& truth, const std::vector<FoundAccidental>& found,
+                             double spacing, Tally& code, const std::string& name)
+{
+    SymbolMatch match;
+    match.truths = static_cast<int>(truth.size());
+    match.found = static_cast<int>(found.size());
+    std::vector<bool> taken(truth.size(), false);
+    for (const FoundAccidental& f : found) {
+        const double cx = (f.box.left + f.box.right) / 2.0;
+        const double cy = (f.box.top + f.box.bottom) / 2.0;
+        int best = -1;
+        double bestDistance = 0;
+        for (std::size_t k = 0; k < truth.size(); ++k) {
+            const TruthSymbol& t = truth[k].box;
+            const double distance = std::abs(cx - (t.left + t.right) / 2);
+            if (taken[k] || cy < t.top || cy > t.bottom || distance > spacing / 2)
+                continue;
+            if (best < 0 || distance < bestDistance) {
+                best = static_cast<int>(k);
+                bestDistance = distance;
+            }
+        }
+        if (best < 0) {
+            match.extras.push_back(SRect{static_cast<std::int16_t>(f.box.left), static_cast<std::int16_t>(f.box.top),
+                                         static_cast<std::int16_t>(f.box.right),
+                                         static_cast<std::int16_t>(f.box.bottom)});
+            continue;
+        }
+        taken[static_cast<std::size_t>(best)] = true;
+        ++match.matched;
+        const int want = truth[static_cast<std::size_t>(best)].code;
+        code.Count(want == f.code, " " + name + " x " + std::to_string(f.box.left) + ": " + std::to_string(f.code) +
+                                       " for " + std::to_string(want) + ";");
+    }
+    for (std::size_t k = 0; k < truth.size(); ++k)
+        if (!taken[k])
+            match.misses.push_back(truth[k].box);
+    return match;
+}
 
 ChordFigures LocalizePage(const char* name)
 {
@@ -107,6 +191,7 @@ ChordFigures LocalizePage(const char* name)
 
     std::vector<SRect> foundHeads;
     std::vector<SRect> foundDots;
+    std::vector<FoundAccidental> foundAccidentals;
     for (int s = 0; s < pages.StaffCount(); ++s) {
         const auto stave = pages.MakeStave(s);
         std::vector<std::int16_t> candidates{0};
@@ -137,6 +222,8 @@ ChordFigures LocalizePage(const char* name)
                     figures.place.Count(h->pos == note.m_nPos && h->filled == note.m_bFilled,
                                         where + " pos " + std::to_string(note.m_nPos) + " for " +
                                             std::to_string(h->pos) + " fill " + std::to_string(note.m_bFilled) + ";");
+                if (note.m_nAcc != kNoAccidental)
+                    foundAccidentals.push_back({note.m_rcAcc, note.m_nAcc});
                 if (note.m_nDots > 0) {
                     SetSRect(r, note.m_rcDots.left, note.m_rcDots.top, note.m_rcDots.right, note.m_rcDots.bottom);
                     foundDots.push_back(r);
@@ -155,16 +242,25 @@ ChordFigures LocalizePage(const char* name)
     }
     figures.heads = MatchSymbols(headBoxes, foundHeads, spacing);
     figures.dots = MatchSymbols(TruthSymbols(truth, "Dots"), foundDots, spacing);
+    figures.accidentals = MatchAccidentals(Accidentals(truth), foundAccidentals, spacing, figures.code, name);
     std::cout << name << ": heads " << figures.heads.matched << " of " << figures.heads.truths << " ("
               << figures.heads.found << " found), place " << figures.place.right << "/" << figures.place.all
               << ", direction " << figures.direction.right << "/" << figures.direction.all << ", flags "
               << figures.flags.right << "/" << figures.flags.all << ", dots " << figures.dots.matched << " of "
-              << figures.dots.truths << " (" << figures.dots.found << " found)\n";
+              << figures.dots.truths << " (" << figures.dots.found << " found), accidentals "
+              << figures.accidentals.matched << " of " << figures.accidentals.truths << " ("
+              << figures.accidentals.found << " found), codes " << figures.code.right << "/" << figures.code.all
+              << "\n";
     return figures;
 }
 
 // Over the ten pages the heads, their places, the directions, the flags
-// and the dots' recall reach their floors. The dots' precision is pinned
+// and the dots' recall reach their floors. The accidentals are pinned at
+// what the rules give: recall 0.80 (sharps lose most, on the span walk
+// and the two-stroke run test; a sharp on a line also passes the double
+// sharp's points, and a double sharp wins the choice), precision 0.99,
+// the code right for 0.97 of the matched (double flats read as one flat
+// where the second flat ends too far left). The dots' precision is pinned
 // at what the rules give (0.89): the dot window is 3u / 2 wide and a dot
 // must end u / 5 short of its right edge, while LilyPond's second dot of
 // a double dot ends about 2u right of the heads; the first dot alone is
@@ -176,7 +272,9 @@ TEST(EngravedChords, StemsBecomeTheirChords)
         all.Add(LocalizePage(name));
     std::cout << "all: heads recall " << all.heads.Recall() << " precision " << all.heads.Precision() << ", place "
               << all.place.Share() << ", direction " << all.direction.Share() << ", flags " << all.flags.Share()
-              << ", dots recall " << all.dots.Recall() << " precision " << all.dots.Precision() << "\n";
+              << ", dots recall " << all.dots.Recall() << " precision " << all.dots.Precision()
+              << ", accidentals recall " << all.accidentals.Recall() << " precision " << all.accidentals.Precision()
+              << " codes " << all.code.Share() << "\n";
     EXPECT_GE(all.heads.Recall(), 0.95);
     EXPECT_GE(all.heads.Precision(), 0.95);
     EXPECT_GE(all.place.Share(), 0.95);
@@ -184,6 +282,9 @@ TEST(EngravedChords, StemsBecomeTheirChords)
     EXPECT_GE(all.flags.Share(), 0.9);
     EXPECT_GE(all.dots.Recall(), 0.9);
     EXPECT_GE(all.dots.Precision(), 0.89);
+    EXPECT_GE(all.accidentals.Recall(), 0.80);
+    EXPECT_GE(all.accidentals.Precision(), 0.99);
+    EXPECT_GE(all.code.Share(), 0.97);
 }
 
 } // namespace

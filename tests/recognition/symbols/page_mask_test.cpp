@@ -4,6 +4,9 @@
 
 #include "recognition/symbols/page_mask.h"
 
+#include "recognition/symbols/loc_stave_params.h"
+#include "recognition/symbols/loc_stem.h"
+
 #include "images/image_record.h"
 #include "recognition/pages/page/recognition_job.h"
 #include "recognition/pages/page/staff_table.h"
@@ -76,6 +79,7 @@ public:
     void Init(int levels = 3) { mask.Init(m_Built.Page(), job, *m_pTable, levels); }
     CRecognitionPage& Page() { return m_Built.Page(); }
     ImageRecord* Image() { return m_pImage.get(); }
+    const StaffRecord& Staff(int s) const { return m_pTable->Staves[s]; }
 
     RecognitionJob job;
     CLocPageMask mask;
@@ -297,6 +301,42 @@ TEST(PageMask, CopyPageCopiesEveryRowWhateverTheHeaderSays)
     std::int16_t end = 0;
     ASSERT_EQ(page.mask.RebuildRle(), 1);
     EXPECT_EQ(FindRunInRow(page.Page(), x, end, 3), 0);
+}
+
+// A chord blanked in the mask: the late mode takes only the accidentals
+// found late; the full mode the stem widened by its width, the heads and
+// every accidental, while the staff-line strips keep their ink.
+TEST(PageMask, AChordIsBlankedAndTheLateModeTakesOnlyLateAccidentals)
+{
+    MaskedPage page(260, 120, 0);
+    page.AddStaff(40, 12, 3, 2); // lines at 40, 52, 64, 76, 88
+    page.Init(1);
+    CLocStaveParams params;
+    params.m_pStaff = &page.Staff(0);
+    CLocStem stem;
+    stem.Reset();
+    stem.m_rcStem = {100, 20, 102, 70};
+    stem.m_Note[0].InitFromRect(131, LRect{88, 59, 100, 69});
+    stem.m_Note[0].m_nAcc = 128;
+    stem.m_Note[0].m_rcAcc = {70, 55, 80, 75};
+    stem.m_Note[0].m_bAccLate = 1;
+    stem.m_Note[1].InitFromRect(129, LRect{88, 83, 100, 93});
+    stem.m_Note[1].m_nAcc = 32;
+    stem.m_Note[1].m_rcAcc = {40, 80, 50, 95};
+    stem.m_nNotes = 2;
+
+    EXPECT_EQ(stem.MarkOnMask(page.mask, 1, params), 2);
+    EXPECT_FALSE(page.Black(75, 58)) << "the late accidental";
+    EXPECT_TRUE(page.Black(45, 82)) << "an accidental found while localizing";
+    EXPECT_TRUE(page.Black(101, 30)) << "the stem";
+
+    EXPECT_EQ(stem.MarkOnMask(page.mask, 0, params), 2);
+    EXPECT_FALSE(page.Black(45, 82));
+    for (const int x : {98, 101, 103})
+        EXPECT_FALSE(page.Black(x, 30)) << "the stem and its margins at " << x;
+    EXPECT_TRUE(page.Black(97, 30)) << "beyond the stem's margin";
+    EXPECT_FALSE(page.Black(94, 60)) << "a head";
+    EXPECT_TRUE(page.Black(94, 64)) << "the staff line through the head";
 }
 
 } // namespace

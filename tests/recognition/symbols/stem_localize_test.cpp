@@ -3,16 +3,12 @@
 // trial and head limits, the choice between heads a step apart, and the
 // chords that never get flags.
 
-#include "recognition/drawn_glyphs.h"
-#include "drawn_shapes.h"
+#include "drawn_chord_staff.h"
 
-#include "recognition/staff_raster.h"
 #include "recognition/symbols/loc_exceptions.h"
-#include "recognition/symbols/loc_stave.h"
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <set>
 #include <vector>
 
@@ -21,58 +17,6 @@ namespace
 
 constexpr int kStaffHeight = 48;
 constexpr char32_t kFlag8thUp = 0xE240;
-
-// A staff of height 48 (spacing 12) on a tall page, and a stave whose
-// parameters are set from it; heads and stems are drawn before Build.
-class CDrawnChordStaff
-{
-public:
-    CDrawnChordStaff() : m_staff{40, 760, 400, kStaffHeight / 4, 2}, m_image(800, 1000) { DrawStaff(m_image, m_staff); }
-
-    int Y(int pos) const { return CLocStem::YOfPosition(pos, m_staff.LineY(0), m_staff.Bottom()); }
-    int Spacing() const { return m_staff.spacing; }
-    CTestPage& Image() { return m_image; }
-
-    // A head of `glyph` at position `pos` with its left edge at x; its box.
-    LRect Head(char32_t glyph, int x, int pos) { return DrawMusicGlyph(m_image, glyph, kStaffHeight, x, Y(pos)); }
-    // A stem [left, left + 2) from row top to bottom.
-    LRect Stem(int left, int top, int bottom)
-    {
-        DrawBar(m_image, left, top, left + 2, bottom);
-        return {left, top, left + 2, bottom};
-    }
-
-    // The page built and a stave holding `stems`.
-    CLocStave& Build(const std::vector<LRect>& stems)
-    {
-        m_built = std::make_unique<CBuiltPage>(m_image);
-        m_record = MakeStaffRecord(m_staff, 10);
-        m_descriptor = m_built->Page().Descriptor();
-        m_storage.assign(kTransferBufferCount, std::vector<std::int16_t>(2048));
-        for (int k = 0; k < kTransferBufferCount; ++k)
-            m_buffers[k] = m_storage[k].data();
-        m_stave = std::make_unique<CLocStave>();
-        m_stave->Reset();
-        const int h = kStaffHeight;
-        m_stave->m_Params.Set(&m_record, &m_descriptor, (h + 2) / 4 + (h + 16) / 32, (h + 8) / 16 + (h + 2) / 4,
-                              false);
-        m_stave->m_Params.m_pTrBuf = &m_buffers;
-        for (const LRect& r : stems)
-            m_stave->NewStem().m_rcStem = r;
-        return *m_stave;
-    }
-    CRecognitionPage& Page() { return m_built->Page(); }
-
-private:
-    RasterStaff m_staff;
-    CTestPage m_image;
-    std::unique_ptr<CBuiltPage> m_built;
-    StaffRecord m_record{};
-    PageDescriptor m_descriptor{};
-    std::vector<std::vector<std::int16_t>> m_storage;
-    TransferBuffers m_buffers{};
-    std::unique_ptr<CLocStave> m_stave;
-};
 
 // A black head on the bottom line with a stem rising from its right edge;
 // the stem's rectangle runs on through the head's ink at its edge, as the

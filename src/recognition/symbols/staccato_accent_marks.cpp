@@ -1,0 +1,71 @@
+// Staccato dots and accents of both kinds above and below a chord.
+
+#include "recognition/symbols/chord_marks.h"
+
+#include "recognition/symbols/dot_finder.h"
+#include "recognition/symbols/wedge_finder.h"
+#include "recognition/symbols/wedge_trace.h"
+
+#include <algorithm>
+
+namespace
+{
+
+// A staccato's window reaches a + (a + 1) / 2 from the chord; its dot is
+// d to a - (a + 2) / 4 across and ends d short of the window's right, with
+// d = (a + 4) / 8 for a stroke base above 27, else 4.
+constexpr int kLargeStrokeBase = 27;
+constexpr int kSmallDotSize = 4;
+constexpr int kDotSizeDivisor = 8;
+constexpr int kDotSizeSlack = 4;
+// An accent's window reaches 6a beyond the staff.
+constexpr int kAccentReach = 6;
+
+} // namespace
+
+std::uint32_t FindStaccatos(const CRecognitionPage& page, const SRect& group, int a, std::int16_t* rows,
+                            std::int16_t* edges, SRect& above, SRect& below)
+{
+    const int reach = a + (a + 1) / 2;
+    const int d = a > kLargeStrokeBase ? (a + kDotSizeSlack) / kDotSizeDivisor : kSmallDotSize;
+    const int widest = a - (a + 2) / 4;
+    SRect window{};
+    SetSRect(window, group.left, group.bottom, group.right, group.bottom + reach);
+    if (ClipToPage(page, window) && FindDotInRect(page, window, rows, edges, d, widest, d, below) != 0)
+        return kMarkStaccatoBelow;
+    SetSRect(window, group.left, group.top - reach, group.right, group.top);
+    if (ClipToPage(page, window) && FindDotInRect(page, window, rows, edges, d, widest, d, above) != 0)
+        return kMarkStaccatoAbove;
+    return 0;
+}
+
+std::uint32_t FindAccentsA(const CRecognitionPage& page, const SRect& group, int a, int w, int yTop, int yBottom,
+                           std::int16_t* rows, std::int16_t* edges, SRect& above, SRect& below)
+{
+    std::uint32_t bits = 0;
+    SRect window{};
+    SetSRect(window, group.left, std::min<int>(group.top, yTop) - kAccentReach * a, group.right, group.top);
+    if (ClipToPage(page, window) && IsWedgeAt(page, window, a, w, rows, edges, above) != 0)
+        bits |= kMarkAccentAbove;
+    SetSRect(window, group.left, group.bottom, group.right, std::max<int>(group.bottom, yBottom) + kAccentReach * a);
+    if (ClipToPage(page, window) && IsWedgeAt(page, window, a, w, rows, edges, below) != 0)
+        bits |= kMarkAccentBelow;
+    return bits;
+}
+
+std::uint32_t FindAccentsB(const CRecognitionPage& page, const SRect& group, int a, int w, int yTop, int yBottom,
+                           SRect& above, SRect& below)
+{
+    std::uint32_t bits = 0;
+    int widthLeft = 0, widthRight = 0;
+    SRect window{};
+    SetSRect(window, group.left, group.bottom, group.right, std::max<int>(group.bottom, yBottom) + kAccentReach * a);
+    if (ClipToPage(page, window) && TraceWedge(page, window, a, w, 1, below, widthLeft, widthRight) != 0 &&
+        widthLeft > 0)
+        bits |= kMarkWedgeBelow;
+    SetSRect(window, group.left, std::min<int>(group.top, yTop) - kAccentReach * a, group.right, group.top);
+    if (ClipToPage(page, window) && TraceWedge(page, window, a, w, 0, above, widthLeft, widthRight) != 0 &&
+        widthLeft > 0)
+        bits |= kMarkWedgeAbove;
+    return bits;
+}

@@ -1,0 +1,96 @@
+// Marks found above and below the chords of the symbols pages engraved by
+// LilyPond (accents, tenutos and staccatos at 16, 20 and 25 points), the
+// stems loaded from the truth and localized first, held per kind against
+// the truth's Script boxes.
+
+#include "engraved_staves.h"
+
+#include "recognition/symbols/chord_marks.h"
+#include "recognition/symbols/loc_stave.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <iostream>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+const char* const kMarkedPages[] = {"symbols_16-1", "symbols_20-1", "symbols_25-1"};
+
+// A kind of mark: the truth's glyph and the two bits that find it.
+// Floors as measured over the three pages. Accents: recall 45 of 66, the
+// missed ones standing over half notes whose hollow heads the head test
+// refuses on these pages (no chord, so no marks); precision 45 of 46.
+struct MarkKind {
+    const char* glyph;
+    std::uint32_t bits;
+    double recall;
+    double precision;
+};
+constexpr MarkKind kMarkKinds[] = {{"sforzato", kMarkAccentAbove | kMarkAccentBelow, 0.68, 0.97},
+                                   {"tenuto", kMarkTenutoAbove | kMarkTenutoBelow, 1.0, 1.0},
+                                   {"staccato", kMarkStaccatoAbove | kMarkStaccatoBelow, 1.0, 1.0}};
+
+struct KindFigures {
+    int truths = 0;
+    int found = 0;
+    int matched = 0;
+};
+
+TEST(EngravedMarks, MarksOfTheSymbolsPagesAgainstTheirTruth)
+{
+    KindFigures all[std::size(kMarkKinds)]{};
+    for (const char* name : kMarkedPages) {
+        CEngravedStaves pages(name);
+        const nlohmann::json& truth = pages.Truth();
+        const double spacing = TruthLineSpacing(truth["staves"][0]["lines"]);
+        std::vector<std::vector<SRect>> found(std::size(kMarkKinds));
+        for (int s = 0; s < pages.StaffCount(); ++s) {
+            const auto stave = pages.MakeStave(s);
+            std::vector<std::int16_t> candidates{0};
+            for (const auto& stem : truth["symbols"]["Stem"]) {
+                if (stem["staff"].get<int>() != s)
+                    continue;
+                const LRect r = CEngravedStaves::Box(stem);
+                candidates.insert(candidates.end(), {static_cast<std::int16_t>(r.left), static_cast<std::int16_t>(r.top),
+                                                     static_cast<std::int16_t>(r.right),
+                                                     static_cast<std::int16_t>(r.bottom)});
+                ++candidates[0];
+            }
+            stave->AddStemCandidates(pages.Page(), pages.Buffers(), candidates);
+            stave->LocalizeStems(pages.Page(), false);
+            for (int i = 0; i < stave->GetStemCount(); ++i) {
+                CLocStem& stem = stave->GetStem(i);
+                if (stem.m_bValid == 0 || stem.FindNoteMarks(pages.Page(), stave->m_Params, false) == 0)
+                    continue;
+                for (std::size_t k = 0; k < std::size(kMarkKinds); ++k)
+                    for (std::uint32_t rest = stem.m_dwMarks & kMarkKinds[k].bits; rest != 0; rest &= rest - 1) {
+                        const LRect& r = stem.m_rcMark[static_cast<std::size_t>(std::countr_zero(rest))];
+                        SRect box{};
+                        SetSRect(box, r.left, r.top, r.right, r.bottom);
+                        found[k].push_back(box);
+                    }
+            }
+        }
+        for (std::size_t k = 0; k < std::size(kMarkKinds); ++k) {
+            const SymbolMatch match = MatchSymbols(TruthSymbols(truth, "Script", kMarkKinds[k].glyph), found[k], spacing);
+            std::cout << name << " " << kMarkKinds[k].glyph << ": " << match.matched << " of " << match.truths << " ("
+                      << match.found << " found)\n";
+            all[k].truths += match.truths;
+            all[k].found += match.found;
+            all[k].matched += match.matched;
+        }
+    }
+    for (std::size_t k = 0; k < std::size(kMarkKinds); ++k) {
+        const KindFigures& f = all[k];
+        std::cout << kMarkKinds[k].glyph << ": recall " << f.matched << "/" << f.truths << ", precision " << f.matched
+                  << "/" << f.found << "\n";
+        EXPECT_GE(f.matched, kMarkKinds[k].recall * f.truths) << kMarkKinds[k].glyph;
+        EXPECT_GE(f.matched, kMarkKinds[k].precision * f.found) << kMarkKinds[k].glyph;
+    }
+}
+
+} // namespace
