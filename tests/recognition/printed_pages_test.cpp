@@ -27,9 +27,8 @@ struct PrintedPage {
     // staff's right end this close to the lines' end, in pixels.
     double lineTolerance = 1.5;
     double endTolerance = 3;
-    // Whether the barlines, and the braces and brackets, are held to the
-    // truth (two variants still miss some, see below).
-    bool barlines = true;
+    // Whether the braces and brackets are held to the truth (one variant
+    // still misses one, see below).
     bool groups = true;
 };
 
@@ -87,8 +86,6 @@ TEST_P(PrintedPages, SystemsOfTheTruth)
 // thick where the engraving is.
 TEST_P(PrintedPages, BarlinesOfTheTruth)
 {
-    if (!GetParam().barlines)
-        GTEST_SKIP() << "a start bar is still missed here";
     const int u = m_page.RecUnit();
     for (int s = 0; s < Table().Count; ++s) {
         SCOPED_TRACE("staff " + std::to_string(s));
@@ -140,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PrintedPage{"piano_rotated-1", 2, 6}, PrintedPage{"piano_noisy-1", 2, 6},
                       PrintedPage{"orchestra-1"}, PrintedPage{"orchestra_600-1", 2, 6},
                       PrintedPage{"orchestra_rotated-1", 2, 6},
-                      PrintedPage{"orchestra_noisy-1", 2, 6, true, false}),
+                      PrintedPage{"orchestra_noisy-1", 2, 6, false}),
     PrintedPageName);
 
 } // namespace
