@@ -72,18 +72,22 @@ def page(systems, staves, width=2400, height=3300, page_tags=(48, 17)):
         system(300 + s * 600, staves) for s in range(systems)]}
 
 
-def setup(version="6b", units=1, factor=300, parts=1, info=None):
-    strings = ["Piano", "Pno.", "Times New Roman"]
+def setup(version="6b", units=1, factor=300, parts=1, info=None, transposition=0, fonts=None):
+    # Offsets: "Piano" 0, "Pno." 6, "Times New Roman" 11, the long name 27,
+    # "1.-3." 62, "2." 68.
+    strings = ["Piano", "Pno.", "Times New Roman", "A Very Long Instrument Name Indeed", "1.-3.", "2."]
     members = [
         {"clt": 2},
         {"id": "nnfo", "fields": {"version": version, "program type": 1, "standard units": units,
                                   "absolute units": factor, "midi clocks per quarter": 480}},
         {"list": "prts", "members": [
-            {"id": "part", "fields": {"part id": p, "name": 0, "abbreviation": 6, "staves": 1}}
+            {"id": "part", "fields": {"part id": p, "name": 27 if p == 1 else 0, "abbreviation": 6,
+                                      "staves": 1, "transposition": transposition}}
             for p in range(parts)]},
         {"strings": strings},
         {"list": "fnts", "members": [
-            {"id": "fntd", "fields": {"font name": 11, "size": -240, "style": 1}}]},
+            {"id": "fntd", "fields": {"font name": 11, "size": size, "style": style}}
+            for size, style in (fonts or [(-240, 1)])]},
     ]
     if info:
         members.append({"list": "INFO", "members": [{"info": i, "text": t} for i, t in info]})
@@ -190,6 +194,41 @@ def cases():
     s["members"][1]["members"][0]["members"][1]["members"][1]["members"][0] = {
         "id": "sthd", "raw": "0104012c012c300207081102ff00"}
     made["long_tag_at_end"] = s
+    made["dpi_600"] = score(factor=600)
+    made["parts_and_fonts"] = score(parts=2, transposition=-2,
+                                    fonts=[(-240, 1), (-240, 1), (-240, 5), (-200, 2)])
+    s = score(pages=1, systems=1, staves=4)
+    staves = s["members"][1]["members"][0]["members"][1]["members"][1:]
+    for k, height in enumerate((100, 104, 96, 110)):
+        staves[k]["members"][0] = staff_header(300, 300 + 200 * k, height=height, number=k)
+    made["staff_heights"] = s
+
+    # Barlines on the first staff of a one-system page: an event slice at
+    # 400 with leading repeat dots, a thin and a thick stroke (19, a right
+    # repeat); one at 800 with a single stroke under an ending "1.-3.";
+    # one at 1200, a double thin line (10) under an ending "2.".
+    s = score(pages=1, systems=1, staves=2)
+    first = s["members"][1]["members"][0]["members"][1]["members"][1]
+    first["members"] = [first["members"][0], slice_chunk(1, 0, 100), slice_chunk(2, 0),
+        slice_chunk(2, 400), {"id": "rept", "fields": {"code": 10}},
+        {"id": "barl", "fields": {"type": 1, "extends to": 1, "staves": 1}},
+        {"id": "barl", "fields": {"type": 2, "extends to": 1, "staves": 1}},
+        slice_chunk(2, 800), {"id": "altg", "fields": {"bracket shape": 1, "text": 62}},
+        {"id": "barl", "fields": {"type": 1, "extends to": 2, "staves": 1}},
+        slice_chunk(2, 1200), {"id": "altg", "fields": {"bracket shape": 3, "text": 68}},
+        {"id": "barl", "fields": {"type": 1, "extends to": 1, "staves": 1}},
+        {"id": "barl", "fields": {"type": 1, "extends to": 1, "staves": 1}}]
+    made["barlines"] = s
+    s = copy.deepcopy(s)
+    first = s["members"][1]["members"][0]["members"][1]["members"][1]
+    first["members"].insert(2, {"id": "tmsl", "fields": {"type": 2, "start time": [0, 1]}})
+    made["slice_without_placement"] = s
+    # Staves 1 and 2 in a Grand Staff group and a brace.
+    s = score(pages=1, systems=1, staves=3)
+    s["members"][1]["members"][0]["members"][1]["members"].insert(1, {"list": "grup", "members": [
+        {"id": "stfg", "fields": {"grouping type": 2, "first staff": 1, "last staff": 2}},
+        {"id": "stfg", "fields": {"grouping type": 3, "first staff": 1, "last staff": 2}}]})
+    made["groups"] = s
     return made
 
 
