@@ -5,6 +5,7 @@
 #include "program_window.h"
 
 #include <gtest/gtest.h>
+#include <csignal>
 #include <string>
 #include <vector>
 
@@ -68,7 +69,7 @@ TEST_F(NiffImportWindow, ATwoPageFileOpensAWindowNamedAfterItWithItsStaves)
     importThroughTheMenu(PathOf("niff/frame.nif"));
     ASSERT_TRUE(running->WaitForLine("first-paint frame", kProgramStartTimeout))
         << "no score window painted after File > Import";
-    EXPECT_FALSE(WaitForWindow("\\[frame\\]$").empty()) << "no window named after the file";
+    EXPECT_FALSE(WaitForWindow("\\[frame]$").empty()) << "no window named after the file";
     // The first page's four staves of five lines each cross some column.
     int runs = 0;
     const std::string shot = ScreenshotShowing("niff_import.png", [&](const std::string& taken) {
@@ -76,7 +77,10 @@ TEST_F(NiffImportWindow, ATwoPageFileOpensAWindowNamedAfterItWithItsStaves)
         return runs >= 20;
     });
     EXPECT_GE(runs, 20) << "the staves are not on the screen: " << shot;
-    Quit(*running);
+    // The imported score is new and modified: an ordinary end would ask to
+    // save it.
+    running->Signal(SIGKILL);
+    running->WaitForExit(kProgramExitTimeout);
 }
 
 TEST_F(NiffImportWindow, A65PageFileIsRefusedWithItsMessageAndNoWindow)
@@ -87,10 +91,16 @@ TEST_F(NiffImportWindow, A65PageFileIsRefusedWithItsMessageAndNoWindow)
     const auto running = Run({});
     ASSERT_FALSE(WaitForMainWindow().empty());
     importThroughTheMenu(PathOf("niff/pages_65.nif"));
-    const std::string message = WaitForQuestion();
+    // The chooser's completion list bears the program's name too and may
+    // still be closing: the message is the window of that name that stays.
+    std::string message;
+    for (int tries = 0; tries < 3 && message.empty(); ++tries) {
+        message = WaitForQuestion();
+        if (!message.empty() && !Focus(message))
+            message.clear();
+    }
     ASSERT_FALSE(message.empty()) << "the file was not refused";
     Screenshot("niff_import_65_pages.png");
-    ASSERT_TRUE(Focus(message));
     ASSERT_TRUE(KeyClosingAWindow("Return"));
     EXPECT_TRUE(Shell("xdotool search --onlyvisible --name '\\[pages_65\\]$' 2>/dev/null").empty())
         << "a window was opened for the refused file";
