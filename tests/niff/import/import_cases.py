@@ -229,6 +229,15 @@ def cases():
         {"id": "stfg", "fields": {"grouping type": 2, "first staff": 1, "last staff": 2}},
         {"id": "stfg", "fields": {"grouping type": 3, "first staff": 1, "last staff": 2}}]})
     made["groups"] = s
+    # A barline on the last staff that says it reaches into the next.
+    s = score(pages=1, systems=1, staves=2)
+    s["members"][1]["members"][0]["members"][1]["members"][2]["members"].insert(3, {
+        "id": "barl", "fields": {"type": 1, "extends to": 2, "staves": 1}})
+    made["barline_past_last_staff"] = s
+    # A part chunk with no bytes at all.
+    s = score(pages=1, systems=1, staves=1)
+    s["members"][0]["members"][2]["members"].append({"id": "part", "raw": ""})
+    made["empty_part"] = s
     return made
 
 

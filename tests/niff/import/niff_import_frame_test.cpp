@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 
 namespace
 {
@@ -247,6 +248,63 @@ TEST(NiffImportFrame, AStaffNumberOrPartIdOutsideTheTables)
     EXPECT_EQ(file.Context()->m_aCursors[0].m_pScorePart->m_aParts[0].m_nTemplate, -1);
     Imported narrow("staff_width_0");
     EXPECT_TRUE(narrow.bImported);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST(NiffImportFrame, ABarlineOnTheLastStaffReachesNoFurther)
+{
+    Imported file("barline_past_last_staff");
+    ASSERT_TRUE(file.bImported);
+    const SystemStaffTable* master = file.Score().GetMasterStaffTable(0);
+    ASSERT_NE(master, nullptr);
+    EXPECT_EQ(master->m_aEntries[0].m_wGroupBits & 0x7, 0);
+    EXPECT_EQ(master->m_aEntries[1].m_wGroupBits & 0x7, 0x7);
+}
+
+// Its missing fields read 0: the name is the string at offset 0.
+TEST(NiffImportFrame, AnEmptyPartChunkIsAPartOfZeroFields)
+{
+    Imported file("empty_part");
+    ASSERT_TRUE(file.bImported);
+    const InstrumentTemplateTable& templates = file.Context()->m_Templates;
+    EXPECT_STREQ(templates.m_aEntries[templates.Count() - 1].m_szName, "Piano");
+    EXPECT_STREQ(templates.m_aEntries[templates.Count() - 1].m_szAbbrev, "Piano");
+    EXPECT_EQ(templates.m_aEntries[templates.Count() - 1].m_nTransposition, 0);
+}
+
+// Damaged files through the whole import: each either imports or says one
+// message; none reads outside the file, and a score open meanwhile is
+// untouched.
+TEST(NiffImportHostile, SeededMutationsThroughTheWholeImport)
+{
+    Imported other("frame");
+    ASSERT_TRUE(other.bImported);
+    const std::vector<std::vector<int>> otherBarlines = other.Barlines();
+    std::mt19937 random(1215);
+    for (const char* name : {"barlines", "groups", "staff_without_height", "parts_and_fonts"}) {
+        const std::string whole = ReadBytes(ImportCase(name));
+        for (int round = 0; round < 60; ++round) {
+            std::string bytes = whole;
+            const int changes = 1 + int(random() % 6);
+            for (int k = 0; k < changes; ++k)
+                bytes[12 + random() % (bytes.size() - 12)] = char(random());
+            SCOPED_TRACE(::testing::Message() << name << " round " << round);
+            const std::string path = WriteCase("hostile_import", bytes);
+            ScriptedMessageBox box;
+            CEMFDoc doc;
+            const int made = CreateFromNiff(
+                doc, [](CEMFDoc& target, const std::string& file) { return ImportNiffFile(target, file, nullptr); },
+                path);
+            EXPECT_EQ(box.Calls().size(), made != 0 ? 0u : 1u);
+            EXPECT_EQ(doc.GetScore() != nullptr, made != 0);
+        }
+    }
+    EXPECT_EQ(other.Pages(), 2);
+    EXPECT_EQ(other.Barlines(), otherBarlines);
 }
 
 } // namespace
