@@ -20,6 +20,7 @@
 #include "store/score_header.h"
 #include "store/tree_insert.h"
 #include "vovdoc/emf_doc.h"
+#include "vovdoc/instrument_templates.h"
 #include "vovdoc/score_object.h"
 
 #include <benchmark/benchmark.h>
@@ -304,6 +305,9 @@ void BM_NiffLoadAndIndex(benchmark::State& state)
     const std::string path = folder() + "/load.nif";
     {
         const std::unique_ptr<CEMFDoc> doc = benchScore(pagesPerPart);
+        // An importer refuses a file without parts: the score gets one
+        // instrument template for its setup section.
+        AddInstrumentTemplate(doc->GetScore()->GetContext()->m_Templates);
         CNiffExport exporter(*doc->GetScore());
         if (exporter.ExportParts(path, true, false, false, false) != 0) {
             state.SkipWithError("the export failed");

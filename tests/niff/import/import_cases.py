@@ -234,6 +234,18 @@ def cases():
     s["members"][1]["members"][0]["members"][1]["members"][2]["members"].insert(3, {
         "id": "barl", "fields": {"type": 1, "extends to": 2, "staves": 1}})
     made["barline_past_last_staff"] = s
+    # Barlines to be centred: an event slice at x 0 right after the first
+    # measure start marks the system; each barline stands at its measure
+    # start, 800 and 1600, after the last event of the measure before (300,
+    # 1000): the first is moved to (800 + 300) / 2 = 550, the last stays.
+    s = score(pages=1, systems=1, staves=1)
+    first = s["members"][1]["members"][0]["members"][1]["members"][1]
+    stem = {"id": "stem", "tags": [tag(17, "h", 70), tag(22, "BBB", 0, 1, 0)]}
+    barline = {"id": "barl", "fields": {"type": 1, "extends to": 1, "staves": 1}}
+    first["members"] = [first["members"][0], slice_chunk(1, 0, 100), slice_chunk(2, 0),
+        slice_chunk(2, 300), stem, slice_chunk(1, 800, 100), slice_chunk(2, 0), barline,
+        slice_chunk(2, 200), stem, slice_chunk(1, 800, 100), slice_chunk(2, 0), barline]
+    made["centred_barlines"] = s
     # A part chunk with no bytes at all.
     s = score(pages=1, systems=1, staves=1)
     s["members"][0]["members"][2]["members"].append({"id": "part", "raw": ""})

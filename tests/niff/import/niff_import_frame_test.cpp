@@ -308,3 +308,40 @@ TEST(NiffImportHostile, SeededMutationsThroughTheWholeImport)
 }
 
 } // namespace
+
+namespace
+{
+
+// The x (stave-relative) of every barline of the first stave.
+std::vector<int> barlineXs(Imported& file)
+{
+    std::vector<int> xs;
+    bool first = true;
+    ForEachStaveBlock(*file.Context(), [&](std::uint8_t* block) {
+        if (!first)
+            return;
+        first = false;
+        ForEachRecordInBlock(block, [&](std::uint8_t* record) {
+            if (std::memcmp(record, "barl", 4) == 0)
+                xs.push_back(BarlineView(record).m_nX);
+        });
+    });
+    return xs;
+}
+
+TEST(NiffImportFrame, BarlinesAreCentredBetweenTheirMeasures)
+{
+    Imported file("centred_barlines");
+    ASSERT_TRUE(file.bImported);
+    const SRect stave = file.StaveRect(0, 0, 0);
+    const std::vector<int> xs = barlineXs(file);
+    ASSERT_EQ(xs.size(), 2u);
+    // The file's staff is 1799 wide; the score's stave as wide as its page
+    // gives it: x scaled by their ratio. Placement moves both barlines
+    // alike by their anchor; the distance between them is the file's.
+    const double scale = double(stave.right - stave.left) / 1799.0;
+    EXPECT_NEAR(xs[1] - xs[0], (1600 - 550) * scale, 3.0);
+    EXPECT_NEAR(xs[1], 1600 * scale, 8.0);
+}
+
+} // namespace
