@@ -36,8 +36,10 @@ void walk(CNiffFile& file)
         (void)file.GetPageSize(n);
         for (int system = file.SelectSystem(n, 0); system >= 0; system = file.SelectSystem(n, -2)) {
             (void)file.GetSystemRect(n);
-            for (NiffChunk c = file.FirstSystemChunk(n); !c.IsNone(); c = file.NextChild(file.CurrentSystem(n)->chunk, c))
-                for (NiffChunk child = file.NextChild(c, {}); !child.IsNone(); child = file.NextChild(c, child))
+            for (NiffChunk c = file.FirstSystemChunk(n); !c.IsNone();
+                 c = file.NextChild(file.CurrentSystem(n)->chunk, c))
+                for (NiffChunk child = file.NextChild(c, {}); !child.IsNone();
+                     child = file.NextChild(c, child))
                     (void)file.FindTag(child, 1);
             for (int staff = file.SelectStaff(n, 0); staff >= 0; staff = file.SelectStaff(n, -2))
                 walkStaff(file, n);
@@ -45,8 +47,10 @@ void walk(CNiffFile& file)
     }
     // Backwards, from the last of each level.
     for (int page = file.SelectPage(second, -1); page >= 0; page = file.SelectPage(second, -3))
-        for (int system = file.SelectSystem(second, -1); system >= 0; system = file.SelectSystem(second, -3))
-            for (int staff = file.SelectStaff(second, -1); staff >= 0; staff = file.SelectStaff(second, -3))
+        for (int system = file.SelectSystem(second, -1); system >= 0;
+             system = file.SelectSystem(second, -3))
+            for (int staff = file.SelectStaff(second, -1); staff >= 0;
+                 staff = file.SelectStaff(second, -3))
                 (void)file.NextStaffChunk(second, 0);
     for (const NiffChunk& chunk : file.Parts())
         (void)file.GetString(file.StringOffsetAt(chunk, 2));

@@ -63,7 +63,6 @@ public:
     }
 };
 
-
 // In the order they depend on each other.
 struct CProgramServices::Objects {
     CWidgetMessageBox messageBox;

@@ -4,8 +4,8 @@
 
 #include "program_window.h"
 
-#include <gtest/gtest.h>
 #include <csignal>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
@@ -42,7 +42,8 @@ protected:
     void SetUp() override
     {
         ProgramTest::SetUp();
-        Shell(std::string(ORVANTA_PYTHON) + " '" + ORVANTA_IMPORT_CASES + "' '" + PathOf("niff") + "'");
+        Shell(std::string(ORVANTA_PYTHON) + " '" + ORVANTA_IMPORT_CASES + "' '" + PathOf("niff") +
+              "'");
         ASSERT_FALSE(Shell("test -s " + PathOf("niff/frame.nif") + " && echo made").empty())
             << "the tool wrote no NIFF file";
     }

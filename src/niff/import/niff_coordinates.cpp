@@ -44,9 +44,9 @@ NiffRatio PageRatio(int resolution)
 
 SPoint MapStaffPoint(const NiffRect& niffStaff, const SRect& stave, int x, int y)
 {
-    const std::int64_t mappedX =
-        mapAxis(x, std::int64_t(niffStaff.right) - niffStaff.left, std::int64_t(stave.right) - stave.left);
-    const std::int64_t mappedY =
-        mapAxis(y, std::int64_t(niffStaff.bottom) - niffStaff.top, std::int64_t(stave.bottom) - stave.top);
+    const std::int64_t mappedX = mapAxis(x, std::int64_t(niffStaff.right) - niffStaff.left,
+                                         std::int64_t(stave.right) - stave.left);
+    const std::int64_t mappedY = mapAxis(y, std::int64_t(niffStaff.bottom) - niffStaff.top,
+                                         std::int64_t(stave.bottom) - stave.top);
     return {ScoreCoordinate(mappedX + stave.left), ScoreCoordinate(mappedY + stave.top)};
 }

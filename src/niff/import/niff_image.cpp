@@ -141,12 +141,14 @@ std::uint8_t CNiffImage::TagByte(NiffTag tag, std::uint64_t offset) const
 
 std::int16_t CNiffImage::TagShort(NiffTag tag, std::uint64_t offset) const
 {
-    return static_cast<std::int16_t>(std::uint16_t(TagByte(tag, offset) << 8 | TagByte(tag, offset + 1)));
+    return static_cast<std::int16_t>(
+        std::uint16_t(TagByte(tag, offset) << 8 | TagByte(tag, offset + 1)));
 }
 
 std::uint32_t CNiffImage::TagLong(NiffTag tag, std::uint64_t offset) const
 {
-    return std::uint32_t(TagByte(tag, offset)) << 24 | std::uint32_t(TagByte(tag, offset + 1)) << 16 |
+    return std::uint32_t(TagByte(tag, offset)) << 24 |
+           std::uint32_t(TagByte(tag, offset + 1)) << 16 |
            std::uint32_t(TagByte(tag, offset + 2)) << 8 | std::uint32_t(TagByte(tag, offset + 3));
 }
 

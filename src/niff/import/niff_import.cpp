@@ -3,12 +3,12 @@
 
 #include "niff/import/niff_import.h"
 
+#include "layout/barline_relayout.h"
 #include "niff/import/niff_import_host.h"
 #include "niff/niff_bytes.h"
 #include "platform/message_box.h"
 #include "platform/vov_document_block.h"
 #include "recognition/driver/arpeggio_links.h"
-#include "layout/barline_relayout.h"
 #include "store/midi_channels.h"
 #include "store/midi_link.h"
 #include "store/tree_insert.h"
@@ -146,7 +146,8 @@ void CNiffImport::ImportParts()
         if (index < 0)
             continue;
         InstrumentTemplate& entry = templates.m_aEntries[index];
-        copyText(entry.m_szName, sizeof entry.m_szName, text(m_File.StringOffsetAt(part, 2), kPartName));
+        copyText(entry.m_szName, sizeof entry.m_szName,
+                 text(m_File.StringOffsetAt(part, 2), kPartName));
         copyText(entry.m_szAbbrev, sizeof entry.m_szAbbrev,
                  text(m_File.StringOffsetAt(part, 2 + width), kPartAbbreviation));
         entry.m_nTransposition = static_cast<std::int8_t>(image.DataByte(part, 2 + 2 * width + 3));
@@ -180,8 +181,8 @@ void CNiffImport::ImportFonts()
         int found = -1;
         for (int s = 0; s < styles.GetCount() && found < 0; ++s) {
             const FontDescription& d = styles.GetAt(s)->m_Font;
-            if (d.m_nHeight == height && (d.m_nWeight == kBoldWeight) == bold && d.m_bItalic == italic &&
-                d.m_bUnderline == underline && face == d.m_szFaceName)
+            if (d.m_nHeight == height && (d.m_nWeight == kBoldWeight) == bold &&
+                d.m_bItalic == italic && d.m_bUnderline == underline && face == d.m_szFaceName)
                 found = s;
         }
         if (found < 0) {
@@ -211,9 +212,11 @@ bool CNiffImport::ConvertPages()
     // Structure: every page, system and stave with its frame.
     for (int page = m_File.SelectPage(cursor, 0); page >= 0; page = m_File.SelectPage(cursor, -2)) {
         const NiffRatio ratio = StartPage(cursor);
-        for (int system = m_File.SelectSystem(cursor, 0); system >= 0; system = m_File.SelectSystem(cursor, -2)) {
+        for (int system = m_File.SelectSystem(cursor, 0); system >= 0;
+             system = m_File.SelectSystem(cursor, -2)) {
             StartSystem(cursor, ratio);
-            for (int staff = m_File.SelectStaff(cursor, 0); staff >= 0; staff = m_File.SelectStaff(cursor, -2))
+            for (int staff = m_File.SelectStaff(cursor, 0); staff >= 0;
+                 staff = m_File.SelectStaff(cursor, -2))
                 AddStave(cursor, ratio);
         }
         FinishPage();
@@ -264,8 +267,9 @@ void CNiffImport::ConvertStaff(int /*cursor*/)
     CScore& score = *m_pScore;
     if (IMidiLink* link = GetMidiLink()) {
         link->EnableMidiSync(true);
-        link->RefreshMidiFrom(score.GetContext(), 0, score.GetStaveIndex(0), score.GetSystemIndex(0),
-                              score.GetPageIndex(0), score.GetScorePartIndex(0));
+        link->RefreshMidiFrom(score.GetContext(), 0, score.GetStaveIndex(0),
+                              score.GetSystemIndex(0), score.GetPageIndex(0),
+                              score.GetScorePartIndex(0));
         link->EnableMidiSync(false);
     }
 }

@@ -70,6 +70,7 @@ private:
         int nVoltaFlags = 0;
         int nVoltaCount = 0;
     };
+
 public:
     // The bits of one kind of staff group: in the group, its first staff,
     // its last.

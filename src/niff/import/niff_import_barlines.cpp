@@ -2,10 +2,9 @@
 // of its first staff summed into one code per barline, placed across every
 // stave of the system.
 
-#include "niff/import/niff_import.h"
-
 #include "editops/system_barlines.h"
 #include "layout/symbol_placement.h"
+#include "niff/import/niff_import.h"
 #include "niff/niff_bytes.h"
 #include "store/object_stream.h"
 #include "store/records/record_view.h"
@@ -31,8 +30,23 @@ constexpr int kMeasureStart = 1;
 constexpr std::array<std::pair<int, int>, 3> kBracketFlags = {{{1, 0x01}, {2, 0x10}, {3, 0x11}}};
 
 constexpr std::array<std::pair<int, int>, 17> kBarlineCodes = {{
-    {2, 129}, {4, 130}, {10, 131}, {18, 132}, {12, 133}, {138, 134}, {11, 135}, {140, 136}, {19, 137},
-    {133, 138}, {139, 139}, {179, 140}, {20, 142}, {148, 143}, {21, 144}, {149, 145}, {42, 146},
+    {2, 129},
+    {4, 130},
+    {10, 131},
+    {18, 132},
+    {12, 133},
+    {138, 134},
+    {11, 135},
+    {140, 136},
+    {19, 137},
+    {133, 138},
+    {139, 139},
+    {179, 140},
+    {20, 142},
+    {148, 143},
+    {21, 144},
+    {149, 145},
+    {42, 146},
 }};
 constexpr int kSingleBarline = 129;
 
@@ -91,7 +105,8 @@ bool CNiffImport::ConvertBarlines(int cursor)
     bool afterMeasureStart = false;
     if (m_File.SelectStaff(cursor, 0) < 0)
         return true;
-    for (NiffChunk c = m_File.NextStaffChunk(cursor, 1); !c.IsNone(); c = m_File.NextStaffChunk(cursor, 1)) {
+    for (NiffChunk c = m_File.NextStaffChunk(cursor, 1); !c.IsNone();
+         c = m_File.NextStaffChunk(cursor, 1)) {
         const std::uint32_t id = image.Id(c);
         const bool wasAfterMeasureStart = afterMeasureStart;
         afterMeasureStart = false;
@@ -148,8 +163,10 @@ bool CNiffImport::ConvertBarlines(int cursor)
     score.GetStaveRect(0, stave);
     const NiffRect niffStaff = m_File.GetStaffRect(cursor);
     for (const BarlineMark& mark : marks) {
-        const int x = std::clamp(MapStaffPoint(niffStaff, stave, mark.nX, 0).x, 0, std::max(0, stave.right - 1));
-        const int offset = InsertBarlineAt(context, SPoint{x, stave.top}, MapBarlineCode(mark.nCode));
+        const int x = std::clamp(MapStaffPoint(niffStaff, stave, mark.nX, 0).x, 0,
+                                 std::max(0, stave.right - 1));
+        const int offset =
+            InsertBarlineAt(context, SPoint{x, stave.top}, MapBarlineCode(mark.nCode));
         if (offset < 0)
             continue;
         if (mark.nVoltaFlags != 0) {
@@ -166,12 +183,14 @@ void CNiffImport::centreBarlines(int cursor, std::vector<BarlineMark>& marks)
     const CNiffImage& image = m_File.Image();
     std::vector<std::int64_t> earliest(marks.size(), INT64_MAX);
     std::vector<std::int64_t> latest(marks.size(), INT64_MIN);
-    for (int staff = m_File.SelectStaff(cursor, 0); staff >= 0; staff = m_File.SelectStaff(cursor, -2)) {
+    for (int staff = m_File.SelectStaff(cursor, 0); staff >= 0;
+         staff = m_File.SelectStaff(cursor, -2)) {
         std::int64_t base = 0;
         std::int64_t current = 0;
         std::int64_t event = INT64_MIN;
         int measure = -1;
-        for (NiffChunk c = m_File.NextStaffChunk(cursor, 1); !c.IsNone(); c = m_File.NextStaffChunk(cursor, 1)) {
+        for (NiffChunk c = m_File.NextStaffChunk(cursor, 1); !c.IsNone();
+             c = m_File.NextStaffChunk(cursor, 1)) {
             const std::uint32_t id = image.Id(c);
             int x = 0;
             int y = 0;
@@ -181,8 +200,10 @@ void CNiffImport::centreBarlines(int cursor, std::vector<BarlineMark>& marks)
                     current = base;
                     // The first measure start of a staff ends no measure.
                     if (measure >= 0 && std::size_t(measure) < marks.size()) {
-                        earliest[std::size_t(measure)] = std::min(earliest[std::size_t(measure)], base);
-                        latest[std::size_t(measure)] = std::max(latest[std::size_t(measure)], event);
+                        earliest[std::size_t(measure)] =
+                            std::min(earliest[std::size_t(measure)], base);
+                        latest[std::size_t(measure)] =
+                            std::max(latest[std::size_t(measure)], event);
                     }
                     ++measure;
                 } else {
@@ -195,5 +216,6 @@ void CNiffImport::centreBarlines(int cursor, std::vector<BarlineMark>& marks)
     }
     for (std::size_t m = 0; m + 1 < marks.size(); ++m)
         if (earliest[m] != INT64_MAX && latest[m] != INT64_MIN)
-            marks[m].nX = int(std::clamp<std::int64_t>((earliest[m] + latest[m]) / 2, INT_MIN, INT_MAX));
+            marks[m].nX =
+                int(std::clamp<std::int64_t>((earliest[m] + latest[m]) / 2, INT_MIN, INT_MAX));
 }

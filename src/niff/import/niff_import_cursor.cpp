@@ -2,7 +2,6 @@
 // string table.
 
 #include "niff/import/niff_import_file.h"
-
 #include "niff/niff_bytes.h"
 
 namespace
@@ -268,7 +267,8 @@ int CNiffFile::GetStaffLineCount(int page, int system, int staff) const
     const int staves = GetStaffCount(page, system);
     if (staff < 0 || staff >= staves)
         return -1;
-    const NiffSystemEntry& entry = m_aSystems[std::size_t(m_aPages[std::size_t(page)].nFirstSystem + system)];
+    const NiffSystemEntry& entry =
+        m_aSystems[std::size_t(m_aPages[std::size_t(page)].nFirstSystem + system)];
     return m_aStaves[std::size_t(entry.nFirstStaff + staff)].nLineCount;
 }
 

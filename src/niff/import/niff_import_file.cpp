@@ -64,7 +64,8 @@ std::int32_t clamped(std::int64_t value)
 
 } // namespace
 
-void CNiffFile::message(int textId, int icon, std::vector<std::string> args, std::string detail) const
+void CNiffFile::message(int textId, int icon, std::vector<std::string> args,
+                        std::string detail) const
 {
     platform::Message box;
     box.textId = textId;
@@ -89,8 +90,9 @@ bool CNiffFile::Load(const std::string& path)
         return ReportError(setup, path);
     m_nVersion = CheckVersion();
     if (m_nVersion < 0) {
-        const std::string version = m_Image.Text(CNiffImage::DataAt(m_Info),
-                                                 std::min(CNiffImage::DataAt(m_Info) + kVersionBytes, m_Info.nEnd));
+        const std::string version =
+            m_Image.Text(CNiffImage::DataAt(m_Info),
+                         std::min(CNiffImage::DataAt(m_Info) + kVersionBytes, m_Info.nEnd));
         message(IDS_NIFF_BAD_VERSION, int(platform::MsgIcon::Information),
                 {path, version.substr(0, kVersionShown)});
         return false;
@@ -122,7 +124,8 @@ std::uint64_t CNiffFile::CheckFormSize(const std::string& path, int& code)
         return 0;
     }
     const CNiffImage whole(m_Bytes.data(), m_Bytes.size());
-    if (m_Bytes.size() < kFormHeaderBytes || whole.Long(0, kFormHeaderBytes) != NiffFourCC("RIFX") ||
+    if (m_Bytes.size() < kFormHeaderBytes ||
+        whole.Long(0, kFormHeaderBytes) != NiffFourCC("RIFX") ||
         whole.Long(8, kFormHeaderBytes) != NiffFourCC("NIFF")) {
         code = kNiffNotNiff;
         return 0;
@@ -165,7 +168,8 @@ int CNiffFile::ParseSetupSection()
                         m_aFonts.push_back(font);
             } else if (isList(m_Image, child, "grup")) {
                 m_Groupings = child;
-                m_nGroupingCount = int(m_Image.DataLength(child) >= 4 ? (m_Image.DataLength(child) - 4) / 13 : 0);
+                m_nGroupingCount =
+                    int(m_Image.DataLength(child) >= 4 ? (m_Image.DataLength(child) - 4) / 13 : 0);
             } else if (isList(m_Image, child, "INFO")) {
                 m_InfoList = child;
                 for (NiffChunk item = m_Image.NextChild(child, {}); !item.IsNone();
@@ -241,7 +245,8 @@ int CNiffFile::IndexDataSection()
     std::size_t systems = 0;
     std::size_t staves = 0;
     auto eachList = [this](NiffChunk list, const char(&type)[5], auto&& visit) {
-        for (NiffChunk child = m_Image.NextChild(list, {}); !child.IsNone(); child = m_Image.NextChild(list, child))
+        for (NiffChunk child = m_Image.NextChild(list, {}); !child.IsNone();
+             child = m_Image.NextChild(list, child))
             if (isList(m_Image, child, type))
                 visit(child);
     };
@@ -322,8 +327,12 @@ int CNiffFile::ComputeGeometry()
             continue;
         const auto first = m_aStaves.begin() + system.nFirstStaff;
         const auto last = first + system.nStaffCount;
-        system.rect.left = std::min_element(first, last, [](auto& a, auto& b) { return a.rect.left < b.rect.left; })->rect.left;
-        system.rect.right = std::max_element(first, last, [](auto& a, auto& b) { return a.rect.right < b.rect.right; })->rect.right;
+        system.rect.left = std::min_element(first, last, [](auto& a, auto& b) {
+                               return a.rect.left < b.rect.left;
+                           })->rect.left;
+        system.rect.right = std::max_element(first, last, [](auto& a, auto& b) {
+                                return a.rect.right < b.rect.right;
+                            })->rect.right;
         system.rect.top = first->rect.top;
         system.rect.bottom = (last - 1)->rect.bottom;
     }
@@ -333,7 +342,8 @@ int CNiffFile::ComputeGeometry()
     return kNiffLoaded;
 }
 
-bool CNiffFile::synthesiseStaff(NiffStaffEntry& staff, std::int64_t& width, std::int64_t& height, int& code) const
+bool CNiffFile::synthesiseStaff(NiffStaffEntry& staff, std::int64_t& width, std::int64_t& height,
+                                int& code) const
 {
     std::array<std::int64_t, kColumns> columns{};
     std::int64_t ySum = 0;
@@ -442,10 +452,12 @@ int CNiffFile::FixPageSizes()
         if (right >= 0 && right < page.nWidth - 1 && bottom >= 0 && bottom < page.nHeight - 1)
             continue;
         if (page.nWidth == page.nHeight) {
-            const NiffSystemEntry& last = m_aSystems[std::size_t(page.nFirstSystem + page.nSystemCount - 1)];
+            const NiffSystemEntry& last =
+                m_aSystems[std::size_t(page.nFirstSystem + page.nSystemCount - 1)];
             std::int64_t staffHeight = 0;
             if (last.nStaffCount > 0) {
-                const NiffRect& rect = m_aStaves[std::size_t(last.nFirstStaff + last.nStaffCount - 1)].rect;
+                const NiffRect& rect =
+                    m_aStaves[std::size_t(last.nFirstStaff + last.nStaffCount - 1)].rect;
                 staffHeight = std::int64_t(rect.bottom) - rect.top + 1;
             }
             page.nHeight = clamped(std::int64_t(bottom) + 2 * staffHeight + 1);

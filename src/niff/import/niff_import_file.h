@@ -19,14 +19,14 @@ class INiffImportHost;
 // Load results, each said by its own message.
 enum NiffLoadCode : int {
     kNiffLoaded = 0,
-    kNiffSizeMismatch = -1,    // 57360
-    kNiffNotNiff = -2,         // 57365
-    kNiffNoMemory = -3,        // 57366
-    kNiffBadSetup = -4,        // 57361
-    kNiffBadData = -5,         // 57362
-    kNiffBadVersion = -6,      // 57363, said by Load itself
-    kNiffNoGraphics = -7,      // 57364
-    kNiffUnreadable = -8,      // the file layer's failure, said by Load itself
+    kNiffSizeMismatch = -1, // 57360
+    kNiffNotNiff = -2,      // 57365
+    kNiffNoMemory = -3,     // 57366
+    kNiffBadSetup = -4,     // 57361
+    kNiffBadData = -5,      // 57362
+    kNiffBadVersion = -6,   // 57363, said by Load itself
+    kNiffNoGraphics = -7,   // 57364
+    kNiffUnreadable = -8,   // the file layer's failure, said by Load itself
 };
 
 // What FormatInfo tells about a file.
@@ -132,7 +132,10 @@ public:
     bool GetPlacement(int n, int& x, int& y) const;
 
     NiffChunk NextChunk(NiffChunk chunk) const { return m_Image.Following(chunk, m_Image.Size()); }
-    NiffChunk NextChild(NiffChunk list, NiffChunk child) const { return m_Image.NextChild(list, child); }
+    NiffChunk NextChild(NiffChunk list, NiffChunk child) const
+    {
+        return m_Image.NextChild(list, child);
+    }
     // The index of `id` in the "clt " table and its fixed size, or -1.
     int LookupChunkLength(std::uint32_t id, std::int32_t& size) const;
     // A chunk's fixed size, -1 without an entry.
@@ -147,9 +150,11 @@ private:
     NiffCursor* cursor(int n);
     const NiffCursor* cursor(int n) const;
     int select(int i, int current, int count) const;
-    bool synthesiseStaff(NiffStaffEntry& staff, std::int64_t& width, std::int64_t& height, int& code) const;
+    bool synthesiseStaff(NiffStaffEntry& staff, std::int64_t& width, std::int64_t& height,
+                         int& code) const;
     int synthesisePage(int page);
-    void message(int textId, int icon, std::vector<std::string> args, std::string detail = {}) const;
+    void message(int textId, int icon, std::vector<std::string> args,
+                 std::string detail = {}) const;
 
     INiffImportHost* m_pHost;
     platform::CFileBytes m_Bytes;

@@ -4,7 +4,6 @@
 // from its staff types and gaps.
 
 #include "niff/import/niff_import.h"
-
 #include "store/score_access.h"
 #include "store/score_cursor.h"
 #include "store/stave_block.h"
@@ -98,7 +97,8 @@ void CNiffImport::ImportPageMargins(int cursor, const NiffRatio& ratio, PageForm
     std::int64_t left = INT_MAX;
     std::int64_t right = INT_MAX;
     const std::int64_t pageWidth = m_File.GetPageSize(walk).first;
-    for (int system = m_File.SelectSystem(walk, 0); system >= 0; system = m_File.SelectSystem(walk, -2)) {
+    for (int system = m_File.SelectSystem(walk, 0); system >= 0;
+         system = m_File.SelectSystem(walk, -2)) {
         const NiffRect rect = m_File.GetSystemRect(walk);
         if (system == 0)
             top = rect.top;
@@ -143,7 +143,8 @@ int CNiffImport::staffTypeFor(int height)
                                std::abs(types.m_aTypes[nearest].m_nSize - height))
             nearest = t;
     }
-    const bool fits = nearest >= 0 && height <= (1 + kTypeTolerance) * types.m_aTypes[nearest].m_nSize &&
+    const bool fits = nearest >= 0 &&
+                      height <= (1 + kTypeTolerance) * types.m_aTypes[nearest].m_nSize &&
                       height >= (1 - kTypeTolerance) * types.m_aTypes[nearest].m_nSize;
     if (!fits && types.m_nCount < kMaxStaffTypes) {
         nearest = types.m_nCount++;
@@ -193,7 +194,8 @@ void CNiffImport::AddStave(int cursor, const NiffRatio& ratio)
     const int index = number >= 0 && number < kMaxStaves ? number : appended;
     table->m_nCount = std::int16_t(std::max(appended + 1, index + 1));
     const int partId = m_File.GetStaffPartId(cursor);
-    const bool knownPart = partId >= 0 && partId < GetTemplateCount(score.GetContext()->m_Templates);
+    const bool knownPart =
+        partId >= 0 && partId < GetTemplateCount(score.GetContext()->m_Templates);
     StaffEntry& entry = table->m_aEntries[index];
     entry.m_bPart = std::uint8_t(index);
     entry.m_bStaveSlot = std::uint8_t(index);
@@ -242,7 +244,9 @@ void CNiffImport::FinishPage()
             score.SelectStave(0, k);
             const StaveHeader* header = score.GetStaveHeader(0);
             const StaffEntry& entry = table->m_aEntries[std::min(k, kMaxStaves - 1)];
-            const int typeHeight = entry.m_bStaffType < kMaxStaffTypes ? types.m_aTypes[entry.m_bStaffType].m_nSize : 0;
+            const int typeHeight = entry.m_bStaffType < kMaxStaffTypes
+                                       ? types.m_aTypes[entry.m_bStaffType].m_nSize
+                                       : 0;
             const SRect stave{ScoreCoordinate(systemLeft + (header ? header->m_nLeftIndent : 0)),
                               ScoreCoordinate(y),
                               ScoreCoordinate(systemRight - (header ? header->m_nRightIndent : 0)),

@@ -3,9 +3,8 @@
 // spans, applied to the master staff table, then normalised and copied to
 // every system.
 
-#include "niff/import/niff_import.h"
-
 #include "dialogs/staff_groups.h"
+#include "niff/import/niff_import.h"
 #include "niff/niff_bytes.h"
 #include "vovdoc/score_object.h"
 
@@ -33,7 +32,8 @@ void CNiffImport::importGroupList(int cursor, std::vector<Group>& groups)
     const NiffChunk list = image.NextChild(system->chunk, image.NextChild(system->chunk, {}));
     if (image.Id(list) != NiffFourCC("LIST") || image.ListType(list) != NiffFourCC("grup"))
         return;
-    for (NiffChunk child = image.NextChild(list, {}); !child.IsNone(); child = image.NextChild(list, child)) {
+    for (NiffChunk child = image.NextChild(list, {}); !child.IsNone();
+         child = image.NextChild(list, child)) {
         if (image.Id(child) != NiffFourCC("stfg"))
             continue;
         const int type = image.DataByte(child, 0);
@@ -51,9 +51,12 @@ void CNiffImport::importGroupList(int cursor, std::vector<Group>& groups)
 void CNiffImport::importBarlineSpans(int cursor, std::vector<Group>& groups)
 {
     const CNiffImage& image = m_File.Image();
-    const int staves = m_File.GetStaffCount(m_File.GetPageIndex(cursor), m_File.GetSystemIndex(cursor));
-    for (int staff = m_File.SelectStaff(cursor, 0); staff >= 0; staff = m_File.SelectStaff(cursor, -2)) {
-        for (NiffChunk c = m_File.NextStaffChunk(cursor, 0); !c.IsNone(); c = m_File.NextStaffChunk(cursor, 1)) {
+    const int staves =
+        m_File.GetStaffCount(m_File.GetPageIndex(cursor), m_File.GetSystemIndex(cursor));
+    for (int staff = m_File.SelectStaff(cursor, 0); staff >= 0;
+         staff = m_File.SelectStaff(cursor, -2)) {
+        for (NiffChunk c = m_File.NextStaffChunk(cursor, 0); !c.IsNone();
+             c = m_File.NextStaffChunk(cursor, 1)) {
             if (image.Id(c) != NiffFourCC("barl"))
                 continue;
             const int count = image.DataShort(c, 2);

@@ -2,7 +2,6 @@
 // chunk kinds.
 
 #include "niff/import/niff_import_file.h"
-
 #include "niff/niff_bytes.h"
 #include "platform/string_table.h"
 
@@ -12,14 +11,16 @@ namespace
 {
 
 constexpr std::array<std::uint32_t, 40> kChunkKinds = {
-    NiffFourCC("pghd"), NiffFourCC("syhd"), NiffFourCC("sthd"), NiffFourCC("barl"), NiffFourCC("clef"),
-    NiffFourCC("time"), NiffFourCC("keys"), NiffFourCC("stem"), NiffFourCC("note"), NiffFourCC("tmsl"),
-    NiffFourCC("rest"), NiffFourCC("beam"), NiffFourCC("slur"), NiffFourCC("tie "), NiffFourCC("acdl"),
-    NiffFourCC("augd"), NiffFourCC("artc"), NiffFourCC("ornm"), NiffFourCC("rept"), NiffFourCC("dynm"),
-    NiffFourCC("hrpn"), NiffFourCC("tmlo"), NiffFourCC("tupl"), NiffFourCC("arpg"), NiffFourCC("fing"),
-    NiffFourCC("glis"), NiffFourCC("gttb"), NiffFourCC("port"), NiffFourCC("chrd"), NiffFourCC("figb"),
-    NiffFourCC("pren"), NiffFourCC("pdlo"), NiffFourCC("text"), NiffFourCC("tmpo"), NiffFourCC("altg"),
-    NiffFourCC("pdlp"), NiffFourCC("lyrc"), NiffFourCC("octv"), NiffFourCC("gtgr"), NiffFourCC("user"),
+    NiffFourCC("pghd"), NiffFourCC("syhd"), NiffFourCC("sthd"), NiffFourCC("barl"),
+    NiffFourCC("clef"), NiffFourCC("time"), NiffFourCC("keys"), NiffFourCC("stem"),
+    NiffFourCC("note"), NiffFourCC("tmsl"), NiffFourCC("rest"), NiffFourCC("beam"),
+    NiffFourCC("slur"), NiffFourCC("tie "), NiffFourCC("acdl"), NiffFourCC("augd"),
+    NiffFourCC("artc"), NiffFourCC("ornm"), NiffFourCC("rept"), NiffFourCC("dynm"),
+    NiffFourCC("hrpn"), NiffFourCC("tmlo"), NiffFourCC("tupl"), NiffFourCC("arpg"),
+    NiffFourCC("fing"), NiffFourCC("glis"), NiffFourCC("gttb"), NiffFourCC("port"),
+    NiffFourCC("chrd"), NiffFourCC("figb"), NiffFourCC("pren"), NiffFourCC("pdlo"),
+    NiffFourCC("text"), NiffFourCC("tmpo"), NiffFourCC("altg"), NiffFourCC("pdlp"),
+    NiffFourCC("lyrc"), NiffFourCC("octv"), NiffFourCC("gtgr"), NiffFourCC("user"),
 };
 
 // "unknown"
@@ -62,8 +63,8 @@ void CNiffFile::FormatInfo(NiffFileInfo& info) const
     }
     const int program = m_Image.DataByte(m_Info, 8);
     info.strProgram = std::string(platform::LoadString(program >= 1 && program <= kProgramTypes
-                                               ? IDS_NIFF_PROGRAM_FIRST + program - 1
-                                               : IDS_NIFF_UNKNOWN));
+                                                           ? IDS_NIFF_PROGRAM_FIRST + program - 1
+                                                           : IDS_NIFF_UNKNOWN));
     switch (m_nUnits) {
     case 1:
         info.strUnits = number(m_nUnitsFactor) + " DPI";
@@ -86,12 +87,14 @@ void CNiffFile::FormatInfo(NiffFileInfo& info) const
     else
         info.strMidiClocks = number(clocks) + " per quarter";
     for (NiffChunk item = m_Image.NextChild(m_InfoList, {});
-         !item.IsNone() && info.aInfoItems.size() < kMostInfoItems; item = m_Image.NextChild(m_InfoList, item)) {
+         !item.IsNone() && info.aInfoItems.size() < kMostInfoItems;
+         item = m_Image.NextChild(m_InfoList, item)) {
         const std::uint32_t id = m_Image.Id(item);
         for (std::size_t k = 0; k < kInfoItems.size(); ++k)
             if (kInfoItems[k] == id)
-                info.aInfoItems.emplace_back(std::string(platform::LoadString(IDS_NIFF_INFO_FIRST + int(k))),
-                                             m_Image.Text(CNiffImage::DataAt(item), item.nEnd));
+                info.aInfoItems.emplace_back(
+                    std::string(platform::LoadString(IDS_NIFF_INFO_FIRST + int(k))),
+                    m_Image.Text(CNiffImage::DataAt(item), item.nEnd));
     }
     info.strPages = number(GetPageCount());
     info.strSystems = number(std::int64_t(m_aSystems.size()));

@@ -34,10 +34,10 @@ struct NiffSystemEntry {
 struct NiffStaffEntry {
     NiffRect rect;
     int nSystem = 0;
-    int nLineCount = 5;   // tag 29 of "sthd"
-    int nPartId = -1;     // tag 32 of "sthd"
+    int nLineCount = 5;    // tag 29 of "sthd"
+    int nPartId = -1;      // tag 32 of "sthd"
     int nStaffNumber = -1; // tag 18 of "sthd"
-    NiffChunk chunk;      // the LIST "staf"
+    NiffChunk chunk;       // the LIST "staf"
 };
 
 // A reading cursor: the page, system (within the page) and staff (within

@@ -2,9 +2,8 @@
 
 #include "niff_test_support.h"
 
-#include <gtest/gtest.h>
-
 #include <fstream>
+#include <gtest/gtest.h>
 #include <iterator>
 #include <memory>
 
@@ -15,8 +14,8 @@ const CTempFolder& casesFolder()
 {
     static const std::unique_ptr<CTempFolder> folder = [] {
         auto made = std::make_unique<CTempFolder>();
-        const std::string command = std::string(ORVANTA_PYTHON) + " '" + ORVANTA_IMPORT_CASES + "' '" +
-                                    made->Path("") + "' 2>&1";
+        const std::string command = std::string(ORVANTA_PYTHON) + " '" + ORVANTA_IMPORT_CASES +
+                                    "' '" + made->Path("") + "' 2>&1";
         EXPECT_EQ(std::system(command.c_str()), 0) << command;
         return made;
     }();

@@ -3,9 +3,8 @@
 // the score settled after (nothing to undo, MIDI rebuilt and not modified,
 // the user's Overlap Notes option as before).
 
-#include "niff_import_files.h"
-
 #include "niff/import/niff_import.h"
+#include "niff_import_files.h"
 #include "platform/vov_document_block.h"
 #include "store/records/record_view.h"
 #include "store/score_access.h"
@@ -17,9 +16,8 @@
 #include "vovdoc/emf_doc.h"
 #include "vovdoc/score_object.h"
 
-#include <gtest/gtest.h>
-
 #include <cstring>
+#include <gtest/gtest.h>
 #include <random>
 
 namespace
@@ -91,7 +89,10 @@ TEST(NiffImportFrame, FilesPastTheScoresLimitsAreRefusedAndNothingIsKept)
         ScriptedMessageBox box;
         CEMFDoc doc;
         const int made = CreateFromNiff(
-            doc, [](CEMFDoc& target, const std::string& path) { return ImportNiffFile(target, path, nullptr); },
+            doc,
+            [](CEMFDoc& target, const std::string& path) {
+                return ImportNiffFile(target, path, nullptr);
+            },
             ImportCase(name));
         EXPECT_EQ(made, 0);
         EXPECT_EQ(doc.GetScore(), nullptr);
@@ -129,7 +130,9 @@ TEST(NiffImportFrame, PagesSystemsAndStavesAsTheFilePlacesThem)
     EXPECT_EQ(first.top, 300);
     EXPECT_EQ(first.left, 300);
     EXPECT_EQ(second.top - first.top, 200);
-    EXPECT_EQ(file.Context()->m_StaffTypes.m_aTypes[file.Context()->m_StaffTypes.m_nCount - 1].m_nSize, 99);
+    EXPECT_EQ(
+        file.Context()->m_StaffTypes.m_aTypes[file.Context()->m_StaffTypes.m_nCount - 1].m_nSize,
+        99);
     // Settled: nothing to undo, the MIDI image rebuilt once and left
     // unmodified, the user's options as they were.
     EXPECT_EQ(CanUndo(file.doc.GetHeader()), 0);
@@ -150,8 +153,8 @@ TEST(NiffImportFrame, ResolutionsAndTheirRatios)
     };
     // Centimetres at 118 are 299 units per inch (2.54 x 118, truncated):
     // outside 300..400, so scaled by 300/299.
-    for (const Case& c : {Case{"frame", 2400, 300}, Case{"dpi_600", 1200, 300}, Case{"points", 10000, 300},
-                          Case{"centimetres_default", 2408, 300}}) {
+    for (const Case& c : {Case{"frame", 2400, 300}, Case{"dpi_600", 1200, 300},
+                          Case{"points", 10000, 300}, Case{"centimetres_default", 2408, 300}}) {
         SCOPED_TRACE(c.name);
         Imported file(c.name);
         ASSERT_TRUE(file.bImported);
@@ -297,7 +300,10 @@ TEST(NiffImportHostile, SeededMutationsThroughTheWholeImport)
             ScriptedMessageBox box;
             CEMFDoc doc;
             const int made = CreateFromNiff(
-                doc, [](CEMFDoc& target, const std::string& file) { return ImportNiffFile(target, file, nullptr); },
+                doc,
+                [](CEMFDoc& target, const std::string& file) {
+                    return ImportNiffFile(target, file, nullptr);
+                },
                 path);
             EXPECT_EQ(box.Calls().size(), made != 0 ? 0u : 1u);
             EXPECT_EQ(doc.GetScore() != nullptr, made != 0);

@@ -2,15 +2,13 @@
 // with its own message, the index and rectangles of a good file, the
 // cursors, tags and strings, and damaged files read without a read outside.
 
-#include "niff_import_files.h"
-
 #include "niff/import/niff_import_file.h"
 #include "niff/import/niff_import_host.h"
 #include "niff/niff_bytes.h"
+#include "niff_import_files.h"
 #include "support/scripted_message_box.h"
 
 #include <gtest/gtest.h>
-
 #include <random>
 
 namespace
@@ -57,8 +55,9 @@ INSTANTIATE_TEST_SUITE_P(
                       LoadCase{"no_parts_list", 57361}, LoadCase{"parts_list_empty", 57361},
                       LoadCase{"no_info", 57361}, LoadCase{"setup_not_first", 57361},
                       LoadCase{"data_not_next", 57362}, LoadCase{"page_without_height", 57364},
-                      LoadCase{"staff_without_height", 0}, LoadCase{"lone_synthesised_staff", 57362},
-                      LoadCase{"staff_width_0", 0}, LoadCase{"slices_at_zero", 57364}, LoadCase{"systems_300", 0},
+                      LoadCase{"staff_without_height", 0},
+                      LoadCase{"lone_synthesised_staff", 57362}, LoadCase{"staff_width_0", 0},
+                      LoadCase{"slices_at_zero", 57364}, LoadCase{"systems_300", 0},
                       LoadCase{"long_tag_at_end", 0}, LoadCase{"strings_without_nul", 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -75,8 +74,10 @@ TEST(NiffLoader, TheFormHeaderAndSize)
         {"little-endian RIFF", [](std::string& b) { b.replace(0, 4, "RIFF"); }, 57365},
         {"FFIN form", [](std::string& b) { b.replace(8, 4, "FFIN"); }, 57365},
         {"twelve bytes", [](std::string& b) { b.resize(12); }, 57365},
-        {"form size 0xFFFFFFFF", [](std::string& b) { b.replace(4, 4, "\xff\xff\xff\xff"); }, 57360},
-        {"form size 0xFFFFFFF8", [](std::string& b) { b.replace(4, 4, "\xff\xff\xff\xf8"); }, 57360},
+        {"form size 0xFFFFFFFF", [](std::string& b) { b.replace(4, 4, "\xff\xff\xff\xff"); },
+         57360},
+        {"form size 0xFFFFFFF8", [](std::string& b) { b.replace(4, 4, "\xff\xff\xff\xf8"); },
+         57360},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -161,8 +162,10 @@ TEST(NiffLoader, OneStaffWithoutHeightLaysEveryStaffOutFromItsSlices)
     // Each staff: measure starts at 0 and 900 (width 900), y 100 (height
     // 100). The page of 2400 x 3300 holds 900 wide: margin 750; four staves
     // and two systems share the rest: gap (3300 - 1500 - 400) / 4 = 350.
-    const NiffRect expected[] = {{750, 750, 1650, 850}, {750, 1200, 1650, 1300},
-                                 {750, 2000, 1650, 2100}, {750, 2450, 1650, 2550}};
+    const NiffRect expected[] = {{750, 750, 1650, 850},
+                                 {750, 1200, 1650, 1300},
+                                 {750, 2000, 1650, 2100},
+                                 {750, 2450, 1650, 2550}};
     for (int k = 0; k < 8; ++k) {
         EXPECT_EQ(file.Staves()[std::size_t(k)].rect, expected[k % 4]) << k;
     }
@@ -278,7 +281,8 @@ TEST(NiffLoader, InformationAndThePandrellFlag)
     EXPECT_EQ(info.strUnits, "300 DPI");
     EXPECT_EQ(info.strMidiClocks, "480 per quarter");
     ASSERT_EQ(info.aInfoItems.size(), 2u);
-    EXPECT_EQ(info.aInfoItems[0], std::make_pair(std::string("Software"), std::string("TERVALA's PANDRELL 2.1")));
+    EXPECT_EQ(info.aInfoItems[0],
+              std::make_pair(std::string("Software"), std::string("TERVALA's PANDRELL 2.1")));
     EXPECT_EQ(info.aInfoItems[1], std::make_pair(std::string("Name"), std::string("A title")));
     EXPECT_EQ(info.strPages, "2");
     EXPECT_EQ(info.strSystems, "4");
@@ -324,15 +328,18 @@ void walkEverything(CNiffFile& file)
         (void)file.GetPageSize(n);
         for (int system = file.SelectSystem(n, 0); system >= 0; system = file.SelectSystem(n, -2)) {
             (void)file.GetSystemRect(n);
-            for (NiffChunk c = file.FirstSystemChunk(n); !c.IsNone(); c = file.NextChild(file.CurrentSystem(n)->chunk, c))
+            for (NiffChunk c = file.FirstSystemChunk(n); !c.IsNone();
+                 c = file.NextChild(file.CurrentSystem(n)->chunk, c))
                 (void)file.FindTag(c, 1);
             for (int staff = file.SelectStaff(n, 0); staff >= 0; staff = file.SelectStaff(n, -2)) {
                 (void)file.GetStaffRect(n);
-                for (NiffChunk c = file.NextStaffChunk(n, 1); !c.IsNone(); c = file.NextStaffChunk(n, 1)) {
+                for (NiffChunk c = file.NextStaffChunk(n, 1); !c.IsNone();
+                     c = file.NextStaffChunk(n, 1)) {
                     int x = 0;
                     int y = 0;
                     (void)file.GetPlacement(n, x, y);
-                    for (NiffTag tag = file.NextTag(c, {}); !tag.IsNone(); tag = file.NextTag(c, tag))
+                    for (NiffTag tag = file.NextTag(c, {}); !tag.IsNone();
+                         tag = file.NextTag(c, tag))
                         (void)file.Image().TagLong(tag, file.Image().TagSize(tag) / 2u);
                     (void)file.GetString(file.StringOffsetAt(c, 1));
                 }
@@ -363,7 +370,8 @@ void putLong(std::string& bytes, std::size_t at, std::uint32_t value)
 }
 
 // The offsets of every chunk header of a well-formed file.
-void chunkOffsets(const std::string& bytes, std::size_t at, std::size_t end, std::vector<std::size_t>& out)
+void chunkOffsets(const std::string& bytes, std::size_t at, std::size_t end,
+                  std::vector<std::size_t>& out)
 {
     while (at + 8 <= end) {
         out.push_back(at);
@@ -422,7 +430,8 @@ TEST(NiffLoaderHostile, SeededMutations)
 
 TEST(NiffLoaderHostile, ManySystemsAndOddStaves)
 {
-    for (const char* name : {"systems_300", "staff_number_40", "long_tag_at_end", "staves_37", "four_lines"}) {
+    for (const char* name :
+         {"systems_300", "staff_number_40", "long_tag_at_end", "staves_37", "four_lines"}) {
         SCOPED_TRACE(name);
         loadHostile(ReadBytes(ImportCase(name)));
     }

@@ -1,10 +1,9 @@
 // Scores exported in variants A, B and C and imported again keep their
 // frame: pages, systems, staves, staff groups, barline kinds and endings.
 
-#include "niff_export_fixture.h"
-
 #include "dialogs/staff_groups.h"
 #include "niff/import/niff_import.h"
+#include "niff_export_fixture.h"
 #include "store/records/record_view.h"
 #include "store/score_access.h"
 #include "store/score_cursor.h"
@@ -13,9 +12,8 @@
 #include "vovdoc/emf_doc.h"
 #include "vovdoc/score_object.h"
 
-#include <gtest/gtest.h>
-
 #include <cstring>
+#include <gtest/gtest.h>
 
 namespace
 {
@@ -90,7 +88,8 @@ TEST(NiffImportRoundTrip, TheFrameOfAnExportedScoreComesBack)
                 barline.m_bRepeatValue = 1;
             }
             records.push_back(bytes);
-            written[system].push_back({barline.m_bKind, barline.m_bRepeats, barline.m_bRepeatValue});
+            written[system].push_back(
+                {barline.m_bKind, barline.m_bRepeats, barline.m_bRepeatValue});
         }
         for (int stave = 0; stave < 2; ++stave)
             score.Append(system, stave, records);
@@ -101,8 +100,10 @@ TEST(NiffImportRoundTrip, TheFrameOfAnExportedScoreComesBack)
         SelectScorePart(context, 0, 0);
         master = GetStaffTable(context, 0);
         ASSERT_NE(master, nullptr);
-        master->m_aEntries[0].m_wGroupBits = std::uint16_t((master->m_aEntries[0].m_wGroupBits & ~0x770) | 0x330);
-        master->m_aEntries[1].m_wGroupBits = std::uint16_t((master->m_aEntries[1].m_wGroupBits & ~0x770) | 0x550);
+        master->m_aEntries[0].m_wGroupBits =
+            std::uint16_t((master->m_aEntries[0].m_wGroupBits & ~0x770) | 0x330);
+        master->m_aEntries[1].m_wGroupBits =
+            std::uint16_t((master->m_aEntries[1].m_wGroupBits & ~0x770) | 0x550);
         ApplyStaffGroups(score.doc.Score(), 0);
         ResetCursor(context, 0);
     }
@@ -121,7 +122,8 @@ TEST(NiffImportRoundTrip, TheFrameOfAnExportedScoreComesBack)
         EXPECT_EQ(after.aSystemsPerPage, before.aSystemsPerPage);
         EXPECT_EQ(after.aStavesPerSystem, before.aStavesPerSystem);
         EXPECT_EQ(after.aGroupWords, before.aGroupWords);
-        const std::vector<std::vector<BarlineSeen>> staves = barlinesOf(*doc.GetScore()->GetContext());
+        const std::vector<std::vector<BarlineSeen>> staves =
+            barlinesOf(*doc.GetScore()->GetContext());
         ASSERT_EQ(staves.size(), 4u);
         for (int s = 0; s < 4; ++s) {
             // 0x8d (141) is not written.
