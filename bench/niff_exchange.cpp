@@ -11,6 +11,7 @@
 
 #include "counted_heap.h"
 #include "niff/export/niff_export.h"
+#include "niff/import/niff_import_file.h"
 #include "store/chord_cursor.h"
 #include "store/object_stream.h"
 #include "store/records/record_view.h"
@@ -19,6 +20,7 @@
 #include "store/score_header.h"
 #include "store/tree_insert.h"
 #include "vovdoc/emf_doc.h"
+#include "vovdoc/instrument_templates.h"
 #include "vovdoc/score_object.h"
 
 #include <benchmark/benchmark.h>
@@ -293,6 +295,46 @@ void BM_NiffExportVariantC(benchmark::State& state)
 }
 // The test build's smoke pass exports one page a score part.
 BENCHMARK(BM_NiffExportVariantC)->Arg(kPagesPerPart)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The larger file of the export above loaded and indexed whole: bytes a
+// second, and the heap the index takes beyond the file's bytes a page (the
+// file's own bytes, from 1 MB on, are mapped apart from the heap).
+void BM_NiffLoadAndIndex(benchmark::State& state)
+{
+    const int pagesPerPart = int(state.range(0));
+    const std::string path = folder() + "/load.nif";
+    {
+        const std::unique_ptr<CEMFDoc> doc = benchScore(pagesPerPart);
+        // An importer refuses a file without parts: the score gets one
+        // instrument template for its setup section.
+        AddInstrumentTemplate(doc->GetScore()->GetContext()->m_Templates);
+        CNiffExport exporter(*doc->GetScore());
+        if (exporter.ExportParts(path, true, false, false, false) != 0) {
+            state.SkipWithError("the export failed");
+            return;
+        }
+    }
+    const std::string file = folder() + "/load_part1.nif";
+    std::error_code error;
+    const std::size_t size = std::filesystem::file_size(file, error);
+    double indexPerPage = 0;
+    for (auto _ : state) {
+        const std::size_t base = counted_heap::LiveBytes();
+        counted_heap::ResetPeak();
+        CNiffFile loaded;
+        if (!loaded.Load(file)) {
+            state.SkipWithError("the load failed");
+            break;
+        }
+        const std::size_t beyondFile = counted_heap::PeakBytes() - base;
+        indexPerPage = double(beyondFile > size ? beyondFile - size : beyondFile) / pagesPerPart;
+        benchmark::DoNotOptimize(loaded.Staves().data());
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(size));
+    state.counters["file_bytes"] = double(size);
+    state.counters["heap_bytes_per_page"] = indexPerPage;
+}
+BENCHMARK(BM_NiffLoadAndIndex)->Arg(kPagesPerPart)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -228,6 +228,11 @@ bool CNewScoreModes::wantsUnlimitedVoices()
     return again;
 }
 
+bool CNewScoreModes::ImportNiff(CEMFDoc& doc, const std::string& path)
+{
+    return CanImportNiff() && CreateFromNiff(doc, m_fnImportNiff, path) != 0;
+}
+
 bool CNewScoreModes::ConvertMidi(CEMFDoc& doc)
 {
     {

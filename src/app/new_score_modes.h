@@ -64,6 +64,12 @@ public:
     bool CanConvertMidi() override { return static_cast<bool>(m_MidiConversion.m_fnConvert); }
     void SetMidiConversion(MidiConversion conversion) { m_MidiConversion = std::move(conversion); }
 
+    // File > Import: the NIFF file imported into a fresh score
+    // (CreateFromNiff); offered once an importer is set.
+    bool CanImportNiff() override { return static_cast<bool>(m_fnImportNiff); }
+    bool ImportNiff(CEMFDoc& doc, const std::string& path) override;
+    void SetNiffImporter(NiffImporter importer) { m_fnImportNiff = std::move(importer); }
+
     // The New Document dialog with the tempo preset to 120; OK builds its
     // score (CreateFromNewDocDialog), anything else makes no document.
     bool RunNewDocumentDialog(CEMFDoc& doc) override;
@@ -81,6 +87,7 @@ private:
     INewDocDialog* m_pDialog;
     CommandPoster m_fnPostCommand;
     MidiConversion m_MidiConversion;
+    NiffImporter m_fnImportNiff;
     // The song a conversion under way converts.
     CMidDoc* m_pMidiSource = nullptr;
     DroppedVoicesQuestion m_fnAskDroppedVoices;

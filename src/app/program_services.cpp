@@ -1,5 +1,7 @@
 #include "app/program_services.h"
 
+#include "app/app.h"
+#include "app/app_mode_flags.h"
 #include "app/main_window.h"
 #include "app/new_score_modes.h"
 #include "app/posted_command.h"
@@ -17,10 +19,13 @@
 #include "midi/app/midi_link_playback.h"
 #include "midi/app/midi_to_vov_dialog.h"
 #include "midi/conversion/score_midi_link.h"
+#include "niff/import/niff_import.h"
+#include "niff/import/niff_import_host.h"
 #include "palettes/qt_palette_bars.h"
 #include "palettes/tool_cursor_library.h"
 #include "palettes/tool_parameter_dialogs.h"
 #include "platform/sane_scan_source.h"
+#include "platform/wait_cursor.h"
 #include "view/page_renderer.h"
 #include "view/score_renderer.h"
 #include "vovdoc/layout_services.h"
@@ -45,6 +50,19 @@ int loadTemplateFiles(InstrumentTemplateTable& table)
 
 } // namespace
 
+// The NIFF import's messages come up as ordinary ones: the application's
+// import mode is lifted while one is shown.
+class CAppNiffImportHost : public INiffImportHost
+{
+public:
+    void SetImportMode(bool importing) override
+    {
+        if (CApp* app = GetApp())
+            app->m_dwModeFlags = importing ? (app->m_dwModeFlags | kModeImportNiff)
+                                           : (app->m_dwModeFlags & ~kModeImportNiff);
+    }
+};
+
 // In the order they depend on each other.
 struct CProgramServices::Objects {
     CWidgetMessageBox messageBox;
@@ -64,6 +82,7 @@ struct CProgramServices::Objects {
     // New score documents: the New Document dialog's score built whole.
     CNewScoreModes newScoreModes;
     CQtBeginRecognition beginRecognition;
+    CAppNiffImportHost niffImportHost;
     // The editor state's palettes, tool cursors and tool dialogs.
     CToolCursorLibrary toolCursors;
     CToolParameterDialogs toolDialogs;
@@ -76,6 +95,10 @@ CProgramServices::CProgramServices() : m_pObjects(std::make_unique<Objects>())
     o.newScoreModes.SetRecognition(&o.beginRecognition, RecognizeDocumentPages);
     o.newScoreModes.SetDroppedVoicesQuestion(AskReRecognize);
     o.newScoreModes.SetCommandPoster(PostMainFrameCommand);
+    o.newScoreModes.SetNiffImporter([&o](CEMFDoc& doc, const std::string& path) {
+        const platform::CWaitCursor wait;
+        return ImportNiffFile(doc, path, &o.niffImportHost);
+    });
 
     ProcessServices services;
     services.pScanSource = &o.scanSource;

@@ -1,0 +1,109 @@
+#pragma once
+// CNiffImport: one NIFF file converted into the fresh score of a new
+// document. The frame comes first (pages, systems, staves, staff types,
+// groups), then the content system by system: its barlines and voltas from
+// the first staff, then each stave. The document ends as a normal new
+// score: nothing to undo, its MIDI image built and not modified.
+
+#include "niff/import/niff_coordinates.h"
+#include "niff/import/niff_import_file.h"
+#include "store/page_format.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CEMFDoc;
+class CScore;
+class INiffImportHost;
+
+// The barline code of stroke `stroke` (0, 1, 2; later strokes add nothing)
+// of a group, thin or thick.
+int BarlineStrokeCode(int stroke, bool thick);
+// A group's summed code as the score's barline kind (129 for any code the
+// table does not name).
+int MapBarlineCode(int code);
+
+class CNiffImport
+{
+public:
+    // The most pages, systems on a page and staves in a system the score
+    // holds, and the one staff kind it builds.
+    static constexpr int kMostPages = 64;
+    static constexpr int kMostSystems = 36;
+    static constexpr int kMostStaves = 36;
+    static constexpr int kStaffLines = 5;
+
+    // `host` (not owned, may be null) lifts the import mode under messages.
+    CNiffImport(CEMFDoc& doc, INiffImportHost* host);
+    CNiffImport(const CNiffImport&) = delete;
+    CNiffImport& operator=(const CNiffImport&) = delete;
+
+    // Converts the file into the document's score; `info` receives the
+    // file's information after a success. False once the failure was said.
+    bool Import(const std::string& path, NiffFileInfo* info = nullptr);
+
+    bool CheckLimits();
+    void ImportParts();
+    void ImportFonts();
+    bool ConvertPages();
+    bool ConvertSystem(int cursor);
+    void ConvertStaff(int cursor);
+
+    // The frame.
+    NiffRatio StartPage(int cursor);
+    void StartSystem(int cursor, const NiffRatio& ratio);
+    void AddStave(int cursor, const NiffRatio& ratio);
+    void FinishPage();
+    void ImportPageMargins(int cursor, const NiffRatio& ratio, PageFormat& format);
+    void ImportStaffGroups();
+    bool ConvertBarlines(int cursor);
+
+    const CNiffFile& File() const { return m_File; }
+    // The text style that stands for each "fntd", in file order.
+    const std::vector<int>& FontMap() const { return m_aFontMap; }
+
+private:
+    struct BarlineMark {
+        int nX = 0;
+        int nCode = 0;
+        int nVoltaFlags = 0;
+        int nVoltaCount = 0;
+    };
+
+public:
+    // The bits of one kind of staff group: in the group, its first staff,
+    // its last.
+    struct GroupBits {
+        std::uint16_t wIn;
+        std::uint16_t wStart;
+        std::uint16_t wEnd;
+    };
+
+private:
+    // A group of one system: the part numbers it runs from and to.
+    struct Group {
+        GroupBits bits;
+        int nStart;
+        int nEnd;
+    };
+    void importGroupList(int cursor, std::vector<Group>& groups);
+    void importBarlineSpans(int cursor, std::vector<Group>& groups);
+    void applyGroup(const GroupBits& bits, int start, int end);
+    void centreBarlines(int cursor, std::vector<BarlineMark>& marks);
+    int staffTypeFor(int height);
+    int gapBelow(int cursor, const NiffRatio& ratio, const SRect& stave);
+    std::string text(std::int64_t offset, std::size_t longest) const;
+
+    CEMFDoc& m_Doc;
+    std::string m_strPath;
+    CScore* m_pScore = nullptr;
+    CNiffFile m_File;
+    std::vector<int> m_aFontMap;
+    PageFormat m_PageFormat{};
+    NiffRatio m_PageRatio;
+};
+
+// The importer a new score document runs: the file at `path` converted into
+// `doc`'s fresh score; 1 on success, 0 after the failure was said.
+int ImportNiffFile(CEMFDoc& doc, const std::string& path, INiffImportHost* host);

@@ -1,0 +1,111 @@
+// File > Import in the real program: a two-page NIFF file the tests' tool
+// wrote opens a score window named after it with its staves on the page; a
+// file of 65 pages is refused with its message and opens no window.
+
+#include "program_window.h"
+
+#include <csignal>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+// A grey at most this dark is ink (0..255).
+constexpr int kInk = 128;
+// The rows of the screen searched for staff lines (pixels).
+constexpr int kTop = 60;
+constexpr int kBottom = 780;
+
+// The most runs of ink down one column of the screenshot, over its columns.
+int mostInkRunsInAColumn(const std::string& shot)
+{
+    int most = 0;
+    for (int x = 0; x < VirtualDisplay::kWidth; x += 7) {
+        const std::vector<int> column = ImageGreys(shot, x, kTop, 1, kBottom - kTop);
+        int runs = 0;
+        bool inInk = false;
+        for (const int grey : column) {
+            if (grey <= kInk && !inInk)
+                ++runs;
+            inInk = grey <= kInk;
+        }
+        most = std::max(most, runs);
+    }
+    return most;
+}
+
+class NiffImportWindow : public ProgramTest
+{
+protected:
+    void SetUp() override
+    {
+        ProgramTest::SetUp();
+        Shell(std::string(ORVANTA_PYTHON) + " '" + ORVANTA_IMPORT_CASES + "' '" + PathOf("niff") +
+              "'");
+        ASSERT_FALSE(Shell("test -s " + PathOf("niff/frame.nif") + " && echo made").empty())
+            << "the tool wrote no NIFF file";
+    }
+
+    // File > Import, the file chosen in its chooser.
+    void importThroughTheMenu(const std::string& file)
+    {
+        ASSERT_TRUE(Focus(WaitForMainWindow()));
+        ASSERT_TRUE(KeyOpeningAWindow("alt+f")) << "no menu after alt+f";
+        Shell("xdotool key i");
+        const std::string chooser = WaitForWindow("^Open$");
+        ASSERT_FALSE(chooser.empty()) << "File > Import opened no file chooser";
+        ASSERT_TRUE(ChooseFile(chooser, file)) << "the file chooser stayed";
+    }
+};
+
+TEST_F(NiffImportWindow, ATwoPageFileOpensAWindowNamedAfterItWithItsStaves)
+{
+    const VirtualDisplay display;
+    ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+    UseDisplay(display);
+    const auto running = Run({});
+    ASSERT_FALSE(WaitForMainWindow().empty());
+    importThroughTheMenu(PathOf("niff/frame.nif"));
+    ASSERT_TRUE(running->WaitForLine("first-paint frame", kProgramStartTimeout))
+        << "no score window painted after File > Import";
+    EXPECT_FALSE(WaitForWindow("\\[frame]$").empty()) << "no window named after the file";
+    // The first page's four staves of five lines each cross some column.
+    int runs = 0;
+    const std::string shot = ScreenshotShowing("niff_import.png", [&](const std::string& taken) {
+        runs = mostInkRunsInAColumn(taken);
+        return runs >= 20;
+    });
+    EXPECT_GE(runs, 20) << "the staves are not on the screen: " << shot;
+    // The imported score is new and modified: an ordinary end would ask to
+    // save it.
+    running->Signal(SIGKILL);
+    running->WaitForExit(kProgramExitTimeout);
+}
+
+TEST_F(NiffImportWindow, A65PageFileIsRefusedWithItsMessageAndNoWindow)
+{
+    const VirtualDisplay display;
+    ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+    UseDisplay(display);
+    const auto running = Run({});
+    ASSERT_FALSE(WaitForMainWindow().empty());
+    importThroughTheMenu(PathOf("niff/pages_65.nif"));
+    // The chooser's completion list bears the program's name too and may
+    // still be closing: the message is the window of that name that stays.
+    std::string message;
+    for (int tries = 0; tries < 3 && message.empty(); ++tries) {
+        message = WaitForQuestion();
+        if (!message.empty() && !Focus(message))
+            message.clear();
+    }
+    ASSERT_FALSE(message.empty()) << "the file was not refused";
+    Screenshot("niff_import_65_pages.png");
+    ASSERT_TRUE(KeyClosingAWindow("Return"));
+    EXPECT_TRUE(Shell("xdotool search --onlyvisible --name '\\[pages_65\\]$' 2>/dev/null").empty())
+        << "a window was opened for the refused file";
+    Quit(*running);
+}
+
+} // namespace

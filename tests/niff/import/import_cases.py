@@ -1,0 +1,276 @@
+#!/usr/bin/env python3
+"""NIFF files for the import's tests, each made by niff_tool.py's writer.
+
+  import_cases.py OUTDIR     writes every case as OUTDIR/NAME.nif
+
+A case is a small, valid score frame (pages of systems of staves, each with
+its header tags and measure-start time-slices) with one change. The names
+say the change; the tests say what each must give.
+"""
+
+import copy
+import os
+import struct
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+import niff_tool  # noqa: E402
+
+
+def tag(tid, fmt="", *values):
+    return {"id": tid, "hex": struct.pack(">" + fmt, *values).hex()}
+
+
+def staff_header(x, y, width=1800, height=100, lines=None, part=0, number=None, keep=(1, 48, 17)):
+    tags = []
+    if 1 in keep:
+        tags.append(tag(1, "hh", x, y))
+    if 48 in keep:
+        tags.append(tag(48, "h", width))
+    if 17 in keep:
+        tags.append(tag(17, "h", height))
+    if lines is not None:
+        tags.append(tag(29, "B", lines))
+    if part is not None:
+        tags.append(tag(32, "h", part))
+    if number is not None:
+        tags.append(tag(18, "h", number))
+    return {"id": "sthd", "tags": tags}
+
+
+def slice_chunk(kind, x, y=0, column=None):
+    tags = [tag(1, "hh", x, y)]
+    if column is not None:
+        tags.append(tag(2, "B", column))
+    return {"id": "tmsl", "fields": {"type": kind, "start time": [0, 1]}, "tags": tags}
+
+
+def staff(x, y, number, **header):
+    # Two measures of 900 units; the y of a measure start is the staff's height.
+    height = header.get("height", 100)
+    return {"list": "staf", "members": [
+        staff_header(x, y, number=number, **header),
+        slice_chunk(1, 0, height),
+        slice_chunk(2, 0),
+        slice_chunk(1, 900, height),
+        slice_chunk(2, 0),
+    ]}
+
+
+def system(y, staves, gap=200, **header):
+    return {"list": "syst", "members": [{"id": "syhd"}] + [
+        staff(300, y + k * gap, k, **header) for k in range(staves)]}
+
+
+def page(systems, staves, width=2400, height=3300, page_tags=(48, 17)):
+    tags = []
+    if 48 in page_tags:
+        tags.append(tag(48, "h", width))
+    if 17 in page_tags:
+        tags.append(tag(17, "h", height))
+    return {"list": "page", "members": [{"id": "pghd", "tags": tags}] + [
+        system(300 + s * 600, staves) for s in range(systems)]}
+
+
+def setup(version="6b", units=1, factor=300, parts=1, info=None, transposition=0, fonts=None):
+    # Offsets: "Piano" 0, "Pno." 6, "Times New Roman" 11, the long name 27,
+    # "1.-3." 62, "2." 68.
+    strings = ["Piano", "Pno.", "Times New Roman", "A Very Long Instrument Name Indeed", "1.-3.", "2."]
+    members = [
+        {"clt": 2},
+        {"id": "nnfo", "fields": {"version": version, "program type": 1, "standard units": units,
+                                  "absolute units": factor, "midi clocks per quarter": 480}},
+        {"list": "prts", "members": [
+            {"id": "part", "fields": {"part id": p, "name": 27 if p == 1 else 0, "abbreviation": 6,
+                                      "staves": 1, "transposition": transposition}}
+            for p in range(parts)]},
+        {"strings": strings},
+        {"list": "fnts", "members": [
+            {"id": "fntd", "fields": {"font name": 11, "size": size, "style": style}}
+            for size, style in (fonts or [(-240, 1)])]},
+    ]
+    if info:
+        members.append({"list": "INFO", "members": [{"info": i, "text": t} for i, t in info]})
+    return {"list": "setp", "members": members}
+
+
+def score(pages=2, systems=2, staves=2, **kw):
+    return {"form": "NIFF", "width": 2, "members": [
+        setup(**kw), {"list": "data", "members": [page(systems, staves) for _ in range(pages)]}]}
+
+
+def cases():
+    made = {}
+    made["frame"] = score()
+    made["one_staff"] = score(pages=1, systems=1, staves=1)
+    made["version_upper"] = score(version="6B")
+    made["version_blank"] = score(version="6b ")
+    made["version_6c"] = score(version="6c")
+    made["version_long"] = score(version="6bcdefgh")
+    made["version_6a"] = score(version="6a")
+    made["centimetres_default"] = score(units=2, factor=0)
+    made["points"] = score(units=3, factor=1)
+    made["units_none"] = score(units=0, factor=0)
+    made["units_bad"] = score(units=4)
+    made["pandrell"] = score(info=[("ISFT", "TERVALA's PANDRELL 2.1"), ("INAM", "A title")])
+
+    s = score()
+    s["members"][0]["members"] = [m for m in s["members"][0]["members"] if m.get("list") != "prts"]
+    made["no_parts_list"] = s
+    s = score()
+    s["members"][0]["members"][2]["members"] = []
+    made["parts_list_empty"] = s
+    s = score()
+    s["members"][0]["members"] = [m for m in s["members"][0]["members"] if m.get("id") != "nnfo"]
+    made["no_info"] = s
+    s = score()
+    s["members"].insert(1, {"id": "user", "raw": "00000000"})
+    made["data_not_next"] = s
+    s = score()
+    s["members"][0] = {"list": "setq", "members": []}
+    made["setup_not_first"] = s
+
+    s = score()
+    s["members"][1]["members"][0] = page(2, 2, page_tags=(48,))
+    made["page_without_height"] = s
+
+    # The second staff of the first system has no height: every staff is
+    # laid out from its time-slices.
+    s = score()
+    s["members"][1]["members"][0]["members"][1]["members"][2]["members"][0] = staff_header(
+        300, 500, number=1, keep=(1, 48))
+    made["staff_without_height"] = s
+
+    s = score(pages=1, systems=1, staves=1)
+    s["members"][1]["members"][0]["members"][1]["members"][1]["members"][0] = staff_header(
+        300, 300, number=0, keep=(1,))
+    made["lone_synthesised_staff"] = s
+
+    # Systems that reach past the page's bottom: a square page grows, a
+    # portrait one is turned.
+    s = score(pages=1)
+    s["members"][1]["members"][0] = page(2, 2, width=1000, height=1000)
+    made["square_page"] = s
+    s = score(pages=1)
+    s["members"][1]["members"][0] = page(2, 2, width=3300, height=800)
+    made["short_page"] = s
+
+    made["pages_65"] = score(pages=65, systems=1, staves=1)
+    made["pages_64"] = score(pages=64, systems=1, staves=1)
+    s = score(pages=1, systems=1, staves=1)
+    s["members"][1]["members"][0]["members"] = [{"id": "pghd", "tags": [tag(48, "h", 2400), tag(17, "h", 3300)]}] + [
+        system(300 + s_ * 10, 1) for s_ in range(37)]
+    made["systems_37"] = s
+    s = score(pages=1, systems=1, staves=1)
+    s["members"][1]["members"][0]["members"] = [{"id": "pghd", "tags": [tag(48, "h", 2400), tag(17, "h", 3300)]}] + [
+        system(300 + s_ * 10, 1) for s_ in range(300)]
+    made["systems_300"] = s
+    s = score(pages=1, systems=1, staves=37)
+    made["staves_37"] = s
+    s = score(pages=1, systems=1, staves=1)
+    s["members"][1]["members"][0]["members"][1]["members"][1]["members"][0] = staff_header(
+        300, 300, number=0, lines=4)
+    made["four_lines"] = s
+    s = score(pages=1, systems=1, staves=1)
+    s["members"][1]["members"][0]["members"][1]["members"][1]["members"][0] = staff_header(
+        300, 300, number=40, part=300)
+    made["staff_number_40"] = s
+    s = score(pages=1, systems=1, staves=1)
+    s["members"][1]["members"][0]["members"][1]["members"][1]["members"][0] = staff_header(
+        300, 300, number=0, width=1)
+    made["staff_width_0"] = s
+    # Laid out from slices that all stand at x 0: no width to lay out by.
+    s = score(pages=1, systems=1, staves=2)
+    members = s["members"][1]["members"][0]["members"][1]["members"][1]["members"]
+    members[0] = staff_header(300, 300, number=0, keep=(1,))
+    members[3] = slice_chunk(1, 0, 100)
+    made["slices_at_zero"] = s
+    s = score(pages=1, systems=1, staves=1)
+    s["members"][0]["members"][3] = {"id": "stbl", "raw": "5069616e6f00506e6f2e0054696d6573"}
+    made["strings_without_nul"] = s
+    # A height tag that says 255 bytes, two of which are there: the staff's
+    # header ends right after them.
+    s = score(pages=1, systems=1, staves=1)
+    s["members"][1]["members"][0]["members"][1]["members"][1]["members"][0] = {
+        "id": "sthd", "raw": "0104012c012c300207081102ff00"}
+    made["long_tag_at_end"] = s
+    made["dpi_600"] = score(factor=600)
+    made["parts_and_fonts"] = score(parts=2, transposition=-2,
+                                    fonts=[(-240, 1), (-240, 1), (-240, 5), (-200, 2)])
+    s = score(pages=1, systems=1, staves=4)
+    staves = s["members"][1]["members"][0]["members"][1]["members"][1:]
+    for k, height in enumerate((100, 104, 96, 110)):
+        staves[k]["members"][0] = staff_header(300, 300 + 200 * k, height=height, number=k)
+    made["staff_heights"] = s
+
+    # Barlines on the first staff of a one-system page: an event slice at
+    # 400 with leading repeat dots, a thin and a thick stroke (19, a right
+    # repeat); one at 800 with a single stroke under an ending "1.-3.";
+    # one at 1200, a double thin line (10) under an ending "2.".
+    s = score(pages=1, systems=1, staves=2)
+    first = s["members"][1]["members"][0]["members"][1]["members"][1]
+    first["members"] = [first["members"][0], slice_chunk(1, 0, 100), slice_chunk(2, 0),
+        slice_chunk(2, 400), {"id": "rept", "fields": {"code": 10}},
+        {"id": "barl", "fields": {"type": 1, "extends to": 1, "staves": 1}},
+        {"id": "barl", "fields": {"type": 2, "extends to": 1, "staves": 1}},
+        slice_chunk(2, 800), {"id": "altg", "fields": {"bracket shape": 1, "text": 62}},
+        {"id": "barl", "fields": {"type": 1, "extends to": 2, "staves": 1}},
+        slice_chunk(2, 1200), {"id": "altg", "fields": {"bracket shape": 3, "text": 68}},
+        {"id": "barl", "fields": {"type": 1, "extends to": 1, "staves": 1}},
+        {"id": "barl", "fields": {"type": 1, "extends to": 1, "staves": 1}}]
+    made["barlines"] = s
+    s = copy.deepcopy(s)
+    first = s["members"][1]["members"][0]["members"][1]["members"][1]
+    first["members"].insert(2, {"id": "tmsl", "fields": {"type": 2, "start time": [0, 1]}})
+    made["slice_without_placement"] = s
+    # Staves 1 and 2 in a Grand Staff group and a brace.
+    s = score(pages=1, systems=1, staves=3)
+    s["members"][1]["members"][0]["members"][1]["members"].insert(1, {"list": "grup", "members": [
+        {"id": "stfg", "fields": {"grouping type": 2, "first staff": 1, "last staff": 2}},
+        {"id": "stfg", "fields": {"grouping type": 3, "first staff": 1, "last staff": 2}}]})
+    made["groups"] = s
+    # A barline on the last staff that says it reaches into the next.
+    s = score(pages=1, systems=1, staves=2)
+    s["members"][1]["members"][0]["members"][1]["members"][2]["members"].insert(3, {
+        "id": "barl", "fields": {"type": 1, "extends to": 2, "staves": 1}})
+    made["barline_past_last_staff"] = s
+    # Barlines to be centred: an event slice at x 0 right after the first
+    # measure start marks the system; each barline stands at its measure
+    # start, 800 and 1600, after the last event of the measure before (300,
+    # 1000): the first is moved to (800 + 300) / 2 = 550, the last stays.
+    s = score(pages=1, systems=1, staves=1)
+    first = s["members"][1]["members"][0]["members"][1]["members"][1]
+    stem = {"id": "stem", "tags": [tag(17, "h", 70), tag(22, "BBB", 0, 1, 0)]}
+    barline = {"id": "barl", "fields": {"type": 1, "extends to": 1, "staves": 1}}
+    first["members"] = [first["members"][0], slice_chunk(1, 0, 100), slice_chunk(2, 0),
+        slice_chunk(2, 300), stem, slice_chunk(1, 800, 100), slice_chunk(2, 0), barline,
+        slice_chunk(2, 200), stem, slice_chunk(1, 800, 100), slice_chunk(2, 0), barline]
+    made["centred_barlines"] = s
+    # A part chunk with no bytes at all.
+    s = score(pages=1, systems=1, staves=1)
+    s["members"][0]["members"][2]["members"].append({"id": "part", "raw": ""})
+    made["empty_part"] = s
+    return made
+
+
+def main(argv):
+    if len(argv) != 2:
+        sys.stderr.write(__doc__)
+        return 2
+    os.makedirs(argv[1], exist_ok=True)
+    for name, spec in cases().items():
+        path = os.path.join(argv[1], name + ".nif")
+        body = spec.get("form", "NIFF").encode("latin-1")
+        body += b"".join(niff_tool.build(m, spec.get("width", 2)) for m in spec.get("members", []))
+        data = niff_tool.chunk(b"RIFX", body)
+        with open(path, "wb") as f:
+            f.write(data)
+        problems = niff_tool.Problems()
+        root = niff_tool.frame(data, problems)
+        if root is None or problems.items:
+            raise SystemExit(f"{name}: {problems.items}")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
