@@ -10,6 +10,7 @@
 #include "midi/notation/score/tempo_marks.h"
 #include "midi/notation/score/tied_notes.h"
 #include "midi/playback/mid_doc.h"
+#include "midi/playback/score_tempo_controllers.h"
 #include "midi/sequence/midi_sequence.h"
 #include "midi/sequence/midi_track.h"
 #include "store/object_stream.h"
@@ -360,12 +361,12 @@ TEST(ConvertedKeyAt, KeysBeyondSevenAccidentalsReadAsTheNearest)
     }
 }
 
-// The tempo changes of the first track as tempo-controller points: their
-// measure (1-based) and their offset into it in 384ths of a whole note.
-TEST(ReadTempoMarks, PointsAtTheirMeasureAndOffset)
+// A song whose tempo goes from 120 to 150 a quarter into its second 4/4
+// measure (480 ticks a quarter), written by mido.
+std::string TempoChangeSong()
 {
     const std::string path = ::testing::TempDir() + "tempo-marks.mid";
-    ASSERT_EQ(
+    EXPECT_EQ(
         std::system(("/usr/bin/python3 -c \"import mido; m = mido.MidiFile(ticks_per_beat=480); "
                      "t = mido.MidiTrack(); "
                      "t.append(mido.MetaMessage('set_tempo', tempo=500000, time=0)); "
@@ -376,8 +377,15 @@ TEST(ReadTempoMarks, PointsAtTheirMeasureAndOffset)
                      path + "')\"")
                         .c_str()),
         0);
+    return path;
+}
+
+// The tempo changes of the first track as tempo-controller points: their
+// measure (1-based) and their offset into it in 384ths of a whole note.
+TEST(ReadTempoMarks, PointsAtTheirMeasureAndOffset)
+{
     CMidDoc midi;
-    ASSERT_TRUE(midi.OpenMidiFile(path, false));
+    ASSERT_TRUE(midi.OpenMidiFile(TempoChangeSong(), false));
     const std::vector<TempoMarkPoint> points = ReadTempoMarks(midi);
     ASSERT_EQ(points.size(), 2u);
     EXPECT_EQ(points[0].measure, 1);
@@ -387,6 +395,28 @@ TEST(ReadTempoMarks, PointsAtTheirMeasureAndOffset)
     EXPECT_EQ(points[1].measure, 2);
     EXPECT_EQ(points[1].offset, 96);
     EXPECT_EQ(points[1].microsPerQuarter, 400000u);
+}
+
+// The converted score keeps the song's tempo changes as points of its tempo
+// controller, in beats per minute, stored in the score's controller block:
+// the controllers bound to the score again read them back from there.
+TEST_F(MidiToNotationTest, TempoChangesAreStoredAsTempoPoints)
+{
+    m_dialog.answers = {ScriptedMidiToVovDialog::Defaults()};
+    ASSERT_TRUE(m_midi.OpenMidiFile(TempoChangeSong(), false));
+    ASSERT_EQ(MidiToNotation(m_doc.GetHeader(), m_doc.GetScore(), m_midi, m_empty), 1);
+    auto* controllers = dynamic_cast<CScoreTempoControllers*>(Score().GetControllers());
+    ASSERT_NE(controllers, nullptr);
+    controllers->AttachDocument(Score(), false);
+    const std::vector<ControllerPoint>& points = controllers->TempoBuffer().Points();
+    ASSERT_EQ(points.size(), 2u);
+    EXPECT_EQ(points[0].nMeasure, 1);
+    EXPECT_EQ(points[0].dX, 0u);
+    EXPECT_EQ(points[0].nValue, 120);
+    EXPECT_EQ(points[1].nMeasure, 2);
+    EXPECT_EQ(points[1].dX, 96u);
+    EXPECT_EQ(points[1].nValue, 150);
+    EXPECT_EQ(Score().GetContext()->m_nTempo, 120);
 }
 
 TEST(PlaceChordRests, RestsMoveClearOfTheVoicesNotes)
