@@ -14,9 +14,13 @@
 #include "midi/sequence/midi_sequence.h"
 #include "midi/sequence/midi_track.h"
 #include "store/object_stream.h"
+#include "store/part_names.h"
+#include "store/score_cursor.h"
 #include "store/records/record_view.h"
+#include "platform/progress.h"
 #include "support/scripted_message_box.h"
 #include "vovdoc/emf_doc.h"
+#include "vovdoc/instrument_templates.h"
 #include "vovdoc/score_object.h"
 
 #include <gtest/gtest.h>
@@ -417,6 +421,111 @@ TEST_F(MidiToNotationTest, TempoChangesAreStoredAsTempoPoints)
     EXPECT_EQ(points[1].dX, 96u);
     EXPECT_EQ(points[1].nValue, 150);
     EXPECT_EQ(Score().GetContext()->m_nTempo, 120);
+}
+
+// Two tracks, the first playing program 40 on channel 1, the second
+// program 73 on channel 2, written by mido.
+std::string TwoInstrumentSong()
+{
+    const std::string path = ::testing::TempDir() + "two-instruments.mid";
+    EXPECT_EQ(
+        std::system(("/usr/bin/python3 -c \"import mido; m = mido.MidiFile(ticks_per_beat=96); "
+                     "m.tracks.append(mido.MidiTrack([mido.MetaMessage('set_tempo', tempo=500000)])); "
+                     "[m.tracks.append(mido.MidiTrack([mido.Message('program_change', channel=c, "
+                     "program=p), mido.Message('note_on', channel=c, note=60 + c, velocity=80), "
+                     "mido.Message('note_off', channel=c, note=60 + c, velocity=0, time=96)])) "
+                     "for c, p in ((0, 40), (1, 73))]; m.save('" +
+                     path + "')\"")
+                        .c_str()),
+        0);
+    return path;
+}
+
+// Every staff's part takes its track's instrument at the start and the MIDI
+// document's settings of the track's output pair; the score has the
+// instrument templates a new score starts with.
+TEST_F(MidiToNotationTest, PartsTakeTheirTracksInstrumentsAndChannelSettings)
+{
+    m_dialog.answers = {ScriptedMidiToVovDialog::Defaults()};
+    ASSERT_TRUE(m_midi.OpenMidiFile(TwoInstrumentSong(), false));
+    const std::uint16_t second = m_midi.GetSequence().GetTrackByNumber(2)->GetChannelMapEntry(1);
+    CMidiChannelSettings& settings = m_midi.ChannelSettings(second);
+    settings.bVolume = 90;
+    settings.bPan = 40;
+    settings.chTranspose = 3;
+    settings.bFlags |= CMidiChannelSettings::kMuted;
+    ASSERT_EQ(MidiToNotation(m_doc.GetHeader(), m_doc.GetScore(), m_midi, m_empty), 1);
+    ASSERT_EQ(Staves(), 2);
+    ScoreContext* context = Score().GetContext();
+    EXPECT_GT(GetTemplateCount(*Score().GetInstrumentTemplates()), 0);
+    const ScorePart& part = *GetScoreCursor(context, 0)->m_pScorePart;
+    struct Expected {
+        int program;
+        int channel;
+        int volume;
+        int pan;
+        int transposition;
+        int muted;
+    };
+    const Expected expected[] = {{40, 0, 100, 0, 0, 0}, {73, 1, 90, -24, 3, 1}};
+    for (int k = 0; k < 2; ++k) {
+        SCOPED_TRACE(k);
+        const char* name = nullptr;
+        GetPartNames(context, 0, k, &name, nullptr);
+        ASSERT_NE(name, nullptr);
+        EXPECT_EQ(std::string(name),
+                  m_midi.GetSequence().GetTrackByNumber(k + 1)->GetProgramName(
+                      m_midi, expected[k].channel, expected[k].program));
+        for (int v = 0; v < 4; ++v) {
+            const VoiceMidi& voice = part.m_aMidi[k][v];
+            EXPECT_EQ(voice.m_bProgram, expected[k].program) << "voice " << v;
+            EXPECT_EQ(voice.m_bChannel, expected[k].channel) << "voice " << v;
+            EXPECT_NE(voice.m_bInUse, 0) << "voice " << v;
+            EXPECT_EQ(voice.m_bVolume, expected[k].volume) << "voice " << v;
+            EXPECT_EQ(voice.m_nPan, expected[k].pan) << "voice " << v;
+            EXPECT_EQ(voice.m_nTransposition, expected[k].transposition) << "voice " << v;
+            EXPECT_EQ(voice.m_bMuted != 0, expected[k].muted != 0) << "voice " << v;
+        }
+    }
+}
+
+// While the staves are written the score part carries the conversion's
+// marks (0x04, and 0x40: no signature alignment until the run aligns every
+// system at its end); after the run neither is left.
+TEST_F(MidiToNotationTest, TheScorePartIsMarkedOnlyWhileTheSongIsWritten)
+{
+    // Reads the score part's option byte whenever a stage's text shows.
+    class StageWatch : public platform::IProgressWindow
+    {
+    public:
+        explicit StageWatch(CScore& score) : m_Score(score) {}
+        void Open(bool) override {}
+        void Close() override {}
+        void ShowMessage(const std::string& text) override
+        {
+            const ScoreCursor* cursor = GetScoreCursor(m_Score.GetContext(), 0);
+            if (text.find("Stage") != std::string::npos && cursor != nullptr &&
+                cursor->m_pScorePart != nullptr)
+                flags.push_back(cursor->m_pScorePart->m_bFlags);
+        }
+        void ShowBar(int, int, int) override {}
+        void Pump() override {}
+        std::vector<int> flags;
+
+    private:
+        CScore& m_Score;
+    };
+    StageWatch watch(Score());
+    platform::IProgressWindow* previous = platform::SetProgressWindow(&watch);
+    m_dialog.answers = {ScriptedMidiToVovDialog::Defaults()};
+    const int made = Convert("test-c-major-scale.mid");
+    platform::SetProgressWindow(previous);
+    ASSERT_EQ(made, 1);
+    ASSERT_FALSE(watch.flags.empty());
+    for (int flags : watch.flags)
+        EXPECT_EQ(flags & 0x44, 0x44);
+    Score().SelectPage(0, 0);
+    EXPECT_EQ(GetScoreCursor(Score().GetContext(), 0)->m_pScorePart->m_bFlags & 0x44, 0);
 }
 
 TEST(PlaceChordRests, RestsMoveClearOfTheVoicesNotes)
