@@ -13,6 +13,8 @@
 #include "midi/playback/score_tempo_controllers.h"
 #include "midi/sequence/midi_sequence.h"
 #include "midi/sequence/midi_track.h"
+#include "store/chord_cursor.h"
+#include "store/formatted_text.h"
 #include "store/object_stream.h"
 #include "store/part_names.h"
 #include "store/score_cursor.h"
@@ -526,6 +528,113 @@ TEST_F(MidiToNotationTest, TheScorePartIsMarkedOnlyWhileTheSongIsWritten)
         EXPECT_EQ(flags & 0x44, 0x44);
     Score().SelectPage(0, 0);
     EXPECT_EQ(GetScoreCursor(Score().GetContext(), 0)->m_pScorePart->m_bFlags & 0x44, 0);
+}
+
+// The lyric of every chord of a staff of the first system, in order, each
+// verse "[text]style"; a chord without one gives nothing.
+std::vector<std::string> ChordLyrics(CScore& score, int stave = 0)
+{
+    std::vector<std::string> lyrics;
+    if (score.SelectPage(0, 0) == 0 || score.SelectSystem(0, 0) == 0 ||
+        score.SelectStave(0, stave) == 0)
+        return lyrics;
+    ScoreContext* context = score.GetContext();
+    std::vector<int> chords;
+    for (std::uint8_t* object = FirstObject(context, 0); object != nullptr;
+         object = NextObject(context, 0))
+        if (GetObjectType(object) == OT_VRTE)
+            chords.push_back(GetObjectOffset(context, 0));
+    for (int offset : chords) {
+        const char* lyric = CChordCursor(&score, 0, offset).GetLyric();
+        if (lyric == nullptr || *lyric == '\0')
+            continue;
+        const CFormattedText text(lyric);
+        std::string verses;
+        for (int n = 0; n < text.CountLines(); ++n)
+            verses += "[" + text.GetLine(n) + "]" + std::to_string(text.GetLineStyle(n));
+        lyrics.push_back(verses);
+    }
+    return lyrics;
+}
+
+// A song written by mido with a lyric meta at every note (verses split at
+// 0x19): each chord takes its note's syllables, the fourth verse first.
+TEST_F(MidiToNotationTest, LyricMetasBecomeTheChordsLyrics)
+{
+    const std::string path = ::testing::TempDir() + "lyrics.mid";
+    ASSERT_EQ(std::system(("/usr/bin/python3 " + std::string(ORVANTA_NOTATION_TESTS) +
+                           "/make_midi.py mido " + path + " lyrics 96")
+                              .c_str()),
+              0);
+    m_dialog.answers = {ScriptedMidiToVovDialog::Defaults()};
+    ASSERT_TRUE(m_midi.OpenMidiFile(path, false));
+    ASSERT_EQ(MidiToNotation(m_doc.GetHeader(), m_doc.GetScore(), m_midi, m_empty), 1);
+    EXPECT_EQ(ChordLyrics(Score()),
+              (std::vector<std::string>{"[Hel]14", "[lo]13", "[_]15", "[]15",
+                                        "[three]14[two]13[one]14"}));
+}
+
+// A karaoke file keeps its words in text events, not lyric metas: the
+// score gets its notes and no lyrics.
+TEST_F(MidiToNotationTest, KaraokeTextEventsAreNoLyrics)
+{
+    m_dialog.answers = {ScriptedMidiToVovDialog::Defaults()};
+    ASSERT_EQ(Convert("test-karaoke-kar.mid"), 1);
+    ASSERT_EQ(Staves(), 2);
+    EXPECT_EQ(Stave(0, 0, 1),
+              "| C1 4/4 E4 D4 C4 D4 E4 E4 E4 | D4 D4 D4 E4 G4 G4 | E4 D4 C4 D4 E4 E4 E4 r6 E4 |");
+    EXPECT_TRUE(ChordLyrics(Score(), 0).empty());
+    EXPECT_TRUE(ChordLyrics(Score(), 1).empty());
+}
+
+// A format 2 file converts as the reader loads it: its two tracks, each a
+// staff of its own (the first holds notes itself).
+TEST_F(MidiToNotationTest, AFormatTwoFileConvertsAsItsTracksAreRead)
+{
+    m_dialog.answers = {ScriptedMidiToVovDialog::Defaults()};
+    ASSERT_EQ(Convert("test-2-tracks-type-2.mid"), 1);
+    ASSERT_EQ(m_midi.GetSequence().GetTrackCount(), 2);
+    ASSERT_EQ(Staves(), 2);
+    EXPECT_EQ(Stave(0, 0, 0), "| C1 4/4 r4 C4 D4 E4 | F4 G4 A4 B4 | C5 r3 |");
+    EXPECT_EQ(Stave(0, 0, 1), "| C1 4/4 r4 C#4 D#4 F4 | F#4 G#4 A#4 C5 | C#5 r3 |");
+}
+
+// Three eighth triplets in a row, on the triplet grid with tuplets read,
+// are written under one 3:2 bracket over their three chords.
+TEST_F(MidiToNotationTest, EighthTripletsGetOneBracket)
+{
+    const std::string path = ::testing::TempDir() + "triplets.mid";
+    ASSERT_EQ(
+        std::system(("/usr/bin/python3 -c \"import mido; m = mido.MidiFile(ticks_per_beat=96); "
+                     "t = mido.MidiTrack(); "
+                     "[t.extend([mido.Message('note_on', note=k, velocity=80, time=0), "
+                     "mido.Message('note_off', note=k, velocity=0, time=d)]) "
+                     "for k, d in ((60, 32), (62, 32), (64, 32), (65, 96), (67, 192))]; "
+                     "m.tracks.append(t); m.save('" +
+                     path + "')\"")
+                        .c_str()),
+        0);
+    MidiToVovOptions triplets = ScriptedMidiToVovDialog::Defaults();
+    // "1/8 Triplet".
+    triplets.onsetIndex = 5;
+    triplets.durationIndex = 5;
+    triplets.tuplets = 1;
+    m_dialog.answers = {triplets};
+    ASSERT_TRUE(m_midi.OpenMidiFile(path, false));
+    ASSERT_EQ(MidiToNotation(m_doc.GetHeader(), m_doc.GetScore(), m_midi, m_empty), 1);
+    EXPECT_EQ(Stave(0, 0, 0), "| C1 4/4 C4 D4 E4 F4 G4 |");
+    std::vector<std::pair<int, int>> ratios;
+    int members = 0;
+    ScoreContext* context = Score().GetContext();
+    for (std::uint8_t* object = FirstObject(context, 0); object != nullptr;
+         object = NextObject(context, 0)) {
+        if (GetObjectType(object) == OT_TUPL) {
+            ratios.emplace_back(TupletView(object).m_abRatio[0], TupletView(object).m_abRatio[1]);
+            members = TupletView(object).m_bMembers;
+        }
+    }
+    EXPECT_EQ(ratios, (std::vector<std::pair<int, int>>{{3, 2}}));
+    EXPECT_EQ(members, 3);
 }
 
 TEST(PlaceChordRests, RestsMoveClearOfTheVoicesNotes)
