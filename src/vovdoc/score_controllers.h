@@ -30,9 +30,10 @@ public:
     virtual bool HasPoints() const = 0;
     virtual void ClearPoints() = 0;
     // Adds a tempo point at an offset into a 1-based measure, in 384ths of
-    // a whole note, with a tempo in microseconds per quarter note.
-    // Controllers without tempo points take none.
-    virtual void AddTempoPoint(int /*measure*/, int /*offset*/, std::uint32_t /*microsPerQuarter*/) {}
+    // a whole note, with a tempo in beats per minute (a point already at
+    // that time takes the new tempo). Controllers without tempo points take
+    // none.
+    virtual void AddTempoPoint(int /*measure*/, int /*offset*/, int /*beatsPerMinute*/) {}
     // Writes the points back into the score's controller data block.
     virtual void PackPoints() = 0;
     // Rescales the tempo points; true when anything changed.

@@ -21,6 +21,11 @@ void CScoreTempoControllers::ClearPoints()
     m_Buffer.ClearPoints();
 }
 
+void CScoreTempoControllers::AddTempoPoint(int measure, int offset, int beatsPerMinute)
+{
+    m_Buffer.SetPoint(measure, static_cast<std::uint32_t>(offset), beatsPerMinute);
+}
+
 void CScoreTempoControllers::PackPoints()
 {
     // A refusal has told the user; the score keeps the points it stored.

@@ -18,6 +18,7 @@ public:
     void AttachDocument(CScoreCore& score, bool rebuild) override;
     bool HasPoints() const override;
     void ClearPoints() override;
+    void AddTempoPoint(int measure, int offset, int beatsPerMinute) override;
     void PackPoints() override;
     bool ScalePoints(double factor) override;
     void RenumberMeasures(CScoreCore& score, int scorePart, bool record) override;

@@ -4,6 +4,7 @@
 // items right and fails below its floor; a floor is raised whenever the
 // conversion gets better, never lowered.
 
+#include "layout/symbol_placement.h"
 #include "midi/notation/measure_preparation.h"
 #include "midi/notation/midi_to_vov_options.h"
 #include "midi/notation/score/midi_to_notation.h"
@@ -393,6 +394,95 @@ TEST(KnownScoreWritten, ConvertedScoresReadBackAsTheScore)
                 std::printf("  missing staff %d m%d key %d val %d.%d tie %d\n", std::get<0>(item),
                             std::get<1>(item), std::get<2>(item), std::get<3>(item),
                             std::get<4>(item), std::get<5>(item));
+        }
+    }
+    SetMaxVoices(savedVoices);
+}
+
+namespace
+{
+
+// The leading signs of the selected stave up to its first chord, in the
+// order they stand in the stream, each with its box: "clef", "key",
+// "time", "chord".
+std::vector<std::pair<std::string, SRect>> StaveStart(CScore& score)
+{
+    std::vector<std::pair<std::string, SRect>> signs;
+    ScoreContext* context = score.GetContext();
+    for (std::uint8_t* object = FirstObject(context, 0); object != nullptr;
+         object = NextObject(context, 0)) {
+        const int type = GetObjectType(object);
+        const SRect box = reinterpret_cast<const VovObject*>(object)->m_rcBox;
+        const int offset = GetObjectOffset(context, 0);
+        // Each sign is placed as its glyph is drawn: placed again where it
+        // stands, its box stays as it is.
+        SRect placed = box;
+        if (type == OT_CLEF) {
+            PlaceObjectGlyph(score, offset, box.left, 0);
+            placed = reinterpret_cast<const VovObject*>(GetObjectStream(context, 0) + offset)->m_rcBox;
+            signs.emplace_back("clef", box);
+        } else if (type == OT_KYSG) {
+            PlaceKeySignature(score, offset, box.left, 0);
+            placed = reinterpret_cast<const VovObject*>(GetObjectStream(context, 0) + offset)->m_rcBox;
+            signs.emplace_back("key", box);
+        } else if (type == OT_TMSG) {
+            PlaceTimeSignature(score, offset, box.left, 0);
+            placed = reinterpret_cast<const VovObject*>(GetObjectStream(context, 0) + offset)->m_rcBox;
+            signs.emplace_back("time", box);
+        } else if (type == OT_VRTE) {
+            signs.emplace_back("chord", box);
+            break;
+        }
+        EXPECT_EQ(placed.left, box.left) << signs.back().first;
+        EXPECT_EQ(placed.right, box.right) << signs.back().first << " is not as wide as its glyph";
+        GoToObject(context, 0, offset);
+    }
+    return signs;
+}
+
+} // namespace
+
+// Every system of a converted score starts as a hand-made one does: the
+// clef, then the key signature, then the time signature, then the first
+// chord, each clear of the one before and as wide as what is drawn.
+TEST(KnownScoreWritten, SystemsStartWithClefKeyTimeAndNotesApart)
+{
+    const KnownScores& scores = Scores();
+    ASSERT_FALSE(scores.cases.empty());
+    const int savedVoices = GetMaxVoices();
+    for (const KnownCase& c : scores.cases) {
+        const std::string id = c.name + "-" + c.tool;
+        CMidDoc song;
+        ASSERT_TRUE(song.OpenMidiFile(c.path, false)) << id;
+        CEMFDoc doc;
+        ASSERT_TRUE(doc.CreateScore());
+        const KnownCaseOptions options(c.grid == "1/8T");
+        bool empty = false;
+        ASSERT_EQ(MidiToNotation(doc.GetHeader(), doc.GetScore(), song, empty), 1) << id;
+        CScore& score = *doc.GetScore();
+        for (int page = 0; score.SelectPage(0, page) != 0; ++page) {
+            for (int system = 0; score.SelectSystem(0, system) != 0; ++system) {
+                for (int stave = 0; score.SelectStave(0, stave) != 0; ++stave) {
+                    SCOPED_TRACE(id + " page " + std::to_string(page) + " system " +
+                                 std::to_string(system) + " stave " + std::to_string(stave));
+                    const auto signs = StaveStart(score);
+                    std::string order;
+                    for (const auto& sign : signs)
+                        order += (order.empty() ? "" : " ") + sign.first;
+                    ASSERT_FALSE(signs.empty());
+                    EXPECT_EQ(signs.front().first, "clef") << order;
+                    static const std::vector<std::string> kOrder = {"clef", "key", "time",
+                                                                    "chord"};
+                    for (std::size_t k = 1; k < signs.size(); ++k) {
+                        const auto before = std::find(kOrder.begin(), kOrder.end(), signs[k - 1].first);
+                        const auto after = std::find(kOrder.begin(), kOrder.end(), signs[k].first);
+                        EXPECT_LT(before, after) << order;
+                        EXPECT_LT(signs[k - 1].second.right, signs[k].second.left)
+                            << signs[k - 1].first << " reaches " << signs[k].first << " in "
+                            << order;
+                    }
+                }
+            }
         }
     }
     SetMaxVoices(savedVoices);

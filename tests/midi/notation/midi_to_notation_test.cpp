@@ -10,12 +10,19 @@
 #include "midi/notation/score/tempo_marks.h"
 #include "midi/notation/score/tied_notes.h"
 #include "midi/playback/mid_doc.h"
+#include "midi/playback/score_tempo_controllers.h"
 #include "midi/sequence/midi_sequence.h"
 #include "midi/sequence/midi_track.h"
+#include "store/chord_cursor.h"
+#include "store/formatted_text.h"
 #include "store/object_stream.h"
+#include "store/part_names.h"
+#include "store/score_cursor.h"
 #include "store/records/record_view.h"
+#include "platform/progress.h"
 #include "support/scripted_message_box.h"
 #include "vovdoc/emf_doc.h"
+#include "vovdoc/instrument_templates.h"
 #include "vovdoc/score_object.h"
 
 #include <gtest/gtest.h>
@@ -360,12 +367,12 @@ TEST(ConvertedKeyAt, KeysBeyondSevenAccidentalsReadAsTheNearest)
     }
 }
 
-// The tempo changes of the first track as tempo-controller points: their
-// measure (1-based) and their offset into it in 384ths of a whole note.
-TEST(ReadTempoMarks, PointsAtTheirMeasureAndOffset)
+// A song whose tempo goes from 120 to 150 a quarter into its second 4/4
+// measure (480 ticks a quarter), written by mido.
+std::string TempoChangeSong()
 {
     const std::string path = ::testing::TempDir() + "tempo-marks.mid";
-    ASSERT_EQ(
+    EXPECT_EQ(
         std::system(("/usr/bin/python3 -c \"import mido; m = mido.MidiFile(ticks_per_beat=480); "
                      "t = mido.MidiTrack(); "
                      "t.append(mido.MetaMessage('set_tempo', tempo=500000, time=0)); "
@@ -376,8 +383,15 @@ TEST(ReadTempoMarks, PointsAtTheirMeasureAndOffset)
                      path + "')\"")
                         .c_str()),
         0);
+    return path;
+}
+
+// The tempo changes of the first track as tempo-controller points: their
+// measure (1-based) and their offset into it in 384ths of a whole note.
+TEST(ReadTempoMarks, PointsAtTheirMeasureAndOffset)
+{
     CMidDoc midi;
-    ASSERT_TRUE(midi.OpenMidiFile(path, false));
+    ASSERT_TRUE(midi.OpenMidiFile(TempoChangeSong(), false));
     const std::vector<TempoMarkPoint> points = ReadTempoMarks(midi);
     ASSERT_EQ(points.size(), 2u);
     EXPECT_EQ(points[0].measure, 1);
@@ -387,6 +401,240 @@ TEST(ReadTempoMarks, PointsAtTheirMeasureAndOffset)
     EXPECT_EQ(points[1].measure, 2);
     EXPECT_EQ(points[1].offset, 96);
     EXPECT_EQ(points[1].microsPerQuarter, 400000u);
+}
+
+// The converted score keeps the song's tempo changes as points of its tempo
+// controller, in beats per minute, stored in the score's controller block:
+// the controllers bound to the score again read them back from there.
+TEST_F(MidiToNotationTest, TempoChangesAreStoredAsTempoPoints)
+{
+    m_dialog.answers = {ScriptedMidiToVovDialog::Defaults()};
+    ASSERT_TRUE(m_midi.OpenMidiFile(TempoChangeSong(), false));
+    ASSERT_EQ(MidiToNotation(m_doc.GetHeader(), m_doc.GetScore(), m_midi, m_empty), 1);
+    auto* controllers = dynamic_cast<CScoreTempoControllers*>(Score().GetControllers());
+    ASSERT_NE(controllers, nullptr);
+    controllers->AttachDocument(Score(), false);
+    const std::vector<ControllerPoint>& points = controllers->TempoBuffer().Points();
+    ASSERT_EQ(points.size(), 2u);
+    EXPECT_EQ(points[0].nMeasure, 1);
+    EXPECT_EQ(points[0].dX, 0u);
+    EXPECT_EQ(points[0].nValue, 120);
+    EXPECT_EQ(points[1].nMeasure, 2);
+    EXPECT_EQ(points[1].dX, 96u);
+    EXPECT_EQ(points[1].nValue, 150);
+    EXPECT_EQ(Score().GetContext()->m_nTempo, 120);
+}
+
+// Two tracks, the first playing program 40 on channel 1, the second
+// program 73 on channel 2, written by mido.
+std::string TwoInstrumentSong()
+{
+    const std::string path = ::testing::TempDir() + "two-instruments.mid";
+    EXPECT_EQ(
+        std::system(("/usr/bin/python3 -c \"import mido; m = mido.MidiFile(ticks_per_beat=96); "
+                     "m.tracks.append(mido.MidiTrack([mido.MetaMessage('set_tempo', tempo=500000)])); "
+                     "[m.tracks.append(mido.MidiTrack([mido.Message('program_change', channel=c, "
+                     "program=p), mido.Message('note_on', channel=c, note=60 + c, velocity=80), "
+                     "mido.Message('note_off', channel=c, note=60 + c, velocity=0, time=96)])) "
+                     "for c, p in ((0, 40), (1, 73))]; m.save('" +
+                     path + "')\"")
+                        .c_str()),
+        0);
+    return path;
+}
+
+// Every staff's part takes its track's instrument at the start and the MIDI
+// document's settings of the track's output pair; the score has the
+// instrument templates a new score starts with.
+TEST_F(MidiToNotationTest, PartsTakeTheirTracksInstrumentsAndChannelSettings)
+{
+    m_dialog.answers = {ScriptedMidiToVovDialog::Defaults()};
+    ASSERT_TRUE(m_midi.OpenMidiFile(TwoInstrumentSong(), false));
+    const std::uint16_t second = m_midi.GetSequence().GetTrackByNumber(2)->GetChannelMapEntry(1);
+    CMidiChannelSettings& settings = m_midi.ChannelSettings(second);
+    settings.bVolume = 90;
+    settings.bPan = 40;
+    settings.chTranspose = 3;
+    settings.bFlags |= CMidiChannelSettings::kMuted;
+    ASSERT_EQ(MidiToNotation(m_doc.GetHeader(), m_doc.GetScore(), m_midi, m_empty), 1);
+    ASSERT_EQ(Staves(), 2);
+    ScoreContext* context = Score().GetContext();
+    EXPECT_GT(GetTemplateCount(*Score().GetInstrumentTemplates()), 0);
+    const ScorePart& part = *GetScoreCursor(context, 0)->m_pScorePart;
+    struct Expected {
+        int program;
+        int channel;
+        int volume;
+        int pan;
+        int transposition;
+        int muted;
+    };
+    const Expected expected[] = {{40, 0, 100, 0, 0, 0}, {73, 1, 90, -24, 3, 1}};
+    for (int k = 0; k < 2; ++k) {
+        SCOPED_TRACE(k);
+        const char* name = nullptr;
+        GetPartNames(context, 0, k, &name, nullptr);
+        ASSERT_NE(name, nullptr);
+        EXPECT_EQ(std::string(name),
+                  m_midi.GetSequence().GetTrackByNumber(k + 1)->GetProgramName(
+                      m_midi, expected[k].channel, expected[k].program));
+        for (int v = 0; v < 4; ++v) {
+            const VoiceMidi& voice = part.m_aMidi[k][v];
+            EXPECT_EQ(voice.m_bProgram, expected[k].program) << "voice " << v;
+            EXPECT_EQ(voice.m_bChannel, expected[k].channel) << "voice " << v;
+            EXPECT_NE(voice.m_bInUse, 0) << "voice " << v;
+            EXPECT_EQ(voice.m_bVolume, expected[k].volume) << "voice " << v;
+            EXPECT_EQ(voice.m_nPan, expected[k].pan) << "voice " << v;
+            EXPECT_EQ(voice.m_nTransposition, expected[k].transposition) << "voice " << v;
+            EXPECT_EQ(voice.m_bMuted != 0, expected[k].muted != 0) << "voice " << v;
+        }
+    }
+}
+
+// While the staves are written the score part carries the conversion's
+// marks (0x04, and 0x40: no signature alignment until the run aligns every
+// system at its end); after the run neither is left.
+TEST_F(MidiToNotationTest, TheScorePartIsMarkedOnlyWhileTheSongIsWritten)
+{
+    // Reads the score part's option byte whenever a stage's text shows.
+    class StageWatch : public platform::IProgressWindow
+    {
+    public:
+        explicit StageWatch(CScore& score) : m_Score(score) {}
+        void Open(bool) override {}
+        void Close() override {}
+        void ShowMessage(const std::string& text) override
+        {
+            const ScoreCursor* cursor = GetScoreCursor(m_Score.GetContext(), 0);
+            if (text.find("Stage") != std::string::npos && cursor != nullptr &&
+                cursor->m_pScorePart != nullptr)
+                flags.push_back(cursor->m_pScorePart->m_bFlags);
+        }
+        void ShowBar(int, int, int) override {}
+        void Pump() override {}
+        std::vector<int> flags;
+
+    private:
+        CScore& m_Score;
+    };
+    StageWatch watch(Score());
+    platform::IProgressWindow* previous = platform::SetProgressWindow(&watch);
+    m_dialog.answers = {ScriptedMidiToVovDialog::Defaults()};
+    const int made = Convert("test-c-major-scale.mid");
+    platform::SetProgressWindow(previous);
+    ASSERT_EQ(made, 1);
+    ASSERT_FALSE(watch.flags.empty());
+    for (int flags : watch.flags)
+        EXPECT_EQ(flags & 0x44, 0x44);
+    Score().SelectPage(0, 0);
+    EXPECT_EQ(GetScoreCursor(Score().GetContext(), 0)->m_pScorePart->m_bFlags & 0x44, 0);
+}
+
+// The lyric of every chord of a staff of the first system, in order, each
+// verse "[text]style"; a chord without one gives nothing.
+std::vector<std::string> ChordLyrics(CScore& score, int stave = 0)
+{
+    std::vector<std::string> lyrics;
+    if (score.SelectPage(0, 0) == 0 || score.SelectSystem(0, 0) == 0 ||
+        score.SelectStave(0, stave) == 0)
+        return lyrics;
+    ScoreContext* context = score.GetContext();
+    std::vector<int> chords;
+    for (std::uint8_t* object = FirstObject(context, 0); object != nullptr;
+         object = NextObject(context, 0))
+        if (GetObjectType(object) == OT_VRTE)
+            chords.push_back(GetObjectOffset(context, 0));
+    for (int offset : chords) {
+        const char* lyric = CChordCursor(&score, 0, offset).GetLyric();
+        if (lyric == nullptr || *lyric == '\0')
+            continue;
+        const CFormattedText text(lyric);
+        std::string verses;
+        for (int n = 0; n < text.CountLines(); ++n)
+            verses += "[" + text.GetLine(n) + "]" + std::to_string(text.GetLineStyle(n));
+        lyrics.push_back(verses);
+    }
+    return lyrics;
+}
+
+// A song written by mido with a lyric meta at every note (verses split at
+// 0x19): each chord takes its note's syllables, the fourth verse first.
+TEST_F(MidiToNotationTest, LyricMetasBecomeTheChordsLyrics)
+{
+    const std::string path = ::testing::TempDir() + "lyrics.mid";
+    ASSERT_EQ(std::system(("/usr/bin/python3 " + std::string(ORVANTA_NOTATION_TESTS) +
+                           "/make_midi.py mido " + path + " lyrics 96")
+                              .c_str()),
+              0);
+    m_dialog.answers = {ScriptedMidiToVovDialog::Defaults()};
+    ASSERT_TRUE(m_midi.OpenMidiFile(path, false));
+    ASSERT_EQ(MidiToNotation(m_doc.GetHeader(), m_doc.GetScore(), m_midi, m_empty), 1);
+    EXPECT_EQ(ChordLyrics(Score()),
+              (std::vector<std::string>{"[Hel]14", "[lo]13", "[_]15", "[]15",
+                                        "[three]14[two]13[one]14"}));
+}
+
+// A karaoke file keeps its words in text events, not lyric metas: the
+// score gets its notes and no lyrics.
+TEST_F(MidiToNotationTest, KaraokeTextEventsAreNoLyrics)
+{
+    m_dialog.answers = {ScriptedMidiToVovDialog::Defaults()};
+    ASSERT_EQ(Convert("test-karaoke-kar.mid"), 1);
+    ASSERT_EQ(Staves(), 2);
+    EXPECT_EQ(Stave(0, 0, 1),
+              "| C1 4/4 E4 D4 C4 D4 E4 E4 E4 | D4 D4 D4 E4 G4 G4 | E4 D4 C4 D4 E4 E4 E4 r6 E4 |");
+    EXPECT_TRUE(ChordLyrics(Score(), 0).empty());
+    EXPECT_TRUE(ChordLyrics(Score(), 1).empty());
+}
+
+// A format 2 file converts as the reader loads it: its two tracks, each a
+// staff of its own (the first holds notes itself).
+TEST_F(MidiToNotationTest, AFormatTwoFileConvertsAsItsTracksAreRead)
+{
+    m_dialog.answers = {ScriptedMidiToVovDialog::Defaults()};
+    ASSERT_EQ(Convert("test-2-tracks-type-2.mid"), 1);
+    ASSERT_EQ(m_midi.GetSequence().GetTrackCount(), 2);
+    ASSERT_EQ(Staves(), 2);
+    EXPECT_EQ(Stave(0, 0, 0), "| C1 4/4 r4 C4 D4 E4 | F4 G4 A4 B4 | C5 r3 |");
+    EXPECT_EQ(Stave(0, 0, 1), "| C1 4/4 r4 C#4 D#4 F4 | F#4 G#4 A#4 C5 | C#5 r3 |");
+}
+
+// Three eighth triplets in a row, on the triplet grid with tuplets read,
+// are written under one 3:2 bracket over their three chords.
+TEST_F(MidiToNotationTest, EighthTripletsGetOneBracket)
+{
+    const std::string path = ::testing::TempDir() + "triplets.mid";
+    ASSERT_EQ(
+        std::system(("/usr/bin/python3 -c \"import mido; m = mido.MidiFile(ticks_per_beat=96); "
+                     "t = mido.MidiTrack(); "
+                     "[t.extend([mido.Message('note_on', note=k, velocity=80, time=0), "
+                     "mido.Message('note_off', note=k, velocity=0, time=d)]) "
+                     "for k, d in ((60, 32), (62, 32), (64, 32), (65, 96), (67, 192))]; "
+                     "m.tracks.append(t); m.save('" +
+                     path + "')\"")
+                        .c_str()),
+        0);
+    MidiToVovOptions triplets = ScriptedMidiToVovDialog::Defaults();
+    // "1/8 Triplet".
+    triplets.onsetIndex = 5;
+    triplets.durationIndex = 5;
+    triplets.tuplets = 1;
+    m_dialog.answers = {triplets};
+    ASSERT_TRUE(m_midi.OpenMidiFile(path, false));
+    ASSERT_EQ(MidiToNotation(m_doc.GetHeader(), m_doc.GetScore(), m_midi, m_empty), 1);
+    EXPECT_EQ(Stave(0, 0, 0), "| C1 4/4 C4 D4 E4 F4 G4 |");
+    std::vector<std::pair<int, int>> ratios;
+    int members = 0;
+    ScoreContext* context = Score().GetContext();
+    for (std::uint8_t* object = FirstObject(context, 0); object != nullptr;
+         object = NextObject(context, 0)) {
+        if (GetObjectType(object) == OT_TUPL) {
+            ratios.emplace_back(TupletView(object).m_abRatio[0], TupletView(object).m_abRatio[1]);
+            members = TupletView(object).m_bMembers;
+        }
+    }
+    EXPECT_EQ(ratios, (std::vector<std::pair<int, int>>{{3, 2}}));
+    EXPECT_EQ(members, 3);
 }
 
 TEST(PlaceChordRests, RestsMoveClearOfTheVoicesNotes)

@@ -3,15 +3,15 @@
 #include "midi/notation/midi_to_vov_context.h"
 #include "midi/notation/note_streams.h"
 #include "midi/notation/score/written_score.h"
-#include "midi/sequence/midi_context.h"
+#include "midi/playback/mid_doc.h"
 #include "midi/sequence/midi_sequence.h"
 #include "midi/sequence/midi_track.h"
 #include "store/midi_channels.h"
+#include "store/midi_solo.h"
 #include "store/part_midi.h"
 #include "store/part_names.h"
+#include "vovdoc/layout_services.h"
 #include "vovdoc/score_object.h"
-
-#include <bit>
 
 namespace
 {
@@ -21,44 +21,58 @@ constexpr int kChannels = 16;
 constexpr int kAllVoices = 255;
 // Part names are kept to 127 characters.
 constexpr std::size_t kMaxPartName = 127;
-// The channel map entry: port above the low four bits (channel).
+// The channel map entry: port above the low four bits (channel); the low
+// eleven bits name the entry's settings.
 constexpr int kPortShift = 4;
 constexpr int kPortMask = 0x7F;
 constexpr int kChannelMask = 0x0F;
+constexpr std::uint16_t kSettingsKeyMask = 0x7FF;
+// A stored pan is the MIDI pan minus this.
+constexpr int kPanCentre = 64;
 
-// The first channel the staff takes notes from: its own in channel mode,
-// else the lowest the track uses but the drums'.
-int staffChannel(const CMidiTrack& track, const ConvertedStaff& staff)
+// Part `part` takes channel `channel` of `track`: its name, its voices'
+// output pair and program at the song's start, and the document's settings
+// of that pair.
+void applyChannel(CMidDoc& doc, ScoreContext* context, CMidiTrack& track, int part, int channel)
 {
-    if (staff.channelFilter < static_cast<std::uint32_t>(kChannels))
-        return static_cast<int>(staff.channelFilter);
-    const std::uint32_t used = track.GetChannelMask() & 0xFFFFu & ~(1u << kDrumChannel);
-    return used != 0 ? std::countr_zero(used) : 0;
+    const int program = track.GetProgramAt(doc, channel, 0);
+    std::string name = track.GetProgramName(doc, channel, program);
+    if (name.size() > kMaxPartName)
+        name.resize(kMaxPartName);
+    SetPartNames(context, kConvCursor, part, name.c_str(), name.c_str());
+    const std::uint16_t entry = track.GetChannelMapEntry(channel);
+    SetVoiceMidiChannel(context, kConvCursor, part, kAllVoices, (entry >> kPortShift) & kPortMask,
+                        entry & kChannelMask, 1);
+    SetVoicesInUse(context, kConvCursor, part, kAllVoices, 1);
+    SetVoiceProgram(context, kConvCursor, part, kAllVoices, program);
+    const CMidiChannelSettings& settings = doc.ChannelSettings(entry);
+    if ((settings.bFlags & CMidiChannelSettings::kMuted) != 0)
+        SetVoiceFlag5(context, kConvCursor, part, kAllVoices, 1);
+    if ((entry & kSettingsKeyMask) == doc.m_wSoloKey)
+        ReserveVoiceChannel(context, kConvCursor, part, kAllVoices, 1);
+    SetVoiceVolume(context, kConvCursor, part, kAllVoices, settings.bVolume);
+    SetVoicePan(context, kConvCursor, part, kAllVoices, settings.bPan - kPanCentre);
+    SetVoiceValue9(context, kConvCursor, part, kAllVoices, settings.chTranspose);
 }
 
 } // namespace
 
-void SetupConvertedParts(CMidiContext& doc, CScore& score,
-                         const std::vector<ConvertedStaff>& staves)
+void SetupConvertedParts(CMidDoc& doc, CScore& score, const std::vector<ConvertedStaff>& staves)
 {
     ScoreContext* context = score.GetContext();
+    if (InstrumentTemplateTable* templates = score.GetInstrumentTemplates())
+        LoadNewScoreTemplates(*templates);
     const CMidiSequence& sequence = doc.GetSequence();
-    for (std::size_t k = 0; k < staves.size(); ++k) {
-        CMidiTrack* track = sequence.GetTrackByNumber(staves[k].track);
-        if (track == nullptr)
-            continue;
-        const int part = static_cast<int>(k);
-        const int channel = staffChannel(*track, staves[k]);
-        const int program = track->GetProgramAt(doc, channel, 0);
-        std::string name = track->GetProgramName(doc, channel, program);
-        if (name.size() > kMaxPartName)
-            name.resize(kMaxPartName);
-        SetPartNames(context, kConvCursor, part, name.c_str(), name.c_str());
-        const std::uint16_t entry = track->GetChannelMapEntry(channel);
-        SetVoiceMidiChannel(context, kConvCursor, part, kAllVoices,
-                            (entry >> kPortShift) & kPortMask, entry & kChannelMask, 1);
-        SetVoicesInUse(context, kConvCursor, part, kAllVoices, 1);
-        SetVoiceProgram(context, kConvCursor, part, kAllVoices, program);
+    // Channel by channel, so that a staff of several channels ends with the
+    // settings of the last one its notes come from.
+    for (int channel = 0; channel < kChannels; ++channel) {
+        for (std::size_t k = 0; k < staves.size(); ++k) {
+            CMidiTrack* track = sequence.GetTrackByNumber(staves[k].track);
+            if (track == nullptr || !TakesChannel(staves[k].channelFilter, channel) ||
+                (track->GetChannelMask() & (1u << channel)) == 0)
+                continue;
+            applyChannel(doc, context, *track, static_cast<int>(k), channel);
+        }
     }
     if (SystemStaffTable* master = score.GetMasterStaffTable(kConvCursor))
         for (std::size_t k = 0; k < staves.size() && k < static_cast<std::size_t>(kMaxStaves); ++k)

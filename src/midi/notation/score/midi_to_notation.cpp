@@ -3,6 +3,7 @@
 #include "editops/note_insertion.h"
 #include "editops/signature_alignment.h"
 #include "editops/signature_unify.h"
+#include "editops/stave_signatures.h"
 #include "midi/notation/conversion_options.h"
 #include "midi/notation/converted_staves.h"
 #include "midi/notation/midi_to_vov_context.h"
@@ -21,6 +22,7 @@
 #include "platform/progress.h"
 #include "store/midi_link.h"
 #include "store/part_midi.h"
+#include "store/score_cursor.h"
 #include "vovdoc/score_object.h"
 
 #include <algorithm>
@@ -57,6 +59,43 @@ public:
 
 private:
     IMidiLink* m_pLink;
+};
+
+// The option bits of the score part being written: the signatures written
+// one by one are not aligned across the staves (the run aligns every
+// system at its end), and the score part is marked as being converted.
+constexpr std::uint8_t kOptionConverting = 0x04;
+constexpr std::uint8_t kConversionOptions = kOptionConverting | kOptionNoAlign;
+
+// Sets the conversion's option bits on cursor 0's score part; whatever the
+// run's end, the score part selected then leaves the no-alignment bit.
+class CConvertingScorePart
+{
+public:
+    explicit CConvertingScorePart(ScoreContext* context) : m_pContext(context)
+    {
+        if (ScorePart* part = selectedPart())
+            part->m_bFlags |= kConversionOptions;
+    }
+    ~CConvertingScorePart() { clear(kOptionNoAlign); }
+    CConvertingScorePart(const CConvertingScorePart&) = delete;
+    CConvertingScorePart& operator=(const CConvertingScorePart&) = delete;
+
+    void Finish() { clear(kConversionOptions); }
+
+private:
+    ScorePart* selectedPart() const
+    {
+        const ScoreCursor* cursor = GetScoreCursor(m_pContext, kConvCursor);
+        return cursor != nullptr ? cursor->m_pScorePart : nullptr;
+    }
+    void clear(std::uint8_t bits)
+    {
+        if (ScorePart* part = selectedPart())
+            part->m_bFlags = static_cast<std::uint8_t>(part->m_bFlags & ~bits);
+    }
+
+    ScoreContext* m_pContext;
 };
 
 // Closes the progress display however the run ends.
@@ -189,6 +228,7 @@ int MidiToNotation(ScoreHeader* header, CScore* score, CMidDoc& midiDoc, bool& n
     if (BuildScoreSkeleton(*score) == 0)
         return 0;
     ScoreContext* context = score->GetContext();
+    CConvertingScorePart converting(context);
     copyTitle(context, midiDoc.GetBaseTitle(false));
     ctx.staffNumber = 0;
     ctx.key = 0;
@@ -219,6 +259,8 @@ int MidiToNotation(ScoreHeader* header, CScore* score, CMidDoc& midiDoc, bool& n
     FinishTiedNotes();
     sync.set(true);
 
+    selectFirstSystem(*score, 0);
+    converting.Finish();
     alignSignatures(*score);
     selectFirstSystem(*score, 0);
     return 1;

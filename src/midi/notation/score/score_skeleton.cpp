@@ -26,6 +26,8 @@ constexpr int kLaterPageTop = 300;
 constexpr int kFirstPageGiveBack = 200;
 // Group word of every staff entry; the first loses the bit of the group
 // above, the last that of the group below.
+// The lines of the score's one staff type.
+constexpr std::int16_t kStaffLines = 5;
 constexpr std::uint16_t kEntryGroupWord = 12;
 constexpr std::uint16_t kNotFirstBit = 8;
 constexpr std::uint16_t kNotLastBit = 4;
@@ -101,6 +103,13 @@ int BuildLayoutPage(CScore& score, int pageKind)
     if (!::InsertPage(score.GetHeader(), score.GetContext(), first ? 0 : kSelectNext))
         return 0;
     score.SetPageFormatAtLevel(kLetterFormat, kUnselectSystem);
+    // Every staff is of the score's one staff type, five lines as high as
+    // planned: a stave's edge records take that height, and the gaps after
+    // its clef and signatures are measured by it.
+    StaffTypeTable& types = score.GetContext()->m_StaffTypes;
+    types = StaffTypeTable{};
+    types.m_nCount = 1;
+    types.m_aTypes[0] = {kStaffLines, static_cast<std::int16_t>(ctx.staffHeight), 0};
     const int squeeze = first ? FirstPageSqueeze(ctx.systemsPerPage, ctx.staffCount) : 0;
     const int staffStep = ctx.staffHeight + ctx.staffGap - squeeze;
     const int height =

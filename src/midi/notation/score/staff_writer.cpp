@@ -92,8 +92,9 @@ void writeSignatures(MidiToVovContext& ctx, int measure, bool systemStart)
             const int own = ConvertedKeyAt(track, tick);
             if (!systemStart && (tick == 0 || own == ConvertedKeyAt(track, tick - 1)))
                 continue;
-            SetKeySignatureAt(ctx.context, pageAt(ctx, leftX(ctx, measure)), keyKind(own),
-                              std::abs(own));
+            passObject(ctx, measure,
+                       SetKeySignatureAt(ctx.context, pageAt(ctx, leftX(ctx, measure)),
+                                         keyKind(own), std::abs(own)));
         }
         ctx.score->SelectStave(kConvCursor, first);
     }

@@ -1,5 +1,6 @@
 #include "midi/notation/score/tempo_marks.h"
 
+#include "midi/notation/score/score_tempo.h"
 #include "midi/sequence/event_list.h"
 #include "midi/sequence/measure_table.h"
 #include "midi/sequence/meta_event.h"
@@ -56,6 +57,7 @@ void ImportTempoMarks(CMidiContext& doc, CScore& score)
         return;
     controllers->ClearPoints();
     for (const TempoMarkPoint& point : ReadTempoMarks(doc))
-        controllers->AddTempoPoint(point.measure, point.offset, point.microsPerQuarter);
+        controllers->AddTempoPoint(point.measure, point.offset,
+                                   TempoBeatsPerMinute(point.microsPerQuarter));
     controllers->PackPoints();
 }
