@@ -303,7 +303,7 @@ public:
     IBoundScore* FindBoundScoreDoc() const;
 
     // --- State ------------------------------------------------------------------
-    std::uint16_t m_wSoloKey = 0xFF;
+    std::uint16_t m_wSoloKey = kNoKey;
     // Semitones added to all output (the console's).
     std::int8_t m_nGeneralTransposition = 0;
     bool m_bConsoleVisible = false;
