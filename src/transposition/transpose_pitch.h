@@ -11,6 +11,9 @@
 // Ten octaves of seven steps; index 35 is middle C.
 inline constexpr int kStepStates = 70;
 inline constexpr int kMostKeyAccidentals = 7;
+// The clef codes the arithmetic names.
+inline constexpr int kTrebleClef = 1;
+inline constexpr int kBassClef = 2;
 
 // Job types and directions.
 enum TransposeType : int { kTransposeClef = 0, kTransposeKey = 1, kTransposePitch = 2 };

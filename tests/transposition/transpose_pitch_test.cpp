@@ -9,8 +9,6 @@
 namespace
 {
 
-constexpr int kTreble = 1;
-constexpr int kBass = 2;
 // Treble-clef staff positions.
 constexpr int kC4 = 126;
 constexpr int kE4 = 128;
@@ -24,8 +22,8 @@ struct Spelling {
 
 // Spells one note from a fresh measure of the source key into the target.
 Spelling spell(int type, int direction, int a, int sourceKey, int targetKey, int position,
-               int strategy = kKeepLineOrSpace, std::uint8_t accidental = 0, int fromClef = kTreble,
-               int toClef = kTreble)
+               int strategy = kKeepLineOrSpace, std::uint8_t accidental = 0, int fromClef = kTrebleClef,
+               int toClef = kTrebleClef)
 {
     TransposeContext source;
     TransposeContext target;
@@ -59,17 +57,17 @@ TEST(TransposePitch, IntervalsBetweenKeysClefsAndByHalfSteps)
         int nSteps;
     };
     const Row rows[] = {
-        {"C to D up: a second", kTransposeKey, kUp, 2, 0, 2, kTreble, kTreble, 2, 1},
-        {"C to G closest: a fourth down", kTransposeKey, kClosest, 1, 0, 1, kTreble, kTreble, -5, -3},
-        {"C to G up: a fifth", kTransposeKey, kUp, 1, 0, 1, kTreble, kTreble, 7, 4},
-        {"C to G down: a fourth down", kTransposeKey, kDown, 1, 0, 1, kTreble, kTreble, -5, -3},
-        {"same key up: an octave", kTransposeKey, kUp, 0, 3, 3, kTreble, kTreble, 12, 7},
-        {"same key, no direction", kTransposeKey, kStay, 0, 3, 3, kTreble, kTreble, 0, 0},
-        {"one half step: augmented unison", kTransposePitch, kUp, 1, 0, 0, kTreble, kTreble, 1, 0},
-        {"six half steps: augmented fourth", kTransposePitch, kUp, 6, 0, 0, kTreble, kTreble, 6, 3},
-        {"three half steps down: minor third", kTransposePitch, kDown, -3, 0, 0, kTreble, kTreble, -3, -2},
-        {"treble to bass, no octave", kTransposeClef, kStay, 0, 0, 0, kTreble, kBass, -20, 12},
-        {"treble to bass, an octave up", kTransposeClef, kStay, 1, 0, 0, kTreble, kBass, -8, 19},
+        {"C to D up: a second", kTransposeKey, kUp, 2, 0, 2, kTrebleClef, kTrebleClef, 2, 1},
+        {"C to G closest: a fourth down", kTransposeKey, kClosest, 1, 0, 1, kTrebleClef, kTrebleClef, -5, -3},
+        {"C to G up: a fifth", kTransposeKey, kUp, 1, 0, 1, kTrebleClef, kTrebleClef, 7, 4},
+        {"C to G down: a fourth down", kTransposeKey, kDown, 1, 0, 1, kTrebleClef, kTrebleClef, -5, -3},
+        {"same key up: an octave", kTransposeKey, kUp, 0, 3, 3, kTrebleClef, kTrebleClef, 12, 7},
+        {"same key, no direction", kTransposeKey, kStay, 0, 3, 3, kTrebleClef, kTrebleClef, 0, 0},
+        {"one half step: augmented unison", kTransposePitch, kUp, 1, 0, 0, kTrebleClef, kTrebleClef, 1, 0},
+        {"six half steps: augmented fourth", kTransposePitch, kUp, 6, 0, 0, kTrebleClef, kTrebleClef, 6, 3},
+        {"three half steps down: minor third", kTransposePitch, kDown, -3, 0, 0, kTrebleClef, kTrebleClef, -3, -2},
+        {"treble to bass, no octave", kTransposeClef, kStay, 0, 0, 0, kTrebleClef, kBassClef, -20, 12},
+        {"treble to bass, an octave up", kTransposeClef, kStay, 1, 0, 0, kTrebleClef, kBassClef, -8, 19},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.szName);
@@ -98,21 +96,21 @@ TEST(TransposePitch, NotesSpelledInTheTargetKey)
     };
     const Row rows[] = {
         // C to D major: the key signature gives the sharps, none printed.
-        {"F becomes G", kTransposeKey, kUp, 2, 0, 2, kF4, 0, kTreble, kTreble, kF4 + 1, 0},
-        {"E becomes F sharp", kTransposeKey, kUp, 2, 0, 2, kE4, 0, kTreble, kTreble, kF4, 0},
-        {"B becomes C sharp", kTransposeKey, kUp, 2, 0, 2, kB4, 0, kTreble, kTreble, kB4 + 1, 0},
-        {"C to G closest: C down to G", kTransposeKey, kClosest, 1, 0, 1, kC4, 0, kTreble, kTreble,
+        {"F becomes G", kTransposeKey, kUp, 2, 0, 2, kF4, 0, kTrebleClef, kTrebleClef, kF4 + 1, 0},
+        {"E becomes F sharp", kTransposeKey, kUp, 2, 0, 2, kE4, 0, kTrebleClef, kTrebleClef, kF4, 0},
+        {"B becomes C sharp", kTransposeKey, kUp, 2, 0, 2, kB4, 0, kTrebleClef, kTrebleClef, kB4 + 1, 0},
+        {"C to G closest: C down to G", kTransposeKey, kClosest, 1, 0, 1, kC4, 0, kTrebleClef, kTrebleClef,
          kC4 - 3, 0},
-        {"C to G up: C up to G", kTransposeKey, kUp, 1, 0, 1, kC4, 0, kTreble, kTreble, kC4 + 4, 0},
-        {"a half step: C becomes C sharp", kTransposePitch, kUp, 1, 0, 0, kC4, 0, kTreble, kTreble, kC4,
+        {"C to G up: C up to G", kTransposeKey, kUp, 1, 0, 1, kC4, 0, kTrebleClef, kTrebleClef, kC4 + 4, 0},
+        {"a half step: C becomes C sharp", kTransposePitch, kUp, 1, 0, 0, kC4, 0, kTrebleClef, kTrebleClef, kC4,
          0x80},
-        {"a half step: E becomes E sharp", kTransposePitch, kUp, 1, 0, 0, kE4, kKeepLineOrSpace, kTreble,
-         kTreble, kE4, 0x80},
+        {"a half step: E becomes E sharp", kTransposePitch, kUp, 1, 0, 0, kE4, kKeepLineOrSpace, kTrebleClef,
+         kTrebleClef, kE4, 0x80},
         {"linked to the key: E becomes F", kTransposePitch, kUp, 1, 0, 0, kE4, kLinkAccidentalsToKey,
-         kTreble, kTreble, kF4, 0},
-        {"treble to bass: B4 twelve steps higher", kTransposeClef, kStay, 0, 0, 0, kB4, 0, kTreble,
-         kBass, kB4 + 12, 0},
-        {"C to E flat: E becomes G", kTransposeKey, kUp, -3, 0, -3, kE4, 0, kTreble, kTreble, kE4 + 2, 0},
+         kTrebleClef, kTrebleClef, kF4, 0},
+        {"treble to bass: B4 twelve steps higher", kTransposeClef, kStay, 0, 0, 0, kB4, 0, kTrebleClef,
+         kBassClef, kB4 + 12, 0},
+        {"C to E flat: E becomes G", kTransposeKey, kUp, -3, 0, -3, kE4, 0, kTrebleClef, kTrebleClef, kE4 + 2, 0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.szName);
@@ -127,7 +125,7 @@ TEST(TransposePitch, AnAccidentalHoldsForTheMeasureOnly)
 {
     TransposeContext source;
     TransposeContext target;
-    target.interval = ComputeInterval(kTransposeKey, kUp, 2, 0, 2, kTreble, kTreble);
+    target.interval = ComputeInterval(kTransposeKey, kUp, 2, 0, 2, kTrebleClef, kTrebleClef);
     target.nTargetKey = target.nKey = 2;
     source.BuildStates(0);
     target.BuildStates(2);
@@ -155,7 +153,7 @@ TEST(TransposePitch, PositionsOutsideTheTenOctavesAndUnknownClefsAreSafe)
         SCOPED_TRACE(position);
         TransposeContext source;
         TransposeContext target;
-        target.interval = ComputeInterval(kTransposeKey, kUp, 2, 0, 2, kTreble, kTreble);
+        target.interval = ComputeInterval(kTransposeKey, kUp, 2, 0, 2, kTrebleClef, kTrebleClef);
         const SpelledNote note = SpellNote(position, 0x80, source, target, kKeepLineOrSpace);
         EXPECT_FALSE(note.bChanged);
         EXPECT_EQ(note.nPosition, position);
