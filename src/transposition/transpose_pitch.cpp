@@ -7,8 +7,6 @@ namespace
 
 // Staff position of the lowest step index in the treble clef (C0).
 constexpr int kLowestPosition = 91;
-constexpr int kStepsPerOctave = 7;
-constexpr int kSemitonesPerOctave = 12;
 // How many candidate positions a spelling tries before it gives up.
 constexpr int kSpellingTries = 12;
 
@@ -36,15 +34,9 @@ constexpr std::array<ClefPitch, 10> kClefs = {{{0, 0},
                                                {5, -8},
                                                {19, -32}}};
 
-int floorMod(int value, int modulus)
-{
-    const int r = value % modulus;
-    return r < 0 ? r + modulus : r;
-}
-
 int floorDiv(int value, int divisor)
 {
-    return (value - floorMod(value, divisor)) / divisor;
+    return (value - FloorMod(value, divisor)) / divisor;
 }
 
 const ClefPitch& clefPitch(int clef)
@@ -73,6 +65,28 @@ int stepsOfHalfSteps(int semitones)
 }
 
 } // namespace
+
+int FloorMod(int value, int modulus)
+{
+    const int r = value % modulus;
+    return r < 0 ? r + modulus : r;
+}
+
+int PositionOfStep(int step, int clef)
+{
+    return step + ClefOffset(clef) + kLowestPosition;
+}
+
+int SoundingPitch(int step, int alteration)
+{
+    return MajorPitch(FloorMod(step, kStepsPerOctave)) + kSemitonesPerOctave * floorDiv(step, kStepsPerOctave) +
+           alteration;
+}
+
+int MajorPitch(int step)
+{
+    return kMajor[static_cast<std::size_t>(FloorMod(step, kStepsPerOctave))];
+}
 
 int ClefOffset(int clef)
 {
@@ -166,8 +180,7 @@ void TransposeContext::BuildStates(int key)
 int TransposeContext::PitchOfStep(int step, bool natural) const
 {
     const int alteration = natural || !validStep(step) ? 0 : aAlteration[static_cast<std::size_t>(step)];
-    return ClefConstant(nClef) + alteration + kMajor[static_cast<std::size_t>(floorMod(step, kStepsPerOctave))] +
-           kSemitonesPerOctave * floorDiv(step, kStepsPerOctave);
+    return ClefConstant(nClef) + SoundingPitch(step, alteration);
 }
 
 Interval ComputeInterval(int type, int direction, int a, int sourceKey, int targetKey, int fromClef,
@@ -179,8 +192,8 @@ Interval ComputeInterval(int type, int direction, int a, int sourceKey, int targ
         targetKey += kSemitonesPerOctave;
     Interval i;
     if (direction != kStay && sourceKey != targetKey) {
-        int t = floorMod(TonicStep(targetKey) - TonicStep(sourceKey), kStepsPerOctave);
-        int s = floorMod(TonicSemitone(targetKey) - TonicSemitone(sourceKey), kSemitonesPerOctave);
+        int t = FloorMod(TonicStep(targetKey) - TonicStep(sourceKey), kStepsPerOctave);
+        int s = FloorMod(TonicSemitone(targetKey) - TonicSemitone(sourceKey), kSemitonesPerOctave);
         if (t == 0 && s > 9)
             s -= kSemitonesPerOctave;
         if (t > 5 && s <= 2)
@@ -262,7 +275,7 @@ SpelledNote SpellNote(int position, std::uint8_t code, TransposeContext& source,
         alteration = target.aAlteration[static_cast<std::size_t>(step)];
     }
     if (accidental && strategy == kLinkAccidentalsToKey) {
-        const int letter = floorMod(StepIndexOf(q, target.nClef), kStepsPerOctave);
+        const int letter = FloorMod(StepIndexOf(q, target.nClef), kStepsPerOctave);
         int tried = q;
         if (alteration == 2)
             tried = q + 1;
@@ -325,7 +338,7 @@ std::uint8_t TransposeChordNote(std::uint8_t code, int semitones, int targetKey)
         ++pitch;
     if ((code & 0x80) != 0)
         --pitch;
-    pitch = floorMod(pitch + semitones, kSemitonesPerOctave);
+    pitch = FloorMod(pitch + semitones, kSemitonesPerOctave);
     // Letter (1..7) and sign of each pitch class spelled with sharps and
     // with flats.
     static constexpr std::array<std::uint8_t, 12> kSharps = {1,        1 | 0x40, 2, 2 | 0x40, 3, 4,

@@ -10,10 +10,9 @@
 
 // Ten octaves of seven steps; index 35 is middle C.
 inline constexpr int kStepStates = 70;
+inline constexpr int kStepsPerOctave = 7;
+inline constexpr int kSemitonesPerOctave = 12;
 inline constexpr int kMostKeyAccidentals = 7;
-// The clef codes the arithmetic names.
-inline constexpr int kTrebleClef = 1;
-inline constexpr int kBassClef = 2;
 
 // Job types and directions.
 enum TransposeType : int { kTransposeClef = 0, kTransposeKey = 1, kTransposePitch = 2 };
@@ -31,8 +30,16 @@ enum SpellingStrategy : int { kKeepLineOrSpace = 0, kLinkAccidentalsToKey = 1 };
 // clef codes without a pitch (0, 10, 11 and unknown codes) count as 0.
 int ClefOffset(int clef);
 int ClefConstant(int clef);
-// The step index of the staff position in the clef (valid in 0..69).
+// The step index of the staff position in the clef (valid in 0..69), and
+// the position of a step index.
 int StepIndexOf(int position, int clef);
+int PositionOfStep(int step, int clef);
+// The remainder of a division, never negative.
+int FloorMod(int value, int modulus);
+// The sounding pitch (60 middle C) of a step index with an alteration.
+int SoundingPitch(int step, int alteration);
+// The pitch class of a step (0 = C .. 6 = B) in C major.
+int MajorPitch(int step);
 // The accidental of a note head (upper six bits of its byte) as an
 // alteration, and the code that writes an alteration (0 a natural).
 int AlterationOfAccidental(std::uint8_t code);

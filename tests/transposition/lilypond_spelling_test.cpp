@@ -4,6 +4,7 @@
 // key (strategy 0: keep line or space, spelled by the interval), the
 // engine gives every note the same letter, octave and alteration.
 
+#include "editops/clef_edits.h"
 #include "transposition/transpose_pitch.h"
 
 #include <fstream>

@@ -2,6 +2,7 @@
 // clefs and by half steps, one note spelled in the target key, chord
 // symbols and the keys that run past the circle of fifths.
 
+#include "editops/clef_edits.h"
 #include "transposition/transpose_pitch.h"
 
 #include <gtest/gtest.h>
