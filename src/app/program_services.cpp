@@ -1,5 +1,6 @@
 #include "app/program_services.h"
 
+#include "app/chord_symbol_dialogs.h"
 #include "app/main_window.h"
 #include "app/new_score_modes.h"
 #include "app/posted_command.h"
@@ -21,6 +22,7 @@
 #include "palettes/tool_cursor_library.h"
 #include "palettes/tool_parameter_dialogs.h"
 #include "platform/sane_scan_source.h"
+#include "transposition/chord_library_match.h"
 #include "view/page_renderer.h"
 #include "view/score_renderer.h"
 #include "vovdoc/layout_services.h"
@@ -97,10 +99,12 @@ CProgramServices::CProgramServices() : m_pObjects(std::make_unique<Objects>())
     SetNameOverhangMeasure(measureNameOverhang);
     SetTemplateSource(loadTemplateFiles);
     SetMidiToVovDialog(&o.midiToVovDialog);
+    SetChordLibraryMatch(MatchChordSymbolFromLibrary);
 }
 
 CProgramServices::~CProgramServices()
 {
+    SetChordLibraryMatch(nullptr);
     SetMidiToVovDialog(nullptr);
     SetTemplateSource({});
     SetNameOverhangMeasure({});

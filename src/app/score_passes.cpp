@@ -1,6 +1,7 @@
 #include "app/score_passes.h"
 
 #include "notation_tools/chord_voice_commands.h"
+#include "notation_tools/tool_edit.h"
 #include "score_passes/chord_repair_pass.h"
 #include "score_passes/join_voices_pass.h"
 #include "score_passes/sign_overlap_pass.h"
@@ -36,10 +37,18 @@ void CProgramScorePasses::JoinVoicesPass(CScore& score, int distance, int flag, 
 
 void CProgramScorePasses::AlignVertically(CScore& score, int distance)
 {
+    // One undo step; nothing joined, or a store failure half way, puts the
+    // score back as it was.
+    CUndoableEdit edit(score, tool_edit::kScoreEdit);
+    int changed = 0;
     if (distance < 0)
-        AlignSelectedChords(score);
+        changed = AlignSelectedChords(score);
     else if (CountSelectedChords(score) >= 2)
-        JoinSelectedChords(score, distance);
+        changed = JoinSelectedChords(score, distance);
+    if (changed > 0)
+        edit.End(true);
+    else
+        edit.Revert();
 }
 
 CProgramScorePasses& ProgramScorePasses()

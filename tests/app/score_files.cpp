@@ -10,7 +10,10 @@
 #include "store/vov_object.h"
 #include "vovdoc/emf_doc.h"
 #include "vovdoc/score_object.h"
+#include "vovdoc/vov_file.h"
+#include "vovdoc/vov_io.h"
 
+#include <QFile>
 #include <algorithm>
 #include <cstring>
 
@@ -119,4 +122,15 @@ bool WriteTestScore(const std::string& path, int pages)
 bool WriteChordSymbolScore(const std::string& path)
 {
     return writeScore(path, 1, true);
+}
+
+bool ReadTestScore(const std::string& path, CEMFDoc& doc)
+{
+    QFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = file.readAll();
+    doc.CreateScore();
+    CVovFile vov(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+    return ReadVovFile(*doc.GetScore(), vov, &doc.m_DrumTrack) == VovError::None;
 }

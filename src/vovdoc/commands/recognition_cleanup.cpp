@@ -66,6 +66,9 @@ int JoinVoices(CEMFDoc& doc, int distance, int flag, IJoinVoicesDialog* dialog)
         passes.AlignVertically(*score, doc.m_nJoinDistance);
         UnselectScorePart(context, 0);
     }
+    // The joined chords are shown and the score counts as changed.
+    doc.SetModifiedFlag(true);
+    doc.UpdateAllViews(kContentChangedHint, ViewHintRecord{});
     return 1;
 }
 
