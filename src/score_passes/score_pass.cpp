@@ -44,6 +44,15 @@ int CScorePass::LastOffset() const
     return header != nullptr ? header->m_nLastObject : -1;
 }
 
+int CScorePass::NextRecord(int offset) const
+{
+    const StaveHeader* header = GetStaveHeader(Context(), m_nCursor);
+    if (header == nullptr)
+        return -1;
+    return NextRecordOffset(GetObjectStream(Context(), m_nCursor), header->m_nUsed, header->m_nLastObject,
+                            offset);
+}
+
 void CScorePass::KeepPrevious()
 {
     m_nPrevChord = m_Scan.m_nChord;

@@ -42,6 +42,10 @@ protected:
     std::uint8_t* At(int offset) const;
     // The offset of the stave's last record (its stave end).
     int LastOffset() const;
+    // The record after the one at the offset, as the cursor's iteration
+    // steps, without moving the cursor; -1 past the stave end. Offset 0
+    // gives the record after the stave begin.
+    int NextRecord(int offset) const;
     // The current chord, stem, note and bar of the scan become the previous
     // ones.
     void KeepPrevious();

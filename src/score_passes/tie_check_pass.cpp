@@ -19,7 +19,9 @@ int CTieCheckPass::find(std::uint16_t id) const
 int CTieCheckPass::Process()
 {
     int removals = 0;
-    for (int at = m_Scan.FindNext3(0, "tie"); at >= 0; at = m_Scan.FindNext3(at, "tie")) {
+    for (int at = NextRecord(0); at >= 0; at = NextRecord(at)) {
+        if (!HasTag(At(at), "tieb") && !HasTag(At(at), "tie-"))
+            continue;
         const std::uint16_t id = CurveView(At(at)).m_wId;
         const int slot = find(id);
         if (TagSuffixOf(At(at)) == 'b') {
