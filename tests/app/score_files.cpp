@@ -13,9 +13,12 @@
 #include "vovdoc/vov_file.h"
 #include "vovdoc/vov_io.h"
 
-#include <QFile>
 #include <algorithm>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -126,11 +129,11 @@ bool WriteChordSymbolScore(const std::string& path)
 
 bool ReadTestScore(const std::string& path, CEMFDoc& doc)
 {
-    QFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::ReadOnly))
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
         return false;
-    const QByteArray bytes = file.readAll();
+    std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
     doc.CreateScore();
-    CVovFile vov(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+    CVovFile vov(std::move(bytes));
     return ReadVovFile(*doc.GetScore(), vov, &doc.m_DrumTrack) == VovError::None;
 }
