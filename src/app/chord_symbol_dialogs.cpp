@@ -58,3 +58,14 @@ void OpenGuitarChordLibrary(QWidget* parent)
     if (::EditChordSymbol(choice, parent))
         storeDisplay(choice);
 }
+
+void MatchChordSymbolFromLibrary(ChordDiagramRecord& record, bool ask)
+{
+    // Ask only when the library lacks the chord.
+    constexpr int kAskWhenMissing = 1;
+    constexpr int kNeverAsk = 0;
+    ChordSymbolChoice choice = choiceOver(record);
+    LookUpChordForTransposition(choice, ask ? kAskWhenMissing : kNeverAsk,
+                                QApplication::activeWindow());
+    record = choice.m_Record;
+}

@@ -20,3 +20,8 @@ public:
 // on a blank chord, for the library and the display options.
 inline constexpr int kIdGuitarChordLibrary = 149;
 void OpenGuitarChordLibrary(QWidget* parent);
+
+// A chord symbol whose root and bass a transposition moved takes the
+// library's diagram for its new name; `ask`: the user chooses one when the
+// library has none. The transposition's chord-library match.
+void MatchChordSymbolFromLibrary(ChordDiagramRecord& record, bool ask);

@@ -2,6 +2,7 @@
 
 #include "app/app.h"
 #include "app/app_mode_flags.h"
+#include "app/chord_symbol_dialogs.h"
 #include "app/main_window.h"
 #include "app/new_score_modes.h"
 #include "app/posted_command.h"
@@ -26,6 +27,7 @@
 #include "palettes/tool_parameter_dialogs.h"
 #include "platform/sane_scan_source.h"
 #include "platform/wait_cursor.h"
+#include "transposition/chord_library_match.h"
 #include "view/page_renderer.h"
 #include "view/score_renderer.h"
 #include "vovdoc/layout_services.h"
@@ -120,10 +122,12 @@ CProgramServices::CProgramServices() : m_pObjects(std::make_unique<Objects>())
     SetNameOverhangMeasure(measureNameOverhang);
     SetTemplateSource(loadTemplateFiles);
     SetMidiToVovDialog(&o.midiToVovDialog);
+    SetChordLibraryMatch(MatchChordSymbolFromLibrary);
 }
 
 CProgramServices::~CProgramServices()
 {
+    SetChordLibraryMatch(nullptr);
     SetMidiToVovDialog(nullptr);
     SetTemplateSource({});
     SetNameOverhangMeasure({});

@@ -11,6 +11,14 @@
 class CProgramScorePasses : public IScorePasses
 {
 public:
+    // The clean-up after recognition and Join Voices (src/score_passes).
+    void RunPass(CScore& score, CleanUpPass pass) override;
+    bool CanJoinVoices() const override { return true; }
+    void JoinVoicesPass(CScore& score, int distance, int flag, int staffSpace) override;
+    // The join of the marked chords, or with `distance` -1 the menu's
+    // Vertical Alignment (the notation tools).
+    void AlignVertically(CScore& score, int distance) override;
+
     // The chord symbols' labels from the chord library (the score dialogs).
     bool LoadChordLibrary() override { return m_Chords.Load(); }
     void RespellChordDiagram(std::uint8_t* record, std::uint8_t keyKind) override

@@ -24,6 +24,7 @@
 #include "store/score_host.h"
 #include "store/stave_files.h"
 #include "store/undo_hooks.h"
+#include "transposition/chord_library_match.h"
 #include "notation_tools/tool_dispatch.h"
 #include "view/page_renderer.h"
 #include "view/ui/view_edit_seams.h"
@@ -116,8 +117,9 @@ const ServiceSlotEntry kSlots[] = {
      "the user's instemp.def, else the shipped one, else the built-in templates"},
     {"SetScorePasses", isSet<&ScorePassesSlot>, Program,
      "the program's one passes object (app/score_passes.h): chord symbols named from the "
-     "chord library; the clean-up and Join Voices passes of the editing operations are "
-     "members still to add"},
+     "chord library, the clean-up and Join Voices passes (score_passes/)"},
+    {"SetChordLibraryMatch", isSet<&ChordLibraryMatchSlot>, Program,
+     "a transposed chord symbol takes the library's diagram (the chord dialogs)"},
     {"SetScoreControllersFactory", isSet<&ScoreControllersFactorySlot>, Program,
      "the tempo controller's points of every score object"},
     {"SetProgramNameSource", isSet<&ProgramNameSourceSlot>, Pending,

@@ -117,11 +117,17 @@ int joinStave(CScore& score, int tolerance, bool systemSelected, bool& failed)
     for (std::size_t from = 0;;) {
         const std::vector<int> chords = StaveChordOffsets(score);
         bool done = true;
+        // Each chord is judged once: the second of a pair is the first of
+        // the next.
+        JoinCandidate a;
+        if (from < chords.size())
+            a = judgeChord(score, chords[from], systemSelected);
         for (std::size_t n = from; n + 1 < chords.size(); ++n) {
-            const JoinCandidate a = judgeChord(score, chords[n], systemSelected);
             const JoinCandidate b = judgeChord(score, chords[n + 1], systemSelected);
-            if (!mayJoin(a, b, tolerance))
+            if (!mayJoin(a, b, tolerance)) {
+                a = b;
                 continue;
+            }
             if (!joinChords(score, a.nOffset, b.nOffset)) {
                 failed = true;
                 return joined;

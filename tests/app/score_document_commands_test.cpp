@@ -204,19 +204,18 @@ TEST(ScoreDocumentCommands, NewWindowWhileFewerThanTwoNotationWindows)
 
 } // namespace
 
-// Edit > Tempo is offered with a score; Join Voices only once the join
-// pass is there, and then runs it through its dialog's distance.
+// Edit > Tempo is offered with a score; Join Voices only while the join
+// pass is there, as the program's passes have it.
 TEST(ScoreDocumentCommands, TempoAndJoinVoicesAreOfferedByWhatTheyNeed)
 {
-    struct JoinPass : IScorePasses {
-        bool CanJoinVoices() const override { return true; }
+    struct NoJoinPass : IScorePasses {
     };
     DocumentFixture fixture;
     EXPECT_TRUE(fixture.State(32889).IsEnabled());
-    EXPECT_FALSE(fixture.State(32856).IsEnabled()) << "no join pass yet";
-    JoinPass pass;
+    EXPECT_TRUE(fixture.State(32856).IsEnabled()) << "the program's passes join voices";
+    NoJoinPass pass;
     IScorePasses* previous = SetScorePasses(&pass);
-    EXPECT_TRUE(fixture.State(32856).IsEnabled());
+    EXPECT_FALSE(fixture.State(32856).IsEnabled()) << "no join pass";
     SetScorePasses(previous);
 }
 

@@ -10,9 +10,15 @@
 #include "store/vov_object.h"
 #include "vovdoc/emf_doc.h"
 #include "vovdoc/score_object.h"
+#include "vovdoc/vov_file.h"
+#include "vovdoc/vov_io.h"
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -119,4 +125,15 @@ bool WriteTestScore(const std::string& path, int pages)
 bool WriteChordSymbolScore(const std::string& path)
 {
     return writeScore(path, 1, true);
+}
+
+bool ReadTestScore(const std::string& path, CEMFDoc& doc)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return false;
+    std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    doc.CreateScore();
+    CVovFile vov(std::move(bytes));
+    return ReadVovFile(*doc.GetScore(), vov, &doc.m_DrumTrack) == VovError::None;
 }

@@ -5,8 +5,12 @@
 
 #include <string>
 
+class CEMFDoc;
+
 // Writes the score to `path`; false when it cannot be written.
 bool WriteTestScore(const std::string& path, int pages);
 // The same score of one page whose staves each also hold four guitar chord
 // symbols above them (C, G, F with a barre, Am), label and diagram.
 bool WriteChordSymbolScore(const std::string& path);
+// Reads the score file at `path` into `doc`; false when it cannot.
+bool ReadTestScore(const std::string& path, CEMFDoc& doc);

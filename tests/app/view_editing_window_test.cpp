@@ -10,6 +10,7 @@
 #include "folder_watch.h"
 #include "palettes/tool_button_icon.h"
 #include "program_window.h"
+#include "score_files.h"
 #include "store/object_stream.h"
 #include "store/records/chord_records.h"
 #include "store/records/staff_records.h"
@@ -20,10 +21,7 @@
 #include "vovdoc/emf_doc.h"
 #include "vovdoc/commands/new_document.h"
 #include "vovdoc/score_object.h"
-#include "vovdoc/vov_file.h"
-#include "vovdoc/vov_io.h"
 
-#include <QFile>
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -63,23 +61,11 @@ struct Stave {
     std::vector<std::pair<int, int>> clefs; // x, code
 };
 
-// Reads the score file at `path` into `doc`; false when it cannot.
-bool readScore(const std::string& path, CEMFDoc& doc)
-{
-    QFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray bytes = file.readAll();
-    doc.CreateScore();
-    CVovFile vov(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
-    return ReadVovFile(*doc.GetScore(), vov, &doc.m_DrumTrack) == VovError::None;
-}
-
 // The staves of the first system of a saved score, page x of their records.
 std::vector<Stave> firstSystem(const std::string& path)
 {
     CEMFDoc doc;
-    if (!readScore(path, doc))
+    if (!ReadTestScore(path, doc))
         return {};
     ScoreContext* context = doc.GetScore()->GetContext();
     std::vector<Stave> staves;
@@ -115,7 +101,7 @@ std::vector<Stave> firstSystem(const std::string& path)
 std::vector<int> headsOfFirstStaves(const std::string& path)
 {
     CEMFDoc doc;
-    if (!readScore(path, doc))
+    if (!ReadTestScore(path, doc))
         return {};
     ScoreContext* context = doc.GetScore()->GetContext();
     std::vector<int> heads;
@@ -468,7 +454,7 @@ SavedStave firstStave(const std::string& path)
 {
     SavedStave saved;
     CEMFDoc doc;
-    if (!readScore(path, doc))
+    if (!ReadTestScore(path, doc))
         return saved;
     ScoreContext* context = doc.GetScore()->GetContext();
     ResetCursor(context, 3);

@@ -63,9 +63,12 @@ int JoinVoices(CEMFDoc& doc, int distance, int flag, IJoinVoicesDialog* dialog)
     ResetCursor(context, 0);
     const int parts = GetScorePartCount(context);
     for (int part = 0; part < parts && SelectScorePart(context, 0, part) != 0; ++part) {
-        passes.AlignVertically(*score, distance);
+        passes.AlignVertically(*score, doc.m_nJoinDistance);
         UnselectScorePart(context, 0);
     }
+    // The joined chords are shown and the score counts as changed.
+    doc.SetModifiedFlag(true);
+    doc.UpdateAllViews(kContentChangedHint, ViewHintRecord{});
     return 1;
 }
 

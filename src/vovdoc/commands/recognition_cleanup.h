@@ -61,7 +61,8 @@ public:
 // nothing changed) and keeps the answer as the document's distance; any
 // other value becomes it. The join pass runs with the document's distance,
 // the flag and its staff space; then every score part is aligned vertically
-// with `distance` itself. 1 when the pass ran.
+// with that same distance, so that the pairs the pass marked are the pairs
+// joined. 1 when the pass ran.
 int JoinVoices(CEMFDoc& doc, int distance, int flag, IJoinVoicesDialog* dialog);
 
 // Every guitar-chord diagram takes its naming from the chord library by the

@@ -110,8 +110,9 @@ TEST(RecognitionCleanUp, PassesInOrderAndTheJoinDistance)
 }
 
 // Edit > Join Voices asks for the distance: Cancel changes nothing, an
-// answer becomes the remembered distance, and the alignment gets the
-// menu's -1.
+// answer becomes the remembered distance, and the alignment joins with that
+// same distance (the menu's -1 would choose the overlap rule instead and
+// refuse the pairs the pass marked apart).
 TEST(JoinVoicesCommand, TheDialogsAnswer)
 {
     CleanUpScore score;
@@ -125,7 +126,7 @@ TEST(JoinVoicesCommand, TheDialogsAnswer)
 
     dialog.answer = 9;
     EXPECT_EQ(JoinVoices(score.doc, -1, 1, &dialog), 1);
-    EXPECT_EQ(passes.calls, (std::vector<std::string>{"join 9 1 24", "align -1"}));
+    EXPECT_EQ(passes.calls, (std::vector<std::string>{"join 9 1 24", "align 9"}));
     EXPECT_EQ(score.doc.m_nJoinDistance, 9);
 
     passes.calls.clear();
