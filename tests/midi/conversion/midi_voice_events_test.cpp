@@ -349,7 +349,8 @@ TEST_F(VoiceEventsTest, UnboundScoresGetTheFailureValues)
 }
 
 // A score read from a file under the real link: the begin and end record of
-// every stave hold the handle of a measure event keyed to that stave.
+// every stave hold the handle of a measure event keyed to that stave and to
+// the record's own offset (the rebuild after reading made them anew).
 TEST(VoiceEventsOfAScore, EveryStaveEdgeHoldsAMeasureEventOfItsStave)
 {
     QTemporaryDir folder;
@@ -384,7 +385,7 @@ TEST(VoiceEventsOfAScore, EveryStaveEdgeHoldsAMeasureEventOfItsStave)
                             << page << " " << system << " " << stave << " " << offset;
                         EXPECT_EQ(std::vector<int>(key, key + 4),
                                   (std::vector<int>{0, page, system, stave}));
-                        EXPECT_EQ(recordOffset, offset == 0 ? 0 : 18);
+                        EXPECT_EQ(recordOffset, offset);
                     }
                 }
                 UnselectSystem(context, 0);
