@@ -84,4 +84,3 @@ private:
     ScoreContext* m_pContext;
     bool m_bWas;
 };
-

@@ -17,7 +17,19 @@ int GetLinkedPositions(ScoreContext* context, int cursor, ScorePos position, Sco
 // system of the next page) of its score part; 0 at the end.
 int StepLinkedPosition(ScoreContext* context, int cursor, ScorePos& position);
 
-inline int ScorePartOf(ScorePos position) { return static_cast<int>(position >> 24) & 0x1F; }
-inline int PageOf(ScorePos position) { return static_cast<int>(position >> 16) & 0xFF; }
-inline int SystemOf(ScorePos position) { return static_cast<int>(position >> 8) & 0xFF; }
-inline int StaffOf(ScorePos position) { return static_cast<int>(position) & 0xFF; }
+inline int ScorePartOf(ScorePos position)
+{
+    return static_cast<int>(position >> 24) & 0x1F;
+}
+inline int PageOf(ScorePos position)
+{
+    return static_cast<int>(position >> 16) & 0xFF;
+}
+inline int SystemOf(ScorePos position)
+{
+    return static_cast<int>(position >> 8) & 0xFF;
+}
+inline int StaffOf(ScorePos position)
+{
+    return static_cast<int>(position) & 0xFF;
+}

@@ -30,8 +30,8 @@
 namespace
 {
 
-constexpr int kMaxAttempts = 6;           // a first attempt and at most 5 repeats
-constexpr std::int32_t kTempoReach = 10;  // tempo points reach 10 measure lengths
+constexpr int kMaxAttempts = 6;             // a first attempt and at most 5 repeats
+constexpr std::int32_t kTempoReach = 10;    // tempo points reach 10 measure lengths
 constexpr std::int32_t kMinTempoSpan = 384; // ticks: the shortest measure a point measures by
 
 std::unique_ptr<MeasureBuffer> newBuffer()
@@ -74,9 +74,8 @@ bool borrowNextGraces(ScoreHeader* header, ScoreContext* context, const MeasureH
 {
     const std::uint16_t next =
         MidiLinkFindRunEnd(header, context, head.scorePart, head.staffId, head.closingEvent);
-    const std::int32_t offset = next != 0 ? moveToEvent(header, context, spare, head.scorePart,
-                                                        head.staffId, next)
-                                          : -1;
+    const std::int32_t offset =
+        next != 0 ? moveToEvent(header, context, spare, head.scorePart, head.staffId, next) : -1;
     if (offset < 0)
         return false;
     std::uint8_t* stream = GetObjectStream(context, spare);
@@ -90,8 +89,9 @@ bool borrowNextGraces(ScoreHeader* header, ScoreContext* context, const MeasureH
 // Converts the measure whose measure event is `handle` on behalf of this
 // one: the next measure for a tie (`previous` given), the previous one for
 // borrowed graces (`next` given, the measure ending at the event's record).
-void convertNeighbour(ScoreHeader* header, ScoreContext* context, int cursor, const MeasureHeader& head,
-                      std::uint16_t handle, bool before, const MeasureBuffer& buffer)
+void convertNeighbour(ScoreHeader* header, ScoreContext* context, int cursor,
+                      const MeasureHeader& head, std::uint16_t handle, bool before,
+                      const MeasureBuffer& buffer)
 {
     CursorMark place{};
     SaveCursor(context, cursor, place);
@@ -263,30 +263,27 @@ void ApplyTempoController(ScoreContext* context, const MeasureBuffer& buffer)
         // A measure that ends in the first quarter of the staff is only the
         // room before a system's first barline.
         const StaveHeader* stave = GetStaveHeader(context, head.cursor);
-        if (stave != nullptr &&
-            GetObjectX(stream + head.closingOffset) - stave->m_rcStaff.left <
-                (stave->m_rcStaff.right - stave->m_rcStaff.left) / 4)
+        if (stave != nullptr && GetObjectX(stream + head.closingOffset) - stave->m_rcStaff.left <
+                                    (stave->m_rcStaff.right - stave->m_rcStaff.left) / 4)
             return;
     }
     ScoreHeader* header = FindHeaderOfVersion(context);
     ScoreCursor* cursor = GetScoreCursor(context, head.cursor);
-    GrCtRebuildStave(context, cursor != nullptr ? cursor->m_pStave : nullptr, head.scorePart,
+    GrCtRebuildStave(context, cursor != nullptr ? cursor->m_pStave : nullptr, head.staffEntry[1],
                      head.cursor, first, last, 0);
     const std::uint8_t* opening = stream + head.openingOffset;
     const std::int32_t ticks = HasTag(opening, "barl") ? BarlineView(opening).m_nMeasureTicks : 0;
     const std::int32_t reach = kTempoReach * std::max(ticks, kMinTempoSpan);
-    int index = 0;
+    // Points of user and marking kinds, derived ones only of the staff's
+    // own part (byte 1 of its staff entry).
+    const int part = head.staffEntry[1];
+    int index = -1;
     std::uint32_t dX = 0;
     int value = 0;
     int atStart = 0;
-    while (GrCtNextTempoPoint(context, head.scorePart, first, last, &index, &dX, &value,
-                              &atStart) != 0) {
-        if (atStart != 0)
-            MidiLinkSetTempo(header, context, head.scorePart != 0, head.staffId, 0, 0, 0, value,
-                             0, 0);
-        else if (static_cast<std::int32_t>(dX) < reach)
+    while (GrCtNextTempoPoint(context, part, first, last, &index, &dX, &value, &atStart) != 0)
+        if (static_cast<std::int32_t>(dX) < reach)
             MidiLinkSetTempo(header, context, head.scorePart != 0, head.staffId, 0,
                              head.openingEvent, head.closingEvent, value,
                              static_cast<std::int32_t>(dX), 0);
-    }
 }

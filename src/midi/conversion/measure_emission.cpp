@@ -59,8 +59,8 @@ std::uint8_t VoiceTemplateByte(const ScoreContext* context, const MeasureHeader&
     const int templates = context != nullptr ? context->m_Templates.Count() : 0;
     if (templates == 0)
         return 0;
-    const std::uint8_t byte =
-        head.staffEntry[static_cast<std::size_t>(kStaffEntryVoiceTemplates + lane % kConversionVoices)];
+    const std::uint8_t byte = head.staffEntry[static_cast<std::size_t>(kStaffEntryVoiceTemplates +
+                                                                       lane % kConversionVoices)];
     return static_cast<std::uint8_t>(byte % templates);
 }
 

@@ -16,16 +16,18 @@
 #include "store/score_cursor.h"
 #include "store/score_header.h"
 #include "store/stave_block.h"
+#include "vovdoc/emf_doc.h"
 
 #include <array>
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 namespace
 {
 
-constexpr int kProgressStaves = 20;     // a score of this many staves shows progress
-constexpr int kMidiCreationText = 256;  // "MIDI creation, please wait..."
+constexpr int kProgressStaves = 20;    // a score of this many staves shows progress
+constexpr int kMidiCreationText = 256; // "MIDI creation, please wait..."
 constexpr std::size_t kPartNameLength = 127;
 
 ScoreContext* resolve(ScoreContext* context)
@@ -99,6 +101,12 @@ int rebuild(ScoreContext* context, int cursor, int textId, bool keepCursor)
     if (context == nullptr || GetScoreCursor(context, cursor) == nullptr)
         return 0;
     ScoreHeader* header = FindHeaderOfVersion(context);
+    // The progress steps may pump events (inside a display that allows
+    // cancel): the document refuses commands and auto-save waits while the
+    // score is walked, and a request to end waits for the walk.
+    std::optional<CFileBusyScope> busy;
+    if (CEMFDoc* doc = FindDocOfScoreContext(context))
+        busy.emplace(*doc);
     CContextCursors cursors(context);
     CursorMark place{};
     SaveCursor(context, cursor, place);
@@ -124,7 +132,9 @@ int rebuild(ScoreContext* context, int cursor, int textId, bool keepCursor)
     state.endUpdatePending = false;
     ResetCursor(context, cursor);
     GrCtReloadUserPoints(context);
-    if (!keepCursor || GrCtIsEnabled(context) == 0)
+    // The Refresh MIDI command leaves the start's tempo to a tempo
+    // controller that holds stored points.
+    if (!keepCursor || context->m_nControllerLength == 0)
         MidiLinkSetTempo(header, context, false, 0, 0, 0, 0, std::abs(context->m_nTempo), 0, 0);
     int result = 1;
     for (int scorePart = 0; scorePart < GetScorePartCount(context); ++scorePart)
@@ -250,8 +260,8 @@ int RefreshMidiSystem(ScoreContext* context, int cursor, int system, int page, i
         return 1;
     }
     ResetCursor(context, cursor);
-    if (SelectScorePart(context, cursor, scorePart) == 0 || SelectPage(context, cursor, page) == 0 ||
-        SelectSystem(context, cursor, system) == 0)
+    if (SelectScorePart(context, cursor, scorePart) == 0 ||
+        SelectPage(context, cursor, page) == 0 || SelectSystem(context, cursor, system) == 0)
         return 0;
     const int staves = GetStaveCount(context, cursor);
     for (int stave = 0; stave < staves; ++stave) {
@@ -341,8 +351,8 @@ int SetPartNameFromTrack(ScoreContext* context, int cursor, int scorePart, int p
     int result = 0;
     ResetCursor(context, cursor);
     if (SelectScorePart(context, cursor, scorePart) != 0)
-        result = SetPartNames(context, cursor, part, name.substr(0, kPartNameLength).c_str(),
-                              nullptr);
+        result =
+            SetPartNames(context, cursor, part, name.substr(0, kPartNameLength).c_str(), nullptr);
     RestoreCursor(context, cursor, place);
     return result;
 }

@@ -9,7 +9,7 @@
 namespace
 {
 
-constexpr std::uint8_t kDoNotBreak = 0x80;         // "VOVView" byte 0
+constexpr std::uint8_t kDoNotBreak = 0x80;           // "VOVView" byte 0
 constexpr std::uint8_t kContinuedFromBarline = 0xF0; // stem byte 31 high nibble
 constexpr int kRelayoutMode = 1;                     // the chord's geometry only
 

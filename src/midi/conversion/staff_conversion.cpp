@@ -92,14 +92,14 @@ VoiceEventRequest MeasureEventRequest(const std::uint8_t* record, int scorePart,
 
 bool BarlineStartsRepeat(int code)
 {
-    return code == 134 || code == 136 || code == 138 || code == 139 || code == 140 ||
-           code == 143 || code == 145;
+    return code == 134 || code == 136 || code == 138 || code == 139 || code == 140 || code == 143 ||
+           code == 145;
 }
 
 bool BarlineEndsRepeat(int code)
 {
-    return code == 135 || code == 137 || code == 138 || code == 139 || code == 140 ||
-           code == 144 || code == 145;
+    return code == 135 || code == 137 || code == 138 || code == 139 || code == 140 || code == 144 ||
+           code == 145;
 }
 
 int RefreshMidiFrom(ScoreContext* context, int cursor, int staff, int system, int page,
@@ -137,8 +137,8 @@ int RefreshMidiFrom(ScoreContext* context, int cursor, int staff, int system, in
     MidiLinkRemoveSystemEvents(header, context, staffId, system, page, scorePart, range,
                                stave == 0);
     StaffStart start = staffStart(header, context, scorePart, staffId, range);
-    std::int32_t insertTick = MidiLinkGetEventTime(header, context, scorePart, staffId,
-                                                   range.wVoiceNext);
+    std::int32_t insertTick =
+        MidiLinkGetEventTime(header, context, scorePart, staffId, range.wVoiceNext);
     if (insertTick < 0)
         insertTick = std::max(range.nTick, start.tick);
 
@@ -161,8 +161,7 @@ int RefreshMidiFrom(ScoreContext* context, int cursor, int staff, int system, in
             break;
     }
     if (first != 0)
-        MidiLinkMoveVoiceEvent(header, context, start.tick, scorePart, staffId, first,
-                               stave == 0);
+        MidiLinkMoveVoiceEvent(header, context, start.tick, scorePart, staffId, first, stave == 0);
 
     // Second pass: the state on every measure event, every measure converted.
     StaffState running = start.state;

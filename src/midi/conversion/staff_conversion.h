@@ -10,8 +10,8 @@
 
 struct ScoreContext;
 
-inline constexpr int kRepeatLastMeasure = 10;     // "repe" kind: Repeat last measure
-inline constexpr int kRepeatLastMeasureFlag = 8;  // its repeat instruction, first stored
+inline constexpr int kRepeatLastMeasure = 10;    // "repe" kind: Repeat last measure
+inline constexpr int kRepeatLastMeasureFlag = 8; // its repeat instruction, first stored
 
 // Converts the stave `staff` (a staff id with `byId`) of the system. 1, also
 // after falling back to a full refresh of an out-of-date MIDI document or

@@ -5,7 +5,7 @@
 namespace
 {
 
-constexpr std::uint16_t kOctaveTwo = 4096; // "all8" word 20: two octaves
+constexpr std::uint16_t kOctaveTwo = 4096;    // "all8" word 20: two octaves
 constexpr int kAllVoices = kConversionVoices; // a voice byte from this on means every voice
 constexpr int kCrescendoWord = 1;             // "dyns" kinds of the cresc./dim. words
 constexpr int kDiminuendoWord = 2;
@@ -83,7 +83,8 @@ void StepStaffState(StaffState& state, const std::uint8_t* record)
     } else if (HasTag(record, "slur") || HasTag(record, "slu-")) {
         slur(state, static_cast<std::uint8_t>(CurveView(record).m_nVoice), HasTag(record, "slur"));
     } else if (HasTag(record, "dyna") || HasTag(record, "dyn-")) {
-        hairpin(state, static_cast<std::uint8_t>(LineView(record).m_nVoice), HasTag(record, "dyna"));
+        hairpin(state, static_cast<std::uint8_t>(LineView(record).m_nVoice),
+                HasTag(record, "dyna"));
     } else if (HasTag(record, "cres")) {
         hairpin(state, static_cast<std::uint8_t>(ExtenderLineView(record).m_nGivenValue), true);
     } else if (HasTag(record, "cre^")) {

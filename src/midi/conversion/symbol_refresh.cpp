@@ -45,8 +45,8 @@ int measureStartOf(ScoreContext* context, int cursor, int offset, bool before)
 
 bool samePlace(const SymbolPosition& a, const SymbolPosition& b)
 {
-    return a.staff == b.staff && a.offset == b.offset && a.system == b.system &&
-           a.page == b.page && a.scorePart == b.scorePart;
+    return a.staff == b.staff && a.offset == b.offset && a.system == b.system && a.page == b.page &&
+           a.scorePart == b.scorePart;
 }
 
 bool reached(const StaffWalkPos& pos, const SymbolPosition& end, std::int32_t endRecord,
@@ -85,7 +85,7 @@ int RefreshMidiForSymbol(ScoreContext* context, int cursor, const SymbolPosition
     if (start.offset >= 0 && OpensMeasure(stream + start.offset) && !samePlace(start, end))
         startRecord = start.offset;
     else
-        startRecord = measureStartOf(context, cursor, std::abs(start.offset), start.offset < 0);
+        startRecord = measureStartOf(context, cursor, std::abs(start.offset), true);
     if (startRecord < 0)
         return fail();
     const std::uint16_t startHandle = MeasureEventOf(stream + startRecord);
@@ -106,8 +106,8 @@ int RefreshMidiForSymbol(ScoreContext* context, int cursor, const SymbolPosition
     }
     std::int32_t insertTick = MidiLinkGetEventTime(header, context, scorePart, staffId, endHandle);
     if (insertTick < 0)
-        insertTick = std::max(0, MidiLinkGetEventTime(header, context, scorePart, staffId,
-                                                      startHandle));
+        insertTick =
+            std::max(0, MidiLinkGetEventTime(header, context, scorePart, staffId, startHandle));
 
     CEndUpdateScope endUpdate(header, context);
     MidiLinkEnableViewUpdates(header, context, 0);
@@ -118,7 +118,10 @@ int RefreshMidiForSymbol(ScoreContext* context, int cursor, const SymbolPosition
     moveTo(context, cursor, start, byId);
     while (std::uint8_t* record =
                NextObjectInStaff(context, cursor, scorePart, staffId, pos, true)) {
-        if (reached(pos, end, endRecord, toChainEnd))
+        const bool atEnd = reached(pos, end, endRecord, toChainEnd);
+        // The end measure keeps its event unless it has none yet (a
+        // barline just put there).
+        if (atEnd && (pos.m_nOffset > endRecord || endHandle != 0))
             break;
         if (!OpensMeasure(record))
             continue;
@@ -126,6 +129,8 @@ int RefreshMidiForSymbol(ScoreContext* context, int cursor, const SymbolPosition
             header, context,
             MeasureEventRequest(record, scorePart, pos.m_nPage, pos.m_nSystem, pos.m_nStave,
                                 staffId, pos.m_nOffset, insertTick));
+        if (atEnd)
+            break;
     }
 
     // Second walk: the state on every measure event, every measure converted.

@@ -15,7 +15,7 @@
 namespace
 {
 
-constexpr int kNoPair = 255;       // port or channel not assigned
+constexpr int kNoPair = 255;        // port or channel not assigned
 constexpr int kDefaultVolume = 100; // of a voice that cannot be read
 
 const StaffEntry* staffEntryOf(ScoreContext* context, int cursor)

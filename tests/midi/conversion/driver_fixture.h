@@ -56,7 +56,8 @@ public:
         writer.Barline(x);
         return chords;
     }
-    // Every note of the song, sorted.
+    // Every note of the song, sorted, a tied note with the notes it is tied
+    // to.
     std::vector<SongNote> Notes()
     {
         std::vector<SongNote> notes;
@@ -68,11 +69,11 @@ public:
             const CEventList& list = track->GetEvents();
             std::uint16_t h = list.GetHead();
             while (auto* event = static_cast<CMidiEvent*>(list.Step(h, true)))
-                if (event->IsNoteOn() && event->GetOffEvent() != nullptr)
+                // A note tied from the one before sounds as part of it.
+                if (event->IsNoteOn() && event->GetOffEvent() != nullptr && !event->IsTied())
                     notes.push_back({slot, event->GetAbsoluteTime(),
                                      static_cast<const CChannelEvent*>(event)->GetData1(),
-                                     event->GetOffEvent()->GetAbsoluteTime() -
-                                         event->GetAbsoluteTime()});
+                                     event->GetTiedDuration(*m_pDoc)});
         }
         std::sort(notes.begin(), notes.end());
         return notes;
@@ -81,8 +82,8 @@ public:
     std::vector<std::int32_t> MeasureTicks(int staffId, int scorePart = 0)
     {
         std::vector<std::int32_t> ticks;
-        CMidiTrack* track = m_pDoc->GetSequence().GetTrackBySlot(
-            m_pDoc->GetVoiceTrack(scorePart, staffId));
+        CMidiTrack* track =
+            m_pDoc->GetSequence().GetTrackBySlot(m_pDoc->GetVoiceTrack(scorePart, staffId));
         if (track == nullptr)
             return ticks;
         for (const CVoiceEvent* measure : track->GetMeasureEvents())
