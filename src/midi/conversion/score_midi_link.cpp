@@ -58,16 +58,19 @@ int CScoreMidiLink::RebuildMidi(ScoreContext* context, int cursor, int textId)
 void CScoreMidiLink::RefreshMidiFrom(ScoreContext* context, int cursor, int stave, int system,
                                      int page, int scorePart)
 {
+    const CConversionBusy busy(context);
     ::RefreshMidiFrom(context, cursor, stave, system, page, scorePart, false);
 }
 
 void CScoreMidiLink::RefreshMidiMeasure(ScoreContext* context, int cursor, int offset)
 {
+    const CConversionBusy busy(context);
     ::RefreshMidiMeasure(context, cursor, offset, nullptr, nullptr);
 }
 
 void CScoreMidiLink::RefreshMidiForSymbol(ScoreContext* context, int cursor, int pair)
 {
+    const CConversionBusy busy(context);
     // An added marking covers its start to its end; a removed one the
     // measure it was in.
     const int startOffset = pair < 0 ? pair : pair & 0xFFFF;
@@ -79,6 +82,7 @@ void CScoreMidiLink::RefreshMidiForSymbol(ScoreContext* context, int cursor, int
 void CScoreMidiLink::RefreshMidiUpTo(ScoreContext* context, int cursor, int offset, ScorePos end,
                                      int endOffset)
 {
+    const CConversionBusy busy(context);
     SymbolPosition to;
     to.staff = StaffOf(end);
     to.offset = endOffset;
@@ -90,17 +94,20 @@ void CScoreMidiLink::RefreshMidiUpTo(ScoreContext* context, int cursor, int offs
 
 void CScoreMidiLink::RebuildMidiPage(ScoreContext* context, int cursor, int scorePart)
 {
+    const CConversionBusy busy(context);
     ::RebuildMidiScorePart(context, cursor, scorePart);
 }
 
 void CScoreMidiLink::RefreshMidiPage(ScoreContext* context, int cursor, int page, int scorePart)
 {
+    const CConversionBusy busy(context);
     ::RebuildMidiPage(context, cursor, page, scorePart);
 }
 
 void CScoreMidiLink::RefreshMidiSystem(ScoreContext* context, int cursor, int system, int page,
                                        int scorePart)
 {
+    const CConversionBusy busy(context);
     ::RefreshMidiSystem(context, cursor, system, page, scorePart);
 }
 

@@ -20,7 +20,6 @@
 
 #include <array>
 #include <cstdlib>
-#include <optional>
 #include <vector>
 
 namespace
@@ -102,11 +101,8 @@ int rebuild(ScoreContext* context, int cursor, int textId, bool keepCursor)
         return 0;
     ScoreHeader* header = FindHeaderOfVersion(context);
     // The progress steps may pump events (inside a display that allows
-    // cancel): the document refuses commands and auto-save waits while the
-    // score is walked, and a request to end waits for the walk.
-    std::optional<CFileBusyScope> busy;
-    if (CEMFDoc* doc = FindDocOfScoreContext(context))
-        busy.emplace(*doc);
+    // cancel).
+    const CConversionBusy busy(context);
     CContextCursors cursors(context);
     CursorMark place{};
     SaveCursor(context, cursor, place);
@@ -157,6 +153,14 @@ int rebuild(ScoreContext* context, int cursor, int textId, bool keepCursor)
 }
 
 } // namespace
+
+CConversionBusy::CConversionBusy(ScoreContext* context)
+{
+    if (CEMFDoc* doc = context != nullptr ? FindDocOfScoreContext(context) : nullptr)
+        m_pBusy = std::make_unique<CFileBusyScope>(*doc);
+}
+
+CConversionBusy::~CConversionBusy() = default;
 
 int EngineCb_SumMeasures(ScoreContext* context, int cursor)
 {

@@ -8,7 +8,26 @@
 
 #include "store/score_tree.h"
 
+#include <memory>
 #include <string>
+
+class CFileBusyScope;
+
+// Marks the document of a score busy while a conversion walks it: a step
+// that shows a message or pumps events lets the program's own events run,
+// and the document then refuses commands, auto-save waits and an end
+// request waits for the walk. Nothing for a score no document holds.
+class CConversionBusy
+{
+public:
+    explicit CConversionBusy(ScoreContext* context);
+    ~CConversionBusy();
+    CConversionBusy(const CConversionBusy&) = delete;
+    CConversionBusy& operator=(const CConversionBusy&) = delete;
+
+private:
+    std::unique_ptr<CFileBusyScope> m_pBusy;
+};
 
 struct ScoreContext;
 
