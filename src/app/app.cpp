@@ -35,6 +35,7 @@
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QTimer>
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -55,6 +56,8 @@ constexpr int IDS_IMAGE_TEMPLATE = 130;
 constexpr int kVovIconIndex = 1;
 constexpr const char* kVovIconResource = ":/icons/application-x-vovfile.svg";
 constexpr int kCongratulationsEvery = 1000;
+// How soon a termination signal that found a score busy looks again (ms).
+constexpr int kBusyEndRetryMs = 50;
 
 platform::Message messageOf(int textId, platform::MsgIcon icon,
                             platform::MsgButtons buttons = platform::MsgButtons::Ok)
@@ -266,12 +269,7 @@ bool CApp::createMainFrame()
     m_pMainFrame->GetCommandBars().SetRecentFiles(
         {[this] { return m_RecentFiles.Files(); }, [this](int index) { OpenRecentFile(index); }});
     SetKeyRouter([this](const RoutedKey& key) { return RouteKeyToScore(key); });
-    m_pTermination = std::make_unique<CTerminationSignal>([this] {
-        if (!m_bStartedUp)
-            m_bEndRequestedAtStart = true;
-        else if (m_pMainFrame != nullptr)
-            m_pMainFrame->close();
-    });
+    m_pTermination = std::make_unique<CTerminationSignal>([this] { endOnSignal(); });
     return true;
 }
 
@@ -284,6 +282,26 @@ bool CApp::openCommandLine()
     for (const std::string& name : HandOverNames(m_aCommandLine))
         opened = OpenDocumentFile(name) != nullptr || opened;
     return opened;
+}
+
+void CApp::endOnSignal()
+{
+    if (!m_bStartedUp) {
+        m_bEndRequestedAtStart = true;
+        return;
+    }
+    if (m_pMainFrame == nullptr)
+        return;
+    const CDocTemplate* scores = GetDocTemplate(kDocKindScore);
+    const auto busy = [](const auto& open) {
+        auto* score = dynamic_cast<CScoreDocument*>(open.get());
+        return score != nullptr && score->GetModel().IsFileBusy();
+    };
+    if (scores != nullptr &&
+        std::any_of(scores->GetDocuments().begin(), scores->GetDocuments().end(), busy))
+        QTimer::singleShot(kBusyEndRetryMs, m_pMainFrame.get(), [this] { endOnSignal(); });
+    else
+        m_pMainFrame->close();
 }
 
 void CApp::runCounter()

@@ -186,6 +186,10 @@ private:
     void createTemplates();
     bool createMainFrame();
     void runCounter();
+    // A termination signal's end: the main frame closes, at once unless a
+    // score document is busy with its file or a MIDI rebuild (a loop whose
+    // progress pumps events walks it), then once it is not.
+    void endOnSignal();
     bool openCommandLine();
     // Closes MIDI documents and bindings before a score or image opens
     // (steps of OpenDocumentFile and File > New VOV); false when cancelled.

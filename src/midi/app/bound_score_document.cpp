@@ -4,7 +4,7 @@
 #include "app/doc_kinds.h"
 #include "app/doc_template.h"
 #include "app/score_document.h"
-#include "store/midi_link.h"
+#include "midi/conversion/score_to_midi.h"
 #include "view/view_options.h"
 #include "vovdoc/score_object.h"
 
@@ -72,10 +72,8 @@ int CBoundScoreDocument::GetViewOptions() const
 
 void CBoundScoreDocument::RebuildMidiKeepCursor()
 {
-    ScoreContext* context = contextOf(document());
-    IMidiLink* link = GetMidiLink();
-    if (context != nullptr && link != nullptr)
-        link->RebuildMidi(context, 0, 0);
+    if (ScoreContext* context = contextOf(document()))
+        ::RebuildMidiKeepCursor(context, 0);
 }
 
 int CBoundScoreDocument::GetMeasureNumberOffset() const

@@ -45,3 +45,42 @@ struct ConversionState {
 };
 
 ConversionState& TheConversionState();
+
+struct ScoreContext;
+struct ScoreHeader;
+
+// Switches walk in progress on for as long as it lives (emptying the
+// glissando table when no walk was running) and then back.
+class CWalk
+{
+public:
+    CWalk() : m_bWas(TheConversionState().walkInProgress)
+    {
+        if (!m_bWas)
+            TheConversionState().ClearGlissandos();
+        TheConversionState().walkInProgress = true;
+    }
+    ~CWalk() { TheConversionState().walkInProgress = m_bWas; }
+    CWalk(const CWalk&) = delete;
+    CWalk& operator=(const CWalk&) = delete;
+    bool Started() const { return !m_bWas; }
+
+private:
+    bool m_bWas;
+};
+
+// Clears end-update pending for as long as it lives; when it was set, ends
+// the MIDI document's update at the end and sets it again.
+class CEndUpdateScope
+{
+public:
+    CEndUpdateScope(ScoreHeader* header, ScoreContext* context);
+    ~CEndUpdateScope();
+    CEndUpdateScope(const CEndUpdateScope&) = delete;
+    CEndUpdateScope& operator=(const CEndUpdateScope&) = delete;
+
+private:
+    ScoreHeader* m_pHeader;
+    ScoreContext* m_pContext;
+    bool m_bWas;
+};

@@ -2,6 +2,7 @@
 
 #include "midi/conversion/midi_bridge.h"
 #include "midi/conversion/playback_options.h"
+#include "midi/conversion/staff_state.h"
 #include "midi/conversion/stem_codes.h"
 #include "midi/conversion/stem_duration.h"
 #include "platform/vov_document_tables.h"
@@ -38,7 +39,6 @@ constexpr std::uint8_t kTieStart = 0x80;        // note byte 11: tied to the nex
 constexpr std::uint8_t kSlurNoValue = 0x80;     // slur byte 19: no legato extension
 constexpr std::uint8_t kTrillAccidental = 0x06; // trill line byte 18 bits 1, 2
 constexpr std::uint8_t kTrillLineMark = 0x18;   // bits 3, 4 of a column's trill-line byte
-constexpr std::uint16_t kOctaveTwo = 4096;      // "all8" word 20: two octaves
 constexpr int kAllVoices = kConversionVoices;   // a voice byte from this on means every voice
 constexpr int kAccentKind = 12;                 // dynamics kind whose velocity accents use
 constexpr int kRepeatLastMeasure = 10;          // "repe" kind
@@ -53,16 +53,6 @@ bool isBarline(std::uint32_t tag)
 std::uint8_t voiceMask(int voice)
 {
     return voice >= 0 && voice < kAllVoices ? static_cast<std::uint8_t>(1u << voice) : 0x0F;
-}
-
-int log2Of(int denominator)
-{
-    int power = 0;
-    while (denominator > 1) {
-        denominator >>= 1;
-        ++power;
-    }
-    return power;
 }
 
 // The handle of the measure event a barline, "sbeg" or "send" keeps.
@@ -322,7 +312,6 @@ struct Collector {
         const int kind = DynamicView(stream + at).m_bMark;
         if (kind == 1 || kind == 2) {
             crescWord = at;
-            state.crescWord = true;
         } else if (kind == 11 || kind == 12) {
             accentPending = true;
         } else {
@@ -380,12 +369,8 @@ struct Collector {
             if (start) {
                 head().slurs[index][static_cast<std::size_t>(top % kSlurStackDepth)] = value;
                 ++top;
-                ++state.openSlurs[index];
-            } else {
-                if (top > 0)
-                    --top;
-                if (state.openSlurs[index] > 0)
-                    --state.openSlurs[index];
+            } else if (top > 0) {
+                --top;
             }
         }
     }
@@ -396,33 +381,13 @@ struct Collector {
         std::uint8_t& seen = start ? hairpinStartsSeen : hairpinEndsSeen;
         for (int v = 0; v < kConversionVoices; ++v) {
             const std::uint8_t bit = static_cast<std::uint8_t>(1u << v);
-            if ((voices & bit) == 0)
-                continue;
-            if (start)
-                state.hairpinVoices |= bit;
-            else
-                state.hairpinVoices &= static_cast<std::uint8_t>(~bit);
-            if ((seen & bit) != 0)
+            if ((voices & bit) == 0 || (seen & bit) != 0)
                 continue;
             seen |= bit;
             HairpinMarks& marks = hairpins[static_cast<std::size_t>(v)];
             (start ? marks.start : marks.end) = at;
             if (start)
                 marks.direction = direction;
-        }
-    }
-
-    void octaveLine(int voice, bool start, bool twoOctaves)
-    {
-        const std::uint8_t voices = voiceMask(voice);
-        for (int v = 0; v < kConversionVoices; ++v) {
-            if ((voices & (1u << v)) == 0)
-                continue;
-            const int shift = 2 * v;
-            state.octaveLines = static_cast<std::uint8_t>(state.octaveLines & ~(3 << shift));
-            if (start)
-                state.octaveLines =
-                    static_cast<std::uint8_t>(state.octaveLines | (twoOctaves ? 3 : 1) << shift);
         }
     }
 
@@ -442,6 +407,7 @@ struct Collector {
     bool record(std::int32_t at, bool first)
     {
         std::uint8_t* bytes = stream + at;
+        StepStaffState(state, bytes);
         switch (TagValueOf(bytes)) {
         case Tag("arpg"):
             collectArpeggio(at);
@@ -467,20 +433,6 @@ struct Collector {
         case Tag("tup~"):
             collectTuplet(at, false);
             break;
-        case Tag("clef"):
-            state.clef = ClefView(bytes).m_bClef & 0x7F;
-            break;
-        case Tag("kysg"): {
-            const KeySignatureRecord& key = KeySignatureView(bytes);
-            state.key = static_cast<std::int8_t>(key.m_bKind == 1 ? -key.m_bCount : key.m_bCount);
-            break;
-        }
-        case Tag("tmsg"): {
-            const TimeSignatureRecord& time = TimeSignatureView(bytes);
-            state.numerator = time.m_bNumerator != 0 ? time.m_bNumerator : time.m_bDenominator;
-            state.log2Denominator = static_cast<std::uint8_t>(log2Of(time.m_bDenominator));
-            break;
-        }
         case Tag("dyns"):
             collectDynamics(at);
             break;
@@ -518,16 +470,6 @@ struct Collector {
             break;
         case Tag("cre^"):
             hairpin(at, static_cast<std::uint8_t>(ExtenderPartView(bytes).m_nGivenValue), false, 0);
-            break;
-        case Tag("all8"): {
-            const ExtenderLineRecord& line = ExtenderLineView(bytes);
-            octaveLine(static_cast<std::uint8_t>(line.m_nGivenValue), true,
-                       line.m_wVariant == kOctaveTwo);
-            break;
-        }
-        case Tag("all^"):
-            octaveLine(static_cast<std::uint8_t>(ExtenderPartView(bytes).m_nGivenValue), false,
-                       false);
             break;
         default:
             break;

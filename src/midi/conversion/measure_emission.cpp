@@ -54,6 +54,16 @@ void writeBarline(ScoreHeader* header, ScoreContext* context, std::uint8_t* stre
 
 } // namespace
 
+std::uint8_t VoiceTemplateByte(const ScoreContext* context, const MeasureHeader& head, int lane)
+{
+    const int templates = context != nullptr ? context->m_Templates.Count() : 0;
+    if (templates == 0)
+        return 0;
+    const std::uint8_t byte = head.staffEntry[static_cast<std::size_t>(kStaffEntryVoiceTemplates +
+                                                                       lane % kConversionVoices)];
+    return static_cast<std::uint8_t>(byte % templates);
+}
+
 int EmitMeasure(ScoreContext* context, int /*cursor*/, std::uint8_t* stream, MeasureBuffer& buffer,
                 const MeasureBuffer* next)
 {
@@ -99,6 +109,7 @@ int EmitMeasure(ScoreContext* context, int /*cursor*/, std::uint8_t* stream, Mea
                 continue;
             const auto voice = static_cast<std::uint8_t>(
                 lane | ((slot.flags & kSlotExplicitVoice) != 0 ? kExplicitVoiceByte : 0));
+            emission.templateByte = VoiceTemplateByte(context, head, lane);
             SetStemBeamCounts(StemView(stream + slot.stemOffset), slot.flagCount, slot.nextFlags,
                               slot.previousFlags, voice);
             if (column.start >= fittedEnd)

@@ -11,6 +11,14 @@
 
 struct ScoreContext;
 
+// Where the staff entry keeps its voices' instrument-template bytes.
+inline constexpr int kStaffEntryVoiceTemplates = 4;
+
+// The instrument template a lane's notes play with: the voice's byte of the
+// staff entry, modulo the score's templates (0 without any); the voice
+// settings register the same pair.
+std::uint8_t VoiceTemplateByte(const ScoreContext* context, const MeasureHeader& head, int lane);
+
 // Emits the measure of `buffer` collected from `stream` (the stave selected
 // in `cursor`); `next`, when given, is the next measure lending its leading
 // grace notes. Returns 1.

@@ -25,6 +25,9 @@
 struct ScoreContext;
 struct ScoreHeader;
 
+// The staff id whose voice track is the score part's own track.
+inline constexpr int kPartTrackStaff = 0;
+
 // --- Tracks -------------------------------------------------------------------
 // Makes the binding when missing and the voice track of (score part, voice)
 // when it does not exist; an empty song first gets its skeleton (format 1,

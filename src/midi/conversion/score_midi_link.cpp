@@ -1,10 +1,36 @@
 #include "midi/conversion/score_midi_link.h"
 
 #include "midi/conversion/conversion_state.h"
+#include "midi/conversion/linked_positions.h"
+#include "midi/conversion/measure_conversion.h"
 #include "midi/conversion/midi_bridge.h"
 #include "midi/conversion/midi_link_table.h"
+#include "midi/conversion/midi_measure_content.h"
 #include "midi/conversion/midi_voice_events.h"
 #include "midi/conversion/playback_options.h"
+#include "midi/conversion/score_to_midi.h"
+#include "midi/conversion/staff_conversion.h"
+#include "midi/conversion/symbol_refresh.h"
+#include "store/score_cursor.h"
+
+#include <cstdlib>
+
+namespace
+{
+
+// The cursor's stave at `offset`.
+SymbolPosition cursorPosition(ScoreContext* context, int cursor, int offset)
+{
+    SymbolPosition at;
+    at.staff = GetStaveIndex(context, cursor);
+    at.offset = offset;
+    at.system = GetSystemIndex(context, cursor);
+    at.page = GetPageIndex(context, cursor);
+    at.scorePart = GetScorePartIndex(context, cursor);
+    return at;
+}
+
+} // namespace
 
 std::uint16_t CScoreMidiLink::InsertVoiceEvent(ScoreHeader* header, ScoreContext* context,
                                                const VoiceEventRequest& request)
@@ -24,18 +50,70 @@ void CScoreMidiLink::RebuildBarMap(ScoreHeader* header, ScoreContext* context)
     MidiLinkRebuildBarMap(header, context);
 }
 
-int CScoreMidiLink::RebuildMidi(ScoreContext* /*context*/, int /*cursor*/, int /*textId*/)
+int CScoreMidiLink::RebuildMidi(ScoreContext* context, int cursor, int textId)
 {
-    return 0;
+    return ::RebuildMidi(context, cursor, textId);
 }
 
-void CScoreMidiLink::RefreshMidiFrom(ScoreContext* /*context*/, int /*cursor*/, int /*stave*/,
-                                     int /*system*/, int /*page*/, int /*scorePart*/)
+void CScoreMidiLink::RefreshMidiFrom(ScoreContext* context, int cursor, int stave, int system,
+                                     int page, int scorePart)
 {
+    const CConversionBusy busy(context);
+    ::RefreshMidiFrom(context, cursor, stave, system, page, scorePart, false);
 }
 
-void CScoreMidiLink::RefreshMidiMeasure(ScoreContext* /*context*/, int /*cursor*/, int /*offset*/)
+void CScoreMidiLink::RefreshMidiMeasure(ScoreContext* context, int cursor, int offset)
 {
+    const CConversionBusy busy(context);
+    ::RefreshMidiMeasure(context, cursor, offset, nullptr, nullptr);
+}
+
+void CScoreMidiLink::RefreshMidiForSymbol(ScoreContext* context, int cursor, int pair)
+{
+    const CConversionBusy busy(context);
+    // An added marking covers its start to its end; a removed one the
+    // measure it was in.
+    const int startOffset = pair < 0 ? pair : pair & 0xFFFF;
+    const int endOffset = pair < 0 ? -pair : (pair >> 16) & 0xFFFF;
+    ::RefreshMidiForSymbol(context, cursor, cursorPosition(context, cursor, startOffset),
+                           cursorPosition(context, cursor, endOffset), false);
+}
+
+void CScoreMidiLink::RefreshMidiUpTo(ScoreContext* context, int cursor, int offset, ScorePos end,
+                                     int endOffset)
+{
+    const CConversionBusy busy(context);
+    SymbolPosition to;
+    to.staff = StaffOf(end);
+    to.offset = endOffset;
+    to.system = endOffset < 0 ? -1 : SystemOf(end);
+    to.page = endOffset < 0 ? -1 : PageOf(end);
+    to.scorePart = ScorePartOf(end);
+    ::RefreshMidiForSymbol(context, cursor, cursorPosition(context, cursor, offset), to, false);
+}
+
+void CScoreMidiLink::RebuildMidiPage(ScoreContext* context, int cursor, int scorePart)
+{
+    const CConversionBusy busy(context);
+    ::RebuildMidiScorePart(context, cursor, scorePart);
+}
+
+void CScoreMidiLink::RefreshMidiPage(ScoreContext* context, int cursor, int page, int scorePart)
+{
+    const CConversionBusy busy(context);
+    ::RebuildMidiPage(context, cursor, page, scorePart);
+}
+
+void CScoreMidiLink::RefreshMidiSystem(ScoreContext* context, int cursor, int system, int page,
+                                       int scorePart)
+{
+    const CConversionBusy busy(context);
+    ::RefreshMidiSystem(context, cursor, system, page, scorePart);
+}
+
+void CScoreMidiLink::SetTempo(ScoreHeader* header, ScoreContext* context, int tempo)
+{
+    MidiLinkSetTempo(header, context, false, 0, 0, 0, 0, std::abs(tempo), 0, 0);
 }
 
 int CScoreMidiLink::BindScore(ScoreHeader* header, ScoreContext* context)

@@ -1,9 +1,8 @@
 #pragma once
 // The store's link to the hidden MIDI documents (store/midi_link.h) over the
-// binding table, the bridge and the measure events of the mirror. The
-// program installs it at start-up; the operations that regenerate MIDI from
-// the notation come with the score-to-MIDI conversion and do nothing until
-// then.
+// binding table, the bridge and the measure events of the mirror, and the
+// score-to-MIDI conversion that regenerates and refreshes the MIDI from the
+// notation. The program installs it at start-up.
 
 #include "store/midi_link.h"
 
@@ -15,11 +14,21 @@ public:
     std::int32_t EventTime(ScoreHeader* header, ScoreContext* context, int scorePart, int staffId,
                            int handle) override;
     void RebuildBarMap(ScoreHeader* header, ScoreContext* context) override;
-    // Nothing is converted yet: 0.
+    // The conversion's entry points (score_to_midi.h, staff_conversion.h,
+    // measure_conversion.h, symbol_refresh.h).
     int RebuildMidi(ScoreContext* context, int cursor, int textId) override;
     void RefreshMidiFrom(ScoreContext* context, int cursor, int stave, int system, int page,
                          int scorePart) override;
     void RefreshMidiMeasure(ScoreContext* context, int cursor, int offset) override;
+    void RefreshMidiForSymbol(ScoreContext* context, int cursor, int pair) override;
+    void RefreshMidiUpTo(ScoreContext* context, int cursor, int offset, ScorePos end,
+                         int endOffset) override;
+    void RebuildMidiPage(ScoreContext* context, int cursor, int scorePart) override;
+    void RefreshMidiPage(ScoreContext* context, int cursor, int page, int scorePart) override;
+    void RefreshMidiSystem(ScoreContext* context, int cursor, int system, int page,
+                           int scorePart) override;
+    // The initial tempo of the bound MIDI document.
+    void SetTempo(ScoreHeader* header, ScoreContext* context, int tempo) override;
     // The score's binding: made, named after its file, dropped.
     int BindScore(ScoreHeader* header, ScoreContext* context) override;
     int RenameScore(ScoreHeader* header, ScoreContext* context, const std::string& path,

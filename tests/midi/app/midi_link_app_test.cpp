@@ -12,6 +12,8 @@
 #include "app/score_document.h"
 #include "app/settings_blocks.h"
 #include "app_fixture.h"
+#include "dialogs/new_doc_dialog.h"
+#include "editops/note_insertion.h"
 #include "midi/app/app_midi_link_frames.h"
 #include "midi/app/app_score_midi_link.h"
 #include "midi/app/midi_link_playback.h"
@@ -21,13 +23,24 @@
 #include "midi/conversion/score_midi_link.h"
 #include "midi/playback/bound_score.h"
 #include "midi/playback/midi_device_combo.h"
+#include "midi/sequence/channel_events.h"
+#include "midi/sequence/midi_event.h"
+#include "midi/sequence/midi_sequence.h"
+#include "midi/sequence/midi_track.h"
 #include "platform/settings_store.h"
 #include "platform/timer_clock.h"
+#include "store/score_access.h"
+#include "store/score_cursor.h"
+#include "store/score_header.h"
 #include "support/recording_midi_output.h"
+#include "vovdoc/commands/new_document.h"
+#include "vovdoc/emf_doc.h"
 #include "vovdoc/score_object.h"
 
 #include <QDialog>
+#include <algorithm>
 #include <fstream>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -236,4 +249,80 @@ TEST_F(MidiLinkApp, StartUpTakesTheStoredPlaybackOptionsAndTheMenuStoresItsChang
     ASSERT_TRUE(platform::GetSettingBinary(IDS_SETTING_VOVDOCUMENT, written.m_abBytes.data(),
                                            written.m_abBytes.size()));
     EXPECT_EQ(written.Word(44), 0x05);
+}
+
+namespace
+{
+
+// The notes of a MIDI document as (onset, key, length), in time order.
+std::vector<std::tuple<std::int32_t, int, std::int32_t>> SongNotes(CMidDoc& doc)
+{
+    std::vector<std::tuple<std::int32_t, int, std::int32_t>> notes;
+    CMidiSequence& song = doc.GetSequence();
+    for (int slot = 0; slot < song.GetTrackArraySize(); ++slot) {
+        CMidiTrack* track = song.GetTrackBySlot(slot);
+        if (track == nullptr)
+            continue;
+        const CEventList& list = track->GetEvents();
+        std::uint16_t h = list.GetHead();
+        while (auto* event = static_cast<CMidiEvent*>(list.Step(h, true)))
+            if (event->IsNoteOn() && event->GetOffEvent() != nullptr)
+                notes.emplace_back(
+                    event->GetAbsoluteTime(), static_cast<const CChannelEvent*>(event)->GetData1(),
+                    event->GetOffEvent()->GetAbsoluteTime() - event->GetAbsoluteTime());
+    }
+    std::sort(notes.begin(), notes.end());
+    return notes;
+}
+
+// A quarter note on the middle line of the first stave at the x fraction.
+int InsertMiddleLineNote(ScoreContext* context, int eighths)
+{
+    ResetCursor(context, 0);
+    if (!(SelectScorePart(context, 0, 0) && SelectPage(context, 0, 0) &&
+          SelectSystem(context, 0, 0) && SelectStave(context, 0, 0)))
+        return -1;
+    const SRect stave = *GetStaveRect(context, 0);
+    NoteEntry note;
+    note.m_bNote = true;
+    const SPoint point{
+        static_cast<std::int16_t>(stave.left + (stave.right - stave.left) * eighths / 8),
+        static_cast<std::int16_t>(stave.top + 50)};
+    return InsertNoteAt(context, point, note);
+}
+
+} // namespace
+
+// An opened score sounds in its hidden MIDI document, and a note inserted
+// afterwards is heard there too: the measure refresh of the edit agrees
+// with the MIDI document's own Refresh MIDI.
+TEST_F(MidiLinkApp, AnOpenedScorePlaysItsNotesAndFollowsAnInsertedNote)
+{
+    const std::string path = PathOf("Played.vov");
+    {
+        CEMFDoc doc;
+        NewScoreSettings record = StoredNewDocumentRecord();
+        ASSERT_EQ(CreateFromNewDocDialog(doc, record), 1);
+        ASSERT_GE(InsertMiddleLineNote(doc.GetScore()->GetContext(), 2), 0);
+        ResetCursor(doc.GetScore()->GetContext(), 0);
+        ASSERT_TRUE(doc.DoSave(path, true));
+    }
+    ASSERT_TRUE(Start());
+    CScoreDocument* document = Open(path);
+    ASSERT_NE(document, nullptr);
+    ScoreHeader* header = document->GetModel().GetHeader();
+    ScoreContext* context = document->GetModel().GetScore()->GetContext();
+    CMidDoc* mirror = MidiLinkFind(header, nullptr);
+    ASSERT_NE(mirror, nullptr);
+    const auto opened = SongNotes(*mirror);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(std::get<1>(opened[0]), 71) << "B on the treble staff's middle line";
+
+    SetCurrentScoreHeader(header);
+    ASSERT_GE(InsertMiddleLineNote(context, 5), 0);
+    const auto edited = SongNotes(*mirror);
+    ASSERT_EQ(edited.size(), 2u) << "the edit's measure refresh reached the MIDI document";
+    EXPECT_GT(std::get<0>(edited[1]), std::get<0>(edited[0]));
+    mirror->OnRefreshMidi();
+    EXPECT_EQ(SongNotes(*mirror), edited);
 }

@@ -5,7 +5,6 @@
 #include "midi/conversion/custom_instrument_names.h"
 
 #include <QTemporaryDir>
-
 #include <fstream>
 #include <gtest/gtest.h>
 
@@ -42,8 +41,7 @@ TEST(CustomInstrumentNames, ParsesSectionsAndKeys)
     for (const ParseRow& row : rows) {
         SCOPED_TRACE(row.name);
         const CustomInstrumentNames names = ParseCustomNames(row.text);
-        EXPECT_EQ(names.aInstruments[static_cast<std::size_t>(row.instrument)],
-                  row.instrumentName);
+        EXPECT_EQ(names.aInstruments[static_cast<std::size_t>(row.instrument)], row.instrumentName);
         EXPECT_EQ(names.aDrums[static_cast<std::size_t>(row.drum)], row.drumName);
     }
 }
@@ -65,8 +63,8 @@ TEST(CustomInstrumentNames, LoadingRecordsTheNamedDrumKeysAndKeepsNamesOnFailure
     EXPECT_EQ(CustomNames().aInstruments[0], "Flute");
     EXPECT_EQ(GetNamedDrumKeys(), (NamedDrumKeys{44, 7})) << "names without drums keep the keys";
 
-    for (const std::string& bad :
-         {std::string(), folder.filePath("missing.cif").toStdString(), folder.path().toStdString()}) {
+    for (const std::string& bad : {std::string(), folder.filePath("missing.cif").toStdString(),
+                                   folder.path().toStdString()}) {
         SCOPED_TRACE(bad);
         EXPECT_EQ(LoadInstrumentNamesSetting(bad), 0);
         EXPECT_EQ(CustomNames().aInstruments[0], "Flute") << "the names there were stay";

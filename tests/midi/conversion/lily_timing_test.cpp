@@ -5,83 +5,18 @@
 // sound must be the note-on ticks of the MIDI file LilyPond made of the
 // same source, as mido reads them (lily_measures.py reads both).
 
+#include "lily_reader.h"
 #include "measure_stream.h"
 #include "midi/conversion/measure_collection.h"
 #include "midi/conversion/measure_timing.h"
 
-#include <cstdio>
 #include <gtest/gtest.h>
 #include <memory>
 #include <set>
-#include <sstream>
-#include <string>
 #include <vector>
 
 namespace
 {
-
-struct LilyStem {
-    int value = 4;
-    int dots = 0;
-    int actual = 1;
-    int normal = 1;
-    int voice = 0;
-    bool rest = false;
-    bool sounds = true;
-    int position = 130;
-};
-
-struct LilyMeasure {
-    int numerator = 4;
-    int denominator = 4;
-    std::vector<std::vector<LilyStem>> chords;
-    std::vector<int> expected; // note-on ticks from the measure's start
-};
-
-std::string readerOutput(const std::string& name)
-{
-    const std::string command = std::string(ORVANTA_PYTHON) + " " + ORVANTA_LILY_MEASURES + " " +
-                                ORVANTA_LILY_SOURCES + "/" + name + ".ly " + ORVANTA_LILY_MIDI +
-                                "/" + name + ".midi";
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-    std::string out;
-    if (pipe == nullptr)
-        return out;
-    char chunk[4096];
-    for (std::size_t n; (n = std::fread(chunk, 1, sizeof(chunk), pipe.get())) > 0;)
-        out.append(chunk, n);
-    return out;
-}
-
-std::vector<LilyMeasure> readMeasures(const std::string& name)
-{
-    std::vector<LilyMeasure> measures;
-    std::istringstream lines(readerOutput(name));
-    for (std::string line; std::getline(lines, line);) {
-        std::istringstream words(line);
-        std::string kind;
-        words >> kind;
-        if (kind == "measure") {
-            measures.emplace_back();
-            words >> measures.back().numerator >> measures.back().denominator;
-        } else if (kind == "chord" && !measures.empty()) {
-            measures.back().chords.emplace_back();
-        } else if (kind == "stem" && !measures.empty() && !measures.back().chords.empty()) {
-            LilyStem stem;
-            int rest = 0;
-            int sounds = 0;
-            words >> stem.value >> stem.dots >> stem.actual >> stem.normal >> stem.voice >> rest >>
-                sounds >> stem.position;
-            stem.rest = rest != 0;
-            stem.sounds = sounds != 0;
-            measures.back().chords.back().push_back(stem);
-        } else if (kind == "expect" && !measures.empty()) {
-            for (int tick; words >> tick;)
-                measures.back().expected.push_back(tick);
-        }
-    }
-    return measures;
-}
 
 // The column starts, in ticks, of the stems of the measure that begin a
 // sound.
@@ -143,7 +78,7 @@ TEST(LilyPondTiming, ColumnStartsAreTheNoteOnsOfLilyPondsFile)
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
-        const std::vector<LilyMeasure> measures = readMeasures(row.name);
+        const std::vector<LilyMeasure> measures = ReadLilyMeasures(row.name);
         ASSERT_EQ(static_cast<int>(measures.size()), row.measures);
         for (std::size_t m = 0; m < measures.size(); ++m) {
             SCOPED_TRACE(testing::Message() << "measure " << m + 1);

@@ -10,12 +10,11 @@
 #include "midi/sequence/midi_track.h"
 #include "midi/sequence/smf_file.h"
 
-#include <sys/stat.h>
-
 #include <climits>
 #include <cstdio>
 #include <filesystem>
 #include <random>
+#include <sys/stat.h>
 
 namespace
 {

@@ -122,8 +122,8 @@ TEST_F(MidiLinkTableTest, EdgeCases)
                        1);
              EXPECT_EQ(doc->GetPathName(), "/home/x.vov.d/SONG.mid");
              EXPECT_EQ(doc->GetTitle(), "SONG.mid");
-             EXPECT_EQ(MidiLinkRenameDoc(score.header, score.context, "/a.vov/Page.TIF", "Page.tif"),
-                       1);
+             EXPECT_EQ(
+                 MidiLinkRenameDoc(score.header, score.context, "/a.vov/Page.TIF", "Page.tif"), 1);
              EXPECT_EQ(doc->GetPathName(), "/a.vov/Page.mid");
              EXPECT_EQ(doc->GetTitle(), "Page.mid");
          }},

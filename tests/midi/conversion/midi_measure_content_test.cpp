@@ -402,5 +402,4 @@ TEST_F(MeasureContentTest, ResettingDynamicsSetsTheVelocitiesOfTheVoicesRamps)
     EXPECT_TRUE(rising(velocities(0, 384))) << "the ramp in the range starts the reset";
 }
 
-
 } // namespace

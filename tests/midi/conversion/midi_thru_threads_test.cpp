@@ -10,9 +10,8 @@
 #include "platform/settings_test_file.h"
 #include "support/score_fixture.h"
 
-#include <gtest/gtest.h>
-
 #include <atomic>
+#include <gtest/gtest.h>
 #include <memory>
 #include <thread>
 #include <vector>

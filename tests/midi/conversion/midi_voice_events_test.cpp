@@ -4,7 +4,6 @@
 // for the conversion, voice outputs, and a score read from a file whose
 // staves are registered as measure events under the real link.
 
-#include "mirror_fixture.h"
 #include "midi/conversion/midi_bridge.h"
 #include "midi/conversion/midi_voice_events.h"
 #include "midi/conversion/score_midi_link.h"
@@ -12,6 +11,7 @@
 #include "midi/sequence/meta_event.h"
 #include "midi/sequence/midi_sequence.h"
 #include "midi/sequence/midi_track.h"
+#include "mirror_fixture.h"
 #include "score_files.h"
 #include "store/records/staff_records.h"
 #include "store/score_access.h"
@@ -21,7 +21,6 @@
 #include "vovdoc/score_object.h"
 
 #include <QTemporaryDir>
-
 #include <algorithm>
 #include <climits>
 
@@ -41,7 +40,8 @@ TEST_F(VoiceEventsTest, TheFirstMeasureEventMakesTheSkeletonOfAnEmptySong)
     std::vector<int> metaTypes;
     CMidiTrack* first = Track(0);
     ASSERT_NE(first, nullptr);
-    for (std::uint16_t h = first->GetEvents().GetHead(); h != 0; h = first->GetEvents().GetNext(h)) {
+    for (std::uint16_t h = first->GetEvents().GetHead(); h != 0;
+         h = first->GetEvents().GetNext(h)) {
         CMetaEvent* meta = AsMetaEvent(first->EventAt(h));
         if (meta == nullptr || meta->GetAbsoluteTime() != 0)
             continue;
@@ -104,9 +104,8 @@ TEST_F(VoiceEventsTest, RepeatMarksGiveThePartnersPasses)
         const CVoiceEvent* measure = AsMeasureEvent(Track(1)->EventAt(handle));
         ASSERT_NE(measure, nullptr);
         CMidiTrack& track = *Track(1);
-        const CVoiceEvent* partner =
-            AsMeasureEvent(Track(0)->EventAt(Track(0)->FindVoiceEventByKey(
-                track.GetVoiceEventKey(handle))));
+        const CVoiceEvent* partner = AsMeasureEvent(
+            Track(0)->EventAt(Track(0)->FindVoiceEventByKey(track.GetVoiceEventKey(handle))));
         ASSERT_NE(partner, nullptr);
         ASSERT_TRUE(partner->IsMeasureVoiceEvent());
         EXPECT_EQ(partner->GetPassMask(), row.passes);
@@ -226,9 +225,9 @@ TEST_F(VoiceEventsTest, AttributesAreKeptAsGivenAndPowersStayInRange)
 
     std::int32_t value = -5;
     EXPECT_EQ(MidiLinkSetMeasureValue(H(), C(), 0, 0, handle, &value), 1);
-    EXPECT_EQ(static_cast<std::int32_t>(
-                  AsMeasureEvent(Track(1)->EventAt(handle))->GetConversionValue()),
-              -5);
+    EXPECT_EQ(
+        static_cast<std::int32_t>(AsMeasureEvent(Track(1)->EventAt(handle))->GetConversionValue()),
+        -5);
     EXPECT_EQ(MidiLinkSetMeasureAttributes(H(), C(), 0, 0, 0, given), 1) << "handle 0";
 }
 
@@ -349,7 +348,8 @@ TEST_F(VoiceEventsTest, UnboundScoresGetTheFailureValues)
 }
 
 // A score read from a file under the real link: the begin and end record of
-// every stave hold the handle of a measure event keyed to that stave.
+// every stave hold the handle of a measure event keyed to that stave and to
+// the record's own offset (the rebuild after reading made them anew).
 TEST(VoiceEventsOfAScore, EveryStaveEdgeHoldsAMeasureEventOfItsStave)
 {
     QTemporaryDir folder;
@@ -374,17 +374,17 @@ TEST(VoiceEventsOfAScore, EveryStaveEdgeHoldsAMeasureEventOfItsStave)
                         StaveStreamOf(GetScoreCursor(context, 0)->m_pStave);
                     const StaveHeader* block = StaveHeaderOf(GetScoreCursor(context, 0)->m_pStave);
                     for (const int offset : {0, static_cast<int>(block->m_nLastObject)}) {
-                        const auto* edge = reinterpret_cast<const StaveEdgeRecord*>(stream + offset);
+                        const auto* edge =
+                            reinterpret_cast<const StaveEdgeRecord*>(stream + offset);
                         std::uint8_t key[4] = {};
                         int recordOffset = -1;
                         ASSERT_EQ(MidiLinkGetVoiceEventKey(header, context, 0, staffId,
-                                                           edge->m_wMidiHandle, key,
-                                                           &recordOffset),
+                                                           edge->m_wMidiHandle, key, &recordOffset),
                                   1)
                             << page << " " << system << " " << stave << " " << offset;
                         EXPECT_EQ(std::vector<int>(key, key + 4),
                                   (std::vector<int>{0, page, system, stave}));
-                        EXPECT_EQ(recordOffset, offset == 0 ? 0 : 18);
+                        EXPECT_EQ(recordOffset, offset);
                     }
                 }
                 UnselectSystem(context, 0);

@@ -2,6 +2,7 @@
 
 #include "layout/note_column_layout.h"
 #include "layout/tie_notes.h"
+#include "midi/conversion/score_to_midi.h"
 #include "midi/notation/midi_to_vov_context.h"
 #include "midi/notation/score/written_score.h"
 #include "platform/progress.h"
@@ -94,19 +95,6 @@ void finishStave(CScore& score, const MidiToVovContext& ctx)
     }
 }
 
-int countStaves(CScore& score)
-{
-    int staves = 0;
-    for (int page = 0; page < score.GetPageCount(kConvCursor); ++page) {
-        if (score.SelectPage(kConvCursor, page) == 0)
-            break;
-        for (int system = 0; system < score.GetSystemCount(kConvCursor); ++system)
-            if (score.SelectSystem(kConvCursor, system) != 0)
-                staves += score.GetStaveCount(kConvCursor);
-    }
-    return staves;
-}
-
 } // namespace
 
 void PlaceChordRests(std::vector<ChordStemBox>& stems, int maxVoices, int stepHeight,
@@ -151,7 +139,7 @@ int FinishTiedNotes()
     CScore& score = *ctx.score;
     score.SelectScorePart(kConvCursor, 0);
     ProgressBegin(IDS_PROGRESS_MIDI_TO_VOV_3, false);
-    ProgressSetRange(0, std::min(countStaves(score), SHRT_MAX));
+    ProgressSetRange(0, std::min(EngineCb_SumMeasures(score.GetContext(), kConvCursor), SHRT_MAX));
     ProgressSetStep(1);
     const SystemStaffTable* master = score.GetMasterStaffTable(kConvCursor);
     for (int page = 0; page < score.GetPageCount(kConvCursor); ++page) {

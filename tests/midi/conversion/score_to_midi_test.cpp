@@ -1,0 +1,334 @@
+// The score-to-MIDI drivers over a bound score: the whole score rebuilt,
+// systems and staves converted with the staff state carried across
+// systems, measure refreshes after edits agreeing with a full rebuild.
+
+#include "app/app_settings.h"
+#include "driver_fixture.h"
+#include "midi/conversion/measure_conversion.h"
+#include "midi/conversion/score_midi_link.h"
+#include "midi/conversion/score_to_midi.h"
+#include "midi/conversion/staff_beams.h"
+#include "midi/conversion/staff_conversion.h"
+#include "midi/conversion/symbol_refresh.h"
+#include "midi/sequence/meta_event.h"
+#include "platform/progress.h"
+#include "tempo_fixture.h"
+
+#include <gtest/gtest.h>
+#include <random>
+
+namespace
+{
+
+class ScoreToMidi : public DriverFixture
+{
+};
+
+} // namespace
+
+TEST_F(ScoreToMidi, TwoSystemsPlayOneAfterTheOther)
+{
+    Shape({1, 1, 2, 1});
+    for (int system = 0; system < 2; ++system) {
+        StaveWriter writer = Stave(0, system, 0);
+        Quarters(writer, 100, {130, 131, 132, 133});
+        Quarters(writer, 300, {134, 135, 136, 137});
+    }
+    ASSERT_EQ(RebuildMidi(C(), 0, 0), 1);
+    const std::vector<SongNote> notes = Notes();
+    ASSERT_EQ(notes.size(), 16u);
+    for (std::size_t i = 0; i < notes.size(); ++i) {
+        EXPECT_EQ(notes[i].onset, static_cast<std::int32_t>(96 * i)) << i;
+        EXPECT_EQ(notes[i].length, 96) << i;
+    }
+    EXPECT_EQ(notes[0].key, 67);
+    EXPECT_EQ(notes[7].key, 79);
+    // sbeg, two barlines and send of each system; the second starts where
+    // the first ends.
+    EXPECT_EQ(MeasureTicks(1),
+              (std::vector<std::int32_t>{0, 384, 768, 768, 768, 1152, 1536, 1536}));
+    EXPECT_FALSE(TheConversionState().walkInProgress);
+    EXPECT_TRUE(TheConversionState().endUpdatePending);
+    EXPECT_TRUE(TheConversionState().pushMeasureSettings);
+}
+
+TEST_F(ScoreToMidi, WithSyncOffNothingIsConverted)
+{
+    Shape({1, 1, 1, 1});
+    StaveWriter writer = Stave(0, 0, 0);
+    Quarters(writer, 100, {130, 131, 132, 133});
+    CScoreMidiLink link;
+    const bool wasOn = link.EnableMidiSync(false);
+    EXPECT_EQ(RebuildMidi(C(), 0, 0), 0);
+    EXPECT_EQ(RefreshMidiMeasure(C(), 0, 0, nullptr, nullptr), 0);
+    EXPECT_EQ(RefreshMidiFrom(C(), 0, 0, 0, 0, 0, false), 0);
+    EXPECT_TRUE(Notes().empty());
+    link.EnableMidiSync(wasOn);
+    EXPECT_EQ(RebuildMidi(C(), 0, 0), 1);
+    EXPECT_EQ(Notes().size(), 4u);
+}
+
+TEST_F(ScoreToMidi, AStaffStartsWhereThePreviousSystemEnded)
+{
+    Shape({1, 1, 2, 1});
+    StaveWriter first = Stave(0, 0, 0);
+    for (int m = 0; m < 10; ++m)
+        Quarters(first, 100 + 200 * m, {130, 131, 132, 133});
+    StaveWriter second = Stave(0, 1, 0);
+    Quarters(second, 100, {134, 135});
+    ASSERT_EQ(RebuildMidi(C(), 0, 0), 1);
+    const std::vector<SongNote> rebuilt = Notes();
+    ASSERT_EQ(rebuilt.size(), 42u);
+    EXPECT_EQ(rebuilt[40].onset, 3840);
+    const std::vector<std::int32_t> ticks = MeasureTicks(1);
+    ASSERT_EQ(ticks.size(), 15u);
+    EXPECT_EQ(ticks[12], 3840) << "the second system's begin";
+    // The second system converted on its own takes its start from the
+    // first system's last measure event.
+    EXPECT_EQ(RefreshMidiFrom(C(), 0, 0, 1, 0, 0, false), 1);
+    EXPECT_EQ(Notes(), rebuilt);
+    EXPECT_EQ(MeasureTicks(1), ticks);
+}
+
+TEST_F(ScoreToMidi, AMeasureOfSixtyFiveChordsIsLeftSilent)
+{
+    Shape({1, 1, 1, 1});
+    StaveWriter writer = Stave(0, 0, 0);
+    Quarters(writer, 100, {130, 131, 132, 133});
+    std::vector<int> full(65, 132);
+    Quarters(writer, 300, full, 7);
+    Quarters(writer, 3000, {134, 135, 136, 137});
+    ASSERT_EQ(RebuildMidi(C(), 0, 0), 1);
+    const std::vector<SongNote> notes = Notes();
+    ASSERT_EQ(notes.size(), 8u) << "the first and the last measure";
+    EXPECT_EQ(notes[0].key, 67);
+    EXPECT_EQ(notes[4].key, 74);
+}
+
+// After each seeded random edit of a note's pitch, a stem's value or a
+// note's accidental, refreshing the measure it lies in gives the song a full
+// rebuild gives.
+TEST_F(ScoreToMidi, ARefreshedMeasureEqualsAFullRebuild)
+{
+    Shape({1, 1, 2, 2});
+    struct Place {
+        int system;
+        int stave;
+        int chord;
+    };
+    std::vector<Place> chords;
+    std::mt19937 random(1717);
+    std::uniform_int_distribution<int> position(124, 140);
+    for (int system = 0; system < 2; ++system)
+        for (int stave = 0; stave < 2; ++stave) {
+            StaveWriter writer = Stave(0, system, stave);
+            for (int m = 0; m < 3; ++m)
+                for (int chord : Quarters(
+                         writer, 100 + 200 * m,
+                         {position(random), position(random), position(random), position(random)}))
+                    chords.push_back({system, stave, chord});
+        }
+    CScoreMidiLink link;
+    ASSERT_EQ(RebuildMidi(C(), 0, 0), 1);
+    std::uniform_int_distribution<std::size_t> pick(0, chords.size() - 1);
+    std::uniform_int_distribution<int> kind(0, 2);
+    const std::uint8_t values[] = {3, 4, 5};
+    const std::uint8_t accidentals[] = {0, 0x80, 0x20, 0x08};
+    for (int edit = 0; edit < 40; ++edit) {
+        const Place& at = chords[pick(random)];
+        ASSERT_TRUE(m_pScore->SelectStave(0, 0, 0, at.system, at.stave));
+        std::uint8_t* chord = GetObjectStream(C(), 0) + at.chord;
+        std::uint8_t* stem = chord + RecordSizeOf(chord);
+        std::uint8_t* note = stem + RecordSizeOf(stem);
+        switch (kind(random)) {
+        case 0:
+            note[9] = static_cast<std::uint8_t>(position(random));
+            break;
+        case 1:
+            StemView(stem).m_bValue = values[random() % 3];
+            break;
+        default:
+            note[10] = accidentals[random() % 4];
+            break;
+        }
+        link.RefreshMidiMeasure(C(), 0, at.chord);
+        const std::vector<SongNote> refreshed = Notes();
+        ASSERT_EQ(RebuildMidi(C(), 0, 0), 1);
+        ASSERT_EQ(refreshed, Notes()) << "edit " << edit;
+    }
+}
+
+TEST_F(ScoreToMidi, TyingANoteIntoTheNextMeasureConvertsThatMeasureToo)
+{
+    Shape({1, 1, 1, 1});
+    StaveWriter writer = Stave(0, 0, 0);
+    const std::vector<int> first = Quarters(writer, 100, {130, 131, 132, 133});
+    const std::vector<int> second = Quarters(writer, 300, {133, 134, 135, 136});
+    ASSERT_EQ(RebuildMidi(C(), 0, 0), 1);
+    ASSERT_EQ(Notes().size(), 8u);
+
+    // The last note of the first measure is tied to the first of the next;
+    // only the first measure is refreshed.
+    const auto noteOf = [&writer](int chord) {
+        std::uint8_t* stem = writer.At(chord) + RecordSizeOf(writer.At(chord));
+        return stem + RecordSizeOf(stem);
+    };
+    noteOf(first[3])[11] |= 0x80;
+    noteOf(second[0])[11] |= 0x08;
+    CScoreMidiLink link;
+    link.RefreshMidiMeasure(C(), 0, first[0]);
+    const std::vector<SongNote> refreshed = Notes();
+    ASSERT_EQ(refreshed.size(), 7u) << "the tie makes one note of two";
+    EXPECT_EQ(refreshed[3].length, 192);
+    ASSERT_EQ(RebuildMidi(C(), 0, 0), 1);
+    EXPECT_EQ(refreshed, Notes());
+}
+
+TEST_F(ScoreToMidi, ABarlinePutMidMeasureConvertsBothHalvesAndLaterMeasuresFollow)
+{
+    Shape({1, 1, 1, 1});
+    StaveWriter writer = Stave(0, 0, 0);
+    const std::vector<int> first = Quarters(writer, 100, {130, 131, 132, 133});
+    Quarters(writer, 300, {134, 135, 136, 137});
+    ASSERT_EQ(RebuildMidi(C(), 0, 0), 1);
+
+    ASSERT_GE(GoToObject(C(), 0, first[2]), 0);
+    ASSERT_NE(NewObject(C(), 0, g_VovObjTypes[OT_BARL].m_bSize, OT_BARL), nullptr);
+    const int barline = GetObjectOffset(C(), 0);
+    const SymbolPosition at{0, barline, 0, 0, 0};
+    ASSERT_EQ(RefreshMidiForSymbol(C(), 0, at, at, false), 1);
+    EXPECT_NE(BarlineView(GetObjectStream(C(), 0) + barline).m_wMidiHandle, 0);
+    const std::vector<SongNote> refreshed = Notes();
+    const std::vector<std::int32_t> ticks = MeasureTicks(1);
+    ASSERT_EQ(ticks.size(), 5u);
+    ASSERT_EQ(RebuildMidi(C(), 0, 0), 1);
+    EXPECT_EQ(refreshed, Notes());
+    EXPECT_EQ(ticks, MeasureTicks(1));
+}
+
+TEST_F(ScoreToMidi, AClefChangedUpToTheEndReconvertsEveryLaterSystem)
+{
+    Shape({1, 1, 2, 1});
+    StaveWriter writer = Stave(0, 0, 0);
+    const int clef = writer.Record(OT_CLEF);
+    ClefView(writer.At(clef)).m_bClef = 2;
+    Quarters(writer, 100, {130, 131, 132, 133});
+    StaveWriter second = Stave(0, 1, 0);
+    Quarters(second, 100, {134, 135, 136, 137});
+    ASSERT_EQ(RebuildMidi(C(), 0, 0), 1);
+    const std::vector<SongNote> before = Notes();
+
+    ASSERT_TRUE(m_pScore->SelectStave(0, 0, 0, 0, 0));
+    ClefView(GetObjectStream(C(), 0) + clef).m_bClef = 1;
+    CScoreMidiLink link;
+    link.RefreshMidiUpTo(C(), 0, clef, MakeScorePos(0, 0, 0, 0), -1);
+    const std::vector<SongNote> refreshed = Notes();
+    EXPECT_NE(refreshed[7].key, before[7].key) << "the second system follows the clef";
+    ASSERT_EQ(RebuildMidi(C(), 0, 0), 1);
+    EXPECT_EQ(refreshed, Notes());
+}
+
+namespace
+{
+
+class RecordingProgress : public platform::IProgressWindow
+{
+public:
+    void Open(bool) override { ++m_nOpened; }
+    void Close() override {}
+    void ShowMessage(const std::string& text) override { m_strMessage = text; }
+    void ShowBar(int, int high, int position) override
+    {
+        m_nHigh = high;
+        m_aPositions.push_back(position);
+    }
+    void Pump() override {}
+    int m_nOpened = 0;
+    int m_nHigh = 0;
+    std::string m_strMessage;
+    std::vector<int> m_aPositions;
+};
+
+} // namespace
+
+TEST_F(ScoreToMidi, TwentyStavesShowProgressStepByStaffAndNineteenNone)
+{
+    for (const int staves : {19, 20}) {
+        Shape({1, 1, 1, staves});
+        RecordingProgress progress;
+        platform::IProgressWindow* previous = platform::SetProgressWindow(&progress);
+        EXPECT_EQ(RebuildMidi(C(), 0, 0), 1);
+        platform::SetProgressWindow(previous);
+        if (staves == 19) {
+            EXPECT_EQ(progress.m_nOpened, 0);
+            continue;
+        }
+        EXPECT_EQ(progress.m_nOpened, 1);
+        EXPECT_EQ(progress.m_strMessage, "MIDI creation, please wait...");
+        EXPECT_EQ(progress.m_nHigh, 20);
+        ASSERT_FALSE(progress.m_aPositions.empty());
+        EXPECT_EQ(progress.m_aPositions.back(), 20) << "one step per staff";
+    }
+}
+
+TEST_F(ScoreToMidi, BeamsAreJoinedAcrossBarlinesOnlyWithDoNotBreak)
+{
+    Shape({1, 1, 1, 1});
+    StaveWriter writer = Stave(0, 0, 0);
+    Quarters(writer, 100, {130, 131});
+    const std::uint8_t kept = g_VovViewBlock.Byte(0);
+    g_VovViewBlock.SetByte(0, static_cast<std::uint8_t>(kept & 0x7F));
+    EXPECT_FALSE(CrossMeasureBeamsKept());
+    EXPECT_FALSE(JoinBeamsAcrossBarlines(C(), 0));
+    g_VovViewBlock.SetByte(0, static_cast<std::uint8_t>(kept | 0x80));
+    EXPECT_TRUE(CrossMeasureBeamsKept());
+    g_VovViewBlock.SetByte(0, kept);
+}
+
+// The graphical tempo controller's points go into the MIDI: a point of
+// measure 2 at 96 ticks becomes a tempo event 96 ticks into that measure.
+TEST_F(ScoreToMidi, TempoControllerPointsGoIntoTheMidi)
+{
+    Shape({1, 1, 1, 1});
+    StaveWriter writer = Stave(0, 0, 0);
+    GetStaveHeader(C(), 0)->m_rcStaff = {0, 0, 1000, 40};
+    Quarters(writer, 100, {130, 131, 132, 133});
+    Quarters(writer, 300, {134, 135, 136, 137});
+    std::uint8_t* stream = GetObjectStream(C(), 0);
+    int number = 2;
+    for (std::int32_t at = 0; RecordSizeOf(stream + at) != 0; at += RecordSizeOf(stream + at))
+        if (HasTag(stream + at, "barl"))
+            BarlineView(stream + at).m_nMeasure = static_cast<std::int16_t>(number++);
+    TestTempoScore host(*m_pScore);
+    CGrCtTempoBuffer buffer(&host);
+    buffer.SetPoint(2, 96, 100);
+    ASSERT_EQ(buffer.PackPoints(), PackResult::Packed);
+
+    C()->m_nTempo = 90;
+    const auto tempos = [this] {
+        std::vector<std::pair<std::int32_t, std::uint32_t>> found;
+        const CEventList& list = Track(0)->GetEvents();
+        std::uint16_t h = list.GetHead();
+        while (auto* event = static_cast<CMidiEvent*>(list.Step(h, true)))
+            if (event->IsMetaType(kMetaTempo)) {
+                const auto* meta = static_cast<const CMetaEvent*>(event);
+                found.emplace_back(event->GetAbsoluteTime(),
+                                   static_cast<std::uint32_t>(meta->GetByte(0)) << 16 |
+                                       static_cast<std::uint32_t>(meta->GetByte(1)) << 8 |
+                                       meta->GetByte(2));
+            }
+        return found;
+    };
+    const std::pair<std::int32_t, std::uint32_t> point{384 + 96, 600000u};
+    const std::pair<std::int32_t, std::uint32_t> scoreTempo{0, 666667u};
+    ASSERT_EQ(RebuildMidi(C(), 0, 0), 1);
+    auto rebuilt = tempos();
+    EXPECT_NE(std::find(rebuilt.begin(), rebuilt.end(), point), rebuilt.end());
+    EXPECT_NE(std::find(rebuilt.begin(), rebuilt.end(), scoreTempo), rebuilt.end())
+        << "a rebuild always starts at the score's tempo";
+    // Refresh MIDI leaves the start to the controller that holds points.
+    ASSERT_EQ(RebuildMidiKeepCursor(C(), 0), 1);
+    auto refreshed = tempos();
+    EXPECT_NE(std::find(refreshed.begin(), refreshed.end(), point), refreshed.end());
+    EXPECT_EQ(std::find(refreshed.begin(), refreshed.end(), scoreTempo), refreshed.end());
+}
