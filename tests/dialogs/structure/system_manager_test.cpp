@@ -1,0 +1,206 @@
+// The System Manager on a score of three parts: visibility applied per
+// scope against the saved staves, message 167, question 47, names alone
+// touching no system, a line spacing reusing a staff type, Apply to New
+// leaving the document as it was; then the dialog itself.
+
+#include "app/app_flags.h"
+#include "dialogs/structure/structure_dialog_hooks.h"
+#include "dialogs/structure/system_manager_dlg.h"
+#include "structure_fixture.h"
+#include "vovdoc/instrument_templates.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+// Scripted question and message: the answers given, the texts seen.
+struct ScriptedHooks {
+    ScriptedHooks()
+    {
+        StructureHooks().ask = [this](int text, const std::array<int, 3>&, bool&) {
+            asked.push_back(text);
+            return answer;
+        };
+        StructureHooks().error = [this](int text) { errors.push_back(text); };
+    }
+    ~ScriptedHooks() { StructureHooks() = {}; }
+    ScriptedHooks(const ScriptedHooks&) = delete;
+    ScriptedHooks& operator=(const ScriptedHooks&) = delete;
+    int answer = 2;
+    std::vector<int> asked;
+    std::vector<int> errors;
+};
+
+} // namespace
+
+TEST(SystemManagerModel, VisibilityPerScope)
+{
+    struct Case {
+        int scope;
+        std::vector<int> staves;
+    };
+    const Case cases[] = {{kScopeSystem, {2, 3, 3}},
+                          {kScopeSystemOn, {2, 2, 2}},
+                          {kScopeScorePart, {2, 2, 2}},
+                          {kScopeAll, {2, 2, 2}},
+                          {kScopeSuperSystem, {3, 3, 3}}};
+    for (const Case& c : cases) {
+        auto doc = MakeStructureDoc(3, 3);
+        ASSERT_NE(doc, nullptr);
+        ASSERT_EQ(StaveCounts(*doc), (std::vector<int>{3, 3, 3}));
+        CSystemManagerModel model(*doc);
+        model.Load();
+        ASSERT_EQ(model.RowCount(), 3);
+        ASSERT_TRUE(model.SetVisible(1, false));
+        EXPECT_TRUE(model.m_bVisibilityChanged);
+        EXPECT_EQ(model.m_System.m_nCount, 2);
+        model.m_nScope = c.scope;
+        model.m_Options.m_bVisibility = true;
+        EXPECT_EQ(model.Apply(), ApplyOutcome::Applied) << c.scope;
+        EXPECT_EQ(StaveCounts(*doc), c.staves) << "scope " << c.scope;
+    }
+}
+
+TEST(SystemManagerModel, NoVisiblePartRefusesTheApply)
+{
+    auto doc = MakeStructureDoc(3, 2);
+    ASSERT_NE(doc, nullptr);
+    CSystemManagerModel model(*doc);
+    model.Load();
+    for (int row = 0; row < 3; ++row)
+        model.SetVisible(row, false);
+    model.m_Options.m_bVisibility = true;
+    EXPECT_EQ(model.Apply(), ApplyOutcome::NoVisiblePart);
+    EXPECT_EQ(StaveCounts(*doc), (std::vector<int>{3, 3}));
+}
+
+TEST(SystemManagerModel, NamesAloneTouchNoSystem)
+{
+    auto doc = MakeStructureDoc(3, 2);
+    ASSERT_NE(doc, nullptr);
+    CSystemManagerModel model(*doc);
+    model.Load();
+    const SystemStaffTable before = *doc->GetScore()->GetStaffTable(0);
+    model.CommitName(2, "  Contrabassoon in C for orchestra  ");
+    EXPECT_TRUE(model.m_Options.m_bPartNames);
+    model.m_Options = {false, true, false, false};
+    model.m_nScope = kScopeSystem;
+    ASSERT_EQ(model.Apply(), ApplyOutcome::Applied);
+    const SystemStaffTable after = *doc->GetScore()->GetStaffTable(0);
+    EXPECT_EQ(std::memcmp(&before, &after, sizeof before), 0);
+    EXPECT_EQ(model.PartName(2), "Contrabassoon in C for orchestra");
+    // A name longer than 15 characters is abbreviated from its start.
+    EXPECT_EQ(model.PartAbbreviation(2), "Contrabassoon .");
+}
+
+TEST(SystemManagerModel, AnotherPartsNameCopiesItsAbbreviation)
+{
+    auto doc = MakeStructureDoc(3, 1);
+    ASSERT_NE(doc, nullptr);
+    CSystemManagerModel model(*doc);
+    model.Load();
+    model.CommitName(0, "Flute Solo");
+    model.CommitAbbreviation(0, "Fl.S");
+    model.CommitName(1, "flute solo");
+    EXPECT_EQ(model.PartName(1), "Flute Solo");
+    EXPECT_EQ(model.PartAbbreviation(1), "Fl.S");
+}
+
+TEST(SystemManagerModel, LineSpacingReusesAStaffType)
+{
+    auto doc = MakeStructureDoc(2, 1);
+    ASSERT_NE(doc, nullptr);
+    CSystemManagerModel model(*doc);
+    model.Load();
+    const int types = model.m_Types.m_nCount;
+    const int height = model.LineSpacing(0);
+    model.CommitLineSpacing(0, height + 10);
+    EXPECT_EQ(model.m_Types.m_nCount, types + 1);
+    EXPECT_EQ(model.LineSpacing(0), height + 10);
+    model.CommitLineSpacing(1, height + 10);
+    EXPECT_EQ(model.m_Types.m_nCount, types + 1) << "the new type is reused";
+    model.CommitLineSpacing(1, height);
+    EXPECT_EQ(model.m_Types.m_nCount, types + 1);
+    EXPECT_EQ(model.LineSpacing(1), height);
+}
+
+TEST(SystemManagerModel, ApplyToNewLeavesTheDocumentAsItWas)
+{
+    auto doc = MakeStructureDoc(3, 2);
+    ASSERT_NE(doc, nullptr);
+    CSystemManagerModel model(*doc);
+    model.Load();
+    model.SetVisible(0, false);
+    model.m_Options.m_bVisibility = true;
+    SystemManagerChoice choice;
+    model.FillApplyToNew(choice);
+    EXPECT_EQ(choice.m_anStaves.size(), 2U);
+    EXPECT_EQ(choice.m_StaffTable.m_aEntries[0].m_bPart, 1);
+    EXPECT_TRUE(choice.m_bPartNames);
+    EXPECT_TRUE(choice.m_bMaster);
+    EXPECT_EQ(StaveCounts(*doc), (std::vector<int>{3, 3}));
+}
+
+TEST(SystemManagerDialog, UntickVisibilityAllOk)
+{
+    auto doc = MakeStructureDoc(3, 3);
+    ASSERT_NE(doc, nullptr);
+    ScriptedHooks hooks;
+    const std::uint32_t flags = GetAppFlags();
+    SetAppFlag(kAppFlagAskCloseDocuments, true);
+    CSystemManagerDlg dialog(*doc, false);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    EXPECT_EQ(dialog.ScopeChoice().currentText(), QStringLiteral("All"));
+    EXPECT_FALSE(dialog.OkButton().isEnabled()) << "nothing to apply yet";
+    EXPECT_TRUE(dialog.VisibilityBox(1).isChecked());
+    EXPECT_FALSE(dialog.VisibilityBox(3).isVisible()) << "no fourth row";
+    dialog.VisibilityBox(1).click();
+    dialog.OptionBox(0).click();
+    EXPECT_TRUE(dialog.OkButton().isEnabled());
+    EXPECT_TRUE(dialog.ApplyToNewButton().isEnabled());
+    dialog.OkButton().click();
+    // Question 47, answered "OK".
+    EXPECT_EQ(hooks.asked, (std::vector<int>{47}));
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(StaveCounts(*doc), (std::vector<int>{2, 2, 2}));
+    SetAppFlags(flags);
+}
+
+TEST(SystemManagerDialog, NoVisibleStaffGivesMessage167)
+{
+    auto doc = MakeStructureDoc(2, 1);
+    ASSERT_NE(doc, nullptr);
+    ScriptedHooks hooks;
+    CSystemManagerDlg dialog(*doc, false);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    dialog.VisibilityBox(0).click();
+    dialog.VisibilityBox(1).click();
+    dialog.OptionBox(0).click();
+    dialog.ApplyButton().click();
+    EXPECT_EQ(hooks.errors, (std::vector<int>{kNoVisiblePartText}));
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(StaveCounts(*doc), (std::vector<int>{2}));
+}
+
+TEST(SystemManagerDialog, CancelWhileEditingClosesOnlyTheEditor)
+{
+    auto doc = MakeStructureDoc(2, 1);
+    ASSERT_NE(doc, nullptr);
+    ScriptedHooks hooks;
+    CSystemManagerDlg dialog(*doc, false);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    ASSERT_TRUE(dialog.EditCell(0, 2));
+    EXPECT_FALSE(dialog.ApplyButton().isEnabled());
+    dialog.reject();
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_FALSE(dialog.Editing());
+    dialog.reject();
+    EXPECT_FALSE(dialog.isVisible());
+}
