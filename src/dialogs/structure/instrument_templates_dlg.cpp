@@ -203,7 +203,9 @@ CInstrumentTemplatesDlg::CInstrumentTemplatesDlg(const InstrumentTemplateTable& 
     grid->addWidget(m_pList, 1, 1);
     m_pSwatches->setFixedWidth(24);
     auto* side = new QVBoxLayout;
-    side->addWidget(new QLabel(tr("Instrument &Names"), this));
+    auto* setLabel = new QLabel(tr("Instrument &Names"), this);
+    setLabel->setBuddy(m_pNameSet);
+    side->addWidget(setLabel);
     side->addWidget(m_pNameSet);
     for (QPushButton* button : {m_pAdd, defaults, reset, settings})
         side->addWidget(button);

@@ -39,13 +39,13 @@ bool CQtStructureDialogs::PageSetup(PageSetupChoice& /*choice*/)
     return false;
 }
 
-bool CQtStructureDialogs::InstrumentTemplates(InstrumentTemplateTable& table, int templateIndex)
+bool CQtStructureDialogs::InstrumentTemplates(CEMFDoc& doc, InstrumentTemplateTable& table,
+                                              int templateIndex)
 {
-    CEMFDoc* doc = m_activeDocument ? m_activeDocument() : nullptr;
-    const CDimmedViews dimmed(doc);
+    const CDimmedViews dimmed(&doc);
     CInstrumentTemplatesDlg dialog(table, templateIndex, false,
                                    m_parent ? m_parent() : QApplication::activeWindow());
-    dialog.SetDocument(doc);
+    dialog.SetDocument(&doc);
     dialog.UpdateNavigationButtons();
     dialog.m_chooseColour = [&dialog](QColor& colour) {
         COVColorDlg chooser(static_cast<COLORREF>(colour.red() | (colour.green() << 8) |

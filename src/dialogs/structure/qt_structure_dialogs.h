@@ -13,12 +13,11 @@ class CQtStructureDialogs : public IStructureDialogs
 {
 public:
     bool PageSetup(PageSetupChoice& choice) override;
-    bool InstrumentTemplates(InstrumentTemplateTable& table, int templateIndex) override;
+    bool InstrumentTemplates(CEMFDoc& doc, InstrumentTemplateTable& table,
+                             int templateIndex) override;
     int SystemManager(CEMFDoc& doc, int mode, SystemManagerChoice& choice) override;
     bool StaveTemplates(StaffTypeTable& types) override;
 
     // The window the dialogs come up over (none: the active window).
     std::function<QWidget*()> m_parent;
-    // The document Instrument Templates walks through (none: no steps).
-    std::function<CEMFDoc*()> m_activeDocument;
 };

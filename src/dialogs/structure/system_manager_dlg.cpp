@@ -135,9 +135,9 @@ CSystemManagerDlg::CSystemManagerDlg(CEMFDoc& doc, bool superSystem, QWidget* pa
         });
         m_apVisibility[static_cast<std::size_t>(k)] = box;
     }
-    auto* voiceRow = new QHBoxLayout;
     for (int v = 0; v < kVoicesPerPart; ++v) {
-        auto* box = new QCheckBox(QStringLiteral("Voice %1").arg(v + 1), this);
+        auto* box = new QCheckBox(this);
+        box->setAccessibleName(QStringLiteral("Voice %1").arg(v + 1));
         box->setObjectName(QString::number(1048 + v));
         connect(box, &QCheckBox::clicked, this, [this, v](bool on) {
             const int row = m_pList->currentRow();
@@ -146,7 +146,6 @@ CSystemManagerDlg::CSystemManagerDlg(CEMFDoc& doc, bool superSystem, QWidget* pa
             updateButtons();
         });
         m_apVoices[static_cast<std::size_t>(v)] = box;
-        voiceRow->addWidget(box);
     }
     auto* optionRow = new QHBoxLayout;
     for (int n = 0; n < 4; ++n) {
@@ -184,19 +183,44 @@ CSystemManagerDlg::CSystemManagerDlg(CEMFDoc& doc, bool superSystem, QWidget* pa
         button->setAutoDefault(false);
 
     auto* grid = new QGridLayout(this);
-    auto* headers = new QLabel(
-        QStringLiteral("Part Name    &&    Abbr          Voice 1 .. Voice 4          Line Spc.  Staff Spc."),
-        this);
-    headers->setTextFormat(Qt::PlainText);
+    // The column headers stand over their cells.
+    auto* headers = new QWidget(this);
+    const std::array<std::pair<int, const char*>, 7> titles{{{1, "Part Name    &    Abbr"},
+                                                            {3, "Voice 1"},
+                                                            {4, "Voice 2"},
+                                                            {5, "Voice 3"},
+                                                            {6, "Voice 4"},
+                                                            {7, "Line Spc."},
+                                                            {8, "Staff Spc."}}};
+    for (const auto& [cell, title] : titles) {
+        auto* label = new QLabel(QString::fromLatin1(title), headers);
+        label->setTextFormat(Qt::PlainText);
+        const int left =
+            DialogUnitsToPixelsX(*this, kRowStops[static_cast<std::size_t>(cell - 1)]) + 2;
+        label->move(left + m_pList->frameWidth(), 0);
+    }
+    // The voice check boxes under their headers.
+    const int boxTop = fontMetrics().height() + 2;
+    for (int v = 0; v < kVoicesPerPart; ++v) {
+        QCheckBox* box = m_apVoices[static_cast<std::size_t>(v)];
+        box->setParent(headers);
+        box->move(DialogUnitsToPixelsX(*this, kRowStops[static_cast<std::size_t>(kCellFirstVoice - 1 + v)]) +
+                      2 + m_pList->frameWidth(),
+                  boxTop);
+    }
+    headers->setMinimumHeight(boxTop + m_apVoices[0]->sizeHint().height() + 2);
     grid->addWidget(headers, 0, 1);
-    grid->addLayout(voiceRow, 1, 1);
     grid->addWidget(boxes, 2, 0);
     grid->addWidget(m_pList, 2, 1);
     grid->addLayout(optionRow, 3, 1);
     auto* choices = new QHBoxLayout;
-    choices->addWidget(new QLabel(tr("Controlling &System"), this));
+    auto* modeLabel = new QLabel(tr("Controlling &System"), this);
+    modeLabel->setBuddy(m_pMode);
+    auto* scopeLabel = new QLabel(tr("A&pply To"), this);
+    scopeLabel->setBuddy(m_pScope);
+    choices->addWidget(modeLabel);
     choices->addWidget(m_pMode);
-    choices->addWidget(new QLabel(tr("A&pply To"), this));
+    choices->addWidget(scopeLabel);
     choices->addWidget(m_pScope);
     grid->addLayout(choices, 4, 1);
     grid->addWidget(NavigationBox(), 5, 1);
@@ -535,7 +559,13 @@ void CSystemManagerDlg::reject()
 
 bool CSystemManagerDlg::BeforeNavigate()
 {
-    return commit() && ConfirmPendingChanges();
+    if (!commit())
+        return false;
+    // The question reads and clears the base's flag: the model's, here.
+    m_bPending = m_Model.m_bPending;
+    const bool goOn = ConfirmPendingChanges();
+    m_Model.m_bPending = m_bPending;
+    return goOn;
 }
 
 void CSystemManagerDlg::AfterNavigate()

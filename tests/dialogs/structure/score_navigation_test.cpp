@@ -31,6 +31,35 @@ TEST(ScoreNavigation, StepsWithinAPage)
     EXPECT_EQ(NavigationEnabled(nullptr), Row{});
 }
 
+TEST(ScoreNavigation, NextSystemCrossesAPage)
+{
+    auto doc = MakeStructureDoc(2, 2);
+    ASSERT_NE(doc, nullptr);
+    ASSERT_TRUE(AppendPage(*doc, 2, 2));
+    CScore& score = *doc->GetScore();
+    ASSERT_EQ(score.GetPageCount(0), 2);
+    using Row = std::array<bool, kNavigationSteps>;
+    EXPECT_EQ(NavigationEnabled(&score), (Row{false, false, false, true, true, false}));
+    score.SelectSystem(0, 1);
+    score.SelectStave(0, 1);
+    ASSERT_TRUE(TakeNavigationStep(score, kNavNextSystem));
+    EXPECT_EQ(score.GetPageIndex(0), 1);
+    EXPECT_EQ(score.GetSystemIndex(0), 0);
+    EXPECT_EQ(score.GetStaveIndex(0), 0);
+    EXPECT_EQ(NavigationEnabled(&score), (Row{false, true, true, true, false, false}));
+    // Back by system lands on the previous page's last system; back by page
+    // on its last system too.
+    ASSERT_TRUE(TakeNavigationStep(score, kNavPrevSystem));
+    EXPECT_EQ(score.GetPageIndex(0), 0);
+    EXPECT_EQ(score.GetSystemIndex(0), 1);
+    ASSERT_TRUE(TakeNavigationStep(score, kNavNextPage));
+    EXPECT_EQ(score.GetPageIndex(0), 1);
+    EXPECT_EQ(score.GetSystemIndex(0), 0);
+    ASSERT_TRUE(TakeNavigationStep(score, kNavPrevPage));
+    EXPECT_EQ(score.GetPageIndex(0), 0);
+    EXPECT_EQ(score.GetSystemIndex(0), 1);
+}
+
 TEST(ScoreNavigation, PendingChangesQuestionAndRememberedAnswers)
 {
     struct Case {

@@ -4,7 +4,9 @@
 // leaving the document as it was; then the dialog itself.
 
 #include "app/app_flags.h"
+#include "dialogs/structure/score_navigation.h"
 #include "dialogs/structure/structure_dialog_hooks.h"
+#include "store/undo_journal.h"
 #include "dialogs/structure/system_manager_dlg.h"
 #include "structure_fixture.h"
 #include "vovdoc/instrument_templates.h"
@@ -203,4 +205,66 @@ TEST(SystemManagerDialog, CancelWhileEditingClosesOnlyTheEditor)
     EXPECT_FALSE(dialog.Editing());
     dialog.reject();
     EXPECT_FALSE(dialog.isVisible());
+}
+
+TEST(SystemManagerModel, EachApplyIsOneUndoStep)
+{
+    struct Case {
+        int scope;
+        ApplyOptions options;
+    };
+    const Case cases[] = {{kScopeAll, {true, false, false, false}},
+                          {kScopeSystem, {true, false, false, false}},
+                          {kScopeSuperSystem, {false, true, false, false}}};
+    for (const Case& c : cases) {
+        auto doc = MakeStructureDoc(3, 2);
+        ASSERT_NE(doc, nullptr);
+        CScore& score = *doc->GetScore();
+        const SystemStaffTable master = *score.GetMasterStaffTable(0);
+        const std::string name = GetInstrumentName(
+            GetScoreCursor(score.GetContext(), 0)->m_pScorePart->m_aParts, 2,
+            score.GetInstrumentTemplates());
+        CSystemManagerModel model(*doc);
+        model.Load();
+        model.SetVisible(2, false);
+        model.CommitName(2, "Harp");
+        model.m_nScope = c.scope;
+        model.m_Options = c.options;
+        ASSERT_EQ(model.Apply(), ApplyOutcome::Applied);
+        ScoreContext* previous = nullptr;
+        ASSERT_NE(Undo(doc->GetHeader(), &previous), 0) << c.scope;
+        if (previous != nullptr)
+            score.AttachContext(previous);
+        EXPECT_EQ(StaveCounts(*doc), (std::vector<int>{3, 3})) << c.scope;
+        ResetCursor(score.GetContext(), 0);
+        SelectScorePart(score.GetContext(), 0, 0);
+        EXPECT_EQ(std::memcmp(score.GetMasterStaffTable(0), &master, sizeof master), 0);
+        EXPECT_EQ(GetInstrumentName(GetScoreCursor(score.GetContext(), 0)->m_pScorePart->m_aParts, 2,
+                                    score.GetInstrumentTemplates()),
+                  name);
+    }
+}
+
+TEST(SystemManagerDialog, CancelledQuestionKeepsThePosition)
+{
+    auto doc = MakeStructureDoc(2, 3);
+    ASSERT_NE(doc, nullptr);
+    ScriptedHooks hooks;
+    const std::uint32_t flags = GetAppFlags();
+    SetAppFlag(kAppFlagAskApplyChanges, true);
+    CSystemManagerDlg dialog(*doc, false);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    ASSERT_TRUE(dialog.EditCell(0, 2));
+    QTest::keyClicks(dialog.OpenEditorWidget(), QStringLiteral("X"));
+    hooks.answer = 3;
+    dialog.NavigationButton(kNavNextSystem)->click();
+    EXPECT_EQ(hooks.asked, (std::vector<int>{kPendingChangesText}));
+    EXPECT_EQ(doc->GetScore()->GetSystemIndex(0), 0);
+    // "Discard": the step is taken and the change forgotten.
+    hooks.answer = 2;
+    dialog.NavigationButton(kNavNextSystem)->click();
+    EXPECT_EQ(doc->GetScore()->GetSystemIndex(0), 1);
+    EXPECT_FALSE(dialog.Model().m_bPending);
+    SetAppFlags(flags);
 }
