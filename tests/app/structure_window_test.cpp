@@ -118,9 +118,9 @@ int staffLinesIn(const std::string& shot, int top = 70, int bottom = 760)
 constexpr int kManagerFirstRow = 57;
 constexpr int kManagerRowStep = 14;
 constexpr int kManagerBoxX = 19;
-constexpr SPoint kManagerVisibility{46, 257};
-constexpr SPoint kManagerApply{113, 368};
-constexpr SPoint kManagerOk{268, 368};
+constexpr SPoint kManagerVisibility{46, 179};
+constexpr SPoint kManagerApply{113, 290};
+constexpr SPoint kManagerOk{268, 290};
 
 } // namespace
 

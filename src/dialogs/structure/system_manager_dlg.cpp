@@ -229,7 +229,9 @@ CSystemManagerDlg::CSystemManagerDlg(CEMFDoc& doc, bool superSystem, QWidget* pa
         buttons->addWidget(button);
     grid->addLayout(buttons, 6, 1);
     m_pList->setMinimumWidth(DialogUnitsToPixelsX(*this, kRowStops.back() + 40));
-    m_pList->setMinimumHeight(QFontMetrics(font()).height() * kVisibilityBoxes + 6);
+    // Eight rows show, one beside each visibility box.
+    m_pList->setFixedHeight(QFontMetrics(m_pList->font()).height() * kVisibilityBoxes +
+                            2 * m_pList->frameWidth());
 
     // Opening: everything read, "Active" (or "Super"), "All".
     m_Model.m_eMode = superSystem ? ControlMode::Super : ControlMode::Active;

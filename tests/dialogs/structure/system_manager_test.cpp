@@ -13,6 +13,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -267,4 +268,66 @@ TEST(SystemManagerDialog, CancelledQuestionKeepsThePosition)
     EXPECT_EQ(doc->GetScore()->GetSystemIndex(0), 1);
     EXPECT_FALSE(dialog.Model().m_bPending);
     SetAppFlags(flags);
+}
+
+TEST(SystemManagerDialog, VisibilityBoxesFollowTheListsScrolling)
+{
+    auto doc = MakeStructureDoc(12, 1);
+    ASSERT_NE(doc, nullptr);
+    ScriptedHooks hooks;
+    CSystemManagerDlg dialog(*doc, false);
+    dialog.resize(dialog.sizeHint());
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    ASSERT_EQ(dialog.List().count(), 12);
+    // Scrolled by the scroll bar, then by the keyboard.
+    dialog.List().verticalScrollBar()->setValue(3);
+    EXPECT_EQ(dialog.TopRow(), 3);
+    const auto rowCentre = [&](int row) {
+        const QRect rect = dialog.List().visualItemRect(dialog.List().item(row));
+        return dialog.List().viewport()->mapTo(&dialog, rect.center()).y();
+    };
+    for (int k = 0; k < CSystemManagerDlg::kVisibilityBoxes; ++k) {
+        const QCheckBox& box = dialog.VisibilityBox(k);
+        if (dialog.TopRow() + k >= 12) {
+            EXPECT_FALSE(box.isVisible()) << k;
+            continue;
+        }
+        const int centre = box.mapTo(&dialog, box.rect().center()).y();
+        EXPECT_NEAR(centre, rowCentre(dialog.TopRow() + k), 2) << "box " << k;
+    }
+    dialog.VisibilityBox(0).click();
+    EXPECT_FALSE(dialog.Model().IsVisible(3)) << "box 0 shows the top row";
+    dialog.List().verticalScrollBar()->setValue(1);
+    EXPECT_EQ(dialog.TopRow(), 1);
+    EXPECT_FALSE(dialog.VisibilityBox(2).isChecked());
+    EXPECT_TRUE(dialog.Model().IsVisible(0));
+    dialog.List().setFocus();
+    QTest::keyClick(&dialog.List(), Qt::Key_End);
+    EXPECT_EQ(dialog.TopRow(), 4);
+    EXPECT_TRUE(dialog.VisibilityBox(7).isVisible());
+    EXPECT_TRUE(dialog.VisibilityBox(0).isChecked()) << "row 4 stays";
+    QTest::keyClick(&dialog.List(), Qt::Key_Home);
+    EXPECT_EQ(dialog.TopRow(), 0);
+    EXPECT_TRUE(dialog.VisibilityBox(0).isChecked());
+    EXPECT_FALSE(dialog.VisibilityBox(3).isChecked());
+}
+
+TEST(SystemManagerDialog, SuperModeLocksVisibility)
+{
+    auto doc = MakeStructureDoc(3, 1);
+    ASSERT_NE(doc, nullptr);
+    ScriptedHooks hooks;
+    CSystemManagerDlg dialog(*doc, true);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    EXPECT_EQ(dialog.ModeChoice().currentText(), QStringLiteral("Super"));
+    EXPECT_FALSE(dialog.VisibilityBox(0).isEnabled());
+    EXPECT_FALSE(dialog.OptionBox(0).isEnabled()) << "Visibility cannot be set";
+    EXPECT_FALSE(dialog.VoiceBox(0).isChecked());
+    EXPECT_TRUE(dialog.OptionBox(1).isEnabled());
+    // "Part names" checks "Voices" too.
+    dialog.OptionBox(1).click();
+    EXPECT_TRUE(dialog.OptionBox(2).isChecked());
+    EXPECT_TRUE(dialog.Model().m_Options.m_bVoices);
 }
