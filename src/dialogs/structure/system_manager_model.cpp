@@ -610,7 +610,8 @@ void CSystemManagerModel::removeSwitchedOffVoices()
     CScore& score = *m_Doc.GetScore();
     const int level = m_nScope == kScopeAll ? kScorePartLevel : m_nScope;
     bool wholeRest = false;
-    RemoveVoices(&score, level, filters, wholeRest);
+    score.BeginEdit(kScorePartLevel);
+    score.EndEdit(RemoveVoices(&score, level, filters, wholeRest) > 0);
 }
 
 void CSystemManagerModel::FillApplyToNew(SystemManagerChoice& choice)

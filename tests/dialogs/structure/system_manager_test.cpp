@@ -6,7 +6,13 @@
 #include "app/app_flags.h"
 #include "dialogs/structure/score_navigation.h"
 #include "dialogs/structure/structure_dialog_hooks.h"
+#include "platform/memory_block.h"
+#include "store/object_stream.h"
+#include "store/records/chord_records.h"
+#include "store/records/record_view.h"
+#include "store/score_access.h"
 #include "store/undo_journal.h"
+#include "store/vov_object.h"
 #include "dialogs/structure/system_manager_dlg.h"
 #include "structure_fixture.h"
 #include "vovdoc/instrument_templates.h"
@@ -330,4 +336,83 @@ TEST(SystemManagerDialog, SuperModeLocksVisibility)
     dialog.OptionBox(1).click();
     EXPECT_TRUE(dialog.OptionBox(2).isChecked());
     EXPECT_TRUE(dialog.Model().m_Options.m_bVoices);
+}
+
+namespace
+{
+
+// Puts a chord with one stem of `voice` (and its note) at the end of staff
+// `staff` of the first system.
+void addStem(CEMFDoc& doc, int staff, int voice)
+{
+    ScoreContext* context = doc.GetScore()->GetContext();
+    ResetCursor(context, 0);
+    SelectScorePart(context, 0, 0);
+    SelectPage(context, 0, 0);
+    SelectSystem(context, 0, 0);
+    SelectStave(context, 0, staff);
+    for (const int kind : {OT_VRTE, OT_STEM, OT_NOTE}) {
+        const int last = GetStaveHeader(context, 0)->m_nLastObject;
+        if (GoToObject(context, 0, last) < 0)
+            GoToObject(context, 0, last);
+        std::uint8_t* bytes = NewObject(context, 0, g_VovObjTypes[kind].m_bSize, kind);
+        ASSERT_NE(bytes, nullptr);
+        if (kind == OT_VRTE)
+            RecordView<ChordRecord>(bytes).m_bStems = 1;
+        if (kind == OT_STEM) {
+            RecordView<StemRecord>(bytes).m_bVoice = static_cast<std::uint8_t>(voice);
+            RecordView<StemRecord>(bytes).m_bValue = 4;
+            ++GetStaveHeader(context, 0)->m_anVoiceStems[voice];
+        }
+    }
+    ResetCursor(context, 0);
+    doc.GetScore()->SelectScorePart(0, 0);
+    doc.GetScore()->SelectPage(0, 0);
+    doc.GetScore()->SelectSystem(0, 0);
+    doc.GetScore()->SelectStave(0, 0);
+}
+
+// The stems of `voice` in staff `staff` of the first system.
+int stemsOf(CEMFDoc& doc, int staff, int voice)
+{
+    ScoreContext* context = doc.GetScore()->GetContext();
+    ResetCursor(context, 3);
+    SelectScorePart(context, 3, 0);
+    SelectPage(context, 3, 0);
+    SelectSystem(context, 3, 0);
+    int stems = 0;
+    if (SelectStave(context, 3, staff) != 0)
+        for (std::uint8_t* record = FirstObject(context, 3); record != nullptr;
+             record = NextObject(context, 3))
+            if (GetObjectType(record) == OT_STEM && RecordView<StemRecord>(record).m_bVoice == voice)
+                ++stems;
+    ResetCursor(context, 3);
+    return stems;
+}
+
+} // namespace
+
+// A voice switched off loses its notes only when the apply took place: an
+// apply whose score transaction cannot be made removes none.
+TEST(SystemManagerModel, FailedApplyRemovesNoNotesOfSwitchedOffVoices)
+{
+    for (const bool failing : {true, false}) {
+        auto doc = MakeStructureDoc(2, 1);
+        ASSERT_NE(doc, nullptr);
+        addStem(*doc, 1, 1);
+        addStem(*doc, 1, 0);
+        ASSERT_EQ(stemsOf(*doc, 1, 1), 1);
+        CSystemManagerModel model(*doc);
+        model.Load();
+        model.SetVoiceChecked(1, 1, false);
+        model.m_Options.m_bVisibility = true;
+        model.m_nScope = kScopeAll;
+        if (failing)
+            platform::SetBlockAllocFailure([](std::size_t) { return true; });
+        const ApplyOutcome outcome = model.Apply();
+        platform::SetBlockAllocFailure({});
+        EXPECT_EQ(outcome, failing ? ApplyOutcome::Failed : ApplyOutcome::Applied);
+        EXPECT_EQ(stemsOf(*doc, 1, 1), failing ? 1 : 0) << (failing ? "failed" : "applied");
+        EXPECT_EQ(stemsOf(*doc, 1, 0), 1) << "voice 1 stays";
+    }
 }
