@@ -65,7 +65,8 @@ void CCommandBars::BuildMenuBar(QMenuBar& menuBar, const CommandTable& table)
         case MenuEntry::Kind::Item: {
             QAction* action = makeAction(menu, entry.id, QString::fromStdString(entry.text));
             if (!entry.accelerator.empty())
-                action->setShortcut(QKeySequence(QString::fromStdString(entry.accelerator)));
+                action->setShortcuts(
+                    QKeySequence::listFromString(QString::fromStdString(entry.accelerator)));
             menu->addAction(action);
             break;
         }

@@ -4,6 +4,7 @@
 #include "app/app_mode_flags.h"
 #include "app/chord_symbol_dialogs.h"
 #include "app/main_window.h"
+#include "app/msg_box_ex.h"
 #include "app/new_score_modes.h"
 #include "app/posted_command.h"
 #include "app/process_services.h"
@@ -14,6 +15,8 @@
 #include "app/scanner_ui.h"
 #include "app/widget_message_box.h"
 #include "dialogs/instemp_file.h"
+#include "dialogs/structure/qt_structure_dialogs.h"
+#include "dialogs/structure/structure_dialog_hooks.h"
 #include "editing/editor_state.h"
 #include "midi/app/app_midi_link_frames.h"
 #include "midi/app/app_score_midi_link.h"
@@ -31,6 +34,8 @@
 #include "view/page_renderer.h"
 #include "view/score_renderer.h"
 #include "vovdoc/layout_services.h"
+#include "vovdoc/document_views.h"
+#include "vovdoc/emf_doc.h"
 #include "vovdoc/score_object.h"
 
 namespace
@@ -48,6 +53,27 @@ int measureNameOverhang(CScore& score, int cursor)
 int loadTemplateFiles(InstrumentTemplateTable& table)
 {
     return LoadInstrumentTemplates(&table);
+}
+
+// The structure dialogs' questions and messages in the program's message
+// box, and the views redrawn after they move through the score.
+void InstallStructureDialogHooks()
+{
+    StructureDialogHooks& hooks = StructureHooks();
+    hooks.ask = [](int textId, const std::array<int, 3>& buttons, bool& dontAskAgain) {
+        CMsgBoxEx box;
+        const int answer = box.ShowCustomIds(IDS_APP_TITLE, textId, IDS_DONT_SHOW_DIALOG_AGAIN,
+                                             buttons[0], buttons[1], buttons[2],
+                                             MB_YESNOCANCEL | MB_ICONQUESTION);
+        dontAskAgain = box.m_nCheck != 0;
+        return answer == IDYES ? 1 : answer == IDNO ? 2 : 3;
+    };
+    hooks.error = [](int textId) {
+        CMsgBoxEx box;
+        box.m_bShowCheckBox = 0;
+        box.ShowIds(IDS_APP_TITLE, textId, 0, MB_OK | MB_ICONHAND);
+    };
+    hooks.showCurrentSystem = [](CEMFDoc& doc) { doc.UpdateAllViews(kHintRedrawAll, ViewHintRecord{}); };
 }
 
 } // namespace
@@ -89,6 +115,8 @@ struct CProgramServices::Objects {
     CToolCursorLibrary toolCursors;
     CToolParameterDialogs toolDialogs;
     CQtPaletteBars palettes{TheEditorState(), toolCursors, toolDialogs};
+    // Instrument Templates, the System Manager and Stave Templates.
+    CQtStructureDialogs structureDialogs;
 };
 
 CProgramServices::CProgramServices() : m_pObjects(std::make_unique<Objects>())
@@ -123,11 +151,15 @@ CProgramServices::CProgramServices() : m_pObjects(std::make_unique<Objects>())
     SetTemplateSource(loadTemplateFiles);
     SetMidiToVovDialog(&o.midiToVovDialog);
     SetChordLibraryMatch(MatchChordSymbolFromLibrary);
+    InstallStructureDialogHooks();
+    SetStructureDialogs(&o.structureDialogs);
 }
 
 CProgramServices::~CProgramServices()
 {
     SetChordLibraryMatch(nullptr);
+    SetStructureDialogs(nullptr);
+    StructureHooks() = {};
     SetMidiToVovDialog(nullptr);
     SetTemplateSource({});
     SetNameOverhangMeasure({});

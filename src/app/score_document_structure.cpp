@@ -47,7 +47,9 @@ void CScoreDocument::systemManager()
     IStructureDialogs* dialogs = GetStructureDialogs();
     if (dialogs == nullptr)
         return;
-    const Qt::KeyboardModifiers held = QGuiApplication::queryKeyboardModifiers();
+    // The keys held with the key or click that chose the command: by the
+    // time it runs they may have been let go.
+    const Qt::KeyboardModifiers held = QGuiApplication::keyboardModifiers();
     const bool staveTemplates = (held & Qt::ShiftModifier) != 0 && (held & Qt::ControlModifier) != 0;
     if (OnSystemManager(m_Model, *dialogs, staveTemplates) != kSystemManagerApplyToNew ||
         m_Context.pModeFlags == nullptr)

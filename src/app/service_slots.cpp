@@ -142,8 +142,9 @@ const ServiceSlotEntry kSlots[] = {
     {"SetViewEditSeams", isSet<&ViewEditSeamsSlot>, Pending,
      "subsystem 6, interactive editing: the view's drags, the articulation tool, lyric "
      "typing and paste at a click"},
-    {"SetStructureDialogs", isSet<&StructureDialogsSlot>, Pending,
-     "subsystem 15, score dialogs: page setup, bracketing, system manager and templates"},
+    {"SetStructureDialogs", isSet<&StructureDialogsSlot>, Program,
+     "Instrument Templates, the System Manager and Stave Templates (Page Setup answers "
+     "Cancel until its dialog is in the program)"},
     {"SetScoreEditingDialogs", isSet<&ScoreEditingDialogsSlot>, Pending,
      "subsystem 15, score dialogs: Transpose, Score Header, Arrange Systems and Error Check"},
 

@@ -65,9 +65,11 @@ public:
     virtual ~IStructureDialogs() = default;
     // True for OK.
     virtual bool PageSetup(PageSetupChoice& choice) = 0;
-    // The table to edit and the template of cursor 0's staff; true for OK
-    // (the table then holds the edits).
-    virtual bool InstrumentTemplates(InstrumentTemplateTable& table, int templateIndex) = 0;
+    // The document whose score the dialog may walk through, the table to
+    // edit and the template of cursor 0's staff; true for OK (the table
+    // then holds the edits).
+    virtual bool InstrumentTemplates(CEMFDoc& doc, InstrumentTemplateTable& table,
+                                     int templateIndex) = 0;
     // The System Manager on the document's score, opened in `mode`; its
     // result (kSystemManagerApplyToNew fills `choice`).
     virtual int SystemManager(CEMFDoc& doc, int mode, SystemManagerChoice& choice) = 0;

@@ -30,7 +30,7 @@ public:
         choice = *m_PageAnswer;
         return true;
     }
-    bool InstrumentTemplates(InstrumentTemplateTable& table, int templateIndex) override
+    bool InstrumentTemplates(CEMFDoc&, InstrumentTemplateTable& table, int templateIndex) override
     {
         m_nTemplateShown = templateIndex;
         if (m_nTemplateCount < 0)

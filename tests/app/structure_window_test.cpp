@@ -30,20 +30,20 @@
 namespace
 {
 
-// A score as File > New makes it, of two systems of two staves, saved to
-// `path`, its first page naming the scan `pageImage` when one is given;
-// false when it cannot be made.
-bool writeTwoStaffScore(const std::string& path, const std::string& pageImage = {})
+// A score as File > New makes it, of two systems of `staves` staves (one
+// part each), saved to `path`, its first page naming the scan `pageImage`
+// when one is given; false when it cannot be made.
+bool writeStaffScore(const std::string& path, int staves, const std::string& pageImage = {})
 {
     NewScoreSettings record = StoredNewDocumentRecord();
     const StaffEntry staff = record.m_StaffTable.m_aEntries[0];
-    record.m_StaffTable.m_nCount = 2;
-    for (int n = 0; n < 2; ++n) {
+    record.m_StaffTable.m_nCount = static_cast<std::int16_t>(staves);
+    for (int n = 0; n < staves; ++n) {
         record.m_StaffTable.m_aEntries[n] = staff;
         record.m_StaffTable.m_aEntries[n].m_bPart = static_cast<std::uint8_t>(n);
         record.m_StaffTable.m_aEntries[n].m_bStaveSlot = static_cast<std::uint8_t>(n);
     }
-    record.m_nStavesPerSystem = 2;
+    record.m_nStavesPerSystem = staves;
     record.m_nSystems = 2;
     CEMFDoc doc;
     if (CreateFromNewDocDialog(doc, record) != 1)
@@ -59,6 +59,11 @@ bool writeTwoStaffScore(const std::string& path, const std::string& pageImage = 
         ResetCursor(context, 3);
     }
     return doc.DoSave(path, true);
+}
+
+bool writeTwoStaffScore(const std::string& path, const std::string& pageImage = {})
+{
+    return writeStaffScore(path, 2, pageImage);
 }
 
 // The staves of each system of the score in `path`, page by page; empty
@@ -105,6 +110,17 @@ int staffLinesIn(const std::string& shot, int top = 70, int bottom = 760)
     }
     return lines;
 }
+
+// The System Manager's controls, from the dialog's top left corner, as it
+// lays them out in the test's fonts: the first row of the part list and
+// the rows' step, the visibility box of a row, the "Visibility" option and
+// the "App&ly" and "&OK" buttons.
+constexpr int kManagerFirstRow = 57;
+constexpr int kManagerRowStep = 14;
+constexpr int kManagerBoxX = 19;
+constexpr SPoint kManagerVisibility{46, 179};
+constexpr SPoint kManagerApply{113, 290};
+constexpr SPoint kManagerOk{268, 290};
 
 } // namespace
 
@@ -266,6 +282,77 @@ TEST_F(StructureWindow, SplitWindowShowsTheScanAboveAndInsertsASystemBelow)
     // while it read the scan.
     EXPECT_GT(InkIn(inserted, secondSystemEnd), 60) << "the new system's end barline is not drawn";
     EXPECT_GT(InkIn(inserted, scanStaves), 2 * notationInk) << "the scan left the upper row";
+
+    running->Signal(SIGKILL);
+    running->WaitForExit(kProgramExitTimeout);
+}
+
+// Edit > System Manager... (Ctrl+M) on a score of three parts: the second
+// part's visibility box unticked, "Visibility" ticked, applied to "All",
+// then OK and Ctrl+S: the saved score has two staves in every system.
+// Shift+Ctrl+M opens Stave Templates instead, Ctrl+F Instrument Templates.
+TEST_F(StructureWindow, SystemManagerHidesAPartAndStaveTemplatesOpen)
+{
+    const VirtualDisplay display;
+    ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+    UseDisplay(display);
+    const std::string score = PathOf("Manager.vov");
+    ASSERT_TRUE(writeStaffScore(score, 3));
+    ASSERT_EQ(staveCounts(score), (std::vector<int>{3, 3}));
+    auto running = Run({score});
+    ASSERT_TRUE(running->WaitForLine("first-paint Manager.vov", kProgramStartTimeout));
+    const std::string main = WaitForMainWindow();
+    ASSERT_FALSE(main.empty());
+
+    ASSERT_TRUE(Focus(main));
+    ASSERT_TRUE(KeyOpeningAWindow("ctrl+m")) << "no window after Ctrl+M";
+    const std::string manager = WaitForWindow("^System Manager$");
+    ASSERT_FALSE(manager.empty()) << "the System Manager did not open";
+    const std::string geometry = Shell("xdotool getwindowgeometry --shell " + manager);
+    const int left = ShellValue(geometry, "X");
+    const int top = ShellValue(geometry, "Y");
+    // Where the dialog lays out its controls, from its top left corner.
+    const auto click = [&](int x, int y) {
+        Shell("xdotool mousemove " + std::to_string(left + x) + " " + std::to_string(top + y) +
+              " click 1");
+    };
+    const ShotRect rows{left + 40, top + kManagerFirstRow - 7, 200, 3 * kManagerRowStep};
+    const std::string opened = ScreenshotShowing("system_manager.png", [&](const std::string& shot) {
+        return InkIn(shot, rows) > 0;
+    });
+    EXPECT_GT(InkIn(opened, rows), 0) << "the part rows show no text";
+    click(kManagerBoxX, kManagerFirstRow + kManagerRowStep);
+    click(kManagerVisibility.x, kManagerVisibility.y);
+    Screenshot("system_manager_unticked.png");
+    click(kManagerApply.x, kManagerApply.y);
+    click(kManagerOk.x, kManagerOk.y);
+    ASSERT_TRUE(WaitForWindowGone(manager)) << "OK left the System Manager open";
+    ScreenshotShowing("system_manager_applied.png", [](const std::string&) { return true; });
+
+    ASSERT_TRUE(Focus(main));
+    Shell("xdotool key ctrl+s");
+    const std::string folder = std::filesystem::path(score).parent_path().string();
+    ASSERT_TRUE(WaitForFolderChange(folder, kScreenTimeout,
+                                    [&] { return staveCounts(score) == std::vector<int>{2, 2}; }))
+        << "the saved score does not have two staves per system";
+
+    ASSERT_TRUE(Focus(main));
+    ASSERT_TRUE(KeyOpeningAWindow("shift+ctrl+m")) << "no window after Shift+Ctrl+M";
+    const std::string templates = WaitForWindow("^Stave Templates$");
+    ASSERT_FALSE(templates.empty()) << "Stave Templates did not open";
+    Screenshot("stave_templates.png");
+    ASSERT_TRUE(KeyClosingAWindow("Escape"));
+
+    // Edit > Instrument Templates... (Ctrl+F) lists the score's templates.
+    ASSERT_TRUE(Focus(main));
+    ASSERT_TRUE(KeyOpeningAWindow("ctrl+f")) << "no window after Ctrl+F";
+    const std::string instruments = WaitForWindow("^Instrument Templates$");
+    ASSERT_FALSE(instruments.empty()) << "Instrument Templates did not open";
+    const std::string listed = Screenshot("instrument_templates.png");
+    const std::string shape = Shell("xdotool getwindowgeometry --shell " + instruments);
+    EXPECT_GT(InkIn(listed, {ShellValue(shape, "X") + 40, ShellValue(shape, "Y") + 40, 120, 60}), 0)
+        << "the template rows show no names";
+    ASSERT_TRUE(KeyClosingAWindow("Escape"));
 
     running->Signal(SIGKILL);
     running->WaitForExit(kProgramExitTimeout);

@@ -85,7 +85,7 @@ int OnInstrumentTemplates(CEMFDoc& doc, IStructureDialogs& dialogs)
     const int staff = score->GetStaveIndex(0);
     const int templateIndex =
         staves != nullptr && staff >= 0 ? staves->m_aEntries[staff].m_abVoiceTemplates[0] : 0;
-    if (!dialogs.InstrumentTemplates(table, templateIndex))
+    if (!dialogs.InstrumentTemplates(doc, table, templateIndex))
         return 0;
     bool changed = false;
     {

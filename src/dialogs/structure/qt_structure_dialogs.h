@@ -1,0 +1,23 @@
+#pragma once
+// The structure dialogs on the screen: Instrument Templates, the System
+// Manager and Stave Templates behind IStructureDialogs. Page Setup answers
+// Cancel until its dialog is in the program.
+
+#include "dialogs/structure_dialogs.h"
+
+#include <functional>
+
+class QWidget;
+
+class CQtStructureDialogs : public IStructureDialogs
+{
+public:
+    bool PageSetup(PageSetupChoice& choice) override;
+    bool InstrumentTemplates(CEMFDoc& doc, InstrumentTemplateTable& table,
+                             int templateIndex) override;
+    int SystemManager(CEMFDoc& doc, int mode, SystemManagerChoice& choice) override;
+    bool StaveTemplates(StaffTypeTable& types) override;
+
+    // The window the dialogs come up over (none: the active window).
+    std::function<QWidget*()> m_parent;
+};
