@@ -182,8 +182,9 @@ bool CMainFrame::createBars()
     hide(navigator, 33134);
     TrimToolbarSeparators(*navigator);
 
-    // The Mini Console: its controls come with the playback console.
-    addToolBarBreak(Qt::TopToolBarArea);
+    // The Mini Console: its controls come with the playback console. It
+    // goes beside the other bars where there is room, so that showing it
+    // does not take a row from the documents.
     auto* console =
         new QToolBar(QString::fromUtf8(platform::LoadString(IDS_MINI_CONSOLE_CAPTION)), this);
     console->setObjectName(QStringLiteral("ToolBar%1").arg(IDR_MINI_CONSOLE));
