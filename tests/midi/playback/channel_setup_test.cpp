@@ -85,13 +85,6 @@ TEST_F(ChannelSetupTest, ResetKeepsPrograms)
     }
 }
 
-// Before any solo no pair is soloed; 0xFF would be port 15, channel 16,
-// whose part a converted score would then reserve.
-TEST_F(ChannelSetupTest, ANewDocumentSolosNoPair)
-{
-    EXPECT_EQ(MakeDoc()->m_wSoloKey, CMidDoc::kNoKey);
-}
-
 TEST_F(ChannelSetupTest, SoloWithMaskByte5TouchesPorts0And2Only)
 {
     platform::WriteProfileInt("Midi Devs", "OutDevs", 0x05);

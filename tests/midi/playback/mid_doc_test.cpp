@@ -18,7 +18,8 @@ TEST_F(MidDocTest, ConstructionValues)
     const std::unique_ptr<CMidDoc> doc = MakeDoc();
     EXPECT_EQ(GetCurrentMidiDoc(), doc.get());
     EXPECT_EQ(doc->m_nSongEnd, 10000);
-    EXPECT_EQ(doc->m_wSoloKey, 0xFF);
+    // No pair is soloed: 0xFF would be port 15, channel 16.
+    EXPECT_EQ(doc->m_wSoloKey, CMidDoc::kNoKey);
     EXPECT_EQ(doc->m_nGeneralTransposition, 0);
     EXPECT_TRUE(doc->AreDisplayMessagesOn());
     EXPECT_TRUE(doc->m_bInStep);
