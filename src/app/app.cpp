@@ -265,6 +265,7 @@ bool CApp::createMainFrame()
     if (claim == CSingleInstance::Claim::Unanswered)
         platform::ShowMessage(messageOf(IDS_INSTANCE_UNANSWERED, platform::MsgIcon::Warning));
     MidiStartup().SetTimerMessageTarget(m_pMainFrame->TimerMessageTarget());
+    MidiStartup().CreatePlayBar();
     m_pMainFrame->SetFileDropHandler([this](const std::string& path) { OpenDocumentFile(path); });
     m_pMainFrame->GetCommandBars().SetRecentFiles(
         {[this] { return m_RecentFiles.Files(); }, [this](int index) { OpenRecentFile(index); }});

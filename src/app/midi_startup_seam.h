@@ -23,6 +23,10 @@ public:
     // The main frame exists: the timer library posts its playback messages
     // (0x506..0x510) to `frame` from here on.
     virtual void SetTimerMessageTarget(platform::IMessageTarget& /*frame*/) {}
+    // The main frame exists: the Mini Console's controls go into their bar
+    // now, before any document window, so that the bar does not change the
+    // frame's layout under a window opened maximised.
+    virtual void CreatePlayBar() {}
     // Unloads it; harmless when it is not loaded.
     virtual void CloseTimerDll() {}
     // Loads the custom instrument names of the "InstrNamesFile" setting.

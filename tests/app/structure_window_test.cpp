@@ -247,8 +247,9 @@ TEST_F(StructureWindow, SplitWindowShowsTheScanAboveAndInsertsASystemBelow)
     EXPECT_GT(paper.red, kScanPaperBlue) << "the upper row is not the scan's pane";
     EXPECT_GT(InkIn(rows, scanStaves), 2 * notationInk) << "no scan ink in the upper row";
     EXPECT_EQ(staffLinesIn(rows, kUpperTop, kUpperBottom), 0) << "the notation is still on top";
-    // The second system's lowest line lies just past the row's bottom.
-    EXPECT_EQ(staffLinesIn(rows, kLowerTop, kLowerBottom), 4 * 5 - 1)
+    // Both systems' lines lie in the row, the second system's lowest just
+    // above its bottom.
+    EXPECT_EQ(staffLinesIn(rows, kLowerTop, kLowerBottom), 4 * 5)
         << "the notation is not below";
 
     // The lower row scrolled to the second system, where a system inserted

@@ -73,10 +73,10 @@ TEST_F(ViewCommandsWindow, EditMenuAndThePaneColourOnTheScreen)
     });
     EXPECT_GE(countGrey(row, kPaleGreenGrey), kMinRun) << "the page in the colour chosen: " << shot;
 
-    // Define Colors' second item.
+    // Define Colors' third item, after Background and Part Color.
     ASSERT_TRUE(Focus(main));
     ASSERT_TRUE(KeyOpeningAWindow("alt+o")) << "no menu after alt+o";
-    Shell("xdotool key Up Up Right Down Return");
+    Shell("xdotool key Up Up Right Down Down Return");
     const std::string voices = WaitForWindow("^Define Voice Colors$");
     ASSERT_FALSE(voices.empty()) << "no Define Voice Colors";
     ASSERT_TRUE(Focus(voices));

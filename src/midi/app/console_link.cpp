@@ -58,6 +58,12 @@ void convertToScore(CMidDoc& model)
 }
 } // namespace
 
+void CreateMiniConsoleBar()
+{
+    if (CMiniConsoleBar* bar = playBar())
+        bar->EnableControls(false);
+}
+
 IMidiControls* ProgramMidiControls()
 {
     CConsoleControls& controls = TheConsoleControls();

@@ -8,3 +8,6 @@ class IMidiControls;
 
 // The controls, their ties to the program made on first use.
 IMidiControls* ProgramMidiControls();
+// Puts the Mini Console's controls into the main frame's bar, disabled
+// until a MIDI document enables them.
+void CreateMiniConsoleBar();

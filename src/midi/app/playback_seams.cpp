@@ -109,3 +109,8 @@ CView* CPlaybackSeams::MakeView(CDocument& document)
     auto* midi = dynamic_cast<CMidiDocument*>(&document);
     return midi != nullptr ? new CInvisView(*midi) : nullptr;
 }
+
+void CPlaybackSeams::CreatePlayBar()
+{
+    CreateMiniConsoleBar();
+}

@@ -162,7 +162,7 @@ bool CMidiPlayer::EndStart()
     return false;
 }
 
-bool CMidiPlayer::EnableSound()
+bool CMidiPlayer::EnableSound(bool report)
 {
     const std::uint32_t mask = m_Doc.m_dwOutputMask;
     m_pTimer->EnableSound(mask);
@@ -175,7 +175,7 @@ bool CMidiPlayer::EnableSound()
             continue;
         }
         const std::string name = m_pTimer->OutputPortName(port);
-        if (name.empty())
+        if (name.empty() || !report)
             continue;
         platform::Message message;
         message.textId = kIdsOutputCannotOpen;
@@ -267,7 +267,7 @@ void CMidiPlayer::PlayToneRing(CMidiSequence& sequence, std::uint32_t ring, std:
     m_hRing = ring;
     m_nLastDirection = m_pTimer->CBufGetDir(ring);
     Put({0, kStartRecord, kStartRecord, -1, -1});
-    if (!EnableSound())
+    if (!EnableSound(false))
         return;
     const PlayerClockTimes times =
         ComputePlayerClockTimes(kToneTimeBase, periodTicks, 0, 1, 2);

@@ -108,9 +108,11 @@ private:
     // The sequence's timing at `tick`, the library told the time base.
     void UpdateTiming(std::int32_t tick);
     ClockTimes TimesOf(const MeasureAt& measure) const;
-    // Turns the sound on; false (the outputs' failure shown) when no port
-    // of the mask opens.
-    bool EnableSound();
+    // Turns the sound on; false when no port of the mask opens. The
+    // outputs' failure is shown when `report`: a tone (a note sounded as it
+    // is put in) does not report it, so that putting notes in is never
+    // stopped by a message box; playing reports it.
+    bool EnableSound(bool report = true);
     // The cursor follows a reversed ring back to the record put last.
     void Realign(int direction);
     void PutJump(std::int32_t jumpTick);
