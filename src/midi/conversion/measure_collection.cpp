@@ -7,6 +7,7 @@
 #include "midi/conversion/stem_duration.h"
 #include "platform/vov_document_tables.h"
 #include "store/midi_link.h"
+#include "store/obj_cursor.h"
 #include "store/object_stream.h"
 #include "store/records/record_view.h"
 #include "store/score_access.h"
@@ -20,14 +21,6 @@
 
 namespace
 {
-
-constexpr std::uint32_t Tag(const char (&tag)[5])
-{
-    return static_cast<std::uint32_t>(static_cast<unsigned char>(tag[0])) |
-           static_cast<std::uint32_t>(static_cast<unsigned char>(tag[1])) << 8 |
-           static_cast<std::uint32_t>(static_cast<unsigned char>(tag[2])) << 16 |
-           static_cast<std::uint32_t>(static_cast<unsigned char>(tag[3])) << 24;
-}
 
 constexpr std::uint8_t kChangedFlag = 0x08;     // header flag bit 3: changed by an edit
 constexpr std::uint8_t kExplicitVoice = 0x40;   // stem byte 19: the voice is the stem's lane
@@ -46,7 +39,7 @@ constexpr std::uint8_t kArpeggioDownward = 1;   // arpeggio byte 20
 
 bool isBarline(std::uint32_t tag)
 {
-    return tag == Tag("barl") || tag == Tag("sbeg") || tag == Tag("send");
+    return tag == ObjTag("barl") || tag == ObjTag("sbeg") || tag == ObjTag("send");
 }
 
 // The voices a voice byte names: one, or all four from 4 on.
@@ -134,11 +127,11 @@ struct Collector {
         for (at += RecordSizeOf(bytes + at); RecordSizeOf(bytes + at) != 0;
              at += RecordSizeOf(bytes + at)) {
             const std::uint32_t tag = TagValueOf(bytes + at);
-            if (tag == Tag("vrte") || tag == Tag("grcn") || isBarline(tag))
+            if (tag == ObjTag("vrte") || tag == ObjTag("grcn") || isBarline(tag))
                 break;
-            if (tag == Tag("stem"))
+            if (tag == ObjTag("stem"))
                 marked = (StemView(bytes + at).m_bArpeggio & kArpeggioStem) != 0;
-            else if (tag == Tag("not~") && marked && list.count < kArpeggioNotes)
+            else if (tag == ObjTag("not~") && marked && list.count < kArpeggioNotes)
                 list.positions[static_cast<std::size_t>(list.count++)] =
                     static_cast<std::int16_t>(own ? NoteView(bytes + at).m_bPosition : value);
         }
@@ -409,66 +402,66 @@ struct Collector {
         std::uint8_t* bytes = stream + at;
         StepStaffState(state, bytes);
         switch (TagValueOf(bytes)) {
-        case Tag("arpg"):
+        case ObjTag("arpg"):
             collectArpeggio(at);
             break;
-        case Tag("vrte"):
+        case ObjTag("vrte"):
             return openColumn(at, false);
-        case Tag("grcn"):
+        case ObjTag("grcn"):
             return openColumn(at, true);
-        case Tag("stem"):
+        case ObjTag("stem"):
             return collectStem(at);
-        case Tag("not~"):
+        case ObjTag("not~"):
             collectNote(at);
             break;
-        case Tag("beam"):
+        case ObjTag("beam"):
             collectBeam(at, true);
             break;
-        case Tag("bea~"):
+        case ObjTag("bea~"):
             collectBeam(at, false);
             break;
-        case Tag("tupl"):
+        case ObjTag("tupl"):
             collectTuplet(at, true);
             break;
-        case Tag("tup~"):
+        case ObjTag("tup~"):
             collectTuplet(at, false);
             break;
-        case Tag("dyns"):
+        case ObjTag("dyns"):
             collectDynamics(at);
             break;
-        case Tag("pedl"):
-        case Tag("pedd"):
-        case Tag("ped^"):
+        case ObjTag("pedl"):
+        case ObjTag("pedd"):
+        case ObjTag("ped^"):
             pedalMark = at;
             break;
-        case Tag("repe"):
+        case ObjTag("repe"):
             repeat(at, first);
             break;
-        case Tag("tril"):
+        case ObjTag("tril"):
             startTrill(at);
             break;
-        case Tag("tri-"):
+        case ObjTag("tri-"):
             endTrill(at);
             break;
-        case Tag("slur"):
+        case ObjTag("slur"):
             slur(at, true);
             break;
-        case Tag("slu-"):
+        case ObjTag("slu-"):
             slur(at, false);
             break;
-        case Tag("dyna"): {
+        case ObjTag("dyna"): {
             const LineRecord& line = LineView(bytes);
             hairpin(at, static_cast<std::uint8_t>(line.m_nVoice), true, line.m_bValue);
             break;
         }
-        case Tag("dyn-"):
+        case ObjTag("dyn-"):
             hairpin(at, static_cast<std::uint8_t>(LineView(bytes).m_nVoice), false, 0);
             break;
-        case Tag("cres"):
+        case ObjTag("cres"):
             // A crescendo line only grows.
             hairpin(at, static_cast<std::uint8_t>(ExtenderLineView(bytes).m_nGivenValue), true, 1);
             break;
-        case Tag("cre^"):
+        case ObjTag("cre^"):
             hairpin(at, static_cast<std::uint8_t>(ExtenderPartView(bytes).m_nGivenValue), false, 0);
             break;
         default:
@@ -494,7 +487,7 @@ std::int32_t findOpening(const std::uint8_t* stream, std::int32_t offset)
             break;
         if (isBarline(tag))
             opening = at;
-        if (tag == Tag("send"))
+        if (tag == ObjTag("send"))
             break;
     }
     return opening;
@@ -627,7 +620,7 @@ int CollectMeasure(ScoreContext* context, int cursor, std::uint8_t* stream, Meas
         return 0;
     offset = opening;
     head.openingOffset = opening;
-    head.opensStave = TagValueOf(stream + opening) == Tag("sbeg");
+    head.opensStave = TagValueOf(stream + opening) == ObjTag("sbeg");
     head.openingEvent = eventOf(stream + opening);
     const SystemStaffTable* table = context != nullptr ? GetStaffTable(context, cursor) : nullptr;
     if (table != nullptr && head.stave >= 0 && head.stave < table->m_nCount)
@@ -652,9 +645,9 @@ int CollectMeasure(ScoreContext* context, int cursor, std::uint8_t* stream, Meas
     for (std::int32_t at = firstAfter; RecordSizeOf(stream + at) != 0;
          at += RecordSizeOf(stream + at)) {
         const std::uint32_t tag = TagValueOf(stream + at);
-        if (tag == Tag("barl") || tag == Tag("send")) {
+        if (tag == ObjTag("barl") || tag == ObjTag("send")) {
             head.closingOffset = at;
-            head.closesStave = tag == Tag("send");
+            head.closesStave = tag == ObjTag("send");
             head.closingEvent = eventOf(stream + at);
             closed = true;
             break;

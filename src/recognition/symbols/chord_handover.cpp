@@ -87,7 +87,8 @@ std::uint8_t* StemHeadAt(ScoreContext* context, int cursor, int pos)
     std::uint8_t* record = RecordOf(context, cursor, stem, OT_STEM);
     if (record == nullptr)
         return nullptr;
-    for (std::uint8_t* at = record + record[4]; GetObjectType(at) == OT_NOTE; at += at[4])
+    for (std::uint8_t* at = record + RecordSizeOf(record); GetObjectType(at) == OT_NOTE;
+         at += RecordSizeOf(at))
         if (NoteView(at).m_bPosition == static_cast<std::uint8_t>(pos))
             return at;
     return nullptr;
