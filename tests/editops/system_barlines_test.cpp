@@ -305,6 +305,34 @@ TEST(SystemBarlines, MergeInAScopeNumbersTheMeasures)
     EXPECT_EQ(MergeCloseBarlines(s.context(), true), -1) << "no system selected";
 }
 
+TEST(SystemBarlines, MergeInAScopeNumbersAndConvertsEachPartOnce)
+{
+    // Over a scope the barlines go in and out without renumbering the part
+    // each time (quadratic in its barlines); the part is numbered once and its
+    // MIDI converted once afterwards, with no measure refreshed under stale
+    // numbers.
+    SystemOfStaves s;
+    RecordingMidiLink link;
+    const int xs[] = {200, 203, 198, 201};
+    for (int i = 0; i < 4; ++i) {
+        s.Barline(i, xs[i]);
+        s.Barline(i, 300);
+        s.Barline(i, 302);
+    }
+    s.Select(1);
+    EXPECT_EQ(MergeCloseBarlinesIn(s.context(), SL_SCORE, false), 0);
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(s.Xs(i, OT_BARL), (Xs{200, 302})) << "the later of a close pair goes";
+        const std::vector<int> offsets = s.Offsets(i, OT_BARL);
+        EXPECT_EQ(reinterpret_cast<BarlineRecord*>(s.At(offsets[0]))->m_nMeasure, 2);
+        EXPECT_EQ(reinterpret_cast<BarlineRecord*>(s.At(offsets[1]))->m_nMeasure, 3);
+    }
+    EXPECT_TRUE(link.m_aRefreshedMeasures.empty());
+    EXPECT_EQ(link.m_nBarMapRebuilds, 1);
+    EXPECT_EQ(link.m_aRebuildCalls.size(), 1u);
+}
+
 TEST(SystemBarlines, UndoHooksMergeAndNumber)
 {
     // The start-up installs the editing operations' hooks for undo.
