@@ -271,15 +271,18 @@ bool removeOneCloseBarline(ScoreContext* context, Renumbering renumbering)
 }
 
 // Steps cursor 0's stave over its current object when that lies at or left
-// of `notRightOf`, then on to its next barline or stave-end record; the
-// barline's offset, -1 at the stave's end.
+// of `notRightOf`, then on to its next barline right of `notRightOf` or its
+// stave-end record; the barline's offset, -1 at the stave's end. A barline
+// at or left of `notRightOf` belongs to a pass already made: a merged barline
+// goes in before the records at its x, so taking such a barline again would
+// merge the same pass without end.
 int stepToNextBarline(ScoreContext* context, int notRightOf)
 {
     std::uint8_t* object = GetCurrentObject(context, 0);
     if (object != nullptr && GetObjectX(object) <= notRightOf)
         object = NextChord(context, 0);
-    while (object != nullptr && GetObjectType(object) != OT_BARL &&
-           GetObjectType(object) != OT_SEND)
+    while (object != nullptr && GetObjectType(object) != OT_SEND &&
+           (GetObjectType(object) != OT_BARL || GetObjectX(object) <= notRightOf))
         object = NextChord(context, 0);
     return object != nullptr && GetObjectType(object) == OT_BARL ? GetObjectOffset(context, 0) : -1;
 }

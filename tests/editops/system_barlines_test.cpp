@@ -254,6 +254,28 @@ TEST(SystemBarlines, MergeModeAlignsEachPassOnTheFirstStave)
     EXPECT_EQ(link.m_aEvents.size(), 4u) << "the merged barline's are made";
 }
 
+TEST(SystemBarlines, MergeModeEndsWhenRecordsShareTheBarlinesX)
+{
+    // Each stave holds two barlines at one x, each after a chord at that x
+    // (the pair cannot be deleted as close: the chord stands under the
+    // point). A merged barline goes in before the chord, and a later pass
+    // took it again, merging without end; now the second of the pair stays
+    // as it is and the passes go on to the next x.
+    SystemOfStaves s;
+    for (int i = 0; i < 4; ++i) {
+        s.Select(i);
+        for (int bar = 0; bar < 2; ++bar) {
+            s.Writer().Record(OT_VRTE, SystemOfStaves::Box(200, 200));
+            s.Writer().Record(OT_BARL, SystemOfStaves::Box(200, 200));
+        }
+        s.Barline(i, 300);
+    }
+    s.Select(0);
+    EXPECT_EQ(MergeCloseBarlines(s.context(), false), 0);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(s.Xs(i, OT_BARL), (Xs{200, 200, 300})) << "stave " << i;
+}
+
 TEST(SystemBarlines, MergeModeLeavesBarlinesThatCannotBeReplaced)
 {
     // Stave 3 ends at 150, left of the first stave's barline at 200: the
