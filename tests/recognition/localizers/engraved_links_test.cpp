@@ -15,6 +15,11 @@
 #include "recognition/localizers/localizer.h"
 #include "recognition/pages/page/recognition_job.h"
 #include "images/image_list.h"
+#include "recognition/recognised_page.h"
+#include "recognition/symbols/stave_selection.h"
+#include "store/object_stream.h"
+#include "store/records/record_view.h"
+#include "store/score_header.h"
 
 #include <gtest/gtest.h>
 
@@ -32,6 +37,57 @@ namespace
 // A stem known by its staff and left edge, which no pass moves.
 using StemKey = std::pair<int, int>;
 
+SRect TruthBox(const nlohmann::json& symbol)
+{
+    const auto& b = symbol["box"];
+    return TruthSymbol{b[0], b[1], b[2], b[3], 0, ""}.Rounded();
+}
+
+// The staff of the head at the stem's end, as the page driver finds a stem
+// beside its heads; the truth gives a stem crossing to the other staff of a
+// beam the staff its box lies nearest.
+int StaffOfStem(const nlohmann::json& truth, const nlohmann::json& stem)
+{
+    const SRect s = TruthBox(stem);
+    for (const auto& head : truth["symbols"]["NoteHead"]) {
+        const SRect h = TruthBox(head);
+        if (h.left <= s.right + 1 && h.right + 1 >= s.left && h.top <= s.bottom && h.bottom >= s.top)
+            return head["staff"].get<int>();
+    }
+    return stem["staff"].get<int>();
+}
+
+// Every staff's stems loaded from the truth (rightmost first) and traced,
+// the link flags of the truth's systems set, the links built and the
+// passes run, on `page` with its staff table.
+void RecogniseStems(CLocalizer& localizer, CRecognitionPage& page, const PageStaffTable& table,
+                    const nlohmann::json& truth, const TransferBuffers& buffers)
+{
+    const auto& stems = truth["symbols"]["Stem"];
+    for (int s = 0; s < table.Count; ++s) {
+        const StaffRecord& staff = table.Staves[s];
+        const StaffBreakpoint& middle = staff.Breaks[staff.BreakCount / 2];
+        const int h = middle.y[kStaffLineCount - 1] - middle.y[0];
+        LocSetStaveParams(localizer, s, &staff, &page.Descriptor(), (h + 2) / 4 + (h + 16) / 32,
+                          (h + 8) / 16 + (h + 2) / 4);
+        std::vector<SRect> boxes;
+        for (const auto& stem : stems)
+            if (StaffOfStem(truth, stem) == s)
+                boxes.push_back(TruthBox(stem));
+        std::sort(boxes.begin(), boxes.end(), [](const SRect& a, const SRect& b) { return a.left > b.left; });
+        std::vector<std::int16_t> candidates{static_cast<std::int16_t>(boxes.size())};
+        for (const SRect& r : boxes)
+            candidates.insert(candidates.end(), {r.left, r.top, r.right, r.bottom});
+        localizer.GetStave(s).AddStemCandidates(page, buffers, candidates);
+    }
+    for (const std::vector<int>& system : TruthSystems(truth)) {
+        localizer.GetStaveLinkFlags(system.front()).m_bPrevInSystem = 0;
+        localizer.GetStaveLinkFlags(system.back()).m_bNextInSystem = 0;
+    }
+    LocLinkBeams(localizer, page);
+    LocRunPasses(localizer, page, false);
+}
+
 class EngravedLinks : public ::testing::TestWithParam<const char*>
 {
 protected:
@@ -47,55 +103,7 @@ protected:
             m_buffers[k] = m_storage[k].data();
     }
 
-    // Every staff's stems loaded from the truth (rightmost first) and
-    // traced, the link flags of the truth's systems set, the links built
-    // and the passes run.
-    void Recognise(CLocalizer& localizer)
-    {
-        const auto& stems = m_truth["symbols"]["Stem"];
-        for (int s = 0; s < m_pTable->Count; ++s) {
-            const StaffRecord& staff = m_pTable->Staves[s];
-            const StaffBreakpoint& middle = staff.Breaks[staff.BreakCount / 2];
-            const int h = middle.y[kStaffLineCount - 1] - middle.y[0];
-            LocSetStaveParams(localizer, s, &staff, &m_built.Page().Descriptor(), (h + 2) / 4 + (h + 16) / 32,
-                              (h + 8) / 16 + (h + 2) / 4);
-            std::vector<SRect> boxes;
-            for (const auto& stem : stems)
-                if (StaffOfStem(stem) == s)
-                    boxes.push_back(Rounded(stem));
-            std::sort(boxes.begin(), boxes.end(), [](const SRect& a, const SRect& b) { return a.left > b.left; });
-            std::vector<std::int16_t> candidates{static_cast<std::int16_t>(boxes.size())};
-            for (const SRect& r : boxes)
-                candidates.insert(candidates.end(), {r.left, r.top, r.right, r.bottom});
-            localizer.GetStave(s).AddStemCandidates(m_built.Page(), m_buffers, candidates);
-        }
-        for (const std::vector<int>& system : TruthSystems(m_truth)) {
-            localizer.GetStaveLinkFlags(system.front()).m_bPrevInSystem = 0;
-            localizer.GetStaveLinkFlags(system.back()).m_bNextInSystem = 0;
-        }
-        LocLinkBeams(localizer, m_built.Page());
-        LocRunPasses(localizer, m_built.Page(), false);
-    }
-
-    static SRect Rounded(const nlohmann::json& symbol)
-    {
-        const auto& b = symbol["box"];
-        return TruthSymbol{b[0], b[1], b[2], b[3], 0, ""}.Rounded();
-    }
-
-    // The staff of the head at the stem's end, as the page driver finds a
-    // stem beside its heads; the truth gives a stem crossing to the other
-    // staff of a beam the staff its box lies nearest.
-    int StaffOfStem(const nlohmann::json& stem) const
-    {
-        const SRect s = Rounded(stem);
-        for (const auto& head : m_truth["symbols"]["NoteHead"]) {
-            const SRect h = Rounded(head);
-            if (h.left <= s.right + 1 && h.right + 1 >= s.left && h.top <= s.bottom && h.bottom >= s.top)
-                return head["staff"].get<int>();
-        }
-        return stem["staff"].get<int>();
-    }
+    void Recognise(CLocalizer& localizer) { RecogniseStems(localizer, m_built.Page(), *m_pTable, m_truth, m_buffers); }
 
     // The truth's beams, each as the set of its stems.
     std::map<std::string, std::set<StemKey>> TruthGroups() const
@@ -103,7 +111,7 @@ protected:
         std::map<std::string, std::set<StemKey>> groups;
         for (const auto& stem : m_truth["symbols"]["Stem"])
             if (stem.contains("beam"))
-                groups[stem["beam"].get<std::string>()].insert({StaffOfStem(stem), Rounded(stem).left});
+                groups[stem["beam"].get<std::string>()].insert({StaffOfStem(m_truth, stem), TruthBox(stem).left});
         return groups;
     }
 
@@ -251,7 +259,7 @@ TEST_P(EngravedLinks, MaskingWhitensTheBeamsBetweenTheirStems)
     std::vector<bool> stemColumn(static_cast<std::size_t>(m_page.Width()) + 2, false);
     std::map<std::string, std::pair<int, int>> span; // beam id: its first and last stem's centre
     for (const auto& stem : m_truth["symbols"]["Stem"]) {
-        const SRect r = Rounded(stem);
+        const SRect r = TruthBox(stem);
         for (int x = std::max(0, r.left - 1); x <= std::min(m_page.Width(), static_cast<int>(r.right)); ++x)
             stemColumn[static_cast<std::size_t>(x)] = true;
         if (!stem.contains("beam"))
@@ -263,7 +271,7 @@ TEST_P(EngravedLinks, MaskingWhitensTheBeamsBetweenTheirStems)
     double worst = 1.0;
     std::string report;
     for (const auto& beam : m_truth["symbols"]["Beam"]) {
-        const SRect box = Rounded(beam);
+        const SRect box = TruthBox(beam);
         const double slope = beam.value("slope", 0.0);
         // The band of the beam's lines: the box less its rise.
         const int rise = static_cast<int>(std::abs(slope) * (box.right - box.left) + 0.5);
@@ -293,7 +301,7 @@ TEST_P(EngravedLinks, MaskingWhitensTheBeamsBetweenTheirStems)
 
     int headPixels = 0;
     for (const auto& head : m_truth["symbols"]["NoteHead"]) {
-        const SRect r = Rounded(head);
+        const SRect r = TruthBox(head);
         for (int y = r.top; y < r.bottom; ++y)
             for (int x = r.left; x < r.right; ++x)
                 headPixels += m_page.Black(x, y) && !after.Black(x, y) ? 1 : 0;
@@ -303,5 +311,66 @@ TEST_P(EngravedLinks, MaskingWhitensTheBeamsBetweenTheirStems)
 
 INSTANTIATE_TEST_SUITE_P(Pages, EngravedLinks, ::testing::Values("beam_links-1", "beam_links_600-1"),
                          EngravedPageTestName);
+
+// The links written into the score of the page recognised up to its
+// barlines: one beam record a beamed chord, in the stave of its link's
+// majority, numbered by the link's index, rising or falling as the link.
+TEST(EngravedLinksWritten, GroupNumbersStavesAndSlopesReadBack)
+{
+    CRecognisedPage page("beam_links-1");
+    ASSERT_EQ(page.Recognise(), 1);
+    const PageStaffTable& table = *page.Analysis().StaffTable();
+    ASSERT_EQ(static_cast<std::size_t>(table.Count), page.Truth()["staves"].size());
+    std::vector<std::vector<std::int16_t>> storage(kTransferBufferCount,
+                                                   std::vector<std::int16_t>(static_cast<std::size_t>(
+                                                       2 * std::max(page.Analysis().Width(), page.Analysis().Height()))));
+    TransferBuffers buffers{};
+    for (int k = 0; k < kTransferBufferCount; ++k)
+        buffers[static_cast<std::size_t>(k)] = storage[static_cast<std::size_t>(k)].data();
+    auto localizer = std::make_unique<CLocalizer>();
+    RecogniseStems(*localizer, page.Analysis(), table, page.Truth(), buffers);
+
+    struct Group {
+        int stave = -1;
+        int chords = 0;
+        int slope = 0;
+    };
+    std::map<int, Group> expected;
+    const CLocCrossLinkList& links = localizer->m_CrossLinks;
+    for (int i = 0; i < links.GetLinkCount(); ++i) {
+        int end = 0;
+        const CLocCrossLink& link = links.GetLink(i);
+        expected[i] = {links.GetMajorityStave(i, end), link.m_nStems, link.m_y0 > link.m_y1 ? 0x20 : 0x10};
+    }
+    ASSERT_GE(expected.size(), 27u);
+
+    SetCurrentScoreHeader(page.score.header);
+    localizer->m_CrossLinks.WriteToSystem(page.score.context, 0);
+    EXPECT_EQ(links.GetLinkCount(), static_cast<int>(expected.size())) << "every link had two beamed stems";
+
+    std::map<int, Group> written;
+    for (int stave = 0; stave < table.Count; ++stave) {
+        ASSERT_NE(SelectStaveByPageIndex(page.score.context, 0, stave), 0);
+        for (std::uint8_t* object = FirstObject(page.score.context, 0); object != nullptr;
+             object = NextObject(page.score.context, 0)) {
+            if (GetObjectType(object) != OT_BEAM)
+                continue;
+            const BeamRecord& beam = BeamView(object);
+            Group& group = written[beam.m_nId];
+            EXPECT_TRUE(group.stave < 0 || group.stave == stave) << "group " << beam.m_nId;
+            group.stave = stave;
+            ++group.chords;
+            group.slope = beam.m_bLines & 0x30;
+        }
+    }
+    ASSERT_EQ(written.size(), expected.size());
+    for (const auto& [id, group] : expected) {
+        SCOPED_TRACE("group " + std::to_string(id));
+        EXPECT_EQ(written[id].stave, group.stave);
+        EXPECT_EQ(written[id].chords, group.chords);
+        EXPECT_EQ(written[id].slope, group.slope);
+    }
+    localizer->Free();
+}
 
 } // namespace
