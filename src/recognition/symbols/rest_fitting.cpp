@@ -1,0 +1,131 @@
+// Fitting a rest candidate to its ink: rows pulled in over white rows and
+// staff-line rows and pushed out over partly inked ones, columns widened
+// across each band between the staff lines to the first white column, and
+// columns that are all ink over the rectangle (a barline or a stem beside
+// the rest) trimmed from the sides.
+
+#include "recognition/symbols/rest_recognizer.h"
+
+#include "recognition/pages/page/recognition_page.h"
+#include "recognition/symbols/run_reads.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace
+{
+
+// A row inked across the columns within this much of a staff line is the
+// line, not the rest (spacings).
+constexpr double kFitLineReach = 0.3;
+// The staff's spaces are shrunk by this much at each line when the
+// columns are widened band by band (spacings).
+constexpr double kFitBandInset = 0.3;
+// Inside the staff a column covers the rectangle when it covers every part
+// between the lines, each line widened by this much (spacings).
+constexpr double kTrimLineReach = 0.35;
+
+} // namespace
+
+void CRestRecognizer::FitRestRows(LRect& rect, int fromColumn, int toColumn) const
+{
+    if (rect.IsEmpty() || fromColumn >= toColumn)
+        return;
+    const int width = toColumn - fromColumn;
+    const StaffBreakpoint lines = LinesAt((rect.left + rect.right) / 2);
+    const int reach = static_cast<int>(kFitLineReach * m_nSpacing);
+    const auto nearLine = [&](int y) {
+        return std::any_of(std::begin(lines.y), std::end(lines.y),
+                           [&](int line) { return std::abs(y - line) <= reach; });
+    };
+    const auto pulled = [&](int y) {
+        const int n = RowCount(y, fromColumn, toColumn);
+        return n == 0 || (n == width && nearLine(y));
+    };
+    while (rect.bottom - 1 > rect.top && pulled(rect.bottom - 1))
+        --rect.bottom;
+    while (rect.top + 1 < rect.bottom && pulled(rect.top))
+        ++rect.top;
+
+    const auto partial = [&](int y) {
+        if (y < 0 || y >= m_page.Height())
+            return false;
+        const int n = RowCount(y, fromColumn, toColumn);
+        return n > 0 && n < width;
+    };
+    const int top = rect.top;
+    while (rect.bottom - top < m_nStaffHeight && partial(rect.bottom))
+        ++rect.bottom;
+    const int bottom = rect.bottom;
+    while (bottom - rect.top < m_nStaffHeight && partial(rect.top - 1))
+        --rect.top;
+}
+
+void CRestRecognizer::ExtendAcrossBand(LRect& rect, int fromRow, int toRow) const
+{
+    if (fromRow >= toRow)
+        return;
+    const auto white = [&](int x) {
+        if (x < 0 || x >= m_page.Width())
+            return true;
+        const PageRun run = ColumnRunAt(m_page, x, fromRow);
+        return !run.black && run.end >= toRow;
+    };
+    const int rightLimit = rect.left + m_nStaffHeight;
+    while (rect.right < rightLimit && !white(rect.right))
+        ++rect.right;
+    const int leftLimit = rect.right - m_nStaffHeight;
+    while (rect.left > leftLimit && !white(rect.left))
+        --rect.left;
+}
+
+void CRestRecognizer::FitRestToInk(LRect& rect) const
+{
+    FitRestRows(rect, rect.left, rect.right);
+    const int c = static_cast<int>(kFitBandInset * m_nSpacing);
+    const StaffBreakpoint lines = LinesAt((rect.left + rect.right) / 2);
+    const int topLine = lines.y[0];
+    const int bottomLine = lines.y[kStaffLineCount - 1];
+    if (rect.bottom > topLine - c && rect.top < bottomLine + c) {
+        ExtendAcrossBand(rect, rect.top, std::min(rect.bottom, topLine - c));
+        for (int i = 0; i + 1 < kStaffLineCount; ++i)
+            ExtendAcrossBand(rect, std::max(rect.top, lines.y[i] + c), std::min(rect.bottom, lines.y[i + 1] - c));
+        ExtendAcrossBand(rect, std::max(rect.top, bottomLine + c), rect.bottom);
+    } else {
+        ExtendAcrossBand(rect, rect.top, rect.bottom);
+    }
+    ++rect.left;
+}
+
+bool CRestRecognizer::IsBandCovered(int x, const LRect& rect) const
+{
+    const StaffBreakpoint lines = LinesAt(x);
+    const int l = static_cast<int>(kTrimLineReach * m_nSpacing);
+    std::vector<std::pair<int, int>> parts;
+    int from = rect.top;
+    if (rect.bottom > lines.y[0] - l && rect.top < lines.y[kStaffLineCount - 1] + l) {
+        for (const int line : lines.y) {
+            if (line - l > from)
+                parts.emplace_back(from, std::min(rect.bottom, line - l));
+            from = std::max(from, line + l + 1);
+        }
+    }
+    if (from < rect.bottom)
+        parts.emplace_back(from, rect.bottom);
+    if (parts.empty())
+        return false;
+    return std::all_of(parts.begin(), parts.end(), [&](const auto& part) {
+        if (part.first >= part.second)
+            return true;
+        const PageRun run = ColumnRunAt(m_page, x, part.first);
+        return run.black && run.end >= part.second;
+    });
+}
+
+void CRestRecognizer::TrimLineRows(LRect& rect) const
+{
+    while (rect.right - rect.left > 1 && IsBandCovered(rect.left, rect))
+        ++rect.left;
+    while (rect.right - rect.left > 1 && IsBandCovered(rect.right - 1, rect))
+        --rect.right;
+}
