@@ -99,7 +99,8 @@ bool CLedgerNoteRecognizer::RecognizeOutsideStaffNote(const LRect& rect, int sta
 bool CLedgerNoteRecognizer::AcceptHead(LRect& box)
 {
     int code = 0;
-    if (!FitHead(box) || !TestWholeHead(box, code))
+    const bool ok = FitHead(box) && TestWholeHead(box, code);
+    if (!ok)
         return false;
     if (m_nFound < kMaxFoundHeads)
         m_Found[static_cast<std::size_t>(m_nFound++)] = {box, code};
