@@ -61,22 +61,27 @@ void CRestRecognizer::FitRestRows(LRect& rect, int fromColumn, int toColumn) con
         --rect.top;
 }
 
-void CRestRecognizer::ExtendAcrossBand(LRect& rect, int fromRow, int toRow) const
+LRect CRestRecognizer::ExtendAcrossBand(const LRect& rect, int fromRow, int toRow) const
 {
-    if (fromRow >= toRow)
-        return;
     const auto white = [&](int x) {
         if (x < 0 || x >= m_page.Width())
             return true;
         const PageRun run = ColumnRunAt(m_page, x, fromRow);
         return !run.black && run.end >= toRow;
     };
+    // Walked out from the middle column, so that a candidate with white
+    // margins is fitted as one that meets its ink.
+    const int middle = (rect.left + rect.right) / 2;
+    LRect band{middle, fromRow, middle, toRow};
+    if (fromRow >= toRow || white(middle))
+        return band;
     const int rightLimit = rect.left + m_nStaffHeight;
-    while (rect.right < rightLimit && !white(rect.right))
-        ++rect.right;
-    const int leftLimit = rect.right - m_nStaffHeight;
-    while (rect.left > leftLimit && !white(rect.left))
-        --rect.left;
+    while (band.right < rightLimit && !white(band.right))
+        ++band.right;
+    const int leftLimit = band.right - m_nStaffHeight;
+    while (band.left > leftLimit && !white(band.left))
+        --band.left;
+    return band;
 }
 
 void CRestRecognizer::FitRestToInk(LRect& rect) const
@@ -86,13 +91,27 @@ void CRestRecognizer::FitRestToInk(LRect& rect) const
     const StaffBreakpoint lines = LinesAt((rect.left + rect.right) / 2);
     const int topLine = lines.y[0];
     const int bottomLine = lines.y[kStaffLineCount - 1];
+    std::vector<std::pair<int, int>> bands;
     if (rect.bottom > topLine - c && rect.top < bottomLine + c) {
-        ExtendAcrossBand(rect, rect.top, std::min(rect.bottom, topLine - c));
+        bands.emplace_back(rect.top, std::min(rect.bottom, topLine - c));
         for (int i = 0; i + 1 < kStaffLineCount; ++i)
-            ExtendAcrossBand(rect, std::max(rect.top, lines.y[i] + c), std::min(rect.bottom, lines.y[i + 1] - c));
-        ExtendAcrossBand(rect, std::max(rect.top, bottomLine + c), rect.bottom);
+            bands.emplace_back(std::max(rect.top, lines.y[i] + c), std::min(rect.bottom, lines.y[i + 1] - c));
+        bands.emplace_back(std::max(rect.top, bottomLine + c), rect.bottom);
     } else {
-        ExtendAcrossBand(rect, rect.top, rect.bottom);
+        bands.emplace_back(rect.top, rect.bottom);
+    }
+    int left = rect.right;
+    int right = rect.left;
+    for (const auto& [from, to] : bands) {
+        const LRect band = ExtendAcrossBand(rect, from, to);
+        if (band.left < band.right) {
+            left = std::min(left, band.left);
+            right = std::max(right, band.right);
+        }
+    }
+    if (left < right) {
+        rect.left = left;
+        rect.right = right;
     }
     ++rect.left;
 }

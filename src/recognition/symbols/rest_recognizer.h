@@ -77,7 +77,10 @@ private:
 
     // Fitting.
     void FitRestRows(LRect& rect, int fromColumn, int toColumn) const;
-    void ExtendAcrossBand(LRect& rect, int fromRow, int toRow) const;
+    // The columns of the ink of rows [fromRow, toRow) around the middle
+    // of `rect`, out to the first white column on each side; empty when
+    // the middle column is white there.
+    LRect ExtendAcrossBand(const LRect& rect, int fromRow, int toRow) const;
     void FitRestToInk(LRect& rect) const;
     void TrimLineRows(LRect& rect) const;
     bool IsBandCovered(int x, const LRect& rect) const;

@@ -202,9 +202,7 @@ TEST(RestRecognizer, LimitsRefuseFarAndLargeCandidates)
 // stays below 0.95 where a rule loses, pinned at its measured figure:
 // - with the margin, the whole and half rests are rated on the box as
 //   given, half a spacing too high and wide for their height and width
-//   ranges; the fitting of the shaped classes then pulls rows over the
-//   staff-line rows the margin takes in, and only one eighth rest in six
-//   is fitted to its ink;
+//   ranges;
 // - quarter rests (tight and margin): the "that count / sp" feature of the
 //   first row with the largest count (range up to 0.724) measures about
 //   1.5 on LilyPond's quarter rest, so it rates 0 and the mean stays
@@ -225,7 +223,7 @@ TEST(RestRecognizer, EngravedRestsAreTheirClass)
         {"symbols_25-1", {4, 4, 3, 4, 4}},
     };
     // Recall floors by class 2..7, with margin and tight.
-    const std::map<int, double> kMarginFloors{{2, 0.0}, {3, 0.0}, {4, 0.0}, {5, 0.16}, {6, 0.0}, {7, 0.0}};
+    const std::map<int, double> kMarginFloors{{2, 0.0}, {3, 0.0}, {4, 0.0}, {5, 1.0}, {6, 1.0}, {7, 0.0}};
     const std::map<int, double> kTightFloors{{2, 1.0}, {3, 0.83}, {4, 0.0}, {5, 1.0}, {6, 1.0}, {7, 0.0}};
     for (const bool margin : {true, false}) {
         std::map<int, int> truths, found, matched;
