@@ -6,6 +6,7 @@
 // RecognizeOutsideStaffNote as the symbol classifier offers them.
 //
 // Target on one core of a release build: the 1,000 candidates at most 15 ms.
+// The two recognisers are also timed apart.
 
 #include "images/image_files.h"
 #include "images/image_list.h"
@@ -123,6 +124,50 @@ void BM_RestsAndWholeNotes(benchmark::State& state)
     state.counters["candidates"] = kCandidates;
 }
 BENCHMARK(BM_RestsAndWholeNotes)->Unit(benchmark::kMillisecond);
+
+// The two recognisers apart, every candidate offered to each.
+void BM_RestsOnly(benchmark::State& state)
+{
+    RestPage& p = ThePage();
+    if (!p.ok) {
+        state.SkipWithError("the piano page did not load");
+        return;
+    }
+    CRestRecognizer rests(p.page, *p.page.StaffTable(), p.work);
+    for (auto _ : state) {
+        int found = 0;
+        for (const Candidate& c : p.candidates) {
+            LRect rect = c.rect;
+            int restClass = 0;
+            int score = 0;
+            found += rests.RecognizeRest(rect, c.staff, restClass, score);
+        }
+        benchmark::DoNotOptimize(found);
+    }
+}
+BENCHMARK(BM_RestsOnly)->Unit(benchmark::kMillisecond);
+
+void BM_WholeNotesOnly(benchmark::State& state)
+{
+    RestPage& p = ThePage();
+    if (!p.ok) {
+        state.SkipWithError("the piano page did not load");
+        return;
+    }
+    CLedgerNoteRecognizer notes(p.page, *p.page.StaffTable(), p.work);
+    for (auto _ : state) {
+        int found = 0;
+        for (const Candidate& c : p.candidates) {
+            int restClass = 0;
+            found += notes.RecognizeOutsideStaffNote(c.rect, c.staff, restClass,
+                                                     p.params[static_cast<std::size_t>(c.staff)])
+                         ? 1
+                         : 0;
+        }
+        benchmark::DoNotOptimize(found);
+    }
+}
+BENCHMARK(BM_WholeNotesOnly)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

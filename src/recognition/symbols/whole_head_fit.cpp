@@ -67,15 +67,20 @@ void CLedgerNoteRecognizer::FitHeadColumns(LRect& box) const
     const int ledger = static_cast<int>(std::ceil(kFitLedgerRun * m_nSpacing));
     const int step = std::max(kFitSideStepMin, static_cast<int>(kFitSideStep * m_nSpacing));
 
-    while (box.left > 0 && runLength(box.left - 1) > runLength(box.left))
+    // Each walk carries the run of the column it stands on, so that every
+    // column's run is looked up once.
+    int at = runLength(box.left);
+    for (int next = 0; box.left > 0 && (next = runLength(box.left - 1)) > at; at = next)
         --box.left;
-    while (box.right - box.left > 1 && runLength(box.left) <= ledger && runLength(box.left + 1) - runLength(box.left) <= step)
+    for (int next = 0; box.right - box.left > 1 && at <= ledger && (next = runLength(box.left + 1)) - at <= step;
+         at = next)
         ++box.left;
 
-    while (box.right < m_page.Width() && runLength(box.right) > runLength(box.right - 1))
+    at = runLength(box.right - 1);
+    for (int next = 0; box.right < m_page.Width() && (next = runLength(box.right)) > at; at = next)
         ++box.right;
-    while (box.right - box.left > 1 && runLength(box.right - 1) <= ledger &&
-           runLength(box.right - 2) - runLength(box.right - 1) <= step)
+    for (int next = 0; box.right - box.left > 1 && at <= ledger && (next = runLength(box.right - 2)) - at <= step;
+         at = next)
         --box.right;
 }
 
