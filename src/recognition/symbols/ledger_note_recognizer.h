@@ -45,19 +45,16 @@ public:
 
     int GetHeadCount() const { return m_nFound; }
     const WholeHead& GetHead(int i) const { return m_Found[static_cast<std::size_t>(i)]; }
-    // The page's running means of the accepted heads.
+    // The number of heads accepted on the page so far.
     int AcceptedHeads() const { return m_nAccepted; }
-    double MeanHeadWidth() const { return m_dMeanWidth; }
-    double MeanHeadHeight() const { return m_dMeanHeight; }
 
-    // The staff position code of a head box whose middle is at y, on a
-    // line (even) or in a space (odd).
+private:
+    // The staff position code of a head box, on a line (even) or in a
+    // space (odd).
     int GetHeadPositionCode(const LRect& box, bool line) const;
     // The ledger lines counted between the head `box` of `code` and the
     // staff.
     int CountLedgerLines(const LRect& box, int code) const;
-
-private:
     bool BindNoteStaff(int staff);
     StaffBreakpoint LinesAt(int x) const;
 

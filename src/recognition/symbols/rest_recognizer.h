@@ -62,15 +62,6 @@ public:
     bool Test32ndRest(LRect& rect, int& score);
     bool TestQuarterRest(LRect& rect, int& score);
 
-    // What the last flagged test found: the stem, the lowest head, the
-    // middle head of a 32nd rest, the upper head of a 16th or 32nd rest.
-    const LRect& StemBox() const { return m_rcStem; }
-    const FlagHead& LowestHead() const { return m_Lowest; }
-    const FlagHead& MiddleHead() const { return m_Middle; }
-    const FlagHead& UpperHead() const { return m_Upper; }
-    double StemLength() const { return m_dStemLength; }
-    double StemWidth() const { return m_dStemWidth; }
-
 private:
     bool BindRestStaff(int staff, const LRect& rect);
     StaffBreakpoint LinesAt(int x) const;
