@@ -87,6 +87,8 @@ TEST(PageSetupModel, ChoicesAndLimits)
          PageLength::Width, kPaperCustom, {2000, 3000, 0, 0, 0, 0}},
         {"60 in wide ends at 16384", format(300, 2000, 3000), Step::Type, PageLength::Width, 60,
          {16384, 3000, 0, 0, 0, 0}},
+        {"1000 in high, beyond 16 bits", format(300, 2000, 3000), Step::Type,
+         PageLength::Height, 1000, {2000, 16384, 0, 0, 0, 0}},
         {"a page below 128 units", format(300, 2000, 3000), Step::Type, PageLength::Height, 0.1,
          {2000, 128, 0, 0, 0, 0}},
         {"left wider than the page", format(300, 2550, 3300, 0, 0, 150, 150), Step::Type,
