@@ -118,3 +118,32 @@ TEST_F(PageSetupWindow, LandscapeA4ChosenInTheDialogIsTheSavedPage)
         EXPECT_EQ(after->m_awWords[word], want.m_awWords[word]) << "word " << word;
     EXPECT_EQ(after->m_awWords[kPageWordTop], 300);
 }
+
+// File > Print Setup: the system's page setup dialog comes up over the
+// program (Alt+F, then the item's mnemonic U) and Escape leaves it.
+TEST_F(PageSetupWindow, PrintSetupShowsTheSystemsPageSetup)
+{
+    const std::string path = PathOf("Printing.vov");
+    {
+        CEMFDoc doc;
+        NewScoreSettings record = StoredNewDocumentRecord();
+        ASSERT_EQ(CreateFromNewDocDialog(doc, record), 1);
+        ASSERT_TRUE(doc.DoSave(path, true));
+    }
+    const VirtualDisplay display;
+    ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+    UseDisplay(display);
+    const auto running = Run({path});
+    ASSERT_TRUE(running->WaitForLine("first-paint Printing.vov", kProgramStartTimeout));
+    const std::string main = WaitForMainWindow();
+    ASSERT_FALSE(main.empty());
+    ASSERT_TRUE(Focus(main));
+    ASSERT_TRUE(KeyOpeningAWindow("alt+f")) << "Alt+F opened no menu";
+    Shell("xdotool key u");
+    const std::string dialog = WaitForWindow("Page Setup");
+    ASSERT_FALSE(dialog.empty()) << "File > Print Setup opened no dialog";
+    Screenshot("print_setup_dialog.png");
+    ASSERT_TRUE(Focus(dialog));
+    ASSERT_TRUE(KeyClosingAWindow("Escape")) << "Escape left Print Setup open";
+    Quit(*running);
+}
