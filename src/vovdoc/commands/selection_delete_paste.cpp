@@ -6,6 +6,8 @@
 #include "editops/score_clipboard.h"
 #include "editops/score_clipboard_copy.h"
 #include "editops/score_clipboard_walker.h"
+#include "editops/score_paste_header.h"
+#include "editops/staff_paste.h"
 #include "editops/selection_marks.h"
 #include "editops/tie_states.h"
 #include "platform/message_box.h"
@@ -208,7 +210,8 @@ SelectionChange deleteSystems(CEMFDoc& doc, CScore& score, bool undoable)
     return deleted ? kDeletedSystems : kDeletedNothing;
 }
 
-SelectionChange deleteStaffContent(CEMFDoc& doc, CScore& score, bool undoable)
+// `tell`: say which marked signs stayed (not while a paste takes their place).
+SelectionChange deleteStaffContent(CEMFDoc& doc, CScore& score, bool undoable, bool tell = true)
 {
     ScoreContext* context = score.GetContext();
     const int firstStave = score.GetStaveIndex(kCursor);
@@ -265,8 +268,41 @@ SelectionChange deleteStaffContent(CEMFDoc& doc, CScore& score, bool undoable)
     }
     UnselectStave(score.GetContext(), kCursor);
     SelectStave(score.GetContext(), kCursor, firstStave);
-    tellKept(kept);
+    if (tell)
+        tellKept(kept);
     return kDeletedStaffContent;
+}
+
+// Staff content at the page point, in place of the selection when
+// `overSelection`, as one undoable edit of the whole score.
+SelectionChange pasteStaffContent(CEMFDoc& doc, CScore& score, const std::vector<std::uint8_t>& block,
+                                  const ScoreClipboardLayout& layout, SPoint point,
+                                  bool overSelection, bool replace)
+{
+    CUndoableEdit edit(score, kWholeScoreStaffEdit);
+    if (overSelection && findMarkedStave(score.GetContext()))
+        deleteStaffContent(doc, score, false, false);
+    ScoreContext* context = score.GetContext();
+    if (SelectStaveAtPoint(context, point) == 0 || GetCursorLevel(context, kCursor) < SL_STAVE) {
+        edit.Cancel();
+        return kDeletedNothing;
+    }
+    bool rests = false;
+    if (replace) {
+        const StaffContentExtent extent = MeasureStaffContent(layout, block.data());
+        ClearUnderPaste(context, extent.m_nCount, point.x, extent.m_nWidth, rests);
+        context = score.GetContext();
+    }
+    ClipboardStyles styles;
+    std::size_t position = 0;
+    ParseClipboardHeader(score.GetTextStyles(), block.data(), block.size(), styles, position);
+    const StaffPasteResult result = PasteStaffContent(context, block.data(), layout, point.x, styles);
+    context = score.GetContext();
+    if (result.m_bPasted)
+        RenumberMeasures(context, score.GetScorePartIndex(kCursor));
+    edit.End(result.m_bPasted || rests);
+    SetSelectionFlags(score.GetContext(), kUnmarkSystem, false);
+    return result.m_bPasted ? kDeletedStaffContent : kDeletedNothing;
 }
 
 } // namespace
@@ -305,7 +341,7 @@ SelectionChange CutSelection(CEMFDoc& doc, IScoreClipboard& clipboard)
 }
 
 SelectionChange PasteFromClipboard(CEMFDoc& doc, const IScoreClipboard& clipboard,
-                                   const VovObject* target, bool /*replace*/)
+                                   const SPoint* target, bool replace)
 {
     CScore* score = doc.GetScore();
     if (score == nullptr || !clipboard.HasScoreBlock())
@@ -322,12 +358,13 @@ SelectionChange PasteFromClipboard(CEMFDoc& doc, const IScoreClipboard& clipboar
     // Only staff content and systems have a way into a score.
     if (layout.m_nKind != SK_STAFF_CONTENT && layout.m_nKind != SK_SYSTEM)
         return kDeletedNothing;
-    if (target == nullptr) {
-        SPoint anchor{-1, -1};
-        if (ClassifySelection(score->GetContext(), anchor) != layout.m_nKind)
-            return kDeletedNothing;
+    SPoint point{-1, -1};
+    if (target != nullptr) {
+        point = *target;
+    } else if (ClassifySelection(score->GetContext(), point) != layout.m_nKind) {
+        return kDeletedNothing;
     }
-    // The paste workers that insert staff content and systems are still to
-    // come; until then the checked block is pasted nowhere.
-    return kDeletedNothing;
+    if (layout.m_nKind != SK_STAFF_CONTENT)
+        return kDeletedNothing;
+    return pasteStaffContent(doc, *score, block, layout, point, target == nullptr, replace);
 }

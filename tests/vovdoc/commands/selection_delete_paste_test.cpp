@@ -308,7 +308,6 @@ TEST(SelectionPaste, ABlockThatCannotGoInPastesNothing)
         {"a damaged block", &damaged, false},
         {"a whole score part", &scorePart, true},
         {"staff content over selected systems", &staffContent, true},
-        {"staff content over staff content", &staffContent, false},
     };
     for (const Row& row : rows) {
         MarkedScore target(2);
