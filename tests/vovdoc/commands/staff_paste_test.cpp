@@ -10,12 +10,16 @@
 #include "editops/score_clipboard_copy.h"
 #include "editops/staff_paste.h"
 #include "editops/stave_symbols.h"
+#include "editops/tie_pairs.h"
+#include "layout/tie_notes.h"
 #include "platform/vov_document_block.h"
 #include "store/chord_cursor.h"
 #include "store/records/chord_records.h"
 #include "store/records/record_view.h"
+#include "store/records/span_records.h"
 #include "store/score_access.h"
 #include "store/score_cursor.h"
+#include "store/stem_walks.h"
 #include "store/stave_block.h"
 #include "store/undo_journal.h"
 #include "support/recording_midi_link.h"
@@ -361,3 +365,81 @@ TEST_F(StaffPaste, ReplaceClearsWhatLiesUnderBothEndsIncluded)
     }
 }
 
+
+namespace
+{
+
+// The ids of the stave's tie records, one entry a record.
+std::vector<int> tieIds(PasteTarget& score)
+{
+    std::vector<int> ids;
+    EXPECT_TRUE(score.Select(0, 0));
+    std::uint8_t* stream = GetObjectStream(score.Context(), 0);
+    const int last = GetStaveHeader(score.Context(), 0)->m_nLastObject;
+    for (int at = 0; at <= last && stream[at + 4] != 0; at += stream[at + 4])
+        if (GetObjectType(stream + at) == OT_TIEB || GetObjectType(stream + at) == OT_TIE_END)
+            ids.push_back(CurveView(stream + at).m_wId);
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+// Ties the first note of the stave's first chord to the next one.
+void tieFirstNote(PasteTarget& score)
+{
+    ASSERT_TRUE(score.Select(0, 0));
+    StemWalk first;
+    ASSERT_NE(first.Init(score.doc.GetScore(), 0, score.FirstOffset(OT_VRTE)), 0);
+    while (first.m_nNote < 0)
+        ASSERT_NE(first.Advance(), 0);
+    StemWalk second;
+    second.Init(score.doc.GetScore(), 0, 0);
+    second.Reset();
+    ASSERT_EQ(TieNotes(*score.doc.GetScore(), first, second, 0, nullptr, false), 1);
+    ResetCursor(score.Context(), 0);
+}
+
+} // namespace
+
+// A pasted tie takes an id no tie of its stave carries, even where the
+// sum of its start point names one already there, so that removing it
+// leaves the other.
+TEST_F(StaffPaste, APastedTieNeverSharesAnIdWithAnotherTie)
+{
+    PasteTarget source;
+    source.AddNote(0, 300, kPasteSecondLine);
+    source.AddNote(0, 500, kPasteSecondLine);
+    tieFirstNote(source);
+    source.MarkChords(0);
+    const CMemoryScoreClipboard clipboard = copyMarked(source);
+
+    // Where the pasted tie's start lands, its id by its point alone.
+    PasteTarget scratch;
+    const SPoint click = scratch.Point(0, 1000, kPasteSecondLine);
+    ASSERT_EQ(scratch.Paste(clipboard, click), kDeletedStaffContent);
+    const std::vector<int> alone = tieIds(scratch);
+    ASSERT_EQ(alone.size(), 2u);
+    ASSERT_EQ(alone[0], alone[1]);
+
+    // A tie already there carrying that very id.
+    PasteTarget target;
+    target.AddNote(0, 300, kPasteSecondLine + 2);
+    target.AddNote(0, 500, kPasteSecondLine + 2);
+    tieFirstNote(target);
+    ASSERT_TRUE(target.Select(0, 0));
+    std::uint8_t* stream = GetObjectStream(target.Context(), 0);
+    const int last = GetStaveHeader(target.Context(), 0)->m_nLastObject;
+    for (int at = 0; at <= last && stream[at + 4] != 0; at += stream[at + 4])
+        if (GetObjectType(stream + at) == OT_TIEB || GetObjectType(stream + at) == OT_TIE_END)
+            CurveView(stream + at).m_wId = static_cast<std::uint16_t>(alone[0]);
+
+    ASSERT_EQ(target.Paste(clipboard, click), kDeletedStaffContent);
+    const std::vector<int> both = tieIds(target);
+    ASSERT_EQ(both.size(), 4u);
+    const int pasted = both[0] == alone[0] ? both[3] : both[0];
+    EXPECT_NE(pasted, alone[0]);
+    EXPECT_EQ(std::count(both.begin(), both.end(), pasted), 2);
+
+    ASSERT_TRUE(target.Select(0, 0));
+    EXPECT_EQ(RemoveTiePair(target.Context(), pasted), 1);
+    EXPECT_EQ(tieIds(target), (std::vector<int>{alone[0], alone[0]})) << "the other tie stays";
+}
