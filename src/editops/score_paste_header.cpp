@@ -53,11 +53,11 @@ int ParseClipboardHeader(CTextStyleTable* target, const std::uint8_t* block, std
         return 0;
     std::uint16_t count = 0;
     std::memcpy(&count, block, 2);
-    const std::size_t head = 2 + kClipboardStyleSize * count;
+    const std::size_t head = sizeof count + kClipboardStyleSize * count;
     if (head >= size)
         return 0;
     std::vector<TextStyle> entries(count);
-    std::memcpy(entries.data(), block + 2, kClipboardStyleSize * count);
+    std::memcpy(entries.data(), block + sizeof count, kClipboardStyleSize * count);
     styles.m_Table.SetEntries(entries);
     styles.m_aMap.assign(count, -1);
     if (target != nullptr) {

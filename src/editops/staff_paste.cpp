@@ -641,9 +641,9 @@ void CStaffBlockPaste::finishTuplets()
                 TupletPartView(record).m_bMembers = static_cast<std::uint8_t>(tuplet.members);
         }
         if (tuplet.firstChordIndex >= 0)
-            if (std::uint8_t* chord = recordAt(m_Watch.At(tuplet.firstChordIndex));
-                chord != nullptr && HasTag(chord, "vrte"))
-                ChordView(chord).m_bKept |= kChordFilled;
+            if (std::uint8_t* first = recordAt(m_Watch.At(tuplet.firstChordIndex));
+                first != nullptr && HasTag(first, "vrte"))
+                ChordView(first).m_bKept |= kChordFilled;
     }
     m_aTuplets.clear();
 }
@@ -733,10 +733,10 @@ void CStaffBlockPaste::takeSpanEnd(std::uint8_t* record, int type)
     int side = 1;
     std::vector<int> marked;
     if (startType == OT_SLUR) {
-        const std::uint8_t* chord = m_nChordIndex >= 0 ? recordAt(m_Watch.At(m_nChordIndex)) : nullptr;
-        if (chord == nullptr || !span.firstChord)
+        const std::uint8_t* last = m_nChordIndex >= 0 ? recordAt(m_Watch.At(m_nChordIndex)) : nullptr;
+        if (last == nullptr || !span.firstChord)
             return;
-        const SRect current = toPage(RecordView<VovObject>(chord).m_rcBox, m_Stave);
+        const SRect current = toPage(RecordView<VovObject>(last).m_rcBox, m_Stave);
         rect = unite(current, *span.firstChord);
         side = RecordView<VovObject>(record).m_rcBox.top + m_Stave.top < current.top ? -1 : 1;
         for (const int at : markChordsUnder(context(), rect))
@@ -749,8 +749,8 @@ void CStaffBlockPaste::takeSpanEnd(std::uint8_t* record, int type)
     // Only the chords marked for the slur lose their marks: the pasted
     // stems keep theirs for the re-pitching that follows.
     for (const int index : marked)
-        if (std::uint8_t* chord = recordAt(m_Watch.At(index)))
-            RecordHeaderOf(chord).m_bFlags &= static_cast<std::uint8_t>(~kObjSelected);
+        if (std::uint8_t* underSlur = recordAt(m_Watch.At(index)))
+            RecordHeaderOf(underSlur).m_bFlags &= static_cast<std::uint8_t>(~kObjSelected);
     if (pair < 0)
         return;
     const int begin = pair & 0xFFFF;
