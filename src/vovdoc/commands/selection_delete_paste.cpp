@@ -8,6 +8,7 @@
 #include "editops/score_clipboard_walker.h"
 #include "editops/score_paste_header.h"
 #include "editops/staff_paste.h"
+#include "editops/system_paste.h"
 #include "editops/selection_marks.h"
 #include "editops/tie_states.h"
 #include "platform/message_box.h"
@@ -21,6 +22,7 @@
 #include "vovdoc/commands/command_steps.h"
 #include "vovdoc/cursor_guard.h"
 #include "vovdoc/document_views.h"
+#include "vovdoc/edit_score.h"
 #include "vovdoc/emf_doc.h"
 #include "vovdoc/score_object.h"
 #include "vovdoc/vovdoc_strings.h"
@@ -41,6 +43,7 @@ constexpr int kSystemEdit = 128;
 constexpr int kStaveAndPreviousEdit = 256;
 constexpr int kWholeScoreStaffEdit = 32;
 constexpr int kUnmarkSystem = 128;
+constexpr int kUnmarkScorePart = 32;
 
 void tell(int textId)
 {
@@ -305,6 +308,58 @@ SelectionChange pasteStaffContent(CEMFDoc& doc, CScore& score, const std::vector
     return result.m_bPasted ? kDeletedStaffContent : kDeletedNothing;
 }
 
+// Whole systems at the page point, in a score transaction; over the
+// selection, the marked systems go; with `replace`, as many systems as the
+// block holds from the one at the point on.
+SelectionChange pasteSystems(CEMFDoc& doc, const std::vector<std::uint8_t>& block,
+                             const ScoreClipboardLayout& layout, SPoint point, bool overSelection,
+                             bool replace)
+{
+    CEditScore working(doc.GetHeader(), nullptr);
+    if (doc.BeginScoreTransaction(working) == 0)
+        return kDeletedNothing;
+    *working.GetTextStyles() = *doc.GetScore()->GetTextStyles();
+    ClipboardStyles styles;
+    std::size_t position = 0;
+    ParseClipboardHeader(working.GetTextStyles(), block.data(), block.size(), styles, position);
+    ScoreContext* context = working.GetContext();
+    if (SelectStaveAtPoint(context, point) == 0 || GetCursorLevel(context, kCursor) < SL_STAVE) {
+        doc.EndScoreTransaction(working, true, nullptr);
+        return kDeletedNothing;
+    }
+    if (replace && !overSelection) {
+        const int first = GetSystemNumber(context);
+        for (std::size_t n = 0; n < layout.m_aSystems.size(); ++n) {
+            if (GoToSystemNumber(context, first + static_cast<int>(n)) == 0)
+                break;
+            context->m_aCursors[kCursor].m_pSystem->m_abKept[0] |= kNodeSelected;
+        }
+        GoToSystemNumber(context, first);
+    }
+    const int result = PasteSystems(doc.GetHeader(), context, block.data(), layout, styles, point);
+    if (result == kMastersDiffer) {
+        platform::ShowMessage(IDS_MASTERS_DIFFER, IDS_PROGRAM_TITLE, platform::MsgButtons::Ok,
+                              platform::MsgIcon::Error);
+    }
+    if (result != kSystemsPasted)
+        SetSelectionFlags(context, kUnmarkScorePart, false);
+    else if ((replace || overSelection) && findMarkedSystem(working.GetContext()))
+        deleteMarkedSystems(working);
+    *doc.GetScore()->GetTextStyles() = *working.GetTextStyles();
+    const int scorePart = working.GetScorePartIndex(kCursor);
+    doc.EndScoreTransaction(working, true, nullptr);
+    if (result != kSystemsPasted)
+        return kDeletedNothing;
+    ScoreContext* active = doc.GetScore()->GetContext();
+    ResetCursor(active, kCursor);
+    if (SelectScorePart(active, kCursor, std::max(scorePart, 0)) != 0 &&
+        SelectPage(active, kCursor, 0) != 0 && SelectSystem(active, kCursor, 0) != 0)
+        SelectStave(active, kCursor, 0);
+    RenumberMeasures(active, std::max(scorePart, 0));
+    RebuildScoreMidi(active, kCursor);
+    return kDeletedSystems;
+}
+
 } // namespace
 
 SelectionChange DeleteSelection(CEMFDoc& doc, bool undoable, CScore* given,
@@ -364,7 +419,7 @@ SelectionChange PasteFromClipboard(CEMFDoc& doc, const IScoreClipboard& clipboar
     } else if (ClassifySelection(score->GetContext(), point) != layout.m_nKind) {
         return kDeletedNothing;
     }
-    if (layout.m_nKind != SK_STAFF_CONTENT)
-        return kDeletedNothing;
+    if (layout.m_nKind == SK_SYSTEM)
+        return pasteSystems(doc, block, layout, point, target == nullptr, replace);
     return pasteStaffContent(doc, *score, block, layout, point, target == nullptr, replace);
 }
