@@ -40,7 +40,9 @@ using ScorePartRemover = std::function<void(CEMFDoc& doc)>;
 // the selection's, pastes nothing. Staff content goes in at the target page
 // point (without one, in place of the marked staff content, at its left
 // edge), as one undoable edit; with `replace` the records under it are
-// cleared first. The block's text styles join the score's. Returns the kind
-// pasted, 0 for none.
+// cleared first. Systems go in next to the system at the point (without
+// one, in place of the marked systems) in one score transaction; with
+// `replace` as many systems as the block holds go from there. The block's
+// text styles join the score's. Returns the kind pasted, 0 for none.
 [[nodiscard]] SelectionChange PasteFromClipboard(CEMFDoc& doc, const IScoreClipboard& clipboard,
                                                  const SPoint* target, bool replace);
