@@ -1,4 +1,5 @@
 #include "app/program_services.h"
+#include "app/program_paste.h"
 
 #include "app/app.h"
 #include "app/app_mode_flags.h"
@@ -155,10 +156,12 @@ CProgramServices::CProgramServices() : m_pObjects(std::make_unique<Objects>())
     SetChordLibraryMatch(MatchChordSymbolFromLibrary);
     InstallStructureDialogHooks();
     SetStructureDialogs(&o.structureDialogs);
+    InstallProgramPaste();
 }
 
 CProgramServices::~CProgramServices()
 {
+    RemoveProgramPaste();
     SetChordLibraryMatch(nullptr);
     SetStructureDialogs(nullptr);
     StructureHooks() = {};

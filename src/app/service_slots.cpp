@@ -6,6 +6,7 @@
 #include "app/score_view_dialogs.h"
 #include "dialogs/score_editing_dialogs.h"
 #include "dialogs/structure_dialogs.h"
+#include "editops/staff_paste.h"
 #include "images/image_memory.h"
 #include "images/scan_acquire.h"
 #include "layout/layout_seams.h"
@@ -139,9 +140,11 @@ const ServiceSlotEntry kSlots[] = {
     {"SetToolHandlers", isSet<&ToolHandlersSlot>, Pending,
      "subsystem 6, interactive editing: the note-head, accidental, arpeggio and lyric tools "
      "and the object properties"},
-    {"SetViewEditSeams", isSet<&ViewEditSeamsSlot>, Pending,
-     "subsystem 6, interactive editing: the view's drags, the articulation tool, lyric "
-     "typing and paste at a click"},
+    {"SetViewEditSeams", isSet<&ViewEditSeamsSlot>, Program,
+     "the paste at a click (the view's drags, the articulation tool and lyric typing of "
+     "subsystem 6 still answer with their defaults)"},
+    {"StaffPasteHooksSlot", isSet<&StaffPasteHooksSlot>, Program,
+     "the staff paste's re-spelling, voice layout and slur layout"},
     {"SetStructureDialogs", isSet<&StructureDialogsSlot>, Program,
      "Page Setup, Instrument Templates, the System Manager and Stave Templates"},
     {"SetScoreEditingDialogs", isSet<&ScoreEditingDialogsSlot>, Pending,

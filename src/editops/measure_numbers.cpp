@@ -1,5 +1,6 @@
 #include "measure_numbers.h"
 
+#include "store/chord_group.h"
 #include "store/midi_link.h"
 #include "store/object_stream.h"
 #include "store/records/chord_records.h"

@@ -4,6 +4,7 @@
 
 #include "editops/note_insertion.h"
 #include "editops/selected_stave.h"
+#include "editops/stream_records.h"
 #include "editops/system_stepping.h"
 #include "store/midi_link.h"
 #include "store/object_stream.h"
@@ -146,4 +147,27 @@ void RemoveTiePairs(ScoreContext* context, const std::vector<int>& ids, int& cho
         stem = slot->m_nStem;
         note = slot->m_nNote;
     }
+}
+
+std::set<int> TieIdsOfStave(ScoreContext* context)
+{
+    std::set<int> ids;
+    const StaveHeader* header = GetStaveHeader(context, 0);
+    if (header == nullptr)
+        return ids;
+    std::uint8_t* block = context->m_aCursors[0].m_pStave;
+    ForEachStreamRecord(block, 0, [&](int, const std::uint8_t* record) {
+        if (HasTag(record, "tieb") || HasTag(record, "tie-"))
+            ids.insert(CurveView(record).m_wId);
+        return true;
+    });
+    return ids;
+}
+
+int FreeTieId(int seed, const std::set<int>& used)
+{
+    int id = seed & 0xFFFF;
+    while (id == 0 || used.contains(id))
+        id = (id + 1) & 0xFFFF;
+    return id;
 }

@@ -5,6 +5,7 @@
 
 #include "store/score_tree.h"
 
+#include <set>
 #include <vector>
 
 // Removes the tie records with the id (16-bit word at byte 16) from cursor
@@ -33,3 +34,11 @@ std::vector<int> TieIdsOfHeads(ScoreContext* context, int stem, int onlyHead);
 // stand afterwards.
 void RemoveTiePairs(ScoreContext* context, const std::vector<int>& ids, int& chord, int& stem,
                     int& note);
+
+// The ids the tie records of cursor 0's stave carry.
+std::set<int> TieIdsOfStave(ScoreContext* context);
+
+// The id a new tie takes: `seed`'s low 16 bits (the sum of its first note's
+// point), or the next one after it that no id of `used` is (0 is no id), so
+// that removing one tie never takes another with it.
+int FreeTieId(int seed, const std::set<int>& used);

@@ -77,31 +77,6 @@ private:
     StavePlace m_Place;
 };
 
-// The ids of the tie records of cursor 0's stave.
-std::set<int> TieIdsOfStave(IScoreHost& score)
-{
-    std::set<int> ids;
-    for (int at = 0; const std::uint8_t* record = TieStaveRecord(score, at);
-         at += RecordSizeOf(record)) {
-        if (RecordSizeOf(record) == 0 || HasTag(record, "send"))
-            break;
-        if (HasTag(record, "tieb") || HasTag(record, "tie-"))
-            ids.insert(GetObjectGroupId(record) & 0xFFFF);
-    }
-    return ids;
-}
-
-// The id a new tie takes: the 16-bit sum of its first note's hot spot, or
-// the next one after it that none of the staves' tie records carries (0
-// is no id).
-int FreeTieId(const StemWalk& first, const std::set<int>& used)
-{
-    int id = (first.m_nX + first.m_nY) & 0xFFFF;
-    while (id == 0 || used.contains(id))
-        id = (id + 1) & 0xFFFF;
-    return id;
-}
-
 // Inserts a tie record after the note: its offset, -1 when it could not be.
 int InsertTie(IScoreHost& score, int note, int tieByte)
 {
@@ -164,7 +139,7 @@ int TieInOneSystem(IScoreHost& score, const StemWalk& first, const StemWalk& sec
 {
     SetStartBits(score, first.m_nNote, below ? kTieStartOther : kTieStart);
     SetEndBits(score, second.m_nNote, below ? kTieEndOther : kTieEnd);
-    const int id = FreeTieId(first, TieIdsOfStave(score));
+    const int id = FreeTieId(first.m_nX + first.m_nY, TieIdsOfStave(score.GetContext()));
     const int start = InsertTie(score, first.m_nNote, kTieStart);
     if (start < 0) {
         SetStartBits(score, first.m_nNote, 0);
@@ -202,10 +177,10 @@ int TieAcrossBreak(IScoreHost& score, const StemWalk& first, const StemWalk& sec
     ScoreContext* context = score.GetContext();
     const StavePlace secondStave = StavePlace::Of(context);
     const int staffIndex = GetIndexAtDepth(context, 0, CD_STAVE);
-    std::set<int> used = TieIdsOfStave(score);
+    std::set<int> used = TieIdsOfStave(score.GetContext());
     firstStave.Select(context);
-    used.merge(TieIdsOfStave(score));
-    const int id = FreeTieId(first, used);
+    used.merge(TieIdsOfStave(score.GetContext()));
+    const int id = FreeTieId(first.m_nX + first.m_nY, used);
 
     SetStartBits(score, first.m_nNote, below ? kTieIntoNext : kTieIntoNextOther);
     const int start = InsertTie(score, first.m_nNote, kTieStart);

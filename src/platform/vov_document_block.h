@@ -45,7 +45,8 @@ inline constexpr int kVovDocumentBlockSize = 110;
 
 // First document option word.
 inline constexpr std::uint16_t kDocOpt1TupletStyleMask = 0x7; // 0 none, 1 round, 2 flat, 4 beamed
-inline constexpr std::uint16_t kDocOpt1MeasureEdit = 0x8;
+// Chords pasted with staff content keep their lyrics (no command changes it).
+inline constexpr std::uint16_t kDocOpt1PasteLyrics = 0x8;
 inline constexpr std::uint16_t kDocOpt1DynamicsToSystem = 0x10;
 inline constexpr std::uint16_t kDocOpt1SolidVoicingLines = 0x20;
 inline constexpr std::uint16_t kDocOpt1Unused40 = 0x40;

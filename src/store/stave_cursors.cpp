@@ -65,10 +65,64 @@ void refreshAddress(ScoreCursor& c, StaveIterSlot& slot)
         slot.m_pObject = StaveStreamOf(c.m_pStave) + slot.m_nObject;
 }
 
+// The watches alive now, the newest last.
+std::vector<CStaveOffsetWatch*>& liveWatches()
+{
+    static std::vector<CStaveOffsetWatch*> watches;
+    return watches;
+}
+
 } // namespace
+
+CStaveOffsetWatch::CStaveOffsetWatch(HBLOCK stave) : m_hStave(stave)
+{
+    liveWatches().push_back(this);
+}
+
+CStaveOffsetWatch::~CStaveOffsetWatch()
+{
+    std::erase(liveWatches(), this);
+}
+
+int CStaveOffsetWatch::Add(int offset)
+{
+    m_aOffsets.push_back(offset);
+    return static_cast<int>(m_aOffsets.size()) - 1;
+}
+
+void CStaveOffsetWatch::Shift(HBLOCK stave, int at, int delta)
+{
+    for (CStaveOffsetWatch* watch : liveWatches()) {
+        if (watch->m_hStave != stave)
+            continue;
+        for (int& offset : watch->m_aOffsets) {
+            if (offset < 0)
+                continue;
+            if (delta < 0 && offset >= at && offset < at - delta)
+                offset = -1;
+            else if (delta > 0 ? offset >= at : offset >= at - delta)
+                offset += delta;
+        }
+    }
+}
+
+void CStaveOffsetWatch::Exchange(HBLOCK stave, int first, int middle, int last)
+{
+    for (CStaveOffsetWatch* watch : liveWatches()) {
+        if (watch->m_hStave != stave)
+            continue;
+        for (int& offset : watch->m_aOffsets) {
+            if (offset >= first && offset < middle)
+                offset += last - middle;
+            else if (offset >= middle && offset < last)
+                offset -= middle - first;
+        }
+    }
+}
 
 void ShiftStaveCursors(ScoreCursor& editing, int at, int delta)
 {
+    CStaveOffsetWatch::Shift(editing.m_ahBlock[CD_STAVE], at, delta);
     StaveIterSlot& own = editing.m_aSlots[editing.m_anIndex[CD_STAVE]];
     shiftSlot(own, at, delta, false);
     own.m_nObject = static_cast<std::int16_t>(at);
@@ -84,6 +138,7 @@ void ShiftStaveCursors(ScoreCursor& editing, int at, int delta)
 
 void ExchangeStaveCursors(ScoreCursor& editing, int first, int middle, int last)
 {
+    CStaveOffsetWatch::Exchange(editing.m_ahBlock[CD_STAVE], first, middle, last);
     const auto move = [&](std::int16_t& offset) {
         if (offset >= first && offset < middle)
             offset = static_cast<std::int16_t>(offset + (last - middle));

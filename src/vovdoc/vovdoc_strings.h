@@ -33,6 +33,8 @@ inline constexpr int IDS_TITLE_OF_PART = 24710;
 // stay.
 inline constexpr int IDS_LAST_PART = 24840;
 inline constexpr int IDS_LAST_SYSTEM = 24841;
+// Edit > Paste of systems whose parts are not those of the score part.
+inline constexpr int IDS_MASTERS_DIFFER = 24697;
 // Edit > Delete keeps the signs that shape the staff ("%1" what was kept,
 // made of the names below).
 inline constexpr int IDS_DELETE_KEPT = 46120;

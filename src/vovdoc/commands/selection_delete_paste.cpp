@@ -6,6 +6,9 @@
 #include "editops/score_clipboard.h"
 #include "editops/score_clipboard_copy.h"
 #include "editops/score_clipboard_walker.h"
+#include "editops/score_paste_header.h"
+#include "editops/staff_paste.h"
+#include "editops/system_paste.h"
 #include "editops/selection_marks.h"
 #include "editops/tie_states.h"
 #include "platform/message_box.h"
@@ -19,6 +22,7 @@
 #include "vovdoc/commands/command_steps.h"
 #include "vovdoc/cursor_guard.h"
 #include "vovdoc/document_views.h"
+#include "vovdoc/edit_score.h"
 #include "vovdoc/emf_doc.h"
 #include "vovdoc/score_object.h"
 #include "vovdoc/vovdoc_strings.h"
@@ -39,6 +43,7 @@ constexpr int kSystemEdit = 128;
 constexpr int kStaveAndPreviousEdit = 256;
 constexpr int kWholeScoreStaffEdit = 32;
 constexpr int kUnmarkSystem = 128;
+constexpr int kUnmarkScorePart = 32;
 
 void tell(int textId)
 {
@@ -208,7 +213,8 @@ SelectionChange deleteSystems(CEMFDoc& doc, CScore& score, bool undoable)
     return deleted ? kDeletedSystems : kDeletedNothing;
 }
 
-SelectionChange deleteStaffContent(CEMFDoc& doc, CScore& score, bool undoable)
+// `tell`: say which marked signs stayed (not while a paste takes their place).
+SelectionChange deleteStaffContent(CEMFDoc& doc, CScore& score, bool undoable, bool tell = true)
 {
     ScoreContext* context = score.GetContext();
     const int firstStave = score.GetStaveIndex(kCursor);
@@ -265,8 +271,93 @@ SelectionChange deleteStaffContent(CEMFDoc& doc, CScore& score, bool undoable)
     }
     UnselectStave(score.GetContext(), kCursor);
     SelectStave(score.GetContext(), kCursor, firstStave);
-    tellKept(kept);
+    if (tell)
+        tellKept(kept);
     return kDeletedStaffContent;
+}
+
+// Staff content at the page point, in place of the selection when
+// `overSelection`, as one undoable edit of the whole score.
+SelectionChange pasteStaffContent(CEMFDoc& doc, CScore& score, const std::vector<std::uint8_t>& block,
+                                  const ScoreClipboardLayout& layout, SPoint point,
+                                  bool overSelection, bool replace)
+{
+    CUndoableEdit edit(score, kWholeScoreStaffEdit);
+    if (overSelection && findMarkedStave(score.GetContext()))
+        deleteStaffContent(doc, score, false, false);
+    ScoreContext* context = score.GetContext();
+    if (SelectStaveAtPoint(context, point) == 0 || GetCursorLevel(context, kCursor) < SL_STAVE) {
+        edit.Cancel();
+        return kDeletedNothing;
+    }
+    bool rests = false;
+    if (replace) {
+        const StaffContentExtent extent = MeasureStaffContent(layout, block.data());
+        ClearUnderPaste(context, extent.m_nCount, point.x, extent.m_nWidth, rests);
+        context = score.GetContext();
+    }
+    ClipboardStyles styles;
+    std::size_t position = 0;
+    ParseClipboardHeader(score.GetTextStyles(), block.data(), block.size(), styles, position);
+    const StaffPasteResult result = PasteStaffContent(context, block.data(), layout, point.x, styles);
+    context = score.GetContext();
+    if (result.m_bPasted)
+        RenumberMeasures(context, score.GetScorePartIndex(kCursor));
+    edit.End(result.m_bPasted || rests);
+    SetSelectionFlags(score.GetContext(), kUnmarkSystem, false);
+    return result.m_bPasted ? kDeletedStaffContent : kDeletedNothing;
+}
+
+// Whole systems at the page point, in a score transaction; over the
+// selection, the marked systems go; with `replace`, as many systems as the
+// block holds from the one at the point on.
+SelectionChange pasteSystems(CEMFDoc& doc, const std::vector<std::uint8_t>& block,
+                             const ScoreClipboardLayout& layout, SPoint point, bool overSelection,
+                             bool replace)
+{
+    CEditScore working(doc.GetHeader(), nullptr);
+    if (doc.BeginScoreTransaction(working) == 0)
+        return kDeletedNothing;
+    *working.GetTextStyles() = *doc.GetScore()->GetTextStyles();
+    ClipboardStyles styles;
+    std::size_t position = 0;
+    ParseClipboardHeader(working.GetTextStyles(), block.data(), block.size(), styles, position);
+    ScoreContext* context = working.GetContext();
+    if (SelectStaveAtPoint(context, point) == 0 || GetCursorLevel(context, kCursor) < SL_STAVE) {
+        doc.EndScoreTransaction(working, true, nullptr);
+        return kDeletedNothing;
+    }
+    if (replace && !overSelection) {
+        const int first = GetSystemNumber(context);
+        for (std::size_t n = 0; n < layout.m_aSystems.size(); ++n) {
+            if (GoToSystemNumber(context, first + static_cast<int>(n)) == 0)
+                break;
+            context->m_aCursors[kCursor].m_pSystem->m_abKept[0] |= kNodeSelected;
+        }
+        GoToSystemNumber(context, first);
+    }
+    const int result = PasteSystems(doc.GetHeader(), context, block.data(), layout, styles, point);
+    if (result == kMastersDiffer) {
+        platform::ShowMessage(IDS_MASTERS_DIFFER, IDS_PROGRAM_TITLE, platform::MsgButtons::Ok,
+                              platform::MsgIcon::Error);
+    }
+    if (result != kSystemsPasted)
+        SetSelectionFlags(context, kUnmarkScorePart, false);
+    else if ((replace || overSelection) && findMarkedSystem(working.GetContext()))
+        deleteMarkedSystems(working);
+    *doc.GetScore()->GetTextStyles() = *working.GetTextStyles();
+    const int scorePart = working.GetScorePartIndex(kCursor);
+    doc.EndScoreTransaction(working, true, nullptr);
+    if (result != kSystemsPasted)
+        return kDeletedNothing;
+    ScoreContext* active = doc.GetScore()->GetContext();
+    ResetCursor(active, kCursor);
+    if (SelectScorePart(active, kCursor, std::max(scorePart, 0)) != 0 &&
+        SelectPage(active, kCursor, 0) != 0 && SelectSystem(active, kCursor, 0) != 0)
+        SelectStave(active, kCursor, 0);
+    RenumberMeasures(active, std::max(scorePart, 0));
+    RebuildScoreMidi(active, kCursor);
+    return kDeletedSystems;
 }
 
 } // namespace
@@ -305,7 +396,7 @@ SelectionChange CutSelection(CEMFDoc& doc, IScoreClipboard& clipboard)
 }
 
 SelectionChange PasteFromClipboard(CEMFDoc& doc, const IScoreClipboard& clipboard,
-                                   const VovObject* target, bool /*replace*/)
+                                   const SPoint* target, bool replace)
 {
     CScore* score = doc.GetScore();
     if (score == nullptr || !clipboard.HasScoreBlock())
@@ -322,12 +413,13 @@ SelectionChange PasteFromClipboard(CEMFDoc& doc, const IScoreClipboard& clipboar
     // Only staff content and systems have a way into a score.
     if (layout.m_nKind != SK_STAFF_CONTENT && layout.m_nKind != SK_SYSTEM)
         return kDeletedNothing;
-    if (target == nullptr) {
-        SPoint anchor{-1, -1};
-        if (ClassifySelection(score->GetContext(), anchor) != layout.m_nKind)
-            return kDeletedNothing;
+    SPoint point{-1, -1};
+    if (target != nullptr) {
+        point = *target;
+    } else if (ClassifySelection(score->GetContext(), point) != layout.m_nKind) {
+        return kDeletedNothing;
     }
-    // The paste workers that insert staff content and systems are still to
-    // come; until then the checked block is pasted nowhere.
-    return kDeletedNothing;
+    if (layout.m_nKind == SK_SYSTEM)
+        return pasteSystems(doc, block, layout, point, target == nullptr, replace);
+    return pasteStaffContent(doc, *score, block, layout, point, target == nullptr, replace);
 }

@@ -4,6 +4,7 @@
 // copies it to the score clipboard first, and Paste reads and checks the
 // clipboard's block before anything is changed.
 
+#include "store/srect.h"
 #include "vovdoc/selection_change.h"
 
 #include <functional>
@@ -11,7 +12,6 @@
 class CEMFDoc;
 class CScore;
 class IScoreClipboard;
-struct VovObject;
 
 // The Remove score part command, which asks first (the structural commands
 // give it).
@@ -36,9 +36,13 @@ using ScorePartRemover = std::function<void(CEMFDoc& doc)>;
 
 // Paste: the clipboard's block is read whole and checked by the clipboard
 // walker; a damaged block, a block of a whole score part or page (which has
-// no paste path), or one whose kind differs from the selection's, pastes
-// nothing. The pasting of staff content and systems waits for its workers:
-// until they exist nothing is pasted either. Returns the kind pasted, 0 for
-// none; the score is left unchanged.
+// no paste path), or, without a target point, one whose kind differs from
+// the selection's, pastes nothing. Staff content goes in at the target page
+// point (without one, in place of the marked staff content, at its left
+// edge), as one undoable edit; with `replace` the records under it are
+// cleared first. Systems go in next to the system at the point (without
+// one, in place of the marked systems) in one score transaction; with
+// `replace` as many systems as the block holds go from there. The block's
+// text styles join the score's. Returns the kind pasted, 0 for none.
 [[nodiscard]] SelectionChange PasteFromClipboard(CEMFDoc& doc, const IScoreClipboard& clipboard,
-                                                 const VovObject* target, bool replace);
+                                                 const SPoint* target, bool replace);

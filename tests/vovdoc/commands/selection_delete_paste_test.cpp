@@ -308,7 +308,6 @@ TEST(SelectionPaste, ABlockThatCannotGoInPastesNothing)
         {"a damaged block", &damaged, false},
         {"a whole score part", &scorePart, true},
         {"staff content over selected systems", &staffContent, true},
-        {"staff content over staff content", &staffContent, false},
     };
     for (const Row& row : rows) {
         MarkedScore target(2);
@@ -320,5 +319,47 @@ TEST(SelectionPaste, ABlockThatCannotGoInPastesNothing)
         EXPECT_EQ(PasteFromClipboard(target.doc, *row.clipboard, nullptr, false), 0) << row.name;
         EXPECT_EQ(target.StaveBytes(), before) << row.name;
         EXPECT_EQ(target.Systems(), 2) << row.name;
+    }
+}
+
+// Edit > Paste of a copied system: it goes in above the system at the
+// point when the point lies in that system's upper half, else below it,
+// with its notes, in one step the journal can take back.
+TEST(SelectionPaste, ASystemGoesAboveOrBelowBySideOfTheMiddle)
+{
+    MarkedScore source(2);
+    source.AddRest(0, true);
+    source.MarkSystem(0);
+    ASSERT_TRUE(source.SelectFirstPageSystem(0));
+    source.Context()->m_aCursors[kMarkWalk].m_pPage->m_abKept[0] |= kHoldsSelection;
+    ResetCursor(source.Context(), kMarkWalk);
+    CMemoryScoreClipboard clipboard;
+    ASSERT_GT(CopySelectionToClipboard(source.doc.GetHeader(), clipboard), 0);
+
+    struct Row {
+        const char* name;
+        bool upperHalf;
+        int pastedSystem; // where the note arrives
+    };
+    const Row rows[] = {
+        {"upper half of the second system", true, 1},
+        {"lower half of the second system", false, 2},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        MarkedScore target(2);
+        ASSERT_TRUE(target.SelectFirstPageSystem(1));
+        const SRect system = *GetSystemRect(target.Context(), kMarkWalk);
+        ResetCursor(target.Context(), kMarkWalk);
+        const int middle = (system.top + system.bottom) / 2;
+        const SPoint point{static_cast<std::int16_t>(system.left + 100),
+                           static_cast<std::int16_t>(row.upperHalf ? middle - 10 : middle + 10)};
+        ASSERT_TRUE(target.SelectFirstPageSystem(0));
+        CopyCursorPath(target.Context(), kMarkWalk, 0);
+        EXPECT_EQ(PasteFromClipboard(target.doc, clipboard, &point, false), kDeletedSystems);
+        EXPECT_EQ(target.Systems(), 3);
+        for (int n = 0; n < 3; ++n)
+            EXPECT_EQ(target.CountRecords(n, OT_NOTE), n == row.pastedSystem ? 1 : 0) << n;
+        EXPECT_EQ(CanUndo(target.doc.GetHeader()), 1);
     }
 }

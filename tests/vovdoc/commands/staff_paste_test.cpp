@@ -1,0 +1,445 @@
+// Edit > Paste of staff content: notes copied from one score go into another
+// through the insertion operations, at the clicked point, re-pitched when the
+// clefs read them differently, merged into a chord already there, with or
+// without their lyrics, as one undoable edit; Paste Replace clears the room
+// first.
+
+#include "dialogs/new_doc_dialog.h"
+#include "editops/note_insertion.h"
+#include "editops/score_clipboard.h"
+#include "editops/score_clipboard_copy.h"
+#include "editops/staff_paste.h"
+#include "editops/stave_symbols.h"
+#include "editops/tie_pairs.h"
+#include "layout/tie_notes.h"
+#include "platform/vov_document_block.h"
+#include "store/chord_cursor.h"
+#include "store/records/chord_records.h"
+#include "store/records/record_view.h"
+#include "store/records/span_records.h"
+#include "store/score_access.h"
+#include "store/score_cursor.h"
+#include "store/stem_walks.h"
+#include "store/stave_block.h"
+#include "store/undo_journal.h"
+#include "support/recording_midi_link.h"
+#include "transposition/staff_paste_hooks.h"
+#include "transposition/transpose_pitch.h"
+#include "vovdoc/commands/new_document.h"
+#include "vovdoc/commands/selection_delete_paste.h"
+#include "vovdoc/emf_doc.h"
+#include "vovdoc/score_object.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+constexpr int kPasteWalk = 3;
+// The middle of a treble staff: G above middle C.
+constexpr int kPasteSecondLine = 130;
+
+// A new score of one system: one treble stave, or a treble and a bass stave.
+struct PasteTarget {
+    CEMFDoc doc;
+    explicit PasteTarget(bool piano = false)
+    {
+        NewScoreSettings record = StoredNewDocumentRecord();
+        record.m_nSystems = 1;
+        if (piano) {
+            record.m_nStavesPerSystem = 2;
+            record.m_StaffTable.m_nCount = 2;
+            for (int n = 0; n < 2; ++n) {
+                StaffEntry& entry = record.m_StaffTable.m_aEntries[n];
+                entry = {};
+                entry.m_bPart = static_cast<std::uint8_t>(n);
+                entry.m_bStaveSlot = static_cast<std::uint8_t>(n);
+                entry.m_nGapBelow = 200;
+            }
+            record.m_StaffTable.m_nDefined = 1;
+        }
+        EXPECT_EQ(CreateFromNewDocDialog(doc, record), 1);
+        if (piano)
+            SetFirstClef(1, 2);
+    }
+    // Pastes at the page point, with cursor 0 on the page as a click in
+    // the view leaves it.
+    SelectionChange Paste(const IScoreClipboard& clipboard, SPoint click, bool replace = false)
+    {
+        EXPECT_TRUE(Select(0, 0));
+        return PasteFromClipboard(doc, clipboard, &click, replace);
+    }
+    ScoreContext* Context() { return doc.GetScore()->GetContext(); }
+    bool Select(int cursor, int stave)
+    {
+        ScoreContext* context = Context();
+        ResetCursor(context, cursor);
+        return SelectScorePart(context, cursor, 0) && SelectPage(context, cursor, 0) &&
+               SelectSystem(context, cursor, 0) && SelectStave(context, cursor, stave);
+    }
+    SRect Stave(int stave)
+    {
+        EXPECT_TRUE(Select(kPasteWalk, stave));
+        const SRect rect = *GetStaveRect(Context(), kPasteWalk);
+        ResetCursor(Context(), kPasteWalk);
+        return rect;
+    }
+    // The page point of a staff position at a stave x.
+    SPoint Point(int stave, int x, int position)
+    {
+        const SRect rect = Stave(stave);
+        const int height = rect.bottom - rect.top;
+        return {static_cast<std::int16_t>(rect.left + x),
+                static_cast<std::int16_t>(rect.bottom - ((height * (position - 128)) >> 3))};
+    }
+    void AddNote(int stave, int x, int position)
+    {
+        ASSERT_TRUE(Select(0, stave));
+        NoteEntry entry;
+        ASSERT_GE(InsertNoteAt(Context(), Point(stave, x, position), entry), 0);
+        ResetCursor(Context(), 0);
+    }
+    void SetLyric(int stave, const char* text)
+    {
+        ASSERT_TRUE(Select(0, stave));
+        const int chord = FirstOffset(OT_VRTE);
+        ASSERT_GT(chord, 0);
+        CChordCursor cursor(doc.GetScore(), 0, chord);
+        ASSERT_GT(cursor.SetLyric(text), 0);
+        ResetCursor(Context(), 0);
+    }
+    // Offset of the first record of the type in cursor 0's stave; -1 none.
+    int FirstOffset(int type)
+    {
+        const std::uint8_t* stream = GetObjectStream(Context(), 0);
+        const int last = GetStaveHeader(Context(), 0)->m_nLastObject;
+        for (int at = 0; at <= last && stream[at + 4] != 0; at += stream[at + 4])
+            if (GetObjectType(stream + at) == type)
+                return at;
+        return -1;
+    }
+    // Marks every chord and stem of the stave, and the stave.
+    void MarkChords(int stave)
+    {
+        ASSERT_TRUE(Select(kPasteWalk, stave));
+        std::uint8_t* stream = GetObjectStream(Context(), kPasteWalk);
+        const int last = GetStaveHeader(Context(), kPasteWalk)->m_nLastObject;
+        for (int at = 0; at <= last && stream[at + 4] != 0; at += stream[at + 4])
+            if (GetObjectType(stream + at) == OT_VRTE || GetObjectType(stream + at) == OT_STEM ||
+                GetObjectType(stream + at) == OT_DYNS)
+                RecordHeaderOf(stream + at).m_bFlags |= kObjSelected;
+        GetStaveHeader(Context(), kPasteWalk)->m_abKept[0] |= kNodeSelected;
+        ResetCursor(Context(), kPasteWalk);
+    }
+    // Each chord's box left (stave x) and its heads' positions, in order.
+    struct Chord {
+        int left;
+        std::vector<int> heads;
+        std::string lyric;
+        bool operator==(const Chord&) const = default;
+    };
+    std::vector<Chord> Chords(int stave)
+    {
+        std::vector<Chord> chords;
+        EXPECT_TRUE(Select(kPasteWalk, stave));
+        std::uint8_t* stream = GetObjectStream(Context(), kPasteWalk);
+        const int last = GetStaveHeader(Context(), kPasteWalk)->m_nLastObject;
+        for (int at = 0; at <= last && stream[at + 4] != 0; at += stream[at + 4]) {
+            if (GetObjectType(stream + at) == OT_VRTE) {
+                CChordCursor cursor(doc.GetScore(), kPasteWalk, at);
+                const char* lyric = cursor.GetLyric();
+                chords.push_back({ChordView(stream + at).m_Header.m_rcBox.left, {},
+                                  lyric != nullptr ? lyric : ""});
+            } else if (GetObjectType(stream + at) == OT_NOTE && !chords.empty()) {
+                chords.back().heads.push_back(NoteView(stream + at).m_bPosition);
+            }
+        }
+        ResetCursor(Context(), kPasteWalk);
+        return chords;
+    }
+    std::vector<std::uint8_t> StaveBytes(int stave)
+    {
+        EXPECT_TRUE(Select(kPasteWalk, stave));
+        const std::uint8_t* stream = GetObjectStream(Context(), kPasteWalk);
+        const int last = GetStaveHeader(Context(), kPasteWalk)->m_nLastObject;
+        std::vector<std::uint8_t> bytes(stream, stream + last + stream[last + 4]);
+        ResetCursor(Context(), kPasteWalk);
+        return bytes;
+    }
+    void SetFirstClef(int stave, int code)
+    {
+        ASSERT_TRUE(Select(kPasteWalk, stave));
+        std::uint8_t* stream = GetObjectStream(Context(), kPasteWalk);
+        const int last = GetStaveHeader(Context(), kPasteWalk)->m_nLastObject;
+        for (int at = 0; at <= last && stream[at + 4] != 0; at += stream[at + 4])
+            if (GetObjectType(stream + at) == OT_CLEF) {
+                ClefView(stream + at).m_bClef = static_cast<std::uint8_t>(code);
+                break;
+            }
+        ResetCursor(Context(), kPasteWalk);
+    }
+    void Baseline()
+    {
+        EXPECT_EQ(InitUndoBaseline(doc.GetHeader()), 1);
+        doc.SetModifiedFlag(false);
+    }
+};
+
+// Copies the marked chords of a score onto a clipboard of the test.
+CMemoryScoreClipboard copyMarked(PasteTarget& source)
+{
+    CMemoryScoreClipboard clipboard;
+    EXPECT_GT(CopySelectionToClipboard(source.doc.GetHeader(), clipboard), 0);
+    return clipboard;
+}
+
+struct PasteFixture : ::testing::Test {
+    RecordingMidiLink link;
+    const StaffPasteHooks hooks = MakeStaffPasteHooks();
+    platform::CServiceSlot<const StaffPasteHooks*>::CScope installed{StaffPasteHooksSlot(),
+                                                                     &hooks};
+};
+
+using StaffPaste = PasteFixture;
+
+} // namespace
+
+TEST_F(StaffPaste, NotesLandAtTheClickAndSoundAsTheyDid)
+{
+    struct Row {
+        const char* name;
+        bool sourcePiano;
+        int sourceStave; // 0 treble, 1 bass
+        bool targetPiano;
+        int targetStave;
+        int targetClef; // 0: the stave's own
+        bool repitched;
+    };
+    const Row rows[] = {
+        {"treble onto treble", false, 0, false, 0, 0, false},
+        {"treble onto mezzo-soprano", false, 0, false, 0, 3, true},
+        {"treble onto bass", false, 0, true, 1, 0, true},
+        {"bass onto treble", true, 1, false, 0, 0, true},
+        {"bass onto alto (the mend)", true, 1, false, 0, 4, true},
+        {"bass onto tenor (the mend)", true, 1, false, 0, 5, true},
+        {"treble onto percussion", false, 0, false, 0, 10, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        PasteTarget source(row.sourcePiano);
+        source.AddNote(row.sourceStave, 300, kPasteSecondLine);
+        source.AddNote(row.sourceStave, 500, kPasteSecondLine + 3);
+        source.MarkChords(row.sourceStave);
+        const CMemoryScoreClipboard clipboard = copyMarked(source);
+        const std::vector<PasteTarget::Chord> copied = source.Chords(row.sourceStave);
+        ASSERT_EQ(copied.size(), 2u);
+        const int sourceClef = row.sourceStave == 1 ? 2 : 1;
+
+        PasteTarget target(row.targetPiano);
+        if (row.targetClef != 0)
+            target.SetFirstClef(row.targetStave, row.targetClef);
+        const int targetClef = row.targetClef != 0 ? row.targetClef : row.targetStave == 1 ? 2 : 1;
+        target.Baseline();
+        const SPoint click = target.Point(row.targetStave, 700, kPasteSecondLine);
+        EXPECT_EQ(target.Paste(clipboard, click), kDeletedStaffContent);
+
+        const std::vector<PasteTarget::Chord> pasted = target.Chords(row.targetStave);
+        ASSERT_EQ(pasted.size(), 2u);
+        // The first chord's left edge goes to the click, the second keeps its distance.
+        EXPECT_EQ(pasted[1].left - pasted[0].left, copied[1].left - copied[0].left);
+        EXPECT_NEAR(pasted[0].left, 700, 12);
+        for (std::size_t n = 0; n < 2; ++n) {
+            ASSERT_EQ(pasted[n].heads.size(), 1u);
+            const int from = copied[n].heads[0];
+            const int to = pasted[n].heads[0];
+            if (row.repitched)
+                EXPECT_EQ(StepIndexOf(to, targetClef), StepIndexOf(from, sourceClef))
+                    << "from " << from << " to " << to;
+            else
+                EXPECT_EQ(to, from);
+        }
+    }
+}
+
+TEST_F(StaffPaste, AChordAtAnExistingChordJoinsItAndKeepsItsLyric)
+{
+    PasteTarget source;
+    source.AddNote(0, 400, kPasteSecondLine + 4);
+    source.SetLyric(0, "la");
+    source.MarkChords(0);
+    const CMemoryScoreClipboard clipboard = copyMarked(source);
+    const int copiedLeft = source.Chords(0)[0].left;
+
+    PasteTarget target;
+    target.AddNote(0, 400, kPasteSecondLine - 2);
+    target.SetLyric(0, "do");
+    const std::vector<PasteTarget::Chord> before = target.Chords(0);
+    ASSERT_EQ(before.size(), 1u);
+    target.Baseline();
+    const SPoint click = target.Point(0, copiedLeft, kPasteSecondLine);
+    ASSERT_EQ(target.Paste(clipboard, click), kDeletedStaffContent);
+
+    const std::vector<PasteTarget::Chord> after = target.Chords(0);
+    ASSERT_EQ(after.size(), 1u) << "no second chord at the same x";
+    EXPECT_EQ(after[0].lyric, "do");
+    std::vector<int> heads = after[0].heads;
+    std::sort(heads.begin(), heads.end());
+    EXPECT_EQ(heads, (std::vector<int>{kPasteSecondLine - 2, kPasteSecondLine + 4}));
+}
+
+TEST_F(StaffPaste, LyricsComeAlongOnlyWhileTheOptionSaysSo)
+{
+    const std::uint16_t saved = g_VovDocBlock.OptionWord1();
+    for (const bool withLyrics : {true, false}) {
+        SCOPED_TRACE(withLyrics ? "option set" : "option clear");
+        g_VovDocBlock.SetOptionWord1(withLyrics ? saved | kDocOpt1PasteLyrics
+                                                : saved & ~kDocOpt1PasteLyrics);
+        PasteTarget source;
+        source.AddNote(0, 400, kPasteSecondLine);
+        source.SetLyric(0, "sol");
+        source.MarkChords(0);
+        const CMemoryScoreClipboard clipboard = copyMarked(source);
+
+        PasteTarget target;
+        const SPoint click = target.Point(0, 600, kPasteSecondLine);
+        ASSERT_EQ(target.Paste(clipboard, click), kDeletedStaffContent);
+        const std::vector<PasteTarget::Chord> pasted = target.Chords(0);
+        ASSERT_EQ(pasted.size(), 1u);
+        EXPECT_EQ(pasted[0].lyric, withLyrics ? "sol" : "");
+    }
+    g_VovDocBlock.SetOptionWord1(saved);
+}
+
+TEST_F(StaffPaste, OneUndoTakesThePasteBack)
+{
+    PasteTarget source;
+    source.AddNote(0, 300, kPasteSecondLine);
+    source.AddNote(0, 450, kPasteSecondLine + 1);
+    source.MarkChords(0);
+    const CMemoryScoreClipboard clipboard = copyMarked(source);
+
+    PasteTarget target;
+    target.AddNote(0, 900, kPasteSecondLine);
+    target.Baseline();
+    const std::vector<std::uint8_t> before = target.StaveBytes(0);
+    const SPoint click = target.Point(0, 300, kPasteSecondLine);
+    ASSERT_EQ(target.Paste(clipboard, click), kDeletedStaffContent);
+    EXPECT_EQ(target.Chords(0).size(), 3u);
+    EXPECT_NE(target.StaveBytes(0), before);
+    ASSERT_EQ(CanUndo(target.doc.GetHeader()), 1);
+    ScoreContext* active = nullptr;
+    ASSERT_NE(Undo(target.doc.GetHeader(), &active), 0);
+    target.doc.GetScore()->AttachContext(active);
+    EXPECT_EQ(target.StaveBytes(0), before);
+    EXPECT_EQ(CanUndo(target.doc.GetHeader()), 0) << "the paste was one step";
+}
+
+TEST_F(StaffPaste, ReplaceClearsWhatLiesUnderBothEndsIncluded)
+{
+    PasteTarget source;
+    source.AddNote(0, 300, kPasteSecondLine);
+    source.AddNote(0, 500, kPasteSecondLine);
+    source.MarkChords(0);
+    const CMemoryScoreClipboard clipboard = copyMarked(source);
+    const std::vector<PasteTarget::Chord> copied = source.Chords(0);
+    const int width = copied.back().left - copied.front().left;
+
+    for (const bool replace : {false, true}) {
+        SCOPED_TRACE(replace ? "Paste Replace" : "Paste");
+        PasteTarget target;
+        // A note inside the pasted range and one beyond it.
+        target.AddNote(0, 400 + width / 2, kPasteSecondLine + 5);
+        target.AddNote(0, 400 + width + 200, kPasteSecondLine + 5);
+        const SPoint click = target.Point(0, 400, kPasteSecondLine);
+        ASSERT_EQ(target.Paste(clipboard, click, replace), kDeletedStaffContent);
+        const std::vector<PasteTarget::Chord> after = target.Chords(0);
+        int kept = 0;
+        for (const PasteTarget::Chord& chord : after)
+            for (int head : chord.heads)
+                kept += head == kPasteSecondLine + 5 ? 1 : 0;
+        EXPECT_EQ(kept, replace ? 1 : 2);
+        EXPECT_EQ(after.size(), replace ? 3u : 4u);
+    }
+}
+
+
+namespace
+{
+
+// The ids of the stave's tie records, one entry a record.
+std::vector<int> tieIds(PasteTarget& score)
+{
+    std::vector<int> ids;
+    EXPECT_TRUE(score.Select(0, 0));
+    std::uint8_t* stream = GetObjectStream(score.Context(), 0);
+    const int last = GetStaveHeader(score.Context(), 0)->m_nLastObject;
+    for (int at = 0; at <= last && stream[at + 4] != 0; at += stream[at + 4])
+        if (GetObjectType(stream + at) == OT_TIEB || GetObjectType(stream + at) == OT_TIE_END)
+            ids.push_back(CurveView(stream + at).m_wId);
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+// Ties the first note of the stave's first chord to the next one.
+void tieFirstNote(PasteTarget& score)
+{
+    ASSERT_TRUE(score.Select(0, 0));
+    StemWalk first;
+    ASSERT_NE(first.Init(score.doc.GetScore(), 0, score.FirstOffset(OT_VRTE)), 0);
+    while (first.m_nNote < 0)
+        ASSERT_NE(first.Advance(), 0);
+    StemWalk second;
+    second.Init(score.doc.GetScore(), 0, 0);
+    second.Reset();
+    ASSERT_EQ(TieNotes(*score.doc.GetScore(), first, second, 0, nullptr, false), 1);
+    ResetCursor(score.Context(), 0);
+}
+
+} // namespace
+
+// A pasted tie takes an id no tie of its stave carries, even where the
+// sum of its start point names one already there, so that removing it
+// leaves the other.
+TEST_F(StaffPaste, APastedTieNeverSharesAnIdWithAnotherTie)
+{
+    PasteTarget source;
+    source.AddNote(0, 300, kPasteSecondLine);
+    source.AddNote(0, 500, kPasteSecondLine);
+    tieFirstNote(source);
+    source.MarkChords(0);
+    const CMemoryScoreClipboard clipboard = copyMarked(source);
+
+    // Where the pasted tie's start lands, its id by its point alone.
+    PasteTarget scratch;
+    const SPoint click = scratch.Point(0, 1000, kPasteSecondLine);
+    ASSERT_EQ(scratch.Paste(clipboard, click), kDeletedStaffContent);
+    const std::vector<int> alone = tieIds(scratch);
+    ASSERT_EQ(alone.size(), 2u);
+    ASSERT_EQ(alone[0], alone[1]);
+
+    // A tie already there carrying that very id.
+    PasteTarget target;
+    target.AddNote(0, 300, kPasteSecondLine + 2);
+    target.AddNote(0, 500, kPasteSecondLine + 2);
+    tieFirstNote(target);
+    ASSERT_TRUE(target.Select(0, 0));
+    std::uint8_t* stream = GetObjectStream(target.Context(), 0);
+    const int last = GetStaveHeader(target.Context(), 0)->m_nLastObject;
+    for (int at = 0; at <= last && stream[at + 4] != 0; at += stream[at + 4])
+        if (GetObjectType(stream + at) == OT_TIEB || GetObjectType(stream + at) == OT_TIE_END)
+            CurveView(stream + at).m_wId = static_cast<std::uint16_t>(alone[0]);
+
+    ASSERT_EQ(target.Paste(clipboard, click), kDeletedStaffContent);
+    const std::vector<int> both = tieIds(target);
+    ASSERT_EQ(both.size(), 4u);
+    const int pasted = both[0] == alone[0] ? both[3] : both[0];
+    EXPECT_NE(pasted, alone[0]);
+    EXPECT_EQ(std::count(both.begin(), both.end(), pasted), 2);
+
+    ASSERT_TRUE(target.Select(0, 0));
+    EXPECT_EQ(RemoveTiePair(target.Context(), pasted), 1);
+    EXPECT_EQ(tieIds(target), (std::vector<int>{alone[0], alone[0]})) << "the other tie stays";
+}
