@@ -248,6 +248,14 @@ void CLocCrossLinkList::ShiftStemNumbers(int stave, int index, int split)
         }
 }
 
+bool CLocCrossLinkList::NamesStemsBelow(int stave, int count) const
+{
+    return std::all_of(m_aLinks.begin(), m_aLinks.end(), [&](const CLocCrossLink& link) {
+        return std::all_of(link.m_aEntries.begin(), link.m_aEntries.begin() + link.m_nStems,
+                           [&](const CrossLinkEntry& e) { return e.m_nStave != stave || e.m_nStem < count; });
+    });
+}
+
 int CLocCrossLinkList::FindTouchingLink(const LRect& rect) const
 {
     for (int i = 0; i < GetLinkCount(); ++i) {

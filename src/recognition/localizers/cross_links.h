@@ -100,6 +100,9 @@ public:
     // into index and index + 1 (split 1): later stems move up one, and the
     // entry of `index` too when inserted, or when split at its bottom end.
     void ShiftStemNumbers(int stave, int index, int split);
+    // Whether every entry of `stave` names a stem below `count`: no link
+    // names a stem the stave no longer holds.
+    bool NamesStemsBelow(int stave, int count) const;
     // The first link whose box (start to end point) touches `rect`, closed
     // intervals; -1 when none.
     int FindTouchingLink(const LRect& rect) const;

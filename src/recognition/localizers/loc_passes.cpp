@@ -9,8 +9,10 @@
 
 void LocLinkBeams(CLocalizer& localizer, const CRecognitionPage& page)
 {
+    // The table keeps the page only while it builds on it.
     localizer.m_CrossLinks.SetPage(&page);
     localizer.m_CrossLinks.Sort();
+    localizer.m_CrossLinks.SetPage(nullptr);
 }
 
 void DropStemsWithoutHeads(CLocalizer& localizer)

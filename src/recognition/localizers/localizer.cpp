@@ -3,6 +3,7 @@
 #include "recognition/symbols/loc_exceptions.h"
 
 #include <algorithm>
+#include <cassert>
 #include <new>
 
 CLocStave& CLocalizer::GetStave(int i)
@@ -49,6 +50,7 @@ void CLocalizer::RemoveStemFromStave(int stave, int stem)
         throw CLocExc_BadNumStave(stave);
     m_CrossLinks.RemoveCrossLink(stave, stem);
     m_pStave[stave]->RemoveStem(stem);
+    assert(m_CrossLinks.NamesStemsBelow(stave, m_pStave[stave]->GetStemCount()));
 }
 
 int CLocalizer::InsertStemAfter(int stave, int stem, const CLocStem& record)

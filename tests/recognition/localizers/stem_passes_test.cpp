@@ -384,4 +384,64 @@ TEST_F(StemPasses, OfTwoLinksSharingAStemTheOuterLineTakesTheOther)
     EXPECT_EQ(other.AbsorbSharing(other.GetLink(0), other.GetLink(1), keepB), 0);
 }
 
+// A chord kept by one stave of two gives its heads on the other stave that
+// stave's positions: the code of the other copy's head it overlaps most
+// (its last head aside), else one counted from that staff's bottom line.
+TEST_F(StemPasses, AChordKeptByOneStaveMarksItsHeadsOnTheOther)
+{
+    const auto chord = [](std::vector<std::pair<int, int>> heads) { // (centre y, position code)
+        CLocStem stem;
+        stem.Reset();
+        stem.m_bCopied = 1;
+        stem.m_rcStem = {500, 100, 502, 340};
+        for (const auto& [y, pos] : heads) {
+            CLocNote& note = stem.GetNote(stem.m_nNotes++);
+            note.m_rcHead = {488, y - 6, 500, y + 6};
+            note.m_nPos = pos;
+        }
+        return stem;
+    };
+    const CLocStaveParams& upper = m_pLocalizer->GetStave(0).m_Params; // lines 100 to 140
+    const CLocStaveParams& lower = m_pLocalizer->GetStave(1).m_Params; // lines 300 to 340
+    struct Expected {
+        int cross;
+        int pos;
+    };
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, int>> heads;
+        std::vector<std::pair<int, int>> other;
+        bool fromTop;
+        std::vector<Expected> after; // in the heads' order
+    };
+    const Case cases[] = {
+        {"kept below: the top head takes its partner's code",
+         {{135, 150}, {170, 145}, {310, 136}},
+         {{135, 130}, {170, 123}, {310, 110}},
+         true,
+         {{-1, 130}, {0, 145}, {0, 136}}},
+        {"kept below, no partner: counted from the upper staff's bottom line",
+         {{135, 150}, {310, 136}},
+         {{60, 140}, {135, 131}}, // its last head is not looked at
+         true,
+         {{-1, 129}, {0, 136}}},
+        {"kept above: the bottom head goes to the lower staff",
+         {{120, 132}, {310, 110}},
+         {{120, 150}, {310, 136}, {400, 120}},
+         false,
+         {{0, 132}, {1, 136}}},
+        {"a single head stays", {{135, 150}}, {{135, 130}, {170, 123}}, true, {{0, 150}}},
+    };
+    for (const Case& c : cases) {
+        CLocStem stem = chord(c.heads);
+        const CLocStem other = chord(c.other);
+        stem.AssignToStave(other, c.fromTop ? upper : lower, c.fromTop ? 1 : 0);
+        EXPECT_EQ(stem.m_bCopied, 0) << c.name;
+        for (std::size_t i = 0; i < c.after.size(); ++i) {
+            EXPECT_EQ(stem.GetNote(static_cast<int>(i)).m_nCross, c.after[i].cross) << c.name << " head " << i;
+            EXPECT_EQ(stem.GetNote(static_cast<int>(i)).m_nPos, c.after[i].pos) << c.name << " head " << i;
+        }
+    }
+}
+
 } // namespace
