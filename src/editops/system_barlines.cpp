@@ -237,8 +237,9 @@ void renumberAndRebuild(ScoreContext* context)
 }
 
 // Whether an insertion or deletion renumbers the part's measures and
-// refreshes the MIDI at once, or leaves that to its caller, which does it
-// once for many (a whole-part renumbering per barline is quadratic).
+// rebuilds the MIDI bar map at once, or leaves both to its caller, which does
+// them once for many (a whole-part renumbering per barline is quadratic).
+// The measures the barline touches are refreshed in the MIDI either way.
 enum class Renumbering { Each, Deferred };
 
 int deleteBarline(ScoreContext* context, SPoint page, Renumbering renumbering);
@@ -388,9 +389,9 @@ int insertBarline(ScoreContext* context, SPoint page, int kind, Renumbering renu
         return -1;
     }
     SelectStave(context, 0, caller);
-    IMidiLink* link = renumbering == Renumbering::Each ? GetMidiLink() : nullptr;
     if (renumbering == Renumbering::Each)
         RenumberMeasures(context, GetScorePartIndex(context, 0));
+    IMidiLink* link = GetMidiLink();
     if (link != nullptr) {
         for (int i = 0; i < gaps.count; ++i) {
             SelectStave(context, 0, i);
@@ -400,7 +401,7 @@ int insertBarline(ScoreContext* context, SPoint page, int kind, Renumbering renu
         SelectStave(context, 0, caller);
     }
     FindObjectFromX(context, 0, page.x - GetStaveRect(context, 0)->left);
-    if (link != nullptr)
+    if (link != nullptr && renumbering == Renumbering::Each)
         link->RebuildBarMap(FindHeaderOfVersion(context), context);
     return placed[static_cast<std::size_t>(caller)].offset;
 }
@@ -417,7 +418,7 @@ int deleteBarline(ScoreContext* context, SPoint page, Renumbering renumbering)
         int measureStart = offset - 1;
         FindMeasureStart(GetScoreCursor(context, 0)->m_pStave, measureStart);
         removeBarline(context, offset);
-        if (IMidiLink* link = GetMidiLink(); link != nullptr && renumbering == Renumbering::Each)
+        if (IMidiLink* link = GetMidiLink())
             link->RefreshMidiMeasure(context, 0, measureStart);
     }
     SelectStave(context, 0, caller);
@@ -523,11 +524,11 @@ int MergeCloseBarlinesIn(ScoreContext* context, int level, bool relayout)
     const bool everyPart = level == SL_SCORE;
     const int firstPart = everyPart ? 0 : GetScorePartIndex(context, 0);
     const int lastPart = everyPart ? GetScorePartCount(context) - 1 : firstPart;
+    bool changed = false;
     for (int part = std::max(firstPart, 0); firstPart >= 0 && part <= lastPart; ++part) {
         ResetCursor(context, 0);
         if (SelectScorePart(context, 0, part) == 0)
             continue;
-        bool changed = false;
         for (int page = 0; page < GetPageCount(context, 0); ++page) {
             SelectPage(context, 0, page);
             for (int system = 0; system < GetSystemCount(context, 0); ++system) {
@@ -536,15 +537,9 @@ int MergeCloseBarlinesIn(ScoreContext* context, int level, bool relayout)
             }
         }
         RenumberMeasures(context, part);
-        // The part's measures are renumbered once, so its MIDI is converted
-        // once from them, not a measure at a time under stale numbers.
-        if (IMidiLink* link = GetMidiLink(); link != nullptr && changed) {
-            ResetCursor(context, 0);
-            SelectScorePart(context, 0, part);
-            link->RebuildBarMap(FindHeaderOfVersion(context), context);
-            link->RebuildMidi(context, 0, 0);
-        }
     }
+    if (IMidiLink* link = GetMidiLink(); link != nullptr && changed)
+        link->RebuildBarMap(FindHeaderOfVersion(context), context);
     RestoreCursor(context, 0, mark);
     return result;
 }

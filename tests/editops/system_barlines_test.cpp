@@ -327,12 +327,12 @@ TEST(SystemBarlines, MergeInAScopeNumbersTheMeasures)
     EXPECT_EQ(MergeCloseBarlines(s.context(), true), -1) << "no system selected";
 }
 
-TEST(SystemBarlines, MergeInAScopeNumbersAndConvertsEachPartOnce)
+TEST(SystemBarlines, MergeInAScopeNumbersTheMeasuresAndTheBarMapOnce)
 {
     // Over a scope the barlines go in and out without renumbering the part
-    // each time (quadratic in its barlines); the part is numbered once and its
-    // MIDI converted once afterwards, with no measure refreshed under stale
-    // numbers.
+    // each time (quadratic in its barlines): the part is numbered once and
+    // the MIDI bar map rebuilt once afterwards; the measures each barline
+    // touches are still refreshed in the MIDI as they change.
     SystemOfStaves s;
     RecordingMidiLink link;
     const int xs[] = {200, 203, 198, 201};
@@ -350,9 +350,8 @@ TEST(SystemBarlines, MergeInAScopeNumbersAndConvertsEachPartOnce)
         EXPECT_EQ(reinterpret_cast<BarlineRecord*>(s.At(offsets[0]))->m_nMeasure, 2);
         EXPECT_EQ(reinterpret_cast<BarlineRecord*>(s.At(offsets[1]))->m_nMeasure, 3);
     }
-    EXPECT_TRUE(link.m_aRefreshedMeasures.empty());
+    EXPECT_FALSE(link.m_aRefreshedMeasures.empty());
     EXPECT_EQ(link.m_nBarMapRebuilds, 1);
-    EXPECT_EQ(link.m_aRebuildCalls.size(), 1u);
 }
 
 TEST(SystemBarlines, UndoHooksMergeAndNumber)
