@@ -2,9 +2,9 @@
 """Prints "tests: P passed, F failed, S skipped" for a CTest run.
 
 Arguments: the CTest log and the folder of GoogleTest JSON reports. A CTest
-test that ran a GoogleTest suite counts the suite's cases; a suite that left
-no report (it crashed) counts as one failure; any other CTest test counts
-once.
+test that ran GoogleTest suites (named by them, joined with "+") counts
+their cases; one that failed with no failed case reported (it crashed)
+counts as one more failure; any other CTest test counts once.
 """
 import json
 import re
@@ -40,8 +40,9 @@ def main(log, reports):
         if not match:
             continue
         name, outcome = match.group(1), match.group(3)
-        if name in results:
-            counts = results[name]
+        suites = [suite for suite in name.split("+") if suite in results]
+        if suites:
+            counts = [sum(results[suite][i] for suite in suites) for i in range(3)]
             passed += counts[0]
             failed += counts[1]
             skipped += counts[2]
