@@ -4,10 +4,13 @@
 // passed its page, and free it after the page. A 16-bit rectangle (left,
 // top, right, bottom) passed by pointer is stored widened.
 
+#include "recognition/pages/key_signatures/sign_records.h"
 #include "recognition/pages/page/page_descriptor.h"
 #include "store/srect.h"
 
 class CLocalizer;
+class CRecognitionPage;
+struct ScoreContext;
 struct StaffRecord;
 
 void LocAddClef(CLocalizer& localizer, int stave, const SRect* rect, int code);
@@ -28,3 +31,36 @@ void LocSetStaveParams(CLocalizer& localizer, int stave, const StaffRecord* staf
                        const PageDescriptor* page, int size1, int size2);
 // Frees everything of the page.
 void LocFree(CLocalizer& localizer);
+
+// The stroke candidates of one stretch of stave `stave` (the bands above,
+// around and below it), collected into the localizer's collector; another
+// stave than the last starts an empty collection. `rows` names the staff
+// and its neighbours; lists 4 and 5 of `lists` are the projections.
+int LocMergeRects(CLocalizer& localizer, const CRecognitionPage& page, const StaffRowSet& rows,
+                  const SignWorkBuffers& lists, const SRect& above, const SRect& staff, const SRect& below,
+                  int stave);
+// The collected candidates of `stave`, contained ones removed, made its
+// stems (beams traced), with the page driver's work lists lent to it as
+// its transfer buffers (they must outlive the page's passes); a stave
+// whose parameters were never set, or that fills, keeps what was loaded.
+// Returns 1.
+int LocLoadStemCandidates(CLocalizer& localizer, const CRecognitionPage& page, int stave,
+                          const SignWorkBuffers& lists);
+// Copies each stem reaching into a neighbouring stave there (a full stave
+// takes no copy), then traces the beams of every stem again.
+void LocPrepareStaves(CLocalizer& localizer, const CRecognitionPage& page);
+// Clears the link flags at the ends of each system of the page cursor
+// `cursor` stands on: the first stave has none before it, the last none
+// after it.
+void LocMarkSystemBoundaries(CLocalizer& localizer, ScoreContext* context, int cursor);
+// The mean filled-head width over the staves in use; 0 without one, a sum
+// not positive as it is.
+int LocMeanHeadWidth(const CLocalizer& localizer);
+// Every stem of every stave localized as a chord (heads, accidentals, dots,
+// marks, flags). The pass sequence runs this first; until it is in the
+// program, the page driver calls it alone.
+void LocLocalizeStems(CLocalizer& localizer, const CRecognitionPage& page, bool hymnalFonts);
+// Writes the page into the score: clefs, key and time signatures, every
+// stem not yet stored as a chord, the chords laid out again, the rests.
+// Returns 1.
+int LocWriteToScore(CLocalizer& localizer, ScoreContext* context, int cursor);

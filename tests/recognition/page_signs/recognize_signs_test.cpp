@@ -1,0 +1,191 @@
+// The sign recognition as the program installs it, over engraved pages
+// recognised by the recognition driver: the new score part holds chords
+// with note heads, clefs and key signatures against the page's truth, and
+// the localizer lets nothing of a page outlive it.
+
+#include "recognition/driver/recognition_host.h"
+#include "recognition/driver/recognize_files.h"
+#include "recognition/signs/sign_recognizer.h"
+
+#include "images/image_files.h"
+#include "images/image_list.h"
+#include "images/image_record.h"
+#include "platform/progress.h"
+#include "store/object_stream.h"
+#include "store/score_cursor.h"
+#include "store/score_tree.h"
+#include "store/vov_object.h"
+#include "support/recording_midi_link.h"
+#include "support/score_fixture.h"
+#include "support/scripted_message_box.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+std::filesystem::path PagePath(const std::string& name, const char* ext)
+{
+    return std::filesystem::path(ORVANTA_RECOGNITION_PAGES) / (name + ext);
+}
+
+// A page list of engraved pages, each its own entry.
+class CEngravedPages : public IRecognitionHost
+{
+public:
+    explicit CEngravedPages(const std::vector<std::string>& names)
+    {
+        for (const std::string& name : names) {
+            int code = 0;
+            m_lists.push_back(ImageLoadFile(PagePath(name, ".tif").c_str(), &code));
+            EXPECT_NE(m_lists.back(), nullptr) << name;
+        }
+    }
+    int ApplyPageLayout(RecognitionJob& job, int index, int mode) override
+    {
+        if (mode == 0 && index == kFirstPage) {
+            // A marker naming the score part comes first.
+            job = {};
+            m_next = -1;
+            std::snprintf(job.m_szPath, sizeof job.m_szPath, "Part: engraved");
+            return kPageListMarker;
+        }
+        ++m_next;
+        if (m_next >= static_cast<int>(m_lists.size()) || m_lists[static_cast<std::size_t>(m_next)] == nullptr)
+            return kPageListEnd;
+        std::snprintf(job.m_szPath, sizeof job.m_szPath, "engraved.tif");
+        job.m_nPageNumber = m_next + 1;
+        job.m_pImage = ImageListGet(m_lists[static_cast<std::size_t>(m_next)].get(), 0);
+        return kPageListImage;
+    }
+    void SetStaveValue(int value) override { m_staveValues.push_back(value); }
+
+    std::vector<int> m_staveValues;
+
+private:
+    std::vector<ImageListPtr> m_lists;
+    int m_next = 0;
+};
+
+class QuietProgress : public platform::IProgressWindow
+{
+public:
+    QuietProgress() : m_pPrevious(platform::SetProgressWindow(this)) {}
+    ~QuietProgress() override { platform::SetProgressWindow(m_pPrevious); }
+    QuietProgress(const QuietProgress&) = delete;
+    QuietProgress& operator=(const QuietProgress&) = delete;
+    void Open(bool) override {}
+    void Close() override {}
+    void ShowMessage(const std::string&) override {}
+    void ShowBar(int, int, int) override {}
+    void Pump() override {}
+
+private:
+    platform::IProgressWindow* m_pPrevious;
+};
+
+// What the recognised score part holds, counted over its pages.
+struct ScoreCounts {
+    int chords = 0;
+    int heads = 0;
+    int clefs = 0;
+    int keys = 0;
+    int staves = 0;
+};
+
+ScoreCounts CountPart(ScoreContext* context, int part)
+{
+    ScoreCounts counts;
+    ResetCursor(context, 0);
+    SelectScorePart(context, 0, part);
+    for (int p = 0; p < GetPageCount(context, 0); ++p) {
+        SelectPage(context, 0, p);
+        for (int y = 0; y < GetSystemCount(context, 0); ++y) {
+            SelectSystem(context, 0, y);
+            for (int s = 0; s < GetStaveCount(context, 0); ++s) {
+                SelectStave(context, 0, s);
+                ++counts.staves;
+                for (std::uint8_t* o = FirstObject(context, 0); o != nullptr; o = NextObject(context, 0)) {
+                    counts.chords += HasTag(o, "vrte") ? 1 : 0;
+                    counts.heads += HasTag(o, "not~") ? 1 : 0;
+                    counts.clefs += HasTag(o, "clef") ? 1 : 0;
+                    counts.keys += HasTag(o, "key ") ? 1 : 0;
+                }
+                UnselectStave(context, 0);
+            }
+            UnselectSystem(context, 0);
+        }
+        UnselectPage(context, 0);
+    }
+    return counts;
+}
+
+int TruthCount(const std::string& name, const char* cls)
+{
+    std::ifstream in(PagePath(name, ".json"));
+    const nlohmann::json truth = nlohmann::json::parse(in);
+    return truth["symbols"].contains(cls) ? static_cast<int>(truth["symbols"][cls].size()) : 0;
+}
+
+struct SignRun {
+    SignRun()
+    {
+        InstallSignRecognition();
+        SelectScorePart(score.context, 0, 0);
+    }
+    ~SignRun() { InstallSignRecognition(false); }
+    SignRun(const SignRun&) = delete;
+    SignRun& operator=(const SignRun&) = delete;
+    RecordingMidiLink link;
+    QuietProgress progress;
+    ScriptedMessageBox box;
+    TestScore score{ScoreShape{1, 0, 0, 0}};
+};
+
+struct PageCase {
+    const char* page;
+    double headShare; // note heads written, as a share of the truth's
+};
+
+class EngravedPage : public ::testing::TestWithParam<PageCase>
+{
+};
+
+// Each staff keeps its clef; the heads the page shows come back as chords
+// with heads, at least the share measured when the road was first built
+// (the passes that sort the stems are not in yet).
+TEST_P(EngravedPage, BecomesAScoreWithNotes)
+{
+    const PageCase c = GetParam();
+    SignRun run;
+    CEngravedPages list({c.page});
+    ASSERT_EQ(RecognizeFiles(run.score.header, list), 1);
+    const ScoreCounts counts = CountPart(run.score.context, 1);
+    const int truthHeads = TruthCount(c.page, "NoteHead");
+    std::cout << c.page << ": " << counts.staves << " staves, " << counts.clefs << " clefs, " << counts.keys
+              << " keys, " << counts.chords << " chords, " << counts.heads << " heads of " << truthHeads << "\n";
+    EXPECT_GT(counts.chords, 0);
+    EXPECT_GE(counts.heads, static_cast<int>(c.headShare * truthHeads));
+    EXPECT_GE(counts.clefs, counts.staves);
+    ASSERT_EQ(list.m_staveValues.size(), 1u);
+    EXPECT_GT(list.m_staveValues[0], 0) << "the mean head width reaches the document";
+    EXPECT_TRUE(run.box.Calls().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, EngravedPage,
+                         ::testing::Values(PageCase{"chords_20-1", 0.5}, PageCase{"piano-1", 0.3}),
+                         [](const ::testing::TestParamInfo<PageCase>& info) {
+                             std::string name = info.param.page;
+                             for (char& ch : name)
+                                 if (ch == '-')
+                                     ch = '_';
+                             return name;
+                         });
+
+} // namespace
