@@ -6,6 +6,7 @@
 
 #include "recognition/pages/key_signatures/sign_records.h"
 #include "recognition/pages/page/page_descriptor.h"
+#include "recognition/pages/page/recognition_job.h"
 #include "store/srect.h"
 
 class CLocalizer;
@@ -60,6 +61,18 @@ int LocMeanHeadWidth(const CLocalizer& localizer);
 // marks, flags). The pass sequence runs this first; until it is in the
 // program, the page driver calls it alone.
 void LocLocalizeStems(CLocalizer& localizer, const CRecognitionPage& page, bool hymnalFonts);
+// Blanks on the job's page (`page` its runs, rebuilt) every stem with its
+// chord and the regions, clefs, signatures, barlines and rests, keeping a
+// copy of the page as it was; the staff lines stay. The chords then look
+// for accidentals found late and blank them too. Returns the last rebuild
+// of the runs, or the accidentals found when that is not positive (then
+// nothing more is blanked).
+int LocMaskRecognised(CLocalizer& localizer, CRecognitionPage& page, RecognitionJob& job,
+                      const PageStaffTable& table);
+// Settles which stem owns each mark: the rest, key and clef lists sorted,
+// marks on a known region or a rest dropped, marks shared by neighbouring
+// stems or by a stem and one of the stave below left to the nearer.
+void LocReconcileMarks(CLocalizer& localizer);
 // Writes the page into the score: clefs, key and time signatures, every
 // stem not yet stored as a chord, the chords laid out again, the rests.
 // Returns 1.

@@ -450,6 +450,8 @@ void CSignDriver::LocalizerPasses()
     LocLocalizeStems(m_localizer, m_page, (options.m_wFlags & kRecHymnal) != 0);
     ProgressSetPos(kProgressAfterPasses);
     m_job.m_nStaveValue = LocMeanHeadWidth(m_localizer);
+    LocMaskRecognised(m_localizer, m_page, m_job, m_table);
+    LocReconcileMarks(m_localizer);
     ProgressSetPos(kProgressBeforeOutput);
     LocWriteToScore(m_localizer, m_context, 0);
 }

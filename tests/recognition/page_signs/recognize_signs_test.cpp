@@ -3,6 +3,7 @@
 // with note heads, clefs and key signatures against the page's truth, and
 // the localizer lets nothing of a page outlive it.
 
+#include "recognition/driver/document_page_host.h"
 #include "recognition/driver/recognition_host.h"
 #include "recognition/driver/recognize_files.h"
 #include "recognition/signs/sign_recognizer.h"
@@ -10,7 +11,10 @@
 #include "images/image_files.h"
 #include "images/image_list.h"
 #include "images/image_record.h"
+#include "images/page_list.h"
+#include "platform/memory_block.h"
 #include "platform/progress.h"
+#include "recognition/pages/page/recognition_strings.h"
 #include "store/object_stream.h"
 #include "store/score_cursor.h"
 #include "store/score_tree.h"
@@ -18,6 +22,9 @@
 #include "support/recording_midi_link.h"
 #include "support/score_fixture.h"
 #include "support/scripted_message_box.h"
+#include "vovdoc/emf_doc.h"
+#include "vovdoc/score_object.h"
+#include "vovdoc/vov_io.h"
 
 #include <filesystem>
 #include <fstream>
@@ -92,6 +99,7 @@ private:
 
 // What the recognised score part holds, counted over its pages.
 struct ScoreCounts {
+    bool operator==(const ScoreCounts&) const = default;
     int chords = 0;
     int heads = 0;
     int clefs = 0;
@@ -99,12 +107,14 @@ struct ScoreCounts {
     int staves = 0;
 };
 
-ScoreCounts CountPart(ScoreContext* context, int part)
+// Over pages `first` to `last` (all: -1) of the part.
+ScoreCounts CountPart(ScoreContext* context, int part, int first = 0, int last = -1)
 {
     ScoreCounts counts;
     ResetCursor(context, 0);
     SelectScorePart(context, 0, part);
-    for (int p = 0; p < GetPageCount(context, 0); ++p) {
+    const int pages = last < 0 ? GetPageCount(context, 0) : last + 1;
+    for (int p = first; p < pages; ++p) {
         SelectPage(context, 0, p);
         for (int y = 0; y < GetSystemCount(context, 0); ++y) {
             SelectSystem(context, 0, y);
@@ -187,5 +197,86 @@ INSTANTIATE_TEST_SUITE_P(Pages, EngravedPage,
                                      ch = '_';
                              return name;
                          });
+
+// Page A then page B: B's page holds what B alone gives; nothing of A's
+// localizer reaches B.
+TEST(PageSigns, EachPageStartsAfresh)
+{
+    ScoreCounts alone;
+    {
+        SignRun run;
+        CEngravedPages list({"chords_20-1"});
+        ASSERT_EQ(RecognizeFiles(run.score.header, list), 1);
+        alone = CountPart(run.score.context, 1);
+    }
+    SignRun run;
+    CEngravedPages list({"piano-1", "chords_20-1"});
+    ASSERT_EQ(RecognizeFiles(run.score.header, list), 2);
+    EXPECT_EQ(CountPart(run.score.context, 1, 1, 1), alone);
+    EXPECT_EQ(list.m_staveValues.size(), 2u);
+}
+
+// The sign recognition's buffers not to be had: its message, with the
+// caption "ERROR" and an error icon, and the page reported failed; the
+// next page is recognised.
+TEST(PageSigns, BuffersNotToBeHad)
+{
+    // The signature table of the piano page: 3 blocks more than its most
+    // barlines, each 2,808 bytes; the per-staff list: 36 blocks of 1,024 values.
+    constexpr std::size_t kBlock = 2808;
+    constexpr std::size_t kStaffBlocks = 36 * 1024 * 2;
+    struct Case {
+        platform::BlockAllocFailure fail;
+        int textId;
+    };
+    const Case cases[] = {
+        {[](std::size_t bytes) { return bytes % kBlock == 0 && bytes >= 4 * kBlock && bytes <= 40 * kBlock; },
+         IDS_REC_SIGNS_MEMORY},
+        {[](std::size_t bytes) { return bytes == kStaffBlocks; }, IDS_REC_CHORDS_MEMORY},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.textId);
+        SignRun run;
+        CEngravedPages list({"piano-1"});
+        platform::SetBlockAllocFailure(c.fail);
+        const int result = RecognizeFiles(run.score.header, list);
+        platform::SetBlockAllocFailure({});
+        EXPECT_NE(result, 1);
+        ASSERT_GE(run.box.Calls().size(), 2u);
+        const platform::Message& message = run.box.Calls()[0];
+        EXPECT_EQ(message.textId, c.textId);
+        EXPECT_EQ(message.captionId, IDS_REC_ERROR_CAPTION);
+        EXPECT_EQ(message.icon, platform::MsgIcon::Error);
+        EXPECT_EQ(run.box.Calls()[1].textId, IDS_REC_PAGE_FAILED);
+    }
+}
+
+// A score document's page list through the document's host: the page's
+// mean head width becomes the document's staff space (the Join Voices
+// distance), and the score saves and reads back with its notes.
+TEST(PageSigns, TheDocumentKeepsTheStaffSpaceAndTheNotesSave)
+{
+    CEMFDoc doc;
+    doc.m_pPageList = std::make_unique<CPageList>();
+    doc.m_pPageList->AddTail(std::make_unique<CPageEntry>("Piano", 0, std::make_unique<CPageList>()));
+    doc.m_pPageList->AddTail(std::make_unique<CPageEntry>(PagePath("piano-1", ".tif").string(), 1));
+    doc.m_pPageList->m_dMaxPageWidth = 8.5;
+    doc.m_pPageList->m_dMaxPageHeight = 11.0;
+    CDocumentPageHost host(doc);
+    SignRun run;
+    ASSERT_EQ(RecognizeFiles(run.score.header, host), 1);
+    EXPECT_GT(doc.m_nStaffSpace, 0);
+    const ScoreCounts counts = CountPart(run.score.context, 1);
+    EXPECT_GT(counts.heads, 0);
+
+    CScore written(run.score.header, run.score.context);
+    CVovFile file;
+    ASSERT_EQ(WriteVovFile(written, file, nullptr), VovError::None);
+    CEMFDoc read;
+    ASSERT_TRUE(read.CreateScore());
+    CVovFile reading(file.Bytes());
+    ASSERT_EQ(ReadVovFile(*read.GetScore(), reading, nullptr), VovError::None);
+    EXPECT_EQ(CountPart(read.GetScore()->GetContext(), 1), counts);
+}
 
 } // namespace
