@@ -97,10 +97,14 @@ protected:
     PageDescriptor m_page{};
 };
 
-// The copy rule both ways: a stem of the lower stave reaching up past the
-// middle of the gap is copied into the stave above; one of the upper stave
-// reaching down past three tenths of the gap into the stave below; stems
-// that keep to their staff are not copied.
+// The copy rule both ways, for staves of height 80 with top lines at 100
+// and 380: a stem of the lower stave reaching above the gap's middle (280)
+// is copied into the stave above when it stays in the upper half of its own
+// staff (bottom above 420) or reaches into the lower half of the stave
+// above (top above 220); a stem of the upper stave reaching below three
+// tenths of the gap (240) is copied into the stave below when it starts in
+// the lower half of its own staff (top below 140) or reaches into the upper
+// half of the stave below (bottom below 340).
 TEST_F(TwoStaves, StemsReachingIntoTheNeighbourAreCopied)
 {
     struct Case {
@@ -110,10 +114,14 @@ TEST_F(TwoStaves, StemsReachingIntoTheNeighbourAreCopied)
         int copies; // stems the other stave holds after
     };
     const Case cases[] = {
-        {1, 250, 440, 1}, // up from the lower stave past the gap's middle (280)
-        {1, 300, 440, 0}, // up, but not past the middle
-        {0, 120, 300, 1}, // down past 180 + 0.3 x 200 = 240
-        {0, 120, 230, 0}, // down, not that far
+        {1, 210, 400, 1}, // up, short in its own staff
+        {1, 200, 440, 1}, // up into the lower half of the staff above
+        {1, 300, 400, 0}, // not past the gap's middle
+        {1, 250, 440, 0}, // past it, but long in its own staff and short above
+        {0, 150, 300, 1}, // down, starting low in its own staff
+        {0, 120, 360, 1}, // down into the upper half of the staff below
+        {0, 120, 300, 0}, // long in its own staff and short below
+        {0, 150, 230, 0}, // not down to three tenths of the gap
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.top);
