@@ -26,12 +26,14 @@
 #include "vovdoc/score_object.h"
 #include "vovdoc/vov_io.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -42,7 +44,8 @@ std::filesystem::path PagePath(const std::string& name, const char* ext)
     return std::filesystem::path(ORVANTA_RECOGNITION_PAGES) / (name + ext);
 }
 
-// A page list of engraved pages, each its own entry.
+// A page list of engraved pages (by name) or page files (by full path),
+// each its own entry.
 class CEngravedPages : public IRecognitionHost
 {
 public:
@@ -50,7 +53,8 @@ public:
     {
         for (const std::string& name : names) {
             int code = 0;
-            m_lists.push_back(ImageLoadFile(PagePath(name, ".tif").c_str(), &code));
+            const std::string file = name.front() == '/' ? name : PagePath(name, ".tif").string();
+            m_lists.push_back(ImageLoadFile(file.c_str(), &code));
             EXPECT_NE(m_lists.back(), nullptr) << name;
         }
     }
@@ -63,7 +67,10 @@ public:
             std::snprintf(job.m_szPath, sizeof job.m_szPath, "Part: engraved");
             return kPageListMarker;
         }
-        ++m_next;
+        // A slanted page comes back as it was: its second attempt does not
+        // stop for slant.
+        if (mode != kRotatedPage)
+            ++m_next;
         if (m_next >= static_cast<int>(m_lists.size()) || m_lists[static_cast<std::size_t>(m_next)] == nullptr)
             return kPageListEnd;
         std::snprintf(job.m_szPath, sizeof job.m_szPath, "engraved.tif");
@@ -278,5 +285,69 @@ TEST(PageSigns, TheDocumentKeepsTheStaffSpaceAndTheNotesSave)
     ASSERT_EQ(ReadVovFile(*read.GetScore(), reading, nullptr), VovError::None);
     EXPECT_EQ(CountPart(read.GetScore()->GetContext(), 1), counts);
 }
+
+// The real scans of the fixtures, made 1-bit G4 TIFFs as a scanner's
+// software would (PDF pages through Ghostscript): each page is recognised
+// or reported failed, and nothing is left behind (ASan and LeakSanitizer
+// watch).
+class RealScanSigns : public ::testing::TestWithParam<const char*>
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_folder = std::filesystem::temp_directory_path() / ("orvanta_sign_scans_" + std::to_string(getpid()));
+        std::filesystem::create_directories(s_folder);
+        const std::filesystem::path scans = std::filesystem::path(ORVANTA_FIXTURES_DIR) / "scans";
+        std::string command;
+        for (const char* file : kScans) {
+            const std::filesystem::path source = scans / file;
+            const std::string tiff = (s_folder / source.stem()).string() + ".tif";
+            if (source.extension() == ".pdf")
+                command += "gs -q -dSAFER -dBATCH -dNOPAUSE -dFirstPage=1 -dLastPage=1 -sDEVICE=tiffg4 -r350 "
+                           "-sOutputFile='" + tiff + "' '" + source.string() + "' & ";
+            else
+                command += "convert '" + source.string() + "' -threshold 60% -units PixelsPerInch -density 300 "
+                           "-compress Group4 '" + tiff + "' & ";
+        }
+        s_converted = std::system((command + "wait").c_str()) == 0;
+    }
+    static void TearDownTestSuite() { std::filesystem::remove_all(s_folder); }
+
+public:
+    static constexpr const char* kScans[] = {"D0392410-1.256.png", "allegretto.png", "batuque.png",
+                                             "carmen.png",         "chula.png",      "cucaracha.png",
+                                             "hove.png",           "zizi.png",       "Dichterliebe01.pdf",
+                                             "SchbAvMaSample.pdf"};
+
+protected:
+    static inline std::filesystem::path s_folder;
+    static inline bool s_converted = false;
+};
+
+TEST_P(RealScanSigns, RecognisedWithChordsOrReported)
+{
+    ASSERT_TRUE(s_converted);
+    const std::string tiff = (s_folder / std::filesystem::path(GetParam()).stem()).string() + ".tif";
+    SignRun run;
+    CEngravedPages list({tiff});
+    const int result = RecognizeFiles(run.score.header, list);
+    if (result == 1) {
+        const ScoreCounts counts = CountPart(run.score.context, 1);
+        std::cout << GetParam() << ": " << counts.staves << " staves, " << counts.chords << " chords, "
+                  << counts.heads << " heads\n";
+        EXPECT_GT(counts.chords, 0);
+    } else {
+        EXPECT_EQ(run.box.Calls().size(), 1u) << "result " << result;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scans, RealScanSigns, ::testing::ValuesIn(RealScanSigns::kScans),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             std::string name = std::filesystem::path(info.param).stem().string();
+                             for (char& ch : name)
+                                 if (ch == '-' || ch == '.')
+                                     ch = '_';
+                             return name;
+                         });
 
 } // namespace
