@@ -236,10 +236,18 @@ void renumberAndRebuild(ScoreContext* context)
         link->RebuildBarMap(FindHeaderOfVersion(context), context);
 }
 
+// Whether an insertion or deletion renumbers the part's measures and
+// refreshes the MIDI at once, or leaves that to its caller, which does it
+// once for many (a whole-part renumbering per barline is quadratic).
+enum class Renumbering { Each, Deferred };
+
+int deleteBarline(ScoreContext* context, SPoint page, Renumbering renumbering);
+int insertBarline(ScoreContext* context, SPoint page, int kind, Renumbering renumbering);
+
 // One deletion of a barline closer than two resolution units to the one
 // before it on the first stave; false when none is left that can go. A pair
 // whose deletion is refused is passed over.
-bool removeOneCloseBarline(ScoreContext* context)
+bool removeOneCloseBarline(ScoreContext* context, Renumbering renumbering)
 {
     SelectStave(context, 0, 0);
     bool hasPrevious = false;
@@ -251,7 +259,7 @@ bool removeOneCloseBarline(ScoreContext* context)
         const int x = GetObjectX(object);
         if (hasPrevious && std::abs(x - previous) < 2 * g_nResUnit) {
             const int offset = GetObjectOffset(context, 0);
-            if (DeleteBarlineAt(context, staveMiddle(context, x)) >= 0)
+            if (deleteBarline(context, staveMiddle(context, x), renumbering) >= 0)
                 return true;
             SelectStave(context, 0, 0);
             GoToObject(context, 0, offset);
@@ -263,23 +271,26 @@ bool removeOneCloseBarline(ScoreContext* context)
 }
 
 // Steps cursor 0's stave over its current object when that lies at or left
-// of `notRightOf`, then on to its next barline or stave-end record; the
-// barline's offset, -1 at the stave's end.
+// of `notRightOf`, then on to its next barline right of `notRightOf` or its
+// stave-end record; the barline's offset, -1 at the stave's end. A barline
+// at or left of `notRightOf` belongs to a pass already made: a merged barline
+// goes in before the records at its x, so taking such a barline again would
+// merge the same pass without end.
 int stepToNextBarline(ScoreContext* context, int notRightOf)
 {
     std::uint8_t* object = GetCurrentObject(context, 0);
     if (object != nullptr && GetObjectX(object) <= notRightOf)
         object = NextChord(context, 0);
-    while (object != nullptr && GetObjectType(object) != OT_BARL &&
-           GetObjectType(object) != OT_SEND)
+    while (object != nullptr && GetObjectType(object) != OT_SEND &&
+           (GetObjectType(object) != OT_BARL || GetObjectX(object) <= notRightOf))
         object = NextChord(context, 0);
     return object != nullptr && GetObjectType(object) == OT_BARL ? GetObjectOffset(context, 0) : -1;
 }
 
 // Replaces a pass's barlines by one system barline at the first barline's x
-// when it can go in; otherwise they stay.
-void mergePass(ScoreContext* context, const std::array<int, kMaxStaves>& found, int count,
-               int first)
+// when it can go in; otherwise they stay. Whether they were replaced.
+bool mergePass(ScoreContext* context, const std::array<int, kMaxStaves>& found, int count,
+               int first, Renumbering renumbering)
 {
     SelectStave(context, 0, first);
     const BarlineRecord pass = *barlineAt(context, found[static_cast<std::size_t>(first)]);
@@ -291,7 +302,7 @@ void mergePass(ScoreContext* context, const std::array<int, kMaxStaves>& found, 
     for (int i = 0; i < count; ++i)
         freed[static_cast<std::size_t>(i)] = found[static_cast<std::size_t>(i)] >= 0;
     if (!barlineFits(context, page, freed))
-        return;
+        return false;
     for (int i = 0; i < count; ++i) {
         if (!freed[static_cast<std::size_t>(i)])
             continue;
@@ -299,8 +310,8 @@ void mergePass(ScoreContext* context, const std::array<int, kMaxStaves>& found, 
         removeBarline(context, found[static_cast<std::size_t>(i)]);
     }
     SelectStave(context, 0, 0);
-    if (InsertBarlineAt(context, page, pass.m_bKind) < 0)
-        return;
+    if (insertBarline(context, page, pass.m_bKind, renumbering) < 0)
+        return true;
     for (int i = 0; i < count; ++i) {
         SelectStave(context, 0, i);
         std::uint8_t* object = GetCurrentObject(context, 0);
@@ -310,11 +321,14 @@ void mergePass(ScoreContext* context, const std::array<int, kMaxStaves>& found, 
         barline->m_bRepeats = pass.m_bRepeats;
         barline->m_bRepeatValue = pass.m_bRepeatValue;
     }
+    return true;
 }
 
-// The passes over the system's barlines, one barline of every stave each.
-void alignPasses(ScoreContext* context, bool relayout)
+// The passes over the system's barlines, one barline of every stave each;
+// whether a pass's barlines were replaced.
+bool alignPasses(ScoreContext* context, bool relayout, Renumbering renumbering)
 {
+    bool changed = false;
     const SystemGaps gaps(context);
     const int count = std::min(gaps.count, kMaxStaves);
     for (int i = 0; i < count; ++i) {
@@ -340,17 +354,98 @@ void alignPasses(ScoreContext* context, bool relayout)
                                 staveHeight(context));
         }
         if (first < 0)
-            return;
+            return changed;
         SelectStave(context, 0, first);
         previous = GetObjectX(barlineAt(context, found[static_cast<std::size_t>(first)]));
         if (!relayout)
-            mergePass(context, found, count, first);
+            changed |= mergePass(context, found, count, first, renumbering);
         for (int i = 0; i < count; ++i) {
             SelectStave(context, 0, i);
             if (const std::uint8_t* object = GetCurrentObject(context, 0); object != nullptr)
                 taken[static_cast<std::size_t>(i)] = GetObjectX(object);
         }
     }
+}
+
+int insertBarline(ScoreContext* context, SPoint page, int kind, Renumbering renumbering)
+{
+    if (GetCursorLevel(context, 0) < SL_STAVE || !barlineFits(context, page, {}))
+        return -1;
+    const int caller = GetStaveIndex(context, 0);
+    const SystemGaps gaps(context);
+    std::array<PlacedBarline, kMaxStaves> placed{};
+    for (int i = 0; i < gaps.count; ++i) {
+        SelectStave(context, 0, i);
+        placed[static_cast<std::size_t>(i)] = insertOne(context, gaps, page, kind);
+        if (placed[static_cast<std::size_t>(i)].offset >= 0)
+            continue;
+        // A stave that could not take it: the others give theirs back.
+        for (int j = 0; j < i; ++j) {
+            SelectStave(context, 0, j);
+            removeBarline(context, placed[static_cast<std::size_t>(j)].offset);
+        }
+        SelectStave(context, 0, caller);
+        return -1;
+    }
+    SelectStave(context, 0, caller);
+    IMidiLink* link = renumbering == Renumbering::Each ? GetMidiLink() : nullptr;
+    if (renumbering == Renumbering::Each)
+        RenumberMeasures(context, GetScorePartIndex(context, 0));
+    if (link != nullptr) {
+        for (int i = 0; i < gaps.count; ++i) {
+            SelectStave(context, 0, i);
+            link->RefreshMidiMeasure(context, 0, placed[static_cast<std::size_t>(i)].offset);
+            link->RefreshMidiMeasure(context, 0, placed[static_cast<std::size_t>(i)].measureStart);
+        }
+        SelectStave(context, 0, caller);
+    }
+    FindObjectFromX(context, 0, page.x - GetStaveRect(context, 0)->left);
+    if (link != nullptr)
+        link->RebuildBarMap(FindHeaderOfVersion(context), context);
+    return placed[static_cast<std::size_t>(caller)].offset;
+}
+
+int deleteBarline(ScoreContext* context, SPoint page, Renumbering renumbering)
+{
+    std::array<int, kMaxStaves> offsets{};
+    if (GetCursorLevel(context, 0) < SL_STAVE || !barlinesUnder(context, page, offsets))
+        return -1;
+    const int caller = GetStaveIndex(context, 0);
+    for (int i = 0; i < GetStaveCount(context, 0); ++i) {
+        SelectStave(context, 0, i);
+        const int offset = offsets[static_cast<std::size_t>(i)];
+        int measureStart = offset - 1;
+        FindMeasureStart(GetScoreCursor(context, 0)->m_pStave, measureStart);
+        removeBarline(context, offset);
+        if (IMidiLink* link = GetMidiLink(); link != nullptr && renumbering == Renumbering::Each)
+            link->RefreshMidiMeasure(context, 0, measureStart);
+    }
+    SelectStave(context, 0, caller);
+    if (renumbering == Renumbering::Each)
+        RenumberMeasures(context, GetScorePartIndex(context, 0));
+    FindObjectFromX(context, 0, page.x - GetStaveRect(context, 0)->left);
+    if (IMidiLink* link = GetMidiLink(); link != nullptr && renumbering == Renumbering::Each)
+        link->RebuildBarMap(FindHeaderOfVersion(context), context);
+    return GetObjectOffset(context, 0);
+}
+
+// Deletes the barlines of cursor 0's system closer than two units and merges
+// its barline passes, cursor 0 back on its stave; `changed` set when a
+// barline went in or out. -1 when the cursor is above the system.
+int mergeSystemBarlines(ScoreContext* context, bool relayout, Renumbering renumbering,
+                        bool& changed)
+{
+    const int level = GetCursorLevel(context, 0);
+    if (level < SL_SYSTEM)
+        return -1;
+    const int caller = level >= SL_STAVE ? GetStaveIndex(context, 0) : 0;
+    if (SelectStave(context, 0, 0) == 0)
+        return 0;
+    while (removeOneCloseBarline(context, renumbering))
+        changed = true;
+    changed |= alignPasses(context, relayout, renumbering);
+    SelectStave(context, 0, caller);
+    return 0;
 }
 
 } // namespace
@@ -379,38 +474,7 @@ int GapAboveFirstStave(ScoreContext* context)
 
 int InsertBarlineAt(ScoreContext* context, SPoint page, int kind)
 {
-    if (GetCursorLevel(context, 0) < SL_STAVE || !barlineFits(context, page, {}))
-        return -1;
-    const int caller = GetStaveIndex(context, 0);
-    const SystemGaps gaps(context);
-    std::array<PlacedBarline, kMaxStaves> placed{};
-    for (int i = 0; i < gaps.count; ++i) {
-        SelectStave(context, 0, i);
-        placed[static_cast<std::size_t>(i)] = insertOne(context, gaps, page, kind);
-        if (placed[static_cast<std::size_t>(i)].offset >= 0)
-            continue;
-        // A stave that could not take it: the others give theirs back.
-        for (int j = 0; j < i; ++j) {
-            SelectStave(context, 0, j);
-            removeBarline(context, placed[static_cast<std::size_t>(j)].offset);
-        }
-        SelectStave(context, 0, caller);
-        return -1;
-    }
-    SelectStave(context, 0, caller);
-    RenumberMeasures(context, GetScorePartIndex(context, 0));
-    if (IMidiLink* link = GetMidiLink()) {
-        for (int i = 0; i < gaps.count; ++i) {
-            SelectStave(context, 0, i);
-            link->RefreshMidiMeasure(context, 0, placed[static_cast<std::size_t>(i)].offset);
-            link->RefreshMidiMeasure(context, 0, placed[static_cast<std::size_t>(i)].measureStart);
-        }
-        SelectStave(context, 0, caller);
-    }
-    FindObjectFromX(context, 0, page.x - GetStaveRect(context, 0)->left);
-    if (IMidiLink* link = GetMidiLink())
-        link->RebuildBarMap(FindHeaderOfVersion(context), context);
-    return placed[static_cast<std::size_t>(caller)].offset;
+    return insertBarline(context, page, kind, Renumbering::Each);
 }
 
 int ChangeBarlineAt(ScoreContext* context, SPoint page, int kind)
@@ -436,40 +500,13 @@ int ChangeBarlineAt(ScoreContext* context, SPoint page, int kind)
 
 int DeleteBarlineAt(ScoreContext* context, SPoint page)
 {
-    std::array<int, kMaxStaves> offsets{};
-    if (GetCursorLevel(context, 0) < SL_STAVE || !barlinesUnder(context, page, offsets))
-        return -1;
-    const int caller = GetStaveIndex(context, 0);
-    for (int i = 0; i < GetStaveCount(context, 0); ++i) {
-        SelectStave(context, 0, i);
-        const int offset = offsets[static_cast<std::size_t>(i)];
-        int measureStart = offset - 1;
-        FindMeasureStart(GetScoreCursor(context, 0)->m_pStave, measureStart);
-        removeBarline(context, offset);
-        if (IMidiLink* link = GetMidiLink())
-            link->RefreshMidiMeasure(context, 0, measureStart);
-    }
-    SelectStave(context, 0, caller);
-    RenumberMeasures(context, GetScorePartIndex(context, 0));
-    FindObjectFromX(context, 0, page.x - GetStaveRect(context, 0)->left);
-    if (IMidiLink* link = GetMidiLink())
-        link->RebuildBarMap(FindHeaderOfVersion(context), context);
-    return GetObjectOffset(context, 0);
+    return deleteBarline(context, page, Renumbering::Each);
 }
 
 int MergeCloseBarlines(ScoreContext* context, bool relayout)
 {
-    const int level = GetCursorLevel(context, 0);
-    if (level < SL_SYSTEM)
-        return -1;
-    const int caller = level >= SL_STAVE ? GetStaveIndex(context, 0) : 0;
-    if (SelectStave(context, 0, 0) == 0)
-        return 0;
-    while (removeOneCloseBarline(context)) {
-    }
-    alignPasses(context, relayout);
-    SelectStave(context, 0, caller);
-    return 0;
+    bool changed = false;
+    return mergeSystemBarlines(context, relayout, Renumbering::Each, changed);
 }
 
 int MergeCloseBarlinesIn(ScoreContext* context, int level, bool relayout)
@@ -490,14 +527,23 @@ int MergeCloseBarlinesIn(ScoreContext* context, int level, bool relayout)
         ResetCursor(context, 0);
         if (SelectScorePart(context, 0, part) == 0)
             continue;
+        bool changed = false;
         for (int page = 0; page < GetPageCount(context, 0); ++page) {
             SelectPage(context, 0, page);
             for (int system = 0; system < GetSystemCount(context, 0); ++system) {
                 SelectSystem(context, 0, system);
-                result &= MergeCloseBarlines(context, relayout);
+                result &= mergeSystemBarlines(context, relayout, Renumbering::Deferred, changed);
             }
         }
         RenumberMeasures(context, part);
+        // The part's measures are renumbered once, so its MIDI is converted
+        // once from them, not a measure at a time under stale numbers.
+        if (IMidiLink* link = GetMidiLink(); link != nullptr && changed) {
+            ResetCursor(context, 0);
+            SelectScorePart(context, 0, part);
+            link->RebuildBarMap(FindHeaderOfVersion(context), context);
+            link->RebuildMidi(context, 0, 0);
+        }
     }
     RestoreCursor(context, 0, mark);
     return result;

@@ -254,6 +254,28 @@ TEST(SystemBarlines, MergeModeAlignsEachPassOnTheFirstStave)
     EXPECT_EQ(link.m_aEvents.size(), 4u) << "the merged barline's are made";
 }
 
+TEST(SystemBarlines, MergeModeEndsWhenRecordsShareTheBarlinesX)
+{
+    // Each stave holds two barlines at one x, each after a chord at that x
+    // (the pair cannot be deleted as close: the chord stands under the
+    // point). A merged barline goes in before the chord, and a later pass
+    // took it again, merging without end; now the second of the pair stays
+    // as it is and the passes go on to the next x.
+    SystemOfStaves s;
+    for (int i = 0; i < 4; ++i) {
+        s.Select(i);
+        for (int bar = 0; bar < 2; ++bar) {
+            s.Writer().Record(OT_VRTE, SystemOfStaves::Box(200, 200));
+            s.Writer().Record(OT_BARL, SystemOfStaves::Box(200, 200));
+        }
+        s.Barline(i, 300);
+    }
+    s.Select(0);
+    EXPECT_EQ(MergeCloseBarlines(s.context(), false), 0);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(s.Xs(i, OT_BARL), (Xs{200, 200, 300})) << "stave " << i;
+}
+
 TEST(SystemBarlines, MergeModeLeavesBarlinesThatCannotBeReplaced)
 {
     // Stave 3 ends at 150, left of the first stave's barline at 200: the
@@ -303,6 +325,34 @@ TEST(SystemBarlines, MergeInAScopeNumbersTheMeasures)
     }
     ResetCursor(s.context(), 0);
     EXPECT_EQ(MergeCloseBarlines(s.context(), true), -1) << "no system selected";
+}
+
+TEST(SystemBarlines, MergeInAScopeNumbersAndConvertsEachPartOnce)
+{
+    // Over a scope the barlines go in and out without renumbering the part
+    // each time (quadratic in its barlines); the part is numbered once and its
+    // MIDI converted once afterwards, with no measure refreshed under stale
+    // numbers.
+    SystemOfStaves s;
+    RecordingMidiLink link;
+    const int xs[] = {200, 203, 198, 201};
+    for (int i = 0; i < 4; ++i) {
+        s.Barline(i, xs[i]);
+        s.Barline(i, 300);
+        s.Barline(i, 302);
+    }
+    s.Select(1);
+    EXPECT_EQ(MergeCloseBarlinesIn(s.context(), SL_SCORE, false), 0);
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(s.Xs(i, OT_BARL), (Xs{200, 302})) << "the later of a close pair goes";
+        const std::vector<int> offsets = s.Offsets(i, OT_BARL);
+        EXPECT_EQ(reinterpret_cast<BarlineRecord*>(s.At(offsets[0]))->m_nMeasure, 2);
+        EXPECT_EQ(reinterpret_cast<BarlineRecord*>(s.At(offsets[1]))->m_nMeasure, 3);
+    }
+    EXPECT_TRUE(link.m_aRefreshedMeasures.empty());
+    EXPECT_EQ(link.m_nBarMapRebuilds, 1);
+    EXPECT_EQ(link.m_aRebuildCalls.size(), 1u);
 }
 
 TEST(SystemBarlines, UndoHooksMergeAndNumber)

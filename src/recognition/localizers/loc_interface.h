@@ -48,7 +48,8 @@ int LocMergeRects(CLocalizer& localizer, const CRecognitionPage& page, const Sta
 int LocLoadStemCandidates(CLocalizer& localizer, const CRecognitionPage& page, int stave,
                           const SignWorkBuffers& lists);
 // Copies each stem reaching into a neighbouring stave there (a full stave
-// takes no copy), then traces the beams of every stem again.
+// takes no copy), traces the beams of every stem again and links the beams
+// across stems and staves (LocLinkBeams).
 void LocPrepareStaves(CLocalizer& localizer, const CRecognitionPage& page);
 // Clears the link flags at the ends of each system of the page cursor
 // `cursor` stands on: the first stave has none before it, the last none
@@ -57,10 +58,6 @@ void LocMarkSystemBoundaries(CLocalizer& localizer, ScoreContext* context, int c
 // The mean filled-head width over the staves in use; 0 without one, a sum
 // not positive as it is.
 int LocMeanHeadWidth(const CLocalizer& localizer);
-// Every stem of every stave localized as a chord (heads, accidentals, dots,
-// marks, flags). The pass sequence runs this first; until it is in the
-// program, the page driver calls it alone.
-void LocLocalizeStems(CLocalizer& localizer, const CRecognitionPage& page, bool hymnalFonts);
 // Blanks on the job's page (`page` its runs, rebuilt) every stem with its
 // chord and the regions, clefs, signatures, barlines and rests, keeping a
 // copy of the page as it was; the staff lines stay. The chords then look
@@ -73,7 +70,7 @@ int LocMaskRecognised(CLocalizer& localizer, CRecognitionPage& page, Recognition
 // marks on a known region or a rest dropped, marks shared by neighbouring
 // stems or by a stem and one of the stave below left to the nearer.
 void LocReconcileMarks(CLocalizer& localizer);
-// Writes the page into the score: clefs, key and time signatures, every
-// stem not yet stored as a chord, the chords laid out again, the rests.
+// Writes the page into the score: the beamed chords, clefs, key and time
+// signatures, every stem not yet stored as a chord, the chords laid out again, the rests.
 // Returns 1.
 int LocWriteToScore(CLocalizer& localizer, ScoreContext* context, int cursor);

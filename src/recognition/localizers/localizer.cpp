@@ -2,6 +2,7 @@
 
 #include "recognition/symbols/loc_exceptions.h"
 
+#include <algorithm>
 #include <new>
 
 CLocStave& CLocalizer::GetStave(int i)
@@ -42,6 +43,27 @@ int CLocalizer::CountStaves() const
     return count;
 }
 
+void CLocalizer::RemoveStemFromStave(int stave, int stem)
+{
+    if (stave < 0 || stave >= kLocMaxStaves || m_pStave[stave] == nullptr)
+        throw CLocExc_BadNumStave(stave);
+    m_CrossLinks.RemoveCrossLink(stave, stem);
+    m_pStave[stave]->RemoveStem(stem);
+}
+
+int CLocalizer::InsertStemAfter(int stave, int stem, const CLocStem& record)
+{
+    if (stave < 0 || stave >= kLocMaxStaves || m_pStave[stave] == nullptr)
+        throw CLocExc_BadNumStave(stave);
+    try {
+        m_pStave[stave]->InsertStemAt(stem + 1, record);
+        m_CrossLinks.ShiftStemNumbers(stave, stem, 1);
+        return 1;
+    } catch (const CLocExc&) {
+        return 0;
+    }
+}
+
 namespace
 {
 
@@ -75,6 +97,19 @@ bool CLocalizer::FindRestOfKind5(LRect& rect) const
     return TakeRect(m_Rests.FindOfKind5(rect), rect);
 }
 
+bool CLocalizer::FindCrossLinkBox(LRect& rect) const
+{
+    const int i = m_CrossLinks.FindTouchingLink(rect);
+    if (i < 0)
+        return false;
+    SPoint start{};
+    SPoint end{};
+    m_CrossLinks.GetStart(i, start);
+    m_CrossLinks.GetEnd(i, end);
+    rect = {std::min(start.x, end.x), std::min(start.y, end.y), std::max(start.x, end.x), std::max(start.y, end.y)};
+    return true;
+}
+
 void CLocalizer::SwapPageImage()
 {
     if (m_pSavedPage != nullptr)
@@ -84,7 +119,8 @@ void CLocalizer::SwapPageImage()
 void CLocalizer::Free()
 {
     for (CLocList* list : {static_cast<CLocList*>(&m_RegionsA), static_cast<CLocList*>(&m_RegionsB),
-                           static_cast<CLocList*>(&m_RegionsC), static_cast<CLocList*>(&m_Clefs),
+                           static_cast<CLocList*>(&m_RegionsC), static_cast<CLocList*>(&m_CrossLinks),
+                           static_cast<CLocList*>(&m_Clefs),
                            static_cast<CLocList*>(&m_KeySignatures), static_cast<CLocList*>(&m_TimeSignatures),
                            static_cast<CLocList*>(&m_Rests), static_cast<CLocList*>(&m_Barlines)})
         list->RemoveAll();

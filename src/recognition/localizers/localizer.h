@@ -11,6 +11,7 @@
 
 #include "images/image_record.h"
 #include "recognition/localizers/candidate_lists.h"
+#include "recognition/localizers/cross_links.h"
 #include "recognition/localizers/stem_collector.h"
 #include "recognition/symbols/loc_stave.h"
 #include "recognition/symbols/page_mask.h"
@@ -47,6 +48,17 @@ public:
     // The staves in use: the leading allocated slots.
     int CountStaves() const;
 
+    // Removes stem `stem` of `stave`: its cross-link entries first, then the
+    // record. Throws CLocExc_BadNumStave for a stave not allocated.
+    void RemoveStemFromStave(int stave, int stem);
+    // Inserts a copy of `record` at stem + 1 of `stave` (the second chord of
+    // a split stem) and moves the cross-link entries with it. 1, or 0 when
+    // the stave could not take it.
+    int InsertStemAfter(int stave, int stem, const CLocStem& record);
+    // The first beam link whose box touches `rect` (closed intervals)
+    // replaces it; false when none does.
+    bool FindCrossLinkBox(LRect& rect) const;
+
     // Searches of the lists: the first item touching `rect` (closed
     // intervals) replaces it; false when none does.
     bool FindKnownRegion(LRect& rect) const; // region list B, items a sixth higher
@@ -68,6 +80,7 @@ public:
     CLocRegionList m_RegionsA; // only masked on the page copy
     CLocRegionList m_RegionsB; // suppress later candidates and marks
     CLocRegionList m_RegionsC; // nothing adds to it
+    CLocCrossLinkList m_CrossLinks{this};
     CLocClefList m_Clefs;
     CLocKeySignatureList m_KeySignatures;
     CLocTimeSignatureList m_TimeSignatures;

@@ -48,7 +48,8 @@ int LocMaskRecognised(CLocalizer& localizer, CRecognitionPage& page, Recognition
     MarkStemsOnMask(localizer, 0);
     for (const CLocList* list :
          {static_cast<const CLocList*>(&localizer.m_RegionsA), static_cast<const CLocList*>(&localizer.m_RegionsB),
-          static_cast<const CLocList*>(&localizer.m_RegionsC), static_cast<const CLocList*>(&localizer.m_Clefs),
+          static_cast<const CLocList*>(&localizer.m_RegionsC), static_cast<const CLocList*>(&localizer.m_CrossLinks),
+          static_cast<const CLocList*>(&localizer.m_Clefs),
           static_cast<const CLocList*>(&localizer.m_KeySignatures),
           static_cast<const CLocList*>(&localizer.m_TimeSignatures), static_cast<const CLocList*>(&localizer.m_Barlines),
           static_cast<const CLocList*>(&localizer.m_Rests)})

@@ -1,5 +1,5 @@
 // Which stem owns a mark that more than one recorded: the marks that lie
-// on a known region or a rest are dropped, two neighbouring stems of a
+// on a known region, a beam or a rest are dropped, two neighbouring stems of a
 // stave sharing a mark leave it to the nearer, and a mark below a stave
 // that a stem of the stave below also holds goes to the nearer of the two.
 
@@ -62,7 +62,8 @@ void CleanStemMarks(const CLocalizer& localizer, CLocStave& stave)
         if (stem.m_dwMarks == 0)
             continue;
         LRect probe{};
-        if (UsesMarkSlot(stem, kRegionSlot) && localizer.FindKnownRegion(probe = stem.m_rcMark[kRegionSlot]))
+        if (UsesMarkSlot(stem, kRegionSlot) && (localizer.FindKnownRegion(probe = stem.m_rcMark[kRegionSlot]) ||
+                                                 localizer.FindCrossLinkBox(probe = stem.m_rcMark[kRegionSlot])))
             ReleaseMarkSlot(stem, kRegionSlot);
         if (UsesMarkSlot(stem, kRegionOnlySlot) && localizer.FindKnownRegion(probe = stem.m_rcMark[kRegionOnlySlot]))
             ReleaseMarkSlot(stem, kRegionOnlySlot);

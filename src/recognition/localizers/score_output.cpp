@@ -1,5 +1,5 @@
-// The page written into the score: the signature lists, every stem not yet
-// stored as a chord, the chords laid out again, then the rests.
+// The page written into the score: the beamed chords, the signature lists,
+// every stem not yet stored as a chord, the chords laid out again, then the rests.
 
 #include "recognition/localizers/loc_interface.h"
 
@@ -57,14 +57,9 @@ void RelayoutChords(ScoreContext* context, int cursor)
 
 } // namespace
 
-void LocLocalizeStems(CLocalizer& localizer, const CRecognitionPage& page, bool hymnalFonts)
-{
-    for (int s = 0; s < localizer.CountStaves(); ++s)
-        localizer.m_pStave[static_cast<std::size_t>(s)]->LocalizeStems(page, hymnalFonts);
-}
-
 int LocWriteToScore(CLocalizer& localizer, ScoreContext* context, int cursor)
 {
+    localizer.m_CrossLinks.WriteToSystem(context, cursor);
     localizer.m_Clefs.WriteToSystem(context, cursor);
     localizer.m_KeySignatures.WriteToSystem(context, cursor);
     localizer.m_TimeSignatures.WriteToSystem(context, cursor);

@@ -4,12 +4,13 @@
 
 #include "recognition/localizers/loc_interface.h"
 
+#include "recognition/localizers/loc_passes.h"
 #include "recognition/localizers/localizer.h"
+#include "recognition/localizers/stem_passes.h"
 #include "recognition/symbols/loc_exceptions.h"
 #include "store/score_cursor.h"
 #include "store/score_tree.h"
 
-#include <cmath>
 #include <vector>
 
 namespace
@@ -20,17 +21,13 @@ constexpr int kGapTenthsReached = 3;
 constexpr int kTenthsRounding = 5;
 constexpr int kTenths = 10;
 
-// The y of the top line of `params`' staff at x, along the staff's slope.
-int TopLineAt(const CLocStaveParams& params, int x)
-{
-    const StaffRecord& staff = *params.m_pStaff;
-    return static_cast<int>(std::trunc((x - staff.XStart) * params.m_dSlope)) + staff.Breaks[0].y[0];
-}
-
 bool Usable(const CLocalizer& localizer, int i)
 {
-    return i >= 0 && i < kLocMaxStaves && localizer.m_pStave[i] != nullptr &&
-           localizer.m_pStave[i]->m_Params.m_bSet != 0 && localizer.m_pStave[i]->m_Params.m_pStaff != nullptr;
+    if (i < 0 || i >= kLocMaxStaves || localizer.m_pStave[i] == nullptr)
+        return false;
+    const CLocStaveParams& params = localizer.m_pStave[i]->m_Params;
+    // A staff of fewer than 2 breakpoints has no slope to follow.
+    return params.m_bSet != 0 && params.m_pStaff != nullptr && params.m_pStaff->BreakCount >= 2;
 }
 
 // A copy of `stem` into stave t; a stave already full takes no copy.
@@ -144,6 +141,7 @@ void LocPrepareStaves(CLocalizer& localizer, const CRecognitionPage& page)
             break;
         }
     }
+    LocLinkBeams(localizer, page);
 }
 
 void LocMarkSystemBoundaries(CLocalizer& localizer, ScoreContext* context, int cursor)

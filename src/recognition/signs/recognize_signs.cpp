@@ -12,6 +12,7 @@
 #include "platform/progress.h"
 #include "platform/vov_document_block.h"
 #include "recognition/localizers/loc_interface.h"
+#include "recognition/localizers/loc_passes.h"
 #include "recognition/localizers/localizer.h"
 #include "recognition/pages/key_signatures/key_signatures.h"
 #include "recognition/pages/page/recognition_page.h"
@@ -447,7 +448,7 @@ void CSignDriver::LocalizerPasses()
     const RecognitionOptions options = DecodeRecognitionOptions(g_VovDocBlock.m_abBytes).value_or(RecognitionOptions{});
     LocMarkSystemBoundaries(m_localizer, m_context, 0);
     LocPrepareStaves(m_localizer, m_page);
-    LocLocalizeStems(m_localizer, m_page, (options.m_wFlags & kRecHymnal) != 0);
+    LocRunPasses(m_localizer, m_page, (options.m_wFlags & kRecHymnal) != 0);
     ProgressSetPos(kProgressAfterPasses);
     m_job.m_nStaveValue = LocMeanHeadWidth(m_localizer);
     LocMaskRecognised(m_localizer, m_page, m_job, m_table);

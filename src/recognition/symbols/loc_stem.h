@@ -124,6 +124,13 @@ public:
     void AddHeadOnly(int pos, const LRect& rect);
     // m_bDown from the beam stubs and where the heads sit on the stem.
     void DecideDirection();
+    // This stem keeps a chord that was also found in the neighbouring stave
+    // as `other` (stem_assign.cpp): no longer copied, and its heads on that
+    // stave (all but the farthest head, walked from the top when `fromTop`,
+    // the stave above, else from the bottom) become cross-staff heads (-1
+    // above, +1 below) with that stave's position codes. Throws
+    // CLocExc_BadStaveParamsCut when `otherParams` has no staff ends.
+    void AssignToStave(const CLocStem& other, const CLocStaveParams& otherParams, int fromTop);
 
     // Beams traced from the stem's ends (stem_beams.cpp). The page is read
     // through its run sets; transfer buffer 4 of `params` holds the

@@ -41,7 +41,10 @@
 # seconds, ledger lines, dots, accidentals of every kind and flags, up and
 # down, on piano systems and single staves, each head, stem, accidental and
 # dot with what LilyPond knows of it) is engraved at staff sizes of 16, 20
-# and 26 points, at 300 and 600 dpi.
+# and 26 points, at 300 and 600 dpi. The beam links page (beamed groups of
+# two to eight notes with one to four lines, rests under beams, kneed
+# beams, beams crossing between the staves of piano systems) is engraved
+# at 300 and 600 dpi.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 mkdir -p "${1:-$here/pages}"
@@ -94,7 +97,7 @@ staff() { # clef key [staff-options]
 sources=(systems groups keys key_changes staves bar_types piano orchestra
          symbols_16 symbols_20 symbols_25 rests key_time_changes
          time_signatures_16 time_signatures_20 time_signatures_26
-         chords_16 chords_20 chords_26)
+         chords_16 chords_20 chords_26 beam_links)
 lilypond -s "${sources[@]/%/.ly}" &
 pdfs=$!
 lilypond -s -dbackend=svg "${sources[@]/%/.ly}" &
@@ -147,6 +150,7 @@ for spacing in 16 20 25; do
 done
 rasterise rests 300 & jobs+=($!)
 rasterise key_time_changes 300 & jobs+=($!)
+rasterise beam_links 300 600 & jobs+=($!)
 for size in 16 20 26; do
   rasterise "time_signatures_$size" 300 600 & jobs+=($!)
   rasterise "chords_$size" 300 600 & jobs+=($!)

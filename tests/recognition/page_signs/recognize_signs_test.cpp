@@ -111,6 +111,7 @@ struct ScoreCounts {
     int heads = 0;
     int clefs = 0;
     int keys = 0;
+    int beams = 0;
     int staves = 0;
 };
 
@@ -133,6 +134,7 @@ ScoreCounts CountPart(ScoreContext* context, int part, int first = 0, int last =
                     counts.heads += HasTag(o, "not~") ? 1 : 0;
                     counts.clefs += HasTag(o, "clef") ? 1 : 0;
                     counts.keys += HasTag(o, "key ") ? 1 : 0;
+                    counts.beams += HasTag(o, "beam") ? 1 : 0;
                 }
                 UnselectStave(context, 0);
             }
@@ -168,6 +170,7 @@ struct SignRun {
 struct PageCase {
     const char* page;
     double headShare; // note heads written, as a share of the truth's
+    bool beamed;      // the page's stems are beamed
 };
 
 class EngravedPage : public ::testing::TestWithParam<PageCase>
@@ -176,7 +179,8 @@ class EngravedPage : public ::testing::TestWithParam<PageCase>
 
 // Each staff keeps its clef; the heads the page shows come back as chords
 // with heads, at least the share measured when the road was first built
-// (the passes that sort the stems are not in yet).
+// (a floor, not a recall: a head is not yet matched to the truth's), and
+// beamed stems keep their beams.
 TEST_P(EngravedPage, BecomesAScoreWithNotes)
 {
     const PageCase c = GetParam();
@@ -186,17 +190,19 @@ TEST_P(EngravedPage, BecomesAScoreWithNotes)
     const ScoreCounts counts = CountPart(run.score.context, 1);
     const int truthHeads = TruthCount(c.page, "NoteHead");
     std::cout << c.page << ": " << counts.staves << " staves, " << counts.clefs << " clefs, " << counts.keys
-              << " keys, " << counts.chords << " chords, " << counts.heads << " heads of " << truthHeads << "\n";
+              << " keys, " << counts.beams << " beams, " << counts.chords << " chords, " << counts.heads << " heads of " << truthHeads << "\n";
     EXPECT_GT(counts.chords, 0);
     EXPECT_GE(counts.heads, static_cast<int>(c.headShare * truthHeads));
     EXPECT_GE(counts.clefs, counts.staves);
+    EXPECT_EQ(counts.beams > 0, c.beamed);
     ASSERT_EQ(list.m_staveValues.size(), 1u);
     EXPECT_GT(list.m_staveValues[0], 0) << "the mean head width reaches the document";
     EXPECT_TRUE(run.box.Calls().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, EngravedPage,
-                         ::testing::Values(PageCase{"chords_20-1", 0.5}, PageCase{"piano-1", 0.3}),
+                         ::testing::Values(PageCase{"chords_20-1", 0.9, false}, PageCase{"piano-1", 0.85, true},
+                                           PageCase{"beams_20-1", 0.5, true}),
                          [](const ::testing::TestParamInfo<PageCase>& info) {
                              std::string name = info.param.page;
                              for (char& ch : name)

@@ -1,0 +1,108 @@
+// The beam links leave the localizer: their beams whitened on the page
+// mask before the line-symbol search, and their chords written into the
+// score with one beam group per link.
+
+#include "recognition/localizers/cross_links.h"
+
+#include "recognition/localizers/localizer.h"
+#include "recognition/symbols/loc_exceptions.h"
+#include "recognition/symbols/page_mask.h"
+#include "recognition/symbols/stave_selection.h"
+
+#include <array>
+#include <utility>
+
+namespace
+{
+
+// The mask covers a third of the expected beam thickness beyond the lines.
+constexpr int kMaskMarginDivisor = 3;
+
+} // namespace
+
+void CLocCrossLinkList::WriteToSystem(ScoreContext* context, int cursor)
+{
+    for (int i = 0; i < GetLinkCount();) {
+        CLocCrossLink& link = GetLink(i);
+        try {
+            int reference = 0;
+            int majorityEnd = 0;
+            link.GetMajority(reference, majorityEnd);
+            // A stave that cannot be selected ends the whole write.
+            if (SelectStaveByPageIndex(context, cursor, reference) == 0)
+                return;
+            for (int j = 0; j < link.m_nStems;) {
+                if (!StemOf(link.GetEntry(j)).HasAnyBeam())
+                    link.RemoveEntry(j);
+                else
+                    ++j;
+            }
+            if (link.m_nStems >= 2) {
+                const CLocStaveParams& params = ParamsOf(reference);
+                for (int j = 0; j < link.m_nStems; ++j) {
+                    const CrossLinkEntry& e = link.GetEntry(j);
+                    StemOf(e).StoreChordToVov(context, cursor, params, e.m_nStave - reference, i, majorityEnd,
+                                              e.m_nEnd, &link);
+                }
+                ++i;
+                continue;
+            }
+            for (int j = 0; j < link.m_nStems; ++j)
+                StemOf(link.GetEntry(j)).ClearBeamEnd(link.GetEntry(j).m_nEnd);
+            DeleteLink(i);
+        } catch (const CLocExc&) {
+            ++i; // the link stays, unwritten
+        } catch (const CLocExc_BadNum&) {
+            ++i;
+        }
+    }
+}
+
+void CLocCrossLinkList::MarkOnMask(CLocPageMask& mask) const
+{
+    for (const CLocCrossLink& link : m_aLinks) {
+        const int n = link.m_nStems;
+        if (n < 1)
+            continue;
+        try {
+            // The entries by ascending left edge of their stems; the link's
+            // own order is left as it is.
+            std::array<CrossLinkEntry, kCrossLinkEntries> order = link.m_aEntries;
+            int thicknessEntry = 0;
+            for (int p = 0; p + 1 < n; ++p) {
+                if (p == n - 2)
+                    thicknessEntry = p;
+                int m = p;
+                for (int q = p + 1; q < n; ++q)
+                    if (StemOf(order[static_cast<std::size_t>(q)]).m_rcStem.left <
+                        StemOf(order[static_cast<std::size_t>(m)]).m_rcStem.left)
+                        m = q;
+                if (m != p) {
+                    if (p == n - 2)
+                        thicknessEntry = m; // where that entry ends up
+                    std::swap(order[static_cast<std::size_t>(m)], order[static_cast<std::size_t>(p)]);
+                }
+            }
+            const int d =
+                ParamsOf(order[static_cast<std::size_t>(thicknessEntry)].m_nStave).m_nBeamThickness /
+                kMaskMarginDivisor;
+            for (int j = 0; j + 1 < n; ++j) {
+                const CrossLinkEntry& left = order[static_cast<std::size_t>(j)];
+                const CrossLinkEntry& right = order[static_cast<std::size_t>(j + 1)];
+                int x1 = 0;
+                int ya1 = 0;
+                int yb1 = 0;
+                int x2 = 0;
+                int ya2 = 0;
+                int yb2 = 0;
+                if (StemOf(left).GetBeamEnd(left.m_nEnd, kStemRightSide, x1, ya1, yb1) == 0 ||
+                    StemOf(right).GetBeamEnd(right.m_nEnd, kStemLeftSide, x2, ya2, yb2) == 0)
+                    continue;
+                mask.MarkQuad(x1, ya1 - d, yb1 + d, x2, ya2 - d, yb2 + d);
+            }
+        } catch (const CLocExc&) {
+            // The link is left unmarked.
+        } catch (const CLocExc_BadNum&) {
+        }
+    }
+}

@@ -1,0 +1,78 @@
+// The order of the passes over the stems of a page, and the small passes
+// that need no second stem: heads, flags.
+
+#include "recognition/localizers/loc_passes.h"
+
+#include "recognition/localizers/localizer.h"
+#include "recognition/localizers/stem_passes.h"
+#include "recognition/symbols/loc_exceptions.h"
+
+void LocLinkBeams(CLocalizer& localizer, const CRecognitionPage& page)
+{
+    localizer.m_CrossLinks.SetPage(&page);
+    localizer.m_CrossLinks.Sort();
+}
+
+void DropStemsWithoutHeads(CLocalizer& localizer)
+{
+    const int staves = localizer.CountStaves();
+    for (int k = 0; k < staves; ++k) {
+        CLocStave& stave = *localizer.m_pStave[static_cast<std::size_t>(k)];
+        for (int j = 0; j < stave.GetStemCount();) {
+            try {
+                if (stave.GetStem(j).m_nNotes > 0) {
+                    ++j;
+                    continue;
+                }
+                localizer.RemoveStemFromStave(k, j);
+            } catch (const CLocExc&) {
+                ++j;
+            }
+        }
+    }
+}
+
+void BalanceFlags(CLocalizer& localizer)
+{
+    const int staves = localizer.CountStaves();
+    int sideNonzero = 0;
+    int sideZero = 0;
+    for (int k = 0; k < staves; ++k) {
+        const CLocStave& stave = *localizer.m_pStave[static_cast<std::size_t>(k)];
+        for (int j = 0; j < stave.GetStemCount(); ++j) {
+            const CLocStem& stem = stave.m_Stems[static_cast<std::size_t>(j)];
+            if (stem.m_nFlags > 0)
+                ++(stem.m_bFlagStyle != 0 ? sideNonzero : sideZero);
+        }
+    }
+    if (sideNonzero == 0 || sideZero == 0)
+        return;
+    // The side with fewer flags loses them; a tie takes side 0's.
+    const bool loserNonzero = sideZero > sideNonzero;
+    for (int k = 0; k < staves; ++k) {
+        CLocStave& stave = *localizer.m_pStave[static_cast<std::size_t>(k)];
+        for (int j = 0; j < stave.GetStemCount(); ++j) {
+            CLocStem& stem = stave.m_Stems[static_cast<std::size_t>(j)];
+            if (stem.m_nFlags > 0 && (stem.m_bFlagStyle != 0) == loserNonzero) {
+                stem.m_nFlags = 0;
+                stem.m_rcFlag = {};
+            }
+        }
+    }
+}
+
+void LocRunPasses(CLocalizer& localizer, const CRecognitionPage& page, bool hymnalFonts)
+{
+    try {
+        const int staves = localizer.CountStaves();
+        for (int k = 0; k < staves; ++k)
+            localizer.m_pStave[static_cast<std::size_t>(k)]->LocalizeStems(page, hymnalFonts);
+    } catch (const CLocExc&) {
+        // The later staves are left unlocalized; the passes go on.
+    }
+    DropStemsWithoutHeads(localizer);
+    BalanceFlags(localizer);
+    if (localizer.CountStaves() > 1)
+        ResolveCrossStaveStems(localizer);
+    localizer.m_CrossLinks.CountMinorityBeamLines(page);
+}

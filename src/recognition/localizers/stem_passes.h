@@ -1,0 +1,39 @@
+#pragma once
+// The passes of LocRunPasses over the stems of every stave, each its own
+// step; the staves walked are the leading allocated ones (CountStaves).
+
+#include "platform/rect.h"
+
+class CLocalizer;
+class CLocStaveParams;
+
+// The top line of the staff of `params` at column x, along its slope from
+// its start. Throws CLocExc_BadStaveParamsCut for a staff of fewer than 2
+// breakpoints.
+int TopLineAt(const CLocStaveParams& params, int x);
+
+// Removes every stem without heads.
+void DropStemsWithoutHeads(CLocalizer& localizer);
+// Over the whole page: when flags lie on both sides, the side with fewer
+// stems (side 0 on a tie) loses its flags.
+void BalanceFlags(CLocalizer& localizer);
+// Stems of a lower stave lying above the upper staff's bottom line leave
+// it; a stem found in both neighbouring staves stays with one of them.
+void ResolveCrossStaveStems(CLocalizer& localizer);
+
+// What decides which of two neighbouring staves keeps a chord found in
+// both: f the lower stave's copy, J the upper stave's.
+struct CrossStaveChoice {
+    int bu = 0;        // upper staff's bottom line at the stem
+    int tl = 0;        // lower staff's top line there
+    int mid = 0;       // middle of f's head box
+    LRect fStem;       // f's stem
+    LRect fHeads;      // f's head box
+    int fOutside = 0;  // f's heads outside the staff, and their box
+    LRect fBox;
+    int jOutside = 0;  // the same of J
+    LRect jBox;
+    int h = 0;         // the lower staff's height
+};
+// True when the upper stave keeps the chord, by the first rule that holds.
+bool KeepInUpperStave(const CrossStaveChoice& c);

@@ -1,0 +1,387 @@
+// The passes over the stems and the steps of the linking pass on staves
+// set up by hand: flag balance, stems without heads, the cross-stave pass
+// (its removals and each rule of its decision), the end rule of a beam
+// meeting a stem, pruning, the page's beam thickness, and stems that
+// refuse their beam.
+
+#include "recognition/localizers/localizer.h"
+#include "recognition/localizers/stem_passes.h"
+#include "recognition/pages/page/recognition_page.h"
+#include "recognition/pages/page/staff_table.h"
+#include "recognition/symbols/loc_exceptions.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace
+{
+
+// Staff k's top line at y = 100 + 200 k, level, H = 40.
+constexpr int kStaffHeight = 40;
+
+class StemPasses : public ::testing::Test
+{
+protected:
+    explicit StemPasses(int staves = 2)
+    {
+        for (int k = 0; k < staves; ++k) {
+            StaffRecord& staff = m_Staves[static_cast<std::size_t>(k)];
+            staff.XStart = 0;
+            staff.XEnd = 2000;
+            staff.BreakCount = 2;
+            for (int b = 0; b < 2; ++b)
+                for (int line = 0; line < kStaffLineCount; ++line)
+                    staff.Breaks[b].y[line] = 100 + 200 * k + line * kStaffHeight / 4;
+            CLocStaveParams& params = m_pLocalizer->GetStave(k).m_Params;
+            params.m_bSet = 1;
+            params.m_pStaff = &staff;
+            params.m_nStaffHeight = kStaffHeight;
+            params.m_nBeamThickness = 6;
+        }
+    }
+
+    // A stem at x with its heads from headTop to headBottom.
+    CLocStem& AddStem(int stave, int x, int top, int bottom, int headTop, int headBottom, int heads = 1)
+    {
+        CLocStave& store = m_pLocalizer->GetStave(stave);
+        CLocStem& stem = store.NewStem();
+        stem.m_rcStem = {x, top, x + 2, bottom};
+        stem.m_rcBounds = stem.m_rcStem;
+        stem.m_rcHeads = {x - 12, headTop, x, headBottom};
+        stem.m_nNotes = heads;
+        for (int i = 0; i < heads; ++i) {
+            CLocNote& note = stem.GetNote(i);
+            note.m_rcHead = {x - 12, headTop, x, headBottom};
+            note.m_nPos = 128 + i;
+        }
+        return stem;
+    }
+
+    std::array<StaffRecord, 4> m_Staves{};
+    std::unique_ptr<CLocalizer> m_pLocalizer = std::make_unique<CLocalizer>();
+};
+
+TEST_F(StemPasses, FlagsOfTheSmallerSideGo)
+{
+    struct Case {
+        const char* name;
+        int sideOne;
+        int sideZero;
+        int keptOne;
+        int keptZero;
+    };
+    const Case cases[] = {
+        {"3 against 3: side 0 loses", 3, 3, 3, 0},
+        {"2 against 5: side 1 loses", 2, 5, 0, 5},
+        {"all on one side stay", 4, 0, 4, 0},
+    };
+    for (const Case& c : cases) {
+        CLocalizer localizer;
+        CLocStave& stave = localizer.GetStave(0);
+        for (int i = 0; i < c.sideOne + c.sideZero; ++i) {
+            CLocStem& stem = stave.NewStem();
+            stem.m_nFlags = 2;
+            stem.m_bFlagStyle = i < c.sideOne ? 1 : 0;
+            stem.m_rcFlag = {1, 1, 5, 9};
+        }
+        stave.NewStem().m_bFlagStyle = 0; // no flag: not counted
+        BalanceFlags(localizer);
+        int keptOne = 0;
+        int keptZero = 0;
+        for (int i = 0; i < stave.GetStemCount(); ++i) {
+            const CLocStem& stem = stave.GetStem(i);
+            if (stem.m_nFlags > 0)
+                ++(stem.m_bFlagStyle != 0 ? keptOne : keptZero);
+            else
+                EXPECT_TRUE(stem.m_rcFlag.IsEmpty()) << c.name;
+        }
+        EXPECT_EQ(keptOne, c.keptOne) << c.name;
+        EXPECT_EQ(keptZero, c.keptZero) << c.name;
+    }
+}
+
+TEST_F(StemPasses, StemsWithoutHeadsGoWithTheirLinkEntries)
+{
+    for (int i = 0; i < 4; ++i)
+        AddStem(0, 900 - 100 * i, 100, 160, 150, 160, 0);
+    AddStem(1, 900, 300, 360, 350, 360, 1);
+    AddStem(1, 800, 300, 360, 350, 360, 0);
+    AddStem(1, 700, 300, 360, 350, 360, 1);
+    CLocBeam beam;
+    beam.m_x0 = 600;
+    beam.m_x1 = 900;
+    m_pLocalizer->m_CrossLinks.AddLink(beam, 0, 1, 0);
+    m_pLocalizer->m_CrossLinks.GetLink(0).AddEntry(1, 2, 0);
+
+    DropStemsWithoutHeads(*m_pLocalizer);
+    EXPECT_EQ(m_pLocalizer->GetStave(0).GetStemCount(), 0);
+    ASSERT_EQ(m_pLocalizer->GetStave(1).GetStemCount(), 2);
+    EXPECT_EQ(m_pLocalizer->GetStem(1, 1).m_rcStem.left, 700);
+    ASSERT_EQ(m_pLocalizer->m_CrossLinks.GetLinkCount(), 1);
+    const CLocCrossLink& link = m_pLocalizer->m_CrossLinks.GetLink(0);
+    ASSERT_EQ(link.m_nStems, 1);
+    EXPECT_EQ(link.GetEntry(0), (CrossLinkEntry{1, 1, 0}));
+}
+
+// Upper staff 0 ends at y = 140, lower staff 1 starts at 300: the gap is
+// 160, its quarter 40.
+TEST_F(StemPasses, CrossStaveRemovalsAndTakeOvers)
+{
+    // A lower stave's stem whose heads lie above the upper staff's bottom
+    // line leaves it, shared or not.
+    AddStem(1, 900, 120, 320, 120, 132).m_bCopied = 0;
+    AddStem(1, 800, 120, 320, 120, 132).m_bCopied = 1;
+    // A shared chord with its heads in the upper quarter of the gap stays
+    // with the upper stave.
+    AddStem(0, 500, 100, 190, 160, 172).m_bCopied = 1;
+    AddStem(1, 500, 100, 190, 160, 172).m_bCopied = 1;
+    // One in the lower quarter stays with the lower stave.
+    AddStem(0, 300, 270, 360, 270, 282).m_bCopied = 1;
+    AddStem(1, 300, 270, 360, 270, 282).m_bCopied = 1;
+
+    ResolveCrossStaveStems(*m_pLocalizer);
+    ASSERT_EQ(m_pLocalizer->GetStave(0).GetStemCount(), 1);
+    EXPECT_EQ(m_pLocalizer->GetStem(0, 0).m_rcStem.left, 500);
+    EXPECT_EQ(m_pLocalizer->GetStem(0, 0).m_bCopied, 0);
+    ASSERT_EQ(m_pLocalizer->GetStave(1).GetStemCount(), 1);
+    EXPECT_EQ(m_pLocalizer->GetStem(1, 0).m_rcStem.left, 300);
+    EXPECT_EQ(m_pLocalizer->GetStem(1, 0).m_bCopied, 0);
+}
+
+// A stave store that could not be allocated is still counted in
+// m_nStaves; the pairs are walked over the staves in use only.
+TEST_F(StemPasses, AStaveThatCouldNotBeAllocatedEndsThePairs)
+{
+    AddStem(1, 900, 300, 360, 350, 360);
+    m_pLocalizer->m_nStaves = 3; // slot 2 attempted, left empty
+    EXPECT_NO_THROW(ResolveCrossStaveStems(*m_pLocalizer));
+    EXPECT_EQ(m_pLocalizer->CountStaves(), 2);
+    EXPECT_EQ(m_pLocalizer->GetStave(1).GetStemCount(), 1);
+}
+
+TEST(CrossStaveDecision, EachRuleKeepsItsStave)
+{
+    // bu = 140, tl = 300: gap 160, q = 40, middle 220; H = 40, h = 20.
+    struct Case {
+        const char* name;
+        CrossStaveChoice choice;
+        bool upper;
+    };
+    const auto make = [](int mid, int fOut, LRect fBox, int jOut, LRect jBox) {
+        CrossStaveChoice c;
+        c.bu = 140;
+        c.tl = 300;
+        c.mid = mid;
+        c.fStem = {0, 150, 2, 290};
+        c.fHeads = {0, mid - 6, 10, mid + 6};
+        c.fOutside = fOut;
+        c.fBox = fBox;
+        c.jOutside = jOut;
+        c.jBox = jBox;
+        c.h = kStaffHeight;
+        return c;
+    };
+    const LRect none{};
+    Case cases[] = {
+        {"1: head centre in the upper quarter", make(179, 0, none, 0, none), true},
+        {"2: head centre in the lower quarter", make(260, 0, none, 0, none), false},
+        {"3: f without outside heads, J with some", make(240, 0, none, 1, {0, 150, 10, 160}), true},
+        {"3: neither has some, below the middle", make(221, 0, none, 0, none), false},
+        {"3: neither has some, at the middle", make(220, 0, none, 0, none), true},
+        {"4: f with some, J without", make(200, 1, {0, 190, 10, 200}, 0, none), false},
+        {"5.1: both boxes end above tl - h", make(200, 1, {0, 150, 10, 270}, 1, {0, 150, 10, 275}), true},
+        {"5.2: both boxes start below bu + h", make(200, 1, {0, 170, 10, 290}, 1, {0, 165, 10, 290}), false},
+        {"5.3: f's box nearer tl than J's to bu", make(200, 1, {0, 150, 10, 295}, 1, {0, 175, 10, 280}), false},
+        {"5.4: J's box nearer bu than f's to tl", make(200, 1, {0, 150, 10, 280}, 1, {0, 145, 10, 280}), true},
+    };
+    // 5.5 to 5.11 need boxes that pass 5.1 to 5.4: both from 150 to 285.
+    const LRect wide{0, 150, 10, 285};
+    Case fStemHigh{"5.5: f's stem ends above the gap's middle", make(200, 2, wide, 2, wide), true};
+    fStemHigh.choice.fStem = {0, 150, 2, 210};
+    Case fStemLow{"5.6: f's stem starts below the gap's middle", make(200, 2, wide, 2, wide), false};
+    fStemLow.choice.fStem = {0, 230, 2, 290};
+    Case deeper{"5.7: f's box reaches deeper, head below the middle", make(230, 2, {0, 150, 10, 291}, 2,
+                                                                           {0, 150, 10, 285}),
+                false};
+    Case higher{"5.8: J's box reaches higher, head above the middle", make(210, 2, {0, 156, 10, 285}, 2,
+                                                                           {0, 150, 10, 285}),
+                true};
+    Case singleNearTop{"5.9: one head each, nearer the upper staff", make(210, 1, wide, 1, wide), true};
+    Case singleNearBottom{"5.9: one head each, nearer the lower staff", make(230, 1, wide, 1, wide), false};
+    Case singleAgainstMore{"5.9: one head against more", make(230, 1, wide, 3, wide), true};
+    Case moreAgainstSingle{"5.10: more against one head", make(210, 3, wide, 1, wide), false};
+    Case widerSpacing{"5.11: f's heads spaced at least as J's", make(230, 2, wide, 3, wide), true};
+    Case closerSpacing{"5.11: f's heads closer than J's", make(210, 3, wide, 2, wide), false};
+    for (const Case* c : {&fStemHigh, &fStemLow, &deeper, &higher, &singleNearTop, &singleNearBottom,
+                          &singleAgainstMore, &moreAgainstSingle, &widerSpacing, &closerSpacing})
+        EXPECT_EQ(KeepInUpperStave(c->choice), c->upper) << c->name;
+    for (const Case& c : cases)
+        EXPECT_EQ(KeepInUpperStave(c.choice), c.upper) << c.name;
+}
+
+// A 7-pixel beam from (100, 200) to (300, 200) on a stave of H = 40.
+TEST(CrossLinkMeetsStem, TheEndRuleOnASevenPixelBeam)
+{
+    CLocStaveParams params;
+    params.m_nStaffHeight = kStaffHeight;
+    CLocCrossLink link;
+    link.ResetLinks();
+    link.m_x0 = 100;
+    link.m_y0 = 200;
+    link.m_x1 = 300;
+    link.m_y1 = 200;
+    link.m_nStep = 7;
+    link.AddEntry(0, 0, 0); // beamed at its top
+    CRecognitionPage page; // the rules below read no pixel
+    struct Case {
+        const char* name;
+        LRect stem;
+        int meets;
+        int end;
+    };
+    const Case cases[] = {
+        {"top 4 above the line joins at end 0", {200, 196, 202, 260}, 1, 0},
+        {"crossed, nearer its top: end 0", {200, 190, 202, 300}, 1, 0},
+        {"bottom just above the beam: end 1, which a top-beamed link refuses", {150, 140, 152, 197}, 0, 1},
+        {"beyond the span and tolerance", {330, 196, 332, 260}, 0, -1},
+    };
+    for (const Case& c : cases) {
+        int end = -1;
+        EXPECT_EQ(link.MeetsStem(page, c.stem, 10, end, params), c.meets) << c.name;
+        EXPECT_EQ(end, c.end) << c.name;
+    }
+    // With entries at both ends the same stem joins at the end found.
+    link.AddEntry(0, 1, 1);
+    int end = -1;
+    EXPECT_EQ(link.MeetsStem(page, {150, 140, 152, 197}, 10, end, params), 1);
+    EXPECT_EQ(end, 1);
+}
+
+TEST_F(StemPasses, PruningLimitsAtH40)
+{
+    // Limits (H + 1) / 2 = 20 for a link seeded from one stem, (H + 2) / 3 =
+    // 14 for one seeded from more.
+    struct Case {
+        int before;
+        int width;
+        bool kept;
+    };
+    const Case cases[] = {{1, 20, false}, {1, 21, true}, {2, 14, false}, {2, 15, true}};
+    CLocCrossLinkList& table = m_pLocalizer->m_CrossLinks;
+    int x = 0;
+    for (const Case& c : cases) {
+        CLocBeam beam;
+        beam.m_x0 = x;
+        beam.m_x1 = x + c.width;
+        beam.m_nStep = 6;
+        table.AddLink(beam, 0, x / 100, 0);
+        CLocCrossLink& link = table.GetLink(table.GetLinkCount() - 1);
+        link.AddEntry(0, x / 100 + 50, 0);
+        link.m_nStemsBefore = c.before;
+        x += 100;
+    }
+    CLocBeam single;
+    single.m_x0 = 1000;
+    single.m_x1 = 1100;
+    table.AddLink(single, 0, 99, 0); // one entry: too few, whatever its width
+    table.PruneLinks();
+    std::vector<int> kept;
+    for (int i = 0; i < table.GetLinkCount(); ++i)
+        kept.push_back(table.GetLink(i).m_x1 - table.GetLink(i).m_x0);
+    EXPECT_EQ(kept, (std::vector<int>{21, 15}));
+}
+
+TEST_F(StemPasses, StavesOfOnePageShareTheirBeamThicknessOnlyWhenAlike)
+{
+    struct Case {
+        const char* name;
+        int h1;
+        int expected0;
+        int expected1;
+    };
+    const Case cases[] = {
+        {"60 and 71 keep their own", 71, 6, 9},
+        {"60 and 62 take the mean", 62, 8, 8},
+    };
+    for (const Case& c : cases) {
+        CLocalizer localizer;
+        for (int k = 0; k < 2; ++k) {
+            CLocStaveParams& params = localizer.GetStave(k).m_Params;
+            params.m_nStaffHeight = k == 0 ? 60 : c.h1;
+            params.ResetBeamThickness(k == 0 ? 6 : 9);
+            params.m_nBeamWeight = 2;
+        }
+        localizer.m_CrossLinks.UnifyBeamThickness();
+        EXPECT_EQ(localizer.GetStave(0).m_Params.m_nBeamThickness, c.expected0) << c.name;
+        EXPECT_EQ(localizer.GetStave(1).m_Params.m_nBeamThickness, c.expected1) << c.name;
+    }
+}
+
+TEST_F(StemPasses, AStemRefusingItsBeamLeavesTheLinkAndAnEmptiedLinkGoes)
+{
+    // The beam reaches far enough beside the first two stems only.
+    AddStem(0, 400, 100, 200, 190, 200);
+    AddStem(0, 300, 100, 200, 190, 200);
+    AddStem(0, 1000, 100, 200, 190, 200);
+    CLocBeam wide;
+    wide.m_x0 = 290;
+    wide.m_y0 = 100;
+    wide.m_x1 = 420;
+    wide.m_y1 = 100;
+    wide.m_nStep = 6;
+    CLocCrossLinkList& table = m_pLocalizer->m_CrossLinks;
+    table.AddLink(wide, 0, 0, 0);
+    table.GetLink(0).AddEntry(0, 1, 0);
+    CLocBeam narrow = wide; // within the third stem's width
+    narrow.m_x0 = 1000;
+    narrow.m_x1 = 1002;
+    table.AddLink(narrow, 0, 2, 0);
+    table.SetStemBeamEnds();
+    ASSERT_EQ(table.GetLinkCount(), 1);
+    EXPECT_EQ(table.GetLink(0).m_nStems, 2);
+    EXPECT_FALSE(m_pLocalizer->GetStem(0, 2).HasAnyBeam());
+    EXPECT_TRUE(m_pLocalizer->GetStem(0, 0).HasBeamAtEnd(0));
+}
+
+TEST_F(StemPasses, OfTwoLinksSharingAStemTheOuterLineTakesTheOther)
+{
+    for (int i = 0; i < 4; ++i)
+        AddStem(0, 400 - 100 * i, 100, 200, 190, 200);
+    CLocCrossLinkList& table = m_pLocalizer->m_CrossLinks;
+    const auto beamAt = [](int x0, int x1, int y) {
+        CLocBeam beam;
+        beam.m_x0 = x0;
+        beam.m_x1 = x1;
+        beam.m_y0 = y;
+        beam.m_y1 = y;
+        beam.m_nStep = 6;
+        return beam;
+    };
+    // All ends 0: the higher line (y 100) survives and takes stem 3.
+    table.AddLink(beamAt(100, 300, 110), 0, 3, 0);
+    table.GetLink(0).AddEntry(0, 2, 0);
+    table.AddLink(beamAt(200, 400, 100), 0, 2, 0);
+    table.GetLink(1).AddEntry(0, 0, 0);
+    int keepB = -1;
+    EXPECT_EQ(table.AbsorbSharing(table.GetLink(0), table.GetLink(1), keepB), 1);
+    EXPECT_EQ(keepB, 1);
+    EXPECT_EQ(table.GetLink(1).m_nStems, 3);
+    EXPECT_EQ(table.GetLink(1).m_x0, 100); // reaches its new stem
+
+    // Every entry of the dropped link shared: nothing is merged.
+    CLocCrossLinkList& other = m_pLocalizer->m_CrossLinks;
+    other.RemoveAll();
+    other.AddLink(beamAt(200, 400, 110), 0, 2, 0);
+    other.AddLink(beamAt(200, 400, 100), 0, 2, 0);
+    other.GetLink(1).AddEntry(0, 0, 0);
+    EXPECT_EQ(other.AbsorbSharing(other.GetLink(0), other.GetLink(1), keepB), 1);
+    EXPECT_EQ(keepB, 1);
+    EXPECT_EQ(other.GetLink(1).m_nStems, 2);
+    // No shared entry: nothing happens.
+    other.GetLink(0).SetEntry(0, {0, 3, 0});
+    EXPECT_EQ(other.AbsorbSharing(other.GetLink(0), other.GetLink(1), keepB), 0);
+}
+
+} // namespace
