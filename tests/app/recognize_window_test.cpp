@@ -177,8 +177,8 @@ TEST_F(RecognizeWindow, TheRecognisedPagesScanShowsAboveTheNotation)
 }
 
 // An engraved piano page recognised through the menus becomes a score with
-// notes: the saved score's staves hold chords with note heads, and its
-// window shows them below the page's scan.
+// notes: the saved score's staves hold chords with note heads and beams,
+// and its window shows them below the page's scan.
 TEST_F(RecognizeWindow, ARecognisedPageHasNotes)
 {
     const std::string page = std::string(ORVANTA_RECOGNITION_DATA) + "/piano-1.tif";
@@ -203,6 +203,7 @@ TEST_F(RecognizeWindow, ARecognisedPageHasNotes)
     ASSERT_NE(SelectPage(context, 3, 0), 0);
     int chords = 0;
     int heads = 0;
+    int beams = 0;
     for (int y = 0; y < GetSystemCount(context, 3); ++y) {
         SelectSystem(context, 3, y);
         for (int s = 0; s < GetStaveCount(context, 3); ++s) {
@@ -210,12 +211,15 @@ TEST_F(RecognizeWindow, ARecognisedPageHasNotes)
             for (std::uint8_t* o = FirstObject(context, 3); o != nullptr; o = NextObject(context, 3)) {
                 chords += HasTag(o, "vrte") ? 1 : 0;
                 heads += HasTag(o, "not~") ? 1 : 0;
+                beams += HasTag(o, "beam") ? 1 : 0;
             }
             UnselectStave(context, 3);
         }
         UnselectSystem(context, 3);
     }
     ResetCursor(context, 3);
+    // The page holds 415 heads, most of them beamed.
     EXPECT_GT(chords, 100) << "the page's chords";
-    EXPECT_GE(heads, chords) << "their heads";
+    EXPECT_GT(heads, 300) << "their heads";
+    EXPECT_GT(beams, 100) << "their beams";
 }
