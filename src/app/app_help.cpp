@@ -14,6 +14,7 @@
 #include "platform/path_parts.h"
 #include "platform/shell_open.h"
 #include "platform/string_table.h"
+#include "print/printer_record.h"
 
 #include <QLibrary>
 #include <algorithm>
@@ -126,6 +127,7 @@ void CApp::registerCommands()
         32950, [] { g_ScannerBlock.SetByte(0, g_ScannerBlock.Byte(0) | kScannerOwnInterface); },
         [](CCmdUI& ui) { ui.SetCheck((g_ScannerBlock.Byte(0) & kScannerOwnInterface) != 0); });
     OnCommand(34103, [this] { OnCdWriter(); });
+    OnCommand(57606, [this] { RunPrintSetup(m_pMainFrame.get()); });
     OnCommand(330, [this] { OnManual(); });
     OnCommand(335, [this] { OnManualOnComputer(); });
     for (const auto& page : kWebPages) {

@@ -3,8 +3,10 @@
 #include "app/app_flags.h"
 #include "app/app_settings.h"
 #include "app/msg_box_ex.h"
-#include "app/qt_tempo_dialog.h"
 #include "app/view_options_block.h"
+#include "dialogs/tempo/tempo_dlg.h"
+
+#include <QApplication>
 
 namespace {
 // "Do not display this information in the future".
@@ -21,7 +23,7 @@ constexpr std::uint8_t kControllerKindTempo = 0x20;
 
 std::unique_ptr<ITempoDialog> CAppToolServices::CreateTempoDialog()
 {
-    return std::make_unique<CQtTempoDialog>();
+    return std::make_unique<CTempoDlg>(QApplication::activeWindow());
 }
 
 void ShowDrumClefNotice()

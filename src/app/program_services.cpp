@@ -15,6 +15,7 @@
 #include "app/scanner_ui.h"
 #include "app/widget_message_box.h"
 #include "dialogs/instemp_file.h"
+#include "dialogs/new_doc/new_doc_dlg.h"
 #include "dialogs/structure/qt_structure_dialogs.h"
 #include "dialogs/structure/structure_dialog_hooks.h"
 #include "editing/editor_state.h"
@@ -108,7 +109,8 @@ struct CProgramServices::Objects {
     platform::CSaneScanSource scanSource;
     CScannerUi scanner;
     // New score documents: the New Document dialog's score built whole.
-    CNewScoreModes newScoreModes;
+    CQtNewDocDialog newDocDialog;
+    CNewScoreModes newScoreModes{&newDocDialog};
     CQtBeginRecognition beginRecognition;
     CAppNiffImportHost niffImportHost;
     // The editor state's palettes, tool cursors and tool dialogs.

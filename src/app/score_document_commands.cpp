@@ -10,7 +10,7 @@
 #include "app/main_frame.h"
 #include "app/qt_auto_save_dialog.h"
 #include "app/qt_join_voices_dialog.h"
-#include "app/qt_tempo_dialog.h"
+#include "dialogs/tempo/tempo_dlg.h"
 #include "app/score_view.h"
 #include "app/score_windows.h"
 #include "editops/selection_marks.h"
@@ -23,6 +23,8 @@
 #include "vovdoc/commands/recognition_cleanup.h"
 #include "vovdoc/score_object.h"
 #include "vovdoc/commands/tempo_command.h"
+
+#include <QApplication>
 
 #include <array>
 #include <cstdint>
@@ -269,7 +271,7 @@ void CScoreDocument::registerDocumentCommands()
     OnCommand(
         kIdEditTempo,
         [this] {
-            CQtTempoDialog dialog;
+            CTempoDlg dialog(QApplication::activeWindow());
             OnTempo(m_Model, dialog);
         },
         [this](CCmdUI& ui) { ui.Enable(m_Model.GetScore() != nullptr); });

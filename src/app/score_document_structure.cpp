@@ -11,7 +11,7 @@
 #include "app/app_tool_services.h"
 #include "app/posted_command.h"
 #include "dialogs/bracket_dlg.h"
-#include "dialogs/new_doc_dialog.h"
+#include "dialogs/new_doc/new_doc_dlg.h"
 #include "dialogs/score_editing_dialogs.h"
 #include "dialogs/structure_dialogs.h"
 #include "vovdoc/commands/new_document.h"
@@ -91,15 +91,13 @@ void CScoreDocument::registerStructureCommands()
     OnCommand(
         kIdRemoveScorePart, [this] { RemoveScorePart(m_Model); },
         [this](CCmdUI& ui) { ui.Enable(CanRemoveScorePart(m_Model)); });
-    // The New Document dialog names the new score part; until its window
-    // is in the program it answers OK with the stored record, as File > New
-    // does.
+    // The New Document dialog in its part mode names the new score part.
     OnCommand(kIdInsertScorePartAbove, [this] {
-        INewDocDialog dialog;
+        CQtNewDocDialog dialog;
         InsertScorePart(m_Model, false, dialog);
     });
     OnCommand(kIdInsertScorePartBelow, [this] {
-        INewDocDialog dialog;
+        CQtNewDocDialog dialog;
         InsertScorePart(m_Model, true, dialog);
     });
     // Page Setup, Instrument Templates and the System Manager are offered

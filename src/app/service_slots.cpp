@@ -143,8 +143,7 @@ const ServiceSlotEntry kSlots[] = {
      "subsystem 6, interactive editing: the view's drags, the articulation tool, lyric "
      "typing and paste at a click"},
     {"SetStructureDialogs", isSet<&StructureDialogsSlot>, Program,
-     "Instrument Templates, the System Manager and Stave Templates (Page Setup answers "
-     "Cancel until its dialog is in the program)"},
+     "Page Setup, Instrument Templates, the System Manager and Stave Templates"},
     {"SetScoreEditingDialogs", isSet<&ScoreEditingDialogsSlot>, Pending,
      "subsystem 15, score dialogs: Transpose, Score Header, Arrange Systems and Error Check"},
 

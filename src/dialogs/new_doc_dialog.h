@@ -14,6 +14,10 @@ public:
     // Runs the dialog for a new score over `record`, whose tempo the caller
     // presets; true for OK (the record then holds the choices).
     virtual bool DoModalNew(NewScoreSettings& record);
+    // Runs the dialog for a score part inserted into a score, over `record`
+    // holding that score's title and composer; true for OK. The default
+    // answers as DoModalNew.
+    virtual bool DoModalForPart(NewScoreSettings& record) { return DoModalNew(record); }
 };
 
 // The record the dialog starts from with the stored "VOVDocument" values:

@@ -16,6 +16,9 @@ class CEMFDoc;
 
 // Page Setup, with what the command hands it and what it returns.
 struct PageSetupChoice {
+    // The document whose pages Page Back and Page Forward walk (none from
+    // the New Document dialog).
+    CEMFDoc* m_pDoc = nullptr;
     // The page format: in force at cursor 0, then the one chosen.
     PageFormat m_Format{};
     // The scope, an index into the level codes (score, score part, page,

@@ -14,4 +14,9 @@ public:
     virtual CTempoMarkCursor* Record() = 0;
     // Shows the dialog; true when it ended with OK.
     virtual bool DoModal() = 0;
+    // Whether the mark is shown: 1 or 0 as the check box, set before and
+    // read after DoModal; -1 where the mark has no such choice (the box is
+    // then checked and disabled).
+    virtual void SetVisibility(int /*visibility*/) {}
+    virtual int Visibility() const { return 1; }
 };

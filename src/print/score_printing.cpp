@@ -7,6 +7,7 @@
 #include "print/print_run.h"
 #include "print/print_strings.h"
 #include "print/printer_device.h"
+#include "print/printer_record.h"
 #include "store/score_cursor.h"
 #include "view/score_renderer.h"
 #include "vovdoc/emf_doc.h"
@@ -97,7 +98,7 @@ void CScorePrinting::OnFilePrint(bool preview)
     const std::optional<PrintRange> range = PreparePrinting();
     if (!range)
         return;
-    QPrinter printer(QPrinter::HighResolution);
+    QPrinter& printer = SharedPrinter();
     if (preview) {
         m_Dialogs.ShowPreview(printer, [this, &range](QPrinter& target) {
             PrintOn(target, *range, range->m_nMinPage, range->m_nMaxPage);

@@ -206,6 +206,11 @@ TEST_F(AutoSaveWindow, AFreshAccountsWorkComesBackAfterAKill)
     ASSERT_FALSE(main.empty());
     ASSERT_TRUE(Focus(main));
     Shell("xdotool key ctrl+n");
+    // The New Document dialog comes first; Return takes its settings.
+    const std::string newDocument = WaitForWindow("^New Orvanta Document$");
+    ASSERT_FALSE(newDocument.empty()) << "Ctrl+N opened no New Document dialog";
+    ASSERT_TRUE(Focus(newDocument));
+    ASSERT_TRUE(KeyClosingAWindow("Return")) << "Return left the New Document dialog open";
     bool painted = false;
     while (const std::optional<std::string> line = running->NextLine(kProgramStartTimeout)) {
         if (line->rfind("first-paint ", 0) == 0) {

@@ -9,6 +9,11 @@
 #include "app/app_flags.h"
 #include "print/print_dialogs.h"
 #include "print/print_strings.h"
+#include "print/printer_record.h"
+#include "dialogs/page_setup/page_setup_model.h"
+#include "dialogs/structure_dialogs.h"
+#include "geometry/paper_units.h"
+#include "vovdoc/commands/structure_commands.h"
 #include "print/score_printing.h"
 #include "support/scripted_message_box.h"
 #include "store/score_cursor.h"
@@ -33,6 +38,7 @@ public:
     {
         m_nMin = minPage;
         m_nMax = maxPage;
+        m_pPrinter = &printer;
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(m_strPrinterFile);
         from = m_nFrom > 0 ? m_nFrom : from;
@@ -89,6 +95,7 @@ public:
     std::string m_strStatusDocument;
     std::vector<int> m_aStatusPages;
     int m_nCancelAt = 0;
+    QPrinter* m_pPrinter = nullptr;
 };
 
 // The Application flags as they were, put back.
@@ -268,4 +275,57 @@ TEST_F(ScorePrinting, CancelInTheStatusWindowAbandonsTheJob)
     EXPECT_EQ(m_Dialogs.m_aStatusPages, (std::vector<int>{1, 2, 3}));
     EXPECT_FALSE(QFile::exists(File("abandoned.pdf"))) << "an abandoned job leaves no printed file";
     EXPECT_TRUE(m_Box.Calls().empty()) << "a cancelled job is no failure to report";
+}
+
+TEST_F(ScorePrinting, PrintStartsFromThePrintSetupRecord)
+{
+    // What File > Print Setup chose stays on the one record every run takes.
+    SharedPrinter().setCreator(QStringLiteral("Print Setup"));
+    m_Dialogs.m_strPrinterFile = File("shared.pdf");
+    m_Printing.OnFilePrint(false);
+    ASSERT_EQ(m_Dialogs.m_pPrinter, &SharedPrinter());
+    EXPECT_EQ(m_Dialogs.m_pPrinter->creator(), QStringLiteral("Print Setup"));
+    EXPECT_EQ(PdfPageCount(File("shared.pdf")), 7);
+}
+
+namespace
+{
+
+// Page Setup answered as a person choosing A4, then Landscape.
+class LandscapeA4Setup : public IStructureDialogs
+{
+public:
+    bool PageSetup(PageSetupChoice& choice) override
+    {
+        CPageSetupModel model(true);
+        model.SetReference(choice.m_Format);
+        model.ChoosePaperType(kPaperA4);
+        model.ChooseOrientation(kOrientationLandscape);
+        choice.m_Format = model.Working();
+        return true;
+    }
+    bool InstrumentTemplates(CEMFDoc&, InstrumentTemplateTable&, int) override { return false; }
+    int SystemManager(CEMFDoc&, int, SystemManagerChoice&) override { return 0; }
+    bool StaveTemplates(StaffTypeTable&) override { return false; }
+};
+
+} // namespace
+
+TEST_F(ScorePrinting, ALandscapeA4PageSetUpIsSavedAsALandscapePage)
+{
+    PageDrawing single(PageSettings(kSystemTypeSolo, 1, 3));
+    LandscapeA4Setup setup;
+    std::uint8_t viewOptions = 0;
+    ASSERT_EQ(OnPageSetup(single.doc, setup, viewOptions, nullptr), 1);
+    CScorePrinting printing(single.doc, *single.staves, 0, m_Dialogs);
+    m_Dialogs.m_PdfFile = File("landscape.pdf").toStdString();
+    printing.OnSaveAsPdf("landscape.pdf");
+    const std::vector<PdfPageSize> sizes = PdfPageSizes(File("landscape.pdf"), 1);
+    ASSERT_EQ(sizes.size(), 1u);
+    // 3514 x 2485 units at 300 per inch, in points: the PDF names it the
+    // standard A4 sheet of 842 x 595 points, turned.
+    constexpr double kPointsPerUnit = 72.0 / 300.0;
+    constexpr double kSheetRounding = 1.5;
+    EXPECT_NEAR(sizes[0].m_dWidth, 3514 * kPointsPerUnit, kSheetRounding);
+    EXPECT_NEAR(sizes[0].m_dHeight, 2485 * kPointsPerUnit, kSheetRounding);
 }

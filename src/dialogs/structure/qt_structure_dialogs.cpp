@@ -1,5 +1,6 @@
 #include "dialogs/structure/qt_structure_dialogs.h"
 
+#include "dialogs/page_setup/page_setup_dlg.h"
 #include "dialogs/structure/instrument_templates_dlg.h"
 #include "dialogs/structure/stave_templates_dlg.h"
 #include "dialogs/structure/structure_dialog_hooks.h"
@@ -7,6 +8,8 @@
 #include "view/ui/ov_color_dlg.h"
 
 #include <QApplication>
+
+#include <algorithm>
 
 namespace
 {
@@ -34,9 +37,29 @@ private:
 
 } // namespace
 
-bool CQtStructureDialogs::PageSetup(PageSetupChoice& /*choice*/)
+bool CQtStructureDialogs::PageSetup(PageSetupChoice& choice)
 {
-    return false;
+    CPageSetupDlg dialog(true, m_parent ? m_parent() : QApplication::activeWindow());
+    dialog.SetReference(choice.m_Format);
+    dialog.SetScope(choice.m_nScope);
+    dialog.SetIndentChoice(choice.m_nIndentChoice);
+    dialog.SetPrintInBlack(choice.m_bViewCheck);
+    dialog.SetDocument(choice.m_pDoc);
+    dialog.m_showPage = StructureHooks().showCurrentSystem;
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    choice.m_Format = dialog.Result();
+    choice.m_nScope = dialog.Scope();
+    choice.m_nIndentChoice = dialog.IndentChoice();
+    choice.m_bViewCheck = dialog.PrintInBlack();
+    // New documents take the paper in 1/300 inch.
+    constexpr int kPaperUnitsPerInch = 300;
+    const int resolution = std::max(choice.m_Format.Resolution(), 1);
+    choice.m_nPaperKind = dialog.Model().PaperType();
+    choice.m_nOrientation = dialog.Model().Orientation();
+    choice.m_nPaperWidth = choice.m_Format.Width() * kPaperUnitsPerInch / resolution;
+    choice.m_nPaperHeight = choice.m_Format.Height() * kPaperUnitsPerInch / resolution;
+    return true;
 }
 
 bool CQtStructureDialogs::InstrumentTemplates(CEMFDoc& doc, InstrumentTemplateTable& table,

@@ -1,7 +1,6 @@
 #pragma once
-// The structure dialogs on the screen: Instrument Templates, the System
-// Manager and Stave Templates behind IStructureDialogs. Page Setup answers
-// Cancel until its dialog is in the program.
+// The structure dialogs on the screen: Page Setup, Instrument Templates,
+// the System Manager and Stave Templates behind IStructureDialogs.
 
 #include "dialogs/structure_dialogs.h"
 

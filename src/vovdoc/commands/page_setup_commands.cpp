@@ -37,6 +37,7 @@ int OnPageSetup(CEMFDoc& doc, IStructureDialogs& dialogs, std::uint8_t& viewOpti
     RefreshShownControllers(doc);
     ClearSelectionBeforeChange(doc);
     PageSetupChoice choice;
+    choice.m_pDoc = &doc;
     if (const PageFormat* format = GetEffectivePageFormat(score->GetContext(), 0))
         choice.m_Format = *format;
     choice.m_nScope = LevelCodeIndex(kScoreLevel);

@@ -99,7 +99,7 @@ StructureResult InsertScorePart(CEMFDoc& doc, bool below, INewDocDialog& dialog)
     NewScoreSettings record = StoredNewDocumentRecord();
     record.m_strTitle = context->m_szTitle;
     record.m_strSubtitle = context->m_szSubtitle;
-    if (!dialog.DoModalNew(record))
+    if (!dialog.DoModalForPart(record))
         return result;
     RefreshShownControllers(doc);
     const int scorePart = score->GetScorePartIndex(0);

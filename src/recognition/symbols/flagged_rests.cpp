@@ -1,0 +1,231 @@
+// The eighth, 16th and 32nd rests: the bottom trimmed of a crossing line,
+// the flag heads found from the top down and the stem traced up from its
+// foot, the parts checked against each other and the features rated
+// against the class's table.
+
+#include "recognition/symbols/rest_recognizer.h"
+
+#include "recognition/pages/page/recognition_page.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+
+// Bottom rows fuller than this share of the width are a line and cut.
+constexpr double kTrimFullRow = 0.85;
+constexpr int kTrimRows = 3;
+// The eighth rest: four inked rows end the walk up from the bottom; the
+// top moves within the first 0.2 x (height - 1) rows to the last row
+// lighter than 0.2 spacings (spacings).
+constexpr int kEighthInkedRows = 4;
+constexpr double kEighthTopShare = 0.2;
+constexpr double kEighthTopLight = 0.2;
+// The row projection, widened right by 0.2 of the width, may have fewer
+// empty rows than 0.1 of its height.
+constexpr double kEighthWiden = 0.2;
+constexpr double kEighthEmptyShare = 0.1;
+// The stem starts at most half a spacing below the head (spacings); the
+// head's right edge + 2 reaches the stem (pixels).
+constexpr double kEighthStemGap = 0.5;
+constexpr int kEighthStemReach = 2;
+// Wholly below the staff, neither of the first two rows may be fuller than
+// 0.9 of the width.
+constexpr double kEighthBelowFullRow = 0.9;
+constexpr int kEighthBelowRows = 2;
+// The 16th rest's stem starts less than half a spacing from the lower
+// head (spacings); the 32nd's at most 0.3 from the lowest (spacings).
+constexpr double k16thStemGap = 0.5;
+constexpr double k32ndStemGap = 0.3;
+// Relative heights are measured in these many spacings.
+constexpr double kEighthHeightUnit = 1.7;
+constexpr double k16thHeightUnit = 2.55;
+constexpr double k32ndHeightUnit = 3.4;
+// Thresholds of the mean rating.
+constexpr double kEighthAccept = 0.87;
+constexpr double k16thAccept = 0.85;
+constexpr double k32ndAccept = 0.88;
+
+// Feature tables: relative height, aspect, full columns, full rows, the
+// heads' height, width and fill from the top head down, stem length and
+// width.
+constexpr RestFeature kEighthFeatures[] = {
+    {0.84, 1.31, 1.034}, {0.57, 1.01, 0.926}, {0.93, 1.01, 1.0},   {0.86, 1.01, 1.0},   {0.19, 1.83, 0.664},
+    {0.29, 0.93, 0.586}, {0.7, 1.01, 1.0},    {0.39, 1.51, 1.0},   {-0.01, 0.456, 0.242},
+};
+constexpr RestFeature k16thFeatures[] = {
+    {0.83, 1.245, 1.098}, {0.64, 1.01, 0.882}, {0.99, 1.01, 1.0},   {0.79, 1.01, 1.0},
+    {0.46, 0.851, 0.625}, {0.39, 0.81, 0.567}, {0.732, 1.01, 0.865}, {0.39, 0.82, 0.631},
+    {0.39, 0.973, 0.599}, {0.69, 1.01, 0.836}, {0.89, 1.91, 1.611},  {0.08, 0.41, 0.21},
+};
+constexpr RestFeature k32ndFeatures[] = {
+    {0.99, 1.31, 1.15},    {0.49, 0.91, 0.882},  {0.99, 1.01, 1.0},    {0.99, 1.01, 1.0},   {0.34, 0.76, 0.625},
+    {0.434, 0.81, 0.567},  {0.732, 1.01, 0.865}, {0.34, 0.81, 0.625},  {0.434, 0.81, 0.567}, {0.732, 1.01, 0.865},
+    {0.34, 0.76, 0.625},   {0.434, 0.81, 0.567}, {0.732, 1.01, 0.865}, {0.79, 1.31, 0.9},   {0.09, 0.41, 0.21},
+};
+
+template <std::size_t N> double MeanRating(const double (&values)[N], const RestFeature (&table)[N])
+{
+    double sum = 0.0;
+    for (std::size_t i = 0; i < N; ++i)
+        sum += RateRestFeature(values[i], table[i]);
+    return sum / N;
+}
+
+} // namespace
+
+void CRestRecognizer::TrimRestBottom(LRect& rect)
+{
+    while (rect.Height() > 1 && ProjectRows(rect)) {
+        const int h = rect.Height();
+        bool full = false;
+        for (int k = 1; k <= kTrimRows && k <= h; ++k)
+            full = full || m_work[static_cast<std::size_t>(h - k)] > kTrimFullRow * rect.Width();
+        if (!full)
+            break;
+        --rect.bottom;
+    }
+}
+
+bool CRestRecognizer::TestEighthRest(LRect& rect, int& score)
+{
+    const double sp = m_nSpacing;
+    LRect r = rect;
+    TrimRestBottom(r);
+    if (!ProjectRows(r))
+        return false;
+    int inked = 0;
+    for (int i = r.Height() - 1; i >= 0 && inked < kEighthInkedRows; --i) {
+        if (m_work[static_cast<std::size_t>(i)] == 0) {
+            r.bottom = r.top + i;
+            inked = 0;
+        } else {
+            ++inked;
+        }
+    }
+    if (r.IsEmpty() || !ProjectRows(r))
+        return false;
+    const int topRows = static_cast<int>(kEighthTopShare * (r.Height() - 1));
+    if (topRows > 0) {
+        int last = -1;
+        for (int i = 0; i < topRows; ++i)
+            if (m_work[static_cast<std::size_t>(i)] < kEighthTopLight * sp)
+                last = i;
+        if (last > 0)
+            r.top += last;
+    }
+    LRect widened = r;
+    widened.right = std::min(m_page.Width(), r.right + static_cast<int>(kEighthWiden * r.Width()));
+    if (!ProjectRows(widened))
+        return false;
+    const int empty = static_cast<int>(
+        std::count(m_work.begin(), m_work.begin() + widened.Height(), std::int16_t{0}));
+    if (empty > 0 && empty >= std::floor(kEighthEmptyShare * widened.Height()))
+        return false;
+    if (IsProfileJumpy(r))
+        return false;
+
+    m_Upper = {};
+    m_Middle = {};
+    m_Lowest = FindEighthHead(r);
+    TraceRestStem(r);
+    const FlagHead& head = m_Lowest;
+    if (m_rcStem.top - head.box.bottom > kEighthStemGap * sp || m_rcStem.Width() >= head.box.Width() ||
+        m_rcStem.Height() <= head.box.Height() || head.box.right + kEighthStemReach < m_rcStem.left)
+        return false;
+
+    const StaffBreakpoint lines = LinesAt((r.left + r.right) / 2);
+    if (r.top >= lines.y[kStaffLineCount - 1] && ProjectRows(r)) {
+        for (int i = 0; i < kEighthBelowRows && i < r.Height(); ++i)
+            if (m_work[static_cast<std::size_t>(i)] > kEighthBelowFullRow * r.Width())
+                return false;
+    }
+
+    const double values[] = {
+        r.Height() / (kEighthHeightUnit * sp), Aspect(r), FullColumnFeature(r), FullRowFeature(r),
+        head.height,  head.width, head.fill, m_dStemLength, m_dStemWidth,
+    };
+    const double value = MeanRating(values, kEighthFeatures);
+    score = static_cast<int>(100.0 * value);
+    if (value < kEighthAccept)
+        return false;
+    rect = r;
+    return true;
+}
+
+bool CRestRecognizer::Test16thRest(LRect& rect, int& score)
+{
+    const double sp = m_nSpacing;
+    LRect r = rect;
+    TrimRestBottom(r);
+    m_Middle = {};
+    m_Upper = FindUpperHead(r, false);
+    m_Lowest = FindLowerHead(r, m_Upper, 1, 2);
+    TraceRestStem(r);
+    const FlagHead& upper = m_Upper;
+    const FlagHead& lower = m_Lowest;
+    const int larger = std::max(upper.box.Width(), lower.box.Width());
+    if (2 * std::abs(upper.box.Width() - lower.box.Width()) >= larger || lower.box.left > upper.box.left ||
+        std::abs(m_rcStem.top - lower.box.bottom) >= k16thStemGap * sp || m_rcStem.Width() >= lower.box.Width() ||
+        m_rcStem.Height() < lower.box.Height())
+        return false;
+
+    const double values[] = {
+        r.Height() / (k16thHeightUnit * sp),
+        Aspect(r),
+        FullColumnFeature(r),
+        FullRowFeature(r),
+        upper.height,
+        upper.width,
+        upper.fill,
+        lower.height,
+        lower.width,
+        lower.fill,
+        m_dStemLength,
+        m_dStemWidth,
+    };
+    const double value = MeanRating(values, k16thFeatures);
+    score = static_cast<int>(100.0 * value);
+    if (value < k16thAccept)
+        return false;
+    rect = r;
+    return true;
+}
+
+bool CRestRecognizer::Test32ndRest(LRect& rect, int& score)
+{
+    const double sp = m_nSpacing;
+    LRect r = rect;
+    TrimRestBottom(r);
+    m_Upper = FindUpperHead(r, true);
+    m_Middle = FindLowerHead(r, m_Upper, 1, 3);
+    m_Lowest = FindLowerHead(r, m_Middle, 2, 3);
+    TraceRestStem(r);
+    if (std::abs(m_rcStem.top - m_Lowest.box.bottom) > k32ndStemGap * sp)
+        return false;
+
+    const double values[] = {
+        r.Height() / (k32ndHeightUnit * sp),
+        Aspect(r),
+        FullColumnFeature(r),
+        FullRowFeature(r),
+        m_Upper.height,
+        m_Upper.width,
+        m_Upper.fill,
+        m_Middle.height,
+        m_Middle.width,
+        m_Middle.fill,
+        m_Lowest.height,
+        m_Lowest.width,
+        m_Lowest.fill,
+        m_dStemLength,
+        m_dStemWidth,
+    };
+    const double value = MeanRating(values, k32ndFeatures);
+    score = static_cast<int>(100.0 * value);
+    if (value < k32ndAccept)
+        return false;
+    rect = r;
+    return true;
+}

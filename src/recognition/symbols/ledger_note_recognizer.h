@@ -1,0 +1,109 @@
+#pragma once
+// CLedgerNoteRecognizer: stemless hollow note heads (whole notes) in a
+// symbol candidate, on the staff or on ledger lines up to five lines away,
+// which the stem-based search cannot see. The candidate is cut into slices
+// a head high; each slice is fitted to a head and tested, and beside each
+// head found the heads a second above and below it are looked for.
+//
+// Rectangles are (left, top, right, bottom) in page pixels, right and
+// bottom exclusive; sp is the staff's line spacing. A staff position code
+// is 128 at the bottom line and one more per half space upward.
+
+#include "platform/rect.h"
+#include "recognition/pages/page/staff_table.h"
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+class CLocStaveParams;
+class CRecognitionPage;
+
+// The position codes of the staff's bottom and top lines.
+inline constexpr int kNoteBottomLineCode = 128;
+inline constexpr int kNoteTopLineCode = 136;
+
+// The found list holds at most this many heads a candidate.
+inline constexpr int kMaxFoundHeads = 10;
+
+struct WholeHead {
+    LRect box{};
+    int code = 0;
+};
+
+class CLedgerNoteRecognizer
+{
+public:
+    // `work` holds the projections: as long as the page's larger side.
+    CLedgerNoteRecognizer(const CRecognitionPage& page, const PageStaffTable& staves,
+                          std::span<std::int16_t> work);
+
+    // True when at least one head was found in `rect` of staff `staff`; the
+    // heads are then in the found list. `restClass` is set to 0. `params`
+    // are the stave's parameters, lent to the ledger-line count.
+    bool RecognizeOutsideStaffNote(const LRect& rect, int staff, int& restClass, const CLocStaveParams& params);
+
+    int GetHeadCount() const { return m_nFound; }
+    const WholeHead& GetHead(int i) const { return m_Found[static_cast<std::size_t>(i)]; }
+    // The number of heads accepted on the page so far.
+    int AcceptedHeads() const { return m_nAccepted; }
+
+private:
+    // The staff position code of a head box, on a line (even) or in a
+    // space (odd).
+    int GetHeadPositionCode(const LRect& box, bool line) const;
+    // The ledger lines counted between the head `box` of `code` and the
+    // staff.
+    int CountLedgerLines(const LRect& box, int code) const;
+    bool BindNoteStaff(int staff);
+    StaffBreakpoint LinesAt(int x) const;
+
+    // Fits and tests `box` (fitted in place); an accepted head goes to the
+    // found list while it has room.
+    bool AcceptHead(LRect& box);
+    void FindNeighbourHeads(const LRect& head);
+    void UpdateHeadMeans(const LRect& box);
+
+    // Fitting.
+    bool FitHead(LRect& box) const;
+    void TrimHeadRows(LRect& box) const;
+    void FitHeadColumns(LRect& box) const;
+    void ExtendHeadRows(LRect& box) const;
+
+    // Testing.
+    bool TestWholeHead(const LRect& box, int& code);
+    void FindLineThroughHead(const LRect& box);
+    bool MeasureHeadHole(const LRect& box);
+    void MeasureHoleRows(const LRect& box);
+    void MeasureHoleColumns(const LRect& box, int row);
+    int CountRowStrokes(const LRect& box) const;
+    bool CheckLedgerCount(const LRect& box, int code) const;
+
+    int RowCount(int y, int from, int to) const;
+    bool Black(int x, int y) const;
+
+    const CRecognitionPage& m_page;
+    const PageStaffTable& m_staves;
+    std::span<std::int16_t> m_work;
+    const CLocStaveParams* m_pParams = nullptr;
+
+    StaffRecord m_staff{};
+    int m_nSpacing = 0;
+    int m_nSlots = 0;
+
+    // The current head's measures.
+    int m_nHoleWidth = -1;
+    int m_nHoleHeight = -1;
+    double m_dMeanHoleWidth = 0.0;
+    double m_dRoughness = 0.0;
+    bool m_bLine = false;
+    int m_nLineY = 0;
+
+    // The page's accepted heads.
+    int m_nAccepted = 0;
+    double m_dMeanHeight = 0.0;
+    double m_dMeanWidth = 0.0;
+
+    std::array<WholeHead, kMaxFoundHeads> m_Found{};
+    int m_nFound = 0;
+};

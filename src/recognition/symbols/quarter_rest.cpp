@@ -1,0 +1,257 @@
+// The quarter rest: the candidate's top freed of a crossing staff line, its
+// bottom freed of wide rows, its sides widened along the zigzag, and
+// thirteen features of its outline rated against a quarter rest's; a
+// near miss gets one more chance on the candidate as the classifier gave
+// it.
+
+#include "recognition/symbols/rest_recognizer.h"
+
+#include "recognition/pages/page/recognition_page.h"
+#include "recognition/symbols/run_reads.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+
+// The top moves down while one of this many rows is one run across.
+constexpr int kQuarterTopRows = 3;
+// Empty rows may make up at most this share of the height.
+constexpr double kQuarterEmptyShare = 0.05;
+// Bottom rows at least this share of the width wide are cut.
+constexpr double kQuarterWideRow = 0.5;
+// Runs narrower than this widen the sides (spacings).
+constexpr double kQuarterFollowWidth = 2.0;
+// The shape rows: the lower part from 1.5 spacings below the top, the
+// upper part from 0.3; their runs shorter than 1.3 spacings (spacings).
+constexpr double kQuarterLowerFrom = 1.5;
+constexpr double kQuarterUpperFrom = 0.3;
+constexpr double kQuarterShortRun = 1.3;
+// The straight run: its ends move at most max(1, 0.05 sp) a row, its
+// width at most 0.3 sp; longer than one spacing refuses the candidate.
+constexpr double kStraightStep = 0.05;
+constexpr double kStraightWidth = 0.3;
+constexpr double kStraightMax = 1.0;
+// Accept above 0.835; from 0.7 a second chance on the given rectangle.
+constexpr double kQuarterAccept = 0.835;
+constexpr double kQuarterSecondChance = 0.7;
+// Off the staff the accepted rectangle, shrunk by 0.1 spacings at top and
+// bottom, may have no empty row (spacings).
+constexpr double kQuarterOffStaffInset = 0.1;
+// Heights are measured in 2.55 spacings, other lengths in 2 (spacings).
+constexpr double kQuarterHeightUnit = 2.55;
+constexpr double kQuarterLengthUnit = 2.0;
+
+// The feature table, in the order the features are measured.
+constexpr RestFeature kQuarterFeatures[12] = {
+    {0.79, 1.432, 1.16},   // height / 2.55 sp
+    {0.526, 1.006, 0.91},  // aspect
+    {0.923, 1.01, 0.999},  // full rows
+    {0.69, 1.01, 0.98},    // full columns
+    {0.133, 0.843, 0.429}, // last peak column / sp
+    {0.699, 1.725, 1.274}, // peak / 2 sp
+    {0.022, 0.615, 0.374}, // lower part: distance to bottom / 2 sp
+    {0.601, 1.288, 1.001}, // lower part: count / sp
+    {-0.01, 0.43, 0.24},   // first row with the largest count / 2 sp
+    {-0.01, 0.724, 0.271}, // that count / sp
+    {0.01, 0.524, 0.313},  // upper part: distance to bottom / 2 sp
+    {0.305, 1.14, 0.725},  // upper part: count / sp
+};
+// The straight run has no range; it always contributes 1 - |v - 0.2|.
+constexpr double kStraightTypical = 0.2;
+constexpr int kQuarterFeatureCount = 13;
+
+} // namespace
+
+void CRestRecognizer::MeasureQuarterShape(const LRect& rect, double out[6])
+{
+    const double sp = m_nSpacing;
+    std::fill(out, out + 6, -1.0);
+    if (!ProjectRows(rect))
+        return;
+    const int h = rect.Height();
+    const int middle = (rect.left + rect.right) / 2;
+    const auto count = [&](int i) { return static_cast<int>(m_work[static_cast<std::size_t>(i)]); };
+    const double shortRun = kQuarterShortRun * sp;
+
+    int lower = -1;
+    for (int i = static_cast<int>(kQuarterLowerFrom * sp); i < h; ++i) {
+        const PageRun run = RowRunAt(m_page, middle, rect.top + i);
+        if (run.black && std::min(run.end, rect.right) - std::max(run.start, rect.left) >= shortRun)
+            continue;
+        if (lower < 0 || count(i) > count(lower))
+            lower = i;
+    }
+    if (lower >= 0) {
+        out[0] = (h - lower) / (kQuarterLengthUnit * sp);
+        out[1] = count(lower) / sp;
+        int first = 0;
+        for (int i = 1; i <= lower; ++i)
+            if (count(i) > count(first))
+                first = i;
+        out[2] = first / (kQuarterLengthUnit * sp);
+        out[3] = count(first) / sp;
+    }
+
+    int upper = -1;
+    for (int i = static_cast<int>(kQuarterUpperFrom * sp); i < h; ++i) {
+        int x = rect.left;
+        while (x < rect.right && !Black(x, rect.top + i))
+            ++x;
+        if (x < rect.right) {
+            const PageRun run = RowRunAt(m_page, x, rect.top + i);
+            if (std::min(run.end, rect.right) - x >= shortRun)
+                continue;
+        }
+        if (upper < 0 || count(i) > count(upper))
+            upper = i;
+    }
+    if (upper >= 0) {
+        out[4] = (h - upper) / (kQuarterLengthUnit * sp);
+        out[5] = count(upper) / sp;
+    }
+}
+
+void CRestRecognizer::MeasureColumnPeak(const LRect& rect, double& column, double& peak)
+{
+    column = -1.0;
+    peak = -1.0;
+    if (!ProjectColumns(rect))
+        return;
+    int last = 0;
+    for (int i = 1; i < rect.Width(); ++i)
+        if (m_work[static_cast<std::size_t>(i)] >= m_work[static_cast<std::size_t>(last)])
+            last = i;
+    column = last / static_cast<double>(m_nSpacing);
+    peak = m_work[static_cast<std::size_t>(last)] / (kQuarterLengthUnit * m_nSpacing);
+}
+
+double CRestRecognizer::MeasureStraightRun(const LRect& rect) const
+{
+    const double sp = m_nSpacing;
+    const int step = std::max(1, static_cast<int>(kStraightStep * sp));
+    const double widest = kStraightWidth * sp;
+    int longest = 0;
+    int stretch = 0;
+    int lastStart = 0;
+    int lastEnd = 0;
+    for (int y = rect.top; y < rect.bottom; ++y) {
+        int x = rect.left;
+        while (x < rect.right && !Black(x, y))
+            ++x;
+        if (x >= rect.right) {
+            stretch = 0;
+            continue;
+        }
+        const int end = std::min(RowRunAt(m_page, x, y).end, rect.right);
+        if (end - x > widest) {
+            stretch = 0;
+            continue;
+        }
+        if (stretch > 0 && std::abs(x - lastStart) <= step && std::abs(end - lastEnd) <= step)
+            ++stretch;
+        else
+            stretch = 1;
+        longest = std::max(longest, stretch);
+        lastStart = x;
+        lastEnd = end;
+    }
+    return longest / sp;
+}
+
+double CRestRecognizer::ScoreQuarter(const LRect& rect, bool& refused)
+{
+    const double sp = m_nSpacing;
+    refused = false;
+    const double straight = MeasureStraightRun(rect);
+    if (straight > kStraightMax) {
+        refused = true;
+        return 0.0;
+    }
+    double shape[6];
+    double peakColumn = 0.0;
+    double peak = 0.0;
+    const double height = rect.Height() / (kQuarterHeightUnit * sp);
+    const double aspect = Aspect(rect);
+    const double fullRows = FullRowFeature(rect);
+    const double fullColumns = FullColumnFeature(rect);
+    MeasureColumnPeak(rect, peakColumn, peak);
+    MeasureQuarterShape(rect, shape);
+    const double values[12] = {height, aspect,   fullRows, fullColumns, peakColumn, peak,
+                               shape[0], shape[1], shape[2], shape[3],  shape[4],   shape[5]};
+    double sum = 1.0 - std::fabs(straight - kStraightTypical);
+    for (int i = 0; i < 12; ++i)
+        sum += RateRestFeature(values[i], kQuarterFeatures[i]);
+    return sum / kQuarterFeatureCount;
+}
+
+bool CRestRecognizer::TestQuarterRest(LRect& rect, int& score)
+{
+    const double sp = m_nSpacing;
+    LRect r = rect;
+    const auto crossed = [&](int y) {
+        const PageRun run = RowRunAt(m_page, r.left, y);
+        return run.black && run.start <= r.left && run.end >= r.right;
+    };
+    while (r.bottom - r.top > kQuarterTopRows) {
+        bool any = false;
+        for (int k = 0; k < kQuarterTopRows; ++k)
+            any = any || crossed(r.top + k);
+        if (!any)
+            break;
+        ++r.top;
+    }
+    if (IsProfileJumpy(r) || !ProjectRows(r))
+        return false;
+    const int empty = static_cast<int>(
+        std::count(m_work.begin(), m_work.begin() + r.Height(), std::int16_t{0}));
+    if (empty > 0 && empty > kQuarterEmptyShare * r.Height())
+        return false;
+
+    while (r.Height() > 1 && m_work[static_cast<std::size_t>(r.Height() - 1)] >= kQuarterWideRow * r.Width())
+        --r.bottom;
+
+    int middle = (r.left + r.right) / 2;
+    for (int y = r.bottom - 1; y >= r.top; --y) {
+        const PageRun run = RowRunAt(m_page, middle, y);
+        if (!run.black)
+            continue;
+        // A wider run is a line crossing the rest: not followed.
+        if (run.Width() >= kQuarterFollowWidth * sp)
+            continue;
+        r.left = std::min(r.left, run.start);
+        r.right = std::max(r.right, run.end);
+        middle = (run.start + run.end) / 2;
+    }
+
+    bool refused = false;
+    double value = ScoreQuarter(r, refused);
+    score = static_cast<int>(100.0 * value);
+    if (refused)
+        return false;
+    if (value <= kQuarterAccept) {
+        if (value < kQuarterSecondChance)
+            return false;
+        r = m_rcGiven;
+        value = ScoreQuarter(r, refused);
+        score = static_cast<int>(100.0 * value);
+        if (refused || value <= kQuarterAccept)
+            return false;
+    }
+
+    const StaffBreakpoint lines = LinesAt((r.left + r.right) / 2);
+    if (r.top >= lines.y[kStaffLineCount - 1] || r.bottom <= lines.y[0]) {
+        const int inset = static_cast<int>(kQuarterOffStaffInset * sp);
+        const LRect inner{r.left, r.top + inset, r.right, r.bottom - inset};
+        if (!inner.IsEmpty()) {
+            if (!ProjectRows(inner))
+                return false;
+            if (std::find(m_work.begin(), m_work.begin() + inner.Height(), std::int16_t{0}) !=
+                m_work.begin() + inner.Height())
+                return false;
+        }
+    }
+    rect = r;
+    return true;
+}

@@ -1,0 +1,150 @@
+// Fitting a rest candidate to its ink: rows pulled in over white rows and
+// staff-line rows and pushed out over partly inked ones, columns widened
+// across each band between the staff lines to the first white column, and
+// columns that are all ink over the rectangle (a barline or a stem beside
+// the rest) trimmed from the sides.
+
+#include "recognition/symbols/rest_recognizer.h"
+
+#include "recognition/pages/page/recognition_page.h"
+#include "recognition/symbols/run_reads.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace
+{
+
+// A row inked across the columns within this much of a staff line is the
+// line, not the rest (spacings).
+constexpr double kFitLineReach = 0.3;
+// The staff's spaces are shrunk by this much at each line when the
+// columns are widened band by band (spacings).
+constexpr double kFitBandInset = 0.3;
+// Inside the staff a column covers the rectangle when it covers every part
+// between the lines, each line widened by this much (spacings).
+constexpr double kTrimLineReach = 0.35;
+
+} // namespace
+
+void CRestRecognizer::FitRestRows(LRect& rect, int fromColumn, int toColumn) const
+{
+    if (rect.IsEmpty() || fromColumn >= toColumn)
+        return;
+    const int width = toColumn - fromColumn;
+    const StaffBreakpoint lines = LinesAt((rect.left + rect.right) / 2);
+    const int reach = static_cast<int>(kFitLineReach * m_nSpacing);
+    const auto nearLine = [&](int y) {
+        return std::any_of(std::begin(lines.y), std::end(lines.y),
+                           [&](int line) { return std::abs(y - line) <= reach; });
+    };
+    const auto pulled = [&](int y) {
+        const int n = RowCount(y, fromColumn, toColumn);
+        return n == 0 || (n == width && nearLine(y));
+    };
+    while (rect.bottom - 1 > rect.top && pulled(rect.bottom - 1))
+        --rect.bottom;
+    while (rect.top + 1 < rect.bottom && pulled(rect.top))
+        ++rect.top;
+
+    const auto partial = [&](int y) {
+        if (y < 0 || y >= m_page.Height())
+            return false;
+        const int n = RowCount(y, fromColumn, toColumn);
+        return n > 0 && n < width;
+    };
+    const int top = rect.top;
+    while (rect.bottom - top < m_nStaffHeight && partial(rect.bottom))
+        ++rect.bottom;
+    const int bottom = rect.bottom;
+    while (bottom - rect.top < m_nStaffHeight && partial(rect.top - 1))
+        --rect.top;
+}
+
+LRect CRestRecognizer::ExtendAcrossBand(const LRect& rect, int fromRow, int toRow) const
+{
+    const auto white = [&](int x) {
+        if (x < 0 || x >= m_page.Width())
+            return true;
+        const PageRun run = ColumnRunAt(m_page, x, fromRow);
+        return !run.black && run.end >= toRow;
+    };
+    // Walked out from the middle column, so that a candidate with white
+    // margins is fitted as one that meets its ink.
+    const int middle = (rect.left + rect.right) / 2;
+    LRect band{middle, fromRow, middle, toRow};
+    if (fromRow >= toRow || white(middle))
+        return band;
+    const int rightLimit = rect.left + m_nStaffHeight;
+    while (band.right < rightLimit && !white(band.right))
+        ++band.right;
+    const int leftLimit = band.right - m_nStaffHeight;
+    while (band.left > leftLimit && !white(band.left))
+        --band.left;
+    return band;
+}
+
+void CRestRecognizer::FitRestToInk(LRect& rect) const
+{
+    FitRestRows(rect, rect.left, rect.right);
+    const int c = static_cast<int>(kFitBandInset * m_nSpacing);
+    const StaffBreakpoint lines = LinesAt((rect.left + rect.right) / 2);
+    const int topLine = lines.y[0];
+    const int bottomLine = lines.y[kStaffLineCount - 1];
+    std::vector<std::pair<int, int>> bands;
+    if (rect.bottom > topLine - c && rect.top < bottomLine + c) {
+        bands.emplace_back(rect.top, std::min(rect.bottom, topLine - c));
+        for (int i = 0; i + 1 < kStaffLineCount; ++i)
+            bands.emplace_back(std::max(rect.top, lines.y[i] + c), std::min(rect.bottom, lines.y[i + 1] - c));
+        bands.emplace_back(std::max(rect.top, bottomLine + c), rect.bottom);
+    } else {
+        bands.emplace_back(rect.top, rect.bottom);
+    }
+    int left = rect.right;
+    int right = rect.left;
+    for (const auto& [from, to] : bands) {
+        const LRect band = ExtendAcrossBand(rect, from, to);
+        if (band.left < band.right) {
+            left = std::min(left, band.left);
+            right = std::max(right, band.right);
+        }
+    }
+    if (left < right) {
+        rect.left = left;
+        rect.right = right;
+    }
+    ++rect.left;
+}
+
+bool CRestRecognizer::IsBandCovered(int x, const LRect& rect) const
+{
+    const StaffBreakpoint lines = LinesAt(x);
+    const int l = static_cast<int>(kTrimLineReach * m_nSpacing);
+    std::vector<std::pair<int, int>> parts;
+    int from = rect.top;
+    if (rect.bottom > lines.y[0] - l && rect.top < lines.y[kStaffLineCount - 1] + l) {
+        for (const int line : lines.y) {
+            if (line - l > from)
+                parts.emplace_back(from, std::min(rect.bottom, line - l));
+            from = std::max(from, line + l + 1);
+        }
+    }
+    if (from < rect.bottom)
+        parts.emplace_back(from, rect.bottom);
+    if (parts.empty())
+        return false;
+    return std::all_of(parts.begin(), parts.end(), [&](const auto& part) {
+        if (part.first >= part.second)
+            return true;
+        const PageRun run = ColumnRunAt(m_page, x, part.first);
+        return run.black && run.end >= part.second;
+    });
+}
+
+void CRestRecognizer::TrimLineRows(LRect& rect) const
+{
+    while (rect.right - rect.left > 1 && IsBandCovered(rect.left, rect))
+        ++rect.left;
+    while (rect.right - rect.left > 1 && IsBandCovered(rect.right - 1, rect))
+        --rect.right;
+}

@@ -1,0 +1,154 @@
+// The rest recogniser's entry: the staff bound, the whole and half rest
+// tried on the candidate as given, then the fitted candidate's limits and
+// the four shaped classes, flagged rests first so that an eighth rest the
+// quarter test would also take stays an eighth.
+
+#include "recognition/symbols/rest_recognizer.h"
+
+#include "recognition/pages/page/recognition_page.h"
+#include "recognition/pages/runs/projections.h"
+#include "recognition/pages/runs/run_lookup.h"
+#include "recognition/symbols/head_shape.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+
+// The highest staff index a candidate may name.
+constexpr int kRestMaxStaff = 35;
+// A fitted candidate ending more than 4 spacings above the top line or
+// starting more than 4 below the bottom line is no rest (spacings).
+constexpr int kRestStaffReach = 4;
+// A rest is lower and narrower than the staff height; higher than one
+// spacing and wider than half of one (spacings).
+constexpr double kRestMinHeight = 1.0;
+constexpr double kRestMinWidth = 0.5;
+
+} // namespace
+
+double RateRestFeature(double v, const RestFeature& feature)
+{
+    return feature.lo < v && v < feature.hi ? 1.0 - std::fabs(v - feature.c) : 0.0;
+}
+
+CRestRecognizer::CRestRecognizer(const CRecognitionPage& page, const PageStaffTable& staves,
+                                 std::span<std::int16_t> work)
+    : m_page(page), m_staves(staves), m_work(work)
+{
+}
+
+bool CRestRecognizer::BindRestStaff(int staff, const LRect& rect)
+{
+    if (staff < 0 || staff > kRestMaxStaff)
+        return false;
+    m_staff = m_staves.Staves[staff];
+    m_nSpacing = m_staff.LineSpacing;
+    m_nLineThickness = m_staff.strokeBase / kStaffLineCount;
+    m_nStaffHeight = m_staff.strokeBase + 4 * m_nSpacing;
+    m_nHeight = rect.Height();
+    m_nWidth = rect.Width();
+    return m_nSpacing > 0;
+}
+
+StaffBreakpoint CRestRecognizer::LinesAt(int x) const
+{
+    StaffBreakpoint lines{};
+    lines.x = x;
+    GetStaffLinesAt(lines, m_staff);
+    return lines;
+}
+
+int CRestRecognizer::RecognizeRest(LRect& rect, int staff, int& restClass, int& score)
+{
+    restClass = 0;
+    score = 0;
+    if (!BindRestStaff(staff, rect) || rect.IsEmpty())
+        return 0;
+    m_rcGiven = rect;
+
+    LRect block = rect;
+    if (RecognizeWholeOrHalfRest(block)) {
+        restClass = m_bBelowLine ? kRestWhole : kRestHalf;
+        return 1;
+    }
+
+    LRect fitted = rect;
+    FitRestToInk(fitted);
+    FitRestToInk(fitted);
+    TrimLineRows(fitted);
+    fitted.right += 1;
+    if (fitted.IsEmpty() || !BindRestStaff(staff, fitted))
+        return 0;
+
+    const double sp = m_nSpacing;
+    const StaffBreakpoint lines = LinesAt((fitted.left + fitted.right) / 2);
+    if (lines.y[0] - fitted.bottom > kRestStaffReach * sp ||
+        fitted.top - lines.y[kStaffLineCount - 1] > kRestStaffReach * sp)
+        return 0;
+    if (m_nHeight >= m_nStaffHeight || m_nWidth >= m_nStaffHeight || m_nHeight <= kRestMinHeight * sp ||
+        m_nWidth <= kRestMinWidth * sp)
+        return 0;
+
+    struct Test {
+        bool (CRestRecognizer::*run)(LRect&, int&);
+        int restClass;
+    };
+    static constexpr Test kTests[] = {
+        {&CRestRecognizer::TestEighthRest, kRestEighth},
+        {&CRestRecognizer::Test16thRest, kRest16th},
+        {&CRestRecognizer::Test32ndRest, kRest32nd},
+        {&CRestRecognizer::TestQuarterRest, kRestQuarter},
+    };
+    for (const Test& test : kTests) {
+        LRect trial = fitted;
+        int trialScore = 0;
+        if ((this->*test.run)(trial, trialScore)) {
+            restClass = test.restClass;
+            score = trialScore;
+            rect = trial;
+            return 1;
+        }
+    }
+    return 0;
+}
+
+int CRestRecognizer::RowCount(int y, int from, int to) const
+{
+    if (y < 0 || y >= m_page.Height())
+        return 0;
+    return CountBlackInRecord(std::max(from, 0), std::min(to, m_page.Width()),
+                              RowRecord(m_page, y, PageRowRuns(m_page)));
+}
+
+bool CRestRecognizer::Black(int x, int y) const
+{
+    if (x < 0 || y < 0 || x >= m_page.Width() || y >= m_page.Height())
+        return false;
+    return RowCount(y, x, x + 1) > 0;
+}
+
+bool CRestRecognizer::ProjectRows(const LRect& rect)
+{
+    if (rect.IsEmpty() || static_cast<std::size_t>(rect.Height()) > m_work.size() || rect.left < 0 || rect.top < 0 ||
+        rect.right > m_page.Width() || rect.bottom > m_page.Height())
+        return false;
+    int min = 0;
+    int max = 0;
+    int mean = 0;
+    ProjectRectRows(m_page, HeadSRect(rect), min, max, mean, m_work.data(), PageRowRuns(m_page));
+    return true;
+}
+
+bool CRestRecognizer::ProjectColumns(const LRect& rect)
+{
+    if (rect.IsEmpty() || static_cast<std::size_t>(rect.Width()) > m_work.size() || rect.left < 0 || rect.top < 0 ||
+        rect.right > m_page.Width() || rect.bottom > m_page.Height())
+        return false;
+    int min = 0;
+    int max = 0;
+    int mean = 0;
+    ProjectRect(m_page, HeadSRect(rect), min, max, mean, m_work.data(), PageColumnRuns(m_page));
+    return true;
+}

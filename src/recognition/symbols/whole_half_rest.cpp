@@ -1,0 +1,86 @@
+// The whole and the half rest: a solid block hanging from the second line
+// from the top (whole) or lying on the middle line (half), or, off the
+// staff, at a ledger line across its top or its bottom edge.
+
+#include "recognition/symbols/rest_recognizer.h"
+
+#include "recognition/pages/page/recognition_page.h"
+#include "recognition/symbols/run_reads.h"
+
+#include <cmath>
+
+namespace
+{
+
+// A block higher than this is no whole or half rest (spacings).
+constexpr double kBlockMaxHeight = 5.0;
+// The block's middle lies less than half a spacing from its line
+// (spacings).
+constexpr double kBlockLineReach = 0.5;
+// The right edge grows while the column there is ink over more than this
+// share of the block's height.
+constexpr double kBlockColumnCover = 0.85;
+// A ledger line is looked for this far above and below each edge
+// (spacings), and reaches this much beyond the block's width (spacings).
+constexpr double kBlockLedgerRows = 0.2;
+constexpr double kBlockLedgerOverhang = 0.5;
+// Features: height / sp, width / sp, fill, each (lo, hi, typical).
+constexpr RestFeature kBlockHeight{0.44, 0.91, 0.65};
+constexpr RestFeature kBlockWidth{0.923, 1.96, 1.5};
+constexpr RestFeature kBlockFill{0.89, 1.01, 1.0};
+// The mean rating must exceed this.
+constexpr double kBlockAccept = 0.85;
+
+} // namespace
+
+bool CRestRecognizer::RecognizeWholeOrHalfRest(LRect& rect)
+{
+    m_bBelowLine = false;
+    m_bAboveLine = false;
+    const double sp = m_nSpacing;
+    if (m_nHeight > kBlockMaxHeight * sp)
+        return false;
+    const StaffBreakpoint lines = LinesAt((rect.left + rect.right) / 2);
+    const int c = (rect.top + rect.bottom) / 2;
+    const int d = static_cast<int>(kBlockLineReach * sp);
+    const int t = (m_nLineThickness + 2) / 4;
+    m_bBelowLine = -t < c - lines.y[1] && c - lines.y[1] < d;
+    m_bAboveLine = -t < lines.y[2] - c && lines.y[2] - c < d;
+
+    const int height = rect.Height();
+    while (rect.right < m_page.Width()) {
+        const PageRun run = ColumnRunAt(m_page, rect.right, c);
+        const int covered = std::min(run.end, rect.bottom) - std::max(run.start, rect.top);
+        if (!run.black || covered <= kBlockColumnCover * height)
+            break;
+        ++rect.right;
+    }
+
+    if (!m_bBelowLine && !m_bAboveLine) {
+        const int rows = static_cast<int>(kBlockLedgerRows * sp);
+        const double longer = rect.Width() + kBlockLedgerOverhang * sp;
+        const auto ledgerNear = [&](int edge) {
+            for (int y = edge - rows; y <= edge + rows; ++y) {
+                const PageRun run = RowRunAt(m_page, rect.left, y);
+                if (run.black && run.Width() > longer)
+                    return true;
+            }
+            return false;
+        };
+        m_bBelowLine = ledgerNear(rect.top);
+        m_bAboveLine = ledgerNear(rect.bottom - 1);
+        if (m_bBelowLine && m_bAboveLine)
+            return false;
+    }
+
+    if (!ProjectRows(rect))
+        return false;
+    long black = 0;
+    for (int i = 0; i < rect.Height(); ++i)
+        black += m_work[static_cast<std::size_t>(i)];
+    const double fill = static_cast<double>(black) / (static_cast<double>(rect.Height()) * rect.Width());
+    const double score = (RateRestFeature(rect.Height() / sp, kBlockHeight) +
+                          RateRestFeature(rect.Width() / sp, kBlockWidth) + RateRestFeature(fill, kBlockFill)) /
+                         3.0;
+    return score > kBlockAccept && (m_bBelowLine || m_bAboveLine);
+}

@@ -1,0 +1,121 @@
+// Fitting a slice to the whole-note head in it: widened to a head's width
+// when narrow, rows trimmed where the left edge is white over half the
+// width, sides moved to where the head's side starts (past ledger-line
+// ink), and a short box grown over the rows the head's ink goes on in.
+
+#include "recognition/symbols/ledger_note_recognizer.h"
+
+#include "recognition/pages/page/recognition_page.h"
+#include "recognition/symbols/run_reads.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+
+// A box narrower than 1.3 spacings takes the page's mean head width, or 2
+// spacings before any head was accepted (spacings).
+constexpr double kFitNarrow = 1.3;
+constexpr double kFitDefaultWidth = 2.0;
+// Columns whose run through the middle row is at most ceil(0.4 sp) long
+// are ledger-line ink, unless the next column's run is longer by more than
+// max(2, 0.1 sp) (spacings, pixels).
+constexpr double kFitLedgerRun = 0.4;
+constexpr double kFitSideStep = 0.1;
+constexpr int kFitSideStepMin = 2;
+// A box lower than a spacing grows over rows the ink goes on in, up to
+// 1.5 spacings (spacings).
+constexpr double kFitGrowBelow = 1.0;
+constexpr double kFitGrowLimit = 1.5;
+// A head is more than half a spacing high and wide (spacings).
+constexpr double kFitMinSize = 0.5;
+
+} // namespace
+
+void CLedgerNoteRecognizer::TrimHeadRows(LRect& box) const
+{
+    const int half = box.Width() / 2;
+    const auto whiteLeft = [&](int y) {
+        const PageRun run = RowRunAt(m_page, box.left, y);
+        return !run.black && std::min(run.end, box.right) - box.left > half;
+    };
+    const int middle = (box.top + box.bottom) / 2;
+    int top = box.top;
+    for (int y = box.top; y < middle; ++y)
+        if (whiteLeft(y))
+            top = y + 1;
+    int bottom = box.bottom;
+    for (int y = box.bottom - 1; y > middle; --y)
+        if (whiteLeft(y))
+            bottom = y;
+    if (top < bottom) {
+        box.top = top;
+        box.bottom = bottom;
+    }
+}
+
+void CLedgerNoteRecognizer::FitHeadColumns(LRect& box) const
+{
+    if (box.IsEmpty())
+        return;
+    const int row = (box.top + box.bottom) / 2;
+    const auto runLength = [&](int x) {
+        const PageRun run = ColumnRunAt(m_page, x, row);
+        return run.black ? run.Width() : 0;
+    };
+    const int ledger = static_cast<int>(std::ceil(kFitLedgerRun * m_nSpacing));
+    const int step = std::max(kFitSideStepMin, static_cast<int>(kFitSideStep * m_nSpacing));
+
+    // Each walk carries the run of the column it stands on, so that every
+    // column's run is looked up once.
+    int at = runLength(box.left);
+    for (int next = 0; box.left > 0 && (next = runLength(box.left - 1)) > at; at = next)
+        --box.left;
+    for (int next = 0; box.right - box.left > 1 && at <= ledger && (next = runLength(box.left + 1)) - at <= step;
+         at = next)
+        ++box.left;
+
+    at = runLength(box.right - 1);
+    for (int next = 0; box.right < m_page.Width() && (next = runLength(box.right)) > at; at = next)
+        ++box.right;
+    for (int next = 0; box.right - box.left > 1 && at <= ledger && (next = runLength(box.right - 2)) - at <= step;
+         at = next)
+        --box.right;
+}
+
+void CLedgerNoteRecognizer::ExtendHeadRows(LRect& box) const
+{
+    if (box.Height() >= kFitGrowBelow * m_nSpacing)
+        return;
+    const int limit = static_cast<int>(kFitGrowLimit * m_nSpacing);
+    const auto grow = [&](int& edge, int beyond, int step) {
+        int x = (box.left + box.right) / 2;
+        const PageRun start = RowRunAt(m_page, x, edge + (step > 0 ? -1 : 0));
+        if (start.black)
+            x = (start.start + start.end) / 2;
+        while (box.Height() < limit) {
+            const int y = edge + beyond;
+            const PageRun run = RowRunAt(m_page, x, y);
+            if (!run.black || run.end <= box.left || run.start >= box.right)
+                break;
+            x = (std::max(run.start, box.left) + std::min(run.end, box.right)) / 2;
+            edge += step;
+        }
+    };
+    grow(box.bottom, 0, 1);
+    grow(box.top, -1, -1);
+}
+
+bool CLedgerNoteRecognizer::FitHead(LRect& box) const
+{
+    const double sp = m_nSpacing;
+    if (box.Width() < kFitNarrow * sp)
+        box.right = box.left + static_cast<int>(m_nAccepted > 0 ? m_dMeanWidth : kFitDefaultWidth * sp);
+    TrimHeadRows(box);
+    FitHeadColumns(box);
+    TrimHeadRows(box);
+    ExtendHeadRows(box);
+    FitHeadColumns(box);
+    return box.Height() > kFitMinSize * sp && box.Width() > kFitMinSize * sp;
+}

@@ -1,0 +1,172 @@
+// The hole of a whole-note head: its width from the white runs through the
+// middle column over the rows the head's ink spans, its height and
+// roughness from the white column runs under the middle row, and, for a
+// head with a line through it, the two half-holes above and below the
+// line measured the same way.
+
+#include "recognition/symbols/ledger_note_recognizer.h"
+
+#include "recognition/pages/page/recognition_page.h"
+#include "recognition/symbols/run_reads.h"
+
+#include <algorithm>
+
+namespace
+{
+
+// More than 5 hole rows with an ink run shorter than 5 pixels just left of
+// the white mean no hole (rows, pixels).
+constexpr int kThinSideRows = 5;
+constexpr int kThinSideRun = 5;
+// A white run longer than 0.4 of the width in the row below the top or
+// above the bottom means the box cuts the hole.
+constexpr double kOpenEdgeShare = 0.4;
+// The line's column: a vertical ink run of at most max(9, thickness / 5
+// + 2) pixels inside the box.
+constexpr int kLineRunMin = 9;
+constexpr int kLineRunBias = 2;
+// A half-hole lower than 0.3 spacings does not count for the roughness;
+// one higher than 0.8, or of no height, refuses the head (spacings).
+constexpr double kHalfHoleRough = 0.3;
+constexpr double kHalfHoleMax = 0.8;
+
+// The white run of row y through x, if it lies strictly inside the box.
+bool InnerWhite(const CRecognitionPage& page, const LRect& box, int x, int y, PageRun& run)
+{
+    run = RowRunAt(page, x, y);
+    return !run.black && run.start > box.left && run.end < box.right;
+}
+
+} // namespace
+
+void CLedgerNoteRecognizer::MeasureHoleRows(const LRect& box)
+{
+    const int row = (box.top + box.bottom) / 2;
+    const int middle = (box.left + box.right) / 2;
+    int top = box.bottom;
+    int bottom = box.top;
+    for (int x = middle; x < box.right; ++x) {
+        const PageRun run = ColumnRunAt(m_page, x, row);
+        if (!run.black)
+            continue;
+        if (top < bottom && run.start > top && run.end < bottom)
+            break;
+        top = std::min(top, run.start);
+        bottom = std::max(bottom, run.end);
+    }
+    top = std::max(top, box.top);
+    bottom = std::min(bottom, box.bottom);
+    m_nHoleWidth = 0;
+    m_dMeanHoleWidth = 0.0;
+    int rows = 0;
+    int thin = 0;
+    long sum = 0;
+    for (int y = top; y < bottom; ++y) {
+        PageRun white;
+        if (!InnerWhite(m_page, box, middle, y, white))
+            continue;
+        m_nHoleWidth = std::max(m_nHoleWidth, white.Width());
+        sum += white.Width();
+        ++rows;
+        const PageRun side = RowRunAt(m_page, white.start - 1, y);
+        if (side.black && side.Width() < kThinSideRun)
+            ++thin;
+    }
+    if (rows > 0)
+        m_dMeanHoleWidth = static_cast<double>(sum) / rows;
+    if (thin > kThinSideRows)
+        m_nHoleWidth = 0;
+}
+
+void CLedgerNoteRecognizer::MeasureHoleColumns(const LRect& box, int row)
+{
+    m_nHoleHeight = 0;
+    m_dRoughness = 1.0;
+    const int middle = (box.left + box.right) / 2;
+    int y = row;
+    while (y < box.bottom && Black(middle, y))
+        ++y;
+    if (y >= box.bottom)
+        return;
+    const PageRun white = RowRunAt(m_page, middle, y);
+    const int from = std::max(white.start, box.left);
+    const int to = std::min(white.end, box.right);
+    if (from >= to)
+        return;
+    int rises = 0;
+    int lastTop = 0;
+    for (int x = from; x < to; ++x) {
+        const PageRun column = ColumnRunAt(m_page, x, y);
+        const int top = std::max(column.start, box.top);
+        const int height = std::min(column.end, box.bottom) - top;
+        m_nHoleHeight = std::max(m_nHoleHeight, height);
+        if (x > from && top < lastTop)
+            ++rises;
+        lastTop = top;
+    }
+    m_dRoughness = static_cast<double>(rises) / (to - from);
+}
+
+bool CLedgerNoteRecognizer::MeasureHeadHole(const LRect& box)
+{
+    const double sp = m_nSpacing;
+    if (!m_bLine) {
+        MeasureHoleRows(box);
+        MeasureHoleColumns(box, (box.top + box.bottom) / 2);
+        const int longest = static_cast<int>(kOpenEdgeShare * box.Width());
+        for (const int y : {box.top + 1, box.bottom - 2}) {
+            for (int x = box.left + 1; x < box.right - 1;) {
+                PageRun white;
+                if (InnerWhite(m_page, box, x, y, white) && white.Width() > longest) {
+                    m_nHoleWidth = -1;
+                    return false;
+                }
+                x = std::max(x + 1, RowRunAt(m_page, x, y).end);
+            }
+        }
+        return true;
+    }
+
+    const int lineRun = std::max(kLineRunMin, m_staff.strokeBase / kStaffLineCount + kLineRunBias);
+    const int middle = (box.left + box.right) / 2;
+    int x = middle;
+    PageRun line;
+    for (; x < box.right; ++x) {
+        line = ColumnRunAt(m_page, x, m_nLineY);
+        if (line.black && line.Width() <= lineRun && line.start > box.top && line.end < box.bottom)
+            break;
+    }
+    if (x >= box.right)
+        return false;
+    int width = 0;
+    int height = 0;
+    int parts = 0;
+    double roughness = 0.0;
+    const LRect halves[] = {{box.left, box.top, box.right, line.start}, {box.left, line.end, box.right, box.bottom}};
+    for (const LRect& half : halves) {
+        if (half.IsEmpty())
+            return false;
+        const int partRow = (half.top + half.bottom) / 2;
+        MeasureHoleColumns(half, partRow);
+        const int partHeight = m_nHoleHeight;
+        if (partHeight == 0 || partHeight > kHalfHoleMax * sp)
+            return false;
+        int partWidth = 0;
+        for (int y = half.top; y < half.bottom; ++y) {
+            PageRun white;
+            if (InnerWhite(m_page, box, x, y, white))
+                partWidth = std::max(partWidth, white.Width());
+        }
+        width = std::max(width, partWidth);
+        height += partHeight;
+        ++parts;
+        if (partHeight >= kHalfHoleRough * sp)
+            roughness = std::max(roughness, m_dRoughness);
+    }
+    if (parts == 2)
+        height += line.Width();
+    m_nHoleWidth = width;
+    m_nHoleHeight = height;
+    m_dRoughness = roughness;
+    return true;
+}

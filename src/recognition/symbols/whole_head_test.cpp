@@ -1,0 +1,193 @@
+// Whether a fitted box holds a whole-note head: a line through its middle
+// or none, no empty row, a hole of a head's size and smoothness, its staff
+// position code (even on a line, odd in a space), few strokes across it,
+// the moments of a hollow oval, and the ledger lines its code needs.
+
+#include "recognition/symbols/ledger_note_recognizer.h"
+
+#include "recognition/pages/page/recognition_page.h"
+#include "recognition/pages/runs/projections.h"
+#include "recognition/pages/runs/run_lookup.h"
+#include "recognition/symbols/head_shape.h"
+#include "recognition/symbols/run_reads.h"
+#include "recognition/symbols/shape_moments.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+
+// Codes a whole note may take: five ledger lines below to five above.
+constexpr int kLowestCode = 116;
+constexpr int kHighestCode = 148;
+// Fewer than 3 strokes cross the head's rows; a stroke at most 2 pixels
+// wide counts when its column run exceeds 0.2 spacings (pixels, spacings);
+// a stroke in the middle of the middle row counts as 9.
+constexpr int kMaxStrokes = 3;
+constexpr int kThinStroke = 2;
+constexpr double kThinStrokeRun = 0.2;
+constexpr int kMiddleStroke = 9;
+// Hole height / sp in (0.49, 1.01); hole width / sp in (0.24, 0.91); the
+// mean hole width at least 4 pixels without a line; roughness below 0.4.
+constexpr double kHoleHeightLow = 0.49;
+constexpr double kHoleHeightHigh = 1.01;
+constexpr double kHoleWidthLow = 0.24;
+constexpr double kHoleWidthHigh = 0.91;
+constexpr double kMeanHoleMin = 4.0;
+constexpr double kRoughnessMax = 0.4;
+// Box width / sp in (1.32, 2.51) without a line, (1.29, 2.51) with one;
+// box height / sp in (0.49, 1.51).
+constexpr double kBoxWidthLow = 1.32;
+constexpr double kBoxWidthLowLine = 1.29;
+constexpr double kBoxWidthHigh = 2.51;
+constexpr double kBoxHeightLow = 0.49;
+constexpr double kBoxHeightHigh = 1.51;
+// Moments: without a line 0.31 < m1 < 0.422 and 0.02 < m2 < 0.236; with
+// one 0.24 < m1 < 0.37 and 0.06 < m2 < 0.205, or 0.2 < m2 < 0.23 beside a
+// head found already.
+constexpr double kM1Low = 0.31;
+constexpr double kM1High = 0.422;
+constexpr double kM2Low = 0.02;
+constexpr double kM2High = 0.236;
+constexpr double kM1LowLine = 0.24;
+constexpr double kM1HighLine = 0.37;
+constexpr double kM2LowLine = 0.06;
+constexpr double kM2HighLine = 0.205;
+constexpr double kM2LowSecond = 0.2;
+constexpr double kM2HighSecond = 0.23;
+
+bool Between(double v, double lo, double hi)
+{
+    return lo < v && v < hi;
+}
+
+} // namespace
+
+void CLedgerNoteRecognizer::FindLineThroughHead(const LRect& box)
+{
+    m_bLine = false;
+    const int middle = (box.top + box.bottom) / 2;
+    const int reach = box.Height() / 4;
+    for (int k = 0; k <= 2 * reach && !m_bLine; ++k) {
+        const int y = middle + ((k & 1) != 0 ? -(k + 1) / 2 : k / 2);
+        const PageRun run = RowRunAt(m_page, box.left, y);
+        if (!run.black || run.start > box.left || run.end < box.right)
+            continue;
+        const PageRun thickness = ColumnRunAt(m_page, std::max(0, box.left - 1), y);
+        m_nLineY = thickness.black ? (thickness.start + thickness.end) / 2 : y;
+        m_bLine = true;
+    }
+    if (m_bLine) {
+        const int toMiddle = std::abs(m_nLineY - middle);
+        if (std::abs(m_nLineY - box.top) < toMiddle || std::abs(box.bottom - m_nLineY) < toMiddle)
+            m_bLine = false;
+    }
+}
+
+int CLedgerNoteRecognizer::GetHeadPositionCode(const LRect& box, bool line) const
+{
+    const StaffBreakpoint lines = LinesAt((box.left + box.right) / 2);
+    const int y = (box.top + box.bottom) / 2;
+    const double d = (lines.y[kStaffLineCount - 1] - y) / (0.5 * m_nSpacing);
+    const double whole = std::trunc(d);
+    int value = static_cast<int>(whole) + (d - whole > 0.5 ? 1 : 0);
+    const bool even = (value & 1) == 0;
+    if (even != line) {
+        const int halfSpace = m_nSpacing / 2;
+        if (y >= lines.y[0] - halfSpace && y <= lines.y[kStaffLineCount - 1] + halfSpace) {
+            if (line) {
+                for (int i = 0; i < kStaffLineCount; ++i)
+                    if (std::abs(y - lines.y[i]) <= halfSpace)
+                        return kNoteTopLineCode - 2 * i;
+            } else {
+                for (int i = 0; i + 1 < kStaffLineCount; ++i)
+                    if (y >= lines.y[i] && y < lines.y[i + 1])
+                        return kNoteTopLineCode - 1 - 2 * i;
+            }
+        }
+        value -= 1;
+    }
+    return kNoteBottomLineCode + value;
+}
+
+int CLedgerNoteRecognizer::CountRowStrokes(const LRect& box) const
+{
+    const int h = box.Height();
+    const int middleRow = box.top + h / 2;
+    const int quarter = box.Width() / 4;
+    int most = 0;
+    for (const int y : {box.top + h / 4, middleRow, box.top + 3 * h / 4}) {
+        int strokes = 0;
+        for (int x = box.left; x < box.right;) {
+            const PageRun run = RowRunAt(m_page, x, y);
+            x = std::max(x + 1, run.end);
+            if (!run.black)
+                continue;
+            const int start = std::max(run.start, box.left);
+            const int end = std::min(run.end, box.right);
+            if (end - start <= kThinStroke) {
+                const PageRun column = ColumnRunAt(m_page, start, y);
+                if (column.Width() <= kThinStrokeRun * m_nSpacing)
+                    continue;
+            }
+            if (y == middleRow && start - box.left > quarter && box.right - end > quarter)
+                return kMiddleStroke;
+            ++strokes;
+        }
+        most = std::max(most, strokes);
+    }
+    return most;
+}
+
+bool CLedgerNoteRecognizer::TestWholeHead(const LRect& box, int& code)
+{
+    const double sp = m_nSpacing;
+    FindLineThroughHead(box);
+
+    if (box.Height() <= 2 || static_cast<std::size_t>(box.Height()) > m_work.size())
+        return false;
+    const LRect inner{box.left, box.top + 1, box.right, box.bottom - 1};
+    int min = 0;
+    int max = 0;
+    int mean = 0;
+    ProjectRectRows(m_page, HeadSRect(inner), min, max, mean, m_work.data(), PageRowRuns(m_page));
+    if (std::find(m_work.begin(), m_work.begin() + inner.Height(), std::int16_t{0}) != m_work.begin() + inner.Height())
+        return false;
+
+    if (!MeasureHeadHole(box))
+        return false;
+
+    code = GetHeadPositionCode(box, m_bLine);
+    for (int i = 0; i < m_nFound; ++i)
+        if (m_Found[static_cast<std::size_t>(i)].code == code)
+            return false;
+
+    if (!Between(code, kLowestCode, kHighestCode) || CountRowStrokes(box) >= kMaxStrokes)
+        return false;
+    const double boxWidth = box.Width() / sp;
+    if (!Between(m_nHoleHeight / sp, kHoleHeightLow, kHoleHeightHigh) || m_dRoughness >= kRoughnessMax ||
+        !Between(m_nHoleWidth / sp, kHoleWidthLow, kHoleWidthHigh) ||
+        !Between(boxWidth, m_bLine ? kBoxWidthLowLine : kBoxWidthLow, kBoxWidthHigh) ||
+        !Between(box.Height() / sp, kBoxHeightLow, kBoxHeightHigh))
+        return false;
+    if (!m_bLine && m_dMeanHoleWidth < kMeanHoleMin)
+        return false;
+
+    ShapeMoments moments;
+    moments.Compute(m_page, box.left, box.top, box.right, box.bottom);
+    const double m1 = moments.I1();
+    const double m2 = moments.I2();
+    if (!m_bLine) {
+        if (!Between(m1, kM1Low, kM1High) || !Between(m2, kM2Low, kM2High))
+            return false;
+    } else if (!Between(m1, kM1LowLine, kM1HighLine) ||
+               !(Between(m2, kM2LowLine, kM2HighLine) || (m_nFound > 0 && Between(m2, kM2LowSecond, kM2HighSecond)))) {
+        return false;
+    }
+
+    if (!CheckLedgerCount(box, code))
+        return false;
+    UpdateHeadMeans(box);
+    return true;
+}

@@ -1,0 +1,203 @@
+// The ledger-line note recogniser on whole notes drawn from the music font
+// on and off a drawn staff with their ledger lines, and on the whole notes
+// of the engraved pages held against their truth.
+
+#include "drawn_chord_staff.h"
+#include "engraved_staves.h"
+
+#include "recognition/symbols/ledger_note_recognizer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace
+{
+
+constexpr int kWholeNoteStaffHeight = 48;
+
+// A staff with whole notes drawn at position codes, each with the ledger
+// lines its code needs (unless told to leave some out).
+class CWholeNoteStaff : public CDrawnChordStaff
+{
+public:
+    CWholeNoteStaff() : CDrawnChordStaff(kWholeNoteStaffHeight) {}
+
+    // A head at `code`, its left edge at x, with the ledger lines between
+    // it and the staff, the `erased`-th from the staff (1..) left out.
+    LRect Note(int code, int x, int erased = 0, char32_t glyph = kGlyphNoteheadWhole)
+    {
+        const LRect head = Head(glyph, x, code);
+        const int needed = code > 136 ? (code - 136) / 2 : code < 128 ? (128 - code) / 2 : 0;
+        for (int k = 1; k <= needed; ++k) {
+            if (k == erased)
+                continue;
+            const int y = Y(code > 136 ? 136 + 2 * k : 128 - 2 * k);
+            DrawBar(Image(), head.left - Spacing() / 3, y - 1, head.right + Spacing() / 3, y + 1);
+        }
+        return head;
+    }
+
+    CLedgerNoteRecognizer& Recognizer()
+    {
+        m_pStave = &Build({});
+        m_table = PageStaffTable{};
+        m_table.Count = 1;
+        m_table.Staves[0] = Record();
+        m_work.assign(2048, 0);
+        m_recognizer = std::make_unique<CLedgerNoteRecognizer>(Page(), m_table, m_work);
+        return *m_recognizer;
+    }
+    const CLocStaveParams& Params() const { return m_pStave->m_Params; }
+
+private:
+    CLocStave* m_pStave = nullptr;
+    PageStaffTable m_table{};
+    std::vector<std::int16_t> m_work;
+    std::unique_ptr<CLedgerNoteRecognizer> m_recognizer;
+};
+
+LRect Around(const LRect& r, int margin)
+{
+    return {r.left - margin, r.top - margin, r.right + margin, r.bottom + margin};
+}
+
+std::vector<int> FoundCodes(const CLedgerNoteRecognizer& recognizer)
+{
+    std::vector<int> codes;
+    for (int i = 0; i < recognizer.GetHeadCount(); ++i)
+        codes.push_back(recognizer.GetHead(i).code);
+    std::sort(codes.begin(), codes.end());
+    return codes;
+}
+
+} // namespace
+
+// One whole note a candidate: found with its code when its ledger lines
+// are all there, refused when one is missing or the head is filled; codes
+// run from five ledger lines below to five above (146 is the mend: the
+// fifth line above is allowed as the fifth below is).
+TEST(LedgerNoteRecognizer, WholeNotesWithTheirLedgerLines)
+{
+    struct Case {
+        const char* name;
+        int code;
+        int erased; // the ledger line left out, counted from the staff (0 none)
+        char32_t glyph;
+        bool found;
+    };
+    const Case cases[] = {
+        {"second space from the top", 133, 0, kGlyphNoteheadWhole, true},
+        {"on the middle line", 132, 0, kGlyphNoteheadWhole, true},
+        {"on the second ledger line above", 140, 0, kGlyphNoteheadWhole, true},
+        {"second ledger line above, the first erased", 140, 1, kGlyphNoteheadWhole, false},
+        {"above the second ledger line", 141, 0, kGlyphNoteheadWhole, true},
+        {"on the fifth ledger line above", 146, 0, kGlyphNoteheadWhole, true},
+        {"on the third ledger line below", 122, 0, kGlyphNoteheadWhole, true},
+        {"on the fifth ledger line below", 118, 0, kGlyphNoteheadWhole, true},
+        {"a filled head", 133, 0, kGlyphNoteheadBlack, false},
+    };
+    for (const Case& c : cases) {
+        CWholeNoteStaff staff;
+        const LRect head = staff.Note(c.code, 300, c.erased, c.glyph);
+        CLedgerNoteRecognizer& recognizer = staff.Recognizer();
+        int restClass = -1;
+        const bool found =
+            recognizer.RecognizeOutsideStaffNote(Around(head, staff.Spacing() / 4), 0, restClass, staff.Params());
+        EXPECT_EQ(restClass, 0) << c.name;
+        EXPECT_EQ(found, c.found) << c.name;
+        if (found && c.found) {
+            EXPECT_EQ(FoundCodes(recognizer), std::vector<int>{c.code}) << c.name;
+            EXPECT_EQ(recognizer.AcceptedHeads(), 1) << c.name;
+        }
+    }
+}
+
+// Two whole notes a second apart in one candidate, the upper beside the
+// lower. Measured floor: neither is found, since every slice spans the
+// candidate's whole width, so the fitted box holds both heads (over 3
+// spacings wide, beyond the 2.51 limit) and the neighbour search is never
+// reached; what holds is that no code is found twice.
+TEST(LedgerNoteRecognizer, SecondsInOneCandidate)
+{
+    for (const int lower : {133, 140, 121}) {
+        CWholeNoteStaff staff;
+        const LRect a = staff.Note(lower, 300);
+        const LRect b = staff.Note(lower + 1, a.right);
+        CLedgerNoteRecognizer& recognizer = staff.Recognizer();
+        int restClass = -1;
+        const LRect both{a.left, std::min(a.top, b.top), b.right, std::max(a.bottom, b.bottom)};
+        recognizer.RecognizeOutsideStaffNote(Around(both, staff.Spacing() / 4), 0, restClass, staff.Params());
+        std::vector<int> codes = FoundCodes(recognizer);
+        EXPECT_EQ(std::unique(codes.begin(), codes.end()), codes.end()) << lower;
+    }
+}
+
+// A staff index above 35 and a candidate lower than 0.9 spacings give
+// nothing.
+TEST(LedgerNoteRecognizer, RefusedCandidates)
+{
+    CWholeNoteStaff staff;
+    const LRect head = staff.Note(133, 300);
+    CLedgerNoteRecognizer& recognizer = staff.Recognizer();
+    int restClass = -1;
+    EXPECT_FALSE(recognizer.RecognizeOutsideStaffNote(head, 36, restClass, staff.Params()));
+    const LRect low{head.left, head.top, head.right, head.top + staff.Spacing() * 8 / 10};
+    EXPECT_FALSE(recognizer.RecognizeOutsideStaffNote(low, 0, restClass, staff.Params()));
+    EXPECT_EQ(recognizer.GetHeadCount(), 0);
+}
+
+// The whole notes of the engraved pages outside the staff (code below 127
+// or above 137) and on it, each offered as its head's box with a quarter
+// spacing of margin: recall, precision and the codes of the matches.
+TEST(LedgerNoteRecognizer, EngravedWholeNotes)
+{
+    int truths = 0;
+    int matched = 0;
+    int found = 0;
+    int codesRight = 0;
+    for (const char* name : kChordPages) {
+        CEngravedStaves staves(name);
+        std::vector<std::int16_t> work(static_cast<std::size_t>(std::max(staves.Page().Width(), staves.Page().Height())));
+        CLedgerNoteRecognizer recognizer(staves.Page(), *staves.Page().StaffTable(), work);
+        for (const auto& head : staves.Truth()["symbols"]["NoteHead"]) {
+            if (head.value("duration-log", "") != "0.0")
+                continue;
+            const int staff = head.value("staff", 0);
+            const int code = 132 + static_cast<int>(std::lround(std::stod(head.value("staff-position", "0"))));
+            const LRect box = CEngravedStaves::Box(head);
+            auto stave = staves.MakeStave(staff);
+            int restClass = 0;
+            ++truths;
+            if (!recognizer.RecognizeOutsideStaffNote(Around(box, staves.Staff(staff).LineSpacing / 4), staff,
+                                                      restClass, stave->m_Params))
+                continue;
+            bool hit = false;
+            for (int i = 0; i < recognizer.GetHeadCount(); ++i) {
+                ++found;
+                const WholeHead& h = recognizer.GetHead(i);
+                const int cx = (h.box.left + h.box.right) / 2;
+                const int cy = (h.box.top + h.box.bottom) / 2;
+                if (!hit && cx >= box.left && cx < box.right && cy >= box.top && cy < box.bottom) {
+                    hit = true;
+                    ++matched;
+                    codesRight += h.code == code ? 1 : 0;
+                }
+            }
+        }
+    }
+    const double recall = truths == 0 ? 1.0 : double(matched) / truths;
+    const double precision = found == 0 ? 1.0 : double(matched) / found;
+    std::printf("whole notes: %d, recall %.3f, precision %.3f, codes right %d of %d\n", truths, recall, precision,
+                codesRight, matched);
+    // Measured floor: 13 of the 48 heads of the chords pages are found
+    // (recall 0.27), all with their codes and nothing else (precision 1).
+    // The heads are those of whole-note chords stacked a third apart, so
+    // a head's box with margin takes in the neighbouring heads and the
+    // fitted box fails the width or hole limits.
+    EXPECT_EQ(truths, 48);
+    EXPECT_GE(recall, 0.27);
+    EXPECT_EQ(precision, 1.0);
+    EXPECT_EQ(codesRight, matched);
+}

@@ -1,0 +1,263 @@
+// The rest recogniser on rests drawn from the music font on staves of
+// several sizes, on figures drawn to catch one rule each, and on the rests
+// of pages engraved by LilyPond, held against their truth.
+
+#include "drawn_chord_staff.h"
+#include "engraved_staves.h"
+
+#include "recognition/symbols/rest_recognizer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <vector>
+
+namespace
+{
+
+constexpr char32_t kGlyphRestWhole = 0xE4E3;
+constexpr char32_t kGlyphRestHalf = 0xE4E4;
+constexpr char32_t kGlyphRestQuarter = 0xE4E5;
+constexpr char32_t kGlyphRest8th = 0xE4E6;
+constexpr char32_t kGlyphRest16th = 0xE4E7;
+constexpr char32_t kGlyphRest32nd = 0xE4E8;
+
+// A drawn staff with its page built and a staff table of that one staff.
+class CRestStaff : public CDrawnChordStaff
+{
+public:
+    using CDrawnChordStaff::CDrawnChordStaff;
+
+    CRestRecognizer& Recognizer()
+    {
+        Build({});
+        m_table = PageStaffTable{};
+        m_table.Count = 1;
+        m_table.Staves[0] = Record();
+        m_work.assign(2048, 0);
+        m_recognizer = std::make_unique<CRestRecognizer>(Page(), m_table, m_work);
+        return *m_recognizer;
+    }
+
+private:
+    PageStaffTable m_table{};
+    std::vector<std::int16_t> m_work;
+    std::unique_ptr<CRestRecognizer> m_recognizer;
+};
+
+struct Recognized {
+    int accepted = 0;
+    int restClass = 0;
+    int score = 0;
+    LRect rect{};
+};
+
+Recognized Recognize(CRestRecognizer& recognizer, LRect rect, int staff = 0)
+{
+    Recognized r;
+    r.accepted = recognizer.RecognizeRest(rect, staff, r.restClass, r.score);
+    r.rect = rect;
+    return r;
+}
+
+LRect Widened(const LRect& r, int margin)
+{
+    return {r.left - margin, r.top - margin, r.right + margin, r.bottom + margin};
+}
+
+struct DrawnRest {
+    char32_t glyph;
+    int position; // staff position code of the glyph's origin
+    int restClass;
+};
+
+constexpr DrawnRest kDrawnRests[] = {
+    {kGlyphRestWhole, 134, kRestWhole},   {kGlyphRestHalf, 132, kRestHalf},   {kGlyphRestQuarter, 132, kRestQuarter},
+    {kGlyphRest8th, 132, kRestEighth},    {kGlyphRest16th, 132, kRest16th},   {kGlyphRest32nd, 132, kRest32nd},
+};
+
+} // namespace
+
+// Rest glyphs on staves 32 to 64 pixels high: no rest is ever taken for
+// another class, and the shaped classes' fitted rectangles lie around the
+// glyph's ink. Measured floors, per class over the five sizes (the rule
+// that loses each is named in the table).
+TEST(RestRecognizer, DrawnRestsAreTheirClassOrNone)
+{
+    struct Floor {
+        int restClass;
+        int found; // of 5 sizes
+    };
+    // Whole and half: Bravura's blocks are 1.1 spacings wide against the
+    // block width's typical 1.5, so the mean rating sits at the 0.85
+    // threshold and passes at three sizes. Quarter: the "first row with the
+    // largest count: that count / sp" feature (range up to 0.724) measures
+    // a full row of over a spacing, rating 0, and the mean stays below
+    // 0.835. 32nd: the stem trace ends under the lowest flag's junction
+    // more than 0.3 spacings from the head's bottom above 32 pixels.
+    constexpr Floor kFloors[] = {{kRestWhole, 3}, {kRestHalf, 2}, {kRestQuarter, 0},
+                                 {kRestEighth, 5}, {kRest16th, 5}, {kRest32nd, 1}};
+    for (const DrawnRest& drawn : kDrawnRests) {
+        int found = 0;
+        for (const int height : {32, 40, 48, 56, 64}) {
+            CRestStaff staff(height);
+            const LRect box = staff.Glyph(drawn.glyph, 300, drawn.position);
+            ASSERT_FALSE(box.IsEmpty());
+            const Recognized r = Recognize(staff.Recognizer(), box);
+            SCOPED_TRACE(testing::Message() << "height " << height << " class " << drawn.restClass);
+            if (!r.accepted) {
+                EXPECT_EQ(r.restClass, 0);
+                EXPECT_EQ(r.rect.left, box.left);
+                EXPECT_EQ(r.rect.bottom, box.bottom);
+                continue;
+            }
+            EXPECT_EQ(r.restClass, drawn.restClass) << "score " << r.score;
+            ++found;
+            if (drawn.restClass >= kRestQuarter) {
+                const int slack = staff.Spacing() / 4;
+                EXPECT_LE(std::abs(r.rect.left - box.left), slack);
+                EXPECT_LE(std::abs(r.rect.right - box.right), slack);
+                EXPECT_LE(std::abs(r.rect.top - box.top), slack);
+                EXPECT_LE(std::abs(r.rect.bottom - box.bottom), slack);
+                EXPECT_GE(r.score, 85);
+            } else {
+                EXPECT_EQ(r.score, 0);
+            }
+        }
+        for (const Floor& floor : kFloors) {
+            if (floor.restClass == drawn.restClass) {
+                EXPECT_GE(found, floor.found) << "class " << drawn.restClass;
+            }
+        }
+    }
+}
+
+// Blocks drawn at the lines: hanging from the second line a whole rest,
+// lying on the middle line a half rest; off the staff a block between two
+// ledger lines touches lines at both edges and is refused.
+TEST(RestRecognizer, BlocksAtLinesAreWholeAndHalfRests)
+{
+    struct Case {
+        const char* name;
+        int top;    // in spacings from the top line
+        int ledgers; // 0 none, 2 a ledger line at the top and at the bottom edge
+        int restClass;
+    };
+    const Case cases[] = {
+        {"hanging from the second line", 1, 0, kRestWhole},
+        {"lying on the middle line", 2, 0, kRestHalf},
+        {"between two ledger lines", -3, 2, 0},
+    };
+    for (const Case& c : cases) {
+        CRestStaff staff(48);
+        const int sp = staff.Spacing();
+        const int lineTop = staff.Y(136);
+        const int height = sp * 6 / 10;
+        const int top = c.restClass == kRestHalf ? lineTop + 2 * sp - height : lineTop + c.top * sp;
+        DrawBar(staff.Image(), 300, top, 300 + 3 * sp / 2, top + height);
+        if (c.ledgers != 0) {
+            DrawBar(staff.Image(), 300 - sp / 2, top - 1, 300 + 2 * sp, top + 1);
+            DrawBar(staff.Image(), 300 - sp / 2, top + height - 1, 300 + 2 * sp, top + height + 1);
+        }
+        const Recognized r = Recognize(staff.Recognizer(), {300, top, 300 + 3 * sp / 2, top + height});
+        EXPECT_EQ(r.restClass, c.restClass) << c.name;
+        EXPECT_EQ(r.accepted, c.restClass != 0 ? 1 : 0) << c.name;
+    }
+}
+
+// The limits before the shaped tests: a staff index above 35, a candidate
+// more than 4 spacings off the staff, and one a staff height tall are
+// refused; the same eighth rest nearer the staff is taken.
+TEST(RestRecognizer, LimitsRefuseFarAndLargeCandidates)
+{
+    struct Case {
+        const char* name;
+        int shift; // rows the eighth rest is moved up from the middle line
+        int staff;
+        int accepted;
+    };
+    const Case cases[] = {
+        {"on the staff", 0, 0, 1},
+        {"staff index 36", 0, 36, 0},
+        {"six spacings above the top line", 8, 0, 0},
+    };
+    for (const Case& c : cases) {
+        CRestStaff staff(48);
+        const int sp = staff.Spacing();
+        const LRect box = DrawMusicGlyph(staff.Image(), kGlyphRest8th, 48, 300, staff.Y(132) - c.shift * sp);
+        const Recognized r = Recognize(staff.Recognizer(), box, c.staff);
+        EXPECT_EQ(r.accepted, c.accepted) << c.name;
+        EXPECT_EQ(r.restClass, c.accepted ? kRestEighth : 0) << c.name;
+    }
+    CRestStaff tall(48);
+    DrawBar(tall.Image(), 300, 380, 304, 380 + 60);
+    DrawMusicGlyph(tall.Image(), kGlyphRest8th, 48, 300, tall.Y(132));
+    EXPECT_EQ(Recognize(tall.Recognizer(), {300, 380, 316, 440}).accepted, 0);
+}
+
+// The rests of the engraved rests and symbols pages, each truth box offered
+// with a quarter spacing of margin and tight, as a connected component's
+// box: per class recall and precision. Precision is 1 everywhere; recall
+// stays below 0.95 where a rule loses, pinned at its measured figure:
+// - with the margin, the whole and half rests are rated on the box as
+//   given, half a spacing too high and wide for their height and width
+//   ranges;
+// - quarter rests (tight and margin): the "that count / sp" feature of the
+//   first row with the largest count (range up to 0.724) measures about
+//   1.5 on LilyPond's quarter rest, so it rates 0 and the mean stays
+//   near 0.81, below 0.835;
+// - the 32nd rest: its stem trace ends at the staff line under the lowest
+//   flag, more than 0.3 spacings below the head;
+// - one half rest in six (tight) is rated just at 0.85.
+TEST(RestRecognizer, EngravedRestsAreTheirClass)
+{
+    struct Page {
+        const char* name;
+        std::vector<int> classes; // by staff, then from the left
+    };
+    const Page pages[] = {
+        {"rests-1", {4, 4, 5, 4, 3, 5, 2, 3, 4, 5, 6, 5, 7, 4, 3, 6, 6, 5, 4, 5, 2}},
+        {"symbols_16-1", {4, 4, 3, 4, 4}},
+        {"symbols_20-1", {4, 4, 3, 4, 4}},
+        {"symbols_25-1", {4, 4, 3, 4, 4}},
+    };
+    // Recall floors by class 2..7, with margin and tight.
+    const std::map<int, double> kMarginFloors{{2, 0.0}, {3, 0.0}, {4, 0.0}, {5, 1.0}, {6, 1.0}, {7, 0.0}};
+    const std::map<int, double> kTightFloors{{2, 1.0}, {3, 0.83}, {4, 0.0}, {5, 1.0}, {6, 1.0}, {7, 0.0}};
+    for (const bool margin : {true, false}) {
+        std::map<int, int> truths, found, matched;
+        for (const Page& page : pages) {
+            CEngravedStaves staves(page.name);
+            std::vector<TruthSymbol> rests = TruthSymbols(staves.Truth(), "Rest");
+            std::sort(rests.begin(), rests.end(), [](const TruthSymbol& a, const TruthSymbol& b) {
+                return a.staff != b.staff ? a.staff < b.staff : a.left < b.left;
+            });
+            ASSERT_EQ(rests.size(), page.classes.size()) << page.name;
+            std::vector<std::int16_t> work(
+                static_cast<std::size_t>(std::max(staves.Page().Width(), staves.Page().Height())));
+            CRestRecognizer recognizer(staves.Page(), *staves.Page().StaffTable(), work);
+            for (std::size_t i = 0; i < rests.size(); ++i) {
+                const SRect b = rests[i].Rounded();
+                const int m = margin ? staves.Staff(rests[i].staff).LineSpacing / 4 : 0;
+                const Recognized r =
+                    Recognize(recognizer, Widened({b.left, b.top, b.right, b.bottom}, m), rests[i].staff);
+                const int expected = page.classes[i];
+                ++truths[expected];
+                if (r.accepted)
+                    ++found[r.restClass];
+                if (r.accepted && r.restClass == expected)
+                    ++matched[expected];
+            }
+        }
+        for (const auto& [restClass, n] : truths) {
+            const double recall = double(matched[restClass]) / n;
+            const double precision = found[restClass] == 0 ? 1.0 : double(matched[restClass]) / found[restClass];
+            std::printf("%s: class %d: %d rests, recall %.3f, precision %.3f\n", margin ? "margin" : "tight",
+                        restClass, n, recall, precision);
+            // No rest is taken for another class.
+            EXPECT_EQ(precision, 1.0) << "class " << restClass;
+            EXPECT_GE(recall, (margin ? kMarginFloors : kTightFloors).at(restClass)) << "class " << restClass;
+        }
+    }
+}
