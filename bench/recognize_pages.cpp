@@ -8,11 +8,18 @@
 // in use after the tenth page within 1 MB of that after the first.
 // Measured (release, one core, mean of three): 8.1 ms a page (5.7 ms of
 // processor time), no growth from the first page to the tenth.
+//
+// BM_RecognizeFilesWithSigns runs the same list with the program's sign
+// recognition installed (clefs, signatures, stems, chords and beams written
+// into the score). Target: at most 300 ms a page, G4 decoding and page
+// analysis included; the memory after the tenth page within 1 MB of that
+// after the first. Not measured yet.
 
 #include "images/image_files.h"
 #include "images/image_list.h"
 #include "recognition/driver/recognition_host.h"
 #include "recognition/driver/recognize_files.h"
+#include "recognition/signs/sign_recognizer.h"
 #include "store/score_cursor.h"
 #include "store/score_header.h"
 #include "store/tree_insert.h"
@@ -87,7 +94,7 @@ private:
     int m_next = -1;
 };
 
-void BM_RecognizeFiles(benchmark::State& state)
+void RunPageList(benchmark::State& state)
 {
     if (!std::filesystem::exists(std::filesystem::path(ORVANTA_RECOGNITION_PAGES) / "systems-1.tif")) {
         state.SkipWithError("the engraved pages are missing from the tests' kept pages");
@@ -114,7 +121,20 @@ void BM_RecognizeFiles(benchmark::State& state)
                                                        benchmark::Counter::kInvert);
     state.counters["growth_kb"] = static_cast<double>(growth);
 }
+
+void BM_RecognizeFiles(benchmark::State& state)
+{
+    RunPageList(state);
+}
 BENCHMARK(BM_RecognizeFiles)->Unit(benchmark::kMillisecond);
+
+void BM_RecognizeFilesWithSigns(benchmark::State& state)
+{
+    InstallSignRecognition();
+    RunPageList(state);
+    InstallSignRecognition(false);
+}
+BENCHMARK(BM_RecognizeFilesWithSigns)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -14,8 +14,7 @@
 #include "niff/export/niff_doc_exporter.h"
 #include "platform/message_box.h"
 #include "platform/progress.h"
-#include "recognition/pages/barlines/thin_symbol_test.h"
-#include "recognition/symbols/wavy_stroke.h"
+#include "recognition/signs/sign_recognizer.h"
 #include "store/midi_link.h"
 #include "store/score_host.h"
 #include "store/stave_files.h"
@@ -75,7 +74,9 @@ void InstallProcessServices(const ProcessServices& services)
     platform::SetMessageBox(services.pMessageBox);
     platform::SetProgressWindow(services.pProgressWindow);
     SetScanSource(services.pScanSource);
-    SetThinSymbolTest(&IsWavyStrokeRect);
+    // The sign and chord recognition of every page, with its wavy-line
+    // test and the key walk's time-signature check.
+    InstallSignRecognition();
     InstallAppSeams(services.seams);
     SetMidiLink(services.pMidiLink);
     SetMidiLinkFrames(services.pMidiLinkFrames);
@@ -125,7 +126,7 @@ void RemoveProcessServices()
     SetMidiLinkFrames(nullptr);
     InstallAppSeams({});
     SetScanSource(nullptr);
-    SetThinSymbolTest(nullptr);
+    InstallSignRecognition(false);
     platform::SetProgressWindow(nullptr);
     platform::SetMessageBox(nullptr);
     SetEditModeReader(nullptr);

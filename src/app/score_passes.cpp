@@ -1,7 +1,10 @@
 #include "app/score_passes.h"
 
+#include "vovdoc/score_object.h"
+
 #include "notation_tools/chord_voice_commands.h"
 #include "notation_tools/tool_edit.h"
+#include "recognition/localizers/slur_voices.h"
 #include "score_passes/chord_repair_pass.h"
 #include "score_passes/join_voices_pass.h"
 #include "score_passes/sign_overlap_pass.h"
@@ -33,6 +36,11 @@ void CProgramScorePasses::RunPass(CScore& score, CleanUpPass pass)
 void CProgramScorePasses::JoinVoicesPass(CScore& score, int distance, int flag, int staffSpace)
 {
     CJoinVoicesPass(score, distance, flag, staffSpace).Run();
+}
+
+void CProgramScorePasses::FitRecognizedSlurs(CScore& score)
+{
+    AssignSlurVoices(score.GetContext(), 0);
 }
 
 void CProgramScorePasses::AlignVertically(CScore& score, int distance)

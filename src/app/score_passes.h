@@ -18,6 +18,8 @@ public:
     // The join of the marked chords, or with `distance` -1 the menu's
     // Vertical Alignment (the notation tools).
     void AlignVertically(CScore& score, int distance) override;
+    // Each recognised slur takes the voice of the stems nearest its line.
+    void FitRecognizedSlurs(CScore& score) override;
 
     // The chord symbols' labels from the chord library (the score dialogs).
     bool LoadChordLibrary() override { return m_Chords.Load(); }

@@ -154,10 +154,10 @@ const ServiceSlotEntry kSlots[] = {
     {"SetScanSource", isSet<&ScanSourceSlot>, Program, "SANE's scanners"},
     {"ImageSetAllocFailure", isSet<&ImageAllocFailureSlot>, TestsOnly,
      "allocation failures injected by tests"},
-    {"SetSignRecognizer", signRecognizerSet, Pending,
-     "subsystem 10, notes, rests and signs: the sign recognition"},
-    {"SetKeyAccidentalCheck", keyAccidentalCheckSet, Pending,
-     "subsystem 10, notes, rests and signs: the shape classifier's accidental check"},
+    {"SetSignRecognizer", signRecognizerSet, Program,
+     "the sign and chord recognition of every page (InstallSignRecognition)"},
+    {"SetKeyAccidentalCheck", keyAccidentalCheckSet, Program,
+     "the key walk's time-signature check (InstallSignRecognition)"},
     {"SetThinSymbolTest", thinSymbolTestSet, Program, "the wavy-line test of arpeggios"},
 
     // ---- MIDI -------------------------------------------------------------------------

@@ -6,7 +6,9 @@
 #include "platform/settings_store.h"
 #include "program_window.h"
 #include "store/score_access.h"
+#include "store/object_stream.h"
 #include "store/score_cursor.h"
+#include "store/vov_object.h"
 #include "vovdoc/emf_doc.h"
 #include "vovdoc/score_object.h"
 
@@ -172,4 +174,52 @@ TEST_F(RecognizeWindow, TheRecognisedPagesScanShowsAboveTheNotation)
     EXPECT_GT(paper.red, kScanPaperBlue) << "the upper row shows no scan";
     EXPECT_GT(InkIn(rows, scanStaves), notationInk) << "no scan ink in the upper row";
     Quit(*m_pRunning);
+}
+
+// An engraved piano page recognised through the menus becomes a score with
+// notes: the saved score's staves hold chords with note heads and beams,
+// and its window shows them below the page's scan.
+TEST_F(RecognizeWindow, ARecognisedPageHasNotes)
+{
+    const std::string page = std::string(ORVANTA_RECOGNITION_DATA) + "/piano-1.tif";
+    const std::string saved = PathOf("notes.vov");
+    ASSERT_NO_FATAL_FAILURE(recogniseAndSave(page, saved));
+    const std::string main = WaitForMainWindow();
+    ASSERT_TRUE(Focus(main));
+    ASSERT_TRUE(KeyOpeningAWindow("alt+v")) << "no menu after alt+v";
+    ASSERT_TRUE(KeyOpeningAWindow("z")) << "no menu after z";
+    Shell("xdotool key n");
+    const ShotRect scanPaper{120, 80, 400, 14};
+    ScreenshotShowing("recognised_notes.png", [&](const std::string& shot) {
+        return PaperOf(shot, scanPaper).blue < kScanPaperBlue;
+    });
+    Quit(*m_pRunning);
+
+    CEMFDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(saved));
+    ScoreContext* context = doc.GetScore()->GetContext();
+    ResetCursor(context, 3);
+    ASSERT_NE(SelectScorePart(context, 3, 0), 0);
+    ASSERT_NE(SelectPage(context, 3, 0), 0);
+    int chords = 0;
+    int heads = 0;
+    int beams = 0;
+    for (int y = 0; y < GetSystemCount(context, 3); ++y) {
+        SelectSystem(context, 3, y);
+        for (int s = 0; s < GetStaveCount(context, 3); ++s) {
+            SelectStave(context, 3, s);
+            for (std::uint8_t* o = FirstObject(context, 3); o != nullptr; o = NextObject(context, 3)) {
+                chords += HasTag(o, "vrte") ? 1 : 0;
+                heads += HasTag(o, "not~") ? 1 : 0;
+                beams += HasTag(o, "beam") ? 1 : 0;
+            }
+            UnselectStave(context, 3);
+        }
+        UnselectSystem(context, 3);
+    }
+    ResetCursor(context, 3);
+    // The page holds 415 heads, most of them beamed.
+    EXPECT_GT(chords, 100) << "the page's chords";
+    EXPECT_GT(heads, 300) << "their heads";
+    EXPECT_GT(beams, 100) << "their beams";
 }

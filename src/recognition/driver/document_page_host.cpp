@@ -37,3 +37,8 @@ void CDocumentPageHost::InsertEmptyRests(ScoreContext* context)
         return InsertNoteAt(c, page, kWholeRest);
     });
 }
+
+void CDocumentPageHost::SetStaveValue(int value)
+{
+    m_Doc.m_nStaffSpace = value;
+}

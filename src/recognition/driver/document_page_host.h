@@ -17,6 +17,9 @@ public:
     // Every empty measure of the new score part takes a whole rest, entered
     // as note entry enters one.
     void InsertEmptyRests(ScoreContext* context) override;
+    // The page's mean head width becomes the document's staff space, the
+    // distance Join Voices measures by.
+    void SetStaveValue(int value) override;
 
 private:
     CEMFDoc& m_Doc;

@@ -19,13 +19,6 @@ constexpr int kGapQuarters = 4;
 constexpr int kHalfStaffQuarter = 4;
 constexpr int kHalfStaffHalf = 2;
 
-// The top line of stave `params` at column x.
-int TopLineAt(const CLocStaveParams& params, int x)
-{
-    const SPoint start = params.GetStartPoint();
-    return static_cast<int>((x - start.x) * params.m_dSlope) + start.y;
-}
-
 LRect Union(const LRect& a, const LRect& b)
 {
     return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
@@ -104,6 +97,12 @@ void ResolvePair(CLocalizer& localizer, int lower)
 }
 
 } // namespace
+
+int TopLineAt(const CLocStaveParams& params, int x)
+{
+    const SPoint start = params.GetStartPoint();
+    return static_cast<int>((x - start.x) * params.m_dSlope) + start.y;
+}
 
 bool KeepInUpperStave(const CrossStaveChoice& c)
 {

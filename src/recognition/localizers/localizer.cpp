@@ -126,6 +126,7 @@ void CLocalizer::Free()
                            static_cast<CLocList*>(&m_KeySignatures), static_cast<CLocList*>(&m_TimeSignatures),
                            static_cast<CLocList*>(&m_Rests), static_cast<CLocList*>(&m_Barlines)})
         list->RemoveAll();
+    m_StemCollector.Reset();
     ResetStaves();
     m_pSavedPage.reset();
 }

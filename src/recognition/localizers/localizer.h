@@ -12,6 +12,7 @@
 #include "images/image_record.h"
 #include "recognition/localizers/candidate_lists.h"
 #include "recognition/localizers/cross_links.h"
+#include "recognition/localizers/stem_collector.h"
 #include "recognition/symbols/loc_stave.h"
 #include "recognition/symbols/page_mask.h"
 
@@ -73,6 +74,9 @@ public:
 
     std::int32_t m_nStaves = 0;
     std::array<std::unique_ptr<CLocStave>, kLocMaxStaves> m_pStave;
+    CLocStemCollector m_StemCollector;
+    // The page driver's work lists, lent to every stave (LocSetStaveBuffers).
+    TransferBuffers m_TransferBuffers{};
     CLocRegionList m_RegionsA; // only masked on the page copy
     CLocRegionList m_RegionsB; // suppress later candidates and marks
     CLocRegionList m_RegionsC; // nothing adds to it

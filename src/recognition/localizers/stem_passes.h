@@ -5,6 +5,12 @@
 #include "platform/rect.h"
 
 class CLocalizer;
+class CLocStaveParams;
+
+// The top line of the staff of `params` at column x, along its slope from
+// its start. Throws CLocExc_BadStaveParamsCut for a staff of fewer than 2
+// breakpoints.
+int TopLineAt(const CLocStaveParams& params, int x);
 
 // Removes every stem without heads.
 void DropStemsWithoutHeads(CLocalizer& localizer);

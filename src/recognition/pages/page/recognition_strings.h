@@ -16,3 +16,5 @@ inline constexpr int IDS_REC_BARLINES_MEMORY = 47530;   // barline detection's c
 inline constexpr int IDS_REC_RLE_MEMORY = 47531;        // a run set cannot be allocated
 inline constexpr int IDS_REC_PAGE_FAILED = 47532;       // "Recognition failed for this page"
 inline constexpr int IDS_REC_RESOLUTION_TOO_HIGH = 47533; // a resolution past 16 bits
+inline constexpr int IDS_REC_SIGNS_MEMORY = 47534;      // the sign recognition's signature table
+inline constexpr int IDS_REC_CHORDS_MEMORY = 47535;     // the sign recognition's work lists

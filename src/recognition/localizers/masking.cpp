@@ -1,0 +1,70 @@
+// What the localizer holds blanked on the page, so that the recognisers
+// after it see only what is left: the stems with their chords, the
+// regions, clefs, signatures, barlines and rests; the staff lines run on
+// through all of it.
+
+#include "recognition/localizers/loc_interface.h"
+
+#include "recognition/localizers/localizer.h"
+#include "recognition/pages/page/recognition_page.h"
+#include "recognition/symbols/loc_exceptions.h"
+
+namespace
+{
+
+// The staff-line strips of the mask are cut 2^3 times between breakpoints.
+constexpr int kMaskLevels = 3;
+
+template <class Visit> void ForEachStem(CLocalizer& localizer, Visit visit)
+{
+    for (int s = 0; s < localizer.CountStaves(); ++s) {
+        CLocStave& stave = *localizer.m_pStave[static_cast<std::size_t>(s)];
+        for (int k = 0; k < stave.GetStemCount(); ++k) {
+            try {
+                visit(stave.m_Stems[k], stave.m_Params);
+            } catch (const CLocExc&) {
+                // This stem is passed over; the next one follows.
+            }
+        }
+    }
+}
+
+void MarkStemsOnMask(CLocalizer& localizer, int lateOnly)
+{
+    ForEachStem(localizer, [&](CLocStem& stem, const CLocStaveParams& params) {
+        stem.MarkOnMask(localizer.m_Mask, lateOnly, params);
+    });
+}
+
+} // namespace
+
+int LocMaskRecognised(CLocalizer& localizer, CRecognitionPage& page, RecognitionJob& job,
+                      const PageStaffTable& table)
+{
+    CLocPageMask& mask = localizer.m_Mask;
+    mask.Init(page, job, table, kMaskLevels);
+    localizer.m_pSavedPage = mask.CopyPage();
+    mask.SetNoClip(true);
+    MarkStemsOnMask(localizer, 0);
+    for (const CLocList* list :
+         {static_cast<const CLocList*>(&localizer.m_RegionsA), static_cast<const CLocList*>(&localizer.m_RegionsB),
+          static_cast<const CLocList*>(&localizer.m_RegionsC), static_cast<const CLocList*>(&localizer.m_CrossLinks),
+          static_cast<const CLocList*>(&localizer.m_Clefs),
+          static_cast<const CLocList*>(&localizer.m_KeySignatures),
+          static_cast<const CLocList*>(&localizer.m_TimeSignatures), static_cast<const CLocList*>(&localizer.m_Barlines),
+          static_cast<const CLocList*>(&localizer.m_Rests)})
+        list->MarkOnMask(mask);
+    mask.ClearStaffStrips();
+    mask.RebuildRle();
+    // The accidentals the chords' heads find on the cleaned page.
+    int measured = 0;
+    ForEachStem(localizer, [&](CLocStem& stem, const CLocStaveParams& params) {
+        stem.OrderNoteHeads();
+        measured += stem.FindAccidentals(page, params, 1);
+    });
+    if (measured <= 0)
+        return measured;
+    MarkStemsOnMask(localizer, 1);
+    mask.ClearStaffStrips();
+    return mask.RebuildRle();
+}

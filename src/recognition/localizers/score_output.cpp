@@ -1,0 +1,70 @@
+// The page written into the score: the beamed chords, the signature lists,
+// every stem not yet stored as a chord, the chords laid out again, then the rests.
+
+#include "recognition/localizers/loc_interface.h"
+
+#include "layout/note_column_layout.h"
+#include "recognition/localizers/localizer.h"
+#include "recognition/symbols/loc_exceptions.h"
+#include "recognition/symbols/stave_selection.h"
+#include "store/object_stream.h"
+#include "store/score_cursor.h"
+#include "store/score_host.h"
+#include "store/vov_object.h"
+
+namespace
+{
+
+void WriteChords(CLocalizer& localizer, ScoreContext* context, int cursor)
+{
+    for (int s = 0; s < localizer.CountStaves(); ++s) {
+        if (SelectStaveByPageIndex(context, cursor, s) == 0)
+            continue;
+        CLocStave& stave = *localizer.m_pStave[static_cast<std::size_t>(s)];
+        for (int k = 0; k < stave.GetStemCount(); ++k) {
+            CLocStem& stem = stave.m_Stems[k];
+            if (stem.m_bStored != 0)
+                continue;
+            try {
+                stem.StoreChordToVov(context, cursor, stave.m_Params, 0, -1, 0, 0, nullptr);
+            } catch (const CLocExc&) {
+                // This chord is lost; the next stem follows.
+            }
+        }
+    }
+}
+
+// Every chord of every stave of the page laid out again as a recognised
+// chord, now that its heads, stems and marks are all in.
+void RelayoutChords(ScoreContext* context, int cursor)
+{
+    IScoreHost* score = FindScoreHostOfContext(context);
+    if (score == nullptr)
+        return;
+    if (GetCursorLevel(context, cursor) >= SL_SYSTEM)
+        UnselectSystem(context, cursor);
+    for (int s = 0; SelectStaveByPageIndex(context, cursor, s) != 0; ++s) {
+        for (std::uint8_t* object = FirstObject(context, cursor); object != nullptr;
+             object = NextObject(context, cursor)) {
+            if (!HasTag(object, "vrte"))
+                continue;
+            const int offset = GetObjectOffset(context, cursor);
+            LayoutNoteColumn(*score, offset, kColumnRecognised, cursor, 0);
+            GoToObject(context, cursor, offset);
+        }
+    }
+}
+
+} // namespace
+
+int LocWriteToScore(CLocalizer& localizer, ScoreContext* context, int cursor)
+{
+    localizer.m_CrossLinks.WriteToSystem(context, cursor);
+    localizer.m_Clefs.WriteToSystem(context, cursor);
+    localizer.m_KeySignatures.WriteToSystem(context, cursor);
+    localizer.m_TimeSignatures.WriteToSystem(context, cursor);
+    WriteChords(localizer, context, cursor);
+    RelayoutChords(context, cursor);
+    localizer.m_Rests.WriteToSystem(context, cursor);
+    return 1;
+}

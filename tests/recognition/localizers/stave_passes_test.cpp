@@ -1,0 +1,305 @@
+// The localizer's work over the stems of a page: the system boundaries, the
+// copy of a stem into the stave it reaches into, the marks two stems share,
+// the stem-candidate collector's merges, and the slur voices.
+
+#include "recognition/localizers/loc_interface.h"
+#include "recognition/localizers/localizer.h"
+#include "recognition/localizers/reconcile_marks.h"
+#include "recognition/localizers/slur_voices.h"
+#include "recognition/localizers/stem_collector.h"
+#include "recognition/pages/page/recognition_page.h"
+#include "recognition/pages/page/staff_table.h"
+#include "store/score_cursor.h"
+#include "store/tree_insert.h"
+#include "support/score_fixture.h"
+
+#include "images/image_record.h"
+#include "recognition/pages/page/page_descriptor.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include <memory>
+#include <vector>
+
+namespace
+{
+
+struct LinkFlags {
+    int next;
+    int prev;
+};
+
+// Two systems of 3 and 2 staves: the first stave of each has none before
+// it, the last none after it.
+TEST(LocMarkSystemBoundaries, SystemsOfThreeAndTwoStaves)
+{
+    TestScore score{ScoreShape{1, 1, 1, 3}};
+    ScoreContext* context = score.context;
+    ResetCursor(context, 0);
+    SelectScorePart(context, 0, 0);
+    SelectPage(context, 0, 0);
+    SelectSystem(context, 0, 0);
+    ASSERT_EQ(InsertSystem(score.header, context, kSelectNext, SRect{0, 1000, 2000, 1400}), 1);
+    ASSERT_EQ(InsertStave(context, 0, SRect{0, 1000, 2000, 1100}), 1);
+    ASSERT_EQ(InsertStave(context, kSelectNext, SRect{0, 1200, 2000, 1300}), 1);
+    UnselectSystem(context, 0);
+    auto localizer = std::make_unique<CLocalizer>();
+    LocMarkSystemBoundaries(*localizer, context, 0);
+    const LinkFlags expected[] = {{1, 0}, {1, 1}, {0, 1}, {1, 0}, {0, 1}, {1, 1}};
+    for (int s = 0; s < 6; ++s) {
+        SCOPED_TRACE(s);
+        EXPECT_EQ(localizer->m_StaveLinks[static_cast<std::size_t>(s)].m_bNextInSystem, expected[s].next);
+        EXPECT_EQ(localizer->m_StaveLinks[static_cast<std::size_t>(s)].m_bPrevInSystem, expected[s].prev);
+    }
+}
+
+// A level staff of height 80 (lines 20 apart) from x 100 to 1900 whose top
+// line lies at `top`.
+StaffRecord LevelStaff(int top)
+{
+    StaffRecord staff{};
+    staff.LineSpacing = 20;
+    staff.strokeBase = 15;
+    staff.XStart = 100;
+    staff.XEnd = 1900;
+    staff.BreakCount = 2;
+    for (int b = 0; b < 2; ++b) {
+        staff.Breaks[b].x = b == 0 ? 100 : 1900;
+        for (int l = 0; l < kStaffLineCount; ++l)
+            staff.Breaks[b].y[l] = top + 20 * l;
+    }
+    return staff;
+}
+
+// Two staves 200 apart (top lines at 100 and 380, bottoms at 180 and 460).
+class TwoStaves : public ::testing::Test
+{
+protected:
+    TwoStaves() : m_staves{LevelStaff(100), LevelStaff(380)}
+    {
+        m_page.m_nWidth = 2000;
+        m_page.m_nHeight = 600;
+        for (int s = 0; s < 2; ++s)
+            LocSetStaveParams(*m_pLocalizer, s, &m_staves[s], &m_page, 22, 22);
+    }
+    CLocStem& AddStem(int stave, int left, int top, int bottom)
+    {
+        CLocStem& stem = m_pLocalizer->GetStave(stave).NewStem();
+        stem.m_rcStem = LRect{left, top, left + 3, bottom};
+        stem.m_rcBounds = stem.m_rcStem;
+        return stem;
+    }
+
+    std::unique_ptr<CLocalizer> m_pLocalizer = std::make_unique<CLocalizer>();
+    StaffRecord m_staves[2];
+    PageDescriptor m_page{};
+};
+
+// The copy rule both ways, for staves of height 80 with top lines at 100
+// and 380: a stem of the lower stave reaching above the gap's middle (280)
+// is copied into the stave above when it stays in the upper half of its own
+// staff (bottom above 420) or reaches into the lower half of the stave
+// above (top above 220); a stem of the upper stave reaching below three
+// tenths of the gap (240) is copied into the stave below when it starts in
+// the lower half of its own staff (top below 140) or reaches into the upper
+// half of the stave below (bottom below 340).
+TEST_F(TwoStaves, StemsReachingIntoTheNeighbourAreCopied)
+{
+    struct Case {
+        int stave;
+        int top;
+        int bottom;
+        int copies; // stems the other stave holds after
+    };
+    const Case cases[] = {
+        {1, 210, 400, 1}, // up, short in its own staff
+        {1, 200, 440, 1}, // up into the lower half of the staff above
+        {1, 300, 400, 0}, // not past the gap's middle
+        {1, 250, 440, 0}, // past it, but long in its own staff and short above
+        {0, 150, 300, 1}, // down, starting low in its own staff
+        {0, 120, 360, 1}, // down into the upper half of the staff below
+        {0, 120, 300, 0}, // long in its own staff and short below
+        {0, 150, 230, 0}, // not down to three tenths of the gap
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.top);
+        m_pLocalizer = std::make_unique<CLocalizer>();
+        for (int s = 0; s < 2; ++s)
+            LocSetStaveParams(*m_pLocalizer, s, &m_staves[s], &m_page, 22, 22);
+        AddStem(c.stave, 500, c.top, c.bottom);
+        // A page without runs: the beams' traces find nothing.
+        CRecognitionPage page;
+        LocPrepareStaves(*m_pLocalizer, page);
+        EXPECT_EQ(m_pLocalizer->GetStave(1 - c.stave).GetStemCount(), c.copies);
+        EXPECT_EQ(m_pLocalizer->GetStave(c.stave).GetStemCount(), 1);
+    }
+}
+
+// Two overlapping stems of one stave whose slot-2 marks (above) overlap:
+// the stem whose bounding top lies nearer its mark keeps it; on equal
+// distances the first (right-hand) stem keeps it.
+TEST_F(TwoStaves, ASharedMarkGoesToTheNearerStem)
+{
+    struct Case {
+        int firstTop; // bounding tops; both marks span 60..70
+        int nextTop;
+        bool firstKeeps;
+        bool nextKeeps;
+    };
+    const Case cases[] = {{80, 90, true, false}, {95, 85, false, true}, {88, 88, true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.firstTop);
+        CLocStave& stave = m_pLocalizer->GetStave(0);
+        stave.Reset();
+        CLocStem& first = AddStem(0, 510, c.firstTop, 170);
+        CLocStem& next = AddStem(0, 500, c.nextTop, 170);
+        first.m_rcBounds = LRect{500, c.firstTop, 520, 170};
+        next.m_rcBounds = LRect{490, c.nextTop, 512, 170};
+        for (CLocStem* stem : {&first, &next}) {
+            stem->m_dwMarks = 1u << 2;
+            stem->m_rcMark[2] = LRect{500, 60, 512, 70};
+        }
+        ResolveSharedMark(stave, 0, 2);
+        EXPECT_EQ(UsesMarkSlot(first, 2), c.firstKeeps);
+        EXPECT_EQ(UsesMarkSlot(next, 2), c.nextKeeps);
+    }
+}
+
+// A mark in slot 5 (below) of a stem of stave 0 that a stem of stave 1
+// holds in slot 4 (above): the stem whose centre lies nearer the mark keeps
+// it; on equal distances the upper stem gives it up.
+TEST_F(TwoStaves, AMarkBetweenStavesGoesToTheNearerStem)
+{
+    struct Case {
+        int upperBottom; // the upper stem runs from 120; the lower one from `lowerTop` to 440
+        int lowerTop;
+        bool upperKeeps;
+        bool lowerKeeps;
+    };
+    // The mark spans 250..260 (centre 255).
+    const Case cases[] = {{240, 400, true, false}, {180, 70, false, true}, {190, 270, false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.upperBottom);
+        m_pLocalizer->GetStave(0).Reset();
+        m_pLocalizer->GetStave(1).Reset();
+        for (int s = 0; s < 2; ++s)
+            LocSetStaveParams(*m_pLocalizer, s, &m_staves[s], &m_page, 22, 22);
+        m_pLocalizer->GetStave(1).m_Params.m_nHeadWidthB = 22;
+        CLocStem& upper = AddStem(0, 500, 120, c.upperBottom);
+        CLocStem& lower = AddStem(1, 500, c.lowerTop, 440);
+        upper.m_dwMarks = 1u << 5;
+        upper.m_rcMark[5] = LRect{498, 250, 508, 260};
+        lower.m_dwMarks = 1u << 4;
+        lower.m_rcMark[4] = LRect{498, 250, 508, 260};
+        LocReconcileMarks(*m_pLocalizer);
+        EXPECT_EQ(UsesMarkSlot(upper, 5), c.upperKeeps);
+        EXPECT_EQ(UsesMarkSlot(lower, 4), c.lowerKeeps);
+    }
+}
+
+// The slur's voice: the one whose stems lie nearest its line on average.
+TEST(SlurVoices, TheNearestVoiceOnAverage)
+{
+    struct Case {
+        double sums[kSlurVoices];
+        int counts[kSlurVoices];
+        int voice;
+    };
+    const Case cases[] = {
+        {{24.0, 15.0, 0, 0}, {2, 2, 0, 0}, 1}, // means 12.0 and 7.5
+        {{0, 0, 0, 0}, {0, 0, 0, 0}, -1},       // no stems under it
+        {{10.0, 10.0, 0, 0}, {1, 1, 0, 0}, 0},  // a tie keeps the first voice
+        {{0, 0, 0, 3.0}, {0, 0, 0, 1}, 3},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ChooseSlurVoice(c.sums, c.counts), c.voice);
+}
+
+// The collector's measures taken from a staff.
+TEST(StemCollector, MeasuresFromTheStaff)
+{
+    struct Case {
+        int spacing;
+        int strokeBase;
+        int rise;
+        int gap;
+        int width;
+    };
+    const Case cases[] = {{20, 12, 8, 6, 6}, {20, 40, 8, 6, 13}, {25, 15, 10, 7, 6}};
+    for (const Case& c : cases) {
+        StaffRecord staff{};
+        staff.LineSpacing = c.spacing;
+        staff.strokeBase = c.strokeBase;
+        EXPECT_EQ(CLocStemCollector::EdgeRise(staff), c.rise);
+        EXPECT_EQ(CLocStemCollector::GapMax(staff), c.gap);
+        EXPECT_EQ(CLocStemCollector::MaxWidth(staff), c.width);
+    }
+}
+
+// Candidates stored in descending left; overlapping ones whose tops and
+// bottoms differ by less than a fifth of the taller become one; two in one
+// column become one spanning both; side by side with other heights stay
+// apart; one inside its neighbour goes.
+TEST(StemCollector, CandidatesMergeAndStayOrdered)
+{
+    struct Case {
+        std::vector<SRect> added;
+        std::vector<SRect> kept;
+    };
+    const Case cases[] = {
+        {{{10, 0, 13, 100}, {50, 0, 53, 100}, {30, 0, 33, 100}},
+         {{50, 0, 53, 100}, {30, 0, 33, 100}, {10, 0, 13, 100}}},
+        {{{10, 0, 13, 100}, {11, 5, 15, 104}}, {{10, 0, 15, 104}}},
+        {{{10, 0, 13, 100}, {11, 50, 14, 200}}, {{10, 0, 13, 200}}},
+        {{{10, 0, 13, 100}, {12, 50, 20, 200}}, {{12, 50, 20, 200}, {10, 0, 13, 100}}},
+    };
+    for (const Case& c : cases) {
+        CLocStemCollector collector;
+        for (const SRect& r : c.added)
+            collector.AddCandidate(r);
+        collector.RemoveContained();
+        ASSERT_EQ(collector.Count(), static_cast<int>(c.kept.size()));
+        for (int i = 0; i < collector.Count(); ++i) {
+            const SRect& r = collector.Rect(i);
+            const SRect& k = c.kept[static_cast<std::size_t>(i)];
+            EXPECT_EQ((std::vector<int>{r.left, r.top, r.right, r.bottom}),
+                      (std::vector<int>{k.left, k.top, k.right, k.bottom}))
+                << "entry " << i;
+        }
+    }
+}
+
+// The masking pass blanks what the localizer holds and nothing else, keeps
+// the page as it was, and with no chord whose heads find a late
+// accidental ends after the measuring (result 0, nothing blanked twice).
+TEST(LocMaskRecognised, BlanksWhatItHoldsAndKeepsThePage)
+{
+    ImageRecordPtr image = ImageNewBinary(100, 200);
+    std::memset(ImageGetBits(image.get()), 0xFF, static_cast<std::size_t>(ImageGetStride(image.get())) * 100);
+    RecognitionJob job;
+    job.m_pImage = image.get();
+    CRecognitionPage page;
+    SetPageDescriptor(page.Descriptor(), 200, 100, 0);
+    auto table = std::make_unique<PageStaffTable>();
+    *table = {};
+    auto localizer = std::make_unique<CLocalizer>();
+    const SRect clef{10, 30, 20, 60};
+    const SRect barline{100, 0, 103, 100};
+    LocAddClef(*localizer, 0, &clef, 2);
+    LocAddBarline(*localizer, 0, &barline, 0);
+    EXPECT_EQ(LocMaskRecognised(*localizer, page, job, *table), 0);
+    const auto black = [](const ImageRecord* im, int x, int y) {
+        return (ImageGetRow(im, y)[x >> 3] >> (7 - (x & 7))) & 1;
+    };
+    EXPECT_EQ(black(image.get(), 15, 40), 0) << "the clef";
+    EXPECT_EQ(black(image.get(), 101, 50), 0) << "the barline";
+    EXPECT_EQ(black(image.get(), 60, 50), 1) << "what it does not hold";
+    ASSERT_NE(localizer->m_pSavedPage, nullptr);
+    EXPECT_EQ(black(localizer->m_pSavedPage.get(), 15, 40), 1) << "the page as it was";
+    LocFree(*localizer);
+    EXPECT_EQ(localizer->m_pSavedPage, nullptr);
+}
+
+} // namespace

@@ -1,0 +1,359 @@
+// The sign recognition as the program installs it, over engraved pages
+// recognised by the recognition driver: the new score part holds chords
+// with note heads, clefs and key signatures against the page's truth, and
+// the localizer lets nothing of a page outlive it.
+
+#include "recognition/driver/document_page_host.h"
+#include "recognition/driver/recognition_host.h"
+#include "recognition/driver/recognize_files.h"
+#include "recognition/signs/sign_recognizer.h"
+
+#include "images/image_files.h"
+#include "images/image_list.h"
+#include "images/image_record.h"
+#include "images/page_list.h"
+#include "platform/memory_block.h"
+#include "platform/progress.h"
+#include "recognition/pages/page/recognition_strings.h"
+#include "store/object_stream.h"
+#include "store/score_cursor.h"
+#include "store/score_tree.h"
+#include "store/vov_object.h"
+#include "support/recording_midi_link.h"
+#include "support/score_fixture.h"
+#include "support/scripted_message_box.h"
+#include "vovdoc/emf_doc.h"
+#include "vovdoc/score_object.h"
+#include "vovdoc/vov_io.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+
+std::filesystem::path PagePath(const std::string& name, const char* ext)
+{
+    return std::filesystem::path(ORVANTA_RECOGNITION_PAGES) / (name + ext);
+}
+
+// A page list of engraved pages (by name) or page files (by full path),
+// each its own entry.
+class CEngravedPages : public IRecognitionHost
+{
+public:
+    explicit CEngravedPages(const std::vector<std::string>& names)
+    {
+        for (const std::string& name : names) {
+            int code = 0;
+            const std::string file = name.front() == '/' ? name : PagePath(name, ".tif").string();
+            m_lists.push_back(ImageLoadFile(file.c_str(), &code));
+            EXPECT_NE(m_lists.back(), nullptr) << name;
+        }
+    }
+    int ApplyPageLayout(RecognitionJob& job, int index, int mode) override
+    {
+        if (mode == 0 && index == kFirstPage) {
+            // A marker naming the score part comes first.
+            job = {};
+            m_next = -1;
+            std::snprintf(job.m_szPath, sizeof job.m_szPath, "Part: engraved");
+            return kPageListMarker;
+        }
+        // A slanted page comes back as it was: its second attempt does not
+        // stop for slant.
+        if (mode != kRotatedPage)
+            ++m_next;
+        if (m_next >= static_cast<int>(m_lists.size()) || m_lists[static_cast<std::size_t>(m_next)] == nullptr)
+            return kPageListEnd;
+        std::snprintf(job.m_szPath, sizeof job.m_szPath, "engraved.tif");
+        job.m_nPageNumber = m_next + 1;
+        job.m_pImage = ImageListGet(m_lists[static_cast<std::size_t>(m_next)].get(), 0);
+        return kPageListImage;
+    }
+    void SetStaveValue(int value) override { m_staveValues.push_back(value); }
+
+    std::vector<int> m_staveValues;
+
+private:
+    std::vector<ImageListPtr> m_lists;
+    int m_next = 0;
+};
+
+class QuietProgress : public platform::IProgressWindow
+{
+public:
+    QuietProgress() : m_pPrevious(platform::SetProgressWindow(this)) {}
+    ~QuietProgress() override { platform::SetProgressWindow(m_pPrevious); }
+    QuietProgress(const QuietProgress&) = delete;
+    QuietProgress& operator=(const QuietProgress&) = delete;
+    void Open(bool) override {}
+    void Close() override {}
+    void ShowMessage(const std::string&) override {}
+    void ShowBar(int, int, int) override {}
+    void Pump() override {}
+
+private:
+    platform::IProgressWindow* m_pPrevious;
+};
+
+// What the recognised score part holds, counted over its pages.
+struct ScoreCounts {
+    bool operator==(const ScoreCounts&) const = default;
+    int chords = 0;
+    int heads = 0;
+    int clefs = 0;
+    int keys = 0;
+    int beams = 0;
+    int staves = 0;
+};
+
+// Over pages `first` to `last` (all: -1) of the part.
+ScoreCounts CountPart(ScoreContext* context, int part, int first = 0, int last = -1)
+{
+    ScoreCounts counts;
+    ResetCursor(context, 0);
+    SelectScorePart(context, 0, part);
+    const int pages = last < 0 ? GetPageCount(context, 0) : last + 1;
+    for (int p = first; p < pages; ++p) {
+        SelectPage(context, 0, p);
+        for (int y = 0; y < GetSystemCount(context, 0); ++y) {
+            SelectSystem(context, 0, y);
+            for (int s = 0; s < GetStaveCount(context, 0); ++s) {
+                SelectStave(context, 0, s);
+                ++counts.staves;
+                for (std::uint8_t* o = FirstObject(context, 0); o != nullptr; o = NextObject(context, 0)) {
+                    counts.chords += HasTag(o, "vrte") ? 1 : 0;
+                    counts.heads += HasTag(o, "not~") ? 1 : 0;
+                    counts.clefs += HasTag(o, "clef") ? 1 : 0;
+                    counts.keys += HasTag(o, "key ") ? 1 : 0;
+                    counts.beams += HasTag(o, "beam") ? 1 : 0;
+                }
+                UnselectStave(context, 0);
+            }
+            UnselectSystem(context, 0);
+        }
+        UnselectPage(context, 0);
+    }
+    return counts;
+}
+
+int TruthCount(const std::string& name, const char* cls)
+{
+    std::ifstream in(PagePath(name, ".json"));
+    const nlohmann::json truth = nlohmann::json::parse(in);
+    return truth["symbols"].contains(cls) ? static_cast<int>(truth["symbols"][cls].size()) : 0;
+}
+
+struct SignRun {
+    SignRun()
+    {
+        InstallSignRecognition();
+        SelectScorePart(score.context, 0, 0);
+    }
+    ~SignRun() { InstallSignRecognition(false); }
+    SignRun(const SignRun&) = delete;
+    SignRun& operator=(const SignRun&) = delete;
+    RecordingMidiLink link;
+    QuietProgress progress;
+    ScriptedMessageBox box;
+    TestScore score{ScoreShape{1, 0, 0, 0}};
+};
+
+struct PageCase {
+    const char* page;
+    double headShare; // note heads written, as a share of the truth's
+    bool beamed;      // the page's stems are beamed
+};
+
+class EngravedPage : public ::testing::TestWithParam<PageCase>
+{
+};
+
+// Each staff keeps its clef; the heads the page shows come back as chords
+// with heads, at least the share measured when the road was first built
+// (a floor, not a recall: a head is not yet matched to the truth's), and
+// beamed stems keep their beams.
+TEST_P(EngravedPage, BecomesAScoreWithNotes)
+{
+    const PageCase c = GetParam();
+    SignRun run;
+    CEngravedPages list({c.page});
+    ASSERT_EQ(RecognizeFiles(run.score.header, list), 1);
+    const ScoreCounts counts = CountPart(run.score.context, 1);
+    const int truthHeads = TruthCount(c.page, "NoteHead");
+    std::cout << c.page << ": " << counts.staves << " staves, " << counts.clefs << " clefs, " << counts.keys
+              << " keys, " << counts.beams << " beams, " << counts.chords << " chords, " << counts.heads << " heads of " << truthHeads << "\n";
+    EXPECT_GT(counts.chords, 0);
+    EXPECT_GE(counts.heads, static_cast<int>(c.headShare * truthHeads));
+    EXPECT_GE(counts.clefs, counts.staves);
+    EXPECT_EQ(counts.beams > 0, c.beamed);
+    ASSERT_EQ(list.m_staveValues.size(), 1u);
+    EXPECT_GT(list.m_staveValues[0], 0) << "the mean head width reaches the document";
+    EXPECT_TRUE(run.box.Calls().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, EngravedPage,
+                         ::testing::Values(PageCase{"chords_20-1", 0.9, false}, PageCase{"piano-1", 0.85, true},
+                                           PageCase{"beams_20-1", 0.5, true}),
+                         [](const ::testing::TestParamInfo<PageCase>& info) {
+                             std::string name = info.param.page;
+                             for (char& ch : name)
+                                 if (ch == '-')
+                                     ch = '_';
+                             return name;
+                         });
+
+// Page A then page B: B's page holds what B alone gives; nothing of A's
+// localizer reaches B.
+TEST(PageSigns, EachPageStartsAfresh)
+{
+    ScoreCounts alone;
+    {
+        SignRun run;
+        CEngravedPages list({"chords_20-1"});
+        ASSERT_EQ(RecognizeFiles(run.score.header, list), 1);
+        alone = CountPart(run.score.context, 1);
+    }
+    SignRun run;
+    CEngravedPages list({"piano-1", "chords_20-1"});
+    ASSERT_EQ(RecognizeFiles(run.score.header, list), 2);
+    EXPECT_EQ(CountPart(run.score.context, 1, 1, 1), alone);
+    EXPECT_EQ(list.m_staveValues.size(), 2u);
+}
+
+// The sign recognition's buffers not to be had: its message, with the
+// caption "ERROR" and an error icon, and the page reported failed; the
+// next page is recognised.
+TEST(PageSigns, BuffersNotToBeHad)
+{
+    // The signature table of the piano page: 3 blocks more than its most
+    // barlines, each 2,808 bytes; the per-staff list: 36 blocks of 1,024 values.
+    constexpr std::size_t kBlock = 2808;
+    constexpr std::size_t kStaffBlocks = 36 * 1024 * 2;
+    struct Case {
+        platform::BlockAllocFailure fail;
+        int textId;
+    };
+    const Case cases[] = {
+        {[](std::size_t bytes) { return bytes % kBlock == 0 && bytes >= 4 * kBlock && bytes <= 40 * kBlock; },
+         IDS_REC_SIGNS_MEMORY},
+        {[](std::size_t bytes) { return bytes == kStaffBlocks; }, IDS_REC_CHORDS_MEMORY},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.textId);
+        SignRun run;
+        CEngravedPages list({"piano-1"});
+        platform::SetBlockAllocFailure(c.fail);
+        const int result = RecognizeFiles(run.score.header, list);
+        platform::SetBlockAllocFailure({});
+        EXPECT_NE(result, 1);
+        ASSERT_GE(run.box.Calls().size(), 2u);
+        const platform::Message& message = run.box.Calls()[0];
+        EXPECT_EQ(message.textId, c.textId);
+        EXPECT_EQ(message.captionId, IDS_REC_ERROR_CAPTION);
+        EXPECT_EQ(message.icon, platform::MsgIcon::Error);
+        EXPECT_EQ(run.box.Calls()[1].textId, IDS_REC_PAGE_FAILED);
+    }
+}
+
+// A score document's page list through the document's host: the page's
+// mean head width becomes the document's staff space (the Join Voices
+// distance), and the score saves and reads back with its notes.
+TEST(PageSigns, TheDocumentKeepsTheStaffSpaceAndTheNotesSave)
+{
+    CEMFDoc doc;
+    doc.m_pPageList = std::make_unique<CPageList>();
+    doc.m_pPageList->AddTail(std::make_unique<CPageEntry>("Piano", 0, std::make_unique<CPageList>()));
+    doc.m_pPageList->AddTail(std::make_unique<CPageEntry>(PagePath("piano-1", ".tif").string(), 1));
+    doc.m_pPageList->m_dMaxPageWidth = 8.5;
+    doc.m_pPageList->m_dMaxPageHeight = 11.0;
+    CDocumentPageHost host(doc);
+    SignRun run;
+    ASSERT_EQ(RecognizeFiles(run.score.header, host), 1);
+    EXPECT_GT(doc.m_nStaffSpace, 0);
+    const ScoreCounts counts = CountPart(run.score.context, 1);
+    EXPECT_GT(counts.heads, 0);
+
+    CScore written(run.score.header, run.score.context);
+    CVovFile file;
+    ASSERT_EQ(WriteVovFile(written, file, nullptr), VovError::None);
+    CEMFDoc read;
+    ASSERT_TRUE(read.CreateScore());
+    CVovFile reading(file.Bytes());
+    ASSERT_EQ(ReadVovFile(*read.GetScore(), reading, nullptr), VovError::None);
+    EXPECT_EQ(CountPart(read.GetScore()->GetContext(), 1), counts);
+}
+
+// The real scans of the fixtures, made 1-bit G4 TIFFs as a scanner's
+// software would (PDF pages through Ghostscript): each page is recognised
+// or reported failed, and nothing is left behind (ASan and LeakSanitizer
+// watch).
+class RealScanSigns : public ::testing::TestWithParam<const char*>
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_folder = std::filesystem::temp_directory_path() / ("orvanta_sign_scans_" + std::to_string(getpid()));
+        std::filesystem::create_directories(s_folder);
+        const std::filesystem::path scans = std::filesystem::path(ORVANTA_FIXTURES_DIR) / "scans";
+        std::string command;
+        for (const char* file : kScans) {
+            const std::filesystem::path source = scans / file;
+            const std::string tiff = (s_folder / source.stem()).string() + ".tif";
+            if (source.extension() == ".pdf")
+                command += "gs -q -dSAFER -dBATCH -dNOPAUSE -dFirstPage=1 -dLastPage=1 -sDEVICE=tiffg4 -r350 "
+                           "-sOutputFile='" + tiff + "' '" + source.string() + "' & ";
+            else
+                command += "convert '" + source.string() + "' -threshold 60% -units PixelsPerInch -density 300 "
+                           "-compress Group4 '" + tiff + "' & ";
+        }
+        s_converted = std::system((command + "wait").c_str()) == 0;
+    }
+    static void TearDownTestSuite() { std::filesystem::remove_all(s_folder); }
+
+public:
+    static constexpr const char* kScans[] = {"D0392410-1.256.png", "allegretto.png", "batuque.png",
+                                             "carmen.png",         "chula.png",      "cucaracha.png",
+                                             "hove.png",           "zizi.png",       "Dichterliebe01.pdf",
+                                             "SchbAvMaSample.pdf"};
+
+protected:
+    static inline std::filesystem::path s_folder;
+    static inline bool s_converted = false;
+};
+
+TEST_P(RealScanSigns, RecognisedWithChordsOrReported)
+{
+    ASSERT_TRUE(s_converted);
+    const std::string tiff = (s_folder / std::filesystem::path(GetParam()).stem()).string() + ".tif";
+    SignRun run;
+    CEngravedPages list({tiff});
+    const int result = RecognizeFiles(run.score.header, list);
+    if (result == 1) {
+        const ScoreCounts counts = CountPart(run.score.context, 1);
+        std::cout << GetParam() << ": " << counts.staves << " staves, " << counts.chords << " chords, "
+                  << counts.heads << " heads\n";
+        EXPECT_GT(counts.chords, 0);
+    } else {
+        EXPECT_EQ(run.box.Calls().size(), 1u) << "result " << result;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scans, RealScanSigns, ::testing::ValuesIn(RealScanSigns::kScans),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             std::string name = std::filesystem::path(info.param).stem().string();
+                             for (char& ch : name)
+                                 if (ch == '-' || ch == '.')
+                                     ch = '_';
+                             return name;
+                         });
+
+} // namespace
