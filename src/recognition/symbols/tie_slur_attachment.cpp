@@ -130,7 +130,9 @@ int AttachTieOrSlur(const SRect& curve, const SRect& ends, int bend, ScoreContex
     const bool duplicate = IsDuplicateCurve(widened, lists, staff, hs);
     GoToObject(context, kPositionCursor, GetObjectOffset(context, kPositionCursor));
     int pair = -1;
-    if (widened.left > originX && !duplicate && widened.right - widened.left > (hs + 4) >> 3)
+    // The width that an eighth of the stave must exceed is the curve's own:
+    // the widened rectangle is always wider.
+    if (widened.left > originX && !duplicate && curve.right - curve.left > (hs + 4) >> 3)
         pair = AddMarking(context, widened, kSlurType, 0, true, false, false);
     if (pair < 0)
         return 0;

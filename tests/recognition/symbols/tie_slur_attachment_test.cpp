@@ -3,7 +3,7 @@
 // (LilyPond's "c,4.( d8) e2~ | e4") over chords written into a document's
 // score from the page's note heads, read back from the score against the
 // page's truth; then the refusals: a curve too tall for a tie, a tie with
-// no later chord, a duplicate and a slur too narrow to enter.
+// no later chord, a duplicate and a slur where none is allowed.
 
 #include "recognition/symbols/engraved_staves.h"
 
@@ -252,6 +252,76 @@ TEST(TieSlurAttachment, EngravedTiesAndSlursAreReadBackFromTheScore)
     EXPECT_GE(double(slursFound) / slurs, 0.9);
     EXPECT_LE(tiesFound, ties);
     EXPECT_LE(slursFound, slurs);
+}
+
+// The curves of staff 3 of the 20-pixel page changed into the refusals:
+// MatchTieNotes' answer, AttachTieOrSlur's result and symbol id, and what
+// the stave holds afterwards.
+TEST(TieSlurAttachment, RefusedCurvesLeaveTheScoreAsItWas)
+{
+    constexpr int kStaff = 3;
+    struct Case {
+        const char* name;
+        const char* kind;
+        bool onlyFirstChords; // chords up to the curve's left end only
+        bool listed;          // the curve already in the other parity's list
+        bool slurAllowed;
+        int match;
+        int made;
+        int symbol;
+        int tieRecords;
+        int slurRecords;
+    };
+    const Case cases[] = {
+        {"a tie taller than half the staff is a slur", "Tie", false, false, true, kCurveIsSlur, 1, kSlurSymbolId, 0,
+         1},
+        {"a tie with no later chord leaves its note, refused without a next system", "Tie", true, false, true,
+         kCurveIsTie, 0, kSlurSymbolId, 0, 0},
+        {"a slur the finder's list holds is a duplicate", "Slur", false, true, true, kCurveIsSlur, 0, kSlurSymbolId,
+         0, 0},
+        {"a slur where slurs are not allowed", "Slur", false, false, false, kCurveIsSlur, 0, kSlurSymbolId, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<TruthSymbol> truth = CurveStave("symbols_20-1", kStaff).Curves(c.kind);
+        ASSERT_EQ(truth.size(), 1u);
+        CurveStave stave("symbols_20-1", kStaff, c.onlyFirstChords ? truth[0].left : 1e9);
+        SRect box = truth[0].Rounded();
+        int bend = 0;
+        const SRect ends = stave.Ends(box, bend);
+        const int hs = stave.Height();
+        if (std::string(c.name).find("taller") != std::string::npos)
+            box.top = static_cast<std::int16_t>(box.bottom - hs / 2 - 1);
+        std::vector<std::int16_t> even(500, 0);
+        std::vector<std::int16_t> odd(500, 0);
+        even[0] = odd[0] = kRectListHeader;
+        if (c.listed) {
+            std::vector<std::int16_t>& other = kStaff % 2 == 0 ? odd : even;
+            other[0] = kRectListHeader + kRectListItem;
+            other[4] = static_cast<std::int16_t>(box.left - hs / 2);
+            other[5] = box.top;
+            other[6] = static_cast<std::int16_t>(box.right + hs / 4);
+            other[7] = box.bottom;
+        }
+        int first = 0;
+        int second = 0;
+        EXPECT_EQ(MatchTieNotes(box, ends, stave.Context(), stave.Page(), first, second, kStaff), c.match);
+        if (c.match == kCurveIsTie) {
+            EXPECT_GE(first, 0);
+            EXPECT_EQ(second, -1);
+        }
+        int symbol = 0;
+        EXPECT_EQ(AttachTieOrSlur(box, ends, bend, stave.Context(), stave.Page(), CurveLists{even, odd}, kStaff,
+                                  c.slurAllowed, symbol),
+                  c.made);
+        EXPECT_EQ(symbol, c.symbol);
+        EXPECT_EQ(static_cast<int>(stave.Records("tieb").size()), c.tieRecords);
+        EXPECT_EQ(static_cast<int>(stave.Records("slur").size()), c.slurRecords);
+        EXPECT_EQ(static_cast<int>(stave.Records("slu-").size()), c.slurRecords);
+        for (std::uint8_t* note : stave.Records("not~"))
+            EXPECT_EQ(NoteView(note).m_bTies, 0);
+        EXPECT_FALSE(stave.AnySelected());
+    }
 }
 
 } // namespace
