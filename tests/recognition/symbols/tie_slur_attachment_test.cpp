@@ -1,0 +1,327 @@
+// Curves on a staff entered as ties or slurs: the staff position code and
+// the line band, then the ties and slurs of the engraved symbols pages
+// (LilyPond's "c,4.( d8) e2~ | e4") over chords written into a document's
+// score from the page's note heads, read back from the score against the
+// page's truth; then the refusals: a curve too tall for a tie, a tie with
+// no later chord, a duplicate and a slur where none is allowed.
+
+#include "recognition/symbols/engraved_staves.h"
+
+#include "editops/selection_marks.h"
+#include "recognition/symbols/tie_slur_attachment.h"
+#include "store/object_stream.h"
+#include "store/records/record_view.h"
+#include "store/score_access.h"
+#include "store/score_cursor.h"
+#include "support/recording_midi_link.h"
+#include "support/score_fixture.h"
+#include "vovdoc/emf_doc.h"
+#include "vovdoc/score_object.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <vector>
+
+namespace
+{
+
+constexpr const char* kCurvePages[] = {"symbols_16-1", "symbols_20-1", "symbols_25-1"};
+
+TEST(CurvePositions, FindLineInBandTakesTheFirstLineTheBandMeets)
+{
+    const int lines[5] = {100, 110, 120, 130, 140};
+    struct Case {
+        const char* name;
+        int top;
+        int bottom;
+        int tolerance;
+        int line;
+    };
+    for (const Case& c : {Case{"on the top line", 100, 101, 0, 0}, Case{"on the middle line", 120, 121, 0, 2},
+                          Case{"in a space", 105, 106, 2, -1}, Case{"within the tolerance", 107, 108, 3, 1},
+                          Case{"far above", 80, 90, 3, -1}, Case{"just above, within the tolerance", 96, 98, 3, 0},
+                          Case{"far below", 150, 160, 3, -1}, Case{"across two lines", 108, 125, 0, 1}}) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(FindLineInBand(lines, c.top, c.bottom, c.tolerance), c.line);
+    }
+}
+
+TEST(CurvePositions, StaffPositionCodesCountHalfSpacesFromTheBottomLine)
+{
+    CEngravedStaves page("symbols_20-1");
+    const StaffRecord& staff = page.Staff(0);
+    StaffBreakpoint lines{};
+    lines.x = (staff.XStart + staff.XEnd) / 2;
+    GetStaffLinesAt(lines, staff);
+    const int half = (lines.y[4] - lines.y[0] + 4) >> 3;
+    for (int line = 0; line < kStaffLineCount; ++line) {
+        int height = 0;
+        EXPECT_EQ(GetStaffPositionCode(lines.x, lines.y[line], height, page.Page(), 0), 136 - 2 * line);
+        EXPECT_EQ(height, lines.y[4] - lines.y[0]);
+    }
+    int height = 0;
+    EXPECT_EQ(GetStaffPositionCode(lines.x, lines.y[4] + 3 * half, height, page.Page(), 0), 125)
+        << "three half spaces below the bottom line";
+    EXPECT_EQ(GetStaffPositionCode(lines.x, lines.y[0] - 4 * half, height, page.Page(), 0), 140)
+        << "two ledger lines above";
+}
+
+// A document's score of one stave laid over staff `s` of an engraved page,
+// holding a chord for every note head of the truth on that staff (heads one
+// stem apart make one chord, the stem up on their right).
+class CurveStave
+{
+public:
+    CurveStave(const char* name, int s, double lastHeadX = 1e9) : m_page(name), m_nStaff(s)
+    {
+        EXPECT_TRUE(m_doc.CreateScore());
+        m_pContext = m_doc.GetScore()->GetContext();
+        m_pContext->m_Format = TestPageFormat();
+        ScoreHeader* header = m_doc.GetHeader();
+        ResetCursor(m_pContext, 0);
+        for (int depth = 0; depth < 4; ++depth)
+            EXPECT_EQ(AppendNode(header, m_pContext, depth), 1);
+        SystemStaffTable& master = m_pContext->m_aCursors[0].m_pScorePart->m_Master;
+        master.m_nDefined = 1;
+        master.m_nCount = 1;
+        master.m_aEntries[0].m_bStaveSlot = 1;
+        StaffBreakpoint lines{};
+        const StaffRecord& staff = m_page.Staff(s);
+        lines.x = (staff.XStart + staff.XEnd) / 2;
+        GetStaffLinesAt(lines, staff);
+        m_nHeight = lines.y[4] - lines.y[0];
+        const auto edge = [](int v) { return static_cast<std::int16_t>(v); };
+        GetStaveHeader(m_pContext, 0)->m_rcStaff = {edge(staff.XStart), edge(lines.y[0]), edge(staff.XEnd),
+                                                   edge(lines.y[4])};
+        std::uint8_t* stream = GetObjectStream(m_pContext, 0);
+        reinterpret_cast<VovObject*>(stream)->m_rcBox = {-9, 0, -8, edge(m_nHeight)};
+        const int last = GetStaveHeader(m_pContext, 0)->m_nLastObject;
+        reinterpret_cast<VovObject*>(stream + last)->m_rcBox = {edge(staff.XEnd - staff.XStart - 1), 0,
+                                                                 edge(staff.XEnd - staff.XStart), edge(m_nHeight)};
+        writeChords(lastHeadX);
+    }
+
+    ScoreContext* Context() { return m_pContext; }
+    CRecognitionPage& Page() { return m_page.Page(); }
+    const nlohmann::json& Truth() const { return m_page.Truth(); }
+    int Staff() const { return m_nStaff; }
+    int Height() const { return m_nHeight; }
+
+    // The records of the stave with the tag.
+    std::vector<std::uint8_t*> Records(const char* tag)
+    {
+        std::vector<std::uint8_t*> found;
+        for (std::uint8_t* record = FirstObject(m_pContext, 0); record != nullptr;
+             record = NextObject(m_pContext, 0))
+            if (HasTag(record, tag))
+                found.push_back(record);
+        return found;
+    }
+    bool AnySelected()
+    {
+        for (std::uint8_t* record = FirstObject(m_pContext, 0); record != nullptr;
+             record = NextObject(m_pContext, 0))
+            if ((RecordHeaderOf(record).m_bFlags & kObjSelected) != 0)
+                return true;
+        return false;
+    }
+    std::vector<TruthSymbol> Curves(const char* name)
+    {
+        std::vector<TruthSymbol> curves;
+        for (const TruthSymbol& curve : TruthSymbols(Truth(), name))
+            if (curve.staff == m_nStaff)
+                curves.push_back(curve);
+        return curves;
+    }
+    // The curve's end points: at the corners of its box nearer the heads
+    // (a curve below the heads' middle ends at its top); the bend 2 for a
+    // curve under its notes, 1 over them.
+    SRect Ends(const SRect& box, int& bend)
+    {
+        const int middle = (box.top + box.bottom) / 2;
+        double nearest = 1e9;
+        int headY = middle;
+        for (const TruthSymbol& head : TruthSymbols(Truth(), "NoteHead")) {
+            const double dx = std::abs((head.left + head.right) / 2 - box.left);
+            if (head.staff == m_nStaff && dx < nearest) {
+                nearest = dx;
+                headY = static_cast<int>((head.top + head.bottom) / 2);
+            }
+        }
+        const bool below = middle > headY;
+        bend = below ? kBendTwo : kBendOne;
+        const std::int16_t y = below ? box.top : box.bottom;
+        return {box.left, y, box.right, y};
+    }
+
+private:
+    void writeChords(double lastHeadX)
+    {
+        std::vector<TruthSymbol> heads;
+        for (const TruthSymbol& head : TruthSymbols(Truth(), "NoteHead"))
+            if (head.staff == m_nStaff && head.left <= lastHeadX)
+                heads.push_back(head);
+        std::sort(heads.begin(), heads.end(), [](const auto& a, const auto& b) { return a.left < b.left; });
+        std::unique_ptr<CLocStave> stave = m_page.MakeStave(m_nStaff);
+        for (std::size_t k = 0; k < heads.size();) {
+            CLocStem stem;
+            stem.Reset();
+            stem.m_bFilled = 1;
+            int top = 1 << 20;
+            int bottom = 0;
+            const SRect first = heads[k].Rounded();
+            for (; k < heads.size() && heads[k].Rounded().left - first.left < (first.right - first.left) / 2; ++k) {
+                const SRect box = heads[k].Rounded();
+                int h = 0;
+                const int code = GetStaffPositionCode((box.left + box.right) / 2, (box.top + box.bottom) / 2, h,
+                                                      m_page.Page(), m_nStaff);
+                CLocNote& note = stem.m_Note[stem.m_nNotes++];
+                note.InitFromRect(code, LRect{box.left, box.top, box.right, box.bottom});
+                note.m_bLeft = 1;
+                note.m_bFilled = 1;
+                top = std::min<int>(top, box.top);
+                bottom = std::max<int>(bottom, box.bottom);
+            }
+            stem.m_rcStem = LRect{first.right - 1, top - m_nHeight * 3 / 4, first.right + 1, bottom};
+            stem.OrderNoteHeads();
+            stem.RecalcHeadRects();
+            EXPECT_GE(stem.StoreChordToVov(m_pContext, 0, stave->m_Params, 0, 0, 0, 1, nullptr), 0);
+        }
+    }
+
+    RecordingMidiLink m_link;
+    CEngravedStaves m_page;
+    CEMFDoc m_doc;
+    ScoreContext* m_pContext = nullptr;
+    int m_nStaff = 0;
+    int m_nHeight = 0;
+};
+
+// Every tie and slur of the engraved symbols pages, attached over the
+// page's chords, read back from the score: the tie's notes carry its bits
+// and one "tieb" and "tie-" pair; each slur one "slur" and "slu-" pair.
+TEST(TieSlurAttachment, EngravedTiesAndSlursAreReadBackFromTheScore)
+{
+    int ties = 0;
+    int tiesFound = 0;
+    int slurs = 0;
+    int slursFound = 0;
+    for (const char* name : kCurvePages) {
+        SCOPED_TRACE(name);
+        const int count = CEngravedStaves(name).StaffCount();
+        for (int s = 0; s < count; ++s) {
+            CurveStave stave(name, s);
+            std::vector<std::int16_t> even(500, 0);
+            std::vector<std::int16_t> odd(500, 0);
+            even[0] = odd[0] = kRectListHeader;
+            const CurveLists lists{even, odd};
+            for (const char* kind : {"Tie", "Slur"}) {
+                for (const TruthSymbol& curve : stave.Curves(kind)) {
+                    const SRect box = curve.Rounded();
+                    int bend = 0;
+                    const SRect ends = stave.Ends(box, bend);
+                    int symbol = 0;
+                    const int made = AttachTieOrSlur(box, ends, bend, stave.Context(), stave.Page(), lists, s, true,
+                                                     symbol);
+                    const bool tie = std::string(kind) == "Tie";
+                    (tie ? ties : slurs) += 1;
+                    EXPECT_EQ(made, 1) << kind << " at " << box.left << "," << box.top;
+                    EXPECT_EQ(symbol, tie ? kTieSymbolId : kSlurSymbolId) << kind << " at " << box.left;
+                    EXPECT_FALSE(stave.AnySelected());
+                }
+            }
+            tiesFound += static_cast<int>(std::min(stave.Records("tieb").size(), stave.Records("tie-").size()));
+            slursFound += static_cast<int>(std::min(stave.Records("slur").size(), stave.Records("slu-").size()));
+            int starts = 0;
+            int endsOfTies = 0;
+            for (std::uint8_t* note : stave.Records("not~")) {
+                starts += (NoteView(note).m_bTies & 0xF0) != 0 ? 1 : 0;
+                endsOfTies += (NoteView(note).m_bTies & 0x0F) != 0 ? 1 : 0;
+            }
+            EXPECT_EQ(starts, static_cast<int>(stave.Curves("Tie").size()));
+            EXPECT_EQ(endsOfTies, static_cast<int>(stave.Curves("Tie").size()));
+        }
+    }
+    ASSERT_GT(ties, 0);
+    ASSERT_GT(slurs, 0);
+    std::printf("ties %d of %d, slurs %d of %d\n", tiesFound, ties, slursFound, slurs);
+    EXPECT_GE(double(tiesFound) / ties, 0.95);
+    EXPECT_GE(double(slursFound) / slurs, 0.9);
+    EXPECT_LE(tiesFound, ties);
+    EXPECT_LE(slursFound, slurs);
+}
+
+// The curves of staff 3 of the 20-pixel page changed into the refusals:
+// MatchTieNotes' answer, AttachTieOrSlur's result and symbol id, and what
+// the stave holds afterwards.
+TEST(TieSlurAttachment, RefusedCurvesLeaveTheScoreAsItWas)
+{
+    constexpr int kStaff = 3;
+    struct Case {
+        const char* name;
+        const char* kind;
+        bool onlyFirstChords; // chords up to the curve's left end only
+        bool listed;          // the curve already in the other parity's list
+        bool slurAllowed;
+        int match;
+        int made;
+        int symbol;
+        int tieRecords;
+        int slurRecords;
+    };
+    const Case cases[] = {
+        {"a tie taller than half the staff is a slur", "Tie", false, false, true, kCurveIsSlur, 1, kSlurSymbolId, 0,
+         1},
+        {"a tie with no later chord leaves its note, refused without a next system", "Tie", true, false, true,
+         kCurveIsTie, 0, kSlurSymbolId, 0, 0},
+        {"a slur the finder's list holds is a duplicate", "Slur", false, true, true, kCurveIsSlur, 0, kSlurSymbolId,
+         0, 0},
+        {"a slur where slurs are not allowed", "Slur", false, false, false, kCurveIsSlur, 0, kSlurSymbolId, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<TruthSymbol> truth = CurveStave("symbols_20-1", kStaff).Curves(c.kind);
+        ASSERT_EQ(truth.size(), 1u);
+        CurveStave stave("symbols_20-1", kStaff, c.onlyFirstChords ? truth[0].left : 1e9);
+        SRect box = truth[0].Rounded();
+        int bend = 0;
+        const SRect ends = stave.Ends(box, bend);
+        const int hs = stave.Height();
+        if (std::string(c.name).find("taller") != std::string::npos)
+            box.top = static_cast<std::int16_t>(box.bottom - hs / 2 - 1);
+        std::vector<std::int16_t> even(500, 0);
+        std::vector<std::int16_t> odd(500, 0);
+        even[0] = odd[0] = kRectListHeader;
+        if (c.listed) {
+            std::vector<std::int16_t>& other = kStaff % 2 == 0 ? odd : even;
+            other[0] = kRectListHeader + kRectListItem;
+            other[4] = static_cast<std::int16_t>(box.left - hs / 2);
+            other[5] = box.top;
+            other[6] = static_cast<std::int16_t>(box.right + hs / 4);
+            other[7] = box.bottom;
+        }
+        int first = 0;
+        int second = 0;
+        EXPECT_EQ(MatchTieNotes(box, ends, stave.Context(), stave.Page(), first, second, kStaff), c.match);
+        if (c.match == kCurveIsTie) {
+            EXPECT_GE(first, 0);
+            EXPECT_EQ(second, -1);
+        }
+        int symbol = 0;
+        EXPECT_EQ(AttachTieOrSlur(box, ends, bend, stave.Context(), stave.Page(), CurveLists{even, odd}, kStaff,
+                                  c.slurAllowed, symbol),
+                  c.made);
+        EXPECT_EQ(symbol, c.symbol);
+        EXPECT_EQ(static_cast<int>(stave.Records("tieb").size()), c.tieRecords);
+        EXPECT_EQ(static_cast<int>(stave.Records("slur").size()), c.slurRecords);
+        EXPECT_EQ(static_cast<int>(stave.Records("slu-").size()), c.slurRecords);
+        for (std::uint8_t* note : stave.Records("not~"))
+            EXPECT_EQ(NoteView(note).m_bTies, 0);
+        EXPECT_FALSE(stave.AnySelected());
+    }
+}
+
+} // namespace
