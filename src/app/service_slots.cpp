@@ -145,8 +145,9 @@ const ServiceSlotEntry kSlots[] = {
     {"SetStructureDialogs", isSet<&StructureDialogsSlot>, Program,
      "Instrument Templates, the System Manager and Stave Templates (Page Setup answers "
      "Cancel until its dialog is in the program)"},
-    {"SetScoreEditingDialogs", isSet<&ScoreEditingDialogsSlot>, Pending,
-     "subsystem 15, score dialogs: Transpose, Score Header, Arrange Systems and Error Check"},
+    {"SetScoreEditingDialogs", isSet<&ScoreEditingDialogsSlot>, Program,
+     "Transpose (Score Header, Arrange Systems and Error Check are not offered until their "
+     "windows are in the program)"},
 
     // ---- Page images and recognition ------------------------------------------------
     {"SetScanSource", isSet<&ScanSourceSlot>, Program, "SANE's scanners"},
@@ -189,8 +190,8 @@ const ServiceSlotEntry kSlots[] = {
      "the program's own dialog windows answer; tests install scripted ones"},
     {"SetDefaultDrumSetFiller", isSet<&DefaultDrumSetFillerSlot>, Pending,
      "subsystem 13, score and MIDI conversion: the default drum set"},
-    {"SetDefaultTransposeApplier", isSet<&DefaultTransposeApplierSlot>, Pending,
-     "subsystem 3, editing operations: the default transposition settings"},
+    {"SetDefaultTransposeApplier", isSet<&DefaultTransposeApplierSlot>, Program,
+     "the Transpose command's defaults for a settings block never stored"},
 };
 
 } // namespace
