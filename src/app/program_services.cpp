@@ -3,6 +3,7 @@
 
 #include "app/app.h"
 #include "app/app_mode_flags.h"
+#include "app/app_settings.h"
 #include "app/chord_symbol_dialogs.h"
 #include "app/main_window.h"
 #include "app/msg_box_ex.h"
@@ -19,6 +20,8 @@
 #include "dialogs/new_doc/new_doc_dlg.h"
 #include "dialogs/structure/qt_structure_dialogs.h"
 #include "dialogs/structure/structure_dialog_hooks.h"
+#include "dialogs/transpose/qt_score_editing_dialogs.h"
+#include "dialogs/transpose/transpose_settings.h"
 #include "editing/editor_state.h"
 #include "midi/app/app_midi_link_frames.h"
 #include "midi/app/app_score_midi_link.h"
@@ -120,6 +123,8 @@ struct CProgramServices::Objects {
     CQtPaletteBars palettes{TheEditorState(), toolCursors, toolDialogs};
     // Instrument Templates, the System Manager and Stave Templates.
     CQtStructureDialogs structureDialogs;
+    // Transpose, with Score Header, Arrange Systems and Error Check to come.
+    CQtScoreEditingDialogs scoreEditingDialogs;
 };
 
 CProgramServices::CProgramServices() : m_pObjects(std::make_unique<Objects>())
@@ -157,12 +162,16 @@ CProgramServices::CProgramServices() : m_pObjects(std::make_unique<Objects>())
     InstallStructureDialogHooks();
     SetStructureDialogs(&o.structureDialogs);
     InstallProgramPaste();
+    SetScoreEditingDialogs(&o.scoreEditingDialogs);
+    SetDefaultTransposeApplier(ApplyDefaultTransposeSettings);
 }
 
 CProgramServices::~CProgramServices()
 {
     RemoveProgramPaste();
     SetChordLibraryMatch(nullptr);
+    SetDefaultTransposeApplier({});
+    SetScoreEditingDialogs(nullptr);
     SetStructureDialogs(nullptr);
     StructureHooks() = {};
     SetMidiToVovDialog(nullptr);

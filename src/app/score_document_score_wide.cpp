@@ -101,16 +101,24 @@ void CScoreDocument::registerScoreWideCommands()
         [this](CCmdUI& ui) { ui.Enable(m_Model.GetScore() != nullptr && DrumTrackDialog() != nullptr); });
     // Offered once the score dialogs and the editing operations give their
     // dialogs; the Error Check window is the one Save As opens too.
-    const auto withEditingDialogs = [this](CCmdUI& ui) {
-        ui.Enable(m_Model.GetScore() != nullptr && GetScoreEditingDialogs() != nullptr);
+    const auto withEditingDialogs = [this](ScoreEditingCommand command) {
+        return [this, command](CCmdUI& ui) {
+            ui.Enable(m_Model.GetScore() != nullptr && ScoreEditingDialogsFor(command) != nullptr);
+        };
     };
-    const auto onEditingDialogs = [this](void (IScoreEditingDialogs::*command)(CEMFDoc&)) {
-        return [this, command] {
-            if (IScoreEditingDialogs* dialogs = GetScoreEditingDialogs())
+    const auto onEditingDialogs = [this](ScoreEditingCommand offered,
+                                         void (IScoreEditingDialogs::*command)(CEMFDoc&)) {
+        return [this, offered, command] {
+            if (IScoreEditingDialogs* dialogs = ScoreEditingDialogsFor(offered))
                 (dialogs->*command)(m_Model);
         };
     };
-    OnCommand(kIdTranspose, onEditingDialogs(&IScoreEditingDialogs::OnTranspose), withEditingDialogs);
-    OnCommand(kIdScoreHeader, onEditingDialogs(&IScoreEditingDialogs::OnScoreHeader), withEditingDialogs);
-    OnCommand(kIdErrorCheck, [this] { m_FileHost.ShowErrorCheck(m_Model); }, withEditingDialogs);
+    OnCommand(kIdTranspose,
+              onEditingDialogs(ScoreEditingCommand::Transpose, &IScoreEditingDialogs::OnTranspose),
+              withEditingDialogs(ScoreEditingCommand::Transpose));
+    OnCommand(kIdScoreHeader,
+              onEditingDialogs(ScoreEditingCommand::ScoreHeader, &IScoreEditingDialogs::OnScoreHeader),
+              withEditingDialogs(ScoreEditingCommand::ScoreHeader));
+    OnCommand(kIdErrorCheck, [this] { m_FileHost.ShowErrorCheck(m_Model); },
+              withEditingDialogs(ScoreEditingCommand::ErrorCheck));
 }

@@ -126,10 +126,14 @@ void CScoreDocument::registerStructureCommands()
     OnCommand(
         kIdArrangeSystems,
         [this] {
-            if (IScoreEditingDialogs* dialogs = GetScoreEditingDialogs())
+            if (IScoreEditingDialogs* dialogs =
+                    ScoreEditingDialogsFor(ScoreEditingCommand::ArrangeSystems))
                 dialogs->OnArrangeSystems(m_Model);
         },
-        [this](CCmdUI& ui) { ui.Enable(m_Model.GetScore() != nullptr && GetScoreEditingDialogs() != nullptr); });
+        [this](CCmdUI& ui) {
+            ui.Enable(m_Model.GetScore() != nullptr &&
+                      ScoreEditingDialogsFor(ScoreEditingCommand::ArrangeSystems) != nullptr);
+        });
     // Edit > Bracketing: the choice the score shows is the radio mark.
     OnCommandRange(
         ID_BRACKETING_NONE, ID_BRACKETING_GRAND_STAFF, [this](int id) { SetBracketing(m_Model, id); },

@@ -111,7 +111,7 @@ NiffWarningAnswer CScoreFileHost::AskNiffExportWarning(bool& dontShow)
 void CScoreFileHost::ShowErrorCheck(CEMFDoc& doc)
 {
     // The Error Check window comes with the score dialogs.
-    if (IScoreEditingDialogs* dialogs = GetScoreEditingDialogs())
+    if (IScoreEditingDialogs* dialogs = ScoreEditingDialogsFor(ScoreEditingCommand::ErrorCheck))
         dialogs->ShowErrorCheck(doc);
 }
 

@@ -147,8 +147,9 @@ const ServiceSlotEntry kSlots[] = {
      "the staff paste's re-spelling, voice layout and slur layout"},
     {"SetStructureDialogs", isSet<&StructureDialogsSlot>, Program,
      "Page Setup, Instrument Templates, the System Manager and Stave Templates"},
-    {"SetScoreEditingDialogs", isSet<&ScoreEditingDialogsSlot>, Pending,
-     "subsystem 15, score dialogs: Transpose, Score Header, Arrange Systems and Error Check"},
+    {"SetScoreEditingDialogs", isSet<&ScoreEditingDialogsSlot>, Program,
+     "Transpose (Score Header, Arrange Systems and Error Check are not offered until their "
+     "windows are in the program)"},
 
     // ---- Page images and recognition ------------------------------------------------
     {"SetScanSource", isSet<&ScanSourceSlot>, Program, "SANE's scanners"},
@@ -191,8 +192,8 @@ const ServiceSlotEntry kSlots[] = {
      "the program's own dialog windows answer; tests install scripted ones"},
     {"SetDefaultDrumSetFiller", isSet<&DefaultDrumSetFillerSlot>, Pending,
      "subsystem 13, score and MIDI conversion: the default drum set"},
-    {"SetDefaultTransposeApplier", isSet<&DefaultTransposeApplierSlot>, Pending,
-     "subsystem 3, editing operations: the default transposition settings"},
+    {"SetDefaultTransposeApplier", isSet<&DefaultTransposeApplierSlot>, Program,
+     "the Transpose command's defaults for a settings block never stored"},
 };
 
 } // namespace

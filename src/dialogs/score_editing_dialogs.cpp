@@ -15,3 +15,9 @@ IScoreEditingDialogs* GetScoreEditingDialogs()
 {
     return ScoreEditingDialogsSlot().Installed();
 }
+
+IScoreEditingDialogs* ScoreEditingDialogsFor(ScoreEditingCommand command)
+{
+    IScoreEditingDialogs* dialogs = GetScoreEditingDialogs();
+    return dialogs != nullptr && dialogs->Offers(command) ? dialogs : nullptr;
+}

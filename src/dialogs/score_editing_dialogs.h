@@ -2,11 +2,14 @@
 // The Edit menu's commands whose dialogs and windows come with the score
 // dialogs and the editing operations: Transpose, Score Header, Arrange
 // Systems and the Error Check window. Each takes the document it works on;
-// until they are installed the commands are not offered.
+// a command is offered only while dialogs that offer it are installed.
 
 #include "platform/service_slot.h"
 
 class CEMFDoc;
+
+// The commands behind the dialogs, for their availability.
+enum class ScoreEditingCommand { Transpose, ScoreHeader, ArrangeSystems, ErrorCheck };
 
 class IScoreEditingDialogs
 {
@@ -22,9 +25,14 @@ public:
     virtual void OnArrangeSystems(CEMFDoc& doc) = 0;
     // Activates or creates the modeless Error Check window.
     virtual void ShowErrorCheck(CEMFDoc& doc) = 0;
+    // Whether the command's dialog or window is in the program; the
+    // dialogs may come one at a time.
+    virtual bool Offers(ScoreEditingCommand /*command*/) const { return true; }
 };
 
 // Installs the dialogs (not owned; null: none) and returns the previous.
 IScoreEditingDialogs* SetScoreEditingDialogs(IScoreEditingDialogs* dialogs);
 IScoreEditingDialogs* GetScoreEditingDialogs();
 platform::CServiceSlot<IScoreEditingDialogs*>& ScoreEditingDialogsSlot();
+// The installed dialogs when they offer the command; null otherwise.
+IScoreEditingDialogs* ScoreEditingDialogsFor(ScoreEditingCommand command);

@@ -333,6 +333,40 @@ TEST(ScoreDocumentCommands, EditingDialogItemsWaitForTheirDialogs)
     SetScoreEditingDialogs(previous);
 }
 
+// Dialogs that come one at a time: a command is offered, and reached, only
+// when the installed dialogs offer it; the program's own offer Transpose
+// alone for now.
+TEST(ScoreDocumentCommands, EditingDialogItemsFollowWhatTheDialogsOffer)
+{
+    struct TransposeOnly : IScoreEditingDialogs {
+        void OnTranspose(CEMFDoc&) override { ++calls; }
+        void OnScoreHeader(CEMFDoc&) override { ++calls; }
+        void OnArrangeSystems(CEMFDoc&) override { ++calls; }
+        void ShowErrorCheck(CEMFDoc&) override { ++calls; }
+        bool Offers(ScoreEditingCommand command) const override
+        {
+            return command == ScoreEditingCommand::Transpose;
+        }
+        int calls = 0;
+    };
+    struct Row {
+        int command;
+        bool offered;
+    };
+    const Row rows[] = {{32851, true}, {32888, false}, {63001, false}, {57351, false}};
+    DocumentFixture fixture;
+    TransposeOnly dialogs;
+    IScoreEditingDialogs* previous = SetScoreEditingDialogs(&dialogs);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.command);
+        dialogs.calls = 0;
+        EXPECT_EQ(fixture.State(row.command).IsEnabled(), row.offered);
+        ASSERT_TRUE(fixture.Run(row.command));
+        EXPECT_EQ(dialogs.calls, row.offered ? 1 : 0);
+    }
+    SetScoreEditingDialogs(previous);
+}
+
 namespace
 {
 
