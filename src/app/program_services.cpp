@@ -18,6 +18,7 @@
 #include "dialogs/structure/qt_structure_dialogs.h"
 #include "dialogs/structure/structure_dialog_hooks.h"
 #include "editing/editor_state.h"
+#include "image_doc/image_editor.h"
 #include "midi/app/app_midi_link_frames.h"
 #include "midi/app/app_score_midi_link.h"
 #include "midi/app/midi_link_playback.h"
@@ -117,6 +118,8 @@ struct CProgramServices::Objects {
     CQtPaletteBars palettes{TheEditorState(), toolCursors, toolDialogs};
     // Instrument Templates, the System Manager and Stave Templates.
     CQtStructureDialogs structureDialogs;
+    // The image editor: image documents, their views and dialogs.
+    CImageEditor imageEditor;
 };
 
 CProgramServices::CProgramServices() : m_pObjects(std::make_unique<Objects>())
@@ -139,6 +142,7 @@ CProgramServices::CProgramServices() : m_pObjects(std::make_unique<Objects>())
     services.seams.pNewScoreModes = &o.newScoreModes;
     services.seams.pCursors = &o.toolCursors;
     services.seams.pPalettes = &o.palettes;
+    services.seams.pImageDocuments = &o.imageEditor;
     services.pMidiLink = &o.midiLink;
     services.pMidiLinkFrames = &o.midiLinkFrames;
     services.pMessageBox = &o.messageBox;
