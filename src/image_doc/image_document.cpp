@@ -6,6 +6,7 @@
 #include "app/file_filters.h"
 #include "app/main_frame.h"
 #include "app/user_dialogs.h"
+#include "app/view.h"
 #include "image_doc/image_commands.h"
 #include "image_doc/image_doc_file.h"
 #include "image_doc/image_wait.h"
@@ -85,6 +86,9 @@ CImageDocument::CImageDocument(CDocTemplate& docTemplate, IImageDialogs& dialogs
 
 CImageDocument::~CImageDocument()
 {
+    // The views let go of the pages while this document is still whole.
+    for (CView* view : GetViews())
+        view->DetachDocument();
     const ImageEditorChoices choices = m_Model.GetChoices();
     g_ImageDocBlock.SetByte(kToolByte, static_cast<std::uint8_t>(choices.nTool));
     g_ImageDocBlock.SetByte(kPenWidthByte, static_cast<std::uint8_t>(choices.nPenWidth));

@@ -34,19 +34,6 @@ QString format(int id, std::initializer_list<std::string_view> args)
     return QString::fromUtf8(platform::FormatString(id, args));
 }
 
-// A picture scaled to `size`: smooth below full size, so that thin lines of
-// a 1-bit page still show as grey.
-QImage scaledPicture(const QImage& picture, const QSize& size)
-{
-    if (size.width() >= picture.width())
-        return picture.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-    const QImage grey = picture.format() == QImage::Format_Grayscale8
-                            ? picture
-                            : picture.convertToFormat(QImage::Format_Grayscale8);
-    return grey.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-        .convertToFormat(QImage::Format_Grayscale8);
-}
-
 } // namespace
 
 // The scroll area: its viewport's events go to the view.
@@ -251,7 +238,7 @@ bool CImageView::buildPageBitmap()
         return !m_PageBitmap.isNull();
     }
     m_ptBitmapOrigin = {0, 0};
-    m_PageBitmap = scaledPicture(m_PagePicture, zoomed);
+    m_PageBitmap = ZoomedPicture(m_PagePicture, zoomed);
     return !m_PageBitmap.isNull();
 }
 
@@ -276,7 +263,7 @@ void CImageView::ensureBitmapInSight()
         return;
     const QImage part = m_PagePicture.copy(left, top, right - left, bottom - top);
     m_ptBitmapOrigin = {toZoomed(left), toZoomed(top)};
-    m_PageBitmap = scaledPicture(part, QSize(toZoomed(right) - toZoomed(left),
+    m_PageBitmap = ZoomedPicture(part, QSize(toZoomed(right) - toZoomed(left),
                                              toZoomed(bottom) - toZoomed(top)));
 }
 
@@ -303,7 +290,7 @@ void CImageView::buildSelectionBitmap()
         m_SelectionBitmap = QImage();
         return;
     }
-    m_SelectionBitmap = scaledPicture(
+    m_SelectionBitmap = ZoomedPicture(
         picture, QSize(std::max(1, toZoomed(picture.width())), std::max(1, toZoomed(picture.height()))));
 }
 

@@ -26,6 +26,17 @@ QImage PagePicture(const ImageRecord* page)
     return picture;
 }
 
+QImage ZoomedPicture(const QImage& picture, const QSize& size)
+{
+    if (size.width() >= picture.width())
+        return picture.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    const QImage grey = picture.format() == QImage::Format_Grayscale8
+                            ? picture
+                            : picture.convertToFormat(QImage::Format_Grayscale8);
+    return grey.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+        .convertToFormat(QImage::Format_Grayscale8);
+}
+
 QImage PageGreyPicture(const ImageRecord* page)
 {
     const QImage picture = PagePicture(page);

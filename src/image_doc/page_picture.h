@@ -17,6 +17,9 @@ inline constexpr int kPictureMidGrey = 128;
 // The page at full size: Format_Mono (index 0 white, 1 black) for a 1-bit
 // page, Format_Grayscale8 for a grey one; null for any other or no memory.
 QImage PagePicture(const ImageRecord* page);
+// A page picture at `size` (a zoom): smooth and 8-bit grey below full size,
+// so that thin lines of a 1-bit page still show, pixel for pixel above.
+QImage ZoomedPicture(const QImage& picture, const QSize& size);
 // The page as an 8-bit grey picture; null for an empty page or no memory.
 QImage PageGreyPicture(const ImageRecord* page);
 // A new page of the picture: 1-bit when `binary` (black below mid-grey),

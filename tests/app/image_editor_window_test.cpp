@@ -17,8 +17,9 @@
 namespace
 {
 
-// A row of the screen across the page's window.
-constexpr int kProbeRow = 450;
+// A row of the screen across the page's lower, white part: the page
+// (1240 x 1748 pixels) shows at 25 % from just below the toolbars.
+constexpr int kProbeRow = 350;
 
 // The longest run of white (255) pixels in a row of greys: the page's
 // width on the screen.
@@ -50,9 +51,6 @@ TEST_F(ImageEditorWindow, OpenTurnDrawAndSaveAPage)
     const auto running = Run({});
     const std::string main = WaitForMainWindow();
     ASSERT_FALSE(main.empty());
-    const std::string empty = Screenshot("image_editor_empty.png");
-    const int inkBefore = InkIn(empty, {0, 150, VirtualDisplay::kWidth, 550});
-
     ASSERT_TRUE(Focus(main));
     Shell("xdotool key ctrl+o");
     const std::string chooser = WaitForWindow("^Open$");
@@ -60,48 +58,57 @@ TEST_F(ImageEditorWindow, OpenTurnDrawAndSaveAPage)
     ASSERT_TRUE(ChooseFile(chooser, page)) << "the file chooser stayed";
     ASSERT_TRUE(running->WaitForLine("first-paint Melody.tif", kScreenTimeout))
         << "the page's window never painted";
-    // The staves of the page: far more dark pixels than the empty frame had.
-    int inkOpened = 0;
+    // The page: white paper across the probe row, and the staves' ink
+    // above it.
+    std::pair<int, int> upright{0, -1};
+    int staffInk = 0;
     const std::string opened = ScreenshotShowing("image_editor_opened.png", [&](const std::string& shot) {
-        inkOpened = InkIn(shot, {0, 150, VirtualDisplay::kWidth, 550});
-        return inkOpened > inkBefore + 2000;
+        upright = widestWhite(ImageGreys(shot, 0, kProbeRow, VirtualDisplay::kWidth, 1));
+        staffInk = upright.second > upright.first
+                       ? InkIn(shot, {upright.first, 80, upright.second - upright.first, 200})
+                       : 0;
+        return upright.second - upright.first > 250 && staffInk > 2000;
     });
-    EXPECT_GT(inkOpened, inkBefore + 2000) << "no page ink in " << opened;
-    const int uprightWidth = [&] {
-        const auto run = widestWhite(ImageGreys(opened, 0, kProbeRow, VirtualDisplay::kWidth, 1));
-        return run.second - run.first + 1;
-    }();
-    EXPECT_GT(uprightWidth, 500) << "the page at 25 % is 620 pixels wide";
+    EXPECT_GT(upright.second - upright.first, 250) << "the page at 25 % is 310 pixels wide";
+    EXPECT_GT(staffInk, 2000) << "no staves in " << opened;
+    // The page's white margin in the probe row gives its left and right
+    // edges; in a column near its right edge the white runs down to the
+    // page's foot.
+    const int column = upright.second - 20;
+    const int uprightFoot =
+        WhiteRun(ImageGreys(opened, column, 0, 1, VirtualDisplay::kHeight), kProbeRow).second;
 
-    // Image > Rotate > Left: the page lies on its side, wider on the screen.
+    // Image > Rotate > Left: the page lies on its side, so its foot rises
+    // (by 1748 - 1240 pixels at 25 %: 127 on the screen).
     ASSERT_TRUE(Focus(main));
     ASSERT_TRUE(KeyOpeningAWindow("alt+i")) << "no Image menu";
     ASSERT_TRUE(KeyOpeningAWindow("r")) << "no Rotate submenu";
     ASSERT_TRUE(KeyClosingAWindow("l"));
-    std::pair<int, int> across;
+    int turnedFoot = uprightFoot;
     const std::string turned = ScreenshotShowing("image_editor_turned.png", [&](const std::string& shot) {
-        across = widestWhite(ImageGreys(shot, 0, kProbeRow, VirtualDisplay::kWidth, 1));
-        return across.second - across.first + 1 > uprightWidth + 100;
+        turnedFoot = WhiteRun(ImageGreys(shot, column, 0, 1, VirtualDisplay::kHeight), kProbeRow).second;
+        return turnedFoot < uprightFoot - 100;
     });
-    EXPECT_GT(across.second - across.first + 1, uprightWidth + 100) << "not turned in " << turned;
+    EXPECT_LT(turnedFoot, uprightFoot - 100) << "not turned in " << turned;
 
-    // Image > Line, then a line across white paper in the middle of the row.
+    // Image > Line, then a line across the white right part of the turned
+    // page, whose staves now stand at its left.
     ASSERT_TRUE(Focus(main));
     ASSERT_TRUE(KeyOpeningAWindow("alt+i"));
     ASSERT_TRUE(KeyClosingAWindow("l"));
-    const int from = across.first + 20;
-    const int to = std::min(across.second - 20, from + 150);
+    const int from = upright.first + 250;
+    const int to = from + 150;
     Shell("xdotool mousemove " + std::to_string(from) + " " + std::to_string(kProbeRow) +
           " mousedown 1");
     Shell("xdotool mousemove " + std::to_string((from + to) / 2) + " " +
           std::to_string(kProbeRow));
     Shell("xdotool mousemove " + std::to_string(to) + " " + std::to_string(kProbeRow) +
           " mouseup 1");
+    const ShotRect along{from + 5, kProbeRow - 2, to - from - 10, 5};
     const std::string drawn = ScreenshotShowing("image_editor_line.png", [&](const std::string& shot) {
-        return InkIn(shot, {from + 5, kProbeRow - 2, to - from - 10, 5}) > (to - from) / 2;
+        return InkIn(shot, along) > (to - from) / 2;
     });
-    EXPECT_GT(InkIn(drawn, {from + 5, kProbeRow - 2, to - from - 10, 5}), (to - from) / 2)
-        << "no line in " << drawn;
+    EXPECT_GT(InkIn(drawn, along), (to - from) / 2) << "no line in " << drawn;
 
     // File > Save As: a one-page document is proposed as PackBits TIFF.
     ASSERT_TRUE(Focus(main));
@@ -116,7 +123,8 @@ TEST_F(ImageEditorWindow, OpenTurnDrawAndSaveAPage)
     EXPECT_TRUE(WaitForFolderChange(m_Folder.path().toStdString(), kScreenTimeout,
                                     [&] { return std::filesystem::exists(file); }))
         << "nothing saved";
-    EXPECT_EQ(Shell("identify -format '%w %h %[tiff:compression]' " + file), "3508 2480 PackBits");
+    // ImageMagick names PackBits "RLE".
+    EXPECT_EQ(Shell("identify -format '%w %h %C' " + file), "1748 1240 RLE\n");
     // The only difference from the page turned by ImageMagick is the line.
     const std::string expected = PathOf("expected.tif");
     Shell("convert " + page + " -rotate -90 " + expected);
