@@ -93,7 +93,7 @@ void BM_PageBitmap(benchmark::State& state)
     const QSize size(ImageGetWidth(page) * percent / 100, ImageGetHeight(page) * percent / 100);
     QImage bitmap;
     for (auto _ : state) {
-        bitmap = ZoomedPicture(PagePicture(page), size);
+        bitmap = PageAtSize(page, size);
         benchmark::DoNotOptimize(bitmap.constBits());
     }
     state.counters["width"] = bitmap.width();

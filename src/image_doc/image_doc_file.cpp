@@ -40,6 +40,19 @@ ImageRecordPtr greyOfIndexed(const ImageRecord* page)
     return grey;
 }
 
+// The list's page as the editor holds it: a 1-bit or grey page moved out
+// of the list (no copy), any other made grey.
+ImageRecordPtr takeEditablePage(ImageRecord* listed)
+{
+    const int type = ImageGetType(listed);
+    if (type != kImageBinary && type != kImageGrey)
+        return EditablePageOf(listed);
+    ImageRecordPtr page = ImageNew();
+    if (page != nullptr)
+        ImageMoveInto(page.get(), listed);
+    return page;
+}
+
 } // namespace
 
 std::string ImageFileExtension(std::string_view path)
@@ -93,7 +106,7 @@ bool OpenImagePages(CImageDoc& doc, const std::string& path, ImageOpenReport* re
     doc.SetFileFormat(code);
     const int taken = std::min(report->nFilePages, kImageDocMaxPages);
     for (int i = 0; i < taken; ++i) {
-        ImageRecordPtr page = EditablePageOf(ImageListGet(list.get(), i));
+        ImageRecordPtr page = takeEditablePage(ImageListGet(list.get(), i));
         if (page == nullptr || doc.AddPage(page) == 0) {
             doc.Clear();
             return false;

@@ -238,7 +238,7 @@ bool CImageView::buildPageBitmap()
         return !m_PageBitmap.isNull();
     }
     m_ptBitmapOrigin = {0, 0};
-    m_PageBitmap = ZoomedPicture(m_PagePicture, zoomed);
+    m_PageBitmap = PageAtSize(model()->GetCurrentPage(), zoomed);
     return !m_PageBitmap.isNull();
 }
 

@@ -37,6 +37,18 @@ QImage ZoomedPicture(const QImage& picture, const QSize& size)
         .convertToFormat(QImage::Format_Grayscale8);
 }
 
+QImage PageAtSize(const ImageRecord* page, const QSize& size)
+{
+    if (ImageGetType(page) == kImageBinary && size.width() < ImageGetWidth(page) &&
+        size.height() < ImageGetHeight(page)) {
+        ImageRecord grey;
+        if (ImageReduceToGrey(&grey, page, size.width(), size.height()) != kImageOk)
+            return {};
+        return PagePicture(&grey);
+    }
+    return ZoomedPicture(PagePicture(page), size);
+}
+
 QImage PageGreyPicture(const ImageRecord* page)
 {
     const QImage picture = PagePicture(page);

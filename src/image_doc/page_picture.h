@@ -20,6 +20,10 @@ QImage PagePicture(const ImageRecord* page);
 // A page picture at `size` (a zoom): smooth and 8-bit grey below full size,
 // so that thin lines of a 1-bit page still show, pixel for pixel above.
 QImage ZoomedPicture(const QImage& picture, const QSize& size);
+// The page's picture at `size`: a 1-bit page made smaller is reduced by
+// the image library (each pixel the share of white in its block), any
+// other as ZoomedPicture does. Null on failure.
+QImage PageAtSize(const ImageRecord* page, const QSize& size);
 // The page as an 8-bit grey picture; null for an empty page or no memory.
 QImage PageGreyPicture(const ImageRecord* page);
 // A new page of the picture: 1-bit when `binary` (black below mid-grey),

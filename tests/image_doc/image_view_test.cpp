@@ -27,6 +27,7 @@
 #include <QSlider>
 #include <QTest>
 #include <deque>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -241,6 +242,36 @@ TEST(ImageDocument, RotateAnyAndConvertToBlackAndWhite)
     RouteCommand(kCmdConvertToBinary, {&greyEditor.document});
     EXPECT_EQ(ImageGetType(greyEditor.doc().GetCurrentPage()), kImageBinary);
     EXPECT_EQ(Pixel(greyEditor.doc().GetCurrentPage(), 2, 2), 1u);
+}
+
+// A file of 40 pages opens with its first 32, says so, and is never saved
+// over: Save goes to Save As (no file chosen here), the file unchanged.
+TEST(ImageDocument, AFileCutAt32PagesIsNotSavedOver)
+{
+    TempFolder folder;
+    const std::string small = folder.File("small.tif");
+    ASSERT_EQ(RunTool("convert " + Quoted(PagePath("melody.tif")) +
+                      " -crop 200x100+0+0 +repage -compress Group4 " + Quoted(small))
+                  .status,
+              0);
+    std::string command = "tiffcp";
+    for (int i = 0; i < 40; ++i)
+        command += " " + Quoted(small);
+    const std::string forty = folder.File("forty.tif");
+    ASSERT_EQ(RunTool(command + " " + Quoted(forty)).status, 0);
+    const auto size = std::filesystem::file_size(forty);
+
+    ScriptedMessageBox box;
+    Editor editor({}, 9);
+    ASSERT_TRUE(editor.document.OnOpenDocument(forty));
+    editor.document.SetPathName(forty);
+    EXPECT_EQ(editor.doc().GetPageCount(), kImageDocMaxPages);
+    ASSERT_EQ(box.Calls().size(), 1u);
+    EXPECT_EQ(box.Calls()[0].args, (std::vector<std::string>{"forty.tif", "40", "32"}));
+    editor.doc().InvertPage();
+    EXPECT_TRUE(RouteCommand(kCmdFileSave, {&editor.document}));
+    EXPECT_EQ(std::filesystem::file_size(forty), size) << "the 40-page file was written over";
+    EXPECT_TRUE(editor.document.IsModified());
 }
 
 TEST(ImageDocument, ImageInformationDescribesTheCurrentPage)
