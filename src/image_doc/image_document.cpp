@@ -10,6 +10,7 @@
 #include "image_doc/image_commands.h"
 #include "image_doc/image_doc_file.h"
 #include "image_doc/image_wait.h"
+#include "image_doc/pen_switch.h"
 #include "images/image_files.h"
 #include "images/pdf_conversion_dialogs.h"
 #include "images/pdf_to_tiff.h"
@@ -154,15 +155,27 @@ void CImageDocument::registerCommands()
             doc.SetTool(id - kCmdToolFirst);
         },
         [&doc](CCmdUI& ui) { ui.SetRadio(doc.GetTool() == ui.GetID() - kCmdToolFirst); });
+    // After each the bar's switch shows the pen's colour.
     OnCommand(
-        kCmdPenBlack, [&doc] { doc.SetPenColour(kPenBlack); },
+        kCmdPenBlack,
+        [&doc] {
+            doc.SetPenColour(kPenBlack);
+            SetPenSwitchColor(kPenBlack);
+        },
         [&doc](CCmdUI& ui) { ui.SetRadio(doc.GetPenColour() == kPenBlack); });
     OnCommand(
-        kCmdPenWhite, [&doc] { doc.SetPenColour(kPenWhite); },
+        kCmdPenWhite,
+        [&doc] {
+            doc.SetPenColour(kPenWhite);
+            SetPenSwitchColor(kPenWhite);
+        },
         [&doc](CCmdUI& ui) { ui.SetRadio(doc.GetPenColour() == kPenWhite); });
     OnCommand(
         kCmdPenSwitch,
-        [&doc] { doc.SetPenColour(doc.GetPenColour() == kPenBlack ? kPenWhite : kPenBlack); },
+        [&doc] {
+            doc.SetPenColour(doc.GetPenColour() == kPenBlack ? kPenWhite : kPenBlack);
+            SetPenSwitchColor(doc.GetPenColour());
+        },
         [&doc](CCmdUI& ui) { ui.SetCheck(doc.GetPenColour() == kPenBlack ? 1 : 0); });
     auto modeUpdate = [&doc](std::uint32_t mode) {
         return [&doc, mode](CCmdUI& ui) {

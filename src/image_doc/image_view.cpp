@@ -9,6 +9,7 @@
 #include "image_doc/image_document.h"
 #include "image_doc/image_wait.h"
 #include "image_doc/page_picture.h"
+#include "image_doc/pen_switch.h"
 #include "image_doc/pen_colour.h"
 #include "platform/string_table.h"
 
@@ -221,6 +222,7 @@ void CImageView::rebuild()
     else
         buildSelectionBitmap();
     showPagePanes();
+    SetPenSwitchColor(doc->GetPenColour());
     m_pArea->viewport()->update();
 }
 

@@ -9,6 +9,7 @@
 #include "folder_watch.h"
 #include "program_window.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
@@ -20,6 +21,9 @@ namespace
 // A row of the screen across the page's lower, white part: the page
 // (1240 x 1748 pixels) shows at 25 % from just below the toolbars.
 constexpr int kProbeRow = 350;
+
+// Darker than this (0..255) on the screen is the drawn line's grey.
+constexpr int kLineGrey = 200;
 
 // The longest run of white (255) pixels in a row of greys: the page's
 // width on the screen.
@@ -104,11 +108,14 @@ TEST_F(ImageEditorWindow, OpenTurnDrawAndSaveAPage)
           std::to_string(kProbeRow));
     Shell("xdotool mousemove " + std::to_string(to) + " " + std::to_string(kProbeRow) +
           " mouseup 1");
-    const ShotRect along{from + 5, kProbeRow - 2, to - from - 10, 5};
-    const std::string drawn = ScreenshotShowing("image_editor_line.png", [&](const std::string& shot) {
-        return InkIn(shot, along) > (to - from) / 2;
-    });
-    EXPECT_GT(InkIn(drawn, along), (to - from) / 2) << "no line in " << drawn;
+    // At 25 % the 4-pixel line is one or two rows of grey on white.
+    const auto inkAlong = [&](const std::string& shot) {
+        const std::vector<int> greys = ImageGreys(shot, from + 5, kProbeRow - 2, to - from - 10, 5);
+        return std::count_if(greys.begin(), greys.end(), [](int grey) { return grey < kLineGrey; });
+    };
+    const std::string drawn = ScreenshotShowing(
+        "image_editor_line.png", [&](const std::string& shot) { return inkAlong(shot) > (to - from) / 2; });
+    EXPECT_GT(inkAlong(drawn), (to - from) / 2) << "no line in " << drawn;
 
     // File > Save As: a one-page document is proposed as PackBits TIFF.
     ASSERT_TRUE(Focus(main));
