@@ -218,9 +218,8 @@ void CApp::createTemplates()
         IDS_VOV_TEMPLATE, kVovIconIndex,
         std::string_view(svg.constData(), static_cast<std::size_t>(svg.size())),
         m_pDesktopRefresh.get());
-    // The MIDI documents come from the MIDI side's seam and the image
-    // documents with their subsystem; until then their files are refused
-    // with a message.
+    // The MIDI and image documents come from their sides' seams; while a
+    // side installs none, its files are refused with a message.
     const bool midi = MidiDocumentHandlers().DocumentTemplate() != nullptr;
     m_aTemplates.push_back(std::make_unique<CDocTemplate>(
         kDocKindMidi, IDS_MIDI_TEMPLATE,
@@ -236,8 +235,21 @@ void CApp::createTemplates()
         })
              : nullptr,
         IDS_MIDI_UNAVAILABLE));
-    m_aTemplates.push_back(std::make_unique<CDocTemplate>(kDocKindImage, IDS_IMAGE_TEMPLATE,
-                                                          nullptr, nullptr, IDS_IMAGE_UNAVAILABLE));
+    const bool image = ImageDocuments().DocumentTemplate() != nullptr;
+    m_aTemplates.push_back(std::make_unique<CDocTemplate>(
+        kDocKindImage, IDS_IMAGE_TEMPLATE,
+        image ? CDocTemplate::DocumentFactory(
+                    [](CDocTemplate& docTemplate) -> std::unique_ptr<CDocument> {
+                        IImageDocumentTemplate* maker = ImageDocuments().DocumentTemplate();
+                        return maker != nullptr ? maker->MakeDocument(docTemplate) : nullptr;
+                    })
+              : nullptr,
+        image ? CDocTemplate::ViewFactory([](CDocument& document) -> CView* {
+            IImageDocumentTemplate* maker = ImageDocuments().DocumentTemplate();
+            return maker != nullptr ? maker->MakeView(document) : nullptr;
+        })
+              : nullptr,
+        IDS_IMAGE_UNAVAILABLE));
 }
 
 bool CApp::createMainFrame()

@@ -18,6 +18,7 @@ AppSeams InstallAppSeams(const AppSeams& seams)
     previous.pCursors = AppSeamSlot<ICursorLibrary>().Set(seams.pCursors);
     previous.pPalettes = AppSeamSlot<IPaletteBars>().Set(seams.pPalettes);
     previous.pNewScoreModes = AppSeamSlot<INewScoreModes>().Set(seams.pNewScoreModes);
+    previous.pImageDocuments = AppSeamSlot<IImageDocuments>().Set(seams.pImageDocuments);
     return previous;
 }
 
@@ -59,4 +60,9 @@ IPaletteBars& PaletteBars()
 INewScoreModes& NewScoreModes()
 {
     return *AppSeamSlot<INewScoreModes>().Get();
+}
+
+IImageDocuments& ImageDocuments()
+{
+    return *AppSeamSlot<IImageDocuments>().Get();
 }

@@ -5,6 +5,7 @@
 // (process_services.h); a subsystem that provides one is added there.
 
 #include "app/cursor_library_seam.h"
+#include "app/image_doc_seam.h"
 #include "app/midi_doc_seam.h"
 #include "app/midi_startup_seam.h"
 #include "app/new_score_seam.h"
@@ -24,6 +25,7 @@ struct AppSeams {
     ICursorLibrary* pCursors = nullptr;
     IPaletteBars* pPalettes = nullptr;
     INewScoreModes* pNewScoreModes = nullptr;
+    IImageDocuments* pImageDocuments = nullptr;
 };
 
 // Installs the seams and returns those installed before.
@@ -45,6 +47,7 @@ ISplashAndAbout& SplashAndAbout();
 ICursorLibrary& CursorLibrary();
 IPaletteBars& PaletteBars();
 INewScoreModes& NewScoreModes();
+IImageDocuments& ImageDocuments();
 
 // Installs seams for its lifetime and puts the previous ones back (tests).
 class CAppSeamsScope

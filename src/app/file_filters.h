@@ -6,6 +6,7 @@
 #include <vector>
 
 inline constexpr int IDR_FILTER_OPEN = 64;      // File > Open
+inline constexpr int IDR_FILTER_SAVE_IMAGE = 65; // an image document's Save As
 inline constexpr int IDR_FILTER_SAVE_SCORE = 66; // a score's Save As, and recovery
 inline constexpr int IDR_FILTER_RECOGNIZE = 67;  // pages added to Begin Recognition
 inline constexpr int IDR_FILTER_SAVE_SCAN = 68; // saving a scan

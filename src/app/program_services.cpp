@@ -23,6 +23,7 @@
 #include "dialogs/transpose/qt_score_editing_dialogs.h"
 #include "dialogs/transpose/transpose_settings.h"
 #include "editing/editor_state.h"
+#include "image_doc/image_editor.h"
 #include "midi/app/app_midi_link_frames.h"
 #include "midi/app/app_score_midi_link.h"
 #include "midi/app/midi_link_playback.h"
@@ -125,6 +126,8 @@ struct CProgramServices::Objects {
     CQtStructureDialogs structureDialogs;
     // Transpose, with Score Header, Arrange Systems and Error Check to come.
     CQtScoreEditingDialogs scoreEditingDialogs;
+    // The image editor: image documents, their views and dialogs.
+    CImageEditor imageEditor;
 };
 
 CProgramServices::CProgramServices() : m_pObjects(std::make_unique<Objects>())
@@ -147,6 +150,7 @@ CProgramServices::CProgramServices() : m_pObjects(std::make_unique<Objects>())
     services.seams.pNewScoreModes = &o.newScoreModes;
     services.seams.pCursors = &o.toolCursors;
     services.seams.pPalettes = &o.palettes;
+    services.seams.pImageDocuments = &o.imageEditor;
     services.pMidiLink = &o.midiLink;
     services.pMidiLinkFrames = &o.midiLinkFrames;
     services.pMessageBox = &o.messageBox;

@@ -1,6 +1,7 @@
 #include "app/scanner_ui.h"
 
 #include "app/app.h"
+#include "app/app_seams.h"
 #include "app/app_settings.h"
 #include "images/image_handle.h"
 #include "images/pixel_ops.h"
@@ -142,4 +143,9 @@ void CScannerUi::SelectScanner()
     const auto index = static_cast<std::size_t>(names.indexOf(answer));
     if (index < devices.size())
         platform::WriteProfileString(kScannerSection, kScannerDeviceKey, devices[index].name);
+}
+
+bool CScannerUi::OpenInImageDocument(ScanPages& pages)
+{
+    return ImageDocuments().OpenScanPages(pages);
 }

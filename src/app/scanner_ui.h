@@ -20,6 +20,7 @@ public:
     int MeasureStaffSpace(const ImageRecord& page) override;
     void ConvertToBinary(ImageRecord& page, int threshold) override;
     void SelectScanner() override;
+    bool OpenInImageDocument(ScanPages& pages) override;
 
 private:
     // Whether the library starts, asked once: menus ask on every update.

@@ -186,6 +186,8 @@ const ServiceSlotEntry kSlots[] = {
     {"InstallAppSeams: pPalettes", isSeamSet<IPaletteBars>, Program, "the palette bars"},
     {"InstallAppSeams: pNewScoreModes", isSeamSet<INewScoreModes>, Program,
      "the New Document dialog, recognition and MIDI conversion into new scores"},
+    {"InstallAppSeams: pImageDocuments", isSeamSet<IImageDocuments>, Program,
+     "the image editor's documents and views"},
     {"SetKeyRouter", isSet<&KeyRouterSlot>, Application,
      "keys of modeless windows routed to the active score"},
     {"SetScoreViewDialogs", isSet<&ScoreViewDialogsSlot>, TestsOnly,

@@ -19,12 +19,51 @@ void CTracker::SetRect(const LRect& rect)
     m_nKind = kTrackNone;
 }
 
-int CTracker::BeginTrack(SPoint point, int kind)
+int CTracker::BeginTrack(SPoint point, int kind, std::uint32_t value)
 {
     m_rect = {point.x, point.y, point.x, point.y};
     m_nKind = kind == kTrackNone ? kTrackBottomRight : kind;
     m_ptLast = point;
+    m_dwValue = value;
     return m_nKind;
+}
+
+int CTracker::BeginDrag(SPoint point, int hitCode, std::uint32_t value)
+{
+    if (hitCode == kTrackNone || hitCode > kTrackBottomLeft)
+        return BeginTrack(point, hitCode, value);
+    m_nKind = hitCode;
+    m_ptLast = point;
+    m_dwValue = value;
+    return m_nKind;
+}
+
+int CTracker::HitTest(SPoint point) const
+{
+    if (m_nKind != kTrackNone)
+        return m_nKind;
+    const LRect r = NormalizedRect(m_rect);
+    if (r.IsEmpty())
+        return kTrackNone;
+    auto inside = [&point](const LRect& box) {
+        return point.x >= box.left && point.x < box.right && point.y >= box.top &&
+               point.y < box.bottom;
+    };
+    const LRect grown{r.left - kTrackerBand, r.top - kTrackerBand, r.right + kTrackerBand,
+                      r.bottom + kTrackerBand};
+    if (!inside(grown))
+        return kTrackNone;
+    const LRect shrunk{r.left + kTrackerBand, r.top + kTrackerBand, r.right - kTrackerBand,
+                       r.bottom - kTrackerBand};
+    // By columns: a point on the shrunk left edge is in the left band, as
+    // one on the shrunk right edge is in the right band.
+    const bool above = point.y < shrunk.top;
+    const bool below = point.y >= shrunk.bottom;
+    if (point.x >= shrunk.right)
+        return above ? kTrackTopRight : below ? kTrackBottomRight : kTrackRight;
+    if (point.x <= shrunk.left)
+        return above ? kTrackTopLeft : below ? kTrackBottomLeft : kTrackLeft;
+    return above ? kTrackTop : below ? kTrackBottom : kTrackMove;
 }
 
 void CTracker::Offset(SPoint point)
@@ -88,4 +127,9 @@ void CTracker::DrawFrame(ITrackerCanvas& canvas, const LRect* old) const
         canvas.InvertDragFrame(NormalizedRect(*old));
     if (m_rect.left != m_rect.right && m_rect.top != m_rect.bottom)
         canvas.InvertDragFrame(NormalizedRect(m_rect));
+}
+
+void CTracker::DrawLine(ITrackerCanvas& canvas, int width, std::uint32_t colour) const
+{
+    canvas.InvertLine(m_rect, width, colour);
 }

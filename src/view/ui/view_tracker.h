@@ -12,6 +12,8 @@
 
 #include "platform/rect.h"
 
+#include <cstdint>
+
 // The overlays a tracker is drawn on (view points).
 class ITrackerCanvas
 {
@@ -21,6 +23,10 @@ public:
     virtual void InvertOutline(const LRect& rect) = 0;
     // Shows the dotted drag frame of `rect`, or erases it when it shows.
     virtual void InvertDragFrame(const LRect& rect) = 0;
+    // Shows a rubber line from (left, top) to (right, bottom) of `line`,
+    // `width` pixels wide in `colour` (0x00BBGGRR), or erases it when it
+    // shows. Canvases that draw no lines ignore it.
+    virtual void InvertLine(const LRect& /*line*/, int /*width*/, std::uint32_t /*colour*/) {}
 };
 
 // What follows the pointer during a drag.
@@ -39,6 +45,10 @@ enum TrackKind : int {
     kTrackFromAnchor = 11,
 };
 
+// The width of the band around each edge of the rectangle that grabs that
+// edge (view pixels, either side of it).
+inline constexpr int kTrackerBand = 16;
+
 class CTracker
 {
 public:
@@ -49,9 +59,20 @@ public:
     int Kind() const { return m_nKind; }
 
     // Starts a drag at `point`: the rectangle becomes the point and `kind`
-    // follows the pointer (0 is taken as the bottom-right corner). Returns
-    // the kind.
-    int BeginTrack(SPoint point, int kind);
+    // follows the pointer (0 is taken as the bottom-right corner); `value`
+    // is kept for the caller. Returns the kind.
+    int BeginTrack(SPoint point, int kind, std::uint32_t value = 0);
+    // Starts a drag by what HitTest found at `point`: a hit code 1..9 drags
+    // that edge or corner, or the whole rectangle, which stays as it is;
+    // 0 or a kind above 9 starts a new rectangle as BeginTrack does.
+    int BeginDrag(SPoint point, int hitCode, std::uint32_t value = 0);
+    std::uint32_t Value() const { return m_dwValue; }
+    // What a press at `point` would drag: the running drag's kind; 0 for an
+    // empty rectangle or a point more than kTrackerBand outside it; 1 more
+    // than kTrackerBand inside; otherwise the edge or corner whose band
+    // (kTrackerBand either side of the edge) holds it. Inside tests take
+    // the left and top edges and leave out the right and bottom ones.
+    int HitTest(SPoint point) const;
     // Moves what the drag's kind names to `point`; the point becomes the
     // anchor of the next step. Nothing when no drag runs.
     void Offset(SPoint point);
@@ -65,11 +86,14 @@ public:
     void Draw(ITrackerCanvas& canvas) const;
     // Toggles the dotted frame: `old` (when given) off, then the rectangle's.
     void DrawFrame(ITrackerCanvas& canvas, const LRect* old) const;
+    // Toggles the rubber line from (left, top) to (right, bottom).
+    void DrawLine(ITrackerCanvas& canvas, int width, std::uint32_t colour) const;
 
 private:
     LRect m_rect;
     SPoint m_ptLast{0, 0};
     int m_nKind = kTrackNone;
+    std::uint32_t m_dwValue = 0;
 };
 
 // The rectangle with its edges in order.

@@ -129,4 +129,101 @@ TEST(Tracker, DrawingTwiceErasesAndTheFrameMovesFromTheOldRectangle)
     EXPECT_TRUE(canvas.m_rcFrame.IsEmpty());
 }
 
+// Which part of the rectangle (100, 100)-(200, 180) a press grabs: the band
+// of 16 pixels either side of each edge, the inside beyond it, nothing
+// farther out. A point on the shrunk left edge is in the left band, one on
+// the shrunk right edge in the right band.
+TEST(Tracker, HitTestFindsTheBandUnderThePoint)
+{
+    CTracker tracker;
+    tracker.SetRect({100, 100, 200, 180});
+    const struct {
+        const char* name;
+        SPoint point;
+        int hit;
+    } rows[] = {
+        {"far outside", {50, 50}, kTrackNone},
+        {"just outside the grown rectangle", {83, 140}, kTrackNone},
+        {"on the grown left edge", {84, 140}, kTrackLeft},
+        {"on the shrunk left edge", {116, 140}, kTrackLeft},
+        {"just right of the shrunk left edge", {117, 140}, kTrackMove},
+        {"on the shrunk right edge", {184, 140}, kTrackRight},
+        {"just left of the shrunk right edge", {183, 140}, kTrackMove},
+        {"inside the grown right edge", {215, 140}, kTrackRight},
+        {"on the grown right edge", {216, 140}, kTrackNone},
+        {"top band", {150, 110}, kTrackTop},
+        {"on the shrunk top edge", {150, 116}, kTrackMove},
+        {"on the shrunk bottom edge", {150, 164}, kTrackBottom},
+        {"top-left corner", {105, 105}, kTrackTopLeft},
+        {"top-right corner", {195, 105}, kTrackTopRight},
+        {"bottom-left corner", {105, 175}, kTrackBottomLeft},
+        {"bottom-right corner", {195, 175}, kTrackBottomRight},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(tracker.HitTest(row.point), row.hit) << row.name;
+
+    tracker.SetRect({});
+    EXPECT_EQ(tracker.HitTest({0, 0}), kTrackNone) << "an empty rectangle";
+    tracker.SetRect({100, 100, 200, 180});
+    tracker.BeginDrag({150, 140}, kTrackMove, 7);
+    EXPECT_EQ(tracker.HitTest({0, 0}), kTrackMove) << "a running drag answers its kind";
+    EXPECT_EQ(tracker.Value(), 7u);
+}
+
+// A drag begun on an edge or inside keeps the rectangle and moves what it
+// grabbed; a new one starts from the point.
+TEST(Tracker, BeginDragKeepsTheRectangleForItsParts)
+{
+    CTracker tracker;
+    tracker.SetRect({100, 100, 200, 180});
+    EXPECT_EQ(tracker.BeginDrag({150, 140}, kTrackMove), kTrackMove);
+    tracker.Offset({140, 120});
+    EXPECT_TRUE(sameRect(tracker.Rect(), {90, 80, 190, 160})) << "moved up and left";
+    tracker.EndTrack(true);
+    tracker.BeginDrag({190, 120}, kTrackRight);
+    tracker.Offset({250, 120});
+    EXPECT_TRUE(sameRect(tracker.Rect(), {90, 80, 250, 160}));
+    tracker.EndTrack(true);
+
+    // A new rectangle dragged up and left of its start, then normalised.
+    EXPECT_EQ(tracker.BeginDrag({60, 70}, kTrackNone), kTrackBottomRight);
+    tracker.Offset({20, 30});
+    EXPECT_EQ(tracker.EndTrack(true), 1);
+    EXPECT_TRUE(sameRect(tracker.Rect(), {20, 30, 60, 70}));
+    // A click without a move: an empty rectangle and 0.
+    tracker.BeginDrag({60, 70}, kTrackNone);
+    EXPECT_EQ(tracker.EndTrack(true), 0);
+    EXPECT_TRUE(sameRect(tracker.Rect(), {60, 70, 60, 70}));
+}
+
+// The rubber line goes from the drag's start to the pointer, toggled.
+TEST(Tracker, DrawLineTogglesTheRubberLine)
+{
+    struct LineCanvas : ITrackerCanvas {
+        void InvertOutline(const LRect&) override {}
+        void InvertDragFrame(const LRect&) override {}
+        void InvertLine(const LRect& line, int width, std::uint32_t colour) override
+        {
+            m_bShown = !m_bShown;
+            m_rcLine = line;
+            m_nWidth = width;
+            m_dwColour = colour;
+        }
+        bool m_bShown = false;
+        LRect m_rcLine;
+        int m_nWidth = 0;
+        std::uint32_t m_dwColour = 0;
+    } canvas;
+    CTracker tracker;
+    tracker.BeginTrack({10, 20}, kTrackNone);
+    tracker.Offset({70, 50});
+    tracker.DrawLine(canvas, 3, 0x0000FF);
+    EXPECT_TRUE(canvas.m_bShown);
+    EXPECT_TRUE(sameRect(canvas.m_rcLine, {10, 20, 70, 50}));
+    EXPECT_EQ(canvas.m_nWidth, 3);
+    EXPECT_EQ(canvas.m_dwColour, 0x0000FFu);
+    tracker.DrawLine(canvas, 3, 0x0000FF);
+    EXPECT_FALSE(canvas.m_bShown);
+}
+
 } // namespace
