@@ -18,6 +18,7 @@
 #include "vovdoc/commands/recognition_cleanup.h"
 #include "vovdoc/commands/recognized_score.h"
 #include "vovdoc/commands/score_sources.h"
+#include "vovdoc/commands/visible_staves_builder.h"
 #include "vovdoc/emf_doc.h"
 
 #include <algorithm>
@@ -226,6 +227,12 @@ bool CNewScoreModes::wantsUnlimitedVoices()
     if (dontAskAgain)
         SetAppFlag(kAppFlagAskDroppedVoices, false);
     return again;
+}
+
+bool CNewScoreModes::BuildFromVisibleStaves(CEMFDoc& doc)
+{
+    CEMFDoc* source = m_fnVisibleStavesSource ? m_fnVisibleStavesSource() : nullptr;
+    return CreateFromVisibleStaves(doc, source, BuildFromNewScoreRequest) == 1;
 }
 
 bool CNewScoreModes::ImportNiff(CEMFDoc& doc, const std::string& path)

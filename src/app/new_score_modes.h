@@ -54,6 +54,15 @@ public:
     // afterwards whatever happened.
     bool RecognizeIntoDocument(CEMFDoc& doc, const std::string& scanFile) override;
 
+    // Apply to New: the new score from the request of the source document
+    // (the active one, which `source` finds) through CreateFromVisibleStaves.
+    using VisibleStavesSource = std::function<CEMFDoc*()>;
+    void SetVisibleStavesSource(VisibleStavesSource source)
+    {
+        m_fnVisibleStavesSource = std::move(source);
+    }
+    bool BuildFromVisibleStaves(CEMFDoc& doc) override;
+
     // The current MIDI document converted to notation (CreateFromMidi), then
     // Save As posted; the command that asks for it is offered once the
     // converter is there. The conversion is the MIDI link's unless another
@@ -86,6 +95,7 @@ private:
 
     INewDocDialog* m_pDialog;
     CommandPoster m_fnPostCommand;
+    VisibleStavesSource m_fnVisibleStavesSource;
     MidiConversion m_MidiConversion;
     NiffImporter m_fnImportNiff;
     // The song a conversion under way converts.

@@ -15,6 +15,7 @@
 #include "app/recognition_questions.h"
 #include "app/recognize_document.h"
 #include "app/scanner_ui.h"
+#include "app/score_document.h"
 #include "app/widget_message_box.h"
 #include "dialogs/instemp_file.h"
 #include "dialogs/new_doc/new_doc_dlg.h"
@@ -136,6 +137,10 @@ CProgramServices::CProgramServices() : m_pObjects(std::make_unique<Objects>())
     o.newScoreModes.SetRecognition(&o.beginRecognition, RecognizeDocumentPages);
     o.newScoreModes.SetDroppedVoicesQuestion(AskReRecognize);
     o.newScoreModes.SetCommandPoster(PostMainFrameCommand);
+    o.newScoreModes.SetVisibleStavesSource([]() -> CEMFDoc* {
+        auto* active = dynamic_cast<CScoreDocument*>(GetApp()->GetActiveDocument());
+        return active != nullptr ? &active->GetModel() : nullptr;
+    });
     o.newScoreModes.SetNiffImporter([&o](CEMFDoc& doc, const std::string& path) {
         const platform::CWaitCursor wait;
         return ImportNiffFile(doc, path, &o.niffImportHost);

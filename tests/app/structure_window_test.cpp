@@ -121,6 +121,10 @@ constexpr int kManagerBoxX = 19;
 constexpr SPoint kManagerVisibility{46, 179};
 constexpr SPoint kManagerApply{113, 290};
 constexpr SPoint kManagerOk{268, 290};
+// The rows of a new score window's page on the display, between its title
+// bar and its lower edge.
+constexpr int kNewWindowTop = 112;
+constexpr int kNewWindowBottom = 615;
 
 } // namespace
 
@@ -188,6 +192,60 @@ TEST_F(StructureWindow, InsertSystemAndStaffFromTheEditMenu)
     running->Signal(SIGKILL);
     running->WaitForExit(kProgramExitTimeout);
     EXPECT_EQ(staveCounts(score), (std::vector<int>{2, 2})) << "the score itself was never saved";
+}
+
+// Edit > System Manager... on a score of three parts: the second part's
+// visibility box unticked, "Visibility" ticked, then "Apply to New" (Alt+N):
+// a new score window opens whose two systems show two staves each, and
+// the score itself keeps its three.
+TEST_F(StructureWindow, SystemManagerApplyToNewOpensTheVisibleParts)
+{
+    const VirtualDisplay display;
+    ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+    UseDisplay(display);
+    const std::string score = PathOf("ToNew.vov");
+    ASSERT_TRUE(writeStaffScore(score, 3));
+    auto running = Run({score});
+    ASSERT_TRUE(running->WaitForLine("first-paint ToNew.vov", kProgramStartTimeout));
+    const std::string main = WaitForMainWindow();
+    ASSERT_FALSE(main.empty());
+    const auto linesOnceDrawn = [&](const std::string& file, int expected) {
+        int lines = 0;
+        ScreenshotShowing(file, [&](const std::string& shot) {
+            lines = staffLinesIn(shot);
+            return lines == expected;
+        });
+        return lines;
+    };
+    EXPECT_EQ(linesOnceDrawn("apply_to_new_before.png", 2 * 3 * 5), 2 * 3 * 5);
+
+    ASSERT_TRUE(Focus(main));
+    ASSERT_TRUE(KeyOpeningAWindow("ctrl+m")) << "no window after Ctrl+M";
+    const std::string manager = WaitForWindow("^System Manager$");
+    ASSERT_FALSE(manager.empty()) << "the System Manager did not open";
+    const std::string geometry = Shell("xdotool getwindowgeometry --shell " + manager);
+    const int left = ShellValue(geometry, "X");
+    const int top = ShellValue(geometry, "Y");
+    const auto click = [&](int x, int y) {
+        Shell("xdotool mousemove " + std::to_string(left + x) + " " + std::to_string(top + y) +
+              " click 1");
+    };
+    click(kManagerBoxX, kManagerFirstRow + kManagerRowStep);
+    click(kManagerVisibility.x, kManagerVisibility.y);
+    Shell("xdotool key alt+n");
+    ASSERT_TRUE(WaitForWindowGone(manager)) << "Apply to New left the System Manager open";
+    // The new score's window opens in front of the first, below the main
+    // window's toolbar: its lines are counted under its title bar.
+    int newLines = 0;
+    ScreenshotShowing("apply_to_new_after.png", [&](const std::string& shot) {
+        newLines = staffLinesIn(shot, kNewWindowTop, kNewWindowBottom);
+        return newLines == 2 * 2 * 5;
+    });
+    EXPECT_EQ(newLines, 2 * 2 * 5) << "the new score does not show two staves per system";
+
+    running->Signal(SIGKILL);
+    running->WaitForExit(kProgramExitTimeout);
+    EXPECT_EQ(staveCounts(score), (std::vector<int>{3, 3})) << "the score itself is unchanged";
 }
 
 TEST_F(StructureWindow, SplitWindowShowsTheScanAboveAndInsertsASystemBelow)

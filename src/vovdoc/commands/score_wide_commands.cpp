@@ -52,16 +52,15 @@ void changed(CEMFDoc& doc)
     doc.UpdateAllViews(kContentChangedHint, ViewHintRecord{});
 }
 
-// A whole rest (value 2, no head) as note entry puts it.
-int insertWholeRest(ScoreContext* context, SPoint page)
+} // namespace
+
+int InsertWholeRestAt(ScoreContext* context, SPoint page)
 {
     NoteEntry rest;
     rest.m_bValue = 2;
     rest.m_bNote = false;
     return InsertNoteAt(context, page, rest);
 }
-
-} // namespace
 
 int OnStartingMeasure(CEMFDoc& doc, IScoreWideDialogs& dialogs)
 {
@@ -98,7 +97,7 @@ int OnUnifySignatures(CEMFDoc& doc, IScoreWideDialogs& dialogs)
         changed(doc);
     }
     if (choice.m_bEmptyRests) {
-        InsertEmptyRests(score->GetContext(), 1, insertWholeRest);
+        InsertEmptyRests(score->GetContext(), 1, InsertWholeRestAt);
         changed(doc);
     }
     return 1;

@@ -8,8 +8,15 @@
 #include <cstdint>
 #include <optional>
 
+#include "store/srect.h"
+
 class CEMFDoc;
 class CScore;
+struct ScoreContext;
+
+// A whole rest (value 2, no head) at a page point of cursor 0's stave, as
+// note entry puts it: the empty-rest filler of the unify operations.
+int InsertWholeRestAt(ScoreContext* context, SPoint page);
 
 // The choices of the Unify Score dialog, as it first opens: key and time
 // unified from the topmost staff of each system, nothing else.
