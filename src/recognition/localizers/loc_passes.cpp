@@ -1,5 +1,5 @@
 // The order of the passes over the stems of a page, and the small passes
-// that need no second stem: heads, flags.
+// that need no second stem: heads, two chords on one stem, flags.
 
 #include "recognition/localizers/loc_passes.h"
 
@@ -29,6 +29,26 @@ void DropStemsWithoutHeads(CLocalizer& localizer)
                 localizer.RemoveStemFromStave(k, j);
             } catch (const CLocExc&) {
                 ++j;
+            }
+        }
+    }
+}
+
+void SplitTwoChordStems(CLocalizer& localizer, const CRecognitionPage& page)
+{
+    const int staves = localizer.CountStaves();
+    for (int k = 0; k < staves; ++k) {
+        CLocStave& stave = *localizer.m_pStave[static_cast<std::size_t>(k)];
+        for (int j = 0; j < stave.GetStemCount(); ++j) {
+            try {
+                CLocStem& stem = stave.GetStem(j);
+                if (stem.NeedsSplit(stave.m_Params) == 0)
+                    continue;
+                CLocStem second;
+                stem.Split(page, second);
+                if (localizer.InsertStemAfter(k, j, second) != 0)
+                    ++j; // the second chord needs no split
+            } catch (const CLocExc&) {
             }
         }
     }
@@ -73,6 +93,7 @@ void LocRunPasses(CLocalizer& localizer, const CRecognitionPage& page, bool hymn
         // The later staves are left unlocalized; the passes go on.
     }
     DropStemsWithoutHeads(localizer);
+    SplitTwoChordStems(localizer, page);
     BalanceFlags(localizer);
     if (localizer.CountStaves() > 1)
         ResolveCrossStaveStems(localizer);

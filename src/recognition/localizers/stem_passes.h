@@ -5,6 +5,7 @@
 #include "platform/rect.h"
 
 class CLocalizer;
+class CRecognitionPage;
 class CLocStaveParams;
 
 // The top line of the staff of `params` at column x, along its slope from
@@ -14,6 +15,9 @@ int TopLineAt(const CLocStaveParams& params, int x);
 
 // Removes every stem without heads.
 void DropStemsWithoutHeads(CLocalizer& localizer);
+// A stem carrying two chords is split, the second chord inserted right
+// after it and skipped.
+void SplitTwoChordStems(CLocalizer& localizer, const CRecognitionPage& page);
 // Over the whole page: when flags lie on both sides, the side with fewer
 // stems (side 0 on a tie) loses its flags.
 void BalanceFlags(CLocalizer& localizer);

@@ -21,3 +21,17 @@ inline void UniteRect(LRect& into, const LRect& other)
     into.right = std::max(into.right, other.right);
     into.bottom = std::max(into.bottom, other.bottom);
 }
+
+// The common part of two rectangles; empty (all 0) when they do not meet.
+inline LRect IntersectRect(const LRect& a, const LRect& b)
+{
+    const LRect common{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+                       std::min(a.bottom, b.bottom)};
+    return common.IsEmpty() ? LRect{} : common;
+}
+
+// Whether two rectangles share a pixel.
+inline bool RectsMeet(const LRect& a, const LRect& b)
+{
+    return !IntersectRect(a, b).IsEmpty();
+}

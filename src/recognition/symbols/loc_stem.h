@@ -132,6 +132,81 @@ public:
     // CLocExc_BadStaveParamsCut when `otherParams` has no staff ends.
     void AssignToStave(const CLocStem& other, const CLocStaveParams& otherParams, int fromTop);
 
+    // Revision of stems by the localizer's passes. Each operation reports
+    // whether a stem lost all its heads (or must go); `which` then names
+    // it: 1 this stem, 0 the other. The caller removes that stem.
+
+    // Two voices on one stem (stem_split.cpp): 1 when the stem has 2 or
+    // more heads and beam stubs at both ends, or heads on both sides with
+    // at least 3H/8 of stem beyond them at both ends.
+    int NeedsSplit(const CLocStaveParams& params) const;
+    // Moves the lower voice into `newStem` (reset here), which goes down
+    // while this stem goes up; with filled and hollow heads, SplitByFill.
+    // The split row is a position two heads share, else a break in the
+    // stem between the heads, else the widest-closest pair of heads.
+    // Throws CLocExc_NoEmptyNote when more than 15 heads would move.
+    void Split(const CRecognitionPage& page, CLocStem& newStem);
+    // Moves the heads of one fill into `newStem`, the stem cut between the
+    // two groups; nothing when either fill has no heads.
+    void SplitByFill(CLocStem& newStem);
+
+    // Two stems over the same heads (stem_share.cpp, stray_heads.cpp,
+    // shared_heads.cpp).
+
+    // 0, 1 or 2: a point for a long stem, a point for a stem whose shape
+    // fits its heads (or an up stem crossing `other`'s flag).
+    int ShareScore(const CLocStaveParams& params, const CLocStem& other) const;
+    // Moves the stem's top down to `top` and its bottom up to `bottom`
+    // where that shortens it, dropping the heads it no longer reaches by a
+    // sixth of their height. 1 when heads were dropped.
+    int ShortenTo(int top, int bottom);
+    // Marks the heads of both stems meeting `area`: 1 shared (same
+    // position, overlapping), 2 in conflict (overlapping, another
+    // position), 0 neither, by array index. An accidental only one of two
+    // shared heads has is given to the other. `lowPos` and `highPos` span
+    // the shared codes. 1 when any heads overlap.
+    int MatchSharedHeads(CLocStem& other, const LRect& area, std::array<int, kStemNoteSlots>& mine,
+                         std::array<int, kStemNoteSlots>& theirs, int& shared, int& conflicts, int& lowPos,
+                         int& highPos);
+    // Drops heads on the wrong side of the stem and heads that break the
+    // alternation of adjacent heads, walking from the head farthest from
+    // the free end; heads marked 0 in `protect` (when given) stay. 1 when
+    // heads were dropped (then the bounds and direction are redone).
+    int RemoveStrayHeads(const std::array<int, kStemNoteSlots>* protect);
+    // Settles the heads two stems both claim. The stems' breaks are read
+    // from the page.
+    int ResolveSharedHeads(const CRecognitionPage& page, CLocStem& other, int& which, const CLocStaveParams& params);
+
+    // A stem against a neighbour's signs (stem_conflicts.cpp).
+
+    // Cuts the left stem's line where it runs through an accidental of
+    // the right stem; 1 when the cut stem is shorter than 3H/4 or has no
+    // heads left. Stems whose lines overlap across are left alone.
+    int TrimAtAccidentals(CLocStem& other, int& which, const CLocStaveParams& params);
+    // A flag read as hollow heads of a neighbour: those heads go. 1 when a
+    // stem must be removed.
+    int DropHeadsUnderFlag(CLocStem& other, int& which, const CLocStaveParams& params);
+    // Drops this stem's accidentals that overlap one of `other`'s; 1 when any went.
+    int DropSharedAccidentals(const CLocStem& other, const CLocStaveParams& params);
+    // Drops the accidentals meeting `rect`; when one lies closer to its
+    // head than the head's width, `close` = 1 and 1 at once. 1 when any
+    // was dropped.
+    int DropAccidentalsIn(const LRect& rect, int& close);
+
+    // Dots (stem_dots.cpp).
+
+    // m_nDots = the dot count most heads have (ties to the smaller), and
+    // m_xDotsRight with the bounds' right edge.
+    void DecideDots();
+    // Takes off the dots that `rect` (another symbol) covers; 1 when any changed.
+    int TrimDots(const LRect& rect);
+
+    // The final check of a stem before it is handed over (stem_check.cpp):
+    // stray heads, mixed fills, too short a stem or a head at its free end
+    // reject it (1); otherwise dots, heads under the flag, the stem cut at
+    // its heads and the marks (bowings only with `bowings`). 0 keeps it.
+    int CheckAndTrim(const CRecognitionPage& page, const CLocStaveParams& params, bool bowings);
+
     // Beams traced from the stem's ends (stem_beams.cpp). The page is read
     // through its run sets; transfer buffer 4 of `params` holds the
     // profiles and must hold at least the page's width in values.

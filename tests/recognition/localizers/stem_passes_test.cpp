@@ -1,5 +1,5 @@
 // The passes over the stems and the steps of the linking pass on staves
-// set up by hand: flag balance, stems without heads, the cross-stave pass
+// set up by hand: flag balance, stems without heads, a stem split in two, the cross-stave pass
 // (its removals and each rule of its decision), the end rule of a beam
 // meeting a stem, pruning, the page's beam thickness, and stems that
 // refuse their beam.
@@ -100,6 +100,46 @@ TEST_F(StemPasses, FlagsOfTheSmallerSideGo)
         EXPECT_EQ(keptOne, c.keptOne) << c.name;
         EXPECT_EQ(keptZero, c.keptZero) << c.name;
     }
+}
+
+// A stem with an upper voice left of it and a lower voice right of it,
+// two heads on one position (so no pixel is read), becomes two chords:
+// the second right after the first, going down, and not split again.
+TEST_F(StemPasses, AStemCarryingTwoChordsIsSplitInTwo)
+{
+    CLocStem& stem = AddStem(0, 500, 60, 220, 0, 0);
+    stem.m_nNotes = 0;
+    stem.m_nLeft = 0;
+    stem.m_nRight = 0;
+    const struct {
+        bool left;
+        int pos;
+        int y;
+    } heads[] = {{true, 134, 115}, {true, 132, 125}, {false, 132, 125}, {false, 128, 145}};
+    for (const auto& h : heads) {
+        CLocNote& note = stem.GetNote(stem.m_nNotes++);
+        const int x = h.left ? 488 : 502;
+        note.InitFromRect(h.pos, {x, h.y - 5, x + 12, h.y + 5});
+        note.m_bLeft = h.left ? 1 : 0;
+        note.m_bFilled = 1;
+        ++(h.left ? stem.m_nLeft : stem.m_nRight);
+    }
+    stem.UpdateBounds(1);
+    AddStem(0, 300, 60, 120, 110, 120);
+    CRecognitionPage page; // a shared position splits without reading pixels
+    SplitTwoChordStems(*m_pLocalizer, page);
+    CLocStave& stave = m_pLocalizer->GetStave(0);
+    ASSERT_EQ(stave.GetStemCount(), 3);
+    const CLocStem& upper = stave.GetStem(0);
+    const CLocStem& lower = stave.GetStem(1);
+    EXPECT_EQ(upper.m_nNotes, 2);
+    EXPECT_EQ(upper.m_bDown, 0);
+    EXPECT_EQ(upper.m_nLeft, 2);
+    EXPECT_EQ(lower.m_nNotes, 2);
+    EXPECT_EQ(lower.m_bDown, 1);
+    EXPECT_EQ(lower.m_nRight, 2);
+    EXPECT_EQ(upper.m_rcStem.bottom + 1, lower.m_rcStem.top);
+    EXPECT_EQ(stave.GetStem(2).m_nNotes, 1);
 }
 
 TEST_F(StemPasses, StemsWithoutHeadsGoWithTheirLinkEntries)
