@@ -4,7 +4,6 @@
 #include "recognition/localizers/localizer.h"
 #include "recognition/pages/barlines/thin_symbol_test.h"
 #include "recognition/signs/recognize_signs.h"
-#include "recognition/signs/time_signatures.h"
 #include "recognition/symbols/wavy_stroke.h"
 
 CSignRecognizer::CSignRecognizer() = default;
@@ -36,8 +35,4 @@ void InstallSignRecognition(bool install)
     static CSignRecognizer recognizer;
     SetSignRecognizer(install ? &recognizer : nullptr);
     SetThinSymbolTest(install ? &IsWavyStrokeRect : nullptr);
-    if (install)
-        InstallTimeSignatureCheck();
-    else
-        SetKeyAccidentalCheck(nullptr);
 }
