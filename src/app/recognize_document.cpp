@@ -1,10 +1,23 @@
 #include "app/recognize_document.h"
 
+#include "images/recognition_options.h"
+#include "platform/vov_document_block.h"
 #include "recognition/driver/document_page_host.h"
 #include "recognition/driver/recognize_files.h"
 #include "store/score_cursor.h"
 #include "vovdoc/emf_doc.h"
+#include "recognition/pages/page/recognition_job.h"
 #include "vovdoc/score_object.h"
+
+RecognitionSettings ProgramRecognitionSettings()
+{
+    RecognitionSettings settings;
+    if (const auto options = DecodeRecognitionOptions(g_VovDocBlock.m_abBytes))
+        settings.m_wFlags = options->m_wFlags;
+    settings.m_bHeavyBeams = g_VovDocBlock.HeavyBeams();
+    settings.m_nArpeggioSpread = static_cast<std::uint8_t>(g_VovDocBlock.ArpeggioSpread());
+    return settings;
+}
 
 int RecognizeDocumentPages(CEMFDoc& doc)
 {
@@ -15,5 +28,5 @@ int RecognizeDocumentPages(CEMFDoc& doc)
     ResetCursor(context, 0);
     SelectScorePart(context, 0, 0);
     CDocumentPageHost host(doc);
-    return RecognizeFiles(doc.GetHeader(), host);
+    return RecognizeFiles(doc.GetHeader(), host, ProgramRecognitionSettings());
 }

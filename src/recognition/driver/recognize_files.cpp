@@ -114,7 +114,7 @@ bool InsertRecognisedPart(ScoreHeader* header, ScoreContext* context, const Reco
 
 } // namespace
 
-int RecognizeFiles(ScoreHeader* header, IRecognitionHost& host)
+int RecognizeFiles(ScoreHeader* header, IRecognitionHost& host, const RecognitionSettings& settings)
 {
     ScoreContext* context = GetActiveScoreContext(header);
     if (context == nullptr)
@@ -140,6 +140,8 @@ int RecognizeFiles(ScoreHeader* header, IRecognitionHost& host)
             return -1;
         job.m_nSkewRatio = 0;
         job.m_nStopOnSkew = secondAttempt ? 0 : 1;
+        // Set for each page: the host starts the job afresh on the first.
+        job.m_Settings = settings;
         bool inserted = false;
         const int result = RecognizePage(header, context, job, host, inserted);
         bool retry = false;

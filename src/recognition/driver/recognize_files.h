@@ -5,6 +5,7 @@
 // MIDI refresh off for the run.
 
 struct ScoreHeader;
+struct RecognitionSettings;
 class IRecognitionHost;
 
 // Recognises the pages `host` walks into a new score part inserted after
@@ -17,4 +18,5 @@ class IRecognitionHost;
 // brought to the job's paper size; at the end the parts are named and the
 // empty measures filled, cursors 0 and 1 on the new part's first stave. However it ends, the undo journal and
 // the MIDI refresh are switched back on and the progress display is closed.
-int RecognizeFiles(ScoreHeader* header, IRecognitionHost& host);
+// Every page is recognised with `settings`.
+int RecognizeFiles(ScoreHeader* header, IRecognitionHost& host, const RecognitionSettings& settings);

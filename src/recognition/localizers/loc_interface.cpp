@@ -1,6 +1,5 @@
 #include "recognition/localizers/loc_interface.h"
 
-#include "platform/vov_document_block.h"
 #include "recognition/localizers/localizer.h"
 
 namespace
@@ -51,7 +50,7 @@ void LocAddRegionB(CLocalizer& localizer, int value, const SRect* rect)
 void LocSetStaveParams(CLocalizer& localizer, int stave, const StaffRecord* staff,
                        const PageDescriptor* page, int size1, int size2)
 {
-    localizer.GetStave(stave).m_Params.Set(staff, page, size1, size2, g_VovDocBlock.HeavyBeams());
+    localizer.GetStave(stave).m_Params.Set(staff, page, size1, size2, localizer.m_Settings.m_bHeavyBeams);
 }
 
 void LocFree(CLocalizer& localizer)

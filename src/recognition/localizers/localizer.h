@@ -10,6 +10,7 @@
 // Everything of a page is freed by LocFree after the page.
 
 #include "images/image_record.h"
+#include "recognition/pages/page/recognition_job.h"
 #include "recognition/localizers/candidate_lists.h"
 #include "recognition/localizers/cross_links.h"
 #include "recognition/localizers/stem_collector.h"
@@ -89,6 +90,8 @@ public:
     CLocPageMask m_Mask;
     ImageRecordPtr m_pSavedPage;
     std::array<CLocStaveLinks, kLocMaxStaves> m_StaveLinks;
+    // The run's settings, copied from the job when the page starts.
+    RecognitionSettings m_Settings;
 
 private:
     // Every stave deleted, both link flags 1, m_nStaves 0.

@@ -10,7 +10,6 @@
 #include "platform/memory_block.h"
 #include "platform/message_box.h"
 #include "platform/progress.h"
-#include "platform/vov_document_block.h"
 #include "recognition/localizers/loc_interface.h"
 #include "recognition/localizers/loc_passes.h"
 #include "recognition/localizers/localizer.h"
@@ -445,10 +444,9 @@ void CSignDriver::StemCandidates(int s)
 
 void CSignDriver::LocalizerPasses()
 {
-    const RecognitionOptions options = DecodeRecognitionOptions(g_VovDocBlock.m_abBytes).value_or(RecognitionOptions{});
     LocMarkSystemBoundaries(m_localizer, m_context, 0);
     LocPrepareStaves(m_localizer, m_page);
-    LocRunPasses(m_localizer, m_page, (options.m_wFlags & kRecHymnal) != 0);
+    LocRunPasses(m_localizer, m_page, (m_job.m_Settings.m_wFlags & kRecHymnal) != 0);
     ProgressSetPos(kProgressAfterPasses);
     m_job.m_nStaveValue = LocMeanHeadWidth(m_localizer);
     LocMaskRecognised(m_localizer, m_page, m_job, m_table);
@@ -498,6 +496,7 @@ int RecognizeSigns(CRecognitionPage& page, CLocalizer& localizer, ScoreContext* 
                    PageBarlines& barlines, RecognitionJob& job)
 {
     int result = 0;
+    localizer.m_Settings = job.m_Settings;
     try {
         CSignDriver driver(page, localizer, context, table, barlines, job);
         result = driver.Run();

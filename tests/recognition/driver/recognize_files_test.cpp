@@ -15,7 +15,9 @@
 #include "images/image_list.h"
 #include "images/page_list.h"
 #include "images/image_record.h"
+#include "images/recognition_options.h"
 #include "platform/progress.h"
+#include "recognition/pages/page/recognition_job.h"
 #include "recognition/pages/page/recognition_page.h"
 #include "store/object_stream.h"
 #include "store/records/staff_records.h"
@@ -144,9 +146,10 @@ public:
     RecordingSigns& operator=(const RecordingSigns&) = delete;
     void AddBarline(int staff, const SRect& rect, int spaceRow) override { m_bars.push_back({staff, rect, spaceRow}); }
     int RecognizeSigns(CRecognitionPage& page, ScoreContext*, PageStaffTable& table, PageBarlines&,
-                       RecognitionJob&) override
+                       RecognitionJob& job) override
     {
         m_pages.push_back(table.Count);
+        m_settings.push_back(job.m_Settings);
         m_nUnit = page.RecUnit();
         return 1;
     }
@@ -158,6 +161,7 @@ public:
     std::vector<Bar> m_bars;
     std::vector<int> m_pages; // staves of each page recognised
     int m_nUnit = 0;          // RecUnit of the last page recognised
+    std::vector<RecognitionSettings> m_settings; // the settings each page was given
 
 private:
     ISignRecognizer* m_pPrevious;
@@ -185,8 +189,17 @@ TEST(RecognizeFiles, TwoPagesBecomeANewScorePart)
 {
     RecognitionRun run;
     CPageListDouble list("/scans/Suite.tif", {{"systems-1", 1}, {"systems-1", 1}, {"groups-1", 2}});
-    const int result = RecognizeFiles(run.score.header, list);
+    // The host starts the job afresh on the first entry; every page still
+    // gets the run's settings.
+    const RecognitionSettings settings{.m_wFlags = kRecHymnal, .m_bHeavyBeams = true, .m_nArpeggioSpread = 90};
+    const int result = RecognizeFiles(run.score.header, list, settings);
     EXPECT_EQ(result, 2);
+    ASSERT_EQ(run.signs.m_settings.size(), 2U);
+    for (const RecognitionSettings& given : run.signs.m_settings) {
+        EXPECT_EQ(given.m_wFlags, kRecHymnal);
+        EXPECT_TRUE(given.m_bHeavyBeams);
+        EXPECT_EQ(given.m_nArpeggioSpread, 90);
+    }
     ScoreContext* context = run.score.context;
     ASSERT_EQ(GetScorePartCount(context), 2);
     ResetCursor(context, 0);
@@ -245,7 +258,7 @@ TEST(RecognizeFiles, AScoreDocumentsPageListFeedsTheDriver)
     EXPECT_EQ(host.ApplyPageLayout(job, kNextPage, 0), kPageListEnd);
 
     RecognitionRun run;
-    EXPECT_EQ(RecognizeFiles(run.score.header, host), 2);
+    EXPECT_EQ(RecognizeFiles(run.score.header, host, RecognitionSettings{}), 2);
     ScoreContext* context = run.score.context;
     ASSERT_EQ(GetScorePartCount(context), 2);
     ResetCursor(context, 0);
@@ -293,7 +306,7 @@ TEST(RecognizeFiles, BarlinesHandedOverStaffByStaff)
 {
     RecognitionRun run;
     CPageListDouble list("groups.tif", {{"groups-1", 1}, {"groups-1", 1}});
-    ASSERT_EQ(RecognizeFiles(run.score.header, list), 1);
+    ASSERT_EQ(RecognizeFiles(run.score.header, list, RecognitionSettings{}), 1);
     int staff = -1;
     int lastLeft = -1;
     int spaceRows = 0;
@@ -332,7 +345,7 @@ TEST(RecognizeFiles, AFailedPageIsReported)
         RecognitionRun run;
         run.box.Script(c.answer);
         CPageListDouble list("mixed.tif", {{"", 1}, {"", 1}, {"systems-1", 2}});
-        EXPECT_EQ(RecognizeFiles(run.score.header, list), c.result);
+        EXPECT_EQ(RecognizeFiles(run.score.header, list, RecognitionSettings{}), c.result);
         ASSERT_EQ(run.box.Calls().size(), 1u);
         EXPECT_EQ(run.box.Calls()[0].textId, IDS_REC_PAGE_FAILED);
         EXPECT_EQ(run.box.Calls()[0].captionId, IDS_REC_WARNING_CAPTION);
@@ -357,7 +370,7 @@ TEST(RecognizeFiles, ASlantedPageIsTurnedAndTriedOnce)
     RecognitionRun run;
     CPageListDouble list("slant.tif", {{"systems-1", 1}, {"systems_tilt_p15-1", 1, "systems-1"}});
     run.link.m_nBarMapRebuilds = 0;
-    EXPECT_EQ(RecognizeFiles(run.score.header, list), 1);
+    EXPECT_EQ(RecognizeFiles(run.score.header, list, RecognitionSettings{}), 1);
     ASSERT_EQ(list.m_turns.size(), 1u);
     EXPECT_NE(list.m_turns[0], 0);
     EXPECT_TRUE(run.box.Calls().empty());
@@ -372,10 +385,10 @@ TEST(RecognizeFiles, NothingRecognisedLeavesNoScorePart)
 {
     RecognitionRun run;
     CPageListDouble list("only.tif", {{"", 1}});
-    EXPECT_EQ(RecognizeFiles(run.score.header, list), -1);
+    EXPECT_EQ(RecognizeFiles(run.score.header, list, RecognitionSettings{}), -1);
     EXPECT_EQ(GetScorePartCount(run.score.context), 1);
     CNoPageList none;
-    EXPECT_EQ(RecognizeFiles(run.score.header, none), -1);
+    EXPECT_EQ(RecognizeFiles(run.score.header, none, RecognitionSettings{}), -1);
     EXPECT_EQ(GetScorePartCount(run.score.context), 1);
     EXPECT_FALSE(platform::GetProgressState().open);
 }
@@ -406,7 +419,7 @@ TEST(RecognizeFiles, RecognisedMeasuresAreNumbered)
 {
     RecognitionRun run;
     CPageListDouble list("numbers.tif", {{"systems-1", 1}, {"systems-1", 1}});
-    ASSERT_EQ(RecognizeFiles(run.score.header, list), 1);
+    ASSERT_EQ(RecognizeFiles(run.score.header, list, RecognitionSettings{}), 1);
     ScoreContext* context = run.score.context;
     ResetCursor(context, 0);
     ASSERT_NE(SelectScorePart(context, 0, 1), 0);
@@ -521,7 +534,7 @@ TEST_P(RealScans, RecognisedOrReported)
     // A slanted page comes back as it was: its second attempt does not stop
     // for slant.
     CPageListDouble list(tiff, {{tiff, 1}, {tiff, 1, tiff}});
-    const int result = RecognizeFiles(run.score.header, list);
+    const int result = RecognizeFiles(run.score.header, list, RecognitionSettings{});
     EXPECT_TRUE(result == 1 || (result == -1 && run.box.Calls().size() == 1u)) << "result " << result;
     EXPECT_FALSE(platform::GetProgressState().open);
 }

@@ -186,7 +186,7 @@ TEST_P(EngravedPage, BecomesAScoreWithNotes)
     const PageCase c = GetParam();
     SignRun run;
     CEngravedPages list({c.page});
-    ASSERT_EQ(RecognizeFiles(run.score.header, list), 1);
+    ASSERT_EQ(RecognizeFiles(run.score.header, list, RecognitionSettings{}), 1);
     const ScoreCounts counts = CountPart(run.score.context, 1);
     const int truthHeads = TruthCount(c.page, "NoteHead");
     std::cout << c.page << ": " << counts.staves << " staves, " << counts.clefs << " clefs, " << counts.keys
@@ -219,12 +219,12 @@ TEST(PageSigns, EachPageStartsAfresh)
     {
         SignRun run;
         CEngravedPages list({"chords_20-1"});
-        ASSERT_EQ(RecognizeFiles(run.score.header, list), 1);
+        ASSERT_EQ(RecognizeFiles(run.score.header, list, RecognitionSettings{}), 1);
         alone = CountPart(run.score.context, 1);
     }
     SignRun run;
     CEngravedPages list({"piano-1", "chords_20-1"});
-    ASSERT_EQ(RecognizeFiles(run.score.header, list), 2);
+    ASSERT_EQ(RecognizeFiles(run.score.header, list, RecognitionSettings{}), 2);
     EXPECT_EQ(CountPart(run.score.context, 1, 1, 1), alone);
     EXPECT_EQ(list.m_staveValues.size(), 2u);
 }
@@ -252,7 +252,7 @@ TEST(PageSigns, BuffersNotToBeHad)
         SignRun run;
         CEngravedPages list({"piano-1"});
         platform::SetBlockAllocFailure(c.fail);
-        const int result = RecognizeFiles(run.score.header, list);
+        const int result = RecognizeFiles(run.score.header, list, RecognitionSettings{});
         platform::SetBlockAllocFailure({});
         EXPECT_NE(result, 1);
         ASSERT_GE(run.box.Calls().size(), 2u);
@@ -277,7 +277,7 @@ TEST(PageSigns, TheDocumentKeepsTheStaffSpaceAndTheNotesSave)
     doc.m_pPageList->m_dMaxPageHeight = 11.0;
     CDocumentPageHost host(doc);
     SignRun run;
-    ASSERT_EQ(RecognizeFiles(run.score.header, host), 1);
+    ASSERT_EQ(RecognizeFiles(run.score.header, host, RecognitionSettings{}), 1);
     EXPECT_GT(doc.m_nStaffSpace, 0);
     const ScoreCounts counts = CountPart(run.score.context, 1);
     EXPECT_GT(counts.heads, 0);
@@ -336,7 +336,7 @@ TEST_P(RealScanSigns, RecognisedWithChordsOrReported)
     const std::string tiff = (s_folder / std::filesystem::path(GetParam()).stem()).string() + ".tif";
     SignRun run;
     CEngravedPages list({tiff});
-    const int result = RecognizeFiles(run.score.header, list);
+    const int result = RecognizeFiles(run.score.header, list, RecognitionSettings{});
     if (result == 1) {
         const ScoreCounts counts = CountPart(run.score.context, 1);
         std::cout << GetParam() << ": " << counts.staves << " staves, " << counts.chords << " chords, "

@@ -8,6 +8,15 @@
 
 struct ImageRecord;
 
+// The document's recognition settings a run reads. The program copies them
+// from its settings block before the run, so no stage of the recognition
+// reads program-wide settings while it works.
+struct RecognitionSettings {
+    std::uint16_t m_wFlags = 0x0484;     // the kRec... option flags (recognition_options.h)
+    bool m_bHeavyBeams = false;          // beams drawn thicker than usual
+    std::uint8_t m_nArpeggioSpread = 64; // the spread a recognised arpeggio takes
+};
+
 struct RecognitionJob {
     // Path of the page's image file; for an entry without an image, its text.
     char m_szPath[256] = {};
@@ -22,4 +31,5 @@ struct RecognitionJob {
     std::int32_t m_nStopOnSkew = 0;      // 1: a slanted page stops and reports its slant
     std::int32_t m_nSkewRatio = 0;       // out: the page's slant when it stopped, else 0
     std::int32_t m_nStaveValue = 0;      // out: written by the symbol recognition
+    RecognitionSettings m_Settings;
 };
