@@ -13,6 +13,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
 
 namespace
@@ -36,6 +37,56 @@ constexpr std::array<std::array<int, 4>, kColumnCount> kTemplate{{
     {363, 4, 11, 8},
     {379, 2, 17, 14},
 }};
+// One direction of the pane's scrolling: the steps, where the thumb asks the
+// content to go, and where the content and the client end.
+struct ScrollAxis {
+    int line;
+    int page;
+    int thumb;      // the distance a thumb position asks for
+    int origin;     // the content's leading edge
+    int size;       // the content's extent
+    int contentEnd; // one past the content's far edge
+    int client;     // the client's extent
+};
+
+// The distance `code` moves the content along `axis`, none for a code that
+// does not scroll. The origin never comes past 0, nor the content's far edge
+// inside the client's.
+std::optional<int> ScrollDistance(int code, const ScrollAxis& axis)
+{
+    int distance = 0;
+    switch (code) {
+    case kScrollLineUp:
+        distance = axis.line;
+        break;
+    case kScrollLineDown:
+        distance = -axis.line;
+        break;
+    case kScrollPageUp:
+        distance = axis.page;
+        break;
+    case kScrollPageDown:
+        distance = -axis.page;
+        break;
+    case kScrollThumbTrack:
+    case kScrollThumbPosition:
+        distance = axis.thumb;
+        break;
+    case kScrollTop:
+        distance = -axis.origin;
+        break;
+    case kScrollBottom:
+        distance = axis.client - axis.contentEnd;
+        break;
+    default:
+        return std::nullopt;
+    }
+    distance = std::min(distance, -axis.origin);
+    if (axis.size > axis.client)
+        return std::max(distance, axis.client - axis.contentEnd);
+    return std::max(distance, -axis.origin);
+}
+
 // The band colours: the panel colour lightened and darkened.
 constexpr int kLighterBand = 10;
 constexpr int kDarkerBand = -5;
@@ -364,83 +415,27 @@ void CConsoleTrackPane::ScrollContent(int dx, int dy)
 void CConsoleTrackPane::ScrollHorizontally(int code, int position)
 {
     const int origin = m_rcContent.left();
-    int distance = 0;
-    switch (code) {
-    case kScrollLineUp:
-        distance = kLineStep;
-        break;
-    case kScrollLineDown:
-        distance = -kLineStep;
-        break;
-    case kScrollPageUp:
-        distance = kPageStep;
-        break;
-    case kScrollPageDown:
-        distance = -kPageStep;
-        break;
-    case kScrollThumbTrack:
-    case kScrollThumbPosition:
-        distance = (-(position + origin)) / kLineStep * kLineStep;
-        break;
-    case kScrollTop:
-        distance = -origin;
-        break;
-    case kScrollBottom:
-        distance = clientWidth() - (m_rcContent.right() + 1);
-        break;
-    default:
+    const ScrollAxis axis{kLineStep, kPageStep, (-(position + origin)) / kLineStep * kLineStep, origin,
+                          m_rcContent.width(), m_rcContent.right() + 1, clientWidth()};
+    const std::optional<int> distance = ScrollDistance(code, axis);
+    if (!distance)
         return;
-    }
-    // The origin never comes right of 0, nor the content's right edge left of
-    // the client's.
-    distance = std::min(distance, -origin);
-    if (m_rcContent.width() > clientWidth())
-        distance = std::max(distance, clientWidth() - (m_rcContent.right() + 1));
-    else
-        distance = std::max(distance, -origin);
-    if (distance != 0)
-        ScrollContent(distance, 0);
+    if (*distance != 0)
+        ScrollContent(*distance, 0);
     updateRanges();
     if (m_fnHorizontalScroll)
-        m_fnHorizontalScroll(distance);
+        m_fnHorizontalScroll(*distance);
 }
 
 void CConsoleTrackPane::ScrollVertically(int code, int position)
 {
     const int origin = m_rcContent.top();
-    int distance = 0;
-    switch (code) {
-    case kScrollLineUp:
-        distance = m_nPitch;
-        break;
-    case kScrollLineDown:
-        distance = -m_nPitch;
-        break;
-    case kScrollPageUp:
-        distance = kPageRows * m_nPitch;
-        break;
-    case kScrollPageDown:
-        distance = -kPageRows * m_nPitch;
-        break;
-    case kScrollThumbTrack:
-    case kScrollThumbPosition:
-        distance = -position - origin;
-        break;
-    case kScrollTop:
-        distance = -origin;
-        break;
-    case kScrollBottom:
-        distance = clientHeight() - (m_rcContent.bottom() + 1);
-        break;
-    default:
+    const ScrollAxis axis{m_nPitch, kPageRows * m_nPitch, -position - origin, origin,
+                          m_rcContent.height(), m_rcContent.bottom() + 1, clientHeight()};
+    const std::optional<int> distance = ScrollDistance(code, axis);
+    if (!distance)
         return;
-    }
-    distance = std::min(distance, -origin);
-    if (m_rcContent.height() > clientHeight())
-        distance = std::max(distance, clientHeight() - (m_rcContent.bottom() + 1));
-    else
-        distance = std::max(distance, -origin);
-    ScrollContent(0, distance);
+    ScrollContent(0, *distance);
     updateRanges();
 }
 

@@ -260,3 +260,33 @@ TEST_F(ConsoleRows, AFilesVoiceColourCannotBeChanged)
     EXPECT_EQ(m_Box.Calls()[0].textId, 126);
     EXPECT_EQ(m_Box.Calls()[0].icon, platform::MsgIcon::Error);
 }
+
+TEST_F(ConsoleRows, ScrollingStopsAtBothEndsOfTheContent)
+{
+    // A pane smaller than its three rows both ways.
+    m_Pane.resize(120, 30);
+    const QRect start = m_Pane.Content();
+    struct Axis {
+        const char* name;
+        void (CConsoleTrackPane::*scroll)(int, int);
+        int (QRect::*edge)() const;
+    };
+    for (const Axis& axis : {Axis{"vertical", &CConsoleTrackPane::ScrollVertically, &QRect::top},
+                             Axis{"horizontal", &CConsoleTrackPane::ScrollHorizontally, &QRect::left}}) {
+        SCOPED_TRACE(axis.name);
+        const auto edge = [&] { return (m_Pane.Content().*axis.edge)(); };
+        (m_Pane.*axis.scroll)(kScrollLineUp, 0);
+        EXPECT_EQ(edge(), (start.*axis.edge)()) << "nothing above the top";
+        (m_Pane.*axis.scroll)(kScrollBottom, 0);
+        const int bottom = edge();
+        EXPECT_LT(bottom, (start.*axis.edge)());
+        (m_Pane.*axis.scroll)(kScrollPageDown, 0);
+        EXPECT_EQ(edge(), bottom) << "nothing below the bottom";
+        (m_Pane.*axis.scroll)(kScrollLineUp, 0);
+        EXPECT_GT(edge(), bottom);
+        (m_Pane.*axis.scroll)(kScrollTop, 0);
+        EXPECT_EQ(edge(), (start.*axis.edge)());
+        (m_Pane.*axis.scroll)(kScrollLineUp + 100, 0);
+        EXPECT_EQ(edge(), (start.*axis.edge)()) << "an unknown code moves nothing";
+    }
+}
