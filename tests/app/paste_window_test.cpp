@@ -10,6 +10,7 @@
 #include "editops/score_clipboard_format.h"
 #include "folder_watch.h"
 #include "program_window.h"
+#include "score_window.h"
 #include "score_files.h"
 #include "store/object_stream.h"
 #include "store/records/chord_records.h"
@@ -34,9 +35,6 @@ namespace paste_window
 namespace
 {
 
-// The program shows a page at 25 %: four page units to a pixel.
-constexpr int kPageUnitsPerPixel = 4;
-constexpr int kDeskColour = 160;
 // A pitch stands this many staff positions higher on a bass staff than on
 // a treble staff (middle C: 126 on the treble, 138 on the bass).
 constexpr int kTrebleToBass = 12;
@@ -81,63 +79,8 @@ std::vector<PastedChord> chordsOf(const std::string& path, int system, int stave
     return chords;
 }
 
-struct ShownPage {
-    int left = -1;
-    int top = -1;
-    std::string shot;
-    int X(int pageX) const { return left + pageX / kPageUnitsPerPixel; }
-    int Y(int pageY) const { return top + pageY / kPageUnitsPerPixel; }
-    std::string At(int pageX, int pageY) const
-    {
-        return std::to_string(X(pageX)) + " " + std::to_string(Y(pageY));
-    }
-};
-
-class PasteWindow : public ProgramTest
+class PasteWindow : public ScoreWindowTest
 {
-protected:
-    // Where the score window shows its first page (as the editing window
-    // tests find it): the page's right edge meets the grey desk on a row
-    // through the window, its top is the white margin's first row.
-    ShownPage FindPage(const std::string& file) const
-    {
-        constexpr int kRowY = 500, kRowX = 300;
-        std::vector<int> row;
-        ShownPage page;
-        page.shot = ScreenshotShowing(file, [&](const std::string& taken) {
-            row = ImageGreys(taken, 0, kRowY, VirtualDisplay::kWidth, 1);
-            return row.size() == static_cast<std::size_t>(VirtualDisplay::kWidth) &&
-                   row[kRowX] == 255;
-        });
-        if (row.size() != static_cast<std::size_t>(VirtualDisplay::kWidth) || row[kRowX] != 255)
-            return page;
-        int desk = kRowX;
-        while (desk < VirtualDisplay::kWidth && row[static_cast<std::size_t>(desk)] != kDeskColour)
-            ++desk;
-        if (desk == VirtualDisplay::kWidth)
-            return page;
-        page.left = desk - StoredNewDocumentRecord().m_Format.Width() / kPageUnitsPerPixel;
-        const std::vector<int> margin =
-            ImageGreys(page.shot, page.left + 5, 0, 1, VirtualDisplay::kHeight);
-        page.top = kRowY;
-        while (page.top > 0 && margin[static_cast<std::size_t>(page.top - 1)] == 255)
-            --page.top;
-        return page;
-    }
-    bool SaveWithKeys(const std::string& main, const std::string& path) const
-    {
-        std::error_code error;
-        const auto written = std::filesystem::last_write_time(path, error);
-        if (!Focus(main))
-            return false;
-        Shell("xdotool key ctrl+s");
-        return WaitForFolderChange(std::filesystem::path(path).parent_path().string(),
-                                   kScreenTimeout, [&] {
-                                       std::error_code now;
-                                       const auto time = std::filesystem::last_write_time(path, now);
-                                       return !now && time != written;
-                                   });
-    }
 };
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "folder_watch.h"
 #include "palettes/tool_button_icon.h"
 #include "program_window.h"
+#include "score_window.h"
 #include "score_files.h"
 #include "store/object_stream.h"
 #include "store/records/chord_records.h"
@@ -35,9 +36,6 @@
 namespace
 {
 
-// The program shows a page at 25 %: four page units to a pixel.
-constexpr int kPageUnitsPerPixel = 4;
-constexpr int kDeskColour = 160;
 // Where the edits go on the first system, in page units from the page's
 // left: the new barline, the clef after it, and a second barline that is
 // put in and taken out again.
@@ -123,72 +121,8 @@ std::vector<int> headsOfFirstStaves(const std::string& path)
     return heads;
 }
 
-// A page shown at 25 % on the screen, and the screenshot it was found in.
-struct ShownPage {
-    int left = -1;
-    int top = -1;
-    std::string shot;
-    // The screen point of a page point.
-    int X(int pageX) const { return left + pageX / kPageUnitsPerPixel; }
-    int Y(int pageY) const { return top + pageY / kPageUnitsPerPixel; }
-    // The same as xdotool's "x y".
-    std::string At(int pageX, int pageY) const
-    {
-        return std::to_string(X(pageX)) + " " + std::to_string(Y(pageY));
-    }
-};
-
-class ViewEditingWindow : public ProgramTest
+class ViewEditingWindow : public ScoreWindowTest
 {
-protected:
-    // Where the score window shows its first page once it has drawn it
-    // (screenshot `file`): the page's right edge meets the grey desk on a
-    // row through the window, its top is the white margin's first row left
-    // of the staves. Left at -1 when no page came.
-    ShownPage FindPage(const std::string& file) const
-    {
-        constexpr int kRowY = 500, kRowX = 300;
-        std::vector<int> row;
-        ShownPage page;
-        page.shot = ScreenshotShowing(file, [&](const std::string& taken) {
-            row = ImageGreys(taken, 0, kRowY, VirtualDisplay::kWidth, 1);
-            return row.size() == static_cast<std::size_t>(VirtualDisplay::kWidth) &&
-                   row[kRowX] == 255;
-        });
-        if (row.size() != static_cast<std::size_t>(VirtualDisplay::kWidth) || row[kRowX] != 255)
-            return page;
-        int desk = kRowX;
-        while (desk < VirtualDisplay::kWidth && row[static_cast<std::size_t>(desk)] != kDeskColour)
-            ++desk;
-        if (desk == VirtualDisplay::kWidth)
-            return page;
-        const int pageWidth = StoredNewDocumentRecord().m_Format.Width();
-        page.left = desk - pageWidth / kPageUnitsPerPixel;
-        const std::vector<int> margin =
-            ImageGreys(page.shot, page.left + 5, 0, 1, VirtualDisplay::kHeight);
-        page.top = kRowY;
-        while (page.top > 0 && margin[static_cast<std::size_t>(page.top - 1)] == 255)
-            --page.top;
-        return page;
-    }
-    // Saves the score of `main` with Ctrl+S; true once the file at `path`
-    // has changed.
-    // Ctrl+S in window `main`; true once the file at `path` is newer. The
-    // program replaces the file whole, so a newer file is the saved one.
-    bool SaveWithKeys(const std::string& main, const std::string& path) const
-    {
-        std::error_code error;
-        const auto written = std::filesystem::last_write_time(path, error);
-        if (!Focus(main))
-            return false;
-        Shell("xdotool key ctrl+s");
-        return WaitForFolderChange(std::filesystem::path(path).parent_path().string(),
-                                   kScreenTimeout, [&] {
-                                       std::error_code now;
-                                       const auto time = std::filesystem::last_write_time(path, now);
-                                       return !now && time != written;
-                                   });
-    }
 };
 
 } // namespace
