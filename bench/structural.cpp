@@ -15,18 +15,11 @@
 #include "app/process_services.h"
 #include "app/score_document.h"
 #include "bench_run.h"
-#include "vov_bench_score.h"
-#include "dialogs/new_doc_dialog.h"
+#include "laid_out_score.h"
 #include "store/score_cursor.h"
-#include "editops/system_staves.h"
-#include "store/score_access.h"
-#include "store/undo_journal.h"
-#include "vovdoc/commands/new_document.h"
 #include "vovdoc/score_object.h"
-#include "vovdoc/commands/structure_steps.h"
 
 #include <benchmark/benchmark.h>
-#include <algorithm>
 #include <set>
 
 namespace
@@ -52,96 +45,14 @@ struct LargeScoreDocument {
 
     LargeScoreDocument()
     {
-        NewScoreSettings record = StoredNewDocumentRecord();
-        const StaffEntry staff = record.m_StaffTable.m_aEntries[0];
-        record.m_StaffTable.m_nCount = kStaves;
-        for (int n = 0; n < kStaves; ++n) {
-            record.m_StaffTable.m_aEntries[n] = staff;
-            record.m_StaffTable.m_aEntries[n].m_bPart = static_cast<std::uint8_t>(n);
-            record.m_StaffTable.m_aEntries[n].m_bStaveSlot = static_cast<std::uint8_t>(n);
-        }
-        record.m_nStavesPerSystem = kStaves;
-        record.m_nSystems = kMaxSystems;
-        const int system = kStaves * (100 + staff.m_nGapBelow);
-        record.m_Format.m_awWords[7] = static_cast<std::uint16_t>(400 + kSystemsPerPage * system + 50);
-        CEMFDoc& model = doc.GetModel();
-        m_nCreated = CreateFromNewDocDialog(model, record);
-        layOut();
-        for (int systems = Systems(); m_nCreated != 0 && systems < kSystems;) {
-            m_nCreated = addSystemsAtTheEnd();
-            const int added = Systems();
-            // A round that adds nothing would never end.
-            if (added <= systems)
-                m_nCreated = 0;
-            systems = added;
-        }
-        fillStaves();
-        InitUndoBaseline(model.GetHeader());
-    }
-    // One transaction that lays the score out onto pages.
-    void layOut()
-    {
-        CEMFDoc& model = doc.GetModel();
-        CScoreCore working(model.GetHeader(), nullptr);
-        if (model.BeginScoreTransaction(working) != 0)
-            model.EndScoreTransaction(working, false, nullptr);
-    }
-    // Fills the last page up to the systems a page holds with copies of its
-    // last system, which the transaction's layout moves onto new pages.
-    int addSystemsAtTheEnd()
-    {
-        CEMFDoc& model = doc.GetModel();
-        ScoreContext* context = model.GetScore()->GetContext();
-        ResetCursor(context, 0);
-        SelectScorePart(context, 0, 0);
-        SelectPage(context, 0, GetPageCount(context, 0) - 1);
-        SelectSystem(context, 0, model.GetScore()->GetSystemCount(0) - 1);
-        const SystemStaffTable table = *model.GetScore()->GetStaffTable(0);
-        const int missing = kSystems - Systems();
-        const int room = kMaxSystems - model.GetScore()->GetSystemCount(0);
-        CScoreCore working(model.GetHeader(), nullptr);
-        if (model.BeginScoreTransaction(working) == 0)
-            return 0;
-        for (int n = 0; n < std::min(missing, room); ++n) {
-            if (working.InsertSystem(kInsertAfter, nullptr) == 0)
-                break;
-            *working.GetStaffTable(0) = table;
-            CreateSystemStaves(working.GetContext());
-        }
-        return model.EndScoreTransaction(working, false, nullptr);
-    }
-    // Every stave gets its records before its end record.
-    void fillStaves()
-    {
-        ScoreContext* context = doc.GetModel().GetScore()->GetContext();
-        ResetCursor(context, 3);
-        SelectScorePart(context, 3, 0);
-        for (int page = 0; SelectPage(context, 3, page) != 0; ++page) {
-            for (int system = 0; SelectSystem(context, 3, system) != 0; ++system) {
-                for (int stave = 0; SelectStave(context, 3, stave) != 0; ++stave) {
-                    AppendBenchRecords(context, 3, kRecords);
-                    UnselectStave(context, 3);
-                }
-                UnselectSystem(context, 3);
-            }
-            UnselectPage(context, 3);
-        }
-        ResetCursor(context, 3);
+        m_nCreated = BuildLaidOutScore(doc.GetModel(), {.staves = kStaves, .systems = kSystems,
+                                                         .systemsPerPage = kSystemsPerPage, .records = kRecords})
+                         ? 1
+                         : 0;
     }
     // The systems of the score part, page by page (the layout moves
     // systems up onto the page a removal shortened).
-    int Systems()
-    {
-        CScore& score = *doc.GetModel().GetScore();
-        ScoreContext* context = score.GetContext();
-        ResetCursor(context, 3);
-        SelectScorePart(context, 3, 0);
-        int systems = 0;
-        for (int page = 0; SelectPage(context, 3, page) != 0; ++page)
-            systems += score.GetSystemCount(3);
-        ResetCursor(context, 3);
-        return systems;
-    }
+    int Systems() { return CountLaidOutSystems(doc.GetModel()); }
     // Cursor 0 on a system in the middle of the score.
     void SelectMiddleSystem()
     {

@@ -9,19 +9,12 @@
 
 #include "app/process_services.h"
 #include "bench_run.h"
-#include "dialogs/new_doc_dialog.h"
 #include "dialogs/structure/system_manager_model.h"
-#include "editops/system_staves.h"
-#include "store/score_access.h"
+#include "laid_out_score.h"
 #include "store/score_cursor.h"
-#include "store/undo_journal.h"
-#include "vov_bench_score.h"
-#include "vovdoc/commands/new_document.h"
-#include "vovdoc/commands/structure_steps.h"
 #include "vovdoc/score_object.h"
 
 #include <benchmark/benchmark.h>
-#include <algorithm>
 
 namespace
 {
@@ -37,46 +30,14 @@ class LargeScore
 public:
     LargeScore()
     {
-        NewScoreSettings record = StoredNewDocumentRecord();
-        const StaffEntry staff = record.m_StaffTable.m_aEntries[0];
-        record.m_StaffTable.m_nCount = kParts;
-        for (int n = 0; n < kParts; ++n) {
-            record.m_StaffTable.m_aEntries[n] = staff;
-            record.m_StaffTable.m_aEntries[n].m_bPart = static_cast<std::uint8_t>(n);
-            record.m_StaffTable.m_aEntries[n].m_bStaveSlot = static_cast<std::uint8_t>(n);
-        }
-        record.m_nStavesPerSystem = kParts;
-        record.m_nSystems = kMaxSystems;
-        const int system = kParts * (100 + staff.m_nGapBelow);
-        record.m_Format.m_awWords[7] =
-            static_cast<std::uint16_t>(400 + kSystemsPerPage * system + 50);
-        m_bMade = CreateFromNewDocDialog(m_Doc, record) != 0 && transaction([](CScoreCore&) {});
-        for (int systems = Systems(); m_bMade && systems < kSystems;) {
-            m_bMade = addSystemsAtTheEnd(kSystems - systems);
-            const int added = Systems();
-            // A round that adds nothing would never end.
-            m_bMade = m_bMade && added > systems;
-            systems = added;
-        }
-        fillStaves();
-        InitUndoBaseline(m_Doc.GetHeader());
+        m_bMade = BuildLaidOutScore(m_Doc, {.staves = kParts, .systems = kSystems,
+                                             .systemsPerPage = kSystemsPerPage, .records = kRecords});
         SelectFirstSystem();
     }
 
     bool Made() const { return m_bMade; }
     CEMFDoc& Doc() { return m_Doc; }
-
-    int Systems()
-    {
-        ScoreContext* context = m_Doc.GetScore()->GetContext();
-        ResetCursor(context, 3);
-        SelectScorePart(context, 3, 0);
-        int systems = 0;
-        for (int page = 0; SelectPage(context, 3, page) != 0; ++page)
-            systems += m_Doc.GetScore()->GetSystemCount(3);
-        ResetCursor(context, 3);
-        return systems;
-    }
+    int Systems() { return CountLaidOutSystems(m_Doc); }
 
     void SelectFirstSystem()
     {
@@ -89,54 +50,6 @@ public:
     }
 
 private:
-    template <class Change> bool transaction(Change change)
-    {
-        CScoreCore working(m_Doc.GetHeader(), nullptr);
-        if (m_Doc.BeginScoreTransaction(working) == 0)
-            return false;
-        change(working);
-        return m_Doc.EndScoreTransaction(working, false, nullptr) != 0;
-    }
-
-    // Copies of the last system at the end of the last page, which the
-    // transaction's layout moves onto new pages.
-    bool addSystemsAtTheEnd(int missing)
-    {
-        ScoreContext* context = m_Doc.GetScore()->GetContext();
-        ResetCursor(context, 0);
-        SelectScorePart(context, 0, 0);
-        SelectPage(context, 0, GetPageCount(context, 0) - 1);
-        SelectSystem(context, 0, m_Doc.GetScore()->GetSystemCount(0) - 1);
-        const SystemStaffTable table = *m_Doc.GetScore()->GetStaffTable(0);
-        const int room = kMaxSystems - m_Doc.GetScore()->GetSystemCount(0);
-        return transaction([&](CScoreCore& working) {
-            for (int n = 0; n < std::min(missing, room); ++n) {
-                if (working.InsertSystem(kInsertAfter, nullptr) == 0)
-                    break;
-                *working.GetStaffTable(0) = table;
-                CreateSystemStaves(working.GetContext());
-            }
-        });
-    }
-
-    void fillStaves()
-    {
-        ScoreContext* context = m_Doc.GetScore()->GetContext();
-        ResetCursor(context, 3);
-        SelectScorePart(context, 3, 0);
-        for (int page = 0; SelectPage(context, 3, page) != 0; ++page) {
-            for (int system = 0; SelectSystem(context, 3, system) != 0; ++system) {
-                for (int stave = 0; SelectStave(context, 3, stave) != 0; ++stave) {
-                    AppendBenchRecords(context, 3, kRecords);
-                    UnselectStave(context, 3);
-                }
-                UnselectSystem(context, 3);
-            }
-            UnselectPage(context, 3);
-        }
-        ResetCursor(context, 3);
-    }
-
     CEMFDoc m_Doc;
     bool m_bMade = false;
 };
