@@ -157,9 +157,8 @@ const ServiceSlotEntry kSlots[] = {
      "allocation failures injected by tests"},
     {"SetSignRecognizer", signRecognizerSet, Program,
      "the sign and chord recognition of every page (InstallSignRecognition)"},
-    {"SetKeyAccidentalCheck", keyAccidentalCheckSet, Pending,
-     "the key walk's time-signature check (InstallTimeSignatureCheck): it moves true key "
-     "accidentals on engraved pages, so the program does not install it yet"},
+    {"SetKeyAccidentalCheck", keyAccidentalCheckSet, Program,
+     "the key walk's time-signature check (InstallSignRecognition)"},
     {"SetThinSymbolTest", thinSymbolTestSet, Program, "the wavy-line test of arpeggios"},
 
     // ---- MIDI -------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include "recognition/localizers/localizer.h"
 #include "recognition/pages/barlines/thin_symbol_test.h"
 #include "recognition/signs/recognize_signs.h"
+#include "recognition/signs/time_signatures.h"
 #include "recognition/symbols/wavy_stroke.h"
 
 CSignRecognizer::CSignRecognizer() = default;
@@ -35,4 +36,8 @@ void InstallSignRecognition(bool install)
     static CSignRecognizer recognizer;
     SetSignRecognizer(install ? &recognizer : nullptr);
     SetThinSymbolTest(install ? &IsWavyStrokeRect : nullptr);
+    if (install)
+        InstallTimeSignatureCheck();
+    else
+        SetKeyAccidentalCheck(nullptr);
 }

@@ -29,6 +29,7 @@ private:
     std::unique_ptr<CLocalizer> m_pLocalizer;
 };
 
-// Installs the sign recognition and the wavy-line test of the barline
-// detection; `install` false takes both away again.
+// Installs the sign recognition, the wavy-line test of the barline
+// detection and the key walk's time-signature check; `install` false takes
+// all three away again.
 void InstallSignRecognition(bool install = true);

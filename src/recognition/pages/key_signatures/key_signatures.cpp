@@ -299,6 +299,20 @@ int FindFlatAtPosition(const CRecognitionPage& page, SRect& entry, int code,
     return ScoreFlatShape(page, box, entry, e, h);
 }
 
+namespace
+{
+
+// The check sets the top and bottom of the box it is given to the staff's
+// lines: it works on a copy, so that the accidental keeps its own box.
+bool IsOtherThanAccidental(const CRecognitionPage& page, const SRect& box, std::span<std::int16_t> profile,
+                           const StaffRecord& staff)
+{
+    SRect probe = box;
+    return CheckKeyAccidental(page, probe, profile, staff) != 0;
+}
+
+} // namespace
+
 int WalkKeySignature(const CRecognitionPage& page, KeySignatureBoxes& record,
                      const KeyPositions& positions, std::span<std::int16_t> profile,
                      const StaffRecord& staff, bool strict)
@@ -328,7 +342,7 @@ int WalkKeySignature(const CRecognitionPage& page, KeySignatureBoxes& record,
     first.right = clip(first.left + (strict ? h : (h + 1) / 2 + c));
     if (!findAt(first, positions[0]))
         return 0;
-    if (strict && CheckKeyAccidental(page, first, profile, staff) != 0)
+    if (strict && IsOtherThanAccidental(page, first, profile, staff))
         return 0;
     // The walk starts again from the first accidental's left edge.
     first.right = first.left = static_cast<std::int16_t>(first.left - page.RecUnit());
@@ -338,8 +352,7 @@ int WalkKeySignature(const CRecognitionPage& page, KeySignatureBoxes& record,
         entry->right = clip(entry->right + c + (h + 4) / 8);
         if (!findAt(*entry, positions[i]))
             return i;
-        if (strict && entry->left - previousLeft > h / 4 &&
-            CheckKeyAccidental(page, *entry, profile, staff) != 0)
+        if (strict && entry->left - previousLeft > h / 4 && IsOtherThanAccidental(page, *entry, profile, staff))
             return 0;
         previousLeft = entry->left;
         if (i + 1 < static_cast<int>(record.size())) {
