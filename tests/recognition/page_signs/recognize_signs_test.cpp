@@ -16,6 +16,8 @@
 #include "platform/progress.h"
 #include "recognition/pages/page/recognition_strings.h"
 #include "store/object_stream.h"
+#include "store/records/record_view.h"
+#include "store/records/staff_records.h"
 #include "store/score_cursor.h"
 #include "store/score_tree.h"
 #include "store/vov_object.h"
@@ -133,7 +135,7 @@ ScoreCounts CountPart(ScoreContext* context, int part, int first = 0, int last =
                     counts.chords += HasTag(o, "vrte") ? 1 : 0;
                     counts.heads += HasTag(o, "not~") ? 1 : 0;
                     counts.clefs += HasTag(o, "clef") ? 1 : 0;
-                    counts.keys += HasTag(o, "key ") ? 1 : 0;
+                    counts.keys += HasTag(o, "kysg") ? 1 : 0;
                     counts.beams += HasTag(o, "beam") ? 1 : 0;
                 }
                 UnselectStave(context, 0);
@@ -210,6 +212,67 @@ INSTANTIATE_TEST_SUITE_P(Pages, EngravedPage,
                                      ch = '_';
                              return name;
                          });
+
+// The key of each staff of the recognised part, top to bottom (sharps
+// positive, flats negative, 0 for none).
+std::vector<int> StaffKeys(ScoreContext* context, int part)
+{
+    std::vector<int> keys;
+    ResetCursor(context, 0);
+    SelectScorePart(context, 0, part);
+    for (int p = 0; p < GetPageCount(context, 0); ++p) {
+        SelectPage(context, 0, p);
+        for (int y = 0; y < GetSystemCount(context, 0); ++y) {
+            SelectSystem(context, 0, y);
+            for (int s = 0; s < GetStaveCount(context, 0); ++s) {
+                SelectStave(context, 0, s);
+                int key = 0;
+                for (std::uint8_t* o = FirstObject(context, 0); o != nullptr; o = NextObject(context, 0)) {
+                    if (HasTag(o, "kysg")) {
+                        const KeySignatureRecord& record = KeySignatureView(o);
+                        key = record.m_bKind == 1 ? -record.m_bCount : record.m_bCount;
+                        break;
+                    }
+                }
+                keys.push_back(key);
+                UnselectStave(context, 0);
+            }
+            UnselectSystem(context, 0);
+        }
+        UnselectPage(context, 0);
+    }
+    return keys;
+}
+
+// The key signatures the key search finds at the staves' starts reach the
+// score: each staff's first key record against the page's truth, over the
+// seven engraved key pages (every key of both kinds in every clef).
+TEST(PageSigns, KeySignaturesReachTheScore)
+{
+    int staves = 0;
+    int right = 0;
+    for (const char* page : {"keys-1", "keys-2", "keys-3", "keys-4", "keys-5", "keys-6", "keys-7"}) {
+        SCOPED_TRACE(page);
+        std::ifstream in(PagePath(page, ".json"));
+        const nlohmann::json truth = nlohmann::json::parse(in);
+        std::vector<int> expected(truth["staves"].size(), 0);
+        for (const auto& key : truth["key_signatures"])
+            expected.at(key["staff"].get<std::size_t>()) = key["sharps"].get<int>() - key["flats"].get<int>();
+        SignRun run;
+        CEngravedPages list({page});
+        ASSERT_EQ(RecognizeFiles(run.score.header, list, RecognitionSettings{}), 1);
+        const std::vector<int> found = StaffKeys(run.score.context, 1);
+        ASSERT_EQ(found.size(), expected.size());
+        for (std::size_t s = 0; s < found.size(); ++s)
+            right += found[s] == expected[s] ? 1 : 0;
+        staves += static_cast<int>(found.size());
+        std::cout << page << ": " << testing::PrintToString(found) << " against " << testing::PrintToString(expected) << "\n";
+    }
+    std::cout << right << " of " << staves << " staves with their key\n";
+    // Measured: 60 of 62; keys-7's seven flats are read as six.
+    EXPECT_GE(right, 60);
+    EXPECT_EQ(staves, 62);
+}
 
 // Page A then page B: B's page holds what B alone gives; nothing of A's
 // localizer reaches B.
