@@ -112,6 +112,11 @@ bool CLocalizer::FindCrossLinkBox(LRect& rect) const
     return true;
 }
 
+void CLocalizer::AddArpeggioCandidate(int stave, const LRect& rect)
+{
+    m_Arpeggios.AddCandidate(rect.left, rect.top, rect.right, rect.bottom, stave);
+}
+
 void CLocalizer::SwapPageImage()
 {
     if (m_pSavedPage != nullptr)
@@ -127,6 +132,7 @@ void CLocalizer::Free()
                            static_cast<CLocList*>(&m_Rests), static_cast<CLocList*>(&m_Barlines)})
         list->RemoveAll();
     m_StemCollector.Reset();
+    m_Arpeggios.Reset();
     ResetStaves();
     m_pSavedPage.reset();
 }
