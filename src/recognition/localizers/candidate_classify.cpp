@@ -5,7 +5,7 @@
 #include "recognition/localizers/candidate_scanner.h"
 
 #include "platform/progress.h"
-#include "recognition/localizers/scanner_partners.h"
+#include "recognition/localizers/dynamics_recognizer.h"
 #include "recognition/pages/page/staff_table.h"
 #include "recognition/symbols/ledger_note_recognizer.h"
 #include "recognition/symbols/rest_recognizer.h"
@@ -90,7 +90,7 @@ void CCandidateScanner::Classify()
     if ((m_dwFlags & kScanOutsideNotes) != 0)
         m_pOutsideNotes = std::make_unique<CLedgerNoteRecognizer>(m_page, m_table, work);
     if ((m_dwFlags & kScanDynamics) != 0)
-        m_pDynamics = std::make_unique<CScannerDynamics>(m_page, m_table, work, m_localizer);
+        m_pDynamics = std::make_unique<CDynamicsRecognizer>(m_localizer, m_page, work);
     int spacings = 0;
     for (int s = 0; s < staves; ++s)
         spacings += m_table.Staves[s].LineSpacing;

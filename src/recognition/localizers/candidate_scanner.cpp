@@ -5,7 +5,8 @@
 #include "recognition/localizers/candidate_scanner.h"
 
 #include "platform/progress.h"
-#include "recognition/localizers/scanner_partners.h"
+#include "recognition/localizers/dynamics_recognizer.h"
+#include "recognition/localizers/outside_note_collector.h"
 #include "recognition/pages/page/recognition_page.h"
 #include "recognition/pages/page/staff_table.h"
 #include "recognition/symbols/ledger_note_recognizer.h"
@@ -51,7 +52,7 @@ int BottomOf(const StaffRecord& staff)
 } // namespace
 
 CCandidateScanner::CCandidateScanner(const CRecognitionPage& page, const PageStaffTable& table, CLocalizer& localizer,
-                                     CScannerNoteSink* notes, ScannerAllocator allocate)
+                                     COutsideNoteCollector* notes, ScannerAllocator allocate)
     : m_page(page), m_table(table), m_localizer(localizer), m_pNotes(notes),
       m_allocate(allocate != nullptr ? allocate : HeapAllocate)
 {

@@ -27,12 +27,12 @@
 #include <span>
 #include <vector>
 
+class CDynamicsRecognizer;
 class CLedgerNoteRecognizer;
 class CLocalizer;
+class COutsideNoteCollector;
 class CRecognitionPage;
 class CRestRecognizer;
-class CScannerDynamics;
-class CScannerNoteSink;
 struct PageStaffTable;
 struct StaffRecord;
 
@@ -63,11 +63,11 @@ class CCandidateScanner
 {
 public:
     // Over the page of `localizer`'s recognition with its staff table;
-    // `notes` (may be null) takes the heads of the outside-staff note
-    // recogniser. Throws CLocLostLocalizerAllocateError when the page-width
+    // `notes` (may be null) gathers the heads of the outside-staff note
+    // recogniser into chords. Throws CLocLostLocalizerAllocateError when the page-width
     // column profile cannot be allocated. `allocate` stands in for the heap.
     CCandidateScanner(const CRecognitionPage& page, const PageStaffTable& table, CLocalizer& localizer,
-                      CScannerNoteSink* notes, ScannerAllocator allocate = nullptr);
+                      COutsideNoteCollector* notes, ScannerAllocator allocate = nullptr);
     virtual ~CCandidateScanner();
     CCandidateScanner(const CCandidateScanner&) = delete;
     CCandidateScanner& operator=(const CCandidateScanner&) = delete;
@@ -96,6 +96,12 @@ public:
     int NearestStaff(const LRect& rect) const;
     // The largest sizes the work arrays reached, in 16-bit entries.
     std::size_t PeakWorkValues() const;
+
+protected:
+    // Hands the heads `recognizer` found on staff `staff` to the collector;
+    // may throw a CLocExc, which loses those heads only. Virtual so that a
+    // test sees the heads.
+    virtual void TakeOutsideNotes(int staff, const CLedgerNoteRecognizer& recognizer);
 
 private:
     // One owned work array of 16-bit entries and its capacity.
@@ -132,7 +138,7 @@ private:
     const CRecognitionPage& m_page;
     const PageStaffTable& m_table;
     CLocalizer& m_localizer;
-    CScannerNoteSink* m_pNotes;
+    COutsideNoteCollector* m_pNotes;
     ScannerAllocator m_allocate;
 
     WorkArray m_ColumnProfile; // one entry per page column
@@ -146,7 +152,7 @@ private:
 
     std::unique_ptr<CRestRecognizer> m_pRests;
     std::unique_ptr<CLedgerNoteRecognizer> m_pOutsideNotes;
-    std::unique_ptr<CScannerDynamics> m_pDynamics;
+    std::unique_ptr<CDynamicsRecognizer> m_pDynamics;
 };
 
 // The first scan of a page, before the staves' own sign scans: the gaps
@@ -158,4 +164,4 @@ void ClassifySignCandidates(const CRecognitionPage& page, const PageStaffTable& 
 // page scanned with every recogniser but the dynamics; the rests go to the
 // localizer's rest list, the arpeggio strokes to its arpeggio table, the
 // whole notes off the staff to the stave stores.
-void LocScanSigns(CLocalizer& localizer, const CRecognitionPage& page, const PageStaffTable& table);
+void LocScanSigns(CLocalizer& localizer, CRecognitionPage& page, const PageStaffTable& table);

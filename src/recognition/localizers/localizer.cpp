@@ -99,6 +99,17 @@ bool CLocalizer::FindRestOfKind5(LRect& rect) const
     return TakeRect(m_Rests.FindOfKind5(rect), rect);
 }
 
+bool CLocalizer::FindSignOrDynamics(LRect& rect) const
+{
+    for (const CLocList* list : {static_cast<const CLocList*>(&m_PedalWide), static_cast<const CLocList*>(&m_PedalCompact)})
+        if (TakeRect(list->FindTouching(rect), rect))
+            return true;
+    for (int i = 0; i < kDynamicsLists; ++i)
+        if (i != kDynamicsListNotSearched && TakeRect(m_Dynamics.List(i).FindTouching(rect), rect))
+            return true;
+    return false;
+}
+
 bool CLocalizer::FindCrossLinkBox(LRect& rect) const
 {
     const int i = m_CrossLinks.FindTouchingLink(rect);
@@ -129,8 +140,10 @@ void CLocalizer::Free()
                            static_cast<CLocList*>(&m_RegionsC), static_cast<CLocList*>(&m_CrossLinks),
                            static_cast<CLocList*>(&m_Clefs),
                            static_cast<CLocList*>(&m_KeySignatures), static_cast<CLocList*>(&m_TimeSignatures),
-                           static_cast<CLocList*>(&m_Rests), static_cast<CLocList*>(&m_Barlines)})
+                           static_cast<CLocList*>(&m_Rests), static_cast<CLocList*>(&m_Barlines),
+                           static_cast<CLocList*>(&m_PedalWide), static_cast<CLocList*>(&m_PedalCompact)})
         list->RemoveAll();
+    m_Dynamics.RemoveAll();
     m_StemCollector.Reset();
     m_Arpeggios.Reset();
     ResetStaves();

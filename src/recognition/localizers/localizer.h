@@ -14,6 +14,8 @@
 #include "recognition/localizers/arpeggio_table.h"
 #include "recognition/localizers/candidate_lists.h"
 #include "recognition/localizers/cross_links.h"
+#include "recognition/localizers/dynamics_lists.h"
+#include "recognition/localizers/pedal_signs.h"
 #include "recognition/localizers/stem_collector.h"
 #include "recognition/symbols/loc_stave.h"
 #include "recognition/symbols/page_mask.h"
@@ -67,6 +69,9 @@ public:
     bool FindClefAt(LRect& rect) const;
     bool FindTimeSignatureAt(LRect& rect) const;
     bool FindRestOfKind5(LRect& rect) const;
+    // The pedal lists, then the dynamics lists but fp: the first item
+    // touching `rect` (closed intervals) replaces it; false when none does.
+    bool FindSignOrDynamics(LRect& rect) const;
 
     // Exchanges the job's page image (the mask's) with the saved page;
     // nothing without a saved page.
@@ -91,6 +96,9 @@ public:
     CLocRestList m_Rests{this};
     CLocBarlineList m_Barlines;
     CLocArpeggioTable m_Arpeggios{this};
+    CLocPedalWide m_PedalWide;
+    CLocPedalCompact m_PedalCompact;
+    CLocDynamicsLists m_Dynamics;
     CLocPageMask m_Mask;
     ImageRecordPtr m_pSavedPage;
     std::array<CLocStaveLinks, kLocMaxStaves> m_StaveLinks;

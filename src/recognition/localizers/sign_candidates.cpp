@@ -4,7 +4,7 @@
 
 #include "recognition/localizers/candidate_scanner.h"
 
-#include "recognition/localizers/scanner_partners.h"
+#include "recognition/localizers/outside_note_collector.h"
 
 void ClassifySignCandidates(const CRecognitionPage& page, const PageStaffTable& table, CLocalizer& localizer)
 {
@@ -13,9 +13,9 @@ void ClassifySignCandidates(const CRecognitionPage& page, const PageStaffTable& 
     scanner.Run();
 }
 
-void LocScanSigns(CLocalizer& localizer, const CRecognitionPage& page, const PageStaffTable& table)
+void LocScanSigns(CLocalizer& localizer, CRecognitionPage& page, const PageStaffTable& table)
 {
-    CScannerNoteSink notes(localizer);
+    COutsideNoteCollector notes(localizer, page);
     CCandidateScanner scanner(page, table, localizer, &notes);
     scanner.m_dwFlags &= ~(kScanSignPrototypes | kScanDynamics);
     scanner.Run();

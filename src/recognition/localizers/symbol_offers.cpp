@@ -6,7 +6,8 @@
 #include "recognition/localizers/candidate_scanner.h"
 
 #include "recognition/localizers/localizer.h"
-#include "recognition/localizers/scanner_partners.h"
+#include "recognition/localizers/dynamics_recognizer.h"
+#include "recognition/localizers/outside_note_collector.h"
 #include "recognition/symbols/ledger_note_recognizer.h"
 #include "recognition/symbols/loc_exceptions.h"
 #include "recognition/symbols/rest_recognizer.h"
@@ -89,14 +90,18 @@ bool CCandidateScanner::OfferToOutsideNotes(LRect& rect, int staff)
     } catch (const CLocExc&) {
         return false;
     }
-    if (m_pNotes != nullptr) {
-        try {
-            m_pNotes->Add(staff, *m_pOutsideNotes);
-        } catch (const CLocExc&) {
-            // The heads are lost; the candidate was notes all the same.
-        }
+    try {
+        TakeOutsideNotes(staff, *m_pOutsideNotes);
+    } catch (const CLocExc&) {
+        // The heads are lost; the candidate was notes all the same.
     }
     return true;
+}
+
+void CCandidateScanner::TakeOutsideNotes(int staff, const CLedgerNoteRecognizer& recognizer)
+{
+    if (m_pNotes != nullptr)
+        m_pNotes->Add(staff, recognizer);
 }
 
 bool CCandidateScanner::OfferAsThinStroke(LRect& rect, int staff)
@@ -118,11 +123,7 @@ bool CCandidateScanner::OfferAsThinStroke(LRect& rect, int staff)
 
 bool CCandidateScanner::OfferToDynamics(LRect& rect, int staff)
 {
-    LRect copy = rect;
-    if (!m_pDynamics->Recognize(copy, staff))
-        return false;
-    rect = copy;
-    return true;
+    return m_pDynamics->Recognize(rect, staff);
 }
 
 bool CCandidateScanner::ClassifySymbolCandidate(LRect& rect)
