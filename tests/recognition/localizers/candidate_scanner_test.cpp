@@ -432,6 +432,7 @@ INSTANTIATE_TEST_SUITE_P(Pages, EngravedCut,
                                            CutCase{"chords_20-1", "NoteHead", 0.0},
                                            CutCase{"chords_26-2", "NoteHead", 0.0},
                                            CutCase{"arpeggios-1", "Arpeggio", 0.95},
+                                           CutCase{"arpeggios_600-1", "Arpeggio", 0.95},
                                            CutCase{"symbols_20-1", "DynamicText", 0.33}),
                          [](const ::testing::TestParamInfo<CutCase>& info) {
                              std::string name = std::string(info.param.page) + "_" + info.param.cls;
