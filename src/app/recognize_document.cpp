@@ -2,6 +2,7 @@
 
 #include "images/recognition_options.h"
 #include "platform/vov_document_block.h"
+#include "platform/vov_document_tables.h"
 #include "recognition/driver/document_page_host.h"
 #include "recognition/driver/recognize_files.h"
 #include "store/score_cursor.h"
@@ -16,6 +17,9 @@ RecognitionSettings ProgramRecognitionSettings()
         settings.m_wFlags = options->m_wFlags;
     settings.m_bHeavyBeams = g_VovDocBlock.HeavyBeams();
     settings.m_nArpeggioSpread = static_cast<std::uint8_t>(g_VovDocBlock.ArpeggioSpread());
+    for (int kind = 0; kind < kDynamicsKinds; ++kind)
+        settings.m_abDynamicsVelocity[static_cast<std::size_t>(kind)] =
+            static_cast<std::uint8_t>(GetDynamicsVelocity(kind));
     return settings;
 }
 

@@ -99,6 +99,17 @@ bool CLocalizer::FindRestOfKind5(LRect& rect) const
     return TakeRect(m_Rests.FindOfKind5(rect), rect);
 }
 
+bool CLocalizer::FindSignOrDynamics(LRect& rect) const
+{
+    for (const CLocList* list : {static_cast<const CLocList*>(&m_PedalWide), static_cast<const CLocList*>(&m_PedalCompact)})
+        if (TakeRect(list->FindTouching(rect), rect))
+            return true;
+    for (int i = 0; i < kDynamicsLists; ++i)
+        if (i != kDynamicsListNotSearched && TakeRect(m_Dynamics.List(i).FindTouching(rect), rect))
+            return true;
+    return false;
+}
+
 bool CLocalizer::FindCrossLinkBox(LRect& rect) const
 {
     const int i = m_CrossLinks.FindTouchingLink(rect);
@@ -110,6 +121,11 @@ bool CLocalizer::FindCrossLinkBox(LRect& rect) const
     m_CrossLinks.GetEnd(i, end);
     rect = {std::min(start.x, end.x), std::min(start.y, end.y), std::max(start.x, end.x), std::max(start.y, end.y)};
     return true;
+}
+
+void CLocalizer::AddArpeggioCandidate(int stave, const LRect& rect)
+{
+    m_Arpeggios.AddCandidate(rect.left, rect.top, rect.right, rect.bottom, stave);
 }
 
 void CLocalizer::SwapPageImage()
@@ -124,9 +140,12 @@ void CLocalizer::Free()
                            static_cast<CLocList*>(&m_RegionsC), static_cast<CLocList*>(&m_CrossLinks),
                            static_cast<CLocList*>(&m_Clefs),
                            static_cast<CLocList*>(&m_KeySignatures), static_cast<CLocList*>(&m_TimeSignatures),
-                           static_cast<CLocList*>(&m_Rests), static_cast<CLocList*>(&m_Barlines)})
+                           static_cast<CLocList*>(&m_Rests), static_cast<CLocList*>(&m_Barlines),
+                           static_cast<CLocList*>(&m_PedalWide), static_cast<CLocList*>(&m_PedalCompact)})
         list->RemoveAll();
+    m_Dynamics.RemoveAll();
     m_StemCollector.Reset();
+    m_Arpeggios.Reset();
     ResetStaves();
     m_pSavedPage.reset();
 }

@@ -11,8 +11,11 @@
 
 #include "images/image_record.h"
 #include "recognition/pages/page/recognition_job.h"
+#include "recognition/localizers/arpeggio_table.h"
 #include "recognition/localizers/candidate_lists.h"
 #include "recognition/localizers/cross_links.h"
+#include "recognition/localizers/dynamics_lists.h"
+#include "recognition/localizers/pedal_signs.h"
 #include "recognition/localizers/stem_collector.h"
 #include "recognition/symbols/loc_stave.h"
 #include "recognition/symbols/page_mask.h"
@@ -66,12 +69,17 @@ public:
     bool FindClefAt(LRect& rect) const;
     bool FindTimeSignatureAt(LRect& rect) const;
     bool FindRestOfKind5(LRect& rect) const;
+    // The pedal lists, then the dynamics lists but fp: the first item
+    // touching `rect` (closed intervals) replaces it; false when none does.
+    bool FindSignOrDynamics(LRect& rect) const;
 
     // Exchanges the job's page image (the mask's) with the saved page;
     // nothing without a saved page.
     void SwapPageImage();
     // Frees everything of the page: the lists' items, the staves, the saved page.
     void Free();
+    // A thin vertical stroke of stave `stave`, kept for the arpeggios.
+    void AddArpeggioCandidate(int stave, const LRect& rect);
 
     std::int32_t m_nStaves = 0;
     std::array<std::unique_ptr<CLocStave>, kLocMaxStaves> m_pStave;
@@ -87,6 +95,10 @@ public:
     CLocTimeSignatureList m_TimeSignatures;
     CLocRestList m_Rests{this};
     CLocBarlineList m_Barlines;
+    CLocArpeggioTable m_Arpeggios{this};
+    CLocPedalWide m_PedalWide;
+    CLocPedalCompact m_PedalCompact;
+    CLocDynamicsLists m_Dynamics;
     CLocPageMask m_Mask;
     ImageRecordPtr m_pSavedPage;
     std::array<CLocStaveLinks, kLocMaxStaves> m_StaveLinks;

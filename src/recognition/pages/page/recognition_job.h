@@ -4,6 +4,9 @@
 // answers in it, and the localizer and recognisers receive it for its page
 // image.
 
+#include "platform/vov_document_tables.h"
+
+#include <array>
 #include <cstdint>
 
 struct ImageRecord;
@@ -15,6 +18,8 @@ struct RecognitionSettings {
     std::uint16_t m_wFlags = 0x0484;     // the kRec... option flags (recognition_options.h)
     bool m_bHeavyBeams = false;          // beams drawn thicker than usual
     std::uint8_t m_nArpeggioSpread = 64; // the spread a recognised arpeggio takes
+    // The velocity written with a recognised dynamics mark, by its kind.
+    std::array<std::uint8_t, kDynamicsKinds> m_abDynamicsVelocity = kBuiltInDynamicsVolumes;
 };
 
 struct RecognitionJob {

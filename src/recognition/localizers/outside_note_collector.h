@@ -1,0 +1,60 @@
+#pragma once
+// COutsideNoteCollector: the whole notes on ledger lines that the sign
+// candidates' ledger-note recogniser finds, gathered per stave into chords
+// (stem records without a stem: heads close in x join one chord) while the
+// sign pass runs, then checked, given their dots and inserted into the
+// staves' stem stores in order of left edge (Flush), where the later passes
+// treat them as any other chord.
+
+#include "recognition/symbols/loc_stem.h"
+
+#include <memory>
+#include <vector>
+
+class CLedgerNoteRecognizer;
+class CLocalizer;
+class CRecognitionPage;
+
+// A chord finds at most this many dots right of its heads.
+inline constexpr int kOutsideChordMaxDots = 3;
+
+class COutsideNoteCollector
+{
+public:
+    // One empty chord list per stave in use of `localizer` (none without
+    // staves).
+    COutsideNoteCollector(CLocalizer& localizer, CRecognitionPage& page);
+    COutsideNoteCollector(const COutsideNoteCollector&) = delete;
+    COutsideNoteCollector& operator=(const COutsideNoteCollector&) = delete;
+    ~COutsideNoteCollector();
+
+    // Takes the heads `recognizer` found for stave `stave` into the chord
+    // whose centre lies within twice the first head's width, or a new one;
+    // true when heads were taken. Throws CLocExc_BadNumStave for a stave
+    // outside the collector's.
+    bool Add(int stave, const CLedgerNoteRecognizer& recognizer);
+    // Checks every chord, finds its dots and inserts it into its stave's
+    // stem store, on the saved (unmasked) page; false when the collector
+    // holds no lists.
+    bool Flush();
+
+    int StaveCount() const { return m_nStaves; }
+    int ChordCount(int stave) const;
+    const CLocStem& Chord(int stave, int i) const;
+
+    // The ledger measure of a head of position `code` at `head` on stave
+    // `stave`: 0 on the staff, else the ledger lines counted between the
+    // head and the staff.
+    int LedgerMeasure(int stave, int code, const LRect& head) const;
+    // Removes the line head of each pair of heads one step apart and
+    // aligned in x (the space head stays).
+    static void RemoveDoubledHeads(CLocStem& chord);
+    // The dots right of the chord's bounds (at most three).
+    int CountDots(int stave, const CLocStem& chord) const;
+
+private:
+    CLocalizer& m_localizer;
+    CRecognitionPage& m_page;
+    int m_nStaves = 0;
+    std::vector<std::vector<std::unique_ptr<CLocStem>>> m_Chords;
+};
