@@ -19,6 +19,7 @@
 #include "images/image_list.h"
 #include "recognition/driver/recognition_host.h"
 #include "recognition/driver/recognize_files.h"
+#include "recognition/pages/page/recognition_job.h"
 #include "recognition/signs/sign_recognizer.h"
 #include "store/score_cursor.h"
 #include "store/score_header.h"
@@ -107,7 +108,7 @@ void RunPageList(benchmark::State& state)
         SetCurrentScoreHeader(header);
         InsertScorePart(header, context, 0, "Score", "S");
         CEngravedPageList list;
-        const int pages = RecognizeFiles(header, list);
+        const int pages = RecognizeFiles(header, list, RecognitionSettings{});
         growth = list.m_afterLast - list.m_afterFirst;
         SetCurrentScoreHeader(nullptr);
         CloseJournal(header);
