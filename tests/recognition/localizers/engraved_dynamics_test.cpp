@@ -24,7 +24,25 @@ namespace
 
 const char* const kDynamicsPages[] = {"dynamics_16-1", "dynamics_20-1", "dynamics_25-1"};
 // Marks read as their text, of every mark of a page (measured, only ever raised).
-constexpr double kDynamicsRecallFloor = 0.0;
+// Measured 16/22, 18/22 and 17/22.
+constexpr double kDynamicsRecallFloor = 0.72;
+// Right marks of all the marks taken, other symbols included (measured 1.0).
+constexpr double kDynamicsPrecisionFloor = 1.0;
+// Pedal marks read right of all (measured 5/10: every Ped. is refused
+// because its tallest column, the d's ascender, lies beyond the first
+// third of its width), and of those taken (measured 1.0).
+constexpr double kPedalRecallFloor = 0.5;
+constexpr double kPedalPrecisionFloor = 1.0;
+
+// Marks read right per class and page, as measured. Missed: sfz always (its
+// features lie 68..73 from the prototype, radius 20, and it is 2.6 line
+// spacings high, under the 2.8 asked); sf at 16 and 25 (the s-shape test);
+// one f and one mf at 16 and 20, one mf at 25 (trimming).
+const std::map<std::string, std::map<std::string, int>> kReadPerClass = {
+    {"dynamics_16-1", {{"pp", 2}, {"p", 4}, {"mp", 2}, {"fp", 2}, {"mf", 2}, {"f", 2}, {"ff", 2}, {"sf", 0}, {"sfz", 0}}},
+    {"dynamics_20-1", {{"pp", 2}, {"p", 4}, {"mp", 2}, {"fp", 2}, {"mf", 2}, {"f", 2}, {"ff", 2}, {"sf", 2}, {"sfz", 0}}},
+    {"dynamics_25-1", {{"pp", 2}, {"p", 4}, {"mp", 2}, {"fp", 2}, {"mf", 2}, {"f", 3}, {"ff", 2}, {"sf", 0}, {"sfz", 0}}},
+};
 
 // The mark kind's text, by the palette symbol of its list.
 std::string TextOf(int symbolId)
@@ -43,6 +61,14 @@ std::string TextOf(int symbolId)
     case 16533: return "*";
     default: return "?";
     }
+}
+
+int SymbolOf(const std::string& text)
+{
+    for (int id : {16509, 16510, 16511, 16558, 16512, 16513, 16514, 16516, 16517})
+        if (TextOf(id) == text)
+            return id;
+    return 0;
 }
 
 class EngravedDynamics : public ::testing::TestWithParam<const char*>
@@ -84,6 +110,33 @@ protected:
         return "?";
     }
 
+    // Why `mark` was missed: the trimmed box and the distance to its own
+    // class, measured by a recogniser of a fresh localizer.
+    std::string WhyMissed(const nlohmann::json& mark, int symbolId)
+    {
+        CLocalizer fresh;
+        CDynamicsRecognizer probe(fresh, m_staves.Page(), m_profile);
+        LRect t = Widened(mark);
+        if (!probe.Trim(t, mark.value("staff", 0)))
+            return "trimming refused it";
+        probe.ComputeFeatures(t);
+        for (int i = 0; i < kDynamicsLists; ++i) {
+            const CLocDynamicsList& list = fresh.m_Dynamics.List(i);
+            if (list.SymbolId() != symbolId)
+                continue;
+            const int d = list.Distance(probe.Features());
+            const int local = list.Localize(t, mark.value("staff", 0), probe.Features());
+            char text[160];
+            std::snprintf(text, sizeof text, "box %dx%d (%.2f x %.2f spacings), distance %d (radius %d)%s", t.Width(),
+                          t.Height(), t.Width() / Spacing(), t.Height() / Spacing(), d, list.Radius(),
+                          d <= list.Radius() && local < 0 ? ", size limit or letter check failed"
+                          : d > list.Radius()           ? ", beyond the radius"
+                                                        : "");
+            return text;
+        }
+        return "no list";
+    }
+
     CEngravedStaves m_staves;
     std::vector<std::int16_t> m_profile;
     CLocalizer m_localizer;
@@ -106,8 +159,9 @@ TEST_P(EngravedDynamics, MarksAreReadAsTheirText)
         if (read == text)
             ++right;
         else
-            std::printf("  %s: %s at %d,%d read as '%s'\n", GetParam(), text.c_str(), CEngravedStaves::Box(mark).left,
-                        CEngravedStaves::Box(mark).top, read.c_str());
+            std::printf("  %s: %s at %d,%d read as '%s': %s\n", GetParam(), text.c_str(),
+                        CEngravedStaves::Box(mark).left, CEngravedStaves::Box(mark).top, read.c_str(),
+                        WhyMissed(mark, SymbolOf(text)).c_str());
     }
     std::printf("%s: %d of %d marks read right\n", GetParam(), right, total);
     for (const auto& [text, row] : confusion) {
@@ -118,6 +172,88 @@ TEST_P(EngravedDynamics, MarksAreReadAsTheirText)
     }
     ASSERT_GT(total, 0);
     EXPECT_GE(static_cast<double>(right) / total, kDynamicsRecallFloor) << GetParam();
+    for (const auto& [text, floor] : kReadPerClass.at(GetParam()))
+        EXPECT_GE(confusion[text][text], floor) << GetParam() << " " << text;
+}
+
+// The truth's notes, rests, clefs, accidentals, time signatures, scripts
+// and lyrics offered as the marks are: none may be taken for a mark, and
+// of all the marks taken, the right ones make the precision.
+TEST_P(EngravedDynamics, OtherSymbolsAreNotTakenForMarks)
+{
+    CDynamicsRecognizer recognizer(m_localizer, m_staves.Page(), m_profile);
+    int taken = 0;
+    int right = 0;
+    for (const auto& mark : m_staves.Truth()["symbols"]["DynamicText"]) {
+        const std::string read = Offer(recognizer, Widened(mark), mark.value("staff", 0));
+        taken += read.empty() ? 0 : 1;
+        right += read == mark.value("glyph", "") ? 1 : 0;
+    }
+    for (const char* name : {"NoteHead", "Rest", "Clef", "Accidental", "TimeSignature", "Script", "LyricText"}) {
+        if (!m_staves.Truth()["symbols"].contains(name))
+            continue;
+        for (const auto& symbol : m_staves.Truth()["symbols"][name]) {
+            const std::string read = Offer(recognizer, Widened(symbol), symbol.value("staff", 0));
+            if (!read.empty()) {
+                ++taken;
+                ADD_FAILURE() << GetParam() << ": a " << name << " at " << CEngravedStaves::Box(symbol).left << ","
+                              << CEngravedStaves::Box(symbol).top << " was taken for " << read;
+            }
+        }
+    }
+    ASSERT_GT(taken, 0);
+    std::printf("%s: precision %d of %d\n", GetParam(), right, taken);
+    EXPECT_GE(static_cast<double>(right) / taken, kDynamicsPrecisionFloor);
+}
+
+// The sustain pedal marks with the Pedals option: Ped. as the wide mark,
+// the release star as the compact one.
+TEST_P(EngravedDynamics, PedalMarksWithThePedalsOption)
+{
+    CDynamicsRecognizer recognizer(m_localizer, m_staves.Page(), m_profile);
+    int total = 0;
+    int right = 0;
+    int taken = 0;
+    for (const auto& mark : m_staves.Truth()["symbols"]["SustainPedal"]) {
+        const std::string text = mark.value("glyph", "");
+        const std::string read = Offer(recognizer, Widened(mark), mark.value("staff", 0));
+        ++total;
+        taken += read.empty() ? 0 : 1;
+        if (read == text) {
+            ++right;
+        } else {
+            CLocalizer fresh;
+            CDynamicsRecognizer probe(fresh, m_staves.Page(), m_profile);
+            LRect t = Widened(mark);
+            const bool trimmed = probe.Trim(t, mark.value("staff", 0));
+            probe.ComputeFeatures(t);
+            const CLocSignList& list = text == "*" ? static_cast<const CLocSignList&>(fresh.m_PedalCompact)
+                                                   : static_cast<const CLocSignList&>(fresh.m_PedalWide);
+            const auto& f = probe.Features().f;
+            std::printf("  %s: '%s' read as '%s': trimmed %d, box %.2f x %.2f spacings, fill %.2f, features %d %d %d "
+                        "%d %d %d, distance %d\n",
+                        GetParam(), text.c_str(), read.c_str(), trimmed ? 1 : 0, t.Width() / Spacing(),
+                        t.Height() / Spacing(), double(probe.Features().area) / (double(t.Width()) * t.Height()), f[0],
+                        f[1], f[2], f[3], f[4], f[5], list.Distance(probe.Features()));
+        }
+    }
+    std::printf("%s: pedals %d of %d read right, %d taken\n", GetParam(), right, total, taken);
+    ASSERT_GT(total, 0);
+    EXPECT_GE(static_cast<double>(right) / total, kPedalRecallFloor);
+    if (taken > 0) {
+        EXPECT_GE(static_cast<double>(right) / taken, kPedalPrecisionFloor);
+    }
+}
+
+// Without the option the pedal lists are never tried.
+TEST_P(EngravedDynamics, PedalsOffLeavesThePedalListsUntried)
+{
+    m_localizer.m_Settings.m_wFlags = 0;
+    CDynamicsRecognizer recognizer(m_localizer, m_staves.Page(), m_profile);
+    for (const auto& mark : m_staves.Truth()["symbols"]["SustainPedal"])
+        recognizer.Recognize(Widened(mark), mark.value("staff", 0));
+    EXPECT_EQ(m_localizer.m_PedalWide.GetCount(), 0);
+    EXPECT_EQ(m_localizer.m_PedalCompact.GetCount(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, EngravedDynamics, ::testing::ValuesIn(kDynamicsPages), EngravedPageTestName);
