@@ -107,8 +107,10 @@ bool COutsideNoteCollector::Flush()
                 if ((chord->m_dwMarks & kPendingMarks) != 0)
                     chord->MatchPendingMarks(chord->m_rcLedger, params);
                 chord->UpdateBounds(1);
+                // The store keeps its stems rightmost first: the chord goes
+                // after every stem whose left edge is not smaller.
                 int at = 0;
-                while (at < stave.GetStemCount() && stave.GetStem(at).m_rcStem.left < chord->m_rcStem.left)
+                while (at < stave.GetStemCount() && stave.GetStem(at).m_rcStem.left >= chord->m_rcStem.left)
                     ++at;
                 try {
                     stave.InsertStemAt(at, *chord);
