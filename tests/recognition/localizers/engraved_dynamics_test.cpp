@@ -256,6 +256,48 @@ TEST_P(EngravedDynamics, PedalsOffLeavesThePedalListsUntried)
     EXPECT_EQ(m_localizer.m_PedalCompact.GetCount(), 0);
 }
 
+// The compact mark's size and fill rules on the page's first release star
+// (read right above), with its line spacing and its black count set:
+// fill 0.40 accepted and 0.39 refused, a width under 0.7 spacings refused;
+// the wide mark refuses a candidate 3.9 spacings wide.
+TEST_P(EngravedDynamics, PedalSizeAndFillRules)
+{
+    const nlohmann::json* star = nullptr;
+    for (const auto& mark : m_staves.Truth()["symbols"]["SustainPedal"])
+        if (mark.value("glyph", "") == "*" && star == nullptr)
+            star = &mark;
+    ASSERT_NE(star, nullptr);
+    const int staff = star->value("staff", 0);
+    CDynamicsRecognizer recognizer(m_localizer, m_staves.Page(), m_profile);
+    LRect t = Widened(*star);
+    ASSERT_TRUE(recognizer.Trim(t, staff));
+    recognizer.ComputeFeatures(t);
+    ShapeFeatures features = recognizer.Features();
+    const CLocPedalCompact& compact = m_localizer.m_PedalCompact;
+    ASSERT_GE(compact.Localize(t, staff, features), 0) << "the star as drawn";
+    const double box = static_cast<double>(t.Width()) * t.Height();
+    struct Case {
+        double fill;
+        bool accepted;
+    };
+    for (const Case c : {Case{0.40, true}, Case{0.39, false}}) {
+        features.area = static_cast<int>(std::ceil(c.fill * box));
+        if (!c.accepted)
+            features.area = static_cast<int>(std::floor(c.fill * box));
+        EXPECT_EQ(compact.Localize(t, staff, features) >= 0, c.accepted) << "fill " << c.fill;
+    }
+    features = recognizer.Features();
+    StaffRecord& record = m_staves.Page().StaffTable()->Staves[staff];
+    const int spacing = record.LineSpacing;
+    record.LineSpacing = static_cast<int>(t.Width() / 0.7) + 1;
+    EXPECT_LT(compact.Localize(t, staff, features), 0) << "narrower than 0.7 spacings";
+    record.LineSpacing = std::max(1, static_cast<int>(t.Width() / 3.9));
+    const LRect wide{t.left, t.top, t.left + static_cast<int>(3.9 * record.LineSpacing) + 1,
+                     t.top + static_cast<int>(2.0 * record.LineSpacing)};
+    EXPECT_LT(m_localizer.m_PedalWide.Localize(wide, staff, features), 0) << "3.9 spacings wide";
+    record.LineSpacing = spacing;
+}
+
 INSTANTIATE_TEST_SUITE_P(Pages, EngravedDynamics, ::testing::ValuesIn(kDynamicsPages), EngravedPageTestName);
 
 } // namespace
