@@ -123,6 +123,11 @@ bool CLocalizer::FindCrossLinkBox(LRect& rect) const
     return true;
 }
 
+void CLocalizer::AddArpeggioCandidate(int stave, const LRect& rect)
+{
+    m_Arpeggios.AddCandidate(rect.left, rect.top, rect.right, rect.bottom, stave);
+}
+
 void CLocalizer::SwapPageImage()
 {
     if (m_pSavedPage != nullptr)
@@ -140,6 +145,7 @@ void CLocalizer::Free()
         list->RemoveAll();
     m_Dynamics.RemoveAll();
     m_StemCollector.Reset();
+    m_Arpeggios.Reset();
     ResetStaves();
     m_pSavedPage.reset();
 }

@@ -11,6 +11,7 @@
 
 #include "images/image_record.h"
 #include "recognition/pages/page/recognition_job.h"
+#include "recognition/localizers/arpeggio_table.h"
 #include "recognition/localizers/candidate_lists.h"
 #include "recognition/localizers/cross_links.h"
 #include "recognition/localizers/dynamics_lists.h"
@@ -77,6 +78,8 @@ public:
     void SwapPageImage();
     // Frees everything of the page: the lists' items, the staves, the saved page.
     void Free();
+    // A thin vertical stroke of stave `stave`, kept for the arpeggios.
+    void AddArpeggioCandidate(int stave, const LRect& rect);
 
     std::int32_t m_nStaves = 0;
     std::array<std::unique_ptr<CLocStave>, kLocMaxStaves> m_pStave;
@@ -92,6 +95,7 @@ public:
     CLocTimeSignatureList m_TimeSignatures;
     CLocRestList m_Rests{this};
     CLocBarlineList m_Barlines;
+    CLocArpeggioTable m_Arpeggios{this};
     CLocPedalWide m_PedalWide;
     CLocPedalCompact m_PedalCompact;
     CLocDynamicsLists m_Dynamics;

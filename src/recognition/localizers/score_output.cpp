@@ -1,5 +1,6 @@
 // The page written into the score: the beamed chords, the signature lists,
-// every stem not yet stored as a chord, the chords laid out again, then the rests.
+// every stem not yet stored as a chord, the chords laid out again, then the rests
+// and the arpeggios.
 
 #include "recognition/localizers/loc_interface.h"
 
@@ -78,6 +79,7 @@ int LocWriteToScore(CLocalizer& localizer, ScoreContext* context, int cursor)
     WriteChords(localizer, context, cursor);
     RelayoutChords(context, cursor);
     localizer.m_Rests.WriteToSystem(context, cursor);
+    localizer.m_Arpeggios.WriteToScore(context, cursor);
     WriteMarks(localizer, context, cursor);
     return 1;
 }

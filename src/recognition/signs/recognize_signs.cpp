@@ -2,7 +2,9 @@
 // clefs, keys and times; the signature end of each system; the measure-start
 // scans and the barline walk (clef, key and time changes); time signatures
 // at barlines; then the localizer: stem candidates per measure, stems made
-// chords, the page written into the score.
+// chords, the loose symbols left once they are masked (rests, whole notes
+// off the staff, arpeggios), the page written into the score. The gaps
+// between the staves are scanned for dynamics before everything else.
 
 #include "recognition/signs/recognize_signs.h"
 
@@ -10,6 +12,7 @@
 #include "platform/memory_block.h"
 #include "platform/message_box.h"
 #include "platform/progress.h"
+#include "recognition/localizers/candidate_scanner.h"
 #include "recognition/localizers/loc_interface.h"
 #include "recognition/localizers/loc_passes.h"
 #include "recognition/localizers/localizer.h"
@@ -450,6 +453,7 @@ void CSignDriver::LocalizerPasses()
     ProgressSetPos(kProgressAfterPasses);
     m_job.m_nStaveValue = LocMeanHeadWidth(m_localizer);
     LocMaskRecognised(m_localizer, m_page, m_job, m_table);
+    LocScanSigns(m_localizer, m_page, m_table);
     LocReconcileMarks(m_localizer);
     ProgressSetPos(kProgressBeforeOutput);
     LocWriteToScore(m_localizer, m_context, 0);
@@ -462,6 +466,7 @@ int CSignDriver::Run()
     if (!Allocate())
         return 0;
     m_systems = PageSystems(m_context, m_nStaves);
+    ClassifySignCandidates(m_page, m_table, m_localizer);
     StartClefs();
     StartKeys();
     TimesOfBlock(0);

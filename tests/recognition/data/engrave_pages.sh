@@ -44,9 +44,11 @@
 # and 26 points, at 300 and 600 dpi. The beam links page (beamed groups of
 # two to eight notes with one to four lines, rests under beams, kneed
 # beams, beams crossing between the staves of piano systems) is engraved
-# at 300 and 600 dpi. The dynamics page (the nine recognised dynamics marks
-# and sustain pedal marks under notes, each truth mark with its text) is
-# engraved at line spacings of 16, 20 and 25 pixels.
+# at 300 and 600 dpi. The arpeggios page (arpeggiated chords in the upper
+# staff, in the lower staff and connected through both staves of piano
+# systems) is engraved at 300 and 600 dpi. The dynamics page (the nine
+# recognised dynamics marks and sustain pedal marks under notes, each truth
+# mark with its text) is engraved at line spacings of 16, 20 and 25 pixels.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 mkdir -p "${1:-$here/pages}"
@@ -99,7 +101,7 @@ staff() { # clef key [staff-options]
 sources=(systems groups keys key_changes staves bar_types piano orchestra
          symbols_16 symbols_20 symbols_25 rests key_time_changes
          time_signatures_16 time_signatures_20 time_signatures_26
-         chords_16 chords_20 chords_26 beam_links dynamics_16 dynamics_20 dynamics_25)
+         chords_16 chords_20 chords_26 beam_links arpeggios dynamics_16 dynamics_20 dynamics_25)
 lilypond -s "${sources[@]/%/.ly}" &
 pdfs=$!
 lilypond -s -dbackend=svg "${sources[@]/%/.ly}" &
@@ -154,6 +156,7 @@ done
 rasterise rests 300 & jobs+=($!)
 rasterise key_time_changes 300 & jobs+=($!)
 rasterise beam_links 300 600 & jobs+=($!)
+rasterise arpeggios 300 600 & jobs+=($!)
 for size in 16 20 26; do
   rasterise "time_signatures_$size" 300 600 & jobs+=($!)
   rasterise "chords_$size" 300 600 & jobs+=($!)

@@ -3,6 +3,8 @@
 // with note heads, clefs and key signatures against the page's truth, and
 // the localizer lets nothing of a page outlive it.
 
+#include "engraved_sign_run.h"
+
 #include "recognition/driver/document_page_host.h"
 #include "recognition/driver/recognition_host.h"
 #include "recognition/driver/recognize_files.h"
@@ -39,72 +41,6 @@
 namespace
 {
 
-std::filesystem::path PagePath(const std::string& name, const char* ext)
-{
-    return std::filesystem::path(ORVANTA_RECOGNITION_PAGES) / (name + ext);
-}
-
-// A page list of engraved pages (by name) or page files (by full path),
-// each its own entry.
-class CEngravedPages : public IRecognitionHost
-{
-public:
-    explicit CEngravedPages(const std::vector<std::string>& names)
-    {
-        for (const std::string& name : names) {
-            int code = 0;
-            const std::string file = name.front() == '/' ? name : PagePath(name, ".tif").string();
-            m_lists.push_back(ImageLoadFile(file.c_str(), &code));
-            EXPECT_NE(m_lists.back(), nullptr) << name;
-        }
-    }
-    int ApplyPageLayout(RecognitionJob& job, int index, int mode) override
-    {
-        if (mode == 0 && index == kFirstPage) {
-            // A marker naming the score part comes first.
-            job = {};
-            m_next = -1;
-            std::snprintf(job.m_szPath, sizeof job.m_szPath, "Part: engraved");
-            return kPageListMarker;
-        }
-        // A slanted page comes back as it was: its second attempt does not
-        // stop for slant.
-        if (mode != kRotatedPage)
-            ++m_next;
-        if (m_next >= static_cast<int>(m_lists.size()) || m_lists[static_cast<std::size_t>(m_next)] == nullptr)
-            return kPageListEnd;
-        std::snprintf(job.m_szPath, sizeof job.m_szPath, "engraved.tif");
-        job.m_nPageNumber = m_next + 1;
-        job.m_pImage = ImageListGet(m_lists[static_cast<std::size_t>(m_next)].get(), 0);
-        return kPageListImage;
-    }
-    void SetStaveValue(int value) override { m_staveValues.push_back(value); }
-
-    std::vector<int> m_staveValues;
-
-private:
-    std::vector<ImageListPtr> m_lists;
-    int m_next = 0;
-};
-
-class QuietProgress : public platform::IProgressWindow
-{
-public:
-    QuietProgress() : m_pPrevious(platform::SetProgressWindow(this)) {}
-    ~QuietProgress() override { platform::SetProgressWindow(m_pPrevious); }
-    QuietProgress(const QuietProgress&) = delete;
-    QuietProgress& operator=(const QuietProgress&) = delete;
-    void Open(bool) override {}
-    void Close() override {}
-    void ShowMessage(const std::string&) override {}
-    void ShowBar(int, int, int) override {}
-    void Pump() override {}
-
-private:
-    platform::IProgressWindow* m_pPrevious;
-};
-
-// What the recognised score part holds, counted over its pages.
 struct ScoreCounts {
     bool operator==(const ScoreCounts&) const = default;
     int chords = 0;
@@ -151,21 +87,6 @@ int TruthCount(const std::string& name, const char* cls)
     const nlohmann::json truth = nlohmann::json::parse(in);
     return truth["symbols"].contains(cls) ? static_cast<int>(truth["symbols"][cls].size()) : 0;
 }
-
-struct SignRun {
-    SignRun()
-    {
-        InstallSignRecognition();
-        SelectScorePart(score.context, 0, 0);
-    }
-    ~SignRun() { InstallSignRecognition(false); }
-    SignRun(const SignRun&) = delete;
-    SignRun& operator=(const SignRun&) = delete;
-    RecordingMidiLink link;
-    QuietProgress progress;
-    ScriptedMessageBox box;
-    TestScore score{ScoreShape{1, 0, 0, 0}};
-};
 
 struct PageCase {
     const char* page;

@@ -1,0 +1,169 @@
+// The candidates offered to the recognisers: each one alone, then, with the
+// pair pass, two unclaimed neighbours that fit a square of four line
+// spacings offered together.
+
+#include "recognition/localizers/candidate_scanner.h"
+
+#include "platform/progress.h"
+#include "recognition/localizers/dynamics_recognizer.h"
+#include "recognition/pages/page/staff_table.h"
+#include "recognition/symbols/ledger_note_recognizer.h"
+#include "recognition/symbols/rest_recognizer.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace
+{
+
+// The single pass's progress ends at 300 of the page's 1000 in the first
+// half, else at 700; the pair pass's at 500, else 800.
+constexpr int kEachProgressLow = 300;
+constexpr int kEachProgressHigh = 700;
+constexpr int kPairProgressLow = 500;
+constexpr int kPairProgressHigh = 800;
+// The bar moves once per 100 candidates.
+constexpr int kCandidatesPerStep = 100;
+// Two halves merge when their union fits a square of 4 line spacings.
+constexpr int kPairLimitSpacings = 4;
+
+bool LiesInside(const LRect& inner, const LRect& outer)
+{
+    return inner.left >= outer.left && inner.right <= outer.right && inner.top >= outer.top &&
+           inner.bottom <= outer.bottom;
+}
+
+void SetPassStep(int low, int high, int count)
+{
+    if (count == 0)
+        return;
+    const int p = ProgressGetPos();
+    ProgressSetStep((( p < kScanProgressHalf ? low : high) - p) * kCandidatesPerStep / count);
+}
+
+} // namespace
+
+void CCandidateScanner::Consume(int i)
+{
+    SRect& c = m_Candidates[static_cast<std::size_t>(i)];
+    if (c.left > 0)
+        c.left = static_cast<std::int16_t>(-c.left);
+}
+
+void CCandidateScanner::ConsumeInside(const LRect& rect)
+{
+    for (int k = 0; k < static_cast<int>(m_Candidates.size()); ++k)
+        if (IsActive(m_Candidates[static_cast<std::size_t>(k)]) &&
+            LiesInside(Extent(m_Candidates[static_cast<std::size_t>(k)]), rect))
+            Consume(k);
+}
+
+int CCandidateScanner::NearestStaff(const LRect& rect) const
+{
+    const int count = std::clamp(m_table.Count, 0, kMaxPageStaves);
+    const int middle = (rect.top + rect.bottom) / 2;
+    int best = -1;
+    int result = 0;
+    for (int s = 0; s < count; ++s) {
+        const StaffRecord& staff = m_table.Staves[s];
+        const StaffBreakpoint& last = staff.Breaks[std::clamp(staff.BreakCount, 1, kMaxStaffBreaks) - 1];
+        const int distance =
+            std::abs(middle - (staff.Breaks[0].y[0] + staff.Breaks[0].y[4] + last.y[0] + last.y[4]) / 4);
+        if (best >= 0 && distance >= best)
+            break;
+        best = distance;
+        result = s;
+    }
+    return result;
+}
+
+void CCandidateScanner::Classify()
+{
+    const int staves = std::clamp(m_table.Count, 0, kMaxPageStaves);
+    // Without a staff nothing can be placed, and the mean spacing has no
+    // staff to divide by.
+    if (staves == 0)
+        return;
+    const std::span<std::int16_t> work(m_ColumnProfile.values.get(), static_cast<std::size_t>(m_ColumnProfile.capacity));
+    if ((m_dwFlags & kScanRests) != 0)
+        m_pRests = std::make_unique<CRestRecognizer>(m_page, m_table, work);
+    if ((m_dwFlags & kScanOutsideNotes) != 0)
+        m_pOutsideNotes = std::make_unique<CLedgerNoteRecognizer>(m_page, m_table, work);
+    if ((m_dwFlags & kScanDynamics) != 0)
+        m_pDynamics = std::make_unique<CDynamicsRecognizer>(m_localizer, m_page, work);
+    int spacings = 0;
+    for (int s = 0; s < staves; ++s)
+        spacings += m_table.Staves[s].LineSpacing;
+    const int meanSpacing = spacings / staves;
+    ClassifyEach();
+    if ((m_dwFlags & kScanPairPass) != 0) {
+        CompactCandidates();
+        MergePairs(kPairLimitSpacings * meanSpacing);
+    }
+    m_pRests.reset();
+    m_pOutsideNotes.reset();
+    m_pDynamics.reset();
+}
+
+void CCandidateScanner::ClassifyEach()
+{
+    const int count = static_cast<int>(m_Candidates.size());
+    SetPassStep(kEachProgressLow, kEachProgressHigh, count);
+    for (int i = 0; i < count; ++i) {
+        if (i % kCandidatesPerStep == 0)
+            ProgressStepIt();
+        const SRect& c = m_Candidates[static_cast<std::size_t>(i)];
+        if (!IsActive(c) || c.left == c.right || c.top == c.bottom)
+            continue;
+        LRect rect = Extent(c);
+        if (!ClassifySymbolCandidate(rect))
+            continue;
+        SetSRect(m_Candidates[static_cast<std::size_t>(i)], rect.left, rect.top, rect.right, rect.bottom);
+        Consume(i);
+    }
+}
+
+void CCandidateScanner::CompactCandidates()
+{
+    std::size_t i = 0;
+    while (i < m_Candidates.size()) {
+        if (IsActive(m_Candidates[i])) {
+            ++i;
+            continue;
+        }
+        m_Candidates[i] = m_Candidates.back();
+        m_Candidates.pop_back();
+    }
+}
+
+void CCandidateScanner::MergePairs(int limit)
+{
+    const int count = static_cast<int>(m_Candidates.size());
+    SetPassStep(kPairProgressLow, kPairProgressHigh, count);
+    for (int d = 0; d + 1 < count; ++d) {
+        if (d % kCandidatesPerStep == 0)
+            ProgressStepIt();
+        for (int i = d + 1; i < count && IsActive(m_Candidates[static_cast<std::size_t>(d)]); ++i) {
+            if (!IsActive(m_Candidates[static_cast<std::size_t>(i)]))
+                continue;
+            const LRect a = Extent(m_Candidates[static_cast<std::size_t>(d)]);
+            const LRect b = Extent(m_Candidates[static_cast<std::size_t>(i)]);
+            if (LiesInside(a, b) || LiesInside(b, a))
+                continue;
+            const LRect joined{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+                               std::max(a.bottom, b.bottom)};
+            if (joined.Width() > limit || joined.Height() > limit)
+                continue;
+            if (joined.left == joined.right || joined.top == joined.bottom)
+                continue;
+            LRect accepted = joined;
+            if (!ClassifySymbolCandidate(accepted))
+                continue;
+            Consume(d);
+            Consume(i);
+            ConsumeInside(accepted);
+            ConsumeInside(joined);
+            break;
+        }
+    }
+}

@@ -1,0 +1,50 @@
+// A new candidate joined with those it touches: the union replaces them and
+// is added again, so merging cascades until it touches nothing else.
+
+#include "recognition/localizers/candidate_scanner.h"
+
+#include "recognition/localizers/score_words.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace
+{
+
+bool CornerOfIn(const SRect& a, const SRect& b)
+{
+    return b.Contains(a.left, a.top) || b.Contains(a.right, a.top) || b.Contains(a.left, a.bottom) ||
+           b.Contains(a.right, a.bottom);
+}
+
+// Two rectangles touch when a corner of one lies inside or on the border of
+// the other.
+bool CornersTouch(const SRect& a, const SRect& b)
+{
+    return CornerOfIn(a, b) || CornerOfIn(b, a);
+}
+
+} // namespace
+
+void CCandidateScanner::AddCandidate(const SRect& rect, bool merge)
+{
+    SRect current = rect;
+    while (merge) {
+        int found = -1;
+        for (int i = static_cast<int>(m_Candidates.size()) - 1; i >= 0; --i)
+            if (CornersTouch(ToSRect(Extent(m_Candidates[static_cast<std::size_t>(i)])), current)) {
+                found = i;
+                break;
+            }
+        if (found < 0)
+            break;
+        const SRect other = ToSRect(Extent(m_Candidates[static_cast<std::size_t>(found)]));
+        m_Candidates[static_cast<std::size_t>(found)] = m_Candidates.back();
+        m_Candidates.pop_back();
+        current = {std::min(other.left, current.left), std::min(other.top, current.top),
+                   std::max(other.right, current.right), std::max(other.bottom, current.bottom)};
+    }
+    if (m_Candidates.size() == m_Candidates.capacity())
+        m_Candidates.reserve(m_Candidates.capacity() + kCandidateGrowth);
+    m_Candidates.push_back(current);
+}

@@ -1,0 +1,139 @@
+// One candidate offered to the recognisers in their order: rests (a flag
+// hook that came apart joined back), whole notes off the staff, a thin
+// vertical stroke of an arpeggio, dynamics marks. The first that takes it
+// consumes it.
+
+#include "recognition/localizers/candidate_scanner.h"
+
+#include "recognition/localizers/localizer.h"
+#include "recognition/localizers/dynamics_recognizer.h"
+#include "recognition/localizers/outside_note_collector.h"
+#include "recognition/symbols/ledger_note_recognizer.h"
+#include "recognition/symbols/loc_exceptions.h"
+#include "recognition/symbols/rest_recognizer.h"
+#include "recognition/symbols/wavy_stroke.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace
+{
+
+// The period limit of the thin-stroke test is a quarter staff height.
+constexpr int kStrokePeriodDivisor = 4;
+
+bool IsFlaggedRest(int restClass)
+{
+    return restClass >= kRestEighth && restClass <= kRest32nd;
+}
+
+} // namespace
+
+int CCandidateScanner::FindHookAbove(const LRect& rect) const
+{
+    const int half = rect.Width() / 2;
+    for (int k = 0; k < static_cast<int>(m_Candidates.size()); ++k) {
+        const SRect& c = m_Candidates[static_cast<std::size_t>(k)];
+        if (!IsActive(c))
+            continue;
+        const LRect other = Extent(c);
+        if (other.bottom <= rect.top && other.left >= rect.left - half && other.right <= rect.right + half &&
+            rect.top - other.bottom < rect.Height() / 2)
+            return k;
+    }
+    return -1;
+}
+
+bool CCandidateScanner::OfferToRests(LRect& rect, int staff)
+{
+    LRect copy = rect;
+    int joined = -1;
+    int restClass = 0;
+    bool taken = false;
+    for (;;) {
+        int callClass = 0;
+        int score = 0;
+        if (m_pRests->RecognizeRest(copy, staff, callClass, score) == 0)
+            break;
+        taken = true;
+        restClass = callClass;
+        rect = copy;
+        if (joined >= 0)
+            Consume(joined);
+        if (!IsFlaggedRest(callClass))
+            break;
+        joined = FindHookAbove(copy);
+        if (joined < 0)
+            break;
+        const LRect hook = Extent(m_Candidates[static_cast<std::size_t>(joined)]);
+        copy = {std::min(copy.left, hook.left), std::min(copy.top, hook.top), std::max(copy.right, hook.right),
+                std::max(copy.bottom, hook.bottom)};
+    }
+    if (!taken)
+        return false;
+    try {
+        m_localizer.GetStave(staff);
+        m_localizer.m_Rests.AddItem(staff, rect, restClass);
+    } catch (const CLocExc&) {
+        // The rest is lost, but its ink was a rest: nobody else may take it.
+    }
+    return true;
+}
+
+bool CCandidateScanner::OfferToOutsideNotes(LRect& rect, int staff)
+{
+    try {
+        const CLocStaveParams& params = m_localizer.GetStave(staff).m_Params;
+        int code = 0;
+        if (!m_pOutsideNotes->RecognizeOutsideStaffNote(rect, staff, code, params))
+            return false;
+    } catch (const CLocExc&) {
+        return false;
+    }
+    try {
+        TakeOutsideNotes(staff, *m_pOutsideNotes);
+    } catch (const CLocExc&) {
+        // The heads are lost; the candidate was notes all the same.
+    }
+    return true;
+}
+
+void CCandidateScanner::TakeOutsideNotes(int staff, const CLedgerNoteRecognizer& recognizer)
+{
+    if (m_pNotes != nullptr)
+        m_pNotes->Add(staff, recognizer);
+}
+
+bool CCandidateScanner::OfferAsThinStroke(LRect& rect, int staff)
+{
+    int staffHeight = 0;
+    try {
+        staffHeight = m_localizer.GetStave(staff).m_Params.m_nStaffHeight;
+    } catch (const CLocExc&) {
+        return false;
+    }
+    SRect stroke{};
+    SetSRect(stroke, rect.left, rect.top, rect.right, rect.bottom);
+    if (IsWavyStroke(m_page, stroke, m_ColumnProfile.values.get(), m_ColumnProfile.capacity,
+                     staffHeight / kStrokePeriodDivisor) == 0)
+        return false;
+    m_localizer.AddArpeggioCandidate(staff, rect);
+    return true;
+}
+
+bool CCandidateScanner::OfferToDynamics(LRect& rect, int staff)
+{
+    return m_pDynamics->Recognize(rect, staff);
+}
+
+bool CCandidateScanner::ClassifySymbolCandidate(LRect& rect)
+{
+    const int staff = NearestStaff(rect);
+    if (m_pRests != nullptr && OfferToRests(rect, staff))
+        return true;
+    if (m_pOutsideNotes != nullptr && OfferToOutsideNotes(rect, staff))
+        return true;
+    if ((m_dwFlags & kScanThinStrokes) != 0 && OfferAsThinStroke(rect, staff))
+        return true;
+    return m_pDynamics != nullptr && OfferToDynamics(rect, staff);
+}
