@@ -6,6 +6,7 @@
 // and letter checks; pppp, ppp, fff and ffff have none and never take an
 // item. A list writes its marks as "dyns" records of its kind.
 
+#include "platform/vov_document_tables.h"
 #include "recognition/localizers/recognizer_list.h"
 
 #include <array>
@@ -57,7 +58,7 @@ public:
 
     // The velocities by kind that WriteToSystem writes; set from the run's
     // settings before the output.
-    void SetVelocities(const std::array<std::uint8_t, 16>* velocities) { m_pVelocities = velocities; }
+    void SetVelocities(const std::array<std::uint8_t, kDynamicsKinds>* velocities) { m_pVelocities = velocities; }
 
 private:
     bool FitsSize(const LRect& rect, int staff, const ShapeFeatures& features) const;
@@ -66,7 +67,7 @@ private:
     std::int16_t m_nSymbolId;
     DynamicsClass m_Class;
     std::vector<std::array<std::int32_t, 6>> m_Prototypes;
-    const std::array<std::uint8_t, 16>* m_pVelocities = nullptr;
+    const std::array<std::uint8_t, kDynamicsKinds>* m_pVelocities = nullptr;
 };
 
 // The thirteen lists in the kind table's order.

@@ -1,6 +1,23 @@
 #include "recognition/localizers/dynamics_recognizer.h"
 
+#include "images/recognition_options.h"
 #include "recognition/localizers/localizer.h"
+
+namespace
+{
+
+// The slot of the Piano class, after which a lone p is retried wider.
+constexpr int kPianoSlot = 1;
+// The classes a p that ends a wider mark is retried on.
+constexpr std::array<DynamicsClass, 3> kWiderClasses = {DynamicsClass::Pianissimo, DynamicsClass::Mezzopiano,
+                                                        DynamicsClass::Fortepiano};
+
+bool Inside(const LRect& r, const LRect& outer)
+{
+    return r.left >= outer.left && r.right <= outer.right && r.top >= outer.top && r.bottom <= outer.bottom;
+}
+
+} // namespace
 
 void BindDynamicsLists(CLocalizer& localizer, const CRecognitionPage* page, std::span<std::int16_t> profile,
                        std::array<CLocRecognizerList*, kDynamicsSlots>& slots)
@@ -24,11 +41,91 @@ CDynamicsRecognizer::CDynamicsRecognizer(CLocalizer& localizer, const CRecogniti
     BindDynamicsLists(localizer, &page, profile, m_Slots);
 }
 
-CDynamicsRecognizer::~CDynamicsRecognizer() = default;
+CDynamicsRecognizer::~CDynamicsRecognizer()
+{
+    RemoveAll();
+}
+
+bool CDynamicsRecognizer::InsideExamined(const LRect& rect, int staff) const
+{
+    for (int i = 0; i < GetCount(); ++i) {
+        const CLocItem& item = GetItem(i);
+        if (item.m_nStave == staff && Inside(rect, item.m_rc))
+            return true;
+    }
+    return false;
+}
+
+bool CDynamicsRecognizer::OverlapsAccepted(const LRect& rect) const
+{
+    for (const CLocRecognizerList* list : m_Slots)
+        if (list->FindOverlapping(rect))
+            return true;
+    return false;
+}
+
+bool CDynamicsRecognizer::SlotTried(int slot) const
+{
+    return slot < kRecognisedDynamics || (m_localizer.m_Settings.m_wFlags & kRecPedals) != 0;
+}
 
 bool CDynamicsRecognizer::Recognize(const LRect& rect, int staff)
 {
-    (void)rect;
-    (void)staff;
-    return false;
+    if (InsideExamined(rect, staff) || OverlapsAccepted(rect))
+        return false;
+    LRect t = rect;
+    const bool trimmed = Trim(t, staff);
+    auto examined = std::make_unique<CLocItem>();
+    examined->m_nStave = staff;
+    examined->m_rc = t;
+    if (!trimmed) {
+        Append(std::move(examined));
+        return false;
+    }
+    if (OverlapsAccepted(t))
+        return false;
+    Append(std::move(examined));
+    ComputeFeatures(t);
+
+    int best = -1;
+    int limit = m_nLimit;
+    for (int slot = 0; slot < kDynamicsSlots; ++slot) {
+        if (!SlotTried(slot))
+            continue;
+        const int d = m_Slots[static_cast<std::size_t>(slot)]->Localize(t, staff, m_Features);
+        if (d >= 0 && d < limit) {
+            best = slot;
+            limit = d;
+        }
+        if (slot == kPianoSlot && best == kPianoSlot && RetryWider(t, staff))
+            return true;
+    }
+    if (best < 0)
+        return false;
+    m_Slots[static_cast<std::size_t>(best)]->AddResult(staff, t);
+    return true;
+}
+
+bool CDynamicsRecognizer::RetryWider(const LRect& t, int staff)
+{
+    LRect q{t.left - (t.right - t.left), t.top, t.right, t.bottom};
+    if (q.left < 0)
+        q.left = 0;
+    CDynamicsRecognizer wider(m_localizer, m_page, m_Profile);
+    wider.Trim(q, staff);
+    wider.ComputeFeatures(q);
+    CLocDynamicsList* best = nullptr;
+    int limit = kDynamicsAcceptLimit;
+    for (DynamicsClass cls : kWiderClasses) {
+        CLocDynamicsList& list = m_localizer.m_Dynamics.Of(cls);
+        const int d = list.Localize(q, staff, wider.Features());
+        if (d >= 0 && d < limit) {
+            best = &list;
+            limit = d;
+        }
+    }
+    if (best == nullptr)
+        return false;
+    best->AddResult(staff, q);
+    return true;
 }

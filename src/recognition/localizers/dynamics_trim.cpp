@@ -1,9 +1,139 @@
-// Trimming a dynamics candidate to the ink it holds.
+// Trimming a dynamics candidate to the ink it holds: grown over the ink
+// touching it, bounded by 4 line spacings, cut to its rows and columns
+// with ink, and refused when it lies far outside the page's staves or is
+// crossed by its staff's bottom line.
 #include "recognition/localizers/dynamics_recognizer.h"
 
-bool CDynamicsRecognizer::Trim(LRect& rect, int staff) const
+#include "recognition/localizers/dynamics_ink.h"
+
+using namespace dynamics_ink;
+
+namespace
 {
-    (void)rect;
-    (void)staff;
-    return false;
+
+// A mark grows to at most this many line spacings a side.
+constexpr double kTrimLimitSpacings = 4.0;
+// A mark lies at most this many line spacings above the first staff or
+// below the last.
+constexpr double kTrimStaffReachSpacings = 4.0;
+// A row above whose first ink is narrower than this (line spacings) and
+// stands alone ends the growth upwards (a stem or a stroke above the mark).
+constexpr double kTrimThinRowSpacings = 0.2;
+
+class Trimmer
+{
+public:
+    Trimmer(const CRecognitionPage& page, LRect& r, double s) : m_page(page), m_r(r), m_s(s), m_limit(kTrimLimitSpacings * s) {}
+
+    bool GrowRight()
+    {
+        while (m_r.right < m_page.Width() && !ColumnEmpty(m_page, m_r.right, m_r.top, m_r.bottom)) {
+            if (m_r.right - m_r.left + 1 > m_limit)
+                return false;
+            ++m_r.right;
+        }
+        return true;
+    }
+    bool GrowLeft()
+    {
+        while (m_r.left > 0 && !ColumnEmpty(m_page, m_r.left - 1, m_r.top, m_r.bottom)) {
+            if (m_r.right - m_r.left + 1 > m_limit)
+                return false;
+            --m_r.left;
+        }
+        return true;
+    }
+    bool GrowDown()
+    {
+        while (m_r.bottom < m_page.Height() && !RowEmpty(m_page, m_r.bottom, m_r.left, m_r.right)) {
+            if (m_r.bottom - m_r.top + 1 > m_limit)
+                return false;
+            ++m_r.bottom;
+        }
+        return true;
+    }
+    bool GrowUp()
+    {
+        while (m_r.top > 0 && !RowEmpty(m_page, m_r.top - 1, m_r.left, m_r.right)) {
+            if (m_r.bottom - m_r.top + 1 > m_limit)
+                return false;
+            if (ThinRow(m_r.top - 1))
+                break;
+            --m_r.top;
+        }
+        return true;
+    }
+
+private:
+    // The row's first ink from the left edge is a narrow run followed by
+    // white up to the right edge.
+    bool ThinRow(int y) const
+    {
+        PageRun run = RowRunAt(m_page, m_r.left, y);
+        if (!run.black)
+            run = RowRunAt(m_page, run.end, y);
+        if (!run.black || run.start >= m_r.right)
+            return false;
+        if (run.Width() >= kTrimThinRowSpacings * m_s)
+            return false;
+        const PageRun after = RowRunAt(m_page, run.end, y);
+        return !after.black && after.end >= m_r.right;
+    }
+
+    const CRecognitionPage& m_page;
+    LRect& m_r;
+    double m_s;
+    double m_limit;
+};
+
+} // namespace
+
+bool CDynamicsRecognizer::Trim(LRect& r, int staff) const
+{
+    const StaffRecord* own = StaffOf(m_page, staff);
+    const PageStaffTable* table = m_page.StaffTable();
+    if (own == nullptr || table == nullptr || table->Count <= 0)
+        return false;
+    const double s = own->LineSpacing;
+    const int x = (r.left + r.right) / 2;
+    const StaffRecord& first = table->Staves[0];
+    const StaffRecord& last = table->Staves[table->Count - 1];
+    if (LinesAt(first, x).y[0] - r.bottom > kTrimStaffReachSpacings * first.LineSpacing)
+        return false;
+    if (r.top - LinesAt(last, x).y[kStaffLineCount - 1] > kTrimStaffReachSpacings * last.LineSpacing)
+        return false;
+
+    while (r.left < r.right && ColumnEmpty(m_page, r.left, r.top, r.bottom))
+        ++r.left;
+    if (r.left >= r.right)
+        return false;
+    Trimmer grow(m_page, r, s);
+    if (!grow.GrowRight() || !grow.GrowLeft() || !grow.GrowDown() || !grow.GrowUp())
+        return false;
+    const int bottomLine = LinesAt(*own, (r.left + r.right) / 2).y[kStaffLineCount - 1];
+    if (r.top < bottomLine && bottomLine < r.bottom - 1)
+        return false;
+
+    const std::vector<int> rows = Rows(m_page, r);
+    const int half = static_cast<int>(rows.size()) / 2;
+    int lastEmpty = -1;
+    for (int i = 0; i < half; ++i)
+        if (rows[static_cast<std::size_t>(i)] == 0)
+            lastEmpty = i;
+    if (lastEmpty > 0)
+        r.top += lastEmpty;
+
+    while (r.top < r.bottom && RowEmpty(m_page, r.top, r.left, r.right))
+        ++r.top;
+    while (r.bottom > r.top && RowEmpty(m_page, r.bottom - 1, r.left, r.right))
+        --r.bottom;
+    if (!grow.GrowRight())
+        return false;
+    while (r.right > r.left + 1 && ColumnEmpty(m_page, r.right - 1, r.top, r.bottom))
+        --r.right;
+    if (r.right <= r.left + 1)
+        return false;
+    if (!grow.GrowUp())
+        return false;
+    return r.bottom - r.top >= s;
 }

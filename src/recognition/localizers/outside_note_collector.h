@@ -3,7 +3,7 @@
 // candidates' ledger-note recogniser finds, gathered per stave into chords
 // (stem records without a stem: heads close in x join one chord) while the
 // sign pass runs, then checked, given their dots and inserted into the
-// staves' stem stores in order of left edge (Flush), where the later passes
+// staves' stem stores in their right-to-left order (Flush), where the later passes
 // treat them as any other chord.
 
 #include "recognition/symbols/loc_stem.h"

@@ -1,23 +1,131 @@
-// COutsideNoteCollector::Flush: the collected chords checked, given their
-// dots and inserted into the staves' stem stores.
+// COutsideNoteCollector::Flush: the collected chords rid of doubled heads,
+// checked against time signatures, measured, given their dots and inserted
+// into the staves' stem stores in order of left edge, on the saved page.
 #include "recognition/localizers/outside_note_collector.h"
 
+#include "images/recognition_options.h"
+#include "recognition/localizers/dynamics_ink.h"
 #include "recognition/localizers/localizer.h"
+#include "recognition/symbols/dot_finder.h"
 #include "recognition/symbols/loc_exceptions.h"
 
-bool COutsideNoteCollector::Flush()
+#include <cstdlib>
+
+namespace
 {
-    return !m_Chords.empty();
-}
+
+// Heads one step apart whose lefts differ by less than a quarter of a
+// head's width are the same head.
+constexpr int kDoubledHeadWidthDivisor = 4;
+// The dot window starts this many line spacings right of the heads and
+// above them, and is this many wide; a dot is 0.2 to 0.7 line spacings.
+constexpr double kChordDotGapSpacings = 0.3;
+constexpr double kChordDotWindowSpacings = 1.2;
+constexpr double kChordDotMinSpacings = 0.2;
+constexpr double kChordDotMaxSpacings = 0.7;
+// The pending tenuto marks of a chord.
+constexpr std::uint32_t kPendingMarks = 0x100 | 0x200;
+
+} // namespace
 
 void COutsideNoteCollector::RemoveDoubledHeads(CLocStem& chord)
 {
-    (void)chord;
+    chord.OrderNoteHeads();
+    const int n = chord.m_nNotes;
+    for (int a = 0; a < n - 1; ++a) {
+        if (a >= chord.m_nNotes)
+            break;
+        const CLocNote& head = chord.GetNote(a);
+        const int left = head.m_rcHead.left;
+        const int width = head.m_rcHead.Width();
+        const int code = head.m_nPos;
+        for (int b = a + 1; b < n && b < chord.m_nNotes; ++b) {
+            const CLocNote& other = chord.GetNote(b);
+            if (std::abs(other.m_nPos - code) != 1 || std::abs(other.m_rcHead.left - left) * kDoubledHeadWidthDivisor >= width)
+                continue;
+            if ((code & 1) == 0) {
+                chord.RemoveNote(a);
+                break;
+            }
+            chord.RemoveNote(b);
+            ++a;
+        }
+    }
 }
 
 int COutsideNoteCollector::CountDots(int stave, const CLocStem& chord) const
 {
-    (void)stave;
-    (void)chord;
-    return 0;
+    const StaffRecord* staff = dynamics_ink::StaffOf(m_page, stave);
+    if (staff == nullptr)
+        return 0;
+    const CLocStaveParams& params = m_localizer.GetStave(stave).m_Params;
+    const double s = staff->LineSpacing;
+    const LRect& b = chord.m_rcBounds;
+    const int gap = static_cast<int>(kChordDotGapSpacings * s);
+    const int window = static_cast<int>(kChordDotWindowSpacings * s);
+    SRect rect{static_cast<std::int16_t>(b.right + gap), static_cast<std::int16_t>(b.top - gap),
+               static_cast<std::int16_t>(b.right + window), static_cast<std::int16_t>(b.bottom)};
+    int dots = 0;
+    while (dots < kOutsideChordMaxDots) {
+        SRect found{};
+        const int x = FindDotInRect(m_page, rect, params.GetTrBuf(kDotRowsTransferBuffer),
+                                    params.GetTrBuf(kDotEdgesTransferBuffer), static_cast<int>(kChordDotMinSpacings * s),
+                                    static_cast<int>(kChordDotMaxSpacings * s), 0, found) &
+                      0xffff;
+        if (x == 0)
+            break;
+        ++dots;
+        rect.left = static_cast<std::int16_t>(x);
+        rect.right = static_cast<std::int16_t>(x + window);
+    }
+    return dots;
+}
+
+bool COutsideNoteCollector::Flush()
+{
+    if (m_Chords.empty())
+        return false;
+    const bool saved = m_localizer.m_pSavedPage != nullptr;
+    if (saved) {
+        m_localizer.SwapPageImage();
+        m_localizer.m_Mask.RebuildRle();
+    }
+    const bool bowings = (m_localizer.m_Settings.m_wFlags & kRecBowings) != 0;
+    for (int i = 0; i < m_nStaves; ++i) {
+        for (auto& chord : m_Chords[static_cast<std::size_t>(i)]) {
+            try {
+                CLocStave& stave = m_localizer.GetStave(i);
+                const CLocStaveParams& params = stave.m_Params;
+                RemoveDoubledHeads(*chord);
+                LRect bounds = chord->m_rcBounds;
+                if (m_localizer.FindTimeSignatureAt(bounds))
+                    continue;
+                chord->OrderNoteHeads();
+                chord->FindAccidentals(m_page, params, 0);
+                chord->FindNoteMarks(m_page, params, bowings);
+                chord->m_nDots = CountDots(i, *chord);
+                if ((chord->m_dwMarks & kPendingMarks) != 0)
+                    chord->MatchPendingMarks(chord->m_rcLedger, params);
+                chord->UpdateBounds(1);
+                // The store keeps its stems rightmost first: the chord goes
+                // after every stem whose left edge is not smaller.
+                int at = 0;
+                while (at < stave.GetStemCount() && stave.GetStem(at).m_rcStem.left >= chord->m_rcStem.left)
+                    ++at;
+                try {
+                    stave.InsertStemAt(at, *chord);
+                    m_localizer.m_CrossLinks.ShiftStemNumbers(i, at, 0);
+                } catch (const CLocExc&) {
+                    // The stave's store is full: the chord is not inserted.
+                }
+            } catch (const CLocExc&) {
+                // This chord is dropped; the next one follows.
+            }
+        }
+    }
+    if (saved) {
+        m_localizer.SwapPageImage();
+        m_localizer.m_Mask.RebuildRle();
+    }
+    return true;
 }

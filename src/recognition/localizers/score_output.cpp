@@ -56,6 +56,18 @@ void RelayoutChords(ScoreContext* context, int cursor)
     }
 }
 
+// The dynamics marks with the run's velocities, then the pedal signs.
+void WriteMarks(CLocalizer& localizer, ScoreContext* context, int cursor)
+{
+    for (int i = 0; i < kDynamicsLists; ++i) {
+        CLocDynamicsList& list = localizer.m_Dynamics.List(i);
+        list.SetVelocities(&localizer.m_Settings.m_abDynamicsVelocity);
+        list.WriteToSystem(context, cursor);
+    }
+    localizer.m_PedalWide.WriteToSystem(context, cursor);
+    localizer.m_PedalCompact.WriteToSystem(context, cursor);
+}
+
 } // namespace
 
 int LocWriteToScore(CLocalizer& localizer, ScoreContext* context, int cursor)
@@ -68,5 +80,6 @@ int LocWriteToScore(CLocalizer& localizer, ScoreContext* context, int cursor)
     RelayoutChords(context, cursor);
     localizer.m_Rests.WriteToSystem(context, cursor);
     localizer.m_Arpeggios.WriteToScore(context, cursor);
+    WriteMarks(localizer, context, cursor);
     return 1;
 }

@@ -3,6 +3,7 @@
 // records cut them.
 
 #include "platform/rect.h"
+#include "store/lrect.h"
 #include "store/srect.h"
 
 #include <cstdint>
@@ -12,7 +13,4 @@ inline std::int16_t Low16(int value)
     return static_cast<std::int16_t>(value);
 }
 
-inline SRect ToSRect(const LRect& r)
-{
-    return {Low16(r.left), Low16(r.top), Low16(r.right), Low16(r.bottom)};
-}
+// ToSRect (store/lrect.h) cuts a page rectangle the same way.

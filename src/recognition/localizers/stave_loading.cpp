@@ -80,6 +80,7 @@ int LocMergeRects(CLocalizer& localizer, const CRecognitionPage& page, const Sta
 {
     CLocStemCollector& collector = localizer.m_StemCollector;
     collector.SetStave(stave);
+    collector.SetSignSearch(&localizer);
     const StemCollectorStaves staves{rows.m_pPrevious, rows.m_pStaff, rows.m_pNext};
     return collector.Collect(page, localizer.m_RegionsB, staves, lists.m_Projection, lists.m_Profile, above,
                              staff, below);

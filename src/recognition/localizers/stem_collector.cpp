@@ -1,5 +1,7 @@
 #include "recognition/localizers/stem_collector.h"
 
+#include "recognition/localizers/localizer.h"
+
 #include "recognition/localizers/candidate_lists.h"
 #include "recognition/pages/page/recognition_page.h"
 #include "recognition/pages/runs/projections.h"
@@ -317,31 +319,50 @@ bool CLocStemCollector::BelongsToStaff(const SRect& s) const
     return d <= std::min(dAbove, dBelow);
 }
 
+namespace
+{
+
+enum class Clip { Dropped, Cut, Clear };
+
+// One region against the candidate: inside it, cut by it, or apart.
+Clip ClipBy(SRect& t, const LRect& r)
+{
+    if (t.left >= r.left && t.right <= r.right && t.top >= r.top && t.bottom <= r.bottom)
+        return Clip::Dropped;
+    if (!Within(t.left, r.left, r.right) && !Within(t.right, r.left, r.right))
+        return Clip::Clear;
+    if (Within(t.bottom, r.top, r.bottom)) {
+        t.bottom = static_cast<std::int16_t>(r.top);
+        return Clip::Cut;
+    }
+    if (Within(t.top, r.top, r.bottom)) {
+        t.top = static_cast<std::int16_t>(r.bottom);
+        return Clip::Cut;
+    }
+    if (t.top < r.top && t.bottom > r.bottom) {
+        if (r.top - t.top > t.bottom - r.bottom)
+            t.bottom = static_cast<std::int16_t>(r.top);
+        else
+            t.top = static_cast<std::int16_t>(r.bottom);
+        return Clip::Cut;
+    }
+    return Clip::Clear;
+}
+
+} // namespace
+
 bool CLocStemCollector::ClipToRegions(SRect& t) const
 {
     const int count = m_pRegions != nullptr ? m_pRegions->GetCount() : 0;
-    for (int i = 0; i < count; ++i) {
-        const LRect& r = m_pRegions->GetItem(i).m_rc;
-        if (t.left >= r.left && t.right <= r.right && t.top >= r.top && t.bottom <= r.bottom)
-            return false;
-        if (Within(t.left, r.left, r.right) || Within(t.right, r.left, r.right)) {
-            if (Within(t.bottom, r.top, r.bottom)) {
-                t.bottom = static_cast<std::int16_t>(r.top);
-                break;
-            }
-            if (Within(t.top, r.top, r.bottom)) {
-                t.top = static_cast<std::int16_t>(r.bottom);
-                break;
-            }
-            if (t.top < r.top && t.bottom > r.bottom) {
-                if (r.top - t.top > t.bottom - r.bottom)
-                    t.bottom = static_cast<std::int16_t>(r.top);
-                else
-                    t.top = static_cast<std::int16_t>(r.bottom);
-                break;
-            }
-        }
-    }
+    Clip clip = Clip::Clear;
+    for (int i = 0; i < count && clip == Clip::Clear; ++i)
+        clip = ClipBy(t, m_pRegions->GetItem(i).m_rc);
+    // After the regions, the recognised sign or dynamics mark touching it.
+    LRect sign{t.left, t.top, t.right, t.bottom};
+    if (clip == Clip::Clear && m_pSigns != nullptr && m_pSigns->FindSignOrDynamics(sign))
+        clip = ClipBy(t, sign);
+    if (clip == Clip::Dropped)
+        return false;
     return t.bottom - t.top > m_nLineSpacing;
 }
 

@@ -13,6 +13,7 @@
 #include <span>
 
 class CLocRegionList;
+class CLocalizer;
 class CRecognitionPage;
 
 inline constexpr int kStemCollectorRects = 1000;
@@ -37,6 +38,9 @@ public:
                 const StemCollectorStaves& staves, std::span<std::int16_t> columnCounts,
                 std::span<std::int16_t> widthCounts, const SRect& above, const SRect& staff,
                 const SRect& below);
+    // The localizer whose recognised signs and dynamics marks also clip
+    // the candidates (after region list B); null: none.
+    void SetSignSearch(const CLocalizer* localizer) { m_pSigns = localizer; }
     // Removes every rectangle lying inside its neighbour in the order.
     // Returns 1.
     int RemoveContained();
@@ -76,6 +80,7 @@ private:
 
     const CRecognitionPage* m_pPage = nullptr;
     const CLocRegionList* m_pRegions = nullptr;
+    const CLocalizer* m_pSigns = nullptr;
     std::int16_t m_nStave = 0;
     std::int16_t m_nEdgeSpan = 1;
     std::int16_t m_nEdgeRise = 0;

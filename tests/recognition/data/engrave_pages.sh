@@ -46,7 +46,9 @@
 # beams, beams crossing between the staves of piano systems) is engraved
 # at 300 and 600 dpi. The arpeggios page (arpeggiated chords in the upper
 # staff, in the lower staff and connected through both staves of piano
-# systems) is engraved at 300 and 600 dpi.
+# systems) is engraved at 300 and 600 dpi. The dynamics page (the nine
+# recognised dynamics marks and sustain pedal marks under notes, each truth
+# mark with its text) is engraved at line spacings of 16, 20 and 25 pixels.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 mkdir -p "${1:-$here/pages}"
@@ -99,7 +101,7 @@ staff() { # clef key [staff-options]
 sources=(systems groups keys key_changes staves bar_types piano orchestra
          symbols_16 symbols_20 symbols_25 rests key_time_changes
          time_signatures_16 time_signatures_20 time_signatures_26
-         chords_16 chords_20 chords_26 beam_links arpeggios)
+         chords_16 chords_20 chords_26 beam_links arpeggios dynamics_16 dynamics_20 dynamics_25)
 lilypond -s "${sources[@]/%/.ly}" &
 pdfs=$!
 lilypond -s -dbackend=svg "${sources[@]/%/.ly}" &
@@ -149,6 +151,7 @@ rasterise piano 300 600 & jobs+=($!)
 rasterise orchestra 300 600 & jobs+=($!)
 for spacing in 16 20 25; do
   rasterise "symbols_$spacing" 300 & jobs+=($!)
+  rasterise "dynamics_$spacing" 300 & jobs+=($!)
 done
 rasterise rests 300 & jobs+=($!)
 rasterise key_time_changes 300 & jobs+=($!)

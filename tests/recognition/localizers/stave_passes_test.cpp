@@ -12,6 +12,7 @@
 #include "store/score_cursor.h"
 #include "store/tree_insert.h"
 #include "support/score_fixture.h"
+#include "recognition/test_page.h"
 
 #include "images/image_record.h"
 #include "recognition/pages/page/page_descriptor.h"
@@ -267,6 +268,48 @@ TEST(StemCollector, CandidatesMergeAndStayOrdered)
             EXPECT_EQ((std::vector<int>{r.left, r.top, r.right, r.bottom}),
                       (std::vector<int>{k.left, k.top, k.right, k.bottom}))
                 << "entry " << i;
+        }
+    }
+}
+
+// A stroke wholly inside a recognised dynamics mark is dropped; one whose
+// lower part lies in a mark keeps the part above it; with no mark it is
+// kept whole.
+TEST(StemCollector, RecognisedMarksClipTheStrokes)
+{
+    CTestPage image(400, 300);
+    for (int y = 90; y < 200; ++y)
+        for (int x = 200; x < 203; ++x)
+            image.SetBlack(x, y, true);
+    CBuiltPage built(image);
+    const StaffRecord staff = LevelStaff(100);
+    struct Case {
+        const char* name;
+        LRect mark; // empty: none
+        int count;
+        int bottom;
+    };
+    const Case cases[] = {
+        {"no mark", {}, 1, 200},
+        {"a mark around the stroke", {190, 80, 215, 210}, 0, 0},
+        {"a mark under its lower part", {190, 160, 215, 230}, 1, 160},
+    };
+    for (const Case& c : cases) {
+        CLocalizer localizer;
+        if (!c.mark.IsEmpty())
+            localizer.m_Dynamics.Of(DynamicsClass::Forte).AddResult(0, c.mark);
+        CLocStemCollector& collector = localizer.m_StemCollector;
+        collector.SetStave(0);
+        collector.SetSignSearch(&localizer);
+        std::vector<std::int16_t> counts(400);
+        std::vector<std::int16_t> widths(400);
+        SRect none{};
+        SRect band{150, 60, 260, 240};
+        collector.Collect(built.Page(), localizer.m_RegionsB, StemCollectorStaves{nullptr, &staff, nullptr}, counts,
+                          widths, none, band, none);
+        ASSERT_EQ(collector.Count(), c.count) << c.name;
+        if (c.count == 1) {
+            EXPECT_EQ(collector.Rect(0).bottom, c.bottom) << c.name;
         }
     }
 }

@@ -1,0 +1,125 @@
+// The dynamics recogniser's rules on the engraved dynamics page: a region
+// examined once is not measured again, the second p of a pp offered alone
+// is recorded as the pp with the widened box, a mark far from the page's
+// staves or crossed by its staff's bottom line is refused.
+
+#include "recognition/localizers/dynamics_recognizer.h"
+#include "recognition/localizers/localizer.h"
+
+#include "../symbols/engraved_staves.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+
+class DynamicsCases : public ::testing::Test
+{
+protected:
+    DynamicsCases() : m_staves("dynamics_20-1"), m_profile(static_cast<std::size_t>(m_staves.Page().Width()) + 16) {}
+
+    // The first truth mark of `text`, its box widened by a quarter spacing.
+    LRect Mark(const std::string& text, int& staff) const
+    {
+        const int q = m_staves.Staff(0).LineSpacing / 4;
+        for (const auto& mark : m_staves.Truth()["symbols"]["DynamicText"]) {
+            if (mark.value("glyph", "") != text)
+                continue;
+            staff = mark.value("staff", 0);
+            LRect r = CEngravedStaves::Box(mark);
+            return {r.left - q, r.top - q, r.right + q, r.bottom + q};
+        }
+        ADD_FAILURE() << "no " << text;
+        return {};
+    }
+    PageStaffTable& Table() { return *m_staves.Page().StaffTable(); }
+    // Moves every line of staff `s` down by `dy`.
+    void ShiftStaff(int s, int dy)
+    {
+        StaffRecord& staff = Table().Staves[s];
+        for (int b = 0; b < staff.BreakCount; ++b)
+            for (int& y : staff.Breaks[b].y)
+                y += dy;
+    }
+
+    CEngravedStaves m_staves;
+    std::vector<std::int16_t> m_profile;
+    CLocalizer m_localizer;
+};
+
+TEST_F(DynamicsCases, ARegionInsideAnExaminedOneIsNotMeasuredAgain)
+{
+    CDynamicsRecognizer recognizer(m_localizer, m_staves.Page(), m_profile);
+    int staff = 0;
+    // sfz is refused on this page (beyond its radius), but examined.
+    const LRect sfz = Mark("sfz", staff);
+    EXPECT_FALSE(recognizer.Recognize(sfz, staff));
+    const int examined = recognizer.GetCount();
+    ASSERT_GE(examined, 1);
+    const LRect& trimmed = recognizer.GetItem(examined - 1).m_rc;
+    const LRect inner{trimmed.left + 2, trimmed.top + 2, trimmed.right - 2, trimmed.bottom - 2};
+    EXPECT_FALSE(recognizer.Recognize(inner, staff));
+    EXPECT_EQ(recognizer.GetCount(), examined) << "the inner rectangle was measured";
+    // Not inside it when offered for another stave.
+    recognizer.Recognize(inner, staff + 1);
+    EXPECT_EQ(recognizer.GetCount(), examined + 1);
+}
+
+TEST_F(DynamicsCases, TheSecondPOfAPpAloneIsRecordedAsThePp)
+{
+    CDynamicsRecognizer recognizer(m_localizer, m_staves.Page(), m_profile);
+    int staff = 0;
+    const LRect pp = Mark("pp", staff);
+    // The right half holds the second p alone.
+    const LRect second{(pp.left + pp.right) / 2 + 2, pp.top, pp.right, pp.bottom};
+    ASSERT_TRUE(recognizer.Recognize(second, staff));
+    const CLocDynamicsList& list = m_localizer.m_Dynamics.Of(DynamicsClass::Pianissimo);
+    ASSERT_EQ(list.GetCount(), 1);
+    EXPECT_EQ(m_localizer.m_Dynamics.Of(DynamicsClass::Piano).GetCount(), 0);
+    const LRect& got = list.GetItem(0).m_rc;
+    EXPECT_LT(got.left, second.left) << "the mark keeps the widened box";
+    EXPECT_LE(got.left, pp.left + m_staves.Staff(0).LineSpacing / 2);
+}
+
+TEST_F(DynamicsCases, AMarkFarAboveTheFirstStaffIsRefused)
+{
+    int staff = 0;
+    const LRect p = Mark("p", staff);
+    ASSERT_EQ(staff, 0);
+    const int s = m_staves.Staff(0).LineSpacing;
+    // The page's staves moved down until the mark lies more than 4 line
+    // spacings above the first one.
+    const int top = m_staves.Staff(0).Breaks[0].y[0];
+    const int shift = p.bottom - top + 4 * s + 2;
+    for (int i = 0; i < Table().Count; ++i)
+        ShiftStaff(i, shift);
+    CDynamicsRecognizer recognizer(m_localizer, m_staves.Page(), m_profile);
+    LRect t = p;
+    EXPECT_FALSE(recognizer.Trim(t, staff));
+    // Just within 4 spacings it is taken.
+    for (int i = 0; i < Table().Count; ++i)
+        ShiftStaff(i, -4);
+    t = p;
+    EXPECT_TRUE(recognizer.Trim(t, staff));
+}
+
+TEST_F(DynamicsCases, AMarkCrossedByItsStaffsBottomLineIsRefused)
+{
+    int staff = 0;
+    const LRect f = Mark("ff", staff);
+    CDynamicsRecognizer recognizer(m_localizer, m_staves.Page(), m_profile);
+    LRect t = f;
+    ASSERT_TRUE(recognizer.Trim(t, staff));
+    // The staff's bottom line moved through the mark's middle.
+    StaffRecord& record = Table().Staves[staff];
+    const int dy = (t.top + t.bottom) / 2 - record.Breaks[0].y[kStaffLineCount - 1];
+    for (int b = 0; b < record.BreakCount; ++b)
+        record.Breaks[b].y[kStaffLineCount - 1] += dy;
+    LRect crossed = f;
+    EXPECT_FALSE(recognizer.Trim(crossed, staff));
+}
+
+} // namespace
