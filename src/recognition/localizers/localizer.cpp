@@ -127,6 +127,7 @@ void CLocalizer::Free()
                            static_cast<CLocList*>(&m_Rests), static_cast<CLocList*>(&m_Barlines)})
         list->RemoveAll();
     m_StemCollector.Reset();
+    m_LineSymbols.Clear();
     ResetStaves();
     m_pSavedPage.reset();
 }

@@ -13,6 +13,7 @@
 #include "recognition/pages/page/recognition_job.h"
 #include "recognition/localizers/candidate_lists.h"
 #include "recognition/localizers/cross_links.h"
+#include "recognition/localizers/line_symbols.h"
 #include "recognition/localizers/stem_collector.h"
 #include "recognition/symbols/loc_stave.h"
 #include "recognition/symbols/page_mask.h"
@@ -88,6 +89,7 @@ public:
     CLocRestList m_Rests{this};
     CLocBarlineList m_Barlines;
     CLocPageMask m_Mask;
+    CLineSymbolSet m_LineSymbols; // ties, slurs, hairpins, voltas, tuplet brackets
     ImageRecordPtr m_pSavedPage;
     std::array<CLocStaveLinks, kLocMaxStaves> m_StaveLinks;
     // The run's settings, copied from the job when the page starts.

@@ -66,5 +66,6 @@ int LocWriteToScore(CLocalizer& localizer, ScoreContext* context, int cursor)
     WriteChords(localizer, context, cursor);
     RelayoutChords(context, cursor);
     localizer.m_Rests.WriteToSystem(context, cursor);
+    localizer.m_LineSymbols.WriteToScore(context, cursor);
     return 1;
 }

@@ -451,6 +451,7 @@ void CSignDriver::LocalizerPasses()
     m_job.m_nStaveValue = LocMeanHeadWidth(m_localizer);
     LocMaskRecognised(m_localizer, m_page, m_job, m_table);
     LocReconcileMarks(m_localizer);
+    LocFindLineSymbols(m_localizer, m_page, m_table);
     ProgressSetPos(kProgressBeforeOutput);
     LocWriteToScore(m_localizer, m_context, 0);
 }

@@ -44,7 +44,9 @@
 # and 26 points, at 300 and 600 dpi. The beam links page (beamed groups of
 # two to eight notes with one to four lines, rests under beams, kneed
 # beams, beams crossing between the staves of piano systems) is engraved
-# at 300 and 600 dpi.
+# at 300 and 600 dpi. The line-symbol pages (hairpins above and below;
+# first and second endings; tuplet brackets above and below, curved ones and
+# beamed triplets with their 3; ties and slurs), one kind a page, at 300 dpi.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 mkdir -p "${1:-$here/pages}"
@@ -97,7 +99,7 @@ staff() { # clef key [staff-options]
 sources=(systems groups keys key_changes staves bar_types piano orchestra
          symbols_16 symbols_20 symbols_25 rests key_time_changes
          time_signatures_16 time_signatures_20 time_signatures_26
-         chords_16 chords_20 chords_26 beam_links)
+         chords_16 chords_20 chords_26 beam_links line_symbols)
 lilypond -s "${sources[@]/%/.ly}" &
 pdfs=$!
 lilypond -s -dbackend=svg "${sources[@]/%/.ly}" &
@@ -151,6 +153,7 @@ done
 rasterise rests 300 & jobs+=($!)
 rasterise key_time_changes 300 & jobs+=($!)
 rasterise beam_links 300 600 & jobs+=($!)
+rasterise line_symbols 300 & jobs+=($!)
 for size in 16 20 26; do
   rasterise "time_signatures_$size" 300 600 & jobs+=($!)
   rasterise "chords_$size" 300 600 & jobs+=($!)
