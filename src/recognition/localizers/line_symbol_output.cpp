@@ -9,7 +9,11 @@
 #include "notation_tools/staff_symbol_tools.h"
 #include "notation_tools/tuplet_tool.h"
 #include "recognition/localizers/localizer.h"
+#include "editops/selection_marks.h"
 #include "recognition/symbols/stave_selection.h"
+#include "store/object_stream.h"
+#include "store/score_access.h"
+#include "store/vov_object.h"
 #include "vovdoc/emf_doc.h"
 #include "vovdoc/score_object.h"
 
@@ -32,6 +36,38 @@ bool OverlapsHorizontally(const LRect& a, const LRect& b)
 {
     return a.left < b.right && b.left < a.right;
 }
+
+// The chords of the selected stave under the span [left, right] (page x)
+// marked, as a drag of the hairpin tool over them leaves them; the marks
+// are cleared when the write is done.
+class CChordsUnderSpan
+{
+public:
+    CChordsUnderSpan(ScoreContext* context, int cursor, int left, int right) : m_pContext(context), m_nCursor(cursor)
+    {
+        const SRect* stave = GetStaveRect(context, cursor);
+        if (stave == nullptr)
+            return;
+        for (std::uint8_t* o = FirstObject(context, cursor); o != nullptr; o = NextObject(context, cursor)) {
+            if (!HasTag(o, "vrte"))
+                continue;
+            VovObject& chord = *reinterpret_cast<VovObject*>(o);
+            if (chord.m_rcBox.right + stave->left >= left && chord.m_rcBox.left + stave->left <= right)
+                chord.m_bFlags |= kObjSelected;
+        }
+    }
+    ~CChordsUnderSpan()
+    {
+        if (std::uint8_t* block = m_pContext->m_aCursors[m_nCursor].m_pStave)
+            MarkStaveObjects(block, false);
+    }
+    CChordsUnderSpan(const CChordsUnderSpan&) = delete;
+    CChordsUnderSpan& operator=(const CChordsUnderSpan&) = delete;
+
+private:
+    ScoreContext* m_pContext;
+    int m_nCursor;
+};
 
 } // namespace
 
@@ -62,6 +98,7 @@ int CLineSymbol::WriteToScore(ScoreContext* context, int cursor, CLineSymbolSet&
         LRect rect = m_rect;
         if (middle < (rect.top + rect.bottom) / 2)
             std::swap(rect.top, rect.bottom);
+        const CChordsUnderSpan marked(context, cursor, m_rect.left, m_rect.right);
         OnHairpinTool(*score, m_nSymbolId, rect, false);
         return 1;
     }
