@@ -7,6 +7,7 @@
 #include "recognition/localizers/localizer.h"
 
 #include "images/image_files.h"
+#include "images/recognition_options.h"
 #include "images/image_list.h"
 #include "recognition/symbols/engraved_staves.h"
 #include "recognition/test_page.h"
@@ -158,6 +159,81 @@ TEST(LineSymbolRules, RefinerWithoutSlopeLeavesTheEnd)
     EXPECT_FALSE(drawn.set.RefineEnd(50, 10, 21, 15, true, true, true, end));
     EXPECT_EQ(end.x, 12);
     EXPECT_EQ(end.y, 50);
+}
+
+} // namespace
+
+namespace
+{
+
+// The engraved tuplet page searched with Triplets on.
+struct TupletPage {
+    TupletPage() : staves("line_symbols-3")
+    {
+        localizer.m_Settings.m_wFlags = kRecTriplets;
+        for (int s = 0; s < staves.StaffCount(); ++s)
+            staves.SetParams(s, localizer.GetStave(s).m_Params);
+        localizer.m_LineSymbols.FindLineSymbols(staves.Page(), localizer, staves.Table());
+    }
+    CLineSymbolSet& Set() { return localizer.m_LineSymbols; }
+    const CTupletBracket* FirstComplete()
+    {
+        for (const auto& b : Set().m_Brackets)
+            if (b->IsComplete())
+                return b.get();
+        return nullptr;
+    }
+    CEngravedStaves staves;
+    CLocalizer localizer;
+};
+
+// A half bracket completed from the page: the run beyond the numeral
+// becomes its missing hook, from either side.
+TEST(TupletHalves, CompleteFindsTheOtherPartBeyondTheNumeral)
+{
+    TupletPage page;
+    const CTupletBracket* whole = page.FirstComplete();
+    ASSERT_NE(whole, nullptr);
+    page.Set().LoadStave(whole->m_nStave);
+    for (const bool keepLeft : {true, false}) {
+        SCOPED_TRACE(keepLeft);
+        CTupletBracket half;
+        half.m_pSet = &page.Set();
+        half.m_nSide = whole->m_nSide;
+        half.m_nStave = whole->m_nStave;
+        if (keepLeft)
+            half.SetLeftHook(whole->m_leftHook);
+        else
+            half.SetRightHook(whole->m_rightHook);
+        EXPECT_TRUE(half.Complete(page.Set(), nullptr));
+        ASSERT_TRUE(half.IsComplete());
+        const LRect& found = keepLeft ? half.m_rightHook : half.m_leftHook;
+        const LRect& engraved = keepLeft ? whole->m_rightHook : whole->m_leftHook;
+        EXPECT_NEAR(found.left, engraved.left, 2);
+        EXPECT_NEAR(found.right, engraved.right, 2);
+    }
+}
+
+// A stored half that takes in a new half with no numeral 3 between them
+// loses its rect and the hook it took; a half of another side is left alone.
+TEST(TupletHalves, JoiningWithoutANumeralEmptiesTheStoredHalf)
+{
+    TupletPage page;
+    page.Set().LoadStave(0);
+    const int y = page.staves.Page().Height() - 200; // blank paper
+    CTupletBracket stored;
+    stored.m_pSet = &page.Set();
+    stored.m_nSide = -1;
+    stored.SetRightHook({300, y, 400, y + 15});
+    CTupletBracket other;
+    other.m_nSide = 1;
+    other.SetLeftHook({200, y, 280, y + 15});
+    EXPECT_FALSE(stored.JoinHalf(other, nullptr));
+    EXPECT_FALSE(CTupletBracket::IsEmptyHook(stored.m_rect));
+    other.m_nSide = -1;
+    EXPECT_FALSE(stored.JoinHalf(other, nullptr));
+    EXPECT_TRUE(CTupletBracket::IsEmptyHook(stored.m_rect));
+    EXPECT_TRUE(CTupletBracket::IsEmptyHook(stored.m_leftHook));
 }
 
 } // namespace
