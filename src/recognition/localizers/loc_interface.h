@@ -70,6 +70,11 @@ int LocMaskRecognised(CLocalizer& localizer, CRecognitionPage& page, Recognition
 // marks on a known region or a rest dropped, marks shared by neighbouring
 // stems or by a stem and one of the stave below left to the nearer.
 void LocReconcileMarks(CLocalizer& localizer);
+// The line symbols of the page (ties, slurs, hairpins, voltas, tuplet
+// brackets) found on the unmasked copy, swapped into the job and its runs
+// rebuilt for the search; afterwards the mask is swapped back (the runs
+// still describe the unmasked page, which the writer of curves reads).
+void LocFindLineSymbols(CLocalizer& localizer, CRecognitionPage& page, const PageStaffTable& table);
 // Writes the page into the score: the beamed chords, clefs, key and time
 // signatures, every stem not yet stored as a chord, the chords laid out again, the rests.
 // Returns 1.

@@ -146,6 +146,7 @@ void CLocalizer::Free()
     m_Dynamics.RemoveAll();
     m_StemCollector.Reset();
     m_Arpeggios.Reset();
+    m_LineSymbols.Clear();
     ResetStaves();
     m_pSavedPage.reset();
 }

@@ -16,6 +16,7 @@
 #include "recognition/localizers/cross_links.h"
 #include "recognition/localizers/dynamics_lists.h"
 #include "recognition/localizers/pedal_signs.h"
+#include "recognition/localizers/line_symbols.h"
 #include "recognition/localizers/stem_collector.h"
 #include "recognition/symbols/loc_stave.h"
 #include "recognition/symbols/page_mask.h"
@@ -100,6 +101,7 @@ public:
     CLocPedalCompact m_PedalCompact;
     CLocDynamicsLists m_Dynamics;
     CLocPageMask m_Mask;
+    CLineSymbolSet m_LineSymbols; // ties, slurs, hairpins, voltas, tuplet brackets
     ImageRecordPtr m_pSavedPage;
     std::array<CLocStaveLinks, kLocMaxStaves> m_StaveLinks;
     // The run's settings, copied from the job when the page starts.

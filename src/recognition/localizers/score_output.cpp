@@ -81,5 +81,6 @@ int LocWriteToScore(CLocalizer& localizer, ScoreContext* context, int cursor)
     localizer.m_Rests.WriteToSystem(context, cursor);
     localizer.m_Arpeggios.WriteToScore(context, cursor);
     WriteMarks(localizer, context, cursor);
+    localizer.m_LineSymbols.WriteToScore(context, cursor);
     return 1;
 }

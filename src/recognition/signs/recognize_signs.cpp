@@ -455,6 +455,7 @@ void CSignDriver::LocalizerPasses()
     LocMaskRecognised(m_localizer, m_page, m_job, m_table);
     LocScanSigns(m_localizer, m_page, m_table);
     LocReconcileMarks(m_localizer);
+    LocFindLineSymbols(m_localizer, m_page, m_table);
     ProgressSetPos(kProgressBeforeOutput);
     LocWriteToScore(m_localizer, m_context, 0);
 }

@@ -49,6 +49,9 @@
 # systems) is engraved at 300 and 600 dpi. The dynamics page (the nine
 # recognised dynamics marks and sustain pedal marks under notes, each truth
 # mark with its text) is engraved at line spacings of 16, 20 and 25 pixels.
+# The line-symbol pages (hairpins above and below;
+# first and second endings; tuplet brackets above and below, curved ones and
+# beamed triplets with their 3; ties and slurs), one kind a page, at 300 dpi.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 mkdir -p "${1:-$here/pages}"
@@ -101,7 +104,8 @@ staff() { # clef key [staff-options]
 sources=(systems groups keys key_changes staves bar_types piano orchestra
          symbols_16 symbols_20 symbols_25 rests key_time_changes
          time_signatures_16 time_signatures_20 time_signatures_26
-         chords_16 chords_20 chords_26 beam_links arpeggios dynamics_16 dynamics_20 dynamics_25)
+         chords_16 chords_20 chords_26 beam_links arpeggios dynamics_16 dynamics_20 dynamics_25
+         line_symbols)
 lilypond -s "${sources[@]/%/.ly}" &
 pdfs=$!
 lilypond -s -dbackend=svg "${sources[@]/%/.ly}" &
@@ -157,6 +161,7 @@ rasterise rests 300 & jobs+=($!)
 rasterise key_time_changes 300 & jobs+=($!)
 rasterise beam_links 300 600 & jobs+=($!)
 rasterise arpeggios 300 600 & jobs+=($!)
+rasterise line_symbols 300 & jobs+=($!)
 for size in 16 20 26; do
   rasterise "time_signatures_$size" 300 600 & jobs+=($!)
   rasterise "chords_$size" 300 600 & jobs+=($!)

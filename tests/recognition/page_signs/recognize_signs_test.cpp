@@ -23,6 +23,7 @@
 #include "store/score_cursor.h"
 #include "store/score_tree.h"
 #include "store/vov_object.h"
+#include "images/recognition_options.h"
 #include "support/recording_midi_link.h"
 #include "support/score_fixture.h"
 #include "support/scripted_message_box.h"
@@ -51,6 +52,11 @@ struct ScoreCounts {
     int keys = 0;
     int beams = 0;
     int staves = 0;
+    int hairpins = 0;
+    int ties = 0;
+    int slurs = 0;
+    int tuplets = 0;
+    int endings = 0; // barlines with ending bits
 };
 
 // Over pages `first` to `last` (all: -1) of the part.
@@ -73,6 +79,11 @@ ScoreCounts CountPart(ScoreContext* context, int part, int first = 0, int last =
                     counts.clefs += HasTag(o, "clef") ? 1 : 0;
                     counts.keys += HasTag(o, "kysg") ? 1 : 0;
                     counts.beams += HasTag(o, "beam") ? 1 : 0;
+                    counts.hairpins += HasTag(o, "dyna") ? 1 : 0;
+                    counts.ties += HasTag(o, "tieb") ? 1 : 0;
+                    counts.slurs += HasTag(o, "slur") ? 1 : 0;
+                    counts.tuplets += HasTag(o, "tupl") ? 1 : 0;
+                    counts.endings += HasTag(o, "barl") && BarlineView(o).m_bRepeats != 0 ? 1 : 0;
                 }
                 UnselectStave(context, 0);
             }
@@ -194,6 +205,86 @@ TEST(PageSigns, KeySignaturesReachTheScore)
     EXPECT_GE(right, 60);
     EXPECT_EQ(staves, 62);
 }
+// The line-symbol pages through File > Recognize's road: the hairpins,
+// ties, slurs and tuplets the page shows reach the score part as its
+// records, and the endings reach the barlines, only with their options on.
+// The shares are floors measured on the pages: a hairpin over fewer than
+// two chords is refused by the hairpin tool (9 of 14 written); a volta's
+// start and end share one barline's ending byte (3 barlines for 6 voltas).
+struct LinePageCase {
+    const char* page;
+    const char* truthClass;
+    int ScoreCounts::*field;
+    double share; // records written, as a share of the truth's (measured, a floor)
+};
+
+class LineSymbolPage : public ::testing::TestWithParam<LinePageCase>
+{
+};
+
+// The recognition into a score document's score, as File > Recognize runs
+// it: the tools that write the line symbols reach the score through its
+// document.
+struct DocumentRun {
+    DocumentRun()
+    {
+        InstallSignRecognition();
+        EXPECT_TRUE(doc.CreateScore());
+        SelectScorePart(Context(), 0, 0);
+    }
+    ~DocumentRun() { InstallSignRecognition(false); }
+    DocumentRun(const DocumentRun&) = delete;
+    DocumentRun& operator=(const DocumentRun&) = delete;
+    ScoreContext* Context() { return doc.GetScore()->GetContext(); }
+    // The part the recognition added: the last.
+    ScoreCounts Counts()
+    {
+        ResetCursor(Context(), 0);
+        return CountPart(Context(), GetScorePartCount(Context()) - 1);
+    }
+    RecordingMidiLink link;
+    QuietProgress progress;
+    ScriptedMessageBox box;
+    CEMFDoc doc;
+};
+
+TEST_P(LineSymbolPage, ReachesTheScore)
+{
+    const LinePageCase c = GetParam();
+    RecognitionSettings settings;
+    settings.m_wFlags |= kRecEndings | kRecTriplets;
+    DocumentRun run;
+    CEngravedPages list({c.page});
+    ASSERT_EQ(RecognizeFiles(run.doc.GetHeader(), list, settings), 1);
+    const ScoreCounts counts = run.Counts();
+    const int truth = TruthCount(c.page, c.truthClass);
+    std::cout << c.page << ": " << counts.hairpins << " hairpins, " << counts.ties << " ties, " << counts.slurs
+              << " slurs, " << counts.tuplets << " tuplets, " << counts.endings << " ending barlines; truth "
+              << truth << " " << c.truthClass << "\n";
+    EXPECT_GE(counts.*c.field, static_cast<int>(c.share * truth));
+    EXPECT_GT(counts.*c.field, 0);
+
+    settings.m_wFlags &= static_cast<std::uint16_t>(~(kRecEndings | kRecTriplets));
+    DocumentRun off;
+    CEngravedPages again({c.page});
+    ASSERT_EQ(RecognizeFiles(off.doc.GetHeader(), again, settings), 1);
+    const ScoreCounts without = off.Counts();
+    EXPECT_EQ(without.endings, 0);
+    EXPECT_EQ(without.hairpins, counts.hairpins);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, LineSymbolPage,
+                         ::testing::Values(LinePageCase{"line_symbols-1", "Hairpin", &ScoreCounts::hairpins, 0.64},
+                                           LinePageCase{"line_symbols-2", "VoltaBracket", &ScoreCounts::endings, 0.5},
+                                           LinePageCase{"line_symbols-3", "TupletBracket", &ScoreCounts::tuplets, 0.9},
+                                           LinePageCase{"line_symbols-4", "Slur", &ScoreCounts::slurs, 1.0}),
+                         [](const ::testing::TestParamInfo<LinePageCase>& info) {
+                             std::string name = info.param.page;
+                             for (char& ch : name)
+                                 if (ch == '-')
+                                     ch = '_';
+                             return name;
+                         });
 
 // Page A then page B: B's page holds what B alone gives; nothing of A's
 // localizer reaches B.

@@ -17,13 +17,17 @@ std::unique_ptr<CLocStave> CEngravedStaves::MakeStave(int s)
 {
     auto stave = std::make_unique<CLocStave>();
     stave->Reset();
+    SetParams(s, stave->m_Params);
+    return stave;
+}
+
+void CEngravedStaves::SetParams(int s, CLocStaveParams& params)
+{
     const StaffRecord& staff = m_pTable->Staves[s];
     const StaffBreakpoint& middle = staff.Breaks[staff.BreakCount / 2];
     const int h = middle.y[kStaffLineCount - 1] - middle.y[0];
-    stave->m_Params.Set(&staff, &m_built.Page().Descriptor(), (h + 2) / 4 + (h + 16) / 32, (h + 8) / 16 + (h + 2) / 4,
-                        false);
-    stave->m_Params.m_pTrBuf = &m_buffers;
-    return stave;
+    params.Set(&staff, &m_built.Page().Descriptor(), (h + 2) / 4 + (h + 16) / 32, (h + 8) / 16 + (h + 2) / 4, false);
+    params.m_pTrBuf = &m_buffers;
 }
 
 LRect CEngravedStaves::Box(const nlohmann::json& symbol)

@@ -28,10 +28,13 @@ public:
     const nlohmann::json& Truth() const { return m_truth; }
     const TransferBuffers& Buffers() const { return m_buffers; }
     int StaffCount() const { return m_pTable->Count; }
+    const PageStaffTable& Table() const { return *m_pTable; }
     const StaffRecord& Staff(int s) const { return m_pTable->Staves[s]; }
     // A new stave for staff `s`, its parameters set from the staff with
     // the driver's two sizes and the buffers lent.
     std::unique_ptr<CLocStave> MakeStave(int s);
+    // The parameters of staff `s` set as the driver sets them, the buffers lent.
+    void SetParams(int s, CLocStaveParams& params);
     // The truth's box of a symbol, rounded outward.
     static LRect Box(const nlohmann::json& symbol);
 

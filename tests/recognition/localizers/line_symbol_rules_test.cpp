@@ -1,0 +1,239 @@
+// The rules of the line-symbol finder one at a time, on pages drawn pixel
+// by pixel or by ImageMagick: the numeral test over the ten digits, the
+// removal of two arcs of one closed shape, and the end refiner where its
+// line has no slope.
+
+#include "recognition/localizers/line_symbols.h"
+#include "recognition/localizers/localizer.h"
+
+#include "images/image_files.h"
+#include "images/recognition_options.h"
+#include "images/image_list.h"
+#include "recognition/symbols/engraved_staves.h"
+#include "recognition/test_page.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+
+// A set over a page with no staves, its units those of a staff with a line
+// spacing of 20 pixels.
+struct DrawnSet {
+    explicit DrawnSet(const CTestPage& drawn) : built(drawn)
+    {
+        table.Count = 0;
+        set.Attach(built.Page(), localizer, table);
+        set.m_Units = {80, 24, 10, 20, 15};
+    }
+    CBuiltPage built;
+    CLocalizer localizer;
+    PageStaffTable table{};
+    CLineSymbolSet set;
+};
+
+// The ten digits drawn by ImageMagick in Liberation Serif bold italic at
+// 40 points, as a scanner's 1-bit pages (one run: the font loads slowly).
+class DigitThree : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        const std::filesystem::path folder =
+            std::filesystem::temp_directory_path() / ("orvanta_digits_" + std::to_string(getpid()));
+        std::filesystem::create_directories(folder);
+        std::string command = "convert -font Liberation-Serif-Bold-Italic -bordercolor white -pointsize 40";
+        for (char digit = '0'; digit <= '9'; ++digit)
+            command += std::string(" label:") + digit;
+        command += " -border 6 -threshold 50% -type bilevel -compress Group4 +adjoin '" +
+                   (folder / "digit%d.tif").string() + "'";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        for (int k = 0; k <= 9; ++k) {
+            int code = 0;
+            const std::string file = (folder / ("digit" + std::to_string(k) + ".tif")).string();
+            ImageListPtr list = ImageLoadFile(file.c_str(), &code);
+            ASSERT_NE(list, nullptr) << file;
+            s_digits.emplace_back(*ImageListGet(list.get(), 0));
+        }
+        std::filesystem::remove_all(folder);
+    }
+    static void TearDownTestSuite() { s_digits.clear(); }
+
+    static inline std::vector<CTestPage> s_digits;
+};
+
+// No digit but a 3 has three bars open on the left: the 5 and the 8 close
+// it between two bars, the others have no three bars. This font's own 3
+// fails too: the ball at the end of its lower bow is a fourth bar (pinned,
+// the rule of exactly three bars; LilyPond's numeral passes on the engraved
+// tuplet page).
+TEST_F(DigitThree, NoOtherDigitPasses)
+{
+    ASSERT_EQ(s_digits.size(), 10u);
+    for (int digit = 0; digit <= 9; ++digit) {
+        const CTestPage& page = s_digits[static_cast<std::size_t>(digit)];
+        DrawnSet drawn(page);
+        LRect box{0, 0, page.Width(), page.Height()};
+        EXPECT_FALSE(drawn.set.IsDigitThree(box, -1, nullptr, true)) << digit;
+    }
+}
+
+// LilyPond's numeral in the gap of a bracket passes, the box narrowed to
+// it; a 3 taller than three line spacings is no tuplet numeral.
+TEST_F(DigitThree, EngravedNumeralPassesATallThreeFails)
+{
+    CEngravedStaves staves("line_symbols-3");
+    CLocalizer localizer;
+    CLineSymbolSet set;
+    set.Attach(staves.Page(), localizer, staves.Table());
+    set.m_Units = {80, 24, 10, 20, 15};
+    LRect box{401, 85, 434, 128};
+    ASSERT_TRUE(set.IsDigitThree(box, -1, nullptr, true));
+    EXPECT_GT(box.left, 401);
+    EXPECT_GT(box.top, 85);
+    EXPECT_LT(box.right, 434);
+    EXPECT_LT(box.bottom, 128);
+
+    // The same numeral (24 rows) against line spacings of 7 pixels: taller
+    // than three of them.
+    set.m_Units.S = 7;
+    LRect again{401, 85, 434, 128};
+    EXPECT_FALSE(set.IsDigitThree(again, -1, nullptr, true));
+}
+
+std::unique_ptr<CLineSymbol> Arc(int stave, bool cup, LinePoint left, LinePoint right, int top, int bottom)
+{
+    auto c = std::make_unique<CLineSymbol>();
+    c->m_nStave = stave;
+    c->m_nSymbolId = kSlurSymbolId;
+    c->m_bOpensUpwards = cup ? 1 : 0;
+    c->m_left = left;
+    c->m_right = right;
+    c->m_rect = {left.x + 10, top, right.x - 10, bottom};
+    c->UpdateArea();
+    return c;
+}
+
+// An arch and a cup whose left (or right) ends lie closer than 10 pixels
+// are the two arcs of one closed shape: both go; at 10 pixels both stay.
+TEST(LineSymbolRules, ArcsOfOneClosedShapeAreRemovedTogether)
+{
+    struct Case {
+        int dx;
+        bool right;
+        std::size_t left;
+    };
+    const Case cases[] = {{9, false, 1}, {10, false, 3}, {9, true, 1}, {0, true, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dx);
+        CTestPage page(400, 300);
+        DrawnSet drawn(page);
+        CLineSymbolSet& set = drawn.set;
+        set.m_Curves.push_back(Arc(1, false, {100, 120}, {200, 120}, 100, 104));
+        const LinePoint left = c.right ? LinePoint{150, 140} : LinePoint{100 + c.dx, 120};
+        const LinePoint right = c.right ? LinePoint{200 + c.dx, 120} : LinePoint{260, 140};
+        set.m_Curves.push_back(Arc(1, true, left, right, 136, 140));
+        set.m_Curves.push_back(Arc(1, false, {300, 200}, {380, 200}, 180, 184));
+        set.RemoveDuplicates();
+        EXPECT_EQ(set.m_Curves.size(), c.left);
+    }
+}
+
+// The end refiner's line through the stroke above the last run and the
+// run's middle: when both lie in one column it has no slope, the refiner
+// fails and the end stays where the tracer left it.
+TEST(LineSymbolRules, RefinerWithoutSlopeLeavesTheEnd)
+{
+    CTestPage page(100, 100);
+    for (int x = 10; x < 21; ++x)
+        page.SetBlack(x, 50, true); // the last thin run, middle 15
+    for (int y = 45; y < 50; ++y)
+        page.SetBlack(15, y, true); // the stroke above it in the middle's column
+    DrawnSet drawn(page);
+    LinePoint end{12, 50};
+    EXPECT_FALSE(drawn.set.RefineEnd(50, 10, 21, 15, true, true, true, end));
+    EXPECT_EQ(end.x, 12);
+    EXPECT_EQ(end.y, 50);
+}
+
+} // namespace
+
+namespace
+{
+
+// The engraved tuplet page searched with Triplets on.
+struct TupletPage {
+    TupletPage() : staves("line_symbols-3")
+    {
+        localizer.m_Settings.m_wFlags = kRecTriplets;
+        for (int s = 0; s < staves.StaffCount(); ++s)
+            staves.SetParams(s, localizer.GetStave(s).m_Params);
+        localizer.m_LineSymbols.FindLineSymbols(staves.Page(), localizer, staves.Table());
+    }
+    CLineSymbolSet& Set() { return localizer.m_LineSymbols; }
+    const CTupletBracket* FirstComplete()
+    {
+        for (const auto& b : Set().m_Brackets)
+            if (b->IsComplete())
+                return b.get();
+        return nullptr;
+    }
+    CEngravedStaves staves;
+    CLocalizer localizer;
+};
+
+// A half bracket completed from the page: the run beyond the numeral
+// becomes its missing hook, from either side.
+TEST(TupletHalves, CompleteFindsTheOtherPartBeyondTheNumeral)
+{
+    TupletPage page;
+    const CTupletBracket* whole = page.FirstComplete();
+    ASSERT_NE(whole, nullptr);
+    page.Set().LoadStave(whole->m_nStave);
+    for (const bool keepLeft : {true, false}) {
+        SCOPED_TRACE(keepLeft);
+        CTupletBracket half;
+        half.m_pSet = &page.Set();
+        half.m_nSide = whole->m_nSide;
+        half.m_nStave = whole->m_nStave;
+        if (keepLeft)
+            half.SetLeftHook(whole->m_leftHook);
+        else
+            half.SetRightHook(whole->m_rightHook);
+        EXPECT_TRUE(half.Complete(page.Set(), nullptr));
+        ASSERT_TRUE(half.IsComplete());
+        const LRect& found = keepLeft ? half.m_rightHook : half.m_leftHook;
+        const LRect& engraved = keepLeft ? whole->m_rightHook : whole->m_leftHook;
+        EXPECT_NEAR(found.left, engraved.left, 2);
+        EXPECT_NEAR(found.right, engraved.right, 2);
+    }
+}
+
+// A stored half that takes in a new half with no numeral 3 between them
+// loses its rect and the hook it took; a half of another side is left alone.
+TEST(TupletHalves, JoiningWithoutANumeralEmptiesTheStoredHalf)
+{
+    TupletPage page;
+    page.Set().LoadStave(0);
+    const int y = page.staves.Page().Height() - 200; // blank paper
+    CTupletBracket stored;
+    stored.m_pSet = &page.Set();
+    stored.m_nSide = -1;
+    stored.SetRightHook({300, y, 400, y + 15});
+    CTupletBracket other;
+    other.m_nSide = 1;
+    other.SetLeftHook({200, y, 280, y + 15});
+    EXPECT_FALSE(stored.JoinHalf(other, nullptr));
+    EXPECT_FALSE(CTupletBracket::IsEmptyHook(stored.m_rect));
+    other.m_nSide = -1;
+    EXPECT_FALSE(stored.JoinHalf(other, nullptr));
+    EXPECT_TRUE(CTupletBracket::IsEmptyHook(stored.m_rect));
+    EXPECT_TRUE(CTupletBracket::IsEmptyHook(stored.m_leftHook));
+}
+
+} // namespace
