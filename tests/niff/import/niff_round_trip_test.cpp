@@ -1,9 +1,13 @@
 // Scores exported in variants A, B and C and imported again keep their
-// frame: pages, systems, staves, staff groups, barline kinds and endings.
+// frame (pages, systems, staves, staff groups, barline kinds and endings)
+// and their content: notes, rests and their marks, clefs and signatures,
+// compared stave by stave in stream order.
 
 #include "dialogs/staff_groups.h"
 #include "niff/import/niff_import.h"
+#include "niff/export/niff_export.h"
 #include "niff_export_fixture.h"
+#include "niff_import_content.h"
 #include "store/records/record_view.h"
 #include "store/score_access.h"
 #include "store/score_cursor.h"
@@ -11,9 +15,14 @@
 #include "support/scripted_message_box.h"
 #include "vovdoc/emf_doc.h"
 #include "vovdoc/score_object.h"
+#include "vovdoc/vov_io.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 
 namespace
 {
@@ -134,6 +143,112 @@ TEST(NiffImportRoundTrip, TheFrameOfAnExportedScoreComesBack)
             EXPECT_EQ(staves[std::size_t(s)], expected) << "stave " << s;
         }
     }
+}
+
+// The content of two scores, stave by stave; the first difference fails.
+void ExpectSameContent(const std::vector<StaveContent>& before,
+                       const std::vector<StaveContent>& after, bool ties = true)
+{
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t s = 0; s < before.size(); ++s) {
+        SCOPED_TRACE("stave " + std::to_string(s));
+        const StaveContent& a = before[s];
+        const StaveContent& b = after[s];
+        ASSERT_EQ(b.aEvents.size(), a.aEvents.size());
+        for (std::size_t e = 0; e < a.aEvents.size(); ++e)
+            EXPECT_TRUE(SameEvent(NiffCarried(a.aEvents[e]), NiffCarried(b.aEvents[e])))
+                << "event " << e << ": " << NiffCarried(a.aEvents[e]) << " came back as "
+                << b.aEvents[e];
+        EXPECT_EQ(b.aClefs, a.aClefs);
+        EXPECT_EQ(b.aKeys, a.aKeys);
+        EXPECT_EQ(b.aTimes, a.aTimes);
+        EXPECT_EQ(b.aDynamics, a.aDynamics);
+        EXPECT_EQ(b.aRepeats, a.aRepeats);
+        EXPECT_EQ(b.aTempoWords, a.aTempoWords);
+        if (ties) {
+            EXPECT_EQ(b.nTies, a.nTies);
+        }
+    }
+}
+
+std::vector<StaveContent> importedContent(const std::string& path)
+{
+    ScriptedMessageBox box;
+    CEMFDoc doc;
+    if (!doc.CreateScore())
+        return {};
+    CNiffImport importer(doc, nullptr);
+    if (!importer.Import(path))
+        return {};
+    return ContentOf(*doc.GetScore()->GetContext());
+}
+
+RecordBytes Rest(int x, int code)
+{
+    StemRecord rest = Stem(x, code, 0);
+    rest.m_Header.m_rcBox = SRect{std::int16_t(x), 30, std::int16_t(x + 20), 70};
+    return BytesOf(rest);
+}
+
+TEST(NiffImportRoundTrip, NotesRestsAndTheirMarksComeBack)
+{
+    ExportedScore score(2, 1);
+    StemRecord dotted = Stem(300, 4, 1, kStemUp, 1);
+    StemRecord chord = Stem(420, 5, 2, kStemDown);
+    chord.m_bShape |= kStemFlagged;
+    chord.m_bArticulations = 0x02 << 6; // staccato above
+    chord.m_bVoice = 1;
+    StemRecord half = Stem(640, 3, 1, kStemUp);
+    half.m_bFermataBowing = 0x02;
+    half.m_bMordent = 0x80;
+    half.m_bTremolo = 2;
+    score.Append(0, 0,
+                 {Chord(300), BytesOf(dotted), Note(132), Chord(420), BytesOf(chord),
+                  Note(130, 0x80), Note(134, 0x24), Chord(530), Rest(530, 4), Chord(640),
+                  BytesOf(half), Note(136, 0x08), Barline(900, 1)});
+    score.Append(0, 1,
+                 {Chord(300), BytesOf(Stem(300, 2, 1, kStemUp)), Note(128, 0x20), Barline(900, 1)});
+    const std::vector<StaveContent> before = ContentOf(*score.Context());
+    ASSERT_EQ(before[0].aEvents.size(), 4u);
+    CTempFolder folder;
+    for (const char variant : {'A', 'B', 'C'}) {
+        SCOPED_TRACE(variant);
+        ExpectSameContent(before, importedContent(score.Export(folder, variant)));
+    }
+}
+
+TEST(NiffImportRoundTrip, ScoreFilesOfEveryVersionComeBack)
+{
+    CTempFolder fixtures;
+    const std::string command = std::string(ORVANTA_PYTHON) + " " + ORVANTA_VOV_FIXTURE_WRITER +
+                                " write " + fixtures.Path("");
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(fixtures.Path(""))) {
+        SCOPED_TRACE(entry.path().filename().string());
+        ++files;
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                        std::istreambuf_iterator<char>());
+        ScriptedMessageBox box;
+        CEMFDoc doc;
+        ASSERT_TRUE(doc.CreateScore());
+        CVovFile file(std::move(bytes));
+        ASSERT_EQ(ReadVovFile(*doc.GetScore(), file, &doc.m_DrumTrack), VovError::None);
+        const std::vector<StaveContent> before = ContentOf(*doc.GetScore()->GetContext());
+        for (const char variant : {'A', 'B', 'C'}) {
+            SCOPED_TRACE(variant);
+            CTempFolder folder;
+            const std::string path = folder.Path("score.nif");
+            CNiffExport exporter(*doc.GetScore());
+            ASSERT_EQ(exporter.ExportParts(path, variant != 'A', variant == 'B', variant == 'B',
+                                           variant == 'B'),
+                      0);
+            // The fixtures' tie has no end to tie to.
+            ExpectSameContent(before, importedContent(path), false);
+        }
+    }
+    EXPECT_GT(files, 0);
 }
 
 } // namespace
