@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CEMFDoc;
@@ -36,6 +37,9 @@ int NiffClefCode(int shape, int step, int octave);
 int NiffDynamicCode(int code);
 int NiffRepeatCode(int code);
 int NiffTempoWord(const std::string& text);
+// A tempo-change word's line: its tag ("ritt", "acct") and kind; tag 0 for
+// any other text.
+std::pair<std::uint32_t, int> NiffTempoLine(const std::string& text);
 int NiffBeatUnit(int numerator, int denominator);
 
 class CNiffImport
@@ -149,6 +153,21 @@ private:
     int ConvertRepeatSign(NiffChunk repeat, const NiffSlicePosition& position);
     int ConvertHairpin(NiffChunk hairpin, const NiffSlicePosition& position);
     int ConvertTempo(NiffChunk tempo, const NiffSlicePosition& position);
+    int ConvertFingering(NiffChunk fingering, const NiffSlicePosition& position);
+    int ConvertBowing(NiffChunk articulation, const NiffSlicePosition& position);
+    int ConvertBreathMark(NiffChunk rest, const NiffSlicePosition& position);
+    int ConvertOctaveSign(NiffChunk octave, const NiffSlicePosition& position);
+    int ConvertPedal(NiffChunk pedal, const NiffSlicePosition& position);
+    void CreatePedalLines();
+    bool AnchoredToSlice(NiffChunk chunk) const;
+    // A simple symbol of the tool id with its box's bottom-left corner at
+    // the page point, or centred on it.
+    int CreateSimpleSymbol(int tool, int x, int y, bool centred);
+    int AddTempoLine(std::uint32_t tag, int kind, int x, int y);
+    int ConvertGuitarGrid(NiffChunk grid, const NiffSlicePosition& position);
+    int ConvertChordSymbol(NiffChunk symbol, const NiffSlicePosition& position);
+    int InsertChordDiagram(SPoint point);
+    void PlaceChordAt(int offset, SPoint point);
     int ChordRecordSize() const;
 
     CEMFDoc& m_Doc;
@@ -166,6 +185,9 @@ private:
     std::vector<NiffTieStart> m_aTies;
     std::map<int, NiffSlurSides> m_Slurs;
     std::vector<NiffTrill> m_Trills;
+    std::map<int, NiffPedalLine> m_PedalLines;
+    // The chord diagram the staff's latest grid made, -1 before one.
+    int m_nLastGrid = -1;
 };
 
 // The importer a new score document runs: the file at `path` converted into

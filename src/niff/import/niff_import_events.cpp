@@ -321,6 +321,7 @@ void CNiffImport::ConvertNote(NiffChunk note, int pass)
         entry.m_bValue = std::uint8_t(value);
         entry.m_bFlags = kind;
         entry.m_bBeams = beams;
+        entry.m_bBeamLink = beams != 0;
         chord = InsertNoteAt(context, page, entry);
     } else {
         chord = InsertGraceNoteAt(context, page, GraceStem{std::uint8_t(value), 0, kind, beams}, true);

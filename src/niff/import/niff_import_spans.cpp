@@ -13,11 +13,13 @@
 #include "niff/niff_bytes.h"
 #include "store/object_stream.h"
 #include "store/records/record_view.h"
+#include "store/stave_walk.h"
 #include "store/stem_walks.h"
 #include "vovdoc/cursor_guard.h"
 #include "vovdoc/score_object.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace
 {
@@ -65,6 +67,34 @@ int trillGlyph(int accidental)
     default:
         return kTrillPlain;
     }
+}
+
+bool contains(const SRect& box, SPoint point)
+{
+    return point.x >= box.left && point.x <= box.right && point.y >= box.top &&
+           point.y <= box.bottom;
+}
+
+// Marks (or unmarks) the chords of cursor 0's stave whose boxes hold either
+// page point: AddMarking lays a slur over the marked chords.
+void markChords(ScoreContext* context, const SRect& stave, SPoint a, SPoint b, bool on)
+{
+    std::uint8_t* block = context->m_aCursors[0].m_pStave;
+    if (block == nullptr)
+        return;
+    const SPoint relA{ScoreCoordinate(a.x - stave.left), ScoreCoordinate(a.y - stave.top)};
+    const SPoint relB{ScoreCoordinate(b.x - stave.left), ScoreCoordinate(b.y - stave.top)};
+    ForEachRecordInBlock(block, [&](std::uint8_t* record) {
+        if (std::memcmp(record, "vrte", 4) != 0 && std::memcmp(record, "grcn", 4) != 0)
+            return;
+        ChordRecord& chord = ChordView(record);
+        if (!contains(chord.m_Header.m_rcBox, relA) && !contains(chord.m_Header.m_rcBox, relB))
+            return;
+        if (on)
+            chord.m_Header.m_bFlags |= kChordMarked;
+        else
+            chord.m_Header.m_bFlags &= std::uint8_t(~kChordMarked);
+    });
 }
 
 } // namespace
@@ -180,7 +210,9 @@ void CNiffImport::CreateSlurs()
         if (!sides.bStart || !sides.bEnd)
             continue;
         const SRect span = boxAround(sides.startChord, sides.endChord);
+        markChords(context, m_Stave, sides.startChord, sides.endChord, true);
         const int result = AddMarking(context, span, OT_SLUR, 0, false, false, false);
+        markChords(context, m_Stave, sides.startChord, sides.endChord, false);
         if (result < 0)
             continue;
         const int start = result & 0xFFFF;

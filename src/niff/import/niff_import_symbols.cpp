@@ -8,6 +8,7 @@
 #include "niff/import/niff_import.h"
 #include "niff/niff_bytes.h"
 #include "store/note_values.h"
+#include "store/obj_cursor.h"
 #include "store/object_stream.h"
 #include "store/records/record_view.h"
 #include "store/tagged_cursors.h"
@@ -115,6 +116,25 @@ int NiffTempoWord(const std::string& text)
     return 0;
 }
 
+std::pair<std::uint32_t, int> NiffTempoLine(const std::string& text)
+{
+    struct Line {
+        const char* text;
+        std::uint32_t tag;
+        int kind;
+    };
+    static constexpr Line kLines[] = {{"Rit.", ObjTag("ritt"), 16},
+                                      {"Ritenuto", ObjTag("ritt"), 16},
+                                      {"Accel.", ObjTag("acct"), 4},
+                                      {"Accelerando", ObjTag("acct"), 4},
+                                      {"Decel.", ObjTag("acct"), 8}};
+    const std::string word = trimmed(text);
+    for (const Line& line : kLines)
+        if (sameWord(word, line.text))
+            return {line.tag, line.kind};
+    return {0, 0};
+}
+
 int NiffBeatUnit(int numerator, int denominator)
 {
     if (numerator == 1 && denominator == 8)
@@ -132,6 +152,7 @@ void CNiffImport::ConvertStaffSymbols(int cursor)
 {
     const CNiffImage& image = m_File.Image();
     NiffSlicePosition position;
+    m_nLastGrid = -1;
     for (NiffChunk c = m_File.NextStaffChunk(cursor, 0); !c.IsNone();
          c = m_File.NextStaffChunk(cursor, 1)) {
         const std::uint32_t id = image.Id(c);
@@ -146,9 +167,24 @@ void CNiffImport::ConvertStaffSymbols(int cursor)
             made = ConvertHairpin(c, position);
         else if (id == NiffFourCC("tmpo"))
             made = ConvertTempo(c, position);
+        else if (id == NiffFourCC("fing"))
+            made = ConvertFingering(c, position);
+        else if (id == NiffFourCC("artc"))
+            made = ConvertBowing(c, position);
+        else if (id == NiffFourCC("rest"))
+            made = ConvertBreathMark(c, position);
+        else if (id == NiffFourCC("octv"))
+            made = ConvertOctaveSign(c, position);
+        else if (id == NiffFourCC("pdlp"))
+            made = ConvertPedal(c, position);
+        else if (id == NiffFourCC("gtgr"))
+            made = ConvertGuitarGrid(c, position);
+        else if (id == NiffFourCC("chrd"))
+            made = ConvertChordSymbol(c, position);
         if (made > 0 && HasTag(c, niff_tag::kInvisible))
             SetObjectHidden(*m_pScore, 0, made, 1);
     }
+    CreatePedalLines();
 }
 
 SPoint CNiffImport::SymbolPoint(NiffChunk chunk, const NiffSlicePosition& position,
@@ -229,9 +265,12 @@ int CNiffImport::ConvertTempo(NiffChunk tempo, const NiffSlicePosition& position
     const SPoint point = SymbolPoint(tempo, position, 4, placed);
     ScoreContext* context = m_pScore->GetContext();
     if (text >= 0) {
-        const int word = NiffTempoWord(m_File.GetString(text));
-        if (word == 0)
-            return -1;
+        const std::string words = m_File.GetString(text);
+        const int word = NiffTempoWord(words);
+        if (word == 0) {
+            const auto [tag, kind] = NiffTempoLine(words);
+            return tag == 0 ? -1 : AddTempoLine(tag, kind, point.x, point.y);
+        }
         const int offset = InsertTempoAt(context, point, word);
         if (offset >= 0)
             PlaceTempoWord(*m_pScore, offset);

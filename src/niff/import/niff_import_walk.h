@@ -127,3 +127,12 @@ struct NiffTrill {
     int nId = -1;
     bool bInvisible = false;
 };
+
+// A pedal line of the staff by its NIFF id; one of a single point is
+// dropped.
+struct NiffPedalLine {
+    std::vector<SPoint> aPoints;
+    int nKind = 0;
+    int nHeight = 0;
+    bool bInvisible = false;
+};

@@ -75,7 +75,9 @@ def page(systems, staves, width=2400, height=3300, page_tags=(48, 17)):
 def setup(version="6b", units=1, factor=300, parts=1, info=None, transposition=0, fonts=None):
     # Offsets: "Piano" 0, "Pno." 6, "Times New Roman" 11, the long name 27,
     # "1.-3." 62, "2." 68.
-    strings = ["Piano", "Pno.", "Times New Roman", "A Very Long Instrument Name Indeed", "1.-3.", "2."]
+    # Then "032010" 71, "Bbm7/F" 78, "Accelerando" 85, "allegro " 97.
+    strings = ["Piano", "Pno.", "Times New Roman", "A Very Long Instrument Name Indeed", "1.-3.", "2.",
+               "032010", "Bbm7/F", "Accelerando", "allegro "]
     members = [
         {"clt": 2},
         {"id": "nnfo", "fields": {"version": version, "program type": 1, "standard units": units,
@@ -194,6 +196,72 @@ def content_cases(made):
                          {"id": "time", "fields": {"top": -1, "bottom": 255},
                           "tags": [tag(1, "hh", 200, 0)]}]
     made["common_time_three_staves"] = s
+    # A tune for the window test: a clef, two sharps, 4/4 and a measure of
+    # notes, chords and a rest on each staff of a page of four.
+    s = score(pages=1, systems=2, staves=2)
+    for sy in range(2):
+        for k in range(2):
+            st = s["members"][1]["members"][0]["members"][1 + sy]["members"][1 + k]
+            tune = [st["members"][0], slice_chunk(1, 0, 100),
+                    {"id": "clef", "fields": {"shape": 1 if k == 0 else 2, "staff step": 2 if k == 0 else 6,
+                                              "octave": 0}, "tags": [tag(1, "hh", 40, 0)]},
+                    {"id": "keys", "fields": {"key code": 2}, "tags": [tag(1, "hh", 110, 0)]},
+                    {"id": "time", "fields": {"top": 4, "bottom": 4}, "tags": [tag(1, "hh", 190, 0)]}]
+            steps = [2, 4, 6, 8, 7, 5, 3, 1, 0, 2, 4, 6, 5, 3]
+            for i, step in enumerate(steps):
+                tune.append(slice_chunk(2, 260 + 110 * i))
+                tune.append(stem(up=step < 4))
+                tune.append(note(step, shape=4 if i % 4 else 3))
+                if i % 3 == 0:
+                    tune.append(note(step + 4 if step < 5 else step - 4, shape=4 if i % 4 else 3))
+            tune.append(slice_chunk(2, 1820))
+            tune.append(rest(4))
+            st["members"] = tune
+    made["tune"] = s
+    s = copy.deepcopy(s)
+    for sy in range(2):
+        for k in range(2):
+            st = s["members"][1]["members"][0]["members"][1 + sy]["members"][1 + k]
+            st["members"] = st["members"][:5]
+    made["tune_frame"] = s
+    made["slurs"] = content([
+        slice_chunk(2, 300), stem(up=True), note(4),
+        {"id": "slur", "tags": [tag(1, "hh", 0, -20), tag(18, "h", 5), tag(28, "h", 2)]},
+        slice_chunk(2, 500), stem(up=True), note(5),
+        {"id": "slur", "tags": [tag(1, "hh", 0, -20), tag(18, "h", 5)]},
+        {"id": "slur", "tags": [tag(1, "hh", 0, -20), tag(18, "h", 6), tag(28, "h", 2)]},
+        slice_chunk(2, 700), stem(up=True), note(6)])
+    made["marks"] = content([
+        slice_chunk(2, 300), stem(up=True), note(4),
+        {"id": "fing", "fields": {"fingering": 3}, "tags": [tag(1, "hh", 0, -20), tag(3, "4s", b"tmsl")]},
+        {"id": "fing", "fields": {"fingering": 11}, "tags": [tag(1, "hh", 0, -20), tag(3, "4s", b"tmsl")]},
+        {"id": "fing", "fields": {"fingering": 2}, "tags": [tag(1, "hh", 0, -20)]},
+        {"id": "artc", "fields": {"shape": 6}, "tags": [tag(1, "hh", 0, -30), tag(3, "4s", b"tmsl")]},
+        slice_chunk(2, 600),
+        {"id": "rest", "fields": {"shape": 14, "staff step": 8, "duration": [0, 1]},
+         "tags": [tag(1, "hh", 0, -20)]},
+        {"id": "pdlp", "fields": {"shape": 1}, "tags": [tag(1, "hh", 0, 150)]},
+        {"id": "pdlp", "fields": {"shape": 4}, "tags": [tag(1, "hh", 0, 150), tag(18, "h", 1),
+                                                      tag(28, "h", 2)]},
+        {"id": "pdlp", "fields": {"shape": 6}, "tags": [tag(1, "hh", 0, 150), tag(18, "h", 2),
+                                                      tag(28, "h", 2)]},
+        slice_chunk(2, 900),
+        {"id": "pdlp", "fields": {"shape": 4}, "tags": [tag(1, "hh", 0, 150), tag(18, "h", 1)]},
+        {"id": "octv", "fields": {"octaves": 1, "above or below": 1},
+         "tags": [tag(1, "hh", 0, -20), tag(48, "h", 300)]},
+        {"id": "tmpo", "fields": {"text": 0, "beat unit": [0, 1], "beats per minute": 0}}])
+    made["chords"] = content([
+        slice_chunk(2, 300), stem(up=True), note(4),
+        {"id": "gtgr", "fields": {"frets": 5, "strings": 6, "text": 71},
+         "tags": [tag(1, "hh", 0, -40)]},
+        {"id": "chrd", "fields": {"text": 78}, "tags": [tag(1, "hh", 0, -60), tag(3, "4s", b"gtgr")]},
+        slice_chunk(2, 600),
+        {"id": "chrd", "fields": {"text": 78}, "tags": [tag(1, "hh", 0, -60), tag(3, "4s", b"tmsl")]},
+        {"id": "chrd", "fields": {"text": 78}, "tags": [tag(1, "hh", 0, -60)]},
+        {"id": "gtgr", "fields": {"frets": 40, "strings": 16, "text": 71},
+         "tags": [tag(1, "hh", 0, -40)]},
+        {"id": "tmpo", "fields": {"text": 85, "beat unit": [0, 1], "beats per minute": 0}},
+        {"id": "tmpo", "fields": {"text": 97, "beat unit": [0, 1], "beats per minute": 0}}])
     made["symbols"] = content([
         slice_chunk(2, 300), stem(up=True), note(4),
         {"id": "dynm", "fields": {"code": 11}, "tags": [tag(1, "hh", 0, -30)]},

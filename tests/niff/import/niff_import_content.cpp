@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <utility>
 
 namespace
@@ -71,6 +72,23 @@ std::vector<StaveContent> ContentOf(ScoreContext& context)
             } else if (is(record, "temk")) {
                 const MetronomeRecord& mark = MetronomeView(record);
                 stave.aMetronomes.push_back(mark.m_bValue * 1000 + mark.m_wTempo);
+            } else if (is(record, "fing") || is(record, "bowg") || is(record, "brth") ||
+                       is(record, "pedl")) {
+                stave.aMarks.push_back(record[0] * 100 + SmallMarkView(record).m_bValue);
+            } else if (is(record, "guch")) {
+                const GuitarChord& chord = ChordDiagramView(record).m_Chord;
+                stave.aChordGrids.push_back(chord.m_bGrid);
+                stave.aChordStrings.emplace_back(std::begin(chord.m_awStrings),
+                                                 std::begin(chord.m_awStrings) + (chord.m_bGrid >> 4));
+                stave.aChordRoots.push_back(chord.m_bRoot * 256 + chord.m_bBass);
+            } else if (is(record, "all8")) {
+                ++stave.nOctaveLines;
+            } else if (is(record, "pedd")) {
+                ++stave.nPedalLines;
+            } else if (is(record, "ped^")) {
+                ++stave.nPedalChanges;
+            } else if (is(record, "ritt") || is(record, "acct")) {
+                ++stave.nTempoLines;
             } else if (is(record, "tieb")) {
                 ++stave.nTies;
             } else if (is(record, "slur")) {

@@ -39,6 +39,14 @@ struct StaveContent {
     std::vector<int> aRepeats;     // kinds
     std::vector<int> aTempoWords;  // words
     std::vector<int> aMetronomes;  // value x 1000 + tempo
+    std::vector<int> aMarks;       // "fing", "bowg", "brth", "pedl": tag letter x 100 + value
+    std::vector<int> aChordGrids;  // grid byte
+    std::vector<std::vector<int>> aChordStrings;
+    std::vector<int> aChordRoots;  // root x 256 + bass
+    int nOctaveLines = 0;
+    int nPedalLines = 0;
+    int nPedalChanges = 0;
+    int nTempoLines = 0;
     int nTies = 0;
     int nSlurs = 0;
     int nBeams = 0;

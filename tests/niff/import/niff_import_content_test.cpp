@@ -248,4 +248,43 @@ TEST(NiffImportContent, DynamicsRepeatsAndTempo)
     EXPECT_EQ(stave.aMetronomes, (std::vector<int>{4 * 1000 + 96})) << "250 adds nothing";
 }
 
+TEST(NiffImportContent, SlursNeedBothEnds)
+{
+    ImportedContent slurs("slurs");
+    ASSERT_TRUE(slurs.bImported);
+    EXPECT_EQ(slurs.staves[0].nSlurs, 1) << "id 5 made, the lone start of 6 dropped";
+}
+
+TEST(NiffImportContent, MarksAndLines)
+{
+    ImportedContent marks("marks");
+    ASSERT_TRUE(marks.bImported);
+    const StaveContent& stave = marks.staves[0];
+    // The up bow (centred on the slice, before the chord), fingering 3 (11
+    // and the one not anchored to a slice dropped), the breath mark and the
+    // pedal-down mark.
+    EXPECT_EQ(stave.aMarks, (std::vector<int>{'b' * 100 + 1, 'f' * 100 + 3, 'b' * 100 + 0,
+                                              'p' * 100 + 1}));
+    EXPECT_EQ(stave.nOctaveLines, 1);
+    EXPECT_EQ(stave.nPedalLines, 1) << "the line of id 2 has one point and is dropped";
+    EXPECT_EQ(stave.nTempoLines, 0) << "a text that is no tempo word adds nothing";
+}
+
+TEST(NiffImportContent, GridsChordSymbolsAndTempoWords)
+{
+    ImportedContent chords("chords");
+    ASSERT_TRUE(chords.bImported);
+    const StaveContent& stave = chords.staves[0];
+    // The grid with its label; a chord of its own; the one anchored to
+    // nothing dropped; 16 strings and 40 frets clamped to 15 each.
+    ASSERT_EQ(stave.aChordGrids.size(), 3u);
+    EXPECT_EQ(stave.aChordGrids[0], 0x65);
+    EXPECT_EQ(stave.aChordStrings[0], (std::vector<int>{0, 19, 18, 0, 17, 0}));
+    EXPECT_EQ(stave.aChordRoots[0], (7 | 0x80) * 256 + 4);
+    EXPECT_EQ(stave.aChordRoots[1], (7 | 0x80) * 256 + 4);
+    EXPECT_EQ(stave.aChordGrids[2], 0xFF);
+    EXPECT_EQ(stave.nTempoLines, 1) << "Accelerando";
+    EXPECT_EQ(stave.aTempoWords, (std::vector<int>{5})) << "allegro with a blank";
+}
+
 } // namespace

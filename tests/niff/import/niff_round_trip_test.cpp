@@ -2,6 +2,29 @@
 // frame (pages, systems, staves, staff groups, barline kinds and endings)
 // and their content: notes, rests and their marks, clefs and signatures,
 // compared stave by stave in stream order.
+//
+// What NIFF, as the export writes it and the import reads it, does not
+// carry (NiffCarried in niff_import_content.h applies the first rows):
+//
+//   what                                   comes back as
+//   a mark's bit pair other than 2 or 3    placed below (3)
+//   an ornament's accidental bits          one of sharp, flat, natural
+//   stem side of whole notes and breves    none
+//   note value code 0 (the long)           a breve (1)
+//   texts and lyrics                       nothing (written, not read)
+//   "cres" and "sfzd" lines                dynamics
+//   dynamic 0                              nothing
+//   barline 0x80                           0x81; 0x8d not at all
+//   small clefs, slashed grace stems       ordinary ones
+//   a tuplet bracket's side                taken from the stem
+//   the composer                           the subtitle
+//   stem lengths, heads past four shapes   laid out anew, quarter heads
+//   template channels and programs         the score's defaults
+//   metronome marks outside 30..200 or     nothing
+//     beat units not 1/8, 1/4, 1/2, 3/8
+//   frets above 8                          a dot of another row
+//   measure numbering                      counted anew
+//   variant D                              refused ("FFIN")
 
 #include "dialogs/staff_groups.h"
 #include "niff/import/niff_import.h"
@@ -214,6 +237,85 @@ TEST(NiffImportRoundTrip, NotesRestsAndTheirMarksComeBack)
     for (const char variant : {'A', 'B', 'C'}) {
         SCOPED_TRACE(variant);
         ExpectSameContent(before, importedContent(score.Export(folder, variant)));
+    }
+}
+
+TEST(NiffImportRoundTrip, BeamsTupletsTiesAndSlursComeBack)
+{
+    ExportedScore score(1, 1);
+    // Two beamed eighths, a triplet of eighths, two quarters tied, and a
+    // slur over the last two.
+    StemRecord first = Stem(300, 5, 1);
+    StemRecord second = Stem(360, 5, 1);
+    first.m_bShape |= kStemBeamed;
+    second.m_bShape |= kStemBeamed;
+    first.m_bBeams = 0x01;
+    second.m_bBeams = 0x10;
+    BeamRecord beam = Boxed<BeamRecord>("beam", 300, 10, 380, 30);
+    beam.m_nId = 7;
+    beam.m_bStems = 2;
+    BeamPartRecord beamPart = Part<BeamPartRecord>("bea~");
+    beamPart.m_nId = 7;
+    beamPart.m_bStems = 2;
+    beamPart.m_bPart = 1;
+    std::vector<RecordBytes> records{Chord(300), BytesOf(first), BytesOf(beam), Note(130),
+                                     Chord(360), BytesOf(second), BytesOf(beamPart), Note(132)};
+    TupletRecord tuplet = Boxed<TupletRecord>("tupl", 420, 0, 540, 10);
+    tuplet.m_nId = 5;
+    tuplet.m_bMembers = 3;
+    tuplet.m_abRatio[0] = 3;
+    tuplet.m_abRatio[1] = 2;
+    for (int i = 0; i < 3; ++i) {
+        records.push_back(Chord(420 + 60 * i));
+        StemRecord eighth = Stem(420 + 60 * i, 5, 1);
+        eighth.m_bShape |= kStemFlagged;
+        records.push_back(BytesOf(eighth));
+        if (i == 0) {
+            records.push_back(BytesOf(tuplet));
+        } else {
+            TupletPartRecord part = Part<TupletPartRecord>("tup~");
+            part.m_nId = 5;
+            part.m_bMembers = 3;
+            part.m_bPart = std::uint8_t(i);
+            part.m_abRatio[0] = 3;
+            part.m_abRatio[1] = 2;
+            records.push_back(BytesOf(part));
+        }
+        records.push_back(Note(134));
+    }
+    CurveRecord tie = Boxed<CurveRecord>("tieb", 620, 80, 700, 100);
+    tie.m_wId = 3;
+    tie.m_aPoints[0] = {620, 90};
+    tie.m_aPoints[1] = {640, 100};
+    tie.m_aPoints[2] = {680, 100};
+    tie.m_aPoints[3] = {700, 90};
+    CurveRecord tieEnd = tie;
+    std::memcpy(tieEnd.m_Header.m_szTag, "tie-", 4);
+    CurveRecord slur = Boxed<CurveRecord>("slur", 600, 0, 720, 20);
+    slur.m_wId = 9;
+    slur.m_aPoints[0] = {610, 10};
+    slur.m_aPoints[1] = {630, 0};
+    slur.m_aPoints[2] = {690, 0};
+    slur.m_aPoints[3] = {710, 10};
+    CurveRecord slurEnd = slur;
+    std::memcpy(slurEnd.m_Header.m_szTag, "slu-", 4);
+    for (const RecordBytes& record :
+         {BytesOf(slur), Chord(600), BytesOf(Stem(600, 4, 1)), Note(130), BytesOf(tie), Chord(700),
+          BytesOf(Stem(700, 4, 1)), Note(130), BytesOf(tieEnd), BytesOf(slurEnd), Barline(900, 1)})
+        records.push_back(record);
+    score.Append(0, 0, records);
+    const std::vector<StaveContent> before = ContentOf(*score.Context());
+    ASSERT_EQ(before[0].nBeams, 1);
+    ASSERT_EQ(before[0].nTuplets, 1);
+    CTempFolder folder;
+    for (const char variant : {'A', 'B', 'C'}) {
+        SCOPED_TRACE(variant);
+        const std::vector<StaveContent> after = importedContent(score.Export(folder, variant));
+        ExpectSameContent(before, after);
+        ASSERT_FALSE(after.empty());
+        EXPECT_EQ(after[0].nBeams, 1);
+        EXPECT_EQ(after[0].nTuplets, 1);
+        EXPECT_EQ(after[0].nSlurs, 1);
     }
 }
 
