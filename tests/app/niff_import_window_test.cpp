@@ -37,12 +37,22 @@ int mostInkRunsInAColumn(const std::string& shot)
     return most;
 }
 
-// The ink pixels of the screen's score area.
-int inkPixels(const std::string& shot)
+// The score is drawn in grey at this zoom: a grey at most this light is
+// drawn on the page (0..255).
+constexpr int kFaintInk = 230;
+// The page's area on the screen (pixels), right of the palettes and left of
+// the image pane.
+constexpr int kPageLeft = 95;
+constexpr int kPageRight = 685;
+// The four staves of the test's page draw at least this many pixels.
+constexpr int kStavesPainted = 5000;
+
+// The pixels drawn on the page.
+int pageInk(const std::string& shot)
 {
     int ink = 0;
-    for (const int grey : ImageGreys(shot, 0, kTop, VirtualDisplay::kWidth, kBottom - kTop))
-        ink += grey <= kInk ? 1 : 0;
+    for (const int grey : ImageGreys(shot, kPageLeft, kTop, kPageRight - kPageLeft, kBottom - kTop))
+        ink += grey <= kFaintInk ? 1 : 0;
     return ink;
 }
 
@@ -96,7 +106,8 @@ TEST_F(NiffImportWindow, ATwoPageFileOpensAWindowNamedAfterItWithItsStaves)
 
 TEST_F(NiffImportWindow, AFileWithNotesShowsThemOverItsStaves)
 {
-    // The same page with and without its notes: the notes add ink.
+    // The same page (clefs, two sharps and 4/4 on four staves) with and
+    // without its notes, chords and rest: the notes add ink.
     int ink[2] = {0, 0};
     const char* files[2] = {"tune_frame", "tune"};
     for (int f = 0; f < 2; ++f) {
@@ -112,11 +123,12 @@ TEST_F(NiffImportWindow, AFileWithNotesShowsThemOverItsStaves)
             << "no score window painted after File > Import";
         const std::string shot = ScreenshotShowing(
             std::string("niff_import_") + files[f] + ".png",
-            [&](const std::string& taken) { return mostInkRunsInAColumn(taken) >= 10; });
-        ink[f] = inkPixels(shot);
+            [&](const std::string& taken) { return pageInk(taken) >= kStavesPainted; });
+        ink[f] = pageInk(shot);
         running->Signal(SIGKILL);
         running->WaitForExit(kProgramExitTimeout);
     }
+    EXPECT_GE(ink[0], kStavesPainted);
     EXPECT_GT(ink[1], ink[0] + ink[0] / 10) << "the notes added little ink: " << ink[0] << " "
                                             << ink[1];
 }
