@@ -517,9 +517,13 @@ void CNiffImport::ConvertEventMark(NiffChunk c, int pass)
     } else if (id == NiffFourCC("arpg")) {
         ConvertArpeggio(c);
     } else if (id == NiffFourCC("glis")) {
-        if (StemRecord* stem = stemAt(context, m_Walk.nStem)) {
+        // A glissando is written once for each head of its stem: the heads
+        // after the first leave the stem's mark as it is.
+        StemRecord* stem = stemAt(context, m_Walk.nStem);
+        if (stem != nullptr && m_Walk.nStem != m_Walk.nGlissandoStem) {
             stem->m_bGlissando = m_Walk.bGlissandoStarts ? kGlissandoStart : kGlissandoEnd;
             m_Walk.bGlissandoStarts = !m_Walk.bGlissandoStarts;
+            m_Walk.nGlissandoStem = m_Walk.nStem;
         }
     }
 }
@@ -709,6 +713,8 @@ void CNiffImport::ConvertArpeggio(NiffChunk arpeggio)
         m_Walk.nStem += size;
     if (m_Walk.nNote >= at)
         m_Walk.nNote += size;
+    if (m_Walk.nGlissandoStem >= at)
+        m_Walk.nGlissandoStem += size;
     if (StemRecord* stem = stemAt(context, m_Walk.nStem))
         stem->m_bArpeggio |= kArpeggiated;
     m_Walk.nArpeggio = at;

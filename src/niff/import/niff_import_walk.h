@@ -85,6 +85,8 @@ struct NiffEventWalk {
     std::uint32_t nPreviousKind = 0;
     int nArpeggio = -1;
     bool bGlissandoStarts = true;
+    // The stem the last "glis" marked.
+    int nGlissandoStem = -1;
     std::map<int, NiffTupletState> tuplets;
     std::vector<NiffTupletNode> aWaitingTuplets;
     int nNextOwnTuplet = -1;

@@ -49,6 +49,7 @@ std::vector<StaveContent> ContentOf(ScoreContext& context)
                 event.nFermata = stem.m_bFermataBowing & 0x03;
                 event.nTremolo = stem.m_bTremolo & 0x07;
                 event.nGlissando = stem.m_bGlissando;
+                event.nArpeggio = stem.m_bArpeggio;
                 event.bHidden = (stem.m_Header.m_bFlags & kObjHidden) != 0;
                 stave.aEvents.push_back(event);
             } else if (is(record, "not~") && !stave.aEvents.empty()) {
@@ -95,6 +96,8 @@ std::vector<StaveContent> ContentOf(ScoreContext& context)
                 ++stave.nSlurs;
             } else if (is(record, "beam")) {
                 ++stave.nBeams;
+            } else if (is(record, "arpg")) {
+                ++stave.nArpeggios;
             } else if (is(record, "tupl")) {
                 ++stave.nTuplets;
             }
@@ -144,6 +147,9 @@ EventSeen NiffCarried(const EventSeen& event)
         articulations |= placedPair((event.nArticulations >> shift) & 0x03) << shift;
     carried.nArticulations = articulations;
     carried.nFermata = placedPair(event.nFermata);
+    // Only a glissando's start and end are written.
+    if (event.nGlissando != 0x80 && event.nGlissando != 0xC0)
+        carried.nGlissando = 0;
     carried.nMordent = placedOrnament(event.nMordent);
     carried.nInvertedMordent = placedOrnament(event.nInvertedMordent);
     carried.nTurn = placedOrnament(event.nTurn);
@@ -166,6 +172,7 @@ bool SameEvent(const EventSeen& a, const EventSeen& b)
            a.nArticulations == b.nArticulations && a.nMordent == b.nMordent &&
            a.nInvertedMordent == b.nInvertedMordent && a.nTurn == b.nTurn &&
            a.nFermata == b.nFermata && a.nTremolo == b.nTremolo && a.bHidden == b.bHidden &&
+           a.nGlissando == b.nGlissando && (a.nArpeggio & 0x80) == (b.nArpeggio & 0x80) &&
            a.aPositions == b.aPositions && a.aAccidentals == b.aAccidentals;
 }
 
@@ -174,7 +181,8 @@ std::ostream& operator<<(std::ostream& out, const EventSeen& e)
     out << "{" << (e.bGrace ? "grace " : "") << "value " << e.nValue << " dots " << e.nDots
         << " dir " << e.nDirection << " voice " << e.nVoice << " artc " << e.nArticulations
         << " orn " << e.nMordent << "/" << e.nInvertedMordent << "/" << e.nTurn << " ferm "
-        << e.nFermata << " trem " << e.nTremolo << (e.bHidden ? " hidden" : "") << " heads";
+        << e.nFermata << " trem " << e.nTremolo << " glis " << e.nGlissando << " arpg "
+        << e.nArpeggio << (e.bHidden ? " hidden" : "") << " heads";
     for (std::size_t i = 0; i < e.aPositions.size(); ++i)
         out << " " << e.aPositions[i] << ":" << e.aAccidentals[i];
     return out << "}";

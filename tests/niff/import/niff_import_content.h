@@ -25,6 +25,7 @@ struct EventSeen {
     int nFermata = 0;
     int nTremolo = 0;
     int nGlissando = 0;
+    int nArpeggio = 0;
     bool bHidden = false;
     std::vector<int> aPositions; // empty: a rest
     std::vector<int> aAccidentals;
@@ -51,12 +52,14 @@ struct StaveContent {
     int nSlurs = 0;
     int nBeams = 0;
     int nTuplets = 0;
+    int nArpeggios = 0;
 };
 
 std::vector<StaveContent> ContentOf(ScoreContext& context);
 std::ostream& operator<<(std::ostream& out, const EventSeen& event);
 // The event as a NIFF file carries it: marks only above or below, an
-// ornament's accidental as one of three, no stem side for stemless values
+// ornament's accidental as one of three, a glissando byte only as start or
+// end, no stem side for stemless values
 // and rests, code 0 (the long) as a breve, heads by staff position.
 EventSeen NiffCarried(const EventSeen& event);
 bool SameEvent(const EventSeen& a, const EventSeen& b);

@@ -9,6 +9,7 @@
 //   what                                   comes back as
 //   a mark's bit pair other than 2 or 3    placed below (3)
 //   an ornament's accidental bits          one of sharp, flat, natural
+//   a glissando byte not 0x80 or 0xC0      none
 //   stem side of whole notes and breves    none
 //   note value code 0 (the long)           a breve (1)
 //   texts and lyrics                       nothing (written, not read)
@@ -316,6 +317,39 @@ TEST(NiffImportRoundTrip, BeamsTupletsTiesAndSlursComeBack)
         EXPECT_EQ(after[0].nBeams, 1);
         EXPECT_EQ(after[0].nTuplets, 1);
         EXPECT_EQ(after[0].nSlurs, 1);
+    }
+}
+
+TEST(NiffImportRoundTrip, GraceNotesArpeggiosAndGlissandosComeBack)
+{
+    ExportedScore score(1, 1);
+    ArpeggioRecord arpeggio = Boxed<ArpeggioRecord>("arpg", 380, 20, 390, 90);
+    arpeggio.m_wId = 6;
+    StemRecord upper = Stem(400, 4, 2);
+    StemRecord lower = Stem(400, 4, 2, kStemDown);
+    upper.m_bArpeggio = 0x80;
+    lower.m_bArpeggio = 0x80;
+    upper.m_bGlissando = 0x80;
+    StemRecord target = Stem(520, 4, 1, kStemUp, 1);
+    target.m_bGlissando = 0xc0;
+    StemRecord grace = Stem(280, 5, 1);
+    grace.m_bShape |= kStemFlagged;
+    score.Append(0, 0,
+                 {BytesOf(Boxed<ChordRecord>("grcn", 280, 0, 296, 100)), BytesOf(grace), Note(131),
+                  Chord(300), BytesOf(Stem(300, 4, 1)), Note(132), Chord(400, 2), BytesOf(arpeggio),
+                  BytesOf(upper), Note(134), Note(136, 0x80), BytesOf(lower), Note(126), Note(128),
+                  Chord(520), BytesOf(target), Note(138), Barline(900, 1)});
+    const std::vector<StaveContent> before = ContentOf(*score.Context());
+    CTempFolder folder;
+    for (const char variant : {'A', 'B', 'C'}) {
+        SCOPED_TRACE(variant);
+        const std::vector<StaveContent> after = importedContent(score.Export(folder, variant));
+        ExpectSameContent(before, after);
+        ASSERT_FALSE(after.empty());
+        ASSERT_EQ(after[0].aEvents.size(), 5u);
+        EXPECT_EQ(after[0].aEvents[2].nArpeggio & 0x80, 0x80);
+        EXPECT_EQ(after[0].aEvents[3].nArpeggio & 0x80, 0x80);
+        EXPECT_EQ(after[0].nArpeggios, 1);
     }
 }
 
