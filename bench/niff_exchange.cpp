@@ -10,8 +10,8 @@
 // file is built and written of at most 8 times the larger file's size.
 
 #include "counted_heap.h"
-#include "niff/export/niff_export.h"
 #include "midi/conversion/score_midi_link.h"
+#include "niff/export/niff_export.h"
 #include "niff/import/niff_import.h"
 #include "niff/import/niff_import_file.h"
 #include "store/chord_cursor.h"

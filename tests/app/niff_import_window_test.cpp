@@ -118,8 +118,8 @@ TEST_F(NiffImportWindow, AFileWithNotesShowsThemOverItsStaves)
         const auto running = Run({});
         ASSERT_FALSE(WaitForMainWindow().empty());
         importThroughTheMenu(PathOf(std::string("niff/") + files[f] + ".nif"));
-        ASSERT_TRUE(running->WaitForLine(std::string("first-paint ") + files[f],
-                                         kProgramStartTimeout))
+        ASSERT_TRUE(
+            running->WaitForLine(std::string("first-paint ") + files[f], kProgramStartTimeout))
             << "no score window painted after File > Import";
         const std::string shot = ScreenshotShowing(
             std::string("niff_import_") + files[f] + ".png",
@@ -129,8 +129,8 @@ TEST_F(NiffImportWindow, AFileWithNotesShowsThemOverItsStaves)
         running->WaitForExit(kProgramExitTimeout);
     }
     EXPECT_GE(ink[0], kStavesPainted);
-    EXPECT_GT(ink[1], ink[0] + ink[0] / 10) << "the notes added little ink: " << ink[0] << " "
-                                            << ink[1];
+    EXPECT_GT(ink[1], ink[0] + ink[0] / 10)
+        << "the notes added little ink: " << ink[0] << " " << ink[1];
 }
 
 TEST_F(NiffImportWindow, A65PageFileIsRefusedWithItsMessageAndNoWindow)

@@ -12,7 +12,7 @@ constexpr std::string_view kLetters = "CDEFGAB";
 constexpr int kSharp = 0x40;
 constexpr int kFlat = 0x80;
 // Tonalities in the order they are tried: a longer one before its prefix.
-constexpr std::array<std::string_view, 7> kTonalities = {"maj", "ma", "min", "mi",
+constexpr std::array<std::string_view, 7> kTonalities = {"maj", "ma",  "min", "mi",
                                                          "m",   "dim", "aug"};
 
 bool startsWithNoCase(const std::string& text, std::string_view prefix)

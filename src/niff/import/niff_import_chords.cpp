@@ -60,13 +60,15 @@ int CNiffImport::ConvertGuitarGrid(NiffChunk grid, const NiffSlicePosition& posi
     const int offset = InsertChordDiagram(point);
     if (offset < 0)
         return -1;
-    GuitarChord& chord = ChordDiagramView(GetObjectStream(m_pScore->GetContext(), 0) + offset).m_Chord;
+    GuitarChord& chord =
+        ChordDiagramView(GetObjectStream(m_pScore->GetContext(), 0) + offset).m_Chord;
     chord.m_bGrid = std::uint8_t(frets | strings << 4);
     chord.m_bPosition = 0;
     for (int i = 0; i < strings && i < int(text.size()) && i < 16; ++i) {
         const char c = text[std::size_t(i)];
-        chord.m_awStrings[i] =
-            c == '0' ? 0 : c == '9' ? kOpenString : std::uint16_t(kDotKind | ((c - '0') & 0xFF));
+        chord.m_awStrings[i] = c == '0'   ? 0
+                               : c == '9' ? kOpenString
+                                          : std::uint16_t(kDotKind | ((c - '0') & 0xFF));
     }
     PlaceChordAt(offset, point);
     m_nLastGrid = offset;
@@ -82,7 +84,8 @@ int CNiffImport::ConvertChordSymbol(NiffChunk symbol, const NiffSlicePosition& p
     int offset = -1;
     if (kind == NiffFourCC("gtgr")) {
         std::uint8_t* stream = GetObjectStream(m_pScore->GetContext(), 0);
-        if (m_nLastGrid < 0 || stream == nullptr || std::memcmp(stream + m_nLastGrid, "guch", 4) != 0)
+        if (m_nLastGrid < 0 || stream == nullptr ||
+            std::memcmp(stream + m_nLastGrid, "guch", 4) != 0)
             return -1;
         offset = m_nLastGrid;
     } else if (kind == NiffFourCC("tmsl")) {
@@ -96,7 +99,8 @@ int CNiffImport::ConvertChordSymbol(NiffChunk symbol, const NiffSlicePosition& p
     } else {
         return -1;
     }
-    GuitarChord& chord = ChordDiagramView(GetObjectStream(m_pScore->GetContext(), 0) + offset).m_Chord;
+    GuitarChord& chord =
+        ChordDiagramView(GetObjectStream(m_pScore->GetContext(), 0) + offset).m_Chord;
     SetLabel(chord, std::uint8_t(name.nRoot), std::uint8_t(name.nBass), name.strTonality.c_str(),
              name.strExtension.c_str(), name.strAugmentation.c_str());
     return offset;

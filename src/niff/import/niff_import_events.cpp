@@ -140,12 +140,12 @@ int noteOfStem(ScoreContext* context, int stem, int position)
     if (stream == nullptr || stem <= 0)
         return -1;
     int first = -1;
-    int at = stem + stream[stem + 4];
+    int at = stem + RecordSizeOf(stream + stem);
     // A stem's group: its own records, then its heads each with its ties.
     for (int guard = 0; guard < 64; ++guard) {
         const std::uint8_t* record = stream + at;
         if (std::memcmp(record, "stem", 4) == 0 || std::memcmp(record, "vrte", 4) == 0 ||
-            std::memcmp(record, "grcn", 4) == 0 || record[4] == 0)
+            std::memcmp(record, "grcn", 4) == 0 || RecordSizeOf(record) == 0)
             break;
         if (std::memcmp(record, "not~", 4) == 0) {
             if (first < 0)
@@ -153,7 +153,7 @@ int noteOfStem(ScoreContext* context, int stem, int position)
             if (position < 0 || NoteView(record).m_bPosition == position)
                 return at;
         }
-        at += record[4];
+        at += RecordSizeOf(record);
     }
     return position < 0 ? first : -1;
 }
@@ -241,7 +241,8 @@ bool CNiffImport::StartStem(NiffChunk stem, int pass)
     m_Walk.nNote = -1;
     m_Walk.bInvisible = HasTag(stem, niff_tag::kInvisible);
     const int vertical = VerticalPlacement(stem);
-    m_Walk.bUp = HasTag(stem, niff_tag::kLogicalPlacement) ? vertical == kPlacedAbove : m_Walk.bNewSlice;
+    m_Walk.bUp =
+        HasTag(stem, niff_tag::kLogicalPlacement) ? vertical == kPlacedAbove : m_Walk.bNewSlice;
     const NiffTag flags = m_File.FindTag(stem, niff_tag::kNumberOfFlags);
     m_Walk.nFlags = flags.IsNone() ? 0 : image.TagByte(flags, 0);
     const NiffTag voice = m_File.FindTag(stem, niff_tag::kVoiceId);
@@ -288,10 +289,11 @@ void CNiffImport::ConvertNote(NiffChunk note, int pass)
         if (AddNoteToChordAt(context, page, 0) < 0)
             return;
         const int position = StaffPositionAt(
-            context, 0, SPoint{ScoreCoordinate(page.x - m_Stave.left), ScoreCoordinate(y - m_Stave.top)});
+            context, 0,
+            SPoint{ScoreCoordinate(page.x - m_Stave.left), ScoreCoordinate(y - m_Stave.top)});
         m_Walk.nNote = noteOfStem(context, m_Walk.nStem, position);
         if (m_Walk.nNote > 0 && m_Walk.bInvisible)
-            GetObjectStream(context, 0)[m_Walk.nNote + 5] |= kObjHidden;
+            NoteView(GetObjectStream(context, 0) + m_Walk.nNote).m_bFlags |= kObjHidden;
         LayoutNoteColumn(*m_pScore, m_Walk.nChord, kRelayout, 0, 0);
         return;
     }
@@ -303,7 +305,8 @@ void CNiffImport::ConvertNote(NiffChunk note, int pass)
     if (ownX || previous == nullptr) {
         const NoteGlyphs glyphs = NoteGlyphsOf(value, pass == 1);
         const int width = glyphWidth(glyphs.m_nHead, m_Stave.bottom - m_Stave.top);
-        const int x0 = MapStaffPoint(m_NiffStaff, m_Stave, int(m_Walk.nEventX), int(m_Walk.nEventY)).x;
+        const int x0 =
+            MapStaffPoint(m_NiffStaff, m_Stave, int(m_Walk.nEventX), int(m_Walk.nEventY)).x;
         if (m_Walk.bPlacement && m_Walk.bUp) {
             centre = x0 - width / 2;
             edge = x0 - width;
@@ -324,7 +327,8 @@ void CNiffImport::ConvertNote(NiffChunk note, int pass)
         entry.m_bBeamLink = beams != 0;
         chord = InsertNoteAt(context, page, entry);
     } else {
-        chord = InsertGraceNoteAt(context, page, GraceStem{std::uint8_t(value), 0, kind, beams}, true);
+        chord =
+            InsertGraceNoteAt(context, page, GraceStem{std::uint8_t(value), 0, kind, beams}, true);
     }
     if (chord < 0)
         return;
@@ -344,7 +348,7 @@ void CNiffImport::ConvertNote(NiffChunk note, int pass)
     if (m_Walk.bInvisible) {
         stem->m_Header.m_bFlags |= kObjHidden;
         if (m_Walk.nNote > 0)
-            GetObjectStream(context, 0)[m_Walk.nNote + 5] |= kObjHidden;
+            NoteView(GetObjectStream(context, 0) + m_Walk.nNote).m_bFlags |= kObjHidden;
     }
     if (pass == 0 && m_Walk.nVoice != kNiffScoreVoice)
         ChangeNoteVoice(GetStaveHeader(context, 0), stem, m_Walk.nVoice);
@@ -398,7 +402,8 @@ void CNiffImport::ConvertRest(NiffChunk rest)
     }
     const int y = StepY(static_cast<std::int8_t>(image.DataByte(rest, 1)));
     const NiffTag voiceTag = m_File.FindTag(rest, niff_tag::kVoiceId);
-    const int voice = voiceTag.IsNone() ? kNiffScoreVoice : NiffVoiceOf(image.TagShort(voiceTag, 0));
+    const int voice =
+        voiceTag.IsNone() ? kNiffScoreVoice : NiffVoiceOf(image.TagShort(voiceTag, 0));
     const int height = m_Stave.bottom - m_Stave.top;
     const int glyph = multiMeasure ? kMeasureRestGlyph : RestGlyphOf(value);
     const int width = glyphWidth(glyph, height);
@@ -454,13 +459,13 @@ int CNiffImport::FirstStemOf(int chord) const
     std::uint8_t* stream = GetObjectStream(m_pScore->GetContext(), 0);
     if (stream == nullptr || chord < 0)
         return -1;
-    int at = chord + stream[chord + 4];
+    int at = chord + RecordSizeOf(stream + chord);
     for (int guard = 0; guard < 8; ++guard) {
         if (std::memcmp(stream + at, "stem", 4) == 0)
             return at;
-        if (stream[at + 4] == 0)
+        if (RecordSizeOf(stream + at) == 0)
             break;
-        at += stream[at + 4];
+        at += RecordSizeOf(stream + at);
     }
     return -1;
 }
@@ -486,7 +491,10 @@ void CNiffImport::ConvertEventMark(NiffChunk c, int pass)
         if (HasTag(c, niff_tag::kNumberOfNodes) && m_Walk.nStem > 0 && m_Walk.nNote > 0) {
             const NiffTag direction = m_File.FindTag(c, niff_tag::kTieDirection);
             AddTie(m_Walk.nStem, m_Walk.nNote,
-                   direction.IsNone() ? 0 : image.TagByte(direction, 0) == 1 ? -1 : 1, invisible);
+                   direction.IsNone()                 ? 0
+                   : image.TagByte(direction, 0) == 1 ? -1
+                                                      : 1,
+                   invisible);
         }
     } else if (id == NiffFourCC("acdl")) {
         // An accidental anchored elsewhere (an ornament's) is not the note's.
@@ -495,7 +503,8 @@ void CNiffImport::ConvertEventMark(NiffChunk c, int pass)
     } else if (id == NiffFourCC("pren")) {
         if (image.DataByte(c, 0) == kParentheses && m_Walk.nPreviousKind == NiffFourCC("acdl") &&
             m_Walk.nNote > 0 && !invisible)
-            GetObjectStream(context, 0)[m_Walk.nNote + 12] |= kAccidentalInParentheses;
+            NoteView(GetObjectStream(context, 0) + m_Walk.nNote).m_bAccidental |=
+                kAccidentalInParentheses;
     } else if (id == NiffFourCC("augd")) {
         StemRecord* stem = stemAt(context, m_Walk.nStem);
         if (!invisible && stem != nullptr && StemNoteCount(*stem) < 2)

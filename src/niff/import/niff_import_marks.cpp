@@ -127,7 +127,8 @@ int CNiffImport::ConvertOctaveSign(NiffChunk octave, const NiffSlicePosition& po
     const std::int64_t y = position.nY + image.TagShort(placement, 2);
     const std::int64_t half = (std::int64_t(m_NiffStaff.bottom) - m_NiffStaff.top) / 2;
     const SPoint start = MapStaffPoint(m_NiffStaff, m_Stave, int(x), int(y - half));
-    const SPoint end = MapStaffPoint(m_NiffStaff, m_Stave, int(x + image.TagShort(width, 0)), int(y));
+    const SPoint end =
+        MapStaffPoint(m_NiffStaff, m_Stave, int(x + image.TagShort(width, 0)), int(y));
     const LRect rect = pageRect(start.x, start.y, end.x, end.y);
     COttavaGroup line(m_pScore, 0);
     return line.Insert(ObjTag("all8"), image.DataByte(octave, 1) == 1 ? kOctaveAbove : kOctaveBelow,
@@ -158,7 +159,8 @@ int CNiffImport::ConvertPedal(NiffChunk pedal, const NiffSlicePosition& position
         line.aPoints.push_back(point);
         line.nKind = kind;
         const NiffTag height = m_File.FindTag(pedal, niff_tag::kHeight);
-        line.nHeight = height.IsNone() ? (m_Stave.bottom - m_Stave.top) / 2 : image.TagShort(height, 0);
+        line.nHeight =
+            height.IsNone() ? (m_Stave.bottom - m_Stave.top) / 2 : image.TagShort(height, 0);
         line.bInvisible = HasTag(pedal, niff_tag::kInvisible);
     } else if (found != m_PedalLines.end()) {
         found->second.aPoints.push_back(point);
@@ -174,8 +176,8 @@ void CNiffImport::CreatePedalLines()
         const SPoint first = line.aPoints.front();
         const SPoint last = line.aPoints.back();
         CPedalGroup group(m_pScore, 0);
-        const int offset = group.Insert(pageRect(first.x, first.y - line.nHeight, last.x, first.y),
-                                        line.nKind);
+        const int offset =
+            group.Insert(pageRect(first.x, first.y - line.nHeight, last.x, first.y), line.nKind);
         if (offset < 0)
             continue;
         if (line.nKind == kPedalWithChanges)

@@ -79,8 +79,9 @@ int CNiffImport::SignatureX(NiffChunk chunk, const NiffSlicePosition& position) 
 int CNiffImport::ConvertClef(NiffChunk clef, const NiffSlicePosition& position)
 {
     const CNiffImage& image = m_File.Image();
-    const int code = NiffClefCode(image.DataByte(clef, 0), static_cast<std::int8_t>(image.DataByte(clef, 1)),
-                                  static_cast<std::int8_t>(image.DataByte(clef, 2)));
+    const int code =
+        NiffClefCode(image.DataByte(clef, 0), static_cast<std::int8_t>(image.DataByte(clef, 1)),
+                     static_cast<std::int8_t>(image.DataByte(clef, 2)));
     if (code == 0)
         return -1;
     const NiffTag placement = m_File.FindTag(clef, niff_tag::kPlacement);

@@ -154,7 +154,8 @@ void CNiffImport::AddSlurNode(NiffChunk slur, int pass)
         direction = image.TagByte(directionTag, 0) == 1 ? -1 : 1;
     const auto scaled = [&](std::int64_t x, std::int64_t y) {
         const SPoint mapped = MapStaffPoint(m_NiffStaff, m_Stave, int(x), int(y));
-        return SPoint{ScoreCoordinate(mapped.x - m_Stave.left), ScoreCoordinate(mapped.y - m_Stave.top)};
+        return SPoint{ScoreCoordinate(mapped.x - m_Stave.left),
+                      ScoreCoordinate(mapped.y - m_Stave.top)};
     };
     SPoint base{};
     if (m_Walk.bPlacement) {
@@ -255,7 +256,8 @@ void CNiffImport::AddTrillNode(NiffChunk ornament, int chord, int accidental)
     const int space = height / 4;
     const int x = (box.left + box.right) / 2 - width / 2 + m_Stave.left;
     const bool below = VerticalPlacement(ornament) == kTrillBelow;
-    const int y = below ? box.bottom + space + m_Stave.top : box.top - space - glyphHeight + m_Stave.top;
+    const int y =
+        below ? box.bottom + space + m_Stave.top : box.top - space - glyphHeight + m_Stave.top;
     const bool invisible = HasTag(ornament, niff_tag::kInvisible);
     const NiffTag idTag = m_File.FindTag(ornament, niff_tag::kId);
     const NiffTag widthTag = m_File.FindTag(ornament, niff_tag::kWidth);
@@ -267,7 +269,8 @@ void CNiffImport::AddTrillNode(NiffChunk ornament, int chord, int accidental)
     trill.bInvisible = invisible;
     if (HasTag(ornament, niff_tag::kNumberOfNodes)) {
         if (!widthTag.IsNone()) {
-            trill.end = SPoint{ScoreCoordinate(x + image.TagShort(widthTag, 0)), ScoreCoordinate(y + 1)};
+            trill.end =
+                SPoint{ScoreCoordinate(x + image.TagShort(widthTag, 0)), ScoreCoordinate(y + 1)};
             trill.bEnd = true;
         } else if (idTag.IsNone()) {
             return;
@@ -298,8 +301,8 @@ void CNiffImport::CreateTrills()
     for (const NiffTrill& trill : m_Trills) {
         if (!trill.bEnd)
             continue;
-        const int result =
-            AddMarking(context, boxAround(trill.start, trill.end), OT_TRIL, trill.nGlyph, false, false, true);
+        const int result = AddMarking(context, boxAround(trill.start, trill.end), OT_TRIL,
+                                      trill.nGlyph, false, false, true);
         if (result < 0)
             continue;
         PlaceTrill(*m_pScore, result);

@@ -285,8 +285,8 @@ int CNiffImport::ConvertTempo(NiffChunk tempo, const NiffSlicePosition& position
     if (beats == 0 || unit == 0)
         return -1;
     if (context->m_nTempo == 0) {
-        context->m_nTempo = std::int16_t(MulDiv(beats, NoteValueDuration(unit),
-                                                NoteValueDuration(kQuarter)));
+        context->m_nTempo =
+            std::int16_t(MulDiv(beats, NoteValueDuration(unit), NoteValueDuration(kQuarter)));
         context->m_nBeatUnit = std::int16_t(unit);
         return -1;
     }

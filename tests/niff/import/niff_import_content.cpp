@@ -80,7 +80,8 @@ std::vector<StaveContent> ContentOf(ScoreContext& context)
                 const GuitarChord& chord = ChordDiagramView(record).m_Chord;
                 stave.aChordGrids.push_back(chord.m_bGrid);
                 stave.aChordStrings.emplace_back(std::begin(chord.m_awStrings),
-                                                 std::begin(chord.m_awStrings) + (chord.m_bGrid >> 4));
+                                                 std::begin(chord.m_awStrings) +
+                                                     (chord.m_bGrid >> 4));
                 stave.aChordRoots.push_back(chord.m_bRoot * 256 + chord.m_bBass);
             } else if (is(record, "all8")) {
                 ++stave.nOctaveLines;
@@ -141,7 +142,9 @@ EventSeen NiffCarried(const EventSeen& event)
     }
     // Whole notes, breves and rests take no stem side.
     if (carried.nValue <= 2 || measureRest || event.aPositions.empty())
-        carried.nDirection = event.aPositions.empty() ? 0 : carried.nValue <= 2 ? 0 : event.nDirection;
+        carried.nDirection = event.aPositions.empty() ? 0
+                             : carried.nValue <= 2    ? 0
+                                                      : event.nDirection;
     int articulations = 0;
     for (int shift = 0; shift < 8; shift += 2)
         articulations |= placedPair((event.nArticulations >> shift) & 0x03) << shift;

@@ -33,17 +33,17 @@ struct EventSeen {
 
 struct StaveContent {
     std::vector<EventSeen> aEvents;
-    std::vector<int> aClefs;       // codes
-    std::vector<int> aKeys;        // count x 100 + kind
-    std::vector<int> aTimes;       // numerator x 100 + denominator
-    std::vector<int> aDynamics;    // marks
-    std::vector<int> aRepeats;     // kinds
-    std::vector<int> aTempoWords;  // words
-    std::vector<int> aMetronomes;  // value x 1000 + tempo
-    std::vector<int> aMarks;       // "fing", "bowg", "brth", "pedl": tag letter x 100 + value
-    std::vector<int> aChordGrids;  // grid byte
+    std::vector<int> aClefs;      // codes
+    std::vector<int> aKeys;       // count x 100 + kind
+    std::vector<int> aTimes;      // numerator x 100 + denominator
+    std::vector<int> aDynamics;   // marks
+    std::vector<int> aRepeats;    // kinds
+    std::vector<int> aTempoWords; // words
+    std::vector<int> aMetronomes; // value x 1000 + tempo
+    std::vector<int> aMarks;      // "fing", "bowg", "brth", "pedl": tag letter x 100 + value
+    std::vector<int> aChordGrids; // grid byte
     std::vector<std::vector<int>> aChordStrings;
-    std::vector<int> aChordRoots;  // root x 256 + bass
+    std::vector<int> aChordRoots; // root x 256 + bass
     int nOctaveLines = 0;
     int nPedalLines = 0;
     int nPedalChanges = 0;

@@ -35,7 +35,8 @@ struct ImportedContent {
 
 TEST(NiffImportTables, VoicesOfSignedIds)
 {
-    const int ids[][2] = {{0, 0}, {3, 3}, {6, 2}, {-1, 3}, {-4, 0}, {-5, 3}, {32767, 3}, {-32768, 0}};
+    const int ids[][2] = {{0, 0},  {3, 3},  {6, 2},     {-1, 3},
+                          {-4, 0}, {-5, 3}, {32767, 3}, {-32768, 0}};
     for (const auto& [id, voice] : ids)
         EXPECT_EQ(NiffVoiceOf(id), voice) << id;
 }
@@ -45,9 +46,9 @@ TEST(NiffImportTables, ClefCodes)
     struct Row {
         int shape, step, octave, code;
     };
-    const Row rows[] = {{1, 2, 0, 1}, {1, 2, 1, 6}, {1, 2, 2, 7}, {1, 2, -1, 1}, {2, 6, 0, 2},
-                        {2, 6, 1, 8}, {2, 6, 2, 9}, {3, 2, 0, 3}, {3, 4, 0, 4},  {3, 6, 0, 5},
-                        {3, 0, 0, 5}, {4, 4, 0, 10}, {0, 2, 0, 0}, {5, 2, 0, 0}, {255, 2, 0, 0}};
+    const Row rows[] = {{1, 2, 0, 1}, {1, 2, 1, 6},  {1, 2, 2, 7}, {1, 2, -1, 1}, {2, 6, 0, 2},
+                        {2, 6, 1, 8}, {2, 6, 2, 9},  {3, 2, 0, 3}, {3, 4, 0, 4},  {3, 6, 0, 5},
+                        {3, 0, 0, 5}, {4, 4, 0, 10}, {0, 2, 0, 0}, {5, 2, 0, 0},  {255, 2, 0, 0}};
     for (const Row& r : rows)
         EXPECT_EQ(NiffClefCode(r.shape, r.step, r.octave), r.code)
             << r.shape << "/" << r.step << "/" << r.octave;
@@ -263,8 +264,8 @@ TEST(NiffImportContent, MarksAndLines)
     // The up bow (centred on the slice, before the chord), fingering 3 (11
     // and the one not anchored to a slice dropped), the breath mark and the
     // pedal-down mark.
-    EXPECT_EQ(stave.aMarks, (std::vector<int>{'b' * 100 + 1, 'f' * 100 + 3, 'b' * 100 + 0,
-                                              'p' * 100 + 1}));
+    EXPECT_EQ(stave.aMarks,
+              (std::vector<int>{'b' * 100 + 1, 'f' * 100 + 3, 'b' * 100 + 0, 'p' * 100 + 1}));
     EXPECT_EQ(stave.nOctaveLines, 1);
     EXPECT_EQ(stave.nPedalLines, 1) << "the line of id 2 has one point and is dropped";
     EXPECT_EQ(stave.nTempoLines, 0) << "a text that is no tempo word adds nothing";

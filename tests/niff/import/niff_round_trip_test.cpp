@@ -28,8 +28,8 @@
 //   variant D                              refused ("FFIN")
 
 #include "dialogs/staff_groups.h"
-#include "niff/import/niff_import.h"
 #include "niff/export/niff_export.h"
+#include "niff/import/niff_import.h"
 #include "niff_export_fixture.h"
 #include "niff_import_content.h"
 #include "store/records/record_view.h"
@@ -259,7 +259,7 @@ TEST(NiffImportRoundTrip, BeamsTupletsTiesAndSlursComeBack)
     beamPart.m_nId = 7;
     beamPart.m_bStems = 2;
     beamPart.m_bPart = 1;
-    std::vector<RecordBytes> records{Chord(300), BytesOf(first), BytesOf(beam), Note(130),
+    std::vector<RecordBytes> records{Chord(300), BytesOf(first),  BytesOf(beam),     Note(130),
                                      Chord(360), BytesOf(second), BytesOf(beamPart), Note(132)};
     TupletRecord tuplet = Boxed<TupletRecord>("tupl", 420, 0, 540, 10);
     tuplet.m_nId = 5;
