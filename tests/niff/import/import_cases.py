@@ -224,6 +224,26 @@ def content_cases(made):
             st = s["members"][1]["members"][0]["members"][1 + sy]["members"][1 + k]
             st["members"] = st["members"][:5]
     made["tune_frame"] = s
+    def tuplet(notes, in_time_of, nid=None, nodes=None):
+        tags = [tag(45, "hhhhBB", notes, 1, in_time_of, 1, 0, 0)]
+        if nid is not None:
+            tags.append(tag(18, "h", nid))
+        if nodes is not None:
+            tags.append(tag(28, "h", nodes))
+        return {"id": "tupl", "tags": tags}
+
+    def triplet(first_ratio):
+        members = []
+        for i in range(3):
+            members += [slice_chunk(2, 300 + 100 * i), stem(up=True, flags=1)]
+            members.append(tuplet(first_ratio, 2, 4, 3) if i == 0 else {"id": "tupl", "tags": [tag(18, "h", 4)]})
+            members.append(note(4))
+        return members
+
+    made["tuplet_zero_ratio"] = content(triplet(0))
+    made["tuplet_three"] = content(triplet(3))
+    made["arpeggio_without_id"] = content([slice_chunk(2, 300), stem(up=True), note(4), note(6),
+                                           {"id": "arpg", "fields": {"shape": 0}}])
     made["slurs"] = content([
         slice_chunk(2, 300), stem(up=True), note(4),
         {"id": "slur", "tags": [tag(1, "hh", 0, -20), tag(18, "h", 5), tag(28, "h", 2)]},

@@ -288,4 +288,26 @@ TEST(NiffImportContent, GridsChordSymbolsAndTempoWords)
     EXPECT_EQ(stave.aTempoWords, (std::vector<int>{5})) << "allegro with a blank";
 }
 
+TEST(NiffImportContent, TupletsWithAZeroRatioNumberAreDropped)
+{
+    ImportedContent three("tuplet_three");
+    ASSERT_TRUE(three.bImported);
+    EXPECT_EQ(three.staves[0].nTuplets, 1);
+    ASSERT_EQ(three.staves[0].aEvents.size(), 3u);
+    // A ratio of 0 would divide the durations of its notes by 0.
+    ImportedContent zero("tuplet_zero_ratio");
+    ASSERT_TRUE(zero.bImported);
+    EXPECT_EQ(zero.staves[0].nTuplets, 0);
+    EXPECT_EQ(zero.staves[0].aEvents.size(), 3u) << "the notes stay";
+}
+
+TEST(NiffImportContent, AnArpeggioWithoutItsIdIsSkipped)
+{
+    ImportedContent arpeggio("arpeggio_without_id");
+    ASSERT_TRUE(arpeggio.bImported);
+    EXPECT_EQ(arpeggio.staves[0].nArpeggios, 0);
+    ASSERT_EQ(arpeggio.staves[0].aEvents.size(), 1u);
+    EXPECT_EQ(arpeggio.staves[0].aEvents[0].nArpeggio, 0);
+}
+
 } // namespace
