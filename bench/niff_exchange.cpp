@@ -10,9 +10,12 @@
 // file is built and written of at most 8 times the larger file's size.
 
 #include "counted_heap.h"
+#include "midi/conversion/score_midi_link.h"
 #include "niff/export/niff_export.h"
+#include "niff/import/niff_import.h"
 #include "niff/import/niff_import_file.h"
 #include "store/chord_cursor.h"
+#include "store/midi_link.h"
 #include "store/object_stream.h"
 #include "store/records/record_view.h"
 #include "store/score_access.h"
@@ -335,6 +338,44 @@ void BM_NiffLoadAndIndex(benchmark::State& state)
     state.counters["heap_bytes_per_page"] = indexPerPage;
 }
 BENCHMARK(BM_NiffLoadAndIndex)->Arg(kPagesPerPart)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The same file imported whole into a fresh document bound to its MIDI
+// document: the frame, every stave's content with its MIDI refresh, the
+// ties, and the final MIDI rebuild. Milliseconds a page.
+void BM_NiffImport(benchmark::State& state)
+{
+    const int pagesPerPart = int(state.range(0));
+    const std::string path = folder() + "/import.nif";
+    {
+        const std::unique_ptr<CEMFDoc> doc = benchScore(pagesPerPart);
+        AddInstrumentTemplate(doc->GetScore()->GetContext()->m_Templates);
+        CNiffExport exporter(*doc->GetScore());
+        if (exporter.ExportParts(path, true, false, false, false) != 0) {
+            state.SkipWithError("the export failed");
+            return;
+        }
+    }
+    const std::string file = folder() + "/import_part1.nif";
+    CScoreMidiLink link;
+    IMidiLink* before = SetMidiLink(&link);
+    for (auto _ : state) {
+        CEMFDoc doc;
+        if (!doc.CreateScore()) {
+            state.SkipWithError("no score");
+            break;
+        }
+        CNiffImport importer(doc, nullptr);
+        if (!importer.Import(file)) {
+            state.SkipWithError("the import failed");
+            break;
+        }
+    }
+    SetMidiLink(before);
+    state.counters["ms_per_page"] = benchmark::Counter(
+        double(pagesPerPart) * 1e-3,
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_NiffImport)->Arg(kPagesPerPart)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,6 +1,7 @@
 // File > Import in the real program: a two-page NIFF file the tests' tool
 // wrote opens a score window named after it with its staves on the page; a
-// file of 65 pages is refused with its message and opens no window.
+// file of 65 pages is refused with its message and opens no window; a file
+// with notes shows them.
 
 #include "program_window.h"
 
@@ -34,6 +35,25 @@ int mostInkRunsInAColumn(const std::string& shot)
         most = std::max(most, runs);
     }
     return most;
+}
+
+// The score is drawn in grey at this zoom: a grey at most this light is
+// drawn on the page (0..255).
+constexpr int kFaintInk = 230;
+// The page's area on the screen (pixels), right of the palettes and left of
+// the image pane.
+constexpr int kPageLeft = 95;
+constexpr int kPageRight = 685;
+// The four staves of the test's page draw at least this many pixels.
+constexpr int kStavesPainted = 5000;
+
+// The pixels drawn on the page.
+int pageInk(const std::string& shot)
+{
+    int ink = 0;
+    for (const int grey : ImageGreys(shot, kPageLeft, kTop, kPageRight - kPageLeft, kBottom - kTop))
+        ink += grey <= kFaintInk ? 1 : 0;
+    return ink;
 }
 
 class NiffImportWindow : public ProgramTest
@@ -82,6 +102,35 @@ TEST_F(NiffImportWindow, ATwoPageFileOpensAWindowNamedAfterItWithItsStaves)
     // save it.
     running->Signal(SIGKILL);
     running->WaitForExit(kProgramExitTimeout);
+}
+
+TEST_F(NiffImportWindow, AFileWithNotesShowsThemOverItsStaves)
+{
+    // The same page (clefs, two sharps and 4/4 on four staves) with and
+    // without its notes, chords and rest: the notes add ink.
+    int ink[2] = {0, 0};
+    const char* files[2] = {"tune_frame", "tune"};
+    for (int f = 0; f < 2; ++f) {
+        SCOPED_TRACE(files[f]);
+        const VirtualDisplay display;
+        ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+        UseDisplay(display);
+        const auto running = Run({});
+        ASSERT_FALSE(WaitForMainWindow().empty());
+        importThroughTheMenu(PathOf(std::string("niff/") + files[f] + ".nif"));
+        ASSERT_TRUE(
+            running->WaitForLine(std::string("first-paint ") + files[f], kProgramStartTimeout))
+            << "no score window painted after File > Import";
+        const std::string shot = ScreenshotShowing(
+            std::string("niff_import_") + files[f] + ".png",
+            [&](const std::string& taken) { return pageInk(taken) >= kStavesPainted; });
+        ink[f] = pageInk(shot);
+        running->Signal(SIGKILL);
+        running->WaitForExit(kProgramExitTimeout);
+    }
+    EXPECT_GE(ink[0], kStavesPainted);
+    EXPECT_GT(ink[1], ink[0] + ink[0] / 10)
+        << "the notes added little ink: " << ink[0] << " " << ink[1];
 }
 
 TEST_F(NiffImportWindow, A65PageFileIsRefusedWithItsMessageAndNoWindow)

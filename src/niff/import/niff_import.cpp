@@ -235,8 +235,10 @@ bool CNiffImport::ConvertPages()
             LinkArpeggios(score);
         }
     }
-    if (converted)
+    if (converted) {
         RelayoutBarlines(score, kEveryScorePart);
+        CreateTies();
+    }
     m_File.CloseCursor(cursor);
     return converted;
 }
@@ -262,9 +264,14 @@ bool CNiffImport::ConvertSystem(int cursor)
     return true;
 }
 
-void CNiffImport::ConvertStaff(int /*cursor*/)
+void CNiffImport::ConvertStaff(int cursor)
 {
     CScore& score = *m_pScore;
+    score.GetStaveRect(0, m_Stave);
+    m_NiffStaff = m_File.GetStaffRect(cursor);
+    ConvertSignatures(cursor);
+    if (ConvertStaffEvents(cursor, 0))
+        ConvertStaffEvents(cursor, 1);
     if (IMidiLink* link = GetMidiLink()) {
         link->EnableMidiSync(true);
         link->RefreshMidiFrom(score.GetContext(), 0, score.GetStaveIndex(0),
@@ -272,6 +279,9 @@ void CNiffImport::ConvertStaff(int /*cursor*/)
                               score.GetScorePartIndex(0));
         link->EnableMidiSync(false);
     }
+    ConvertStaffSymbols(cursor);
+    CreateSlurs();
+    CreateTrills();
 }
 
 int ImportNiffFile(CEMFDoc& doc, const std::string& path, INiffImportHost* host)

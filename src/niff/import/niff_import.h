@@ -7,10 +7,13 @@
 
 #include "niff/import/niff_coordinates.h"
 #include "niff/import/niff_import_file.h"
+#include "niff/import/niff_import_walk.h"
 #include "store/page_format.h"
 
 #include <cstdint>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CEMFDoc;
@@ -23,6 +26,21 @@ int BarlineStrokeCode(int stroke, bool thick);
 // A group's summed code as the score's barline kind (129 for any code the
 // table does not name).
 int MapBarlineCode(int code);
+// The voice of a stem or rest whose tag 47 holds `tagValue`: 0..3, also
+// for a negative id.
+int NiffVoiceOf(int tagValue);
+// The score's clef code of a NIFF clef; 0 for a shape the score has no
+// clef for.
+int NiffClefCode(int shape, int step, int octave);
+// The score's dynamic mark, repeat sign, tempo word and beat unit of NIFF
+// codes and texts; 0 for what the score has none for.
+int NiffDynamicCode(int code);
+int NiffRepeatCode(int code);
+int NiffTempoWord(const std::string& text);
+// A tempo-change word's line: its tag ("ritt", "acct") and kind; tag 0 for
+// any other text.
+std::pair<std::uint32_t, int> NiffTempoLine(const std::string& text);
+int NiffBeatUnit(int numerator, int denominator);
 
 class CNiffImport
 {
@@ -58,6 +76,17 @@ public:
     void ImportPageMargins(int cursor, const NiffRatio& ratio, PageFormat& format);
     void ImportStaffGroups();
     bool ConvertBarlines(int cursor);
+
+    // A stave's content: clefs and signatures, then its events (pass 0:
+    // all but grace notes, true when it met a grace stem; pass 1: the grace
+    // notes), then its other symbols.
+    void ConvertSignatures(int cursor);
+    bool ConvertStaffEvents(int cursor, int pass);
+    void ConvertStaffSymbols(int cursor);
+    // The slurs and trills gathered on the stave; the ties of the import.
+    void CreateSlurs();
+    void CreateTrills();
+    void CreateTies();
 
     const CNiffFile& File() const { return m_File; }
     // The text style that stands for each "fntd", in file order.
@@ -95,6 +124,52 @@ private:
     int gapBelow(int cursor, const NiffRatio& ratio, const SRect& stave);
     std::string text(std::int64_t offset, std::size_t longest) const;
 
+    // Staff walks.
+    void MoveToSlice(NiffChunk slice, NiffSlicePosition& position) const;
+    bool HasTag(NiffChunk chunk, int tag) const;
+    int VerticalPlacement(NiffChunk chunk) const;
+    int StepY(int step) const;
+    int SignatureX(NiffChunk chunk, const NiffSlicePosition& position) const;
+    int ConvertClef(NiffChunk clef, const NiffSlicePosition& position);
+    int ConvertKeySignature(NiffChunk key, const NiffSlicePosition& position);
+    int ConvertTimeSignature(NiffChunk time, const NiffSlicePosition& position);
+    bool StartStem(NiffChunk stem, int pass);
+    void ConvertNote(NiffChunk note, int pass);
+    void ConvertRest(NiffChunk rest);
+    void ConvertEventMark(NiffChunk chunk, int pass);
+    void ApplyAccidental(NiffChunk accidental, int note);
+    void ApplyArticulation(NiffChunk articulation, int stem);
+    void ApplyOrnament(NiffChunk ornament, int chord, int stem);
+    void ConvertTupletNode(NiffChunk tuplet);
+    void FlushTuplets(int stem);
+    void ConvertArpeggio(NiffChunk arpeggio);
+    void AddSlurNode(NiffChunk slur, int pass);
+    void AddTrillNode(NiffChunk ornament, int chord, int accidental);
+    void AddTie(int stem, int note, int direction, bool invisible);
+    int FirstStemOf(int chord) const;
+    SPoint SymbolPoint(NiffChunk chunk, const NiffSlicePosition& position, int defaultDivisor,
+                       bool& placed) const;
+    int ConvertDynamic(NiffChunk dynamic, const NiffSlicePosition& position);
+    int ConvertRepeatSign(NiffChunk repeat, const NiffSlicePosition& position);
+    int ConvertHairpin(NiffChunk hairpin, const NiffSlicePosition& position);
+    int ConvertTempo(NiffChunk tempo, const NiffSlicePosition& position);
+    int ConvertFingering(NiffChunk fingering, const NiffSlicePosition& position);
+    int ConvertBowing(NiffChunk articulation, const NiffSlicePosition& position);
+    int ConvertBreathMark(NiffChunk rest, const NiffSlicePosition& position);
+    int ConvertOctaveSign(NiffChunk octave, const NiffSlicePosition& position);
+    int ConvertPedal(NiffChunk pedal, const NiffSlicePosition& position);
+    void CreatePedalLines();
+    bool AnchoredToSlice(NiffChunk chunk) const;
+    // A simple symbol of the tool id with its box's bottom-left corner at
+    // the page point, or centred on it.
+    int CreateSimpleSymbol(int tool, int x, int y, bool centred);
+    int AddTempoLine(std::uint32_t tag, int kind, int x, int y);
+    int ConvertGuitarGrid(NiffChunk grid, const NiffSlicePosition& position);
+    int ConvertChordSymbol(NiffChunk symbol, const NiffSlicePosition& position);
+    int InsertChordDiagram(SPoint point);
+    void PlaceChordAt(int offset, SPoint point);
+    int ChordRecordSize() const;
+
     CEMFDoc& m_Doc;
     std::string m_strPath;
     CScore* m_pScore = nullptr;
@@ -102,6 +177,17 @@ private:
     std::vector<int> m_aFontMap;
     PageFormat m_PageFormat{};
     NiffRatio m_PageRatio;
+    // The stave being converted: the NIFF staff and the score stave (page
+    // coordinates).
+    NiffRect m_NiffStaff{};
+    SRect m_Stave{};
+    NiffEventWalk m_Walk;
+    std::vector<NiffTieStart> m_aTies;
+    std::map<int, NiffSlurSides> m_Slurs;
+    std::vector<NiffTrill> m_Trills;
+    std::map<int, NiffPedalLine> m_PedalLines;
+    // The chord diagram the staff's latest grid made, -1 before one.
+    int m_nLastGrid = -1;
 };
 
 // The importer a new score document runs: the file at `path` converted into

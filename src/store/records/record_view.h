@@ -291,6 +291,14 @@ inline const LineGroupPartRecord& LineGroupPartView(const std::uint8_t* bytes)
 {
     return RecordView<LineGroupPartRecord>(bytes);
 }
+inline ChordDiagramRecord& ChordDiagramView(std::uint8_t* bytes) // "guch"
+{
+    return RecordView<ChordDiagramRecord>(bytes);
+}
+inline const ChordDiagramRecord& ChordDiagramView(const std::uint8_t* bytes)
+{
+    return RecordView<ChordDiagramRecord>(bytes);
+}
 
 // The pairs (ties, slurs, trill lines, hairpins, repeat endings) all begin
 // their body alike, so code that handles any pair reads it through LineView.

@@ -75,7 +75,9 @@ def page(systems, staves, width=2400, height=3300, page_tags=(48, 17)):
 def setup(version="6b", units=1, factor=300, parts=1, info=None, transposition=0, fonts=None):
     # Offsets: "Piano" 0, "Pno." 6, "Times New Roman" 11, the long name 27,
     # "1.-3." 62, "2." 68.
-    strings = ["Piano", "Pno.", "Times New Roman", "A Very Long Instrument Name Indeed", "1.-3.", "2."]
+    # Then "032010" 71, "Bbm7/F" 78, "Accelerando" 85, "allegro " 97.
+    strings = ["Piano", "Pno.", "Times New Roman", "A Very Long Instrument Name Indeed", "1.-3.", "2.",
+               "032010", "Bbm7/F", "Accelerando", "allegro "]
     members = [
         {"clt": 2},
         {"id": "nnfo", "fields": {"version": version, "program type": 1, "standard units": units,
@@ -99,8 +101,201 @@ def score(pages=2, systems=2, staves=2, **kw):
         setup(**kw), {"list": "data", "members": [page(systems, staves) for _ in range(pages)]}]}
 
 
+def content(members, staves=1):
+    """One page, one system; the first staff's objects after its first
+    measure start are `members`, the other staves keep their frame."""
+    s = score(pages=1, systems=1, staves=staves)
+    first = s["members"][1]["members"][0]["members"][1]["members"][1]
+    first["members"] = [first["members"][0], slice_chunk(1, 0, 100)] + members
+    return s
+
+
+def stem(up=None, flags=None, voice=None, grace=False, placement=None, hidden=False):
+    tags = []
+    if placement is not None:
+        tags.append(tag(1, "hh", *placement))
+    if up is not None:
+        tags.append(tag(22, "BBB", 0, 1 if up else 2, 0))
+    if flags is not None:
+        tags.append(tag(27, "B", flags))
+    if voice is not None:
+        tags.append(tag(47, "h", voice))
+    if grace:
+        tags.append(tag(14, "hhhh", 0, 1, 1, 8))
+    if hidden:
+        tags.append(tag(19))
+    return {"id": "stem", "tags": tags}
+
+
+def note(step, shape=4):
+    return {"id": "note", "fields": {"shape": shape, "staff step": step, "duration": [1, 4]}}
+
+
+def rest(shape, step=4, numeral=None):
+    tags = [tag(35, "h", numeral)] if numeral is not None else []
+    return {"id": "rest", "fields": {"shape": shape, "staff step": step, "duration": [1, 4]},
+            "tags": tags}
+
+
+def content_cases(made):
+    """The events and symbols of one staff, one case a behaviour."""
+    made["eighth_by_flag"] = content([slice_chunk(2, 200), stem(up=True, flags=1), note(4)])
+    made["sixteenth_by_beam"] = content([
+        slice_chunk(2, 200), stem(up=True),
+        {"id": "beam", "fields": {"parts left": 0, "parts right": 2}}, note(4),
+        slice_chunk(2, 300), stem(up=True),
+        {"id": "beam", "fields": {"parts left": 2, "parts right": 0}}, note(5),
+        slice_chunk(2, 400), stem(up=False),
+        {"id": "beam", "fields": {"parts left": 0, "parts right": 1}}, note(6),
+        slice_chunk(2, 500), stem(up=False),
+        {"id": "beam", "fields": {"parts left": 1, "parts right": 0}}, note(6)])
+    made["odd_shapes"] = content([slice_chunk(2, 200), stem(up=True), note(4, shape=0),
+                                  slice_chunk(2, 400), stem(up=True), note(4, shape=7)])
+    made["two_stems_one_slice"] = content([slice_chunk(2, 300), stem(up=True, voice=0), note(6),
+                                           stem(up=False, voice=1), note(1)])
+    made["grace_before_note"] = content([slice_chunk(2, 300), stem(up=True, grace=True), note(6),
+                                         slice_chunk(2, 340), stem(up=True), note(4)])
+    made["measure_rests"] = content([slice_chunk(2, 300), rest(12, numeral=12)], staves=1)
+    made["measure_rest_plain"] = content([slice_chunk(2, 300), rest(12)], staves=1)
+    made["measure_rest_numeral_300"] = content([slice_chunk(2, 300), rest(12, numeral=300)])
+    made["measure_rest_numeral_0"] = content([slice_chunk(2, 300), rest(12, numeral=0)])
+    made["ornament_accidental"] = content([
+        slice_chunk(2, 300), stem(up=True), note(4),
+        {"id": "ornm", "fields": {"shape": 1}, "tags": [tag(22, "BBB", 0, 1, 0)]},
+        {"id": "acdl", "fields": {"shape": 4}, "tags": [tag(3, "4s", b"ornm")]}])
+    made["dots_of_a_chord"] = content([slice_chunk(2, 300), stem(up=True), note(4), {"id": "augd"},
+                                       note(6), {"id": "augd"}])
+    made["voices"] = content([slice_chunk(2, 300), stem(up=True, voice=6), note(4),
+                              slice_chunk(2, 500), stem(up=True), note(4),
+                              slice_chunk(2, 700), stem(up=True, voice=-1), note(4)])
+    made["tie_end_only"] = content([
+        slice_chunk(2, 300), stem(up=True), note(4), {"id": "tie ", "tags": [tag(18, "h", 3)]},
+        slice_chunk(2, 500), stem(up=True), note(4)])
+    made["tie_both"] = content([
+        slice_chunk(2, 300), stem(up=True), note(4),
+        {"id": "tie ", "tags": [tag(18, "h", 3), tag(28, "h", 2), tag(44, "B", 1)]},
+        slice_chunk(2, 500), stem(up=True), note(4), {"id": "tie ", "tags": [tag(18, "h", 3)]}])
+    made["signatures"] = content([
+        {"id": "clef", "fields": {"shape": 1, "staff step": 2, "octave": 2},
+         "tags": [tag(1, "hh", 40, 0)]},
+        {"id": "keys", "fields": {"key code": 10}, "tags": [tag(1, "hh", 120, 0)]},
+        {"id": "keys", "fields": {"key code": -3}, "tags": [tag(1, "hh", 160, 0)]},
+        slice_chunk(2, 400),
+        {"id": "clef", "fields": {"shape": 3, "staff step": 6, "octave": 0},
+         "tags": [tag(1, "hh", 0, 0)]},
+        slice_chunk(2, 600),
+        {"id": "clef", "fields": {"shape": 9, "staff step": 2, "octave": 0},
+         "tags": [tag(1, "hh", 0, 0)]}])
+    # Common time on every staff of three: inserted once, from the third.
+    s = score(pages=1, systems=1, staves=3)
+    for k in range(3):
+        st = s["members"][1]["members"][0]["members"][1]["members"][1 + k]
+        st["members"] = [st["members"][0], slice_chunk(1, 0, 100),
+                         {"id": "clef", "fields": {"shape": 1, "staff step": 2, "octave": 0},
+                          "tags": [tag(1, "hh", 40, 0)]},
+                         {"id": "time", "fields": {"top": -1, "bottom": 255},
+                          "tags": [tag(1, "hh", 200, 0)]}]
+    made["common_time_three_staves"] = s
+    # A tune for the window test: a clef, two sharps, 4/4 and a measure of
+    # notes, chords and a rest on each staff of a page of four.
+    s = score(pages=1, systems=2, staves=2)
+    for sy in range(2):
+        for k in range(2):
+            st = s["members"][1]["members"][0]["members"][1 + sy]["members"][1 + k]
+            tune = [st["members"][0], slice_chunk(1, 0, 100),
+                    {"id": "clef", "fields": {"shape": 1 if k == 0 else 2, "staff step": 2 if k == 0 else 6,
+                                              "octave": 0}, "tags": [tag(1, "hh", 40, 0)]},
+                    {"id": "keys", "fields": {"key code": 2}, "tags": [tag(1, "hh", 110, 0)]},
+                    {"id": "time", "fields": {"top": 4, "bottom": 4}, "tags": [tag(1, "hh", 190, 0)]}]
+            steps = [2, 4, 6, 8, 7, 5, 3, 1, 0, 2, 4, 6, 5, 3]
+            for i, step in enumerate(steps):
+                tune.append(slice_chunk(2, 260 + 110 * i))
+                tune.append(stem(up=step < 4))
+                tune.append(note(step, shape=4 if i % 4 else 3))
+                if i % 3 == 0:
+                    tune.append(note(step + 4 if step < 5 else step - 4, shape=4 if i % 4 else 3))
+            tune.append(slice_chunk(2, 1820))
+            tune.append(rest(4))
+            st["members"] = tune
+    made["tune"] = s
+    s = copy.deepcopy(s)
+    for sy in range(2):
+        for k in range(2):
+            st = s["members"][1]["members"][0]["members"][1 + sy]["members"][1 + k]
+            st["members"] = st["members"][:5]
+    made["tune_frame"] = s
+    def tuplet(notes, in_time_of, nid=None, nodes=None):
+        tags = [tag(45, "hhhhBB", notes, 1, in_time_of, 1, 0, 0)]
+        if nid is not None:
+            tags.append(tag(18, "h", nid))
+        if nodes is not None:
+            tags.append(tag(28, "h", nodes))
+        return {"id": "tupl", "tags": tags}
+
+    def triplet(first_ratio):
+        members = []
+        for i in range(3):
+            members += [slice_chunk(2, 300 + 100 * i), stem(up=True, flags=1)]
+            members.append(tuplet(first_ratio, 2, 4, 3) if i == 0 else {"id": "tupl", "tags": [tag(18, "h", 4)]})
+            members.append(note(4))
+        return members
+
+    made["tuplet_zero_ratio"] = content(triplet(0))
+    made["tuplet_three"] = content(triplet(3))
+    made["arpeggio_without_id"] = content([slice_chunk(2, 300), stem(up=True), note(4), note(6),
+                                           {"id": "arpg", "fields": {"shape": 0}}])
+    made["slurs"] = content([
+        slice_chunk(2, 300), stem(up=True), note(4),
+        {"id": "slur", "tags": [tag(1, "hh", 0, -20), tag(18, "h", 5), tag(28, "h", 2)]},
+        slice_chunk(2, 500), stem(up=True), note(5),
+        {"id": "slur", "tags": [tag(1, "hh", 0, -20), tag(18, "h", 5)]},
+        {"id": "slur", "tags": [tag(1, "hh", 0, -20), tag(18, "h", 6), tag(28, "h", 2)]},
+        slice_chunk(2, 700), stem(up=True), note(6)])
+    made["marks"] = content([
+        slice_chunk(2, 300), stem(up=True), note(4),
+        {"id": "fing", "fields": {"fingering": 3}, "tags": [tag(1, "hh", 0, -20), tag(3, "4s", b"tmsl")]},
+        {"id": "fing", "fields": {"fingering": 11}, "tags": [tag(1, "hh", 0, -20), tag(3, "4s", b"tmsl")]},
+        {"id": "fing", "fields": {"fingering": 2}, "tags": [tag(1, "hh", 0, -20)]},
+        {"id": "artc", "fields": {"shape": 6}, "tags": [tag(1, "hh", 0, -30), tag(3, "4s", b"tmsl")]},
+        slice_chunk(2, 600),
+        {"id": "rest", "fields": {"shape": 14, "staff step": 8, "duration": [0, 1]},
+         "tags": [tag(1, "hh", 0, -20)]},
+        {"id": "pdlp", "fields": {"shape": 1}, "tags": [tag(1, "hh", 0, 150)]},
+        {"id": "pdlp", "fields": {"shape": 4}, "tags": [tag(1, "hh", 0, 150), tag(18, "h", 1),
+                                                      tag(28, "h", 2)]},
+        {"id": "pdlp", "fields": {"shape": 6}, "tags": [tag(1, "hh", 0, 150), tag(18, "h", 2),
+                                                      tag(28, "h", 2)]},
+        slice_chunk(2, 900),
+        {"id": "pdlp", "fields": {"shape": 4}, "tags": [tag(1, "hh", 0, 150), tag(18, "h", 1)]},
+        {"id": "octv", "fields": {"octaves": 1, "above or below": 1},
+         "tags": [tag(1, "hh", 0, -20), tag(48, "h", 300)]},
+        {"id": "tmpo", "fields": {"text": 0, "beat unit": [0, 1], "beats per minute": 0}}])
+    made["chords"] = content([
+        slice_chunk(2, 300), stem(up=True), note(4),
+        {"id": "gtgr", "fields": {"frets": 5, "strings": 6, "text": 71},
+         "tags": [tag(1, "hh", 0, -40)]},
+        {"id": "chrd", "fields": {"text": 78}, "tags": [tag(1, "hh", 0, -60), tag(3, "4s", b"gtgr")]},
+        slice_chunk(2, 600),
+        {"id": "chrd", "fields": {"text": 78}, "tags": [tag(1, "hh", 0, -60), tag(3, "4s", b"tmsl")]},
+        {"id": "chrd", "fields": {"text": 78}, "tags": [tag(1, "hh", 0, -60)]},
+        {"id": "gtgr", "fields": {"frets": 40, "strings": 16, "text": 71},
+         "tags": [tag(1, "hh", 0, -40)]},
+        {"id": "tmpo", "fields": {"text": 85, "beat unit": [0, 1], "beats per minute": 0}},
+        {"id": "tmpo", "fields": {"text": 97, "beat unit": [0, 1], "beats per minute": 0}}])
+    made["symbols"] = content([
+        slice_chunk(2, 300), stem(up=True), note(4),
+        {"id": "dynm", "fields": {"code": 11}, "tags": [tag(1, "hh", 0, -30)]},
+        {"id": "dynm", "fields": {"code": 20}, "tags": [tag(1, "hh", 0, 130)]},
+        {"id": "rept", "fields": {"code": 3}, "tags": [tag(1, "hh", 0, -30)]},
+        {"id": "rept", "fields": {"code": 1}, "tags": [tag(1, "hh", 10, -30)]},
+        {"id": "tmpo", "fields": {"text": -1, "beat unit": [3, 8], "beats per minute": 60}},
+        {"id": "tmpo", "fields": {"text": -1, "beat unit": [1, 4], "beats per minute": 96}},
+        {"id": "tmpo", "fields": {"text": -1, "beat unit": [1, 4], "beats per minute": 250}}])
+
+
 def cases():
     made = {}
+    content_cases(made)
     made["frame"] = score()
     made["one_staff"] = score(pages=1, systems=1, staves=1)
     made["version_upper"] = score(version="6B")

@@ -1,9 +1,37 @@
 // Scores exported in variants A, B and C and imported again keep their
-// frame: pages, systems, staves, staff groups, barline kinds and endings.
+// frame (pages, systems, staves, staff groups, barline kinds and endings)
+// and their content: notes, rests and their marks, clefs and signatures,
+// compared stave by stave in stream order.
+//
+// What NIFF, as the export writes it and the import reads it, does not
+// carry (NiffCarried in niff_import_content.h applies the first rows):
+//
+//   what                                   comes back as
+//   a mark's bit pair other than 2 or 3    placed below (3)
+//   an ornament's accidental bits          one of sharp, flat, natural
+//   a glissando byte not 0x80 or 0xC0      none
+//   stem side of whole notes and breves    none
+//   note value code 0 (the long)           a breve (1)
+//   texts and lyrics                       nothing (written, not read)
+//   "cres" and "sfzd" lines                dynamics
+//   dynamic 0                              nothing
+//   barline 0x80                           0x81; 0x8d not at all
+//   small clefs, slashed grace stems       ordinary ones
+//   a tuplet bracket's side                taken from the stem
+//   the composer                           the subtitle
+//   stem lengths, heads past four shapes   laid out anew, quarter heads
+//   template channels and programs         the score's defaults
+//   metronome marks outside 30..200 or     nothing
+//     beat units not 1/8, 1/4, 1/2, 3/8
+//   frets above 8                          a dot of another row
+//   measure numbering                      counted anew
+//   variant D                              refused ("FFIN")
 
 #include "dialogs/staff_groups.h"
+#include "niff/export/niff_export.h"
 #include "niff/import/niff_import.h"
 #include "niff_export_fixture.h"
+#include "niff_import_content.h"
 #include "store/records/record_view.h"
 #include "store/score_access.h"
 #include "store/score_cursor.h"
@@ -11,9 +39,14 @@
 #include "support/scripted_message_box.h"
 #include "vovdoc/emf_doc.h"
 #include "vovdoc/score_object.h"
+#include "vovdoc/vov_io.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 
 namespace
 {
@@ -134,6 +167,224 @@ TEST(NiffImportRoundTrip, TheFrameOfAnExportedScoreComesBack)
             EXPECT_EQ(staves[std::size_t(s)], expected) << "stave " << s;
         }
     }
+}
+
+// The content of two scores, stave by stave; the first difference fails.
+void ExpectSameContent(const std::vector<StaveContent>& before,
+                       const std::vector<StaveContent>& after, bool ties = true)
+{
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t s = 0; s < before.size(); ++s) {
+        SCOPED_TRACE("stave " + std::to_string(s));
+        const StaveContent& a = before[s];
+        const StaveContent& b = after[s];
+        ASSERT_EQ(b.aEvents.size(), a.aEvents.size());
+        for (std::size_t e = 0; e < a.aEvents.size(); ++e)
+            EXPECT_TRUE(SameEvent(NiffCarried(a.aEvents[e]), NiffCarried(b.aEvents[e])))
+                << "event " << e << ": " << NiffCarried(a.aEvents[e]) << " came back as "
+                << b.aEvents[e];
+        EXPECT_EQ(b.aClefs, a.aClefs);
+        EXPECT_EQ(b.aKeys, a.aKeys);
+        EXPECT_EQ(b.aTimes, a.aTimes);
+        EXPECT_EQ(b.aDynamics, a.aDynamics);
+        EXPECT_EQ(b.aRepeats, a.aRepeats);
+        EXPECT_EQ(b.aTempoWords, a.aTempoWords);
+        if (ties) {
+            EXPECT_EQ(b.nTies, a.nTies);
+        }
+    }
+}
+
+std::vector<StaveContent> importedContent(const std::string& path)
+{
+    ScriptedMessageBox box;
+    CEMFDoc doc;
+    if (!doc.CreateScore())
+        return {};
+    CNiffImport importer(doc, nullptr);
+    if (!importer.Import(path))
+        return {};
+    return ContentOf(*doc.GetScore()->GetContext());
+}
+
+RecordBytes Rest(int x, int code)
+{
+    StemRecord rest = Stem(x, code, 0);
+    rest.m_Header.m_rcBox = SRect{std::int16_t(x), 30, std::int16_t(x + 20), 70};
+    return BytesOf(rest);
+}
+
+TEST(NiffImportRoundTrip, NotesRestsAndTheirMarksComeBack)
+{
+    ExportedScore score(2, 1);
+    StemRecord dotted = Stem(300, 4, 1, kStemUp, 1);
+    StemRecord chord = Stem(420, 5, 2, kStemDown);
+    chord.m_bShape |= kStemFlagged;
+    chord.m_bArticulations = 0x02 << 6; // staccato above
+    chord.m_bVoice = 1;
+    StemRecord half = Stem(640, 3, 1, kStemUp);
+    half.m_bFermataBowing = 0x02;
+    half.m_bMordent = 0x80;
+    half.m_bTremolo = 2;
+    score.Append(0, 0,
+                 {Chord(300), BytesOf(dotted), Note(132), Chord(420), BytesOf(chord),
+                  Note(130, 0x80), Note(134, 0x24), Chord(530), Rest(530, 4), Chord(640),
+                  BytesOf(half), Note(136, 0x08), Barline(900, 1)});
+    score.Append(0, 1,
+                 {Chord(300), BytesOf(Stem(300, 2, 1, kStemUp)), Note(128, 0x20), Barline(900, 1)});
+    const std::vector<StaveContent> before = ContentOf(*score.Context());
+    ASSERT_EQ(before[0].aEvents.size(), 4u);
+    CTempFolder folder;
+    for (const char variant : {'A', 'B', 'C'}) {
+        SCOPED_TRACE(variant);
+        ExpectSameContent(before, importedContent(score.Export(folder, variant)));
+    }
+}
+
+TEST(NiffImportRoundTrip, BeamsTupletsTiesAndSlursComeBack)
+{
+    ExportedScore score(1, 1);
+    // Two beamed eighths, a triplet of eighths, two quarters tied, and a
+    // slur over the last two.
+    StemRecord first = Stem(300, 5, 1);
+    StemRecord second = Stem(360, 5, 1);
+    first.m_bShape |= kStemBeamed;
+    second.m_bShape |= kStemBeamed;
+    first.m_bBeams = 0x01;
+    second.m_bBeams = 0x10;
+    BeamRecord beam = Boxed<BeamRecord>("beam", 300, 10, 380, 30);
+    beam.m_nId = 7;
+    beam.m_bStems = 2;
+    BeamPartRecord beamPart = Part<BeamPartRecord>("bea~");
+    beamPart.m_nId = 7;
+    beamPart.m_bStems = 2;
+    beamPart.m_bPart = 1;
+    std::vector<RecordBytes> records{Chord(300), BytesOf(first),  BytesOf(beam),     Note(130),
+                                     Chord(360), BytesOf(second), BytesOf(beamPart), Note(132)};
+    TupletRecord tuplet = Boxed<TupletRecord>("tupl", 420, 0, 540, 10);
+    tuplet.m_nId = 5;
+    tuplet.m_bMembers = 3;
+    tuplet.m_abRatio[0] = 3;
+    tuplet.m_abRatio[1] = 2;
+    for (int i = 0; i < 3; ++i) {
+        records.push_back(Chord(420 + 60 * i));
+        StemRecord eighth = Stem(420 + 60 * i, 5, 1);
+        eighth.m_bShape |= kStemFlagged;
+        records.push_back(BytesOf(eighth));
+        if (i == 0) {
+            records.push_back(BytesOf(tuplet));
+        } else {
+            TupletPartRecord part = Part<TupletPartRecord>("tup~");
+            part.m_nId = 5;
+            part.m_bMembers = 3;
+            part.m_bPart = std::uint8_t(i);
+            part.m_abRatio[0] = 3;
+            part.m_abRatio[1] = 2;
+            records.push_back(BytesOf(part));
+        }
+        records.push_back(Note(134));
+    }
+    CurveRecord tie = Boxed<CurveRecord>("tieb", 620, 80, 700, 100);
+    tie.m_wId = 3;
+    tie.m_aPoints[0] = {620, 90};
+    tie.m_aPoints[1] = {640, 100};
+    tie.m_aPoints[2] = {680, 100};
+    tie.m_aPoints[3] = {700, 90};
+    CurveRecord tieEnd = tie;
+    std::memcpy(tieEnd.m_Header.m_szTag, "tie-", 4);
+    CurveRecord slur = Boxed<CurveRecord>("slur", 600, 0, 720, 20);
+    slur.m_wId = 9;
+    slur.m_aPoints[0] = {610, 10};
+    slur.m_aPoints[1] = {630, 0};
+    slur.m_aPoints[2] = {690, 0};
+    slur.m_aPoints[3] = {710, 10};
+    CurveRecord slurEnd = slur;
+    std::memcpy(slurEnd.m_Header.m_szTag, "slu-", 4);
+    for (const RecordBytes& record :
+         {BytesOf(slur), Chord(600), BytesOf(Stem(600, 4, 1)), Note(130), BytesOf(tie), Chord(700),
+          BytesOf(Stem(700, 4, 1)), Note(130), BytesOf(tieEnd), BytesOf(slurEnd), Barline(900, 1)})
+        records.push_back(record);
+    score.Append(0, 0, records);
+    const std::vector<StaveContent> before = ContentOf(*score.Context());
+    ASSERT_EQ(before[0].nBeams, 1);
+    ASSERT_EQ(before[0].nTuplets, 1);
+    CTempFolder folder;
+    for (const char variant : {'A', 'B', 'C'}) {
+        SCOPED_TRACE(variant);
+        const std::vector<StaveContent> after = importedContent(score.Export(folder, variant));
+        ExpectSameContent(before, after);
+        ASSERT_FALSE(after.empty());
+        EXPECT_EQ(after[0].nBeams, 1);
+        EXPECT_EQ(after[0].nTuplets, 1);
+        EXPECT_EQ(after[0].nSlurs, 1);
+    }
+}
+
+TEST(NiffImportRoundTrip, GraceNotesArpeggiosAndGlissandosComeBack)
+{
+    ExportedScore score(1, 1);
+    ArpeggioRecord arpeggio = Boxed<ArpeggioRecord>("arpg", 380, 20, 390, 90);
+    arpeggio.m_wId = 6;
+    StemRecord upper = Stem(400, 4, 2);
+    StemRecord lower = Stem(400, 4, 2, kStemDown);
+    upper.m_bArpeggio = 0x80;
+    lower.m_bArpeggio = 0x80;
+    upper.m_bGlissando = 0x80;
+    StemRecord target = Stem(520, 4, 1, kStemUp, 1);
+    target.m_bGlissando = 0xc0;
+    StemRecord grace = Stem(280, 5, 1);
+    grace.m_bShape |= kStemFlagged;
+    score.Append(0, 0,
+                 {BytesOf(Boxed<ChordRecord>("grcn", 280, 0, 296, 100)), BytesOf(grace), Note(131),
+                  Chord(300), BytesOf(Stem(300, 4, 1)), Note(132), Chord(400, 2), BytesOf(arpeggio),
+                  BytesOf(upper), Note(134), Note(136, 0x80), BytesOf(lower), Note(126), Note(128),
+                  Chord(520), BytesOf(target), Note(138), Barline(900, 1)});
+    const std::vector<StaveContent> before = ContentOf(*score.Context());
+    CTempFolder folder;
+    for (const char variant : {'A', 'B', 'C'}) {
+        SCOPED_TRACE(variant);
+        const std::vector<StaveContent> after = importedContent(score.Export(folder, variant));
+        ExpectSameContent(before, after);
+        ASSERT_FALSE(after.empty());
+        ASSERT_EQ(after[0].aEvents.size(), 5u);
+        EXPECT_EQ(after[0].aEvents[2].nArpeggio & 0x80, 0x80);
+        EXPECT_EQ(after[0].aEvents[3].nArpeggio & 0x80, 0x80);
+        EXPECT_EQ(after[0].nArpeggios, 1);
+    }
+}
+
+TEST(NiffImportRoundTrip, ScoreFilesOfEveryVersionComeBack)
+{
+    CTempFolder fixtures;
+    const std::string command = std::string(ORVANTA_PYTHON) + " " + ORVANTA_VOV_FIXTURE_WRITER +
+                                " write " + fixtures.Path("");
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(fixtures.Path(""))) {
+        SCOPED_TRACE(entry.path().filename().string());
+        ++files;
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                        std::istreambuf_iterator<char>());
+        ScriptedMessageBox box;
+        CEMFDoc doc;
+        ASSERT_TRUE(doc.CreateScore());
+        CVovFile file(std::move(bytes));
+        ASSERT_EQ(ReadVovFile(*doc.GetScore(), file, &doc.m_DrumTrack), VovError::None);
+        const std::vector<StaveContent> before = ContentOf(*doc.GetScore()->GetContext());
+        for (const char variant : {'A', 'B', 'C'}) {
+            SCOPED_TRACE(variant);
+            CTempFolder folder;
+            const std::string path = folder.Path("score.nif");
+            CNiffExport exporter(*doc.GetScore());
+            ASSERT_EQ(exporter.ExportParts(path, variant != 'A', variant == 'B', variant == 'B',
+                                           variant == 'B'),
+                      0);
+            // The fixtures' tie has no end to tie to.
+            ExpectSameContent(before, importedContent(path), false);
+        }
+    }
+    EXPECT_GT(files, 0);
 }
 
 } // namespace

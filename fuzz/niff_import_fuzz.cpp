@@ -1,0 +1,38 @@
+// Feeds arbitrary bytes to the whole NIFF import, into a fresh document
+// whose MIDI link only records; whatever is imported must then write as a
+// score file and read back.
+
+#include "fuzz_support.h"
+#include "niff/import/niff_import.h"
+#include "support/recording_midi_link.h"
+#include "vovdoc/emf_doc.h"
+#include "vovdoc/score_object.h"
+#include "vovdoc/vov_io.h"
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    PrepareFuzzing();
+    const CMemoryInput input(data, size);
+    if (input.Path().empty())
+        return 0;
+    RecordingMidiLink link;
+    CEMFDoc doc;
+    if (!doc.CreateScore())
+        return 0;
+    CNiffImport importer(doc, nullptr);
+    if (!importer.Import(input.Path()))
+        return 0;
+    CVovFile out;
+    if (WriteVovFile(*doc.GetScore(), out, &doc.m_DrumTrack) != VovError::None)
+        __builtin_trap();
+    CEMFDoc again;
+    if (!again.CreateScore())
+        return 0;
+    CVovFile in(out.Bytes());
+    if (ReadVovFile(*again.GetScore(), in, &again.m_DrumTrack) != VovError::None)
+        __builtin_trap();
+    return 0;
+}
