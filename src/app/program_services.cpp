@@ -2,6 +2,7 @@
 
 #include "app/app.h"
 #include "app/app_mode_flags.h"
+#include "app/error_check_host.h"
 #include "app/chord_symbol_dialogs.h"
 #include "app/main_window.h"
 #include "app/msg_box_ex.h"
@@ -14,6 +15,7 @@
 #include "app/recognize_document.h"
 #include "app/scanner_ui.h"
 #include "app/widget_message_box.h"
+#include "dialogs/error_check/error_check_dlg.h"
 #include "dialogs/instemp_file.h"
 #include "dialogs/new_doc/new_doc_dlg.h"
 #include "dialogs/structure/qt_structure_dialogs.h"
@@ -119,6 +121,9 @@ struct CProgramServices::Objects {
     CQtPaletteBars palettes{TheEditorState(), toolCursors, toolDialogs};
     // Instrument Templates, the System Manager and Stave Templates.
     CQtStructureDialogs structureDialogs;
+    // The one Error Check window, owned by the main window.
+    CAppErrorCheckHost errorCheckHost;
+    CQtErrorCheckWindow errorCheck{errorCheckHost, GetMainWindow};
 };
 
 CProgramServices::CProgramServices() : m_pObjects(std::make_unique<Objects>())
@@ -155,12 +160,14 @@ CProgramServices::CProgramServices() : m_pObjects(std::make_unique<Objects>())
     SetChordLibraryMatch(MatchChordSymbolFromLibrary);
     InstallStructureDialogHooks();
     SetStructureDialogs(&o.structureDialogs);
+    SetErrorCheckWindow(&o.errorCheck);
 }
 
 CProgramServices::~CProgramServices()
 {
     SetChordLibraryMatch(nullptr);
     SetStructureDialogs(nullptr);
+    SetErrorCheckWindow(nullptr);
     StructureHooks() = {};
     SetMidiToVovDialog(nullptr);
     SetTemplateSource({});

@@ -145,7 +145,8 @@ const ServiceSlotEntry kSlots[] = {
     {"SetStructureDialogs", isSet<&StructureDialogsSlot>, Program,
      "Page Setup, Instrument Templates, the System Manager and Stave Templates"},
     {"SetScoreEditingDialogs", isSet<&ScoreEditingDialogsSlot>, Pending,
-     "subsystem 15, score dialogs: Transpose, Score Header, Arrange Systems and Error Check"},
+     "subsystem 15, score dialogs: Transpose, Score Header and Arrange Systems"},
+    {"SetErrorCheckWindow", isSet<&ErrorCheckWindowSlot>, Program, "the Error Check window"},
 
     // ---- Page images and recognition ------------------------------------------------
     {"SetScanSource", isSet<&ScanSourceSlot>, Program, "SANE's scanners"},

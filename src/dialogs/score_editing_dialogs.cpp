@@ -15,3 +15,19 @@ IScoreEditingDialogs* GetScoreEditingDialogs()
 {
     return ScoreEditingDialogsSlot().Installed();
 }
+
+platform::CServiceSlot<IErrorCheckWindow*>& ErrorCheckWindowSlot()
+{
+    static platform::CServiceSlot<IErrorCheckWindow*> slot;
+    return slot;
+}
+
+IErrorCheckWindow* SetErrorCheckWindow(IErrorCheckWindow* window)
+{
+    return ErrorCheckWindowSlot().Set(window);
+}
+
+IErrorCheckWindow* GetErrorCheckWindow()
+{
+    return ErrorCheckWindowSlot().Installed();
+}

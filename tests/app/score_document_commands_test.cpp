@@ -290,16 +290,15 @@ TEST(ScoreDocumentCommands, DrumCommandsWaitForTheirDialogs)
     SetDrumSetDialog(previousSet);
 }
 
-// Transpose, Score Header, Arrange Systems and Error Check are offered only
-// with a score and the editing dialogs installed, and each reaches its own
-// entry point with the document's score object.
+// Transpose, Score Header and Arrange Systems are offered only with a score
+// and the editing dialogs installed, and each reaches its own entry point
+// with the document's score object.
 TEST(ScoreDocumentCommands, EditingDialogItemsWaitForTheirDialogs)
 {
     struct RecordingDialogs : IScoreEditingDialogs {
         void OnTranspose(CEMFDoc& doc) override { calls.emplace_back("transpose", &doc); }
         void OnScoreHeader(CEMFDoc& doc) override { calls.emplace_back("score header", &doc); }
         void OnArrangeSystems(CEMFDoc& doc) override { calls.emplace_back("arrange systems", &doc); }
-        void ShowErrorCheck(CEMFDoc& doc) override { calls.emplace_back("error check", &doc); }
         std::vector<std::pair<std::string, const CEMFDoc*>> calls;
     };
     struct Row {
@@ -308,8 +307,7 @@ TEST(ScoreDocumentCommands, EditingDialogItemsWaitForTheirDialogs)
     };
     const Row rows[] = {{32851, "transpose"},
                         {32888, "score header"},
-                        {63001, "arrange systems"},
-                        {57351, "error check"}};
+                        {63001, "arrange systems"}};
     DocumentFixture fixture;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.entry);
@@ -331,6 +329,28 @@ TEST(ScoreDocumentCommands, EditingDialogItemsWaitForTheirDialogs)
     for (const Row& row : rows)
         EXPECT_FALSE(fixture.State(row.command).IsEnabled()) << row.entry << " without a score";
     SetScoreEditingDialogs(previous);
+}
+
+// Edit > Error Check waits for the Error Check window alone, and opens it on
+// the document's score object.
+TEST(ScoreDocumentCommands, ErrorCheckWaitsForItsWindow)
+{
+    struct RecordingWindow : IErrorCheckWindow {
+        void ShowErrorCheck(CEMFDoc& doc) override { shown.push_back(&doc); }
+        std::vector<const CEMFDoc*> shown;
+    };
+    constexpr int kErrorCheck = 57351;
+    DocumentFixture fixture;
+    EXPECT_FALSE(fixture.State(kErrorCheck).IsEnabled()) << "no window yet";
+    EXPECT_TRUE(fixture.Run(kErrorCheck)) << "routed, and nothing happens";
+    RecordingWindow window;
+    IErrorCheckWindow* previous = SetErrorCheckWindow(&window);
+    EXPECT_TRUE(fixture.State(kErrorCheck).IsEnabled());
+    ASSERT_TRUE(fixture.Run(kErrorCheck));
+    EXPECT_EQ(window.shown, (std::vector<const CEMFDoc*>{&fixture.doc.GetModel()}));
+    fixture.doc.GetModel().DeleteContents();
+    EXPECT_FALSE(fixture.State(kErrorCheck).IsEnabled()) << "without a score";
+    SetErrorCheckWindow(previous);
 }
 
 namespace

@@ -4,6 +4,7 @@
 
 #include "store/object_stream.h"
 #include "store/records/chord_records.h"
+#include "store/records/record_view.h"
 #include "store/score_access.h"
 #include "store/score_cursor.h"
 #include "store/score_header.h"
@@ -174,6 +175,23 @@ public:
         return GetObjectOffset(m_pContext, m_nCursor);
     }
     std::uint8_t* At(int offset) { return GetObjectStream(m_pContext, m_nCursor) + offset; }
+
+    // Takes every barline out of the stave (a new score closes each stave
+    // with one), so that the records appended make the measures.
+    void RemoveBarlines()
+    {
+        std::uint8_t* record = FirstObject(m_pContext, m_nCursor);
+        while (record != nullptr && GetObjectType(record) != OT_SEND) {
+            if (GetObjectType(record) != OT_BARL) {
+                record = NextObject(m_pContext, m_nCursor);
+                continue;
+            }
+            const int offset = GetObjectOffset(m_pContext, m_nCursor);
+            DeleteObjectSpace(m_pContext, m_nCursor, RecordSizeOf(record));
+            GoToObject(m_pContext, m_nCursor, offset);
+            record = GetCurrentObject(m_pContext, m_nCursor);
+        }
+    }
 
     int Barline(int x)
     {
