@@ -4,7 +4,6 @@
 
 #include "store/object_stream.h"
 #include "store/records/chord_records.h"
-#include "store/records/record_view.h"
 #include "store/score_access.h"
 #include "store/score_cursor.h"
 #include "store/score_header.h"
@@ -187,7 +186,7 @@ public:
                 continue;
             }
             const int offset = GetObjectOffset(m_pContext, m_nCursor);
-            DeleteObjectSpace(m_pContext, m_nCursor, RecordSizeOf(record));
+            DeleteObjectSpace(m_pContext, m_nCursor, g_VovObjTypes[OT_BARL].m_bSize);
             GoToObject(m_pContext, m_nCursor, offset);
             record = GetCurrentObject(m_pContext, m_nCursor);
         }
