@@ -479,6 +479,9 @@ TEST(PageDrawing, ErrorCheckHighlightOfItsStave)
 {
     PageDrawing page(PageSettings(kSystemTypeSolo, 2, 2), {1, 2});
     page.staves->m_Options.m_wOptions &= ~kViewShowActiveStaff;
+    // A colour nothing else on the page takes (the staves of other systems
+    // are drawn grey, as the highlight is by default).
+    page.staves->m_Options.m_crHighlight = RGB(255, 0, 255);
     const COLORREF colour = page.staves->m_Options.m_crHighlight;
     ScoreContext* context = page.Context();
     page.StaveRect(1, 1); // selects the stave in cursor 2
