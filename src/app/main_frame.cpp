@@ -252,8 +252,11 @@ CChildFrame* CMainFrame::GetActiveChild() const
 {
     if (m_pHiddenActive != nullptr)
         return m_pHiddenActive;
+    // The current window, not Qt's active one: while a modeless window of
+    // the program (the Error Check) has the keyboard, no document window is
+    // active, yet the document in front is still the one commands act on.
     return m_pDocumentArea != nullptr
-               ? dynamic_cast<CChildFrame*>(m_pDocumentArea->activeSubWindow())
+               ? dynamic_cast<CChildFrame*>(m_pDocumentArea->currentSubWindow())
                : nullptr;
 }
 

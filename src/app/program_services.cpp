@@ -5,6 +5,7 @@
 #include "app/app_mode_flags.h"
 #include "app/app_settings.h"
 #include "app/chord_symbol_dialogs.h"
+#include "app/error_check_host.h"
 #include "app/main_window.h"
 #include "app/msg_box_ex.h"
 #include "app/new_score_modes.h"
@@ -17,6 +18,7 @@
 #include "app/scanner_ui.h"
 #include "app/score_document.h"
 #include "app/widget_message_box.h"
+#include "dialogs/error_check/error_check_dlg.h"
 #include "dialogs/instemp_file.h"
 #include "dialogs/new_doc/new_doc_dlg.h"
 #include "dialogs/structure/qt_structure_dialogs.h"
@@ -83,6 +85,17 @@ void InstallStructureDialogHooks()
     hooks.showCurrentSystem = [](CEMFDoc& doc) { doc.UpdateAllViews(kHintRedrawAll, ViewHintRecord{}); };
 }
 
+// The hint after Edit > Score Header... (string 131) with its "do not
+// display again" box; true when that was ticked.
+bool showScoreHeaderHint()
+{
+    constexpr int kHeaderHintText = 131;
+    CMsgBoxEx box;
+    box.m_nCheck = 0;
+    box.ShowIds(IDS_APP_TITLE, kHeaderHintText, IDS_DONT_SHOW_DIALOG_AGAIN, MB_OK | MB_ICONINFORMATION);
+    return box.m_nCheck != 0;
+}
+
 } // namespace
 
 // The NIFF import's messages come up as ordinary ones: the application's
@@ -125,10 +138,13 @@ struct CProgramServices::Objects {
     CQtPaletteBars palettes{TheEditorState(), toolCursors, toolDialogs};
     // Instrument Templates, the System Manager and Stave Templates.
     CQtStructureDialogs structureDialogs;
-    // Transpose, with Score Header, Arrange Systems and Error Check to come.
-    CQtScoreEditingDialogs scoreEditingDialogs;
+    // Transpose, Score Header and Arrange Systems.
+    CQtScoreEditingDialogs scoreEditingDialogs{showScoreHeaderHint};
     // The image editor: image documents, their views and dialogs.
     CImageEditor imageEditor;
+    // The one Error Check window, owned by the main window.
+    CAppErrorCheckHost errorCheckHost;
+    CQtErrorCheckWindow errorCheck{errorCheckHost, GetMainWindow};
 };
 
 CProgramServices::CProgramServices() : m_pObjects(std::make_unique<Objects>())
@@ -173,6 +189,7 @@ CProgramServices::CProgramServices() : m_pObjects(std::make_unique<Objects>())
     InstallProgramPaste();
     SetScoreEditingDialogs(&o.scoreEditingDialogs);
     SetDefaultTransposeApplier(ApplyDefaultTransposeSettings);
+    SetErrorCheckWindow(&o.errorCheck);
 }
 
 CProgramServices::~CProgramServices()
@@ -182,6 +199,7 @@ CProgramServices::~CProgramServices()
     SetDefaultTransposeApplier({});
     SetScoreEditingDialogs(nullptr);
     SetStructureDialogs(nullptr);
+    SetErrorCheckWindow(nullptr);
     StructureHooks() = {};
     SetMidiToVovDialog(nullptr);
     SetTemplateSource({});

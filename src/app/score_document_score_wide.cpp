@@ -100,7 +100,7 @@ void CScoreDocument::registerScoreWideCommands()
         },
         [this](CCmdUI& ui) { ui.Enable(m_Model.GetScore() != nullptr && DrumTrackDialog() != nullptr); });
     // Offered once the score dialogs and the editing operations give their
-    // dialogs; the Error Check window is the one Save As opens too.
+    // dialogs.
     const auto withEditingDialogs = [this](ScoreEditingCommand command) {
         return [this, command](CCmdUI& ui) {
             ui.Enable(m_Model.GetScore() != nullptr && ScoreEditingDialogsFor(command) != nullptr);
@@ -119,6 +119,8 @@ void CScoreDocument::registerScoreWideCommands()
     OnCommand(kIdScoreHeader,
               onEditingDialogs(ScoreEditingCommand::ScoreHeader, &IScoreEditingDialogs::OnScoreHeader),
               withEditingDialogs(ScoreEditingCommand::ScoreHeader));
-    OnCommand(kIdErrorCheck, [this] { m_FileHost.ShowErrorCheck(m_Model); },
-              withEditingDialogs(ScoreEditingCommand::ErrorCheck));
+    // The Error Check window is the one the NIFF warning of Save As opens too.
+    OnCommand(kIdErrorCheck, [this] { m_FileHost.ShowErrorCheck(m_Model); }, [this](CCmdUI& ui) {
+        ui.Enable(m_Model.GetScore() != nullptr && GetErrorCheckWindow() != nullptr);
+    });
 }

@@ -110,9 +110,8 @@ NiffWarningAnswer CScoreFileHost::AskNiffExportWarning(bool& dontShow)
 
 void CScoreFileHost::ShowErrorCheck(CEMFDoc& doc)
 {
-    // The Error Check window comes with the score dialogs.
-    if (IScoreEditingDialogs* dialogs = ScoreEditingDialogsFor(ScoreEditingCommand::ErrorCheck))
-        dialogs->ShowErrorCheck(doc);
+    if (IErrorCheckWindow* window = GetErrorCheckWindow())
+        window->ShowErrorCheck(doc);
 }
 
 int CScoreFileHost::EditMode() const

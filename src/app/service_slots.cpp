@@ -148,8 +148,8 @@ const ServiceSlotEntry kSlots[] = {
     {"SetStructureDialogs", isSet<&StructureDialogsSlot>, Program,
      "Page Setup, Instrument Templates, the System Manager and Stave Templates"},
     {"SetScoreEditingDialogs", isSet<&ScoreEditingDialogsSlot>, Program,
-     "Transpose (Score Header, Arrange Systems and Error Check are not offered until their "
-     "windows are in the program)"},
+     "Transpose, Score Header and Arrange Systems"},
+    {"SetErrorCheckWindow", isSet<&ErrorCheckWindowSlot>, Program, "the Error Check window"},
 
     // ---- Page images and recognition ------------------------------------------------
     {"SetScanSource", isSet<&ScanSourceSlot>, Program, "SANE's scanners"},

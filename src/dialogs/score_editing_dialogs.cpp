@@ -21,3 +21,19 @@ IScoreEditingDialogs* ScoreEditingDialogsFor(ScoreEditingCommand command)
     IScoreEditingDialogs* dialogs = GetScoreEditingDialogs();
     return dialogs != nullptr && dialogs->Offers(command) ? dialogs : nullptr;
 }
+
+platform::CServiceSlot<IErrorCheckWindow*>& ErrorCheckWindowSlot()
+{
+    static platform::CServiceSlot<IErrorCheckWindow*> slot;
+    return slot;
+}
+
+IErrorCheckWindow* SetErrorCheckWindow(IErrorCheckWindow* window)
+{
+    return ErrorCheckWindowSlot().Set(window);
+}
+
+IErrorCheckWindow* GetErrorCheckWindow()
+{
+    return ErrorCheckWindowSlot().Installed();
+}

@@ -103,6 +103,9 @@ private:
     void drawHeader(int cursor, CDC& dc, const CScaleRatio& ratio, int left, int right);
     void drawPageNumber(int cursor, CDC& dc, const CScaleRatio& ratio, int left, int right);
     void drawControllerBands(int cursor, CDC& dc, const CScaleRatio& ratio);
+    // The Error Check's measure, under the stave's lines and objects, when
+    // the cursor's stave is the one the check stopped at.
+    void drawErrorHighlight(int cursor, CDC& dc, const CScaleRatio& ratio);
     // The width of the widest label of `length` characters, in the font.
     int widestLabel(int cursor, const CFont& font, CDC& dc, bool fullNames, std::size_t length);
 

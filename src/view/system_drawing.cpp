@@ -137,6 +137,16 @@ void DrawBrace(CDC& dc, const LRect& rect, COLORREF colour)
     dc.SetTextAlign(previousAlign);
 }
 
+void CPageRenderer::drawErrorHighlight(int cursor, CDC& dc, const CScaleRatio& ratio)
+{
+    const ErrorCheckPosition& at = m_Score.m_ErrorCheck;
+    const std::int16_t* drawn = m_Score.GetContext()->m_aCursors[cursor].m_anIndex;
+    if (at.m_bHighlight == 0 || drawn[0] != at.m_nScorePart || drawn[1] != at.m_nPage ||
+        drawn[2] != at.m_nSystem || drawn[3] != at.m_nStave)
+        return;
+    dc.FillSolidRect(scaledRect(at.m_rcHighlight, ratio), options().m_crHighlight);
+}
+
 CPageRenderer::CPageRenderer(CScore& score, CScoreRenderer& staves)
     : m_Score(score), m_Staves(staves)
 {
@@ -160,8 +170,10 @@ int CPageRenderer::DrawSystem(int cursor, CDC* dc, const CScaleRatio& ratio, int
     if (highlight != 0 && std::equal(drawn.m_anIndex, drawn.m_anIndex + 3, working.m_anIndex))
         dc->FillSolidRect(area, options().m_crHighlight);
     UnselectStave(context, cursor);
-    for (int stave = 0; ::SelectStave(context, cursor, stave); ++stave)
+    for (int stave = 0; ::SelectStave(context, cursor, stave); ++stave) {
+        drawErrorHighlight(cursor, *dc, ratio);
         DrawStaffFrame(cursor, dc, ratio, table->m_aEntries[stave].m_bStaffType, 1, 0, 0, 0);
+    }
     UnselectStave(context, cursor);
     DrawBrackets(cursor, dc, ratio);
     for (int stave = 0; ::SelectStave(context, cursor, stave); ++stave) {

@@ -18,10 +18,20 @@
 #include <memory>
 #include <vector>
 
-// The measures the Error Check flagged, drawn over the staves.
-struct ErrorCheckMarks {
-    std::vector<std::uint32_t> m_aMeasures;
-    std::uint8_t m_bShow = 0;
+// Where the Error Check window stands in this score: the stave under
+// examination, the measures of it already passed plus 1, and the measure it
+// highlights (page coordinates) while the highlight is on. A check goes on
+// from here until the positions are reset.
+struct ErrorCheckPosition {
+    int m_nScorePart = 0;
+    int m_nPage = 0;
+    int m_nSystem = 0;
+    int m_nStave = 0;
+    int m_nMeasure = 1;
+    int m_bHighlight = 0;
+    SRect m_rcHighlight{0, 0, 0, 0};
+
+    void Reset() { *this = ErrorCheckPosition{}; }
 };
 
 // Level codes in the order dialogs offer them: score, score part, page,
@@ -160,7 +170,7 @@ public:
     int m_nScorePart = 0;
     std::uint16_t m_nNextGroupId = 1;
     CTextStyleTable m_TextStyles;
-    ErrorCheckMarks m_ErrorMarks;
+    ErrorCheckPosition m_ErrorCheck;
     int m_nPendingEdit = 0;
     int m_bPreviewDraw = 0;
 

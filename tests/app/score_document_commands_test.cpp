@@ -290,16 +290,15 @@ TEST(ScoreDocumentCommands, DrumCommandsWaitForTheirDialogs)
     SetDrumSetDialog(previousSet);
 }
 
-// Transpose, Score Header, Arrange Systems and Error Check are offered only
-// with a score and the editing dialogs installed, and each reaches its own
-// entry point with the document's score object.
+// Transpose, Score Header and Arrange Systems are offered only with a score
+// and the editing dialogs installed, and each reaches its own entry point
+// with the document's score object.
 TEST(ScoreDocumentCommands, EditingDialogItemsWaitForTheirDialogs)
 {
     struct RecordingDialogs : IScoreEditingDialogs {
         void OnTranspose(CEMFDoc& doc) override { calls.emplace_back("transpose", &doc); }
         void OnScoreHeader(CEMFDoc& doc) override { calls.emplace_back("score header", &doc); }
         void OnArrangeSystems(CEMFDoc& doc) override { calls.emplace_back("arrange systems", &doc); }
-        void ShowErrorCheck(CEMFDoc& doc) override { calls.emplace_back("error check", &doc); }
         std::vector<std::pair<std::string, const CEMFDoc*>> calls;
     };
     struct Row {
@@ -308,8 +307,7 @@ TEST(ScoreDocumentCommands, EditingDialogItemsWaitForTheirDialogs)
     };
     const Row rows[] = {{32851, "transpose"},
                         {32888, "score header"},
-                        {63001, "arrange systems"},
-                        {57351, "error check"}};
+                        {63001, "arrange systems"}};
     DocumentFixture fixture;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.entry);
@@ -334,15 +332,13 @@ TEST(ScoreDocumentCommands, EditingDialogItemsWaitForTheirDialogs)
 }
 
 // Dialogs that come one at a time: a command is offered, and reached, only
-// when the installed dialogs offer it; the program's own offer Transpose
-// alone for now.
+// when the installed dialogs offer it.
 TEST(ScoreDocumentCommands, EditingDialogItemsFollowWhatTheDialogsOffer)
 {
     struct TransposeOnly : IScoreEditingDialogs {
         void OnTranspose(CEMFDoc&) override { ++calls; }
         void OnScoreHeader(CEMFDoc&) override { ++calls; }
         void OnArrangeSystems(CEMFDoc&) override { ++calls; }
-        void ShowErrorCheck(CEMFDoc&) override { ++calls; }
         bool Offers(ScoreEditingCommand command) const override
         {
             return command == ScoreEditingCommand::Transpose;
@@ -353,7 +349,7 @@ TEST(ScoreDocumentCommands, EditingDialogItemsFollowWhatTheDialogsOffer)
         int command;
         bool offered;
     };
-    const Row rows[] = {{32851, true}, {32888, false}, {63001, false}, {57351, false}};
+    const Row rows[] = {{32851, true}, {32888, false}, {63001, false}};
     DocumentFixture fixture;
     TransposeOnly dialogs;
     IScoreEditingDialogs* previous = SetScoreEditingDialogs(&dialogs);
@@ -365,6 +361,28 @@ TEST(ScoreDocumentCommands, EditingDialogItemsFollowWhatTheDialogsOffer)
         EXPECT_EQ(dialogs.calls, row.offered ? 1 : 0);
     }
     SetScoreEditingDialogs(previous);
+}
+
+// Edit > Error Check waits for the Error Check window alone, and opens it on
+// the document's score object.
+TEST(ScoreDocumentCommands, ErrorCheckWaitsForItsWindow)
+{
+    struct RecordingWindow : IErrorCheckWindow {
+        void ShowErrorCheck(CEMFDoc& doc) override { shown.push_back(&doc); }
+        std::vector<const CEMFDoc*> shown;
+    };
+    constexpr int kErrorCheck = 57351;
+    DocumentFixture fixture;
+    EXPECT_FALSE(fixture.State(kErrorCheck).IsEnabled()) << "no window yet";
+    EXPECT_TRUE(fixture.Run(kErrorCheck)) << "routed, and nothing happens";
+    RecordingWindow window;
+    IErrorCheckWindow* previous = SetErrorCheckWindow(&window);
+    EXPECT_TRUE(fixture.State(kErrorCheck).IsEnabled());
+    ASSERT_TRUE(fixture.Run(kErrorCheck));
+    EXPECT_EQ(window.shown, (std::vector<const CEMFDoc*>{&fixture.doc.GetModel()}));
+    fixture.doc.GetModel().DeleteContents();
+    EXPECT_FALSE(fixture.State(kErrorCheck).IsEnabled()) << "without a score";
+    SetErrorCheckWindow(previous);
 }
 
 namespace

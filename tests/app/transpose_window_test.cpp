@@ -120,8 +120,8 @@ TEST_F(TransposeWindow, TheMenusTransposeMovesEveryNoteToDAndUndoTakesItBack)
     ASSERT_TRUE(KeyOpeningAWindow("alt+e")) << "no menu after alt+e";
     // Transpose has no letter of its own: up from the menu's end past the
     // Guitar Chord Library, the System Manager, Instrument Templates and
-    // Error Check, which is not offered yet.
-    for (int n = 0; n < 4; ++n)
+    // Error Check.
+    for (int n = 0; n < 5; ++n)
         Shell("xdotool key Up");
     Screenshot("transpose_menu.png");
     Shell("xdotool key Return");

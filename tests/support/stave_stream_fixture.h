@@ -175,6 +175,23 @@ public:
     }
     std::uint8_t* At(int offset) { return GetObjectStream(m_pContext, m_nCursor) + offset; }
 
+    // Takes every barline out of the stave (a new score closes each stave
+    // with one), so that the records appended make the measures.
+    void RemoveBarlines()
+    {
+        std::uint8_t* record = FirstObject(m_pContext, m_nCursor);
+        while (record != nullptr && GetObjectType(record) != OT_SEND) {
+            if (GetObjectType(record) != OT_BARL) {
+                record = NextObject(m_pContext, m_nCursor);
+                continue;
+            }
+            const int offset = GetObjectOffset(m_pContext, m_nCursor);
+            DeleteObjectSpace(m_pContext, m_nCursor, g_VovObjTypes[OT_BARL].m_bSize);
+            GoToObject(m_pContext, m_nCursor, offset);
+            record = GetCurrentObject(m_pContext, m_nCursor);
+        }
+    }
+
     int Barline(int x)
     {
         return Record(OT_BARL,

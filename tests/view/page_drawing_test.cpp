@@ -471,3 +471,41 @@ TEST(PageDrawing, ControllerBandsGoToTheControllers)
     }
     SetScoreControllersFactory(previous);
 }
+
+// The Error Check's measure is filled in the highlight colour, at its stored
+// rectangle scaled by the ratio, on the page of its stave alone and only
+// while the highlight is on; the stave's lines stay drawn over it.
+TEST(PageDrawing, ErrorCheckHighlightOfItsStave)
+{
+    PageDrawing page(PageSettings(kSystemTypeSolo, 2, 2), {1, 2});
+    page.staves->m_Options.m_wOptions &= ~kViewShowActiveStaff;
+    // A colour nothing else on the page takes (the staves of other systems
+    // are drawn grey, as the highlight is by default).
+    page.staves->m_Options.m_crHighlight = RGB(255, 0, 255);
+    const COLORREF colour = page.staves->m_Options.m_crHighlight;
+    ScoreContext* context = page.Context();
+    page.StaveRect(1, 1); // selects the stave in cursor 2
+    const SRect stave = *GetStaveRect(context, 2);
+    ErrorCheckPosition& at = page.Score().m_ErrorCheck;
+    at.m_nSystem = 1;
+    at.m_nStave = 1;
+    at.m_rcHighlight = {600, static_cast<std::int16_t>(stave.top - 60), 1000,
+                        static_cast<std::int16_t>(stave.bottom + 60)};
+    ASSERT_EQ(page.Draw(), 1);
+    EXPECT_FALSE(page.Ink(exactly(colour))) << "the highlight is off";
+
+    at.m_bHighlight = 1;
+    ASSERT_EQ(page.Draw(), 1);
+    const std::optional<QRect> ink = page.Ink(exactly(colour));
+    ASSERT_TRUE(ink);
+    EXPECT_NEAR(ink->left(), page.ratio.Scale(600), 1);
+    EXPECT_NEAR(ink->right(), page.ratio.Scale(1000), 1);
+    EXPECT_NEAR(ink->top(), page.ratio.Scale(stave.top - 60), 1);
+    EXPECT_NEAR(ink->bottom(), page.ratio.Scale(stave.bottom + 60), 1);
+    EXPECT_TRUE(page.Ink(exactly(RGB(0, 0, 0)), page.StaveRect(1, 1))) << "lines over the highlight";
+
+    at.m_nStave = 0;
+    at.m_nPage = 1;
+    ASSERT_EQ(page.Draw(), 1);
+    EXPECT_FALSE(page.Ink(exactly(colour))) << "another page's stave";
+}

@@ -1,5 +1,6 @@
 #include "dialogs/transpose/qt_score_editing_dialogs.h"
 
+#include "app/app_flags.h"
 #include "dialogs/transpose/transpose_command.h"
 #include "dialogs/transpose/transpose_dlg.h"
 
@@ -20,19 +21,30 @@ public:
 
 } // namespace
 
+CQtScoreEditingDialogs::CQtScoreEditingDialogs(HeaderHintFunction headerHint)
+    : m_fnHeaderHint(std::move(headerHint))
+{
+}
+
 void CQtScoreEditingDialogs::OnTranspose(CEMFDoc& doc)
 {
     CQtTransposeDialog dialog;
     ::OnTranspose(doc, dialog);
 }
 
-void CQtScoreEditingDialogs::OnScoreHeader(CEMFDoc& /*doc*/) {}
-
-void CQtScoreEditingDialogs::OnArrangeSystems(CEMFDoc& /*doc*/) {}
-
-void CQtScoreEditingDialogs::ShowErrorCheck(CEMFDoc& /*doc*/) {}
-
-bool CQtScoreEditingDialogs::Offers(ScoreEditingCommand command) const
+void CQtScoreEditingDialogs::OnScoreHeader(CEMFDoc& doc)
 {
-    return command == ScoreEditingCommand::Transpose;
+    CQtScoreHeaderDialog dialog(m_fnHeaderHint);
+    std::uint32_t flags = GetAppFlags();
+    ::OnScoreHeader(doc, dialog, flags);
+    // Only the hint's own bit changes here; the word may have changed
+    // meanwhile through other questions.
+    if ((flags & kAppShowHeaderHint) == 0)
+        SetAppFlag(kAppShowHeaderHint, false);
+}
+
+void CQtScoreEditingDialogs::OnArrangeSystems(CEMFDoc& doc)
+{
+    CQtArrangeSystemsDialog dialog;
+    ::OnArrangeSystems(doc, dialog);
 }

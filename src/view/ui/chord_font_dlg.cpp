@@ -46,8 +46,13 @@ LogFont LogFontOfFont(const QFont& font)
 }
 
 CChordFontDlg::CChordFontDlg(const ChordFontChoice& start, QWidget* parent)
-    : QDialog(parent), m_pFonts(new QFontDialog(FontOfLogFont(start.m_Font), this)),
-      m_pColour(new QPushButton(tr("&Color..."), this)), m_crColour(start.m_crColour)
+    : CChordFontDlg(FontOfLogFont(start.m_Font), start.m_crColour, parent)
+{
+}
+
+CChordFontDlg::CChordFontDlg(const QFont& font, COLORREF colour, QWidget* parent)
+    : QDialog(parent), m_pFonts(new QFontDialog(font, this)),
+      m_pColour(new QPushButton(tr("&Color..."), this)), m_crColour(colour)
 {
     setWindowTitle(tr("Font"));
     m_pFonts->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
@@ -78,4 +83,9 @@ void CChordFontDlg::showColour()
 ChordFontChoice CChordFontDlg::GetChoice() const
 {
     return ChordFontChoice{LogFontOfFont(m_pFonts->currentFont()), m_crColour};
+}
+
+QFont CChordFontDlg::CurrentFont() const
+{
+    return m_pFonts->currentFont();
 }

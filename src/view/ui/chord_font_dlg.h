@@ -19,7 +19,12 @@ class CChordFontDlg : public QDialog
 {
 public:
     CChordFontDlg(const ChordFontChoice& start, QWidget* parent);
+    // Starts from a Qt font, for fonts that a logical font does not hold
+    // whole (strike-out).
+    CChordFontDlg(const QFont& font, COLORREF colour, QWidget* parent);
     ChordFontChoice GetChoice() const;
+    QFont CurrentFont() const;
+    COLORREF Colour() const { return m_crColour; }
     QFontDialog* FontChooser() const { return m_pFonts; }
     QPushButton* ColourButton() const { return m_pColour; }
 
