@@ -29,8 +29,12 @@ public:
 
     // ---- Tracking records --------------------------------------------------------
     // 1 when the drag took the press at the point (score or edit point, by
-    // the kind), 0 otherwise.
-    virtual int BeginDrag(ViewDrag, CScore&, SPoint /*score*/, SPoint /*edit*/) { return 0; }
+    // the kind), 0 otherwise. `keyFlags` are the press event's button and
+    // key bits (MK_LBUTTON, ...): only a left-button press drags.
+    virtual int BeginDrag(ViewDrag, CScore&, SPoint /*score*/, SPoint /*edit*/, int /*keyFlags*/)
+    {
+        return 0;
+    }
     virtual bool IsDragActive(ViewDrag) const { return false; }
     // 1 when it moved; `redraw` the area (page units).
     virtual int MoveDrag(ViewDrag, CScore&, SPoint /*point*/, LRect& /*redraw*/) { return 0; }
