@@ -176,3 +176,42 @@ TEST(StemDuration, FractionsOfAWholeNote)
 }
 
 } // namespace
+
+namespace
+{
+
+// ---- Stem marks ----------------------------------------------------------------------------
+
+TEST(ToggleStemMark, MarksTheStemAndItsChordAndKeepsTheNodeBitsInStep)
+{
+    TestScore store;
+    ASSERT_TRUE(store.SelectStave(0, 0, 0, 0, 0));
+    CScore score(store.header, store.context);
+    GetStaveHeader(store.context, 0)->m_rcStaff = {100, 200, 2300, 600};
+    StaveWriter w(store.context, 0);
+    const int chord = w.Chord(300, {StemWithNotes({132})});
+    const int other = w.Chord(600, {StemWithNotes({132})});
+    ScoreCursor* cursor = GetScoreCursor(store.context, 0);
+    const auto bits = [&] {
+        return std::vector<int>{RecordHeaderOf(w.At(chord)).m_bFlags & kObjSelected,
+                                RecordHeaderOf(w.At(chord + 24)).m_bFlags & kObjSelected,
+                                cursor->m_pStave[0] & kNodeSelected,
+                                cursor->m_pSystem->m_abKept[0] & kHoldsSelection,
+                                cursor->m_pPage->m_abKept[0] & kHoldsSelection};
+    };
+    bool marked = false;
+    EXPECT_EQ(ToggleStemMark(score, {1500, 210}, marked), -1) << "no stem there";
+    EXPECT_EQ(bits(), (std::vector<int>{0, 0, 0, 0, 0}));
+    EXPECT_EQ(ToggleStemMark(score, {405, 210}, marked), chord + 24);
+    EXPECT_TRUE(marked);
+    EXPECT_EQ(bits(), (std::vector<int>{1, 1, kNodeSelected, kHoldsSelection, kHoldsSelection}));
+    EXPECT_EQ(ToggleStemMark(score, {705, 210}, marked), other + 24);
+    EXPECT_EQ(ToggleStemMark(score, {405, 210}, marked), chord + 24);
+    EXPECT_FALSE(marked);
+    EXPECT_EQ(bits(), (std::vector<int>{0, 0, kNodeSelected, kHoldsSelection, kHoldsSelection}))
+        << "another stem is still marked";
+    EXPECT_EQ(ToggleStemMark(score, {705, 210}, marked), other + 24);
+    EXPECT_EQ(bits(), (std::vector<int>{0, 0, 0, 0, 0})) << "the last mark cleared";
+}
+
+} // namespace

@@ -1,10 +1,11 @@
 #pragma once
 // The editing the score view's mouse and keys reach in other parts of the
-// editor that are still to come: the drags of the view's tracking records,
-// the articulation tool, the lyric typing, the paste at a click, and the
-// marking of the notes a span tool joins. Every default does
-// nothing (a drag does not begin, a tool changes nothing), so a press that
-// reaches one goes on as though nothing were there.
+// editor: the drags of the view's tracking records, the articulation tool,
+// the lyric typing, the paste at a click, and the marking of the notes a
+// span tool joins. The program installs its own (app/program_view_edits.h).
+// Every default does nothing (a drag does not begin, a tool changes
+// nothing), so a press that reaches one goes on as though nothing were
+// there.
 
 #include "platform/rect.h"
 #include "platform/service_slot.h"
