@@ -9,6 +9,8 @@
 #include "editing/tool_table.h"
 #include "editing/editor_state.h"
 #include "layout/stave_records.h"
+#include "layout/tie_notes.h"
+#include "store/stem_walks.h"
 #include "store/obj_cursor.h"
 #include "store/records/record_view.h"
 #include "store/score_access.h"
@@ -20,7 +22,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -87,11 +91,14 @@ struct DragSystem {
     {
         StaveWriter w(store.context, 0);
         const int chord = w.Chord(x, {plan});
-        // Laid out as a chord over the whole staff, so its heads are found.
-        RecordView<VovObject>(At(chord)).m_rcBox.bottom = kStaffHeight + 40;
+        // Laid out as a chord over the whole staff and the ledger lines
+        // about it, so its heads are found wherever they are dragged.
+        RecordView<VovObject>(At(chord)).m_rcBox.top = -kStaffHeight;
+        RecordView<VovObject>(At(chord)).m_rcBox.bottom = 2 * kStaffHeight;
         RecordView<VovObject>(At(chord)).m_rcBox.right = static_cast<std::int16_t>(x + 300);
         if (!plan.notes.empty()) {
-            RecordView<VovObject>(At(chord + 24)).m_rcBox.bottom = kStaffHeight + 40;
+            RecordView<VovObject>(At(chord + 24)).m_rcBox.top = -kStaffHeight;
+            RecordView<VovObject>(At(chord + 24)).m_rcBox.bottom = 2 * kStaffHeight;
             RecordView<VovObject>(At(chord + 24)).m_rcBox.right = static_cast<std::int16_t>(x + 300);
         }
         Mark(At(chord));
@@ -329,6 +336,115 @@ TEST(TextDrag, MovesItsRecordAsOneStaffEditOnlyWhenItMoved)
     EXPECT_EQ(drag.End(), 1);
     EXPECT_EQ(Undo(s.store.header, nullptr), UA_STAVE);
     EXPECT_EQ(RecordView<VovObject>(s.At(text)).m_rcBox.top, 50);
+}
+
+} // namespace
+
+namespace
+{
+
+// ---- Model: seeded marked systems and random drag paths ----------------------------------
+
+// The staff positions of every head of every staff, in stream order.
+std::vector<std::vector<int>> HeadsOf(DragSystem& s)
+{
+    std::vector<std::vector<int>> heads;
+    for (int stave = 0; stave < s.staves; ++stave) {
+        s.Select(stave);
+        heads.emplace_back();
+        ForEachStaveRecord(s.score, 0, [&](int, std::uint8_t* record) {
+            if (TagValueOf(record) == ObjTag("not~"))
+                heads.back().push_back(NoteView(record).m_bPosition);
+            return true;
+        });
+    }
+    return heads;
+}
+
+// Whether every "tieb" of the system has its "tie-" with the same id.
+bool TiesPaired(DragSystem& s)
+{
+    for (int stave = 0; stave < s.staves; ++stave) {
+        s.Select(stave);
+        std::vector<int> starts;
+        std::vector<int> ends;
+        ForEachStaveRecord(s.score, 0, [&](int, std::uint8_t* record) {
+            if (TagValueOf(record) == ObjTag("tieb"))
+                starts.push_back(RecordView<CurveRecord>(record).m_wId);
+            else if (TagValueOf(record) == ObjTag("tie-"))
+                ends.push_back(RecordView<CurveRecord>(record).m_wId);
+            return true;
+        });
+        std::sort(starts.begin(), starts.end());
+        std::sort(ends.begin(), ends.end());
+        if (starts != ends)
+            return false;
+    }
+    return true;
+}
+
+TEST(NoteDragModel, EveryReleaseMovesAllListedNotesOneSameStepOrNone)
+{
+    for (unsigned seed = 1; seed <= 12; ++seed) {
+        SCOPED_TRACE(seed);
+        std::mt19937 random(seed);
+        const CEditModeScope mode(kChangeWithNotes);
+        DragSystem s(1 + static_cast<int>(random() % 4));
+        for (int stave = 0; stave < s.staves; ++stave) {
+            s.Select(stave);
+            const int tiedPitch = 126 + static_cast<int>(random() % 12);
+            for (int n = 0; n < 4; ++n) {
+                // The first two notes of the first staff share a pitch, to be tied.
+                const int pitch = stave == 0 && n < 2 ? tiedPitch
+                                                      : 126 + static_cast<int>(random() % 12);
+                s.MarkedChord(300 + 400 * n, StemWithNotes({pitch}));
+            }
+        }
+        s.Select(0);
+        // Tie the first two notes of the first staff.
+        StemWalk first;
+        ASSERT_EQ(first.Init(&s.score, 0, 0), 1);
+        StemWalk partner;
+        partner.Reset();
+        partner.m_pScore = &s.score;
+        ASSERT_EQ(TieNotes(s.score, first, partner, 0, nullptr, false), 1);
+        s.Journal();
+        const auto before = HeadsOf(s);
+        s.Select(0);
+        auto drag = std::make_unique<CNoteDrag>();
+        drag->Reset();
+        const SPoint press = DragSystem::Page(0, 305, 10);
+        ASSERT_EQ(drag->Begin(s.score, press, true), 1);
+        int dy = 0;
+        for (int step = 0; step < 6; ++step) {
+            dy = static_cast<int>(random() % 301) - 150;
+            drag->Move({press.x, press.y + dy});
+        }
+        const int delta = drag->AppliedDelta();
+        EXPECT_EQ(drag->End(), 0);
+        const auto after = HeadsOf(s);
+        for (std::size_t stave = 0; stave < before.size(); ++stave) {
+            ASSERT_EQ(after[stave].size(), before[stave].size());
+            for (std::size_t n = 0; n < before[stave].size(); ++n)
+                EXPECT_EQ(after[stave][n], before[stave][n] + delta) << stave << "/" << n;
+        }
+        EXPECT_TRUE(TiesPaired(s));
+        if (delta != 0) {
+            s.Select(0);
+            int starts = 0;
+            ForEachStaveRecord(s.score, 0, [&](int, std::uint8_t* record) {
+                starts += TagValueOf(record) == ObjTag("tieb") ? 1 : 0;
+                return true;
+            });
+            EXPECT_EQ(starts, 1) << "the tie with both ends marked is made again";
+        }
+        if (delta != 0) {
+            EXPECT_EQ(Undo(s.store.header, nullptr), UA_SYSTEM_GROUP);
+            EXPECT_EQ(HeadsOf(s), before) << "one undo restores the notes";
+        } else {
+            EXPECT_EQ(Undo(s.store.header, nullptr), 0);
+        }
+    }
 }
 
 } // namespace
