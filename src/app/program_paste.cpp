@@ -1,30 +1,13 @@
 #include "app/program_paste.h"
 
-#include "editing/qt_score_clipboard.h"
+#include "app/program_view_edits.h"
 #include "transposition/staff_paste_hooks.h"
 #include "view/ui/view_edit_seams.h"
-#include "vovdoc/commands/selection_delete_paste.h"
-
-namespace
-{
-
-// The paste Edit > Paste or Paste Replace armed, at the clicked point.
-class CPasteAtClick final : public IViewEditSeams
-{
-public:
-    SelectionChange PasteAtClick(CEMFDoc& doc, SPoint score, bool replace) override
-    {
-        CQtScoreClipboard clipboard;
-        return PasteFromClipboard(doc, clipboard, &score, replace);
-    }
-};
-
-} // namespace
 
 void InstallProgramPaste()
 {
     static const StaffPasteHooks hooks = MakeStaffPasteHooks();
-    static CPasteAtClick seams;
+    static CProgramViewEdits seams;
     StaffPasteHooksSlot().Set(&hooks);
     SetViewEditSeams(&seams);
 }

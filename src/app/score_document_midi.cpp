@@ -1,11 +1,12 @@
 // The score document's commands on its bound MIDI document and the graphical
-// controllers: Playback > Refresh MIDI, Reset and Normalize Velocity, Reset
-// and Normalize Tempo.
+// controllers: Playback > Refresh MIDI, Reset and Normalize Velocity (of the
+// notes), Reset and Normalize Tempo.
 
 #include "app/score_document.h"
 
 #include "app/app_seams.h"
 #include "app/score_midi_seam.h"
+#include "notation_tools/score_wide_edits.h"
 #include "platform/wait_cursor.h"
 #include "store/score_header.h"
 #include "store/undo_journal.h"
@@ -66,45 +67,40 @@ void CScoreDocument::registerMidiCommands()
             updateAllScoreViews(kHintRedrawAll);
         }
     };
-    // The velocity points change in one undoable edit of the score. Until the
-    // playback subsystem installs the controllers a score has none, and the
-    // items stay disabled.
+    // The notes' velocities change in one undoable edit of the whole score;
+    // an edit that changed nothing leaves no undo step.
     const auto changeVelocity = [this](const std::function<int(CScore&)>& change) {
         CScore* score = m_Model.GetScore();
         if (score == nullptr)
             return;
         const CCurrentScoreScope current(m_Model.GetHeader());
         const CCursorGuard keep(score, 0, false);
-        // The whole score: every staff's velocity points may change.
+        const platform::CWaitCursor wait;
         CUndoableEdit edit(*score, UA_SCORE);
         const bool changed = change(*score) != 0;
-        if (changed && m_Model.ControllerPaneShows(kVelocityController)) {
-            score->RefreshControllers(false);
-            updateAllScoreViews(kHintRedrawAll);
+        if (!changed) {
+            edit.Revert();
+            return;
         }
-        edit.End(changed);
-        // The points are saved with the score.
-        if (changed)
-            m_Model.SetModifiedFlag(true);
+        edit.End(true);
+        m_Model.SetModifiedFlag(true);
+        if (m_Model.ControllerPaneShows(kVelocityController))
+            score->RefreshControllers(false);
+        updateAllScoreViews(kHintRedrawAll);
     };
-    const UpdateHandler withControllers = [this](CCmdUI& ui) {
-        const CScore* score = m_Model.GetScore();
-        ui.Enable(score != nullptr && score->GetControllers() != nullptr);
-    };
+    const UpdateHandler withScore = [this](CCmdUI& ui) { ui.Enable(m_Model.GetScore() != nullptr); };
     OnCommand(
         kIdResetVelocity,
-        [changeVelocity] {
-            changeVelocity([](CScore& score) { return score.ResetVelocityControllers(); });
-        },
-        withControllers);
+        [changeVelocity] { changeVelocity([](CScore& score) { return ResetVelocities(score); }); },
+        withScore);
     OnCommandRange(
         kIdNormalizeVelocity20, kIdNormalizeVelocity80,
         [changeVelocity](int id) {
-            const double factor = 0.2 * (id - kIdNormalizeVelocity20 + 1);
+            const double fraction = 0.2 * (id - kIdNormalizeVelocity20 + 1);
             changeVelocity(
-                [factor](CScore& score) { return score.NormalizeVelocityControllers(factor); });
+                [fraction](CScore& score) { return NormalizeVelocities(score, fraction); });
         },
-        withControllers);
+        withScore);
     OnCommand(kIdResetTempo, [changeTempo] {
         changeTempo([](CScoreCore& score) { return score.ClearControllerData() != 0; });
     });

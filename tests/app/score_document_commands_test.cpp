@@ -12,7 +12,9 @@
 #include "app/score_view.h"
 #include "dialogs/score_editing_dialogs.h"
 #include "score_document_fixture.h"
+#include "store/records/record_view.h"
 #include "store/score_cursor.h"
+#include "support/stave_stream_fixture.h"
 #include "store/undo_journal.h"
 #include "view/ui/emf_view.h"
 #include "vovdoc/commands/drum_track_command.h"
@@ -466,50 +468,52 @@ TEST(ScoreDocumentCommands, NormalizeTempoScalesByTheItemsFactor)
     }
 }
 
-// Reset and Normalize Velocity change every staff's velocity points in one
-// undoable edit, Normalize by its item's factor; a factor of 0 or 1 changes
-// nothing. A score without controllers has the items disabled.
-TEST(ScoreDocumentCommands, VelocityItemsChangeThePointsOfTheControllers)
+// Reset and Normalize Velocity change the notes' velocity bytes in one
+// undoable edit of the score, with or without the graphical controllers;
+// a command that changes nothing leaves no undo step.
+TEST(ScoreDocumentCommands, VelocityItemsChangeTheNotesVelocities)
 {
-    {
-        const ScoreControllersFactory installed = SetScoreControllersFactory({});
-        DocumentFixture fixture;
-        for (const int id : {32991, 33140, 33143})
-            EXPECT_FALSE(fixture.State(id).IsEnabled()) << id << " waits for the controllers";
-        SetScoreControllersFactory(installed);
-    }
     struct Row {
         const char* name;
         int id;
+        std::vector<int> before; // second velocity byte per note; the first is 85
+        std::vector<int> after;
         bool changes;
-        int resets;
-        std::vector<double> factors;
     };
     const Row rows[] = {
-        {"Normalize 20%", 33140, true, 0, {0.2}},
-        {"Normalize 40%", 33141, true, 0, {0.4}},
-        {"Normalize 80%", 33143, true, 0, {0.8}},
-        {"Reset", 32991, true, 1, {}},
-        {"a Reset that changes nothing", 32991, false, 1, {}},
+        {"Normalize 20%", 33140, {40, 120}, {48, 113}, true},
+        {"Normalize 80%", 33143, {40, 120}, {72, 89}, true},
+        {"Normalize equal velocities", 33141, {70, 70}, {70, 70}, false},
+        {"Reset", 32991, {85, 20}, {85, 85}, true},
+        {"a Reset that changes nothing", 32991, {85, 85}, {85, 85}, false},
     };
+    const ScoreControllersFactory installed = SetScoreControllersFactory({});
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        RecordingControllers::Calls calls;
-        calls.velocityChanges = row.changes;
-        const InstalledControllers installed(calls);
         DocumentFixture fixture;
-        EXPECT_TRUE(fixture.State(row.id).IsEnabled());
+        ScoreContext* context = fixture.Context();
+        ASSERT_TRUE(SelectScorePart(context, 0, 0) && SelectPage(context, 0, 0) &&
+                    SelectSystem(context, 0, 0) && SelectStave(context, 0, 0));
+        StaveWriter writer(context, 0);
+        std::vector<int> heads;
+        for (std::size_t n = 0; n < row.before.size(); ++n) {
+            const int head = writer.Chord(400 + 200 * static_cast<int>(n), {StemWithNotes({132})}) +
+                             24 + 36;
+            NoteView(writer.At(head)).m_bVelocityCopy = 85;
+            NoteView(writer.At(head)).m_bVelocity = static_cast<std::uint8_t>(row.before[n]);
+            heads.push_back(head);
+        }
+        EXPECT_TRUE(fixture.State(row.id).IsEnabled()) << "no controllers needed";
         ASSERT_TRUE(fixture.Run(row.id));
-        EXPECT_EQ(calls.velocityResets, row.resets);
-        EXPECT_EQ(calls.velocityFactors, row.factors);
+        ASSERT_TRUE(SelectScorePart(context, 0, 0) && SelectPage(context, 0, 0) &&
+                    SelectSystem(context, 0, 0) && SelectStave(context, 0, 0));
+        std::vector<int> after;
+        for (int head : heads)
+            after.push_back(NoteView(writer.At(head)).m_bVelocity);
+        EXPECT_EQ(after, row.after);
         EXPECT_EQ(fixture.doc.IsModified(), row.changes);
         EXPECT_EQ(CanUndo(fixture.doc.GetModel().GetHeader()) != 0, row.changes)
             << "one undoable edit when something changed, none otherwise";
-
-        calls.velocityFactors.clear();
-        CScore& score = *fixture.doc.GetModel().GetScore();
-        EXPECT_EQ(score.NormalizeVelocityControllers(0.0), 0);
-        EXPECT_EQ(score.NormalizeVelocityControllers(1.0), 0);
-        EXPECT_TRUE(calls.velocityFactors.empty()) << "factors 0 and 1 change nothing";
     }
+    SetScoreControllersFactory(installed);
 }

@@ -341,9 +341,9 @@ bool CEMFView::pressDispatch(int flags, const MousePoints& points)
     const SPoint offset = unscaledOffset(points.pageOffset);
     if (shapeTakesMouse(editor.ModeWord()) && beginShapeDrag(points))
         return true;
-    if (seams.BeginDrag(ViewDrag::LyricLine, score, points.score, points.edit) != 0)
+    if (seams.BeginDrag(ViewDrag::LyricLine, score, points.score, points.edit, flags) != 0)
         return true;
-    if (seams.BeginDrag(ViewDrag::TitleArea, score, points.score, points.score) != 0)
+    if (seams.BeginDrag(ViewDrag::TitleArea, score, points.score, points.score, flags) != 0)
         return true;
     if ((editor.ModeWord() & (kModePaste | kModePasteReplace)) != 0) {
         const SelectionChange pasted =
@@ -378,7 +378,7 @@ bool CEMFView::pressDispatch(int flags, const MousePoints& points)
         editor.SetModeBits(kModeMask, (flags & MK_RBUTTON) != 0 ? kModeSelect | kModeRightSelect
                                                                 : kModeSelect);
     for (const ViewDrag drag : {ViewDrag::Change, ViewDrag::ChordDiagram, ViewDrag::Text}) {
-        if (seams.BeginDrag(drag, score, points.score, points.edit) == 0)
+        if (seams.BeginDrag(drag, score, points.score, points.edit, flags) == 0)
             continue;
         pausePlaybackForEdit();
         return true;

@@ -1,10 +1,11 @@
 #pragma once
 // The editing the score view's mouse and keys reach in other parts of the
-// editor that are still to come: the drags of the view's tracking records,
-// the articulation tool, the lyric typing, the paste at a click, and the
-// marking of the notes a span tool joins. Every default does
-// nothing (a drag does not begin, a tool changes nothing), so a press that
-// reaches one goes on as though nothing were there.
+// editor: the drags of the view's tracking records, the articulation tool,
+// the lyric typing, the paste at a click, and the marking of the notes a
+// span tool joins. The program installs its own (app/program_view_edits.h).
+// Every default does nothing (a drag does not begin, a tool changes
+// nothing), so a press that reaches one goes on as though nothing were
+// there.
 
 #include "platform/rect.h"
 #include "platform/service_slot.h"
@@ -29,8 +30,12 @@ public:
 
     // ---- Tracking records --------------------------------------------------------
     // 1 when the drag took the press at the point (score or edit point, by
-    // the kind), 0 otherwise.
-    virtual int BeginDrag(ViewDrag, CScore&, SPoint /*score*/, SPoint /*edit*/) { return 0; }
+    // the kind), 0 otherwise. `keyFlags` are the press event's button and
+    // key bits (MK_LBUTTON, ...): only a left-button press drags.
+    virtual int BeginDrag(ViewDrag, CScore&, SPoint /*score*/, SPoint /*edit*/, int /*keyFlags*/)
+    {
+        return 0;
+    }
     virtual bool IsDragActive(ViewDrag) const { return false; }
     // 1 when it moved; `redraw` the area (page units).
     virtual int MoveDrag(ViewDrag, CScore&, SPoint /*point*/, LRect& /*redraw*/) { return 0; }

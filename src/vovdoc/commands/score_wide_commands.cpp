@@ -10,10 +10,12 @@
 #include "store/score_cursor.h"
 #include "store/stave_block.h"
 #include "vovdoc/commands/command_steps.h"
+#include "vovdoc/cursor_guard.h"
 #include "vovdoc/document_views.h"
 #include "vovdoc/emf_doc.h"
 #include "vovdoc/score_object.h"
 
+#include <array>
 #include <cstring>
 #include <optional>
 #include <set>
@@ -106,7 +108,7 @@ int OnUnifySignatures(CEMFDoc& doc, IScoreWideDialogs& dialogs)
 int OnUnifyAfterRecognition(CEMFDoc& doc, IScoreWideDialogs& dialogs, std::uint32_t& appFlags)
 {
     CScore* score = doc.GetScore();
-    if (score == nullptr || !NeedsUnify(*score))
+    if (score == nullptr || !NeedsUnifying(*score))
         return 0;
     std::uint16_t flags = g_VovDocBlock.Word(kUnifyFlagsWord);
     if ((appFlags & kAppAskUnifyAfterRecognition) != 0) {
@@ -130,31 +132,92 @@ int OnUnifyAfterRecognition(CEMFDoc& doc, IScoreWideDialogs& dialogs, std::uint3
     return 1;
 }
 
-bool NeedsUnify(CScore& score)
+namespace
+{
+
+// The parts a staff table names; staves of a part past them are passed over.
+constexpr int kUnifyParts = 36;
+// A key signature as kind and count; none: no key signature.
+using KeyOf = std::optional<std::pair<int, int>>;
+
+struct StaffSigns {
+    KeyOf m_Opening;  // the key before the staff's second barline
+    KeyOf m_Later;    // the last key after it
+    bool m_bAnyKey = false;
+};
+
+// The key signatures of the stave `kUnifyWalk` selects; with `times`, the
+// time signatures and barlines are counted into the score-wide pair, and
+// `needs` set when a second time signature, or one after the second
+// barline, is met.
+StaffSigns ReadStaffSigns(ScoreContext* context, int* times, int* bars, bool* needs)
+{
+    StaffSigns signs;
+    const std::uint8_t* stream = GetObjectStream(context, kUnifyWalk);
+    const int last = GetStaveHeader(context, kUnifyWalk)->m_nLastObject;
+    int staffBars = 0;
+    for (int at = 0; at <= last && RecordSizeOf(stream + at) != 0;
+         at += RecordSizeOf(stream + at)) {
+        const int type = GetObjectType(stream + at);
+        if (type == OT_BARL) {
+            ++staffBars;
+            if (bars != nullptr)
+                ++*bars;
+        } else if (type == OT_TMSG && times != nullptr) {
+            if (++*times > 1 || *bars >= 2)
+                *needs = true;
+        } else if (type == OT_KYSG) {
+            const KeySignatureRecord& key = KeySignatureView(stream + at);
+            const KeyOf value = std::make_pair<int, int>(key.m_bKind, key.m_bCount);
+            signs.m_bAnyKey = true;
+            if (staffBars < 2) {
+                if (!signs.m_Opening)
+                    signs.m_Opening = value;
+            } else {
+                signs.m_Later = value;
+            }
+        }
+    }
+    return signs;
+}
+
+bool IsEmptyKey(const KeyOf& key)
+{
+    return !key || key->second == 0;
+}
+
+} // namespace
+
+bool NeedsUnifying(CScore& score)
 {
     ScoreContext* context = score.GetContext();
+    const CCursorGuard keep(&score, kUnifyWalk, false);
     ResetCursor(context, kUnifyWalk);
-    std::set<std::pair<int, int>> keys;
     bool needs = false;
+    int times = 0;
+    int bars = 0;
     for (int part = 0; !needs && SelectScorePart(context, kUnifyWalk, part); ++part) {
+        std::array<KeyOf, kUnifyParts> expected{};
+        std::array<bool, kUnifyParts> seen{};
         for (int page = 0; !needs && SelectPage(context, kUnifyWalk, page); ++page) {
             for (int system = 0; !needs && SelectSystem(context, kUnifyWalk, system); ++system) {
                 for (int stave = 0; !needs && SelectStave(context, kUnifyWalk, stave); ++stave) {
-                    const std::uint8_t* stream = GetObjectStream(context, kUnifyWalk);
-                    const int last = GetStaveHeader(context, kUnifyWalk)->m_nLastObject;
-                    int times = 0;
-                    for (int at = 0; at <= last && RecordSizeOf(stream + at) != 0;
-                         at += RecordSizeOf(stream + at)) {
-                        const int type = GetObjectType(stream + at);
-                        if (type == OT_TMSG)
-                            ++times;
-                        if (type != OT_KYSG)
-                            continue;
-                        KeySignatureRecord key;
-                        std::memcpy(&key, stream + at, sizeof key);
-                        keys.emplace(key.m_bKind, key.m_bCount);
+                    const bool first = stave == 0;
+                    const StaffSigns signs = ReadStaffSigns(context, first ? &times : nullptr,
+                                                            first ? &bars : nullptr, &needs);
+                    const int entry = score.GetStaffEntryPart(kUnifyWalk, stave);
+                    if (entry >= 0 && entry < kUnifyParts) {
+                        if (!seen[entry]) {
+                            seen[entry] = true;
+                            expected[entry] = signs.m_Opening;
+                        } else if (!signs.m_bAnyKey) {
+                            needs = needs || !IsEmptyKey(expected[entry]);
+                        } else if (signs.m_Opening != expected[entry]) {
+                            needs = true;
+                        }
+                        if (signs.m_Later)
+                            expected[entry] = signs.m_Later;
                     }
-                    needs = times > 1 || keys.size() > 1;
                     UnselectStave(context, kUnifyWalk);
                 }
                 UnselectSystem(context, kUnifyWalk);
@@ -165,4 +228,9 @@ bool NeedsUnify(CScore& score)
     }
     ResetCursor(context, kUnifyWalk);
     return needs;
+}
+
+bool NeedsUnify(CScore& score)
+{
+    return NeedsUnifying(score);
 }

@@ -69,13 +69,21 @@ int OnStartingMeasure(CEMFDoc& doc, IScoreWideDialogs& dialogs);
 // rebuilt. 1 on OK, else 0.
 int OnUnifySignatures(CEMFDoc& doc, IScoreWideDialogs& dialogs);
 // The unify posted after a recognition: only when the score needs it
-// (NeedsUnify). With the ask flag set in `appFlags` the question is asked:
+// (NeedsUnifying). With the ask flag set in `appFlags` the question is asked:
 // OK stores the answer in the "VOVDocument" block and, with the check box,
 // clears the ask flag; Cancel keeps both. Then, when the remembered answer
 // is Yes, time and key signatures are unified from the topmost staff of each
 // system in one undoable edit. 1 when they were, else 0.
 int OnUnifyAfterRecognition(CEMFDoc& doc, IScoreWideDialogs& dialogs, std::uint32_t& appFlags);
 
-// Whether a score's signatures need unifying: a stave holds more than one
-// time signature, or the staves hold key signatures that differ.
+// Whether a score's signatures need unifying. Over the first staff of every
+// system in score order, with one pair of counters: a second time
+// signature, or one after the second barline (only one at the very start
+// is accepted). Per part of each score part (the first 36 parts of the
+// staff table): the first staff sets the expected key (the key before its
+// second barline); every later staff must open with it; a key after the
+// second barline becomes the expectation; a staff without a key while a
+// non-empty one is expected needs unifying too. Cursor 3 is kept.
+bool NeedsUnifying(CScore& score);
+// The same under its older name.
 bool NeedsUnify(CScore& score);

@@ -521,7 +521,7 @@ TEST(ViewMouse, ADragOrAnArticulationPausesThePlaybackFirst)
         {
         }
         ~Seams() override { SetViewEditSeams(m_pPrevious); }
-        int BeginDrag(ViewDrag kind, CScore&, SPoint, SPoint) override
+        int BeginDrag(ViewDrag kind, CScore&, SPoint, SPoint, int) override
         {
             return static_cast<int>(kind) == m_nDrag ? 1 : 0;
         }

@@ -1,0 +1,36 @@
+#pragma once
+// CProgramViewEdits: the editing the score view reaches through its seams
+// (view/ui/view_edit_seams.h), as the program makes it: the five drag
+// records (a rest, a note head or the marked notes of a system; a chord
+// diagram; a text; a lyric line; the title block), the marking of the notes
+// a span tool joins, and the paste that Edit > Paste arms for a click.
+
+#include "editing/box_drags.h"
+#include "editing/header_drags.h"
+#include "editing/note_drag.h"
+#include "view/ui/view_edit_seams.h"
+
+class CProgramViewEdits final : public IViewEditSeams
+{
+public:
+    CProgramViewEdits();
+
+    int BeginDrag(ViewDrag kind, CScore& score, SPoint scorePoint, SPoint edit,
+                  int keyFlags) override;
+    bool IsDragActive(ViewDrag kind) const override;
+    int MoveDrag(ViewDrag kind, CScore& score, SPoint point, LRect& redraw) override;
+    int EndDrag(ViewDrag kind, CScore& score) override;
+
+    int MarkSpanNote(CScore& score, SPoint edit, LRect& rect) override;
+    SelectionChange PasteAtClick(CEMFDoc& doc, SPoint score, bool replace) override;
+
+    // The records, in the order the view keeps them.
+    const CNoteDrag& NoteDrag() const { return m_noteDrag; }
+
+private:
+    CNoteDrag m_noteDrag;
+    CChordDiagramDrag m_chordDiagramDrag;
+    CTextDrag m_textDrag;
+    CLyricLineDrag m_lyricLineDrag;
+    CTitleDrag m_titleDrag;
+};
