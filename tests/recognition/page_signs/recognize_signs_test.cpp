@@ -57,6 +57,8 @@ struct ScoreCounts {
     int slurs = 0;
     int tuplets = 0;
     int endings = 0; // barlines with ending bits
+    int dynamics = 0;
+    int pedals = 0;
 };
 
 // Over pages `first` to `last` (all: -1) of the part.
@@ -83,6 +85,8 @@ ScoreCounts CountPart(ScoreContext* context, int part, int first = 0, int last =
                     counts.ties += HasTag(o, "tieb") ? 1 : 0;
                     counts.slurs += HasTag(o, "slur") ? 1 : 0;
                     counts.tuplets += HasTag(o, "tupl") ? 1 : 0;
+                    counts.dynamics += HasTag(o, "dyns") ? 1 : 0;
+                    counts.pedals += HasTag(o, "pedl") ? 1 : 0;
                     counts.endings += HasTag(o, "barl") && BarlineView(o).m_bRepeats != 0 ? 1 : 0;
                 }
                 UnselectStave(context, 0);
@@ -285,6 +289,32 @@ INSTANTIATE_TEST_SUITE_P(Pages, LineSymbolPage,
                                      ch = '_';
                              return name;
                          });
+
+// The dynamics page through File > Recognize's road into a document's
+// score: the marks the recogniser reads reach the staves as "dyns"
+// records, and the pedal marks as "pedl" records only with Pedals on.
+TEST(PageSigns, DynamicsAndPedalMarksReachTheScore)
+{
+    constexpr const char* kPage = "dynamics_20-1";
+    RecognitionSettings settings;
+    settings.m_wFlags |= kRecPedals;
+    DocumentRun run;
+    CEngravedPages list({kPage});
+    ASSERT_EQ(RecognizeFiles(run.doc.GetHeader(), list, settings), 1);
+    const ScoreCounts counts = run.Counts();
+    std::cout << kPage << ": " << counts.dynamics << " dynamics of " << TruthCount(kPage, "DynamicText") << ", "
+              << counts.pedals << " pedal marks of " << TruthCount(kPage, "SustainPedal") << "\n";
+    EXPECT_GT(counts.dynamics, 0);
+    EXPECT_GT(counts.pedals, 0);
+
+    settings.m_wFlags &= static_cast<std::uint16_t>(~kRecPedals);
+    DocumentRun off;
+    CEngravedPages again({kPage});
+    ASSERT_EQ(RecognizeFiles(off.doc.GetHeader(), again, settings), 1);
+    const ScoreCounts without = off.Counts();
+    EXPECT_EQ(without.pedals, 0);
+    EXPECT_EQ(without.dynamics, counts.dynamics);
+}
 
 // Page A then page B: B's page holds what B alone gives; nothing of A's
 // localizer reaches B.
