@@ -4,7 +4,7 @@
 #include "images/ui_text.h"
 #include "vovdoc/drum_style_files.h"
 
-#include <QDialogButtonBox>
+#include <QApplication>
 #include <QEvent>
 #include <QGridLayout>
 #include <QHeaderView>
@@ -54,8 +54,12 @@ public:
         QStyleOptionViewItem plain = option;
         initStyleOption(&plain, index);
         const QString text = plain.text;
+        // The item's background and focus as the style draws them, its text
+        // here.
         plain.text.clear();
-        QStyledItemDelegate::paint(painter, plain, index);
+        const QWidget* widget = option.widget;
+        QStyle* style = widget != nullptr ? widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &plain, painter, widget);
         const int tab = text.indexOf(QLatin1Char('\t'));
         const int stop = option.fontMetrics.averageCharWidth() * kTabStopChars;
         const QRect area = option.rect.adjusted(3, 0, -3, 0);
@@ -130,9 +134,11 @@ CQtDrumTrackDialog::CQtDrumTrackDialog(const CDrumPatternList& patterns, QWidget
             refill(+1);
     });
 
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* ok = new QPushButton(tr("&OK"), this);
+    auto* cancel = new QPushButton(tr("&Cancel"), this);
+    ok->setDefault(true);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* layout = new QGridLayout(this);
     layout->addWidget(m_pStyles, 0, 0, 6, 2);
@@ -149,7 +155,8 @@ CQtDrumTrackDialog::CQtDrumTrackDialog(const CDrumPatternList& patterns, QWidget
     layout->addWidget(m_pEnd, 8, 3, 1, 2);
     layout->addWidget(m_pSwapPrevious, 9, 2, 1, 2);
     layout->addWidget(m_pSwapNext, 9, 4);
-    layout->addWidget(buttons, 10, 2, 1, 3);
+    layout->addWidget(ok, 10, 3);
+    layout->addWidget(cancel, 10, 4);
 
     fillStyles();
     SortStyles(0);
