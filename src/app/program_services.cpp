@@ -29,6 +29,8 @@
 #include "image_doc/image_editor.h"
 #include "midi/app/app_midi_link_frames.h"
 #include "midi/app/app_score_midi_link.h"
+#include "midi/app/drum_set_dialog.h"
+#include "midi/app/drum_track_dialog.h"
 #include "midi/app/midi_link_playback.h"
 #include "midi/app/midi_to_vov_dialog.h"
 #include "midi/conversion/score_midi_link.h"
@@ -124,6 +126,9 @@ struct CProgramServices::Objects {
     CScoreMidiLink midiLink;
     // The options of View > Convert MIDI to VOV.
     CQtMidiToVovDialog midiToVovDialog;
+    // Options > Automatic Drum Track... and Playback > Drum Set....
+    CQtDrumTrackDialogService drumTrackDialog;
+    CQtDrumSetDialogService drumSetDialog;
     // Scanning: SANE's scanners and the program's scanning dialogs.
     platform::CSaneScanSource scanSource;
     CScannerUi scanner;
@@ -183,6 +188,8 @@ CProgramServices::CProgramServices() : m_pObjects(std::make_unique<Objects>())
     SetNameOverhangMeasure(measureNameOverhang);
     SetTemplateSource(loadTemplateFiles);
     SetMidiToVovDialog(&o.midiToVovDialog);
+    SetDrumTrackDialog(&o.drumTrackDialog);
+    SetDrumSetDialog(&o.drumSetDialog);
     SetChordLibraryMatch(MatchChordSymbolFromLibrary);
     InstallStructureDialogHooks();
     SetStructureDialogs(&o.structureDialogs);
@@ -202,6 +209,8 @@ CProgramServices::~CProgramServices()
     SetErrorCheckWindow(nullptr);
     StructureHooks() = {};
     SetMidiToVovDialog(nullptr);
+    SetDrumSetDialog(nullptr);
+    SetDrumTrackDialog(nullptr);
     SetTemplateSource({});
     SetNameOverhangMeasure({});
     SetMeasureDCSource({});

@@ -85,6 +85,17 @@ void CDrumPatternList::addAndNormalize(CDrumData entry)
         m_nSelected = GetCount() - 1;
 }
 
+bool CDrumPatternList::EnsureLoaded()
+{
+    for (CDrumData& e : m_aEntries) {
+        if (!e.IsSilent() && !e.HasNotes())
+            e.LoadStyle(true);
+        if (e.HasNotes())
+            return true;
+    }
+    return false;
+}
+
 void CDrumPatternList::AddRange(const std::string& name, std::int32_t begin, std::int32_t end)
 {
     if (!m_aEntries.empty())
@@ -93,6 +104,7 @@ void CDrumPatternList::AddRange(const std::string& name, std::int32_t begin, std
     entry.m_strName = name;
     entry.m_nBegin = begin;
     entry.m_nEnd = end;
+    entry.LoadStyle(true);
     addAndNormalize(std::move(entry));
 }
 
@@ -101,6 +113,7 @@ void CDrumPatternList::AddFrom(const std::string& name, std::int32_t begin)
     CDrumData entry;
     entry.m_strName = name;
     entry.m_nBegin = begin;
+    entry.LoadStyle(true);
     addAndNormalize(std::move(entry));
 }
 
@@ -136,4 +149,52 @@ void CDrumPatternList::Select(int index)
         m_nSelected = -1;
     else
         m_nSelected = std::min(index, GetCount() - 1);
+}
+
+bool CDrumPatternList::swapSelectedWith(int other)
+{
+    if (m_nSelected < 0 || m_nSelected >= GetCount() || other < 0 || other >= GetCount())
+        return false;
+    CDrumData& a = m_aEntries[static_cast<std::size_t>(m_nSelected)];
+    CDrumData& b = m_aEntries[static_cast<std::size_t>(other)];
+    std::swap(a.m_nBegin, b.m_nBegin);
+    std::swap(a.m_nEnd, b.m_nEnd);
+    Sort();
+    Normalize(false);
+    return true;
+}
+
+bool CDrumPatternList::SwapWithPrevious()
+{
+    return swapSelectedWith(m_nSelected - 1);
+}
+
+bool CDrumPatternList::SwapWithNext()
+{
+    return m_nSelected >= 0 && swapSelectedWith(m_nSelected + 1);
+}
+
+std::int32_t CDrumPatternList::GetBeginLimit() const
+{
+    for (int i = m_nSelected - 1; i > 0; --i)
+        if (!m_aEntries[static_cast<std::size_t>(i)].IsSilent())
+            return m_aEntries[static_cast<std::size_t>(i)].m_nBegin + 1;
+    return 0;
+}
+
+std::int32_t CDrumPatternList::GetEndLimit() const
+{
+    if (m_nSelected < 0 || m_nSelected >= GetCount())
+        return 0;
+    const CDrumData& selected = m_aEntries[static_cast<std::size_t>(m_nSelected)];
+    if (selected.m_nEnd == kDrumOpenEnd)
+        return kDrumEndLimit;
+    for (std::size_t i = static_cast<std::size_t>(m_nSelected) + 1; i < m_aEntries.size(); ++i) {
+        const CDrumData& e = m_aEntries[i];
+        if (e.m_nEnd == kDrumOpenEnd)
+            return kDrumEndLimit;
+        if (!e.IsSilent())
+            return e.m_nEnd - 1;
+    }
+    return selected.m_nEnd;
 }

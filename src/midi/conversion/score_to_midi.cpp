@@ -2,6 +2,7 @@
 
 #include "editops/staff_positions.h"
 #include "midi/conversion/conversion_state.h"
+#include "midi/conversion/drum_track.h"
 #include "midi/conversion/linked_positions.h"
 #include "midi/conversion/midi_bridge.h"
 #include "midi/conversion/midi_link_table.h"
@@ -92,6 +93,13 @@ private:
     std::array<StaveIterSlot, kMaxStaves> m_aSlots{};
 };
 
+// The automatic drum track of the document that holds the score.
+void generateDrums(ScoreContext* context)
+{
+    if (CEMFDoc* doc = FindDocOfScoreContext(context))
+        GenerateDrumTrack(*doc);
+}
+
 // Both rebuilds: RebuildMidi, or the Refresh MIDI command's variant.
 int rebuild(ScoreContext* context, int cursor, int textId, bool keepCursor)
 {
@@ -138,11 +146,17 @@ int rebuild(ScoreContext* context, int cursor, int textId, bool keepCursor)
             result = 0;
             break;
         }
+    // The Refresh MIDI command adds the drums before the voices' second
+    // settings pass, the full rebuild after it.
+    if (keepCursor)
+        generateDrums(context);
     MidiLinkSetEditRecording(header, context, 0);
     SyncMidiVoiceSettings(context, cursor, 0);
     state.pushMeasureSettings = true;
     state.endUpdatePending = true;
     RestoreCursor(context, cursor, place);
+    if (!keepCursor)
+        generateDrums(context);
     MidiLinkSetEditRecording(header, context, 1);
     if (progress)
         ProgressEnd();

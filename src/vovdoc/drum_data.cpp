@@ -1,0 +1,167 @@
+// One entry of the automatic drum track: its style file and its list line.
+
+#include "vovdoc/drum_pattern_list.h"
+#include "vovdoc/drum_style_files.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <system_error>
+
+namespace
+{
+
+constexpr std::array<const char*, 24> kGenreNames = {"Rock",
+                                                     "Pop",
+                                                     "Rock & Roll",
+                                                     "Rhytm & Blues",
+                                                     "Blues",
+                                                     "Dance",
+                                                     "Disco",
+                                                     "Triad Jazz",
+                                                     "Contemp Jazz",
+                                                     "Latin",
+                                                     "Caribbean",
+                                                     "Country & Western",
+                                                     "World Music",
+                                                     "Ballroom Standard",
+                                                     "Ballroom Latin",
+                                                     "Classic",
+                                                     "Swing",
+                                                     "Easy Jazz",
+                                                     "Rap",
+                                                     "House",
+                                                     "Trance",
+                                                     "AfroCuban",
+                                                     "New Country",
+                                                     "Waltz"};
+
+constexpr char kStyleMagic[4] = {'O', 'V', 'D', 'P'};
+constexpr std::uint16_t kHighestStyleVersion = 1;
+constexpr std::streamoff kStrokeSize = 9; // bytes of one stroke in the file
+
+// Little-endian reads that throw at the end of the file.
+class CStyleReader
+{
+public:
+    explicit CStyleReader(std::ifstream& in) : m_In(in) {}
+
+    void Read(char* data, std::size_t size)
+    {
+        if (!m_In.read(data, static_cast<std::streamsize>(size)))
+            throw CDrumData::LoadError{"the file ends early"};
+    }
+    std::uint8_t Byte()
+    {
+        char c = 0;
+        Read(&c, 1);
+        return static_cast<std::uint8_t>(c);
+    }
+    std::uint16_t Word()
+    {
+        const std::uint16_t low = Byte();
+        return static_cast<std::uint16_t>(low | Byte() << 8);
+    }
+    std::uint32_t Long()
+    {
+        const std::uint32_t low = Word();
+        return low | static_cast<std::uint32_t>(Word()) << 16;
+    }
+
+private:
+    std::ifstream& m_In;
+};
+
+} // namespace
+
+const char* GetDrumGenreName(int genre)
+{
+    if (genre < 0 || genre >= static_cast<int>(kGenreNames.size()))
+        return "Unknown";
+    return kGenreNames[static_cast<std::size_t>(genre)];
+}
+
+void CDrumData::SetNameFromFile(const std::string& fileName)
+{
+    m_strName = fileName.substr(0, fileName.find('.'));
+}
+
+std::filesystem::path CDrumData::GetStylePath(bool create) const
+{
+    if (create) {
+        std::error_code error;
+        std::filesystem::create_directories(GetUserStyleFolder(), error);
+    }
+    std::filesystem::path path = FindDrumStyleFile(m_strName);
+    return path.empty() ? GetStyleFolder() / (m_strName + ".ovd") : path;
+}
+
+bool CDrumData::LoadStyle(bool withNotes)
+{
+    m_aNotes.clear();
+    if (IsSilent())
+        return true;
+    return LoadStyleFile(GetStylePath(false), withNotes);
+}
+
+bool CDrumData::LoadStyleFile(const std::filesystem::path& path, bool withNotes)
+{
+    m_aNotes.clear();
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    try {
+        CStyleReader reader(in);
+        char magic[4] = {};
+        reader.Read(magic, sizeof magic);
+        if (!std::equal(std::begin(magic), std::end(magic), std::begin(kStyleMagic)))
+            throw LoadError{"not a style file"};
+        if (reader.Word() > kHighestStyleVersion)
+            throw LoadError{"a later version"};
+        m_bGenre = reader.Byte();
+        // A pattern has at least one beat and one measure, whatever the
+        // file says: the generation divides by both.
+        m_nBeats = std::max<std::uint16_t>(reader.Word(), 1);
+        m_nBars = std::max<std::uint16_t>(reader.Word(), 1);
+        if (!withNotes)
+            return true;
+        const auto count = static_cast<std::int32_t>(reader.Long());
+        // The count is checked against what the file holds before anything
+        // is read or reserved for it.
+        const std::streamoff here = in.tellg();
+        in.seekg(0, std::ios::end);
+        const std::streamoff left = in.tellg() - here;
+        in.seekg(here);
+        if (count < 0 || count > left / kStrokeSize)
+            throw LoadError{"a stroke count the file does not hold"};
+        std::vector<CDrumNote> notes(static_cast<std::size_t>(count));
+        for (CDrumNote& note : notes) {
+            note.m_nBar = reader.Word();
+            note.m_bBeat = reader.Byte();
+            note.m_nOffset = reader.Word();
+            note.m_bKey = reader.Byte();
+            note.m_nDuration = reader.Word();
+            note.m_bVelocity = reader.Byte();
+            m_nBars = std::max<std::uint16_t>(
+                m_nBars, static_cast<std::uint16_t>(std::min(note.m_nBar + 1, 0xFFFF)));
+            m_nBeats =
+                std::max<std::uint16_t>(m_nBeats, static_cast<std::uint16_t>(note.m_bBeat + 1));
+        }
+        m_aNotes = std::move(notes);
+        return true;
+    } catch (const LoadError&) {
+        return false;
+    }
+}
+
+std::string CDrumData::FormatRange() const
+{
+    char line[300];
+    if (m_nEnd == kDrumOpenEnd)
+        std::snprintf(line, sizeof line, "%3i - ...\t%s", m_nBegin + 1, m_strName.c_str());
+    else
+        std::snprintf(line, sizeof line, "%3i - %-3i\t%s", m_nBegin + 1, m_nEnd + 1,
+                      m_strName.c_str());
+    return line;
+}

@@ -1,0 +1,163 @@
+// The drum commands in the running program: Options > Automatic Drum
+// Track... shows the styles of the user's style folder, a style inserted
+// from the first measure and OK give the score a drum track; Playback >
+// Drum Set... shows the drum map, "&Default" and "&OK" close it; Save As a
+// MIDI file of format 1 writes the track "Drums", as mido reads it.
+
+#include "dialogs/new_doc_dialog.h"
+#include "folder_watch.h"
+#include "program_window.h"
+#include "store/score_access.h"
+#include "store/score_cursor.h"
+#include "support/stave_stream_fixture.h"
+#include "vovdoc/commands/new_document.h"
+#include "vovdoc/emf_doc.h"
+#include "vovdoc/score_object.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+
+namespace
+{
+
+constexpr int kMeasures = 4;
+// Staff positions of the treble staff's middle line.
+constexpr int kMiddleLine = 130;
+// Dark pixels the Drum Set's 25 connection lines add: each is 20 pixels
+// wide or more.
+constexpr int kConnectionInk = 300;
+// The Save As chooser's file type box and name field, in pixels from its
+// bottom edge.
+constexpr int kTypeRowFromBottom = 23;
+constexpr int kNameRowFromBottom = 53;
+
+// A score of four measures of four quarter notes on its first staff.
+std::string writeScore(const std::string& path)
+{
+    CEMFDoc doc;
+    NewScoreSettings record = StoredNewDocumentRecord();
+    EXPECT_EQ(CreateFromNewDocDialog(doc, record), 1);
+    ScoreContext* context = doc.GetScore()->GetContext();
+    ResetCursor(context, 3);
+    EXPECT_TRUE(SelectScorePart(context, 3, 0) != 0 && SelectPage(context, 3, 0) != 0 &&
+                SelectSystem(context, 3, 0) != 0 && SelectStave(context, 3, 0) != 0);
+    StaveWriter writer(context, 3);
+    int x = 600;
+    for (int measure = 0; measure < kMeasures; ++measure) {
+        for (int beat = 0; beat < 4; ++beat, x += 150)
+            writer.Chord(x, {StemWithNotes({kMiddleLine})});
+        writer.Barline(x);
+        x += 60;
+    }
+    ResetCursor(context, 3);
+    ResetCursor(context, 0);
+    EXPECT_TRUE(doc.DoSave(path, true));
+    return path;
+}
+
+} // namespace
+
+using DrumWindow = ProgramTest;
+
+TEST_F(DrumWindow, TheMenusGiveTheScoreADrumTrackThatSavesAsMidi)
+{
+    const std::string styles = PathOf("XDG_DATA_HOME") + "/Tervala/Style";
+    ASSERT_EQ(std::system(
+                  (std::string(ORVANTA_PYTHON) + " '" + ORVANTA_DRUM_STYLES + "' '" + styles + "'")
+                      .c_str()),
+              0);
+    const std::string score = writeScore(PathOf("Drums.vov"));
+
+    const VirtualDisplay display;
+    ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+    UseDisplay(display);
+    const auto running = Run({score});
+    ASSERT_TRUE(running->WaitForLine("first-paint Drums.vov", kProgramStartTimeout));
+    const std::string main = WaitForMainWindow();
+    ASSERT_FALSE(main.empty());
+
+    // Options > Automatic Drum Track...
+    ASSERT_TRUE(Focus(main));
+    ASSERT_TRUE(KeyOpeningAWindow("alt+o")) << "no menu after alt+o";
+    Shell("xdotool key r");
+    const std::string track = WaitForWindow("^Automatic Drum Track$");
+    ASSERT_FALSE(track.empty()) << "Options > Automatic Drum Track... showed no dialog";
+    ASSERT_TRUE(Focus(track));
+    // The style list has the keyboard: typing a name selects its row; two
+    // tabs on is Insert, from measure 1.
+    Shell("xdotool type --delay 50 'Beat Four'");
+    Shell("xdotool key Tab");
+    Shell("xdotool key Tab");
+    Shell("xdotool key space");
+    const std::string trackShot = Screenshot("drum_track_dialog.png");
+    EXPECT_GT(InkIn(trackShot, ShotRect{0, 0, VirtualDisplay::kWidth, VirtualDisplay::kHeight}),
+              1000);
+    ASSERT_TRUE(KeyClosingAWindow("alt+o")) << "OK left the dialog open";
+
+    // Playback > Drum Set...
+    ASSERT_TRUE(Focus(main));
+    ASSERT_TRUE(KeyOpeningAWindow("alt+p")) << "no menu after alt+p";
+    Shell("xdotool key u");
+    const std::string set = WaitForWindow("^Drum Set$");
+    ASSERT_FALSE(set.empty()) << "Playback > Drum Set... showed no dialog";
+    ASSERT_TRUE(Focus(set));
+    EXPECT_GE(ShellValue(Shell("xdotool getwindowgeometry --shell " + set), "WIDTH"), 460);
+    EXPECT_GE(ShellValue(Shell("xdotool getwindowgeometry --shell " + set), "HEIGHT"), 400);
+    // "&Default" connects every staff position: lines join the staff to
+    // the labels.
+    const std::string geometry = Shell("xdotool getwindowgeometry --shell " + set);
+    const ShotRect dialogRect{ShellValue(geometry, "X"), ShellValue(geometry, "Y"),
+                              ShellValue(geometry, "WIDTH"), ShellValue(geometry, "HEIGHT")};
+    const int unconnected = InkIn(Screenshot("drum_set_opened.png"), dialogRect);
+    Shell("xdotool key alt+d");
+    const std::string setShot =
+        ScreenshotShowing("drum_set_dialog.png", [&](const std::string& shot) {
+            return InkIn(shot, dialogRect) > unconnected + kConnectionInk;
+        });
+    EXPECT_GT(InkIn(setShot, dialogRect), unconnected + kConnectionInk) << setShot;
+    ASSERT_TRUE(KeyClosingAWindow("alt+o")) << "OK left the Drum Set open";
+
+    // File > Save As as "MIDI Format 1": the type box is the chooser's
+    // last row, the name field the row above it.
+    ASSERT_TRUE(Focus(main));
+    ASSERT_TRUE(KeyOpeningAWindow("alt+f"));
+    ASSERT_TRUE(KeyClosingAWindow("a"));
+    const std::string saveAs = WaitForWindow("^Save As$");
+    ASSERT_FALSE(saveAs.empty()) << "no Save As dialog";
+    ASSERT_TRUE(Focus(saveAs));
+    const std::string box = Shell("xdotool getwindowgeometry --shell " + saveAs);
+    const int centre = ShellValue(box, "X") + ShellValue(box, "WIDTH") / 2;
+    const int bottom = ShellValue(box, "Y") + ShellValue(box, "HEIGHT");
+    // Two steps of the wheel over the type box: VOV, MIDI Format 0, 1.
+    Shell("xdotool mousemove " + std::to_string(centre) + " " +
+          std::to_string(bottom - kTypeRowFromBottom) + " click 5");
+    Shell("xdotool click 5");
+    Shell("xdotool mousemove " + std::to_string(centre) + " " +
+          std::to_string(bottom - kNameRowFromBottom) + " click 1");
+    Screenshot("drum_save_as.png");
+    const std::string saved = PathOf("Drums.mid");
+    ASSERT_TRUE(ChooseFile(saveAs, saved));
+    // The program asks whether to leave the articulations out; Enter takes
+    // its first answer.
+    const auto written = [&] { return std::filesystem::exists(saved); };
+    if (!WaitForFolderChange(m_Folder.path().toStdString(), std::chrono::seconds(20), written)) {
+        Screenshot("drum_saving.png");
+        EXPECT_TRUE(KeyClosingAWindow("Return")) << "no question to answer";
+    }
+    ASSERT_TRUE(WaitForFolderChange(m_Folder.path().toStdString(), kScreenTimeout, written))
+        << "no MIDI file written: " << Shell("ls -la " + PathOf(""));
+    const std::string read =
+        Shell(std::string(ORVANTA_PYTHON) + " " + ORVANTA_READ_DRUMS + " '" + saved + "'");
+    EXPECT_NE(read.find("track Drums\npan 9 64 0\nnote 9 36 100 0 48\n"), std::string::npos)
+        << read;
+    // Ctrl+S keeps the patterns in the score file, and the program ends
+    // without a question.
+    ASSERT_TRUE(Focus(main));
+    Shell("xdotool key ctrl+s");
+    EXPECT_TRUE(WaitForFolderChange(m_Folder.path().toStdString(), kScreenTimeout, [&] {
+        CEMFDoc doc;
+        return doc.OnOpenDocument(score) && doc.m_DrumTrack.CountNamed() == 1;
+    })) << "the score was not saved with its drum pattern";
+    Quit(*running);
+}
