@@ -23,6 +23,10 @@
 #include <system_error>
 #include <vector>
 
+// A namespace of its own: the program tests compile in batches, beside
+// other window tests with helpers of the same names.
+namespace score_layout_window
+{
 namespace
 {
 
@@ -236,3 +240,5 @@ TEST_F(ScoreLayoutWindow, ArrangeSystemsRefusesZeroAndSpacesEverySystem)
     EXPECT_EQ(readLayout(path), first) << "Undo gives the first spacings back";
     Quit(*m_pRunning);
 }
+
+} // namespace score_layout_window
