@@ -1,6 +1,7 @@
 #include "app/program_paste.h"
 
 #include "editing/qt_score_clipboard.h"
+#include "notation_tools/articulation_tool.h"
 #include "transposition/staff_paste_hooks.h"
 #include "view/ui/view_edit_seams.h"
 #include "vovdoc/commands/selection_delete_paste.h"
@@ -16,6 +17,10 @@ public:
     {
         CQtScoreClipboard clipboard;
         return PasteFromClipboard(doc, clipboard, &score, replace);
+    }
+    int ApplyArticulation(CScore& score, SPoint edit) override
+    {
+        return ApplyArticulationAt(score, edit);
     }
 };
 

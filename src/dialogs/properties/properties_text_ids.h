@@ -1,10 +1,8 @@
 #pragma once
 // String ids of the properties dialogs' captions and controls.
 
-inline constexpr int kIdsNotePropertiesCaption = 46801;
 inline constexpr int kIdsTrillPropertiesCaption = 46802;
 inline constexpr int kIdsArpeggioPropertiesCaption = 46803;
-inline constexpr int kIdsObjectPropertiesCaption = 46804;
 inline constexpr int kIdsNone = 46805;
 inline constexpr int kIdsBackToDefault = 46806;
 inline constexpr int kIdsResetDefaults = 46807;
