@@ -21,11 +21,13 @@
 #include "dialogs/error_check/error_check_dlg.h"
 #include "dialogs/instemp_file.h"
 #include "dialogs/new_doc/new_doc_dlg.h"
+#include "dialogs/properties/qt_properties_dialogs.h"
 #include "dialogs/structure/qt_structure_dialogs.h"
 #include "dialogs/structure/structure_dialog_hooks.h"
 #include "dialogs/transpose/qt_score_editing_dialogs.h"
 #include "dialogs/transpose/transpose_settings.h"
 #include "editing/editor_state.h"
+#include "editing/tool_table.h"
 #include "image_doc/image_editor.h"
 #include "midi/app/app_midi_link_frames.h"
 #include "midi/app/app_score_midi_link.h"
@@ -48,6 +50,8 @@
 #include "vovdoc/document_views.h"
 #include "vovdoc/emf_doc.h"
 #include "vovdoc/score_object.h"
+
+#include <QApplication>
 
 namespace
 {
@@ -145,6 +149,18 @@ struct CProgramServices::Objects {
     CQtStructureDialogs structureDialogs;
     // Transpose, Score Header and Arrange Systems.
     CQtScoreEditingDialogs scoreEditingDialogs{showScoreHeaderHint};
+    // Properties mode's dialogs; a tuplet's ratio in the Rhythmic Groups
+    // tool dialog.
+    CQtPropertiesDialogs propertiesDialogs{[this](int& divisions, int& value) {
+        ToolParameters values;
+        values.nGroupDivisions = divisions;
+        values.nGroupValue = value;
+        if (!toolDialogs.Run(tool_id::kCustomRhythmicGroup, values, QApplication::activeWindow()))
+            return false;
+        divisions = values.nGroupDivisions;
+        value = values.nGroupValue;
+        return true;
+    }};
     // The image editor: image documents, their views and dialogs.
     CImageEditor imageEditor;
     // The one Error Check window, owned by the main window.
@@ -195,6 +211,7 @@ CProgramServices::CProgramServices() : m_pObjects(std::make_unique<Objects>())
     SetStructureDialogs(&o.structureDialogs);
     InstallProgramPaste();
     SetScoreEditingDialogs(&o.scoreEditingDialogs);
+    SetPropertiesDialogs(&o.propertiesDialogs);
     SetDefaultTransposeApplier(ApplyDefaultTransposeSettings);
     SetErrorCheckWindow(&o.errorCheck);
 }
@@ -204,6 +221,7 @@ CProgramServices::~CProgramServices()
     RemoveProgramPaste();
     SetChordLibraryMatch(nullptr);
     SetDefaultTransposeApplier({});
+    SetPropertiesDialogs(nullptr);
     SetScoreEditingDialogs(nullptr);
     SetStructureDialogs(nullptr);
     SetErrorCheckWindow(nullptr);

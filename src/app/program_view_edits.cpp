@@ -3,6 +3,7 @@
 #include "editing/qt_score_clipboard.h"
 #include "layout/rect_union.h"
 #include "layout/selection_stems.h"
+#include "notation_tools/articulation_tool.h"
 #include "notation_tools/score_wide_edits.h"
 #include "store/obj_cursor.h"
 #include "store/records/record_view.h"
@@ -140,6 +141,11 @@ int CProgramViewEdits::MarkSpanNote(CScore& score, SPoint edit, LRect& rect)
     rect = box;
     records.StaveToPage(rect);
     return kRepaintMark;
+}
+
+int CProgramViewEdits::ApplyArticulation(CScore& score, SPoint edit)
+{
+    return ApplyArticulationAt(score, edit);
 }
 
 SelectionChange CProgramViewEdits::PasteAtClick(CEMFDoc& doc, SPoint score, bool replace)

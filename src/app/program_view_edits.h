@@ -3,7 +3,8 @@
 // (view/ui/view_edit_seams.h), as the program makes it: the five drag
 // records (a rest, a note head or the marked notes of a system; a chord
 // diagram; a text; a lyric line; the title block), the marking of the notes
-// a span tool joins, and the paste that Edit > Paste arms for a click.
+// a span tool joins, the articulation tool at a press, and the paste that
+// Edit > Paste arms for a click.
 
 #include "editing/box_drags.h"
 #include "editing/header_drags.h"
@@ -22,6 +23,8 @@ public:
     int EndDrag(ViewDrag kind, CScore& score) override;
 
     int MarkSpanNote(CScore& score, SPoint edit, LRect& rect) override;
+    // The articulation tool at a press.
+    int ApplyArticulation(CScore& score, SPoint edit) override;
     SelectionChange PasteAtClick(CEMFDoc& doc, SPoint score, bool replace) override;
 
     // The records, in the order the view keeps them.

@@ -7,6 +7,7 @@
 #include "app/score_document.h"
 #include "editops/selection_marks.h"
 #include "layout/selection_stems.h"
+#include "notation_tools/articulation_tool.h"
 #include "notation_tools/chord_voice_commands.h"
 #include "notation_tools/stem_commands.h"
 #include "selection/selection_marks_clear.h"
@@ -23,6 +24,7 @@ constexpr int kIdBeamNotes = 32895;
 constexpr int kIdVerticalAlignment = 32901;
 constexpr int kIdSplitVoices = 32936;
 constexpr int kIdDefaultVoices = 32892;
+constexpr int kIdDeleteSelectedArticulations = 32900;
 // The voice items of the Voice Color menu: voices 1..4 by id, stored as the
 // voice numbers 0..3.
 constexpr int kIdFirstVoice = 300;
@@ -57,6 +59,16 @@ bool CScoreDocument::runOnSelectedStems(int (*worker)(CScore&, int), int value)
 
 void CScoreDocument::registerStemCommands()
 {
+    OnCommand(kIdDeleteSelectedArticulations, [this] {
+        CScore* score = m_Model.GetScore();
+        if (score == nullptr)
+            return;
+        const CCurrentScoreScope current(m_Model.GetHeader());
+        if (DeleteSelectedArticulations(*score) == 0)
+            return;
+        SetModifiedFlag(true);
+        updateAllScoreViews(kHintInvalidateArea);
+    });
     OnCommand(kIdSwapStems, [this] {
         runOnSelectedStems([](CScore& score, int) { return SwapStemsInSelection(score); }, 0);
     });

@@ -4,6 +4,7 @@
 #include "app/app_settings.h"
 #include "app/key_route.h"
 #include "app/score_view_dialogs.h"
+#include "dialogs/properties_dialogs.h"
 #include "dialogs/score_editing_dialogs.h"
 #include "dialogs/structure_dialogs.h"
 #include "editops/staff_paste.h"
@@ -138,8 +139,10 @@ const ServiceSlotEntry kSlots[] = {
     {"SetMeasureDCSource", isSet<&MeasureDCSourceSlot>, Program,
      "a measuring device context of the screen at the main window's resolution"},
     {"SetToolHandlers", isSet<&ToolHandlersSlot>, Pending,
-     "subsystem 6, interactive editing: the note-head, accidental, arpeggio and lyric tools "
-     "and the object properties"},
+     "subsystem 6, interactive editing: the lyric tool"},
+    {"SetPropertiesDialogs", isSet<&PropertiesDialogsSlot>, Program,
+     "the dialogs of Properties mode: the two-value dialog, Note, Trill and Arpeggio "
+     "properties, and the Rhythmic Groups ratio of a tuplet"},
     {"SetViewEditSeams", isSet<&ViewEditSeamsSlot>, Program,
      "the paste at a click (the view's drags, the articulation tool and lyric typing of "
      "subsystem 6 still answer with their defaults)"},

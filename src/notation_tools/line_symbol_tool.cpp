@@ -76,6 +76,6 @@ int ToolLineSymbol(CScore& score, IToolServices& services, int tool, const LRect
     else if (tag == ObjTag("cres"))
         services.RefreshVelocityCurves();
     if (result == 0)
-        edit.Cancel();
+        edit.Revert();
     return result;
 }

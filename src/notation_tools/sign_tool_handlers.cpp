@@ -105,7 +105,7 @@ int OnClefTool(CScore& score, int tool, int x, int y, const ToolViewExtras& extr
     if (result != 0 && drum != 0)
         result = moveDrumPart(score, drum);
     if (result == 0)
-        edit.Cancel();
+        edit.Revert();
     return result;
 }
 
@@ -140,7 +140,7 @@ int OnKeySignatureTool(CScore& score, int tool, int x, int y)
         break;
     }
     if (result == 0)
-        edit.Cancel();
+        edit.Revert();
     return result;
 }
 
@@ -177,7 +177,7 @@ int OnTimeSignatureTool(CScore& score, int tool, int x, int y, const ToolViewExt
             break;
         }
         if (result == 0)
-            edit.Cancel();
+            edit.Revert();
     }
     if (result != 0) {
         sign_tools::FollowTwoFourTempo(score, firstBefore, GetFirstTimeSig(&score, 0));
@@ -234,7 +234,7 @@ int OnBarlineTool(CScore& score, int tool, int x, int y, const ToolViewExtras& e
         break;
     }
     if (result == 0) {
-        edit.Cancel();
+        edit.Revert();
         return 0;
     }
     if (mode != kModeChange && extras.pfnTempoNotice != nullptr)

@@ -16,6 +16,7 @@
 #include "notation_tools/guitar_chord_tool.h"
 #include "notation_tools/note_head_tools.h"
 #include "notation_tools/note_tool.h"
+#include "notation_tools/properties_mode.h"
 #include "notation_tools/redraw_scope.h"
 #include "notation_tools/staff_symbol_tools.h"
 #include "notation_tools/stem_mark_tool.h"
@@ -183,7 +184,7 @@ int DispatchTool(CScore& score, int tool, const LRect& rect, const ToolViewExtra
     case ToolHandler::DeleteAny:
         return DeleteAnyAt(score, x, y);
     case ToolHandler::Properties:
-        return other.ShowObjectProperties(score, rect);
+        return ShowObjectProperties(score, rect, extras);
     case ToolHandler::NoteHead:
         return OnNoteHeadTool(score, rect, extras);
     case ToolHandler::Clef:

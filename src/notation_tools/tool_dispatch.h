@@ -72,7 +72,6 @@ class IToolHandlers
 {
 public:
     virtual ~IToolHandlers() = default;
-    virtual int ShowObjectProperties(CScore&, const LRect&) { return 0; }
     virtual int OnLyricTool(CScore&, int /*tool*/, const LRect&) { return 0; }
 };
 

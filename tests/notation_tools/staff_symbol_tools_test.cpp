@@ -18,6 +18,7 @@
 #include "vovdoc/score_object.h"
 
 #include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -150,6 +151,48 @@ TEST_F(StaffSymbolToolsTest, RepeatSignsStandOnlyOnTheSystemsFirstStave)
     m_System.Select(1);
     EXPECT_EQ(OnRepeatSignTool(m_Score, kSegno, SystemOfStaves::Point(150, 1)), 0);
     EXPECT_TRUE(m_System.Offsets(1, OT_REPE).empty());
+}
+
+TEST_F(StaffSymbolToolsTest, EveryRefusalLeavesTheStaveAndTheJournalAsTheyWere)
+{
+    struct Row {
+        const char* szName;
+        int nStave;
+        std::function<int()> run;
+    };
+    const Row rows[] = {
+        {"a segno away from every barline", 0,
+         [this] {
+             return OnRepeatSignTool(m_Score, kSegno, SystemOfStaves::Point(220));
+         }},
+        {"a segno on the system's second stave", 1,
+         [this] {
+             return OnRepeatSignTool(m_Score, kSegno, SystemOfStaves::Point(150, 1));
+         }},
+        {"a sforzato with no stem under the point", 0,
+         [this] {
+             return OnDynamicsTool(m_Score, kSforzato, SystemOfStaves::Point(200));
+         }},
+        {"a trill with no stem under the point", 0,
+         [this] {
+             return OnTrillTool(m_Score, drag(at(200, -20), at(260, -10)), false);
+         }},
+        {"a pedal line 4 wide", 0,
+         [this] {
+             return OnPedalTool(m_Score, kPedalTool, drag(at(100, 50), at(104, 60)));
+         }},
+    };
+    m_System.Barline(0, 150);
+    m_System.Barline(1, 150);
+    EditModeScope mode(kModeInsert);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.szName);
+        const std::vector<std::uint8_t> before = m_System.Stream(row.nStave);
+        m_System.Select(row.nStave);
+        EXPECT_EQ(row.run(), 0);
+        EXPECT_EQ(m_System.Stream(row.nStave), before);
+        EXPECT_EQ(CanUndo(m_System.score.header), 0) << "no journal entry";
+    }
 }
 
 TEST_F(StaffSymbolToolsTest, ASforzatoNeedsAStemAndStandsLeftOfItsChord)

@@ -1,6 +1,9 @@
 #pragma once
-// COVColorDlg: the colour chooser of the score view's colour commands,
-// over Qt's colour dialog, in the view's COLORREF terms.
+// COVColorDlg: the program's colour chooser, over Qt's colour dialog, in
+// COLORREF terms. Every chooser shares one list of custom colours
+// (platform/custom_colours.h): the colour it opens with and the colour
+// chosen are remembered there, and the list fills the dialog's sixteen
+// custom slots before each opening.
 
 #include "platform/device_context.h"
 
@@ -14,6 +17,8 @@ public:
     COVColorDlg(COLORREF initial, QWidget* parent);
     // The chosen colour on OK; nothing on Cancel.
     std::optional<COLORREF> DoModal();
+    // The shared list into Qt's custom colours (free slots white).
+    static void LoadCustomColours();
 
 private:
     COLORREF m_crInitial;

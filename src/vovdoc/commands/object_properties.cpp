@@ -208,3 +208,11 @@ int SetAllSlurs(CScore& score, int value, bool plain)
         });
     return 0;
 }
+
+int ForEveryStem(CScore& score, const std::function<void(StemRecord&)>& visit)
+{
+    setAll(
+        score, "stem", [](std::uint8_t*) { return true; },
+        [&visit](std::uint8_t* record) { visit(StemView(record)); });
+    return 0;
+}

@@ -8,6 +8,8 @@
 // starts after it are still visited. The caller brackets a call with a
 // whole-score undoable edit. Each returns 0.
 
+#include <functional>
+
 class CScore;
 
 // Hairpins ("dyna"/"dyn-") whose start's bit 0 of its value equals `flag`:
@@ -31,3 +33,7 @@ int SetAllArpeggios(CScore& score, int value);
 // Slurs ("slur"/"slu-"): both playback bytes, the value as it stands when
 // `plain`, else with bit 7 set.
 int SetAllSlurs(CScore& score, int value, bool plain);
+
+struct StemRecord;
+// Every "stem" record of the score, with `visit`.
+int ForEveryStem(CScore& score, const std::function<void(StemRecord&)>& visit);
