@@ -9,6 +9,7 @@
 #include "layout/stave_records.h"
 #include "layout/symbol_placement.h"
 #include "notation_tools/tool_edit.h"
+#include "notation_tools/value_codes.h"
 #include "platform/vov_document_block.h"
 #include "platform/vov_document_tables.h"
 #include "store/lrect.h"
@@ -46,9 +47,6 @@ constexpr int kSideBelow = 2;
 constexpr int kTrillType = 21;
 constexpr int kSlurType = 23;
 constexpr int kTrillValue = 1;
-// A stem's value codes on which a tremolo has no stem to cross.
-constexpr int kDoubleWholeCode = 1;
-constexpr int kWholeCode = 2;
 constexpr std::uint8_t kTremoloBits = 0x07;
 constexpr std::uint8_t kDownBowBit = 0x80;
 constexpr std::uint8_t kUpBowBit = 0x40;

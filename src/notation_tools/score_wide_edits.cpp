@@ -2,6 +2,7 @@
 
 #include "layout/selection_stems.h"
 #include "layout/stave_records.h"
+#include "notation_tools/value_codes.h"
 #include "store/midi_link.h"
 #include "store/records/record_view.h"
 #include "store/score_cursor.h"
@@ -20,11 +21,6 @@ constexpr int kDefaultVelocity = 85;
 constexpr int kMaxVelocity = 127;
 // The walk's own cursor.
 constexpr int kWalk = 3;
-// Value codes: double whole, whole; the codes files may hold.
-constexpr int kDoubleWholeCode = 1;
-constexpr int kWholeCode = 2;
-constexpr int kQuarterCode = 4;
-constexpr int kLastValueCode = 10;
 // Bit 7 of the value code: a multi-measure rest of the low seven bits.
 constexpr int kMeasureRestBit = 0x80;
 constexpr std::uint32_t kTagNote = ObjTag("not~");
