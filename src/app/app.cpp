@@ -34,6 +34,8 @@
 #include <QIcon>
 #include <QKeyEvent>
 #include <QMdiArea>
+#include <QApplication>
+#include <QDialog>
 #include <QTimer>
 #include <algorithm>
 #include <filesystem>
@@ -305,6 +307,17 @@ void CApp::endOnSignal()
     }
     if (m_pMainFrame == nullptr)
         return;
+    // A command waiting on its question still works on its document: the
+    // question is closed as if cancelled, and the end comes once the command
+    // has returned, never with the documents closed under it.
+    if (QWidget* question = QApplication::activeModalWidget()) {
+        if (auto* dialog = qobject_cast<QDialog*>(question))
+            dialog->reject();
+        else
+            question->close();
+        QTimer::singleShot(kBusyEndRetryMs, m_pMainFrame.get(), [this] { endOnSignal(); });
+        return;
+    }
     const CDocTemplate* scores = GetDocTemplate(kDocKindScore);
     const auto busy = [](const auto& open) {
         auto* score = dynamic_cast<CScoreDocument*>(open.get());

@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sstream>
 #include <string>
 
 namespace
@@ -49,7 +50,7 @@ protected:
     // read, and is clicked until the dialog goes (Alt+B would reach "Heavy
     // beams" as well); the System Report's Enter ("Open VOV file") asks
     // where the score goes. The program then shows the score's window.
-    void recogniseAndSave(const std::string& page, const std::string& saved)
+    void recogniseAndSave(const std::string& page, const std::string& saved, bool answerUnify = true)
     {
         ASSERT_NO_FATAL_FAILURE(openBeginRecognition());
         Shell("xdotool key alt+a");
@@ -86,6 +87,17 @@ protected:
         ASSERT_TRUE(ChooseFile(saveAs, saved)) << "the Save As dialog stayed";
         const std::string name = std::filesystem::path(saved).filename().string();
         ASSERT_FALSE(WaitForWindow(name).empty()) << "no window shows the saved score";
+        // A page whose staves were read with differing signatures brings the
+        // question whether to unify them, asked before the System Report and
+        // still open under it: No (the radio button below Yes) keeps the
+        // score as it was saved.
+        std::istringstream shown(Shell("xdotool search --onlyvisible --name '^Unify after recognition$'"));
+        std::string unify;
+        if (answerUnify && shown >> unify) {
+            ASSERT_TRUE(Focus(unify));
+            Shell("xdotool key Down");
+            ASSERT_TRUE(KeyClosingAWindow("Return")) << "the unify question stayed";
+        }
     }
 
     const VirtualDisplay m_Display;
@@ -146,6 +158,30 @@ TEST_F(RecognizeWindow, ARecognisedPageEndsWithTheSystemReportAndItsFirstSave)
 // The page of a one-page TIFF is its page 1: the score recognised from it
 // shows that page's scan in the upper row of its window when View > Zoom
 // Window > None asks for it (it showed a blank pane, looking for page 2).
+// The session ends (SIGTERM) while the unify question of a recognition is
+// still open: the question is closed as cancelled and the command that
+// asked it ends before the window closes its documents (they were freed
+// under it before, and the program ended in a sanitizer's report); the
+// program, alive, then asks about the changed score (left unanswered: the
+// test ends the program); the saved file stays as it was saved.
+TEST_F(RecognizeWindow, AnEndUnderTheUnifyQuestionWaitsForTheCommand)
+{
+    const std::string page = std::string(ORVANTA_RECOGNITION_DATA) + "/groups-1.tif";
+    const std::string saved = PathOf("ended.vov");
+    ASSERT_NO_FATAL_FAILURE(recogniseAndSave(page, saved, false));
+    const std::string unify = WaitForWindow("^Unify after recognition$");
+    ASSERT_FALSE(unify.empty()) << "no unify question after recognising groups-1";
+    const auto written = std::filesystem::last_write_time(saved);
+    m_pRunning->Signal(SIGTERM);
+    ASSERT_TRUE(WaitForWindowGone(unify)) << "the unify question stayed after the end was asked";
+    // Cancelled, the question keeps the stored choice, which unifies: the
+    // score changed, and the end asks about saving it.
+    EXPECT_FALSE(WaitForQuestion().empty()) << "no question about the changed score";
+    m_pRunning->Signal(SIGKILL);
+    m_pRunning->WaitForExit(kProgramExitTimeout);
+    EXPECT_EQ(std::filesystem::last_write_time(saved), written);
+}
+
 TEST_F(RecognizeWindow, TheRecognisedPagesScanShowsAboveTheNotation)
 {
     // The upper row of the maximised score window, the scan at 25 % from
