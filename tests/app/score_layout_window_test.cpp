@@ -122,6 +122,9 @@ protected:
 constexpr ShotRect kAboveFirstSystem{300, 60, 250, 30};
 // Ink a title of six letters adds there: far more than a redraw's noise.
 constexpr int kTitleInk = 60;
+// Before the window has painted the page the band shows the display's black
+// root window: the page is painted once less than half the band is ink.
+constexpr int kPaintedBandInk = kAboveFirstSystem.width * kAboveFirstSystem.height / 2;
 
 } // namespace
 
@@ -133,7 +136,9 @@ TEST_F(ScoreLayoutWindow, AScoreHeaderTitleTypedIsDrawnSavedAndUndone)
     ASSERT_EQ(first.title, "");
     const std::string main = start(path, "Header.vov");
     ASSERT_FALSE(main.empty()) << "no main window";
-    const std::string before = Screenshot("score_header_before.png");
+    const std::string before = ScreenshotShowing("score_header_before.png", [](const std::string& shot) {
+        return InkIn(shot, kAboveFirstSystem) < kPaintedBandInk;
+    });
 
     // Escape: nothing changes.
     ASSERT_TRUE(editMenu(main, {"h"}));
