@@ -304,8 +304,9 @@ TEST(PageSigns, DynamicsAndPedalMarksReachTheScore)
     const ScoreCounts counts = run.Counts();
     std::cout << kPage << ": " << counts.dynamics << " dynamics of " << TruthCount(kPage, "DynamicText") << ", "
               << counts.pedals << " pedal marks of " << TruthCount(kPage, "SustainPedal") << "\n";
-    EXPECT_GT(counts.dynamics, 0);
-    EXPECT_GT(counts.pedals, 0);
+    // Measured: 20 of 22 dynamics, 5 of 10 pedal marks (every "Ped." refused).
+    EXPECT_GE(counts.dynamics, 20);
+    EXPECT_GE(counts.pedals, 5);
 
     settings.m_wFlags &= static_cast<std::uint16_t>(~kRecPedals);
     DocumentRun off;
