@@ -75,7 +75,7 @@ std::vector<StaveContent> ContentOf(ScoreContext& context)
                 stave.aMetronomes.push_back(mark.m_bValue * 1000 + mark.m_wTempo);
             } else if (is(record, "fing") || is(record, "bowg") || is(record, "brth") ||
                        is(record, "pedl")) {
-                stave.aMarks.push_back(record[0] * 100 + SmallMarkView(record).m_bValue);
+                stave.aMarks.push_back(RecordHeaderOf(record).m_szTag[0] * 100 + SmallMarkView(record).m_bValue);
             } else if (is(record, "guch")) {
                 const GuitarChord& chord = ChordDiagramView(record).m_Chord;
                 stave.aChordGrids.push_back(chord.m_bGrid);

@@ -11,6 +11,7 @@
 #include "editops/staff_paste.h"
 #include "editops/stave_symbols.h"
 #include "editops/tie_pairs.h"
+#include "layout/stave_records.h"
 #include "layout/tie_notes.h"
 #include "platform/vov_document_block.h"
 #include "store/chord_cursor.h"
@@ -114,23 +115,25 @@ struct PasteTarget {
     // Offset of the first record of the type in cursor 0's stave; -1 none.
     int FirstOffset(int type)
     {
-        const std::uint8_t* stream = GetObjectStream(Context(), 0);
-        const int last = GetStaveHeader(Context(), 0)->m_nLastObject;
-        for (int at = 0; at <= last && stream[at + 4] != 0; at += stream[at + 4])
-            if (GetObjectType(stream + at) == type)
-                return at;
-        return -1;
+        int found = -1;
+        ForEachStaveRecord(*doc.GetScore(), 0, [&](int at, const std::uint8_t* record) {
+            if (GetObjectType(record) != type)
+                return true;
+            found = at;
+            return false;
+        });
+        return found;
     }
     // Marks every chord and stem of the stave, and the stave.
     void MarkChords(int stave)
     {
         ASSERT_TRUE(Select(kPasteWalk, stave));
-        std::uint8_t* stream = GetObjectStream(Context(), kPasteWalk);
-        const int last = GetStaveHeader(Context(), kPasteWalk)->m_nLastObject;
-        for (int at = 0; at <= last && stream[at + 4] != 0; at += stream[at + 4])
-            if (GetObjectType(stream + at) == OT_VRTE || GetObjectType(stream + at) == OT_STEM ||
-                GetObjectType(stream + at) == OT_DYNS)
-                RecordHeaderOf(stream + at).m_bFlags |= kObjSelected;
+        ForEachStaveRecord(*doc.GetScore(), kPasteWalk, [](int, std::uint8_t* record) {
+            const int type = GetObjectType(record);
+            if (type == OT_VRTE || type == OT_STEM || type == OT_DYNS)
+                RecordHeaderOf(record).m_bFlags |= kObjSelected;
+            return true;
+        });
         GetStaveHeader(Context(), kPasteWalk)->m_abKept[0] |= kNodeSelected;
         ResetCursor(Context(), kPasteWalk);
     }
@@ -145,18 +148,16 @@ struct PasteTarget {
     {
         std::vector<Chord> chords;
         EXPECT_TRUE(Select(kPasteWalk, stave));
-        std::uint8_t* stream = GetObjectStream(Context(), kPasteWalk);
-        const int last = GetStaveHeader(Context(), kPasteWalk)->m_nLastObject;
-        for (int at = 0; at <= last && stream[at + 4] != 0; at += stream[at + 4]) {
-            if (GetObjectType(stream + at) == OT_VRTE) {
+        ForEachStaveRecord(*doc.GetScore(), kPasteWalk, [&](int at, const std::uint8_t* record) {
+            if (GetObjectType(record) == OT_VRTE) {
                 CChordCursor cursor(doc.GetScore(), kPasteWalk, at);
                 const char* lyric = cursor.GetLyric();
-                chords.push_back({ChordView(stream + at).m_Header.m_rcBox.left, {},
-                                  lyric != nullptr ? lyric : ""});
-            } else if (GetObjectType(stream + at) == OT_NOTE && !chords.empty()) {
-                chords.back().heads.push_back(NoteView(stream + at).m_bPosition);
+                chords.push_back({ChordView(record).m_Header.m_rcBox.left, {}, lyric != nullptr ? lyric : ""});
+            } else if (GetObjectType(record) == OT_NOTE && !chords.empty()) {
+                chords.back().heads.push_back(NoteView(record).m_bPosition);
             }
-        }
+            return true;
+        });
         ResetCursor(Context(), kPasteWalk);
         return chords;
     }
@@ -165,20 +166,19 @@ struct PasteTarget {
         EXPECT_TRUE(Select(kPasteWalk, stave));
         const std::uint8_t* stream = GetObjectStream(Context(), kPasteWalk);
         const int last = GetStaveHeader(Context(), kPasteWalk)->m_nLastObject;
-        std::vector<std::uint8_t> bytes(stream, stream + last + stream[last + 4]);
+        std::vector<std::uint8_t> bytes(stream, stream + last + RecordSizeOf(stream + last));
         ResetCursor(Context(), kPasteWalk);
         return bytes;
     }
     void SetFirstClef(int stave, int code)
     {
         ASSERT_TRUE(Select(kPasteWalk, stave));
-        std::uint8_t* stream = GetObjectStream(Context(), kPasteWalk);
-        const int last = GetStaveHeader(Context(), kPasteWalk)->m_nLastObject;
-        for (int at = 0; at <= last && stream[at + 4] != 0; at += stream[at + 4])
-            if (GetObjectType(stream + at) == OT_CLEF) {
-                ClefView(stream + at).m_bClef = static_cast<std::uint8_t>(code);
-                break;
-            }
+        ForEachStaveRecord(*doc.GetScore(), kPasteWalk, [&](int, std::uint8_t* record) {
+            if (GetObjectType(record) != OT_CLEF)
+                return true;
+            ClefView(record).m_bClef = static_cast<std::uint8_t>(code);
+            return false;
+        });
         ResetCursor(Context(), kPasteWalk);
     }
     void Baseline()
@@ -374,11 +374,11 @@ std::vector<int> tieIds(PasteTarget& score)
 {
     std::vector<int> ids;
     EXPECT_TRUE(score.Select(0, 0));
-    std::uint8_t* stream = GetObjectStream(score.Context(), 0);
-    const int last = GetStaveHeader(score.Context(), 0)->m_nLastObject;
-    for (int at = 0; at <= last && stream[at + 4] != 0; at += stream[at + 4])
-        if (GetObjectType(stream + at) == OT_TIEB || GetObjectType(stream + at) == OT_TIE_END)
-            ids.push_back(CurveView(stream + at).m_wId);
+    ForEachStaveRecord(*score.doc.GetScore(), 0, [&](int, const std::uint8_t* record) {
+        if (GetObjectType(record) == OT_TIEB || GetObjectType(record) == OT_TIE_END)
+            ids.push_back(CurveView(record).m_wId);
+        return true;
+    });
     std::sort(ids.begin(), ids.end());
     return ids;
 }
@@ -426,11 +426,11 @@ TEST_F(StaffPaste, APastedTieNeverSharesAnIdWithAnotherTie)
     target.AddNote(0, 500, kPasteSecondLine + 2);
     tieFirstNote(target);
     ASSERT_TRUE(target.Select(0, 0));
-    std::uint8_t* stream = GetObjectStream(target.Context(), 0);
-    const int last = GetStaveHeader(target.Context(), 0)->m_nLastObject;
-    for (int at = 0; at <= last && stream[at + 4] != 0; at += stream[at + 4])
-        if (GetObjectType(stream + at) == OT_TIEB || GetObjectType(stream + at) == OT_TIE_END)
-            CurveView(stream + at).m_wId = static_cast<std::uint16_t>(alone[0]);
+    ForEachStaveRecord(*target.doc.GetScore(), 0, [&](int, std::uint8_t* record) {
+        if (GetObjectType(record) == OT_TIEB || GetObjectType(record) == OT_TIE_END)
+            CurveView(record).m_wId = static_cast<std::uint16_t>(alone[0]);
+        return true;
+    });
 
     ASSERT_EQ(target.Paste(clipboard, click), kDeletedStaffContent);
     const std::vector<int> both = tieIds(target);
