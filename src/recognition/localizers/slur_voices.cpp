@@ -4,7 +4,6 @@
 #include "store/records/record_view.h"
 #include "store/score_access.h"
 #include "store/score_cursor.h"
-#include "store/score_header.h"
 #include "store/vov_object.h"
 
 #include <cmath>
@@ -83,8 +82,6 @@ int ChooseSlurVoice(const double (&sums)[kSlurVoices], const int (&counts)[kSlur
 
 void AssignSlurVoices(ScoreContext* context, int cursor)
 {
-    if (context == nullptr)
-        context = GetActiveScoreContext(GetCurrentScoreHeader());
     if (context == nullptr)
         return;
     CursorMark mark{};

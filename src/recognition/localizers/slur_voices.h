@@ -13,6 +13,5 @@ int ChooseSlurVoice(const double (&sums)[kSlurVoices], const int (&counts)[kSlur
 
 // Walks every score part, page, system and stave with `cursor` (restored
 // after) and stores in each "slur" and its "slu-" the voice of the stems
-// between them, or -1 without one. A null context is the active one of the
-// current score.
+// between them, or -1 without one. A null context changes nothing.
 void AssignSlurVoices(ScoreContext* context, int cursor);
