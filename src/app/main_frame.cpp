@@ -343,7 +343,7 @@ std::vector<CCmdTarget*> CMainFrame::CommandRoute() const
 
 bool CMainFrame::ExecuteCommand(int id)
 {
-    if (m_bDocumentsClosed || !QueryCommand(id).IsEnabled())
+    if (!QueryCommand(id).IsEnabled())
         return false;
     const bool handled = RouteCommand(id, CommandRoute());
     RequestCommandUpdate();
@@ -509,7 +509,6 @@ void CMainFrame::closeEvent(QCloseEvent* event)
     }
     for (CDocTemplate* docTemplate : m_aTemplates)
         docTemplate->CloseAllDocuments();
-    m_bDocumentsClosed = true;
     event->accept();
     QCoreApplication::quit();
 }

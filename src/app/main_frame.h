@@ -177,8 +177,5 @@ private:
     CTimerMessageRouter m_TimerRouter;
     int m_nLastTimerResult = 1;
     bool m_bUpdatePending = false;
-    // Set once the window has closed its documents: a command posted before
-    // (the unify question after a recognition) finds none to act on.
-    bool m_bDocumentsClosed = false;
     std::function<void(const std::string&)> m_fnOpenDropped;
 };
