@@ -35,6 +35,7 @@
 #include "midi/app/drum_track_dialog.h"
 #include "midi/app/midi_link_playback.h"
 #include "midi/app/midi_to_vov_dialog.h"
+#include "midi/conversion/drum_set.h"
 #include "midi/conversion/score_midi_link.h"
 #include "niff/import/niff_import.h"
 #include "niff/import/niff_import_host.h"
@@ -213,6 +214,7 @@ CProgramServices::CProgramServices() : m_pObjects(std::make_unique<Objects>())
     SetScoreEditingDialogs(&o.scoreEditingDialogs);
     SetPropertiesDialogs(&o.propertiesDialogs);
     SetDefaultTransposeApplier(ApplyDefaultTransposeSettings);
+    SetDefaultDrumSetFiller(FillDefaultDrumSet);
     SetErrorCheckWindow(&o.errorCheck);
 }
 
@@ -221,6 +223,7 @@ CProgramServices::~CProgramServices()
     RemoveProgramPaste();
     SetChordLibraryMatch(nullptr);
     SetDefaultTransposeApplier({});
+    SetDefaultDrumSetFiller({});
     SetPropertiesDialogs(nullptr);
     SetScoreEditingDialogs(nullptr);
     SetStructureDialogs(nullptr);

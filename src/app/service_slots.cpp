@@ -195,8 +195,8 @@ const ServiceSlotEntry kSlots[] = {
      "keys of modeless windows routed to the active score"},
     {"SetScoreViewDialogs", isSet<&ScoreViewDialogsSlot>, TestsOnly,
      "the program's own dialog windows answer; tests install scripted ones"},
-    {"SetDefaultDrumSetFiller", isSet<&DefaultDrumSetFillerSlot>, Pending,
-     "subsystem 13, score and MIDI conversion: the default drum set"},
+    {"SetDefaultDrumSetFiller", isSet<&DefaultDrumSetFillerSlot>, Program,
+     "the default drum set for a drum set never stored"},
     {"SetDefaultTransposeApplier", isSet<&DefaultTransposeApplierSlot>, Program,
      "the Transpose command's defaults for a settings block never stored"},
 };

@@ -3,12 +3,14 @@
 // program installs for new scores reaches them (the user's instrument
 // templates, and room for their names left of the systems).
 
+#include "app/app_settings.h"
 #include "app/program_services.h"
 #include "app/service_slots.h"
 #include "app_fixture.h"
 #include "dialogs/instemp_file.h"
 #include "dialogs/new_doc_dialog.h"
 #include "dialogs/template_file_paths.h"
+#include "midi/conversion/drum_set.h"
 #include "store/score_access.h"
 #include "store/score_cursor.h"
 #include "view/page_renderer.h"
@@ -19,6 +21,7 @@
 #include "vovdoc/commands/new_document.h"
 #include "vovdoc/score_object.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -109,6 +112,16 @@ TEST_F(ProgramServicesTest, TheApplicationFillsItsSlotsAsItStarts)
             EXPECT_TRUE(slot.isInstalled()) << slot.name;
         }
     }
+}
+
+// A user who never stored a drum set starts with the default one connected
+// (the Drum Set dialog and the percussion staves read the stored block).
+TEST_F(ProgramServicesTest, AFreshStartConnectsTheDefaultDrumSet)
+{
+    const CProgramServices services;
+    LoadSettings();
+    const std::span<const std::uint8_t> stored(g_DrumSetBlock.m_abBytes);
+    EXPECT_TRUE(std::equal(kDefaultDrumSet.begin(), kDefaultDrumSet.end(), stored.begin()));
 }
 
 // File > New with the user's own instrument templates: the score starts
