@@ -41,6 +41,7 @@ void CLineSymbolSet::Attach(const CRecognitionPage& page, CLocalizer& localizer,
         }
     }
     m_profile.assign(static_cast<std::size_t>(std::max(page.Width(), page.Height())) + 1, 0);
+    m_columnRuns.assign(static_cast<std::size_t>(page.Width()), PageRun{});
     if (m_nStaveCount > 0)
         LoadStave(0);
 }
@@ -89,9 +90,10 @@ void CLineSymbolSet::ScanStave(const LRect& region)
     auto walkRow = [&](int y, bool downward) {
         if (rows[static_cast<std::size_t>(y - region.top)] <= m_Units.U)
             return;
+        const RowRuns runs(page, y);
         int x = region.left;
         while (x < region.right) {
-            const PageRun run = RowRunAt(page, x, y);
+            const PageRun run = runs.At(x);
             if (run.end <= x)
                 break;
             if (run.black && run.end - run.start > m_Units.U) {

@@ -251,9 +251,20 @@ bool CLineSymbolSet::IsThinRun(int left, int right, int y) const
     const int thick = static_cast<int>(kThickColumn * m_Units.T);
     int count = 0;
     for (int x = left; x < right; ++x) {
-        const PageRun run = ColumnRunAt(Page(), x, y);
-        if (run.black && run.Width() > thick)
-            ++count;
+        const PageRun run = ColumnRunThrough(x, y);
+        // The share only grows: once over the limit the rest cannot bring it back.
+        if (run.black && run.Width() > thick && static_cast<double>(++count) / (right - left) > kThickShare)
+            return false;
     }
-    return static_cast<double>(count) / (right - left) <= kThickShare;
+    return true;
+}
+
+PageRun CLineSymbolSet::ColumnRunThrough(int x, int y) const
+{
+    if (x < 0 || x >= static_cast<int>(m_columnRuns.size()))
+        return ColumnRunAt(Page(), x, y);
+    PageRun& kept = m_columnRuns[static_cast<std::size_t>(x)];
+    if (y < kept.start || y >= kept.end)
+        kept = ColumnRunAt(Page(), x, y);
+    return kept;
 }

@@ -15,6 +15,7 @@
 #include "store/srect.h"
 #include "recognition/pages/page/staff_table.h"
 #include "recognition/symbols/loc_stave_params.h"
+#include "recognition/symbols/run_reads.h"
 #include "recognition/symbols/tie_slur_attachment.h"
 
 #include <array>
@@ -172,6 +173,9 @@ public:
     // Widens the run along its line; `top` (when given) the top row reached.
     void ExtendRun(LRect& run, bool loose, int* top) const;
     bool IsThinRun(int left, int right, int y) const;
+    // The column run through (x, y), as ColumnRunAt reads it, kept per
+    // column since Attach: the rows of one beam or curve read it once.
+    PageRun ColumnRunThrough(int x, int y) const;
 
     // --- followers and tracers ---
     bool FollowLineDownLeft(LinePoint start, LinePoint& end) const;
@@ -253,4 +257,6 @@ public:
     std::uint16_t m_wFlags = 0;
     LineUnits m_Units;
     mutable std::vector<std::int16_t> m_profile;
+    // The last column run read of each column (ColumnRunThrough).
+    mutable std::vector<PageRun> m_columnRuns;
 };

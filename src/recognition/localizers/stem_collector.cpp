@@ -6,6 +6,7 @@
 #include "recognition/pages/page/recognition_page.h"
 #include "recognition/pages/runs/projections.h"
 #include "recognition/pages/runs/run_lookup.h"
+#include "recognition/symbols/run_reads.h"
 
 #include <algorithm>
 #include <cmath>
@@ -39,6 +40,8 @@ constexpr int kNoStaffDistance = 1000;
 constexpr double kMergeHeightShare = 0.2;
 // Two candidates whose sides lie within 2 pixels share a column.
 constexpr int kSameColumn = 2;
+// MeasureWidth projects this many columns at a time (columns, not a threshold).
+constexpr int kWidthSlice = 16;
 
 int Truncated(double value)
 {
@@ -109,6 +112,10 @@ int CLocStemCollector::Collect(const CRecognitionPage& page, const CLocRegionLis
     m_nMaxWidth = static_cast<std::int16_t>(MaxWidth(*staves.staff));
     m_nLineSpacing = staves.staff->LineSpacing;
     m_StaffBand = staff;
+    // Traces of an earlier call may come from another page.
+    ++m_nCall;
+    if (m_KeptTraces.size() < static_cast<std::size_t>(std::max(page.Width(), 0)))
+        m_KeptTraces.resize(static_cast<std::size_t>(page.Width()));
     ScanRegion(above);
     ScanRegion(staff);
     ScanRegion(below);
@@ -181,55 +188,59 @@ int CLocStemCollector::ColumnEdge(std::span<const std::int16_t> counts, int n) c
 
 CLocStemCollector::Trace CLocStemCollector::TraceColumn(int x, int y) const
 {
+    KeptTrace* kept = x >= 0 && static_cast<std::size_t>(x) < m_KeptTraces.size()
+                          ? &m_KeptTraces[static_cast<std::size_t>(x)]
+                          : nullptr;
+    if (kept != nullptr && kept->call == m_nCall && kept->gapMax == m_nGapMax && kept->top <= y &&
+        y < kept->bottom)
+        return {kept->top, kept->bottom, false};
     const int height = m_pPage->Height();
-    std::int16_t start = static_cast<std::int16_t>(y);
-    std::int16_t end = 0;
-    int white = GetRunAt(*m_pPage, x, start, end);
-    if (white != 0 && end - start > m_nGapMax)
-        return {start, end, true};
+    // The column's record is found once for all the runs read below.
+    const ColumnRuns column(*m_pPage, x);
+    PageRun run = column.At(y);
+    if (!run.black && run.Width() > m_nGapMax)
+        return {run.start, run.end, true};
     Trace trace;
     // Upwards until a long white run.
-    std::int16_t upStart = start;
+    int upStart = run.start;
     for (;;) {
         if (upStart <= 0) {
             trace.top = kColumnEndInset;
             break;
         }
-        std::int16_t row = static_cast<std::int16_t>(upStart - 1);
-        std::int16_t rowEnd = 0;
-        white = GetRunAt(*m_pPage, x, row, rowEnd);
-        if (rowEnd <= row) {
-            trace.top = rowEnd + kColumnEndInset;
+        run = column.At(upStart - 1);
+        if (run.end <= run.start) {
+            trace.top = run.end + kColumnEndInset;
             break;
         }
-        if (white != 0 && rowEnd - row > m_nGapMax) {
-            trace.top = rowEnd;
+        if (!run.black && run.Width() > m_nGapMax) {
+            trace.top = run.end;
             break;
         }
-        upStart = row;
+        upStart = run.start;
     }
     // Downwards from the top.
-    std::int16_t row = static_cast<std::int16_t>(trace.top);
+    int row = trace.top;
     for (;;) {
         if (row >= height) {
             trace.bottom = height - kColumnEndInset;
             break;
         }
-        std::int16_t rowStart = row;
-        std::int16_t rowEnd = 0;
-        white = GetRunAt(*m_pPage, x, rowStart, rowEnd);
-        if (rowEnd <= rowStart) {
-            trace.bottom = rowStart - kColumnEndInset;
+        run = column.At(row);
+        if (run.end <= run.start) {
+            trace.bottom = run.start - kColumnEndInset;
             break;
         }
-        if (white != 0 && rowEnd - rowStart > m_nGapMax) {
-            trace.bottom = rowStart;
+        if (!run.black && run.Width() > m_nGapMax) {
+            trace.bottom = run.start;
             break;
         }
-        row = rowEnd;
+        row = run.end;
     }
     if (trace.bottom <= trace.top)
         trace.bottom = trace.top + 1;
+    else if (kept != nullptr)
+        *kept = {trace.top, trace.bottom, m_nGapMax, m_nCall};
     return trace;
 }
 
@@ -255,19 +266,33 @@ bool CLocStemCollector::MeasureWidth(SRect& s) const
     s.right = m_StaffBand.right;
     const int w = s.right - s.left;
     if (w > 0 && static_cast<std::size_t>(w) <= m_WidthCounts.size() && s.bottom > s.top) {
-        int min = 0;
-        int max = 0;
-        int mean = 0;
-        ProjectRect(*m_pPage, s, min, max, mean, m_WidthCounts.data(), PageColumnRuns(*m_pPage));
+        // The columns are projected a slice at a time up to the first drop,
+        // which mostly lies by the stroke, not at the stretch's right end.
+        int projected = 0;
+        const auto projectTo = [&](int column) {
+            while (projected <= column) {
+                const int next = std::min(w, projected + kWidthSlice);
+                const SRect slice{static_cast<std::int16_t>(s.left + projected), s.top,
+                                  static_cast<std::int16_t>(s.left + next), s.bottom};
+                int min = 0;
+                int max = 0;
+                int mean = 0;
+                ProjectRect(*m_pPage, slice, min, max, mean, m_WidthCounts.data() + projected,
+                            PageColumnRuns(*m_pPage));
+                projected = next;
+            }
+        };
         const std::int16_t* b = m_WidthCounts.data();
         bool found = false;
-        for (int i = 0; !found && i < w - m_nEdgeSpan; ++i)
+        for (int i = 0; !found && i < w - m_nEdgeSpan; ++i) {
+            projectTo(i + m_nEdgeSpan);
             for (int j = 1; j <= m_nEdgeSpan; ++j)
                 if (b[i] >= b[i + j] + m_nEdgeRise) {
                     s.right = static_cast<std::int16_t>(s.left + i + j);
                     found = true;
                     break;
                 }
+        }
     }
     for (;;) {
         if (s.left <= 0)

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 class CLocRegionList;
 class CLocalizer;
@@ -67,6 +68,15 @@ private:
         bool gap = false; // a white gap longer than the bridge, not a stroke
     };
 
+    // The last stroke traced in a column, for the Collect call and the gap
+    // bridge it was traced in: a trace from any row inside it is the same.
+    struct KeptTrace {
+        int top = 0;
+        int bottom = 0;
+        int gapMax = 0;
+        std::uint32_t call = 0;
+    };
+
     int ScanRegion(const SRect& band);
     int ColumnEdge(std::span<const std::int16_t> counts, int n) const;
     Trace TraceColumn(int x, int y) const;
@@ -94,4 +104,7 @@ private:
     SRect m_StaffBand{};
     std::int16_t m_nRects = 0;
     std::array<SRect, kStemCollectorRects> m_aRects{};
+    // Per column of the page; a trace counts only in the call it was made in.
+    mutable std::vector<KeptTrace> m_KeptTraces;
+    std::uint32_t m_nCall = 0;
 };

@@ -32,36 +32,49 @@ inline PageRun ColumnRunAt(const CRecognitionPage& page, int x, int y)
     return {start, end, white == 0};
 }
 
-// The runs of one column, its record found once for several reads: At(y)
-// is ColumnRunAt(page, x, y).
-class ColumnRuns
+// The runs of one record of a run set, read up to `limit` (the page's
+// Height for a column, its Width for a row): At(pos) is FindRunInRecord
+// with a position outside the page white, as the page readers give it.
+class RecordRuns
 {
 public:
-    ColumnRuns(const CRecognitionPage& page, int x)
-        : m_pRecord(ColumnRecord(page, x, PageColumnRuns(page))), m_nHeight(page.Height())
-    {
-    }
-    // Over a record found already (null for a column outside the page).
-    ColumnRuns(const CRecognitionPage& page, const std::int16_t* record)
-        : m_pRecord(record), m_nHeight(page.Height())
-    {
-    }
+    RecordRuns(const std::int16_t* record, int limit) : m_pRecord(record), m_nLimit(limit) {}
 
-    PageRun At(int y) const
+    PageRun At(int pos) const
     {
-        if (m_pRecord == nullptr || y < 0)
+        if (m_pRecord == nullptr || pos < 0)
             return {0, 0, false};
-        if (y >= m_nHeight)
-            return {m_nHeight, m_nHeight, false};
-        std::int16_t start = static_cast<std::int16_t>(y);
+        if (pos >= m_nLimit)
+            return {m_nLimit, m_nLimit, false};
+        std::int16_t start = static_cast<std::int16_t>(pos);
         std::int16_t end = 0;
-        const int white = FindRunInRecord(start, end, m_pRecord, m_nHeight);
+        const int white = FindRunInRecord(start, end, m_pRecord, m_nLimit);
         return {start, end, white == 0};
     }
 
 private:
     const std::int16_t* m_pRecord;
-    int m_nHeight;
+    int m_nLimit;
+};
+
+// The runs of one column, its record found once for several reads: At(y)
+// is ColumnRunAt(page, x, y).
+class ColumnRuns : public RecordRuns
+{
+public:
+    ColumnRuns(const CRecognitionPage& page, int x)
+        : RecordRuns(ColumnRecord(page, x, PageColumnRuns(page)), page.Height())
+    {
+    }
+    // Over a record found already (null for a column outside the page).
+    ColumnRuns(const CRecognitionPage& page, const std::int16_t* record) : RecordRuns(record, page.Height()) {}
+};
+
+// The runs of one row, its record found once: At(x) is RowRunAt(page, x, y).
+class RowRuns : public RecordRuns
+{
+public:
+    RowRuns(const CRecognitionPage& page, int y) : RecordRuns(RowRecord(page, y, PageRowRuns(page)), page.Width()) {}
 };
 
 // The column records of a page from left to right: each found from the

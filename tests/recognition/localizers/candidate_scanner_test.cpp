@@ -9,6 +9,7 @@
 #include "../recognised_page.h"
 #include "../symbol_truth.h"
 #include "../test_page.h"
+#include "platform/progress.h"
 #include "recognition/localizers/loc_interface.h"
 #include "recognition/localizers/localizer.h"
 #include "recognition/pages/page/staff_table.h"
@@ -229,6 +230,39 @@ TEST(CandidateScanner, ASingleTakenCandidateIsConsumedAndGrown)
     ASSERT_EQ(scanner.Candidates().size(), 1u);
     EXPECT_FALSE(CCandidateScanner::IsActive(scanner.Candidates()[0]));
     EXPECT_EQ(scanner.Candidates()[0].left, -20);
+}
+
+// The bar moves once per 100 candidates, by a step that brings it from
+// where it stands to 300 (single pass) and 500 (pair pass) in the first
+// half of the page's 1000, to 700 and 800 in the second.
+TEST(CandidateScanner, ProgressStepsEndEachPassAtItsMark)
+{
+    struct Case {
+        int start;
+        bool pairs;
+        int end;
+    };
+    const CTestPage drawn(64, 64);
+    CBuiltPage built(drawn);
+    const PageStaffTable table = OneStaffTable();
+    for (const Case& c : {Case{100, false, 300}, Case{100, true, 500}, Case{600, false, 700}, Case{600, true, 800}}) {
+        SCOPED_TRACE("from " + std::to_string(c.start) + (c.pairs ? " with pairs" : ""));
+        CLocalizer localizer;
+        CRecordingScanner scanner(built.Page(), table, localizer, nullptr);
+        scanner.m_dwFlags = c.pairs ? kScanPairPass : 0;
+        // 200 candidates 100 apart: no two fit the pair pass's square.
+        for (int k = 0; k < 200; ++k) {
+            const int x = 10 + 100 * (k % 20);
+            const int y = 10 + 100 * (k / 20);
+            scanner.AddCandidate(S(x, y, x + 10, y + 10), false);
+        }
+        ASSERT_EQ(scanner.Candidates().size(), 200u);
+        ASSERT_EQ(ProgressBegin(IDS_PROGRESS_RECOGNITION, false), 1);
+        ProgressSetPos(c.start);
+        scanner.Classify();
+        EXPECT_EQ(ProgressGetPos(), c.end);
+        ProgressEnd();
+    }
 }
 
 // The mean line spacing divided by the staff count: a table without staves

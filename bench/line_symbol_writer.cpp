@@ -1,0 +1,248 @@
+// Speed of the line-symbol writer: 100 symbols written into a document's
+// page of 12 staves (six systems of two), each stave holding 16 chords of
+// one stem and one note: on every stave four crescendos and four
+// decrescendos, over and under it by turns, each over two chords (96
+// hairpins, through the hairpin tool in Insert mode), and on the first
+// stave of the first four systems a tuplet bracket over three chords. The
+// document is made again outside the timing before every write.
+//
+// Target on one core of a release build: CLineSymbolSet::WriteToScore at
+// most 5 ms.
+
+#include "images/recognition_options.h"
+#include "recognition/localizers/line_symbols.h"
+#include "recognition/localizers/loc_interface.h"
+#include "recognition/localizers/localizer.h"
+#include "recognition/pages/page/recognition_page.h"
+#include "recognition/pages/page/staff_table.h"
+#include "store/object_stream.h"
+#include "store/records/chord_records.h"
+#include "store/records/record_view.h"
+#include "store/score_access.h"
+#include "store/score_cursor.h"
+#include "store/tree_insert.h"
+#include "support/recording_midi_link.h"
+#include "vovdoc/emf_doc.h"
+#include "vovdoc/score_object.h"
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <memory>
+
+namespace
+{
+
+constexpr int kSystems = 6;
+constexpr int kStavesPerSystem = 2;
+constexpr int kStaves = kSystems * kStavesPerSystem;
+constexpr int kChords = 16;
+constexpr int kHairpinsPerStave = 8;
+constexpr int kBracketSystems = 4;
+constexpr int kLeft = 100;
+constexpr int kRight = 2380;
+constexpr int kStaveStep = 280;
+constexpr int kSpacing = 20;
+constexpr int kStaffHeight = 4 * kSpacing;
+constexpr int kChordStep = 130;
+
+int StaveTop(int stave)
+{
+    return 150 + kStaveStep * stave;
+}
+
+// Page x of a chord's left edge.
+int ChordX(int chord)
+{
+    return 220 + kChordStep * chord;
+}
+
+std::int16_t Edge(int v)
+{
+    return static_cast<std::int16_t>(v);
+}
+
+std::uint8_t* Append(ScoreContext* context, int type, int pageX)
+{
+    GoToObject(context, 0, GetStaveHeader(context, 0)->m_nLastObject);
+    std::uint8_t* record = NewObject(context, 0, g_VovObjTypes[type].m_bSize, type);
+    if (record != nullptr)
+        reinterpret_cast<VovObject*>(record)->m_rcBox = {Edge(pageX - kLeft), 0, Edge(pageX - kLeft + 20),
+                                                        Edge(kStaffHeight)};
+    return record;
+}
+
+// A document whose page holds the staves and their chords; cursor 0 on the
+// page.
+struct ChordDocument {
+    RecordingMidiLink link;
+    CEMFDoc doc;
+    ScoreContext* context = nullptr;
+    bool ok = false;
+
+    ChordDocument()
+    {
+        if (!doc.CreateScore())
+            return;
+        context = doc.GetScore()->GetContext();
+        ScoreHeader* header = doc.GetHeader();
+        context->m_Format.m_awWords[0] = 1;
+        context->m_Format.m_awWords[6] = 2480;
+        context->m_Format.m_awWords[7] = 3508;
+        ResetCursor(context, 0);
+        InsertScorePart(header, context, kSelectNext, "Part", "P");
+        InsertPage(header, context, kSelectNext);
+        for (int system = 0; system < kSystems; ++system) {
+            const int first = system * kStavesPerSystem;
+            InsertSystem(header, context, kSelectNext,
+                         {Edge(kLeft), Edge(StaveTop(first)), Edge(kRight),
+                          Edge(StaveTop(first + kStavesPerSystem - 1) + kStaffHeight)});
+            for (int s = first; s < first + kStavesPerSystem; ++s) {
+                if (InsertStave(context, kSelectNext, {Edge(kLeft), Edge(StaveTop(s)), Edge(kRight),
+                                                       Edge(StaveTop(s) + kStaffHeight)}) != 1)
+                    return;
+                FirstObject(context, 0);
+                for (int chord = 0; chord < kChords; ++chord) {
+                    std::uint8_t* vrte = Append(context, OT_VRTE, ChordX(chord));
+                    auto* stem = reinterpret_cast<StemRecord*>(Append(context, OT_STEM, ChordX(chord) + 18));
+                    std::uint8_t* note = Append(context, OT_NOTE, ChordX(chord));
+                    if (vrte == nullptr || stem == nullptr || note == nullptr)
+                        return;
+                    vrte[16] = 1;
+                    // The chord's and its stem's boxes reach up to the stem's end.
+                    reinterpret_cast<VovObject*>(vrte)->m_rcBox.top = -2 * kSpacing;
+                    stem->m_Header.m_rcBox.top = -2 * kSpacing;
+                    stem->m_bValue = 4;
+                    stem->m_bShape = static_cast<std::uint8_t>(kStemUp | 2 << 4);
+                    note[9] = static_cast<std::uint8_t>(130 + chord % 5);
+                }
+            }
+            UnselectStave(context, 0);
+        }
+        UnselectSystem(context, 0);
+        ResetCursor(context, 0);
+        SelectScorePart(context, 0, 0);
+        SystemStaffTable& master = context->m_aCursors[0].m_pScorePart->m_Master;
+        master.m_nDefined = 1;
+        master.m_nCount = kStavesPerSystem;
+        for (int s = 0; s < kStavesPerSystem; ++s)
+            master.m_aEntries[s].m_bStaveSlot = static_cast<std::uint8_t>(s + 1);
+        ok = true;
+    }
+
+    void SelectThePage()
+    {
+        ResetCursor(context, 0);
+        SelectScorePart(context, 0, 0);
+        SelectPage(context, 0, 0);
+    }
+
+    // The records of every stave of the page with the tag.
+    int Count(const char* tag)
+    {
+        int count = 0;
+        ResetCursor(context, kWorkCursor);
+        SelectScorePart(context, kWorkCursor, 0);
+        SelectPage(context, kWorkCursor, 0);
+        for (int system = 0; SelectSystem(context, kWorkCursor, system) != 0; ++system)
+            for (int stave = 0; SelectStave(context, kWorkCursor, stave) != 0; ++stave)
+                for (std::uint8_t* o = FirstObject(context, kWorkCursor); o != nullptr;
+                     o = NextObject(context, kWorkCursor))
+                    count += HasTag(o, tag) ? 1 : 0;
+        return count;
+    }
+};
+
+// The page's staves, for the localizer and for the set.
+struct StaffLines {
+    CRecognitionPage page;
+    PageStaffTable table{};
+
+    explicit StaffLines(CLocalizer& localizer)
+    {
+        SetPageDescriptor(page.Descriptor(), 2480, 3508, 0);
+        page.SetResolution(300);
+        table.Count = kStaves;
+        for (int s = 0; s < kStaves; ++s) {
+            StaffRecord& staff = table.Staves[s];
+            staff.XStart = kLeft;
+            staff.XEnd = kRight;
+            staff.LineSpacing = kSpacing;
+            staff.BreakCount = 2;
+            for (int b = 0; b < 2; ++b) {
+                staff.Breaks[b].x = b == 0 ? staff.XStart : staff.XEnd;
+                for (int line = 0; line < kStaffLineCount; ++line)
+                    staff.Breaks[b].y[line] = StaveTop(s) + kSpacing * line;
+            }
+            LocSetStaveParams(localizer, s, &staff, &page.Descriptor(), 22, 26);
+        }
+    }
+};
+
+// The 100 symbols, as the finder leaves them.
+void AddSymbols(CLineSymbolSet& set)
+{
+    for (int s = 0; s < kStaves; ++s) {
+        for (int k = 0; k < kHairpinsPerStave; ++k) {
+            auto h = std::make_unique<CLineSymbol>();
+            h->m_nSymbolId = k % 2 == 0 ? kCrescendoSymbolId : kDecrescendoSymbolId;
+            h->m_nStave = s;
+            const int left = ChordX(2 * k) - 4;
+            const int right = ChordX(2 * k + 1) + 24;
+            const int top = k % 4 < 2 ? StaveTop(s) - 60 : StaveTop(s) + kStaffHeight + 30;
+            h->m_rect = {left, top, right, top + 30};
+            h->m_area = h->m_rect;
+            set.m_Curves.push_back(std::move(h));
+        }
+    }
+    for (int system = 0; system < kBracketSystems; ++system) {
+        const int s = system * kStavesPerSystem;
+        auto b = std::make_unique<CTupletBracket>();
+        b->m_pSet = &set;
+        b->m_nSide = 1;
+        b->SetStave(s, kStaves);
+        const int left = ChordX(4 * system) - 4;
+        const int right = ChordX(4 * system + 2) + 24;
+        const int top = StaveTop(s) - 50;
+        b->SetLeftHook({left, top, left + 3, top + 15});
+        b->SetRightHook({right - 3, top, right, top + 15});
+        set.m_Brackets.push_back(std::move(b));
+    }
+}
+
+void BM_LineSymbolWriteToScore(benchmark::State& state)
+{
+    auto localizer = std::make_unique<CLocalizer>();
+    const StaffLines lines(*localizer);
+    localizer->m_Settings.m_wFlags = kRecEndings | kRecTriplets;
+    CLineSymbolSet& set = localizer->m_LineSymbols;
+    int hairpins = 0;
+    int tuplets = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto document = std::make_unique<ChordDocument>();
+        if (!document->ok) {
+            state.SkipWithError("no document");
+            break;
+        }
+        set.Clear();
+        set.Attach(lines.page, *localizer, lines.table);
+        AddSymbols(set);
+        document->SelectThePage();
+        state.ResumeTiming();
+        set.WriteToScore(document->context, 0);
+        state.PauseTiming();
+        hairpins = document->Count("dyna");
+        tuplets = document->Count("tupl");
+        document.reset();
+        state.ResumeTiming();
+    }
+    state.counters["symbols"] = static_cast<double>(set.m_Curves.size() + set.m_Brackets.size());
+    state.counters["hairpins_written"] = hairpins;
+    state.counters["tuplets_written"] = tuplets;
+}
+BENCHMARK(BM_LineSymbolWriteToScore)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

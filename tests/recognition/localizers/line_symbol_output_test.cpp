@@ -1,0 +1,214 @@
+// The line symbols of one engraved staff found and written into a
+// document's score that holds the staff's chords: hairpins through the
+// hairpin tool in Insert mode on their own side of the staff, the mode word
+// given back afterwards; ties on the first pass and slurs only on the
+// second; nothing inside a complete tuplet bracket.
+
+#include "recognition/localizers/line_symbols.h"
+#include "recognition/localizers/loc_interface.h"
+#include "recognition/localizers/localizer.h"
+
+#include "editing/edit_mode.h"
+#include "images/recognition_options.h"
+#include "recognition/symbols/curve_stave.h"
+#include "recognition/symbols/stave_selection.h"
+#include "store/object_stream.h"
+#include "store/score_access.h"
+#include "store/score_cursor.h"
+#include "store/vov_object.h"
+#include "support/edit_mode_scope.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+namespace
+{
+
+// The finder run over staff `staff` of an engraved page, the staff the
+// localizer's only stave, with the staff's clefs from the truth; the score
+// of one stave over it holds the staff's chords. The band of a lone stave
+// reaches into its neighbours' (two staff heights above, three below), so
+// what it finds of their symbols is dropped: only what meets a truth tie,
+// slur or hairpin of the staff stays.
+class WrittenStaff
+{
+public:
+    WrittenStaff(const char* name, int staff, std::uint16_t flags) : m_stave(name, staff)
+    {
+        m_localizer.m_Settings.m_wFlags = flags;
+        m_stave.Engraved().SetParams(staff, m_localizer.GetStave(0).m_Params);
+        for (const auto& clef : m_stave.Truth()["clefs"]) {
+            if (clef.value("staff", 0) != staff)
+                continue;
+            const SRect rect = ToLineSRect(CEngravedStaves::Box(clef));
+            LocAddClef(m_localizer, 0, &rect, 1);
+        }
+        Set().FindLineSymbols(m_stave.Page(), m_localizer, m_stave.Engraved().Table());
+        std::vector<TruthSymbol> own;
+        for (const char* kind : {"Tie", "Slur", "Hairpin"})
+            for (const TruthSymbol& t : m_stave.Curves(kind))
+                own.push_back(t);
+        std::erase_if(Set().m_Curves, [&](const auto& c) {
+            return std::none_of(own.begin(), own.end(), [&](const TruthSymbol& t) {
+                return c->m_rect.left <= t.right && t.left <= c->m_rect.right && c->m_rect.top <= t.bottom &&
+                       t.top <= c->m_rect.bottom;
+            });
+        });
+    }
+
+    CLineSymbolSet& Set() { return m_localizer.m_LineSymbols; }
+    CurveStave& Stave() { return m_stave; }
+    // Cursor 0 on the score's page, as the recognition writes a page.
+    void SelectThePage()
+    {
+        ResetCursor(m_stave.Context(), 0);
+        EXPECT_NE(SelectScorePart(m_stave.Context(), 0, 0), 0);
+        EXPECT_NE(SelectPage(m_stave.Context(), 0, 0), 0);
+    }
+    void Write()
+    {
+        SelectThePage();
+        Set().WriteToScore(m_stave.Context(), 0);
+    }
+    // The stave's records with the tag, the cursor back on the stave.
+    std::vector<std::uint8_t*> Records(const char* tag)
+    {
+        EXPECT_NE(SelectStaveByPageIndex(m_stave.Context(), 0, 0), 0);
+        return m_stave.Records(tag);
+    }
+    // The chords of the stave a hairpin tool's drag over [left, right] marks.
+    int ChordsUnder(int left, int right)
+    {
+        const int origin = GetStaveRect(m_stave.Context(), 0)->left;
+        int count = 0;
+        for (std::uint8_t* chord : Records("vrte")) {
+            const SRect& box = reinterpret_cast<const VovObject*>(chord)->m_rcBox;
+            count += box.right + origin >= left && box.left + origin <= right ? 1 : 0;
+        }
+        return count;
+    }
+    std::vector<CLineSymbol*> Found(int id)
+    {
+        std::vector<CLineSymbol*> found;
+        for (const auto& c : Set().m_Curves)
+            if (c->m_nSymbolId == id)
+                found.push_back(c.get());
+        return found;
+    }
+
+private:
+    CurveStave m_stave;
+    CLocalizer m_localizer;
+};
+
+// The hairpins found whose span covers at least two chords: the hairpin
+// tool follows the chords it marks and refuses one over a single chord
+// (the decrescendo over a whole note).
+int WritableHairpins(WrittenStaff& staff)
+{
+    int count = 0;
+    for (int id : {kCrescendoSymbolId, kDecrescendoSymbolId})
+        for (const CLineSymbol* h : staff.Found(id))
+            count += staff.ChordsUnder(h->m_rect.left, h->m_rect.right) >= 2 ? 1 : 0;
+    return count;
+}
+
+// Hairpins of the first staff stand under it, those of the second over it
+// (\dynamicUp). Written from another tool mode, each becomes a "dyna" and
+// "dyn-" pair in the band on its own side, which only Insert mode makes;
+// the mode word, other bits included, is as it was afterwards.
+TEST(LineSymbolWriter, HairpinsGoInInInsertModeOnTheirSide)
+{
+    struct Case {
+        int staff;
+        bool below;
+    };
+    for (const Case& c : {Case{0, true}, Case{1, false}}) {
+        SCOPED_TRACE("staff " + std::to_string(c.staff));
+        WrittenStaff staff("line_symbols-1", c.staff, kRecEndings | kRecTriplets);
+        const int found = WritableHairpins(staff);
+        ASSERT_EQ(found, 3);
+        constexpr std::uint32_t kOtherBit = 0x4000;
+        const CEditModeScope mode(kModeChange | kOtherBit);
+        staff.Write();
+        EXPECT_EQ(EditModeWord(), kModeChange | kOtherBit);
+        const std::vector<std::uint8_t*> records = staff.Records("dyna");
+        EXPECT_EQ(static_cast<int>(records.size()), found);
+        EXPECT_EQ(static_cast<int>(staff.Records("dyn-").size()), found);
+        const int height = staff.Stave().Height();
+        for (std::uint8_t* record : records) {
+            const SRect& box = reinterpret_cast<const VovObject*>(record)->m_rcBox;
+            if (c.below)
+                EXPECT_GT(box.top, height) << "hairpin at " << box.left;
+            else
+                EXPECT_LT(box.bottom, 0) << "hairpin at " << box.left;
+        }
+    }
+}
+
+// "c2~ c4 d( | e f g a) | b2~ b4 a( | g f e d)": a slur is refused on the
+// first pass and taken on the second; the page's ties and slurs all read
+// back as record pairs.
+TEST(LineSymbolWriter, SlursOnlyOnTheSecondPass)
+{
+    WrittenStaff staff("line_symbols-4", 0, kRecEndings | kRecTriplets);
+    const std::vector<CLineSymbol*> slurs = staff.Found(kSlurSymbolId);
+    ASSERT_FALSE(slurs.empty());
+    staff.SelectThePage();
+    CLineSymbol& first = *slurs[0];
+    EXPECT_EQ(first.WriteToScore(staff.Stave().Context(), 0, staff.Set(), 0), 0);
+    EXPECT_TRUE(staff.Records("slur").empty());
+
+    WrittenStaff whole("line_symbols-4", 0, kRecEndings | kRecTriplets);
+    whole.Write();
+    std::size_t ties = 0;
+    std::size_t slursWritten = 0;
+    for (const auto& c : whole.Set().m_Curves) {
+        ties += c->m_nSymbolId == kTieSymbolId && c->m_nWriteResult != 0 ? 1 : 0;
+        slursWritten += c->m_nSymbolId == kSlurSymbolId && c->m_nWriteResult != 0 ? 1 : 0;
+    }
+    EXPECT_EQ(slursWritten, whole.Found(kSlurSymbolId).size()) << "every slur found is written";
+    EXPECT_GT(slursWritten, 0u);
+    EXPECT_EQ(whole.Records("slur").size(), slursWritten);
+    EXPECT_EQ(whole.Records("slu-").size(), slursWritten);
+    EXPECT_EQ(whole.Records("tieb").size(), ties);
+    EXPECT_EQ(whole.Records("tie-").size(), ties);
+}
+
+// A slur inside a complete tuplet bracket is not written.
+TEST(LineSymbolWriter, NoSlurInsideACompleteBracket)
+{
+    struct Case {
+        const char* name;
+        bool bracket;
+    };
+    for (const Case& c : {Case{"alone", false}, Case{"inside a bracket", true}}) {
+        SCOPED_TRACE(c.name);
+        WrittenStaff staff("line_symbols-4", 0, kRecEndings | kRecTriplets);
+        const std::vector<CLineSymbol*> slurs = staff.Found(kSlurSymbolId);
+        ASSERT_FALSE(slurs.empty());
+        // Only the first slur stays, with what the case adds.
+        CLineSymbol slur = *slurs[0];
+        staff.Set().m_Curves.clear();
+        staff.Set().m_Curves.push_back(std::make_unique<CLineSymbol>(slur));
+        if (c.bracket) {
+            auto bracket = std::make_unique<CTupletBracket>();
+            bracket->m_pSet = &staff.Set();
+            bracket->m_nSide = 1;
+            bracket->m_rect = slur.m_area;
+            bracket->SetLeftHook({slur.m_area.left, slur.m_area.top, slur.m_area.left + 2, slur.m_area.bottom});
+            bracket->SetRightHook(
+                {slur.m_area.right - 2, slur.m_area.top, slur.m_area.right, slur.m_area.bottom});
+            ASSERT_TRUE(bracket->IsComplete());
+            staff.Set().m_Brackets.push_back(std::move(bracket));
+        }
+        staff.Write();
+        EXPECT_EQ(staff.Set().m_Curves[0]->m_nWriteResult, c.bracket ? 0 : 1);
+        EXPECT_EQ(staff.Records("slur").size(), c.bracket ? 0u : 1u);
+    }
+}
+
+} // namespace
