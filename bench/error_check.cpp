@@ -9,6 +9,7 @@
 #include "chord_score.h"
 #include "dialogs/error_check/error_check.h"
 #include "store/records/staff_records.h"
+#include "vov_bench_score.h"
 #include "vovdoc/emf_doc.h"
 
 #include <benchmark/benchmark.h>
@@ -44,12 +45,8 @@ private:
 void BM_ErrorCheckWholeScore(benchmark::State& state)
 {
     CEMFDoc doc;
-    doc.CreateScore();
+    ScoreContext* context = StartVovBenchScore(doc);
     ScoreHeader* header = doc.GetHeader();
-    ScoreContext* context = doc.GetScore()->GetContext();
-    context->m_Format.m_awWords[0] = 1;
-    context->m_Format.m_awWords[6] = 2480;
-    context->m_Format.m_awWords[7] = 3508;
     InsertScorePart(header, context, kSelectNext, "Part", "P");
     BenchStaves(header, context).Build(kPages, kSystems, kStaves, kStaffGap, [](BenchStaves& s, int) {
         s.Add(OT_CLEF, Box(10, 0, 30, 80));
