@@ -34,14 +34,22 @@ inline void AppendBenchRecords(ScoreContext* context, int cursor, int records)
     }
 }
 
-inline void BuildVovBenchScore(CEMFDoc& doc, const VovBenchShape& shape)
+// The document's new score, empty, with a defined A4 page format at 300
+// units an inch; its version.
+inline ScoreContext* StartVovBenchScore(CEMFDoc& doc)
 {
     doc.CreateScore();
-    ScoreHeader* header = doc.GetHeader();
     ScoreContext* context = doc.GetScore()->GetContext();
     context->m_Format.m_awWords[0] = 1;
     context->m_Format.m_awWords[6] = 2480;
     context->m_Format.m_awWords[7] = 3508;
+    return context;
+}
+
+inline void BuildVovBenchScore(CEMFDoc& doc, const VovBenchShape& shape)
+{
+    ScoreContext* context = StartVovBenchScore(doc);
+    ScoreHeader* header = doc.GetHeader();
     for (int g = 0; g < shape.pages; ++g) {
         // A score part holds at most 64 pages; larger scores take more parts.
         if (g % kMaxPages == 0) {

@@ -130,16 +130,12 @@ int CProgramViewEdits::MarkSpanNote(CScore& score, SPoint edit, LRect& rect)
             stems.GetBounds(box) >= 0)
             JoinRect(span, box);
     }
-    CObjCursor records(&score, 0, stem);
-    LRect box{};
-    records.GetBounds(box);
     if (marked && CountMarkedStems(score, 0) >= 2) {
         rect = span;
-        records.StaveToPage(rect);
+        stems.StaveToPage(rect);
         return kSpanMarked;
     }
-    rect = box;
-    records.StaveToPage(rect);
+    GetRecordPageRect(score, stem, rect);
     return kRepaintMark;
 }
 

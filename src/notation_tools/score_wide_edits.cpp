@@ -4,9 +4,11 @@
 #include "layout/stave_records.h"
 #include "notation_tools/value_codes.h"
 #include "store/midi_link.h"
+#include "store/obj_cursor.h"
 #include "store/records/record_view.h"
 #include "store/score_cursor.h"
 #include "store/stave_scans.h"
+#include "store/vov_object.h"
 #include "vovdoc/score_object.h"
 
 #include <algorithm>
@@ -180,4 +182,15 @@ int ToggleStemMark(CScore& score, SPoint point, bool& nowMarked)
         node(cursor->m_pPage->m_abKept[0], kHoldsSelection);
     }
     return stem;
+}
+
+int GetRecordPageRect(CScore& score, int position, LRect& out)
+{
+    CObjCursor record(&score, 0, position);
+    const std::uint8_t* bytes = record.GetObject();
+    // "~" and "^" parts carry no box.
+    if (bytes == nullptr || IsPartTag(reinterpret_cast<const char*>(bytes)))
+        return 0;
+    record.GetPageBounds(out);
+    return 1;
 }

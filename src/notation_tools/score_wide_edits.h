@@ -3,8 +3,9 @@
 // them: the velocity commands (Reset Velocity, Normalize Velocity), the
 // duration of a stem as a fraction, and the mark of the stem under a point.
 
+#include "platform/rect.h"
+
 class CScore;
-struct SPoint;
 
 // Every note head whose two velocity bytes are not both 85 gets both set
 // to 85; each changed staff's MIDI is converted again. 1 when a note
@@ -36,3 +37,8 @@ StemDuration GetStemDuration(CScore& score, int row, int stem, int measureNum, i
 // bits of its system and page in step. The stem's offset, -1 when none is
 // under the point; `nowMarked` tells whether it is marked now.
 int ToggleStemMark(CScore& score, SPoint point, bool& nowMarked);
+
+// The page rectangle of the record at `position` of cursor 0's stave: its
+// box moved by the stave's origin. 0 and `out` untouched for a record
+// without a box or no record there, else 1.
+int GetRecordPageRect(CScore& score, int position, LRect& out);

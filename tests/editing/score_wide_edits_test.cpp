@@ -214,4 +214,36 @@ TEST(ToggleStemMark, MarksTheStemAndItsChordAndKeepsTheNodeBitsInStep)
     EXPECT_EQ(bits(), (std::vector<int>{0, 0, 0, 0, 0})) << "the last mark cleared";
 }
 
+TEST(GetRecordPageRect, MovesTheBoxByTheStavesOriginAndRefusesBoxlessRecords)
+{
+    TestScore store;
+    ASSERT_TRUE(store.SelectStave(0, 0, 0, 0, 0));
+    CScore score(store.header, store.context);
+    GetStaveHeader(store.context, 0)->m_rcStaff = {100, 200, 2300, 600};
+    StaveWriter w(store.context, 0);
+    StemPlan down = StemWithNotes({132}, 0, kStemDown);
+    down.box = {300, 15, 312, 95};
+    const int chord = w.Chord(300, {down});
+    const int stem = chord + 24;
+    const int head = stem + 36;
+    struct Row {
+        const char* name;
+        int position;
+        int result;
+        std::vector<int> edges; // left, top, right, bottom afterwards
+    };
+    const std::vector<Row> rows = {
+        {"the stem", stem, 1, {400, 215, 412, 295}},
+        {"the chord", chord, 1, {400, 200, 412, 240}},
+        {"a note head has no box", head, 0, {-1, -1, -1, -1}},
+        {"beyond the stream", 60000, 0, {-1, -1, -1, -1}},
+    };
+    for (const Row& row : rows) {
+        LRect out{-1, -1, -1, -1};
+        EXPECT_EQ(GetRecordPageRect(score, row.position, out), row.result) << row.name;
+        EXPECT_EQ((std::vector<int>{out.left, out.top, out.right, out.bottom}), row.edges)
+            << row.name;
+    }
+}
+
 } // namespace

@@ -5,44 +5,33 @@
 #include "store/object_stream.h"
 #include "store/records/record_view.h"
 #include "store/score_cursor.h"
+#include "store/score_host.h"
+#include "store/stem_cursor.h"
 
 #include <array>
 
 namespace
 {
 
-constexpr std::uint8_t kGlissandoStart = 0x80; // stem byte 28
-constexpr std::uint8_t kGlissandoEnd = 0xC0;   // stem byte 28
 constexpr int kVoices = 4;
 
-struct Crossings {
-    bool fromPrevious = false;
-    bool intoNext = false;
+// A walk's stem: its offset and its link byte.
+struct VoiceStem {
+    int offset = -1;
+    std::uint8_t link = 0;
 };
 
-// A glissando ending at a voice's first stem of the stave started in the
-// previous system; one starting at its last stem ends in the next.
-Crossings crossingsOf(const std::uint8_t* stream)
+// Whether the stem at `offset` of the row's stave still carries `link` once
+// its glissando is checked: a broken one is removed at both ends. A context
+// no score owns has no partner search; its bytes are taken as they stand.
+bool keepsLink(ScoreContext* context, int row, int offset, std::uint8_t link)
 {
-    Crossings crossings;
-    std::array<bool, kVoices> seen{};
-    std::array<std::uint8_t, kVoices> last{};
-    for (std::int32_t at = 0; RecordSizeOf(stream + at) != 0; at += RecordSizeOf(stream + at)) {
-        const std::uint8_t* record = stream + at;
-        if (HasTag(record, "send"))
-            break;
-        if (!HasTag(record, "stem"))
-            continue;
-        const StemRecord& stem = StemView(record);
-        const auto voice = static_cast<std::size_t>((stem.m_bVoice & 0x3F) % kVoices);
-        if (!seen[voice] && stem.m_bGlissando == kGlissandoEnd)
-            crossings.fromPrevious = true;
-        seen[voice] = true;
-        last[voice] = stem.m_bGlissando;
+    if (IScoreHost* host = FindScoreHostOfContext(context)) {
+        CStemCursor stem(host, row, offset);
+        stem.RepairGlissando();
     }
-    for (std::uint8_t state : last)
-        crossings.intoNext = crossings.intoNext || state == kGlissandoStart;
-    return crossings;
+    const std::uint8_t* stream = GetObjectStream(context, row);
+    return stream != nullptr && StemView(stream + offset).m_bGlissando == link;
 }
 
 // The stave of the cursor's system that shows `staffId`, selected; its
@@ -85,24 +74,58 @@ bool stepSystem(ScoreContext* context, int cursor, ScorePos& position, int direc
 
 } // namespace
 
-int GetLinkedPositions(ScoreContext* context, int cursor, ScorePos position, ScorePos& previous,
-                       ScorePos& next)
+int GlissandoNeighbours(ScoreContext* context, int row, ScorePos position, ScorePos& previous,
+                        ScorePos& next)
 {
     previous = static_cast<ScorePos>(-1);
     next = static_cast<ScorePos>(-1);
-    if (MoveCursorTo(context, cursor, ScorePartOf(position), PageOf(position), SystemOf(position),
-                     StaffOf(position), 0, false) == nullptr)
+    CursorMark mark{};
+    SaveCursor(context, row, mark);
+    if (MoveCursorTo(context, row, ScorePartOf(position), PageOf(position), SystemOf(position),
+                     StaffOf(position), 0, false) == nullptr) {
+        RestoreCursor(context, row, mark);
         return 0;
-    const Crossings crossings = crossingsOf(GetObjectStream(context, cursor));
+    }
+    int result = 0;
+    bool fromPrevious = false;
+    std::array<bool, kVoices> seen{};
+    std::array<VoiceStem, kVoices> last{};
+    const std::uint8_t* stream = GetObjectStream(context, row);
+    for (int at = 0; stream != nullptr && RecordSizeOf(stream + at) != 0;) {
+        const std::uint8_t* record = stream + at;
+        if (HasTag(record, "send"))
+            break;
+        if (HasTag(record, "stem")) {
+            const auto voice = static_cast<std::size_t>((StemView(record).m_bVoice & 0x3F) % kVoices);
+            const bool first = !seen[voice];
+            seen[voice] = true;
+            if (first && StemView(record).m_bGlissando == kGlissandoEnd) {
+                fromPrevious = keepsLink(context, row, at, kGlissandoEnd) || fromPrevious;
+                // A repair rewrites link bytes only: the offsets stand.
+                stream = GetObjectStream(context, row);
+            } else {
+                result = 1;
+            }
+            last[voice] = {at, StemView(stream + at).m_bGlissando};
+        }
+        at += RecordSizeOf(stream + at);
+    }
+    bool intoNext = false;
+    for (const VoiceStem& stem : last) {
+        if (stem.offset >= 0 && stem.link == kGlissandoStart &&
+            keepsLink(context, row, stem.offset, kGlissandoStart)) {
+            intoNext = true;
+            break;
+        }
+    }
     ScorePos step = position;
-    if (crossings.fromPrevious && stepSystem(context, cursor, step, -1))
+    if (fromPrevious && stepSystem(context, row, step, -1))
         previous = step;
     step = position;
-    if (crossings.intoNext && stepSystem(context, cursor, step, 1))
+    if (intoNext && stepSystem(context, row, step, 1))
         next = step;
-    MoveCursorTo(context, cursor, ScorePartOf(position), PageOf(position), SystemOf(position),
-                 StaffOf(position), 0, false);
-    return 1;
+    RestoreCursor(context, row, mark);
+    return result;
 }
 
 int StepLinkedPosition(ScoreContext* context, int cursor, ScorePos& position)

@@ -49,8 +49,8 @@ bool crossesSystems(ScoreContext* context, int cursor)
                      GetSystemIndex(context, cursor), GetStaveIndex(context, cursor));
     ScorePos previous = 0;
     ScorePos next = 0;
-    return GetLinkedPositions(context, cursor, position, previous, next) != 0 &&
-           (previous != static_cast<ScorePos>(-1) || next != static_cast<ScorePos>(-1));
+    GlissandoNeighbours(context, cursor, position, previous, next);
+    return previous != static_cast<ScorePos>(-1) || next != static_cast<ScorePos>(-1);
 }
 
 // Moves `cursor` to the record of the measure event `handle` of the staff;

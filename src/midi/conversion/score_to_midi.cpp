@@ -314,17 +314,21 @@ int RefreshMidiLinkedRange(ScoreContext* context, int cursor, ScorePos position,
     context = resolve(context);
     if (TheConversionState().syncOff || context == nullptr)
         return 0;
+    if (MoveCursorTo(context, cursor, ScorePartOf(position), PageOf(position), SystemOf(position),
+                     StaffOf(position), 0, false) == nullptr)
+        return 0;
+    // The chain is followed each way until a stave reports no neighbour.
     ScorePos previous = 0;
     ScorePos next = 0;
-    if (GetLinkedPositions(context, cursor, position, previous, next) == 0)
-        return 0;
+    GlissandoNeighbours(context, cursor, position, previous, next);
     const auto none = static_cast<ScorePos>(-1);
     ScorePos first = position;
     for (ScorePos at = previous; at != none;) {
         first = at;
         ScorePos before = none;
         ScorePos after = none;
-        if (GetLinkedPositions(context, cursor, at, before, after) == 0 || before == first)
+        GlissandoNeighbours(context, cursor, at, before, after);
+        if (before == first)
             break;
         at = before;
     }
@@ -333,7 +337,8 @@ int RefreshMidiLinkedRange(ScoreContext* context, int cursor, ScorePos position,
         last = at;
         ScorePos before = none;
         ScorePos after = none;
-        if (GetLinkedPositions(context, cursor, at, before, after) == 0 || after == last)
+        GlissandoNeighbours(context, cursor, at, before, after);
+        if (after == last)
             break;
         at = after;
     }
