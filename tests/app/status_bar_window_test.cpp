@@ -48,11 +48,12 @@ protected:
                 return false;
         }
     }
-    // White pixels along the row through the middle of the document area.
+    // White pixels along a row near the top of the document area, which
+    // crosses the page at 8 % as well as at 25 %.
     int WhiteAcross(const std::string& shot, const Box& main) const
     {
-        const std::vector<int> greys =
-            ImageGreys(shot, main.x, main.y + main.height * 3 / 5, main.width, 1);
+        constexpr int kRowBelowTop = 200;
+        const std::vector<int> greys = ImageGreys(shot, main.x, main.y + kRowBelowTop, main.width, 1);
         return static_cast<int>(std::count(greys.begin(), greys.end(), 255));
     }
 };
