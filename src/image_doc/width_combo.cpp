@@ -9,6 +9,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QPainter>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
 #include <QStyledItemDelegate>
 #include <QToolBar>
 
@@ -86,6 +88,17 @@ void CWidthComboBox::ShowWidth(int width)
 int CWidthComboBox::CurrentWidth() const
 {
     return currentData().toInt();
+}
+
+void CWidthComboBox::paintEvent(QPaintEvent* /*event*/)
+{
+    QStylePainter painter(this);
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    painter.drawComplexControl(QStyle::CC_ComboBox, option);
+    const QRect field =
+        style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+    DrawItem(painter, field, CurrentWidth(), false);
 }
 
 CWidthComboBox* CreateWidthCombo(CCommandBars& bars, std::function<void(int width)> chosen)

@@ -29,6 +29,10 @@ public:
     // Selects the entry of `width`; nothing for a width the list has not.
     void ShowWidth(int width);
     int CurrentWidth() const;
+
+protected:
+    // The closed list shows its entry as the drop-down does.
+    void paintEvent(QPaintEvent* event) override;
 };
 
 // Puts a width list in place of the placeholder of the image toolbar that

@@ -66,6 +66,14 @@ TEST(WidthCombo, TakesThePlaceholdersPlaceOnceWithTheElevenWidths)
 
     list->ShowWidth(15);
     EXPECT_EQ(list->CurrentWidth(), 15);
+    // The closed list shows its entry's bar too.
+    list->resize(kWidthListWidth, 24);
+    const QImage closed = list->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    int black = 0;
+    for (int y = 0; y < closed.height(); ++y)
+        for (int x = 0; x < closed.width(); ++x)
+            black += closed.pixel(x, y) == qRgb(0, 0, 0) ? 1 : 0;
+    EXPECT_GT(black, 10 * 20) << "a bar 10 pixels thick";
     list->ShowWidth(6);
     EXPECT_EQ(list->CurrentWidth(), 15) << "a width the list has not changes nothing";
     EXPECT_TRUE(chosen.empty()) << "showing a width is no choice";
