@@ -6,7 +6,7 @@
 #include "app/score_document.h"
 #include "app/score_windows.h"
 #include "editing/editor_state.h"
-#include "vovdoc/cursor_guard.h"
+#include "view/ui/emf_view.h"
 #include "vovdoc/document_views.h"
 #include "vovdoc/emf_doc.h"
 #include "vovdoc/score_object.h"
@@ -16,19 +16,6 @@ namespace
 
 // The editor state's bits of every edit mode.
 constexpr std::uint32_t kEditModeMask = 0x30bff8;
-
-CScoreDocument* documentOf(CEMFDoc& doc)
-{
-    CApp* app = GetApp();
-    CDocTemplate* scores = app != nullptr ? app->GetDocTemplate(kDocKindScore) : nullptr;
-    if (scores == nullptr)
-        return nullptr;
-    for (const auto& document : scores->GetDocuments())
-        if (auto* score = dynamic_cast<CScoreDocument*>(document.get());
-            score != nullptr && &score->GetModel() == &doc)
-            return score;
-    return nullptr;
-}
 
 } // namespace
 
@@ -65,24 +52,10 @@ void CAppErrorCheckHost::RedrawViews(CEMFDoc& doc)
 
 void CAppErrorCheckHost::ShowPosition(CEMFDoc& doc)
 {
-    CScore* score = doc.GetScore();
-    CScoreDocument* document = documentOf(doc);
-    if (score == nullptr || document == nullptr)
+    CScoreDocument* document = FindScoreDocument(doc);
+    CEMFView* view = document != nullptr ? document->Windows().FindActiveView() : nullptr;
+    if (view == nullptr || !view->ShowRememberedPosition())
         return;
-    const ErrorCheckPosition& at = score->m_ErrorCheck;
-    SRect stave{};
-    {
-        const CCursorGuard guard(score, kWorkCursor, false);
-        if (score->SelectScorePart(kWorkCursor, at.m_nScorePart) == 0 ||
-            score->SelectPage(kWorkCursor, at.m_nPage) == 0 ||
-            score->SelectSystem(kWorkCursor, at.m_nSystem) == 0 ||
-            score->SelectStave(kWorkCursor, at.m_nStave) == 0 ||
-            score->GetStaveRect(kWorkCursor, stave) == 0)
-            return;
-    }
-    score->SelectScorePart(0, at.m_nScorePart);
-    score->SelectPage(0, at.m_nPage);
+    // The other windows follow cursor 0 to the page and show the highlight.
     RedrawViews(doc);
-    const int height = stave.bottom - stave.top;
-    document->Windows().ScrollFirstView(SPoint{stave.left, stave.top - height});
 }

@@ -1,5 +1,6 @@
 #include "app/main_frame.h"
 
+#include "app/app.h"
 #include "app/app_seams.h"
 #include "app/app_flags.h"
 #include "app/app_settings.h"
@@ -9,11 +10,15 @@
 #include "app/main_window.h"
 #include "app/msg_box_ex.h"
 #include "app/progress_dialog.h"
+#include "app/status_bar_ex.h"
+#include "app/voice_buttons.h"
 #include "app/view.h"
 #include "app/window_rect.h"
+#include "platform/menu_search.h"
 #include "platform/message_target.h"
 #include "platform/settings_store.h"
 #include "platform/string_table.h"
+#include "view/view_options.h"
 
 #include <QCloseEvent>
 #include <QDragEnterEvent>
@@ -122,6 +127,10 @@ bool CMainFrame::Create()
         return false;
     createStatusBar();
     registerCommands();
+    // The voice buttons start with voice 1 in the stored colours.
+    ViewDrawOptions options;
+    options.Decode({g_VovViewBlock.Data(), VovViewBlock::kSize});
+    UpdateVoiceButtons(*m_pBars, 1, options.ColourMode() != 0, options);
 
     // The arrangement just built is the default that Reset Tools and
     // Palettes returns to.
@@ -222,16 +231,31 @@ void TrimToolbarSeparators(QToolBar& bar)
 
 void CMainFrame::createStatusBar()
 {
-    QStatusBar* bar = statusBar();
+    auto* bar = new CStatusBarEx(this);
+    setStatusBar(bar);
     for (std::size_t i = 0; i < kPaneTexts.size(); ++i) {
         const QString sample = QString::fromUtf8(platform::LoadString(kPaneTexts[i]));
         auto* pane = new QLabel(sample, bar);
         pane->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         pane->setMinimumWidth(pane->fontMetrics().horizontalAdvance(sample) + 8);
         pane->setEnabled(false);
-        bar->addPermanentWidget(pane);
+        bar->AddPane(kPaneTexts[i], pane);
         m_apPanes[i] = pane;
     }
+    bar->m_onSetModeBits = [](std::uint32_t bits) {
+        if (CApp* app = GetApp())
+            app->m_dwModeFlags |= bits;
+    };
+    bar->m_onPostCommand = [this](int id) {
+        QTimer::singleShot(0, this, [this, id] { ExecuteCommand(id); });
+    };
+    bar->m_onSendCommand = [this](int id) { return ExecuteCommand(id); };
+    bar->m_onFindZoomMenu = [this]() -> QMenu* {
+        for (QAction* action : menuBar()->actions())
+            if (QMenu* zoom = platform::FindMenuContaining(action->menu(), ID_ZOOM_FIRST))
+                return zoom;
+        return nullptr;
+    };
     bar->showMessage(QString::fromUtf8(platform::LoadString(IDS_READY)));
 }
 

@@ -46,6 +46,7 @@
 #include "platform/wait_cursor.h"
 #include "transposition/chord_library_match.h"
 #include "view/page_renderer.h"
+#include "view/ui/emf_view.h"
 #include "view/score_renderer.h"
 #include "vovdoc/layout_services.h"
 #include "vovdoc/document_views.h"
@@ -89,7 +90,21 @@ void InstallStructureDialogHooks()
         box.m_bShowCheckBox = 0;
         box.ShowIds(IDS_APP_TITLE, textId, 0, MB_OK | MB_ICONHAND);
     };
-    hooks.showCurrentSystem = [](CEMFDoc& doc) { doc.UpdateAllViews(kHintRedrawAll, ViewHintRecord{}); };
+    // The active notation window of the document follows the dialog to the
+    // system it stands on and highlights it while the dialog is open.
+    const auto activeView = [](CEMFDoc& doc) -> CEMFView* {
+        CScoreDocument* document = FindScoreDocument(doc);
+        return document != nullptr ? document->Windows().FindActiveView() : nullptr;
+    };
+    hooks.showCurrentSystem = [activeView](CEMFDoc& doc) {
+        CEMFView* view = activeView(doc);
+        if (view == nullptr || !view->ShowCurrentSystem())
+            doc.UpdateAllViews(kHintRedrawAll, ViewHintRecord{});
+    };
+    hooks.dimViews = [activeView](CEMFDoc& doc, bool dimmed) {
+        if (CEMFView* view = activeView(doc))
+            view->SetOptionAndRedraw(dimmed ? 1 : 0, true);
+    };
 }
 
 // The hint after Edit > Score Header... (string 131) with its "do not

@@ -1,7 +1,9 @@
 #include "app/score_document.h"
 
+#include "app/app.h"
 #include "app/app_mode_flags.h"
 #include "app/app_seams.h"
+#include "app/doc_kinds.h"
 #include "app/doc_template.h"
 #include "app/score_midi_seam.h"
 #include "editing/editor_state.h"
@@ -86,4 +88,17 @@ bool CScoreDocument::OnCmdMsg(int id, CCmdUI* ui)
 bool CScoreDocument::SaveForClose()
 {
     return m_Model.DoSave(GetPathName(), true);
+}
+
+CScoreDocument* FindScoreDocument(CEMFDoc& model)
+{
+    CApp* app = GetApp();
+    CDocTemplate* scores = app != nullptr ? app->GetDocTemplate(kDocKindScore) : nullptr;
+    if (scores == nullptr)
+        return nullptr;
+    for (const auto& document : scores->GetDocuments())
+        if (auto* score = dynamic_cast<CScoreDocument*>(document.get());
+            score != nullptr && &score->GetModel() == &model)
+            return score;
+    return nullptr;
 }

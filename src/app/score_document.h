@@ -101,3 +101,6 @@ private:
     CScoreFileHost m_FileHost;
     CPageImageDialogs m_PageImageDialogs;
 };
+
+// The open score document whose model is `model`; null when none is.
+CScoreDocument* FindScoreDocument(CEMFDoc& model);

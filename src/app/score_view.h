@@ -85,6 +85,9 @@ private:
     void voiceColour();
     // Items 300..304: the score's current voice (5 all).
     void chooseVoiceItem(int id);
+    // The Orvanta toolbar's voice buttons show the score's current voice and
+    // whether it is coloured.
+    void updateVoiceButtons();
 
     // ---- Image Information and Associate Image Files (score_view_images.cpp) ---------
     void registerImageCommands();

@@ -66,6 +66,8 @@ void CScoreView::runOptionCommand(int id)
     OnViewOptionCommand(*m_pWindow, id);
     StoreViewOptions(*m_pWindow);
     ApplyViewOptionsToAllWindows(kHintInvalidateArea, GetDocument());
+    if (colourModeCommand(id))
+        updateVoiceButtons();
     if (id == kIdRehearsalNumbers || id == kIdRehearsalLetters) {
         TheEditorState().UpdateRehearsalButtons(true);
         TheEditorState().RefreshToolCursor(0);
@@ -121,6 +123,7 @@ void CScoreView::chooseVoiceColours(int templateId)
         g_VovViewBlock.SetDword(voices + 4 * voice, choice->m_acrVoices[voice]);
     g_VovViewBlock.SetDword(common, choice->m_crCommon);
     ApplyViewOptionsToAllWindows(kHintInvalidateArea, GetDocument());
+    updateVoiceButtons();
 }
 
 void CScoreView::chooseChordFont()

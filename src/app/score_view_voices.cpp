@@ -8,6 +8,7 @@
 #include "app/app.h"
 #include "app/main_frame.h"
 #include "app/score_document.h"
+#include "app/voice_buttons.h"
 #include "editing/edit_mode.h"
 #include "editing/editor_state.h"
 #include "editing/tool_cursor_ids.h"
@@ -64,6 +65,20 @@ void CScoreView::chooseVoiceItem(int id)
         return;
     }
     score->ChooseVoice(id - (kIdFirstVoiceItem - 1));
+    updateVoiceButtons();
+}
+
+void CScoreView::updateVoiceButtons()
+{
+    CScoreDocument* document = scoreDocument();
+    CScore* score = document != nullptr ? document->GetModel().GetScore() : nullptr;
+    CApp* app = GetApp();
+    CMainFrame* frame = app != nullptr ? app->GetMainFrame() : nullptr;
+    if (score == nullptr || frame == nullptr || m_pWindow == nullptr)
+        return;
+    const ViewDrawOptions& options = m_pWindow->Staves().m_Options;
+    UpdateVoiceButtons(frame->GetCommandBars(), score->ChosenVoice(), options.ColourMode() != 0,
+                       options);
 }
 
 void CScoreView::voiceColour()

@@ -11,6 +11,7 @@
 #include "image_doc/image_doc_file.h"
 #include "image_doc/image_wait.h"
 #include "image_doc/pen_switch.h"
+#include "image_doc/width_combo.h"
 #include "images/image_files.h"
 #include "images/pdf_conversion_dialogs.h"
 #include "images/pdf_to_tiff.h"
@@ -177,6 +178,14 @@ void CImageDocument::registerCommands()
             SetPenSwitchColor(doc.GetPenColour());
         },
         [&doc](CCmdUI& ui) { ui.SetCheck(doc.GetPenColour() == kPenBlack ? 1 : 0); });
+    // The toolbar's width list: enabled with an image window, showing its
+    // document's width; the width chosen there is the document's.
+    OnCommand(
+        ID_PEN_WIDTH_LIST, [] {},
+        [&doc](CCmdUI& ui) {
+            ui.Enable(true);
+            ShowPenWidthInList(doc.GetPenWidth());
+        });
     auto modeUpdate = [&doc](std::uint32_t mode) {
         return [&doc, mode](CCmdUI& ui) {
             ui.Enable(ImageGetType(doc.GetCurrentPage()) == kImageBinary);

@@ -10,6 +10,7 @@
 #include "image_doc/image_wait.h"
 #include "image_doc/page_picture.h"
 #include "image_doc/pen_switch.h"
+#include "image_doc/width_combo.h"
 #include "image_doc/pen_colour.h"
 #include "platform/string_table.h"
 
@@ -223,6 +224,7 @@ void CImageView::rebuild()
         buildSelectionBitmap();
     showPagePanes();
     SetPenSwitchColor(doc->GetPenColour());
+    ShowPenWidthInList(doc->GetPenWidth());
     m_pArea->viewport()->update();
 }
 

@@ -4,17 +4,21 @@
 // templates, and room for their names left of the systems).
 
 #include "app/app_settings.h"
+#include "app/error_check_host.h"
 #include "app/program_services.h"
+#include "app/score_document.h"
 #include "app/service_slots.h"
 #include "app_fixture.h"
 #include "dialogs/instemp_file.h"
 #include "dialogs/new_doc_dialog.h"
+#include "dialogs/structure/structure_dialog_hooks.h"
 #include "dialogs/template_file_paths.h"
 #include "midi/conversion/drum_set.h"
 #include "store/score_access.h"
 #include "store/score_cursor.h"
 #include "view/page_renderer.h"
 #include "view/score_renderer.h"
+#include "view/ui/emf_view.h"
 #include "vovdoc/default_tables.h"
 #include "vovdoc/emf_doc.h"
 #include "vovdoc/instrument_templates.h"
@@ -151,4 +155,64 @@ TEST_F(ProgramServicesTest, ANewScoreTakesTheUsersTemplatesAndRoomForTheirNames)
     const FirstSystemIndent narrow = firstSystemIndent(*shippedNames.GetScore());
     EXPECT_EQ(narrow.kept, narrow.measured);
     EXPECT_GT(wide.kept, narrow.kept) << "the long names take more room";
+}
+
+// What the structure dialogs and the Error Check ask of the program's score
+// windows: the active window highlights cursor 0's system while a dialog is
+// open and shows the system a step went to, and the Error Check's stave is
+// shown one staff height below the top.
+TEST_F(ProgramServicesTest, ScoreWindowsFollowTheStructureDialogsAndTheErrorCheck)
+{
+    const CProgramServices services;
+    ASSERT_TRUE(Start());
+    auto* document =
+        dynamic_cast<CScoreDocument*>(App().OpenDocumentFile(ScoreFile("walk.vov", 2)));
+    ASSERT_NE(document, nullptr);
+    CEMFDoc& model = document->GetModel();
+    CScore& score = *model.GetScore();
+    CEMFView* view = document->Windows().FindActiveView();
+    ASSERT_NE(view, nullptr);
+    constexpr int kZoom100 = 9;
+    view->SetZoom(kZoom100);
+
+    StructureDialogHooks& hooks = StructureHooks();
+    ASSERT_TRUE(hooks.dimViews && hooks.showCurrentSystem);
+    hooks.dimViews(model, true);
+    EXPECT_EQ(view->GetDisplayMode(), 1);
+    hooks.dimViews(model, false);
+    EXPECT_EQ(view->GetDisplayMode(), 0);
+
+    // The page's last system and its last stave, below the window's height.
+    const auto staveTop = [&](int system, int stave) {
+        SRect rect{};
+        score.SelectScorePart(kWalk, 0);
+        score.SelectPage(kWalk, 0);
+        score.SelectSystem(kWalk, system);
+        score.SelectStave(kWalk, stave);
+        score.GetStaveRect(kWalk, rect);
+        return rect;
+    };
+    score.SelectPage(0, 0);
+    const int lastSystem = score.GetSystemCount(0) - 1;
+    ASSERT_GT(lastSystem, 0);
+    score.SelectSystem(0, lastSystem);
+    const int lastStave = score.GetStaveCount(0) - 1;
+    score.SelectStave(0, lastStave);
+    const SRect last = staveTop(lastSystem, lastStave);
+    hooks.showCurrentSystem(model);
+    const CPageView& page = view->PageView();
+    const int limit = page.Scroll().ScaledSize().cy - page.Client().cy;
+    ASSERT_GT(limit, 0) << "the page is taller than the window at 100 %";
+    EXPECT_EQ(page.Scroll().PixelPos().y, std::min(page.Ratio().Scale(last.top), limit));
+    EXPECT_GT(page.Scroll().PixelPos().y, 0);
+
+    // The Error Check's stave, on the first system: the top of the page.
+    score.m_ErrorCheck.m_nSystem = 0;
+    score.m_ErrorCheck.m_nStave = 0;
+    const SRect first = staveTop(0, 0);
+    CAppErrorCheckHost host;
+    host.ShowPosition(model);
+    EXPECT_EQ(page.Scroll().PixelPos().y,
+              std::max(page.Ratio().Scale(first.top - (first.bottom - first.top)), 0));
+    EXPECT_LT(page.Scroll().PixelPos().y, page.Ratio().Scale(last.top));
 }

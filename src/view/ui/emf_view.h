@@ -197,6 +197,25 @@ public:
     // The pixels the scroll units hide, added to a point after its
     // conversion to view coordinates.
     SPoint GetScrollOffsetExtra() const { return m_pPage->Scroll().OffsetExtra(); }
+    // ---- Showing a place of the score (emf_view_show.cpp) ---------------------------
+    // The option word the page drawing takes: 1 fills the system cursor 0
+    // selects with the highlight colour, so that a dialog that walks the
+    // systems shows where it stands; 0 draws plainly. Repainted when
+    // `redraw`.
+    void SetOptionAndRedraw(int option, bool redraw);
+    int GetDisplayMode() const { return m_pPage->m_nOptionWord; }
+    // Lays this view and, split, the other pane out again on cursor 0's
+    // page and scrolls each so that (x, y), page units, is at its top-left
+    // (on the page's band in true scrolling). A pane without a scroll bar to
+    // move stays where the layout put it.
+    void ShowDocPoint(int x, int y);
+    // The position the Error Check remembers in the score: its stave shown
+    // one staff height below the top, cursor 0 on its page. False, nothing
+    // moved, when the score no longer holds that stave.
+    bool ShowRememberedPosition();
+    // The system cursor 0 selects, its current stave (or the system's top)
+    // at the top of the view. False without a current system.
+    bool ShowCurrentSystem();
     // The five buttons, in command order 32807..32811.
     QToolButton* Button(int id) const;
     // Go To (32876, and Ctrl with either page command): the dialog's choice
