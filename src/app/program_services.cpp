@@ -35,6 +35,7 @@
 #include "midi/app/drum_track_dialog.h"
 #include "midi/app/midi_link_playback.h"
 #include "midi/app/midi_to_vov_dialog.h"
+#include "midi/app/program_name_source.h"
 #include "midi/conversion/score_midi_link.h"
 #include "niff/import/niff_import.h"
 #include "niff/import/niff_import_host.h"
@@ -133,6 +134,8 @@ struct CProgramServices::Objects {
     // Options > Automatic Drum Track... and Playback > Drum Set....
     CQtDrumTrackDialogService drumTrackDialog;
     CQtDrumSetDialogService drumSetDialog;
+    // The names of programs and drum keys in the score side's tables.
+    CPlaybackProgramNames programNames;
     // Scanning: SANE's scanners and the program's scanning dialogs.
     platform::CSaneScanSource scanSource;
     CScannerUi scanner;
@@ -206,6 +209,7 @@ CProgramServices::CProgramServices() : m_pObjects(std::make_unique<Objects>())
     SetMidiToVovDialog(&o.midiToVovDialog);
     SetDrumTrackDialog(&o.drumTrackDialog);
     SetDrumSetDialog(&o.drumSetDialog);
+    SetProgramNameSource(&o.programNames);
     SetChordLibraryMatch(MatchChordSymbolFromLibrary);
     InstallStructureDialogHooks();
     SetStructureDialogs(&o.structureDialogs);
@@ -227,6 +231,7 @@ CProgramServices::~CProgramServices()
     SetErrorCheckWindow(nullptr);
     StructureHooks() = {};
     SetMidiToVovDialog(nullptr);
+    SetProgramNameSource(nullptr);
     SetDrumSetDialog(nullptr);
     SetDrumTrackDialog(nullptr);
     SetTemplateSource({});
