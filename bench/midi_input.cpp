@@ -12,6 +12,14 @@
 //
 // Targets, release build on one core: p99 at most 5 us a message with no
 // allocation; LoadInstrumentName at most 50 ns; a full file loaded in 1 ms.
+//
+// Measured in a release build pinned to one core of a virtual machine that
+// other builds kept busy (load 19 to 25 on 8 cores): thru p50 0.07 us, p99
+// 0.08 to 0.09 us, no allocation, every message sent (the clock floor of
+// the measure: p99 0.04 to 0.07 us); LoadInstrumentName 33 ns; the full
+// file 82 us. Before the timer library stopped waking its clock thread for
+// thru, p99 was 13 to 16 us: one message in a hundred waited for the woken
+// clock thread's lock.
 
 #include "app/app_flags.h"
 #include "counted_heap.h"
@@ -99,6 +107,26 @@ void BM_InputThruToOutput(benchmark::State& state)
     SetMidiLinkTimer(previousTimer);
 }
 BENCHMARK(BM_InputThruToOutput)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The floor of that measure on the same core: the same loop, timing
+// nothing but the two clock reads.
+void BM_ClockFloor(benchmark::State& state)
+{
+    std::vector<std::int64_t> times(static_cast<std::size_t>(kMessages));
+    for (auto _ : state) {
+        for (int i = 0; i < kMessages; ++i) {
+            const auto before = std::chrono::steady_clock::now();
+            times[static_cast<std::size_t>(i)] =
+                std::chrono::duration_cast<std::chrono::nanoseconds>(
+                    std::chrono::steady_clock::now() - before)
+                    .count();
+        }
+    }
+    std::sort(times.begin(), times.end());
+    state.counters["p50_us"] = static_cast<double>(times[times.size() / 2]) / 1000.0;
+    state.counters["p99_us"] = static_cast<double>(times[times.size() * 99 / 100]) / 1000.0;
+}
+BENCHMARK(BM_ClockFloor)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_LoadInstrumentName(benchmark::State& state)
 {

@@ -1,8 +1,10 @@
 // The twelve name sets: which set names what, the numbers shown where a set
-// has no name, and the custom sets reading the user's names.
+// has no name, the custom sets reading the user's names, and the names
+// through an output port's instrument definitions.
 
 #include "midi/playback/custom_instrument_names.h"
 #include "midi/playback/instrument_names.h"
+#include "midi/playback/port_instrument_names.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -84,6 +86,59 @@ TEST(InstrumentNames, CustomSetsReadTheUsersNames)
     EXPECT_EQ(InstrumentName(5, kCustomInstrumentSet), "") << "an unnamed custom program is empty";
     SetCustomInstrumentName(128, "Nowhere");
     EXPECT_EQ(InstrumentName(128, kCustomInstrumentSet), "129") << "only 0..127 are custom";
+}
+
+} // namespace
+
+namespace
+{
+
+// Ports 0..1 present: port 1 names MT32 programs in its bank 1, and its
+// bank 2 makes channel 1 a drum channel of the Roland GS kit.
+class PortNames : public ::testing::Test
+{
+protected:
+    PortNames() : m_Saved(GetOutputDeviceTable())
+    {
+        MidiOutputTable& table = GetOutputDeviceTable();
+        table = {};
+        table.nCount = 2;
+        table.aRows[1].aDefinitions = {{}, {1, 7, 0x0200}, {0, 8, 0x0002}};
+        table.aRows[5].aDefinitions = {{4, 10, 0}};
+    }
+    ~PortNames() override { GetOutputDeviceTable() = m_Saved; }
+
+    MidiOutputTable m_Saved;
+};
+
+struct PortRow {
+    const char* name;
+    int port;
+    int index;
+    int program;
+    std::string instrument; // LoadPortInstrumentName
+    int drumSet;            // GetPortDrumSet
+};
+
+TEST_F(PortNames, LookupsGoThroughThePortsDefinition)
+{
+    const PortRow rows[] = {
+        {"a port's default definition", 1, 0, 0, "Grand Piano", 7},
+        {"a bank of its own", 1, 1, 0, "Acou Piano 1", 7},
+        {"a bank beyond the port's reads its definition 0", 1, 9, 0, "Grand Piano", 7},
+        {"a port beyond those present reads port 0", 5, 0, 0, "Grand Piano", 7},
+        {"a negative port reads port 0", -1, 1, 127, "Gun Shot", 7},
+    };
+    for (const PortRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        char name[64];
+        const int length = LoadPortInstrumentName(name, sizeof name, row.program, row.port, row.index);
+        EXPECT_EQ(std::string(name, static_cast<std::size_t>(length)), row.instrument);
+        EXPECT_EQ(GetPortDrumSet(row.port, row.index), row.drumSet);
+    }
+    char name[64];
+    EXPECT_EQ(std::string(name, static_cast<std::size_t>(LoadPortDrumName(name, sizeof name, 38, 1, 2))),
+              "Acou Snare");
 }
 
 } // namespace
