@@ -1,9 +1,12 @@
 // The MIDI combo boxes created in place, offscreen: the list's drop, Tab
-// moving on to the next control, and the instrument names of a channel
-// without a track.
+// moving on to the next control, the empty undo group that ends an edit,
+// and the instrument names of a channel without a track.
 
 #include "midi/playback/current_mid_doc.h"
+#include "midi/playback/mid_doc.h"
 #include "midi/playback/midi_edit_combo.h"
+#include "midi/sequence/channel_events.h"
+#include "midi/sequence/edit_command.h"
 
 #include <QAbstractItemView>
 #include <QLineEdit>
@@ -44,6 +47,35 @@ TEST(MidiEditComboTest, InPlaceItDropsTwelveCellsAndTabMovesOn)
     after->hide();
     QTest::keyClick(combo, Qt::Key_Tab);
     EXPECT_TRUE(before->hasFocus()) << "after the last comes the first";
+}
+
+TEST(MidiEditComboTest, ClosingAnInPlaceEditOfAnEventMarksAnEmptyUndoGroup)
+{
+    CMidDoc doc(MidDocServices{});
+    CMidiEditList& redo = doc.GetSequence().GetRedoList();
+    CProgramEvent program(0, 5);
+    QWidget row;
+    struct Row {
+        const char* name;
+        CMidiEvent* event;
+        bool redoCleared;
+    };
+    const Row rows[] = {
+        {"an event's edit ends with an empty group: nothing is left to redo", &program, true},
+        {"without an event nothing is recorded", nullptr, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        redo.Clear();
+        ASSERT_NE(redo.AppendMarker(kEditGroupBegin, 0), 0);
+        auto* combo = new CMidiEditCombo;
+        ASSERT_TRUE(combo->CreateInPlace(QRect(0, 0, 100, 20), &row, r.event, 0, nullptr, 0));
+        combo->hidePopup();
+        EXPECT_EQ(redo.IsEmpty(), r.redoCleared);
+        EXPECT_TRUE(doc.GetSequence().GetUndoList().IsEmpty()) << "the empty group leaves no record";
+        delete combo;
+    }
+    redo.Clear();
 }
 
 TEST(InstrumentComboTest, WithoutATrackItListsTheGeneralMidiNames)
