@@ -35,6 +35,7 @@
 #include "midi/app/drum_track_dialog.h"
 #include "midi/app/midi_link_playback.h"
 #include "midi/app/midi_to_vov_dialog.h"
+#include "midi/app/program_name_source.h"
 #include "midi/conversion/drum_set.h"
 #include "midi/conversion/score_midi_link.h"
 #include "niff/import/niff_import.h"
@@ -149,6 +150,8 @@ struct CProgramServices::Objects {
     // Options > Automatic Drum Track... and Playback > Drum Set....
     CQtDrumTrackDialogService drumTrackDialog;
     CQtDrumSetDialogService drumSetDialog;
+    // The names of programs and drum keys in the score side's tables.
+    CPlaybackProgramNames programNames;
     // Scanning: SANE's scanners and the program's scanning dialogs.
     platform::CSaneScanSource scanSource;
     CScannerUi scanner;
@@ -222,6 +225,7 @@ CProgramServices::CProgramServices() : m_pObjects(std::make_unique<Objects>())
     SetMidiToVovDialog(&o.midiToVovDialog);
     SetDrumTrackDialog(&o.drumTrackDialog);
     SetDrumSetDialog(&o.drumSetDialog);
+    SetProgramNameSource(&o.programNames);
     SetChordLibraryMatch(MatchChordSymbolFromLibrary);
     InstallStructureDialogHooks();
     SetStructureDialogs(&o.structureDialogs);
@@ -245,6 +249,7 @@ CProgramServices::~CProgramServices()
     SetErrorCheckWindow(nullptr);
     StructureHooks() = {};
     SetMidiToVovDialog(nullptr);
+    SetProgramNameSource(nullptr);
     SetDrumSetDialog(nullptr);
     SetDrumTrackDialog(nullptr);
     SetTemplateSource({});

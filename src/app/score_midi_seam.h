@@ -95,6 +95,8 @@ public:
     // The MIDI Devices dialog, offered while it neither plays nor records.
     virtual bool CanChooseDevices(CEMFDoc& /*doc*/) { return false; }
     virtual void ChooseDevices(CEMFDoc& /*doc*/) {}
+    // Options > Instrument Settings...: the dialog for every port and bank.
+    virtual void InstrumentSettings(CEMFDoc& /*doc*/) {}
     // The bound MIDI document built from the score again.
     virtual void RebuildFromScore(CEMFDoc& /*doc*/) {}
 };

@@ -13,7 +13,7 @@
 #include "app/view_options_block.h"
 #include "layout/ui/repeats_question.h"
 #include "midi/conversion/midi_bridge.h"
-#include "midi/conversion/midi_thru.h"
+#include "midi/playback/midi_thru.h"
 #include "print/preview_layout.h"
 #include "print/print_commands.h"
 #include "print/score_printing.h"

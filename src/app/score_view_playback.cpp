@@ -37,6 +37,7 @@ constexpr int kIdConsole = 32872;
 constexpr int kIdMiniConsole = 32873;
 constexpr int kIdSetPlayRange = 32881;
 constexpr int kIdMidiDevices = 22433;
+constexpr int kIdInstrumentSettings = 22468;
 constexpr int kIdLockToTimeSignature = 32954;
 constexpr int kIdDisplayInvisible = 32980;
 constexpr int kIdDisplayLine = 32983;
@@ -314,6 +315,10 @@ void CScoreView::registerPlaybackCommands()
         [model](CCmdUI& ui) {
             ui.Enable(model() != nullptr && ScoreMidiLink().CanChooseDevices(*model()));
         });
+    OnCommand(kIdInstrumentSettings, [model] {
+        if (CEMFDoc* doc = model())
+            ScoreMidiLink().InstrumentSettings(*doc);
+    });
 
     // The graphical controllers.
     OnCommandRange(

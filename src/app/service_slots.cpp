@@ -12,8 +12,9 @@
 #include "images/scan_acquire.h"
 #include "layout/layout_seams.h"
 #include "midi/conversion/midi_link_table.h"
-#include "midi/conversion/midi_thru.h"
 #include "midi/notation/midi_to_vov_options.h"
+#include "midi/playback/midi_input.h"
+#include "midi/playback/midi_thru.h"
 #include "midi/sequence/midi_object.h"
 #include "midi/sequence/smf_chunk.h"
 #include "platform/memory_block.h"
@@ -86,6 +87,11 @@ bool midiLinkTimerSet()
     return installedBySetter(&SetMidiLinkTimer);
 }
 
+bool midiInputsSet()
+{
+    return installedBySetter(&SetMidiInputs);
+}
+
 using enum SlotFiller;
 
 const ServiceSlotEntry kSlots[] = {
@@ -124,8 +130,9 @@ const ServiceSlotEntry kSlots[] = {
      "a transposed chord symbol takes the library's diagram (the chord dialogs)"},
     {"SetScoreControllersFactory", isSet<&ScoreControllersFactorySlot>, Program,
      "the tempo controller's points of every score object"},
-    {"SetProgramNameSource", isSet<&ProgramNameSourceSlot>, Pending,
-     "subsystem 12, playback: the instrument definitions' program and drum names"},
+    {"SetProgramNameSource", isSet<&ProgramNameSourceSlot>, Program,
+     "the playback's name sets, the custom ones with the user's names "
+     "(midi/app/program_name_source.h)"},
     {"SetDrumTrackDialog", isSet<&DrumTrackDialogSlot>, Program,
      "Options > Automatic Drum Track... (midi/app/drum_track_dialog.h)"},
     {"SetDrumSetDialog", isSet<&DrumSetDialogSlot>, Program,
@@ -169,6 +176,8 @@ const ServiceSlotEntry kSlots[] = {
      "the windows of the MIDI documents bound to scores"},
     {"SetMidiLinkTimer", midiLinkTimerSet, TestsOnly,
      "the loaded timer library answers; tests install a recording timer"},
+    {"SetMidiInputs", midiInputsSet, Program,
+     "the ALSA sequencer's inputs (the playback seams; tests give fakes)"},
     {"SetMidiAllocFailure", isSet<&MidiAllocFailureSlot>, TestsOnly,
      "allocation failures injected by tests"},
     {"SetMidiFileWriteFailure", isSet<&MidiFileWriteFailureSlot>, TestsOnly,

@@ -12,7 +12,6 @@ namespace platform
 namespace
 {
 
-constexpr const char* kClientName = "Orvanta";
 // RtMidi prints to standard error when it cannot reach the sequencer, before
 // a caller can quiet it: without the sequencer's device it is not asked.
 constexpr const char* kSequencerDevice = "/dev/snd/seq";
@@ -38,7 +37,7 @@ template <typename Port> std::vector<std::string> listPorts()
     if (!hasSequencer())
         return names;
     try {
-        Port port(RtMidi::LINUX_ALSA, kClientName);
+        Port port(RtMidi::LINUX_ALSA, kAlsaClientName);
         port.setErrorCallback(quietRtMidi, nullptr);
         const unsigned int count = port.getPortCount();
         for (unsigned int i = 0; i < count; ++i)
@@ -93,13 +92,13 @@ bool CAlsaMidiOutput::Open()
         return false;
     }
     try {
-        auto out = std::make_unique<RtMidiOut>(RtMidi::LINUX_ALSA, kClientName);
+        auto out = std::make_unique<RtMidiOut>(RtMidi::LINUX_ALSA, kAlsaClientName);
         out->setErrorCallback(quietRtMidi, nullptr);
         const unsigned int count = out->getPortCount();
         for (unsigned int i = 0; i < count; ++i) {
             if (out->getPortName(i) != m_strName)
                 continue;
-            out->openPort(i, kClientName);
+            out->openPort(i, kAlsaClientName);
             if (!out->isPortOpen())
                 break;
             m_pOut = std::move(out);

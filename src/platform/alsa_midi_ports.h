@@ -15,6 +15,9 @@ class RtMidiOut;
 namespace platform
 {
 
+// The name the program's sequencer clients go by.
+inline constexpr const char* kAlsaClientName = "Orvanta";
+
 // The names of the sequencer's output and input ports; empty without a
 // sequencer.
 std::vector<std::string> ListAlsaMidiOutputs();

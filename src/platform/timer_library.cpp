@@ -376,6 +376,14 @@ int CTimerLibrary::StopNote(int port, int channel, int note)
 
 int CTimerLibrary::MidiMessage(std::uint32_t word, std::uint32_t second)
 {
+    // MIDI thru plays at once and changes nothing the clock schedules: the
+    // clock thread is not woken for it, so that a stream of input messages
+    // does not queue behind it for the outputs.
+    if (word >> 24 == 0x7F) {
+        const std::lock_guard lock(m_Mutex);
+        m_Outputs.SendThru(word & 0xFFFFFF, second);
+        return 1;
+    }
     return Changing([&] {
         const std::uint32_t top = word >> 24;
         const int high = static_cast<int>((word >> 12) & 0xFFF);
@@ -385,9 +393,6 @@ int CTimerLibrary::MidiMessage(std::uint32_t word, std::uint32_t second)
             return 1;
         }
         switch (top) {
-        case 0x7F:
-            m_Outputs.SendThru(word & 0xFFFFFF, second);
-            return 1;
         case 0x81:
             m_Outputs.SetKeyFlags(high, static_cast<std::uint8_t>(word & 0xFF));
             return 1;

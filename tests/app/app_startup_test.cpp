@@ -77,9 +77,14 @@ TEST_F(StartUp, SixteenUndoFilesGoWithoutAMessageAndNoInputsClearTheInputField)
 {
     leaveUndoFiles(16);
     g_AppBlock.m_dwMidiInPresent = 1;
+    ASSERT_TRUE(platform::WriteProfileInt("Midi Devs", "OutDevs", 0b1010));
     ASSERT_TRUE(Start());
     EXPECT_EQ(ShownIds(), std::vector<int>{});
     EXPECT_EQ(g_AppBlock.m_dwMidiInPresent, 0u);
+    // A machine without MIDI input keeps the output ports the user chose.
+    EXPECT_EQ(platform::GetProfileInt("Midi Devs", "OutDevs", 1), 0b1010);
+    EXPECT_TRUE(std::none_of(m_aLog.begin(), m_aLog.end(),
+                             [](const std::string& line) { return line.starts_with("open inputs"); }));
     EXPECT_TRUE(std::filesystem::is_empty(PrivateTempFolder()));
 }
 

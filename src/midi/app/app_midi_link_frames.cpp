@@ -8,6 +8,7 @@
 #include "midi/app/console_link.h"
 #include "midi/notation/score/midi_to_notation.h"
 #include "midi/playback/mid_doc.h"
+#include "midi/playback/instrument_settings_dlg.h"
 #include "midi/playback/midi_devices_dialog.h"
 #include "midi/playback/qt_save_file_dialog.h"
 #include "platform/timer_dll.h"
@@ -88,6 +89,11 @@ std::string CAppMidiLinkFrames::DefaultTitle() const
 std::optional<MidiDevicesChoice> CAppMidiLinkFrames::AskMidiDevices(CMidDoc& document)
 {
     return ::AskMidiDevices(document, mainFrame());
+}
+
+void CAppMidiLinkFrames::RunInstrumentDialog(CMidDoc& document, int track, int channel)
+{
+    RunInstrumentSettingsDialog(document, track, channel, mainFrame());
 }
 
 void CAppMidiLinkFrames::BeginWaitCursor()

@@ -28,6 +28,7 @@ public:
     std::string TemplateFilter(int kind) const override;
     std::string DefaultTitle() const override;
     std::optional<MidiDevicesChoice> AskMidiDevices(CMidDoc& document) override;
+    void RunInstrumentDialog(CMidDoc& document, int track, int channel) override;
     void BeginWaitCursor() override;
     void EndWaitCursor() override;
     IBoundScore* BoundScore(ScoreHeader* header) override;

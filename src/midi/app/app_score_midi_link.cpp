@@ -192,6 +192,11 @@ void CAppScoreMidiLink::ChooseDevices(CEMFDoc& doc)
     MidiLinkMidiDevices(doc.GetHeader(), contextOf(doc));
 }
 
+void CAppScoreMidiLink::InstrumentSettings(CEMFDoc& doc)
+{
+    MidiLinkInstrumentSettings(doc.GetHeader(), contextOf(doc));
+}
+
 void CAppScoreMidiLink::RebuildFromScore(CEMFDoc& doc)
 {
     MidiLinkRefreshParts(doc.GetHeader(), contextOf(doc), 0);

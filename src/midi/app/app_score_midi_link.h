@@ -51,6 +51,7 @@ public:
     bool IsConsoleShown(CEMFDoc& doc, int window) override;
     bool CanChooseDevices(CEMFDoc& doc) override;
     void ChooseDevices(CEMFDoc& doc) override;
+    void InstrumentSettings(CEMFDoc& doc) override;
     void RebuildFromScore(CEMFDoc& doc) override;
 
 private:

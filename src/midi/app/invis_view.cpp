@@ -1,6 +1,7 @@
 #include "midi/app/invis_view.h"
 
 #include "midi/app/midi_document.h"
+#include "midi/playback/instrument_settings_dlg.h"
 #include "midi/playback/play_range_dialog.h"
 #include "platform/string_table.h"
 
@@ -19,6 +20,9 @@ CInvisView::CInvisView(CMidiDocument& document) : CView(document), m_Document(do
               [&model](CCmdUI& ui) { ui.Enable(model.IsActive()); });
     OnCommand(kCmdRewind, [&model] { model.Rewind(); });
     OnCommand(kCmdPlayRange, [this, &model] { RunPlayRangeDialog(model, window()); });
+    OnCommand(kCmdInstrumentSettings, [this, &model] {
+        RunInstrumentSettingsDialog(model, CMidiSequence::kNoTrack, kEveryChannel, window());
+    });
 }
 
 CInvisView::~CInvisView()

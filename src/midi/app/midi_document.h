@@ -18,6 +18,7 @@ enum MidiCommandId : int {
     kCmdRewind = 22441,
     kCmdPlayRange = 32881,
     kCmdMidiDevices = 22433,
+    kCmdInstrumentSettings = 22468,
     kCmdPlayPause = 32922,
     kCmdConsole = 32872,
     kCmdRefreshMidi = 32937,

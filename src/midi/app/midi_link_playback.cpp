@@ -1,7 +1,7 @@
 #include "midi/app/midi_link_playback.h"
 
 #include "app/app_settings.h"
-#include "midi/conversion/custom_instrument_names.h"
+#include "midi/playback/custom_instrument_names.h"
 
 void CMidiLinkPlayback::LoadInstrumentNamesSetting()
 {

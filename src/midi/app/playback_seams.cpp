@@ -7,8 +7,9 @@
 #include "midi/app/console_link.h"
 #include "midi/app/invis_view.h"
 #include "midi/app/midi_document.h"
+#include "midi/playback/midi_input.h"
 #include "midi/playback/qt_save_file_dialog.h"
-#include "platform/alsa_midi_ports.h"
+#include "platform/alsa_midi_inputs.h"
 #include "platform/sound_ports.h"
 #include "platform/timer_dll.h"
 
@@ -19,8 +20,22 @@ constexpr std::uint32_t kFirstChannelValue = 0x50C;
 
 } // namespace
 
-CPlaybackSeams::CPlaybackSeams(PortMaker makePorts) : m_fnMakePorts(std::move(makePorts)) {}
-CPlaybackSeams::~CPlaybackSeams() = default;
+CPlaybackSeams::CPlaybackSeams(PortMaker makePorts, platform::IMidiInputs* inputs)
+    : m_fnMakePorts(std::move(makePorts))
+{
+    if (inputs == nullptr) {
+        m_pOwnInputs = std::make_unique<platform::CAlsaMidiInputs>();
+        inputs = m_pOwnInputs.get();
+    }
+    m_pInputs = inputs;
+    m_pPreviousInputs = SetMidiInputs(m_pInputs);
+}
+
+CPlaybackSeams::~CPlaybackSeams()
+{
+    ::CloseMidiInputs();
+    SetMidiInputs(m_pPreviousInputs);
+}
 
 std::optional<std::string> CPlaybackSeams::InitTimerDll()
 {
@@ -28,7 +43,7 @@ std::optional<std::string> CPlaybackSeams::InitTimerDll()
     // A synthesizer that does not load is told when a playback first needs
     // it, with its reason.
     setup.aPorts = m_fnMakePorts ? m_fnMakePorts() : platform::MakeSoundPorts();
-    SetMidiInputDevices(platform::ListAlsaMidiInputs());
+    SetMidiInputDevices(m_pInputs->List());
     if (platform::LoadTimerDll(false, std::move(setup)) == 0)
         return std::string("the clock thread of the timer library cannot start");
     return std::nullopt;
@@ -42,6 +57,16 @@ void CPlaybackSeams::CloseTimerDll()
 int CPlaybackSeams::CountMidiInputDevices()
 {
     return static_cast<int>(GetMidiInputDevices().size());
+}
+
+void CPlaybackSeams::OpenMidiInputs(std::uint32_t mask)
+{
+    ::OpenMidiInputs(mask);
+}
+
+void CPlaybackSeams::CloseMidiInputs()
+{
+    ::CloseMidiInputs();
 }
 
 void CPlaybackSeams::SetPlayPosition(CMidDoc& doc, std::int32_t status, std::int32_t tick)

@@ -5,12 +5,13 @@
 // and the transport keys. The program's main installs one with the
 // process's services.
 //
-// MIDI input waits for its own work: no input device is opened, and the
-// MIDI Devices dialog lists the inputs and stores their mask.
+// MIDI input: the devices are the ALSA sequencer's inputs unless others
+// are given; they are the process's while the seams live.
 
 #include "app/midi_doc_seam.h"
 #include "app/midi_startup_seam.h"
 
+#include "platform/midi_input.h"
 #include "platform/timer_outputs.h"
 
 #include <functional>
@@ -27,7 +28,7 @@ public:
     // built-in synthesizer and the ALSA sequencer's outputs.
     using PortMaker = std::function<platform::TimerOutputPorts()>;
 
-    explicit CPlaybackSeams(PortMaker makePorts = {});
+    explicit CPlaybackSeams(PortMaker makePorts = {}, platform::IMidiInputs* inputs = nullptr);
     ~CPlaybackSeams() override;
 
     // IMidiStartup
@@ -36,6 +37,8 @@ public:
     void CreatePlayBar() override;
     void CloseTimerDll() override;
     int CountMidiInputDevices() override;
+    void OpenMidiInputs(std::uint32_t mask) override;
+    void CloseMidiInputs() override;
 
     // IMidiDocumentHandlers: the library's messages. The router hands 0x506
     // on with its wParam (the status) before its lParam (the tick).
@@ -57,6 +60,9 @@ public:
 
 private:
     PortMaker m_fnMakePorts;
+    std::unique_ptr<platform::IMidiInputs> m_pOwnInputs;
+    platform::IMidiInputs* m_pInputs = nullptr;
+    platform::IMidiInputs* m_pPreviousInputs = nullptr;
     std::unique_ptr<CQtSaveFileDialog> m_pSaveDialog;
     platform::IMessageTarget* m_pWindow = nullptr;
 };

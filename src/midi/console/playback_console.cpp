@@ -8,6 +8,7 @@
 #include "midi/console/mc_combo_box.h"
 #include "midi/console/mc_scroll_bar.h"
 #include "midi/playback/current_mid_doc.h"
+#include "midi/playback/instrument_settings_dlg.h"
 #include "midi/playback/mid_doc.h"
 #include "midi/playback/midi_device_combo.h"
 #include "midi/playback/output_device_table.h"
@@ -263,11 +264,9 @@ void CPlaybackConsole::Initialise(const QRect& centreOn)
     defaults->setGeometry(dlg(361, 25, 50, 14));
     QObject::connect(defaults, &QPushButton::clicked, this, [this] { OnDefault(); });
     m_aControls[kIdcDefault] = defaults;
-    // The instrument settings dialog comes with its own work: until then the
-    // button is there, disabled.
     auto* instrument = new QPushButton(QStringLiteral("Set Instrument ..."), this);
     instrument->setGeometry(dlg(160, 49, 56, 10));
-    instrument->setEnabled(false);
+    QObject::connect(instrument, &QPushButton::clicked, this, [this] { OnSetInstrument(); });
     m_aControls[kIdcSetInstrument] = instrument;
 
     m_pLeft = new QCheckBox(QStringLiteral("L"), this);
@@ -870,6 +869,12 @@ void CPlaybackConsole::OnTransport(int id)
         break;
     }
     applyTransportState();
+}
+
+void CPlaybackConsole::OnSetInstrument()
+{
+    if (CMidDoc* doc = GetCurrentMidiDoc())
+        RunInstrumentSettingsDialog(*doc, CMidiSequence::kNoTrack, kEveryChannel, this);
 }
 
 void CPlaybackConsole::OnDefault()

@@ -87,6 +87,8 @@ public:
     void OnGeneralTransposition();
     int RefreshPortList();
     void OnDefault();
+    // "Set Instrument ...": the instrument settings of every track.
+    void OnSetInstrument();
     void OnCloseConsole();
     // Lays the panels out from the margin of the first one.
     void LayoutPanels();

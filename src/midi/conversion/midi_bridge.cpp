@@ -2,7 +2,7 @@
 
 #include "midi/conversion/busy_scope.h"
 #include "midi/conversion/midi_link_table.h"
-#include "midi/conversion/midi_thru.h"
+#include "midi/playback/midi_thru.h"
 #include "midi/playback/current_mid_doc.h"
 #include "midi/playback/mid_doc.h"
 #include "midi/playback/midi_controls.h"

@@ -1,6 +1,6 @@
 #include "midi/conversion/midi_link_table.h"
 
-#include "midi/conversion/midi_thru.h"
+#include "midi/playback/midi_thru.h"
 #include "midi/playback/current_mid_doc.h"
 #include "platform/message_box.h"
 #include "platform/timer_dll.h"

@@ -1,7 +1,7 @@
 #include "midi/conversion/midi_voice_events.h"
 
 #include "midi/conversion/midi_bridge.h"
-#include "midi/conversion/midi_thru.h"
+#include "midi/playback/midi_thru.h"
 #include "midi/conversion/mirror_tracks.h"
 #include "midi/playback/mid_doc.h"
 #include "midi/sequence/midi_sequence.h"

@@ -7,6 +7,9 @@
 #include "midi/playback/midi_controls.h"
 #include "midi/playback/midi_device_masks.h"
 #include "midi/playback/midi_file_names.h"
+#include "midi/playback/midi_input.h"
+#include "midi/playback/instrument_names.h"
+#include "midi/playback/port_instrument_names.h"
 #include "midi/playback/playback_codes.h"
 #include "midi/sequence/smf_file.h"
 #include "platform/message_target.h"
@@ -329,6 +332,8 @@ void CMidDoc::OnMidiDevices(const MidiDevicesChoice& choice)
     MakeCurrent();
     const MidiDeviceMasks masks{choice.dwInputs, choice.dwOutputs};
     WriteMidiDeviceMasks(masks);
+    g_AppBlock.m_dwMidiInMask = choice.dwInputs;
+    OpenMidiInputs(choice.dwInputs);
     m_dwInputMask = choice.dwInputs;
     m_dwOutputMask = choice.dwOutputs;
     SetMaskBytes(masks);
@@ -363,6 +368,18 @@ InstrumentSettingsStart CMidDoc::GetInstrumentSettingsStart(int track, int chann
     start.nDefinition = m_aChannelSettings[key].wInstrument;
     start.bAll = false;
     return start;
+}
+
+std::string CMidDoc::GetInstrumentName(std::uint16_t mapEntry, int bank, int program,
+                                       bool /*drum*/)
+{
+    const int port = (mapEntry >> 4) & 0x1F;
+    const int channel = mapEntry & 0x0F;
+    const MidiInstrumentDefinition& definition =
+        PortDefinition(GetOutputDeviceTable(), port, bank);
+    if ((definition.wDrumChannels >> channel) & 1)
+        return DrumName(program, definition.nDrumSet);
+    return InstrumentName(program, definition.nInstrumentSet);
 }
 
 void CMidDoc::OnInstrumentSettings(const MidiOutputTable& table)

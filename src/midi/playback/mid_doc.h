@@ -322,6 +322,11 @@ public:
     // The score's voice colour of a voice track's pair byte.
     std::uint32_t GetScoreVoiceColor(int voice) override;
     int QueryTrackStaff(int slot, std::uint8_t& staff) override;
+    // The name of a program on a channel through the definition `bank` of
+    // its output port: its drum names when the definition makes the channel
+    // a drum channel, else its instrument names.
+    std::string GetInstrumentName(std::uint16_t mapEntry, int bank, int program,
+                                  bool drum) override;
     // The console's refresh of a key's columns, when there is a console.
     void RefreshConsoleKey(std::uint16_t key, int first, int last);
 

@@ -4,7 +4,7 @@
 #include "midi/playback/midi_device_masks.h"
 #include "midi/playback/output_device_table.h"
 
-CMidiDeviceCombo::CMidiDeviceCombo(QWidget* parent) : QComboBox(parent) {}
+CMidiDeviceCombo::CMidiDeviceCombo(QWidget* parent) : CMidiEditCombo(parent) {}
 
 void CMidiDeviceCombo::Create(int selected, bool inputs, bool allAllowed, bool visible)
 {

@@ -2,16 +2,15 @@
 // CMidiDeviceCombo: a drop-down list of the enabled MIDI devices (output
 // ports or inputs) for the console and the instrument settings, each item
 // carrying its device number; "All devices" (255) comes first when allowed
-// and more than one device is enabled. It sits on QComboBox until the
-// console's own combo box class exists.
+// and more than one device is enabled.
 
-#include <QComboBox>
+#include "midi/playback/midi_edit_combo.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-class CMidiDeviceCombo : public QComboBox
+class CMidiDeviceCombo : public CMidiEditCombo
 {
 public:
     explicit CMidiDeviceCombo(QWidget* parent);

@@ -99,16 +99,17 @@ TEST_F(MidiFrame, OpeningAMidiFileShowsTheMidiMenuAndNoWindow)
     EXPECT_EQ(Frame().GetActiveDocument(), document);
     EXPECT_EQ(menuTexts(*Frame().menuBar(), "&Realtime"),
               (QStringList{"&Play", "&Stop", "&Rewind", "Set Play &Range..."}));
-    // Of the Options menu the MIDI document takes Midi Devices; the score's
-    // options stay there for score windows, disabled while the song is the
-    // active document.
+    // Of the Options menu the MIDI document takes Midi Devices and its view
+    // Instrument Settings; the score's options stay there for score
+    // windows, disabled while the song is the active document.
     EXPECT_TRUE(menuTexts(*Frame().menuBar(), "&Options").contains("Midi &Devices..."));
+    EXPECT_TRUE(menuTexts(*Frame().menuBar(), "&Options").contains("&Instrument Settings..."));
     for (const int id : menuIds(*Frame().menuBar(), "&Options")) {
-        if (id != 22433) {
+        if (id != 22433 && id != 22468) {
             EXPECT_FALSE(Frame().QueryCommand(id).IsEnabled()) << id;
         }
     }
-    for (const int id : {22439, 22441, 32881, 22433})
+    for (const int id : {22439, 22441, 32881, 22433, 22468})
         EXPECT_TRUE(Frame().QueryCommand(id).IsEnabled()) << id;
     EXPECT_FALSE(Frame().QueryCommand(22440).IsEnabled()) << "nothing plays: Stop is off";
 }

@@ -18,7 +18,7 @@
 #include "midi/app/app_score_midi_link.h"
 #include "midi/app/midi_link_playback.h"
 #include "midi/app/port_combo.h"
-#include "midi/conversion/custom_instrument_names.h"
+#include "midi/playback/custom_instrument_names.h"
 #include "midi/conversion/playback_options.h"
 #include "midi/conversion/score_midi_link.h"
 #include "midi/playback/bound_score.h"

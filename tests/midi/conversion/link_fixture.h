@@ -5,7 +5,7 @@
 // removed when the test ends.
 
 #include "midi/conversion/midi_link_table.h"
-#include "midi/conversion/midi_thru.h"
+#include "midi/playback/midi_thru.h"
 #include "playback_fixture.h"
 
 #include <cstdint>

@@ -1,13 +1,16 @@
 // MIDI thru from the input thread while the UI thread makes, retargets and
-// deletes MIDI documents: the input thread reads only the published
-// snapshot, so ThreadSanitizer (tools/test runs this program under it) sees
-// no race, and every message leaves with a mask and channel that some
-// document published.
+// deletes MIDI documents and reopens the inputs: the input thread reads only
+// the published snapshot and the application flags, so ThreadSanitizer
+// (tools/test runs this program under it) sees no race, and every message
+// leaves with a mask and channel that some document published.
 
+#include "app/app_flags.h"
 #include "midi/conversion/midi_link_table.h"
-#include "midi/conversion/midi_thru.h"
+#include "midi/playback/midi_input.h"
+#include "midi/playback/midi_thru.h"
 #include "midi/sequence/midi_context.h"
 #include "platform/settings_test_file.h"
+#include "support/fake_midi_inputs.h"
 #include "support/score_fixture.h"
 
 #include <atomic>
@@ -68,6 +71,49 @@ TEST(MidiThruThreads, InputThreadSendsWhileDocumentsComeAndGo)
 
     EXPECT_GT(timer.m_nSent.load(), 0);
     EXPECT_EQ(timer.m_nStrange.load(), 0);
+}
+
+TEST(MidiThruThreads, InputCallbackRunsWhileInputsReopenAndDocumentsGo)
+{
+    const TempSettingsFile settings;
+    CountingTimer timer;
+    IMidiTimer* previous = SetMidiLinkTimer(&timer);
+    CFakeMidiInputs inputs({"Keys", "Pads"});
+    platform::IMidiInputs* previousInputs = SetMidiInputs(&inputs);
+    SetAppFlag(kAppFlagMidiThru, true);
+    PublishMidiThruTarget();
+
+    // The device's own thread, as RtMidi's calls the callback; active
+    // sensing in between never reaches the timer.
+    std::atomic<bool> stop{false};
+    std::thread input([&] {
+        while (!stop.load(std::memory_order_relaxed)) {
+            MidiInCallback(0, platform::MidiInMessage::Data, nullptr, 0x00403C90, 0);
+            MidiInCallback(0, platform::MidiInMessage::Data, nullptr, 0xFE, 0);
+        }
+    });
+
+    constexpr int kRounds = 40;
+    for (int round = 0; round < kRounds; ++round) {
+        OpenMidiInputs(round % 2 == 0 ? 0b01u : 0b11u);
+        TestScore score;
+        ASSERT_EQ(MidiLinkCreateDoc(score.header, score.context), 1);
+        CMidDoc* doc = MidiLinkFind(score.header, score.context);
+        doc->m_dwOutputMask = 0b110;
+        MidiThruSetTarget(0, 3);
+        ASSERT_EQ(MidiLinkRemoveDoc(score.header), 1);
+    }
+    const int before = timer.m_nSent.load();
+    while (timer.m_nSent.load() == before)
+        std::this_thread::yield();
+    stop.store(true);
+    input.join();
+    CloseMidiInputs();
+    SetMidiInputs(previousInputs);
+    SetMidiLinkTimer(previous);
+
+    EXPECT_GT(timer.m_nSent.load(), 0);
+    EXPECT_EQ(timer.m_nStrange.load(), 0) << "no active sensing, no channel nobody published";
 }
 
 } // namespace

@@ -49,6 +49,23 @@ TEST_F(MidDocTest, ConstructionValues)
     EXPECT_EQ(table.aRows[2].strName, "Synth 2");
 }
 
+TEST_F(MidDocTest, ProgramNamesFollowTheChannelsDefinition)
+{
+    const MidiOutputTable saved = GetOutputDeviceTable();
+    GetOutputDeviceTable().nCount = 2;
+    GetOutputDeviceTable().aRows[1].aDefinitions = {{}, {1, 8, 0x0003}};
+    std::unique_ptr<CMidDoc> doc = MakeDoc();
+    // Port 1, bank 1: channels 1 and 2 play Roland GS drums, the others
+    // have MT32 names.
+    EXPECT_EQ(doc->GetInstrumentName(0x10, 1, 38, false), "Acou Snare");
+    EXPECT_EQ(doc->GetInstrumentName(0x12, 1, 0, false), "Acou Piano 1");
+    // Port 0's default: channel 10 is the drum channel.
+    EXPECT_EQ(doc->GetInstrumentName(0x09, 0, 35, false), "Acou Bass Drum");
+    EXPECT_EQ(doc->GetInstrumentName(0x00, 0, 0, true), "Grand Piano")
+        << "the definition's drum channels decide";
+    GetOutputDeviceTable() = saved;
+}
+
 TEST_F(MidDocTest, DeviceMasksComeFromTheProfile)
 {
     struct Row {

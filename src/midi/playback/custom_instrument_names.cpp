@@ -1,6 +1,9 @@
-#include "midi/conversion/custom_instrument_names.h"
+#include "midi/playback/custom_instrument_names.h"
 
+#include "midi/playback/instrument_names.h"
 #include "platform/input_file.h"
+#include "platform/message_box.h"
+#include "platform/replacement_file.h"
 
 #include <algorithm>
 #include <cctype>
@@ -13,6 +16,9 @@ namespace
 
 // Far above 256 names of 63 characters.
 constexpr std::uint64_t kCustomFileLimit = 1U << 20;
+constexpr int IDS_CANNOT_LOAD_NAMES = 49110;
+constexpr std::string_view kInstrumentSection = "InstrumentNames";
+constexpr std::string_view kDrumSection = "DrumNames";
 
 struct CustomNameState {
     CustomInstrumentNames names;
@@ -47,9 +53,9 @@ bool sameNoCase(std::string_view a, std::string_view b)
 std::array<std::string, kCustomNameCount>* sectionTable(CustomInstrumentNames& names,
                                                         std::string_view section)
 {
-    if (sameNoCase(section, "InstrumentNames"))
+    if (sameNoCase(section, kInstrumentSection))
         return &names.aInstruments;
-    if (sameNoCase(section, "DrumNames"))
+    if (sameNoCase(section, kDrumSection))
         return &names.aDrums;
     return nullptr;
 }
@@ -79,9 +85,10 @@ NamedDrumKeys namedDrumKeys(const CustomInstrumentNames& names)
 
 } // namespace
 
-CustomInstrumentNames ParseCustomNames(std::string_view text)
+std::optional<CustomInstrumentNames> ParseCustomNames(std::string_view text)
 {
     CustomInstrumentNames names;
+    bool namesFile = false;
     std::array<bool, 2 * kCustomNameCount> seen{};
     std::array<std::string, kCustomNameCount>* table = nullptr;
     while (!text.empty()) {
@@ -95,6 +102,7 @@ CustomInstrumentNames ParseCustomNames(std::string_view text)
             table = close == std::string_view::npos
                         ? nullptr
                         : sectionTable(names, trimmed(line.substr(1, close - 1)));
+            namesFile = namesFile || table != nullptr;
             continue;
         }
         const std::size_t equals = line.find('=');
@@ -111,7 +119,27 @@ CustomInstrumentNames ParseCustomNames(std::string_view text)
         (*table)[static_cast<std::size_t>(index)] =
             std::string(trimmed(line.substr(equals + 1)).substr(0, kCustomNameLength));
     }
+    if (!namesFile)
+        return std::nullopt;
     return names;
+}
+
+std::string FormatCustomNames(const std::array<std::string, kCustomNameCount>& instruments,
+                              const std::array<std::string, kCustomNameCount>& drums)
+{
+    std::string text;
+    const auto section = [&text](std::string_view name,
+                                 const std::array<std::string, kCustomNameCount>& table) {
+        text.append("[").append(name).append("]\r\n");
+        for (int i = 0; i < kCustomNameCount; ++i)
+            text.append(std::to_string(i))
+                .append("=")
+                .append(table[static_cast<std::size_t>(i)])
+                .append("\r\n");
+    };
+    section(kInstrumentSection, instruments);
+    section(kDrumSection, drums);
+    return text;
 }
 
 const CustomInstrumentNames& CustomNames()
@@ -126,10 +154,41 @@ int LoadCustomNames(const std::string& path)
     platform::CFileBytes bytes;
     if (platform::ReadInputFile(path, kCustomFileLimit, bytes) != platform::InputFileError::None)
         return 0;
-    CustomInstrumentNames names = ParseCustomNames(
+    std::optional<CustomInstrumentNames> names = ParseCustomNames(
         std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-    names.strPath = path;
-    state().names = std::move(names);
+    if (!names)
+        return 0;
+    names->strPath = path;
+    state().names = std::move(*names);
+    return 1;
+}
+
+void SetCustomInstrumentName(int index, std::string_view text)
+{
+    if (index >= 0 && index < kCustomNameCount)
+        state().names.aInstruments[static_cast<std::size_t>(index)] = text.substr(0, kCustomNameLength);
+}
+
+void SetCustomDrumName(int index, std::string_view text)
+{
+    if (index >= 0 && index < kCustomNameCount)
+        state().names.aDrums[static_cast<std::size_t>(index)] = text.substr(0, kCustomNameLength);
+}
+
+int SaveCustomNames(int instrumentSet, int drumSet, const std::string& path)
+{
+    if (path.empty())
+        return 0;
+    std::array<std::string, kCustomNameCount> instruments;
+    std::array<std::string, kCustomNameCount> drums;
+    for (int i = 0; i < kCustomNameCount; ++i) {
+        instruments[static_cast<std::size_t>(i)] = InstrumentName(i, instrumentSet);
+        drums[static_cast<std::size_t>(i)] = DrumName(i, drumSet);
+    }
+    std::string error;
+    if (!platform::ReplaceFileContents(path, FormatCustomNames(instruments, drums), &error))
+        return 0;
+    state().names.strPath = path;
     return 1;
 }
 
@@ -140,8 +199,16 @@ NamedDrumKeys GetNamedDrumKeys()
 
 int LoadInstrumentNamesSetting(const std::string& path)
 {
-    if (LoadCustomNames(path) == 0)
+    if (LoadCustomNames(path) == 0) {
+        if (!path.empty()) {
+            platform::Message message;
+            message.textId = IDS_CANNOT_LOAD_NAMES;
+            message.icon = platform::MsgIcon::Error;
+            message.args = {path};
+            platform::ShowMessage(message);
+        }
         return 0;
+    }
     if (const NamedDrumKeys keys = namedDrumKeys(state().names); keys.nCount > 0)
         state().drumKeys = keys;
     return 1;

@@ -1,4 +1,4 @@
-#include "midi/conversion/midi_thru.h"
+#include "midi/playback/midi_thru.h"
 
 #include "midi/playback/current_mid_doc.h"
 #include "midi/playback/mid_doc.h"

@@ -3,10 +3,13 @@
 // name sets), loaded at start-up from the custom instrument file the
 // "InstrNamesFile" setting names. The file is a text file of two sections,
 // "InstrumentNames" and "DrumNames", whose keys "0".."127" hold the names.
+// Names are single-byte Windows-1252 texts, as the file holds them; the file
+// has no escapes, so a name is written and read back byte for byte.
 //
 // UI thread only.
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -24,15 +27,32 @@ struct CustomInstrumentNames {
 // The names of the file's text: each section's keys "0".."127" (any case of
 // the section name, the first of a repeated key), blanks cut at both ends
 // and each name cut to 63 characters; a missing key gives an empty name.
-CustomInstrumentNames ParseCustomNames(std::string_view text);
+// Nothing when the text has neither section: it is not a names file.
+std::optional<CustomInstrumentNames> ParseCustomNames(std::string_view text);
+
+// The text of a names file: both sections with all 128 keys each (empty
+// names too), lines ended by CR LF.
+std::string FormatCustomNames(const std::array<std::string, kCustomNameCount>& instruments,
+                              const std::array<std::string, kCustomNameCount>& drums);
 
 // The process's custom names.
 const CustomInstrumentNames& CustomNames();
 
 // Reads the file into the process's custom names. 1 when it was read; 0
-// when it could not be (a missing, unreadable or oversized file, or no
-// file named), which keeps the names there were.
+// when it could not be (a missing, unreadable or oversized file, a file with
+// neither section, or no file named), which keeps the names there were.
 int LoadCustomNames(const std::string& path);
+
+// Sets custom name `index` (0..127; others are ignored), cut to 63
+// characters.
+void SetCustomInstrumentName(int index, std::string_view text);
+void SetCustomDrumName(int index, std::string_view text);
+
+// Writes the names of instrument set `instrumentSet` and drum set `drumSet`
+// (instrument_names.h) as a names file at `path`, written beside it and
+// renamed into place. 1 when written, and the path becomes the custom
+// file's; 0 when it could not be, which leaves any old file whole.
+int SaveCustomNames(int instrumentSet, int drumSet, const std::string& path);
 
 // The drum keys the custom names cover: the first key with a name and the
 // number of keys from it to the last named one, as the last names that
@@ -46,5 +66,6 @@ NamedDrumKeys GetNamedDrumKeys();
 
 // Start-up: loads the custom names of `path` (the "InstrNamesFile"
 // setting) and, when they loaded and name a drum key, records the drum keys
-// they name. The result of LoadCustomNames.
+// they name. A named file that cannot be loaded shows "Cannot load
+// instrument names from file:". The result of LoadCustomNames.
 int LoadInstrumentNamesSetting(const std::string& path);

@@ -1,0 +1,93 @@
+// The MIDI combo boxes created in place, offscreen: the list's drop, Tab
+// moving on to the next control, the empty undo group that ends an edit,
+// and the instrument names of a channel without a track.
+
+#include "midi/playback/current_mid_doc.h"
+#include "midi/playback/mid_doc.h"
+#include "midi/playback/midi_edit_combo.h"
+#include "midi/sequence/channel_events.h"
+#include "midi/sequence/edit_command.h"
+
+#include <QAbstractItemView>
+#include <QLineEdit>
+#include <QTest>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+TEST(MidiEditComboTest, InPlaceItDropsTwelveCellsAndTabMovesOn)
+{
+    QWidget row;
+    row.resize(300, 100);
+    auto* before = new QLineEdit(&row);
+    auto* combo = new CMidiEditCombo;
+    ASSERT_TRUE(combo->CreateInPlace(QRect(10, 10, 120, 20), &row, nullptr, 0, nullptr, 127));
+    auto* after = new QLineEdit(&row);
+    for (int i = 0; i < 30; ++i)
+        combo->addItem(QString::number(i));
+    EXPECT_EQ(combo->parentWidget(), &row);
+    EXPECT_EQ(combo->geometry(), QRect(10, 10, 120, 14)) << "the field is 6 lower than the cell";
+    EXPECT_EQ(combo->DropHeight(), 240);
+    EXPECT_EQ(combo->palette().color(QPalette::Base), QColor(Qt::white));
+
+    row.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&row));
+    combo->showPopup();
+    EXPECT_EQ(combo->view()->window()->height(), 240);
+    combo->hidePopup();
+
+    combo->setFocus();
+    combo->setCurrentIndex(3);
+    QTest::keyClick(combo, Qt::Key_Tab);
+    EXPECT_TRUE(after->hasFocus()) << "Tab goes to the next control";
+    EXPECT_EQ(combo->currentIndex(), 3) << "and never reaches the combo";
+    combo->setFocus();
+    after->hide();
+    QTest::keyClick(combo, Qt::Key_Tab);
+    EXPECT_TRUE(before->hasFocus()) << "after the last comes the first";
+}
+
+TEST(MidiEditComboTest, ClosingAnInPlaceEditOfAnEventMarksAnEmptyUndoGroup)
+{
+    CMidDoc doc(MidDocServices{});
+    CMidiEditList& redo = doc.GetSequence().GetRedoList();
+    CProgramEvent program(0, 5);
+    QWidget row;
+    struct Row {
+        const char* name;
+        CMidiEvent* event;
+        bool redoCleared;
+    };
+    const Row rows[] = {
+        {"an event's edit ends with an empty group: nothing is left to redo", &program, true},
+        {"without an event nothing is recorded", nullptr, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        redo.Clear();
+        ASSERT_NE(redo.AppendMarker(kEditGroupBegin, 0), 0);
+        auto* combo = new CMidiEditCombo;
+        ASSERT_TRUE(combo->CreateInPlace(QRect(0, 0, 100, 20), &row, r.event, 0, nullptr, 0));
+        combo->hidePopup();
+        EXPECT_EQ(redo.IsEmpty(), r.redoCleared);
+        EXPECT_TRUE(doc.GetSequence().GetUndoList().IsEmpty()) << "the empty group leaves no record";
+        delete combo;
+    }
+    redo.Clear();
+}
+
+TEST(InstrumentComboTest, WithoutATrackItListsTheGeneralMidiNames)
+{
+    SetCurrentMidiDoc(nullptr);
+    QWidget dialog;
+    auto* combo = new CInstrumentCombo;
+    ASSERT_TRUE(combo->CreateInPlace(QRect(0, 0, 100, 12), &dialog, nullptr, 0, nullptr, 127));
+    ASSERT_EQ(combo->count(), 128);
+    EXPECT_EQ(combo->itemText(0), "Grand Piano");
+    EXPECT_EQ(combo->itemText(40), "Violin");
+    EXPECT_EQ(combo->itemText(127), "Gun Shot");
+}
+
+} // namespace
