@@ -107,7 +107,10 @@ TEST_F(AboutWindow, TheFirstStartShowsTheBoxByItself)
     const auto running = Run({});
     const std::string about = WaitForWindow("^About Orvanta$");
     ASSERT_FALSE(about.empty()) << "no About box at the first start";
-    Screenshot("about_first_start.png");
+    const ShotRect box = placeOf(about);
+    const std::string shot = ScreenshotShowing(
+        "about_first_start.png", [&](const std::string& taken) { return creamPixels(taken, box) > kTitlePaper; });
+    EXPECT_GT(creamPixels(shot, box), kTitlePaper) << shot;
     ASSERT_TRUE(Focus(about));
     ASSERT_TRUE(KeyClosingAWindow("Escape"));
     ASSERT_FALSE(WaitForMainWindow().empty());
