@@ -1,6 +1,7 @@
 #include "app/program_services.h"
 #include "app/program_paste.h"
 
+#include "about/splash_and_about.h"
 #include "app/app.h"
 #include "app/app_mode_flags.h"
 #include "app/app_settings.h"
@@ -182,6 +183,8 @@ struct CProgramServices::Objects {
     }};
     // The image editor: image documents, their views and dialogs.
     CImageEditor imageEditor;
+    // The splash window, the About box and About Help.
+    CSplashAndAbout splashAndAbout;
     // The one Error Check window, owned by the main window.
     CAppErrorCheckHost errorCheckHost;
     CQtErrorCheckWindow errorCheck{errorCheckHost, GetMainWindow};
@@ -212,6 +215,7 @@ CProgramServices::CProgramServices() : m_pObjects(std::make_unique<Objects>())
     services.seams.pCursors = &o.toolCursors;
     services.seams.pPalettes = &o.palettes;
     services.seams.pImageDocuments = &o.imageEditor;
+    services.seams.pSplash = &o.splashAndAbout;
     services.pMidiLink = &o.midiLink;
     services.pMidiLinkFrames = &o.midiLinkFrames;
     services.pMessageBox = &o.messageBox;

@@ -43,8 +43,13 @@ ImageInfoValues ComputeImageInfo(const BitmapInfoHeader& header, int bitsOverrid
 
 // What Image Info describes.
 struct ImageRecord;
+class CImage;
+
 struct ImageInfoRequest {
-    const ImageRecord* pPage = nullptr; // for the thumbnail, 1-bit
+    // The thumbnail's page: an image object's (handle sense) when set, else
+    // the bare record (library sense); neither shows an empty thumbnail.
+    const CImage* pImage = nullptr;
+    const ImageRecord* pPage = nullptr;
     ImageFileParts parts;
     int nPage = 1;
     BitmapInfoHeader header{};

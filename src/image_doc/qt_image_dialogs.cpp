@@ -2,9 +2,8 @@
 #include "image_doc/image_doc_strings.h"
 
 #include "app/app_settings.h"
-#include "image_doc/page_picture.h"
 #include "images/image_wrapper.h"
-#include "images/pixel_ops.h"
+#include "images/thumbnail_ctrl.h"
 #include "platform/string_table.h"
 
 #include <QApplication>
@@ -17,7 +16,6 @@
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
@@ -57,14 +55,13 @@ CImageInfoDlg::CImageInfoDlg(ImageInfoRequest& request, QWidget* parent)
 {
     setWindowTitle(text(IDS_INFO_CAPTION));
     auto* layout = new QHBoxLayout(this);
-    auto* thumbnail = new QLabel(this);
-    thumbnail->setFixedSize(kThumbnailSide, kThumbnailSide);
-    thumbnail->setAlignment(Qt::AlignCenter);
-    const QImage picture = PagePicture(request.pPage);
-    if (!picture.isNull())
-        thumbnail->setPixmap(QPixmap::fromImage(picture.scaled(
-            kThumbnailSide, kThumbnailSide, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
-    layout->addWidget(thumbnail);
+    m_pThumbnail = new CThumbnailCtrl(this);
+    m_pThumbnail->setFixedSize(kThumbnailSide, kThumbnailSide);
+    if (request.pImage != nullptr)
+        m_pThumbnail->SetImage(*request.pImage, false);
+    else
+        m_pThumbnail->ShowRecord(request.pPage);
+    layout->addWidget(m_pThumbnail);
 
     auto* right = new QVBoxLayout;
     auto* grid = new QGridLayout;
@@ -259,12 +256,12 @@ void CThresholdDlg::reject()
     QDialog::reject();
 }
 
-int CThresholdDlg::Ask(int initial)
+int AskThresholdLevel(int level)
 {
     ThresholdState state;
-    state.nLevel = initial;
-    CThresholdDlg dialog(state, dialogParent());
-    return dialog.exec() == QDialog::Accepted ? state.nLevel : initial;
+    state.nLevel = level;
+    CThresholdDlg dialog(state, nullptr);
+    return dialog.exec() == QDialog::Accepted ? state.nLevel : level;
 }
 
 // ---- The program's dialogs ----------------------------------------------------------
@@ -301,14 +298,8 @@ int ShowWrapperInfo(const CImage& image, const std::string& path, int page)
     const ImageRecord* record = image.GetPage();
     if (record == nullptr)
         return 0;
-    // A wrapper's 1-bit page keeps white as its set bit: the thumbnail is
-    // drawn from a copy in the library's sense.
-    ImageRecordPtr shown = ImageCropClamped(record, 0, 0, ImageGetWidth(record),
-                                            ImageGetHeight(record));
-    if (shown != nullptr && ImageGetType(shown.get()) == kImageBinary)
-        ImageInvert(shown.get());
     ImageInfoRequest request;
-    request.pPage = shown.get();
+    request.pImage = &image;
     request.parts = SplitImageFileName(path);
     if (request.parts.strFolder.empty())
         request.parts.strFolder = platform::LoadString(IDS_INFO_CURRENT);

@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <map>
 
+class CThumbnailCtrl;
 class QButtonGroup;
 class QDoubleSpinBox;
 class QLabel;
@@ -22,11 +23,13 @@ public:
     void accept() override;
     // The value shown beside a label (tests read them).
     QString ValueText(int controlId) const;
+    CThumbnailCtrl* Thumbnail() const { return m_pThumbnail; }
 
 private:
     void showValues();
 
     ImageInfoRequest& m_Request;
+    CThumbnailCtrl* m_pThumbnail = nullptr;
     QButtonGroup* m_pUnits;
     std::map<int, QLabel*> m_mapValues;
 };
@@ -71,9 +74,6 @@ public:
     void reject() override;
     QSlider* Slider() const { return m_pSlider; }
     void Preview();
-    // Runs the dialog with `initial` and the note shown: the level chosen
-    // with OK, else `initial` (the grey-page question of the page files).
-    static int Ask(int initial);
 
 private:
     void keep();
@@ -81,6 +81,13 @@ private:
     ThresholdState& m_State;
     QSlider* m_pSlider;
 };
+
+// The level (0..255) at which a grey page is to become black and white:
+// the Thresholding dialog, without a parent, opens at `level` with its note
+// shown; the level chosen with OK, else `level` (Cancel, and Preview too,
+// which shows nothing here). The grey-page question of the page files
+// (images/tiff_file.h, ThresholdPrompt).
+int AskThresholdLevel(int level);
 
 class CImage;
 

@@ -1,6 +1,7 @@
 #include "images/thumbnail_ctrl.h"
 
 #include "images/image_qimage.h"
+#include "images/image_wrapper.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -47,9 +48,33 @@ Qt::CursorShape cursorOf(int edges)
 
 CThumbnailCtrl::CThumbnailCtrl(QWidget* parent) : QWidget(parent) {}
 
+bool CThumbnailCtrl::SetImage(const CImage& image, bool keepCopy)
+{
+    return showHandleSense(image.GetPage(), keepCopy);
+}
+
 bool CThumbnailCtrl::ShowImageHandle(const ImageHandle* holder, bool keepCopy)
 {
-    const ImageRecord* record = holder != nullptr ? ImgRecord(holder->get()) : nullptr;
+    return showHandleSense(holder != nullptr ? ImgRecord(holder->get()) : nullptr, keepCopy);
+}
+
+bool CThumbnailCtrl::ShowRecord(const ImageRecord* record)
+{
+    if (record == nullptr) {
+        update();
+        return false;
+    }
+    return BuildFromRecord(record);
+}
+
+bool CThumbnailCtrl::BuildFromRecord(const ImageRecord* record)
+{
+    // The record is read in its own sense, never inverted in place.
+    return build(record, true);
+}
+
+bool CThumbnailCtrl::showHandleSense(const ImageRecord* record, bool keepCopy)
+{
     if (keepCopy) {
         m_pCopy.reset();
         if (record != nullptr && ImageGetBits(record) != nullptr) {

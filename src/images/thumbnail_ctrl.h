@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 
+class CImage;
 class QMouseEvent;
 
 class CThumbnailCtrl : public QWidget
@@ -23,10 +24,21 @@ class CThumbnailCtrl : public QWidget
 public:
     explicit CThumbnailCtrl(QWidget* parent = nullptr);
 
-    // Shows the page of the handle (handle sense); with `keepCopy` the
-    // control keeps its own copy for ContentRect. A null or empty handle
-    // clears the control. True when a thumbnail was built.
+    // Shows the page of an image object (handle sense: a clear bit of a
+    // 1-bit page is black; a page of another depth is stretched); with
+    // `keepCopy` the control keeps its own copy for ContentRect. An image
+    // without a page clears the control. True when a thumbnail was built.
+    bool SetImage(const CImage& image, bool keepCopy);
+    // The same for the page of a handle; a null handle clears the control.
     bool ShowImageHandle(const ImageHandle* holder, bool keepCopy);
+    // Shows a bare page record of any depth (library sense: a set bit of a
+    // 1-bit page is black). A null record keeps the thumbnail there is and
+    // gives false; a record without pixels clears the control.
+    bool ShowRecord(const ImageRecord* record);
+    // The thumbnail of a bare record in place of the one there is; false
+    // (and an empty control) when none could be built: no record, no
+    // pixels, or an empty page or client.
+    bool BuildFromRecord(const ImageRecord* record);
     // Shows page `page` (from 1) of an image file; an empty path clears the
     // control. True when a thumbnail was built.
     bool LoadPage(const std::string& path, int page);
@@ -65,6 +77,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    // Shows `record` (handle sense), kept for ContentRect with `keepCopy`.
+    bool showHandleSense(const ImageRecord* record, bool keepCopy);
     bool build(const ImageRecord* record, bool setBitsBlack);
     // The mouse position in picture pixels, kept within the picture.
     SPoint picturePoint(const QMouseEvent& event) const;

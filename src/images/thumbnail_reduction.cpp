@@ -1,6 +1,8 @@
 #include "images/thumbnail_reduction.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 
 namespace
 {
@@ -21,6 +23,33 @@ constexpr int kWhite = 255;
 bool pixelSet(const std::uint8_t* row, int x)
 {
     return ((row[x >> 3] >> (7 - (x & 7))) & 1) != 0;
+}
+
+// The set bits of every byte value: one load a byte where the counting
+// instruction may be missing.
+constexpr std::array<std::uint8_t, 256> kBitsSet = [] {
+    std::array<std::uint8_t, 256> table{};
+    for (unsigned value = 0; value < table.size(); ++value)
+        table[value] = static_cast<std::uint8_t>(std::popcount(value));
+    return table;
+}();
+
+// The set pixels of a 1-bit row from x = from to to - 1, a byte at a time:
+// the leftmost pixel of a byte is its top bit.
+int setBitsIn(const std::uint8_t* row, int from, int to)
+{
+    if (from >= to)
+        return 0;
+    const int firstByte = from >> 3;
+    const int lastByte = (to - 1) >> 3;
+    const unsigned head = 0xFFu >> (from & 7);
+    const unsigned tail = (0xFF00u >> (((to - 1) & 7) + 1)) & 0xFFu;
+    if (firstByte == lastByte)
+        return kBitsSet[row[firstByte] & head & tail];
+    int count = kBitsSet[row[firstByte] & head] + kBitsSet[row[lastByte] & tail];
+    for (int b = firstByte + 1; b < lastByte; ++b)
+        count += kBitsSet[row[b]];
+    return count;
 }
 
 bool isContent(double share)
@@ -50,10 +79,7 @@ double rowDensity(const ImageRecord& record, const LRect& region, int y)
     const int columns = region.right - region.left;
     if (columns <= 0)
         return 0.0;
-    const std::uint8_t* row = ImageGetRow(&record, y);
-    int set = 0;
-    for (int x = region.left; x < region.right; ++x)
-        set += pixelSet(row, x) ? 1 : 0;
+    const int set = setBitsIn(ImageGetRow(&record, y), region.left, region.right);
     return static_cast<double>(set) / columns;
 }
 
@@ -80,16 +106,23 @@ std::vector<std::uint8_t> ThumbnailGreys(const ImageRecord& record, const Thumbn
                        static_cast<std::size_t>(std::max(reduction.m_nHeight, 0));
     std::vector<int> levels(cells, 0);
     int largest = 0;
+    // The black pixels of each block of a row of blocks, counted a page row
+    // at a time.
+    std::vector<int> black(static_cast<std::size_t>(std::max(reduction.m_nWidth, 0)));
     for (int i = 0; i < reduction.m_nHeight; ++i) {
-        for (int k = 0; k < reduction.m_nWidth; ++k) {
-            int black = 0;
-            // Memory rows are counted from the bottom of the page.
-            for (int m = factor * i; m < factor * i + factor && m < height; ++m) {
-                const std::uint8_t* row = ImageGetRow(&record, height - 1 - m);
-                for (int x = factor * k; x < factor * k + factor && x < width; ++x)
-                    black += pixelSet(row, x) == setBitsBlack ? 1 : 0;
+        std::fill(black.begin(), black.end(), 0);
+        // Memory rows are counted from the bottom of the page.
+        for (int m = factor * i; m < factor * i + factor && m < height; ++m) {
+            const std::uint8_t* row = ImageGetRow(&record, height - 1 - m);
+            for (int k = 0; k < reduction.m_nWidth; ++k) {
+                const int from = factor * k;
+                const int to = std::min(from + factor, width);
+                const int set = setBitsIn(row, from, to);
+                black[static_cast<std::size_t>(k)] += setBitsBlack ? set : to - from - set;
             }
-            const int level = black * kWhite / (factor * factor);
+        }
+        for (int k = 0; k < reduction.m_nWidth; ++k) {
+            const int level = black[static_cast<std::size_t>(k)] * kWhite / (factor * factor);
             largest = std::max(largest, level);
             levels[static_cast<std::size_t>(reduction.m_nHeight - 1 - i) *
                        static_cast<std::size_t>(reduction.m_nWidth) +

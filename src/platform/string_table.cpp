@@ -30,6 +30,9 @@ std::string unescape(std::string_view text)
         case 't':
             out += '\t';
             break;
+        case 'r':
+            out += '\r';
+            break;
         default:
             out += text[i];
         }

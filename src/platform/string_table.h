@@ -1,7 +1,9 @@
 #pragma once
 // The program's texts by numeric id, as the string table resource holds them.
 //
-// Texts are UTF-8 here; placeholders "%1" .. "%9" are filled by FormatString.
+// Texts are UTF-8 here; in the table \n, \r, \t and \\ stand for a line
+// feed, a carriage return, a tab and a backslash. Placeholders "%1" .. "%9"
+// are filled by FormatString.
 // A "%" not followed by a digit 1..9 stands for itself.
 
 #include <initializer_list>

@@ -1,12 +1,14 @@
 #include "program_window.h"
 
 #include "app/settings_blocks.h"
+#include "platform/resource_blob.h"
 #include "platform/settings_store.h"
 #include "score_files.h"
 #include "platform/vov_document_block.h"
 #include "vovdoc/auto_save.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -48,6 +50,24 @@ void ProgramTest::SetUp()
     }
     m_aEnvironment.push_back("QT_QPA_PLATFORM=offscreen");
     m_aEnvironment.push_back("ORVANTA_REPORT_FIRST_PAINT=1");
+    // The first start greets the user with the About box, which stands
+    // modal over everything for 15 seconds: the program of these tests has
+    // started once already.
+    StoreRunCount(1);
+}
+
+void ProgramTest::StoreRunCount(int count)
+{
+    std::array<std::uint8_t, ApplicationBlock::kSize> bytes{};
+    const platform::CResourceBlob defaults(IDS_SETTING_APPLICATION, bytes.data(), bytes.size());
+    ApplicationBlock application;
+    application.Decode(bytes);
+    application.m_wRunCount = static_cast<std::uint16_t>(count);
+    const auto encoded = application.Encode();
+    platform::SetSettingsFile(SettingsFile());
+    EXPECT_TRUE(platform::WriteSettingBinary(IDS_SETTING_APPLICATION, encoded.data(), encoded.size()));
+    platform::FlushSettings();
+    platform::SetSettingsFile({});
 }
 
 std::string ProgramTest::PathOf(const std::string& name) const

@@ -55,6 +55,10 @@ class ProgramTest : public ::testing::Test
 protected:
     void SetUp() override;
 
+    // Stores the Application settings with the run counter at `count`: at 0
+    // the program starts as it does the first time, with the About box
+    // greeting the user; SetUp stores 1, for a start without it.
+    void StoreRunCount(int count);
     // A path in the test's temporary folder.
     std::string PathOf(const std::string& name) const;
     // A score of one page written there under `name`; its path.

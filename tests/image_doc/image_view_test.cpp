@@ -12,6 +12,8 @@
 #include "image_doc/image_view.h"
 #include "image_doc/qt_image_dialogs.h"
 #include "images/image_test_support.h"
+#include "images/image_wrapper.h"
+#include "images/thumbnail_ctrl.h"
 #include "images/pixel_ops.h"
 #include "support/scripted_message_box.h"
 
@@ -26,6 +28,7 @@
 #include <QScrollBar>
 #include <QSlider>
 #include <QTest>
+#include <QTimer>
 #include <deque>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -379,6 +382,80 @@ TEST(ImageDialogs, ThresholdingReopensWhereItWasMoved)
     again.show();
     EXPECT_EQ(again.geometry().topLeft(), QPoint(state.anRect[0], state.anRect[1]));
     EXPECT_EQ(again.Slider()->value(), 77);
+}
+
+// The grey-page question: the level chosen with OK, the level asked with
+// anything else.
+TEST(ImageDialogs, AskThresholdLevelAnswersTheLevelChosenWithOk)
+{
+    struct Row {
+        const char* name;
+        std::function<void(CThresholdDlg&)> answer;
+        int level;
+    };
+    const Row rows[] = {
+        {"Cancel", [](CThresholdDlg& dialog) { dialog.reject(); }, 128},
+        {"Preview", [](CThresholdDlg& dialog) { dialog.Preview(); }, 128},
+        {"OK untouched", [](CThresholdDlg& dialog) { dialog.accept(); }, 128},
+        {"OK at 90",
+         [](CThresholdDlg& dialog) {
+             dialog.Slider()->setValue(90);
+             dialog.accept();
+         },
+         90},
+        {"Preview at 90",
+         [](CThresholdDlg& dialog) {
+             dialog.Slider()->setValue(90);
+             dialog.Preview();
+         },
+         128},
+    };
+    for (const Row& row : rows) {
+        bool asked = false;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = dynamic_cast<CThresholdDlg*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr) << row.name;
+            asked = true;
+            EXPECT_EQ(dialog->Slider()->value(), 128) << row.name;
+            EXPECT_EQ(dialog->parentWidget(), nullptr) << row.name;
+            row.answer(*dialog);
+        });
+        EXPECT_EQ(AskThresholdLevel(128), row.level) << row.name;
+        EXPECT_TRUE(asked) << row.name;
+    }
+}
+
+// Image Info shows the page in its thumbnail: a page object's (white set
+// bits) and a bare record (black set bits) alike.
+TEST(ImageDialogs, ImageInfoShowsThePageInItsThumbnail)
+{
+    const ImageRecordPtr bare = MakeImage(320, 320, kImageBinary, [](int x, int) { return x < 160 ? 1u : 0u; });
+    ImageInfoRequest fromRecord;
+    fromRecord.pPage = bare.get();
+    fromRecord.header = *ImageGetBitmapInfo(bare.get());
+    const CImageInfoDlg recordInfo(fromRecord, nullptr);
+
+    CImage image;
+    ImageSlot slot;
+    slot.m_pRecord = ImageCropClamped(bare.get(), 0, 0, 320, 320);
+    ImageInvert(slot.m_pRecord.get());
+    ASSERT_EQ(image.Attach(&slot), kImgOk);
+    ImageInfoRequest fromImage;
+    fromImage.pImage = &image;
+    fromImage.header = fromRecord.header;
+    const CImageInfoDlg imageInfo(fromImage, nullptr);
+
+    for (const CImageInfoDlg* dialog : {&recordInfo, &imageInfo}) {
+        CThumbnailCtrl* thumbnail = dialog->Thumbnail();
+        ASSERT_TRUE(thumbnail->HasThumbnail());
+        const QRect place = thumbnail->ThumbnailRect();
+        const QImage shot = thumbnail->grab().toImage();
+        EXPECT_EQ(qGray(shot.pixel(place.left() + 10, place.center().y())), 0);
+        EXPECT_EQ(qGray(shot.pixel(place.right() - 10, place.center().y())), 255);
+    }
+    ImageInfoRequest none;
+    const CImageInfoDlg empty(none, nullptr);
+    EXPECT_FALSE(empty.Thumbnail()->HasThumbnail());
 }
 
 TEST(ImageDialogs, TheResolutionFollowsTheHorizontalValue)
