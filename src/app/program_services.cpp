@@ -36,6 +36,7 @@
 #include "midi/app/midi_link_playback.h"
 #include "midi/app/midi_to_vov_dialog.h"
 #include "midi/conversion/score_midi_link.h"
+#include "midi/playback/score_graphical_controllers.h"
 #include "niff/import/niff_import.h"
 #include "niff/import/niff_import_host.h"
 #include "palettes/qt_palette_bars.h"
@@ -201,6 +202,8 @@ CProgramServices::CProgramServices() : m_pObjects(std::make_unique<Objects>())
     InstallProcessServices(services);
 
     SetMeasureDCSource(MakeMainWindowMeasureDC);
+    // The program's score objects show their controllers in windows too.
+    SetScoreControllersFactory(GraphicalControllersFactory());
     SetNameOverhangMeasure(measureNameOverhang);
     SetTemplateSource(loadTemplateFiles);
     SetMidiToVovDialog(&o.midiToVovDialog);
