@@ -5,6 +5,8 @@
 #include "app/msg_box_ex.h"
 #include "app/view_options_block.h"
 #include "dialogs/tempo/tempo_dlg.h"
+#include "vovdoc/emf_doc.h"
+#include "vovdoc/score_object.h"
 
 #include <QApplication>
 
@@ -18,6 +20,7 @@ constexpr int kTempoControllerNoticeText = 122;
 constexpr std::uint8_t kControllerViewMask = 0x0F;
 constexpr std::uint8_t kControllerBehindStaves = 0x01;
 constexpr std::uint8_t kControllerKindMask = 0xF0;
+constexpr std::uint8_t kControllerKindVelocity = 0x10;
 constexpr std::uint8_t kControllerKindTempo = 0x20;
 } // namespace
 
@@ -35,6 +38,16 @@ void ShowDrumClefNotice()
 void CAppToolServices::ShowTempoControllerNotice()
 {
     WarnTempoControllerUpdate();
+}
+
+void CAppToolServices::RefreshVelocityCurves()
+{
+    const std::uint8_t display = g_VovViewBlock.Byte(kVovViewControllerDisplay);
+    CScore* score = m_Document.GetScore();
+    if ((display & kControllerViewMask) == 0 || (display & kControllerKindMask) != kControllerKindVelocity ||
+        score == nullptr)
+        return;
+    score->SetControllerPosition(0);
 }
 
 void WarnTempoControllerUpdate()

@@ -1,17 +1,26 @@
 #pragma once
 // What the score view's tools ask of the program: the Tempo dialog of a
-// metronome mark, the drum-clef notice and the tempo controller's notice.
-// The velocity curves belong to the graphical controllers' windows; until a
-// score window shows them there is nothing to redraw.
+// metronome mark, the drum-clef notice, the tempo controller's notice and
+// the velocity curves of the score the tools edit.
 
 #include "notation_tools/tool_services.h"
+
+class CEMFDoc;
 
 class CAppToolServices : public IToolServices
 {
 public:
+    // The tools of one score view, editing `document`'s score.
+    explicit CAppToolServices(CEMFDoc& document) : m_Document(document) {}
+
     std::unique_ptr<ITempoDialog> CreateTempoDialog() override;
     void ShowTempoControllerNotice() override;
-    void RefreshVelocityCurves() override {}
+    // While velocity is shown, the controller of cursor 0's stave reads its
+    // notes again and its image is painted again.
+    void RefreshVelocityCurves() override;
+
+private:
+    CEMFDoc& m_Document;
 };
 
 // Message 144 with its "do not show again" box, while the application flag

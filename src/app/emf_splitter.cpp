@@ -2,6 +2,8 @@
 
 #include "app/app_settings.h"
 #include "app/score_midi_seam.h"
+#include "midi/playback/controller_view_paint.h"
+#include "view/page_view.h"
 #include "view/page_images.h"
 #include "view/ui/emf_view.h"
 #include "vovdoc/emf_doc.h"
@@ -43,13 +45,18 @@ CEMFSplitter::CEMFSplitter(CEMFDoc& document, std::uint32_t* modeFlags, IScoreMi
       m_Link(link), m_pNotationView(std::make_unique<CEMFView>(document, modeFlags))
 {
     m_pNotationView->setMinimumSize(kMinimumPane, kMinimumPane);
+    m_pControllerPaint = std::make_unique<CControllerViewPaint>(*m_pNotationView, document);
+    m_pNotationView->PageView().m_pControllers = m_pControllerPaint.get();
     addWidget(m_pNotationView.get());
     m_pNotationView->m_onShowImageRow = [this](int height) { OnShowImageRow(height); };
     m_pNotationView->m_onRemoveImageRow = [this] { DeleteView(0); };
     connect(this, &QSplitter::splitterMoved, this, [this] { onSplitterMoved(); });
 }
 
-CEMFSplitter::~CEMFSplitter() = default;
+CEMFSplitter::~CEMFSplitter()
+{
+    m_pNotationView->PageView().m_pControllers = nullptr;
+}
 
 CEMFView* CEMFSplitter::GetPane(int row) const
 {

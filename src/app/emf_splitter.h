@@ -16,6 +16,7 @@
 
 class CEMFDoc;
 class CEMFView;
+class IControllerPaint;
 class IScoreMidiLink;
 
 // The splitter's rule for the image row when the frame is `height` pixels
@@ -74,5 +75,7 @@ private:
     std::uint32_t* m_pModeFlags;
     IScoreMidiLink& m_Link;
     std::unique_ptr<CEMFView> m_pNotationView;
+    // The graphical controllers the notation view's paints place.
+    std::unique_ptr<IControllerPaint> m_pControllerPaint;
     std::unique_ptr<CEMFView> m_pImageView;
 };

@@ -39,6 +39,7 @@
 #include "midi/app/program_name_source.h"
 #include "midi/conversion/drum_set.h"
 #include "midi/conversion/score_midi_link.h"
+#include "midi/playback/score_graphical_controllers.h"
 #include "niff/import/niff_import.h"
 #include "niff/import/niff_import_host.h"
 #include "palettes/qt_palette_bars.h"
@@ -224,6 +225,8 @@ CProgramServices::CProgramServices() : m_pObjects(std::make_unique<Objects>())
     InstallProcessServices(services);
 
     SetMeasureDCSource(MakeMainWindowMeasureDC);
+    // The program's score objects show their controllers in windows too.
+    SetScoreControllersFactory(GraphicalControllersFactory());
     SetNameOverhangMeasure(measureNameOverhang);
     SetTemplateSource(loadTemplateFiles);
     SetMidiToVovDialog(&o.midiToVovDialog);

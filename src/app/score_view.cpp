@@ -54,7 +54,7 @@ CMainFrame* mainFrame()
 // What the notation view's mouse and keys reach outside it: commands posted
 // to the route as a menu posts them, the route's enabling for its popup,
 // MIDI thru, and the playback paused before an edit.
-void wireEditing(CEMFView& view, CEMFDoc& model)
+void wireEditing(CEMFView& view, CEMFDoc& model, CAppToolServices& toolServices)
 {
     view.m_onCommand = [&view](int id) {
         QTimer::singleShot(0, &view, [id] {
@@ -67,7 +67,6 @@ void wireEditing(CEMFView& view, CEMFDoc& model)
         return frame != nullptr && frame->QueryCommand(id).IsEnabled();
     };
     view.m_onMidiThruTarget = [](int port, int channel) { MidiThruSetTarget(port, channel); };
-    static CAppToolServices toolServices;
     view.m_pToolServices = &toolServices;
     view.m_pfnDrumClefNotice = ShowDrumClefNotice;
     view.m_pfnTempoNotice = WarnTempoControllerUpdate;
@@ -82,7 +81,7 @@ void wireEditing(CEMFView& view, CEMFDoc& model)
 } // namespace
 
 CScoreView::CScoreView(CScoreDocument& document, std::uint32_t* modeFlags)
-    : CView(document),
+    : CView(document), m_pToolServices(std::make_unique<CAppToolServices>(document.GetModel())),
       m_pSplitter(std::make_unique<CEMFSplitter>(document.GetModel(), modeFlags,
                                                  ScoreMidiLink(), this)),
       m_pWindow(&m_pSplitter->NotationView()),
@@ -97,7 +96,7 @@ CScoreView::CScoreView(CScoreDocument& document, std::uint32_t* modeFlags)
     setMinimumSize(120, 120);
     m_pWindow->m_onFirstPaint = [this] { ReportFirstPaint(GetDocument()); };
     m_pWindow->m_onStatusPane = setStatusPane;
-    wireEditing(*m_pWindow, document.GetModel());
+    wireEditing(*m_pWindow, document.GetModel(), *m_pToolServices);
     m_pWindow->m_pRepeatsQuestion = m_pRepeatsQuestion.get();
     m_pWindow->m_onActivate = [this](CEMFView&) { setNotifyWindow(m_pNotifyTarget.get()); };
     LoadViewOptions(*m_pWindow);

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 
+class CAppToolServices;
 class CEMFSplitter;
 class CEMFView;
 class CPreviewLayout;
@@ -98,6 +99,9 @@ private:
     // its notifications (null: none).
     void setNotifyWindow(CViewMessageTarget* target);
 
+    // What the notation view's tools ask of the program; it outlives the
+    // view, which holds it.
+    std::unique_ptr<CAppToolServices> m_pToolServices;
     std::unique_ptr<CEMFSplitter> m_pSplitter;
     CEMFView* m_pWindow = nullptr;
     int m_nWindowNumber = 0;

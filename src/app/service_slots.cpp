@@ -129,7 +129,8 @@ const ServiceSlotEntry kSlots[] = {
     {"SetChordLibraryMatch", isSet<&ChordLibraryMatchSlot>, Program,
      "a transposed chord symbol takes the library's diagram (the chord dialogs)"},
     {"SetScoreControllersFactory", isSet<&ScoreControllersFactorySlot>, Program,
-     "the tempo controller's points of every score object"},
+     "every score object's tempo points (process start-up), and in the program its "
+     "controller windows and images (midi/playback/score_graphical_controllers.h)"},
     {"SetProgramNameSource", isSet<&ProgramNameSourceSlot>, Program,
      "the playback's name sets, the custom ones with the user's names "
      "(midi/app/program_name_source.h)"},

@@ -200,11 +200,13 @@ void CPageRenderer::drawControllerBands(int cursor, CDC& dc, const CScaleRatio& 
         SRect band{};
         if (m_Score.GetStaffBand(cursor, staff, band) == 0)
             continue;
-        const int widen = ControllerBandHeight(band.bottom - band.top, options());
-        band.top = static_cast<std::int16_t>(band.top - widen);
-        band.bottom = static_cast<std::int16_t>(band.bottom + widen);
-        controllers->DrawStaffCurves(dc, scaledRect(band, ratio),
-                                     m_Score.GetTaggedScorePos(cursor), lines);
+        // The controller lies over the stave's lines, grown above and below
+        // as DrawStaffFrame grows the background of mode 1.
+        LRect area = scaledRect(staff, ratio);
+        const int widen = ControllerBandHeight(area.bottom - area.top, options());
+        area.top -= widen;
+        area.bottom += widen;
+        controllers->DrawStaffCurves(dc, area, m_Score.GetTaggedScorePos(cursor), lines);
         if (tempo)
             break;
     }

@@ -8,6 +8,7 @@
 #include "app/msg_box_ex.h"
 #include "app/view_options_block.h"
 #include "box_driver.h"
+#include "vovdoc/emf_doc.h"
 
 #include <QCheckBox>
 #include <QPushButton>
@@ -30,7 +31,8 @@ bool noticeShown(bool tick)
             QTest::mouseClick(box->findChild<QCheckBox*>(QStringLiteral("check")), Qt::LeftButton);
         QTest::mouseClick(box->findChild<QPushButton*>(QStringLiteral("button1")), Qt::LeftButton);
     });
-    CAppToolServices services;
+    CEMFDoc document;
+    CAppToolServices services(document);
     services.ShowTempoControllerNotice();
     // A box that never came up leaves the timer to run here.
     QApplication::processEvents();

@@ -422,7 +422,7 @@ TEST(PageDrawing, NameColumnMeasuresWhatIsDrawn)
 }
 
 // The controllers laid over the staves draw their curves over each staff's
-// band widened by the controller's share; the tempo controller over the
+// lines widened by the controller's share; the tempo controller over the
 // first staff only; without controllers nothing is asked.
 TEST(PageDrawing, ControllerBandsGoToTheControllers)
 {
@@ -465,9 +465,13 @@ TEST(PageDrawing, ControllerBandsGoToTheControllers)
         SelectSystem(context, 2, 0);
         SelectStave(context, 2, 0);
         ASSERT_EQ(page.Score().GetStaffBand(2, staff, band), 1);
-        const int widen = ControllerBandHeight(band.bottom - band.top, page.staves->m_Options);
-        EXPECT_EQ(bands[0].first.top, band.top - widen);
-        EXPECT_EQ(bands[0].first.bottom, band.bottom + widen);
+        // The stave's lines, not the room between its neighbours: windows
+        // of neighbouring staves must not cover each other.
+        const int widen = ControllerBandHeight(staff.bottom - staff.top, page.staves->m_Options);
+        EXPECT_EQ(bands[0].first.top, staff.top - widen);
+        EXPECT_EQ(bands[0].first.bottom, staff.bottom + widen);
+        EXPECT_EQ(bands[0].first.left, staff.left);
+        EXPECT_EQ(bands[0].first.right, staff.right);
     }
     SetScoreControllersFactory(previous);
 }
