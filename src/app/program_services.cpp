@@ -1,5 +1,6 @@
 #include "app/program_services.h"
 #include "app/program_paste.h"
+#include "app/program_tool_handlers.h"
 
 #include "app/app.h"
 #include "app/app_mode_flags.h"
@@ -166,6 +167,8 @@ struct CProgramServices::Objects {
     // The one Error Check window, owned by the main window.
     CAppErrorCheckHost errorCheckHost;
     CQtErrorCheckWindow errorCheck{errorCheckHost, GetMainWindow};
+    // The lyric tool's click.
+    CProgramToolHandlers toolHandlers;
 };
 
 CProgramServices::CProgramServices() : m_pObjects(std::make_unique<Objects>())
@@ -214,10 +217,12 @@ CProgramServices::CProgramServices() : m_pObjects(std::make_unique<Objects>())
     SetPropertiesDialogs(&o.propertiesDialogs);
     SetDefaultTransposeApplier(ApplyDefaultTransposeSettings);
     SetErrorCheckWindow(&o.errorCheck);
+    SetToolHandlers(&o.toolHandlers);
 }
 
 CProgramServices::~CProgramServices()
 {
+    SetToolHandlers(nullptr);
     RemoveProgramPaste();
     SetChordLibraryMatch(nullptr);
     SetDefaultTransposeApplier({});
