@@ -1,5 +1,6 @@
 #include "app/program_services.h"
 #include "app/program_paste.h"
+#include "app/program_tool_handlers.h"
 
 #include "about/splash_and_about.h"
 #include "app/app.h"
@@ -189,6 +190,8 @@ struct CProgramServices::Objects {
     // The one Error Check window, owned by the main window.
     CAppErrorCheckHost errorCheckHost;
     CQtErrorCheckWindow errorCheck{errorCheckHost, GetMainWindow};
+    // The lyric tool's click.
+    CProgramToolHandlers toolHandlers;
 };
 
 CProgramServices::CProgramServices() : m_pObjects(std::make_unique<Objects>())
@@ -242,10 +245,12 @@ CProgramServices::CProgramServices() : m_pObjects(std::make_unique<Objects>())
     SetDefaultTransposeApplier(ApplyDefaultTransposeSettings);
     SetDefaultDrumSetFiller(FillDefaultDrumSet);
     SetErrorCheckWindow(&o.errorCheck);
+    SetToolHandlers(&o.toolHandlers);
 }
 
 CProgramServices::~CProgramServices()
 {
+    SetToolHandlers(nullptr);
     RemoveProgramPaste();
     SetChordLibraryMatch(nullptr);
     SetDefaultTransposeApplier({});

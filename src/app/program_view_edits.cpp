@@ -4,6 +4,7 @@
 #include "layout/rect_union.h"
 #include "layout/selection_stems.h"
 #include "notation_tools/articulation_tool.h"
+#include "notation_tools/lyric_typing.h"
 #include "notation_tools/score_wide_edits.h"
 #include "store/obj_cursor.h"
 #include "store/records/record_view.h"
@@ -148,4 +149,14 @@ SelectionChange CProgramViewEdits::PasteAtClick(CEMFDoc& doc, SPoint score, bool
 {
     CQtScoreClipboard clipboard;
     return PasteFromClipboard(doc, clipboard, &score, replace);
+}
+
+int CProgramViewEdits::OnLyricKey(CScore& score, int key, int isChar, unsigned modifiers)
+{
+    return ::OnLyricKey(score, key, isChar != 0, modifiers);
+}
+
+void CProgramViewEdits::UpdateLyricLayout(CScore& score, int record)
+{
+    ::UpdateLyricLayout(score, 0, record);
 }

@@ -72,6 +72,10 @@ void wireEditing(CEMFView& view, CEMFDoc& model, CAppToolServices& toolServices)
     view.m_pfnTempoNotice = WarnTempoControllerUpdate;
     static CChordSymbolDialogs chordDialogs;
     view.m_pChordDialogs = &chordDialogs;
+    view.m_onPlaybackAck = [&model](std::uint32_t) {
+        if (CScore* score = model.GetScore(); score != nullptr)
+            MidiLinkAckNotification(score->GetHeader(), score->GetContext());
+    };
     view.m_onEditPausesPlayback = [&model] {
         if (CScore* score = model.GetScore(); score != nullptr)
             MidiLinkPauseForEdit(score->GetHeader(), score->GetContext());
@@ -87,7 +91,9 @@ CScoreView::CScoreView(CScoreDocument& document, std::uint32_t* modeFlags)
       m_pWindow(&m_pSplitter->NotationView()),
       m_pNotifyTarget(std::make_unique<CViewMessageTarget>(
           *m_pWindow->viewport(),
-          [this](std::uint32_t message) { onPlaybackMessage(message); })),
+          [this](std::uint32_t message, std::uint32_t wParam, std::int32_t lParam) {
+              onPlaybackMessage(message, wParam, lParam);
+          })),
       m_pRepeatsQuestion(std::make_unique<CRepeatsDialogQuestion>(m_pWindow))
 {
     auto* layout = new QVBoxLayout(this);

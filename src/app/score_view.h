@@ -61,9 +61,11 @@ private:
     // ---- Playback and the graphical controllers (score_view_playback.cpp) ------------
     void registerPlaybackCommands();
     void playPause(bool fromStart);
-    // A notification of the score's playback: when playback stopped or
-    // paused, a window that gave its image row to the score brings it back.
-    void onPlaybackMessage(std::uint32_t message);
+    // A notification of the score's playback, shown by the notation view: a
+    // note's start in a window of two rows gives the image row to the score;
+    // after the flush, when playback stopped or paused, a window that gave
+    // its image row to the score brings it back.
+    void onPlaybackMessage(std::uint32_t message, std::uint32_t wParam, std::int32_t lParam);
     void rewind();
     void setPlayRange();
     void setControllerDisplay(int display);

@@ -180,8 +180,20 @@ void CScoreView::playPause(bool fromStart)
     link.PlayPause(model, fromStart);
 }
 
-void CScoreView::onPlaybackMessage(std::uint32_t message)
+void CScoreView::onPlaybackMessage(std::uint32_t message, std::uint32_t wParam,
+                                   std::int32_t lParam)
 {
+    if (m_pWindow == nullptr)
+        return;
+    if (message == kMsgNoteOn && m_pSplitter != nullptr) {
+        if (m_pSplitter->GetRowCount() == 2) {
+            m_nPlayPaneMode = kPlayPaneForImage;
+            m_pSplitter->DeleteView(0);
+        } else if (m_nPlayPaneMode == 0) {
+            m_nPlayPaneMode = kPlayPaneAlone;
+        }
+    }
+    m_pWindow->OnPlaybackMessage(message, wParam, lParam);
     CScoreDocument* document = scoreDocument();
     if (message != kMsgFlushPlayed || m_nPlayPaneMode != kPlayPaneForImage ||
         m_pSplitter == nullptr || m_pSplitter->GetRowCount() != 1 || document == nullptr ||

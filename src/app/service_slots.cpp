@@ -146,14 +146,12 @@ const ServiceSlotEntry kSlots[] = {
      "the editing operations' room after signs and chord parts"},
     {"SetMeasureDCSource", isSet<&MeasureDCSourceSlot>, Program,
      "a measuring device context of the screen at the main window's resolution"},
-    {"SetToolHandlers", isSet<&ToolHandlersSlot>, Pending,
-     "subsystem 6, interactive editing: the lyric tool"},
+    {"SetToolHandlers", isSet<&ToolHandlersSlot>, Program, "the lyric tool's click"},
     {"SetPropertiesDialogs", isSet<&PropertiesDialogsSlot>, Program,
      "the dialogs of Properties mode: the two-value dialog, Note, Trill and Arpeggio "
      "properties, and the Rhythmic Groups ratio of a tuplet"},
     {"SetViewEditSeams", isSet<&ViewEditSeamsSlot>, Program,
-     "the paste at a click (the view's drags, the articulation tool and lyric typing of "
-     "subsystem 6 still answer with their defaults)"},
+     "the view's drags, the articulation tool, the paste at a click and the lyric typing"},
     {"StaffPasteHooksSlot", isSet<&StaffPasteHooksSlot>, Program,
      "the staff paste's re-spelling, voice layout and slur layout"},
     {"SetStructureDialogs", isSet<&StructureDialogsSlot>, Program,

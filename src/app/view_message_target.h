@@ -1,9 +1,8 @@
 #pragma once
 // The score view as the window of its MIDI document's playback
-// notifications: a notification (the notes to draw have changed) repaints
-// the view on its own thread, where the page's paint draws the playing
-// notes, after the window's own handler (when it has one) has seen the
-// message. Post may be called from any thread.
+// notifications: each message, with its parameters, goes to the window's
+// handler on the widget's thread (which repaints what it shows); without a
+// handler the view is repainted. Post may be called from any thread.
 
 #include "platform/message_target.h"
 
@@ -14,7 +13,8 @@ class QWidget;
 class CViewMessageTarget final : public platform::IMessageTarget
 {
 public:
-    using Handler = std::function<void(std::uint32_t message)>;
+    using Handler =
+        std::function<void(std::uint32_t message, std::uint32_t wParam, std::int32_t lParam)>;
 
     // `widget` outlives the target's registration; `handler` (may be empty)
     // runs on the widget's thread while the widget lives.

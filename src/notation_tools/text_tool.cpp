@@ -40,6 +40,8 @@ int CTextTool::insertText(const LRect& rect)
     SetEditModeWord((EditModeWord() & ~kModeInsert) | kModeChange);
     m_Services.ReloadToolCursor();
     const CTextCursor created(&m_Score, 0, offset);
+    m_Score.Interaction().SetTextCreated(true);
+    m_Score.Interaction().TextEditor().m_bLyricMode = false;
     m_Score.Interaction().TextEditor().BeginEdit(m_Score.GetScorePos(0), offset, created.GetText(), 0);
     MeasureTextRecord(m_Score, 0, offset);
     if (IMidiLink* link = GetMidiLink(); link != nullptr)
@@ -63,6 +65,8 @@ int CTextTool::openText(const LRect& rect, const CScaleRatio* ratio)
     m_Score.Interaction().TextEdit().Open(m_Score, kStaveEdit);
     const CTextCursor text(&m_Score, 0, offset);
     CTextEditor& editor = m_Score.Interaction().TextEditor();
+    m_Score.Interaction().SetTextCreated(false);
+    editor.m_bLyricMode = false;
     editor.BeginEdit(m_Score.GetScorePos(0), offset, text.GetText(), 0);
     MeasureTextRecord(m_Score, 0, offset);
     editor.SetClickPoint(rect.left, rect.top, true, 0);

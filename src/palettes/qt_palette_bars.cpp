@@ -191,7 +191,8 @@ void CQtPaletteBars::ShowRehearsalLetters(bool letters)
     if (window == nullptr)
         return;
     window->ShowButtons([letters](int id) {
-        if (id == 16529 || id == tool_id::kLyric)
+        // The Text tool stays hidden; the Lyric tool has no other way in.
+        if (id == 16529)
             return false;
         if (isNumberMark(id))
             return !letters;

@@ -5,9 +5,11 @@
 
 #include "chord_cursor.h"
 #include "records/chord_records.h"
+#include "records/record_view.h"
 #include "score_access.h"
 #include "score_header.h"
 #include "score_host.h"
+#include "stave_block.h"
 #include "text_table.h"
 
 #include <cstring>
@@ -125,4 +127,35 @@ void LayoutContextLyrics(ScoreContext* context, int cursor)
         context = GetActiveScoreContext(GetCurrentScoreHeader());
     if (IScoreHost* score = FindScoreHostOfContext(context))
         score->LayoutLyrics(cursor);
+}
+
+void RewriteChordLyric(CChordCursor& chord, const std::string& text)
+{
+    // The lyric style of a score's text-style table.
+    constexpr int kLyricStyle = 1;
+    const char* old = chord.GetLyric();
+    if (old != nullptr && std::strlen(old) == text.size()) {
+        std::memcpy(const_cast<char*>(old), text.data(), text.size());
+        return;
+    }
+    chord.SetLyric(text.c_str());
+    chord.SetLyricAttr(kLyricStyle);
+}
+
+std::vector<int> RowChordOffsets(ScoreContext* context, int cursor)
+{
+    std::vector<int> offsets;
+    auto* block = reinterpret_cast<std::uint8_t*>(GetStaveHeader(context, cursor));
+    if (block == nullptr)
+        return offsets;
+    const StaveHeader* header = StaveHeaderOf(block);
+    for (int at = 0; at < header->m_nUsed;) {
+        const std::uint8_t* record = StaveStreamOf(block) + at;
+        if (RecordSizeOf(record) == 0)
+            break;
+        if (HasTag(record, "vrte"))
+            offsets.push_back(at);
+        at += RecordSizeOf(record);
+    }
+    return offsets;
 }

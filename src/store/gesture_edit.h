@@ -33,6 +33,15 @@ public:
         m_Edit->End(commit);
         m_Edit.reset();
     }
+    // Closes the gesture's edit giving the score back the state before it,
+    // with no undo step left; nothing when none is open.
+    void Revert()
+    {
+        if (!m_Edit)
+            return;
+        m_Edit->Revert();
+        m_Edit.reset();
+    }
     bool IsOpen() const { return m_Edit.has_value(); }
 
 private:

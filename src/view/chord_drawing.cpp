@@ -226,9 +226,21 @@ CNotationDrawing::CNotationDrawing(CScore& score, CScoreRenderer& renderer)
 {
 }
 
-bool CNotationDrawing::isPlayed(int cursor, int chord)
+PlayedNote CNotationDrawing::playedKey(int cursor, int chord, int stem) const
 {
-    return FindPlayedChord(cursor, chord) >= 0;
+    const int part = m_Score.GetStaffEntryPart(cursor, m_Score.GetStaveIndex(cursor));
+    return {static_cast<std::int16_t>(chord), static_cast<std::int16_t>(stem),
+            m_Score.GetScorePos(cursor), static_cast<std::int16_t>(part)};
+}
+
+bool CNotationDrawing::isPlayed(int cursor, int stem) const
+{
+    return m_Score.PlayedNotes().Contains(playedKey(cursor, -1, stem));
+}
+
+int CNotationDrawing::FindPlayedChord(int cursor, int offset)
+{
+    return m_Score.PlayedNotes().GetSyllableLine(playedKey(cursor, offset, 0));
 }
 
 std::optional<CStaffMetrics> CNotationDrawing::neighbourMetrics(int cursor, int step,
@@ -281,7 +293,7 @@ int CNotationDrawing::drawStemOf(int cursor, CDC& dc, int chord, int stemOffset,
     const auto& stem = *reinterpret_cast<const StemRecord*>(record);
     const bool grace = HasTag(RowRecord(context, cursor, chord), "grcn");
     COLORREF colour = m_Renderer.GetChordColor(cursor, stemOffset, &m);
-    if (isPlayed(cursor, chord))
+    if (isPlayed(cursor, stemOffset))
         colour = kMarkedColour;
     const CTextColourScope textColour(dc, colour);
     {

@@ -5,6 +5,8 @@
 
 #include "geometry/scale_ratio.h"
 #include "geometry/staff_metrics.h"
+#include "layout/record_locators.h"
+#include "lyric_layout.h"
 #include "lyric_lines.h"
 #include "lyric_runs.h"
 #include "platform/vov_document_block.h"
@@ -29,8 +31,6 @@ namespace
 {
 
 constexpr int kVerseLines = kMaxTextLines;
-constexpr int kLeftAlignShift = 5;
-constexpr int kBelowLastStaff = 20;
 constexpr int kEndMarginUnits = 5;
 constexpr std::uint8_t kKindEndOfRow = 11;
 constexpr std::size_t kMaxSyllable = 256;
@@ -113,40 +113,14 @@ int CScoreRenderer::drawLyrics(int cursor, CDC& dc, CStaffMetrics& m)
 
     // The largest number of verse lines of the row's chords, at least 1.
     const auto maxLyricLines = [&] {
-        if (rowLines > 0)
-            return rowLines;
-        rowLines = 1;
-        for (int offset = 0; offset >= 0;) {
-            m_Score.GoToObject(cursor, offset);
-            const int next = m_Score.NextObjectOffset(cursor);
-            const std::uint8_t* record = recordAt(cursor, offset);
-            if (record != nullptr && TagOfRecord(record) == ObjTag("vrte")) {
-                const CChordCursor chord(&m_Score, cursor, offset);
-                if (const char* lyric = chord.GetLyric())
-                    rowLines = std::max(rowLines, CLyricRuns(lyric).Count());
-            }
-            offset = next;
-        }
+        if (rowLines == 0)
+            rowLines = GetMaxLyricLines(m_Score, cursor);
         return rowLines;
     };
     // The first verse line's y, once the first lyric font is selected.
     const auto placeLines = [&] {
         lineHeight = dc.GetTextExtent(" ").cy;
-        int y = 0;
-        const auto offsetWord = static_cast<std::int16_t>(stave->m_wKept16);
-        const int index = m_Score.GetStaveIndex(cursor);
-        SRect own{};
-        SRect band{};
-        if (offsetWord > 0) {
-            y = scaleBy(m, offsetWord) + m.m_nZoomOrgY;
-        } else if (index + 1 < m_Score.GetStaveCount(cursor) &&
-                   m_Score.GetStaffBand(cursor, own, band) != 0) {
-            // The band of a staff reaches down to the next staff's top.
-            y = (scaleBy(m, band.bottom - own.bottom) - maxLyricLines() * lineHeight) / 2 +
-                scaleBy(m, own.bottom);
-        } else {
-            y = scaleBy(m, stave->m_rcStaff.bottom + kBelowLastStaff);
-        }
+        const int y = FirstLyricLineY(m_Score, cursor, m, lineHeight, maxLyricLines());
         for (int i = 0; i < kVerseLines; ++i)
             lines[i].m_nY = y + i * lineHeight;
         placed = true;
@@ -263,7 +237,7 @@ int CScoreRenderer::drawLyrics(int cursor, CDC& dc, CStaffMetrics& m)
                                  m_LyricEdit.m_Position == rowPosition && m_LyricEdit.m_nLine == i;
             const LSize size = dc.GetTextExtent(syllable);
             const int left = first || (styleByte & kStyleAlignLeft) != 0
-                                 ? boxLeft - kLeftAlignShift
+                                 ? boxLeft - kLyricLeftAlignShift
                                  : (boxLeft + boxRight - size.cx) / 2;
             const COLORREF ink = i == playedLine ? kPlayedSyllableColour : colour;
             dc.SetTextColor(ink);

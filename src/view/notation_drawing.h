@@ -14,6 +14,7 @@
 // signature re-placed when a system's signatures are aligned.
 
 #include "view/renderer_seams.h"
+#include "vovdoc/played_note_queue.h"
 
 #include <optional>
 
@@ -76,14 +77,20 @@ public:
     // a record of another kind or none.
     int PlaceSignature(int cursor, int offset, int left) override;
 
+    // ---- Playback -------------------------------------------------------------------
+    // The verse line playback highlights under the chord at `offset` of the
+    // row (the score's played notes), -1 when none.
+    int FindPlayedChord(int cursor, int offset) override;
+
 private:
     // DrawStem for a stem of the chord at `chord`.
     int drawStemOf(int cursor, CDC& dc, int chord, int stem, const CStaffMetrics& m, int dx,
                    int dy);
-    // Whether playback highlights the stem (its chord held by the played
-    // notes): the played-notes lookup of these seams, which playback
-    // highlighting answers by overriding FindPlayedChord.
-    bool isPlayed(int cursor, int chord);
+    // The played-notes key of a record of the cursor's row.
+    PlayedNote playedKey(int cursor, int chord, int stem) const;
+    // Whether playback shows the stem as sounding: the score's played notes
+    // hold it at this row.
+    bool isPlayed(int cursor, int stem) const;
     // The metrics of the staff `step` away (1 below, -1 above) in the
     // cursor's system, selected in a spare cursor for the moment; none when
     // the system has no such staff.

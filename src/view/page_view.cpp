@@ -7,6 +7,7 @@
 #include "view/rect_fill.h"
 #include "view/score_renderer.h"
 #include "view/zoom_table.h"
+#include "store/score_access.h"
 #include "vovdoc/cursor_guard.h"
 #include "vovdoc/score_object.h"
 
@@ -116,6 +117,7 @@ void CPageView::Layout(LSize client, const SPoint* centre)
 {
     m_Client = client;
     m_aLedgerLines.clear();
+    m_lastPlayedPage = PlayedPage{};
     m_Score.SelectScorePart(m_nCursor, std::max(m_Score.GetScorePartIndex(0), 0));
     m_Score.SelectPage(m_nCursor, std::max(m_Score.GetPageIndex(0), 0));
     const LSize page = pageSize(m_nCursor);
@@ -133,6 +135,7 @@ void CPageView::Layout(LSize client, const SPoint* centre)
 void CPageView::Resize(LSize client)
 {
     m_Client = client;
+    m_lastPlayedPage = PlayedPage{};
     if (m_nTrueScroll != kTrueScrollOff && m_sizeDoc.cx > 0)
         m_sizeDoc = stripSize();
     m_Scroll.SetExtent({m_ratio.Scale(m_sizeDoc.cx), m_ratio.Scale(m_sizeDoc.cy)}, client);

@@ -60,6 +60,14 @@ struct PageBand {
     int crossSize = 0;
 };
 
+// The page of the last note playback showed: its key (score part << 8 |
+// page; -1 none) and its origin in the strip of true scrolling (scaled
+// pixels). Every layout forgets it.
+struct PlayedPage {
+    SPoint m_ptOrigin{0, 0};
+    int m_nKey = -1;
+};
+
 class CPageView
 {
 public:
@@ -84,6 +92,8 @@ public:
     bool m_bImagePane = false;
     IPageImages* m_pPageImages = nullptr;
     CImageSlots m_Images;
+
+    PlayedPage m_lastPlayedPage;
 
     // The graphical controllers drawn over the score; null for none.
     IControllerPaint* m_pControllers = nullptr;

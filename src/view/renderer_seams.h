@@ -39,7 +39,8 @@ public:
     // the symbol placement of the editor. Answers the record's offset, or a
     // negative value when it was not placed.
     virtual int PlaceSignature(int /*cursor*/, int offset, int /*left*/) { return offset; }
-    // The index in the played-notes queue of the chord at `offset` of the
-    // row, -1 when playback does not hold it.
+    // The verse line that playback highlights under the chord at `offset`
+    // of the row (the drawing wraps it by the row's line count), -1 when
+    // playback highlights none.
     virtual int FindPlayedChord(int /*cursor*/, int /*offset*/) { return -1; }
 };

@@ -7,12 +7,6 @@
 
 #include <algorithm>
 
-PlayedNoteQueue::PlayedNoteQueue()
-{
-    for (auto& row : m_anSlots)
-        std::fill(std::begin(row), std::end(row), -1);
-}
-
 CEditScore::CEditScore(ScoreHeader* header, ScoreContext* context) : CScoreCore(header, context)
 {
     m_Interaction.Shape().m_nState = (EditModeWord() & kModeEditShape) != 0 ? 1 : 0;

@@ -6,28 +6,12 @@
 #include "store/records/mark_records.h"
 #include "store/score_host.h"
 #include "store/srect.h"
+#include "vovdoc/played_note_queue.h"
 #include "vovdoc/score_core.h"
 #include "vovdoc/score_interaction.h"
 
 #include <cstdint>
 #include <vector>
-
-// The notes that playback reports, which the view highlights: a ring of 64
-// events and a grid of 32 score parts by 36 staves of slots.
-struct PlayedNoteQueue {
-    struct Event {
-        std::uint32_t m_dwFirst;
-        std::uint32_t m_dwSecond;
-        std::uint16_t m_wThird;
-    };
-    static constexpr int kEvents = 64;
-    Event m_aEvents[kEvents]{};
-    std::uint32_t m_nWriteCount = 0;
-    std::uint32_t m_nReadIndex = 0;
-    std::int16_t m_anSlots[kMaxScoreParts][kMaxStaves];
-
-    PlayedNoteQueue();
-};
 
 // The bit of the application's run-time mode word that says a note is being
 // entered with the mouse (the program's kModeInsertTone).
@@ -78,6 +62,13 @@ public:
     // edit began; the entry is dropped, so no undo or redo step is left.
     void RevertEdit() override;
 
+    // Makes the continuation kinds of the cursor's row consistent: a
+    // continuation line (kind 15 or 12) spreads back, as an empty line of
+    // its kind, over every chord since the verse's last syllable, and that
+    // syllable loses its hyphen; the row's first chord aligns its lines
+    // left. Nothing while a lyric is being typed (lyric_continuations.cpp).
+    void LayoutLyrics(int cursor) override;
+
     // Whether a note put in or moved now sounds: the document option "Sound
     // tone when inserting notes" is on and the run-time mode word that a
     // mouse note entry lent the score has kRunModeMouseNoteEntry set.
@@ -109,8 +100,8 @@ public:
     }
 
     // The notes that playback reports, which the view highlights.
-    PlayedNoteQueue& PlayedNotes() { return m_PlayedNotes; }
-    const PlayedNoteQueue& PlayedNotes() const { return m_PlayedNotes; }
+    CPlayedNoteQueue& PlayedNotes() { return m_PlayedNotes; }
+    const CPlayedNoteQueue& PlayedNotes() const { return m_PlayedNotes; }
 
     // The chord diagram the guitar chord tool inserts and the chord dialogs
     // edit, with the display flags and value a chord-diagram cursor carries.
@@ -125,7 +116,7 @@ private:
     int m_nVoiceSelect = 1;
     int m_nLastClickedSystem = -1;
     int m_nLastClickedStave = -1;
-    PlayedNoteQueue m_PlayedNotes;
+    CPlayedNoteQueue m_PlayedNotes;
     ChordDiagramRecord m_DefaultChord{};
     std::uint8_t m_bChordFlags = 3;
     int m_nChordValue = 90;

@@ -70,6 +70,12 @@ public:
     // typing ends.
     CGestureEdit& TextEdit() { return m_TextEdit; }
 
+    // Whether the open text edit made the text object it types into (a
+    // text emptied by that typing goes with the edit rolled back; one that
+    // existed before is removed as an undoable step).
+    bool TextCreated() const { return m_bTextCreated; }
+    void SetTextCreated(bool created) { m_bTextCreated = created; }
+
     // The edit mode the text tool left when it made a text for typing (0
     // none). With Insert (0x10) among it, the end of that typing, or a click
     // of the tool beside any text, goes back to Insert.
@@ -124,5 +130,6 @@ private:
     CTextEditor m_TextEditor;
     CGestureEdit m_TextEdit;
     std::uint32_t m_dwTextEntryMode = 0;
+    bool m_bTextCreated = false;
     IScoreView* m_pView = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "vovdoc/vov_old_lyrics.h"
 
 #include "store/chord_cursor.h"
+#include "store/chord_lyrics.h"
 #include "store/record_text.h"
 #include "store/records/record_view.h"
 #include "store/score_access.h"
@@ -8,7 +9,6 @@
 #include "store/vov_object.h"
 #include "vovdoc/score_object.h"
 
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -17,32 +17,12 @@ namespace
 
 constexpr std::uint8_t kCodeMask = 0x0F;
 
-// Offsets of the stave's "vrte" records in stream order; grace chords are
-// not part of a lyric line.
-std::vector<int> chordOffsets(ScoreContext* context, int cursor)
-{
-    std::vector<int> offsets;
-    auto* block = reinterpret_cast<std::uint8_t*>(GetStaveHeader(context, cursor));
-    if (block == nullptr)
-        return offsets;
-    const StaveHeader* header = StaveHeaderOf(block);
-    for (int at = 0; at < header->m_nUsed;) {
-        const std::uint8_t* record = StaveStreamOf(block) + at;
-        if (RecordSizeOf(record) == 0)
-            break;
-        if (HasTag(record, "vrte"))
-            offsets.push_back(at);
-        at += RecordSizeOf(record);
-    }
-    return offsets;
-}
-
 } // namespace
 
 void ConvertOldLyrics(CScore& score, int cursor)
 {
     ScoreContext* context = score.GetContext();
-    const std::vector<int> chords = chordOffsets(context, cursor);
+    const std::vector<int> chords = RowChordOffsets(context, cursor);
     if (chords.empty())
         return;
     // Per lyric line, the chord that carried that line last.
@@ -55,8 +35,7 @@ void ConvertOldLyrics(CScore& score, int cursor)
         const int lines = std::min(c.CountLines(), kMaxTextLines);
         for (int i = 0; i < lines; ++i) {
             CChordCursor previous(&score, cursor, position[i]);
-            const char* old = previous.GetLyric();
-            CRecordText p(old);
+            CRecordText p(previous.GetLyric());
             std::uint8_t style = p.GetLineStyle(i);
             const std::uint8_t before = style & kCodeMask;
             if ((c.GetLineStyle(i) & kCodeMask) == kKindHyphen)
@@ -65,14 +44,7 @@ void ConvertOldLyrics(CScore& score, int cursor)
                 style = static_cast<std::uint8_t>((style & ~kCodeMask) | kKindWordEnd);
             if ((style & kCodeMask) != before) {
                 p.Text().SetLineStyle(i, style);
-                const std::string& text = p.Text().GetText();
-                if (old != nullptr && std::strlen(old) == text.size()) {
-                    // Same length: the entry keeps its place and its style.
-                    std::memcpy(const_cast<char*>(old), text.data(), text.size());
-                } else {
-                    previous.SetLyric(text.c_str());
-                    previous.SetLyricAttr(1);
-                }
+                RewriteChordLyric(previous, p.Text().GetText());
             }
             position[i] = chords[k];
         }

@@ -547,8 +547,10 @@ void CVovReader::readStave(ScoreSystem& system, int index)
     system.m_nStaveCount = static_cast<std::int16_t>(index + 1);
     if (SelectStave(m_pContext, kWorkCursor, index) == 0)
         corrupted("stave");
-    if (m_v < 295)
+    if (m_v < 295) {
         ConvertOldLyrics(m_score, kWorkCursor);
+        m_score.LayoutLyrics(kWorkCursor);
+    }
     UnselectStave(m_pContext, kWorkCursor);
 }
 

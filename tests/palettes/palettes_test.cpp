@@ -128,12 +128,12 @@ TEST_F(PalettesTest, AtTheirDefaultPlacesTheOpenPalettesLeaveEachOthersButtonsFr
                 << "palettes " << open[a].first << " and " << open[b].first;
 }
 
-TEST_F(PalettesTest, TextAndToolsShowsNumbersOrLettersButNeverTextOrLyric)
+TEST_F(PalettesTest, TextAndToolsShowsNumbersOrLettersAndLyricButNeverText)
 {
     m_Bars.ShowPalette(kTextAndToolsPalette, true);
     CPaletteWindow* window = m_Bars.Window(kTextAndToolsPalette);
     EXPECT_FALSE(window->Button(16529)->isVisible());
-    EXPECT_FALSE(window->Button(16530)->isVisible());
+    EXPECT_TRUE(window->Button(16530)->isVisible()) << "the lyric tool is reached here";
     EXPECT_TRUE(window->Button(16536)->isVisible());
     EXPECT_FALSE(window->Button(16562)->isVisible());
     m_Bars.ShowRehearsalLetters(true);

@@ -245,8 +245,30 @@ void CEMFView::scrollContentsBy(int /*dx*/, int /*dy*/)
     // The model scrolls the contents by exact pixels itself.
 }
 
+void CEMFView::showTypedLyric()
+{
+    LyricEditState& shown = m_pStaves->m_LyricEdit;
+    shown = LyricEditState{};
+    const CScore* score = m_Document.GetScore();
+    if (score == nullptr)
+        return;
+    const CTextEditor& editor = score->Interaction().TextEditor();
+    if (!editor.IsEditing() || !editor.m_bLyricMode)
+        return;
+    shown.m_nChord = editor.m_nObject;
+    shown.m_Position = editor.m_dwStavePos;
+    shown.m_nLine = editor.m_nLine;
+    if (editor.HasSelection()) {
+        // The selection as characters of the syllable, after the line's mark.
+        const int first = editor.LineStart() + 2;
+        shown.m_nSelStart = std::min(editor.m_nAnchor, editor.m_nCaret) - first;
+        shown.m_nSelEnd = std::max(editor.m_nAnchor, editor.m_nCaret) - first;
+    }
+}
+
 void CEMFView::paintEvent(QPaintEvent* event)
 {
+    showTypedLyric();
     {
         CPainterDC dc(*viewport());
         // Controllers drawn over a strip of pages span the whole window.

@@ -23,6 +23,7 @@
 #include "view/page_images.h"
 #include "view/page_view.h"
 #include "view/ui/view_tracker.h"
+#include "store/score_tree.h"
 #include "vovdoc/document_views.h"
 #include "vovdoc/score_view.h"
 
@@ -106,6 +107,16 @@ inline constexpr int kPaneZoom = 4;
 inline constexpr int IDS_PAGE_PANE = 24695;
 // The hint box of the image pane: 81 pixels square about the mouse.
 inline constexpr int kHintBoxSide = 81;
+
+// The playback messages of the score's MIDI document: wParam the byte offset
+// of the played 'not~' or 'vrte' in its staff, lParam its packed position
+// with a lyric's line + 1 in the top three bits.
+inline constexpr std::uint32_t kMsgPlayNoteStart = 0x601;
+inline constexpr std::uint32_t kMsgPlayNoteEnd = 0x602;
+inline constexpr std::uint32_t kMsgPlayEventStart = 0x603;
+inline constexpr std::uint32_t kMsgPlayEventEnd = 0x604;
+inline constexpr std::uint32_t kMsgPlayFlush = 0x605;
+inline constexpr std::uint32_t kMsgPlayLyric = 0x607;
 
 // Update hints of the document.
 inline constexpr int kHintInvalidateArea = 1;
@@ -295,6 +306,21 @@ public:
     // page paints them over the score; the old ones are repainted away.
     void ShowLedgerLines(std::vector<LRect> lines);
 
+    // ---- Playback (emf_view_playback.cpp) ----------------------------------------
+    // One playback message (kMsgPlay*), acknowledged through m_onPlaybackAck
+    // once handled.
+    void OnPlaybackMessage(std::uint32_t message, std::uint32_t wParam, std::int32_t lParam);
+    // A note or event started or ended, or a syllable was sung: the score's
+    // played notes take it, the view follows it and repaints its stem or
+    // syllable (magenta while held). A note ending on another page than the
+    // one shown drops that page's notes and repaints nothing.
+    void ShowPlayedNote(int recordOffset, std::uint32_t packed, bool started);
+    // The flush: every queued note is let go and repainted, the played notes
+    // emptied, and cursor 0 left where the music stopped.
+    void OnNoteQueue();
+    // Tells the score's MIDI binding that a playback message was handled.
+    std::function<void(std::uint32_t message)> m_onPlaybackAck;
+
     // ---- IScoreView ----------------------------------------------------------------
     // A context for measuring at the window's resolution.
     std::unique_ptr<CDC> GetClientDC() override;
@@ -361,7 +387,22 @@ protected:
     void showEvent(QShowEvent* event) override;
     bool viewportEvent(QEvent* event) override;
 
+    // Tab and Shift+Tab stay with the text being typed.
+    bool focusNextPrevChild(bool next) override;
+
 private:
+    // The renderer shows the syllable being typed on its grey box.
+    void showTypedLyric();
+    // Playback: the origin of pos's page in the strip (scaled pixels; 0, 0
+    // outside true scrolling), kept for the page of the last played note;
+    // the boxes of a played stem (with its chord) and syllable, scaled page
+    // units; their repaint at the page's origin; the scroll that keeps the
+    // played note in sight.
+    SPoint playedPageOrigin(ScorePos pos);
+    LRect playedStemRect(int cursor, int chord, int stem);
+    LRect playedSyllableRect(int cursor, int chord, int line);
+    void repaintPlayed(LRect rect, SPoint origin);
+    void followPlayed(bool movedOn, const LRect& stem, SPoint origin);
     LSize clientSize() const;
     void syncScrollBars();
     void onScrollAction(Qt::Orientation orientation, int action);

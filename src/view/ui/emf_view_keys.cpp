@@ -24,19 +24,19 @@ namespace
 {
 
 // Virtual keys the view takes besides those of virtual_keys.h.
-constexpr int VK_RETURN = 0x0D;
 constexpr int VK_SHIFT = 0x10;
-constexpr int VK_ESCAPE = 0x1B;
+constexpr int VK_SPACE = 0x20;
 constexpr int VK_PRIOR = 0x21;
 constexpr int VK_NEXT = 0x22;
-constexpr int VK_UP = 0x26;
-constexpr int VK_DOWN = 0x28;
 constexpr int VK_NUMPAD0 = 0x60;
 constexpr int VK_SUBTRACT = 0x6D;
 constexpr int VK_F1 = 0x70;
 constexpr int VK_F2 = 0x71;
 constexpr int VK_F9 = 0x78;
 constexpr int VK_M = 'M';
+// The space bar's accelerator: Play-Pause, from the start in the active
+// score window.
+constexpr int kSpaceBarCommand = 32922;
 
 // The keys of the keyboard table, in the order of its commands.
 constexpr char kTableKeys[] = "123456789ABCDFGHILOPRSTUVXYZ";
@@ -98,6 +98,9 @@ int CEMFView::VirtualKeyOf(int qtKey, int modifiers)
         return VK_F1 + (qtKey - Qt::Key_F1);
     switch (qtKey) {
     case Qt::Key_Backspace: return VK_BACK;
+    case Qt::Key_Space: return VK_SPACE;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return VK_TAB;
     case Qt::Key_Return:
     case Qt::Key_Enter: return VK_RETURN;
     case Qt::Key_Shift: return VK_SHIFT;
@@ -130,6 +133,13 @@ void CEMFView::keyPressEvent(QKeyEvent* event)
         event->accept();
 }
 
+bool CEMFView::focusNextPrevChild(bool next)
+{
+    if (textBeingEdited())
+        return false;
+    return QAbstractScrollArea::focusNextPrevChild(next);
+}
+
 void CEMFView::keyReleaseEvent(QKeyEvent* event)
 {
     if (event->isAutoRepeat()) {
@@ -148,7 +158,10 @@ void CEMFView::keyReleaseEvent(QKeyEvent* event)
 
 void CEMFView::repaintTextEditor()
 {
-    const LRect& box = m_Document.GetScore()->Interaction().TextEditor().m_rcBox;
+    // A lyric's typing may reach every chord of its row: its band is
+    // repainted.
+    const CTextEditor& editor = m_Document.GetScore()->Interaction().TextEditor();
+    const LRect& box = editor.m_bLyricMode ? editor.m_rcRedraw : editor.m_rcBox;
     repaintAllViews({box.left - kTextRepaintMargin, box.top - kTextRepaintMargin,
                      box.right + kTextRepaintMargin, box.bottom + kTextRepaintMargin},
                     true);
@@ -171,7 +184,7 @@ bool CEMFView::textKeyDown(int key, int modifiers)
         repaintTextEditor();
         return true;
     }
-    if (lyric && ViewEditSeams().OnLyricKey(score, key, 0) != 0) {
+    if (lyric && ViewEditSeams().OnLyricKey(score, key, 0, editorModifiers(modifiers)) != 0) {
         repaintTextEditor();
         return true;
     }
@@ -193,7 +206,7 @@ void CEMFView::OnChar(int character)
     CScore& score = *m_Document.GetScore();
     CTextEditor& text = score.Interaction().TextEditor();
     if (tool == tool_id::kLyric) {
-        if (ViewEditSeams().OnLyricKey(score, character, 1) == 0) {
+        if (ViewEditSeams().OnLyricKey(score, character, 1, 0) == 0) {
             if (text.OnChar(character) == 0)
                 return;
             ViewEditSeams().UpdateLyricLayout(score, text.m_nObject);
@@ -227,6 +240,7 @@ bool CEMFView::OnKeyDown(int key, int modifiers, bool repeat)
             editor.RefreshToolCursor(0);
         }
         return true;
+    case VK_SPACE: post(kSpaceBarCommand); return false;
     case VK_PRIOR: post(ID_PREVIOUS_PAGE); return true;
     case VK_NEXT: post(ID_NEXT_PAGE); return true;
     case VK_HOME: scrollLines(Qt::Vertical, QAbstractSlider::SliderToMinimum); return true;

@@ -63,9 +63,13 @@ public:
     }
 
     // ---- Lyric typing ---------------------------------------------------------------
-    // A key (`isChar` 0) or character (1) for the lyric being typed: 1 when
-    // the lyric typing took it.
-    virtual int OnLyricKey(CScore&, int /*key*/, int /*isChar*/) { return 0; }
+    // A key (`isChar` 0) or character (1) for the lyric being typed, with
+    // the modifiers held (kModShift, kModControl): 1 when the lyric typing
+    // took it.
+    virtual int OnLyricKey(CScore&, int /*key*/, int /*isChar*/, unsigned /*modifiers*/)
+    {
+        return 0;
+    }
     // The lyric of the edited record laid out again after the editor took a key.
     virtual void UpdateLyricLayout(CScore&, int /*record*/) {}
 };

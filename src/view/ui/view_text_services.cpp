@@ -1,5 +1,6 @@
 #include "view/ui/view_text_services.h"
 
+#include "notation_tools/lyric_typing.h"
 #include "store/text_cursor.h"
 #include "store/text_styles.h"
 #include "view/scaled_font.h"
@@ -21,12 +22,7 @@ bool CViewTextServices::StoreEditedText()
 
 void CViewTextServices::EndTextEdit()
 {
-    CTextEditor& editor = m_Score.Interaction().TextEditor();
-    if (!editor.IsEditing())
-        return;
-    StoreEditedText();
-    editor.m_nObject = -1;
-    m_Score.Interaction().TextEdit().Close(true);
+    ::EndTextEdit(m_Score);
 }
 
 void CViewTextServices::ReloadToolCursor()

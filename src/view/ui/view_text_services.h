@@ -22,8 +22,7 @@ public:
     {
     }
 
-    // Writes the text being typed into its record and closes the edit,
-    // committing it. Nothing while no text is edited.
+    // Ends the typing of a text or lyric (notation_tools/lyric_typing.h).
     void EndTextEdit() override;
     void ReloadToolCursor() override;
     // Writes the editor's text into the edited record and lays the record

@@ -73,7 +73,8 @@ TEST(ScoreObject, ANewScoreStartsClean)
     EXPECT_EQ(score.m_TextStyles.GetCount(), 5);
     EXPECT_EQ(score.Interaction().Shape().m_nHeldObject, -1);
     EXPECT_EQ(score.ChosenVoice(), 1);
-    EXPECT_EQ(score.PlayedNotes().m_anSlots[31][35], -1);
+    EXPECT_EQ(score.PlayedNotes().LiveCount(), 0);
+    EXPECT_EQ(score.PlayedNotes().GetSyllableLine({-1, 0, 31u << 24, 35}), -1);
     EXPECT_TRUE(HasTag(&score.DefaultChord(), "guch"));
     ASSERT_NE(score.GetControllers(), nullptr) << "start-up gives every score its tempo points";
     EXPECT_FALSE(score.GetControllers()->HasPoints());

@@ -2,7 +2,8 @@
 """Score files of older versions, written from the published layout of the
 format alone, and a parser of the current version for what our writer makes.
 
-  make_vov_fixtures.py write OUTDIR      one file vNNN.vov per version below
+  make_vov_fixtures.py write OUTDIR      one file vNNN.vov per version below,
+                                         and v294-melisma.vov
   make_vov_fixtures.py parse FILE        a JSON summary of a version-299 file
 
 Every fixture holds one score part, one page, one system and one stave whose
@@ -98,7 +99,7 @@ def record_header(v, tag, stored_tag=None):
 OLD_CURVE_BOXES = {"tieb": [100, 20, 300, 110], "slur": [100, 0, 300, 80]}
 
 
-def record_body(v, tag):
+def record_body(v, tag, texts=None):
     if tag in ("sbeg", "send"):
         return b""
     if tag == "clef":
@@ -108,7 +109,7 @@ def record_body(v, tag):
     if tag.startswith("vrte"):
         out = u32(0x4000) + u8(4) + u8(1)      # d18 duration, b16, b17
         if v >= 266:                           # w22 lyric index, 0 for none
-            out += u16(text_index(int(tag[4:])) if len(tag) > 4 else 0)
+            out += u16(text_index(int(tag[4:]), texts or TEXTS) if len(tag) > 4 else 0)
         return out
     if tag == "stem":
         out = bytes([16, 17, 18, 1, 20, 21])   # b16..b21, b19 the voice
@@ -155,30 +156,34 @@ def record_body(v, tag):
 # coded 13 (word end), 14 (hyphen follows), 13.
 TEXTS = [(b"Hello", 2), (b"\x04\x0dla", 1), (b"\x04\x0eda", 1), (b"\x04\x0ddi", 1)]
 
+# The melisma variant (vNNN-melisma.vov): "la", an empty syllable that the
+# older form marks with the hyphen of "la", and an extender continuation.
+MELISMA_TEXTS = [(b"Hello", 2), (b"\x04\x0dla", 1), (b"\x04\x0e", 1), (b"\x04\x0f", 1)]
 
-def text_index(k):
+
+def text_index(k, texts=TEXTS):
     # The first entry's index is 4; each later one is the table length before it.
-    return 4 + sum(len(t) + 5 for t, _ in TEXTS[:k])
+    return 4 + sum(len(t) + 5 for t, _ in texts[:k])
 
 
-def text_table():
+def text_table(texts=TEXTS):
     # From low to high addresses: the two-word terminator, then the entries,
     # the newest lowest; each entry is its string and zero, then its head
     # (length, style).
     out = bytes(4)
-    for text, style in reversed(TEXTS):
+    for text, style in reversed(texts):
         out += text + b"\0" + struct.pack("<hH", len(text) + 5, style)
     return out
 
 
-def stave(v):
+def stave(v, texts=None):
     tags = ["sbeg", "clef", "dyns", "vrte", "stem", "not~", "pedd", "ped^", "tieb", "slur"]
     if v >= 266:
         tags += ["text", "vrte1", "vrte2", "vrte3"]
     tags.append("send")
     used = sum(SIZES[t[:4]] for t in tags)
     last = used - SIZES["send"]
-    table = text_table() if v >= 266 else b""
+    table = text_table(texts or TEXTS) if v >= 266 else b""
     size = 1024
     free = size - 44 - used - len(table)
     out = bytes([0x01, 0x02])
@@ -193,13 +198,13 @@ def stave(v):
         out += u16(len(table))
     for t in tags:
         out += record_header(v, t, "ped~" if (t == "ped^" and v < 275) else None)
-        out += record_body(v, t)
+        out += record_body(v, t, texts)
     if v > 265:
         out += table
     return out
 
 
-def fixture(v):
+def fixture(v, texts=None):
     out = b"VOV " + u16(v)
     if v > 266:
         names = (["Default", "Lyric", "Title", "Composer", "Instrument", "Custom"]
@@ -252,7 +257,7 @@ def fixture(v):
     out += u16(1)                               # pages
     out += bytes([0, 0]) + page_format() + string("page1.tif", 256) + u16(0) + u16(1)
     out += bytes([0, 0]) + staff_table(v) + u16(0) + u16(0) + u16(2480) + u16(400) + u16(1)
-    out += stave(v)
+    out += stave(v, texts)
     return out
 
 
@@ -383,6 +388,7 @@ def main(argv):
         out.mkdir(parents=True, exist_ok=True)
         for v in VERSIONS:
             (out / ("v%d.vov" % v)).write_bytes(fixture(v))
+        (out / "v294-melisma.vov").write_bytes(fixture(294, MELISMA_TEXTS))
         return 0
     if len(argv) == 3 and argv[1] == "parse":
         print(json.dumps(parse(Path(argv[2]).read_bytes()), sort_keys=True))

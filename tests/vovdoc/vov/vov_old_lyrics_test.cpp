@@ -81,6 +81,22 @@ TEST(VovOldLyrics, TheHyphenMovesToTheSyllableBeforeIt)
     }
 }
 
+// After the conversion the row's continuations are laid out: "la" marked
+// with the hyphen of the empty syllable after it loses it to the extender
+// that follows, and the chords under the extender carry it.
+TEST(VovOldLyrics, ContinuationsAreConsistentAfterTheConversion)
+{
+    TempFolder folder;
+    const std::string command =
+        std::string(ORVANTA_PYTHON) + " " + ORVANTA_VOV_FIXTURE_WRITER + " write " + folder.path;
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    ReadTarget target;
+    ASSERT_EQ(target.Read(ReadFileBytes(folder.path + "/v294-melisma.vov")), VovError::None);
+    // Converted alone they would read -1, 14, 13, 15.
+    EXPECT_EQ(lyricCodes(target.doc.GetScore()->GetContext()),
+              (std::vector<int>{-1, kKindWordEnd, kKindExtender, kKindExtender}));
+}
+
 TEST(VovOldLyrics, AChordWithoutALyricGetsTheHyphenOfTheNext)
 {
     SampleScore sample;

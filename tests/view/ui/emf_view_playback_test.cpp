@@ -1,0 +1,235 @@
+// The score view while a score plays: a started note's stem and the sung
+// syllable are repainted magenta, every message is acknowledged, a note
+// ending on a page not shown drops that page's notes, and the flush leaves
+// no magenta, even when a queued note's staff is gone.
+
+#include "window_fixture.h"
+
+#include "store/chord_cursor.h"
+#include "store/formatted_text.h"
+#include "store/records/chord_records.h"
+#include "store/text_styles.h"
+#include "support/stave_stream_fixture.h"
+
+#include <QPaintEvent>
+#include <QRegion>
+#include <QTest>
+#include <vector>
+
+namespace view_playback
+{
+namespace
+{
+
+using view_test::WindowFixture;
+
+constexpr QRgb kMagenta = qRgb(255, 0, 255);
+// The chord's x in its stave, stave units.
+constexpr int kChordX = 600;
+constexpr int kStemSize = 36;
+
+// The areas the view is painted in, as Qt hands them to it.
+class PaintedAreas : public QObject
+{
+public:
+    explicit PaintedAreas(QWidget& widget) : m_Widget(widget) { widget.installEventFilter(this); }
+    ~PaintedAreas() override { m_Widget.removeEventFilter(this); }
+    void Forget() { m_Region = QRegion(); }
+    // The area painted since Forget, once a paint has come.
+    QRegion Painted()
+    {
+        static_cast<void>(QTest::qWaitFor([this] { return !m_Region.isEmpty(); }, 5000));
+        return m_Region;
+    }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            m_Region += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+
+private:
+    QWidget& m_Widget;
+    QRegion m_Region;
+};
+
+int magentaIn(const QImage& image, const QRect& area)
+{
+    int count = 0;
+    const QRect inside = area.intersected(image.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            count += image.pixel(x, y) == kMagenta ? 1 : 0;
+    return count;
+}
+
+// A window at 50 % over a new score whose first stave holds one chord with
+// a lyric of `verses`.
+struct PlayingWindow {
+    explicit PlayingWindow(const std::vector<std::string>& verses, int pages = 1) : window(pages)
+    {
+        CScore& score = window.drawing.Score();
+        ScoreContext* context = score.GetContext();
+        ResetCursor(context, 0);
+        SelectScorePart(context, 0, 0);
+        SelectPage(context, 0, 0);
+        SelectSystem(context, 0, 0);
+        SelectStave(context, 0, 0);
+        StaveWriter writer(context, 0);
+        chord = writer.Chord(kChordX, {StemPlan{}});
+        reinterpret_cast<VovObject*>(writer.At(chord))->m_rcBox.right = kChordX + 40;
+        stem = chord + static_cast<int>(sizeof(ChordRecord));
+        head = stem + kStemSize;
+        CFormattedText text;
+        for (std::size_t n = 0; n < verses.size(); ++n)
+            text.SetLine(static_cast<int>(n), verses[n].c_str(), kKindWordEnd);
+        CChordCursor lyric(&score, 0, chord);
+        lyric.SetLyric(text.GetText().c_str());
+        lyric.SetLyricAttr(1);
+        pos = score.GetScorePos(0);
+        SRect staff{};
+        score.GetStaveRect(0, staff);
+        // The chord's column from the staff's top to well under it, in the
+        // window's pixels at 50 %.
+        column = QRect((staff.left + kChordX - 30) / 2, (staff.top - 100) / 2, 100 / 2 + 30,
+                       (staff.bottom - staff.top + 700) / 2);
+        stemArea = QRect((staff.left + kChordX - 10) / 2, (staff.top - 60) / 2, 40,
+                         (staff.bottom - staff.top + 120) / 2);
+        lyricBand = QRect(column.left(), (staff.bottom + 10) / 2, column.width(), 300 / 2);
+        ResetCursor(context, 0);
+        SelectScorePart(context, 0, 0);
+        SelectPage(context, 0, 0);
+        window.view->OnUpdate(0);
+        window.view->m_onPlaybackAck = [this](std::uint32_t message) { acks.push_back(message); };
+    }
+    void Send(std::uint32_t message, int offset, std::uint32_t packed)
+    {
+        window.view->OnPlaybackMessage(message, static_cast<std::uint32_t>(offset),
+                                       static_cast<std::int32_t>(packed));
+    }
+    QImage Screen() { return window.Screen(); }
+    CPlayedNoteQueue& Played() { return window.drawing.Score().PlayedNotes(); }
+
+    WindowFixture window;
+    int chord = -1;
+    int stem = -1;
+    int head = -1;
+    ScorePos pos = 0;
+    QRect column;
+    QRect stemArea;
+    QRect lyricBand;
+    std::vector<std::uint32_t> acks;
+};
+
+// Line n of a lyric event: n + 1 in the top three bits.
+std::uint32_t lyricLine(ScorePos pos, int line)
+{
+    return pos | static_cast<std::uint32_t>(line + 1) << 29;
+}
+
+} // namespace
+} // namespace view_playback
+
+using namespace view_playback;
+
+TEST(EMFViewPlayback, TheStemAndTheSungSyllableAreMagentaUntilTheFlush)
+{
+    PlayingWindow w({"la"});
+    EXPECT_EQ(magentaIn(w.Screen(), w.column), 0);
+    PaintedAreas painted(*w.window.view->viewport());
+    // The paint of the window's layout comes first.
+    painted.Painted();
+
+    painted.Forget();
+    w.Send(kMsgPlayNoteStart, w.head, w.pos);
+    const QRegion noteArea = painted.Painted();
+    EXPECT_TRUE(noteArea.intersects(w.stemArea)) << "the stem's rectangle is repainted";
+    EXPECT_LT(noteArea.boundingRect().width(), w.window.view->viewport()->width() / 2)
+        << "not the whole window";
+    const QImage playing = w.Screen();
+    EXPECT_GT(magentaIn(playing, w.stemArea), 0) << "the sounding stem";
+    EXPECT_EQ(magentaIn(playing, w.lyricBand), 0) << "no syllable sung yet";
+
+    painted.Forget();
+    w.Send(kMsgPlayLyric, w.chord, lyricLine(w.pos, 0));
+    EXPECT_TRUE(painted.Painted().intersects(w.lyricBand));
+    EXPECT_GT(magentaIn(w.Screen(), w.lyricBand), 0) << "the sung syllable";
+
+    w.Send(kMsgPlayNoteEnd, w.head, w.pos);
+    EXPECT_EQ(magentaIn(w.Screen(), w.stemArea), 0) << "the note ended";
+    w.Send(kMsgPlayNoteStart, w.head, w.pos);
+    w.Send(kMsgPlayFlush, 0, w.pos);
+    EXPECT_EQ(magentaIn(w.Screen(), w.column), 0) << "nothing magenta after the flush";
+    EXPECT_EQ(w.Played().LiveCount(), 0);
+    EXPECT_EQ(w.acks, (std::vector<std::uint32_t>{kMsgPlayNoteStart, kMsgPlayLyric,
+                                                  kMsgPlayNoteEnd, kMsgPlayNoteStart,
+                                                  kMsgPlayFlush}))
+        << "every message acknowledged";
+}
+
+TEST(EMFViewPlayback, LyricLinesAndIgnoredEvents)
+{
+    struct Row {
+        const char* name;
+        std::uint32_t message;
+        bool onChord;          // the record is the chord, else the stave's first record
+        int line;              // -1: no line bits
+        bool firstVerse;       // magenta expected on verse 1
+        bool secondVerse;      // and on verse 2
+    };
+    const Row rows[] = {
+        {"line bits 0 name the last line, wrapped by the row's two", kMsgPlayLyric, true, -1,
+         false, true},
+        {"the first line", kMsgPlayLyric, true, 0, true, false},
+        {"a record that is no note or chord is acknowledged and ignored", kMsgPlayEventStart,
+         false, 0, false, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        PlayingWindow w({"one", "two"});
+        const std::uint32_t packed = row.line < 0 ? w.pos : lyricLine(w.pos, row.line);
+        w.Send(row.message, row.onChord ? w.chord : 0, packed);
+        const QImage screen = w.Screen();
+        // The two verses split the lyric band under the chord.
+        const int middle = w.lyricBand.top() + w.lyricBand.height() / 3;
+        const QRect first(w.lyricBand.left(), w.lyricBand.top(), w.lyricBand.width(),
+                          middle - w.lyricBand.top());
+        const QRect second(w.lyricBand.left(), middle, w.lyricBand.width(),
+                           w.lyricBand.bottom() - middle);
+        EXPECT_EQ(magentaIn(screen, first) > 0, row.firstVerse);
+        EXPECT_EQ(magentaIn(screen, second) > 0, row.secondVerse);
+        EXPECT_EQ(w.acks, std::vector<std::uint32_t>{row.message});
+    }
+}
+
+TEST(EMFViewPlayback, ANoteEndingOnAnotherPageDropsThatPage)
+{
+    PlayingWindow w({"la"}, 2);
+    const ScorePos secondPage = w.pos | 1u << 16;
+    w.Played().Update({static_cast<std::int16_t>(w.chord), static_cast<std::int16_t>(w.stem),
+                       secondPage, 0},
+                      true);
+    w.Send(kMsgPlayNoteStart, w.head, w.pos);
+    ASSERT_EQ(w.Played().LiveCount(), 2);
+    w.Send(kMsgPlayNoteEnd, w.head, secondPage);
+    EXPECT_EQ(w.Played().LiveCount(), 1) << "the second page's note is gone";
+    EXPECT_EQ(w.window.drawing.Score().GetPageIndex(w.window.view->PageView().m_nCursor), 0)
+        << "the page shown stays";
+    EXPECT_EQ(w.acks.size(), 2u);
+}
+
+// A queued note whose staff no longer exists is passed over: the flush
+// still ends, empties the queue and is acknowledged.
+TEST(EMFViewPlayback, TheFlushPassesOverAStaffThatIsGone)
+{
+    PlayingWindow w({"la"});
+    w.Played().Update({static_cast<std::int16_t>(w.chord), static_cast<std::int16_t>(w.stem),
+                       w.pos | 9u << 16, 0},
+                      true);
+    w.Send(kMsgPlayNoteStart, w.head, w.pos);
+    EXPECT_GT(magentaIn(w.Screen(), w.stemArea), 0);
+    w.Send(kMsgPlayFlush, 0, w.pos);
+    EXPECT_EQ(w.Played().LiveCount(), 0);
+    EXPECT_EQ(magentaIn(w.Screen(), w.column), 0);
+    EXPECT_EQ(w.acks, (std::vector<std::uint32_t>{kMsgPlayNoteStart, kMsgPlayFlush}));
+}
