@@ -1,6 +1,7 @@
 #include "about/about_pictures.h"
 
 #include <QFont>
+#include <functional>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -36,7 +37,8 @@ void drawNote(QPainter& painter, int x, int top, int space, int step)
     painter.drawLine(QPointF(x + space * 0.6, y), QPointF(x + space * 0.6, y - 3.3 * space));
 }
 
-QImage paper(int width, int height)
+// A picture of `width` x `height` on cream paper with `draw` drawn over it.
+QPixmap onPaper(int width, int height, const std::function<void(QPainter&)>& draw)
 {
     QImage image(width, height, QImage::Format_RGB32);
     QPainter painter(&image);
@@ -44,7 +46,10 @@ QImage paper(int width, int height)
     gradient.setColorAt(0, kPaperTop);
     gradient.setColorAt(1, kPaperBottom);
     painter.fillRect(image.rect(), gradient);
-    return image;
+    painter.setRenderHint(QPainter::Antialiasing);
+    draw(painter);
+    painter.end();
+    return QPixmap::fromImage(image);
 }
 
 void drawName(QPainter& painter, const QRect& place, int pixelSize, const QString& name)
@@ -64,49 +69,40 @@ QPixmap AboutTitlePicture()
 {
     constexpr int kWidth = 360;
     constexpr int kHeight = 90;
-    QImage image = paper(kWidth, kHeight);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    drawStave(painter, 10, kWidth - 10, 20, 8);
-    for (int i = 0; i < 4; ++i)
-        drawNote(painter, 24 + i * 14, 20, 8, 8 - 2 * i);
-    drawName(painter, QRect(90, 0, kWidth - 90, kHeight), 40, QStringLiteral("Orvanta"));
-    painter.end();
-    return QPixmap::fromImage(image);
+    return onPaper(kWidth, kHeight, [](QPainter& painter) {
+        drawStave(painter, 10, kWidth - 10, 20, 8);
+        for (int i = 0; i < 4; ++i)
+            drawNote(painter, 24 + i * 14, 20, 8, 8 - 2 * i);
+        drawName(painter, QRect(90, 0, kWidth - 90, kHeight), 40, QStringLiteral("Orvanta"));
+    });
 }
 
 QPixmap AboutSidePicture()
 {
     constexpr int kSide = 64;
-    QImage image = paper(kSide, kSide);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    drawStave(painter, 4, kSide - 4, 22, 6);
-    drawNote(painter, 20, 22, 6, 5);
-    drawNote(painter, 40, 22, 6, 3);
-    painter.end();
-    return QPixmap::fromImage(image);
+    return onPaper(kSide, kSide, [](QPainter& painter) {
+        drawStave(painter, 4, kSide - 4, 22, 6);
+        drawNote(painter, 20, 22, 6, 5);
+        drawNote(painter, 40, 22, 6, 3);
+    });
 }
 
 QPixmap SplashPicture()
 {
     constexpr int kWidth = 512;
     constexpr int kHeight = 384;
-    QImage image = paper(kWidth, kHeight);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(kInk, 3));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(image.rect().adjusted(2, 2, -3, -3));
-    drawStave(painter, 40, kWidth - 40, 70, 14);
-    const int steps[] = {8, 6, 4, 5, 3, 1, 2, 0};
-    for (int i = 0; i < 8; ++i)
-        drawNote(painter, 80 + i * 48, 70, 14, steps[i]);
-    drawName(painter, QRect(0, 170, kWidth, 90), 64, QStringLiteral("Orvanta"));
-    QFont small(QStringLiteral("serif"));
-    small.setPixelSize(22);
-    painter.setFont(small);
-    painter.drawText(QRect(0, 260, kWidth, 40), Qt::AlignCenter, QStringLiteral("3.4 Vireo"));
-    painter.end();
-    return QPixmap::fromImage(image);
+    return onPaper(kWidth, kHeight, [](QPainter& painter) {
+        painter.setPen(QPen(kInk, 3));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(QRect(0, 0, kWidth, kHeight).adjusted(2, 2, -3, -3));
+        drawStave(painter, 40, kWidth - 40, 70, 14);
+        const int steps[] = {8, 6, 4, 5, 3, 1, 2, 0};
+        for (int i = 0; i < 8; ++i)
+            drawNote(painter, 80 + i * 48, 70, 14, steps[i]);
+        drawName(painter, QRect(0, 170, kWidth, 90), 64, QStringLiteral("Orvanta"));
+        QFont small(QStringLiteral("serif"));
+        small.setPixelSize(22);
+        painter.setFont(small);
+        painter.drawText(QRect(0, 260, kWidth, 40), Qt::AlignCenter, QStringLiteral("3.4 Vireo"));
+    });
 }

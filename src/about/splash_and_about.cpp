@@ -54,7 +54,15 @@ void CSplashAndAbout::ShowAboutBox(bool splashMode)
                                static_cast<std::size_t>(m_Chime.size()));
     services.pPlayback = m_pPlayback.get();
     CAboutDlg about(splashMode, services, dialogParent());
+    m_pAbout = &about;
     about.exec();
+    m_pAbout = nullptr;
+}
+
+void CSplashAndAbout::CloseAboutBox()
+{
+    if (m_pAbout != nullptr)
+        m_pAbout->reject();
 }
 
 void CSplashAndAbout::ShowAboutHelp()

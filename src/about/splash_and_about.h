@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <memory>
 
+class CAboutDlg;
 class CMidiSoundPause;
 class CSplashDlg;
 namespace platform
@@ -26,11 +27,14 @@ public:
     void ShowSplash() override;
     void CloseSplash() override;
     void ShowAboutBox(bool splashMode) override;
+    void CloseAboutBox() override;
     bool HasAboutBox() const override { return true; }
     void ShowAboutHelp() override;
 
 private:
     std::unique_ptr<CSplashDlg> m_pSplash;
+    // The About box while it runs; null otherwise.
+    CAboutDlg* m_pAbout = nullptr;
     std::unique_ptr<platform::CAlsaWaveSound> m_pSound;
     std::unique_ptr<CMidiSoundPause> m_pPlayback;
     QByteArray m_Chime;

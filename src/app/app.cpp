@@ -303,6 +303,7 @@ void CApp::endOnSignal()
 {
     if (!m_bStartedUp) {
         m_bEndRequestedAtStart = true;
+        SplashAndAbout().CloseAboutBox();
         return;
     }
     if (m_pMainFrame == nullptr)

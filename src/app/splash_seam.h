@@ -11,6 +11,9 @@ public:
     virtual void CloseSplash() {}
     // The About box, modal; in splash mode it closes itself after 15000 ms.
     virtual void ShowAboutBox(bool /*splashMode*/) {}
+    // The session ends: an About box that stands closes as cancelled, so
+    // that a start greeted by it is not held up.
+    virtual void CloseAboutBox() {}
     // Whether there is an About box to show: Help > About is offered only
     // then.
     virtual bool HasAboutBox() const { return false; }

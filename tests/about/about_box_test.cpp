@@ -5,6 +5,7 @@
 #include "about/about_help_dlg.h"
 #include "about/credits_dlg.h"
 #include "about/hyperlink_ctrl.h"
+#include "about/splash_and_about.h"
 #include "about/splash_dlg.h"
 #include "about/usage_counters.h"
 #include "about_fakes.h"
@@ -274,6 +275,24 @@ TEST(Splash, HidesAfterThreeSecondsOrWhenClosed)
     splash.Close();
     EXPECT_FALSE(splash.isVisible());
     EXPECT_FALSE(timers.m_apTimers[0]->m_bActive);
+}
+
+// The session ends while the box greets a start: the box goes at once, as
+// cancelled, rather than standing out its 15 seconds.
+TEST(SplashAndAbout, ASessionEndClosesTheBoxAsCancelled)
+{
+    CSplashAndAbout splashAndAbout;
+    bool closed = false;
+    QTimer::singleShot(0, [&] {
+        auto* box = dynamic_cast<CAboutDlg*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        splashAndAbout.CloseAboutBox();
+        closed = !box->isVisible() && box->result() == QDialog::Rejected;
+    });
+    splashAndAbout.ShowAboutBox(true);
+    EXPECT_TRUE(closed);
+    // Without a box nothing happens.
+    splashAndAbout.CloseAboutBox();
 }
 
 } // namespace about_box

@@ -9,6 +9,7 @@
 #include <QImage>
 #include <filesystem>
 #include <fstream>
+#include <system_error>
 #include <gtest/gtest.h>
 
 namespace about_window
@@ -91,7 +92,8 @@ TEST_F(AboutWindow, HelpAboutByKeysShowsTheBoxAndEscapeClosesIt)
     EXPECT_FALSE(Shown(about));
     Screenshot("about_closed.png");
     Quit(*running);
-    EXPECT_TRUE(std::filesystem::exists(chime)) << "the chime went to the test's device";
+    std::error_code error;
+    EXPECT_GT(std::filesystem::file_size(chime, error), 0u) << "the chime went to the test's device";
 }
 
 // The first start greets the user with the box, in splash mode; Escape
