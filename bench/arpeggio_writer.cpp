@@ -8,6 +8,7 @@
 // most 1 ms.
 
 #include "bench_score.h"
+#include "twelve_staves.h"
 #include "editops/stave_walks.h"
 #include "recognition/localizers/arpeggio_table.h"
 #include "recognition/localizers/loc_interface.h"
@@ -26,32 +27,16 @@
 namespace
 {
 
-constexpr int kSystems = 6;
-constexpr int kStavesPerSystem = 2;
-constexpr int kStaves = kSystems * kStavesPerSystem;
+using namespace twelve_staves;
+
 constexpr int kChords = 10;
 // Strokes of one stave, on its first chords; the systems before
 // kCrossSystems also get one stroke through both staves at their last chord.
 constexpr int kStrokesPerStave = 8;
 constexpr int kCrossSystems = 4;
-constexpr int kLeft = 100;
-constexpr int kRight = 2380;
-constexpr int kStaveStep = 280;
-constexpr int kSpacing = 20;
-
-int StaveTop(int stave)
-{
-    return 100 + kStaveStep * stave;
-}
-
 int ChordX(int chord)
 {
     return 200 + 200 * chord;
-}
-
-std::int16_t Edge(int v)
-{
-    return static_cast<std::int16_t>(v);
 }
 
 // A chord of one stem at page x `left`, 20 pixels wide, over the whole
@@ -59,7 +44,7 @@ std::int16_t Edge(int v)
 void AddChord(ScoreContext* context, int left)
 {
     const int top = -10;
-    const int bottom = 4 * kSpacing + 10;
+    const int bottom = kStaffHeight + 10;
     std::uint8_t* chord = InsertObjectAtX(context, 0, left - kLeft + 10, sizeof(ChordRecord), OT_VRTE);
     if (chord == nullptr)
         return;
@@ -107,27 +92,10 @@ struct ChordPage {
 
 // The localizer's staves over the page's staves.
 struct StaffLines {
-    PageDescriptor page{};
-    std::array<StaffRecord, kStaves> staves{};
+    PageDescriptor page = PageSize();
+    StaffRecords records;
 
-    explicit StaffLines(CLocalizer& localizer)
-    {
-        page.m_nWidth = 2480;
-        page.m_nHeight = 3508;
-        for (int s = 0; s < kStaves; ++s) {
-            StaffRecord& staff = staves[static_cast<std::size_t>(s)];
-            staff.XStart = kLeft;
-            staff.XEnd = kRight;
-            staff.LineSpacing = kSpacing;
-            staff.BreakCount = 2;
-            for (int b = 0; b < 2; ++b) {
-                staff.Breaks[b].x = b == 0 ? staff.XStart : staff.XEnd;
-                for (int line = 0; line < kStaffLineCount; ++line)
-                    staff.Breaks[b].y[line] = StaveTop(s) + kSpacing * line;
-            }
-            LocSetStaveParams(localizer, s, &staff, &page, 22, 26);
-        }
-    }
+    explicit StaffLines(CLocalizer& localizer) { records.SetStaves(localizer, page); }
 };
 
 // The "arpg" records of the page.

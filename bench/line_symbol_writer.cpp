@@ -9,6 +9,8 @@
 // Target on one core of a release build: CLineSymbolSet::WriteToScore at
 // most 5 ms.
 
+#include "twelve_staves.h"
+
 #include "images/recognition_options.h"
 #include "recognition/localizers/line_symbols.h"
 #include "recognition/localizers/loc_interface.h"
@@ -33,33 +35,17 @@
 namespace
 {
 
-constexpr int kSystems = 6;
-constexpr int kStavesPerSystem = 2;
-constexpr int kStaves = kSystems * kStavesPerSystem;
+using namespace twelve_staves;
+
 constexpr int kChords = 16;
 constexpr int kHairpinsPerStave = 8;
 constexpr int kBracketSystems = 4;
-constexpr int kLeft = 100;
-constexpr int kRight = 2380;
-constexpr int kStaveStep = 280;
-constexpr int kSpacing = 20;
-constexpr int kStaffHeight = 4 * kSpacing;
 constexpr int kChordStep = 130;
-
-int StaveTop(int stave)
-{
-    return 150 + kStaveStep * stave;
-}
 
 // Page x of a chord's left edge.
 int ChordX(int chord)
 {
     return 220 + kChordStep * chord;
-}
-
-std::int16_t Edge(int v)
-{
-    return static_cast<std::int16_t>(v);
 }
 
 std::uint8_t* Append(ScoreContext* context, int type, int pageX)
@@ -156,26 +142,17 @@ struct ChordDocument {
 // The page's staves, for the localizer and for the set.
 struct StaffLines {
     CRecognitionPage page;
+    StaffRecords records;
     PageStaffTable table{};
 
     explicit StaffLines(CLocalizer& localizer)
     {
-        SetPageDescriptor(page.Descriptor(), 2480, 3508, 0);
+        SetPageDescriptor(page.Descriptor(), kPageWidth, kPageHeight, 0);
         page.SetResolution(300);
+        records.SetStaves(localizer, page.Descriptor());
         table.Count = kStaves;
-        for (int s = 0; s < kStaves; ++s) {
-            StaffRecord& staff = table.Staves[s];
-            staff.XStart = kLeft;
-            staff.XEnd = kRight;
-            staff.LineSpacing = kSpacing;
-            staff.BreakCount = 2;
-            for (int b = 0; b < 2; ++b) {
-                staff.Breaks[b].x = b == 0 ? staff.XStart : staff.XEnd;
-                for (int line = 0; line < kStaffLineCount; ++line)
-                    staff.Breaks[b].y[line] = StaveTop(s) + kSpacing * line;
-            }
-            LocSetStaveParams(localizer, s, &staff, &page.Descriptor(), 22, 26);
-        }
+        for (int s = 0; s < kStaves; ++s)
+            table.Staves[s] = records.staves[static_cast<std::size_t>(s)];
     }
 };
 

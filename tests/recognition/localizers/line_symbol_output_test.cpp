@@ -2,19 +2,22 @@
 // document's score that holds the staff's chords: hairpins through the
 // hairpin tool in Insert mode on their own side of the staff, the mode word
 // given back afterwards; ties on the first pass and slurs only on the
-// second; nothing inside a complete tuplet bracket.
+// second; nothing inside a complete tuplet bracket; a volta whose end hook
+// spans less than half its bar dropped whole.
 
 #include "recognition/localizers/line_symbols.h"
 #include "recognition/localizers/loc_interface.h"
 #include "recognition/localizers/localizer.h"
 
 #include "editing/edit_mode.h"
+#include "editops/stave_walks.h"
 #include "images/recognition_options.h"
 #include "recognition/symbols/curve_stave.h"
 #include "recognition/symbols/stave_selection.h"
 #include "store/object_stream.h"
 #include "store/score_access.h"
 #include "store/score_cursor.h"
+#include "store/records/staff_records.h"
 #include "store/vov_object.h"
 #include "support/edit_mode_scope.h"
 
@@ -208,6 +211,47 @@ TEST(LineSymbolWriter, NoSlurInsideACompleteBracket)
         staff.Write();
         EXPECT_EQ(staff.Set().m_Curves[0]->m_nWriteResult, c.bracket ? 0 : 1);
         EXPECT_EQ(staff.Records("slur").size(), c.bracket ? 0u : 1u);
+    }
+}
+
+// Barlines at stave x 400 and 800: a volta with an end hook that spans
+// less than half the bar it starts in is no ending and loses both hooks; a
+// longer one keeps them. After the last barline the bar reaches the
+// stave's right end (it was left unmeasured, so a short volta there was
+// never dropped).
+TEST(LineSymbolWriter, AVoltaShorterThanHalfItsBarIsDropped)
+{
+    struct Case {
+        const char* name;
+        int left;  // stave x
+        int width; // pixels
+        bool kept;
+    };
+    for (const Case& c : {Case{"short, in a bar of 400", 405, 100, false}, Case{"over half the bar", 405, 300, true},
+                          Case{"short, after the last barline", 805, 100, false},
+                          Case{"long, after the last barline", 805, 1000, true}}) {
+        SCOPED_TRACE(c.name);
+        WrittenStaff staff("line_symbols-2", 0, kRecEndings | kRecTriplets);
+        ScoreContext* context = staff.Stave().Context();
+        ASSERT_NE(SelectStaveByPageIndex(context, 0, 0), 0);
+        const int height = staff.Stave().Height();
+        for (int x : {400, 800}) {
+            std::uint8_t* bar = InsertObjectAtX(context, 0, x, sizeof(BarlineRecord), OT_BARL);
+            ASSERT_NE(bar, nullptr);
+            reinterpret_cast<VovObject*>(bar)->m_rcBox = {static_cast<std::int16_t>(x - 1), 0,
+                                                         static_cast<std::int16_t>(x + 1),
+                                                         static_cast<std::int16_t>(height)};
+        }
+        const StaffRecord& record = staff.Stave().Engraved().Staff(0);
+        CVoltaLine volta;
+        volta.m_nStave = 0;
+        volta.m_bStartHook = 1;
+        volta.m_bEndHook = 1;
+        const int top = record.Breaks[0].y[0] - 2 * record.LineSpacing;
+        volta.m_rect = {record.XStart + c.left, top, record.XStart + c.left + c.width, top + record.LineSpacing};
+        staff.SelectThePage();
+        volta.WriteStart(context, 0, staff.Set());
+        EXPECT_EQ(volta.m_bStartHook != 0 && volta.m_bEndHook != 0, c.kept);
     }
 }
 
