@@ -6,6 +6,7 @@
 #include "dialogs/stem_prop_dlg.h"
 #include "dialogs/trill_prop_dlg.h"
 #include "editing/edit_mode.h"
+#include "notation_tools/redraw_scope.h"
 #include "notation_tools/symbol_tools.h"
 #include "notation_tools/tool_dispatch.h"
 #include "notation_tools/tool_edit.h"
@@ -464,7 +465,10 @@ int showTupletProperties(CScore& score, int offset)
         CUndoableEdit edit(score, kStaveEdit);
         tuplet.SetRatio(divisions, value);
     }
-    return finish(score, false);
+    finish(score, false);
+    // The bracket shows the new ratio, and the clicked tuplet is not the
+    // record the view would redraw: its stave is drawn again.
+    return static_cast<int>(RedrawScope::Stave);
 }
 
 // The record of the tag under the page point in cursor 0's stave; -1 none.

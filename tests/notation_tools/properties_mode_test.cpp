@@ -413,7 +413,7 @@ TEST_F(PropertiesModeTest, ATupletTakesItsRatioFromRhythmicGroups)
     TupletView(m_System.At(at)).m_abRatio[0] = 3;
     TupletView(m_System.At(at)).m_abRatio[1] = 2;
     m_System.Select(0);
-    EXPECT_EQ(click(130), 1);
+    EXPECT_EQ(click(130), 2) << "the stave drawn again: its bracket shows the ratio";
     EXPECT_EQ(m_Dialogs.m_aRatio, (std::vector<int>{3, 2}));
     m_System.Select(0);
     EXPECT_EQ(TupletView(m_System.At(at)).m_abRatio[0], 5);

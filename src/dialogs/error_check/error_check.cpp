@@ -198,7 +198,9 @@ int CErrorCheck::CheckMeasure(int start, int end, int top, int bottom)
     if (isType(stream, start, OT_BARL))
         number = std::abs(BarlineView(stream + start).m_nMeasure);
     else if (isType(stream, end, OT_BARL))
-        number = std::abs(BarlineView(stream + end).m_nMeasure - 1);
+        // A system's last barline holds its number negated: the measure it
+        // closes is the one before that number, never one after it.
+        number = std::max(std::abs(BarlineView(stream + end).m_nMeasure) - 1, 0);
     m_Report.messageId = verdict.exceed ? IDS_ERROR_CHECK_EXCEED : IDS_ERROR_CHECK_INCOMPLETE;
     m_Report.measure = number != 0 ? std::to_string(score.ToDisplayMeasureNumber(number)) : "";
     m_Report.voices = joined(verdict.voices);

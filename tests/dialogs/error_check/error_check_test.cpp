@@ -124,6 +124,32 @@ TEST(ErrorCheckWalk, StopsAtEachFaultAndIgnoreGoesOn)
     EXPECT_EQ(checked.check.PressButton(), 1);
 }
 
+// A measure without an opening barline takes its number from the barline
+// that closes it, which holds the next measure's number, negated at the
+// end of a system.
+TEST(ErrorCheckWalk, AMeasureClosedByABarlineIsTheOneBeforeItsNumber)
+{
+    struct Row {
+        const char* name;
+        int closing;
+        const char* measure;
+    };
+    const Row rows[] = {
+        {"a barline inside the system", 2, "1"},
+        {"the system's last barline", -2, "1"},
+        {"the last barline of a later system", -5, "4"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Checked checked;
+        checked.score.TimeSignature(3, 4);
+        checked.score.Quarters(4);
+        checked.score.Barline(row.closing);
+        ASSERT_EQ(checked.check.RunCheck(), 0);
+        EXPECT_EQ(checked.check.Report().measure, row.measure);
+    }
+}
+
 // After leaving the window the user comes back to Resume, which checks the
 // same measure again: once corrected, the check goes past it.
 TEST(ErrorCheckWalk, ResumeChecksTheSameMeasureAgain)
