@@ -40,6 +40,12 @@ public:
         return ShowQtSystemReport(figures, dontShowAgain);
     }
     void PostCommand(int id) override { PostMainFrameCommand(id); }
+    void RunCommand(int id) override
+    {
+        CApp* app = GetApp();
+        if (CMainFrame* frame = app != nullptr ? app->GetMainFrame() : nullptr)
+            frame->ExecuteCommand(id);
+    }
     void OpenImage(const std::string& path) override
     {
         if (CApp* app = GetApp())

@@ -5,11 +5,11 @@
 #include "app/main_frame.h"
 #include "image_doc/image_doc.h"
 #include "image_doc/image_document.h"
+#include "view/ui/color_combo_box.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QPainter>
-#include <QStyleOptionComboBox>
 #include <QStylePainter>
 #include <QStyledItemDelegate>
 #include <QToolBar>
@@ -93,12 +93,7 @@ int CWidthComboBox::CurrentWidth() const
 void CWidthComboBox::paintEvent(QPaintEvent* /*event*/)
 {
     QStylePainter painter(this);
-    QStyleOptionComboBox option;
-    initStyleOption(&option);
-    painter.drawComplexControl(QStyle::CC_ComboBox, option);
-    const QRect field =
-        style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
-    DrawItem(painter, field, CurrentWidth(), false);
+    DrawItem(painter, PaintClosedComboFrame(*this, painter), CurrentWidth(), false);
 }
 
 CWidthComboBox* CreateWidthCombo(CCommandBars& bars, std::function<void(int width)> chosen)

@@ -106,13 +106,20 @@ void CColorComboBox::onActivated(int index)
     SelectColor(colour);
 }
 
+QRect PaintClosedComboFrame(const QComboBox& combo, QStylePainter& painter)
+{
+    QStyleOptionComboBox option;
+    option.initFrom(&combo);
+    option.editable = combo.isEditable();
+    option.frame = combo.hasFrame();
+    option.subControls = QStyle::SC_All;
+    painter.drawComplexControl(QStyle::CC_ComboBox, option);
+    return combo.style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                         QStyle::SC_ComboBoxEditField, &combo);
+}
+
 void CColorComboBox::paintEvent(QPaintEvent* /*event*/)
 {
     QStylePainter painter(this);
-    QStyleOptionComboBox option;
-    initStyleOption(&option);
-    painter.drawComplexControl(QStyle::CC_ComboBox, option);
-    const QRect field =
-        style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
-    drawSwatch(painter, field, SelectedColour());
+    drawSwatch(painter, PaintClosedComboFrame(*this, painter), SelectedColour());
 }

@@ -12,6 +12,13 @@
 #include <functional>
 #include <optional>
 
+class QStylePainter;
+
+// Paints a closed combo box's frame and arrow as the style draws them,
+// leaving its field for the entry the box draws itself; the field's
+// rectangle.
+QRect PaintClosedComboFrame(const QComboBox& combo, QStylePainter& painter);
+
 class CColorComboBox : public QComboBox
 {
 public:

@@ -212,7 +212,10 @@ void RunSystemReport(CEMFDoc& doc, ISystemReportHost& host, unsigned& appFlags)
     case SystemReportButton::OpenSuperSystem:
         doc.SetModifiedFlag(true);
         doc.m_bSystemManagerMode = 1;
-        host.PostCommand(kIdSystemManager);
+        // Save As comes after the System Manager has closed: posted together,
+        // the manager's own event loop would run Save As under it, before
+        // its changes.
+        host.RunCommand(kIdSystemManager);
         host.PostCommand(kIdFileSaveAs);
         break;
     case SystemReportButton::Cancel:

@@ -60,6 +60,9 @@ public:
     virtual SystemReportButton ShowReport(const SystemReportFigures& figures, bool& dontShowAgain) = 0;
     // Posts a command to the main window.
     virtual void PostCommand(int id) = 0;
+    // Runs a command on the main window's route now; it has ended (its
+    // dialog closed) when this returns.
+    virtual void RunCommand(int id) = 0;
     // Opens an image file in an image window.
     virtual void OpenImage(const std::string& path) = 0;
 };
@@ -71,8 +74,9 @@ inline constexpr unsigned kAppShowSystemReport = 0x200000;
 // `appFlags` the document is modified and Save As posted. Otherwise by the
 // button: Open VOV file: modified, Save As posted; Open Image Editor:
 // modified, each page image opened once (consecutive pages of one file
-// open it once); Open Super System: modified, the System Manager opened in
-// its super-system mode, then Save As; Cancel: nothing. A ticked "Do not
+// open it once); Open Super System: modified, the System Manager run in its
+// super-system mode, and once it has closed Save As posted; Cancel:
+// nothing. A ticked "Do not
 // show" clears the flag.
 void RunSystemReport(CEMFDoc& doc, ISystemReportHost& host, unsigned& appFlags);
 

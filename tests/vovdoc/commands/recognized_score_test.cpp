@@ -56,7 +56,8 @@ struct ScriptedReportHost : ISystemReportHost {
     bool dontShow = false;
     int shown = 0;
     SystemReportFigures figures;
-    std::vector<int> posted;
+    // The commands in the order asked: "post <id>" or "run <id>".
+    std::vector<std::string> commands;
     std::vector<std::string> opened;
     SystemReportButton ShowReport(const SystemReportFigures& f, bool& dontShowAgain) override
     {
@@ -65,7 +66,8 @@ struct ScriptedReportHost : ISystemReportHost {
         dontShowAgain = dontShow;
         return button;
     }
-    void PostCommand(int id) override { posted.push_back(id); }
+    void PostCommand(int id) override { commands.push_back("post " + std::to_string(id)); }
+    void RunCommand(int id) override { commands.push_back("run " + std::to_string(id)); }
     void OpenImage(const std::string& path) override { opened.push_back(path); }
 };
 
@@ -227,17 +229,18 @@ TEST(SystemReport, FiguresAndButtons)
         unsigned flags;
         SystemReportButton button;
         bool dontShow;
-        std::vector<int> posted;
+        std::vector<std::string> commands;
         bool modified;
         unsigned flagsAfter;
         int shown;
     };
     const std::vector<Row> rows = {
-        {"switched off: Save As", 0, SystemReportButton::OpenScore, false, {57604}, true, 0, 0},
-        {"Open VOV file", kAppShowSystemReport, SystemReportButton::OpenScore, false, {57604}, true,
-         kAppShowSystemReport, 1},
+        {"switched off: Save As", 0, SystemReportButton::OpenScore, false, {"post 57604"}, true, 0, 0},
+        {"Open VOV file", kAppShowSystemReport, SystemReportButton::OpenScore, false, {"post 57604"},
+         true, kAppShowSystemReport, 1},
+        // The System Manager has closed before Save As is posted.
         {"Open Super System", kAppShowSystemReport, SystemReportButton::OpenSuperSystem, false,
-         {32819, 57604}, true, kAppShowSystemReport, 1},
+         {"run 32819", "post 57604"}, true, kAppShowSystemReport, 1},
         {"Cancel, not again", kAppShowSystemReport, SystemReportButton::Cancel, true, {}, false, 0, 1},
     };
     for (const Row& row : rows) {
@@ -249,7 +252,7 @@ TEST(SystemReport, FiguresAndButtons)
         unsigned flags = row.flags;
         RunSystemReport(score.doc, host, flags);
         EXPECT_EQ(host.shown, row.shown);
-        EXPECT_EQ(host.posted, row.posted);
+        EXPECT_EQ(host.commands, row.commands);
         EXPECT_EQ(score.doc.IsModified(), row.modified);
         EXPECT_EQ(flags, row.flagsAfter);
         EXPECT_EQ(score.doc.m_bSystemManagerMode, row.button == SystemReportButton::OpenSuperSystem);
