@@ -13,6 +13,7 @@
 #include "midi/playback/ct_manager.h"
 #include "midi/playback/score_graphical_controllers.h"
 #include "platform/painter_dc.h"
+#include "store/score_access.h"
 #include "store/score_cursor.h"
 #include "view/page_renderer.h"
 #include "view/page_view.h"
@@ -45,7 +46,11 @@ struct ControllersInstalled {
 struct PaintedPage {
     PaintedPage() : image(kPageWidth, kPageHeight, QImage::Format_ARGB32_Premultiplied)
     {
-        page.context->m_Format.m_awWords[7] = kPageHeight;
+        ResetCursor(page.context, 0);
+        SelectScorePart(page.context, 0, 0);
+        SelectPage(page.context, 0, 0);
+        // The page takes its format from the score part: A4 high as well.
+        GetEffectivePageFormat(page.context, 0)->m_awWords[7] = kPageHeight;
         LastZoomIndex() = kZoom100;
         view = std::make_unique<CPageView>(*page.score, pages, staves);
         view->Layout({kPageWidth, kPageHeight});
@@ -146,16 +151,19 @@ void BM_VelocityCommit(benchmark::State& state)
     window.Configure(GetScoreCursor(context, 0)->m_pStave);
     CGrCtManager& manager = *ManagerOf(score);
     int turn = 0;
+    int changed = 0;
     for (auto _ : state) {
         for (GraphPoint& point : window.Curve().Points())
             point.value = ++turn % 2 != 0 ? 100 : 60;
         window.SetModified(true);
         score.CheckScorePos(key, 0);
         score.BeginEdit(512);
-        manager.ApplyWindow(window, true, nullptr, true);
+        changed += manager.ApplyWindow(window, true, nullptr, true) ? 1 : 0;
         score.SetControllerPosition(0);
         score.EndEdit(true);
     }
+    state.counters["applied"] = changed;
+    state.counters["undo_steps"] = CanUndo(header);
     state.counters["target_ms"] = 5;
 }
 BENCHMARK(BM_VelocityCommit)->Unit(benchmark::kMillisecond);

@@ -7,20 +7,16 @@
 // score file, and Save As "MIDI Format 1" plays the notes at them, as mido
 // reads the file.
 
-#include "dialogs/new_doc_dialog.h"
 #include "folder_watch.h"
 #include "program_window.h"
+#include "quarter_note_score.h"
 #include "score_files.h"
-#include "store/score_access.h"
 #include "store/score_cursor.h"
 #include "store/stave_walk.h"
 #include "store/vov_object.h"
-#include "support/stave_stream_fixture.h"
-#include "vovdoc/commands/new_document.h"
 #include "vovdoc/emf_doc.h"
 #include "vovdoc/score_object.h"
 
-#include <filesystem>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
@@ -32,7 +28,7 @@ namespace
 {
 
 constexpr int kMeasures = 2;
-constexpr int kMiddleLine = 130;
+constexpr int kNoteStep = 200;
 constexpr int kSoft = 40;
 constexpr int kLoud = 100;
 constexpr int kNotes = 4 * kMeasures;
@@ -41,41 +37,6 @@ constexpr int kDragged = 90;
 // The greys of the velocity bars (dark blue) are below this; the dimmed
 // staff behind them is far lighter.
 constexpr int kBarGrey = 60;
-// The Save As chooser's file type box and name field, in pixels from its
-// bottom edge.
-constexpr int kTypeRowFromBottom = 23;
-constexpr int kNameRowFromBottom = 53;
-
-// A score whose first staff holds two measures of quarter notes, soft and
-// loud by turns.
-std::string writeScore(const std::string& path)
-{
-    CEMFDoc doc;
-    NewScoreSettings record = StoredNewDocumentRecord();
-    EXPECT_EQ(CreateFromNewDocDialog(doc, record), 1);
-    ScoreContext* context = doc.GetScore()->GetContext();
-    ResetCursor(context, 3);
-    EXPECT_TRUE(SelectScorePart(context, 3, 0) != 0 && SelectPage(context, 3, 0) != 0 &&
-                SelectSystem(context, 3, 0) != 0 && SelectStave(context, 3, 0) != 0);
-    StaveWriter writer(context, 3);
-    int x = 600;
-    for (int measure = 0; measure < kMeasures; ++measure) {
-        for (int beat = 0; beat < 4; ++beat, x += 200)
-            writer.Chord(x, {StemWithNotes({kMiddleLine})});
-        writer.Barline(x);
-        x += 60;
-    }
-    int n = 0;
-    ForEachRecordInBlock(GetScoreCursor(context, 3)->m_pStave, [&n](std::uint8_t* record) {
-        if (GetObjectType(record) == OT_NOTE)
-            record[13] = record[14] = static_cast<std::uint8_t>(n++ % 2 == 0 ? kSoft : kLoud);
-    });
-    ResetCursor(context, 3);
-    ResetCursor(context, 0);
-    EXPECT_TRUE(doc.DoSave(path, true));
-    return path;
-}
-
 // The bars found in a screenshot: each run of columns whose bottom pixel
 // (at `bottom`) is a bar's, with the height of its dark run from there.
 struct Bar {
@@ -116,7 +77,9 @@ using ControllersWindow = ProgramTest;
 
 TEST_F(ControllersWindow, ADragAcrossTheVelocityBarsIsSavedAndPlayed)
 {
-    const std::string score = writeScore(PathOf("Velocity.vov"));
+    // The notes are soft and loud by turns.
+    const std::string score = WriteQuarterNoteScore(PathOf("Velocity.vov"), kMeasures, kNoteStep,
+                                                    [](int n) { return n % 2 == 0 ? kSoft : kLoud; });
     const VirtualDisplay display;
     ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
     UseDisplay(display);
@@ -197,32 +160,9 @@ TEST_F(ControllersWindow, ADragAcrossTheVelocityBarsIsSavedAndPlayed)
     for (int v : saved)
         EXPECT_NEAR(v, kDragged, 2);
 
-    // File > Save As as "MIDI Format 1" (two steps of the wheel over the
-    // type box); mido reads the notes' velocities.
-    ASSERT_TRUE(Focus(main));
-    ASSERT_TRUE(KeyOpeningAWindow("alt+f"));
-    ASSERT_TRUE(KeyClosingAWindow("a"));
-    const std::string saveAs = WaitForWindow("^Save As$");
-    ASSERT_FALSE(saveAs.empty()) << "no Save As dialog";
-    ASSERT_TRUE(Focus(saveAs));
-    const std::string box = Shell("xdotool getwindowgeometry --shell " + saveAs);
-    const int centre = ShellValue(box, "X") + ShellValue(box, "WIDTH") / 2;
-    const int bottomEdge = ShellValue(box, "Y") + ShellValue(box, "HEIGHT");
-    Shell("xdotool mousemove " + std::to_string(centre) + " " +
-          std::to_string(bottomEdge - kTypeRowFromBottom) + " click 5");
-    Shell("xdotool click 5");
-    Shell("xdotool mousemove " + std::to_string(centre) + " " +
-          std::to_string(bottomEdge - kNameRowFromBottom) + " click 1");
+    // File > Save As as "MIDI Format 1"; mido reads the notes' velocities.
     const std::string song = PathOf("Velocity.mid");
-    ASSERT_TRUE(ChooseFile(saveAs, song));
-    const auto written = [&] { return std::filesystem::exists(song); };
-    // The program may ask whether to leave the articulations out; Enter
-    // takes its first answer.
-    if (!WaitForFolderChange(m_Folder.path().toStdString(), std::chrono::seconds(20), written)) {
-        EXPECT_TRUE(KeyClosingAWindow("Return")) << "no question to answer";
-    }
-    ASSERT_TRUE(WaitForFolderChange(m_Folder.path().toStdString(), kScreenTimeout, written))
-        << "no MIDI file written";
+    ASSERT_TRUE(SaveAsMidiFormat1(main, song)) << "no MIDI file written";
     const std::string velocities = Shell(
         "/usr/bin/python3 -c \"import mido, sys\n"
         "for t in mido.MidiFile(sys.argv[1]).tracks:\n"
