@@ -203,6 +203,13 @@ CPainterDC::CPainterDC(std::unique_ptr<QImage> image) : CPainterDC(*image)
     m_pOwnedImage = std::move(image);
 }
 
+std::unique_ptr<CPainterDC> CPainterDC::CreateImageDC(const QImage& image)
+{
+    if (image.isNull())
+        return nullptr;
+    return std::unique_ptr<CPainterDC>(new CPainterDC(std::make_unique<QImage>(image)));
+}
+
 std::unique_ptr<CPainterDC> CPainterDC::CreateImageDC(int width, int height, int dpi)
 {
     if (width <= 0 || height <= 0 || dpi <= 0)

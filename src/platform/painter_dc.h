@@ -33,6 +33,9 @@ public:
     // A context over a new white image of the size at `dpi` dots per inch;
     // null when the image cannot be made.
     static std::unique_ptr<CPainterDC> CreateImageDC(int width, int height, int dpi);
+    // A context over a copy of `image` (its pixels kept); null for a null
+    // image.
+    static std::unique_ptr<CPainterDC> CreateImageDC(const QImage& image);
     ~CPainterDC() override;
     CPainterDC(const CPainterDC&) = delete;
     CPainterDC& operator=(const CPainterDC&) = delete;

@@ -314,7 +314,8 @@ void CPageRenderer::DrawStavePreview(CDC* dc, const LRect& rect, ScorePos positi
         return;
     dc->FillSolidRect(rect, options().m_crPageBackground);
     const CCursorGuard guard(&m_Score, 0, false);
-    if (m_Score.SelectScorePos(0, position) == 0)
+    // 0 says the cursor stood there already: only a refusal stops.
+    if (m_Score.SelectScorePos(0, position) == kPosRefused)
         return;
     m_Score.m_bPreviewDraw = 1;
     const int height = rect.bottom - rect.top;

@@ -4,13 +4,9 @@
 // Drum Set... shows the drum map, "&Default" and "&OK" close it; Save As a
 // MIDI file of format 1 writes the track "Drums", as mido reads it.
 
-#include "dialogs/new_doc_dialog.h"
 #include "folder_watch.h"
 #include "program_window.h"
-#include "store/score_access.h"
-#include "store/score_cursor.h"
-#include "support/stave_stream_fixture.h"
-#include "vovdoc/commands/new_document.h"
+#include "quarter_note_score.h"
 #include "vovdoc/emf_doc.h"
 #include "vovdoc/score_object.h"
 
@@ -22,39 +18,10 @@ namespace
 {
 
 constexpr int kMeasures = 4;
-// Staff positions of the treble staff's middle line.
-constexpr int kMiddleLine = 130;
+constexpr int kNoteStep = 150;
 // Dark pixels the Drum Set's 25 connection lines add: each is 20 pixels
 // wide or more.
 constexpr int kConnectionInk = 300;
-// The Save As chooser's file type box and name field, in pixels from its
-// bottom edge.
-constexpr int kTypeRowFromBottom = 23;
-constexpr int kNameRowFromBottom = 53;
-
-// A score of four measures of four quarter notes on its first staff.
-std::string writeScore(const std::string& path)
-{
-    CEMFDoc doc;
-    NewScoreSettings record = StoredNewDocumentRecord();
-    EXPECT_EQ(CreateFromNewDocDialog(doc, record), 1);
-    ScoreContext* context = doc.GetScore()->GetContext();
-    ResetCursor(context, 3);
-    EXPECT_TRUE(SelectScorePart(context, 3, 0) != 0 && SelectPage(context, 3, 0) != 0 &&
-                SelectSystem(context, 3, 0) != 0 && SelectStave(context, 3, 0) != 0);
-    StaveWriter writer(context, 3);
-    int x = 600;
-    for (int measure = 0; measure < kMeasures; ++measure) {
-        for (int beat = 0; beat < 4; ++beat, x += 150)
-            writer.Chord(x, {StemWithNotes({kMiddleLine})});
-        writer.Barline(x);
-        x += 60;
-    }
-    ResetCursor(context, 3);
-    ResetCursor(context, 0);
-    EXPECT_TRUE(doc.DoSave(path, true));
-    return path;
-}
 
 } // namespace
 
@@ -67,7 +34,7 @@ TEST_F(DrumWindow, TheMenusGiveTheScoreADrumTrackThatSavesAsMidi)
                   (std::string(ORVANTA_PYTHON) + " '" + ORVANTA_DRUM_STYLES + "' '" + styles + "'")
                       .c_str()),
               0);
-    const std::string score = writeScore(PathOf("Drums.vov"));
+    const std::string score = WriteQuarterNoteScore(PathOf("Drums.vov"), kMeasures, kNoteStep);
 
     const VirtualDisplay display;
     ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
@@ -118,34 +85,9 @@ TEST_F(DrumWindow, TheMenusGiveTheScoreADrumTrackThatSavesAsMidi)
     EXPECT_GT(InkIn(setShot, dialogRect), unconnected + kConnectionInk) << setShot;
     ASSERT_TRUE(KeyClosingAWindow("alt+o")) << "OK left the Drum Set open";
 
-    // File > Save As as "MIDI Format 1": the type box is the chooser's
-    // last row, the name field the row above it.
-    ASSERT_TRUE(Focus(main));
-    ASSERT_TRUE(KeyOpeningAWindow("alt+f"));
-    ASSERT_TRUE(KeyClosingAWindow("a"));
-    const std::string saveAs = WaitForWindow("^Save As$");
-    ASSERT_FALSE(saveAs.empty()) << "no Save As dialog";
-    ASSERT_TRUE(Focus(saveAs));
-    const std::string box = Shell("xdotool getwindowgeometry --shell " + saveAs);
-    const int centre = ShellValue(box, "X") + ShellValue(box, "WIDTH") / 2;
-    const int bottom = ShellValue(box, "Y") + ShellValue(box, "HEIGHT");
-    // Two steps of the wheel over the type box: VOV, MIDI Format 0, 1.
-    Shell("xdotool mousemove " + std::to_string(centre) + " " +
-          std::to_string(bottom - kTypeRowFromBottom) + " click 5");
-    Shell("xdotool click 5");
-    Shell("xdotool mousemove " + std::to_string(centre) + " " +
-          std::to_string(bottom - kNameRowFromBottom) + " click 1");
-    Screenshot("drum_save_as.png");
+    // File > Save As as "MIDI Format 1".
     const std::string saved = PathOf("Drums.mid");
-    ASSERT_TRUE(ChooseFile(saveAs, saved));
-    // The program asks whether to leave the articulations out; Enter takes
-    // its first answer.
-    const auto written = [&] { return std::filesystem::exists(saved); };
-    if (!WaitForFolderChange(m_Folder.path().toStdString(), std::chrono::seconds(20), written)) {
-        Screenshot("drum_saving.png");
-        EXPECT_TRUE(KeyClosingAWindow("Return")) << "no question to answer";
-    }
-    ASSERT_TRUE(WaitForFolderChange(m_Folder.path().toStdString(), kScreenTimeout, written))
+    ASSERT_TRUE(SaveAsMidiFormat1(main, saved))
         << "no MIDI file written: " << Shell("ls -la " + PathOf(""));
     const std::string read =
         Shell(std::string(ORVANTA_PYTHON) + " " + ORVANTA_READ_DRUMS + " '" + saved + "'");

@@ -1,5 +1,7 @@
 #include "program_window.h"
 
+#include "folder_watch.h"
+
 #include "app/settings_blocks.h"
 #include "platform/resource_blob.h"
 #include "platform/settings_store.h"
@@ -253,6 +255,36 @@ bool ProgramTest::Focus(const std::string& window) const
 bool ProgramTest::Shown(const std::string& window) const
 {
     return !window.empty() && m_pDisplay->Shown(static_cast<std::uint32_t>(std::stoul(window)));
+}
+
+bool ProgramTest::SaveAsMidiFormat1(const std::string& main, const std::string& path) const
+{
+    // The chooser's file type box and name field, in pixels from its bottom.
+    constexpr int kTypeRowFromBottom = 23;
+    constexpr int kNameRowFromBottom = 53;
+    if (!Focus(main) || !KeyOpeningAWindow("alt+f") || !KeyClosingAWindow("a"))
+        return false;
+    const std::string saveAs = WaitForWindow("^Save As$");
+    if (saveAs.empty() || !Focus(saveAs))
+        return false;
+    const std::string box = Shell("xdotool getwindowgeometry --shell " + saveAs);
+    const int centre = ShellValue(box, "X") + ShellValue(box, "WIDTH") / 2;
+    const int bottom = ShellValue(box, "Y") + ShellValue(box, "HEIGHT");
+    Shell("xdotool mousemove " + std::to_string(centre) + " " +
+          std::to_string(bottom - kTypeRowFromBottom) + " click 5");
+    Shell("xdotool click 5");
+    Shell("xdotool mousemove " + std::to_string(centre) + " " +
+          std::to_string(bottom - kNameRowFromBottom) + " click 1");
+    Screenshot("save_as_midi.png");
+    if (!ChooseFile(saveAs, path))
+        return false;
+    // The program may ask whether to leave the articulations out; Enter
+    // takes its first answer.
+    const auto written = [&] { return std::filesystem::exists(path); };
+    const std::string folder = std::filesystem::path(path).parent_path().string();
+    if (!WaitForFolderChange(folder, std::chrono::seconds(20), written))
+        KeyClosingAWindow("Return");
+    return WaitForFolderChange(folder, kScreenTimeout, written);
 }
 
 bool ProgramTest::ChooseFile(const std::string& chooser, const std::string& path) const

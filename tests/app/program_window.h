@@ -121,6 +121,11 @@ protected:
     // comes next (another key, the end of the session) then never meets
     // the window still open.
     bool KeyClosingAWindow(const std::string& key) const;
+    // File > Save As in `main` as "MIDI Format 1" to `path`: the type box is
+    // the chooser's last row (two steps of the wheel from VOV), the name
+    // field the row above it; a question the program asks on the way takes
+    // its first answer. False when no file came.
+    bool SaveAsMidiFormat1(const std::string& main, const std::string& path) const;
     // Takes a screenshot of the whole display into `file` (a PNG under the
     // screenshot folder, left there for a person to look at); its path.
     std::string Screenshot(const std::string& file) const;

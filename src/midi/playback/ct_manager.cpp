@@ -13,7 +13,6 @@
 #include <QImage>
 
 #include <algorithm>
-#include <cstring>
 
 namespace
 {
@@ -236,14 +235,7 @@ bool CGrCtManager::paintImage(ControllerKey key, const LRect& rect, Image& image
     const QImage* painted = graph->Image()->Image();
     if (painted == nullptr)
         return false;
-    const QImage rows = painted->convertToFormat(QImage::Format_BGR888);
-    image.width = width;
-    image.height = height;
-    image.stride = (static_cast<std::int64_t>(width) * 3 + 3) / 4 * 4;
-    image.bits.assign(static_cast<std::size_t>(image.stride * height), 0);
-    for (int y = 0; y < height; ++y)
-        std::memcpy(image.bits.data() + (height - 1 - y) * image.stride, rows.constScanLine(y),
-                    static_cast<std::size_t>(width) * 3);
+    image.quarter = *painted;
     ++m_nImagesPainted;
     return true;
 }
@@ -259,14 +251,16 @@ void CGrCtManager::DrawControllerImage(ControllerKey key, const LRect& rect, CDC
             return;
         found = m_Images.emplace(key, std::move(image)).first;
     }
-    const Image& image = found->second;
-    DibPixels pixels;
-    pixels.width = image.width;
-    pixels.height = image.height;
-    pixels.bitCount = 24;
-    pixels.stride = image.stride;
-    pixels.bits = image.bits.data();
-    dc.StretchDIBits(rect, {0, 0, image.width, image.height}, pixels, SRCCOPY);
+    Image& image = found->second;
+    const QImage* stretched = image.stretched != nullptr ? image.stretched->Image() : nullptr;
+    if (stretched == nullptr || stretched->width() != rect.Width() ||
+        stretched->height() != rect.Height()) {
+        image.stretched = CPainterDC::CreateImageDC(image.quarter.scaled(
+            rect.Width(), rect.Height(), Qt::IgnoreAspectRatio, Qt::FastTransformation));
+        if (image.stretched == nullptr)
+            return;
+    }
+    dc.BitBlt(rect.left, rect.top, rect.Width(), rect.Height(), *image.stretched, 0, 0, SRCCOPY);
 }
 
 // ---- Keeping step with the score ---------------------------------------------------------

@@ -15,6 +15,7 @@
 #include "midi/playback/ct_stave_graphs.h"
 #include "platform/rect.h"
 
+#include <QImage>
 #include <QPointer>
 
 #include <cstdint>
@@ -23,6 +24,7 @@
 #include <vector>
 
 class CDC;
+class CPainterDC;
 class CEMFDoc;
 class CEMFView;
 class CScoreCore;
@@ -127,12 +129,12 @@ private:
     CEMFDoc* m_pDocument = nullptr;
     CEMFView* m_pView = nullptr;
     LRect m_rcClient;
-    // A painted image as a bottom-up 24-bit bitmap, ready to be stretched.
+    // A painted image at a quarter of the stave's size, and the same
+    // stretched to the size it was last drawn at (copied as it is while
+    // that size holds: stretching on every paint costs more than the page).
     struct Image {
-        int width = 0;
-        int height = 0;
-        std::int64_t stride = 0;
-        std::vector<std::uint8_t> bits;
+        QImage quarter;
+        std::unique_ptr<CPainterDC> stretched;
     };
     bool paintImage(ControllerKey key, const LRect& rect, Image& image);
 

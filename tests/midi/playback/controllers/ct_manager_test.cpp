@@ -250,6 +250,13 @@ TEST(ControllerManager, BarsOnTheScreenStandAsHighAsTheVelocities)
     ASSERT_EQ(heights.size(), 4u);
     for (int chord = 0; chord < 4; ++chord)
         EXPECT_NEAR(heights[chord], rising(0, 0, chord) * band.height() / 127.0, 1.0) << chord;
+    // Behind the bars the staff's music, dimmed: its five lines cross the
+    // band (this is the staff cursor 0 stands on).
+    const QRgb dimmed = rgb(cw.view->Staves().m_Options.m_crDimmed);
+    int lineRows = 0;
+    for (int y = band.top(); y <= band.bottom(); ++y)
+        lineRows += screen.pixel(band.left() + 5, y) == dimmed ? 1 : 0;
+    EXPECT_GE(lineRows, 5) << "the staff lines behind the curve";
 
     cw.Show(kControllerModeImages, kVelocity);
     const QImage behind = cw.Screen();
