@@ -5,7 +5,9 @@
 
 #include "program_window.h"
 
+#include <algorithm>
 #include <csignal>
+#include <cstddef>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -19,15 +21,22 @@ constexpr int kInk = 128;
 constexpr int kTop = 60;
 constexpr int kBottom = 780;
 
-// The most runs of ink down one column of the screenshot, over its columns.
+// The most runs of ink down one column of the screenshot, over every
+// seventh column. The searched rows are read in one pass: a pass of
+// ImageMagick's for each column cost seconds for every screenshot taken.
 int mostInkRunsInAColumn(const std::string& shot)
 {
+    constexpr int kWidth = VirtualDisplay::kWidth;
+    constexpr int kHeight = kBottom - kTop;
+    const std::vector<int> greys = ImageGreys(shot, 0, kTop, kWidth, kHeight);
+    if (greys.size() != static_cast<std::size_t>(kWidth) * kHeight)
+        return 0;
     int most = 0;
-    for (int x = 0; x < VirtualDisplay::kWidth; x += 7) {
-        const std::vector<int> column = ImageGreys(shot, x, kTop, 1, kBottom - kTop);
+    for (int x = 0; x < kWidth; x += 7) {
         int runs = 0;
         bool inInk = false;
-        for (const int grey : column) {
+        for (int y = 0; y < kHeight; ++y) {
+            const int grey = greys[static_cast<std::size_t>(y) * kWidth + x];
             if (grey <= kInk && !inInk)
                 ++runs;
             inInk = grey <= kInk;
