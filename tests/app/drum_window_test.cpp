@@ -71,18 +71,15 @@ TEST_F(DrumWindow, TheMenusGiveTheScoreADrumTrackThatSavesAsMidi)
     ASSERT_TRUE(Focus(set));
     EXPECT_GE(ShellValue(Shell("xdotool getwindowgeometry --shell " + set), "WIDTH"), 460);
     EXPECT_GE(ShellValue(Shell("xdotool getwindowgeometry --shell " + set), "HEIGHT"), 400);
-    // "&Default" connects every staff position: lines join the staff to
-    // the labels.
+    // A fresh start holds the default drum set: the dialog opens with a line
+    // from every staff position to its label, so "&Default" changes nothing.
     const std::string geometry = Shell("xdotool getwindowgeometry --shell " + set);
     const ShotRect dialogRect{ShellValue(geometry, "X"), ShellValue(geometry, "Y"),
                               ShellValue(geometry, "WIDTH"), ShellValue(geometry, "HEIGHT")};
-    const int unconnected = InkIn(Screenshot("drum_set_opened.png"), dialogRect);
+    const int opened = InkIn(Screenshot("drum_set_opened.png"), dialogRect);
     Shell("xdotool key alt+d");
-    const std::string setShot =
-        ScreenshotShowing("drum_set_dialog.png", [&](const std::string& shot) {
-            return InkIn(shot, dialogRect) > unconnected + kConnectionInk;
-        });
-    EXPECT_GT(InkIn(setShot, dialogRect), unconnected + kConnectionInk) << setShot;
+    const std::string setShot = Screenshot("drum_set_dialog.png");
+    EXPECT_NEAR(InkIn(setShot, dialogRect), opened, kConnectionInk / 2) << setShot;
     ASSERT_TRUE(KeyClosingAWindow("alt+o")) << "OK left the Drum Set open";
 
     // File > Save As as "MIDI Format 1".

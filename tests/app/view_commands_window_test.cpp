@@ -51,11 +51,12 @@ TEST_F(ViewCommandsWindow, EditMenuAndThePaneColourOnTheScreen)
     Screenshot("edit_menu_clipboard.png");
     ASSERT_TRUE(KeyClosingAWindow("Escape")) << "Escape left the Edit menu open";
 
-    // Options ends with Define Colors and Midi Devices: two steps up from
-    // the top, then into Background and down to its second item.
+    // Options ends with Define Colors, Midi Devices and Instrument Settings:
+    // three steps up from the top, then into Background and down to its
+    // second item.
     ASSERT_TRUE(Focus(main));
     ASSERT_TRUE(KeyOpeningAWindow("alt+o")) << "no menu after alt+o";
-    Shell("xdotool key Up Up Right Right Down Return");
+    Shell("xdotool key Up Up Up Right Right Down Return");
     const std::string chooser = WaitForWindow("^Select Color$");
     ASSERT_FALSE(chooser.empty()) << "no colour chooser";
     ASSERT_TRUE(Focus(chooser));
@@ -76,7 +77,7 @@ TEST_F(ViewCommandsWindow, EditMenuAndThePaneColourOnTheScreen)
     // Define Colors' third item, after Background and Part Color.
     ASSERT_TRUE(Focus(main));
     ASSERT_TRUE(KeyOpeningAWindow("alt+o")) << "no menu after alt+o";
-    Shell("xdotool key Up Up Right Down Down Return");
+    Shell("xdotool key Up Up Up Right Down Down Return");
     const std::string voices = WaitForWindow("^Define Voice Colors$");
     ASSERT_FALSE(voices.empty()) << "no Define Voice Colors";
     ASSERT_TRUE(Focus(voices));
