@@ -10,9 +10,7 @@
 #include "store/midi_link.h"
 #include "store/staff_row.h"
 #include "view/lyric_layout.h"
-#include "view/page_renderer.h"
 #include "vovdoc/score_object.h"
-#include "vovdoc/score_view.h"
 
 #include <memory>
 
@@ -41,12 +39,7 @@ bool holds(const LRect& box, SPoint point)
 LyricHit findLyricAt(CScore& score, SPoint point)
 {
     LyricHit hit;
-    const std::unique_ptr<CDC> dc = [&]() -> std::unique_ptr<CDC> {
-        if (IScoreView* view = score.Interaction().View(); view != nullptr)
-            if (std::unique_ptr<CDC> client = view->GetClientDC())
-                return client;
-        return MakeMeasureDC();
-    }();
+    const std::unique_ptr<CDC> dc = LyricMeasuringDC(score);
     if (dc != nullptr) {
         const CStaffMetrics m = StaffMetricsOf(score.GetContext(), kToolCursor, nullptr);
         for (const int chord : RowChordOffsets(score.GetContext(), kToolCursor)) {

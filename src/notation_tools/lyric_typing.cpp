@@ -349,17 +349,15 @@ bool staveRects(CScore& score, int cursor, SRect& own, std::optional<SRect>& bel
     return true;
 }
 
-// A device context to measure the lyric font in: the score view's, else the
-// program's measuring one.
-std::unique_ptr<CDC> measuringDC(CScore& score)
+} // namespace
+
+std::unique_ptr<CDC> LyricMeasuringDC(CScore& score)
 {
     if (IScoreView* view = score.Interaction().View(); view != nullptr)
         if (std::unique_ptr<CDC> dc = view->GetClientDC())
             return dc;
     return MakeMeasureDC();
 }
-
-} // namespace
 
 void StartLyricTyping(CScore& score, int chord, int line, const LRect& box)
 {
@@ -402,7 +400,7 @@ int UpdateLyricLayout(CScore& score, int cursor, int chord)
     on.SetLyric(editor.m_Text.GetText().c_str());
     on.SetLyricAttr(editor.m_wTextStyle);
 
-    const std::unique_ptr<CDC> dc = measuringDC(score);
+    const std::unique_ptr<CDC> dc = LyricMeasuringDC(score);
     CFont font;
     if (dc == nullptr || !CreateLyricFont(score, cursor, chord, *dc, nullptr, font))
         return chord;

@@ -11,7 +11,14 @@
 
 #include "platform/rect.h"
 
+#include <memory>
+
+class CDC;
 class CScore;
+
+// A device context to measure the lyric font in: the score view's, else the
+// program's measuring one; null without either.
+std::unique_ptr<CDC> LyricMeasuringDC(CScore& score);
 
 // Opens verse `line` of the chord at `chord` of cursor 0's stave for
 // typing, the caret at the syllable's end, `box` (page units) its box: the

@@ -778,14 +778,14 @@ TEST_F(ScoreViewCommands, PlayInTheImagePaneStartsInTheScorePane)
     ASSERT_NE(m_Transport.m_pNotify, nullptr);
     QCoreApplication::processEvents();
     PaintCounter score(*View().viewport());
+    // A note message naming no note head is ignored.
     m_Transport.m_pNotify->Post(kNoteOn, 0, 0);
-    QTest::qWait(20);
-    EXPECT_GT(score.m_nPaints, 0) << "what playback reports repaints the score pane";
 
     // Paused or stopped, the player tells the window to draw what it has
     // queued: the scan comes back then, not while the score plays.
     m_Transport.m_pNotify->Post(kDrawQueued, 0, 0);
     QTest::qWait(20);
+    EXPECT_GT(score.m_nPaints, 0) << "what playback reports repaints the score pane";
     EXPECT_EQ(splitter.GetRowCount(), 1) << "still playing";
     m_Transport.m_bPlaying = false;
     m_Transport.m_pNotify->Post(kDrawQueued, 0, 0);

@@ -128,9 +128,6 @@ std::uint32_t lyricLine(ScorePos pos, int line)
 }
 
 } // namespace
-} // namespace view_playback
-
-using namespace view_playback;
 
 TEST(EMFViewPlayback, TheStemAndTheSungSyllableAreMagentaUntilTheFlush)
 {
@@ -233,3 +230,5 @@ TEST(EMFViewPlayback, TheFlushPassesOverAStaffThatIsGone)
     EXPECT_EQ(magentaIn(w.Screen(), w.column), 0);
     EXPECT_EQ(w.acks, (std::vector<std::uint32_t>{kMsgPlayNoteStart, kMsgPlayFlush}));
 }
+
+} // namespace view_playback
