@@ -558,7 +558,10 @@ std::vector<std::string> ChordLyrics(CScore& score, int stave = 0)
 }
 
 // A song written by mido with a lyric meta at every note (verses split at
-// 0x19): each chord takes its note's syllables, the fourth verse first.
+// 0x19): each chord takes its note's syllables, the fourth verse first. The
+// lyrics are laid out as the score lays out every edited row: the row's
+// first chord is left-aligned (16 + hyphen 14) and the extender runs as
+// empty lines of its kind.
 TEST_F(MidiToNotationTest, LyricMetasBecomeTheChordsLyrics)
 {
     const std::string path = ::testing::TempDir() + "lyrics.mid";
@@ -570,7 +573,7 @@ TEST_F(MidiToNotationTest, LyricMetasBecomeTheChordsLyrics)
     ASSERT_TRUE(m_midi.OpenMidiFile(path, false));
     ASSERT_EQ(MidiToNotation(m_doc.GetHeader(), m_doc.GetScore(), m_midi, m_empty), 1);
     EXPECT_EQ(ChordLyrics(Score()),
-              (std::vector<std::string>{"[Hel]14", "[lo]13", "[_]15", "[]15",
+              (std::vector<std::string>{"[Hel]30", "[lo]13", "[]15", "[]15",
                                         "[three]14[two]13[one]14"}));
 }
 

@@ -327,7 +327,7 @@ TEST(NiffExportScore, ScoreFilesOfEveryVersionExportInAllVariants)
             EXPECT_EQ(Describe(CountFile(ReadDataChunks(path))), Describe(expected));
         }
     }
-    EXPECT_EQ(files, 12);
+    EXPECT_EQ(files, 13);
 }
 
 TEST(NiffExportScore, TheFullStaffSetWritesAStaveASystemLeavesOut)

@@ -15,6 +15,7 @@
 #include "layout/tie_notes.h"
 #include "platform/vov_document_block.h"
 #include "store/chord_cursor.h"
+#include "store/formatted_text.h"
 #include "store/records/chord_records.h"
 #include "store/records/record_view.h"
 #include "store/records/span_records.h"
@@ -137,7 +138,9 @@ struct PasteTarget {
         GetStaveHeader(Context(), kPasteWalk)->m_abKept[0] |= kNodeSelected;
         ResetCursor(Context(), kPasteWalk);
     }
-    // Each chord's box left (stave x) and its heads' positions, in order.
+    // Each chord's box left (stave x), its heads' positions, in order, and
+    // the words of its first verse (the lyric layout styles the lines of a
+    // row's first chord).
     struct Chord {
         int left;
         std::vector<int> heads;
@@ -152,7 +155,8 @@ struct PasteTarget {
             if (GetObjectType(record) == OT_VRTE) {
                 CChordCursor cursor(doc.GetScore(), kPasteWalk, at);
                 const char* lyric = cursor.GetLyric();
-                chords.push_back({ChordView(record).m_Header.m_rcBox.left, {}, lyric != nullptr ? lyric : ""});
+                chords.push_back({ChordView(record).m_Header.m_rcBox.left, {},
+                                  lyric != nullptr ? CFormattedText(lyric).GetLine(0) : ""});
             } else if (GetObjectType(record) == OT_NOTE && !chords.empty()) {
                 chords.back().heads.push_back(NoteView(record).m_bPosition);
             }
