@@ -7,6 +7,7 @@
 #include "selection/mouse_action_flags.h"
 #include "selection/rect_selection.h"
 #include "store/staff_row.h"
+#include "painted_areas.h"
 #include "view_mouse_fixture.h"
 
 #include <QPaintEvent>
@@ -17,36 +18,6 @@ namespace
 {
 
 using view_test::MouseWindow;
-
-// The areas the view's page is painted in, as Qt hands them to it.
-class PaintAreas : public QObject
-{
-public:
-    explicit PaintAreas(QWidget& widget) : m_Widget(widget) { widget.installEventFilter(this); }
-    ~PaintAreas() override { m_Widget.removeEventFilter(this); }
-    // Lets every pending paint happen and forgets it.
-    void Settle()
-    {
-        QTest::qWait(20);
-        m_Region = QRegion();
-    }
-    // The area painted since Settle, once a paint came.
-    QRegion Painted()
-    {
-        static_cast<void>(QTest::qWaitFor([this] { return !m_Region.isEmpty(); }, 2000));
-        return m_Region;
-    }
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            m_Region += static_cast<QPaintEvent*>(event)->region();
-        return false;
-    }
-
-private:
-    QWidget& m_Widget;
-    QRegion m_Region;
-};
 
 // Whether the region covers all of the rectangle (QRegion::contains only
 // asks whether they meet).
@@ -106,7 +77,7 @@ TEST(ViewOverlays, ANoteToolShowsTheLedgerLinesOfANoteAtThePointer)
                             metrics.m_nZoomOrgY - 2 * space - pos.y};
 
     // No tool: nothing shows.
-    PaintAreas paints(*view.viewport());
+    PaintedAreas paints(*view.viewport());
     window.Move(pointer);
     paints.Settle();
     const QImage plain = window.Screen();
@@ -198,7 +169,7 @@ TEST(ViewOverlays, AClickThatOnlyClearsTheMarksRepaintsThem)
     window.Click(grab);
     ASSERT_NE(window.Score().MarkedCount(), 0);
     TheEditorState().SetModeWord(kModeInsert);
-    PaintAreas paints(*view.viewport());
+    PaintedAreas paints(*view.viewport());
     paints.Settle();
     window.Click({700, 650});
     EXPECT_EQ(window.Score().MarkedCount(), 0);
@@ -320,7 +291,7 @@ TEST(ViewStripSelection, AClickRepaintsTheMarksItChangedAlone)
     const LRect upper = inStrip(window.upper, window.pageOrigin);
     const QPoint click(ratio.Scale((upper.left + upper.right) / 2) - pos.x,
                        ratio.Scale((upper.top + upper.bottom) / 2) - pos.y);
-    PaintAreas paints(*view.viewport());
+    PaintedAreas paints(*view.viewport());
     paints.Settle();
     window.Press(click);
     ASSERT_NE(window.Score().MarkedCount(), 0) << "the clef is marked";

@@ -3,6 +3,7 @@
 // ending on a page not shown drops that page's notes, and the flush leaves
 // no magenta, even when a queued note's staff is gone.
 
+#include "painted_areas.h"
 #include "window_fixture.h"
 
 #include "store/chord_cursor.h"
@@ -27,31 +28,6 @@ constexpr QRgb kMagenta = qRgb(255, 0, 255);
 // The chord's x in its stave, stave units.
 constexpr int kChordX = 600;
 constexpr int kStemSize = 36;
-
-// The areas the view is painted in, as Qt hands them to it.
-class PaintedAreas : public QObject
-{
-public:
-    explicit PaintedAreas(QWidget& widget) : m_Widget(widget) { widget.installEventFilter(this); }
-    ~PaintedAreas() override { m_Widget.removeEventFilter(this); }
-    void Forget() { m_Region = QRegion(); }
-    // The area painted since Forget, once a paint has come.
-    QRegion Painted()
-    {
-        static_cast<void>(QTest::qWaitFor([this] { return !m_Region.isEmpty(); }, 5000));
-        return m_Region;
-    }
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            m_Region += static_cast<QPaintEvent*>(event)->region();
-        return false;
-    }
-
-private:
-    QWidget& m_Widget;
-    QRegion m_Region;
-};
 
 int magentaIn(const QImage& image, const QRect& area)
 {
