@@ -1,12 +1,15 @@
 // Beams found by their ink on a staff of 400 units (1:1): the levels of each
 // stem from byte 20, partial levels half a head wide, levels that stop at a
 // stem with fewer and start again after it, a sloped level as one band,
-// grace sizes, and a beam that comes from the previous system.
+// grace sizes, a beam that comes from the previous system, and the partial
+// level's side as Note Properties stores it.
 
 #include "staff_drawing_fixture.h"
 
+#include "dialogs/stem_prop_dlg.h"
 #include "layout/beam_group_layout.h"
 #include "layout/beam_lines.h"
+#include "store/records/chord_records.h"
 #include "view/notation_drawing.h"
 
 #include <cmath>
@@ -194,5 +197,43 @@ TEST(BeamDrawing, ABeamFromThePreviousSystemReachesFurtherLeft)
         ASSERT_FALSE(level0.empty());
         EXPECT_NEAR(level0.front().first, a - (from != 0 ? 20 : 0), 2);
         EXPECT_NEAR(level0.back().second, d.StemX(700) + kStaffUnit, 1) << "the end stays";
+    }
+}
+
+// Note Properties on a stem with two levels on its left and one on its
+// right: left as it came, the second level is a stub left of the stem; the
+// dialog's Right side stores the counts the other way round and the stub is
+// drawn right of the stem.
+TEST(BeamDrawing, TheNotePropertiesBeamSideMovesThePartialLevel)
+{
+    StemRecord stem{};
+    stem.m_bBeams = 0x21;
+    CStemPropDlgModel dialog;
+    dialog.LoadFromStem(stem);
+    ASSERT_EQ(dialog.BeamSide(), 0);
+    dialog.SetBeamSide(1);
+    dialog.Accept();
+    dialog.StoreToStem(stem);
+
+    struct Row {
+        const char* name;
+        std::uint8_t levels;
+        bool stubRight;
+    };
+    for (const Row& row : {Row{"as it came", 0x21, false}, Row{"after Right", stem.m_bBeams, true}}) {
+        SCOPED_TRACE(row.name);
+        BeamDrawing d;
+        d.Group({{300, row.levels}, {700, 0x10}});
+        d.DrawRow();
+        const int a = d.StemX(300);
+        const int hw = d.HeadWidth();
+        // Half a head wide, from the stem line's far edge to the side it
+        // points to.
+        const int first = row.stubRight ? a : a - hw;
+        const int last = row.stubRight ? a + hw + kStaffUnit : a + kStaffUnit;
+        const auto level1 = d.Stretches(d.LevelY(1, a));
+        ASSERT_FALSE(level1.empty());
+        EXPECT_NEAR(level1.front().first, first, 2);
+        EXPECT_NEAR(level1.front().second, last, 2);
     }
 }
