@@ -45,6 +45,13 @@
 namespace
 {
 
+// Lets every queued message, and the work it queues in turn, run.
+void settle()
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
+
 // A binding whose state the test sets, recording what it is asked.
 class ScriptedTransport : public IScoreMidiLink
 {
@@ -724,7 +731,7 @@ TEST_F(ScoreViewCommands, VoiceColorWithCtrlHeldOpensDefineVoiceColorsAndNoMenu)
     {
         const MenuWatcher menu;
         ASSERT_TRUE(Run(kVoiceColour));
-        QTest::qWait(20);
+        settle();
         EXPECT_FALSE(menu.m_bShown);
     }
     QTest::keyRelease(&view, Qt::Key_Control, Qt::NoModifier);
@@ -784,23 +791,24 @@ TEST_F(ScoreViewCommands, PlayInTheImagePaneStartsInTheScorePane)
     // Paused or stopped, the player tells the window to draw what it has
     // queued: the scan comes back then, not while the score plays.
     m_Transport.m_pNotify->Post(kDrawQueued, 0, 0);
-    QTest::qWait(20);
-    EXPECT_GT(score.m_nPaints, 0) << "what playback reports repaints the score pane";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return score.m_nPaints > 0; }))
+        << "what playback reports repaints the score pane";
+    settle();
     EXPECT_EQ(splitter.GetRowCount(), 1) << "still playing";
     m_Transport.m_bPlaying = false;
     m_Transport.m_pNotify->Post(kDrawQueued, 0, 0);
-    QTest::qWait(20);
-    ASSERT_EQ(splitter.GetRowCount(), 2) << "stopped: the scan is back";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return splitter.GetRowCount() == 2; }))
+        << "stopped: the scan is back";
     EXPECT_NEAR(splitter.sizes().value(0), splitter.height() / 2, 2) << "in half the window";
     m_Transport.m_pNotify->Post(kDrawQueued, 0, 0);
-    QTest::qWait(20);
+    settle();
     EXPECT_EQ(splitter.GetRowCount(), 2) << "once";
 
     // A window of one row plays as it is.
     splitter.DeleteView(0);
     ASSERT_TRUE(Run(kPlayPause));
     m_Transport.m_pNotify->Post(kDrawQueued, 0, 0);
-    QTest::qWait(20);
+    settle();
     EXPECT_EQ(splitter.GetRowCount(), 1) << "no row to give back";
 }
 
