@@ -98,8 +98,11 @@ public:
     {
         HostileBackend::Install().WaitForReads(1);
         cancel();
+        m_nReadsAtCancel = HostileBackend::Install().Reads();
         CBlockingScanWait::Wait(cancel);
     }
+    // The device's reads counted as Cancel returned.
+    int m_nReadsAtCancel = 0;
 };
 
 } // namespace
@@ -137,7 +140,10 @@ TEST(HostileScanDevice, ADeviceThatSendsOnAfterCancelIsStoppedAtOnce)
     EXPECT_EQ(ImgAcquire(wait, false, &handle, true), -1);
     EXPECT_EQ(ImgAcquireError(), "") << "a cancelled scan is no failure";
     EXPECT_EQ(handle, nullptr);
-    // A read or two may have been under way when Cancel came; the page of
-    // 32767 x 32767 pixels would have taken 16384 reads.
-    EXPECT_LE(HostileBackend::Install().Reads(), 3);
+    // However far the reading got before Cancel (that depends on how the
+    // two threads are scheduled), at most a read or two that were under way
+    // finish after it; the page of 32767 x 32767 pixels would have taken
+    // 16384 reads.
+    EXPECT_LE(HostileBackend::Install().Reads(), wait.m_nReadsAtCancel + 2);
+    EXPECT_LT(HostileBackend::Install().Reads(), 16384);
 }
