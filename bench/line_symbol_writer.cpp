@@ -94,13 +94,13 @@ struct ChordDocument {
                     std::uint8_t* note = Append(context, OT_NOTE, ChordX(chord));
                     if (vrte == nullptr || stem == nullptr || note == nullptr)
                         return;
-                    vrte[16] = 1;
+                    ChordView(vrte).m_bStems = 1;
                     // The chord's and its stem's boxes reach up to the stem's end.
                     reinterpret_cast<VovObject*>(vrte)->m_rcBox.top = -2 * kSpacing;
                     stem->m_Header.m_rcBox.top = -2 * kSpacing;
                     stem->m_bValue = 4;
                     stem->m_bShape = static_cast<std::uint8_t>(kStemUp | 2 << 4);
-                    note[9] = static_cast<std::uint8_t>(130 + chord % 5);
+                    NoteView(note).m_bPosition = static_cast<std::uint8_t>(130 + chord % 5);
                 }
             }
             UnselectStave(context, 0);

@@ -11,6 +11,7 @@
 #include "program_window.h"
 #include "quarter_note_score.h"
 #include "score_files.h"
+#include "store/records/record_view.h"
 #include "store/score_cursor.h"
 #include "store/stave_walk.h"
 #include "store/vov_object.h"
@@ -151,7 +152,7 @@ TEST_F(ControllersWindow, ADragAcrossTheVelocityBarsIsSavedAndPlayed)
         saved.clear();
         ForEachRecordInBlock(GetScoreCursor(context, 3)->m_pStave, [&saved](std::uint8_t* record) {
             if (GetObjectType(record) == OT_NOTE)
-                saved.push_back(record[14]);
+                saved.push_back(NoteView(record).m_bVelocity);
         });
         return saved.size() == static_cast<std::size_t>(kNotes) && saved[0] != kSoft;
     };

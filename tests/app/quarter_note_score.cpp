@@ -1,6 +1,7 @@
 #include "quarter_note_score.h"
 
 #include "dialogs/new_doc_dialog.h"
+#include "store/records/record_view.h"
 #include "store/score_access.h"
 #include "store/score_cursor.h"
 #include "store/stave_walk.h"
@@ -42,7 +43,8 @@ std::string WriteQuarterNoteScore(const std::string& path, int measures, int ste
         int n = 0;
         ForEachRecordInBlock(GetScoreCursor(context, 3)->m_pStave, [&](std::uint8_t* note) {
             if (GetObjectType(note) == OT_NOTE)
-                note[13] = note[14] = static_cast<std::uint8_t>(velocity(n++));
+                NoteView(note).m_bVelocityCopy = NoteView(note).m_bVelocity =
+                    static_cast<std::uint8_t>(velocity(n++));
         });
     }
     ResetCursor(context, 3);

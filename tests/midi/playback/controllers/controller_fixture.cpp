@@ -1,5 +1,6 @@
 #include "controller_fixture.h"
 
+#include "store/records/record_view.h"
 #include "store/score_cursor.h"
 #include "store/vov_object.h"
 #include "store/stave_walk.h"
@@ -37,7 +38,8 @@ void SetNoteVelocities(std::uint8_t* stave, const std::vector<int>& velocities)
     ForEachRecordInBlock(stave, [&](std::uint8_t* record) {
         if (GetObjectType(record) != OT_NOTE || n >= velocities.size())
             return;
-        record[13] = record[14] = static_cast<std::uint8_t>(velocities[n++]);
+        NoteRecord& note = NoteView(record);
+        note.m_bVelocityCopy = note.m_bVelocity = static_cast<std::uint8_t>(velocities[n++]);
     });
 }
 

@@ -4,6 +4,7 @@
 #include "controller_fixture.h"
 
 #include "midi/playback/ct_buffer.h"
+#include "store/records/record_view.h"
 #include "store/undo_journal.h"
 
 #include <gtest/gtest.h>
@@ -121,8 +122,10 @@ TEST(VelocityWindow, AClampedNoteMovesItsSecondByteToo)
 {
     GroupStave stave({{100, {{60, 100}}}});
     ForEachRecordInBlock(stave.block(), [](std::uint8_t* record) {
-        if (GetObjectType(record) == OT_NOTE)
-            record[14] = static_cast<std::uint8_t>(record[13] - 10);
+        if (GetObjectType(record) == OT_NOTE) {
+            NoteRecord& note = NoteView(record);
+            note.m_bVelocity = static_cast<std::uint8_t>(note.m_bVelocityCopy - 10);
+        }
     });
     CGrCtVelocityWnd window(nullptr, nullptr, 0);
     window.Configure(stave.block());
