@@ -8,6 +8,7 @@
 
 #include "bench_run.h"
 #include "dense_page.h"
+#include "vov_bench_score.h"
 #include "editing/edit_mode.h"
 #include "editing/editor_state.h"
 #include "notation_tools/lyric_typing.h"
@@ -48,11 +49,7 @@ struct LyricPage {
 
     LyricPage()
     {
-        doc.CreateScore();
-        ScoreContext* context = doc.GetScore()->GetContext();
-        context->m_Format.m_awWords[0] = 1;
-        context->m_Format.m_awWords[6] = 2480;
-        context->m_Format.m_awWords[7] = 3508;
+        ScoreContext* context = StartVovBenchScore(doc);
         InsertScorePart(doc.GetHeader(), context, kSelectNext, "Part", "P");
         DensePage::Fill(doc.GetHeader(), context, kChords, kChordStep);
         Select();

@@ -8,6 +8,7 @@
 
 #include "bench_run.h"
 #include "dense_page.h"
+#include "vov_bench_score.h"
 #include "editing/edit_mode.h"
 #include "editing/editor_state.h"
 #include "geometry/scale_ratio.h"
@@ -126,11 +127,7 @@ struct ViewPage {
 
     ViewPage()
     {
-        doc.CreateScore();
-        ScoreContext* context = doc.GetScore()->GetContext();
-        context->m_Format.m_awWords[0] = 1;
-        context->m_Format.m_awWords[6] = 2480;
-        context->m_Format.m_awWords[7] = 3508;
+        ScoreContext* context = StartVovBenchScore(doc);
         InsertScorePart(doc.GetHeader(), context, kSelectNext, "Part", "P");
         DensePage::Fill(doc.GetHeader(), context, kChords, kChordStep);
         ResetCursor(context, 0);
