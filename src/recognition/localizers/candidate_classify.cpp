@@ -33,21 +33,33 @@ bool LiesInside(const LRect& inner, const LRect& outer)
            inner.bottom <= outer.bottom;
 }
 
-void SetPassStep(int low, int high, int count)
+// The step that brings the bar from where it stands to the pass's mark in
+// the `moves` moves the pass makes (one per 100 candidates begun). Spread
+// as (mark - p) * 100 / count, a count short of a multiple of 100 carried
+// the bar past its mark, and the next pass then stepped it backwards.
+void SetPassStep(int low, int high, int moves)
 {
-    if (count == 0)
+    if (moves <= 0)
         return;
     const int p = ProgressGetPos();
-    ProgressSetStep((( p < kScanProgressHalf ? low : high) - p) * kCandidatesPerStep / count);
+    ProgressSetStep(((p < kScanProgressHalf ? low : high) - p) / moves);
+}
+
+// How often a pass over `items` moves the bar: at every 100th item from 0.
+int BarMoves(int items)
+{
+    return (items + kCandidatesPerStep - 1) / kCandidatesPerStep;
 }
 
 } // namespace
 
 void CCandidateScanner::Consume(int i)
 {
+    // Negated one below zero: a plain negation leaves a candidate at
+    // column 0 active, to be offered and taken a second time.
     SRect& c = m_Candidates[static_cast<std::size_t>(i)];
-    if (c.left > 0)
-        c.left = static_cast<std::int16_t>(-c.left);
+    if (IsActive(c))
+        c.left = static_cast<std::int16_t>(-c.left - 1);
 }
 
 void CCandidateScanner::ConsumeInside(const LRect& rect)
@@ -108,7 +120,7 @@ void CCandidateScanner::Classify()
 void CCandidateScanner::ClassifyEach()
 {
     const int count = static_cast<int>(m_Candidates.size());
-    SetPassStep(kEachProgressLow, kEachProgressHigh, count);
+    SetPassStep(kEachProgressLow, kEachProgressHigh, BarMoves(count));
     for (int i = 0; i < count; ++i) {
         if (i % kCandidatesPerStep == 0)
             ProgressStepIt();
@@ -139,7 +151,7 @@ void CCandidateScanner::CompactCandidates()
 void CCandidateScanner::MergePairs(int limit)
 {
     const int count = static_cast<int>(m_Candidates.size());
-    SetPassStep(kPairProgressLow, kPairProgressHigh, count);
+    SetPassStep(kPairProgressLow, kPairProgressHigh, BarMoves(count - 1));
     for (int d = 0; d + 1 < count; ++d) {
         if (d % kCandidatesPerStep == 0)
             ProgressStepIt();

@@ -11,7 +11,8 @@
 //
 // A scanner lives for one call: construction, Run, destruction. Candidates
 // are page pixels {left, top, right, bottom}, right and bottom exclusive; a
-// consumed candidate keeps its rectangle with its left negated.
+// consumed candidate keeps its rectangle with its left negated one below
+// zero (-(left + 1)), so that a candidate at column 0 is marked too.
 //
 //   construction  work arrays, flags -1, page bounds, candidate list (1000)
 //   Run           band walk (2N + 1 steps, ScanBand each) then Classify
@@ -85,8 +86,8 @@ public:
     // The candidates, consumed ones with a negative left.
     std::span<const SRect> Candidates() const { return {m_Candidates.data(), m_Candidates.size()}; }
     static bool IsActive(const SRect& c) { return c.left >= 0; }
-    // A candidate's rectangle, consumed or not (its left made positive).
-    static LRect Extent(const SRect& c) { return {c.left < 0 ? -c.left : c.left, c.top, c.right, c.bottom}; }
+    // A candidate's rectangle, consumed or not (its left restored).
+    static LRect Extent(const SRect& c) { return {c.left < 0 ? -c.left - 1 : c.left, c.top, c.right, c.bottom}; }
 
     // The steps, for the tests.
     void ScanBand(const LRect& band, int window);
@@ -102,6 +103,10 @@ protected:
     // may throw a CLocExc, which loses those heads only. Virtual so that a
     // test sees the heads.
     virtual void TakeOutsideNotes(int staff, const CLedgerNoteRecognizer& recognizer);
+    // Adds a recognised rest of class `restClass` to the localizer's rest
+    // list; may throw a CLocExc, which loses that rest only. Virtual so that
+    // a test can make it fail.
+    virtual void AddRest(int staff, const LRect& rect, int restClass);
 
 private:
     // One owned work array of 16-bit entries and its capacity.

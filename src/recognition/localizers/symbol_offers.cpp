@@ -72,12 +72,17 @@ bool CCandidateScanner::OfferToRests(LRect& rect, int staff)
     if (!taken)
         return false;
     try {
-        m_localizer.GetStave(staff);
-        m_localizer.m_Rests.AddItem(staff, rect, restClass);
+        AddRest(staff, rect, restClass);
     } catch (const CLocExc&) {
         // The rest is lost, but its ink was a rest: nobody else may take it.
     }
     return true;
+}
+
+void CCandidateScanner::AddRest(int staff, const LRect& rect, int restClass)
+{
+    m_localizer.GetStave(staff);
+    m_localizer.m_Rests.AddItem(staff, rect, restClass);
 }
 
 bool CCandidateScanner::OfferToOutsideNotes(LRect& rect, int staff)

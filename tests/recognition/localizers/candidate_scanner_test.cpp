@@ -229,34 +229,62 @@ TEST(CandidateScanner, ASingleTakenCandidateIsConsumedAndGrown)
     scanner.Classify();
     ASSERT_EQ(scanner.Candidates().size(), 1u);
     EXPECT_FALSE(CCandidateScanner::IsActive(scanner.Candidates()[0]));
-    EXPECT_EQ(scanner.Candidates()[0].left, -20);
+    EXPECT_LT(scanner.Candidates()[0].left, 0);
+    EXPECT_EQ(Wide(scanner.Candidates()[0]).left, 20);
 }
 
-// The bar moves once per 100 candidates, by a step that brings it from
-// where it stands to 300 (single pass) and 500 (pair pass) in the first
-// half of the page's 1000, to 700 and 800 in the second.
+// A candidate at column 0 could not be marked taken by negating its left:
+// it stayed active, was offered again in the pair pass and taken twice.
+TEST(CandidateScanner, ACandidateAtColumnZeroIsConsumedToo)
+{
+    const CTestPage drawn(64, 64);
+    CBuiltPage built(drawn);
+    const PageStaffTable table = OneStaffTable();
+    CLocalizer localizer;
+    CRecordingScanner scanner(built.Page(), table, localizer, nullptr);
+    scanner.m_dwFlags = kScanPairPass;
+    // The one at column 0 is taken alone; its neighbour only with a partner.
+    scanner.accept = [](const LRect& r) { return r.left == 0; };
+    scanner.AddCandidate(S(0, 20, 10, 30), false);
+    scanner.AddCandidate(S(14, 20, 24, 30), false);
+    scanner.Classify();
+    ASSERT_EQ(scanner.offers.size(), 2u) << "the taken candidate was offered again with its neighbour";
+    const std::span<const SRect> left = scanner.Candidates();
+    ASSERT_EQ(left.size(), 1u) << "the compaction keeps only the untaken neighbour";
+    EXPECT_EQ(Wide(left[0]).left, 14);
+}
+
+// The bar moves once per 100 candidates begun, by a step that brings it
+// from where it stands to 300 (single pass) and 500 (pair pass) in the
+// first half of the page's 1000, to 700 and 800 in the second. A count
+// short of a multiple of 100 carried it past its mark (150 candidates from
+// 100: to 366 in the single pass).
 TEST(CandidateScanner, ProgressStepsEndEachPassAtItsMark)
 {
     struct Case {
         int start;
         bool pairs;
+        int candidates;
         int end;
     };
     const CTestPage drawn(64, 64);
     CBuiltPage built(drawn);
     const PageStaffTable table = OneStaffTable();
-    for (const Case& c : {Case{100, false, 300}, Case{100, true, 500}, Case{600, false, 700}, Case{600, true, 800}}) {
-        SCOPED_TRACE("from " + std::to_string(c.start) + (c.pairs ? " with pairs" : ""));
+    for (const Case& c : {Case{100, false, 200, 300}, Case{100, true, 200, 500}, Case{600, false, 200, 700},
+                          Case{600, true, 200, 800}, Case{100, false, 150, 300}, Case{100, true, 150, 500},
+                          Case{600, true, 150, 800}, Case{100, false, 50, 300}, Case{100, true, 50, 500}}) {
+        SCOPED_TRACE("from " + std::to_string(c.start) + " over " + std::to_string(c.candidates) +
+                     (c.pairs ? " with pairs" : ""));
         CLocalizer localizer;
         CRecordingScanner scanner(built.Page(), table, localizer, nullptr);
         scanner.m_dwFlags = c.pairs ? kScanPairPass : 0;
-        // 200 candidates 100 apart: no two fit the pair pass's square.
-        for (int k = 0; k < 200; ++k) {
+        // Candidates 100 apart: no two fit the pair pass's square.
+        for (int k = 0; k < c.candidates; ++k) {
             const int x = 10 + 100 * (k % 20);
             const int y = 10 + 100 * (k / 20);
             scanner.AddCandidate(S(x, y, x + 10, y + 10), false);
         }
-        ASSERT_EQ(scanner.Candidates().size(), 200u);
+        ASSERT_EQ(scanner.Candidates().size(), static_cast<std::size_t>(c.candidates));
         ASSERT_EQ(ProgressBegin(IDS_PROGRESS_RECOGNITION, false), 1);
         ProgressSetPos(c.start);
         scanner.Classify();
@@ -525,6 +553,44 @@ TEST(EngravedRests, RecognisedThroughTheScanner)
         const SymbolMatch match =
             MatchSymbols(TruthSymbols(page.Truth(), "Rest"), found, page.Analysis().StaffTable()->Staves[0].LineSpacing);
         ExpectSymbolMatch(match, c.recall, c.precision, std::string(c.page) + " rests");
+    }
+}
+
+// A scanner whose every rest fails to be added, as when the localizer runs
+// out of memory for its stave.
+class CFailingRestScanner : public CCandidateScanner
+{
+public:
+    using CCandidateScanner::CCandidateScanner;
+    std::vector<LRect> rests;
+
+protected:
+    void AddRest(int, const LRect& rect, int) override
+    {
+        rests.push_back(rect);
+        throw CLocExc_NoMemory();
+    }
+};
+
+// A rest that cannot be added is lost, but its candidate still counts as
+// taken: the run goes on, and no later recogniser or pair sees it.
+TEST(EngravedRests, ARestThatCannotBeAddedIsStillTaken)
+{
+    CRecognisedPage page("rests-1");
+    ASSERT_EQ(page.Recognise(), 1);
+    CLocalizer localizer;
+    CFailingRestScanner scanner(page.Analysis(), *page.Analysis().StaffTable(), localizer, nullptr);
+    scanner.m_dwFlags = kScanStaffBands | kScanGapBands | kScanRests;
+    EXPECT_NO_THROW(scanner.Run());
+    EXPECT_EQ(localizer.m_Rests.GetCount(), 0);
+    ASSERT_FALSE(scanner.rests.empty());
+    for (const LRect& r : scanner.rests) {
+        SCOPED_TRACE(testing::Message() << r.left << "," << r.top);
+        EXPECT_TRUE(std::any_of(scanner.Candidates().begin(), scanner.Candidates().end(), [&](const SRect& c) {
+            const LRect e = Wide(c);
+            return !CCandidateScanner::IsActive(c) && e.left == r.left && e.top == r.top && e.right == r.right &&
+                   e.bottom == r.bottom;
+        }));
     }
 }
 
