@@ -225,7 +225,9 @@ public:
 
     // --- output helpers ---
     bool IsInsideBracket(const LRect& rect) const;
-    bool IsInsideVolta(const LRect& rect) const;
+    // Whether `rect` lies within a stored volta, its columns widened by
+    // `slack` on each side.
+    bool IsInsideVolta(const LRect& rect, int slack) const;
     void TieNotes(ScoreContext* context, int cursor);
     // The way a tie at the note (record offset in cursor 0's stave) curves,
     // read from the white gaps beside the note on the page: 1, -1 or 0.

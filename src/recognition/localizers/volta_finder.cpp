@@ -42,11 +42,12 @@ int HookLength(const CRecognitionPage& page, int from, int step, Inside inside, 
 
 } // namespace
 
-bool CLineSymbolSet::IsInsideVolta(const LRect& rect) const
+bool CLineSymbolSet::IsInsideVolta(const LRect& rect, int slack) const
 {
     for (const auto& v : m_Endings) {
         const LRect& r = v->m_rect;
-        if (rect.left >= r.left && rect.right <= r.right && rect.top >= r.top && rect.bottom <= r.bottom)
+        if (rect.left >= r.left - slack && rect.right <= r.right + slack && rect.top >= r.top &&
+            rect.bottom <= r.bottom)
             return true;
     }
     return false;
@@ -84,7 +85,10 @@ void CLineSymbolSet::TryVolta(const LRect& input)
     }
     if (run.right - run.left < kVoltaLength * u.U)
         return;
-    if (IsInsideVolta(run))
+    // A lower row of a stored volta's line may reach a column or two
+    // further out (where a hook begins): within a line thickness it is the
+    // same volta, which would otherwise be stored again.
+    if (IsInsideVolta(run, u.T))
         return;
     const int reach = u.U / kHookColumnsDivisor;
     const int left = HookLength(

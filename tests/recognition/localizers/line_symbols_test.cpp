@@ -110,15 +110,16 @@ TEST(EngravedLineSymbols, Hairpins)
     }
 }
 
-// First and second endings. Precision is pinned at what the voltas rule
-// gives: the run one row under a volta's top row reaches the pixel where
-// the left hook begins, one column left of the stored volta, so "not inside
-// a stored volta" (no margin) lets it be stored again.
+// First and second endings, each stored once: the run one row under a
+// volta's top row reaches the pixel where the left hook begins, one column
+// left of the stored volta, and was stored again as a second volta
+// (precision 0.545) until "inside a stored volta" allowed a line thickness
+// at its ends.
 TEST(EngravedLineSymbols, Endings)
 {
     LinePage page("line_symbols-2", kEndingsAndTriplets);
     const CLineSymbolSet& set = page.Find();
-    ExpectSymbolMatch(page.Match("VoltaBracket", Voltas(set)), 1.0, 0.54, "endings");
+    ExpectSymbolMatch(page.Match("VoltaBracket", Voltas(set)), 1.0, 1.0, "endings");
     for (const auto& v : set.m_Endings)
         EXPECT_TRUE(v->m_bStartHook != 0 || v->m_bEndHook != 0);
 }
