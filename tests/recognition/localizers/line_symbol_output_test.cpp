@@ -3,7 +3,8 @@
 // hairpin tool in Insert mode on their own side of the staff, the mode word
 // given back afterwards; ties on the first pass and slurs only on the
 // second; nothing inside a complete tuplet bracket; a volta whose end hook
-// spans less than half its bar dropped whole.
+// spans less than half its bar dropped whole; voltas written only on the
+// first stave of a system.
 
 #include "recognition/localizers/line_symbols.h"
 #include "recognition/localizers/loc_interface.h"
@@ -17,6 +18,7 @@
 #include "store/object_stream.h"
 #include "store/score_access.h"
 #include "store/score_cursor.h"
+#include "store/records/record_view.h"
 #include "store/records/staff_records.h"
 #include "store/vov_object.h"
 #include "support/edit_mode_scope.h"
@@ -252,6 +254,68 @@ TEST(LineSymbolWriter, AVoltaShorterThanHalfItsBarIsDropped)
         staff.SelectThePage();
         volta.WriteStart(context, 0, staff.Set());
         EXPECT_EQ(volta.m_bStartHook != 0 && volta.m_bEndHook != 0, c.kept);
+    }
+}
+
+// The ending bits of every barline of the page's staves.
+int StaveEndingBits(ScoreContext* context)
+{
+    int bits = 0;
+    for (int stave = 0; SelectStaveByPageIndex(context, 0, stave) != 0; ++stave)
+        for (std::uint8_t* o = FirstObject(context, 0); o != nullptr; o = NextObject(context, 0))
+            if (HasTag(o, "barl"))
+                bits |= BarlineView(o).m_bRepeats;
+    return bits;
+}
+
+// A system of two staves, barlines at stave x 400 and 800 in each: a volta over
+// the first stave marks its barline; over the second it is never written
+// (nothing marked, and a short one is not even measured against its bar).
+TEST(LineSymbolWriter, VoltasOnlyOnASystemsFirstStave)
+{
+    struct Case {
+        const char* name;
+        int stave;
+        int width; // pixels, from stave x 405
+        bool marked;
+        bool hooksKept;
+    };
+    for (const Case& c : {Case{"long, first stave", 0, 300, true, true}, Case{"long, second stave", 1, 300, false, true},
+                          Case{"short, first stave", 0, 100, false, false},
+                          Case{"short, second stave", 1, 100, false, true}}) {
+        SCOPED_TRACE(c.name);
+        CurveStave score("line_symbols-2", 0);
+        score.AddStave(1);
+        CLocalizer localizer;
+        for (int s : {0, 1})
+            score.Engraved().SetParams(s, localizer.GetStave(s).m_Params);
+        CLineSymbolSet& set = localizer.m_LineSymbols;
+        set.Attach(score.Page(), localizer, score.Engraved().Table());
+        ScoreContext* context = score.Context();
+        for (int s : {0, 1}) {
+            ASSERT_NE(SelectStaveByPageIndex(context, 0, s), 0);
+            for (int x : {400, 800}) {
+                std::uint8_t* bar = InsertObjectAtX(context, 0, x, sizeof(BarlineRecord), OT_BARL);
+                ASSERT_NE(bar, nullptr);
+                reinterpret_cast<VovObject*>(bar)->m_rcBox = {static_cast<std::int16_t>(x - 1), 0,
+                                                             static_cast<std::int16_t>(x + 1),
+                                                             static_cast<std::int16_t>(score.Height())};
+            }
+        }
+        ASSERT_EQ(StaveEndingBits(context), 0);
+        const StaffRecord& record = score.Engraved().Staff(c.stave);
+        CVoltaLine volta;
+        volta.m_nStave = c.stave;
+        volta.m_bStartHook = 1;
+        volta.m_bEndHook = 1;
+        const int top = record.Breaks[0].y[0] - 2 * record.LineSpacing;
+        volta.m_rect = {record.XStart + 405, top, record.XStart + 405 + c.width, top + record.LineSpacing};
+        ResetCursor(context, 0);
+        ASSERT_NE(SelectScorePart(context, 0, 0), 0);
+        ASSERT_NE(SelectPage(context, 0, 0), 0);
+        volta.WriteStart(context, 0, set);
+        EXPECT_EQ(StaveEndingBits(context) != 0, c.marked);
+        EXPECT_EQ(volta.m_bStartHook != 0 && volta.m_bEndHook != 0, c.hooksKept);
     }
 }
 

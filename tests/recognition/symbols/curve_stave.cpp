@@ -26,20 +26,35 @@ CurveStave::CurveStave(const char* name, int s, double lastHeadX) : m_page(name)
     master.m_nDefined = 1;
     master.m_nCount = 1;
     master.m_aEntries[0].m_bStaveSlot = 1;
+    m_nHeight = layOver(s);
+    writeChords(lastHeadX);
+}
+
+int CurveStave::layOver(int s)
+{
     StaffBreakpoint lines{};
     const StaffRecord& staff = m_page.Staff(s);
     lines.x = (staff.XStart + staff.XEnd) / 2;
     GetStaffLinesAt(lines, staff);
-    m_nHeight = lines.y[4] - lines.y[0];
+    const int height = lines.y[4] - lines.y[0];
     const auto edge = [](int v) { return static_cast<std::int16_t>(v); };
     GetStaveHeader(m_pContext, 0)->m_rcStaff = {edge(staff.XStart), edge(lines.y[0]), edge(staff.XEnd),
                                                edge(lines.y[4])};
     std::uint8_t* stream = GetObjectStream(m_pContext, 0);
-    reinterpret_cast<VovObject*>(stream)->m_rcBox = {-9, 0, -8, edge(m_nHeight)};
+    reinterpret_cast<VovObject*>(stream)->m_rcBox = {-9, 0, -8, edge(height)};
     const int last = GetStaveHeader(m_pContext, 0)->m_nLastObject;
     reinterpret_cast<VovObject*>(stream + last)->m_rcBox = {edge(staff.XEnd - staff.XStart - 1), 0,
-                                                             edge(staff.XEnd - staff.XStart), edge(m_nHeight)};
-    writeChords(lastHeadX);
+                                                             edge(staff.XEnd - staff.XStart), edge(height)};
+    return height;
+}
+
+void CurveStave::AddStave(int s)
+{
+    EXPECT_EQ(AppendNode(m_doc.GetHeader(), m_pContext, 3), 1);
+    SystemStaffTable& master = m_pContext->m_aCursors[0].m_pScorePart->m_Master;
+    master.m_nCount = 2;
+    master.m_aEntries[1].m_bStaveSlot = 2;
+    layOver(s);
 }
 
 std::vector<std::uint8_t*> CurveStave::Records(const char* tag)

@@ -26,6 +26,10 @@ public:
     int Staff() const { return m_nStaff; }
     int Height() const { return m_nHeight; }
 
+    // Adds a second stave to the system, laid over staff `s` of the page,
+    // with no chords; the first stays the system's first.
+    void AddStave(int s);
+
     // The records of the stave with the tag.
     std::vector<std::uint8_t*> Records(const char* tag);
     bool AnySelected();
@@ -38,6 +42,8 @@ public:
 
 private:
     void writeChords(double lastHeadX);
+    // Lays cursor 0's stave over staff `s` of the page; its staff height.
+    int layOver(int s);
 
     RecordingMidiLink m_link;
     CEngravedStaves m_page;
