@@ -209,9 +209,11 @@ TEST_P(EngravedArpeggios, WrittenBeforeTheirChords)
 
 // Pinned under the 0.9 asked (12 and 13 of 24): the short strokes beside
 // chords of one staff (two and a half line spacings) are offered but
-// refused by the wavy-line test, which wants three peaks and three troughs
-// on each edge of the stroke's inner part; the strokes through both staves
-// are found.
+// refused by the wavy-line test's step 2: the stroke's band (the columns
+// taller than a third of the height, widened by half their span on each
+// side) is about twice the stroke's width, and the height must be at least
+// three band widths, about six stroke widths; the strokes through both
+// staves are found.
 INSTANTIATE_TEST_SUITE_P(Pages, EngravedArpeggios,
                          ::testing::Values(ArpeggioPage{"arpeggios-1", 21, 0.5},
                                            ArpeggioPage{"arpeggios_600-1", 42, 0.54}),
