@@ -8,6 +8,12 @@
 //
 // Target on one core of a release build: CLineSymbolSet::WriteToScore at
 // most 5 ms.
+//
+// And the curve attachment the writer calls for every curve: 100 curves
+// entered with AttachTieOrSlur into the same page, its chords paired by
+// note position: on every stave four ties between the notes of a pair and
+// four slurs over a pair, and on the first four staves a slur over four
+// chords. Target: the 100 curves at most 5 ms.
 
 #include "twelve_staves.h"
 
@@ -17,6 +23,8 @@
 #include "recognition/localizers/localizer.h"
 #include "recognition/pages/page/recognition_page.h"
 #include "recognition/pages/page/staff_table.h"
+#include "recognition/symbols/stave_selection.h"
+#include "recognition/symbols/tie_slur_attachment.h"
 #include "store/object_stream.h"
 #include "store/records/chord_records.h"
 #include "store/records/record_view.h"
@@ -31,6 +39,7 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -60,13 +69,20 @@ std::uint8_t* Append(ScoreContext* context, int type, int pageX)
 
 // A document whose page holds the staves and their chords; cursor 0 on the
 // page.
+// The position code of a chord's note: by turns, or (`paired`) the same for
+// the two chords of each pair, which a tie may join.
+int NoteCode(int chord, bool paired)
+{
+    return 130 + (paired ? chord / 2 : chord) % 5;
+}
+
 struct ChordDocument {
     RecordingMidiLink link;
     CEMFDoc doc;
     ScoreContext* context = nullptr;
     bool ok = false;
 
-    ChordDocument()
+    explicit ChordDocument(bool paired = false)
     {
         if (!doc.CreateScore())
             return;
@@ -100,7 +116,7 @@ struct ChordDocument {
                     stem->m_Header.m_rcBox.top = -2 * kSpacing;
                     stem->m_bValue = 4;
                     stem->m_bShape = static_cast<std::uint8_t>(kStemUp | 2 << 4);
-                    NoteView(note).m_bPosition = static_cast<std::uint8_t>(130 + chord % 5);
+                    NoteView(note).m_bPosition = static_cast<std::uint8_t>(NoteCode(chord, paired));
                 }
             }
             UnselectStave(context, 0);
@@ -219,6 +235,101 @@ void BM_LineSymbolWriteToScore(benchmark::State& state)
     state.counters["tuplets_written"] = tuplets;
 }
 BENCHMARK(BM_LineSymbolWriteToScore)->Unit(benchmark::kMillisecond);
+
+constexpr int kPairsPerStave = 8;
+constexpr int kLongSlurStaves = 4;
+
+struct Curve {
+    int stave;
+    SRect box; // page pixels
+    SRect ends;
+    int bend;
+};
+
+SRect PageRect(int left, int top, int right, int bottom)
+{
+    return {Edge(left), Edge(top), Edge(right), Edge(bottom)};
+}
+
+// The y of the note of a chord's code on stave `s` (128 the bottom line,
+// a half spacing per step up).
+int NoteY(int s, int code)
+{
+    return StaveTop(s) + kStaffHeight - (code - 128) * kSpacing / 2;
+}
+
+// The 100 curves over the heads: a tie or a slur over each pair of chords,
+// and a slur over four chords on the first staves.
+std::vector<Curve> Curves()
+{
+    std::vector<Curve> curves;
+    for (int s = 0; s < kStaves; ++s) {
+        for (int k = 0; k < kPairsPerStave; ++k) {
+            const int y = NoteY(s, NoteCode(2 * k, true)) - kSpacing;
+            const int x1 = ChordX(2 * k) + 20;
+            const int x2 = ChordX(2 * k + 1);
+            if (k % 2 == 0)
+                curves.push_back({s, PageRect(x1, y - 8, x2, y), PageRect(x1, y, x2, y), kBendOne});
+            else
+                curves.push_back({s, PageRect(x1 - 10, y - 30, x2 + 10, y), PageRect(x1 - 10, y, x2 + 10, y - 20),
+                                  kBendOne});
+        }
+    }
+    for (int s = 0; s < kLongSlurStaves; ++s) {
+        const int y = StaveTop(s) - kSpacing;
+        curves.push_back({s, PageRect(ChordX(0), y - 30, ChordX(3) + 20, y), PageRect(ChordX(0), y, ChordX(3) + 20, y - 25),
+                          kBendOne});
+    }
+    return curves;
+}
+
+void BM_AttachTieOrSlur(benchmark::State& state)
+{
+    auto localizer = std::make_unique<CLocalizer>();
+    StaffLines lines(*localizer);
+    PageStaffTable* table = lines.page.AllocStaffTable();
+    if (table == nullptr) {
+        state.SkipWithError("no staff table");
+        return;
+    }
+    *table = lines.table;
+    const std::vector<Curve> curves = Curves();
+    // The finder's two lists of curves taken (500 values each).
+    std::vector<std::int16_t> even(500);
+    std::vector<std::int16_t> odd(500);
+    int ties = 0;
+    int slurs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto document = std::make_unique<ChordDocument>(true);
+        if (!document->ok) {
+            state.SkipWithError("no document");
+            break;
+        }
+        document->SelectThePage();
+        RectList(even).Clear();
+        RectList(odd).Clear();
+        const CurveLists lists{even, odd};
+        ties = 0;
+        slurs = 0;
+        state.ResumeTiming();
+        for (const Curve& c : curves) {
+            if (SelectStaveByPageIndex(document->context, 0, c.stave) == 0)
+                continue;
+            int symbolId = 0;
+            if (AttachTieOrSlur(c.box, c.ends, c.bend, document->context, lines.page, lists, c.stave, true,
+                                symbolId) != 0)
+                (symbolId == kTieSymbolId ? ties : slurs) += 1;
+        }
+        state.PauseTiming();
+        document.reset();
+        state.ResumeTiming();
+    }
+    state.counters["curves"] = static_cast<double>(curves.size());
+    state.counters["ties_made"] = ties;
+    state.counters["slurs_made"] = slurs;
+}
+BENCHMARK(BM_AttachTieOrSlur)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
