@@ -103,6 +103,9 @@ protected:
     // may throw a CLocExc, which loses those heads only. Virtual so that a
     // test sees the heads.
     virtual void TakeOutsideNotes(int staff, const CLedgerNoteRecognizer& recognizer);
+    // The rest recogniser's answer for `rect` on staff `staff` (1 when it is
+    // a rest). Virtual so that a test can answer for it.
+    virtual int RecognizeRestAt(LRect& rect, int staff, int& restClass, int& score);
     // Adds a recognised rest of class `restClass` to the localizer's rest
     // list; may throw a CLocExc, which loses that rest only. Virtual so that
     // a test can make it fail.

@@ -53,7 +53,7 @@ bool CCandidateScanner::OfferToRests(LRect& rect, int staff)
     for (;;) {
         int callClass = 0;
         int score = 0;
-        if (m_pRests->RecognizeRest(copy, staff, callClass, score) == 0)
+        if (RecognizeRestAt(copy, staff, callClass, score) == 0)
             break;
         taken = true;
         restClass = callClass;
@@ -77,6 +77,11 @@ bool CCandidateScanner::OfferToRests(LRect& rect, int staff)
         // The rest is lost, but its ink was a rest: nobody else may take it.
     }
     return true;
+}
+
+int CCandidateScanner::RecognizeRestAt(LRect& rect, int staff, int& restClass, int& score)
+{
+    return m_pRests->RecognizeRest(rect, staff, restClass, score);
 }
 
 void CCandidateScanner::AddRest(int staff, const LRect& rect, int restClass)

@@ -15,6 +15,7 @@
 #include "recognition/pages/page/staff_table.h"
 #include "recognition/symbols/ledger_note_recognizer.h"
 #include "recognition/symbols/loc_exceptions.h"
+#include "recognition/symbols/rest_recognizer.h"
 
 #include <algorithm>
 #include <functional>
@@ -290,6 +291,79 @@ TEST(CandidateScanner, ProgressStepsEndEachPassAtItsMark)
         scanner.Classify();
         EXPECT_EQ(ProgressGetPos(), c.end);
         ProgressEnd();
+    }
+}
+
+// A scanner whose rest recogniser answers from a table of rectangles.
+class CTableRestScanner : public CCandidateScanner
+{
+public:
+    using CCandidateScanner::CCandidateScanner;
+    struct Answer {
+        LRect rect;
+        int restClass;
+    };
+    std::vector<Answer> answers;
+    std::vector<LRect> asked;
+
+protected:
+    int RecognizeRestAt(LRect& rect, int, int& restClass, int& score) override
+    {
+        asked.push_back(rect);
+        restClass = 0;
+        score = 0;
+        for (const Answer& a : answers)
+            if (a.rect.left == rect.left && a.rect.top == rect.top && a.rect.right == rect.right &&
+                a.rect.bottom == rect.bottom) {
+                restClass = a.restClass;
+                return 1;
+            }
+        return 0;
+    }
+};
+
+// A flag hook that came apart from its rest (a candidate just above it,
+// within half its height) is joined to it and the rest recognised again:
+// when the joined rest is taken, the hook is consumed with it; when it is
+// not, the rest stands as first recognised and the hook stays free.
+TEST(CandidateScanner, ADetachedFlagHookIsJoinedToItsRest)
+{
+    const LRect stemPart{100, 160, 110, 200};
+    const LRect hook{98, 145, 112, 156}; // 4 rows above, within half a width on each side
+    const LRect joined{98, 145, 112, 200};
+    struct Case {
+        const char* name;
+        bool joinedTaken;
+        int restClass;
+        LRect rest;
+        bool hookConsumed;
+    };
+    for (const Case& c : {Case{"the joined rest is a 16th", true, kRest16th, joined, true},
+                          Case{"the joined rest is refused", false, kRestEighth, stemPart, false}}) {
+        SCOPED_TRACE(c.name);
+        const CTestPage drawn(64, 64);
+        CBuiltPage built(drawn);
+        const PageStaffTable table = OneStaffTable();
+        CLocalizer localizer;
+        CTableRestScanner scanner(built.Page(), table, localizer, nullptr);
+        scanner.m_dwFlags = kScanRests;
+        scanner.answers.push_back({stemPart, kRestEighth});
+        if (c.joinedTaken)
+            scanner.answers.push_back({joined, kRest16th});
+        scanner.AddCandidate(S(hook.left, hook.top, hook.right, hook.bottom), false);
+        scanner.AddCandidate(S(stemPart.left, stemPart.top, stemPart.right, stemPart.bottom), false);
+        scanner.Classify();
+        ASSERT_EQ(localizer.m_Rests.GetCount(), 1);
+        const CLocCodeItem& rest = localizer.m_Rests.Get(0);
+        EXPECT_EQ(rest.m_nCode, c.restClass);
+        EXPECT_EQ(rest.m_rc.left, c.rest.left);
+        EXPECT_EQ(rest.m_rc.top, c.rest.top);
+        EXPECT_EQ(rest.m_rc.bottom, c.rest.bottom);
+        ASSERT_EQ(scanner.Candidates().size(), 2u);
+        EXPECT_EQ(!CCandidateScanner::IsActive(scanner.Candidates()[0]), c.hookConsumed);
+        EXPECT_FALSE(CCandidateScanner::IsActive(scanner.Candidates()[1]));
+        // Asked: the hook alone, the stem part, the two joined.
+        EXPECT_EQ(scanner.asked.size(), 3u);
     }
 }
 
