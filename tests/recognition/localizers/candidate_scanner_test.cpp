@@ -70,6 +70,15 @@ void Fill(CTestPage& page, const LRect& r)
             page.SetBlack(x, y, true);
 }
 
+// A scanner of type `Scanner` over a blank page and the one-staff table.
+template <class Scanner = CRecordingScanner> struct BlankPageScanner {
+    CTestPage drawn{64, 64};
+    CBuiltPage built{drawn};
+    PageStaffTable table = OneStaffTable();
+    CLocalizer localizer;
+    Scanner scanner{built.Page(), table, localizer, nullptr};
+};
+
 // Blobs above the staff, below it and on it.
 const LRect kAbove{100, 40, 120, 60};
 const LRect kBelow{200, 300, 224, 330};
@@ -174,11 +183,8 @@ SRect S(int l, int t, int r, int b)
 
 TEST(CandidateScanner, ACandidateOfZeroWidthOrHeightIsNeverOffered)
 {
-    const CTestPage drawn(64, 64);
-    CBuiltPage built(drawn);
-    const PageStaffTable table = OneStaffTable();
-    CLocalizer localizer;
-    CRecordingScanner scanner(built.Page(), table, localizer, nullptr);
+    BlankPageScanner<> blank;
+    CRecordingScanner& scanner = blank.scanner;
     scanner.m_dwFlags = kScanPairPass;
     scanner.AddCandidate(S(10, 10, 10, 20), false);
     scanner.AddCandidate(S(12, 10, 20, 10), false);
@@ -194,11 +200,8 @@ TEST(CandidateScanner, ACandidateOfZeroWidthOrHeightIsNeverOffered)
 
 TEST(CandidateScanner, TwoUnclaimedHalvesAreOfferedTogether)
 {
-    const CTestPage drawn(64, 64);
-    CBuiltPage built(drawn);
-    const PageStaffTable table = OneStaffTable(); // spacing 20: pairs up to 80 square
-    CLocalizer localizer;
-    CRecordingScanner scanner(built.Page(), table, localizer, nullptr);
+    BlankPageScanner<> blank; // spacing 20: pairs up to 80 square
+    CRecordingScanner& scanner = blank.scanner;
     scanner.m_dwFlags = kScanPairPass;
     scanner.accept = [](const LRect& r) { return r.Width() > 15 && r.Width() <= 80; };
     scanner.AddCandidate(S(100, 100, 110, 120), false);
@@ -219,11 +222,8 @@ TEST(CandidateScanner, TwoUnclaimedHalvesAreOfferedTogether)
 
 TEST(CandidateScanner, ASingleTakenCandidateIsConsumedAndGrown)
 {
-    const CTestPage drawn(64, 64);
-    CBuiltPage built(drawn);
-    const PageStaffTable table = OneStaffTable();
-    CLocalizer localizer;
-    CRecordingScanner scanner(built.Page(), table, localizer, nullptr);
+    BlankPageScanner<> blank;
+    CRecordingScanner& scanner = blank.scanner;
     scanner.m_dwFlags = 0;
     scanner.accept = [](const LRect&) { return true; };
     scanner.AddCandidate(S(20, 20, 30, 30), false);
@@ -238,11 +238,8 @@ TEST(CandidateScanner, ASingleTakenCandidateIsConsumedAndGrown)
 // it stayed active, was offered again in the pair pass and taken twice.
 TEST(CandidateScanner, ACandidateAtColumnZeroIsConsumedToo)
 {
-    const CTestPage drawn(64, 64);
-    CBuiltPage built(drawn);
-    const PageStaffTable table = OneStaffTable();
-    CLocalizer localizer;
-    CRecordingScanner scanner(built.Page(), table, localizer, nullptr);
+    BlankPageScanner<> blank;
+    CRecordingScanner& scanner = blank.scanner;
     scanner.m_dwFlags = kScanPairPass;
     // The one at column 0 is taken alone; its neighbour only with a partner.
     scanner.accept = [](const LRect& r) { return r.left == 0; };
@@ -341,11 +338,9 @@ TEST(CandidateScanner, ADetachedFlagHookIsJoinedToItsRest)
     for (const Case& c : {Case{"the joined rest is a 16th", true, kRest16th, joined, true},
                           Case{"the joined rest is refused", false, kRestEighth, stemPart, false}}) {
         SCOPED_TRACE(c.name);
-        const CTestPage drawn(64, 64);
-        CBuiltPage built(drawn);
-        const PageStaffTable table = OneStaffTable();
-        CLocalizer localizer;
-        CTableRestScanner scanner(built.Page(), table, localizer, nullptr);
+        BlankPageScanner<CTableRestScanner> blank;
+        CTableRestScanner& scanner = blank.scanner;
+        CLocalizer& localizer = blank.localizer;
         scanner.m_dwFlags = kScanRests;
         scanner.answers.push_back({stemPart, kRestEighth});
         if (c.joinedTaken)
@@ -371,12 +366,9 @@ TEST(CandidateScanner, ADetachedFlagHookIsJoinedToItsRest)
 // now classifies nothing instead of dividing by zero.
 TEST(CandidateScanner, ATableWithoutStavesClassifiesNothing)
 {
-    const CTestPage drawn(64, 64);
-    CBuiltPage built(drawn);
-    PageStaffTable table = OneStaffTable();
-    table.Count = 0;
-    CLocalizer localizer;
-    CRecordingScanner scanner(built.Page(), table, localizer, nullptr);
+    BlankPageScanner<> blank;
+    blank.table.Count = 0;
+    CRecordingScanner& scanner = blank.scanner;
     scanner.AddCandidate(S(20, 20, 30, 30), false);
     EXPECT_EQ(scanner.Run(), 0);
     EXPECT_TRUE(scanner.offers.empty());
