@@ -75,6 +75,39 @@ std::vector<std::uint8_t> UnmarkedBytes(MouseWindow& window)
     return bytes;
 }
 
+// Two quarter chords on the stave, laid out as entered notes are: one on
+// position 130 at x 700, one on 132 at x 900; their offsets.
+std::pair<int, int> TwoChords(MouseWindow& window)
+{
+    CScore& score = window.Score();
+    window.SelectStave(kSystem, 0);
+    StaveWriter writer(score.GetContext(), 0);
+    const int first = writer.Chord(700, {StemWithNotes({130})});
+    const int second = writer.Chord(900, {StemWithNotes({132})});
+    for (const int chord : {first, second})
+        EXPECT_GE(score.LayoutNoteColumn(chord, 4, 0, 0), 0);
+    return {first, second};
+}
+
+// The offset of a chord's first stem; cursor 0 is left on the stave.
+int StemOf(MouseWindow& window, int chord)
+{
+    window.SelectStave(kSystem, 0);
+    return chord + RecordSizeOf(GetObjectStream(window.Score().GetContext(), 0) + chord);
+}
+
+// The client point in the middle of a chord's first stem.
+QPoint StemCentre(MouseWindow& window, int chord)
+{
+    const int stem = StemOf(window, chord);
+    const SRect box =
+        reinterpret_cast<const VovObject*>(GetObjectStream(window.Score().GetContext(), 0) + stem)
+            ->m_rcBox;
+    const SPoint origin = window.Score().GetStaveOrigin(0);
+    return window.Client({static_cast<std::int16_t>(origin.x + (box.left + box.right) / 2),
+                          static_cast<std::int16_t>(origin.y + (box.top + box.bottom) / 2)});
+}
+
 TEST(ViewDrags, AMarkedDragThroughTheViewMovesTheMarkedNotesInOneEdit)
 {
     // The view's staves are 100 units high: a staff position is 12.5
@@ -99,16 +132,12 @@ TEST(ViewDrags, AMarkedDragThroughTheViewMovesTheMarkedNotesInOneEdit)
         MouseWindow window;
         const ProgramSeams seams;
         CScore& score = window.Score();
-        window.SelectStave(kSystem, 0);
-        StaveWriter writer(score.GetContext(), 0);
-        const int marked = writer.Chord(700, {StemWithNotes({130})});
-        const int other = writer.Chord(900, {StemWithNotes({132})});
-        for (const int chord : {marked, other})
-            ASSERT_GE(score.LayoutNoteColumn(chord, 4, 0, 0), 0);
+        const int marked = TwoChords(window).first;
         // The marked chord and its stem, and the marks of their stave,
         // system and page, as a rubber band leaves them.
-        writer.At(marked)[5] |= kObjSelected;
-        writer.At(marked + RecordSizeOf(writer.At(marked)))[5] |= kObjSelected;
+        const int stem = StemOf(window, marked);
+        GetObjectStream(score.GetContext(), 0)[marked + 5] |= kObjSelected;
+        GetObjectStream(score.GetContext(), 0)[stem + 5] |= kObjSelected;
         ScoreCursor* cursor = GetScoreCursor(score.GetContext(), 0);
         cursor->m_pStave[0] |= kNodeSelected;
         cursor->m_pSystem->m_abKept[0] |= kHoldsSelection;
@@ -120,12 +149,7 @@ TEST(ViewDrags, AMarkedDragThroughTheViewMovesTheMarkedNotesInOneEdit)
 
         // Change mode with its note sub-mode, in which marked notes drag.
         TheEditorState().SetModeWord(kModeChange | kModeEditShapeKeys);
-        window.SelectStave(kSystem, 0);
-        const int stem = marked + RecordSizeOf(writer.At(marked));
-        const SRect box = reinterpret_cast<const VovObject*>(writer.At(stem))->m_rcBox;
-        const SPoint origin = score.GetStaveOrigin(0);
-        const QPoint grab = window.Client({static_cast<std::int16_t>(origin.x + (box.left + box.right) / 2),
-                                           static_cast<std::int16_t>(origin.y + (box.top + box.bottom) / 2)});
+        const QPoint grab = StemCentre(window, marked);
         window.Press(grab, row.button);
         for (const int dy : row.moves)
             window.Move(grab + QPoint(0, dy));
@@ -152,22 +176,7 @@ TEST(ViewDrags, TheMarkingKeyAndTwoClicksPutASlurOverTheClickedNotes)
     constexpr int kLegato = 16436;
     MouseWindow window;
     const ProgramSeams seams;
-    CScore& score = window.Score();
-    window.SelectStave(kSystem, 0);
-    StaveWriter writer(score.GetContext(), 0);
-    const int first = writer.Chord(700, {StemWithNotes({130})});
-    const int second = writer.Chord(900, {StemWithNotes({132})});
-    for (const int chord : {first, second})
-        ASSERT_GE(score.LayoutNoteColumn(chord, 4, 0, 0), 0);
-    const auto stemPoint = [&](int chord) {
-        window.SelectStave(kSystem, 0);
-        const SRect box =
-            reinterpret_cast<const VovObject*>(writer.At(chord + RecordSizeOf(writer.At(chord))))
-                ->m_rcBox;
-        const SPoint origin = score.GetStaveOrigin(0);
-        return window.Client({static_cast<std::int16_t>(origin.x + (box.left + box.right) / 2),
-                              static_cast<std::int16_t>(origin.y + (box.top + box.bottom) / 2)});
-    };
+    const auto [first, second] = TwoChords(window);
     const auto slurs = [&] {
         window.SelectStave(kSystem, 0);
         int count = 0;
@@ -176,14 +185,15 @@ TEST(ViewDrags, TheMarkingKeyAndTwoClicksPutASlurOverTheClickedNotes)
             count += std::memcmp(bytes.data() + at, "slur", 4) == 0 ? 1 : 0;
         return count;
     };
-    const QPoint at[] = {stemPoint(first), stemPoint(second)};
+    const QPoint at[] = {StemCentre(window, first), StemCentre(window, second)};
     CEditorState& editor = TheEditorState();
     editor.SelectTool(kLegato);
     editor.SetModeWord(kModeInsert);
     QTest::keyPress(window.view.get(), Qt::Key_M);
     window.Click(at[0]);
-    window.SelectStave(kSystem, 0);
-    EXPECT_NE(writer.At(first + RecordSizeOf(writer.At(first)))[5] & kObjSelected, 0)
+    EXPECT_NE(GetObjectStream(window.Score().GetContext(), 0)[StemOf(window, first) + 5] &
+                  kObjSelected,
+              0)
         << "the first click marks its stem";
     EXPECT_EQ(slurs(), 0);
     window.Click(at[1]);
