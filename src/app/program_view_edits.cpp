@@ -1,24 +1,16 @@
 #include "app/program_view_edits.h"
 
 #include "editing/qt_score_clipboard.h"
-#include "layout/rect_union.h"
-#include "layout/selection_stems.h"
 #include "notation_tools/articulation_tool.h"
 #include "notation_tools/lyric_typing.h"
 #include "notation_tools/score_wide_edits.h"
 #include "store/obj_cursor.h"
-#include "store/records/record_view.h"
 #include "view/ui/emf_view.h"
 #include "vovdoc/commands/selection_delete_paste.h"
 #include "vovdoc/score_object.h"
 
 namespace
 {
-
-// MarkSpanNote's answers: no stem there, a further stem marked.
-constexpr int kNoNoteThere = -1;
-constexpr int kRepaintMark = 1;
-constexpr int kSpanMarked = 2;
 
 bool LeftButton(int keyFlags)
 {
@@ -117,27 +109,7 @@ int CProgramViewEdits::EndDrag(ViewDrag kind, CScore&)
 
 int CProgramViewEdits::MarkSpanNote(CScore& score, SPoint edit, LRect& rect)
 {
-    bool marked = false;
-    const int stem = ToggleStemMark(score, edit, marked);
-    if (stem < 0)
-        return kNoNoteThere;
-    // The span runs over the staff's marked stems.
-    LRect span{};
-    CObjCursor stems(&score, 0, 0);
-    for (int at = stems.FindNext(ObjTag("stem")); at >= 0; at = stems.FindNext(ObjTag("stem"))) {
-        const std::uint8_t* record = stems.GetObject();
-        LRect box{};
-        if (record != nullptr && (RecordHeaderOf(record).m_bFlags & kObjSelected) != 0 &&
-            stems.GetBounds(box) >= 0)
-            JoinRect(span, box);
-    }
-    if (marked && CountMarkedStems(score, 0) >= 2) {
-        rect = span;
-        stems.StaveToPage(rect);
-        return kSpanMarked;
-    }
-    GetRecordPageRect(score, stem, rect);
-    return kRepaintMark;
+    return ClickStemMark(score, edit, &rect);
 }
 
 int CProgramViewEdits::ApplyArticulation(CScore& score, SPoint edit)

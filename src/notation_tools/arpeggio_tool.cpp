@@ -1,5 +1,6 @@
-// The arpeggio tool: an arpeggio fitted again or deleted under the click,
-// or the one whose shape is edited paired again.
+// The arpeggio tool: an arpeggio put over the chords a gesture marked,
+// fitted again or deleted under the click, or the one whose shape is edited
+// paired again.
 
 #include "editing/edit_mode.h"
 #include "layout/stave_records.h"
@@ -13,6 +14,9 @@ namespace
 
 // The keep-the-style value of a relink.
 constexpr int kKeepStyle = -1;
+// Arpeggio styles (byte 20): a plain wavy line, one with a downward arrow.
+constexpr int kPlainStyle = 0;
+constexpr int kDownwardStyle = 1;
 
 // Scope 3 when the arpeggio reaches the other stave (a partner in the high
 // half), else 2.
@@ -26,13 +30,22 @@ int scopeOfLink(int result)
 int OnArpeggioTool(CScore& score, const LRect& rect)
 {
     const std::uint32_t mode = tool_edit::ToolMode();
-    if (mode != kModeChange && mode != kModeDeleteGroup && mode != kModeEditShape)
+    if (mode != kModeInsert && mode != kModeChange && mode != kModeDeleteGroup &&
+        mode != kModeEditShape)
         return 0;
     // Either half of a two-stave arpeggio may change: the system is kept.
     CUndoableEdit edit(score, tool_edit::kSystemEdit);
     CArpeggioCursor arpeggio(&score, 0, 0);
     int scope = 0;
-    if (mode == kModeChange) {
+    if (mode == kModeInsert) {
+        // Over the chords the gesture marked; a downward gesture gives the
+        // arrow pointing down, and while hidden symbols are edited the new
+        // arpeggio is hidden.
+        const bool downward = rect.bottom >= rect.top;
+        const int result = arpeggio.CreateForSelection(downward ? kDownwardStyle : kPlainStyle,
+                                                       tool_edit::EditingHiddenSymbols());
+        scope = result == -1 ? 0 : scopeOfLink(result);
+    } else if (mode == kModeChange) {
         const int result = arpeggio.LinkAt(rect.left, rect.top, kKeepStyle);
         scope = result == -1 ? 0 : scopeOfLink(result);
     } else if (mode == kModeEditShape) {

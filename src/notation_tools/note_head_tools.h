@@ -24,9 +24,11 @@ int AccidentalOfTool(int tool, bool parenthesis);
 // The accidental tools at the rectangle's first corner.
 int OnAccidentalTool(CScore& score, int tool, const LRect& rect);
 
-// The arpeggio tool (16556) at the rectangle's first corner: Change fits the
-// arpeggio there to its chords again and relinks its halves, Delete by Group
-// deletes it with its other half, Edit Shape relinks the arpeggio whose
-// shape is held. 3 when the other stave changed too. Insert enters nothing
-// yet.
+// The arpeggio tool (16556): Insert puts an arpeggio over the chords the
+// gesture marked (an arrow down when the gesture went down, hidden while
+// hidden symbols are edited); at the rectangle's first corner Change fits
+// the arpeggio there to its chords again and relinks its halves, Delete by
+// Group deletes it with its other half; Edit Shape relinks the arpeggio
+// whose shape is held. 3 when the other stave changed too, 0 when refused
+// (nothing is left changed).
 int OnArpeggioTool(CScore& score, const LRect& rect);

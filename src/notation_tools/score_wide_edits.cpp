@@ -3,6 +3,7 @@
 #include "layout/selection_stems.h"
 #include "layout/stave_records.h"
 #include "notation_tools/value_codes.h"
+#include "selection/selection_walk.h"
 #include "store/midi_link.h"
 #include "store/obj_cursor.h"
 #include "store/records/record_view.h"
@@ -182,6 +183,28 @@ int ToggleStemMark(CScore& score, SPoint point, bool& nowMarked)
         node(cursor->m_pPage->m_abKept[0], kHoldsSelection);
     }
     return stem;
+}
+
+int ClickStemMark(CScore& score, SPoint point, LRect* out)
+{
+    const ScoreCursor* row = GetScoreCursor(score.GetContext(), 0);
+    if (row == nullptr || row->m_nLevel < SL_STAVE)
+        return -1;
+    // Judged before the toggle, which sets or clears these bits itself.
+    const bool wholeStaff = HasMark(row->m_pPage->m_abKept[0], kHoldsSelection) &&
+                            HasMark(row->m_pSystem->m_abKept[0], kHoldsSelection) &&
+                            HasMark(row->m_pStave[0], kNodeSelected);
+    bool marked = false;
+    const int stem = ToggleStemMark(score, point, marked);
+    if (stem < 0)
+        return -1;
+    if (out != nullptr)
+        GetRecordPageRect(score, stem, *out);
+    if (wholeStaff)
+        return marked ? 2 : 0;
+    score.RememberClickedStaff(GetSystemIndex(score.GetContext(), 0),
+                               GetStaveIndex(score.GetContext(), 0));
+    return 1;
 }
 
 int GetRecordPageRect(CScore& score, int position, LRect& out)

@@ -38,6 +38,15 @@ StemDuration GetStemDuration(CScore& score, int row, int stem, int measureNum, i
 // under the point; `nowMarked` tells whether it is marked now.
 int ToggleStemMark(CScore& score, SPoint point, bool& nowMarked);
 
+// A click on a stem with the marking key: toggles the stem's mark as
+// ToggleStemMark does; `out` (when given) receives the stem's page
+// rectangle. In a staff wholly selected before the click (its page and
+// system hold marks and its stave is marked) the answer is 2 when the mark
+// was set and 0 when it was cleared; in any other staff it is 1 and the
+// staff is remembered as the last clicked one. -1 without a stem under the
+// page point (nothing changes).
+int ClickStemMark(CScore& score, SPoint point, LRect* out);
+
 // The page rectangle of the record at `position` of cursor 0's stave: its
 // box moved by the stave's origin. 0 and `out` untouched for a record
 // without a box or no record there, else 1.

@@ -1,12 +1,14 @@
 // The articulation tool on a page of two systems of four staves: the mark
 // of the checked tool on every selected stem by the clicked half, rests
 // skipped, a selected system taken whole, tremolos and bows, Legato that is
-// no articulation in Insert, and Delete Selected Articulations that leaves
-// ties and crescendi. Each pass is one undo step.
+// no articulation in Insert but takes the selected slurs off in Delete by
+// Group, and Delete Selected Articulations that leaves ties and crescendi.
+// Each pass is one undo step.
 
 #include "edit_mode_scope.h"
 #include "editing/edit_mode.h"
 #include "editing/editor_state.h"
+#include "editops/span_markings.h"
 #include "editops/system_fixture.h"
 #include "notation_tools/articulation_tool.h"
 #include "store/records/record_view.h"
@@ -67,6 +69,46 @@ protected:
             m_System.At(stem)[5] |= kObjSelected;
         m_System.Select(0);
         return stem;
+    }
+    // A slur over the chords of the two stems (on stave 0 of the system),
+    // added as the Legato tool adds it: over the marked chords.
+    void slurOver(int system, int firstStem, int lastStem)
+    {
+        m_System.SelectIn(system, 0);
+        for (int at : {firstStem, lastStem})
+            m_System.At(at - 24)[5] |= kObjSelected;
+        const SRect box{static_cast<std::int16_t>(SystemOfStaves::kLeft + GetObjectX(m_System.At(firstStem)) - 10),
+                        205,
+                        static_cast<std::int16_t>(SystemOfStaves::kLeft + GetObjectX(m_System.At(lastStem)) + 20),
+                        220};
+        ASSERT_GE(AddMarking(m_System.score.context, box, OT_SLUR, 0, false, false, false), 0);
+        for (int at : offsetsIn(system, OT_VRTE))
+            m_System.At(at)[5] &= static_cast<std::uint8_t>(~kObjSelected);
+    }
+    // The offsets of the records of the type on stave 0 of the system, which
+    // is left selected in cursor 0.
+    std::vector<int> offsetsIn(int system, int type)
+    {
+        m_System.SelectIn(system, 0);
+        std::vector<int> offsets;
+        const StaveHeader* header = GetStaveHeader(m_System.score.context, 0);
+        for (int at = 0; at <= header->m_nLastObject && m_System.At(at)[4] != 0;
+             at += GetObjectSize(m_System.At(at)))
+            if (GetObjectType(m_System.At(at)) == type)
+                offsets.push_back(at);
+        return offsets;
+    }
+    // The bytes of stave 0 of the system.
+    std::vector<std::uint8_t> firstStave(int system)
+    {
+        m_System.SelectIn(system, 0);
+        const std::uint8_t* stream = m_System.At(0);
+        return {stream, stream + GetStaveHeader(m_System.score.context, 0)->m_nUsed};
+    }
+    // The start and end records of the slurs of stave 0 of the system.
+    std::pair<std::size_t, std::size_t> slurRecords(int system)
+    {
+        return {offsetsIn(system, OT_SLUR).size(), offsetsIn(system, OT_SLUR_END).size()};
     }
     StemRecord& stem(int offset, int stave = 0, int system = 0)
     {
@@ -198,6 +240,52 @@ TEST_F(ArticulationToolTest, LegatoIsNoArticulationInInsert)
     stemAt(0, 100, true);
     EXPECT_EQ(click(105, 5), 0);
     EXPECT_EQ(CanUndo(m_System.score.header), 0) << "the pass was rolled back";
+}
+
+TEST_F(ArticulationToolTest, LegatoInDeleteByGroupTakesEverySelectedSlurOfThePageOff)
+{
+    // Two slurs on the first system's top stave, one on the second system's;
+    // the first and the third are selected (both their records, as a band
+    // marks them), the second is not.
+    // The chords are written left to right, one statement each.
+    for (int system : {0, 1}) {
+        const int first = stemAt(0, 60, false, kQuarter, false, system);
+        const int second = stemAt(0, 120, false, kQuarter, false, system);
+        slurOver(system, first, second);
+    }
+    const int first = stemAt(0, 220, false);
+    const int second = stemAt(0, 280, false);
+    slurOver(0, first, second);
+    const std::vector<std::uint8_t> plain[2] = {firstStave(0), firstStave(1)};
+    for (int system : {0, 1}) {
+        const std::vector<int> starts = offsetsIn(system, OT_SLUR);
+        const std::vector<int> ends = offsetsIn(system, OT_SLUR_END);
+        m_System.At(starts.front())[5] |= kObjSelected;
+        m_System.At(ends.front())[5] |= kObjSelected;
+    }
+    const std::vector<std::uint8_t> before[2] = {firstStave(0), firstStave(1)};
+    ASSERT_NE(before[0], plain[0]);
+    ASSERT_EQ(slurRecords(0), (std::pair<std::size_t, std::size_t>{2, 2}));
+    ASSERT_EQ(slurRecords(1), (std::pair<std::size_t, std::size_t>{1, 1}));
+
+    checkTool(kLegato, true);
+    EditModeScope mode(kModeDeleteGroup);
+    EXPECT_EQ(click(300, 5), 1);
+    EXPECT_EQ(slurRecords(0), (std::pair<std::size_t, std::size_t>{1, 1})) << "the unselected slur stays";
+    EXPECT_EQ(slurRecords(1), (std::pair<std::size_t, std::size_t>{0, 0})) << "the other system's";
+    const std::vector<int> left = offsetsIn(0, OT_SLUR);
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(m_System.At(left[0])[5] & kObjSelected, 0) << "the one left is the unselected";
+
+    Undo(m_System.score.header, nullptr);
+    EXPECT_EQ(firstStave(0), before[0]) << "one undo step";
+    EXPECT_EQ(firstStave(1), before[1]);
+    m_System.Select(0);
+    EXPECT_EQ(click(300, 5), 1);
+    checkTool(kStaccato, true);
+    m_System.Select(0);
+    EXPECT_EQ(click(300, 5), 0) << "Staccato in Delete by Group leaves slurs and finds no stem";
+    EXPECT_EQ(slurRecords(0), (std::pair<std::size_t, std::size_t>{1, 1}));
 }
 
 TEST_F(ArticulationToolTest, DeleteByGroupTakesTheToolsMarkOff)

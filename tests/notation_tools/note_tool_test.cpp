@@ -678,7 +678,7 @@ TEST(ArpeggioTool, ChangeFitsAndDeleteRemovesTheArpeggioUnderTheClick)
         CEditModeScope mode(modeWord);
         return s.Click(16556, at.x, at.y);
     };
-    EXPECT_EQ(click(kModeInsert, inside), 0) << "Insert enters no arpeggio at a point";
+    EXPECT_EQ(click(kModeInsert, inside), 0) << "Insert with no chord marked enters nothing";
     EXPECT_EQ(click(kModeDeleteGroup, {inside.x - 200, inside.y}), 0) << "none there";
     EXPECT_EQ(s.StaveBytes(), placed);
     EXPECT_EQ(CanUndo(s.store.header), 1) << "only the quarter's step";
@@ -703,6 +703,86 @@ TEST(ArpeggioTool, ChangeFitsAndDeleteRemovesTheArpeggioUnderTheClick)
     EXPECT_EQ(s.StaveBytes(), fittedBytes);
     ASSERT_NE(Undo(s.store.header, nullptr), 0);
     EXPECT_EQ(s.StaveBytes(), placed);
+}
+
+// Insert puts an arpeggio over the chords the gesture marked: before the
+// chord, its stems marked, the arrow by the gesture's direction, hidden
+// while hidden symbols are edited; one undo step each, and a gesture that
+// would change nothing is refused without a step.
+TEST(ArpeggioTool, InsertPutsAnArpeggioOverTheMarkedChord)
+{
+    constexpr std::uint8_t kCoveredStem = 0x80; // stem byte 27
+    struct Row {
+        const char* name;
+        bool downward;
+        std::uint32_t extraMode;
+        std::uint8_t style;
+        bool hidden;
+    };
+    const Row rows[] = {
+        {"a downward gesture", true, 0, 1, false},
+        {"an upward gesture", false, 0, 0, false},
+        {"while hidden symbols are edited", true, kModeHiddenEdit, 1, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EntryScore s;
+        const SPoint point = quarterAt(s, 130);
+        {
+            CEditModeScope mode(kModeInsert);
+            ASSERT_GT(s.Click(16403, point.x, entryY(134)), 0) << "a second head";
+        }
+        ASSERT_EQ(s.Find("vrte", 1), nullptr) << "the head joined the chord";
+        // The marks a rubber band leaves on the chord, its stems and stave.
+        s.Find("vrte")[5] |= kObjSelected;
+        for (int n = 0; s.Find("stem", n) != nullptr; ++n)
+            s.Find("stem", n)[5] |= kObjSelected;
+        GetScoreCursor(s.store.context, 0)->m_pStave[0] |= kNodeSelected;
+        // The stave's bytes without the marks, which the journal does not
+        // keep: an undone or refused edit leaves them cleared.
+        const auto unmarked = [&s] {
+            std::vector<std::uint8_t> bytes = s.StaveBytes();
+            for (std::size_t at = 0; at + 8 <= bytes.size() && bytes[at + 4] != 0;
+                 at += bytes[at + 4])
+                bytes[at + 5] &= static_cast<std::uint8_t>(~kObjSelected);
+            return bytes;
+        };
+        const std::vector<std::uint8_t> before = unmarked();
+        const ScoreHeader& header = *s.store.header;
+        const int stepBefore = header.m_Actions.m_nCurrent;
+        const auto insert = [&] {
+            CEditModeScope mode(kModeInsert | row.extraMode);
+            const int top = kEntryStaveTop - 20;
+            const int bottom = kEntryStaveTop + kEntryStaveHeight + 20;
+            LRect gesture{kEntryClickX - 60, row.downward ? top : bottom, kEntryClickX + 60,
+                          row.downward ? bottom : top};
+            ToolViewExtras extras;
+            extras.pRunModes = &s.runModes;
+            return DispatchTool(s.score, 16556, gesture, extras);
+        };
+        ASSERT_EQ(insert(), 2) << "one stave";
+        const std::uint8_t* arpeggio = s.Find("arpg");
+        ASSERT_NE(arpeggio, nullptr);
+        EXPECT_LT(arpeggio, s.Find("stem")) << "between the chord and its stem";
+        EXPECT_GT(arpeggio, s.Find("vrte"));
+        const ArpeggioRecord& record = *reinterpret_cast<const ArpeggioRecord*>(arpeggio);
+        EXPECT_EQ(record.m_bStyle, row.style);
+        EXPECT_EQ((record.m_Header.m_bFlags & kObjHidden) != 0, row.hidden);
+        for (int n = 0; s.Find("stem", n) != nullptr; ++n)
+            EXPECT_EQ(s.Find("stem", n)[27] & kCoveredStem, kCoveredStem) << "stem " << n;
+        EXPECT_LT(record.m_Header.m_rcBox.right,
+                  reinterpret_cast<const VovObject*>(s.Find("vrte"))->m_rcBox.left)
+            << "left of the chord";
+        const int stepInserted = header.m_Actions.m_nCurrent;
+        EXPECT_NE(stepInserted, stepBefore) << "one journal step";
+        EXPECT_EQ(header.m_awActions[stepInserted], UA_SYSTEM_GROUP) << "the system is kept";
+        const std::vector<std::uint8_t> inserted = unmarked();
+        EXPECT_EQ(insert(), 0) << "the same arpeggio again changes nothing";
+        EXPECT_EQ(unmarked(), inserted);
+        EXPECT_EQ(header.m_Actions.m_nCurrent, stepInserted) << "and leaves no step";
+        ASSERT_NE(Undo(s.store.header, nullptr), 0);
+        EXPECT_EQ(unmarked(), before);
+    }
 }
 
 TEST(NoteTool, AClickThatChangedTheScoreGivesTheTempoControllerNoticeOnce)

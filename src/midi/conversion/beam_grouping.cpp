@@ -1,5 +1,7 @@
 #include "midi/conversion/beam_grouping.h"
 
+#include "midi/conversion/conversion_state.h"
+#include "midi/conversion/playback_options.h"
 #include "midi/conversion/stem_codes.h"
 #include "store/records/record_view.h"
 
@@ -92,6 +94,10 @@ bool SetStemBeamCounts(StemRecord& stem, int own, int next, int previous, std::u
     const auto beams = static_cast<std::uint8_t>(left << 4 | right);
     const bool changed = beams != stem.m_bBeams;
     stem.m_bBeams = beams;
+    if (changed && GetVoiceRepairMode()) {
+        stem.m_Header.m_bFlags |= kStemRepairMark;
+        ++TheConversionState().repairCount;
+    }
     if (beams == 0 && (stem.m_bValue & kStemValueMask) >= kFirstFlaggedValue &&
         (stem.m_bShape & (kStemFlagged | kStemBeamed)) != 0)
         stem.m_bShape = static_cast<std::uint8_t>((stem.m_bShape & ~kStemBeamed) | kStemFlagged);

@@ -23,5 +23,7 @@ void GroupBeams(MeasureBuffer& buffer, const std::uint8_t* stream,
 // with more beams takes them all. A stem without the beam flag gets none; a
 // beam over the next barline adds the left count to the right; a stem left
 // without beams that is an eighth or shorter takes the single-flag form.
-// The stem's voice byte becomes `voice`. Returns whether the counts changed.
+// In the recognition's voice-repair mode a stem whose counts change is
+// marked for the repair pass (kStemRepairMark) and counted. The stem's
+// voice byte becomes `voice`. Returns whether the counts changed.
 bool SetStemBeamCounts(StemRecord& stem, int own, int next, int previous, std::uint8_t voice);

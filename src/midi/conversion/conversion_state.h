@@ -23,6 +23,9 @@ struct PendingGlissando {
 };
 
 inline constexpr int kGlissandoStaves = 36;
+// Header flag bit 4 of a stem whose beam counts emission changed in the
+// recognition's voice-repair mode: the repair pass resets its direction.
+inline constexpr std::uint8_t kStemRepairMark = 0x10;
 inline constexpr int kGlissandoVoices = 4;
 
 struct ConversionState {
@@ -40,6 +43,9 @@ struct ConversionState {
     // Pending glissando starts by staff id and voice; emptied at the start
     // of every walk.
     std::array<std::array<PendingGlissando, kGlissandoVoices>, kGlissandoStaves> glissandos{};
+    // Stems emission marked for repair in the recognition's voice-repair
+    // mode; reset at the start of every measure conversion.
+    int repairCount = 0;
 
     void ClearGlissandos() { glissandos = {}; }
 };

@@ -13,6 +13,7 @@
 #include "midi/conversion/midi_voice_events.h"
 #include "midi/conversion/playback_options.h"
 #include "midi/conversion/score_to_midi.h"
+#include "midi/conversion/stem_repair.h"
 #include "midi/conversion/voice_settings.h"
 #include "midi/playback/ct_buffer.h"
 #include "store/object_stream.h"
@@ -167,6 +168,13 @@ int convertAttempts(ScoreHeader* header, ScoreContext* context, int cursor, std:
         if (!buffer.header.retry)
             break;
     }
+    // The recognition's repair: emission marked the stems whose beam counts
+    // it changed, here and in a neighbour it converted.
+    if (result != 0 && GetVoiceRepairMode() && TheConversionState().repairCount > 0) {
+        RepairStems(context, cursor);
+        if (neighbour != nullptr)
+            RepairStems(context, spare);
+    }
     if (neighbour != nullptr)
         RestoreCursor(context, spare, spareMark);
     return result;
@@ -214,6 +222,7 @@ int RefreshMidiMeasure(ScoreContext* context, int cursor, std::int32_t offset,
             state.walkInProgress = false;
         return 0;
     }
+    state.repairCount = 0;
     CursorMark place{};
     SaveCursor(context, cursor, place);
     if (state.pushMeasureSettings)

@@ -1,0 +1,266 @@
+// The program's drag records driven through the score view on Qt's
+// offscreen platform: a press, moves and a release on the view's window in
+// Change mode reach CProgramViewEdits as the program installs it, and the
+// score's records say what the drag did. A marked drag moves every marked
+// note by the whole staff positions of the pointer, in one undoable edit;
+// a drag brought back to its pitch and a right-button drag change nothing
+// and leave no undo step.
+
+#include "view_mouse_fixture.h"
+
+#include "support/stave_stream_fixture.h"
+
+#include "app/program_view_edits.h"
+#include "editing/edit_mode.h"
+#include "editing/editor_state.h"
+#include "editing/header_drags.h"
+#include "store/page_format.h"
+#include "store/records/record_view.h"
+#include "store/score_access.h"
+#include "store/score_cursor.h"
+#include "store/undo_journal.h"
+#include "view/ui/view_edit_seams.h"
+
+#include <QTest>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace view_drags_ui
+{
+namespace
+{
+
+using view_test::MouseWindow;
+
+// The program's seams installed for as long as it lives.
+class ProgramSeams
+{
+public:
+    ProgramSeams() : m_pPrevious(SetViewEditSeams(&m_Seams)) {}
+    ~ProgramSeams() { SetViewEditSeams(m_pPrevious); }
+    ProgramSeams(const ProgramSeams&) = delete;
+    ProgramSeams& operator=(const ProgramSeams&) = delete;
+private:
+    CProgramViewEdits m_Seams;
+    IViewEditSeams* m_pPrevious;
+};
+
+// The drags happen on the second system: in Change mode's note sub-mode a
+// press in the title block above the first takes the title.
+constexpr int kSystem = 1;
+
+// The staff position of the first note of each chord of the stave.
+std::vector<int> NotePositions(MouseWindow& window)
+{
+    std::vector<int> positions;
+    window.SelectStave(kSystem, 0);
+    const std::uint8_t* stream = GetObjectStream(window.Score().GetContext(), 0);
+    const int used = window.Score().GetStaveHeader(0)->m_nUsed;
+    for (int at = 0; at + 8 <= used && RecordSizeOf(stream + at) >= 8;
+         at += RecordSizeOf(stream + at))
+        if (HasTag(stream + at, "not~"))
+            positions.push_back(NoteView(stream + at).m_bPosition);
+    return positions;
+}
+
+// The stave's bytes without the records' marks, which the journal does
+// not keep (an undone or rolled-back edit leaves them cleared).
+std::vector<std::uint8_t> UnmarkedBytes(MouseWindow& window)
+{
+    window.SelectStave(kSystem, 0);
+    std::vector<std::uint8_t> bytes = window.StaveBytes();
+    for (std::size_t at = 0; at + 8 <= bytes.size() && bytes[at + 4] >= 8; at += bytes[at + 4])
+        bytes[at + 5] &= static_cast<std::uint8_t>(~kObjSelected);
+    return bytes;
+}
+
+// Two quarter chords on the stave, laid out as entered notes are: one on
+// position 130 at x 700, one on 132 at x 900; their offsets.
+std::pair<int, int> TwoChords(MouseWindow& window)
+{
+    CScore& score = window.Score();
+    window.SelectStave(kSystem, 0);
+    StaveWriter writer(score.GetContext(), 0);
+    const int first = writer.Chord(700, {StemWithNotes({130})});
+    const int second = writer.Chord(900, {StemWithNotes({132})});
+    for (const int chord : {first, second})
+        EXPECT_GE(score.LayoutNoteColumn(chord, 4, 0, 0), 0);
+    return {first, second};
+}
+
+// The offset of a chord's first stem; cursor 0 is left on the stave.
+int StemOf(MouseWindow& window, int chord)
+{
+    window.SelectStave(kSystem, 0);
+    return chord + RecordSizeOf(GetObjectStream(window.Score().GetContext(), 0) + chord);
+}
+
+// The client point in the middle of a chord's first stem.
+QPoint StemCentre(MouseWindow& window, int chord)
+{
+    const int stem = StemOf(window, chord);
+    const SRect box =
+        reinterpret_cast<const VovObject*>(GetObjectStream(window.Score().GetContext(), 0) + stem)
+            ->m_rcBox;
+    const SPoint origin = window.Score().GetStaveOrigin(0);
+    return window.Client({static_cast<std::int16_t>(origin.x + (box.left + box.right) / 2),
+                          static_cast<std::int16_t>(origin.y + (box.top + box.bottom) / 2)});
+}
+
+TEST(ViewDrags, AMarkedDragThroughTheViewMovesTheMarkedNotesInOneEdit)
+{
+    // The view's staves are 100 units high: a staff position is 12.5
+    // units, 6.25 pixels at 50 %.
+    struct Row {
+        const char* name;
+        Qt::MouseButton button;
+        std::vector<int> moves; // pixels down from the press, in order
+        int delta;              // staff positions the marked notes rose
+        bool modified;          // the view marks the document modified
+    };
+    // The view marks the document modified after every marked drag, also
+    // one that the record rolled back.
+    const Row rows[] = {
+        {"three positions up", Qt::LeftButton, {-7, -13, -19}, 3, true},
+        {"two positions down", Qt::LeftButton, {6, 13}, -2, true},
+        {"up and back to its pitch", Qt::LeftButton, {-13, -19, 0}, 0, true},
+        {"the right button drags nothing", Qt::RightButton, {-19}, 0, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        MouseWindow window;
+        const ProgramSeams seams;
+        CScore& score = window.Score();
+        const int marked = TwoChords(window).first;
+        // The marked chord and its stem, and the marks of their stave,
+        // system and page, as a rubber band leaves them.
+        const int stem = StemOf(window, marked);
+        GetObjectStream(score.GetContext(), 0)[marked + 5] |= kObjSelected;
+        GetObjectStream(score.GetContext(), 0)[stem + 5] |= kObjSelected;
+        ScoreCursor* cursor = GetScoreCursor(score.GetContext(), 0);
+        cursor->m_pStave[0] |= kNodeSelected;
+        cursor->m_pSystem->m_abKept[0] |= kHoldsSelection;
+        cursor->m_pPage->m_abKept[0] |= kHoldsSelection;
+        InitUndoBaseline(score.GetHeader());
+        const std::vector<int> before = NotePositions(window);
+        ASSERT_EQ(before, (std::vector<int>{130, 132}));
+        const std::vector<std::uint8_t> bytes = UnmarkedBytes(window);
+
+        // Change mode with its note sub-mode, in which marked notes drag.
+        TheEditorState().SetModeWord(kModeChange | kModeEditShapeKeys);
+        const QPoint grab = StemCentre(window, marked);
+        window.Press(grab, row.button);
+        for (const int dy : row.moves)
+            window.Move(grab + QPoint(0, dy));
+        window.Release(grab + QPoint(0, row.moves.back()));
+
+        const std::vector<int> after = NotePositions(window);
+        EXPECT_EQ(after, (std::vector<int>{130 + row.delta, 132})) << "only the marked note moves";
+        EXPECT_EQ(window.drawing.doc.IsModified(), row.modified);
+        EXPECT_EQ(UnmarkedBytes(window) == bytes, row.delta == 0);
+        if (row.delta != 0) {
+            EXPECT_EQ(Undo(score.GetHeader(), nullptr), UA_SYSTEM_GROUP) << "one edit of the system";
+            EXPECT_EQ(UnmarkedBytes(window), bytes) << "one undo gives the stave back";
+        }
+        EXPECT_EQ(Undo(score.GetHeader(), nullptr), 0) << "no further undo step";
+    }
+}
+
+// With the marking key held, a span tool's clicks mark the notes under
+// them: the first click marks its stem, the second one in the same staff
+// inserts the tool over the marked chords (here a slur) and clears the
+// marks again.
+TEST(ViewDrags, TheMarkingKeyAndTwoClicksPutASlurOverTheClickedNotes)
+{
+    constexpr int kLegato = 16436;
+    MouseWindow window;
+    const ProgramSeams seams;
+    const auto [first, second] = TwoChords(window);
+    const auto slurs = [&] {
+        window.SelectStave(kSystem, 0);
+        int count = 0;
+        const std::vector<std::uint8_t> bytes = window.StaveBytes();
+        for (std::size_t at = 0; at + 8 <= bytes.size() && bytes[at + 4] >= 8; at += bytes[at + 4])
+            count += std::memcmp(bytes.data() + at, "slur", 4) == 0 ? 1 : 0;
+        return count;
+    };
+    const QPoint at[] = {StemCentre(window, first), StemCentre(window, second)};
+    CEditorState& editor = TheEditorState();
+    editor.SelectTool(kLegato);
+    editor.SetModeWord(kModeInsert);
+    QTest::keyPress(window.view.get(), Qt::Key_M);
+    window.Click(at[0]);
+    EXPECT_NE(GetObjectStream(window.Score().GetContext(), 0)[StemOf(window, first) + 5] &
+                  kObjSelected,
+              0)
+        << "the first click marks its stem";
+    EXPECT_EQ(slurs(), 0);
+    window.Click(at[1]);
+    QTest::keyRelease(window.view.get(), Qt::Key_M);
+    EXPECT_EQ(slurs(), 1) << "the second click puts the slur over both";
+    window.SelectStave(kSystem, 0);
+    const std::vector<std::uint8_t> bytes = window.StaveBytes();
+    for (std::size_t at = 0; at + 8 <= bytes.size() && bytes[at + 4] >= 8; at += bytes[at + 4])
+        if (std::memcmp(bytes.data() + at, "stem", 4) == 0) {
+            EXPECT_EQ(bytes[at + 5] & kObjSelected, 0) << "the marks are cleared again";
+        }
+    EXPECT_TRUE(window.drawing.doc.IsModified());
+    editor.ClearToolChecks(true);
+}
+
+// The title block dragged through the view in Change mode's note sub-mode:
+// its header top follows the pointer in document units and stays on the
+// page, as a journaled edit; a press beside it takes nothing.
+TEST(ViewDrags, TheTitleBlockDraggedThroughTheViewStaysOnThePage)
+{
+    constexpr int kKeep = -1; // the top as it was
+    struct Row {
+        const char* name;
+        int pressBelow; // pixels below the block's middle
+        int dy;         // pixels
+        int top;        // the header top afterwards, kKeep: unchanged
+    };
+    const Row rows[] = {
+        {"down 30 pixels", 0, 30, 60 /* more than before, in units at 50 % */},
+        {"far above the page", 0, -2000, 0},
+        {"a press below the block", 200, 30, kKeep},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        MouseWindow window;
+        const ProgramSeams seams;
+        CScore& score = window.Score();
+        ScoreContext* context = score.GetContext();
+        std::snprintf(context->m_szTitle, sizeof context->m_szTitle, "%s", "Sonata");
+        window.SelectStave(kSystem, 0);
+        ScorePart* part = GetScoreCursor(context, 0)->m_pScorePart;
+        part->m_bHeaderVisibility |= 0x01;
+        InitUndoBaseline(score.GetHeader());
+        const int before = static_cast<std::int16_t>(part->m_wWord);
+        const PageFormat* format = GetEffectivePageFormat(context, 0);
+        ASSERT_NE(format, nullptr);
+        const QPoint grab =
+            window.Client({static_cast<std::int16_t>(format->Width() / 2),
+                           static_cast<std::int16_t>(before + kTitleBlockHeight / 2)}) +
+            QPoint(0, row.pressBelow);
+        TheEditorState().SetModeWord(kModeChange | kModeEditShapeKeys);
+        window.Press(grab);
+        window.Move(grab + QPoint(0, row.dy / 2));
+        window.Move(grab + QPoint(0, row.dy));
+        window.Release(grab + QPoint(0, row.dy));
+        const int after = static_cast<std::int16_t>(part->m_wWord);
+        if (row.top == kKeep) {
+            EXPECT_EQ(after, before);
+            EXPECT_FALSE(window.drawing.doc.IsModified());
+            EXPECT_EQ(Undo(score.GetHeader(), nullptr), 0);
+            continue;
+        }
+        EXPECT_EQ(after, row.top == 0 ? 0 : before + row.top);
+        EXPECT_TRUE(window.drawing.doc.IsModified());
+        EXPECT_NE(CanUndo(score.GetHeader()), 0) << "the drag is a step of the journal";
+    }
+}
+
+} // namespace
+} // namespace view_drags_ui
