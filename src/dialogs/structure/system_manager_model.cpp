@@ -8,21 +8,21 @@
 #include "layout/barline_relayout.h"
 #include "layout/glissando_links.h"
 #include "store/arpeggios.h"
+#include "store/midi_channels.h"
 #include "store/midi_link.h"
 #include "store/part_midi.h"
 #include "store/score_access.h"
 #include "store/score_cursor.h"
-#include "store/midi_channels.h"
 #include "store/stave_order.h"
 #include "store/tree_free.h"
 #include "vovdoc/commands/command_steps.h"
+#include "vovdoc/commands/leading_signatures.h"
 #include "vovdoc/emf_doc.h"
 #include "vovdoc/instrument_templates.h"
 #include "vovdoc/program_names.h"
 #include "vovdoc/score_object.h"
 #include "vovdoc/staff_tables.h"
 #include "vovdoc/system_walk.h"
-#include "vovdoc/commands/leading_signatures.h"
 
 #include <algorithm>
 #include <cctype>
