@@ -12,6 +12,7 @@
 #include "dialogs/structure/system_manager_model.h"
 #include "laid_out_score.h"
 #include "store/score_cursor.h"
+#include "store/undo_journal.h"
 #include "vovdoc/score_object.h"
 
 #include <benchmark/benchmark.h>
@@ -38,6 +39,14 @@ public:
     bool Made() const { return m_bMade; }
     CEMFDoc& Doc() { return m_Doc; }
     int Systems() { return CountLaidOutSystems(m_Doc); }
+
+    // Takes the last undoable step back.
+    void Undo()
+    {
+        ScoreContext* previous = nullptr;
+        if (::Undo(m_Doc.GetHeader(), &previous) != 0 && previous != nullptr)
+            m_Doc.GetScore()->AttachContext(previous);
+    }
 
     void SelectFirstSystem()
     {
@@ -70,7 +79,8 @@ void BM_OpenSystemManagerModel(benchmark::State& state)
 }
 BENCHMARK(BM_OpenSystemManagerModel)->Unit(benchmark::kMillisecond);
 
-// Hides the last part everywhere, then (untimed) shows it again.
+// Hides the last part everywhere (which takes it out of the master table
+// too), then (untimed) undoes the apply.
 void BM_ApplyVisibilityToAll(benchmark::State& state)
 {
     LargeScore score;
@@ -79,6 +89,7 @@ void BM_ApplyVisibilityToAll(benchmark::State& state)
         return;
     }
     int applied = 0;
+    int parts = 0;
     for (auto _ : state) {
         state.PauseTiming();
         score.SelectFirstSystem();
@@ -90,11 +101,12 @@ void BM_ApplyVisibilityToAll(benchmark::State& state)
         state.ResumeTiming();
         applied += model.Apply() == ApplyOutcome::Applied ? 1 : 0;
         state.PauseTiming();
-        model.SetVisible(kParts - 1, true);
-        model.Apply();
+        parts = model.RowCount();
+        score.Undo();
         state.ResumeTiming();
     }
     state.counters["applied"] = applied;
+    state.counters["parts after"] = parts;
 }
 BENCHMARK(BM_ApplyVisibilityToAll)->Iterations(10)->Unit(benchmark::kMillisecond);
 

@@ -109,6 +109,15 @@ void InstallStructureDialogHooks()
         if (CEMFView* view = activeView(doc))
             view->SetOptionAndRedraw(dimmed ? 1 : 0, true);
     };
+    hooks.applying = [](bool running) {
+        CApp* app = GetApp();
+        if (app == nullptr)
+            return;
+        if (running)
+            app->m_dwModeFlags |= kModeFromVisibleStaves;
+        else
+            app->m_dwModeFlags &= ~kModeFromVisibleStaves;
+    };
 }
 
 // The hint after Edit > Score Header... (string 131) with its "do not

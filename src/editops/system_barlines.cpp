@@ -510,6 +510,15 @@ int MergeCloseBarlines(ScoreContext* context, bool relayout)
     return mergeSystemBarlines(context, relayout, Renumbering::Each, changed);
 }
 
+int MergeCloseBarlinesUnnumbered(ScoreContext* context, bool relayout, bool& changed)
+{
+    CursorMark mark{};
+    SaveCursor(context, 0, mark);
+    const int result = mergeSystemBarlines(context, relayout, Renumbering::Deferred, changed);
+    RestoreCursor(context, 0, mark);
+    return result;
+}
+
 int MergeCloseBarlinesIn(ScoreContext* context, int level, bool relayout)
 {
     CursorMark mark{};

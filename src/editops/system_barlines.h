@@ -60,3 +60,10 @@ int MergeCloseBarlines(ScoreContext* context, bool relayout);
 // score parts covered are numbered again; cursor 0 is put back. The
 // per-system results combined with AND.
 int MergeCloseBarlinesIn(ScoreContext* context, int level, bool relayout);
+// MergeCloseBarlines for a caller that goes through many systems: cursor 0
+// is put back, but the measures are not numbered again nor the MIDI bar map
+// rebuilt. `changed` is set when a barline went or came; the caller then
+// numbers the score part's measures once (RenumberMeasures) and rebuilds
+// the bar map, so that the work grows with the systems and not with their
+// square.
+int MergeCloseBarlinesUnnumbered(ScoreContext* context, bool relayout, bool& changed);

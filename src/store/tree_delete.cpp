@@ -54,7 +54,12 @@ int DeleteStave(ScoreHeader* header, ScoreContext* context)
         }
     }
     const DetachedNode detached = DetachTreeNode(context, CD_STAVE);
-    if (header != nullptr && CountStaveUsersEverywhere(header, detached.block) == 0)
+    if (header == nullptr)
+        return 1;
+    CSharedStaveUsers* shared = CSharedStaveUsers::For(header);
+    const int users = shared != nullptr ? shared->UsersAfterDetach(detached.block)
+                                        : CountStaveUsersEverywhere(header, detached.block);
+    if (users == 0)
         platform::BlockFree(detached.block);
     return 1;
 }

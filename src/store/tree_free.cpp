@@ -5,8 +5,14 @@
 #include "stave_walk.h"
 #include "tree_nodes.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace
 {
+
+// The shared counts open on this thread, outermost first.
+thread_local std::vector<CSharedStaveUsers*> t_sharedStaveUsers;
 
 // Frees the system selected in cursor 0 with every stave no other version
 // uses (all staves stay when the journal keeps them). `users`, when given,
@@ -123,14 +129,14 @@ int DropScorePart(ScoreHeader* header, ScoreContext* context)
     return versionDelete(header, context, CD_SCOREPART, DeletePage);
 }
 
-CStaveUsers::CStaveUsers(ScoreHeader& header)
+CStaveUsers::CStaveUsers(ScoreHeader& header, bool withScratch)
 {
     ForEachVersion(
         header,
         [this](ScoreContext& context) {
             ForEachStaveHandle(context, [this](HBLOCK stave) { ++m_counts[stave]; });
         },
-        false);
+        withScratch);
 }
 
 int CStaveUsers::Count(HBLOCK block) const
@@ -165,4 +171,46 @@ void FreeVersionTree(ScoreHeader* header, ScoreContext* context)
         platform::BlockFree(DetachTreeNode(context, CD_SCOREPART).block);
         UnselectAtDepth(context, kTreeCursor, CD_SCOREPART);
     }
+}
+
+CSharedStaveUsers::CSharedStaveUsers(ScoreHeader& header) : m_Header(header)
+{
+    t_sharedStaveUsers.push_back(this);
+}
+
+CSharedStaveUsers::~CSharedStaveUsers()
+{
+    std::erase(t_sharedStaveUsers, this);
+}
+
+CSharedStaveUsers* CSharedStaveUsers::For(const ScoreHeader* header)
+{
+    const auto it = std::find_if(t_sharedStaveUsers.begin(), t_sharedStaveUsers.end(),
+                                 [header](const CSharedStaveUsers* scope) {
+                                     return &scope->m_Header == header;
+                                 });
+    return it != t_sharedStaveUsers.end() ? *it : nullptr;
+}
+
+CSharedStaveUsers::RingState CSharedStaveUsers::stateOf(const ScoreHeader& header)
+{
+    RingState state;
+    state.oldest = header.m_nOldestSlot;
+    state.newest = header.m_nNewestSlot;
+    std::copy(std::begin(header.m_ahVersions), std::end(header.m_ahVersions), state.handles);
+    std::copy(std::begin(header.m_apVersions), std::end(header.m_apVersions), state.versions);
+    return state;
+}
+
+int CSharedStaveUsers::UsersAfterDetach(HBLOCK block)
+{
+    const RingState now = stateOf(m_Header);
+    if (m_pCounts == nullptr || !(now == m_Counted)) {
+        // Counted after the detach: the block's count is already without it.
+        m_pCounts = std::make_unique<CStaveUsers>(m_Header, true);
+        m_Counted = now;
+        return m_pCounts->Count(block);
+    }
+    m_pCounts->Forget(block);
+    return m_pCounts->Count(block);
 }

@@ -7,6 +7,7 @@
 #include "store/score_tree.h"
 #include "store/tree_nodes.h"
 
+#include <memory>
 #include <unordered_map>
 
 // The journal flag under which version-level deletions keep every stave block.
@@ -42,13 +43,52 @@ int DropScorePart(ScoreHeader* header, ScoreContext* context);
 class CStaveUsers
 {
 public:
-    explicit CStaveUsers(ScoreHeader& header);
+    // The scratch version is counted only when `withScratch` is set.
+    explicit CStaveUsers(ScoreHeader& header, bool withScratch = false);
     int Count(HBLOCK block) const;
     // One user fewer: a stave of a version that goes away.
     void Forget(HBLOCK block);
 
 private:
     std::unordered_map<HBLOCK, int> m_counts;
+};
+
+// While alive, deleting a stave of one of `header`'s versions (DeleteStave)
+// learns whether another version still names its block from one count of
+// every version's staves, not from a walk of them all per stave: an apply
+// over a whole score part deletes hundreds of staves. The count is taken at
+// the first delete, each later delete takes one user off, and it is taken
+// again whenever the ring of versions or the scratch version changes. Between
+// deletes the versions may gain new stave blocks (which no other version
+// names) but must not start sharing a block they did not share before.
+// Scopes may nest; the outermost one of a header counts, so that every
+// delete takes its user off the same count.
+class CSharedStaveUsers
+{
+public:
+    explicit CSharedStaveUsers(ScoreHeader& header);
+    ~CSharedStaveUsers();
+    CSharedStaveUsers(const CSharedStaveUsers&) = delete;
+    CSharedStaveUsers& operator=(const CSharedStaveUsers&) = delete;
+
+    // The users of `block` left once one version stopped naming it.
+    int UsersAfterDetach(HBLOCK block);
+    // The scope open for `header`, or null.
+    static CSharedStaveUsers* For(const ScoreHeader* header);
+
+private:
+    struct RingState {
+        std::int16_t oldest = -1;
+        std::int16_t newest = -1;
+        HBLOCK handles[kVersionRing + 1]{};
+        ScoreContext* versions[kVersionRing + 1]{};
+        bool operator==(const RingState&) const = default;
+    };
+    static RingState stateOf(const ScoreHeader& header);
+
+    ScoreHeader& m_Header;
+    std::unique_ptr<CStaveUsers> m_pCounts;
+    RingState m_Counted;
 };
 
 // Frees every score part of the version with its pages and systems, and each

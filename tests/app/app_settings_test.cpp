@@ -426,6 +426,10 @@ TEST(AppSettingsRestart, AFreshProcessReadsWhatTheLastRunWrote)
 {
     TempSettingsFile folder;
     const std::filesystem::path config = folder.Folder() / "config";
+    // type, direction, half steps, octaves, enharmonic, stems, symbols, ask
+    // for a chord symbol, rests, strategy: a fresh install's Transpose
+    // choices (Key, Closest, symbols, "Link Accidentals to Key").
+    EXPECT_EQ(runProbe(config, "read")["transpose"], "1 2 0 0 0 0 1 0 0 1");
     auto written = runProbe(config, "write");
     ASSERT_EQ(written["exit"], "0");
     auto read = runProbe(config, "read");
@@ -449,4 +453,5 @@ TEST(AppSettingsRestart, AFreshProcessReadsWhatTheLastRunWrote)
     EXPECT_EQ(read["dirSaveMIDI"], "/music/midi files");
     EXPECT_EQ(read["autoSaveFile"], "/music/backup %d.vov");
     EXPECT_EQ(read["iniVersion"], "93");
+    EXPECT_EQ(read["transpose"], "2 -1 -5 1 1 0 0 0 1 0") << "the Transp block came back";
 }

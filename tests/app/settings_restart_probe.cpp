@@ -5,6 +5,7 @@
 
 #include "app/app_flags.h"
 #include "app/app_settings.h"
+#include "dialogs/transpose/transpose_settings.h"
 #include "platform/settings_store.h"
 #include "platform/vov_document_tables.h"
 
@@ -15,6 +16,8 @@ int main(int argc, char** argv)
 {
     if (argc != 2)
         return 2;
+    // As the program: a Transp block never stored takes the defaults.
+    SetDefaultTransposeApplier(ApplyDefaultTransposeSettings);
     ResetStaleSettings(false);
     LoadSettings();
     if (std::strcmp(argv[1], "write") == 0) {
@@ -31,6 +34,17 @@ int main(int argc, char** argv)
         g_ScannerBlock.SetByte(0, 0x08);
         g_strDirSaveMIDI = "/music/midi files";
         g_strAutoSaveFile = "/music/backup %d.vov";
+        // The Transpose sheet's choices as its OK leaves them.
+        CTransposeSettings transpose;
+        transpose.m_nType = kTransposePitch;
+        transpose.m_nDirection = kDown;
+        transpose.m_nHalfSteps = -5;
+        transpose.m_nOctaves = 1;
+        transpose.m_bEnharmonic = true;
+        transpose.m_bTransposeSymbols = false;
+        transpose.m_bMoveRests = true;
+        transpose.m_nStrategy = kKeepLineOrSpace;
+        transpose.ApplyToGlobals();
         // A run of 61.5 seconds.
         SaveSettings(1000, 62500);
         return 0;
@@ -53,6 +67,12 @@ int main(int argc, char** argv)
         std::printf("dirSaveMIDI=%s\n", g_strDirSaveMIDI.c_str());
         std::printf("autoSaveFile=%s\n", g_strAutoSaveFile.c_str());
         std::printf("iniVersion=%d\n", platform::GetSettingInt(IDS_SETTING_INIVERSION));
+        CTransposeSettings transpose;
+        transpose.Load(g_TranspBlock);
+        std::printf("transpose=%d %d %d %d %d %d %d %d %d %d\n", transpose.m_nType,
+                    transpose.m_nDirection, transpose.m_nHalfSteps, transpose.m_nOctaves,
+                    transpose.m_bEnharmonic, transpose.m_bAdjustStems, transpose.m_bTransposeSymbols,
+                    transpose.m_bAskNewChordSymbol, transpose.m_bMoveRests, transpose.m_nStrategy);
         return 0;
     }
     return 2;

@@ -3,6 +3,7 @@
 #include "store/score_cursor.h"
 #include "store/score_header.h"
 #include "store/staff_sync.h"
+#include "store/stave_order.h"
 #include "store/tree_copy.h"
 #include "store/tree_delete.h"
 #include "store/tree_free.h"
@@ -309,4 +310,118 @@ TEST(TreeDelete, ADeletedScorePartGivesBackItsChannelUses)
     score.context->m_Midi.m_abUsage[0][3] = 1;
     ASSERT_EQ(DeleteScorePart(score.header, score.context), 1);
     EXPECT_EQ(score.context->m_Midi.m_abUsage[0][3], 0);
+}
+
+namespace
+{
+
+// Which of the staves deleted by `deletes` freed their block, and the
+// blocks left at the end, from a score whose version in ring slot 2 shares
+// the staves of the first version's one system of three staves.
+struct StaveDeleteRun {
+    std::vector<bool> freed;
+    std::size_t blocksLeft = 0;
+};
+
+StaveDeleteRun deleteSharedStaves(bool sharedCount)
+{
+    StaveDeleteRun run;
+    TestScore score({.systems = 1, .staves = 3});
+    ScoreContext* copy = addRingVersion(score.header);
+    CopyScoreSettings(copy, score.context);
+    SelectScorePart(score.context, 3, 0);
+    EXPECT_EQ(CopyScorePartTree(score.header, copy, 0, score.context), 1);
+    const auto selectSystem = [](ScoreContext* version) {
+        ResetCursor(version, 0);
+        return SelectScorePart(version, 0, 0) != 0 && SelectPage(version, 0, 0) != 0 &&
+               SelectSystem(version, 0, 0) != 0;
+    };
+    const auto deleteFirst = [&](ScoreContext* version) {
+        ASSERT_TRUE(selectSystem(version));
+        ASSERT_NE(SelectStave(version, 0, 0), 0);
+        const std::size_t before = platform::BlockCount();
+        ASSERT_EQ(DeleteStave(score.header, version), 1);
+        run.freed.push_back(platform::BlockCount() < before);
+    };
+    std::unique_ptr<CSharedStaveUsers> shared;
+    if (sharedCount)
+        shared = std::make_unique<CSharedStaveUsers>(*score.header);
+    deleteFirst(score.context); // stave 1 of 3: the copy still has it
+    deleteFirst(copy);          // the same stave: its last user
+    deleteFirst(copy);          // stave 2: the first version still has it
+    // A stave new to the copy is its alone.
+    EXPECT_TRUE(selectSystem(copy));
+    EXPECT_NE(SelectStave(copy, 0, 0), 0);
+    EXPECT_EQ(InsertStave(copy, -1, SRect{0, 0, 0, 0}), 1);
+    deleteFirst(copy);
+    // The ring changes: a third version shares the first version's staves.
+    ScoreContext* third = nullptr;
+    {
+        const HBLOCK handle = NewScoreContext();
+        third = static_cast<ScoreContext*>(platform::BlockLock(handle));
+        score.header->m_ahVersions[3] = handle;
+        score.header->m_apVersions[3] = third;
+        score.header->m_nNewestSlot = 3;
+        for (int cursor = 0; cursor < kCursorCount; ++cursor)
+            ResetCursor(third, cursor);
+        CopyScoreSettings(third, score.context);
+        SelectScorePart(score.context, 3, 0);
+        EXPECT_EQ(CopyScorePartTree(score.header, third, 0, score.context), 1);
+    }
+    deleteFirst(score.context); // stave 2: the copy and the third version hold it
+    deleteFirst(copy);          // stave 2: the third version holds it
+    deleteFirst(third);         // stave 2: its last user
+    shared.reset();
+    run.blocksLeft = platform::BlockCount();
+    return run;
+}
+
+} // namespace
+
+// The count shared by a range of deletes frees exactly the blocks the walk of
+// every version frees, across new staves and a changed ring.
+TEST(TreeVersions, ASharedCountOfStaveUsersFreesWhatTheWalkFrees)
+{
+    const StaveDeleteRun walked = deleteSharedStaves(false);
+    const StaveDeleteRun counted = deleteSharedStaves(true);
+    EXPECT_EQ(walked.freed, (std::vector<bool>{false, true, false, true, false, false, true}));
+    EXPECT_EQ(counted.freed, walked.freed);
+    EXPECT_EQ(counted.blocksLeft, walked.blocksLeft);
+}
+
+// Staves stand in the system in the order of their tops on the page, their
+// staff entries with them; a cursor on one of them leaves it.
+TEST(StaveOrder, StavesAreSortedByTheirTops)
+{
+    TestScore score({.systems = 1, .staves = 0});
+    ASSERT_EQ(SelectScorePart(score.context, 0, 0) && SelectPage(score.context, 0, 0) &&
+                  SelectSystem(score.context, 0, 0),
+              true);
+    const std::int16_t tops[] = {500, 100, 300, 100};
+    for (std::int16_t top : tops)
+        ASSERT_EQ(InsertStave(score.context, kSelectNext,
+                              SRect{0, top, 2000, static_cast<std::int16_t>(top + 80)}),
+                  1);
+    UnselectStave(score.context, 0);
+    SystemStaffTable& table = score.context->m_aCursors[0].m_pSystem->m_StaffTable;
+    table = tableOfParts({0, 1, 2, 3});
+    const std::vector<HBLOCK> before = staveHandles(score.context, 0);
+    ASSERT_EQ(before.size(), 4u);
+    ASSERT_TRUE(score.SelectStave(1, 0, 0, 0, 2));
+
+    ASSERT_EQ(SortStavesByPosition(score.context, 0), 1);
+    const std::vector<HBLOCK> after = staveHandles(score.context, 0);
+    EXPECT_EQ(after, (std::vector<HBLOCK>{before[1], before[3], before[2], before[0]}))
+        << "the two staves at 100 keep their order";
+    std::vector<int> parts;
+    std::vector<int> slots;
+    for (int n = 0; n < table.m_nCount; ++n) {
+        parts.push_back(table.m_aEntries[n].m_bPart);
+        slots.push_back(table.m_aEntries[n].m_bStaveSlot);
+    }
+    EXPECT_EQ(parts, (std::vector<int>{1, 3, 2, 0}));
+    EXPECT_EQ(slots, (std::vector<int>{0, 1, 2, 3}));
+    EXPECT_EQ(GetCursorLevel(score.context, 1), SL_SYSTEM) << "cursor 1 left its stave";
+    EXPECT_EQ(SortStavesByPosition(score.context, 0), 0) << "sorted already";
+    EXPECT_EQ(staveHandles(score.context, 0), after);
 }

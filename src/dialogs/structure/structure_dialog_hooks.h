@@ -22,6 +22,9 @@ struct StructureDialogHooks {
     // The document's views are dimmed (true) while a structure dialog is
     // open, and shown plainly again after it.
     std::function<void(CEMFDoc& doc, bool dimmed)> dimViews;
+    // An apply of the System Manager starts (true) and ends (false): the
+    // application marks itself busy building from the visible staves.
+    std::function<void(bool running)> applying;
 };
 
 StructureDialogHooks& StructureHooks();

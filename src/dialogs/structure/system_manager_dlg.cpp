@@ -513,7 +513,12 @@ bool CSystemManagerDlg::ApplyChanges(bool askForNew, int& result)
         if (result != QDialog::Accepted)
             return result == kSystemManagerApplyToNew;
     }
+    const auto& applying = StructureHooks().applying;
+    if (applying)
+        applying(true);
     const ApplyOutcome outcome = m_Model.Apply();
+    if (applying)
+        applying(false);
     if (outcome == ApplyOutcome::NoVisiblePart && StructureHooks().error)
         StructureHooks().error(kNoVisiblePartText);
     fillRows();

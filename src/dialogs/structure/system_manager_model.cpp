@@ -6,16 +6,23 @@
 #include "editops/signature_unify.h"
 #include "editops/system_barlines.h"
 #include "layout/barline_relayout.h"
+#include "layout/glissando_links.h"
+#include "store/arpeggios.h"
+#include "store/midi_channels.h"
 #include "store/midi_link.h"
 #include "store/part_midi.h"
 #include "store/score_access.h"
 #include "store/score_cursor.h"
+#include "store/stave_order.h"
+#include "store/tree_free.h"
 #include "vovdoc/commands/command_steps.h"
+#include "vovdoc/commands/leading_signatures.h"
 #include "vovdoc/emf_doc.h"
 #include "vovdoc/instrument_templates.h"
 #include "vovdoc/program_names.h"
 #include "vovdoc/score_object.h"
 #include "vovdoc/staff_tables.h"
+#include "vovdoc/system_walk.h"
 
 #include <algorithm>
 #include <cctype>
@@ -517,6 +524,11 @@ void CSystemManagerModel::applyToSystem(CScoreCore& working) const
         working.ApplyStaffTable(&table, kSystemLevel);
         return;
     }
+    copyEntries(working, m_Options.m_bVoices, m_Options.m_bSpacing);
+}
+
+void CSystemManagerModel::copyEntries(CScoreCore& working, bool voices, bool spacing) const
+{
     SystemStaffTable* table = working.GetStaffTable(kCursor);
     if (table == nullptr)
         return;
@@ -526,13 +538,77 @@ void CSystemManagerModel::applyToSystem(CScoreCore& working) const
         if (from < 0)
             continue;
         const StaffEntry& edited = m_System.m_aEntries[from];
-        if (m_Options.m_bVoices)
+        if (voices)
             std::memcpy(entry.m_abVoiceTemplates, edited.m_abVoiceTemplates, kVoicesPerPart);
-        if (m_Options.m_bSpacing) {
+        if (spacing) {
             entry.m_bStaffType = edited.m_bStaffType;
             entry.m_nGapBelow = edited.m_nGapBelow;
         }
     }
+}
+
+void CSystemManagerModel::forEachRangeSystem(CScoreCore& score, const std::function<void()>& visit) const
+{
+    if (m_nScope == kScopeSystem)
+        visit();
+    else
+        forEachSystem(score, m_nScope == kScopeSystemOn, visit);
+}
+
+void CSystemManagerModel::settleStaves(CScore& score)
+{
+    forEachRangeSystem(score, [&] {
+        copyEntries(score, true, true);
+        SortStavesByPosition(score.GetContext(), kCursor);
+        RelinkStaveArpeggios(&score, kCursor);
+    });
+    if (m_nScope == kScopeAll)
+        removePartsWithoutStaff(score);
+}
+
+void CSystemManagerModel::removePartsWithoutStaff(CScoreCore& working)
+{
+    ScoreContext* context = working.GetContext();
+    ScorePart* part = scorePartAt(context, kCursor);
+    const int scorePart = working.GetScorePartIndex(kCursor);
+    if (part == nullptr || !m_bHasSystem)
+        return;
+    bool removed = false;
+    for (int p = std::clamp<int>(part->m_Master.m_nCount, 0, kMaxStaves) - 1; p >= 0; --p) {
+        if (systemEntryOf(p) >= 0)
+            continue;
+        StaffTable::RemoveMasterEntry(PartTableOf(*part), p);
+        ResetCursor(context, kReadCursor);
+        if (SelectScorePart(context, kReadCursor, scorePart) != 0)
+            ForEachSystemTable(context, kReadCursor, [p](SystemStaffTable& table, int /*number*/) {
+                StaffTable::RenumberParts(table, p, false);
+            });
+        // The voices switched off follow their parts to the new numbers.
+        std::move(m_abVoiceChecked.begin() + p + 1, m_abVoiceChecked.end(),
+                  m_abVoiceChecked.begin() + p);
+        m_abVoiceChecked.back().fill(true);
+        removed = true;
+    }
+    ResetCursor(context, kReadCursor);
+    if (!removed)
+        return;
+    SystemStaffTable& master = part->m_Master;
+    for (int n = 0; n < std::clamp<int>(master.m_nCount, 0, kMaxStaves); ++n)
+        master.m_aEntries[n].m_bPart = static_cast<std::uint8_t>(n);
+    // Fewer parts: every used voice is given a free channel again.
+    AssignMidiChannels(context);
+}
+
+void CSystemManagerModel::applyTemplateClefs(CScore& score)
+{
+    // Staves the apply created start without a clef: they take the leading
+    // signatures of the staff above (or below) them.
+    forEachRangeSystem(score, [&] {
+        TemplateClefParts parts;
+        parts.m_abChanged.fill(true);
+        parts.m_abDone.fill(true);
+        ApplyTemplateClefs(score, parts);
+    });
 }
 
 ApplyOutcome CSystemManagerModel::Apply()
@@ -545,40 +621,56 @@ ApplyOutcome CSystemManagerModel::Apply()
                            m_nScope != kScopeSuperSystem && m_bHasSystem;
     const int systemNumber = GetSystemNumber(score.GetContext());
     const int level = m_nScope == kScopeSystem ? kSystemLevel : kScorePartLevel;
+    const auto backToSystem = [&] {
+        if (systemNumber >= 0)
+            GoToSystemNumber(score.GetContext(), systemNumber);
+    };
     bool changed = false;
     {
         const CMidiSyncPause syncOff;
         {
+            // A range's systems lose their staves one by one: whether another
+            // version still holds each comes from one count of them all.
+            const CSharedStaveUsers sharedUsers(*m_Doc.GetHeader());
             CScoreCore working(m_Doc.GetHeader(), nullptr);
             if (m_Doc.BeginScoreTransaction(working) != 0) {
                 *working.GetStaffTypes() = m_Types;
                 *working.GetInstrumentTemplates() = m_Templates;
                 if (ScorePart* part = scorePartAt(working.GetContext(), kCursor))
                     writeMaster(*part);
-                if (rangeWork) {
-                    if (m_nScope == kScopeSystem)
-                        applyToSystem(working);
-                    else
-                        forEachSystem(working, m_nScope == kScopeSystemOn,
-                                      [&] { applyToSystem(working); });
-                }
+                if (rangeWork)
+                    forEachRangeSystem(working, [&] { applyToSystem(working); });
                 changed = m_Doc.EndScoreTransaction(working, true, nullptr) != 0;
             }
         }
         if (!changed)
             return ApplyOutcome::Failed;
-        if (systemNumber >= 0)
-            GoToSystemNumber(score.GetContext(), systemNumber);
+        backToSystem();
+        ScoreContext* context = score.GetContext();
         if (rangeWork && (m_Options.m_bVisibility || m_Options.m_bSpacing)) {
-            ScoreContext* context = score.GetContext();
+            applyTemplateClefs(score);
+            backToSystem();
             MergeCloseBarlinesIn(context, level, false);
             RelayoutBarlines(score, level);
             if (m_nScope == kScopeSystem)
                 UnifyKeySignatures(context, 1);
             UnifyTimeSignatures(context, 1);
-            if (systemNumber >= 0)
-                GoToSystemNumber(context, systemNumber);
+            backToSystem();
         }
+        if (rangeWork && m_Options.m_bVisibility) {
+            // Once laid out, the staves settle into their places: sorted top
+            // to bottom, their arpeggios paired again, and under "All" the
+            // parts left without a staff gone. This belongs to the same
+            // undo step, so that one Undo gives back the whole apply.
+            backToSystem();
+            settleStaves(score);
+            backToSystem();
+            MergeCloseBarlinesIn(context, level, false);
+            RelayoutBarlines(score, level);
+            backToSystem();
+        }
+        ApplyToScoreLevel(score, kGlissandoLevelScore);
+        backToSystem();
     }
     // Only an apply that took place removes the notes of the voices it
     // switched off.

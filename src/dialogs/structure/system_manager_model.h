@@ -12,10 +12,12 @@
 #include "store/score_tree.h"
 
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
 class CEMFDoc;
+class CScore;
 class CScoreCore;
 
 // The scopes of "A&pply To", by their codes, in the list's order.
@@ -159,6 +161,17 @@ private:
     // where an option is off.
     void writeMaster(ScorePart& target) const;
     void applyToSystem(CScoreCore& working) const;
+    // Per part of the working system table, the voice bytes and the staff
+    // type and spacing into cursor 0's system of `working`.
+    void copyEntries(CScoreCore& working, bool voices, bool spacing) const;
+    // Visits the systems of the scope in cursor 0 of `score`.
+    void forEachRangeSystem(CScoreCore& score, const std::function<void()>& visit) const;
+    // After a visibility apply, in the range's systems: the entries'
+    // voices and spacing again, the staves in their order on the page, the
+    // arpeggios paired; under "All" the parts without a staff removed.
+    void settleStaves(CScore& score);
+    void removePartsWithoutStaff(CScoreCore& working);
+    void applyTemplateClefs(CScore& score);
     void removeSwitchedOffVoices();
 
     CEMFDoc& m_Doc;

@@ -2,6 +2,7 @@
 
 #include "editops/clef_edits.h"
 #include "editops/key_signatures.h"
+#include "editops/measure_numbers.h"
 #include "editops/signature_unify.h"
 #include "editops/system_barlines.h"
 #include "layout/stave_records.h"
@@ -14,6 +15,7 @@
 #include "store/stave_cursors.h"
 #include "store/stave_scans.h"
 #include "store/tree_delete.h"
+#include "store/tree_free.h"
 #include "store/tree_insert.h"
 #include "store/vov_object.h"
 #include "vovdoc/commands/score_wide_commands.h"
@@ -21,6 +23,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace
@@ -33,8 +36,6 @@ constexpr int kPartsSourceCursor = 3;
 // First flag byte of a score part: bit 3, alternating pan, belongs to the
 // source's staves and does not carry over.
 constexpr std::uint8_t kAlternatingPan = 0x08;
-// Barlines are merged over the new system.
-constexpr int kBarlineMergeLevel = SL_SYSTEM;
 
 bool kept(const int* keep, int count, int part)
 {
@@ -223,7 +224,8 @@ void dropStaves(ScoreHeader* header, ScoreContext* target, const int* keep, int 
 // One system of the source (selected in its cursor 3) after the system
 // selected in cursor 0 of the new page, or as its first.
 bool copySystem(ScoreHeader* header, ScoreContext* target, ScoreContext* source, bool firstSystem,
-                bool opening, const int* keep, int count, const PartVoiceFilters& filters)
+                bool opening, const int* keep, int count, const PartVoiceFilters& filters,
+                bool& barlinesChanged)
 {
     const ScoreCursor& from = source->m_aCursors[kPartsSourceCursor];
     const ScoreSystem& system = *from.m_pSystem;
@@ -244,7 +246,8 @@ bool copySystem(ScoreHeader* header, ScoreContext* target, ScoreContext* source,
             !fillStave(target, staves[n], system.m_StaffTable.m_aEntries[n], filters))
             return false;
     UnselectStave(target, kPartsBuildCursor);
-    MergeCloseBarlinesIn(target, kBarlineMergeLevel, false);
+    // The measures are numbered once, when every page is built.
+    MergeCloseBarlinesUnnumbered(target, false, barlinesChanged);
     if (opening)
         InsertStartSignatures(target, source, kPartsSourceCursor);
     dropStaves(header, target, keep, count);
@@ -254,7 +257,7 @@ bool copySystem(ScoreHeader* header, ScoreContext* target, ScoreContext* source,
 // Every page of the source score part, with its systems. False when a page,
 // system or stave could not be made.
 bool copyPages(ScoreHeader* header, ScoreContext* target, ScoreContext* source, const int* keep,
-               int count, const PartVoiceFilters& filters)
+               int count, const PartVoiceFilters& filters, bool& barlinesChanged)
 {
     const int part = GetScorePartIndex(source, kPartsSourceCursor);
     const int pages = GetPageCount(source, kPartsSourceCursor);
@@ -282,7 +285,7 @@ bool copyPages(ScoreHeader* header, ScoreContext* target, ScoreContext* source, 
             if (n > 0 && SelectSystem(target, kPartsBuildCursor, n - 1) == 0)
                 return false;
             if (!copySystem(header, target, source, n == 0, page == 0 && n == 0, keep, count,
-                            filters))
+                            filters, barlinesChanged))
                 return false;
         }
     }
@@ -341,9 +344,21 @@ int BuildScorePartFromParts(ScoreHeader* header, ScoreContext* target, ScoreCont
     const ScorePart& from = *source->m_aCursors[kPartsSourceCursor].m_pScorePart;
     if (!appendScorePart(header, target, from, keep, count, oldParts))
         return -1;
-    const bool built = copyPages(header, target, source, keep, count, filters);
+    bool barlinesChanged = false;
+    bool built = false;
+    {
+        // Every system drops the staves of the parts not kept: whether
+        // another version still holds each comes from one count of them all.
+        const std::unique_ptr<CSharedStaveUsers> sharedUsers =
+            header != nullptr ? std::make_unique<CSharedStaveUsers>(*header) : nullptr;
+        built = copyPages(header, target, source, keep, count, filters, barlinesChanged);
+    }
+    const int builtPart = GetScorePartCount(target) - 1;
+    RenumberMeasures(target, builtPart);
+    if (IMidiLink* link = GetMidiLink(); link != nullptr && barlinesChanged)
+        link->RebuildBarMap(header, target);
     ResetCursor(target, kPartsBuildCursor);
-    SelectScorePart(target, kPartsBuildCursor, GetScorePartCount(target) - 1);
+    SelectScorePart(target, kPartsBuildCursor, builtPart);
     UnifyKeySignatures(target, 1);
     UnifyTimeSignatures(target, 0);
     InsertEmptyRests(target, 1, InsertWholeRestAt);

@@ -4,8 +4,10 @@
 // leaving the document as it was; then the dialog itself.
 
 #include "app/app_flags.h"
+#include "app/app_settings.h"
 #include "dialogs/structure/score_navigation.h"
 #include "dialogs/structure/structure_dialog_hooks.h"
+#include "editops/signature_zone.h"
 #include "platform/memory_block.h"
 #include "store/object_stream.h"
 #include "store/records/chord_records.h"
@@ -30,8 +32,9 @@ namespace
 struct ScriptedHooks {
     ScriptedHooks()
     {
-        StructureHooks().ask = [this](int text, const std::array<int, 3>&, bool&) {
+        StructureHooks().ask = [this](int text, const std::array<int, 3>&, bool& dontAskAgain) {
             asked.push_back(text);
+            dontAskAgain = tickDontAsk;
             return answer;
         };
         StructureHooks().error = [this](int text) { errors.push_back(text); };
@@ -40,6 +43,7 @@ struct ScriptedHooks {
     ScriptedHooks(const ScriptedHooks&) = delete;
     ScriptedHooks& operator=(const ScriptedHooks&) = delete;
     int answer = 2;
+    bool tickDontAsk = false;
     std::vector<int> asked;
     std::vector<int> errors;
 };
@@ -415,4 +419,169 @@ TEST(SystemManagerModel, FailedApplyRemovesNoNotesOfSwitchedOffVoices)
         EXPECT_EQ(stemsOf(*doc, 1, 1), failing ? 1 : 0) << (failing ? "failed" : "applied");
         EXPECT_EQ(stemsOf(*doc, 1, 0), 1) << "voice 1 stays";
     }
+}
+
+namespace
+{
+
+// The part numbers of the staves of each system of the first score part.
+std::vector<std::vector<int>> systemParts(CEMFDoc& doc)
+{
+    ScoreContext* context = doc.GetScore()->GetContext();
+    std::vector<std::vector<int>> parts;
+    ResetCursor(context, 3);
+    SelectScorePart(context, 3, 0);
+    for (int page = 0; SelectPage(context, 3, page) != 0; ++page) {
+        for (int system = 0; SelectSystem(context, 3, system) != 0; ++system) {
+            const SystemStaffTable* table = GetStaffTable(context, 3);
+            std::vector<int> row;
+            for (int n = 0; table != nullptr && n < table->m_nCount; ++n)
+                row.push_back(table->m_aEntries[n].m_bPart);
+            parts.push_back(row);
+        }
+        UnselectSystem(context, 3);
+    }
+    ResetCursor(context, 3);
+    return parts;
+}
+
+// Whether every stave of every system of the first score part starts with
+// a clef.
+bool everyStaveHasAStartClef(CEMFDoc& doc)
+{
+    ScoreContext* context = doc.GetScore()->GetContext();
+    bool all = true;
+    ResetCursor(context, 3);
+    SelectScorePart(context, 3, 0);
+    for (int page = 0; SelectPage(context, 3, page) != 0; ++page) {
+        for (int system = 0; SelectSystem(context, 3, system) != 0; ++system) {
+            for (int stave = 0; SelectStave(context, 3, stave) != 0; ++stave) {
+                all = all && GetStartClef(context, 3) != 0;
+                UnselectStave(context, 3);
+            }
+        }
+        UnselectSystem(context, 3);
+    }
+    ResetCursor(context, 3);
+    return all;
+}
+
+} // namespace
+
+// Under "All" a part hidden everywhere leaves the master table, and the
+// later parts take its number in every system; under "Score \ Part" it
+// stays, without a staff.
+TEST(SystemManagerModel, AllRemovesThePartsLeftWithoutAStaff)
+{
+    struct Case {
+        int scope;
+        int parts;
+        std::vector<int> staves;
+        std::string second;
+    };
+    const Case cases[] = {{kScopeAll, 2, {0, 1}, "Part 3"}, {kScopeScorePart, 3, {0, 2}, "Part 2"}};
+    for (const Case& c : cases) {
+        auto doc = MakeStructureDoc(3, 2);
+        ASSERT_NE(doc, nullptr);
+        CSystemManagerModel model(*doc);
+        model.Load();
+        model.CommitName(0, "Part 1");
+        model.CommitName(1, "Part 2");
+        model.CommitName(2, "Part 3");
+        ASSERT_TRUE(model.SetVisible(1, false));
+        model.m_Options = {true, true, false, false};
+        model.m_nScope = c.scope;
+        ASSERT_EQ(model.Apply(), ApplyOutcome::Applied);
+        EXPECT_EQ(doc->GetScore()->GetMasterStaffTable(0)->m_nCount, c.parts) << c.scope;
+        EXPECT_EQ(model.RowCount(), c.parts) << "the rows are read again";
+        EXPECT_EQ(systemParts(*doc), (std::vector<std::vector<int>>{c.staves, c.staves})) << c.scope;
+        EXPECT_EQ(model.PartName(1), c.second) << c.scope;
+    }
+}
+
+// A part shown again gets staves that start with the clef and signatures of
+// the staff above them.
+TEST(SystemManagerModel, ShownStavesStartWithTheirNeighboursSignatures)
+{
+    auto doc = MakeStructureDoc(3, 2);
+    ASSERT_NE(doc, nullptr);
+    ASSERT_TRUE(everyStaveHasAStartClef(*doc));
+    CSystemManagerModel model(*doc);
+    model.Load();
+    model.m_nScope = kScopeScorePart;
+    model.m_Options.m_bVisibility = true;
+    ASSERT_TRUE(model.SetVisible(1, false));
+    ASSERT_EQ(model.Apply(), ApplyOutcome::Applied);
+    ASSERT_EQ(StaveCounts(*doc), (std::vector<int>{2, 2}));
+    ASSERT_TRUE(model.SetVisible(1, true));
+    model.m_Options.m_bVisibility = true;
+    ASSERT_EQ(model.Apply(), ApplyOutcome::Applied);
+    EXPECT_EQ(StaveCounts(*doc), (std::vector<int>{3, 3}));
+    EXPECT_EQ(systemParts(*doc), (std::vector<std::vector<int>>{{0, 1, 2}, {0, 1, 2}}));
+    EXPECT_TRUE(everyStaveHasAStartClef(*doc));
+}
+
+// "Don't ask again" switches question 47 off; View > Reset Warnings turns it
+// on again.
+TEST(SystemManagerDialog, ResetWarningsAsksTheApplyQuestionAgain)
+{
+    ScriptedHooks hooks;
+    const std::uint32_t flags = GetAppFlags();
+    SetAppFlag(kAppFlagAskCloseDocuments, true);
+    const auto hideAPartWithOk = [](CEMFDoc& doc) {
+        CSystemManagerDlg dialog(doc, false);
+        dialog.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        dialog.VisibilityBox(0).click();
+        dialog.OptionBox(0).click();
+        dialog.OkButton().click();
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    };
+    hooks.tickDontAsk = true;
+    auto doc = MakeStructureDoc(4, 1);
+    ASSERT_NE(doc, nullptr);
+    hideAPartWithOk(*doc);
+    EXPECT_EQ(hooks.asked, (std::vector<int>{47}));
+    EXPECT_FALSE(TestAppFlag(kAppFlagAskCloseDocuments));
+    hooks.tickDontAsk = false;
+    hideAPartWithOk(*doc);
+    EXPECT_EQ(hooks.asked, (std::vector<int>{47})) << "not asked while switched off";
+    EXPECT_EQ(StaveCounts(*doc), (std::vector<int>{2}));
+    OnResetWarnings();
+    hideAPartWithOk(*doc);
+    EXPECT_EQ(hooks.asked, (std::vector<int>{47, 47}));
+    SetAppFlags(flags);
+}
+
+// "Add New Part..." in the name chooser: the template chosen in the
+// Instrument Templates dialog binds the row's part.
+TEST(SystemManagerDialog, AddNewPartBindsThePartToTheChosenTemplate)
+{
+    auto doc = MakeStructureDoc(2, 1);
+    ASSERT_NE(doc, nullptr);
+    ScriptedHooks hooks;
+    CSystemManagerDlg dialog(*doc, false);
+    const int templates = GetTemplateCount(dialog.Model().m_Templates);
+    ASSERT_GT(templates, 1);
+    const int chosen = templates - 1;
+    const std::string name(dialog.Model().m_Templates.m_aEntries[chosen].m_szName);
+    dialog.m_addNewPart = [&](InstrumentTemplateTable& table, std::string& picked) {
+        EXPECT_EQ(GetTemplateCount(table), templates) << "the working templates are offered";
+        picked = name;
+        return true;
+    };
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    ASSERT_TRUE(dialog.EditCell(1, 1));
+    auto* chooser = qobject_cast<QComboBox*>(dialog.OpenEditorWidget());
+    ASSERT_NE(chooser, nullptr);
+    chooser->setCurrentIndex(0);
+    emit chooser->activated(0);
+    EXPECT_FALSE(dialog.Editing()) << "the choice closes the editor";
+    EXPECT_EQ(dialog.Model().PartName(1), name);
+    EXPECT_EQ(dialog.Model().m_Master.m_aParts[1].m_nTemplate, chosen);
+    for (int voice = 0; voice < kVoicesPerPart; ++voice)
+        EXPECT_EQ(dialog.Model().m_Master.m_Master.m_aEntries[1].m_abVoiceTemplates[voice], chosen);
+    EXPECT_TRUE(dialog.Model().m_Options.m_bPartNames);
+    EXPECT_TRUE(dialog.ApplyButton().isEnabled());
 }

@@ -5,10 +5,13 @@
 
 #include "editops/clef_edits.h"
 #include "editops/key_signatures.h"
+#include "editops/system_barlines.h"
 #include "editops/stream_records.h"
 #include "store/records/chord_records.h"
+#include "store/records/record_view.h"
 #include "store/score_access.h"
 #include "store/score_cursor.h"
+#include "store/stave_block.h"
 #include "store/stave_scans.h"
 #include "store/tree_delete.h"
 #include "support/recording_midi_link.h"
@@ -341,4 +344,84 @@ TEST(ScoreFromParts, AStaffWithoutContentOpensWithItsPartsFirstSignatures)
     IScoreHost* host = FindScoreHostOfContext(contextOf(doc));
     EXPECT_EQ(GetFirstKeySig(host, 3, 2), -2);
     EXPECT_EQ(GetFirstKeySig(host, 3, 0), 0);
+}
+
+namespace
+{
+
+// Every stave stream of the first score part of `context`, in order.
+std::vector<std::vector<std::uint8_t>> staveStreams(ScoreContext* context)
+{
+    std::vector<std::vector<std::uint8_t>> streams;
+    ResetCursor(context, 3);
+    SelectScorePart(context, 3, 0);
+    for (int page = 0; SelectPage(context, 3, page) != 0; ++page) {
+        for (int system = 0; SelectSystem(context, 3, system) != 0; ++system) {
+            for (int stave = 0; SelectStave(context, 3, stave) != 0; ++stave) {
+                std::uint8_t* block = context->m_aCursors[3].m_pStave;
+                streams.emplace_back(StaveStreamOf(block),
+                                     StaveStreamOf(block) + StaveHeaderOf(block)->m_nUsed);
+                UnselectStave(context, 3);
+            }
+            UnselectSystem(context, 3);
+        }
+        UnselectPage(context, 3);
+    }
+    ResetCursor(context, 3);
+    return streams;
+}
+
+} // namespace
+
+// The barlines of every new system are merged as it is built, and the
+// measures numbered once when every page is: the numbers run on across the
+// systems, and both staves of a system carry the same ones.
+TEST(ScoreFromParts, TheMeasuresAreNumberedAcrossTheSystems)
+{
+    RecordingMidiLink link;
+    CEMFDoc source;
+    makeSource(source, 3);
+    constexpr int kBarlineKind = 1;
+    for (int system = 0; system < 3; ++system) {
+        // Before each staff's chord (at kMarkX and 10 units a part to its
+        // right), and one after them.
+        for (const int x : {kMarkX - 40, kMarkX + 60}) {
+            ASSERT_TRUE(selectStave(source, 0, 0, system, 0));
+            SRect rect{};
+            ASSERT_NE(source.GetScore()->GetSystemRect(0, rect), 0);
+            const auto y = static_cast<std::int16_t>(rect.top + 10);
+            ASSERT_GE(InsertBarlineAt(contextOf(source), SPoint{static_cast<std::int16_t>(x), y}, kBarlineKind),
+                      0);
+        }
+    }
+    ResetCursor(contextOf(source), 0);
+    SelectScorePart(contextOf(source), 0, 0);
+    CopyCursorPath(contextOf(source), 0, 3);
+    CEMFDoc doc;
+    ASSERT_TRUE(doc.CreateScore());
+    const int keep[] = {0, 1, 0, 1};
+    OldPartMap map{};
+    ASSERT_EQ(BuildScorePartFromParts(doc.GetHeader(), contextOf(doc), contextOf(source), keep, 4, {}, map,
+                                      true),
+              1);
+    const auto built = staveStreams(contextOf(doc));
+    ASSERT_EQ(built.size(), 6u) << "three systems of two staves";
+    std::vector<std::vector<int>> measures;
+    for (const auto& stream : built) {
+        measures.emplace_back();
+        for (std::size_t at = 0; at + 5 <= stream.size() && stream[at + 4] != 0; at += stream[at + 4])
+            if (HasTag(stream.data() + at, "barl"))
+                measures.back().push_back(BarlineView(stream.data() + at).m_nMeasure);
+    }
+    std::vector<int> counted;
+    for (std::size_t system = 0; system < 3; ++system) {
+        EXPECT_EQ(measures[2 * system], measures[2 * system + 1]) << "system " << system;
+        EXPECT_GE(measures[2 * system].size(), 2u) << "system " << system;
+        for (const int number : measures[2 * system])
+            if (number > 0)
+                counted.push_back(number);
+    }
+    ASSERT_GE(counted.size(), 3u);
+    for (std::size_t n = 1; n < counted.size(); ++n)
+        EXPECT_GT(counted[n], counted[n - 1]) << "measure numbers run on";
 }
