@@ -7,6 +7,7 @@
 #include "midi/console/dialog_units.h"
 #include "midi/console/mc_combo_box.h"
 #include "midi/console/mc_scroll_bar.h"
+#include "midi/playback/bound_score.h"
 #include "midi/playback/current_mid_doc.h"
 #include "midi/playback/instrument_settings_dlg.h"
 #include "midi/playback/mid_doc.h"
@@ -57,6 +58,9 @@ constexpr std::uint32_t kCmdTransposition = 0x82;
 constexpr std::uint32_t kCmdPortVolume = 0x85;
 constexpr std::uint32_t kCmdTempo = 0x89;
 constexpr std::uint32_t kCmdDefault = 0x98;
+
+// Pixels a label keeps beyond its text's advance.
+constexpr int kLabelSlack = 2;
 
 struct TemplateItem {
     int nId;
@@ -142,7 +146,21 @@ QLabel* CPlaybackConsole::addLabel(int id, const char* text, const QRect& rect,
                                    Qt::Alignment alignment, bool hidden)
 {
     auto* label = new QLabel(QString::fromUtf8(text), this);
-    label->setGeometry(rect);
+    // Dialog units follow the font's average letter, which a text with wide
+    // letters outgrows: the label grows away from the side it is aligned to
+    // (not past the window's left) rather than cut its text.
+    QRect place = rect;
+    const int extra =
+        label->fontMetrics().horizontalAdvance(label->text()) + kLabelSlack - place.width();
+    if (extra > 0) {
+        if ((alignment & Qt::AlignRight) != 0)
+            place.setLeft(std::max(0, place.left() - extra));
+        else if ((alignment & Qt::AlignHCenter) != 0)
+            place.adjust(-std::min(place.left(), extra / 2), 0, extra - extra / 2, 0);
+        else
+            place.setWidth(place.width() + extra);
+    }
+    label->setGeometry(place);
     label->setAlignment(alignment | Qt::AlignVCenter);
     label->setVisible(!hidden);
     m_aControls[id] = label;
@@ -460,6 +478,7 @@ void CPlaybackConsole::BuildTrackPane(const QRect& outer)
     m_pPane->m_fnGrowConsole = [this](int pitches) {
         resize(width(), height() + pitches * m_pPane->RowPitch());
     };
+    m_pPane->m_fnChooseColour = m_fnChooseColour;
     m_pPane->m_fnEscape = [this] {
         if (m_fnHide)
             m_fnHide(false);
@@ -857,9 +876,7 @@ void CPlaybackConsole::OnTransport(int id)
         break;
     case kIdcPlay:
         if (doc->IsBound())
-            // As the score's play command: built again from a score still
-            // open before playing starts.
-            doc->PlayPause(doc->FindBoundScoreDoc() != nullptr);
+            doc->OnPlayPauseCommand();
         else
             doc->RealtimePlay();
         if (m_pPane != nullptr)
@@ -899,6 +916,8 @@ void CPlaybackConsole::OnDefault()
     doc->GetSequence().UpdateTimingAt(*doc, at, 0, 0, 0);
     SetTempo(static_cast<int>(m_nDefaultBeatTempo * GetTempoDisplayFactor()));
     doc->SendTimerMessage(kCmdDefault << 24, 0);
+    if (IBoundScore* score = doc->FindBoundScoreDoc())
+        score->ResetMidi();
 }
 
 void CPlaybackConsole::OnCloseConsole()

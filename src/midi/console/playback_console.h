@@ -16,6 +16,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 
 class CConsoleTrackPane;
 class CLargeRangeScrollBar;
@@ -134,6 +135,9 @@ public:
     std::function<void()> m_fnBeep;
     // The application's key routing, offered every key first.
     std::function<bool(int key, int modifiers)> m_fnRouteKey;
+    // The rows' voice colour chooser (see CConsoleTrackPane).
+    std::function<std::optional<std::uint32_t>(std::uint32_t initial, QWidget* parent)>
+        m_fnChooseColour;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

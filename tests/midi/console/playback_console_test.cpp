@@ -189,6 +189,27 @@ TEST_F(Console, DefaultSendsItsCommandAndRestoresTheRefreshedTempo)
     EXPECT_EQ(TempoAtZero(), 500000u);
 }
 
+TEST_F(Console, AScoresDefaultRebuildsItsMidiAndPlayGoesToTheScoresView)
+{
+    Open("test-c-major-scale.mid");
+    TestScoreBinding binding(*m_pDoc, m_Score);
+    m_pDoc->MakeCurrent();
+    CPlaybackConsole& console = Show();
+    console.OnDefault();
+    EXPECT_EQ(m_Score.m_nMidiResets, 1) << "channels, default settings and the MIDI afresh";
+
+    // With the score's window open its view plays: the command goes there.
+    m_Score.m_bHasView = true;
+    console.OnTransport(kIdcPlay);
+    EXPECT_EQ(m_Score.m_nPlayCommands, 1);
+    EXPECT_FALSE(m_pDoc->GetPlayer().IsActive());
+    // Without one the document plays by itself.
+    m_Score.m_bHasView = false;
+    console.OnTransport(kIdcPlay);
+    EXPECT_TRUE(m_pDoc->GetPlayer().IsActive());
+    m_pDoc->Stop();
+}
+
 TEST_F(Console, GeneralVolumeAndTranspositionSendTheirCommands)
 {
     NewSong();
