@@ -68,6 +68,8 @@ struct TemplateItem {
     int x, y, w, h;
     Qt::Alignment alignment;
     bool bHidden;
+    // The widest text the label shows later; null: its first text.
+    const char* pszWidest = nullptr;
 };
 
 // The console's labels and headers (dialog units).
@@ -78,7 +80,7 @@ constexpr TemplateItem kLabels[] = {
     {1121, "General transposition by:", 6, 29, 78, 8, Qt::AlignRight, false},
     {1122, "halftones", 114, 29, 30, 8, Qt::AlignLeft, false},
     {1124, "Tempo:", 150, 29, 25, 8, Qt::AlignRight, false},
-    {1125, "00", 239, 29, 12, 8, Qt::AlignLeft, false},
+    {1125, "00", 239, 29, 12, 8, Qt::AlignLeft, false, "300"},
     {1127, "Measure/Beat:", 262, 4, 48, 8, Qt::AlignLeft, false},
     {1128, "0 : 0", 317, 4, 30, 8, Qt::AlignRight, false},
     {1129, "Track", 4, 50, 20, 8, Qt::AlignLeft, false},
@@ -143,22 +145,24 @@ QRect CPlaybackConsole::dlg(int x, int y, int width, int height) const
 }
 
 QLabel* CPlaybackConsole::addLabel(int id, const char* text, const QRect& rect,
-                                   Qt::Alignment alignment, bool hidden)
+                                   Qt::Alignment alignment, bool hidden, const char* widest)
 {
     auto* label = new QLabel(QString::fromUtf8(text), this);
     // Dialog units follow the font's average letter, which a text with wide
     // letters outgrows: the label grows away from the side it is aligned to
     // (not past the window's left) rather than cut its text.
+    // What the window's left edge refuses goes to the other side.
     QRect place = rect;
-    const int extra =
-        label->fontMetrics().horizontalAdvance(label->text()) + kLabelSlack - place.width();
+    const QFontMetrics metrics = label->fontMetrics();
+    const int needed = std::max(metrics.horizontalAdvance(label->text()),
+                                widest != nullptr ? metrics.horizontalAdvance(widest) : 0);
+    const int extra = needed + kLabelSlack - place.width();
     if (extra > 0) {
-        if ((alignment & Qt::AlignRight) != 0)
-            place.setLeft(std::max(0, place.left() - extra));
-        else if ((alignment & Qt::AlignHCenter) != 0)
-            place.adjust(-std::min(place.left(), extra / 2), 0, extra - extra / 2, 0);
-        else
-            place.setWidth(place.width() + extra);
+        const int leftward = (alignment & Qt::AlignRight) != 0     ? extra
+                             : (alignment & Qt::AlignHCenter) != 0 ? extra / 2
+                                                                   : 0;
+        const int left = std::min(place.left(), leftward);
+        place.adjust(-left, 0, extra - left, 0);
     }
     label->setGeometry(place);
     label->setAlignment(alignment | Qt::AlignVCenter);
@@ -222,7 +226,7 @@ void CPlaybackConsole::Initialise(const QRect& centreOn)
     setPalette(colours);
     for (const TemplateItem& item : kLabels)
         addLabel(item.nId, item.pszText, dlg(item.x, item.y, item.w, item.h), item.alignment,
-                 item.bHidden);
+                 item.bHidden, item.pszWidest);
     if (const QCursor* hand = TheConsoleResources().GetCursor(kHandCursor))
         Control(kIdcInstrumentLink)->setCursor(*hand);
     for (const auto& panel : kPanels)

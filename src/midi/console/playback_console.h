@@ -151,8 +151,10 @@ protected:
 
 private:
     QRect dlg(int x, int y, int width, int height) const;
+    // A label of the template; it grows to its text, or to `widest` when
+    // wider (a value shown later).
     QLabel* addLabel(int id, const char* text, const QRect& rect, Qt::Alignment alignment,
-                     bool hidden = false);
+                     bool hidden = false, const char* widest = nullptr);
     void applyTransportState();
     void showPosition(std::int32_t tick);
     void positionRange(std::int32_t& start, std::int32_t& end) const;
