@@ -14,6 +14,7 @@
 
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QScreen>
 #include <QTest>
 #include <filesystem>
@@ -208,6 +209,27 @@ TEST_F(Console, AScoresDefaultRebuildsItsMidiAndPlayGoesToTheScoresView)
     console.OnTransport(kIdcPlay);
     EXPECT_TRUE(m_pDoc->GetPlayer().IsActive());
     m_pDoc->Stop();
+}
+
+// Dialog units follow the font's average letter; a label with wider
+// letters grows rather than lose the ends of its text, also at the
+// window's left edge and for the tempo shown later.
+TEST_F(Console, EveryLabelShowsItsWholeText)
+{
+    Open("test-multichannel-chords-3.mid");
+    CPlaybackConsole& console = Show();
+    console.OnTempoScroll(kScrollBottom, 0);
+    EXPECT_EQ(console.TempoText(), QStringLiteral("300"));
+    int checked = 0;
+    for (const QLabel* label : console.findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+        if (label->isHidden() || label->text().isEmpty())
+            continue;
+        ++checked;
+        EXPECT_GE(label->x(), 0) << label->text().toStdString();
+        EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text()))
+            << label->text().toStdString();
+    }
+    EXPECT_GE(checked, 10);
 }
 
 TEST_F(Console, GeneralVolumeAndTranspositionSendTheirCommands)
