@@ -46,7 +46,6 @@ constexpr int kIdsConsoleError = 49700;
 constexpr int kPartColourMode = 2;
 // A voice pair's byte that names no entry of the score's voice colours.
 constexpr int kNoColourEntry = 0xFF;
-constexpr int kNoPan = 0x7F;
 // The pan a bar shows at its centre.
 constexpr int kCentrePan = 64;
 
