@@ -6,10 +6,13 @@
 // - the same paint with the images cached: at most 5 ms more than the
 //   paint without controllers (both are measured; compare them);
 // - one drag step in a tempo window over a system: at most 100 us;
-// - a velocity commit of one stave (the stave edit with its undo step, the
-//   notes shifted, the stave's controller reloaded): at most 5 ms.
+// - a velocity commit of one stave through its window's Commit (the stave
+//   edit with its undo step, the notes shifted, the stave's controller
+//   reloaded): at most 5 ms.
 
+#include "bench_run.h"
 #include "dense_page.h"
+#include "midi/playback/controller_view_paint.h"
 #include "midi/playback/ct_manager.h"
 #include "midi/playback/score_graphical_controllers.h"
 #include "platform/painter_dc.h"
@@ -18,11 +21,14 @@
 #include "view/page_renderer.h"
 #include "view/page_view.h"
 #include "view/score_renderer.h"
+#include "view/ui/emf_view.h"
 #include "view/zoom_table.h"
 #include "vovdoc/emf_doc.h"
 
+#include <QApplication>
 #include <QImage>
 #include <benchmark/benchmark.h>
+#include <cstdlib>
 #include <memory>
 
 namespace
@@ -125,9 +131,11 @@ void BM_TempoDragStep(benchmark::State& state)
 }
 BENCHMARK(BM_TempoDragStep)->Unit(benchmark::kMicrosecond);
 
-// The velocity commit of one stave of the page, as the window's commit
-// makes it: one stave edit around applying the stave's bars with the MIDI
-// refresh and reloading the stave's controller.
+// The velocity commit of one stave of the page as a release in its window
+// makes it: the score view shows the velocity lines, the manager's window
+// over the first stave gets its bars changed, and the window's own Commit
+// runs (one stave edit with its undo step, the changed windows applied with
+// the MIDI refresh, the stave's controllers reloaded).
 void BM_VelocityCommit(benchmark::State& state)
 {
     ControllersInstalled installed;
@@ -145,27 +153,53 @@ void BM_VelocityCommit(benchmark::State& state)
     InsertScorePart(header, context, kSelectNext, "Part", "P");
     DensePage::Fill(header, context, kChords, kChordStep);
     InitUndoBaseline(header);
-    const ScorePos key = MakeScorePos(0, 0, 5, 2);
-    score.CheckScorePos(key, 0);
-    CGrCtVelocityWnd window(nullptr, &doc, key);
-    window.Configure(GetScoreCursor(context, 0)->m_pStave);
-    CGrCtManager& manager = *ManagerOf(score);
-    int turn = 0;
-    int changed = 0;
-    for (auto _ : state) {
-        for (GraphPoint& point : window.Curve().Points())
-            point.value = ++turn % 2 != 0 ? 100 : 60;
-        window.SetModified(true);
-        score.CheckScorePos(key, 0);
-        score.BeginEdit(512);
-        changed += manager.ApplyWindow(window, true, nullptr, true) ? 1 : 0;
-        score.SetControllerPosition(0);
-        score.EndEdit(true);
+    ResetCursor(context, 0);
+    SelectScorePart(context, 0, 0);
+    SelectPage(context, 0, 0);
+    LastZoomIndex() = kZoom100;
+    std::uint32_t modes = 0;
+    CEMFView view(doc, &modes);
+    CControllerViewPaint paint(view, doc);
+    view.PageView().m_pControllers = &paint;
+    view.Staves().m_Options.m_bControllers =
+        static_cast<std::uint8_t>(kControllerModeLines | kControllerKindVelocity);
+    view.resize(1200, 900);
+    view.show();
+    view.OnUpdate(0);
+    // The windows come with the work the paint posts.
+    view.viewport()->grab();
+    QCoreApplication::sendPostedEvents();
+    const ControllerKey key =
+        MakeScorePos(0, 0, 0, 0) | static_cast<ControllerKey>(view.PageView().m_nCursor) << 30;
+    CGrCtStaveGraph* graph = ManagerOf(score)->Graph(key);
+    if (graph == nullptr) {
+        state.SkipWithError("no velocity window over the first stave");
+        return;
     }
-    state.counters["applied"] = changed;
+    int turn = 0;
+    int committed = 0;
+    for (auto _ : state) {
+        for (GraphPoint& point : graph->Curve().Points())
+            point.value = ++turn % 2 != 0 ? 100 : 60;
+        graph->SetModified(true);
+        graph->Commit();
+        committed += graph->IsModified() ? 0 : 1;
+    }
+    // Every commit went into the score (its window is unmodified after it).
+    state.counters["committed"] = committed;
+    state.counters["points"] = static_cast<double>(graph->Curve().Points().size());
     state.counters["undo_steps"] = CanUndo(header);
     state.counters["target_ms"] = 5;
+    view.PageView().m_pControllers = nullptr;
 }
 BENCHMARK(BM_VelocityCommit)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+// The velocity commit's window is a widget: a widgets application.
+int main(int argc, char** argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication application(argc, argv);
+    return RunBenchmarks(argc, argv);
+}

@@ -4,9 +4,15 @@
 #include "app/doc_kinds.h"
 #include "app/doc_template.h"
 #include "app/score_document.h"
+#include "app/view.h"
 #include "midi/conversion/score_to_midi.h"
+#include "store/midi_channels.h"
+#include "store/part_midi.h"
+#include "store/score_tree.h"
 #include "view/view_options.h"
 #include "vovdoc/score_object.h"
+
+#include <QTimer>
 
 CScoreDocument* CBoundScoreDocument::document() const
 {
@@ -24,6 +30,9 @@ CScoreDocument* CBoundScoreDocument::document() const
 
 namespace
 {
+
+// The score view's play-or-pause command.
+constexpr int kScorePlayPauseCommand = 32922;
 
 ScoreContext* contextOf(CScoreDocument* document)
 {
@@ -61,6 +70,34 @@ void CBoundScoreDocument::SetTempo(int bpm)
     RebuildMidiKeepCursor();
     score->SetModifiedFlag(true);
     score->UpdateAllViews(nullptr);
+}
+
+void CBoundScoreDocument::ResetMidi()
+{
+    ScoreContext* context = contextOf(document());
+    if (context == nullptr)
+        return;
+    AssignMidiChannels(context);
+    InitAllMidi(context);
+    RebuildMidi(context, kWorkCursor, 0);
+}
+
+bool CBoundScoreDocument::PostPlayCommand()
+{
+    const CScoreDocument* score = document();
+    if (score == nullptr || score->GetViews().empty())
+        return false;
+    // Posted, as the command would come from the score window itself: the
+    // view goes with its window, and the command with it.
+    CView* view = score->GetViews().front();
+    QTimer::singleShot(0, view, [view] { view->OnCmdMsg(kScorePlayPauseCommand, nullptr); });
+    return true;
+}
+
+void CBoundScoreDocument::UpdateAllViews()
+{
+    if (CScoreDocument* score = document())
+        score->UpdateAllViews(nullptr);
 }
 
 int CBoundScoreDocument::GetViewOptions() const

@@ -24,6 +24,9 @@ public:
     void SetTempo(int bpm) override;
     int GetViewOptions() const override;
     void RebuildMidiKeepCursor() override;
+    void ResetMidi() override;
+    bool PostPlayCommand() override;
+    void UpdateAllViews() override;
     int GetMeasureNumberOffset() const override;
 
 private:

@@ -9,6 +9,7 @@
 #include "midi/console/console_controls.h"
 #include "midi/console/mini_console_bar.h"
 #include "midi/console/playback_console.h"
+#include "view/ui/ov_color_dlg.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -81,6 +82,9 @@ IMidiControls* ProgramMidiControls()
             return (held & Qt::ShiftModifier) != 0 && (held & Qt::ControlModifier) != 0;
         };
         controls.m_fnBeep = [] { QApplication::beep(); };
+        controls.m_fnChooseColour = [](std::uint32_t initial, QWidget* parent) {
+            return COVColorDlg(initial, parent).DoModal();
+        };
         controls.m_fnRouteKey = [](int key, int modifiers) {
             RoutedKey routed;
             routed.key = key;

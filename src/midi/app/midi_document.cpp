@@ -13,7 +13,7 @@ CMidiDocument::CMidiDocument(CDocTemplate& docTemplate, const MidDocServices& se
     OnCommand(kCmdFileSaveAs, [this] { m_Model.DoSave({}, true); });
     OnCommand(kCmdMidiDevices, [this] { OnMidiDevices(); },
               [this](CCmdUI& ui) { ui.Enable(!m_Model.GetPlayer().IsPlaying()); });
-    OnCommand(kCmdPlayPause, [this] { m_Model.PlayPause(false); });
+    OnCommand(kCmdPlayPause, [this] { m_Model.OnPlayPauseCommand(); });
     OnCommand(kCmdConsole, [this] { m_Model.ToggleConsole(false); },
               [this](CCmdUI& ui) { ui.SetCheck(m_Model.IsControlVisible(kMidiConsole) ? 1 : 0); });
     OnCommand(kCmdRefreshMidi, [this] { m_Model.OnRefreshMidi(); },

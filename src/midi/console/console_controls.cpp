@@ -31,6 +31,7 @@ void CConsoleControls::Show(int which, bool show, bool visible)
         console->m_fnShiftCtrlHeld = m_fnShiftCtrlHeld;
         console->m_fnBeep = m_fnBeep;
         console->m_fnRouteKey = m_fnRouteKey;
+        console->m_fnChooseColour = m_fnChooseColour;
         m_pConsole = console;
         console->Initialise(m_fnMainClient ? m_fnMainClient() : QRect());
         if (visible)

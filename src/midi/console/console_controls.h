@@ -11,7 +11,9 @@
 #include <QPointer>
 #include <QRect>
 #include <QWidget>
+#include <cstdint>
 #include <functional>
+#include <optional>
 
 class CMiniConsoleBar;
 class CPlaybackConsole;
@@ -45,6 +47,10 @@ public:
     std::function<void()> m_fnBeep;
     // The application's key routing: true when it took the key.
     std::function<bool(int key, int modifiers)> m_fnRouteKey;
+    // The program's colour chooser for a voice colour (COLORREF in and out;
+    // nothing on Cancel).
+    std::function<std::optional<std::uint32_t>(std::uint32_t initial, QWidget* parent)>
+        m_fnChooseColour;
 
 private:
     QPointer<CPlaybackConsole> m_pConsole;

@@ -13,8 +13,10 @@
 
 #include <QColor>
 #include <QWidget>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QScrollBar;
@@ -58,6 +60,10 @@ public:
     std::function<void(QPoint distance)> m_fnMoveConsole;
     std::function<void(int pitches)> m_fnGrowConsole;
     std::function<void()> m_fnEscape;
+    // The colour chooser a row's voice colour opens (COLORREF in and out);
+    // nothing on Cancel.
+    std::function<std::optional<std::uint32_t>(std::uint32_t initial, QWidget* parent)>
+        m_fnChooseColour;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

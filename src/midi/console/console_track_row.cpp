@@ -37,7 +37,6 @@ constexpr int kScorePartNameLength = 25;
 constexpr std::uint32_t kChannelFlags = 0x81;
 constexpr std::uint32_t kTransposition = 0x82;
 constexpr std::uint32_t kKeyMoved = 0x9C;
-constexpr std::uint8_t kNoProgram = 0xFF;
 // "Changing of voice color is available only when current color mode is
 // Part/Color." under "ERROR".
 constexpr int kIdsColourModeOnly = 126;
@@ -45,7 +44,10 @@ constexpr int kIdsConsoleError = 49700;
 // The score view's colour mode (low two bits of its options) that colours
 // by part.
 constexpr int kPartColourMode = 2;
-constexpr int kNoPan = 0x7F;
+// A voice pair's byte that names no entry of the score's voice colours.
+constexpr int kNoColourEntry = 0xFF;
+// The pan a bar shows at its centre.
+constexpr int kCentrePan = 64;
 
 std::vector<CConsoleTrackRow*>& rowList()
 {
@@ -502,6 +504,15 @@ void CConsoleTrackRow::Refresh(int first, int last)
             }
             break;
         }
+        case kColLock:
+            if (doc->IsBound()) {
+                const bool lock = doc->GetTrackVoiceFlags(m_nTrack) != 0;
+                if (lock != m_bLock || lock != m_pLock->IsOn()) {
+                    m_bLock = lock;
+                    m_pLock->SetOn(lock);
+                }
+            }
+            break;
         case kColMute: {
             const bool mute = (entry.bFlags & CMidiChannelSettings::kMuted) != 0;
             m_bMute = mute;
@@ -551,8 +562,7 @@ void CConsoleTrackRow::Refresh(int first, int last)
     }
 }
 
-void CConsoleTrackRow::passToScore(int program, int volume, int pan, const char* name, int port,
-                                   int channel)
+void CConsoleTrackRow::passToScore(const ScoreVoiceChange& change)
 {
     CMidDoc* doc = document();
     if (doc == nullptr || !doc->IsBound())
@@ -560,8 +570,45 @@ void CConsoleTrackRow::passToScore(int program, int volume, int pan, const char*
     int part = 0;
     int voice = 0;
     doc->TrackToPartVoice(m_nTrack, part, voice);
-    doc->ApplyVoiceSettingsToScore(-1, part, 0, voice, -1, name, port, channel, program, 0xFF, 0xFF,
-                                   volume, pan, kNoPan, 0xFF, true);
+    doc->ApplyVoiceSettingsToScore(change.nColourIndex, part, 0, voice, change.colour, change.pName,
+                                   change.nPort, change.nChannel, change.nProgram, change.nMute,
+                                   change.nSolo, change.nVolume, change.nPan, change.nTransposition,
+                                   change.nLock, true);
+}
+
+void CConsoleTrackRow::PassMuteToScore()
+{
+    if (track() == nullptr)
+        return;
+    ScoreVoiceChange change;
+    change.nMute = m_bMute ? 1 : 0;
+    passToScore(change);
+}
+
+void CConsoleTrackRow::PassSoloToScore()
+{
+    if (track() == nullptr)
+        return;
+    ScoreVoiceChange change;
+    change.nSolo = m_bSolo ? 1 : 0;
+    passToScore(change);
+}
+
+void SendRowMutesToScore()
+{
+    for (CConsoleTrackRow* row : std::vector<CConsoleTrackRow*>(rowList()))
+        row->PassMuteToScore();
+}
+
+void SendRowSolosToScore()
+{
+    // A row passing "off" ends the score's solo pair whichever voice holds
+    // it, so the rows that are off go first and the soloed row last.
+    const std::vector<CConsoleTrackRow*> rows = rowList();
+    for (const bool on : {false, true})
+        for (CConsoleTrackRow* row : rows)
+            if (row->ShownSolo() == on)
+                row->PassSoloToScore();
 }
 
 void CConsoleTrackRow::OnColumn(int kind, int code, int value, bool final)
@@ -574,11 +621,7 @@ void CConsoleTrackRow::OnColumn(int kind, int code, int value, bool final)
     ReadKey();
     switch (kind) {
     case kColColour:
-        // The voice colour dialog belongs to a score's image in the part
-        // colour mode; elsewhere the user is told why nothing happens.
-        if (!doc->IsBound() || (doc->GetColorMode() & 3) != kPartColourMode)
-            platform::ShowMessage(kIdsColourModeOnly, kIdsConsoleError, platform::MsgButtons::Ok,
-                                  platform::MsgIcon::Error);
+        onColour();
         break;
     case kColPartName:
         onName();
@@ -597,7 +640,12 @@ void CConsoleTrackRow::OnColumn(int kind, int code, int value, bool final)
         break;
     }
     case kColLock:
-        m_bLock = m_pLock->IsOn();
+        if (m_pLock != nullptr && m_pLock->IsOn() != m_bLock) {
+            m_bLock = m_pLock->IsOn();
+            ScoreVoiceChange change;
+            change.nLock = m_bLock ? 1 : 0;
+            passToScore(change);
+        }
         break;
     case kColInstrument: {
         const int program = m_pInstrument->GetCurSel();
@@ -609,7 +657,9 @@ void CConsoleTrackRow::OnColumn(int kind, int code, int value, bool final)
         if (doc->IsBound()) {
             entry.bFlags |= CMidiChannelSettings::kProgramSet;
             doc->GetSequence().SetProgramForEntry(*doc, m_wKey, 0, program);
-            passToScore(program, 0xFF, kNoPan, nullptr, -1, -1);
+            ScoreVoiceChange change;
+            change.nProgram = program;
+            passToScore(change);
         } else if (doc->GetPlayer().IsActive()) {
             entry.bFlags |= CMidiChannelSettings::kProgramSet;
             doc->SetModifiedFlag(true);
@@ -639,6 +689,9 @@ void CConsoleTrackRow::OnColumn(int kind, int code, int value, bool final)
         const int t = m_pTranspose->GetItemData(m_pTranspose->GetCurSel());
         m_chTranspose = t;
         doc->m_aChannelSettings[m_wKey].chTranspose = static_cast<std::int8_t>(t);
+        ScoreVoiceChange change;
+        change.nTransposition = t;
+        passToScore(change);
         RefreshRowsByKey(m_wKey, kColTranspose, kColTranspose);
         doc->SendTimerMessage(channelWord(m_wKey, 0x7BB0), 0);
         doc->SendTimerMessage(keyWord(kTransposition, m_wKey, static_cast<std::uint32_t>(t) & 0xFF),
@@ -650,6 +703,38 @@ void CConsoleTrackRow::OnColumn(int kind, int code, int value, bool final)
     }
     if (doc->IsBound() && !wasModified)
         doc->SetModifiedFlag(false);
+}
+
+void CConsoleTrackRow::onColour()
+{
+    CMidDoc* doc = document();
+    CMidiTrack* slotTrack = track();
+    // The voice colour dialog belongs to a score's image in the part colour
+    // mode; elsewhere the user is told why nothing happens.
+    if (!doc->IsBound() || (doc->GetColorMode() & 3) != kPartColourMode) {
+        platform::ShowMessage(kIdsColourModeOnly, kIdsConsoleError, platform::MsgButtons::Ok,
+                              platform::MsgIcon::Error);
+        return;
+    }
+    // In the part colour mode the slot's voice pair names the entry of the
+    // score's voice colours the label shows.
+    const int index = m_nSlot < slotTrack->GetVoicePairCount()
+                          ? slotTrack->GetVoicePair(m_nSlot) >> 8
+                          : kNoColourEntry;
+    if (index == kNoColourEntry || m_pColour == nullptr || !m_Pane.m_fnChooseColour)
+        return;
+    const QColor shown = m_pColour->GetColor();
+    const auto current =
+        static_cast<std::uint32_t>(shown.red() | shown.green() << 8 | shown.blue() << 16);
+    const std::optional<std::uint32_t> chosen = m_Pane.m_fnChooseColour(current, m_pColour);
+    if (!chosen || *chosen == current)
+        return;
+    ScoreVoiceChange change;
+    change.nColourIndex = index;
+    change.colour = static_cast<std::int32_t>(*chosen);
+    passToScore(change);
+    RefreshRowsByKey(CMidDoc::kNoKey, kColColour, kColColour);
+    doc->VoiceColoursChanged();
 }
 
 void CConsoleTrackRow::onName()
@@ -664,7 +749,9 @@ void CConsoleTrackRow::onName()
     if (doc->IsBound() && text.size() > kScorePartNameLength)
         text.truncate(kScorePartNameLength);
     const std::string bytes = Utf8ToCp1252(text.toStdString());
-    passToScore(0xFF, 0xFF, kNoPan, bytes.c_str(), -1, -1);
+    ScoreVoiceChange change;
+    change.pName = bytes.c_str();
+    passToScore(change);
     for (CConsoleTrackRow* row : std::vector<CConsoleTrackRow*>(rowList()))
         if (row->m_nTrack == m_nTrack && row->m_nVoice == m_nVoice)
             slotTrack->SetInstrumentName(*doc, row->m_nSlot, bytes, row->m_bProgram, true);
@@ -687,8 +774,10 @@ void CConsoleTrackRow::onMute()
         entry.bFlags &= static_cast<std::uint8_t>(~CMidiChannelSettings::kMuted);
     doc->m_wSoloKey = doc->GetSoloKey();
     doc->SendTimerMessage(channelWord(m_wKey, 0x7BB0), 0);
+    PassMuteToScore();
     doc->SendTimerMessage(keyWord(kChannelFlags, m_wKey, entry.bFlags), 0);
     RefreshRowsByKey(CMidDoc::kNoKey, kColMute, kColSolo);
+    SendRowSolosToScore();
 }
 
 void CConsoleTrackRow::onSolo()
@@ -709,7 +798,9 @@ void CConsoleTrackRow::onSolo()
         doc->m_wSoloKey = CMidDoc::kNoKey;
         doc->Unsolo();
     }
+    PassSoloToScore();
     RefreshRowsByKey(CMidDoc::kNoKey, kColMute, kColSolo);
+    SendRowMutesToScore();
 }
 
 void CConsoleTrackRow::onBar(int kind, int code, int value, bool final)
@@ -736,7 +827,10 @@ void CConsoleTrackRow::onBar(int kind, int code, int value, bool final)
         if (doc->IsBound()) {
             entry.bFlags |= flag;
             doc->GetSequence().SetControllerForEntry(*doc, m_wKey, 0, controller, v);
-            passToScore(0xFF, volume ? v : 0xFF, volume ? kNoPan : v, nullptr, -1, -1);
+            // The score keeps the pan signed around the centre.
+            ScoreVoiceChange change;
+            (volume ? change.nVolume : change.nPan) = volume ? v : v - kCentrePan;
+            passToScore(change);
         } else if (doc->GetPlayer().IsActive()) {
             entry.bFlags |= flag;
             doc->SetModifiedFlag(true);
@@ -780,8 +874,10 @@ void CConsoleTrackRow::changeKey(std::uint16_t newKey, bool portChange)
                 0);
     }
     slotTrack->SetChannelMapEntry(m_nSlot, newKey);
-    passToScore(kNoProgram, 0xFF, kNoPan, nullptr, newKey >> 4,
-                slotTrack->GetVoicePairCount() > 0 ? (newKey & 0x0F) : -1);
+    ScoreVoiceChange change;
+    change.nPort = newKey >> 4;
+    change.nChannel = slotTrack->GetVoicePairCount() > 0 ? (newKey & 0x0F) : -1;
+    passToScore(change);
     RefreshRowsOfSlot(m_nTrack, m_nSlot, kColNameText, kColTranspose);
     if (oldKey != newKey) {
         doc->SendTimerMessage(keyWord(kKeyMoved, oldKey, newKey), 0);
@@ -820,7 +916,9 @@ void CConsoleTrackRow::OnDocumentNotify(int code, int /*first*/, int /*second*/)
             m_pPortList->SelectDevice(m_wKey >> 4);
             m_pPort->CopyItems(*m_pPortList);
         }
-        passToScore(kNoProgram, 0xFF, kNoPan, nullptr, m_wKey >> 4, -1);
+        ScoreVoiceChange change;
+        change.nPort = m_wKey >> 4;
+        passToScore(change);
         break;
     }
     case 26:

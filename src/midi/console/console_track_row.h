@@ -62,6 +62,23 @@ struct ConsoleColumnPlace {
 };
 using ConsoleColumnTable = std::array<ConsoleColumnPlace, kColumnCount>;
 
+// What a row hands to a bound score for its voice; every default means "no
+// change" to the score.
+struct ScoreVoiceChange {
+    int nColourIndex = -1;
+    std::int32_t colour = -1;
+    const char* pName = nullptr;
+    int nPort = -1;
+    int nChannel = -1;
+    int nProgram = 0xFF;
+    int nMute = 0xFF;
+    int nSolo = 0xFF;
+    int nVolume = 0xFF;
+    int nPan = 0x7F; // signed around the centre
+    int nTransposition = 0x7F;
+    int nLock = 0xFF;
+};
+
 class CConsoleTrackRow
 {
 public:
@@ -112,6 +129,11 @@ public:
     CToggleBitmapButton* MuteButton() const { return m_pMute; }
     CToggleBitmapButton* SoloButton() const { return m_pSolo; }
 
+    // The shown mute (solo) state into the bound score for the row's voice;
+    // nothing when the row's track is gone.
+    void PassMuteToScore();
+    void PassSoloToScore();
+
     // The name a row shows for its slot (Windows-1252 in the song).
     void ReadNameText();
     void FillInstrumentList();
@@ -126,7 +148,8 @@ private:
     void onMute();
     void onSolo();
     void onBar(int kind, int code, int value, bool final);
-    void passToScore(int program, int volume, int pan, const char* name, int port, int channel);
+    void passToScore(const ScoreVoiceChange& change);
+    void onColour();
 
     CConsoleTrackPane& m_Pane;
     int m_nTrack;
@@ -173,6 +196,9 @@ void RefreshRowsByKey(std::uint16_t key, int first, int last);
 void RefreshRowsOfSlot(int track, int slot, int first, int last);
 // OnDocumentNotify for the rows of track (127: all) and slot (255: all).
 void NotifyRows(int code, int first, int second, int track, int slot);
+// Every row's mute (solo) state into the bound score.
+void SendRowMutesToScore();
+void SendRowSolosToScore();
 // Whether the key's channel plays drums on its port.
 bool IsDrumChannel(const CMidDoc& document, std::uint16_t key);
 // The process's rows, newest first.

@@ -139,9 +139,7 @@ void CMiniConsoleBar::OnButton(int id)
         break;
     case kIdMiniPlay:
         if (doc->IsBound())
-            // As the score's play command: built again from a score still
-            // open before playing starts.
-            doc->PlayPause(doc->FindBoundScoreDoc() != nullptr);
+            doc->OnPlayPauseCommand();
         else
             doc->RealtimePlay();
         break;

@@ -7,6 +7,7 @@
 #include "midi/console/dialog_units.h"
 #include "midi/console/mc_combo_box.h"
 #include "midi/console/mc_scroll_bar.h"
+#include "midi/playback/bound_score.h"
 #include "midi/playback/current_mid_doc.h"
 #include "midi/playback/instrument_settings_dlg.h"
 #include "midi/playback/mid_doc.h"
@@ -58,12 +59,17 @@ constexpr std::uint32_t kCmdPortVolume = 0x85;
 constexpr std::uint32_t kCmdTempo = 0x89;
 constexpr std::uint32_t kCmdDefault = 0x98;
 
+// Pixels a label keeps beyond its text's advance.
+constexpr int kLabelSlack = 2;
+
 struct TemplateItem {
     int nId;
     const char* pszText;
     int x, y, w, h;
     Qt::Alignment alignment;
     bool bHidden;
+    // The widest text the label shows later; null: its first text.
+    const char* pszWidest = nullptr;
 };
 
 // The console's labels and headers (dialog units).
@@ -74,7 +80,7 @@ constexpr TemplateItem kLabels[] = {
     {1121, "General transposition by:", 6, 29, 78, 8, Qt::AlignRight, false},
     {1122, "halftones", 114, 29, 30, 8, Qt::AlignLeft, false},
     {1124, "Tempo:", 150, 29, 25, 8, Qt::AlignRight, false},
-    {1125, "00", 239, 29, 12, 8, Qt::AlignLeft, false},
+    {1125, "00", 239, 29, 12, 8, Qt::AlignLeft, false, "300"},
     {1127, "Measure/Beat:", 262, 4, 48, 8, Qt::AlignLeft, false},
     {1128, "0 : 0", 317, 4, 30, 8, Qt::AlignRight, false},
     {1129, "Track", 4, 50, 20, 8, Qt::AlignLeft, false},
@@ -139,10 +145,26 @@ QRect CPlaybackConsole::dlg(int x, int y, int width, int height) const
 }
 
 QLabel* CPlaybackConsole::addLabel(int id, const char* text, const QRect& rect,
-                                   Qt::Alignment alignment, bool hidden)
+                                   Qt::Alignment alignment, bool hidden, const char* widest)
 {
     auto* label = new QLabel(QString::fromUtf8(text), this);
-    label->setGeometry(rect);
+    // Dialog units follow the font's average letter, which a text with wide
+    // letters outgrows: the label grows away from the side it is aligned to
+    // (not past the window's left) rather than cut its text.
+    // What the window's left edge refuses goes to the other side.
+    QRect place = rect;
+    const QFontMetrics metrics = label->fontMetrics();
+    const int needed = std::max(metrics.horizontalAdvance(label->text()),
+                                widest != nullptr ? metrics.horizontalAdvance(widest) : 0);
+    const int extra = needed + kLabelSlack - place.width();
+    if (extra > 0) {
+        const int leftward = (alignment & Qt::AlignRight) != 0     ? extra
+                             : (alignment & Qt::AlignHCenter) != 0 ? extra / 2
+                                                                   : 0;
+        const int left = std::min(place.left(), leftward);
+        place.adjust(-left, 0, extra - left, 0);
+    }
+    label->setGeometry(place);
     label->setAlignment(alignment | Qt::AlignVCenter);
     label->setVisible(!hidden);
     m_aControls[id] = label;
@@ -204,7 +226,7 @@ void CPlaybackConsole::Initialise(const QRect& centreOn)
     setPalette(colours);
     for (const TemplateItem& item : kLabels)
         addLabel(item.nId, item.pszText, dlg(item.x, item.y, item.w, item.h), item.alignment,
-                 item.bHidden);
+                 item.bHidden, item.pszWidest);
     if (const QCursor* hand = TheConsoleResources().GetCursor(kHandCursor))
         Control(kIdcInstrumentLink)->setCursor(*hand);
     for (const auto& panel : kPanels)
@@ -460,6 +482,7 @@ void CPlaybackConsole::BuildTrackPane(const QRect& outer)
     m_pPane->m_fnGrowConsole = [this](int pitches) {
         resize(width(), height() + pitches * m_pPane->RowPitch());
     };
+    m_pPane->m_fnChooseColour = m_fnChooseColour;
     m_pPane->m_fnEscape = [this] {
         if (m_fnHide)
             m_fnHide(false);
@@ -857,9 +880,7 @@ void CPlaybackConsole::OnTransport(int id)
         break;
     case kIdcPlay:
         if (doc->IsBound())
-            // As the score's play command: built again from a score still
-            // open before playing starts.
-            doc->PlayPause(doc->FindBoundScoreDoc() != nullptr);
+            doc->OnPlayPauseCommand();
         else
             doc->RealtimePlay();
         if (m_pPane != nullptr)
@@ -899,6 +920,8 @@ void CPlaybackConsole::OnDefault()
     doc->GetSequence().UpdateTimingAt(*doc, at, 0, 0, 0);
     SetTempo(static_cast<int>(m_nDefaultBeatTempo * GetTempoDisplayFactor()));
     doc->SendTimerMessage(kCmdDefault << 24, 0);
+    if (IBoundScore* score = doc->FindBoundScoreDoc())
+        score->ResetMidi();
 }
 
 void CPlaybackConsole::OnCloseConsole()

@@ -16,6 +16,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 
 class CConsoleTrackPane;
 class CLargeRangeScrollBar;
@@ -134,6 +135,9 @@ public:
     std::function<void()> m_fnBeep;
     // The application's key routing, offered every key first.
     std::function<bool(int key, int modifiers)> m_fnRouteKey;
+    // The rows' voice colour chooser (see CConsoleTrackPane).
+    std::function<std::optional<std::uint32_t>(std::uint32_t initial, QWidget* parent)>
+        m_fnChooseColour;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -147,8 +151,10 @@ protected:
 
 private:
     QRect dlg(int x, int y, int width, int height) const;
+    // A label of the template; it grows to its text, or to `widest` when
+    // wider (a value shown later).
     QLabel* addLabel(int id, const char* text, const QRect& rect, Qt::Alignment alignment,
-                     bool hidden = false);
+                     bool hidden = false, const char* widest = nullptr);
     void applyTransportState();
     void showPosition(std::int32_t tick);
     void positionRange(std::int32_t& start, std::int32_t& end) const;

@@ -21,6 +21,14 @@ public:
     // Builds the MIDI document again from the score, keeping the cursor of
     // the score part.
     virtual void RebuildMidiKeepCursor() = 0;
+    // The console's Default: the score's voices get their MIDI channels
+    // afresh and their default settings, and the MIDI is built again.
+    virtual void ResetMidi() = 0;
+    // Posts the score view's play-or-pause command (32922) to the score
+    // document's first view; false when the document has no view open.
+    virtual bool PostPlayCommand() = 0;
+    // Redraws the score's views (a voice colour changed).
+    virtual void UpdateAllViews() = 0;
     // The score's first measure is numbered this plus 1.
     virtual int GetMeasureNumberOffset() const { return 0; }
 };

@@ -25,6 +25,8 @@ constexpr int kImageReduction = 4;
 // The view-row tag of a key.
 constexpr int kRowShift = 30;
 constexpr int kRows = 4;
+// The stave's index in a position (see MakeScorePos).
+constexpr ControllerKey kStaveIndexBits = 0xFF;
 
 // Set while DestroyWindows runs: destroying a window can lead back into it.
 bool g_bDestroying = false;
@@ -279,9 +281,13 @@ bool CGrCtManager::UpdateControllers()
 
 void CGrCtManager::InvalidateControllers(ScorePos position)
 {
+    // A tempo curve belongs to the whole system and is drawn over its first
+    // stave: an edit of any stave of the system changes it.
+    const ControllerKey stave = m_nKind == kControllerKindTempo
+                                    ? position & kKeyStaveBits & ~kStaveIndexBits
+                                    : position & kKeyStaveBits;
     for (int row = 0; row < kRows; ++row) {
-        const ControllerKey key =
-            (position & kKeyStaveBits) | static_cast<ControllerKey>(row) << kRowShift;
+        const ControllerKey key = stave | static_cast<ControllerKey>(row) << kRowShift;
         if (auto found = m_Graphs.find(key); found != m_Graphs.end())
             ReloadWindow(*found->second.graph, nullptr);
         m_Images.erase(key);

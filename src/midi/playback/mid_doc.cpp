@@ -286,7 +286,10 @@ bool CMidDoc::OnDisplayMessageSent()
 
 void CMidDoc::OnDisplayMessageAck()
 {
-    --m_nPendingDisplayMessages;
+    // The view acknowledges the 0x605 this document and its player post as
+    // well, which were never counted as sent: the count stays at 0 rather
+    // than owe the next run of messages its switching off.
+    m_nPendingDisplayMessages = std::max(0, m_nPendingDisplayMessages - 1);
     if (!m_bDisplayMessagesOn && m_nPendingDisplayMessages <= kDisplayMessagesOn)
         m_bDisplayMessagesOn = true;
 }
@@ -406,6 +409,13 @@ void CMidDoc::Unbind()
 {
     Bind(nullptr, nullptr, nullptr);
     m_pScoreView = nullptr;
+}
+
+void CMidDoc::OnPlayPauseCommand()
+{
+    if (IBoundScore* score = FindBoundScoreDoc(); score != nullptr && score->PostPlayCommand())
+        return;
+    PlayPause(false);
 }
 
 IBoundScore* CMidDoc::FindBoundScoreDoc() const

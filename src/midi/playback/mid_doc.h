@@ -201,6 +201,10 @@ public:
     // position (with `refresh`, a bound document's MIDI is rebuilt from the
     // score first).
     void PlayPause(bool refresh);
+    // The document's play-or-pause command: a bound document's goes on to
+    // its score's view while the score is open (the view plays from the
+    // score); otherwise PlayPause without a refresh from the score.
+    void OnPlayPauseCommand();
     // Realtime > Play: as PlayPause without the refresh.
     void RealtimePlay();
     void PlayFrom(bool prepare, bool refresh);
@@ -280,6 +284,12 @@ public:
                                    std::int32_t colour, const char* name, int port, int channel,
                                    int program, int flag5, int reserve, int volume, int pan,
                                    int value9, int inUse, bool markModified);
+    // The console changed a voice colour of the bound score: its views and
+    // this document's are redrawn.
+    void VoiceColoursChanged();
+    // The MIDI flag byte of the bound score's voice of `track`, which the
+    // console shows as the voice's lock; 0 unbound or without a MIDI table.
+    int GetTrackVoiceFlags(int track) const;
     // The ports' volumes and the general transposition into the score.
     void SyncPortVolumesToScore();
     // A notation-linked note's velocity into its "not~" record.
@@ -292,7 +302,7 @@ public:
     void PushTrackNameToVov(int track);
     // How the console colours voices: 3 stand-alone, else the view's
     // option (5 for 0).
-    int GetColorMode() const;
+    int GetColorMode() const override;
     int GetColourCount() const;
     // The colour of entry i of the score's voice colours; -1 without any.
     std::int32_t GetVovVoiceColor(int index) const;

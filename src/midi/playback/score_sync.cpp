@@ -141,6 +141,26 @@ void CMidDoc::ApplyVoiceSettingsToScore(int colourIndex, int scorePart, int part
         RefreshConsoleKey(kNoKey, 2, 14);
 }
 
+void CMidDoc::VoiceColoursChanged()
+{
+    if (m_pBoundScore != nullptr)
+        m_pBoundScore->UpdateAllViews();
+    UpdateAllViews(nullptr, 0, nullptr);
+}
+
+int CMidDoc::GetTrackVoiceFlags(int track) const
+{
+    if (m_pBoundContext == nullptr)
+        return 0;
+    int scorePart = 0;
+    int voice = 0;
+    TrackToPartVoice(track, scorePart, voice);
+    const CCurrentScoreScope current(m_pBoundHeader);
+    if (!SelectWorkScorePart(scorePart))
+        return 0;
+    return GetVoiceMidiFlags(m_pBoundContext, kWorkCursor, 0, voice);
+}
+
 void CMidDoc::SyncPortVolumesToScore()
 {
     ScoreContext* context = m_pBoundContext;

@@ -124,6 +124,9 @@ public:
     // The staff of a track's voice: 0 with `staff` set when the score knows
     // it, non-zero otherwise.
     virtual int QueryTrackStaff(int /*slot*/, std::uint8_t& /*staff*/) { return 1; }
+    // How the console colours a bound document's voice rows (0..5, see
+    // CMidiTrack::GetVoiceColor): the score view's choice.
+    virtual int GetColorMode() const { return 0; }
     // The score's colour of a voice (0x00BBGGRR).
     virtual std::uint32_t GetScoreVoiceColor(int /*voice*/) { return 0; }
     // The name of a program of an output port's instrument definitions; the
@@ -216,10 +219,8 @@ public:
     // The track the console works on; 127 = none.
     int m_nCurrentTrack = 127;
 
-    // Voice rows the console shows per track, and how the rows are coloured
-    // for a bound document (0..5, see CMidiTrack::GetVoiceColor).
+    // Voice rows the console shows per track.
     int m_nVoiceCount = 16;
-    int m_nColorMode = 0;
     // Voice tracks used by each of the 32 score parts.
     std::array<std::uint8_t, 32> m_abPartVoiceCounts{};
 

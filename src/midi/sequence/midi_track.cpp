@@ -266,7 +266,7 @@ int CMidiTrack::GetVoiceCount(CMidiContext& ctx) const
     if (!ctx.IsBound())
         return n;
     const int pairs = m_wVoicePairCount != 0 ? m_wVoicePairCount : 4;
-    switch (ctx.m_nColorMode) {
+    switch (ctx.GetColorMode()) {
     case 1:
         return std::min(n, 4);
     case 2:
@@ -285,7 +285,7 @@ std::uint32_t CMidiTrack::GetVoiceColor(CMidiContext& ctx, int index) const
     const auto palette = [](int i) { return kVoicePalette[static_cast<std::size_t>(i & 0x0F)]; };
     if (!ctx.IsBound())
         return palette(index);
-    const int mode = ctx.m_nColorMode;
+    const int mode = ctx.GetColorMode();
     if (mode == 0 || mode == 4 || mode == 5)
         return 0;
     if (index < 0 || index >= m_wVoicePairCount)

@@ -4,14 +4,20 @@
 
 #include "console_fixture.h"
 #include "midi/console/bitmap_buttons.h"
+#include "midi/console/color_label.h"
 #include "midi/console/console_track_pane.h"
 #include "midi/console/mc_combo_box.h"
 #include "midi/console/mc_scroll_bar.h"
 #include "midi/sequence/midi_track.h"
+#include "store/part_midi.h"
+#include "store/part_midi_reads.h"
+#include "store/voice_colours.h"
 #include "vovdoc/program_names.h"
 
 #include <QLineEdit>
 #include <QTest>
+#include <cstring>
+#include <optional>
 #include <string>
 
 namespace
@@ -289,4 +295,130 @@ TEST_F(ConsoleRows, ScrollingStopsAtBothEndsOfTheContent)
         (m_Pane.*axis.scroll)(kScrollLineUp + 100, 0);
         EXPECT_EQ(edge(), (start.*axis.edge)()) << "an unknown code moves nothing";
     }
+}
+
+namespace
+{
+// The same song bound to a score of the store: what the columns hand the
+// score for the row's voice.
+class BoundConsoleRows : public ConsoleRows
+{
+protected:
+    void SetUp() override
+    {
+        std::memcpy(m_aColours, g_VoiceColours, sizeof m_aColours);
+        Open(kSong);
+        m_pBinding = std::make_unique<TestScoreBinding>(*m_pDoc, m_Score);
+        m_pDoc->MakeCurrent();
+        m_Pane.Build();
+    }
+    void TearDown() override
+    {
+        ConsoleRows::TearDown();
+        std::memcpy(g_VoiceColours, m_aColours, sizeof m_aColours);
+    }
+    ScoreContext* Context() { return m_pBinding->Score().context; }
+    // The score voice a row writes: its track's voice of the first part.
+    int VoiceOf(const CConsoleTrackRow& row)
+    {
+        int scorePart = 0;
+        int voice = 0;
+        m_pDoc->TrackToPartVoice(row.GetTrack(), scorePart, voice);
+        return voice;
+    }
+    VoiceMidi ScoreVoice(const CConsoleTrackRow& row)
+    {
+        VoiceMidi voice{};
+        EXPECT_EQ(GetVoiceMidi(Context(), kWorkCursor, 0, VoiceOf(row), &voice), 1);
+        return voice;
+    }
+
+    std::unique_ptr<TestScoreBinding> m_pBinding;
+    std::uint32_t m_aColours[kVoiceColourCount]{};
+};
+} // namespace
+
+TEST_F(BoundConsoleRows, PanTranspositionMuteAndLockGoToTheScoresVoice)
+{
+    CConsoleTrackRow& row = Row(1);
+    auto* lock = static_cast<CToggleBitmapButton*>(row.Control(kColLock));
+    ASSERT_NE(lock, nullptr);
+    EXPECT_TRUE(lock->isVisibleTo(&m_Pane)) << "a score's image shows the lock";
+    const bool locked = lock->IsOn();
+    EXPECT_EQ(locked, ScoreVoice(row).m_bInUse != 0) << "the lock shows the voice's flag";
+
+    row.OnColumn(kColPan, kScrollThumbPosition, 40, true);
+    row.TransposeCombo()->SetCurSel(24 - 3);
+    row.OnColumn(kColTranspose, 1, 0, true);
+    row.MuteButton()->SetOn(true);
+    row.OnColumn(kColMute, 0, 0, true);
+    lock->SetOn(!locked);
+    row.OnColumn(kColLock, 0, 0, true);
+
+    const VoiceMidi voice = ScoreVoice(row);
+    EXPECT_EQ(voice.m_nPan, 40 - 64) << "the score keeps the pan around the centre";
+    EXPECT_EQ(voice.m_bTranspositionFromTemplate, 0);
+    EXPECT_EQ(voice.m_nTransposition, 3);
+    EXPECT_EQ(voice.m_bMuted, 1);
+    EXPECT_EQ(voice.m_bInUse != 0, !locked);
+    EXPECT_TRUE(m_Score.m_bModified);
+    EXPECT_FALSE(m_pDoc->IsModified()) << "the image of a score stays unmodified";
+
+    // A flag changed in the score shows on the next refresh.
+    SetVoicesInUse(Context(), kWorkCursor, 0, VoiceOf(row), locked ? 1 : 0);
+    row.Refresh(kColLock, kColLock);
+    EXPECT_EQ(lock->IsOn(), locked);
+
+    // Unmuting passes the mute back and every row's solo state with it.
+    row.MuteButton()->SetOn(false);
+    row.OnColumn(kColMute, 0, 0, true);
+    EXPECT_EQ(ScoreVoice(row).m_bMuted, 0);
+}
+
+TEST_F(BoundConsoleRows, AVoiceColourIsChosenOnlyInThePartColourMode)
+{
+    CConsoleTrackRow& row = Row(0);
+    m_pDoc->GetSequence().GetTrackBySlot(row.GetTrack())->AddVoicePort(*m_pDoc, 0, 2, 0);
+    std::vector<std::uint32_t> asked;
+    std::optional<std::uint32_t> answer = 0x00336699u;
+    m_Pane.m_fnChooseColour = [&](std::uint32_t initial, QWidget* /*parent*/) {
+        asked.push_back(initial);
+        return answer;
+    };
+
+    // The view's voice colours: the user is told, nothing is asked.
+    m_Box.Script(platform::MsgAnswer::Ok);
+    row.OnColumn(kColColour, 0, 0, true);
+    ASSERT_EQ(m_Box.Calls().size(), 1u);
+    EXPECT_EQ(m_Box.Calls()[0].textId, 126);
+    EXPECT_TRUE(asked.empty());
+
+    m_Score.m_nViewOptions = 2;
+    g_VoiceColours[2] = 0x00102030u;
+    row.Refresh(kColColour, kColColour);
+    const struct {
+        const char* name;
+        std::optional<std::uint32_t> answer;
+        std::uint32_t expected;
+        int viewUpdates;
+    } cases[] = {
+        {"Cancel changes nothing", std::nullopt, 0x00102030u, 0},
+        {"the same colour changes nothing", 0x00102030u, 0x00102030u, 0},
+        {"a new colour goes into the score's table", 0x00336699u, 0x00336699u, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        asked.clear();
+        answer = c.answer;
+        const int updates = m_Score.m_nViewUpdates;
+        row.OnColumn(kColColour, 0, 0, true);
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(asked[0], 0x00102030u) << "the dialog opens on the label's colour";
+        EXPECT_EQ(g_VoiceColours[2], c.expected);
+        EXPECT_EQ(m_Score.m_nViewUpdates - updates, c.viewUpdates);
+        const QColor shown = static_cast<CColorLabel*>(row.Control(kColColour))->GetColor();
+        EXPECT_EQ(shown,
+                  QColor(c.expected & 0xFF, c.expected >> 8 & 0xFF, c.expected >> 16 & 0xFF));
+    }
+    EXPECT_EQ(m_Box.Calls().size(), 1u);
 }

@@ -14,6 +14,7 @@
 
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QScreen>
 #include <QTest>
 #include <filesystem>
@@ -187,6 +188,48 @@ TEST_F(Console, DefaultSendsItsCommandAndRestoresTheRefreshedTempo)
     EXPECT_EQ(m_Timer.Commands(0x98), std::vector<std::uint32_t>{0x98u << 24});
     EXPECT_EQ(console.TempoText(), QStringLiteral("120"));
     EXPECT_EQ(TempoAtZero(), 500000u);
+}
+
+TEST_F(Console, AScoresDefaultRebuildsItsMidiAndPlayGoesToTheScoresView)
+{
+    Open("test-c-major-scale.mid");
+    TestScoreBinding binding(*m_pDoc, m_Score);
+    m_pDoc->MakeCurrent();
+    CPlaybackConsole& console = Show();
+    console.OnDefault();
+    EXPECT_EQ(m_Score.m_nMidiResets, 1) << "channels, default settings and the MIDI afresh";
+
+    // With the score's window open its view plays: the command goes there.
+    m_Score.m_bHasView = true;
+    console.OnTransport(kIdcPlay);
+    EXPECT_EQ(m_Score.m_nPlayCommands, 1);
+    EXPECT_FALSE(m_pDoc->GetPlayer().IsActive());
+    // Without one the document plays by itself.
+    m_Score.m_bHasView = false;
+    console.OnTransport(kIdcPlay);
+    EXPECT_TRUE(m_pDoc->GetPlayer().IsActive());
+    m_pDoc->Stop();
+}
+
+// Dialog units follow the font's average letter; a label with wider
+// letters grows rather than lose the ends of its text, also at the
+// window's left edge and for the tempo shown later.
+TEST_F(Console, EveryLabelShowsItsWholeText)
+{
+    Open("test-multichannel-chords-3.mid");
+    CPlaybackConsole& console = Show();
+    console.OnTempoScroll(kScrollBottom, 0);
+    EXPECT_EQ(console.TempoText(), QStringLiteral("300"));
+    int checked = 0;
+    for (const QLabel* label : console.findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+        if (label->isHidden() || label->text().isEmpty())
+            continue;
+        ++checked;
+        EXPECT_GE(label->x(), 0) << label->text().toStdString();
+        EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text()))
+            << label->text().toStdString();
+    }
+    EXPECT_GE(checked, 10);
 }
 
 TEST_F(Console, GeneralVolumeAndTranspositionSendTheirCommands)

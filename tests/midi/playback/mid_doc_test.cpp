@@ -293,6 +293,17 @@ TEST_F(MidDocTest, DisplayMessagesStopAtFortyPendingAndComeBackAtTwenty)
     doc->OnDisplayMessageAck();
     EXPECT_TRUE(doc->AreDisplayMessagesOn());
 
+    // The acknowledged 0x605 were never counted as sent: once all are
+    // acknowledged the count stays at 0, and the 40th message of the next
+    // run still turns them off.
+    for (int i = 0; i < 20 + 3; ++i)
+        doc->OnDisplayMessageAck();
+    EXPECT_EQ(doc->GetPendingDisplayMessages(), 0);
+    for (int i = 1; i <= 39; ++i)
+        doc->OnDisplayMessageSent();
+    EXPECT_FALSE(doc->OnDisplayMessageSent());
+    m_ScoreView.Drain();
+
     // A stand-alone document has no score view to tell.
     const std::unique_ptr<CMidDoc> alone = MakeDoc();
     alone->SetScoreView(&m_ScoreView);

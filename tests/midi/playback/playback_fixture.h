@@ -94,6 +94,13 @@ public:
     void SetTempo(int bpm) override { m_aTempos.push_back(bpm); }
     int GetViewOptions() const override { return m_nViewOptions; }
     void RebuildMidiKeepCursor() override { ++m_nRebuilds; }
+    void UpdateAllViews() override { ++m_nViewUpdates; }
+    void ResetMidi() override { ++m_nMidiResets; }
+    bool PostPlayCommand() override
+    {
+        ++m_nPlayCommands;
+        return m_bHasView;
+    }
     int GetMeasureNumberOffset() const override { return m_nMeasureOffset; }
 
     std::string m_strTitle = "Song.vov";
@@ -102,6 +109,10 @@ public:
     std::vector<int> m_aTempos;
     int m_nViewOptions = 0;
     int m_nRebuilds = 0;
+    int m_nViewUpdates = 0;
+    int m_nPlayCommands = 0;
+    int m_nMidiResets = 0;
+    bool m_bHasView = false;
     int m_nMeasureOffset = 0;
 };
 

@@ -39,16 +39,24 @@ int magentaIn(const QImage& image, const QRect& area)
     return count;
 }
 
-// A window at 50 % over a new score whose first stave holds one chord with
-// a lyric of `verses`.
+// A window at 50 % over a new score whose first stave (of page `chordPage`)
+// holds one chord with a lyric of `verses`.
 struct PlayingWindow {
-    explicit PlayingWindow(const std::vector<std::string>& verses, int pages = 1) : window(pages)
+    explicit PlayingWindow(const std::vector<std::string>& verses, int pages = 1, int chordPage = 0)
+        : window(pages)
     {
         CScore& score = window.drawing.Score();
         ScoreContext* context = score.GetContext();
         ResetCursor(context, 0);
         SelectScorePart(context, 0, 0);
-        SelectPage(context, 0, 0);
+        SelectPage(context, 0, chordPage);
+        if (chordPage > 0) {
+            // Added pages are empty: the chord's page gets a system of one
+            // stave.
+            const SRect rect{100, 300, 2450, 401};
+            EXPECT_EQ(score.InsertSystem(0, &rect), 1);
+            EXPECT_EQ(score.InsertStave(0, &rect), 1);
+        }
         SelectSystem(context, 0, 0);
         SelectStave(context, 0, 0);
         StaveWriter writer(context, 0);
@@ -189,6 +197,33 @@ TEST(EMFViewPlayback, ANoteEndingOnAnotherPageDropsThatPage)
     EXPECT_EQ(w.window.drawing.Score().GetPageIndex(w.window.view->PageView().m_nCursor), 0)
         << "the page shown stays";
     EXPECT_EQ(w.acks.size(), 2u);
+}
+
+// In the continuous layout the pages are one strip: a note starting on the
+// second page scrolls the strip down to it and is drawn there, at that
+// page's place; the flush clears it.
+TEST(EMFViewPlayback, TheContinuousLayoutFollowsANoteOntoTheNextPage)
+{
+    PlayingWindow w({"la"}, 2, 1);
+    CEMFView& view = *w.window.view;
+    view.OnTrueScrollVertical();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(view.PageView().m_nTrueScroll, kTrueScrollVertical);
+    const QImage before = w.Screen();
+    EXPECT_EQ(magentaIn(before, before.rect()), 0);
+    const int top = view.PageView().Scroll().PixelPos().y;
+
+    w.Send(kMsgPlayNoteStart, w.head, w.pos);
+    EXPECT_GT(view.PageView().Scroll().PixelPos().y, top + before.height())
+        << "scrolled past the first screen, down to the second page";
+    const QImage playing = w.Screen();
+    EXPECT_GT(magentaIn(playing, playing.rect()), 0) << "the stem sounds on the second page";
+    EXPECT_EQ(view.PageView().m_lastPlayedPage.m_nKey, 1) << "score part 0, page 1";
+
+    w.Send(kMsgPlayFlush, 0, w.pos);
+    const QImage flushed = w.Screen();
+    EXPECT_EQ(magentaIn(flushed, flushed.rect()), 0);
+    EXPECT_EQ(w.acks, (std::vector<std::uint32_t>{kMsgPlayNoteStart, kMsgPlayFlush}));
 }
 
 // A queued note whose staff no longer exists is passed over: the flush

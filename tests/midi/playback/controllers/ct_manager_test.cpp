@@ -177,6 +177,18 @@ TEST(ControllerManager, AStaveInTwoViewRowsHasLinkedWindows)
 TEST(ControllerManager, ImagesArePaintedOncePerKeyUntilAnEditDropsOne)
 {
     ControllerWindow cw(2, 2, 4, rising);
+    // An edit of the second stave of the first system, as the note editing
+    // reports it through cursor 0.
+    const auto editSecondStave = [&cw] {
+        CScore& score = cw.Score();
+        ScoreContext* context = score.GetContext();
+        ResetCursor(context, 0);
+        SelectScorePart(context, 0, 0);
+        SelectPage(context, 0, 0);
+        SelectSystem(context, 0, 0);
+        SelectStave(context, 0, 1);
+        score.SetControllerPosition(0);
+    };
     cw.Show(kControllerModeImages, kTempo);
     const int tempoImages = cw.Manager().ImagesPainted();
     EXPECT_EQ(tempoImages, cw.Manager().ImageCount());
@@ -184,19 +196,20 @@ TEST(ControllerManager, ImagesArePaintedOncePerKeyUntilAnEditDropsOne)
     EXPECT_FALSE(cw.Manager().HasImage(cw.Key(0, 1))) << "tempo: the first stave only";
     cw.Repaint();
     EXPECT_EQ(cw.Manager().ImagesPainted(), tempoImages) << "a repaint uses the cache";
+    // The tempo curve is the system's, drawn over its first stave: an edit
+    // of another stave of the system drops that image, not the next
+    // system's.
+    editSecondStave();
+    EXPECT_FALSE(cw.Manager().HasImage(cw.Key(0, 0)));
+    EXPECT_TRUE(cw.Manager().HasImage(cw.Key(1, 0)));
+    cw.Repaint();
+    EXPECT_EQ(cw.Manager().ImagesPainted(), tempoImages + 1);
 
     cw.Show(kControllerModeImages, kVelocity);
     ASSERT_TRUE(cw.Manager().HasImage(cw.Key(0, 1)));
     const int painted = cw.Manager().ImagesPainted();
     StaveAt(cw.Score(), 0, 1);
-    CScore& score = cw.Score();
-    ScoreContext* context = score.GetContext();
-    ResetCursor(context, 0);
-    SelectScorePart(context, 0, 0);
-    SelectPage(context, 0, 0);
-    SelectSystem(context, 0, 0);
-    SelectStave(context, 0, 1);
-    score.SetControllerPosition(0);
+    editSecondStave();
     EXPECT_FALSE(cw.Manager().HasImage(cw.Key(0, 1)));
     EXPECT_TRUE(cw.Manager().HasImage(cw.Key(0, 0)));
     cw.Repaint();
