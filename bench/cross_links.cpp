@@ -69,7 +69,7 @@ void BM_LinksAndPasses(benchmark::State& state)
         auto localizer = LoadedLocalizer(page);
         state.ResumeTiming();
         LocLinkBeams(*localizer, page.page);
-        LocRunPasses(*localizer, page.page, false);
+        LocRunPasses(*localizer, page.page);
         links = localizer->m_CrossLinks.GetLinkCount();
         benchmark::DoNotOptimize(links);
         state.PauseTiming();

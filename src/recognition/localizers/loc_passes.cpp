@@ -1,8 +1,10 @@
 // The order of the passes over the stems of a page, and the small passes
-// that need no second stem: heads, two chords on one stem, flags.
+// that need no second stem: heads, two chords on one stem, flags, and the
+// last check of each stem.
 
 #include "recognition/localizers/loc_passes.h"
 
+#include "images/recognition_options.h"
 #include "recognition/localizers/localizer.h"
 #include "recognition/localizers/stem_passes.h"
 #include "recognition/symbols/loc_exceptions.h"
@@ -83,8 +85,29 @@ void BalanceFlags(CLocalizer& localizer)
     }
 }
 
-void LocRunPasses(CLocalizer& localizer, const CRecognitionPage& page, bool hymnalFonts)
+void FinalStemCheck(CLocalizer& localizer, const CRecognitionPage& page, bool bowings)
 {
+    const int staves = localizer.CountStaves();
+    for (int k = 0; k < staves; ++k) {
+        CLocStave& stave = *localizer.m_pStave[static_cast<std::size_t>(k)];
+        for (int j = 0; j < stave.GetStemCount();) {
+            try {
+                if (stave.GetStem(j).CheckAndTrim(page, stave.m_Params, bowings) == 0) {
+                    ++j;
+                    continue;
+                }
+                localizer.RemoveStemFromStave(k, j);
+            } catch (const CLocExc&) {
+                ++j;
+            }
+        }
+    }
+}
+
+void LocRunPasses(CLocalizer& localizer, const CRecognitionPage& page)
+{
+    const std::uint16_t options = localizer.m_Settings.m_wFlags;
+    const bool hymnalFonts = (options & kRecHymnal) != 0;
     try {
         const int staves = localizer.CountStaves();
         for (int k = 0; k < staves; ++k)
@@ -95,7 +118,9 @@ void LocRunPasses(CLocalizer& localizer, const CRecognitionPage& page, bool hymn
     DropStemsWithoutHeads(localizer);
     SplitTwoChordStems(localizer, page);
     BalanceFlags(localizer);
+    ResolveOverlappingStems(localizer, page);
     if (localizer.CountStaves() > 1)
-        ResolveCrossStaveStems(localizer);
+        ResolveCrossStaveStems(localizer, page);
     localizer.m_CrossLinks.CountMinorityBeamLines(page);
+    FinalStemCheck(localizer, page, (options & kRecBowings) != 0);
 }
