@@ -99,10 +99,7 @@ void BM_LinksAndPassesWithoutLocalization(benchmark::State& state)
         for (int s = 0; s < localizer->CountStaves(); ++s)
             localizer->GetStave(s).LocalizeStems(page.page, false);
         state.ResumeTiming();
-        DropStemsWithoutHeads(*localizer);
-        BalanceFlags(*localizer);
-        ResolveCrossStaveStems(*localizer);
-        localizer->m_CrossLinks.CountMinorityBeamLines(page.page);
+        ReviseLocalizedStems(*localizer, page.page);
         state.PauseTiming();
         localizer.reset();
         state.ResumeTiming();

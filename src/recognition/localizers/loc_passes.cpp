@@ -106,8 +106,7 @@ void FinalStemCheck(CLocalizer& localizer, const CRecognitionPage& page, bool bo
 
 void LocRunPasses(CLocalizer& localizer, const CRecognitionPage& page)
 {
-    const std::uint16_t options = localizer.m_Settings.m_wFlags;
-    const bool hymnalFonts = (options & kRecHymnal) != 0;
+    const bool hymnalFonts = (localizer.m_Settings.m_wFlags & kRecHymnal) != 0;
     try {
         const int staves = localizer.CountStaves();
         for (int k = 0; k < staves; ++k)
@@ -115,6 +114,11 @@ void LocRunPasses(CLocalizer& localizer, const CRecognitionPage& page)
     } catch (const CLocExc&) {
         // The later staves are left unlocalized; the passes go on.
     }
+    ReviseLocalizedStems(localizer, page);
+}
+
+void ReviseLocalizedStems(CLocalizer& localizer, const CRecognitionPage& page)
+{
     DropStemsWithoutHeads(localizer);
     SplitTwoChordStems(localizer, page);
     BalanceFlags(localizer);
@@ -122,5 +126,5 @@ void LocRunPasses(CLocalizer& localizer, const CRecognitionPage& page)
     if (localizer.CountStaves() > 1)
         ResolveCrossStaveStems(localizer, page);
     localizer.m_CrossLinks.CountMinorityBeamLines(page);
-    FinalStemCheck(localizer, page, (options & kRecBowings) != 0);
+    FinalStemCheck(localizer, page, (localizer.m_Settings.m_wFlags & kRecBowings) != 0);
 }
