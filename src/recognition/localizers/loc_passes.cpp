@@ -114,10 +114,11 @@ void LocRunPasses(CLocalizer& localizer, const CRecognitionPage& page)
     } catch (const CLocExc&) {
         // The later staves are left unlocalized; the passes go on.
     }
-    ReviseLocalizedStems(localizer, page);
+    SettleLocalizedStems(localizer, page);
+    FinalStemCheck(localizer, page, (localizer.m_Settings.m_wFlags & kRecBowings) != 0);
 }
 
-void ReviseLocalizedStems(CLocalizer& localizer, const CRecognitionPage& page)
+void SettleLocalizedStems(CLocalizer& localizer, const CRecognitionPage& page)
 {
     DropStemsWithoutHeads(localizer);
     SplitTwoChordStems(localizer, page);
@@ -126,5 +127,4 @@ void ReviseLocalizedStems(CLocalizer& localizer, const CRecognitionPage& page)
     if (localizer.CountStaves() > 1)
         ResolveCrossStaveStems(localizer, page);
     localizer.m_CrossLinks.CountMinorityBeamLines(page);
-    FinalStemCheck(localizer, page, (localizer.m_Settings.m_wFlags & kRecBowings) != 0);
 }

@@ -14,8 +14,9 @@ class CLocStaveParams;
 // breakpoints.
 int TopLineAt(const CLocStaveParams& params, int x);
 
-// The passes of LocRunPasses after every stem is localized, in their order.
-void ReviseLocalizedStems(CLocalizer& localizer, const CRecognitionPage& page);
+// The passes of LocRunPasses after every stem is localized, in their
+// order, up to the final check.
+void SettleLocalizedStems(CLocalizer& localizer, const CRecognitionPage& page);
 // Removes every stem without heads.
 void DropStemsWithoutHeads(CLocalizer& localizer);
 // A stem carrying two chords is split, the second chord inserted right
