@@ -9,6 +9,7 @@
 // Target on one core of a release build: at most 20 ms a page (for the
 // ~600 chords of a denser page), the store's insertions included.
 
+#include "document_page.h"
 #include "loaded_localizer.h"
 
 #include "recognition/localizers/loc_passes.h"
@@ -17,14 +18,6 @@
 #include "recognition/pages/page/recognition_job.h"
 #include "recognition/symbols/page_mask.h"
 #include "recognition/symbols/stave_selection.h"
-#include "store/score_access.h"
-#include "store/object_stream.h"
-#include "store/score_cursor.h"
-#include "store/tree_insert.h"
-#include "store/vov_object.h"
-#include "support/recording_midi_link.h"
-#include "vovdoc/emf_doc.h"
-#include "vovdoc/score_object.h"
 
 #include <benchmark/benchmark.h>
 
@@ -48,24 +41,14 @@ std::int16_t Edge(int v)
 
 // A document whose one page holds a stave at every staff of the page, two
 // to a system; cursor 0 on the page.
-struct StaveDocument {
-    RecordingMidiLink link;
-    CEMFDoc doc;
-    ScoreContext* context = nullptr;
+struct StaveDocument : BenchDocumentPage {
     bool ok = false;
 
     explicit StaveDocument(const PageStaffTable& table)
     {
-        if (!doc.CreateScore())
+        if (!Start())
             return;
-        context = doc.GetScore()->GetContext();
         ScoreHeader* header = doc.GetHeader();
-        context->m_Format.m_awWords[0] = 1;
-        context->m_Format.m_awWords[6] = 2480;
-        context->m_Format.m_awWords[7] = 3508;
-        ResetCursor(context, 0);
-        InsertScorePart(header, context, kSelectNext, "Part", "P");
-        InsertPage(header, context, kSelectNext);
         const auto top = [&](int s) { return table.Staves[s].Breaks[0].y[0]; };
         const auto bottom = [&](int s) { return table.Staves[s].Breaks[0].y[kStaffLineCount - 1]; };
         for (int first = 0; first + kStavesPerSystem <= table.Count; first += kStavesPerSystem) {
@@ -80,31 +63,8 @@ struct StaveDocument {
                     return;
             UnselectStave(context, 0);
         }
-        UnselectSystem(context, 0);
-        ResetCursor(context, 0);
-        SelectScorePart(context, 0, 0);
-        SystemStaffTable& master = context->m_aCursors[0].m_pScorePart->m_Master;
-        master.m_nDefined = 1;
-        master.m_nCount = kStavesPerSystem;
-        for (int s = 0; s < kStavesPerSystem; ++s)
-            master.m_aEntries[s].m_bStaveSlot = static_cast<std::uint8_t>(s + 1);
-        SelectPage(context, 0, 0);
+        Finish(kStavesPerSystem);
         ok = true;
-    }
-
-    // The chord records of every stave of the page.
-    int CountChords()
-    {
-        int count = 0;
-        ResetCursor(context, kWorkCursor);
-        SelectScorePart(context, kWorkCursor, 0);
-        SelectPage(context, kWorkCursor, 0);
-        for (int system = 0; SelectSystem(context, kWorkCursor, system) != 0; ++system)
-            for (int stave = 0; SelectStave(context, kWorkCursor, stave) != 0; ++stave)
-                for (std::uint8_t* o = FirstObject(context, kWorkCursor); o != nullptr;
-                     o = NextObject(context, kWorkCursor))
-                    count += HasTag(o, "vrte") ? 1 : 0;
-        return count;
     }
 };
 
@@ -174,7 +134,7 @@ void BM_ChordHandOver(benchmark::State& state)
         benchmark::DoNotOptimize(stored);
 
         state.PauseTiming();
-        written = document->CountChords();
+        written = document->Count("vrte");
         document.reset();
         localizer.reset();
         state.ResumeTiming();

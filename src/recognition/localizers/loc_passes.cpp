@@ -17,14 +17,19 @@ void LocLinkBeams(CLocalizer& localizer, const CRecognitionPage& page)
     localizer.m_CrossLinks.SetPage(nullptr);
 }
 
-void DropStemsWithoutHeads(CLocalizer& localizer)
+namespace
+{
+
+// Removes every stem `reject` turns down (the same index is then examined
+// again); a CLocExc of one stem keeps it, and the next one follows.
+template <class Reject> void RemoveStemsWhere(CLocalizer& localizer, Reject reject)
 {
     const int staves = localizer.CountStaves();
     for (int k = 0; k < staves; ++k) {
         CLocStave& stave = *localizer.m_pStave[static_cast<std::size_t>(k)];
         for (int j = 0; j < stave.GetStemCount();) {
             try {
-                if (stave.GetStem(j).m_nNotes > 0) {
+                if (!reject(stave.GetStem(j), stave.m_Params)) {
                     ++j;
                     continue;
                 }
@@ -34,6 +39,13 @@ void DropStemsWithoutHeads(CLocalizer& localizer)
             }
         }
     }
+}
+
+} // namespace
+
+void DropStemsWithoutHeads(CLocalizer& localizer)
+{
+    RemoveStemsWhere(localizer, [](const CLocStem& stem, const CLocStaveParams&) { return stem.m_nNotes <= 0; });
 }
 
 void SplitTwoChordStems(CLocalizer& localizer, const CRecognitionPage& page)
@@ -87,21 +99,9 @@ void BalanceFlags(CLocalizer& localizer)
 
 void FinalStemCheck(CLocalizer& localizer, const CRecognitionPage& page, bool bowings)
 {
-    const int staves = localizer.CountStaves();
-    for (int k = 0; k < staves; ++k) {
-        CLocStave& stave = *localizer.m_pStave[static_cast<std::size_t>(k)];
-        for (int j = 0; j < stave.GetStemCount();) {
-            try {
-                if (stave.GetStem(j).CheckAndTrim(page, stave.m_Params, bowings) == 0) {
-                    ++j;
-                    continue;
-                }
-                localizer.RemoveStemFromStave(k, j);
-            } catch (const CLocExc&) {
-                ++j;
-            }
-        }
-    }
+    RemoveStemsWhere(localizer, [&](CLocStem& stem, const CLocStaveParams& params) {
+        return stem.CheckAndTrim(page, params, bowings) != 0;
+    });
 }
 
 void LocRunPasses(CLocalizer& localizer, const CRecognitionPage& page)
