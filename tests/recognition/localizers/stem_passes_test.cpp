@@ -210,27 +210,18 @@ TEST_F(StemPasses, ALowerChordMeetingAnUpperChordsHeadsLeavesTheLowerStave)
 
 // With one stave there is no pair: a stem whose heads lie where a lower
 // stave's would leave it stays.
-TEST(StemPassesOneStave, OneStaveHasNoCrossStavePair)
+class StemPassesOneStave : public StemPasses
 {
-    StaffRecord staff{};
-    staff.XStart = 0;
-    staff.XEnd = 2000;
-    staff.BreakCount = 2;
-    for (int b = 0; b < 2; ++b)
-        for (int line = 0; line < kStaffLineCount; ++line)
-            staff.Breaks[b].y[line] = 300 + line * kStaffHeight / 4;
-    auto localizer = std::make_unique<CLocalizer>();
-    CLocStave& stave = localizer->GetStave(0);
-    stave.m_Params.m_bSet = 1;
-    stave.m_Params.m_pStaff = &staff;
-    stave.m_Params.m_nStaffHeight = kStaffHeight;
-    CLocStem& stem = stave.NewStem();
-    stem.m_rcStem = {900, 60, 902, 140};
-    stem.m_rcHeads = {888, 120, 900, 132};
-    stem.m_nNotes = 1;
-    ASSERT_EQ(localizer->CountStaves(), 1);
-    ResolveCrossStaveStems(*localizer, CRecognitionPage{});
-    EXPECT_EQ(localizer->GetStave(0).GetStemCount(), 1);
+protected:
+    StemPassesOneStave() : StemPasses(1) {}
+};
+
+TEST_F(StemPassesOneStave, OneStaveHasNoCrossStavePair)
+{
+    AddStem(0, 900, 20, 100, 40, 52);
+    ASSERT_EQ(m_pLocalizer->CountStaves(), 1);
+    ResolveCrossStaveStems(*m_pLocalizer, CRecognitionPage{});
+    EXPECT_EQ(m_pLocalizer->GetStave(0).GetStemCount(), 1);
 }
 
 // Stems of one stave compared with the stems after them (stored rightmost
