@@ -9,6 +9,7 @@
 // localization reported beside it); RemoveCrossLink and ShiftStemNumbers
 // over 200 links at most 2 us a call.
 
+#include "loaded_localizer.h"
 #include "stem_page.h"
 
 #include "recognition/localizers/loc_passes.h"
@@ -24,37 +25,9 @@
 namespace
 {
 
+using stem_bench::LoadedLocalizer;
 using stem_bench::StemPage;
 using stem_bench::ThePage;
-
-// A localizer holding the page's stems as the page driver leaves them
-// before the links: every stave's stems, rightmost first, traced; the
-// staves of each piano system linked.
-std::unique_ptr<CLocalizer> LoadedLocalizer(StemPage& page)
-{
-    auto localizer = std::make_unique<CLocalizer>();
-    const PageStaffTable& table = *page.page.StaffTable();
-    for (int s = 0; s < table.Count; ++s) {
-        const StaffRecord& staff = table.Staves[s];
-        const StaffBreakpoint& middle = staff.Breaks[staff.BreakCount / 2];
-        const int h = middle.y[kStaffLineCount - 1] - middle.y[0];
-        CLocStave& stave = localizer->GetStave(s);
-        stave.m_Params.Set(&staff, &page.page.Descriptor(), (h + 2) / 4 + (h + 16) / 32, (h + 8) / 16 + (h + 2) / 4,
-                           false);
-        const std::vector<std::int16_t>& list = page.candidates[static_cast<std::size_t>(s)];
-        std::vector<SRect> boxes;
-        for (std::size_t k = 1; k + 3 < list.size(); k += 4)
-            boxes.push_back({list[k], list[k + 1], list[k + 2], list[k + 3]});
-        std::sort(boxes.begin(), boxes.end(), [](const SRect& a, const SRect& b) { return a.left > b.left; });
-        std::vector<std::int16_t> candidates{static_cast<std::int16_t>(boxes.size())};
-        for (const SRect& r : boxes)
-            candidates.insert(candidates.end(), {r.left, r.top, r.right, r.bottom});
-        stave.AddStemCandidates(page.page, page.buffers, candidates);
-        localizer->GetStaveLinkFlags(s).m_bPrevInSystem = s % 2;
-        localizer->GetStaveLinkFlags(s).m_bNextInSystem = 1 - s % 2;
-    }
-    return localizer;
-}
 
 void BM_LinksAndPasses(benchmark::State& state)
 {
@@ -69,7 +42,7 @@ void BM_LinksAndPasses(benchmark::State& state)
         auto localizer = LoadedLocalizer(page);
         state.ResumeTiming();
         LocLinkBeams(*localizer, page.page);
-        LocRunPasses(*localizer, page.page, false);
+        LocRunPasses(*localizer, page.page);
         links = localizer->m_CrossLinks.GetLinkCount();
         benchmark::DoNotOptimize(links);
         state.PauseTiming();
@@ -99,10 +72,8 @@ void BM_LinksAndPassesWithoutLocalization(benchmark::State& state)
         for (int s = 0; s < localizer->CountStaves(); ++s)
             localizer->GetStave(s).LocalizeStems(page.page, false);
         state.ResumeTiming();
-        DropStemsWithoutHeads(*localizer);
-        BalanceFlags(*localizer);
-        ResolveCrossStaveStems(*localizer);
-        localizer->m_CrossLinks.CountMinorityBeamLines(page.page);
+        SettleLocalizedStems(*localizer, page.page);
+        FinalStemCheck(*localizer, page.page, false);
         state.PauseTiming();
         localizer.reset();
         state.ResumeTiming();

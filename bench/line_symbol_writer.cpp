@@ -15,6 +15,7 @@
 // four slurs over a pair, and on the first four staves a slur over four
 // chords. Target: the 100 curves at most 5 ms.
 
+#include "document_page.h"
 #include "twelve_staves.h"
 
 #include "images/recognition_options.h"
@@ -76,24 +77,14 @@ int NoteCode(int chord, bool paired)
     return 130 + (paired ? chord / 2 : chord) % 5;
 }
 
-struct ChordDocument {
-    RecordingMidiLink link;
-    CEMFDoc doc;
-    ScoreContext* context = nullptr;
+struct ChordDocument : BenchDocumentPage {
     bool ok = false;
 
     explicit ChordDocument(bool paired = false)
     {
-        if (!doc.CreateScore())
+        if (!Start())
             return;
-        context = doc.GetScore()->GetContext();
         ScoreHeader* header = doc.GetHeader();
-        context->m_Format.m_awWords[0] = 1;
-        context->m_Format.m_awWords[6] = 2480;
-        context->m_Format.m_awWords[7] = 3508;
-        ResetCursor(context, 0);
-        InsertScorePart(header, context, kSelectNext, "Part", "P");
-        InsertPage(header, context, kSelectNext);
         for (int system = 0; system < kSystems; ++system) {
             const int first = system * kStavesPerSystem;
             InsertSystem(header, context, kSelectNext,
@@ -121,37 +112,8 @@ struct ChordDocument {
             }
             UnselectStave(context, 0);
         }
-        UnselectSystem(context, 0);
-        ResetCursor(context, 0);
-        SelectScorePart(context, 0, 0);
-        SystemStaffTable& master = context->m_aCursors[0].m_pScorePart->m_Master;
-        master.m_nDefined = 1;
-        master.m_nCount = kStavesPerSystem;
-        for (int s = 0; s < kStavesPerSystem; ++s)
-            master.m_aEntries[s].m_bStaveSlot = static_cast<std::uint8_t>(s + 1);
+        Finish(kStavesPerSystem);
         ok = true;
-    }
-
-    void SelectThePage()
-    {
-        ResetCursor(context, 0);
-        SelectScorePart(context, 0, 0);
-        SelectPage(context, 0, 0);
-    }
-
-    // The records of every stave of the page with the tag.
-    int Count(const char* tag)
-    {
-        int count = 0;
-        ResetCursor(context, kWorkCursor);
-        SelectScorePart(context, kWorkCursor, 0);
-        SelectPage(context, kWorkCursor, 0);
-        for (int system = 0; SelectSystem(context, kWorkCursor, system) != 0; ++system)
-            for (int stave = 0; SelectStave(context, kWorkCursor, stave) != 0; ++stave)
-                for (std::uint8_t* o = FirstObject(context, kWorkCursor); o != nullptr;
-                     o = NextObject(context, kWorkCursor))
-                    count += HasTag(o, tag) ? 1 : 0;
-        return count;
     }
 };
 

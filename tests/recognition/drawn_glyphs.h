@@ -1,10 +1,13 @@
 #pragma once
-// Glyphs of the program's music font (Bravura) drawn into a test page with
-// FreeType, one bit a pixel, the font's em `em` pixels tall.
+// Glyphs of the program's music font (Bravura), or of another font by
+// glyph name, drawn into a test page with FreeType, one bit a pixel, the
+// font's em `em` pixels tall.
 
 #include "recognition/test_page.h"
 
 #include "platform/rect.h"
+
+#include <string>
 
 // SMuFL code points the symbol tests draw.
 inline constexpr char32_t kGlyphNoteheadWhole = 0xE0A2;
@@ -21,3 +24,12 @@ LRect MusicGlyphBox(char32_t glyph, int em, int x, int y);
 bool DrawGlyph(CTestPage& page, char32_t glyph, int em, int x, int y);
 // The glyph's advance in pixels; 0 when it does not load.
 int GlyphAdvance(char32_t glyph, int em);
+
+// LilyPond's own music font (Emmentaler, design size 20) as the set-up
+// installs it with LilyPond; empty when it is not there.
+std::string LilyPondFontPath();
+// Draws the glyph named `name` of the font at `font` at `em` pixels to the
+// em with its origin at (x, y): the box drawn, empty when nothing was.
+LRect DrawNamedGlyph(CTestPage& page, const std::string& font, const char* name, int em, int x, int y);
+// The box that glyph takes with its origin at (0, 0), drawing nothing.
+LRect NamedGlyphBox(const std::string& font, const char* name, int em);

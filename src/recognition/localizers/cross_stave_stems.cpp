@@ -1,11 +1,13 @@
 // Stems found in two neighbouring staves of a page: a stem of the lower
-// stave lying above the upper staff leaves it, and a chord copied into both
-// staves stays with the stave its heads belong to, the other copy going.
+// stave lying above the upper staff leaves it, a chord copied into both
+// staves stays with the stave its heads belong to, the other copy going,
+// and a lower chord still meeting an upper one settles their heads or goes.
 
 #include "recognition/localizers/localizer.h"
 #include "recognition/localizers/stem_passes.h"
 
 #include "recognition/symbols/loc_exceptions.h"
+#include "recognition/symbols/loc_rects.h"
 
 #include <algorithm>
 
@@ -18,28 +20,13 @@ constexpr int kGapQuarters = 4;
 // half the staff height; rules 3 and 4 their near edges beyond half of it.
 constexpr int kHalfStaffQuarter = 4;
 constexpr int kHalfStaffHalf = 2;
+// Phase 2 steps back this many upper stems before each lower stem, as the
+// upper stems a lower one may meet overlap the previous one's.
+constexpr int kPhaseTwoBackStep = 2;
 
-LRect Union(const LRect& a, const LRect& b)
-{
-    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-            std::max(a.bottom, b.bottom)};
-}
-
-bool Intersects(const LRect& a, const LRect& b)
-{
-    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
-}
-
-void MatchPendingBoth(CLocStem& q, CLocStem& r, const CLocStaveParams& params)
-{
-    constexpr std::uint32_t kPendingMarks = 0x100 | 0x200;
-    if ((q.m_dwMarks & kPendingMarks) != 0 && r.m_nLedger > 0)
-        q.MatchPendingMarks(r.m_rcLedger, params);
-    if ((r.m_dwMarks & kPendingMarks) != 0 && q.m_nLedger > 0)
-        r.MatchPendingMarks(q.m_rcLedger, params);
-}
-
-void ResolvePair(CLocalizer& localizer, int lower)
+// Phase 1: a stem of the lower stave lying above the upper staff's bottom
+// line leaves it, and a chord copied into both staves stays with one.
+void SettleCopies(CLocalizer& localizer, int lower)
 {
     const int upper = lower - 1;
     CLocStave& u = *localizer.m_pStave[static_cast<std::size_t>(upper)];
@@ -67,7 +54,7 @@ void ResolvePair(CLocalizer& localizer, int lower)
             const CLocStem& j = u.GetStem(k);
             if (j.m_rcStem.right < f.m_rcStem.left)
                 break;
-            if (j.m_bCopied != 0 && Intersects(j.m_rcStem, f.m_rcStem)) {
+            if (j.m_bCopied != 0 && RectsMeet(j.m_rcStem, f.m_rcStem)) {
                 found = k;
                 break;
             }
@@ -77,7 +64,7 @@ void ResolvePair(CLocalizer& localizer, int lower)
             continue;
         }
         CLocStem& j = u.GetStem(found);
-        MatchPendingBoth(f, j, l.m_Params);
+        MatchPendingMarksBoth(f, j, l.m_Params);
         choice.fStem = f.m_rcStem;
         choice.fHeads = f.m_rcHeads;
         choice.fOutside = f.m_nLedger;
@@ -94,6 +81,52 @@ void ResolvePair(CLocalizer& localizer, int lower)
             ++c;
         }
     }
+}
+
+// Phase 2: a chord of the lower stave still overlapping one of the upper
+// stave settles their shared heads, or leaves the lower stave.
+void SettleOverlaps(CLocalizer& localizer, const CRecognitionPage& page, int lower)
+{
+    const int upper = lower - 1;
+    CLocStave& u = *localizer.m_pStave[static_cast<std::size_t>(upper)];
+    CLocStave& l = *localizer.m_pStave[static_cast<std::size_t>(lower)];
+    int k = 0;
+    for (int c = 0; c < l.GetStemCount();) {
+        if (k > 0)
+            k = std::max(k - kPhaseTwoBackStep, 0);
+        bool removed = false;
+        while (k < u.GetStemCount()) {
+            CLocStem& d = l.GetStem(c);
+            CLocStem& g = u.GetStem(k);
+            if (g.m_rcBounds.right < d.m_rcBounds.left)
+                break;
+            int which = 0;
+            if (d.ResolveSharedHeads(page, g, which, l.m_Params) != 0) {
+                if (which != 0) {
+                    removed = true;
+                    break;
+                }
+                localizer.RemoveStemFromStave(upper, k);
+                continue;
+            }
+            if (RectsMeet(d.m_rcHeads, g.m_rcHeads) || RectsMeet(d.m_rcStem, g.m_rcHeads) ||
+                RectsMeet(g.m_rcStem, d.m_rcHeads)) {
+                removed = true;
+                break;
+            }
+            ++k;
+        }
+        if (removed)
+            localizer.RemoveStemFromStave(lower, c);
+        else
+            ++c;
+    }
+}
+
+void ResolvePair(CLocalizer& localizer, const CRecognitionPage& page, int lower)
+{
+    SettleCopies(localizer, lower);
+    SettleOverlaps(localizer, page, lower);
 }
 
 } // namespace
@@ -118,7 +151,8 @@ bool KeepInUpperStave(const CrossStaveChoice& c)
     if (c.jOutside == 0)
         return false;
     const int h = c.h / 2;
-    const LRect both = Union(c.fBox, c.jBox);
+    LRect both = c.fBox;
+    UniteRect(both, c.jBox);
     const int fb = c.fBox.bottom;
     const int ft = c.fBox.top;
     const int jt = c.jBox.top;
@@ -151,12 +185,12 @@ bool KeepInUpperStave(const CrossStaveChoice& c)
     return fSpacing >= jSpacing;
 }
 
-void ResolveCrossStaveStems(CLocalizer& localizer)
+void ResolveCrossStaveStems(CLocalizer& localizer, const CRecognitionPage& page)
 {
     const int staves = localizer.CountStaves();
     for (int i = 1; i < staves; ++i) {
         try {
-            ResolvePair(localizer, i);
+            ResolvePair(localizer, page, i);
         } catch (const CLocExc&) {
             // The rest of this pair is left as it stands.
         }

@@ -1,8 +1,10 @@
 // The order of the passes over the stems of a page, and the small passes
-// that need no second stem: heads, two chords on one stem, flags.
+// that need no second stem: heads, two chords on one stem, flags, and the
+// last check of each stem.
 
 #include "recognition/localizers/loc_passes.h"
 
+#include "images/recognition_options.h"
 #include "recognition/localizers/localizer.h"
 #include "recognition/localizers/stem_passes.h"
 #include "recognition/symbols/loc_exceptions.h"
@@ -15,14 +17,19 @@ void LocLinkBeams(CLocalizer& localizer, const CRecognitionPage& page)
     localizer.m_CrossLinks.SetPage(nullptr);
 }
 
-void DropStemsWithoutHeads(CLocalizer& localizer)
+namespace
+{
+
+// Removes every stem `reject` turns down (the same index is then examined
+// again); a CLocExc of one stem keeps it, and the next one follows.
+template <class Reject> void RemoveStemsWhere(CLocalizer& localizer, Reject reject)
 {
     const int staves = localizer.CountStaves();
     for (int k = 0; k < staves; ++k) {
         CLocStave& stave = *localizer.m_pStave[static_cast<std::size_t>(k)];
         for (int j = 0; j < stave.GetStemCount();) {
             try {
-                if (stave.GetStem(j).m_nNotes > 0) {
+                if (!reject(stave.GetStem(j), stave.m_Params)) {
                     ++j;
                     continue;
                 }
@@ -32,6 +39,13 @@ void DropStemsWithoutHeads(CLocalizer& localizer)
             }
         }
     }
+}
+
+} // namespace
+
+void DropStemsWithoutHeads(CLocalizer& localizer)
+{
+    RemoveStemsWhere(localizer, [](const CLocStem& stem, const CLocStaveParams&) { return stem.m_nNotes <= 0; });
 }
 
 void SplitTwoChordStems(CLocalizer& localizer, const CRecognitionPage& page)
@@ -83,8 +97,16 @@ void BalanceFlags(CLocalizer& localizer)
     }
 }
 
-void LocRunPasses(CLocalizer& localizer, const CRecognitionPage& page, bool hymnalFonts)
+void FinalStemCheck(CLocalizer& localizer, const CRecognitionPage& page, bool bowings)
 {
+    RemoveStemsWhere(localizer, [&](CLocStem& stem, const CLocStaveParams& params) {
+        return stem.CheckAndTrim(page, params, bowings) != 0;
+    });
+}
+
+void LocRunPasses(CLocalizer& localizer, const CRecognitionPage& page)
+{
+    const bool hymnalFonts = (localizer.m_Settings.m_wFlags & kRecHymnal) != 0;
     try {
         const int staves = localizer.CountStaves();
         for (int k = 0; k < staves; ++k)
@@ -92,10 +114,17 @@ void LocRunPasses(CLocalizer& localizer, const CRecognitionPage& page, bool hymn
     } catch (const CLocExc&) {
         // The later staves are left unlocalized; the passes go on.
     }
+    SettleLocalizedStems(localizer, page);
+    FinalStemCheck(localizer, page, (localizer.m_Settings.m_wFlags & kRecBowings) != 0);
+}
+
+void SettleLocalizedStems(CLocalizer& localizer, const CRecognitionPage& page)
+{
     DropStemsWithoutHeads(localizer);
     SplitTwoChordStems(localizer, page);
     BalanceFlags(localizer);
+    ResolveOverlappingStems(localizer, page);
     if (localizer.CountStaves() > 1)
-        ResolveCrossStaveStems(localizer);
+        ResolveCrossStaveStems(localizer, page);
     localizer.m_CrossLinks.CountMinorityBeamLines(page);
 }

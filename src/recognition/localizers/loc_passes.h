@@ -10,11 +10,13 @@ class CRecognitionPage;
 // stems must have been traced). Runs once per page, before LocRunPasses.
 void LocLinkBeams(CLocalizer& localizer, const CRecognitionPage& page);
 
-// In order: localizes every stem (`hymnalFonts` is the recognition option),
+// In order: localizes every stem (hymnal head fonts as the localizer's
+// recognition settings say),
 // drops stems without heads, splits stems carrying two chords, balances the
 // flag sides over the page, resolves overlapping stems within a stave and
 // stems found in two neighbouring staves, counts the beam lines of stems
 // that meet their beam with the other end, and gives every stem its final
 // check. Every stem removed leaves the cross-link table first, so the table
-// never names a removed stem.
-void LocRunPasses(CLocalizer& localizer, const CRecognitionPage& page, bool hymnalFonts);
+// never names a removed stem. The final check searches bowing marks only
+// with the settings' Bowings option.
+void LocRunPasses(CLocalizer& localizer, const CRecognitionPage& page);

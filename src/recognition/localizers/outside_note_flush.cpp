@@ -1,11 +1,13 @@
 // COutsideNoteCollector::Flush: the collected chords rid of doubled heads,
 // checked against time signatures, measured, given their dots and inserted
-// into the staves' stem stores in order of left edge, on the saved page.
+// into the staves' stem stores in order of left edge, on the saved page;
+// then the stems of each stave that overlap are settled.
 #include "recognition/localizers/outside_note_collector.h"
 
 #include "images/recognition_options.h"
 #include "recognition/localizers/dynamics_ink.h"
 #include "recognition/localizers/localizer.h"
+#include "recognition/localizers/stem_passes.h"
 #include "recognition/symbols/dot_finder.h"
 #include "recognition/symbols/loc_exceptions.h"
 
@@ -123,6 +125,8 @@ bool COutsideNoteCollector::Flush()
             }
         }
     }
+    // The inserted chords may overlap the stems already in their staves.
+    ResolveOverlappingStems(m_localizer, m_page);
     if (saved) {
         m_localizer.SwapPageImage();
         m_localizer.m_Mask.RebuildRle();

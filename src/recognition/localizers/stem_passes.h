@@ -5,6 +5,7 @@
 #include "platform/rect.h"
 
 class CLocalizer;
+class CLocStem;
 class CRecognitionPage;
 class CLocStaveParams;
 
@@ -13,6 +14,9 @@ class CLocStaveParams;
 // breakpoints.
 int TopLineAt(const CLocStaveParams& params, int x);
 
+// The passes of LocRunPasses after every stem is localized, in their
+// order, up to the final check.
+void SettleLocalizedStems(CLocalizer& localizer, const CRecognitionPage& page);
 // Removes every stem without heads.
 void DropStemsWithoutHeads(CLocalizer& localizer);
 // A stem carrying two chords is split, the second chord inserted right
@@ -21,9 +25,21 @@ void SplitTwoChordStems(CLocalizer& localizer, const CRecognitionPage& page);
 // Over the whole page: when flags lie on both sides, the side with fewer
 // stems (side 0 on a tie) loses its flags.
 void BalanceFlags(CLocalizer& localizer);
+// Over each stave, every stem against the stems after it that can reach
+// it: shared heads, a stem line through an accidental or a flag over hollow
+// heads remove the losing stem; shared accidentals stay with one chord.
+void ResolveOverlappingStems(CLocalizer& localizer, const CRecognitionPage& page);
 // Stems of a lower stave lying above the upper staff's bottom line leave
-// it; a stem found in both neighbouring staves stays with one of them.
-void ResolveCrossStaveStems(CLocalizer& localizer);
+// it; a stem found in both neighbouring staves stays with one of them;
+// then a lower chord still meeting an upper one settles their shared heads
+// or leaves the lower stave.
+void ResolveCrossStaveStems(CLocalizer& localizer, const CRecognitionPage& page);
+// Every stem's last check (CLocStem::CheckAndTrim); a rejected stem goes.
+// Bowing marks are searched only with `bowings`.
+void FinalStemCheck(CLocalizer& localizer, const CRecognitionPage& page, bool bowings);
+// A stem whose tenuto marks wait for ledger lines matches them against the
+// other stem's heads outside the staff, both ways round.
+void MatchPendingMarksBoth(CLocStem& q, CLocStem& r, const CLocStaveParams& params);
 
 // What decides which of two neighbouring staves keeps a chord found in
 // both: f the lower stave's copy, J the upper stave's.

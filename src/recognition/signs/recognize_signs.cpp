@@ -449,7 +449,7 @@ void CSignDriver::LocalizerPasses()
 {
     LocMarkSystemBoundaries(m_localizer, m_context, 0);
     LocPrepareStaves(m_localizer, m_page);
-    LocRunPasses(m_localizer, m_page, (m_job.m_Settings.m_wFlags & kRecHymnal) != 0);
+    LocRunPasses(m_localizer, m_page);
     ProgressSetPos(kProgressAfterPasses);
     m_job.m_nStaveValue = LocMeanHeadWidth(m_localizer);
     LocMaskRecognised(m_localizer, m_page, m_job, m_table);

@@ -79,14 +79,16 @@ int CLocStem::CheckAndTrim(const CRecognitionPage& page, const CLocStaveParams& 
     if (filled > 1 && m_nFlags > 0)
         DropHeadsInFlag(*this);
 
-    // The stem ends at its heads on the side away from its free end.
+    // A stem reaching past its heads on the side away from its free end is
+    // cut there; one that ends inside its last head (as printed stems do,
+    // at the head's middle) keeps its end.
     bool cut = false;
     if (m_nNotes > 0) {
         RecalcHeadRects();
-        if (m_bDown != 0 && m_rcStem.top != m_rcHeads.top) {
+        if (m_bDown != 0 && m_rcStem.top < m_rcHeads.top) {
             m_rcStem.top = m_rcHeads.top;
             cut = true;
-        } else if (m_bDown == 0 && m_rcStem.bottom != m_rcHeads.bottom) {
+        } else if (m_bDown == 0 && m_rcStem.bottom > m_rcHeads.bottom) {
             m_rcStem.bottom = m_rcHeads.bottom;
             cut = true;
         }

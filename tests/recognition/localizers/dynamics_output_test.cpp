@@ -100,4 +100,18 @@ TEST(DynamicsOutput, PedalMarksAreWrittenWithTheirKindsValue)
     EXPECT_EQ(values, (std::vector<int>{0, 1, 1}));
 }
 
+// Items of staves 1, 0, 1: the list writes them stave by stave, selecting
+// each stave once, and every mark lands in its own stave.
+TEST(DynamicsOutput, PedalMarksOfTwoStavesLandInTheirOwn)
+{
+    MarkedSystem system;
+    CLocalizer localizer;
+    localizer.m_PedalWide.AddResult(1, LRect{300, 360, 360, 380});
+    localizer.m_PedalWide.AddResult(0, LRect{400, 160, 460, 180});
+    localizer.m_PedalWide.AddResult(1, LRect{500, 360, 560, 380});
+    localizer.m_PedalWide.WriteToSystem(system.context(), 0);
+    EXPECT_EQ(system.Records(0, OT_PEDL).size(), 1u);
+    EXPECT_EQ(system.Records(1, OT_PEDL).size(), 2u);
+}
+
 } // namespace

@@ -85,7 +85,7 @@ void RecogniseStems(CLocalizer& localizer, CRecognitionPage& page, const PageSta
         localizer.GetStaveLinkFlags(system.back()).m_bNextInSystem = 0;
     }
     LocLinkBeams(localizer, page);
-    LocRunPasses(localizer, page, false);
+    LocRunPasses(localizer, page);
 }
 
 class EngravedLinks : public ::testing::TestWithParam<const char*>
@@ -192,7 +192,7 @@ TEST_P(EngravedLinks, EveryBeamIsOneLinkOfExactlyItsStems)
             kept.push_back(box);
         }
     const double spacing = TruthLineSpacing(m_truth["staves"][0]["lines"]);
-    ExpectSymbolMatch(MatchSymbols(TruthSymbols(m_truth, "Stem"), kept, spacing), 0.97, 0.97,
+    ExpectSymbolMatch(MatchSymbols(TruthSymbols(m_truth, "Stem"), kept, spacing), 0.99, 0.99,
                       std::string(GetParam()) + " stems kept");
 }
 

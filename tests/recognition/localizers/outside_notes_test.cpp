@@ -2,8 +2,9 @@
 // on ledger lines above and below a drawn staff, each found by the
 // ledger-note recogniser: heads close in x make one chord without a code
 // twice, a head on a line beside one in the next space is dropped, a chord
-// over a time signature is not inserted, dots are counted up to three, and
-// the chords go into the stave's stem store rightmost first.
+// over a time signature is not inserted, dots are counted up to three, the
+// chords go into the stave's stem store rightmost first, and one found on a
+// stem's head goes when the overlaps are settled.
 
 #include "recognition/localizers/localizer.h"
 #include "recognition/localizers/outside_note_collector.h"
@@ -110,6 +111,31 @@ TEST_F(OutsideNotes, FlushKeepsTheStoresRightToLeftOrder)
     EXPECT_EQ(stave.GetStem(1).m_rcStem.left, 400);
     EXPECT_EQ(stave.GetStem(0).m_bHeadOnly, 1);
     EXPECT_EQ(stave.GetStem(2).m_bHeadOnly, 1);
+}
+
+// A whole note found where a stem already carries that head is the stem's
+// head: the overlap pass after the insertion takes the whole note out.
+TEST_F(OutsideNotes, AWholeNoteOnAStemsHeadGoesWhenTheOverlapsAreSettled)
+{
+    const LRect head = Note(140, 300);
+    Build();
+    CLocStave& stave = m_localizer.GetStave(0);
+    CLocStem& stem = stave.NewStem();
+    stem.Reset();
+    stem.m_bValid = 1;
+    stem.m_rcStem = LRect{head.right, head.top - 100, head.right + 2, head.bottom - 4};
+    CLocNote& note = stem.GetNote(0);
+    note.InitFromRect(140, head);
+    note.m_bLeft = 1;
+    note.m_bFilled = 1;
+    stem.m_nNotes = 1;
+    stem.m_nLeft = 1;
+    stem.UpdateBounds(1);
+    ASSERT_TRUE(Offer(head));
+    EXPECT_TRUE(m_collector->Flush());
+    ASSERT_EQ(stave.GetStemCount(), 1);
+    EXPECT_EQ(stave.GetStem(0).m_bHeadOnly, 0);
+    EXPECT_EQ(stave.GetStem(0).m_nNotes, 1);
 }
 
 TEST_F(OutsideNotes, AChordOverATimeSignatureIsNotInserted)

@@ -4,6 +4,9 @@
 // meeting a stem, pruning, the page's beam thickness, and stems that
 // refuse their beam.
 
+#include "../symbols/drawn_chord_staff.h"
+#include "../symbols/hand_stems.h"
+
 #include "recognition/localizers/localizer.h"
 #include "recognition/localizers/stem_passes.h"
 #include "recognition/pages/page/recognition_page.h"
@@ -181,7 +184,7 @@ TEST_F(StemPasses, CrossStaveRemovalsAndTakeOvers)
     AddStem(0, 300, 270, 360, 270, 282).m_bCopied = 1;
     AddStem(1, 300, 270, 360, 270, 282).m_bCopied = 1;
 
-    ResolveCrossStaveStems(*m_pLocalizer);
+    ResolveCrossStaveStems(*m_pLocalizer, CRecognitionPage{});
     ASSERT_EQ(m_pLocalizer->GetStave(0).GetStemCount(), 1);
     EXPECT_EQ(m_pLocalizer->GetStem(0, 0).m_rcStem.left, 500);
     EXPECT_EQ(m_pLocalizer->GetStem(0, 0).m_bCopied, 0);
@@ -190,13 +193,125 @@ TEST_F(StemPasses, CrossStaveRemovalsAndTakeOvers)
     EXPECT_EQ(m_pLocalizer->GetStem(1, 0).m_bCopied, 0);
 }
 
+// Phase 2 on what phase 1 leaves: a chord of the lower stave whose stem
+// meets the heads of an upper chord leaves the lower stave; one clear of
+// every upper chord stays.
+TEST_F(StemPasses, ALowerChordMeetingAnUpperChordsHeadsLeavesTheLowerStave)
+{
+    AddStem(0, 507, 140, 240, 228, 240); // heads from x 495 to 507
+    AddStem(1, 500, 230, 320, 300, 312); // its stem runs through them
+    AddStem(1, 300, 230, 320, 300, 312);
+
+    ResolveCrossStaveStems(*m_pLocalizer, CRecognitionPage{});
+    EXPECT_EQ(m_pLocalizer->GetStave(0).GetStemCount(), 1);
+    ASSERT_EQ(m_pLocalizer->GetStave(1).GetStemCount(), 1);
+    EXPECT_EQ(m_pLocalizer->GetStem(1, 0).m_rcStem.left, 300);
+}
+
+// With one stave there is no pair: a stem whose heads lie where a lower
+// stave's would leave it stays.
+class StemPassesOneStave : public StemPasses
+{
+protected:
+    StemPassesOneStave() : StemPasses(1) {}
+};
+
+TEST_F(StemPassesOneStave, OneStaveHasNoCrossStavePair)
+{
+    AddStem(0, 900, 20, 100, 40, 52);
+    ASSERT_EQ(m_pLocalizer->CountStaves(), 1);
+    ResolveCrossStaveStems(*m_pLocalizer, CRecognitionPage{});
+    EXPECT_EQ(m_pLocalizer->GetStave(0).GetStemCount(), 1);
+}
+
+// Stems of one stave compared with the stems after them (stored rightmost
+// first), in the hand geometry: the stem that loses goes, shared
+// accidentals stay with one chord.
+TEST(OverlappingStems, TheLosingStemGoesAndSharedAccidentalsStayWithOne)
+{
+    struct Case {
+        const char* name;
+        CLocStem right;
+        CLocStem left;
+        std::vector<int> kept;   // stem lefts, rightmost first
+        int leftBottom;          // the left stem's bottom after the pass
+        int rightAccidental;     // the right chord's accidental code after it
+    };
+    const auto withSharp = [](CLocStem stem, const LRect& sharp) {
+        stem.m_Note[0].m_nAcc = 128;
+        stem.m_Note[0].m_rcAcc = sharp;
+        stem.UpdateBounds(1);
+        return stem;
+    };
+    const Case cases[] = {
+        {"of two up stems sharing their one head the left goes",
+         MakeStem(214, 100, 210, false, {{true, 131}}), MakeStem(200, 100, 210, false, {{false, 131}}), {214}, 0, -1},
+        {"a stem line through the right chord's sharp, too short above it, goes",
+         withSharp(MakeStem(260, 100, 200, false, {{true, 130}}), {195, 140, 210, 190}),
+         MakeStem(200, 120, 200, true, {{false, 144}}), {260}, 0, 128},
+        {"a stem line cut at the sharp below its head stays",
+         withSharp(MakeStem(260, 100, 200, false, {{true, 130}}), {195, 170, 210, 190}),
+         MakeStem(200, 120, 200, true, {{false, 144}}), {260, 200}, 170, 128},
+        {"two accidentals overlapping: the right chord's goes",
+         withSharp(MakeStem(300, 100, 200, false, {{true, 130}}), {270, 190, 284, 215}),
+         withSharp(MakeStem(240, 100, 200, false, {{true, 132}}), {268, 185, 282, 210}), {300, 240}, 200, -1},
+    };
+    CDrawnChordStaff drawn;
+    drawn.Build({});
+    for (const Case& c : cases) {
+        auto localizer = std::make_unique<CLocalizer>();
+        CLocStave& stave = localizer->GetStave(0);
+        stave.m_Params = HandParams();
+        stave.NewStem() = c.right;
+        stave.NewStem() = c.left;
+        ResolveOverlappingStems(*localizer, drawn.Page());
+        std::vector<int> kept;
+        for (int i = 0; i < stave.GetStemCount(); ++i)
+            kept.push_back(stave.GetStem(i).m_rcStem.left);
+        EXPECT_EQ(kept, c.kept) << c.name;
+        if (kept.size() == 2) {
+            EXPECT_EQ(stave.GetStem(1).m_rcStem.bottom, c.leftBottom) << c.name;
+            EXPECT_EQ(stave.GetStem(0).m_Note[0].m_nAcc, c.rightAccidental) << c.name;
+        }
+    }
+}
+
+// The final check on stems away from the staff of a drawn page: a stem
+// with a lone head at its free end goes with its link entry, the other is
+// cut at its head and keeps its entry, renumbered.
+TEST(FinalStemCheck, ARejectedStemLeavesTheStaveAndItsLink)
+{
+    CDrawnChordStaff drawn;
+    const CLocStave& built = drawn.Build({});
+    auto localizer = std::make_unique<CLocalizer>();
+    CLocStave& stave = localizer->GetStave(0);
+    stave.m_Params = built.m_Params;
+    stave.m_Params.m_nStaffHeight = kHandStaffHeight;
+    stave.NewStem() = MakeStem(600, 150, 300, false, {{true, 136}}); // head at the free end
+    stave.NewStem() = MakeStem(500, 60, 190, false, {{true, 136}});  // reaches below its head
+    CLocBeam beam;
+    beam.m_x0 = 500;
+    beam.m_x1 = 600;
+    localizer->m_CrossLinks.AddLink(beam, 0, 0, 0);
+    localizer->m_CrossLinks.GetLink(0).AddEntry(0, 1, 0);
+
+    FinalStemCheck(*localizer, drawn.Page(), false);
+    ASSERT_EQ(stave.GetStemCount(), 1);
+    EXPECT_EQ(stave.GetStem(0).m_rcStem.left, 500);
+    EXPECT_EQ(stave.GetStem(0).m_rcStem.bottom, HeadCentre(136) + kHandHeadHeight / 2);
+    ASSERT_EQ(localizer->m_CrossLinks.GetLinkCount(), 1);
+    const CLocCrossLink& link = localizer->m_CrossLinks.GetLink(0);
+    ASSERT_EQ(link.m_nStems, 1);
+    EXPECT_EQ(link.GetEntry(0), (CrossLinkEntry{0, 0, 0}));
+}
+
 // A stave store that could not be allocated is still counted in
 // m_nStaves; the pairs are walked over the staves in use only.
 TEST_F(StemPasses, AStaveThatCouldNotBeAllocatedEndsThePairs)
 {
     AddStem(1, 900, 300, 360, 350, 360);
     m_pLocalizer->m_nStaves = 3; // slot 2 attempted, left empty
-    EXPECT_NO_THROW(ResolveCrossStaveStems(*m_pLocalizer));
+    EXPECT_NO_THROW(ResolveCrossStaveStems(*m_pLocalizer, CRecognitionPage{}));
     EXPECT_EQ(m_pLocalizer->CountStaves(), 2);
     EXPECT_EQ(m_pLocalizer->GetStave(1).GetStemCount(), 1);
 }

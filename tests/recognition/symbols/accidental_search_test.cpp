@@ -1,5 +1,5 @@
-// Accidentals left of note heads drawn with Bravura on staves of three
-// heights: each kind on a line and in a space as the chord's localization
+// Accidentals left of note heads drawn with Bravura (and the table again
+// with LilyPond's font) on staves of three heights: each kind on a line and in a space as the chord's localization
 // finds it, a barline beside a head, two flats side by side, a sharp that
 // two heads of a chord both find, and the flat test on a natural's lower
 // half.
@@ -58,6 +58,25 @@ int LocalizedCode(CDrawnChordStaff& staff, const LRect& stem)
     return s.m_Note[0].m_nAcc;
 }
 
+// Counts the places (staff heights 32, 48, 64; a line and a space) where
+// `place` (drawing a note with its sign and localizing it) gives `code`,
+// adding the others to `misses`.
+template <class Place> int CountRight(const char* name, int code, std::string& misses, Place place)
+{
+    int right = 0;
+    for (int height : {32, 48, 64})
+        for (int pos : {130, 131}) {
+            CDrawnChordStaff staff(height);
+            const int found = place(staff, pos);
+            if (found == code)
+                ++right;
+            else
+                misses += std::string(" ") + name + " h" + std::to_string(height) + " pos " + std::to_string(pos) +
+                          ": " + std::to_string(found) + ";";
+        }
+    return right;
+}
+
 // Every kind on a line and in a space at staff heights 32, 48 and 64.
 // Pinned per kind at what the rules give on Bravura: a sharp on a line
 // passes the double sharp's points and that wins the choice; at height 32
@@ -68,20 +87,51 @@ TEST(AccidentalSearch, EachKindLeftOfAHeadGetsItsCode)
 {
     std::string misses;
     for (const Kind& kind : kKinds) {
-        int right = 0;
-        int all = 0;
-        for (int height : {32, 48, 64})
-            for (int pos : {130, 131}) {
-                CDrawnChordStaff staff(height);
-                const int code = LocalizedCode(staff, NoteWithAccidental(staff, kind.glyph, pos));
-                ++all;
-                if (code == kind.code)
-                    ++right;
-                else
-                    misses += std::string(" ") + kind.name + " h" + std::to_string(height) + " pos " +
-                              std::to_string(pos) + ": " + std::to_string(code) + ";";
-            }
-        std::cout << kind.name << ": " << right << " of " << all << "\n";
+        const int right = CountRight(kind.name, kind.code, misses, [&](CDrawnChordStaff& staff, int pos) {
+            return LocalizedCode(staff, NoteWithAccidental(staff, kind.glyph, pos));
+        });
+        std::cout << kind.name << ": " << right << " of 6\n";
+        EXPECT_GE(right, kind.floor) << kind.name;
+    }
+    std::cout << "misses:" << misses << "\n";
+}
+
+// The same table drawn with LilyPond's font (Emmentaler) at the size whose
+// black head is as tall as Bravura's on the staff. Pinned per kind at what
+// the rules give on it: as with Bravura, a sharp on a line (and a natural
+// on a line at height 48) takes the double sharp's points and that wins;
+// the double flat reads as one flat at every height (its second bowl is not
+// taken as a second flat); at height 32 most signs fail their stroke tests.
+struct NamedKind {
+    const char* name;
+    const char* glyph;
+    int code;
+    int floor; // of the six places, as measured
+};
+constexpr std::array<NamedKind, 5> kLilyPondKinds{{{"sharp", "accidentals.sharp", kAccSharp, 2},
+                                                   {"natural", "accidentals.natural", kAccNatural, 2},
+                                                   {"flat", "accidentals.flat", kAccFlat, 4},
+                                                   {"double flat", "accidentals.flatflat", kAccDoubleFlat, 0},
+                                                   {"double sharp", "accidentals.doublesharp", kAccDoubleSharp, 2}}};
+
+TEST(AccidentalSearch, EachKindLeftOfAHeadGetsItsCodeInLilyPondsFont)
+{
+    const std::string font = LilyPondFontPath();
+    if (font.empty())
+        GTEST_SKIP() << "LilyPond's font is not installed";
+    std::string misses;
+    for (const NamedKind& kind : kLilyPondKinds) {
+        const int right = CountRight(kind.name, kind.code, misses, [&](CDrawnChordStaff& staff, int pos) {
+            const int headHeight = MusicGlyphBox(kGlyphNoteheadBlack, staff.Height(), 0, 0).Height();
+            const int em = 100 * headHeight / NamedGlyphBox(font, "noteheads.s2", 100).Height();
+            const int y = staff.Y(pos);
+            const LRect head = DrawNamedGlyph(staff.Image(), font, "noteheads.s2", em, kHeadX, y);
+            const LRect sign = NamedGlyphBox(font, kind.glyph, em);
+            DrawNamedGlyph(staff.Image(), font, kind.glyph, em, kHeadX - staff.Spacing() / 4 - sign.right, y);
+            const LRect stem = staff.Stem(head.right - 2, y - 7 * staff.Spacing() / 2, y);
+            return LocalizedCode(staff, {stem.left, stem.top, stem.right, head.bottom});
+        });
+        std::cout << "LilyPond " << kind.name << ": " << right << " of 6\n";
         EXPECT_GE(right, kind.floor) << kind.name;
     }
     std::cout << "misses:" << misses << "\n";

@@ -4,7 +4,10 @@
 // operations that read the page get a drawn staff page.
 
 #include "drawn_chord_staff.h"
+#include "hand_stems.h"
 
+#include "recognition/symbols/chord_marks.h"
+#include "recognition/symbols/loc_rects.h"
 #include "recognition/symbols/loc_stem.h"
 
 #include <gtest/gtest.h>
@@ -15,66 +18,6 @@
 
 namespace
 {
-
-// A head as the tables describe it.
-struct HandHead {
-    bool left = false;
-    int pos = 128;
-    bool filled = true;
-};
-
-// Hand geometry: staff height 40, the bottom line (128) at y 200, a step 5
-// pixels; heads 12 by 8 beside a stem 2 wide.
-constexpr int kHandStaffHeight = 40;
-constexpr int kHandHeadWidth = 12;
-constexpr int kHandHeadHeight = 8;
-
-int HeadCentre(int pos)
-{
-    return 200 - (pos - 128) * 5;
-}
-
-// A stem at x `left` from `top` to `bottom` with `heads`, stored left heads
-// first, each side top to bottom, its direction given.
-CLocStem MakeStem(int left, int top, int bottom, bool down, std::vector<HandHead> heads)
-{
-    std::stable_sort(heads.begin(), heads.end(),
-                     [](const HandHead& a, const HandHead& b) { return a.left != b.left ? a.left : a.pos > b.pos; });
-    CLocStem stem;
-    stem.Reset();
-    stem.m_bValid = 1;
-    stem.m_rcStem = {left, top, left + 2, bottom};
-    stem.m_rcBounds = stem.m_rcStem;
-    stem.m_bDown = down ? 1 : 0;
-    for (const HandHead& head : heads) {
-        CLocNote& note = stem.m_Note[static_cast<std::size_t>(stem.m_nNotes++)];
-        const int x = head.left ? left - kHandHeadWidth : left + 2;
-        const int y = HeadCentre(head.pos) - kHandHeadHeight / 2;
-        note.InitFromRect(head.pos, {x, y, x + kHandHeadWidth, y + kHandHeadHeight});
-        note.m_bLeft = head.left ? 1 : 0;
-        note.m_bFilled = head.filled ? 1 : 0;
-        ++(head.left ? stem.m_nLeft : stem.m_nRight);
-    }
-    stem.UpdateBounds(1);
-    return stem;
-}
-
-// The heads as "L130 R131", in array order.
-std::string HeadText(const CLocStem& stem)
-{
-    std::string text;
-    for (int k = 0; k < stem.m_nNotes; ++k)
-        text += (k ? " " : "") + std::string(stem.m_Note[static_cast<std::size_t>(k)].m_bLeft ? "L" : "R") +
-                std::to_string(stem.m_Note[static_cast<std::size_t>(k)].m_nPos);
-    return text;
-}
-
-CLocStaveParams HandParams()
-{
-    CLocStaveParams params;
-    params.m_nStaffHeight = kHandStaffHeight;
-    return params;
-}
 
 struct StrayCase {
     const char* name;
@@ -328,7 +271,7 @@ TEST(StemRevision, SplitTurnsTwoVoicesIntoTwoChordsOfOppositeDirections)
 
 // The final check on a stem away from the staff of a drawn page, so that
 // no mark is found: a stem reaching past its heads on the side away from
-// its free end is cut there; a lone head on the wrong side of a beamed stem, a stem 3H/8
+// its free end is cut there, one ending inside its head keeps its end; a lone head on the wrong side of a beamed stem, a stem 3H/8
 // long or less and a lone head at the free end reject it.
 TEST(StemRevision, CheckAndTrimCutsTheStemAtItsHeadsOrRejectsIt)
 {
@@ -347,6 +290,9 @@ TEST(StemRevision, CheckAndTrimCutsTheStemAtItsHeadsOrRejectsIt)
     const CheckCase cases[] = {
         {"up stem below its head", false, 60, 190, {true, 136}, false, 0, 60, 164},
         {"down stem above its head", true, 130, 260, {false, 136}, false, 0, 156, 260},
+        // Printed stems end at their head's middle: a trim never lengthens.
+        {"up stem ending inside its head", false, 60, 160, {true, 136}, false, 0, 60, 160},
+        {"down stem starting inside its head", true, 160, 260, {false, 136}, false, 0, 160, 260},
         {"beamed up stem, head right", false, 60, 190, {false, 136}, true, 1, 60, 190},
         {"too short", false, 150, 164, {true, 136}, false, 1, 150, 164},
         {"head at the free end", false, 150, 300, {true, 136}, false, 1, 150, 300},
@@ -376,6 +322,44 @@ TEST(StemRevision, CheckAndTrimDropsTheHollowHeadsOfAMixedChord)
     EXPECT_EQ(stem.CheckAndTrim(staff.Page(), stave.m_Params, false), 0);
     EXPECT_EQ(HeadText(stem), "L138 L136");
     EXPECT_EQ(stem.m_bFilled, 1);
+}
+
+// A chord above the staff on its third ledger line, its stem going up: the
+// ledger line below the head looks like a tenuto below, and the final
+// check withdraws the mark once the chord knows its ledger lines.
+TEST(StemRevision, CheckAndTrimWithdrawsATenutoThatIsALedgerLine)
+{
+    for (const bool knowsLedgers : {false, true}) {
+        SCOPED_TRACE(knowsLedgers ? "ledger lines known" : "no ledger lines known");
+        CDrawnChordStaff staff;
+        const int s = staff.Spacing();
+        const LRect head = staff.Head(kGlyphNoteheadBlack, 300, 142);
+        const LRect line = staff.Stem(head.right - 2, staff.Y(142) - 7 * s / 2, staff.Y(142));
+        LRect ledgers{};
+        for (const int pos : {138, 140, 142}) {
+            const LRect bar{head.left - s / 3, staff.Y(pos) - 1, head.right + s / 3, staff.Y(pos) + 1};
+            DrawBar(staff.Image(), bar.left, bar.top, bar.right, bar.bottom);
+            UniteRect(ledgers, bar);
+        }
+        CLocStave& stave = staff.Build({});
+        CLocStem stem;
+        stem.Reset();
+        stem.m_bValid = 1;
+        stem.m_rcStem = line;
+        CLocNote& note = stem.m_Note[0];
+        note.InitFromRect(142, head);
+        note.m_bLeft = 1;
+        note.m_bFilled = 1;
+        stem.m_nNotes = 1;
+        stem.m_nLeft = 1;
+        if (knowsLedgers) {
+            stem.m_nLedger = 3;
+            stem.m_rcLedger = ledgers;
+        }
+        stem.UpdateBounds(1);
+        ASSERT_EQ(stem.CheckAndTrim(staff.Page(), stave.m_Params, false), 0);
+        EXPECT_EQ(stem.m_dwMarks & kMarkTenutoBelow, knowsLedgers ? 0u : kMarkTenutoBelow);
+    }
 }
 
 } // namespace
