@@ -59,6 +59,7 @@ struct ScoreCounts {
     int endings = 0; // barlines with ending bits
     int dynamics = 0;
     int pedals = 0;
+    int diagrams = 0; // chord diagrams
 };
 
 // Over pages `first` to `last` (all: -1) of the part.
@@ -87,6 +88,7 @@ ScoreCounts CountPart(ScoreContext* context, int part, int first = 0, int last =
                     counts.tuplets += HasTag(o, "tupl") ? 1 : 0;
                     counts.dynamics += HasTag(o, "dyns") ? 1 : 0;
                     counts.pedals += HasTag(o, "pedl") ? 1 : 0;
+                    counts.diagrams += HasTag(o, "guch") ? 1 : 0;
                     counts.endings += HasTag(o, "barl") && BarlineView(o).m_bRepeats != 0 ? 1 : 0;
                 }
                 UnselectStave(context, 0);
@@ -118,7 +120,7 @@ class EngravedPage : public ::testing::TestWithParam<PageCase>
 // Each staff keeps its clef; the heads the page shows come back as chords
 // with heads, at least the share measured when the road was first built
 // (a floor, not a recall: a head is not yet matched to the truth's), and
-// beamed stems keep their beams.
+// beamed stems keep their beams; nothing is read as a chord diagram.
 TEST_P(EngravedPage, BecomesAScoreWithNotes)
 {
     const PageCase c = GetParam();
@@ -133,6 +135,7 @@ TEST_P(EngravedPage, BecomesAScoreWithNotes)
     EXPECT_GE(counts.heads, static_cast<int>(c.headShare * truthHeads));
     EXPECT_GE(counts.clefs, counts.staves);
     EXPECT_EQ(counts.beams > 0, c.beamed);
+    EXPECT_EQ(counts.diagrams, 0) << "no chord diagram where the page has none";
     ASSERT_EQ(list.m_staveValues.size(), 1u);
     EXPECT_GT(list.m_staveValues[0], 0) << "the mean head width reaches the document";
     EXPECT_TRUE(run.box.Calls().empty());
