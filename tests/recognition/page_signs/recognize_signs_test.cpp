@@ -347,6 +347,10 @@ TEST(PageSigns, BuffersNotToBeHad)
     // barlines, each 2,808 bytes; the per-staff list: 36 blocks of 1,024 values.
     constexpr std::size_t kBlock = 2808;
     constexpr std::size_t kStaffBlocks = 36 * 1024 * 2;
+    // The two projections (4 values a pixel of the page's 3,508-row side)
+    // and the per-gap list (37 blocks of 1,024 values).
+    constexpr std::size_t kProjection = 4 * 3508 * 2;
+    constexpr std::size_t kGapBlocks = 37 * 1024 * 2;
     struct Case {
         platform::BlockAllocFailure fail;
         int textId;
@@ -355,6 +359,8 @@ TEST(PageSigns, BuffersNotToBeHad)
         {[](std::size_t bytes) { return bytes % kBlock == 0 && bytes >= 4 * kBlock && bytes <= 40 * kBlock; },
          IDS_REC_SIGNS_MEMORY},
         {[](std::size_t bytes) { return bytes == kStaffBlocks; }, IDS_REC_CHORDS_MEMORY},
+        {[](std::size_t bytes) { return bytes == kProjection; }, IDS_REC_CHORDS_MEMORY},
+        {[](std::size_t bytes) { return bytes == kGapBlocks; }, IDS_REC_CHORDS_MEMORY},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.textId);
