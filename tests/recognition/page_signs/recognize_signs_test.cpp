@@ -136,6 +136,9 @@ TEST_P(EngravedPage, BecomesAScoreWithNotes)
     EXPECT_GE(counts.clefs, counts.staves);
     EXPECT_EQ(counts.beams > 0, c.beamed);
     EXPECT_EQ(counts.diagrams, 0) << "no chord diagram where the page has none";
+    // None of the pages has a key; accidentals a stem holds as its heads'
+    // own are none either (chords_20-1 gave one before).
+    EXPECT_EQ(counts.keys, 0);
     ASSERT_EQ(list.m_staveValues.size(), 1u);
     EXPECT_GT(list.m_staveValues[0], 0) << "the mean head width reaches the document";
     EXPECT_TRUE(run.box.Calls().empty());
