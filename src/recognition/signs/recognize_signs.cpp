@@ -461,6 +461,18 @@ void CSignDriver::StemCandidates(int s)
             break;
         LocMergeRects(m_localizer, m_page, rows, m_lists, bands.m_Above, bands.m_Staff, bands.m_Below, s);
     }
+    // The line below the page's first staff (text or signs) is cut into
+    // components in list 3, which goes to the localizer with the stave.
+    for (const auto& list : {m_lists.m_AboveColumns, m_lists.m_StaffColumns, m_lists.m_BelowColumns})
+        RectList(list).Clear();
+    if (s == 0)
+        for (int m = kFirstBar; m <= bars.Count(); ++m) {
+            MeasureBands bands{};
+            if (GetMeasureBands(m_page, m, rows, m_samples, bands, bars) == 0)
+                break;
+            ScanBandComponents(m_page, kBandBelow, bands, rows, m_lists);
+        }
+    RectList(m_lists.m_StaffColumns).Clear();
     try {
         LocSetStaveParams(m_localizer, s, &staff, &m_page.Descriptor(), t1, t2);
     } catch (const CLocExc_BadStaveParamsCut&) {
