@@ -211,7 +211,11 @@ TEST(PageSigns, KeySignaturesReachTheScore)
         std::cout << page << ": " << testing::PrintToString(found) << " against " << testing::PrintToString(expected) << "\n";
     }
     std::cout << right << " of " << staves << " staves with their key\n";
-    // Measured: 60 of 62; keys-7's seven flats are read as six.
+    // Measured: 60 of 62. keys-7's two staves hold seven flats with the
+    // seventh on the lower F, where LilyPond puts it; the key positions of
+    // treble and bass clef list the upper F and give those clefs no octave
+    // retry, so the walk stops after six (EngravedKeySignatures.
+    // OctaveRetryAndClefTypes pins the walk on the same staves).
     EXPECT_GE(right, 60);
     EXPECT_EQ(staves, 62);
 }
