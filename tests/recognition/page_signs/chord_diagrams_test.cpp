@@ -7,7 +7,6 @@
 #include "engraved_sign_run.h"
 
 #include "recognition/driver/recognize_files.h"
-#include "recognition/pages/page/sign_recognition.h"
 #include "platform/progress.h"
 #include "store/object_stream.h"
 #include "store/records/mark_records.h"
@@ -199,43 +198,6 @@ public:
     bool m_bCancelled = false;
 };
 
-// The program's sign recognition, with what the page holds as it returns.
-class CWatchedSigns : public ISignRecognizer
-{
-public:
-    explicit CWatchedSigns(CCancellingProgress& progress) : m_progress(progress) {}
-    void AddBarline(int staff, const SRect& rect, int spaceRow) override { m_real.AddBarline(staff, rect, spaceRow); }
-    int RecognizeSigns(CRecognitionPage& page, ScoreContext* context, PageStaffTable& table, PageBarlines& barlines,
-                       RecognitionJob& job) override
-    {
-        m_progress.m_bArmed = true;
-        m_nResult = m_real.RecognizeSigns(page, context, table, barlines, job);
-        m_progress.m_bArmed = false;
-        if (GetCursorLevel(context, 0) >= SL_SYSTEM)
-            UnselectSystem(context, 0);
-        for (int y = 0; y < GetSystemCount(context, 0); ++y) {
-            SelectSystem(context, 0, y);
-            for (int s = 0; s < GetStaveCount(context, 0); ++s) {
-                SelectStave(context, 0, s);
-                for (std::uint8_t* o = FirstObject(context, 0); o != nullptr; o = NextObject(context, 0)) {
-                    m_nDiagrams += HasTag(o, "guch") ? 1 : 0;
-                    m_nOthers += HasTag(o, "vrte") || HasTag(o, "clef") || HasTag(o, "kysg") ? 1 : 0;
-                }
-                UnselectStave(context, 0);
-            }
-            UnselectSystem(context, 0);
-        }
-        return m_nResult;
-    }
-    int m_nResult = -1;
-    int m_nDiagrams = 0;
-    int m_nOthers = 0;
-
-private:
-    CCancellingProgress& m_progress;
-    CSignRecognizer m_real;
-};
-
 // Cancelling while the signs are recognised ends the page at the progress
 // check after the chord diagrams: the result is 0, no localizer pass has
 // written a chord, clef or key, and the diagrams read before stay on the
@@ -246,17 +208,17 @@ TEST(ChordDiagramCancel, ACancelLeavesOnlyTheDiagrams)
     SignRun run;
     CCancellingProgress progress;
     platform::IProgressWindow* quiet = platform::SetProgressWindow(&progress);
-    CWatchedSigns watched(progress);
-    ISignRecognizer* installed = SetSignRecognizer(&watched);
+    CWatchedSigns watched;
+    watched.m_Before = [&progress](PageStaffTable&) { progress.m_bArmed = true; };
+    watched.m_After = [&progress] { progress.m_bArmed = false; };
     CEngravedPages list({"chord_diagrams-1"});
     RecognitionSettings settings;
     RecognizeFiles(run.score.header, list, settings);
-    SetSignRecognizer(installed);
     platform::SetProgressWindow(quiet);
     EXPECT_TRUE(progress.m_bCancelled);
     EXPECT_EQ(watched.m_nResult, 0);
     EXPECT_EQ(watched.m_nDiagrams, 8);
-    EXPECT_EQ(watched.m_nOthers, 0);
+    EXPECT_EQ(watched.m_nChords + watched.m_nClefs + watched.m_nKeys, 0);
 }
 
 } // namespace

@@ -345,6 +345,23 @@ TEST(PageSigns, EachPageStartsAfresh)
     EXPECT_EQ(list.m_staveValues.size(), 2u);
 }
 
+// A staff of one breakpoint, whose stave parameters cannot be set: that
+// staff is left without stems, the others keep theirs and the page goes
+// through.
+TEST(PageSigns, AStaffOfOneBreakpointIsLeftWithoutStems)
+{
+    SignRun run;
+    CWatchedSigns watched;
+    watched.m_Before = [](PageStaffTable& table) { table.Staves[1].BreakCount = 1; };
+    CEngravedPages list({"chords_20-1"});
+    ASSERT_EQ(RecognizeFiles(run.score.header, list, RecognitionSettings{}), 1);
+    EXPECT_EQ(watched.m_nResult, 1);
+    ASSERT_GT(watched.m_staffChords.size(), 2u);
+    EXPECT_EQ(watched.m_staffChords[1], 0);
+    EXPECT_GT(watched.m_staffChords[0], 0);
+    EXPECT_GT(watched.m_staffChords[2], 0);
+}
+
 // The sign recognition's buffers not to be had: its message, with the
 // caption "ERROR" and an error icon, and the page reported failed; the
 // next page is recognised.
