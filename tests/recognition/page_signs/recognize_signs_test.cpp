@@ -362,6 +362,36 @@ TEST(PageSigns, AStaffOfOneBreakpointIsLeftWithoutStems)
     EXPECT_GT(watched.m_staffChords[2], 0);
 }
 
+// The display the recognition driver opens is enough: with no progress
+// window installed the page gets its notes; with the display closed before
+// the signs are recognised (as no display at all) the sign recognition
+// ends at its progress check with 0 and writes no chord.
+TEST(PageSigns, TheProgressDisplayDecidesWhetherThePassesRun)
+{
+    struct Case {
+        const char* name;
+        bool closeDisplay;
+        int result;
+    };
+    const Case cases[] = {{"no progress window", false, 1}, {"no display open", true, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SignRun run;
+        platform::IProgressWindow* quiet = platform::SetProgressWindow(nullptr);
+        CWatchedSigns watched;
+        if (c.closeDisplay)
+            watched.m_Before = [](PageStaffTable&) {
+                while (platform::GetProgressState().open)
+                    ProgressEnd();
+            };
+        CEngravedPages list({"chords_20-1"});
+        RecognizeFiles(run.score.header, list, RecognitionSettings{});
+        platform::SetProgressWindow(quiet);
+        EXPECT_EQ(watched.m_nResult, c.result);
+        EXPECT_EQ(watched.m_nChords > 0, c.result == 1);
+    }
+}
+
 // The sign recognition's buffers not to be had: its message, with the
 // caption "ERROR" and an error icon, and the page reported failed; the
 // next page is recognised.
