@@ -13,7 +13,11 @@
 // recognition installed (clefs, signatures, stems, chords and beams written
 // into the score). Target: at most 300 ms a page, G4 decoding and page
 // analysis included; the memory after the tenth page within 1 MB of that
-// after the first. Not measured yet.
+// after the first. Measured (release, one core of a machine at load 22 to
+// 26): 91 to 139 ms of processor time a page; the memory after the tenth
+// page grows by 5.0 MB over the first run of a process and by 0.1 to 0.8 MB
+// over later runs (one run measured 2.2 MB below): the first run misses the
+// 1 MB.
 
 #include "images/image_files.h"
 #include "images/image_list.h"

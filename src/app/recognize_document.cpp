@@ -13,8 +13,10 @@
 RecognitionSettings ProgramRecognitionSettings()
 {
     RecognitionSettings settings;
-    if (const auto options = DecodeRecognitionOptions(g_VovDocBlock.m_abBytes))
+    if (const auto options = DecodeRecognitionOptions(g_VovDocBlock.m_abBytes)) {
         settings.m_wFlags = options->m_wFlags;
+        settings.m_nFretboardStrings = options->m_bFretboardStrings;
+    }
     settings.m_bHeavyBeams = g_VovDocBlock.HeavyBeams();
     settings.m_nArpeggioSpread = static_cast<std::uint8_t>(g_VovDocBlock.ArpeggioSpread());
     for (int kind = 0; kind < kDynamicsKinds; ++kind)

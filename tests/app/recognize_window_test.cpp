@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -104,6 +105,33 @@ protected:
     std::unique_ptr<CProgramProcess> m_pRunning;
     std::string m_strDialog;
 };
+
+// The records of the first page of the saved score `path`, by tag.
+std::map<std::string, int> RecognisedRecordCounts(const std::string& path)
+{
+    std::map<std::string, int> counts{{"vrte", 0}, {"not~", 0}, {"beam", 0}, {"guch", 0}};
+    CEMFDoc doc;
+    EXPECT_TRUE(doc.OnOpenDocument(path));
+    if (doc.GetScore() == nullptr)
+        return counts;
+    ScoreContext* context = doc.GetScore()->GetContext();
+    ResetCursor(context, 3);
+    if (SelectScorePart(context, 3, 0) == 0 || SelectPage(context, 3, 0) == 0)
+        return counts;
+    for (int y = 0; y < GetSystemCount(context, 3); ++y) {
+        SelectSystem(context, 3, y);
+        for (int s = 0; s < GetStaveCount(context, 3); ++s) {
+            SelectStave(context, 3, s);
+            for (std::uint8_t* o = FirstObject(context, 3); o != nullptr; o = NextObject(context, 3))
+                for (auto& [tag, count] : counts)
+                    count += HasTag(o, tag.c_str()) ? 1 : 0;
+            UnselectStave(context, 3);
+        }
+        UnselectSystem(context, 3);
+    }
+    ResetCursor(context, 3);
+    return counts;
+}
 
 } // namespace
 
@@ -231,31 +259,30 @@ TEST_F(RecognizeWindow, ARecognisedPageHasNotes)
     });
     Quit(*m_pRunning);
 
-    CEMFDoc doc;
-    ASSERT_TRUE(doc.OnOpenDocument(saved));
-    ScoreContext* context = doc.GetScore()->GetContext();
-    ResetCursor(context, 3);
-    ASSERT_NE(SelectScorePart(context, 3, 0), 0);
-    ASSERT_NE(SelectPage(context, 3, 0), 0);
-    int chords = 0;
-    int heads = 0;
-    int beams = 0;
-    for (int y = 0; y < GetSystemCount(context, 3); ++y) {
-        SelectSystem(context, 3, y);
-        for (int s = 0; s < GetStaveCount(context, 3); ++s) {
-            SelectStave(context, 3, s);
-            for (std::uint8_t* o = FirstObject(context, 3); o != nullptr; o = NextObject(context, 3)) {
-                chords += HasTag(o, "vrte") ? 1 : 0;
-                heads += HasTag(o, "not~") ? 1 : 0;
-                beams += HasTag(o, "beam") ? 1 : 0;
-            }
-            UnselectStave(context, 3);
-        }
-        UnselectSystem(context, 3);
-    }
-    ResetCursor(context, 3);
+    const std::map<std::string, int> counts = RecognisedRecordCounts(saved);
     // The page holds 415 heads, most of them beamed.
-    EXPECT_GT(chords, 100) << "the page's chords";
-    EXPECT_GT(heads, 300) << "their heads";
-    EXPECT_GT(beams, 100) << "their beams";
+    EXPECT_GT(counts.at("vrte"), 100) << "the page's chords";
+    EXPECT_GT(counts.at("not~"), 300) << "their heads";
+    EXPECT_GT(counts.at("beam"), 100) << "their beams";
+}
+
+// The guitar chord diagrams engraved over a page's staves come back as the
+// score's chord diagrams, drawn above the staves they were read over: the
+// eight six-string ones (the recognition options ask for six strings).
+TEST_F(RecognizeWindow, ARecognisedPageHasItsChordDiagrams)
+{
+    const std::string page = std::string(ORVANTA_RECOGNITION_DATA) + "/chord_diagrams-1.tif";
+    const std::string saved = PathOf("diagrams.vov");
+    ASSERT_NO_FATAL_FAILURE(recogniseAndSave(page, saved));
+    const std::string main = WaitForMainWindow();
+    ASSERT_TRUE(Focus(main));
+    ASSERT_TRUE(KeyOpeningAWindow("alt+v")) << "no menu after alt+v";
+    ASSERT_TRUE(KeyOpeningAWindow("z")) << "no menu after z";
+    Shell("xdotool key n");
+    const ShotRect scanPaper{120, 80, 400, 14};
+    ScreenshotShowing("recognised_chord_diagrams.png", [&](const std::string& shot) {
+        return PaperOf(shot, scanPaper).blue < kScanPaperBlue;
+    });
+    Quit(*m_pRunning);
+    EXPECT_EQ(RecognisedRecordCounts(saved).at("guch"), 8);
 }

@@ -36,6 +36,8 @@ public:
     // Writes item i into the score; the base writes nothing and returns 0.
     virtual int ProcessItem(int i, ScoreContext* context, int cursor);
     virtual void RemoveAll() { m_Items.clear(); }
+    // Removes item i; the caller guarantees 0 <= i < GetCount().
+    void RemoveAt(int i) { m_Items.erase(m_Items.begin() + i); }
     // Selection sort over Compare and Swap.
     virtual void Sort();
     // Sort, then every item in order, selecting its stave in `cursor` when

@@ -6,6 +6,7 @@
 #include "recognition/localizers/loc_interface.h"
 
 #include "recognition/localizers/localizer.h"
+#include "recognition/localizers/masking_steps.h"
 #include "recognition/pages/page/recognition_page.h"
 #include "recognition/symbols/loc_exceptions.h"
 
@@ -64,6 +65,7 @@ int LocMaskRecognised(CLocalizer& localizer, CRecognitionPage& page, Recognition
     });
     if (measured <= 0)
         return measured;
+    DropCoveredHeads(localizer);
     MarkStemsOnMask(localizer, 1);
     mask.ClearStaffStrips();
     return mask.RebuildRle();

@@ -7,6 +7,8 @@
 #include "recognition/localizers/reconcile_marks.h"
 
 #include "recognition/localizers/localizer.h"
+#include "recognition/localizers/masking_steps.h"
+#include "recognition/symbols/loc_exceptions.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -25,6 +27,9 @@ constexpr int kBelowSlot = 5;
 constexpr int kBelowClaimSlot = 4;
 constexpr int kLowBelowSlot = 7;
 constexpr int kLowBelowClaimSlot = 0;
+// Rests of these classes (low four bits of the code) can cover a chord's dots.
+constexpr int kDotCoveringRests[] = {5, 6};
+constexpr int kRestClassMask = 0x0F;
 // Slots 0 to 2 lie above the chord, then the even ones.
 constexpr int kLastAboveRun = 2;
 
@@ -132,11 +137,84 @@ bool MarkClaimedBelow(const LRect& rect, int slot, CLocStave& below, const CLocS
     return false;
 }
 
+void DropDotsUnderRests(CLocalizer& localizer)
+{
+    const int staves = localizer.CountStaves();
+    int current = 0;
+    int k = 0;
+    try {
+        for (int i = 0; i < localizer.m_Rests.GetCount(); ++i) {
+            const CLocCodeItem& rest = localizer.m_Rests.Get(i);
+            const int kind = rest.m_nCode & kRestClassMask;
+            if (std::find(std::begin(kDotCoveringRests), std::end(kDotCoveringRests), kind) ==
+                    std::end(kDotCoveringRests) ||
+                rest.m_nStave < current || rest.m_nStave >= staves)
+                continue;
+            if (rest.m_nStave > current) {
+                current = rest.m_nStave;
+                k = 0;
+            }
+            CLocStave& stave = *localizer.m_pStave[static_cast<std::size_t>(current)];
+            const int h = stave.m_Params.m_nStaffHeight;
+            for (; k < stave.GetStemCount(); ++k) {
+                CLocStem& stem = stave.m_Stems[k];
+                if (stem.m_rcHeads.right < rest.m_rc.left - h / 2)
+                    break;
+                if (stem.m_rcHeads.right < rest.m_rc.left)
+                    stem.TrimDots(rest.m_rc);
+            }
+        }
+    } catch (const CLocExc&) {
+        // The step ends here.
+    }
+}
+
+void DropKeySignaturesOnStems(CLocalizer& localizer)
+{
+    const int staves = localizer.CountStaves();
+    int current = 0;
+    int k = 0;
+    try {
+        for (int i = 0; i < localizer.m_KeySignatures.GetCount();) {
+            const CLocKeySignatureItem& key = localizer.m_KeySignatures.Get(i);
+            if (key.m_nStave < current || key.m_nStave >= staves) {
+                ++i;
+                continue;
+            }
+            if (key.m_nStave > current) {
+                current = key.m_nStave;
+                k = 0;
+            }
+            CLocStave& stave = *localizer.m_pStave[static_cast<std::size_t>(current)];
+            bool removed = false;
+            for (; k < stave.GetStemCount(); ++k) {
+                CLocStem& stem = stave.m_Stems[k];
+                if (stem.m_rcBounds.right < key.m_rc.right)
+                    break;
+                if (stem.m_rcBounds.left >= key.m_rc.right)
+                    continue;
+                int close = 0;
+                if (stem.DropAccidentalsIn(key.m_rc, close) != 0 && close != 0) {
+                    localizer.m_KeySignatures.RemoveAt(i);
+                    removed = true;
+                    break;
+                }
+            }
+            if (!removed)
+                ++i;
+        }
+    } catch (const CLocExc&) {
+        // The step ends here.
+    }
+}
+
 void LocReconcileMarks(CLocalizer& localizer)
 {
     localizer.m_Rests.Sort();
     localizer.m_KeySignatures.Sort();
     localizer.m_Clefs.Sort();
+    DropDotsUnderRests(localizer);
+    DropKeySignaturesOnStems(localizer);
     const int staves = localizer.CountStaves();
     for (int s = 0; s < staves; ++s)
         CleanStemMarks(localizer, *localizer.m_pStave[static_cast<std::size_t>(s)]);

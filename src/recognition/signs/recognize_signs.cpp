@@ -20,12 +20,14 @@
 #include "recognition/pages/page/recognition_page.h"
 #include "recognition/pages/page/recognition_strings.h"
 #include "recognition/signs/band_components.h"
+#include "recognition/signs/chord_diagrams.h"
 #include "recognition/signs/clef_search.h"
 #include "recognition/signs/measure_columns.h"
 #include "recognition/signs/search_bands.h"
 #include "recognition/signs/signature_change.h"
 #include "recognition/signs/time_signatures.h"
 #include "recognition/symbols/loc_exceptions.h"
+#include "recognition/symbols/stave_selection.h"
 #include "store/score_cursor.h"
 
 #include <algorithm>
@@ -171,6 +173,7 @@ private:
     void MeasureStarts(int s);
     void BarlineChanges(int s);
     void BarlineTimes();
+    void ChordDiagrams();
     void StemCandidates(int s);
     void LocalizerPasses();
 
@@ -407,6 +410,28 @@ void CSignDriver::BarlineTimes()
     }
 }
 
+void CSignDriver::ChordDiagrams()
+{
+    const RectList chords(m_lists.m_ChordDiagrams);
+    for (const PageSystem& system : m_systems) {
+        ClearColumns();
+        const StaffRowSet rows = Rows(system.first);
+        if (SelectStaveByPageIndex(m_context, 0, system.first) != 0) {
+            MeasureBands bands{};
+            GetStaffBands(m_page, rows, m_samples, bands);
+            ChordDiagramScan scan{m_page, m_localizer, m_context, 0, rows, m_lists,
+                                  m_job.m_Settings.m_nFretboardStrings};
+            ScanChordDiagrams(scan, bands);
+        }
+        for (int s = system.first; s < system.first + system.count; ++s)
+            m_lists.m_ChordDiagrams[static_cast<std::size_t>(kRectListHeader + s)] =
+                static_cast<std::int16_t>(chords.End());
+    }
+    // The later steps walk the page's systems from the page.
+    if (GetCursorLevel(m_context, 0) >= SL_SYSTEM)
+        UnselectSystem(m_context, 0);
+}
+
 void CSignDriver::StemCandidates(int s)
 {
     const StaffRowSet rows = Rows(s);
@@ -436,6 +461,18 @@ void CSignDriver::StemCandidates(int s)
             break;
         LocMergeRects(m_localizer, m_page, rows, m_lists, bands.m_Above, bands.m_Staff, bands.m_Below, s);
     }
+    // The line below the page's first staff (text or signs) is cut into
+    // components in list 3, which goes to the localizer with the stave.
+    for (const auto& list : {m_lists.m_AboveColumns, m_lists.m_StaffColumns, m_lists.m_BelowColumns})
+        RectList(list).Clear();
+    if (s == 0)
+        for (int m = kFirstBar; m <= bars.Count(); ++m) {
+            MeasureBands bands{};
+            if (GetMeasureBands(m_page, m, rows, m_samples, bands, bars) == 0)
+                break;
+            ScanBandComponents(m_page, kBandBelow, bands, rows, m_lists);
+        }
+    RectList(m_lists.m_StaffColumns).Clear();
     try {
         LocSetStaveParams(m_localizer, s, &staff, &m_page.Descriptor(), t1, t2);
     } catch (const CLocExc_BadStaveParamsCut&) {
@@ -485,8 +522,7 @@ int CSignDriver::Run()
     std::fill(m_lists.m_ChordDiagrams.begin(), m_lists.m_ChordDiagrams.begin() + kChordDiagramRects, 0);
     chords.SetEnd(kChordDiagramRects);
     chords.SetBatchStart(kChordDiagramRects);
-    for (int s = 0; s < m_nStaves; ++s)
-        m_lists.m_ChordDiagrams[static_cast<std::size_t>(kRectListHeader + s)] = kChordDiagramRects;
+    ChordDiagrams();
     ClearColumns();
     if (ProgressDeltaPos(kProgressAfterSigns) == 0)
         return 0;

@@ -52,6 +52,9 @@
 # The line-symbol pages (hairpins above and below;
 # first and second endings; tuplet brackets above and below, curved ones and
 # beamed triplets with their 3; ties and slurs), one kind a page, at 300 dpi.
+# The chord diagrams page (fret-diagram markups of six and five strings over
+# single staves, text and beamed notes above others) at 300 dpi, and a copy
+# with a barre's bracket and a grid of 16 strings drawn onto it.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 mkdir -p "${1:-$here/pages}"
@@ -105,7 +108,7 @@ sources=(systems groups keys key_changes staves bar_types piano orchestra
          symbols_16 symbols_20 symbols_25 rests key_time_changes
          time_signatures_16 time_signatures_20 time_signatures_26
          chords_16 chords_20 chords_26 beam_links arpeggios dynamics_16 dynamics_20 dynamics_25
-         line_symbols)
+         line_symbols chord_diagrams)
 lilypond -s "${sources[@]/%/.ly}" &
 pdfs=$!
 lilypond -s -dbackend=svg "${sources[@]/%/.ly}" &
@@ -162,6 +165,7 @@ rasterise key_time_changes 300 & jobs+=($!)
 rasterise beam_links 300 600 & jobs+=($!)
 rasterise arpeggios 300 600 & jobs+=($!)
 rasterise line_symbols 300 & jobs+=($!)
+rasterise chord_diagrams 300 & jobs+=($!)
 for size in 16 20 26; do
   rasterise "time_signatures_$size" 300 600 & jobs+=($!)
   rasterise "chords_$size" 300 600 & jobs+=($!)
@@ -206,6 +210,21 @@ for name in piano orchestra; do
     -compress Group4 "${name}_noisy-1.tif"
   cp "$name-1.json" "${name}_noisy-1.json"
 done
+
+# Drawn onto the chord diagrams page: the bracket of a barre over all six
+# strings of the second diagram (G), and above the third measure a grid of
+# 16 strings 10 pixels apart with five fret lines, more strings than a
+# diagram record holds.
+grid=(-draw "rectangle 747,70 863,71" -draw "rectangle 747,70 748,80" -draw "rectangle 862,70 863,80")
+for string in $(seq 0 15); do
+  grid+=(-draw "rectangle $((1100 + 10 * string)),110 $((1101 + 10 * string)),215")
+done
+for fret in 0 1 2 3 4; do
+  grid+=(-draw "rectangle 1100,$((110 + 25 * fret)) 1251,$((111 + 25 * fret))")
+done
+convert chord_diagrams-1.tif -fill black "${grid[@]}" -alpha off -type bilevel -compress Group4 \
+  chord_diagrams_drawn-1.tif
+cp chord_diagrams-1.json chord_diagrams_drawn-1.json
 
 erase() { # output input.tif truth.json cancellation naturals...
   local output=$1 input=$2 truth=$3 key=$4

@@ -39,7 +39,8 @@ NUMBER = re.compile(r"[-+]?(?:\d+\.?\d*|\.\d+)(?:[eE][-+]?\d+)?")
 # The classes of symbols whose boxes the truth lists (truth_attributes.ily).
 SYMBOL_CLASSES = ("NoteHead", "Stem", "Beam", "Flag", "Dots", "Rest", "Accidental", "Script",
                   "TimeSignature", "DynamicText", "LyricText", "Hairpin", "Slur", "Tie",
-                  "TupletBracket", "TupletNumber", "VoltaBracket", "Arpeggio", "SustainPedal")
+                  "TupletBracket", "TupletNumber", "VoltaBracket", "Arpeggio", "SustainPedal",
+                  "ChordDiagram")
 
 
 def parse_transform(text):

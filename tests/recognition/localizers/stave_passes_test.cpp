@@ -4,6 +4,7 @@
 
 #include "recognition/localizers/loc_interface.h"
 #include "recognition/localizers/localizer.h"
+#include "recognition/localizers/masking_steps.h"
 #include "recognition/localizers/reconcile_marks.h"
 #include "recognition/localizers/slur_voices.h"
 #include "recognition/localizers/stem_collector.h"
@@ -197,6 +198,67 @@ TEST_F(TwoStaves, AMarkBetweenStavesGoesToTheNearerStem)
         LocReconcileMarks(*m_pLocalizer);
         EXPECT_EQ(UsesMarkSlot(upper, 5), c.upperKeeps);
         EXPECT_EQ(UsesMarkSlot(lower, 4), c.lowerKeeps);
+    }
+}
+
+// A head two stems both found: the stem gives up each head more than half
+// covered by one of the other's, and keeps the rest.
+TEST_F(TwoStaves, AHeadTwoStemsHoldStaysWithOne)
+{
+    struct Case {
+        LRect otherHead;
+        int left; // heads the first stem keeps
+    };
+    const Case cases[] = {
+        {{501, 101, 521, 119}, 1}, // covers the upper head almost whole
+        {{510, 110, 530, 128}, 2}, // a quarter of each: both stay
+        {{600, 100, 620, 118}, 2}, // beside them
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.otherHead.left);
+        CLocStave& stave = m_pLocalizer->GetStave(0);
+        stave.Reset();
+        CLocStem& first = AddStem(0, 520, 40, 138);
+        first.m_Note[0].m_rcHead = LRect{500, 100, 520, 118};
+        first.m_Note[1].m_rcHead = LRect{500, 120, 520, 138};
+        first.m_nNotes = 2;
+        CLocStem& other = AddStem(0, 500, 100, 200);
+        other.m_Note[0].m_rcHead = c.otherHead;
+        other.m_nNotes = 1;
+        EXPECT_EQ(DropHeadsCoveredBy(first, other), 2 - c.left);
+        EXPECT_EQ(first.m_nNotes, c.left);
+        EXPECT_EQ(first.m_Note[c.left - 1].m_rcHead.top, 120) << "the lower head stays";
+        EXPECT_EQ(other.m_nNotes, 1);
+    }
+}
+
+// A key signature whose last accidental a stem spanning its right edge
+// holds as its head's own (closer than a head width) leaves the list; a
+// stem beside it, or an accidental far from its head, leaves it be.
+TEST_F(TwoStaves, AKeySignatureAStemHoldsLeavesTheList)
+{
+    struct Case {
+        int stemLeft;  // the stem's bounds reach from here to 540
+        int accRight;  // its head's accidental, the head starting at 500
+        int keys;      // key signatures left
+    };
+    const Case cases[] = {{450, 488, 0}, {490, 488, 1}, {450, 470, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stemLeft * 1000 + c.accRight);
+        m_pLocalizer = std::make_unique<CLocalizer>();
+        for (int s = 0; s < 2; ++s)
+            LocSetStaveParams(*m_pLocalizer, s, &m_staves[s], &m_page, 22, 22);
+        const SRect sharp{440, 100, 485, 140};
+        LocAddKeySignature(*m_pLocalizer, 0, 0, 1, &sharp);
+        CLocStem& stem = AddStem(0, 520, 40, 138);
+        stem.m_rcBounds = LRect{c.stemLeft, 40, 540, 140};
+        CLocNote& head = stem.m_Note[0];
+        head.m_rcHead = LRect{500, 110, 520, 128};
+        head.m_rcAcc = LRect{c.accRight - 14, 100, c.accRight, 135};
+        head.m_nAcc = 128;
+        stem.m_nNotes = 1;
+        LocReconcileMarks(*m_pLocalizer);
+        EXPECT_EQ(m_pLocalizer->m_KeySignatures.GetCount(), c.keys);
     }
 }
 

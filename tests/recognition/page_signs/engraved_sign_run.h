@@ -16,8 +16,13 @@
 #include "support/score_fixture.h"
 #include "support/scripted_message_box.h"
 
+#include "recognition/pages/page/sign_recognition.h"
+#include "store/object_stream.h"
+#include "store/vov_object.h"
+
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -102,4 +107,62 @@ struct SignRun {
     QuietProgress progress;
     ScriptedMessageBox box;
     TestScore score{ScoreShape{1, 0, 0, 0}};
+};
+
+// The program's sign recognition, with a change to the page's staff table
+// before it runs and what the page holds as it returns (the records of
+// the last page recognised, per kind and per staff).
+class CWatchedSigns : public ISignRecognizer
+{
+public:
+    CWatchedSigns() : m_pInstalled(SetSignRecognizer(this)) {}
+    ~CWatchedSigns() override { SetSignRecognizer(m_pInstalled); }
+    CWatchedSigns(const CWatchedSigns&) = delete;
+    CWatchedSigns& operator=(const CWatchedSigns&) = delete;
+
+    void AddBarline(int staff, const SRect& rect, int spaceRow) override { m_real.AddBarline(staff, rect, spaceRow); }
+    int RecognizeSigns(CRecognitionPage& page, ScoreContext* context, PageStaffTable& table, PageBarlines& barlines,
+                       RecognitionJob& job) override
+    {
+        if (m_Before)
+            m_Before(table);
+        m_nResult = m_real.RecognizeSigns(page, context, table, barlines, job);
+        if (m_After)
+            m_After();
+        m_nDiagrams = m_nChords = m_nClefs = m_nKeys = 0;
+        m_staffChords.clear();
+        if (GetCursorLevel(context, 0) >= SL_SYSTEM)
+            UnselectSystem(context, 0);
+        for (int y = 0; y < GetSystemCount(context, 0); ++y) {
+            SelectSystem(context, 0, y);
+            for (int s = 0; s < GetStaveCount(context, 0); ++s) {
+                SelectStave(context, 0, s);
+                int chords = 0;
+                for (std::uint8_t* o = FirstObject(context, 0); o != nullptr; o = NextObject(context, 0)) {
+                    m_nDiagrams += HasTag(o, "guch") ? 1 : 0;
+                    chords += HasTag(o, "vrte") ? 1 : 0;
+                    m_nClefs += HasTag(o, "clef") ? 1 : 0;
+                    m_nKeys += HasTag(o, "kysg") ? 1 : 0;
+                }
+                m_nChords += chords;
+                m_staffChords.push_back(chords);
+                UnselectStave(context, 0);
+            }
+            UnselectSystem(context, 0);
+        }
+        return m_nResult;
+    }
+
+    std::function<void(PageStaffTable&)> m_Before;
+    std::function<void()> m_After;
+    int m_nResult = -1;
+    int m_nDiagrams = 0;
+    int m_nChords = 0;
+    int m_nClefs = 0;
+    int m_nKeys = 0;
+    std::vector<int> m_staffChords; // chords of each staff of the page
+
+private:
+    CSignRecognizer m_real;
+    ISignRecognizer* m_pInstalled;
 };

@@ -59,6 +59,7 @@ struct ScoreCounts {
     int endings = 0; // barlines with ending bits
     int dynamics = 0;
     int pedals = 0;
+    int diagrams = 0; // chord diagrams
 };
 
 // Over pages `first` to `last` (all: -1) of the part.
@@ -87,6 +88,7 @@ ScoreCounts CountPart(ScoreContext* context, int part, int first = 0, int last =
                     counts.tuplets += HasTag(o, "tupl") ? 1 : 0;
                     counts.dynamics += HasTag(o, "dyns") ? 1 : 0;
                     counts.pedals += HasTag(o, "pedl") ? 1 : 0;
+                    counts.diagrams += HasTag(o, "guch") ? 1 : 0;
                     counts.endings += HasTag(o, "barl") && BarlineView(o).m_bRepeats != 0 ? 1 : 0;
                 }
                 UnselectStave(context, 0);
@@ -118,7 +120,7 @@ class EngravedPage : public ::testing::TestWithParam<PageCase>
 // Each staff keeps its clef; the heads the page shows come back as chords
 // with heads, at least the share measured when the road was first built
 // (a floor, not a recall: a head is not yet matched to the truth's), and
-// beamed stems keep their beams.
+// beamed stems keep their beams; nothing is read as a chord diagram.
 TEST_P(EngravedPage, BecomesAScoreWithNotes)
 {
     const PageCase c = GetParam();
@@ -133,6 +135,10 @@ TEST_P(EngravedPage, BecomesAScoreWithNotes)
     EXPECT_GE(counts.heads, static_cast<int>(c.headShare * truthHeads));
     EXPECT_GE(counts.clefs, counts.staves);
     EXPECT_EQ(counts.beams > 0, c.beamed);
+    EXPECT_EQ(counts.diagrams, 0) << "no chord diagram where the page has none";
+    // None of the pages has a key; accidentals a stem holds as its heads'
+    // own are none either (chords_20-1 gave one before).
+    EXPECT_EQ(counts.keys, 0);
     ASSERT_EQ(list.m_staveValues.size(), 1u);
     EXPECT_GT(list.m_staveValues[0], 0) << "the mean head width reaches the document";
     EXPECT_TRUE(run.box.Calls().empty());
@@ -205,7 +211,11 @@ TEST(PageSigns, KeySignaturesReachTheScore)
         std::cout << page << ": " << testing::PrintToString(found) << " against " << testing::PrintToString(expected) << "\n";
     }
     std::cout << right << " of " << staves << " staves with their key\n";
-    // Measured: 60 of 62; keys-7's seven flats are read as six.
+    // Measured: 60 of 62. keys-7's two staves hold seven flats with the
+    // seventh on the lower F, where LilyPond puts it; the key positions of
+    // treble and bass clef list the upper F and give those clefs no octave
+    // retry, so the walk stops after six (EngravedKeySignatures.
+    // OctaveRetryAndClefTypes pins the walk on the same staves).
     EXPECT_GE(right, 60);
     EXPECT_EQ(staves, 62);
 }
@@ -335,6 +345,53 @@ TEST(PageSigns, EachPageStartsAfresh)
     EXPECT_EQ(list.m_staveValues.size(), 2u);
 }
 
+// A staff of one breakpoint, whose stave parameters cannot be set: that
+// staff is left without stems, the others keep theirs and the page goes
+// through.
+TEST(PageSigns, AStaffOfOneBreakpointIsLeftWithoutStems)
+{
+    SignRun run;
+    CWatchedSigns watched;
+    watched.m_Before = [](PageStaffTable& table) { table.Staves[1].BreakCount = 1; };
+    CEngravedPages list({"chords_20-1"});
+    ASSERT_EQ(RecognizeFiles(run.score.header, list, RecognitionSettings{}), 1);
+    EXPECT_EQ(watched.m_nResult, 1);
+    ASSERT_GT(watched.m_staffChords.size(), 2u);
+    EXPECT_EQ(watched.m_staffChords[1], 0);
+    EXPECT_GT(watched.m_staffChords[0], 0);
+    EXPECT_GT(watched.m_staffChords[2], 0);
+}
+
+// The display the recognition driver opens is enough: with no progress
+// window installed the page gets its notes; with the display closed before
+// the signs are recognised (as no display at all) the sign recognition
+// ends at its progress check with 0 and writes no chord.
+TEST(PageSigns, TheProgressDisplayDecidesWhetherThePassesRun)
+{
+    struct Case {
+        const char* name;
+        bool closeDisplay;
+        int result;
+    };
+    const Case cases[] = {{"no progress window", false, 1}, {"no display open", true, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SignRun run;
+        platform::IProgressWindow* quiet = platform::SetProgressWindow(nullptr);
+        CWatchedSigns watched;
+        if (c.closeDisplay)
+            watched.m_Before = [](PageStaffTable&) {
+                while (platform::GetProgressState().open)
+                    ProgressEnd();
+            };
+        CEngravedPages list({"chords_20-1"});
+        RecognizeFiles(run.score.header, list, RecognitionSettings{});
+        platform::SetProgressWindow(quiet);
+        EXPECT_EQ(watched.m_nResult, c.result);
+        EXPECT_EQ(watched.m_nChords > 0, c.result == 1);
+    }
+}
+
 // The sign recognition's buffers not to be had: its message, with the
 // caption "ERROR" and an error icon, and the page reported failed; the
 // next page is recognised.
@@ -344,6 +401,10 @@ TEST(PageSigns, BuffersNotToBeHad)
     // barlines, each 2,808 bytes; the per-staff list: 36 blocks of 1,024 values.
     constexpr std::size_t kBlock = 2808;
     constexpr std::size_t kStaffBlocks = 36 * 1024 * 2;
+    // The two projections (4 values a pixel of the page's 3,508-row side)
+    // and the per-gap list (37 blocks of 1,024 values).
+    constexpr std::size_t kProjection = 4 * 3508 * 2;
+    constexpr std::size_t kGapBlocks = 37 * 1024 * 2;
     struct Case {
         platform::BlockAllocFailure fail;
         int textId;
@@ -352,6 +413,8 @@ TEST(PageSigns, BuffersNotToBeHad)
         {[](std::size_t bytes) { return bytes % kBlock == 0 && bytes >= 4 * kBlock && bytes <= 40 * kBlock; },
          IDS_REC_SIGNS_MEMORY},
         {[](std::size_t bytes) { return bytes == kStaffBlocks; }, IDS_REC_CHORDS_MEMORY},
+        {[](std::size_t bytes) { return bytes == kProjection; }, IDS_REC_CHORDS_MEMORY},
+        {[](std::size_t bytes) { return bytes == kGapBlocks; }, IDS_REC_CHORDS_MEMORY},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.textId);

@@ -23,7 +23,9 @@
 namespace
 {
 
-// The figures over the engraved pages. Precision meets its floor of 0.97;
+// The figures over the engraved pages, with the key walk's time-signature
+// check installed as the program installs it (the test main starts the
+// program's services). Precision meets its floor of 0.97;
 // recall (0.95 asked) and exact values lose to the rules, and are pinned
 // as measured: every "12" is lost to the narrow-glyph rule of the number
 // pairing (the run after a "1" must end within 5 units of it, and a 2 is

@@ -18,6 +18,7 @@ struct RecognitionSettings {
     std::uint16_t m_wFlags = 0x0484;     // the kRec... option flags (recognition_options.h)
     bool m_bHeavyBeams = false;          // beams drawn thicker than usual
     std::uint8_t m_nArpeggioSpread = 64; // the spread a recognised arpeggio takes
+    std::uint8_t m_nFretboardStrings = 6; // strings of a chord diagram; 0 reads any number
     // The velocity written with a recognised dynamics mark, by its kind.
     std::array<std::uint8_t, kDynamicsKinds> m_abDynamicsVelocity = kBuiltInDynamicsVolumes;
 };
