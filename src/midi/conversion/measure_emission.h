@@ -19,6 +19,16 @@ inline constexpr int kStaffEntryVoiceTemplates = 4;
 // settings register the same pair.
 std::uint8_t VoiceTemplateByte(const ScoreContext* context, const MeasureHeader& head, int lane);
 
+// This measure's own columns emission emits, [first, last): from the first
+// column not lent to the previous measure up to the timed columns, without
+// the grace columns appended from the next measure (they hold offsets of
+// its records; EmitMeasure plays them after the own columns).
+struct EmittedColumns {
+    int first = 0;
+    int last = 0;
+};
+EmittedColumns EmittedColumnsOf(const MeasureHeader& head);
+
 // Emits the measure of `buffer` collected from `stream` (the stave selected
 // in `cursor`); `next`, when given, is the next measure lending its leading
 // grace notes. Returns 1.
