@@ -205,9 +205,10 @@ TEST(NiffImportFrame, APageTooShortForItsStackedStavesGrows)
     Imported file("short_last_staff");
     ASSERT_TRUE(file.bImported);
     const SRect last = file.StaveRect(0, 0, 1);
-    const StaffEntry& entry = file.Score().GetStaffTable(0)->m_aEntries[1];
+    const SystemStaffTable& table = *file.Score().GetStaffTable(0);
+    const StaffEntry& entry = table.m_aEntries[1];
+    EXPECT_EQ(entry.m_bStaffType, table.m_aEntries[0].m_bStaffType) << "the first staff's type";
     const int typeHeight = file.Context()->m_StaffTypes.m_aTypes[entry.m_bStaffType].m_nSize;
-    EXPECT_EQ(typeHeight, 100) << "the first staff's type";
     EXPECT_GT(file.Format(0).Height(), 3300);
     EXPECT_EQ(file.Format(0).Height(), last.top + typeHeight + entry.m_nGapBelow);
     Imported fits("staff_heights");
