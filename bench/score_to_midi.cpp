@@ -16,8 +16,8 @@
 // The score is made in the store, headless, as the tests make scores, and
 // bound to its hidden MIDI document.
 
+#include "bound_score.h"
 #include "midi/conversion/measure_conversion.h"
-#include "midi/conversion/midi_link_table.h"
 #include "midi/conversion/playback_options.h"
 #include "midi/conversion/score_to_midi.h"
 #include "midi/conversion/staff_conversion.h"
@@ -26,14 +26,11 @@
 #include "store/records/record_view.h"
 #include "store/score_access.h"
 #include "store/score_cursor.h"
-#include "store/score_header.h"
 #include "store/tree_insert.h"
-#include "store/undo_journal.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 namespace
@@ -87,16 +84,20 @@ void fillStave(ScoreContext* context)
     }
 }
 
-class CBoundBenchScore
+// The score, bound before it is written (its MIDI image is made by the
+// first conversion).
+class CBoundBenchScore : public CBoundScore
 {
 public:
-    CBoundBenchScore() : m_pHeader(NewScoreHeader()), m_pContext(InitScoreHeader(m_pHeader))
+    CBoundBenchScore()
     {
+        ScoreHeader* header = Header();
+        ScoreContext* context = Context();
         MidiLinkEnable(1);
-        SetCurrentScoreHeader(m_pHeader);
-        InsertScorePart(m_pHeader, m_pContext, 0, "Part", "P");
+        SetCurrentScoreHeader(header);
+        InsertScorePart(header, context, 0, "Part", "P");
         // Staff n of every system plays as staff id n + 1.
-        SystemStaffTable& master = GetScoreCursor(m_pContext, 0)->m_pScorePart->m_Master;
+        SystemStaffTable& master = GetScoreCursor(context, 0)->m_pScorePart->m_Master;
         master.m_nDefined = 1;
         master.m_nCount = kStaves;
         for (int n = 0; n < kStaves; ++n) {
@@ -104,41 +105,33 @@ public:
             master.m_aEntries[n].m_bStaveSlot = static_cast<std::uint8_t>(n + 1);
         }
         for (int g = 0; g < kPages; ++g) {
-            InsertPage(m_pHeader, m_pContext, kSelectNext);
+            InsertPage(header, context, kSelectNext);
             for (int s = 0; s < kSystemsPerPage; ++s) {
-                InsertSystem(m_pHeader, m_pContext, kSelectNext, {100, 100, 2380, 800});
+                InsertSystem(header, context, kSelectNext, {100, 100, 2380, 800});
                 for (int t = 0; t < kStaves; ++t)
-                    InsertStave(m_pContext, kSelectNext, {100, 100, 2380, 140});
+                    InsertStave(context, kSelectNext, {100, 100, 2380, 140});
                 for (int t = 0; t < kStaves; ++t) {
-                    UnselectStave(m_pContext, 0);
-                    SelectStave(m_pContext, 0, t);
-                    fillStave(m_pContext);
+                    UnselectStave(context, 0);
+                    SelectStave(context, 0, t);
+                    fillStave(context);
                 }
-                UnselectStave(m_pContext, 0);
+                UnselectStave(context, 0);
             }
-            UnselectSystem(m_pContext, 0);
+            UnselectSystem(context, 0);
         }
-        ResetCursor(m_pContext, 0);
-        MidiLinkCreateDoc(m_pHeader, m_pContext);
+        ResetCursor(context, 0);
     }
-    ~CBoundBenchScore()
-    {
-        MidiLinkRemoveDoc(m_pHeader);
-        CloseJournal(m_pHeader);
-    }
-    CBoundBenchScore(const CBoundBenchScore&) = delete;
-    CBoundBenchScore& operator=(const CBoundBenchScore&) = delete;
 
-    ScoreContext* Context() { return m_pContext; }
-    // Cursor 0 on the first stave of the first system; its first note.
+    // Cursor 0 on the first stave of the first system; its note `index`, in
+    // stream order.
     NoteRecord& FirstNote(int index)
     {
-        ResetCursor(m_pContext, 0);
-        SelectScorePart(m_pContext, 0, 0);
-        SelectPage(m_pContext, 0, 0);
-        SelectSystem(m_pContext, 0, 0);
-        SelectStave(m_pContext, 0, 0);
-        std::uint8_t* stream = GetObjectStream(m_pContext, 0);
+        ResetCursor(Context(), 0);
+        SelectScorePart(Context(), 0, 0);
+        SelectPage(Context(), 0, 0);
+        SelectSystem(Context(), 0, 0);
+        SelectStave(Context(), 0, 0);
+        std::uint8_t* stream = GetObjectStream(Context(), 0);
         int seen = 0;
         std::int32_t at = 0;
         for (; RecordSizeOf(stream + at) != 0; at += RecordSizeOf(stream + at))
@@ -152,10 +145,6 @@ public:
         std::uint8_t* note = reinterpret_cast<std::uint8_t*>(&FirstNote(index));
         return StemView(note - g_VovObjTypes[OT_STEM].m_bSize);
     }
-
-private:
-    ScoreHeader* m_pHeader;
-    ScoreContext* m_pContext;
 };
 
 void RebuildMidiWhole(benchmark::State& state)
