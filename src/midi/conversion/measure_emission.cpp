@@ -12,10 +12,13 @@
 #include "midi/conversion/swing.h"
 #include "store/object_stream.h"
 #include "store/object_ids.h"
+#include "store/record_text.h"
 #include "store/records/record_view.h"
 #include "store/score_header.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <memory>
 
 namespace
 {
@@ -51,6 +54,22 @@ void writeBarline(ScoreHeader* header, ScoreContext* context, std::uint8_t* stre
         barline.m_bMeasureDenominator = static_cast<std::uint8_t>(1 << std::clamp(power, 0, 7));
         barline.m_bMeasureNumerator = static_cast<std::uint8_t>(numerator);
     }
+}
+
+// The lyric of the column's chord, as a lyric event at the column's tick.
+void emitLyric(const StemEmission& emission, const ChordColumn& column, std::int32_t tick)
+{
+    const MeasureHeader& head = emission.buffer->header;
+    const std::unique_ptr<char, decltype(&std::free)> text(
+        GetChordLyricText(emission.context, head.cursor, column.chordOffset, nullptr), &std::free);
+    if (text == nullptr)
+        return;
+    ContentPlace place;
+    place.nRecordOffset = column.chordOffset;
+    place.wMeasure = head.openingEvent;
+    place.nOffset = tick;
+    MidiLinkInsertLyric(emission.header, emission.context, head.scorePart, head.staffId, place,
+                        text.get());
 }
 
 // The grace columns the next measure lends, appended after this measure's
@@ -159,6 +178,8 @@ int EmitMeasure(ScoreContext* context, int /*cursor*/, std::uint8_t* stream, Mea
                 continue;
             EmitStem(emission, c, lane);
         }
+        if (column.grace == 0 && column.start < fittedEnd)
+            emitLyric(emission, column, tick);
     }
     emitLentGraces(emission, head, next);
     MidiLinkSetVoiceSlots(header, context, head.scorePart, head.staffId, head.closingEvent,

@@ -2,8 +2,9 @@
 // The emission of a collected and timed measure into the MIDI mirror: its
 // old events cleared, its length fitted and written into its opening
 // barline, beams grouped, eighths swung, every column's marks and stems
-// emitted and the chords' start ticks and stems' beam counts and voices
-// written back into the stave.
+// emitted, each chord's lyric as a lyric event at its tick, and the chords'
+// start ticks and stems' beam counts and voices written back into the
+// stave.
 
 #include "midi/conversion/measure_buffer.h"
 
