@@ -7,6 +7,17 @@
 #include "store/score_header.h"
 #include "store/undo_journal.h"
 
+// The shape of the mirror and conversion benchmarks' score: 32 pages of 12
+// systems of 4 staves, 4 measures to a staff and 8 notes to a measure.
+namespace mirror_score
+{
+inline constexpr int kPages = 32;
+inline constexpr int kSystemsPerPage = 12;
+inline constexpr int kStaves = 4;
+inline constexpr int kMeasuresPerStaff = 4;
+inline constexpr int kNotesPerMeasure = 8;
+} // namespace mirror_score
+
 class CBoundScore
 {
 public:
@@ -24,6 +35,7 @@ public:
 
     ScoreHeader* Header() const { return m_pHeader; }
     ScoreContext* Context() const { return m_pContext; }
+    CMidDoc& Doc() const { return *MidiLinkFind(m_pHeader, nullptr); }
 
 private:
     ScoreHeader* m_pHeader;

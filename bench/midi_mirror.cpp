@@ -32,11 +32,11 @@
 namespace
 {
 
-constexpr int kPages = 32;
-constexpr int kSystemsPerPage = 12;
-constexpr int kStaves = 4;
-constexpr int kMeasuresPerStaff = 4;
-constexpr int kNotesPerMeasure = 8;
+using mirror_score::kMeasuresPerStaff;
+using mirror_score::kNotesPerMeasure;
+using mirror_score::kPages;
+using mirror_score::kStaves;
+using mirror_score::kSystemsPerPage;
 constexpr std::int32_t kMeasureTicks = 384;
 constexpr std::int32_t kNoteTicks = kMeasureTicks / kNotesPerMeasure;
 

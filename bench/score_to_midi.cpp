@@ -36,11 +36,11 @@
 namespace
 {
 
-constexpr int kPages = 32;
-constexpr int kSystemsPerPage = 12;
-constexpr int kStaves = 4;
-constexpr int kMeasuresPerStaff = 4;
-constexpr int kNotesPerMeasure = 8;
+using mirror_score::kMeasuresPerStaff;
+using mirror_score::kNotesPerMeasure;
+using mirror_score::kPages;
+using mirror_score::kStaves;
+using mirror_score::kSystemsPerPage;
 constexpr double kMeasures = double{kPages} * kSystemsPerPage * kMeasuresPerStaff;
 constexpr std::uint8_t kEighth = 5;
 constexpr std::uint8_t kQuarter = 4;

@@ -263,9 +263,9 @@ namespace
 {
 
 // The notes of a MIDI document as (onset, key, length), in time order.
-std::vector<std::tuple<std::int32_t, int, std::int32_t>> SongNotes(CMidDoc& doc)
+// Calls visit(event) for every event of every track of the song.
+template <class Visit> void ForEachSongEvent(CMidDoc& doc, Visit&& visit)
 {
-    std::vector<std::tuple<std::int32_t, int, std::int32_t>> notes;
     CMidiSequence& song = doc.GetSequence();
     for (int slot = 0; slot < song.GetTrackArraySize(); ++slot) {
         CMidiTrack* track = song.GetTrackBySlot(slot);
@@ -274,11 +274,19 @@ std::vector<std::tuple<std::int32_t, int, std::int32_t>> SongNotes(CMidDoc& doc)
         const CEventList& list = track->GetEvents();
         std::uint16_t h = list.GetHead();
         while (auto* event = static_cast<CMidiEvent*>(list.Step(h, true)))
-            if (event->IsNoteOn() && event->GetOffEvent() != nullptr)
-                notes.emplace_back(
-                    event->GetAbsoluteTime(), static_cast<const CChannelEvent*>(event)->GetData1(),
-                    event->GetOffEvent()->GetAbsoluteTime() - event->GetAbsoluteTime());
+            visit(*event);
     }
+}
+
+std::vector<std::tuple<std::int32_t, int, std::int32_t>> SongNotes(CMidDoc& doc)
+{
+    std::vector<std::tuple<std::int32_t, int, std::int32_t>> notes;
+    ForEachSongEvent(doc, [&](CMidiEvent& event) {
+        if (event.IsNoteOn() && event.GetOffEvent() != nullptr)
+            notes.emplace_back(event.GetAbsoluteTime(),
+                               static_cast<const CChannelEvent&>(event).GetData1(),
+                               event.GetOffEvent()->GetAbsoluteTime() - event.GetAbsoluteTime());
+    });
     std::sort(notes.begin(), notes.end());
     return notes;
 }
@@ -364,20 +372,13 @@ TEST_F(MidiLinkApp, AChordsLyricIsALyricEventAtItsTick)
     const auto notes = SongNotes(*mirror);
     ASSERT_EQ(notes.size(), 3u);
     std::vector<std::pair<std::int32_t, std::string>> lyrics;
-    CMidiSequence& song = mirror->GetSequence();
-    for (int slot = 0; slot < song.GetTrackArraySize(); ++slot) {
-        CMidiTrack* track = song.GetTrackBySlot(slot);
-        if (track == nullptr)
-            continue;
-        const CEventList& list = track->GetEvents();
-        std::uint16_t h = list.GetHead();
-        while (auto* event = static_cast<CMidiEvent*>(list.Step(h, true)))
-            if (const auto* meta = dynamic_cast<const CMetaEvent*>(event);
-                meta != nullptr && meta->IsMetaType(kMetaLyric))
-                lyrics.emplace_back(event->GetAbsoluteTime(),
-                                    std::string(reinterpret_cast<const char*>(meta->GetDataBlock()),
-                                                meta->GetLength()));
-    }
+    ForEachSongEvent(*mirror, [&](CMidiEvent& event) {
+        if (const auto* meta = dynamic_cast<const CMetaEvent*>(&event);
+            meta != nullptr && meta->IsMetaType(kMetaLyric))
+            lyrics.emplace_back(event.GetAbsoluteTime(),
+                                std::string(reinterpret_cast<const char*>(meta->GetDataBlock()),
+                                            meta->GetLength()));
+    });
     const std::vector<std::pair<std::int32_t, std::string>> expected = {
         {0, ""}, {std::get<0>(notes[1]), "La "}}; // a word ends in a space
     EXPECT_EQ(lyrics, expected);
