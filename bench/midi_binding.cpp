@@ -10,12 +10,12 @@
 //
 // The documents are made headless, as tests make them.
 
+#include "bound_score.h"
 #include "midi/conversion/midi_bridge.h"
 #include "midi/conversion/midi_link_table.h"
 #include "midi/sequence/measure_event.h"
 #include "midi/sequence/midi_track.h"
 #include "store/score_header.h"
-#include "store/undo_journal.h"
 
 #include <benchmark/benchmark.h>
 
@@ -31,31 +31,6 @@ constexpr int kSystemsPerPage = 12;
 constexpr int kMeasuresPerSystem = 4;
 constexpr int kMeasures = kScoreParts * kPagesPerPart * kSystemsPerPage * kMeasuresPerSystem;
 constexpr std::int32_t kMeasureTicks = 384;
-
-// A score of the store, bound to its hidden MIDI document while it lives.
-class CBoundScore
-{
-public:
-    CBoundScore() : m_pHeader(NewScoreHeader()), m_pContext(InitScoreHeader(m_pHeader))
-    {
-        MidiLinkCreateDoc(m_pHeader, m_pContext);
-    }
-    ~CBoundScore()
-    {
-        MidiLinkRemoveDoc(m_pHeader);
-        CloseJournal(m_pHeader);
-    }
-    CBoundScore(const CBoundScore&) = delete;
-    CBoundScore& operator=(const CBoundScore&) = delete;
-
-    ScoreHeader* Header() const { return m_pHeader; }
-    ScoreContext* Context() const { return m_pContext; }
-    CMidDoc& Doc() const { return *MidiLinkFind(m_pHeader, nullptr); }
-
-private:
-    ScoreHeader* m_pHeader;
-    ScoreContext* m_pContext;
-};
 
 // The mirror's song: a measure event at the start of every measure of the
 // score in track 0, the measure table fitted to the song's length.

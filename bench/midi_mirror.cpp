@@ -12,6 +12,7 @@
 //
 // The documents are made headless, as tests make them.
 
+#include "bound_score.h"
 #include "midi/conversion/midi_bridge.h"
 #include "midi/conversion/midi_link_table.h"
 #include "midi/conversion/midi_measure_content.h"
@@ -31,36 +32,24 @@
 namespace
 {
 
-constexpr int kPages = 32;
-constexpr int kSystemsPerPage = 12;
-constexpr int kStaves = 4;
-constexpr int kMeasuresPerStaff = 4;
-constexpr int kNotesPerMeasure = 8;
+using mirror_score::kMeasuresPerStaff;
+using mirror_score::kNotesPerMeasure;
+using mirror_score::kPages;
+using mirror_score::kStaves;
+using mirror_score::kSystemsPerPage;
 constexpr std::int32_t kMeasureTicks = 384;
 constexpr std::int32_t kNoteTicks = kMeasureTicks / kNotesPerMeasure;
 
-// A score of the store, bound to its hidden MIDI document while it lives.
-class CMirroredScore
+// The bound score whose mirror the benchmarks build.
+class CMirroredScore : public CBoundScore
 {
 public:
-    CMirroredScore() : m_pHeader(NewScoreHeader()), m_pContext(InitScoreHeader(m_pHeader))
-    {
-        MidiLinkCreateDoc(m_pHeader, m_pContext);
-    }
-    ~CMirroredScore()
-    {
-        MidiLinkRemoveDoc(m_pHeader);
-        CloseJournal(m_pHeader);
-    }
-    CMirroredScore(const CMirroredScore&) = delete;
-    CMirroredScore& operator=(const CMirroredScore&) = delete;
-
     // The whole mirror between the rebuild brackets; the handles of staff
     // 0's first two measure events.
     std::pair<std::uint16_t, std::uint16_t> Build()
     {
-        ScoreHeader* h = m_pHeader;
-        ScoreContext* c = m_pContext;
+        ScoreHeader* h = Header();
+        ScoreContext* c = Context();
         MidiLinkBeginUpdate(h, c);
         MidiLinkEnableViewUpdates(h, c, 0);
         // A rebuild is no edit to undo: the conversion records none.
@@ -99,12 +88,6 @@ public:
         return {first.at(0), first.at(1)};
     }
 
-    ScoreHeader* Header() const { return m_pHeader; }
-    ScoreContext* Context() const { return m_pContext; }
-
-private:
-    ScoreHeader* m_pHeader;
-    ScoreContext* m_pContext;
 };
 
 constexpr int kNotes = kPages * kSystemsPerPage * kStaves * kMeasuresPerStaff * kNotesPerMeasure;

@@ -6,6 +6,10 @@
 #include "layout/span_limits.h"
 #include "layout/stave_records.h"
 #include "selection/hit_test.h"
+#include "selection/stem_voice_change.h"
+#include "selection/voice_bytes.h"
+#include "store/chord_group.h"
+#include "store/midi_link.h"
 #include "store/line_symbol_group.h"
 #include "store/obj_cursor.h"
 #include "store/records/chord_records.h"
@@ -15,18 +19,12 @@
 namespace
 {
 
-// Voice mode works on cursor 0's stave.
-constexpr int kVoiceRow = 0;
-constexpr std::uint8_t kUserVoice = 0x40;
-// Bit 7 of the voice byte is not the voice's and is kept.
-constexpr std::uint8_t kOtherVoiceBits = 0x80;
 // A voice of none, as the voice words of markings keep it.
 constexpr int kNoVoice = -1;
 constexpr int kVoiceMaskOfTies = 0x0F;
 
 // The marking types of the records whose voice word (bytes 20-21) is set
 // with their partner's.
-constexpr int kTieMarking = 19;
 constexpr int kTrillMarking = 21;
 constexpr int kSlurMarking = 23;
 constexpr int kDynamicsMarking = 25;
@@ -62,21 +60,35 @@ void voiceTieEnds(IScoreHost& score, const std::uint8_t* tie, int voice)
         SetStemVoiceAt(score, end, voice + 1);
 }
 
-} // namespace
-
-bool SetStemVoiceAt(IScoreHost& score, SPoint page, int voice)
+// Whether the stem at `offset` is the first stem of its chord.
+bool isFirstStemOfChord(IScoreHost& score, int offset)
 {
-    if (voice < 1 || voice > 4)
-        return false;
-    StemRecord* stem = stemAt(score, page);
-    if (stem == nullptr)
-        return false;
-    const int value = (stem->m_bVoice & kOtherVoiceBits) | kUserVoice | (voice - 1);
-    ChangeNoteVoice(GetStaveHeader(score.GetContext(), kVoiceRow), stem, value);
-    return true;
+    bool first = false;
+    const int used = StaveSpanOf(score, kVoiceRow).m_nUsed;
+    ForEachStaveRecord(score, kVoiceRow, [&](int at, std::uint8_t* record) {
+        if (at >= offset)
+            return false;
+        if (IsChordRecord(record))
+            first = at + ChordStemsStart(record, used - at) == offset;
+        return true;
+    });
+    return first;
 }
 
-int SetVoiceAtPoint(IScoreHost& score, SPoint page, int voice)
+// The voices of markings and stems decide which voice's events they act
+// on, so the stave's MIDI follows a change.
+void refreshMidi(IScoreHost& score)
+{
+    ScoreContext* context = score.GetContext();
+    if (IMidiLink* link = GetMidiLink())
+        link->RefreshMidiFrom(context, kVoiceRow, GetStaveIndex(context, kVoiceRow),
+                              GetSystemIndex(context, kVoiceRow), GetPageIndex(context, kVoiceRow),
+                              GetScorePartIndex(context, kVoiceRow));
+}
+
+// The voice given to the object under the point; `converted` tells that
+// the change converted its MIDI itself.
+int voiceObjectAt(IScoreHost& score, SPoint page, int voice, bool& converted)
 {
     const int value = voice == 4 ? kNoVoice : voice;
     SPoint point = page;
@@ -102,9 +114,39 @@ int SetVoiceAtPoint(IScoreHost& score, SPoint page, int voice)
         return result;
     }
     if (IsTag(record, "stem")) {
+        // A chord's first stem trades voices with the stem of the chord
+        // that had the new one and converts its measure itself.
+        if (value != kNoVoice && isFirstStemOfChord(score, offset)) {
+            ChangeStemVoiceAtPoint(score, page, value + 1);
+            converted = true;
+            return 1;
+        }
         if (value != kNoVoice)
             SetStemVoiceAt(score, page, value + 1);
         return 1;
     }
     return 0;
+}
+
+} // namespace
+
+bool SetStemVoiceAt(IScoreHost& score, SPoint page, int voice)
+{
+    if (voice < 1 || voice > 4)
+        return false;
+    StemRecord* stem = stemAt(score, page);
+    if (stem == nullptr)
+        return false;
+    const int value = (stem->m_bVoice & kOtherVoiceBits) | kUserVoice | (voice - 1);
+    ChangeNoteVoice(GetStaveHeader(score.GetContext(), kVoiceRow), stem, value);
+    return true;
+}
+
+int SetVoiceAtPoint(IScoreHost& score, SPoint page, int voice)
+{
+    bool converted = false;
+    const int result = voiceObjectAt(score, page, voice, converted);
+    if (result != 0 && !converted)
+        refreshMidi(score);
+    return result;
 }

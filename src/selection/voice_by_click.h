@@ -17,6 +17,8 @@ bool SetStemVoiceAt(IScoreHost& score, SPoint page, int voice);
 // an octave or crescendo line its group's voice, a dynamics, trill or slur
 // the voice word of both its records; a tie the same, and then the stems at
 // its two ends the voice too where theirs differs; a stem the voice (a stem
-// given none keeps its own). The change's result: 1 when made, 0 when
-// nothing under the point takes a voice.
+// given none keeps its own; a chord's first stem through
+// ChangeStemVoiceAtPoint, trading voices within its chord). The stave's MIDI
+// is converted again after a change. The change's result: 1 when made, 0
+// when nothing under the point takes a voice.
 int SetVoiceAtPoint(IScoreHost& score, SPoint page, int voice);

@@ -50,7 +50,10 @@ void groupLane(MeasureBuffer& buffer, const std::uint8_t* stream, int lane, bool
             }
             previous = &slot;
         } else if ((slot.flags & kSlotBeamStarts) != 0) {
-            slot.groupId = newId();
+            // A head that already carries a "beam" keeps its id, so that a
+            // conversion leaves a score's beam records as they were.
+            slot.groupId = (slot.flags & kSlotHasBeam) != 0 && slot.beamId != 0 ? slot.beamId
+                                                                                : newId();
             slot.groupPosition = 1;
             slot.groupCount = 1;
             slot.groupFlags = slot.flagCount;

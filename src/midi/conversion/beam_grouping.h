@@ -13,7 +13,8 @@ struct StemRecord;
 // then the grace columns. A stem beaming to the right and not from the left
 // starts a group (a new id from `newId`), one beaming from the left
 // continues the group of the lane (id 0 without a head), a stem with notes
-// that does neither ends it; rests take no part. Sets the slot flags 1
+// that does neither ends it; rests take no part. A head with a "beam"
+// record keeps that record's id. Sets the slot flags 1
 // (starts) and 2 (continues) from the stems' bytes.
 void GroupBeams(MeasureBuffer& buffer, const std::uint8_t* stream,
                 const std::function<int()>& newId);

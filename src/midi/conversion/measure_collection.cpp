@@ -603,6 +603,14 @@ StaffState StaffStateOf(const MeasureAttributes& attributes)
     return state;
 }
 
+int AllowedVoices(const ScorePart* part)
+{
+    if (part == nullptr || (part->m_bFlags & kPartVoiceLimit) == 0)
+        return kConversionVoices;
+    const int count = part->m_bFlags3 & kPartVoiceCountBits;
+    return count >= 1 && count <= kConversionVoices ? count : kConversionVoices;
+}
+
 int CollectMeasure(ScoreContext* context, int cursor, std::uint8_t* stream, MeasureBuffer& buffer,
                    std::int32_t& offset)
 {
@@ -614,6 +622,8 @@ int CollectMeasure(ScoreContext* context, int cursor, std::uint8_t* stream, Meas
         head.scorePart = GetScorePartIndex(context, cursor);
         head.stave = GetStaveIndex(context, cursor);
         head.staffId = GetCurrentStaffId(context, cursor);
+        if (const ScoreCursor* at = GetScoreCursor(context, cursor))
+            head.allowedVoices = AllowedVoices(at->m_pScorePart);
     }
     const std::int32_t opening = findOpening(stream, offset);
     if (opening < 0)

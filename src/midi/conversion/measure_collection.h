@@ -11,6 +11,13 @@
 #include <cstdint>
 
 struct ScoreContext;
+struct ScorePart;
+
+// The lanes a score part allows its measures: with bit 3 of its first flag
+// byte set and its last flag byte's low seven bits 1..4, that many; else 4.
+inline constexpr std::uint8_t kPartVoiceLimit = 0x08;
+inline constexpr std::uint8_t kPartVoiceCountBits = 0x7F;
+int AllowedVoices(const ScorePart* part);
 
 // Fills `buffer` with the measure of the stave stream `stream` (the stave
 // selected in `cursor` of `context`) that contains `offset`; with the offset
@@ -19,7 +26,8 @@ struct ScoreContext;
 // the offset is that of the opening barline. Every record's changed flag
 // (header flag bit 3) is read and cleared. Returns 0 when the measure holds
 // a 65th chord or a chord a 9th stem, or when no closing "barl" or "send"
-// follows the opening barline; else 1. An unbound score collects the same
+// follows the opening barline; else 1. The measure's allowed voices are its
+// score part's (AllowedVoices). An unbound score collects the same
 // measure without reading or storing anything in its MIDI mirror.
 int CollectMeasure(ScoreContext* context, int cursor, std::uint8_t* stream, MeasureBuffer& buffer,
                    std::int32_t& offset);

@@ -1,6 +1,7 @@
 #include "midi/conversion/measure_conversion.h"
 
 #include "editops/staff_positions.h"
+#include "midi/conversion/beam_records.h"
 #include "midi/conversion/conversion_state.h"
 #include "midi/conversion/grace_placement.h"
 #include "midi/conversion/linked_positions.h"
@@ -149,8 +150,13 @@ int convertAttempts(ScoreHeader* header, ScoreContext* context, int cursor, std:
             break;
         }
         const MeasureBuffer* lender = next;
-        if (next == nullptr && GetGraceNoteTimingOption() != 0 && buffer.header.borrowsGraces &&
-            buffer.header.columnCount > 0) {
+        // A caller's next measure was collected before this measure's beam
+        // records changed; from the second attempt on it is collected again.
+        const bool borrow =
+            GetGraceNoteTimingOption() != 0 &&
+            (next != nullptr ? attempt > 0
+                             : buffer.header.borrowsGraces && buffer.header.columnCount > 0);
+        if (borrow) {
             if (neighbour == nullptr) {
                 SaveCursor(context, spare, spareMark);
                 neighbour = newBuffer();
@@ -159,12 +165,17 @@ int convertAttempts(ScoreHeader* header, ScoreContext* context, int cursor, std:
                     break;
                 }
             }
-            if (borrowNextGraces(header, context, buffer.header, spare, *neighbour))
-                lender = neighbour.get();
+            lender = borrowNextGraces(header, context, buffer.header, spare, *neighbour)
+                         ? neighbour.get()
+                         : nullptr;
             stream = GetObjectStream(context, cursor);
         }
         TimeMeasure(buffer, stream);
         EmitMeasure(context, cursor, stream, buffer, lender);
+        // Beam records inserted or deleted moved the stave's later records:
+        // the measure is collected and emitted again over the new stream.
+        buffer.header.retry = ReconcileBeamRecords(
+            context, cursor, buffer, lender == neighbour.get() ? neighbour.get() : nullptr);
         if (!buffer.header.retry)
             break;
     }

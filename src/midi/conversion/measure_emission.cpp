@@ -10,11 +10,15 @@
 #include "midi/conversion/note_emission.h"
 #include "midi/conversion/playback_options.h"
 #include "midi/conversion/swing.h"
+#include "store/object_stream.h"
 #include "store/object_ids.h"
+#include "store/record_text.h"
 #include "store/records/record_view.h"
 #include "store/score_header.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <memory>
 
 namespace
 {
@@ -52,6 +56,52 @@ void writeBarline(ScoreHeader* header, ScoreContext* context, std::uint8_t* stre
     }
 }
 
+// The lyric of the column's chord, as a lyric event at the column's tick.
+void emitLyric(const StemEmission& emission, const ChordColumn& column, std::int32_t tick)
+{
+    const MeasureHeader& head = emission.buffer->header;
+    const std::unique_ptr<char, decltype(&std::free)> text(
+        GetChordLyricText(emission.context, head.cursor, column.chordOffset, nullptr), &std::free);
+    if (text == nullptr)
+        return;
+    ContentPlace place;
+    place.nRecordOffset = column.chordOffset;
+    place.wMeasure = head.openingEvent;
+    place.nOffset = tick;
+    MidiLinkInsertLyric(emission.header, emission.context, head.scorePart, head.staffId, place,
+                        text.get());
+}
+
+// The grace columns the next measure lends, appended after this measure's
+// own: they sound here, before the next measure's beat, but their records
+// are the next measure's (in its stave's stream), which keeps what is
+// written into them.
+void emitLentGraces(StemEmission emission, const MeasureHeader& head, const MeasureBuffer* next)
+{
+    if (next == nullptr || head.appendedGraces <= 0)
+        return;
+    std::uint8_t* stream =
+        emission.context != nullptr ? GetObjectStream(emission.context, next->header.cursor)
+                                    : emission.stream;
+    if (stream == nullptr)
+        return;
+    AccidentalMemory memory{};
+    emission.stream = stream;
+    emission.memory = &memory;
+    for (int c = head.columnCount - head.appendedGraces; c < head.timedColumns; ++c) {
+        const ChordColumn& column = emission.buffer->columns[static_cast<std::size_t>(c)];
+        if (column.start >= emission.fittedEnd)
+            continue;
+        for (int lane = 0; lane < kColumnStems; ++lane) {
+            const StemSlot& slot = column.stems[static_cast<std::size_t>(lane)];
+            if (slot.stemOffset == 0 || !HasTag(stream + slot.stemOffset, "stem"))
+                continue;
+            emission.templateByte = VoiceTemplateByte(emission.context, head, lane);
+            EmitStem(emission, c, lane);
+        }
+    }
+}
+
 } // namespace
 
 std::uint8_t VoiceTemplateByte(const ScoreContext* context, const MeasureHeader& head, int lane)
@@ -62,6 +112,12 @@ std::uint8_t VoiceTemplateByte(const ScoreContext* context, const MeasureHeader&
     const std::uint8_t byte = head.staffEntry[static_cast<std::size_t>(kStaffEntryVoiceTemplates +
                                                                        lane % kConversionVoices)];
     return static_cast<std::uint8_t>(byte % templates);
+}
+
+EmittedColumns EmittedColumnsOf(const MeasureHeader& head)
+{
+    return {head.leadingGraces,
+            std::min(head.timedColumns, head.columnCount - head.appendedGraces)};
 }
 
 int EmitMeasure(ScoreContext* context, int /*cursor*/, std::uint8_t* stream, MeasureBuffer& buffer,
@@ -76,10 +132,7 @@ int EmitMeasure(ScoreContext* context, int /*cursor*/, std::uint8_t* stream, Mea
     writeBarline(header, context, stream, head, length);
     if (GetGraceNoteTimingOption() != 0)
         PlaceGraceNotesBeforeBeat(buffer, stream, fittedEnd, next, context);
-    // Columns appended from the next measure hold offsets of its stave;
-    // only this stave's own columns are emitted here.
-    const int own = head.columnCount - head.appendedGraces;
-    const int last = std::min(head.timedColumns, own);
+    const EmittedColumns emitted = EmittedColumnsOf(head);
 
     AccidentalMemory memory{};
     GroupBeams(buffer, stream, [] { return NewObjectId(); });
@@ -93,7 +146,7 @@ int EmitMeasure(ScoreContext* context, int /*cursor*/, std::uint8_t* stream, Mea
     emission.buffer = &buffer;
     emission.memory = &memory;
     emission.fittedEnd = fittedEnd;
-    for (int c = head.leadingGraces; c < last; ++c) {
+    for (int c = emitted.first; c < emitted.last; ++c) {
         ChordColumn& column = buffer.columns[static_cast<std::size_t>(c)];
         const std::int32_t tick = UnitsToTicks(column.start);
         ChordView(stream + column.chordOffset).m_nTime = std::min(tick, length);
@@ -125,7 +178,10 @@ int EmitMeasure(ScoreContext* context, int /*cursor*/, std::uint8_t* stream, Mea
                 continue;
             EmitStem(emission, c, lane);
         }
+        if (column.grace == 0 && column.start < fittedEnd)
+            emitLyric(emission, column, tick);
     }
+    emitLentGraces(emission, head, next);
     MidiLinkSetVoiceSlots(header, context, head.scorePart, head.staffId, head.closingEvent,
                           VoiceSlots{}, 0);
     return 1;

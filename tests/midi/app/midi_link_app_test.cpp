@@ -24,11 +24,14 @@
 #include "midi/playback/bound_score.h"
 #include "midi/playback/midi_device_combo.h"
 #include "midi/sequence/channel_events.h"
+#include "midi/sequence/meta_event.h"
 #include "midi/sequence/midi_event.h"
 #include "midi/sequence/midi_sequence.h"
 #include "midi/sequence/midi_track.h"
 #include "platform/settings_store.h"
 #include "platform/timer_clock.h"
+#include "store/chord_cursor.h"
+#include "store/obj_cursor.h"
 #include "store/score_access.h"
 #include "store/score_cursor.h"
 #include "store/score_header.h"
@@ -40,6 +43,7 @@
 #include <QDialog>
 #include <algorithm>
 #include <fstream>
+#include <string>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -81,6 +85,10 @@ protected:
                 docTemplate->CloseAllDocuments();
         }
         m_ScoreLink.RemoveUnbound();
+        // The timer library's recorder counts on this fixture's clock: the
+        // library goes before the fixture does (the application's end comes
+        // after it and finds the playback seams gone).
+        m_Playback.CloseTimerDll();
     }
 
     CScoreDocument* Open(const std::string& path)
@@ -255,9 +263,9 @@ namespace
 {
 
 // The notes of a MIDI document as (onset, key, length), in time order.
-std::vector<std::tuple<std::int32_t, int, std::int32_t>> SongNotes(CMidDoc& doc)
+// Calls visit(event) for every event of every track of the song.
+template <class Visit> void ForEachSongEvent(CMidDoc& doc, Visit&& visit)
 {
-    std::vector<std::tuple<std::int32_t, int, std::int32_t>> notes;
     CMidiSequence& song = doc.GetSequence();
     for (int slot = 0; slot < song.GetTrackArraySize(); ++slot) {
         CMidiTrack* track = song.GetTrackBySlot(slot);
@@ -266,11 +274,19 @@ std::vector<std::tuple<std::int32_t, int, std::int32_t>> SongNotes(CMidDoc& doc)
         const CEventList& list = track->GetEvents();
         std::uint16_t h = list.GetHead();
         while (auto* event = static_cast<CMidiEvent*>(list.Step(h, true)))
-            if (event->IsNoteOn() && event->GetOffEvent() != nullptr)
-                notes.emplace_back(
-                    event->GetAbsoluteTime(), static_cast<const CChannelEvent*>(event)->GetData1(),
-                    event->GetOffEvent()->GetAbsoluteTime() - event->GetAbsoluteTime());
+            visit(*event);
     }
+}
+
+std::vector<std::tuple<std::int32_t, int, std::int32_t>> SongNotes(CMidDoc& doc)
+{
+    std::vector<std::tuple<std::int32_t, int, std::int32_t>> notes;
+    ForEachSongEvent(doc, [&](CMidiEvent& event) {
+        if (event.IsNoteOn() && event.GetOffEvent() != nullptr)
+            notes.emplace_back(event.GetAbsoluteTime(),
+                               static_cast<const CChannelEvent&>(event).GetData1(),
+                               event.GetOffEvent()->GetAbsoluteTime() - event.GetAbsoluteTime());
+    });
     std::sort(notes.begin(), notes.end());
     return notes;
 }
@@ -326,3 +342,45 @@ TEST_F(MidiLinkApp, AnOpenedScorePlaysItsNotesAndFollowsAnInsertedNote)
     mirror->OnRefreshMidi();
     EXPECT_EQ(SongNotes(*mirror), edited);
 }
+
+// A chord's lyric becomes a lyric event of the MIDI document at the chord's
+// tick (after the empty one a track with lyrics starts with).
+TEST_F(MidiLinkApp, AChordsLyricIsALyricEventAtItsTick)
+{
+    const std::string path = PathOf("Sung.vov");
+    {
+        CEMFDoc doc;
+        NewScoreSettings record = StoredNewDocumentRecord();
+        ASSERT_EQ(CreateFromNewDocDialog(doc, record), 1);
+        ScoreContext* context = doc.GetScore()->GetContext();
+        ASSERT_GE(InsertMiddleLineNote(context, 2), 0);
+        ASSERT_GE(InsertMiddleLineNote(context, 4), 0);
+        ASSERT_GE(InsertMiddleLineNote(context, 0), 0);
+        CObjCursor finder(doc.GetScore(), 0, -1);
+        finder.FindNext(ObjTag("vrte"));
+        const int second = finder.FindNext(ObjTag("vrte"));
+        ASSERT_GT(second, 0);
+        ASSERT_GT(CChordCursor(doc.GetScore(), 0, second).SetLyric("\x04\x0dLa"), 0);
+        ResetCursor(context, 0);
+        ASSERT_TRUE(doc.DoSave(path, true));
+    }
+    ASSERT_TRUE(Start());
+    CScoreDocument* document = Open(path);
+    ASSERT_NE(document, nullptr);
+    CMidDoc* mirror = MidiLinkFind(document->GetModel().GetHeader(), nullptr);
+    ASSERT_NE(mirror, nullptr);
+    const auto notes = SongNotes(*mirror);
+    ASSERT_EQ(notes.size(), 3u);
+    std::vector<std::pair<std::int32_t, std::string>> lyrics;
+    ForEachSongEvent(*mirror, [&](CMidiEvent& event) {
+        if (const auto* meta = dynamic_cast<const CMetaEvent*>(&event);
+            meta != nullptr && meta->IsMetaType(kMetaLyric))
+            lyrics.emplace_back(event.GetAbsoluteTime(),
+                                std::string(reinterpret_cast<const char*>(meta->GetDataBlock()),
+                                            meta->GetLength()));
+    });
+    const std::vector<std::pair<std::int32_t, std::string>> expected = {
+        {0, ""}, {std::get<0>(notes[1]), "La "}}; // a word ends in a space
+    EXPECT_EQ(lyrics, expected);
+}
+

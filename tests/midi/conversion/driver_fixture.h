@@ -11,6 +11,7 @@
 #include "support/stave_stream_fixture.h"
 
 #include <algorithm>
+#include <ostream>
 #include <tuple>
 #include <vector>
 
@@ -21,6 +22,12 @@ struct SongNote {
     std::int32_t length = 0;
     auto operator<=>(const SongNote&) const = default;
 };
+
+inline void PrintTo(const SongNote& note, std::ostream* out)
+{
+    *out << "{track " << note.track << ", at " << note.onset << ", key " << note.key << ", for "
+         << note.length << "}";
+}
 
 class DriverFixture : public MirrorFixture
 {

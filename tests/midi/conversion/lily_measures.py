@@ -3,19 +3,22 @@
 of it, and prints the measures for the measure timing test.
 
 The subset: absolute pitches, durations with dots, rests, chords <...>,
-ties ~, \\tuplet n/m { }, \\time, \\key and \\clef (read past), bar checks,
+ties ~, \\tuplet n/m { }, \\time, \\key, \\clef and \\partial (read past: a
+measure is what lies between bar checks), bar checks,
 and << { } \\\\ { } >> of two voices between bar checks. A measure ends at
 each bar check.
 
 Output, one item a line:
-  measure NUMERATOR DENOMINATOR
+  measure NUMERATOR DENOMINATOR START
   chord
   stem VALUE DOTS ACTUAL NORMAL VOICE REST SOUNDS POSITION
   expect TICK ...
 Stems follow their chord in voice order; VALUE is the stem's note value
 code (2 whole .. 7 32nd); SOUNDS is 0 for a rest and for the continuation
-of a tie. "expect" lists the measure's note-on ticks as mido reads them
-from LilyPond's file, in quarters of 96 ticks, from the measure's start.
+of a tie. START is the measure's first tick (384 to a whole note; a pickup
+makes the first measure short). "expect" lists the measure's note-on ticks
+as mido reads them from LilyPond's file, in quarters of 96 ticks, from the
+measure's start.
 """
 import re
 import sys
@@ -23,7 +26,7 @@ from fractions import Fraction
 
 import mido
 
-TOKEN = re.compile(r"\\tuplet\s+\d+/\d+|\\time\s+\d+/\d+|\\key\s+\w+\s+\\\w+|\\clef\s+\w+"
+TOKEN = re.compile(r"\\tuplet\s+\d+/\d+|\\time\s+\d+/\d+|\\partial\s+\d+|\\key\s+\w+\s+\\\w+|\\clef\s+\w+"
                    r"|<<|>>|\\\\|<[^>]*>[\d.]*~?|[a-gr](?:is|es)*[',]*\d*\.*~?|[{}|~]")
 NOTE = re.compile(r"([a-g])((?:is|es)*)([',]*)(\d*)(\.*)(~?)$")
 STEPS = {"c": 0, "d": 1, "e": 2, "f": 3, "g": 4, "a": 5, "b": 6}
@@ -86,7 +89,7 @@ def read_source(path):
     body = text[text.index("{", text.index("\\score") + 6) + 1:]
     body = body[body.index("{") + 1:body.index("\\layout")]
     body = body[:body.rindex("}")]
-    measures = []  # (numerator, denominator, start, events)
+    measures = []  # ((numerator, denominator), start, end, events)
     signature = (4, 4)
     start = Fraction(0)
     voices = [Voice()]
@@ -99,7 +102,8 @@ def read_source(path):
         if token.startswith("\\time"):
             n, d = token.split()[1].split("/")
             signature = (int(n), int(d))
-        elif token.startswith("\\key") or token.startswith("\\clef"):
+        elif (token.startswith("\\key") or token.startswith("\\clef")
+              or token.startswith("\\partial")):
             continue
         elif token.startswith("\\tuplet"):
             n, d = token.split()[1].split("/")
@@ -127,7 +131,7 @@ def read_source(path):
             for v in voices:
                 events.extend(v.events)
                 v.events = []
-            measures.append((signature, start, events))
+            measures.append((signature, start, voices[0].time, events))
             start = voices[0].time
             events = []
         else:
@@ -150,8 +154,8 @@ def note_ons(path):
 
 def main(source, midi):
     ons = note_ons(midi)
-    for (numerator, denominator), start, events in read_source(source):
-        print("measure", numerator, denominator)
+    for (numerator, denominator), start, end, events in read_source(source):
+        print("measure", numerator, denominator, int(start * 384))
         by_onset = {}
         for onset, stem in events:
             by_onset.setdefault(onset, []).append(stem)
@@ -159,8 +163,7 @@ def main(source, midi):
             print("chord")
             for stem in sorted(by_onset[onset], key=lambda s: s[4]):
                 print("stem", *stem)
-        length = Fraction(numerator, denominator)
-        inside = [t - start for t in ons if start <= t < start + length]
+        inside = [t - start for t in ons if start <= t < end]
         print("expect", *[int(t * 384) for t in inside])
 
 

@@ -1,6 +1,7 @@
 #pragma once
 // The measures of a LilyPond source as lily_measures.py reads them beside
-// the MIDI file LilyPond made of it: each measure's time signature, its
+// the MIDI file LilyPond made of it: each measure's time signature and first
+// tick, its
 // chords of stems (value, dots, tuplet ratio, voice, rest, whether the stem
 // begins a sound, staff position) and the note-on ticks LilyPond gives it.
 
@@ -24,6 +25,7 @@ struct LilyStem {
 struct LilyMeasure {
     int numerator = 4;
     int denominator = 4;
+    int start = 0; // the measure's first tick, 384 to a whole note
     std::vector<std::vector<LilyStem>> chords;
     std::vector<int> expected; // note-on ticks from the measure's start
 };
@@ -53,7 +55,8 @@ inline std::vector<LilyMeasure> ReadLilyMeasures(const std::string& name)
         words >> kind;
         if (kind == "measure") {
             measures.emplace_back();
-            words >> measures.back().numerator >> measures.back().denominator;
+            words >> measures.back().numerator >> measures.back().denominator >>
+                measures.back().start;
         } else if (kind == "chord" && !measures.empty()) {
             measures.back().chords.emplace_back();
         } else if (kind == "stem" && !measures.empty() && !measures.back().chords.empty()) {

@@ -6,6 +6,7 @@
 
 #include "driver_fixture.h"
 #include "lily_reader.h"
+#include "midi/conversion/playback_options.h"
 #include "midi/conversion/score_to_midi.h"
 
 #include <array>
@@ -16,7 +17,6 @@ namespace
 {
 
 constexpr int kLilyChordRoom = 30; // x from chord to chord
-constexpr std::int32_t kLilyWholeTicks = 384;
 
 class LilyScore : public DriverFixture
 {
@@ -29,7 +29,6 @@ protected:
         GetStaveHeader(C(), 0)->m_rcStaff = {0, 0, 2000, 40};
         std::set<std::int32_t> expected;
         std::array<int, 2> lastNote{-1, -1}; // the last note written in each voice
-        std::int32_t start = 0;
         int x = 60;
         for (const LilyMeasure& measure : measures) {
             const int time = writer.Record(OT_TMSG);
@@ -79,8 +78,7 @@ protected:
                 x += kLilyChordRoom;
             }
             for (int tick : measure.expected)
-                expected.insert(start + tick);
-            start += kLilyWholeTicks * measure.numerator / measure.denominator;
+                expected.insert(measure.start + tick);
             writer.Barline(x);
             x += kLilyChordRoom;
         }
@@ -104,4 +102,24 @@ TEST_F(LilyScore, ARebuiltScoreStartsItsNotesWhereLilyPondDoes)
             onsets.insert(note.onset);
         EXPECT_EQ(onsets, expected);
     }
+}
+
+// With Lock to Time Signature off a measure lasts what its notes last: a
+// pickup of one quarter puts the next measure one quarter in, as LilyPond
+// plays its \partial.
+TEST_F(LilyScore, APickupWithLockOffLastsItsNotes)
+{
+    const int kept = GetLockToTimeSigOption();
+    SetLockToTimeSigOption(0, nullptr, 0, 0);
+    Shape({1, 1, 1, 1});
+    const std::vector<LilyMeasure> measures = ReadLilyMeasures("pickup");
+    ASSERT_EQ(measures.size(), 3u);
+    EXPECT_EQ(measures[1].start, 96) << "LilyPond's first full measure";
+    const std::set<std::int32_t> expected = Write(measures);
+    ASSERT_EQ(RebuildMidi(C(), 0, 0), 1);
+    std::set<std::int32_t> onsets;
+    for (const SongNote& note : Notes())
+        onsets.insert(note.onset);
+    SetLockToTimeSigOption(kept, nullptr, 0, 0);
+    EXPECT_EQ(onsets, expected);
 }

@@ -424,3 +424,37 @@ TEST_F(BoundCollection, StaffStateTravelsThroughTheMeasureEvents)
     EXPECT_EQ(buffer->columns[0].log2Denominator, 2);
     EXPECT_EQ(buffer->columns[0].stems[0].duration, 96 * 210);
 }
+
+// The lanes a measure may use come from its score part: a voice limit of
+// 1..4 counts only with the part's limit bit; a stored score part (its last
+// flag byte 4, the reader's "as read") keeps all four.
+TEST_F(BoundCollection, AllowedVoicesComeFromTheScorePart)
+{
+    struct Row {
+        const char* name;
+        std::uint8_t flags;
+        std::uint8_t flags3;
+        int allowed;
+    };
+    const Row rows[] = {
+        {"limit bit, two voices", kPartVoiceLimit, 2, 2},
+        {"limit bit, one voice, the kept high bit", kPartVoiceLimit, 0x81, 1},
+        {"limit bit, a stored part's byte", kPartVoiceLimit, 4, 4},
+        {"limit bit, no count", kPartVoiceLimit, 0, 4},
+        {"limit bit, five", kPartVoiceLimit, 5, 4},
+        {"two voices without the limit bit", 0, 2, 4},
+    };
+    Empty();
+    ASSERT_TRUE(m_pScore->SelectStave(0, 0, 0, 0, 0));
+    ScorePart* part = GetScoreCursor(C(), 0)->m_pScorePart;
+    for (const Row& row : rows) {
+        part->m_bFlags = row.flags;
+        part->m_bFlags3 = row.flags3;
+        EXPECT_EQ(AllowedVoices(part), row.allowed) << row.name;
+        auto buffer = std::make_unique<MeasureBuffer>();
+        std::int32_t offset = 0;
+        ASSERT_EQ(CollectMeasure(C(), 0, GetObjectStream(C(), 0), *buffer, offset), 1) << row.name;
+        EXPECT_EQ(buffer->header.allowedVoices, row.allowed) << row.name;
+    }
+    EXPECT_EQ(AllowedVoices(nullptr), 4);
+}

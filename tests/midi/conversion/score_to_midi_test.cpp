@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 #include <random>
+#include <string>
+#include <tuple>
 
 namespace
 {
@@ -184,6 +186,68 @@ TEST_F(ScoreToMidi, TyingANoteIntoTheNextMeasureConvertsThatMeasureToo)
     EXPECT_EQ(refreshed, Notes());
 }
 
+// After each seeded random symbol edit (a barline put before a chord, a
+// clef or a key signature put before one), refreshing from the edit as the
+// editing operations do gives the song and the measure ticks of a full
+// rebuild: a barline's own range, a clef or key up to the end of the score
+// part. One staff to a system: a barline put into one staff of several
+// makes their measures disagree, which no edit of the program does.
+TEST_F(ScoreToMidi, ARefreshAfterASymbolEditEqualsAFullRebuild)
+{
+    constexpr int kSystems = 3;
+    Shape({1, 1, kSystems, 1});
+    std::mt19937 random(2024);
+    std::uniform_int_distribution<int> position(124, 140);
+    for (int system = 0; system < kSystems; ++system) {
+        StaveWriter writer = Stave(0, system, 0);
+        for (int m = 0; m < 3; ++m)
+            Quarters(writer, 100 + 200 * m,
+                     {position(random), position(random), position(random), position(random)});
+    }
+    CScoreMidiLink link;
+    ASSERT_EQ(RebuildMidi(C(), 0, 0), 1);
+    // The chords of cursor 0's stave.
+    const auto chordsOfStave = [this] {
+        std::vector<int> chords;
+        const std::uint8_t* stream = GetObjectStream(C(), 0);
+        for (std::int32_t at = 0; RecordSizeOf(stream + at) != 0; at += RecordSizeOf(stream + at))
+            if (HasTag(stream + at, "vrte"))
+                chords.push_back(at);
+        return chords;
+    };
+    for (int edit = 0; edit < 30; ++edit) {
+        const int system = static_cast<int>(random() % kSystems);
+        const int stave = 0;
+        ASSERT_TRUE(m_pScore->SelectStave(0, 0, 0, system, stave));
+        const std::vector<int> chords = chordsOfStave();
+        const int before = chords[random() % chords.size()];
+        const int kind = static_cast<int>(random() % 3);
+        const int types[] = {OT_BARL, OT_CLEF, OT_KYSG};
+        ASSERT_GE(GoToObject(C(), 0, before), 0);
+        std::uint8_t* record =
+            NewObject(C(), 0, g_VovObjTypes[types[kind]].m_bSize, types[kind]);
+        ASSERT_NE(record, nullptr) << "edit " << edit;
+        const int at = GetObjectOffset(C(), 0);
+        if (kind == 1)
+            ClefView(record).m_bClef = static_cast<std::uint8_t>(1 + random() % 3);
+        if (kind == 2) {
+            KeySignatureView(record).m_bKind = static_cast<std::uint8_t>(random() % 2);
+            KeySignatureView(record).m_bCount = static_cast<std::uint8_t>(1 + random() % 4);
+        }
+        if (kind == 0) {
+            const SymbolPosition from{stave, at, system, 0, 0};
+            ASSERT_EQ(RefreshMidiForSymbol(C(), 0, from, from, false), 1) << "edit " << edit;
+        } else {
+            link.RefreshMidiUpTo(C(), 0, at, MakeScorePos(0, 0, system, stave), -1);
+        }
+        const std::vector<SongNote> refreshed = Notes();
+        const std::vector<std::int32_t> ticks = MeasureTicks(1);
+        ASSERT_EQ(RebuildMidi(C(), 0, 0), 1);
+        ASSERT_EQ(refreshed, Notes()) << "edit " << edit << " of kind " << kind;
+        ASSERT_EQ(ticks, MeasureTicks(1)) << "edit " << edit << " of kind " << kind;
+    }
+}
+
 TEST_F(ScoreToMidi, ABarlinePutMidMeasureConvertsBothHalvesAndLaterMeasuresFollow)
 {
     Shape({1, 1, 1, 1});
@@ -283,6 +347,136 @@ TEST_F(ScoreToMidi, BeamsAreJoinedAcrossBarlinesOnlyWithDoNotBreak)
     g_VovViewBlock.SetByte(0, static_cast<std::uint8_t>(kept | 0x80));
     EXPECT_TRUE(CrossMeasureBeamsKept());
     g_VovViewBlock.SetByte(0, kept);
+}
+
+// A grace note before the beat of the second measure takes its time from
+// the first measure's last note, which the conversion of the second
+// measure re-converts; on the beat the first measure is left as it is and
+// the grace shortens the second's first note. Refreshing the second measure
+// alone gives what the full rebuild gave.
+TEST_F(ScoreToMidi, AGraceBeforeTheBeatShortensThePreviousMeasuresLastNote)
+{
+    struct Row {
+        const char* name;
+        int beforeBeat;
+        std::int32_t lastLength; // of the first measure's last note
+        std::int32_t graceOnset;
+        std::int32_t mainOnset;
+    };
+    const Row rows[] = {
+        {"before the beat", 1, 84, 372, 384},
+        {"on the beat", 0, 96, 384, 396},
+    };
+    const int kept = GetGraceNoteTimingOption();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        SetGraceNoteTimingOption(row.beforeBeat, nullptr, 0, 0);
+        Shape({1, 1, 1, 1});
+        StaveWriter writer = Stave(0, 0, 0);
+        Quarters(writer, 100, {130, 131, 132, 133});
+        StemPlan grace = StemWithNotes({128});
+        grace.value = 5;
+        writer.Chord(290, {grace}, true);
+        const std::vector<int> second = Quarters(writer, 310, {134, 135, 136, 137});
+        ASSERT_EQ(RebuildMidi(C(), 0, 0), 1);
+        const std::vector<SongNote> rebuilt = Notes();
+        ASSERT_EQ(rebuilt.size(), 9u);
+        const auto at = [&rebuilt](int key) {
+            return *std::find_if(rebuilt.begin(), rebuilt.end(),
+                                 [key](const SongNote& n) { return n.key == key; });
+        };
+        EXPECT_EQ(at(72).onset, 288) << "the first measure's last note";
+        EXPECT_EQ(at(72).length, row.lastLength);
+        EXPECT_EQ(at(64).onset, row.graceOnset) << "the grace";
+        EXPECT_EQ(at(64).length, 12);
+        EXPECT_EQ(at(74).onset, row.mainOnset) << "the second measure's first note";
+
+        CScoreMidiLink link;
+        link.RefreshMidiMeasure(C(), 0, second[1]);
+        EXPECT_EQ(Notes(), rebuilt);
+    }
+    SetGraceNoteTimingOption(kept, nullptr, 0, 0);
+}
+
+// The beam records of a converted measure follow the groups the stems'
+// beam bytes make: a missing "beam" and "bea~" are inserted, a "bea~" on a
+// stem that heads a group is replaced by a "beam", and the measure is
+// converted once more over the changed stave; converting it again changes
+// nothing.
+TEST_F(ScoreToMidi, BeamRecordsAreMadeToMatchTheGroupsAndTheMeasureConvertedAgain)
+{
+    struct Row {
+        const char* name;
+        std::vector<int> firstAttachments;
+        std::vector<int> secondAttachments;
+    };
+    const Row rows[] = {
+        {"no records", {}, {}},
+        {"a continuation on the head", {OT_BEAM_PART}, {}},
+        {"a head's record on the second stem", {}, {OT_BEAM}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Shape({1, 1, 1, 1});
+        StaveWriter writer = Stave(0, 0, 0);
+        const std::vector<std::vector<int>> attachments = {row.firstAttachments,
+                                                          row.secondAttachments};
+        for (int n = 0; n < 4; ++n) {
+            StemPlan plan = StemWithNotes({130 + n});
+            plan.value = n < 2 ? 5 : 4;
+            if (n < 2)
+                plan.attachments = attachments[static_cast<std::size_t>(n)];
+            const int chord = writer.Chord(100 + 40 * n, {plan});
+            if (n < 2) {
+                StemRecord& stem = StemView(writer.At(chord + RecordSizeOf(writer.At(chord))));
+                stem.m_bShape = static_cast<std::uint8_t>(stem.m_bShape | kStemBeamed);
+                stem.m_bBeams = n == 0 ? 0x01 : 0x10;
+            }
+        }
+        writer.Barline(300);
+        ASSERT_EQ(RebuildMidi(C(), 0, 0), 1);
+
+        // The beam records of the stave, in order: (tag, id, stems, part).
+        const auto beams = [&] {
+            std::vector<std::tuple<std::string, int, int, int>> found;
+            const std::uint8_t* stream = GetObjectStream(C(), 0);
+            for (std::int32_t at = 0; RecordSizeOf(stream + at) != 0;
+                 at += RecordSizeOf(stream + at)) {
+                if (HasTag(stream + at, "beam"))
+                    found.emplace_back("beam", BeamView(stream + at).m_nId,
+                                       BeamView(stream + at).m_bStems, 0);
+                if (HasTag(stream + at, "bea~"))
+                    found.emplace_back("bea~", BeamPartView(stream + at).m_nId,
+                                       BeamPartView(stream + at).m_bStems,
+                                       BeamPartView(stream + at).m_bPart);
+            }
+            return found;
+        };
+        const auto made = beams();
+        ASSERT_EQ(made.size(), 2u);
+        EXPECT_EQ(std::get<0>(made[0]), "beam");
+        EXPECT_EQ(std::get<0>(made[1]), "bea~");
+        EXPECT_NE(std::get<1>(made[0]), 0);
+        EXPECT_EQ(std::get<1>(made[1]), std::get<1>(made[0])) << "one group";
+        EXPECT_EQ(std::get<2>(made[0]), 2);
+        EXPECT_EQ(std::get<2>(made[1]), 2);
+        EXPECT_EQ(std::get<3>(made[1]), 1);
+        const std::vector<SongNote> notes = Notes();
+        ASSERT_EQ(notes.size(), 4u);
+        EXPECT_EQ(std::vector<std::int32_t>({notes[0].onset, notes[1].onset, notes[2].onset,
+                                             notes[3].onset}),
+                  std::vector<std::int32_t>({0, 48, 96, 192}))
+            << "the second attempt timed the changed stave";
+
+        const std::uint8_t* stream = GetObjectStream(C(), 0);
+        const std::vector<std::uint8_t> before(stream, stream + GetStaveHeader(C(), 0)->m_nUsed);
+        ASSERT_EQ(RefreshMidiMeasure(C(), 0, 0, nullptr, nullptr), 1);
+        stream = GetObjectStream(C(), 0);
+        EXPECT_EQ(std::vector<std::uint8_t>(stream, stream + GetStaveHeader(C(), 0)->m_nUsed),
+                  before)
+            << "a second conversion changes nothing";
+        EXPECT_EQ(Notes(), notes);
+    }
 }
 
 // The graphical tempo controller's points go into the MIDI: a point of

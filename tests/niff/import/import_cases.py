@@ -397,6 +397,14 @@ def cases():
     for k, height in enumerate((100, 104, 96, 110)):
         staves[k]["members"][0] = staff_header(300, 300 + 200 * k, height=height, number=k)
     made["staff_heights"] = s
+    # A last staff of 96 shares the first staff's type of 100: stacked at
+    # the type's height with its gap to the page's bottom, it ends below
+    # the page, which grows to hold it.
+    s = score(pages=1, systems=1, staves=2)
+    staves = s["members"][1]["members"][0]["members"][1]["members"][1:]
+    for k, height in enumerate((100, 96)):
+        staves[k]["members"][0] = staff_header(300, 300 + 200 * k, height=height, number=k)
+    made["short_last_staff"] = s
 
     # Barlines on the first staff of a one-system page: an event slice at
     # 400 with leading repeat dots, a thin and a thick stroke (19, a right

@@ -178,6 +178,44 @@ TEST(NiffImportFrame, StavesWithinAFifthOfATwentiethShareAStaffType)
     EXPECT_GE(before, 2);
 }
 
+// The import turns Overlap Notes on for itself and gives the user's choice
+// back, on or off; nothing is left to undo either way.
+TEST(NiffImportFrame, OverlapNotesIsTheUsersAgainAfterTheImport)
+{
+    const std::uint32_t kept = g_VovDocBlock.OptionWord2();
+    for (const bool on : {true, false}) {
+        SCOPED_TRACE(on ? "on" : "off");
+        g_VovDocBlock.SetOptionWord2(on ? kept | kDocOpt2OverlapNotes
+                                        : kept & ~kDocOpt2OverlapNotes);
+        RecordingMidiLink link;
+        Imported file("frame");
+        ASSERT_TRUE(file.bImported);
+        EXPECT_EQ((g_VovDocBlock.OptionWord2() & kDocOpt2OverlapNotes) != 0, on);
+        EXPECT_EQ(CanUndo(file.doc.GetHeader()), 0);
+        ASSERT_FALSE(link.m_aMidiModified.empty());
+        EXPECT_FALSE(link.m_aMidiModified.back());
+    }
+    g_VovDocBlock.SetOptionWord2(kept);
+}
+
+// The page grows when its staves, stacked at their staff types' heights
+// with their gaps, end below it; a page that holds them keeps its height.
+TEST(NiffImportFrame, APageTooShortForItsStackedStavesGrows)
+{
+    Imported file("short_last_staff");
+    ASSERT_TRUE(file.bImported);
+    const SRect last = file.StaveRect(0, 0, 1);
+    const SystemStaffTable& table = *file.Score().GetStaffTable(0);
+    const StaffEntry& entry = table.m_aEntries[1];
+    EXPECT_EQ(entry.m_bStaffType, table.m_aEntries[0].m_bStaffType) << "the first staff's type";
+    const int typeHeight = file.Context()->m_StaffTypes.m_aTypes[entry.m_bStaffType].m_nSize;
+    EXPECT_GT(file.Format(0).Height(), 3300);
+    EXPECT_EQ(file.Format(0).Height(), last.top + typeHeight + entry.m_nGapBelow);
+    Imported fits("staff_heights");
+    ASSERT_TRUE(fits.bImported);
+    EXPECT_EQ(fits.Format(0).Height(), 3300);
+}
+
 TEST(NiffImportFrame, PartsBecomeTemplatesAndFontsTextStyles)
 {
     Imported file("parts_and_fonts");

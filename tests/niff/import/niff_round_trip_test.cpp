@@ -108,14 +108,16 @@ Frame frameOf(CScore& score)
 TEST(NiffImportRoundTrip, TheFrameOfAnExportedScoreComesBack)
 {
     ExportedScore score(2, 2);
-    // Every barline kind, nine a system, on both staves; two endings.
+    // Every barline kind, nine a system, on both staves, and last a plain
+    // 0x80; two endings.
     std::vector<BarlineSeen> written[2];
     for (int system = 0; system < 2; ++system) {
         std::vector<RecordBytes> records;
-        for (int i = 0; i < 9; ++i) {
+        const int count = system == 0 ? 9 : 10;
+        for (int i = 0; i < count; ++i) {
             RecordBytes bytes = Barline(150 + 180 * i, 1 + 9 * system + i);
             BarlineRecord& barline = BarlineView(bytes.data());
-            barline.m_bKind = std::uint8_t(129 + 9 * system + i);
+            barline.m_bKind = std::uint8_t(i == 9 ? 0x80 : 129 + 9 * system + i);
             if (system == 0 && i == 2) {
                 barline.m_bRepeats = 0x01;
                 barline.m_bRepeatValue = 1;
@@ -159,11 +161,15 @@ TEST(NiffImportRoundTrip, TheFrameOfAnExportedScoreComesBack)
             barlinesOf(*doc.GetScore()->GetContext());
         ASSERT_EQ(staves.size(), 4u);
         for (int s = 0; s < 4; ++s) {
-            // 0x8d (141) is not written.
+            // 0x8d (141) is not written; 0x80 comes back as 0x81.
             std::vector<BarlineSeen> expected;
-            for (const BarlineSeen& b : written[s / 2])
-                if (b.nKind != 0x8d)
-                    expected.push_back(b);
+            for (BarlineSeen b : written[s / 2]) {
+                if (b.nKind == 0x8d)
+                    continue;
+                if (b.nKind == 0x80)
+                    b.nKind = 0x81;
+                expected.push_back(b);
+            }
             EXPECT_EQ(staves[std::size_t(s)], expected) << "stave " << s;
         }
     }
