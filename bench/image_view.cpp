@@ -124,7 +124,8 @@ void BM_PaintAtHundred(benchmark::State& state)
     state.counters["bitmap_w"] = editor.view->PageBitmap().width();
     state.counters["viewport_w"] = viewport->width();
 }
-BENCHMARK(BM_PaintAtHundred)->Unit(benchmark::kMillisecond);
+// Qt may hand parts of a paint to its worker threads: the whole process counts.
+BENCHMARK(BM_PaintAtHundred)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 // One pass: the grey page's view at 100 %, then at 400 %; the resident
 // growth is the figure (its time is not).
