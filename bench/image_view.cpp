@@ -12,6 +12,7 @@
 #include "app/doc_template.h"
 #include "bench_run.h"
 #include "engraved_a4_page.h"
+#include "peak_memory.h"
 #include "image_doc/image_doc_file.h"
 #include "image_doc/image_document.h"
 #include "image_doc/image_view.h"
@@ -22,7 +23,6 @@
 #include <QImage>
 #include <QPainter>
 #include <benchmark/benchmark.h>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -36,22 +36,6 @@ constexpr int kViewWidth = 1200;
 constexpr int kViewHeight = 900;
 constexpr int kStep100 = 9;
 constexpr int kStep400 = 11;
-
-// The resident size of this program now, in kB; -1 when it cannot be read.
-long residentKilobytes()
-{
-    std::FILE* status = std::fopen("/proc/self/status", "r");
-    if (status == nullptr)
-        return -1;
-    long resident = -1;
-    char line[256];
-    while (std::fgets(line, sizeof line, status) != nullptr) {
-        if (std::sscanf(line, "VmRSS: %ld", &resident) == 1)
-            break;
-    }
-    std::fclose(status);
-    return resident;
-}
 
 // The engraved page as an 8-bit grey TIFF (ImageMagick), made at first use
 // and removed when the program ends.
@@ -140,9 +124,9 @@ void BM_GreyPageMemoryAtFourHundred(benchmark::State& state)
             state.SkipWithError("no grey page");
             return;
         }
-        const long before = residentKilobytes();
+        const long before = ResidentKilobytes();
         editor.view->SetZoomStep(kStep400);
-        const long after = residentKilobytes();
+        const long after = ResidentKilobytes();
         growth = after - before;
         bitmapBytes = static_cast<long>(editor.view->PageBitmap().sizeInBytes());
     }
