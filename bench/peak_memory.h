@@ -1,21 +1,33 @@
 #pragma once
-// The peak resident size of this program in kB (VmHWM: unlike the resource
-// usage, it does not count the memory of the process that started it); -1
-// when it cannot be read.
+// The resident size of this program in kB, read from /proc/self/status; -1
+// when it cannot be read. The peak (VmHWM), unlike the resource usage, does
+// not count the memory of the process that started it.
 
 #include <cstdio>
 
-inline long PeakKilobytes()
+// The kB of the status line that `format` ("VmHWM: %ld") reads.
+inline long StatusKilobytes(const char* format)
 {
     std::FILE* status = std::fopen("/proc/self/status", "r");
     if (status == nullptr)
         return -1;
-    long peak = -1;
+    long value = -1;
     char line[256];
     while (std::fgets(line, sizeof line, status) != nullptr) {
-        if (std::sscanf(line, "VmHWM: %ld", &peak) == 1)
+        if (std::sscanf(line, format, &value) == 1)
             break;
     }
     std::fclose(status);
-    return peak;
+    return value;
+}
+
+inline long PeakKilobytes()
+{
+    return StatusKilobytes("VmHWM: %ld");
+}
+
+// The resident size now (VmRSS).
+inline long ResidentKilobytes()
+{
+    return StatusKilobytes("VmRSS: %ld");
 }

@@ -3,14 +3,18 @@
 // Ghostscript is opened through File > Open and shows on the screen; Image >
 // Rotate > Left turns it; a line drawn with Image > Line and Save As make a
 // file whose size is the turned page's and whose only change from the page
-// turned by ImageMagick is the line. The screenshots are left in
+// turned by ImageMagick is the line. A PDF of two pages engraved by
+// LilyPond, opened the same way, is turned into a TIFF file beside it whose
+// first page shows. The screenshots are left in
 // screenshots/image_editor_*.png.
 
 #include "folder_watch.h"
 #include "program_window.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -43,38 +47,75 @@ std::pair<int, int> widestWhite(const std::vector<int>& row)
 
 } // namespace
 
-using ImageEditorWindow = ProgramTest;
+namespace image_editor_window
+{
+
+// The page shown in a screenshot: the widest run of white across the probe
+// row (its left and right edges) and the ink above it, where the staves are.
+struct PageOnScreen {
+    std::pair<int, int> paper{0, -1};
+    int staffInk = 0;
+    int Width() const { return paper.second - paper.first; }
+};
+
+PageOnScreen pageIn(const std::string& shot)
+{
+    PageOnScreen page;
+    page.paper = widestWhite(ImageGreys(shot, 0, kProbeRow, VirtualDisplay::kWidth, 1));
+    if (page.Width() > 0)
+        page.staffInk = InkIn(shot, {page.paper.first, 80, page.Width(), 200});
+    return page;
+}
+
+class ImageEditorWindow : public ProgramTest
+{
+protected:
+    // Starts the program on a display of the test's own and opens `file`
+    // with File > Open; false unless the window titled `title` painted.
+    bool OpenWithFileOpen(const std::string& file, const std::string& title)
+    {
+        m_pDisplay = std::make_unique<VirtualDisplay>();
+        if (m_pDisplay->Name().empty())
+            return false;
+        UseDisplay(*m_pDisplay);
+        m_pRunning = Run({});
+        m_strMain = WaitForMainWindow();
+        if (m_strMain.empty() || !Focus(m_strMain))
+            return false;
+        Shell("xdotool key ctrl+o");
+        const std::string chooser = WaitForWindow("^Open$");
+        return !chooser.empty() && ChooseFile(chooser, file) &&
+               m_pRunning->WaitForLine("first-paint " + title, kScreenTimeout);
+    }
+
+    std::unique_ptr<VirtualDisplay> m_pDisplay;
+    std::unique_ptr<CProgramProcess> m_pRunning;
+    std::string m_strMain;
+};
+
+} // namespace image_editor_window
+
+using image_editor_window::ImageEditorWindow;
+using image_editor_window::PageOnScreen;
+using image_editor_window::pageIn;
 
 TEST_F(ImageEditorWindow, OpenTurnDrawAndSaveAPage)
 {
     const std::string page = PathOf("Melody.tif");
     std::filesystem::copy_file(ORVANTA_IMAGE_PAGES "/melody.tif", page);
-    const VirtualDisplay display;
-    ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
-    UseDisplay(display);
-    const auto running = Run({});
-    const std::string main = WaitForMainWindow();
-    ASSERT_FALSE(main.empty());
-    ASSERT_TRUE(Focus(main));
-    Shell("xdotool key ctrl+o");
-    const std::string chooser = WaitForWindow("^Open$");
-    ASSERT_FALSE(chooser.empty()) << "File > Open opened no file chooser";
-    ASSERT_TRUE(ChooseFile(chooser, page)) << "the file chooser stayed";
-    ASSERT_TRUE(running->WaitForLine("first-paint Melody.tif", kScreenTimeout))
-        << "the page's window never painted";
+    ASSERT_TRUE(OpenWithFileOpen(page, "Melody.tif")) << "the page's window never painted";
+    const auto& running = m_pRunning;
+    const std::string& main = m_strMain;
     // The page: white paper across the probe row, and the staves' ink
     // above it.
-    std::pair<int, int> upright{0, -1};
-    int staffInk = 0;
+    PageOnScreen shown;
     const std::string opened = ScreenshotShowing("image_editor_opened.png", [&](const std::string& shot) {
-        upright = widestWhite(ImageGreys(shot, 0, kProbeRow, VirtualDisplay::kWidth, 1));
-        staffInk = upright.second > upright.first
-                       ? InkIn(shot, {upright.first, 80, upright.second - upright.first, 200})
-                       : 0;
-        return upright.second - upright.first > 250 && staffInk > 2000;
+        shown = pageIn(shot);
+        return shown.Width() > 250 && shown.staffInk > 2000;
     });
-    EXPECT_GT(upright.second - upright.first, 250) << "the page at 25 % is 310 pixels wide";
-    EXPECT_GT(staffInk, 2000) << "no staves in " << opened;
+    EXPECT_GT(shown.Width(), 250) << "the page at 25 % is 310 pixels wide";
+    EXPECT_GT(shown.staffInk, 2000) << "no staves in " << opened;
+    const std::pair<int, int> upright = shown.paper;
     // The page's white margin in the probe row gives its left and right
     // edges; in a column near its right edge the white runs down to the
     // page's foot.
@@ -141,4 +182,33 @@ TEST_F(ImageEditorWindow, OpenTurnDrawAndSaveAPage)
     EXPECT_GT(changed, 300) << differing;
     EXPECT_LT(changed, 20000) << differing;
     Quit(*running);
+}
+
+TEST_F(ImageEditorWindow, OpeningAPdfShowsItsPagesTurnedIntoATiffFile)
+{
+    const std::string pdf = PathOf("Duet.pdf");
+    std::filesystem::copy_file(ORVANTA_IMAGE_PAGES "/two_pages.pdf", pdf);
+    const std::string tiff = PathOf("Duet.tif");
+    long pageWidth = 0;
+    // Dark pixels of the first page's one staff of six notes at 25 %.
+    constexpr int kOneStaffInk = 800;
+    ASSERT_TRUE(OpenWithFileOpen(pdf, "Duet.tif")) << "the converted pages never painted";
+    // Both pages, black and white, at 350 dpi: as wide as Ghostscript
+    // renders the PDF's first page at that resolution.
+    EXPECT_EQ(Shell("identify -format '%z\\n' " + tiff), "1\n1\n");
+    const std::string rendered = PathOf("rendered.tif");
+    Shell("gs -q -dSAFER -dBATCH -dNOPAUSE -r350 -sDEVICE=tiffg4 -dFirstPage=1 -dLastPage=1 "
+          "-sOutputFile=" + rendered + " " + pdf);
+    const std::string width = Shell("identify -format '%w' " + tiff + "[0]");
+    EXPECT_EQ(width, Shell("identify -format '%w' " + rendered));
+    pageWidth = std::strtol(width.c_str(), nullptr, 10) / 4;
+    // The first page in the window.
+    PageOnScreen shown;
+    const std::string shot = ScreenshotShowing("image_editor_pdf.png", [&](const std::string& taken) {
+        shown = pageIn(taken);
+        return shown.Width() > pageWidth - 10 && shown.staffInk > kOneStaffInk;
+    });
+    EXPECT_GT(shown.Width(), pageWidth - 10) << "the page at 25 % is " << pageWidth << " pixels wide";
+    EXPECT_GT(shown.staffInk, kOneStaffInk) << "no staff in " << shot;
+    Quit(*m_pRunning);
 }

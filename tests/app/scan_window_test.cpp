@@ -1,7 +1,8 @@
-// File > Scan Music > Acquire chosen from the program's menu with the
-// keyboard, on an X display of the test's own, with SANE's test backend as
-// the only scanner (a private configuration).
+// File > Scan Music > Acquire and Select Scanner chosen from the program's
+// menu with the keyboard, on an X display of the test's own, with SANE's
+// test backend as the only scanners (a private configuration).
 
+#include "platform/settings_store.h"
 #include "program_window.h"
 
 #include <algorithm>
@@ -28,7 +29,58 @@ constexpr long kPreviewInk = 10000;
 
 } // namespace
 
-using ScanWindow = ProgramTest;
+namespace scan_window
+{
+
+class ScanWindow : public ProgramTest
+{
+protected:
+    // The program sees `devices` scanners of SANE's test backend, which
+    // scan a grid of 10 mm squares, and nothing else.
+    void UseTestScanners(int devices)
+    {
+        const std::string sane = PathOf("sane");
+        std::filesystem::create_directories(sane);
+        std::ofstream{sane + "/dll.conf"} << "test\n";
+        std::ofstream{sane + "/test.conf"} << "number_of_devices " << devices
+                                              << "\ntest-picture \"Grid\"\n"
+                                                 "geometry_max 400.0\n";
+        const std::string suppressions = PathOf("lsan.supp");
+        {
+            std::ifstream x11{ORVANTA_LSAN_X11_SUPPRESSIONS};
+            std::ofstream all{suppressions};
+            all << x11.rdbuf() << "leak:libsane-test.so\n";
+        }
+        const char* asan = std::getenv("ASAN_OPTIONS");
+        m_aEnvironment.push_back("SANE_CONFIG_DIR=" + sane);
+        m_aEnvironment.push_back("LSAN_OPTIONS=suppressions=" + suppressions);
+        m_aEnvironment.push_back(std::string{"LD_PRELOAD="} + kTestBackend);
+        // The preloaded backend comes before the sanitizers' runtime.
+        m_aEnvironment.push_back(std::string{"ASAN_OPTIONS="} + (asan != nullptr ? asan : "") +
+                                 ":verify_asan_link_order=0");
+    }
+    // The scanner the settings file names, as the program left it.
+    std::string StoredScanner() const
+    {
+        platform::SetSettingsFile(SettingsFile());
+        std::string stored = platform::GetProfileString("Settings", "ScannerDevice", "");
+        platform::SetSettingsFile({});
+        return stored;
+    }
+    // File > Scan Music > Select Scanner... in `main`; the chooser's window,
+    // empty when none came.
+    std::string OpenSelectScanner(const std::string& main) const
+    {
+        if (!Focus(main) || !KeyOpeningAWindow("alt+f") || !KeyOpeningAWindow("m"))
+            return {};
+        Shell("xdotool key s");
+        return WaitForWindow("^Select Scanner$");
+    }
+};
+
+} // namespace scan_window
+
+using scan_window::ScanWindow;
 
 // The Scan dialog opens with "&Preview" ticked (the default settings), so it
 // scans a preview of the test backend's grid of 10 mm squares at once and
@@ -49,24 +101,7 @@ TEST_F(ScanWindow, FileScanMusicAcquireShowsThePreviewOfTheTestScanner)
     ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
     UseDisplay(display);
 
-    const std::string sane = PathOf("sane");
-    std::filesystem::create_directories(sane);
-    std::ofstream{sane + "/dll.conf"} << "test\n";
-    std::ofstream{sane + "/test.conf"} << "number_of_devices 1\ntest-picture \"Grid\"\n"
-                                          "geometry_max 400.0\n";
-    const std::string suppressions = PathOf("lsan.supp");
-    {
-        std::ifstream x11{ORVANTA_LSAN_X11_SUPPRESSIONS};
-        std::ofstream all{suppressions};
-        all << x11.rdbuf() << "leak:libsane-test.so\n";
-    }
-    const char* asan = std::getenv("ASAN_OPTIONS");
-    m_aEnvironment.push_back("SANE_CONFIG_DIR=" + sane);
-    m_aEnvironment.push_back("LSAN_OPTIONS=suppressions=" + suppressions);
-    m_aEnvironment.push_back(std::string{"LD_PRELOAD="} + kTestBackend);
-    // The preloaded backend comes before the sanitizers' runtime.
-    m_aEnvironment.push_back(std::string{"ASAN_OPTIONS="} + (asan != nullptr ? asan : "") +
-                             ":verify_asan_link_order=0");
+    UseTestScanners(1);
 
     const auto running = Run({});
     const std::string main = WaitForMainWindow();
@@ -101,4 +136,44 @@ TEST_F(ScanWindow, FileScanMusicAcquireShowsThePreviewOfTheTestScanner)
     ASSERT_TRUE(Focus(dialog));
     ASSERT_TRUE(KeyClosingAWindow("Escape")) << "Escape left the Scan dialog open";
     Quit(*running);
+}
+
+// Select Scanner lists both test scanners with the first chosen; the
+// second, chosen with the keyboard, is the one the settings keep, and the
+// next start offers it first, so that Return keeps it.
+TEST_F(ScanWindow, SelectScannerKeepsTheChosenScannerAcrossAStart)
+{
+    if (!std::filesystem::exists(kTestBackend))
+        GTEST_SKIP() << "SANE's test backend is not installed";
+    const VirtualDisplay display;
+    ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+    UseDisplay(display);
+    UseTestScanners(2);
+    {
+        const auto running = Run({});
+        const std::string main = WaitForMainWindow();
+        ASSERT_FALSE(main.empty());
+        const std::string chooser = OpenSelectScanner(main);
+        ASSERT_FALSE(chooser.empty()) << "File > Scan Music > Select Scanner opened nothing";
+        Screenshot("select_scanner.png");
+        ASSERT_TRUE(Focus(chooser));
+        // Down moves the closed list to the second scanner; Return is OK.
+        Shell("xdotool key Down");
+        ASSERT_TRUE(KeyClosingAWindow("Return")) << "Return left Select Scanner open";
+        Quit(*running);
+    }
+    // The backend, loaded by itself, names its scanners "0" and "1".
+    EXPECT_EQ(StoredScanner(), "1") << "the second test scanner is not the one kept";
+    {
+        const auto running = Run({});
+        const std::string main = WaitForMainWindow();
+        ASSERT_FALSE(main.empty());
+        const std::string chooser = OpenSelectScanner(main);
+        ASSERT_FALSE(chooser.empty()) << "Select Scanner did not open after the start";
+        Screenshot("select_scanner_again.png");
+        ASSERT_TRUE(Focus(chooser));
+        ASSERT_TRUE(KeyClosingAWindow("Return")) << "Return left Select Scanner open";
+        Quit(*running);
+    }
+    EXPECT_EQ(StoredScanner(), "1") << "the kept scanner was not offered first";
 }
