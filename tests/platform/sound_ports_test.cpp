@@ -34,6 +34,22 @@ float peak(const std::vector<float>& samples)
     return loudest;
 }
 
+struct ChannelPeaks {
+    float fLeft = 0;
+    float fRight = 0;
+};
+
+// The loudest samples of each channel as `output` renders a little while.
+ChannelPeaks renderPeaks(const platform::CSynthOutput& output)
+{
+    constexpr int kFrames = 4096;
+    std::vector<float> left(kFrames, 0.0F);
+    std::vector<float> right(kFrames, 0.0F);
+    float* out[2] = {left.data(), right.data()};
+    EXPECT_EQ(output.RenderInto(kFrames, 0, nullptr, 2, out), 0);
+    return {peak(left), peak(right)};
+}
+
 } // namespace
 
 TEST(SoundPortsTest, WithoutASequencerTheSynthesizerIsTheOnlyPort)
@@ -89,14 +105,10 @@ TEST(SynthOutputTest, VolumesScaleTheirChannels)
     platform::CSynthOutput output(std::move(setup));
     output.SetVolume(40, 127);
     output.Send(0x90u | 60u << 8 | 100u << 16);
-    constexpr int kFrames = 4096;
-    std::vector<float> left(kFrames, 0.0F);
-    std::vector<float> right(kFrames, 0.0F);
-    float* out[2] = {left.data(), right.data()};
-    ASSERT_EQ(output.RenderInto(kFrames, 0, nullptr, 2, out), 0);
-    ASSERT_GT(peak(right), 0.01F) << "the note sounds";
+    const ChannelPeaks peaks = renderPeaks(output);
+    ASSERT_GT(peaks.fRight, 0.01F) << "the note sounds";
     // The piano sits in the middle: only the volumes tell the channels apart.
-    EXPECT_NEAR(peak(left) / peak(right), 40.0F / 127.0F, 0.02F);
+    EXPECT_NEAR(peaks.fLeft / peaks.fRight, 40.0F / 127.0F, 0.02F);
 }
 
 TEST(SynthOutputTest, MissingSoundFontFailsEveryOpenWithItsReason)
@@ -157,10 +169,5 @@ TEST(SynthOutputTest, APortThatNeedsItsBackgroundSynthesizerGetsIt)
     setup.fLoading = platform::LoadSynthInBackground(platform::kDefaultSoundFont);
     platform::CSynthOutput output(std::move(setup));
     output.Send(0x90u | 60u << 8 | 100u << 16);
-    constexpr int kFrames = 4096;
-    std::vector<float> left(kFrames, 0.0F);
-    std::vector<float> right(kFrames, 0.0F);
-    float* out[2] = {left.data(), right.data()};
-    ASSERT_EQ(output.RenderInto(kFrames, 0, nullptr, 2, out), 0);
-    EXPECT_GT(peak(right), 0.01F) << "the note sounds";
+    EXPECT_GT(renderPeaks(output).fRight, 0.01F) << "the note sounds";
 }
