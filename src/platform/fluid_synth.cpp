@@ -1,63 +1,21 @@
 #include "platform/fluid_synth.h"
 
-#include <fluidsynth.h>
+#include "platform/fluid_library.h"
 
 #include <filesystem>
-#include <mutex>
 
 namespace platform
 {
 
-namespace
-{
-
-// Never destroyed: a sound font's load may still log on its own thread
-// while the process ends (see LoadSynthInBackground).
-std::mutex& logMutex()
-{
-    static auto* const mutex = new std::mutex;
-    return *mutex;
-}
-
-std::string& lastError()
-{
-    static auto* const error = new std::string;
-    return *error;
-}
-
-void keepError(int /*level*/, const char* message, void* /*data*/)
-{
-    const std::lock_guard lock(logMutex());
-    lastError() = message != nullptr ? message : "";
-}
-
-void dropMessage(int /*level*/, const char* /*message*/, void* /*data*/) {}
-
-} // namespace
-
-void QuietFluidSynthLog()
-{
-    fluid_set_log_function(FLUID_PANIC, keepError, nullptr);
-    fluid_set_log_function(FLUID_ERR, keepError, nullptr);
-    fluid_set_log_function(FLUID_WARN, dropMessage, nullptr);
-    fluid_set_log_function(FLUID_INFO, dropMessage, nullptr);
-    fluid_set_log_function(FLUID_DBG, dropMessage, nullptr);
-}
-
-std::string LastFluidSynthError()
-{
-    const std::lock_guard lock(logMutex());
-    return lastError();
-}
-
+// A settings object or synthesizer exists only once the library is open.
 void CFluidSynth::SettingsDeleter::operator()(fluid_settings_t* settings) const
 {
-    delete_fluid_settings(settings);
+    FluidLibrary()->deleteSettings(settings);
 }
 
 void CFluidSynth::SynthDeleter::operator()(fluid_synth_t* synth) const
 {
-    delete_fluid_synth(synth);
+    FluidLibrary()->deleteSynth(synth);
 }
 
 CFluidSynth::~CFluidSynth()
@@ -75,21 +33,25 @@ std::unique_ptr<CFluidSynth> CFluidSynth::Load(const std::string& soundFont, std
         error = "the sound font \"" + soundFont + "\" is missing";
         return nullptr;
     }
+    const FluidEntries* fluid = FluidLibrary(&error);
+    if (fluid == nullptr)
+        return nullptr;
     std::unique_ptr<CFluidSynth> synth(new CFluidSynth);
-    synth->m_pSettings.reset(new_fluid_settings());
+    synth->m_pFluid = fluid;
+    synth->m_pSettings.reset(fluid->newSettings());
     if (synth->m_pSettings == nullptr) {
         error = "FluidSynth cannot make its settings";
         return nullptr;
     }
-    fluid_settings_setnum(synth->Settings(), "synth.sample-rate", sampleRate);
-    fluid_settings_setint(synth->Settings(), "synth.threadsafe-api", 1);
-    synth->m_pSynth.reset(new_fluid_synth(synth->Settings()));
+    fluid->settingsSetNum(synth->Settings(), "synth.sample-rate", sampleRate);
+    fluid->settingsSetInt(synth->Settings(), "synth.threadsafe-api", 1);
+    synth->m_pSynth.reset(fluid->newSynth(synth->Settings()));
     if (synth->m_pSynth == nullptr) {
         error = "FluidSynth cannot make a synthesizer: " + LastFluidSynthError();
         return nullptr;
     }
     const auto made = std::chrono::steady_clock::now();
-    if (fluid_synth_sfload(synth->Synth(), soundFont.c_str(), 1) == FLUID_FAILED) {
+    if (fluid->sfLoad(synth->Synth(), soundFont.c_str(), 1) == FLUID_FAILED) {
         error = "the sound font \"" + soundFont + "\" cannot be read: " + LastFluidSynthError();
         return nullptr;
     }
@@ -103,33 +65,34 @@ std::unique_ptr<CFluidSynth> CFluidSynth::Load(const std::string& soundFont, std
 void CFluidSynth::Send(std::uint32_t message)
 {
     fluid_synth_t* synth = Synth();
+    const FluidEntries& fluid = *m_pFluid;
     const int channel = static_cast<int>(message & 0x0F);
     const int data1 = static_cast<int>((message >> 8) & 0x7F);
     const int data2 = static_cast<int>((message >> 16) & 0x7F);
     switch (message & 0xF0) {
     case 0x80:
-        fluid_synth_noteoff(synth, channel, data1);
+        fluid.noteOff(synth, channel, data1);
         break;
     case 0x90:
         if (data2 == 0)
-            fluid_synth_noteoff(synth, channel, data1);
+            fluid.noteOff(synth, channel, data1);
         else
-            fluid_synth_noteon(synth, channel, data1, data2);
+            fluid.noteOn(synth, channel, data1, data2);
         break;
     case 0xA0:
-        fluid_synth_key_pressure(synth, channel, data1, data2);
+        fluid.keyPressure(synth, channel, data1, data2);
         break;
     case 0xB0:
-        fluid_synth_cc(synth, channel, data1, data2);
+        fluid.controlChange(synth, channel, data1, data2);
         break;
     case 0xC0:
-        fluid_synth_program_change(synth, channel, data1);
+        fluid.programChange(synth, channel, data1);
         break;
     case 0xD0:
-        fluid_synth_channel_pressure(synth, channel, data1);
+        fluid.channelPressure(synth, channel, data1);
         break;
     case 0xE0:
-        fluid_synth_pitch_bend(synth, channel, data2 << 7 | data1);
+        fluid.pitchBend(synth, channel, data2 << 7 | data1);
         break;
     default:
         break;
@@ -138,17 +101,17 @@ void CFluidSynth::Send(std::uint32_t message)
 
 void CFluidSynth::AllNotesOff()
 {
-    fluid_synth_all_notes_off(Synth(), -1);
+    m_pFluid->allNotesOff(Synth(), -1);
 }
 
 void CFluidSynth::RenderS16(std::int16_t* interleaved, int frames)
 {
-    fluid_synth_write_s16(Synth(), frames, interleaved, 0, 2, interleaved, 1, 2);
+    m_pFluid->writeS16(Synth(), frames, interleaved, 0, 2, interleaved, 1, 2);
 }
 
 bool CFluidSynth::SetString(const char* name, const std::string& value)
 {
-    return fluid_settings_setstr(Settings(), name, value.c_str()) == FLUID_OK;
+    return m_pFluid->settingsSetStr(Settings(), name, value.c_str()) == FLUID_OK;
 }
 
 } // namespace platform

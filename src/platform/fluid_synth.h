@@ -1,6 +1,7 @@
 #pragma once
 // The built-in synthesizer: FluidSynth with a General MIDI sound font,
-// loaded once when the timer library starts. It takes short MIDI messages
+// loaded once when the timer library starts (the library itself opened then,
+// see fluid_library.h). It takes short MIDI messages
 // as the timer library sends them and renders stereo sound, either into a
 // buffer (offline) or through an audio driver (synth_output.h).
 //
@@ -19,6 +20,8 @@ typedef struct _fluid_synth_t fluid_synth_t;
 
 namespace platform
 {
+
+struct FluidEntries;
 
 // The General MIDI sound font of the timgm6mb-soundfont package.
 inline constexpr const char* kDefaultSoundFont = "/usr/share/sounds/sf2/default-GM.sf2";
@@ -55,6 +58,8 @@ public:
 
     fluid_settings_t* Settings() const { return m_pSettings.get(); }
     fluid_synth_t* Synth() const { return m_pSynth.get(); }
+    // The library's entry points, for the audio driver over this synthesizer.
+    const FluidEntries& Library() const { return *m_pFluid; }
 
 private:
     struct SettingsDeleter {
@@ -65,15 +70,10 @@ private:
     };
     CFluidSynth() = default;
 
+    const FluidEntries* m_pFluid = nullptr;
     std::unique_ptr<fluid_settings_t, SettingsDeleter> m_pSettings;
     std::unique_ptr<fluid_synth_t, SynthDeleter> m_pSynth;
 };
 
-// FluidSynth's log lines stay off standard error (a missing audio device
-// would print several at every start): the last error is kept as the reason
-// that a failure's message shows. Installed once at start-up.
-void QuietFluidSynthLog();
-// The last error FluidSynth reported; empty when none.
-std::string LastFluidSynthError();
 
 } // namespace platform

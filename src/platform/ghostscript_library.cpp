@@ -1,11 +1,11 @@
 #include "platform/ghostscript_library.h"
 
+#include "platform/shared_library.h"
+
 #include <ghostscript/gserrors.h>
 #include <ghostscript/iapi.h>
 
 #include <cerrno>
-#include <dlfcn.h>
-#include <memory>
 #include <string_view>
 #include <unistd.h>
 
@@ -26,33 +26,19 @@ struct GsEntries {
     decltype(&gsapi_delete_instance) deleteInstance = nullptr;
 };
 
-struct LibraryCloser {
-    void operator()(void* handle) const { ::dlclose(handle); }
-};
-
-template <class Function> bool find(void* library, const char* name, Function& function)
-{
-    function = reinterpret_cast<Function>(::dlsym(library, name));
-    return function != nullptr;
-}
-
 // The entry points, the library loaded on the first call and kept for the
 // rest of the process; null when it cannot be loaded. The calls other than
 // NewInstance take an instance it made, so the entries are there for them.
 const GsEntries* gsEntries()
 {
-    static const std::unique_ptr<void, LibraryCloser> library(
-        ::dlopen(ORVANTA_GHOSTSCRIPT_SONAME, RTLD_NOW | RTLD_LOCAL));
+    static const CSharedLibrary library(ORVANTA_GHOSTSCRIPT_SONAME);
     static const GsEntries entries = [] {
         GsEntries found;
-        if (library == nullptr)
-            return found;
-        void* handle = library.get();
-        if (!find(handle, "gsapi_new_instance", found.newInstance) ||
-            !find(handle, "gsapi_set_stdio_with_handle", found.setStdio) ||
-            !find(handle, "gsapi_init_with_args", found.initWithArgs) ||
-            !find(handle, "gsapi_exit", found.exit) ||
-            !find(handle, "gsapi_delete_instance", found.deleteInstance))
+        if (!library.Find("gsapi_new_instance", found.newInstance) ||
+            !library.Find("gsapi_set_stdio_with_handle", found.setStdio) ||
+            !library.Find("gsapi_init_with_args", found.initWithArgs) ||
+            !library.Find("gsapi_exit", found.exit) ||
+            !library.Find("gsapi_delete_instance", found.deleteInstance))
             found.newInstance = nullptr;
         return found;
     }();

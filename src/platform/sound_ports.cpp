@@ -10,7 +10,7 @@ namespace platform
 
 void QuietSoundLibraryLogs()
 {
-    QuietFluidSynthLog();
+    // FluidSynth's log is quietened as its library opens.
     QuietAlsaLog();
 }
 

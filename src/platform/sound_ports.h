@@ -21,8 +21,9 @@ struct SoundPortsReport {
     int nAlsaPorts = 0;
 };
 
-// Keeps FluidSynth's and ALSA's log lines off standard error (a machine
-// without sound would print several at every start).
+// Keeps ALSA's log lines off standard error (a machine without sound would
+// print several at every start); FluidSynth's are kept off as its library
+// opens.
 void QuietSoundLibraryLogs();
 
 // Also quiets the sound libraries' logs. The sound font loads in the

@@ -1,11 +1,12 @@
 #include "platform/synth_output.h"
 
+#include "platform/fluid_library.h"
 #include "platform/string_table.h"
 
-#include <fluidsynth.h>
 #include <pthread.h>
 #include <sched.h>
 
+#include <condition_variable>
 #include <thread>
 #include <utility>
 
@@ -27,11 +28,43 @@ float gainOf(int volume)
     return static_cast<float>(volume < 0 ? 0 : volume) / kFullVolume;
 }
 
+// Whether the background loads may begin. Never destroyed: a load may still
+// wait on it while the process ends.
+struct LoadGate {
+    std::mutex mutex;
+    std::condition_variable opened;
+    bool bOpen = false;
+};
+
+LoadGate& loadGate()
+{
+    static auto* const gate = new LoadGate;
+    return *gate;
+}
+
+void waitForLoadGate()
+{
+    LoadGate& gate = loadGate();
+    std::unique_lock lock(gate.mutex);
+    gate.opened.wait(lock, [&gate] { return gate.bOpen; });
+}
+
 } // namespace
+
+void StartSynthLoads()
+{
+    LoadGate& gate = loadGate();
+    {
+        const std::lock_guard lock(gate.mutex);
+        gate.bOpen = true;
+    }
+    gate.opened.notify_all();
+}
 
 void CSynthOutput::DriverDeleter::operator()(fluid_audio_driver_t* driver) const
 {
-    delete_fluid_audio_driver(driver);
+    // A driver exists only once the library is open.
+    FluidLibrary()->deleteAudioDriver(driver);
 }
 
 std::future<LoadedSynth> LoadSynthInBackground(const std::string& soundFont)
@@ -46,6 +79,7 @@ std::future<LoadedSynth> LoadSynthInBackground(const std::string& soundFont)
         // The program's own start goes first on a busy or single core.
         const sched_param idle{};
         pthread_setschedparam(pthread_self(), SCHED_IDLE, &idle);
+        waitForLoadGate();
         LoadedSynth loaded;
         loaded.pSynth = CFluidSynth::Load(soundFont, loaded.strLoadError);
         promise.set_value(std::move(loaded));
@@ -66,6 +100,7 @@ CFluidSynth* CSynthOutput::Synth() const
     std::call_once(m_Loaded, [this] {
         if (!m_fLoading.valid())
             return;
+        StartSynthLoads();
         LoadedSynth loaded = m_fLoading.get();
         m_pSynth = std::move(loaded.pSynth);
         m_strLoadError = std::move(loaded.strLoadError);
@@ -90,12 +125,13 @@ bool CSynthOutput::Open()
     const auto now = std::chrono::steady_clock::now();
     if (m_tFailed && now - *m_tFailed < kRetryAfter)
         return false;
+    const FluidEntries& fluid = m_pSynth->Library();
     std::string tried;
     for (const std::string& name : m_aDrivers) {
-        fluid_settings_setstr(m_pSynth->Settings(), "audio.driver", name.c_str());
+        fluid.settingsSetStr(m_pSynth->Settings(), "audio.driver", name.c_str());
         fluid_audio_driver_t* driver =
-            m_bScaleByVolume ? new_fluid_audio_driver2(m_pSynth->Settings(), Process, this)
-                             : new_fluid_audio_driver(m_pSynth->Settings(), m_pSynth->Synth());
+            m_bScaleByVolume ? fluid.newAudioDriver2(m_pSynth->Settings(), Process, this)
+                             : fluid.newAudioDriver(m_pSynth->Settings(), m_pSynth->Synth());
         if (driver != nullptr) {
             m_pDriver.reset(driver);
             m_strOpenError.clear();
@@ -153,12 +189,13 @@ int CSynthOutput::RenderInto(int frames, int effects, float* fx[], int channels,
 {
     if (m_pSynth == nullptr)
         return FLUID_FAILED;
+    const auto process = m_pSynth->Library().process;
     int result = FLUID_OK;
     if (effects == 0) {
         float* mixed[4] = {out[0], out[channels > 1 ? 1 : 0], out[0], out[channels > 1 ? 1 : 0]};
-        result = fluid_synth_process(m_pSynth->Synth(), frames, 4, mixed, channels, out);
+        result = process(m_pSynth->Synth(), frames, 4, mixed, channels, out);
     } else {
-        result = fluid_synth_process(m_pSynth->Synth(), frames, effects, fx, channels, out);
+        result = process(m_pSynth->Synth(), frames, effects, fx, channels, out);
     }
     const float gains[2] = {m_fLeft.load(), m_fRight.load()};
     for (int channel = 0; channel < channels; ++channel) {

@@ -36,11 +36,19 @@ struct LoadedSynth {
     std::string strLoadError;
 };
 
-// Loads the sound font on a thread of its own at idle priority, so that
-// start-up does not wait for it; the port waits for the load when it first
-// needs the synthesizer. Nothing waits for it otherwise: the future may go
-// (the program end) while the load runs on.
+// Loads the synthesizer's library and sound font on a thread of its own at
+// idle priority, so that start-up does not wait for it; the load begins at
+// StartSynthLoads, and the port waits for it when it first needs the
+// synthesizer. Nothing waits for it otherwise: the future may go (the
+// program end) while the load runs on.
 std::future<LoadedSynth> LoadSynthInBackground(const std::string& soundFont);
+
+// Lets the background loads begin (at once for those asked later). The
+// program calls it once its start-up windows are up: opening the library
+// holds the loader's lock, which start-up needs for the libraries it opens
+// itself, and on one core the load would take the start's time anyway. A
+// port that needs its synthesizer calls it too.
+void StartSynthLoads();
 
 struct SynthOutputSetup {
     // Null: the synthesizer could not be loaded, for `strLoadError`.

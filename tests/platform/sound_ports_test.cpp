@@ -4,6 +4,8 @@
 // skip the port tests; nothing here needs a sound card.
 
 #include "platform/alsa_midi_ports.h"
+#include "platform/fluid_library.h"
+#include "platform/shared_library.h"
 #include "platform/sound_ports.h"
 #include "platform/synth_output.h"
 #include "platform/timer_library.h"
@@ -13,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 namespace
@@ -29,6 +32,22 @@ float peak(const std::vector<float>& samples)
     for (float sample : samples)
         loudest = std::max(loudest, std::fabs(sample));
     return loudest;
+}
+
+struct ChannelPeaks {
+    float fLeft = 0;
+    float fRight = 0;
+};
+
+// The loudest samples of each channel as `output` renders a little while.
+ChannelPeaks renderPeaks(const platform::CSynthOutput& output)
+{
+    constexpr int kFrames = 4096;
+    std::vector<float> left(kFrames, 0.0F);
+    std::vector<float> right(kFrames, 0.0F);
+    float* out[2] = {left.data(), right.data()};
+    EXPECT_EQ(output.RenderInto(kFrames, 0, nullptr, 2, out), 0);
+    return {peak(left), peak(right)};
 }
 
 } // namespace
@@ -86,14 +105,10 @@ TEST(SynthOutputTest, VolumesScaleTheirChannels)
     platform::CSynthOutput output(std::move(setup));
     output.SetVolume(40, 127);
     output.Send(0x90u | 60u << 8 | 100u << 16);
-    constexpr int kFrames = 4096;
-    std::vector<float> left(kFrames, 0.0F);
-    std::vector<float> right(kFrames, 0.0F);
-    float* out[2] = {left.data(), right.data()};
-    ASSERT_EQ(output.RenderInto(kFrames, 0, nullptr, 2, out), 0);
-    ASSERT_GT(peak(right), 0.01F) << "the note sounds";
+    const ChannelPeaks peaks = renderPeaks(output);
+    ASSERT_GT(peaks.fRight, 0.01F) << "the note sounds";
     // The piano sits in the middle: only the volumes tell the channels apart.
-    EXPECT_NEAR(peak(left) / peak(right), 40.0F / 127.0F, 0.02F);
+    EXPECT_NEAR(peaks.fLeft / peaks.fRight, 40.0F / 127.0F, 0.02F);
 }
 
 TEST(SynthOutputTest, MissingSoundFontFailsEveryOpenWithItsReason)
@@ -107,4 +122,52 @@ TEST(SynthOutputTest, MissingSoundFontFailsEveryOpenWithItsReason)
     EXPECT_EQ(output.OpenError(), "the sound font \"/nonexistent/font.sf2\" is missing");
     output.Send(0x00403C90); // dropped, harmless
     EXPECT_FALSE(output.Open());
+}
+
+// FluidSynth is opened when a synthesizer is first made; a library that
+// cannot be opened, or that lacks what the program calls, is named with the
+// reason in the message a playback shows, and fills no entry.
+TEST(FluidLibraryTest, AnUnusableLibraryIsNamedWithItsReason)
+{
+    struct Case {
+        const char* sharedName;
+        const char* expectedStart;
+    };
+    const Case cases[] = {
+        {"liborvanta-no-such-synthesizer.so.0",
+         "the FluidSynth library (liborvanta-no-such-synthesizer.so.0) cannot be loaded: "},
+        {"libm.so.6", "the FluidSynth library (libm.so.6) has no entry point fluid_set_log_function"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sharedName);
+        const platform::CSharedLibrary library(c.sharedName);
+        platform::FluidEntries entries;
+        std::string error;
+        EXPECT_FALSE(platform::FindFluidEntries(library, c.sharedName, entries, error));
+        EXPECT_EQ(error.rfind(c.expectedStart, 0), 0U) << error;
+        EXPECT_EQ(entries.setLogFunction, nullptr);
+        EXPECT_EQ(entries.newSettings, nullptr);
+    }
+}
+
+TEST(FluidLibraryTest, TheInstalledLibraryGivesEveryEntry)
+{
+    std::string error;
+    const platform::FluidEntries* fluid = platform::FluidLibrary(&error);
+    ASSERT_NE(fluid, nullptr) << error;
+    EXPECT_NE(fluid->deleteAudioDriver, nullptr);
+    EXPECT_EQ(platform::FluidLibrary(), fluid) << "opened once";
+}
+
+// A synthesizer loading in the background waits until the program lets the
+// loads begin; a port that needs it first lets them begin itself, so that a
+// playback asked for at once does not wait forever.
+TEST(SynthOutputTest, APortThatNeedsItsBackgroundSynthesizerGetsIt)
+{
+    platform::QuietSoundLibraryLogs();
+    platform::SynthOutputSetup setup;
+    setup.fLoading = platform::LoadSynthInBackground(platform::kDefaultSoundFont);
+    platform::CSynthOutput output(std::move(setup));
+    output.Send(0x90u | 60u << 8 | 100u << 16);
+    EXPECT_GT(renderPeaks(output).fRight, 0.01F) << "the note sounds";
 }

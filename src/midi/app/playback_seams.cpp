@@ -11,7 +11,10 @@
 #include "midi/playback/qt_save_file_dialog.h"
 #include "platform/alsa_midi_inputs.h"
 #include "platform/sound_ports.h"
+#include "platform/synth_output.h"
 #include "platform/timer_dll.h"
+
+#include <QAbstractEventDispatcher>
 
 namespace
 {
@@ -46,6 +49,14 @@ std::optional<std::string> CPlaybackSeams::InitTimerDll()
     SetMidiInputDevices(m_pInputs->List());
     if (platform::LoadTimerDll(false, std::move(setup)) == 0)
         return std::string("the clock thread of the timer library cannot start");
+    // The synthesizer loads once the program first waits for the user, with
+    // its start-up windows up and painted (see StartSynthLoads); the progress
+    // of a score's open runs the event loop without waiting.
+    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
+        QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, dispatcher,
+                         [] { platform::StartSynthLoads(); }, Qt::SingleShotConnection);
+    else
+        platform::StartSynthLoads();
     return std::nullopt;
 }
 
