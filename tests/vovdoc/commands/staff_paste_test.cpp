@@ -34,6 +34,7 @@
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -446,4 +447,117 @@ TEST_F(StaffPaste, APastedTieNeverSharesAnIdWithAnotherTie)
     ASSERT_TRUE(target.Select(0, 0));
     EXPECT_EQ(RemoveTiePair(target.Context(), pasted), 1);
     EXPECT_EQ(tieIds(target), (std::vector<int>{alone[0], alone[0]})) << "the other tie stays";
+}
+
+namespace
+{
+
+// Marks the chords (with their stems and marks) from the `from`th to the
+// `to`th, both included, and the stave.
+void markChordsBetween(PasteTarget& score, int from, int to)
+{
+    ASSERT_TRUE(score.Select(kPasteWalk, 0));
+    int chord = -1;
+    ForEachStaveRecord(*score.doc.GetScore(), kPasteWalk, [&](int, std::uint8_t* record) {
+        const int type = GetObjectType(record);
+        chord += type == OT_VRTE;
+        if (chord >= from && chord <= to && (type == OT_VRTE || type == OT_STEM || type == OT_DYNS))
+            RecordHeaderOf(record).m_bFlags |= kObjSelected;
+        return true;
+    });
+    GetStaveHeader(score.Context(), kPasteWalk)->m_abKept[0] |= kNodeSelected;
+    ResetCursor(score.Context(), kPasteWalk);
+}
+
+// What must hold of a stave after any paste: every chord has a head and at
+// most four stems, and every tie start has its end under the same id.
+void expectWholeStave(PasteTarget& score)
+{
+    ASSERT_TRUE(score.Select(kPasteWalk, 0));
+    std::vector<int> stems;
+    std::vector<int> heads;
+    std::vector<int> starts;
+    std::vector<int> ends;
+    ForEachStaveRecord(*score.doc.GetScore(), kPasteWalk, [&](int, const std::uint8_t* record) {
+        switch (GetObjectType(record)) {
+        case OT_VRTE:
+            stems.push_back(0);
+            heads.push_back(0);
+            break;
+        case OT_STEM:
+            if (!stems.empty())
+                ++stems.back();
+            break;
+        case OT_NOTE:
+            if (!heads.empty())
+                ++heads.back();
+            break;
+        case OT_TIEB:
+            starts.push_back(CurveView(record).m_wId);
+            break;
+        case OT_TIE_END:
+            ends.push_back(CurveView(record).m_wId);
+            break;
+        default:
+            break;
+        }
+        return true;
+    });
+    ResetCursor(score.Context(), kPasteWalk);
+    for (std::size_t n = 0; n < stems.size(); ++n) {
+        EXPECT_GE(heads[n], 1) << "chord " << n;
+        EXPECT_LE(stems[n], 4) << "chord " << n;
+    }
+    std::sort(starts.begin(), starts.end());
+    std::sort(ends.begin(), ends.end());
+    EXPECT_EQ(starts, ends) << "every tie start has its end";
+}
+
+} // namespace
+
+// Seeded rounds: a random range of a stave of random chords (its first two
+// tied) pasted at a random point of another stave of random chords. The
+// stave stays whole and one Undo gives its bytes back.
+TEST_F(StaffPaste, RandomRangesPastedKeepTheStaveWholeAndUndoGivesItBack)
+{
+    for (unsigned seed = 1; seed <= 40; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::mt19937 random(seed);
+        const auto draw = [&](int low, int high) {
+            return std::uniform_int_distribution<int>(low, high)(random);
+        };
+        // Chords 100 units apart from x 300, some of two notes; the first
+        // two of one pitch, so that a tie joins them.
+        const auto fill = [&](PasteTarget& score, int chords) {
+            const int first = kPasteSecondLine + draw(-4, 4);
+            for (int n = 0; n < chords; ++n) {
+                const int x = 300 + 100 * n;
+                score.AddNote(0, x, n < 2 ? first : kPasteSecondLine + draw(-5, 5));
+                if (n >= 2 && draw(0, 2) == 0)
+                    score.AddNote(0, x, kPasteSecondLine + draw(-5, 5));
+            }
+        };
+        PasteTarget source;
+        const int chords = draw(3, 8);
+        fill(source, chords);
+        tieFirstNote(source);
+        const int from = draw(0, chords - 1);
+        markChordsBetween(source, from, draw(from, chords - 1));
+        const CMemoryScoreClipboard clipboard = copyMarked(source);
+
+        PasteTarget target;
+        fill(target, draw(0, 6));
+        expectWholeStave(target);
+        target.Baseline();
+        const std::vector<std::uint8_t> before = target.StaveBytes(0);
+        const SPoint click = target.Point(0, 300 + 50 * draw(0, 24), kPasteSecondLine);
+        ASSERT_EQ(target.Paste(clipboard, click, draw(0, 1) == 1), kDeletedStaffContent);
+        expectWholeStave(target);
+
+        ScoreContext* active = nullptr;
+        ASSERT_NE(Undo(target.doc.GetHeader(), &active), 0);
+        target.doc.GetScore()->AttachContext(active);
+        EXPECT_EQ(target.StaveBytes(0), before);
+        EXPECT_EQ(CanUndo(target.doc.GetHeader()), 0) << "the paste was one step";
+    }
 }
