@@ -23,7 +23,6 @@
 #include "vovdoc/commands/selection_delete_paste.h"
 
 #include <benchmark/benchmark.h>
-
 #include <memory>
 
 namespace
@@ -80,7 +79,8 @@ bool CopyStaffContent(CMemoryScoreClipboard& clipboard)
     for (int stave = 0; stave < kParts; ++stave) {
         for (int chord = 0; chord < kChords; ++chord) {
             for (const int position : {kMiddleLine, kMiddleLine + 2}) {
-                const SPoint point = StavePoint(context, 0, 0, stave, 200 + chord * kChordStep, position);
+                const SPoint point =
+                    StavePoint(context, 0, 0, stave, 200 + chord * kChordStep, position);
                 if (!SelectStaveOf(context, 0, 0, 0, stave))
                     return false;
                 NoteEntry entry;
@@ -220,7 +220,8 @@ void BM_BuildScorePartFromTwoOfFourParts(benchmark::State& state)
         OldPartMap map{};
         ScoreContext* to = target->GetScore()->GetContext();
         state.ResumeTiming();
-        built += BuildScorePartFromParts(target->GetHeader(), to, from, keep, kParts, {}, map, true) == 1;
+        built += BuildScorePartFromParts(target->GetHeader(), to, from, keep, kParts, {}, map,
+                                         true) == 1;
         state.PauseTiming();
         ResetCursor(to, 3);
         SelectScorePart(to, 3, 0);
@@ -232,7 +233,11 @@ void BM_BuildScorePartFromTwoOfFourParts(benchmark::State& state)
     state.counters["pages"] = pages;
 }
 // By the number of pages: 64 for the target, 2 for the test build's pass.
-BENCHMARK(BM_BuildScorePartFromTwoOfFourParts)->Arg(64)->Arg(2)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildScorePartFromTwoOfFourParts)
+    ->Arg(64)
+    ->Arg(2)
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -241,6 +246,7 @@ int main(int argc, char** argv)
     InstallProcessServices(ProcessServices{});
     // The paste's re-pitching and voice layout, as the program installs them.
     const StaffPasteHooks hooks = MakeStaffPasteHooks();
-    const platform::CServiceSlot<const StaffPasteHooks*>::CScope installed{StaffPasteHooksSlot(), &hooks};
+    const platform::CServiceSlot<const StaffPasteHooks*>::CScope installed{StaffPasteHooksSlot(),
+                                                                           &hooks};
     return RunBenchmarks(argc, argv);
 }

@@ -8,6 +8,7 @@
 #include "editops/note_insertion.h"
 #include "editops/score_clipboard.h"
 #include "editops/score_clipboard_copy.h"
+#include "editops/span_markings.h"
 #include "editops/staff_paste.h"
 #include "editops/stave_symbols.h"
 #include "editops/tie_pairs.h"
@@ -21,8 +22,8 @@
 #include "store/records/span_records.h"
 #include "store/score_access.h"
 #include "store/score_cursor.h"
-#include "store/stem_walks.h"
 #include "store/stave_block.h"
+#include "store/stem_walks.h"
 #include "store/undo_journal.h"
 #include "support/recording_midi_link.h"
 #include "transposition/staff_paste_hooks.h"
@@ -156,7 +157,8 @@ struct PasteTarget {
             if (GetObjectType(record) == OT_VRTE) {
                 CChordCursor cursor(doc.GetScore(), kPasteWalk, at);
                 const char* lyric = cursor.GetLyric();
-                chords.push_back({ChordView(record).m_Header.m_rcBox.left, {},
+                chords.push_back({ChordView(record).m_Header.m_rcBox.left,
+                                  {},
                                   lyric != nullptr ? CFormattedText(lyric).GetLine(0) : ""});
             } else if (GetObjectType(record) == OT_NOTE && !chords.empty()) {
                 chords.back().heads.push_back(NoteView(record).m_bPosition);
@@ -204,8 +206,7 @@ CMemoryScoreClipboard copyMarked(PasteTarget& source)
 struct PasteFixture : ::testing::Test {
     RecordingMidiLink link;
     const StaffPasteHooks hooks = MakeStaffPasteHooks();
-    platform::CServiceSlot<const StaffPasteHooks*>::CScope installed{StaffPasteHooksSlot(),
-                                                                     &hooks};
+    platform::CServiceSlot<const StaffPasteHooks*>::CScope installed{StaffPasteHooksSlot(), &hooks};
 };
 
 using StaffPaste = PasteFixture;
@@ -369,7 +370,6 @@ TEST_F(StaffPaste, ReplaceClearsWhatLiesUnderBothEndsIncluded)
         EXPECT_EQ(after.size(), replace ? 3u : 4u);
     }
 }
-
 
 namespace
 {
@@ -560,4 +560,69 @@ TEST_F(StaffPaste, RandomRangesPastedKeepTheStaveWholeAndUndoGivesItBack)
         EXPECT_EQ(target.StaveBytes(0), before);
         EXPECT_EQ(CanUndo(target.doc.GetHeader()), 0) << "the paste was one step";
     }
+}
+
+// Into a stave twice as high as the copied one every y offset doubles: a
+// trill 100 units over the stave comes out 200 units over it, while the
+// notes keep their staff positions.
+TEST_F(StaffPaste, IntoAStaveTwiceAsHighEveryOffsetDoubles)
+{
+    // The marking type of a trill.
+    constexpr int kTrillType = 21;
+    PasteTarget source;
+    source.AddNote(0, 400, kPasteSecondLine + 5);
+    source.AddNote(0, 600, kPasteSecondLine - 3);
+    const SRect sourceStave = source.Stave(0);
+    ASSERT_TRUE(source.Select(0, 0));
+    const auto over = static_cast<std::int16_t>(sourceStave.top - 100);
+    ASSERT_GE(AddMarking(source.Context(),
+                         SRect{static_cast<std::int16_t>(sourceStave.left + 380), over,
+                               static_cast<std::int16_t>(sourceStave.left + 620),
+                               static_cast<std::int16_t>(over + 40)},
+                         kTrillType, 1, false, false, false),
+              0);
+    ResetCursor(source.Context(), 0);
+    source.MarkChords(0);
+    ASSERT_TRUE(source.Select(kPasteWalk, 0));
+    ForEachStaveRecord(*source.doc.GetScore(), kPasteWalk, [](int, std::uint8_t* record) {
+        if (GetObjectType(record) == OT_TRIL || GetObjectType(record) == OT_TRIL_END)
+            RecordHeaderOf(record).m_bFlags |= kObjSelected;
+        return true;
+    });
+    ResetCursor(source.Context(), kPasteWalk);
+    const CMemoryScoreClipboard clipboard = copyMarked(source);
+    const std::vector<PasteTarget::Chord> copied = source.Chords(0);
+    ASSERT_EQ(copied.size(), 2u);
+    // The trill's box, kept from the stave's top.
+    const auto trillBox = [](PasteTarget& score) {
+        EXPECT_TRUE(score.Select(kPasteWalk, 0));
+        SRect box{};
+        ForEachStaveRecord(*score.doc.GetScore(), kPasteWalk, [&](int, const std::uint8_t* record) {
+            if (GetObjectType(record) != OT_TRIL)
+                return true;
+            box = LineView(record).m_Header.m_rcBox;
+            return false;
+        });
+        ResetCursor(score.Context(), kPasteWalk);
+        return box;
+    };
+    const SRect copiedTrill = trillBox(source);
+    ASSERT_LT(copiedTrill.top, 0) << "over the stave";
+
+    PasteTarget target;
+    ASSERT_TRUE(target.Select(kPasteWalk, 0));
+    SRect& stave = *GetStaveRect(target.Context(), kPasteWalk);
+    stave.top =
+        static_cast<std::int16_t>(stave.bottom - 2 * (sourceStave.bottom - sourceStave.top));
+    ResetCursor(target.Context(), kPasteWalk);
+    const SPoint click = target.Point(0, 600, kPasteSecondLine);
+    ASSERT_EQ(target.Paste(clipboard, click), kDeletedStaffContent);
+
+    const std::vector<PasteTarget::Chord> pasted = target.Chords(0);
+    ASSERT_EQ(pasted.size(), 2u);
+    EXPECT_EQ(pasted[0].heads, copied[0].heads);
+    EXPECT_EQ(pasted[1].heads, copied[1].heads);
+    const SRect trill = trillBox(target);
+    EXPECT_NEAR(trill.top, 2 * copiedTrill.top, 1);
+    EXPECT_NEAR(trill.bottom, 2 * copiedTrill.bottom, 1);
 }
