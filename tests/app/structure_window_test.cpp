@@ -196,8 +196,8 @@ TEST_F(StructureWindow, InsertSystemAndStaffFromTheEditMenu)
 
 // Edit > System Manager... on a score of three parts: the second part's
 // visibility box unticked, "Visibility" ticked, then "Apply to New" (Alt+N):
-// a new score window opens whose two systems show two staves each, and
-// the score itself keeps its three.
+// a new score window opens whose two systems show two staves each, saved
+// it reads back so, and the score itself keeps its three.
 TEST_F(StructureWindow, SystemManagerApplyToNewOpensTheVisibleParts)
 {
     const VirtualDisplay display;
@@ -242,6 +242,19 @@ TEST_F(StructureWindow, SystemManagerApplyToNewOpensTheVisibleParts)
         return newLines == 2 * 2 * 5;
     });
     EXPECT_EQ(newLines, 2 * 2 * 5) << "the new score does not show two staves per system";
+
+    // The new score saved (Ctrl+S asks for its name) and read back: two
+    // systems of the two visible parts' staves.
+    const std::string saved = PathOf("ToNewParts.vov");
+    ASSERT_TRUE(Focus(main));
+    ASSERT_TRUE(KeyOpeningAWindow("ctrl+s")) << "no window after Ctrl+S";
+    const std::string saveAs = WaitForWindow("^Save As$");
+    ASSERT_FALSE(saveAs.empty()) << "the new score's Save As did not open";
+    ASSERT_TRUE(ChooseFile(saveAs, saved));
+    const std::string folder = std::filesystem::path(saved).parent_path().string();
+    EXPECT_TRUE(WaitForFolderChange(folder, kScreenTimeout,
+                                    [&] { return staveCounts(saved) == std::vector<int>{2, 2}; }))
+        << "the saved new score does not hold two staves per system";
 
     running->Signal(SIGKILL);
     running->WaitForExit(kProgramExitTimeout);

@@ -7,6 +7,7 @@
 #include "store/score_access.h"
 #include "store/score_cursor.h"
 #include "store/stave_block.h"
+#include "store/tree_insert.h"
 #include "store/undo_journal.h"
 #include "support/recording_midi_link.h"
 #include "support/scripted_message_box.h"
@@ -362,4 +363,60 @@ TEST(SelectionPaste, ASystemGoesAboveOrBelowBySideOfTheMiddle)
             EXPECT_EQ(target.CountRecords(n, OT_NOTE), n == row.pastedSystem ? 1 : 0) << n;
         EXPECT_EQ(CanUndo(target.doc.GetHeader()), 1);
     }
+}
+
+// In a score of several score parts, systems copied from a score part whose
+// parts are named otherwise are refused with the message, and nothing of
+// the score changes.
+TEST(SelectionPaste, SystemsOfOtherMastersAreRefusedWithTheMessage)
+{
+    MarkedScore source(2);
+    source.AddRest(0, true);
+    source.MarkSystem(0);
+    ASSERT_TRUE(source.SelectFirstPageSystem(0));
+    source.Context()->m_aCursors[kMarkWalk].m_pPage->m_abKept[0] |= kHoldsSelection;
+    ResetCursor(source.Context(), kMarkWalk);
+    CMemoryScoreClipboard clipboard;
+    ASSERT_GT(CopySelectionToClipboard(source.doc.GetHeader(), clipboard), 0);
+
+    MarkedScore target(2);
+    ScoreContext* context = target.Context();
+    ResetCursor(context, 0);
+    // The new score part goes first; the score's own becomes the second.
+    ASSERT_NE(InsertScorePart(target.doc.GetHeader(), context, 0, "Second", "S"), 0);
+    ResetCursor(context, 0);
+    ASSERT_EQ(GetScorePartCount(context), 2);
+    const auto selectSystem = [&](int cursor, int system) {
+        ResetCursor(context, cursor);
+        return SelectScorePart(context, cursor, 1) && SelectPage(context, cursor, 0) &&
+               SelectSystem(context, cursor, system) && SelectStave(context, cursor, 0);
+    };
+    // Its systems' stave bytes and their count.
+    const auto contents = [&] {
+        std::vector<std::uint8_t> bytes;
+        for (int system = 0; selectSystem(kMarkWalk, system); ++system) {
+            const std::uint8_t* stream = GetObjectStream(context, kMarkWalk);
+            const int last = GetStaveHeader(context, kMarkWalk)->m_nLastObject;
+            bytes.insert(bytes.end(), stream, stream + last + stream[last + 4]);
+            bytes.push_back(0xFF);
+        }
+        ResetCursor(context, kMarkWalk);
+        return bytes;
+    };
+    ASSERT_TRUE(selectSystem(kMarkWalk, 0));
+    auto& name = context->m_aCursors[kMarkWalk].m_pScorePart->m_aParts[0].m_szName;
+    std::strncpy(name, "Other", sizeof name);
+    const std::vector<std::uint8_t> before = contents();
+    ASSERT_TRUE(selectSystem(kMarkWalk, 1));
+    const SRect system = *GetSystemRect(context, kMarkWalk);
+    const SPoint point{static_cast<std::int16_t>(system.left + 100),
+                       static_cast<std::int16_t>(system.bottom - 10)};
+    ASSERT_TRUE(selectSystem(0, 0));
+    ResetCursor(context, kMarkWalk);
+
+    ScriptedMessageBox box;
+    EXPECT_EQ(PasteFromClipboard(target.doc, clipboard, &point, false), kDeletedNothing);
+    ASSERT_FALSE(box.Calls().empty());
+    EXPECT_EQ(box.Calls().back().textId, IDS_MASTERS_DIFFER);
+    EXPECT_EQ(contents(), before);
 }

@@ -8,6 +8,7 @@
 #include "editops/note_insertion.h"
 #include "editops/score_clipboard.h"
 #include "editops/score_clipboard_copy.h"
+#include "editops/span_markings.h"
 #include "editops/staff_paste.h"
 #include "editops/stave_symbols.h"
 #include "editops/tie_pairs.h"
@@ -21,8 +22,8 @@
 #include "store/records/span_records.h"
 #include "store/score_access.h"
 #include "store/score_cursor.h"
-#include "store/stem_walks.h"
 #include "store/stave_block.h"
+#include "store/stem_walks.h"
 #include "store/undo_journal.h"
 #include "support/recording_midi_link.h"
 #include "transposition/staff_paste_hooks.h"
@@ -34,6 +35,7 @@
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -155,7 +157,8 @@ struct PasteTarget {
             if (GetObjectType(record) == OT_VRTE) {
                 CChordCursor cursor(doc.GetScore(), kPasteWalk, at);
                 const char* lyric = cursor.GetLyric();
-                chords.push_back({ChordView(record).m_Header.m_rcBox.left, {},
+                chords.push_back({ChordView(record).m_Header.m_rcBox.left,
+                                  {},
                                   lyric != nullptr ? CFormattedText(lyric).GetLine(0) : ""});
             } else if (GetObjectType(record) == OT_NOTE && !chords.empty()) {
                 chords.back().heads.push_back(NoteView(record).m_bPosition);
@@ -203,8 +206,7 @@ CMemoryScoreClipboard copyMarked(PasteTarget& source)
 struct PasteFixture : ::testing::Test {
     RecordingMidiLink link;
     const StaffPasteHooks hooks = MakeStaffPasteHooks();
-    platform::CServiceSlot<const StaffPasteHooks*>::CScope installed{StaffPasteHooksSlot(),
-                                                                     &hooks};
+    platform::CServiceSlot<const StaffPasteHooks*>::CScope installed{StaffPasteHooksSlot(), &hooks};
 };
 
 using StaffPaste = PasteFixture;
@@ -369,7 +371,6 @@ TEST_F(StaffPaste, ReplaceClearsWhatLiesUnderBothEndsIncluded)
     }
 }
 
-
 namespace
 {
 
@@ -446,4 +447,182 @@ TEST_F(StaffPaste, APastedTieNeverSharesAnIdWithAnotherTie)
     ASSERT_TRUE(target.Select(0, 0));
     EXPECT_EQ(RemoveTiePair(target.Context(), pasted), 1);
     EXPECT_EQ(tieIds(target), (std::vector<int>{alone[0], alone[0]})) << "the other tie stays";
+}
+
+namespace
+{
+
+// Marks the chords (with their stems and marks) from the `from`th to the
+// `to`th, both included, and the stave.
+void markChordsBetween(PasteTarget& score, int from, int to)
+{
+    ASSERT_TRUE(score.Select(kPasteWalk, 0));
+    int chord = -1;
+    ForEachStaveRecord(*score.doc.GetScore(), kPasteWalk, [&](int, std::uint8_t* record) {
+        const int type = GetObjectType(record);
+        chord += type == OT_VRTE;
+        if (chord >= from && chord <= to && (type == OT_VRTE || type == OT_STEM || type == OT_DYNS))
+            RecordHeaderOf(record).m_bFlags |= kObjSelected;
+        return true;
+    });
+    GetStaveHeader(score.Context(), kPasteWalk)->m_abKept[0] |= kNodeSelected;
+    ResetCursor(score.Context(), kPasteWalk);
+}
+
+// What must hold of a stave after any paste: every chord has a head and at
+// most four stems, and every tie start has its end under the same id.
+void expectWholeStave(PasteTarget& score)
+{
+    ASSERT_TRUE(score.Select(kPasteWalk, 0));
+    std::vector<int> stems;
+    std::vector<int> heads;
+    std::vector<int> starts;
+    std::vector<int> ends;
+    ForEachStaveRecord(*score.doc.GetScore(), kPasteWalk, [&](int, const std::uint8_t* record) {
+        switch (GetObjectType(record)) {
+        case OT_VRTE:
+            stems.push_back(0);
+            heads.push_back(0);
+            break;
+        case OT_STEM:
+            if (!stems.empty())
+                ++stems.back();
+            break;
+        case OT_NOTE:
+            if (!heads.empty())
+                ++heads.back();
+            break;
+        case OT_TIEB:
+            starts.push_back(CurveView(record).m_wId);
+            break;
+        case OT_TIE_END:
+            ends.push_back(CurveView(record).m_wId);
+            break;
+        default:
+            break;
+        }
+        return true;
+    });
+    ResetCursor(score.Context(), kPasteWalk);
+    for (std::size_t n = 0; n < stems.size(); ++n) {
+        EXPECT_GE(heads[n], 1) << "chord " << n;
+        EXPECT_LE(stems[n], 4) << "chord " << n;
+    }
+    std::sort(starts.begin(), starts.end());
+    std::sort(ends.begin(), ends.end());
+    EXPECT_EQ(starts, ends) << "every tie start has its end";
+}
+
+} // namespace
+
+// Seeded rounds: a random range of a stave of random chords (its first two
+// tied) pasted at a random point of another stave of random chords. The
+// stave stays whole and one Undo gives its bytes back.
+TEST_F(StaffPaste, RandomRangesPastedKeepTheStaveWholeAndUndoGivesItBack)
+{
+    for (unsigned seed = 1; seed <= 40; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::mt19937 random(seed);
+        const auto draw = [&](int low, int high) {
+            return std::uniform_int_distribution<int>(low, high)(random);
+        };
+        // Chords 100 units apart from x 300, some of two notes; the first
+        // two of one pitch, so that a tie joins them.
+        const auto fill = [&](PasteTarget& score, int chords) {
+            const int first = kPasteSecondLine + draw(-4, 4);
+            for (int n = 0; n < chords; ++n) {
+                const int x = 300 + 100 * n;
+                score.AddNote(0, x, n < 2 ? first : kPasteSecondLine + draw(-5, 5));
+                if (n >= 2 && draw(0, 2) == 0)
+                    score.AddNote(0, x, kPasteSecondLine + draw(-5, 5));
+            }
+        };
+        PasteTarget source;
+        const int chords = draw(3, 8);
+        fill(source, chords);
+        tieFirstNote(source);
+        const int from = draw(0, chords - 1);
+        markChordsBetween(source, from, draw(from, chords - 1));
+        const CMemoryScoreClipboard clipboard = copyMarked(source);
+
+        PasteTarget target;
+        fill(target, draw(0, 6));
+        expectWholeStave(target);
+        target.Baseline();
+        const std::vector<std::uint8_t> before = target.StaveBytes(0);
+        const SPoint click = target.Point(0, 300 + 50 * draw(0, 24), kPasteSecondLine);
+        ASSERT_EQ(target.Paste(clipboard, click, draw(0, 1) == 1), kDeletedStaffContent);
+        expectWholeStave(target);
+
+        ScoreContext* active = nullptr;
+        ASSERT_NE(Undo(target.doc.GetHeader(), &active), 0);
+        target.doc.GetScore()->AttachContext(active);
+        EXPECT_EQ(target.StaveBytes(0), before);
+        EXPECT_EQ(CanUndo(target.doc.GetHeader()), 0) << "the paste was one step";
+    }
+}
+
+// Into a stave twice as high as the copied one every y offset doubles: a
+// trill 100 units over the stave comes out 200 units over it, while the
+// notes keep their staff positions.
+TEST_F(StaffPaste, IntoAStaveTwiceAsHighEveryOffsetDoubles)
+{
+    // The marking type of a trill.
+    constexpr int kTrillType = 21;
+    PasteTarget source;
+    source.AddNote(0, 400, kPasteSecondLine + 5);
+    source.AddNote(0, 600, kPasteSecondLine - 3);
+    const SRect sourceStave = source.Stave(0);
+    ASSERT_TRUE(source.Select(0, 0));
+    const auto over = static_cast<std::int16_t>(sourceStave.top - 100);
+    ASSERT_GE(AddMarking(source.Context(),
+                         SRect{static_cast<std::int16_t>(sourceStave.left + 380), over,
+                               static_cast<std::int16_t>(sourceStave.left + 620),
+                               static_cast<std::int16_t>(over + 40)},
+                         kTrillType, 1, false, false, false),
+              0);
+    ResetCursor(source.Context(), 0);
+    source.MarkChords(0);
+    ASSERT_TRUE(source.Select(kPasteWalk, 0));
+    ForEachStaveRecord(*source.doc.GetScore(), kPasteWalk, [](int, std::uint8_t* record) {
+        if (GetObjectType(record) == OT_TRIL || GetObjectType(record) == OT_TRIL_END)
+            RecordHeaderOf(record).m_bFlags |= kObjSelected;
+        return true;
+    });
+    ResetCursor(source.Context(), kPasteWalk);
+    const CMemoryScoreClipboard clipboard = copyMarked(source);
+    const std::vector<PasteTarget::Chord> copied = source.Chords(0);
+    ASSERT_EQ(copied.size(), 2u);
+    // The trill's box, kept from the stave's top.
+    const auto trillBox = [](PasteTarget& score) {
+        EXPECT_TRUE(score.Select(kPasteWalk, 0));
+        SRect box{};
+        ForEachStaveRecord(*score.doc.GetScore(), kPasteWalk, [&](int, const std::uint8_t* record) {
+            if (GetObjectType(record) != OT_TRIL)
+                return true;
+            box = LineView(record).m_Header.m_rcBox;
+            return false;
+        });
+        ResetCursor(score.Context(), kPasteWalk);
+        return box;
+    };
+    const SRect copiedTrill = trillBox(source);
+    ASSERT_LT(copiedTrill.top, 0) << "over the stave";
+
+    PasteTarget target;
+    ASSERT_TRUE(target.Select(kPasteWalk, 0));
+    SRect& stave = *GetStaveRect(target.Context(), kPasteWalk);
+    stave.top =
+        static_cast<std::int16_t>(stave.bottom - 2 * (sourceStave.bottom - sourceStave.top));
+    ResetCursor(target.Context(), kPasteWalk);
+    const SPoint click = target.Point(0, 600, kPasteSecondLine);
+    ASSERT_EQ(target.Paste(clipboard, click), kDeletedStaffContent);
+
+    const std::vector<PasteTarget::Chord> pasted = target.Chords(0);
+    ASSERT_EQ(pasted.size(), 2u);
+    EXPECT_EQ(pasted[0].heads, copied[0].heads);
+    EXPECT_EQ(pasted[1].heads, copied[1].heads);
+    const SRect trill = trillBox(target);
+    EXPECT_NEAR(trill.top, 2 * copiedTrill.top, 1);
+    EXPECT_NEAR(trill.bottom, 2 * copiedTrill.bottom, 1);
 }
