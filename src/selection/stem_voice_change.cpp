@@ -8,6 +8,7 @@
 #include "store/chord_group.h"
 #include "store/midi_link.h"
 #include "store/records/chord_records.h"
+#include "store/records/record_view.h"
 #include "store/score_access.h"
 #include "store/score_cursor.h"
 #include "store/score_host.h"
@@ -54,7 +55,8 @@ void carryTies(IScoreHost& score, const StemOfChord& stem)
         const std::uint8_t* record = StaveBytes(score, kVoiceRow, at);
         if (record == nullptr || RecordSizeOf(record) < 8)
             return;
-        if (HasTag(record, "tieb") && RecordSizeOf(record) >= 22 && ReadInt16(record, 20) != voice)
+        if (HasTag(record, "tieb") && RecordSizeOf(record) >= static_cast<int>(sizeof(CurveRecord)) &&
+            CurveView(record).m_nVoice != voice)
             SetMarkingValue(score, at, kTieMarking, voice);
         at += RecordSizeOf(record);
     }

@@ -109,7 +109,7 @@ protected:
 // The records of the first page of the saved score `path`, by tag.
 std::map<std::string, int> RecognisedRecordCounts(const std::string& path)
 {
-    std::map<std::string, int> counts{{"vrte", 0}, {"not~", 0}, {"beam", 0}, {"guch", 0}};
+    std::map<std::string, int> counts{{"vrte", 0}, {"not~", 0}, {"beam", 0}, {"bea~", 0}, {"guch", 0}};
     CEMFDoc doc;
     EXPECT_TRUE(doc.OnOpenDocument(path));
     if (doc.GetScore() == nullptr)
@@ -260,10 +260,12 @@ TEST_F(RecognizeWindow, ARecognisedPageHasNotes)
     Quit(*m_pRunning);
 
     const std::map<std::string, int> counts = RecognisedRecordCounts(saved);
-    // The page holds 415 heads, most of them beamed.
+    // The page holds 415 heads, most of them beamed: a beam group keeps a
+    // "beam" on its first stem and a "bea~" on each further one.
     EXPECT_GT(counts.at("vrte"), 100) << "the page's chords";
     EXPECT_GT(counts.at("not~"), 300) << "their heads";
-    EXPECT_GT(counts.at("beam"), 100) << "their beams";
+    EXPECT_GT(counts.at("beam"), 50) << "their beam groups";
+    EXPECT_GT(counts.at("beam") + counts.at("bea~"), 200) << "their beamed stems";
 }
 
 // The guitar chord diagrams engraved over a page's staves come back as the
