@@ -355,23 +355,19 @@ TEST_F(ScoreToMidi, EachNoteNamesTheSystemAndChordItPlays)
 
     // Each system's notes in time order, with the key and offset they carry.
     std::vector<std::vector<std::pair<int, int>>> played(3);
-    CMidiSequence& song = m_pDoc->GetSequence();
-    for (int slot = 0; slot < song.GetTrackArraySize(); ++slot) {
-        CMidiTrack* track = song.GetTrackBySlot(slot);
-        if (track == nullptr)
-            continue;
-        const CEventList& list = track->GetEvents();
-        std::uint16_t h = list.GetHead();
-        while (auto* event = static_cast<CMidiEvent*>(list.Step(h, true))) {
-            if (!event->IsNoteOn())
-                continue;
-            ASSERT_NE(event->GetParent(), nullptr);
-            const std::int32_t onset = event->GetAbsoluteTime();
-            const int system = onset < 384 ? 0 : onset < 3 * 384 ? 1 : 2;
-            played[static_cast<std::size_t>(system)].emplace_back(
-                event->GetParent()->GetKeySystem(), event->GetBar());
-        }
-    }
+    bool parented = true;
+    ForEachEvent([&](int /*slot*/, CMidiEvent* event) {
+        if (!event->IsNoteOn())
+            return;
+        parented = parented && event->GetParent() != nullptr;
+        if (event->GetParent() == nullptr)
+            return;
+        const std::int32_t onset = event->GetAbsoluteTime();
+        const int system = onset < 384 ? 0 : onset < 3 * 384 ? 1 : 2;
+        played[static_cast<std::size_t>(system)].emplace_back(event->GetParent()->GetKeySystem(),
+                                                              event->GetBar());
+    });
+    ASSERT_TRUE(parented) << "a note without its measure";
     for (int system = 0; system < 3; ++system) {
         SCOPED_TRACE(system);
         const auto& notes = played[static_cast<std::size_t>(system)];
