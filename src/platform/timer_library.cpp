@@ -325,6 +325,10 @@ int CTimerLibrary::StopTimer()
         m_nAnchorTick = TickAt(now);
         m_tAnchor = now;
         m_bRunning = false;
+        // What played before the stop is not reported after it: the
+        // program clears the played notes when the music stops.
+        if (CTimerRing* ring = Ring(m_hRing))
+            ring->DropHeld();
         return 1;
     });
 }

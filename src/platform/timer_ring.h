@@ -95,7 +95,7 @@ public:
     void HoldTaken(const TakenMessage& message);
     // Takes the oldest held message out; false when none is held.
     bool TakeHeld(TakenMessage& message);
-    int HeldCount() const { return m_nHeldCount; }
+    void DropHeld() { m_nHeldCount = 0; }
 
 private:
     std::array<TakenMessage, kHeldTaken> m_aHeld{};

@@ -236,20 +236,23 @@ TEST_F(TimerClockTest, OneMessageWaitsPerArm)
 
 // A note that ends where the next starts: both records play in one pass,
 // and the start, held while the end's message waits, is still reported. Of
-// more records than the ring holds back, the newest are kept.
+// more records than the ring holds back, the newest are kept; a stop drops
+// them.
 TEST_F(TimerClockTest, RecordsPlayedWhileTheTakenArmIsHeldAreReportedInTurn)
 {
     struct Row {
         const char* name;
         int records;
+        bool stopped;  // the clock stops before the arm is freed
         std::vector<std::int32_t> reported;
     };
     std::vector<std::int32_t> newest{0x01000001};
     for (int i = 70 - platform::CTimerRing::kHeldTaken + 1; i <= 70; ++i)
         newest.push_back(0x01000000 + i);
     const Row rows[] = {
-        {"an end and a start at one tick", 2, {0x01000001, 0x01000002}},
-        {"seventy at one tick: the first and the newest 64", 70, newest},
+        {"an end and a start at one tick", 2, false, {0x01000001, 0x01000002}},
+        {"seventy at one tick: the first and the newest 64", 70, false, newest},
+        {"a stop drops what was held", 2, true, {0x01000001}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -261,6 +264,8 @@ TEST_F(TimerClockTest, RecordsPlayedWhileTheTakenArmIsHeldAreReportedInTurn)
         std::vector<std::int32_t> reported;
         for (const PostedMessage& message : Posted(platform::kTimerTaken))
             reported.push_back(message.lParam);
+        if (row.stopped)
+            Library().StopTimer();
         for (int free = 0; free <= platform::CTimerRing::kHeldTaken; ++free) {
             Library().SetPending_WM_TAKENEVENT(ring, 0);
             Settle();
