@@ -183,10 +183,15 @@ void CTimerLibrary::Play(const RingRecord& record, CTimerRing& ring, std::int64_
         PostChannelValue(message, at);
     }
 
-    if (key != -1 && !ring.m_bTakenPending && m_pWindow != nullptr) {
-        ring.m_bTakenPending = true;
-        Post(kTimerTaken, midi ? 0 : message, key);
+    if (key == -1 || m_pWindow == nullptr)
+        return;
+    const CTimerRing::TakenMessage taken{midi ? 0 : message, key};
+    if (ring.m_bTakenPending) {
+        ring.HoldTaken(taken);
+        return;
     }
+    ring.m_bTakenPending = true;
+    Post(kTimerTaken, taken.wParam, taken.nKey);
 }
 
 void CTimerLibrary::Post(std::uint32_t message, std::uint32_t wParam, std::int32_t lParam)
@@ -320,6 +325,10 @@ int CTimerLibrary::StopTimer()
         m_nAnchorTick = TickAt(now);
         m_tAnchor = now;
         m_bRunning = false;
+        // What played before the stop is not reported after it: the
+        // program clears the played notes when the music stops.
+        if (CTimerRing* ring = Ring(m_hRing))
+            ring->DropHeld();
         return 1;
     });
 }
@@ -632,6 +641,12 @@ int CTimerLibrary::SetPending_WM_TAKENEVENT(std::uint32_t ring, int pending)
         if (r == nullptr)
             return 0;
         r->m_bTakenPending = pending != 0;
+        // A record played while the arm was held is reported now.
+        CTimerRing::TakenMessage held;
+        if (!r->m_bTakenPending && m_pWindow != nullptr && r->TakeHeld(held)) {
+            r->m_bTakenPending = true;
+            Post(kTimerTaken, held.wParam, held.nKey);
+        }
         return 1;
     });
 }

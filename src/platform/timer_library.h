@@ -25,9 +25,11 @@
 //   0x506 at every clock step (the start's period) while its arm is free:
 //         wParam 0, lParam the song position.
 //   0x507 after a record whose key (forward or backward, as the ring plays)
-//         is not -1, while the taken arm is free: wParam the record's
-//         message when it is no MIDI message (a lyric's verse), else 0;
-//         lParam the key.
+//         is not -1: wParam the record's message when it is no MIDI message
+//         (a lyric's verse), else 0; lParam the key. Posted while the taken
+//         arm is free; a record played while it is held waits in the ring
+//         (the last 64) and is posted when the program frees the arm;
+//         stopping the clock drops those.
 //   0x508 when the ring falls to a quarter of its capacity, or is empty,
 //         while the taken arm is free.
 //   0x50B after a tempo record (wParam 0x100, lParam microseconds per

@@ -37,4 +37,24 @@ bool CTimerRing::Take(RingRecord& record)
     return true;
 }
 
+void CTimerRing::HoldTaken(const TakenMessage& message)
+{
+    if (m_nHeldCount == kHeldTaken) {
+        m_nHeldFirst = (m_nHeldFirst + 1) % kHeldTaken;
+        --m_nHeldCount;
+    }
+    m_aHeld[static_cast<std::size_t>((m_nHeldFirst + m_nHeldCount) % kHeldTaken)] = message;
+    ++m_nHeldCount;
+}
+
+bool CTimerRing::TakeHeld(TakenMessage& message)
+{
+    if (m_nHeldCount == 0)
+        return false;
+    message = m_aHeld[static_cast<std::size_t>(m_nHeldFirst)];
+    m_nHeldFirst = (m_nHeldFirst + 1) % kHeldTaken;
+    --m_nHeldCount;
+    return true;
+}
+
 } // namespace platform

@@ -22,8 +22,12 @@
 // out) up to its capacity, the record put last, the direction it plays in,
 // and the arms of the messages the library may post about it: a message
 // kind is posted only while its arm is free, and posting it takes the arm
-// until the program frees it again.
+// until the program frees it again. The played records whose keys came
+// while the taken arm was held wait in the ring, oldest first, to be posted
+// one by one as the program frees it: records of one tick play together, so
+// without them a note that starts where another ends would never be shown.
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -80,7 +84,23 @@ public:
     // report until it is empty).
     bool m_bLowReported = true;
 
+    // A played record's taken message: wParam and key.
+    struct TakenMessage {
+        std::uint32_t wParam = 0;
+        std::int32_t nKey = -1;
+    };
+    // The taken messages held back: kHeldTaken at most; when full, the
+    // oldest gives way, so that what sounds now is shown.
+    static constexpr int kHeldTaken = 64;
+    void HoldTaken(const TakenMessage& message);
+    // Takes the oldest held message out; false when none is held.
+    bool TakeHeld(TakenMessage& message);
+    void DropHeld() { m_nHeldCount = 0; }
+
 private:
+    std::array<TakenMessage, kHeldTaken> m_aHeld{};
+    int m_nHeldFirst = 0;
+    int m_nHeldCount = 0;
     std::vector<RingRecord> m_aRecords;
     int m_nFirst = 0;
     int m_nCount = 0;

@@ -153,6 +153,12 @@ TEST_F(LyricsWindow, PlayingShowsMagentaStemsAndTypedLyricsAreSaved)
         return magentaIn(shot, shownPage, shell) > 0;
     });
     EXPECT_GT(magentaIn(playing, shownPage, shell), 0) << "no magenta stem: " << playing;
+    // The music starts on the first system, and so does the magenta: a note
+    // that starts where another ends is shown too.
+    const ShotRect firstSystem{page.X(firstStave.left), page.Y(firstStave.top) - 10,
+                               page.X(firstStave.right) - page.X(firstStave.left),
+                               page.Y(firstStave.bottom) - page.Y(firstStave.top) + 20};
+    EXPECT_GT(magentaIn(playing, firstSystem, shell), 0) << "not on the first system: " << playing;
 
     // Playback > Stop (the menu opens on Play-Pause): no magenta remains.
     ASSERT_TRUE(Focus(main));

@@ -217,7 +217,13 @@ TEST_F(TimerClockTest, OneMessageWaitsPerArm)
     EXPECT_EQ(Library().IsPending_WM_PERIOD(ring), 1);
     EXPECT_EQ(Output(0).Messages().size(), 5u);
 
-    // Freed, the taken arm reports the empty ring once.
+    // Each time the taken arm is freed, the next record played while it
+    // was held is reported, oldest first; then the empty ring.
+    for (int i = 2; i <= 5; ++i) {
+        Library().SetPending_WM_TAKENEVENT(ring, 0);
+        Settle();
+        EXPECT_EQ(Posted(), (std::vector<PostedMessage>{{platform::kTimerTaken, 0, 0x01000000 + i}}));
+    }
     Library().SetPending_WM_TAKENEVENT(ring, 0);
     Settle();
     EXPECT_EQ(Posted(), (std::vector<PostedMessage>{{platform::kTimerRingLow, 0, 0}}));
@@ -226,6 +232,51 @@ TEST_F(TimerClockTest, OneMessageWaitsPerArm)
     Library().SetPending_WM_PERIOD(ring, 0);
     Settle();
     EXPECT_EQ(Posted(), (std::vector<PostedMessage>{{platform::kTimerPosition, 0, 6}}));
+}
+
+// A note that ends where the next starts: both records play in one pass,
+// and the start, held while the end's message waits, is still reported. Of
+// more records than the ring holds back, the newest are kept; a stop drops
+// them.
+TEST_F(TimerClockTest, RecordsPlayedWhileTheTakenArmIsHeldAreReportedInTurn)
+{
+    struct Row {
+        const char* name;
+        int records;
+        bool stopped;  // the clock stops before the arm is freed
+        std::vector<std::int32_t> reported;
+    };
+    std::vector<std::int32_t> newest{0x01000001};
+    for (int i = 70 - platform::CTimerRing::kHeldTaken + 1; i <= 70; ++i)
+        newest.push_back(0x01000000 + i);
+    const Row rows[] = {
+        {"an end and a start at one tick", 2, false, {0x01000001, 0x01000002}},
+        {"seventy at one tick: the first and the newest 64", 70, false, newest},
+        {"a stop drops what was held", 2, true, {0x01000001}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::uint32_t ring = NewRing();
+        for (int i = 1; i <= row.records; ++i)
+            Put(ring, 1, i % 2 == 1 ? NoteOff(0, 0, 60) : NoteOn(0, 0, 60), 0x01000000 + i);
+        Start(ring);
+        Settle();
+        std::vector<std::int32_t> reported;
+        for (const PostedMessage& message : Posted(platform::kTimerTaken))
+            reported.push_back(message.lParam);
+        if (row.stopped)
+            Library().StopTimer();
+        for (int free = 0; free <= platform::CTimerRing::kHeldTaken; ++free) {
+            Library().SetPending_WM_TAKENEVENT(ring, 0);
+            Settle();
+            for (const PostedMessage& message : Posted(platform::kTimerTaken))
+                reported.push_back(message.lParam);
+        }
+        EXPECT_EQ(reported, row.reported);
+        Library().StopTimer();
+        Library().FreeCircularBuffer(ring);
+        Posted();
+    }
 }
 
 TEST_F(TimerClockTest, TakenMessageCarriesWhatIsNoMidiMessage)

@@ -68,6 +68,20 @@ public:
     std::vector<SongNote> Notes()
     {
         std::vector<SongNote> notes;
+        ForEachEvent([&](int slot, CMidiEvent* event) {
+            // A note tied from the one before sounds as part of it.
+            if (event->IsNoteOn() && event->GetOffEvent() != nullptr && !event->IsTied())
+                notes.push_back({slot, event->GetAbsoluteTime(),
+                                 static_cast<const CChannelEvent*>(event)->GetData1(),
+                                 event->GetTiedDuration(*m_pDoc)});
+        });
+        std::sort(notes.begin(), notes.end());
+        return notes;
+    }
+    // Calls `visit` (slot, event) for every event of the song, track by
+    // track in list order.
+    template <typename Visit> void ForEachEvent(Visit visit)
+    {
         CMidiSequence& song = m_pDoc->GetSequence();
         for (int slot = 0; slot < song.GetTrackArraySize(); ++slot) {
             CMidiTrack* track = song.GetTrackBySlot(slot);
@@ -76,14 +90,8 @@ public:
             const CEventList& list = track->GetEvents();
             std::uint16_t h = list.GetHead();
             while (auto* event = static_cast<CMidiEvent*>(list.Step(h, true)))
-                // A note tied from the one before sounds as part of it.
-                if (event->IsNoteOn() && event->GetOffEvent() != nullptr && !event->IsTied())
-                    notes.push_back({slot, event->GetAbsoluteTime(),
-                                     static_cast<const CChannelEvent*>(event)->GetData1(),
-                                     event->GetTiedDuration(*m_pDoc)});
+                visit(slot, event);
         }
-        std::sort(notes.begin(), notes.end());
-        return notes;
     }
     // The ticks of the measure events of a staff's voice track.
     std::vector<std::int32_t> MeasureTicks(int staffId, int scorePart = 0)

@@ -526,3 +526,55 @@ TEST_F(ScoreToMidi, TempoControllerPointsGoIntoTheMidi)
     EXPECT_NE(std::find(refreshed.begin(), refreshed.end(), point), refreshed.end());
     EXPECT_EQ(std::find(refreshed.begin(), refreshed.end(), scoreTempo), refreshed.end());
 }
+
+// A played note is shown at its measure's position key and its own record
+// offset: every note of a system must name that system, and the offset of
+// one of that system's chords, or the score view lights a note elsewhere.
+TEST_F(ScoreToMidi, EachNoteNamesTheSystemAndChordItPlays)
+{
+    Shape({1, 1, 3, 1});
+    // The systems hold one, two and one measures, so that a key one system
+    // off would name a chord offset of another count of notes.
+    std::vector<std::vector<int>> chords(3);
+    const int measures[] = {1, 2, 1};
+    for (int system = 0; system < 3; ++system) {
+        StaveWriter writer = Stave(0, system, 0);
+        for (int m = 0; m < measures[system]; ++m) {
+            const std::vector<int> written = Quarters(writer, 100 + 200 * m, {130, 131, 132, 133});
+            chords[static_cast<std::size_t>(system)].insert(
+                chords[static_cast<std::size_t>(system)].end(), written.begin(), written.end());
+        }
+    }
+    ASSERT_EQ(RebuildMidi(C(), 0, 0), 1);
+
+    // Each system's notes in time order, with the key and offset they carry.
+    std::vector<std::vector<std::pair<int, int>>> played(3);
+    bool parented = true;
+    ForEachEvent([&](int /*slot*/, CMidiEvent* event) {
+        if (!event->IsNoteOn())
+            return;
+        parented = parented && event->GetParent() != nullptr;
+        if (event->GetParent() == nullptr)
+            return;
+        const std::int32_t onset = event->GetAbsoluteTime();
+        const int system = onset < 384 ? 0 : onset < 3 * 384 ? 1 : 2;
+        played[static_cast<std::size_t>(system)].emplace_back(event->GetParent()->GetKeySystem(),
+                                                              event->GetBar());
+    });
+    ASSERT_TRUE(parented) << "a note without its measure";
+    for (int system = 0; system < 3; ++system) {
+        SCOPED_TRACE(system);
+        const auto& notes = played[static_cast<std::size_t>(system)];
+        const auto& offsets = chords[static_cast<std::size_t>(system)];
+        ASSERT_EQ(notes.size(), offsets.size());
+        for (std::size_t n = 0; n < notes.size(); ++n) {
+            EXPECT_EQ(notes[n].first, system) << "note " << n;
+            // The note's record lies in its chord: after the chord's start,
+            // before the next chord's.
+            EXPECT_GT(notes[n].second, offsets[n]) << "note " << n;
+            if (n + 1 < offsets.size()) {
+                EXPECT_LT(notes[n].second, offsets[n + 1]) << "note " << n;
+            }
+        }
+    }
+}
