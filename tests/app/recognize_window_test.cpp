@@ -101,6 +101,25 @@ protected:
         }
     }
 
+    // Recognises `page` into `saved`, shows the score below its scan (View >
+    // Zoom Window's "n"), takes the screenshot `shot` once the scan's paper
+    // shows, and quits the program.
+    void recogniseAndShowBelowTheScan(const std::string& page, const std::string& saved,
+                                      const std::string& shot)
+    {
+        ASSERT_NO_FATAL_FAILURE(recogniseAndSave(page, saved));
+        const std::string main = WaitForMainWindow();
+        ASSERT_TRUE(Focus(main));
+        ASSERT_TRUE(KeyOpeningAWindow("alt+v")) << "no menu after alt+v";
+        ASSERT_TRUE(KeyOpeningAWindow("z")) << "no menu after z";
+        Shell("xdotool key n");
+        const ShotRect scanPaper{120, 80, 400, 14};
+        ScreenshotShowing(shot, [&](const std::string& shown) {
+            return PaperOf(shown, scanPaper).blue < kScanPaperBlue;
+        });
+        Quit(*m_pRunning);
+    }
+
     const VirtualDisplay m_Display;
     std::unique_ptr<CProgramProcess> m_pRunning;
     std::string m_strDialog;
@@ -247,17 +266,7 @@ TEST_F(RecognizeWindow, ARecognisedPageHasNotes)
 {
     const std::string page = std::string(ORVANTA_RECOGNITION_DATA) + "/piano-1.tif";
     const std::string saved = PathOf("notes.vov");
-    ASSERT_NO_FATAL_FAILURE(recogniseAndSave(page, saved));
-    const std::string main = WaitForMainWindow();
-    ASSERT_TRUE(Focus(main));
-    ASSERT_TRUE(KeyOpeningAWindow("alt+v")) << "no menu after alt+v";
-    ASSERT_TRUE(KeyOpeningAWindow("z")) << "no menu after z";
-    Shell("xdotool key n");
-    const ShotRect scanPaper{120, 80, 400, 14};
-    ScreenshotShowing("recognised_notes.png", [&](const std::string& shot) {
-        return PaperOf(shot, scanPaper).blue < kScanPaperBlue;
-    });
-    Quit(*m_pRunning);
+    ASSERT_NO_FATAL_FAILURE(recogniseAndShowBelowTheScan(page, saved, "recognised_notes.png"));
 
     const std::map<std::string, int> counts = RecognisedRecordCounts(saved);
     // The page holds 415 heads, most of them beamed: a beam group keeps a
@@ -275,16 +284,6 @@ TEST_F(RecognizeWindow, ARecognisedPageHasItsChordDiagrams)
 {
     const std::string page = std::string(ORVANTA_RECOGNITION_DATA) + "/chord_diagrams-1.tif";
     const std::string saved = PathOf("diagrams.vov");
-    ASSERT_NO_FATAL_FAILURE(recogniseAndSave(page, saved));
-    const std::string main = WaitForMainWindow();
-    ASSERT_TRUE(Focus(main));
-    ASSERT_TRUE(KeyOpeningAWindow("alt+v")) << "no menu after alt+v";
-    ASSERT_TRUE(KeyOpeningAWindow("z")) << "no menu after z";
-    Shell("xdotool key n");
-    const ShotRect scanPaper{120, 80, 400, 14};
-    ScreenshotShowing("recognised_chord_diagrams.png", [&](const std::string& shot) {
-        return PaperOf(shot, scanPaper).blue < kScanPaperBlue;
-    });
-    Quit(*m_pRunning);
+    ASSERT_NO_FATAL_FAILURE(recogniseAndShowBelowTheScan(page, saved, "recognised_chord_diagrams.png"));
     EXPECT_EQ(RecognisedRecordCounts(saved).at("guch"), 8);
 }

@@ -489,15 +489,30 @@ TEST_F(ViewEditingWindow, NotesEnteredWithTheMouseAreBeamedTurnedAndSaved)
               " mouseup 1");
     };
 
+    // The notes of columns first..last drawn: a loaded machine handles the
+    // clicks well after they were made, and a key typed before then went
+    // astray, so the keys wait for the screen to show the notes.
+    const auto waitForNotes = [&](const std::string& file, int first, int last) {
+        const ShotRect columns{page.X(noteX(first) - step / 3), page.Y(stave.top - height),
+                               (noteX(last) - noteX(first) + step * 2 / 3) / kPageUnitsPerPixel,
+                               (2 * height + height / 2) / kPageUnitsPerPixel};
+        const int empty = InkIn(page.shot, columns);
+        constexpr int kNoteInk = 20; // pixels a quarter's head and stem add at least
+        ScreenshotShowing(file, [&](const std::string& shot) {
+            return InkIn(shot, columns) >= empty + kNoteInk * (last - first + 1);
+        });
+    };
+
     // Insert mode; quarters at C4, D4, E4 and F4 of the treble staff, then
     // four eighths on G4 (stems up).
     keys("c 3");
     for (int n = 0; n < 4; ++n)
         click(noteX(n), 126 + n);
+    waitForNotes("note_entry_quarters.png", 0, 3);
     keys("4");
     for (int n = 4; n < 8; ++n)
         click(noteX(n), 130);
-    Screenshot("note_entry_entered.png");
+    waitForNotes("note_entry_entered.png", 4, 7);
     keys("o");
     band();
     keys("b");
