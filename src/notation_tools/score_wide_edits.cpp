@@ -131,10 +131,9 @@ StemDuration GetStemDuration(CScore& score, int row, int stem, int measureNum, i
         if (at <= stem)
             return true;
         // The stem's own heads and the beams after it are passed over.
-        const char* tag = RecordHeaderOf(next).m_szTag;
-        if (TagValueOf(next) == kTagNote || (tag[0] == 'b' && tag[1] == 'e' && tag[2] == 'a'))
-            return true;
         const std::uint32_t value = TagValueOf(next);
+        if (value == kTagNote || value == ObjTag("beam") || value == ObjTag("bea~"))
+            return true;
         int first = 0;
         int second = 0;
         if (value == ObjTag("tupl")) {
