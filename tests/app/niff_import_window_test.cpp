@@ -55,6 +55,9 @@ constexpr int kPageLeft = 95;
 constexpr int kPageRight = 685;
 // The four staves of the test's page draw at least this many pixels.
 constexpr int kStavesPainted = 5000;
+// A page area with more ink than this (a quarter of it) is not the white page
+// yet: the workspace's grey or a closing chooser still covers it.
+constexpr int kMostPageInk = (kPageRight - kPageLeft) * (kBottom - kTop) / 4;
 
 // The pixels drawn on the page.
 int pageInk(const std::string& shot)
@@ -132,8 +135,14 @@ TEST_F(NiffImportWindow, AFileWithNotesShowsThemOverItsStaves)
             << "no score window painted after File > Import";
         const std::string shot = ScreenshotShowing(
             std::string("niff_import_") + files[f] + ".png",
-            [&](const std::string& taken) { return pageInk(taken) >= kStavesPainted; });
+            [&](const std::string& taken) {
+                const int painted = pageInk(taken);
+                // The notes' page waits for more ink than the bare staves had.
+                const int least = f == 0 ? kStavesPainted : ink[0] + ink[0] / 10 + 1;
+                return painted >= least && painted <= kMostPageInk;
+            });
         ink[f] = pageInk(shot);
+        ASSERT_LE(ink[f], kMostPageInk) << "the page was never painted white: " << shot;
         running->Signal(SIGKILL);
         running->WaitForExit(kProgramExitTimeout);
     }
