@@ -18,7 +18,6 @@
 #include "store/vov_object.h"
 #include "vovdoc/score_object.h"
 
-#include <algorithm>
 #include <cstring>
 
 using namespace tool_edit;
@@ -46,12 +45,6 @@ constexpr int kSlurAbove = -1;
 // any other give a crescendo).
 constexpr int kCrescendo = 1;
 constexpr int kDecrescendo = 2;
-
-LRect normalised(const LRect& drag)
-{
-    return {std::min(drag.left, drag.right), std::min(drag.top, drag.bottom),
-            std::max(drag.left, drag.right), std::max(drag.top, drag.bottom)};
-}
 
 bool draggedDownward(const LRect& drag)
 {
@@ -197,7 +190,7 @@ void giveHairpinVelocities(CScore& score, int pair, int subtype)
 
 int insertHairpin(CScore& score, int subtype, const LRect& drag, bool markKey)
 {
-    const int pair = AddMarking(score.GetContext(), ToSRect(normalised(drag)), kHairpinType,
+    const int pair = AddMarking(score.GetContext(), ToSRect(NormalizedRect(drag)), kHairpinType,
                                 subtype, false, markKey, draggedDownward(drag));
     if (pair < 0 || !HasTag(StaveBytes(score, 0, startOf(pair)), "dyna"))
         return 0;
@@ -212,7 +205,7 @@ int insertHairpin(CScore& score, int subtype, const LRect& drag, bool markKey)
 
 int editHairpin(CScore& score, int subtype, const LRect& drag, bool markKey)
 {
-    const LRect rect = normalised(drag);
+    const LRect rect = NormalizedRect(drag);
     switch (ToolMode()) {
     case kModeInsert:
         return insertHairpin(score, subtype, drag, markKey);
@@ -288,7 +281,7 @@ int finishSlurShape(CScore& score)
 
 int editSlur(CScore& score, const LRect& drag, bool markKey)
 {
-    const SRect rect = ToSRect(normalised(drag));
+    const SRect rect = ToSRect(NormalizedRect(drag));
     const int direction = draggedDownward(drag) ? kSlurAbove : kSlurBelow;
     switch (ToolMode()) {
     case kModeInsert:
@@ -311,7 +304,7 @@ int editSlur(CScore& score, const LRect& drag, bool markKey)
 
 int OnTrillTool(CScore& score, const LRect& drag, bool markKey)
 {
-    return InStaveEdit(score, [&] { return editTrill(score, normalised(drag), markKey); });
+    return InStaveEdit(score, [&] { return editTrill(score, NormalizedRect(drag), markKey); });
 }
 
 int OnHairpinTool(CScore& score, int tool, const LRect& drag, bool markKey)

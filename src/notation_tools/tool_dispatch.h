@@ -12,7 +12,11 @@
 // 3 its system, 4 the whole view.
 // Every handler opens one undoable edit and commits it only when its result
 // is not 0. `rect` is in page units of the current score part; cursor 0 is
-// already on the stave under the point.
+// already on the stave under the point. A dragged rectangle comes as it was
+// dragged: left and top are the press, right and bottom the release, so its
+// edges may be out of order; the handlers that read the drag's direction
+// (arpeggio, tuplet, slur, hairpin, line symbols) take it from there, the
+// others order the edges where they need a box.
 
 #include "platform/rect.h"
 #include "platform/service_slot.h"

@@ -10,6 +10,7 @@
 #include "layout/symbol_placement.h"
 #include "notation_tools/tool_edit.h"
 #include "selection/shape_kinds.h"
+#include "store/lrect.h"
 #include "store/object_stream.h"
 #include "store/records/record_view.h"
 #include "store/records/span_records.h"
@@ -47,7 +48,10 @@ SRect shortRect(const LRect& rect)
 int insertTuplet(CScore& score, const TupletToolRatio& ratio, const LRect& rect)
 {
     ScoreContext* context = score.GetContext();
-    const int tuplet = InsertTupletOverRect(context, shortRect(rect), ratio.nCount, ratio.nNormal);
+    // The stems inside the rectangle, whichever way it was dragged; the
+    // direction only says where the bracket stands.
+    const int tuplet =
+        InsertTupletOverRect(context, shortRect(NormalizedRect(rect)), ratio.nCount, ratio.nNormal);
     if (tuplet < 0)
         return 0;
     auto* record = reinterpret_cast<TupletRecord*>(GetObjectStream(context, 0) + tuplet);
@@ -140,7 +144,8 @@ int ApplyTupletRect(CScore& score, int tool, const LRect& rect)
         return 0;
     CUndoableEdit edit(score, tool_edit::kStaveEdit);
     const int result = editTuplet(score, ratio, rect);
+    // A refused insert may have put parts in and taken them out again.
     if (result == 0)
-        edit.Cancel();
+        edit.Revert();
     return result;
 }

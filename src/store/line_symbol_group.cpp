@@ -104,7 +104,7 @@ int CLineSymbolGroup::GetSelectedStemsRect(LRect& rect, int& voice) const
         const std::uint8_t* stem = walker.GetObject();
         if ((RecordHeaderOf(stem).m_bFlags & kObjSelected) == 0)
             continue;
-        const LRect box = Normalised(ToLRect(reinterpret_cast<const VovObject*>(stem)->m_rcBox));
+        const LRect box = NormalizedRect(ToLRect(reinterpret_cast<const VovObject*>(stem)->m_rcBox));
         rect = {std::min(rect.left, box.left), std::min(rect.top, box.top),
                 std::max(rect.right, box.right), std::max(rect.bottom, box.bottom)};
         const int stemVoice = StemView(stem).m_bVoice & kStemVoiceBits;
@@ -131,7 +131,7 @@ int CLineSymbolGroup::Insert(std::uint32_t tag, int type, int extra, const LRect
         rect.left -= quarter;
         rect.right += quarter;
     }
-    rect = Normalised(rect);
+    rect = NormalizedRect(rect);
     if (!IsWideEnough(rect))
         return -1;
 
@@ -164,7 +164,7 @@ int CLineSymbolGroup::ChangeKind(std::uint32_t tag, const LRect& pageRect)
     // the new kind as it is; the end keeps its table value.
     const ExtenderLineRecord kept = ExtenderLineView(oldStart);
     const std::int16_t endValue = ExtenderPartView(oldEnd).m_nTableValue;
-    const LRect r = Normalised(pageRect);
+    const LRect r = NormalizedRect(pageRect);
 
     CStaveRecordEdit edit(score(), cursor());
     if (!edit.Remove({GetMemberPos(0), GetMemberPos(1)}))

@@ -16,3 +16,11 @@ inline SRect ToSRect(const LRect& r)
     return {static_cast<std::int16_t>(r.left), static_cast<std::int16_t>(r.top),
             static_cast<std::int16_t>(r.right), static_cast<std::int16_t>(r.bottom)};
 }
+
+// The rectangle with its edges in order: a rectangle dragged up or to the
+// left keeps its corners but loses its direction.
+inline LRect NormalizedRect(const LRect& r)
+{
+    return {r.left < r.right ? r.left : r.right, r.top < r.bottom ? r.top : r.bottom,
+            r.left < r.right ? r.right : r.left, r.top < r.bottom ? r.bottom : r.top};
+}

@@ -37,7 +37,7 @@ int CPedalGroup::Insert(const LRect& pageRect, int style)
 {
     if (m_aMembers.empty())
         return -1;
-    const LRect r = Normalised(pageRect);
+    const LRect r = NormalizedRect(pageRect);
     if (!IsWideEnough(r))
         return -1;
     CStaveRecordEdit edit(score(), cursor());
@@ -104,7 +104,7 @@ int CPedalGroup::MoveTo(const LRect& pageRect)
         distances.push_back(PedalPartView(part).m_nDx);
         offsets.push_back(GetMemberPos(i));
     }
-    const LRect r = Normalised(pageRect);
+    const LRect r = NormalizedRect(pageRect);
 
     CStaveRecordEdit edit(score(), cursor());
     if (!edit.Remove(offsets))

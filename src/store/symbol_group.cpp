@@ -102,12 +102,6 @@ std::uint32_t CSymbolGroup::partTag(const std::uint8_t* start) const
            static_cast<std::uint32_t>(static_cast<unsigned char>(Fields().m_cPartSuffix)) << 24;
 }
 
-LRect CSymbolGroup::Normalised(const LRect& rect)
-{
-    return {std::min(rect.left, rect.right), std::min(rect.top, rect.bottom),
-            std::max(rect.left, rect.right), std::max(rect.top, rect.bottom)};
-}
-
 // ---- Numbering and collection -----------------------------------------------------------
 
 int CSymbolGroup::Collect()

@@ -131,8 +131,6 @@ protected:
     int startCount(const std::uint8_t* start) const;
     // The tag of this group's parts for a start.
     std::uint32_t partTag(const std::uint8_t* start) const;
-    // A rectangle with left <= right and top <= bottom.
-    static LRect Normalised(const LRect& rect);
 
     std::vector<CObjCursor> m_aMembers;
 };

@@ -533,9 +533,13 @@ void CEMFView::releaseRectangle(int flags, const MousePoints& points)
     CScore& score = *m_Document.GetScore();
     const CScaleRatio& ratio = m_pPage->Ratio();
     const SPoint offset = points.pageOffset;
-    const LRect shown = NormalizedRect(m_tracker.Rect());
-    LRect rect{ratio.Unscale(shown.left - offset.x), ratio.Unscale(shown.top - offset.y),
-               ratio.Unscale(shown.right - offset.x), ratio.Unscale(shown.bottom - offset.y)};
+    // The tool gets the rectangle as it was dragged, from the press to the
+    // release: which way the drag went says which way an arpeggio's arrow
+    // points and on which side a tuplet, slur, hairpin or line stands.
+    const LRect dragged = m_tracker.Rect();
+    const LRect shown = NormalizedRect(dragged);
+    const LRect rect{ratio.Unscale(dragged.left - offset.x), ratio.Unscale(dragged.top - offset.y),
+                     ratio.Unscale(dragged.right - offset.x), ratio.Unscale(dragged.bottom - offset.y)};
     const CToolTable& tools = TheEditorState().Tools();
     if ((TheEditorState().ModeWord() & kModeChange) != 0 && tools.IsChecked(kTrillTool) &&
         tools.IsEnabled(kTrillTool)) {

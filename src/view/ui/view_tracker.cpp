@@ -1,17 +1,5 @@
 #include "view/ui/view_tracker.h"
 
-#include <utility>
-
-LRect NormalizedRect(const LRect& rect)
-{
-    LRect out = rect;
-    if (out.left > out.right)
-        std::swap(out.left, out.right);
-    if (out.top > out.bottom)
-        std::swap(out.top, out.bottom);
-    return out;
-}
-
 void CTracker::SetRect(const LRect& rect)
 {
     m_rect = rect;

@@ -10,7 +10,7 @@
 // inverting pen does. Qt's implicit grab of the pressed button stands for the
 // mouse capture of a drag.
 
-#include "platform/rect.h"
+#include "store/lrect.h"
 
 #include <cstdint>
 
@@ -95,6 +95,3 @@ private:
     int m_nKind = kTrackNone;
     std::uint32_t m_dwValue = 0;
 };
-
-// The rectangle with its edges in order.
-LRect NormalizedRect(const LRect& rect);
