@@ -282,6 +282,26 @@ struct ScoreContext {
     MidiBookkeeping m_Midi;
 };
 
+// What a whole-score edit may change outside the staves (score_heads.h):
+// the title and subtitle, and each score part's header.
+
+// The score part flag bits that say its header was placed.
+inline constexpr std::uint8_t kScorePartHeaderFlags = 0x0C;
+
+struct ScorePartHead {
+    std::uint16_t m_wTop; // ScorePart::m_wWord
+    std::uint8_t m_bVisibility;
+    std::uint8_t m_bFlags; // the kScorePartHeaderFlags bits
+    char m_szName[128];
+};
+
+struct ScoreHeads {
+    char m_szTitle[48];
+    char m_szSubtitle[48];
+    std::int16_t m_nScoreParts; // how many of m_aParts are held
+    ScorePartHead m_aParts[kMaxScoreParts];
+};
+
 struct RingIndices {
     std::int16_t m_nOldest;
     std::int16_t m_nCurrent;
@@ -308,6 +328,8 @@ struct ScoreHeader {
 
     RingIndices m_TempFiles;
     char m_aszTempFiles[kTempFileRing][kPathLength];
+    // The heads beside each whole-score snapshot, by the same index.
+    ScoreHeads m_aTempHeads[kTempFileRing];
 
     RingIndices m_CursorSets;
     ScoreCursor m_aCursorSets[kCursorSetRing][kCursorCount];

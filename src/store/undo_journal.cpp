@@ -5,6 +5,7 @@
 #include "score_access.h"
 #include "score_cursor.h"
 #include "score_header.h"
+#include "score_heads.h"
 #include "stave_block.h"
 #include "stave_cursors.h"
 #include "stave_files.h"
@@ -365,18 +366,28 @@ bool undoVersion(ScoreHeader* h)
     return true;
 }
 
+// Reads the whole-score snapshot at `index` back into the active version:
+// its staves, then the heads kept beside them.
+bool loadScoreSnapshot(ScoreHeader* h, int index)
+{
+    if (LoadStavesOfContext(active(h), h->m_aszTempFiles[index]) == 0)
+        return false;
+    PutScoreHeads(*active(h), h->m_aTempHeads[index]);
+    return true;
+}
+
 bool undoScore(ScoreHeader* h)
 {
     if (actionAfterOldest(h) <= 2 ||
         after(h->m_TempFiles.m_nCurrent, h->m_TempFiles.m_nOldest, kTempFileRing) <= 2)
         return false;
     const int earlierFile = stepDown(h->m_TempFiles.m_nCurrent, kTempFileRing);
-    if (LoadStavesOfContext(active(h), h->m_aszTempFiles[earlierFile]) == 0)
+    if (!loadScoreSnapshot(h, earlierFile))
         return false;
     tempBack(h);
     actionBack(h);
     if (currentCode(h) == UA_VERSION && undoVersion(h) && currentCode(h) == UA_SCORE)
-        LoadStavesOfContext(active(h), h->m_aszTempFiles[h->m_TempFiles.m_nCurrent]);
+        loadScoreSnapshot(h, h->m_TempFiles.m_nCurrent);
     rebuildMidi(active(h), kCursor0);
     tempBack(h);
     actionBack(h);
@@ -444,7 +455,7 @@ bool redoScore(ScoreHeader* h)
     }
     actionForward(h);
     tempForward(h);
-    if (LoadStavesOfContext(active(h), h->m_aszTempFiles[laterFile]) == 0)
+    if (!loadScoreSnapshot(h, laterFile))
         return false;
     rebuildMidi(active(h), kCursor0);
     return true;
@@ -474,12 +485,15 @@ int InitUndoBaseline(ScoreHeader* h)
         if (SelectAtDepth(context, kCursor0, depth, 0) == 0)
             break;
     RingIndices& temp = h->m_TempFiles;
-    char* first = h->m_aszTempFiles[temp.m_nCurrent];
+    const int firstIndex = temp.m_nCurrent;
+    char* first = h->m_aszTempFiles[firstIndex];
     SaveStavesOfContext(context, first);
+    TakeScoreHeads(*context, h->m_aTempHeads[firstIndex]);
     pushNewest(temp, kTempFileRing);
     // Both slots hold the score as it was opened: one copy of its staves,
     // two names.
     DuplicateStaveFile(first, h->m_aszTempFiles[temp.m_nCurrent]);
+    h->m_aTempHeads[temp.m_nCurrent] = h->m_aTempHeads[firstIndex];
     h->m_nCanUndo = h->m_nCanRedo = 0;
 
     const int snap = h->m_Snapshots.m_nCurrent;
@@ -541,6 +555,7 @@ int JournalScoreSnapshot(ScoreHeader* h)
         popNewest(temp, kTempFileRing);
         return 0;
     }
+    TakeScoreHeads(*active(h), h->m_aTempHeads[temp.m_nCurrent]);
     appendAction(h, UA_SCORE);
     return 1;
 }

@@ -1,9 +1,11 @@
 // Edit > Score Header over a scripted dialog: the header's height, the
 // path taken (in place when the first staff leaves room, else a score
-// transaction), texts cut to their fields on both paths, one step to undo,
-// and the hint under its application flag.
+// transaction), texts cut to their fields on both paths, one step that
+// Undo and Redo take back and forth, and the hint under its application
+// flag.
 
 #include "dialogs/new_doc_dialog.h"
+#include "platform/memory_block.h"
 #include "store/score_access.h"
 #include "store/score_cursor.h"
 #include "store/undo_journal.h"
@@ -51,6 +53,15 @@ std::unique_ptr<CEMFDoc> newScore()
     score.SelectScorePart(0, 0);
     score.SelectPage(0, 0);
     return doc;
+}
+
+// Which header lines the first score part of a version shows.
+std::uint8_t visibilityOf(const ScoreContext& context)
+{
+    const auto* part = static_cast<const ScorePart*>(platform::BlockLock(context.m_ahScoreParts[0]));
+    const std::uint8_t visibility = part != nullptr ? part->m_bHeaderVisibility : 0;
+    platform::BlockUnlock(context.m_ahScoreParts[0]);
+    return visibility;
 }
 
 // Moves the first staff of the first page far enough down for any header.
@@ -113,7 +124,10 @@ TEST(ScoreHeader, BothPathsCutTheTextsAndLeaveOneStepToUndo)
         if (row.room)
             roomAboveFirstStaff(*doc);
         const ScoreContext* before = doc->GetScore()->GetContext();
+        const std::string oldTitle = before->m_szTitle;
+        const std::uint8_t oldVisibility = visibilityOf(*doc->GetScore()->GetContext());
         ScriptedHeader dialog;
+        dialog.visibility = static_cast<std::uint8_t>(oldVisibility ^ 0x4);
         dialog.title = row.title;
         dialog.subtitle = row.room ? "" : longTitle;
         std::uint32_t flags = 0;
@@ -124,6 +138,18 @@ TEST(ScoreHeader, BothPathsCutTheTextsAndLeaveOneStepToUndo)
         EXPECT_LE(std::strlen(context->m_szSubtitle), 47u);
         EXPECT_EQ(CanUndo(doc->GetHeader()), 1);
         EXPECT_EQ(dialog.hints, 0) << "no hint without the flag";
+        const std::string newTitle = context->m_szTitle;
+
+        // Undo gives the old header back and Redo the new one, on both
+        // paths (in place the step is a whole-score snapshot, which once
+        // held the staves only).
+        ScoreContext* active = nullptr;
+        ASSERT_NE(Undo(doc->GetHeader(), &active), 0);
+        EXPECT_EQ(std::string(active->m_szTitle), oldTitle);
+        EXPECT_EQ(visibilityOf(*active), oldVisibility);
+        ASSERT_NE(Redo(doc->GetHeader(), &active), 0);
+        EXPECT_EQ(std::string(active->m_szTitle), newTitle);
+        EXPECT_EQ(visibilityOf(*active), oldVisibility ^ 0x4);
     }
 }
 
