@@ -1,6 +1,7 @@
 #include "score_passes/system_end_slur_pass.h"
 
 #include "editops/record_deletion.h"
+#include "geometry/staff_metrics.h"
 #include "layout/record_locators.h"
 #include "layout/tie_notes.h"
 #include "store/records/record_view.h"
@@ -11,11 +12,25 @@
 namespace
 {
 
+// The ties start where the stem walk stands this far left of the slur's
+// start point (units).
+constexpr int kTieStartLeftOfSlur = 10;
 // TieNotes curves a tie above the notes for a negative direction.
 constexpr int kTieAbove = -1;
 constexpr int kTieBelow = 0;
 
 } // namespace
+
+int CSystemEndSlurPass::chordAtSlurStart(int slur)
+{
+    const CStaffMetrics metrics = StaffMetricsOf(Context(), m_nCursor, nullptr);
+    const int x = CurveView(At(slur)).m_aPoints[0].x + metrics.m_nOrgX - kTieStartLeftOfSlur;
+    StemWalk walk;
+    for (int more = walk.Init(&m_Score, m_nCursor, 0); more != 0; more = walk.Advance())
+        if (walk.m_nX >= x)
+            return walk.m_nChord;
+    return -1;
+}
 
 int CSystemEndSlurPass::tieChord(int chord, int slur)
 {
@@ -58,7 +73,6 @@ int CSystemEndSlurPass::Process()
     int pending = -1;
     int pendingEnd = -1;
     int chordsAfter = 0;
-    int chordAfter = -1;
     for (int at = m_Scan.FindNext(0, nullptr); at >= 0; at = m_Scan.FindNext(at, nullptr)) {
         const std::uint8_t* record = At(at);
         if (HasTag(record, "slur")) {
@@ -70,8 +84,8 @@ int CSystemEndSlurPass::Process()
             }
         } else if (HasTag(record, "vrte")) {
             ++chords;
-            if (pending >= 0 && ++chordsAfter == 1)
-                chordAfter = at;
+            if (pending >= 0)
+                ++chordsAfter;
             if (chordsAfter > 1)
                 pending = -1;
             if (!lastSystem && chords == 2)
@@ -89,8 +103,9 @@ int CSystemEndSlurPass::Process()
         } else if (HasTag(record, "send")) {
             if (pending >= 0 && pendingEnd >= 0 && chordsAfter == 1) {
                 const std::uint16_t id = CurveView(At(pending)).m_wId;
+                const int chord = chordAtSlurStart(pending);
                 // The ties first: a slur whose ties could not be made stays.
-                if (tieChord(chordAfter, pending) > 0) {
+                if (chord >= 0 && tieChord(chord, pending) > 0) {
                     for (int s = m_Scan.FindNext(0, "slur"); s >= 0; s = m_Scan.FindNext(s, "slur"))
                         if (CurveView(At(s)).m_wId == id) {
                             int e = m_Scan.FindNext(s, "slu-");

@@ -15,6 +15,10 @@ protected:
     int Process() override;
 
 private:
+    // The chord the slur starts on: the first note (or rest) of the stave
+    // walk that lies no more than 10 units left of the slur's start point;
+    // -1 when none does.
+    int chordAtSlurStart(int slur);
     // Ties every note of the chord to its partner, curving on the slur's
     // side; the number of ties made.
     int tieChord(int chord, int slur);

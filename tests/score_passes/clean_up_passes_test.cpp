@@ -89,35 +89,58 @@ TEST(SignOverlapPass, DeletesChordsOverSignsUpToThirtyTwo)
 
 TEST(SystemEndSlurPass, ASlurIntoTheNextPageBecomesTies)
 {
+    constexpr int kNone = -1;
     struct Row {
         const char* szName;
-        bool bPartner; // the next page starts with a note to tie to
-        bool bTied;
+        int nSlurStart;  // x of the slur's start point
+        bool bPartner;   // the next page starts with notes to tie to
+        int nTiedPosition; // the note the tie starts on, kNone: no tie
     };
-    const Row rows[] = {{"tied across the page", true, true},
-                        // A tie that cannot be made leaves the slur as it
-                        // was (removed first, it would have been lost).
-                        {"no note to tie to: the slur stays", false, false}};
+    // The page's last system: a chord at 1700 on position 128, the slur,
+    // a chord at 1800 on position 130, the slur's end.
+    const Row rows[] = {
+        {"starting at the last chord: that chord is tied", 1810, true, 130},
+        // The slur's record comes before the last chord, but it starts on
+        // the chord before it: the ties start 10 units left of the slur's
+        // start, not at the chord after the slur's record.
+        {"starting at the chord before it: that chord is tied", 1712, true, 128},
+        // A tie that cannot be made leaves the slur as it was (removed
+        // first, it would have been lost).
+        {"no note to tie to: the slur stays", 1810, false, kNone}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.szName);
         PassScore s(ScoreShape{1, 2, 1, 1});
         StaveWriter last = s.Writer(0, 0, 0);
-        last.Chord(1700, {StemWithNotes({130})});
-        addCurve(last, OT_SLUR, 9, {{1810, 20}, {1850, 5}, {1900, 5}, {1990, 20}});
+        const std::int16_t x0 = static_cast<std::int16_t>(row.nSlurStart);
+        const std::vector<CurvePoint> curve = {
+            {x0, 20}, {static_cast<std::int16_t>(x0 + 40), 5}, {1900, 5}, {1990, 20}};
+        last.Chord(1700, {StemWithNotes({128})});
+        addCurve(last, OT_SLUR, 9, curve);
         last.Chord(1800, {StemWithNotes({130})});
-        addCurve(last, OT_SLUR_END, 9, {{1810, 20}, {1850, 5}, {1900, 5}, {1990, 20}});
+        addCurve(last, OT_SLUR_END, 9, curve);
         StaveWriter next = s.Writer(1, 0, 0);
         if (row.bPartner)
-            next.Chord(200, {StemWithNotes({130})});
+            next.Chord(200, {StemWithNotes({128, 130})});
         else
             next.Chord(200, {StemWithNotes({})});
 
         ScorePasses().RunPass(s.score, CleanUpPass::SystemEndSlur);
 
-        EXPECT_EQ(s.Tagged("slur").size(), row.bTied ? 0u : 1u);
-        EXPECT_EQ(s.Tagged("slu-").size(), row.bTied ? 0u : 1u);
-        EXPECT_EQ(s.Tagged("tieb").size(), row.bTied ? 1u : 0u);
-        EXPECT_EQ(s.Tagged("tie-", 1, 0, 0).size(), row.bTied ? 1u : 0u);
+        const bool tied = row.nTiedPosition != kNone;
+        EXPECT_EQ(s.Tagged("slur").size(), tied ? 0u : 1u);
+        EXPECT_EQ(s.Tagged("slu-").size(), tied ? 0u : 1u);
+        EXPECT_EQ(s.Tagged("tieb").size(), tied ? 1u : 0u);
+        EXPECT_EQ(s.Tagged("tie-", 1, 0, 0).size(), tied ? 1u : 0u);
+        // The tie's start record follows the note it starts on.
+        int tiedPosition = kNone;
+        int position = kNone;
+        for (const auto& record : s.Records(0, 0, 0)) {
+            if (record.tag == "not~")
+                position = NoteView(record.bytes).m_bPosition;
+            else if (record.tag == "tieb")
+                tiedPosition = position;
+        }
+        EXPECT_EQ(tiedPosition, row.nTiedPosition);
     }
 }
 

@@ -3,6 +3,8 @@
 // notes, and Cancel through the progress display.
 
 #include "editops/clef_edits.h"
+#include "layout/tie_notes.h"
+#include "store/stem_walks.h"
 #include "pass_score.h"
 #include "platform/progress.h"
 #include "score_passes/tie_check_pass.h"
@@ -236,6 +238,53 @@ TEST(TransposeRun, ACancelAfterTheFirstStaveLeavesTheRestAsItWas)
     EXPECT_TRUE(job.Cancelled());
     EXPECT_EQ(viewOf(s, 0, 0).notes[0].first, kC4 + 1);
     EXPECT_EQ(viewOf(s, 0, 1).notes[0].first, kC4) << "the second stave was never reached";
+}
+
+// A tie from the last note of a system to the first of the next is two
+// records, one in each stave: each moves with its note, so both halves
+// follow the transposition.
+TEST(TransposeRun, BothHalvesOfATieAcrossASystemBreakMove)
+{
+    PassScore s(ScoreShape{1, 1, 2, 1});
+    for (int system = 0; system < 2; ++system) {
+        StaveWriter writer = s.Writer(0, system, 0);
+        writer.Record(OT_CLEF, {10, 0, 30, 80});
+        ClefView(writer.At(s.Tagged("clef", 0, system)[0].nOffset)).m_bClef = kTrebleClef;
+        note(writer, system == 0 ? 1800 : 200, kE4);
+    }
+    ASSERT_TRUE(s.store.SelectStave(0, 0, 0, 0, 0));
+    StemWalk first;
+    ASSERT_NE(first.Init(&s.score, 0, s.Tagged("vrte", 0, 0)[0].nOffset), 0);
+    StemWalk second;
+    second.Init(&s.score, 0, 0);
+    second.Reset();
+    ASSERT_NE(TieNotes(s.score, first, second, -1, nullptr, false), 0);
+    ResetCursor(s.store.context, 0);
+    const auto curveOf = [&](const char* tag, int system) {
+        const auto records = s.Tagged(tag, 0, system);
+        EXPECT_EQ(records.size(), 1u) << tag;
+        return records.empty() ? std::vector<int>{} : [&] {
+            std::vector<int> ys;
+            for (const CurvePoint& p : CurveView(records[0].bytes).m_aPoints)
+                ys.push_back(p.y);
+            return ys;
+        }();
+    };
+    const std::vector<int> startBefore = curveOf("tieb", 0);
+    const std::vector<int> endBefore = curveOf("tie-", 1);
+
+    TransposeJob job(s.score, byKey(0, 2));
+    EXPECT_EQ(job.Run(2, kUp, false), 1);
+
+    EXPECT_EQ(viewOf(s, 0, 0).notes[0].first, kF4);
+    EXPECT_EQ(viewOf(s, 1, 0).notes[0].first, kF4);
+    EXPECT_NE(curveOf("tieb", 0), startBefore) << "the half in the first system moved";
+    EXPECT_NE(curveOf("tie-", 1), endBefore) << "the half in the next system moved";
+    // Both halves moved up by the same half space (a curve below the note
+    // turned stays below: the notes lie under the middle line).
+    const std::vector<int> startAfter = curveOf("tieb", 0);
+    const std::vector<int> endAfter = curveOf("tie-", 1);
+    EXPECT_EQ(startAfter[0] - startBefore[0], endAfter[3] - endBefore[3]);
 }
 
 TEST(PasteRespelling, PastedNotesKeepTheirSoundInTheNewClefAndKey)
