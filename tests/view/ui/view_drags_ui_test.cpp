@@ -4,7 +4,7 @@
 // score's records say what the drag did. A marked drag moves every marked
 // note by the whole staff positions of the pointer, in one undoable edit;
 // a drag brought back to its pitch and a right-button drag change nothing
-// and leave no undo step.
+// and leave no undo step. A rubber band reaches the span tools as dragged.
 
 #include "view_mouse_fixture.h"
 
@@ -22,8 +22,10 @@
 #include "view/ui/view_edit_seams.h"
 
 #include <QTest>
+#include <algorithm>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <tuple>
 #include <vector>
 
 namespace view_drags_ui
@@ -211,7 +213,8 @@ TEST(ViewDrags, TheMarkingKeyAndTwoClicksPutASlurOverTheClickedNotes)
 
 // The title block dragged through the view in Change mode's note sub-mode:
 // its header top follows the pointer in document units and stays on the
-// page, as a journaled edit; a press beside it takes nothing.
+// page, as a journaled edit that Undo and Redo take back and forth; a press
+// beside it takes nothing.
 TEST(ViewDrags, TheTitleBlockDraggedThroughTheViewStaysOnThePage)
 {
     constexpr int kKeep = -1; // the top as it was
@@ -259,6 +262,105 @@ TEST(ViewDrags, TheTitleBlockDraggedThroughTheViewStaysOnThePage)
         EXPECT_EQ(after, row.top == 0 ? 0 : before + row.top);
         EXPECT_TRUE(window.drawing.doc.IsModified());
         EXPECT_NE(CanUndo(score.GetHeader()), 0) << "the drag is a step of the journal";
+        // The step holds the header top: Undo puts the block back where it
+        // was, Redo where it was dragged.
+        EXPECT_EQ(Undo(score.GetHeader(), nullptr), UA_SCORE);
+        EXPECT_EQ(static_cast<std::int16_t>(part->m_wWord), before);
+        EXPECT_EQ(Redo(score.GetHeader(), nullptr), UA_SCORE);
+        EXPECT_EQ(static_cast<std::int16_t>(part->m_wWord), after);
+    }
+}
+
+// A rubber band dragged with a span tool reaches the tool as it was
+// dragged: a downward drag gives an arpeggio (over a chord of two notes)
+// its arrow, puts a tuplet's bracket and a hairpin above the two chords and
+// curves a slur over them; the same band dragged upward gives a plain
+// arpeggio and puts the others below. The view once ordered the band's
+// edges first, so every drag came through as a downward one.
+TEST(ViewDrags, ARubberBandKeepsItsDirectionForTheSpanTools)
+{
+    // What a row's record says about its side or style.
+    enum class Reads { ArpeggioStyle, TupletBelow, BelowTheChord };
+    struct Row {
+        const char* name;
+        int tool;
+        const char* tag; // the record the tool makes
+        Reads reads;
+        bool downward;
+        int expected; // the style, or 1 for below and 0 for above
+    };
+    constexpr int kArpeggio = 16556;
+    constexpr int kTriplet = 16499;
+    constexpr int kLegato = 16436;
+    constexpr int kCrescendo = 16504;
+    const Row rows[] = {
+        {"arpeggio dragged down: the arrow", kArpeggio, "arpg", Reads::ArpeggioStyle, true, 1},
+        {"arpeggio dragged up: plain", kArpeggio, "arpg", Reads::ArpeggioStyle, false, 0},
+        {"triplet dragged down: above", kTriplet, "tupl", Reads::TupletBelow, true, 0},
+        {"triplet dragged up: below", kTriplet, "tupl", Reads::TupletBelow, false, 1},
+        {"slur dragged down: above", kLegato, "slur", Reads::BelowTheChord, true, 0},
+        {"slur dragged up: below", kLegato, "slur", Reads::BelowTheChord, false, 1},
+        {"hairpin dragged down: above", kCrescendo, "dyna", Reads::BelowTheChord, true, 0},
+        {"hairpin dragged up: below", kCrescendo, "dyna", Reads::BelowTheChord, false, 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        MouseWindow window;
+        const ProgramSeams seams;
+        // An arpeggio stands before one chord of more than one note; the
+        // other tools span the two chords.
+        int first = 0;
+        int last = 0;
+        if (row.tool == kArpeggio) {
+            window.SelectStave(kSystem, 0);
+            StaveWriter writer(window.Score().GetContext(), 0);
+            first = last = writer.Chord(700, {StemWithNotes({128, 132})});
+            EXPECT_GE(window.Score().LayoutNoteColumn(first, 4, 0, 0), 0);
+        } else {
+            std::tie(first, last) = TwoChords(window);
+        }
+        InitUndoBaseline(window.Score().GetHeader());
+        // A band from left of the first stem to right of the last, from
+        // above the stems to below them (or the other way up).
+        const QPoint a = StemCentre(window, first);
+        const QPoint b = StemCentre(window, last);
+        const int above = std::min(a.y(), b.y()) - 30;
+        const int below = std::max(a.y(), b.y()) + 30;
+        const QPoint press(a.x() - 15, row.downward ? above : below);
+        const QPoint release(b.x() + 15, row.downward ? below : above);
+        CEditorState& editor = TheEditorState();
+        editor.SelectTool(row.tool);
+        editor.SetModeWord(kModeInsert);
+        window.Press(press);
+        window.Move((press + release) / 2);
+        window.Move(release);
+        window.Release(release);
+        editor.ClearToolChecks(true);
+
+        window.SelectStave(kSystem, 0);
+        const int offset = window.Find(row.tag);
+        ASSERT_GE(offset, 0) << "the tool made its record";
+        std::uint8_t* record = GetObjectStream(window.Score().GetContext(), 0) + offset;
+        LRect box{};
+        LRect chord{};
+        window.Find(row.tag, &box);
+        window.Find("vrte", &chord);
+        int got = -1;
+        switch (row.reads) {
+        case Reads::ArpeggioStyle:
+            got = ArpeggioView(record).m_bStyle;
+            break;
+        case Reads::TupletBelow:
+            got = (TupletView(record).m_bLevel & 0x80) != 0 ? 1 : 0;
+            break;
+        case Reads::BelowTheChord:
+            // Page coordinates: below the chord's middle is further down.
+            got = box.top + box.bottom > chord.top + chord.bottom ? 1 : 0;
+            break;
+        }
+        EXPECT_EQ(got, row.expected);
+        EXPECT_TRUE(window.drawing.doc.IsModified());
+        EXPECT_NE(CanUndo(window.Score().GetHeader()), 0) << "the insert is a step of the journal";
     }
 }
 
