@@ -1,9 +1,11 @@
 // Dragging in the real program on an X display of the test's own: in
 // Select mode ("O") a band marks two tied notes, and one of them, Shift
 // held, is dragged up three half spaces; with Shift held the title block
-// of the titled score is dragged down 60 pixels; Ctrl+S saves. The saved header top
-// grew by 60 pixels in document units, both notes rose three staff
-// positions and are tied again. The screenshots drag_*.png show the steps.
+// of the titled score is dragged down 60 pixels; Ctrl+Z takes the title
+// drag back and Ctrl+Y makes it again, Ctrl+S saving after each. The saved
+// header top is first where it was, then grew by 60 pixels in document
+// units; both notes rose three staff positions and are tied again. The
+// screenshots drag_*.png show the steps.
 
 #include "dialogs/new_doc_dialog.h"
 #include "editops/note_insertion.h"
@@ -161,6 +163,20 @@ TEST_F(DragWindow, TheTitleAndTwoTiedMarkedNotesAreDraggedAndSaved)
           " mouseup 1 keyup shift");
     Screenshot("drag_title.png");
 
+    // Ctrl+Z takes the title drag back, and only it: the block is saved
+    // where it was, the notes as they were dragged.
+    ASSERT_TRUE(Focus(main));
+    Shell("xdotool key ctrl+z");
+    Screenshot("drag_title_undone.png");
+    ASSERT_TRUE(SaveWithKeys(main, path)) << "Ctrl+S did not save";
+    const SavedStaff undone = ReadSaved(path);
+    EXPECT_EQ(undone.headerTop, kTitleTop) << "Undo puts the title block back";
+    EXPECT_EQ(undone.heads, (std::vector<int>{kPosition + kRise, kPosition + kRise}));
+
+    // Ctrl+Y drags it again.
+    ASSERT_TRUE(Focus(main));
+    Shell("xdotool key ctrl+y");
+    Screenshot("drag_title_redone.png");
     ASSERT_TRUE(SaveWithKeys(main, path)) << "Ctrl+S did not save";
     Quit(*running);
 
