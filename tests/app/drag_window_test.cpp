@@ -48,6 +48,7 @@ struct SavedStaff {
     std::vector<int> heads;      // staff positions in stream order
     std::vector<int> stemLefts;  // page x of each stem box's left
     std::vector<std::string> ties;
+    std::vector<int> tupletLevels; // byte 29 of each "tupl"
 };
 
 SavedStaff ReadSaved(const std::string& path)
@@ -72,9 +73,44 @@ SavedStaff ReadSaved(const std::string& path)
             saved.stemLefts.push_back(left + StemView(record).m_Header.m_rcBox.left);
         else if (type == OT_TIEB || type == OT_TIE_END)
             saved.ties.emplace_back(RecordHeaderOf(record).m_szTag, 4);
+        else if (type == OT_TUPL)
+            saved.tupletLevels.push_back(TupletView(record).m_bLevel);
     }
     ResetCursor(context, 3);
     return saved;
+}
+
+// A titled new score whose first staff holds two quarters on one staff
+// position, tied; its first staff's rectangle in `staff`.
+void WriteTiedNotes(const std::string& path, SRect& staff)
+{
+    CEMFDoc doc;
+    NewScoreSettings record = StoredNewDocumentRecord();
+    ASSERT_EQ(CreateFromNewDocDialog(doc, record), 1);
+    CScore& score = *doc.GetScore();
+    ScoreContext* context = score.GetContext();
+    std::snprintf(context->m_szTitle, sizeof context->m_szTitle, "Drag Sonata");
+    ResetCursor(context, 0);
+    ASSERT_TRUE(SelectScorePart(context, 0, 0) && SelectPage(context, 0, 0) &&
+                SelectSystem(context, 0, 0) && SelectStave(context, 0, 0));
+    ScorePart* part = GetScoreCursor(context, 0)->m_pScorePart;
+    part->m_bHeaderVisibility |= 1;
+    part->m_wWord = kTitleTop;
+    staff = *GetStaveRect(context, 0);
+    const int height = staff.bottom - staff.top;
+    for (int x : {kFirstNoteX, kSecondNoteX}) {
+        NoteEntry note;
+        const SPoint at{x, staff.bottom - ((height * (kPosition - 128)) >> 3)};
+        ASSERT_GE(InsertNoteAt(context, at, note), 0);
+    }
+    StemWalk first;
+    ASSERT_EQ(first.Init(&score, 0, 0), 1);
+    StemWalk partner;
+    partner.Reset();
+    partner.m_pScore = &score;
+    ASSERT_EQ(TieNotes(score, first, partner, 0, nullptr, false), 1);
+    ResetCursor(context, 0);
+    ASSERT_TRUE(doc.DoSave(path, true));
 }
 
 class DragWindow : public ScoreWindowTest
@@ -87,35 +123,7 @@ TEST_F(DragWindow, TheTitleAndTwoTiedMarkedNotesAreDraggedAndSaved)
 {
     const std::string path = PathOf("Drag.vov");
     SRect staff{};
-    {
-        CEMFDoc doc;
-        NewScoreSettings record = StoredNewDocumentRecord();
-        ASSERT_EQ(CreateFromNewDocDialog(doc, record), 1);
-        CScore& score = *doc.GetScore();
-        ScoreContext* context = score.GetContext();
-        std::snprintf(context->m_szTitle, sizeof context->m_szTitle, "Drag Sonata");
-        ResetCursor(context, 0);
-        ASSERT_TRUE(SelectScorePart(context, 0, 0) && SelectPage(context, 0, 0) &&
-                    SelectSystem(context, 0, 0) && SelectStave(context, 0, 0));
-        ScorePart* part = GetScoreCursor(context, 0)->m_pScorePart;
-        part->m_bHeaderVisibility |= 1;
-        part->m_wWord = kTitleTop;
-        staff = *GetStaveRect(context, 0);
-        const int height = staff.bottom - staff.top;
-        for (int x : {kFirstNoteX, kSecondNoteX}) {
-            NoteEntry note;
-            const SPoint at{x, staff.bottom - ((height * (kPosition - 128)) >> 3)};
-            ASSERT_GE(InsertNoteAt(context, at, note), 0);
-        }
-        StemWalk first;
-        ASSERT_EQ(first.Init(&score, 0, 0), 1);
-        StemWalk partner;
-        partner.Reset();
-        partner.m_pScore = &score;
-        ASSERT_EQ(TieNotes(score, first, partner, 0, nullptr, false), 1);
-        ResetCursor(context, 0);
-        ASSERT_TRUE(doc.DoSave(path, true));
-    }
+    ASSERT_NO_FATAL_FAILURE(WriteTiedNotes(path, staff));
     const SavedStaff before = ReadSaved(path);
     ASSERT_EQ(before.heads, (std::vector<int>{kPosition, kPosition}));
     ASSERT_EQ(before.ties, (std::vector<std::string>{"tieb", "tie-"}));
@@ -184,6 +192,41 @@ TEST_F(DragWindow, TheTitleAndTwoTiedMarkedNotesAreDraggedAndSaved)
     EXPECT_EQ(after.headerTop, kTitleTop + kTitleDragPixels * kPageUnitsPerPixel);
     EXPECT_EQ(after.heads, (std::vector<int>{kPosition + kRise, kPosition + kRise}));
     EXPECT_EQ(after.ties, (std::vector<std::string>{"tieb", "tie-"})) << "tied again";
+}
+
+// "C" (Insert) and "T" (the triplet tool); a band dragged upward, from
+// below the first note to above the second, puts the triplet's bracket
+// below the notes: the tool gets the band as it was dragged.
+TEST_F(DragWindow, ATripletDraggedUpwardStandsBelowTheNotes)
+{
+    constexpr std::uint8_t kBracketBelow = 0x80;
+    const std::string path = PathOf("Triplet.vov");
+    SRect staff{};
+    ASSERT_NO_FATAL_FAILURE(WriteTiedNotes(path, staff));
+
+    const VirtualDisplay display;
+    ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+    UseDisplay(display);
+    const auto running = Run({path});
+    ASSERT_TRUE(running->WaitForLine("first-paint Triplet.vov", kProgramStartTimeout));
+    const std::string main = WaitForMainWindow();
+    ASSERT_FALSE(main.empty());
+    const ShownPage page = FindPage("drag_triplet_before.png");
+    ASSERT_GE(page.left, 0) << "no page on the screen";
+
+    ASSERT_TRUE(Focus(main));
+    Shell("xdotool key c key t");
+    constexpr int kAround = 100;
+    Shell("xdotool mousemove --sync " + page.At(kFirstNoteX - kAround, staff.bottom + kAround) +
+          " mousedown 1 mousemove --sync " +
+          page.At(kSecondNoteX + 2 * kAround, staff.top - kAround) + " mouseup 1");
+    Screenshot("drag_triplet.png");
+    ASSERT_TRUE(SaveWithKeys(main, path)) << "Ctrl+S did not save";
+    Quit(*running);
+
+    const SavedStaff after = ReadSaved(path);
+    ASSERT_EQ(after.tupletLevels.size(), 1u) << "one triplet over the two notes";
+    EXPECT_NE(after.tupletLevels[0] & kBracketBelow, 0) << "dragged upward: below the notes";
 }
 
 } // namespace drag_window
