@@ -13,6 +13,23 @@ SRect TruthSymbol::Rounded() const
     return rect;
 }
 
+SRect RoundedBox(const nlohmann::json& box)
+{
+    SRect rect;
+    SetSRect(rect, static_cast<int>(std::floor(box[0].get<double>())), static_cast<int>(std::floor(box[1].get<double>())),
+             static_cast<int>(std::ceil(box[2].get<double>())), static_cast<int>(std::ceil(box[3].get<double>())));
+    return rect;
+}
+
+int TruthClefCode(const std::string& glyph)
+{
+    if (glyph == "clefs.G")
+        return 1;
+    if (glyph == "clefs.F")
+        return 2;
+    return glyph == "clefs.C" ? 4 : 0;
+}
+
 std::vector<TruthSymbol> TruthSymbols(const nlohmann::json& truth, const std::string& name, const std::string& glyph)
 {
     std::vector<TruthSymbol> symbols;

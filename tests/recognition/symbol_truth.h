@@ -21,6 +21,12 @@ struct TruthSymbol {
     SRect Rounded() const; // outward to whole pixels, right and bottom exclusive
 };
 
+// A truth box [left, top, right, bottom] outward to whole pixels.
+SRect RoundedBox(const nlohmann::json& box);
+// The clef code of a truth clef's glyph ("clefs.G" 1, "clefs.F" 2,
+// "clefs.C" 4); 0 for any other.
+int TruthClefCode(const std::string& glyph);
+
 // The truth's symbols of class `name` (e.g. "Dots"); with `glyph` given only
 // those of that glyph.
 std::vector<TruthSymbol> TruthSymbols(const nlohmann::json& truth, const std::string& name,
