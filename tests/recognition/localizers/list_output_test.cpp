@@ -242,17 +242,9 @@ TEST_P(EngravedSignsWritten, AsEngraved)
         LocAddClef(localizer, stave, &r, TruthClefCode(clef["glyph"].get<std::string>()));
         expected[static_cast<std::size_t>(stave)].clefs.push_back(TruthClefCode(clef["glyph"].get<std::string>()));
     }
-    for (const auto& key : truth["key_signatures"]) {
-        const int stave = key["staff"].get<int>();
-        std::vector<SRect> rects;
-        for (const auto& accidental : key["accidentals"])
-            rects.push_back(RoundedBox(accidental["box"]));
-        const int flats = key["flats"].get<int>();
-        const int count = flats > 0 ? flats : key["sharps"].get<int>();
-        if (count == 0)
-            continue;
-        LocAddKeySignature(localizer, stave, flats > 0 ? 1 : 0, count, rects.data());
-        expected[static_cast<std::size_t>(stave)].keys.emplace_back(flats > 0 ? 1 : 16, count);
+    for (const TruthKey& key : TruthKeySignatures(truth)) {
+        LocAddKeySignature(localizer, key.staff, key.flats ? 1 : 0, key.count, key.accidentals.data());
+        expected[static_cast<std::size_t>(key.staff)].keys.emplace_back(key.flats ? 1 : 16, key.count);
     }
     const int firstSystemStaves = static_cast<int>(truth["systems"][0].size());
     for (const auto& time : truth["symbols"]["TimeSignature"]) {

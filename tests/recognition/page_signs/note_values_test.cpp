@@ -8,6 +8,8 @@
 
 #include "engraved_sign_run.h"
 
+#include "recognition/symbol_truth.h"
+
 #include "images/recognition_options.h"
 #include "midi/conversion/note_key.h"
 #include "recognition/driver/recognize_files.h"
@@ -21,9 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -38,47 +38,20 @@ constexpr int kWholeValue = 2;
 // The key signature kind of sharps (otherwise flats).
 constexpr int kSharpsKind = 16;
 
-struct WrittenNote {
-    int key = 0;
-    int denominator = 0;
-    int dots = 0;
-
-    bool SameValue(const WrittenNote& other) const
-    {
-        return denominator == other.denominator && dots == other.dots;
-    }
-};
-
-// The notes LilyPond's listener wrote beside the page (SOURCE.notes): key,
-// then the written duration ("16." a dotted sixteenth).
-std::vector<WrittenNote> EngravedNotes(const std::string& source)
+bool SameValue(const EngravedNote& a, const EngravedNote& b)
 {
-    std::ifstream file(PagePath(source, ".notes"));
-    EXPECT_TRUE(file) << source << ".notes is missing";
-    std::vector<WrittenNote> notes;
-    std::string line;
-    while (std::getline(file, line)) {
-        std::vector<std::string> fields;
-        std::stringstream stream(line);
-        for (std::string field; std::getline(stream, field, '\t');)
-            fields.push_back(field);
-        if (fields.size() < 4 || fields[1] != "note")
-            continue;
-        notes.push_back({std::stoi(fields[2]), std::stoi(fields[3]),
-                         static_cast<int>(std::count(fields[3].begin(), fields[3].end(), '.'))});
-    }
-    return notes;
+    return a.denominator == b.denominator && a.dots == b.dots;
 }
 
 // Every note head of the score part's staves, page by page, system by
 // system, stave by stave, in stream order, with the value of its stem.
-std::vector<WrittenNote> RecognisedNotes(ScoreContext* context, int part)
+std::vector<EngravedNote> RecognisedNotes(ScoreContext* context, int part)
 {
-    std::vector<WrittenNote> notes;
+    std::vector<EngravedNote> notes;
     int clef = 0;
     int key = 0;
     AccidentalMemory memory{};
-    WrittenNote stem;
+    EngravedNote stem;
     const auto enterStave = [&] {
         clef = 0;
         key = 0;
@@ -98,7 +71,7 @@ std::vector<WrittenNote> RecognisedNotes(ScoreContext* context, int part)
             stem.dots = record.m_bDots;
         } else if (HasTag(o, "not~")) {
             const NoteRecord& note = NoteView(o);
-            WrittenNote found = stem;
+            EngravedNote found = stem;
             found.key = NoteKey(note.m_bPosition, clef, note.m_bAccidental, memory, key);
             notes.push_back(found);
         }
@@ -107,8 +80,8 @@ std::vector<WrittenNote> RecognisedNotes(ScoreContext* context, int part)
 }
 
 // The longest common run of keys of the two sequences, as pairs of indices.
-std::vector<std::pair<std::size_t, std::size_t>> AlignKeys(const std::vector<WrittenNote>& truth,
-                                                           const std::vector<WrittenNote>& found)
+std::vector<std::pair<std::size_t, std::size_t>> AlignKeys(const std::vector<EngravedNote>& truth,
+                                                           const std::vector<EngravedNote>& found)
 {
     const std::size_t n = truth.size();
     const std::size_t m = found.size();
@@ -145,17 +118,17 @@ class RecognisedNoteValues : public ::testing::TestWithParam<ValueFloor>
 TEST_P(RecognisedNoteValues, PitchesAndValuesFollowTheEngraving)
 {
     const ValueFloor& floor = GetParam();
-    const std::vector<WrittenNote> truth = EngravedNotes(floor.source);
+    const std::vector<EngravedNote> truth = ReadEngravedNotes(PagePath(floor.source, ".notes").string());
     ASSERT_FALSE(truth.empty());
     SignRun run;
     CEngravedPages list({floor.page});
     ASSERT_EQ(RecognizeFiles(run.score.header, list, RecognitionSettings{}), 1);
-    const std::vector<WrittenNote> found = RecognisedNotes(run.score.context, 1);
+    const std::vector<EngravedNote> found = RecognisedNotes(run.score.context, 1);
     ASSERT_FALSE(found.empty());
 
     const auto pairs = AlignKeys(truth, found);
     const auto values = std::count_if(pairs.begin(), pairs.end(),
-                                      [&](const auto& p) { return truth[p.first].SameValue(found[p.second]); });
+                                      [&](const auto& p) { return SameValue(truth[p.first], found[p.second]); });
     const double recall = double(pairs.size()) / double(truth.size());
     const double precision = double(pairs.size()) / double(found.size());
     const double valuePrecision = double(values) / double(found.size());

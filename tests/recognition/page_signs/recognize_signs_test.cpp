@@ -90,6 +90,15 @@ ScoreCounts CountPart(ScoreContext* context, int part, int first = 0, int last =
     return counts;
 }
 
+// What the page gives recognised alone into a fresh score.
+ScoreCounts CountsOfPageAlone(const char* page)
+{
+    SignRun run;
+    CEngravedPages list({page});
+    EXPECT_EQ(RecognizeFiles(run.score.header, list, RecognitionSettings{}), 1);
+    return CountPart(run.score.context, 1);
+}
+
 int TruthCount(const std::string& name, const char* cls)
 {
     std::ifstream in(PagePath(name, ".json"));
@@ -321,13 +330,7 @@ TEST(PageSigns, DynamicsAndPedalMarksReachTheScore)
 // localizer reaches B.
 TEST(PageSigns, EachPageStartsAfresh)
 {
-    ScoreCounts alone;
-    {
-        SignRun run;
-        CEngravedPages list({"chords_20-1"});
-        ASSERT_EQ(RecognizeFiles(run.score.header, list, RecognitionSettings{}), 1);
-        alone = CountPart(run.score.context, 1);
-    }
+    const ScoreCounts alone = CountsOfPageAlone("chords_20-1");
     SignRun run;
     CEngravedPages list({"piano-1", "chords_20-1"});
     ASSERT_EQ(RecognizeFiles(run.score.header, list, RecognitionSettings{}), 2);
@@ -363,13 +366,7 @@ private:
 // localizer is left (LeakSanitizer watches the run).
 TEST(PageSigns, AnEscapingLocalizerFailureFailsItsPageOnly)
 {
-    ScoreCounts alone;
-    {
-        SignRun run;
-        CEngravedPages list({"chords_20-1"});
-        ASSERT_EQ(RecognizeFiles(run.score.header, list, RecognitionSettings{}), 1);
-        alone = CountPart(run.score.context, 1);
-    }
+    const ScoreCounts alone = CountsOfPageAlone("chords_20-1");
     ASSERT_GT(alone.chords, 0);
     struct Case {
         const char* name;

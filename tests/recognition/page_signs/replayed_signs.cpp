@@ -83,16 +83,9 @@ void CReplayedSigns::AddTruthSigns(int staves)
         if (stave < staves)
             LocAddClef(localizer, stave, &rect, TruthClefCode(clef["glyph"].get<std::string>()));
     }
-    for (const auto& key : m_truth["key_signatures"]) {
-        const int stave = key["staff"].get<int>();
-        std::vector<SRect> rects;
-        for (const auto& accidental : key["accidentals"])
-            rects.push_back(RoundedBox(accidental["box"]));
-        const int flats = key["flats"].get<int>();
-        const int count = flats > 0 ? flats : key["sharps"].get<int>();
-        if (count > 0 && stave < staves)
-            LocAddKeySignature(localizer, stave, flats > 0 ? 1 : 0, count, rects.data());
-    }
+    for (const TruthKey& key : TruthKeySignatures(m_truth))
+        if (key.staff < staves)
+            LocAddKeySignature(localizer, key.staff, key.flats ? 1 : 0, key.count, key.accidentals.data());
     for (const TruthSymbol& time : TruthSymbols(m_truth, "TimeSignature")) {
         const SRect rect = time.Rounded();
         if (time.staff < staves)
@@ -183,11 +176,9 @@ int CReplayedSigns::RecognizeSigns(CRecognitionPage& page, ScoreContext* context
         if (m_BeforeWrite)
             m_BeforeWrite(localizer);
         LocWriteToScore(localizer, context, 0);
-    } catch (const CLocExc&) {
-        result = 0;
-    } catch (const CLocExc_BadNum&) {
-        result = 0;
-    } catch (const CLocLostLocalizerAllocateError&) {
+    } catch (...) {
+        // Whatever the localizer throws fails the replayed page; the
+        // localizer is freed all the same.
         result = 0;
     }
     LocFree(localizer);
