@@ -10,7 +10,8 @@
 // - BM_LocalizerPage (the dense piano page, 16 staves): the localizer's part
 //   at most 80 ms of processor time;
 // - BM_LocalizerPagePeak (a page of 12 staves): the resident memory while the
-//   localizer's part runs at most 16 MB above that as it begins;
+//   page is in the localizer (from the hand-over of its signs and stems to
+//   LocFree) at most 16 MB above that as the hand-over begins;
 // - BM_LocalizerTenPages (the piano page ten times in one page list): the
 //   memory after the tenth page within 1 MB of that after the first.
 
@@ -87,7 +88,7 @@ void BM_LocalizerPagePeak(benchmark::State& state)
     CReplayedSigns replay("staves-1", 0, 4);
     long before = 0;
     long peak = 0;
-    replay.m_BeforePasses = [&](const CRecognitionPage&) {
+    replay.m_BeforeHandOver = [&] {
         ResetPeak();
         before = ResidentKilobytes();
     };

@@ -141,6 +141,8 @@ void CReplayedSigns::CollectStems(CRecognitionPage& page, PageStaffTable& table)
 int CReplayedSigns::RecognizeSigns(CRecognitionPage& page, ScoreContext* context, PageStaffTable& table,
                                    PageBarlines& /*barlines*/, RecognitionJob& job)
 {
+    if (m_BeforeHandOver)
+        m_BeforeHandOver();
     CLocalizer& localizer = *m_pLocalizer;
     localizer.m_Settings = job.m_Settings;
     m_lists.clear();

@@ -38,6 +38,9 @@ public:
 
     const nlohmann::json& Truth() const { return m_truth; }
 
+    // Called as the page is handed to the localizer (before the truth's
+    // signs).
+    std::function<void()> m_BeforeHandOver;
     // Called with the page as the localizer's part of the page begins
     // (before LocMarkSystemBoundaries), and after LocFree.
     std::function<void(const CRecognitionPage& page)> m_BeforePasses;
