@@ -13,6 +13,8 @@
 
 #include "images/recognition_options.h"
 #include "recognition/driver/recognize_files.h"
+#include "recognition/localizers/dynamics_lists.h"
+#include "recognition/localizers/line_symbols.h"
 #include "recognition/localizers/localizer.h"
 #include "recognition/pages/page/recognition_page.h"
 #include "recognition/pages/page/staff_table.h"
@@ -236,6 +238,75 @@ INSTANTIATE_TEST_SUITE_P(
                       ReplayPage{"rests-1", 0, 4, {1.0, 1.0}, {1.0, 1.0}, {0.66, 1.0}, 1.0, 1.0}),
     [](const ::testing::TestParamInfo<ReplayPage>& info) {
         std::string name = info.param.page;
+        std::replace(name.begin(), name.end(), '-', '_');
+        return name;
+    });
+
+// The boxes of the localizer's marks of a truth class, as the write
+// begins: dynamics, arpeggios, hairpins, slurs and ties.
+std::vector<SRect> HeldMarks(const CLocalizer& localizer, const std::string& cls)
+{
+    std::vector<SRect> boxes;
+    if (cls == "DynamicText") {
+        for (int i = 0; i < kDynamicsLists; ++i)
+            for (int k = 0; k < localizer.m_Dynamics.List(i).GetCount(); ++k)
+                boxes.push_back(ToSRect(localizer.m_Dynamics.List(i).GetItem(k).m_rc));
+    } else if (cls == "Arpeggio") {
+        for (int k = 0; k < localizer.m_Arpeggios.GetCount(); ++k)
+            boxes.push_back(ToSRect(localizer.m_Arpeggios.GetRect(k)));
+    } else {
+        for (const auto& curve : localizer.m_LineSymbols.m_Curves) {
+            const bool wanted = cls == "Hairpin" ? curve->IsHairpin()
+                                : cls == "Slur"  ? curve->m_nSymbolId == kSlurSymbolId
+                                                 : curve->m_nSymbolId == kTieSymbolId;
+            // A curve's box is its area (its ends and its extreme).
+            if (wanted)
+                boxes.push_back(ToSRect(curve->IsHairpin() ? curve->m_rect : curve->m_area));
+        }
+    }
+    return boxes;
+}
+
+struct MarkFloor {
+    const char* page;
+    const char* cls; // the truth's class
+    ClassFloor floor;
+};
+
+class LocalizerReplayMarks : public ::testing::TestWithParam<MarkFloor>
+{
+};
+
+// The marks the localizer writes besides the chords, held against the
+// page's truth as the write begins. The floors are as measured, the
+// arpeggios' and ties' below their targets for the recognisers' own rules
+// (an arpeggio's height and peaks; a tie traced into a head goes on as one
+// of the two extra slurs).
+TEST_P(LocalizerReplayMarks, AgainstTheTruth)
+{
+    const MarkFloor& param = GetParam();
+    SignRun run;
+    CReplayedSigns replay(param.page, 0, 4);
+    std::vector<SRect> held;
+    replay.m_BeforeWrite = [&](const CLocalizer& localizer) { held = HeldMarks(localizer, param.cls); };
+    CEngravedPages list({param.page});
+    RecognitionSettings settings;
+    settings.m_wFlags |= kRecEndings | kRecTriplets | kRecPedals;
+    ASSERT_EQ(RecognizeFiles(run.score.header, list, settings), 1);
+    const nlohmann::json& truth = replay.Truth();
+    ExpectSymbolMatch(MatchSymbols(TruthSymbols(truth, param.cls), held, TruthLineSpacing(truth["staves"][0]["lines"])),
+                      param.floor.recall, param.floor.precision, std::string(param.page) + " " + param.cls);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, LocalizerReplayMarks,
+    ::testing::Values(MarkFloor{"dynamics_20-1", "DynamicText", {0.9, 1.0}},
+                      MarkFloor{"arpeggios-1", "Arpeggio", {0.5, 1.0}},
+                      MarkFloor{"line_symbols-1", "Hairpin", {1.0, 1.0}},
+                      MarkFloor{"line_symbols-4", "Slur", {1.0, 0.75}},
+                      MarkFloor{"line_symbols-4", "Tie", {0.4, 1.0}}),
+    [](const ::testing::TestParamInfo<MarkFloor>& info) {
+        std::string name = std::string(info.param.page) + "_" + info.param.cls;
         std::replace(name.begin(), name.end(), '-', '_');
         return name;
     });
