@@ -18,6 +18,7 @@
 #include "document_page.h"
 #include "twelve_staves.h"
 
+#include "editing/editor_state.h"
 #include "images/recognition_options.h"
 #include "recognition/localizers/line_symbols.h"
 #include "recognition/localizers/loc_interface.h"
@@ -185,7 +186,7 @@ void BM_LineSymbolWriteToScore(benchmark::State& state)
         AddSymbols(set);
         document->SelectThePage();
         state.ResumeTiming();
-        set.WriteToScore(document->context, 0);
+        set.WriteToScore(document->context, 0, *document->doc.GetScore(), TheEditorState());
         state.PauseTiming();
         hairpins = document->Count("dyna");
         tuplets = document->Count("tupl");
@@ -279,7 +280,7 @@ void BM_AttachTieOrSlur(benchmark::State& state)
             if (SelectStaveByPageIndex(document->context, 0, c.stave) == 0)
                 continue;
             int symbolId = 0;
-            if (AttachTieOrSlur(c.box, c.ends, c.bend, document->context, lines.page, lists, c.stave, true,
+            if (AttachTieOrSlur(c.box, c.ends, c.bend, *document->doc.GetScore(), document->context, lines.page, lists, c.stave, true,
                                 symbolId) != 0)
                 (symbolId == kTieSymbolId ? ties : slurs) += 1;
         }

@@ -5,9 +5,7 @@
 //
 // Target on one core of a release build: FindLineSymbols at most 25 ms.
 
-#include "stem_page.h"
-
-#include "recognition/localizers/localizer.h"
+#include "loaded_localizer.h"
 
 #include <benchmark/benchmark.h>
 
@@ -27,14 +25,8 @@ void BM_FindLineSymbols(benchmark::State& state)
         return;
     }
     auto localizer = std::make_unique<CLocalizer>();
+    stem_bench::SetStaveParams(*localizer, page);
     const PageStaffTable& table = *page.page.StaffTable();
-    for (int s = 0; s < table.Count; ++s) {
-        const StaffRecord& staff = table.Staves[s];
-        const StaffBreakpoint& middle = staff.Breaks[staff.BreakCount / 2];
-        const int h = middle.y[kStaffLineCount - 1] - middle.y[0];
-        localizer->GetStave(s).m_Params.Set(&staff, &page.page.Descriptor(), (h + 2) / 4 + (h + 16) / 32,
-                                            (h + 8) / 16 + (h + 2) / 4, false);
-    }
     localizer->m_Settings.m_wFlags = RecognitionSettings{}.m_wFlags;
     std::size_t found = 0;
     for (auto _ : state) {

@@ -19,11 +19,9 @@
 // over later runs (one run measured 2.2 MB below): the first run misses the
 // 1 MB.
 
-#include "images/image_files.h"
-#include "images/image_list.h"
-#include "recognition/driver/recognition_host.h"
+#include "engraved_page_list.h"
+
 #include "recognition/driver/recognize_files.h"
-#include "recognition/pages/page/recognition_job.h"
 #include "recognition/signs/sign_recognizer.h"
 #include "store/score_cursor.h"
 #include "store/score_header.h"
@@ -31,7 +29,6 @@
 #include "store/undo_journal.h"
 
 #include <benchmark/benchmark.h>
-#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -45,63 +42,9 @@ namespace
 const std::vector<std::string> kPages = {"systems-1", "systems_noisy-1", "systems_border-1", "groups-1", "groups-2",
                                          "staves-1",  "staves-2",        "staves-3",         "bar_types-1", "systems-1"};
 
-// Resident memory in kilobytes.
-long ResidentKilobytes()
-{
-    long pages = 0;
-    long resident = 0;
-    if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
-            resident = 0;
-        std::fclose(statm);
-    }
-    return resident * 4;
-}
-
-// The page list: each page read from its file when reached; the memory
-// after the first and the last page kept.
-class CEngravedPageList : public IRecognitionHost
-{
-public:
-    int ApplyPageLayout(RecognitionJob& job, int index, int mode) override
-    {
-        if (mode != 0)
-            return kPageListEnd;
-        if (index == kFirstPage) {
-            job = {};
-            m_next = -1;
-            std::snprintf(job.m_szPath, sizeof job.m_szPath, "engraved");
-            return kPageListMarker;
-        }
-        if (m_next == 0)
-            m_afterFirst = ResidentKilobytes();
-        if (++m_next >= static_cast<int>(kPages.size())) {
-            m_afterLast = ResidentKilobytes();
-            return kPageListEnd;
-        }
-        const std::filesystem::path path =
-            std::filesystem::path(ORVANTA_RECOGNITION_PAGES) / (kPages[static_cast<std::size_t>(m_next)] + ".tif");
-        int code = 0;
-        m_page = ImageLoadFile(path.string().c_str(), &code);
-        if (m_page == nullptr || ImageListCount(m_page.get()) < 1)
-            return kPageListEnd;
-        std::snprintf(job.m_szPath, sizeof job.m_szPath, "%s", path.string().c_str());
-        job.m_nPageNumber = 1;
-        job.m_pImage = ImageListGet(m_page.get(), 0);
-        return kPageListImage;
-    }
-
-    long m_afterFirst = 0;
-    long m_afterLast = 0;
-
-private:
-    ImageListPtr m_page;
-    int m_next = -1;
-};
-
 void RunPageList(benchmark::State& state)
 {
-    if (!std::filesystem::exists(std::filesystem::path(ORVANTA_RECOGNITION_PAGES) / "systems-1.tif")) {
+    if (!std::filesystem::exists(CEngravedPageList::PagePath("systems-1"))) {
         state.SkipWithError("the engraved pages are missing from the tests' kept pages");
         return;
     }
@@ -111,7 +54,7 @@ void RunPageList(benchmark::State& state)
         ScoreContext* context = InitScoreHeader(header);
         SetCurrentScoreHeader(header);
         InsertScorePart(header, context, 0, "Score", "S");
-        CEngravedPageList list;
+        CEngravedPageList list(kPages);
         const int pages = RecognizeFiles(header, list, RecognitionSettings{});
         growth = list.m_afterLast - list.m_afterFirst;
         SetCurrentScoreHeader(nullptr);

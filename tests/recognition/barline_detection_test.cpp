@@ -82,12 +82,7 @@ TEST_P(DetectedBarlines, EveryStaffMatchesItsTruth)
             if (i > 0) {
                 EXPECT_EQ(row.kind & (kBarThin | kBarThick), truth[i].width >= 2 * u ? kBarThick : kBarThin);
             }
-            bool dotted = false;
-            // Dots begin within 3u right of the row, or end within 3u left of it.
-            for (const TruthDots& d : dots)
-                dotted = dotted || (d.left >= row.right && d.left <= row.right + 3 * u) ||
-                         (d.right <= row.left && d.right >= row.left - 3 * u);
-            EXPECT_EQ((row.kind & kBarRepeatDots) != 0, dotted);
+            EXPECT_EQ((row.kind & kBarRepeatDots) != 0, HasTruthDotsBeside(dots, row.left, row.right, u));
         }
     }
 }

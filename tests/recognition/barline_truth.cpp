@@ -167,6 +167,13 @@ std::vector<TruthDots> TruthDotsOf(const nlohmann::json& truth, int staff)
     return dots;
 }
 
+bool HasTruthDotsBeside(const std::vector<TruthDots>& dots, int left, int right, int u)
+{
+    return std::any_of(dots.begin(), dots.end(), [&](const TruthDots& d) {
+        return (d.left >= right && d.left <= right + 3 * u) || (d.right <= left && d.right >= left - 3 * u);
+    });
+}
+
 std::vector<int> ExpectedGroupWords(const nlohmann::json& truth, const char* key)
 {
     const auto& staves = truth["staves"];

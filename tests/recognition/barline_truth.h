@@ -36,6 +36,9 @@ struct TruthDots {
     double right;
 };
 std::vector<TruthDots> TruthDotsOf(const nlohmann::json& truth, int staff);
+// Whether repeat dots of `dots` stand beside the barline [left, right]:
+// beginning within 3 RecUnit `u` right of it, or ending within 3u left of it.
+bool HasTruthDotsBeside(const std::vector<TruthDots>& dots, int left, int right, int u);
 
 // The BraceWord (or BracketWord) each staff should have: the staves a
 // truth box of `key` ("braces" or "brackets") reaches from their top line

@@ -44,6 +44,15 @@ TEST(EdgeSegments, FallingTailsWidenTheRun)
     EXPECT_EQ(Trace(counts, 9), (Segments{{100, 100}, {100, 109}}));
 }
 
+TEST(EdgeSegments, SpecksBesideARunDoNotWidenIt)
+{
+    // A scan's specks around a run of 40 (at most an eighth of the
+    // threshold a column) read as white to the tails: the segment runs from
+    // the column before the run to the column after it, as on a clean page.
+    const std::vector<std::int16_t> counts = {3, 1, 2, 0, 4, 1, 3, 40, 40, 40, 2, 4, 1, 3, 0, 2};
+    EXPECT_EQ(Trace(counts, 40), (Segments{{100, 100}, {106, 110}}));
+}
+
 TEST(EdgeSegments, FourSegmentsFillTheTable)
 {
     std::vector<std::int16_t> counts(40, 0);

@@ -2,8 +2,8 @@
 // and held against their truth: eight piano systems with bar numbers above
 // every system after the first, ledger lines reaching into the gaps, dense
 // beams and a last measure of arpeggiated whole notes under a fermata; an
-// orchestral page of bracketed and braced groups. Each clean, at 600 dpi,
-// turned by 0.7 degrees and with noise.
+// orchestral page of bracketed and braced groups with a repeat in each
+// system. Each clean, at 600 dpi, turned by 0.7 degrees and with noise.
 
 #include "barline_truth.h"
 #include "engraved_pages.h"
@@ -27,9 +27,6 @@ struct PrintedPage {
     // staff's right end this close to the lines' end, in pixels.
     double lineTolerance = 1.5;
     double endTolerance = 3;
-    // Whether the braces and brackets are held to the truth (one variant
-    // still misses one, see below).
-    bool groups = true;
 };
 
 class PrintedPages : public ::testing::TestWithParam<PrintedPage>
@@ -83,13 +80,15 @@ TEST_P(PrintedPages, SystemsOfTheTruth)
 
 // Every staff has one barline row per barline of the truth crossing it and
 // no other (recall and precision 1), each within 2 RecUnit of the truth,
-// thick where the engraving is.
+// thick where the engraving is, marked as a repeat exactly where repeat
+// dots stand beside it.
 TEST_P(PrintedPages, BarlinesOfTheTruth)
 {
     const int u = m_page.RecUnit();
     for (int s = 0; s < Table().Count; ++s) {
         SCOPED_TRACE("staff " + std::to_string(s));
         const std::vector<TruthBarline> truth = TruthBarlinesOf(m_truth, s);
+        const std::vector<TruthDots> dots = TruthDotsOf(m_truth, s);
         const BarlineBlock& block = m_page.BarlineBuffer()->blocks[s];
         std::vector<int> found;
         for (int i = 1; i < block.Count(); ++i)
@@ -100,14 +99,14 @@ TEST_P(PrintedPages, BarlinesOfTheTruth)
             EXPECT_NEAR(bar.left, truth[i].x, 2 * u) << "barline " << i;
             EXPECT_EQ(bar.kind & (kBarThick | kBarThin), truth[i].width >= 2 * u ? kBarThick : kBarThin)
                 << "barline " << i;
+            EXPECT_EQ((bar.kind & kBarRepeatDots) != 0, HasTruthDotsBeside(dots, bar.left, bar.right, u))
+                << "barline " << i;
         }
     }
 }
 
 TEST_P(PrintedPages, BracesAndBracketsOfTheTruth)
 {
-    if (!GetParam().groups)
-        GTEST_SKIP() << "the bracket of the first two staves is still missed here";
     const std::vector<int> braces = ExpectedGroupWords(m_truth, "braces");
     const std::vector<int> brackets = ExpectedGroupWords(m_truth, "brackets");
     for (int s = 0; s < Table().Count; ++s) {
@@ -129,15 +128,16 @@ std::string PrintedPageName(const ::testing::TestParamInfo<PrintedPage>& info)
 // turned piano page a beam merged onto a staff's middle line once put that
 // line at the beam's row; on the noisy piano page the ends of three treble
 // staves' lines were followed onto beams, and one staff kept only its
-// first, third and fifth lines. Still missed: on the noisy orchestral page
-// the bracket of the first two staves.
+// first, third and fifth lines; on the noisy orchestral page the specks
+// beside each bracket widened its segment past a bracket's width, and every
+// bracket was missed.
 INSTANTIATE_TEST_SUITE_P(
     Pages, PrintedPages,
     ::testing::Values(PrintedPage{"piano-1"}, PrintedPage{"piano_600-1", 2, 6},
                       PrintedPage{"piano_rotated-1", 2, 6}, PrintedPage{"piano_noisy-1", 2, 6},
                       PrintedPage{"orchestra-1"}, PrintedPage{"orchestra_600-1", 2, 6},
                       PrintedPage{"orchestra_rotated-1", 2, 6},
-                      PrintedPage{"orchestra_noisy-1", 2, 6, false}),
+                      PrintedPage{"orchestra_noisy-1", 2, 6}),
     PrintedPageName);
 
 } // namespace

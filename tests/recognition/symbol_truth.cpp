@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <iostream>
+#include <sstream>
 
 SRect TruthSymbol::Rounded() const
 {
@@ -11,6 +14,58 @@ SRect TruthSymbol::Rounded() const
     SetSRect(rect, static_cast<int>(std::floor(left)), static_cast<int>(std::floor(top)),
              static_cast<int>(std::ceil(right)), static_cast<int>(std::ceil(bottom)));
     return rect;
+}
+
+SRect RoundedBox(const nlohmann::json& box)
+{
+    SRect rect;
+    SetSRect(rect, static_cast<int>(std::floor(box[0].get<double>())), static_cast<int>(std::floor(box[1].get<double>())),
+             static_cast<int>(std::ceil(box[2].get<double>())), static_cast<int>(std::ceil(box[3].get<double>())));
+    return rect;
+}
+
+int TruthClefCode(const std::string& glyph)
+{
+    if (glyph == "clefs.G")
+        return 1;
+    if (glyph == "clefs.F")
+        return 2;
+    return glyph == "clefs.C" ? 4 : 0;
+}
+
+std::vector<TruthKey> TruthKeySignatures(const nlohmann::json& truth)
+{
+    std::vector<TruthKey> keys;
+    for (const auto& key : truth["key_signatures"]) {
+        TruthKey k;
+        k.staff = key["staff"].get<int>();
+        k.flats = key["flats"].get<int>() > 0;
+        k.count = k.flats ? key["flats"].get<int>() : key["sharps"].get<int>();
+        for (const auto& accidental : key["accidentals"])
+            k.accidentals.push_back(RoundedBox(accidental["box"]));
+        if (k.count > 0)
+            keys.push_back(k);
+    }
+    return keys;
+}
+
+std::vector<EngravedNote> ReadEngravedNotes(const std::string& path)
+{
+    std::ifstream file(path);
+    EXPECT_TRUE(file) << path << " is missing";
+    std::vector<EngravedNote> notes;
+    std::string line;
+    while (std::getline(file, line)) {
+        std::vector<std::string> fields;
+        std::stringstream stream(line);
+        for (std::string field; std::getline(stream, field, '\t');)
+            fields.push_back(field);
+        if (fields.size() < 4 || fields[1] != "note")
+            continue;
+        notes.push_back({std::stoi(fields[2]), std::stoi(fields[3]),
+                         static_cast<int>(std::count(fields[3].begin(), fields[3].end(), '.'))});
+    }
+    return notes;
 }
 
 std::vector<TruthSymbol> TruthSymbols(const nlohmann::json& truth, const std::string& name, const std::string& glyph)

@@ -21,6 +21,32 @@ struct TruthSymbol {
     SRect Rounded() const; // outward to whole pixels, right and bottom exclusive
 };
 
+// A truth box [left, top, right, bottom] outward to whole pixels.
+SRect RoundedBox(const nlohmann::json& box);
+// The clef code of a truth clef's glyph ("clefs.G" 1, "clefs.F" 2,
+// "clefs.C" 4); 0 for any other.
+int TruthClefCode(const std::string& glyph);
+
+// A key signature of the truth with accidentals: its staff, flats or
+// sharps, how many, and each accidental's box.
+struct TruthKey {
+    int staff = 0;
+    bool flats = false;
+    int count = 0;
+    std::vector<SRect> accidentals;
+};
+std::vector<TruthKey> TruthKeySignatures(const nlohmann::json& truth);
+
+// A note as LilyPond's event listener writes it beside a page
+// (NAME.notes): its MIDI key and written duration ("16." a dotted
+// sixteenth: denominator 16, one dot), in the order of the stems.
+struct EngravedNote {
+    int key = 0;
+    int denominator = 0;
+    int dots = 0;
+};
+std::vector<EngravedNote> ReadEngravedNotes(const std::string& path);
+
 // The truth's symbols of class `name` (e.g. "Dots"); with `glyph` given only
 // those of that glyph.
 std::vector<TruthSymbol> TruthSymbols(const nlohmann::json& truth, const std::string& name,

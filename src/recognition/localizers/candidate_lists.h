@@ -39,7 +39,7 @@ public:
     void AddKnownRegion(int value, const LRect& rect);
     // Regions are not ordered and not written.
     void Sort() override {}
-    void WriteToSystem(ScoreContext*, int) override {}
+    void WriteToSystem(ScoreContext*, int, IScoreHost*) override {}
 };
 
 // Clef and rest items: {stave, rect, code}; the code's low byte is the clef
@@ -61,7 +61,7 @@ public:
     // A clef change (bit 7) is then placed by its glyph; a start clef keeps
     // the recognised box, moved left to just before the stave's clef column
     // when it starts right of it. The clef's offset, or a negative result.
-    int ProcessItem(int i, ScoreContext* context, int cursor) override;
+    int ProcessItem(int i, ScoreContext* context, int cursor, IScoreHost* score) override;
     // A clef whose code byte is not negative and whose low four bits are 1
     // is marked a sixth of its height taller above and below.
     void MarkOnMask(CLocPageMask& mask) const override;
@@ -78,7 +78,7 @@ public:
     // Inserts rest i at its centre, then gives it the dots right of it and a
     // fermata found over or under it, its box from the page (a whole or half
     // rest snapped to its staff line) and its chord the box.
-    int ProcessItem(int i, ScoreContext* context, int cursor) override;
+    int ProcessItem(int i, ScoreContext* context, int cursor, IScoreHost* score) override;
     // The first rest of class 5 (low four bits) touching `rect`; null when none.
     CLocCodeItem* FindOfKind5(const LRect& rect) const;
 
@@ -100,7 +100,7 @@ public:
     void Add(int stave, int flats, int count, const LRect* rects);
     // Inserts key i at its left (flats or sharps, its count) and places its
     // accidentals. The key's offset, or a negative result.
-    int ProcessItem(int i, ScoreContext* context, int cursor) override;
+    int ProcessItem(int i, ScoreContext* context, int cursor, IScoreHost* score) override;
     // Each accidental rectangle.
     void MarkOnMask(CLocPageMask& mask) const override;
 };
@@ -121,7 +121,7 @@ public:
     // Inserts time signature i into its system at the centre of its first
     // rectangle, each further rectangle's centre giving the column of the
     // next stave. Nothing for an item without rectangles.
-    int ProcessItem(int i, ScoreContext* context, int cursor) override;
+    int ProcessItem(int i, ScoreContext* context, int cursor, IScoreHost* score) override;
     // Each rectangle.
     void MarkOnMask(CLocPageMask& mask) const override;
 };

@@ -20,7 +20,7 @@ constexpr int kMaskMarginDivisor = 3;
 
 } // namespace
 
-void CLocCrossLinkList::WriteToSystem(ScoreContext* context, int cursor)
+void CLocCrossLinkList::WriteToSystem(ScoreContext* context, int cursor, IScoreHost* /*score*/)
 {
     for (int i = 0; i < GetLinkCount();) {
         CLocCrossLink& link = GetLink(i);

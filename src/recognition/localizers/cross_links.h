@@ -117,7 +117,7 @@ public:
     void Sort() override;
     // Writes every link's chords with its beam; links of fewer than two
     // stems with beam lines are dropped (cross_link_output.cpp).
-    void WriteToSystem(ScoreContext* context, int cursor) override;
+    void WriteToSystem(ScoreContext* context, int cursor, IScoreHost* score) override;
     // Whitens each beam between neighbouring stems, a third of the beam
     // thickness beyond its lines.
     void MarkOnMask(CLocPageMask& mask) const override;

@@ -45,8 +45,8 @@ public:
     // its rectangle with the list's kind in byte 16 and the kind's
     // velocity (from `velocities`) in byte 17, selecting each mark's stave
     // once per run of equal staves. A record that cannot be inserted is
-    // skipped.
-    void WriteToSystem(ScoreContext* context, int cursor) override;
+    // skipped; without a score object nothing is written.
+    void WriteToSystem(ScoreContext* context, int cursor, IScoreHost* score) override;
 
     int SymbolId() const { return m_nSymbolId; }
     DynamicsClass Class() const { return m_Class; }

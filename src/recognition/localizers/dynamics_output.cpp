@@ -8,11 +8,10 @@
 #include "store/tagged_cursors.h"
 #include "vovdoc/kind_tables.h"
 
-void CLocDynamicsList::WriteToSystem(ScoreContext* context, int cursor)
+void CLocDynamicsList::WriteToSystem(ScoreContext* context, int cursor, IScoreHost* score)
 {
     Sort();
     const int row = DynamicsTable.FindByCode(m_nSymbolId);
-    IScoreHost* score = FindScoreHostOfContext(context);
     if (row < 0 || score == nullptr)
         return;
     const KindRow& kind = DynamicsTable.GetRow(row);

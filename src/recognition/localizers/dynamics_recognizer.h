@@ -45,7 +45,7 @@ public:
     bool Trim(LRect& rect, int staff) const;
 
     void Sort() override {}
-    void WriteToSystem(ScoreContext*, int) override {}
+    void WriteToSystem(ScoreContext*, int, IScoreHost*) override {}
 
 private:
     bool InsideExamined(const LRect& rect, int staff) const;

@@ -14,7 +14,6 @@
 #include "store/object_stream.h"
 #include "store/score_access.h"
 #include "store/vov_object.h"
-#include "vovdoc/emf_doc.h"
 #include "vovdoc/score_object.h"
 
 #include <algorithm>
@@ -84,12 +83,9 @@ bool CLineSymbolSet::IsInsideBracket(const LRect& rect) const
     return false;
 }
 
-int CLineSymbol::WriteToScore(ScoreContext* context, int cursor, CLineSymbolSet& set, int retry)
+int CLineSymbol::WriteToScore(ScoreContext* context, int cursor, CScore& score, CLineSymbolSet& set, int retry)
 {
     if (SelectStaveByPageIndex(context, cursor, m_nStave) == 0)
-        return 0;
-    CScore* score = GetScoreOfContext(context);
-    if (score == nullptr)
         return 0;
     if (IsHairpin()) {
         // The hairpin's own stave tells whether it stands under the staff.
@@ -99,7 +95,7 @@ int CLineSymbol::WriteToScore(ScoreContext* context, int cursor, CLineSymbolSet&
         if (middle < (rect.top + rect.bottom) / 2)
             std::swap(rect.top, rect.bottom);
         const CChordsUnderSpan marked(context, cursor, m_rect.left, m_rect.right);
-        OnHairpinTool(*score, m_nSymbolId, rect, false);
+        OnHairpinTool(score, m_nSymbolId, rect, false);
         return 1;
     }
     if (!IsCurve())
@@ -107,23 +103,22 @@ int CLineSymbol::WriteToScore(ScoreContext* context, int cursor, CLineSymbolSet&
     const SRect ends{static_cast<std::int16_t>(m_left.x), static_cast<std::int16_t>(m_left.y),
                      static_cast<std::int16_t>(m_right.x), static_cast<std::int16_t>(m_right.y)};
     int symbolId = m_nSymbolId;
-    m_nWriteResult = AttachTieOrSlur(ToLineSRect(m_area), ends, m_bOpensUpwards != 0 ? kCupBend : kArchBend, context,
-                                     set.Page(), set.CurveListsView(), m_nStave, retry != 0, symbolId);
+    m_nWriteResult = AttachTieOrSlur(ToLineSRect(m_area), ends, m_bOpensUpwards != 0 ? kCupBend : kArchBend, score,
+                                     context, set.Page(), set.CurveListsView(), m_nStave, retry != 0, symbolId);
     m_nSymbolId = symbolId;
     return m_nWriteResult;
 }
 
-void CLineSymbolSet::WriteToScore(ScoreContext* context, int cursor)
+void CLineSymbolSet::WriteToScore(ScoreContext* context, int cursor, CScore& score, CEditorState& editor)
 {
     if (m_pPage == nullptr)
         return;
-    CEditorState& editor = TheEditorState();
     const std::uint32_t mode = editor.ModeWord() & kToolModes;
     editor.SetModeBits(mode, kInsertMode);
     const std::size_t count = m_Curves.size();
     for (std::size_t i = 0; i < count; ++i)
         if (!IsInsideBracket(m_Curves[i]->m_area))
-            m_Curves[i]->WriteToScore(context, cursor, *this, 0);
+            m_Curves[i]->WriteToScore(context, cursor, score, *this, 0);
     for (std::size_t i = 0; i < count; ++i) {
         CLineSymbol& c = *m_Curves[i];
         if (!c.IsCurve() || c.m_nWriteResult != 0)
@@ -138,31 +133,28 @@ void CLineSymbolSet::WriteToScore(ScoreContext* context, int cursor)
             tieBelow = tieBelow || t->m_rect.bottom > c.m_rect.bottom;
         }
         if (!IsInsideBracket(c.m_area))
-            c.WriteToScore(context, cursor, *this, tieAbove && tieBelow ? 0 : 1);
+            c.WriteToScore(context, cursor, score, *this, tieAbove && tieBelow ? 0 : 1);
     }
-    TieNotes(context, cursor);
+    TieNotes(context, cursor, score);
     for (const auto& b : m_Brackets)
-        b->WriteToScore(context, cursor, *this);
+        b->WriteToScore(context, cursor, score, *this);
     editor.SetModeBits(kInsertMode, mode);
     for (const auto& v : m_Endings) {
         if (v->m_bStartHook != 0)
-            v->WriteStart(context, cursor, *this);
+            v->WriteStart(context, cursor, score, *this);
         if (v->m_bEndHook != 0)
-            v->WriteEnd(context, cursor, *this);
+            v->WriteEnd(context, cursor, score, *this);
     }
 }
 
-void CTupletBracket::WriteToScore(ScoreContext* context, int cursor, const CLineSymbolSet& set) const
+void CTupletBracket::WriteToScore(ScoreContext* context, int cursor, CScore& score, const CLineSymbolSet& set) const
 {
     if (!IsComplete())
         return;
     if (SelectStaveByPageIndex(context, cursor, m_nStave) == 0)
         return;
-    CScore* score = GetScoreOfContext(context);
-    if (score == nullptr)
-        return;
     const int h = set.StaveParams(m_nStave).m_nStaffHeight;
     const LRect rect = m_nSide > 0 ? LRect{m_rect.left, m_rect.bottom, m_rect.right, m_rect.top - h / 2}
                                    : LRect{m_rect.left, m_rect.top, m_rect.right, m_rect.bottom + h / 2};
-    ApplyTupletRect(*score, kTupletSymbolId, rect);
+    ApplyTupletRect(score, kTupletSymbolId, rect);
 }

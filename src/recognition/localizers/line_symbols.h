@@ -23,7 +23,10 @@
 #include <memory>
 #include <vector>
 
+class CEditorState;
 class CLocalizer;
+class CScore;
+class IScoreHost;
 class CLineSymbolSet;
 class CRecognitionPage;
 struct ScoreContext;
@@ -72,8 +75,9 @@ public:
     bool IsHairpin() const { return m_nSymbolId == kCrescendoSymbolId || m_nSymbolId == kDecrescendoSymbolId; }
     bool IsCurve() const { return m_nSymbolId == kTieSymbolId || m_nSymbolId == kSlurSymbolId; }
 
-    // 0 when a tie or slur was not written, else 1 (also stored).
-    int WriteToScore(ScoreContext* context, int cursor, CLineSymbolSet& set, int retry);
+    // 0 when a tie or slur was not written, else 1 (also stored). `score`
+    // holds `context`.
+    int WriteToScore(ScoreContext* context, int cursor, CScore& score, CLineSymbolSet& set, int retry);
 
     LRect m_rect;
     int m_nStave = 0;
@@ -94,8 +98,8 @@ public:
 class CVoltaLine
 {
 public:
-    void WriteStart(ScoreContext* context, int cursor, const CLineSymbolSet& set);
-    void WriteEnd(ScoreContext* context, int cursor, const CLineSymbolSet& set);
+    void WriteStart(ScoreContext* context, int cursor, CScore& score, const CLineSymbolSet& set);
+    void WriteEnd(ScoreContext* context, int cursor, CScore& score, const CLineSymbolSet& set);
 
     int m_nStave = 0;
     LRect m_rect;
@@ -118,7 +122,7 @@ public:
     bool JoinHalf(const CTupletBracket& other, const CLocStaveParams* params);
     // Completes a one-hook bracket from the page when it can; always true.
     bool Complete(CLineSymbolSet& set, const CLocStaveParams* params);
-    void WriteToScore(ScoreContext* context, int cursor, const CLineSymbolSet& set) const;
+    void WriteToScore(ScoreContext* context, int cursor, CScore& score, const CLineSymbolSet& set) const;
 
     static bool IsEmptyHook(const LRect& r) { return r.left == 0 && r.top == 0 && r.right == 0 && r.bottom == 0; }
 
@@ -158,8 +162,10 @@ public:
     // The search over every stave of the page: the runs are read from
     // `page` (the unmasked page), the options from the localizer's settings.
     void FindLineSymbols(const CRecognitionPage& page, CLocalizer& localizer, const PageStaffTable& table);
-    // Writes everything found into the page selected in `cursor`.
-    void WriteToScore(ScoreContext* context, int cursor);
+    // Writes everything found into the page selected in `cursor` of
+    // `context`, the version `score` holds; the hairpin and tuplet tools
+    // run in `editor`'s Insert mode, its mode given back afterwards.
+    void WriteToScore(ScoreContext* context, int cursor, CScore& score, CEditorState& editor);
 
     // --- stave geometry (current stave) ---
     // Makes stave i current: its parameters copied in, its units taken.
@@ -228,10 +234,11 @@ public:
     // Whether `rect` lies within a stored volta, its columns widened by
     // `slack` on each side.
     bool IsInsideVolta(const LRect& rect, int slack) const;
-    void TieNotes(ScoreContext* context, int cursor);
-    // The way a tie at the note (record offset in cursor 0's stave) curves,
-    // read from the white gaps beside the note on the page: 1, -1 or 0.
-    int TieDirection(ScoreContext* context, int noteOffset) const;
+    void TieNotes(ScoreContext* context, int cursor, IScoreHost& score);
+    // The way a tie at the note (record offset in cursor 0's stave of
+    // `score`) curves, read from the white gaps beside the note on the
+    // page: 1, -1 or 0.
+    int TieDirection(IScoreHost& score, int noteOffset) const;
 
     const CRecognitionPage& Page() const { return *m_pPage; }
     const CLocStaveParams& StaveParams(int i) const;

@@ -40,7 +40,7 @@ SRect StartClefBox(const LRect& rect, const SRect& stave)
 
 } // namespace
 
-int CLocClefList::ProcessItem(int i, ScoreContext* context, int cursor)
+int CLocClefList::ProcessItem(int i, ScoreContext* context, int cursor, IScoreHost* score)
 {
     const CLocCodeItem& clef = Get(i);
     const SPoint point{Low16(clef.m_rc.left), Low16((clef.m_rc.top + clef.m_rc.bottom) / 2)};
@@ -52,15 +52,15 @@ int CLocClefList::ProcessItem(int i, ScoreContext* context, int cursor)
     if (stave == nullptr)
         return offset;
     if ((code & kClefChange) != 0) {
-        if (IScoreHost* host = FindScoreHostOfContext(context))
-            return PlaceObjectGlyph(*host, offset, clef.m_rc.left - stave->left, cursor);
+        if (score != nullptr)
+            return PlaceObjectGlyph(*score, offset, clef.m_rc.left - stave->left, cursor);
         return offset;
     }
     ClefView(GetObjectStream(context, 0) + offset).m_Header.m_rcBox = StartClefBox(clef.m_rc, *stave);
     return offset;
 }
 
-int CLocKeySignatureList::ProcessItem(int i, ScoreContext* context, int cursor)
+int CLocKeySignatureList::ProcessItem(int i, ScoreContext* context, int cursor, IScoreHost* score)
 {
     const CLocKeySignatureItem& key = Get(i);
     const SRect* stave = GetStaveRect(context, cursor);
@@ -68,12 +68,12 @@ int CLocKeySignatureList::ProcessItem(int i, ScoreContext* context, int cursor)
     const int offset = InsertKeySignatureAt(context, x, key.m_bFlats != 0 ? kKeyFlats : kKeySharps, key.m_nCount);
     if (offset < 0)
         return offset;
-    if (IScoreHost* host = FindScoreHostOfContext(context))
-        return PlaceKeySignature(*host, offset, x, cursor);
+    if (score != nullptr)
+        return PlaceKeySignature(*score, offset, x, cursor);
     return offset;
 }
 
-int CLocTimeSignatureList::ProcessItem(int i, ScoreContext* context, int /*cursor*/)
+int CLocTimeSignatureList::ProcessItem(int i, ScoreContext* context, int /*cursor*/, IScoreHost* /*score*/)
 {
     const CLocTimeSignatureItem& time = Get(i);
     if (time.m_nRects <= 0)

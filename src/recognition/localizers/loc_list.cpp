@@ -22,7 +22,7 @@ void CLocList::Swap(int i, int j)
     std::swap(m_Items.at(static_cast<std::size_t>(i)), m_Items.at(static_cast<std::size_t>(j)));
 }
 
-int CLocList::ProcessItem(int /*i*/, ScoreContext* /*context*/, int /*cursor*/)
+int CLocList::ProcessItem(int /*i*/, ScoreContext* /*context*/, int /*cursor*/, IScoreHost* /*score*/)
 {
     return 0;
 }
@@ -40,13 +40,13 @@ void CLocList::Sort()
     }
 }
 
-void CLocList::WriteToSystem(ScoreContext* context, int cursor)
+void CLocList::WriteToSystem(ScoreContext* context, int cursor, IScoreHost* score)
 {
     Sort();
     for (int i = 0; i < GetCount(); ++i) {
         if (i == 0 || GetItem(i).m_nStave != GetItem(i - 1).m_nStave)
             SelectStaveByPageIndex(context, cursor, GetItem(i).m_nStave);
-        ProcessItem(i, context, cursor);
+        ProcessItem(i, context, cursor, score);
     }
 }
 

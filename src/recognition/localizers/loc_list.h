@@ -13,6 +13,7 @@
 #include <vector>
 
 class CLocPageMask;
+class IScoreHost;
 
 struct CLocItem {
     virtual ~CLocItem() = default;
@@ -34,7 +35,9 @@ public:
     virtual void Swap(int i, int j);
     virtual int GetCount() const { return static_cast<int>(m_Items.size()); }
     // Writes item i into the score; the base writes nothing and returns 0.
-    virtual int ProcessItem(int i, ScoreContext* context, int cursor);
+    // `score` is the score object holding `context`, null when no open
+    // document holds it (LocWriteToScore finds it once for every list).
+    virtual int ProcessItem(int i, ScoreContext* context, int cursor, IScoreHost* score);
     virtual void RemoveAll() { m_Items.clear(); }
     // Removes item i; the caller guarantees 0 <= i < GetCount().
     void RemoveAt(int i) { m_Items.erase(m_Items.begin() + i); }
@@ -42,7 +45,7 @@ public:
     virtual void Sort();
     // Sort, then every item in order, selecting its stave in `cursor` when
     // it differs from the previous item's.
-    virtual void WriteToSystem(ScoreContext* context, int cursor);
+    virtual void WriteToSystem(ScoreContext* context, int cursor, IScoreHost* score);
     // Marks every item's rectangle on the mask.
     virtual void MarkOnMask(CLocPageMask& mask) const;
 

@@ -16,8 +16,9 @@ public:
     CLocSignList(int symbolId, const std::array<std::int32_t, 6>& expected, int limit);
 
     // Sorts, then inserts one record per item at its rectangle with the
-    // kind's value, selecting each item's stave once per run of equal staves.
-    void WriteToSystem(ScoreContext* context, int cursor) override;
+    // kind's value, selecting each item's stave once per run of equal staves;
+    // without a score object nothing is written.
+    void WriteToSystem(ScoreContext* context, int cursor, IScoreHost* score) override;
 
     int SymbolId() const { return m_nSymbolId; }
     // Euclidean distance of the features to the expected values, truncated.

@@ -31,7 +31,7 @@ public:
     // base knows no symbol.
     virtual int Localize(const LRect& rect, int staff, const ShapeFeatures& features) const;
     // A recogniser list writes nothing unless its class says how.
-    void WriteToSystem(ScoreContext*, int) override {}
+    void WriteToSystem(ScoreContext*, int, IScoreHost*) override {}
 
     // The page and projection array of the present run; `profile` holds at
     // least one page width.

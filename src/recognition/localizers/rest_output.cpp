@@ -155,7 +155,7 @@ SRect RestBox(const LRect& rect, const SRect& stave, int shift, int code)
 
 } // namespace
 
-int CLocRestList::ProcessItem(int i, ScoreContext* context, int cursor)
+int CLocRestList::ProcessItem(int i, ScoreContext* context, int cursor, IScoreHost* /*score*/)
 {
     const CLocCodeItem& rest = Get(i);
     const int code = rest.m_nCode & 0xFF;

@@ -1,9 +1,11 @@
 // The page written into the score: the beamed chords, the signature lists,
 // every stem not yet stored as a chord, the chords laid out again, then the rests
-// and the arpeggios.
+// and the arpeggios. The score object holding the page's version is found
+// once here and handed to every writer that needs it.
 
 #include "recognition/localizers/loc_interface.h"
 
+#include "editing/editor_state.h"
 #include "layout/note_column_layout.h"
 #include "recognition/localizers/localizer.h"
 #include "recognition/symbols/loc_exceptions.h"
@@ -12,6 +14,8 @@
 #include "store/score_cursor.h"
 #include "store/score_host.h"
 #include "store/vov_object.h"
+#include "vovdoc/emf_doc.h"
+#include "vovdoc/score_object.h"
 
 namespace
 {
@@ -37,11 +41,8 @@ void WriteChords(CLocalizer& localizer, ScoreContext* context, int cursor)
 
 // Every chord of every stave of the page laid out again as a recognised
 // chord, now that its heads, stems and marks are all in.
-void RelayoutChords(ScoreContext* context, int cursor)
+void RelayoutChords(ScoreContext* context, int cursor, IScoreHost& score)
 {
-    IScoreHost* score = FindScoreHostOfContext(context);
-    if (score == nullptr)
-        return;
     if (GetCursorLevel(context, cursor) >= SL_SYSTEM)
         UnselectSystem(context, cursor);
     for (int s = 0; SelectStaveByPageIndex(context, cursor, s) != 0; ++s) {
@@ -50,37 +51,44 @@ void RelayoutChords(ScoreContext* context, int cursor)
             if (!HasTag(object, "vrte"))
                 continue;
             const int offset = GetObjectOffset(context, cursor);
-            LayoutNoteColumn(*score, offset, kColumnRecognised, cursor, 0);
+            LayoutNoteColumn(score, offset, kColumnRecognised, cursor, 0);
             GoToObject(context, cursor, offset);
         }
     }
 }
 
 // The dynamics marks with the run's velocities, then the pedal signs.
-void WriteMarks(CLocalizer& localizer, ScoreContext* context, int cursor)
+void WriteMarks(CLocalizer& localizer, ScoreContext* context, int cursor, IScoreHost& score)
 {
     for (int i = 0; i < kDynamicsLists; ++i) {
         CLocDynamicsList& list = localizer.m_Dynamics.List(i);
         list.SetVelocities(&localizer.m_Settings.m_abDynamicsVelocity);
-        list.WriteToSystem(context, cursor);
+        list.WriteToSystem(context, cursor, &score);
     }
-    localizer.m_PedalWide.WriteToSystem(context, cursor);
-    localizer.m_PedalCompact.WriteToSystem(context, cursor);
+    localizer.m_PedalWide.WriteToSystem(context, cursor, &score);
+    localizer.m_PedalCompact.WriteToSystem(context, cursor, &score);
 }
 
 } // namespace
 
 int LocWriteToScore(CLocalizer& localizer, ScoreContext* context, int cursor)
 {
-    localizer.m_CrossLinks.WriteToSystem(context, cursor);
-    localizer.m_Clefs.WriteToSystem(context, cursor);
-    localizer.m_KeySignatures.WriteToSystem(context, cursor);
-    localizer.m_TimeSignatures.WriteToSystem(context, cursor);
+    // Without an open document holding the version, only what the cursors
+    // alone can write goes in: the chord layout, the marks and the line
+    // symbols need the score object.
+    CScore* score = GetScoreOfContext(context);
+    localizer.m_CrossLinks.WriteToSystem(context, cursor, score);
+    localizer.m_Clefs.WriteToSystem(context, cursor, score);
+    localizer.m_KeySignatures.WriteToSystem(context, cursor, score);
+    localizer.m_TimeSignatures.WriteToSystem(context, cursor, score);
     WriteChords(localizer, context, cursor);
-    RelayoutChords(context, cursor);
-    localizer.m_Rests.WriteToSystem(context, cursor);
+    if (score != nullptr)
+        RelayoutChords(context, cursor, *score);
+    localizer.m_Rests.WriteToSystem(context, cursor, score);
     localizer.m_Arpeggios.WriteToScore(context, cursor);
-    WriteMarks(localizer, context, cursor);
-    localizer.m_LineSymbols.WriteToScore(context, cursor);
+    if (score == nullptr)
+        return 1;
+    WriteMarks(localizer, context, cursor, *score);
+    localizer.m_LineSymbols.WriteToScore(context, cursor, *score, TheEditorState());
     return 1;
 }

@@ -8,11 +8,10 @@
 #include "store/tagged_cursors.h"
 #include "vovdoc/kind_tables.h"
 
-void CLocSignList::WriteToSystem(ScoreContext* context, int cursor)
+void CLocSignList::WriteToSystem(ScoreContext* context, int cursor, IScoreHost* score)
 {
     Sort();
     const int row = MarkTable.FindByCode(m_nSymbolId);
-    IScoreHost* score = FindScoreHostOfContext(context);
     if (row < 0 || score == nullptr)
         return;
     const KindRow& kind = MarkTable.GetRow(row);

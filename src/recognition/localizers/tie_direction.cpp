@@ -5,8 +5,6 @@
 
 #include "recognition/symbols/run_reads.h"
 #include "store/stem_walks.h"
-#include "vovdoc/emf_doc.h"
-#include "vovdoc/score_object.h"
 
 #include <cstdlib>
 
@@ -18,13 +16,12 @@ constexpr int kDecidingDifference = 4;
 
 } // namespace
 
-int CLineSymbolSet::TieDirection(ScoreContext* context, int noteOffset) const
+int CLineSymbolSet::TieDirection(IScoreHost& score, int noteOffset) const
 {
-    CScore* score = GetScoreOfContext(context);
-    if (score == nullptr || m_pPage == nullptr)
+    if (m_pPage == nullptr)
         return 0;
     StemWalk walk;
-    if (walk.Init(score, 0, noteOffset) == 0 || walk.m_nX < 0 || walk.m_nY < 0)
+    if (walk.Init(&score, 0, noteOffset) == 0 || walk.m_nX < 0 || walk.m_nY < 0)
         return 0;
     const CRecognitionPage& page = Page();
     const int g = RowRunAt(page, walk.m_nX, walk.m_nY).start - 1;

@@ -10,8 +10,6 @@
 #include "store/records/record_view.h"
 #include "store/score_cursor.h"
 #include "store/stem_walks.h"
-#include "vovdoc/emf_doc.h"
-#include "vovdoc/score_object.h"
 
 #include <algorithm>
 
@@ -36,8 +34,8 @@ int BoxWidth(const std::uint8_t* record)
 class CTiePairWalk
 {
 public:
-    CTiePairWalk(CLineSymbolSet& set, ScoreContext* context, int cursor)
-        : m_set(set), m_pContext(context), m_nCursor(cursor)
+    CTiePairWalk(CLineSymbolSet& set, ScoreContext* context, int cursor, IScoreHost& score)
+        : m_set(set), m_pContext(context), m_nCursor(cursor), m_score(score)
     {
     }
 
@@ -140,18 +138,17 @@ private:
     // tie is made from a note.
     int Tie(int fromNote)
     {
-        CScore* score = GetScoreOfContext(m_pContext);
         int resume = -1;
         bool success = false;
         const bool slurItself = m_bSlurOpen && m_nTieWidth >= kTieIsSlur * m_nSlurWidth;
-        if (score != nullptr && !slurItself) {
-            int direction = m_set.TieDirection(m_pContext, m_nSecond);
+        if (!slurItself) {
+            int direction = m_set.TieDirection(m_score, m_nSecond);
             if (direction == 0)
                 direction = m_nFirstPosition == m_nHighest ? -1 : 1;
             StemWalk first;
             StemWalk second;
-            if (first.Init(score, m_nCursor, m_nFirst) != 0 && second.Init(score, m_nCursor, m_nSecond) != 0)
-                success = TieNotes(*score, first, second, direction, nullptr, false) != 0;
+            if (first.Init(&m_score, m_nCursor, m_nFirst) != 0 && second.Init(&m_score, m_nCursor, m_nSecond) != 0)
+                success = TieNotes(m_score, first, second, direction, nullptr, false) != 0;
             if (success && m_nGroupStem >= 0)
                 resume = m_nGroupStem;
         }
@@ -175,6 +172,7 @@ private:
     CLineSymbolSet& m_set;
     ScoreContext* m_pContext;
     int m_nCursor;
+    IScoreHost& m_score;
     int m_nTieStart = -1;
     int m_nTieId = -1;
     int m_nTieWidth = 0;
@@ -193,8 +191,8 @@ private:
 
 } // namespace
 
-void CLineSymbolSet::TieNotes(ScoreContext* context, int cursor)
+void CLineSymbolSet::TieNotes(ScoreContext* context, int cursor, IScoreHost& score)
 {
     for (int stave = 0; SelectStaveByPageIndex(context, cursor, stave) != 0; ++stave)
-        CTiePairWalk(*this, context, cursor).Run();
+        CTiePairWalk(*this, context, cursor, score).Run();
 }

@@ -10,7 +10,6 @@
 #include "store/object_stream.h"
 #include "store/records/record_view.h"
 #include "store/score_cursor.h"
-#include "vovdoc/emf_doc.h"
 #include "vovdoc/score_object.h"
 
 #include <cstdlib>
@@ -94,25 +93,22 @@ void MarkEnding(ScoreContext* context, int cursor, CScore& score, int offset, in
     PlaceBarline(score, offset);
 }
 
-// The stave selected and its score, when it is the first of its system.
-CScore* FirstStaveOfSystem(ScoreContext* context, int cursor, int stave)
+// Selects the stave; true when it is the first of its system.
+bool SelectFirstStaveOfSystem(ScoreContext* context, int cursor, int stave)
 {
-    if (SelectStaveByPageIndex(context, cursor, stave) == 0 || GetStaveIndex(context, cursor) != 0)
-        return nullptr;
-    return GetScoreOfContext(context);
+    return SelectStaveByPageIndex(context, cursor, stave) != 0 && GetStaveIndex(context, cursor) == 0;
 }
 
 } // namespace
 
-void CVoltaLine::WriteStart(ScoreContext* context, int cursor, const CLineSymbolSet& set)
+void CVoltaLine::WriteStart(ScoreContext* context, int cursor, CScore& score, const CLineSymbolSet& set)
 {
     const CLocStaveParams& params = set.StaveParams(m_nStave);
     const SPoint o = params.GetStartPoint();
     const int d0 = m_rect.left - o.x;
-    CScore* score = FirstStaveOfSystem(context, cursor, m_nStave);
-    if (score == nullptr)
+    if (!SelectFirstStaveOfSystem(context, cursor, m_nStave))
         return;
-    NearestBarline best = FindNearestBarline(context, cursor, *score, d0, true);
+    NearestBarline best = FindNearestBarline(context, cursor, score, d0, true);
     // After the last barline the bar reaches the stave's right end.
     if (best.offset >= 0 && best.barWidth < 0)
         best.barWidth = params.m_pStaff->XEnd - best.pageX;
@@ -126,17 +122,16 @@ void CVoltaLine::WriteStart(ScoreContext* context, int cursor, const CLineSymbol
         return;
     const int nearest = best.stemDistance ? std::min(best.distance, *best.stemDistance) : best.distance;
     if (nearest < width)
-        MarkEnding(context, cursor, *score, best.offset, kEndingStartSymbolId);
+        MarkEnding(context, cursor, score, best.offset, kEndingStartSymbolId);
 }
 
-void CVoltaLine::WriteEnd(ScoreContext* context, int cursor, const CLineSymbolSet& set)
+void CVoltaLine::WriteEnd(ScoreContext* context, int cursor, CScore& score, const CLineSymbolSet& set)
 {
     const SPoint o = set.StaveParams(m_nStave).GetStartPoint();
     const int d1 = m_rect.right - o.x;
-    CScore* score = FirstStaveOfSystem(context, cursor, m_nStave);
-    if (score == nullptr)
+    if (!SelectFirstStaveOfSystem(context, cursor, m_nStave))
         return;
-    const NearestBarline best = FindNearestBarline(context, cursor, *score, d1, false);
+    const NearestBarline best = FindNearestBarline(context, cursor, score, d1, false);
     if (best.offset >= 0 && best.distance < m_rect.right - m_rect.left)
-        MarkEnding(context, cursor, *score, best.offset, kEndingEndSymbolId);
+        MarkEnding(context, cursor, score, best.offset, kEndingEndSymbolId);
 }

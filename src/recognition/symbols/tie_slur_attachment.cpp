@@ -8,8 +8,7 @@
 #include "store/records/record_view.h"
 #include "store/score_access.h"
 #include "store/stem_walks.h"
-#include "vovdoc/emf_doc.h"
-#include "vovdoc/score_object.h"
+#include "store/score_host.h"
 
 #include <algorithm>
 
@@ -49,7 +48,7 @@ private:
     ScoreContext* m_pContext;
 };
 
-int TieTheNotes(CScore& score, int firstNote, int secondNote, int bend)
+int TieTheNotes(IScoreHost& score, int firstNote, int secondNote, int bend)
 {
     StemWalk first;
     if (first.Init(&score, kPositionCursor, firstNote) == 0 || first.m_nNote != firstNote)
@@ -89,14 +88,13 @@ bool MarkChordsUnder(ScoreContext* context, SRect probe, int curveWidth, int ben
 
 } // namespace
 
-int AttachTieOrSlur(const SRect& curve, const SRect& ends, int bend, ScoreContext* context,
+int AttachTieOrSlur(const SRect& curve, const SRect& ends, int bend, IScoreHost& score, ScoreContext* context,
                     const CRecognitionPage& page, const CurveLists& lists, int staff, bool slurAllowed,
                     int& symbolId)
 {
     symbolId = kSlurSymbolId;
-    CScore* score = GetScoreOfContext(context);
     const SRect* stave = GetStaveRect(context, kPositionCursor);
-    if (score == nullptr || stave == nullptr)
+    if (stave == nullptr)
         return 0;
 
     int firstNote = -1;
@@ -104,7 +102,7 @@ int AttachTieOrSlur(const SRect& curve, const SRect& ends, int bend, ScoreContex
     const int match = MatchTieNotes(curve, ends, context, page, firstNote, secondNote, staff);
     if (match == kCurveIsTie) {
         symbolId = kTieSymbolId;
-        if (TieTheNotes(*score, firstNote, secondNote, bend) != 0)
+        if (TieTheNotes(score, firstNote, secondNote, bend) != 0)
             return 1;
         // The caller reads the tie id as a tie written: a refused tie that
         // goes on as a slur is reported as one.
@@ -150,7 +148,7 @@ int AttachTieOrSlur(const SRect& curve, const SRect& ends, int bend, ScoreContex
     if (curve.right - curve.left >= hs / 4) {
         const SRect endPoints = Rect(curve.left - originX, ends.top - originY, curve.right - originX,
                                      ends.bottom - originY);
-        if (LayoutSlur(*score, start, end, DirectionOf(bend), &endPoints, nullptr) >= 0)
+        if (LayoutSlur(score, start, end, DirectionOf(bend), &endPoints, nullptr) >= 0)
             return 1;
     }
     const int midX = (curve.left + curve.right) / 2;

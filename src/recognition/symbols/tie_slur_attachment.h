@@ -15,6 +15,8 @@
 
 #include <span>
 
+class IScoreHost;
+
 // Symbol ids handed back to the line-symbol finder.
 inline constexpr int kTieSymbolId = 16414;
 inline constexpr int kSlurSymbolId = 16436;
@@ -55,11 +57,12 @@ bool IsDuplicateCurve(const SRect& curve, const CurveLists& lists, int staff, in
 int MatchTieNotes(const SRect& curve, const SRect& ends, ScoreContext* context,
                   const CRecognitionPage& page, int& firstNote, int& secondNote, int staff);
 
-// Enters the curve into cursor 0's stave: a tie through the tie layout, or,
+// Enters the curve into cursor 0's stave of `context`, the version `score`
+// holds: a tie through the tie layout, or,
 // when `slurAllowed`, a slur marking over the chords under it laid out by
 // the slur layout. 1 when something was entered, else 0; `symbolId`
 // receives kTieSymbolId only when a tie was made, else kSlurSymbolId. No
 // record of the stave is left selected.
-int AttachTieOrSlur(const SRect& curve, const SRect& ends, int bend, ScoreContext* context,
+int AttachTieOrSlur(const SRect& curve, const SRect& ends, int bend, IScoreHost& score, ScoreContext* context,
                     const CRecognitionPage& page, const CurveLists& lists, int staff,
                     bool slurAllowed, int& symbolId);

@@ -23,7 +23,7 @@ namespace
 class CRecordingClefs : public CLocClefList
 {
 public:
-    int ProcessItem(int i, ScoreContext*, int) override
+    int ProcessItem(int i, ScoreContext*, int, IScoreHost*) override
     {
         written.emplace_back(Get(i).m_nStave, Get(i).m_rc.left);
         return 0;
@@ -36,7 +36,7 @@ TEST(CandidateLists, WrittenByAscendingStaveAndDescendingLeft)
     CRecordingClefs clefs;
     for (const auto& [stave, left] : std::vector<std::pair<int, int>>{{2, 50}, {0, 100}, {0, 300}, {1, 10}, {0, 200}})
         clefs.AddItem(stave, LRect{left, 0, left + 10, 20}, 1);
-    clefs.WriteToSystem(nullptr, 0);
+    clefs.WriteToSystem(nullptr, 0, nullptr);
     const std::vector<std::pair<int, int>> expected{{0, 300}, {0, 200}, {0, 100}, {1, 10}, {2, 50}};
     EXPECT_EQ(clefs.written, expected);
     EXPECT_THROW(clefs.GetItem(5), CLocExc_BadNum);

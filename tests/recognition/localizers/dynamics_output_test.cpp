@@ -45,7 +45,7 @@ TEST(DynamicsOutput, MarksCarryTheirKindAndTheRunsVelocity)
     f.AddResult(1, LRect{200, 350, 215, 375});
     for (CLocDynamicsList* list : {&pp, &f}) {
         list->SetVelocities(&velocities);
-        list->WriteToSystem(system.context(), 0);
+        list->WriteToSystem(system.context(), 0, &system.host);
     }
 
     const std::vector<std::uint8_t*> first = system.Records(0, OT_DYNS);
@@ -71,7 +71,7 @@ TEST(DynamicsOutput, AMarkThatCannotBeInsertedIsSkipped)
     p.AddResult(9, LRect{300, 950, 320, 970});
     p.AddResult(1, LRect{300, 350, 320, 370});
     p.SetVelocities(&velocities);
-    p.WriteToSystem(system.context(), 0);
+    p.WriteToSystem(system.context(), 0, &system.host);
 
     EXPECT_TRUE(system.Records(0, OT_DYNS).empty());
     const std::vector<std::uint8_t*> written = system.Records(1, OT_DYNS);
@@ -87,8 +87,8 @@ TEST(DynamicsOutput, PedalMarksAreWrittenWithTheirKindsValue)
     localizer.m_PedalWide.AddResult(1, LRect{300, 360, 360, 380});
     localizer.m_PedalWide.AddResult(1, LRect{500, 360, 560, 380});
     localizer.m_PedalCompact.AddResult(1, LRect{420, 360, 435, 378});
-    localizer.m_PedalWide.WriteToSystem(system.context(), 0);
-    localizer.m_PedalCompact.WriteToSystem(system.context(), 0);
+    localizer.m_PedalWide.WriteToSystem(system.context(), 0, &system.host);
+    localizer.m_PedalCompact.WriteToSystem(system.context(), 0, &system.host);
 
     EXPECT_TRUE(system.Records(0, OT_PEDL).empty());
     const std::vector<std::uint8_t*> pedals = system.Records(1, OT_PEDL);
@@ -109,7 +109,7 @@ TEST(DynamicsOutput, PedalMarksOfTwoStavesLandInTheirOwn)
     localizer.m_PedalWide.AddResult(1, LRect{300, 360, 360, 380});
     localizer.m_PedalWide.AddResult(0, LRect{400, 160, 460, 180});
     localizer.m_PedalWide.AddResult(1, LRect{500, 360, 560, 380});
-    localizer.m_PedalWide.WriteToSystem(system.context(), 0);
+    localizer.m_PedalWide.WriteToSystem(system.context(), 0, &system.host);
     EXPECT_EQ(system.Records(0, OT_PEDL).size(), 1u);
     EXPECT_EQ(system.Records(1, OT_PEDL).size(), 2u);
 }

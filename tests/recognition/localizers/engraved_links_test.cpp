@@ -345,7 +345,7 @@ TEST(EngravedLinksWritten, GroupNumbersStavesAndSlopesReadBack)
     ASSERT_GE(expected.size(), 27u);
 
     SetCurrentScoreHeader(page.score.header);
-    localizer->m_CrossLinks.WriteToSystem(page.score.context, 0);
+    localizer->m_CrossLinks.WriteToSystem(page.score.context, 0, nullptr);
     EXPECT_EQ(links.GetLinkCount(), static_cast<int>(expected.size())) << "every link had two beamed stems";
 
     std::map<int, Group> written;

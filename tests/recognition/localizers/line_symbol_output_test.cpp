@@ -11,6 +11,7 @@
 #include "recognition/localizers/localizer.h"
 
 #include "editing/edit_mode.h"
+#include "editing/editor_state.h"
 #include "editops/stave_walks.h"
 #include "images/recognition_options.h"
 #include "recognition/symbols/curve_stave.h"
@@ -76,7 +77,7 @@ public:
     void Write()
     {
         SelectThePage();
-        Set().WriteToScore(m_stave.Context(), 0);
+        Set().WriteToScore(m_stave.Context(), 0, m_stave.Score(), TheEditorState());
     }
     // The stave's records with the tag, the cursor back on the stave.
     std::vector<std::uint8_t*> Records(const char* tag)
@@ -164,7 +165,7 @@ TEST(LineSymbolWriter, SlursOnlyOnTheSecondPass)
     ASSERT_FALSE(slurs.empty());
     staff.SelectThePage();
     CLineSymbol& first = *slurs[0];
-    EXPECT_EQ(first.WriteToScore(staff.Stave().Context(), 0, staff.Set(), 0), 0);
+    EXPECT_EQ(first.WriteToScore(staff.Stave().Context(), 0, staff.Stave().Score(), staff.Set(), 0), 0);
     EXPECT_TRUE(staff.Records("slur").empty());
 
     WrittenStaff whole("line_symbols-4", 0, kRecEndings | kRecTriplets);
@@ -252,7 +253,7 @@ TEST(LineSymbolWriter, AVoltaShorterThanHalfItsBarIsDropped)
         const int top = record.Breaks[0].y[0] - 2 * record.LineSpacing;
         volta.m_rect = {record.XStart + c.left, top, record.XStart + c.left + c.width, top + record.LineSpacing};
         staff.SelectThePage();
-        volta.WriteStart(context, 0, staff.Set());
+        volta.WriteStart(context, 0, staff.Stave().Score(), staff.Set());
         EXPECT_EQ(volta.m_bStartHook != 0 && volta.m_bEndHook != 0, c.kept);
     }
 }
@@ -313,7 +314,7 @@ TEST(LineSymbolWriter, VoltasOnlyOnASystemsFirstStave)
         ResetCursor(context, 0);
         ASSERT_NE(SelectScorePart(context, 0, 0), 0);
         ASSERT_NE(SelectPage(context, 0, 0), 0);
-        volta.WriteStart(context, 0, set);
+        volta.WriteStart(context, 0, score.Score(), set);
         EXPECT_EQ(StaveEndingBits(context) != 0, c.marked);
         EXPECT_EQ(volta.m_bStartHook != 0 && volta.m_bEndHook != 0, c.hooksKept);
     }

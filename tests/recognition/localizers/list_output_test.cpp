@@ -8,6 +8,7 @@
 #include "recognition/localizers/localizer.h"
 #include "recognition/localizers/loc_interface.h"
 #include "recognition/recognised_page.h"
+#include "recognition/symbol_truth.h"
 #include "recognition/symbols/loc_stave_params.h"
 #include "store/object_stream.h"
 #include "store/records/record_view.h"
@@ -19,8 +20,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -56,7 +55,7 @@ TEST(ListOutput, AStartClefStandsBeforeTheStavesClefColumn)
     // stave's right end, which is refused.
     localizer.m_Clefs.AddItem(1, Rect(250, 305, 270, 335), 2);
     localizer.m_Clefs.AddItem(0, Rect(900, 205, 920, 235), 2);
-    localizer.m_Clefs.WriteToSystem(system.context(), 0);
+    localizer.m_Clefs.WriteToSystem(system.context(), 0, &system.host);
 
     EXPECT_EQ(system.Records(0, OT_CLEF).size(), 1u) << "the clef beyond the stave went in";
     const std::vector<std::uint8_t*> clefs = system.Records(1, OT_CLEF);
@@ -79,8 +78,8 @@ TEST(ListOutput, KeysAndTimesGoIntoTheStavesTheyName)
     localizer.m_KeySignatures.Add(0, 1, 3, flats);
     localizer.m_TimeSignatures.Add(1, 0, Rect(180, 200, 190, 240), 3, 4);
     localizer.m_TimeSignatures.Add(0, 1, Rect(180, 300, 190, 340), 3, 4);
-    localizer.m_KeySignatures.WriteToSystem(system.context(), 0);
-    localizer.m_TimeSignatures.WriteToSystem(system.context(), 0);
+    localizer.m_KeySignatures.WriteToSystem(system.context(), 0, &system.host);
+    localizer.m_TimeSignatures.WriteToSystem(system.context(), 0, &system.host);
 
     const std::vector<std::uint8_t*> keys = system.Records(0, OT_KYSG);
     ASSERT_EQ(keys.size(), 1u);
@@ -104,7 +103,7 @@ TEST(ListOutput, ATimeSignatureWithoutRectanglesWritesNothing)
     // empty; an item is only ever made with its first rectangle.
     localizer.m_TimeSignatures.Add(0, 0, Rect(180, 200, 190, 240), 3, 4);
     EXPECT_EQ(localizer.m_TimeSignatures.GetCount(), 0);
-    localizer.m_TimeSignatures.WriteToSystem(system.context(), 0);
+    localizer.m_TimeSignatures.WriteToSystem(system.context(), 0, &system.host);
     EXPECT_TRUE(system.Records(0, OT_TMSG).empty());
 }
 
@@ -132,7 +131,7 @@ TEST(ListOutput, RestBoxesSnapWholeAndHalfRestsToTheirLine)
         WrittenSystem system;
         CLocalizer localizer;
         localizer.m_Rests.AddItem(0, Rect(160, c.top, 180, c.bottom), c.code);
-        localizer.m_Rests.WriteToSystem(system.context(), 0);
+        localizer.m_Rests.WriteToSystem(system.context(), 0, &system.host);
         const std::vector<std::uint8_t*> stems = system.Records(0, OT_STEM);
         ASSERT_EQ(stems.size(), 1u);
         const StemRecord& stem = StemView(stems[0]);
@@ -155,21 +154,6 @@ TEST(ListOutput, RestBoxesSnapWholeAndHalfRestsToTheirLine)
 // ---- Engraved pages ---------------------------------------------------------------
 
 // The clef code of a LilyPond clef glyph (its C clefs are alto clefs here).
-int ClefCodeOf(const std::string& glyph)
-{
-    static const std::map<std::string, int> codes = {{"clefs.G", 1}, {"clefs.F", 2}, {"clefs.C", 4}};
-    const auto found = codes.find(glyph);
-    return found == codes.end() ? 0 : found->second;
-}
-
-SRect Rounded(const nlohmann::json& box)
-{
-    return {static_cast<std::int16_t>(std::floor(box[0].get<double>())),
-            static_cast<std::int16_t>(std::floor(box[1].get<double>())),
-            static_cast<std::int16_t>(std::ceil(box[2].get<double>())),
-            static_cast<std::int16_t>(std::ceil(box[3].get<double>()))};
-}
-
 // What a stave of the score holds of the written signs.
 struct StaveSigns {
     std::vector<int> clefs;
@@ -254,34 +238,26 @@ TEST_P(EngravedSignsWritten, AsEngraved)
     std::vector<StaveSigns> expected(staves);
     for (const auto& clef : truth["clefs"]) {
         const int stave = clef["staff"].get<int>();
-        const SRect r = Rounded(clef["box"]);
-        LocAddClef(localizer, stave, &r, ClefCodeOf(clef["glyph"].get<std::string>()));
-        expected[static_cast<std::size_t>(stave)].clefs.push_back(ClefCodeOf(clef["glyph"].get<std::string>()));
+        const SRect r = RoundedBox(clef["box"]);
+        LocAddClef(localizer, stave, &r, TruthClefCode(clef["glyph"].get<std::string>()));
+        expected[static_cast<std::size_t>(stave)].clefs.push_back(TruthClefCode(clef["glyph"].get<std::string>()));
     }
-    for (const auto& key : truth["key_signatures"]) {
-        const int stave = key["staff"].get<int>();
-        std::vector<SRect> rects;
-        for (const auto& accidental : key["accidentals"])
-            rects.push_back(Rounded(accidental["box"]));
-        const int flats = key["flats"].get<int>();
-        const int count = flats > 0 ? flats : key["sharps"].get<int>();
-        if (count == 0)
-            continue;
-        LocAddKeySignature(localizer, stave, flats > 0 ? 1 : 0, count, rects.data());
-        expected[static_cast<std::size_t>(stave)].keys.emplace_back(flats > 0 ? 1 : 16, count);
+    for (const TruthKey& key : TruthKeySignatures(truth)) {
+        LocAddKeySignature(localizer, key.staff, key.flats ? 1 : 0, key.count, key.accidentals.data());
+        expected[static_cast<std::size_t>(key.staff)].keys.emplace_back(key.flats ? 1 : 16, key.count);
     }
     const int firstSystemStaves = static_cast<int>(truth["systems"][0].size());
     for (const auto& time : truth["symbols"]["TimeSignature"]) {
         const int stave = time["staff"].get<int>();
         if (stave >= firstSystemStaves)
             continue;
-        const SRect r = Rounded(time["box"]);
+        const SRect r = RoundedBox(time["box"]);
         LocAddTimeSignature(localizer, 1, stave, &r, param.numerator, param.denominator);
         expected[static_cast<std::size_t>(stave)].times.emplace_back(param.numerator, param.denominator);
     }
     for (const auto& rest : truth["symbols"]["Rest"]) {
         const int stave = rest["staff"].get<int>();
-        const SRect r = Rounded(rest["box"]);
+        const SRect r = RoundedBox(rest["box"]);
         const int spacing = page.Analysis().StaffTable()->Staves[stave].LineSpacing;
         const int code = r.bottom - r.top > 2 * spacing ? 4 : 3;
         localizer.m_Rests.AddItem(stave, LRect{r.left, r.top, r.right, r.bottom}, code);
@@ -290,10 +266,10 @@ TEST_P(EngravedSignsWritten, AsEngraved)
 
     ScoreContext* context = page.score.context;
     SetCurrentScoreHeader(page.score.header);
-    localizer.m_Clefs.WriteToSystem(context, 0);
-    localizer.m_KeySignatures.WriteToSystem(context, 0);
-    localizer.m_TimeSignatures.WriteToSystem(context, 0);
-    localizer.m_Rests.WriteToSystem(context, 0);
+    localizer.m_Clefs.WriteToSystem(context, 0, nullptr);
+    localizer.m_KeySignatures.WriteToSystem(context, 0, nullptr);
+    localizer.m_TimeSignatures.WriteToSystem(context, 0, nullptr);
+    localizer.m_Rests.WriteToSystem(context, 0, nullptr);
 
     const std::vector<StaveSigns> written = ReadBack(context);
     ASSERT_EQ(written.size(), staves);
@@ -353,11 +329,11 @@ TEST(EngravedRestsWritten, TakeTheirDotsAndFermatasFromThePage)
     LocSetStaveParams(localizer, 0, &page.Analysis().StaffTable()->Staves[0], &page.Analysis().Descriptor(), 0, 0);
     localizer.GetStave(0).m_Params.m_pTrBuf = &table;
     for (std::size_t i = 0; i < truth.size(); ++i) {
-        const SRect r = Rounded(truth[i]["box"]);
+        const SRect r = RoundedBox(truth[i]["box"]);
         localizer.m_Rests.AddItem(0, LRect{r.left, r.top, r.right, r.bottom}, engraved[i].code);
     }
     SetCurrentScoreHeader(page.score.header);
-    localizer.m_Rests.WriteToSystem(page.score.context, 0);
+    localizer.m_Rests.WriteToSystem(page.score.context, 0, nullptr);
 
     ScoreContext* context = page.score.context;
     UnselectSystem(context, 0);

@@ -34,6 +34,33 @@ inline std::filesystem::path PagePath(const std::string& name, const char* ext)
 
 // A page list of engraved pages (by name) or page files (by full path),
 // each its own entry.
+// Walks the staves of score part `part`, pages `first` to `last` (all: -1),
+// system by system, stave by stave: `enterStave()` before each stave, then
+// `visit(record)` for each of its records in stream order.
+template <typename EnterStave, typename Visit>
+void ForEachPartRecord(ScoreContext* context, int part, EnterStave enterStave, Visit visit, int first = 0,
+                       int last = -1)
+{
+    ResetCursor(context, 0);
+    SelectScorePart(context, 0, part);
+    const int pages = last < 0 ? GetPageCount(context, 0) : last + 1;
+    for (int p = first; p < pages; ++p) {
+        SelectPage(context, 0, p);
+        for (int y = 0; y < GetSystemCount(context, 0); ++y) {
+            SelectSystem(context, 0, y);
+            for (int s = 0; s < GetStaveCount(context, 0); ++s) {
+                SelectStave(context, 0, s);
+                enterStave();
+                for (std::uint8_t* o = FirstObject(context, 0); o != nullptr; o = NextObject(context, 0))
+                    visit(o);
+                UnselectStave(context, 0);
+            }
+            UnselectSystem(context, 0);
+        }
+        UnselectPage(context, 0);
+    }
+}
+
 class CEngravedPages : public IRecognitionHost
 {
 public:

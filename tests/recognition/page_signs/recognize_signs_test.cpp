@@ -9,6 +9,7 @@
 #include "recognition/driver/recognition_host.h"
 #include "recognition/driver/recognize_files.h"
 #include "recognition/signs/sign_recognizer.h"
+#include "recognition/symbols/loc_exceptions.h"
 
 #include "images/image_files.h"
 #include "images/image_list.h"
@@ -34,11 +35,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace
@@ -66,38 +69,34 @@ struct ScoreCounts {
 ScoreCounts CountPart(ScoreContext* context, int part, int first = 0, int last = -1)
 {
     ScoreCounts counts;
-    ResetCursor(context, 0);
-    SelectScorePart(context, 0, part);
-    const int pages = last < 0 ? GetPageCount(context, 0) : last + 1;
-    for (int p = first; p < pages; ++p) {
-        SelectPage(context, 0, p);
-        for (int y = 0; y < GetSystemCount(context, 0); ++y) {
-            SelectSystem(context, 0, y);
-            for (int s = 0; s < GetStaveCount(context, 0); ++s) {
-                SelectStave(context, 0, s);
-                ++counts.staves;
-                for (std::uint8_t* o = FirstObject(context, 0); o != nullptr; o = NextObject(context, 0)) {
-                    counts.chords += HasTag(o, "vrte") ? 1 : 0;
-                    counts.heads += HasTag(o, "not~") ? 1 : 0;
-                    counts.clefs += HasTag(o, "clef") ? 1 : 0;
-                    counts.keys += HasTag(o, "kysg") ? 1 : 0;
-                    counts.beams += HasTag(o, "beam") ? 1 : 0;
-                    counts.hairpins += HasTag(o, "dyna") ? 1 : 0;
-                    counts.ties += HasTag(o, "tieb") ? 1 : 0;
-                    counts.slurs += HasTag(o, "slur") ? 1 : 0;
-                    counts.tuplets += HasTag(o, "tupl") ? 1 : 0;
-                    counts.dynamics += HasTag(o, "dyns") ? 1 : 0;
-                    counts.pedals += HasTag(o, "pedl") ? 1 : 0;
-                    counts.diagrams += HasTag(o, "guch") ? 1 : 0;
-                    counts.endings += HasTag(o, "barl") && BarlineView(o).m_bRepeats != 0 ? 1 : 0;
-                }
-                UnselectStave(context, 0);
-            }
-            UnselectSystem(context, 0);
-        }
-        UnselectPage(context, 0);
-    }
+    ForEachPartRecord(
+        context, part, [&] { ++counts.staves; },
+        [&](const std::uint8_t* o) {
+            counts.chords += HasTag(o, "vrte") ? 1 : 0;
+            counts.heads += HasTag(o, "not~") ? 1 : 0;
+            counts.clefs += HasTag(o, "clef") ? 1 : 0;
+            counts.keys += HasTag(o, "kysg") ? 1 : 0;
+            counts.beams += HasTag(o, "beam") ? 1 : 0;
+            counts.hairpins += HasTag(o, "dyna") ? 1 : 0;
+            counts.ties += HasTag(o, "tieb") ? 1 : 0;
+            counts.slurs += HasTag(o, "slur") ? 1 : 0;
+            counts.tuplets += HasTag(o, "tupl") ? 1 : 0;
+            counts.dynamics += HasTag(o, "dyns") ? 1 : 0;
+            counts.pedals += HasTag(o, "pedl") ? 1 : 0;
+            counts.diagrams += HasTag(o, "guch") ? 1 : 0;
+            counts.endings += HasTag(o, "barl") && BarlineView(o).m_bRepeats != 0 ? 1 : 0;
+        },
+        first, last);
     return counts;
+}
+
+// What the page gives recognised alone into a fresh score.
+ScoreCounts CountsOfPageAlone(const char* page)
+{
+    SignRun run;
+    CEngravedPages list({page});
+    EXPECT_EQ(RecognizeFiles(run.score.header, list, RecognitionSettings{}), 1);
+    return CountPart(run.score.context, 1);
 }
 
 int TruthCount(const std::string& name, const char* cls)
@@ -331,18 +330,77 @@ TEST(PageSigns, DynamicsAndPedalMarksReachTheScore)
 // localizer reaches B.
 TEST(PageSigns, EachPageStartsAfresh)
 {
-    ScoreCounts alone;
-    {
-        SignRun run;
-        CEngravedPages list({"chords_20-1"});
-        ASSERT_EQ(RecognizeFiles(run.score.header, list, RecognitionSettings{}), 1);
-        alone = CountPart(run.score.context, 1);
-    }
+    const ScoreCounts alone = CountsOfPageAlone("chords_20-1");
     SignRun run;
     CEngravedPages list({"piano-1", "chords_20-1"});
     ASSERT_EQ(RecognizeFiles(run.score.header, list, RecognitionSettings{}), 2);
     EXPECT_EQ(CountPart(run.score.context, 1, 1, 1), alone);
     EXPECT_EQ(list.m_staveValues.size(), 2u);
+}
+
+// A progress window that raises, once, the exception a test names when the
+// bar is set to `position` while it is armed: a failure escaping the
+// localizer's work at that point of the page, as a test layer fails a call
+// on demand.
+class CRaisingProgress : public QuietProgress
+{
+public:
+    CRaisingProgress(int position, std::function<void()> raise) : m_nPosition(position), m_raise(std::move(raise)) {}
+    void Arm(bool armed) { m_bArmed = armed; }
+    void ShowBar(int, int, int position) override
+    {
+        if (m_bArmed && m_raise && position == m_nPosition)
+            std::exchange(m_raise, {})();
+    }
+
+private:
+    int m_nPosition;
+    std::function<void()> m_raise;
+    bool m_bArmed = false;
+};
+
+// Each member of the localizer's exception family that no pass catches,
+// escaping after the passes (bar at 550) or before the write-out (950):
+// its page is reported failed and leaves nothing in the part, the next
+// page is recognised as it is alone, and nothing of the failed page's
+// localizer is left (LeakSanitizer watches the run).
+TEST(PageSigns, AnEscapingLocalizerFailureFailsItsPageOnly)
+{
+    const ScoreCounts alone = CountsOfPageAlone("chords_20-1");
+    ASSERT_GT(alone.chords, 0);
+    struct Case {
+        const char* name;
+        int position;
+        std::function<void()> raise;
+    };
+    const Case cases[] = {
+        {"a page outcome after the passes", 550, [] { throw CLocExc_NoEmptyStem(); }},
+        {"a bad index after the passes", 550, [] { throw CLocExc_BadNumStem(300); }},
+        {"a lost allocation after the passes", 550, [] { throw CLocLostLocalizerAllocateError(); }},
+        {"a page outcome before the write-out", 950, [] { throw CLocExc_BadStaveParamsCut(); }},
+        {"a bad index before the write-out", 950, [] { throw CLocExc_BadNum(7); }},
+        {"a lost allocation before the write-out", 950, [] { throw CLocLostLocalizerAllocateError(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SignRun run;
+        CRaisingProgress raising(c.position, c.raise);
+        CWatchedSigns watched;
+        std::vector<int> results;
+        // Armed only while the sign recognition runs, so that the bar's
+        // positions during the page analysis raise nothing.
+        watched.m_Before = [&](PageStaffTable&) { raising.Arm(true); };
+        watched.m_After = [&] {
+            raising.Arm(false);
+            results.push_back(watched.m_nResult);
+        };
+        CEngravedPages list({"chords_20-1", "chords_20-1"});
+        EXPECT_EQ(RecognizeFiles(run.score.header, list, RecognitionSettings{}), 1);
+        EXPECT_EQ(results, (std::vector<int>{0, 1}));
+        ASSERT_EQ(run.box.Calls().size(), 1u);
+        EXPECT_EQ(run.box.Calls()[0].textId, IDS_REC_PAGE_FAILED);
+        EXPECT_EQ(CountPart(run.score.context, 1), alone);
+    }
 }
 
 // A staff of one breakpoint, whose stave parameters cannot be set: that

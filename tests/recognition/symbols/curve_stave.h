@@ -20,6 +20,8 @@ public:
     CurveStave(const char* name, int s, double lastHeadX = 1e9);
 
     ScoreContext* Context() { return m_pContext; }
+    // The document's score object, which holds Context().
+    CScore& Score() { return *m_doc.GetScore(); }
     CEngravedStaves& Engraved() { return m_page; }
     CRecognitionPage& Page() { return m_page.Page(); }
     const nlohmann::json& Truth() const { return m_page.Truth(); }

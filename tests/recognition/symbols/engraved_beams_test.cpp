@@ -17,10 +17,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <iostream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -32,20 +30,10 @@ namespace
 std::vector<int> WrittenBeamCounts(const std::string& page)
 {
     const std::string source = page.substr(0, page.find_first_of("-")).substr(0, 8); // beams_NN
-    std::ifstream file(EngravedPagePath(source + ".notes"));
-    EXPECT_TRUE(file) << source << ".notes is missing";
     std::vector<int> counts;
-    std::string line;
-    while (std::getline(file, line)) {
-        std::vector<std::string> fields;
-        std::stringstream stream(line);
-        for (std::string field; std::getline(stream, field, '\t');)
-            fields.push_back(field);
-        if (fields.size() < 4 || fields[1] != "note")
-            continue;
-        const int value = std::stoi(fields[3]); // "16." gives 16
+    for (const EngravedNote& note : ReadEngravedNotes(EngravedPagePath(source + ".notes"))) {
         int beams = 0;
-        for (int v = value; v >= 8; v /= 2)
+        for (int v = note.denominator; v >= 8; v /= 2)
             ++beams;
         counts.push_back(beams);
     }

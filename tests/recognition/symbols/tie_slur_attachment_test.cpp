@@ -93,7 +93,7 @@ TEST(TieSlurAttachment, EngravedTiesAndSlursAreReadBackFromTheScore)
                     int bend = 0;
                     const SRect ends = stave.Ends(box, bend);
                     int symbol = 0;
-                    const int made = AttachTieOrSlur(box, ends, bend, stave.Context(), stave.Page(), lists, s, true,
+                    const int made = AttachTieOrSlur(box, ends, bend, stave.Score(), stave.Context(), stave.Page(), lists, s, true,
                                                      symbol);
                     const bool tie = std::string(kind) == "Tie";
                     (tie ? ties : slurs) += 1;
@@ -180,7 +180,7 @@ TEST(TieSlurAttachment, RefusedCurvesLeaveTheScoreAsItWas)
             EXPECT_EQ(second, -1);
         }
         int symbol = 0;
-        EXPECT_EQ(AttachTieOrSlur(box, ends, bend, stave.Context(), stave.Page(), CurveLists{even, odd}, kStaff,
+        EXPECT_EQ(AttachTieOrSlur(box, ends, bend, stave.Score(), stave.Context(), stave.Page(), CurveLists{even, odd}, kStaff,
                                   c.slurAllowed, symbol),
                   c.made);
         EXPECT_EQ(symbol, c.symbol);
