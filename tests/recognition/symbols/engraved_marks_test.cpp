@@ -5,6 +5,7 @@
 
 #include "engraved_staves.h"
 
+#include "recognition/pages/runs/run_lookup.h"
 #include "recognition/symbols/chord_marks.h"
 #include "recognition/symbols/loc_stave.h"
 
@@ -21,18 +22,37 @@ namespace
 const char* const kMarkedPages[] = {"symbols_16-1", "symbols_20-1", "symbols_25-1"};
 
 // A kind of mark: the truth's glyph and the two bits that find it.
-// Floors as measured over the three pages. Accents: recall 45 of 66, the
-// missed ones standing over half notes whose hollow heads the head test
-// refuses on these pages (no chord, so no marks); precision 45 of 46.
+// Floors as measured over the three pages. Accents: recall 64 of 66,
+// precision 64 of 65 (45 of 66 while the stems were LilyPond's boxes:
+// a half note's stem box ends five rows below its hollow head's middle,
+// so the head search's top limit left the head's space untried and the
+// chord, with its marks, was lost).
 struct MarkKind {
     const char* glyph;
     std::uint32_t bits;
     double recall;
     double precision;
 };
-constexpr MarkKind kMarkKinds[] = {{"sforzato", kMarkAccentAbove | kMarkAccentBelow, 0.68, 0.97},
+constexpr MarkKind kMarkKinds[] = {{"sforzato", kMarkAccentAbove | kMarkAccentBelow, 0.96, 0.98},
                                    {"tenuto", kMarkTenutoAbove | kMarkTenutoBelow, 1.0, 1.0},
                                    {"staccato", kMarkStaccatoAbove | kMarkStaccatoBelow, 1.0, 1.0}};
+
+// A truth stem as the page's stem collector finds it: LilyPond's stem box
+// ends where the stem is attached to its head, a few rows short of the
+// head's middle on a hollow head, while the collector follows the stem's
+// column through the ink at both ends.
+LRect InkStem(const CRecognitionPage& page, LRect stem)
+{
+    const int x = (stem.left + stem.right) / 2;
+    std::int16_t start = static_cast<std::int16_t>(stem.top);
+    std::int16_t end = 0;
+    if (GetRunAt(page, x, start, end) == 0)
+        stem.top = start;
+    start = static_cast<std::int16_t>(stem.bottom - 1);
+    if (GetRunAt(page, x, start, end) == 0)
+        stem.bottom = end;
+    return stem;
+}
 
 struct KindFigures {
     int truths = 0;
@@ -54,7 +74,7 @@ TEST(EngravedMarks, MarksOfTheSymbolsPagesAgainstTheirTruth)
             for (const auto& stem : truth["symbols"]["Stem"]) {
                 if (stem["staff"].get<int>() != s)
                     continue;
-                const LRect r = CEngravedStaves::Box(stem);
+                const LRect r = InkStem(pages.Page(), CEngravedStaves::Box(stem));
                 candidates.insert(candidates.end(), {static_cast<std::int16_t>(r.left), static_cast<std::int16_t>(r.top),
                                                      static_cast<std::int16_t>(r.right),
                                                      static_cast<std::int16_t>(r.bottom)});
