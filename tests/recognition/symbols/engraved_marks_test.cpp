@@ -5,7 +5,6 @@
 
 #include "engraved_staves.h"
 
-#include "recognition/pages/runs/run_lookup.h"
 #include "recognition/symbols/chord_marks.h"
 #include "recognition/symbols/loc_stave.h"
 
@@ -37,23 +36,6 @@ constexpr MarkKind kMarkKinds[] = {{"sforzato", kMarkAccentAbove | kMarkAccentBe
                                    {"tenuto", kMarkTenutoAbove | kMarkTenutoBelow, 1.0, 1.0},
                                    {"staccato", kMarkStaccatoAbove | kMarkStaccatoBelow, 1.0, 1.0}};
 
-// A truth stem as the page's stem collector finds it: LilyPond's stem box
-// ends where the stem is attached to its head, a few rows short of the
-// head's middle on a hollow head, while the collector follows the stem's
-// column through the ink at both ends.
-LRect InkStem(const CRecognitionPage& page, LRect stem)
-{
-    const int x = (stem.left + stem.right) / 2;
-    std::int16_t start = static_cast<std::int16_t>(stem.top);
-    std::int16_t end = 0;
-    if (GetRunAt(page, x, start, end) == 0)
-        stem.top = start;
-    start = static_cast<std::int16_t>(stem.bottom - 1);
-    if (GetRunAt(page, x, start, end) == 0)
-        stem.bottom = end;
-    return stem;
-}
-
 struct KindFigures {
     int truths = 0;
     int found = 0;
@@ -74,7 +56,7 @@ TEST(EngravedMarks, MarksOfTheSymbolsPagesAgainstTheirTruth)
             for (const auto& stem : truth["symbols"]["Stem"]) {
                 if (stem["staff"].get<int>() != s)
                     continue;
-                const LRect r = InkStem(pages.Page(), CEngravedStaves::Box(stem));
+                const LRect r = CEngravedStaves::StemThroughInk(pages.Page(), CEngravedStaves::Box(stem));
                 candidates.insert(candidates.end(), {static_cast<std::int16_t>(r.left), static_cast<std::int16_t>(r.top),
                                                      static_cast<std::int16_t>(r.right),
                                                      static_cast<std::int16_t>(r.bottom)});
