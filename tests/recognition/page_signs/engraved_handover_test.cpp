@@ -11,9 +11,6 @@
 #include "recognition/driver/recognize_files.h"
 
 #include "store/records/record_view.h"
-#include "vovdoc/emf_doc.h"
-#include "vovdoc/score_object.h"
-#include "vovdoc/vov_io.h"
 
 #include <algorithm>
 #include <cmath>
@@ -122,16 +119,18 @@ int Common(std::vector<WrittenChord> a, std::vector<WrittenChord> b)
     return static_cast<int>(both.size());
 }
 
-struct HandOverCase {
+// A page and its floors: the engraved chords written with their value and
+// every head, of the engraved ones and of the written ones.
+struct PageFloors {
     const char* page;
-    double recall;    // of the engraved chords, written with their value and every head
-    double precision; // of the written chords, as engraved
+    double recall;
+    double precision;
 };
 
 // Floors as measured (only ever raised): 116/141 and 116/170, 73/99 and
 // 73/129, 42/42, 58/75 and 58/85, 65/76 and 65/87, 74/99 and 74/130. A
 // chord counts only with its value and every head right.
-constexpr HandOverCase kHandOverCases[] = {
+constexpr PageFloors kHandOverFloors[] = {
     {"chords_16-1", 0.82, 0.68},
     {"chords_20-1", 0.73, 0.56},
     {"chords_20-2", 1.0, 1.0},
@@ -140,7 +139,7 @@ constexpr HandOverCase kHandOverCases[] = {
     {"chords_20_600-1", 0.74, 0.56},
 };
 
-class EngravedHandOver : public ::testing::TestWithParam<HandOverCase>
+class EngravedHandOver : public ::testing::TestWithParam<PageFloors>
 {
 };
 
@@ -148,7 +147,7 @@ class EngravedHandOver : public ::testing::TestWithParam<HandOverCase>
 // and a VOV file of the score gives back the very same chords.
 TEST_P(EngravedHandOver, ChordsKeepTheirValuesAndPitchesThroughAVovFile)
 {
-    const HandOverCase c = GetParam();
+    const PageFloors c = GetParam();
     SignRun run;
     CEngravedPages list({c.page});
     ASSERT_EQ(RecognizeFiles(run.score.header, list, RecognitionSettings{}), 1);
@@ -165,13 +164,8 @@ TEST_P(EngravedHandOver, ChordsKeepTheirValuesAndPitchesThroughAVovFile)
     EXPECT_GE(common, c.recall * static_cast<double>(truth.size()));
     EXPECT_GE(common, c.precision * static_cast<double>(notes.size()));
 
-    CScore score(run.score.header, run.score.context);
-    CVovFile file;
-    ASSERT_EQ(WriteVovFile(score, file, nullptr), VovError::None);
     CEMFDoc read;
-    ASSERT_TRUE(read.CreateScore());
-    CVovFile reading(file.Bytes());
-    ASSERT_EQ(ReadVovFile(*read.GetScore(), reading, nullptr), VovError::None);
+    ASSERT_TRUE(ReadBackThroughVov(run, read));
     EXPECT_EQ(ChordsOf(read.GetScore()->GetContext()), written);
 }
 
@@ -244,12 +238,7 @@ std::vector<WrittenChord> WrittenWholeHeadsOffTheStaff(const std::vector<Written
 // chords_20-1 the first system's lower-staff chord not at all.
 TEST(EngravedOutsideChords, WholeNotesOffTheStaffReachTheScoreAtTheirPositions)
 {
-    struct Case {
-        const char* page;
-        double recall;
-        double precision;
-    };
-    for (const Case& c : {Case{"chords_20-1", 0.37, 1.0}, Case{"chords_26-2", 0.75, 1.0}}) {
+    for (const PageFloors& c : {PageFloors{"chords_20-1", 0.37, 1.0}, PageFloors{"chords_26-2", 0.75, 1.0}}) {
         SignRun run;
         CEngravedPages list({c.page});
         ASSERT_EQ(RecognizeFiles(run.score.header, list, RecognitionSettings{}), 1);
@@ -265,8 +254,8 @@ TEST(EngravedOutsideChords, WholeNotesOffTheStaffReachTheScoreAtTheirPositions)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Pages, EngravedHandOver, ::testing::ValuesIn(kHandOverCases),
-                         [](const ::testing::TestParamInfo<HandOverCase>& info) {
+INSTANTIATE_TEST_SUITE_P(Pages, EngravedHandOver, ::testing::ValuesIn(kHandOverFloors),
+                         [](const ::testing::TestParamInfo<PageFloors>& info) {
                              std::string name = info.param.page;
                              std::replace(name.begin(), name.end(), '-', '_');
                              return name;
