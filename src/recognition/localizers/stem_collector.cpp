@@ -41,7 +41,7 @@ constexpr double kMergeHeightShare = 0.2;
 // Two candidates whose sides lie within 2 pixels share a column.
 constexpr int kSameColumn = 2;
 // MeasureWidth projects this many columns at a time (columns, not a threshold).
-constexpr int kWidthSlice = 16;
+constexpr int kWidthSlice = 4;
 
 int Truncated(double value)
 {
@@ -116,24 +116,65 @@ int CLocStemCollector::Collect(const CRecognitionPage& page, const CLocRegionLis
     ++m_nCall;
     if (m_KeptTraces.size() < static_cast<std::size_t>(std::max(page.Width(), 0)))
         m_KeptTraces.resize(static_cast<std::size_t>(page.Width()));
-    ScanRegion(above);
-    ScanRegion(staff);
-    ScanRegion(below);
+    const std::array<SRect, kBands> bands{above, staff, below};
+    ProjectBands(bands);
+    for (int k = 0; k < kBands; ++k)
+        ScanRegion(bands[static_cast<std::size_t>(k)], k);
     return 1;
 }
 
-int CLocStemCollector::ScanRegion(const SRect& band)
+void CLocStemCollector::ProjectBands(const std::array<SRect, kBands>& bands)
+{
+    const CRecognitionPage& page = *m_pPage;
+    bool sameColumns = true;
+    for (int k = 0; k < kBands; ++k) {
+        const SRect& band = bands[static_cast<std::size_t>(k)];
+        const int w = band.right - band.left;
+        m_BandProjected[static_cast<std::size_t>(k)] =
+            w > 0 && band.bottom > band.top && static_cast<std::size_t>(w) <= m_ColumnCounts.size() &&
+            band.left >= 0 && band.top >= 0 && band.right <= page.Width() && band.bottom <= page.Height();
+        m_BandMax[static_cast<std::size_t>(k)] = 0;
+        if (m_BandCounts[static_cast<std::size_t>(k)].size() < static_cast<std::size_t>(std::max(w, 0)))
+            m_BandCounts[static_cast<std::size_t>(k)].resize(static_cast<std::size_t>(w));
+        sameColumns = sameColumns && band.left == bands[0].left && band.right == bands[0].right;
+    }
+    if (!sameColumns) {
+        for (int k = 0; k < kBands; ++k) {
+            if (!m_BandProjected[static_cast<std::size_t>(k)])
+                continue;
+            int min = 0;
+            int mean = 0;
+            ProjectRect(page, bands[static_cast<std::size_t>(k)], min, m_BandMax[static_cast<std::size_t>(k)], mean,
+                        m_BandCounts[static_cast<std::size_t>(k)].data(), PageColumnRuns(page));
+        }
+        return;
+    }
+    // One walk over the columns: each column's record is read for all
+    // three bands while it is at hand.
+    ColumnRecordWalk records(page);
+    for (int x = bands[0].left; x < bands[0].right; ++x) {
+        const std::int16_t* record = records.At(x);
+        for (int k = 0; k < kBands; ++k) {
+            if (!m_BandProjected[static_cast<std::size_t>(k)])
+                continue;
+            const SRect& band = bands[static_cast<std::size_t>(k)];
+            const int count = record != nullptr ? CountBlackInRecord(band.top, band.bottom, record) : 0;
+            m_BandCounts[static_cast<std::size_t>(k)][static_cast<std::size_t>(x - band.left)] =
+                static_cast<std::int16_t>(count);
+            m_BandMax[static_cast<std::size_t>(k)] = std::max(m_BandMax[static_cast<std::size_t>(k)], count);
+        }
+    }
+}
+
+int CLocStemCollector::ScanRegion(const SRect& band, int k)
 {
     const int w = band.right - band.left;
-    if (w <= 0 || band.bottom <= band.top || static_cast<std::size_t>(w) > m_ColumnCounts.size())
+    if (!m_BandProjected[static_cast<std::size_t>(k)])
         return 0;
-    int min = 0;
-    int max = 0;
-    int mean = 0;
-    if (ProjectRect(*m_pPage, band, min, max, mean, m_ColumnCounts.data(), PageColumnRuns(*m_pPage)) == 0 &&
-        max == 0)
-        return 0;
-    if (max < m_nEdgeRise)
+    // The band's projection goes into the caller's buffer as it is read.
+    std::copy_n(m_BandCounts[static_cast<std::size_t>(k)].begin(), w, m_ColumnCounts.begin());
+    const int max = m_BandMax[static_cast<std::size_t>(k)];
+    if (max == 0 || max < m_nEdgeRise)
         return 0;
     const std::span<const std::int16_t> counts = m_ColumnCounts.first(static_cast<std::size_t>(w));
     for (int n = w - 1 - m_nEdgeSpan; n >= 0; --n) {
@@ -200,6 +241,9 @@ CLocStemCollector::Trace CLocStemCollector::TraceColumn(int x, int y) const
     PageRun run = column.At(y);
     if (!run.black && run.Width() > m_nGapMax)
         return {run.start, run.end, true};
+    // Every run from the top found below down to this one is black or a
+    // short gap, so the walk down goes on from this run's end.
+    const int belowStart = run.end;
     Trace trace;
     // Upwards until a long white run.
     int upStart = run.start;
@@ -219,8 +263,8 @@ CLocStemCollector::Trace CLocStemCollector::TraceColumn(int x, int y) const
         }
         upStart = run.start;
     }
-    // Downwards from the top.
-    int row = trace.top;
+    // Downwards from the run at y.
+    int row = belowStart;
     for (;;) {
         if (row >= height) {
             trace.bottom = height - kColumnEndInset;

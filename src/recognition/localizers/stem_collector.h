@@ -77,7 +77,13 @@ private:
         std::uint32_t call = 0;
     };
 
-    int ScanRegion(const SRect& band);
+    // The black pixels per column of the three bands of a Collect call,
+    // each band's counts and largest count; a band outside the page is
+    // not projected. Bands over the same columns are read in one walk
+    // over the column records.
+    static constexpr int kBands = 3;
+    void ProjectBands(const std::array<SRect, kBands>& bands);
+    int ScanRegion(const SRect& band, int k);
     int ColumnEdge(std::span<const std::int16_t> counts, int n) const;
     Trace TraceColumn(int x, int y) const;
     bool ExtendStroke(SRect& s) const;
@@ -106,5 +112,8 @@ private:
     std::array<SRect, kStemCollectorRects> m_aRects{};
     // Per column of the page; a trace counts only in the call it was made in.
     mutable std::vector<KeptTrace> m_KeptTraces;
+    std::array<std::vector<std::int16_t>, kBands> m_BandCounts;
+    std::array<int, kBands> m_BandMax{};
+    std::array<bool, kBands> m_BandProjected{};
     std::uint32_t m_nCall = 0;
 };

@@ -57,6 +57,19 @@ struct AccidentalWork {
 // The staff height at the first breakpoint.
 int StaffHeightAtStart(const StaffRecord& staff);
 
+// The rows in which the sharp and flat recognisers look for a barline or
+// stem to start their window right of: from the top to the bottom staff
+// line (`lineTop`, `lineBottom`) for a head whose row `y` lies between
+// them; for a head on ledger lines beyond them, as many rows centred on
+// the head's row, where its accidental stands (a stem or barline crossing
+// the staff under a high chord never reaches the sign beside it). Bottom
+// exclusive.
+struct BarlineRows {
+    int top = 0;
+    int bottom = 0;
+};
+BarlineRows BarlineTestRows(int y, int lineTop, int lineBottom);
+
 // The recognisers. `y` is the head's middle row, `h` the staff height.
 int RecognizeDoubleSharp(const CRecognitionPage& page, const AccidentalHead& head, int y, int h,
                          SRect& out);

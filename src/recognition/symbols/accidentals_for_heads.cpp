@@ -173,6 +173,14 @@ int StaffHeightAtStart(const StaffRecord& staff)
     return staff.Breaks[0].y[kStaffLineCount - 1] - staff.Breaks[0].y[0];
 }
 
+BarlineRows BarlineTestRows(int y, int lineTop, int lineBottom)
+{
+    if (y >= lineTop && y <= lineBottom)
+        return {lineTop, lineBottom + 1};
+    const int half = (lineBottom - lineTop) / 2;
+    return {y - half, y + half + 1};
+}
+
 int FindAccidentalsForHeads(const CRecognitionPage& page, std::span<SRect> rects, std::span<const int> positions,
                             std::span<int> codes, const StaffRecord& staff)
 {

@@ -62,7 +62,8 @@ int RecognizeFlat(const CRecognitionPage& page, const AccidentalHead& head, int 
     const int x1 = head.left - kFlatHeadGap;
     if (x1 - x0 <= 0)
         return 0;
-    const PartProfile staffBand = ColumnProfile(page, x0, lines.y[0], x1, lines.y[kStaffLineCount - 1] + 1);
+    const BarlineRows rows = BarlineTestRows(y, lines.y[0], lines.y[kStaffLineCount - 1]);
+    const PartProfile staffBand = ColumnProfile(page, x0, rows.top, x1, rows.bottom);
     for (int i = staffBand.size() - 1; i >= 0; --i)
         if (staffBand.at(i) >= h - kBarlineSlack) {
             while (i < staffBand.size() && staffBand.at(i) > staffBand.mean)

@@ -34,7 +34,8 @@ inline PageRun ColumnRunAt(const CRecognitionPage& page, int x, int y)
 
 // The runs of one record of a run set, read up to `limit` (the page's
 // Height for a column, its Width for a row): At(pos) is FindRunInRecord
-// with a position outside the page white, as the page readers give it.
+// with a position outside the page white, as the page readers give it,
+// each read starting from the last one's place.
 class RecordRuns
 {
 public:
@@ -48,13 +49,16 @@ public:
             return {m_nLimit, m_nLimit, false};
         std::int16_t start = static_cast<std::int16_t>(pos);
         std::int16_t end = 0;
-        const int white = FindRunInRecord(start, end, m_pRecord, m_nLimit);
+        const int white = FindRunInRecordNear(start, end, m_pRecord, m_nLimit, m_nHint);
         return {start, end, white == 0};
     }
 
 private:
     const std::int16_t* m_pRecord;
     int m_nLimit;
+    // The pair of the last read: the next read, mostly the run above or
+    // below it, starts there.
+    mutable int m_nHint = -1;
 };
 
 // The runs of one column, its record found once for several reads: At(y)

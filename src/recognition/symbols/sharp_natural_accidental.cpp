@@ -86,8 +86,9 @@ int RecognizeSharpOrNatural(const CRecognitionPage& page, const AccidentalHead& 
     if (x1 - x0 <= 0)
         return 0;
 
-    // A barline or a stem in the window: start right of it.
-    const PartProfile staffBand = ColumnProfile(page, x0, lineTop, x1, lineBottom + 1);
+    // A barline or a stem in the window, beside the head's sign: start right of it.
+    const BarlineRows rows = BarlineTestRows(y, lineTop, lineBottom);
+    const PartProfile staffBand = ColumnProfile(page, x0, rows.top, x1, rows.bottom);
     for (int i = staffBand.size() - 1; i >= 0; --i)
         if (staffBand.at(i) > h - kTallColumnSlack) {
             x0 += i + kPastTallColumn;

@@ -1,7 +1,8 @@
 // Beams linked on the beam links page engraved by LilyPond (groups of two
 // to eight notes with one to four lines, rests under beams, kneed beams,
 // beams crossing between the staves of a piano system), at 300 and 600
-// dpi: the stems loaded from the truth's stem boxes into the localizer as
+// dpi: the stems loaded from the truth's stem boxes, followed through the
+// ink at their ends as the collector finds them, into the localizer as
 // the page driver loads them, the links built and the passes run, then
 // every engraved beam held against the link of its stems.
 
@@ -9,6 +10,7 @@
 #include "../engraved_pages.h"
 #include "../staff_truth.h"
 #include "../symbol_truth.h"
+#include "../symbols/engraved_staves.h"
 
 #include "recognition/localizers/loc_interface.h"
 #include "recognition/localizers/loc_passes.h"
@@ -57,6 +59,14 @@ int StaffOfStem(const nlohmann::json& truth, const nlohmann::json& stem)
     return stem["staff"].get<int>();
 }
 
+// A truth stem followed through the ink at its ends, as the collector finds it.
+SRect ThroughInk(const CRecognitionPage& page, const SRect& stem)
+{
+    const LRect r = CEngravedStaves::StemThroughInk(page, LRect{stem.left, stem.top, stem.right, stem.bottom});
+    return SRect{static_cast<std::int16_t>(r.left), static_cast<std::int16_t>(r.top),
+                 static_cast<std::int16_t>(r.right), static_cast<std::int16_t>(r.bottom)};
+}
+
 // Every staff's stems loaded from the truth (rightmost first) and traced,
 // the link flags of the truth's systems set, the links built and the
 // passes run, on `page` with its staff table.
@@ -73,7 +83,7 @@ void RecogniseStems(CLocalizer& localizer, CRecognitionPage& page, const PageSta
         std::vector<SRect> boxes;
         for (const auto& stem : stems)
             if (StaffOfStem(truth, stem) == s)
-                boxes.push_back(TruthBox(stem));
+                boxes.push_back(ThroughInk(page, TruthBox(stem)));
         std::sort(boxes.begin(), boxes.end(), [](const SRect& a, const SRect& b) { return a.left > b.left; });
         std::vector<std::int16_t> candidates{static_cast<std::int16_t>(boxes.size())};
         for (const SRect& r : boxes)
@@ -215,29 +225,12 @@ TEST_P(EngravedLinks, APageRecognisedTwiceGivesTheSameTable)
     }
 }
 
-// The least share of a beam's ink between its stems that the mask whitens.
-// Both pages fall short of 0.98 by one rule, and their figures are pinned:
-// a beam traced from a stem that ends inside the beam starts its edge at
-// the stem's end row (the trace moves its first row to the beam's edge
-// only from a white pixel), up to half a beam thickness inside the outer
-// edge; the link's line and the stems' beam ends inherit the offset, and
-// the band the mask whitens, a third of the beam thickness beyond them,
-// misses the outer rows of the beam (on beam_links-1 a rising eighth beam
-// whose outer edge lies 5 rows above its stems' beam ends keeps 0.854 of
-// its ink black).
-struct MaskFloor {
-    const char* page;
-    double share;
-};
-constexpr MaskFloor kMaskFloors[] = {{"beam_links-1", 0.85}, {"beam_links_600-1", 0.92}};
-
-double MaskFloorOf(const std::string& page)
-{
-    for (const MaskFloor& floor : kMaskFloors)
-        if (page == floor.page)
-            return floor.share;
-    return 0.98;
-}
+// The least share of a beam's ink between its stems that the mask whitens
+// (measured 1.0 at 300 and 600 dpi). Before the stems were followed
+// through the ink, a stem box ending inside its beam started the beam
+// line there, up to half a beam thickness inside the outer edge, and the
+// mask missed the outer rows (0.854 and 0.929).
+constexpr double kMaskFloor = 0.98;
 
 // The beams whitened on the mask (staff lines not spared): the ink of
 // each engraved beam's lines between its stems, and not a pixel of a head.
@@ -268,6 +261,18 @@ TEST_P(EngravedLinks, MaskingWhitensTheBeamsBetweenTheirStems)
         auto [it, added] = span.try_emplace(stem["beam"].get<std::string>(), centre, centre);
         it->second = {std::min(it->second.first, centre), std::max(it->second.second, centre)};
     }
+    // The staff lines' rows are left out: a beam with a partial line (a
+    // hook) has a box as tall as both lines over its whole span, and a
+    // staff line crossing that box above the full line is no beam ink.
+    std::vector<bool> staffRow(static_cast<std::size_t>(m_page.Height()), false);
+    for (const auto& staff : m_truth["staves"])
+        for (const auto& line : staff["lines"]) {
+            const double y = line["y"].get<double>();
+            const double half = line["thickness"].get<double>() / 2;
+            for (int r = static_cast<int>(y - half); r <= static_cast<int>(y + half) + 1; ++r)
+                if (r >= 0 && r < m_page.Height())
+                    staffRow[static_cast<std::size_t>(r)] = true;
+        }
     double worst = 1.0;
     std::string report;
     for (const auto& beam : m_truth["symbols"]["Beam"]) {
@@ -284,7 +289,7 @@ TEST_P(EngravedLinks, MaskingWhitensTheBeamsBetweenTheirStems)
                 continue;
             const int top = box.top + static_cast<int>(slope >= 0 ? slope * (x - box.left) : -slope * (box.right - x));
             for (int y = top + 1; y < top + stack - 1; ++y)
-                if (m_page.Black(x, y)) {
+                if (m_page.Black(x, y) && !staffRow[static_cast<std::size_t>(y)]) {
                     ++black;
                     whitened += after.Black(x, y) ? 0 : 1;
                 }
@@ -292,12 +297,12 @@ TEST_P(EngravedLinks, MaskingWhitensTheBeamsBetweenTheirStems)
         const double share = black == 0 ? 1.0 : double(whitened) / black;
         if (share < worst)
             worst = share;
-        if (share < MaskFloorOf(GetParam()))
+        if (share < kMaskFloor)
             report += "\n  beam at " + std::to_string(box.left) + "," + std::to_string(box.top) + ": " +
                       std::to_string(whitened) + " of " + std::to_string(black);
     }
     std::cout << GetParam() << ": the least whitened beam had " << worst << " of its ink whitened\n";
-    EXPECT_GE(worst, MaskFloorOf(GetParam())) << report;
+    EXPECT_GE(worst, kMaskFloor) << report;
 
     int headPixels = 0;
     for (const auto& head : m_truth["symbols"]["NoteHead"]) {

@@ -19,6 +19,9 @@
 #include "recognition/pages/page/sign_recognition.h"
 #include "store/object_stream.h"
 #include "store/vov_object.h"
+#include "vovdoc/emf_doc.h"
+#include "vovdoc/score_object.h"
+#include "vovdoc/vov_io.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -135,6 +138,22 @@ struct SignRun {
     ScriptedMessageBox box;
     TestScore score{ScoreShape{1, 0, 0, 0}};
 };
+
+// The score of `run` written to a VOV file in memory and read back into
+// `read`, a new document.
+inline ::testing::AssertionResult ReadBackThroughVov(SignRun& run, CEMFDoc& read)
+{
+    CScore written(run.score.header, run.score.context);
+    CVovFile file;
+    if (WriteVovFile(written, file, nullptr) != VovError::None)
+        return ::testing::AssertionFailure() << "the score was not written";
+    if (!read.CreateScore())
+        return ::testing::AssertionFailure() << "no score to read into";
+    CVovFile reading(file.Bytes());
+    if (ReadVovFile(*read.GetScore(), reading, nullptr) != VovError::None)
+        return ::testing::AssertionFailure() << "the file was not read back";
+    return ::testing::AssertionSuccess();
+}
 
 // The program's sign recognition, with a change to the page's staff table
 // before it runs and what the page holds as it returns (the records of

@@ -509,13 +509,8 @@ TEST(PageSigns, TheDocumentKeepsTheStaffSpaceAndTheNotesSave)
     const ScoreCounts counts = CountPart(run.score.context, 1);
     EXPECT_GT(counts.heads, 0);
 
-    CScore written(run.score.header, run.score.context);
-    CVovFile file;
-    ASSERT_EQ(WriteVovFile(written, file, nullptr), VovError::None);
     CEMFDoc read;
-    ASSERT_TRUE(read.CreateScore());
-    CVovFile reading(file.Bytes());
-    ASSERT_EQ(ReadVovFile(*read.GetScore(), reading, nullptr), VovError::None);
+    ASSERT_TRUE(ReadBackThroughVov(run, read));
     EXPECT_EQ(CountPart(read.GetScore()->GetContext(), 1), counts);
 }
 

@@ -1,6 +1,6 @@
 // Accidentals left of note heads drawn with Bravura (and the table again
 // with LilyPond's font) on staves of three heights: each kind on a line and in a space as the chord's localization
-// finds it, a barline beside a head, two flats side by side, a sharp that
+// finds it, a barline beside a head or under a high chord's sign, two flats side by side, a sharp that
 // two heads of a chord both find, and the flat test on a natural's lower
 // half.
 
@@ -159,6 +159,23 @@ TEST(AccidentalSearch, ABarlineBesideAHeadIsNoAccidental)
     ASSERT_EQ(chord.Localize(staff.Page(), stave.m_Params, false), 1);
     ASSERT_NE(chord.m_Note[0].m_nAcc, kNoAccidental);
     EXPECT_GE(chord.m_Note[0].m_rcAcc.left, barline.right);
+}
+
+// A head on ledger lines above the staff keeps its sharp or flat when a
+// barline crosses the staff under the sign: the barline is looked for in
+// the rows where the sign stands, not in the staff's (before, it cut the
+// window and the sign was lost; most sharps missed on the chords pages).
+TEST(AccidentalSearch, ABarlineUnderAHighChordsSignLeavesTheSign)
+{
+    constexpr int kAboveTheStaff = 141; // the space above the second ledger line
+    for (int height : {48, 64})
+        for (const auto& [glyph, code] : {std::pair{kGlyphSharp, kAccSharp}, std::pair{kGlyphFlat, kAccFlat}}) {
+            CDrawnChordStaff staff(height);
+            const LRect stem = NoteWithAccidental(staff, glyph, kAboveTheStaff);
+            const int signLeft = kHeadX - staff.Spacing() / 4 - GlyphAdvance(glyph, height);
+            staff.Stem(signLeft + 1, staff.Y(136), staff.Y(128) + 2);
+            EXPECT_EQ(LocalizedCode(staff, stem), code) << "height " << height << " code " << code;
+        }
 }
 
 // Two heads a few rows apart that both see one sharp: it stays with one

@@ -255,12 +255,13 @@ ChordFigures LocalizePage(const char* name)
 }
 
 // Over the ten pages the heads, their places, the directions, the flags
-// and the dots' recall reach their floors. The accidentals are pinned at
-// what the rules give: recall 0.80 (sharps lose most, on the span walk
-// and the two-stroke run test; a sharp on a line also passes the double
-// sharp's points, and a double sharp wins the choice), precision 0.99,
-// the code right for 0.97 of the matched (double flats read as one flat
-// where the second flat ends too far left). The dots' precision is pinned
+// and the dots' recall reach their floors. The accidentals: recall 0.91
+// (0.80 while the barline test read the staff's rows for chords high on
+// ledger lines, whose signs a stem or barline crossing the staff below
+// then cut off), precision 0.99, the code right for 0.97 of the matched (a sharp
+// on a line also passes the double sharp's points and the double sharp
+// wins; double flats read as one flat where the second flat ends too far
+// left). The dots' precision is pinned
 // at what the rules give (0.89): the dot window is 3u / 2 wide and a dot
 // must end u / 5 short of its right edge, while LilyPond's second dot of
 // a double dot ends about 2u right of the heads; the first dot alone is
@@ -282,7 +283,7 @@ TEST(EngravedChords, StemsBecomeTheirChords)
     EXPECT_GE(all.flags.Share(), 0.9);
     EXPECT_GE(all.dots.Recall(), 0.9);
     EXPECT_GE(all.dots.Precision(), 0.89);
-    EXPECT_GE(all.accidentals.Recall(), 0.80);
+    EXPECT_GE(all.accidentals.Recall(), 0.91);
     EXPECT_GE(all.accidentals.Precision(), 0.99);
     EXPECT_GE(all.code.Share(), 0.97);
 }

@@ -21,16 +21,18 @@ namespace
 const char* const kMarkedPages[] = {"symbols_16-1", "symbols_20-1", "symbols_25-1"};
 
 // A kind of mark: the truth's glyph and the two bits that find it.
-// Floors as measured over the three pages. Accents: recall 45 of 66, the
-// missed ones standing over half notes whose hollow heads the head test
-// refuses on these pages (no chord, so no marks); precision 45 of 46.
+// Floors as measured over the three pages. Accents: recall 64 of 66,
+// precision 64 of 65 (45 of 66 while the stems were LilyPond's boxes:
+// a half note's stem box ends five rows below its hollow head's middle,
+// so the head search's top limit left the head's space untried and the
+// chord, with its marks, was lost).
 struct MarkKind {
     const char* glyph;
     std::uint32_t bits;
     double recall;
     double precision;
 };
-constexpr MarkKind kMarkKinds[] = {{"sforzato", kMarkAccentAbove | kMarkAccentBelow, 0.68, 0.97},
+constexpr MarkKind kMarkKinds[] = {{"sforzato", kMarkAccentAbove | kMarkAccentBelow, 0.96, 0.98},
                                    {"tenuto", kMarkTenutoAbove | kMarkTenutoBelow, 1.0, 1.0},
                                    {"staccato", kMarkStaccatoAbove | kMarkStaccatoBelow, 1.0, 1.0}};
 
@@ -54,7 +56,7 @@ TEST(EngravedMarks, MarksOfTheSymbolsPagesAgainstTheirTruth)
             for (const auto& stem : truth["symbols"]["Stem"]) {
                 if (stem["staff"].get<int>() != s)
                     continue;
-                const LRect r = CEngravedStaves::Box(stem);
+                const LRect r = CEngravedStaves::StemThroughInk(pages.Page(), CEngravedStaves::Box(stem));
                 candidates.insert(candidates.end(), {static_cast<std::int16_t>(r.left), static_cast<std::int16_t>(r.top),
                                                      static_cast<std::int16_t>(r.right),
                                                      static_cast<std::int16_t>(r.bottom)});

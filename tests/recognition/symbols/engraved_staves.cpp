@@ -1,5 +1,7 @@
 #include "engraved_staves.h"
 
+#include "recognition/pages/runs/run_lookup.h"
+
 #include <algorithm>
 
 CEngravedStaves::CEngravedStaves(const char* name)
@@ -28,6 +30,19 @@ void CEngravedStaves::SetParams(int s, CLocStaveParams& params)
     const int h = middle.y[kStaffLineCount - 1] - middle.y[0];
     params.Set(&staff, &m_built.Page().Descriptor(), (h + 2) / 4 + (h + 16) / 32, (h + 8) / 16 + (h + 2) / 4, false);
     params.m_pTrBuf = &m_buffers;
+}
+
+LRect CEngravedStaves::StemThroughInk(const CRecognitionPage& page, LRect stem)
+{
+    const int x = (stem.left + stem.right) / 2;
+    std::int16_t start = static_cast<std::int16_t>(stem.top);
+    std::int16_t end = 0;
+    if (GetRunAt(page, x, start, end) == 0)
+        stem.top = start;
+    start = static_cast<std::int16_t>(stem.bottom - 1);
+    if (GetRunAt(page, x, start, end) == 0)
+        stem.bottom = end;
+    return stem;
 }
 
 LRect CEngravedStaves::Box(const nlohmann::json& symbol)

@@ -37,6 +37,11 @@ public:
     void SetParams(int s, CLocStaveParams& params);
     // The truth's box of a symbol, rounded outward.
     static LRect Box(const nlohmann::json& symbol);
+    // A truth stem as the page's stem collector finds it: LilyPond's stem
+    // box ends where the stem is attached to its head or beam, a few rows
+    // inside a hollow head or a beam, while the collector follows the
+    // stem's middle column through the ink at both ends.
+    static LRect StemThroughInk(const CRecognitionPage& page, LRect stem);
 
 private:
     CTestPage m_page;

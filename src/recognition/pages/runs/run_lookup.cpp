@@ -19,6 +19,9 @@ template <class Word> Word* RecordAt(int position, int lines, Word* base)
 
 // The first pair of `record` whose end lies after `pos`, or the pair count
 // when there is none: a binary search over the pairs' ends.
+// A read this many pairs from the last steps there rather than searching.
+constexpr int kNearPairs = 4;
+
 int FirstPairEndingAfter(const std::int16_t* record, int pos)
 {
     const std::int16_t* b = RunBoundaries(record);
@@ -78,11 +81,30 @@ const std::int16_t* PageColumnRuns(const CRecognitionPage& page)
 
 int FindRunInRecord(std::int16_t& pos, std::int16_t& end, const std::int16_t* record, int limit)
 {
+    int hint = -1;
+    return FindRunInRecordNear(pos, end, record, limit, hint);
+}
+
+int FindRunInRecordNear(std::int16_t& pos, std::int16_t& end, const std::int16_t* record, int limit, int& hint)
+{
     const std::int16_t* b = RunBoundaries(record);
     const int pairs = RunPairs(record);
     const int at = pos;
     const auto clip = [limit](int value) { return static_cast<std::int16_t>(std::min(value, limit)); };
-    const int k = FirstPairEndingAfter(record, at);
+    // The first pair ending after `at`: stepped to from the hint when it
+    // lies a few pairs away, else searched.
+    int k = hint;
+    if (k >= 0 && k <= pairs) {
+        for (int steps = 0; k < pairs && b[2 * k + 1] <= at && steps < kNearPairs; ++steps)
+            ++k;
+        for (int steps = 0; k > 0 && b[2 * k - 1] > at && steps < kNearPairs; ++steps)
+            --k;
+        if ((k < pairs && b[2 * k + 1] <= at) || (k > 0 && b[2 * k - 1] > at))
+            k = FirstPairEndingAfter(record, at);
+    } else {
+        k = FirstPairEndingAfter(record, at);
+    }
+    hint = k;
     if (k >= pairs) {
         pos = end = clip(b[2 * pairs - 1]);
         return 1;

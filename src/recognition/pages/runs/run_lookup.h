@@ -31,6 +31,10 @@ const std::int16_t* PageColumnRuns(const CRecognitionPage& page);
 // at or past the record's last boundary is white, with both at the clipped
 // length.
 int FindRunInRecord(std::int16_t& pos, std::int16_t& end, const std::int16_t* record, int limit);
+// The same read, with `hint` the pair index of an earlier read of the
+// record (-1 for none): a read near the last one, as a walk from run to run
+// makes it, steps there instead of searching. `hint` takes this read's index.
+int FindRunInRecordNear(std::int16_t& pos, std::int16_t& end, const std::int16_t* record, int limit, int& hint);
 
 // The run of row `y` of the page's RowRuns holding `x` (in and out through
 // `x`), limit Width. Outside the page: `y` outside 0..Height-1 or `x` < 0
