@@ -19,6 +19,8 @@
 // over later runs (one run measured 2.2 MB below): the first run misses the
 // 1 MB.
 
+#include "peak_memory.h"
+
 #include "images/image_files.h"
 #include "images/image_list.h"
 #include "recognition/driver/recognition_host.h"
@@ -30,9 +32,11 @@
 #include "store/tree_insert.h"
 #include "store/undo_journal.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <filesystem>
+#include <malloc.h>
 #include <string>
 #include <vector>
 
@@ -44,19 +48,6 @@ namespace
 // groups and a page of bar types.
 const std::vector<std::string> kPages = {"systems-1", "systems_noisy-1", "systems_border-1", "groups-1", "groups-2",
                                          "staves-1",  "staves-2",        "staves-3",         "bar_types-1", "systems-1"};
-
-// Resident memory in kilobytes.
-long ResidentKilobytes()
-{
-    long pages = 0;
-    long resident = 0;
-    if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
-            resident = 0;
-        std::fclose(statm);
-    }
-    return resident * 4;
-}
 
 // The page list: each page read from its file when reached; the memory
 // after the first and the last page kept.
@@ -73,10 +64,12 @@ public:
             std::snprintf(job.m_szPath, sizeof job.m_szPath, "engraved");
             return kPageListMarker;
         }
+        if (m_next >= 0)
+            m_nPagePeak = std::max(m_nPagePeak, PeakKilobytes() - m_nBeforePage);
         if (m_next == 0)
-            m_afterFirst = ResidentKilobytes();
+            m_afterFirst = residentAndInUse(m_afterFirstInUse);
         if (++m_next >= static_cast<int>(kPages.size())) {
-            m_afterLast = ResidentKilobytes();
+            m_afterLast = residentAndInUse(m_afterLastInUse);
             return kPageListEnd;
         }
         const std::filesystem::path path =
@@ -88,13 +81,32 @@ public:
         std::snprintf(job.m_szPath, sizeof job.m_szPath, "%s", path.string().c_str());
         job.m_nPageNumber = 1;
         job.m_pImage = ImageListGet(m_page.get(), 0);
+        // The page's peak counts from here: its file read, its recognition.
+        m_nBeforePage = ResidentKilobytes();
+        ResetPeakKilobytes();
         return kPageListImage;
     }
 
     long m_afterFirst = 0;
     long m_afterLast = 0;
+    // The allocator's memory in use at the same moments.
+    long m_afterFirstInUse = 0;
+    long m_afterLastInUse = 0;
+    // The most a page's recognition raised the resident size over what was
+    // resident before it (its image held).
+    long m_nPagePeak = 0;
 
 private:
+    // The resident size now, and in `inUse` the kB the allocator has handed
+    // out and not been given back (resident memory it keeps free for later
+    // is not counted).
+    static long residentAndInUse(long& inUse)
+    {
+        inUse = static_cast<long>(::mallinfo2().uordblks / 1024);
+        return ResidentKilobytes();
+    }
+
+    long m_nBeforePage = 0;
     ImageListPtr m_page;
     int m_next = -1;
 };
@@ -106,6 +118,8 @@ void RunPageList(benchmark::State& state)
         return;
     }
     long growth = 0;
+    long inUseGrowth = 0;
+    long pagePeak = 0;
     for (auto _ : state) {
         ScoreHeader* header = NewScoreHeader();
         ScoreContext* context = InitScoreHeader(header);
@@ -114,6 +128,8 @@ void RunPageList(benchmark::State& state)
         CEngravedPageList list;
         const int pages = RecognizeFiles(header, list, RecognitionSettings{});
         growth = list.m_afterLast - list.m_afterFirst;
+        inUseGrowth = list.m_afterLastInUse - list.m_afterFirstInUse;
+        pagePeak = std::max(pagePeak, list.m_nPagePeak);
         SetCurrentScoreHeader(nullptr);
         CloseJournal(header);
         if (pages != static_cast<int>(kPages.size())) {
@@ -125,6 +141,8 @@ void RunPageList(benchmark::State& state)
                                                    benchmark::Counter::kIsIterationInvariantRate |
                                                        benchmark::Counter::kInvert);
     state.counters["growth_kb"] = static_cast<double>(growth);
+    state.counters["in_use_growth_kb"] = static_cast<double>(inUseGrowth);
+    state.counters["page_peak_kb"] = static_cast<double>(pagePeak);
 }
 
 void BM_RecognizeFiles(benchmark::State& state)
