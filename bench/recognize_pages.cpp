@@ -6,23 +6,32 @@
 //
 // Target on one core of a release build: at most 150 ms a page; the memory
 // in use after the tenth page within 1 MB of that after the first.
-// Measured (release, one core, mean of three): 8.1 ms a page (5.7 ms of
-// processor time), no growth from the first page to the tenth.
 //
 // BM_RecognizeFilesWithSigns runs the same list with the program's sign
 // recognition installed (clefs, signatures, stems, chords and beams written
 // into the score). Target: at most 300 ms a page, G4 decoding and page
 // analysis included; the memory after the tenth page within 1 MB of that
-// after the first. Measured (release, one core of a machine at load 22 to
-// 26): 91 to 139 ms of processor time a page; the memory after the tenth
-// page grows by 5.0 MB over the first run of a process and by 0.1 to 0.8 MB
-// over later runs (one run measured 2.2 MB below): the first run misses the
-// 1 MB.
+// after the first.
+//
+// Both report the growth of the resident size from the first page to the
+// tenth (growth_kb), that of the blocks the allocator has handed out
+// (in_use_growth_kb), and the most a page raised the resident size over
+// what it was before the page (page_peak_kb). The allocator is set as the
+// program's start sets it (platform/large_blocks.h). Measured (release, one
+// core of a machine at load 16 to 18): without signs 27 to 42 ms of
+// processor time a page, growth 0.01 to 0.54 MB, page peak 4.1 MB; with
+// signs 80 to 103 ms a page, growth -1.0 to 0 MB (first run of the process
+// included), blocks in use +1.2 MB over the first run and +0.13 MB over
+// later ones, page peak 11.8 to 12.2 MB. With the allocator's own moving
+// threshold the growth was +4.9 MB over a process's first run (+0.5 MB
+// later) while the blocks in use grew as above: freed page buffers kept
+// resident in the heap, not a leak; pages without signs took 5.6 ms.
 
 #include "peak_memory.h"
 
 #include "images/image_files.h"
 #include "images/image_list.h"
+#include "platform/large_blocks.h"
 #include "recognition/driver/recognition_host.h"
 #include "recognition/driver/recognize_files.h"
 #include "recognition/pages/page/recognition_job.h"
@@ -117,6 +126,8 @@ void RunPageList(benchmark::State& state)
         state.SkipWithError("the engraved pages are missing from the tests' kept pages");
         return;
     }
+    // As the program's start sets it.
+    platform::KeepLargeBlocksInTheirOwnMappings();
     long growth = 0;
     long inUseGrowth = 0;
     long pagePeak = 0;
