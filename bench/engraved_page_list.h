@@ -1,8 +1,9 @@
 #pragma once
 // A page list of engraved pages of the recognition tests for the
 // recognition driver: a marker naming the score part, then each page read
-// from its file when reached; the resident memory after the first and the
-// last page kept.
+// from its file when reached; the resident memory (and the allocator's
+// memory in use) after the first and the last page kept, and the most a
+// page raised the resident size.
 
 #include "peak_memory.h"
 
@@ -11,8 +12,10 @@
 #include "recognition/driver/recognition_host.h"
 #include "recognition/pages/page/recognition_job.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <malloc.h>
 #include <string>
 #include <utility>
 #include <vector>
@@ -32,10 +35,12 @@ public:
             std::snprintf(job.m_szPath, sizeof job.m_szPath, "engraved");
             return kPageListMarker;
         }
+        if (m_next >= 0)
+            m_nPagePeak = std::max(m_nPagePeak, PeakKilobytes() - m_nBeforePage);
         if (m_next == 0)
-            m_afterFirst = ResidentKilobytes();
+            m_afterFirst = residentAndInUse(m_afterFirstInUse);
         if (++m_next >= static_cast<int>(m_pages.size())) {
-            m_afterLast = ResidentKilobytes();
+            m_afterLast = residentAndInUse(m_afterLastInUse);
             return kPageListEnd;
         }
         const std::filesystem::path path = PagePath(m_pages[static_cast<std::size_t>(m_next)]);
@@ -46,6 +51,9 @@ public:
         std::snprintf(job.m_szPath, sizeof job.m_szPath, "%s", path.string().c_str());
         job.m_nPageNumber = 1;
         job.m_pImage = ImageListGet(m_page.get(), 0);
+        // The page's peak counts from here: its file read, its recognition.
+        m_nBeforePage = ResidentKilobytes();
+        ResetPeakKilobytes();
         return kPageListImage;
     }
 
@@ -57,8 +65,24 @@ public:
 
     long m_afterFirst = 0;
     long m_afterLast = 0;
+    // The allocator's memory in use at the same moments.
+    long m_afterFirstInUse = 0;
+    long m_afterLastInUse = 0;
+    // The most a page's recognition raised the resident size over what was
+    // resident before it (its image held).
+    long m_nPagePeak = 0;
 
 private:
+    // The resident size now, and in `inUse` the kB the allocator has handed
+    // out and not been given back (resident memory it keeps free for later
+    // is not counted).
+    static long residentAndInUse(long& inUse)
+    {
+        inUse = static_cast<long>(::mallinfo2().uordblks / 1024);
+        return ResidentKilobytes();
+    }
+
+    long m_nBeforePage = 0;
     std::vector<std::string> m_pages;
     ImageListPtr m_page;
     int m_next = -1;

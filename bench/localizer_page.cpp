@@ -21,6 +21,7 @@
 #include "recognition/page_signs/replayed_signs.h"
 
 #include "images/recognition_options.h"
+#include "platform/large_blocks.h"
 #include "recognition/driver/recognize_files.h"
 #include "store/score_cursor.h"
 #include "store/score_header.h"
@@ -30,7 +31,6 @@
 #include <benchmark/benchmark.h>
 
 #include <ctime>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -42,12 +42,6 @@ double ThreadSeconds()
     timespec now{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
-// Sets the peak resident size (VmHWM) back to the size now.
-void ResetPeak()
-{
-    std::ofstream("/proc/self/clear_refs") << "5";
 }
 
 // The page list recognised into a new score with the sign recognizer
@@ -89,7 +83,7 @@ void BM_LocalizerPagePeak(benchmark::State& state)
     long before = 0;
     long peak = 0;
     replay.m_BeforeHandOver = [&] {
-        ResetPeak();
+        ResetPeakKilobytes();
         before = ResidentKilobytes();
     };
     replay.m_AfterFree = [&] { peak = PeakKilobytes() - before; };
@@ -106,6 +100,8 @@ BENCHMARK(BM_LocalizerPagePeak)->Unit(benchmark::kMillisecond);
 
 void BM_LocalizerTenPages(benchmark::State& state)
 {
+    // As the program's start sets it.
+    platform::KeepLargeBlocksInTheirOwnMappings();
     CReplayedSigns replay("piano-1", 0, 4);
     long growth = 0;
     for (auto _ : state) {

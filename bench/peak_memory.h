@@ -31,3 +31,15 @@ inline long ResidentKilobytes()
 {
     return StatusKilobytes("VmRSS: %ld");
 }
+
+// Starts the peak (VmHWM) again from the resident size now, so that the
+// next PeakKilobytes is the peak of what follows; false when the system
+// does not allow it.
+inline bool ResetPeakKilobytes()
+{
+    std::FILE* clear = std::fopen("/proc/self/clear_refs", "w");
+    if (clear == nullptr)
+        return false;
+    const bool written = std::fputs("5", clear) >= 0;
+    return std::fclose(clear) == 0 && written;
+}

@@ -6,21 +6,31 @@
 //
 // Target on one core of a release build: at most 150 ms a page; the memory
 // in use after the tenth page within 1 MB of that after the first.
-// Measured (release, one core, mean of three): 8.1 ms a page (5.7 ms of
-// processor time), no growth from the first page to the tenth.
 //
 // BM_RecognizeFilesWithSigns runs the same list with the program's sign
 // recognition installed (clefs, signatures, stems, chords and beams written
 // into the score). Target: at most 300 ms a page, G4 decoding and page
 // analysis included; the memory after the tenth page within 1 MB of that
-// after the first. Measured (release, one core of a machine at load 22 to
-// 26): 91 to 139 ms of processor time a page; the memory after the tenth
-// page grows by 5.0 MB over the first run of a process and by 0.1 to 0.8 MB
-// over later runs (one run measured 2.2 MB below): the first run misses the
-// 1 MB.
+// after the first.
+//
+// Both report the growth of the resident size from the first page to the
+// tenth (growth_kb), that of the blocks the allocator has handed out
+// (in_use_growth_kb), and the most a page raised the resident size over
+// what it was before the page (page_peak_kb). The allocator is set as the
+// program's start sets it (platform/large_blocks.h). Measured (release, one
+// core of a machine at load 16 to 18): without signs 27 to 42 ms of
+// processor time a page, growth 0.01 to 0.54 MB, page peak 4.1 MB; with
+// signs 80 to 103 ms a page, growth -1.0 to 0 MB (first run of the process
+// included), blocks in use +1.2 MB over the first run and +0.13 MB over
+// later ones, page peak 11.8 to 12.2 MB. With the allocator's own moving
+// threshold the growth was +4.9 MB over a process's first run (+0.5 MB
+// later) while the blocks in use grew as above: freed page buffers kept
+// resident in the heap, not a leak; pages without signs took 5.6 ms.
+
+#include "peak_memory.h"
 
 #include "engraved_page_list.h"
-
+#include "platform/large_blocks.h"
 #include "recognition/driver/recognize_files.h"
 #include "recognition/signs/sign_recognizer.h"
 #include "store/score_cursor.h"
@@ -28,6 +38,7 @@
 #include "store/tree_insert.h"
 #include "store/undo_journal.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <filesystem>
 #include <string>
@@ -48,7 +59,11 @@ void RunPageList(benchmark::State& state)
         state.SkipWithError("the engraved pages are missing from the tests' kept pages");
         return;
     }
+    // As the program's start sets it.
+    platform::KeepLargeBlocksInTheirOwnMappings();
     long growth = 0;
+    long inUseGrowth = 0;
+    long pagePeak = 0;
     for (auto _ : state) {
         ScoreHeader* header = NewScoreHeader();
         ScoreContext* context = InitScoreHeader(header);
@@ -57,6 +72,8 @@ void RunPageList(benchmark::State& state)
         CEngravedPageList list(kPages);
         const int pages = RecognizeFiles(header, list, RecognitionSettings{});
         growth = list.m_afterLast - list.m_afterFirst;
+        inUseGrowth = list.m_afterLastInUse - list.m_afterFirstInUse;
+        pagePeak = std::max(pagePeak, list.m_nPagePeak);
         SetCurrentScoreHeader(nullptr);
         CloseJournal(header);
         if (pages != static_cast<int>(kPages.size())) {
@@ -68,6 +85,8 @@ void RunPageList(benchmark::State& state)
                                                    benchmark::Counter::kIsIterationInvariantRate |
                                                        benchmark::Counter::kInvert);
     state.counters["growth_kb"] = static_cast<double>(growth);
+    state.counters["in_use_growth_kb"] = static_cast<double>(inUseGrowth);
+    state.counters["page_peak_kb"] = static_cast<double>(pagePeak);
 }
 
 void BM_RecognizeFiles(benchmark::State& state)

@@ -12,6 +12,7 @@
 #include "midi/conversion/midi_link_table.h"
 #include "midi/playback/score_tempo_controllers.h"
 #include "niff/export/niff_doc_exporter.h"
+#include "platform/large_blocks.h"
 #include "platform/message_box.h"
 #include "platform/progress.h"
 #include "recognition/signs/sign_recognizer.h"
@@ -68,6 +69,8 @@ CEditUndoHooks& undoHooks()
 
 void InstallProcessServices(const ProcessServices& services)
 {
+    // Pages recognised one after another leave no resident heap behind.
+    platform::KeepLargeBlocksInTheirOwnMappings();
     // The one editor state, before anything reads the edit mode.
     TheEditorState();
     SetEditModeReader(&EditModeWord);

@@ -46,40 +46,30 @@ void quietLog(const FluidEntries& fluid)
 bool FindFluidEntries(const CSharedLibrary& library, const char* sharedName,
                       FluidEntries& entries, std::string& error)
 {
-    const std::string name = "the FluidSynth library (" + std::string(sharedName) + ")";
-    if (!library.Loaded()) {
-        error = name + " cannot be loaded: " + library.Error();
-        return false;
-    }
-    const char* missing = nullptr;
-    const auto need = [&](const char* symbol, auto& function) {
-        if (missing == nullptr && !library.Find(symbol, function))
-            missing = symbol;
-    };
-    need("fluid_set_log_function", entries.setLogFunction);
-    need("new_fluid_settings", entries.newSettings);
-    need("delete_fluid_settings", entries.deleteSettings);
-    need("fluid_settings_setnum", entries.settingsSetNum);
-    need("fluid_settings_setint", entries.settingsSetInt);
-    need("fluid_settings_setstr", entries.settingsSetStr);
-    need("new_fluid_synth", entries.newSynth);
-    need("delete_fluid_synth", entries.deleteSynth);
-    need("fluid_synth_sfload", entries.sfLoad);
-    need("fluid_synth_noteon", entries.noteOn);
-    need("fluid_synth_noteoff", entries.noteOff);
-    need("fluid_synth_key_pressure", entries.keyPressure);
-    need("fluid_synth_cc", entries.controlChange);
-    need("fluid_synth_program_change", entries.programChange);
-    need("fluid_synth_channel_pressure", entries.channelPressure);
-    need("fluid_synth_pitch_bend", entries.pitchBend);
-    need("fluid_synth_all_notes_off", entries.allNotesOff);
-    need("fluid_synth_write_s16", entries.writeS16);
-    need("fluid_synth_process", entries.process);
-    need("new_fluid_audio_driver", entries.newAudioDriver);
-    need("new_fluid_audio_driver2", entries.newAudioDriver2);
-    need("delete_fluid_audio_driver", entries.deleteAudioDriver);
-    if (missing != nullptr) {
-        error = name + " has no entry point " + missing;
+    CEntryLookup lookup(library, "the FluidSynth library (" + std::string(sharedName) + ")");
+    lookup.Need("fluid_set_log_function", entries.setLogFunction);
+    lookup.Need("new_fluid_settings", entries.newSettings);
+    lookup.Need("delete_fluid_settings", entries.deleteSettings);
+    lookup.Need("fluid_settings_setnum", entries.settingsSetNum);
+    lookup.Need("fluid_settings_setint", entries.settingsSetInt);
+    lookup.Need("fluid_settings_setstr", entries.settingsSetStr);
+    lookup.Need("new_fluid_synth", entries.newSynth);
+    lookup.Need("delete_fluid_synth", entries.deleteSynth);
+    lookup.Need("fluid_synth_sfload", entries.sfLoad);
+    lookup.Need("fluid_synth_noteon", entries.noteOn);
+    lookup.Need("fluid_synth_noteoff", entries.noteOff);
+    lookup.Need("fluid_synth_key_pressure", entries.keyPressure);
+    lookup.Need("fluid_synth_cc", entries.controlChange);
+    lookup.Need("fluid_synth_program_change", entries.programChange);
+    lookup.Need("fluid_synth_channel_pressure", entries.channelPressure);
+    lookup.Need("fluid_synth_pitch_bend", entries.pitchBend);
+    lookup.Need("fluid_synth_all_notes_off", entries.allNotesOff);
+    lookup.Need("fluid_synth_write_s16", entries.writeS16);
+    lookup.Need("fluid_synth_process", entries.process);
+    lookup.Need("new_fluid_audio_driver", entries.newAudioDriver);
+    lookup.Need("new_fluid_audio_driver2", entries.newAudioDriver2);
+    lookup.Need("delete_fluid_audio_driver", entries.deleteAudioDriver);
+    if (!lookup.Complete(error)) {
         entries = FluidEntries{};
         return false;
     }
@@ -88,25 +78,18 @@ bool FindFluidEntries(const CSharedLibrary& library, const char* sharedName,
 
 const FluidEntries* FluidLibrary(std::string* error)
 {
-    struct Opened {
-        FluidEntries entries;
-        std::string strError;
-        bool bOpen = false;
-    };
-    static const Opened opened = [] {
+    static const OpenedEntries<FluidEntries> opened = [] {
         // Never closed: the synthesizer and its audio thread may still run
         // while the process ends.
         static const auto* const library = new CSharedLibrary(ORVANTA_FLUIDSYNTH_SONAME);
-        Opened result;
+        OpenedEntries<FluidEntries> result;
         result.bOpen = FindFluidEntries(*library, ORVANTA_FLUIDSYNTH_SONAME, result.entries,
                                         result.strError);
         if (result.bOpen)
             quietLog(result.entries);
         return result;
     }();
-    if (!opened.bOpen && error != nullptr)
-        *error = opened.strError;
-    return opened.bOpen ? &opened.entries : nullptr;
+    return opened.Get(error);
 }
 
 std::string LastFluidSynthError()

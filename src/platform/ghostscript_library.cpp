@@ -34,11 +34,15 @@ const GsEntries* gsEntries()
     static const CSharedLibrary library(ORVANTA_GHOSTSCRIPT_SONAME);
     static const GsEntries entries = [] {
         GsEntries found;
-        if (!library.Find("gsapi_new_instance", found.newInstance) ||
-            !library.Find("gsapi_set_stdio_with_handle", found.setStdio) ||
-            !library.Find("gsapi_init_with_args", found.initWithArgs) ||
-            !library.Find("gsapi_exit", found.exit) ||
-            !library.Find("gsapi_delete_instance", found.deleteInstance))
+        CEntryLookup lookup(library, "the Ghostscript library (" ORVANTA_GHOSTSCRIPT_SONAME ")");
+        lookup.Need("gsapi_new_instance", found.newInstance);
+        lookup.Need("gsapi_set_stdio_with_handle", found.setStdio);
+        lookup.Need("gsapi_init_with_args", found.initWithArgs);
+        lookup.Need("gsapi_exit", found.exit);
+        lookup.Need("gsapi_delete_instance", found.deleteInstance);
+        // NewInstance says, in its own words, that the library cannot be
+        // loaded.
+        if (std::string unused; !lookup.Complete(unused))
             found.newInstance = nullptr;
         return found;
     }();

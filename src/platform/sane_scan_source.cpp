@@ -1,5 +1,6 @@
 #include "platform/sane_scan_source.h"
 
+#include "platform/sane_library.h"
 #include "platform/scan_page_assembly.h"
 
 #include <algorithm>
@@ -54,15 +55,26 @@ private:
     std::array<struct sigaction, 2> m_aKept{};
 };
 
-// The library started for as long as the object lives.
+// The library's calls; only made while a CSaneLibrary has started it.
+const SaneEntries& sane()
+{
+    return *SaneLibrary();
+}
+
+// The library loaded (on the first scan asked for) and started for as long
+// as the object lives.
 class CSaneLibrary
 {
 public:
-    CSaneLibrary() : m_bStarted(sane_init(nullptr, nullptr) == SANE_STATUS_GOOD) {}
+    CSaneLibrary()
+        : m_bStarted(SaneLibrary() != nullptr &&
+                     sane().init(nullptr, nullptr) == SANE_STATUS_GOOD)
+    {
+    }
     ~CSaneLibrary()
     {
         if (m_bStarted)
-            sane_exit();
+            sane().exit();
     }
     CSaneLibrary(const CSaneLibrary&) = delete;
     CSaneLibrary& operator=(const CSaneLibrary&) = delete;
@@ -154,8 +166,8 @@ public:
     }
     ~CSaneSession() override
     {
-        sane_cancel(m_hDevice);
-        sane_close(m_hDevice);
+        sane().cancel(m_hDevice);
+        sane().close(m_hDevice);
     }
     CSaneSession(const CSaneSession&) = delete;
     CSaneSession& operator=(const CSaneSession&) = delete;
@@ -209,7 +221,7 @@ private:
 std::optional<CSaneSession::Option> CSaneSession::findOption(std::string_view name) const
 {
     for (SANE_Int i = 1;; ++i) {
-        const SANE_Option_Descriptor* option = sane_get_option_descriptor(m_hDevice, i);
+        const SANE_Option_Descriptor* option = sane().getOptionDescriptor(m_hDevice, i);
         if (option == nullptr)
             return std::nullopt;
         if (option->name != nullptr && name == option->name && SANE_OPTION_IS_ACTIVE(option->cap) &&
@@ -231,11 +243,11 @@ ScanFit CSaneSession::setNumber(std::string_view name, double value, double* act
     const SANE_Word requested = toWord(descriptor.type, value);
     SANE_Word word = FitScanValue(constraintOf(descriptor), requested);
     SANE_Int info = 0;
-    if (sane_control_option(m_hDevice, option->index, SANE_ACTION_SET_VALUE, &word, &info) !=
+    if (sane().controlOption(m_hDevice, option->index, SANE_ACTION_SET_VALUE, &word, &info) !=
         SANE_STATUS_GOOD)
         return ScanFit::Refused;
     SANE_Word readBack = word;
-    if (sane_control_option(m_hDevice, option->index, SANE_ACTION_GET_VALUE, &readBack, nullptr) !=
+    if (sane().controlOption(m_hDevice, option->index, SANE_ACTION_GET_VALUE, &readBack, nullptr) !=
         SANE_STATUS_GOOD)
         readBack = word;
     if (actual != nullptr)
@@ -256,7 +268,7 @@ template <class Predicate> bool CSaneSession::setListEntry(std::string_view name
             continue;
         std::string value{*entry};
         value.resize(std::max<std::size_t>(value.size() + 1, option->pDescriptor->size), '\0');
-        return sane_control_option(m_hDevice, option->index, SANE_ACTION_SET_VALUE, value.data(),
+        return sane().controlOption(m_hDevice, option->index, SANE_ACTION_SET_VALUE, value.data(),
                                    nullptr) == SANE_STATUS_GOOD;
     }
     return false;
@@ -273,12 +285,12 @@ bool CSaneSession::SetText(const std::string& name, const std::string& text)
         if (value.size() + 1 > static_cast<std::size_t>(descriptor.size))
             return false;
         value.resize(static_cast<std::size_t>(descriptor.size), '\0');
-        return sane_control_option(m_hDevice, option->index, SANE_ACTION_SET_VALUE, value.data(),
+        return sane().controlOption(m_hDevice, option->index, SANE_ACTION_SET_VALUE, value.data(),
                                    nullptr) == SANE_STATUS_GOOD;
     }
     if (descriptor.type == SANE_TYPE_BOOL) {
         SANE_Word on = text == "yes" || text == "1" || text == "true" ? SANE_TRUE : SANE_FALSE;
-        return sane_control_option(m_hDevice, option->index, SANE_ACTION_SET_VALUE, &on, nullptr) ==
+        return sane().controlOption(m_hDevice, option->index, SANE_ACTION_SET_VALUE, &on, nullptr) ==
                SANE_STATUS_GOOD;
     }
     char* end = nullptr;
@@ -399,20 +411,20 @@ bool CSaneSession::UseFeeder(bool feeder)
 ScanReadResult CSaneSession::failure(SANE_Status status)
 {
     if (status == SANE_STATUS_CANCELLED || m_bCancelled.load()) {
-        sane_cancel(m_hDevice);
+        sane().cancel(m_hDevice);
         return ScanReadResult::Cancelled;
     }
     if (status == SANE_STATUS_NO_DOCS)
         return ScanReadResult::NoDocuments;
-    m_strError = sane_strstatus(status);
-    sane_cancel(m_hDevice);
+    m_strError = sane().strstatus(status);
+    sane().cancel(m_hDevice);
     return ScanReadResult::Failed;
 }
 
 ScanReadResult CSaneSession::refuse(std::string reason)
 {
     m_strError = std::move(reason);
-    sane_cancel(m_hDevice);
+    sane().cancel(m_hDevice);
     return ScanReadResult::Failed;
 }
 
@@ -425,11 +437,11 @@ ScanReadResult CSaneSession::readPage(ScannedPage* page)
     *page = ScannedPage{};
     // Devices take no option calls while they scan.
     const int dpi = scanResolution();
-    SANE_Status status = sane_start(m_hDevice);
+    SANE_Status status = sane().start(m_hDevice);
     if (status != SANE_STATUS_GOOD)
         return failure(status);
     SANE_Parameters parameters{};
-    status = sane_get_parameters(m_hDevice, &parameters);
+    status = sane().getParameters(m_hDevice, &parameters);
     if (status != SANE_STATUS_GOOD)
         return failure(status);
     CScanPageAssembler assembler;
@@ -445,7 +457,7 @@ ScanReadResult CSaneSession::readPage(ScannedPage* page)
         if (m_bCancelled.load())
             return failure(SANE_STATUS_CANCELLED);
         SANE_Int length = 0;
-        status = sane_read(m_hDevice, chunk.data(), kReadChunk, &length);
+        status = sane().read(m_hDevice, chunk.data(), kReadChunk, &length);
         if (status == SANE_STATUS_EOF)
             break;
         if (status != SANE_STATUS_GOOD)
@@ -479,7 +491,7 @@ int CSaneSession::scanResolution() const
                         option->pDescriptor->type != SANE_TYPE_FIXED))
             continue;
         SANE_Word word = 0;
-        if (sane_control_option(m_hDevice, option->index, SANE_ACTION_GET_VALUE, &word,
+        if (sane().controlOption(m_hDevice, option->index, SANE_ACTION_GET_VALUE, &word,
                                 nullptr) == SANE_STATUS_GOOD)
             return static_cast<int>(std::lround(fromWord(option->pDescriptor->type, word)));
     }
@@ -491,7 +503,7 @@ std::vector<ScanDeviceSetting> CSaneSession::DeviceSettings()
     std::vector<ScanDeviceSetting> settings;
     std::string group;
     for (SANE_Int i = 1;; ++i) {
-        const SANE_Option_Descriptor* option = sane_get_option_descriptor(m_hDevice, i);
+        const SANE_Option_Descriptor* option = sane().getOptionDescriptor(m_hDevice, i);
         if (option == nullptr)
             return settings;
         if (option->type == SANE_TYPE_GROUP) {
@@ -516,7 +528,7 @@ std::optional<ScanDeviceSetting> CSaneSession::describeOption(SANE_Int index,
 {
     std::vector<char> value(static_cast<std::size_t>(std::max<SANE_Int>(option.size, 0)) + 1, '\0');
     if (option.size < 1 || (SANE_OPTION_IS_ACTIVE(option.cap) &&
-                            sane_control_option(m_hDevice, index, SANE_ACTION_GET_VALUE,
+                            sane().controlOption(m_hDevice, index, SANE_ACTION_GET_VALUE,
                                                 value.data(), nullptr) != SANE_STATUS_GOOD))
         return std::nullopt;
     ScanDeviceSetting setting;
@@ -579,7 +591,7 @@ bool CSaneSession::SetDeviceSetting(const std::string& name, const std::string& 
 void CSaneSession::Cancel()
 {
     m_bCancelled.store(true);
-    sane_cancel(m_hDevice);
+    sane().cancel(m_hDevice);
 }
 
 } // namespace
@@ -591,7 +603,7 @@ CSaneScanSource::CSaneScanSource(std::vector<ScanDeviceOption> deviceOptions)
 
 bool CSaneScanSource::IsInstalled()
 {
-    return CSaneLibrary{}.Started();
+    return SaneLibraryPresent();
 }
 
 std::vector<ScanDeviceInfo> CSaneScanSource::ListDevices()
@@ -599,7 +611,7 @@ std::vector<ScanDeviceInfo> CSaneScanSource::ListDevices()
     std::vector<ScanDeviceInfo> devices;
     CSaneLibrary library;
     const SANE_Device** list = nullptr;
-    if (!library.Started() || sane_get_devices(&list, SANE_FALSE) != SANE_STATUS_GOOD)
+    if (!library.Started() || sane().getDevices(&list, SANE_FALSE) != SANE_STATUS_GOOD)
         return devices;
     for (; list != nullptr && *list != nullptr; ++list) {
         const SANE_Device& device = **list;
@@ -620,13 +632,13 @@ ScanOpenResult CSaneScanSource::Open(const std::string& name,
     std::string device = name;
     if (device.empty()) {
         const SANE_Device** list = nullptr;
-        if (sane_get_devices(&list, SANE_FALSE) != SANE_STATUS_GOOD || list == nullptr ||
+        if (sane().getDevices(&list, SANE_FALSE) != SANE_STATUS_GOOD || list == nullptr ||
             list[0] == nullptr)
             return ScanOpenResult::NoDevice;
         device = list[0]->name;
     }
     SANE_Handle handle = nullptr;
-    if (sane_open(device.c_str(), &handle) != SANE_STATUS_GOOD)
+    if (sane().open(device.c_str(), &handle) != SANE_STATUS_GOOD)
         return ScanOpenResult::NotOpened;
     auto opened = std::make_unique<CSaneSession>(std::move(library), handle, m_DeviceOptions);
     for (const auto& [option, value] : m_DeviceOptions)

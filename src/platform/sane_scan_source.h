@@ -1,7 +1,7 @@
 #pragma once
-// The scanners of the SANE library (libsane) behind IScanSource. Every
-// session starts the library and stops it when it ends, so nothing stays open
-// between scans.
+// The scanners of the SANE library (libsane) behind IScanSource. The library
+// is loaded when a scan is first asked for (sane_library.h); every session
+// starts it and stops it when it ends, so nothing stays open between scans.
 //
 // The capabilities map onto SANE's well-known options: "contrast" and
 // "brightness" (the tenths of a percent made percent), "x-resolution" and

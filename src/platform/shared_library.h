@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace platform
 {
@@ -40,5 +41,58 @@ private:
     std::unique_ptr<void, Closer> m_pHandle;
     std::string m_strError;
 };
+
+// Looks a library's entry points up one after another and tells, in one
+// message, why the library cannot be used: not loaded, or the first entry
+// point it lacks.
+class CEntryLookup
+{
+public:
+    // `title` names the library in messages ("the FluidSynth library
+    // (libfluidsynth.so.3)").
+    CEntryLookup(const CSharedLibrary& library, std::string title)
+        : m_Library(library), m_strTitle(std::move(title))
+    {
+    }
+
+    // Finds `name` into `function` unless an earlier entry point was missing.
+    template <class Function> void Need(const char* name, Function& function)
+    {
+        if (m_pMissing == nullptr && !m_Library.Find(name, function))
+            m_pMissing = name;
+    }
+
+    // True when the library was loaded and had every entry point asked for;
+    // otherwise false with "<title> cannot be loaded: <reason>" or "<title>
+    // has no entry point <name>" in `error`.
+    bool Complete(std::string& error) const;
+
+private:
+    const CSharedLibrary& m_Library;
+    std::string m_strTitle;
+    const char* m_pMissing = nullptr;
+};
+
+// A library's entry points as found once for the rest of the process, or
+// the reason they could not be.
+template <class Entries> struct OpenedEntries {
+    Entries entries;
+    std::string strError;
+    bool bOpen = false;
+
+    // The entries; null when the library cannot be used, with the reason in
+    // `error` when given.
+    const Entries* Get(std::string* error) const
+    {
+        if (!bOpen && error != nullptr)
+            *error = strError;
+        return bOpen ? &entries : nullptr;
+    }
+};
+
+// Whether a file of the shared name `sharedName` is there to be loaded,
+// found without loading it: in the folders of LD_LIBRARY_PATH, then in
+// `systemFolder` (where the library was found when the program was built).
+bool SharedLibraryFilePresent(const char* sharedName, const char* systemFolder);
 
 } // namespace platform

@@ -1,8 +1,9 @@
 // What the program loads before its first line runs: the libraries its file
 // names as needed (DT_NEEDED), each loaded and relocated, with what it needs
 // in turn, at every start. The synthesizer's library, with its sixty, is
-// opened only when a synthesizer is made (platform/fluid_library.h), and
-// Ghostscript's only when a PDF page is rendered.
+// opened only when a synthesizer is made (platform/fluid_library.h),
+// Ghostscript's only when a PDF page is rendered, and SANE's only when a
+// scan is asked for (platform/sane_library.h).
 
 #include <gtest/gtest.h>
 
@@ -64,13 +65,13 @@ bool startsWith(const std::string& text, const char* start)
     return text.rfind(start, 0) == 0;
 }
 
-TEST(ProgramLinking, TheSynthesizerAndGhostscriptAreNotLoadedAtStart)
+TEST(ProgramLinking, TheSynthesizerGhostscriptAndScannersAreNotLoadedAtStart)
 {
     const std::vector<std::string> needed = neededLibraries(ORVANTA_PROGRAM);
     ASSERT_TRUE(std::any_of(needed.begin(), needed.end(),
                             [](const std::string& name) { return startsWith(name, "libc.so"); }))
         << "the program's needed libraries were read";
-    for (const char* opened : {"libfluidsynth.so", "libgs.so"})
+    for (const char* opened : {"libfluidsynth.so", "libgs.so", "libsane.so"})
         EXPECT_TRUE(std::none_of(needed.begin(), needed.end(),
                                  [opened](const std::string& name) { return startsWith(name, opened); }))
             << opened << " is linked";

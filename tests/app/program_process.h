@@ -23,6 +23,7 @@ public:
     CProgramProcess& operator=(const CProgramProcess&) = delete;
 
     bool Started() const { return m_pid > 0; }
+    pid_t Pid() const { return m_pid; }
     // Waits for a line of standard output equal to `line`; false when the
     // output ended or the deadline passed first.
     bool WaitForLine(const std::string& line, std::chrono::milliseconds timeout);

@@ -59,6 +59,15 @@ protected:
         m_aEnvironment.push_back(std::string{"ASAN_OPTIONS="} + (asan != nullptr ? asan : "") +
                                  ":verify_asan_link_order=0");
     }
+    // Whether the running program has SANE's library mapped.
+    static bool SaneLoaded(const CProgramProcess& running)
+    {
+        std::ifstream maps{"/proc/" + std::to_string(running.Pid()) + "/maps"};
+        for (std::string line; std::getline(maps, line);)
+            if (line.find("/libsane.so") != std::string::npos)
+                return true;
+        return false;
+    }
     // The scanner the settings file names, as the program left it.
     std::string StoredScanner() const
     {
@@ -106,6 +115,9 @@ TEST_F(ScanWindow, FileScanMusicAcquireShowsThePreviewOfTheTestScanner)
     const auto running = Run({});
     const std::string main = WaitForMainWindow();
     ASSERT_FALSE(main.empty());
+    // The menu offers scanning, yet nothing of SANE is loaded until a scan
+    // is asked for.
+    EXPECT_FALSE(SaneLoaded(*running)) << "SANE was loaded at start";
     ASSERT_TRUE(Focus(main));
     ASSERT_TRUE(KeyOpeningAWindow("alt+f")) << "no menu after alt+f";
     ASSERT_TRUE(KeyOpeningAWindow("m")) << "no menu after m";
@@ -132,6 +144,7 @@ TEST_F(ScanWindow, FileScanMusicAcquireShowsThePreviewOfTheTestScanner)
     EXPECT_GE(black, kPreviewInk) << "no preview in " << shot;
     EXPECT_GE(white, kPreviewInk) << shot;
     EXPECT_LT(std::abs(black - white), (black + white) / 4) << shot;
+    EXPECT_TRUE(SaneLoaded(*running)) << "the scan was not made through SANE's library";
 
     ASSERT_TRUE(Focus(dialog));
     ASSERT_TRUE(KeyClosingAWindow("Escape")) << "Escape left the Scan dialog open";
@@ -162,8 +175,10 @@ TEST_F(ScanWindow, SelectScannerKeepsTheChosenScannerAcrossAStart)
         ASSERT_TRUE(KeyClosingAWindow("Return")) << "Return left Select Scanner open";
         Quit(*running);
     }
-    // The backend, loaded by itself, names its scanners "0" and "1".
-    EXPECT_EQ(StoredScanner(), "1") << "the second test scanner is not the one kept";
+    // SANE names the backend's scanners "test:0" and "test:1" (the library
+    // is opened by its own name, so the preloaded backend does not stand in
+    // for it).
+    EXPECT_EQ(StoredScanner(), "test:1") << "the second test scanner is not the one kept";
     {
         const auto running = Run({});
         const std::string main = WaitForMainWindow();
@@ -175,5 +190,5 @@ TEST_F(ScanWindow, SelectScannerKeepsTheChosenScannerAcrossAStart)
         ASSERT_TRUE(KeyClosingAWindow("Return")) << "Return left Select Scanner open";
         Quit(*running);
     }
-    EXPECT_EQ(StoredScanner(), "1") << "the kept scanner was not offered first";
+    EXPECT_EQ(StoredScanner(), "test:1") << "the kept scanner was not offered first";
 }

@@ -4,10 +4,14 @@
 // value to a range or a list.
 
 #include "platform/sane_scan_source.h"
+#include "platform/sane_library.h"
+#include "platform/shared_library.h"
 #include "sane_test_config.h"
 
 #include <algorithm>
 #include <csignal>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 
@@ -197,6 +201,54 @@ TEST(SaneSource, AnUnknownDeviceDoesNotOpen)
     const auto devices = source.ListDevices();
     EXPECT_TRUE(std::any_of(devices.begin(), devices.end(),
                             [](const auto& d) { return d.name == "test:0"; }));
+}
+
+// The start-up's scanner check looks for the library's file and loads
+// nothing: the library is loaded when a scan is first asked for. A file is
+// found in a folder LD_LIBRARY_PATH names, or else in the system folder.
+TEST(SaneLibrary, PresenceIsToldFromTheLibrarysFile)
+{
+    const std::filesystem::path folder = SaneTestConfig::Install() / "present";
+    const std::filesystem::path other = SaneTestConfig::Install() / "other";
+    std::filesystem::create_directories(folder);
+    std::filesystem::create_directories(other);
+    std::ofstream{folder / "liborvanta-probe.so.0"} << "";
+    const std::string path = other.string() + "::" + folder.string();
+    const struct {
+        const char* name;
+        const char* sharedName;
+        const char* libraryPath;
+        std::string systemFolder;
+        bool expected;
+    } rows[] = {
+        {"in a later folder of the path", "liborvanta-probe.so.0", path.c_str(), "/nonexistent", true},
+        {"in the system folder", "liborvanta-probe.so.0", nullptr, folder.string(), true},
+        {"nowhere", "liborvanta-absent.so.0", path.c_str(), folder.string(), false},
+        {"a folder, not a file, of that name", "present", nullptr,
+         SaneTestConfig::Install().string(), false},
+    };
+    const char* kept = std::getenv("LD_LIBRARY_PATH");
+    const std::string keptPath = kept != nullptr ? kept : "";
+    for (const auto& row : rows) {
+        if (row.libraryPath != nullptr)
+            ::setenv("LD_LIBRARY_PATH", row.libraryPath, 1);
+        else
+            ::unsetenv("LD_LIBRARY_PATH");
+        EXPECT_EQ(platform::SharedLibraryFilePresent(row.sharedName, row.systemFolder.c_str()),
+                  row.expected)
+            << row.name;
+    }
+    if (kept != nullptr)
+        ::setenv("LD_LIBRARY_PATH", keptPath.c_str(), 1);
+    else
+        ::unsetenv("LD_LIBRARY_PATH");
+
+    EXPECT_TRUE(platform::SaneLibraryPresent());
+    std::string error;
+    const platform::SaneEntries* sane = platform::SaneLibrary(&error);
+    ASSERT_NE(sane, nullptr) << error;
+    EXPECT_NE(sane->strstatus, nullptr);
+    EXPECT_EQ(platform::SaneLibrary(), sane) << "opened once";
 }
 
 } // namespace

@@ -7,11 +7,12 @@
 // device's "test-picture" option. The test backend's frame reaches 300 mm,
 // so that an A4 page fits, in whole millimetres.
 
+#include "platform/sane_library.h"
+
 #include <cstdlib>
 #include <dlfcn.h>
 #include <filesystem>
 #include <fstream>
-#include <sane/sane.h>
 #include <string>
 #include <unistd.h>
 
@@ -43,8 +44,9 @@ private:
         ::setenv("SANE_CONFIG_DIR", m_folder.c_str(), 1);
         // The backends stay loaded after the library stops, so that a leak
         // of theirs names them (sane_backend_leaks.cpp).
+        const platform::SaneEntries* sane = platform::SaneLibrary();
         Dl_info library{};
-        if (::dladdr(reinterpret_cast<void*>(&sane_init), &library) != 0 &&
+        if (sane != nullptr && ::dladdr(reinterpret_cast<void*>(sane->init), &library) != 0 &&
             library.dli_fname != nullptr) {
             const auto folder = std::filesystem::path{library.dli_fname}.parent_path() / "sane";
             for (const char* backend : {"libsane-test.so.1", "libsane-pnm.so.1"})

@@ -35,9 +35,13 @@ public:
     // Fills the empty measures of cursor 0's score part with rests: waits
     // for note entry's insertion; nothing until then.
     virtual void InsertEmptyRests(ScoreContext* /*context*/) {}
-    // Recomputes the staff layout of a score part: waits for the layout
-    // operations; nothing until then.
-    virtual void RecalcPartStaves(ScoreContext* /*context*/, int /*scorePart*/) {}
+    // Recomputes the staff layout of a score part over all its pages and
+    // systems after a page was recognised: the measures numbered on its
+    // systems' first staves, the numbers and the barlines' x written into
+    // every stave's barlines and the score's graphical controllers moved
+    // with them, as after an edit (RenumberMeasures). The staves stay where
+    // the page's analysis put them: they follow the scan.
+    virtual void RecalcPartStaves(ScoreContext* context, int scorePart);
 };
 
 // A document without a page list: the list ends at once.

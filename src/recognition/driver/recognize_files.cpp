@@ -3,7 +3,6 @@
 #include "recognition/driver/recognize_files.h"
 
 #include "dialogs/instemp_file.h"
-#include "editops/measure_numbers.h"
 #include "platform/message_box.h"
 #include "platform/progress.h"
 #include "recognition/driver/recognised_parts.h"
@@ -187,10 +186,6 @@ int RecognizeFiles(ScoreHeader* header, IRecognitionHost& host, const Recognitio
     if (SelectScorePart(context, 0, part) != 0 && SelectPage(context, 0, 0) != 0 && SelectSystem(context, 0, 0) != 0)
         SelectStave(context, 0, 0);
     host.InsertEmptyRests(context);
-    // The barline records were written with measure number 0: number them
-    // as an edit does, so that Go To a measure and everything that counts
-    // measures starts right on the recognised score.
-    RenumberMeasures(context, part);
     ResetCursor(context, 0);
     if (SelectScorePart(context, 0, part) == 0 || SelectPage(context, 0, 0) == 0 ||
         SelectSystem(context, 0, 0) == 0 || SelectStave(context, 0, 0) == 0)

@@ -411,38 +411,43 @@ std::vector<std::vector<int>> MeasureNumbersOfSystem(ScoreContext* context, int 
 }
 
 // The barline records of a recognised page are numbered as an edit numbers
-// them: on the page of four systems (a piano system, a group of three, a
-// staff broken over two systems), every barline carries a measure number,
-// the staves of a system agree, and the numbers run on from system to
-// system.
+// them, as each page is recognised (the part's staff layout recomputed): on
+// the page of four systems (a piano system, a group of three, a staff
+// broken over two systems), every barline carries a measure number, the
+// staves of a system agree, and the numbers run on from system to system
+// and from the first page to the second.
 TEST(RecognizeFiles, RecognisedMeasuresAreNumbered)
 {
     RecognitionRun run;
-    CPageListDouble list("numbers.tif", {{"systems-1", 1}, {"systems-1", 1}});
-    ASSERT_EQ(RecognizeFiles(run.score.header, list, RecognitionSettings{}), 1);
+    CPageListDouble list("numbers.tif", {{"systems-1", 1}, {"systems-1", 1}, {"systems-1", 2}});
+    ASSERT_EQ(RecognizeFiles(run.score.header, list, RecognitionSettings{}), 2);
     ScoreContext* context = run.score.context;
     ResetCursor(context, 0);
     ASSERT_NE(SelectScorePart(context, 0, 1), 0);
-    ASSERT_NE(SelectPage(context, 0, 0), 0);
-    const int systems = GetSystemCount(context, 0);
-    ASSERT_EQ(systems, 4);
+    ASSERT_EQ(GetPageCount(context, 0), 2);
     int last = 0;
-    for (int system = 0; system < systems; ++system) {
-        SCOPED_TRACE("system " + std::to_string(system));
-        const std::vector<std::vector<int>> staves = MeasureNumbersOfSystem(context, system);
-        ASSERT_FALSE(staves.empty());
-        ASSERT_FALSE(staves.front().empty());
-        for (const std::vector<int>& stave : staves)
-            EXPECT_EQ(stave, staves.front());
-        for (const int number : staves.front()) {
-            EXPECT_NE(number, 0);
-            EXPECT_GE(std::abs(number), last);
-            last = std::abs(number);
+    for (int page = 0; page < 2; ++page) {
+        SCOPED_TRACE("page " + std::to_string(page));
+        ASSERT_NE(SelectPage(context, 0, page), 0);
+        const int systems = GetSystemCount(context, 0);
+        ASSERT_EQ(systems, 4);
+        for (int system = 0; system < systems; ++system) {
+            SCOPED_TRACE("system " + std::to_string(system));
+            const std::vector<std::vector<int>> staves = MeasureNumbersOfSystem(context, system);
+            ASSERT_FALSE(staves.empty());
+            ASSERT_FALSE(staves.front().empty());
+            for (const std::vector<int>& stave : staves)
+                EXPECT_EQ(stave, staves.front());
+            for (const int number : staves.front()) {
+                EXPECT_NE(number, 0);
+                EXPECT_GE(std::abs(number), last);
+                last = std::abs(number);
+            }
+            EXPECT_GT(std::abs(staves.front().back()), std::abs(staves.front().front()));
         }
-        EXPECT_GT(std::abs(staves.front().back()), std::abs(staves.front().front()));
     }
-    // Four systems of five measures each, numbered on.
-    EXPECT_GE(last, 4 * 4);
+    // Two pages of four systems of five measures each, numbered on.
+    EXPECT_GE(last, 2 * 4 * 4);
 }
 
 // A score part that holds as many pages as it can: the page is refused and
