@@ -24,7 +24,8 @@ constexpr double kQuarterWideRow = 0.5;
 // Runs narrower than this widen the sides (spacings).
 constexpr double kQuarterFollowWidth = 2.0;
 // The shape rows: the lower part from 1.5 spacings below the top, the
-// upper part from 0.3; their runs shorter than 1.3 spacings (spacings).
+// upper part from 0.3; rows whose ink run on the page is 1.3 spacings or
+// longer (a staff line) are not the rest's (spacings).
 constexpr double kQuarterLowerFrom = 1.5;
 constexpr double kQuarterUpperFrom = 0.3;
 constexpr double kQuarterShortRun = 1.3;
@@ -77,8 +78,10 @@ void CRestRecognizer::MeasureQuarterShape(const LRect& rect, double out[6])
 
     int lower = -1;
     for (int i = static_cast<int>(kQuarterLowerFrom * sp); i < h; ++i) {
+        // The whole run on the page: a staff line crossing the rest runs
+        // far past the candidate, and its rows are not the rest's.
         const PageRun run = RowRunAt(m_page, middle, rect.top + i);
-        if (run.black && std::min(run.end, rect.right) - std::max(run.start, rect.left) >= shortRun)
+        if (run.black && run.Width() >= shortRun)
             continue;
         if (lower < 0 || count(i) > count(lower))
             lower = i;
@@ -101,7 +104,7 @@ void CRestRecognizer::MeasureQuarterShape(const LRect& rect, double out[6])
             ++x;
         if (x < rect.right) {
             const PageRun run = RowRunAt(m_page, x, rect.top + i);
-            if (std::min(run.end, rect.right) - x >= shortRun)
+            if (run.Width() >= shortRun)
                 continue;
         }
         if (upper < 0 || count(i) > count(upper))
