@@ -80,7 +80,7 @@ void CRestRecognizer::MeasureQuarterShape(const LRect& rect, double out[6])
     for (int i = static_cast<int>(kQuarterLowerFrom * sp); i < h; ++i) {
         // The whole run on the page: a staff line crossing the rest runs
         // far past the candidate, and its rows are not the rest's.
-        const PageRun run = RowRunAt(m_page, middle, rect.top + i);
+        const PageRun run = m_runs.Row(middle, rect.top + i);
         if (run.black && run.Width() >= shortRun)
             continue;
         if (lower < 0 || count(i) > count(lower))
@@ -103,7 +103,7 @@ void CRestRecognizer::MeasureQuarterShape(const LRect& rect, double out[6])
         while (x < rect.right && !Black(x, rect.top + i))
             ++x;
         if (x < rect.right) {
-            const PageRun run = RowRunAt(m_page, x, rect.top + i);
+            const PageRun run = m_runs.Row(x, rect.top + i);
             if (run.Width() >= shortRun)
                 continue;
         }
@@ -147,7 +147,7 @@ double CRestRecognizer::MeasureStraightRun(const LRect& rect) const
             stretch = 0;
             continue;
         }
-        const int end = std::min(RowRunAt(m_page, x, y).end, rect.right);
+        const int end = std::min(m_runs.Row(x, y).end, rect.right);
         if (end - x > widest) {
             stretch = 0;
             continue;
@@ -194,7 +194,7 @@ bool CRestRecognizer::TestQuarterRest(LRect& rect, int& score)
     const double sp = m_nSpacing;
     LRect r = rect;
     const auto crossed = [&](int y) {
-        const PageRun run = RowRunAt(m_page, r.left, y);
+        const PageRun run = m_runs.Row(r.left, y);
         return run.black && run.start <= r.left && run.end >= r.right;
     };
     while (r.bottom - r.top > kQuarterTopRows) {
@@ -217,7 +217,7 @@ bool CRestRecognizer::TestQuarterRest(LRect& rect, int& score)
 
     int middle = (r.left + r.right) / 2;
     for (int y = r.bottom - 1; y >= r.top; --y) {
-        const PageRun run = RowRunAt(m_page, middle, y);
+        const PageRun run = m_runs.Row(middle, y);
         if (!run.black)
             continue;
         // A wider run is a line crossing the rest: not followed.

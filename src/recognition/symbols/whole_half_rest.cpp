@@ -49,7 +49,7 @@ bool CRestRecognizer::RecognizeWholeOrHalfRest(LRect& rect)
 
     const int height = rect.Height();
     while (rect.right < m_page.Width()) {
-        const PageRun run = ColumnRunAt(m_page, rect.right, c);
+        const PageRun run = m_runs.Column(rect.right, c);
         const int covered = std::min(run.end, rect.bottom) - std::max(run.start, rect.top);
         if (!run.black || covered <= kBlockColumnCover * height)
             break;
@@ -61,7 +61,7 @@ bool CRestRecognizer::RecognizeWholeOrHalfRest(LRect& rect)
         const double longer = rect.Width() + kBlockLedgerOverhang * sp;
         const auto ledgerNear = [&](int edge) {
             for (int y = edge - rows; y <= edge + rows; ++y) {
-                const PageRun run = RowRunAt(m_page, rect.left, y);
+                const PageRun run = m_runs.Row(rect.left, y);
                 if (run.black && run.Width() > longer)
                     return true;
             }
