@@ -319,4 +319,41 @@ TEST(LineSymbolWriter, VoltasOnlyOnASystemsFirstStave)
     }
 }
 
+// "c2~ c4 d( | e f g a) | b2~ b4 a( | g f e d)", its ties drawn over the
+// notes: with the notes untied and the "tieb"/"tie-" pairs left, the pair
+// walk ties each pair's notes again the way the tie is drawn, which the
+// page beside the second note tells.
+TEST(LineSymbolWriter, ATiePairTiesItsNotesTheWayTheTieIsDrawn)
+{
+    WrittenStaff staff("line_symbols-4", 0, kRecEndings | kRecTriplets);
+    staff.Write();
+    const std::size_t pairs = staff.Records("tieb").size();
+    ASSERT_GT(pairs, 0u);
+    std::vector<int> seconds;
+    for (std::uint8_t* note : staff.Records("not~")) {
+        if ((NoteView(note).m_bTies & 0x0F) != 0)
+            seconds.push_back(static_cast<int>(note - GetObjectStream(staff.Stave().Context(), 0)));
+        NoteView(note).m_bTies = 0;
+    }
+    ASSERT_EQ(seconds.size(), pairs);
+    for (const int second : seconds)
+        EXPECT_EQ(staff.Set().TieDirection(staff.Stave().Context(), second), -1)
+            << "read off the page: over";
+
+    staff.SelectThePage();
+    staff.Set().TieNotes(staff.Stave().Context(), 0);
+    std::size_t starts = 0;
+    std::size_t ends = 0;
+    for (std::uint8_t* note : staff.Records("not~")) {
+        const int ties = NoteView(note).m_bTies;
+        if ((ties & 0xF0) != 0) {
+            ++starts;
+            EXPECT_EQ(ties & 0xF0, 0x80) << "a tie over its notes";
+        }
+        ends += (ties & 0x0F) != 0 ? 1 : 0;
+    }
+    EXPECT_EQ(starts, pairs);
+    EXPECT_EQ(ends, pairs);
+}
+
 } // namespace
