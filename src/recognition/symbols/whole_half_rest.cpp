@@ -73,14 +73,16 @@ bool CRestRecognizer::RecognizeWholeOrHalfRest(LRect& rect)
             return false;
     }
 
-    if (!ProjectRows(rect))
+    // Without a line flag, or when even a full fill could not lift the
+    // size's ratings over the threshold, the block is refused unprojected.
+    if (!m_bBelowLine && !m_bAboveLine)
+        return false;
+    const double size = RateRestFeature(rect.Height() / sp, kBlockHeight) + RateRestFeature(rect.Width() / sp, kBlockWidth);
+    if ((size + 1.0) / 3.0 <= kBlockAccept || !ProjectRows(rect))
         return false;
     long black = 0;
     for (int i = 0; i < rect.Height(); ++i)
         black += m_work[static_cast<std::size_t>(i)];
     const double fill = static_cast<double>(black) / (static_cast<double>(rect.Height()) * rect.Width());
-    const double score = (RateRestFeature(rect.Height() / sp, kBlockHeight) +
-                          RateRestFeature(rect.Width() / sp, kBlockWidth) + RateRestFeature(fill, kBlockFill)) /
-                         3.0;
-    return score > kBlockAccept && (m_bBelowLine || m_bAboveLine);
+    return (size + RateRestFeature(fill, kBlockFill)) / 3.0 > kBlockAccept;
 }
