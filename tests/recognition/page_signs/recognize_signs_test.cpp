@@ -228,7 +228,9 @@ TEST(PageSigns, KeySignaturesReachTheScore)
 // writer decides tie or slur by the notes under the curve's ends: 4 of the
 // 5 ties reach the score as ties, two of them found as slurs (their ends
 // traced into the heads); the one lost, "c2~ c4" arching over the top
-// line with its ends inside the staff, is not found by the finder.
+// line with its ends inside the staff, is not found by the finder (its
+// ends, traced outside the staff, stop at the top line, bending less than
+// a curve must).
 struct LinePageCase {
     const char* page;
     const char* truthClass;
