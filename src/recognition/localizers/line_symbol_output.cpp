@@ -37,23 +37,36 @@ bool OverlapsHorizontally(const LRect& a, const LRect& b)
 }
 
 // The chords of the selected stave under the span [left, right] (page x)
-// marked, as a drag of the hairpin tool over them leaves them; the marks
-// are cleared when the write is done.
+// marked, as a drag of the hairpin tool over them leaves them. The tool
+// takes a hairpin that follows two marked chords or more; a hairpin drawn
+// under a single chord (a long note) leads to the chord after it, so that
+// chord is marked too: the hairpin's parts then stand around its one chord
+// and keep the rectangle drawn. The marks are cleared when the write is
+// done.
 class CChordsUnderSpan
 {
 public:
-    CChordsUnderSpan(ScoreContext* context, int cursor, int left, int right) : m_pContext(context), m_nCursor(cursor)
+    CChordsUnderSpan(ScoreContext* context, int cursor, int left, int right)
+        : m_pContext(context), m_nCursor(cursor)
     {
         const SRect* stave = GetStaveRect(context, cursor);
         if (stave == nullptr)
             return;
+        int under = 0;
+        VovObject* after = nullptr;
         for (std::uint8_t* o = FirstObject(context, cursor); o != nullptr; o = NextObject(context, cursor)) {
             if (!HasTag(o, "vrte"))
                 continue;
             VovObject& chord = *reinterpret_cast<VovObject*>(o);
-            if (chord.m_rcBox.right + stave->left >= left && chord.m_rcBox.left + stave->left <= right)
+            if (chord.m_rcBox.right + stave->left >= left && chord.m_rcBox.left + stave->left <= right) {
                 chord.m_bFlags |= kObjSelected;
+                ++under;
+            } else if (after == nullptr && chord.m_rcBox.left + stave->left > right) {
+                after = &chord;
+            }
         }
+        if (under == 1 && after != nullptr)
+            after->m_bFlags |= kObjSelected;
     }
     ~CChordsUnderSpan()
     {

@@ -65,11 +65,11 @@ int CRestRecognizer::HeadRightEdge(int left, const LRect& band, int limit, int t
 {
     int right = left;
     for (int y = band.top + 1; y < band.bottom && left < band.right; ++y) {
-        const PageRun run = RowRunAt(m_page, left, y);
+        const PageRun run = m_runs.Row(left, y);
         if (!run.black)
             continue;
         right = std::min(run.end, limit);
-        const PageRun next = RowRunAt(m_page, left, y + 1);
+        const PageRun next = m_runs.Row(left, y + 1);
         if (y + 1 >= band.bottom || !next.black || next.end > right + kHeadRunStep)
             break;
     }
@@ -78,7 +78,7 @@ int CRestRecognizer::HeadRightEdge(int left, const LRect& band, int limit, int t
     for (int offset = 1; offset <= tries; ++offset) {
         const int before = right;
         for (int y = band.top; y < band.bottom; ++y) {
-            const PageRun run = RowRunAt(m_page, left + offset, y);
+            const PageRun run = m_runs.Row(left + offset, y);
             if (run.black) {
                 right = std::min(run.end, limit);
                 break;
@@ -116,7 +116,7 @@ FlagHead CRestRecognizer::FindUpperHead(const LRect& rect, bool ofThree)
         return head;
     FitRestRows(band, rect.left, middle);
     {
-        const PageRun first = RowRunAt(m_page, band.left, band.top);
+        const PageRun first = m_runs.Row(band.left, band.top);
         if (!first.black && first.end >= middle && band.Height() > 1)
             ++band.top;
     }
@@ -129,7 +129,7 @@ FlagHead CRestRecognizer::FindUpperHead(const LRect& rect, bool ofThree)
     if (!ofThree && box.Height() < kHeadShort * sp) {
         const int mid = (box.left + box.right) / 2;
         while (box.top > 0) {
-            const PageRun run = RowRunAt(m_page, mid, box.top - 1);
+            const PageRun run = m_runs.Row(mid, box.top - 1);
             if (!run.black || run.Width() <= sp)
                 break;
             --box.top;
@@ -168,13 +168,13 @@ FlagHead CRestRecognizer::FindLowerHead(const LRect& rect, const FlagHead& above
     if (band.IsEmpty())
         return head;
     {
-        const PageRun first = RowRunAt(m_page, band.left, band.top);
+        const PageRun first = m_runs.Row(band.left, band.top);
         if (!first.black && first.end >= middle && band.Height() > 1)
             ++band.top;
     }
     if (which == LowerHead::ThirdOfThree) {
         while (band.Height() > 1) {
-            const PageRun run = RowRunAt(m_page, band.left, band.bottom - 1);
+            const PageRun run = m_runs.Row(band.left, band.bottom - 1);
             if (run.black || run.end - band.left < kHeadWhiteLeft * band.Width())
                 break;
             --band.bottom;
@@ -193,7 +193,7 @@ FlagHead CRestRecognizer::FindLowerHead(const LRect& rect, const FlagHead& above
         int sum = 0;
         int n = 0;
         for (int x = box.left; x < box.right; ++x) {
-            const PageRun run = ColumnRunAt(m_page, x, box.bottom - 1);
+            const PageRun run = m_runs.Column(x, box.bottom - 1);
             if (!run.black || run.Width() >= sp)
                 continue;
             sum += run.end - std::min(box.top, run.start);
@@ -219,7 +219,7 @@ FlagHead CRestRecognizer::FindLowerHead(const LRect& rect, const FlagHead& above
         const int mid = (box.left + box.right) / 2;
         const auto grow = [&](bool wide) {
             while (box.Height() < kHeadShort * sp && box.bottom < rect.bottom) {
-                const PageRun run = RowRunAt(m_page, mid, box.bottom);
+                const PageRun run = m_runs.Row(mid, box.bottom);
                 if (!run.black || (run.Width() > sp) != wide)
                     break;
                 ++box.bottom;
@@ -249,7 +249,7 @@ FlagHead CRestRecognizer::FindEighthHead(const LRect& rect)
         return head;
     const int mid = (box.left + box.right) / 2;
     const auto middleRun = [&](int y) {
-        const PageRun run = RowRunAt(m_page, mid, y);
+        const PageRun run = m_runs.Row(mid, y);
         return run.black ? std::min(run.end, box.right) - std::max(run.start, box.left) : 0;
     };
     int last = middleRun(box.bottom - 1);
@@ -283,7 +283,7 @@ FlagHead CRestRecognizer::FindEighthHead(const LRect& rect)
         return head;
     const int midRow = (box.top + box.bottom) / 2;
     const auto columnRun = [&](int x) {
-        const PageRun run = ColumnRunAt(m_page, x, midRow);
+        const PageRun run = m_runs.Column(x, midRow);
         return run.black ? std::min(run.end, box.bottom) - std::max(run.start, box.top) : 0;
     };
     int length = columnRun(box.left);
@@ -299,7 +299,7 @@ FlagHead CRestRecognizer::FindEighthHead(const LRect& rect)
 
     box.right = HeadRightEdge(box.left, box, rect.right, 2);
     if (box.right >= rect.right && box.top > 0) {
-        const PageRun run = RowRunAt(m_page, box.left, box.top - 1);
+        const PageRun run = m_runs.Row(box.left, box.top - 1);
         if (run.black && run.end < rect.right)
             box.right = run.end;
     }

@@ -27,7 +27,7 @@ constexpr double kNeighbourAside = 0.7;
 
 CLedgerNoteRecognizer::CLedgerNoteRecognizer(const CRecognitionPage& page, const PageStaffTable& staves,
                                              std::span<std::int16_t> work)
-    : m_page(page), m_staves(staves), m_work(work)
+    : m_page(page), m_runs(page), m_staves(staves), m_work(work)
 {
 }
 
@@ -53,7 +53,7 @@ int CLedgerNoteRecognizer::RowCount(int y, int from, int to) const
     if (y < 0 || y >= m_page.Height())
         return 0;
     return CountBlackInRecord(std::max(from, 0), std::min(to, m_page.Width()),
-                              RowRecord(m_page, y, PageRowRuns(m_page)));
+                              m_runs.RowRecordAt(y));
 }
 
 bool CLedgerNoteRecognizer::Black(int x, int y) const

@@ -11,6 +11,7 @@
 
 #include "platform/rect.h"
 #include "recognition/pages/page/staff_table.h"
+#include "recognition/symbols/run_reads.h"
 
 #include <array>
 #include <cstdint>
@@ -83,6 +84,7 @@ private:
     bool Black(int x, int y) const;
 
     const CRecognitionPage& m_page;
+    PageRunIndex m_runs;
     const PageStaffTable& m_staves;
     std::span<std::int16_t> m_work;
     const CLocStaveParams* m_pParams = nullptr;

@@ -24,7 +24,8 @@ constexpr double kQuarterWideRow = 0.5;
 // Runs narrower than this widen the sides (spacings).
 constexpr double kQuarterFollowWidth = 2.0;
 // The shape rows: the lower part from 1.5 spacings below the top, the
-// upper part from 0.3; their runs shorter than 1.3 spacings (spacings).
+// upper part from 0.3; rows whose ink run on the page is 1.3 spacings or
+// longer (a staff line) are not the rest's (spacings).
 constexpr double kQuarterLowerFrom = 1.5;
 constexpr double kQuarterUpperFrom = 0.3;
 constexpr double kQuarterShortRun = 1.3;
@@ -77,8 +78,10 @@ void CRestRecognizer::MeasureQuarterShape(const LRect& rect, double out[6])
 
     int lower = -1;
     for (int i = static_cast<int>(kQuarterLowerFrom * sp); i < h; ++i) {
-        const PageRun run = RowRunAt(m_page, middle, rect.top + i);
-        if (run.black && std::min(run.end, rect.right) - std::max(run.start, rect.left) >= shortRun)
+        // The whole run on the page: a staff line crossing the rest runs
+        // far past the candidate, and its rows are not the rest's.
+        const PageRun run = m_runs.Row(middle, rect.top + i);
+        if (run.black && run.Width() >= shortRun)
             continue;
         if (lower < 0 || count(i) > count(lower))
             lower = i;
@@ -100,8 +103,8 @@ void CRestRecognizer::MeasureQuarterShape(const LRect& rect, double out[6])
         while (x < rect.right && !Black(x, rect.top + i))
             ++x;
         if (x < rect.right) {
-            const PageRun run = RowRunAt(m_page, x, rect.top + i);
-            if (std::min(run.end, rect.right) - x >= shortRun)
+            const PageRun run = m_runs.Row(x, rect.top + i);
+            if (run.Width() >= shortRun)
                 continue;
         }
         if (upper < 0 || count(i) > count(upper))
@@ -144,7 +147,7 @@ double CRestRecognizer::MeasureStraightRun(const LRect& rect) const
             stretch = 0;
             continue;
         }
-        const int end = std::min(RowRunAt(m_page, x, y).end, rect.right);
+        const int end = std::min(m_runs.Row(x, y).end, rect.right);
         if (end - x > widest) {
             stretch = 0;
             continue;
@@ -191,7 +194,7 @@ bool CRestRecognizer::TestQuarterRest(LRect& rect, int& score)
     const double sp = m_nSpacing;
     LRect r = rect;
     const auto crossed = [&](int y) {
-        const PageRun run = RowRunAt(m_page, r.left, y);
+        const PageRun run = m_runs.Row(r.left, y);
         return run.black && run.start <= r.left && run.end >= r.right;
     };
     while (r.bottom - r.top > kQuarterTopRows) {
@@ -214,7 +217,7 @@ bool CRestRecognizer::TestQuarterRest(LRect& rect, int& score)
 
     int middle = (r.left + r.right) / 2;
     for (int y = r.bottom - 1; y >= r.top; --y) {
-        const PageRun run = RowRunAt(m_page, middle, y);
+        const PageRun run = m_runs.Row(middle, y);
         if (!run.black)
             continue;
         // A wider run is a line crossing the rest: not followed.

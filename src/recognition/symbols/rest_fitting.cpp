@@ -66,7 +66,7 @@ LRect CRestRecognizer::ExtendAcrossBand(const LRect& rect, int fromRow, int toRo
     const auto white = [&](int x) {
         if (x < 0 || x >= m_page.Width())
             return true;
-        const PageRun run = ColumnRunAt(m_page, x, fromRow);
+        const PageRun run = m_runs.Column(x, fromRow);
         return !run.black && run.end >= toRow;
     };
     // Walked out from the middle column, so that a candidate with white
@@ -136,7 +136,7 @@ bool CRestRecognizer::IsBandCovered(int x, const LRect& rect) const
     return std::all_of(parts.begin(), parts.end(), [&](const auto& part) {
         if (part.first >= part.second)
             return true;
-        const PageRun run = ColumnRunAt(m_page, x, part.first);
+        const PageRun run = m_runs.Column(x, part.first);
         return run.black && run.end >= part.second;
     });
 }

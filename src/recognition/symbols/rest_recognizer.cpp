@@ -35,7 +35,7 @@ double RateRestFeature(double v, const RestFeature& feature)
 
 CRestRecognizer::CRestRecognizer(const CRecognitionPage& page, const PageStaffTable& staves,
                                  std::span<std::int16_t> work)
-    : m_page(page), m_staves(staves), m_work(work)
+    : m_page(page), m_runs(page), m_staves(staves), m_work(work)
 {
 }
 
@@ -119,7 +119,7 @@ int CRestRecognizer::RowCount(int y, int from, int to) const
     if (y < 0 || y >= m_page.Height())
         return 0;
     return CountBlackInRecord(std::max(from, 0), std::min(to, m_page.Width()),
-                              RowRecord(m_page, y, PageRowRuns(m_page)));
+                              m_runs.RowRecordAt(y));
 }
 
 bool CRestRecognizer::Black(int x, int y) const

@@ -10,6 +10,7 @@
 
 #include "platform/rect.h"
 #include "recognition/pages/page/staff_table.h"
+#include "recognition/symbols/run_reads.h"
 
 #include <cstdint>
 #include <span>
@@ -114,6 +115,7 @@ private:
     bool ProjectColumns(const LRect& rect);
 
     const CRecognitionPage& m_page;
+    PageRunIndex m_runs;
     const PageStaffTable& m_staves;
     std::span<std::int16_t> m_work;
 

@@ -56,7 +56,7 @@ void CRestRecognizer::TraceRestStem(const LRect& rect)
     const double sp = m_nSpacing;
     const int w = std::max(kStemMinRows, m_nLineThickness + kStemRowsBias);
     const auto lineRun = [&](int y) {
-        const PageRun run = RowRunAt(m_page, std::max(rect.left - 1, 0), y);
+        const PageRun run = m_runs.Row(std::max(rect.left - 1, 0), y);
         return run.black && run.start < rect.left && run.end > rect.right &&
                run.Width() > kStemLineWidths * rect.Width();
     };
@@ -67,7 +67,7 @@ void CRestRecognizer::TraceRestStem(const LRect& rect)
     bool found = false;
     for (int foot = rect.bottom - 1; foot >= rect.bottom - w && foot >= rect.top && !found; --foot) {
         for (int x = std::max(0, rect.left - static_cast<int>(kStemFootLeft * sp)); x < rect.right;) {
-            const PageRun footRun = RowRunAt(m_page, x, foot);
+            const PageRun footRun = m_runs.Row(x, foot);
             if (!footRun.black) {
                 if (footRun.end <= x)
                     break;
@@ -86,7 +86,7 @@ void CRestRecognizer::TraceRestStem(const LRect& rect)
             int last = footRun.Width();
             int middle = (footRun.start + footRun.end) / 2;
             for (int y = foot - 1; y >= rect.top; --y) {
-                const PageRun run = RowRunAt(m_page, middle, y);
+                const PageRun run = m_runs.Row(middle, y);
                 if (!run.black)
                     break;
                 // The run reaches the rectangle's right edge: the flag's

@@ -5,6 +5,10 @@
 #include "recognition/pages/page/recognition_page.h"
 #include "recognition/pages/runs/run_lookup.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
 // A run [start, end) and whether it is black.
 struct PageRun {
     int start = 0;
@@ -106,4 +110,54 @@ private:
     const std::int16_t* m_pBase;
     const std::int16_t* m_pRecord = nullptr;
     int m_nX = -2;
+};
+
+// The row and column records of a page, each found once, for a reader
+// that looks up many runs while the page's runs stay as they are (a
+// recogniser over one pass of a page's candidates): Row(x, y) is
+// RowRunAt(page, x, y) and Column(x, y) is ColumnRunAt(page, x, y)
+// without the walk to the record at each read.
+class PageRunIndex
+{
+public:
+    explicit PageRunIndex(const CRecognitionPage& page)
+        : m_nWidth(page.Width()), m_nHeight(page.Height()),
+          m_Rows(Records(page, page.Height(), PageRowRuns(page), RowRecord)),
+          m_Columns(Records(page, page.Width(), PageColumnRuns(page), ColumnRecord))
+    {
+    }
+
+    // The record of row y; null outside the page.
+    const std::int16_t* RowRecordAt(int y) const
+    {
+        return y < 0 || y >= m_nHeight ? nullptr : m_Rows[static_cast<std::size_t>(y)];
+    }
+    PageRun Row(int x, int y) const { return RecordRuns(RowRecordAt(y), m_nWidth).At(x); }
+    PageRun Column(int x, int y) const
+    {
+        const std::int16_t* record = x < 0 || x >= m_nWidth ? nullptr : m_Columns[static_cast<std::size_t>(x)];
+        return RecordRuns(record, m_nHeight).At(y);
+    }
+
+private:
+    using Finder = const std::int16_t* (*)(const CRecognitionPage&, int, const std::int16_t*);
+
+    // Each record from the one before it, the first of each group of 16
+    // through the index, as the page's own lookup finds it.
+    static std::vector<const std::int16_t*> Records(const CRecognitionPage& page, int count,
+                                                    const std::int16_t* base, Finder find)
+    {
+        std::vector<const std::int16_t*> records(static_cast<std::size_t>(std::max(count, 0)), nullptr);
+        const std::int16_t* record = nullptr;
+        for (int i = 0; i < count; ++i) {
+            record = (i & 15) == 0 || record == nullptr ? find(page, i, base) : record + record[0];
+            records[static_cast<std::size_t>(i)] = record;
+        }
+        return records;
+    }
+
+    int m_nWidth;
+    int m_nHeight;
+    std::vector<const std::int16_t*> m_Rows;
+    std::vector<const std::int16_t*> m_Columns;
 };

@@ -49,7 +49,7 @@ bool CRestRecognizer::RecognizeWholeOrHalfRest(LRect& rect)
 
     const int height = rect.Height();
     while (rect.right < m_page.Width()) {
-        const PageRun run = ColumnRunAt(m_page, rect.right, c);
+        const PageRun run = m_runs.Column(rect.right, c);
         const int covered = std::min(run.end, rect.bottom) - std::max(run.start, rect.top);
         if (!run.black || covered <= kBlockColumnCover * height)
             break;
@@ -61,7 +61,7 @@ bool CRestRecognizer::RecognizeWholeOrHalfRest(LRect& rect)
         const double longer = rect.Width() + kBlockLedgerOverhang * sp;
         const auto ledgerNear = [&](int edge) {
             for (int y = edge - rows; y <= edge + rows; ++y) {
-                const PageRun run = RowRunAt(m_page, rect.left, y);
+                const PageRun run = m_runs.Row(rect.left, y);
                 if (run.black && run.Width() > longer)
                     return true;
             }
@@ -73,14 +73,16 @@ bool CRestRecognizer::RecognizeWholeOrHalfRest(LRect& rect)
             return false;
     }
 
-    if (!ProjectRows(rect))
+    // Without a line flag, or when even a full fill could not lift the
+    // size's ratings over the threshold, the block is refused unprojected.
+    if (!m_bBelowLine && !m_bAboveLine)
+        return false;
+    const double size = RateRestFeature(rect.Height() / sp, kBlockHeight) + RateRestFeature(rect.Width() / sp, kBlockWidth);
+    if ((size + 1.0) / 3.0 <= kBlockAccept || !ProjectRows(rect))
         return false;
     long black = 0;
     for (int i = 0; i < rect.Height(); ++i)
         black += m_work[static_cast<std::size_t>(i)];
     const double fill = static_cast<double>(black) / (static_cast<double>(rect.Height()) * rect.Width());
-    const double score = (RateRestFeature(rect.Height() / sp, kBlockHeight) +
-                          RateRestFeature(rect.Width() / sp, kBlockWidth) + RateRestFeature(fill, kBlockFill)) /
-                         3.0;
-    return score > kBlockAccept && (m_bBelowLine || m_bAboveLine);
+    return (size + RateRestFeature(fill, kBlockFill)) / 3.0 > kBlockAccept;
 }

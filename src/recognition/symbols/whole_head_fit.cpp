@@ -37,18 +37,26 @@ void CLedgerNoteRecognizer::TrimHeadRows(LRect& box) const
 {
     const int half = box.Width() / 2;
     const auto whiteLeft = [&](int y) {
-        const PageRun run = RowRunAt(m_page, box.left, y);
+        const PageRun run = m_runs.Row(box.left, y);
         return !run.black && std::min(run.end, box.right) - box.left > half;
     };
+    // The white row nearest the middle on each side decides, so each walk
+    // goes out from the middle and stops at it.
     const int middle = (box.top + box.bottom) / 2;
     int top = box.top;
-    for (int y = box.top; y < middle; ++y)
-        if (whiteLeft(y))
+    for (int y = middle - 1; y >= box.top; --y) {
+        if (whiteLeft(y)) {
             top = y + 1;
+            break;
+        }
+    }
     int bottom = box.bottom;
-    for (int y = box.bottom - 1; y > middle; --y)
-        if (whiteLeft(y))
+    for (int y = middle + 1; y < box.bottom; ++y) {
+        if (whiteLeft(y)) {
             bottom = y;
+            break;
+        }
+    }
     if (top < bottom) {
         box.top = top;
         box.bottom = bottom;
@@ -61,7 +69,7 @@ void CLedgerNoteRecognizer::FitHeadColumns(LRect& box) const
         return;
     const int row = (box.top + box.bottom) / 2;
     const auto runLength = [&](int x) {
-        const PageRun run = ColumnRunAt(m_page, x, row);
+        const PageRun run = m_runs.Column(x, row);
         return run.black ? run.Width() : 0;
     };
     const int ledger = static_cast<int>(std::ceil(kFitLedgerRun * m_nSpacing));
@@ -91,12 +99,12 @@ void CLedgerNoteRecognizer::ExtendHeadRows(LRect& box) const
     const int limit = static_cast<int>(kFitGrowLimit * m_nSpacing);
     const auto grow = [&](int& edge, int beyond, int step) {
         int x = (box.left + box.right) / 2;
-        const PageRun start = RowRunAt(m_page, x, edge + (step > 0 ? -1 : 0));
+        const PageRun start = m_runs.Row(x, edge + (step > 0 ? -1 : 0));
         if (start.black)
             x = (start.start + start.end) / 2;
         while (box.Height() < limit) {
             const int y = edge + beyond;
-            const PageRun run = RowRunAt(m_page, x, y);
+            const PageRun run = m_runs.Row(x, y);
             if (!run.black || run.end <= box.left || run.start >= box.right)
                 break;
             x = (std::max(run.start, box.left) + std::min(run.end, box.right)) / 2;

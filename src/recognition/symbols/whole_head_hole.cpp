@@ -46,7 +46,7 @@ void CLedgerNoteRecognizer::MeasureHoleRows(const LRect& box)
     int top = box.bottom;
     int bottom = box.top;
     for (int x = middle; x < box.right; ++x) {
-        const PageRun run = ColumnRunAt(m_page, x, row);
+        const PageRun run = m_runs.Column(x, row);
         if (!run.black)
             continue;
         if (top < bottom && run.start > top && run.end < bottom)
@@ -68,7 +68,7 @@ void CLedgerNoteRecognizer::MeasureHoleRows(const LRect& box)
         m_nHoleWidth = std::max(m_nHoleWidth, white.Width());
         sum += white.Width();
         ++rows;
-        const PageRun side = RowRunAt(m_page, white.start - 1, y);
+        const PageRun side = m_runs.Row(white.start - 1, y);
         if (side.black && side.Width() < kThinSideRun)
             ++thin;
     }
@@ -88,7 +88,7 @@ void CLedgerNoteRecognizer::MeasureHoleColumns(const LRect& box, int row)
         ++y;
     if (y >= box.bottom)
         return;
-    const PageRun white = RowRunAt(m_page, middle, y);
+    const PageRun white = m_runs.Row(middle, y);
     const int from = std::max(white.start, box.left);
     const int to = std::min(white.end, box.right);
     if (from >= to)
@@ -96,7 +96,7 @@ void CLedgerNoteRecognizer::MeasureHoleColumns(const LRect& box, int row)
     int rises = 0;
     int lastTop = 0;
     for (int x = from; x < to; ++x) {
-        const PageRun column = ColumnRunAt(m_page, x, y);
+        const PageRun column = m_runs.Column(x, y);
         const int top = std::max(column.start, box.top);
         const int height = std::min(column.end, box.bottom) - top;
         m_nHoleHeight = std::max(m_nHoleHeight, height);
@@ -121,7 +121,7 @@ bool CLedgerNoteRecognizer::MeasureHeadHole(const LRect& box)
                     m_nHoleWidth = -1;
                     return false;
                 }
-                x = std::max(x + 1, RowRunAt(m_page, x, y).end);
+                x = std::max(x + 1, m_runs.Row(x, y).end);
             }
         }
         return true;
@@ -132,7 +132,7 @@ bool CLedgerNoteRecognizer::MeasureHeadHole(const LRect& box)
     int x = middle;
     PageRun line;
     for (; x < box.right; ++x) {
-        line = ColumnRunAt(m_page, x, m_nLineY);
+        line = m_runs.Column(x, m_nLineY);
         if (line.black && line.Width() <= lineRun && line.start > box.top && line.end < box.bottom)
             break;
     }

@@ -71,10 +71,10 @@ void CLedgerNoteRecognizer::FindLineThroughHead(const LRect& box)
     const int reach = box.Height() / 4;
     for (int k = 0; k <= 2 * reach && !m_bLine; ++k) {
         const int y = middle + ((k & 1) != 0 ? -(k + 1) / 2 : k / 2);
-        const PageRun run = RowRunAt(m_page, box.left, y);
+        const PageRun run = m_runs.Row(box.left, y);
         if (!run.black || run.start > box.left || run.end < box.right)
             continue;
-        const PageRun thickness = ColumnRunAt(m_page, std::max(0, box.left - 1), y);
+        const PageRun thickness = m_runs.Column(std::max(0, box.left - 1), y);
         m_nLineY = thickness.black ? (thickness.start + thickness.end) / 2 : y;
         m_bLine = true;
     }
@@ -120,14 +120,14 @@ int CLedgerNoteRecognizer::CountRowStrokes(const LRect& box) const
     for (const int y : {box.top + h / 4, middleRow, box.top + 3 * h / 4}) {
         int strokes = 0;
         for (int x = box.left; x < box.right;) {
-            const PageRun run = RowRunAt(m_page, x, y);
+            const PageRun run = m_runs.Row(x, y);
             x = std::max(x + 1, run.end);
             if (!run.black)
                 continue;
             const int start = std::max(run.start, box.left);
             const int end = std::min(run.end, box.right);
             if (end - start <= kThinStroke) {
-                const PageRun column = ColumnRunAt(m_page, start, y);
+                const PageRun column = m_runs.Column(start, y);
                 if (column.Width() <= kThinStrokeRun * m_nSpacing)
                     continue;
             }

@@ -598,10 +598,14 @@ TEST(EngravedRests, RecognisedThroughTheScanner)
         double recall;
         double precision;
     };
-    // Pinned under the 0.93 asked: the quarter rest's tests refuse
-    // LilyPond's quarter rest (its first-row feature measures about 1.5
-    // where the class allows up to 0.724), 7 of rests-1's 21; chords_20-1
-    // loses three rests beside chords.
+    // Pinned under the 0.93 asked, each loss by a rule of the recognisers:
+    // rests-1's 7 quarter rests (line spacing 21) score 0.829, under the
+    // quarter's 0.835 (the first row with the largest count down to the
+    // lower part is a staff line's, a spacing wide where the feature
+    // allows up to 0.724, and the column peak rates 0.7); chords_20-1's
+    // two 64th rests have no class (the classes end at the 32nd), and one
+    // 32nd rest's stem trace ends at the staff line under its lowest flag,
+    // more than 0.3 spacings from the head's bottom.
     for (const Case& c : {Case{"rests-1", 0.66, 1.0}, Case{"chords_20-1", 0.75, 1.0}}) {
         SCOPED_TRACE(c.page);
         CRecognisedPage page(c.page);
@@ -713,9 +717,17 @@ TEST(EngravedWholeNotes, OffTheStaffThroughTheScanner)
         }
         const SymbolMatch match = MatchSymbols(OffStaffWholeNotes(page.Truth()), found, table.Staves[0].LineSpacing);
         // Pinned under the 0.9 and 0.95 asked, at what the pages reach (6 of
-        // 8 and 3 of 4, one head too many on each). The heads come to the
+        // 8 and 3 of 4, precision 6 of 8 and 3 of 4). The heads come to the
         // recogniser as the pair pass's unions of the two halves a head's
-        // hole cuts it into. Without the transfer buffers the ledger-line
+        // hole cuts it into. The head missed on each page is the top of a
+        // chord on five ledger lines above the lower staff: its middle lies
+        // nearer the staff above, which takes it (the nearest staff by the
+        // middle), and there no ledger line lies between it and the staff.
+        // Of the heads too many, one on each page is a chord's head handed on
+        // again from a second candidate (the collector keeps one head per
+        // code); chords_20-1's other is the hollow head of a half-note chord
+        // on ledger lines beside its stem (no stem pass runs before the
+        // scanner here). Without the transfer buffers the ledger-line
         // count threw for every head that passed the shape tests, and none
         // was found.
         ExpectSymbolMatch(match, 0.75, 0.75, std::string(name) + " whole notes off the staff");

@@ -27,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -110,22 +111,29 @@ private:
     CLocalizer m_localizer;
 };
 
-// The hairpins found whose span covers at least two chords: the hairpin
-// tool follows the chords it marks and refuses one over a single chord
-// (the decrescendo over a whole note).
-int WritableHairpins(WrittenStaff& staff)
+// The hairpins found, and how many of them lie over a single chord.
+struct FoundHairpins {
+    int all = 0;
+    int overOneChord = 0;
+};
+FoundHairpins Hairpins(WrittenStaff& staff)
 {
-    int count = 0;
-    for (int id : {kCrescendoSymbolId, kDecrescendoSymbolId})
-        for (const CLineSymbol* h : staff.Found(id))
-            count += staff.ChordsUnder(h->m_rect.left, h->m_rect.right) >= 2 ? 1 : 0;
-    return count;
+    FoundHairpins found;
+    for (int id : {kCrescendoSymbolId, kDecrescendoSymbolId}) {
+        for (const CLineSymbol* h : staff.Found(id)) {
+            ++found.all;
+            found.overOneChord += staff.ChordsUnder(h->m_rect.left, h->m_rect.right) == 1 ? 1 : 0;
+        }
+    }
+    return found;
 }
 
 // Hairpins of the first staff stand under it, those of the second over it
 // (\dynamicUp). Written from another tool mode, each becomes a "dyna" and
 // "dyn-" pair in the band on its own side, which only Insert mode makes;
-// the mode word, other bits included, is as it was afterwards.
+// the mode word, other bits included, is as it was afterwards. The
+// decrescendo under a whole note goes in too (the hairpin tool follows two
+// marked chords: the note's and the one after it), as wide as drawn.
 TEST(LineSymbolWriter, HairpinsGoInInInsertModeOnTheirSide)
 {
     struct Case {
@@ -135,8 +143,10 @@ TEST(LineSymbolWriter, HairpinsGoInInInsertModeOnTheirSide)
     for (const Case& c : {Case{0, true}, Case{1, false}}) {
         SCOPED_TRACE("staff " + std::to_string(c.staff));
         WrittenStaff staff("line_symbols-1", c.staff, kRecEndings | kRecTriplets);
-        const int found = WritableHairpins(staff);
-        ASSERT_EQ(found, 3);
+        const FoundHairpins hairpins = Hairpins(staff);
+        ASSERT_EQ(hairpins.all, 4);
+        ASSERT_EQ(hairpins.overOneChord, 1);
+        const int found = hairpins.all;
         constexpr std::uint32_t kOtherBit = 0x4000;
         const CEditModeScope mode(kModeChange | kOtherBit);
         staff.Write();
@@ -147,6 +157,13 @@ TEST(LineSymbolWriter, HairpinsGoInInInsertModeOnTheirSide)
         const int height = staff.Stave().Height();
         for (std::uint8_t* record : records) {
             const SRect& box = reinterpret_cast<const VovObject*>(record)->m_rcBox;
+            const int origin = GetStaveRect(staff.Stave().Context(), 0)->left;
+            bool asDrawn = false;
+            for (int id : {kCrescendoSymbolId, kDecrescendoSymbolId})
+                for (const CLineSymbol* h : staff.Found(id))
+                    asDrawn = asDrawn || (std::abs(h->m_rect.left - origin - box.left) <= 1 &&
+                                          std::abs(h->m_rect.right - origin - box.right) <= 1);
+            EXPECT_TRUE(asDrawn) << "hairpin at " << box.left << " as wide as drawn";
             if (c.below)
                 EXPECT_GT(box.top, height) << "hairpin at " << box.left;
             else
@@ -318,6 +335,43 @@ TEST(LineSymbolWriter, VoltasOnlyOnASystemsFirstStave)
         EXPECT_EQ(StaveEndingBits(context) != 0, c.marked);
         EXPECT_EQ(volta.m_bStartHook != 0 && volta.m_bEndHook != 0, c.hooksKept);
     }
+}
+
+// "c2~ c4 d( | e f g a) | b2~ b4 a( | g f e d)", its ties drawn over the
+// notes: with the notes untied and the "tieb"/"tie-" pairs left, the pair
+// walk ties each pair's notes again the way the tie is drawn, which the
+// page beside the second note tells.
+TEST(LineSymbolWriter, ATiePairTiesItsNotesTheWayTheTieIsDrawn)
+{
+    WrittenStaff staff("line_symbols-4", 0, kRecEndings | kRecTriplets);
+    staff.Write();
+    const std::size_t pairs = staff.Records("tieb").size();
+    ASSERT_GT(pairs, 0u);
+    std::vector<int> seconds;
+    for (std::uint8_t* note : staff.Records("not~")) {
+        if ((NoteView(note).m_bTies & 0x0F) != 0)
+            seconds.push_back(static_cast<int>(note - GetObjectStream(staff.Stave().Context(), 0)));
+        NoteView(note).m_bTies = 0;
+    }
+    ASSERT_EQ(seconds.size(), pairs);
+    for (const int second : seconds)
+        EXPECT_EQ(staff.Set().TieDirection(staff.Stave().Context(), second), -1)
+            << "read off the page: over";
+
+    staff.SelectThePage();
+    staff.Set().TieNotes(staff.Stave().Context(), 0);
+    std::size_t starts = 0;
+    std::size_t ends = 0;
+    for (std::uint8_t* note : staff.Records("not~")) {
+        const int ties = NoteView(note).m_bTies;
+        if ((ties & 0xF0) != 0) {
+            ++starts;
+            EXPECT_EQ(ties & 0xF0, 0x80) << "a tie over its notes";
+        }
+        ends += (ties & 0x0F) != 0 ? 1 : 0;
+    }
+    EXPECT_EQ(starts, pairs);
+    EXPECT_EQ(ends, pairs);
 }
 
 } // namespace

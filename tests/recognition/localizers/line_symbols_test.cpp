@@ -134,9 +134,13 @@ TEST(EngravedLineSymbols, TupletBrackets)
     ExpectSymbolMatch(page.Match("TupletBracket", Brackets(set)), 0.6, 1.0, "tuplet brackets");
 }
 
-// Ties and slurs together. Recall of ties pinned: a tie whose top row lies
-// on a staff line is never tried, and a tie into a note head is traced into
-// it, so its ends differ by T or more and it is kept as a slur.
+// Ties and slurs together. Recall of ties pinned: "c2~ c4" arches over the
+// top line with its ends inside the staff, so its runs are tried outside
+// the staff, where the band-limited tracers stop at the top line, 5 pixels
+// below the arch's run, short of the 0.6 T (6 pixels) a curve must bend;
+// and a tie into a note head is traced into it, so its ends differ by T or
+// more and it is kept as a slur (the writer still makes it a tie: the
+// line-symbol page's score test).
 TEST(EngravedLineSymbols, TiesAndSlurs)
 {
     LinePage page("line_symbols-4", kEndingsAndTriplets);

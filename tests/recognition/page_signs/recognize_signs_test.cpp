@@ -221,9 +221,15 @@ TEST(PageSigns, KeySignaturesReachTheScore)
 // The line-symbol pages through File > Recognize's road: the hairpins,
 // ties, slurs and tuplets the page shows reach the score part as its
 // records, and the endings reach the barlines, only with their options on.
-// The shares are floors measured on the pages: a hairpin over fewer than
-// two chords is refused by the hairpin tool (9 of 14 written); a volta's
-// start and end share one barline's ending byte (3 barlines for 6 voltas).
+// The shares are floors measured on the pages: every hairpin is written
+// (14 of 14, those under a single chord too); a volta's start and end
+// share one barline's ending byte (3 barlines for 6 voltas). The curve
+// writer decides tie or slur by the notes under the curve's ends: 4 of the
+// 5 ties reach the score as ties, two of them found as slurs (their ends
+// traced into the heads); the one lost, "c2~ c4" arching over the top
+// line with its ends inside the staff, is not found by the finder (its
+// ends, traced outside the staff, stop at the top line, bending less than
+// a curve must).
 struct LinePageCase {
     const char* page;
     const char* truthClass;
@@ -287,12 +293,13 @@ TEST_P(LineSymbolPage, ReachesTheScore)
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, LineSymbolPage,
-                         ::testing::Values(LinePageCase{"line_symbols-1", "Hairpin", &ScoreCounts::hairpins, 0.64},
+                         ::testing::Values(LinePageCase{"line_symbols-1", "Hairpin", &ScoreCounts::hairpins, 1.0},
                                            LinePageCase{"line_symbols-2", "VoltaBracket", &ScoreCounts::endings, 0.5},
                                            LinePageCase{"line_symbols-3", "TupletBracket", &ScoreCounts::tuplets, 0.9},
-                                           LinePageCase{"line_symbols-4", "Slur", &ScoreCounts::slurs, 1.0}),
+                                           LinePageCase{"line_symbols-4", "Slur", &ScoreCounts::slurs, 1.0},
+                                           LinePageCase{"line_symbols-4", "Tie", &ScoreCounts::ties, 0.8}),
                          [](const ::testing::TestParamInfo<LinePageCase>& info) {
-                             std::string name = info.param.page;
+                             std::string name = std::string(info.param.page) + "_" + info.param.truthClass;
                              for (char& ch : name)
                                  if (ch == '-')
                                      ch = '_';

@@ -91,12 +91,10 @@ TEST(RestRecognizer, DrawnRestsAreTheirClassOrNone)
     };
     // Whole and half: Bravura's blocks are 1.1 spacings wide against the
     // block width's typical 1.5, so the mean rating sits at the 0.85
-    // threshold and passes at three sizes. Quarter: the "first row with the
-    // largest count: that count / sp" feature (range up to 0.724) measures
-    // a full row of over a spacing, rating 0, and the mean stays below
-    // 0.835. 32nd: the stem trace ends under the lowest flag's junction
-    // more than 0.3 spacings from the head's bottom above 32 pixels.
-    constexpr Floor kFloors[] = {{kRestWhole, 3}, {kRestHalf, 2}, {kRestQuarter, 0},
+    // threshold and passes at three sizes. 32nd: the stem trace ends under
+    // the lowest flag's junction more than 0.3 spacings from the head's
+    // bottom above 32 pixels.
+    constexpr Floor kFloors[] = {{kRestWhole, 3}, {kRestHalf, 2}, {kRestQuarter, 5},
                                  {kRestEighth, 5}, {kRest16th, 5}, {kRest32nd, 1}};
     for (const DrawnRest& drawn : kDrawnRests) {
         int found = 0;
@@ -203,10 +201,12 @@ TEST(RestRecognizer, LimitsRefuseFarAndLargeCandidates)
 // - with the margin, the whole and half rests are rated on the box as
 //   given, half a spacing too high and wide for their height and width
 //   ranges;
-// - quarter rests (tight and margin): the "that count / sp" feature of the
-//   first row with the largest count (range up to 0.724) measures about
-//   1.5 on LilyPond's quarter rest, so it rates 0 and the mean stays
-//   near 0.81, below 0.835;
+// - quarter rests (tight and margin): at 16 and 20 pixels of line
+//   spacing they score 0.836 to 0.845; at 21 and 25 they score 0.82 to
+//   0.83, below 0.835, as does their second chance: the "first row with
+//   the largest count" over the rows down to the lower part is a staff
+//   line's row there, a spacing wide where the feature allows up to 0.724
+//   (rating 0), and the column peak rates 0.65 to 0.7;
 // - the 32nd rest: its stem trace ends at the staff line under the lowest
 //   flag, more than 0.3 spacings below the head;
 // - one half rest in six (tight) is rated just at 0.85.
@@ -223,8 +223,8 @@ TEST(RestRecognizer, EngravedRestsAreTheirClass)
         {"symbols_25-1", {4, 4, 3, 4, 4}},
     };
     // Recall floors by class 2..7, with margin and tight.
-    const std::map<int, double> kMarginFloors{{2, 0.0}, {3, 0.0}, {4, 0.0}, {5, 1.0}, {6, 1.0}, {7, 0.0}};
-    const std::map<int, double> kTightFloors{{2, 1.0}, {3, 0.83}, {4, 0.0}, {5, 1.0}, {6, 1.0}, {7, 0.0}};
+    const std::map<int, double> kMarginFloors{{2, 0.0}, {3, 0.0}, {4, 0.44}, {5, 1.0}, {6, 1.0}, {7, 0.0}};
+    const std::map<int, double> kTightFloors{{2, 1.0}, {3, 0.83}, {4, 0.44}, {5, 1.0}, {6, 1.0}, {7, 0.0}};
     for (const bool margin : {true, false}) {
         std::map<int, int> truths, found, matched;
         for (const Page& page : pages) {

@@ -3,7 +3,8 @@
 // (LilyPond's "c,4.( d8) e2~ | e4") over chords written into a document's
 // score from the page's note heads, read back from the score against the
 // page's truth; then the refusals: a curve too tall for a tie, a tie with
-// no later chord, a duplicate and a slur where none is allowed.
+// no later chord, a duplicate and a slur where none is allowed; last, slurs
+// too narrow to keep over two close chords.
 
 #include "curve_stave.h"
 
@@ -189,6 +190,56 @@ TEST(TieSlurAttachment, RefusedCurvesLeaveTheScoreAsItWas)
         EXPECT_EQ(static_cast<int>(stave.Records("slu-").size()), c.slurRecords);
         for (std::uint8_t* note : stave.Records("not~"))
             EXPECT_EQ(NoteView(note).m_bTies, 0);
+        EXPECT_FALSE(stave.AnySelected());
+    }
+}
+
+} // namespace
+
+namespace
+{
+
+// A curve over the first two neighbouring chords of chords_20-1's first
+// staff that lie less than half a staff height apart (its 16th and 32nd):
+// cut to a width in 1/16 of the staff height, taller than half the staff
+// so that it is a slur, arched so that no unbeamed stem claims it, and
+// starting an eighth of the staff height right of the first chord so that
+// the probe meets both chords. A slur narrower than a quarter of the staff
+// height is not kept: an eighth or less is never inserted, and a wider one
+// is inserted, not laid out and taken out again; at 5/16 it stays.
+TEST(TieSlurAttachment, ASlurNarrowerThanAQuarterOfTheStaffIsNotKept)
+{
+    struct Case {
+        int sixteenths;
+        int made;
+    };
+    for (const Case& c : {Case{2, 0}, Case{3, 0}, Case{5, 1}}) {
+        SCOPED_TRACE(testing::Message() << c.sixteenths << "/16 of the staff wide");
+        CurveStave stave("chords_20-1", 0);
+        const int hs = stave.Height();
+        const int origin = GetStaveRect(stave.Context(), 0)->left;
+        const int top = GetStaveRect(stave.Context(), 0)->top;
+        const std::vector<std::uint8_t*> chords = stave.Records("vrte");
+        int left = -1;
+        for (std::size_t i = 0; i + 1 < chords.size() && left < 0; ++i) {
+            const SRect& a = reinterpret_cast<const VovObject*>(chords[i])->m_rcBox;
+            const SRect& b = reinterpret_cast<const VovObject*>(chords[i + 1])->m_rcBox;
+            if (b.left - a.right < hs / 2)
+                left = a.right + origin + hs / 8;
+        }
+        ASSERT_GE(left, 0);
+        const auto at = [](int v) { return static_cast<std::int16_t>(v); };
+        const SRect box{at(left), at(top - hs), at(left + c.sixteenths * hs / 16), at(top - hs / 4)};
+        const SRect ends{box.left, box.bottom, box.right, box.bottom};
+        std::vector<std::int16_t> even(500, 0);
+        std::vector<std::int16_t> odd(500, 0);
+        even[0] = odd[0] = kRectListHeader;
+        int symbol = 0;
+        EXPECT_EQ(AttachTieOrSlur(box, ends, 1, stave.Context(), stave.Page(), CurveLists{even, odd}, 0, true, symbol),
+                  c.made);
+        EXPECT_EQ(symbol, kSlurSymbolId);
+        EXPECT_EQ(static_cast<int>(stave.Records("slur").size()), c.made);
+        EXPECT_EQ(static_cast<int>(stave.Records("slu-").size()), c.made);
         EXPECT_FALSE(stave.AnySelected());
     }
 }
