@@ -104,6 +104,13 @@ public:
     void OnPositionScroll(int code, int position);
     void OnVolumeScroll(int code, int position);
     void OnTransport(int id);
+    // L (`left`) or R clicked: its check toggles, and with neither side
+    // left checked the other side is checked; double-clicked: that side
+    // alone is checked. The volume shown follows.
+    void OnSideClicked(bool left);
+    void OnSideDoubleClicked(bool left);
+    QCheckBox& LeftSide() const { return *m_pLeft; }
+    QCheckBox& RightSide() const { return *m_pRight; }
 
     CConsoleTrackPane* Pane() const { return m_pPane; }
     QWidget* Control(int id) const;
