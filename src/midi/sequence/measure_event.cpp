@@ -276,10 +276,20 @@ int CMidiTrack::CountVoiceEventsInSystem(std::int32_t key) const
     const auto k = static_cast<std::uint32_t>(key);
     // Page and system only: the part takes no part.
     constexpr std::uint32_t kPageAndSystem = 0x00FFFF00;
+    constexpr std::uint32_t kPart = 0xFF000000;
     UpdateMeasureIndex();
     const auto& keys = m_adwMeasureKeys;
     const auto in = [k](std::uint32_t other) { return ((other ^ k) & kPageAndSystem) == 0; };
-    const auto first = std::find_if(keys.begin(), keys.end(), in);
+    auto first = keys.begin();
+    // A rising run of one part is ordered by page and system: the system's
+    // first measure there is found by halving.
+    const auto rising = keys.begin() + static_cast<std::ptrdiff_t>(m_nRisingKeys);
+    if (first != rising && ((keys.front() ^ *(rising - 1)) & kPart) == 0) {
+        first = std::lower_bound(first, rising, (keys.front() & kPart) | (k & kPageAndSystem));
+        if (first == rising || !in(*first))
+            first = rising;
+    }
+    first = std::find_if(first, keys.end(), in);
     return static_cast<int>(std::find_if_not(first, keys.end(), in) - first);
 }
 
