@@ -341,7 +341,8 @@ void CPlaybackConsole::Initialise(const QRect& centreOn)
     m_pTransposeCombo->m_fnSelChange = [this](int /*id*/) { OnGeneralTransposition(); };
     m_aControls[kIdcTransposeList] = m_pTransposeCombo;
     m_pPortList = new CMidiDeviceCombo(this);
-    m_pPortList->setGeometry(shrunk(dlg(205, 5, 44, 12)));
+    m_rcPortCombo = shrunk(dlg(205, 5, 44, 12));
+    m_pPortList->setGeometry(m_rcPortCombo);
     m_pPortList->Create(kAllPorts, false, true, false);
     m_pPortCombo = CMCComboBox::ReplaceDlgItem(*m_pPortList, kIdcPortList);
     m_pPortCombo->m_LabelBrush = m_PanelColour;
@@ -792,9 +793,16 @@ void CPlaybackConsole::ShowGeneralVolume()
         m_pLeft->setChecked(true);
         m_pRight->setChecked(true);
     }
+    // L and R take the port list's right part, which shows only the
+    // port's letter.
+    QRect list = m_rcPortCombo;
+    if (sides)
+        list.setRight(m_pLeft->geometry().left() - 1);
+    m_pPortCombo->setGeometry(list);
     for (QCheckBox* side : {m_pLeft, m_pRight}) {
         side->setEnabled(sides);
         side->setVisible(sides);
+        side->raise();
     }
     int value = 0;
     if (row == nullptr) {

@@ -183,6 +183,8 @@ private:
     QComboBox* m_pTransposeList = nullptr;
     CMCComboBox* m_pTransposeCombo = nullptr;
     CMCComboBox* m_pPortCombo = nullptr;
+    // The port list as the template places it.
+    QRect m_rcPortCombo;
     QCheckBox* m_pLeft = nullptr;
     QCheckBox* m_pRight = nullptr;
     CConsoleTrackPane* m_pPane = nullptr;

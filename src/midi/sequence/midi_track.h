@@ -197,9 +197,10 @@ public:
     // The handle of the measure event at `tick` (the last one at or before
     // it; the first one when the tick lies before all); 0 when none.
     std::uint16_t FindVoiceEventAt(std::int32_t tick) const;
-    // The handle of the first measure event that starts after `tick`; 0 when
-    // none does. An event of `tick` or earlier inserted before it finds its
-    // place in time order from there, not from the track's end.
+    // The handle of a measure event that starts after `tick` (the first
+    // such, the measures being in time order as the track keeps them); 0
+    // when none does. An event of `tick` or earlier inserted before it finds
+    // its place in time order from there, not from the track's end.
     std::uint16_t FindVoiceEventAfter(std::int32_t tick) const;
     // By packed key (part << 24 | page << 16 | system << 8 | ordinal):
     // 0xFFFF for key -1, 0 for ordinal 0, a page of 64 or more, or no match.

@@ -282,6 +282,8 @@ TEST_F(Console, OnlyAPortWithSideVolumesLetsASideBeChosen)
     EXPECT_TRUE(bothSetAndFixed());
     ASSERT_TRUE(choosePort(1));
     EXPECT_TRUE(left.isEnabled() && right.isEnabled() && left.isVisible());
+    EXPECT_LT(console.PortCombo().geometry().right(), left.geometry().left())
+        << "the port list leaves L and R their place";
     EXPECT_EQ(console.VolumeText(), QStringLiteral("60%")) << "both sides: the louder";
     QTest::mouseClick(&left, Qt::LeftButton);
     EXPECT_FALSE(left.isChecked());
@@ -306,6 +308,7 @@ TEST_F(Console, OnlyAPortWithSideVolumesLetsASideBeChosen)
     table.aRows[1].bSideVolumes = false;
     ASSERT_TRUE(choosePort(1));
     EXPECT_TRUE(bothSetAndFixed());
+    EXPECT_GT(console.PortCombo().geometry().right(), right.geometry().left());
     m_Timer.m_aSent.clear();
     console.OnVolumeScroll(kScrollPageUp, 0);
     EXPECT_TRUE(m_Timer.Commands(0x83).empty() && m_Timer.Commands(0x84).empty());
