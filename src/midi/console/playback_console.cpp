@@ -798,7 +798,7 @@ void CPlaybackConsole::ShowGeneralVolume()
     QRect list = m_rcPortCombo;
     if (sides)
         list.setRight(m_pLeft->geometry().left() - 1);
-    m_pPortCombo->setGeometry(list);
+    m_pPortCombo->Place(list);
     for (QCheckBox* side : {m_pLeft, m_pRight}) {
         side->setEnabled(sides);
         side->setVisible(sides);
