@@ -6,8 +6,19 @@
 #include "app/doc_kinds.h"
 #include "app/doc_template.h"
 #include "app/score_midi_seam.h"
+#include "app/view.h"
 #include "editing/editor_state.h"
 #include "vovdoc/score_object.h"
+
+#include <QTimer>
+
+namespace
+{
+
+constexpr int kFileCloseCommand = 57602;
+constexpr int kBusyCloseRetryMs = 50; // how often a deferred Close looks again
+
+} // namespace
 
 // The score object tests the same bit of the run-time mode word for its
 // insert tone.
@@ -82,7 +93,21 @@ bool CScoreDocument::OnCmdMsg(int id, CCmdUI* ui)
         return false;
     if (ui != nullptr)
         ui->Enable(false);
+    else if (id == kFileCloseCommand)
+        closeWhenFree();
     return true;
+}
+
+void CScoreDocument::closeWhenFree()
+{
+    if (GetViews().empty())
+        return;
+    // The request goes with the window: should it close otherwise, no
+    // Close is left waiting for a document that is gone.
+    QWidget* frame = GetViews().front()->parentWidget();
+    if (frame == nullptr)
+        return;
+    QTimer::singleShot(kBusyCloseRetryMs, frame, [this] { OnCmdMsg(kFileCloseCommand, nullptr); });
 }
 
 bool CScoreDocument::SaveForClose()

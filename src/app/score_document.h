@@ -54,8 +54,10 @@ public:
     // keeps the palettes' places and hides them (the first one to open
     // shows them again).
     void OnCloseDocument() override;
-    // While the score's file is read or written (its progress lets events
-    // run), every command of the document is refused and shown disabled.
+    // While the score's file is read or written or its MIDI converted (their
+    // progress lets events run), every command of the document is refused
+    // and shown disabled; a Close that comes meanwhile is carried out once
+    // the work is over.
     bool OnCmdMsg(int id, CCmdUI* ui) override;
 
 protected:
@@ -64,6 +66,8 @@ protected:
 
 private:
     bool runNewDocumentStep(std::uint32_t modes);
+    // Routes File > Close again after a moment, while the document is busy.
+    void closeWhenFree();
     // The document's own commands (score_document_commands.cpp).
     void registerDocumentCommands();
     void undoOrRedo(bool undo);

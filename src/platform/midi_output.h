@@ -29,6 +29,9 @@ public:
     // The port's left and right volumes (0..127, 80 at first), for a device
     // that scales its own sound by them.
     virtual void SetVolume(int /*left*/, int /*right*/) {}
+    // Whether the device has a volume of its own for each side, which
+    // commands 0x83 and 0x84 set apart.
+    virtual bool HasSideVolumes() const { return false; }
     // The output mask dropped the port: a device that keeps a stream open
     // across Close lets it go.
     virtual void Release() {}

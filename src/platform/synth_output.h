@@ -76,6 +76,8 @@ public:
     std::string Name() const override;
     std::string OpenError() const override { return m_strOpenError; }
     void SetVolume(int left, int right) override;
+    // Its sound is scaled side by side as it is rendered.
+    bool HasSideVolumes() const override { return m_bScaleByVolume; }
     void Release() override;
 
     // The synthesizer, once its load has ended; null when it did not load.

@@ -410,8 +410,10 @@ int CTimerLibrary::MidiMessage(std::uint32_t word, std::uint32_t second)
             return 1;
         case 0x83:
         case 0x84:
+            m_Outputs.SetPortVolume(high, top == 0x83, top == 0x84, low);
+            return 1;
         case 0x85:
-            m_Outputs.SetPortVolume(high, top != 0x84, top != 0x83, low);
+            m_Outputs.SetGeneralPortVolume(high, low);
             return 1;
         case 0x86:
             m_Outputs.ResetOutputs();
@@ -672,6 +674,11 @@ int CTimerLibrary::CountOutputPorts() const
 std::string CTimerLibrary::OutputPortName(int port) const
 {
     return Looking([&] { return m_Outputs.PortName(port); });
+}
+
+bool CTimerLibrary::OutputPortHasSideVolumes(int port) const
+{
+    return Looking([&] { return m_Outputs.HasSideVolumes(port); });
 }
 
 std::string CTimerLibrary::OutputPortError(int port) const

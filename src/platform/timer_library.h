@@ -166,6 +166,8 @@ public:
     // --- What the library keeps, for the program's lists and its tests -----
     int CountOutputPorts() const;
     std::string OutputPortName(int port) const;
+    // Whether the port's device sets its left and right volumes apart.
+    bool OutputPortHasSideVolumes(int port) const;
     // Why the port's device did not open; empty when it did.
     std::string OutputPortError(int port) const;
     bool IsPortOpen(int port) const;

@@ -205,6 +205,18 @@ void CTimerOutputs::SetPortVolume(int port, bool left, bool right, int volume)
     TellVolume(port);
 }
 
+void CTimerOutputs::SetGeneralPortVolume(int port, int volume)
+{
+    if (!HasSideVolumes(port))
+        SetPortVolume(port, true, true, volume);
+}
+
+bool CTimerOutputs::HasSideVolumes(int port) const
+{
+    return validPort(port) && m_aPorts[static_cast<std::size_t>(port)] != nullptr &&
+           m_aPorts[static_cast<std::size_t>(port)]->HasSideVolumes();
+}
+
 void CTimerOutputs::TellVolume(int port)
 {
     const auto index = static_cast<std::size_t>(port);

@@ -65,8 +65,15 @@ public:
     // Command 0x82: the key's transposition in semitones; key 0xFFF sets
     // the general transposition that is added to every key's own.
     void SetTransposition(int key, int semitones);
-    // Commands 0x83..0x85: the left, the right or both volumes of a port.
+    // Commands 0x83 and 0x84: the left or the right volume of a port.
     void SetPortVolume(int port, bool left, bool right, int volume);
+    // Command 0x85: the port's general volume, which sets both sides of a
+    // port whose device has no side volumes; a device that has them keeps
+    // the sides 0x83 and 0x84 gave it.
+    void SetGeneralPortVolume(int port, int volume);
+    // Whether the port's device has side volumes (false for a port that
+    // is not there).
+    bool HasSideVolumes(int port) const;
     // Command 0x86: all sound off and controllers reset on every channel of
     // every open port. Programs, volumes and pans stay as they are.
     void ResetOutputs();

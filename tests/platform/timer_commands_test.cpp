@@ -232,6 +232,21 @@ TEST_F(TimerCommandTest, KeyMovesVolumesAndDefaults)
     EXPECT_EQ(Library().GetPortVolume(3, true), 60);
     EXPECT_EQ(Library().GetPortVolume(4, false), 127);
     EXPECT_EQ(Library().GetPortVolume(4, true), 127);
+    // The general volume sets both sides of a device without side volumes;
+    // one with them keeps the sides 0x83 and 0x84 gave it.
+    Output(2).GiveSideVolumes(true);
+    EXPECT_FALSE(Library().OutputPortHasSideVolumes(1));
+    EXPECT_TRUE(Library().OutputPortHasSideVolumes(2));
+    for (const int port : {1, 2}) {
+        const auto side = static_cast<std::uint32_t>(port) << 12;
+        Library().MidiMessage(0x83000000u | side | 30u, 0);
+        Library().MidiMessage(0x84000000u | side | 90u, 0);
+        Library().MidiMessage(0x85000000u | side | 50u, 0);
+    }
+    EXPECT_EQ(Library().GetPortVolume(1, false), 50);
+    EXPECT_EQ(Library().GetPortVolume(1, true), 50);
+    EXPECT_EQ(Library().GetPortVolume(2, false), 30);
+    EXPECT_EQ(Library().GetPortVolume(2, true), 90);
     EXPECT_EQ(Library().MidiMessage(0x9D000000u | 0x123456u, 0xFFFFFFFFu), 1);
     EXPECT_EQ(Library().GetPlayBarSetting(), 0x123456u);
 

@@ -6,6 +6,7 @@
 #include "platform/midi_output.h"
 #include "platform/timer_clock.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
@@ -29,6 +30,9 @@ public:
     std::string Name() const override { return m_strName; }
 
     void RefuseOpen(bool refuse);
+    // Makes it a device with a volume of its own for each side.
+    void GiveSideVolumes(bool on) { m_bSideVolumes = on; }
+    bool HasSideVolumes() const override { return m_bSideVolumes; }
     std::vector<RecordedMidiMessage> Messages() const;
     // The messages alone, in order.
     std::vector<std::uint32_t> Words() const;
@@ -47,4 +51,5 @@ private:
     int m_nCloses = 0;
     bool m_bOpen = false;
     bool m_bRefuseOpen = false;
+    std::atomic<bool> m_bSideVolumes = false;
 };

@@ -7,6 +7,7 @@
 #include "midi/playback/mid_doc.h"
 #include "platform/string_table.h"
 
+#include <QMouseEvent>
 #include <algorithm>
 
 namespace
@@ -22,6 +23,8 @@ constexpr int kWideTrim = 31;
 constexpr int kNarrowTrim = 132;
 constexpr int kNarrowMinimum = 101;
 constexpr int kNarrowHeight = 55;
+// Pixels at the bottom of a floating bar that drag its height.
+constexpr int kHeightEdge = 4;
 constexpr int kSliderCentre = 50;
 // The pair's unit: 100 is the tempo as it stands; four more per step off
 // the centre.
@@ -82,6 +85,8 @@ CMiniConsoleBar::CMiniConsoleBar(QWidget* parent) : QWidget(parent)
     applyTransportState();
     resize(m_WideSize);
     setMinimumSize(m_WideSize);
+    // The sizing cursor shows over the bottom edge without a button held.
+    setMouseTracking(true);
 }
 
 CMiniConsoleBar::~CMiniConsoleBar() = default;
@@ -191,4 +196,60 @@ QSize CMiniConsoleBar::CalcDynamicLayout(int length, int mode)
     setMinimumSize(wide ? m_WideSize : m_NarrowSize);
     updateGeometry();
     return size;
+}
+
+bool CMiniConsoleBar::isFloating() const
+{
+    const QWidget* holder = parentWidget();
+    return holder != nullptr && holder->isWindow();
+}
+
+bool CMiniConsoleBar::onBottomEdge(const QPoint& at) const
+{
+    return isFloating() && at.y() >= height() - kHeightEdge && at.y() < height();
+}
+
+void CMiniConsoleBar::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton || !onBottomEdge(event->position().toPoint())) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    m_nDragFromY = static_cast<int>(event->globalPosition().y());
+    m_nDragFromHeight = height();
+}
+
+void CMiniConsoleBar::mouseMoveEvent(QMouseEvent* event)
+{
+    if (m_nDragFromY < 0) {
+        if (onBottomEdge(event->position().toPoint()))
+            setCursor(Qt::SizeVerCursor);
+        else
+            unsetCursor();
+        QWidget::mouseMoveEvent(event);
+        return;
+    }
+    dragHeightTo(static_cast<int>(event->globalPosition().y()));
+}
+
+void CMiniConsoleBar::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (m_nDragFromY < 0 || event->button() != Qt::LeftButton) {
+        QWidget::mouseReleaseEvent(event);
+        return;
+    }
+    dragHeightTo(static_cast<int>(event->globalPosition().y()));
+    m_nDragFromY = -1;
+}
+
+void CMiniConsoleBar::dragHeightTo(int globalY)
+{
+    const int length = m_nDragFromHeight + globalY - m_nDragFromY;
+    const bool wasWide = m_bWide;
+    resize(CalcDynamicLayout(length, kLayoutLengthIsHeight));
+    if (m_bWide == wasWide)
+        return;
+    // The floating window takes the new layout's size.
+    if (QWidget* holder = parentWidget(); holder != nullptr && holder->isWindow())
+        holder->adjustSize();
 }

@@ -5,7 +5,8 @@
 // springs back when released. It shows the current MIDI document's
 // transport state and is enabled while a MIDI document can play. Wide
 // (slider beside the buttons) when docked across, narrow (slider below)
-// when docked upright.
+// when docked upright; floating, its bottom edge dragged sets the layout by
+// the height dragged to.
 
 #include <QSize>
 #include <QWidget>
@@ -58,8 +59,19 @@ public:
 
     QSize sizeHint() const override;
 
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
 private:
     void applyTransportState();
+    // Floating: the toolbar that holds it is a window of its own.
+    bool isFloating() const;
+    bool onBottomEdge(const QPoint& at) const;
+    // The height dragged to (the drag's start height plus the distance the
+    // pointer went down) lays the bar out; the floating window follows.
+    void dragHeightTo(int globalY);
 
     int m_nW = 0;
     int m_nH = 0;
@@ -68,6 +80,10 @@ private:
     QSize m_WideSize;
     QSize m_NarrowSize;
     bool m_bWide = true;
+    // The pointer's screen row and the bar's height where a height drag
+    // began; -1 while none goes on.
+    int m_nDragFromY = -1;
+    int m_nDragFromHeight = 0;
     bool m_bEnabled = true;
     std::array<CStateBitmapButton*, 4> m_apButtons{};
     CMCScrollBar* m_pSlider = nullptr;

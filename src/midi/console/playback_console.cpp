@@ -20,6 +20,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
@@ -27,6 +28,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <functional>
 
 std::int32_t g_ConsolePosition = 0;
 int g_ConsolePositionSkip = 0;
@@ -55,6 +57,8 @@ constexpr int kBackgroundDarker = -60;
 constexpr int kSizingEdge = 4;
 // Timer-library commands.
 constexpr std::uint32_t kCmdTransposition = 0x82;
+constexpr std::uint32_t kCmdLeftVolume = 0x83;
+constexpr std::uint32_t kCmdRightVolume = 0x84;
 constexpr std::uint32_t kCmdPortVolume = 0x85;
 constexpr std::uint32_t kCmdTempo = 0x89;
 constexpr std::uint32_t kCmdDefault = 0x98;
@@ -122,6 +126,27 @@ std::int32_t positionOf(QPoint corner)
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(corner.y() & 0xFFFF) << 16 |
                                      static_cast<std::uint32_t>(corner.x() & 0xFFFF));
 }
+
+// L or R: a double click chooses that side alone (the click before it has
+// toggled the check already, and the double click does not toggle again).
+class CSideCheckBox : public QCheckBox
+{
+public:
+    CSideCheckBox(const QString& text, QWidget* parent, std::function<void()> doubleClicked)
+        : QCheckBox(text, parent), m_fnDoubleClicked(std::move(doubleClicked))
+    {
+    }
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::LeftButton)
+            m_fnDoubleClicked();
+    }
+
+private:
+    std::function<void()> m_fnDoubleClicked;
+};
 } // namespace
 
 QColor CPlaybackConsole::AdjustColor(QColor colour, int amount)
@@ -291,12 +316,17 @@ void CPlaybackConsole::Initialise(const QRect& centreOn)
     QObject::connect(instrument, &QPushButton::clicked, this, [this] { OnSetInstrument(); });
     m_aControls[kIdcSetInstrument] = instrument;
 
-    m_pLeft = new QCheckBox(QStringLiteral("L"), this);
-    m_pLeft->setGeometry(dlg(218, 7, 16, 8));
-    m_pLeft->hide();
-    m_pRight = new QCheckBox(QStringLiteral("R"), this);
-    m_pRight->setGeometry(dlg(234, 7, 16, 8));
-    m_pRight->hide();
+    // Hidden until a port whose device has side volumes is chosen.
+    auto* left = new CSideCheckBox(QStringLiteral("L"), this, [this] { OnSideDoubleClicked(true); });
+    left->setGeometry(dlg(218, 7, 16, 8));
+    left->hide();
+    QObject::connect(left, &QCheckBox::clicked, this, [this] { OnSideClicked(true); });
+    auto* right = new CSideCheckBox(QStringLiteral("R"), this, [this] { OnSideDoubleClicked(false); });
+    right->setGeometry(dlg(234, 7, 16, 8));
+    right->hide();
+    QObject::connect(right, &QCheckBox::clicked, this, [this] { OnSideClicked(false); });
+    m_pLeft = left;
+    m_pRight = right;
     m_aControls[kIdcLeft] = m_pLeft;
     m_aControls[kIdcRight] = m_pRight;
 
@@ -311,7 +341,8 @@ void CPlaybackConsole::Initialise(const QRect& centreOn)
     m_pTransposeCombo->m_fnSelChange = [this](int /*id*/) { OnGeneralTransposition(); };
     m_aControls[kIdcTransposeList] = m_pTransposeCombo;
     m_pPortList = new CMidiDeviceCombo(this);
-    m_pPortList->setGeometry(shrunk(dlg(205, 5, 44, 12)));
+    m_rcPortCombo = shrunk(dlg(205, 5, 44, 12));
+    m_pPortList->setGeometry(m_rcPortCombo);
     m_pPortList->Create(kAllPorts, false, true, false);
     m_pPortCombo = CMCComboBox::ReplaceDlgItem(*m_pPortList, kIdcPortList);
     m_pPortCombo->m_LabelBrush = m_PanelColour;
@@ -753,21 +784,36 @@ void CPlaybackConsole::ShowGeneralVolume()
     m_pPortList->setCurrentIndex(m_pPortCombo->GetCurSel());
     const MidiOutputTable& table = GetOutputDeviceTable();
     const int port = m_pPortList->GetSelectedDevice();
+    const bool single = port != kAllPorts && port >= 0 && port < kMidiOutputPorts;
+    const MidiOutputRow* row = single ? &table.aRows[static_cast<std::size_t>(port)] : nullptr;
+    // Only one port whose device has a volume for each side lets a side be
+    // chosen; otherwise both sides are set, checked and disabled.
+    const bool sides = row != nullptr && row->bSideVolumes;
+    if (!sides || (!m_pLeft->isChecked() && !m_pRight->isChecked())) {
+        m_pLeft->setChecked(true);
+        m_pRight->setChecked(true);
+    }
+    // L and R take the port list's right part, which shows only the
+    // port's letter.
+    QRect list = m_rcPortCombo;
+    if (sides)
+        list.setRight(m_pLeft->geometry().left() - 1);
+    m_pPortCombo->Place(list);
+    for (QCheckBox* side : {m_pLeft, m_pRight}) {
+        side->setEnabled(sides);
+        side->setVisible(sides);
+        side->raise();
+    }
     int value = 0;
-    // The ports here have no device volume of their own, so neither side
-    // can be chosen: both are checked and disabled.
-    m_pLeft->setChecked(true);
-    m_pRight->setChecked(true);
-    m_pLeft->setEnabled(false);
-    m_pRight->setEnabled(false);
-    if (port == kAllPorts || port < 0) {
+    if (row == nullptr) {
         for (int i = 0; i < table.nCount && i < kMidiOutputPorts; ++i)
             if ((doc->m_dwOutputMask >> i & 1) != 0)
                 value = std::max({value, int{table.aRows[static_cast<std::size_t>(i)].bLeftVolume},
                                   int{table.aRows[static_cast<std::size_t>(i)].bRightVolume}});
-    } else if (port < kMidiOutputPorts) {
-        const MidiOutputRow& row = table.aRows[static_cast<std::size_t>(port)];
-        value = std::max(row.bLeftVolume, row.bRightVolume);
+    } else if (m_pLeft->isChecked() != m_pRight->isChecked()) {
+        value = m_pLeft->isChecked() ? row->bLeftVolume : row->bRightVolume;
+    } else {
+        value = std::max(row->bLeftVolume, row->bRightVolume);
     }
     m_pVolumeBar->SetPos(value, true);
     static_cast<QLabel*>(Control(kIdcVolumeText))->setText(QString::asprintf("%d%%", value));
@@ -786,20 +832,28 @@ void CPlaybackConsole::SetGeneralVolume(int value)
     const auto word = [v](std::uint32_t command, int i) {
         return command << 24 | static_cast<std::uint32_t>(i & 0xFFF) << 12 | v;
     };
+    // A device with side volumes gets the sides set, each port its general
+    // volume.
+    const auto setSides = [&](int i, bool left, bool right) {
+        MidiOutputRow& row = table.aRows[static_cast<std::size_t>(i)];
+        if (left)
+            row.bLeftVolume = v;
+        if (right)
+            row.bRightVolume = v;
+        if (left && row.bSideVolumes)
+            doc->SendTimerMessage(word(kCmdLeftVolume, i), 0);
+        if (right && row.bSideVolumes)
+            doc->SendTimerMessage(word(kCmdRightVolume, i), 0);
+    };
     if (port == kAllPorts || port < 0) {
         for (int i = 0; i < table.nCount && i < kMidiOutputPorts; ++i) {
             if ((doc->m_dwOutputMask >> i & 1) == 0)
                 continue;
-            MidiOutputRow& row = table.aRows[static_cast<std::size_t>(i)];
-            row.bLeftVolume = row.bRightVolume = v;
+            setSides(i, true, true);
             doc->SendTimerMessage(word(kCmdPortVolume, i), 0);
         }
     } else if (port < table.nCount && port < kMidiOutputPorts) {
-        MidiOutputRow& row = table.aRows[static_cast<std::size_t>(port)];
-        if (m_pLeft->isChecked())
-            row.bLeftVolume = v;
-        if (m_pRight->isChecked())
-            row.bRightVolume = v;
+        setSides(port, m_pLeft->isChecked(), m_pRight->isChecked());
         doc->SendTimerMessage(word(kCmdPortVolume, port), 0);
     } else {
         return;
@@ -807,6 +861,22 @@ void CPlaybackConsole::SetGeneralVolume(int value)
     m_nGeneralVolume = value;
     ShowGeneralVolume();
     doc->SyncPortVolumesToScore();
+}
+
+void CPlaybackConsole::OnSideClicked(bool left)
+{
+    // The check box has toggled itself already.
+    QCheckBox* other = left ? m_pRight : m_pLeft;
+    if (!m_pLeft->isChecked() && !m_pRight->isChecked())
+        other->setChecked(true);
+    ShowGeneralVolume();
+}
+
+void CPlaybackConsole::OnSideDoubleClicked(bool left)
+{
+    m_pLeft->setChecked(left);
+    m_pRight->setChecked(!left);
+    ShowGeneralVolume();
 }
 
 void CPlaybackConsole::OnVolumeScroll(int code, int position)

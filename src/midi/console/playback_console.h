@@ -104,6 +104,13 @@ public:
     void OnPositionScroll(int code, int position);
     void OnVolumeScroll(int code, int position);
     void OnTransport(int id);
+    // L (`left`) or R clicked: its check toggles, and with neither side
+    // left checked the other side is checked; double-clicked: that side
+    // alone is checked. The volume shown follows.
+    void OnSideClicked(bool left);
+    void OnSideDoubleClicked(bool left);
+    QCheckBox& LeftSide() const { return *m_pLeft; }
+    QCheckBox& RightSide() const { return *m_pRight; }
 
     CConsoleTrackPane* Pane() const { return m_pPane; }
     QWidget* Control(int id) const;
@@ -176,6 +183,8 @@ private:
     QComboBox* m_pTransposeList = nullptr;
     CMCComboBox* m_pTransposeCombo = nullptr;
     CMCComboBox* m_pPortCombo = nullptr;
+    // The port list as the template places it.
+    QRect m_rcPortCombo;
     QCheckBox* m_pLeft = nullptr;
     QCheckBox* m_pRight = nullptr;
     CConsoleTrackPane* m_pPane = nullptr;

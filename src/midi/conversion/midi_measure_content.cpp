@@ -423,8 +423,13 @@ int MidiLinkInsertNote(ScoreHeader* header, ScoreContext* context, int scorePart
     GrowSongTo(doc, start + duration);
     note.SetTimeOffset(start);
     note.SetBar(request.place.nRecordOffset);
-    const std::uint16_t handle = note.InsertInTrack(doc, *track, false, false, request.place.wHint,
-                                                    std::max(duration, 1), false, true);
+    // Without a hint both halves would find their place walking back from
+    // the track's end, through every later measure of a long score.
+    const std::uint16_t hint = request.place.wHint != 0
+                                   ? request.place.wHint
+                                   : track->FindVoiceEventAfter(start + std::max(duration, 1));
+    const std::uint16_t handle =
+        note.InsertInTrack(doc, *track, false, false, hint, std::max(duration, 1), false, true);
     auto* on = dynamic_cast<CNoteEvent*>(track->EventAt(handle));
     if (on == nullptr)
         return 0;

@@ -60,6 +60,9 @@ CMidDoc::CMidDoc(const MidDocServices& services)
         for (int port = 1; port < table.nCount; ++port)
             table.aRows[static_cast<std::size_t>(port)].strName =
                 services.pTimer->OutputPortName(port);
+        for (int port = 0; port < table.nCount; ++port)
+            table.aRows[static_cast<std::size_t>(port)].bSideVolumes =
+                services.pTimer->OutputPortHasSideVolumes(port);
     }
 
     const MidiDeviceMasks masks = ReadMidiDeviceMasks();

@@ -25,6 +25,9 @@ struct MidiOutputRow {
     std::string strName;
     std::uint8_t bLeftVolume = kDefaultVolume;
     std::uint8_t bRightVolume = kDefaultVolume;
+    // The device has a volume of its own for each side (commands 0x83 and
+    // 0x84), so the console lets a side be chosen.
+    bool bSideVolumes = false;
     // Never empty: element 0 is the default definition.
     std::vector<MidiInstrumentDefinition> aDefinitions{MidiInstrumentDefinition{}};
     bool operator==(const MidiOutputRow&) const = default;

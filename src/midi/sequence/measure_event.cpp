@@ -50,36 +50,14 @@ const CVoiceEvent* placeAmongMeasures(const CMidiTrack& track, std::int32_t tick
     return nullptr;
 }
 
-// The packed key of a measure that is the `ordinal`th of its system.
-std::uint32_t packedKey(const CVoiceEvent& event, int ordinal)
+// The part, page and system bytes of a measure's packed key.
+std::uint32_t systemBits(const CVoiceEvent& event)
 {
     return std::uint32_t(event.GetKeyScorePart()) << 24 | std::uint32_t(event.GetKeyPage()) << 16 |
-           std::uint32_t(event.GetKeySystem()) << 8 | std::uint32_t(ordinal & 0xFF);
+           std::uint32_t(event.GetKeySystem()) << 8;
 }
 
-// The packed key of the measure at `index` of the track's index.
-std::int32_t packedKeyAt(const std::vector<CVoiceEvent*>& measures, std::size_t index)
-{
-    const CVoiceEvent& event = *measures[index];
-    int ordinal = 1;
-    for (std::size_t i = index; i > 0 && sameSystem(*measures[i - 1], event); --i)
-        ++ordinal;
-    return static_cast<std::int32_t>(packedKey(event, ordinal));
-}
-
-// The first measure, in the index's order, whose packed key `accept`s; null
-// when none. The ordinals are counted along the way.
-template <class Accept>
-const CVoiceEvent* findByPackedKey(const std::vector<CVoiceEvent*>& measures, Accept accept)
-{
-    int ordinal = 0;
-    for (std::size_t i = 0; i < measures.size(); ++i) {
-        ordinal = i > 0 && sameSystem(*measures[i - 1], *measures[i]) ? ordinal + 1 : 1;
-        if (accept(packedKey(*measures[i], ordinal)))
-            return measures[i];
-    }
-    return nullptr;
-}
+constexpr std::uint32_t kOrdinalBits = 0xFF;
 
 } // namespace
 
@@ -126,11 +104,11 @@ void CMidiTrack::RebuildMeasureIndex() const
         CVoiceEvent* measure = AsMeasureEvent(static_cast<CMidiEvent*>(m_Events.Step(h, true)));
         if (measure == nullptr)
             continue;
-        measure->m_nIndexInTrack = static_cast<int>(m_aMeasureEvents.size());
         m_aMeasureEvents.push_back(measure);
         m_awMeasureHandles.push_back(handle);
         m_abIndexed[handle] = true;
     }
+    RenumberMeasures(0);
     m_nMeasureIndexVersion = m_Events.GetVersion();
     m_bMeasureIndexValid = true;
 }
@@ -164,8 +142,41 @@ void CMidiTrack::IndexMeasure(std::uint16_t handle, CVoiceEvent* measure) const
 
 void CMidiTrack::RenumberMeasures(std::size_t from) const
 {
-    for (std::size_t i = from; i < m_aMeasureEvents.size(); ++i)
-        m_aMeasureEvents[i]->m_nIndexInTrack = static_cast<int>(i);
+    const std::size_t count = m_aMeasureEvents.size();
+    m_adwMeasureKeys.resize(count);
+    // The rising run before `from` is untouched; from there it is measured
+    // again.
+    std::size_t rising = std::min(m_nRisingKeys, from);
+    bool stillRising = rising == from;
+    for (std::size_t i = from; i < count; ++i) {
+        CVoiceEvent* measure = m_aMeasureEvents[i];
+        measure->m_nIndexInTrack = static_cast<int>(i);
+        // The ordinal counts the measures of the same system directly
+        // before, wrapping within its byte as the key holds it.
+        const std::uint32_t system = systemBits(*measure);
+        const std::uint32_t before = i > 0 ? m_adwMeasureKeys[i - 1] : 0;
+        const std::uint32_t ordinal =
+            i > 0 && (before & ~kOrdinalBits) == system ? ((before & kOrdinalBits) + 1) & kOrdinalBits
+                                                        : 1;
+        m_adwMeasureKeys[i] = system | ordinal;
+        stillRising = stillRising && (i == 0 || before < m_adwMeasureKeys[i]);
+        if (stillRising)
+            rising = i + 1;
+    }
+    m_nRisingKeys = rising;
+}
+
+std::size_t CMidiTrack::findPackedKey(std::uint32_t key, bool atOrAfter) const
+{
+    const auto& keys = m_adwMeasureKeys;
+    const auto rising = keys.begin() + static_cast<std::ptrdiff_t>(m_nRisingKeys);
+    const auto found = std::lower_bound(keys.begin(), rising, key);
+    if (found != rising && (atOrAfter || *found == key))
+        return static_cast<std::size_t>(found - keys.begin());
+    const auto rest = std::find_if(rising, keys.end(), [&](std::uint32_t k) {
+        return atOrAfter ? k >= key : k == key;
+    });
+    return static_cast<std::size_t>(rest - keys.begin());
 }
 
 const std::vector<CVoiceEvent*>& CMidiTrack::GetMeasureEvents() const
@@ -210,6 +221,16 @@ std::uint16_t CMidiTrack::FindVoiceEventAt(std::int32_t tick) const
     return found->GetHandle(0);
 }
 
+std::uint16_t CMidiTrack::FindVoiceEventAfter(std::int32_t tick) const
+{
+    const auto& measures = GetMeasureEvents();
+    const auto after = std::partition_point(measures.begin(), measures.end(),
+                                            [tick](const CVoiceEvent* measure) {
+                                                return measure->GetAbsoluteTime() <= tick;
+                                            });
+    return after != measures.end() ? (*after)->GetHandle(0) : 0;
+}
+
 std::uint16_t CMidiTrack::FindVoiceEventByKey(std::int32_t key) const
 {
     if (key == -1)
@@ -217,9 +238,9 @@ std::uint16_t CMidiTrack::FindVoiceEventByKey(std::int32_t key) const
     const auto k = static_cast<std::uint32_t>(key);
     if ((k & 0xFF) == 0 || ((k >> 16) & 0xFF) >= CVoiceEvent::kPages)
         return 0;
-    const CVoiceEvent* found =
-        findByPackedKey(GetMeasureEvents(), [k](std::uint32_t key) { return key == k; });
-    return found != nullptr ? found->GetHandle(0) : 0;
+    const auto& measures = GetMeasureEvents();
+    const std::size_t found = findPackedKey(k, false);
+    return found < measures.size() ? measures[found]->GetHandle(0) : 0;
 }
 
 std::uint16_t CMidiTrack::FindVoiceEventAtOrAfter(std::int32_t key) const
@@ -229,9 +250,9 @@ std::uint16_t CMidiTrack::FindVoiceEventAtOrAfter(std::int32_t key) const
     const auto k = static_cast<std::uint32_t>(key);
     if ((k & 0xFF) == 0 || ((k >> 16) & 0xFF) >= CVoiceEvent::kPages)
         return 0;
-    const CVoiceEvent* found =
-        findByPackedKey(GetMeasureEvents(), [k](std::uint32_t key) { return key >= k; });
-    return found != nullptr ? found->GetHandle(0) : 0;
+    const auto& measures = GetMeasureEvents();
+    const std::size_t found = findPackedKey(k, true);
+    return found < measures.size() ? measures[found]->GetHandle(0) : 0;
 }
 
 std::int32_t CMidiTrack::GetVoiceEventKey(std::uint16_t handle) const
@@ -243,8 +264,9 @@ std::int32_t CMidiTrack::GetVoiceEventKey(std::uint16_t handle) const
     const CVoiceEvent* event = AsMeasureEvent(EventAt(handle));
     if (event == nullptr)
         return 0;
-    const auto& measures = GetMeasureEvents();
-    return packedKeyAt(measures, static_cast<std::size_t>(event->m_nIndexInTrack));
+    UpdateMeasureIndex();
+    const auto index = static_cast<std::size_t>(event->m_nIndexInTrack);
+    return index < m_adwMeasureKeys.size() ? static_cast<std::int32_t>(m_adwMeasureKeys[index]) : 0;
 }
 
 int CMidiTrack::CountVoiceEventsInSystem(std::int32_t key) const
@@ -252,17 +274,23 @@ int CMidiTrack::CountVoiceEventsInSystem(std::int32_t key) const
     if (key == -1)
         return 0;
     const auto k = static_cast<std::uint32_t>(key);
-    const int page = static_cast<int>((k >> 16) & 0xFF);
-    const int system = static_cast<int>((k >> 8) & 0xFF);
-    int count = 0;
-    for (const CVoiceEvent* measure : GetMeasureEvents()) {
-        const bool in = measure->GetKeyPage() == page && measure->GetKeySystem() == system;
-        if (in)
-            ++count;
-        else if (count != 0)
-            break;
+    // Page and system only: the part takes no part.
+    constexpr std::uint32_t kPageAndSystem = 0x00FFFF00;
+    constexpr std::uint32_t kPart = 0xFF000000;
+    UpdateMeasureIndex();
+    const auto& keys = m_adwMeasureKeys;
+    const auto in = [k](std::uint32_t other) { return ((other ^ k) & kPageAndSystem) == 0; };
+    auto first = keys.begin();
+    // A rising run of one part is ordered by page and system: the system's
+    // first measure there is found by halving.
+    const auto rising = keys.begin() + static_cast<std::ptrdiff_t>(m_nRisingKeys);
+    if (first != rising && ((keys.front() ^ *(rising - 1)) & kPart) == 0) {
+        first = std::lower_bound(first, rising, (keys.front() & kPart) | (k & kPageAndSystem));
+        if (first == rising || !in(*first))
+            first = rising;
     }
-    return count;
+    first = std::find_if(first, keys.end(), in);
+    return static_cast<int>(std::find_if_not(first, keys.end(), in) - first);
 }
 
 void CMidiTrack::DeleteVoiceRange(CMidiContext& ctx, std::uint16_t start, std::uint16_t stop,
@@ -321,25 +349,22 @@ void CMidiTrack::FindSystemRange(CMidiContext& ctx, int part, int page, int syst
                                  std::uint16_t* previous, std::uint16_t* next,
                                  std::int32_t* endTime, bool erase)
 {
-    const std::vector<CVoiceEvent*> measures = GetMeasureEvents();
-    const CVoiceEvent* before = nullptr;
-    CVoiceEvent* firstIn = nullptr;
-    CVoiceEvent* lastIn = nullptr;
-    const CVoiceEvent* after = nullptr;
-    for (CVoiceEvent* measure : measures) {
-        const bool in = measure->GetKeyScorePart() == part && measure->GetKeyPage() == page &&
-                        measure->GetKeySystem() == system;
-        if (in) {
-            if (firstIn == nullptr)
-                firstIn = measure;
-            lastIn = measure;
-        } else if (firstIn != nullptr) {
-            after = measure;
-            break;
-        } else {
-            before = measure;
-        }
-    }
+    const std::vector<CVoiceEvent*>& measures = GetMeasureEvents();
+    const auto& keys = m_adwMeasureKeys;
+    const std::uint32_t wanted = std::uint32_t(part & 0xFF) << 24 | std::uint32_t(page & 0xFF) << 16 |
+                                 std::uint32_t(system & 0xFF) << 8;
+    const bool inRange = (part | page | system) >= 0 && std::max({part, page, system}) <= 0xFF;
+    const auto in = [=](std::uint32_t k) { return inRange && (k & ~kOrdinalBits) == wanted; };
+    // The first run of the system's measures, in index order; the measures
+    // just before and after it (the last one when the system has none).
+    const auto first = static_cast<std::size_t>(std::find_if(keys.begin(), keys.end(), in) - keys.begin());
+    const auto end = static_cast<std::size_t>(
+        std::find_if_not(keys.begin() + static_cast<std::ptrdiff_t>(first), keys.end(), in) -
+        keys.begin());
+    const CVoiceEvent* before = first > 0 ? measures[first - 1] : nullptr;
+    CVoiceEvent* firstIn = first < end ? measures[first] : nullptr;
+    CVoiceEvent* lastIn = first < end ? measures[end - 1] : nullptr;
+    const CVoiceEvent* after = first < end && end < measures.size() ? measures[end] : nullptr;
     if (previous != nullptr)
         *previous = before != nullptr ? before->GetHandle(0) : 0;
     if (next != nullptr)
@@ -523,11 +548,11 @@ std::int32_t CVoiceEvent::MoveTo(CMidiContext& ctx, std::int32_t tick)
         for (std::uint16_t handle : moved)
             track->ResortEvent(ctx, handle);
     }
-    std::vector<CVoiceEvent*> later;
-    for (CVoiceEvent* measure : track->GetMeasureEvents()) {
-        if (measure->m_nIndexInTrack > m_nIndexInTrack)
-            later.push_back(measure);
-    }
+    const auto& measures = track->GetMeasureEvents();
+    const std::vector<CVoiceEvent*> later(
+        measures.begin() + std::min<std::ptrdiff_t>(m_nIndexInTrack + 1,
+                                                    static_cast<std::ptrdiff_t>(measures.size())),
+        measures.end());
     RecordChange(ctx, nullptr);
     SetTime(ctx, tick);
     for (CVoiceEvent* measure : later) {

@@ -197,6 +197,11 @@ public:
     // The handle of the measure event at `tick` (the last one at or before
     // it; the first one when the tick lies before all); 0 when none.
     std::uint16_t FindVoiceEventAt(std::int32_t tick) const;
+    // The handle of a measure event that starts after `tick` (the first
+    // such, the measures being in time order as the track keeps them); 0
+    // when none does. An event of `tick` or earlier inserted before it finds
+    // its place in time order from there, not from the track's end.
+    std::uint16_t FindVoiceEventAfter(std::int32_t tick) const;
     // By packed key (part << 24 | page << 16 | system << 8 | ordinal):
     // 0xFFFF for key -1, 0 for ordinal 0, a page of 64 or more, or no match.
     std::uint16_t FindVoiceEventByKey(std::int32_t key) const;
@@ -269,8 +274,18 @@ private:
     void UnindexMeasure(std::uint16_t handle) const;
     // Puts the measure event at `handle` in after the indexed one before it.
     void IndexMeasure(std::uint16_t handle, CVoiceEvent* measure) const;
+    // Numbers the indexed events from `from` on and packs their keys.
     void RenumberMeasures(std::size_t from) const;
+    // The index of the first measure event whose packed key is `key` (or,
+    // with `atOrAfter`, at least `key`); the index's size when none.
+    std::size_t findPackedKey(std::uint32_t key, bool atOrAfter) const;
     mutable std::vector<CVoiceEvent*> m_aMeasureEvents;
+    // The packed key of each indexed event (its ordinal counted over the
+    // events before it), and the length of the index's leading run of
+    // rising keys, where a key is found by halving; a score's mirror
+    // usually rises throughout.
+    mutable std::vector<std::uint32_t> m_adwMeasureKeys;
+    mutable std::size_t m_nRisingKeys = 0;
     // The handle of each indexed event, and which handles are indexed (the
     // events of removed handles may be gone).
     mutable std::vector<std::uint16_t> m_awMeasureHandles;

@@ -9,6 +9,8 @@
 #include "app/cmd_target.h"
 #include "app/doc_kinds.h"
 #include "app/doc_template.h"
+#include "app/main_frame.h"
+#include "app/progress_dialog.h"
 #include "app/score_document.h"
 #include "app/settings_blocks.h"
 #include "app_fixture.h"
@@ -28,6 +30,7 @@
 #include "midi/sequence/midi_event.h"
 #include "midi/sequence/midi_sequence.h"
 #include "midi/sequence/midi_track.h"
+#include "platform/progress.h"
 #include "platform/settings_store.h"
 #include "platform/timer_clock.h"
 #include "store/chord_cursor.h"
@@ -41,7 +44,11 @@
 #include "vovdoc/score_object.h"
 
 #include <QDialog>
+#include <QTest>
+#include <QTimer>
 #include <algorithm>
+#include <csignal>
+#include <functional>
 #include <fstream>
 #include <string>
 #include <tuple>
@@ -53,6 +60,9 @@ namespace
 
 class MidiLinkApp : public AppFixture
 {
+public:
+    std::string ScoreFilePath(const std::string& name, int pages) { return ScoreFile(name, pages); }
+
 protected:
     MidiLinkApp()
         : m_Playback([this] {
@@ -118,7 +128,87 @@ public:
     std::vector<std::pair<int, int>> m_aRebuilds;
 };
 
+// The program's progress window, calling `first` at the first moment the
+// progress lets events run, before they run.
+class CFirstPumpHook : public platform::IProgressWindow
+{
+public:
+    explicit CFirstPumpHook(std::function<void()> first) : m_fnFirst(std::move(first)) {}
+    void Open(bool cancel) override { m_Window.Open(cancel); }
+    void Close() override { m_Window.Close(); }
+    void ShowMessage(const std::string& text) override { m_Window.ShowMessage(text); }
+    void ShowBar(int low, int high, int position) override { m_Window.ShowBar(low, high, position); }
+    void Pump() override
+    {
+        if (m_nPumps++ == 0)
+            m_fnFirst();
+        m_Window.Pump();
+    }
+    int m_nPumps = 0;
+
+private:
+    std::function<void()> m_fnFirst;
+    CProgressWindow m_Window;
+};
+
 } // namespace
+
+// A rebuild inside an operation the user may cancel (recognition's) lets
+// events run at each staff. What `meanwhile` does at the first of them (a
+// posted File > Close, a termination signal) waits until the score is
+// converted: the score stays open to the rebuild's end, and closes after it.
+namespace
+{
+void RebuildWhileBusy(MidiLinkApp& test, CApp& app, CScoreMidiLink& link,
+                      const std::function<void(CScoreDocument*)>& meanwhile)
+{
+    constexpr int kMidiCreationText = 256;
+    ASSERT_TRUE(app.GetMainFrame() != nullptr && app.GetMainFrame()->isVisible());
+    // Six pages of two systems of two staves: 24 staves, so the rebuild
+    // steps its progress staff by staff.
+    auto* document = dynamic_cast<CScoreDocument*>(
+        app.OpenDocumentFile(test.ScoreFilePath("Busy.vov", 6)));
+    ASSERT_NE(document, nullptr);
+    CDocTemplate& scores = document->GetDocTemplate();
+    ScoreContext* context = document->GetModel().GetScore()->GetContext();
+    bool busyMeanwhile = false;
+    CFirstPumpHook hook([&] {
+        busyMeanwhile = document->GetModel().IsFileBusy();
+        meanwhile(document);
+    });
+    platform::IProgressWindow* previous = platform::SetProgressWindow(&hook);
+    ProgressBegin(kMidiCreationText, true);
+    const int rebuilt = link.RebuildMidi(context, 0, 0);
+    const bool openAfterRebuild = scores.GetDocuments().size() == 1;
+    ProgressEnd();
+    platform::SetProgressWindow(previous);
+
+    EXPECT_EQ(rebuilt, 1);
+    EXPECT_GT(hook.m_nPumps, 1) << "the rebuild let events run once a staff";
+    EXPECT_TRUE(busyMeanwhile);
+    EXPECT_TRUE(openAfterRebuild) << "the score closed under its rebuild";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return scores.GetDocuments().empty(); }))
+        << "the score never closed after the rebuild";
+}
+} // namespace
+
+TEST_F(MidiLinkApp, AFileCloseDuringARebuildClosesTheScoreAfterIt)
+{
+    constexpr int kFileClose = 57602;
+    ASSERT_TRUE(Start());
+    RebuildWhileBusy(*this, App(), m_Link, [](CScoreDocument* document) {
+        QTimer::singleShot(0, [document] { RouteCommand(kFileClose, {document}); });
+    });
+    EXPECT_TRUE(App().GetMainFrame()->isVisible()) << "a Close ends only the score";
+}
+
+TEST_F(MidiLinkApp, ATerminationSignalDuringARebuildEndsTheProgramAfterIt)
+{
+    ASSERT_TRUE(Start());
+    RebuildWhileBusy(*this, App(), m_Link, [](CScoreDocument*) { std::raise(SIGTERM); });
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !App().GetMainFrame()->isVisible(); }))
+        << "the signal did not end the program after the rebuild";
+}
 
 TEST_F(MidiLinkApp, AnOpenedScoreIsMirroredUntilItCloses)
 {

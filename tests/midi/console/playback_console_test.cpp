@@ -7,16 +7,23 @@
 #include "midi/console/bitmap_buttons.h"
 #include "midi/console/console_controls.h"
 #include "midi/console/console_track_pane.h"
+#include "midi/console/mc_combo_box.h"
 #include "midi/console/mc_scroll_bar.h"
 #include "midi/console/mini_console_bar.h"
 #include "midi/console/playback_console.h"
+#include "midi/playback/midi_device_masks.h"
+#include "midi/playback/output_device_table.h"
 #include "midi/sequence/midi_sequence.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMainWindow>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QTest>
+#include <QToolBar>
 #include <filesystem>
 #include <fstream>
 
@@ -232,6 +239,85 @@ TEST_F(Console, EveryLabelShowsItsWholeText)
     EXPECT_GE(checked, 10);
 }
 
+// L and R show, enabled, only for one port whose device has a volume for
+// each side: a click leaves at least one side checked, a double click
+// chooses its side alone, the volume shown is the chosen side's, and a step
+// sets that side alone (0x84, then the general 0x85). The all-ports entry
+// and a port without side volumes keep both sides checked and disabled.
+TEST_F(Console, OnlyAPortWithSideVolumesLetsASideBeChosen)
+{
+    constexpr int kAllPorts = 255;
+    NewSong();
+    MidiOutputTable& table = GetOutputDeviceTable();
+    const MidiOutputTable kept = table;
+    table.nCount = 2;
+    table.aRows[1].strName = "Two sides";
+    table.aRows[1].bSideVolumes = true;
+    table.aRows[1].bLeftVolume = 40;
+    table.aRows[1].bRightVolume = 60;
+    m_pDoc->m_dwOutputMask |= 0b11;
+    // Both ports enabled, so that the port list offers them and "All".
+    const MidiDeviceMasks keptMasks{GetInputMaskByte(), GetOutputMaskByte()};
+    SetMaskBytes({keptMasks.dwInputs, 0b11});
+    CPlaybackConsole& console = Show();
+    console.show();
+    QCheckBox& left = console.LeftSide();
+    QCheckBox& right = console.RightSide();
+    const auto choosePort = [&](int port) {
+        CMCComboBox& ports = console.PortCombo();
+        for (int i = 0; i < ports.GetCount(); ++i)
+            if (ports.GetItemData(i) == port) {
+                ports.SetCurSel(i);
+                console.ShowGeneralVolume();
+                return true;
+            }
+        return false;
+    };
+    const auto bothSetAndFixed = [&] {
+        return left.isChecked() && right.isChecked() && !left.isEnabled() && !right.isEnabled() &&
+               !left.isVisible() && !right.isVisible();
+    };
+
+    ASSERT_TRUE(choosePort(kAllPorts));
+    EXPECT_TRUE(bothSetAndFixed());
+    ASSERT_TRUE(choosePort(1));
+    EXPECT_TRUE(left.isEnabled() && right.isEnabled() && left.isVisible());
+    EXPECT_LT(console.PortCombo().geometry().right(), left.geometry().left())
+        << "the port list leaves L and R their place";
+    EXPECT_EQ(console.VolumeText(), QStringLiteral("60%")) << "both sides: the louder";
+    QTest::mouseClick(&left, Qt::LeftButton);
+    EXPECT_FALSE(left.isChecked());
+    EXPECT_TRUE(right.isChecked());
+    QTest::mouseClick(&right, Qt::LeftButton);
+    EXPECT_TRUE(left.isChecked()) << "unchecking the last side checks the other";
+    EXPECT_FALSE(right.isChecked());
+    EXPECT_EQ(console.VolumeText(), QStringLiteral("40%"));
+    QTest::mouseDClick(&right, Qt::LeftButton);
+    EXPECT_FALSE(left.isChecked());
+    EXPECT_TRUE(right.isChecked());
+    EXPECT_EQ(console.VolumeText(), QStringLiteral("60%"));
+
+    m_Timer.m_aSent.clear();
+    console.OnVolumeScroll(kScrollPageUp, 0);
+    EXPECT_TRUE(m_Timer.Commands(0x83).empty());
+    EXPECT_EQ(m_Timer.Commands(0x84), std::vector<std::uint32_t>{0x84u << 24 | 1u << 12 | 50u});
+    EXPECT_EQ(m_Timer.Commands(0x85), std::vector<std::uint32_t>{0x85u << 24 | 1u << 12 | 50u});
+    EXPECT_EQ(table.aRows[1].bLeftVolume, 40);
+    EXPECT_EQ(table.aRows[1].bRightVolume, 50);
+
+    table.aRows[1].bSideVolumes = false;
+    ASSERT_TRUE(choosePort(1));
+    EXPECT_TRUE(bothSetAndFixed());
+    EXPECT_GT(console.PortCombo().geometry().right(), right.geometry().left());
+    m_Timer.m_aSent.clear();
+    console.OnVolumeScroll(kScrollPageUp, 0);
+    EXPECT_TRUE(m_Timer.Commands(0x83).empty() && m_Timer.Commands(0x84).empty());
+    EXPECT_EQ(table.aRows[1].bLeftVolume, 40);
+    EXPECT_EQ(table.aRows[1].bRightVolume, 40);
+    table = kept;
+    SetMaskBytes(keptMasks);
+}
+
 TEST_F(Console, GeneralVolumeAndTranspositionSendTheirCommands)
 {
     NewSong();
@@ -401,6 +487,45 @@ TEST_F(MiniConsole, LayoutsByDockAndFloatingSize)
     EXPECT_FALSE(m_Bar.IsWide());
     m_Bar.CalcDynamicLayout(h + 10, kLayoutCommit);
     EXPECT_FALSE(m_Bar.IsWide()) << "a commit keeps the layout";
+}
+
+// Floating, the bar's bottom edge dragged down past the wide height lays it
+// out narrow and the floating window grows to it; dragged back up it is wide
+// again. Docked, the same press drags nothing.
+TEST_F(MiniConsole, TheFloatingBarsBottomEdgeDraggedSetsItsLayout)
+{
+    QToolBar floating; // a toolbar without a frame is a window: floating
+    auto* bar = new CMiniConsoleBar(&floating);
+    floating.addWidget(bar);
+    floating.show();
+    QMainWindow frame;
+    QToolBar* docked = frame.addToolBar(QStringLiteral("Mini Console"));
+    auto* dockedBar = new CMiniConsoleBar(docked);
+    docked->addWidget(dockedBar);
+    frame.show();
+    const auto send = [&](QEvent::Type type, QPoint global, Qt::MouseButtons held) {
+        QMouseEvent event(type, QPointF(bar->mapFromGlobal(global)), QPointF(global),
+                          Qt::LeftButton, held, Qt::NoModifier);
+        QCoreApplication::sendEvent(bar, &event);
+    };
+    const auto drag = [&](int distance) {
+        const QPoint edge = bar->mapToGlobal(QPoint(bar->width() / 2, bar->height() - 2));
+        send(QEvent::MouseButtonPress, edge, Qt::LeftButton);
+        send(QEvent::MouseMove, edge + QPoint(0, distance / 2), Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, edge + QPoint(0, distance), Qt::NoButton);
+    };
+    ASSERT_TRUE(bar->IsWide());
+    drag(30);
+    EXPECT_FALSE(bar->IsWide());
+    EXPECT_EQ(bar->size(), bar->NarrowSize());
+    EXPECT_GE(floating.height(), bar->NarrowSize().height()) << "the window followed";
+    drag(-40);
+    EXPECT_TRUE(bar->IsWide());
+    EXPECT_EQ(bar->size(), bar->WideSize());
+
+    bar = dockedBar;
+    drag(30);
+    EXPECT_TRUE(bar->IsWide()) << "a docked bar is laid out by its dock";
 }
 
 TEST_F(MiniConsole, ButtonsShowTheTransportAndTheirDisabledImages)

@@ -6,6 +6,7 @@
 #include "midi/sequence/measure_table.h"
 #include "midi_test_support.h"
 
+#include <algorithm>
 #include <climits>
 #include <gtest/gtest.h>
 #include <random>
@@ -277,6 +278,66 @@ protected:
         for (int page = 0; page < 4; ++page)
             EXPECT_EQ(m_pTrack->GetFirstMeasureOfPage(page),
                       firstOfPage[static_cast<std::size_t>(page)]);
+        ExpectKeyLookupsMatch(expected);
+    }
+
+    // The lookups by packed key, against keys counted from the list: each
+    // measure's key, the first measure of a key and at or after it, the
+    // first run of a system; and a measure after a tick.
+    void ExpectKeyLookupsMatch(const std::vector<CVoiceEvent*>& measures)
+    {
+        const auto systemOf = [](const CVoiceEvent* m) {
+            return std::uint32_t(m->GetKeyScorePart()) << 24 |
+                   std::uint32_t(m->GetKeyPage()) << 16 | std::uint32_t(m->GetKeySystem()) << 8;
+        };
+        std::vector<std::uint32_t> keys;
+        for (std::size_t i = 0; i < measures.size(); ++i) {
+            const bool same = i > 0 && systemOf(measures[i - 1]) == systemOf(measures[i]);
+            keys.push_back(systemOf(measures[i]) | (same ? ((keys.back() & 0xFF) + 1) & 0xFF : 1));
+        }
+        const auto first = [&](auto accept) -> std::uint16_t {
+            for (std::size_t j = 0; j < keys.size(); ++j)
+                if (accept(keys[j]))
+                    return measures[j]->GetHandle(0);
+            return 0;
+        };
+        const bool inTimeOrder =
+            std::is_sorted(measures.begin(), measures.end(),
+                           [](const CVoiceEvent* a, const CVoiceEvent* b) {
+                               return a->GetAbsoluteTime() < b->GetAbsoluteTime();
+                           });
+        for (std::size_t i = 0; i < measures.size(); ++i) {
+            const std::uint32_t k = keys[i];
+            EXPECT_EQ(static_cast<std::uint32_t>(m_pTrack->GetVoiceEventKey(measures[i]->GetHandle(0))), k);
+            EXPECT_EQ(m_pTrack->FindVoiceEventByKey(static_cast<std::int32_t>(k)),
+                      first([k](std::uint32_t o) { return o == k; }));
+            for (const std::uint32_t wanted : {k, k + 1, k + 0x100})
+                EXPECT_EQ(m_pTrack->FindVoiceEventAtOrAfter(static_cast<std::int32_t>(wanted)),
+                          first([wanted](std::uint32_t o) { return o >= wanted; }));
+            int run = 0;
+            for (const std::uint32_t o : keys) {
+                if (((o ^ k) & 0x00FFFF00) == 0)
+                    ++run;
+                else if (run != 0)
+                    break;
+            }
+            EXPECT_EQ(m_pTrack->CountVoiceEventsInSystem(static_cast<std::int32_t>(k)), run);
+            // What comes back starts later; with the measures in time order
+            // (the changes here leave them out of order at times) it is the
+            // first that does.
+            const std::int32_t tick = measures[i]->GetAbsoluteTime();
+            const CMidiEvent* after = m_pTrack->EventAt(m_pTrack->FindVoiceEventAfter(tick));
+            if (after != nullptr) {
+                EXPECT_GT(after->GetAbsoluteTime(), tick);
+            }
+            const auto later = std::find_if(measures.begin(), measures.end(),
+                                            [tick](const CVoiceEvent* m) {
+                                                return m->GetAbsoluteTime() > tick;
+                                            });
+            if (inTimeOrder) {
+                EXPECT_EQ(after, later != measures.end() ? *later : nullptr);
+            }
+        }
     }
 
     // One random change: a measure or control event added, an event
