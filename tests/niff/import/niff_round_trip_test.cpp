@@ -359,6 +359,21 @@ TEST(NiffImportRoundTrip, GraceNotesArpeggiosAndGlissandosComeBack)
     }
 }
 
+// The export tests' stave with a record of every kind the staff walk hands
+// to a writer, in all three variants; what NIFF does not carry is
+// NiffCarried's table.
+TEST(NiffImportRoundTrip, AStaveOfEveryKindComesBack)
+{
+    ExportedScore score;
+    score.Append(0, 0, EveryKindStave());
+    const std::vector<StaveContent> before = ContentOf(*score.Context());
+    CTempFolder folder;
+    for (const char variant : {'A', 'B', 'C'}) {
+        SCOPED_TRACE(variant);
+        ExpectSameContent(before, importedContent(score.Export(folder, variant)));
+    }
+}
+
 TEST(NiffImportRoundTrip, ScoreFilesOfEveryVersionComeBack)
 {
     CTempFolder fixtures;
