@@ -299,10 +299,19 @@ std::vector<RecordBytes> EveryKindStave()
     KeySignatureRecord key = Boxed<KeySignatureRecord>("kysg", 95, 0, 120, 100);
     key.m_bKind = 16;
     key.m_bCount = 1;
+    // Eighths as the editor leaves them: beamed, or with their flag; a
+    // stem's beam and tuplet records follow it, its heads after them.
     StemRecord beamed = Stem(300, 5, 1);
+    beamed.m_bShape |= kStemBeamed;
     beamed.m_bBeams = 0x01;
     StemRecord last = Stem(360, 5, 1);
+    last.m_bShape |= kStemBeamed;
     last.m_bBeams = 0x10;
+    const auto flagged = [](int x) {
+        StemRecord stem = Stem(x, 5, 1);
+        stem.m_bShape |= kStemFlagged;
+        return BytesOf(stem);
+    };
     BeamRecord beam = Boxed<BeamRecord>("beam", 300, 10, 380, 20);
     beam.m_nId = 1;
     beam.m_bStems = 2;
@@ -368,15 +377,14 @@ std::vector<RecordBytes> EveryKindStave()
          BytesOf(tempo), BytesOf(text), BytesOf(octave), BytesOf(pedal),
          LineRecordOf<LineRecord>("dyna", 300, 500, 8),
          LineRecordOf<LineRecord>("tril", 300, 340, 9), BytesOf(slur)},
-        {Chord(300), BytesOf(beamed), Note(130, 0x80), BytesOf(beam), BytesOf(tie)},
+        {Chord(300), BytesOf(beamed), BytesOf(beam), Note(130, 0x80), BytesOf(tie)},
         {BytesOf(dynamic), BytesOf(chord), BytesOf(crescendo)},
-        {Chord(360), BytesOf(last), Note(130), BytesOf(beamEnd), BytesOf(tieEnd),
+        {Chord(360), BytesOf(last), BytesOf(beamEnd), Note(130), BytesOf(tieEnd),
          BytesOf(sforzando)},
         {LineRecordOf<LineRecord>("tri-", 340, 345, 9)},
-        {BytesOf(Boxed<ChordRecord>("grcn", 390, 0, 398, 100)), BytesOf(Stem(390, 5, 1)),
-         Note(131)},
-        {Chord(400), BytesOf(Stem(400, 5, 1)), Note(132), BytesOf(tuplet), BytesOf(slurEnd)},
-        {Chord(440), BytesOf(Stem(440, 5, 1)), Note(132), tupletParts[0]},
+        {BytesOf(Boxed<ChordRecord>("grcn", 390, 0, 398, 100)), flagged(390), Note(131)},
+        {Chord(400), flagged(400), BytesOf(tuplet), Note(132), BytesOf(slurEnd)},
+        {Chord(440), flagged(440), tupletParts[0], Note(132)},
         {Chord(480), BytesOf(Stem(480, 5, 0)), tupletParts[1]},
         {SmallMarkOf("repe", 500, 3), SmallMarkOf("fing", 500, 2), SmallMarkOf("bowg", 500, 1),
          SmallMarkOf("brth", 560, 0), SmallMarkOf("pedl", 560, 0),
