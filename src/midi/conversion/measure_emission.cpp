@@ -200,14 +200,10 @@ int EmitMeasure(ScoreContext* context, int /*cursor*/, std::uint8_t* stream, Mea
         ChordColumn& column = buffer.columns[static_cast<std::size_t>(c)];
         const std::int32_t tick = UnitsToTicks(column.start);
         ChordView(stream + column.chordOffset).m_nTime = std::min(tick, length);
-        if (column.start <= fittedEnd) {
-            ColumnMarks marks;
-            marks.dynamics = column.dynamicsMark;
-            marks.pedal = column.pedalMark;
-            marks.crescWord = column.crescWord;
-            marks.hairpins = column.hairpins;
-            emitMarks(emission, marks, tick, length, dynamics);
-        }
+        if (column.start <= fittedEnd)
+            emitMarks(emission,
+                      {column.dynamicsMark, column.pedalMark, column.crescWord, column.hairpins},
+                      tick, length, dynamics);
         for (int lane = 0; lane < kColumnStems; ++lane) {
             StemSlot& slot = column.stems[static_cast<std::size_t>(lane)];
             if (slot.stemOffset == 0 || !HasTag(stream + slot.stemOffset, "stem"))
@@ -234,12 +230,10 @@ int EmitMeasure(ScoreContext* context, int /*cursor*/, std::uint8_t* stream, Mea
             emitLyric(emission, column, tick);
     }
     emitLentGraces(emission, head, next);
-    ColumnMarks trailing;
-    trailing.dynamics = head.trailingDynamics;
-    trailing.pedal = head.trailingPedal;
-    trailing.crescWord = head.trailingCrescWord;
-    trailing.hairpins = head.trailingHairpins;
-    emitMarks(emission, trailing, length, length, dynamics);
+    emitMarks(
+        emission,
+        {head.trailingDynamics, head.trailingPedal, head.trailingCrescWord, head.trailingHairpins},
+        length, length, dynamics);
     applyDynamics(emission, dynamics);
     MidiLinkSetVoiceSlots(header, context, head.scorePart, head.staffId, head.closingEvent,
                           VoiceSlots{}, 0);
