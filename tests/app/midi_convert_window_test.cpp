@@ -6,9 +6,28 @@
 
 #include <fstream>
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 
-using MidiConvertWindow = ProgramTest;
+class MidiConvertWindow : public ProgramTest
+{
+protected:
+    // Starts the program on `display` with the song open and chooses View >
+    // Convert MIDI to VOV in its main window.
+    std::unique_ptr<CProgramProcess> ConvertSong(const VirtualDisplay& display,
+                                                 const std::string& song)
+    {
+        UseDisplay(display);
+        auto running = Run({song});
+        const std::string main = WaitForMainWindow();
+        if (main.empty() || !Focus(main) || !KeyOpeningAWindow("alt+v")) {
+            ADD_FAILURE() << "no View menu in the main window";
+            return running;
+        }
+        Shell("xdotool key v");
+        return running;
+    }
+};
 
 TEST_F(MidiConvertWindow, ConvertMidiToVovMakesAScoreAndOffersSaveAs)
 {
@@ -24,13 +43,7 @@ TEST_F(MidiConvertWindow, ConvertMidiToVovMakesAScoreAndOffersSaveAs)
 
     const VirtualDisplay display;
     ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
-    UseDisplay(display);
-    const auto running = Run({song});
-    const std::string main = WaitForMainWindow();
-    ASSERT_FALSE(main.empty());
-    ASSERT_TRUE(Focus(main));
-    ASSERT_TRUE(KeyOpeningAWindow("alt+v")) << "no menu after alt+v";
-    Shell("xdotool key v");
+    const auto running = ConvertSong(display, song);
     const std::string options = WaitForWindow("^MIDI To VOV$");
     ASSERT_FALSE(options.empty()) << "Convert MIDI to VOV showed no options";
     Screenshot("midi_to_vov_options.png");
@@ -60,13 +73,7 @@ TEST_F(MidiConvertWindow, ASongWithoutNotesIsNothingToConvert)
 
     const VirtualDisplay display;
     ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
-    UseDisplay(display);
-    const auto running = Run({song});
-    const std::string main = WaitForMainWindow();
-    ASSERT_FALSE(main.empty());
-    ASSERT_TRUE(Focus(main));
-    ASSERT_TRUE(KeyOpeningAWindow("alt+v")) << "no menu after alt+v";
-    Shell("xdotool key v");
+    const auto running = ConvertSong(display, song);
     const std::string message = WaitForWindow("^ERROR$");
     ASSERT_FALSE(message.empty()) << "no message about the empty song";
     Screenshot("midi_to_vov_nothing.png");
@@ -155,15 +162,9 @@ TEST_F(MidiConvertWindow, HostileSongsGiveAScoreOrAQuestionAndChangeNoFile)
 
         const VirtualDisplay display;
         ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
-        UseDisplay(display);
-        const auto running = Run({song});
-        const std::string main = WaitForMainWindow();
-        ASSERT_FALSE(main.empty());
+        const auto running = ConvertSong(display, song);
         const std::string songWindow = WaitForWindow("\\[" + std::string(row.name) + "\\.mid]$");
         ASSERT_FALSE(songWindow.empty()) << "the song did not open";
-        ASSERT_TRUE(Focus(main));
-        ASSERT_TRUE(KeyOpeningAWindow("alt+v")) << "no menu after alt+v";
-        Shell("xdotool key v");
         const std::string options = WaitForWindow("^MIDI To VOV$");
         ASSERT_FALSE(options.empty()) << "Convert MIDI to VOV showed no options";
         ASSERT_TRUE(Focus(options));
