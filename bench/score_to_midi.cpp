@@ -46,20 +46,6 @@ constexpr std::uint8_t kEighth = 5;
 constexpr std::uint8_t kQuarter = 4;
 constexpr int kChordRoom = 60; // x from chord to chord
 
-// One record of the type appended before the stave's end record; its
-// offset.
-std::int32_t append(ScoreContext* context, int type, int x)
-{
-    GoToObject(context, 0, GetStaveHeader(context, 0)->m_nLastObject);
-    auto* record = static_cast<VovObject*>(
-        static_cast<void*>(NewObject(context, 0, g_VovObjTypes[type].m_bSize, type)));
-    if (record == nullptr)
-        return -1;
-    if (!IsPartTag(g_VovObjTypes[type].m_szTag))
-        record->m_rcBox = {static_cast<std::int16_t>(x), 0, static_cast<std::int16_t>(x + 12), 40};
-    return GetObjectOffset(context, 0);
-}
-
 // The measures of one stave: eighths up and down the staff, a barline after
 // each measure.
 void fillStave(ScoreContext* context)
@@ -67,9 +53,9 @@ void fillStave(ScoreContext* context)
     int x = 200;
     for (int m = 0; m < kMeasuresPerStaff; ++m) {
         for (int n = 0; n < kNotesPerMeasure; ++n, x += kChordRoom) {
-            const std::int32_t chord = append(context, OT_VRTE, x);
-            const std::int32_t stem = append(context, OT_STEM, x);
-            const std::int32_t note = append(context, OT_NOTE, x);
+            const std::int32_t chord = AppendToStave(context, OT_VRTE, x);
+            const std::int32_t stem = AppendToStave(context, OT_STEM, x);
+            const std::int32_t note = AppendToStave(context, OT_NOTE, x);
             std::uint8_t* stream = GetObjectStream(context, 0);
             ChordView(stream + chord).m_bStems = 1;
             StemRecord& s = StemView(stream + stem);
@@ -79,7 +65,7 @@ void fillStave(ScoreContext* context)
             head.m_bPosition = static_cast<std::uint8_t>(126 + (m + n) % 12);
             head.m_bVelocity = 85;
         }
-        append(context, OT_BARL, x);
+        AppendToStave(context, OT_BARL, x);
         x += kChordRoom;
     }
 }
@@ -93,17 +79,7 @@ public:
     {
         ScoreHeader* header = Header();
         ScoreContext* context = Context();
-        MidiLinkEnable(1);
-        SetCurrentScoreHeader(header);
-        InsertScorePart(header, context, 0, "Part", "P");
-        // Staff n of every system plays as staff id n + 1.
-        SystemStaffTable& master = GetScoreCursor(context, 0)->m_pScorePart->m_Master;
-        master.m_nDefined = 1;
-        master.m_nCount = kStaves;
-        for (int n = 0; n < kStaves; ++n) {
-            master.m_aEntries[n].m_bPart = static_cast<std::uint8_t>(n);
-            master.m_aEntries[n].m_bStaveSlot = static_cast<std::uint8_t>(n + 1);
-        }
+        AddConvertedScorePart(header, context, kStaves);
         for (int g = 0; g < kPages; ++g) {
             InsertPage(header, context, kSelectNext);
             for (int s = 0; s < kSystemsPerPage; ++s) {

@@ -6,9 +6,28 @@
 
 #include <fstream>
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 
-using MidiConvertWindow = ProgramTest;
+class MidiConvertWindow : public ProgramTest
+{
+protected:
+    // Starts the program on `display` with the song open and chooses View >
+    // Convert MIDI to VOV in its main window.
+    std::unique_ptr<CProgramProcess> ConvertSong(const VirtualDisplay& display,
+                                                 const std::string& song)
+    {
+        UseDisplay(display);
+        auto running = Run({song});
+        const std::string main = WaitForMainWindow();
+        if (main.empty() || !Focus(main) || !KeyOpeningAWindow("alt+v")) {
+            ADD_FAILURE() << "no View menu in the main window";
+            return running;
+        }
+        Shell("xdotool key v");
+        return running;
+    }
+};
 
 TEST_F(MidiConvertWindow, ConvertMidiToVovMakesAScoreAndOffersSaveAs)
 {
@@ -24,13 +43,7 @@ TEST_F(MidiConvertWindow, ConvertMidiToVovMakesAScoreAndOffersSaveAs)
 
     const VirtualDisplay display;
     ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
-    UseDisplay(display);
-    const auto running = Run({song});
-    const std::string main = WaitForMainWindow();
-    ASSERT_FALSE(main.empty());
-    ASSERT_TRUE(Focus(main));
-    ASSERT_TRUE(KeyOpeningAWindow("alt+v")) << "no menu after alt+v";
-    Shell("xdotool key v");
+    const auto running = ConvertSong(display, song);
     const std::string options = WaitForWindow("^MIDI To VOV$");
     ASSERT_FALSE(options.empty()) << "Convert MIDI to VOV showed no options";
     Screenshot("midi_to_vov_options.png");
@@ -60,13 +73,7 @@ TEST_F(MidiConvertWindow, ASongWithoutNotesIsNothingToConvert)
 
     const VirtualDisplay display;
     ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
-    UseDisplay(display);
-    const auto running = Run({song});
-    const std::string main = WaitForMainWindow();
-    ASSERT_FALSE(main.empty());
-    ASSERT_TRUE(Focus(main));
-    ASSERT_TRUE(KeyOpeningAWindow("alt+v")) << "no menu after alt+v";
-    Shell("xdotool key v");
+    const auto running = ConvertSong(display, song);
     const std::string message = WaitForWindow("^ERROR$");
     ASSERT_FALSE(message.empty()) << "no message about the empty song";
     Screenshot("midi_to_vov_nothing.png");
@@ -77,4 +84,109 @@ TEST_F(MidiConvertWindow, ASongWithoutNotesIsNothingToConvert)
         << "a score was made";
     EXPECT_EQ(Shell("md5sum < " + song), before) << "the song's file changed";
     Quit(*running);
+}
+
+namespace midi_convert_window
+{
+namespace
+{
+
+// What a hostile song gives: a score (the options answered, Save As offered)
+// or the 64-page question (answered Cancel: no score).
+enum class Outcome { Score, PagesQuestion };
+
+struct HostileSong {
+    const char* name;
+    const char* mido; // Python making `song` (a mido.MidiFile) with its tracks
+    Outcome outcome;
+};
+
+} // namespace
+} // namespace midi_convert_window
+
+// Songs that stress the conversion, each converted in the running program
+// (a MIDI document is the only document open: the program offers to close
+// the others first): each gives a score or the program's question, never a
+// fault (the program runs under the sanitizers); the song stays open and
+// its file is left as it was.
+TEST_F(MidiConvertWindow, HostileSongsGiveAScoreOrAQuestionAndChangeNoFile)
+{
+    using midi_convert_window::HostileSong;
+    using midi_convert_window::Outcome;
+    const HostileSong songs[] = {
+        {"tempo_zero",
+         "t = mido.MidiTrack(); song.tracks.append(t)\n"
+         "t.append(mido.MetaMessage('set_tempo', tempo=0))\n"
+         "for k in (60, 62, 64, 65):\n"
+         "    t.append(mido.Message('note_on', note=k, velocity=80, time=0))\n"
+         "    t.append(mido.Message('note_off', note=k, time=480))\n",
+         Outcome::Score},
+        {"overlapping_keys",
+         "t = mido.MidiTrack(); song.tracks.append(t)\n"
+         "t.append(mido.Message('note_on', note=60, velocity=80, time=0))\n"
+         "t.append(mido.Message('note_on', note=60, velocity=80, time=240))\n"
+         "t.append(mido.Message('note_off', note=60, time=240))\n"
+         "t.append(mido.Message('note_off', note=60, time=240))\n",
+         Outcome::Score},
+        {"format_two",
+         "song.type = 2\n"
+         "for k in (60, 67):\n"
+         "    t = mido.MidiTrack(); song.tracks.append(t)\n"
+         "    t.append(mido.Message('note_on', note=k, velocity=80, time=0))\n"
+         "    t.append(mido.Message('note_off', note=k, time=1920))\n",
+         Outcome::Score},
+        {"ten_thousand_at_once",
+         "t = mido.MidiTrack(); song.tracks.append(t)\n"
+         "for i in range(10000):\n"
+         "    t.append(mido.Message('note_on', channel=i // 128 % 9, note=i % 128, "
+         "velocity=80, time=0))\n"
+         "t.append(mido.Message('note_off', note=0, time=480))\n",
+         Outcome::Score},
+        // At a quarter of 4 s, 90,000 quarters.
+        {"hundred_hours",
+         "t = mido.MidiTrack(); song.tracks.append(t)\n"
+         "t.append(mido.MetaMessage('set_tempo', tempo=4000000))\n"
+         "t.append(mido.Message('note_on', note=60, velocity=80, time=0))\n"
+         "t.append(mido.Message('note_off', note=60, time=90000 * 480))\n",
+         Outcome::PagesQuestion},
+    };
+    for (const HostileSong& row : songs) {
+        SCOPED_TRACE(row.name);
+        const std::string song = PathOf(std::string(row.name) + ".mid");
+        std::ofstream(PathOf("make_song.py"))
+            << "import mido\nsong = mido.MidiFile(ticks_per_beat=480)\n"
+            << row.mido << "song.save('" << song << "')\n";
+        Shell("/usr/bin/python3 " + PathOf("make_song.py"));
+        ASSERT_FALSE(Shell("test -s " + song + " && echo made").empty()) << "mido wrote no song";
+        const std::string songBefore = Shell("md5sum < " + song);
+
+        const VirtualDisplay display;
+        ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+        const auto running = ConvertSong(display, song);
+        const std::string songWindow = WaitForWindow("\\[" + std::string(row.name) + "\\.mid]$");
+        ASSERT_FALSE(songWindow.empty()) << "the song did not open";
+        const std::string options = WaitForWindow("^MIDI To VOV$");
+        ASSERT_FALSE(options.empty()) << "Convert MIDI to VOV showed no options";
+        ASSERT_TRUE(Focus(options));
+        Shell("xdotool key Return");
+        if (row.outcome == Outcome::Score) {
+            EXPECT_FALSE(WaitForWindow("^Save As$").empty()) << "the new score offered no Save As";
+            Screenshot(std::string("hostile_") + row.name + ".png");
+        } else {
+            const std::string question = WaitForQuestion();
+            ASSERT_FALSE(question.empty()) << "no question about the pages";
+            Screenshot(std::string("hostile_") + row.name + ".png");
+            ASSERT_TRUE(Focus(question));
+            ASSERT_TRUE(KeyClosingAWindow("Escape"));
+            EXPECT_TRUE(Shell("xdotool search --onlyvisible --name '" + std::string(row.name) +
+                              "\\.vov]$' 2>/dev/null")
+                            .empty())
+                << "a score was made after Cancel";
+        }
+        EXPECT_TRUE(Shown(songWindow)) << "the song was closed";
+        EXPECT_EQ(Shell("md5sum < " + song), songBefore) << "the song's file changed";
+        // A new score is unsaved: the program is ended without its question.
+        running->Signal(SIGKILL);
+        running->WaitForExit(kProgramExitTimeout);
+    }
 }

@@ -97,13 +97,19 @@ bool SetStemBeamCounts(StemRecord& stem, int own, int next, int previous, std::u
     const auto beams = static_cast<std::uint8_t>(left << 4 | right);
     const bool changed = beams != stem.m_bBeams;
     stem.m_bBeams = beams;
-    if (changed && GetVoiceRepairMode()) {
-        stem.m_Header.m_bFlags |= kStemRepairMark;
-        ++TheConversionState().repairCount;
-    }
+    if (changed)
+        MarkStemForRepair(stem);
     if (beams == 0 && (stem.m_bValue & kStemValueMask) >= kFirstFlaggedValue &&
         (stem.m_bShape & (kStemFlagged | kStemBeamed)) != 0)
         stem.m_bShape = static_cast<std::uint8_t>((stem.m_bShape & ~kStemBeamed) | kStemFlagged);
     stem.m_bVoice = voice;
     return changed;
+}
+
+void MarkStemForRepair(StemRecord& stem)
+{
+    if (!GetVoiceRepairMode() || (stem.m_Header.m_bFlags & kStemRepairMark) != 0)
+        return;
+    stem.m_Header.m_bFlags |= kStemRepairMark;
+    ++TheConversionState().repairCount;
 }

@@ -28,3 +28,7 @@ void GroupBeams(MeasureBuffer& buffer, const std::uint8_t* stream,
 // marked for the repair pass (kStemRepairMark) and counted. The stem's
 // voice byte becomes `voice`. Returns whether the counts changed.
 bool SetStemBeamCounts(StemRecord& stem, int own, int next, int previous, std::uint8_t voice);
+
+// In the recognition's voice-repair mode marks the stem for the repair pass
+// (kStemRepairMark) and counts it, once; otherwise does nothing.
+void MarkStemForRepair(StemRecord& stem);

@@ -1,6 +1,7 @@
 #include "midi/conversion/beam_records.h"
 
 #include "editops/stem_group_records.h"
+#include "midi/conversion/beam_grouping.h"
 #include "midi/conversion/measure_emission.h"
 #include "store/object_ids.h"
 #include "store/object_stream.h"
@@ -53,6 +54,15 @@ void shift(std::int32_t& offset, std::int32_t from, std::int32_t by)
         offset += by;
 }
 
+void shiftHairpins(std::array<HairpinMarks, kConversionVoices>& hairpins, std::int32_t from,
+                   std::int32_t by)
+{
+    for (HairpinMarks& marks : hairpins) {
+        shift(marks.start, from, by);
+        shift(marks.end, from, by);
+    }
+}
+
 class CBeamReconciler
 {
 public:
@@ -95,28 +105,30 @@ private:
                 static_cast<std::uint8_t>(slot.groupPosition - 1), 0};
     }
 
-    void insert(StemSlot& slot, BeamKind kind, const StemGroupFields& fields)
+    bool insert(StemSlot& slot, BeamKind kind, const StemGroupFields& fields)
     {
         const int type = kind == BeamKind::Head ? OT_BEAM : OT_BEAM_PART;
         const int at = InsertStemGroupObject(m_pContext, m_nCursor, slot.stemOffset, type, fields);
         if (at < 0)
-            return;
+            return false;
         moveOffsets(at, g_VovObjTypes[type].m_bSize);
         slot.beamOffset = at;
         slot.flags |= kind == BeamKind::Head ? kSlotHasBeam : kSlotHasBeamPart;
         m_bChanged = true;
+        return true;
     }
 
-    void remove(StemSlot& slot)
+    bool remove(StemSlot& slot)
     {
         const std::int32_t at = slot.beamOffset;
         const int size = RecordSizeOf(stream() + at);
         if (DeleteStemGroupObject(m_pContext, m_nCursor, slot.stemOffset, at) == 0)
-            return;
+            return false;
         slot.beamOffset = 0;
         slot.flags &= ~(kSlotHasBeam | kSlotHasBeamPart);
         moveOffsets(at + 1, -size);
         m_bChanged = true;
+        return true;
     }
 
     void reconcile(int c, int lane)
@@ -136,9 +148,11 @@ private:
             SetStemGroupFields(m_pContext, m_nCursor, slot.beamOffset, type, fields);
             return;
         }
-        if (present != BeamKind::None)
-            remove(slot);
-        insert(slot, wanted, fields);
+        const bool removed = present != BeamKind::None && remove(slot);
+        const bool inserted = insert(slot, wanted, fields);
+        // The repair pass turns the stems whose beam records changed.
+        if (removed || inserted)
+            MarkStemForRepair(StemView(stream() + slot.stemOffset));
     }
 
     ScoreContext* m_pContext;
@@ -155,15 +169,16 @@ void ShiftBufferOffsets(MeasureBuffer& buffer, std::int32_t from, std::int32_t b
     MeasureHeader& head = buffer.header;
     shift(head.openingOffset, from, by);
     shift(head.closingOffset, from, by);
+    for (std::int32_t* offset :
+         {&head.trailingDynamics, &head.trailingPedal, &head.trailingCrescWord})
+        shift(*offset, from, by);
+    shiftHairpins(head.trailingHairpins, from, by);
     for (int c = 0; c < head.columnCount; ++c) {
         ChordColumn& column = buffer.columns[static_cast<std::size_t>(c)];
         for (std::int32_t* offset :
              {&column.chordOffset, &column.dynamicsMark, &column.pedalMark, &column.crescWord})
             shift(*offset, from, by);
-        for (HairpinMarks& marks : column.hairpins) {
-            shift(marks.start, from, by);
-            shift(marks.end, from, by);
-        }
+        shiftHairpins(column.hairpins, from, by);
         for (StemSlot& slot : column.stems) {
             shift(slot.stemOffset, from, by);
             shift(slot.beamOffset, from, by);

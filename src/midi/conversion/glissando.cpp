@@ -96,6 +96,7 @@ int GlissandoEnd(const StemEmission& emission, int columnIndex, int slotIndex)
                       request.place.nOffset =
                           run.tick - (atStart ? pending->measureStart : measureTick);
                       request.bFirst = static_cast<std::uint8_t>(slotIndex % kConversionVoices);
+                      request.bVoice = request.bFirst;
                       request.bSecond = emission.templateByte;
                       request.nNoteValue = run.key;
                       request.nDuration = run.ticks;

@@ -202,6 +202,11 @@ struct MeasureHeader {
     bool convertNext = false;
     bool retry = false; // emission changed beam records: collect and emit again
     bool convertPrevious = false;
+    // Marks after the measure's last chord: they act at the measure end.
+    std::int32_t trailingDynamics = 0;
+    std::int32_t trailingPedal = 0;
+    std::int32_t trailingCrescWord = 0;
+    std::array<HairpinMarks, kConversionVoices> trailingHairpins{};
     // The slur stack of each voice.
     std::array<std::array<std::uint8_t, kSlurStackDepth>, kConversionVoices> slurs{};
     std::array<int, kConversionVoices> slurTop{};

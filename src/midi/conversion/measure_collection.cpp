@@ -673,6 +673,10 @@ int CollectMeasure(ScoreContext* context, int cursor, std::uint8_t* stream, Meas
     if (!closed)
         return 0;
     head.endState = collect.state;
+    head.trailingDynamics = collect.dynamicsMark;
+    head.trailingPedal = collect.pedalMark;
+    head.trailingCrescWord = collect.crescWord;
+    head.trailingHairpins = collect.hairpins;
     storeMeasureData(collect);
 
     for (int c = 0; c < head.columnCount; ++c) {

@@ -10,13 +10,14 @@
 #include "midi/conversion/note_emission.h"
 #include "midi/conversion/playback_options.h"
 #include "midi/conversion/swing.h"
-#include "store/object_stream.h"
 #include "store/object_ids.h"
+#include "store/object_stream.h"
 #include "store/record_text.h"
 #include "store/records/record_view.h"
 #include "store/score_header.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <memory>
 
@@ -102,6 +103,53 @@ void emitLentGraces(StemEmission emission, const MeasureHeader& head, const Meas
     }
 }
 
+// The marks met before a column, or after the measure's last chord.
+struct ColumnMarks {
+    std::int32_t dynamics = 0;
+    std::int32_t pedal = 0;
+    std::int32_t crescWord = 0;
+    std::array<HairpinMarks, kConversionVoices> hairpins{};
+};
+
+// What the measure's notes need once they are in: the ramps of the voices
+// whose hairpins began before it or lie in it, and its dynamic changes.
+struct MeasureDynamics {
+    std::uint8_t hairpinVoices = 0; // a bit per voice
+    bool changes = false;
+};
+
+void emitMarks(const StemEmission& emission, const ColumnMarks& marks, std::int32_t tick,
+               std::int32_t endTick, MeasureDynamics& dynamics)
+{
+    if (marks.dynamics != 0)
+        EmitDynamicsMark(emission, marks.dynamics, tick);
+    if (marks.pedal != 0)
+        EmitPedalMark(emission, marks.pedal, tick);
+    for (int voice = 0; voice < kConversionVoices; ++voice) {
+        const HairpinMarks& hairpin = marks.hairpins[static_cast<std::size_t>(voice)];
+        if (hairpin.start == 0 && hairpin.end == 0)
+            continue;
+        dynamics.hairpinVoices = static_cast<std::uint8_t>(dynamics.hairpinVoices | 1u << voice);
+        EmitHairpin(emission, voice, hairpin, tick, endTick);
+    }
+    if (marks.crescWord != 0 && EmitCrescWord(emission, marks.crescWord, tick, endTick) != 0)
+        dynamics.changes = true;
+}
+
+// The notes were made at their own velocities: the ramps that cover them
+// set them again, the hairpins' of each voice first, then the words' on top.
+void applyDynamics(const StemEmission& emission, const MeasureDynamics& dynamics)
+{
+    const MeasureHeader& head = emission.buffer->header;
+    for (int voice = 0; voice < kConversionVoices; ++voice)
+        if ((dynamics.hairpinVoices & (1u << voice)) != 0)
+            MidiLinkResetMeasureDynamics(emission.header, emission.context, head.scorePart,
+                                         head.staffId, head.openingEvent, head.closingEvent, voice);
+    if (dynamics.changes)
+        MidiLinkApplyDynamicChanges(emission.header, emission.context, head.scorePart, head.staffId,
+                                    head.openingEvent, head.closingEvent);
+}
+
 } // namespace
 
 std::uint8_t VoiceTemplateByte(const ScoreContext* context, const MeasureHeader& head, int lane)
@@ -139,6 +187,8 @@ int EmitMeasure(ScoreContext* context, int /*cursor*/, std::uint8_t* stream, Mea
     if (GetSwingOption() != 0 && head.timedColumns > 0)
         ApplySwing(buffer, stream);
 
+    MeasureDynamics dynamics;
+    dynamics.hairpinVoices = head.startState.hairpinVoices;
     StemEmission emission;
     emission.header = header;
     emission.context = context;
@@ -150,12 +200,10 @@ int EmitMeasure(ScoreContext* context, int /*cursor*/, std::uint8_t* stream, Mea
         ChordColumn& column = buffer.columns[static_cast<std::size_t>(c)];
         const std::int32_t tick = UnitsToTicks(column.start);
         ChordView(stream + column.chordOffset).m_nTime = std::min(tick, length);
-        if (column.start <= fittedEnd) {
-            if (column.dynamicsMark != 0)
-                EmitDynamicsMark(emission, column.dynamicsMark, tick);
-            if (column.pedalMark != 0)
-                EmitPedalMark(emission, column.pedalMark, tick);
-        }
+        if (column.start <= fittedEnd)
+            emitMarks(emission,
+                      {column.dynamicsMark, column.pedalMark, column.crescWord, column.hairpins},
+                      tick, length, dynamics);
         for (int lane = 0; lane < kColumnStems; ++lane) {
             StemSlot& slot = column.stems[static_cast<std::size_t>(lane)];
             if (slot.stemOffset == 0 || !HasTag(stream + slot.stemOffset, "stem"))
@@ -182,6 +230,11 @@ int EmitMeasure(ScoreContext* context, int /*cursor*/, std::uint8_t* stream, Mea
             emitLyric(emission, column, tick);
     }
     emitLentGraces(emission, head, next);
+    emitMarks(
+        emission,
+        {head.trailingDynamics, head.trailingPedal, head.trailingCrescWord, head.trailingHairpins},
+        length, length, dynamics);
+    applyDynamics(emission, dynamics);
     MidiLinkSetVoiceSlots(header, context, head.scorePart, head.staffId, head.closingEvent,
                           VoiceSlots{}, 0);
     return 1;

@@ -24,6 +24,19 @@ constexpr int kControllerSustain = 64;
 constexpr std::uint8_t kClocksPerClick = 24;
 constexpr std::uint32_t kMicrosecondsPerMinute = 60000000;
 
+// Where an event's search for its place starts: the caller's hint, else the
+// measure event after its own. Placed from the track's end, an event of an
+// early measure walked back over every later event of the song; from the
+// next measure event it lands after the events of its own tick as before,
+// over the events of its measure only.
+std::uint16_t placeHint(CMidDoc& doc, CVoiceEvent* measure, std::uint16_t hint)
+{
+    if (hint != 0 || measure == nullptr)
+        return hint;
+    const CVoiceEvent* next = measure->GetNextMeasure(doc);
+    return next != nullptr ? next->GetHandle(0) : 0;
+}
+
 // Places a content event by the rule of the header: the handle, 0 when it
 // could not be inserted.
 std::uint16_t placeContent(CMidDoc& doc, CMidiTrack& track, CMidiEvent& event, CVoiceEvent* measure,
@@ -34,8 +47,8 @@ std::uint16_t placeContent(CMidDoc& doc, CMidiTrack& track, CMidiEvent& event, C
     GrowSongTo(doc, tick);
     event.SetTimeOffset(tick);
     event.SetBar(place.nRecordOffset);
-    const std::uint16_t handle =
-        event.InsertInTrack(doc, track, false, false, place.wHint, 0, false, true);
+    const std::uint16_t handle = event.InsertInTrack(
+        doc, track, false, false, placeHint(doc, measure, place.wHint), 0, false, true);
     CMidiEvent* inserted = track.EventAt(handle);
     if (inserted != nullptr && measure != nullptr)
         inserted->SetParent(doc, measure, false, true);
@@ -323,8 +336,6 @@ void soundPreview(CMidDoc& doc, const CMidiEvent& on)
     player.PlayToneRing(doc.GetSequence(), ring, 0,
                         std::max(doc.m_wWholeNoteTicks / kPreviewStepDivisor, 1));
 }
-constexpr std::uint8_t kNoteSource = 0;
-
 // An earlier note of the same pitch and channel whose note-off lies inside
 // the new note ends where the new one begins, so that the two do not sound
 // over each other.
@@ -411,7 +422,7 @@ int MidiLinkInsertNote(ScoreHeader* header, ScoreContext* context, int scorePart
     if (request.nLengthening != 0 && !request.bTiedToNext && !request.bTieLink)
         duration = lengthen(doc, measure, start, duration, request.nLengthening);
 
-    CNoteEvent note(true, kNoteSource);
+    CNoteEvent note(true, request.bVoice);
     note.SetPitch(pitch);
     note.SetChannel(doc, channel);
     endEarlierNotes(doc, *track, note.GetPitch(), note.GetChannel(), start, start + duration);
@@ -550,14 +561,150 @@ int MidiLinkResetDynamics(ScoreHeader* header, ScoreContext* context, int scoreP
             break;
         }
     }
-    bool started = false;
+    // Only this voice's ramps: applied for this voice, another voice's
+    // levels would land on this voice's notes; a dynamic change covers every
+    // voice and is applied once for the measure (MidiLinkApplyDynamicChanges).
     for (std::uint16_t h = from; h != 0 && h != to; h = list.GetNext(h)) {
         CMidiEvent* event = track->EventAt(h);
-        if (event == nullptr || !event->IsSpan())
-            continue;
-        started = started || rampOfVoice(event);
-        if (started)
+        if (event != nullptr && rampOfVoice(event))
             event->ApplyRamp(doc, voiceNumber, false);
     }
     return 1;
+}
+
+namespace
+{
+
+// The other end of a hairpin event while the track holds it (an end an
+// undo list keeps is gone from the song).
+CSpanEvent* partnerIn(CMidiTrack& track, const CSpanEvent& span)
+{
+    CMidiEvent* partner = span.GetPartner();
+    return partner != nullptr && track.EventAt(partner->GetHandle(0)) == partner
+               ? AsHairpinEvent(partner)
+               : nullptr;
+}
+
+// The hairpin event of the voice and pair of the wanted kind; with
+// `unpaired`, only one without its other end.
+CSpanEvent* findHairpin(CMidiTrack& track, const HairpinEnd& end, bool start, bool unpaired)
+{
+    const CEventList& list = track.GetEvents();
+    for (std::uint16_t h = list.GetHead(); h != 0; h = list.GetNext(h)) {
+        CSpanEvent* span = AsHairpinEvent(track.EventAt(h));
+        if (span != nullptr && span->IsSpanStart() == start &&
+            span->GetSourceId() == end.voiceTag && span->GetIdWord() == end.id &&
+            (!unpaired || partnerIn(track, *span) == nullptr))
+            return span;
+    }
+    return nullptr;
+}
+
+std::uint8_t levelByte(int level)
+{
+    return static_cast<std::uint8_t>(std::clamp(level, 0, 255));
+}
+
+void link(CSpanEvent& start, CSpanEvent& end)
+{
+    start.SetPartner(&end);
+    end.SetPartner(&start);
+}
+
+} // namespace
+
+int MidiLinkStartHairpin(ScoreHeader* header, ScoreContext* context, int scorePart, int voice,
+                         const ContentPlace& place, const HairpinEnd& start, int endLevel,
+                         std::int32_t length)
+{
+    CMirrorScope mirror(header, context, false);
+    if (!mirror)
+        return 0;
+    CMidDoc& doc = mirror.Doc();
+    CMidiTrack* track = mirror.VoiceTrack(scorePart, voice);
+    if (track == nullptr)
+        return 0;
+    CSpanEvent first(true, start.voiceTag, start.id, levelByte(start.level));
+    const std::uint16_t handle =
+        placeContent(doc, *track, first, mirror.Measure(scorePart, voice, place.wMeasure), place);
+    CSpanEvent* placed = AsHairpinEvent(track->EventAt(handle));
+    if (placed == nullptr)
+        return 0;
+    if (CSpanEvent* waiting = findHairpin(*track, start, false, true)) {
+        link(*placed, *waiting);
+        return 1;
+    }
+    CSpanEvent second(false, start.voiceTag, start.id, levelByte(endLevel));
+    second.SetTimeOffset(placed->GetAbsoluteTime() + std::max(length, 0));
+    second.SetBar(place.nRecordOffset);
+    CSpanEvent* end = AsHairpinEvent(
+        track->EventAt(second.InsertInTrack(doc, *track, true, false, handle, 0, false, true)));
+    if (end == nullptr)
+        return 0;
+    link(*placed, *end);
+    return 1;
+}
+
+int MidiLinkEndHairpin(ScoreHeader* header, ScoreContext* context, int scorePart, int voice,
+                       const ContentPlace& place, const HairpinEnd& end)
+{
+    CMirrorScope mirror(header, context, false);
+    if (!mirror)
+        return 0;
+    CMidDoc& doc = mirror.Doc();
+    CMidiTrack* track = mirror.VoiceTrack(scorePart, voice);
+    if (track == nullptr)
+        return 0;
+    CVoiceEvent* measure = mirror.Measure(scorePart, voice, place.wMeasure);
+    CSpanEvent* start = findHairpin(*track, end, true, false);
+    if (start != nullptr) {
+        // Deleting the old end takes its ramp back and unlinks the start.
+        if (CSpanEvent* old = partnerIn(*track, *start))
+            old->Delete(doc, track, false, nullptr);
+    }
+    CSpanEvent last(false, end.voiceTag, end.id, levelByte(end.level));
+    CSpanEvent* placed =
+        AsHairpinEvent(track->EventAt(placeContent(doc, *track, last, measure, place)));
+    if (placed == nullptr)
+        return 0;
+    // The notes the ramp covers lie before its end: all of them are in.
+    if (start != nullptr) {
+        link(*start, *placed);
+        start->ApplyRamp(doc, end.voiceTag, false);
+    }
+    return 1;
+}
+
+int MidiLinkResetMeasureDynamics(ScoreHeader* header, ScoreContext* context, int scorePart,
+                                 int voice, std::uint16_t opening, std::uint16_t closing,
+                                 int voiceNumber)
+{
+    CMirrorScope mirror(header, context, false);
+    if (!mirror)
+        return 0;
+    CMidiTrack* track = mirror.VoiceTrack(scorePart, voice);
+    if (track == nullptr || AsMeasureEvent(track->EventAt(opening)) == nullptr)
+        return 0;
+    return MidiLinkResetDynamics(header, context, scorePart, voice,
+                                 track->GetEvents().GetNext(opening), closing, voiceNumber);
+}
+
+int MidiLinkApplyDynamicChanges(ScoreHeader* header, ScoreContext* context, int scorePart,
+                                int voice, std::uint16_t opening, std::uint16_t closing)
+{
+    CMirrorScope mirror(header, context, false);
+    if (!mirror)
+        return 0;
+    CMidiTrack* track = mirror.VoiceTrack(scorePart, voice);
+    if (track == nullptr || AsMeasureEvent(track->EventAt(opening)) == nullptr)
+        return 0;
+    const CEventList& list = track->GetEvents();
+    int applied = 0;
+    for (std::uint16_t h = list.GetNext(opening); h != 0 && h != closing; h = list.GetNext(h)) {
+        if (CValueEvent* change = AsVelocityRampEvent(track->EventAt(h))) {
+            change->ApplyRamp(mirror.Doc(), 0, false);
+            ++applied;
+        }
+    }
+    return applied;
 }

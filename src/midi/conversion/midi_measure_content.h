@@ -94,6 +94,9 @@ struct NoteRequest {
     std::uint8_t bOctaveShift = 0;
     // Sound the note (only while the player is idle and holds no ring).
     bool bSound = false;
+    // The staff's voice (0..3) the note belongs to: that voice's hairpins
+    // change its velocity.
+    std::uint8_t bVoice = 0;
 };
 // Inserts the note and its note-off, hung from its measure event (or the
 // end of the tie target's run). A lengthened note stops at the first later
@@ -126,3 +129,36 @@ int MidiLinkResetDynamics(ScoreHeader* header, ScoreContext* context, int scoreP
 int MidiLinkInsertDynamicChange(ScoreHeader* header, ScoreContext* context, int scorePart,
                                 int voice, const ContentPlace& place, int startPercentage,
                                 int endPercentage, std::int32_t length);
+
+// One end of a hairpin of the staff's voice `voiceTag`, the pair `id` (the
+// hairpin's pair id in the stave), at `level`. Its two ends may lie in
+// different measures and each is converted with its own measure, so each
+// finds the other by voice and id in the voice track.
+struct HairpinEnd {
+    std::uint8_t voiceTag = 0;
+    std::uint16_t id = 0;
+    int level = 0;
+};
+// Places the start of a hairpin, linked to the end of the same voice and id
+// when the track holds one without a start; else to a provisional end
+// `length` ticks later at `endLevel` (where a later end moves it). Applies
+// nothing: MidiLinkResetDynamics does, once the measure's notes are in.
+int MidiLinkStartHairpin(ScoreHeader* header, ScoreContext* context, int scorePart, int voice,
+                         const ContentPlace& place, const HairpinEnd& start, int endLevel,
+                         std::int32_t length);
+// Places the end of a hairpin: the end its start already has (provisional,
+// or from a conversion before) moves here and takes the level, the ramp it
+// made taken back first; a start without an end gets this one, and the
+// ramp is applied (the notes it covers lie before its end, so they are
+// in); without a start the end waits for one.
+int MidiLinkEndHairpin(ScoreHeader* header, ScoreContext* context, int scorePart, int voice,
+                       const ContentPlace& place, const HairpinEnd& end);
+// MidiLinkResetDynamics over the events of a measure: from the event after
+// the measure event `opening` up to the measure event `closing`.
+int MidiLinkResetMeasureDynamics(ScoreHeader* header, ScoreContext* context, int scorePart,
+                                 int voice, std::uint16_t opening, std::uint16_t closing,
+                                 int voiceNumber);
+// Applies every dynamic change (type 6) between the measure events `opening`
+// and `closing` once to the notes it covers. The number applied.
+int MidiLinkApplyDynamicChanges(ScoreHeader* header, ScoreContext* context, int scorePart,
+                                int voice, std::uint16_t opening, std::uint16_t closing);

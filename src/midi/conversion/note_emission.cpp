@@ -173,6 +173,7 @@ int EmitStem(const StemEmission& emission, int columnIndex, int slotIndex)
             request.place.wMeasure = head.openingEvent;
             request.place.nOffset = run.tick;
             request.bFirst = static_cast<std::uint8_t>(voice);
+            request.bVoice = static_cast<std::uint8_t>(voice);
             request.bSecond = emission.templateByte;
             request.nNoteValue = run.key;
             request.nDuration = run.ticks;

@@ -23,6 +23,7 @@
 #include "vovdoc/score_object.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 namespace
@@ -156,6 +157,27 @@ int noteOfStem(ScoreContext* context, int stem, int position)
         at += RecordSizeOf(record);
     }
     return position < 0 ? first : -1;
+}
+
+// The box left of the stave's chord (not a grace chord) nearest to `x`,
+// both stave coordinates; `x` itself when the stave has no chord.
+int nearestChordLeft(ScoreContext* context, int x)
+{
+    const std::uint8_t* stream = GetObjectStream(context, 0);
+    int best = x;
+    std::int64_t distance = -1;
+    for (std::int32_t at = 0; stream != nullptr && RecordSizeOf(stream + at) != 0;
+         at += RecordSizeOf(stream + at)) {
+        if (std::memcmp(stream + at, "vrte", 4) != 0)
+            continue;
+        const int left = ChordView(stream + at).m_Header.m_rcBox.left;
+        const std::int64_t d = std::abs(std::int64_t{left} - x);
+        if (distance < 0 || d < distance) {
+            distance = d;
+            best = left;
+        }
+    }
+    return best;
 }
 
 } // namespace
@@ -313,6 +335,22 @@ void CNiffImport::ConvertNote(NiffChunk note, int pass)
         } else {
             centre = x0 + width / 2;
             edge = x0;
+        }
+        if (pass == 1) {
+            // A grace group shares its main chord's slice and lies left of
+            // it, but the first pass laid that chord out anew: a grace that
+            // would land on or right of the chord nearest its slice keeps
+            // its distance from that chord as it now lies, and goes left of
+            // it in any case.
+            const int slice = MapStaffPoint(m_NiffStaff, m_Stave, int(m_Walk.position.nX),
+                                            int(m_Walk.position.nY))
+                                  .x;
+            const int main = nearestChordLeft(context, slice - m_Stave.left) + m_Stave.left;
+            if (centre >= main) {
+                const int shift = std::min(main - slice, main - 1 - centre);
+                centre += shift;
+                edge += shift;
+            }
         }
     } else {
         centre = previous->m_Header.m_rcBox.left + m_Stave.left;

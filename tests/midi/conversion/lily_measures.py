@@ -8,11 +8,18 @@ measure is what lies between bar checks), bar checks,
 and << { } \\\\ { } >> of two voices between bar checks. A measure ends at
 each bar check.
 
+With a third argument N, the music of the source's Nth "\new Staff { }"
+(from 0) is read, a bass clef's positions counted from its own bottom line.
+
 Output, one item a line:
   measure NUMERATOR DENOMINATOR START
   chord
   stem VALUE DOTS ACTUAL NORMAL VOICE REST SOUNDS POSITION
   expect TICK ...
+With "notes MIDI" instead, the notes of each track of a MIDI file that has
+notes (numbered from 0), as mido reads them: "note TRACK KEY ONSET LENGTH",
+384 ticks to a whole note, in the file's order of note-ons.
+
 Stems follow their chord in voice order; VALUE is the stem's note value
 code (2 whole .. 7 32nd); SOUNDS is 0 for a rest and for the continuation
 of a tie. START is the measure's first tick (384 to a whole note; a pickup
@@ -33,16 +40,22 @@ STEPS = {"c": 0, "d": 1, "e": 2, "f": 3, "g": 4, "a": 5, "b": 6}
 VALUE = {1: 2, 2: 3, 4: 4, 8: 5, 16: 6, 32: 7}
 
 
-def position(step, marks):
+# Half spaces from the treble staff's bottom line (E4) down to the bass
+# staff's (G2).
+BASS_SHIFT = 12
+
+
+def position(step, marks, shift=0):
     """The staff position of a pitch in half spaces as the score keeps it
-    (128 the bottom line of a treble staff, E4); good enough for the order
-    of notes, which is all the timing reads."""
+    (128 the bottom line of the staff: E4 on a treble staff, G2 on a bass
+    staff, `shift` 12)."""
     octave = 3 + marks.count("'") - marks.count(",")
-    return 128 + (octave - 4) * 7 + STEPS[step] - 2
+    return 128 + (octave - 4) * 7 + STEPS[step] - 2 + shift
 
 
 class Voice:
-    def __init__(self):
+    def __init__(self, shift=0):
+        self.shift = shift
         self.time = Fraction(0)
         self.length = 4
         self.dots = 0
@@ -70,11 +83,11 @@ def add_event(voice, body, ratio, voice_index, rest):
         inner, _, tail = text[1:].partition(">")
         length, dots = parse_duration(tail, voice)
         pitches = [NOTE.match(p) for p in inner.split()]
-        pos = max(position(p.group(1), p.group(3)) for p in pitches)
+        pos = max(position(p.group(1), p.group(3), voice.shift) for p in pitches)
     else:
         note = NOTE.match(text)
         length, dots = parse_duration(note.group(4) + note.group(5), voice)
-        pos = position(note.group(1), note.group(3))
+        pos = position(note.group(1), note.group(3), voice.shift)
     duration = sum(Fraction(1, length * 2 ** i) for i in range(dots + 1))
     duration *= Fraction(ratio[1], ratio[0])
     sounds = 0 if rest or voice.tied else 1
@@ -84,11 +97,28 @@ def add_event(voice, body, ratio, voice_index, rest):
     voice.tied = tie and not rest
 
 
-def read_source(path):
+def staff_body(text, staff):
+    """The music between the braces after the source's Nth \\new Staff."""
+    at = -1
+    for _ in range(staff + 1):
+        at = text.index("\\new Staff", at + 1)
+    start = text.index("{", at)
+    depth = 0
+    for end in range(start, len(text)):
+        depth += {"{": 1, "}": -1}.get(text[end], 0)
+        if depth == 0:
+            return text[start + 1:end]
+    raise ValueError("unbalanced braces")
+
+
+def read_source(path, staff=None):
     text = re.sub(r"%.*", "", open(path, encoding="utf-8").read())
-    body = text[text.index("{", text.index("\\score") + 6) + 1:]
-    body = body[body.index("{") + 1:body.index("\\layout")]
-    body = body[:body.rindex("}")]
+    if staff is not None:
+        body = staff_body(text, staff)
+    else:
+        body = text[text.index("{", text.index("\\score") + 6) + 1:]
+        body = body[body.index("{") + 1:body.index("\\layout")]
+        body = body[:body.rindex("}")]
     measures = []  # ((numerator, denominator), start, end, events)
     signature = (4, 4)
     start = Fraction(0)
@@ -102,8 +132,10 @@ def read_source(path):
         if token.startswith("\\time"):
             n, d = token.split()[1].split("/")
             signature = (int(n), int(d))
-        elif (token.startswith("\\key") or token.startswith("\\clef")
-              or token.startswith("\\partial")):
+        elif token.startswith("\\clef"):
+            for v in voices:
+                v.shift = BASS_SHIFT if token.split()[1] == "bass" else 0
+        elif token.startswith("\\key") or token.startswith("\\partial"):
             continue
         elif token.startswith("\\tuplet"):
             n, d = token.split()[1].split("/")
@@ -111,7 +143,7 @@ def read_source(path):
         elif token == "<<":
             in_parallel = True
             base = voices[0].time
-            voices = [voices[0], Voice()]
+            voices = [voices[0], Voice(voices[0].shift)]
             voices[1].time = base
             current = [0]
         elif token == "\\\\":
@@ -152,9 +184,38 @@ def note_ons(path):
     return sorted(ticks)
 
 
-def main(source, midi):
+def print_notes(path):
+    song = mido.MidiFile(path)
+    scale = Fraction(384, song.ticks_per_beat * 4)
+    index = 0
+    for track in song.tracks:
+        now = 0
+        sounding = {}  # (channel, key): onset
+        notes = []
+        for message in track:
+            now += message.time
+            if message.type not in ("note_on", "note_off"):
+                continue
+            key = (message.channel, message.note)
+            if message.type == "note_on" and message.velocity > 0:
+                sounding[key] = now
+                notes.append([now, message.note, None])
+            elif key in sounding:
+                onset = sounding.pop(key)
+                for note in notes:
+                    if note[0] == onset and note[1] == message.note and note[2] is None:
+                        note[2] = now - onset
+                        break
+        if not notes:
+            continue
+        for onset, key, length in notes:
+            print("note", index, key, int(onset * scale), int((length or 0) * scale))
+        index += 1
+
+
+def main(source, midi, staff=None):
     ons = note_ons(midi)
-    for (numerator, denominator), start, end, events in read_source(source):
+    for (numerator, denominator), start, end, events in read_source(source, staff):
         print("measure", numerator, denominator, int(start * 384))
         by_onset = {}
         for onset, stem in events:
@@ -168,4 +229,7 @@ def main(source, midi):
 
 
 if __name__ == "__main__":
-    main(sys.argv[1], sys.argv[2])
+    if sys.argv[1] == "notes":
+        print_notes(sys.argv[2])
+    else:
+        main(sys.argv[1], sys.argv[2], int(sys.argv[3]) if len(sys.argv) > 3 else None)

@@ -1,9 +1,9 @@
 #pragma once
 // The measures of a LilyPond source as lily_measures.py reads them beside
 // the MIDI file LilyPond made of it: each measure's time signature and first
-// tick, its
-// chords of stems (value, dots, tuplet ratio, voice, rest, whether the stem
-// begins a sound, staff position) and the note-on ticks LilyPond gives it.
+// tick, its chords of stems (value, dots, tuplet ratio, voice, rest, whether
+// the stem begins a sound, staff position) and the note-on ticks LilyPond
+// gives it; and the notes of a MIDI file as mido reads them.
 
 #include <cstdio>
 #include <memory>
@@ -30,11 +30,11 @@ struct LilyMeasure {
     std::vector<int> expected; // note-on ticks from the measure's start
 };
 
-inline std::string LilyReaderOutput(const std::string& name)
+// What lily_measures.py prints with the arguments.
+inline std::string LilyReaderRun(const std::string& arguments)
 {
-    const std::string command = std::string(ORVANTA_PYTHON) + " " + ORVANTA_LILY_MEASURES + " " +
-                                ORVANTA_LILY_SOURCES + "/" + name + ".ly " + ORVANTA_LILY_MIDI +
-                                "/" + name + ".midi";
+    const std::string command =
+        std::string(ORVANTA_PYTHON) + " " + ORVANTA_LILY_MEASURES + " " + arguments;
     std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
     std::string out;
     if (pipe == nullptr)
@@ -45,10 +45,19 @@ inline std::string LilyReaderOutput(const std::string& name)
     return out;
 }
 
-inline std::vector<LilyMeasure> ReadLilyMeasures(const std::string& name)
+// The LilyPond-made MIDI file of a source of data/lily.
+inline std::string LilyMidiPath(const std::string& name)
+{
+    return std::string(ORVANTA_LILY_MIDI) + "/" + name + ".midi";
+}
+
+// The measures of a source; with `staff` (from 0), of its Nth staff only.
+inline std::vector<LilyMeasure> ReadLilyMeasures(const std::string& name, int staff = -1)
 {
     std::vector<LilyMeasure> measures;
-    std::istringstream lines(LilyReaderOutput(name));
+    std::istringstream lines(LilyReaderRun(std::string(ORVANTA_LILY_SOURCES) + "/" + name + ".ly " +
+                                           LilyMidiPath(name) +
+                                           (staff >= 0 ? " " + std::to_string(staff) : "")));
     for (std::string line; std::getline(lines, line);) {
         std::istringstream words(line);
         std::string kind;
@@ -74,4 +83,28 @@ inline std::vector<LilyMeasure> ReadLilyMeasures(const std::string& name)
         }
     }
     return measures;
+}
+
+// A note of a MIDI file as mido reads it: the track's index among the
+// tracks with notes, key, onset and length (384 ticks to a whole note).
+struct MidoNote {
+    int track = 0;
+    int key = 0;
+    int onset = 0;
+    int length = 0;
+    auto operator<=>(const MidoNote&) const = default;
+};
+
+inline std::vector<MidoNote> ReadMidoNotes(const std::string& path)
+{
+    std::vector<MidoNote> notes;
+    std::istringstream lines(LilyReaderRun("notes '" + path + "'"));
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::string kind;
+        MidoNote note;
+        if (words >> kind >> note.track >> note.key >> note.onset >> note.length && kind == "note")
+            notes.push_back(note);
+    }
+    return notes;
 }

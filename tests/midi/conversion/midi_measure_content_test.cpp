@@ -403,3 +403,47 @@ TEST_F(MeasureContentTest, ResettingDynamicsSetsTheVelocitiesOfTheVoicesRamps)
 }
 
 } // namespace
+
+// Two voices of a staff with a hairpin each in one measure: resetting one
+// voice's dynamics sets its notes by its own ramp only, never by the other
+// voice's (which gave a crescendo's notes the diminuendo's velocities).
+TEST_F(MeasureContentTest, EachVoiceTakesOnlyItsOwnHairpin)
+{
+    Empty();
+    const std::uint16_t a = Insert(0, 0, 0, 0, 0, 0);
+    const std::uint16_t b = Insert(0, 0, 0, 0, 0, 384);
+    ContentPlace place;
+    place.wMeasure = a;
+    for (const std::uint8_t voice : {0, 1}) {
+        HairpinEnd start;
+        start.voiceTag = voice;
+        start.id = static_cast<std::uint16_t>(10 + voice);
+        start.level = voice == 0 ? 50 : 105;
+        ASSERT_EQ(MidiLinkStartHairpin(H(), C(), 0, 0, place, start, voice == 0 ? 105 : 50, 384),
+                  1);
+    }
+    for (int beat = 0; beat < 4; ++beat) {
+        for (const std::uint8_t voice : {0, 1}) {
+            NoteRequest note;
+            note.place.wMeasure = a;
+            note.place.nOffset = beat * 96;
+            note.nDuration = 96;
+            note.nVelocity = 80;
+            note.nNoteValue = voice == 0 ? 72 : 48;
+            note.bFirst = voice;
+            note.bVoice = voice;
+            ASSERT_EQ(MidiLinkInsertNote(H(), C(), 0, 0, note), 1);
+        }
+    }
+    for (const int voice : {0, 1})
+        ASSERT_EQ(MidiLinkResetMeasureDynamics(H(), C(), 0, 0, a, b, voice), 1);
+    std::vector<int> upper;
+    std::vector<int> lower;
+    const CEventList& list = Track(1)->GetEvents();
+    std::uint16_t h = list.GetHead();
+    while (auto* event = static_cast<CMidiEvent*>(list.Step(h, true)))
+        if (event->IsNoteOn() && event->GetVelocity() != 0)
+            (event->GetPitch() == 72 ? upper : lower).push_back(event->GetVelocity());
+    EXPECT_EQ(upper, (std::vector<int>{45, 63, 81, 100})) << "voice 0's crescendo";
+    EXPECT_EQ(lower, (std::vector<int>{100, 82, 64, 45})) << "voice 1's diminuendo";
+}

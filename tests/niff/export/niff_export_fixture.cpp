@@ -271,3 +271,127 @@ std::vector<RecordBytes> Concat(std::initializer_list<std::vector<RecordBytes>> 
         all.insert(all.end(), part.begin(), part.end());
     return all;
 }
+
+namespace
+{
+
+template <class Record>
+RecordBytes LineRecordOf(const char* tag, int left, int right, std::uint16_t id)
+{
+    Record record = Boxed<Record>(tag, left, 110, right, 130);
+    record.m_wId = id;
+    return BytesOf(record);
+}
+
+RecordBytes SmallMarkOf(const char* tag, int x, int value)
+{
+    SmallMarkRecord record = Boxed<SmallMarkRecord>(tag, x, 110, x + 20, 130);
+    record.m_bValue = std::uint8_t(value);
+    return BytesOf(record);
+}
+
+} // namespace
+
+std::vector<RecordBytes> EveryKindStave()
+{
+    ClefRecord clef = Boxed<ClefRecord>("clef", 60, 0, 90, 100);
+    clef.m_bClef = 2;
+    KeySignatureRecord key = Boxed<KeySignatureRecord>("kysg", 95, 0, 120, 100);
+    key.m_bKind = 16;
+    key.m_bCount = 1;
+    // Eighths as the editor leaves them: beamed, or with their flag; a
+    // stem's beam and tuplet records follow it, its heads after them.
+    StemRecord beamed = Stem(300, 5, 1);
+    beamed.m_bShape |= kStemBeamed;
+    beamed.m_bBeams = 0x01;
+    StemRecord last = Stem(360, 5, 1);
+    last.m_bShape |= kStemBeamed;
+    last.m_bBeams = 0x10;
+    const auto flagged = [](int x) {
+        StemRecord stem = Stem(x, 5, 1);
+        stem.m_bShape |= kStemFlagged;
+        return BytesOf(stem);
+    };
+    BeamRecord beam = Boxed<BeamRecord>("beam", 300, 10, 380, 20);
+    beam.m_nId = 1;
+    beam.m_bStems = 2;
+    BeamPartRecord beamEnd = Part<BeamPartRecord>("bea~");
+    beamEnd.m_nId = 1;
+    beamEnd.m_bStems = 2;
+    beamEnd.m_bPart = 1;
+    CurveRecord tie = Boxed<CurveRecord>("tieb", 300, 80, 360, 95);
+    tie.m_wId = 2;
+    CurveRecord tieEnd = tie;
+    std::memcpy(tieEnd.m_Header.m_szTag, "tie-", 4);
+    CurveRecord slur = Boxed<CurveRecord>("slur", 300, 0, 420, 20);
+    slur.m_wId = 3;
+    CurveRecord slurEnd = slur;
+    std::memcpy(slurEnd.m_Header.m_szTag, "slu-", 4);
+    TupletRecord tuplet = Boxed<TupletRecord>("tupl", 400, 0, 520, 10);
+    tuplet.m_nId = 4;
+    tuplet.m_bMembers = 3;
+    tuplet.m_abRatio[0] = 3;
+    tuplet.m_abRatio[1] = 2;
+    ArpeggioRecord arpeggio = Boxed<ArpeggioRecord>("arpg", 590, 20, 598, 90);
+    arpeggio.m_wId = 5;
+    StemRecord arpeggiated = Stem(600, 4, 2);
+    arpeggiated.m_bArpeggio = 0x80;
+    ExtenderLineRecord accelerando = Boxed<ExtenderLineRecord>("acct", 620, 110, 660, 130);
+    accelerando.m_wVariant = 4;
+    ExtenderLineRecord crescendo = Boxed<ExtenderLineRecord>("cres", 320, 110, 360, 130);
+    crescendo.m_wVariant = 1;
+    ExtenderLineRecord sforzando = Boxed<ExtenderLineRecord>("sfzd", 380, 110, 400, 130);
+    sforzando.m_wVariant = 1;
+    ExtenderLineRecord octave = Boxed<ExtenderLineRecord>("all8", 300, -30, 700, -10);
+    octave.m_wId = 6;
+    ExtenderPartRecord octaveEnd = Part<ExtenderPartRecord>("all^");
+    octaveEnd.m_wId = 6;
+    PedalLineRecord pedal = Boxed<PedalLineRecord>("pedd", 300, 120, 700, 140);
+    pedal.m_wId = 7;
+    pedal.m_wRecords = 2;
+    PedalPartRecord pedalEnd = Part<PedalPartRecord>("ped^");
+    pedalEnd.m_wId = 7;
+    pedalEnd.m_wPart = 1;
+    TempoWordRecord tempo = Boxed<TempoWordRecord>("temp", 60, -40, 120, -20);
+    tempo.m_bWord = 5;
+    DynamicRecord dynamic = Boxed<DynamicRecord>("dyns", 300, 110, 320, 130);
+    dynamic.m_bMark = 6;
+    MetronomeRecord metronome = Boxed<MetronomeRecord>("temk", 60, -60, 120, -30);
+    metronome.m_bValue = 4;
+    metronome.m_wTempo = 96;
+    TextRecord text = Boxed<TextRecord>("text", 60, -90, 160, -70);
+    ChordDiagramRecord chord = Boxed<ChordDiagramRecord>("guch", 300, -60, 340, -40);
+    chord.m_Chord.m_bRoot = 1;
+    std::vector<RecordBytes> tupletParts;
+    for (int i = 1; i < 3; ++i) {
+        TupletPartRecord part = Part<TupletPartRecord>("tup~");
+        part.m_nId = 4;
+        part.m_bMembers = 3;
+        part.m_bPart = std::uint8_t(i);
+        part.m_abRatio[0] = 3;
+        part.m_abRatio[1] = 2;
+        tupletParts.push_back(BytesOf(part));
+    }
+    return Concat({
+        {Barline(50, 1), BytesOf(clef), BytesOf(key), TimeSignature(125, 4, 4), BytesOf(metronome),
+         BytesOf(tempo), BytesOf(text), BytesOf(octave), BytesOf(pedal),
+         LineRecordOf<LineRecord>("dyna", 300, 500, 8),
+         LineRecordOf<LineRecord>("tril", 300, 340, 9), BytesOf(slur)},
+        {Chord(300), BytesOf(beamed), BytesOf(beam), Note(130, 0x80), BytesOf(tie)},
+        {BytesOf(dynamic), BytesOf(chord), BytesOf(crescendo)},
+        {Chord(360), BytesOf(last), BytesOf(beamEnd), Note(130), BytesOf(tieEnd),
+         BytesOf(sforzando)},
+        {LineRecordOf<LineRecord>("tri-", 340, 345, 9)},
+        {BytesOf(Boxed<ChordRecord>("grcn", 390, 0, 398, 100)), flagged(390), Note(131)},
+        {Chord(400), flagged(400), BytesOf(tuplet), Note(132), BytesOf(slurEnd)},
+        {Chord(440), flagged(440), tupletParts[0], Note(132)},
+        {Chord(480), BytesOf(Stem(480, 5, 0)), tupletParts[1]},
+        {SmallMarkOf("repe", 500, 3), SmallMarkOf("fing", 500, 2), SmallMarkOf("bowg", 500, 1),
+         SmallMarkOf("brth", 560, 0), SmallMarkOf("pedl", 560, 0),
+         LineRecordOf<LineRecord>("dyn-", 560, 580, 8)},
+        {Chord(600), BytesOf(arpeggio), BytesOf(arpeggiated), Note(128), Note(134),
+         BytesOf(accelerando)},
+        {BytesOf(Boxed<ExtenderLineRecord>("ritt", 640, 110, 680, 130)), BytesOf(octaveEnd),
+         BytesOf(pedalEnd), Barline(700, 2)},
+    });
+}

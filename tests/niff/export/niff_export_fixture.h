@@ -52,6 +52,9 @@ StemRecord Stem(int x, int code, int heads, std::uint8_t direction = kStemUp, in
 RecordBytes Note(int position, std::uint8_t accidental = 0);
 RecordBytes Barline(int x, int measure);
 RecordBytes TimeSignature(int x, int numerator, int denominator);
+// A measure of a stave with a record of every kind the staff walk hands to
+// a NIFF writer, between two barlines.
+std::vector<RecordBytes> EveryKindStave();
 
 // One chunk of a file's data section as the tool decodes it.
 struct NiffChunkRead {

@@ -359,6 +359,27 @@ TEST(NiffImportRoundTrip, GraceNotesArpeggiosAndGlissandosComeBack)
     }
 }
 
+constexpr int kCrescendoDynamic = 1; // "dyns" kinds of what a line shows
+constexpr int kSforzandoDynamic = 11;
+
+// The export tests' stave with a record of every kind the staff walk hands
+// to a writer, in all three variants; what NIFF does not carry is
+// NiffCarried's table.
+TEST(NiffImportRoundTrip, AStaveOfEveryKindComesBack)
+{
+    ExportedScore score;
+    score.Append(0, 0, EveryKindStave());
+    std::vector<StaveContent> before = ContentOf(*score.Context());
+    // Its "cres" and "sfzd" lines come back as the dynamics they show.
+    ASSERT_EQ(before[0].aDynamics, (std::vector<int>{6}));
+    before[0].aDynamics = {6, kCrescendoDynamic, kSforzandoDynamic};
+    CTempFolder folder;
+    for (const char variant : {'A', 'B', 'C'}) {
+        SCOPED_TRACE(variant);
+        ExpectSameContent(before, importedContent(score.Export(folder, variant)));
+    }
+}
+
 TEST(NiffImportRoundTrip, ScoreFilesOfEveryVersionComeBack)
 {
     CTempFolder fixtures;

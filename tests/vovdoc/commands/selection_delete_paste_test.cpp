@@ -11,10 +11,10 @@
 #include "store/undo_journal.h"
 #include "support/recording_midi_link.h"
 #include "support/scripted_message_box.h"
-#include "vovdoc/emf_doc.h"
 #include "vovdoc/commands/new_document.h"
-#include "vovdoc/score_object.h"
 #include "vovdoc/commands/selection_delete_paste.h"
+#include "vovdoc/emf_doc.h"
+#include "vovdoc/score_object.h"
 #include "vovdoc/vovdoc_strings.h"
 
 #include <cstring>
@@ -266,7 +266,8 @@ TEST(SelectionDelete, CutCopiesThenDeletes)
         score.MarkRecord(0, OT_STEM);
         CMemoryScoreClipboard clipboard;
         clipboard.m_bRefuse = refuse;
-        EXPECT_EQ(CutSelection(score.doc, clipboard), refuse ? kDeletedNothing : kDeletedStaffContent)
+        EXPECT_EQ(CutSelection(score.doc, clipboard),
+                  refuse ? kDeletedNothing : kDeletedStaffContent)
             << refuse;
         EXPECT_EQ(clipboard.HasScoreBlock(), !refuse);
         EXPECT_EQ(score.CountRecords(0, OT_VRTE), refuse ? 1 : 0) << refuse;
@@ -362,6 +363,56 @@ TEST(SelectionPaste, ASystemGoesAboveOrBelowBySideOfTheMiddle)
         for (int n = 0; n < 3; ++n)
             EXPECT_EQ(target.CountRecords(n, OT_NOTE), n == row.pastedSystem ? 1 : 0) << n;
         EXPECT_EQ(CanUndo(target.doc.GetHeader()), 1);
+    }
+}
+
+// Systems pasted bring the block's staff types and templates once: a staff
+// type the target lacks is added once, however many pasted systems use it
+// and however often the block is pasted, and their staves take its new
+// index; the types and templates the target has are not added again.
+TEST(SelectionPaste, TheBlocksStaffTypesAndTemplatesAreMergedOnce)
+{
+    MarkedScore source(2);
+    StaffTypeTable& types = *GetScoreContextHeader(source.Context());
+    ASSERT_LT(types.m_nCount, kMaxStaffTypes);
+    const int small = types.m_nCount++;
+    types.m_aTypes[small] = types.m_aTypes[0];
+    types.m_aTypes[small].m_nSize = 75; // a smaller staff than any of a new score
+    for (int system = 0; system < 2; ++system) {
+        source.AddRest(system, true);
+        ASSERT_TRUE(source.SelectFirstPageSystem(system));
+        GetStaffTable(source.Context(), kMarkWalk)->m_aEntries[0].m_bStaffType =
+            static_cast<std::uint8_t>(small);
+        source.MarkSystem(system);
+    }
+    ASSERT_TRUE(source.SelectFirstPageSystem(0));
+    source.Context()->m_aCursors[kMarkWalk].m_pPage->m_abKept[0] |= kHoldsSelection;
+    ResetCursor(source.Context(), kMarkWalk);
+    CMemoryScoreClipboard clipboard;
+    ASSERT_GT(CopySelectionToClipboard(source.doc.GetHeader(), clipboard), 0);
+
+    MarkedScore target(1);
+    const int typesBefore = GetScoreContextHeader(target.Context())->m_nCount;
+    const int templatesBefore = GetInstrumentTemplates(target.Context())->Count();
+    ASSERT_EQ(typesBefore, small) << "the target has the source's other types";
+    for (int paste = 1; paste <= 2; ++paste) {
+        SCOPED_TRACE("paste " + std::to_string(paste));
+        ASSERT_TRUE(target.SelectFirstPageSystem(0));
+        const SRect system = *GetSystemRect(target.Context(), kMarkWalk);
+        const SPoint below{static_cast<std::int16_t>(system.left + 100),
+                           static_cast<std::int16_t>(system.bottom - 10)};
+        CopyCursorPath(target.Context(), kMarkWalk, 0);
+        ASSERT_EQ(PasteFromClipboard(target.doc, clipboard, &below, false), kDeletedSystems);
+        ASSERT_EQ(target.Systems(), 1 + 2 * paste);
+        EXPECT_EQ(GetScoreContextHeader(target.Context())->m_nCount, typesBefore + 1);
+        EXPECT_EQ(GetInstrumentTemplates(target.Context())->Count(), templatesBefore);
+        for (int n = 1; n <= 2 * paste; ++n) {
+            ASSERT_TRUE(target.SelectFirstPageSystem(n));
+            EXPECT_EQ(GetStaffTable(target.Context(), kMarkWalk)->m_aEntries[0].m_bStaffType,
+                      typesBefore)
+                << "system " << n;
+        }
+        ResetCursor(target.Context(), kMarkWalk);
     }
 }
 

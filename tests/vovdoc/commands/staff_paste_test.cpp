@@ -5,6 +5,7 @@
 // first.
 
 #include "dialogs/new_doc_dialog.h"
+#include "editops/grace_notes.h"
 #include "editops/note_insertion.h"
 #include "editops/score_clipboard.h"
 #include "editops/score_clipboard_copy.h"
@@ -37,6 +38,7 @@
 #include <gtest/gtest.h>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace
@@ -106,6 +108,33 @@ struct PasteTarget {
         ASSERT_GE(InsertNoteAt(Context(), Point(stave, x, position), entry), 0);
         ResetCursor(Context(), 0);
     }
+    // A grace eighth (flagged, stem up) at the stave x before a chord.
+    void AddGrace(int stave, int x, int position)
+    {
+        ASSERT_TRUE(Select(0, stave));
+        ASSERT_GE(InsertGraceNoteAt(Context(), Point(stave, x, position),
+                                    GraceStem{5, 0, kStemFlagged | kStemUp, 0}, true),
+                  0);
+        ResetCursor(Context(), 0);
+    }
+    // The chord-level records of the stave in stream order: 'g' for a
+    // grace chord, 'c' for a chord, with its box left and first head.
+    std::vector<std::tuple<char, int, int>> ChordRecords(int stave)
+    {
+        std::vector<std::tuple<char, int, int>> records;
+        EXPECT_TRUE(Select(kPasteWalk, stave));
+        ForEachStaveRecord(*doc.GetScore(), kPasteWalk, [&](int, const std::uint8_t* record) {
+            const int type = GetObjectType(record);
+            if (type == OT_VRTE || type == OT_GRCN)
+                records.emplace_back(type == OT_GRCN ? 'g' : 'c',
+                                     ChordView(record).m_Header.m_rcBox.left, 0);
+            else if (type == OT_NOTE && !records.empty() && std::get<2>(records.back()) == 0)
+                std::get<2>(records.back()) = NoteView(record).m_bPosition;
+            return true;
+        });
+        ResetCursor(Context(), kPasteWalk);
+        return records;
+    }
     void SetLyric(int stave, const char* text)
     {
         ASSERT_TRUE(Select(0, stave));
@@ -133,7 +162,7 @@ struct PasteTarget {
         ASSERT_TRUE(Select(kPasteWalk, stave));
         ForEachStaveRecord(*doc.GetScore(), kPasteWalk, [](int, std::uint8_t* record) {
             const int type = GetObjectType(record);
-            if (type == OT_VRTE || type == OT_STEM || type == OT_DYNS)
+            if (type == OT_VRTE || type == OT_GRCN || type == OT_STEM || type == OT_DYNS)
                 RecordHeaderOf(record).m_bFlags |= kObjSelected;
             return true;
         });
@@ -267,6 +296,34 @@ TEST_F(StaffPaste, NotesLandAtTheClickAndSoundAsTheyDid)
             else
                 EXPECT_EQ(to, from);
         }
+    }
+}
+
+// Grace notes go in after the main notes (the second pass), each before
+// its main chord as in the block, at the same distance from it.
+TEST_F(StaffPaste, GraceNotesComeBeforeTheirMainChords)
+{
+    PasteTarget source;
+    source.AddNote(0, 400, kPasteSecondLine);
+    source.AddNote(0, 600, kPasteSecondLine + 2);
+    source.AddGrace(0, 560, kPasteSecondLine + 3);
+    source.MarkChords(0);
+    const std::vector<std::tuple<char, int, int>> copied = source.ChordRecords(0);
+    ASSERT_EQ(copied.size(), 3u);
+    ASSERT_EQ(std::get<0>(copied[1]), 'g') << "the source's grace lies before its chord";
+    const CMemoryScoreClipboard clipboard = copyMarked(source);
+
+    PasteTarget target;
+    target.Baseline();
+    ASSERT_EQ(target.Paste(clipboard, target.Point(0, 900, kPasteSecondLine)),
+              kDeletedStaffContent);
+    const std::vector<std::tuple<char, int, int>> pasted = target.ChordRecords(0);
+    ASSERT_EQ(pasted.size(), 3u);
+    const int shift = std::get<1>(pasted[0]) - std::get<1>(copied[0]);
+    for (std::size_t n = 0; n < 3; ++n) {
+        EXPECT_EQ(std::get<0>(pasted[n]), std::get<0>(copied[n])) << n;
+        EXPECT_EQ(std::get<1>(pasted[n]) - shift, std::get<1>(copied[n])) << n;
+        EXPECT_EQ(std::get<2>(pasted[n]), std::get<2>(copied[n])) << n;
     }
 }
 
