@@ -22,6 +22,7 @@
 #include "store/records/record_view.h"
 #include "store/records/staff_records.h"
 #include "store/vov_object.h"
+#include "vovdoc/score_object.h"
 #include "support/edit_mode_scope.h"
 
 #include <gtest/gtest.h>
@@ -355,11 +356,11 @@ TEST(LineSymbolWriter, ATiePairTiesItsNotesTheWayTheTieIsDrawn)
     }
     ASSERT_EQ(seconds.size(), pairs);
     for (const int second : seconds)
-        EXPECT_EQ(staff.Set().TieDirection(staff.Stave().Context(), second), -1)
+        EXPECT_EQ(staff.Set().TieDirection(staff.Stave().Score(), second), -1)
             << "read off the page: over";
 
     staff.SelectThePage();
-    staff.Set().TieNotes(staff.Stave().Context(), 0);
+    staff.Set().TieNotes(staff.Stave().Context(), 0, staff.Stave().Score());
     std::size_t starts = 0;
     std::size_t ends = 0;
     for (std::uint8_t* note : staff.Records("not~")) {

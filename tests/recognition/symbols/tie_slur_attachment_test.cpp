@@ -235,7 +235,7 @@ TEST(TieSlurAttachment, ASlurNarrowerThanAQuarterOfTheStaffIsNotKept)
         std::vector<std::int16_t> odd(500, 0);
         even[0] = odd[0] = kRectListHeader;
         int symbol = 0;
-        EXPECT_EQ(AttachTieOrSlur(box, ends, 1, stave.Context(), stave.Page(), CurveLists{even, odd}, 0, true, symbol),
+        EXPECT_EQ(AttachTieOrSlur(box, ends, 1, stave.Score(), stave.Context(), stave.Page(), CurveLists{even, odd}, 0, true, symbol),
                   c.made);
         EXPECT_EQ(symbol, kSlurSymbolId);
         EXPECT_EQ(static_cast<int>(stave.Records("slur").size()), c.made);
