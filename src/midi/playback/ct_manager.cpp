@@ -240,7 +240,7 @@ bool CGrCtManager::paintImage(ControllerKey key, const LRect& rect, Image& image
     const QImage* painted = graph->Image()->Image();
     if (painted == nullptr)
         return false;
-    image.quarter = painted->convertToFormat(QImage::Format_BGR888);
+    image.quarter = painted->convertToFormat(QImage::Format_RGB32);
     ++m_nImagesPainted;
     return true;
 }
@@ -271,7 +271,7 @@ void CGrCtManager::DrawControllerImage(ControllerKey key, const LRect& rect, CDC
         // per step.
         const DibPixels bitmap{quarter.width(),
                                quarter.height(),
-                               24,
+                               32,
                                -static_cast<std::int64_t>(quarter.bytesPerLine()),
                                quarter.constScanLine(quarter.height() - 1)};
         image.stretched = stretched->StretchDIBits({0, 0, rect.Width(), rect.Height()},

@@ -129,9 +129,9 @@ private:
     CEMFDoc* m_pDocument = nullptr;
     CEMFView* m_pView = nullptr;
     LRect m_rcClient;
-    // A painted image at a quarter of the stave's size (24-bit, so that it
-    // stretches as a device-independent bitmap), and whether the key's
-    // stretched copy shows it.
+    // A painted image at a quarter of the stave's size (32-bit, so that it
+    // stretches as a device-independent bitmap on the painter's fast path),
+    // and whether the key's stretched copy shows it.
     struct Image {
         QImage quarter;
         bool stretched = false;
