@@ -17,6 +17,10 @@ QImage::Format qtFormatOf(int bitCount)
         return QImage::Format_Indexed8;
     case 24:
         return QImage::Format_BGR888;
+    case 32:
+        // Blue, green, red and an unused byte: Qt's 0xffRRGGBB words as a
+        // little-endian machine stores them.
+        return QImage::Format_RGB32;
     default:
         return QImage::Format_Invalid;
     }

@@ -3,6 +3,7 @@
 #include "platform/painter_dc.h"
 
 #include <QImage>
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -249,6 +250,29 @@ TEST(PainterDC, BitsAreCopiedBetweenContexts)
     EXPECT_EQ(pixel(*page, 34, 35), 0xFFFFFFu);
     EXPECT_EQ(pixel(*page, 40, 40), 0xFFFFFFu);
     EXPECT_FALSE(page->BitBlt(0, 0, 10, 10, *memory, 0, 0, PATINVERT));
+}
+
+// A bitmap of two rows, red over blue as seen (stored bottom row first),
+// stretched to twice its size: each depth puts the same colours where they
+// are seen.
+TEST(PainterDC, BitmapsOfEachColourDepthStretchTheirRowsTheRightWayUp)
+{
+    // Blue, green, red per pixel; one pixel a row, so the 24-bit rows,
+    // padded to four bytes, hold what the 32-bit ones do with their unused
+    // fourth byte.
+    const std::uint8_t bits[] = {255, 0, 0, 0, 0, 0, 255, 0};
+    for (const int bitCount : {24, 32}) {
+        SCOPED_TRACE(bitCount);
+        const auto dc = CPainterDC::CreateImageDC(4, 6, 96);
+        const DibPixels bitmap{1, 2, bitCount, 4, bits};
+        ASSERT_TRUE(dc->StretchDIBits({1, 1, 3, 5}, {0, 0, 1, 2}, bitmap, SRCCOPY));
+        EXPECT_EQ(pixel(*dc, 1, 1), 0xFF0000u) << "the top row seen is the last stored";
+        EXPECT_EQ(pixel(*dc, 2, 2), 0xFF0000u);
+        EXPECT_EQ(pixel(*dc, 1, 3), 0x0000FFu);
+        EXPECT_EQ(pixel(*dc, 2, 4), 0x0000FFu);
+        EXPECT_EQ(pixel(*dc, 0, 0), 0xFFFFFFu) << "nothing outside the destination";
+        EXPECT_EQ(pixel(*dc, 3, 5), 0xFFFFFFu);
+    }
 }
 
 TEST(PainterDC, LinesCurvesAndPolygons)

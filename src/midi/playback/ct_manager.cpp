@@ -22,6 +22,8 @@ constexpr int kManagerCursor = 3;
 // The images of mode 1 are painted at a quarter of the stave's size and
 // stretched onto it.
 constexpr int kImageReduction = 4;
+// Resolution of the stretched images (they are copied pixel for pixel).
+constexpr int kStretchedDpi = 96;
 // The view-row tag of a key.
 constexpr int kRowShift = 30;
 constexpr int kRows = 4;
@@ -80,6 +82,7 @@ void CGrCtManager::SetMode(int mode, int kind)
         return;
     m_bChanged = false;
     DeleteImages();
+    m_Stretched.clear();
     DestroyWindows();
     if (CGrCtTempoBuffer* buffer = TempoBufferOf(m_Score))
         buffer->UnbindStave();
@@ -237,7 +240,7 @@ bool CGrCtManager::paintImage(ControllerKey key, const LRect& rect, Image& image
     const QImage* painted = graph->Image()->Image();
     if (painted == nullptr)
         return false;
-    image.quarter = *painted;
+    image.quarter = painted->convertToFormat(QImage::Format_RGB32);
     ++m_nImagesPainted;
     return true;
 }
@@ -254,15 +257,28 @@ void CGrCtManager::DrawControllerImage(ControllerKey key, const LRect& rect, CDC
         found = m_Images.emplace(key, std::move(image)).first;
     }
     Image& image = found->second;
-    const QImage* stretched = image.stretched != nullptr ? image.stretched->Image() : nullptr;
-    if (stretched == nullptr || stretched->width() != rect.Width() ||
-        stretched->height() != rect.Height()) {
-        image.stretched = CPainterDC::CreateImageDC(image.quarter.scaled(
-            rect.Width(), rect.Height(), Qt::IgnoreAspectRatio, Qt::FastTransformation));
-        if (image.stretched == nullptr)
+    std::unique_ptr<CPainterDC>& stretched = m_Stretched[key];
+    const QImage* pixels = stretched != nullptr ? stretched->Image() : nullptr;
+    if (pixels == nullptr || pixels->width() != rect.Width() || pixels->height() != rect.Height()) {
+        stretched = CPainterDC::CreateImageDC(rect.Width(), rect.Height(), kStretchedDpi);
+        if (stretched == nullptr)
             return;
+        image.stretched = false;
     }
-    dc.BitBlt(rect.left, rect.top, rect.Width(), rect.Height(), *image.stretched, 0, 0, SRCCOPY);
+    if (!image.stretched) {
+        const QImage& quarter = image.quarter;
+        // The bitmap's rows run bottom-up: from the last row, one row back
+        // per step.
+        const DibPixels bitmap{quarter.width(),
+                               quarter.height(),
+                               32,
+                               -static_cast<std::int64_t>(quarter.bytesPerLine()),
+                               quarter.constScanLine(quarter.height() - 1)};
+        image.stretched = stretched->StretchDIBits({0, 0, rect.Width(), rect.Height()},
+                                                   {0, 0, quarter.width(), quarter.height()},
+                                                   bitmap, SRCCOPY);
+    }
+    dc.BitBlt(rect.left, rect.top, rect.Width(), rect.Height(), *stretched, 0, 0, SRCCOPY);
 }
 
 // ---- Keeping step with the score ---------------------------------------------------------

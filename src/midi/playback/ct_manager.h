@@ -129,16 +129,22 @@ private:
     CEMFDoc* m_pDocument = nullptr;
     CEMFView* m_pView = nullptr;
     LRect m_rcClient;
-    // A painted image at a quarter of the stave's size, and the same
-    // stretched to the size it was last drawn at (copied as it is while
-    // that size holds: stretching on every paint costs more than the page).
+    // A painted image at a quarter of the stave's size (32-bit, so that it
+    // stretches as a device-independent bitmap on the painter's fast path),
+    // and whether the key's stretched copy shows it.
     struct Image {
         QImage quarter;
-        std::unique_ptr<CPainterDC> stretched;
+        bool stretched = false;
     };
     bool paintImage(ControllerKey key, const LRect& rect, Image& image);
 
     std::map<ControllerKey, Image> m_Images;
+    // Each key's image stretched to the size it was last drawn at, copied as
+    // it is while that size holds (stretching on every paint costs more
+    // than the page). The pixels outlive the image they show, and a rebuilt
+    // image is stretched into them: a new stave-sized image per stave,
+    // first touched, cost ten times the page. Freed when the mode changes.
+    std::map<ControllerKey, std::unique_ptr<CPainterDC>> m_Stretched;
     std::map<ControllerKey, Entry> m_Graphs;
     SPoint m_Offset{0, 0};
     bool m_bChanged = false;
