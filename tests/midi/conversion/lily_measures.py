@@ -5,14 +5,17 @@ of it, and prints the measures for the measure timing test.
 The subset: absolute pitches, durations with dots, rests, chords <...>,
 ties ~, \\tuplet n/m { }, \\time, \\key, \\clef and \\partial (read past: a
 measure is what lies between bar checks), bar checks,
-and << { } \\\\ { } >> of two voices between bar checks. A measure ends at
-each bar check.
+and << { } \\\\ { } >> of two voices between bar checks, and
+\\repeat volta N { } with an \\alternative { { } { } ... } of endings, each
+holding whole measures (a source with repeats has its MIDI made with
+\\unfoldRepeats). A measure ends at each bar check.
 
 With a third argument N, the music of the source's Nth "\new Staff { }"
 (from 0) is read, a bass clef's positions counted from its own bottom line.
 
 Output, one item a line:
   measure NUMERATOR DENOMINATOR START
+  repeat OPENS CLOSES ENDING PASSES
   chord
   stem VALUE DOTS ACTUAL NORMAL VOICE REST SOUNDS POSITION
   expect TICK ...
@@ -23,7 +26,10 @@ notes (numbered from 0), as mido reads them: "note TRACK KEY ONSET LENGTH",
 Stems follow their chord in voice order; VALUE is the stem's note value
 code (2 whole .. 7 32nd); SOUNDS is 0 for a rest and for the continuation
 of a tie. START is the measure's first tick (384 to a whole note; a pickup
-makes the first measure short). "expect" lists the measure's note-on ticks
+makes the first measure short), as written: repeats are not unfolded.
+"repeat" says whether the measure opens a repeated section (PASSES its
+passes) or closes one (repeat dots at its end), and which ending (from 1)
+it belongs to, 0 for none. "expect" lists the measure's note-on ticks
 as mido reads them from LilyPond's file, in quarters of 96 ticks, from the
 measure's start.
 """
@@ -33,7 +39,7 @@ from fractions import Fraction
 
 import mido
 
-TOKEN = re.compile(r"\\tuplet\s+\d+/\d+|\\time\s+\d+/\d+|\\partial\s+\d+|\\key\s+\w+\s+\\\w+|\\clef\s+\w+"
+TOKEN = re.compile(r"\\repeat\s+volta\s+\d+|\\alternative|\\tuplet\s+\d+/\d+|\\time\s+\d+/\d+|\\partial\s+\d+|\\key\s+\w+\s+\\\w+|\\clef\s+\w+"
                    r"|<<|>>|\\\\|<[^>]*>[\d.]*~?|[a-gr](?:is|es)*[',]*\d*\.*~?|[{}|~]")
 NOTE = re.compile(r"([a-g])((?:is|es)*)([',]*)(\d*)(\.*)(~?)$")
 STEPS = {"c": 0, "d": 1, "e": 2, "f": 3, "g": 4, "a": 5, "b": 6}
@@ -119,7 +125,7 @@ def read_source(path, staff=None):
         body = text[text.index("{", text.index("\\score") + 6) + 1:]
         body = body[body.index("{") + 1:body.index("\\layout")]
         body = body[:body.rindex("}")]
-    measures = []  # ((numerator, denominator), start, end, events)
+    measures = []  # ((numerator, denominator), start, end, events, repeat marks)
     signature = (4, 4)
     start = Fraction(0)
     voices = [Voice()]
@@ -128,8 +134,19 @@ def read_source(path, staff=None):
     pending = None    # a \tuplet's ratio, for the brace after it
     events = []
     in_parallel = False
+    braces = []       # what each open brace holds: a repeat's body, its endings, an ending
+    brace_next = None  # what the next brace holds
+    opens_next = 0    # the passes of a repeat whose first measure comes next
+    endings = 0       # endings of the open \alternative so far
     for token in TOKEN.findall(body):
-        if token.startswith("\\time"):
+        if token.startswith("\\repeat"):
+            brace_next = ("body", int(token.split()[2]))
+        elif token == "\\alternative":
+            # With endings the repeat dots close the first ending, not the body.
+            measures[-1][4][1] = 0
+            brace_next = ("endings", 0)
+            endings = 0
+        elif token.startswith("\\time"):
             n, d = token.split()[1].split("/")
             signature = (int(n), int(d))
         elif token.startswith("\\clef"):
@@ -155,15 +172,30 @@ def read_source(path, staff=None):
         elif token == "{":
             ratio.append(pending or ratio[-1])
             pending = None
+            if brace_next is None and braces and braces[-1] and braces[-1][0] == "endings":
+                endings += 1
+                brace_next = ("ending", endings)
+            braces.append(brace_next)
+            if brace_next and brace_next[0] == "body":
+                opens_next = brace_next[1]
+            brace_next = None
         elif token == "}":
             ratio.pop()
+            held = braces.pop()
+            if held and held[0] in ("body", "ending"):
+                measures[-1][4][1] = 1
+            elif held and held[0] == "endings":
+                measures[-1][4][1] = 0  # the last ending goes on
         elif token == "~":
             voices[current[0]].tied = True
         elif token == "|":
             for v in voices:
                 events.extend(v.events)
                 v.events = []
-            measures.append((signature, start, voices[0].time, events))
+            ending = next((b[1] for b in reversed(braces) if b and b[0] == "ending"), 0)
+            marks = [1 if opens_next else 0, 0, ending, opens_next]
+            opens_next = 0
+            measures.append((signature, start, voices[0].time, events, marks))
             start = voices[0].time
             events = []
         else:
@@ -215,8 +247,9 @@ def print_notes(path):
 
 def main(source, midi, staff=None):
     ons = note_ons(midi)
-    for (numerator, denominator), start, end, events in read_source(source, staff):
+    for (numerator, denominator), start, end, events, marks in read_source(source, staff):
         print("measure", numerator, denominator, int(start * 384))
+        print("repeat", *marks)
         by_onset = {}
         for onset, stem in events:
             by_onset.setdefault(onset, []).append(stem)

@@ -1,12 +1,13 @@
 #pragma once
 // The measures of a LilyPond source as lily_measures.py reads them beside
-// the MIDI file LilyPond made of it: each measure's time signature and first
-// tick, its chords of stems (value, dots, tuplet ratio, voice, rest, whether
+// the MIDI file LilyPond made of it: each measure's time signature, first
+// tick and repeat marks, its chords of stems (value, dots, tuplet ratio, voice, rest, whether
 // the stem begins a sound, staff position) and the note-on ticks LilyPond
 // gives it; and the notes of a MIDI file as mido reads them.
 
 #include <cstdio>
 #include <memory>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -26,6 +27,10 @@ struct LilyMeasure {
     int numerator = 4;
     int denominator = 4;
     int start = 0; // the measure's first tick, 384 to a whole note
+    bool opensRepeat = false;  // the first measure of a repeated section
+    bool closesRepeat = false; // repeat dots at its end
+    int ending = 0;            // the ending it belongs to, from 1; 0 for none
+    int passes = 0;            // the passes of the section it opens
     std::vector<std::vector<LilyStem>> chords;
     std::vector<int> expected; // note-on ticks from the measure's start
 };
@@ -66,6 +71,12 @@ inline std::vector<LilyMeasure> ReadLilyMeasures(const std::string& name, int st
             measures.emplace_back();
             words >> measures.back().numerator >> measures.back().denominator >>
                 measures.back().start;
+        } else if (kind == "repeat" && !measures.empty()) {
+            int opens = 0;
+            int closes = 0;
+            words >> opens >> closes >> measures.back().ending >> measures.back().passes;
+            measures.back().opensRepeat = opens != 0;
+            measures.back().closesRepeat = closes != 0;
         } else if (kind == "chord" && !measures.empty()) {
             measures.back().chords.emplace_back();
         } else if (kind == "stem" && !measures.empty() && !measures.back().chords.empty()) {
@@ -94,6 +105,12 @@ struct MidoNote {
     int length = 0;
     auto operator<=>(const MidoNote&) const = default;
 };
+
+inline void PrintTo(const MidoNote& note, std::ostream* out)
+{
+    *out << "{track " << note.track << ", key " << note.key << ", at " << note.onset << ", for "
+         << note.length << "}";
+}
 
 inline std::vector<MidoNote> ReadMidoNotes(const std::string& path)
 {

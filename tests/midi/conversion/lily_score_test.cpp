@@ -1,13 +1,16 @@
 // LilyPond as the oracle of the whole conversion: each source of data/lily
 // written as one stave of a bound score (a time signature opening each
 // measure, the chords with their stems, tuplets and ties, a barline after
-// each measure) and rebuilt by the score-to-MIDI driver must start its
-// notes at the ticks of LilyPond's own MIDI file, as mido reads it.
+// each measure with the source's repeat signs and endings) and rebuilt by
+// the score-to-MIDI driver must start its notes at the ticks of LilyPond's
+// own MIDI file, as mido reads it.
 
 #include "driver_fixture.h"
 #include "lily_reader.h"
+#include "midi/conversion/midi_bridge.h"
 #include "midi/conversion/playback_options.h"
 #include "midi/conversion/score_to_midi.h"
+#include "smf_test_support.h"
 
 #include <array>
 #include <gtest/gtest.h>
@@ -17,6 +20,7 @@ namespace
 {
 
 constexpr int kLilyChordRoom = 30; // x from chord to chord
+constexpr std::uint8_t kLilyVelocity = 90; // a note's own velocity: 0 would write note-offs
 
 class LilyScore : public DriverFixture
 {
@@ -30,7 +34,8 @@ protected:
         std::set<std::int32_t> expected;
         std::array<int, 2> lastNote{-1, -1}; // the last note written in each voice
         int x = 60;
-        for (const LilyMeasure& measure : measures) {
+        for (std::size_t m = 0; m < measures.size(); ++m) {
+            const LilyMeasure& measure = measures[m];
             const int time = writer.Record(OT_TMSG);
             TimeSignatureView(writer.At(time)).m_bNumerator =
                 static_cast<std::uint8_t>(measure.numerator);
@@ -71,6 +76,7 @@ protected:
                             writer.At(lastNote[voice])[11] |= 0x80;
                             writer.At(record)[11] |= 0x08;
                         }
+                        NoteView(writer.At(record)).m_bVelocity = kLilyVelocity;
                         lastNote[voice] = record;
                         record += RecordSizeOf(writer.At(record));
                     }
@@ -79,11 +85,35 @@ protected:
             }
             for (int tick : measure.expected)
                 expected.insert(measure.start + tick);
-            writer.Barline(x);
+            const int barline = writer.Barline(x);
+            if (m + 1 < measures.size())
+                MarkRepeats(BarlineView(writer.At(barline)), measure, measures[m + 1]);
             x += kLilyChordRoom;
         }
         return expected;
     }
+
+    // The repeat signs of the barline between two measures: its dots, the
+    // passes of a section it opens, and the ending it closes (high nibble)
+    // and opens (low nibble).
+    static void MarkRepeats(BarlineRecord& barline, const LilyMeasure& before,
+                            const LilyMeasure& after)
+    {
+        if (before.closesRepeat || after.opensRepeat)
+            barline.m_bKind = static_cast<std::uint8_t>(
+                before.closesRepeat ? (after.opensRepeat ? kDotsBothSides : kDotsBefore)
+                                    : kDotsAfter);
+        const bool newEnding = after.ending != before.ending;
+        const int closes = before.ending != 0 && newEnding ? 1 : 0;
+        const int opens = newEnding ? after.ending : 0;
+        barline.m_bRepeats = static_cast<std::uint8_t>(closes << 4 | opens);
+        barline.m_bRepeatValue =
+            static_cast<std::uint8_t>(after.opensRepeat ? after.passes : (opens != 0 ? 1 : 0));
+    }
+
+    static constexpr int kDotsAfter = 134;     // a repeated section starts here
+    static constexpr int kDotsBefore = 135;    // one ends here
+    static constexpr int kDotsBothSides = 138; // one ends and the next starts
 };
 
 } // namespace
@@ -122,4 +152,29 @@ TEST_F(LilyScore, APickupWithLockOffLastsItsNotes)
         onsets.insert(note.onset);
     SetLockToTimeSigOption(kept, nullptr, 0, 0);
     EXPECT_EQ(onsets, expected);
+}
+
+// A repeated measure with two endings, written with its repeat barlines and
+// endings, plays as LilyPond's unfolded file does: the measure, the first
+// ending, the measure again, the second ending, then on. The program's saved
+// MIDI file and LilyPond's, as mido reads them, hold the same notes in the
+// same order (key, onset, length).
+TEST_F(LilyScore, ARepeatWithTwoEndingsPlaysAsLilyPondUnfoldsIt)
+{
+    Shape({1, 1, 1, 1});
+    const std::vector<LilyMeasure> measures = ReadLilyMeasures("repeat_endings");
+    ASSERT_EQ(measures.size(), 5u);
+    ASSERT_TRUE(measures[1].opensRepeat);
+    ASSERT_EQ(measures[2].ending, 1);
+    ASSERT_TRUE(measures[2].closesRepeat);
+    ASSERT_EQ(measures[3].ending, 2);
+    Write(measures);
+    ASSERT_EQ(RebuildMidi(C(), 0, 0), 1);
+
+    ScratchDir folder;
+    const std::string path = folder.Path("repeat.mid");
+    ASSERT_EQ(MidiLinkSaveMidiFile(H(), C(), path, 2), 1);
+    const std::vector<MidoNote> lilypond = ReadMidoNotes(LilyMidiPath("repeat_endings"));
+    ASSERT_EQ(lilypond.size(), 18u) << "LilyPond's file is not unfolded";
+    EXPECT_EQ(ReadMidoNotes(path), lilypond) << "track, key, onset, length in 384ths of a whole";
 }
