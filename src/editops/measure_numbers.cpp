@@ -360,3 +360,8 @@ int RenumberMeasures(ScoreContext* context, int scorePart)
     tellControllers(context, scorePart, false);
     return 1;
 }
+
+int RecalcPartStaves(ScoreContext* context, int scorePart)
+{
+    return RenumberMeasures(context, scorePart);
+}

@@ -47,3 +47,11 @@ std::int32_t NextEventTime(ScoreContext* context, int cursor, std::uint16_t& lin
 // and after. 1, or -1 when the score part, its first page or its first
 // system cannot be selected.
 int RenumberMeasures(ScoreContext* context, int scorePart);
+
+// Recomputes the staff layout of a score part over all its pages and systems
+// after a change that moves whole measures (a recognised page, whole or
+// multi-measure rests pasted): the measures numbered again into every
+// stave's barlines and the score's graphical controllers moved with them
+// (RenumberMeasures). The staves stay where they stand: a recognised page's
+// follow its scan. Result as RenumberMeasures'.
+int RecalcPartStaves(ScoreContext* context, int scorePart);

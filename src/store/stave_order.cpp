@@ -51,3 +51,10 @@ int SortStavesByPosition(ScoreContext* context, int cursor)
     }
     return 1;
 }
+
+void NumberStaveSlots(SystemStaffTable& table)
+{
+    const int count = std::clamp<int>(table.m_nCount, 0, kMaxStaves);
+    for (int i = 0; i < count; ++i)
+        table.m_aEntries[i].m_bStaveSlot = static_cast<std::uint8_t>(i);
+}

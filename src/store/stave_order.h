@@ -9,3 +9,7 @@
 // order. Every cursor standing on a stave of the system leaves it. 1 when
 // the order changed, 0 when it was already right or no system is selected.
 int SortStavesByPosition(ScoreContext* context, int cursor);
+
+// Gives each entry of the staff table its position in the system as its
+// stave slot, the stave's order number.
+void NumberStaveSlots(SystemStaffTable& table);

@@ -9,5 +9,5 @@ int CNoPageList::ApplyPageLayout(RecognitionJob&, int, int)
 
 void IRecognitionHost::RecalcPartStaves(ScoreContext* context, int scorePart)
 {
-    RenumberMeasures(context, scorePart);
+    ::RecalcPartStaves(context, scorePart);
 }

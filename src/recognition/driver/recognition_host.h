@@ -36,11 +36,10 @@ public:
     // for note entry's insertion; nothing until then.
     virtual void InsertEmptyRests(ScoreContext* /*context*/) {}
     // Recomputes the staff layout of a score part over all its pages and
-    // systems after a page was recognised: the measures numbered on its
-    // systems' first staves, the numbers and the barlines' x written into
-    // every stave's barlines and the score's graphical controllers moved
-    // with them, as after an edit (RenumberMeasures). The staves stay where
-    // the page's analysis put them: they follow the scan.
+    // systems after a page was recognised; by default the score store's own
+    // operation (editops' RecalcPartStaves), which the paste of whole rests
+    // runs too. The staves stay where the page's analysis put them: they
+    // follow the scan.
     virtual void RecalcPartStaves(ScoreContext* context, int scorePart);
 };
 

@@ -28,7 +28,9 @@
 #include "recognition/signs/time_signatures.h"
 #include "recognition/symbols/loc_exceptions.h"
 #include "recognition/symbols/stave_selection.h"
+#include "store/score_access.h"
 #include "store/score_cursor.h"
+#include "store/stave_order.h"
 
 #include <algorithm>
 #include <array>
@@ -166,6 +168,9 @@ private:
         return BarCount(s) > 1 && Bars(s).rows[1].left - Staff(s).XStart <= Staff(s).LineSpacing;
     }
 
+    // Each stave entry of every system gets its position in the system as
+    // its order number.
+    void NumberStaves();
     void StartClefs();
     void StartKeys();
     void TimesOfBlock(int b);
@@ -239,8 +244,20 @@ bool CSignDriver::Allocate()
     return true;
 }
 
+void CSignDriver::NumberStaves()
+{
+    if (GetCursorLevel(m_context, 0) >= SL_SYSTEM)
+        UnselectSystem(m_context, 0);
+    for (std::size_t i = 0; i < m_systems.size() && SelectSystem(m_context, 0, static_cast<int>(i)) != 0; ++i) {
+        if (SystemStaffTable* entries = GetStaffTable(m_context, 0))
+            NumberStaveSlots(*entries);
+        UnselectSystem(m_context, 0);
+    }
+}
+
 void CSignDriver::StartClefs()
 {
+    NumberStaves();
     SignatureBlock& start = Block(0);
     for (int s = 0; s < m_nStaves; ++s) {
         Rows(s);

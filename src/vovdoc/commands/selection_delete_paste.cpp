@@ -301,7 +301,12 @@ SelectionChange pasteStaffContent(CEMFDoc& doc, CScore& score, const std::vector
     ParseClipboardHeader(score.GetTextStyles(), block.data(), block.size(), styles, position);
     const StaffPasteResult result = PasteStaffContent(context, block.data(), layout, point.x, styles);
     context = score.GetContext();
-    if (result.m_bPasted)
+    // Whole or multi-measure rests, pasted or cleared away, move whole
+    // measures: the part's staff layout is recomputed; other content only
+    // changes the measures it lands in.
+    if (rests || result.m_bRests)
+        RecalcPartStaves(context, score.GetScorePartIndex(kCursor));
+    else if (result.m_bPasted)
         RenumberMeasures(context, score.GetScorePartIndex(kCursor));
     edit.End(result.m_bPasted || rests);
     SetSelectionFlags(score.GetContext(), kUnmarkSystem, false);

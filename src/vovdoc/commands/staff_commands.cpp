@@ -12,6 +12,7 @@
 #include "store/score_access.h"
 #include "store/score_cursor.h"
 #include "store/score_header.h"
+#include "store/stave_order.h"
 #include "vovdoc/commands/leading_signatures.h"
 #include "vovdoc/staff_tables.h"
 #include "vovdoc/commands/structure_steps.h"
@@ -30,12 +31,6 @@ constexpr int kNewPartTemplateByte = 0;
 int countOf(const SystemStaffTable& table)
 {
     return std::clamp<int>(table.m_nCount, 0, kMaxStaves);
-}
-
-void renumberSlots(SystemStaffTable& table)
-{
-    for (int i = 0; i < countOf(table); ++i)
-        table.m_aEntries[i].m_bStaveSlot = static_cast<std::uint8_t>(i);
 }
 
 // The new entry at `index` shows part `part` of the master table: that
@@ -90,7 +85,7 @@ int insertAbove(CScoreCore& working, SystemStaffTable& table, int d)
         raise(table);
         table.m_aEntries[d].m_bPart = static_cast<std::uint8_t>(p);
     }
-    renumberSlots(table);
+    NumberStaveSlots(table);
     return d;
 }
 
@@ -121,7 +116,7 @@ int insertBelow(CScoreCore& working, SystemStaffTable& table, int d)
         std::copy(std::begin(table.m_aEntries[d].m_abVoiceTemplates),
                   std::end(table.m_aEntries[d].m_abVoiceTemplates), entry.m_abVoiceTemplates);
     }
-    renumberSlots(table);
+    NumberStaveSlots(table);
     return added;
 }
 

@@ -21,6 +21,7 @@
 #include "store/object_stream.h"
 #include "store/records/record_view.h"
 #include "store/records/staff_records.h"
+#include "store/score_access.h"
 #include "store/score_cursor.h"
 #include "store/score_tree.h"
 #include "store/vov_object.h"
@@ -586,3 +587,68 @@ INSTANTIATE_TEST_SUITE_P(Scans, RealScanSigns, ::testing::ValuesIn(RealScanSigns
                          });
 
 } // namespace
+
+namespace
+{
+
+// Hands everything to the sign recognition installed before it, after
+// turning round the order numbers of every system's staff table on the
+// page, as a store that kept other numbers would hand them over.
+class CReversedStaveSlots : public ISignRecognizer
+{
+public:
+    CReversedStaveSlots() : m_pInstalled(SetSignRecognizer(this)) {}
+    ~CReversedStaveSlots() override { SetSignRecognizer(m_pInstalled); }
+    CReversedStaveSlots(const CReversedStaveSlots&) = delete;
+    CReversedStaveSlots& operator=(const CReversedStaveSlots&) = delete;
+
+    void AddBarline(int staff, const SRect& rect, int spaceRow) override
+    {
+        m_pInstalled->AddBarline(staff, rect, spaceRow);
+    }
+    int RecognizeSigns(CRecognitionPage& page, ScoreContext* context, PageStaffTable& table,
+                       PageBarlines& barlines, RecognitionJob& job) override
+    {
+        for (int y = 0; SelectSystem(context, 0, y) != 0; ++y) {
+            SystemStaffTable& entries = *GetStaffTable(context, 0);
+            for (int s = 0; s < entries.m_nCount; ++s)
+                entries.m_aEntries[s].m_bStaveSlot = static_cast<std::uint8_t>(entries.m_nCount - 1 - s);
+            m_nReversed += entries.m_nCount > 1 ? 1 : 0;
+            UnselectSystem(context, 0);
+        }
+        return m_pInstalled->RecognizeSigns(page, context, table, barlines, job);
+    }
+    int m_nReversed = 0; // systems of more than one stave turned round
+
+private:
+    ISignRecognizer* m_pInstalled;
+};
+
+} // namespace
+
+// Step 4 of the sign recognition: whatever order numbers the systems'
+// staff tables held, each stave entry leaves with its position in its
+// system, the number the MIDI link takes as the stave's id.
+TEST(PageSigns, EveryStaveEntryLeavesWithItsPositionAsItsOrderNumber)
+{
+    SignRun run;
+    CReversedStaveSlots reversed;
+    CEngravedPages list({"piano-1"});
+    ASSERT_EQ(RecognizeFiles(run.score.header, list, RecognitionSettings{}), 1);
+    ASSERT_GT(reversed.m_nReversed, 0) << "the page has systems of two staves";
+    ScoreContext* context = run.score.context;
+    ResetCursor(context, 0);
+    ASSERT_NE(SelectScorePart(context, 0, 1), 0);
+    int systems = 0;
+    for (int p = 0; SelectPage(context, 0, p) != 0; ++p) {
+        for (int y = 0; SelectSystem(context, 0, y) != 0; ++y) {
+            const SystemStaffTable& entries = *GetStaffTable(context, 0);
+            for (int s = 0; s < entries.m_nCount; ++s)
+                EXPECT_EQ(entries.m_aEntries[s].m_bStaveSlot, s) << "system " << y << " stave " << s;
+            systems += entries.m_nCount > 1 ? 1 : 0;
+            UnselectSystem(context, 0);
+        }
+        UnselectPage(context, 0);
+    }
+    EXPECT_EQ(systems, reversed.m_nReversed);
+}

@@ -4,6 +4,7 @@
 // without their lyrics, as one undoable edit; Paste Replace clears the room
 // first.
 
+#include "../vov/vov_test_support.h"
 #include "dialogs/new_doc_dialog.h"
 #include "editops/grace_notes.h"
 #include "editops/note_insertion.h"
@@ -25,6 +26,8 @@
 #include "store/score_cursor.h"
 #include "store/stave_block.h"
 #include "store/stem_walks.h"
+#include "store/text_cursor.h"
+#include "store/text_styles.h"
 #include "store/undo_journal.h"
 #include "support/recording_midi_link.h"
 #include "transposition/staff_paste_hooks.h"
@@ -35,6 +38,8 @@
 #include "vovdoc/score_object.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <random>
 #include <string>
@@ -431,6 +436,109 @@ TEST_F(StaffPaste, ReplaceClearsWhatLiesUnderBothEndsIncluded)
 namespace
 {
 
+// The measure numbers stored in the stave's barlines, in order.
+std::vector<int> measureNumbers(PasteTarget& score, int stave)
+{
+    std::vector<int> numbers;
+    EXPECT_TRUE(score.Select(kPasteWalk, stave));
+    ForEachStaveRecord(*score.doc.GetScore(), kPasteWalk, [&](int, const std::uint8_t* record) {
+        if (GetObjectType(record) == OT_BARL)
+            numbers.push_back(BarlineView(record).m_nMeasure);
+        return true;
+    });
+    ResetCursor(score.Context(), kPasteWalk);
+    return numbers;
+}
+
+// The stave x of the middle of the first measure: between the system's
+// opening barline and the next.
+int firstMeasureX(PasteTarget& score)
+{
+    std::vector<int> barlines;
+    EXPECT_TRUE(score.Select(kPasteWalk, 0));
+    ForEachStaveRecord(*score.doc.GetScore(), kPasteWalk, [&](int, const std::uint8_t* record) {
+        if (GetObjectType(record) == OT_BARL)
+            barlines.push_back(BarlineView(record).m_Header.m_rcBox.left);
+        return barlines.size() < 2;
+    });
+    ResetCursor(score.Context(), kPasteWalk);
+    EXPECT_EQ(barlines.size(), 2u);
+    return barlines.size() == 2 ? (barlines[0] + barlines[1]) / 2 : 0;
+}
+
+// A rest of the note value code (bit 7: a multi-measure rest of that many
+// measures) in the first measure of stave 0.
+void addRest(PasteTarget& score, std::uint8_t value)
+{
+    ASSERT_TRUE(score.Select(0, 0));
+    NoteEntry entry;
+    entry.m_bValue = value;
+    entry.m_bNote = false;
+    ASSERT_GE(InsertNoteAt(score.Context(), score.Point(0, firstMeasureX(score), kPasteSecondLine),
+                           entry),
+              0);
+    ResetCursor(score.Context(), 0);
+}
+
+} // namespace
+
+// Whole and multi-measure rests move whole measures: after their paste, or
+// after Paste Replace clears one away, the part's measures are numbered
+// again in every barline, as a score written that way numbers them.
+TEST_F(StaffPaste, WholeRestsPastedOrClearedRenumberThePartsMeasures)
+{
+    constexpr std::uint8_t kWholeRest = 1;
+    constexpr std::uint8_t kFourMeasureRest = 0x84;
+    std::vector<int> plain;
+    std::vector<int> withLongRest;
+    {
+        PasteTarget fresh;
+        plain = measureNumbers(fresh, 0);
+        ASSERT_GE(plain.size(), 2u);
+        PasteTarget written;
+        addRest(written, kFourMeasureRest);
+        withLongRest = measureNumbers(written, 0);
+        ASSERT_EQ(withLongRest.size(), plain.size());
+        ASSERT_NE(withLongRest, plain) << "a four-measure rest counts four measures";
+    }
+    struct Row {
+        const char* name;
+        std::uint8_t pasted; // 0: a quarter note
+        std::uint8_t already; // 0: nothing
+        bool replace;
+        const std::vector<int>& numbers;
+    };
+    const Row rows[] = {
+        {"a whole rest", kWholeRest, 0, false, plain},
+        {"a four-measure rest", kFourMeasureRest, 0, false, withLongRest},
+        {"a note replacing a four-measure rest", 0, kFourMeasureRest, true, plain},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        PasteTarget source;
+        if (row.pasted != 0)
+            addRest(source, row.pasted);
+        else
+            source.AddNote(0, firstMeasureX(source), kPasteSecondLine);
+        source.MarkChords(0);
+        const CMemoryScoreClipboard clipboard = copyMarked(source);
+
+        PasteTarget target;
+        int x = firstMeasureX(target);
+        if (row.already != 0) {
+            addRest(target, row.already);
+            // Over the rest, which stands in the middle of its measure.
+            x = target.Chords(0).at(0).left;
+        }
+        const SPoint click = target.Point(0, x, kPasteSecondLine);
+        ASSERT_EQ(target.Paste(clipboard, click, row.replace), kDeletedStaffContent);
+        EXPECT_EQ(measureNumbers(target, 0), row.numbers);
+    }
+}
+
+namespace
+{
+
 // The ids of the stave's tie records, one entry a record.
 std::vector<int> tieIds(PasteTarget& score)
 {
@@ -682,4 +790,77 @@ TEST_F(StaffPaste, IntoAStaveTwiceAsHighEveryOffsetDoubles)
     const SRect trill = trillBox(target);
     EXPECT_NEAR(trill.top, 2 * copiedTrill.top, 1);
     EXPECT_NEAR(trill.bottom, 2 * copiedTrill.bottom, 1);
+}
+
+namespace
+{
+
+// The text records of the stave: each one's words and its style.
+std::vector<std::pair<std::string, TextStyle>> staveTexts(CEMFDoc& doc, int stave)
+{
+    std::vector<std::pair<std::string, TextStyle>> texts;
+    ScoreContext* context = doc.GetScore()->GetContext();
+    ResetCursor(context, kPasteWalk);
+    EXPECT_TRUE(SelectScorePart(context, kPasteWalk, 0) && SelectPage(context, kPasteWalk, 0) &&
+                SelectSystem(context, kPasteWalk, 0) && SelectStave(context, kPasteWalk, stave));
+    ForEachStaveRecord(*doc.GetScore(), kPasteWalk, [&](int at, const std::uint8_t* record) {
+        if (GetObjectType(record) != OT_TEXT)
+            return true;
+        const CTextCursor text(doc.GetScore(), kPasteWalk, at);
+        const TextStyle* style = text.GetTextFont();
+        EXPECT_NE(style, nullptr);
+        texts.emplace_back(text.GetText(), style != nullptr ? *style : TextStyle{});
+        return true;
+    });
+    ResetCursor(context, kPasteWalk);
+    return texts;
+}
+
+} // namespace
+
+// A stave the independent fixture writer made (its text "Hello" in the
+// file's own "Title" style, a dynamics mark, a pedal line, a chord of marker
+// bytes), copied whole and pasted into a new score: the text keeps its words
+// and the style the file gave it, through the style table at the block's
+// head, past a chord that cannot go in.
+TEST_F(StaffPaste, AFixtureStavesTextKeepsTheFilesStyle)
+{
+    const TempFolder written;
+    const std::string command = std::string(ORVANTA_PYTHON) + " " + ORVANTA_VOV_FIXTURE_WRITER +
+                                " write " + written.path;
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    ReadTarget source;
+    ASSERT_EQ(source.Read(ReadFileBytes(written.path + "/v298.vov")), VovError::None);
+    const std::vector<std::pair<std::string, TextStyle>> copied = staveTexts(source.doc, 0);
+    ASSERT_EQ(copied.size(), 1u);
+    ASSERT_EQ(copied[0].first, "Hello");
+    ASSERT_STREQ(copied[0].second.m_szName, "Title");
+    {
+        ScoreContext* context = source.doc.GetScore()->GetContext();
+        ResetCursor(context, kPasteWalk);
+        ASSERT_TRUE(SelectScorePart(context, kPasteWalk, 0) && SelectPage(context, kPasteWalk, 0) &&
+                    SelectSystem(context, kPasteWalk, 0) && SelectStave(context, kPasteWalk, 0));
+        ForEachStaveRecord(*source.doc.GetScore(), kPasteWalk, [](int, std::uint8_t* record) {
+            const int type = GetObjectType(record);
+            if (type != OT_SBEG && type != OT_SEND && type != OT_CLEF)
+                RecordHeaderOf(record).m_bFlags |= kObjSelected;
+            return true;
+        });
+        GetStaveHeader(context, kPasteWalk)->m_abKept[0] |= kNodeSelected;
+        ResetCursor(context, kPasteWalk);
+    }
+    CMemoryScoreClipboard clipboard;
+    ASSERT_GT(CopySelectionToClipboard(source.doc.GetHeader(), clipboard), 0);
+
+    PasteTarget target;
+    const SPoint click = target.Point(0, 400, kPasteSecondLine);
+    ASSERT_EQ(target.Paste(clipboard, click), kDeletedStaffContent);
+    const std::vector<std::pair<std::string, TextStyle>> pasted = staveTexts(target.doc, 0);
+    ASSERT_EQ(pasted.size(), 1u);
+    EXPECT_EQ(pasted[0].first, "Hello");
+    EXPECT_EQ(std::memcmp(&pasted[0].second, &copied[0].second, sizeof(TextStyle)), 0)
+        << "pasted in style " << pasted[0].second.m_szName;
+    // The file's stem holds marker bytes, no note value the stave takes: its
+    // insertion fails and is skipped, and the paste goes on to the text.
+    EXPECT_TRUE(target.Chords(0).empty());
 }
