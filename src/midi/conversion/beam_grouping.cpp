@@ -14,6 +14,7 @@ constexpr std::uint8_t kBeamsRight = 0x0F; // stem byte 20 low nibble
 constexpr std::uint8_t kBeamsLeft = 0xF0;  // stem byte 20 high nibble
 constexpr std::uint8_t kAcrossNext = 0x0F; // stem byte 31: the beam goes on over the barline
 constexpr int kFirstFlaggedValue = 5;      // an eighth: the first value with a flag
+constexpr std::uint8_t kStemFlags = 0x0F;  // stem byte 18 low nibble: flagged, beamed, down, up
 
 void groupLane(MeasureBuffer& buffer, const std::uint8_t* stream, int lane, bool graces,
                const std::function<int()>& newId)
@@ -99,8 +100,10 @@ bool SetStemBeamCounts(StemRecord& stem, int own, int next, int previous, std::u
     stem.m_bBeams = beams;
     if (changed)
         MarkStemForRepair(stem);
+    // Any stem flag counts, a direction alone too: recognition hands a
+    // flagged stem over with its direction only, and it takes its flag here.
     if (beams == 0 && (stem.m_bValue & kStemValueMask) >= kFirstFlaggedValue &&
-        (stem.m_bShape & (kStemFlagged | kStemBeamed)) != 0)
+        (stem.m_bShape & kStemFlags) != 0)
         stem.m_bShape = static_cast<std::uint8_t>((stem.m_bShape & ~kStemBeamed) | kStemFlagged);
     stem.m_bVoice = voice;
     return changed;

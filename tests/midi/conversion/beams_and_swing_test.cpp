@@ -154,6 +154,9 @@ TEST(BeamGroups, StemBeamCounts)
         {"toward a sixteenth", 0x1A, 5, 0x01, 0, 1, 2, 0, 0x01, 0x1A},
         {"a beam over the barline adds the left count", 0x1A, 6, 0x21, 1, 2, 0, 2, 0x22, 0x1A},
         {"without the beam flag", 0x19, 5, 0x11, 0, 1, 1, 1, 0x00, 0x19},
+        {"an eighth with its direction only takes its flag", 0x18, 5, 0x00, 0, 1, 0, 0, 0x00, 0x19},
+        {"a quarter with its direction only stays as it is", 0x14, 4, 0x00, 0, 0, 0, 0, 0x00, 0x14},
+        {"an eighth without a stem stays without a flag", 0x10, 5, 0x00, 0, 1, 0, 0, 0x00, 0x10},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

@@ -132,10 +132,10 @@ std::vector<int> ExportedScore::Append(int system, int stave,
     return offsets;
 }
 
-std::string ExportedScore::Export(const CTempFolder& folder, char variant)
+std::string ExportNiffVariant(CScore& score, const CTempFolder& folder, char variant)
 {
     const std::string path = folder.Path(variant == 'D' ? "score.fin" : "score.nif");
-    CNiffExport exporter(doc.Score());
+    CNiffExport exporter(score);
     int result = -1;
     switch (variant) {
     case 'A':
@@ -152,6 +152,12 @@ std::string ExportedScore::Export(const CTempFolder& folder, char variant)
         break;
     }
     EXPECT_EQ(result, 0) << "variant " << variant;
+    return path;
+}
+
+std::string ExportedScore::Export(const CTempFolder& folder, char variant)
+{
+    const std::string path = ExportNiffVariant(doc.Score(), folder, variant);
     const ToolRun check = RunNiffTool({"check", "--symbols", path});
     EXPECT_EQ(check.nExit, 0) << "variant " << variant << ": " << check.strOutput;
     return path;

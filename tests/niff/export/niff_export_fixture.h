@@ -74,6 +74,12 @@ struct NiffChunkRead {
 // A RATIONAL as the tool decodes it ([n, d]) as "n/d", reduced.
 std::string ReducedRational(const QJsonValue& value);
 
+// Exports the score in variant 'A' .. 'D' to `folder` as "score.nif" (one
+// file per score part: MakeScorePartFileName) or "score.fin"; the path
+// chosen. The test fails when the export does.
+class CScore;
+std::string ExportNiffVariant(CScore& score, const CTempFolder& folder, char variant);
+
 struct ExportedScore {
     ExportedScore(int staves = 1, int systems = 1);
     LayoutDoc doc;

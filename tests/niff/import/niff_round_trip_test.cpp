@@ -32,6 +32,7 @@
 #include "niff/import/niff_import.h"
 #include "niff_export_fixture.h"
 #include "niff_import_content.h"
+#include "niff_round_trip.h"
 #include "store/records/record_view.h"
 #include "store/score_access.h"
 #include "store/score_cursor.h"
@@ -175,44 +176,6 @@ TEST(NiffImportRoundTrip, TheFrameOfAnExportedScoreComesBack)
     }
 }
 
-// The content of two scores, stave by stave; the first difference fails.
-void ExpectSameContent(const std::vector<StaveContent>& before,
-                       const std::vector<StaveContent>& after, bool ties = true)
-{
-    ASSERT_EQ(after.size(), before.size());
-    for (std::size_t s = 0; s < before.size(); ++s) {
-        SCOPED_TRACE("stave " + std::to_string(s));
-        const StaveContent& a = before[s];
-        const StaveContent& b = after[s];
-        ASSERT_EQ(b.aEvents.size(), a.aEvents.size());
-        for (std::size_t e = 0; e < a.aEvents.size(); ++e)
-            EXPECT_TRUE(SameEvent(NiffCarried(a.aEvents[e]), NiffCarried(b.aEvents[e])))
-                << "event " << e << ": " << NiffCarried(a.aEvents[e]) << " came back as "
-                << b.aEvents[e];
-        EXPECT_EQ(b.aClefs, a.aClefs);
-        EXPECT_EQ(b.aKeys, a.aKeys);
-        EXPECT_EQ(b.aTimes, a.aTimes);
-        EXPECT_EQ(b.aDynamics, a.aDynamics);
-        EXPECT_EQ(b.aRepeats, a.aRepeats);
-        EXPECT_EQ(b.aTempoWords, a.aTempoWords);
-        if (ties) {
-            EXPECT_EQ(b.nTies, a.nTies);
-        }
-    }
-}
-
-std::vector<StaveContent> importedContent(const std::string& path)
-{
-    ScriptedMessageBox box;
-    CEMFDoc doc;
-    if (!doc.CreateScore())
-        return {};
-    CNiffImport importer(doc, nullptr);
-    if (!importer.Import(path))
-        return {};
-    return ContentOf(*doc.GetScore()->GetContext());
-}
-
 RecordBytes Rest(int x, int code)
 {
     StemRecord rest = Stem(x, code, 0);
@@ -243,7 +206,7 @@ TEST(NiffImportRoundTrip, NotesRestsAndTheirMarksComeBack)
     CTempFolder folder;
     for (const char variant : {'A', 'B', 'C'}) {
         SCOPED_TRACE(variant);
-        ExpectSameContent(before, importedContent(score.Export(folder, variant)));
+        ExpectSameContent(before, RoundTripContent(score.Export(folder, variant)));
     }
 }
 
@@ -317,7 +280,7 @@ TEST(NiffImportRoundTrip, BeamsTupletsTiesAndSlursComeBack)
     CTempFolder folder;
     for (const char variant : {'A', 'B', 'C'}) {
         SCOPED_TRACE(variant);
-        const std::vector<StaveContent> after = importedContent(score.Export(folder, variant));
+        const std::vector<StaveContent> after = RoundTripContent(score.Export(folder, variant));
         ExpectSameContent(before, after);
         ASSERT_FALSE(after.empty());
         EXPECT_EQ(after[0].nBeams, 1);
@@ -349,7 +312,7 @@ TEST(NiffImportRoundTrip, GraceNotesArpeggiosAndGlissandosComeBack)
     CTempFolder folder;
     for (const char variant : {'A', 'B', 'C'}) {
         SCOPED_TRACE(variant);
-        const std::vector<StaveContent> after = importedContent(score.Export(folder, variant));
+        const std::vector<StaveContent> after = RoundTripContent(score.Export(folder, variant));
         ExpectSameContent(before, after);
         ASSERT_FALSE(after.empty());
         ASSERT_EQ(after[0].aEvents.size(), 5u);
@@ -376,7 +339,7 @@ TEST(NiffImportRoundTrip, AStaveOfEveryKindComesBack)
     CTempFolder folder;
     for (const char variant : {'A', 'B', 'C'}) {
         SCOPED_TRACE(variant);
-        ExpectSameContent(before, importedContent(score.Export(folder, variant)));
+        ExpectSameContent(before, RoundTripContent(score.Export(folder, variant)));
     }
 }
 
@@ -408,7 +371,7 @@ TEST(NiffImportRoundTrip, ScoreFilesOfEveryVersionComeBack)
                                            variant == 'B'),
                       0);
             // The fixtures' tie has no end to tie to.
-            ExpectSameContent(before, importedContent(path), false);
+            ExpectSameContent(before, RoundTripContent(path), false);
         }
     }
     EXPECT_GT(files, 0);
