@@ -85,31 +85,51 @@ public:
     RowRuns(const CRecognitionPage& page, int y) : RecordRuns(RowRecord(page, y, PageRowRuns(page)), page.Width()) {}
 };
 
-// The column records of a page from left to right: each found from the
-// last by one step, as ColumnRecord finds it, the first of each group of 16
-// through the index.
-class ColumnRecordWalk
+// The records of a run set in order: each found from the last by one step,
+// the first of each group of 16 through the index, as the page's own lookup
+// (RowRecord, ColumnRecord) finds it.
+class RunRecordWalk
 {
 public:
-    explicit ColumnRecordWalk(const CRecognitionPage& page) : m_page(page), m_pBase(PageColumnRuns(page)) {}
+    using Finder = const std::int16_t* (*)(const CRecognitionPage&, int, const std::int16_t*);
 
-    // The record of column x (null outside the page); x only grows from
-    // call to call, by 1 to step.
-    const std::int16_t* At(int x)
+    // Over the `count` records of the run set at `base` (a page's RowRuns or
+    // ColumnRuns), each found alone by `find`.
+    RunRecordWalk(const CRecognitionPage& page, const std::int16_t* base, Finder find, int count)
+        : m_page(page), m_pBase(base), m_find(find), m_nCount(count)
     {
-        if (x == m_nX + 1 && (x & 15) != 0 && m_pRecord != nullptr && x < m_page.Width())
-            m_pRecord += m_pRecord[0];
+    }
+
+    // The record at `i` (null outside the set); i only grows from call to
+    // call, by 1 to step.
+    const std::int16_t* At(int i)
+    {
+        if (i == m_nAt + 1 && (i & 15) != 0 && m_pRecord != nullptr && i < m_nCount)
+            m_pRecord = NextRunRecord(m_pRecord);
         else
-            m_pRecord = ColumnRecord(m_page, x, m_pBase);
-        m_nX = x;
+            m_pRecord = m_find(m_page, i, m_pBase);
+        m_nAt = i;
         return m_pRecord;
     }
 
 private:
     const CRecognitionPage& m_page;
     const std::int16_t* m_pBase;
+    Finder m_find;
+    int m_nCount;
     const std::int16_t* m_pRecord = nullptr;
-    int m_nX = -2;
+    int m_nAt = -2;
+};
+
+// The column records of a page from left to right: At(x) is
+// ColumnRecord(page, x, ...).
+class ColumnRecordWalk : public RunRecordWalk
+{
+public:
+    explicit ColumnRecordWalk(const CRecognitionPage& page)
+        : RunRecordWalk(page, PageColumnRuns(page), ColumnRecord, page.Width())
+    {
+    }
 };
 
 // The row and column records of a page, each found once, for a reader
@@ -140,19 +160,13 @@ public:
     }
 
 private:
-    using Finder = const std::int16_t* (*)(const CRecognitionPage&, int, const std::int16_t*);
-
-    // Each record from the one before it, the first of each group of 16
-    // through the index, as the page's own lookup finds it.
     static std::vector<const std::int16_t*> Records(const CRecognitionPage& page, int count,
-                                                    const std::int16_t* base, Finder find)
+                                                    const std::int16_t* base, RunRecordWalk::Finder find)
     {
         std::vector<const std::int16_t*> records(static_cast<std::size_t>(std::max(count, 0)), nullptr);
-        const std::int16_t* record = nullptr;
-        for (int i = 0; i < count; ++i) {
-            record = (i & 15) == 0 || record == nullptr ? find(page, i, base) : record + record[0];
-            records[static_cast<std::size_t>(i)] = record;
-        }
+        RunRecordWalk walk(page, base, find, count);
+        for (int i = 0; i < count; ++i)
+            records[static_cast<std::size_t>(i)] = walk.At(i);
         return records;
     }
 

@@ -22,7 +22,7 @@ int ProjectRecords(const std::int16_t* record, int lines, int from, int to, int&
         sum += count;
         min = std::min(min, count);
         max = std::max(max, count);
-        record += record[0];
+        record = NextRunRecord(record);
     }
     mean = static_cast<int>((sum + lines / 2) / lines);
     return max - min;

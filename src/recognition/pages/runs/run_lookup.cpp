@@ -13,7 +13,7 @@ template <class Word> Word* RecordAt(int position, int lines, Word* base)
         return nullptr;
     Word* record = base + reinterpret_cast<const std::int32_t*>(base)[position >> 4];
     for (int step = position & 15; step > 0; --step)
-        record += record[0];
+        record = NextRunRecord(record);
     return record;
 }
 

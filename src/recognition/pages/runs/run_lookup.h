@@ -51,6 +51,13 @@ int GetRunAt(const CRecognitionPage& page, int x, std::int16_t& y, std::int16_t&
 // the last boundary.
 int CountBlackInRecord(int from, int to, const std::int16_t* record);
 
+// The record after `record` in its run set: a record begins with its
+// length in words.
+template <class Word> Word* NextRunRecord(Word* record)
+{
+    return record + record[0];
+}
+
 // The number of boundary pairs of a record, and its boundaries.
 inline int RunPairs(const std::int16_t* record)
 {
