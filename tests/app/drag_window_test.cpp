@@ -113,6 +113,18 @@ void WriteTiedNotes(const std::string& path, SRect& staff)
     ASSERT_TRUE(doc.DoSave(path, true));
 }
 
+// The toolbar's Insert button shows pressed: its frame darkens the
+// toolbar's ground (grey 245) at this pixel of the screen to about 220.
+constexpr int kInsertButtonX = 378;
+constexpr int kInsertButtonY = 28;
+constexpr int kPressedGrey = 232;
+
+bool insertModeShown(const std::string& shot)
+{
+    const std::vector<int> grey = ImageGreys(shot, kInsertButtonX, kInsertButtonY, 1, 1);
+    return grey.size() == 1 && grey[0] < kPressedGrey;
+}
+
 class DragWindow : public ScoreWindowTest
 {
 };
@@ -214,8 +226,16 @@ TEST_F(DragWindow, ATripletDraggedUpwardStandsBelowTheNotes)
     const ShownPage page = FindPage("drag_triplet_before.png");
     ASSERT_GE(page.left, 0) << "no page on the screen";
 
-    ASSERT_TRUE(Focus(main));
-    Shell("xdotool key c key t");
+    // A key typed as the window first takes the focus can be lost: "C" is
+    // typed again until the Insert button shows pressed.
+    bool insert = false;
+    for (int tries = 0; tries < 3 && !insert; ++tries) {
+        ASSERT_TRUE(Focus(main));
+        Shell("xdotool key c");
+        insert = insertModeShown(ScreenshotShowing("drag_triplet_insert.png", insertModeShown));
+    }
+    ASSERT_TRUE(insert) << "C did not put the view in Insert mode";
+    Shell("xdotool key t");
     constexpr int kAround = 100;
     Shell("xdotool mousemove --sync " + page.At(kFirstNoteX - kAround, staff.bottom + kAround) +
           " mousedown 1 mousemove --sync " +
