@@ -3,6 +3,7 @@
 // cream paper), and Escape takes it away. At a first start the box comes by
 // itself. The chime goes into a file of the test's (ALSA's file plugin).
 
+#include "folder_watch.h"
 #include "program_window.h"
 
 #include <QColor>
@@ -87,13 +88,20 @@ TEST_F(AboutWindow, HelpAboutByKeysShowsTheBoxAndEscapeClosesIt)
     EXPECT_GT(InkIn(shot, {box.x, box.y + box.height / 2, box.width, box.height / 2}), 100)
         << "the version and rights lines";
 
+    // Closing the box stops its chime: the box stays until the chime has
+    // reached the test's device.
+    const auto chimed = [&] {
+        std::error_code error;
+        return std::filesystem::file_size(chime, error) > 0u;
+    };
+    EXPECT_TRUE(WaitForFolderChange(std::filesystem::path(chime).parent_path().string(), kScreenTimeout, chimed))
+        << "the chime went to the test's device";
+
     ASSERT_TRUE(Focus(about));
     ASSERT_TRUE(KeyClosingAWindow("Escape"));
     EXPECT_FALSE(Shown(about));
     Screenshot("about_closed.png");
     Quit(*running);
-    std::error_code error;
-    EXPECT_GT(std::filesystem::file_size(chime, error), 0u) << "the chime went to the test's device";
 }
 
 // The first start greets the user with the box, in splash mode; Escape
