@@ -38,6 +38,13 @@ CScoreDocument::CScoreDocument(CDocTemplate& docTemplate, const ScoreDocumentCon
         TheEditorState().SavePaletteLayout(false);
 }
 
+CScoreDocument::~CScoreDocument()
+{
+    const std::vector<CView*> views = GetViews();
+    for (CView* view : views)
+        view->DetachDocument();
+}
+
 bool CScoreDocument::OnNewDocument()
 {
     const std::uint32_t modes = m_Context.pModeFlags != nullptr ? *m_Context.pModeFlags : 0;

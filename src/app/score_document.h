@@ -29,6 +29,9 @@ class CScoreDocument : public CDocument
 {
 public:
     CScoreDocument(CDocTemplate& docTemplate, const ScoreDocumentContext& context);
+    // The views let go of the score while the document is still whole: a
+    // drag under way in one ends on the score, not after it.
+    ~CScoreDocument() override;
 
     CEMFDoc& GetModel() { return m_Model; }
     // The document's notation windows.

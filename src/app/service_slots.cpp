@@ -151,7 +151,8 @@ const ServiceSlotEntry kSlots[] = {
      "the dialogs of Properties mode: the two-value dialog, Note, Trill and Arpeggio "
      "properties, and the Rhythmic Groups ratio of a tuplet"},
     {"SetViewEditSeams", isSet<&ViewEditSeamsSlot>, Program,
-     "the view's drags, the articulation tool, the paste at a click and the lyric typing"},
+     "each view's drag records, the articulation tool, the paste at a click and the lyric "
+     "typing"},
     {"StaffPasteHooksSlot", isSet<&StaffPasteHooksSlot>, Program,
      "the staff paste's re-spelling, voice layout and slur layout"},
     {"SetStructureDialogs", isSet<&StructureDialogsSlot>, Program,

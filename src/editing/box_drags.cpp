@@ -60,7 +60,7 @@ int CRecordBoxDrag::Begin(CScore& score, SPoint point, bool leftButton)
     m_nStartTop = box.top;
     records.StaveToPage(box);
     m_rcRepaint = box;
-    score.BeginEdit(kBoxStaffEdit);
+    m_Edit.Open(score, kBoxStaffEdit);
     m_bActive = true;
     return 1;
 }
@@ -108,9 +108,9 @@ int CRecordBoxDrag::End()
         return 0;
     const bool moved = m_bMoved;
     if (moved)
-        m_pScore->EndEdit(true);
+        m_Edit.Close(true);
     else
-        m_pScore->RevertEdit();
+        m_Edit.Revert();
     const SPoint press = m_ptPress;
     clear();
     m_ptPress = press;

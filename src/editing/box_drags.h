@@ -7,6 +7,7 @@
 
 #include "geometry/staff_metrics.h"
 #include "platform/rect.h"
+#include "store/gesture_edit.h"
 
 #include <cstdint>
 
@@ -46,6 +47,8 @@ protected:
     std::uint32_t m_dwTag;
     bool m_bActive = false;
     bool m_bMoved = false;
+    // The staff's edit, open from the press to the release.
+    CGestureEdit m_Edit;
 };
 
 class CTextDrag : public CRecordBoxDrag

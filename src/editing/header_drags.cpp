@@ -101,7 +101,7 @@ int CLyricLineDrag::Begin(CScore& score, SPoint point, bool leftButton)
         band.Offset(0, offset);
         if (!Contains(band, point))
             continue;
-        score.BeginEdit(kLyricStaffEdit);
+        m_Edit.Open(score, kLyricStaffEdit);
         // A default offset becomes the staff's own, so the drag starts from it.
         LyricWord(*score.GetStaveHeader(0)) = static_cast<std::int16_t>(offset);
         m_nOffset = offset;
@@ -136,9 +136,9 @@ int CLyricLineDrag::End()
         return 0;
     const bool moved = m_bMoved;
     if (moved)
-        m_pScore->EndEdit(true);
+        m_Edit.Close(true);
     else
-        m_pScore->RevertEdit();
+        m_Edit.Revert();
     const SPoint press = m_ptPress;
     Reset();
     m_ptPress = press;
@@ -184,7 +184,7 @@ int CTitleDrag::Begin(CScore& score, SPoint point, bool leftButton)
     m_nStartTop = top;
     m_nPageHeight = format->Height();
     m_ptPress = point;
-    score.BeginEdit(kTitleScoreEdit);
+    m_Edit.Open(score, kTitleScoreEdit);
     return 1;
 }
 
@@ -209,9 +209,9 @@ int CTitleDrag::End()
         return 0;
     const bool moved = m_bMoved;
     if (moved)
-        m_pScore->EndEdit(true);
+        m_Edit.Close(true);
     else
-        m_pScore->RevertEdit();
+        m_Edit.Revert();
     const SPoint press = m_ptPress;
     Reset();
     m_ptPress = press;

@@ -8,6 +8,7 @@
 
 #include "geometry/staff_metrics.h"
 #include "platform/rect.h"
+#include "store/gesture_edit.h"
 
 class CScore;
 
@@ -38,6 +39,8 @@ private:
     SPoint m_ptPress{0, 0};
     bool m_bActive = false;
     bool m_bMoved = false;
+    // The staff's edit, open from the press to the release.
+    CGestureEdit m_Edit;
 };
 
 class CTitleDrag
@@ -57,4 +60,6 @@ private:
     SPoint m_ptPress{0, 0};
     int m_nPageHeight = 0;
     bool m_bMoved = false;
+    // The score's edit, open from the press to the release.
+    CGestureEdit m_Edit;
 };

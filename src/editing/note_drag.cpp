@@ -180,7 +180,7 @@ int CNoteDrag::Begin(CScore& score, SPoint point, bool leftButton)
     m_nPressStaff = score.GetStaveIndex(0);
     if (!collectMarked())
         return 0;
-    score.BeginEdit(kSystemEdit);
+    m_Edit.Open(score, kSystemEdit);
     m_bActive = true;
     return 1;
 }
@@ -438,9 +438,9 @@ void CNoteDrag::commitMarked()
     // A drag that moved the notes by no whole position changes nothing:
     // the rests it moved go back too.
     if (m_nAppliedDelta != 0)
-        score.EndEdit(true);
+        m_Edit.Close(true);
     else
-        score.RevertEdit();
+        m_Edit.Revert();
 }
 
 void CNoteDrag::retie()

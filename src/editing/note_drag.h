@@ -12,6 +12,7 @@
 
 #include "geometry/staff_metrics.h"
 #include "platform/rect.h"
+#include "store/gesture_edit.h"
 
 #include <array>
 #include <cstdint>
@@ -105,4 +106,6 @@ private:
     std::array<CStaffMetrics, kDragStaves> m_aStaffMetrics{};
     SPoint m_ptLast{0, 0};
     bool m_bActive = false;
+    // The system's edit of a marked drag, open from the press to the release.
+    CGestureEdit m_Edit;
 };

@@ -30,6 +30,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 using tool_edit::kScoreEdit;
 using tool_edit::kStaveGroupEdit;
@@ -236,14 +237,14 @@ public:
         m_Here = score.GetScorePos(0);
         m_bSteppedBack = stepBack && score.StepScorePosBack(m_Here, &m_Back, true, -1) > 0;
         const CAnchor anchor(*this);
-        score.BeginEdit(kind);
+        m_Edit.emplace(score, kind);
     }
     ~CNoteEdit()
     {
-        if (m_bClosed)
+        if (!m_Edit)
             return;
         const CAnchor anchor(*this);
-        m_Score.EndEdit(true);
+        m_Edit->End(true);
     }
     CNoteEdit(const CNoteEdit&) = delete;
     CNoteEdit& operator=(const CNoteEdit&) = delete;
@@ -252,8 +253,8 @@ public:
     void Revert()
     {
         const CAnchor anchor(*this);
-        m_Score.RevertEdit();
-        m_bClosed = true;
+        m_Edit->Revert();
+        m_Edit.reset();
     }
 
 private:
@@ -282,7 +283,8 @@ private:
     ScorePos m_Here = 0;
     ScorePos m_Back = 0;
     bool m_bSteppedBack = false;
-    bool m_bClosed = false;
+    // Open from the click until it is recorded or reverted.
+    std::optional<CUndoableEdit> m_Edit;
 };
 
 } // namespace

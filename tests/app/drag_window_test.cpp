@@ -5,7 +5,8 @@
 // drag back and Ctrl+Y makes it again, Ctrl+S saving after each. The saved
 // header top is first where it was, then grew by 60 pixels in document
 // units; both notes rose three staff positions and are tied again. The
-// screenshots drag_*.png show the steps.
+// program ended mid-drag exits cleanly. The screenshots drag_*.png show the
+// steps.
 
 #include "dialogs/new_doc_dialog.h"
 #include "editops/note_insertion.h"
@@ -247,6 +248,40 @@ TEST_F(DragWindow, ATripletDraggedUpwardStandsBelowTheNotes)
     const SavedStaff after = ReadSaved(path);
     ASSERT_EQ(after.tupletLevels.size(), 1u) << "one triplet over the two notes";
     EXPECT_NE(after.tupletLevels[0] & kBracketBelow, 0) << "dragged upward: below the notes";
+}
+
+// The program ended (as a session ends it) while the title block is still
+// held and dragged: the drag ends with its window, before the score goes,
+// and the program exits cleanly (under AddressSanitizer a drag ended on
+// the freed score aborts it); the block was never saved, so the file keeps
+// it where it was.
+TEST_F(DragWindow, AProgramEndedMidDragExitsCleanly)
+{
+    const std::string path = PathOf("Held.vov");
+    SRect staff{};
+    ASSERT_NO_FATAL_FAILURE(WriteTiedNotes(path, staff));
+
+    const VirtualDisplay display;
+    ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+    UseDisplay(display);
+    const auto running = Run({path});
+    ASSERT_TRUE(running->WaitForLine("first-paint Held.vov", kProgramStartTimeout));
+    const std::string main = WaitForMainWindow();
+    ASSERT_FALSE(main.empty());
+    const ShownPage page = FindPage("drag_held_before.png");
+    ASSERT_GE(page.left, 0) << "no page on the screen";
+    const int width = StoredNewDocumentRecord().m_Format.Width();
+
+    ASSERT_TRUE(Focus(main));
+    Shell("xdotool key o");
+    ASSERT_TRUE(Focus(main));
+    Shell("xdotool keydown shift mousemove --sync " + page.At(width / 2, kTitleTop + 40) +
+          " mousedown 1 mousemove --sync " + std::to_string(page.X(width / 2)) + " " +
+          std::to_string(page.Y(kTitleTop + 40) + kTitleDragPixels));
+    Screenshot("drag_held.png");
+    Quit(*running);
+
+    EXPECT_EQ(ReadSaved(path).headerTop, kTitleTop);
 }
 
 } // namespace drag_window

@@ -702,8 +702,8 @@ void CSystemManagerModel::removeSwitchedOffVoices()
     CScore& score = *m_Doc.GetScore();
     const int level = m_nScope == kScopeAll ? kScorePartLevel : m_nScope;
     bool wholeRest = false;
-    score.BeginEdit(kScorePartLevel);
-    score.EndEdit(RemoveVoices(&score, level, filters, wholeRest) > 0);
+    CUndoableEdit edit(score, kScorePartLevel);
+    edit.End(RemoveVoices(&score, level, filters, wholeRest) > 0);
 }
 
 void CSystemManagerModel::FillApplyToNew(SystemManagerChoice& choice)

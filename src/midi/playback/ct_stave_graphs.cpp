@@ -241,10 +241,11 @@ void CGrCtVelocityWnd::Commit()
     if (score == nullptr || !IsModified())
         return;
     score->CheckScorePos(m_dwKey & kKeyStaveBits, kUserCursor);
-    score->BeginEdit(kStaveEdit);
-    score->UpdateControllerWindows(nullptr, 1, 1);
-    score->SetControllerPosition(kUserCursor);
-    score->EndEdit(true);
+    {
+        const CUndoableEdit edit(*score, kStaveEdit);
+        score->UpdateControllerWindows(nullptr, 1, 1);
+        score->SetControllerPosition(kUserCursor);
+    }
     m_pDocument->SetModifiedFlag(true);
     SetModified(false);
 }

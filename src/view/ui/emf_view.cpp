@@ -11,6 +11,7 @@
 #include "notation_tools/text_tool.h"
 #include "editing/editor_state.h"
 #include "view/ui/go_to_dlg.h"
+#include "view/ui/view_edit_seams.h"
 #include "view/ui/view_text_services.h"
 #include "view/ui/zoom_wnd.h"
 #include "view/zoom_table.h"
@@ -65,6 +66,7 @@ CEMFView::CEMFView(CEMFDoc& document, std::uint32_t* modeFlags, QWidget* parent)
     m_pTextServices = std::make_unique<CViewTextServices>(
         *document.GetScore(), [] { TheEditorState().RefreshToolCursor(0); });
     m_pTextTool = std::make_unique<CTextTool>(*document.GetScore(), *m_pTextServices);
+    m_pDrags = ViewEditSeams().MakeViewDrags();
     m_pStaves->m_pSeams = m_pNotation.get();
     m_pPage->m_pModeFlags = modeFlags;
     m_pPage->m_pPageImages = m_pPageImages.get();
@@ -92,9 +94,11 @@ CEMFView::CEMFView(CEMFDoc& document, std::uint32_t* modeFlags, QWidget* parent)
     connect(m_pAutoScrollTimer, &QTimer::timeout, this, [this] { OnAutoScrollTimer(); });
 }
 
-// The Zoom Window forgets the view; with no view left it shows nothing.
+// A drag under way ends first, on the score the view still shows. The Zoom
+// Window forgets the view; with no view left it shows nothing.
 CEMFView::~CEMFView()
 {
+    m_pDrags.reset();
     if (CScore* score = m_Document.GetScore())
         score->Interaction().DetachView(this);
     CZoomWnd* zoom = CZoomWnd::Get();

@@ -37,6 +37,7 @@
 
 class CEMFDoc;
 class CTextTool;
+class IViewDrags;
 struct ToolViewExtras;
 class IToolServices;
 class IRepeatsQuestion;
@@ -424,6 +425,8 @@ private:
     void InvertDragFrame(const LRect& rect) override;
     // Mouse helpers (emf_view_mouse.cpp, emf_view_select.cpp).
     bool dragHeld() const;
+    // Whether one of the view's drag records (m_pDrags) is under way.
+    bool recordDragActive() const;
     bool systemHoldsMarks() const;
     LRect scaledPageRect(const LRect& rect) const;
     ToolViewExtras toolExtras();
@@ -474,6 +477,9 @@ private:
     int m_nKeyFlags = 0;
     std::unique_ptr<CViewTextServices> m_pTextServices;
     std::unique_ptr<CTextTool> m_pTextTool;
+    // This view's drag records, from the press that begins a drag to its
+    // release; they end with the view, before the score it shows goes.
+    std::unique_ptr<IViewDrags> m_pDrags;
     bool m_bSyncing = false;
     bool m_bPainted = false;
 };

@@ -199,6 +199,14 @@ bool CEMFView::dragHeld() const
     return score.Interaction().Shape().m_nHeldObject != -1 || score.Interaction().DragTracker().HoldsItems();
 }
 
+bool CEMFView::recordDragActive() const
+{
+    for (const ViewDrag kind : kViewDrags)
+        if (m_pDrags->IsDragActive(kind))
+            return true;
+    return false;
+}
+
 bool CEMFView::controllersTakeMouse() const
 {
     const int state = m_pStaves->m_Options.m_bControllers & 0x0F;
@@ -341,9 +349,9 @@ bool CEMFView::pressDispatch(int flags, const MousePoints& points)
     const SPoint offset = unscaledOffset(points.pageOffset);
     if (shapeTakesMouse(editor.ModeWord()) && beginShapeDrag(points))
         return true;
-    if (seams.BeginDrag(ViewDrag::LyricLine, score, points.score, points.edit, flags) != 0)
+    if (m_pDrags->BeginDrag(ViewDrag::LyricLine, score, points.score, points.edit, flags) != 0)
         return true;
-    if (seams.BeginDrag(ViewDrag::TitleArea, score, points.score, points.score, flags) != 0)
+    if (m_pDrags->BeginDrag(ViewDrag::TitleArea, score, points.score, points.score, flags) != 0)
         return true;
     if ((editor.ModeWord() & (kModePaste | kModePasteReplace)) != 0) {
         const SelectionChange pasted =
@@ -378,7 +386,7 @@ bool CEMFView::pressDispatch(int flags, const MousePoints& points)
         editor.SetModeBits(kModeMask, (flags & MK_RBUTTON) != 0 ? kModeSelect | kModeRightSelect
                                                                 : kModeSelect);
     for (const ViewDrag drag : {ViewDrag::Change, ViewDrag::ChordDiagram, ViewDrag::Text}) {
-        if (seams.BeginDrag(drag, score, points.score, points.edit, flags) == 0)
+        if (m_pDrags->BeginDrag(drag, score, points.score, points.edit, flags) == 0)
             continue;
         pausePlaybackForEdit();
         return true;
@@ -467,7 +475,7 @@ void CEMFView::OnMouseMove(int flags, QPoint client)
 {
     m_nKeyFlags = flags;
     // A release lost to another window is made up for here.
-    if (dragHeld() && (flags & MK_LBUTTON) == 0) {
+    if ((dragHeld() || recordDragActive()) && (flags & MK_LBUTTON) == 0) {
         OnLButtonUp(flags, client);
         return;
     }
@@ -497,11 +505,10 @@ void CEMFView::OnMouseMove(int flags, QPoint client)
         return;
     if (!noteToolShowsLedgerLines(editor))
         ShowLedgerLines({});
-    IViewEditSeams& seams = ViewEditSeams();
     const SPoint offset = unscaledOffset(points.pageOffset);
     LRect rect{};
-    if (seams.IsDragActive(ViewDrag::TitleArea)) {
-        if (seams.MoveDrag(ViewDrag::TitleArea, score, points.score, rect) != 0) {
+    if (m_pDrags->IsDragActive(ViewDrag::TitleArea)) {
+        if (m_pDrags->MoveDrag(ViewDrag::TitleArea, score, points.score, rect) != 0) {
             const int press = ratio.Unscale(m_ptDown.y);
             repaintAllViews({0, 0, points.pageSize.cx,
                              std::min(std::max(points.score.y, press) + kTitleAreaBelow,
@@ -510,8 +517,8 @@ void CEMFView::OnMouseMove(int flags, QPoint client)
         }
         return;
     }
-    if (seams.IsDragActive(ViewDrag::LyricLine)) {
-        if (seams.MoveDrag(ViewDrag::LyricLine, score, points.edit, rect) != 0)
+    if (m_pDrags->IsDragActive(ViewDrag::LyricLine)) {
+        if (m_pDrags->MoveDrag(ViewDrag::LyricLine, score, points.edit, rect) != 0)
             viewport()->update();
         return;
     }
@@ -545,15 +552,15 @@ void CEMFView::OnMouseMove(int flags, QPoint client)
     }
     if (noteToolShowsLedgerLines(editor))
         pointerLedgerLines(points);
-    if (seams.IsDragActive(ViewDrag::Change)) {
-        if (seams.MoveDrag(ViewDrag::Change, score, points.edit, rect) != 0) {
+    if (m_pDrags->IsDragActive(ViewDrag::Change)) {
+        if (m_pDrags->MoveDrag(ViewDrag::Change, score, points.edit, rect) != 0) {
             rect.Offset(offset.x, offset.y);
             repaintAllViews(rect, false);
         }
         return;
     }
-    if (seams.IsDragActive(ViewDrag::ChordDiagram)) {
-        if (seams.MoveDrag(ViewDrag::ChordDiagram, score, points.edit, rect) != 0) {
+    if (m_pDrags->IsDragActive(ViewDrag::ChordDiagram)) {
+        if (m_pDrags->MoveDrag(ViewDrag::ChordDiagram, score, points.edit, rect) != 0) {
             rect.Offset(offset.x, offset.y);
             rect.left -= rect.Width() / 2;
             rect.top -= rect.Height() / 2;
@@ -562,8 +569,8 @@ void CEMFView::OnMouseMove(int flags, QPoint client)
         }
         return;
     }
-    if (seams.IsDragActive(ViewDrag::Text)) {
-        if (seams.MoveDrag(ViewDrag::Text, score, points.edit, rect) != 0) {
+    if (m_pDrags->IsDragActive(ViewDrag::Text)) {
+        if (m_pDrags->MoveDrag(ViewDrag::Text, score, points.edit, rect) != 0) {
             rect.Offset(offset.x, offset.y);
             repaintAllViews(rect, false);
         }
@@ -590,10 +597,9 @@ void CEMFView::OnLButtonUp(int flags, QPoint client)
         return;
     const MousePoints points = ConvertPoint(client, false);
     CScore& score = *m_Document.GetScore();
-    IViewEditSeams& seams = ViewEditSeams();
     const SPoint offset = unscaledOffset(points.pageOffset);
     for (const ViewDrag drag : {ViewDrag::TitleArea, ViewDrag::LyricLine})
-        if (seams.IsDragActive(drag) && seams.EndDrag(drag, score) != 0)
+        if (m_pDrags->IsDragActive(drag) && m_pDrags->EndDrag(drag, score) != 0)
             setModified();
     // Only a held drag is dropped here; a text being typed stays open, and
     // a release in Edit Shape that holds nothing changes nothing.
@@ -623,7 +629,7 @@ void CEMFView::OnLButtonUp(int flags, QPoint client)
         m_nMouseAction = 0;
         return;
     }
-    const int changed = seams.EndDrag(ViewDrag::Change, score);
+    const int changed = m_pDrags->EndDrag(ViewDrag::Change, score);
     if (changed == 0) {
         setModified();
         repaintAllViews({}, false);
@@ -635,7 +641,7 @@ void CEMFView::OnLButtonUp(int flags, QPoint client)
         repaintAllViews({}, false);
     }
     for (const ViewDrag drag : {ViewDrag::ChordDiagram, ViewDrag::Text})
-        if (seams.IsDragActive(drag) && seams.EndDrag(drag, score) != 0)
+        if (m_pDrags->IsDragActive(drag) && m_pDrags->EndDrag(drag, score) != 0)
             setModified();
     m_nMouseAction = 0;
 }

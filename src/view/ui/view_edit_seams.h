@@ -1,50 +1,32 @@
 #pragma once
 // The editing the score view's mouse and keys reach in other parts of the
-// editor: the drags of the view's tracking records, the articulation tool,
-// the lyric typing, the paste at a click, and the marking of the notes a
-// span tool joins. The program installs its own (app/program_view_edits.h).
-// Every default does nothing (a drag does not begin, a tool changes
-// nothing), so a press that reaches one goes on as though nothing were
-// there.
+// editor: the view's drag records (made here, one set per view, owned by
+// the view: view_drags.h), the articulation tool, the lyric typing, the
+// paste at a click, and the marking of the notes a span tool joins. The
+// program installs its own (app/program_view_edits.h). Every default does
+// nothing (a drag does not begin, a tool changes nothing), so a press that
+// reaches one goes on as though nothing were there.
 
 #include "platform/rect.h"
 #include "platform/service_slot.h"
+#include "view/ui/view_drags.h"
 #include "vovdoc/selection_change.h"
+
+#include <memory>
 
 class CEMFDoc;
 class CScore;
-
-// The drags the view keeps a record of, one per kind.
-enum class ViewDrag {
-    Change,       // marked notes moved in Change mode
-    ChordDiagram, // a chord diagram moved
-    Text,         // a text object moved
-    LyricLine,    // a lyric line moved up or down
-    TitleArea,    // the titles above the first system moved
-};
 
 class IViewEditSeams
 {
 public:
     virtual ~IViewEditSeams() = default;
 
-    // ---- Tracking records --------------------------------------------------------
-    // 1 when the drag took the press at the point (score or edit point, by
-    // the kind), 0 otherwise. `keyFlags` are the press event's button and
-    // key bits (MK_LBUTTON, ...): only a left-button press drags.
-    virtual int BeginDrag(ViewDrag, CScore&, SPoint /*score*/, SPoint /*edit*/, int /*keyFlags*/)
+    // ---- Drag records -------------------------------------------------------------
+    // The drag records of one new view, which owns them.
+    virtual std::unique_ptr<IViewDrags> MakeViewDrags() const
     {
-        return 0;
-    }
-    virtual bool IsDragActive(ViewDrag) const { return false; }
-    // 1 when it moved; `redraw` the area (page units).
-    virtual int MoveDrag(ViewDrag, CScore&, SPoint /*point*/, LRect& /*redraw*/) { return 0; }
-    // The Change-mode drag answers 0 when marked notes moved, 1 for a press
-    // that moved none, -1 when it was not active; the others 1 when they
-    // were active and changed the score, else 0.
-    virtual int EndDrag(ViewDrag kind, CScore&)
-    {
-        return kind == ViewDrag::Change ? -1 : 0;
+        return std::make_unique<IViewDrags>();
     }
 
     // ---- Clicks ---------------------------------------------------------------------

@@ -513,6 +513,19 @@ TEST(ViewKeys, EndingATextMadeInInsertModeGoesBackToInsert)
 // presses leave it playing.
 TEST(ViewMouse, ADragOrAnArticulationPausesThePlaybackFirst)
 {
+    // The drag of one kind begins at every press.
+    class Drags : public IViewDrags
+    {
+    public:
+        explicit Drags(int drag) : m_nDrag(drag) {}
+        int BeginDrag(ViewDrag kind, CScore&, SPoint, SPoint, int) override
+        {
+            return static_cast<int>(kind) == m_nDrag ? 1 : 0;
+        }
+
+    private:
+        int m_nDrag;
+    };
     class Seams : public IViewEditSeams
     {
     public:
@@ -521,9 +534,9 @@ TEST(ViewMouse, ADragOrAnArticulationPausesThePlaybackFirst)
         {
         }
         ~Seams() override { SetViewEditSeams(m_pPrevious); }
-        int BeginDrag(ViewDrag kind, CScore&, SPoint, SPoint, int) override
+        std::unique_ptr<IViewDrags> MakeViewDrags() const override
         {
-            return static_cast<int>(kind) == m_nDrag ? 1 : 0;
+            return std::make_unique<Drags>(m_nDrag);
         }
         int ApplyArticulation(CScore&, SPoint) override { return m_bArticulation ? 1 : 0; }
 
@@ -549,8 +562,9 @@ TEST(ViewMouse, ADragOrAnArticulationPausesThePlaybackFirst)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        MouseWindow window;
+        // The view makes its drag records with itself.
         const Seams seams(row.drag, row.articulation);
+        MouseWindow window;
         int pauses = 0;
         window.view->m_onEditPausesPlayback = [&pauses] { ++pauses; };
         window.Click({300, 300});

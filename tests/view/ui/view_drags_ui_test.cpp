@@ -11,6 +11,10 @@
 #include "support/stave_stream_fixture.h"
 
 #include "app/program_view_edits.h"
+#include "app/doc_kinds.h"
+#include "app/doc_template.h"
+#include "app/score_document.h"
+#include "app/score_view.h"
 #include "editing/edit_mode.h"
 #include "editing/editor_state.h"
 #include "editing/header_drags.h"
@@ -23,7 +27,9 @@
 
 #include <QTest>
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <memory>
 #include <gtest/gtest.h>
 #include <tuple>
 #include <vector>
@@ -35,7 +41,8 @@ namespace
 
 using view_test::MouseWindow;
 
-// The program's seams installed for as long as it lives.
+// The program's seams installed for as long as it lives; a view made
+// meanwhile makes its drag records through them.
 class ProgramSeams
 {
 public:
@@ -110,6 +117,35 @@ QPoint StemCentre(MouseWindow& window, int chord)
                           static_cast<std::int16_t>(origin.y + (box.top + box.bottom) / 2)});
 }
 
+// The title block of the window's score made draggable (its title shown)
+// with no undo step yet; the client point in the block's middle.
+QPoint ShowTitleBlock(MouseWindow& window)
+{
+    CScore& score = window.Score();
+    ScoreContext* context = score.GetContext();
+    std::snprintf(context->m_szTitle, sizeof context->m_szTitle, "%s", "Sonata");
+    window.SelectStave(kSystem, 0);
+    GetScoreCursor(context, 0)->m_pScorePart->m_bHeaderVisibility |= 0x01;
+    InitUndoBaseline(score.GetHeader());
+    const PageFormat* format = GetEffectivePageFormat(context, 0);
+    const int top = static_cast<std::int16_t>(GetScoreCursor(context, 0)->m_pScorePart->m_wWord);
+    return window.Client({static_cast<std::int16_t>(format != nullptr ? format->Width() / 2 : 0),
+                          static_cast<std::int16_t>(top + kTitleBlockHeight / 2)});
+}
+
+// The header top of the title block of the window's score.
+int TitleTop(MouseWindow& window)
+{
+    return static_cast<std::int16_t>(
+        GetScoreCursor(window.Score().GetContext(), 0)->m_pScorePart->m_wWord);
+}
+
+// Whether an edit of the score is open (begun and not yet recorded).
+bool EditOpen(MouseWindow& window)
+{
+    return window.Score().m_nPendingEdit != 0;
+}
+
 TEST(ViewDrags, AMarkedDragThroughTheViewMovesTheMarkedNotesInOneEdit)
 {
     // The view's staves are 100 units high: a staff position is 12.5
@@ -131,8 +167,8 @@ TEST(ViewDrags, AMarkedDragThroughTheViewMovesTheMarkedNotesInOneEdit)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        MouseWindow window;
         const ProgramSeams seams;
+        MouseWindow window;
         CScore& score = window.Score();
         const int marked = TwoChords(window).first;
         // The marked chord and its stem, and the marks of their stave,
@@ -176,8 +212,8 @@ TEST(ViewDrags, AMarkedDragThroughTheViewMovesTheMarkedNotesInOneEdit)
 TEST(ViewDrags, TheMarkingKeyAndTwoClicksPutASlurOverTheClickedNotes)
 {
     constexpr int kLegato = 16436;
-    MouseWindow window;
     const ProgramSeams seams;
+    MouseWindow window;
     const auto [first, second] = TwoChords(window);
     const auto slurs = [&] {
         window.SelectStave(kSystem, 0);
@@ -231,8 +267,8 @@ TEST(ViewDrags, TheTitleBlockDraggedThroughTheViewStaysOnThePage)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        MouseWindow window;
         const ProgramSeams seams;
+        MouseWindow window;
         CScore& score = window.Score();
         ScoreContext* context = score.GetContext();
         std::snprintf(context->m_szTitle, sizeof context->m_szTitle, "%s", "Sonata");
@@ -305,8 +341,8 @@ TEST(ViewDrags, ARubberBandKeepsItsDirectionForTheSpanTools)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        MouseWindow window;
         const ProgramSeams seams;
+        MouseWindow window;
         // An arpeggio stands before one chord of more than one note; the
         // other tools span the two chords.
         int first = 0;
@@ -362,6 +398,170 @@ TEST(ViewDrags, ARubberBandKeepsItsDirectionForTheSpanTools)
         EXPECT_TRUE(window.drawing.doc.IsModified());
         EXPECT_NE(CanUndo(window.Score().GetHeader()), 0) << "the insert is a step of the journal";
     }
+}
+
+// A drag whose window closes before its release ends with the window, on
+// the score the window showed, as the release would have ended it: the
+// edit its press opened is recorded once and none stays open. The drag
+// records once outlived every window; the edit of such a drag stayed open
+// and the next press anywhere reached a score that might be gone.
+TEST(ViewDrags, AWindowClosedBeforeTheReleaseEndsItsDragOnce)
+{
+    struct Row {
+        const char* name;
+        bool marked;    // the marked notes, else the title block
+        int dy;         // pixels moved before the window closes
+        int undoKind;   // the one step it leaves
+    };
+    const Row rows[] = {
+        {"the title block", false, 30, UA_SCORE},
+        {"marked notes, two positions up", true, -13, UA_SYSTEM_GROUP},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const ProgramSeams seams;
+        MouseWindow window;
+        CScore& score = window.Score();
+        QPoint grab = ShowTitleBlock(window);
+        const int top = TitleTop(window);
+        if (row.marked) {
+            const int chord = TwoChords(window).first;
+            const int stem = StemOf(window, chord);
+            GetObjectStream(score.GetContext(), 0)[chord + 5] |= kObjSelected;
+            GetObjectStream(score.GetContext(), 0)[stem + 5] |= kObjSelected;
+            ScoreCursor* cursor = GetScoreCursor(score.GetContext(), 0);
+            cursor->m_pStave[0] |= kNodeSelected;
+            cursor->m_pSystem->m_abKept[0] |= kHoldsSelection;
+            cursor->m_pPage->m_abKept[0] |= kHoldsSelection;
+            InitUndoBaseline(score.GetHeader());
+            grab = StemCentre(window, chord);
+        }
+        TheEditorState().SetModeWord(kModeChange | kModeEditShapeKeys);
+        window.Press(grab);
+        window.Move(grab + QPoint(0, row.dy));
+        ASSERT_TRUE(EditOpen(window)) << "the press opened the drag's edit";
+
+        window.view.reset();
+        EXPECT_FALSE(EditOpen(window)) << "no edit stays open";
+        if (row.marked) {
+            EXPECT_EQ(NotePositions(window), (std::vector<int>{132, 132}))
+                << "the notes moved for good";
+        } else {
+            EXPECT_EQ(TitleTop(window), top + 2 * row.dy) << "the block stays where it was dragged";
+        }
+        EXPECT_EQ(Undo(score.GetHeader(), nullptr), row.undoKind) << "one step";
+        EXPECT_EQ(Undo(score.GetHeader(), nullptr), 0) << "and no other";
+        if (row.marked) {
+            EXPECT_EQ(NotePositions(window), (std::vector<int>{130, 132}));
+        } else {
+            EXPECT_EQ(TitleTop(window), top);
+        }
+    }
+}
+
+// Two score windows keep drags of their own: a click in the second while
+// the first drags its title block neither ends nor takes that drag, whose
+// release then makes its one step on its own score. With one record shared
+// by every window, the click took the record and the first score was left
+// with its edit open and no step.
+TEST(ViewDrags, TwoWindowsKeepDragsOfTheirOwn)
+{
+    const ProgramSeams seams;
+    MouseWindow first;
+    MouseWindow second;
+    const QPoint firstGrab = ShowTitleBlock(first);
+    const QPoint secondGrab = ShowTitleBlock(second);
+    const int firstTop = TitleTop(first);
+    const int secondTop = TitleTop(second);
+    TheEditorState().SetModeWord(kModeChange | kModeEditShapeKeys);
+
+    first.Press(firstGrab);
+    first.Move(firstGrab + QPoint(0, 20));
+    second.Click(secondGrab);
+    EXPECT_FALSE(EditOpen(second)) << "the click in the second window changed nothing";
+    EXPECT_EQ(TitleTop(second), secondTop);
+    EXPECT_EQ(Undo(second.Score().GetHeader(), nullptr), 0);
+    ASSERT_TRUE(EditOpen(first)) << "the first window still drags";
+
+    first.Move(firstGrab + QPoint(0, 30));
+    first.Release(firstGrab + QPoint(0, 30));
+    EXPECT_FALSE(EditOpen(first));
+    EXPECT_EQ(TitleTop(first), firstTop + 60);
+    EXPECT_TRUE(first.drawing.doc.IsModified());
+    EXPECT_EQ(Undo(first.Score().GetHeader(), nullptr), UA_SCORE);
+    EXPECT_EQ(TitleTop(first), firstTop);
+}
+
+// A release that went to another window (a move comes with no button
+// held) ends the drag there, once: later moves no longer move the block.
+TEST(ViewDrags, ADragWhoseReleaseWentElsewhereEndsAtTheNextMove)
+{
+    const ProgramSeams seams;
+    MouseWindow window;
+    const QPoint grab = ShowTitleBlock(window);
+    const int top = TitleTop(window);
+    TheEditorState().SetModeWord(kModeChange | kModeEditShapeKeys);
+    window.Press(grab);
+    window.Move(grab + QPoint(0, 30));
+    window.m_held = Qt::NoButton;
+    window.Move(grab + QPoint(0, 40));
+    EXPECT_FALSE(EditOpen(window)) << "the drag ended";
+    window.Move(grab + QPoint(0, 90));
+    EXPECT_EQ(TitleTop(window), top + 60) << "where the last move with the button left it";
+    EXPECT_TRUE(window.drawing.doc.IsModified());
+    EXPECT_EQ(Undo(window.Score().GetHeader(), nullptr), UA_SCORE);
+    EXPECT_EQ(Undo(window.Score().GetHeader(), nullptr), 0) << "one step";
+    EXPECT_EQ(TitleTop(window), top);
+}
+
+// A score document closed while its window drags: the windows let go of
+// the score before the document's score goes, so the drag ends on a whole
+// score (under AddressSanitizer a drag ended after it reads freed memory).
+TEST(ViewDrags, ADocumentClosedMidDragEndsTheDragBeforeItsScore)
+{
+    const ProgramSeams seams;
+    CDocTemplate docTemplate{kDocKindScore, 0, {}, {}, 0};
+    std::uint32_t modes = 0;
+    auto document = std::make_unique<CScoreDocument>(
+        docTemplate, ScoreDocumentContext{&modes, nullptr, nullptr, nullptr});
+    ASSERT_TRUE(document->GetModel().CreateScore());
+    CScore& score = *document->GetModel().GetScore();
+    NewScoreSettings settings = PageSettings(kSystemTypeSolo, 2, 3);
+    ASSERT_EQ(score.CreateNewScore(settings), 1);
+    ScoreContext* context = score.GetContext();
+    std::snprintf(context->m_szTitle, sizeof context->m_szTitle, "%s", "Sonata");
+    ResetCursor(context, 0);
+    SelectScorePart(context, 0, 0);
+    SelectPage(context, 0, 0);
+    GetScoreCursor(context, 0)->m_pScorePart->m_bHeaderVisibility |= 0x01;
+    const int top = static_cast<std::int16_t>(GetScoreCursor(context, 0)->m_pScorePart->m_wWord);
+    const PageFormat* format = GetEffectivePageFormat(context, 0);
+    ASSERT_NE(format, nullptr);
+
+    auto view = std::make_unique<CScoreView>(*document, &modes);
+    view->resize(900, 700);
+    view->show();
+    CEMFView& window = *view->Window();
+    window.SetZoom(view_test::kZoom50);
+    window.OnUpdate(0);
+    const SPoint scaled = window.PageView().Ratio().ScalePoint(
+        static_cast<std::int16_t>(format->Width() / 2),
+        static_cast<std::int16_t>(top + kTitleBlockHeight / 2));
+    const SPoint pos = window.PageView().Scroll().PixelPos();
+    const QPoint grab(scaled.x - pos.x, scaled.y - pos.y);
+    TheEditorState().SetModeWord(kModeChange | kModeEditShapeKeys);
+    const auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButtons held) {
+        QMouseEvent event(type, at, window.viewport()->mapToGlobal(at), Qt::LeftButton, held, {});
+        QCoreApplication::sendEvent(window.viewport(), &event);
+    };
+    send(QEvent::MouseButtonPress, grab, Qt::LeftButton);
+    send(QEvent::MouseMove, grab + QPoint(0, 30), Qt::LeftButton);
+    ASSERT_NE(score.m_nPendingEdit, 0) << "the drag is under way";
+
+    document.reset();
+    EXPECT_EQ(view->Window(), nullptr) << "the window went with the document";
+    view.reset();
+    TheEditorState().SetModeWord(kModeInsert);
 }
 
 } // namespace
