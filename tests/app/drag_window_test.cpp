@@ -27,6 +27,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -128,6 +129,28 @@ bool insertModeShown(const std::string& shot)
 
 class DragWindow : public ScoreWindowTest
 {
+protected:
+    // The program running on a score, its main window and the page it shows.
+    struct Started {
+        std::unique_ptr<CProgramProcess> running;
+        std::string main;
+        ShownPage page;
+    };
+    // Starts the program on `display` with the score at `path` and waits
+    // for its first page (screenshot `shot`).
+    void StartOn(const VirtualDisplay& display, const std::string& path, const std::string& shot,
+                 Started& started)
+    {
+        ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+        UseDisplay(display);
+        started.running = Run({path});
+        const std::string name = std::filesystem::path(path).filename().string();
+        ASSERT_TRUE(started.running->WaitForLine("first-paint " + name, kProgramStartTimeout));
+        started.main = WaitForMainWindow();
+        ASSERT_FALSE(started.main.empty());
+        started.page = FindPage(shot);
+        ASSERT_GE(started.page.left, 0) << "no page on the screen";
+    }
 };
 
 } // namespace
@@ -143,14 +166,11 @@ TEST_F(DragWindow, TheTitleAndTwoTiedMarkedNotesAreDraggedAndSaved)
     ASSERT_EQ(before.stemLefts.size(), 2u);
 
     const VirtualDisplay display;
-    ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
-    UseDisplay(display);
-    const auto running = Run({path});
-    ASSERT_TRUE(running->WaitForLine("first-paint Drag.vov", kProgramStartTimeout));
-    const std::string main = WaitForMainWindow();
-    ASSERT_FALSE(main.empty());
-    const ShownPage page = FindPage("drag_before.png");
-    ASSERT_GE(page.left, 0) << "no page on the screen";
+    Started started;
+    ASSERT_NO_FATAL_FAILURE(StartOn(display, path, "drag_before.png", started));
+    CProgramProcess& running = *started.running;
+    const std::string& main = started.main;
+    const ShownPage& page = started.page;
     const int width = StoredNewDocumentRecord().m_Format.Width();
 
     // "O": a band marks both notes; Shift held, the first is dragged up
@@ -199,7 +219,7 @@ TEST_F(DragWindow, TheTitleAndTwoTiedMarkedNotesAreDraggedAndSaved)
     Shell("xdotool key ctrl+y");
     Screenshot("drag_title_redone.png");
     ASSERT_TRUE(SaveWithKeys(main, path)) << "Ctrl+S did not save";
-    Quit(*running);
+    Quit(running);
 
     const SavedStaff after = ReadSaved(path);
     EXPECT_EQ(after.headerTop, kTitleTop + kTitleDragPixels * kPageUnitsPerPixel);
@@ -218,14 +238,11 @@ TEST_F(DragWindow, ATripletDraggedUpwardStandsBelowTheNotes)
     ASSERT_NO_FATAL_FAILURE(WriteTiedNotes(path, staff));
 
     const VirtualDisplay display;
-    ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
-    UseDisplay(display);
-    const auto running = Run({path});
-    ASSERT_TRUE(running->WaitForLine("first-paint Triplet.vov", kProgramStartTimeout));
-    const std::string main = WaitForMainWindow();
-    ASSERT_FALSE(main.empty());
-    const ShownPage page = FindPage("drag_triplet_before.png");
-    ASSERT_GE(page.left, 0) << "no page on the screen";
+    Started started;
+    ASSERT_NO_FATAL_FAILURE(StartOn(display, path, "drag_triplet_before.png", started));
+    CProgramProcess& running = *started.running;
+    const std::string& main = started.main;
+    const ShownPage& page = started.page;
 
     // A key typed as the window first takes the focus can be lost: "C" is
     // typed again until the Insert button shows pressed.
@@ -243,7 +260,7 @@ TEST_F(DragWindow, ATripletDraggedUpwardStandsBelowTheNotes)
           page.At(kSecondNoteX + 2 * kAround, staff.top - kAround) + " mouseup 1");
     Screenshot("drag_triplet.png");
     ASSERT_TRUE(SaveWithKeys(main, path)) << "Ctrl+S did not save";
-    Quit(*running);
+    Quit(running);
 
     const SavedStaff after = ReadSaved(path);
     ASSERT_EQ(after.tupletLevels.size(), 1u) << "one triplet over the two notes";
@@ -262,14 +279,11 @@ TEST_F(DragWindow, AProgramEndedMidDragExitsCleanly)
     ASSERT_NO_FATAL_FAILURE(WriteTiedNotes(path, staff));
 
     const VirtualDisplay display;
-    ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
-    UseDisplay(display);
-    const auto running = Run({path});
-    ASSERT_TRUE(running->WaitForLine("first-paint Held.vov", kProgramStartTimeout));
-    const std::string main = WaitForMainWindow();
-    ASSERT_FALSE(main.empty());
-    const ShownPage page = FindPage("drag_held_before.png");
-    ASSERT_GE(page.left, 0) << "no page on the screen";
+    Started started;
+    ASSERT_NO_FATAL_FAILURE(StartOn(display, path, "drag_held_before.png", started));
+    CProgramProcess& running = *started.running;
+    const std::string& main = started.main;
+    const ShownPage& page = started.page;
     const int width = StoredNewDocumentRecord().m_Format.Width();
 
     ASSERT_TRUE(Focus(main));
@@ -279,7 +293,7 @@ TEST_F(DragWindow, AProgramEndedMidDragExitsCleanly)
           " mousedown 1 mousemove --sync " + std::to_string(page.X(width / 2)) + " " +
           std::to_string(page.Y(kTitleTop + 40) + kTitleDragPixels));
     Screenshot("drag_held.png");
-    Quit(*running);
+    Quit(running);
 
     EXPECT_EQ(ReadSaved(path).headerTop, kTitleTop);
 }

@@ -17,7 +17,7 @@ import re
 import sys
 from pathlib import Path
 
-from recognition_page_globals import code_lines
+from recognition_page_globals import source_code_lines
 
 # The store owns the current header and its scope; the score object is the
 # one place where working on a score makes it the user's current one.
@@ -32,25 +32,20 @@ def main():
         print(__doc__.strip().splitlines()[-1])
         return 2
     root = Path(sys.argv[1])
-    files = sorted(p for p in root.rglob("*") if p.suffix in (".h", ".cpp"))
     found = 0
-    for path in files:
-        relative = path.relative_to(root).as_posix()
-        if relative.startswith(ALLOWED_FOLDERS) or relative in ALLOWED_FILES:
+    read = set()
+    allowed = lambda relative: relative.startswith(ALLOWED_FOLDERS) or relative in ALLOWED_FILES
+    for path, number, code, source in source_code_lines(root, allowed):
+        read.add(path)
+        if RAW_SET.search(code) is None:
             continue
-        text = path.read_text(encoding="utf-8", errors="replace")
-        original = text.splitlines()
-        for number, code in enumerate(code_lines(text), start=1):
-            if RAW_SET.search(code) is None:
-                continue
-            found += 1
-            source = original[number - 1].strip() if number <= len(original) else ""
-            print("%s:%d: %s" % (path, number, source))
+        found += 1
+        print("%s:%d: %s" % (path, number, source))
     if found:
         print("%d raw SetCurrentScoreHeader call(s) under %s: use CCurrentScoreScope or "
               "CScoreCore::MakeCurrent" % (found, root))
         return 1
-    print("no raw SetCurrentScoreHeader call in %d files under %s" % (len(files), root))
+    print("no raw SetCurrentScoreHeader call in %d files under %s" % (len(read), root))
     return 0
 
 

@@ -98,6 +98,20 @@ def code_lines(text):
     return out
 
 
+def source_code_lines(root, skip=lambda relative: False):
+    """Every line of code of the .h and .cpp files under `root` (as
+    code_lines gives them), but of files whose path relative to `root`
+    `skip` refuses: (path, line number, code, the line as written)."""
+    for path in sorted(p for p in root.rglob("*") if p.suffix in (".h", ".cpp")):
+        if skip(path.relative_to(root).as_posix()):
+            continue
+        text = path.read_text(encoding="utf-8", errors="replace")
+        original = text.splitlines()
+        for number, code in enumerate(code_lines(text), start=1):
+            source = original[number - 1].strip() if number <= len(original) else ""
+            yield path, number, code, source
+
+
 def main():
     if len(sys.argv) != 2 or not Path(sys.argv[1]).is_dir():
         print(__doc__.strip().splitlines()[-1])

@@ -19,7 +19,7 @@ import re
 import sys
 from pathlib import Path
 
-from recognition_page_globals import code_lines
+from recognition_page_globals import source_code_lines
 
 # The guard that brackets the edit, and the score object that implements it.
 ALLOWED_FILES = {"store/score_host.h", "vovdoc/edit_score.h", "vovdoc/edit_score.cpp"}
@@ -49,26 +49,20 @@ def main():
         print(__doc__.strip().splitlines()[-1])
         return 2
     root = Path(sys.argv[1])
-    files = sorted(p for p in root.rglob("*") if p.suffix in (".h", ".cpp"))
     found = 0
-    for path in files:
-        relative = path.relative_to(root).as_posix()
-        if relative in ALLOWED_FILES:
-            continue
-        text = path.read_text(encoding="utf-8", errors="replace")
-        original = text.splitlines()
-        for number, code in enumerate(code_lines(text), start=1):
-            for call in RAW_CALL.finditer(code):
-                if top_level_commas(code, call.end()) > 0:
-                    continue
-                found += 1
-                source = original[number - 1].strip() if number <= len(original) else ""
-                print("%s:%d: %s" % (path, number, source))
+    read = set()
+    for path, number, code, source in source_code_lines(root, ALLOWED_FILES.__contains__):
+        read.add(path)
+        for call in RAW_CALL.finditer(code):
+            if top_level_commas(code, call.end()) > 0:
+                continue
+            found += 1
+            print("%s:%d: %s" % (path, number, source))
     if found:
         print("%d raw score edit call(s) under %s: hold the edit in a CUndoableEdit or "
               "CGestureEdit" % (found, root))
         return 1
-    print("no raw score edit call in %d files under %s" % (len(files), root))
+    print("no raw score edit call in %d files under %s" % (len(read), root))
     return 0
 
 

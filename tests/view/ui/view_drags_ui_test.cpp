@@ -105,6 +105,20 @@ int StemOf(MouseWindow& window, int chord)
     return chord + RecordSizeOf(GetObjectStream(window.Score().GetContext(), 0) + chord);
 }
 
+// Marks a chord and its stem, and their stave, system and page, as a
+// rubber band leaves them; cursor 0 is left on the stave.
+void MarkChord(MouseWindow& window, int chord)
+{
+    ScoreContext* context = window.Score().GetContext();
+    const int stem = StemOf(window, chord);
+    GetObjectStream(context, 0)[chord + 5] |= kObjSelected;
+    GetObjectStream(context, 0)[stem + 5] |= kObjSelected;
+    ScoreCursor* cursor = GetScoreCursor(context, 0);
+    cursor->m_pStave[0] |= kNodeSelected;
+    cursor->m_pSystem->m_abKept[0] |= kHoldsSelection;
+    cursor->m_pPage->m_abKept[0] |= kHoldsSelection;
+}
+
 // The client point in the middle of a chord's first stem.
 QPoint StemCentre(MouseWindow& window, int chord)
 {
@@ -171,15 +185,7 @@ TEST(ViewDrags, AMarkedDragThroughTheViewMovesTheMarkedNotesInOneEdit)
         MouseWindow window;
         CScore& score = window.Score();
         const int marked = TwoChords(window).first;
-        // The marked chord and its stem, and the marks of their stave,
-        // system and page, as a rubber band leaves them.
-        const int stem = StemOf(window, marked);
-        GetObjectStream(score.GetContext(), 0)[marked + 5] |= kObjSelected;
-        GetObjectStream(score.GetContext(), 0)[stem + 5] |= kObjSelected;
-        ScoreCursor* cursor = GetScoreCursor(score.GetContext(), 0);
-        cursor->m_pStave[0] |= kNodeSelected;
-        cursor->m_pSystem->m_abKept[0] |= kHoldsSelection;
-        cursor->m_pPage->m_abKept[0] |= kHoldsSelection;
+        MarkChord(window, marked);
         InitUndoBaseline(score.GetHeader());
         const std::vector<int> before = NotePositions(window);
         ASSERT_EQ(before, (std::vector<int>{130, 132}));
@@ -426,13 +432,7 @@ TEST(ViewDrags, AWindowClosedBeforeTheReleaseEndsItsDragOnce)
         const int top = TitleTop(window);
         if (row.marked) {
             const int chord = TwoChords(window).first;
-            const int stem = StemOf(window, chord);
-            GetObjectStream(score.GetContext(), 0)[chord + 5] |= kObjSelected;
-            GetObjectStream(score.GetContext(), 0)[stem + 5] |= kObjSelected;
-            ScoreCursor* cursor = GetScoreCursor(score.GetContext(), 0);
-            cursor->m_pStave[0] |= kNodeSelected;
-            cursor->m_pSystem->m_abKept[0] |= kHoldsSelection;
-            cursor->m_pPage->m_abKept[0] |= kHoldsSelection;
+            MarkChord(window, chord);
             InitUndoBaseline(score.GetHeader());
             grab = StemCentre(window, chord);
         }
