@@ -1,6 +1,7 @@
 #include "memory_stave_files.h"
 
 #include <algorithm>
+#include <utility>
 
 std::string CMemoryStaveFiles::Save(std::vector<std::uint8_t> bytes)
 {
@@ -85,10 +86,23 @@ void CMemoryStaveFiles::release(Snapshot snapshot)
 {
     if (snapshot.use_count() != 1)
         return;
-    std::vector<const CStaveBlockPool::Stored*> held;
-    held.reserve(snapshot->size());
+    // Each block with its holders: the pool, its places in this snapshot
+    // and any other snapshot. Only one that the pool and this snapshot
+    // alone hold goes, so most blocks, shared with the snapshots beside
+    // this one, are never looked up in the pool.
+    std::vector<std::pair<const CStaveBlockPool::Stored*, long>> places;
+    places.reserve(snapshot->size());
     for (const CStaveBlockPool::Block& block : *snapshot)
-        held.push_back(block.get());
+        places.emplace_back(block.get(), block.use_count());
+    std::ranges::sort(places);
+    std::vector<const CStaveBlockPool::Stored*> unheld;
+    for (auto run = places.begin(); run != places.end();) {
+        const auto end = std::find_if(
+            run, places.end(), [run](const auto& place) { return place.first != run->first; });
+        if (run->second == 1 + (end - run))
+            unheld.push_back(run->first);
+        run = end;
+    }
     snapshot.reset();
-    m_pool.DropUnused(held);
+    m_pool.DropUnused(unheld);
 }
