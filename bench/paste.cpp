@@ -10,6 +10,7 @@
 
 #include "app/process_services.h"
 #include "bench_run.h"
+#include "editops/measure_numbers.h"
 #include "editops/note_insertion.h"
 #include "editops/score_clipboard.h"
 #include "editops/score_clipboard_copy.h"
@@ -101,13 +102,19 @@ bool CopyStaffContent(CMemoryScoreClipboard& clipboard)
     return CopySelectionToClipboard(source.GetHeader(), clipboard) > 0;
 }
 
-// The 64-page target; `systems` systems in all.
+// The 64-page target; `systems` systems in all. Its measures are numbered
+// as the program keeps a score's, so that a paste renumbers only the
+// measures its barlines move, and the undo baseline is taken of that.
 bool BuildTarget(CEMFDoc& doc, int systems)
 {
-    return BuildLaidOutScore(doc, {.staves = kParts,
-                                   .systems = systems,
-                                   .systemsPerPage = kSystemsPerPage,
-                                   .records = kRecords});
+    if (!BuildLaidOutScore(doc, {.staves = kParts,
+                                 .systems = systems,
+                                 .systemsPerPage = kSystemsPerPage,
+                                 .records = kRecords}))
+        return false;
+    RenumberMeasures(doc.GetScore()->GetContext(), 0);
+    InitUndoBaseline(doc.GetHeader());
+    return true;
 }
 
 // Takes the last undoable step back.

@@ -65,6 +65,9 @@ public:
         }
         ResetCursor(m_pContext, 0);
         m_pScore = std::make_unique<CScore>(m_pHeader, m_pContext);
+        // Every score the program holds has its undo baseline from when it
+        // came in (opened, made or recognised).
+        InitUndoBaseline(m_pHeader);
     }
     ~PassesScore()
     {

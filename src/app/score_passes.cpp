@@ -51,8 +51,8 @@ void CProgramScorePasses::AlignVertically(CScore& score, int distance)
     int changed = 0;
     if (distance < 0)
         changed = AlignSelectedChords(score);
-    else if (CountSelectedChords(score) >= 2)
-        changed = JoinSelectedChords(score, distance);
+    else
+        changed = JoinHeldChords(score, distance);
     if (changed > 0)
         edit.End(true);
     else

@@ -40,14 +40,30 @@ struct JoinCandidate {
     int nNarrowest = 0;
 };
 
-JoinCandidate judgeChord(CScore& score, int chord, bool systemSelected)
+// Marks every stem of the chord when one of them is marked; whether one was.
+bool markHeldChord(CScore& score, const std::vector<int>& stems)
+{
+    const bool held = std::any_of(stems.begin(), stems.end(), [&](int stem) {
+        return IsRecordMarked(StaveBytes(score, 0, stem));
+    });
+    if (held)
+        for (const int stem : stems)
+            StaveRecord(score, 0, stem)->m_bFlags |= kObjSelected;
+    return held;
+}
+
+// `completeHeld`: a chord holding a marked stem is first marked whole.
+JoinCandidate judgeChord(CScore& score, int chord, bool systemSelected, bool completeHeld)
 {
     JoinCandidate c;
     c.nOffset = chord;
     const std::uint8_t* record = StaveBytes(score, 0, chord);
     c.bGrace = IsTag(record, "grcn");
     c.nStems = reinterpret_cast<const ChordRecord*>(record)->m_bStems & 0x0F;
-    for (const int stem : ChordStemOffsets(score, chord)) {
+    const std::vector<int> stems = ChordStemOffsets(score, chord);
+    if (completeHeld && !systemSelected)
+        markHeldChord(score, stems);
+    for (const int stem : stems) {
         const VovObject& object = *StaveRecord(score, 0, stem);
         if (!systemSelected && (object.m_bFlags & kObjSelected) == 0)
             continue;
@@ -109,7 +125,7 @@ bool joinChords(CScore& score, int a, int b)
     return LayoutNoteColumn(score, a, kColumnRelayout, 0, 0) >= 0 && SortChordStems(score, a) >= 0;
 }
 
-int joinStave(CScore& score, int tolerance, bool systemSelected, bool& failed)
+int joinStave(CScore& score, int tolerance, bool systemSelected, bool completeHeld, bool& failed)
 {
     int joined = 0;
     // Each join moves the records after it: the chords are read again, and
@@ -121,9 +137,9 @@ int joinStave(CScore& score, int tolerance, bool systemSelected, bool& failed)
         // the next.
         JoinCandidate a;
         if (from < chords.size())
-            a = judgeChord(score, chords[from], systemSelected);
+            a = judgeChord(score, chords[from], systemSelected, completeHeld);
         for (std::size_t n = from; n + 1 < chords.size(); ++n) {
-            const JoinCandidate b = judgeChord(score, chords[n + 1], systemSelected);
+            const JoinCandidate b = judgeChord(score, chords[n + 1], systemSelected, completeHeld);
             if (!mayJoin(a, b, tolerance)) {
                 a = b;
                 continue;
@@ -222,15 +238,7 @@ int CountSelectedChords(CScore& score)
             return false;
         }
         for (const int chord : StaveChordOffsets(score)) {
-            const std::vector<int> stems = ChordStemOffsets(score, chord);
-            const bool held = std::any_of(stems.begin(), stems.end(), [&](int stem) {
-                return IsRecordMarked(StaveBytes(score, 0, stem));
-            });
-            if (!held)
-                continue;
-            for (const int stem : stems)
-                StaveRecord(score, 0, stem)->m_bFlags |= kObjSelected;
-            ++count;
+            count += markHeldChord(score, ChordStemOffsets(score, chord)) ? 1 : 0;
         }
         return true;
     });
@@ -242,7 +250,21 @@ int JoinSelectedChords(CScore& score, int tolerance)
     bool failed = false;
     int joined = 0;
     const bool whole = ForEachSelectedStave(score, [&](bool systemSelected) {
-        joined += joinStave(score, tolerance, systemSelected, failed);
+        joined += joinStave(score, tolerance, systemSelected, false, failed);
+        return !failed;
+    });
+    return whole && !failed ? joined : -1;
+}
+
+int JoinHeldChords(CScore& score, int tolerance)
+{
+    bool failed = false;
+    int joined = 0;
+    // As CountSelectedChords, which stops at the first selected system.
+    bool completeHeld = true;
+    const bool whole = ForEachSelectedStave(score, [&](bool systemSelected) {
+        completeHeld = completeHeld && !systemSelected;
+        joined += joinStave(score, tolerance, systemSelected, completeHeld, failed);
         return !failed;
     });
     return whole && !failed ? joined : -1;

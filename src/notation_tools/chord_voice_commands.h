@@ -32,6 +32,13 @@ int CountSelectedChords(CScore& score);
 // -1 when the store failed.
 int JoinSelectedChords(CScore& score, int tolerance);
 
+// CountSelectedChords' marking and JoinSelectedChords in one walk over the
+// selection, for a join that needs no count first: fewer than two selected
+// chords join nothing. Each chord's stems are all marked when one is, up to
+// the first selected system as CountSelectedChords does. The number of
+// joins, -1 when the store failed.
+int JoinHeldChords(CScore& score, int tolerance);
+
 // Splits every chord at each of its marked stems but the first: a new chord
 // record of the same kind goes in front of the stem and takes it and the
 // stems after it, set right of the chord before. The number of new chords,

@@ -1,5 +1,8 @@
 #include "memory_stave_files.h"
 
+#include <algorithm>
+#include <utility>
+
 std::string CMemoryStaveFiles::Save(std::vector<std::uint8_t> bytes)
 {
     const StaveBytes whole(bytes);
@@ -8,10 +11,16 @@ std::string CMemoryStaveFiles::Save(std::vector<std::uint8_t> bytes)
 
 std::string CMemoryStaveFiles::SaveBlocks(std::span<const StaveBytes> blocks)
 {
+    const Snapshot nearest = newest();
     std::vector<CStaveBlockPool::Block> snapshot;
     snapshot.reserve(blocks.size());
-    for (const StaveBytes block : blocks)
-        snapshot.push_back(m_pool.Share(block));
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        if (nearest != nullptr && i < nearest->size() &&
+            std::ranges::equal(blocks[i], (*nearest)[i]->bytes))
+            snapshot.push_back((*nearest)[i]);
+        else
+            snapshot.push_back(m_pool.Share(blocks[i]));
+    }
     return keep(std::make_shared<const std::vector<CStaveBlockPool::Block>>(std::move(snapshot)));
 }
 
@@ -21,8 +30,8 @@ bool CMemoryStaveFiles::Load(const std::string& name, std::vector<std::uint8_t>&
     if (it == m_files.end())
         return false;
     bytes.clear();
-    for (const CStaveBlockPool::Block& block : *it->second)
-        bytes.insert(bytes.end(), block->begin(), block->end());
+    for (const CStaveBlockPool::Block& block : *it->second.snapshot)
+        bytes.insert(bytes.end(), block->bytes.begin(), block->bytes.end());
     return true;
 }
 
@@ -33,29 +42,67 @@ bool CMemoryStaveFiles::ReadBlocks(const std::string& name, const StaveBytesRead
         return false;
     // The snapshot is held for the call, whatever the reader does to the
     // store meanwhile.
-    const Snapshot snapshot = it->second;
+    Snapshot snapshot = it->second.snapshot;
     std::vector<StaveBytes> parts;
     parts.reserve(snapshot->size());
     for (const CStaveBlockPool::Block& block : *snapshot)
-        parts.emplace_back(*block);
-    return read(parts);
+        parts.emplace_back(block->bytes);
+    const bool answer = read(parts);
+    release(std::move(snapshot));
+    return answer;
 }
 
 void CMemoryStaveFiles::Remove(const std::string& name)
 {
-    if (m_files.erase(name) != 0)
-        m_pool.DropUnused();
+    const auto it = m_files.find(name);
+    if (it == m_files.end())
+        return;
+    Snapshot snapshot = std::move(it->second.snapshot);
+    m_files.erase(it);
+    release(std::move(snapshot));
 }
 
 std::string CMemoryStaveFiles::Duplicate(const std::string& name)
 {
     const auto it = m_files.find(name);
-    return it != m_files.end() ? keep(it->second) : std::string();
+    return it != m_files.end() ? keep(it->second.snapshot) : std::string();
 }
 
 std::string CMemoryStaveFiles::keep(Snapshot snapshot)
 {
     std::string name = "memory:OVU" + std::to_string(++m_nLastNumber) + ".TMP";
-    m_files[name] = std::move(snapshot);
+    m_files[name] = {m_nLastNumber, std::move(snapshot)};
     return name;
+}
+
+CMemoryStaveFiles::Snapshot CMemoryStaveFiles::newest() const
+{
+    const auto it =
+        std::ranges::max_element(m_files, {}, [](const auto& file) { return file.second.nNumber; });
+    return it != m_files.end() ? it->second.snapshot : nullptr;
+}
+
+void CMemoryStaveFiles::release(Snapshot snapshot)
+{
+    if (snapshot.use_count() != 1)
+        return;
+    // Each block with its holders: the pool, its places in this snapshot
+    // and any other snapshot. Only one that the pool and this snapshot
+    // alone hold goes, so most blocks, shared with the snapshots beside
+    // this one, are never looked up in the pool.
+    std::vector<std::pair<const CStaveBlockPool::Stored*, long>> places;
+    places.reserve(snapshot->size());
+    for (const CStaveBlockPool::Block& block : *snapshot)
+        places.emplace_back(block.get(), block.use_count());
+    std::ranges::sort(places);
+    std::vector<const CStaveBlockPool::Stored*> unheld;
+    for (auto run = places.begin(); run != places.end();) {
+        const auto end = std::find_if(
+            run, places.end(), [run](const auto& place) { return place.first != run->first; });
+        if (run->second == 1 + (end - run))
+            unheld.push_back(run->first);
+        run = end;
+    }
+    snapshot.reset();
+    m_pool.DropUnused(unheld);
 }

@@ -29,10 +29,22 @@ public:
 
 private:
     using Snapshot = std::shared_ptr<const std::vector<CStaveBlockPool::Block>>;
+    struct Kept {
+        unsigned nNumber = 0;
+        Snapshot snapshot;
+    };
     std::string keep(Snapshot snapshot);
+    // The snapshot kept last, null when none is: the score a new snapshot is
+    // taken of is mostly that one's, after undone steps too (their
+    // snapshots go before the next is taken), so its blocks are compared in
+    // place before any is looked up by its hash.
+    Snapshot newest() const;
+    // Lets go of a snapshot; when nothing else holds it, the pool forgets
+    // the blocks only it held.
+    void release(Snapshot snapshot);
 
     // Declared first, so that the snapshots go before the blocks they share.
     CStaveBlockPool m_pool;
-    std::map<std::string, Snapshot> m_files;
+    std::map<std::string, Kept> m_files;
     unsigned m_nLastNumber = 0;
 };

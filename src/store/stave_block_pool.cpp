@@ -1,16 +1,39 @@
 #include "stave_block_pool.h"
 
 #include <algorithm>
-#include <functional>
-#include <string_view>
+#include <array>
+#include <bit>
+#include <cstring>
 
 namespace
 {
 
+constexpr std::uint64_t kOddMultiplier = 0x9E3779B97F4A7C15ull;
+
+// The hash only spreads the blocks over the pool's buckets (equal bytes are
+// compared whole), and every whole-score snapshot hashes each changed
+// block: it reads eight bytes at a time in four independent lanes, several
+// times faster on blocks of kilobytes than a byte hash whose steps wait on
+// each other.
 std::size_t hashOfBytes(std::span<const std::uint8_t> bytes)
 {
-    return std::hash<std::string_view>{}(
-        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    std::array<std::uint64_t, 4> lanes = {bytes.size(), kOddMultiplier, ~kOddMultiplier,
+                                          0x632BE59BD9B4E019ull};
+    std::size_t at = 0;
+    for (; at + 32 <= bytes.size(); at += 32) {
+        for (std::size_t lane = 0; lane < lanes.size(); ++lane) {
+            std::uint64_t word;
+            std::memcpy(&word, bytes.data() + at + 8 * lane, 8);
+            lanes[lane] = std::rotl((lanes[lane] ^ word) * kOddMultiplier, 29);
+        }
+    }
+    std::uint64_t hash =
+        lanes[0] ^ std::rotl(lanes[1], 17) ^ std::rotl(lanes[2], 31) ^ std::rotl(lanes[3], 47);
+    for (; at < bytes.size(); ++at)
+        hash = (hash ^ bytes[at]) * kOddMultiplier;
+    hash ^= hash >> 32;
+    hash *= kOddMultiplier;
+    return static_cast<std::size_t>(hash ^ (hash >> 29));
 }
 
 } // namespace
@@ -20,14 +43,26 @@ CStaveBlockPool::Block CStaveBlockPool::Share(std::span<const std::uint8_t> byte
     const std::size_t hash = hashOfBytes(bytes);
     const auto [first, last] = m_blocks.equal_range(hash);
     for (auto it = first; it != last; ++it)
-        if (std::equal(bytes.begin(), bytes.end(), it->second->begin(), it->second->end()))
+        if (std::ranges::equal(bytes, it->second->bytes))
             return it->second;
-    Block block = std::make_shared<const std::vector<std::uint8_t>>(bytes.begin(), bytes.end());
+    Block block = std::make_shared<const Stored>(
+        Stored{.nHash = hash, .bytes = std::vector<std::uint8_t>(bytes.begin(), bytes.end())});
     m_blocks.emplace(hash, block);
     return block;
 }
 
-void CStaveBlockPool::DropUnused()
+void CStaveBlockPool::DropUnused(std::span<const Stored* const> blocks)
 {
-    std::erase_if(m_blocks, [](const auto& entry) { return entry.second.use_count() == 1; });
+    // The hashes are read while every named block is still kept.
+    std::vector<std::pair<std::size_t, const Stored*>> named;
+    named.reserve(blocks.size());
+    for (const Stored* block : blocks)
+        named.emplace_back(block->nHash, block);
+    for (const auto& [hash, block] : named) {
+        const auto [first, last] = m_blocks.equal_range(hash);
+        const auto it = std::find_if(
+            first, last, [block](const auto& entry) { return entry.second.get() == block; });
+        if (it != last && it->second.use_count() == 1)
+            m_blocks.erase(it);
+    }
 }

@@ -14,13 +14,19 @@
 class CStaveBlockPool
 {
 public:
-    using Block = std::shared_ptr<const std::vector<std::uint8_t>>;
+    // A kept block's bytes, with the hash it is kept under.
+    struct Stored {
+        std::size_t nHash = 0;
+        std::vector<std::uint8_t> bytes;
+    };
+    using Block = std::shared_ptr<const Stored>;
 
     // A block holding these bytes: the one already kept when it is equal to
     // them, else a new copy that later equal bytes will share.
     Block Share(std::span<const std::uint8_t> bytes);
-    // Forgets every block that no one outside the pool holds any more.
-    void DropUnused();
+    // Forgets each of these blocks, all kept by the pool, that no one
+    // outside it holds any more; a block may be named more than once.
+    void DropUnused(std::span<const Stored* const> blocks);
     // The distinct blocks kept.
     std::size_t Size() const { return m_blocks.size(); }
 

@@ -9,6 +9,7 @@
 
 #include <climits>
 #include <gtest/gtest.h>
+#include <utility>
 #include <vector>
 
 namespace
@@ -151,6 +152,59 @@ TEST(ChordVoiceCommands, JoinVoicesToleranceMeasuresTheGapBetweenChords)
         chordOf(s, 200, {134}, {0});
         chordOf(s, 210 + gap, {126}, {0});
         EXPECT_EQ(JoinSelectedChords(s.score, 10), joined);
+    }
+}
+
+// Join Voices' one walk over the selection against counting first and then
+// joining: the same joins, the same marks, the same bytes.
+TEST(ChordVoiceCommands, JoiningHeldChordsInOneWalkDoesWhatCountingThenJoiningDoes)
+{
+    struct Placed {
+        int nX;
+        std::vector<int> positions;
+        std::vector<int> marked;
+    };
+    struct Row {
+        const char* szName;
+        std::vector<Placed> chords;
+        int nTolerance;
+        bool bSystemSelected;
+    };
+    const Row rows[] = {
+        {"two partly marked chords close by",
+         {{200, {136, 132}, {1}}, {214, {126, 122}, {0}}},
+         8,
+         false},
+        {"three chords, the last too far",
+         {{200, {136}, {0}}, {214, {126}, {0}}, {260, {120}, {0}}},
+         8,
+         false},
+        {"one held chord", {{200, {136, 132}, {0}}, {214, {126}, {}}}, 8, false},
+        {"overlapping stems", {{200, {136}, {0}}, {204, {126, 122}, {1}}}, 0, false},
+        {"past four stems", {{200, {136, 132, 130}, {2}}, {210, {126, 122}, {0}}}, 8, false},
+        {"the system selected, nothing marked", {{200, {136}, {}}, {214, {126}, {}}}, 8, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.szName);
+        // Each way on a stave of its own, one after the other: the joins'
+        // count and the stave's bytes.
+        const auto run = [&row](bool oneWalk) {
+            CommandStave s;
+            if (row.bSystemSelected)
+                GetScoreCursor(s.store.context, 0)->m_pSystem->m_abKept[0] |= kNodeSelected;
+            for (const Placed& chord : row.chords)
+                chordOf(s, chord.nX, chord.positions, chord.marked);
+            int joined = 0;
+            if (oneWalk)
+                joined = JoinHeldChords(s.score, row.nTolerance);
+            else if (CountSelectedChords(s.score) >= 2)
+                joined = JoinSelectedChords(s.score, row.nTolerance);
+            return std::pair{joined, s.StaveBytes()};
+        };
+        const auto [countedJoins, countedBytes] = run(false);
+        const auto [walkedJoins, walkedBytes] = run(true);
+        EXPECT_EQ(walkedJoins, countedJoins);
+        EXPECT_EQ(walkedBytes, countedBytes);
     }
 }
 

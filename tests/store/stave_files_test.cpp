@@ -124,6 +124,70 @@ TEST(MemoryStaveFiles, EqualBlocksAreKeptOnceAndOutliveTheSnapshotThatSavedThemF
     EXPECT_EQ(store.BlockCount(), 0u);
 }
 
+// Each way a snapshot can be the last holder of its blocks: when it goes,
+// so do they, and not before.
+TEST(MemoryStaveFiles, ABlockGoesWithTheLastSnapshotHoldingIt)
+{
+    struct Case {
+        const char* name;
+        // Saves and removes; returns the blocks that stay kept halfway, when
+        // one snapshot is gone and one still holds what it held.
+        std::size_t (*run)(CMemoryStaveFiles&);
+    };
+    static const Bytes x(1024, 1), y(1024, 2), z(2048, 3);
+    const Case cases[] = {
+        {"a block twice in the one snapshot holding it",
+         [](CMemoryStaveFiles& store) {
+             const std::string a = store.SaveBlocks(spans({x, y, x}));
+             const std::string b = store.SaveBlocks(spans({y, z}));
+             store.Remove(a);
+             const std::size_t halfway = store.BlockCount();
+             store.Remove(b);
+             return halfway;
+         }},
+        {"the snapshot a later one was compared with goes first",
+         [](CMemoryStaveFiles& store) {
+             const std::string a = store.SaveBlocks(spans({x, y}));
+             const std::string b = store.SaveBlocks(spans({x, z}));
+             store.Remove(a);
+             const std::size_t halfway = store.BlockCount();
+             store.Remove(b);
+             return halfway;
+         }},
+        {"a second name still holds the snapshot",
+         [](CMemoryStaveFiles& store) {
+             const std::string a = store.SaveBlocks(spans({x, z}));
+             const std::string copy = store.Duplicate(a);
+             store.Remove(a);
+             const std::size_t halfway = store.BlockCount();
+             store.Remove(copy);
+             return halfway;
+         }},
+        {"a snapshot removed while it is read",
+         [](CMemoryStaveFiles& store) {
+             const std::string a = store.SaveBlocks(spans({x, z}));
+             std::size_t halfway = 0;
+             std::vector<Bytes> read;
+             EXPECT_TRUE(store.ReadBlocks(a, [&](std::span<const StaveBytes> parts) {
+                 store.Remove(a);
+                 halfway = store.BlockCount();
+                 for (const StaveBytes part : parts)
+                     read.emplace_back(part.begin(), part.end());
+                 return true;
+             }));
+             EXPECT_EQ(read, (std::vector<Bytes>{x, z})) << "the reader keeps its bytes";
+             return halfway;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CMemoryStaveFiles store;
+        EXPECT_EQ(c.run(store), 2u) << "two blocks are still held halfway";
+        EXPECT_EQ(store.FileCount(), 0u);
+        EXPECT_EQ(store.BlockCount(), 0u);
+    }
+}
+
 TEST(MemoryStaveFiles, ASnapshotKeepsItsBytesWhenTheSavedBlocksChangeAfterwards)
 {
     CMemoryStaveFiles store;

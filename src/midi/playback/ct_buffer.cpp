@@ -180,8 +180,9 @@ PackResult CGrCtBuffer::PackPoints()
 {
     if (m_pScore == nullptr)
         return PackResult::NoScore;
-    const auto count = static_cast<std::size_t>(std::count_if(
-        m_aPoints.begin(), m_aPoints.end(), [](const ControllerPoint& p) { return PointKind(p) == 0; }));
+    const auto count = static_cast<std::size_t>(
+        std::count_if(m_aPoints.begin(), m_aPoints.end(),
+                      [](const ControllerPoint& p) { return PointKind(p) == 0; }));
     if (count > static_cast<std::size_t>(kMaxStoredPoints)) {
         platform::Message message;
         message.textId = kIdsTooManyTempoPoints;
@@ -230,14 +231,15 @@ int CGrCtBuffer::SetPoint(int measure, std::uint32_t dX, int value)
 
 int CGrCtBuffer::PurgePoints(int first, int end, bool derivedOnly, int part, bool filterBit)
 {
-    const auto firstAt = std::find_if(m_aPoints.begin(), m_aPoints.end(),
-                                      [first](const ControllerPoint& p) { return p.nMeasure >= first; });
-    const int index = firstAt == m_aPoints.end() ? -1 : static_cast<int>(firstAt - m_aPoints.begin());
+    const auto firstAt =
+        std::find_if(m_aPoints.begin(), m_aPoints.end(),
+                     [first](const ControllerPoint& p) { return p.nMeasure >= first; });
+    const int index =
+        firstAt == m_aPoints.end() ? -1 : static_cast<int>(firstAt - m_aPoints.begin());
     std::erase_if(m_aPoints, [&](const ControllerPoint& p) {
         if (p.nMeasure < first || p.nMeasure >= end)
             return false;
-        if (derivedOnly &&
-            (PointKind(p) == 0 || ((p.bFlags & kPointFilterBit) != 0) != filterBit))
+        if (derivedOnly && (PointKind(p) == 0 || ((p.bFlags & kPointFilterBit) != 0) != filterBit))
             return false;
         return part == -1 || PointPart(p) == part;
     });
@@ -273,8 +275,8 @@ int CGrCtBuffer::NextPoint(int part, int first, int end, int& index, std::uint32
         return 1;
     }
     if (index == -1) {
-        const auto entry = std::lower_bound(m_MeasureIndex.begin(), m_MeasureIndex.end(),
-                                            std::pair{first, -1});
+        const auto entry =
+            std::lower_bound(m_MeasureIndex.begin(), m_MeasureIndex.end(), std::pair{first, -1});
         index = entry == m_MeasureIndex.end() || entry->first != first ? -1 : entry->second - 1;
     }
     for (int i = index + 1; i < static_cast<int>(m_aPoints.size()); ++i) {
@@ -342,6 +344,13 @@ void CGrCtBuffer::RenumberMeasure(int from, int to)
     }
 }
 
+CGrCtBuffer::Renumbering::iterator CGrCtBuffer::renumberingOf(std::uint16_t id)
+{
+    const auto entry =
+        std::ranges::lower_bound(m_Renumbering, id, {}, &Renumbering::value_type::first);
+    return entry != m_Renumbering.end() && entry->first == id ? entry : m_Renumbering.end();
+}
+
 void CGrCtBuffer::RenumberMeasures(int scorePart, bool record)
 {
     if (m_pScore == nullptr)
@@ -371,16 +380,24 @@ void CGrCtBuffer::RenumberMeasures(int scorePart, bool record)
                         continue;
                     const auto number = static_cast<std::uint32_t>(barline.m_nMeasure);
                     if (record) {
-                        m_Renumbering[barline.m_wMidiHandle] = number << 16;
-                    } else if (auto entry = m_Renumbering.find(barline.m_wMidiHandle);
+                        m_Renumbering.emplace_back(barline.m_wMidiHandle, number << 16);
+                    } else if (const auto entry = renumberingOf(barline.m_wMidiHandle);
                                entry != m_Renumbering.end()) {
                         entry->second = (entry->second & 0xFFFF0000u) | number;
                     }
                 }
             }
     RestoreCursor(context, kBufferCursor, saved);
-    if (record)
+    if (record) {
+        // By id; of the barlines sharing an id the last one walked counts.
+        std::ranges::stable_sort(m_Renumbering, {}, &Renumbering::value_type::first);
+        const auto sameId = [](const auto& a, const auto& b) { return a.first == b.first; };
+        std::ranges::reverse(m_Renumbering);
+        m_Renumbering.erase(std::unique(m_Renumbering.begin(), m_Renumbering.end(), sameId),
+                            m_Renumbering.end());
+        std::ranges::reverse(m_Renumbering);
         return;
+    }
     // The points of a measure whose barline went go with it; the others move
     // to their new numbers, those moving down in rising order and those
     // moving up in falling order, so that none lands on one still to move.

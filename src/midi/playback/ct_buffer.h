@@ -20,6 +20,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class ITempoScore;
@@ -156,13 +157,16 @@ protected:
     std::vector<ControllerPoint> m_aPoints;
     // (measure, index of its first point), ascending by measure.
     std::vector<std::pair<int, int>> m_MeasureIndex;
-    // Barline id -> old measure << 16 | new measure.
-    std::map<std::uint16_t, std::uint32_t> m_Renumbering;
+    // Barline id -> old measure << 16 | new measure, by id, each id once.
+    using Renumbering = std::vector<std::pair<std::uint16_t, std::uint32_t>>;
+    Renumbering m_Renumbering;
     std::map<int, std::uint32_t> m_MeasureLengths;
 
 private:
     friend struct StaveWalk;
     void forgetBlock();
+    // The renumbering entry of a barline id; the end when none.
+    Renumbering::iterator renumberingOf(std::uint16_t id);
     void buildCreate(std::uint8_t* stave, int cursor, int first, int end);
     void buildDisplay();
     std::uint32_t measureLength(int measure) const;
