@@ -16,17 +16,21 @@
 // notes; peak memory (VmHWM) at most 200 MB.
 //
 // Measured in a release build on one core of a machine shared with other
-// builds (3 iterations each):
-//   512 measures  92,520 notes: 42.6 ms per 1,000 notes (target missed by
-//                 about twice), stage 1 3.4 s, stage 3 0.55 s; peak 42 MB
-//                 (met). Stage 2 is the score-to-MIDI link's rebuild,
-//                 which does nothing yet (5 ms).
-//   64 measures   11,584 notes: 33.4 ms per 1,000 notes.
-// The profile is the store's record walks that every inserted note makes:
+// builds (3 iterations each), the code before and after alternately on the
+// same core:
+//   512 measures  92,520 notes: 17.0 to 17.2 ms per 1,000 notes at a load
+//                 of about 10 (before: 22.7 to 26.7), 29 to 30 ms at a load
+//                 of about 24 (before: 40 to 52); stage 1 1.0 s, stage 2
+//                 0.26 to 0.3 s, stage 3 0.25 s; peak 46 MB (met).
+// What went: the key at each measure of each staff read by walking the
+// track from its first event (a sixth of the time; stage 1 now reads each
+// track's keys once, track_keys.h), and the first-use check of the tag
+// table every record step passed (its table is now made by the compiler).
+// What stays is the store's record walks that every inserted note makes:
 // the note's insertion and its chord's layout (its beam group walked from
-// the stave's first chord), tag lookups and chord stepping. Before the
-// first chord of a measure stopped being moved right once its box stopped
-// moving, 892 ms per 1,000 notes.
+// the stave's first chord), chord stepping. Before the first chord of a
+// measure stopped being moved right once its box stopped moving, 892 ms
+// per 1,000 notes.
 
 #include "midi/notation/score/midi_to_notation.h"
 

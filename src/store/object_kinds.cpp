@@ -2,7 +2,7 @@
 
 #include <array>
 
-const VovObjTypeRow g_VovObjTypes[OT_COUNT] = {
+constexpr VovObjTypeRow g_VovObjTypes[OT_COUNT] = {
     {"arpg", 24}, {"barl", 32}, {"beam", 24}, {"bea~", 12}, {"clef", 18}, {"grcn", 24},
     {"kysg", 24}, {"not~", 18}, {"sbeg", 18}, {"send", 18}, {"stem", 36}, {"stdr", 16},
     {"tmsg", 20}, {"tupl", 30}, {"tup~", 16}, {"vrte", 24}, {"dyns", 18}, {"temp", 22},
@@ -17,51 +17,58 @@ namespace
 {
 
 // Open-addressing table from a tag's 32-bit value to its row. Every step of an
-// object stream looks a tag up, so this replaces a scan of the 48 rows.
+// object stream looks a tag up, so this replaces a scan of the 48 rows; it is
+// made by the compiler, so a lookup has no first-use check to pass.
 constexpr int kHashSize = 256;
 
-int hashOf(std::uint32_t tag)
+// The tag's four bytes as one value, the first lowest (one load on this
+// machine, and the same value wherever the table is made).
+constexpr std::uint32_t tagKey(const char* tag)
 {
-    return static_cast<int>((tag * 2654435761u) >> 24);
+    return static_cast<std::uint32_t>(static_cast<std::uint8_t>(tag[0])) |
+           static_cast<std::uint32_t>(static_cast<std::uint8_t>(tag[1])) << 8 |
+           static_cast<std::uint32_t>(static_cast<std::uint8_t>(tag[2])) << 16 |
+           static_cast<std::uint32_t>(static_cast<std::uint8_t>(tag[3])) << 24;
+}
+
+constexpr int hashOf(std::uint32_t key)
+{
+    return static_cast<int>((key * 2654435761u) >> 24);
 }
 
 struct TagIndex {
-    std::array<std::int8_t, kHashSize> rows;
-    std::array<std::uint32_t, kHashSize> tags;
+    std::array<std::int8_t, kHashSize> rows{};
+    std::array<std::uint32_t, kHashSize> keys{};
 
-    TagIndex()
+    constexpr TagIndex()
     {
         rows.fill(-1);
         for (int row = OT_COUNT - 1; row >= 0; --row) {
-            const std::uint32_t tag = TagValue(g_VovObjTypes[row].m_szTag);
-            int h = hashOf(tag);
-            while (rows[h] >= 0)
+            const std::uint32_t key = tagKey(g_VovObjTypes[row].m_szTag);
+            int h = hashOf(key);
+            while (rows[static_cast<std::size_t>(h)] >= 0)
                 h = (h + 1) % kHashSize;
-            rows[h] = static_cast<std::int8_t>(row);
-            tags[h] = tag;
+            rows[static_cast<std::size_t>(h)] = static_cast<std::int8_t>(row);
+            keys[static_cast<std::size_t>(h)] = key;
         }
     }
 
-    int find(std::uint32_t tag) const
+    int find(std::uint32_t key) const
     {
-        for (int h = hashOf(tag); rows[h] >= 0; h = (h + 1) % kHashSize)
-            if (tags[h] == tag)
-                return rows[h];
+        for (int h = hashOf(key); rows[static_cast<std::size_t>(h)] >= 0; h = (h + 1) % kHashSize)
+            if (keys[static_cast<std::size_t>(h)] == key)
+                return rows[static_cast<std::size_t>(h)];
         return -1;
     }
 };
 
-const TagIndex& tagIndex()
-{
-    static const TagIndex index;
-    return index;
-}
+constexpr TagIndex kTagIndex;
 
 } // namespace
 
 int GetObjectTypeOfTag(const char* tag)
 {
-    return tagIndex().find(TagValue(tag));
+    return kTagIndex.find(tagKey(tag));
 }
 
 int GetObjectType(const void* object)

@@ -9,8 +9,11 @@
 // first step of a run: the song's measure count and the context's starting
 // values.
 
+#include "midi/notation/track_keys.h"
+
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class CMidiContext;
@@ -110,6 +113,10 @@ struct MidiToVovContext {
     CMidiContext* midiDoc = nullptr;
     CMidiTrack* keyTrack = nullptr;
     CMidiTrack* staffTrack = nullptr;
+    // While stage 1 writes the staves nothing changes the song
+    // (songHeld): the key signatures of each track asked for are read once.
+    bool songHeld = false;
+    std::unordered_map<const CMidiTrack*, CTrackKeys> trackKeys;
     // wholeTicks / the NoteOn divisor, and / the NoteDuration (or NoteOff)
     // divisor; at least 1 tick each.
     int onsetGrid = 0;

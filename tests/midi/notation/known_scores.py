@@ -104,8 +104,21 @@ CASES = {
             (1, 1, 1, "2", "g4", 4, 0, 0, 0),
             (1, 1, 2, "0", "fis4", 4, 0, 0, 0), (1, 1, 2, "1", "g4", 4, 0, 0, 0),
         ]},
+    # Accidentals against the key: a sharp held through its measure, the
+    # natural the next measure needs none for, a flat the conversion may
+    # spell as a sharp.
+    "accidentals_in_c": {
+        "measures": [(4, 4, 0)] * 2, "grid": "1/16", "tools": ("ly", "abc"),
+        "notes": [
+            (1, 1, 0, "0", "c4", 4, 0, 0, 0), (1, 1, 0, "1", "fis4", 4, 0, 0, 0),
+            (1, 1, 0, "2", "g4", 4, 0, 0, 0), (1, 1, 0, "3", "fis4", 4, 0, 0, 0),
+            (1, 1, 1, "0", "f4", 4, 0, 0, 0), (1, 1, 1, "1", "bes4", 4, 0, 0, 0),
+            (1, 1, 1, "2", "a4", 4, 0, 0, 0), (1, 1, 1, "3", "c5", 4, 0, 0, 0),
+        ]},
 }
 
+# The value code of each note value (1 whole, 2 half, 4 quarter ...).
+VALUE_CODES = {1: 2, 2: 3, 4: 4, 8: 5, 16: 6, 32: 7}
 LETTERS = {"c": 0, "d": 2, "e": 4, "f": 5, "g": 7, "a": 9, "b": 11}
 KEYS_LY = {0: "c", 1: "g", 2: "d", -1: "f", -3: "ees"}
 KEYS_ABC = {0: "C", 1: "G", 2: "D", -1: "F", -3: "Eb"}
@@ -287,10 +300,11 @@ def main():
         for note in case["notes"]:
             staff, voice, measure, onset, pitch, value, dots, triplet, tie = note
             whole = F(onset) / 4
-            code = {1: 2, 2: 3, 4: 4, 8: 5, 16: 6, 32: 7}[value]
+            code = VALUE_CODES[value]
             print("note %s %d %d %d %d/%d %d %d %d %d %d" %
                   (name, staff, voice, measure, whole.numerator, whole.denominator,
                    midi_key(pitch), code, dots, triplet, tie))
 
 
-main()
+if __name__ == "__main__":
+    main()

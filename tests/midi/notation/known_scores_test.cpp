@@ -18,7 +18,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
+#include <memory>
 #include <numeric>
 #include <sstream>
 
@@ -111,6 +113,8 @@ const std::map<std::string, int> kFloors = {
     // abc2midi writes the later time signatures into the note track; the
     // song's measures come from the first track's, so 2/4 is not seen.
     {"key_and_time_change-abc", 70},
+    {"accidentals_in_c-ly", 100},
+    {"accidentals_in_c-abc", 100},
 };
 
 } // namespace
@@ -224,6 +228,8 @@ const std::map<std::string, int> kScoreFloors = {
     {"pickup_completed_by_last_measure-abc", 28},
     {"key_and_time_change-ly", 100},
     {"key_and_time_change-abc", 80},
+    {"accidentals_in_c-ly", 100},
+    {"accidentals_in_c-abc", 88},
 };
 
 // Answers the options dialog with its defaults and the case's grid.
@@ -258,6 +264,22 @@ private:
     bool m_bTriplets;
     IMidiToVovDialog* m_pPrevious;
 };
+
+// Converts the case's song into the new score of `doc` with the case's
+// options, as View > Convert MIDI to VOV does.
+::testing::AssertionResult ConvertKnownCase(const KnownCase& c, CEMFDoc& doc)
+{
+    CMidDoc song;
+    if (!song.OpenMidiFile(c.path, false))
+        return ::testing::AssertionFailure() << "the song was not opened";
+    if (!doc.CreateScore())
+        return ::testing::AssertionFailure() << "no score";
+    const KnownCaseOptions options(c.grid == "1/8T");
+    bool empty = false;
+    if (MidiToNotation(doc.GetHeader(), doc.GetScore(), song, empty) != 1)
+        return ::testing::AssertionFailure() << "the conversion failed";
+    return ::testing::AssertionSuccess();
+}
 
 // Reads the notes and rests of staff `staff` (1-based) through every system
 // of the score, spelling each head from what a reader of the page sees.
@@ -360,13 +382,8 @@ TEST(KnownScoreWritten, ConvertedScoresReadBackAsTheScore)
     const int savedVoices = GetMaxVoices();
     for (const KnownCase& c : scores.cases) {
         const std::string id = c.name + "-" + c.tool;
-        CMidDoc song;
-        ASSERT_TRUE(song.OpenMidiFile(c.path, false)) << id;
         CEMFDoc doc;
-        ASSERT_TRUE(doc.CreateScore());
-        const KnownCaseOptions options(c.grid == "1/8T");
-        bool empty = false;
-        ASSERT_EQ(MidiToNotation(doc.GetHeader(), doc.GetScore(), song, empty), 1) << id;
+        ASSERT_TRUE(ConvertKnownCase(c, doc)) << id;
         std::vector<ScoreItem> actual;
         for (int staff = 1; staff <= c.staves; ++staff)
             ReadStaff(*doc.GetScore(), staff, actual);
@@ -452,13 +469,8 @@ TEST(KnownScoreWritten, SystemsStartWithClefKeyTimeAndNotesApart)
     const int savedVoices = GetMaxVoices();
     for (const KnownCase& c : scores.cases) {
         const std::string id = c.name + "-" + c.tool;
-        CMidDoc song;
-        ASSERT_TRUE(song.OpenMidiFile(c.path, false)) << id;
         CEMFDoc doc;
-        ASSERT_TRUE(doc.CreateScore());
-        const KnownCaseOptions options(c.grid == "1/8T");
-        bool empty = false;
-        ASSERT_EQ(MidiToNotation(doc.GetHeader(), doc.GetScore(), song, empty), 1) << id;
+        ASSERT_TRUE(ConvertKnownCase(c, doc)) << id;
         CScore& score = *doc.GetScore();
         for (int page = 0; score.SelectPage(0, page) != 0; ++page) {
             for (int system = 0; score.SelectSystem(0, system) != 0; ++system) {
@@ -486,4 +498,90 @@ TEST(KnownScoreWritten, SystemsStartWithClefKeyTimeAndNotesApart)
         }
     }
     SetMaxVoices(savedVoices);
+}
+
+namespace
+{
+
+// The floors of the saved scores (per cent; compare_notation.py): notes and
+// rests right in staff, measure, spelled pitch, value, dots and triplet;
+// right in voice and tie too; measures whose key and time signatures are
+// right. Set from the first measurement: as read from the score in memory,
+// abc2midi's songs end a measure later than the score (its whole rest one
+// item and its signatures one measure too many), the pickup falls a beat off
+// the measures and abc2midi's 2/4 is not seen.
+struct SavedFloor {
+    int right;
+    int full;
+    int signs;
+};
+const std::map<std::string, SavedFloor> kSavedFloors = {
+    {"melody_c_rests-ly", {100, 100, 100}},
+    {"melody_c_rests-abc", {88, 88, 75}},
+    {"g_major_two_staves_tie-ly", {100, 100, 100}},
+    {"g_major_two_staves_tie-abc", {84, 84, 75}},
+    {"f_major_six_eight_dotted-ly", {100, 100, 100}},
+    {"f_major_six_eight_dotted-abc", {87, 87, 75}},
+    {"two_voices_one_staff-ly", {100, 100, 100}},
+    {"eighth_triplets-ly", {100, 100, 100}},
+    {"eighth_triplets-abc", {88, 88, 66}},
+    {"e_flat_sixteenths_two_four-ly", {100, 100, 100}},
+    {"e_flat_sixteenths_two_four-abc", {90, 90, 75}},
+    {"chords-ly", {100, 100, 100}},
+    {"chords-abc", {92, 92, 66}},
+    {"pickup_completed_by_last_measure-ly", {33, 33, 33}},
+    {"pickup_completed_by_last_measure-abc", {28, 28, 33}},
+    {"key_and_time_change-ly", {100, 100, 100}},
+    {"key_and_time_change-abc", {80, 80, 33}},
+    // The flat against the key is spelled as a sharp (B-flat as A-sharp).
+    {"accidentals_in_c-ly", {87, 87, 100}},
+    {"accidentals_in_c-abc", {77, 77, 66}},
+};
+
+} // namespace
+
+// The known scores converted whole, saved as score files and read back by
+// an independent reader of the file format (compare_notation.py over
+// make_vov_fixtures.py's parser), which spells each note as a reader of the
+// page does: what was saved is what the song plays, written as the score is.
+TEST(KnownScoreSaved, SavedScoresReadBackAsTheScore)
+{
+    const KnownScores& scores = Scores();
+    ASSERT_FALSE(scores.cases.empty());
+    const int savedVoices = GetMaxVoices();
+    std::string folderName = scores.dir + "-saved-XXXXXX";
+    ASSERT_NE(mkdtemp(folderName.data()), nullptr);
+    const std::string folder = folderName;
+    const auto removeFolder = std::unique_ptr<const std::string, void (*)(const std::string*)>(
+        &folder, [](const std::string* path) { std::filesystem::remove_all(*path); });
+    std::vector<std::string> ids;
+    for (const KnownCase& c : scores.cases) {
+        ids.push_back(c.name + "-" + c.tool);
+        CEMFDoc doc;
+        ASSERT_TRUE(ConvertKnownCase(c, doc)) << ids.back();
+        ASSERT_EQ(doc.GetScore()->WriteVov(folder + "/" + ids.back() + ".vov"), 1) << ids.back();
+    }
+    SetMaxVoices(savedVoices);
+    std::string output;
+    ASSERT_TRUE(RunTool(Python() + " " + NotationScript("compare_notation.py") + " " + folder, &output));
+    std::printf("%s", output.c_str());
+    std::map<std::string, SavedFloor> measured;
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream fields(line);
+        std::string kind;
+        std::string id;
+        SavedFloor share{};
+        if (fields >> kind >> id >> share.right >> share.full >> share.signs && kind == "share")
+            measured[id] = share;
+    }
+    for (const std::string& id : ids) {
+        SCOPED_TRACE(id);
+        const auto floor = kSavedFloors.find(id);
+        ASSERT_NE(floor, kSavedFloors.end()) << "no floor";
+        ASSERT_EQ(measured.count(id), 1U) << "not compared";
+        EXPECT_GE(measured[id].right, floor->second.right);
+        EXPECT_GE(measured[id].full, floor->second.full);
+        EXPECT_GE(measured[id].signs, floor->second.signs);
+    }
 }

@@ -5,12 +5,14 @@
 
 #include "midi/notation/midi_to_vov_context.h"
 #include "midi/notation/midi_to_vov_options.h"
+#include "midi/notation/track_keys.h"
 #include "midi/notation/score/midi_to_notation.h"
 #include "midi/notation/score/staff_writer.h"
 #include "midi/notation/score/tempo_marks.h"
 #include "midi/notation/score/tied_notes.h"
 #include "midi/playback/mid_doc.h"
 #include "midi/playback/score_tempo_controllers.h"
+#include "midi/sequence/meta_event.h"
 #include "midi/sequence/midi_sequence.h"
 #include "midi/sequence/midi_track.h"
 #include "store/chord_cursor.h"
@@ -365,6 +367,37 @@ TEST(ConvertedKeyAt, KeysBeyondSevenAccidentalsReadAsTheNearest)
         track.InsertKeySig(midi, key, 0, 0);
         EXPECT_EQ(ConvertedKeyAt(&track, 0), read) << key;
     }
+}
+
+// The keys stage 1 reads once answer at every tick as the track does: before
+// the first key, each change, two keys at one tick (the last in the track's
+// order holds), a key meta of the wrong length (no key until the next), a
+// negative tick.
+TEST(TrackKeys, EveryTickReadsAsTheTrackReadsIt)
+{
+    CMidDoc midi;
+    ASSERT_TRUE(midi.OpenMidiFile(Fixture("test-c-major-scale.mid"), false));
+    CMidiTrack& track = *midi.GetSequence().GetTrackByNumber(0);
+    struct Meta {
+        std::int32_t tick;
+        std::vector<std::uint8_t> bytes;
+    };
+    const Meta metas[] = {
+        {480, {2, 0}}, {960, {0xFD, 1}}, {960, {0x05, 0}}, {1440, {3}}, {1920, {0xF9, 0}},
+    };
+    for (const Meta& meta : metas) {
+        CMetaEvent event(kMetaKeySignature, static_cast<std::uint32_t>(meta.bytes.size()), meta.bytes.data());
+        event.SetTimeOffset(meta.tick);
+        ASSERT_NE(event.InsertInTrack(midi, track, true, false, 0, 0, false, false), 0);
+    }
+    const CTrackKeys keys(track);
+    for (std::int32_t tick = -10; tick <= 2400; ++tick) {
+        int key = 0;
+        int minor = 0;
+        track.GetKeySigAt(midi, key, minor, tick);
+        ASSERT_EQ(keys.KeyAt(tick), key) << "tick " << tick;
+    }
+    EXPECT_EQ(keys.KeyAt(1500), 0) << "a key meta of one byte";
 }
 
 // A song whose tempo goes from 120 to 150 a quarter into its second 4/4

@@ -4,7 +4,9 @@ format alone, and a parser of the current version for what our writer makes.
 
   make_vov_fixtures.py write OUTDIR      one file vNNN.vov per version below,
                                          and v294-melisma.vov
-  make_vov_fixtures.py parse FILE        a JSON summary of a version-299 file
+  make_vov_fixtures.py parse FILE        a JSON summary of a version-299 file,
+                                         each stave's records by tag and the
+                                         fields of its notation bodies
 
 Every fixture holds one score part, one page, one system and one stave whose
 records exercise the conversions of older versions: a dynamics mark, a chord
@@ -296,6 +298,34 @@ BODY_299 = {"sbeg": 0, "send": 0, "stdr": 0, "bowg": 1, "brth": 1, "pedl": 1, "f
             "acc^": 10, "rit^": 10, "pedd": 5, "ped^": 7, "text": 4}
 
 
+# The fields of the bodies the notation readers look at, in file order, as
+# struct formats with a name per field (None: not reported). Byte positions
+# in memory: "clef" b16 b17; "tmsg" w16 b18 b19; "kysg" w16 b18..b22;
+# "barl" w18 w20 b22..b25; "vrte" and "grcn" d18 b16 b17 w22; "stem" b16..b28
+# b30 b29 b31..b35; "not~" b8..b12 w16 b14 b15; "tupl" w16 b18 b19 w20 w22
+# b24..b29; "tup~" w8 b10..b15.
+_CHORD = (">iBBh", ["time", "stems", None, "lyric"])
+FIELDS_299 = {
+    "clef": (">BB", ["clef", None]),
+    "tmsg": (">hBB", [None, "numerator", "denominator"]),
+    "kysg": (">hBBBBB", [None, "previous", "naturals", "kind", "count", "clef"]),
+    "barl": (">hhBBBB", ["x", "measure", "kind", None, "repeats", "repeat_value"]),
+    "vrte": _CHORD,
+    "grcn": _CHORD,
+    "stem": (">20B", ["value", "dots", "shape", "voice"] + [None] * 16),
+    "not~": (">5BH2B", [None, "position", "placement", "ties", "accidental", None, "velocity",
+                        None]),
+    "tupl": (">hBBhh6B", ["id", "members", None, None, None, "actual", "normal", None, None, None,
+                          None]),
+    "tup~": (">hBB4B", ["id", "members", "part", "actual", "normal", None, None]),
+}
+
+
+def body_fields(tag, body):
+    form, names = FIELDS_299[tag]
+    return {name: value for name, value in zip(names, struct.unpack(form, body)) if name}
+
+
 def parse(data):
     r = Reader(data)
     summary = {"magic": r.take(4).decode("latin-1"), "version": r.u16()}
@@ -345,18 +375,18 @@ def parse(data):
             r.string()
         r.take(36 * 4 * 10 + 4)
         part = {"name": r.string(), "short": r.string(), "staves": []}
-        for _ in range(r.u16()):
+        for page in range(r.u16()):
             r.take(2 + 22)
             r.string()
             r.u16()
-            for _ in range(r.u16()):
+            for system in range(r.u16()):
                 r.take(2)
                 table()
                 r.take(8)
-                for _ in range(r.u16()):
+                for stave in range(r.u16()):
                     r.take(2 + 8 + 6)
                     size, free, used, last, text = (r.u16() for _ in range(5))
-                    tags, at = [], 0
+                    tags, objects, at = [], [], 0
                     while at < used:
                         tag = r.take(4).decode("latin-1")
                         memsize = r.u8()
@@ -370,12 +400,16 @@ def parse(data):
                             b38 = r.u8()
                             r.take(1 + 2 * (b38 >> 4))
                         else:
-                            r.take(BODY_299[tag])
+                            body = r.take(BODY_299[tag])
+                            if tag in FIELDS_299:
+                                objects.append([tag, body_fields(tag, body)])
                         tags.append(tag)
                         at += memsize
                     r.take(text)
                     part["staves"].append({"size": size, "free": free, "used": used,
-                                           "last": last, "records": tags})
+                                           "last": last, "records": tags,
+                                           "page": page, "system": system,
+                                           "stave": stave, "objects": objects})
         summary["parts"].append(part)
     if r.at != len(data):
         raise ValueError("%d bytes after the last score part" % (len(data) - r.at))

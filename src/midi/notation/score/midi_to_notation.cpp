@@ -158,10 +158,28 @@ bool selectFirstSystem(CScore& score, int stave)
            score.SelectStave(kConvCursor, stave) != 0;
 }
 
+// The song held unchanged for the length of stage 1.
+class CSongHeld
+{
+public:
+    explicit CSongHeld(MidiToVovContext& ctx) : m_Ctx(ctx) { m_Ctx.songHeld = true; }
+    ~CSongHeld()
+    {
+        m_Ctx.songHeld = false;
+        m_Ctx.trackKeys.clear();
+    }
+    CSongHeld(const CSongHeld&) = delete;
+    CSongHeld& operator=(const CSongHeld&) = delete;
+
+private:
+    MidiToVovContext& m_Ctx;
+};
+
 // Stage 1: every converted staff written, one measure a progress step.
 void convertStaves(CMidDoc& doc, CScore& score, const std::vector<ConvertedStaff>& staves)
 {
     MidiToVovContext& ctx = MidiToVov();
+    const CSongHeld held(ctx);
     CMidiSequence& sequence = doc.GetSequence();
     const CProgressLevel progress(IDS_PROGRESS_MIDI_TO_VOV_1);
     const long long steps =

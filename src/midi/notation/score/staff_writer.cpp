@@ -201,8 +201,15 @@ int ConvertedKeyAt(CMidiTrack* track, int tick)
         return 0;
     MidiToVovContext& ctx = MidiToVov();
     int key = 0;
-    int minor = 0;
-    track->GetKeySigAt(*ctx.midiDoc, key, minor, tick);
+    if (ctx.songHeld) {
+        auto keys = ctx.trackKeys.find(track);
+        if (keys == ctx.trackKeys.end())
+            keys = ctx.trackKeys.emplace(track, CTrackKeys(*track)).first;
+        key = keys->second.KeyAt(tick);
+    } else {
+        int minor = 0;
+        track->GetKeySigAt(*ctx.midiDoc, key, minor, tick);
+    }
     return std::clamp(key, -kMostAccidentals, kMostAccidentals);
 }
 
