@@ -11,6 +11,7 @@
 #include "store/records/chord_records.h"
 #include "store/text_styles.h"
 #include "support/stave_stream_fixture.h"
+#include "platform/painter_dc.h"
 
 #include <QPaintEvent>
 #include <QRegion>
@@ -240,6 +241,106 @@ TEST(EMFViewPlayback, TheFlushPassesOverAStaffThatIsGone)
     EXPECT_EQ(w.Played().LiveCount(), 0);
     EXPECT_EQ(magentaIn(w.Screen(), w.column), 0);
     EXPECT_EQ(w.acks, (std::vector<std::uint32_t>{kMsgPlayNoteStart, kMsgPlayFlush}));
+}
+
+// A repaint of part of the window draws there exactly what a paint of the
+// whole window draws, whatever the stave's drawing passes over outside it:
+// a played stem, syllables and the hyphen and extender that join them,
+// staff lines between chords, each rectangle repainted on its own.
+TEST(EMFViewPlayback, ARepaintOfPartOfTheWindowDrawsWhatTheWholePaintDraws)
+{
+    WindowFixture window;
+    CScore& score = window.drawing.Score();
+    ScoreContext* context = score.GetContext();
+    ResetCursor(context, 0);
+    SelectScorePart(context, 0, 0);
+    SelectPage(context, 0, 0);
+    SelectSystem(context, 0, 0);
+    SelectStave(context, 0, 0);
+    // Two verses: "hel - lo world ___" and "a b c d".
+    const struct {
+        int x;
+        const char* first;
+        std::uint8_t firstKind;
+        const char* second;
+    } chords[] = {
+        {500, "hel", kKindHyphen, "a"},
+        {700, "lo", kKindWordEnd, "b"},
+        {900, "world", kKindExtender, "c"},
+        {1300, "", kKindExtender, "d"},
+    };
+    StaveWriter writer(context, 0);
+    std::vector<int> offsets;
+    for (const auto& chord : chords) {
+        const int offset = writer.Chord(chord.x, {StemPlan{}});
+        reinterpret_cast<VovObject*>(writer.At(offset))->m_rcBox.right =
+            static_cast<std::int16_t>(chord.x + 40);
+        offsets.push_back(offset);
+    }
+    for (std::size_t k = 0; k < offsets.size(); ++k) {
+        CFormattedText text;
+        text.SetLine(0, chords[k].first, chords[k].firstKind);
+        text.SetLine(1, chords[k].second, kKindWordEnd);
+        CChordCursor lyric(&score, 0, offsets[k]);
+        lyric.SetLyric(text.GetText().c_str());
+        lyric.SetLyricAttr(1);
+    }
+    const ScorePos pos = score.GetScorePos(0);
+    SRect staff{};
+    score.GetStaveRect(0, staff);
+    ResetCursor(context, 0);
+    SelectScorePart(context, 0, 0);
+    SelectPage(context, 0, 0);
+    CEMFView& view = *window.view;
+    view.OnUpdate(0);
+    // The second chord sounds.
+    view.OnPlaybackMessage(kMsgPlayNoteStart,
+                           static_cast<std::uint32_t>(offsets[1]) + sizeof(ChordRecord) + kStemSize,
+                           static_cast<std::int32_t>(pos));
+
+    const QSize size = view.viewport()->size();
+    const auto paint = [&](const QRect& area) {
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(qRgb(1, 2, 3));
+        CPainterDC dc(image);
+        view.PageView().Paint(dc, {area.left(), area.top(), area.right() + 1, area.bottom() + 1});
+        return image;
+    };
+    const QImage whole = paint(QRect(QPoint(0, 0), size));
+    const COLORREF paper = view.Staves().m_Options.m_crPageBackground;
+    const QRgb background = qRgb(paper & 0xFF, (paper >> 8) & 0xFF, (paper >> 16) & 0xFF);
+    // Window pixels at 50 % of a stave-unit rectangle of the first stave.
+    const auto area = [&](int left, int top, int right, int bottom) {
+        return QRect((staff.left + left) / 2, (staff.top + top) / 2, (right - left) / 2,
+                     (bottom - top) / 2);
+    };
+    const int height = staff.bottom - staff.top;
+    const struct {
+        const char* name;
+        QRect rect;
+    } rows[] = {
+        {"the played stem", area(690, -60, 770, height + 60)},
+        {"the first verse's hyphen and syllables", area(480, height + 10, 780, height + 200)},
+        {"the middle of the extender", area(1050, height + 10, 1150, height + 200)},
+        {"the second verse alone", area(400, height + 100, 1400, height + 300)},
+        {"staff lines between chords", area(780, 0, 880, height)},
+        {"a strip across the whole stave", area(0, height / 2, 2000, height / 2 + 10)},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QRect rect = row.rect.intersected(whole.rect());
+        const QImage part = paint(rect);
+        int ink = 0;
+        int differing = 0;
+        for (int y = rect.top(); y <= rect.bottom(); ++y)
+            for (int x = rect.left(); x <= rect.right(); ++x) {
+                ink += whole.pixel(x, y) != background ? 1 : 0;
+                differing += part.pixel(x, y) != whole.pixel(x, y) ? 1 : 0;
+            }
+        EXPECT_GT(ink, rect.width()) << "too little drawn there to compare";
+        EXPECT_EQ(differing, 0);
+    }
+    EXPECT_GT(magentaIn(whole, area(690, -60, 770, height + 60)), 0);
 }
 
 } // namespace view_playback
