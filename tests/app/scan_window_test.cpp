@@ -15,6 +15,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <memory>
 #include <regex>
 #include <string>
 #include <vector>
@@ -40,6 +41,23 @@ namespace scan_window
 class ScanWindow : public ProgramTest
 {
 protected:
+    void SetUp() override
+    {
+        ProgramTest::SetUp();
+        if (!std::filesystem::exists(kTestBackend))
+            GTEST_SKIP() << "SANE's test backend is not installed";
+    }
+    // Runs the program on a display of the test's own with `devices`
+    // scanners of SANE's test backend; false when Xvfb did not start.
+    bool UseScreenWithScanners(int devices)
+    {
+        m_pScreen = std::make_unique<VirtualDisplay>();
+        if (m_pScreen->Name().empty())
+            return false;
+        UseDisplay(*m_pScreen);
+        UseTestScanners(devices);
+        return true;
+    }
     // The program sees `devices` scanners of SANE's test backend, which
     // scan a grid of 10 mm squares, and nothing else.
     void UseTestScanners(int devices)
@@ -133,6 +151,8 @@ protected:
         Shell("xdotool key s");
         return WaitForWindow("^Select Scanner$");
     }
+
+    std::unique_ptr<VirtualDisplay> m_pScreen;
 };
 
 } // namespace scan_window
@@ -152,13 +172,7 @@ using scan_window::ScanWindow;
 // nothing), so that it stays loaded and the suppression can name it.
 TEST_F(ScanWindow, FileScanMusicAcquireShowsThePreviewOfTheTestScanner)
 {
-    if (!std::filesystem::exists(kTestBackend))
-        GTEST_SKIP() << "SANE's test backend is not installed";
-    const VirtualDisplay display;
-    ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
-    UseDisplay(display);
-
-    UseTestScanners(1);
+    ASSERT_TRUE(UseScreenWithScanners(1)) << "Xvfb did not start";
 
     const auto running = Run({});
     const std::string main = WaitForMainWindow();
@@ -190,12 +204,7 @@ TEST_F(ScanWindow, FileScanMusicAcquireShowsThePreviewOfTheTestScanner)
 // next start offers it first, so that Return keeps it.
 TEST_F(ScanWindow, SelectScannerKeepsTheChosenScannerAcrossAStart)
 {
-    if (!std::filesystem::exists(kTestBackend))
-        GTEST_SKIP() << "SANE's test backend is not installed";
-    const VirtualDisplay display;
-    ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
-    UseDisplay(display);
-    UseTestScanners(2);
+    ASSERT_TRUE(UseScreenWithScanners(2)) << "Xvfb did not start";
     {
         const auto running = Run({});
         const std::string main = WaitForMainWindow();
@@ -235,12 +244,7 @@ TEST_F(ScanWindow, SelectScannerKeepsTheChosenScannerAcrossAStart)
 // file untouched; the next name is written as the page in PackBits TIFF.
 TEST_F(ScanWindow, AScannedPageOpensInTheImageEditorAndIsSavedUnderANameTheUserAgreesTo)
 {
-    if (!std::filesystem::exists(kTestBackend))
-        GTEST_SKIP() << "SANE's test backend is not installed";
-    const VirtualDisplay display;
-    ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
-    UseDisplay(display);
-    UseTestScanners(1);
+    ASSERT_TRUE(UseScreenWithScanners(1)) << "Xvfb did not start";
     const std::string taken = PathOf("Taken.TIF");
     std::filesystem::copy_file(ORVANTA_IMAGE_PAGES "/melody.tif", taken);
     const std::string takenBefore = Shell("md5sum < " + taken);

@@ -4,6 +4,7 @@
 // no magenta, even when a queued note's staff is gone.
 
 #include "painted_areas.h"
+#include "played_colour.h"
 #include "window_fixture.h"
 
 #include "store/chord_cursor.h"
@@ -23,22 +24,12 @@ namespace view_playback
 namespace
 {
 
+using view_test::MagentaIn;
 using view_test::WindowFixture;
 
-constexpr QRgb kMagenta = qRgb(255, 0, 255);
 // The chord's x in its stave, stave units.
 constexpr int kChordX = 600;
 constexpr int kStemSize = 36;
-
-int magentaIn(const QImage& image, const QRect& area)
-{
-    int count = 0;
-    const QRect inside = area.intersected(image.rect());
-    for (int y = inside.top(); y <= inside.bottom(); ++y)
-        for (int x = inside.left(); x <= inside.right(); ++x)
-            count += image.pixel(x, y) == kMagenta ? 1 : 0;
-    return count;
-}
 
 // A window at 50 % over a new score whose first stave (of page `chordPage`)
 // holds one chord with a lyric of `verses`.
@@ -117,7 +108,7 @@ std::uint32_t lyricLine(ScorePos pos, int line)
 TEST(EMFViewPlayback, TheStemAndTheSungSyllableAreMagentaUntilTheFlush)
 {
     PlayingWindow w({"la"});
-    EXPECT_EQ(magentaIn(w.Screen(), w.column), 0);
+    EXPECT_EQ(MagentaIn(w.Screen(), w.column), 0);
     PaintedAreas painted(*w.window.view->viewport());
     // The paint of the window's layout comes first.
     painted.Painted();
@@ -129,19 +120,19 @@ TEST(EMFViewPlayback, TheStemAndTheSungSyllableAreMagentaUntilTheFlush)
     EXPECT_LT(noteArea.boundingRect().width(), w.window.view->viewport()->width() / 2)
         << "not the whole window";
     const QImage playing = w.Screen();
-    EXPECT_GT(magentaIn(playing, w.stemArea), 0) << "the sounding stem";
-    EXPECT_EQ(magentaIn(playing, w.lyricBand), 0) << "no syllable sung yet";
+    EXPECT_GT(MagentaIn(playing, w.stemArea), 0) << "the sounding stem";
+    EXPECT_EQ(MagentaIn(playing, w.lyricBand), 0) << "no syllable sung yet";
 
     painted.Forget();
     w.Send(kMsgPlayLyric, w.chord, lyricLine(w.pos, 0));
     EXPECT_TRUE(painted.Painted().intersects(w.lyricBand));
-    EXPECT_GT(magentaIn(w.Screen(), w.lyricBand), 0) << "the sung syllable";
+    EXPECT_GT(MagentaIn(w.Screen(), w.lyricBand), 0) << "the sung syllable";
 
     w.Send(kMsgPlayNoteEnd, w.head, w.pos);
-    EXPECT_EQ(magentaIn(w.Screen(), w.stemArea), 0) << "the note ended";
+    EXPECT_EQ(MagentaIn(w.Screen(), w.stemArea), 0) << "the note ended";
     w.Send(kMsgPlayNoteStart, w.head, w.pos);
     w.Send(kMsgPlayFlush, 0, w.pos);
-    EXPECT_EQ(magentaIn(w.Screen(), w.column), 0) << "nothing magenta after the flush";
+    EXPECT_EQ(MagentaIn(w.Screen(), w.column), 0) << "nothing magenta after the flush";
     EXPECT_EQ(w.Played().LiveCount(), 0);
     EXPECT_EQ(w.acks, (std::vector<std::uint32_t>{kMsgPlayNoteStart, kMsgPlayLyric,
                                                   kMsgPlayNoteEnd, kMsgPlayNoteStart,
@@ -178,8 +169,8 @@ TEST(EMFViewPlayback, LyricLinesAndIgnoredEvents)
                           middle - w.lyricBand.top());
         const QRect second(w.lyricBand.left(), middle, w.lyricBand.width(),
                            w.lyricBand.bottom() - middle);
-        EXPECT_EQ(magentaIn(screen, first) > 0, row.firstVerse);
-        EXPECT_EQ(magentaIn(screen, second) > 0, row.secondVerse);
+        EXPECT_EQ(MagentaIn(screen, first) > 0, row.firstVerse);
+        EXPECT_EQ(MagentaIn(screen, second) > 0, row.secondVerse);
         EXPECT_EQ(w.acks, std::vector<std::uint32_t>{row.message});
     }
 }
@@ -211,19 +202,19 @@ TEST(EMFViewPlayback, TheContinuousLayoutFollowsANoteOntoTheNextPage)
     QCoreApplication::processEvents();
     ASSERT_EQ(view.PageView().m_nTrueScroll, kTrueScrollVertical);
     const QImage before = w.Screen();
-    EXPECT_EQ(magentaIn(before, before.rect()), 0);
+    EXPECT_EQ(MagentaIn(before, before.rect()), 0);
     const int top = view.PageView().Scroll().PixelPos().y;
 
     w.Send(kMsgPlayNoteStart, w.head, w.pos);
     EXPECT_GT(view.PageView().Scroll().PixelPos().y, top + before.height())
         << "scrolled past the first screen, down to the second page";
     const QImage playing = w.Screen();
-    EXPECT_GT(magentaIn(playing, playing.rect()), 0) << "the stem sounds on the second page";
+    EXPECT_GT(MagentaIn(playing, playing.rect()), 0) << "the stem sounds on the second page";
     EXPECT_EQ(view.PageView().m_lastPlayedPage.m_nKey, 1) << "score part 0, page 1";
 
     w.Send(kMsgPlayFlush, 0, w.pos);
     const QImage flushed = w.Screen();
-    EXPECT_EQ(magentaIn(flushed, flushed.rect()), 0);
+    EXPECT_EQ(MagentaIn(flushed, flushed.rect()), 0);
     EXPECT_EQ(w.acks, (std::vector<std::uint32_t>{kMsgPlayNoteStart, kMsgPlayFlush}));
 }
 
@@ -236,10 +227,10 @@ TEST(EMFViewPlayback, TheFlushPassesOverAStaffThatIsGone)
                        w.pos | 9u << 16, 0},
                       true);
     w.Send(kMsgPlayNoteStart, w.head, w.pos);
-    EXPECT_GT(magentaIn(w.Screen(), w.stemArea), 0);
+    EXPECT_GT(MagentaIn(w.Screen(), w.stemArea), 0);
     w.Send(kMsgPlayFlush, 0, w.pos);
     EXPECT_EQ(w.Played().LiveCount(), 0);
-    EXPECT_EQ(magentaIn(w.Screen(), w.column), 0);
+    EXPECT_EQ(MagentaIn(w.Screen(), w.column), 0);
     EXPECT_EQ(w.acks, (std::vector<std::uint32_t>{kMsgPlayNoteStart, kMsgPlayFlush}));
 }
 
@@ -252,11 +243,7 @@ TEST(EMFViewPlayback, ARepaintOfPartOfTheWindowDrawsWhatTheWholePaintDraws)
     WindowFixture window;
     CScore& score = window.drawing.Score();
     ScoreContext* context = score.GetContext();
-    ResetCursor(context, 0);
-    SelectScorePart(context, 0, 0);
-    SelectPage(context, 0, 0);
-    SelectSystem(context, 0, 0);
-    SelectStave(context, 0, 0);
+    view_test::SelectFirstStave(context);
     // Two verses: "hel - lo world ___" and "a b c d".
     const struct {
         int x;
@@ -288,9 +275,7 @@ TEST(EMFViewPlayback, ARepaintOfPartOfTheWindowDrawsWhatTheWholePaintDraws)
     const ScorePos pos = score.GetScorePos(0);
     SRect staff{};
     score.GetStaveRect(0, staff);
-    ResetCursor(context, 0);
-    SelectScorePart(context, 0, 0);
-    SelectPage(context, 0, 0);
+    view_test::SelectFirstPage(context);
     CEMFView& view = *window.view;
     view.OnUpdate(0);
     // The second chord sounds.
@@ -340,7 +325,7 @@ TEST(EMFViewPlayback, ARepaintOfPartOfTheWindowDrawsWhatTheWholePaintDraws)
         EXPECT_GT(ink, rect.width()) << "too little drawn there to compare";
         EXPECT_EQ(differing, 0);
     }
-    EXPECT_GT(magentaIn(whole, area(690, -60, 770, height + 60)), 0);
+    EXPECT_GT(MagentaIn(whole, area(690, -60, 770, height + 60)), 0);
 }
 
 } // namespace view_playback

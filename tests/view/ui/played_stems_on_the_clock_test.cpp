@@ -10,6 +10,7 @@
 // is, and after the flush that ends the song nothing is.
 
 #include "painted_areas.h"
+#include "played_colour.h"
 #include "timer_fixture.h"
 #include "window_fixture.h"
 
@@ -44,9 +45,11 @@ namespace played_stems_clock
 namespace
 {
 
+using view_test::MagentaIn;
+using view_test::SelectFirstPage;
+using view_test::SelectFirstStave;
 using view_test::WindowFixture;
 
-constexpr QRgb kMagenta = qRgb(255, 0, 255);
 // The four quarter notes of the first stave's measure, stave units apart.
 constexpr std::array<int, 4> kChordX = {600, 700, 800, 900};
 constexpr std::array<int, 4> kPositions = {130, 132, 134, 136};
@@ -75,16 +78,6 @@ public:
     void MidiMessage(std::uint32_t /*word*/, std::uint32_t /*second*/) override {}
 };
 
-int magentaIn(const QImage& image, const QRect& area)
-{
-    int count = 0;
-    const QRect inside = area.intersected(image.rect());
-    for (int y = inside.top(); y <= inside.bottom(); ++y)
-        for (int x = inside.left(); x <= inside.right(); ++x)
-            count += image.pixel(x, y) == kMagenta ? 1 : 0;
-    return count;
-}
-
 class PlayedStemsOnTheClock : public TimerFixture
 {
 protected:
@@ -100,11 +93,7 @@ protected:
 
         CScore& score = m_View.drawing.Score();
         ScoreContext* context = score.GetContext();
-        ResetCursor(context, 0);
-        SelectScorePart(context, 0, 0);
-        SelectPage(context, 0, 0);
-        SelectSystem(context, 0, 0);
-        SelectStave(context, 0, 0);
+        SelectFirstStave(context);
         StaveWriter writer(context, 0);
         for (std::size_t k = 0; k < kChordX.size(); ++k) {
             const int chord = writer.Chord(kChordX[k], {StemWithNotes({kPositions[k]})});
@@ -133,9 +122,7 @@ protected:
             m_aLyricAreas.emplace_back(column.left(), (staff.bottom + 10) / 2, column.width(),
                                        300 / 2);
         }
-        ResetCursor(context, 0);
-        SelectScorePart(context, 0, 0);
-        SelectPage(context, 0, 0);
+        SelectFirstPage(context);
 
         ScoreHeader* header = score.GetHeader();
         SetCurrentScoreHeader(header);
@@ -143,9 +130,7 @@ protected:
         m_pDoc = MidiLinkFind(header, context);
         ASSERT_NE(m_pDoc, nullptr);
         ASSERT_EQ(RebuildMidi(context, 0, 0), 1);
-        ResetCursor(context, 0);
-        SelectScorePart(context, 0, 0);
-        SelectPage(context, 0, 0);
+        SelectFirstPage(context);
         CEMFView& view = *m_View.view;
         view.OnUpdate(0);
         // The score view's target and acknowledgement, as the program's.
@@ -217,7 +202,7 @@ protected:
 TEST_F(PlayedStemsOnTheClock, EachStartedStemIsMagentaAndTheFlushLeavesNone)
 {
     const QImage before = Painted();
-    ASSERT_EQ(magentaIn(before, before.rect()), 0);
+    ASSERT_EQ(MagentaIn(before, before.rect()), 0);
     CScore& score = m_View.drawing.Score();
     ScoreHeader* header = score.GetHeader();
     ScoreContext* context = score.GetContext();
@@ -258,7 +243,7 @@ TEST_F(PlayedStemsOnTheClock, EachStartedStemIsMagentaAndTheFlushLeavesNone)
                 const bool stem = shown.nMessage == kMsgPlayNoteStart;
                 const QRect& area = (stem ? m_aStemAreas : m_aLyricAreas)[static_cast<std::size_t>(k)];
                 EXPECT_TRUE(painted.Painted().intersects(area)) << "not repainted";
-                EXPECT_GT(magentaIn(Painted(), area), 0) << "not magenta in the window";
+                EXPECT_GT(MagentaIn(Painted(), area), 0) << "not magenta in the window";
                 (stem ? stemsSeen : syllablesSeen).push_back(k);
             }
         }
@@ -268,7 +253,7 @@ TEST_F(PlayedStemsOnTheClock, EachStartedStemIsMagentaAndTheFlushLeavesNone)
     EXPECT_TRUE(flushed) << "the song's end flushed the played notes";
     painted.Settle();
     const QImage after = Painted();
-    EXPECT_EQ(magentaIn(after, after.rect()), 0) << "magenta left after the flush";
+    EXPECT_EQ(MagentaIn(after, after.rect()), 0) << "magenta left after the flush";
     EXPECT_EQ(score.PlayedNotes().LiveCount(), 0);
     EXPECT_EQ(m_pDoc->GetPendingDisplayMessages(), 0) << "every message acknowledged";
 }
