@@ -21,6 +21,8 @@
 
 #include <array>
 #include <cmath>
+#include <filesystem>
+#include <system_error>
 #include <utility>
 
 namespace
@@ -76,6 +78,22 @@ std::string withExtension(const std::string& path, const char* extension)
     if (dot != std::string::npos && dot > 0)
         name.resize(dot);
     return folder + name + extension;
+}
+
+// Whether `path` may be written: no file has that name, or the user agrees
+// to replace it.
+bool mayReplace(const std::string& path)
+{
+    std::error_code error;
+    if (!std::filesystem::exists(path, error))
+        return true;
+    platform::Message question;
+    question.textId = IDS_ASK_REPLACE;
+    question.captionId = IDS_IMAGE_CAPTION;
+    question.icon = platform::MsgIcon::Warning;
+    question.buttons = platform::MsgButtons::YesNo;
+    question.args = {path};
+    return platform::ShowMessage(question) == platform::MsgAnswer::Yes;
 }
 
 } // namespace
@@ -270,11 +288,14 @@ bool CImageDocument::DoSave(std::string path, bool replace)
         CheckSaveFormat(m_Model);
     }
     while (path.empty() || !fits) {
-        const std::optional<std::string> chosen = askSaveFileName(path, replace);
+        const std::optional<ChosenName> chosen = askSaveFileName(path, replace);
         if (!chosen)
             return false;
-        path = *chosen;
-        fits = checkFormatShowing();
+        path = chosen->strPath;
+        // The extension the format gives can name a file the dialog never
+        // asked about: it is replaced only when the user says so, else the
+        // name is asked again.
+        fits = checkFormatShowing() && (chosen->bConfirmed || mayReplace(path));
     }
     if (SaveImagePages(m_Model, path) != kImageOk) {
         showPlain(IDS_SAVE_FAILED, platform::MsgIcon::Warning);
@@ -289,7 +310,8 @@ bool CImageDocument::DoSave(std::string path, bool replace)
     return true;
 }
 
-std::optional<std::string> CImageDocument::askSaveFileName(const std::string& path, bool replace)
+std::optional<CImageDocument::ChosenName> CImageDocument::askSaveFileName(const std::string& path,
+                                                                         bool replace)
 {
     CApp* app = GetApp();
     if (app == nullptr)
@@ -318,7 +340,10 @@ std::optional<std::string> CImageDocument::askSaveFileName(const std::string& pa
     const std::string& chosen = answer->files.front();
     g_strDirSaveImage = platform::GetDirectoryPart(chosen, false);
     m_Model.SetFileFormat(kSaveFilters[row].nFormat);
-    return withExtension(chosen, kSaveFilters[row].pszExtension);
+    ChosenName name;
+    name.strPath = withExtension(chosen, kSaveFilters[row].pszExtension);
+    name.bConfirmed = name.strPath == chosen;
+    return name;
 }
 
 void CImageDocument::RotateAny()

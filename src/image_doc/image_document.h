@@ -39,9 +39,16 @@ protected:
     bool SaveForClose() override;
 
 private:
+    // A name the Save dialog gave, with the chosen format's extension; the
+    // dialog asked about replacing only a file of the name as typed.
+    struct ChosenName {
+        std::string strPath;
+        bool bConfirmed = false;
+    };
+
     void registerCommands();
     bool checkFormatShowing();
-    std::optional<std::string> askSaveFileName(const std::string& path, bool replace);
+    std::optional<ChosenName> askSaveFileName(const std::string& path, bool replace);
 
     CImageDoc m_Model;
     IImageDialogs& m_Dialogs;

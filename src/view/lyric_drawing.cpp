@@ -259,7 +259,10 @@ int CScoreRenderer::drawLyrics(int cursor, CDC& dc, CStaffMetrics& m)
                     m.m_pRatio->UnscaleRect(stored);
                 m_LyricEdit.m_rcSyllable = stored;
             }
-            if (!empty) {
+            // Only the syllables the clip reaches are drawn (a played stem's
+            // repaint would otherwise lay out the whole line's text); every
+            // one is measured, for the connectors that join them.
+            if (!empty && dc.RectVisible({left, line.m_nY, left + size.cx, line.m_nY + size.cy})) {
                 dc.TextOut(left, line.m_nY, syllable);
                 if (editing && m_LyricEdit.m_nSelEnd > m_LyricEdit.m_nSelStart) {
                     const int from = std::clamp(m_LyricEdit.m_nSelStart, 0,
@@ -274,6 +277,8 @@ int CScoreRenderer::drawLyrics(int cursor, CDC& dc, CStaffMetrics& m)
                     dc.SetTextColor(ink ^ 0xFFFFFF);
                     dc.TextOut(x, line.m_nY, part);
                 }
+            }
+            if (!empty) {
                 line.m_nLastEnd = left + size.cx;
                 line.m_bDrawn = true;
                 line.m_bEmptyMark = false;

@@ -106,6 +106,9 @@ private:
     // The Error Check's measure, under the stave's lines and objects, when
     // the cursor's stave is the one the check stopped at.
     void drawErrorHighlight(int cursor, CDC& dc, const CScaleRatio& ratio);
+    // Whether the records of stave `stave`, selected in `cursor`, can reach
+    // into the clip of `dc`.
+    bool staveReachesClip(int cursor, int stave, const CDC& dc, const CScaleRatio& ratio);
     // The width of the widest label of `length` characters, in the font.
     int widestLabel(int cursor, const CFont& font, CDC& dc, bool fullNames, std::size_t length);
 

@@ -177,6 +177,10 @@ int CPageRenderer::DrawSystem(int cursor, CDC* dc, const CScaleRatio& ratio, int
     UnselectStave(context, cursor);
     DrawBrackets(cursor, dc, ratio);
     for (int stave = 0; ::SelectStave(context, cursor, stave); ++stave) {
+        // A part of the window repainted (a played stem) walks only the
+        // staves whose records can reach into it.
+        if (!staveReachesClip(cursor, stave, *dc, ratio))
+            continue;
         CStaffMetrics m = StaffMetricsOf(context, cursor, &ratio);
         m_Staves.DrawStaffObjects(cursor, dc, &m);
     }
@@ -185,6 +189,26 @@ int CPageRenderer::DrawSystem(int cursor, CDC* dc, const CScaleRatio& ratio, int
     if ((options().m_wOptions & kViewDrawRectangles) != 0)
         FrameRectangle(*dc, area);
     return 1;
+}
+
+bool CPageRenderer::staveReachesClip(int cursor, int stave, const CDC& dc, const CScaleRatio& ratio)
+{
+    // A stave's records lie in its band, between its neighbours, except
+    // cross-staff notes and the beams that join them, which reach into the
+    // neighbouring staves and never further: the band is grown over them.
+    ScoreContext* context = m_Score.GetContext();
+    SRect staff{};
+    SRect band{};
+    if (m_Score.GetStaffBand(cursor, staff, band) == 0)
+        return true;
+    SRect neighbour{};
+    if (stave > 0 && ::SelectStave(context, cursor, stave - 1) &&
+        m_Score.GetStaveRect(cursor, neighbour) != 0)
+        band.top = neighbour.top;
+    if (::SelectStave(context, cursor, stave + 1) && m_Score.GetStaveRect(cursor, neighbour) != 0)
+        band.bottom = neighbour.bottom;
+    ::SelectStave(context, cursor, stave);
+    return dc.RectVisible(scaledRect(band, ratio));
 }
 
 void CPageRenderer::drawControllerBands(int cursor, CDC& dc, const CScaleRatio& ratio)

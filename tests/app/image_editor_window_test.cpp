@@ -5,8 +5,8 @@
 // file whose size is the turned page's and whose only change from the page
 // turned by ImageMagick is the line. A PDF of two pages engraved by
 // LilyPond, opened the same way, is turned into a TIFF file beside it whose
-// first page shows. The screenshots are left in
-// screenshots/image_editor_*.png.
+// first page shows; a colour BMP opens as a grey page. The screenshots are
+// left in screenshots/image_editor_*.png.
 
 #include "folder_watch.h"
 #include "program_window.h"
@@ -210,5 +210,42 @@ TEST_F(ImageEditorWindow, OpeningAPdfShowsItsPagesTurnedIntoATiffFile)
     });
     EXPECT_GT(shown.Width(), pageWidth - 10) << "the page at 25 % is " << pageWidth << " pixels wide";
     EXPECT_GT(shown.staffInk, kOneStaffInk) << "no staff in " << shot;
+    Quit(*m_pRunning);
+}
+
+// A colour BMP page (24 bits a pixel, as ImageMagick writes one) opens
+// through File > Open and shows; the editor holds it as an 8-bit grey page,
+// which Save As (PackBits TIFF proposed for one page) writes: libtiff's
+// tiffinfo reads one 8-bit sample a pixel.
+TEST_F(ImageEditorWindow, AColourBmpPageOpensAsGrey)
+{
+    const std::string page = PathOf("Melody.bmp");
+    Shell("convert " ORVANTA_IMAGE_PAGES "/melody.tif -type TrueColor BMP3:" + page);
+    // The bits a pixel of the BMP's header (biBitCount, bytes 28 and 29).
+    ASSERT_EQ(std::strtol(Shell("od -An -tu2 -j28 -N2 " + page).c_str(), nullptr, 10), 24)
+        << "not a colour BMP";
+    ASSERT_TRUE(OpenWithFileOpen(page, "Melody.bmp")) << "the page's window never painted";
+    PageOnScreen shown;
+    const std::string opened = ScreenshotShowing("image_editor_bmp.png", [&](const std::string& shot) {
+        shown = pageIn(shot);
+        return shown.Width() > 250 && shown.staffInk > 2000;
+    });
+    EXPECT_GT(shown.Width(), 250) << "the page at 25 % is 310 pixels wide";
+    EXPECT_GT(shown.staffInk, 2000) << "no staves in " << opened;
+
+    ASSERT_TRUE(Focus(m_strMain));
+    ASSERT_TRUE(KeyOpeningAWindow("alt+f"));
+    ASSERT_TRUE(KeyClosingAWindow("a"));
+    const std::string saveAs = WaitForWindow("^Save As$");
+    ASSERT_FALSE(saveAs.empty()) << "no Save As dialog";
+    ASSERT_TRUE(ChooseFile(saveAs, PathOf("Grey")));
+    const std::string file = PathOf("Grey.TIF");
+    EXPECT_TRUE(WaitForFolderChange(m_Folder.path().toStdString(), kScreenTimeout,
+                                    [&] { return std::filesystem::exists(file); }))
+        << "nothing saved";
+    const std::string info = Shell("tiffinfo " + file + " 2>/dev/null");
+    EXPECT_NE(info.find("Image Width: 1240 Image Length: 1748"), std::string::npos) << info;
+    EXPECT_NE(info.find("Bits/Sample: 8"), std::string::npos) << info;
+    EXPECT_NE(info.find("Samples/Pixel: 1"), std::string::npos) << info;
     Quit(*m_pRunning);
 }

@@ -4,7 +4,7 @@
 
 void CVirtualTimerClock::WaitUntil(std::unique_lock<std::mutex>& lock, std::int64_t deadline)
 {
-    if (deadline != kNever) {
+    if (deadline != kNever && deadline <= m_nHold.load()) {
         std::int64_t now = m_nNow.load();
         while (deadline > now && !m_nNow.compare_exchange_weak(now, deadline)) {
         }
@@ -23,6 +23,13 @@ void CVirtualTimerClock::WaitUntil(std::unique_lock<std::mutex>& lock, std::int6
     });
     const std::lock_guard guard(m_ParkMutex);
     m_bParked = false;
+}
+
+void CVirtualTimerClock::HoldAt(std::int64_t time)
+{
+    m_nHold.store(time);
+    // A library parked at the old hold looks at its deadline again.
+    Wake();
 }
 
 void CVirtualTimerClock::Wake()

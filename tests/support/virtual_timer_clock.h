@@ -22,6 +22,11 @@ public:
 
     // Moves the time on while the library waits for nothing.
     void Advance(std::int64_t nanoseconds) { m_nNow += nanoseconds; }
+    // Lets the time jump no further than `time`: a library waiting for a
+    // later deadline parks, as it does with nothing due, until the hold is
+    // moved on (kNever lets it run freely, as it does at first). A test
+    // looks at what happened up to each point of the music this way.
+    void HoldAt(std::int64_t time);
     // Blocks until the library's thread is parked. False (a failed test)
     // when it does not park within a minute, so that a fault cannot hang
     // the test run.
@@ -29,6 +34,7 @@ public:
 
 private:
     std::atomic<std::int64_t> m_nNow{0};
+    std::atomic<std::int64_t> m_nHold{kNever};
     std::condition_variable m_Wake;
 
     std::mutex m_ParkMutex;

@@ -4,6 +4,7 @@
 // no magenta, even when a queued note's staff is gone.
 
 #include "painted_areas.h"
+#include "played_colour.h"
 #include "window_fixture.h"
 
 #include "store/chord_cursor.h"
@@ -11,6 +12,7 @@
 #include "store/records/chord_records.h"
 #include "store/text_styles.h"
 #include "support/stave_stream_fixture.h"
+#include "platform/painter_dc.h"
 
 #include <QPaintEvent>
 #include <QRegion>
@@ -22,22 +24,12 @@ namespace view_playback
 namespace
 {
 
+using view_test::MagentaIn;
 using view_test::WindowFixture;
 
-constexpr QRgb kMagenta = qRgb(255, 0, 255);
 // The chord's x in its stave, stave units.
 constexpr int kChordX = 600;
 constexpr int kStemSize = 36;
-
-int magentaIn(const QImage& image, const QRect& area)
-{
-    int count = 0;
-    const QRect inside = area.intersected(image.rect());
-    for (int y = inside.top(); y <= inside.bottom(); ++y)
-        for (int x = inside.left(); x <= inside.right(); ++x)
-            count += image.pixel(x, y) == kMagenta ? 1 : 0;
-    return count;
-}
 
 // A window at 50 % over a new score whose first stave (of page `chordPage`)
 // holds one chord with a lyric of `verses`.
@@ -116,7 +108,7 @@ std::uint32_t lyricLine(ScorePos pos, int line)
 TEST(EMFViewPlayback, TheStemAndTheSungSyllableAreMagentaUntilTheFlush)
 {
     PlayingWindow w({"la"});
-    EXPECT_EQ(magentaIn(w.Screen(), w.column), 0);
+    EXPECT_EQ(MagentaIn(w.Screen(), w.column), 0);
     PaintedAreas painted(*w.window.view->viewport());
     // The paint of the window's layout comes first.
     painted.Painted();
@@ -128,19 +120,19 @@ TEST(EMFViewPlayback, TheStemAndTheSungSyllableAreMagentaUntilTheFlush)
     EXPECT_LT(noteArea.boundingRect().width(), w.window.view->viewport()->width() / 2)
         << "not the whole window";
     const QImage playing = w.Screen();
-    EXPECT_GT(magentaIn(playing, w.stemArea), 0) << "the sounding stem";
-    EXPECT_EQ(magentaIn(playing, w.lyricBand), 0) << "no syllable sung yet";
+    EXPECT_GT(MagentaIn(playing, w.stemArea), 0) << "the sounding stem";
+    EXPECT_EQ(MagentaIn(playing, w.lyricBand), 0) << "no syllable sung yet";
 
     painted.Forget();
     w.Send(kMsgPlayLyric, w.chord, lyricLine(w.pos, 0));
     EXPECT_TRUE(painted.Painted().intersects(w.lyricBand));
-    EXPECT_GT(magentaIn(w.Screen(), w.lyricBand), 0) << "the sung syllable";
+    EXPECT_GT(MagentaIn(w.Screen(), w.lyricBand), 0) << "the sung syllable";
 
     w.Send(kMsgPlayNoteEnd, w.head, w.pos);
-    EXPECT_EQ(magentaIn(w.Screen(), w.stemArea), 0) << "the note ended";
+    EXPECT_EQ(MagentaIn(w.Screen(), w.stemArea), 0) << "the note ended";
     w.Send(kMsgPlayNoteStart, w.head, w.pos);
     w.Send(kMsgPlayFlush, 0, w.pos);
-    EXPECT_EQ(magentaIn(w.Screen(), w.column), 0) << "nothing magenta after the flush";
+    EXPECT_EQ(MagentaIn(w.Screen(), w.column), 0) << "nothing magenta after the flush";
     EXPECT_EQ(w.Played().LiveCount(), 0);
     EXPECT_EQ(w.acks, (std::vector<std::uint32_t>{kMsgPlayNoteStart, kMsgPlayLyric,
                                                   kMsgPlayNoteEnd, kMsgPlayNoteStart,
@@ -177,8 +169,8 @@ TEST(EMFViewPlayback, LyricLinesAndIgnoredEvents)
                           middle - w.lyricBand.top());
         const QRect second(w.lyricBand.left(), middle, w.lyricBand.width(),
                            w.lyricBand.bottom() - middle);
-        EXPECT_EQ(magentaIn(screen, first) > 0, row.firstVerse);
-        EXPECT_EQ(magentaIn(screen, second) > 0, row.secondVerse);
+        EXPECT_EQ(MagentaIn(screen, first) > 0, row.firstVerse);
+        EXPECT_EQ(MagentaIn(screen, second) > 0, row.secondVerse);
         EXPECT_EQ(w.acks, std::vector<std::uint32_t>{row.message});
     }
 }
@@ -210,19 +202,19 @@ TEST(EMFViewPlayback, TheContinuousLayoutFollowsANoteOntoTheNextPage)
     QCoreApplication::processEvents();
     ASSERT_EQ(view.PageView().m_nTrueScroll, kTrueScrollVertical);
     const QImage before = w.Screen();
-    EXPECT_EQ(magentaIn(before, before.rect()), 0);
+    EXPECT_EQ(MagentaIn(before, before.rect()), 0);
     const int top = view.PageView().Scroll().PixelPos().y;
 
     w.Send(kMsgPlayNoteStart, w.head, w.pos);
     EXPECT_GT(view.PageView().Scroll().PixelPos().y, top + before.height())
         << "scrolled past the first screen, down to the second page";
     const QImage playing = w.Screen();
-    EXPECT_GT(magentaIn(playing, playing.rect()), 0) << "the stem sounds on the second page";
+    EXPECT_GT(MagentaIn(playing, playing.rect()), 0) << "the stem sounds on the second page";
     EXPECT_EQ(view.PageView().m_lastPlayedPage.m_nKey, 1) << "score part 0, page 1";
 
     w.Send(kMsgPlayFlush, 0, w.pos);
     const QImage flushed = w.Screen();
-    EXPECT_EQ(magentaIn(flushed, flushed.rect()), 0);
+    EXPECT_EQ(MagentaIn(flushed, flushed.rect()), 0);
     EXPECT_EQ(w.acks, (std::vector<std::uint32_t>{kMsgPlayNoteStart, kMsgPlayFlush}));
 }
 
@@ -235,11 +227,105 @@ TEST(EMFViewPlayback, TheFlushPassesOverAStaffThatIsGone)
                        w.pos | 9u << 16, 0},
                       true);
     w.Send(kMsgPlayNoteStart, w.head, w.pos);
-    EXPECT_GT(magentaIn(w.Screen(), w.stemArea), 0);
+    EXPECT_GT(MagentaIn(w.Screen(), w.stemArea), 0);
     w.Send(kMsgPlayFlush, 0, w.pos);
     EXPECT_EQ(w.Played().LiveCount(), 0);
-    EXPECT_EQ(magentaIn(w.Screen(), w.column), 0);
+    EXPECT_EQ(MagentaIn(w.Screen(), w.column), 0);
     EXPECT_EQ(w.acks, (std::vector<std::uint32_t>{kMsgPlayNoteStart, kMsgPlayFlush}));
+}
+
+// A repaint of part of the window draws there exactly what a paint of the
+// whole window draws, whatever the stave's drawing passes over outside it:
+// a played stem, syllables and the hyphen and extender that join them,
+// staff lines between chords, each rectangle repainted on its own.
+TEST(EMFViewPlayback, ARepaintOfPartOfTheWindowDrawsWhatTheWholePaintDraws)
+{
+    WindowFixture window;
+    CScore& score = window.drawing.Score();
+    ScoreContext* context = score.GetContext();
+    view_test::SelectFirstStave(context);
+    // Two verses: "hel - lo world ___" and "a b c d".
+    const struct {
+        int x;
+        const char* first;
+        std::uint8_t firstKind;
+        const char* second;
+    } chords[] = {
+        {500, "hel", kKindHyphen, "a"},
+        {700, "lo", kKindWordEnd, "b"},
+        {900, "world", kKindExtender, "c"},
+        {1300, "", kKindExtender, "d"},
+    };
+    StaveWriter writer(context, 0);
+    std::vector<int> offsets;
+    for (const auto& chord : chords) {
+        const int offset = writer.Chord(chord.x, {StemPlan{}});
+        reinterpret_cast<VovObject*>(writer.At(offset))->m_rcBox.right =
+            static_cast<std::int16_t>(chord.x + 40);
+        offsets.push_back(offset);
+    }
+    for (std::size_t k = 0; k < offsets.size(); ++k) {
+        CFormattedText text;
+        text.SetLine(0, chords[k].first, chords[k].firstKind);
+        text.SetLine(1, chords[k].second, kKindWordEnd);
+        CChordCursor lyric(&score, 0, offsets[k]);
+        lyric.SetLyric(text.GetText().c_str());
+        lyric.SetLyricAttr(1);
+    }
+    const ScorePos pos = score.GetScorePos(0);
+    SRect staff{};
+    score.GetStaveRect(0, staff);
+    view_test::SelectFirstPage(context);
+    CEMFView& view = *window.view;
+    view.OnUpdate(0);
+    // The second chord sounds.
+    view.OnPlaybackMessage(kMsgPlayNoteStart,
+                           static_cast<std::uint32_t>(offsets[1]) + sizeof(ChordRecord) + kStemSize,
+                           static_cast<std::int32_t>(pos));
+
+    const QSize size = view.viewport()->size();
+    const auto paint = [&](const QRect& area) {
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(qRgb(1, 2, 3));
+        CPainterDC dc(image);
+        view.PageView().Paint(dc, {area.left(), area.top(), area.right() + 1, area.bottom() + 1});
+        return image;
+    };
+    const QImage whole = paint(QRect(QPoint(0, 0), size));
+    const COLORREF paper = view.Staves().m_Options.m_crPageBackground;
+    const QRgb background = qRgb(paper & 0xFF, (paper >> 8) & 0xFF, (paper >> 16) & 0xFF);
+    // Window pixels at 50 % of a stave-unit rectangle of the first stave.
+    const auto area = [&](int left, int top, int right, int bottom) {
+        return QRect((staff.left + left) / 2, (staff.top + top) / 2, (right - left) / 2,
+                     (bottom - top) / 2);
+    };
+    const int height = staff.bottom - staff.top;
+    const struct {
+        const char* name;
+        QRect rect;
+    } rows[] = {
+        {"the played stem", area(690, -60, 770, height + 60)},
+        {"the first verse's hyphen and syllables", area(480, height + 10, 780, height + 200)},
+        {"the middle of the extender", area(1050, height + 10, 1150, height + 200)},
+        {"the second verse alone", area(400, height + 100, 1400, height + 300)},
+        {"staff lines between chords", area(780, 0, 880, height)},
+        {"a strip across the whole stave", area(0, height / 2, 2000, height / 2 + 10)},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QRect rect = row.rect.intersected(whole.rect());
+        const QImage part = paint(rect);
+        int ink = 0;
+        int differing = 0;
+        for (int y = rect.top(); y <= rect.bottom(); ++y)
+            for (int x = rect.left(); x <= rect.right(); ++x) {
+                ink += whole.pixel(x, y) != background ? 1 : 0;
+                differing += part.pixel(x, y) != whole.pixel(x, y) ? 1 : 0;
+            }
+        EXPECT_GT(ink, rect.width()) << "too little drawn there to compare";
+        EXPECT_EQ(differing, 0);
+    }
+    EXPECT_GT(MagentaIn(whole, area(690, -60, 770, height + 60)), 0);
 }
 
 } // namespace view_playback

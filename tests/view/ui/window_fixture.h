@@ -18,6 +18,22 @@ namespace view_test
 
 inline constexpr int kZoom50 = 8;
 
+// Cursor 0 on page 0 of score part 0, as a new view shows it.
+inline void SelectFirstPage(ScoreContext* context)
+{
+    ResetCursor(context, 0);
+    SelectScorePart(context, 0, 0);
+    SelectPage(context, 0, 0);
+}
+
+// Cursor 0 on the first stave of that page, where a test writes its records.
+inline void SelectFirstStave(ScoreContext* context)
+{
+    SelectFirstPage(context);
+    SelectSystem(context, 0, 0);
+    SelectStave(context, 0, 0);
+}
+
 struct WindowFixture {
     explicit WindowFixture(int pages = 1) : drawing(PageSettings(kSystemTypeSolo, 2, 3), ZoomRatio(kZoom50))
     {
