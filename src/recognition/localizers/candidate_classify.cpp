@@ -89,6 +89,19 @@ int CCandidateScanner::NearestStaff(const LRect& rect) const
     return result;
 }
 
+int CCandidateScanner::StaffAcrossGap(const LRect& rect, int staff) const
+{
+    const int count = std::clamp(m_table.Count, 0, kMaxPageStaves);
+    if (staff < 0 || staff >= count)
+        return -1;
+    const int middle = (rect.top + rect.bottom) / 2;
+    StaffBreakpoint lines{};
+    lines.x = (rect.left + rect.right) / 2;
+    GetStaffLinesAt(lines, m_table.Staves[staff]);
+    const int other = middle < lines.y[0] ? staff - 1 : middle > lines.y[kStaffLineCount - 1] ? staff + 1 : -1;
+    return other >= 0 && other < count && other != staff ? other : -1;
+}
+
 void CCandidateScanner::Classify()
 {
     const int staves = std::clamp(m_table.Count, 0, kMaxPageStaves);

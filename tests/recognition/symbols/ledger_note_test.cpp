@@ -5,7 +5,6 @@
 #include "drawn_chord_staff.h"
 #include "engraved_staves.h"
 
-#include "recognition/pages/page/staff_table.h"
 #include "recognition/symbols/ledger_note_recognizer.h"
 
 #include <gtest/gtest.h>
@@ -153,30 +152,6 @@ TEST(LedgerNoteRecognizer, RefusedCandidates)
 namespace
 {
 
-// The staff a head's position counts from: LilyPond's staff position is
-// the head's own staff's, while the truth names the staff nearest the
-// head. A head on five ledger lines above the lower staff of a piano
-// system lies nearer the upper staff, yet its ledger lines, and its
-// position, belong to the lower.
-int OwningStaff(const CEngravedStaves& staves, const LRect& box, int nearest, double position)
-{
-    const int x = (box.left + box.right) / 2;
-    const double middle = (box.top + box.bottom) / 2.0;
-    int best = nearest;
-    double bestMiss = 1e9;
-    for (int s = std::max(0, nearest - 1); s <= std::min(staves.StaffCount() - 1, nearest + 1); ++s) {
-        StaffBreakpoint lines{};
-        lines.x = x;
-        GetStaffLinesAt(lines, staves.Staff(s));
-        const double expected = lines.y[2] - position * (lines.y[4] - lines.y[0]) / 8.0;
-        if (std::abs(expected - middle) < bestMiss) {
-            bestMiss = std::abs(expected - middle);
-            best = s;
-        }
-    }
-    return best;
-}
-
 // The box a head is offered in: a quarter spacing of margin where the page
 // is clear, none toward a neighbouring head's box (a candidate cut from the
 // page never reaches into the ink of another symbol).
@@ -222,7 +197,7 @@ TEST(LedgerNoteRecognizer, EngravedWholeNotes)
                 continue;
             const double position = std::stod(head.value("staff-position", "0"));
             const LRect box = CEngravedStaves::Box(head);
-            const int staff = OwningStaff(staves, box, head.value("staff", 0), position);
+            const int staff = TruthStaffOfPosition(staves.Truth(), (box.top + box.bottom) / 2.0, position);
             const int code = kNoteBottomLineCode + 4 + static_cast<int>(std::lround(position));
             auto stave = staves.MakeStave(staff);
             int restClass = 0;
