@@ -165,10 +165,14 @@ LRect OfferedBox(const LRect& head, const std::vector<LRect>& others, int margin
         // The side the neighbour lies on keeps the head's own edge.
         const int dx = (o.left + o.right) - (head.left + head.right);
         const int dy = (o.top + o.bottom) - (head.top + head.bottom);
-        if (std::abs(dy) >= std::abs(dx))
-            (dy < 0 ? box.top : box.bottom) = dy < 0 ? head.top : head.bottom;
+        if (std::abs(dy) >= std::abs(dx) && dy < 0)
+            box.top = head.top;
+        else if (std::abs(dy) >= std::abs(dx))
+            box.bottom = head.bottom;
+        else if (dx < 0)
+            box.left = head.left;
         else
-            (dx < 0 ? box.left : box.right) = dx < 0 ? head.left : head.right;
+            box.right = head.right;
     }
     return box;
 }
