@@ -24,6 +24,23 @@ SRect RoundedBox(const nlohmann::json& box)
     return rect;
 }
 
+int TruthStaffOfPosition(const nlohmann::json& truth, double y, double position)
+{
+    int best = 0;
+    double bestDistance = 0;
+    for (std::size_t s = 0; s < truth["staves"].size(); ++s) {
+        const auto& lines = truth["staves"][s]["lines"];
+        const double middle = lines[2]["y"].get<double>();
+        const double half = (lines[4]["y"].get<double>() - lines[0]["y"].get<double>()) / 8;
+        const double distance = std::abs(middle - position * half - y);
+        if (s == 0 || distance < bestDistance) {
+            best = static_cast<int>(s);
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
 int TruthClefCode(const std::string& glyph)
 {
     if (glyph == "clefs.G")

@@ -23,6 +23,12 @@ struct TruthSymbol {
 
 // A truth box [left, top, right, bottom] outward to whole pixels.
 SRect RoundedBox(const nlohmann::json& box);
+// The staff whose lines put a head of staff position `position` (half
+// spaces from the middle line) nearest to row `y`: the truth names the
+// staff nearest a head, which for a head high above a lower staff of a
+// system is the upper one, while LilyPond counts its position from its
+// own staff.
+int TruthStaffOfPosition(const nlohmann::json& truth, double y, double position);
 // The clef code of a truth clef's glyph ("clefs.G" 1, "clefs.F" 2,
 // "clefs.C" 4); 0 for any other.
 int TruthClefCode(const std::string& glyph);

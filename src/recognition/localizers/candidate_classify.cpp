@@ -89,6 +89,29 @@ int CCandidateScanner::NearestStaff(const LRect& rect) const
     return result;
 }
 
+int CCandidateScanner::StaffAcrossGap(const LRect& rect, int staff) const
+{
+    const int count = std::clamp(m_table.Count, 0, kMaxPageStaves);
+    if (staff < 0 || staff >= count)
+        return -1;
+    const auto linesAt = [&](int s) {
+        StaffBreakpoint lines{};
+        lines.x = (rect.left + rect.right) / 2;
+        GetStaffLinesAt(lines, m_table.Staves[s]);
+        return lines;
+    };
+    const StaffBreakpoint own = linesAt(staff);
+    const int middle = (rect.top + rect.bottom) / 2;
+    const int other = middle < own.y[0] ? staff - 1 : middle > own.y[kStaffLineCount - 1] ? staff + 1 : -1;
+    if (other < 0 || other >= count)
+        return -1;
+    // Only a candidate wholly in the gap: one reaching into either staff
+    // (a stroke through both) is not a head between them.
+    const StaffBreakpoint upper = linesAt(std::min(staff, other));
+    const StaffBreakpoint lower = linesAt(std::max(staff, other));
+    return rect.top > upper.y[kStaffLineCount - 1] && rect.bottom < lower.y[0] ? other : -1;
+}
+
 void CCandidateScanner::Classify()
 {
     const int staves = std::clamp(m_table.Count, 0, kMaxPageStaves);

@@ -95,6 +95,12 @@ public:
     void Classify();
     // The staff nearest the vertical middle of `rect`; 0 for an empty table.
     int NearestStaff(const LRect& rect) const;
+    // The staff on the far side of the gap between staff `staff` and
+    // `rect`'s middle (the one above when the middle lies over the staff's
+    // top line, below when under its bottom line); -1 when the middle lies
+    // within the staff, no staff lies there, or `rect` reaches into either
+    // staff.
+    int StaffAcrossGap(const LRect& rect, int staff) const;
     // The largest sizes the work arrays reached, in 16-bit entries.
     std::size_t PeakWorkValues() const;
 

@@ -26,6 +26,9 @@ constexpr int kTupletReach = 2;
 constexpr int kTupletArea = 10;
 // The hooks of a curved tuplet reach 2.5 U beyond a curve ending near the run (factor of U).
 constexpr double kTupletWideHook = 2.5;
+// A curve refused outside the staff is traced as one in it when its run
+// lies within a line spacing of the staff's outer line (factor of S).
+constexpr int kNearStaffSpacings = 1;
 // A line spacing is a quarter of the staff height (divisor).
 constexpr int kSpacingsPerStaff = 4;
 
@@ -43,9 +46,19 @@ bool CLineSymbolSet::TryCurve(const LRect& run, bool downward)
             return false;
         return TryCurveInStave(run, downward);
     }
-    if (IsThinRun(run.left, run.right, y))
-        return TryCurveOutside(run, downward);
-    return false;
+    if (!IsThinRun(run.left, run.right, y))
+        return false;
+    if (TryCurveOutside(run, downward))
+        return true;
+    // An arch whose top lies just over the top line (a cup just under the
+    // bottom line) with its ends inside the staff, as a tie between notes
+    // in the top space: the band-limited tracers stop at the line, short of
+    // the bend a curve needs, and the tie was lost. Traced as a curve in
+    // the staff, its ends are followed down to the notes.
+    const int reach = kNearStaffSpacings * Units().S;
+    const bool nearStaff = downward ? y < TopLineAt(xm) && TopLineAt(xm) - y <= reach
+                                    : y > BottomLineAt(xm) && y - BottomLineAt(xm) <= reach;
+    return nearStaff && TryCurveInStave(run, downward);
 }
 
 namespace

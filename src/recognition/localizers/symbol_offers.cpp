@@ -143,6 +143,13 @@ bool CCandidateScanner::ClassifySymbolCandidate(LRect& rect)
         return true;
     if (m_pOutsideNotes != nullptr && OfferToOutsideNotes(rect, staff))
         return true;
+    // A head between two staves may lie nearer the staff it does not belong
+    // to: a head on five ledger lines above a piano system's lower staff is
+    // nearer the upper staff, whose side of the gap holds no ledger line.
+    // The staff across the gap has its turn.
+    if (const int across = StaffAcrossGap(rect, staff);
+        m_pOutsideNotes != nullptr && across >= 0 && OfferToOutsideNotes(rect, across))
+        return true;
     if ((m_dwFlags & kScanThinStrokes) != 0 && OfferAsThinStroke(rect, staff))
         return true;
     return m_pDynamics != nullptr && OfferToDynamics(rect, staff);

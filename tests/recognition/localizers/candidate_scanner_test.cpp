@@ -12,6 +12,7 @@
 #include "platform/progress.h"
 #include "recognition/localizers/loc_interface.h"
 #include "recognition/localizers/localizer.h"
+#include "recognition/localizers/outside_note_collector.h"
 #include "recognition/pages/page/staff_table.h"
 #include "recognition/symbols/ledger_note_recognizer.h"
 #include "recognition/symbols/loc_exceptions.h"
@@ -664,25 +665,9 @@ TEST(EngravedRests, ARestThatCannotBeAddedIsStillTaken)
     }
 }
 
-// A scanner that records the heads its outside-staff note recogniser
-// hands on.
-class CHeadRecordingScanner : public CCandidateScanner
-{
-public:
-    using CCandidateScanner::CCandidateScanner;
-    std::vector<SRect> heads;
-
-protected:
-    void TakeOutsideNotes(int, const CLedgerNoteRecognizer& recognizer) override
-    {
-        for (int i = 0; i < recognizer.GetHeadCount(); ++i) {
-            const LRect& b = recognizer.GetHead(i).box;
-            heads.push_back(SRect{static_cast<std::int16_t>(b.left), static_cast<std::int16_t>(b.top),
-                                  static_cast<std::int16_t>(b.right), static_cast<std::int16_t>(b.bottom)});
-        }
-    }
-};
-
+// The whole notes off the staff through the scanner into the collector, as
+// the sign pass finds them, against the truth's: each head the collector
+// keeps (one a position code a chord) counts once.
 TEST(EngravedWholeNotes, OffTheStaffThroughTheScanner)
 {
     for (const char* name : {"chords_20-1", "chords_26-2"}) {
@@ -704,33 +689,31 @@ TEST(EngravedWholeNotes, OffTheStaffThroughTheScanner)
                               ((h + 2) >> 2) + ((h + 16) >> 5), ((h + 2) >> 2) + ((h + 8) >> 4));
             localizer.GetStave(s).m_Params.m_pTrBuf = &localizer.m_TransferBuffers;
         }
-        CHeadRecordingScanner scanner(page.Analysis(), table, localizer, nullptr);
+        COutsideNoteCollector collector(localizer, page.Analysis());
+        CCandidateScanner scanner(page.Analysis(), table, localizer, &collector);
         scanner.m_dwFlags = kScanStaffBands | kScanGapBands | kScanRests | kScanOutsideNotes | kScanPairPass;
         scanner.Run();
-        // The heads found off the staff, against the truth's.
+        // The heads kept off the staff, against the truth's.
         std::vector<SRect> found;
-        for (const SRect& h : scanner.heads) {
-            const int s = scanner.NearestStaff({h.left, h.top, h.right, h.bottom});
-            const int middle = (h.top + h.bottom) / 2;
-            if (middle < StaffTop(table, s) || middle > StaffBottom(table, s))
-                found.push_back(h);
-        }
+        for (int s = 0; s < collector.StaveCount(); ++s)
+            for (int c = 0; c < collector.ChordCount(s); ++c)
+                for (int n = 0; n < collector.Chord(s, c).m_nNotes; ++n) {
+                    const LRect& h = collector.Chord(s, c).GetNote(n).m_rcHead;
+                    const int middle = (h.top + h.bottom) / 2;
+                    if (middle < StaffTop(table, s) || middle > StaffBottom(table, s))
+                        found.push_back(SRect{static_cast<std::int16_t>(h.left), static_cast<std::int16_t>(h.top),
+                                              static_cast<std::int16_t>(h.right), static_cast<std::int16_t>(h.bottom)});
+                }
         const SymbolMatch match = MatchSymbols(OffStaffWholeNotes(page.Truth()), found, table.Staves[0].LineSpacing);
-        // Pinned under the 0.9 and 0.95 asked, at what the pages reach (6 of
-        // 8 and 3 of 4, precision 6 of 8 and 3 of 4). The heads come to the
+        // Every head, nothing else (8 of 8, 4 of 4). The heads come to the
         // recogniser as the pair pass's unions of the two halves a head's
-        // hole cuts it into. The head missed on each page is the top of a
-        // chord on five ledger lines above the lower staff: its middle lies
-        // nearer the staff above, which takes it (the nearest staff by the
-        // middle), and there no ledger line lies between it and the staff.
-        // Of the heads too many, one on each page is a chord's head handed on
-        // again from a second candidate (the collector keeps one head per
-        // code); chords_20-1's other is the hollow head of a half-note chord
-        // on ledger lines beside its stem (no stem pass runs before the
-        // scanner here). Without the transfer buffers the ledger-line
-        // count threw for every head that passed the shape tests, and none
-        // was found.
-        ExpectSymbolMatch(match, 0.75, 0.75, std::string(name) + " whole notes off the staff");
+        // hole cuts it into. The top head of a chord on five ledger lines
+        // above the lower staff lies nearer the staff above, where no ledger
+        // line leads to it: it was lost (6 of 8, 3 of 4) until the staff
+        // across the gap had its turn. Without the transfer buffers the
+        // ledger-line count threw for every head that passed the shape
+        // tests, and none was found.
+        ExpectSymbolMatch(match, 1.0, 1.0, std::string(name) + " whole notes off the staff");
     }
 }
 

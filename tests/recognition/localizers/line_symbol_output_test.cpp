@@ -355,9 +355,18 @@ TEST(LineSymbolWriter, ATiePairTiesItsNotesTheWayTheTieIsDrawn)
         NoteView(note).m_bTies = 0;
     }
     ASSERT_EQ(seconds.size(), pairs);
-    for (const int second : seconds)
-        EXPECT_EQ(staff.Set().TieDirection(staff.Stave().Score(), second), -1)
-            << "read off the page: over";
+    // Read off the page: over, or nothing where the page beside the note
+    // cannot tell (a note in a space, between two staff lines; the walk
+    // then ties over the group's highest note); never under.
+    std::size_t read = 0;
+    for (const int second : seconds) {
+        const int direction = staff.Set().TieDirection(staff.Stave().Score(), second);
+        EXPECT_NE(direction, 1) << "read off the page: under";
+        read += direction == -1 ? 1 : 0;
+    }
+    // "c2~ c4" in the third space tells nothing; "b2~ b4" on the middle
+    // line is read as over.
+    EXPECT_EQ(read, pairs - 1);
 
     staff.SelectThePage();
     staff.Set().TieNotes(staff.Stave().Context(), 0, staff.Stave().Score());

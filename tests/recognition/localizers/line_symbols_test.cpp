@@ -134,18 +134,20 @@ TEST(EngravedLineSymbols, TupletBrackets)
     ExpectSymbolMatch(page.Match("TupletBracket", Brackets(set)), 0.6, 1.0, "tuplet brackets");
 }
 
-// Ties and slurs together. Recall of ties pinned: "c2~ c4" arches over the
-// top line with its ends inside the staff, so its runs are tried outside
-// the staff, where the band-limited tracers stop at the top line, 5 pixels
-// below the arch's run, short of the 0.6 T (6 pixels) a curve must bend;
-// and a tie into a note head is traced into it, so its ends differ by T or
-// more and it is kept as a slur (the writer still makes it a tie: the
-// line-symbol page's score test).
+// Ties and slurs together. "c2~ c4" arches over the top line with its ends
+// inside the staff, so its runs are tried outside the staff, where the
+// band-limited tracers stop at the top line, 5 pixels below the arch's
+// run, short of the 0.6 T (6 pixels) a curve must bend: it was lost (2 of
+// 5) until a curve refused outside within a spacing of the staff was
+// traced as one in it. Recall of ties pinned at 3 of 5: a tie into a note
+// head is traced into it, so its ends differ by T or more and it is kept
+// as a slur (the writer still makes it a tie: the line-symbol page's score
+// test).
 TEST(EngravedLineSymbols, TiesAndSlurs)
 {
     LinePage page("line_symbols-4", kEndingsAndTriplets);
     const CLineSymbolSet& set = page.Find();
-    ExpectSymbolMatch(page.Match("Tie", Curves(set, kTieSymbolId)), 0.4, 1.0, "ties");
+    ExpectSymbolMatch(page.Match("Tie", Curves(set, kTieSymbolId)), 0.6, 1.0, "ties");
     ExpectSymbolMatch(page.Match("Slur", Curves(set, kSlurSymbolId)), 1.0, 0.75, "slurs");
     for (const auto& c : set.m_Curves) {
         const bool flat = std::abs(c->m_left.y - c->m_right.y) < set.Units().T;

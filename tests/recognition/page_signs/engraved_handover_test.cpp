@@ -9,6 +9,7 @@
 #include "engraved_sign_run.h"
 
 #include "recognition/driver/recognize_files.h"
+#include "recognition/symbol_truth.h"
 
 #include "store/records/record_view.h"
 
@@ -178,27 +179,6 @@ bool OffTheStaff(int code)
     return code < kBottomLineCode || code > kTopLineCode;
 }
 
-// The staff whose lines put a head of staff position `position` (half
-// spaces from the middle line) nearest to row `y`: the truth names the
-// staff nearest a head, which for a head high above a lower staff of a
-// system is the upper one, while LilyPond counts its position on its own.
-int StaffOfPosition(const nlohmann::json& truth, double y, double position)
-{
-    int best = 0;
-    double bestDistance = 0;
-    for (std::size_t s = 0; s < truth["staves"].size(); ++s) {
-        const auto& lines = truth["staves"][s]["lines"];
-        const double middle = lines[2]["y"].get<double>();
-        const double half = (lines[4]["y"].get<double>() - lines[0]["y"].get<double>()) / 8;
-        const double distance = std::abs(middle - position * half - y);
-        if (s == 0 || distance < bestDistance) {
-            best = static_cast<int>(s);
-            bestDistance = distance;
-        }
-    }
-    return best;
-}
-
 std::vector<WrittenChord> TruthWholeHeadsOffTheStaff(const std::string& page)
 {
     std::ifstream in(PagePath(page, ".json"));
@@ -210,7 +190,7 @@ std::vector<WrittenChord> TruthWholeHeadsOffTheStaff(const std::string& page)
         const auto& b = head["box"];
         const double y = (b[1].get<double>() + b[3].get<double>()) / 2;
         if (Number(head, "duration-log") == 0 && OffTheStaff(code))
-            heads.push_back({StaffOfPosition(truth, y, position), kValueOfLogZero, {code}});
+            heads.push_back({TruthStaffOfPosition(truth, y, position), kValueOfLogZero, {code}});
     }
     return heads;
 }
@@ -231,14 +211,15 @@ std::vector<WrittenChord> WrittenWholeHeadsOffTheStaff(const std::vector<Written
 // recogniser and made chords by the outside-staff note collector, reach
 // the score as chords without a stem at the engraved positions. Pinned at
 // what the pages reach, under the 0.9 recall and 0.95 precision asked:
-// chords_20-1 3 of 8 and chords_26-2 3 of 4, none written wrong. Every
-// head the collector is handed reaches the score; the losses lie before
-// it: of each engraved four-note chord the top head (five and more ledger
-// lines up) never comes from the ledger-note recogniser, and on
-// chords_20-1 the first system's lower-staff chord not at all.
+// chords_20-1 5 of 8 and chords_26-2 4 of 4, none written wrong. Every
+// head the collector is handed reaches the score; the loss lies before
+// it: on chords_20-1 the first system's lower-staff chord is not found at
+// all. The top head of each four-note chord (five ledger lines up, nearer
+// the upper staff) was lost too (3 of 8, 3 of 4) until the sign
+// candidates gave the staff across the gap its turn.
 TEST(EngravedOutsideChords, WholeNotesOffTheStaffReachTheScoreAtTheirPositions)
 {
-    for (const PageFloors& c : {PageFloors{"chords_20-1", 0.37, 1.0}, PageFloors{"chords_26-2", 0.75, 1.0}}) {
+    for (const PageFloors& c : {PageFloors{"chords_20-1", 0.62, 1.0}, PageFloors{"chords_26-2", 1.0, 1.0}}) {
         SignRun run;
         CEngravedPages list({c.page});
         ASSERT_EQ(RecognizeFiles(run.score.header, list, RecognitionSettings{}), 1);

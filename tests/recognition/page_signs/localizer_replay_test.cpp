@@ -98,7 +98,9 @@ Held HeldBy(const CLocalizer& localizer)
             const CLocStem& stem = stave->m_Stems[static_cast<std::size_t>(k)];
             if (stem.m_nNotes <= 0)
                 continue;
-            held.stems.push_back(ToSRect(stem.m_rcStem));
+            // A chord of whole notes off the staff has heads and no stem.
+            if (stem.m_bHeadOnly == 0)
+                held.stems.push_back(ToSRect(stem.m_rcStem));
             for (int n = 0; n < stem.m_nNotes; ++n)
                 held.heads.push_back(ToSRect(stem.GetNote(n).m_rcHead));
         }
@@ -232,8 +234,8 @@ TEST_P(LocalizerReplay, WritesTheHeadsStemsAndRestsOfThePage)
 
 INSTANTIATE_TEST_SUITE_P(
     Pages, LocalizerReplay,
-    ::testing::Values(ReplayPage{"piano-1", 0, 4, {0.98, 1.0}, {0.98, 0.97}, {1.0, 1.0}, 0.99, 1.0},
-                      ReplayPage{"chords_20-1", 0, 4, {0.95, 0.99}, {0.97, 0.97}, {0.75, 1.0}, 0.98, 1.0},
+    ::testing::Values(ReplayPage{"piano-1", 0, 4, {0.98, 1.0}, {0.98, 1.0}, {1.0, 1.0}, 0.99, 1.0},
+                      ReplayPage{"chords_20-1", 0, 4, {0.95, 0.99}, {0.97, 0.99}, {0.75, 1.0}, 0.98, 1.0},
                       ReplayPage{"symbols_20-1", 0, 4, {1.0, 1.0}, {1.0, 1.0}, {0.2, 1.0}, 1.0, 0.98},
                       ReplayPage{"rests-1", 0, 4, {1.0, 1.0}, {1.0, 1.0}, {0.66, 1.0}, 1.0, 1.0}),
     [](const ::testing::TestParamInfo<ReplayPage>& info) {

@@ -298,7 +298,7 @@ INSTANTIATE_TEST_SUITE_P(Pages, LineSymbolPage,
                                            LinePageCase{"line_symbols-2", "VoltaBracket", &ScoreCounts::endings, 0.5},
                                            LinePageCase{"line_symbols-3", "TupletBracket", &ScoreCounts::tuplets, 0.9},
                                            LinePageCase{"line_symbols-4", "Slur", &ScoreCounts::slurs, 1.0},
-                                           LinePageCase{"line_symbols-4", "Tie", &ScoreCounts::ties, 0.8}),
+                                           LinePageCase{"line_symbols-4", "Tie", &ScoreCounts::ties, 1.0}),
                          [](const ::testing::TestParamInfo<LinePageCase>& info) {
                              std::string name = std::string(info.param.page) + "_" + info.param.truthClass;
                              for (char& ch : name)

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace
@@ -148,9 +149,40 @@ TEST(LedgerNoteRecognizer, RefusedCandidates)
     EXPECT_EQ(recognizer.GetHeadCount(), 0);
 }
 
-// The whole notes of the engraved pages outside the staff (code below 127
-// or above 137) and on it, each offered as its head's box with a quarter
-// spacing of margin: recall, precision and the codes of the matches.
+namespace
+{
+
+// The box a head is offered in: a quarter spacing of margin where the page
+// is clear, none toward a neighbouring head's box (a candidate cut from the
+// page never reaches into the ink of another symbol).
+LRect OfferedBox(const LRect& head, const std::vector<LRect>& others, int margin)
+{
+    LRect box = Around(head, margin);
+    for (const LRect& o : others) {
+        if ((o.left == head.left && o.top == head.top) || o.right <= box.left || o.left >= box.right ||
+            o.bottom <= box.top || o.top >= box.bottom)
+            continue;
+        // The side the neighbour lies on keeps the head's own edge.
+        const int dx = (o.left + o.right) - (head.left + head.right);
+        const int dy = (o.top + o.bottom) - (head.top + head.bottom);
+        if (std::abs(dy) >= std::abs(dx) && dy < 0)
+            box.top = head.top;
+        else if (std::abs(dy) >= std::abs(dx))
+            box.bottom = head.bottom;
+        else if (dx < 0)
+            box.left = head.left;
+        else
+            box.right = head.right;
+    }
+    return box;
+}
+
+} // namespace
+
+// The whole notes of the engraved pages, all off the staff (chords on
+// ledger lines), each offered as its head's box with a quarter spacing of
+// margin where no other head lies: recall, precision and the codes of the
+// matches, each counted from the staff whose ledger lines hold the head.
 TEST(LedgerNoteRecognizer, EngravedWholeNotes)
 {
     int truths = 0;
@@ -161,17 +193,21 @@ TEST(LedgerNoteRecognizer, EngravedWholeNotes)
         CEngravedStaves staves(name);
         std::vector<std::int16_t> work(static_cast<std::size_t>(std::max(staves.Page().Width(), staves.Page().Height())));
         CLedgerNoteRecognizer recognizer(staves.Page(), *staves.Page().StaffTable(), work);
+        std::vector<LRect> heads;
+        for (const auto& head : staves.Truth()["symbols"]["NoteHead"])
+            heads.push_back(CEngravedStaves::Box(head));
         for (const auto& head : staves.Truth()["symbols"]["NoteHead"]) {
             if (head.value("duration-log", "") != "0.0")
                 continue;
-            const int staff = head.value("staff", 0);
-            const int code = 132 + static_cast<int>(std::lround(std::stod(head.value("staff-position", "0"))));
+            const double position = std::stod(head.value("staff-position", "0"));
             const LRect box = CEngravedStaves::Box(head);
+            const int staff = TruthStaffOfPosition(staves.Truth(), (box.top + box.bottom) / 2.0, position);
+            const int code = kNoteBottomLineCode + 4 + static_cast<int>(std::lround(position));
             auto stave = staves.MakeStave(staff);
             int restClass = 0;
             ++truths;
-            if (!recognizer.RecognizeOutsideStaffNote(Around(box, staves.Staff(staff).LineSpacing / 4), staff,
-                                                      restClass, stave->m_Params))
+            if (!recognizer.RecognizeOutsideStaffNote(OfferedBox(box, heads, staves.Staff(staff).LineSpacing / 4),
+                                                      staff, restClass, stave->m_Params))
                 continue;
             bool hit = false;
             for (int i = 0; i < recognizer.GetHeadCount(); ++i) {
@@ -191,13 +227,16 @@ TEST(LedgerNoteRecognizer, EngravedWholeNotes)
     const double precision = found == 0 ? 1.0 : double(matched) / found;
     std::printf("whole notes: %d, recall %.3f, precision %.3f, codes right %d of %d\n", truths, recall, precision,
                 codesRight, matched);
-    // Measured floor: 13 of the 48 heads of the chords pages are found
-    // (recall 0.27), all with their codes and nothing else (precision 1).
-    // The heads are those of whole-note chords stacked a third apart, so
-    // a head's box with margin takes in the neighbouring heads and the
-    // fitted box fails the width or hole limits.
+    // Measured: 42 of the 48 heads (recall 0.875), all with their codes and
+    // nothing else. Until the test offered each head from its own staff and
+    // kept its margin out of the neighbouring heads, 13 were found: a head
+    // of a chord stacked in thirds took in its neighbours' ink, and the
+    // head on five ledger lines above the lower staff was offered to the
+    // upper one. Missed: two of the twelve heads on five ledger lines
+    // (chords_16-1, chords_26_600-1), the lowest head of a chord of
+    // chords_20_600-1 and the three lower heads of chords_26_600-2's chord.
     EXPECT_EQ(truths, 48);
-    EXPECT_GE(recall, 0.27);
+    EXPECT_GE(recall, 0.875);
     EXPECT_EQ(precision, 1.0);
     EXPECT_EQ(codesRight, matched);
 }
