@@ -161,40 +161,63 @@ int DrawThickCurve(CDC& dc, const BezierCurve& curve, int thickness, bool fill)
     lens.Add(curve.p0, curve.p0);
     bool first = true;
     bool directionKnown = false;
-    Vec offset;
+    // The width at step i: a function of the step alone.
+    const auto widthAt = [&](int i) {
+        return std::min(kWidthCap, std::max(steps / 8.0, half - std::abs(half - i)) / half) *
+               thickness * kWidthScale;
+    };
+    const auto unit = [](Vec d, double length) {
+        // One division a step that emits: the walk's cost lies in its
+        // arithmetic, and most steps move less than a pixel.
+        const double inverse = 1.0 / length;
+        return Vec{d.x * inverse, d.y * inverse};
+    };
+    // The last step that moved the walk: a point's edges lie across its
+    // direction, at its width.
+    struct Across {
+        Vec d;
+        double length = 0;
+        int step = -1;
+    };
+    Across across;
     for (int i = 0; i <= steps; ++i) {
-        const double width =
-            std::min(kWidthCap, std::max(steps / 8.0, half - std::abs(half - i)) / half) *
-            thickness * kWidthScale;
         const Vec d = walk.Difference();
         const double length = std::sqrt(d.x * d.x + d.y * d.y);
         if (length < kStandstill)
             continue;
         const Vec p = walk.Position();
-        const Vec edge1 = {p.x + offset.x, p.y + offset.y};
-        const Vec edge2 = {p.x - offset.x, p.y - offset.y};
-        // One division a step: the walk's cost lies in its arithmetic.
-        const double inverse = 1.0 / length;
-        const Vec u = {d.x * inverse, d.y * inverse};
-        offset = {u.y * width / 2.0, -u.x * width / 2.0};
+        const Across before = across;
+        across = {d, length, i};
         walk.Advance();
 
         if (!directionKnown) {
-            last.direction = u;
+            last.direction = unit(d, length);
             directionKnown = true;
         }
         const bool ending = i >= steps - 1;
         const SPoint centre = roundPoint(p);
-        const bool changed = std::abs(u.x * last.direction.y - u.y * last.direction.x) >= kTurn ||
-                             ending || std::abs(width - last.width) >= 1.0;
         const bool moved = std::abs(centre.x - last.centre.x) > 1 ||
                            std::abs(centre.y - last.centre.y) > 1 || ending;
-        if (!changed || !moved)
+        if (!moved)
+            continue;
+        const Vec u = unit(d, length);
+        const double width = widthAt(i);
+        const bool changed = std::abs(u.x * last.direction.y - u.y * last.direction.x) >= kTurn ||
+                             ending || std::abs(width - last.width) >= 1.0;
+        if (!changed)
             continue;
 
         SPoint e1 = curve.p3;
         SPoint e2 = curve.p3;
         if (i < steps) {
+            Vec offset;
+            if (before.step >= 0) {
+                const Vec v = unit(before.d, before.length);
+                const double w = widthAt(before.step);
+                offset = {v.y * w / 2.0, -v.x * w / 2.0};
+            }
+            const Vec edge1 = {p.x + offset.x, p.y + offset.y};
+            const Vec edge2 = {p.x - offset.x, p.y - offset.y};
             e1 = roundPoint(edge1);
             e2 = roundPoint(edge2);
             keepWidth(e1.x, e2.x, edge1.x, edge2.x, p.x);

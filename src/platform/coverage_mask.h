@@ -1,11 +1,12 @@
 #pragma once
 // A glyph's coverage as one byte a pixel, blended in a colour straight into
 // an image: the raster device context draws its music characters so, far
-// faster than Qt draws large glyphs. Each row keeps the span of its covered
-// pixels, and inside it four pixels fully covered are stored at once and
-// four uncovered ones skipped; only the edges are blended.
+// faster than Qt draws large glyphs. Each row is cut once into runs: fully
+// covered runs are filled with the colour, the rest of what is covered is
+// blended, and what is not covered is never visited.
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 class QImage;
@@ -28,14 +29,21 @@ public:
     QImage Coloured(std::uint32_t colour) const;
 
 private:
-    // The covered pixels of a row lie in [first, end).
-    struct Span {
+    // Pixels [first, end) of a row: all fully covered, or to be blended.
+    struct Run {
         int m_nFirst;
         int m_nEnd;
+        bool m_bFull;
     };
+
+    // Appends the runs of a row of coverage.
+    void cutRow(const std::uint8_t* coverage);
+    std::span<const Run> rowRuns(int y) const;
 
     int m_nWidth;
     int m_nHeight;
     std::vector<std::uint8_t> m_aCoverage;
-    std::vector<Span> m_aSpans;
+    std::vector<Run> m_aRuns;
+    // Row y's runs are m_aRuns[m_aRowRuns[y] .. m_aRowRuns[y + 1]).
+    std::vector<int> m_aRowRuns;
 };

@@ -91,6 +91,8 @@ struct LogFont {
     bool lfItalic = false;
     bool lfUnderline = false;
     std::string lfFaceName;
+
+    bool operator==(const LogFont&) const = default;
 };
 
 class CDC;

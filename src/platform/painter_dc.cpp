@@ -17,6 +17,9 @@
 #include <QVarLengthArray>
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <string>
+#include <unordered_map>
 
 namespace
 {
@@ -26,6 +29,8 @@ namespace
 constexpr std::size_t kMaxRealisedFonts = 64;
 constexpr std::size_t kMaxPreparedSizes = 16;
 constexpr std::size_t kMaxImagesPerCharacter = 8;
+// Widths of texts kept per font: a page's lyrics and words repeat.
+constexpr std::size_t kMaxKeptWidths = 1024;
 // Thousandths of a staff space to pixels: a space is a quarter of the em.
 constexpr double kThousandthsPerEm = 4000.0;
 // The face a context starts with, and its size in pixels.
@@ -89,6 +94,21 @@ platform::GlyphMetrics boxMetrics(const QRectF& ink, qreal advance)
     return metrics;
 }
 
+// A character's box in a text font; none when the font has no glyph for it.
+std::optional<platform::GlyphMetrics> measureCharacter(const QFont& font, unsigned char character)
+{
+    const QRawFont raw = QRawFont::fromFont(font);
+    const QString text = fromCp1252({reinterpret_cast<const char*>(&character), 1});
+    quint32 index = 0;
+    int count = 1;
+    if (!raw.isValid() || text.size() != 1 ||
+        !raw.glyphIndexesForChars(text.constData(), 1, &index, &count) || index == 0)
+        return std::nullopt;
+    const QList<QPointF> advances = raw.advancesForGlyphIndexes(QList<quint32>{index});
+    return boxMetrics(raw.pathForGlyph(index).boundingRect(),
+                      advances.isEmpty() ? 0 : advances[0].x());
+}
+
 QRawFont rawFontAt(const QString& family, int pixelSize)
 {
     QFont font(family);
@@ -102,6 +122,7 @@ QRawFont rawFontAt(const QString& family, int pixelSize)
 
 // The selected font as Qt draws it.
 struct CPainterDC::RealisedFont {
+    LogFont m_Description;
     bool m_bMusic = false;
     // The em in pixels: the music glyphs' size, or the text font's.
     int m_nEm = 0;
@@ -109,6 +130,10 @@ struct CPainterDC::RealisedFont {
     qreal m_dAscent = 0;
     qreal m_dDescent = 0;
     qreal m_dAverageWidth = 0;
+    // The widths of texts measured in a text font, in whole pixels.
+    mutable std::unordered_map<std::string, int> m_Widths;
+    // Single characters measured in a text font; none for one it lacks.
+    mutable std::map<unsigned char, std::optional<platform::GlyphMetrics>> m_Glyphs;
 };
 
 // One legacy character of the music font at one em: its glyph runs, each
@@ -290,13 +315,19 @@ unsigned CPainterDC::SetTextAlign(unsigned align)
 const CPainterDC::RealisedFont& CPainterDC::realised() const
 {
     const std::uint64_t serial = m_pFont->Serial();
-    if (auto found = m_Realised.find(serial); found != m_Realised.end())
-        return *found->second;
+    if (m_pRealised != nullptr && serial == m_nRealisedSerial)
+        return *m_pRealised;
+    const LogFont& description = m_pFont->Description();
+    m_nRealisedSerial = serial;
+    const auto same = [&](const auto& font) { return font->m_Description == description; };
+    if (auto found = std::find_if(m_Realised.begin(), m_Realised.end(), same);
+        found != m_Realised.end())
+        return *(m_pRealised = found->get());
     if (m_Realised.size() >= kMaxRealisedFonts)
         m_Realised.clear();
 
-    const LogFont& description = m_pFont->Description();
     auto font = std::make_unique<RealisedFont>();
+    font->m_Description = description;
     font->m_bMusic = description.lfFaceName == platform::MusicFontFaceName() &&
                      !platform::LoadMusicFont().empty();
     const QString family = font->m_bMusic ? QString::fromStdString(platform::LoadMusicFont())
@@ -332,7 +363,8 @@ const CPainterDC::RealisedFont& CPainterDC::realised() const
         font->m_Font.setStretch(std::clamp(stretch, 1, 4000));
         font->m_dAverageWidth = QFontMetricsF(font->m_Font).averageCharWidth();
     }
-    return *m_Realised.emplace(serial, std::move(font)).first->second;
+    m_Realised.push_back(std::move(font));
+    return *(m_pRealised = m_Realised.back().get());
 }
 
 CPainterDC::PreparedCharacter* CPainterDC::prepared(unsigned char character) const
@@ -503,9 +535,17 @@ LSize CPainterDC::GetTextExtent(std::string_view text) const
 {
     const RealisedFont& font = realised();
     const int height = static_cast<int>(std::ceil(font.m_dAscent + font.m_dDescent));
-    if (!font.m_bMusic)
-        return {static_cast<int>(std::ceil(QFontMetricsF(font.m_Font).horizontalAdvance(fromCp1252(text)))),
-                height};
+    if (!font.m_bMusic) {
+        const std::string key(text);
+        if (auto found = font.m_Widths.find(key); found != font.m_Widths.end())
+            return {found->second, height};
+        if (font.m_Widths.size() >= kMaxKeptWidths)
+            font.m_Widths.clear();
+        const int width = static_cast<int>(
+            std::ceil(QFontMetricsF(font.m_Font).horizontalAdvance(fromCp1252(text))));
+        font.m_Widths.emplace(key, width);
+        return {width, height};
+    }
     int width = 0;
     for (const char c : text)
         if (const PreparedCharacter* character = prepared(static_cast<unsigned char>(c)))
@@ -533,16 +573,12 @@ bool CPainterDC::GetGlyphMetrics(unsigned char character, platform::GlyphMetrics
         metrics = prepared->m_Metrics;
         return true;
     }
-    const QRawFont raw = QRawFont::fromFont(font.m_Font);
-    const QString text = fromCp1252({reinterpret_cast<const char*>(&character), 1});
-    quint32 index = 0;
-    int count = 1;
-    if (!raw.isValid() || text.size() != 1 ||
-        !raw.glyphIndexesForChars(text.constData(), 1, &index, &count) || index == 0)
+    auto [kept, first] = font.m_Glyphs.try_emplace(character);
+    if (first)
+        kept->second = measureCharacter(font.m_Font, character);
+    if (!kept->second)
         return false;
-    const QList<QPointF> advances = raw.advancesForGlyphIndexes(QList<quint32>{index});
-    metrics = boxMetrics(raw.pathForGlyph(index).boundingRect(),
-                         advances.isEmpty() ? 0 : advances[0].x());
+    metrics = *kept->second;
     return true;
 }
 

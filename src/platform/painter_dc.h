@@ -140,7 +140,12 @@ private:
     SPoint m_ptViewport{0, 0};
     std::unique_ptr<QRect> m_pClip;
 
-    // Fonts and music characters realised so far, by font serial and by em.
-    mutable std::map<std::uint64_t, std::unique_ptr<RealisedFont>> m_Realised;
+    // Fonts realised so far, one for each description: each paint makes its
+    // fonts anew, alike from row to row. The selected font's is kept by its
+    // serial.
+    mutable std::vector<std::unique_ptr<RealisedFont>> m_Realised;
+    mutable std::uint64_t m_nRealisedSerial = 0;
+    mutable const RealisedFont* m_pRealised = nullptr;
+    // Music characters prepared so far, by em.
     mutable std::map<int, std::vector<std::unique_ptr<PreparedCharacter>>> m_Prepared;
 };

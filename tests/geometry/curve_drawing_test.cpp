@@ -7,6 +7,7 @@
 
 #include <QImage>
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <vector>
@@ -239,5 +240,44 @@ TEST(CurveDrawing, RowsInkThePolygonsShape)
         EXPECT_LE(std::abs(drawn - reference), reference / 20) << row.name << ": " << drawn
                                                                << " against " << reference;
         EXPECT_EQ(inkRegions(rows), 1) << row.name;
+    }
+}
+
+// The walk draws exactly the pixels it drew when every step was worked out
+// in full: a digest of each image, for ties and slurs of every slant,
+// length and thickness, filled and outlined.
+TEST(CurveDrawing, EveryCurveKeepsItsPixels)
+{
+    struct Row {
+        const char* name;
+        SPoint p0;
+        SPoint p3;
+        bool tie;
+        int thickness;
+        bool fill;
+        std::uint64_t digest;
+    };
+    const Row rows[] = {
+        {"short tie", {40, 150}, {90, 150}, true, 2, true, 14774060769751573900ULL},
+        {"tie", {40, 150}, {340, 150}, true, 4, true, 14727450933716142106ULL},
+        {"slur rising", {30, 250}, {400, 60}, false, 6, true, 649113076545587850ULL},
+        {"slur falling", {30, 40}, {560, 270}, false, 8, true, 15585371350471562147ULL},
+        {"slur backwards", {500, 120}, {60, 180}, false, 5, true, 17399346334280979388ULL},
+        {"steep slur", {200, 20}, {230, 280}, false, 3, true, 3407550507202826527ULL},
+        {"outlined slur", {40, 200}, {440, 200}, false, 10, false, 7963931804217182361ULL},
+        {"outlined tie", {60, 100}, {300, 140}, true, 7, false, 788901789300774804ULL},
+    };
+    for (const Row& row : rows) {
+        const auto dc = CPainterDC::CreateImageDC(600, 300, 96);
+        ASSERT_EQ(DrawThickCurve(*dc, madeCurve(row.p0, row.p3, row.tie), row.thickness, row.fill), 1);
+        const QImage& image = *dc->Image();
+        // FNV-1a over the pixels' colours, row by row.
+        std::uint64_t digest = 14695981039346656037ULL;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                digest ^= image.pixel(x, y) & 0xFFFFFFu;
+                digest *= 1099511628211ULL;
+            }
+        EXPECT_EQ(digest, row.digest) << row.name;
     }
 }

@@ -1,12 +1,15 @@
 // Blending a coverage mask into an image: exact at no and full coverage,
 // rounded in between, the same for every length of run (four pixels at a
-// time and one at a time), and nothing outside the clip.
+// time and one at a time), for every way a row is cut into filled and
+// blended runs, and nothing outside the clip.
 
 #include "platform/coverage_mask.h"
 
 #include <QImage>
 #include <QRect>
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -49,6 +52,65 @@ TEST(CoverageMask, BlendsEveryCoverageExactly)
             const int a = x < length ? qAlpha(drawing.pixel(x, length)) : 0;
             EXPECT_EQ(qGreen(image.pixel(x, length)), expectedChannel(240, 100, a))
                 << "length " << length << " pixel " << x;
+        }
+    }
+}
+
+TEST(CoverageMask, EveryRowShapeBlendsAsEachPixelAloneWouldThroughEveryClip)
+{
+    // Rows as glyphs have them: long solid runs, short ones, gaps shorter and
+    // longer than a run may blend through, shading at either end. 'F' full,
+    // '.' none, a digit d coverage 25 * d + 3.
+    const std::vector<std::string> rows = {
+        "..3FFFFFFFFFFFFFFFFFFFFF7...........",
+        "2FFFFFFFFFFF.......FFFFFFFFFFFFFF5..",
+        "FFF.FF..F...F.....1FFFFFFFF..FFFFFFF",
+        ".1.2.3.4.5.6.7.8.9..........9.8.7.6.",
+        "FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF",
+        "....................................",
+        "9FFFFFFF9FFFFFFFF9..............FFFF",
+    };
+    const int width = static_cast<int>(rows.front().size());
+    const int height = static_cast<int>(rows.size());
+    const auto coverageOf = [&](int x, int y) {
+        const char c = rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)];
+        return c == 'F' ? 255 : c == '.' ? 0 : 25 * (c - '0') + 3;
+    };
+    QImage drawing(width, height, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            drawing.setPixel(x, y, qRgba(0, 0, 0, coverageOf(x, y)));
+    const CoverageMask mask(drawing);
+
+    // The mask two pixels in from the image's left, clipped to every span of
+    // columns that starts and ends anywhere across it; the image's own
+    // colour varies so that a pixel blended twice or not at all shows.
+    const std::uint32_t colour = qRgb(10, 240, 130);
+    const auto background = [](int x, int y) { return qRgb(200, 100 + x, 50 + 20 * y); };
+    const int offset = 2;
+    for (int clipLeft = 0; clipLeft <= width + offset; ++clipLeft) {
+        for (int clipRight = clipLeft; clipRight <= width + 2 * offset; ++clipRight) {
+            QImage image(width + 2 * offset, height, QImage::Format_RGB32);
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    image.setPixel(x, y, background(x, y));
+            mask.BlendInto(image, QPoint(offset, 0), colour,
+                           QRect(clipLeft, 0, clipRight - clipLeft, height));
+            for (int y = 0; y < height; ++y) {
+                for (int x = 0; x < image.width(); ++x) {
+                    const bool inMask = x >= offset && x < offset + width;
+                    const bool inClip = x >= clipLeft && x < clipRight;
+                    const int a = inMask && inClip ? coverageOf(x - offset, y) : 0;
+                    const QRgb was = background(x, y);
+                    const QRgb pixel = image.pixel(x, y);
+                    ASSERT_EQ(qRed(pixel), expectedChannel(10, qRed(was), a))
+                        << "row " << y << " x " << x << " clip " << clipLeft << ".." << clipRight;
+                    ASSERT_EQ(qGreen(pixel), expectedChannel(240, qGreen(was), a))
+                        << "row " << y << " x " << x << " clip " << clipLeft << ".." << clipRight;
+                    ASSERT_EQ(qBlue(pixel), expectedChannel(130, qBlue(was), a))
+                        << "row " << y << " x " << x << " clip " << clipLeft << ".." << clipRight;
+                }
+            }
         }
     }
 }

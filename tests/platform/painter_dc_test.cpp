@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -294,4 +296,75 @@ TEST(PainterDC, LinesCurvesAndPolygons)
     const SPoint triangle[] = {{20, 52}, {40, 52}, {30, 59}};
     ASSERT_TRUE(dc->Polygon(triangle));
     EXPECT_EQ(pixel(*dc, 30, 55), 0xFF0000u);
+}
+
+// A context keeps what it realised of a font for every font made alike, and
+// what it measured in it: each paint makes its fonts anew. A font made again
+// must measure and draw as in a context that never saw another, and fonts
+// differing in any one property must not be taken for each other.
+TEST(PainterDC, FontsMadeAgainMeasureAndDrawAsInAFreshContext)
+{
+    const auto describe = [](int height, int width, int weight, bool italic, bool underline) {
+        LogFont font;
+        font.lfHeight = height;
+        font.lfWidth = width;
+        font.lfWeight = weight;
+        font.lfItalic = italic;
+        font.lfUnderline = underline;
+        font.lfFaceName = "DejaVu Sans";
+        return font;
+    };
+    const LogFont fonts[] = {
+        describe(-30, 0, 400, false, false), describe(-30, 0, FW_BOLD, false, false),
+        describe(-30, 0, 400, true, false),  describe(-30, 0, 400, false, true),
+        describe(-30, 30, 400, false, false), describe(-24, 0, 400, false, false),
+        describe(30, 0, 400, false, false),
+    };
+    const char* const texts[] = {"Wide words", "ly", "-", "\xe9t\xe9"};
+
+    struct Seen {
+        std::vector<LSize> extents;
+        platform::GlyphMetrics glyph;
+        QImage image;
+    };
+    const auto look = [&](CPainterDC& dc, const LogFont& description) {
+        CFont font;
+        EXPECT_TRUE(font.CreateFontIndirect(description));
+        const CSelectObject<CFont> select(dc, &font);
+        dc.FillSolidRect({0, 0, 400, 60}, kWhite);
+        Seen seen;
+        for (const char* text : texts)
+            seen.extents.push_back(dc.GetTextExtent(text));
+        EXPECT_TRUE(dc.GetGlyphMetrics('g', seen.glyph));
+        dc.SetBkMode(TRANSPARENT);
+        dc.SetTextAlign(TA_BASELINE | TA_CENTER);
+        EXPECT_TRUE(dc.TextOut(200, 40, texts[0]));
+        seen.image = dc.Image()->copy();
+        return seen;
+    };
+
+    // One context measures every font twice over, the others in between.
+    const auto shared = CPainterDC::CreateImageDC(400, 60, 96);
+    for (int round = 0; round < 2; ++round) {
+        for (const LogFont& description : fonts) {
+            const Seen again = look(*shared, description);
+            const auto fresh = CPainterDC::CreateImageDC(400, 60, 96);
+            const Seen first = look(*fresh, description);
+            const std::string name = "height " + std::to_string(description.lfHeight) + " width " +
+                                     std::to_string(description.lfWidth) + " weight " +
+                                     std::to_string(description.lfWeight) + " italic " +
+                                     std::to_string(description.lfItalic) + " underline " +
+                                     std::to_string(description.lfUnderline) + " round " +
+                                     std::to_string(round);
+            for (std::size_t i = 0; i < first.extents.size(); ++i) {
+                EXPECT_EQ(again.extents[i].cx, first.extents[i].cx) << name << " text " << i;
+                EXPECT_EQ(again.extents[i].cy, first.extents[i].cy) << name << " text " << i;
+            }
+            EXPECT_EQ(again.glyph.m_nBlackBoxX, first.glyph.m_nBlackBoxX) << name;
+            EXPECT_EQ(again.glyph.m_nBlackBoxY, first.glyph.m_nBlackBoxY) << name;
+            EXPECT_EQ(again.glyph.m_nOriginX, first.glyph.m_nOriginX) << name;
+            EXPECT_EQ(again.glyph.m_nCellIncX, first.glyph.m_nCellIncX) << name;
+            EXPECT_TRUE(again.image == first.image) << name;
+        }
+    }
 }
