@@ -437,10 +437,12 @@ TEST_F(StructureWindow, SystemManagerHidesAPartAndStaveTemplatesOpen)
     ASSERT_TRUE(KeyOpeningAWindow("ctrl+f")) << "no window after Ctrl+F";
     const std::string instruments = WaitForWindow("^Instrument Templates$");
     ASSERT_FALSE(instruments.empty()) << "Instrument Templates did not open";
-    const std::string listed = Screenshot("instrument_templates.png");
+    // The dialog is on the screen before its rows are drawn.
     const std::string shape = Shell("xdotool getwindowgeometry --shell " + instruments);
-    EXPECT_GT(InkIn(listed, {ShellValue(shape, "X") + 40, ShellValue(shape, "Y") + 40, 120, 60}), 0)
-        << "the template rows show no names";
+    const ShotRect names{ShellValue(shape, "X") + 40, ShellValue(shape, "Y") + 40, 120, 60};
+    const std::string listed = ScreenshotShowing(
+        "instrument_templates.png", [&](const std::string& shot) { return InkIn(shot, names) > 0; });
+    EXPECT_GT(InkIn(listed, names), 0) << "the template rows show no names";
     ASSERT_TRUE(KeyClosingAWindow("Escape"));
 
     running->Signal(SIGKILL);
