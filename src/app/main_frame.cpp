@@ -325,6 +325,7 @@ CChildFrame* CMainFrame::AddChildFrame(CView* view)
     else
         child->show();
     m_pDocumentArea->setActiveSubWindow(child);
+    view->OnInitialUpdate();
     RequestCommandUpdate();
     return child;
 }

@@ -11,9 +11,11 @@
 #include "app/score_document.h"
 #include "app/view_message_target.h"
 #include "app/view_options_block.h"
+#include "images/image_strings.h"
 #include "layout/ui/repeats_question.h"
 #include "midi/conversion/midi_bridge.h"
 #include "midi/playback/midi_thru.h"
+#include "platform/progress.h"
 #include "print/preview_layout.h"
 #include "print/print_commands.h"
 #include "print/score_printing.h"
@@ -31,6 +33,9 @@
 
 namespace
 {
+
+// Height in pixels of the scan's row asked for when a window opens.
+constexpr int kOpeningImageRowHeight = 64;
 
 // Pane n (1..4) of the main frame's status bar, after the message pane.
 void setStatusPane(int pane, const QString& text)
@@ -174,6 +179,28 @@ void CScoreView::OnActivateView()
 {
     if (m_pWindow != nullptr)
         m_pWindow->OnActivateView();
+}
+
+void CScoreView::OnInitialUpdate()
+{
+    auto* document = dynamic_cast<CScoreDocument*>(GetDocument());
+    if (m_pWindow == nullptr || m_pSplitter == nullptr || document == nullptr ||
+        document->GetModel().GetScore() == nullptr || m_pSplitter->GetRowCount() != 1)
+        return;
+    // The notation view lays itself out first: its cursor then stands on
+    // cursor 0's page, whose scan the splitter looks for. The splitter
+    // refuses the row when the page has none or the score is playing, and
+    // fits the row to its ideal height as the window resizes.
+    m_pWindow->OnUpdate(kHintRedrawAll);
+    if (!m_pSplitter->CanSplit())
+        return;
+    // The scan is read while the window is still being made, inside the
+    // command that opens it. Its read steps nest into a display without
+    // cancel, which runs no events: what is queued meanwhile (the
+    // recognition's questions, keys, the end of the session) comes once the
+    // window stands, never inside its making.
+    const CProgressScope reading(IDS_PROGRESS_READING_PAGES, false);
+    m_pSplitter->SplitRow(kOpeningImageRowHeight);
 }
 
 void CScoreView::registerCommands()

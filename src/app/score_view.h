@@ -32,6 +32,9 @@ public:
     void DetachDocument() override;
     // Status panes and the playback window follow the active view.
     void OnActivateView() override;
+    // A window opening on a score whose page names a scan shows the scan in
+    // a row above the notation.
+    void OnInitialUpdate() override;
     // A score window (CEMFFrame).
     CChildFrame* CreateFrame() override;
     // The notation view; null once the document has closed.

@@ -25,6 +25,9 @@ public:
     virtual bool HasVisibleFrame() const { return true; }
     // The view's frame became the active document window.
     virtual void OnActivateView() {}
+    // The view's frame has just been shown in the document area for the
+    // first time.
+    virtual void OnInitialUpdate() {}
     // The frame that holds this view in the document area (the area owns it).
     virtual CChildFrame* CreateFrame();
 

@@ -203,8 +203,9 @@ TEST_F(RecognizeWindow, ARecognisedPageEndsWithTheSystemReportAndItsFirstSave)
 }
 
 // The page of a one-page TIFF is its page 1: the score recognised from it
-// shows that page's scan in the upper row of its window when View > Zoom
-// Window > None asks for it (it showed a blank pane, looking for page 2).
+// opens with that page's scan in the upper row of its window (it showed a
+// blank pane, looking for page 2); Window > Zoom Window takes the scan out
+// of the window and View > Zoom Window > None brings it back.
 // The session ends (SIGTERM) while the unify question of a recognition is
 // still open: the question is closed as cancelled and the command that
 // asked it ends before the window closes its documents (they were freed
@@ -239,19 +240,33 @@ TEST_F(RecognizeWindow, TheRecognisedPagesScanShowsAboveTheNotation)
     const std::string page = std::string(ORVANTA_RECOGNITION_DATA) + "/groups-1.tif";
     ASSERT_NO_FATAL_FAILURE(recogniseAndSave(page, PathOf("scanned.vov")));
     const std::string main = WaitForMainWindow();
-    const std::string notation = Screenshot("recognised_notation.png");
+    const auto scanAbove = [&](const std::string& shot, int notationInk) {
+        const Paper drawn = PaperOf(shot, scanPaper);
+        return drawn.blue < kScanPaperBlue && drawn.red > kScanPaperBlue &&
+               InkIn(shot, scanStaves) > notationInk;
+    };
+    const std::string opened = ScreenshotShowing(
+        "recognised_opened.png", [&](const std::string& shot) { return scanAbove(shot, 0); });
+    EXPECT_TRUE(scanAbove(opened, 0)) << "the window did not open with the scan above";
+
+    // Window > Zoom Window: the notation alone, no scan paper where the
+    // row was.
+    ASSERT_TRUE(Focus(main));
+    ASSERT_TRUE(KeyOpeningAWindow("alt+w")) << "no menu after alt+w";
+    Shell("xdotool key z");
+    const std::string notation = ScreenshotShowing("recognised_notation.png", [&](const std::string& shot) {
+        return PaperOf(shot, scanPaper).blue >= kScanPaperBlue;
+    });
+    ASSERT_GE(PaperOf(notation, scanPaper).blue, kScanPaperBlue) << "the scan stayed in the window";
     const int notationInk = InkIn(notation, scanStaves);
 
     ASSERT_TRUE(Focus(main));
     ASSERT_TRUE(KeyOpeningAWindow("alt+v")) << "no menu after alt+v";
     ASSERT_TRUE(KeyOpeningAWindow("z")) << "no menu after z";
     Shell("xdotool key n");
-    const std::string rows =
-        ScreenshotShowing("recognised_scan_row.png", [&](const std::string& shot) {
-            const Paper drawn = PaperOf(shot, scanPaper);
-            return drawn.blue < kScanPaperBlue && drawn.red > kScanPaperBlue &&
-                   InkIn(shot, scanStaves) > notationInk;
-        });
+    const std::string rows = ScreenshotShowing("recognised_scan_row.png", [&](const std::string& shot) {
+        return scanAbove(shot, notationInk);
+    });
     const Paper paper = PaperOf(rows, scanPaper);
     EXPECT_LT(paper.blue, kScanPaperBlue) << "the upper row shows no scan";
     EXPECT_GT(paper.red, kScanPaperBlue) << "the upper row shows no scan";

@@ -1,6 +1,7 @@
-// The windows of a score document: a structural change redraws them and
-// leaves both panes of the first window where they stood, and closing a
-// modified document asks whether to save it.
+// The windows of a score document: a window opening shows the page's scan
+// above the score, a structural change redraws them and leaves both panes
+// of the first window where they stood, and closing a modified document
+// asks whether to save it.
 
 #include "app/emf_splitter.h"
 #include "app/score_view.h"
@@ -29,6 +30,42 @@ void nameFirstPage(ScoreContext* context)
     ASSERT_NE(SelectPage(context, 0, 0), 0);
     std::strncpy(GetPageName(context, 0), path.c_str(), 255);
     SetPageTag(context, 0, 1);
+}
+
+TEST(ScoreWindows, AnOpeningWindowShowsTheScanOfAPageThatNamesOne)
+{
+    struct Row {
+        const char* name;
+        bool scanNamed;
+        int rows;
+    };
+    const Row rows[] = {
+        {"a page with its scan", true, 2},
+        {"a page without a scan", false, 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ScoreDocumentFixture fixture;
+        if (row.scanNamed)
+            nameFirstPage(fixture.Context());
+        // An opened score's cursor stands on its first score part, no page
+        // chosen yet.
+        ResetCursor(fixture.Context(), 0);
+        SelectScorePart(fixture.Context(), 0, 0);
+        CScoreView window(fixture.doc, &fixture.modes);
+        window.resize(800, 700);
+        window.show();
+        ASSERT_EQ(window.Splitter()->GetRowCount(), 1) << "nothing split before the window opens";
+        window.OnInitialUpdate();
+        EXPECT_EQ(window.Splitter()->GetRowCount(), row.rows);
+        if (row.rows == 2) {
+            EXPECT_TRUE(window.Splitter()->ImageView()->IsImagePane());
+            EXPECT_TRUE(window.Splitter()->ImageView()->PageView().PageHasImage())
+                << "the upper row finds the page's scan";
+        }
+        window.OnInitialUpdate();
+        EXPECT_EQ(window.Splitter()->GetRowCount(), row.rows) << "a second update splits nothing more";
+    }
 }
 
 TEST(ScoreWindows, BothPanesKeepTheirScrollAcrossAStructuralChange)

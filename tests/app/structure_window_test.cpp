@@ -5,9 +5,10 @@
 // writer, which holds one more system, then one more staff; the screenshots
 // show the page before and after (the new system's staff lines below the
 // first, then a third staff in the first system). A score whose page names
-// a scan engraved by LilyPond shows that scan in an upper row of its window
-// when View > Zoom Window > None asks for it, the notation below, and a
-// system inserted then appears in the lower row.
+// a scan engraved by LilyPond opens with that scan in an upper row of its
+// window and the notation below; Window > Zoom Window takes the scan into
+// the Zoom Window and View > Zoom Window > None brings it back into the row,
+// and a system inserted then appears in the lower row.
 
 #include "dialogs/new_doc_dialog.h"
 #include "folder_watch.h"
@@ -261,7 +262,7 @@ TEST_F(StructureWindow, SystemManagerApplyToNewOpensTheVisibleParts)
     EXPECT_EQ(staveCounts(score), (std::vector<int>{3, 3})) << "the score itself is unchanged";
 }
 
-TEST_F(StructureWindow, SplitWindowShowsTheScanAboveAndInsertsASystemBelow)
+TEST_F(StructureWindow, AScannedScoreOpensWithTheScanAboveAndInsertsASystemBelow)
 {
     // Where the rows lie in the maximised score window of the display: the
     // upper row (the scan at 25 %, its page's top left corner at 100, 75)
@@ -294,24 +295,40 @@ TEST_F(StructureWindow, SplitWindowShowsTheScanAboveAndInsertsASystemBelow)
     ASSERT_TRUE(running->WaitForLine("first-paint Scanned.vov", kProgramStartTimeout));
     const std::string main = WaitForMainWindow();
     ASSERT_FALSE(main.empty());
-    const std::string before = ScreenshotShowing(
-        "split_before.png", [&](const std::string& shot) { return staffLinesIn(shot) > 0; });
-    const int notationInk = InkIn(before, scanStaves);
+    // Both rows are drawn once the scan's paper (not the pane's grey, drawn
+    // before the scan is read), its ink and the notation's staves are on the
+    // screen.
+    const auto scanAbove = [&](const std::string& shot, int notationInk) {
+        const Paper drawn = PaperOf(shot, scanPaper);
+        return drawn.blue < kScanPaperBlue && drawn.red > kScanPaperBlue &&
+               InkIn(shot, scanStaves) > 2 * notationInk &&
+               staffLinesIn(shot, kUpperTop, kUpperBottom) == 0 &&
+               staffLinesIn(shot, kLowerTop, kLowerBottom) >= 3 * 5;
+    };
+    // The window opens with the scan above the notation.
+    const std::string opened = ScreenshotShowing(
+        "split_opened.png", [&](const std::string& shot) { return scanAbove(shot, 0); });
+    EXPECT_TRUE(scanAbove(opened, 0)) << "the window did not open with the scan above";
 
-    // View > Zoom Window > None puts the page's scan into the window, above
-    // the notation.
+    // Window > Zoom Window takes the scan out of the window: the notation
+    // fills it.
+    ASSERT_TRUE(Focus(main));
+    ASSERT_TRUE(KeyOpeningAWindow("alt+w")) << "no menu after alt+w";
+    Shell("xdotool key z");
+    const std::string alone = ScreenshotShowing("split_zoom_window.png", [&](const std::string& shot) {
+        return staffLinesIn(shot, kUpperTop, kUpperBottom) > 0;
+    });
+    ASSERT_GT(staffLinesIn(alone, kUpperTop, kUpperBottom), 0) << "the scan stayed in the window";
+    const int notationInk = InkIn(alone, scanStaves);
+
+    // View > Zoom Window > None puts the page's scan back into the window,
+    // above the notation.
     ASSERT_TRUE(Focus(main));
     ASSERT_TRUE(KeyOpeningAWindow("alt+v")) << "no menu after alt+v";
     ASSERT_TRUE(KeyOpeningAWindow("z")) << "no menu after z";
     Shell("xdotool key n");
-    // Both rows are drawn once the scan's paper (not the pane's grey, drawn
-    // before the scan is read), its ink and the notation's staves are on the
-    // screen.
     const std::string rows = ScreenshotShowing("split_rows.png", [&](const std::string& shot) {
-        const Paper drawn = PaperOf(shot, scanPaper);
-        return drawn.blue < kScanPaperBlue && drawn.red > kScanPaperBlue &&
-               InkIn(shot, scanStaves) > 2 * notationInk &&
-               staffLinesIn(shot, kLowerTop, kLowerBottom) >= 3 * 5;
+        return scanAbove(shot, notationInk);
     });
     const Paper paper = PaperOf(rows, scanPaper);
     EXPECT_LT(paper.blue, kScanPaperBlue) << "the upper row is not the scan's pane";
@@ -420,10 +437,12 @@ TEST_F(StructureWindow, SystemManagerHidesAPartAndStaveTemplatesOpen)
     ASSERT_TRUE(KeyOpeningAWindow("ctrl+f")) << "no window after Ctrl+F";
     const std::string instruments = WaitForWindow("^Instrument Templates$");
     ASSERT_FALSE(instruments.empty()) << "Instrument Templates did not open";
-    const std::string listed = Screenshot("instrument_templates.png");
+    // The dialog is on the screen before its rows are drawn.
     const std::string shape = Shell("xdotool getwindowgeometry --shell " + instruments);
-    EXPECT_GT(InkIn(listed, {ShellValue(shape, "X") + 40, ShellValue(shape, "Y") + 40, 120, 60}), 0)
-        << "the template rows show no names";
+    const ShotRect names{ShellValue(shape, "X") + 40, ShellValue(shape, "Y") + 40, 120, 60};
+    const std::string listed = ScreenshotShowing(
+        "instrument_templates.png", [&](const std::string& shot) { return InkIn(shot, names) > 0; });
+    EXPECT_GT(InkIn(listed, names), 0) << "the template rows show no names";
     ASSERT_TRUE(KeyClosingAWindow("Escape"));
 
     running->Signal(SIGKILL);
