@@ -150,10 +150,26 @@ void CLocStemCollector::ProjectBands(const std::array<SRect, kBands>& bands)
         return;
     }
     // One walk over the columns: each column's record is read for all
-    // three bands while it is at hand.
+    // three bands while it is at hand; bands that follow one another down
+    // the column are counted in one walk over its runs.
+    const bool stacked = m_BandProjected[0] && m_BandProjected[1] && m_BandProjected[2] &&
+                         bands[0].bottom == bands[1].top && bands[1].bottom == bands[2].top;
+    const std::array<int, kBands + 1> edges{bands[0].top, bands[1].top, bands[2].top, bands[2].bottom};
+    std::array<int, kBands> spanCounts{};
     ColumnRecordWalk records(page);
     for (int x = bands[0].left; x < bands[0].right; ++x) {
         const std::int16_t* record = records.At(x);
+        if (stacked) {
+            if (record != nullptr)
+                CountBlackInSpans(edges, spanCounts, record);
+            else
+                spanCounts.fill(0);
+            for (std::size_t k = 0; k < kBands; ++k) {
+                m_BandCounts[k][static_cast<std::size_t>(x - bands[0].left)] = static_cast<std::int16_t>(spanCounts[k]);
+                m_BandMax[k] = std::max(m_BandMax[k], spanCounts[k]);
+            }
+            continue;
+        }
         for (int k = 0; k < kBands; ++k) {
             if (!m_BandProjected[static_cast<std::size_t>(k)])
                 continue;
