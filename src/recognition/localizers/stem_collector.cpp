@@ -138,6 +138,7 @@ void CLocStemCollector::ProjectBands(const std::array<SRect, kBands>& bands)
             m_BandCounts[static_cast<std::size_t>(k)].resize(static_cast<std::size_t>(w));
         sameColumns = sameColumns && band.left == bands[0].left && band.right == bands[0].right;
     }
+    m_ColumnRecords.clear();
     if (!sameColumns) {
         for (int k = 0; k < kBands; ++k) {
             if (!m_BandProjected[static_cast<std::size_t>(k)])
@@ -157,8 +158,10 @@ void CLocStemCollector::ProjectBands(const std::array<SRect, kBands>& bands)
     const std::array<int, kBands + 1> edges{bands[0].top, bands[1].top, bands[2].top, bands[2].bottom};
     std::array<int, kBands> spanCounts{};
     ColumnRecordWalk records(page);
+    m_nRecordsLeft = bands[0].left;
     for (int x = bands[0].left; x < bands[0].right; ++x) {
         const std::int16_t* record = records.At(x);
+        m_ColumnRecords.push_back(record);
         if (stacked) {
             if (record != nullptr)
                 CountBlackInSpans(edges, spanCounts, record);
@@ -252,8 +255,12 @@ CLocStemCollector::Trace CLocStemCollector::TraceColumn(int x, int y) const
         y < kept->bottom)
         return {kept->top, kept->bottom, false};
     const int height = m_pPage->Height();
-    // The column's record is found once for all the runs read below.
-    const ColumnRuns column(*m_pPage, x);
+    // The column's record is found once for all the runs read below, or
+    // taken from the stretch's.
+    const auto recordIndex = static_cast<std::size_t>(x - m_nRecordsLeft);
+    const ColumnRuns column = x >= m_nRecordsLeft && recordIndex < m_ColumnRecords.size()
+                                  ? ColumnRuns(*m_pPage, m_ColumnRecords[recordIndex])
+                                  : ColumnRuns(*m_pPage, x);
     PageRun run = column.At(y);
     if (!run.black && run.Width() > m_nGapMax)
         return {run.start, run.end, true};

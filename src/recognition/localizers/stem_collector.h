@@ -115,5 +115,10 @@ private:
     std::array<std::vector<std::int16_t>, kBands> m_BandCounts;
     std::array<int, kBands> m_BandMax{};
     std::array<bool, kBands> m_BandProjected{};
+    // The column records of the call's stretch, found as its bands were
+    // projected: the traces read them without a lookup. Empty when the
+    // bands' columns differ.
+    std::vector<const std::int16_t*> m_ColumnRecords;
+    int m_nRecordsLeft = 0;
     std::uint32_t m_nCall = 0;
 };
