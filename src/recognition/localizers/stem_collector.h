@@ -3,7 +3,8 @@
 // found in the three bands of each stretch between barlines, merged and kept
 // in descending order of left (the rightmost first) until the stave's store
 // turns them into stem records. Strokes are traced on the page's column
-// runs; the collector allocates nothing.
+// runs; the collector's working arrays grow to the widest page and
+// stretch it meets and are kept for the next.
 
 #include "recognition/pages/page/staff_table.h"
 #include "store/srect.h"
