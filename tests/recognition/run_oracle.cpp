@@ -4,6 +4,7 @@
 #include "recognition/pages/runs/run_lookup.h"
 
 #include <algorithm>
+#include <array>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -138,6 +139,18 @@ void ExpectReadersMatchPixels(const CTestPage& page, CBuiltPage& built, std::mt1
                 CountBlackInRecord(from, to, RowRecord(recognised, y, PageRowRuns(recognised))),
                 expected)
                 << "from " << from << " to " << to;
+            // The same range cut into three spans that follow one another,
+            // counted in one walk.
+            std::array<int, 4> edges{from, xs(random), xs(random), to};
+            std::sort(edges.begin(), edges.end());
+            std::array<int, 3> spans{};
+            CountBlackInSpans(edges, spans, RowRecord(recognised, y, PageRowRuns(recognised)));
+            for (std::size_t i = 0; i < spans.size(); ++i) {
+                int inSpan = 0;
+                for (int k = std::max(edges[i], 0); k < std::min(edges[i + 1], length); ++k)
+                    inSpan += pixels[static_cast<std::size_t>(y) * length + k];
+                EXPECT_EQ(spans[i], inSpan) << "span " << edges[i] << " to " << edges[i + 1];
+            }
         }
     }
 }

@@ -177,6 +177,43 @@ TEST(DrawnLineSets, LevelLinesGiveTheirSpacing)
     }
 }
 
+// A staff whose lines 2 and 4 are faded where the scan looks for lines
+// (the two bands of 2 RecSixth either side of the page's middle column)
+// has long runs only at lines 1, 3 and 5, two of the page's line
+// distances apart. The lines between are looked for at the scan column,
+// and where they are faded there too, along the lines: a staff faded
+// across both bands was lost (its first two lines two spacings apart and
+// nothing found between them), and is now found at its own spacing.
+TEST(DrawnLineSets, LinesFadedAtTheScanColumnAreFoundAlongTheStaff)
+{
+    struct FadeCase {
+        const char* name;
+        // The faded columns [left, right) and the faded staff's index.
+        int left;
+        int right;
+        int staff;
+    };
+    for (const FadeCase& c : {FadeCase{"faded left of the middle, staff in the middle", 480, 600, 1},
+                              FadeCase{"faded left of the middle, last staff", 480, 600, 2},
+                              FadeCase{"faded across both bands, staff in the middle", 480, 720, 1},
+                              FadeCase{"faded across both bands, last staff", 480, 720, 2}}) {
+        SCOPED_TRACE(c.name);
+        const std::vector<RasterStaff> staves = {StaffAt(100), StaffAt(300), StaffAt(500)};
+        CTestPage page = DrawnPage(700, staves);
+        const RasterStaff& faded = staves[static_cast<std::size_t>(c.staff)];
+        for (const int k : {1, 3})
+            FillWhite(page, c.left, faded.LineY(k), c.right, faded.LineY(k) + faded.thickness);
+        CDrawnDetection detection(page);
+        ASSERT_EQ(FindStaves(detection.Page()), 1);
+        ASSERT_EQ(detection.Table().Count, 3);
+        const StaffRecord& staff = detection.Staff(c.staff);
+        EXPECT_EQ(staff.LineSpacing, 20);
+        for (int b = 0; b < staff.BreakCount; ++b)
+            for (int k = 0; k < kStaffLineCount; ++k)
+                EXPECT_NEAR(staff.Breaks[b].y[k], faded.LineY(k), 1) << "breakpoint " << b << ", line " << k;
+    }
+}
+
 // ---- Storing a staff ----
 
 struct StoreCase {

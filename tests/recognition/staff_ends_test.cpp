@@ -272,6 +272,35 @@ TEST(RefineStaffEnds, LineCorrectionKeepsTheYOfThickRuns)
     }
 }
 
+// A stroke a spacing above the staff over its right half, onto which the
+// line set followed the top line there: correcting each line a spacing
+// below the one above put all five lines a spacing too high over the right
+// half. Each line stays on its own ink, where the staff's lines left of the
+// breakpoint put it; a staff whose lines were right keeps them.
+TEST(RefineStaffEnds, ATopLineFollowedOntoAStrokeAboveMovesNoOtherLine)
+{
+    struct StrokeCase {
+        const char* name;
+        // The top line's y at the breakpoints right of the first.
+        int topY;
+    };
+    for (const StrokeCase& c : {StrokeCase{"top line on the stroke", 180}, StrokeCase{"top line on its ink", 200}}) {
+        SCOPED_TRACE(c.name);
+        CTestPage page = DrawnPage(600, {StaffAt(200)});
+        FillBlack(page, 540, 180, 1100, 182);
+        CDrawnDetection detection(page);
+        detection.Table().Count = 1;
+        StaffRecord& staff = detection.Table().Staves[0];
+        staff = MakeStaffRecord(StaffAt(200), 0);
+        for (int b = 1; b < staff.BreakCount; ++b)
+            staff.Breaks[b].y[0] = c.topY;
+        RefineStaffEnds(detection.Page(), detection.Table());
+        for (int b = 0; b < staff.BreakCount; ++b)
+            for (int k = 0; k < 5; ++k)
+                EXPECT_EQ(staff.Breaks[b].y[k], 201 + 20 * k) << "breakpoint " << b << ", line " << k;
+    }
+}
+
 struct LeftEndCase {
     const char* name;
     // Where the lines begin, right of a stroke at 64..70.

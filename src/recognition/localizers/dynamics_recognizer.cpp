@@ -19,6 +19,19 @@ bool Inside(const LRect& r, const LRect& outer)
 
 } // namespace
 
+int NearestSlot(std::span<const int> distances, int limit)
+{
+    int best = -1;
+    for (std::size_t slot = 0; slot < distances.size(); ++slot) {
+        // Strictly nearer: of equal distances the earlier slot stays.
+        if (distances[slot] >= 0 && distances[slot] < limit) {
+            best = static_cast<int>(slot);
+            limit = distances[slot];
+        }
+    }
+    return best;
+}
+
 void BindDynamicsLists(CLocalizer& localizer, const CRecognitionPage* page, std::span<std::int16_t> profile,
                        std::array<CLocRecognizerList*, kDynamicsSlots>& slots)
 {
@@ -87,19 +100,18 @@ bool CDynamicsRecognizer::Recognize(const LRect& rect, int staff)
     Append(std::move(examined));
     ComputeFeatures(t);
 
-    int best = -1;
-    int limit = m_nLimit;
+    std::array<int, kDynamicsSlots> distances;
+    distances.fill(-1);
     for (int slot = 0; slot < kDynamicsSlots; ++slot) {
         if (!SlotTried(slot))
             continue;
-        const int d = m_Slots[static_cast<std::size_t>(slot)]->Localize(t, staff, m_Features);
-        if (d >= 0 && d < limit) {
-            best = slot;
-            limit = d;
-        }
-        if (slot == kPianoSlot && best == kPianoSlot && RetryWider(t, staff))
+        distances[static_cast<std::size_t>(slot)] = m_Slots[static_cast<std::size_t>(slot)]->Localize(t, staff, m_Features);
+        if (slot == kPianoSlot &&
+            NearestSlot(std::span<const int>(distances).first(kPianoSlot + 1), m_nLimit) == kPianoSlot &&
+            RetryWider(t, staff))
             return true;
     }
+    const int best = NearestSlot(distances, m_nLimit);
     if (best < 0)
         return false;
     m_Slots[static_cast<std::size_t>(best)]->AddResult(staff, t);

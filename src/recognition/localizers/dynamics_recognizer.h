@@ -24,6 +24,11 @@ inline constexpr int kDynamicsSlots = 11;
 // A class wins only at a distance below this (feature units).
 inline constexpr int kDynamicsAcceptLimit = 80;
 
+// The slot of the least distance below `limit` among `distances` (one per
+// slot in slot order, below 0 where the slot's symbol is not the mark),
+// the earlier slot of equal distances; -1 when none lies below the limit.
+int NearestSlot(std::span<const int> distances, int limit);
+
 class CDynamicsRecognizer : public CLocItemList<CLocItem>
 {
 public:

@@ -138,6 +138,7 @@ void CLocStemCollector::ProjectBands(const std::array<SRect, kBands>& bands)
             m_BandCounts[static_cast<std::size_t>(k)].resize(static_cast<std::size_t>(w));
         sameColumns = sameColumns && band.left == bands[0].left && band.right == bands[0].right;
     }
+    m_ColumnRecords.clear();
     if (!sameColumns) {
         for (int k = 0; k < kBands; ++k) {
             if (!m_BandProjected[static_cast<std::size_t>(k)])
@@ -150,10 +151,28 @@ void CLocStemCollector::ProjectBands(const std::array<SRect, kBands>& bands)
         return;
     }
     // One walk over the columns: each column's record is read for all
-    // three bands while it is at hand.
+    // three bands while it is at hand; bands that follow one another down
+    // the column are counted in one walk over its runs.
+    const bool stacked = m_BandProjected[0] && m_BandProjected[1] && m_BandProjected[2] &&
+                         bands[0].bottom == bands[1].top && bands[1].bottom == bands[2].top;
+    const std::array<int, kBands + 1> edges{bands[0].top, bands[1].top, bands[2].top, bands[2].bottom};
+    std::array<int, kBands> spanCounts{};
     ColumnRecordWalk records(page);
+    m_nRecordsLeft = bands[0].left;
     for (int x = bands[0].left; x < bands[0].right; ++x) {
         const std::int16_t* record = records.At(x);
+        m_ColumnRecords.push_back(record);
+        if (stacked) {
+            if (record != nullptr)
+                CountBlackInSpans(edges, spanCounts, record);
+            else
+                spanCounts.fill(0);
+            for (std::size_t k = 0; k < kBands; ++k) {
+                m_BandCounts[k][static_cast<std::size_t>(x - bands[0].left)] = static_cast<std::int16_t>(spanCounts[k]);
+                m_BandMax[k] = std::max(m_BandMax[k], spanCounts[k]);
+            }
+            continue;
+        }
         for (int k = 0; k < kBands; ++k) {
             if (!m_BandProjected[static_cast<std::size_t>(k)])
                 continue;
@@ -236,8 +255,12 @@ CLocStemCollector::Trace CLocStemCollector::TraceColumn(int x, int y) const
         y < kept->bottom)
         return {kept->top, kept->bottom, false};
     const int height = m_pPage->Height();
-    // The column's record is found once for all the runs read below.
-    const ColumnRuns column(*m_pPage, x);
+    // The column's record is found once for all the runs read below, or
+    // taken from the stretch's.
+    const auto recordIndex = static_cast<std::size_t>(x - m_nRecordsLeft);
+    const ColumnRuns column = x >= m_nRecordsLeft && recordIndex < m_ColumnRecords.size()
+                                  ? ColumnRuns(*m_pPage, m_ColumnRecords[recordIndex])
+                                  : ColumnRuns(*m_pPage, x);
     PageRun run = column.At(y);
     if (!run.black && run.Width() > m_nGapMax)
         return {run.start, run.end, true};

@@ -3,7 +3,8 @@
 // found in the three bands of each stretch between barlines, merged and kept
 // in descending order of left (the rightmost first) until the stave's store
 // turns them into stem records. Strokes are traced on the page's column
-// runs; the collector allocates nothing.
+// runs; the collector's working arrays grow to the widest page and
+// stretch it meets and are kept for the next.
 
 #include "recognition/pages/page/staff_table.h"
 #include "store/srect.h"
@@ -115,5 +116,10 @@ private:
     std::array<std::vector<std::int16_t>, kBands> m_BandCounts;
     std::array<int, kBands> m_BandMax{};
     std::array<bool, kBands> m_BandProjected{};
+    // The column records of the call's stretch, found as its bands were
+    // projected: the traces read them without a lookup. Empty when the
+    // bands' columns differ.
+    std::vector<const std::int16_t*> m_ColumnRecords;
+    int m_nRecordsLeft = 0;
     std::uint32_t m_nCall = 0;
 };

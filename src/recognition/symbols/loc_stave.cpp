@@ -8,8 +8,7 @@ void CLocStave::Reset()
 {
     m_nStems = 0;
     m_Params.Clear();
-    for (CLocStem& stem : m_Stems)
-        stem.Reset();
+    m_Stems.Reset();
 }
 
 CLocStem& CLocStave::GetStem(int i)

@@ -10,15 +10,43 @@
 #include "recognition/symbols/loc_stave_params.h"
 #include "recognition/symbols/loc_stem.h"
 
-#include <array>
 #include <cstdint>
 #include <span>
+#include <deque>
 
 class CRecognitionPage;
 
 inline constexpr int kStaveStemSlots = 256;
 // Appending stops one short of the slots, which keeps one for a split.
 inline constexpr int kStaveAppendLimit = kStaveStemSlots - 1;
+
+// The 256 stem slots of a stave, each built the first time it is reached
+// (in reset state): all of them would take 0.9 MB a stave and a page uses
+// few, so a new or reset stave writes none. Slots are added at the end of
+// a deque, so a slot never moves while the stave lives.
+class CLocStemSlots
+{
+public:
+    CLocStem& operator[](std::size_t i)
+    {
+        while (m_Built.size() <= i)
+            m_Built.emplace_back();
+        return m_Built[i];
+    }
+    // A slot not yet built reads as a reset one.
+    const CLocStem& operator[](std::size_t i) const { return i < m_Built.size() ? m_Built[i] : ResetStem(); }
+    // Every slot back to reset state.
+    void Reset() { m_Built.clear(); }
+
+private:
+    static const CLocStem& ResetStem()
+    {
+        static const CLocStem reset;
+        return reset;
+    }
+
+    std::deque<CLocStem> m_Built;
+};
 
 class CLocStave
 {
@@ -62,7 +90,7 @@ public:
     // throws a CLocExc is left as it stands and the next one follows.
     void LocalizeStems(const CRecognitionPage& page, bool hymnalFonts);
 
-    std::array<CLocStem, kStaveStemSlots> m_Stems;
+    CLocStemSlots m_Stems;
     std::int32_t m_nStems = 0;
     CLocStaveParams m_Params;
 };

@@ -1,7 +1,8 @@
-// The dynamics recogniser's rules on the engraved dynamics page: a region
-// examined once is not measured again, the second p of a pp offered alone
-// is recorded as the pp with the widened box, a mark far from the page's
-// staves or crossed by its staff's bottom line is refused.
+// The dynamics recogniser's rules: the choice among its slots (equal
+// distances go to the earlier slot), and on the engraved dynamics page a
+// region examined once is not measured again, the second p of a pp offered
+// alone is recorded as the pp with the widened box, a mark far from the
+// page's staves or crossed by its staff's bottom line is refused.
 
 #include "recognition/localizers/dynamics_recognizer.h"
 #include "recognition/localizers/localizer.h"
@@ -49,6 +50,28 @@ protected:
     std::vector<std::int16_t> m_profile;
     CLocalizer m_localizer;
 };
+
+// The slot a mark is recorded in: the nearest below the limit, the earlier
+// of two at equal distances, none at the limit or for slots that refuse.
+TEST(DynamicsSlots, EqualDistancesGoToTheEarlierSlot)
+{
+    struct SlotCase {
+        const char* name;
+        std::vector<int> distances;
+        int best;
+    };
+    const std::vector<SlotCase> cases = {
+        {"two slots at equal distances", {30, 30}, 0},
+        {"equal distances after a refusing slot", {-1, 30, 30}, 1},
+        {"a nearer later slot", {50, 40, 40, 45}, 1},
+        {"equal to the limit", {kDynamicsAcceptLimit, kDynamicsAcceptLimit}, -1},
+        {"just below the limit", {-1, kDynamicsAcceptLimit - 1}, 1},
+        {"every slot refuses", {-1, -1, -1}, -1},
+        {"a distance of 0 wins", {10, 0, 0}, 1},
+    };
+    for (const SlotCase& c : cases)
+        EXPECT_EQ(NearestSlot(c.distances, kDynamicsAcceptLimit), c.best) << c.name;
+}
 
 TEST_F(DynamicsCases, ARegionInsideAnExaminedOneIsNotMeasuredAgain)
 {

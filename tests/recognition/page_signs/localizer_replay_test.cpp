@@ -236,7 +236,7 @@ INSTANTIATE_TEST_SUITE_P(
     Pages, LocalizerReplay,
     ::testing::Values(ReplayPage{"piano-1", 0, 4, {0.98, 1.0}, {0.98, 1.0}, {1.0, 1.0}, 0.99, 1.0},
                       ReplayPage{"chords_20-1", 0, 4, {0.95, 0.99}, {0.97, 0.99}, {0.75, 1.0}, 0.98, 1.0},
-                      ReplayPage{"symbols_20-1", 0, 4, {1.0, 1.0}, {1.0, 1.0}, {0.2, 1.0}, 1.0, 0.98},
+                      ReplayPage{"symbols_20-1", 0, 4, {1.0, 1.0}, {1.0, 1.0}, {1.0, 1.0}, 1.0, 0.98},
                       ReplayPage{"rests-1", 0, 4, {1.0, 1.0}, {1.0, 1.0}, {0.66, 1.0}, 1.0, 1.0}),
     [](const ::testing::TestParamInfo<ReplayPage>& info) {
         std::string name = info.param.page;

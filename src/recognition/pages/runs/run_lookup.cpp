@@ -160,3 +160,28 @@ int CountBlackInRecord(int from, int to, const std::int16_t* record)
         count += std::min<int>(b[2 * k + 1], to) - std::max<int>(b[2 * k], from);
     return count;
 }
+
+void CountBlackInSpans(std::span<const int> edges, std::span<int> counts, const std::int16_t* record)
+{
+    std::fill(counts.begin(), counts.end(), 0);
+    if (edges.size() < 2 || counts.size() + 1 < edges.size())
+        return;
+    const std::int16_t* b = RunBoundaries(record);
+    const int pairs = RunPairs(record);
+    const int from = edges.front();
+    const int to = edges.back();
+    if (to <= from || to <= b[0] || from >= b[2 * pairs - 1])
+        return;
+    std::size_t span = 0;
+    for (int k = FirstPairEndingAfter(record, from); k < pairs && b[2 * k] < to; ++k) {
+        int start = std::max<int>(b[2 * k], from);
+        const int end = std::min<int>(b[2 * k + 1], to);
+        while (start < end) {
+            while (edges[span + 1] <= start)
+                ++span;
+            const int stop = std::min(end, edges[span + 1]);
+            counts[span] += stop - start;
+            start = stop;
+        }
+    }
+}

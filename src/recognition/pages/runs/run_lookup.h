@@ -6,6 +6,7 @@
 // give white, empty results; the readers never fail.
 
 #include <cstdint>
+#include <span>
 
 class CRecognitionPage;
 
@@ -50,6 +51,11 @@ int GetRunAt(const CRecognitionPage& page, int x, std::int16_t& y, std::int16_t&
 // at or before the first black run's start, or when `from` lies at or after
 // the last boundary.
 int CountBlackInRecord(int from, int to, const std::int16_t* record);
+
+// Black pixels of `record` in each of the spans [edges[i], edges[i + 1])
+// that follow one another (edges ascending), into counts[i]: what
+// CountBlackInRecord gives each span, read in one walk over the runs.
+void CountBlackInSpans(std::span<const int> edges, std::span<int> counts, const std::int16_t* record);
 
 // The record after `record` in its run set: a record begins with its
 // length in words.

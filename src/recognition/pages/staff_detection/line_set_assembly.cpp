@@ -45,6 +45,12 @@ constexpr int kHalf = 2;
 // A line found between two lines a spacing and a line apart makes the
 // distance three spacings' worth with the estimate: M = (l + M) / 3.
 constexpr int kSpacingsWithProbedLine = 3;
+// The probe band is 2 RecSixth wide; a line missing at the scan column is
+// probed again in the middle of each half of the columns its neighbours
+// share (quarters 1 and 3), when both halves hold a band.
+constexpr int kProbeBandSixths = 2;
+constexpr int kHalvesProbed = 2;
+constexpr int kQuartersOfAPair = 4;
 
 struct SpacingCluster {
     int sum = 0;
@@ -115,6 +121,35 @@ bool ProbeLine(CRecognitionPage& page, LineSet& set, int entry, int row, int row
     return true;
 }
 
+// Searches for the line between runs `a` and `b` (two spacings apart, the
+// line between them missing from the scan) at the scan column, and where
+// that finds none, in the middle of each half of the columns both runs
+// cover: a line faded or covered at the scan column is still the staff's
+// line, and without it the set would be taken at twice its spacing or lost.
+bool ProbeLineBetween(CRecognitionPage& page, LineSet& set, int entry, int row, int rows, const LongRun& a,
+                      const LongRun& b)
+{
+    if (ProbeLine(page, set, entry, row, rows))
+        return true;
+    const int left = std::max(a[kRunLeftX], b[kRunLeftX]);
+    const int right = std::min(a[kRunRightX], b[kRunRightX]);
+    const int band = kProbeBandSixths * page.RecSixth();
+    if (right - left < kHalvesProbed * band)
+        return false;
+    const int saved = page.ScanColumn();
+    bool found = false;
+    for (const int half : {0, 1}) {
+        if (found)
+            break;
+        // The probe band [column, column + band) centred in the half.
+        const int middle = left + (2 * half + 1) * (right - left) / kQuartersOfAPair;
+        page.SetScanColumn(middle - band / 2);
+        found = ProbeLine(page, set, entry, row, rows);
+    }
+    page.SetScanColumn(saved);
+    return found;
+}
+
 } // namespace
 
 int AssembleLineSet(CRecognitionPage& page, LongRunTable& runs, int first, LineSet& set)
@@ -156,7 +191,7 @@ int AssembleLineSet(CRecognitionPage& page, LongRunTable& runs, int first, LineS
     if (common > 0 && m > range.hi + (u + 2) / kQuarter &&
         std::abs(m - 2 * common) <= lo / kQuarter + 2) {
         const int expected = LineDenseRow(set.entries[next - 1]) + m / 2 - lo / kQuarter;
-        if (ProbeLine(page, set, next, expected, lo / kHalf + 1)) {
+        if (ProbeLineBetween(page, set, next, expected, lo / kHalf + 1, a0, b0)) {
             ++next;
             m = (m + 1) / 2;
         }
@@ -190,7 +225,7 @@ int AssembleLineSet(CRecognitionPage& page, LongRunTable& runs, int first, LineS
         } else {
             // About two spacings below: the line between is probed.
             const int expected = LineDenseRow(set.entries[next - 1]) + m - lo / kQuarter;
-            if (ProbeLine(page, set, next, expected, lo / kHalf + 1)) {
+            if (ProbeLineBetween(page, set, next, expected, lo / kHalf + 1, runs.entries[a], b)) {
                 ++next;
                 m = (l + m) / kSpacingsWithProbedLine;
                 take = next <= kLastTakenEntry;

@@ -6,6 +6,8 @@
 #include "recognition/pages/staff_ends/staff_ends.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <iterator>
 
 namespace
 {
@@ -17,6 +19,10 @@ constexpr int kBufferSixths = 4;
 // way; a run of 2 RecUnit rows or more is no line and moves nothing.
 constexpr int kLineDropUnits = 4;
 constexpr int kThickRunUnits = 2;
+// The chain of corrected lines is refused when at least three of the five
+// lines (most of them) lie more than half a spacing from where the lines
+// left of the breakpoint put them.
+constexpr int kMostLines = 3;
 // The breakpoint windows reach 4 RecUnit beyond the outer lines; the end
 // windows are 2 RecSixth wide, the interior ones RecSixth either side.
 constexpr int kRowMarginUnits = 4;
@@ -56,9 +62,37 @@ private:
     bool m_bColumns;
 };
 
-// Corrects the y of the five lines of breakpoint `bp` in `window`.
+// The row of the line nearest `expected` in `rows`: the middle of the
+// first run of rows above `least` found within half a spacing less one row
+// either way; -1 when there is none, or when that run is too thick for a
+// line.
+int LineRowNear(const CProjection& rows, int expected, int s, int least, int u)
+{
+    int hit = -1;
+    for (int d = 0; d < s / 2 && hit < 0; ++d)
+        for (const int row : {expected - d, expected + d})
+            if (hit < 0 && rows.Inside(row) && rows[row] > least)
+                hit = row;
+    if (hit < 0)
+        return -1;
+    int top = hit;
+    while (rows.Inside(top - 1) && rows[top - 1] >= least)
+        --top;
+    int bottom = hit + 1;
+    while (rows.Inside(bottom) && rows[bottom] >= least)
+        ++bottom;
+    return bottom - top < kThickRunUnits * u ? (top + bottom) / 2 : -1;
+}
+
+// Corrects the y of the five lines of breakpoint `bp` in `window`, each
+// looked for a spacing below the line above it. `predicted`, when given,
+// holds where the staff's lines left of this breakpoint put its lines:
+// when most corrected lines lie more than half a spacing from there, the
+// chain started from a wrong first line (a stroke above the staff that its
+// top line was followed onto moves every line below it a spacing up), and
+// each line is looked for at its predicted row instead.
 void CorrectLines(const CRecognitionPage& page, StaffBreakpoint& bp, const BarWindow& window, int s,
-                  std::span<std::int16_t> counts)
+                  std::span<std::int16_t> counts, const std::int32_t* predicted)
 {
     const CProjection rows(MeasureRows(page, window, counts), counts, false);
     if (rows.End() <= rows.First())
@@ -66,23 +100,36 @@ void CorrectLines(const CRecognitionPage& page, StaffBreakpoint& bp, const BarWi
     const int u = page.RecUnit();
     const int c = rows.Max() - kLineDropUnits * u;
     for (int k = 0; k < kStaffLineCount; ++k) {
-        const int expected = k == 0 ? bp.y[0] : bp.y[k - 1] + s;
-        int hit = -1;
-        for (int d = 0; d < s / 2 && hit < 0; ++d)
-            for (const int row : {expected - d, expected + d})
-                if (hit < 0 && rows.Inside(row) && rows[row] > c)
-                    hit = row;
-        if (hit < 0)
-            continue;
-        int top = hit;
-        while (rows.Inside(top - 1) && rows[top - 1] >= c)
-            --top;
-        int bottom = hit + 1;
-        while (rows.Inside(bottom) && rows[bottom] >= c)
-            ++bottom;
-        if (bottom - top < kThickRunUnits * u)
-            bp.y[k] = (top + bottom) / 2;
+        const int y = LineRowNear(rows, k == 0 ? bp.y[0] : bp.y[k - 1] + s, s, c, u);
+        if (y >= 0)
+            bp.y[k] = y;
     }
+    if (predicted == nullptr)
+        return;
+    int off = 0;
+    for (int k = 0; k < kStaffLineCount; ++k)
+        off += std::abs(bp.y[k] - predicted[k]) > s / 2 ? 1 : 0;
+    if (off < kMostLines)
+        return;
+    for (int k = 0; k < kStaffLineCount; ++k) {
+        const int y = LineRowNear(rows, predicted[k], s, c, u);
+        bp.y[k] = y >= 0 ? y : predicted[k];
+    }
+}
+
+// Where the lines of breakpoint `b` lie by the staff's breakpoints left of
+// it: the corrected lines of breakpoint b - 1 moved by the drift between
+// the two as the line set gave them (the median of the five lines' moves,
+// so that one line the set followed astray does not count).
+void PredictLines(const StaffBreakpoint& leftCorrected, const StaffBreakpoint& leftInput,
+                  const StaffBreakpoint& input, std::int32_t (&predicted)[kStaffLineCount])
+{
+    std::int32_t moves[kStaffLineCount];
+    for (int k = 0; k < kStaffLineCount; ++k)
+        moves[k] = input.y[k] - leftInput.y[k];
+    std::nth_element(std::begin(moves), std::begin(moves) + kStaffLineCount / 2, std::end(moves));
+    for (int k = 0; k < kStaffLineCount; ++k)
+        predicted[k] = leftCorrected.y[k] + moves[kStaffLineCount / 2];
 }
 
 // The rows of a breakpoint window: 4 RecUnit beyond the outer lines.
@@ -214,22 +261,31 @@ void RefineStaffEnds(const CRecognitionPage& page, PageStaffTable& table)
         StaffRecord& staff = table.Staves[i];
         const int s = staff.LineSpacing;
         const int breaks = std::clamp(staff.BreakCount, 1, kMaxStaffBreaks);
+        // The breakpoints as the line set gave them, to predict each one's
+        // lines from those left of it.
+        StaffBreakpoint input[kMaxStaffBreaks];
+        std::copy(staff.Breaks, staff.Breaks + breaks, input);
+        const auto predicted = [&](int b, std::int32_t (&lines)[kStaffLineCount]) {
+            PredictLines(staff.Breaks[b - 1], input[b - 1], input[b], lines);
+            return lines;
+        };
+        std::int32_t lines[kStaffLineCount];
         StaffBreakpoint& first = staff.Breaks[0];
         CorrectLines(
             page, first,
             BreakWindow(page, first, first.x, first.x + kEndWindowSixths * page.RecSixth()), s,
-            counts);
+            counts, nullptr);
         RefineLeftEnd(page, staff, counts);
         for (int b = 1; b + 1 < breaks; ++b) {
             StaffBreakpoint& bp = staff.Breaks[b];
             CorrectLines(page, bp,
                          BreakWindow(page, bp, bp.x - page.RecSixth(), bp.x + page.RecSixth()), s,
-                         counts);
+                         counts, predicted(b, lines));
         }
         StaffBreakpoint& last = staff.Breaks[breaks - 1];
         CorrectLines(page, last,
                      BreakWindow(page, last, last.x - kEndWindowSixths * page.RecSixth(), last.x),
-                     s, counts);
+                     s, counts, breaks > 1 ? predicted(breaks - 1, lines) : nullptr);
         RefineRightEnd(page, staff, counts);
     }
     // The right-end marks, once more with a wider window when some staff

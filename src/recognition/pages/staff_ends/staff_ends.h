@@ -5,7 +5,9 @@
 // (header words 4..10 and 12..18, line_sets.h), its lines are extended
 // along the page's black runs, and the outer ends are confirmed or moved
 // by the projections of small windows. Once all staves are stored,
-// RefineStaffEnds corrects the y of the lines at every breakpoint, moves
+// RefineStaffEnds corrects the y of the lines at every breakpoint (each
+// breakpoint after the first held against where the breakpoints left of it
+// put its lines, so that one line followed astray moves no other), moves
 // each staff's left end behind a connector stroke and its right end to a
 // closing stroke, and records the right-end marks (EndMarks) that system
 // detection reads.
