@@ -573,6 +573,18 @@ TEST(ViewMouse, ADragOrAnArticulationPausesThePlaybackFirst)
     }
 }
 
+// One undo step gives the first stave of the first system its bytes
+// `before` back, and no step is left.
+void expectOneUndoStepBack(MouseWindow& window, const std::vector<std::uint8_t>& before)
+{
+    ScoreHeader* header = window.Score().GetHeader();
+    ASSERT_NE(CanUndo(header), 0);
+    ASSERT_NE(Undo(header, nullptr), 0);
+    window.SelectStave(0, 0);
+    EXPECT_EQ(window.StaveBytes(), before);
+    EXPECT_EQ(CanUndo(header), 0) << "one journal entry";
+}
+
 TEST(ViewMouse, AClefDraggedInEditShapeIsOneUndoableEdit)
 {
     MouseWindow window;
@@ -594,11 +606,7 @@ TEST(ViewMouse, AClefDraggedInEditShapeIsOneUndoableEdit)
     EXPECT_TRUE(window.drawing.doc.IsModified());
     window.SelectStave(0, 0);
     EXPECT_NE(window.StaveBytes(), before) << "the clef moved";
-    ASSERT_NE(CanUndo(score.GetHeader()), 0);
-    ASSERT_NE(Undo(score.GetHeader(), nullptr), 0);
-    window.SelectStave(0, 0);
-    EXPECT_EQ(window.StaveBytes(), before);
-    EXPECT_EQ(CanUndo(score.GetHeader()), 0) << "one journal entry";
+    expectOneUndoStepBack(window, before);
     // A release that holds nothing changes nothing.
     window.drawing.doc.SetModifiedFlag(false);
     window.Press({5, 5});
@@ -725,11 +733,7 @@ TEST(ViewMouse, AViewClosedMidGestureEndsItsEditOnceAndTheScoreKeepsNoneOfIt)
         EXPECT_EQ(idle.View(), nullptr);
         window.SelectStave(0, 0);
         EXPECT_NE(window.StaveBytes(), before) << "what the gesture did stays";
-        ASSERT_NE(CanUndo(score.GetHeader()), 0);
-        ASSERT_NE(Undo(score.GetHeader(), nullptr), 0);
-        window.SelectStave(0, 0);
-        EXPECT_EQ(window.StaveBytes(), before);
-        EXPECT_EQ(CanUndo(score.GetHeader()), 0) << "one undo step";
+        expectOneUndoStepBack(window, before);
 
         // A view made afterwards takes the score's editing over with an
         // interaction of its own.
