@@ -74,8 +74,10 @@ void armPaste(std::uint32_t bit)
 
 CTextEditor* CScoreView::openTextEditor() const
 {
-    CScore* score = scoreOf(scoreDocument());
-    return score != nullptr && score->Interaction().TextEditor().IsEditing() ? &score->Interaction().TextEditor() : nullptr;
+    if (m_pWindow == nullptr || scoreOf(scoreDocument()) == nullptr)
+        return nullptr;
+    CTextEditor& editor = m_pWindow->Interaction().TextEditor();
+    return editor.IsEditing() ? &editor : nullptr;
 }
 
 // The result of a cut, delete or paste of the document: 1 a repaint, 3 and

@@ -26,23 +26,23 @@ constexpr int kSystemScope = 3;
 int CTextTool::insertText(const LRect& rect)
 {
     // The edit stays open while the new text is typed; the typing closes it.
-    m_Score.Interaction().TextEdit().Open(m_Score, kStaveEdit);
+    m_Interaction.TextEdit().Open(m_Score, kStaveEdit);
     const LRect wider{rect.left - 1, rect.top - 1, rect.right + 1, rect.bottom + 1};
     CTextCursor text(&m_Score, 0, -1);
     const int offset = text.Insert(wider, "");
     if (offset < 0) {
-        m_Score.Interaction().TextEdit().Close(false);
+        m_Interaction.TextEdit().Close(false);
         return 0;
     }
     if (EditingHiddenSymbols())
         SetObjectHidden(m_Score, 0, offset, 1);
-    m_Score.Interaction().RememberTextEntryMode(EditModeWord());
+    m_Interaction.RememberTextEntryMode(EditModeWord());
     SetEditModeWord((EditModeWord() & ~kModeInsert) | kModeChange);
     m_Services.ReloadToolCursor();
     const CTextCursor created(&m_Score, 0, offset);
-    m_Score.Interaction().SetTextCreated(true);
-    m_Score.Interaction().TextEditor().m_bLyricMode = false;
-    m_Score.Interaction().TextEditor().BeginEdit(m_Score.GetScorePos(0), offset, created.GetText(), 0);
+    m_Interaction.SetTextCreated(true);
+    m_Interaction.TextEditor().m_bLyricMode = false;
+    m_Interaction.TextEditor().BeginEdit(m_Score.GetScorePos(0), offset, created.GetText(), 0);
     MeasureTextRecord(m_Score, 0, offset);
     if (IMidiLink* link = GetMidiLink(); link != nullptr)
         link->RefreshMidiMeasure(m_Score.GetContext(), 0, offset);
@@ -54,26 +54,26 @@ int CTextTool::openText(const LRect& rect, const CScaleRatio* ratio)
     CObjCursor at(&m_Score, 0, -1);
     const int offset = FindTextAt(at, {rect.left, rect.top});
     if (offset < 0) {
-        if ((m_Score.Interaction().TextEntryMode() & kModeInsert) != 0) {
+        if ((m_Interaction.TextEntryMode() & kModeInsert) != 0) {
             SetEditModeWord((EditModeWord() & ~kModeChange) | kModeInsert);
             m_Services.ReloadToolCursor();
-            m_Score.Interaction().ForgetTextEntryMode();
+            m_Interaction.ForgetTextEntryMode();
         }
         return kSystemScope;
     }
     // The edit stays open while the text is typed; the typing closes it.
-    m_Score.Interaction().TextEdit().Open(m_Score, kStaveEdit);
+    m_Interaction.TextEdit().Open(m_Score, kStaveEdit);
     const CTextCursor text(&m_Score, 0, offset);
-    CTextEditor& editor = m_Score.Interaction().TextEditor();
-    m_Score.Interaction().SetTextCreated(false);
+    CTextEditor& editor = m_Interaction.TextEditor();
+    m_Interaction.SetTextCreated(false);
     editor.m_bLyricMode = false;
     editor.BeginEdit(m_Score.GetScorePos(0), offset, text.GetText(), 0);
     MeasureTextRecord(m_Score, 0, offset);
     editor.SetClickPoint(rect.left, rect.top, true, 0);
     const TextStyle* style = text.GetTextFont();
     const std::unique_ptr<CDC> dc =
-        m_Score.Interaction().View() != nullptr
-            ? m_Score.Interaction().View()->GetClientDC()
+        m_Interaction.View() != nullptr
+            ? m_Interaction.View()->GetClientDC()
             : nullptr;
     if (style == nullptr || dc == nullptr)
         return kSystemScope;
@@ -105,11 +105,11 @@ int CTextTool::ToolText(const LRect& rect, const CScaleRatio* ratio)
     }
     case kModeEditShape: {
         CUndoableEdit edit(m_Score, kStaveEdit);
-        if (m_Score.Interaction().Shape().m_nHeldObject < 0) {
+        if (m_Interaction.Shape().m_nHeldObject < 0) {
             edit.Cancel();
             return 0;
         }
-        m_Score.SortObjectIntoRow(0, m_Score.Interaction().Shape().m_nHeldObject);
+        m_Score.SortObjectIntoRow(0, m_Interaction.Shape().m_nHeldObject);
         return kSystemScope;
     }
     default:

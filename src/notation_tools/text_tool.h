@@ -14,12 +14,17 @@
 
 class CScaleRatio;
 class CScore;
+class CScoreInteraction;
 class ITextToolServices;
 
 class CTextTool
 {
 public:
-    CTextTool(CScore& score, ITextToolServices& services) : m_Score(score), m_Services(services) {}
+    // `interaction` is the one of the view whose clicks the tool answers.
+    CTextTool(CScore& score, CScoreInteraction& interaction, ITextToolServices& services)
+        : m_Score(score), m_Interaction(interaction), m_Services(services)
+    {
+    }
 
     // The tool at the point (`rect`'s left and top) or over the dragged
     // rectangle, page units, under the editor's mode; the redraw scope: 3 the
@@ -32,6 +37,7 @@ private:
     int openText(const LRect& rect, const CScaleRatio* ratio);
 
     CScore& m_Score;
+    CScoreInteraction& m_Interaction;
     ITextToolServices& m_Services;
 };
 

@@ -6,10 +6,27 @@
 #include "store/undo_journal.h"
 
 #include <algorithm>
+#include <utility>
+
+namespace
+{
+
+// Edit Shape armed with nothing held; off.
+constexpr int kShapeArmed = 1;
+constexpr int kShapeOff = 0;
+
+void armForEditMode(CScoreInteraction& interaction)
+{
+    interaction.Shape().m_nState = (EditModeWord() & kModeEditShape) != 0 ? kShapeArmed : kShapeOff;
+}
+
+} // namespace
 
 CEditScore::CEditScore(ScoreHeader* header, ScoreContext* context) : CScoreCore(header, context)
 {
-    m_Interaction.Shape().m_nState = (EditModeWord() & kModeEditShape) != 0 ? 1 : 0;
+    // Until a view edits the score, its interaction is the idle one, armed
+    // as the mode is while the score is made.
+    Interaction();
     // An empty chord diagram to start new ones from.
     StampObjectType(&m_DefaultChord, OT_GUCH);
 }
@@ -19,12 +36,59 @@ CEditScore::~CEditScore()
     // Ending an edit makes the score current; the current score stays the
     // one that was.
     const CCurrentScoreScope keepCurrent(m_pHeader);
-    m_Interaction.EndGestures();
+    if (m_pInteraction != nullptr)
+        m_pInteraction->EndGestures();
+    m_pInteraction = nullptr;
+    m_pIdle.reset();
+}
+
+const CScoreInteraction* CEditScore::answered() const
+{
+    return m_pInteraction != nullptr ? m_pInteraction : m_pIdle.get();
+}
+
+CScoreInteraction& CEditScore::Interaction()
+{
+    return const_cast<CScoreInteraction&>(std::as_const(*this).Interaction());
+}
+
+const CScoreInteraction& CEditScore::Interaction() const
+{
+    if (m_pInteraction != nullptr)
+        return *m_pInteraction;
+    if (m_pIdle == nullptr) {
+        m_pIdle = std::make_unique<CScoreInteraction>();
+        armForEditMode(*m_pIdle);
+    }
+    return *m_pIdle;
+}
+
+bool CEditScore::AttachInteraction(CScoreInteraction& interaction)
+{
+    if (m_pInteraction != nullptr)
+        return m_pInteraction == &interaction;
+    if (m_pIdle != nullptr) {
+        const CCurrentScoreScope keepCurrent(m_pHeader);
+        m_pIdle.reset();
+    }
+    armForEditMode(interaction);
+    m_pInteraction = &interaction;
+    return true;
+}
+
+void CEditScore::DetachInteraction(CScoreInteraction& interaction)
+{
+    if (m_pInteraction != &interaction)
+        return;
+    const CCurrentScoreScope keepCurrent(m_pHeader);
+    interaction.EndGestures();
+    m_pInteraction = nullptr;
 }
 
 bool CEditScore::HasPendingEdit() const
 {
-    return m_Interaction.HoldsPendingEdit();
+    const CScoreInteraction* interaction = answered();
+    return interaction != nullptr && interaction->HoldsPendingEdit();
 }
 
 void CEditScore::BeginEdit(int kind)

@@ -1,7 +1,8 @@
 #pragma once
-// CEditScore: a score object with the editing state of its view (the
-// interaction under way, CScoreInteraction, and the choices the editor keeps
-// for the score), and the bracketing of undoable edits.
+// CEditScore: a score object with the choices the editor keeps for the
+// score, the bracketing of undoable edits, and a link to the interaction
+// under way in the view that edits it (CScoreInteraction, which that view
+// owns).
 
 #include "store/records/mark_records.h"
 #include "store/score_host.h"
@@ -11,6 +12,7 @@
 #include "vovdoc/score_interaction.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 // The bit of the application's run-time mode word that says a note is being
@@ -23,9 +25,12 @@ class CEditScore : public CScoreCore, public IScoreHost
 {
 public:
     CEditScore(ScoreHeader* header, ScoreContext* context);
-    // A gesture still under way ends here, while the score can take its
-    // edit's end.
+    // A gesture still under way in the interaction the score answers ends
+    // here, while the score can take its edit's end; the interaction of a
+    // view that outlives the score is let go.
     ~CEditScore();
+    CEditScore(const CEditScore&) = delete;
+    CEditScore& operator=(const CEditScore&) = delete;
 
     // ---- The object cursors' host ------------------------------------------------
     ScoreHeader* GetHeader() const override { return CScoreCore::GetHeader(); }
@@ -77,9 +82,24 @@ public:
     void LendRunModeWord(std::uint32_t* word) { m_pRunModes = word; }
 
     // ---- Editing state ----------------------------------------------------------
-    // The interaction under way in the score's view.
-    CScoreInteraction& Interaction() { return m_Interaction; }
-    const CScoreInteraction& Interaction() const { return m_Interaction; }
+    // The interaction under way in the view that edits the score. A score
+    // no view edits (made by a script, recognition or a test) answers an
+    // idle interaction of its own: made with the score and again when
+    // first asked for after a view let go, dropped when a view's
+    // interaction is attached, so no view's state is kept across views.
+    CScoreInteraction& Interaction();
+    const CScoreInteraction& Interaction() const;
+    // Makes the view's interaction the one the score answers, unless
+    // another view's already is (false then). Edit Shape is armed in it
+    // when the editor is in Edit Shape mode. The view detaches it before
+    // it goes.
+    bool AttachInteraction(CScoreInteraction& interaction);
+    // Ends the gestures under way in the view's interaction, while the score
+    // can take their edits' end, and stops answering it; nothing when the
+    // score answers another.
+    void DetachInteraction(CScoreInteraction& interaction);
+    // Whether the score answers this interaction (its view edits the score).
+    bool Answers(const CScoreInteraction& interaction) const { return m_pInteraction == &interaction; }
 
     // Records or systems marked by the last rectangle or span marking.
     int MarkedCount() const { return m_nMarkedCount; }
@@ -111,7 +131,14 @@ public:
     int DefaultChordValue() const { return m_nChordValue; }
 
 private:
-    CScoreInteraction m_Interaction;
+    // The interaction the score answers: the editing view's, else the idle
+    // one; null while neither exists.
+    const CScoreInteraction* answered() const;
+
+    // The editing view's interaction; not owned.
+    CScoreInteraction* m_pInteraction = nullptr;
+    // The idle interaction of a score no view edits.
+    mutable std::unique_ptr<CScoreInteraction> m_pIdle;
     int m_nMarkedCount = 0;
     int m_nVoiceSelect = 1;
     int m_nLastClickedSystem = -1;

@@ -26,7 +26,7 @@ bool isContinuation(int kind)
 
 void CEditScore::LayoutLyrics(int cursor)
 {
-    const CTextEditor& editor = m_Interaction.TextEditor();
+    const CTextEditor& editor = Interaction().TextEditor();
     if (editor.IsEditing() && editor.m_bLyricMode)
         return;
     const std::vector<int> chords = RowChordOffsets(GetContext(), cursor);

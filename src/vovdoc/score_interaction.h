@@ -2,9 +2,11 @@
 // CScoreInteraction: the state of the user's interaction with a score in its
 // view while a gesture is under way: what Edit Shape holds, the marked chords
 // being dragged, the text being typed in place and the mode the text tool
-// left, and the view that shows the score. The mouse and key handlers and
-// the tools reach it through the score object (CEditScore::Interaction); the
-// score keeps none of it in its records or file.
+// left, and the view that shows the score. The score view owns it and
+// attaches it to the score it edits: the view's mouse and key handlers use
+// it directly, the tools reach it through the score object
+// (CEditScore::Interaction). The score keeps none of it in its records or
+// file.
 
 #include "editing/text_editor.h"
 #include "store/gesture_edit.h"
@@ -45,8 +47,8 @@ public:
     CScoreInteraction(const CScoreInteraction&) = delete;
     CScoreInteraction& operator=(const CScoreInteraction&) = delete;
 
-    // Edit Shape's hold; armed when the score object is made in Edit Shape
-    // mode.
+    // Edit Shape's hold; armed when it is attached to the score in Edit
+    // Shape mode.
     ShapeState& Shape() { return m_Shape; }
     const ShapeState& Shape() const { return m_Shape; }
     // The edit a grab opens, until the held object is released.

@@ -415,7 +415,7 @@ TEST(LyricTyping, AnEmptiedTextObjectIsRemoved)
     LyricRow r;
     EnableUndo(r.store.header, 1);
     CountingTextServices services;
-    CTextTool tool(r.score, services);
+    CTextTool tool(r.score, r.score.Interaction(), services);
     const std::vector<std::uint8_t> before = r.BlockBytes();
     {
         const CEditModeScope insert(kModeInsert);

@@ -43,7 +43,7 @@ struct TextScore {
     CScore score;
     RecordingMidiLink midi;
     CountingTextServices services;
-    CTextTool tool{score, services};
+    CTextTool tool{score, score.Interaction(), services};
 };
 
 struct ModeWord {

@@ -63,9 +63,13 @@ CEMFView::CEMFView(CEMFDoc& document, std::uint32_t* modeFlags, QWidget* parent)
       m_pPage(std::make_unique<CPageView>(*document.GetScore(), *m_pPages, *m_pStaves)),
     m_pPageImages(std::make_unique<CPageImageFiles>(*document.GetScore(), std::string{}))
 {
+    // The first view of a score edits it; one made as a page-image pane
+    // gives its interaction up (SetImagePane).
+    document.GetScore()->AttachInteraction(m_Interaction);
     m_pTextServices = std::make_unique<CViewTextServices>(
-        *document.GetScore(), [] { TheEditorState().RefreshToolCursor(0); });
-    m_pTextTool = std::make_unique<CTextTool>(*document.GetScore(), *m_pTextServices);
+        *document.GetScore(), [this]() -> CScoreInteraction& { return Interaction(); },
+        [] { TheEditorState().RefreshToolCursor(0); });
+    m_pTextTool = std::make_unique<CTextTool>(*document.GetScore(), m_Interaction, *m_pTextServices);
     m_pDrags = ViewEditSeams().MakeViewDrags();
     m_pStaves->m_pSeams = m_pNotation.get();
     m_pPage->m_pModeFlags = modeFlags;
@@ -94,13 +98,15 @@ CEMFView::CEMFView(CEMFDoc& document, std::uint32_t* modeFlags, QWidget* parent)
     connect(m_pAutoScrollTimer, &QTimer::timeout, this, [this] { OnAutoScrollTimer(); });
 }
 
-// A drag under way ends first, on the score the view still shows. The Zoom
-// Window forgets the view; with no view left it shows nothing.
+// A drag under way ends first, on the score the view still shows, then the
+// gestures of the view's interaction (a text typed in place, an Edit Shape
+// hold), so that the score keeps no pointer to it. The Zoom Window forgets
+// the view; with no view left it shows nothing.
 CEMFView::~CEMFView()
 {
     m_pDrags.reset();
     if (CScore* score = m_Document.GetScore())
-        score->Interaction().DetachView(this);
+        score->DetachInteraction(m_Interaction);
     CZoomWnd* zoom = CZoomWnd::Get();
     if (zoom == nullptr || zoom->RemoveSource(this) != 0)
         return;
@@ -108,8 +114,23 @@ CEMFView::~CEMFView()
     zoom->Update(nullptr, false, true);
 }
 
+CScoreInteraction& CEMFView::Interaction()
+{
+    return const_cast<CScoreInteraction&>(std::as_const(*this).Interaction());
+}
+
+const CScoreInteraction& CEMFView::Interaction() const
+{
+    const CScore* score = m_Document.GetScore();
+    if (score == nullptr || score->Answers(m_Interaction))
+        return m_Interaction;
+    return score->Interaction();
+}
+
 void CEMFView::SetImagePane(bool imagePane, const std::string& scoreFolder)
 {
+    if (CScore* score = m_Document.GetScore(); score != nullptr && imagePane)
+        score->DetachInteraction(m_Interaction);
     m_pPageImages = std::make_unique<CPageImageFiles>(*m_Document.GetScore(), scoreFolder);
     m_pPage->m_pPageImages = m_pPageImages.get();
     m_pPage->m_bImagePane = imagePane;
@@ -256,7 +277,7 @@ void CEMFView::showTypedLyric()
     const CScore* score = m_Document.GetScore();
     if (score == nullptr)
         return;
-    const CTextEditor& editor = score->Interaction().TextEditor();
+    const CTextEditor& editor = Interaction().TextEditor();
     if (!editor.IsEditing() || !editor.m_bLyricMode)
         return;
     shown.m_nChord = editor.m_nObject;
@@ -319,9 +340,12 @@ void CEMFView::wheelEvent(QWheelEvent* event)
 
 void CEMFView::OnUpdate(int hint, const ViewHintRecord* record)
 {
-    // The score's editing reaches its view through this from now on.
-    if (CScore* score = m_Document.GetScore(); score != nullptr && !IsImagePane())
-        score->Interaction().AttachView(this);
+    // The score's editing reaches its view through this from now on; a
+    // view made after another that edited the score takes over its editing
+    // once that one has gone.
+    if (CScore* score = m_Document.GetScore(); score != nullptr && !IsImagePane() &&
+                                                score->AttachInteraction(m_Interaction))
+        m_Interaction.AttachView(this);
     std::uint32_t* modes = m_pPage->m_pModeFlags;
     if ((m_pPage->m_nViewFlags & kViewFlagSkipUpdate) != 0) {
         m_pPage->m_nViewFlags &= ~kViewFlagSkipUpdate;

@@ -25,6 +25,7 @@
 #include "view/ui/view_tracker.h"
 #include "store/score_tree.h"
 #include "vovdoc/document_views.h"
+#include "vovdoc/score_interaction.h"
 #include "vovdoc/score_view.h"
 
 #include <QAbstractScrollArea>
@@ -344,6 +345,11 @@ public:
     std::uint32_t m_nLastCursorBits = 0;
     // The text tool the view's clicks use.
     CTextTool& TextTool() { return *m_pTextTool; }
+    // The interaction under way in this view: its own while it edits the
+    // score (the score answers it); a view that does not (the page-image
+    // pane) shares the one of the view that does.
+    CScoreInteraction& Interaction();
+    const CScoreInteraction& Interaction() const;
 
     // ---- Timer 2: scrolling while a rectangle is dragged past the edge ----------
     // The mouse handlers start it with the mouse position (client pixels)
@@ -463,6 +469,9 @@ private:
     void scrollLines(Qt::Orientation orientation, int action);
 
     CEMFDoc& m_Document;
+    // The view's own interaction, attached to the score while this view
+    // edits it; it outlives the tools and drags below that work on it.
+    CScoreInteraction m_Interaction;
     std::unique_ptr<CScoreRenderer> m_pStaves;
     // The chords, beams, ties and slurs of the rows m_pStaves draws.
     std::unique_ptr<CNotationDrawing> m_pNotation;

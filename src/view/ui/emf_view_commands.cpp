@@ -204,7 +204,7 @@ void OnSelectAll(CEMFView& view, CScore& score)
 void CEMFView::OnTypedTextChanged()
 {
     CScore& score = *m_Document.GetScore();
-    const CTextEditor& text = score.Interaction().TextEditor();
+    const CTextEditor& text = Interaction().TextEditor();
     if (!text.IsEditing())
         return;
     if (text.m_bLyricMode)
@@ -217,7 +217,7 @@ void CEMFView::OnTypedTextChanged()
 void CEMFView::EndTypedText()
 {
     // A lyric's typing ends by the lyric tool's own keys.
-    const CTextEditor& text = m_Document.GetScore()->Interaction().TextEditor();
+    const CTextEditor& text = Interaction().TextEditor();
     if (!text.IsEditing() || text.m_bLyricMode)
         return;
     m_pTextServices->EndTextEdit();

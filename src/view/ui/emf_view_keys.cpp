@@ -160,7 +160,7 @@ void CEMFView::repaintTextEditor()
 {
     // A lyric's typing may reach every chord of its row: its band is
     // repainted.
-    const CTextEditor& editor = m_Document.GetScore()->Interaction().TextEditor();
+    const CTextEditor& editor = Interaction().TextEditor();
     const LRect& box = editor.m_bLyricMode ? editor.m_rcRedraw : editor.m_rcBox;
     repaintAllViews({box.left - kTextRepaintMargin, box.top - kTextRepaintMargin,
                      box.right + kTextRepaintMargin, box.bottom + kTextRepaintMargin},
@@ -170,16 +170,16 @@ void CEMFView::repaintTextEditor()
 bool CEMFView::textKeyDown(int key, int modifiers)
 {
     CScore& score = *m_Document.GetScore();
-    CTextEditor& text = score.Interaction().TextEditor();
+    CTextEditor& text = Interaction().TextEditor();
     const bool lyric = TheEditorState().GetCurrentTool() == tool_id::kLyric;
     if (!lyric && (key == VK_ESCAPE || key == VK_RETURN)) {
         m_pTextServices->EndTextEdit();
         // A text the tool made in Insert mode goes back there when its
         // typing ends.
-        if ((score.Interaction().TextEntryMode() & kModeInsert) != 0) {
+        if ((Interaction().TextEntryMode() & kModeInsert) != 0) {
             TheEditorState().SetModeBits(kModeMask, kModeInsert);
             TheEditorState().RefreshToolCursor(0);
-            score.Interaction().ForgetTextEntryMode();
+            Interaction().ForgetTextEntryMode();
         }
         repaintTextEditor();
         return true;
@@ -204,7 +204,7 @@ void CEMFView::OnChar(int character)
     if ((tool != kTextToolId && tool != tool_id::kLyric) || !textBeingEdited())
         return;
     CScore& score = *m_Document.GetScore();
-    CTextEditor& text = score.Interaction().TextEditor();
+    CTextEditor& text = Interaction().TextEditor();
     if (tool == tool_id::kLyric) {
         if (ViewEditSeams().OnLyricKey(score, character, 1, 0) == 0) {
             if (text.OnChar(character) == 0)

@@ -195,8 +195,7 @@ SPoint CEMFView::unscaledOffset(SPoint offset) const
 // dragged; a text being typed is no drag.
 bool CEMFView::dragHeld() const
 {
-    const CScore& score = *m_Document.GetScore();
-    return score.Interaction().Shape().m_nHeldObject != -1 || score.Interaction().DragTracker().HoldsItems();
+    return Interaction().Shape().m_nHeldObject != -1 || Interaction().DragTracker().HoldsItems();
 }
 
 bool CEMFView::recordDragActive() const
@@ -215,7 +214,7 @@ bool CEMFView::controllersTakeMouse() const
 
 bool CEMFView::textBeingEdited() const
 {
-    return m_Document.GetScore()->Interaction().TextEditor().IsEditing();
+    return Interaction().TextEditor().IsEditing();
 }
 
 void CEMFView::setModified()
@@ -282,7 +281,7 @@ void CEMFView::OnLButtonDown(int flags, QPoint client)
     }
     const SPoint offset = unscaledOffset(points.pageOffset);
     if (textBeingEdited()) {
-        CTextEditor& text = score.Interaction().TextEditor();
+        CTextEditor& text = Interaction().TextEditor();
         text.SetOrigin(offset.x, offset.y);
         const CScaleRatio& ratio = m_pPage->Ratio();
         text.SetClickPoint(ratio.Unscale(points.page.x), ratio.Unscale(points.page.y), true,
@@ -293,7 +292,7 @@ void CEMFView::OnLButtonDown(int flags, QPoint client)
     // rectangle without a tool, where Ctrl adds to the selection.
     const int action = GetMouseActionFlags(editor.GetCurrentTool(), editor.ModeWord(),
                                            (flags & MK_RBUTTON) != 0);
-    if (score.Interaction().Shape().m_nState == kShapeOff && (flags & (MK_CONTROL | MK_SHIFT)) == MK_CONTROL &&
+    if (Interaction().Shape().m_nState == kShapeOff && (flags & (MK_CONTROL | MK_SHIFT)) == MK_CONTROL &&
         (action & (kMouseTrackRect | kMouseApplyTool)) != kMouseTrackRect) {
         if ((editor.ModeWord() & kModeMask) != kModeChange)
             editor.SetModeBits(kModeMask, kModeInsert);
@@ -322,7 +321,7 @@ bool CEMFView::beginShapeDrag(const MousePoints& points)
     LRect rect{};
     int begun = 0;
     if (systemHoldsMarks())
-        begun = score.Interaction().DragTracker().Begin(score, at.x, at.y, &rect) ? 1 : 0;
+        begun = Interaction().DragTracker().Begin(score, at.x, at.y, &rect) ? 1 : 0;
     if (begun == 0) {
         const CStaffMetrics metrics = StaffMetricsOf(score.GetContext(), 0, &ratio);
         begun = ShapeHitTest(score, at.x, at.y, rect, metrics);
@@ -496,7 +495,7 @@ void CEMFView::OnMouseMove(int flags, QPoint client)
     CScore& score = *m_Document.GetScore();
     const CScaleRatio& ratio = m_pPage->Ratio();
     if ((flags & MK_LBUTTON) != 0 && textBeingEdited()) {
-        CTextEditor& text = score.Interaction().TextEditor();
+        CTextEditor& text = Interaction().TextEditor();
         text.SetClickPoint(ratio.Unscale(points.page.x), ratio.Unscale(points.page.y), false, 0);
         if (extendTextSelection())
             repaintTextEditor();
@@ -527,7 +526,7 @@ void CEMFView::OnMouseMove(int flags, QPoint client)
         (editor.ModeWord() & (kModeInsert | kModeChange)) != 0 && textBeingEdited())
         return;
     if (shapeTakesMouse(editor.ModeWord())) {
-        if (score.Interaction().Shape().m_nState == kShapeArmed &&
+        if (Interaction().Shape().m_nState == kShapeArmed &&
             TrackActiveStaff(points.score, rect) == 1) {
             rect.Offset(offset.x, offset.y);
             repaintAllViews(rect, false);
@@ -535,9 +534,9 @@ void CEMFView::OnMouseMove(int flags, QPoint client)
         const SPoint at{ratio.Unscale(points.page.x), ratio.Unscale(points.page.y)};
         LRect step{};
         int moved = 0;
-        if (score.Interaction().DragTracker().HoldsItems()) {
-            moved = score.Interaction().DragTracker().Move(score, at.x, at.y, &step, &ratio) ? 1 : 0;
-        } else if (score.Interaction().Shape().m_nHeldObject != -1) {
+        if (Interaction().DragTracker().HoldsItems()) {
+            moved = Interaction().DragTracker().Move(score, at.x, at.y, &step, &ratio) ? 1 : 0;
+        } else if (Interaction().Shape().m_nHeldObject != -1) {
             const CStaffMetrics metrics = StaffMetricsOf(score.GetContext(), 0, &ratio);
             bool clamped = false;
             moved = ShapeDrag(score, at.x, at.y, step, metrics, clamped);
@@ -608,8 +607,8 @@ void CEMFView::OnLButtonUp(int flags, QPoint client)
             return;
         LRect rect{};
         int dropped = 0;
-        if (score.Interaction().DragTracker().HoldsItems()) {
-            score.Interaction().DragTracker().Drop(score, points.edit.x, &rect, &m_pPage->Ratio());
+        if (Interaction().DragTracker().HoldsItems()) {
+            Interaction().DragTracker().Drop(score, points.edit.x, &rect, &m_pPage->Ratio());
             dropped = 1;
         } else {
             const ToolViewExtras extras = toolExtras();

@@ -372,7 +372,7 @@ int CEMFView::ApplyToolInRect(int /*flags*/, LRect rect, SPoint pageOffset)
     CScore& score = *m_Document.GetScore();
     CEditorState& editor = TheEditorState();
     const int tool = editor.GetCurrentTool();
-    const CTextEditor& text = score.Interaction().TextEditor();
+    const CTextEditor& text = Interaction().TextEditor();
     const LRect before = text.IsEditing() ? grown(text.m_rcBox, kTextRepaintMargin, kTextRepaintMargin)
                                           : LRect{};
     const ToolViewExtras extras = toolExtras();

@@ -9,7 +9,7 @@
 
 bool CViewTextServices::StoreEditedText()
 {
-    CTextEditor& editor = m_Score.Interaction().TextEditor();
+    CTextEditor& editor = m_Interaction().TextEditor();
     if (!editor.IsEditing() || editor.m_bLyricMode)
         return false;
     if (m_Score.SelectScorePos(0, editor.m_dwStavePos) == kPosRefused)
@@ -33,7 +33,7 @@ void CViewTextServices::ReloadToolCursor()
 
 bool CViewTextServices::CaretToRecordedPoint(CDC& dc, const CScaleRatio* ratio)
 {
-    CTextEditor& editor = m_Score.Interaction().TextEditor();
+    CTextEditor& editor = m_Interaction().TextEditor();
     if (!editor.IsEditing() || editor.m_bLyricMode ||
         m_Score.SelectScorePos(0, editor.m_dwStavePos) == kPosRefused)
         return false;

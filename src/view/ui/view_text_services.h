@@ -12,13 +12,16 @@
 class CDC;
 class CScaleRatio;
 class CScore;
+class CScoreInteraction;
 
 class CViewTextServices : public ITextToolServices
 {
 public:
-    // `reloadCursor` refreshes the pointer's look (may be null).
-    CViewTextServices(CScore& score, std::function<void()> reloadCursor)
-        : m_Score(score), m_ReloadCursor(std::move(reloadCursor))
+    // `interaction` answers the interaction the view's typing is under way
+    // in; `reloadCursor` refreshes the pointer's look (may be null).
+    CViewTextServices(CScore& score, std::function<CScoreInteraction&()> interaction,
+                      std::function<void()> reloadCursor)
+        : m_Score(score), m_Interaction(std::move(interaction)), m_ReloadCursor(std::move(reloadCursor))
     {
     }
 
@@ -35,5 +38,6 @@ public:
 
 private:
     CScore& m_Score;
+    std::function<CScoreInteraction&()> m_Interaction;
     std::function<void()> m_ReloadCursor;
 };

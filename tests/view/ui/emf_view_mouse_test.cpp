@@ -573,6 +573,18 @@ TEST(ViewMouse, ADragOrAnArticulationPausesThePlaybackFirst)
     }
 }
 
+// One undo step gives the first stave of the first system its bytes
+// `before` back, and no step is left.
+void expectOneUndoStepBack(MouseWindow& window, const std::vector<std::uint8_t>& before)
+{
+    ScoreHeader* header = window.Score().GetHeader();
+    ASSERT_NE(CanUndo(header), 0);
+    ASSERT_NE(Undo(header, nullptr), 0);
+    window.SelectStave(0, 0);
+    EXPECT_EQ(window.StaveBytes(), before);
+    EXPECT_EQ(CanUndo(header), 0) << "one journal entry";
+}
+
 TEST(ViewMouse, AClefDraggedInEditShapeIsOneUndoableEdit)
 {
     MouseWindow window;
@@ -594,11 +606,7 @@ TEST(ViewMouse, AClefDraggedInEditShapeIsOneUndoableEdit)
     EXPECT_TRUE(window.drawing.doc.IsModified());
     window.SelectStave(0, 0);
     EXPECT_NE(window.StaveBytes(), before) << "the clef moved";
-    ASSERT_NE(CanUndo(score.GetHeader()), 0);
-    ASSERT_NE(Undo(score.GetHeader(), nullptr), 0);
-    window.SelectStave(0, 0);
-    EXPECT_EQ(window.StaveBytes(), before);
-    EXPECT_EQ(CanUndo(score.GetHeader()), 0) << "one journal entry";
+    expectOneUndoStepBack(window, before);
     // A release that holds nothing changes nothing.
     window.drawing.doc.SetModifiedFlag(false);
     window.Press({5, 5});
@@ -668,6 +676,73 @@ TEST(ViewMouse, MarkedChordsDraggedInEditShapeAreOneUndoableEdit)
     EXPECT_EQ(chordLefts(), before);
     EXPECT_EQ(CanUndo(score.GetHeader()), 0) << "one journal entry";
     score.Interaction().Shape().m_nState = kShapeOff;
+}
+
+
+// The interaction under way belongs to the view that edits the score. A
+// second view of the score shares it; the editing view closed in the middle
+// of a gesture (a text typed in place, a clef held in Edit Shape) ends the
+// gesture's edit once, as one undo step, and leaves the score answering an
+// idle interaction until another view takes over its editing.
+TEST(ViewMouse, AViewClosedMidGestureEndsItsEditOnceAndTheScoreKeepsNoneOfIt)
+{
+    struct Row {
+        const char* name;
+        bool shape;
+    };
+    const Row rows[] = {
+        {"a text typed in place", false},
+        {"a clef held in Edit Shape", true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        MouseWindow window;
+        CScore& score = window.Score();
+        ASSERT_EQ(&score.Interaction(), &window.view->Interaction()) << "the view edits the score";
+        auto second = std::make_unique<CEMFView>(window.drawing.doc, &window.modes);
+        EXPECT_EQ(&second->Interaction(), &window.view->Interaction()) << "a second view shares it";
+        window.SelectStave(0, 0);
+        const std::vector<std::uint8_t> before = window.StaveBytes();
+        LRect clef{};
+        ASSERT_GE(window.Find("clef", &clef), 0);
+        if (row.shape) {
+            TheEditorState().SetModeWord(kModeEditShape);
+            score.Interaction().Shape().m_nState = kShapeArmed;
+            const QPoint grab = window.Client({(clef.left + clef.right) / 2, (clef.top + clef.bottom) / 2});
+            window.Press(grab);
+            ASSERT_NE(score.Interaction().Shape().m_nHeldObject, -1) << "the clef is held";
+            window.Move(grab + QPoint(25, 0));
+        } else {
+            TheEditorState().SelectTool(kTextToolId);
+            window.Click(middleOf(window, 0, 0, "clef") + QPoint(150, -40));
+            ASSERT_TRUE(score.Interaction().TextEditor().IsEditing()) << "the text tool opened a text";
+            QTest::keyClicks(window.view.get(), "Allegro");
+        }
+        ASSERT_TRUE(score.HasPendingEdit());
+        // Closing the view that does not edit leaves the gesture going.
+        second.reset();
+        ASSERT_TRUE(score.HasPendingEdit());
+
+        window.drawing.doc.SetViews(nullptr);
+        window.pView = nullptr;
+        window.view.reset();
+        EXPECT_FALSE(score.HasPendingEdit()) << "the gesture ended with its view";
+        const CScoreInteraction& idle = score.Interaction();
+        EXPECT_FALSE(idle.TextEditor().IsEditing());
+        EXPECT_EQ(idle.Shape().m_nHeldObject, -1);
+        EXPECT_EQ(idle.View(), nullptr);
+        window.SelectStave(0, 0);
+        EXPECT_NE(window.StaveBytes(), before) << "what the gesture did stays";
+        expectOneUndoStepBack(window, before);
+
+        // A view made afterwards takes the score's editing over with an
+        // interaction of its own.
+        TheEditorState().SetModeWord(kModeInsert);
+        TheEditorState().ClearToolChecks(true);
+        window.view = std::make_unique<CEMFView>(window.drawing.doc, &window.modes);
+        EXPECT_EQ(&score.Interaction(), &window.view->Interaction());
+        EXPECT_FALSE(score.HasPendingEdit());
+    }
 }
 
 } // namespace
