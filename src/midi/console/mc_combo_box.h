@@ -10,7 +10,7 @@
 // 2n + 4.
 
 #include <QColor>
-#include <QLabel>
+#include <QString>
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -93,7 +93,8 @@ public:
     // The drop-down, made the first time it is needed: a console of many
     // rows opens few of its lists.
     CMCComboBoxPopup& DropDown();
-    QLabel& Label() { return *m_pLabel; }
+    // The text the closed combo shows: the selected item's.
+    const QString& LabelText() const { return m_strLabel; }
 
     // The owner's selection-change command: (id).
     std::function<void(int id)> m_fnSelChange;
@@ -106,16 +107,19 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
+    void setLabelText(const QString& text);
+
     struct Item {
         QString strText;
         int nData = 0;
     };
 
     int m_nId;
-    QLabel* m_pLabel;
+    QString m_strLabel;
+    Qt::Alignment m_LabelAlignment = Qt::AlignCenter;
     CMCComboBoxPopup* m_pPopup = nullptr;
     std::vector<Item> m_aItems;
     int m_nCurSel = -1;
