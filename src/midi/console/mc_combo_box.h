@@ -1,13 +1,13 @@
 #pragma once
-// CMCComboBox: the console's drop-down list. It shows the chosen item as a
-// centred label on its owner's brush; a click on the label opens the
+// CMCComboBox: the console's drop-down list. It draws the chosen item's text
+// (centred unless told otherwise) on its owner's brush; a click on it opens the
 // CMCComboBoxPopup, a popup window with the list and, beyond nine items, a
 // bitmap scroll bar, placed so that the chosen item lies over the combo and
 // kept inside the screen's work area. Hovering moves the highlight, a click
 // chooses, Esc or a click elsewhere closes the list without a change.
 //
-// A combo of id n has the label 2n + 1, the list 2n + 3 and the list's bar
-// 2n + 4.
+// A combo of id n keeps the label's id 2n + 1 (its text has no window of
+// its own), the list 2n + 3 and the list's bar 2n + 4.
 
 #include <QColor>
 #include <QString>
