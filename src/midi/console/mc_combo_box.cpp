@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QStyleOption>
 #include <algorithm>
 
 using namespace console_images;
@@ -184,12 +185,10 @@ void CMCComboBoxPopup::hideEvent(QHideEvent* event)
 }
 
 CMCComboBox::CMCComboBox(QWidget* parent, int id, const QRect& rect, bool sorted)
-    : QWidget(parent), m_nId(id), m_pLabel(new QLabel(this)), m_pPopup(nullptr)
+    : QWidget(parent), m_nId(id), m_pPopup(nullptr)
 {
-    m_pLabel->setAlignment(Qt::AlignCenter);
-    m_pLabel->installEventFilter(this);
     if (const QCursor* hand = TheConsoleResources().GetCursor(kHandCursor))
-        m_pLabel->setCursor(*hand);
+        setCursor(*hand);
     m_bSorted = sorted;
     resize(rect.width(), kInitialHeight);
     Place(rect);
@@ -238,11 +237,11 @@ int CMCComboBox::SetCurSel(int index)
 {
     if (index < 0 || index >= GetCount()) {
         m_nCurSel = -1;
-        m_pLabel->clear();
+        setLabelText(QString());
         return -1;
     }
     m_nCurSel = index;
-    m_pLabel->setText(m_aItems[static_cast<std::size_t>(index)].strText);
+    setLabelText(m_aItems[static_cast<std::size_t>(index)].strText);
     return index;
 }
 
@@ -277,7 +276,7 @@ void CMCComboBox::ResetContent()
 {
     m_aItems.clear();
     m_nCurSel = -1;
-    m_pLabel->clear();
+    setLabelText(QString());
 }
 
 void CMCComboBox::CopyItems(const QComboBox& standard)
@@ -293,7 +292,6 @@ void CMCComboBox::SetItemHeight(int index, int height)
 {
     if (index == -1) {
         resize(width(), height);
-        m_pLabel->setGeometry(rect());
         return;
     }
     m_nItemHeight = std::max(1, height);
@@ -306,13 +304,13 @@ void CMCComboBox::SetLabelAlignment(int alignment)
     const Qt::Alignment horizontal = alignment == 2   ? Qt::AlignRight
                                      : alignment == 6 ? Qt::AlignHCenter
                                                       : Qt::AlignLeft;
-    m_pLabel->setAlignment(horizontal | Qt::AlignVCenter);
+    m_LabelAlignment = horizontal | Qt::AlignVCenter;
+    update();
 }
 
 void CMCComboBox::Place(const QRect& rect)
 {
     setGeometry(rect);
-    m_pLabel->setGeometry(0, 0, rect.width(), rect.height());
     if (m_pPopup != nullptr && m_pPopup->isVisible())
         m_pPopup->PlaceAt(QRect(mapToGlobal(QPoint(0, 0)), size()));
 }
@@ -329,19 +327,34 @@ void CMCComboBox::Choose(int index)
         m_fnSelChange(m_nId);
 }
 
-void CMCComboBox::paintEvent(QPaintEvent* /*event*/)
+void CMCComboBox::setLabelText(const QString& text)
 {
-    if (!m_LabelBrush)
+    if (text == m_strLabel)
         return;
-    QPainter painter(this);
-    painter.fillRect(rect(), *m_LabelBrush);
+    m_strLabel = text;
+    update();
 }
 
-bool CMCComboBox::eventFilter(QObject* watched, QEvent* event)
+// The combo draws its label text itself, as a plain label would: a console
+// holds hundreds of combos, and a child label each doubled the widgets to
+// make, delete and paint.
+void CMCComboBox::paintEvent(QPaintEvent* /*event*/)
 {
-    if (watched == m_pLabel && event->type() == QEvent::MouseButtonPress && isEnabled()) {
-        ShowDropDown();
-        return true;
-    }
-    return QWidget::eventFilter(watched, event);
+    if (!m_LabelBrush && m_strLabel.isEmpty())
+        return;
+    QPainter painter(this);
+    if (m_LabelBrush)
+        painter.fillRect(rect(), *m_LabelBrush);
+    if (m_strLabel.isEmpty())
+        return;
+    QStyleOption option;
+    option.initFrom(this);
+    painter.setPen(QPen(option.palette.brush(QPalette::WindowText), painter.pen().widthF()));
+    painter.drawText(rect(), static_cast<int>(m_LabelAlignment), m_strLabel);
+}
+
+void CMCComboBox::mousePressEvent(QMouseEvent* event)
+{
+    event->accept();
+    ShowDropDown();
 }

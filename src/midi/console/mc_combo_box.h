@@ -1,16 +1,16 @@
 #pragma once
-// CMCComboBox: the console's drop-down list. It shows the chosen item as a
-// centred label on its owner's brush; a click on the label opens the
+// CMCComboBox: the console's drop-down list. It draws the chosen item's text
+// (centred unless told otherwise) on its owner's brush; a click on it opens the
 // CMCComboBoxPopup, a popup window with the list and, beyond nine items, a
 // bitmap scroll bar, placed so that the chosen item lies over the combo and
 // kept inside the screen's work area. Hovering moves the highlight, a click
 // chooses, Esc or a click elsewhere closes the list without a change.
 //
-// A combo of id n has the label 2n + 1, the list 2n + 3 and the list's bar
-// 2n + 4.
+// A combo of id n keeps the label's id 2n + 1 (its text has no window of
+// its own), the list 2n + 3 and the list's bar 2n + 4.
 
 #include <QColor>
-#include <QLabel>
+#include <QString>
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -93,7 +93,8 @@ public:
     // The drop-down, made the first time it is needed: a console of many
     // rows opens few of its lists.
     CMCComboBoxPopup& DropDown();
-    QLabel& Label() { return *m_pLabel; }
+    // The text the closed combo shows: the selected item's.
+    const QString& LabelText() const { return m_strLabel; }
 
     // The owner's selection-change command: (id).
     std::function<void(int id)> m_fnSelChange;
@@ -106,16 +107,19 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
+    void setLabelText(const QString& text);
+
     struct Item {
         QString strText;
         int nData = 0;
     };
 
     int m_nId;
-    QLabel* m_pLabel;
+    QString m_strLabel;
+    Qt::Alignment m_LabelAlignment = Qt::AlignCenter;
     CMCComboBoxPopup* m_pPopup = nullptr;
     std::vector<Item> m_aItems;
     int m_nCurSel = -1;

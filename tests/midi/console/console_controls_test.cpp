@@ -11,6 +11,7 @@
 
 #include <QComboBox>
 #include <QGuiApplication>
+#include <QImage>
 #include <QListWidget>
 #include <QScreen>
 #include <QTest>
@@ -197,6 +198,35 @@ TEST(ComboBox, ALongListOpensAroundTheChoiceWithABar)
     EXPECT_EQ(popup.ScrollBar().GetDlgCtrlID(), 2 * 40 + 4);
 }
 
+// The closed combo is one widget: it draws its choice's text itself and a
+// press anywhere on it opens the list.
+TEST(ComboBox, TheClosedComboShowsItsChoiceAndAPressOpensTheList)
+{
+    ComboUnderTest under(5, 2);
+    const auto inkedPixels = [&] {
+        QImage image(under.combo->size(), QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        under.combo->render(&image);
+        int inked = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                inked += qGray(image.pixel(x, y)) < 128 ? 1 : 0;
+        return inked;
+    };
+    EXPECT_EQ(under.combo->LabelText(), QStringLiteral("2"));
+    EXPECT_GT(inkedPixels(), 0) << "the choice's text is drawn";
+    under.combo->SetCurSel(-1);
+    EXPECT_EQ(inkedPixels(), 0) << "no choice, no text";
+    under.combo->SetCurSel(4);
+    EXPECT_EQ(under.combo->LabelText(), QStringLiteral("4"));
+
+    QTest::mousePress(under.combo, Qt::LeftButton, {}, QPoint(under.combo->width() - 2, 2));
+    EXPECT_TRUE(under.combo->DropDown().isVisible());
+    QTest::keyClick(&under.combo->DropDown(), Qt::Key_Escape);
+    EXPECT_FALSE(under.combo->DropDown().isVisible());
+    EXPECT_TRUE(under.chosen.empty());
+}
+
 TEST(ComboBox, AShortListHasNoBar)
 {
     ComboUnderTest under(5, 2);
@@ -235,7 +265,7 @@ TEST(ComboBox, HoverThenEscapeKeepsTheChoiceAndSendsNothing)
     QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, pick);
     EXPECT_EQ(under.combo->GetCurSel(), 5);
     EXPECT_EQ(under.chosen, std::vector<int>{40});
-    EXPECT_EQ(under.combo->Label().text(), QStringLiteral("5"));
+    EXPECT_EQ(under.combo->LabelText(), QStringLiteral("5"));
 }
 
 TEST(ComboBox, ReplacingADialogsComboKeepsItHiddenAtHalfItsId)
