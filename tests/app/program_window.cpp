@@ -304,8 +304,11 @@ bool ProgramTest::ChooseFile(const std::string& chooser, const std::string& path
         // window under a chooser already closing.
         const std::uint64_t gone = m_pDisplay->WindowsGone();
         Shell("xdotool key Return");
-        if (!m_pDisplay->WaitForWindowGone(gone, deadline))
+        if (!m_pDisplay->WaitForWindowGone(gone, deadline)) {
+            // What the chooser shows is what a person needs to see why.
+            Screenshot("chooser_stayed.png");
             return false;
+        }
     }
     return true;
 }
