@@ -292,10 +292,14 @@ bool CApp::openCommandLine()
 {
     if (m_aCommandLine.empty())
         return true;
-    // The command line fails only when none of its files opens.
+    // The command line fails only when none of its files opens. A file can
+    // open as another document (a PDF opens as the TIFF file its pages are
+    // turned into, and its own document never opens): a new document counts.
     bool opened = false;
-    for (const std::string& name : HandOverNames(m_aCommandLine))
-        opened = OpenDocumentFile(name) != nullptr || opened;
+    for (const std::string& name : HandOverNames(m_aCommandLine)) {
+        const int before = CountDocuments(kDocKindAll);
+        opened = OpenDocumentFile(name) != nullptr || CountDocuments(kDocKindAll) > before || opened;
+    }
     return opened;
 }
 

@@ -4,9 +4,9 @@
 // Rotate > Left turns it; a line drawn with Image > Line and Save As make a
 // file whose size is the turned page's and whose only change from the page
 // turned by ImageMagick is the line. A PDF of two pages engraved by
-// LilyPond, opened the same way, is turned into a TIFF file beside it whose
-// first page shows; a colour BMP opens as a grey page. The screenshots are
-// left in screenshots/image_editor_*.png.
+// LilyPond, opened the same way or named on the command line, is turned
+// into a TIFF file beside it whose first page shows; a colour BMP opens as
+// a grey page. The screenshots are left in screenshots/image_editor_*.png.
 
 #include "folder_watch.h"
 #include "program_window.h"
@@ -210,6 +210,31 @@ TEST_F(ImageEditorWindow, OpeningAPdfShowsItsPagesTurnedIntoATiffFile)
     });
     EXPECT_GT(shown.Width(), pageWidth - 10) << "the page at 25 % is " << pageWidth << " pixels wide";
     EXPECT_GT(shown.staffInk, kOneStaffInk) << "no staff in " << shot;
+    Quit(*m_pRunning);
+}
+
+// A PDF named on the command line opens as the TIFF file its pages are
+// turned into, and the program stays with it: the PDF's own document never
+// opens, which must not count as a command line of which nothing opened.
+TEST_F(ImageEditorWindow, APdfNamedOnTheCommandLineOpensAsItsTiffAndTheProgramStays)
+{
+    const std::string pdf = PathOf("Duet.pdf");
+    std::filesystem::copy_file(ORVANTA_IMAGE_PAGES "/two_pages.pdf", pdf);
+    m_pDisplay = std::make_unique<VirtualDisplay>();
+    ASSERT_FALSE(m_pDisplay->Name().empty()) << "Xvfb did not start";
+    UseDisplay(*m_pDisplay);
+    m_pRunning = Run({pdf});
+    ASSERT_TRUE(m_pRunning->WaitForLine("first-paint Duet.tif", kScreenTimeout))
+        << "the converted pages never painted";
+    m_strMain = WaitForMainWindow();
+    ASSERT_FALSE(m_strMain.empty()) << "the program ended with the pages open";
+    EXPECT_FALSE(WaitForWindow("\\[Duet\\.tif]$").empty()) << "no window for the pages";
+    PageOnScreen shown;
+    const std::string shot = ScreenshotShowing("image_editor_pdf_argument.png", [&](const std::string& taken) {
+        shown = pageIn(taken);
+        return shown.Width() > 250 && shown.staffInk > 800;
+    });
+    EXPECT_GT(shown.staffInk, 800) << "no staff in " << shot;
     Quit(*m_pRunning);
 }
 
