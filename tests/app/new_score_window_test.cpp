@@ -74,35 +74,42 @@ TEST_F(NewScoreWindow, CtrlNShowsTheNewScoresEightSystems)
     // The page is found from a row through the window's middle: its right
     // edge meets the grey desk, and it is the page's width wide (the clefs
     // and barlines of a staff on that row hide its edges); its top from the
-    // white margin left of the staves.
+    // white margin left of the staves. The window paints the page in strips:
+    // the screenshot is taken again after each drawing until every staff's
+    // lines are there.
     constexpr int kProbeY = 400, kProbeX = 300;
-    std::vector<int> row;
-    const std::string shot = ScreenshotShowing("new_score.png", [&](const std::string& taken) {
-        row = ImageGreys(taken, 0, kProbeY, VirtualDisplay::kWidth, 1);
-        return row.size() == static_cast<std::size_t>(VirtualDisplay::kWidth) &&
-               row[kProbeX] == 255;
-    });
-    ASSERT_EQ(row.size(), static_cast<std::size_t>(VirtualDisplay::kWidth));
-    ASSERT_EQ(row[kProbeX], 255) << "no page under the probe";
     const int pageWidth = StoredNewDocumentRecord().m_Format.Width();
     constexpr int kDeskGrey = 160;
+    std::vector<int> row;
     int desk = kProbeX;
-    while (desk < VirtualDisplay::kWidth && row[static_cast<std::size_t>(desk)] != kDeskGrey)
-        ++desk;
-    ASSERT_LT(desk, VirtualDisplay::kWidth) << "no desk right of the page";
-    const int left = desk - static_cast<int>(pageWidth / kUnitsPerPixel + 0.5);
-    const std::vector<int> margin = ImageGreys(shot, left + 5, 0, 1, VirtualDisplay::kHeight);
-    const int top = WhiteRun(margin, kProbeY).first;
-
-    // A column right of the title, through the middle of every staff.
-    const int column = left + static_cast<int>(1800 / kUnitsPerPixel);
-    const std::vector<int> greys = ImageGreys(shot, column, 0, 1, VirtualDisplay::kHeight);
     std::vector<int> lines;
-    for (int y = top + 1; y < VirtualDisplay::kHeight; ++y) {
-        if (greys[static_cast<std::size_t>(y)] < 250 &&
-            greys[static_cast<std::size_t>(y - 1)] >= 250)
-            lines.push_back(y - top);
-    }
+    const auto staffLines = [&](const std::string& taken) {
+        lines.clear();
+        row = ImageGreys(taken, 0, kProbeY, VirtualDisplay::kWidth, 1);
+        if (row.size() != static_cast<std::size_t>(VirtualDisplay::kWidth) || row[kProbeX] != 255)
+            return false;
+        desk = kProbeX;
+        while (desk < VirtualDisplay::kWidth && row[static_cast<std::size_t>(desk)] != kDeskGrey)
+            ++desk;
+        if (desk >= VirtualDisplay::kWidth)
+            return false;
+        const int left = desk - static_cast<int>(pageWidth / kUnitsPerPixel + 0.5);
+        const std::vector<int> margin = ImageGreys(taken, left + 5, 0, 1, VirtualDisplay::kHeight);
+        const int top = WhiteRun(margin, kProbeY).first;
+        // A column right of the title, through the middle of every staff.
+        const int column = left + static_cast<int>(1800 / kUnitsPerPixel);
+        const std::vector<int> greys = ImageGreys(taken, column, 0, 1, VirtualDisplay::kHeight);
+        for (int y = top + 1; y < static_cast<int>(greys.size()); ++y) {
+            if (greys[static_cast<std::size_t>(y)] < 250 &&
+                greys[static_cast<std::size_t>(y - 1)] >= 250)
+                lines.push_back(y - top);
+        }
+        return lines.size() >= 5 * tops.size();
+    };
+    ScreenshotShowing("new_score.png", staffLines);
+    ASSERT_EQ(row.size(), static_cast<std::size_t>(VirtualDisplay::kWidth));
+    ASSERT_EQ(row[kProbeX], 255) << "no page under the probe";
+    ASSERT_LT(desk, VirtualDisplay::kWidth) << "no desk right of the page";
     ASSERT_GE(lines.size(), 5 * tops.size()) << "fewer staff lines than eight staves have";
     constexpr int kSpace = 25;
     // The zoomed space between lines is a whole number of pixels (6 for 25
