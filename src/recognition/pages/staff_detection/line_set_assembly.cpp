@@ -45,10 +45,9 @@ constexpr int kHalf = 2;
 // A line found between two lines a spacing and a line apart makes the
 // distance three spacings' worth with the estimate: M = (l + M) / 3.
 constexpr int kSpacingsWithProbedLine = 3;
-// The probe band is 2 RecSixth wide; a line missing at the scan column is
-// probed again in the middle of each half of the columns its neighbours
-// share (quarters 1 and 3), when both halves hold a band.
-constexpr int kProbeBandSixths = 2;
+// A line missing at the scan column is probed again in the middle of each
+// half of the columns its neighbours share (quarters 1 and 3), when both
+// halves hold a probe band.
 constexpr int kHalvesProbed = 2;
 constexpr int kQuartersOfAPair = 4;
 
@@ -109,16 +108,22 @@ int SlopeCorrection(const LongRun& a, const LongRun& b, int v)
     return x >= 0 ? (x + kCorrectionRounding) >> kCorrectionShift : -((kCorrectionRounding - x) >> kCorrectionShift);
 }
 
-// Searches for a line over `rows` rows from `row`; a found line goes to
-// entry `entry` of the set.
-bool ProbeLine(CRecognitionPage& page, LineSet& set, int entry, int row, int rows)
+// Searches for a line over `rows` rows from `row` in the probe band from
+// `column`; a found line goes to entry `entry` of the set.
+bool ProbeLineAt(CRecognitionPage& page, int column, LineSet& set, int entry, int row, int rows)
 {
     LongRun run{};
-    if (!FindLineInRows(page, row, rows, run))
+    if (!FindLineInRows(page, column, row, rows, run))
         return false;
     run[kRunSlope] = static_cast<std::int16_t>(LongRunCourseSlope(page, run));
     LineFromLongRun(page, set.entries[entry], run, 0);
     return true;
+}
+
+// The same from the scan column.
+bool ProbeLine(CRecognitionPage& page, LineSet& set, int entry, int row, int rows)
+{
+    return ProbeLineAt(page, page.ScanColumn(), set, entry, row, rows);
 }
 
 // Searches for the line between runs `a` and `b` (two spacings apart, the
@@ -133,21 +138,16 @@ bool ProbeLineBetween(CRecognitionPage& page, LineSet& set, int entry, int row, 
         return true;
     const int left = std::max(a[kRunLeftX], b[kRunLeftX]);
     const int right = std::min(a[kRunRightX], b[kRunRightX]);
-    const int band = kProbeBandSixths * page.RecSixth();
+    const int band = ProbeBandWidth(page);
     if (right - left < kHalvesProbed * band)
         return false;
-    const int saved = page.ScanColumn();
-    bool found = false;
     for (const int half : {0, 1}) {
-        if (found)
-            break;
         // The probe band [column, column + band) centred in the half.
         const int middle = left + (2 * half + 1) * (right - left) / kQuartersOfAPair;
-        page.SetScanColumn(middle - band / 2);
-        found = ProbeLine(page, set, entry, row, rows);
+        if (ProbeLineAt(page, middle - band / 2, set, entry, row, rows))
+            return true;
     }
-    page.SetScanColumn(saved);
-    return found;
+    return false;
 }
 
 } // namespace

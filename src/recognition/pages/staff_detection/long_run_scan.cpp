@@ -23,6 +23,9 @@ constexpr int kMainBandBottomUnits = 2;
 constexpr int kLowerBandBottomUnits = 1;
 // One line candidate spans at most RecSixth / 8 rows.
 constexpr int kGroupRowsDivisor = 8;
+// The probe unit b, the width of the band a line is looked for in, is this
+// many RecSixth.
+constexpr int kProbeBandSixths = 2;
 // The outward probes of a line's ends lie RecUnit, b / 4 and b / 2 beyond
 // the central band.
 constexpr int kNearEndProbeDivisor = 4;
@@ -44,18 +47,17 @@ struct ScanBand {
 // scan column; a row continues a line with more than b in it.
 ScanBand CentralBand(const CRecognitionPage& page)
 {
-    const int b = 2 * page.RecSixth();
+    const int b = ProbeBandWidth(page);
     const int middle = page.ScanColumn();
     return ScanBand{middle - b, middle + b, b, b + 1, true};
 }
 
-// The band of the search for a missing line: 2 RecSixth from the scan
-// column with at least RecSixth black.
-ScanBand ProbeBand(const CRecognitionPage& page)
+// The band of the search for a missing line: 2 RecSixth from `column`
+// with at least RecSixth black.
+ScanBand ProbeBand(const CRecognitionPage& page, int column)
 {
-    const int b = 2 * page.RecSixth();
-    const int middle = page.ScanColumn();
-    return ScanBand{middle, middle + b, b, page.RecSixth(), false};
+    const int b = ProbeBandWidth(page);
+    return ScanBand{column, column + b, b, page.RecSixth(), false};
 }
 
 // A group of rows taken as one line.
@@ -291,11 +293,16 @@ int InkMiddleColumn(const CRecognitionPage& page)
     return width / 2;
 }
 
-bool FindLineInRows(CRecognitionPage& page, int firstRow, int rows, LongRun& run)
+int ProbeBandWidth(const CRecognitionPage& page)
+{
+    return kProbeBandSixths * page.RecSixth();
+}
+
+bool FindLineInRows(CRecognitionPage& page, int column, int firstRow, int rows, LongRun& run)
 {
     if (PageRowRuns(page) == nullptr)
         return false;
-    const ScanBand band = ProbeBand(page);
+    const ScanBand band = ProbeBand(page, column);
     const int height = page.Height();
     const int end = std::min(firstRow + rows, height);
     for (int y = std::max(firstRow, 0); y < end; ++y) {

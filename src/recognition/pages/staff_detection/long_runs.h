@@ -108,10 +108,14 @@ bool FindLongRuns(CRecognitionPage& page, LongRunTable& table);
 // half). The page's middle when the page holds no black.
 int InkMiddleColumn(const CRecognitionPage& page);
 
-// Searches `rows` rows from `firstRow` for a line crossing the band of 2
-// RecSixth from the scan column with at least RecSixth black, as the scan does, and
-// fills `run` from it. False, `run` untouched, when there is none.
-bool FindLineInRows(CRecognitionPage& page, int firstRow, int rows, LongRun& run);
+// The width of the band the scan looks for a line in: 2 RecSixth.
+int ProbeBandWidth(const CRecognitionPage& page);
+
+// Searches `rows` rows from `firstRow` for a line crossing the band of
+// ProbeBandWidth from column `column` with at least RecSixth black, as the
+// scan does from the scan column, and fills `run` from it. False, `run`
+// untouched, when there is none.
+bool FindLineInRows(CRecognitionPage& page, int column, int firstRow, int rows, LongRun& run);
 
 // Follows both ends of every entry along the page, up and down; true when
 // an end moved, and the mean extent is then recomputed.
