@@ -15,9 +15,8 @@ Usage: current_score_sets.py SOURCE_FOLDER
 """
 import re
 import sys
-from pathlib import Path
 
-from recognition_page_globals import source_code_lines
+from code_scan import run_line_check
 
 # The store owns the current header and its scope; the score object is the
 # one place where working on a score makes it the user's current one.
@@ -27,26 +26,16 @@ ALLOWED_FILES = {"vovdoc/score_core.cpp"}
 RAW_SET = re.compile(r"\bSetCurrentScoreHeader\s*\(")
 
 
+def raw_sets(relative, code):
+    return [""] if RAW_SET.search(code) else []
+
+
 def main():
-    if len(sys.argv) != 2 or not Path(sys.argv[1]).is_dir():
-        print(__doc__.strip().splitlines()[-1])
-        return 2
-    root = Path(sys.argv[1])
-    found = 0
-    read = set()
     allowed = lambda relative: relative.startswith(ALLOWED_FOLDERS) or relative in ALLOWED_FILES
-    for path, number, code, source in source_code_lines(root, allowed):
-        read.add(path)
-        if RAW_SET.search(code) is None:
-            continue
-        found += 1
-        print("%s:%d: %s" % (path, number, source))
-    if found:
-        print("%d raw SetCurrentScoreHeader call(s) under %s: use CCurrentScoreScope or "
-              "CScoreCore::MakeCurrent" % (found, root))
-        return 1
-    print("no raw SetCurrentScoreHeader call in %d files under %s" % (len(read), root))
-    return 0
+    return run_line_check(__doc__, raw_sets, allowed,
+                          "%d raw SetCurrentScoreHeader call(s) under %s: use CCurrentScoreScope or "
+                          "CScoreCore::MakeCurrent",
+                          "no raw SetCurrentScoreHeader call in %d files under %s")
 
 
 if __name__ == "__main__":

@@ -22,7 +22,8 @@ Usage: recognition_page_globals.py SOURCE_FOLDER
 """
 import re
 import sys
-from pathlib import Path
+
+from code_scan import run_line_check
 
 # The store keeps the resolution and 1-bit page size of the selected page in
 # its own globals, which its record insertion reads as its interface; the
@@ -51,92 +52,18 @@ PATTERNS = [(name, re.compile(r"\b" + name + r"\b")) for name in NAMES] + [
 ]
 
 
-def code_lines(text):
-    """The lines of `text` with comments and string and character literals
-    blanked out, so that a name in them is not read."""
-    out = []
-    line = []
-    i = 0
-    n = len(text)
-    in_block = False
-    while i < n:
-        c = text[i]
-        if in_block:
-            if text.startswith("*/", i):
-                in_block = False
-                i += 2
-                continue
-            if c == "\n":
-                out.append("".join(line))
-                line = []
-            i += 1
-            continue
-        if text.startswith("/*", i):
-            in_block = True
-            i += 2
-            continue
-        if text.startswith("//", i):
-            while i < n and text[i] != "\n":
-                i += 1
-            continue
-        if c in "\"'":
-            quote = c
-            line.append(" ")
-            i += 1
-            while i < n and text[i] != quote and text[i] != "\n":
-                i += 2 if text[i] == "\\" else 1
-            i += 1
-            line.append(" ")
-            continue
-        if c == "\n":
-            out.append("".join(line))
-            line = []
-        else:
-            line.append(c)
-        i += 1
-    out.append("".join(line))
-    return out
-
-
-def source_code_lines(root, skip=lambda relative: False):
-    """Every line of code of the .h and .cpp files under `root` (as
-    code_lines gives them), but of files whose path relative to `root`
-    `skip` refuses: (path, line number, code, the line as written)."""
-    for path in sorted(p for p in root.rglob("*") if p.suffix in (".h", ".cpp")):
-        if skip(path.relative_to(root).as_posix()):
-            continue
-        text = path.read_text(encoding="utf-8", errors="replace")
-        original = text.splitlines()
-        for number, code in enumerate(code_lines(text), start=1):
-            source = original[number - 1].strip() if number <= len(original) else ""
-            yield path, number, code, source
+def page_state_reads(relative, code):
+    allowed = ALLOWED.get(relative, set())
+    for what, pattern in PATTERNS:
+        match = pattern.search(code)
+        if match is not None and match.group(0) not in allowed:
+            yield what
 
 
 def main():
-    if len(sys.argv) != 2 or not Path(sys.argv[1]).is_dir():
-        print(__doc__.strip().splitlines()[-1])
-        return 2
-    root = Path(sys.argv[1])
-    files = sorted(p for p in root.rglob("*") if p.suffix in (".h", ".cpp"))
-    found = 0
-    for path in files:
-        relative = path.relative_to(root).as_posix()
-        allowed = ALLOWED.get(relative, set())
-        text = path.read_text(encoding="utf-8", errors="replace")
-        original = text.splitlines()
-        for number, code in enumerate(code_lines(text), start=1):
-            for what, pattern in PATTERNS:
-                match = pattern.search(code)
-                if match is None or match.group(0) in allowed:
-                    continue
-                found += 1
-                source = original[number - 1].strip() if number <= len(original) else ""
-                print("%s:%d: %s: %s" % (path, number, what, source))
-    if found:
-        print("%d place(s) under %s read page state that the page object should pass" % (found, root))
-        return 1
-    print("no page state read from globals in %d files under %s" % (len(files), root))
-    return 0
+    return run_line_check(__doc__, page_state_reads, lambda relative: False,
+                          "%d place(s) under %s read page state that the page object should pass",
+                          "no page state read from globals in %d files under %s")
 
 
 if __name__ == "__main__":

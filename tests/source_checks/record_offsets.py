@@ -31,7 +31,7 @@ import sys
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from recognition_page_globals import code_lines  # noqa: E402
+from code_scan import code_lines  # noqa: E402
 
 # The folders above the record layouts that handle score records, relative
 # to the source root.

@@ -17,9 +17,8 @@ Usage: score_edit_brackets.py SOURCE_FOLDER
 """
 import re
 import sys
-from pathlib import Path
 
-from recognition_page_globals import source_code_lines
+from code_scan import run_line_check
 
 # The guard that brackets the edit, and the score object that implements it.
 ALLOWED_FILES = {"store/score_host.h", "vovdoc/edit_score.h", "vovdoc/edit_score.cpp"}
@@ -44,26 +43,15 @@ def top_level_commas(code, start):
     return commas
 
 
+def raw_edit_calls(relative, code):
+    return ["" for call in RAW_CALL.finditer(code) if top_level_commas(code, call.end()) == 0]
+
+
 def main():
-    if len(sys.argv) != 2 or not Path(sys.argv[1]).is_dir():
-        print(__doc__.strip().splitlines()[-1])
-        return 2
-    root = Path(sys.argv[1])
-    found = 0
-    read = set()
-    for path, number, code, source in source_code_lines(root, ALLOWED_FILES.__contains__):
-        read.add(path)
-        for call in RAW_CALL.finditer(code):
-            if top_level_commas(code, call.end()) > 0:
-                continue
-            found += 1
-            print("%s:%d: %s" % (path, number, source))
-    if found:
-        print("%d raw score edit call(s) under %s: hold the edit in a CUndoableEdit or "
-              "CGestureEdit" % (found, root))
-        return 1
-    print("no raw score edit call in %d files under %s" % (len(read), root))
-    return 0
+    return run_line_check(__doc__, raw_edit_calls, ALLOWED_FILES.__contains__,
+                          "%d raw score edit call(s) under %s: hold the edit in a CUndoableEdit or "
+                          "CGestureEdit",
+                          "no raw score edit call in %d files under %s")
 
 
 if __name__ == "__main__":
