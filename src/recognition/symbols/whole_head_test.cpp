@@ -106,7 +106,10 @@ int CLedgerNoteRecognizer::GetHeadPositionCode(const LRect& box, bool line) cons
                         return kNoteTopLineCode - 1 - 2 * i;
             }
         }
-        value -= 1;
+        // The middle was rounded to a position of the wrong kind: the
+        // neighbour on d's side is the nearer one (always stepping down put
+        // a head rounded down from just under a space one space too low).
+        value += d > value ? 1 : -1;
     }
     return kNoteBottomLineCode + value;
 }

@@ -600,13 +600,14 @@ TEST(EngravedRests, RecognisedThroughTheScanner)
         double precision;
     };
     // Pinned under the 0.93 asked, each loss by a rule of the recognisers:
-    // rests-1's 7 quarter rests (line spacing 21) score 0.829, under the
+    // rests-1's 6 quarter rests (line spacing 21) score 0.829, under the
     // quarter's 0.835 (the first row with the largest count down to the
     // lower part is a staff line's, a spacing wide where the feature
-    // allows up to 0.724, and the column peak rates 0.7); chords_20-1's
-    // two 64th rests have no class (the classes end at the 32nd), and one
-    // 32nd rest's stem trace ends at the staff line under its lowest flag,
-    // more than 0.3 spacings from the head's bottom.
+    // allows up to 0.724, and the column peak rates 0.7), and its 32nd
+    // rest is lost as below; chords_20-1's two 64th rests have no class
+    // (the classes end at the 32nd), and one 32nd rest's stem trace ends at
+    // the staff line under its lowest flag, more than 0.3 spacings from the
+    // head's bottom.
     for (const Case& c : {Case{"rests-1", 0.66, 1.0}, Case{"chords_20-1", 0.75, 1.0}}) {
         SCOPED_TRACE(c.page);
         CRecognisedPage page(c.page);

@@ -205,10 +205,18 @@ TEST(RestRecognizer, LimitsRefuseFarAndLargeCandidates)
 //   spacing they score 0.836 to 0.845; at 21 and 25 they score 0.82 to
 //   0.83, below 0.835, as does their second chance: the "first row with
 //   the largest count" over the rows down to the lower part is a staff
-//   line's row there, a spacing wide where the feature allows up to 0.724
-//   (rating 0), and the column peak rates 0.65 to 0.7;
+//   line's row, 1.08 to 1.19 spacings wide where the feature allows up to
+//   0.724 (rating 0 at every size; the rests at 16 and 20 pass without
+//   it), and the column peak rates 0.65 to 0.7 there against 0.78 to 0.82
+//   at 16 and 20. With staff-line rows left out of that row's search the
+//   row found is still 1.05 to 1.23 spacings wide and every quarter rest
+//   scores 0.65 to 0.77;
 // - the 32nd rest: its stem trace ends at the staff line under the lowest
-//   flag, more than 0.3 spacings below the head;
+//   flag, more than 0.3 spacings below the head. Passing over a staff line
+//   that crosses the stem lets the trace of the eighth and 16th rests run
+//   on over the flag's junction to the glyph's top (a drawn eighth's stem
+//   1.67 spacings long instead of 0.83): every drawn and engraved eighth
+//   and 16th rest was refused;
 // - one half rest in six (tight) is rated just at 0.85.
 TEST(RestRecognizer, EngravedRestsAreTheirClass)
 {
