@@ -2,6 +2,8 @@
 
 #include "run_oracle.h"
 
+#include "recognition/pages/runs/run_builders.h"
+
 #include <gtest/gtest.h>
 
 namespace
@@ -82,6 +84,38 @@ TEST(RunSets, InvertedBitsWithTheOtherBitSenseGiveTheSameRuns)
     EXPECT_EQ(std::vector<std::int16_t>(built.Page().ColumnRuns().Base(),
                                         built.Page().ColumnRuns().Base() + built.ColumnWords()),
               columns);
+}
+
+// A page changed and encoded again in the buffers it had (as masking does)
+// is read as its new pixels: records are found where the new encoding put
+// them, though lines now hold other numbers of runs than before.
+TEST(RunSets, APageEncodedAgainInItsBuffersIsReadAsItsNewPixels)
+{
+    struct Change {
+        const char* name;
+        int fillBefore; // 0 random, 1 all white, 2 all black
+        int fillAfter;
+    };
+    for (const Change& c : {Change{"white to random", 1, 0}, Change{"random to white", 0, 1},
+                            Change{"random to other random", 0, 0}, Change{"black to random", 2, 0}}) {
+        SCOPED_TRACE(c.name);
+        std::mt19937 random(11);
+        CTestPage page(333, 120, 0);
+        const auto fill = [&](int how) {
+            if (how == 0)
+                page.Randomise(random, false);
+            for (int y = 0; how != 0 && y < page.Height(); ++y)
+                for (int x = 0; x < page.Width(); ++x)
+                    page.SetBlack(x, y, how == 2);
+        };
+        fill(c.fillBefore);
+        CBuiltPage built(page);
+        ExpectReadersMatchPixels(page, built, random, 500);
+        fill(c.fillAfter);
+        ASSERT_EQ(RebuildPageRuns(built.Page(), page.Bits()), 1);
+        ExpectReadersMatchPixels(page, built, random, 3000);
+        ExpectProjectionsMatchPixels(page, built, random, 60);
+    }
 }
 
 } // namespace

@@ -40,8 +40,6 @@ constexpr int kNoStaffDistance = 1000;
 constexpr double kMergeHeightShare = 0.2;
 // Two candidates whose sides lie within 2 pixels share a column.
 constexpr int kSameColumn = 2;
-// MeasureWidth projects this many columns at a time (columns, not a threshold).
-constexpr int kWidthSlice = 4;
 
 int Truncated(double value)
 {
@@ -246,6 +244,14 @@ int CLocStemCollector::ColumnEdge(std::span<const std::int16_t> counts, int n) c
     return 0;
 }
 
+const std::int16_t* CLocStemCollector::StretchColumnRecord(int x) const
+{
+    const auto recordIndex = static_cast<std::size_t>(x - m_nRecordsLeft);
+    if (x >= m_nRecordsLeft && recordIndex < m_ColumnRecords.size())
+        return m_ColumnRecords[recordIndex];
+    return ColumnRecord(*m_pPage, x, PageColumnRuns(*m_pPage));
+}
+
 CLocStemCollector::Trace CLocStemCollector::TraceColumn(int x, int y) const
 {
     KeptTrace* kept = x >= 0 && static_cast<std::size_t>(x) < m_KeptTraces.size()
@@ -255,12 +261,8 @@ CLocStemCollector::Trace CLocStemCollector::TraceColumn(int x, int y) const
         y < kept->bottom)
         return {kept->top, kept->bottom, false};
     const int height = m_pPage->Height();
-    // The column's record is found once for all the runs read below, or
-    // taken from the stretch's.
-    const auto recordIndex = static_cast<std::size_t>(x - m_nRecordsLeft);
-    const ColumnRuns column = x >= m_nRecordsLeft && recordIndex < m_ColumnRecords.size()
-                                  ? ColumnRuns(*m_pPage, m_ColumnRecords[recordIndex])
-                                  : ColumnRuns(*m_pPage, x);
+    // The column's record is found once for all the runs read below.
+    const ColumnRuns column(*m_pPage, StretchColumnRecord(x));
     PageRun run = column.At(y);
     if (!run.black && run.Width() > m_nGapMax)
         return {run.start, run.end, true};
@@ -332,27 +334,26 @@ bool CLocStemCollector::MeasureWidth(SRect& s) const
 {
     s.right = m_StaffBand.right;
     const int w = s.right - s.left;
-    if (w > 0 && static_cast<std::size_t>(w) <= m_WidthCounts.size() && s.bottom > s.top) {
-        // The columns are projected a slice at a time up to the first drop,
-        // which mostly lies by the stroke, not at the stretch's right end.
-        int projected = 0;
-        const auto projectTo = [&](int column) {
-            while (projected <= column) {
-                const int next = std::min(w, projected + kWidthSlice);
-                const SRect slice{static_cast<std::int16_t>(s.left + projected), s.top,
-                                  static_cast<std::int16_t>(s.left + next), s.bottom};
-                int min = 0;
-                int max = 0;
-                int mean = 0;
-                ProjectRect(*m_pPage, slice, min, max, mean, m_WidthCounts.data() + projected,
-                            PageColumnRuns(*m_pPage));
-                projected = next;
+    if (w > 0 && static_cast<std::size_t>(w) <= m_WidthCounts.size() && s.bottom > s.top && s.left >= 0 &&
+        s.right <= m_pPage->Width() && s.top >= 0 && s.bottom <= m_pPage->Height()) {
+        // The columns are counted one at a time up to the first drop, which
+        // mostly lies by the stroke, not at the stretch's right end.
+        std::int16_t* b = m_WidthCounts.data();
+        int counted = 0;
+        const auto countTo = [&](int column) {
+            for (; counted <= column; ++counted) {
+                const std::int16_t* record = StretchColumnRecord(s.left + counted);
+                b[counted] = static_cast<std::int16_t>(record != nullptr ? CountBlackInRecord(s.top, s.bottom, record)
+                                                                         : 0);
             }
         };
-        const std::int16_t* b = m_WidthCounts.data();
         bool found = false;
         for (int i = 0; !found && i < w - m_nEdgeSpan; ++i) {
-            projectTo(i + m_nEdgeSpan);
+            // A drop found from here on, or none, leaves the stroke at least
+            // as wide as the widest kept (the left side only moves out).
+            if (i + 1 >= m_nMaxWidth)
+                return false;
+            countTo(i + m_nEdgeSpan);
             for (int j = 1; j <= m_nEdgeSpan; ++j)
                 if (b[i] >= b[i + j] + m_nEdgeRise) {
                     s.right = static_cast<std::int16_t>(s.left + i + j);

@@ -86,6 +86,8 @@ private:
     void ProjectBands(const std::array<SRect, kBands>& bands);
     int ScanRegion(const SRect& band, int k);
     int ColumnEdge(std::span<const std::int16_t> counts, int n) const;
+    // The record of column x: the stretch's when x lies in it, else looked up.
+    const std::int16_t* StretchColumnRecord(int x) const;
     Trace TraceColumn(int x, int y) const;
     bool ExtendStroke(SRect& s) const;
     bool MeasureWidth(SRect& s) const;

@@ -28,6 +28,7 @@ constexpr int kStripColumns = 16;
 std::int64_t BuildColumnRuns(const PageDescriptor& descriptor, const std::uint8_t* bits,
                              CRunSet& runs)
 {
+    runs.IndexRecords(0);
     if (!CheckRunPageSize(descriptor))
         return 0;
     const int height = descriptor.m_nHeight;
@@ -94,5 +95,6 @@ std::int64_t BuildColumnRuns(const PageDescriptor& descriptor, const std::uint8_
         }
     }
     runs.SetUsed(used);
+    runs.IndexRecords(strips * kStripColumns);
     return used;
 }

@@ -28,6 +28,7 @@ inline int AppendRowChanges(std::int16_t* boundaries, int count, std::uint64_t b
 
 std::int64_t BuildRowRuns(const PageDescriptor& descriptor, const std::uint8_t* bits, CRunSet& runs)
 {
+    runs.IndexRecords(0);
     if (!CheckRunPageSize(descriptor))
         return 0;
     const int height = descriptor.m_nHeight;
@@ -74,5 +75,6 @@ std::int64_t BuildRowRuns(const PageDescriptor& descriptor, const std::uint8_t* 
         used += previousLength;
     }
     runs.SetUsed(used);
+    runs.IndexRecords(height);
     return used;
 }

@@ -17,6 +17,18 @@ template <class Word> Word* RecordAt(int position, int lines, Word* base)
     return record;
 }
 
+// The record of `position` in the set at `base`: one read when `base` is
+// `set`'s buffer and its records are indexed, else the walk from the index.
+template <class Word> Word* RecordIn(const CRunSet& set, int position, int lines, Word* base)
+{
+    if (base != nullptr && base == set.Base() && position >= 0 && position < lines) {
+        const std::int32_t offset = set.RecordOffset(position);
+        if (offset >= 0)
+            return base + offset;
+    }
+    return RecordAt(position, lines, base);
+}
+
 // The first pair of `record` whose end lies after `pos`, or the pair count
 // when there is none: a binary search over the pairs' ends.
 // A read this many pairs from the last steps there rather than searching.
@@ -41,22 +53,22 @@ int FirstPairEndingAfter(const std::int16_t* record, int pos)
 
 const std::int16_t* RowRecord(const CRecognitionPage& page, int y, const std::int16_t* base)
 {
-    return RecordAt(y, page.Height(), base);
+    return RecordIn(page.RowRuns(), y, page.Height(), base);
 }
 
 std::int16_t* RowRecord(const CRecognitionPage& page, int y, std::int16_t* base)
 {
-    return RecordAt(y, page.Height(), base);
+    return RecordIn(page.RowRuns(), y, page.Height(), base);
 }
 
 const std::int16_t* ColumnRecord(const CRecognitionPage& page, int x, const std::int16_t* base)
 {
-    return RecordAt(x, page.Width(), base);
+    return RecordIn(page.ColumnRuns(), x, page.Width(), base);
 }
 
 std::int16_t* ColumnRecord(const CRecognitionPage& page, int x, std::int16_t* base)
 {
-    return RecordAt(x, page.Width(), base);
+    return RecordIn(page.ColumnRuns(), x, page.Width(), base);
 }
 
 std::int16_t* PageRowRuns(CRecognitionPage& page)

@@ -30,6 +30,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 class CRunSet
 {
@@ -54,8 +55,21 @@ public:
     bool Grow(std::size_t bytes);
     void Free();
 
+    // Notes where each of the first `lines` records begins (0: forgets),
+    // walking from the index as a lookup does: a build that finished calls
+    // it, so that a record is one read away until the set changes again.
+    void IndexRecords(int lines);
+    // The word offset of record `line` from the buffer's start, or -1 when
+    // the records are not indexed (or the line is not among them).
+    std::int32_t RecordOffset(int line) const
+    {
+        return line >= 0 && static_cast<std::size_t>(line) < m_Offsets.size() ? m_Offsets[static_cast<std::size_t>(line)]
+                                                                                 : -1;
+    }
+
 private:
     ImageBlock<std::int16_t> m_pWords;
     std::size_t m_nCapacity = 0;
     std::int64_t m_nUsed = 0;
+    std::vector<std::int32_t> m_Offsets;
 };
