@@ -199,7 +199,6 @@ void CConsoleTrackPane::filterKeysOf(const CConsoleTrackRow& row)
 void CConsoleTrackPane::Build()
 {
     m_pLiveRow = nullptr;
-    m_pPressTarget = nullptr;
     m_aRows.clear();
     measureTemplate();
     CMidDoc* doc = GetCurrentMidiDoc();
@@ -268,7 +267,6 @@ void CConsoleTrackPane::RemoveRow(int track, int slot)
     setUpdatesEnabled(false);
     if (found->get() == m_pLiveRow)
         m_pLiveRow = nullptr;
-    m_pPressTarget = nullptr;
     const auto index = found - m_aRows.begin();
     m_aRows.erase(found);
     for (auto i = static_cast<std::size_t>(index); i < m_aRows.size(); ++i)
@@ -293,7 +291,6 @@ void CConsoleTrackPane::RemoveTrackRows(int track, int slot)
         if (row->GetTrack() == track && (slot == 255 || row->GetSlot() == slot)) {
             if (row.get() == m_pLiveRow)
                 m_pLiveRow = nullptr;
-            m_pPressTarget = nullptr;
             ++removed;
             row.reset();
             continue;

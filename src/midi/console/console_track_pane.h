@@ -17,6 +17,7 @@
 #include "midi/console/console_track_row.h"
 
 #include <QColor>
+#include <QPointer>
 #include <QWidget>
 #include <cstdint>
 #include <functional>
@@ -126,7 +127,7 @@ private:
     CConsoleTrackRow* m_pLiveRow = nullptr;
     // The control a press over an idle row went to; it takes the moves and
     // the release that follow.
-    QWidget* m_pPressTarget = nullptr;
+    QPointer<QWidget> m_pPressTarget;
     // A forwarded event the control left goes on to the pane as its own.
     bool m_bForwarding = false;
 };
