@@ -45,6 +45,21 @@ public:
     }
 };
 
+// The distance the console is asked to move by a left-button drag of the
+// pane from `from` by `by`.
+QPoint DragDistance(CConsoleTrackPane& pane, QPoint from, QPoint by)
+{
+    QPoint moved;
+    pane.m_fnMoveConsole = [&moved](QPoint distance) { moved += distance; };
+    QTest::mousePress(&pane, Qt::LeftButton, {}, from);
+    QMouseEvent move(QEvent::MouseMove, QPointF(from + by), pane.mapToGlobal(QPointF(from + by)),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&pane, &move);
+    QTest::mouseRelease(&pane, Qt::LeftButton, {}, from + by);
+    pane.m_fnMoveConsole = nullptr;
+    return moved;
+}
+
 class ConsoleRows : public ConsoleFixture
 {
 protected:
@@ -247,17 +262,8 @@ TEST_F(ConsoleRows, SpaceTypesInANameAndPlaysElsewhere)
 
 TEST_F(ConsoleRows, TheBackgroundDragsTheConsole)
 {
-    QPoint moved;
-    m_Pane.m_fnMoveConsole = [&moved](QPoint distance) { moved += distance; };
     m_Pane.show();
-    const QPoint below(5, m_Pane.height() - 2);
-    QTest::mousePress(&m_Pane, Qt::LeftButton, {}, below);
-    QMouseEvent move(QEvent::MouseMove, QPointF(below + QPoint(30, 12)),
-                     m_Pane.mapToGlobal(QPointF(below + QPoint(30, 12))), Qt::NoButton,
-                     Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&m_Pane, &move);
-    QTest::mouseRelease(&m_Pane, Qt::LeftButton, {}, below + QPoint(30, 12));
-    EXPECT_EQ(moved, QPoint(30, 12));
+    EXPECT_EQ(DragDistance(m_Pane, QPoint(5, m_Pane.height() - 2), QPoint(30, 12)), QPoint(30, 12));
 }
 
 namespace
@@ -321,16 +327,7 @@ TEST_F(ConsoleRows, TheRowUnderThePointerShowsItsControlsAndTakesItsPress)
     EXPECT_NE(Row(0).ShownMute(), muted) << "the press on an idle row's Mute was lost";
     EXPECT_TRUE(Row(0).IsLive());
 
-    QPoint moved;
-    m_Pane.m_fnMoveConsole = [&moved](QPoint distance) { moved += distance; };
-    const QPoint number = CentreOf(Row(2), kColTrack);
-    QTest::mousePress(&m_Pane, Qt::LeftButton, {}, number);
-    QMouseEvent move(QEvent::MouseMove, QPointF(number + QPoint(7, 3)),
-                     m_Pane.mapToGlobal(QPointF(number + QPoint(7, 3))), Qt::NoButton,
-                     Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&m_Pane, &move);
-    QTest::mouseRelease(&m_Pane, Qt::LeftButton, {}, number + QPoint(7, 3));
-    EXPECT_EQ(moved, QPoint(7, 3));
+    EXPECT_EQ(DragDistance(m_Pane, CentreOf(Row(2), kColTrack), QPoint(7, 3)), QPoint(7, 3));
 }
 
 // Tab goes from one row's part name to the next row's, shown for it, and
