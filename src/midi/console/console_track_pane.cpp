@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
@@ -117,6 +118,7 @@ CConsoleTrackPane::CConsoleTrackPane(QWidget* parent)
     const QColor face = palette().color(QPalette::Button);
     m_aBands = {adjusted(face, kLighterBand), adjusted(face, kDarkerBand)};
     setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);
     QObject::connect(m_pVertical, &QScrollBar::actionTriggered, this, [this](int action) {
         const int codes[] = {-1,
                              kScrollLineDown,
@@ -180,6 +182,7 @@ std::unique_ptr<CConsoleTrackRow> CConsoleTrackPane::makeRow(int track, int slot
     row->Create(rowRect(index), kFirstRowId + kIdsPerRow * index, this, m_aColumns, kColumnCount,
                 true);
     filterKeysOf(*row);
+    row->SetLive(false);
     return row;
 }
 
@@ -195,6 +198,7 @@ void CConsoleTrackPane::filterKeysOf(const CConsoleTrackRow& row)
 
 void CConsoleTrackPane::Build()
 {
+    m_pLiveRow = nullptr;
     m_aRows.clear();
     measureTemplate();
     CMidDoc* doc = GetCurrentMidiDoc();
@@ -261,6 +265,8 @@ void CConsoleTrackPane::RemoveRow(int track, int slot)
     if (found == m_aRows.end())
         return;
     setUpdatesEnabled(false);
+    if (found->get() == m_pLiveRow)
+        m_pLiveRow = nullptr;
     const auto index = found - m_aRows.begin();
     m_aRows.erase(found);
     for (auto i = static_cast<std::size_t>(index); i < m_aRows.size(); ++i)
@@ -283,6 +289,8 @@ void CConsoleTrackPane::RemoveTrackRows(int track, int slot)
     std::vector<std::unique_ptr<CConsoleTrackRow>> kept;
     for (auto& row : m_aRows) {
         if (row->GetTrack() == track && (slot == 255 || row->GetSlot() == slot)) {
+            if (row.get() == m_pLiveRow)
+                m_pLiveRow = nullptr;
             ++removed;
             row.reset();
             continue;
@@ -323,9 +331,46 @@ void CConsoleTrackPane::assignBands()
     }
 }
 
-void CConsoleTrackPane::paintEvent(QPaintEvent* /*event*/)
+void CConsoleTrackPane::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
+    paintBands(painter);
+    for (const auto& row : m_aRows) {
+        if (row->IsLive())
+            continue;
+        const QRect area = row->ControlsArea();
+        if (!area.intersects(event->rect()))
+            continue;
+        if (row->PictureStale())
+            row->SetPicture(rowPicture(*row, area));
+        painter.drawPixmap(area.topLeft(), row->Picture());
+    }
+}
+
+QPixmap CConsoleTrackPane::rowPicture(const CConsoleTrackRow& row, const QRect& area) const
+{
+    const qreal ratio = devicePixelRatioF();
+    QPixmap picture(area.size() * ratio);
+    picture.setDevicePixelRatio(ratio);
+    QPainter painter(&picture);
+    painter.translate(-area.topLeft());
+    paintBands(painter);
+    for (int kind = 0; kind < kColumnCount; ++kind)
+        if (row.Shows(kind)) {
+            QWidget* control = row.Control(kind);
+            control->render(&painter, control->pos(), QRegion(), QWidget::DrawChildren);
+        }
+    return picture;
+}
+
+void CConsoleTrackPane::staleAllPictures()
+{
+    for (const auto& row : m_aRows)
+        row->Changed();
+}
+
+void CConsoleTrackPane::paintBands(QPainter& painter) const
+{
     if (m_aRows.empty()) {
         painter.fillRect(rect(), m_aBands[1]);
         return;
@@ -415,8 +460,10 @@ void CConsoleTrackPane::ScrollContent(int dx, int dy)
 void CConsoleTrackPane::ScrollHorizontally(int code, int position)
 {
     const int origin = m_rcContent.left();
-    const ScrollAxis axis{kLineStep, kPageStep, (-(position + origin)) / kLineStep * kLineStep, origin,
-                          m_rcContent.width(), m_rcContent.right() + 1, clientWidth()};
+    const ScrollAxis axis{
+        kLineStep,    kPageStep,           (-(position + origin)) / kLineStep * kLineStep,
+        origin,       m_rcContent.width(), m_rcContent.right() + 1,
+        clientWidth()};
     const std::optional<int> distance = ScrollDistance(code, axis);
     if (!distance)
         return;
@@ -430,8 +477,9 @@ void CConsoleTrackPane::ScrollHorizontally(int code, int position)
 void CConsoleTrackPane::ScrollVertically(int code, int position)
 {
     const int origin = m_rcContent.top();
-    const ScrollAxis axis{m_nPitch, kPageRows * m_nPitch, -position - origin, origin,
-                          m_rcContent.height(), m_rcContent.bottom() + 1, clientHeight()};
+    const ScrollAxis axis{m_nPitch,      kPageRows * m_nPitch, -position - origin,
+                          origin,        m_rcContent.height(), m_rcContent.bottom() + 1,
+                          clientHeight()};
     const std::optional<int> distance = ScrollDistance(code, axis);
     if (!distance)
         return;
@@ -469,8 +517,109 @@ void CConsoleTrackPane::keyPressEvent(QKeyEvent* event)
         QWidget::keyPressEvent(event);
 }
 
+void CConsoleTrackPane::HoverAt(QPoint point)
+{
+    CConsoleTrackRow* under = nullptr;
+    for (const auto& row : m_aRows)
+        if (row->ControlsArea().contains(point))
+            under = row.get();
+    if (under == nullptr || under == m_pLiveRow)
+        return;
+    under->SetLive(true);
+    for (const auto& row : m_aRows)
+        if (row.get() != under)
+            row->SetLive(false);
+    m_pLiveRow = under;
+}
+
+bool CConsoleTrackPane::forwardMouse(QWidget* control, const QMouseEvent& event)
+{
+    QMouseEvent forwarded(event.type(), control->mapFrom(this, event.position()),
+                          event.scenePosition(), event.globalPosition(), event.button(),
+                          event.buttons(), event.modifiers(), event.pointingDevice());
+    m_bForwarding = true;
+    QCoreApplication::sendEvent(control, &forwarded);
+    m_bForwarding = false;
+    return forwarded.isAccepted();
+}
+
+QWidget* CConsoleTrackPane::idleControlAt(QPoint point) const
+{
+    for (const auto& row : m_aRows)
+        if (!row->IsLive())
+            if (QWidget* control = row->ControlAt(point))
+                return control;
+    return nullptr;
+}
+
+void CConsoleTrackPane::enterEvent(QEnterEvent* event)
+{
+    HoverAt(event->position().toPoint());
+    QWidget::enterEvent(event);
+}
+
+void CConsoleTrackPane::changeEvent(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::EnabledChange:
+    case QEvent::PaletteChange:
+    case QEvent::FontChange:
+    case QEvent::StyleChange:
+        staleAllPictures();
+        break;
+    default:
+        break;
+    }
+    QWidget::changeEvent(event);
+}
+
+bool CConsoleTrackPane::focusNextPrevChild(bool next)
+{
+    const QWidget* focus = QApplication::focusWidget();
+    const auto from = std::find_if(m_aRows.begin(), m_aRows.end(), [&](const auto& row) {
+        return row->NameEdit() != nullptr && row->NameEdit() == focus;
+    });
+    if (from == m_aRows.end())
+        return QWidget::focusNextPrevChild(next);
+    const auto index = from - m_aRows.begin();
+    const auto count = static_cast<std::ptrdiff_t>(m_aRows.size());
+    const auto to = (index + (next ? 1 : count - 1)) % count;
+    CConsoleTrackRow& row = *m_aRows[static_cast<std::size_t>(to)];
+    if (row.NameEdit() == nullptr)
+        return QWidget::focusNextPrevChild(next);
+    row.SetLive(true);
+    row.NameEdit()->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    if (&row != m_pLiveRow && m_pLiveRow != nullptr)
+        m_pLiveRow->SetLive(false);
+    m_pLiveRow = &row;
+    (*from)->SetLive(false);
+    return true;
+}
+
+bool CConsoleTrackPane::pressOnIdleRow(QMouseEvent* event)
+{
+    const QPoint point = event->position().toPoint();
+    if (m_bForwarding || idleControlAt(point) == nullptr)
+        return false;
+    // The row's controls show under a pointer that did not move over them:
+    // the press is the control's. One the control leaves comes back to the
+    // pane while forwarding, and is handled there.
+    HoverAt(point);
+    QWidget* control = childAt(point);
+    m_pPressTarget = control != nullptr && forwardMouse(control, *event) ? control : nullptr;
+    return true;
+}
+
+void CConsoleTrackPane::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (!pressOnIdleRow(event))
+        QWidget::mouseDoubleClickEvent(event);
+}
+
 void CConsoleTrackPane::mousePressEvent(QMouseEvent* event)
 {
+    if (pressOnIdleRow(event))
+        return;
     if (event->button() != Qt::LeftButton)
         return;
     m_bDragging = true;
@@ -480,8 +629,15 @@ void CConsoleTrackPane::mousePressEvent(QMouseEvent* event)
 
 void CConsoleTrackPane::mouseMoveEvent(QMouseEvent* event)
 {
-    if (!m_bDragging)
+    if (m_pPressTarget != nullptr && !m_bForwarding) {
+        forwardMouse(m_pPressTarget, *event);
         return;
+    }
+    if (!m_bDragging) {
+        if (event->buttons() == Qt::NoButton)
+            HoverAt(event->position().toPoint());
+        return;
+    }
     const QPoint point = event->globalPosition().toPoint();
     if (m_fnMoveConsole)
         m_fnMoveConsole(point - m_DragStart);
@@ -490,6 +646,12 @@ void CConsoleTrackPane::mouseMoveEvent(QMouseEvent* event)
 
 void CConsoleTrackPane::mouseReleaseEvent(QMouseEvent* event)
 {
+    if (QWidget* control = m_pPressTarget; control != nullptr && !m_bForwarding) {
+        if (event->buttons() == Qt::NoButton)
+            m_pPressTarget = nullptr;
+        forwardMouse(control, *event);
+        return;
+    }
     if (!m_bDragging || event->button() != Qt::LeftButton)
         return;
     mouseMoveEvent(event);

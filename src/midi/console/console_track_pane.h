@@ -8,10 +8,16 @@
 // change (renumbering the rows after them), and lets the user drag the
 // whole console by its background. Esc hides the console; Space plays or
 // pauses, except in a part name, where it types a space.
+//
+// Only the row under the pointer (and one holding the keyboard) shows its
+// controls; the pane draws every other row from the row's picture. A press
+// reaching the pane over an idle row's control goes on to that control, and
+// Tab moves between the rows' part names as if every row were shown.
 
 #include "midi/console/console_track_row.h"
 
 #include <QColor>
+#include <QPointer>
 #include <QWidget>
 #include <cstdint>
 #include <functional>
@@ -19,6 +25,7 @@
 #include <optional>
 #include <vector>
 
+class QPainter;
 class QScrollBar;
 
 class CConsoleTrackPane : public QWidget
@@ -52,6 +59,9 @@ public:
     QColor BandBrush(int band) const { return m_aBands[band & 1]; }
     QScrollBar& VerticalBar() { return *m_pVertical; }
     QScrollBar& HorizontalBar() { return *m_pHorizontal; }
+    // The row under `point` shows its controls, the row shown before goes
+    // idle; nothing changes over the background between rows.
+    void HoverAt(QPoint point);
 
     // The console's side: its text colour, the report of a sideways scroll
     // (distance in pixels), a move of the console window, Esc.
@@ -73,6 +83,10 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     // Handles Esc and Space; true when consumed.
@@ -81,6 +95,17 @@ private:
     QRect rowRect(int index) const;
     std::unique_ptr<CConsoleTrackRow> makeRow(int track, int slot, int index);
     void filterKeysOf(const CConsoleTrackRow& row);
+    void paintBands(QPainter& painter) const;
+    QPixmap rowPicture(const CConsoleTrackRow& row, const QRect& area) const;
+    void staleAllPictures();
+    // Hands a mouse event the pane received to `control`, where it lies;
+    // true when the control took it.
+    bool forwardMouse(QWidget* control, const QMouseEvent& event);
+    // The control of an idle row at `point`; null when none is there.
+    QWidget* idleControlAt(QPoint point) const;
+    // A press or double click over an idle row's control goes to the
+    // control; true when it was handled so.
+    bool pressOnIdleRow(QMouseEvent* event);
     void assignBands();
     void updateRanges();
     void placeBars();
@@ -99,4 +124,10 @@ private:
     bool m_bUpdatingRanges = false;
     bool m_bDragging = false;
     QPoint m_DragStart;
+    CConsoleTrackRow* m_pLiveRow = nullptr;
+    // The control a press over an idle row went to; it takes the moves and
+    // the release that follow.
+    QPointer<QWidget> m_pPressTarget;
+    // A forwarded event the control left goes on to the pane as its own.
+    bool m_bForwarding = false;
 };

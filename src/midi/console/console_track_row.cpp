@@ -17,10 +17,12 @@
 #include "platform/text_codepage.h"
 #include "vovdoc/program_names.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 using namespace console_images;
 
@@ -453,6 +455,7 @@ void CConsoleTrackRow::FillInstrumentList()
 
 void CConsoleTrackRow::Refresh(int first, int last)
 {
+    Changed();
     CMidDoc* doc = document();
     CMidiTrack* slotTrack = track();
     if (doc == nullptr || slotTrack == nullptr)
@@ -613,6 +616,7 @@ void SendRowSolosToScore()
 
 void CConsoleTrackRow::OnColumn(int kind, int code, int value, bool final)
 {
+    Changed();
     CMidDoc* doc = document();
     CMidiTrack* slotTrack = track();
     if (doc == nullptr || slotTrack == nullptr)
@@ -896,6 +900,7 @@ void CConsoleTrackRow::changeKey(std::uint16_t newKey, bool portChange)
 
 void CConsoleTrackRow::OnDocumentNotify(int code, int /*first*/, int /*second*/)
 {
+    Changed();
     CMidDoc* doc = document();
     CMidiTrack* slotTrack = track();
     if (doc == nullptr || slotTrack == nullptr)
@@ -974,6 +979,7 @@ void CConsoleTrackRow::DestroyControls()
 
 void CConsoleTrackRow::SetBandBrush(QColor colour)
 {
+    Changed();
     m_BandBrush = colour;
     for (CMCScrollBar* bar : {m_pVolume, m_pPan})
         if (bar != nullptr)
@@ -985,6 +991,74 @@ void CConsoleTrackRow::SetBandBrush(QColor colour)
 
 void CConsoleTrackRow::EnableTransposition(bool enable)
 {
+    Changed();
     if (m_pTranspose != nullptr)
         m_pTranspose->setEnabled(enable);
+}
+
+void CConsoleTrackRow::Changed()
+{
+    m_bPictureStale = true;
+    if (!m_bLive)
+        m_Pane.update(ControlsArea());
+}
+
+void CConsoleTrackRow::SetLive(bool live)
+{
+    if (live == m_bLive || (!live && HoldsFocus()))
+        return;
+    for (std::size_t kind = 0; kind < m_apControls.size(); ++kind) {
+        QWidget* control = m_apControls[kind];
+        if (control == nullptr)
+            continue;
+        if (live) {
+            control->setVisible(m_aShown[kind]);
+        } else {
+            m_aShown[kind] = !control->isHidden();
+            control->hide();
+        }
+    }
+    m_bLive = live;
+    Changed();
+}
+
+bool CConsoleTrackRow::Shows(int kind) const
+{
+    const QWidget* control = Control(kind);
+    if (control == nullptr)
+        return false;
+    return m_bLive ? !control->isHidden() : m_aShown[static_cast<std::size_t>(kind)];
+}
+
+bool CConsoleTrackRow::HoldsFocus() const
+{
+    const QWidget* focus = QApplication::focusWidget();
+    for (const QWidget* control : m_apControls)
+        if (focus != nullptr && control != nullptr &&
+            (focus == control || control->isAncestorOf(focus)))
+            return true;
+    return false;
+}
+
+QRect CConsoleTrackRow::ControlsArea() const
+{
+    QRect area;
+    for (int kind = 0; kind < kColumnCount; ++kind)
+        if (Shows(kind))
+            area |= Control(kind)->geometry();
+    return area;
+}
+
+QWidget* CConsoleTrackRow::ControlAt(QPoint point) const
+{
+    for (int kind = 0; kind < kColumnCount; ++kind)
+        if (Shows(kind) && Control(kind)->geometry().contains(point))
+            return Control(kind);
+    return nullptr;
+}
+
+void CConsoleTrackRow::SetPicture(QPixmap picture)
+{
+    m_Picture = std::move(picture);
+    m_bPictureStale = false;
 }

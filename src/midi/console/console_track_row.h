@@ -8,10 +8,17 @@
 // to the score.
 //
 // The control of kind k in row r has the id 21200 + 15r + k; the pane
-// routes by it. Every row of the process is in one list, which the
-// document's notifications and RefreshRowsByKey walk.
+// routes by it.
+//
+// A row is live while the pointer is over it or it holds the keyboard:
+// then its controls are shown and paint themselves. An idle row's controls
+// are hidden and the pane draws their picture, made once from the controls
+// and again only after the row changed, so that painting the pane does not
+// cost a widget paint for every control of every row. Every row of the process is in one list,
+// which the document's notifications and RefreshRowsByKey walk.
 
 #include <QColor>
+#include <QPixmap>
 #include <QRect>
 #include <QString>
 #include <array>
@@ -105,6 +112,26 @@ public:
     void SetBandBrush(QColor colour);
     void EnableTransposition(bool enable);
 
+    // Shows the controls (live) or hides them for the pane to draw (idle);
+    // a row holding the keyboard stays live.
+    void SetLive(bool live);
+    bool IsLive() const { return m_bLive; }
+    // Whether the control of `kind` shows while the row is live.
+    bool Shows(int kind) const;
+    // Whether a control of the row has the keyboard.
+    bool HoldsFocus() const;
+    // The pane's area the row's shown controls cover.
+    QRect ControlsArea() const;
+    // The shown control at `point` of the pane; null when none is there.
+    QWidget* ControlAt(QPoint point) const;
+    // The picture of the idle row's controls; stale after any change to
+    // the row until the pane draws it again.
+    bool PictureStale() const { return m_bPictureStale; }
+    const QPixmap& Picture() const { return m_Picture; }
+    void SetPicture(QPixmap picture);
+    // The row's look may have changed: an idle row's picture is made again.
+    void Changed();
+
     int GetTrack() const { return m_nTrack; }
     int GetSlot() const { return m_nSlot; }
     std::uint16_t GetKey() const { return m_wKey; }
@@ -169,6 +196,10 @@ private:
     int m_chTranspose = 0;
     bool m_bLock = false;
     QString m_strName;
+    bool m_bLive = true;
+    std::array<bool, kColumnCount> m_aShown{};
+    QPixmap m_Picture;
+    bool m_bPictureStale = true;
 
     QLabel* m_pTrackNumber = nullptr;
     CColorLabel* m_pColour = nullptr;

@@ -14,7 +14,9 @@
 #include "store/voice_colours.h"
 #include "vovdoc/program_names.h"
 
+#include <QImage>
 #include <QLineEdit>
+#include <QPainter>
 #include <QTest>
 #include <cstring>
 #include <optional>
@@ -42,6 +44,21 @@ public:
         return "Drum " + std::to_string(key);
     }
 };
+
+// The distance the console is asked to move by a left-button drag of the
+// pane from `from` by `by`.
+QPoint DragDistance(CConsoleTrackPane& pane, QPoint from, QPoint by)
+{
+    QPoint moved;
+    pane.m_fnMoveConsole = [&moved](QPoint distance) { moved += distance; };
+    QTest::mousePress(&pane, Qt::LeftButton, {}, from);
+    QMouseEvent move(QEvent::MouseMove, QPointF(from + by), pane.mapToGlobal(QPointF(from + by)),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&pane, &move);
+    QTest::mouseRelease(&pane, Qt::LeftButton, {}, from + by);
+    pane.m_fnMoveConsole = nullptr;
+    return moved;
+}
 
 class ConsoleRows : public ConsoleFixture
 {
@@ -245,17 +262,90 @@ TEST_F(ConsoleRows, SpaceTypesInANameAndPlaysElsewhere)
 
 TEST_F(ConsoleRows, TheBackgroundDragsTheConsole)
 {
-    QPoint moved;
-    m_Pane.m_fnMoveConsole = [&moved](QPoint distance) { moved += distance; };
     m_Pane.show();
-    const QPoint below(5, m_Pane.height() - 2);
-    QTest::mousePress(&m_Pane, Qt::LeftButton, {}, below);
-    QMouseEvent move(QEvent::MouseMove, QPointF(below + QPoint(30, 12)),
-                     m_Pane.mapToGlobal(QPointF(below + QPoint(30, 12))), Qt::NoButton,
-                     Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&m_Pane, &move);
-    QTest::mouseRelease(&m_Pane, Qt::LeftButton, {}, below + QPoint(30, 12));
-    EXPECT_EQ(moved, QPoint(30, 12));
+    EXPECT_EQ(DragDistance(m_Pane, QPoint(5, m_Pane.height() - 2), QPoint(30, 12)), QPoint(30, 12));
+}
+
+namespace
+{
+QImage Rendered(CConsoleTrackPane& pane)
+{
+    QImage image(pane.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::magenta);
+    QPainter painter(&image);
+    pane.render(&painter);
+    return image;
+}
+
+void SetAllLive(CConsoleTrackPane& pane, bool live)
+{
+    for (const auto& row : pane.Rows())
+        row->SetLive(live);
+}
+
+QPoint CentreOf(const CConsoleTrackRow& row, int kind)
+{
+    return row.Control(kind)->geometry().center();
+}
+} // namespace
+
+// An idle row is drawn by the pane from its picture: the pixels are those
+// its controls paint when shown, also after a change while it was idle.
+TEST_F(ConsoleRows, IdleRowsLookAsTheirControlsPaintThemselves)
+{
+    ASSERT_FALSE(Row(0).IsLive());
+    const QImage idle = Rendered(m_Pane);
+    SetAllLive(m_Pane, true);
+    EXPECT_EQ(Rendered(m_Pane), idle);
+
+    SetAllLive(m_Pane, false);
+    Row(0).OnColumn(kColVolume, kScrollPageUp, 0, true);
+    Row(1).OnColumn(kColMute, 0, 0, true);
+    const QImage changed = Rendered(m_Pane);
+    EXPECT_NE(changed, idle) << "the rows' pictures were not made again";
+    SetAllLive(m_Pane, true);
+    EXPECT_EQ(Rendered(m_Pane), changed);
+}
+
+// Only the row under the pointer shows its controls. A press reaching the
+// pane over an idle row's button works the button; one over its track
+// number (a text the pane leaves alone) still drags the console.
+TEST_F(ConsoleRows, TheRowUnderThePointerShowsItsControlsAndTakesItsPress)
+{
+    m_Pane.show();
+    m_Pane.HoverAt(CentreOf(Row(1), kColVolume));
+    EXPECT_TRUE(Row(1).IsLive());
+    EXPECT_TRUE(Row(1).VolumeBar()->isVisible());
+    EXPECT_FALSE(Row(0).IsLive());
+    EXPECT_FALSE(Row(0).VolumeBar()->isVisible());
+    m_Pane.HoverAt(CentreOf(Row(2), kColPan));
+    EXPECT_TRUE(Row(2).IsLive());
+    EXPECT_FALSE(Row(1).IsLive());
+
+    const bool muted = Row(0).ShownMute();
+    QTest::mouseClick(&m_Pane, Qt::LeftButton, {}, CentreOf(Row(0), kColMute));
+    EXPECT_NE(Row(0).ShownMute(), muted) << "the press on an idle row's Mute was lost";
+    EXPECT_TRUE(Row(0).IsLive());
+
+    EXPECT_EQ(DragDistance(m_Pane, CentreOf(Row(2), kColTrack), QPoint(7, 3)), QPoint(7, 3));
+}
+
+// Tab goes from one row's part name to the next row's, shown for it, and
+// Shift+Tab back, as when every row showed its controls.
+TEST_F(ConsoleRows, TabMovesBetweenThePartNamesOfTheRows)
+{
+    m_Pane.show();
+    m_Pane.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&m_Pane));
+    Row(0).SetLive(true);
+    Row(0).NameEdit()->setFocus();
+    ASSERT_TRUE(Row(0).NameEdit()->hasFocus());
+    QTest::keyClick(Row(0).NameEdit(), Qt::Key_Tab);
+    EXPECT_TRUE(Row(1).NameEdit()->hasFocus());
+    EXPECT_TRUE(Row(1).IsLive());
+    EXPECT_FALSE(Row(0).IsLive());
+    QTest::keyClick(Row(1).NameEdit(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_TRUE(Row(0).NameEdit()->hasFocus());
 }
 
 TEST_F(ConsoleRows, AFilesVoiceColourCannotBeChanged)
@@ -277,8 +367,9 @@ TEST_F(ConsoleRows, ScrollingStopsAtBothEndsOfTheContent)
         void (CConsoleTrackPane::*scroll)(int, int);
         int (QRect::*edge)() const;
     };
-    for (const Axis& axis : {Axis{"vertical", &CConsoleTrackPane::ScrollVertically, &QRect::top},
-                             Axis{"horizontal", &CConsoleTrackPane::ScrollHorizontally, &QRect::left}}) {
+    for (const Axis& axis :
+         {Axis{"vertical", &CConsoleTrackPane::ScrollVertically, &QRect::top},
+          Axis{"horizontal", &CConsoleTrackPane::ScrollHorizontally, &QRect::left}}) {
         SCOPED_TRACE(axis.name);
         const auto edge = [&] { return (m_Pane.Content().*axis.edge)(); };
         (m_Pane.*axis.scroll)(kScrollLineUp, 0);
@@ -343,7 +434,7 @@ TEST_F(BoundConsoleRows, PanTranspositionMuteAndLockGoToTheScoresVoice)
     CConsoleTrackRow& row = Row(1);
     auto* lock = static_cast<CToggleBitmapButton*>(row.Control(kColLock));
     ASSERT_NE(lock, nullptr);
-    EXPECT_TRUE(lock->isVisibleTo(&m_Pane)) << "a score's image shows the lock";
+    EXPECT_TRUE(row.Shows(kColLock)) << "a score's image shows the lock";
     const bool locked = lock->IsOn();
     EXPECT_EQ(locked, ScoreVoice(row).m_bInUse != 0) << "the lock shows the voice's flag";
 
