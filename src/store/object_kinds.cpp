@@ -21,16 +21,6 @@ namespace
 // made by the compiler, so a lookup has no first-use check to pass.
 constexpr int kHashSize = 256;
 
-// The tag's four bytes as one value, the first lowest (one load on this
-// machine, and the same value wherever the table is made).
-constexpr std::uint32_t tagKey(const char* tag)
-{
-    return static_cast<std::uint32_t>(static_cast<std::uint8_t>(tag[0])) |
-           static_cast<std::uint32_t>(static_cast<std::uint8_t>(tag[1])) << 8 |
-           static_cast<std::uint32_t>(static_cast<std::uint8_t>(tag[2])) << 16 |
-           static_cast<std::uint32_t>(static_cast<std::uint8_t>(tag[3])) << 24;
-}
-
 constexpr int hashOf(std::uint32_t key)
 {
     return static_cast<int>((key * 2654435761u) >> 24);
@@ -44,7 +34,7 @@ struct TagIndex {
     {
         rows.fill(-1);
         for (int row = OT_COUNT - 1; row >= 0; --row) {
-            const std::uint32_t key = tagKey(g_VovObjTypes[row].m_szTag);
+            const std::uint32_t key = TagValue(g_VovObjTypes[row].m_szTag);
             int h = hashOf(key);
             while (rows[static_cast<std::size_t>(h)] >= 0)
                 h = (h + 1) % kHashSize;
@@ -68,7 +58,7 @@ constexpr TagIndex kTagIndex;
 
 int GetObjectTypeOfTag(const char* tag)
 {
-    return kTagIndex.find(tagKey(tag));
+    return kTagIndex.find(TagValue(tag));
 }
 
 int GetObjectType(const void* object)

@@ -142,12 +142,16 @@ struct VovObjTypeRow {
 
 extern const VovObjTypeRow g_VovObjTypes[OT_COUNT];
 
-// The tag as one 32-bit value, for fast comparison.
-inline std::uint32_t TagValue(const char* tag)
+// The tag as one 32-bit value, its first character in the low byte, for fast
+// comparison. Built byte by byte so that compile-time tables and records read
+// at run time give the same value on any machine; the compiler makes it one
+// load where the machine's byte order allows.
+constexpr std::uint32_t TagValue(const char* tag)
 {
-    std::uint32_t v;
-    std::memcpy(&v, tag, 4);
-    return v;
+    std::uint32_t value = 0;
+    for (int i = 3; i >= 0; --i)
+        value = value << 8 | static_cast<unsigned char>(tag[i]);
+    return value;
 }
 
 // Row of g_VovObjTypes whose tag equals the object's; -1 for none or null.

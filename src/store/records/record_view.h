@@ -54,11 +54,7 @@ inline std::uint8_t RecordSizeOf(const std::uint8_t* bytes)
 // form ObjTag gives), and the tag written back from that value.
 inline std::uint32_t TagValueOf(const std::uint8_t* bytes)
 {
-    const char* tag = RecordHeaderOf(bytes).m_szTag;
-    std::uint32_t value = 0;
-    for (int i = 3; i >= 0; --i)
-        value = value << 8 | static_cast<unsigned char>(tag[i]);
-    return value;
+    return TagValue(RecordHeaderOf(bytes).m_szTag);
 }
 
 inline void SetTagValue(std::uint8_t* bytes, std::uint32_t value)
