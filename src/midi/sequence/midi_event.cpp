@@ -395,6 +395,7 @@ std::uint16_t CMidiEvent::InsertInTrack(CMidiContext& ctx, CMidiTrack& track, bo
         target->OnRemoved(ctx, track);
         target->RecordChange(ctx, nullptr);
         target->TakeContentsOf(ctx, *this);
+        list.NoteItemChanged(target->m_wHandle);
         target->m_nTrackSlot = track.GetNumber();
         target->OnInserted(ctx, track);
         if (select)
@@ -495,6 +496,7 @@ int CMidiEvent::UndoChange(CMidiContext& ctx, const CMidiEditCommand& record)
     OnRemoved(ctx, *track);
     const bool wasSelected = saved->m_wSelHandle != 0;
     const bool restored = CopyFrom(*saved);
+    track->GetEvents().NoteItemChanged(m_wHandle);
     OnInserted(ctx, *track);
     m_pAttached = nullptr;
     ReselectAfterRestore(ctx, wasSelected);

@@ -9,6 +9,7 @@
 #include "midi/sequence/system_events.h"
 #include "midi_test_support.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
 #include <stdexcept>
@@ -147,6 +148,7 @@ TEST_F(MidiEventTest, TheReplacementTable)
         f.m_views.Clear();
 
         CMidiEvent* made = row.make();
+        const std::uint32_t version = f.m_pTrack->GetEvents().GetVersion();
         const std::uint16_t h =
             made->InsertInTrack(f.m_ctx, *f.m_pTrack, row.forward, row.replace, 0, 0, false, true);
         ASSERT_NE(h, 0);
@@ -159,6 +161,11 @@ TEST_F(MidiEventTest, TheReplacementTable)
             EXPECT_EQ(h, oldHandle);
             EXPECT_EQ(made->GetHandle(0), oldHandle);
             EXPECT_EQ(events[1], old);
+            // Replaced in place, and still a change an index over the list
+            // must see.
+            std::vector<std::uint16_t> changed;
+            EXPECT_TRUE(f.m_pTrack->GetEvents().GetChangesSince(version, changed));
+            EXPECT_NE(std::find(changed.begin(), changed.end(), oldHandle), changed.end());
             EXPECT_EQ(f.m_views.Of(kHintEventChanged).size(), 1u);
             EXPECT_TRUE(f.m_views.Of(kHintEventsInserted).empty());
         } else {
