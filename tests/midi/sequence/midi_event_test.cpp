@@ -10,8 +10,10 @@
 #include "midi_test_support.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <gtest/gtest.h>
 #include <memory>
+#include <new>
 #include <stdexcept>
 
 namespace
@@ -330,6 +332,21 @@ TEST_F(MidiEventTest, CopiesClearViewItemsAndCopyFromRestoresEveryField)
     EXPECT_EQ(other.GetAbsoluteTime(), 100);
     EXPECT_EQ(other.GetChannel(), 0);
     EXPECT_TRUE(other.IsController(7));
+}
+
+TEST_F(MidiEventTest, AnEventMadeWhereAFreedOneWasHasNoViewItems)
+{
+    // The song's pool hands a freed event's room to the next event; the
+    // items the views attached to the old one must not come with it.
+    alignas(CControlEvent) std::byte room[sizeof(CControlEvent)];
+    CEventViewItem item;
+    auto* old = ::new (static_cast<void*>(room)) CControlEvent(0, 7, 1);
+    old->AttachView(&item);
+    ASSERT_EQ(old->GetAttachedItems(), &item);
+    old->~CControlEvent();
+    auto* made = ::new (static_cast<void*>(room)) CControlEvent(0, 7, 2);
+    EXPECT_EQ(made->GetAttachedItems(), nullptr);
+    made->~CControlEvent();
 }
 
 TEST_F(MidiEventTest, TypeTestsAndDefaults)
