@@ -3,7 +3,8 @@
 //
 //   smf_load FILE...           reads each file as the program opens it
 //                              (LoadMidiFile) and prints its path, its
-//                              events and the process's peak memory in kB
+//                              events and the process's peak memory in kB;
+//                              exits without freeing the last song
 //   smf_load --make KIND FILE  writes a generated file (smf_files.h)
 
 #include "midi/sequence/midi_context.h"
@@ -12,6 +13,7 @@
 #include "smf_files.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -66,6 +68,14 @@ int main(int argc, char** argv)
             continue;
         }
         std::printf("%s %zu %ld\n", argv[i], eventsIn(ctx), PeakKilobytes());
+        // The last song is left to the end of the process: taking a
+        // million events apart one by one is closing a file, not opening
+        // it (the program keeps what it opened), and took a tenth of a
+        // whole run on the 20,000-bar file.
+        if (i + 1 == argc) {
+            std::fflush(stdout);
+            std::_Exit(failed == 0 ? 0 : 1);
+        }
     }
     return failed == 0 ? 0 : 1;
 }

@@ -25,10 +25,13 @@
 //   16 channels         cold 18 M events/s, warm 26 M/s
 //   long silence        cold 18 ms, warm 0.7 ms
 //   the test data       19 M events/s
-// Peak memory is 74 bytes an event, short of the 48-byte target: a note is
-// a 56-byte object, 32 bytes of which are pointers that every event of the
-// song carries (its class's table, its display items, its parent event, and
-// a note's partner), and its node in the track's list takes 16 more.
+// Peak memory is 67 bytes an event (75.6 before the display items left the
+// event), short of the 48-byte target: a note is a 48-byte object, 24 bytes
+// of which are pointers (its class's table, its parent event and its
+// partner), and its node in the track's list takes 16 more, in a list block
+// rounded up to a power of two (62,500 nodes of a track take 1 MB, 16.8
+// bytes a node). 48 would need the parent and the partner held as 16-bit
+// handles (a note of 32 bytes) as well.
 
 #include "bench_run.h"
 #include "midi/sequence/midi_context.h"

@@ -23,6 +23,15 @@
 // p50 to 0 but leaves p99 at 3 ms. The tail is the machine's scheduling, not
 // the library's way of waiting: the p50 target is met, and the p99 target
 // needs a core that is really idle.
+//
+// The clock thread now asks for the real-time policy. Measured pinned to one
+// core at load 19 to 24, alternating with runs refused the right to it
+// (capsh --drop=cap_sys_nice), 10,000 records: p99 1.2, 1.4, 1.6, 5.1, 48
+// and 53 ms real-time against 5.4, 18.6, 19.2, 28 and 108 ms time-shared;
+// 200 records 0.67 and 0.77 ms against 2.0 and 3.7 ms. The remaining tails
+// are single stalls of up to 100 ms while the thread counts as running (its
+// processor time rose to 76 us a record): the virtual machine's processor
+// taken away, which no policy inside it helps.
 
 #include "platform/timer_clock.h"
 #include "platform/timer_library.h"

@@ -21,6 +21,9 @@ public:
     static constexpr std::int64_t kNever = std::numeric_limits<std::int64_t>::max();
 
     virtual ~ITimerClock() = default;
+    // Called once by the library's thread as it starts, before its first
+    // wait.
+    virtual void ThreadStarted() {}
     virtual std::int64_t Now() const = 0;
     // Called by the library's thread with the library's state locked through
     // `lock`: returns once `deadline` has come or Wake was called (or
@@ -36,6 +39,8 @@ class CSteadyTimerClock : public ITimerClock
 {
 public:
     CSteadyTimerClock();
+    // Asks for the real-time policy for the thread (see the .cpp).
+    void ThreadStarted() override;
     std::int64_t Now() const override;
     void WaitUntil(std::unique_lock<std::mutex>& lock, std::int64_t deadline) override;
     void Wake() override;

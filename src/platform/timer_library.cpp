@@ -113,6 +113,7 @@ void CTimerLibrary::Run()
     // The thread sleeps until the next record's time: ask the kernel not to
     // wake it later than that to group wake-ups (its default slack is 50 us).
     prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+    m_pClock->ThreadStarted();
     std::unique_lock lock(m_Mutex);
     while (!m_bQuit) {
         const std::int64_t deadline = m_bRunning ? Step(m_pClock->Now()) : ITimerClock::kNever;

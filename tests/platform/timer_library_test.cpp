@@ -2,14 +2,17 @@
 // record leaves at the time its tick and the rate in force give it, and the
 // library posts one message of each kind until the program frees its arm.
 
+#include "platform/timer_clock.h"
 #include "platform/timer_dll.h"
 #include "support/scripted_message_box.h"
 #include "timer_fixture.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <string>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 using platform::RingRecord;
@@ -446,4 +449,31 @@ TEST(TimerDllTest, LoadFailsOnlyWhenItsThreadCannotStart)
     platform::UnloadTimerDll();
     EXPECT_EQ(platform::GetTimerLibrary(), nullptr);
     platform::UnloadTimerDll();
+}
+
+TEST(SteadyTimerClock, TheClockThreadRunsRealTimeWherePermittedButWhatItStartsDoesNot)
+{
+    // The program's clock asks for the real-time policy as its thread
+    // starts; refused (no right to it) the thread keeps the normal one.
+    // Either way a thread it starts (an output's own) runs time-shared.
+    platform::CSteadyTimerClock clock;
+    int policy = -1;
+    int priority = -1;
+    int startedPolicy = -1;
+    std::thread clockThread([&] {
+        clock.ThreadStarted();
+        policy = sched_getscheduler(0) & ~SCHED_RESET_ON_FORK;
+        sched_param param{};
+        sched_getparam(0, &param);
+        priority = param.sched_priority;
+        std::thread started([&] { startedPolicy = sched_getscheduler(0); });
+        started.join();
+    });
+    clockThread.join();
+    if (policy == SCHED_FIFO) {
+        EXPECT_EQ(priority, 10);
+    } else {
+        EXPECT_EQ(policy, SCHED_OTHER);
+    }
+    EXPECT_EQ(startedPolicy, SCHED_OTHER);
 }

@@ -179,6 +179,12 @@ bool CEventList::GetChangesSince(std::uint32_t version, std::vector<std::uint16_
     return true;
 }
 
+void CEventList::NoteItemChanged(std::uint16_t handle)
+{
+    if (IsLinked(handle))
+        NoteChange(handle);
+}
+
 void CEventList::NoteChange(std::uint16_t handle)
 {
     ++m_nVersion;

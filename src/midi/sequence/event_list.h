@@ -92,6 +92,11 @@ public:
     // else that very handle is allocated and linked at the tail. Returns the
     // handle, 0 on failure (handle 0, 0xFFFE or more, no memory).
     std::uint16_t SetAt(std::uint16_t handle, void* item);
+    // Counts a change of the item at `handle` made in place (its contents
+    // replaced while its node kept its place and pointer), so that an index
+    // over the list takes it out and puts it back. A handle that names no
+    // item is ignored.
+    void NoteItemChanged(std::uint16_t handle);
 
     void* GetHeadItem() const;
     void* GetTailItem() const;
@@ -137,8 +142,10 @@ public:
     std::size_t CountItems() const;
     // Whether `handle` is on the free list (walks the free list).
     bool IsOnFreeList(std::uint16_t handle) const;
-    // Goes up with every change of the order or of the items, so that an
-    // index built over the list can tell when it is stale.
+    // Goes up with every change of the order or of the items (an item
+    // replaced in place by SetAt, or changed in place and told with
+    // NoteItemChanged), so that an index built over the list can tell when
+    // it is stale.
     std::uint32_t GetVersion() const { return m_nVersion; }
     // The handles whose links or items changed after `version` (a handle
     // may repeat), so that an index over the list can follow a few changes

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <stdexcept>
 #include <typeinfo>
+#include <unordered_map>
 
 namespace
 {
@@ -32,14 +33,22 @@ bool isEndHandle(std::uint16_t handle)
     return handle == 0 || handle == CEventList::kNoHandle;
 }
 
+// The first display item attached to each event that has any. Few events
+// ever have one, and a pointer for them in every event took 8 bytes of each
+// of a large song's million events. Made once and never destroyed, so that
+// events freed while the program exits can still look. Used from the UI
+// thread only, as the rest of the song.
+std::unordered_map<const CMidiEvent*, CEventViewItem*>& attachedItems()
+{
+    static auto& items = *new std::unordered_map<const CMidiEvent*, CEventViewItem*>;
+    return items;
+}
+
 } // namespace
 
-CMidiEvent::CMidiEvent(const CMidiEvent& other)
-    : CMidiCopyable<CMidiEvent, CMidiElement>(other), m_pParent(other.m_pParent),
-      m_nTimeOffset(other.m_nTimeOffset), m_bStatus(other.m_bStatus),
-      m_nTrackSlot(other.m_nTrackSlot), m_wHandle(other.m_wHandle),
-      m_wSelHandle(other.m_wSelHandle), m_nBarOffset(other.m_nBarOffset)
+CMidiEvent::~CMidiEvent()
 {
+    DetachAllViews();
 }
 
 CMidiEventPtr CMidiEvent::CloneEvent() const
@@ -104,23 +113,46 @@ void CMidiEvent::OnRemove(CMidiContext& ctx)
         ctx.GetSequence().RemoveFromSelection(this);
 }
 
+CEventViewItem* CMidiEvent::GetAttachedItems() const
+{
+    const auto& items = attachedItems();
+    if (items.empty())
+        return nullptr;
+    const auto found = items.find(this);
+    return found != items.end() ? found->second : nullptr;
+}
+
 void CMidiEvent::AttachView(CEventViewItem* item)
 {
     if (item == nullptr)
         return;
-    item->pNext = m_pAttached;
-    m_pAttached = item;
+    CEventViewItem*& first = attachedItems()[this];
+    item->pNext = first;
+    first = item;
 }
 
 void CMidiEvent::DetachView(CEventViewItem* item)
 {
-    for (CEventViewItem** link = &m_pAttached; *link != nullptr; link = &(*link)->pNext) {
+    auto& items = attachedItems();
+    const auto found = items.find(this);
+    if (found == items.end())
+        return;
+    for (CEventViewItem** link = &found->second; *link != nullptr; link = &(*link)->pNext) {
         if (*link == item) {
             *link = item->pNext;
             item->pNext = nullptr;
-            return;
+            break;
         }
     }
+    if (found->second == nullptr)
+        items.erase(found);
+}
+
+void CMidiEvent::DetachAllViews()
+{
+    auto& items = attachedItems();
+    if (!items.empty())
+        items.erase(this);
 }
 
 std::int32_t CMidiEvent::GetBaseTime() const
@@ -169,7 +201,7 @@ void CMidiEvent::Select(CMidiContext& ctx, bool on, bool notify, const void* vie
         m_wSelHandle = handle;
         if (notify)
             ctx.Notify(view, kHintSelection, &hint);
-        for (CEventViewItem* item = m_pAttached; item != nullptr; item = item->pNext)
+        for (CEventViewItem* item = GetAttachedItems(); item != nullptr; item = item->pNext)
             item->dwFlags |= CEventViewItem::kSelected;
         if (ctx.HasExplicitRange())
             return;
@@ -189,7 +221,7 @@ void CMidiEvent::Select(CMidiContext& ctx, bool on, bool notify, const void* vie
         return;
     if (notify)
         ctx.Notify(view, kHintSelection, &hint);
-    for (CEventViewItem* item = m_pAttached; item != nullptr; item = item->pNext)
+    for (CEventViewItem* item = GetAttachedItems(); item != nullptr; item = item->pNext)
         item->dwFlags &= ~CEventViewItem::kSelected;
     if (ctx.HasExplicitRange())
         return;
@@ -202,7 +234,7 @@ void CMidiEvent::Select(CMidiContext& ctx, bool on, bool notify, const void* vie
 
 int CMidiEvent::ResetLinks(CMidiContext& ctx)
 {
-    m_pAttached = nullptr;
+    DetachAllViews();
     m_wSelHandle = 0;
     if (m_pParent != nullptr)
         SetParent(ctx, nullptr, false, true);
@@ -336,7 +368,6 @@ void CMidiEvent::TakeContentsOf(CMidiContext& /*ctx*/, const CMidiEvent& source)
     const std::uint16_t selHandle = m_wSelHandle;
     const std::int16_t barOffset = m_nBarOffset;
     CMidiEvent* const parent = m_pParent;
-    CEventViewItem* const attached = m_pAttached;
     const std::int32_t time = source.GetAbsoluteTime();
     CopyFrom(source);
     m_nTrackSlot = slot;
@@ -344,7 +375,6 @@ void CMidiEvent::TakeContentsOf(CMidiContext& /*ctx*/, const CMidiEvent& source)
     m_wSelHandle = selHandle;
     m_nBarOffset = barOffset;
     m_pParent = parent;
-    m_pAttached = attached;
     m_nTimeOffset = clampTime(std::int64_t{time} - GetBaseTime());
 }
 
@@ -395,6 +425,7 @@ std::uint16_t CMidiEvent::InsertInTrack(CMidiContext& ctx, CMidiTrack& track, bo
         target->OnRemoved(ctx, track);
         target->RecordChange(ctx, nullptr);
         target->TakeContentsOf(ctx, *this);
+        list.NoteItemChanged(target->m_wHandle);
         target->m_nTrackSlot = track.GetNumber();
         target->OnInserted(ctx, track);
         if (select)
@@ -495,8 +526,9 @@ int CMidiEvent::UndoChange(CMidiContext& ctx, const CMidiEditCommand& record)
     OnRemoved(ctx, *track);
     const bool wasSelected = saved->m_wSelHandle != 0;
     const bool restored = CopyFrom(*saved);
+    track->GetEvents().NoteItemChanged(m_wHandle);
     OnInserted(ctx, *track);
-    m_pAttached = nullptr;
+    DetachAllViews();
     ReselectAfterRestore(ctx, wasSelected);
     if (!restored)
         return 0;

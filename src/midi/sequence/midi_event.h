@@ -60,10 +60,13 @@ public:
     static constexpr int kNoTrack = 127;
 
     explicit CMidiEvent(std::uint8_t status = 0) : m_bStatus(status) {}
-    // A copy is attached to no view: the views attached their items to the
-    // original. Assignment copies every field.
-    CMidiEvent(const CMidiEvent& other);
+    // The display items views attached are kept apart from the event, by
+    // its address: a copy is attached to no view, and an assignment keeps
+    // the items attached to the event assigned to.
+    CMidiEvent(const CMidiEvent& other) = default;
     CMidiEvent& operator=(const CMidiEvent&) = default;
+    // Forgets the display items attached to it.
+    ~CMidiEvent() override;
 
     // --- CMidiObject and CMidiElement ---------------------------------
     // Clone, for an event: a copy of the same class.
@@ -253,9 +256,11 @@ public:
     void SetTrackSlot(int slot) { m_nTrackSlot = static_cast<std::int8_t>(slot); }
     // For a copy about to enter a track: it is not in the selection.
     void ForgetSelection() { m_wSelHandle = 0; }
-    CEventViewItem* GetAttachedItems() const { return m_pAttached; }
+    CEventViewItem* GetAttachedItems() const;
     // Puts a display item at the front of the attached items.
     void AttachView(CEventViewItem* item);
+    // Forgets every attached display item (the views own them).
+    void DetachAllViews();
 
     // The parent's absolute time (0 without a parent), and base + offset.
     std::int32_t GetBaseTime() const;
@@ -293,7 +298,6 @@ protected:
 
     // A large song holds a million events: the fields go in the order that
     // leaves no gaps, and the classes below fill the four bytes at the end.
-    CEventViewItem* m_pAttached = nullptr;
     CMidiEvent* m_pParent = nullptr;
     std::int32_t m_nTimeOffset = 0;
     std::uint8_t m_bStatus = 0;

@@ -195,6 +195,25 @@ TEST_F(EventListTest, SetAtPutsAnItemBackUnderItsOldHandle)
     EXPECT_EQ(walk(m_list), (std::vector<void*>{item(1), item(30), item(4), item(20)}));
 }
 
+TEST_F(EventListTest, ChangesInPlaceAreCountedAndNamed)
+{
+    for (int i = 1; i <= 4; ++i)
+        m_list.AddTail(item(i));
+    m_list.Remove(3);
+    const std::uint32_t start = m_list.GetVersion();
+    // A new item at a handle in use, and an item whose contents changed.
+    m_list.SetAt(2, item(20));
+    m_list.NoteItemChanged(4);
+    std::vector<std::uint16_t> changed;
+    ASSERT_TRUE(m_list.GetChangesSince(start, changed));
+    EXPECT_EQ(changed, (std::vector<std::uint16_t>{2, 4}));
+    // No item, no change: handle 0, a free node, one above the mark.
+    const std::uint32_t after = m_list.GetVersion();
+    for (std::uint16_t handle : {0, 3, 9})
+        m_list.NoteItemChanged(handle);
+    EXPECT_EQ(m_list.GetVersion(), after);
+}
+
 TEST_F(EventListTest, SetAtAboveTheMarkFreesTheGap)
 {
     m_list.AddTail(item(1));

@@ -2,6 +2,7 @@
 // the repeat structure they give the measure table, and the page limit.
 
 #include "midi/sequence/channel_events.h"
+#include "midi/sequence/edit_command.h"
 #include "midi/sequence/measure_event.h"
 #include "midi/sequence/measure_table.h"
 #include "midi_test_support.h"
@@ -10,6 +11,7 @@
 #include <climits>
 #include <gtest/gtest.h>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace
@@ -411,6 +413,43 @@ TEST_F(MeasureIndexTest, AnswersAsARebuildAfterRunsOfChangesBetweenLookups)
             for (int change = 0; change < row.changesBetweenLookups; ++change)
                 RandomChange(random);
             ExpectIndexMatchesList(("run " + std::to_string(run)).c_str());
+        }
+    }
+}
+
+TEST_F(MeasureIndexTest, AnswersAsARebuildThroughUndoAndRedoOfGroups)
+{
+    // Undo and redo copy a measure's saved state over the live event, in
+    // place: its node neither moves nor changes its item. The index must
+    // still take the event out and put it back (the copy brings back the
+    // saved position in the index with it).
+    std::mt19937 random(7);
+    for (int i = 0; i < 8; ++i)
+        AddMeasure(i * 384, i / 4, i % 4 / 2);
+    CMidiEditList& undo = m_ctx.GetSequence().GetUndoList();
+    CMidiEditList& redo = m_ctx.GetSequence().GetRedoList();
+    ClearEditList(&undo);
+    for (int round = 0; round < 50 && !HasFailure(); ++round) {
+        const std::string name = "round " + std::to_string(round);
+        int groups = 0;
+        for (int group = 0; group < 6; ++group) {
+            BeginEditGroup(m_ctx, nullptr, 0);
+            for (int change = 0; change < 3; ++change)
+                RandomChange(random);
+            if (EndEditGroup(m_ctx, nullptr, 0) != 0)
+                ++groups;
+            // Lookups between some steps only: the index is brought up to
+            // date lazily, and both ways must answer alike.
+            if (random() % 2 != 0)
+                ExpectIndexMatchesList((name + ", a group done").c_str());
+        }
+        for (const bool undoing : {true, false}) {
+            for (int group = 0; group < groups; ++group) {
+                ASSERT_EQ(undoing ? UndoGroup(m_ctx, &undo, &redo) : UndoGroup(m_ctx, &redo, &undo), 1);
+                if (random() % 2 != 0)
+                    ExpectIndexMatchesList((name + (undoing ? ", undone" : ", redone")).c_str());
+            }
+            ExpectIndexMatchesList((name + (undoing ? ", all undone" : ", all redone")).c_str());
         }
     }
 }

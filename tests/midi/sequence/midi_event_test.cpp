@@ -9,8 +9,11 @@
 #include "midi/sequence/system_events.h"
 #include "midi_test_support.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <gtest/gtest.h>
 #include <memory>
+#include <new>
 #include <stdexcept>
 
 namespace
@@ -147,6 +150,7 @@ TEST_F(MidiEventTest, TheReplacementTable)
         f.m_views.Clear();
 
         CMidiEvent* made = row.make();
+        const std::uint32_t version = f.m_pTrack->GetEvents().GetVersion();
         const std::uint16_t h =
             made->InsertInTrack(f.m_ctx, *f.m_pTrack, row.forward, row.replace, 0, 0, false, true);
         ASSERT_NE(h, 0);
@@ -159,6 +163,11 @@ TEST_F(MidiEventTest, TheReplacementTable)
             EXPECT_EQ(h, oldHandle);
             EXPECT_EQ(made->GetHandle(0), oldHandle);
             EXPECT_EQ(events[1], old);
+            // Replaced in place, and still a change an index over the list
+            // must see.
+            std::vector<std::uint16_t> changed;
+            EXPECT_TRUE(f.m_pTrack->GetEvents().GetChangesSince(version, changed));
+            EXPECT_NE(std::find(changed.begin(), changed.end(), oldHandle), changed.end());
             EXPECT_EQ(f.m_views.Of(kHintEventChanged).size(), 1u);
             EXPECT_TRUE(f.m_views.Of(kHintEventsInserted).empty());
         } else {
@@ -323,6 +332,21 @@ TEST_F(MidiEventTest, CopiesClearViewItemsAndCopyFromRestoresEveryField)
     EXPECT_EQ(other.GetAbsoluteTime(), 100);
     EXPECT_EQ(other.GetChannel(), 0);
     EXPECT_TRUE(other.IsController(7));
+}
+
+TEST_F(MidiEventTest, AnEventMadeWhereAFreedOneWasHasNoViewItems)
+{
+    // The song's pool hands a freed event's room to the next event; the
+    // items the views attached to the old one must not come with it.
+    alignas(CControlEvent) std::byte room[sizeof(CControlEvent)];
+    CEventViewItem item;
+    auto* old = ::new (static_cast<void*>(room)) CControlEvent(0, 7, 1);
+    old->AttachView(&item);
+    ASSERT_EQ(old->GetAttachedItems(), &item);
+    old->~CControlEvent();
+    auto* made = ::new (static_cast<void*>(room)) CControlEvent(0, 7, 2);
+    EXPECT_EQ(made->GetAttachedItems(), nullptr);
+    made->~CControlEvent();
 }
 
 TEST_F(MidiEventTest, TypeTestsAndDefaults)
