@@ -21,6 +21,14 @@
 #include <string>
 #include <unordered_map>
 
+// What has been measured in a text font.
+struct PainterMeasuredText {
+    // The widths of texts, in whole pixels.
+    std::unordered_map<std::string, int> m_Widths;
+    // Single characters; none for one the font lacks.
+    std::map<unsigned char, std::optional<platform::GlyphMetrics>> m_Glyphs;
+};
+
 namespace
 {
 
@@ -118,6 +126,22 @@ QRawFont rawFontAt(const QString& family, int pixelSize)
     return QRawFont::fromFont(font);
 }
 
+// What has been measured in the text font of a description, kept across
+// contexts: each paint makes a new context, which would otherwise shape
+// its texts and trace its characters' outlines again. Plain figures, kept
+// for a bounded number of descriptions on each thread that paints.
+std::shared_ptr<PainterMeasuredText> measuredTextOf(const LogFont& description)
+{
+    thread_local std::vector<std::pair<LogFont, std::shared_ptr<PainterMeasuredText>>> tables;
+    for (const auto& [font, measured] : tables)
+        if (font == description)
+            return measured;
+    if (tables.size() >= kMaxRealisedFonts)
+        tables.clear();
+    tables.emplace_back(description, std::make_shared<PainterMeasuredText>());
+    return tables.back().second;
+}
+
 } // namespace
 
 // The selected font as Qt draws it.
@@ -130,10 +154,10 @@ struct CPainterDC::RealisedFont {
     qreal m_dAscent = 0;
     qreal m_dDescent = 0;
     qreal m_dAverageWidth = 0;
-    // The widths of texts measured in a text font, in whole pixels.
-    mutable std::unordered_map<std::string, int> m_Widths;
-    // Single characters measured in a text font; none for one it lacks.
-    mutable std::map<unsigned char, std::optional<platform::GlyphMetrics>> m_Glyphs;
+    // No character's advance is wider (the widest of the face, or the em).
+    qreal m_dWidestAdvance = 0;
+    // What has been measured in a text font.
+    std::shared_ptr<PainterMeasuredText> m_pMeasured;
 };
 
 // One legacy character of the music font at one em: its glyph runs, each
@@ -218,6 +242,12 @@ CPainterDC::CPainterDC(QPaintDevice& device, bool printing)
 {
     if (device.devType() == QInternal::Image)
         m_pImage = static_cast<QImage*>(&device);
+    if (device.devType() == QInternal::Image || device.devType() == QInternal::Widget ||
+        device.devType() == QInternal::Pixmap)
+    {
+        m_nFixedWidth = device.width();
+        m_nFixedHeight = device.height();
+    }
     m_StockFont.CreateFontIndirect(stockFont());
     if (m_pPainter->begin(m_pDevice))
         m_pPainter->setRenderHint(QPainter::Antialiasing, false);
@@ -363,6 +393,10 @@ const CPainterDC::RealisedFont& CPainterDC::realised() const
         font->m_Font.setStretch(std::clamp(stretch, 1, 4000));
         font->m_dAverageWidth = QFontMetricsF(font->m_Font).averageCharWidth();
     }
+    if (!font->m_bMusic)
+        font->m_pMeasured = measuredTextOf(description);
+    font->m_dWidestAdvance =
+        std::max<qreal>(QFontMetricsF(font->m_Font).maxWidth(), font->m_nEm);
     m_Realised.push_back(std::move(font));
     return *(m_pRealised = m_Realised.back().get());
 }
@@ -488,7 +522,7 @@ bool CPainterDC::drawText(int x, int y, const LRect* clip, std::string_view text
     bool drawn = true;
     if (font.m_bMusic) {
         drawn = drawMusicText(baseline, text);
-    } else {
+    } else if (textReachesClip(font, baseline, text.size())) {
         m_pPainter->setFont(font.m_Font);
         m_pPainter->setPen(toColour(m_crText));
         m_pPainter->drawText(baseline, fromCp1252(text));
@@ -536,14 +570,15 @@ LSize CPainterDC::GetTextExtent(std::string_view text) const
     const RealisedFont& font = realised();
     const int height = static_cast<int>(std::ceil(font.m_dAscent + font.m_dDescent));
     if (!font.m_bMusic) {
+        std::unordered_map<std::string, int>& widths = font.m_pMeasured->m_Widths;
         const std::string key(text);
-        if (auto found = font.m_Widths.find(key); found != font.m_Widths.end())
+        if (auto found = widths.find(key); found != widths.end())
             return {found->second, height};
-        if (font.m_Widths.size() >= kMaxKeptWidths)
-            font.m_Widths.clear();
+        if (widths.size() >= kMaxKeptWidths)
+            widths.clear();
         const int width = static_cast<int>(
             std::ceil(QFontMetricsF(font.m_Font).horizontalAdvance(fromCp1252(text))));
-        font.m_Widths.emplace(key, width);
+        widths.emplace(key, width);
         return {width, height};
     }
     int width = 0;
@@ -573,7 +608,7 @@ bool CPainterDC::GetGlyphMetrics(unsigned char character, platform::GlyphMetrics
         metrics = prepared->m_Metrics;
         return true;
     }
-    auto [kept, first] = font.m_Glyphs.try_emplace(character);
+    auto [kept, first] = font.m_pMeasured->m_Glyphs.try_emplace(character);
     if (first)
         kept->second = measureCharacter(font.m_Font, character);
     if (!kept->second)
@@ -774,8 +809,24 @@ QRect CPainterDC::device(const LRect& rect) const
 
 QRect CPainterDC::clipBox() const
 {
-    const QRect whole(0, 0, m_pDevice->width(), m_pDevice->height());
+    // A window's or an image's size stays while it is painted; asking a
+    // window for it goes through its screen, at every visibility test.
+    const QRect whole = m_nFixedWidth >= 0
+                            ? QRect(0, 0, m_nFixedWidth, m_nFixedHeight)
+                            : QRect(0, 0, m_pDevice->width(), m_pDevice->height());
     return m_pClip != nullptr ? whole.intersected(*m_pClip) : whole;
+}
+
+bool CPainterDC::textReachesClip(const RealisedFont& font, QPointF baseline,
+                                 std::size_t characters) const
+{
+    // Shaping a text costs far more than this bound: no glyph of it lies
+    // further than an em outside its characters' widest advances.
+    const qreal em = font.m_nEm;
+    const QRectF bound(baseline.x() - em, baseline.y() - font.m_dAscent - em,
+                       static_cast<qreal>(characters) * font.m_dWidestAdvance + 2 * em,
+                       font.m_dAscent + font.m_dDescent + 2 * em);
+    return bound.intersects(QRectF(clipBox()));
 }
 
 LRect CPainterDC::GetClipBox() const

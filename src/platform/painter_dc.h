@@ -115,6 +115,10 @@ private:
     // The clip in device pixels: the device's area, narrowed by every
     // IntersectClipRect since the last SelectClipRect.
     QRect clipBox() const;
+    // Whether any glyph of a text of that many characters at the baseline,
+    // in the font, can lie inside the clip.
+    bool textReachesClip(const RealisedFont& font, QPointF baseline,
+                         std::size_t characters) const;
     void applyPen();
     void applyBrush();
     bool drawText(int x, int y, const LRect* clip, std::string_view text);
@@ -122,6 +126,10 @@ private:
 
     std::unique_ptr<QImage> m_pOwnedImage;
     QPaintDevice* m_pDevice;
+    // The device's size when it cannot change while painted (a window, an
+    // image, a pixmap); -1 for a printer or PDF writer.
+    int m_nFixedWidth = -1;
+    int m_nFixedHeight = -1;
     QImage* m_pImage = nullptr;
     std::unique_ptr<QPainter> m_pPainter;
     bool m_bPrinting;

@@ -85,6 +85,21 @@ std::vector<int> ChordStems(ScoreContext* context, int cursor, int chord)
     }
 }
 
+// Whether a note of the chord at the offset is drawn on a neighbouring
+// stave, outside the chord's box.
+bool HasCrossStaffNote(ScoreContext* context, int cursor, int chord)
+{
+    const std::uint8_t* record = RowRecord(context, cursor, chord);
+    for (int at = chord + RecordSizeOf(record);;) {
+        const std::uint8_t* next = RowRecord(context, cursor, at);
+        if (EndsChordGroup(next))
+            return false;
+        if (HasTag(next, "not~") && IsCrossStaffNote(NoteView(next)))
+            return true;
+        at += RecordSizeOf(next);
+    }
+}
+
 // The heads of the stem at the offset, in stream order.
 std::vector<int> StemHeads(ScoreContext* context, int cursor, int stem)
 {
@@ -265,7 +280,12 @@ void CNotationDrawing::DrawChord(int cursor, CDC& dc, int offset, const CStaffMe
     const std::uint8_t* record = RowRecord(context, cursor, offset);
     if (record == nullptr)
         return;
-    if (LRect rect{}; !OpenRecordFrame(dc, *reinterpret_cast<const VovObject*>(record), m, rect))
+    // A chord is drawn in its box's column; only its cross-staff notes, with
+    // their stems, leave the box's height, for a neighbouring stave.
+    if (LRect rect{};
+        !OpenRecordFrame(dc, *reinterpret_cast<const VovObject*>(record), m, rect) &&
+        !(dc.RectVisible({rect.left, -kBeyondAnyDevice, rect.right, kBeyondAnyDevice}) &&
+          HasCrossStaffNote(context, cursor, offset)))
         return;
     for (int stem : ChordStems(context, cursor, offset))
         if (m_Renderer.ShouldDrawObject(dc,

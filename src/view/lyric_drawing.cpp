@@ -19,6 +19,7 @@
 #include "store/records/record_view.h"
 #include "store/score_access.h"
 #include "store/text_styles.h"
+#include "view/record_frame.h"
 #include "vovdoc/score_object.h"
 
 #include <algorithm>
@@ -34,8 +35,6 @@ constexpr int kVerseLines = kMaxTextLines;
 constexpr int kEndMarginUnits = 5;
 constexpr std::uint8_t kKindEndOfRow = 11;
 constexpr std::size_t kMaxSyllable = 256;
-// Beyond any device coordinate: the left and right of a verse line's band.
-constexpr int kFarAway = 1 << 28;
 
 // What each verse line of the row carries from chord to chord.
 struct VerseLine {
@@ -126,7 +125,8 @@ int CScoreRenderer::drawLyrics(int cursor, CDC& dc, CStaffMetrics& m)
         placed = true;
     };
     const auto lineVisible = [&](const VerseLine& line) {
-        return dc.RectVisible({-kFarAway, line.m_nY, kFarAway, line.m_nY + lineHeight});
+        return dc.RectVisible(
+            {-kBeyondAnyDevice, line.m_nY, kBeyondAnyDevice, line.m_nY + lineHeight});
     };
     // Draws and closes the pending connector of a line before a syllable
     // whose box starts at `left`.

@@ -106,9 +106,18 @@ private:
     // The Error Check's measure, under the stave's lines and objects, when
     // the cursor's stave is the one the check stopped at.
     void drawErrorHighlight(int cursor, CDC& dc, const CScaleRatio& ratio);
-    // Whether the records of stave `stave`, selected in `cursor`, can reach
+    // The band of each stave of the system selected in a cursor (the page
+    // between its neighbours' lines), read once for the system's drawing.
+    struct StaveBands {
+        SRect m_aBands[kMaxStaves];
+        bool m_abKnown[kMaxStaves];
+        int m_nCount = 0;
+    };
+    StaveBands staveBands(int cursor);
+    // Whether the records of stave `stave` of the bands' system can reach
     // into the clip of `dc`.
-    bool staveReachesClip(int cursor, int stave, const CDC& dc, const CScaleRatio& ratio);
+    static bool staveReachesClip(const StaveBands& bands, int stave, const CDC& dc,
+                                 const CScaleRatio& ratio);
     // The width of the widest label of `length` characters, in the font.
     int widestLabel(int cursor, const CFont& font, CDC& dc, bool fullNames, std::size_t length);
 

@@ -9,6 +9,10 @@
 #include "store/lrect.h"
 #include "store/vov_object.h"
 
+// Beyond any device coordinate: the open ends of a band or column tested
+// for visibility.
+inline constexpr int kBeyondAnyDevice = 1 << 28;
+
 // Puts the record's device rectangle in `rect` and draws its frame; false,
 // drawing nothing, when no part of the rectangle is visible in `dc`.
 inline bool OpenRecordFrame(CDC& dc, const VovObject& object, const CStaffMetrics& metrics,

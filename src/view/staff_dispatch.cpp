@@ -21,7 +21,6 @@ namespace
 
 // The window-text colour of the system.
 constexpr COLORREF kWindowText = RGB(0, 0, 0);
-constexpr std::uint8_t kCrossStaffNote = 0x30;
 constexpr std::uint8_t kTieDrawn = 0x01;
 
 bool inTable(const KindTable& table, const std::uint8_t* record)
@@ -178,7 +177,7 @@ int CScoreRenderer::DrawStaffObjects(int cursor, CDC* dc, CStaffMetrics* m)
             if (tag == ObjTag("beam"))
                 seams.DrawBeam(cursor, *dc, offset, *m);
             else if (tag == ObjTag("not~") && RecordSizeOf(record) > 10 &&
-                     (NoteView(record).m_bPlacement & kCrossStaffNote) != 0)
+                     IsCrossStaffNote(NoteView(record)))
                 DrawCrossStaffVoicing(cursor, dc, offset, m);
         }
         offset = next;

@@ -176,10 +176,11 @@ int CPageRenderer::DrawSystem(int cursor, CDC* dc, const CScaleRatio& ratio, int
     }
     UnselectStave(context, cursor);
     DrawBrackets(cursor, dc, ratio);
+    const StaveBands bands = staveBands(cursor);
     for (int stave = 0; ::SelectStave(context, cursor, stave); ++stave) {
         // A part of the window repainted (a played stem) walks only the
         // staves whose records can reach into it.
-        if (!staveReachesClip(cursor, stave, *dc, ratio))
+        if (!staveReachesClip(bands, stave, *dc, ratio))
             continue;
         CStaffMetrics m = StaffMetricsOf(context, cursor, &ratio);
         m_Staves.DrawStaffObjects(cursor, dc, &m);
@@ -191,24 +192,37 @@ int CPageRenderer::DrawSystem(int cursor, CDC* dc, const CScaleRatio& ratio, int
     return 1;
 }
 
-bool CPageRenderer::staveReachesClip(int cursor, int stave, const CDC& dc, const CScaleRatio& ratio)
+CPageRenderer::StaveBands CPageRenderer::staveBands(int cursor)
 {
-    // A stave's records lie in its band, between its neighbours, except
-    // cross-staff notes and the beams that join them, which reach into the
-    // neighbouring staves and never further: the band is grown over them.
     ScoreContext* context = m_Score.GetContext();
+    StaveBands bands;
     SRect staff{};
-    SRect band{};
-    if (m_Score.GetStaffBand(cursor, staff, band) == 0)
+    for (int stave = 0; stave < kMaxStaves && ::SelectStave(context, cursor, stave); ++stave) {
+        bands.m_aBands[stave] = {};
+        bands.m_abKnown[stave] = m_Score.GetStaffBand(cursor, staff, bands.m_aBands[stave]) != 0;
+        bands.m_nCount = stave + 1;
+    }
+    UnselectStave(context, cursor);
+    return bands;
+}
+
+bool CPageRenderer::staveReachesClip(const StaveBands& bands, int stave, const CDC& dc,
+                                     const CScaleRatio& ratio)
+{
+    // A stave's records lie in its band, between its neighbours' lines,
+    // except cross-staff notes with their stems and the beams that join
+    // them, which are drawn on a neighbouring stave, anywhere in that
+    // stave's band (a note on ledger lines under the stave below, a stem
+    // reaching past it) and never further: the reach is the three bands.
+    const int above = std::max(stave - 1, 0);
+    const int below = std::min(stave + 1, bands.m_nCount - 1);
+    if (stave >= bands.m_nCount || !bands.m_abKnown[stave] || !bands.m_abKnown[above] ||
+        !bands.m_abKnown[below])
         return true;
-    SRect neighbour{};
-    if (stave > 0 && ::SelectStave(context, cursor, stave - 1) &&
-        m_Score.GetStaveRect(cursor, neighbour) != 0)
-        band.top = neighbour.top;
-    if (::SelectStave(context, cursor, stave + 1) && m_Score.GetStaveRect(cursor, neighbour) != 0)
-        band.bottom = neighbour.bottom;
-    ::SelectStave(context, cursor, stave);
-    return dc.RectVisible(scaledRect(band, ratio));
+    SRect reach = bands.m_aBands[stave];
+    reach.top = bands.m_aBands[above].top;
+    reach.bottom = bands.m_aBands[below].bottom;
+    return dc.RectVisible(scaledRect(reach, ratio));
 }
 
 void CPageRenderer::drawControllerBands(int cursor, CDC& dc, const CScaleRatio& ratio)

@@ -102,6 +102,13 @@ struct NoteRecord {
 static_assert(sizeof(NoteRecord) == 18);
 static_assert(offsetof(NoteRecord, m_bPosition) == 9);
 
+// The note is drawn on the stave below or above its own (byte 10, bits 4-5).
+inline bool IsCrossStaffNote(const NoteRecord& note)
+{
+    constexpr std::uint8_t kOnNeighbourStave = 0x30;
+    return (note.m_bPlacement & kOnNeighbourStave) != 0;
+}
+
 // "arpg", 24 bytes.
 //   16 word id pairing the halves of an arpeggio across staves
 //   18 first stave index; 19 last stave index (equal = one stave)

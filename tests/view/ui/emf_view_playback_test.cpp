@@ -103,6 +103,47 @@ std::uint32_t lyricLine(ScorePos pos, int line)
     return pos | static_cast<std::uint32_t>(line + 1) << 29;
 }
 
+// The window's page painted into an image of the window's size, only
+// `area` drawn, over a colour no drawing uses.
+QImage paintOnly(CEMFView& view, const QRect& area)
+{
+    QImage image(view.viewport()->size(), QImage::Format_RGB32);
+    image.fill(qRgb(1, 2, 3));
+    CPainterDC dc(image);
+    view.PageView().Paint(dc, {area.left(), area.top(), area.right() + 1, area.bottom() + 1});
+    return image;
+}
+
+struct RepaintRow {
+    const char* name;
+    QRect rect;
+};
+
+// Each row's rectangle, repainted on its own, holds exactly the pixels the
+// paint of the whole window puts there (and enough drawn to compare); the
+// whole paint.
+QImage ExpectRepaintsDrawTheWhole(CEMFView& view, const std::vector<RepaintRow>& rows)
+{
+    const QImage whole = paintOnly(view, QRect(QPoint(0, 0), view.viewport()->size()));
+    const COLORREF paper = view.Staves().m_Options.m_crPageBackground;
+    const QRgb background = qRgb(paper & 0xFF, (paper >> 8) & 0xFF, (paper >> 16) & 0xFF);
+    for (const RepaintRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QRect rect = row.rect.intersected(whole.rect());
+        const QImage part = paintOnly(view, rect);
+        int ink = 0;
+        int differing = 0;
+        for (int y = rect.top(); y <= rect.bottom(); ++y)
+            for (int x = rect.left(); x <= rect.right(); ++x) {
+                ink += whole.pixel(x, y) != background ? 1 : 0;
+                differing += part.pixel(x, y) != whole.pixel(x, y) ? 1 : 0;
+            }
+        EXPECT_GT(ink, rect.width()) << "too little drawn there to compare";
+        EXPECT_EQ(differing, 0);
+    }
+    return whole;
+}
+
 } // namespace
 
 TEST(EMFViewPlayback, TheStemAndTheSungSyllableAreMagentaUntilTheFlush)
@@ -283,49 +324,106 @@ TEST(EMFViewPlayback, ARepaintOfPartOfTheWindowDrawsWhatTheWholePaintDraws)
                            static_cast<std::uint32_t>(offsets[1]) + sizeof(ChordRecord) + kStemSize,
                            static_cast<std::int32_t>(pos));
 
-    const QSize size = view.viewport()->size();
-    const auto paint = [&](const QRect& area) {
-        QImage image(size, QImage::Format_RGB32);
-        image.fill(qRgb(1, 2, 3));
-        CPainterDC dc(image);
-        view.PageView().Paint(dc, {area.left(), area.top(), area.right() + 1, area.bottom() + 1});
-        return image;
-    };
-    const QImage whole = paint(QRect(QPoint(0, 0), size));
-    const COLORREF paper = view.Staves().m_Options.m_crPageBackground;
-    const QRgb background = qRgb(paper & 0xFF, (paper >> 8) & 0xFF, (paper >> 16) & 0xFF);
     // Window pixels at 50 % of a stave-unit rectangle of the first stave.
     const auto area = [&](int left, int top, int right, int bottom) {
         return QRect((staff.left + left) / 2, (staff.top + top) / 2, (right - left) / 2,
                      (bottom - top) / 2);
     };
     const int height = staff.bottom - staff.top;
-    const struct {
-        const char* name;
-        QRect rect;
-    } rows[] = {
-        {"the played stem", area(690, -60, 770, height + 60)},
-        {"the first verse's hyphen and syllables", area(480, height + 10, 780, height + 200)},
-        {"the middle of the extender", area(1050, height + 10, 1150, height + 200)},
-        {"the second verse alone", area(400, height + 100, 1400, height + 300)},
-        {"staff lines between chords", area(780, 0, 880, height)},
-        {"a strip across the whole stave", area(0, height / 2, 2000, height / 2 + 10)},
-    };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.name);
-        const QRect rect = row.rect.intersected(whole.rect());
-        const QImage part = paint(rect);
-        int ink = 0;
-        int differing = 0;
-        for (int y = rect.top(); y <= rect.bottom(); ++y)
-            for (int x = rect.left(); x <= rect.right(); ++x) {
-                ink += whole.pixel(x, y) != background ? 1 : 0;
-                differing += part.pixel(x, y) != whole.pixel(x, y) ? 1 : 0;
-            }
-        EXPECT_GT(ink, rect.width()) << "too little drawn there to compare";
-        EXPECT_EQ(differing, 0);
-    }
+    const QImage whole = ExpectRepaintsDrawTheWhole(
+        view, {
+                  {"the played stem", area(690, -60, 770, height + 60)},
+                  {"the first verse's hyphen and syllables",
+                   area(480, height + 10, 780, height + 200)},
+                  {"the middle of the extender", area(1050, height + 10, 1150, height + 200)},
+                  {"the second verse alone", area(400, height + 100, 1400, height + 300)},
+                  {"staff lines between chords", area(780, 0, 880, height)},
+                  {"a strip across the whole stave", area(0, height / 2, 2000, height / 2 + 10)},
+              });
     EXPECT_GT(MagentaIn(whole, area(690, -60, 770, height + 60)), 0);
+}
+
+// A cross-staff note is drawn on the neighbouring stave, outside the band of
+// the stave that holds it and away from its chord: a repaint there draws
+// the note and its stem as the whole paint does, for a note moved down from
+// the upper stave and one moved up from the lower; a played one shows
+// magenta in the window.
+TEST(EMFViewPlayback, ARepaintOverACrossStaffNoteDrawsWhatTheWholePaintDraws)
+{
+    WindowFixture window;
+    CScore& score = window.drawing.Score();
+    ScoreContext* context = score.GetContext();
+    view_test::SelectFirstStave(context);
+    SRect upper{};
+    score.GetStaveRect(0, upper);
+    SelectStave(context, 0, 1);
+    SRect lower{};
+    ASSERT_NE(score.GetStaveRect(0, lower), 0) << "a system of two staves";
+    const int height = upper.bottom - upper.top;
+    // The lower stave's top in the upper stave's units.
+    const int gap = lower.top - upper.top;
+    // Staff positions: two spaces under the bottom line, a space above it,
+    // two spaces over the top line.
+    constexpr std::uint8_t kUnderBottom = 124;
+    constexpr std::uint8_t kOverBottom = 130;
+    constexpr std::uint8_t kOverTop = 140;
+    constexpr std::uint8_t kToStaveBelow = 0x10;
+    constexpr std::uint8_t kToStaveAbove = 0x20;
+    const auto box = [](int left, int top, int bottom) {
+        return SRect{static_cast<std::int16_t>(left), static_cast<std::int16_t>(top),
+                     static_cast<std::int16_t>(left + 10), static_cast<std::int16_t>(bottom)};
+    };
+    const auto crossing = [&](std::uint8_t direction, std::uint8_t position,
+                              std::uint8_t placement, SRect stemBox) {
+        StemPlan plan;
+        plan.direction = direction;
+        plan.notes = {NotePlan{.position = position, .placement = placement}};
+        plan.box = stemBox;
+        return plan;
+    };
+    SelectStave(context, 0, 0);
+    StaveWriter above(context, 0);
+    // An up stem standing on the lower stave, its note under it.
+    const int underLower = above.Chord(
+        600, {crossing(kStemUp, kUnderBottom, kToStaveBelow,
+                       box(600, gap + height / 2, gap + 3 * height / 2 + 20))});
+    // A down stem from a note on the lower stave reaching under that stave.
+    above.Chord(1000, {crossing(kStemDown, kOverBottom, kToStaveBelow,
+                                box(1000, gap + height / 2, gap + height + 60))});
+    SelectStave(context, 0, 1);
+    StaveWriter below(context, 0);
+    // An up stem from the lower stave to a note over the upper stave.
+    below.Chord(1400, {crossing(kStemUp, kOverTop, kToStaveAbove,
+                                box(1400, -gap - height, height / 2))});
+    const ScorePos pos = [&] {
+        SelectStave(context, 0, 0);
+        return score.GetScorePos(0);
+    }();
+    view_test::SelectFirstPage(context);
+    CEMFView& view = *window.view;
+    view.OnUpdate(0);
+    view.OnPlaybackMessage(kMsgPlayNoteStart,
+                           static_cast<std::uint32_t>(underLower) + sizeof(ChordRecord) +
+                               kStemSize,
+                           static_cast<std::int32_t>(pos));
+
+    // Window pixels at 50 % of a rectangle in the upper stave's units.
+    const auto area = [&](int left, int top, int right, int bottom) {
+        return QRect((upper.left + left) / 2, (upper.top + top) / 2, (right - left) / 2,
+                     (bottom - top) / 2);
+    };
+    const QRect underLowerNote = area(570, gap + height + 10, 660, gap + 2 * height);
+    const QImage whole = ExpectRepaintsDrawTheWhole(
+        view, {
+                  {"a note under the lower stave", underLowerNote},
+                  {"its stem on the lower stave", area(590, gap + 10, 640, gap + height)},
+                  {"a stem reaching under the lower stave",
+                   area(990, gap + height + 10, 1040, gap + height + 70)},
+                  {"a note over the upper stave", area(1370, -height, 1460, -10)},
+                  {"a strip across both staves", area(0, height / 2, 2000, gap + height / 2)},
+              });
+    EXPECT_GT(MagentaIn(whole, underLowerNote), 0) << "the played note";
+    EXPECT_GT(MagentaIn(window.Screen(), underLowerNote), 0) << "repainted in the window";
 }
 
 } // namespace view_playback
