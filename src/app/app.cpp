@@ -20,6 +20,7 @@
 #include "app/termination_signal.h"
 #include "midi/playback/current_mid_doc.h"
 #include "platform/message_box.h"
+#include "platform/progress.h"
 #include "platform/settings_store.h"
 #include "platform/shell_registration.h"
 #include "platform/string_table.h"
@@ -30,12 +31,12 @@
 #include "vovdoc/score_object.h"
 #include "vovdoc/stave_temp_files.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QFile>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QMdiArea>
-#include <QApplication>
-#include <QDialog>
 #include <QTimer>
 #include <algorithm>
 #include <filesystem>
@@ -323,13 +324,17 @@ void CApp::endOnSignal()
         QTimer::singleShot(kBusyEndRetryMs, m_pMainFrame.get(), [this] { endOnSignal(); });
         return;
     }
+    // The end waits for an operation under a progress display (its input
+    // blocker would take the main window's close for the user's and drop
+    // it), and for a score busy with its file.
     const CDocTemplate* scores = GetDocTemplate(kDocKindScore);
     const auto busy = [](const auto& open) {
         auto* score = dynamic_cast<CScoreDocument*>(open.get());
         return score != nullptr && score->GetModel().IsFileBusy();
     };
-    if (scores != nullptr &&
-        std::any_of(scores->GetDocuments().begin(), scores->GetDocuments().end(), busy))
+    if (platform::GetProgressState().open ||
+        (scores != nullptr &&
+         std::any_of(scores->GetDocuments().begin(), scores->GetDocuments().end(), busy)))
         QTimer::singleShot(kBusyEndRetryMs, m_pMainFrame.get(), [this] { endOnSignal(); });
     else
         m_pMainFrame->close();

@@ -60,16 +60,21 @@ void tellRecognitionFailed()
     platform::ShowMessage(failure);
 }
 
-// A pending scan file: a part named by the file, then each of its pages.
-void AddImageFilePages(CPageList& list, const std::string& path)
+// A pending scan file: a part named by the file, then each of its pages,
+// a grey page asking `askThreshold` for its level.
+void AddImageFilePages(CPageList& list, const std::string& path,
+                       const ThresholdQuestion& askThreshold)
 {
     list.AddTail(std::make_unique<CPageEntry>(std::filesystem::path(path).stem().string(), 0,
                                               std::make_unique<CPageList>()));
     int count = 0;
     if (ImgGetPageCount(path.c_str(), &count) != kImgOk)
         return;
-    for (int page = 1; page <= count; ++page)
-        list.AddTail(std::make_unique<CPageEntry>(path, page));
+    for (int page = 1; page <= count; ++page) {
+        auto entry = std::make_unique<CPageEntry>(path, page);
+        entry->SetThresholdQuestion(askThreshold);
+        list.AddTail(std::move(entry));
+    }
 }
 
 // Byte of the "VOVDocument" block: the voices the recognition reads in a
@@ -153,7 +158,9 @@ bool CNewScoreModes::preparePageList(CEMFDoc& doc, const std::string& scanFile)
     // A pending scan is that file's pages, recognised with the options the
     // user then sets; otherwise the user picks the pages and the options.
     if (!scanFile.empty()) {
-        AddImageFilePages(*doc.m_pPageList, scanFile);
+        AddImageFilePages(*doc.m_pPageList, scanFile, [this](int proposedLevel) {
+            return m_pBeginRecognition->AskThreshold(proposedLevel);
+        });
         if (!m_pBeginRecognition->RunOptions())
             return false;
     } else if (!m_pBeginRecognition->Run(*doc.m_pPageList)) {

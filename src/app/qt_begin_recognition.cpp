@@ -5,6 +5,7 @@
 #include "app/app_settings.h"
 #include "app/file_filters.h"
 #include "app/user_dialogs.h"
+#include "image_doc/qt_image_dialogs.h"
 #include "images/part_name_dlg.h"
 #include "images/pdf_conversion_dialogs.h"
 #include "images/recognition_dialogs.h"
@@ -61,6 +62,7 @@ bool CQtBeginRecognition::Run(CPageList& list)
 {
     QWidget* parent = QApplication::activeWindow();
     CBeginRecognitionDlg::Services services;
+    services.askThreshold = [this](int proposedLevel) { return AskThreshold(proposedLevel); };
     services.convertPdf = [](const std::string& pdfPath, const std::string& tiffPath) {
         return ConvertPdfToTiff(pdfPath, tiffPath);
     };
@@ -97,4 +99,9 @@ bool CQtBeginRecognition::RunOptions()
     const bool begun = dialog.exec() == QDialog::Accepted;
     EncodeRecognitionOptions(options, g_VovDocBlock.m_abBytes);
     return begun;
+}
+
+int CQtBeginRecognition::AskThreshold(int proposedLevel)
+{
+    return AskThresholdLevel(proposedLevel);
 }

@@ -11,4 +11,6 @@ class CQtBeginRecognition : public IBeginRecognition
 public:
     bool Run(CPageList& list) override;
     bool RunOptions() override;
+    // The Thresholding dialog.
+    int AskThreshold(int proposedLevel) override;
 };

@@ -85,8 +85,8 @@ private:
 // The level (0..255) at which a grey page is to become black and white:
 // the Thresholding dialog, without a parent, opens at `level` with its note
 // shown; the level chosen with OK, else `level` (Cancel, and Preview too,
-// which shows nothing here). The grey-page question of the page files
-// (images/tiff_file.h, ThresholdPrompt).
+// which shows nothing here). Asked for each grey page a recognition reads
+// (app/qt_begin_recognition.h).
 int AskThresholdLevel(int level);
 
 class CImage;

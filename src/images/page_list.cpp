@@ -1,5 +1,7 @@
 #include "images/page_list.h"
 
+#include <algorithm>
+
 CPageEntry::CPageEntry(std::string path, int page, std::unique_ptr<CPageList> subList)
     : m_strPath(std::move(path)), m_nPage(page), m_pSubList(std::move(subList))
 {
@@ -10,8 +12,19 @@ CPageEntry::~CPageEntry() = default;
 CImage& CPageEntry::GetImage()
 {
     if (m_Image.GetBits() == nullptr)
-        m_Image.Load(m_strPath.c_str(), m_nPage);
+        m_Image.Load(m_strPath.c_str(), m_nPage,
+                     [this](int page, int proposed) { return thresholdFor(page, proposed); });
     return m_Image;
+}
+
+int CPageEntry::thresholdFor(int page, int proposedLevel)
+{
+    if (page != m_nPage)
+        return proposedLevel;
+    if (!m_nThreshold)
+        m_nThreshold =
+            std::clamp(m_fnAskThreshold ? m_fnAskThreshold(proposedLevel) : proposedLevel, 0, 255);
+    return *m_nThreshold;
 }
 
 void CPageList::AddTail(std::unique_ptr<CPageEntry> entry)

@@ -6,11 +6,17 @@
 
 #include "images/image_wrapper.h"
 
+#include <functional>
 #include <list>
 #include <memory>
+#include <optional>
 #include <string>
 
 class CPageList;
+
+// Asks the user at which level a grey page becomes black and white, starting
+// from the level proposed (0 to 255); returns the level to use.
+using ThresholdQuestion = std::function<int(int proposedLevel)>;
 
 class CPageEntry
 {
@@ -27,16 +33,28 @@ public:
     bool IsPartMarker() const { return m_pSubList != nullptr; }
     CPageList* GetSubList() const { return m_pSubList.get(); }
     // The page image, loaded from the file when it holds no pixels yet (it
-    // stays empty when the page does not load).
+    // stays empty when the page does not load). A grey page becomes black
+    // and white at the entry's level: the first load asks the question
+    // given (without one the loader's automatic level stands) and every
+    // later load uses the answer kept, so a page is asked about once.
     CImage& GetImage();
+    void SetThresholdQuestion(ThresholdQuestion ask) { m_fnAskThreshold = std::move(ask); }
+    // The level the entry's grey page is read at, once the page was read.
+    std::optional<int> GetThreshold() const { return m_nThreshold; }
     // Frees the page image; the next GetImage loads it again.
     void FreeImage() { m_Image.Free(); }
 
 private:
+    // The level for the entry's own page of the file (`page` among the
+    // pages the loader reads); the file's other pages keep the proposed one.
+    int thresholdFor(int page, int proposedLevel);
+
     std::string m_strPath;
     CImage m_Image;
     int m_nPage;
     std::unique_ptr<CPageList> m_pSubList;
+    ThresholdQuestion m_fnAskThreshold;
+    std::optional<int> m_nThreshold;
 };
 
 class CPageList

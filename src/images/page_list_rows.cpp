@@ -84,6 +84,7 @@ int CPageListRows::AddFile(const std::string& path, const PdfConverter& convertP
     }
     for (int page = 1; page <= count; ++page) {
         PageRow row{PageRowText(file, page, count), std::make_unique<CPageEntry>(file, page)};
+        row.entry->SetThresholdQuestion(m_fnAskThreshold);
         const std::string key = lowerCase(row.text);
         const auto at = std::upper_bound(
             m_Rows.begin(), m_Rows.end(), key,

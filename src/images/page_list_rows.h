@@ -53,6 +53,9 @@ public:
     // that file's pages are added. A file that does not read gives a warning
     // and adds nothing. Returns the number of rows added.
     int AddFile(const std::string& path, const PdfConverter& convertPdf);
+    // The question each page entry added from now on asks before its grey
+    // page becomes black and white (none: the automatic level).
+    void SetThresholdQuestion(ThresholdQuestion ask) { m_fnAskThreshold = std::move(ask); }
 
     // Deletes the selected rows with their entries; returns the row to select
     // next (-1 when the list is empty).
@@ -85,6 +88,7 @@ public:
 
 private:
     std::vector<PageRow> m_Rows;
+    ThresholdQuestion m_fnAskThreshold;
 };
 
 // The row text of page `page` of a file of `pageCount` pages.

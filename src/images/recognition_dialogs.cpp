@@ -195,6 +195,7 @@ CBeginRecognitionDlg::CBeginRecognitionDlg(QWidget* parent, CPageList& list,
 {
     setWindowTitle(QStringLiteral("Begin Recognition"));
     setAcceptDrops(true);
+    m_Rows.SetThresholdQuestion(m_Services.askThreshold);
     m_pRows = new QListWidget(this);
     m_pRows->setObjectName(QStringLiteral("1120"));
     m_pRows->setSelectionMode(QAbstractItemView::ExtendedSelection);

@@ -79,13 +79,16 @@ public:
     // Save As (its path and format code, empty when cancelled);
     // `askPartName` (set when the application asks for part names) may
     // change the name or refuse (false keeps the dialog open);
-    // `addRecentFile` takes the files chosen and the file saved.
+    // `addRecentFile` takes the files chosen and the file saved;
+    // `askThreshold` is asked once for each grey page listed, when the page
+    // is first read as black and white (Save As, the recognition).
     struct Services {
         PdfConverter convertPdf;
         std::function<std::vector<std::string>(bool chooseFolder)> chooseFiles;
         std::function<std::pair<std::string, int>()> chooseSaveFile;
         std::function<bool(std::string& partName)> askPartName;
         std::function<void(const std::string& path)> addRecentFile;
+        ThresholdQuestion askThreshold;
     };
     CBeginRecognitionDlg(QWidget* parent, CPageList& list, RecognitionOptions& options,
                          Services services);

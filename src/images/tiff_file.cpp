@@ -366,7 +366,7 @@ ImageListPtr readPages(TiffFile* file, const ThresholdPrompt* ask)
     CProgressScope display(IDS_PROGRESS_READING_PAGES, true);
     ProgressSetRange(0, 1000);
     RowProgress progress(ahead.rows);
-    for (;;) {
+    for (int number = 1;; ++number) {
         ImageRecord page;
         beginOperation(file);
         int status = readPage(file, &page, &progress);
@@ -375,7 +375,7 @@ ImageListPtr readPages(TiffFile* file, const ThresholdPrompt* ask)
             if (type == kImageGrey) {
                 int threshold = ImageAutoThreshold(&page);
                 if (*ask)
-                    threshold = std::clamp((*ask)(threshold), 0, 255);
+                    threshold = std::clamp((*ask)(number, threshold), 0, 255);
                 status = ImageThreshold(&page, &page, threshold);
                 if (status == kImageNoMemory)
                     file->m_failure = MakeImageFailure(IDS_IMAGE_NO_MEMORY_READ, {file->m_strPath});

@@ -56,10 +56,10 @@ std::uint64_t TiffPageMemory(std::int64_t width, std::int64_t height, int bitCou
 // instead of being walked for minutes.
 inline constexpr int kTiffPageLimit = 10000;
 
-// Asked with the automatic threshold of a grey page; returns the threshold
-// to use (the one it was given when the user cancels). Until the
-// Thresholding dialog exists, callers pass their own.
-using ThresholdPrompt = std::function<int(int initialThreshold)>;
+// Asked for each grey page read, with the page's number among the pages
+// read (from 1) and its automatic threshold; returns the threshold to use
+// (the one it was given when the user cancels).
+using ThresholdPrompt = std::function<int(int page, int initialThreshold)>;
 
 // Opens for reading (first page current) or for writing (truncating the
 // file). Null when the file cannot be opened or is not a TIFF; reading opens

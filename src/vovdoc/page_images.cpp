@@ -296,7 +296,7 @@ int CEMFDoc::ApplyPageLayout(PageLayoutRecord& record, int advance, int rotate)
         if (record.m_pPreview != nullptr && image.GetBits() != nullptr)
             record.m_pPreview->RefreshPage(entry->GetPage() - 1);
     }
-    // Pages load as 1-bit images, deeper ones at the program's threshold.
+    // Pages load as 1-bit images, grey ones at the level kept with their entry.
     CImage& image = entry->GetImage();
     ImageRecord* page = image.Handle()->m_pRecord.get();
     if (image.GetBits() == nullptr || page == nullptr)

@@ -6,16 +6,20 @@
 // turned by ImageMagick is the line. A PDF of two pages engraved by
 // LilyPond, opened the same way or named on the command line, is turned
 // into a TIFF file beside it whose first page shows; a colour BMP opens as
-// a grey page. The screenshots are left in screenshots/image_editor_*.png.
+// a grey page. The session's end while the pages of a long file are read
+// ends the program once they are. The screenshots are left in
+// screenshots/image_editor_*.png.
 
 #include "folder_watch.h"
 #include "program_window.h"
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
-#include <memory>
 #include <gtest/gtest.h>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -273,4 +277,44 @@ TEST_F(ImageEditorWindow, AColourBmpPageOpensAsGrey)
     EXPECT_NE(info.find("Bits/Sample: 8"), std::string::npos) << info;
     EXPECT_NE(info.find("Samples/Pixel: 1"), std::string::npos) << info;
     Quit(*m_pRunning);
+}
+
+// The session ends (SIGTERM) while File > Open reads a file of many pages
+// under its progress window, which offers Cancel: the end comes once the
+// read is done, and the program ends cleanly. (The progress window's input
+// blocker took the main window's close for the user's and dropped it: the
+// program stayed.)
+TEST_F(ImageEditorWindow, AnEndWhileAFileIsReadComesOnceTheReadIsDone)
+{
+    // A4 pages at 300 dpi, as many as the editor opens without a word: the
+    // read outlasts the signal's delivery many times over.
+    constexpr int kPages = 32;
+    const std::string page = ORVANTA_RECOGNITION_DATA "/groups-1.tif";
+    std::string copies;
+    for (int i = 0; i < kPages; ++i)
+        copies += page + " ";
+    const std::string file = PathOf("Long.tif");
+    Shell("tiffcp " + copies + file);
+    ASSERT_EQ(
+        std::strtol(Shell("tiffinfo " + file + " 2>/dev/null | grep -c '^TIFF Directory'").c_str(),
+                    nullptr, 10),
+        kPages);
+
+    m_pDisplay = std::make_unique<VirtualDisplay>();
+    ASSERT_FALSE(m_pDisplay->Name().empty()) << "Xvfb did not start";
+    UseDisplay(*m_pDisplay);
+    m_pRunning = Run({});
+    m_strMain = WaitForMainWindow();
+    ASSERT_TRUE(Focus(m_strMain));
+    Shell("xdotool key ctrl+o");
+    const std::string chooser = WaitForWindow("^Open$");
+    ASSERT_FALSE(chooser.empty()) << "Ctrl+O opened no file chooser";
+    ASSERT_TRUE(ChooseFile(chooser, file));
+    // The progress window bears the program's name, as a question does.
+    const std::string progress = WaitForQuestion();
+    ASSERT_FALSE(progress.empty()) << "no progress window while the pages are read";
+    m_pRunning->Signal(SIGTERM);
+    Screenshot("image_editor_reading_at_the_end.png");
+    EXPECT_EQ(m_pRunning->WaitForExit(kProgramExitTimeout), std::optional<int>{0})
+        << "the program did not end after the read";
 }

@@ -29,6 +29,7 @@ constexpr int kMidiFormat1 = 2;
 struct BeginPendingScan : IBeginRecognition {
     bool RunOptions() override { return true; }
     bool Run(CPageList&) override { return false; }
+    int AskThreshold(int proposedLevel) override { return proposedLevel; }
 };
 
 // The real link installed for the test's documents.

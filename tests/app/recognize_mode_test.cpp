@@ -5,6 +5,7 @@
 #include "app/new_score_modes.h"
 #include "app/recognize_document.h"
 #include "dialogs/new_doc_dialog.h"
+#include "images/image_files.h"
 #include "images/page_list.h"
 #include "platform/vov_document_block.h"
 #include "store/object_stream.h"
@@ -22,6 +23,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,6 +45,15 @@ struct ScriptedBeginRecognition : IBeginRecognition {
     {
         ++optionsShown;
         return begin;
+    }
+    // The levels proposed, and the answer given to each (none: the level
+    // proposed).
+    std::vector<int> thresholdsAsked;
+    std::optional<int> thresholdAnswer;
+    int AskThreshold(int proposedLevel) override
+    {
+        thresholdsAsked.push_back(proposedLevel);
+        return thresholdAnswer.value_or(proposedLevel);
     }
     bool Run(CPageList& list) override
     {
@@ -261,6 +272,45 @@ TEST(RecognizeMode, APendingScanIsRecognisedPageByPage)
     EXPECT_TRUE(run.seen.empty());
     EXPECT_EQ(cancelled.GetScore(), nullptr);
     EXPECT_EQ(cancelled.m_pPageList, nullptr);
+}
+
+// A pending scan saved in grey is turned into black and white as the
+// recognition reads it: the level is asked for once, proposed as the
+// loader's automatic level, though the page is read twice (its size, then
+// its staves); the page is recognised at the level answered. A page in
+// black and white asks nothing.
+TEST(RecognizeMode, AGreyPageIsAskedForItsLevelOnce)
+{
+    const std::string grey =
+        (std::filesystem::path(ORVANTA_IMAGE_PAGES) / "melody_grey.tif").string();
+    int automatic = -1;
+    int compression = 0;
+    ImageListPtr pages(ImageLoadFileBinary(grey.c_str(), &compression, [&](int, int proposed) {
+        automatic = proposed;
+        return proposed;
+    }));
+    ASSERT_TRUE(pages);
+    ScriptedBeginRecognition dialog;
+    dialog.thresholdAnswer = 128;
+    CNewScoreModes modes;
+    modes.SetRecognition(&dialog, RecognizeDocumentPages);
+    ScriptedMessageBox box;
+    CEMFDoc doc;
+    ASSERT_TRUE(modes.Recognize(doc, grey));
+    EXPECT_EQ(dialog.thresholdsAsked, std::vector<int>{automatic});
+    ScoreContext* context = doc.GetScore()->GetContext();
+    ResetCursor(context, 3);
+    ASSERT_NE(SelectScorePart(context, 3, 0), 0);
+    ASSERT_NE(SelectPage(context, 3, 0), 0);
+    EXPECT_EQ(GetSystemCount(context, 3), 3) << "the melody's three systems";
+    ResetCursor(context, 3);
+
+    ScriptedBeginRecognition binaryDialog;
+    CNewScoreModes binaryModes;
+    binaryModes.SetRecognition(&binaryDialog, RecognizeDocumentPages);
+    CEMFDoc binary;
+    ASSERT_TRUE(binaryModes.Recognize(binary, kGroupsPage));
+    EXPECT_TRUE(binaryDialog.thresholdsAsked.empty());
 }
 
 // A score recognised from page1.tif has no file yet: it proposes page1.vov

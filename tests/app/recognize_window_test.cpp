@@ -53,6 +53,14 @@ protected:
     // where the score goes. The program then shows the score's window.
     void recogniseAndSave(const std::string& page, const std::string& saved, bool answerUnify = true)
     {
+        ASSERT_NO_FATAL_FAILURE(beginRecognitionOf(page));
+        ASSERT_NO_FATAL_FAILURE(saveFromTheSystemReport(saved, answerUnify));
+    }
+
+    // Begin Recognition of `page`, until the dialog is gone and the
+    // recognition runs.
+    void beginRecognitionOf(const std::string& page)
+    {
         ASSERT_NO_FATAL_FAILURE(openBeginRecognition());
         Shell("xdotool key alt+a");
         const std::string chooser = WaitForWindow("^Open$");
@@ -76,7 +84,12 @@ protected:
             ASSERT_TRUE(m_pDisplay->WaitForWindowGone(gone, deadline))
                 << "Begin Recognition stayed after its button was clicked";
         }
+    }
 
+    // The recognition's System Report, its "Open VOV file" saving the score
+    // as `saved`, and the unify question answered No when asked for.
+    void saveFromTheSystemReport(const std::string& saved, bool answerUnify)
+    {
         const std::string report = WaitForWindow("^System Report");
         Screenshot("system_report.png");
         ASSERT_FALSE(report.empty()) << "no System Report after the recognition";
@@ -176,6 +189,34 @@ TEST_F(RecognizeWindow, FileRecognizeOpensBeginRecognition)
     EXPECT_NE(options->m_wFlags & kRecEndings, 0) << "the ticked box is kept";
     EXPECT_NE(options->m_wFlags & kRecTriplets, 0) << "the other options as they were";
     EXPECT_EQ(options->m_bVoiceMode, 0);
+}
+
+// A page scanned in grey is turned into black and white as the
+// recognition first reads it: the Thresholding dialog asks at which level,
+// with its note on why; OK takes the level it proposes and the page is
+// recognised into a score with notes.
+TEST_F(RecognizeWindow, AGreyPageAsksForItsThresholdBeforeItIsRecognised)
+{
+    const std::string page = PathOf("Grey melody.tif");
+    std::filesystem::copy_file(ORVANTA_IMAGE_PAGES "/melody_grey.tif", page);
+    const std::string saved = PathOf("grey.vov");
+    ASSERT_NO_FATAL_FAILURE(beginRecognitionOf(page));
+    const std::string thresholding = WaitForWindow("^Thresholding$");
+    ASSERT_FALSE(thresholding.empty()) << "no Thresholding dialog for the grey page";
+    // The dialog painted: its note and its labels are ink on the dialog.
+    const std::string geometry = Shell("xdotool getwindowgeometry --shell " + thresholding);
+    const ShotRect dialog{ShellValue(geometry, "X"), ShellValue(geometry, "Y"),
+                          ShellValue(geometry, "WIDTH"), ShellValue(geometry, "HEIGHT")};
+    const std::string shot =
+        ScreenshotShowing("recognise_grey_thresholding.png",
+                          [&](const std::string& shown) { return InkIn(shown, dialog) > 300; });
+    EXPECT_GT(InkIn(shot, dialog), 300) << "the Thresholding dialog shows no text";
+    ASSERT_TRUE(Focus(thresholding));
+    ASSERT_TRUE(KeyClosingAWindow("Return")) << "OK left the Thresholding dialog open";
+    ASSERT_NO_FATAL_FAILURE(saveFromTheSystemReport(saved, true));
+    Quit(*m_pRunning);
+    // Asked once: a second question would have held the System Report back.
+    EXPECT_GT(RecognisedRecordCounts(saved).at("not~"), 20) << "the melody's 41 heads";
 }
 
 // An engraved page recognised through the menus: Begin Recognition's Add

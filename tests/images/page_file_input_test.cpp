@@ -297,7 +297,7 @@ TEST(ImagePageFiles, RunningOutOfMemoryAnywhereInAReadIsItsMessage)
     ScriptedMessageBox box;
     int code = 0;
     const ImageListPtr pages = ImageLoadFileBinary(PagePath("melody_grey.tif").c_str(), &code,
-                                                   [](int) -> int { throw std::bad_alloc(); });
+                                                   [](int, int) -> int { throw std::bad_alloc(); });
     EXPECT_FALSE(pages);
     ASSERT_EQ(box.Calls().size(), 1u);
     EXPECT_EQ(box.Calls()[0].textId, IDS_IMAGE_NO_MEMORY_READ);

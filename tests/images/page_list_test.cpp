@@ -1,16 +1,19 @@
 // The page list of a recognition run and the rows of the Begin Recognition
 // dialog: row texts and their order, PDF files converted beside themselves,
 // moving rows, the part marker, Save As over an existing file through a
-// temporary file (and a failing page that keeps the list and the file), and
-// walking the list.
+// temporary file (and a failing page that keeps the list and the file),
+// walking the list, and the level at which an entry's grey page becomes
+// black and white.
 
 #include "image_test_support.h"
 #include "images/image_handle.h"
 #include "images/page_list_rows.h"
+#include "images/pixel_ops.h"
 #include "support/scripted_message_box.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace
 {
@@ -194,6 +197,99 @@ TEST(PageList, AnEntryLoadsItsPageOnDemand)
     EXPECT_NE(entry.GetImage().GetBits(), nullptr);
     entry.FreeImage();
     EXPECT_NE(entry.GetImage().GetBits(), nullptr);
+}
+
+// Rows of a page that the page image shows black: each row of the grey
+// gradient page is one level, from 255 at the top down to 0.
+double BlackRows(const CImage& image)
+{
+    const ImageRecord* page = image.GetPage();
+    // The entry's image holds its page with 0 bits black.
+    const long long pixels = static_cast<long long>(ImageGetWidth(page)) * ImageGetHeight(page);
+    return static_cast<double>(pixels - BlackPixels(page)) / ImageGetWidth(page);
+}
+
+int AutomaticLevelOf(const char* page)
+{
+    const ImageRecordPtr grey = FirstTiffPage(page);
+    return ImageAutoThreshold(grey.get());
+}
+
+// An entry asks about its own grey page once, whatever reads it again
+// (the recognition reads each page twice, a Save As once more), and reads it
+// at the level answered; cancelling keeps the level proposed. The file's
+// other grey page, read with it, asks nothing.
+TEST(PageList, AnEntrysGreyPageIsAskedAboutOnceAndReadAtTheLevelAnswered)
+{
+    const int automatic = AutomaticLevelOf("grey_gradient.tif");
+    ASSERT_GT(automatic, 70);
+    ASSERT_LT(automatic, 190);
+    ASSERT_NE(AutomaticLevelOf("grey_halves.tif"), automatic) << "page 1 would pass for page 2";
+    const struct {
+        const char* name;
+        std::optional<int> answer; // none: the dialog cancelled
+        int level;
+    } rows[] = {
+        {"a dark level", 60, 60},
+        {"a light level", 200, 200},
+        {"cancelled", std::nullopt, automatic},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::vector<int> asked;
+        CPageEntry entry{PagePath("grey_gradient_pages.tif"), 2};
+        entry.SetThresholdQuestion([&](int proposed) {
+            asked.push_back(proposed);
+            return row.answer.value_or(proposed);
+        });
+        ASSERT_NE(entry.GetImage().GetBits(), nullptr);
+        const double firstRead = BlackRows(entry.GetImage());
+        EXPECT_NEAR(firstRead, row.level, 2.0);
+        entry.FreeImage();
+        ASSERT_NE(entry.GetImage().GetBits(), nullptr);
+        EXPECT_EQ(BlackRows(entry.GetImage()), firstRead) << "read again at the same level";
+        EXPECT_EQ(asked, std::vector<int>{automatic});
+        EXPECT_EQ(entry.GetThreshold(), row.level);
+    }
+
+    CPageEntry unasked{PagePath("grey_gradient_pages.tif"), 2};
+    ASSERT_NE(unasked.GetImage().GetBits(), nullptr);
+    EXPECT_NEAR(BlackRows(unasked.GetImage()), automatic, 2.0) << "no question: the loader's level";
+
+    int binaryAsked = 0;
+    CPageEntry binary{PagePath("three_pages.tif"), 2};
+    binary.SetThresholdQuestion([&](int proposed) { return ++binaryAsked, proposed; });
+    ASSERT_NE(binary.GetImage().GetBits(), nullptr);
+    EXPECT_EQ(binaryAsked, 0) << "a black-and-white page asks nothing";
+    EXPECT_EQ(binary.GetThreshold(), std::nullopt);
+}
+
+// The rows give each page entry the dialog's question: Save As writes each
+// grey page at the level answered for it, asking once per page with that
+// page's proposal.
+TEST_F(PageListRows, SaveAsWritesEachGreyPageAtTheLevelAnsweredForIt)
+{
+    const std::vector<int> answers{200, 60};
+    std::vector<int> proposals;
+    m_Rows.SetThresholdQuestion([&](int proposed) {
+        proposals.push_back(proposed);
+        return answers.at(proposals.size() - 1);
+    });
+    ASSERT_EQ(m_Rows.AddFile(Copy("grey_gradient_pages.tif", "g.tif"), {}), 2);
+    const std::string saved = m_Rows.SaveAs(m_Folder.File("bw.tif"), kSaveGroup4);
+    ASSERT_EQ(saved, m_Folder.File("bw.TIF"));
+    EXPECT_EQ(proposals, (std::vector<int>{AutomaticLevelOf("grey_halves.tif"),
+                                           AutomaticLevelOf("grey_gradient.tif")}));
+    // Page 1 turns its lower half (level 100) black at 200; page 2 its
+    // rows below 60.
+    const double blackRows[] = {128, 60};
+    for (int page = 1; page <= 2; ++page) {
+        SCOPED_TRACE(page);
+        CPageEntry written{saved, page};
+        ASSERT_NE(written.GetImage().GetBits(), nullptr);
+        EXPECT_NEAR(BlackRows(written.GetImage()), blackRows[page - 1], 2.0);
+    }
+    EXPECT_EQ(proposals.size(), 2u) << "the black-and-white pages written ask nothing";
 }
 
 } // namespace

@@ -184,7 +184,9 @@ TEST(ImageTiffRead, GreyPagesAreThresholdedAutomaticallyOrAsAsked)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         std::vector<int> asked;
-        const ThresholdPrompt ask = [&](int initial) {
+        std::vector<int> pages;
+        const ThresholdPrompt ask = [&](int page, int initial) {
+            pages.push_back(page);
             asked.push_back(initial);
             return row.answer(initial);
         };
@@ -193,13 +195,14 @@ TEST(ImageTiffRead, GreyPagesAreThresholdedAutomaticallyOrAsAsked)
             ImageLoadFileBinary(PagePath("melody_grey_aa.tif").c_str(), &code, ask));
         ASSERT_TRUE(answered);
         EXPECT_EQ(asked, std::vector<int>{automatic});
+        EXPECT_EQ(pages, std::vector<int>{1});
         ImageRecordPtr expected(ImageNew());
         ImageThreshold(expected.get(), grey.get(), row.expected < 0 ? automatic : row.expected);
         EXPECT_EQ(DifferingPixels(ImageListGet(answered.get(), 0), expected.get()), 0);
     }
 
     std::vector<int> asked;
-    ImageListPtr binary(ImageLoadTiffBinary(PagePath("three_pages.tif").c_str(), [&](int t) {
+    ImageListPtr binary(ImageLoadTiffBinary(PagePath("three_pages.tif").c_str(), [&](int, int t) {
         asked.push_back(t);
         return t;
     }));

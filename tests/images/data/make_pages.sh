@@ -71,6 +71,14 @@ tiffcp -c none melody.tif melody_nophotometric.tif
 tiffset -u PhotometricInterpretation melody_nophotometric.tif
 tiffcp melody_grey.tif melody_grey_nophotometric.tif
 tiffset -u PhotometricInterpretation melody_grey_nophotometric.tif
+# A page of grey only, white at the top to black at the bottom (row y of
+# 256 has the level 255 - y): the level a page is read at decides how many
+# of its rows turn black. It follows a grey page of another kind (white
+# above, the level 100 below) in a file of two.
+convert -size 64x256 gradient:white-black -depth 8 -type Grayscale -compress none grey_gradient.tif
+convert -size 64x128 xc:white -size 64x128 'xc:gray(100)' -append -depth 8 -type Grayscale \
+  -compress none grey_halves.tif
+tiffcp grey_halves.tif grey_gradient.tif grey_gradient_pages.tif
 # 8-bit palette page.
 convert -size 64x48 gradient:red-blue -type Palette -depth 8 -compress none palette8.tif
 
