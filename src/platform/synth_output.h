@@ -82,6 +82,9 @@ public:
 
     // The synthesizer, once its load has ended; null when it did not load.
     CFluidSynth* Synth() const;
+    // The synthesizer when a call to Synth has already seen its load end;
+    // null otherwise. Never waits for the load.
+    CFluidSynth* SynthIfLoaded() const;
     // What the audio driver's thread calls: `frames` frames of the
     // synthesizer's sound added into the zeroed buffers (effects mixed into
     // the dry channels when the driver has no effect buffers), scaled by
@@ -99,6 +102,7 @@ private:
     // whichever thread makes it (the program's or the clock thread).
     mutable std::future<LoadedSynth> m_fLoading;
     mutable std::once_flag m_Loaded;
+    mutable std::atomic<bool> m_bLoadEnded{false};
     mutable std::unique_ptr<CFluidSynth> m_pSynth;
     mutable std::string m_strLoadError;
     std::vector<std::string> m_aDrivers;
