@@ -3,7 +3,8 @@
 // Its audio stream opens at the first Open and stays open across Close
 // (which only releases the notes), until the output mask drops the port
 // (Release): a stream takes a while to open, and every start opens the
-// port. The audio drivers are tried in order ("pulseaudio", then "alsa");
+// port. Close and Release never wait for a synthesizer still loading: one
+// nobody has needed yet sounds no notes. The audio drivers are tried in order ("pulseaudio", then "alsa");
 // with the process function, the two channels are scaled by the port's
 // left and right volumes. Every message sent at once opens a closed port:
 // after a failure the drivers are tried again only a second later, so that
