@@ -17,12 +17,16 @@
 //          heap in blocks of 4 kB (about a stave's size), and every byte
 //          copied then summed.
 // Reported: the median of each, the ratio of the medians (open / bound),
-// the open's peak memory over the file's size, and the load average.
+// the open's peak memory over the file's size, the bytes of the score's
+// blocks over the file's size (a stave's block holds its free bytes too,
+// which the file leaves out: the least the peak can be), and the load
+// average.
 // Targets on one core: the open at most 1.15 times the bound, its peak
 // memory at most 1.3 times the file.
 //
 //   taskset -c 2 bench_score_open --benchmark_filter=/256/
 
+#include "platform/memory_block.h"
 #include "platform/message_box.h"
 #include "store/stave_files.h"
 #include "vov_bench_score.h"
@@ -77,10 +81,12 @@ struct Silent : platform::IMessageBox {
     }
 };
 
-// What one child reports: its seconds and the growth of its peak memory.
+// What one child reports: its seconds, the growth of its peak memory and
+// the bytes of the blocks it holds at the end.
 struct Run {
     double dSeconds = 0;
     double dPeakBytes = 0;
+    double dBlockBytes = 0;
 };
 
 // Runs `work` in a child process; its report, nothing when it failed.
@@ -96,7 +102,8 @@ template <class Work> std::optional<Run> inChild(Work work)
         const auto start = std::chrono::steady_clock::now();
         const bool done = work();
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-        const Run run{took.count(), peakResident() - before};
+        const Run run{took.count(), peakResident() - before,
+                      static_cast<double>(platform::BlockBytesInUse())};
         const bool sent = ::write(pipe[1], &run, sizeof run) == sizeof run;
         ::_exit(done && sent ? 0 : 1);
     }
@@ -214,6 +221,7 @@ void BM_OpenAgainstBareRead(benchmark::State& state)
     std::vector<double> opens;
     std::vector<double> bounds;
     std::vector<double> peaks;
+    std::vector<double> blocks;
     for (auto _ : state) {
         std::optional<Run> open;
         std::optional<Run> bound;
@@ -232,6 +240,7 @@ void BM_OpenAgainstBareRead(benchmark::State& state)
         opens.push_back(open->dSeconds);
         bounds.push_back(bound->dSeconds);
         peaks.push_back(open->dPeakBytes);
+        blocks.push_back(open->dBlockBytes);
     }
     double load[1] = {0};
     ::getloadavg(load, 1);
@@ -242,6 +251,7 @@ void BM_OpenAgainstBareRead(benchmark::State& state)
     state.counters["ratio_target"] = kTimeTarget;
     state.counters["peak_x_file"] = median(peaks) / fileBytes;
     state.counters["peak_target"] = kPeakTarget;
+    state.counters["blocks_x_file"] = median(blocks) / fileBytes;
     state.counters["load"] = load[0];
 }
 

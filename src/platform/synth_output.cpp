@@ -93,19 +93,28 @@ CSynthOutput::CSynthOutput(SynthOutputSetup setup)
       m_bScaleByVolume(setup.bScaleByVolume), m_fLeft(gainOf(kDefaultVolume)),
       m_fRight(gainOf(kDefaultVolume))
 {
+    // A synthesizer handed over made needs no load.
+    if (!m_fLoading.valid())
+        m_bLoadEnded.store(true, std::memory_order_release);
 }
 
 CFluidSynth* CSynthOutput::Synth() const
 {
     std::call_once(m_Loaded, [this] {
-        if (!m_fLoading.valid())
-            return;
-        StartSynthLoads();
-        LoadedSynth loaded = m_fLoading.get();
-        m_pSynth = std::move(loaded.pSynth);
-        m_strLoadError = std::move(loaded.strLoadError);
+        if (m_fLoading.valid()) {
+            StartSynthLoads();
+            LoadedSynth loaded = m_fLoading.get();
+            m_pSynth = std::move(loaded.pSynth);
+            m_strLoadError = std::move(loaded.strLoadError);
+        }
+        m_bLoadEnded.store(true, std::memory_order_release);
     });
     return m_pSynth.get();
+}
+
+CFluidSynth* CSynthOutput::SynthIfLoaded() const
+{
+    return m_bLoadEnded.load(std::memory_order_acquire) ? m_pSynth.get() : nullptr;
 }
 
 CSynthOutput::~CSynthOutput()
@@ -150,7 +159,11 @@ bool CSynthOutput::Open()
 
 void CSynthOutput::Close()
 {
-    if (CFluidSynth* synth = Synth(); synth != nullptr)
+    // A synthesizer nobody has needed yet sounds no notes: closing does not
+    // wait for its load (the first-start About box releases every port
+    // when its chime finds the sound device taken, and would otherwise hold
+    // the start until the sound font had loaded at idle priority).
+    if (CFluidSynth* synth = SynthIfLoaded(); synth != nullptr)
         synth->AllNotesOff();
 }
 

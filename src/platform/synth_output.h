@@ -3,7 +3,8 @@
 // Its audio stream opens at the first Open and stays open across Close
 // (which only releases the notes), until the output mask drops the port
 // (Release): a stream takes a while to open, and every start opens the
-// port. The audio drivers are tried in order ("pulseaudio", then "alsa");
+// port. Close and Release never wait for a synthesizer still loading: one
+// nobody has needed yet sounds no notes. The audio drivers are tried in order ("pulseaudio", then "alsa");
 // with the process function, the two channels are scaled by the port's
 // left and right volumes. Every message sent at once opens a closed port:
 // after a failure the drivers are tried again only a second later, so that
@@ -82,6 +83,9 @@ public:
 
     // The synthesizer, once its load has ended; null when it did not load.
     CFluidSynth* Synth() const;
+    // The synthesizer when a call to Synth has already seen its load end;
+    // null otherwise. Never waits for the load.
+    CFluidSynth* SynthIfLoaded() const;
     // What the audio driver's thread calls: `frames` frames of the
     // synthesizer's sound added into the zeroed buffers (effects mixed into
     // the dry channels when the driver has no effect buffers), scaled by
@@ -99,6 +103,7 @@ private:
     // whichever thread makes it (the program's or the clock thread).
     mutable std::future<LoadedSynth> m_fLoading;
     mutable std::once_flag m_Loaded;
+    mutable std::atomic<bool> m_bLoadEnded{false};
     mutable std::unique_ptr<CFluidSynth> m_pSynth;
     mutable std::string m_strLoadError;
     std::vector<std::string> m_aDrivers;

@@ -62,12 +62,6 @@ void CMemoryStaveFiles::Remove(const std::string& name)
     release(std::move(snapshot));
 }
 
-std::string CMemoryStaveFiles::Duplicate(const std::string& name)
-{
-    const auto it = m_files.find(name);
-    return it != m_files.end() ? keep(it->second.snapshot) : std::string();
-}
-
 std::string CMemoryStaveFiles::keep(Snapshot snapshot)
 {
     std::string name = "memory:OVU" + std::to_string(++m_nLastNumber) + ".TMP";

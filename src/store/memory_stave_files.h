@@ -2,7 +2,7 @@
 // Whole-score snapshots kept in memory, the store used when no other is
 // installed. A snapshot is a list of stave blocks shared through a
 // CStaveBlockPool, so a snapshot costs a copy of the blocks that changed since
-// the snapshots still kept, and a duplicate shares the whole list.
+// the snapshots still kept.
 
 #include "store/stave_block_pool.h"
 #include "store/stave_files.h"
@@ -18,7 +18,6 @@ public:
     std::string Save(std::vector<std::uint8_t> bytes) override;
     bool Load(const std::string& name, std::vector<std::uint8_t>& bytes) override;
     void Remove(const std::string& name) override;
-    std::string Duplicate(const std::string& name) override;
     std::string SaveBlocks(std::span<const StaveBytes> blocks) override;
     // Gives one part per block as it was saved.
     bool ReadBlocks(const std::string& name, const StaveBytesReader& read) override;

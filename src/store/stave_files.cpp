@@ -145,14 +145,6 @@ int SaveStavesOfContext(ScoreContext* context, char* name)
     return keepName(staveFiles().SaveBlocks(staves.Blocks()), name);
 }
 
-int DuplicateStaveFile(const char* name, char* copy)
-{
-    copy[0] = '\0';
-    if (name == nullptr || name[0] == '\0')
-        return 0;
-    return keepName(staveFiles().Duplicate(name), copy);
-}
-
 int LoadStavesOfContext(ScoreContext* context, const char* name)
 {
     if (context == nullptr || name == nullptr)

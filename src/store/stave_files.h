@@ -30,14 +30,6 @@ public:
     virtual std::string Save(std::vector<std::uint8_t> bytes) = 0;
     virtual bool Load(const std::string& name, std::vector<std::uint8_t>& bytes) = 0;
     virtual void Remove(const std::string& name) = 0;
-    // A second name for the bytes of `name`, removed on its own; a store
-    // that can share the bytes instead of copying them does so. Empty on
-    // failure.
-    virtual std::string Duplicate(const std::string& name)
-    {
-        std::vector<std::uint8_t> bytes;
-        return Load(name, bytes) ? Save(std::move(bytes)) : std::string();
-    }
     // Keeps the stave blocks, one after another, as Save keeps bytes; a store
     // that can keep a block once for several snapshots does so. Saves their
     // concatenation unless overridden.
@@ -57,10 +49,6 @@ platform::CServiceSlot<IStaveFileStore*>& StaveFileStoreSlot();
 // Writes every stave of the version into a new snapshot and its name into
 // `name` (260 characters). Returns 1, or 0 (with `name` empty) on failure.
 int SaveStavesOfContext(ScoreContext* context, char* name);
-
-// Gives the snapshot `name` a second name in `copy` (260 characters), sharing
-// its bytes where the store can. Returns 1, or 0 (with `copy` empty).
-int DuplicateStaveFile(const char* name, char* copy);
 
 // Reads a snapshot back into the staves of a version of the same shape,
 // growing or shrinking blocks to their saved size; a stave whose block

@@ -448,6 +448,9 @@ bool redoScore(ScoreHeader* h)
         return false;
     const int laterFile = stepUp(stepUp(h->m_TempFiles.m_nCurrent, kTempFileRing), kTempFileRing);
     tempForward(h);
+    // Onto the edit's before entry; a structural step taken inside the edit
+    // lies between it and the after entry.
+    actionForward(h);
     if (action(h, stepUp(h->m_Actions.m_nCurrent, kActionRing)) == UA_VERSION) {
         actionForward(h);
         if (!redoVersion(h))
@@ -484,16 +487,15 @@ int InitUndoBaseline(ScoreHeader* h)
     for (int depth = CD_SCOREPART; depth <= CD_STAVE; ++depth)
         if (SelectAtDepth(context, kCursor0, depth, 0) == 0)
             break;
+    // The whole-score ring starts two slots above its oldest, as after a
+    // dropped before/after pair. Those slots are never loaded (undoScore
+    // refuses within two of the oldest; every whole-score edit writes its own
+    // before and after), so they hold no snapshot: writing every stave of the
+    // score there made each open copy the whole score to disk for nothing.
     RingIndices& temp = h->m_TempFiles;
-    const int firstIndex = temp.m_nCurrent;
-    char* first = h->m_aszTempFiles[firstIndex];
-    SaveStavesOfContext(context, first);
-    TakeScoreHeads(*context, h->m_aTempHeads[firstIndex]);
+    DeleteStaveFile(h->m_aszTempFiles[temp.m_nCurrent]);
     pushNewest(temp, kTempFileRing);
-    // Both slots hold the score as it was opened: one copy of its staves,
-    // two names.
-    DuplicateStaveFile(first, h->m_aszTempFiles[temp.m_nCurrent]);
-    h->m_aTempHeads[temp.m_nCurrent] = h->m_aTempHeads[firstIndex];
+    DeleteStaveFile(h->m_aszTempFiles[temp.m_nCurrent]);
     h->m_nCanUndo = h->m_nCanRedo = 0;
 
     const int snap = h->m_Snapshots.m_nCurrent;

@@ -37,8 +37,9 @@ inline constexpr std::uint16_t kJournalClosing = 0x0200;
 // ---- Setting up -----------------------------------------------------------------
 
 // Takes the baseline once the score is built: the first stave selected in
-// cursor 0, two whole-score snapshots, a snapshot of that stave and the cursor
-// set; recording is switched on. Returns 1, or 0 after the allocation message.
+// cursor 0, a snapshot of that stave and the cursor set; recording is
+// switched on. No whole-score snapshot is written: every whole-score edit
+// records its own before and after. Returns 1, or 0 after the allocation message.
 int InitUndoBaseline(ScoreHeader* header);
 void EnableUndo(ScoreHeader* header, int flag);
 void SetUndoGate(ScoreHeader* header, int flag);

@@ -157,22 +157,6 @@ void CStaveTempFiles::Remove(const std::string& name)
         ::unlink(name.c_str());
 }
 
-std::string CStaveTempFiles::Duplicate(const std::string& name)
-{
-    if (!isOurs(name))
-        return {};
-    // A fresh unique name, then the link in its place: removing either name
-    // later leaves the other.
-    std::string path;
-    const int fd = makeFile(path);
-    if (fd < 0)
-        return {};
-    ::close(fd);
-    if (::unlink(path.c_str()) == 0 && ::link(name.c_str(), path.c_str()) == 0)
-        return path;
-    return IStaveFileStore::Duplicate(name);
-}
-
 int DeleteStaleUndoFiles(const std::string& folder)
 {
     if (folder.empty())

@@ -31,8 +31,6 @@ public:
     bool Load(const std::string& name, std::vector<std::uint8_t>& bytes) override;
     // Removes the file when it is one of this folder's.
     void Remove(const std::string& name) override;
-    // A hard link to the file under a new name; a copy where linking fails.
-    std::string Duplicate(const std::string& name) override;
 
 private:
     bool isOurs(const std::string& name) const;

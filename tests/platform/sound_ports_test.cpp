@@ -171,3 +171,42 @@ TEST(SynthOutputTest, APortThatNeedsItsBackgroundSynthesizerGetsIt)
     output.Send(0x90u | 60u << 8 | 100u << 16);
     EXPECT_GT(renderPeaks(output).fRight, 0.01F) << "the note sounds";
 }
+
+// Closing or releasing the port before anything needed its synthesizer does
+// not wait for the load (the first start's About box releases the ports when
+// its chime finds no sound device, and held the start until the sound font
+// had loaded); a message sent needs it and waits. The load is deferred: it
+// runs in the thread that first waits for it, and says so.
+TEST(SynthOutputTest, ClosingAPortWhoseSynthesizerIsStillLoadingDoesNotWaitForIt)
+{
+    platform::QuietSoundLibraryLogs();
+    struct Case {
+        const char* name;
+        void (*step)(platform::CSynthOutput&);
+        bool waits;
+    };
+    const Case cases[] = {
+        {"Close", [](platform::CSynthOutput& port) { port.Close(); }, false},
+        {"Release", [](platform::CSynthOutput& port) { port.Release(); }, false},
+        {"Send", [](platform::CSynthOutput& port) { port.Send(0x00403C90); }, true},
+        {"Open", [](platform::CSynthOutput& port) { port.Open(); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool waited = false;
+        platform::SynthOutputSetup setup;
+        setup.fLoading = std::async(std::launch::deferred, [&waited] {
+            waited = true;
+            return platform::LoadedSynth{nullptr, "not loaded in this test"};
+        });
+        platform::CSynthOutput port(std::move(setup));
+        c.step(port);
+        EXPECT_EQ(waited, c.waits);
+        EXPECT_EQ(port.SynthIfLoaded(), nullptr);
+        // Once the load has ended, closing finds it at once.
+        EXPECT_EQ(port.Synth(), nullptr);
+        EXPECT_TRUE(waited);
+        port.Release();
+    }
+}
+

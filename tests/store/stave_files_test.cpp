@@ -154,15 +154,6 @@ TEST(MemoryStaveFiles, ABlockGoesWithTheLastSnapshotHoldingIt)
              store.Remove(b);
              return halfway;
          }},
-        {"a second name still holds the snapshot",
-         [](CMemoryStaveFiles& store) {
-             const std::string a = store.SaveBlocks(spans({x, z}));
-             const std::string copy = store.Duplicate(a);
-             store.Remove(a);
-             const std::size_t halfway = store.BlockCount();
-             store.Remove(copy);
-             return halfway;
-         }},
         {"a snapshot removed while it is read",
          [](CMemoryStaveFiles& store) {
              const std::string a = store.SaveBlocks(spans({x, z}));
@@ -203,22 +194,21 @@ TEST(MemoryStaveFiles, ASnapshotKeepsItsBytesWhenTheSavedBlocksChangeAfterwards)
     EXPECT_EQ(readParts(store, later), blocks);
 }
 
-TEST(MemoryStaveFiles, ADuplicateAndABytesSnapshotStandOnTheirOwn)
+TEST(MemoryStaveFiles, ABytesSnapshotStandsOnItsOwn)
 {
     CMemoryStaveFiles store;
     const Bytes bytes = concat({Bytes(1024, 4), Bytes(1024, 5)});
     const std::string name = store.Save(bytes);
-    const std::string copy = store.Duplicate(name);
-    ASSERT_NE(copy, "");
-    ASSERT_NE(copy, name);
+    const std::string other = store.Save(bytes);
+    ASSERT_NE(other, "");
+    ASSERT_NE(other, name);
     store.Remove(name);
     Bytes loaded;
-    ASSERT_TRUE(store.Load(copy, loaded));
+    ASSERT_TRUE(store.Load(other, loaded));
     EXPECT_EQ(loaded, bytes);
-    EXPECT_EQ(readParts(store, copy), std::vector<Bytes>{bytes}) << "saved as one run, read as one";
+    EXPECT_EQ(readParts(store, other), std::vector<Bytes>{bytes}) << "saved as one run, read as one";
 
     EXPECT_FALSE(store.Load(name, loaded));
-    EXPECT_EQ(store.Duplicate(name), "");
     bool called = false;
     EXPECT_FALSE(store.ReadBlocks(name, [&called](std::span<const StaveBytes>) {
         called = true;

@@ -35,6 +35,35 @@ void editStave(ScoreHeader* header, ScoreContext* context, int type)
     SetUndoGate(header, 0);
 }
 
+// The whole active version, stave by stave, as bytes.
+std::vector<std::uint8_t> scoreImage(ScoreHeader* header)
+{
+    std::vector<std::uint8_t> all;
+    ScoreContext* context = GetActiveScoreContext(header);
+    ResetCursor(context, 2);
+    while (SelectScorePart(context, 2, 0x7FFF))
+        while (SelectPage(context, 2, 0x7FFF))
+            while (SelectSystem(context, 2, 0x7FFF)) {
+                all.push_back(0xEE); // system boundary
+                while (SelectStave(context, 2, 0x7FFF)) {
+                    const std::vector<std::uint8_t> b = staveBytes(context, 2);
+                    all.insert(all.end(), b.begin(), b.end());
+                }
+            }
+    ResetCursor(context, 2);
+    return all;
+}
+
+// One whole-score edit as the score object brackets it: the score recorded,
+// a record added to the stave cursor 0 holds, the score recorded again.
+void editWholeScore(ScoreHeader* header, ScoreContext* context, int type)
+{
+    ASSERT_EQ(JournalScoreSnapshot(header), 1);
+    GoToObject(context, 0, GetStaveHeader(context, 0)->m_nLastObject);
+    ASSERT_NE(NewObject(context, 0, g_VovObjTypes[type].m_bSize, type), nullptr);
+    ASSERT_EQ(JournalScoreSnapshot(header), 1);
+}
+
 struct JournalScore : TestScore {
     explicit JournalScore(ScoreShape shape = {}) : TestScore(shape)
     {
@@ -327,6 +356,64 @@ TEST(UndoJournal, WholeScoreEditsGoBackAndForth)
     EXPECT_EQ(staveBytes(score.context, 0), after);
 }
 
+// Opening a score records no whole-score snapshot (it would copy every stave
+// of the score at each open); whole-score edits still go back and forth to
+// the exact bytes, also once their ring has dropped its oldest entries, and
+// across stave edits between them.
+TEST(UndoJournal, TheBaselineWritesNoSnapshotYetWholeScoreEditsUndoPastAFullRing)
+{
+    FailingFiles files;
+    JournalScore score({.systems = 2, .staves = 2});
+    EXPECT_TRUE(files.files.empty()) << "the baseline wrote a whole-score snapshot";
+    std::vector<std::vector<std::uint8_t>> history;
+    // 12 whole-score edits of two snapshots each overflow the ring of 16.
+    for (int edit = 0; edit < 12; ++edit) {
+        history.push_back(scoreImage(score.header));
+        ASSERT_TRUE(score.SelectStave(0, 0, 0, edit % 2, edit % 3 % 2));
+        if (edit % 3 == 2)
+            editStave(score.header, score.context, OT_DYNS);
+        else
+            editWholeScore(score.header, score.context, edit % 2 == 0 ? OT_CLEF : OT_FING);
+        if (HasFatalFailure())
+            return;
+    }
+    const std::vector<std::uint8_t> last = scoreImage(score.header);
+    std::size_t undone = 0;
+    for (auto it = history.rbegin(); it != history.rend() && Undo(score.header, nullptr) != 0;
+         ++it, ++undone)
+        ASSERT_EQ(scoreImage(score.header), *it) << "undo " << undone;
+    EXPECT_GE(undone, 6u) << "the newest edits stay undoable";
+    EXPECT_LT(undone, history.size()) << "the oldest whole-score edits are forgotten";
+    const std::vector<std::uint8_t> floor = scoreImage(score.header);
+    EXPECT_EQ(Undo(score.header, nullptr), 0);
+    EXPECT_EQ(scoreImage(score.header), floor) << "a refused undo changes nothing";
+    history.push_back(last);
+    for (std::size_t step = history.size() - undone; step < history.size(); ++step) {
+        ASSERT_NE(Redo(score.header, nullptr), 0) << "redo to " << step;
+        ASSERT_EQ(scoreImage(score.header), history[step]) << "redo to " << step;
+    }
+    EXPECT_EQ(Redo(score.header, nullptr), 0);
+}
+
+// A whole-score edit whose before-snapshot could not be written has nothing
+// to go back to: its undo is refused and the score stays as it is, the stave
+// edit made before it included (it was once taken back to the opened score).
+TEST(UndoJournal, AWholeScoreEditWithoutItsBeforeSnapshotIsNotUndone)
+{
+    FailingFiles files;
+    JournalScore score({.staves = 2});
+    ASSERT_TRUE(score.SelectStave(0, 0, 0, 0, 0));
+    editStave(score.header, score.context, OT_CLEF);
+    files.failSaves = true;
+    EXPECT_EQ(JournalScoreSnapshot(score.header), 0);
+    files.failSaves = false;
+    ASSERT_NE(NewObject(score.context, 0, g_VovObjTypes[OT_FING].m_bSize, OT_FING), nullptr);
+    ASSERT_EQ(JournalScoreSnapshot(score.header), 1);
+    const std::vector<std::uint8_t> edited = scoreImage(score.header);
+    EXPECT_EQ(Undo(score.header, nullptr), 0);
+    EXPECT_EQ(scoreImage(score.header), edited);
+}
+
 TEST(UndoJournal, CancellingABegunEditRemovesItsEntries)
 {
     FailingFiles files;
@@ -386,23 +473,7 @@ TEST(UndoJournalModel, RandomEditsUndoToEverySnapshotTakenBeforeThem)
         std::mt19937 random(seed);
         JournalScore score({.systems = 2, .staves = 3});
         std::vector<std::vector<std::uint8_t>> history;
-        // The whole score, stave by stave, as bytes.
-        auto image = [&score] {
-            std::vector<std::uint8_t> all;
-            ScoreContext* context = GetActiveScoreContext(score.header);
-            ResetCursor(context, 2);
-            while (SelectScorePart(context, 2, 0x7FFF))
-                while (SelectPage(context, 2, 0x7FFF))
-                    while (SelectSystem(context, 2, 0x7FFF)) {
-                        all.push_back(0xEE); // system boundary
-                        while (SelectStave(context, 2, 0x7FFF)) {
-                            const std::vector<std::uint8_t> b = staveBytes(context, 2);
-                            all.insert(all.end(), b.begin(), b.end());
-                        }
-                    }
-            ResetCursor(context, 2);
-            return all;
-        };
+        auto image = [&score] { return scoreImage(score.header); };
         for (int step = 0; step < 30; ++step) {
             history.push_back(image());
             ScoreContext* context = GetActiveScoreContext(score.header);

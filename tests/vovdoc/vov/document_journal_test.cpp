@@ -1,6 +1,6 @@
 // An opened document's undo journal: the score as it was opened comes back
-// by undo, edits of one stave leave the others' blocks alone, and the
-// snapshots of the opening share their bytes.
+// by undo, edits of one stave leave the others' blocks alone, and opening
+// writes no snapshot of the whole score.
 
 #include "store/object_stream.h"
 #include "store/score_access.h"
@@ -13,6 +13,7 @@
 #include "vov_test_support.h"
 #include "vovdoc/stave_temp_files.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <vector>
@@ -92,9 +93,10 @@ TEST(DocumentJournal, AnEditOfOneStaveLeavesTheOtherBlocksAlone)
     }
 }
 
-// The two snapshots taken when a score opens are one copy of its staves
-// under two names; either can go without the other.
-TEST(DocumentJournal, TheOpeningSnapshotsShareTheirBytes)
+// Opening a score writes no snapshot of it (that copied every stave of the
+// score at each open); a whole-score edit then writes its own before and
+// after, and goes back to the score as opened and forth again.
+TEST(DocumentJournal, OpeningWritesNoSnapshotAndTheFirstWholeScoreEditStillGoesBackAndForth)
 {
     for (const bool inFiles : {false, true}) {
         SCOPED_TRACE(inFiles ? "temporary files" : "memory");
@@ -106,23 +108,31 @@ TEST(DocumentJournal, TheOpeningSnapshotsShareTheirBytes)
         {
             OpenedDocument opened;
             ScoreHeader* header = opened.doc.GetHeader();
-            const RingIndices& temp = header->m_TempFiles;
-            char* second = header->m_aszTempFiles[temp.m_nCurrent];
-            char* first = header->m_aszTempFiles[(temp.m_nCurrent + kTempFileRing - 1) % kTempFileRing];
-            ASSERT_STRNE(first, "");
-            ASSERT_STRNE(second, "");
-            ASSERT_STRNE(first, second);
+            for (const char* name : header->m_aszTempFiles)
+                EXPECT_STREQ(name, "");
             if (inFiles) {
-                struct stat a {
-                }, b{};
-                ASSERT_EQ(::stat(first, &a), 0);
-                ASSERT_EQ(::stat(second, &b), 0);
-                EXPECT_EQ(a.st_ino, b.st_ino) << "a link, not a copy";
+                EXPECT_TRUE(std::filesystem::is_empty(files.path)) << "no undo file at opening";
             }
-            std::vector<StaveImage> staves = StaveImagesOf(opened.context());
-            DeleteStaveFile(first);
-            EXPECT_EQ(LoadStavesOfContext(&opened.context(), second), 1);
-            EXPECT_EQ(StaveImagesOf(opened.context()), staves);
+            const std::vector<StaveImage> asOpened = StaveImagesOf(opened.context());
+            {
+                const CUndoableEdit edit(*opened.doc.GetScore(), UA_SCORE);
+                ASSERT_TRUE(opened.selectStave(1, 1, 0));
+                opened.addClef();
+            }
+            if (inFiles) {
+                EXPECT_EQ(std::distance(std::filesystem::directory_iterator(files.path),
+                                        std::filesystem::directory_iterator()),
+                          2)
+                    << "the edit's before and after";
+            }
+            const std::vector<StaveImage> edited = StaveImagesOf(opened.context());
+            ASSERT_NE(edited, asOpened);
+            ASSERT_EQ(Undo(header, nullptr), UA_SCORE);
+            EXPECT_EQ(StaveImagesOf(opened.context()), asOpened);
+            EXPECT_EQ(CanUndo(header), 0);
+            ASSERT_NE(Redo(header, nullptr), 0);
+            EXPECT_EQ(StaveImagesOf(opened.context()), edited);
+            EXPECT_EQ(CanRedo(header), 0) << "the whole edit was redone";
         }
         SetStaveFileStore(nullptr);
     }
