@@ -62,6 +62,10 @@ TEST(PageViewPaint, SmallInvalidationDrawsDirectlyAndOnceThroughTheSurfaceAfterA
 // of the whole view shows there, the ink of glyphs whose boxes lie outside
 // it (a treble clef's tail, at 200 %) included. Step by step down the page,
 // each strip is compared with a whole repaint at the same place.
+// The view of the clef pages: 200 %, where the clefs' tails reach far.
+constexpr int kZoom200 = 10;
+constexpr int kWidth = 600, kHeight = 400;
+
 // A treble clef at the start of every stave of the view's first page, its
 // box the stave's height: its curl and tail reach past it, and its edges
 // are shaded.
@@ -98,8 +102,6 @@ int differingPixels(const QImage& one, const QImage& other)
 
 TEST(PageViewPaint, AScrolledStripShowsWhatAWholeRepaintShows)
 {
-    constexpr int kZoom200 = 10;
-    constexpr int kWidth = 600, kHeight = 400;
     // Steps of a few lines, so that the strips end at many heights.
     constexpr int kStep = 37;
     constexpr int kSteps = 40;
@@ -129,14 +131,13 @@ TEST(PageViewPaint, AScrolledStripShowsWhatAWholeRepaintShows)
     }
 }
 
-// A window is a raster device that is not an image: a paint straight to it
-// and one through the memory surface (after a tool's feedback or an edit)
-// must put the same pixels on it, the shaded edges of the glyphs included.
-// A pixmap stands for the window.
+// A paint straight to the window and one through the memory surface (after
+// a tool's feedback or an edit) must put the same pixels on it: the surface
+// is as large as the window, so a clef whose box lies above its top edge
+// still reaches in with its tail, which the surface dropped. A pixmap, a
+// raster device that is not an image as a window is, stands for the window.
 TEST(PageViewPaint, APaintThroughTheSurfaceShowsWhatADirectPaintShows)
 {
-    constexpr int kZoom200 = 10;
-    constexpr int kWidth = 600, kHeight = 400;
     // Down the page in steps, so that clefs lie at many places.
     constexpr int kStep = 150;
     constexpr int kSteps = 6;
