@@ -329,6 +329,12 @@ void CPageView::drawPage(CDC& dc, const CScaleRatio& ratio, int option)
     // leaves the workspace and the neighbouring pages as they were painted.
     const LSize size = pageSize(m_nCursor);
     const CClipScope page(dc, {0, 0, ratio.Scale(size.cx), ratio.Scale(size.cy)});
+    // The records are chosen by their boxes against the clip: those whose
+    // ink reaches into it from outside are drawn too. Every screen paint is
+    // such a window on the page, cut by the client's edges, a repainted
+    // strip's or the Zoom Window's, straight or through the memory surface:
+    // each then shows what a whole paint shows there.
+    const CInkReachScope reach(dc, ratio.Scale(kInkReachUnits));
     m_Pages.DrawPage(m_nCursor, &dc, ratio, option);
 }
 
@@ -397,11 +403,6 @@ void CPageView::paintOnePage(CDC& dc, const LRect& update)
         fillAround(dc, update, page, kWorkspaceColour);
         dc.SetViewportOrg(-pos.x, -pos.y);
         dc.IntersectClipRect(offsetRect(update, pos.x, pos.y));
-        // The records are chosen by their boxes: those whose ink reaches
-        // into the area from outside it are drawn too, so that a part of
-        // the window repainted (a strip a scroll brought in) shows what a
-        // whole repaint shows.
-        const CInkReachScope reach(dc, m_ratio.Scale(kInkReachUnits));
         drawPage(dc);
         dc.SetViewportOrg(0, 0);
         return;

@@ -10,6 +10,7 @@
 #include "view_fixture.h"
 
 #include <QPainter>
+#include <QPixmap>
 #include <string>
 #include <vector>
 
@@ -61,16 +62,15 @@ TEST(PageViewPaint, SmallInvalidationDrawsDirectlyAndOnceThroughTheSurfaceAfterA
 // of the whole view shows there, the ink of glyphs whose boxes lie outside
 // it (a treble clef's tail, at 200 %) included. Step by step down the page,
 // each strip is compared with a whole repaint at the same place.
-TEST(PageViewPaint, AScrolledStripShowsWhatAWholeRepaintShows)
+// The view of the clef pages: 200 %, where the clefs' tails reach far.
+constexpr int kZoom200 = 10;
+constexpr int kWidth = 600, kHeight = 400;
+
+// A treble clef at the start of every stave of the view's first page, its
+// box the stave's height: its curl and tail reach past it, and its edges
+// are shaded.
+void insertTrebleClefs(ViewFixture& view)
 {
-    constexpr int kZoom200 = 10;
-    constexpr int kWidth = 600, kHeight = 400;
-    // Steps of a few lines, so that the strips end at many heights.
-    constexpr int kStep = 37;
-    constexpr int kSteps = 40;
-    ViewFixture view(kZoom200, {kWidth, kHeight});
-    // A treble clef at the start of every stave, its box the stave's
-    // height: its curl and tail reach past it.
     ScoreContext* context = view.drawing.Context();
     ResetCursor(context, 0);
     ASSERT_NE(SelectScorePart(context, 0, 0), 0);
@@ -88,6 +88,25 @@ TEST(PageViewPaint, AScrolledStripShowsWhatAWholeRepaintShows)
     ResetCursor(context, 0);
     SelectScorePart(context, 0, 0);
     SelectPage(context, 0, 0);
+}
+
+// The pixels of two pictures of one size that differ.
+int differingPixels(const QImage& one, const QImage& other)
+{
+    int differing = 0;
+    for (int y = 0; y < one.height(); ++y)
+        for (int x = 0; x < one.width(); ++x)
+            differing += one.pixel(x, y) != other.pixel(x, y) ? 1 : 0;
+    return differing;
+}
+
+TEST(PageViewPaint, AScrolledStripShowsWhatAWholeRepaintShows)
+{
+    // Steps of a few lines, so that the strips end at many heights.
+    constexpr int kStep = 37;
+    constexpr int kSteps = 40;
+    ViewFixture view(kZoom200, {kWidth, kHeight});
+    insertTrebleClefs(view);
     ASSERT_EQ(view.view->Scroll().Y().m_nUnit, 1);
     view.Paint();
     for (int step = 0; step < kSteps; ++step) {
@@ -107,11 +126,42 @@ TEST(PageViewPaint, AScrolledStripShowsWhatAWholeRepaintShows)
         view.Paint(LRect{0, kHeight - moved.y, kWidth, kHeight});
         const QImage strip = view.image;
         view.Paint();
-        int differing = 0;
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x)
-                differing += strip.pixel(x, y) != view.image.pixel(x, y) ? 1 : 0;
-        ASSERT_EQ(differing, 0) << "pixels the strip drew otherwise than a whole repaint";
+        ASSERT_EQ(differingPixels(strip, view.image), 0)
+            << "pixels the strip drew otherwise than a whole repaint";
+    }
+}
+
+// A paint straight to the window and one through the memory surface (after
+// a tool's feedback or an edit) must put the same pixels on it: the surface
+// is as large as the window, so a clef whose box lies above its top edge
+// still reaches in with its tail, which the surface dropped. A pixmap, a
+// raster device that is not an image as a window is, stands for the window.
+TEST(PageViewPaint, APaintThroughTheSurfaceShowsWhatADirectPaintShows)
+{
+    // Down the page in steps, so that clefs lie at many places.
+    constexpr int kStep = 150;
+    constexpr int kSteps = 6;
+    ViewFixture view(kZoom200, {kWidth, kHeight});
+    insertTrebleClefs(view);
+    ASSERT_EQ(view.view->Scroll().Y().m_nUnit, 1);
+    const auto paintOnWindow = [&](bool throughSurface) {
+        QPixmap window(kWidth, kHeight);
+        window.fill(Qt::red);
+        CPainterDC dc(window);
+        if (throughSurface)
+            view.view->m_nViewFlags |= kViewFlagRedrawSurface;
+        view.view->Paint(dc, LRect{0, 0, kWidth, kHeight});
+        return window;
+    };
+    for (int step = 0; step < kSteps; ++step) {
+        SCOPED_TRACE(step);
+        const QImage direct = paintOnWindow(false).toImage();
+        const QImage surface = paintOnWindow(true).toImage();
+        ASSERT_EQ(direct.size(), surface.size());
+        ASSERT_EQ(differingPixels(direct, surface), 0)
+            << "pixels the surface drew otherwise than the direct paint";
+        SPoint moved{};
+        ASSERT_TRUE(view.view->Scroll().ScrollBy(0, kStep, false, &moved));
     }
 }
 
