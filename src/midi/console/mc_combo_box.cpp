@@ -255,6 +255,11 @@ int CMCComboBox::AddString(const QString& text)
     return static_cast<int>(m_aItems.insert(at, Item{text, 0}) - m_aItems.begin());
 }
 
+void CMCComboBox::InitStorage(int count)
+{
+    m_aItems.reserve(static_cast<std::size_t>(std::max(0, count)));
+}
+
 void CMCComboBox::SetItemData(int index, int data)
 {
     if (index >= 0 && index < GetCount())
