@@ -320,7 +320,7 @@ void CConsoleTrackRow::makeControl(int kind, const QRect& rect, QWidget* parent,
         break;
     case kColPort:
         m_pPort = combo();
-        listPorts(m_wKey >> 4, 0);
+        listPorts(m_wKey >> 4);
         made = m_pPort;
         break;
     case kColLock:
@@ -369,7 +369,7 @@ void CConsoleTrackRow::makeControl(int kind, const QRect& rect, QWidget* parent,
         reveal(kind, shown);
 }
 
-void CConsoleTrackRow::listPorts(int port, int fallback)
+void CConsoleTrackRow::listPorts(int port)
 {
     // With no port to list the list stays as it was.
     const std::vector<std::pair<std::string, int>> items = MidiDeviceItems(false, false, kPortLetters);
@@ -380,7 +380,7 @@ void CConsoleTrackRow::listPorts(int port, int fallback)
     for (const auto& [label, device] : items)
         m_pPort->SetItemData(m_pPort->AddString(QString::fromStdString(label)), device);
     if (!selectPort(port) && !selectPort(previous))
-        m_pPort->SetCurSel(fallback);
+        m_pPort->SetCurSel(0);
 }
 
 bool CConsoleTrackRow::selectPort(int port)
@@ -940,7 +940,7 @@ void CConsoleTrackRow::OnDocumentNotify(int code, int /*first*/, int /*second*/)
             m_wKey = key;
         }
         if (m_pPort != nullptr)
-            listPorts(m_wKey >> 4, m_pPort->GetCurSel());
+            listPorts(m_wKey >> 4);
         ScoreVoiceChange change;
         change.nPort = m_wKey >> 4;
         passToScore(change);

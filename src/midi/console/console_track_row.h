@@ -169,9 +169,9 @@ private:
     CMidiTrack* track() const;
     void makeControl(int kind, const QRect& rect, QWidget* parent, int id);
     // The port list made again from the process's output ports, `port`
-    // chosen, else the port chosen before, else the item at `fallback`;
-    // unchanged when there is no port.
-    void listPorts(int port, int fallback);
+    // chosen, else the port chosen before, else the first; unchanged when
+    // there is no port.
+    void listPorts(int port);
     // Chooses the item of `port`; false when there is none.
     bool selectPort(int port);
     // The control of `kind` is shown while the row is live when `shown`.
