@@ -179,10 +179,11 @@ QRect CConsoleTrackPane::rowRect(int index) const
 std::unique_ptr<CConsoleTrackRow> CConsoleTrackPane::makeRow(int track, int slot, int index)
 {
     auto row = std::make_unique<CConsoleTrackRow>(*this, track, slot);
+    // Idle before its controls exist, so that they are made hidden.
+    row->SetLive(false);
     row->Create(rowRect(index), kFirstRowId + kIdsPerRow * index, this, m_aColumns, kColumnCount,
                 true);
     filterKeysOf(*row);
-    row->SetLive(false);
     return row;
 }
 

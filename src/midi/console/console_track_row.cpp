@@ -48,6 +48,8 @@ constexpr int kIdsConsoleError = 49700;
 constexpr int kPartColourMode = 2;
 // A voice pair's byte that names no entry of the score's voice colours.
 constexpr int kNoColourEntry = 0xFF;
+// A port list labels its ports by letter, from "A".
+constexpr int kPortLetters = 1;
 // The pan a bar shows at its centre.
 constexpr int kCentrePan = 64;
 
@@ -248,7 +250,6 @@ void CConsoleTrackRow::makeControl(int kind, const QRect& rect, QWidget* parent,
         text->setGeometry(rect);
         text->setAlignment(alignment | Qt::AlignTop);
         text->setProperty("controlId", id);
-        text->show();
         return text;
     };
     const auto combo = [&]() {
@@ -263,7 +264,6 @@ void CConsoleTrackRow::makeControl(int kind, const QRect& rect, QWidget* parent,
         button->SetBitmaps(kToggleNormal, kTogglePressed);
         button->SetMask(kToggleMask);
         button->m_fnClicked = [this, kind](int /*id*/) { OnColumn(kind, 0, 0, true); };
-        button->show();
         return button;
     };
     const auto bar = [&]() {
@@ -276,10 +276,10 @@ void CConsoleTrackRow::makeControl(int kind, const QRect& rect, QWidget* parent,
         scroll->m_fnScroll = [this, kind](int code, int position) {
             OnColumn(kind, code, position, true);
         };
-        scroll->show();
         return scroll;
     };
     QWidget* made = nullptr;
+    bool shown = true;
     switch (kind) {
     case kColTrack:
         m_pTrackNumber = label(Qt::AlignRight);
@@ -298,7 +298,7 @@ void CConsoleTrackRow::makeControl(int kind, const QRect& rect, QWidget* parent,
     case kColNameText:
         m_pNameText = label(Qt::AlignLeft);
         m_pNameText->setText(m_strName);
-        m_pNameText->hide();
+        shown = false;
         made = m_pNameText;
         break;
     case kColPartName:
@@ -308,27 +308,24 @@ void CConsoleTrackRow::makeControl(int kind, const QRect& rect, QWidget* parent,
         m_pNameEdit->setProperty("controlId", id);
         QObject::connect(m_pNameEdit, &QLineEdit::editingFinished, m_pNameEdit,
                          [this] { OnColumn(kColPartName, 0, 0, true); });
-        m_pNameEdit->show();
         made = m_pNameEdit;
         break;
     case kColChannel:
         m_pChannel = combo();
+        m_pChannel->InitStorage(16);
         for (int channel = 1; channel <= 16; ++channel)
             m_pChannel->SetItemData(m_pChannel->AddString(QString::asprintf("%2d", channel)),
                                     channel - 1);
         made = m_pChannel;
         break;
     case kColPort:
-        m_pPortList = new CMidiDeviceCombo(parent);
-        m_pPortList->Create(m_wKey >> 4, false, false, false);
-        m_pPortList->hide();
         m_pPort = combo();
-        m_pPort->CopyItems(*m_pPortList);
+        listPorts(m_wKey >> 4);
         made = m_pPort;
         break;
     case kColLock:
         m_pLock = toggle();
-        m_pLock->setVisible(doc != nullptr && doc->IsBound());
+        shown = doc != nullptr && doc->IsBound();
         made = m_pLock;
         break;
     case kColInstrument:
@@ -359,6 +356,7 @@ void CConsoleTrackRow::makeControl(int kind, const QRect& rect, QWidget* parent,
         break;
     case kColTranspose:
         m_pTranspose = combo();
+        m_pTranspose->InitStorage(2 * kTransposeRange + 1);
         for (int t = kTransposeRange; t >= -kTransposeRange; --t)
             m_pTranspose->SetItemData(m_pTranspose->AddString(QString::number(t)), t);
         made = m_pTranspose;
@@ -367,6 +365,41 @@ void CConsoleTrackRow::makeControl(int kind, const QRect& rect, QWidget* parent,
         break;
     }
     m_apControls[static_cast<std::size_t>(kind)] = made;
+    if (made != nullptr)
+        reveal(kind, shown);
+}
+
+void CConsoleTrackRow::listPorts(int port)
+{
+    // With no port to list the list stays as it was.
+    const std::vector<std::pair<std::string, int>> items = MidiDeviceItems(false, false, kPortLetters);
+    if (items.empty())
+        return;
+    const int previous = m_pPort->GetItemData(m_pPort->GetCurSel());
+    m_pPort->ResetContent();
+    for (const auto& [label, device] : items)
+        m_pPort->SetItemData(m_pPort->AddString(QString::fromStdString(label)), device);
+    if (!selectPort(port) && !selectPort(previous))
+        m_pPort->SetCurSel(0);
+}
+
+bool CConsoleTrackRow::selectPort(int port)
+{
+    for (int i = 0; i < m_pPort->GetCount(); ++i)
+        if (m_pPort->GetItemData(i) == port) {
+            m_pPort->SetCurSel(i);
+            return true;
+        }
+    return false;
+}
+
+void CConsoleTrackRow::reveal(int kind, bool shown)
+{
+    QWidget* control = m_apControls[static_cast<std::size_t>(kind)];
+    m_aShown[static_cast<std::size_t>(kind)] = shown;
+    // An idle row's control is hidden from the start: showing it only to
+    // hide it again costs the show's polish and notifications.
+    control->setVisible(m_bLive && shown);
 }
 
 void CConsoleTrackRow::loadInitialValues(bool initial)
@@ -391,16 +424,7 @@ void CConsoleTrackRow::loadInitialValues(bool initial)
     m_bProgram = entry.bProgram > 127 ? 0 : entry.bProgram;
     m_bVolume = entry.bVolume > 127 ? 100 : entry.bVolume;
     m_bPan = entry.bPan > 127 ? 64 : entry.bPan;
-    if (m_pInstrument != nullptr)
-        m_pInstrument->SetCurSel(m_bProgram);
-    if (m_pVolume != nullptr)
-        m_pVolume->SetPos(m_bVolume, false);
-    if (m_pVolumeText != nullptr)
-        m_pVolumeText->setText(QString::asprintf("%3d", m_bVolume));
-    if (m_pPan != nullptr)
-        m_pPan->SetPos(m_bPan, false);
-    if (m_pPanText != nullptr)
-        m_pPanText->setText(QString::number(m_bPan - 64));
+    // The controls take these values from the Refresh that follows.
 }
 
 void CConsoleTrackRow::ReadKey()
@@ -443,6 +467,7 @@ void CConsoleTrackRow::FillInstrumentList()
     const MidiInstrumentDefinition& definition =
         row.aDefinitions[set < row.aDefinitions.size() ? set : 0];
     const bool drums = IsDrumChannel(*doc, m_wKey);
+    m_pInstrument->InitStorage(128);
     for (int i = 0; i < 128; ++i) {
         const std::string name = drums ? FormatDrumName(i, definition.nDrumSet)
                                        : FormatProgramName(i, definition.nInstrumentSet);
@@ -492,10 +517,9 @@ void CConsoleTrackRow::Refresh(int first, int last)
         }
         case kColPort: {
             const int port = (slotTrack->GetChannelMapEntry(m_nSlot) & 0x7FF) >> 4;
-            if (port != (m_wKey >> 4) || port != m_pPortList->GetSelectedDevice()) {
+            if (port != (m_wKey >> 4) || port != m_pPort->GetItemData(m_pPort->GetCurSel())) {
                 m_wKey = static_cast<std::uint16_t>(port << 4 | (m_wKey & 0x0F));
-                m_pPortList->SelectDevice(port);
-                m_pPort->CopyItems(*m_pPortList);
+                selectPort(port);
             }
             break;
         }
@@ -638,7 +662,6 @@ void CConsoleTrackRow::OnColumn(int kind, int code, int value, bool final)
     }
     case kColPort: {
         const int port = m_pPort->GetItemData(m_pPort->GetCurSel());
-        m_pPortList->setCurrentIndex(m_pPort->GetCurSel());
         if (port >= 0 && port < kMidiOutputPorts && port != (m_wKey >> 4))
             changeKey(static_cast<std::uint16_t>(port << 4 | (m_wKey & 0x0F)), true);
         break;
@@ -916,11 +939,8 @@ void CConsoleTrackRow::OnDocumentNotify(int code, int /*first*/, int /*second*/)
             doc->SendTimerMessage(keyWord(kKeyMoved, m_wKey, key), 0);
             m_wKey = key;
         }
-        if (m_pPortList != nullptr && m_pPort != nullptr) {
-            m_pPortList->Fill();
-            m_pPortList->SelectDevice(m_wKey >> 4);
-            m_pPort->CopyItems(*m_pPortList);
-        }
+        if (m_pPort != nullptr)
+            listPorts(m_wKey >> 4);
         ScoreVoiceChange change;
         change.nPort = m_wKey >> 4;
         passToScore(change);
@@ -955,8 +975,6 @@ void CConsoleTrackRow::MoveBy(int dy, int idChange)
         else
             control->setProperty("controlId", id);
     }
-    if (m_pPortList != nullptr)
-        m_pPortList->move(m_pPortList->pos() + QPoint(0, dy));
     m_rcRow.translate(0, dy);
     m_nFirstId += idChange;
 }
@@ -967,8 +985,6 @@ void CConsoleTrackRow::DestroyControls()
         delete control;
         control = nullptr;
     }
-    delete m_pPortList;
-    m_pPortList = nullptr;
     m_pTrackNumber = m_pNameText = m_pVolumeText = m_pPanText = nullptr;
     m_pColour = nullptr;
     m_pNameEdit = nullptr;

@@ -31,7 +31,6 @@ class CLargeRangeScrollBar;
 class CMCComboBox;
 class CMCScrollBar;
 class CMidDoc;
-class CMidiDeviceCombo;
 class CMidiTrack;
 class CToggleBitmapButton;
 class QLabel;
@@ -169,6 +168,16 @@ private:
     CMidDoc* document() const;
     CMidiTrack* track() const;
     void makeControl(int kind, const QRect& rect, QWidget* parent, int id);
+    // The port list made again from the process's output ports, `port`
+    // chosen, else the port chosen before, else the first; unchanged when
+    // there is no port.
+    void listPorts(int port);
+    // Chooses the item of `port`; false when there is none.
+    bool selectPort(int port);
+    // The control of `kind` is shown while the row is live when `shown`.
+    void reveal(int kind, bool shown);
+    // The slot's program, volume and pan (read from the song at its start
+    // when `initial` and not set by the user).
     void loadInitialValues(bool initial);
     void changeKey(std::uint16_t newKey, bool portChange);
     void onName();
@@ -206,7 +215,6 @@ private:
     QLabel* m_pNameText = nullptr;
     QLineEdit* m_pNameEdit = nullptr;
     CMCComboBox* m_pChannel = nullptr;
-    CMidiDeviceCombo* m_pPortList = nullptr;
     CMCComboBox* m_pPort = nullptr;
     CToggleBitmapButton* m_pLock = nullptr;
     CMCComboBox* m_pInstrument = nullptr;

@@ -252,7 +252,15 @@ int CMCComboBox::AddString(const QString& text)
         at = std::upper_bound(
             m_aItems.begin(), m_aItems.end(), text,
             [](const QString& key, const Item& item) { return key < item.strText; });
-    return static_cast<int>(m_aItems.insert(at, Item{text, 0}) - m_aItems.begin());
+    // The index is taken after the insertion: begin() read before it would
+    // name the storage the insertion may have replaced.
+    const auto inserted = m_aItems.insert(at, Item{text, 0});
+    return static_cast<int>(inserted - m_aItems.begin());
+}
+
+void CMCComboBox::InitStorage(int count)
+{
+    m_aItems.reserve(static_cast<std::size_t>(std::max(0, count)));
 }
 
 void CMCComboBox::SetItemData(int index, int data)

@@ -78,6 +78,8 @@ public:
     // -1 when the index names no item; the label shows the item's text.
     int SetCurSel(int index);
     int AddString(const QString& text);
+    // Room for `count` items, for a list about to be filled.
+    void InitStorage(int count);
     void SetItemData(int index, int data);
     int GetItemData(int index) const;
     QString GetItemText(int index) const;

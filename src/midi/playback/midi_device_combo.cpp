@@ -15,23 +15,33 @@ void CMidiDeviceCombo::Create(int selected, bool inputs, bool allAllowed, bool v
     setVisible(visible);
 }
 
-bool CMidiDeviceCombo::Fill()
+std::vector<std::pair<std::string, int>> MidiDeviceItems(bool inputs, bool allAllowed,
+                                                         int labelMode)
 {
     std::vector<std::string> names;
-    if (m_bInputs) {
+    if (inputs) {
         names = GetMidiInputDevices();
     } else {
         const MidiOutputTable& table = GetOutputDeviceTable();
         for (int port = 0; port < table.nCount; ++port)
             names.push_back(table.aRows[static_cast<std::size_t>(port)].strName);
     }
-    return FillFrom(names, m_bInputs ? GetInputMaskByte() : GetOutputMaskByte());
+    return MidiDeviceComboItems(names, inputs ? GetInputMaskByte() : GetOutputMaskByte(),
+                                allAllowed, labelMode);
+}
+
+bool CMidiDeviceCombo::Fill()
+{
+    return fillItems(MidiDeviceItems(m_bInputs, m_bAllAllowed, m_nLabelMode));
 }
 
 bool CMidiDeviceCombo::FillFrom(const std::vector<std::string>& names, std::uint8_t mask)
 {
-    const std::vector<std::pair<std::string, int>> items =
-        MidiDeviceComboItems(names, mask, m_bAllAllowed, m_nLabelMode);
+    return fillItems(MidiDeviceComboItems(names, mask, m_bAllAllowed, m_nLabelMode));
+}
+
+bool CMidiDeviceCombo::fillItems(const std::vector<std::pair<std::string, int>>& items)
+{
     if (items.empty())
         return false;
     setUpdatesEnabled(false);

@@ -8,7 +8,13 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
+
+// The items a list of the process's devices holds: (label, device number),
+// as CMidiDeviceCombo lists them.
+std::vector<std::pair<std::string, int>> MidiDeviceItems(bool inputs, bool allAllowed,
+                                                         int labelMode);
 
 class CMidiDeviceCombo : public CMidiEditCombo
 {
@@ -32,6 +38,8 @@ public:
     int m_nLabelMode = 1;
 
 private:
+    bool fillItems(const std::vector<std::pair<std::string, int>>& items);
+
     int m_nSelected = 0;
     bool m_bInputs = false;
     bool m_bAllAllowed = false;

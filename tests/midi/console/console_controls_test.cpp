@@ -227,6 +227,14 @@ TEST(ComboBox, TheClosedComboShowsItsChoiceAndAPressOpensTheList)
     EXPECT_TRUE(under.chosen.empty());
 }
 
+// Each added item's data lands on it, also where the list grew its storage.
+TEST(ComboBox, EveryAddedItemKeepsItsData)
+{
+    ComboUnderTest under(49, 0);
+    for (int i = 0; i < under.combo->GetCount(); ++i)
+        EXPECT_EQ(under.combo->GetItemData(i), i) << "item " << i;
+}
+
 TEST(ComboBox, AShortListHasNoBar)
 {
     ComboUnderTest under(5, 2);

@@ -8,6 +8,8 @@
 #include "midi/console/console_track_pane.h"
 #include "midi/console/mc_combo_box.h"
 #include "midi/console/mc_scroll_bar.h"
+#include "midi/playback/midi_device_masks.h"
+#include "midi/playback/output_device_table.h"
 #include "midi/sequence/midi_track.h"
 #include "store/part_midi.h"
 #include "store/part_midi_reads.h"
@@ -190,6 +192,61 @@ TEST_F(ConsoleRows, AChannelMoveCarriesSettingsToAFreeKeyAndTakesAUsedKeysOwn)
     EXPECT_EQ(m_pDoc->m_aChannelSettings[0x000].bVolume, 100);
     EXPECT_EQ(Row(1).ShownVolume(), 100);
     EXPECT_EQ(Row(1).ShownPan(), 64);
+}
+
+// A row's port list holds the enabled output ports. It follows the slot's
+// port; a port it does not list leaves the choice as it was, and a list made
+// again keeps the choice, else takes the first port.
+TEST_F(ConsoleRows, APortListFollowsTheSlotsPortAndTheEnabledPorts)
+{
+    MidiOutputTable& table = GetOutputDeviceTable();
+    const MidiOutputTable keptTable = table;
+    const MidiDeviceMasks keptMasks{GetInputMaskByte(), GetOutputMaskByte()};
+    table.nCount = 3;
+    SetMaskBytes({keptMasks.dwInputs, 0b101});
+    m_Pane.Build();
+    CConsoleTrackRow& row = Row(1);
+    CMCComboBox& ports = *static_cast<CMCComboBox*>(row.Control(kColPort));
+    CMidiTrack& track = *m_pDoc->GetSequence().GetTrackBySlot(row.GetTrack());
+    const int channel = track.GetChannelMapEntry(row.GetSlot()) & 0x0F;
+    const auto listed = [&] {
+        std::vector<int> devices;
+        for (int i = 0; i < ports.GetCount(); ++i)
+            devices.push_back(ports.GetItemData(i));
+        return devices;
+    };
+    EXPECT_EQ(listed(), (std::vector<int>{0, 2}));
+    EXPECT_EQ(ports.GetItemData(ports.GetCurSel()), 0);
+
+    const struct {
+        const char* what;
+        int slotPort;       // -1: the slot's port stays
+        std::uint8_t mask;  // 0: the enabled ports stay
+        std::vector<int> listed;
+        int chosen;
+    } steps[] = {
+        {"the slot moves to a listed port", 2, 0, {0, 2}, 2},
+        {"a port the list does not hold keeps the choice", 1, 0, {0, 2}, 2},
+        {"the port enabled, the list made again chooses it", -1, 0b111, {0, 1, 2}, 1},
+        {"neither the slot's nor the chosen port listed: the first", -1, 0b101, {0, 2}, 0},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        if (step.slotPort >= 0) {
+            track.SetChannelMapEntry(row.GetSlot(),
+                                     static_cast<std::uint16_t>(step.slotPort << 4 | channel));
+            row.Refresh(kColPort, kColPort);
+        }
+        if (step.mask != 0) {
+            SetMaskBytes({keptMasks.dwInputs, step.mask});
+            row.OnDocumentNotify(13, 0, 0);
+        }
+        EXPECT_EQ(listed(), step.listed);
+        EXPECT_EQ(ports.GetItemData(ports.GetCurSel()), step.chosen);
+        EXPECT_EQ(ports.LabelText(), ports.GetItemText(ports.GetCurSel()));
+    }
+    SetMaskBytes(keptMasks);
+    table = keptTable;
 }
 
 TEST_F(ConsoleRows, AFilesPartNameKeepsThirtyCharacters)
