@@ -16,6 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     int code = 0;
     ImageLoadFile(input.Path().c_str(), &code);
-    ImageLoadFileBinary(input.Path().c_str(), &code, [](int threshold) { return threshold; });
+    ImageLoadFileBinary(input.Path().c_str(), &code,
+                        [](int /*page*/, int threshold) { return threshold; });
     return 0;
 }

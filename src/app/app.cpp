@@ -13,6 +13,7 @@
 #include "app/key_route.h"
 #include "app/main_frame.h"
 #include "app/main_window.h"
+#include "app/msg_box_ex.h"
 #include "app/music_font_check.h"
 #include "app/qt_user_dialogs.h"
 #include "app/score_document.h"
@@ -309,15 +310,26 @@ void CApp::endOnSignal()
     if (!m_bStartedUp) {
         m_bEndRequestedAtStart = true;
         SplashAndAbout().CloseAboutBox();
+        // A notice shown while the program starts (a file of the command
+        // line) waits only for its OK, and the start for it; a question
+        // stays for its answer, which may decide over kept work.
+        auto* notice = dynamic_cast<CMsgBoxEx*>(QApplication::activeModalWidget());
+        if (notice != nullptr && notice->IsNotice()) {
+            notice->CloseAtEnd();
+            QTimer::singleShot(kBusyEndRetryMs, this, [this] { endOnSignal(); });
+        }
         return;
     }
     if (m_pMainFrame == nullptr)
         return;
     // A command waiting on its question still works on its document: the
-    // question is closed as if cancelled, and the end comes once the command
-    // has returned, never with the documents closed under it.
+    // question is closed as if cancelled (a notice with its one button), and
+    // the end comes once the command has returned, never with the documents
+    // closed under it.
     if (QWidget* question = QApplication::activeModalWidget()) {
-        if (auto* dialog = qobject_cast<QDialog*>(question))
+        if (auto* box = dynamic_cast<CMsgBoxEx*>(question))
+            box->CloseAtEnd();
+        else if (auto* dialog = qobject_cast<QDialog*>(question))
             dialog->reject();
         else
             question->close();

@@ -196,6 +196,19 @@ void CMsgBoxEx::reject()
     Choose(1);
 }
 
+bool CMsgBoxEx::IsNotice() const
+{
+    return kTypes[static_cast<std::size_t>(Type())].buttons < 2;
+}
+
+void CMsgBoxEx::CloseAtEnd()
+{
+    if (IsNotice() && (m_bEnabledButtons & enabledBit(0)) != 0)
+        Choose(0);
+    else
+        reject();
+}
+
 void CMsgBoxEx::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);

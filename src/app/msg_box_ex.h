@@ -85,6 +85,13 @@ public:
     // Runs the prepared box; -1 without running when it is not prepared.
     int DoModal();
 
+    // Whether the box is a notice: one button, nothing to decide.
+    bool IsNotice() const;
+    // Closes the box as the end of the session does: as Escape would, and a
+    // notice of one button with that button, its only answer. A box whose
+    // cancelling button is disabled stays open.
+    void CloseAtEnd();
+
     // For the core's plain messages, which may come without an icon.
     void SetIconShown(bool shown) { m_bIconShown = shown; }
 

@@ -74,9 +74,9 @@ PageOnScreen pageIn(const std::string& shot)
 class ImageEditorWindow : public ProgramTest
 {
 protected:
-    // Starts the program on a display of the test's own and opens `file`
-    // with File > Open; false unless the window titled `title` painted.
-    bool OpenWithFileOpen(const std::string& file, const std::string& title)
+    // Starts the program on a display of the test's own and chooses `file`
+    // in File > Open; false when a step found no window.
+    bool StartAndChoose(const std::string& file)
     {
         m_pDisplay = std::make_unique<VirtualDisplay>();
         if (m_pDisplay->Name().empty())
@@ -88,8 +88,29 @@ protected:
             return false;
         Shell("xdotool key ctrl+o");
         const std::string chooser = WaitForWindow("^Open$");
-        return !chooser.empty() && ChooseFile(chooser, file) &&
+        return !chooser.empty() && ChooseFile(chooser, file);
+    }
+
+    // Opens `file` with File > Open; false unless the window titled `title`
+    // painted.
+    bool OpenWithFileOpen(const std::string& file, const std::string& title)
+    {
+        return StartAndChoose(file) &&
                m_pRunning->WaitForLine("first-paint " + title, kScreenTimeout);
+    }
+
+    // Writes `pages` copies of an engraved A4 page at 300 dpi into the TIFF
+    // `file` with tiffcp; false unless the file holds them all.
+    bool WritePageCopies(const std::string& file, int pages) const
+    {
+        const std::string page = ORVANTA_RECOGNITION_DATA "/groups-1.tif";
+        std::string copies;
+        for (int i = 0; i < pages; ++i)
+            copies += page + " ";
+        Shell("tiffcp " + copies + file);
+        return std::strtol(
+                   Shell("tiffinfo " + file + " 2>/dev/null | grep -c '^TIFF Directory'").c_str(),
+                   nullptr, 10) == pages;
     }
 
     std::unique_ptr<VirtualDisplay> m_pDisplay;
@@ -288,28 +309,9 @@ TEST_F(ImageEditorWindow, AnEndWhileAFileIsReadComesOnceTheReadIsDone)
 {
     // A4 pages at 300 dpi, as many as the editor opens without a word: the
     // read outlasts the signal's delivery many times over.
-    constexpr int kPages = 32;
-    const std::string page = ORVANTA_RECOGNITION_DATA "/groups-1.tif";
-    std::string copies;
-    for (int i = 0; i < kPages; ++i)
-        copies += page + " ";
     const std::string file = PathOf("Long.tif");
-    Shell("tiffcp " + copies + file);
-    ASSERT_EQ(
-        std::strtol(Shell("tiffinfo " + file + " 2>/dev/null | grep -c '^TIFF Directory'").c_str(),
-                    nullptr, 10),
-        kPages);
-
-    m_pDisplay = std::make_unique<VirtualDisplay>();
-    ASSERT_FALSE(m_pDisplay->Name().empty()) << "Xvfb did not start";
-    UseDisplay(*m_pDisplay);
-    m_pRunning = Run({});
-    m_strMain = WaitForMainWindow();
-    ASSERT_TRUE(Focus(m_strMain));
-    Shell("xdotool key ctrl+o");
-    const std::string chooser = WaitForWindow("^Open$");
-    ASSERT_FALSE(chooser.empty()) << "Ctrl+O opened no file chooser";
-    ASSERT_TRUE(ChooseFile(chooser, file));
+    ASSERT_TRUE(WritePageCopies(file, 32));
+    ASSERT_TRUE(StartAndChoose(file));
     // The progress window bears the program's name, as a question does.
     const std::string progress = WaitForQuestion();
     ASSERT_FALSE(progress.empty()) << "no progress window while the pages are read";
@@ -317,4 +319,32 @@ TEST_F(ImageEditorWindow, AnEndWhileAFileIsReadComesOnceTheReadIsDone)
     Screenshot("image_editor_reading_at_the_end.png");
     EXPECT_EQ(m_pRunning->WaitForExit(kProgramExitTimeout), std::optional<int>{0})
         << "the program did not end after the read";
+}
+
+// The session ends (SIGTERM) while the editor's notice that a file holds more
+// pages than it opens is on the screen: the notice has only OK, which the
+// end answers, and the program ends, whether the file came through File >
+// Open or on the command line, while the program starts. (Escape and the
+// close box leave such a notice open, so the end waited for it for ever.)
+TEST_F(ImageEditorWindow, AnEndAnswersANoticeWithItsOnlyButton)
+{
+    // One page more than the editor opens.
+    const std::string file = PathOf("Longer.tif");
+    ASSERT_TRUE(WritePageCopies(file, 33));
+    for (const bool onTheCommandLine : {false, true}) {
+        SCOPED_TRACE(onTheCommandLine ? "on the command line" : "through File > Open");
+        if (onTheCommandLine) {
+            m_pRunning = Run({file});
+        } else {
+            ASSERT_TRUE(StartAndChoose(file));
+        }
+        // The notice bears the editor's caption.
+        const std::string notice = WaitForWindow("^Image$");
+        ASSERT_FALSE(notice.empty()) << "no notice of the pages left out";
+        Screenshot(onTheCommandLine ? "image_editor_pages_cut_at_the_start.png"
+                                    : "image_editor_pages_cut_at_the_end.png");
+        m_pRunning->Signal(SIGTERM);
+        EXPECT_EQ(m_pRunning->WaitForExit(kProgramExitTimeout), std::optional<int>{0})
+            << "the notice kept the program from ending";
+    }
 }

@@ -33,7 +33,7 @@ QCheckBox* checkBox(CMsgBoxEx& box)
     return box.findChild<QCheckBox*>(QStringLiteral("check"));
 }
 
-enum class Act { Button1, Button2, Button3, Escape, CloseBox };
+enum class Act { Button1, Button2, Button3, Escape, CloseBox, EndOfSession };
 
 void perform(CMsgBoxEx& box, Act act)
 {
@@ -52,6 +52,9 @@ void perform(CMsgBoxEx& box, Act act)
         break;
     case Act::CloseBox:
         box.close();
+        break;
+    case Act::EndOfSession:
+        box.CloseAtEnd();
         break;
     }
 }
@@ -96,6 +99,12 @@ TEST(MsgBoxEx, ButtonsAnswersAndEscapeByType)
         {"unknown type acts as OK", 9, Act::Button1, IDOK},
         {"unknown type: Escape does nothing", 9, Act::Escape, kStillOpen},
         {"icon bits do not change the buttons", MB_YESNO | MB_ICONQUESTION, Act::Button2, IDNO},
+        // The session's end answers as Escape does, and a notice with its
+        // one button: a notice left open would keep the program from ending.
+        {"OK: the end answers OK", MB_OK, Act::EndOfSession, IDOK},
+        {"OK/Cancel: the end cancels", MB_OKCANCEL, Act::EndOfSession, IDCANCEL},
+        {"Yes/No/Cancel: the end is No", MB_YESNOCANCEL, Act::EndOfSession, IDNO},
+        {"unknown type: the end answers OK", 9, Act::EndOfSession, IDOK},
     };
     for (const Row& row : rows) {
         EXPECT_EQ(showAndAct(row.style, [&](CMsgBoxEx& box) { perform(box, row.act); }), row.answer)
@@ -329,6 +338,7 @@ TEST(MsgBoxEx, DisabledButtonTwoKeepsEscapeFromAnswering)
                   [](CMsgBoxEx& shown) {
                       EXPECT_FALSE(button(shown, 2)->isEnabled());
                       perform(shown, Act::Escape);
+                      perform(shown, Act::EndOfSession);
                   }),
               kStillOpen);
 }
