@@ -4,10 +4,9 @@
 
 #include "recognition/symbols/loc_note.h"
 
-#include "recognition/pages/runs/projections.h"
-#include "recognition/pages/runs/run_lookup.h"
 #include "recognition/symbols/head_shape.h"
 #include "recognition/symbols/loc_stave_params.h"
+#include "recognition/symbols/trial_column_counts.h"
 
 #include <algorithm>
 #include <span>
@@ -35,8 +34,21 @@ LRect CutFromStemSide(const LRect& trial, int left, int width)
 
 } // namespace
 
+LRect CLocNote::TrialWindow(const LRect& trial, int left, const CLocStaveParams& params)
+{
+    LRect window = trial;
+    const int reach = kWindowReachNumerator * trial.Width() / kWindowReachDenominator;
+    if (left != 0)
+        window.left = std::max(0, trial.left - reach);
+    else
+        window.right = std::min(static_cast<int>(params.m_pPage->m_nWidth), trial.right + reach);
+    window.top = std::max(0, window.top);
+    window.bottom = std::min(static_cast<int>(params.m_pPage->m_nHeight), window.bottom);
+    return window;
+}
+
 int CLocNote::Classify(const CRecognitionPage& page, int left, int pos, const LRect& trial,
-                       const CLocStaveParams& params)
+                       const CLocStaveParams& params, const CTrialColumnCounts* columns)
 {
     m_bKeep = 0;
     m_bLeft = left;
@@ -46,21 +58,11 @@ int CLocNote::Classify(const CRecognitionPage& page, int left, int pos, const LR
     if (tw <= 0 || th <= 0)
         return 0;
 
-    LRect window = trial;
-    const int reach = kWindowReachNumerator * tw / kWindowReachDenominator;
-    if (left != 0)
-        window.left = std::max(0, trial.left - reach);
-    else
-        window.right = std::min(static_cast<int>(params.m_pPage->m_nWidth), trial.right + reach);
-    window.top = std::max(0, window.top);
-    window.bottom = std::min(static_cast<int>(params.m_pPage->m_nHeight), window.bottom);
+    const LRect window = TrialWindow(trial, left, params);
     if (window.IsEmpty())
         return 0;
     std::int16_t* profile = params.GetTrBuf(kHeadWindowBuffer);
-    int min = 0;
-    int max = 0;
-    int mean = 0;
-    ProjectRect(page, HeadSRect(window), min, max, mean, profile, PageColumnRuns(page));
+    ProjectTrialColumns(page, window, profile, columns);
     const int n = window.Width();
     for (int k = 1; k < n; ++k)
         profile[k] = static_cast<std::int16_t>((profile[k] + profile[k - 1]) / 2);
@@ -80,7 +82,7 @@ int CLocNote::Classify(const CRecognitionPage& page, int left, int pos, const LR
         m_rcHead = CutFromStemSide(trial, left, width);
         if (m_rcHead.left < 0 || m_rcHead.right > params.m_pPage->m_nWidth)
             return false;
-        return (hollow ? ClassifyHollow(page, params) : ClassifyFilled(page, params)) != 0;
+        return (hollow ? ClassifyHollow(page, params, columns) : ClassifyFilled(page, params)) != 0;
     };
     if (test(wm, true) || test(wr, false) || (wm - wr > th / kRetryHeightDivisor && test(wr, true))) {
         m_bKeep = 1;

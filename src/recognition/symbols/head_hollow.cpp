@@ -5,11 +5,11 @@
 
 #include "recognition/symbols/loc_note.h"
 
-#include "recognition/pages/runs/projections.h"
 #include "recognition/pages/runs/run_lookup.h"
 #include "recognition/symbols/fuzzy_membership.h"
 #include "recognition/symbols/head_shape.h"
 #include "recognition/symbols/loc_stave_params.h"
+#include "recognition/symbols/trial_column_counts.h"
 #include "recognition/pages/page/staff_table.h"
 #include "recognition/symbols/run_reads.h"
 
@@ -129,7 +129,8 @@ double RimScore(const std::vector<int>& edge, bool turnAtEnd, int turn, bool onL
 
 } // namespace
 
-int CLocNote::ClassifyHollow(const CRecognitionPage& page, const CLocStaveParams& params)
+int CLocNote::ClassifyHollow(const CRecognitionPage& page, const CLocStaveParams& params,
+                             const CTrialColumnCounts* columns)
 {
     const LRect& r = m_rcHead;
     const int w = r.Width();
@@ -139,10 +140,7 @@ int CLocNote::ClassifyHollow(const CRecognitionPage& page, const CLocStaveParams
         return 0;
     const bool onLine = m_nPos % 2 == 0;
     std::int16_t* counts = params.GetTrBuf(kHeadTestBuffer);
-    int min = 0;
-    int max = 0;
-    int mean = 0;
-    ProjectRect(page, HeadSRect(r), min, max, mean, counts, PageColumnRuns(page));
+    ProjectTrialColumns(page, r, counts, columns);
 
     std::array<FuzzyFeature, 8> f{};
     std::copy(kHollowFeatures.begin(), kHollowFeatures.end(), f.begin());

@@ -5,11 +5,13 @@
 
 #include "recognition/symbols/loc_exceptions.h"
 #include "recognition/symbols/loc_stave_params.h"
+#include "recognition/symbols/trial_column_counts.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <numeric>
+#include <vector>
 
 namespace
 {
@@ -40,6 +42,21 @@ int CLocStem::FindHeads(const CRecognitionPage& page, CLocStaveParams& params)
     m_nRight = 0;
     if (MakeNoteTries(page, params) == 0)
         return 0;
+    // Every trial of a side shares its window's columns: they are read once
+    // per side, between all of that side's trial rows.
+    std::array<CTrialColumnCounts, 2> columns;
+    for (int side = kStemLeftSide; side <= kStemRightSide; ++side) {
+        std::vector<int> edges;
+        LRect window;
+        for (int t = 0; t < m_nTries; ++t)
+            if (m_Try[t].m_nSide == side) {
+                window = CLocNote::TrialWindow(m_Try[t].m_rc, side == kStemLeftSide ? 1 : 0, params);
+                edges.push_back(window.top);
+                edges.push_back(window.bottom);
+            }
+        if (!edges.empty())
+            columns[side].Read(page, window.left, window.right, std::move(edges));
+    }
     bool complete = true;
     try {
         for (int t = 0; t < m_nTries; ++t) {
@@ -49,7 +66,7 @@ int CLocStem::FindHeads(const CRecognitionPage& page, CLocStaveParams& params)
             CLocNote& note = GetNote(m_nNotes);
             note.Reset();
             const int left = trial.m_nSide == kStemLeftSide ? 1 : 0;
-            if (note.Classify(page, left, trial.m_nPos, trial.m_rc, params) == 0) {
+            if (note.Classify(page, left, trial.m_nPos, trial.m_rc, params, &columns[trial.m_nSide]) == 0) {
                 note.Reset();
                 continue;
             }

@@ -10,6 +10,7 @@
 
 class CLocStaveParams;
 class CRecognitionPage;
+class CTrialColumnCounts;
 
 // No accidental on a head.
 inline constexpr std::int32_t kNoAccidental = -1;
@@ -49,8 +50,14 @@ struct CLocNote {
     // Whether a head stands on `trial` (left: the trial is left of the
     // stem; pos its position code): 1 with m_rcHead, m_bLeft, m_nPos,
     // m_bFilled, m_dScore and m_bKeep = 1 set; else 0 with m_bKeep = 0.
+    // `columns`, when given, holds the window's column counts read once for
+    // all trials of the stem's side; the window is projected afresh when it
+    // is null or does not hold them.
     int Classify(const CRecognitionPage& page, int left, int pos, const LRect& trial,
-                 const CLocStaveParams& params);
+                 const CLocStaveParams& params, const CTrialColumnCounts* columns = nullptr);
+    // The columns the width of a head is measured in: the trial reached
+    // away from the stem by 3/4 of its width, within the page.
+    static LRect TrialWindow(const LRect& trial, int left, const CLocStaveParams& params);
     // Head widths in columns from a column profile whose index 0 is the
     // column next to the stem; wf and wh the stave's mean filled-head and
     // hollow-head widths.
@@ -58,8 +65,9 @@ struct CLocNote {
     static int WidthByMean(std::span<const std::int16_t> profile, int wh);
     // The hollow and the filled test of m_rcHead (with m_bLeft and m_nPos
     // set): 1 when the head passes, m_bFilled then set; m_dScore keeps the
-    // last score either way.
-    int ClassifyHollow(const CRecognitionPage& page, const CLocStaveParams& params);
+    // last score either way. `columns` as for Classify.
+    int ClassifyHollow(const CRecognitionPage& page, const CLocStaveParams& params,
+                       const CTrialColumnCounts* columns = nullptr);
     int ClassifyFilled(const CRecognitionPage& page, const CLocStaveParams& params);
 };
 
