@@ -11,6 +11,7 @@
 #include "app/score_document.h"
 #include "app/view_message_target.h"
 #include "app/view_options_block.h"
+#include "editing/editor_state.h"
 #include "images/image_strings.h"
 #include "layout/ui/repeats_question.h"
 #include "midi/conversion/midi_bridge.h"
@@ -187,6 +188,14 @@ void CScoreView::OnInitialUpdate()
     if (m_pWindow == nullptr || m_pSplitter == nullptr || document == nullptr ||
         document->GetModel().GetScore() == nullptr || m_pSplitter->GetRowCount() != 1)
         return;
+    // A score opens ready for note entry: with no tool chosen yet, the
+    // quarter note is; a tool already chosen keeps its cursor over the new
+    // view.
+    CEditorState& editor = TheEditorState();
+    if (editor.GetCurrentTool() == 0)
+        editor.SelectTool(tool_id::kNoteQuarter);
+    else
+        editor.RefreshToolCursor(0);
     // The notation view lays itself out first: its cursor then stands on
     // cursor 0's page, whose scan the splitter looks for. The splitter
     // refuses the row when the page has none or the score is playing, and

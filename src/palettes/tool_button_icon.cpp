@@ -44,6 +44,11 @@ QFont wordFont(int pixels)
 {
     QFont font(QStringLiteral("Liberation Sans"));
     font.setPixelSize(pixels);
+    // Whole-pixel glyphs: Qt's FreeType engines share one face per font
+    // file, and a glyph drawn at a fraction of a pixel leaves that offset
+    // on it, which the next outline read of text too large to cache (the
+    // score's measure numbers at high zoom) then takes on.
+    font.setHintingPreference(QFont::PreferFullHinting);
     return font;
 }
 

@@ -383,6 +383,25 @@ struct SavedStave {
     int beamParts = 0;         // further members
 };
 
+// A new score as File > New makes it, saved at `path`; the page rectangle
+// of its first stave, empty when it could not be made or saved.
+SRect savedNewScore(const std::string& path)
+{
+    CEMFDoc doc;
+    NewScoreSettings record = StoredNewDocumentRecord();
+    if (CreateFromNewDocDialog(doc, record) != 1)
+        return {};
+    ScoreContext* context = doc.GetScore()->GetContext();
+    ResetCursor(context, 3);
+    if (!(SelectScorePart(context, 3, 0) && SelectPage(context, 3, 0) &&
+          SelectSystem(context, 3, 0) && SelectStave(context, 3, 0)))
+        return {};
+    const SRect stave = *GetStaveRect(context, 3);
+    ResetCursor(context, 3);
+    ResetCursor(context, 0);
+    return doc.DoSave(path, true) ? stave : SRect{};
+}
+
 // The records of the first stave of the first system of a saved score.
 SavedStave firstStave(const std::string& path)
 {
@@ -425,8 +444,51 @@ SavedStave firstStave(const std::string& path)
 
 } // namespace
 
-// Notes entered with the mouse in a new score's first measure: "3" and four
-// clicks give quarters at C, D, E and F, "4" and four clicks eighths; in
+// A score opens with Note 1/4 chosen: in Insert mode ("C", the tool left as
+// it is) the first click on its staff enters a quarter (screenshot
+// note_entry_opening.png).
+TEST_F(ViewEditingWindow, AScoreOpensWithTheQuarterNoteChosen)
+{
+    const std::string path = PathOf("Opening.vov");
+    const SRect stave = savedNewScore(path);
+    ASSERT_GT(stave.bottom, stave.top) << "the new score was not saved";
+    ASSERT_TRUE(firstStave(path).stems.empty());
+    // Clear of the clef and the signatures, on C4 (code 126).
+    const int x = stave.left + (stave.right - stave.left) / 4;
+    const int y = stave.top + (136 - 126) * (stave.bottom - stave.top) / 8;
+
+    const VirtualDisplay display;
+    ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+    UseDisplay(display);
+    const auto running = Run({path});
+    ASSERT_TRUE(running->WaitForLine("first-paint Opening.vov", kProgramStartTimeout));
+    const std::string main = WaitForMainWindow();
+    ASSERT_FALSE(main.empty());
+    const ShownPage page = FindPage("note_entry_opened.png");
+    ASSERT_GE(page.left, 0) << "no page on the screen";
+    ASSERT_TRUE(Focus(main));
+    Shell("xdotool key c");
+    Shell("xdotool mousemove --sync " + page.At(x, y) + " click 1");
+    const ShotRect around{page.X(x) - 40, page.Y(stave.top) - 40, 80,
+                          (stave.bottom - stave.top) / kPageUnitsPerPixel + 80};
+    const int empty = InkIn(page.shot, around);
+    constexpr int kNoteInk = 20; // pixels a quarter's head and stem add at least
+    ScreenshotShowing("note_entry_opening.png", [&](const std::string& shot) {
+        return InkIn(shot, around) >= empty + kNoteInk;
+    });
+    const bool saved = SaveWithKeys(main, path);
+    Quit(*running);
+    ASSERT_TRUE(saved) << "Ctrl+S did not save the score";
+
+    const SavedStave after = firstStave(path);
+    ASSERT_EQ(after.stems.size(), 1U);
+    EXPECT_EQ(after.stems[0].value, 4) << "not a quarter";
+    EXPECT_EQ(after.stems[0].position, 126);
+}
+
+// Notes entered with the mouse in a new score's first measure: "4" then
+// "3" (which picks the quarter back) and four clicks give quarters at C, D,
+// E and F, "4" and four clicks eighths; in
 // Select mode ("O") a band over the eighths and "B" beams them into one
 // group, the band again and "S" turns their stems. Ctrl+click on the first
 // quarter picks its tool back, and one more click enters a quarter. The
@@ -434,20 +496,8 @@ SavedStave firstStave(const std::string& path)
 TEST_F(ViewEditingWindow, NotesEnteredWithTheMouseAreBeamedTurnedAndSaved)
 {
     const std::string path = PathOf("Notes.vov");
-    SRect stave{};
-    {
-        CEMFDoc doc;
-        NewScoreSettings record = StoredNewDocumentRecord();
-        ASSERT_EQ(CreateFromNewDocDialog(doc, record), 1);
-        ScoreContext* context = doc.GetScore()->GetContext();
-        ResetCursor(context, 3);
-        ASSERT_TRUE(SelectScorePart(context, 3, 0) && SelectPage(context, 3, 0) &&
-                    SelectSystem(context, 3, 0) && SelectStave(context, 3, 0));
-        stave = *GetStaveRect(context, 3);
-        ResetCursor(context, 3);
-        ResetCursor(context, 0);
-        ASSERT_TRUE(doc.DoSave(path, true));
-    }
+    const SRect stave = savedNewScore(path);
+    ASSERT_GT(stave.bottom, stave.top) << "the new score was not saved";
     const SavedStave before = firstStave(path);
     ASSERT_TRUE(before.stems.empty());
     // The first measure: from an eighth of the way past the stave's start
@@ -505,7 +555,7 @@ TEST_F(ViewEditingWindow, NotesEnteredWithTheMouseAreBeamedTurnedAndSaved)
 
     // Insert mode; quarters at C4, D4, E4 and F4 of the treble staff, then
     // four eighths on G4 (stems up).
-    keys("c 3");
+    keys("c 4 3");
     for (int n = 0; n < 4; ++n)
         click(noteX(n), 126 + n);
     waitForNotes("note_entry_quarters.png", 0, 3);
