@@ -3,9 +3,6 @@
 #include "platform/fluid_library.h"
 #include "platform/string_table.h"
 
-#include <pthread.h>
-#include <sched.h>
-
 #include <condition_variable>
 #include <thread>
 #include <utility>
@@ -69,16 +66,18 @@ void CSynthOutput::DriverDeleter::operator()(fluid_audio_driver_t* driver) const
 
 std::future<LoadedSynth> LoadSynthInBackground(const std::string& soundFont)
 {
-    // Not std::async: its future waits for the thread when it goes, and a
-    // thread at idle priority on a busy machine may not run for minutes, so
-    // the program could not end until the load it no longer needs was done.
-    // A load still running at the end is dropped with the process.
+    // Not std::async: its future waits for the thread when it goes, so the
+    // program could not end until the load it no longer needs was done. A
+    // load still running at the end is dropped with the process.
     std::promise<LoadedSynth> promise;
     std::future<LoadedSynth> loading = promise.get_future();
+    // The program's own start goes first through the gate, not through a
+    // lower priority: opening the library holds the loader's lock, which the
+    // user interface takes whenever it starts a thread or opens a plug-in,
+    // and a port that needs the synthesizer waits for the load. At idle
+    // priority on a busy core the load hardly ran, and the program froze
+    // behind it for minutes.
     std::thread([soundFont, promise = std::move(promise)]() mutable {
-        // The program's own start goes first on a busy or single core.
-        const sched_param idle{};
-        pthread_setschedparam(pthread_self(), SCHED_IDLE, &idle);
         waitForLoadGate();
         LoadedSynth loaded;
         loaded.pSynth = CFluidSynth::Load(soundFont, loaded.strLoadError);

@@ -37,10 +37,9 @@ struct LoadedSynth {
     std::string strLoadError;
 };
 
-// Loads the synthesizer's library and sound font on a thread of its own at
-// idle priority, so that start-up does not wait for it; the load begins at
-// StartSynthLoads, and the port waits for it when it first needs the
-// synthesizer. Nothing waits for it otherwise: the future may go (the
+// Loads the synthesizer's library and sound font on a thread of its own, so
+// that start-up does not wait for it; the load begins at StartSynthLoads,
+// and the port waits for it when it first needs the synthesizer. Nothing waits for it otherwise: the future may go (the
 // program end) while the load runs on.
 std::future<LoadedSynth> LoadSynthInBackground(const std::string& soundFont);
 

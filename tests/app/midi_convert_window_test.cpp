@@ -53,7 +53,7 @@ TEST_F(MidiConvertWindow, ConvertMidiToVovMakesAScoreAndOffersSaveAs)
     const std::string saveAs = WaitForWindow("^Save As$");
     ASSERT_FALSE(saveAs.empty()) << "the new score offered no Save As";
     EXPECT_FALSE(WaitForWindow("\\[song\\.vov]$").empty()) << "no score window for the song";
-    Screenshot("midi_to_vov_score.png");
+    ScreenshotShowingDialog("midi_to_vov_score.png", saveAs);
     // The new score is unsaved: the program is ended without its question.
     running->Signal(SIGKILL);
     running->WaitForExit(kProgramExitTimeout);
@@ -170,8 +170,9 @@ TEST_F(MidiConvertWindow, HostileSongsGiveAScoreOrAQuestionAndChangeNoFile)
         ASSERT_TRUE(Focus(options));
         Shell("xdotool key Return");
         if (row.outcome == Outcome::Score) {
-            EXPECT_FALSE(WaitForWindow("^Save As$").empty()) << "the new score offered no Save As";
-            Screenshot(std::string("hostile_") + row.name + ".png");
+            const std::string saveAs = WaitForWindow("^Save As$");
+            ASSERT_FALSE(saveAs.empty()) << "the new score offered no Save As";
+            ScreenshotShowingDialog(std::string("hostile_") + row.name + ".png", saveAs);
         } else {
             const std::string question = WaitForQuestion();
             ASSERT_FALSE(question.empty()) << "no question about the pages";

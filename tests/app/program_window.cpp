@@ -335,6 +335,26 @@ ProgramTest::ScreenshotShowing(const std::string& file,
     }
 }
 
+std::string ProgramTest::ScreenshotShowingDialog(const std::string& file,
+                                                 const std::string& window) const
+{
+    // The grey of a dialog's background, and the width of the margin it
+    // shows at its left inside its frame, in pixels.
+    constexpr int kDialogGrey = 239;
+    constexpr int kMargin = 4;
+    const std::string box = Shell("xdotool getwindowgeometry --shell " + window);
+    const int x = ShellValue(box, "X");
+    const int y = ShellValue(box, "Y");
+    const int height = ShellValue(box, "HEIGHT");
+    const auto allGrey = [](const std::vector<int>& greys) {
+        return !greys.empty() && std::all_of(greys.begin(), greys.end(),
+                                             [](int grey) { return grey == kDialogGrey; });
+    };
+    return ScreenshotShowing(file, [&](const std::string& shot) {
+        return allGrey(ImageGreys(shot, x + 1, y + 1, kMargin, height - 2));
+    });
+}
+
 int ShellValue(const std::string& output, const std::string& key)
 {
     const std::size_t at = output.find(key + "=");

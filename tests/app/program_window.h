@@ -136,6 +136,13 @@ protected:
     std::string ScreenshotShowing(const std::string& file,
                                   const std::function<bool(const std::string& shot)>& shows) const;
 
+    // Takes a screenshot into `file` once the dialog `window` is drawn (its
+    // left margin all in the dialogs' grey), and another after
+    // each time the program draws until then: a dialog comes on the screen
+    // before its pixels do, and until they come it shows what was there,
+    // perhaps a dialog gone already. The path of the last one.
+    std::string ScreenshotShowingDialog(const std::string& file, const std::string& window) const;
+
 private:
     // The first visible window named `name` that `fits` its width, waiting
     // for it up to kScreenTimeout.

@@ -13,9 +13,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <future>
+#include <sched.h>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -210,3 +215,37 @@ TEST(SynthOutputTest, ClosingAPortWhoseSynthesizerIsStillLoadingDoesNotWaitForIt
     }
 }
 
+// The load takes its share of a busy core: with the program and other work
+// keeping its one core busy, a port that needs its synthesizer still gets
+// it. (At idle priority the load hardly ran there; the program, waiting for
+// it or for the loader's lock it held, froze for minutes.)
+TEST(SynthOutputTest, OnABusyCoreTheBackgroundSynthesizerStillLoads)
+{
+    // Bounds only how long a failing test takes to say so: the load itself
+    // takes a second or two under the sanitizers.
+    constexpr std::chrono::seconds kLoadTimeout{120};
+    platform::QuietSoundLibraryLogs();
+    // This thread, and the threads it starts, share one core.
+    cpu_set_t before;
+    ASSERT_EQ(sched_getaffinity(0, sizeof before, &before), 0);
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(sched_getcpu(), &one);
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    std::atomic<bool> stop{false};
+    std::thread busy([&stop] {
+        while (!stop.load(std::memory_order_relaxed)) {
+        }
+    });
+    platform::SynthOutputSetup setup;
+    setup.fLoading = platform::LoadSynthInBackground(platform::kDefaultSoundFont);
+    platform::StartSynthLoads();
+    const bool loaded = setup.fLoading.wait_for(kLoadTimeout) == std::future_status::ready;
+    stop = true;
+    busy.join();
+    sched_setaffinity(0, sizeof before, &before);
+    ASSERT_TRUE(loaded) << "the synthesizer did not load beside a busy thread";
+    platform::CSynthOutput output(std::move(setup));
+    output.Send(0x90u | 60u << 8 | 100u << 16);
+    EXPECT_GT(renderPeaks(output).fRight, 0.01F) << "the note sounds";
+}
