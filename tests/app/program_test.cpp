@@ -126,8 +126,10 @@ TEST_F(ProgramWindow, ShowsTheMainWindowWithAScoreWindowInside)
     ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
     UseDisplay(display);
     // The strip at the left is where the palettes open at start-up (the
-    // palettes' own test looks at them there); with View > Open at Startup
-    // off it must stay bare, which shows the main window keeps out of it.
+    // palettes' own test looks at them there). With View > Open at Startup
+    // off only the Notes palette opens there, as the new view chooses its
+    // quarter note; the strip below it stays bare, which shows the main
+    // window keeps out of it.
     constexpr int kOpenPalettesAtStartupSetting = 269;
     platform::SetSettingsFile(SettingsFile());
     platform::WriteSettingInt(kOpenPalettesAtStartupSetting, 0);
@@ -148,9 +150,10 @@ TEST_F(ProgramWindow, ShowsTheMainWindowWithAScoreWindowInside)
     EXPECT_EQ(ShellValue(geometry, "WIDTH"), VirtualDisplay::kWidth - 58) << geometry;
     EXPECT_EQ(ShellValue(geometry, "HEIGHT"), VirtualDisplay::kHeight) << geometry;
 
-    // What a person sees: the strip at the left is the bare desktop; the
-    // window shows menus and toolbars (many colours in its top rows), and
-    // the score's window inside it shows a white page on the grey desk.
+    // What a person sees: the Notes palette at the top of the strip at the
+    // left, the bare desktop below it; the window shows menus and toolbars
+    // (many colours in its top rows), and the score's window inside it
+    // shows a white page on the grey desk.
     std::string shot;
     const auto measure = [&](const std::string& operations) {
         return Shell("convert '" + shot + "' " + operations);
@@ -164,11 +167,21 @@ TEST_F(ProgramWindow, ShowsTheMainWindowWithAScoreWindowInside)
     const auto barColours = [&] {
         return std::atoi(measure("-crop 1222x80+58+0 +repage -format %k info:").c_str());
     };
+    // The Notes palette's ten rows of buttons end well above this line.
+    constexpr int kBelowNotesPalette = 400;
+    const auto paletteColours = [&] {
+        return std::atoi(measure("-crop 58x" + std::to_string(kBelowNotesPalette) +
+                                 "+0+0 +repage -format %k info:")
+                             .c_str());
+    };
     shot = ScreenshotShowing("main_window.png", [&](const std::string& taken) {
         shot = taken;
-        return barColours() > 20 && share("rgb(255,255,255)") > 0.1;
+        return barColours() > 20 && share("rgb(255,255,255)") > 0.1 && paletteColours() > 20;
     });
-    EXPECT_EQ(measure("-crop 58x800+0+0 +repage -format %k info:"), "1\n");
+    EXPECT_GT(paletteColours(), 20) << "no Notes palette at the left";
+    EXPECT_EQ(measure("-crop 58x" + std::to_string(800 - kBelowNotesPalette) + "+0+" +
+                      std::to_string(kBelowNotesPalette) + " +repage -format %k info:"),
+              "1\n");
     EXPECT_GT(barColours(), 20);
     EXPECT_GT(share("rgb(160,160,160)"), 0.02) << "no grey desk of a score window";
     EXPECT_GT(share("rgb(255,255,255)"), 0.1) << "no white page";
