@@ -669,11 +669,38 @@ TEST(EngravedRests, ARestThatCannotBeAddedIsStillTaken)
 // The whole notes off the staff through the scanner into the collector, as
 // the sign pass finds them, against the truth's: each head the collector
 // keeps (one a position code a chord) counts once.
+//
+// The heads come to the recogniser as the pair pass's unions of the two
+// halves a head's hole cuts it into: the band walk's look-ahead of half a
+// staff height ends a strip where its running sum comes nearest zero, which
+// for a stack of heads is their holes. Without the thin-stroke test every
+// head is found (8 of 8, 4 of 4). With it, as the program's sign pass runs,
+// chords_20-1's stack of three heads in the spaces over one to three ledger
+// lines (under a fourth head on the fifth line) is lost: the right half
+// (14 x 67 px) is a wavy stroke by that test's rules (its edges swing with
+// three peaks and three troughs, 21 and 18 rows apart against a limit of
+// 1.5 x 20; band 21 px, ranges 5 and 5) and is taken in the single pass, so
+// the pair pass never offers the union the recogniser accepts. Each such
+// miss must lie under a stroke the test took. The top head of a chord on
+// five ledger lines above the lower staff lies nearer the staff above,
+// where no ledger line leads to it: it was lost (6 of 8, 3 of 4) until the
+// staff across the gap had its turn. Without the transfer buffers the
+// ledger-line count threw for every head that passed the shape tests, and
+// none was found.
 TEST(EngravedWholeNotes, OffTheStaffThroughTheScanner)
 {
-    for (const char* name : {"chords_20-1", "chords_26-2"}) {
-        SCOPED_TRACE(name);
-        CRecognisedPage page(name);
+    constexpr std::uint32_t kWithoutStrokes =
+        kScanStaffBands | kScanGapBands | kScanRests | kScanOutsideNotes | kScanPairPass;
+    struct Case {
+        const char* page;
+        std::uint32_t flags;
+        double recall; // as measured
+    };
+    for (const Case& c : {Case{"chords_20-1", kWithoutStrokes, 1.0}, Case{"chords_26-2", kWithoutStrokes, 1.0},
+                          Case{"chords_20-1", kWithoutStrokes | kScanThinStrokes, 0.62},
+                          Case{"chords_26-2", kWithoutStrokes | kScanThinStrokes, 1.0}}) {
+        SCOPED_TRACE(testing::Message() << c.page << " flags " << c.flags);
+        CRecognisedPage page(c.page);
         ASSERT_EQ(page.Recognise(), 1);
         PageStaffTable& table = *page.Analysis().StaffTable();
         CLocalizer localizer;
@@ -692,29 +719,31 @@ TEST(EngravedWholeNotes, OffTheStaffThroughTheScanner)
         }
         COutsideNoteCollector collector(localizer, page.Analysis());
         CCandidateScanner scanner(page.Analysis(), table, localizer, &collector);
-        scanner.m_dwFlags = kScanStaffBands | kScanGapBands | kScanRests | kScanOutsideNotes | kScanPairPass;
+        scanner.m_dwFlags = c.flags;
         scanner.Run();
         // The heads kept off the staff, against the truth's.
         std::vector<SRect> found;
         for (int s = 0; s < collector.StaveCount(); ++s)
-            for (int c = 0; c < collector.ChordCount(s); ++c)
-                for (int n = 0; n < collector.Chord(s, c).m_nNotes; ++n) {
-                    const LRect& h = collector.Chord(s, c).GetNote(n).m_rcHead;
+            for (int k = 0; k < collector.ChordCount(s); ++k)
+                for (int n = 0; n < collector.Chord(s, k).m_nNotes; ++n) {
+                    const LRect& h = collector.Chord(s, k).GetNote(n).m_rcHead;
                     const int middle = (h.top + h.bottom) / 2;
                     if (middle < StaffTop(table, s) || middle > StaffBottom(table, s))
                         found.push_back(SRect{static_cast<std::int16_t>(h.left), static_cast<std::int16_t>(h.top),
                                               static_cast<std::int16_t>(h.right), static_cast<std::int16_t>(h.bottom)});
                 }
         const SymbolMatch match = MatchSymbols(OffStaffWholeNotes(page.Truth()), found, table.Staves[0].LineSpacing);
-        // Every head, nothing else (8 of 8, 4 of 4). The heads come to the
-        // recogniser as the pair pass's unions of the two halves a head's
-        // hole cuts it into. The top head of a chord on five ledger lines
-        // above the lower staff lies nearer the staff above, where no ledger
-        // line leads to it: it was lost (6 of 8, 3 of 4) until the staff
-        // across the gap had its turn. Without the transfer buffers the
-        // ledger-line count threw for every head that passed the shape
-        // tests, and none was found.
-        ExpectSymbolMatch(match, 1.0, 1.0, std::string(name) + " whole notes off the staff");
+        ExpectSymbolMatch(match, c.recall, 1.0, std::string(c.page) + " whole notes off the staff");
+        for (const TruthSymbol& miss : match.misses) {
+            const CLocArpeggioTable& strokes = localizer.m_Arpeggios;
+            bool underStroke = false;
+            for (int k = 0; k < strokes.GetCount(); ++k) {
+                const LRect& r = strokes.GetRect(k);
+                underStroke = underStroke || (r.left < miss.right && r.right > miss.left && r.top < miss.bottom &&
+                                              r.bottom > miss.top);
+            }
+            EXPECT_TRUE(underStroke) << "a head at " << miss.left << "," << miss.top << " lost by another rule";
+        }
     }
 }
 

@@ -213,10 +213,15 @@ std::vector<WrittenChord> WrittenWholeHeadsOffTheStaff(const std::vector<Written
 // what the pages reach, under the 0.9 recall and 0.95 precision asked:
 // chords_20-1 5 of 8 and chords_26-2 4 of 4, none written wrong. Every
 // head the collector is handed reaches the score; the loss lies before
-// it: on chords_20-1 the first system's lower-staff chord is not found at
-// all. The top head of each four-note chord (five ledger lines up, nearer
-// the upper staff) was lost too (3 of 8, 3 of 4) until the sign
-// candidates gave the staff across the gap its turn.
+// it: on chords_20-1 the second system's lower staff keeps only the top
+// head of its four-note chord. The three heads stacked under it (in the
+// spaces over one to three ledger lines) reach the sign candidates as two
+// halves cut at their holes, and the thin-stroke test takes the right half
+// as a wavy line before the pair pass can offer the two together
+// (EngravedWholeNotes.OffTheStaffThroughTheScanner). The top head of each
+// four-note chord (five ledger lines up, nearer the upper staff) was lost
+// too (3 of 8, 3 of 4) until the sign candidates gave the staff across the
+// gap its turn.
 TEST(EngravedOutsideChords, WholeNotesOffTheStaffReachTheScoreAtTheirPositions)
 {
     for (const PageFloors& c : {PageFloors{"chords_20-1", 0.62, 1.0}, PageFloors{"chords_26-2", 1.0, 1.0}}) {
