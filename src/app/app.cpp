@@ -217,11 +217,10 @@ void CApp::createTemplates()
         0));
     QFile icon(QString::fromLatin1(kVovIconResource));
     const QByteArray svg = icon.open(QIODevice::ReadOnly) ? icon.readAll() : QByteArray();
-    m_pDesktopRefresh = std::make_unique<platform::CDesktopCacheRefresh>();
-    platform::RegisterVovFileType(
+    m_pRegistration.reset();
+    m_pRegistration = std::make_unique<platform::CBackgroundRegistration>(
         IDS_VOV_TEMPLATE, kVovIconIndex,
-        std::string_view(svg.constData(), static_cast<std::size_t>(svg.size())),
-        m_pDesktopRefresh.get());
+        std::string(svg.constData(), static_cast<std::size_t>(svg.size())));
     // The MIDI and image documents come from their sides' seams; while a
     // side installs none, its files are refused with a message.
     const bool midi = MidiDocumentHandlers().DocumentTemplate() != nullptr;

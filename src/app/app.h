@@ -34,7 +34,7 @@ class QToolBar;
 struct RoutedKey;
 namespace platform
 {
-class CDesktopCacheRefresh;
+class CBackgroundRegistration;
 }
 
 // String ids of the start-up's texts.
@@ -215,9 +215,10 @@ private:
     CRecentFileList m_RecentFiles;
     // Backups that fail are said once for every score document.
     CBackupNotice m_BackupNotice;
-    // The desktop's caches, refreshed after the file type's registration
-    // while the program starts, and waited for when it ends.
-    std::unique_ptr<platform::CDesktopCacheRefresh> m_pDesktopRefresh;
+    // The file type's registration with the desktop, done beside the
+    // start-up and waited for, with the caches it refreshes, when the
+    // program ends.
+    std::unique_ptr<platform::CBackgroundRegistration> m_pRegistration;
 };
 
 // The application object; null before it is made and after it is gone.

@@ -2,12 +2,15 @@
 
 #include "app/app.h"
 #include "app/program_services.h"
+#include "platform/heap_pages.h"
 
 #include <string>
 #include <vector>
 
 int main(int argc, char** argv)
 {
+    // Before Qt allocates: the start-up's heap then faults in huge pages.
+    platform::ReserveHeapInHugePages();
     CApp app(argc, argv);
     CProgramServices services;
 

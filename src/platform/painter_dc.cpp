@@ -4,6 +4,7 @@
 #include "platform/dib_image.h"
 #include "platform/music_font_map.h"
 #include "platform/music_font_registry.h"
+#include "platform/surface_image.h"
 #include "platform/text_codepage.h"
 
 #include <QFont>
@@ -269,7 +270,7 @@ std::unique_ptr<CPainterDC> CPainterDC::CreateImageDC(int width, int height, int
 {
     if (width <= 0 || height <= 0 || dpi <= 0)
         return nullptr;
-    auto image = std::make_unique<QImage>(width, height, QImage::Format_RGB32);
+    auto image = std::make_unique<QImage>(platform::NewSurfaceImage(width, height, QImage::Format_RGB32));
     if (image->isNull())
         return nullptr;
     const int dotsPerMetre = static_cast<int>(std::lround(dpi / 0.0254));

@@ -296,4 +296,25 @@ bool RegisterVovFileType(int templateId, int /*iconIndex*/, std::string_view ico
     return written && iconWritten;
 }
 
+CBackgroundRegistration::CBackgroundRegistration(int templateId, int iconIndex, std::string iconSvg)
+    : m_Thread([this, templateId, iconIndex, svg = std::move(iconSvg)] {
+          // The tools are waited for here, on this thread.
+          CDesktopCacheRefresh refresh;
+          m_bRegistered = RegisterVovFileType(templateId, iconIndex, svg, &refresh);
+      })
+{
+}
+
+CBackgroundRegistration::~CBackgroundRegistration()
+{
+    Wait();
+}
+
+bool CBackgroundRegistration::Wait()
+{
+    if (m_Thread.joinable())
+        m_Thread.join();
+    return m_bRegistered;
+}
+
 } // namespace platform

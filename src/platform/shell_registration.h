@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 class QProcess;
@@ -50,6 +51,27 @@ private:
 // every file holds its registration.
 bool RegisterVovFileType(int templateId, int iconIndex, std::string_view iconSvg = {},
                          CDesktopCacheRefresh* refresh = nullptr);
+
+// `RegisterVovFileType` on a thread of its own: a start-up waits neither for
+// its files' flushes to disk nor for the cache tools to start. It is waited
+// for, with the tools it started, when this goes, so that the desktop knows
+// the type once the program has ended.
+class CBackgroundRegistration
+{
+public:
+    CBackgroundRegistration(int templateId, int iconIndex, std::string iconSvg);
+    ~CBackgroundRegistration();
+    CBackgroundRegistration(const CBackgroundRegistration&) = delete;
+    CBackgroundRegistration& operator=(const CBackgroundRegistration&) = delete;
+
+    // Waits for the registration; true when every file holds it.
+    bool Wait();
+
+private:
+    // Set before the thread starts, which writes it.
+    bool m_bRegistered = false;
+    std::thread m_Thread;
+};
 
 // The icon name of a MIME type: "application/x-vovfile" gives
 // "application-x-vovfile".

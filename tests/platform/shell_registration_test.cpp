@@ -124,6 +124,31 @@ TEST_F(ShellRegistration, TheCachesRefreshMeanwhileAndOnlyAfterAChange)
     EXPECT_EQ(std::filesystem::last_write_time(cache), cacheTime);
 }
 
+// Start-up registers on a thread of its own; what it wrote and the caches
+// its tools refreshed are there once the registration has been waited for,
+// whether by asking or by letting it go.
+TEST_F(ShellRegistration, ARegistrationBesideTheStartUpIsCompleteOnceWaitedFor)
+{
+    const std::filesystem::path score = m_folder.Folder() / "Nocturne.vov";
+    std::ofstream(score) << "VOV ";
+    const std::filesystem::path cache = Data() / "mime" / "mime.cache";
+    {
+        CBackgroundRegistration registration(kVovTemplate, 1, "<svg/>");
+        EXPECT_TRUE(registration.Wait());
+        EXPECT_TRUE(std::filesystem::exists(cache));
+        EXPECT_EQ(run("xdg-mime query filetype " + quoted(score)), "application/x-vovfile");
+    }
+    std::filesystem::remove_all(Data());
+    {
+        const CBackgroundRegistration registration(kVovTemplate, 1, "<svg/>");
+    }
+    EXPECT_TRUE(std::filesystem::exists(cache));
+    EXPECT_TRUE(std::filesystem::exists(Data() / "applications" / "orvanta-vovfile.desktop"));
+    EXPECT_TRUE(std::filesystem::exists(Data() / "icons" / "hicolor" / "scalable" / "mimetypes" /
+                                        "application-x-vovfile.svg"));
+    EXPECT_FALSE(CBackgroundRegistration(kAppName, 1, {}).Wait());
+}
+
 TEST_F(ShellRegistration, ATemplateWithoutFileTypeRegistersNothing)
 {
     EXPECT_FALSE(RegisterVovFileType(kAppName, 1));
