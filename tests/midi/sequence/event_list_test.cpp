@@ -283,9 +283,10 @@ TEST_F(EventListTest, RemoveAllLeavesAnEmptyListWithoutBlock)
 {
     m_list.AddTail(item(1));
     m_list.Lock();
-    const std::size_t blocks = CMidiArray::CountInUse();
+    const std::size_t arrays = CMidiArray::CountInUse();
     m_list.RemoveAll();
-    EXPECT_EQ(CMidiArray::CountInUse(), blocks - 1);
+    // Its items and its links.
+    EXPECT_EQ(CMidiArray::CountInUse(), arrays - 2);
     EXPECT_FALSE(m_list.HasBlock());
     EXPECT_EQ(m_list.GetLockCount(), 0);
     EXPECT_EQ(m_list.AddTail(item(2)), 1);
