@@ -25,13 +25,21 @@
 //   16 channels         cold 18 M events/s, warm 26 M/s
 //   long silence        cold 18 ms, warm 0.7 ms
 //   the test data       19 M events/s
-// Peak memory is 67 bytes an event (75.6 before the display items left the
-// event), short of the 48-byte target: a note is a 48-byte object, 24 bytes
-// of which are pointers (its class's table, its parent event and its
-// partner), and its node in the track's list takes 16 more, in a list block
-// rounded up to a power of two (62,500 nodes of a track take 1 MB, 16.8
-// bytes a node). 48 would need the parent and the partner held as 16-bit
-// handles (a note of 32 bytes) as well.
+// With the lists' items and links in two arrays, alternating with the
+// one-array build on one core at load 19: warm 28.1 and 20.8 M events/s
+// against 26.2 and 28.4 (the same within the load's noise).
+//
+// Peak memory is 63 bytes an event (67.3 with the lists' nodes in one array
+// of 16-byte nodes, 75.6 before the display items left the event), short of
+// the 48-byte target. Of the 63 MB a million notes take, 48.2 are the notes
+// (a note is a 48-byte object, 24 bytes of which are pointers: its class's
+// table, its parent event and its partner; 23 blocks of 2 MB) and 14.7 the
+// lists (16 tracks of 62,500 nodes of 12 bytes, each list's item array
+// 512 kB and link array 256 kB, in 7 blocks with the reading's own arrays).
+// 48 would need the note to be 32 bytes: its parent and partner held as
+// 16-bit handles, which can only be resolved through the song that holds
+// the events, while the event's time (its parent's time plus its own
+// offset) is read everywhere without the song at hand.
 
 #include "bench_run.h"
 #include "midi/sequence/midi_context.h"

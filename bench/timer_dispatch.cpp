@@ -11,7 +11,8 @@
 // early. The clock thread's processor time is read from the system.
 //
 // Targets on an idle core: p99 at most 1 ms, p50 at most 100 us, no record
-// early.
+// early. BM_ClockFloor measures the same lateness for a thread that only
+// waits, as the core's floor under those figures.
 //
 // Measured in a release build, pinned to one core of a virtual machine that
 // other builds kept busy (load 5 to 7 on 8 cores), 10,000 records in 10 s:
@@ -32,6 +33,17 @@
 // are single stalls of up to 100 ms while the thread counts as running (its
 // processor time rose to 76 us a record): the virtual machine's processor
 // taken away, which no policy inside it helps.
+//
+// The library's work for a record does not grow with the records queued:
+// each wake plays the records due at the front of the ring and sleeps until
+// the next one's time. BM_ClockFloor waits for the same deadlines in the
+// clock's own way with nothing else to do. Alternating with the dispatch on
+// one core at load 23, 10,000 records: dispatch p99 2.0, 12.7 and 2.5 ms
+// (worst 36, 94, 21 ms), floor p99 2.0, 2.4 and 12.4 ms (worst 21, 28,
+// 80 ms); 200 records: dispatch 0.93 and 1.8 ms, floor 17 and 2.7 ms. The
+// floor thread, which only sleeps and wakes, used 85 to 97 us of processor
+// time a wake, as much as the dispatch: the tail and that time are the
+// machine's.
 
 #include "platform/timer_clock.h"
 #include "platform/timer_library.h"
@@ -41,9 +53,12 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdint>
+#include <ctime>
 #include <memory>
+#include <mutex>
 #include <random>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace
@@ -52,9 +67,9 @@ namespace
 constexpr std::uint32_t kTicksPerSecond = 10'000;
 constexpr std::int64_t kNanosPerTick = 1'000'000'000 / kTicksPerSecond;
 
-void BM_TimerDispatch(benchmark::State& state)
+// The ticks of `count` records 0.5 to 1.5 ms apart, the same for every run.
+std::vector<std::int32_t> recordTicks(int count)
 {
-    const auto count = static_cast<int>(state.range(0));
     std::mt19937 spread(2024);
     std::uniform_int_distribution<int> gap(5, 15);
     std::vector<std::int32_t> ticks;
@@ -63,6 +78,40 @@ void BM_TimerDispatch(benchmark::State& state)
         tick += gap(spread);
         ticks.push_back(tick);
     }
+    return ticks;
+}
+
+// Puts the percentiles of `lateness` (ns, one a record) and the waiting
+// thread's processor time into the benchmark's counters.
+void reportLateness(benchmark::State& state, std::vector<std::int64_t> lateness,
+                    std::chrono::nanoseconds cpu)
+{
+    const auto early = std::count_if(lateness.begin(), lateness.end(),
+                                     [](std::int64_t late) { return late < 0; });
+    std::sort(lateness.begin(), lateness.end());
+    const auto percentile = [&](double p) {
+        return static_cast<double>(lateness[static_cast<std::size_t>(
+                   p * static_cast<double>(lateness.size() - 1))]) /
+               1000.0;
+    };
+    state.counters["p50_us"] = percentile(0.50);
+    state.counters["p99_us"] = percentile(0.99);
+    state.counters["worst_us"] = static_cast<double>(lateness.back()) / 1000.0;
+    state.counters["early"] = static_cast<double>(early);
+    state.counters["clock_cpu_ms"] = static_cast<double>(cpu.count()) / 1e6;
+}
+
+std::chrono::nanoseconds threadCpuTime()
+{
+    timespec used{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &used);
+    return std::chrono::seconds(used.tv_sec) + std::chrono::nanoseconds(used.tv_nsec);
+}
+
+void BM_TimerDispatch(benchmark::State& state)
+{
+    const auto count = static_cast<int>(state.range(0));
+    const std::vector<std::int32_t> ticks = recordTicks(count);
 
     for (auto _ : state) {
         auto clock = std::make_unique<platform::CSteadyTimerClock>();
@@ -95,27 +144,49 @@ void BM_TimerDispatch(benchmark::State& state)
         library.StopTimer();
 
         std::vector<std::int64_t> lateness;
-        int early = 0;
         const std::vector<RecordedMidiMessage> sent = output.Messages();
-        for (std::size_t i = 0; i < sent.size(); ++i) {
-            const std::int64_t late = sent[i].nTime - (start + ticks[i] * kNanosPerTick);
-            early += late < 0 ? 1 : 0;
-            lateness.push_back(late);
-        }
-        std::sort(lateness.begin(), lateness.end());
-        const auto percentile = [&](double p) {
-            return static_cast<double>(
-                       lateness[static_cast<std::size_t>(p * static_cast<double>(count - 1))]) /
-                   1000.0;
-        };
-        state.counters["p50_us"] = percentile(0.50);
-        state.counters["p99_us"] = percentile(0.99);
-        state.counters["worst_us"] = static_cast<double>(lateness.back()) / 1000.0;
-        state.counters["early"] = early;
-        state.counters["clock_cpu_ms"] = static_cast<double>(cpu.count()) / 1e6;
+        for (std::size_t i = 0; i < sent.size(); ++i)
+            lateness.push_back(sent[i].nTime - (start + ticks[i] * kNanosPerTick));
+        reportLateness(state, std::move(lateness), cpu);
     }
 }
 BENCHMARK(BM_TimerDispatch)->Arg(200)->Arg(10'000)->Iterations(1)->UseRealTime()->Unit(
+    benchmark::kMillisecond);
+
+// The floor under the figures above: a thread that does nothing but wait
+// for the same deadlines in the clock's own way (its policy, its wait and
+// its time), with no library, ring or output. Run beside the dispatch on
+// the same core, it tells the machine's tail from the library's.
+void BM_ClockFloor(benchmark::State& state)
+{
+    const auto count = static_cast<int>(state.range(0));
+    const std::vector<std::int32_t> ticks = recordTicks(count);
+    for (auto _ : state) {
+        platform::CSteadyTimerClock clock;
+        std::vector<std::int64_t> woke(ticks.size());
+        std::chrono::nanoseconds cpu{};
+        const std::int64_t start = clock.Now();
+        std::thread waiter([&] {
+            clock.ThreadStarted();
+            std::mutex waiting;
+            std::unique_lock lock(waiting);
+            const std::chrono::nanoseconds cpuBefore = threadCpuTime();
+            for (std::size_t i = 0; i < ticks.size(); ++i) {
+                const std::int64_t due = start + ticks[i] * kNanosPerTick;
+                while (clock.Now() < due)
+                    clock.WaitUntil(lock, due);
+                woke[i] = clock.Now();
+            }
+            cpu = threadCpuTime() - cpuBefore;
+        });
+        waiter.join();
+        std::vector<std::int64_t> lateness;
+        for (std::size_t i = 0; i < woke.size(); ++i)
+            lateness.push_back(woke[i] - (start + ticks[i] * kNanosPerTick));
+        reportLateness(state, std::move(lateness), cpu);
+    }
+}
+BENCHMARK(BM_ClockFloor)->Arg(200)->Arg(10'000)->Iterations(1)->UseRealTime()->Unit(
     benchmark::kMillisecond);
 
 } // namespace

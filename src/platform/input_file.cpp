@@ -23,8 +23,17 @@ void CFileBytes::Release::operator()(std::uint8_t* bytes) const
 std::unique_ptr<std::uint8_t, CFileBytes::Release> CFileBytes::Allocate(std::size_t bytes)
 {
     using Storage = std::unique_ptr<std::uint8_t, Release>;
-    if (bytes < kHugeFileBytes)
+    if (bytes < kMappedFileBytes)
         return Storage(new (std::nothrow) std::uint8_t[bytes == 0 ? 1 : bytes]);
+    if (bytes < kHugeFileBytes) {
+        // A 280 kB file read into fresh pages took 68 page faults, a
+        // seventh of a whole short process on a virtual machine.
+        void* mapped = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
+                              MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+        if (mapped == MAP_FAILED)
+            return nullptr;
+        return Storage(static_cast<std::uint8_t*>(mapped), Release(bytes));
+    }
     // Whole huge pages on a huge-page boundary: one more is mapped to find
     // the boundary, and what lies outside is given back at once.
     const std::size_t length = (bytes + kHugePageBytes - 1) / kHugePageBytes * kHugePageBytes;

@@ -30,7 +30,10 @@ enum class InputFileError {
 // more is read into whole huge pages mapped on a huge-page boundary, so
 // that the read costs a page fault every 2 MB rather than every 4 kB (the
 // heap would map such a block of its own anyway; backing it by huge pages is
-// advice only, and without them the memory is backed as any other).
+// advice only, and without them the memory is backed as any other). A file
+// of kMappedFileBytes up to that is read into pages the system maps all at
+// once with the mapping, so that the read does not stop at a page fault on
+// every 4 kB it copies.
 class CFileBytes
 {
 public:
@@ -39,6 +42,10 @@ public:
     // from where clearing one costs less than faulting in the small pages
     // the file would fill.
     static constexpr std::size_t kHugeFileBytes = kHugePageBytes / 2;
+    // The size from which a file is read into pages mapped at once: 16
+    // pages. Smaller files come from the heap, most of them from pages it
+    // holds already.
+    static constexpr std::size_t kMappedFileBytes = std::size_t{64} << 10;
 
     CFileBytes() = default;
 

@@ -45,12 +45,14 @@ TEST_F(InputFileTest, ReadsARegularFileWhole)
               (std::vector<std::uint8_t>{1, 2, 0, 3}));
 }
 
-// Files on either side of the size from which the bytes are read into huge
-// pages come back byte for byte, and a second read replaces the first.
+// Files on either side of each size from which the bytes are read into
+// other storage (heap, pages mapped at once, huge pages) come back byte for
+// byte, and each read replaces the one before.
 TEST_F(InputFileTest, ReadsLargeFilesWholeIntoFreshStorage)
 {
-    const std::size_t sizes[] = {CFileBytes::kHugeFileBytes - 1, CFileBytes::kHugeFileBytes,
-                                 CFileBytes::kHugePageBytes + 3};
+    const std::size_t sizes[] = {CFileBytes::kMappedFileBytes - 1, CFileBytes::kMappedFileBytes,
+                                 CFileBytes::kHugeFileBytes - 1,   CFileBytes::kHugeFileBytes,
+                                 CFileBytes::kHugePageBytes + 3,   CFileBytes::kMappedFileBytes + 1};
     CFileBytes bytes;
     for (const std::size_t size : sizes) {
         std::string content(size, '\0');

@@ -2,9 +2,9 @@
 // CEventList: the doubly linked list that holds a track's events, the
 // selection and the undo records.
 //
-// The nodes are not separate allocations: all of them live in one block, an
-// array from the song's pool (object_pool.h) that grows by copying, and are
-// named by 16-bit handles (node indices). A handle stays
+// The nodes are not separate allocations: all of them live in two arrays from
+// the song's pool (object_pool.h) that grow by copying, and are named by
+// 16-bit handles (node indices). A handle stays
 // its item's handle until the item leaves the list, and the same handle can be
 // given back to the item later (SetAt), so the notation side and the undo
 // records can refer to an event by (track, handle) across edits and growth.
@@ -13,18 +13,23 @@
 // The list does not own its items: removing a node, RemoveAll and destruction
 // never delete an item.
 //
-// Node, at index = handle in the block (in-memory only, never written out):
+// A node, at index = handle in both arrays (in-memory only, never written
+// out):
 //
-//   offset size field
-//   0      8    item pointer; null for a free node and above the high-water mark
-//   8      2    next handle (0 = none)
-//   10     2    previous handle (0 = none)
-//   12     4    padding
+//   items  8 bytes   item pointer; null for a free node and above the
+//                    high-water mark
+//   links  2 bytes   next handle (0 = none)
+//          2 bytes   previous handle (0 = none)
+//
+// Two arrays rather than one of 16-byte nodes: a node takes 12 bytes with no
+// padding, and each array's size is rounded up to a power of two by the pool
+// on its own (a full track's list takes 512 kB + 256 kB instead of 1 MB; a
+// million-event song holds 16 of them).
 //
 // Invariants: every handle 1..high-water mark is either linked in the list
 // (item not null) or on the free list (item null); the free list is a doubly
 // linked chain through the same links, starting at the free head; nodes above
-// the mark hold nothing and are never read (the block is not zero-filled: a
+// the mark hold nothing and are never read (the arrays are not zero-filled: a
 // node is written whole when it is handed out). The capacity starts at 1000
 // nodes, grows by half and never exceeds 0xFFFE nodes, so the largest handle
 // is 0xFFFD.
@@ -52,7 +57,7 @@ public:
     CEventList(const CEventList&) = delete;
     CEventList& operator=(const CEventList&) = delete;
 
-    // Frees the block: an empty list without a block.
+    // Frees the arrays: an empty list without a block.
     void RemoveAll();
 
     // Holds the block locked across many operations. Both return the lock
@@ -62,7 +67,7 @@ public:
 
     // Makes room for `nodes` more nodes than the list has at once, taking
     // the first capacity of the growth steps that holds them, for a caller
-    // about to add many (growing step by step copies the block each time).
+    // about to add many (growing step by step copies the arrays each time).
     // False when memory runs out; the list is then as it was.
     bool Reserve(std::uint16_t nodes);
 
@@ -111,9 +116,10 @@ public:
     {
         if (!IsLinked(handle))
             return nullptr;
-        const Node& node = m_pNodes[handle];
-        handle = forward ? node.wNext : node.wPrev;
-        return node.pItem;
+        void* const item = m_ppItems[handle];
+        const Links& links = m_pLinks[handle];
+        handle = forward ? links.wNext : links.wPrev;
+        return item;
     }
 
     std::uint16_t GetHead() const { return m_wHead; }
@@ -121,20 +127,20 @@ public:
     // The item at `handle`; null for 0, a free node or one above the mark.
     void* GetAt(std::uint16_t handle) const
     {
-        return IsLinked(handle) ? m_pNodes[handle].pItem : nullptr;
+        return IsLinked(handle) ? m_ppItems[handle] : nullptr;
     }
     // The neighbours of a linked node; 0 when none or for an invalid handle.
     std::uint16_t GetNext(std::uint16_t handle) const
     {
-        return IsLinked(handle) ? m_pNodes[handle].wNext : 0;
+        return IsLinked(handle) ? m_pLinks[handle].wNext : 0;
     }
     std::uint16_t GetPrev(std::uint16_t handle) const
     {
-        return IsLinked(handle) ? m_pNodes[handle].wPrev : 0;
+        return IsLinked(handle) ? m_pLinks[handle].wPrev : 0;
     }
 
     bool IsEmpty() const { return m_wHead == 0; }
-    bool HasBlock() const { return !m_Block.IsEmpty(); }
+    bool HasBlock() const { return !m_Items.IsEmpty(); }
     std::uint16_t GetCapacity() const { return m_wCapacity; }
     std::uint16_t GetHighWaterMark() const { return m_wHighWater; }
     int GetLockCount() const { return m_wLockCount; }
@@ -156,16 +162,18 @@ public:
     static constexpr std::size_t kJournalSize = 64;
 
 private:
-    struct Node {
-        void* pItem;
+    struct Links {
         std::uint16_t wNext;
         std::uint16_t wPrev;
     };
-    static_assert(sizeof(Node) == 16);
+    static_assert(sizeof(Links) == 4);
 
-    // A block of `capacity` nodes; a failed allocation is tried
-    // once more, since the first may have failed on a passing shortage.
-    static CMidiArray NewBlock(std::uint16_t capacity);
+    // An array of `bytes`, or the array grown to `bytes`; a failed
+    // allocation is tried once more, since the first may have failed on a
+    // passing shortage.
+    static CMidiArray NewArray(std::size_t bytes);
+    static bool GrowArray(CMidiArray& array, std::size_t bytes);
+    // Both arrays for `capacity` nodes.
     bool CreateBlock(std::uint16_t capacity);
     bool Grow(std::uint16_t newCapacity);
     std::uint16_t AllocNode();
@@ -180,13 +188,15 @@ private:
     void LinkAfter(std::uint16_t target, std::uint16_t handle);
     bool IsLinked(std::uint16_t handle) const
     {
-        return handle != 0 && handle <= m_wHighWater && m_pNodes != nullptr &&
-               m_pNodes[handle].pItem != nullptr;
+        return handle != 0 && handle <= m_wHighWater && m_ppItems != nullptr &&
+               m_ppItems[handle] != nullptr;
     }
 
-    CMidiArray m_Block;
-    // The block's nodes; null without a block.
-    Node* m_pNodes = nullptr;
+    CMidiArray m_Items;
+    CMidiArray m_Links;
+    // The nodes' items and links; both null without a block.
+    void** m_ppItems = nullptr;
+    Links* m_pLinks = nullptr;
     std::uint16_t m_wHead = 0;
     std::uint16_t m_wTail = 0;
     std::uint16_t m_wFreeHead = 0;

@@ -17,6 +17,8 @@
 // The track must receive its events only at its tail while the pairing
 // lasts, every note through Add.
 
+#include "midi/sequence/object_pool.h"
+
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -44,7 +46,10 @@ private:
     // The top of each key's stack: a note-on's handle, 0 for none.
     std::array<std::uint16_t, kKeys> m_awTop{};
     // Indexed by a stacked note-on's handle: the handle below it (0: none).
-    std::vector<std::uint16_t> m_awBelow;
+    // Taken from the song's arrays, beside the track's list, whose memory
+    // is already touched: from the heap each fresh page of it was a page
+    // fault of its own as the handles grew.
+    std::vector<std::uint16_t, CSongArrayAllocator<std::uint16_t>> m_awBelow;
     // The notes inside the note-off being paired, latest first.
     std::vector<CNoteEvent*> m_aInside;
 };

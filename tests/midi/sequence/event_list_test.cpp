@@ -279,13 +279,39 @@ TEST_F(EventListTest, NoMemoryToGrowLeavesTheListUnchanged)
     EXPECT_EQ(m_list.AddTail(item(999)), 1000);
 }
 
+// A list grows two arrays, its items and its links. When the items' array
+// grew (and moved) but the links' could not, the list keeps its capacity,
+// reads its items where they went, and grows once there is memory again.
+TEST_F(EventListTest, GrowingOnlyTheItemsLeavesTheListWhole)
+{
+    std::vector<void*> items;
+    for (int i = 0; i < 999; ++i) {
+        m_list.AddTail(item(i));
+        items.push_back(item(i));
+    }
+    // 1,000 nodes grow to 1,500: the links take 1,500 x 4 bytes.
+    SetMidiAllocFailure([](std::size_t bytes) { return bytes == 1500 * 4; });
+    EXPECT_EQ(m_list.AddTail(item(999)), 0);
+    EXPECT_EQ(m_list.GetCapacity(), 1000);
+    EXPECT_EQ(walk(m_list), items);
+    EXPECT_EQ(m_list.GetAt(500), item(499));
+    SetMidiAllocFailure({});
+    EXPECT_EQ(m_list.AddTail(item(999)), 1000);
+    items.push_back(item(999));
+    EXPECT_EQ(walk(m_list), items);
+    std::vector<void*> backwards(items.rbegin(), items.rend());
+    EXPECT_EQ(walk(m_list, false), backwards);
+    EXPECT_EQ(m_list.GetCapacity(), 1500);
+}
+
 TEST_F(EventListTest, RemoveAllLeavesAnEmptyListWithoutBlock)
 {
     m_list.AddTail(item(1));
     m_list.Lock();
-    const std::size_t blocks = CMidiArray::CountInUse();
+    const std::size_t arrays = CMidiArray::CountInUse();
     m_list.RemoveAll();
-    EXPECT_EQ(CMidiArray::CountInUse(), blocks - 1);
+    // Its items and its links.
+    EXPECT_EQ(CMidiArray::CountInUse(), arrays - 2);
     EXPECT_FALSE(m_list.HasBlock());
     EXPECT_EQ(m_list.GetLockCount(), 0);
     EXPECT_EQ(m_list.AddTail(item(2)), 1);
