@@ -11,7 +11,7 @@ std::string CMemoryStaveFiles::Save(std::vector<std::uint8_t> bytes)
 
 std::string CMemoryStaveFiles::SaveBlocks(std::span<const StaveBytes> blocks)
 {
-    const Snapshot nearest = newest();
+    const Snapshot nearest = this->nearest();
     std::vector<CStaveBlockPool::Block> snapshot;
     snapshot.reserve(blocks.size());
     for (std::size_t i = 0; i < blocks.size(); ++i) {
@@ -43,6 +43,7 @@ bool CMemoryStaveFiles::ReadBlocks(const std::string& name, const StaveBytesRead
     // The snapshot is held for the call, whatever the reader does to the
     // store meanwhile.
     Snapshot snapshot = it->second.snapshot;
+    m_strLastTouched = name;
     std::vector<StaveBytes> parts;
     parts.reserve(snapshot->size());
     for (const CStaveBlockPool::Block& block : *snapshot)
@@ -59,6 +60,8 @@ void CMemoryStaveFiles::Remove(const std::string& name)
         return;
     Snapshot snapshot = std::move(it->second.snapshot);
     m_files.erase(it);
+    if (name == m_strLastTouched)
+        m_strLastTouched.clear();
     release(std::move(snapshot));
 }
 
@@ -66,11 +69,14 @@ std::string CMemoryStaveFiles::keep(Snapshot snapshot)
 {
     std::string name = "memory:OVU" + std::to_string(++m_nLastNumber) + ".TMP";
     m_files[name] = {m_nLastNumber, std::move(snapshot)};
+    m_strLastTouched = name;
     return name;
 }
 
-CMemoryStaveFiles::Snapshot CMemoryStaveFiles::newest() const
+CMemoryStaveFiles::Snapshot CMemoryStaveFiles::nearest() const
 {
+    if (const auto touched = m_files.find(m_strLastTouched); touched != m_files.end())
+        return touched->second.snapshot;
     const auto it =
         std::ranges::max_element(m_files, {}, [](const auto& file) { return file.second.nNumber; });
     return it != m_files.end() ? it->second.snapshot : nullptr;

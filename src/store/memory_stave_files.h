@@ -33,11 +33,11 @@ private:
         Snapshot snapshot;
     };
     std::string keep(Snapshot snapshot);
-    // The snapshot kept last, null when none is: the score a new snapshot is
-    // taken of is mostly that one's, after undone steps too (their
-    // snapshots go before the next is taken), so its blocks are compared in
-    // place before any is looked up by its hash.
-    Snapshot newest() const;
+    // The snapshot a new one is compared with in place, block by block,
+    // before any block is looked up by its hash: the one saved or read last
+    // while it is kept (after an Undo the score holds what was read), else
+    // the one kept last; null when none is.
+    Snapshot nearest() const;
     // Lets go of a snapshot; when nothing else holds it, the pool forgets
     // the blocks only it held.
     void release(Snapshot snapshot);
@@ -46,4 +46,6 @@ private:
     CStaveBlockPool m_pool;
     std::map<std::string, Kept> m_files;
     unsigned m_nLastNumber = 0;
+    // The name of the snapshot saved or read last; empty once it is removed.
+    std::string m_strLastTouched;
 };

@@ -544,19 +544,25 @@ int JournalScoreSnapshot(ScoreHeader* h)
 {
     if (h == nullptr)
         return 0;
+    // The staves are saved before the steps that could be redone are
+    // dropped: after an Undo the score is mostly those steps' snapshots, so
+    // a store keeping blocks once finds nearly every stave already kept
+    // instead of copying the whole score again.
+    char saved[kPathLength];
+    const bool kept = SaveStavesOfContext(active(h), saved) != 0;
     ClearRedo(h);
-    RingIndices& temp = h->m_TempFiles;
-    if (hasRedo(temp))
+    if (!kept)
         return 0;
-    while (stepUp(temp.m_nCurrent, kTempFileRing) == temp.m_nOldest) {
-        if (!dropOldest(h))
-            return 0;
+    RingIndices& temp = h->m_TempFiles;
+    bool room = !hasRedo(temp);
+    while (room && stepUp(temp.m_nCurrent, kTempFileRing) == temp.m_nOldest)
+        room = dropOldest(h);
+    if (!room) {
+        DeleteStaveFile(saved);
+        return 0;
     }
     pushNewest(temp, kTempFileRing);
-    if (SaveStavesOfContext(active(h), h->m_aszTempFiles[temp.m_nCurrent]) == 0) {
-        popNewest(temp, kTempFileRing);
-        return 0;
-    }
+    std::memcpy(h->m_aszTempFiles[temp.m_nCurrent], saved, sizeof saved);
     TakeScoreHeads(*active(h), h->m_aTempHeads[temp.m_nCurrent]);
     appendAction(h, UA_SCORE);
     return 1;

@@ -2,8 +2,9 @@
 // Select mode ("O") a band dragged over two notes of a piano score's treble
 // stave and Ctrl+C copy them; Edit > Paste arms the paste and a click on the
 // bass stave of the next system puts them there, re-pitched so that they
-// sound as before; Ctrl+S saves what the file then holds. The screenshots
-// paste_*.png show the steps.
+// sound as before; Ctrl+Z takes them back, a second paste puts them further
+// right, and Ctrl+Y brings nothing back; Ctrl+S saves what the file then
+// holds. The screenshots paste_*.png show the steps.
 
 #include "dialogs/new_doc_dialog.h"
 #include "editops/note_insertion.h"
@@ -45,8 +46,10 @@ constexpr int kSecondNoteX = 1100;
 constexpr int kFirstPosition = 130;
 constexpr int kSecondPosition = 132;
 constexpr std::uint8_t kBassClefCode = 2;
-// Where the paste goes: page x in the second system's bass stave.
+// Where the paste goes: page x in the second system's bass stave; after an
+// Undo it goes again, further right.
 constexpr int kTargetX = 1500;
+constexpr int kSecondTargetX = 1800;
 // A pasted chord lies this near the click or its distance from the first.
 constexpr int kNear = 40;
 
@@ -173,10 +176,11 @@ TEST_F(PasteWindow, NotesCopiedOnATrebleStaveArePastedOnABassStaveWithTheirPitch
           " click 1");
     // The pasted heads show on the bass stave, where nothing was.
     constexpr int kStrip = 60;
-    const auto ink = [&](const std::string& shot) {
-        return InkIn(shot, {page.X(kTargetX) - 4, page.Y(bass.top) - 8, kStrip,
+    const auto inkAt = [&](const std::string& shot, int x) {
+        return InkIn(shot, {page.X(x) - 4, page.Y(bass.top) - 8, kStrip,
                             (bass.bottom - bass.top) / kPageUnitsPerPixel + 16});
     };
+    const auto ink = [&](const std::string& shot) { return inkAt(shot, kTargetX); };
     const int before = ink(page.shot);
     int after = before;
     ScreenshotShowing("paste_after.png", [&](const std::string& shot) {
@@ -185,12 +189,37 @@ TEST_F(PasteWindow, NotesCopiedOnATrebleStaveArePastedOnABassStaveWithTheirPitch
     });
     EXPECT_GT(after, before) << "nothing new drawn on the bass stave";
 
+    // Ctrl+Z takes the paste back; pasted again further right, and Ctrl+Y
+    // then has no undone paste to bring back in its place.
+    ASSERT_TRUE(Focus(main));
+    Shell("xdotool key ctrl+z");
+    int undone = after;
+    ScreenshotShowing("paste_undone.png", [&](const std::string& shot) {
+        undone = ink(shot);
+        return undone < after;
+    });
+    EXPECT_LT(undone, after) << "Undo left the pasted notes drawn";
+    ASSERT_TRUE(Focus(main));
+    ASSERT_TRUE(KeyOpeningAWindow("alt+e")) << "no Edit menu";
+    ASSERT_TRUE(KeyClosingAWindow("p")) << "Edit > Paste did not close the menu";
+    Shell("xdotool mousemove --sync " +
+          page.At(kSecondTargetX, (bass.top + bass.bottom) / 2) + " click 1");
+    const int emptyThere = inkAt(page.shot, kSecondTargetX);
+    int again = emptyThere;
+    ScreenshotShowing("paste_again.png", [&](const std::string& shot) {
+        again = inkAt(shot, kSecondTargetX);
+        return again > emptyThere;
+    });
+    EXPECT_GT(again, emptyThere) << "the second paste drew nothing";
+    ASSERT_TRUE(Focus(main));
+    Shell("xdotool key ctrl+y");
+
     ASSERT_TRUE(SaveWithKeys(main, path)) << "Ctrl+S did not save";
     Quit(*running);
 
     const std::vector<PastedChord> pasted = chordsOf(path, 1, 1);
     ASSERT_EQ(pasted.size(), 2u);
-    EXPECT_NEAR(pasted[0].x, kTargetX, kNear);
+    EXPECT_NEAR(pasted[0].x, kSecondTargetX, kNear) << "the second paste, alone";
     EXPECT_NEAR(pasted[1].x - pasted[0].x, copied[1].x - copied[0].x, kNear);
     for (std::size_t n = 0; n < 2; ++n) {
         ASSERT_EQ(pasted[n].heads.size(), 1u);

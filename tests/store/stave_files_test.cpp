@@ -179,6 +179,70 @@ TEST(MemoryStaveFiles, ABlockGoesWithTheLastSnapshotHoldingIt)
     }
 }
 
+// A new snapshot is compared block by block with the one saved or read last
+// while that one is kept, else with the one kept last. Whichever it is
+// compared with, and whatever became of it, each snapshot reads back as
+// saved and holds no block that the snapshots kept do not.
+TEST(MemoryStaveFiles, ASnapshotReadsBackAsSavedWhateverItWasComparedWith)
+{
+    static const Bytes x(1024, 1), y(1024, 2), z(2048, 3), w(512, 4);
+    struct Step {
+        enum Kind { Save, Read, Remove } kind;
+        int snapshot; // Save: the new one's number; otherwise the one read or removed
+        std::vector<Bytes> blocks;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+        std::size_t blocksKept;
+    };
+    const Case cases[] = {
+        {"compared with the one read last, not the newer one",
+         {{Step::Save, 0, {x, y}}, {Step::Save, 1, {z, w}}, {Step::Read, 0, {}},
+          {Step::Save, 2, {x, w}}},
+         4},
+        {"the one read last was removed: the one kept last",
+         {{Step::Save, 0, {x, y}}, {Step::Save, 1, {x, z}}, {Step::Read, 0, {}},
+          {Step::Remove, 0, {}}, {Step::Save, 2, {x, y, z}}},
+         3},
+        {"the one saved last was removed before the next save",
+         {{Step::Save, 0, {x, y}}, {Step::Save, 1, {y, x}}, {Step::Remove, 1, {}},
+          {Step::Save, 2, {y, x}}},
+         2},
+        {"fewer and shorter blocks than the one compared with",
+         {{Step::Save, 0, {z, x, y}}, {Step::Read, 0, {}}, {Step::Save, 1, {w}}},
+         4},
+        {"every snapshot removed, then one saved",
+         {{Step::Save, 0, {x}}, {Step::Read, 0, {}}, {Step::Remove, 0, {}},
+          {Step::Save, 1, {x, y}}},
+         2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CMemoryStaveFiles store;
+        std::map<int, std::pair<std::string, std::vector<Bytes>>> kept;
+        for (const Step& step : c.steps) {
+            switch (step.kind) {
+            case Step::Save:
+                kept[step.snapshot] = {store.SaveBlocks(spans(step.blocks)), step.blocks};
+                break;
+            case Step::Read:
+                EXPECT_EQ(readParts(store, kept.at(step.snapshot).first),
+                          kept.at(step.snapshot).second);
+                break;
+            case Step::Remove:
+                store.Remove(kept.at(step.snapshot).first);
+                kept.erase(step.snapshot);
+                break;
+            }
+        }
+        for (const auto& [number, snapshot] : kept)
+            EXPECT_EQ(readParts(store, snapshot.first), snapshot.second) << "snapshot " << number;
+        EXPECT_EQ(store.FileCount(), kept.size());
+        EXPECT_EQ(store.BlockCount(), c.blocksKept);
+    }
+}
+
 TEST(MemoryStaveFiles, ASnapshotKeepsItsBytesWhenTheSavedBlocksChangeAfterwards)
 {
     CMemoryStaveFiles store;

@@ -1,3 +1,4 @@
+#include "store/memory_stave_files.h"
 #include "store/object_stream.h"
 #include "store/score_access.h"
 #include "store/score_cursor.h"
@@ -354,6 +355,91 @@ TEST(UndoJournal, WholeScoreEditsGoBackAndForth)
     EXPECT_EQ(staveBytes(score.context, 0), before);
     ASSERT_NE(Redo(score.header, nullptr), 0);
     EXPECT_EQ(staveBytes(score.context, 0), after);
+}
+
+// The score is recorded before the steps that could be redone are dropped,
+// and a store compares it with the snapshot it read last. After an Undo, what
+// happened before the next whole-score edit and what that edit touches (two
+// staves of different pages) come back exactly, in the store that keeps
+// blocks once and in one that keeps a run of bytes; the undone edit is gone.
+TEST(UndoJournal, AWholeScoreEditAfterAnUndoGoesBackAndForthToItsExactStaves)
+{
+    struct Between {
+        const char* name;
+        // Changes the score between the Undo and the next whole-score edit;
+        // true when it is a step of its own to undo.
+        bool (*change)(JournalScore&);
+    };
+    const Between betweens[] = {
+        {"nothing", [](JournalScore&) { return false; }},
+        {"a stave edit on the second page",
+         [](JournalScore& score) {
+             EXPECT_TRUE(score.SelectStave(0, 0, 1, 0, 0));
+             editStave(score.header, score.context, OT_DYNS);
+             return true;
+         }},
+        {"a stave grown without a record of its own",
+         [](JournalScore& score) {
+             EXPECT_TRUE(score.SelectStave(0, 0, 0, 0, 1));
+             EXPECT_GT(GrowStave(score.context, 0), 0);
+             return false;
+         }},
+    };
+    struct Store {
+        const char* name;
+        bool blocksOnce;
+    };
+    const Store stores[] = {{"blocks kept once", true}, {"one run of bytes", false}};
+    // Adds a record to a stave of each page: the first page's first stave
+    // and the second page's last, or the other way round.
+    const auto editTwoPages = [](JournalScore& score, bool crossed, int type) {
+        ASSERT_EQ(JournalScoreSnapshot(score.header), 1);
+        for (const auto& [page, stave] : {std::pair{0, crossed ? 1 : 0}, {1, crossed ? 0 : 1}}) {
+            ASSERT_TRUE(score.SelectStave(0, 0, page, 0, stave));
+            GoToObject(score.context, 0, GetStaveHeader(score.context, 0)->m_nLastObject);
+            ASSERT_NE(NewObject(score.context, 0, g_VovObjTypes[type].m_bSize, type), nullptr);
+        }
+        ASSERT_EQ(JournalScoreSnapshot(score.header), 1);
+    };
+    for (const Store& kind : stores)
+        for (const Between& between : betweens) {
+            SCOPED_TRACE(std::string(kind.name) + ", " + between.name);
+            CMemoryStaveFiles memory;
+            FailingFiles flat;
+            const platform::CServiceSlot<IStaveFileStore*>::CScope installed(
+                StaveFileStoreSlot(), kind.blocksOnce ? static_cast<IStaveFileStore*>(&memory)
+                                                      : static_cast<IStaveFileStore*>(&flat));
+            JournalScore score({.pages = 2, .staves = 2});
+            const std::vector<std::uint8_t> opened = scoreImage(score.header);
+            editTwoPages(score, false, OT_CLEF);
+            if (HasFatalFailure())
+                return;
+            ASSERT_EQ(Undo(score.header, nullptr), UA_SCORE);
+            ASSERT_EQ(scoreImage(score.header), opened);
+            const bool ownStep = between.change(score);
+            const std::vector<std::uint8_t> changed = scoreImage(score.header);
+            editTwoPages(score, true, OT_FING);
+            if (HasFatalFailure())
+                return;
+            const std::vector<std::uint8_t> edited = scoreImage(score.header);
+
+            ASSERT_EQ(Undo(score.header, nullptr), UA_SCORE);
+            EXPECT_EQ(scoreImage(score.header), changed);
+            if (ownStep) {
+                ASSERT_NE(Undo(score.header, nullptr), 0);
+                EXPECT_EQ(scoreImage(score.header), opened);
+                ASSERT_NE(Redo(score.header, nullptr), 0);
+                EXPECT_EQ(scoreImage(score.header), changed);
+            }
+            ASSERT_NE(Redo(score.header, nullptr), 0);
+            EXPECT_EQ(scoreImage(score.header), edited);
+            EXPECT_EQ(Redo(score.header, nullptr), 0) << "the undone edit came back";
+            EXPECT_EQ(scoreImage(score.header), edited);
+            if (kind.blocksOnce)
+                EXPECT_EQ(memory.FileCount(), 2u) << "the undone edit left a snapshot behind";
+            else
+                EXPECT_EQ(flat.files.size(), 2u) << "the undone edit left a snapshot behind";
+        }
 }
 
 // Opening a score records no whole-score snapshot (it would copy every stave
