@@ -29,9 +29,9 @@
 // A block is at least kMinStaveBlockSize bytes; files give each at least
 // kNewStaveBlockSize.
 //
-// A stave read from its file is kept tight, with no free bytes: a score's
-// blocks would otherwise hold about 40 % more than its file, all written
-// when it is read. The free bytes the file gave it are kept in the word at
+// A stave read from its file is kept tight, with only kTightStaveFree free
+// bytes: a score's blocks would otherwise hold about 40 % more than its
+// file, all written when it is read. The free bytes the file gave it are kept in the word at
 // offset 2 and given back by the writer, so that a stave read and written
 // unchanged is written as it was read. It grows as any full stave does when
 // records or texts come, and a grown block is written at its own size.
@@ -70,6 +70,11 @@ inline constexpr int kStaveHeaderSize = 44;
 inline constexpr int kNewStaveBlockSize = 1024;
 inline constexpr int kStaveGrowth = 1024;
 inline constexpr int kStaveMinFree = 256;
+// The free bytes of a stave read tight. Free bytes are zero, and walks of
+// the stream that step past the stave-end record stop on the zero record
+// size they find there: a stave with none would lead them into its text
+// table.
+inline constexpr int kTightStaveFree = 16;
 // Stream offsets are signed 16-bit, so a stave block never grows past this.
 inline constexpr int kMaxStaveSize = 32768;
 

@@ -525,16 +525,17 @@ void CVovReader::readStave(ScoreSystem& system, int index)
         raiseTextStyles(block, used, textLength);
 
     // The stave is kept tight (stave_block.h): its text table moves down
-    // onto the end of its stream.
-    const int tight = kStaveHeaderSize + used + textLength;
+    // to just past the end of its stream, the bytes between left zero.
+    const int tight = kStaveHeaderSize + used + kTightStaveFree + textLength;
     if (size > tight) {
         std::memmove(h + tight - textLength, h + size - textLength,
                      static_cast<std::size_t>(textLength));
+        std::memset(h + kStaveHeaderSize + used, 0, kTightStaveFree);
         size = tight;
         block.resize(static_cast<std::size_t>(size));
         h = block.data();
         StaveHeaderOf(h)->m_nSize = static_cast<std::uint16_t>(size);
-        StaveHeaderOf(h)->m_nFree = 0;
+        StaveHeaderOf(h)->m_nFree = kTightStaveFree;
     }
     StaveHeaderOf(h)->m_nFileFree = static_cast<std::uint16_t>(std::max(0, fileSize - size));
 

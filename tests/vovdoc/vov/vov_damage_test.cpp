@@ -413,7 +413,8 @@ TEST(VovDamage, RunningOutOfMemoryIsNotADamagedFile)
     const Bytes valid = validFile();
     // The stave block, a clef read tight, is the only allocation of exactly
     // its size here.
-    const std::size_t staveBytes = kMinStaveBlockSize + g_VovObjTypes[OT_CLEF].m_bSize;
+    const std::size_t staveBytes =
+        kMinStaveBlockSize + g_VovObjTypes[OT_CLEF].m_bSize + kTightStaveFree;
     platform::SetBlockAllocFailure(
         [staveBytes](std::size_t bytes) { return bytes == staveBytes; });
     ScriptedMessageBox box;

@@ -11,6 +11,7 @@
 #include "vov_test_support.h"
 #include "vovdoc/vovdoc_strings.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -259,8 +260,8 @@ TEST(VovDocument, ScoresAreFoundByAnyVersionOfThem)
     EXPECT_EQ(FindDocOfScoreContext(b), nullptr);
 }
 
-// Every stave is read tight, with none of the free bytes its file gave it,
-// and works as any stave: it grows when records come, a whole-score snapshot
+// Every stave is read tight, with a few zero bytes of the free bytes its
+// file gave it, and works as any stave: it grows when records come, a whole-score snapshot
 // keeps and restores it, and a stave read and written unchanged is written as
 // it was read.
 TEST(VovFile, StavesAreReadTightAndWorkAsAnyStave)
@@ -268,7 +269,7 @@ TEST(VovFile, StavesAreReadTightAndWorkAsAnyStave)
     // Stave 0 holds a record of every kind; staves 1 and 2 are empty.
     SampleScore sample({.staves = 3});
     const StaveHeader saved = *StaveHeaderOf(firstStave(sample.score));
-    ASSERT_GT(saved.m_nFree, 0) << "the file gives the stave with records free bytes";
+    ASSERT_GT(saved.m_nFree, kTightStaveFree) << "the file gives the stave with records free bytes";
     const auto written = WriteToBytes(sample.score);
     ReadTarget target;
     ASSERT_EQ(target.Read(written), VovError::None);
@@ -290,18 +291,24 @@ TEST(VovFile, StavesAreReadTightAndWorkAsAnyStave)
     };
 
     // {stave, its tight size, the free bytes its file gave it}
-    const int recordsTight = kStaveHeaderSize + saved.m_nUsed + saved.m_nTextTableLength;
+    const int recordsTight =
+        kStaveHeaderSize + saved.m_nUsed + kTightStaveFree + saved.m_nTextTableLength;
+    const int emptyTight = kMinStaveBlockSize + kTightStaveFree;
     const struct {
         int stave;
         int size;
         int fileFree;
     } read[] = {{0, recordsTight, saved.m_nSize - recordsTight},
-                {1, kMinStaveBlockSize, kNewStaveBlockSize - kMinStaveBlockSize},
-                {2, kMinStaveBlockSize, kNewStaveBlockSize - kMinStaveBlockSize}};
+                {1, emptyTight, kNewStaveBlockSize - emptyTight},
+                {2, emptyTight, kNewStaveBlockSize - emptyTight}};
     for (const auto& row : read) {
         select(row.stave);
         EXPECT_EQ(header()->m_nSize, row.size) << row.stave;
-        EXPECT_EQ(header()->m_nFree, 0) << row.stave;
+        EXPECT_EQ(header()->m_nFree, kTightStaveFree) << row.stave;
+        const std::uint8_t* free = GetScoreCursor(context, 0)->m_pStave + kStaveHeaderSize +
+                                   header()->m_nUsed;
+        EXPECT_TRUE(std::all_of(free, free + kTightStaveFree, [](std::uint8_t b) { return b == 0; }))
+            << "walks past the stave-end record find a record size of 0: " << row.stave;
         EXPECT_EQ(header()->m_nFileFree, row.fileFree) << row.stave;
         EXPECT_TRUE(consistent()) << row.stave;
     }
