@@ -1,3 +1,4 @@
+#include "midi/conversion/measure_collection.h"
 #include "platform/memory_block.h"
 #include "platform/progress.h"
 #include "store/object_stream.h"
@@ -15,6 +16,7 @@
 #include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace
 {
@@ -313,6 +315,17 @@ TEST(VovFile, StavesAreReadTightAndWorkAsAnyStave)
         EXPECT_TRUE(consistent()) << row.stave;
     }
     EXPECT_EQ(WriteToBytes(score), written) << "each stave written with its file's free bytes";
+
+    // Measure collection asked for the measure at the stave-end record
+    // steps past it and stops on the zero bytes there, not in the text
+    // table or past the block.
+    for (const auto& row : read) {
+        select(row.stave);
+        auto buffer = std::make_unique<MeasureBuffer>();
+        std::int32_t at = header()->m_nLastObject;
+        EXPECT_EQ(CollectMeasure(context, 0, GetObjectStream(context, 0), *buffer, at), 0)
+            << row.stave;
+    }
 
     // A whole-score snapshot keeps and restores the tight blocks.
     char snapshot[kPathLength];
