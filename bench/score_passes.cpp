@@ -6,6 +6,7 @@
 // down stem), and two notes tied on one pitch; 64 records a stave with its
 // begin and end. Targets in release on one core:
 //   Join Voices on 64 pages: the marking pass and the join      at most 60 ms
+//     (the first in a fresh process too)
 //   the tie check on 64 pages                                     at most 10 ms
 //   the five clean-up passes on 10 pages                          at most 20 ms
 //   transposing 10 pages by key, chords laid out again            at most 60 ms
@@ -143,7 +144,10 @@ void BM_JoinVoices(benchmark::State& state)
         ProgramScorePasses().AlignVertically(score->Score(), kJoinDistance);
     }
 }
-BENCHMARK(BM_JoinVoices)->Unit(benchmark::kMillisecond)->Iterations(5);
+// One join a repetition, each reported: the first is the first join of the
+// process, which takes its heap's first growth (run it alone,
+// --benchmark_filter=BM_JoinVoices).
+BENCHMARK(BM_JoinVoices)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
 
 void BM_TieCheck(benchmark::State& state)
 {

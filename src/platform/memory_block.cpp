@@ -1,5 +1,8 @@
 #include "memory_block.h"
 
+#include "slab_heap.h"
+
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -21,9 +24,14 @@ struct Slot {
     std::size_t size = 0;
     int locks = 0;
     std::uint8_t generation = 0;
+    // Carved out of the table's slabs (BlockAllocUnfilled), not the C
+    // library's.
+    bool packed = false;
 };
 
 struct Table {
+    // Declared first, so that the slabs go after every slot reaching them.
+    CSlabHeap slabs;
     std::vector<Slot> slots;
     std::vector<std::uint32_t> freeSlots;
     std::size_t bytesInUse = 0;
@@ -54,6 +62,14 @@ bool allocationRefused(std::size_t bytes)
     return refuse && refuse(bytes);
 }
 
+void release(Table& t, const Slot& slot)
+{
+    if (slot.packed)
+        t.slabs.Free(slot.data, slot.size);
+    else
+        std::free(slot.data);
+}
+
 HBLOCK allocate(std::size_t bytes, bool zeroed)
 {
     if (bytes == 0)
@@ -63,7 +79,9 @@ HBLOCK allocate(std::size_t bytes, bool zeroed)
         return 0;
     if (t.freeSlots.empty() && t.slots.size() >= kIndexMask)
         return 0;
-    auto* data = static_cast<std::byte*>(zeroed ? std::calloc(bytes, 1) : std::malloc(bytes));
+    const bool packed = !zeroed && bytes <= CSlabHeap::kLargestPacked;
+    auto* data = packed ? t.slabs.Allocate(bytes)
+                        : static_cast<std::byte*>(zeroed ? std::calloc(bytes, 1) : std::malloc(bytes));
     if (data == nullptr)
         return 0;
 
@@ -79,6 +97,7 @@ HBLOCK allocate(std::size_t bytes, bool zeroed)
     slot.data = data;
     slot.size = bytes;
     slot.locks = 0;
+    slot.packed = packed;
     t.bytesInUse += bytes;
     ++t.blockCount;
     return index | (static_cast<std::uint32_t>(slot.generation) << kIndexBits);
@@ -135,12 +154,24 @@ bool BlockResize(HBLOCK handle, std::size_t bytes)
         bytes = 1;
     if (bytes > slot->size && allocationRefused(bytes))
         return false;
-    auto* data = static_cast<std::byte*>(std::realloc(slot->data, bytes));
-    if (data == nullptr)
-        return false;
+    Table& t = table();
+    std::byte* data = nullptr;
+    if (slot->packed) {
+        // A packed block that changes size leaves its slab for the C
+        // library's memory, where it can go on growing in place.
+        data = static_cast<std::byte*>(std::malloc(bytes));
+        if (data == nullptr)
+            return false;
+        std::memcpy(data, slot->data, std::min(bytes, slot->size));
+        release(t, *slot);
+        slot->packed = false;
+    } else {
+        data = static_cast<std::byte*>(std::realloc(slot->data, bytes));
+        if (data == nullptr)
+            return false;
+    }
     if (bytes > slot->size)
         std::memset(data + slot->size, 0, bytes - slot->size);
-    Table& t = table();
     t.bytesInUse = t.bytesInUse - slot->size + bytes;
     slot->data = data;
     slot->size = bytes;
@@ -153,10 +184,10 @@ bool BlockFree(HBLOCK handle)
     if (slot == nullptr)
         return false;
     Table& t = table();
-    std::free(slot->data);
+    release(t, *slot);
     t.bytesInUse -= slot->size;
     --t.blockCount;
-    *slot = Slot{nullptr, 0, 0, static_cast<std::uint8_t>(slot->generation + 1)};
+    *slot = Slot{nullptr, 0, 0, static_cast<std::uint8_t>(slot->generation + 1), false};
     t.freeSlots.push_back(handle & kIndexMask);
     return true;
 }

@@ -25,7 +25,9 @@ using HBLOCK = std::uint32_t;
 HBLOCK BlockAlloc(std::size_t bytes);
 // As BlockAlloc, but the bytes are left unfilled: for a caller that writes
 // every byte of the block before any is read (a stave block copied whole),
-// so that a large score is not written twice over.
+// so that a large score is not written twice over. A block of up to 32 kB is
+// packed into the table's slabs (platform/slab_heap.h) beside the ones
+// allocated before it, until it is resized or freed.
 HBLOCK BlockAllocUnfilled(std::size_t bytes);
 
 // Locks the block and returns its address; nullptr for a null or stale handle.

@@ -474,6 +474,9 @@ int GrowStave(ScoreContext* context, int cursor)
         return 0;
     s.header->m_nFree += newSize - oldSize;
     s.header->m_nSize = static_cast<std::uint16_t>(newSize);
+    // A grown block is written at its own size: its file's free bytes on
+    // top could carry it past the largest block a file may hold.
+    s.header->m_nFileFree = 0;
     MoveTrailer(s.cursor->m_pStave, oldSize, newSize, s.header->m_nTextTableLength);
     return newSize;
 }

@@ -7,7 +7,7 @@
 //   offset size field
 //   0      1    byte kept in files
 //   1      1    byte kept in files
-//   2      2    word that exists only in memory
+//   2      2    free bytes its file gave it beyond these (memory only)
 //   4      2    left indent of the staff within its system (memory only)
 //   6      2    right indent (memory only)
 //   8      8    staff rectangle (SRect), page coordinates
@@ -28,6 +28,13 @@
 // from the "sbeg" object at offset 0 to the "send" object at the last offset.
 // A block is at least kMinStaveBlockSize bytes; files give each at least
 // kNewStaveBlockSize.
+//
+// A stave read from its file is kept tight, with only kTightStaveFree free
+// bytes: a score's blocks would otherwise hold about 40 % more than its
+// file, all written when it is read. The free bytes the file gave it are kept in the word at
+// offset 2 and given back by the writer, so that a stave read and written
+// unchanged is written as it was read. It grows as any full stave does when
+// records or texts come, and a grown block is written at its own size.
 
 #include "store/srect.h"
 
@@ -36,7 +43,7 @@
 
 struct StaveHeader {
     std::uint8_t m_abKept[2];
-    std::uint16_t m_wMemory;
+    std::uint16_t m_nFileFree;
     std::int16_t m_nLeftIndent;
     std::int16_t m_nRightIndent;
     SRect m_rcStaff;
@@ -63,15 +70,17 @@ inline constexpr int kStaveHeaderSize = 44;
 inline constexpr int kNewStaveBlockSize = 1024;
 inline constexpr int kStaveGrowth = 1024;
 inline constexpr int kStaveMinFree = 256;
+// The free bytes of a stave read tight. Free bytes are zero, and walks of
+// the stream that step past the stave-end record stop on the zero record
+// size they find there: a stave with none would lead them into its text
+// table.
+inline constexpr int kTightStaveFree = 16;
 // Stream offsets are signed 16-bit, so a stave block never grows past this.
 inline constexpr int kMaxStaveSize = 32768;
 
 // An empty stave: a stream of its begin and end records ("sbeg", "send", 18
-// bytes each) and an empty text table (its 4-byte terminator). A score read
-// from its file keeps such a stave in a block of just these bytes, with none
-// free: a score of millions of empty staves would otherwise hold 1 KB for
-// each. It grows as any stave does once records or texts come, and its file
-// still gives it the 1024 bytes of a new block.
+// bytes each) and an empty text table (its 4-byte terminator), the smallest
+// block, as a score read from its file keeps it.
 inline constexpr int kEmptyStaveUsed = 36;
 inline constexpr int kEmptyTextTableLength = 4;
 inline constexpr int kMinStaveBlockSize = kStaveHeaderSize + kEmptyStaveUsed + kEmptyTextTableLength;

@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <new>
 
 namespace
 {
@@ -45,8 +46,25 @@ CStaveBlockPool::Block CStaveBlockPool::Share(std::span<const std::uint8_t> byte
     for (auto it = first; it != last; ++it)
         if (std::ranges::equal(bytes, it->second->bytes))
             return it->second;
-    Block block = std::make_shared<const Stored>(
-        Stored{.nHash = hash, .bytes = std::vector<std::uint8_t>(bytes.begin(), bytes.end())});
+    std::byte* room = m_slabs.Allocate(bytes.size());
+    if (room == nullptr)
+        throw std::bad_alloc();
+    if (!bytes.empty())
+        std::memcpy(room, bytes.data(), bytes.size());
+    const Stored* stored = nullptr;
+    try {
+        stored = new Stored{.nHash = hash,
+                            .bytes = {reinterpret_cast<const std::uint8_t*>(room), bytes.size()}};
+    } catch (...) {
+        m_slabs.Free(room, bytes.size());
+        throw;
+    }
+    // Should the holder fail to be made, it lets go of the copy itself.
+    Block block(stored, [this](const Stored* gone) {
+        m_slabs.Free(reinterpret_cast<std::byte*>(const_cast<std::uint8_t*>(gone->bytes.data())),
+                     gone->bytes.size());
+        delete gone;
+    });
     m_blocks.emplace(hash, block);
     return block;
 }

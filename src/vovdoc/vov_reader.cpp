@@ -469,6 +469,7 @@ void CVovReader::readStave(ScoreSystem& system, int index)
         corrupted("stave byte counts", kStaveHeaderSize + used + free + textLength);
     if (last + 18 > used)
         corrupted("stave last object", last);
+    const int fileSize = size;
 
     // Built in the reader's staging block, which stays in the processor's
     // cache from stave to stave, and copied whole into the stave's own block.
@@ -523,17 +524,20 @@ void CVovReader::readStave(ScoreSystem& system, int index)
     if (m_v < 298)
         raiseTextStyles(block, used, textLength);
 
-    if (size == kNewStaveBlockSize && used == kEmptyStaveUsed &&
-        textLength == kEmptyTextTableLength) {
-        // An empty stave is kept at its smallest (stave_block.h).
-        std::memmove(h + kMinStaveBlockSize - textLength, h + size - textLength,
+    // The stave is kept tight (stave_block.h): its text table moves down
+    // to just past the end of its stream, the bytes between left zero.
+    const int tight = kStaveHeaderSize + used + kTightStaveFree + textLength;
+    if (size > tight) {
+        std::memmove(h + tight - textLength, h + size - textLength,
                      static_cast<std::size_t>(textLength));
-        size = kMinStaveBlockSize;
+        std::memset(h + kStaveHeaderSize + used, 0, kTightStaveFree);
+        size = tight;
         block.resize(static_cast<std::size_t>(size));
         h = block.data();
         StaveHeaderOf(h)->m_nSize = static_cast<std::uint16_t>(size);
-        StaveHeaderOf(h)->m_nFree = 0;
+        StaveHeaderOf(h)->m_nFree = kTightStaveFree;
     }
+    StaveHeaderOf(h)->m_nFileFree = static_cast<std::uint16_t>(std::max(0, fileSize - size));
 
     const HBLOCK handle = platform::BlockAllocUnfilled(static_cast<std::size_t>(size));
     auto* target = static_cast<std::uint8_t*>(platform::BlockLock(handle));

@@ -277,9 +277,10 @@ void CVovWriter::writeStave(int index)
     m_file.WriteWord(h.m_wKept16);
     m_file.WriteWord(h.m_nBandCounter);
     m_file.WriteWord(h.m_nBandBase);
-    // A stave kept smaller than a new block (stave_block.h) is written as
-    // one: the file's blocks are at least 1024 bytes, the rest free.
-    const int padding = std::max(0, kNewStaveBlockSize - h.m_nSize);
+    // A stave read tight is written with the free bytes its file gave it,
+    // and none is written smaller than a new block (stave_block.h): the
+    // file's blocks are at least 1024 bytes, the rest free.
+    const int padding = std::max<int>(h.m_nFileFree, kNewStaveBlockSize - h.m_nSize);
     m_file.WriteWord(static_cast<std::uint16_t>(h.m_nSize + padding));
     m_file.WriteWord(static_cast<std::uint16_t>(h.m_nFree + padding));
     m_file.WriteWord(h.m_nUsed);

@@ -37,22 +37,41 @@ TEST(MemoryBlock, AllocatesZeroFilledAndCountsLocks)
     EXPECT_TRUE(BlockFree(h));
 }
 
+// Both kinds of block: the C library's and one packed into the table's slabs
+// beside another, which the first's resizing and freeing leave alone.
 TEST(MemoryBlock, ResizeKeepsHandleAndContentAndRefusesWhileLocked)
 {
-    const HBLOCK h = BlockAlloc(8);
-    auto* bytes = static_cast<char*>(BlockLock(h));
-    std::memcpy(bytes, "abcdefgh", 8);
-    EXPECT_FALSE(BlockResize(h, 4096)) << "a locked block must not move";
-    EXPECT_EQ(BlockSize(h), 8u);
+    const struct {
+        const char* kind;
+        HBLOCK (*alloc)(std::size_t);
+    } kinds[] = {{"zero-filled", BlockAlloc}, {"unfilled", BlockAllocUnfilled}};
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.kind);
+        const HBLOCK h = kind.alloc(8);
+        const HBLOCK neighbour = kind.alloc(8);
+        std::memcpy(BlockLock(neighbour), "ABCDEFGH", 8);
+        BlockUnlock(neighbour);
+        auto* bytes = static_cast<char*>(BlockLock(h));
+        std::memcpy(bytes, "abcdefgh", 8);
+        EXPECT_FALSE(BlockResize(h, 4096)) << "a locked block must not move";
+        EXPECT_EQ(BlockSize(h), 8u);
 
-    BlockUnlock(h);
-    ASSERT_TRUE(BlockResize(h, 4096));
-    bytes = static_cast<char*>(BlockLock(h));
-    EXPECT_EQ(std::memcmp(bytes, "abcdefgh", 8), 0);
-    for (int i = 8; i < 4096; ++i)
-        ASSERT_EQ(bytes[i], 0) << "grown byte " << i;
-    BlockUnlock(h);
-    BlockFree(h);
+        BlockUnlock(h);
+        ASSERT_TRUE(BlockResize(h, 4096));
+        bytes = static_cast<char*>(BlockLock(h));
+        EXPECT_EQ(std::memcmp(bytes, "abcdefgh", 8), 0);
+        for (int i = 8; i < 4096; ++i)
+            ASSERT_EQ(bytes[i], 0) << "grown byte " << i;
+        BlockUnlock(h);
+        ASSERT_TRUE(BlockResize(h, 3));
+        EXPECT_EQ(std::memcmp(BlockLock(h), "abc", 3), 0);
+        BlockUnlock(h);
+        BlockFree(h);
+
+        EXPECT_EQ(std::memcmp(BlockLock(neighbour), "ABCDEFGH", 8), 0);
+        BlockUnlock(neighbour);
+        BlockFree(neighbour);
+    }
 }
 
 TEST(MemoryBlock, StaleHandlesReachNothing)

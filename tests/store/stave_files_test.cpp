@@ -3,6 +3,7 @@
 // and through a store that keeps each snapshot as one run of bytes.
 
 #include "store/memory_stave_files.h"
+#include "store/stave_block_pool.h"
 #include "store/object_stream.h"
 #include "store/score_access.h"
 #include "store/score_cursor.h"
@@ -12,6 +13,7 @@
 #include "support/score_fixture.h"
 #include "support/stave_images.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -122,6 +124,32 @@ TEST(MemoryStaveFiles, EqualBlocksAreKeptOnceAndOutliveTheSnapshotThatSavedThemF
     store.Remove(b);
     EXPECT_EQ(store.FileCount(), 0u);
     EXPECT_EQ(store.BlockCount(), 0u);
+}
+
+// The pool's copies live in its slabs: a block the pool forgets leaves its
+// room to the next new copy of its size, and a copy keeps its bytes.
+TEST(StaveBlockPool, AForgottenBlockLeavesItsRoomToTheNextCopyOfItsSize)
+{
+    CStaveBlockPool pool;
+    const Bytes ones(1448, 1);
+    const Bytes twos(1448, 2);
+    const Bytes threes(1500, 3);
+    CStaveBlockPool::Block first = pool.Share(ones);
+    const std::uint8_t* room = first->bytes.data();
+    const CStaveBlockPool::Stored* forgotten = first.get();
+    first.reset();
+    pool.DropUnused(std::span(&forgotten, 1));
+    EXPECT_EQ(pool.Size(), 0u);
+    EXPECT_EQ(pool.WaitingBytes(), 1456u);
+
+    const CStaveBlockPool::Block other = pool.Share(threes);
+    EXPECT_NE(other->bytes.data(), room) << "a copy of another size takes new room";
+    const CStaveBlockPool::Block second = pool.Share(twos);
+    EXPECT_EQ(second->bytes.data(), room);
+    EXPECT_EQ(pool.WaitingBytes(), 0u);
+    EXPECT_TRUE(std::ranges::equal(second->bytes, twos));
+    EXPECT_TRUE(std::ranges::equal(other->bytes, threes));
+    EXPECT_EQ(pool.SlabBytes(), std::size_t{2} << 20);
 }
 
 // Each way a snapshot can be the last holder of its blocks: when it goes,

@@ -5,6 +5,8 @@
 #include "store/page_format.h"
 #include "store/score_access.h"
 #include "store/score_cursor.h"
+#include "store/stave_block.h"
+#include "store/vov_object.h"
 #include "support/scripted_message_box.h"
 #include "vov_test_support.h"
 #include "vovdoc/emf_doc.h"
@@ -409,8 +411,12 @@ TEST(VovDamage, SeededMutationsFailCleanly)
 TEST(VovDamage, RunningOutOfMemoryIsNotADamagedFile)
 {
     const Bytes valid = validFile();
-    // Stave blocks are the only allocations of exactly their size here.
-    platform::SetBlockAllocFailure([](std::size_t bytes) { return bytes == 1024; });
+    // The stave block, a clef read tight, is the only allocation of exactly
+    // its size here.
+    const std::size_t staveBytes =
+        kMinStaveBlockSize + g_VovObjTypes[OT_CLEF].m_bSize + kTightStaveFree;
+    platform::SetBlockAllocFailure(
+        [staveBytes](std::size_t bytes) { return bytes == staveBytes; });
     ScriptedMessageBox box;
     ReadTarget target;
     const VovError result = target.Read(valid);

@@ -1,3 +1,4 @@
+#include "midi/conversion/measure_collection.h"
 #include "platform/memory_block.h"
 #include "platform/progress.h"
 #include "store/object_stream.h"
@@ -11,9 +12,11 @@
 #include "vov_test_support.h"
 #include "vovdoc/vovdoc_strings.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace
 {
@@ -86,11 +89,13 @@ TEST(VovFile, ReadingKeepsTheScore)
     // the stream of records kept field by field and the text table.
     std::uint8_t* original = firstStave(sample.score);
     std::uint8_t* copy = firstStave(read);
+    // The copy is kept tight, its file's free bytes counted aside.
     const auto* h = StaveHeaderOf(original);
-    EXPECT_EQ(StaveHeaderOf(copy)->m_nSize, h->m_nSize);
-    EXPECT_EQ(StaveHeaderOf(copy)->m_nUsed, h->m_nUsed);
-    EXPECT_EQ(StaveHeaderOf(copy)->m_nTextTableLength, h->m_nTextTableLength);
-    EXPECT_EQ(0, std::memcmp(copy + h->m_nSize - h->m_nTextTableLength,
+    const auto* c = StaveHeaderOf(copy);
+    EXPECT_EQ(c->m_nSize + c->m_nFileFree, h->m_nSize);
+    EXPECT_EQ(c->m_nUsed, h->m_nUsed);
+    EXPECT_EQ(c->m_nTextTableLength, h->m_nTextTableLength);
+    EXPECT_EQ(0, std::memcmp(copy + c->m_nSize - h->m_nTextTableLength,
                              original + h->m_nSize - h->m_nTextTableLength, h->m_nTextTableLength));
     // Group ids read are not handed out again.
     EXPECT_GT(read.m_nNextGroupId, 1);
@@ -257,10 +262,16 @@ TEST(VovDocument, ScoresAreFoundByAnyVersionOfThem)
     EXPECT_EQ(FindDocOfScoreContext(b), nullptr);
 }
 
-TEST(VovFile, EmptyStavesAreReadSmallAndWorkAsAnyStave)
+// Every stave is read tight, with a few zero bytes of the free bytes its
+// file gave it, and works as any stave: it grows when records come, a whole-score snapshot
+// keeps and restores it, and a stave read and written unchanged is written as
+// it was read.
+TEST(VovFile, StavesAreReadTightAndWorkAsAnyStave)
 {
     // Stave 0 holds a record of every kind; staves 1 and 2 are empty.
     SampleScore sample({.staves = 3});
+    const StaveHeader saved = *StaveHeaderOf(firstStave(sample.score));
+    ASSERT_GT(saved.m_nFree, kTightStaveFree) << "the file gives the stave with records free bytes";
     const auto written = WriteToBytes(sample.score);
     ReadTarget target;
     ASSERT_EQ(target.Read(written), VovError::None);
@@ -275,41 +286,77 @@ TEST(VovFile, EmptyStavesAreReadSmallAndWorkAsAnyStave)
     const auto blockSize = [&] {
         return platform::BlockSize(GetScoreCursor(context, 0)->m_ahBlock[CD_STAVE]);
     };
+    const auto consistent = [&] {
+        return header()->m_nSize == kStaveHeaderSize + header()->m_nUsed + header()->m_nFree +
+                                        header()->m_nTextTableLength &&
+               blockSize() == header()->m_nSize;
+    };
 
-    select(0);
-    EXPECT_EQ(header()->m_nSize, StaveHeaderOf(firstStave(sample.score))->m_nSize)
-        << "a stave with records keeps its block";
-    select(1);
-    EXPECT_EQ(header()->m_nSize, kMinStaveBlockSize);
-    EXPECT_EQ(header()->m_nFree, 0);
-    EXPECT_EQ(blockSize(), static_cast<std::size_t>(kMinStaveBlockSize));
-    EXPECT_EQ(WriteToBytes(score), written) << "the file gives it a new block's 1024 bytes";
+    // {stave, its tight size, the free bytes its file gave it}
+    const int recordsTight =
+        kStaveHeaderSize + saved.m_nUsed + kTightStaveFree + saved.m_nTextTableLength;
+    const int emptyTight = kMinStaveBlockSize + kTightStaveFree;
+    const struct {
+        int stave;
+        int size;
+        int fileFree;
+    } read[] = {{0, recordsTight, saved.m_nSize - recordsTight},
+                {1, emptyTight, kNewStaveBlockSize - emptyTight},
+                {2, emptyTight, kNewStaveBlockSize - emptyTight}};
+    for (const auto& row : read) {
+        select(row.stave);
+        EXPECT_EQ(header()->m_nSize, row.size) << row.stave;
+        EXPECT_EQ(header()->m_nFree, kTightStaveFree) << row.stave;
+        const std::uint8_t* free = GetScoreCursor(context, 0)->m_pStave + kStaveHeaderSize +
+                                   header()->m_nUsed;
+        EXPECT_TRUE(std::all_of(free, free + kTightStaveFree, [](std::uint8_t b) { return b == 0; }))
+            << "walks past the stave-end record find a record size of 0: " << row.stave;
+        EXPECT_EQ(header()->m_nFileFree, row.fileFree) << row.stave;
+        EXPECT_TRUE(consistent()) << row.stave;
+    }
+    EXPECT_EQ(WriteToBytes(score), written) << "each stave written with its file's free bytes";
 
-    // A whole-score snapshot keeps and restores the small blocks.
+    // Measure collection asked for the measure at the stave-end record
+    // steps past it and stops on the zero bytes there, not in the text
+    // table or past the block.
+    for (const auto& row : read) {
+        select(row.stave);
+        auto buffer = std::make_unique<MeasureBuffer>();
+        std::int32_t at = header()->m_nLastObject;
+        EXPECT_EQ(CollectMeasure(context, 0, GetObjectStream(context, 0), *buffer, at), 0)
+            << row.stave;
+    }
+
+    // A whole-score snapshot keeps and restores the tight blocks.
     char snapshot[kPathLength];
     ASSERT_EQ(SaveStavesOfContext(context, snapshot), 1);
 
-    // A record into the empty stave: the block grows as any full one does.
-    select(1);
-    const int last = header()->m_nLastObject;
-    if (GoToObject(context, 0, last) < 0)
-        GoToObject(context, 0, last);
-    ASSERT_NE(NewObject(context, 0, g_VovObjTypes[OT_BARL].m_bSize, OT_BARL), nullptr);
-    EXPECT_EQ(header()->m_nSize, kMinStaveBlockSize + kStaveGrowth);
-    EXPECT_EQ(blockSize(), static_cast<std::size_t>(header()->m_nSize));
-    EXPECT_EQ(header()->m_nSize, kStaveHeaderSize + header()->m_nUsed + header()->m_nFree +
-                                     header()->m_nTextTableLength);
-    const auto withBarline = WriteToBytes(score);
+    // A record into each kind of stave: the block grows as any full one
+    // does, and the grown block is written at its own size.
+    for (const int stave : {0, 1}) {
+        select(stave);
+        const int before = header()->m_nSize;
+        const int last = header()->m_nLastObject;
+        if (GoToObject(context, 0, last) < 0)
+            GoToObject(context, 0, last);
+        ASSERT_NE(NewObject(context, 0, g_VovObjTypes[OT_BARL].m_bSize, OT_BARL), nullptr);
+        EXPECT_EQ(header()->m_nSize, before + kStaveGrowth) << stave;
+        EXPECT_EQ(header()->m_nFileFree, 0) << stave;
+        EXPECT_TRUE(consistent()) << stave;
+    }
+    const auto withBarlines = WriteToBytes(score);
     ReadTarget again;
-    ASSERT_EQ(again.Read(withBarline), VovError::None);
-    EXPECT_EQ(WriteToBytes(*again.doc.GetScore()), withBarline);
+    ASSERT_EQ(again.Read(withBarlines), VovError::None);
+    EXPECT_EQ(WriteToBytes(*again.doc.GetScore()), withBarlines);
 
     ResetCursor(context, 0);
     ASSERT_EQ(LoadStavesOfContext(context, snapshot), 1);
     DeleteStaveFile(snapshot);
-    select(1);
-    EXPECT_EQ(header()->m_nSize, kMinStaveBlockSize) << "the snapshot brings the small block back";
-    EXPECT_EQ(blockSize(), static_cast<std::size_t>(kMinStaveBlockSize));
+    for (const auto& row : read) {
+        select(row.stave);
+        EXPECT_EQ(header()->m_nSize, row.size) << "the snapshot brings the tight block back";
+        EXPECT_TRUE(consistent()) << row.stave;
+    }
     EXPECT_EQ(WriteToBytes(score), written);
 }
 
