@@ -19,8 +19,6 @@ namespace
 // at the heap's top goes back to the system, so at most this much of it
 // stays with the process.
 constexpr int kReserveBytes = 16 << 20;
-// The huge page size on x86-64 and arm64 with 4 KB pages.
-constexpr std::uintptr_t kHugePageBytes = std::uintptr_t{2} << 20;
 // Blocks taken to use up the heap's free top, each below the size the C
 // library maps on its own.
 constexpr std::size_t kProbeBytes = 64 * 1024;
@@ -31,6 +29,26 @@ std::uintptr_t heapEnd()
 }
 
 } // namespace
+
+void* MapHugePageAligned(std::size_t length)
+{
+    // One huge page more than asked, so that a boundary lies within the
+    // first; the slack on either side goes back at once.
+    void* raw = ::mmap(nullptr, length + kHugePageBytes, PROT_READ | PROT_WRITE,
+                       MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED)
+        return nullptr;
+    const auto start = reinterpret_cast<std::uintptr_t>(raw);
+    const std::uintptr_t aligned = (start + kHugePageBytes - 1) & ~(kHugePageBytes - 1);
+    const std::size_t head = aligned - start;
+    if (head != 0)
+        ::munmap(raw, head);
+    if (kHugePageBytes - head != 0)
+        ::munmap(reinterpret_cast<void*>(aligned + length), kHugePageBytes - head);
+    auto* mapping = reinterpret_cast<void*>(aligned);
+    ::madvise(mapping, length, MADV_HUGEPAGE);
+    return mapping;
+}
 
 bool ReserveHeapInHugePages()
 {

@@ -34,26 +34,14 @@ std::unique_ptr<std::uint8_t, CFileBytes::Release> CFileBytes::Allocate(std::siz
             return nullptr;
         return Storage(static_cast<std::uint8_t*>(mapped), Release(bytes));
     }
-    // Whole huge pages on a huge-page boundary: one more is mapped to find
-    // the boundary, and what lies outside is given back at once.
+    // Whole huge pages on a huge-page boundary.
     const std::size_t length = (bytes + kHugePageBytes - 1) / kHugePageBytes * kHugePageBytes;
     if (length < bytes)
         return nullptr;
-    void* mapped = ::mmap(nullptr, length + kHugePageBytes, PROT_READ | PROT_WRITE,
-                          MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (mapped == MAP_FAILED)
+    void* mapped = MapHugePageAligned(length);
+    if (mapped == nullptr)
         return nullptr;
-    auto* start = static_cast<std::uint8_t*>(mapped);
-    const std::size_t lead =
-        (kHugePageBytes - reinterpret_cast<std::uintptr_t>(start) % kHugePageBytes) %
-        kHugePageBytes;
-    if (lead != 0)
-        ::munmap(start, lead);
-    ::munmap(start + lead + length, kHugePageBytes - lead);
-#if defined(MADV_HUGEPAGE)
-    ::madvise(start + lead, length, MADV_HUGEPAGE);
-#endif
-    return Storage(start + lead, Release(length));
+    return Storage(static_cast<std::uint8_t*>(mapped), Release(length));
 }
 
 CInputFile::~CInputFile()

@@ -6,6 +6,8 @@
 // folder, a pipe or a huge file gets the reader's message and the program
 // goes on.
 
+#include "platform/heap_pages.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -37,7 +39,7 @@ enum class InputFileError {
 class CFileBytes
 {
 public:
-    static constexpr std::size_t kHugePageBytes = std::size_t{2} << 20;
+    static constexpr std::size_t kHugePageBytes = platform::kHugePageBytes;
     // The size from which a file is read into huge pages: half a huge page,
     // from where clearing one costs less than faulting in the small pages
     // the file would fill.

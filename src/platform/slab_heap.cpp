@@ -1,38 +1,13 @@
 #include "slab_heap.h"
 
-#include <cstdint>
+#include "platform/heap_pages.h"
+
 #include <cstdlib>
 #include <sanitizer/asan_interface.h>
 #include <sys/mman.h>
 
 namespace platform
 {
-
-namespace
-{
-
-// Maps `bytes` (a power of two) aligned to their own size, so that the kernel
-// can back them with one huge page; nullptr when the mapping fails.
-std::byte* mapAligned(std::size_t bytes)
-{
-    void* mapped = ::mmap(nullptr, 2 * bytes, PROT_READ | PROT_WRITE,
-                          MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (mapped == MAP_FAILED)
-        return nullptr;
-    const auto start = reinterpret_cast<std::uintptr_t>(mapped);
-    const std::uintptr_t aligned = (start + bytes - 1) & ~(bytes - 1);
-    if (aligned > start)
-        ::munmap(mapped, aligned - start);
-    const std::uintptr_t tail = start + 2 * bytes - (aligned + bytes);
-    if (tail > 0)
-        ::munmap(reinterpret_cast<void*>(aligned + bytes), tail);
-    auto* slab = reinterpret_cast<std::byte*>(aligned);
-    // Only advice: where the kernel gives no huge pages the slab still works.
-    ::madvise(slab, bytes, MADV_HUGEPAGE);
-    return slab;
-}
-
-} // namespace
 
 CSlabHeap::~CSlabHeap()
 {
@@ -91,7 +66,7 @@ void CSlabHeap::Free(std::byte* room, std::size_t bytes)
 
 bool CSlabHeap::addSlab()
 {
-    std::byte* slab = mapAligned(kSlabBytes);
+    auto* slab = static_cast<std::byte*>(MapHugePageAligned(kSlabBytes));
     if (slab == nullptr)
         return false;
     m_slabs.push_back(slab);
