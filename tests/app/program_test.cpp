@@ -174,14 +174,19 @@ TEST_F(ProgramWindow, ShowsTheMainWindowWithAScoreWindowInside)
                                  "+0+0 +repage -format %k info:")
                              .c_str());
     };
+    const auto bareColours = [&] {
+        return measure("-crop 58x" + std::to_string(800 - kBelowNotesPalette) + "+0+" +
+                       std::to_string(kBelowNotesPalette) + " +repage -format %k info:");
+    };
+    // Taken again until the whole picture is there: a loaded machine maps
+    // and draws the windows one after another.
     shot = ScreenshotShowing("main_window.png", [&](const std::string& taken) {
         shot = taken;
-        return barColours() > 20 && share("rgb(255,255,255)") > 0.1 && paletteColours() > 20;
+        return barColours() > 20 && share("rgb(255,255,255)") > 0.1 && paletteColours() > 20 &&
+               bareColours() == "1\n";
     });
     EXPECT_GT(paletteColours(), 20) << "no Notes palette at the left";
-    EXPECT_EQ(measure("-crop 58x" + std::to_string(800 - kBelowNotesPalette) + "+0+" +
-                      std::to_string(kBelowNotesPalette) + " +repage -format %k info:"),
-              "1\n");
+    EXPECT_EQ(bareColours(), "1\n") << VisibleWindows();
     EXPECT_GT(barColours(), 20);
     EXPECT_GT(share("rgb(160,160,160)"), 0.02) << "no grey desk of a score window";
     EXPECT_GT(share("rgb(255,255,255)"), 0.1) << "no white page";

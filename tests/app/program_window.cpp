@@ -101,10 +101,14 @@ void ProgramTest::Quit(CProgramProcess& program) const
     program.Signal(SIGTERM);
     const std::optional<int> status = program.WaitForExit(kProgramExitTimeout);
     // What was on the screen tells why a program did not end.
-    EXPECT_EQ(status, std::optional<int>(0))
-        << "windows left: "
-        << Shell("for w in $(xdotool search --onlyvisible --name '' 2>/dev/null); do "
-                 "xdotool getwindowname $w 2>/dev/null; done");
+    EXPECT_EQ(status, std::optional<int>(0)) << "windows left:\n" << VisibleWindows();
+}
+
+std::string ProgramTest::VisibleWindows() const
+{
+    return Shell("for w in $(xdotool search --onlyvisible --name '' 2>/dev/null); do "
+                 "echo \"$(xdotool getwindowname $w 2>/dev/null)\" "
+                 "$(xdotool getwindowgeometry $w 2>/dev/null | tr -s ' \\n' ' '); done");
 }
 
 std::vector<std::string> ProgramTest::RecentFiles() const

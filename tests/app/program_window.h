@@ -77,6 +77,9 @@ protected:
     void UseDisplay(const VirtualDisplay& display);
     // Runs a shell command in the test's environment; its standard output.
     std::string Shell(const std::string& command) const;
+    // Each visible window's name, position and size, a line each: what a
+    // failure message shows of the screen.
+    std::string VisibleWindows() const;
     // The first visible window whose name matches the regular expression
     // `name` (POSIX extended, any case, as xdotool's), waiting for it up to
     // kScreenTimeout; its id, empty when none came.
