@@ -11,11 +11,14 @@
 #include <QLineEdit>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QScrollBar>
 #include <QStyle>
 #include <algorithm>
 #include <optional>
+#include <utility>
 #include <stdexcept>
+#include <vector>
 
 namespace
 {
@@ -119,6 +122,9 @@ CConsoleTrackPane::CConsoleTrackPane(QWidget* parent)
     m_aBands = {adjusted(face, kLighterBand), adjusted(face, kDarkerBand)};
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
+    // The bands and the rows' pictures cover every pixel: nothing needs
+    // clearing before a paint.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     QObject::connect(m_pVertical, &QScrollBar::actionTriggered, this, [this](int action) {
         const int codes[] = {-1,
                              kScrollLineDown,
@@ -335,7 +341,9 @@ void CConsoleTrackPane::assignBands()
 void CConsoleTrackPane::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
-    paintBands(painter);
+    // The bands go only where no row's picture is drawn over them.
+    QRegion bands = event->region();
+    std::vector<std::pair<const QPixmap*, QPoint>> pictured;
     for (const auto& row : m_aRows) {
         if (row->IsLive())
             continue;
@@ -344,8 +352,14 @@ void CConsoleTrackPane::paintEvent(QPaintEvent* event)
             continue;
         if (row->PictureStale())
             row->SetPicture(rowPicture(*row, area));
-        painter.drawPixmap(area.topLeft(), row->Picture());
+        bands -= area;
+        pictured.emplace_back(&row->Picture(), area.topLeft());
     }
+    painter.setClipRegion(bands);
+    paintBands(painter);
+    painter.setClipping(false);
+    for (const auto& [picture, place] : pictured)
+        painter.drawPixmap(place, *picture);
 }
 
 QPixmap CConsoleTrackPane::rowPicture(const CConsoleTrackRow& row, const QRect& area) const
