@@ -143,6 +143,14 @@ std::shared_ptr<PainterMeasuredText> measuredTextOf(const LogFont& description)
     return tables.back().second;
 }
 
+// An image's resolution, in the dots per metre it keeps.
+void setDotsPerInch(QImage& image, int dpi)
+{
+    const int dotsPerMetre = static_cast<int>(std::lround(dpi / 0.0254));
+    image.setDotsPerMeterX(dotsPerMetre);
+    image.setDotsPerMeterY(dotsPerMetre);
+}
+
 } // namespace
 
 // The selected font as Qt draws it.
@@ -273,10 +281,22 @@ std::unique_ptr<CPainterDC> CPainterDC::CreateImageDC(int width, int height, int
     auto image = std::make_unique<QImage>(platform::NewSurfaceImage(width, height, QImage::Format_RGB32));
     if (image->isNull())
         return nullptr;
-    const int dotsPerMetre = static_cast<int>(std::lround(dpi / 0.0254));
-    image->setDotsPerMeterX(dotsPerMetre);
-    image->setDotsPerMeterY(dotsPerMetre);
+    setDotsPerInch(*image, dpi);
     image->fill(Qt::white);
+    return std::unique_ptr<CPainterDC>(new CPainterDC(std::move(image)));
+}
+
+std::unique_ptr<CPainterDC> CPainterDC::CreateMeasuringDC(int width, int height, int dpi)
+{
+    if (width <= 0 || height <= 0 || dpi <= 0)
+        return nullptr;
+    // The heap's own image: the C library hands the same pages back from one
+    // measurement to the next, where a fresh mapping would fault in every
+    // page the painter touches.
+    auto image = std::make_unique<QImage>(width, height, QImage::Format_RGB32);
+    if (image->isNull())
+        return nullptr;
+    setDotsPerInch(*image, dpi);
     return std::unique_ptr<CPainterDC>(new CPainterDC(std::move(image)));
 }
 

@@ -33,6 +33,11 @@ public:
     // A context over a new white image of the size at `dpi` dots per inch;
     // null when the image cannot be made.
     static std::unique_ptr<CPainterDC> CreateImageDC(int width, int height, int dpi);
+    // A context of the size at `dpi` for measuring and hit-testing, whose
+    // pixels nobody reads: its image is neither cleared nor mapped ahead,
+    // so making one costs no page faults however large the window; null
+    // when the image cannot be made.
+    static std::unique_ptr<CPainterDC> CreateMeasuringDC(int width, int height, int dpi);
     // A context over a copy of `image` (its pixels kept); null for a null
     // image.
     static std::unique_ptr<CPainterDC> CreateImageDC(const QImage& image);

@@ -767,8 +767,8 @@ bool CEMFView::ZoomCommandChecked(int id) const
 
 std::unique_ptr<CDC> CEMFView::GetClientDC()
 {
-    return CPainterDC::CreateImageDC(std::max(viewport()->width(), 1), std::max(viewport()->height(), 1),
-                                     logicalDpiY());
+    return CPainterDC::CreateMeasuringDC(std::max(viewport()->width(), 1),
+                                         std::max(viewport()->height(), 1), logicalDpiY());
 }
 
 bool CEMFView::extendTextSelection()
