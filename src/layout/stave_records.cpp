@@ -13,12 +13,15 @@
 
 std::uint8_t* StaveBytes(IScoreHost& score, int cursor, int offset)
 {
-    ScoreContext* context = score.GetContext();
-    const StaveHeader* header = GetStaveHeader(context, cursor);
-    if (header == nullptr || offset < 0 || offset + 8 > header->m_nUsed)
+    return SpanBytes(StaveSpanOf(score, cursor), offset);
+}
+
+std::uint8_t* SpanBytes(const StaveSpan& span, int offset)
+{
+    if (span.m_pStream == nullptr || offset < 0 || offset + 8 > span.m_nUsed)
         return nullptr;
-    std::uint8_t* record = GetObjectStream(context, cursor) + offset;
-    if (RecordSizeOf(record) < 8 || offset + RecordSizeOf(record) > header->m_nUsed)
+    std::uint8_t* record = span.m_pStream + offset;
+    if (RecordSizeOf(record) < 8 || offset + RecordSizeOf(record) > span.m_nUsed)
         return nullptr;
     return record;
 }

@@ -48,6 +48,9 @@ struct StaveSpan {
     int m_nUsed = 0;
 };
 StaveSpan StaveSpanOf(IScoreHost& score, int cursor);
+// The record at `offset` of a stave's span, as StaveBytes checks it: for a
+// caller reading many records of one stave that looks the stave up once.
+std::uint8_t* SpanBytes(const StaveSpan& span, int offset);
 
 // Calls visit(offset, record) for every record of the cursor's stave in
 // stream order, while visit returns true. The stave is looked up once: visit

@@ -41,30 +41,33 @@ struct JoinCandidate {
 };
 
 // Marks every stem of the chord when one of them is marked; whether one was.
-bool markHeldChord(CScore& score, const std::vector<int>& stems)
+bool markHeldChord(const StaveSpan& span, const std::vector<int>& stems)
 {
-    const bool held = std::any_of(stems.begin(), stems.end(), [&](int stem) {
-        return IsRecordMarked(StaveBytes(score, 0, stem));
-    });
+    const bool held = std::any_of(stems.begin(), stems.end(),
+                                  [&](int stem) { return IsRecordMarked(SpanBytes(span, stem)); });
     if (held)
         for (const int stem : stems)
-            StaveRecord(score, 0, stem)->m_bFlags |= kObjSelected;
+            reinterpret_cast<VovObject*>(SpanBytes(span, stem))->m_bFlags |= kObjSelected;
     return held;
 }
 
 // `completeHeld`: a chord holding a marked stem is first marked whole.
-JoinCandidate judgeChord(CScore& score, int chord, bool systemSelected, bool completeHeld)
+// `stems`: room for the chord's stem offsets, kept from chord to chord.
+JoinCandidate judgeChord(CScore& score, int chord, bool systemSelected, bool completeHeld,
+                         std::vector<int>& stems)
 {
     JoinCandidate c;
     c.nOffset = chord;
-    const std::uint8_t* record = StaveBytes(score, 0, chord);
+    // Judging changes no record's size: the stave is looked up once.
+    const StaveSpan span = StaveSpanOf(score, 0);
+    const std::uint8_t* record = SpanBytes(span, chord);
     c.bGrace = IsTag(record, "grcn");
     c.nStems = reinterpret_cast<const ChordRecord*>(record)->m_bStems & 0x0F;
-    const std::vector<int> stems = ChordStemOffsets(score, chord);
+    ReadChordStemOffsets(span, chord, stems);
     if (completeHeld && !systemSelected)
-        markHeldChord(score, stems);
+        markHeldChord(span, stems);
     for (const int stem : stems) {
-        const VovObject& object = *StaveRecord(score, 0, stem);
+        const VovObject& object = *reinterpret_cast<const VovObject*>(SpanBytes(span, stem));
         if (!systemSelected && (object.m_bFlags & kObjSelected) == 0)
             continue;
         const LRect box = BoxOf(object);
@@ -128,6 +131,7 @@ bool joinChords(CScore& score, int a, int b)
 int joinStave(CScore& score, int tolerance, bool systemSelected, bool completeHeld, bool& failed)
 {
     int joined = 0;
+    std::vector<int> stems;
     // Each join moves the records after it: the chords are read again, and
     // the joined chord is compared with the next.
     for (std::size_t from = 0;;) {
@@ -137,9 +141,10 @@ int joinStave(CScore& score, int tolerance, bool systemSelected, bool completeHe
         // the next.
         JoinCandidate a;
         if (from < chords.size())
-            a = judgeChord(score, chords[from], systemSelected, completeHeld);
+            a = judgeChord(score, chords[from], systemSelected, completeHeld, stems);
         for (std::size_t n = from; n + 1 < chords.size(); ++n) {
-            const JoinCandidate b = judgeChord(score, chords[n + 1], systemSelected, completeHeld);
+            const JoinCandidate b =
+                judgeChord(score, chords[n + 1], systemSelected, completeHeld, stems);
             if (!mayJoin(a, b, tolerance)) {
                 a = b;
                 continue;
@@ -238,7 +243,7 @@ int CountSelectedChords(CScore& score)
             return false;
         }
         for (const int chord : StaveChordOffsets(score)) {
-            count += markHeldChord(score, ChordStemOffsets(score, chord)) ? 1 : 0;
+            count += markHeldChord(StaveSpanOf(score, 0), ChordStemOffsets(score, chord)) ? 1 : 0;
         }
         return true;
     });

@@ -31,8 +31,14 @@ int ChordGroupLength(CScore& score, int chord)
 std::vector<int> ChordStemOffsets(CScore& score, int chord)
 {
     std::vector<int> stems;
-    const StaveSpan span = StaveSpanOf(score, 0);
-    const int end = chord + ChordGroupLength(score, chord);
+    ReadChordStemOffsets(StaveSpanOf(score, 0), chord, stems);
+    return stems;
+}
+
+void ReadChordStemOffsets(const StaveSpan& span, int chord, std::vector<int>& stems)
+{
+    stems.clear();
+    const int end = chord + GetChordSize(span.m_pStream + chord, span.m_nUsed - chord);
     for (int at = chord + ChordStemsStart(span.m_pStream + chord, span.m_nUsed - chord);
          at < end;) {
         const std::uint8_t* record = span.m_pStream + at;
@@ -42,7 +48,6 @@ std::vector<int> ChordStemOffsets(CScore& score, int chord)
             stems.push_back(at);
         at += RecordSizeOf(record);
     }
-    return stems;
 }
 
 std::vector<int> StaveChordOffsets(CScore& score)

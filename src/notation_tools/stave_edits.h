@@ -8,6 +8,7 @@
 
 class CScore;
 struct ChordRecord;
+struct StaveSpan;
 
 // Converts the score again into its MIDI document from cursor 0's stave on.
 void RefreshStaveMidi(CScore& score);
@@ -16,6 +17,9 @@ void RefreshStaveMidi(CScore& score);
 int ChordGroupLength(CScore& score, int chord);
 // The stems of the chord group at `chord`, in stream order.
 std::vector<int> ChordStemOffsets(CScore& score, int chord);
+// The same read from the stave's stream into `stems`, whose room a caller
+// judging chord after chord keeps.
+void ReadChordStemOffsets(const StaveSpan& span, int chord, std::vector<int>& stems);
 // The chord records of the stave, in stream order.
 std::vector<int> StaveChordOffsets(CScore& score);
 // The chord record at `offset`; the caller knows one is there.
