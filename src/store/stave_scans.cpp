@@ -19,7 +19,12 @@ namespace
 
 bool tagMatches(const std::uint8_t* record, const char* tag, int letters)
 {
-    return tag == nullptr || tag[0] == 0 || std::memcmp(record, tag, letters) == 0;
+    if (tag == nullptr || tag[0] == 0)
+        return true;
+    // Compares of a known length compile to one load each, not a library
+    // call for every record a scan passes.
+    return letters == 4 ? std::memcmp(record, tag, 4) == 0
+                        : std::memcmp(record, tag, static_cast<std::size_t>(letters)) == 0;
 }
 
 int keyOf(const std::uint8_t* record)
@@ -167,9 +172,9 @@ ScoreContext* ObjScan::context() const
     return m_pScore != nullptr ? m_pScore->GetContext() : nullptr;
 }
 
-void ObjScan::note(int offset)
+void ObjScan::note(const std::uint8_t* stream, int offset)
 {
-    const std::uint8_t* record = GetObjectStream(context(), m_nCursor) + offset;
+    const std::uint8_t* record = stream + offset;
     if (HasTag(record, "vrte") || HasTag(record, "grcn"))
         m_nChord = offset;
     else if (HasTag(record, "barl"))
@@ -186,10 +191,13 @@ int ObjScan::scan(int offset, const char* tag, int letters)
     if (GetCursorLevel(version, m_nCursor) < SL_STAVE)
         return -1;
     GoToObject(version, m_nCursor, offset);
+    // Stepping the cursor changes no record: the stave's stream stays where
+    // it is for the whole scan.
+    const std::uint8_t* stream = GetObjectStream(version, m_nCursor);
     for (int at = NextObjectOffset(version, m_nCursor); at >= 0;
          at = NextObjectOffset(version, m_nCursor)) {
-        note(at);
-        if (tagMatches(GetObjectStream(version, m_nCursor) + at, tag, letters))
+        note(stream, at);
+        if (tagMatches(stream + at, tag, letters))
             return at;
     }
     return -1;

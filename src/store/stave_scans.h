@@ -60,7 +60,8 @@ struct ObjScan {
 
 private:
     ScoreContext* context() const;
-    void note(int offset);
+    // Takes in the record at `offset` of the stave's stream.
+    void note(const std::uint8_t* stream, int offset);
     int scan(int offset, const char* tag, int letters);
 };
 

@@ -225,6 +225,8 @@ TEST(StaveScans, ObjScanWalksAndRemembers)
     EXPECT_EQ(scan.FindChordBefore(firstBar), scan.FindNext(0, "vrte"));
     EXPECT_EQ(scan.FindNext(0, nullptr), scan.FindNext(0, "clef")) << "any tag";
     EXPECT_EQ(scan.FindNext(firstBar, "tmsg"), -1);
+    EXPECT_EQ(scan.FindNext3(0, "bar?"), firstBar) << "three letters: the fourth is not read";
+    EXPECT_EQ(scan.FindNext(0, "bar?"), -1);
 
     const int stem = scan.FindNext(0, "stem");
     const SRect box = reinterpret_cast<const VovObject*>(GetObjectStream(part.score.context, 0) +
