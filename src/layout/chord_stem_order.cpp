@@ -29,6 +29,7 @@ int SortChordStems(IScoreHost& score, int chordOffset)
         return -1;
     const int stemCount = span.m_pStream[chordOffset + 16] & 0x0F;
     std::vector<StemSpan> stems;
+    stems.reserve(static_cast<std::size_t>(stemCount));
     int at = chordOffset + span.m_pStream[chordOffset + 4];
     // Records between the chord and its first stem (an arpeggio) stay.
     while (at + 8 <= span.m_nUsed && span.m_pStream[at + 4] >= 8 &&
@@ -47,11 +48,14 @@ int SortChordStems(IScoreHost& score, int chordOffset)
         stems.push_back(stem);
         at = stem.nEnd;
     }
-    if (stems.size() > 1) {
+    const auto higher = [](const StemSpan& a, const StemSpan& b) { return a.nMiddle < b.nMiddle; };
+    // Stems already in order are neither copied nor written back: a chord
+    // is sorted after every join and relayout, and is mostly in order.
+    if (stems.size() > 1 && !std::is_sorted(stems.begin(), stems.end(), higher)) {
         std::vector<StemSpan> ordered = stems;
-        std::stable_sort(ordered.begin(), ordered.end(),
-                         [](const StemSpan& a, const StemSpan& b) { return a.nMiddle < b.nMiddle; });
+        std::stable_sort(ordered.begin(), ordered.end(), higher);
         std::vector<std::uint8_t> bytes;
+        bytes.reserve(static_cast<std::size_t>(stems.back().nEnd - stems.front().nStart));
         for (const StemSpan& stem : ordered)
             bytes.insert(bytes.end(), span.m_pStream + stem.nStart, span.m_pStream + stem.nEnd);
         std::memcpy(span.m_pStream + stems.front().nStart, bytes.data(), bytes.size());

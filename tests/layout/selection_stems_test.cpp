@@ -141,5 +141,10 @@ TEST(SortChordStems, StemsGoFromTheTopDownWithTheirNotes)
     EXPECT_EQ(voices, (std::vector<int>{0, 1, 2}));
     EXPECT_EQ(firstNotes, (std::vector<int>{136, 128, 120}));
     EXPECT_EQ(s.writer.At(stems[0] + 36 + 18)[9], 134) << "the second note came along";
+    // The chord, its three stems and their four notes.
+    const std::vector<std::uint8_t> sorted(s.writer.At(chord), s.writer.At(stems.back() + 36 + 18));
+    EXPECT_EQ(SortChordStems(s.host, chord), 3) << "already in order";
+    EXPECT_EQ(std::vector<std::uint8_t>(s.writer.At(chord), s.writer.At(chord) + sorted.size()),
+              sorted);
     EXPECT_EQ(SortChordStems(s.host, chord + 24), -1) << "no chord there";
 }
