@@ -27,19 +27,31 @@ namespace
 // A tuplet record this close after a stem belongs to it.
 constexpr int kTupletReach = 60;
 
-// The stream of the cursor's stave and the offset of its last record.
-struct ColumnStream {
-    ScoreContext* context;
-    int cursor;
+// A stave's stream and the offset of its last record, as looked up once:
+// for walks that add or remove no record.
+struct StaveRecords {
+    const StaveHeader* stave;
+    std::uint8_t* stream;
 
     std::uint8_t* At(int offset) const
     {
-        const StaveHeader* stave = GetStaveHeader(context, cursor);
-        std::uint8_t* stream = GetObjectStream(context, cursor);
         if (stave == nullptr || stream == nullptr || offset < 0 || offset > stave->m_nLastObject)
             return nullptr;
         return stream + offset;
     }
+};
+
+// The cursor's stave, looked up again at every use: laying out beams,
+// tuplets and arpeggios may move its records.
+struct ColumnStream {
+    ScoreContext* context;
+    int cursor;
+
+    StaveRecords Records() const
+    {
+        return {GetStaveHeader(context, cursor), GetObjectStream(context, cursor)};
+    }
+    std::uint8_t* At(int offset) const { return Records().At(offset); }
 };
 
 bool EndsStem(const std::uint8_t* record)
@@ -49,7 +61,7 @@ bool EndsStem(const std::uint8_t* record)
 }
 
 // The offsets of the heads of the stem at `stem`.
-std::vector<int> HeadsOf(const ColumnStream& stream, int stem)
+std::vector<int> HeadsOf(const StaveRecords& stream, int stem)
 {
     std::vector<int> heads;
     const std::uint8_t* record = stream.At(stem);
@@ -103,7 +115,7 @@ struct ArpeggioCount {
 
 // The first "tupl" or "tup~" within reach after the stem; its group's
 // "tupl" offset, -1 when none.
-int TupletOfStem(const ColumnStream& stream, int stem)
+int TupletOfStem(const StaveRecords& stream, int stem)
 {
     const std::uint8_t* record = stream.At(stem);
     int at = stem + RecordSizeOf(record);
@@ -129,7 +141,7 @@ int TupletOfStem(const ColumnStream& stream, int stem)
 }
 
 // The first "arpg" after the chord within the stave, -1 when none.
-int NextArpeggio(const ColumnStream& stream, int chord)
+int NextArpeggio(const StaveRecords& stream, int chord)
 {
     for (int at = chord; const std::uint8_t* record = stream.At(at); at += RecordSizeOf(record)) {
         if (RecordSizeOf(record) == 0 || HasTag(record, "send"))
@@ -149,7 +161,7 @@ void KeepArpeggio(IScoreHost& score, const ColumnStream& stream, int cursor, int
                   const ArpeggioCount& count)
 {
     if (count.covered > 0 && !count.LoneNote()) {
-        const int at = NextArpeggio(stream, chord);
+        const int at = NextArpeggio(stream.Records(), chord);
         if (at < 0)
             return;
         CArpeggioCursor arpeggio(&score, cursor, at);
@@ -221,9 +233,11 @@ int LayoutNoteColumn(IScoreHost& score, int chord, int mode, int cursor, int fla
     ArpeggioCount count;
 
     for (int stem : stems) {
-        const std::uint8_t* record = stream.At(stem);
+        // Up to the stem's beam group nothing is added or removed.
+        const StaveRecords records = stream.Records();
+        const std::uint8_t* record = records.At(stem);
         const auto& stemRecord = *reinterpret_cast<const StemRecord*>(record);
-        const std::vector<int> notes = HeadsOf(stream, stem);
+        const std::vector<int> notes = HeadsOf(records, stem);
         ++count.stems;
         if ((stemRecord.m_bArpeggio & 0x80) != 0) {
             ++count.covered;
@@ -259,13 +273,13 @@ int LayoutNoteColumn(IScoreHost& score, int chord, int mode, int cursor, int fla
             const int x = stemRecord.m_Header.GetX(size.cx, nullptr);
             for (int note : notes) {
                 LRect rect{x, 0, x, 0};
-                reinterpret_cast<const VovObject*>(stream.At(note))->PlaceTextItem(head, rect, m);
+                reinterpret_cast<const VovObject*>(records.At(note))->PlaceTextItem(head, rect, m);
                 Grow(heads, rect);
             }
             if (dots > 0)
                 room.right = std::max(room.right, heads.right + dotRoom);
             for (int note : notes) {
-                const auto& noteRecord = *reinterpret_cast<const NoteRecord*>(stream.At(note));
+                const auto& noteRecord = *reinterpret_cast<const NoteRecord*>(records.At(note));
                 if (noteRecord.m_bAccidental == 0)
                     continue;
                 LRect rect{x, 0, x, 0};
@@ -290,7 +304,7 @@ int LayoutNoteColumn(IScoreHost& score, int chord, int mode, int cursor, int fla
             continue;
         if ((stemRecord.m_bShape & kStemBeamed) != 0)
             LayoutBeamGroup(score, stem, mode, cursor);
-        const int tuplet = TupletOfStem(stream, stem);
+        const int tuplet = TupletOfStem(stream.Records(), stem);
         if (tuplet >= 0) {
             LayoutTuplet(score, tuplet, cursor);
             RelayoutTuplets(score, cursor);
