@@ -360,6 +360,11 @@ void CGrCtBuffer::RenumberMeasures(int scorePart, bool record)
         return;
     if (record)
         m_Renumbering.clear();
+    // Without a point, held or stored, the numbers move nothing: the walks
+    // over every system's first stave, twice for each renumbering of a long
+    // score, are left out.
+    if (m_aPoints.empty() && m_MeasureIndex.empty() && !HasStoredPoints())
+        return;
     CursorMark saved{};
     SaveCursor(context, kBufferCursor, saved);
     ResetCursor(context, kBufferCursor);

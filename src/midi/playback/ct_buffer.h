@@ -69,6 +69,9 @@ public:
     // Makes the block `bytes` long (0 frees it); false when it cannot grow,
     // the block then keeps what it held.
     virtual bool ResizeBlock(std::uint32_t bytes);
+    // Whether a block of points is held or reachable, so that emptying it
+    // would change something.
+    virtual bool HasStoredPoints() const { return m_hBuffer != 0 || m_dwSize != 0; }
     void UpdateCurrentValue(int x);
 
     // ---- The score and its block --------------------------------------------------
@@ -182,6 +185,8 @@ public:
     // As the base, then the context's controller block takes the new handle,
     // pointer and size.
     bool ResizeBlock(std::uint32_t bytes) override;
+    // As the base, or the context holds a block of its own.
+    bool HasStoredPoints() const override;
 };
 
 // ---- Entry functions of the store and the score-to-MIDI conversion -------------

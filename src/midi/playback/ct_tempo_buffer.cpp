@@ -60,6 +60,13 @@ bool CGrCtTempoBuffer::ResizeBlock(std::uint32_t bytes)
     return resized;
 }
 
+bool CGrCtTempoBuffer::HasStoredPoints() const
+{
+    const ScoreContext* context = m_pScore != nullptr ? m_pScore->HeldContext() : nullptr;
+    return CGrCtBuffer::HasStoredPoints() ||
+           (context != nullptr && context->m_hControllerData != 0);
+}
+
 CGrCtBuffer* FindTempoBuffer(ScoreContext* context)
 {
     if (context == nullptr)

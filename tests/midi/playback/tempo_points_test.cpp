@@ -199,6 +199,36 @@ TEST(TempoPoints, RenumberedMeasuresKeepTheirPointsAndGoneOnesLoseThem)
     EXPECT_EQ(score.context->m_nControllerLength, 30) << "and the block holds them";
 }
 
+TEST(TempoPoints, ARenumberingWithoutPointsStoresNoneAndTheNextOneMovesNewPoints)
+{
+    TestScore score;
+    TestTempoScore host(score);
+    TempoStave stave(score);
+    for (int n = 1; n <= 3; ++n)
+        stave.Barline(100 * n, n, kWholeNote, static_cast<std::uint16_t>(100 + n));
+    CGrCtTempoBuffer buffer(&host);
+    // Every barline moves up one, twice over.
+    const auto renumber = [&] {
+        ASSERT_EQ(GrCtRenumberMeasures(score.context, 0, 1), 1);
+        std::uint8_t* stream = StaveStreamOf(stave.Block());
+        for (int at = 0; RecordSizeOf(stream + at) != 0 && !HasTag(stream + at, "send");
+             at += RecordSizeOf(stream + at))
+            if (HasTag(stream + at, "barl"))
+                ++RecordView<BarlineRecord>(stream + at).m_nMeasure;
+        ASSERT_EQ(GrCtRenumberMeasures(score.context, 0, 0), 1);
+    };
+    renumber();
+    EXPECT_TRUE(rows(buffer).empty());
+    EXPECT_EQ(score.context->m_hControllerData, 0u) << "no block is made for no points";
+    EXPECT_EQ(score.context->m_nControllerLength, 0);
+
+    buffer.SetPoint(3, 0, 70);
+    buffer.IndexMeasures();
+    renumber();
+    EXPECT_EQ(rows(buffer), (std::vector<Row>{{4, 0, 70, 0}}));
+    EXPECT_EQ(score.context->m_nControllerLength, 10) << "and the block holds it";
+}
+
 TEST(TempoPoints, ACommittedCurveBecomesUserPointsOfTheStave)
 {
     TestScore score;
