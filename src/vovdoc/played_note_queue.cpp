@@ -13,27 +13,26 @@ bool samePlace(const PlayedNote& a, const PlayedNote& b)
     return a.stem == b.stem && a.pos == b.pos;
 }
 
-// The stem and pos of an entry as the low 48 bits of the 8 bytes from its
-// stem on (the part fills the rest), so that one compare asks both.
+// The chord, stem and pos of an entry as one little-endian word, the chord
+// in its low 16 bits: two entries have the same stem and pos when their
+// words differ only there, so that one compare asks both.
 static_assert(std::endian::native == std::endian::little,
               "the place is read as a little-endian word");
-static_assert(offsetof(PlayedNote, pos) == offsetof(PlayedNote, stem) + sizeof(PlayedNote::stem) &&
-              offsetof(PlayedNote, stem) + sizeof(std::uint64_t) == sizeof(PlayedNote));
-constexpr int kPartBits = 16;
+static_assert(offsetof(PlayedNote, chord) == 0 && offsetof(PlayedNote, stem) == 2 &&
+              offsetof(PlayedNote, pos) == 4);
+constexpr std::uint64_t kChordBits = 0xFFFF;
 
-// The entry's place in the high 48 bits, the part shifted out.
 std::uint64_t placeWord(const PlayedNote& note)
 {
     std::uint64_t word = 0;
-    std::memcpy(&word, reinterpret_cast<const unsigned char*>(&note) + offsetof(PlayedNote, stem),
-                sizeof word);
-    return word << kPartBits;
+    std::memcpy(&word, &note, sizeof word);
+    return word;
 }
 
 // Whether an entry of [first, last) has the place `place`: every entry is
 // compared, four to a step, with no branch per entry (the smallest
-// difference is 0 only for a match), as the drawing of each stem asks over a
-// ring that is often full.
+// difference lies in the chord's bits only for a match), as the drawing of
+// each stem asks over a ring that is often full.
 bool holdsPlace(const PlayedNote* first, const PlayedNote* last, std::uint64_t place)
 {
     std::uint64_t a = ~std::uint64_t{0}, b = a, c = a, d = a;
@@ -45,7 +44,7 @@ bool holdsPlace(const PlayedNote* first, const PlayedNote* last, std::uint64_t p
     }
     for (; first != last; ++first)
         a = std::min(a, placeWord(*first) ^ place);
-    return std::min(std::min(a, b), std::min(c, d)) == 0;
+    return std::min(std::min(a, b), std::min(c, d)) <= kChordBits;
 }
 
 int scorePartOf(ScorePos pos)
