@@ -44,6 +44,8 @@ struct VerseLine {
     int m_nPending = 0;
     bool m_bEmptyMark = false;
     bool m_bDrawn = false;
+    // Whether the clip touches the line's band, asked once it is placed.
+    bool m_bVisible = false;
 };
 
 // Puts the DC's font, colour, alignment and background back as they were.
@@ -120,13 +122,13 @@ int CScoreRenderer::drawLyrics(int cursor, CDC& dc, CStaffMetrics& m)
     const auto placeLines = [&] {
         lineHeight = dc.GetTextExtent(" ").cy;
         const int y = FirstLyricLineY(m_Score, cursor, m, lineHeight, maxLyricLines());
-        for (int i = 0; i < kVerseLines; ++i)
-            lines[i].m_nY = y + i * lineHeight;
+        for (int i = 0; i < kVerseLines; ++i) {
+            VerseLine& line = lines[i];
+            line.m_nY = y + i * lineHeight;
+            line.m_bVisible = dc.RectVisible(
+                {-kBeyondAnyDevice, line.m_nY, kBeyondAnyDevice, line.m_nY + lineHeight});
+        }
         placed = true;
-    };
-    const auto lineVisible = [&](const VerseLine& line) {
-        return dc.RectVisible(
-            {-kBeyondAnyDevice, line.m_nY, kBeyondAnyDevice, line.m_nY + lineHeight});
     };
     // Draws and closes the pending connector of a line before a syllable
     // whose box starts at `left`.
@@ -153,11 +155,11 @@ int CScoreRenderer::drawLyrics(int cursor, CDC& dc, CStaffMetrics& m)
         }
     };
 
+    int at = 0;
     for (int offset = 0; offset >= 0;) {
-        m_Score.GoToObject(cursor, offset);
-        const int next = m_Score.NextObjectOffset(cursor);
-        const std::uint8_t* record = recordAt(cursor, offset);
-        const int at = offset;
+        int next = -1;
+        const std::uint8_t* record = walkRecord(cursor, offset, next);
+        at = offset;
         offset = next;
         if (record == nullptr || TagOfRecord(record) != ObjTag("vrte"))
             continue;
@@ -190,8 +192,10 @@ int CScoreRenderer::drawLyrics(int cursor, CDC& dc, CStaffMetrics& m)
             const LogFont description =
                 MakeScaledFont(style->m_Font, context, cursor, dc, m.m_pRatio);
             if (!fonts[slot].CreateFontIndirect(description) ||
-                dc.SelectObject(&fonts[slot]) == nullptr)
+                dc.SelectObject(&fonts[slot]) == nullptr) {
+                settleIteration(cursor, at);
                 return 0;
+            }
             currentFont = slot;
             currentStyle = style;
             joinMetrics.reset();
@@ -221,7 +225,7 @@ int CScoreRenderer::drawLyrics(int cursor, CDC& dc, CStaffMetrics& m)
             // A verse line whose band the clip does not touch shows nothing
             // of its syllables or connectors: it is neither measured nor
             // drawn.
-            if (!lineVisible(line))
+            if (!line.m_bVisible)
                 continue;
             const std::uint8_t styleByte = text.Style(i);
             const int code = styleByte & 0x0F;
@@ -288,10 +292,11 @@ int CScoreRenderer::drawLyrics(int cursor, CDC& dc, CStaffMetrics& m)
             lines[i].m_bEmptyMark = true;
         first = false;
     }
+    settleIteration(cursor, at);
     if (!restore)
         return 1;
     for (VerseLine& line : lines) {
-        if (line.m_nPending == 0 || !lineVisible(line))
+        if (line.m_nPending == 0 || !line.m_bVisible)
             continue;
         switch (line.m_nPending) {
         case kKindHyphen:

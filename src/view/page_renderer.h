@@ -106,6 +106,9 @@ private:
     // The Error Check's measure, under the stave's lines and objects, when
     // the cursor's stave is the one the check stopped at.
     void drawErrorHighlight(int cursor, CDC& dc, const CScaleRatio& ratio);
+    // DrawStaffFrame once the stave's band is known.
+    int drawStaffLines(int cursor, CDC& dc, const CScaleRatio& ratio, int type, int override,
+                       int preview, int x, int y, const SRect& band);
     // The band of each stave of the system selected in a cursor (the page
     // between its neighbours' lines), read once for the system's drawing.
     struct StaveBands {

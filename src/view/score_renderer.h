@@ -149,6 +149,13 @@ private:
     IRendererSeams& installedSeams();
     // The record at the offset of the cursor's row; null outside it.
     const std::uint8_t* recordAt(int cursor, int offset) const;
+    // As recordAt, with the offset of the record the cursor's iteration
+    // steps to from that one in `next` (-1 after the last), read from the
+    // row's stream without moving the cursor.
+    const std::uint8_t* walkRecord(int cursor, int offset, int& next) const;
+    // Leaves the cursor's iteration as its own stepping over the row leaves
+    // it once the record at `offset` was the last one visited.
+    void settleIteration(int cursor, int offset);
     // The common opening of a routine: the record, its device rectangle
     // (and anchor), its colour; null when it is missing or not visible, the
     // frame of "Draw rectangles" drawn otherwise.

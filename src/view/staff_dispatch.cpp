@@ -14,7 +14,8 @@
 #include "vovdoc/kind_tables.h"
 #include "vovdoc/score_object.h"
 
-#include <cstring>
+#include <algorithm>
+#include <vector>
 
 namespace
 {
@@ -23,11 +24,62 @@ namespace
 constexpr COLORREF kWindowText = RGB(0, 0, 0);
 constexpr std::uint8_t kTieDrawn = 0x01;
 
-bool inTable(const KindTable& table, const std::uint8_t* record)
+// The distinct tags of a kind table, read once: every record of every
+// stave drawn asks whether its tag is one of them, and a table repeats its
+// few tags over many rows.
+class CKindTags
 {
-    char tag[5] = {};
-    std::memcpy(tag, record, 4);
-    return table.FindByTag(tag, -1) >= 0;
+public:
+    explicit CKindTags(const KindTable& table)
+    {
+        for (int i = 0; i < table.GetCount(); ++i) {
+            const std::uint32_t tag = TagOfRecord(table.GetRow(i).m_szTag);
+            if (!Holds(tag))
+                m_aTags.push_back(tag);
+        }
+    }
+    bool Holds(std::uint32_t tag) const
+    {
+        return std::find(m_aTags.begin(), m_aTags.end(), tag) != m_aTags.end();
+    }
+
+private:
+    std::vector<std::uint32_t> m_aTags;
+};
+
+bool isLineSymbol(std::uint32_t tag)
+{
+    static const CKindTags lineSymbols(LineSymbolTable);
+    return lineSymbols.Holds(tag);
+}
+
+bool isMark(std::uint32_t tag)
+{
+    static const CKindTags marks(MarkTable);
+    return marks.Holds(tag);
+}
+
+// The stave selected in a cursor and its stream; both null when there is
+// none.
+struct RowStream {
+    const StaveHeader* m_pStave = nullptr;
+    const std::uint8_t* m_pStream = nullptr;
+
+    // The record at the offset; null outside the stream's records.
+    const std::uint8_t* At(int offset) const
+    {
+        if (m_pStave == nullptr || m_pStream == nullptr || offset < 0 ||
+            offset > m_pStave->m_nLastObject)
+            return nullptr;
+        return m_pStream + offset;
+    }
+};
+
+RowStream rowStream(ScoreContext* context, int cursor)
+{
+    if (context == nullptr)
+        return {};
+    return {::GetStaveHeader(context, cursor), GetObjectStream(context, cursor)};
 }
 
 // The "Draw rectangles" line of a slur's end: dotted red down its anchor.
@@ -56,14 +108,27 @@ IRendererSeams& CScoreRenderer::installedSeams()
 
 const std::uint8_t* CScoreRenderer::recordAt(int cursor, int offset) const
 {
-    ScoreContext* context = m_Score.HeldContext();
-    if (context == nullptr || offset < 0)
-        return nullptr;
-    const StaveHeader* stave = ::GetStaveHeader(context, cursor);
-    std::uint8_t* stream = GetObjectStream(context, cursor);
-    if (stave == nullptr || stream == nullptr || offset > stave->m_nLastObject)
-        return nullptr;
-    return stream + offset;
+    const RowStream row = rowStream(m_Score.HeldContext(), cursor);
+    return row.At(offset);
+}
+
+const std::uint8_t* CScoreRenderer::walkRecord(int cursor, int offset, int& next) const
+{
+    const RowStream row = rowStream(m_Score.HeldContext(), cursor);
+    const std::uint8_t* record = row.At(offset);
+    next = record != nullptr ? NextRecordOffset(row.m_pStream, row.m_pStave->m_nUsed,
+                                                row.m_pStave->m_nLastObject, offset)
+                             : -1;
+    return record;
+}
+
+void CScoreRenderer::settleIteration(int cursor, int offset)
+{
+    // A routine that left the cursor on no record makes the first step fail
+    // and put it on the row's first record; from there the step is taken.
+    if (m_Score.GoToObject(cursor, offset) < 0)
+        m_Score.GoToObject(cursor, offset);
+    m_Score.NextObjectOffset(cursor);
 }
 
 const std::uint8_t* CScoreRenderer::openRecord(int cursor, CDC& dc, int offset,
@@ -86,15 +151,16 @@ void CScoreRenderer::dispatch(int cursor, CDC& dc, int offset, CStaffMetrics& m,
     if (record == nullptr)
         return;
     IRendererSeams& seams = installedSeams();
-    if (inTable(LineSymbolTable, record)) {
-        DrawLineSymbol(TagOfRecord(record), cursor, &dc, offset, &m);
+    const std::uint32_t tag = TagOfRecord(record);
+    if (isLineSymbol(tag)) {
+        DrawLineSymbol(tag, cursor, &dc, offset, &m);
         return;
     }
-    if (inTable(MarkTable, record)) {
-        DrawMark(TagOfRecord(record), cursor, &dc, offset, &m);
+    if (isMark(tag)) {
+        DrawMark(tag, cursor, &dc, offset, &m);
         return;
     }
-    switch (TagOfRecord(record)) {
+    switch (tag) {
     case ObjTag("tie-"):
         if (RecordSizeOf(record) > 18 && (CurveView(record).m_bValue & kTieDrawn) != 0)
             seams.DrawSlurOrTie(cursor, dc, offset, m);
@@ -167,11 +233,12 @@ int CScoreRenderer::DrawStaffObjects(int cursor, CDC* dc, CStaffMetrics* m)
     const CTextFontSel music(*dc, 0, m->m_bEntryFlag ? m->m_nZoomTypeSpace : m->m_nZoomSpace,
                              kWindowText, TRANSPARENT);
     IRendererSeams& seams = installedSeams();
-    // Beams first, so that everything else lies over them.
+    // Beams first, so that everything else lies over them. The passes read
+    // the row's stream directly; the cursor's iteration is settled once the
+    // lyrics' pass is done.
     for (int offset = 0; offset >= 0;) {
-        m_Score.GoToObject(cursor, offset);
-        const int next = m_Score.NextObjectOffset(cursor);
-        const std::uint8_t* record = recordAt(cursor, offset);
+        int next = -1;
+        const std::uint8_t* record = walkRecord(cursor, offset, next);
         if (record != nullptr && ShouldDrawObject(*dc, RecordHeaderOf(record).m_bFlags)) {
             const std::uint32_t tag = TagOfRecord(record);
             if (tag == ObjTag("beam"))
@@ -184,9 +251,8 @@ int CScoreRenderer::DrawStaffObjects(int cursor, CDC* dc, CStaffMetrics* m)
     }
     int deferredText = -1;
     for (int offset = 0; offset >= 0;) {
-        m_Score.GoToObject(cursor, offset);
-        const int next = m_Score.NextObjectOffset(cursor);
-        const std::uint8_t* record = recordAt(cursor, offset);
+        int next = -1;
+        const std::uint8_t* record = walkRecord(cursor, offset, next);
         if (record != nullptr && ShouldDrawObject(*dc, RecordHeaderOf(record).m_bFlags))
             dispatch(cursor, *dc, offset, *m, deferredText);
         offset = next;

@@ -169,14 +169,19 @@ int CPageRenderer::DrawSystem(int cursor, CDC* dc, const CScaleRatio& ratio, int
     const ScoreCursor& drawn = context->m_aCursors[cursor];
     if (highlight != 0 && std::equal(drawn.m_anIndex, drawn.m_anIndex + 3, working.m_anIndex))
         dc->FillSolidRect(area, options().m_crHighlight);
+    // The bands serve both the lines' and the records' clip tests.
     UnselectStave(context, cursor);
+    const StaveBands bands = staveBands(cursor);
     for (int stave = 0; ::SelectStave(context, cursor, stave); ++stave) {
         drawErrorHighlight(cursor, *dc, ratio);
-        DrawStaffFrame(cursor, dc, ratio, table->m_aEntries[stave].m_bStaffType, 1, 0, 0, 0);
+        const int type = table->m_aEntries[stave].m_bStaffType;
+        if (stave >= bands.m_nCount)
+            DrawStaffFrame(cursor, dc, ratio, type, 1, 0, 0, 0);
+        else if (bands.m_abKnown[stave])
+            drawStaffLines(cursor, *dc, ratio, type, 1, 0, 0, 0, bands.m_aBands[stave]);
     }
     UnselectStave(context, cursor);
     DrawBrackets(cursor, dc, ratio);
-    const StaveBands bands = staveBands(cursor);
     for (int stave = 0; ::SelectStave(context, cursor, stave); ++stave) {
         // A part of the window repainted (a played stem) walks only the
         // staves whose records can reach into it.
@@ -254,12 +259,18 @@ void CPageRenderer::drawControllerBands(int cursor, CDC& dc, const CScaleRatio& 
 int CPageRenderer::DrawStaffFrame(int cursor, CDC* dc, const CScaleRatio& ratio, int type,
                                   int override, int preview, int x, int y)
 {
-    ScoreContext* context = m_Score.GetContext();
     SRect staff{};
     SRect band{};
     if (dc == nullptr || m_Score.GetStaffBand(cursor, staff, band) == 0)
         return 0;
-    if (preview == 0 && !dc->RectVisible(scaledRect(band, ratio)))
+    return drawStaffLines(cursor, *dc, ratio, type, override, preview, x, y, band);
+}
+
+int CPageRenderer::drawStaffLines(int cursor, CDC& dc, const CScaleRatio& ratio, int type,
+                                  int override, int preview, int x, int y, const SRect& band)
+{
+    ScoreContext* context = m_Score.GetContext();
+    if (preview == 0 && !dc.RectVisible(scaledRect(band, ratio)))
         return 0;
     const ViewDrawOptions& view = options();
     COLORREF colour = view.m_crDefault;
@@ -288,7 +299,7 @@ int CPageRenderer::DrawStaffFrame(int cursor, CDC* dc, const CScaleRatio& ratio,
         const int widen = ControllerBandHeight(area.bottom - area.top, view);
         area.top -= widen;
         area.bottom += widen;
-        controllers->DrawStaffBackground(*dc, area, m_Score.GetTaggedScorePos(cursor));
+        controllers->DrawStaffBackground(dc, area, m_Score.GetTaggedScorePos(cursor));
     }
     if (preview != 0) {
         m.m_nZoomOrgX = x;
@@ -297,7 +308,7 @@ int CPageRenderer::DrawStaffFrame(int cursor, CDC* dc, const CScaleRatio& ratio,
     const int thickness = std::max(m.m_nZoomUnit, 1);
     for (int line = 0; line < lines; ++line) {
         const int top = m.m_nZoomOrgY + line * m.m_nZoomSpace;
-        dc->FillSolidRect({m.m_nZoomOrgX, top, m.m_nZoomOrgX + m.m_nZoomWidth, top + thickness},
+        dc.FillSolidRect({m.m_nZoomOrgX, top, m.m_nZoomOrgX + m.m_nZoomWidth, top + thickness},
                           colour);
     }
     return 1;

@@ -1,6 +1,9 @@
 #include "vovdoc/played_note_queue.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstddef>
+#include <cstring>
 
 namespace
 {
@@ -8,6 +11,40 @@ namespace
 bool samePlace(const PlayedNote& a, const PlayedNote& b)
 {
     return a.stem == b.stem && a.pos == b.pos;
+}
+
+// The chord, stem and pos of an entry as one little-endian word, the chord
+// in its low 16 bits: two entries have the same stem and pos when their
+// words differ only there, so that one compare asks both.
+static_assert(std::endian::native == std::endian::little,
+              "the place is read as a little-endian word");
+static_assert(offsetof(PlayedNote, chord) == 0 && offsetof(PlayedNote, stem) == 2 &&
+              offsetof(PlayedNote, pos) == 4);
+constexpr std::uint64_t kChordBits = 0xFFFF;
+
+std::uint64_t placeWord(const PlayedNote& note)
+{
+    std::uint64_t word = 0;
+    std::memcpy(&word, &note, sizeof word);
+    return word;
+}
+
+// Whether an entry of [first, last) has the place `place`: every entry is
+// compared, four to a step, with no branch per entry (the smallest
+// difference lies in the chord's bits only for a match), as the drawing of
+// each stem asks over a ring that is often full.
+bool holdsPlace(const PlayedNote* first, const PlayedNote* last, std::uint64_t place)
+{
+    std::uint64_t a = ~std::uint64_t{0}, b = a, c = a, d = a;
+    for (; last - first >= 4; first += 4) {
+        a = std::min(a, placeWord(first[0]) ^ place);
+        b = std::min(b, placeWord(first[1]) ^ place);
+        c = std::min(c, placeWord(first[2]) ^ place);
+        d = std::min(d, placeWord(first[3]) ^ place);
+    }
+    for (; first != last; ++first)
+        a = std::min(a, placeWord(*first) ^ place);
+    return std::min(std::min(a, b), std::min(c, d)) <= kChordBits;
 }
 
 int scorePartOf(ScorePos pos)
@@ -88,10 +125,13 @@ bool CPlayedNoteQueue::Update(const PlayedNote& note, bool started)
 
 bool CPlayedNoteQueue::Contains(const PlayedNote& note) const
 {
-    for (std::uint32_t i = m_nReadCount; i < m_nWriteCount; ++i)
-        if (samePlace(at(i), note))
-            return true;
-    return false;
+    // The live entries are one run of the ring, or two when it wraps.
+    const std::uint64_t place = placeWord(note);
+    const std::uint32_t begin = m_nReadCount % kRingSize;
+    const std::uint32_t count = m_nWriteCount - m_nReadCount;
+    const std::uint32_t head = std::min<std::uint32_t>(count, kRingSize - begin);
+    return holdsPlace(m_aRing + begin, m_aRing + begin + head, place) ||
+           holdsPlace(m_aRing, m_aRing + (count - head), place);
 }
 
 bool CPlayedNoteQueue::PopNext(PlayedNote& out)

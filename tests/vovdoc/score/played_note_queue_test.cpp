@@ -93,6 +93,29 @@ TEST(PlayedNoteQueue, Cases)
              EXPECT_TRUE(q.Contains({-1, 40, 0, -1}));
              EXPECT_FALSE(q.Contains(note(40, 10, 1))) << "another staff";
          }},
+        {"Contains sees the live entries on both sides of the ring's end, and no others",
+         [](CPlayedNoteQueue& q) {
+             for (int stem = 1; stem <= 64; ++stem)
+                 q.Update(note(stem), true);
+             for (int stem = 1; stem <= 60; ++stem)
+                 q.Update(note(stem), false);
+             for (int stem = 65; stem <= 70; ++stem)
+                 q.Update(note(stem), true);
+             ASSERT_EQ(q.LiveCount(), 10);
+             for (int stem : {61, 64, 65, 70})
+                 EXPECT_TRUE(q.Contains(note(stem))) << stem;
+             for (int stem : {1, 6, 7, 60, 71})
+                 EXPECT_FALSE(q.Contains(note(stem))) << stem;
+             EXPECT_FALSE(q.Contains({10, 61, 1u << 24, 0})) << "another score part";
+         }},
+        {"Contains passes over what DropPage left behind the write end",
+         [](CPlayedNoteQueue& q) {
+             q.Update(note(40, 10, 2), true);
+             q.Update(note(50, 10, 1), true);
+             q.DropPage(1);
+             EXPECT_TRUE(q.Contains(note(40, 10, 2)));
+             EXPECT_FALSE(q.Contains(note(50, 10, 1)));
+         }},
         {"a later note of the staff releases its syllable to the pending cell",
          [](CPlayedNoteQueue& q) {
              EXPECT_EQ(q.SetSyllable(note(40, 100), 1), 1);
