@@ -8,6 +8,7 @@
 #include "layout/symbol_placement.h"
 #include "platform/vov_document_block.h"
 #include "store/chord_cursor.h"
+#include "store/cursor_stream.h"
 #include "store/object_stream.h"
 #include "store/records/chord_records.h"
 #include "store/records/record_view.h"
@@ -27,30 +28,14 @@ namespace
 // A tuplet record this close after a stem belongs to it.
 constexpr int kTupletReach = 60;
 
-// A stave's stream and the offset of its last record, as looked up once:
-// for walks that add or remove no record.
-struct StaveRecords {
-    const StaveHeader* stave;
-    std::uint8_t* stream;
-
-    std::uint8_t* At(int offset) const
-    {
-        if (stave == nullptr || stream == nullptr || offset < 0 || offset > stave->m_nLastObject)
-            return nullptr;
-        return stream + offset;
-    }
-};
-
 // The cursor's stave, looked up again at every use: laying out beams,
-// tuplets and arpeggios may move its records.
+// tuplets and arpeggios may move its records. A walk that moves none takes
+// Records() once.
 struct ColumnStream {
     ScoreContext* context;
     int cursor;
 
-    StaveRecords Records() const
-    {
-        return {GetStaveHeader(context, cursor), GetObjectStream(context, cursor)};
-    }
+    CursorStream Records() const { return CursorStreamOf(context, cursor); }
     std::uint8_t* At(int offset) const { return Records().At(offset); }
 };
 
@@ -61,7 +46,7 @@ bool EndsStem(const std::uint8_t* record)
 }
 
 // The offsets of the heads of the stem at `stem`.
-std::vector<int> HeadsOf(const StaveRecords& stream, int stem)
+std::vector<int> HeadsOf(const CursorStream& stream, int stem)
 {
     std::vector<int> heads;
     const std::uint8_t* record = stream.At(stem);
@@ -115,7 +100,7 @@ struct ArpeggioCount {
 
 // The first "tupl" or "tup~" within reach after the stem; its group's
 // "tupl" offset, -1 when none.
-int TupletOfStem(const StaveRecords& stream, int stem)
+int TupletOfStem(const CursorStream& stream, int stem)
 {
     const std::uint8_t* record = stream.At(stem);
     int at = stem + RecordSizeOf(record);
@@ -141,7 +126,7 @@ int TupletOfStem(const StaveRecords& stream, int stem)
 }
 
 // The first "arpg" after the chord within the stave, -1 when none.
-int NextArpeggio(const StaveRecords& stream, int chord)
+int NextArpeggio(const CursorStream& stream, int chord)
 {
     for (int at = chord; const std::uint8_t* record = stream.At(at); at += RecordSizeOf(record)) {
         if (RecordSizeOf(record) == 0 || HasTag(record, "send"))
@@ -234,7 +219,7 @@ int LayoutNoteColumn(IScoreHost& score, int chord, int mode, int cursor, int fla
 
     for (int stem : stems) {
         // Up to the stem's beam group nothing is added or removed.
-        const StaveRecords records = stream.Records();
+        const CursorStream records = stream.Records();
         const std::uint8_t* record = records.At(stem);
         const auto& stemRecord = *reinterpret_cast<const StemRecord*>(record);
         const std::vector<int> notes = HeadsOf(records, stem);

@@ -1,6 +1,7 @@
 #include "layout/slur_layout.h"
 
 #include "geometry/bezier_curve.h"
+#include "store/cursor_stream.h"
 #include "store/object_stream.h"
 #include "store/records/record_view.h"
 #include "store/score_access.h"
@@ -16,11 +17,7 @@ namespace
 
 std::uint8_t* SlurStaveRecord(IScoreHost& score, int offset)
 {
-    ScoreContext* context = score.GetContext();
-    const StaveHeader* stave = GetStaveHeader(context, 0);
-    if (stave == nullptr || offset < 0 || offset > stave->m_nLastObject)
-        return nullptr;
-    return GetObjectStream(context, 0) + offset;
+    return CursorStreamOf(score.GetContext(), 0).At(offset);
 }
 
 bool IsChord(const std::uint8_t* record)

@@ -4,6 +4,7 @@
 #include "layout/record_locators.h"
 #include "layout/symbol_placement.h"
 #include "store/midi_link.h"
+#include "store/cursor_stream.h"
 #include "store/object_stream.h"
 #include "store/records/chord_records.h"
 #include "store/records/record_view.h"
@@ -32,11 +33,7 @@ constexpr std::uint8_t kTieCrossesBreak = 0x01;
 
 std::uint8_t* TieStaveRecord(IScoreHost& score, int offset)
 {
-    ScoreContext* context = score.GetContext();
-    const StaveHeader* stave = GetStaveHeader(context, 0);
-    if (stave == nullptr || offset < 0 || offset > stave->m_nLastObject)
-        return nullptr;
-    return GetObjectStream(context, 0) + offset;
+    return CursorStreamOf(score.GetContext(), 0).At(offset);
 }
 
 // Where cursor 0 stands in the tree. Only the tree position is kept:

@@ -4,6 +4,7 @@
 #include "geometry/staff_metrics.h"
 #include "geometry/staff_primitives.h"
 #include "layout/beam_lines.h"
+#include "store/cursor_stream.h"
 #include "store/object_stream.h"
 #include "store/records/chord_records.h"
 #include "store/records/record_view.h"
@@ -54,11 +55,10 @@ void CNotationDrawing::DrawBeam(int cursor, CDC& dc, int offset, const CStaffMet
 int CNotationDrawing::DrawBeamGroup(int cursor, CDC& dc, int offset, const CStaffMetrics& m)
 {
     ScoreContext* context = m_Score.HeldContext();
-    const StaveHeader* stave = GetStaveHeader(context, cursor);
-    const std::uint8_t* stream = GetObjectStream(context, cursor);
-    if (stave == nullptr || stream == nullptr || offset < 0 || offset > stave->m_nLastObject)
+    const std::uint8_t* beamRecord = CursorStreamOf(context, cursor).At(offset);
+    if (beamRecord == nullptr)
         return 0;
-    const auto& beam = *reinterpret_cast<const VovObject*>(stream + offset);
+    const auto& beam = *reinterpret_cast<const VovObject*>(beamRecord);
     if (LRect rect{}; !OpenRecordFrame(dc, beam, m, rect))
         return 1;
     LRect line{};

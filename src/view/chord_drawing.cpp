@@ -5,6 +5,7 @@
 #include "geometry/staff_primitives.h"
 #include "layout/accidental_columns.h"
 #include "platform/text_font_sel.h"
+#include "store/cursor_stream.h"
 #include "store/object_stream.h"
 #include "store/records/chord_records.h"
 #include "store/records/record_view.h"
@@ -57,11 +58,7 @@ int GraceFlagShift(int glyph, int space)
 
 const std::uint8_t* RowRecord(ScoreContext* context, int cursor, int offset)
 {
-    const StaveHeader* stave = GetStaveHeader(context, cursor);
-    const std::uint8_t* stream = GetObjectStream(context, cursor);
-    if (stave == nullptr || stream == nullptr || offset < 0 || offset > stave->m_nLastObject)
-        return nullptr;
-    return stream + offset;
+    return CursorStreamOf(context, cursor).At(offset);
 }
 
 bool EndsChordGroup(const std::uint8_t* record)

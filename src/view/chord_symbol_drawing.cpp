@@ -1,4 +1,5 @@
 #include "dialogs/chord_drawing.h"
+#include "store/cursor_stream.h"
 #include "store/object_stream.h"
 #include "store/records/record_view.h"
 #include "store/score_access.h"
@@ -9,12 +10,9 @@
 void CNotationDrawing::DrawChordDiagram(CDC& dc, int cursor, int offset, const LRect& rect,
                                         COLORREF colour, std::uint8_t flags, std::uint8_t value)
 {
-    ScoreContext* context = m_Score.HeldContext();
-    const StaveHeader* stave = GetStaveHeader(context, cursor);
-    const std::uint8_t* stream = GetObjectStream(context, cursor);
-    if (stave == nullptr || stream == nullptr || offset < 0 || offset > stave->m_nLastObject)
+    const std::uint8_t* record = CursorStreamOf(m_Score.HeldContext(), cursor).At(offset);
+    if (record == nullptr)
         return;
-    const std::uint8_t* record = stream + offset;
     if (RecordSizeOf(record) < static_cast<int>(sizeof(ChordDiagramRecord)))
         return;
     const ViewDrawOptions& options = m_Renderer.m_Options;

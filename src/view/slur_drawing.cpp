@@ -1,6 +1,7 @@
 #include "geometry/bezier_curve.h"
 #include "geometry/staff_metrics.h"
 #include "geometry/staff_primitives.h"
+#include "store/cursor_stream.h"
 #include "store/object_stream.h"
 #include "store/records/record_view.h"
 #include "store/score_access.h"
@@ -41,12 +42,9 @@ void DrawLineHandles(CDC& dc, const LRect& rect)
 
 void CNotationDrawing::DrawSlurOrTie(int cursor, CDC& dc, int offset, const CStaffMetrics& m)
 {
-    ScoreContext* context = m_Score.HeldContext();
-    const StaveHeader* stave = GetStaveHeader(context, cursor);
-    const std::uint8_t* stream = GetObjectStream(context, cursor);
-    if (stave == nullptr || stream == nullptr || offset < 0 || offset > stave->m_nLastObject)
+    const std::uint8_t* record = CursorStreamOf(m_Score.HeldContext(), cursor).At(offset);
+    if (record == nullptr)
         return;
-    const std::uint8_t* record = stream + offset;
     if (RecordSizeOf(record) < 38)
         return;
     CStaffMetrics metrics = m;

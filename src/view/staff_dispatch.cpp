@@ -6,6 +6,7 @@
 #include "platform/text_font_sel.h"
 #include "renderer_seams.h"
 #include "score_renderer.h"
+#include "store/cursor_stream.h"
 #include "store/obj_cursor.h"
 #include "store/object_stream.h"
 #include "store/records/record_view.h"
@@ -59,29 +60,6 @@ bool isMark(std::uint32_t tag)
     return marks.Holds(tag);
 }
 
-// The stave selected in a cursor and its stream; both null when there is
-// none.
-struct RowStream {
-    const StaveHeader* m_pStave = nullptr;
-    const std::uint8_t* m_pStream = nullptr;
-
-    // The record at the offset; null outside the stream's records.
-    const std::uint8_t* At(int offset) const
-    {
-        if (m_pStave == nullptr || m_pStream == nullptr || offset < 0 ||
-            offset > m_pStave->m_nLastObject)
-            return nullptr;
-        return m_pStream + offset;
-    }
-};
-
-RowStream rowStream(ScoreContext* context, int cursor)
-{
-    if (context == nullptr)
-        return {};
-    return {::GetStaveHeader(context, cursor), GetObjectStream(context, cursor)};
-}
-
 // The "Draw rectangles" line of a slur's end: dotted red down its anchor.
 void drawSlurEndFrame(CDC& dc, const VovObject& object, const CStaffMetrics& m)
 {
@@ -108,13 +86,12 @@ IRendererSeams& CScoreRenderer::installedSeams()
 
 const std::uint8_t* CScoreRenderer::recordAt(int cursor, int offset) const
 {
-    const RowStream row = rowStream(m_Score.HeldContext(), cursor);
-    return row.At(offset);
+    return CursorStreamOf(m_Score.HeldContext(), cursor).At(offset);
 }
 
 const std::uint8_t* CScoreRenderer::walkRecord(int cursor, int offset, int& next) const
 {
-    const RowStream row = rowStream(m_Score.HeldContext(), cursor);
+    const CursorStream row = CursorStreamOf(m_Score.HeldContext(), cursor);
     const std::uint8_t* record = row.At(offset);
     next = record != nullptr ? NextRecordOffset(row.m_pStream, row.m_pStave->m_nUsed,
                                                 row.m_pStave->m_nLastObject, offset)
