@@ -134,9 +134,37 @@ void ProgramTest::UseDisplay(const VirtualDisplay& display)
     EXPECT_TRUE(m_pDisplay->Connected()) << "the test cannot watch " << display.Name();
 }
 
+namespace
+{
+
+// xdotool's `mousemove --sync` waits until the pointer has left the place it
+// was at: sent to where the pointer already is, it waited 15 s for a move
+// that never came (a second click on the same note) before it went on. Each
+// such move therefore starts from a pixel beside its target.
+std::string PointerMovesFromBeside(const std::string& command)
+{
+    static const std::regex syncedMove("mousemove --sync ([0-9]+) ([0-9]+)");
+    std::string moved;
+    auto from = command.cbegin();
+    for (std::sregex_iterator match(command.cbegin(), command.cend(), syncedMove), end;
+         match != end; ++match) {
+        const int x = std::stoi((*match)[1].str());
+        const std::string y = (*match)[2].str();
+        moved.append(from, (*match)[0].first);
+        moved += "mousemove " + std::to_string(x > 0 ? x - 1 : x + 1) + " " + y + " " +
+                 match->str();
+        from = (*match)[0].second;
+    }
+    moved.append(from, command.cend());
+    return moved;
+}
+
+} // namespace
+
 std::string ProgramTest::Shell(const std::string& command) const
 {
-    return RunCommand(command, m_aEnvironment);
+    return RunCommand(command.rfind("xdotool", 0) == 0 ? PointerMovesFromBeside(command) : command,
+                      m_aEnvironment);
 }
 
 std::string ProgramTest::BackUpAfterEveryChange()
@@ -301,8 +329,23 @@ bool ProgramTest::ChooseFile(const std::string& chooser, const std::string& path
     Shell("printf '%s' '" + path + "' | xclip -selection clipboard >/dev/null 2>&1");
     Shell("xdotool key ctrl+a");
     Shell("xdotool key ctrl+v");
+    // A chooser the program shows again comes as another window of the same
+    // name: the Returns go on while a window of that name is on the screen,
+    // or the path would stay typed in it with none pressed.
+    const std::string name = m_pDisplay->Name(static_cast<std::uint32_t>(std::stoul(chooser)));
+    const auto shown = [&] {
+        if (Shown(chooser))
+            return true;
+        if (name.empty())
+            return false;
+        for (const std::uint32_t window : m_pDisplay->Windows()) {
+            if (m_pDisplay->Name(window) == name)
+                return true;
+        }
+        return false;
+    };
     const auto deadline = std::chrono::steady_clock::now() + kScreenTimeout;
-    while (Shown(chooser)) {
+    while (shown()) {
         // A Return closes the chooser, or the completion's list over it; the
         // next one waits for a window to close, so that none reaches the
         // window under a chooser already closing.

@@ -76,6 +76,8 @@ protected:
     // display's windows and drawing for the waits below.
     void UseDisplay(const VirtualDisplay& display);
     // Runs a shell command in the test's environment; its standard output.
+    // An xdotool command's synced pointer moves start a pixel beside their
+    // targets, so that none waits for a move that never comes.
     std::string Shell(const std::string& command) const;
     // Each visible window's name, position and size, a line each: what a
     // failure message shows of the screen.
