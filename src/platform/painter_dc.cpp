@@ -7,6 +7,7 @@
 #include "platform/surface_image.h"
 #include "platform/text_codepage.h"
 
+#include <QCoreApplication>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QGlyphRun>
@@ -18,9 +19,11 @@
 #include <QVarLengthArray>
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 // What has been measured in a text font.
 struct PainterMeasuredText {
@@ -116,6 +119,14 @@ std::optional<platform::GlyphMetrics> measureCharacter(const QFont& font, unsign
     const QList<QPointF> advances = raw.advancesForGlyphIndexes(QList<quint32>{index});
     return boxMetrics(raw.pathForGlyph(index).boundingRect(),
                       advances.isEmpty() ? 0 : advances[0].x());
+}
+
+// Whether a description's face is the music font's, drawn through the
+// glyph table; the face's name can change while realisations are kept.
+bool namesMusicFont(const LogFont& description)
+{
+    return description.lfFaceName == platform::MusicFontFaceName() &&
+           !platform::LoadMusicFont().empty();
 }
 
 QRawFont rawFontAt(const QString& family, int pixelSize)
@@ -240,6 +251,38 @@ const QImage& CPainterDC::PreparedCharacter::Image(COLORREF colour)
         m_Images.clear();
     return m_Images.emplace(colour, Mask().Coloured(toColour(colour).rgb())).first->second;
 }
+
+// Fonts realised and music characters prepared, kept across contexts on the
+// thread that paints: each paint makes a new context, which would otherwise
+// realise its fonts, trace its characters' outlines and draw their masks
+// again. They hold Qt's fonts, so they go with the application, while Qt's
+// font engines are still there.
+struct CPainterDC::KeptFonts {
+    // One realisation for each description, as its face is the music
+    // font's or not.
+    std::vector<std::shared_ptr<const RealisedFont>> m_Realised;
+    // Music characters, by em.
+    std::map<int, std::vector<std::unique_ptr<PreparedCharacter>>> m_Prepared;
+    // Whether the application lets them go when it ends.
+    bool m_bDropRegistered = false;
+
+    static KeptFonts& OfThread()
+    {
+        thread_local KeptFonts kept;
+        if (!kept.m_bDropRegistered) {
+            qAddPostRoutine(Drop);
+            kept.m_bDropRegistered = true;
+        }
+        return kept;
+    }
+    static void Drop()
+    {
+        KeptFonts& kept = OfThread();
+        kept.m_Realised.clear();
+        kept.m_Prepared.clear();
+        kept.m_bDropRegistered = false;
+    }
+};
 
 CPainterDC::CPainterDC(QPaintDevice& device, bool printing)
     : m_pDevice(&device),
@@ -370,17 +413,24 @@ const CPainterDC::RealisedFont& CPainterDC::realised() const
         return *m_pRealised;
     const LogFont& description = m_pFont->Description();
     m_nRealisedSerial = serial;
-    const auto same = [&](const auto& font) { return font->m_Description == description; };
-    if (auto found = std::find_if(m_Realised.begin(), m_Realised.end(), same);
-        found != m_Realised.end())
-        return *(m_pRealised = found->get());
-    if (m_Realised.size() >= kMaxRealisedFonts)
-        m_Realised.clear();
+    std::vector<std::shared_ptr<const RealisedFont>>& kept = KeptFonts::OfThread().m_Realised;
+    const bool music = namesMusicFont(description);
+    const auto same = [&](const auto& font) {
+        return font->m_Description == description && font->m_bMusic == music;
+    };
+    if (auto found = std::find_if(kept.begin(), kept.end(), same); found != kept.end())
+        return *(m_pRealised = *found);
+    if (kept.size() >= kMaxRealisedFonts)
+        kept.clear();
+    kept.push_back(realise(description));
+    return *(m_pRealised = kept.back());
+}
 
-    auto font = std::make_unique<RealisedFont>();
+std::shared_ptr<const CPainterDC::RealisedFont> CPainterDC::realise(const LogFont& description)
+{
+    auto font = std::make_shared<RealisedFont>();
     font->m_Description = description;
-    font->m_bMusic = description.lfFaceName == platform::MusicFontFaceName() &&
-                     !platform::LoadMusicFont().empty();
+    font->m_bMusic = namesMusicFont(description);
     const QString family = font->m_bMusic ? QString::fromStdString(platform::LoadMusicFont())
                                           : QString::fromStdString(description.lfFaceName);
     font->m_Font = QFont(family);
@@ -418,17 +468,17 @@ const CPainterDC::RealisedFont& CPainterDC::realised() const
         font->m_pMeasured = measuredTextOf(description);
     font->m_dWidestAdvance =
         std::max<qreal>(QFontMetricsF(font->m_Font).maxWidth(), font->m_nEm);
-    m_Realised.push_back(std::move(font));
-    return *(m_pRealised = m_Realised.back().get());
+    return font;
 }
 
 CPainterDC::PreparedCharacter* CPainterDC::prepared(unsigned char character) const
 {
     const RealisedFont& font = realised();
-    auto& table = m_Prepared[font.m_nEm];
+    auto& sizes = KeptFonts::OfThread().m_Prepared;
+    auto& table = sizes[font.m_nEm];
     if (table.empty()) {
-        if (m_Prepared.size() > kMaxPreparedSizes) {
-            m_Prepared.clear();
+        if (sizes.size() > kMaxPreparedSizes) {
+            sizes.clear();
             return prepared(character);
         }
         table.resize(256);

@@ -13,9 +13,7 @@
 #include "platform/device_context.h"
 
 #include <cstdint>
-#include <map>
 #include <memory>
-#include <vector>
 
 class QImage;
 class QPaintDevice;
@@ -106,11 +104,14 @@ protected:
 private:
     struct RealisedFont;
     struct PreparedCharacter;
+    struct KeptFonts;
 
     explicit CPainterDC(std::unique_ptr<QImage> image);
 
     // The selected font as Qt draws it, realised on first use.
     const RealisedFont& realised() const;
+    // A font as Qt draws it, made from its description.
+    static std::shared_ptr<const RealisedFont> realise(const LogFont& description);
     // A legacy character of the music font at the realised size; null when
     // the table or the font has no glyph for it.
     PreparedCharacter* prepared(unsigned char character) const;
@@ -153,12 +154,8 @@ private:
     SPoint m_ptViewport{0, 0};
     std::unique_ptr<QRect> m_pClip;
 
-    // Fonts realised so far, one for each description: each paint makes its
-    // fonts anew, alike from row to row. The selected font's is kept by its
-    // serial.
-    mutable std::vector<std::unique_ptr<RealisedFont>> m_Realised;
+    // The selected font's realisation, kept by the font's serial; the
+    // realisations themselves are kept across contexts (KeptFonts).
     mutable std::uint64_t m_nRealisedSerial = 0;
-    mutable const RealisedFont* m_pRealised = nullptr;
-    // Music characters prepared so far, by em.
-    mutable std::map<int, std::vector<std::unique_ptr<PreparedCharacter>>> m_Prepared;
+    mutable std::shared_ptr<const RealisedFont> m_pRealised;
 };
