@@ -154,6 +154,20 @@ std::shared_ptr<PainterMeasuredText> measuredTextOf(const LogFont& description)
     return tables.back().second;
 }
 
+// The pixels of a rectangle, right and bottom excluded; none for an empty
+// one.
+LRect pixelsOf(const QRect& box)
+{
+    return box.isEmpty() ? LRect{} : LRect{box.left(), box.top(), box.right() + 1, box.bottom() + 1};
+}
+
+// Whether two rectangles, right and bottom excluded, share a pixel.
+bool sharePixels(const LRect& a, const LRect& b)
+{
+    return !a.IsEmpty() && !b.IsEmpty() && a.left < b.right && b.left < a.right &&
+           a.top < b.bottom && b.top < a.bottom;
+}
+
 // An image's resolution, in the dots per metre it keeps.
 void setDotsPerInch(QImage& image, int dpi)
 {
@@ -300,6 +314,7 @@ CPainterDC::CPainterDC(QPaintDevice& device, bool printing)
         m_nFixedWidth = device.width();
         m_nFixedHeight = device.height();
     }
+    keepClip();
     m_StockFont.CreateFontIndirect(stockFont());
     if (m_pPainter->begin(m_pDevice))
         m_pPainter->setRenderHint(QPainter::Antialiasing, false);
@@ -723,8 +738,20 @@ bool CPainterDC::LineTo(int x, int y)
     const SPoint from = std::exchange(m_ptCurrent, SPoint{x, y});
     if (!IsValid())
         return false;
+    const QPoint start = device(from.x, from.y);
+    const QPoint end = device(x, y);
+    // A line wholly outside the clip is not handed to the painter: a window
+    // repainted in part is drawn many lines that lie elsewhere. Its ink
+    // reaches no further from the segment than the pen's width (the square
+    // caps), a pixel spared.
+    const int reach = std::max(m_pPen->m_nWidth, 1) + 1;
+    const LRect ink{std::min(start.x(), end.x()) - reach, std::min(start.y(), end.y()) - reach,
+                    std::max(start.x(), end.x()) + reach + 1,
+                    std::max(start.y(), end.y()) + reach + 1};
+    if (!sharePixels(ink, deviceClip()))
+        return true;
     applyPen();
-    m_pPainter->drawLine(device(from.x, from.y), device(x, y));
+    m_pPainter->drawLine(start, end);
     return true;
 }
 
@@ -909,17 +936,35 @@ LRect CPainterDC::GetClipBox() const
             box.right() + 1 - m_ptViewport.x, box.bottom() + 1 - m_ptViewport.y};
 }
 
+LRect CPainterDC::deviceClip() const
+{
+    if (m_nFixedWidth >= 0)
+        return m_rcKeptClip;
+    return pixelsOf(clipBox());
+}
+
+void CPainterDC::keepClip()
+{
+    if (m_nFixedWidth < 0)
+        return;
+    m_rcKeptClip = pixelsOf(clipBox());
+}
+
 bool CPainterDC::RectVisible(const LRect& rect) const
 {
+    if (rect.IsEmpty())
+        return false;
     const int reach = InkReach();
-    return !rect.IsEmpty() &&
-           clipBox().intersects(device(rect).adjusted(-reach, -reach, reach, reach));
+    const LRect ink{rect.left + m_ptViewport.x - reach, rect.top + m_ptViewport.y - reach,
+                    rect.right + m_ptViewport.x + reach, rect.bottom + m_ptViewport.y + reach};
+    return sharePixels(ink, deviceClip());
 }
 
 void CPainterDC::IntersectClipRect(const LRect& rect)
 {
     const QRect area = rect.IsEmpty() ? QRect() : device(rect);
     m_pClip = std::make_unique<QRect>(m_pClip != nullptr ? m_pClip->intersected(area) : area);
+    keepClip();
     if (IsValid())
         m_pPainter->setClipRect(*m_pClip);
 }
@@ -927,6 +972,7 @@ void CPainterDC::IntersectClipRect(const LRect& rect)
 void CPainterDC::SelectClipRect(const LRect& rect)
 {
     m_pClip = std::make_unique<QRect>(rect.IsEmpty() ? QRect() : device(rect));
+    keepClip();
     if (IsValid())
         m_pPainter->setClipRect(*m_pClip);
 }

@@ -121,6 +121,10 @@ private:
     // The clip in device pixels: the device's area, narrowed by every
     // IntersectClipRect since the last SelectClipRect.
     QRect clipBox() const;
+    // The clip box in device pixels, right and bottom excluded; kept for a
+    // device whose size stays, as every record drawn asks for it.
+    LRect deviceClip() const;
+    void keepClip();
     // Whether any glyph of a text of that many characters at the baseline,
     // in the font, can lie inside the clip.
     bool textReachesClip(const RealisedFont& font, QPointF baseline,
@@ -153,6 +157,7 @@ private:
     SPoint m_ptCurrent{0, 0};
     SPoint m_ptViewport{0, 0};
     std::unique_ptr<QRect> m_pClip;
+    LRect m_rcKeptClip;
 
     // The selected font's realisation, kept by the font's serial; the
     // realisations themselves are kept across contexts (KeptFonts).

@@ -302,6 +302,55 @@ TEST(PainterDC, LinesCurvesAndPolygons)
     EXPECT_EQ(pixel(*dc, 30, 55), 0xFF0000u);
 }
 
+// Lines lying near the clip, inside it or out, leave inside it what they
+// leave without a clip, whatever the pen's width and the lines' direction,
+// and nothing outside it: a line is only passed over where it cannot reach.
+TEST(PainterDC, LinesNearTheClipDrawInsideItAsWithoutIt)
+{
+    const LRect clip{40, 40, 80, 80};
+    struct Line {
+        const char* name;
+        SPoint from;
+        SPoint to;
+    };
+    for (const int width : {0, 1, 2, 5, 9}) {
+        for (int d = -2; d <= 12; ++d) {
+            const Line lines[] = {
+                {"above", {50, 40 - d}, {70, 40 - d}},
+                {"right", {79 + d, 50}, {79 + d, 70}},
+                {"ending left", {10, 60}, {40 - d, 60}},
+                {"starting below", {60, 79 + d}, {60, 110}},
+                {"diagonal", {10, 10}, {40 - d, 40 - d}},
+            };
+            for (const Line& line : lines) {
+                const std::string name = std::string(line.name) + " width " +
+                                         std::to_string(width) + " distance " + std::to_string(d);
+                const auto draw = [&](bool clipped) {
+                    const auto dc = CPainterDC::CreateImageDC(120, 120, 96);
+                    if (clipped)
+                        dc->IntersectClipRect(clip);
+                    const CPen pen{PS_SOLID, width, kBlack};
+                    const CSelectObject<CPen> select(*dc, &pen);
+                    dc->MoveTo(line.from.x, line.from.y);
+                    EXPECT_TRUE(dc->LineTo(line.to.x, line.to.y)) << name;
+                    return dc->Image()->copy();
+                };
+                const QImage whole = draw(false);
+                const QImage clipped = draw(true);
+                int differing = 0;
+                for (int y = 0; y < 120; ++y)
+                    for (int x = 0; x < 120; ++x) {
+                        const bool inside = x >= clip.left && x < clip.right && y >= clip.top &&
+                                            y < clip.bottom;
+                        const QRgb expected = inside ? whole.pixel(x, y) : qRgb(255, 255, 255);
+                        differing += clipped.pixel(x, y) != expected ? 1 : 0;
+                    }
+                EXPECT_EQ(differing, 0) << name;
+            }
+        }
+    }
+}
+
 // What is realised of a font and measured in it is kept for every font made
 // alike, in every context: each paint makes its fonts anew. A font made
 // again must measure and draw as it did the first time, and fonts differing
