@@ -7,6 +7,7 @@
 #include "platform/surface_image.h"
 #include "platform/text_codepage.h"
 
+#include <QCoreApplication>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QGlyphRun>
@@ -18,9 +19,11 @@
 #include <QVarLengthArray>
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 // What has been measured in a text font.
 struct PainterMeasuredText {
@@ -118,6 +121,14 @@ std::optional<platform::GlyphMetrics> measureCharacter(const QFont& font, unsign
                       advances.isEmpty() ? 0 : advances[0].x());
 }
 
+// Whether a description's face is the music font's, drawn through the
+// glyph table; the face's name can change while realisations are kept.
+bool namesMusicFont(const LogFont& description)
+{
+    return description.lfFaceName == platform::MusicFontFaceName() &&
+           !platform::LoadMusicFont().empty();
+}
+
 QRawFont rawFontAt(const QString& family, int pixelSize)
 {
     QFont font(family);
@@ -141,6 +152,20 @@ std::shared_ptr<PainterMeasuredText> measuredTextOf(const LogFont& description)
         tables.clear();
     tables.emplace_back(description, std::make_shared<PainterMeasuredText>());
     return tables.back().second;
+}
+
+// The pixels of a rectangle, right and bottom excluded; none for an empty
+// one.
+LRect pixelsOf(const QRect& box)
+{
+    return box.isEmpty() ? LRect{} : LRect{box.left(), box.top(), box.right() + 1, box.bottom() + 1};
+}
+
+// Whether two rectangles, right and bottom excluded, share a pixel.
+bool sharePixels(const LRect& a, const LRect& b)
+{
+    return !a.IsEmpty() && !b.IsEmpty() && a.left < b.right && b.left < a.right &&
+           a.top < b.bottom && b.top < a.bottom;
 }
 
 // An image's resolution, in the dots per metre it keeps.
@@ -241,6 +266,38 @@ const QImage& CPainterDC::PreparedCharacter::Image(COLORREF colour)
     return m_Images.emplace(colour, Mask().Coloured(toColour(colour).rgb())).first->second;
 }
 
+// Fonts realised and music characters prepared, kept across contexts on the
+// thread that paints: each paint makes a new context, which would otherwise
+// realise its fonts, trace its characters' outlines and draw their masks
+// again. They hold Qt's fonts, so they go with the application, while Qt's
+// font engines are still there.
+struct CPainterDC::KeptFonts {
+    // One realisation for each description, as its face is the music
+    // font's or not.
+    std::vector<std::shared_ptr<const RealisedFont>> m_Realised;
+    // Music characters, by em.
+    std::map<int, std::vector<std::unique_ptr<PreparedCharacter>>> m_Prepared;
+    // Whether the application lets them go when it ends.
+    bool m_bDropRegistered = false;
+
+    static KeptFonts& OfThread()
+    {
+        thread_local KeptFonts kept;
+        if (!kept.m_bDropRegistered) {
+            qAddPostRoutine(Drop);
+            kept.m_bDropRegistered = true;
+        }
+        return kept;
+    }
+    static void Drop()
+    {
+        KeptFonts& kept = OfThread();
+        kept.m_Realised.clear();
+        kept.m_Prepared.clear();
+        kept.m_bDropRegistered = false;
+    }
+};
+
 CPainterDC::CPainterDC(QPaintDevice& device, bool printing)
     : m_pDevice(&device),
       m_pPainter(std::make_unique<QPainter>()),
@@ -257,6 +314,7 @@ CPainterDC::CPainterDC(QPaintDevice& device, bool printing)
         m_nFixedWidth = device.width();
         m_nFixedHeight = device.height();
     }
+    keepClip();
     m_StockFont.CreateFontIndirect(stockFont());
     if (m_pPainter->begin(m_pDevice))
         m_pPainter->setRenderHint(QPainter::Antialiasing, false);
@@ -370,17 +428,24 @@ const CPainterDC::RealisedFont& CPainterDC::realised() const
         return *m_pRealised;
     const LogFont& description = m_pFont->Description();
     m_nRealisedSerial = serial;
-    const auto same = [&](const auto& font) { return font->m_Description == description; };
-    if (auto found = std::find_if(m_Realised.begin(), m_Realised.end(), same);
-        found != m_Realised.end())
-        return *(m_pRealised = found->get());
-    if (m_Realised.size() >= kMaxRealisedFonts)
-        m_Realised.clear();
+    std::vector<std::shared_ptr<const RealisedFont>>& kept = KeptFonts::OfThread().m_Realised;
+    const bool music = namesMusicFont(description);
+    const auto same = [&](const auto& font) {
+        return font->m_Description == description && font->m_bMusic == music;
+    };
+    if (auto found = std::find_if(kept.begin(), kept.end(), same); found != kept.end())
+        return *(m_pRealised = *found);
+    if (kept.size() >= kMaxRealisedFonts)
+        kept.clear();
+    kept.push_back(realise(description));
+    return *(m_pRealised = kept.back());
+}
 
-    auto font = std::make_unique<RealisedFont>();
+std::shared_ptr<const CPainterDC::RealisedFont> CPainterDC::realise(const LogFont& description)
+{
+    auto font = std::make_shared<RealisedFont>();
     font->m_Description = description;
-    font->m_bMusic = description.lfFaceName == platform::MusicFontFaceName() &&
-                     !platform::LoadMusicFont().empty();
+    font->m_bMusic = namesMusicFont(description);
     const QString family = font->m_bMusic ? QString::fromStdString(platform::LoadMusicFont())
                                           : QString::fromStdString(description.lfFaceName);
     font->m_Font = QFont(family);
@@ -418,17 +483,17 @@ const CPainterDC::RealisedFont& CPainterDC::realised() const
         font->m_pMeasured = measuredTextOf(description);
     font->m_dWidestAdvance =
         std::max<qreal>(QFontMetricsF(font->m_Font).maxWidth(), font->m_nEm);
-    m_Realised.push_back(std::move(font));
-    return *(m_pRealised = m_Realised.back().get());
+    return font;
 }
 
 CPainterDC::PreparedCharacter* CPainterDC::prepared(unsigned char character) const
 {
     const RealisedFont& font = realised();
-    auto& table = m_Prepared[font.m_nEm];
+    auto& sizes = KeptFonts::OfThread().m_Prepared;
+    auto& table = sizes[font.m_nEm];
     if (table.empty()) {
-        if (m_Prepared.size() > kMaxPreparedSizes) {
-            m_Prepared.clear();
+        if (sizes.size() > kMaxPreparedSizes) {
+            sizes.clear();
             return prepared(character);
         }
         table.resize(256);
@@ -673,8 +738,20 @@ bool CPainterDC::LineTo(int x, int y)
     const SPoint from = std::exchange(m_ptCurrent, SPoint{x, y});
     if (!IsValid())
         return false;
+    const QPoint start = device(from.x, from.y);
+    const QPoint end = device(x, y);
+    // A line wholly outside the clip is not handed to the painter: a window
+    // repainted in part is drawn many lines that lie elsewhere. Its ink
+    // reaches no further from the segment than the pen's width (the square
+    // caps), a pixel spared.
+    const int reach = std::max(m_pPen->m_nWidth, 1) + 1;
+    const LRect ink{std::min(start.x(), end.x()) - reach, std::min(start.y(), end.y()) - reach,
+                    std::max(start.x(), end.x()) + reach + 1,
+                    std::max(start.y(), end.y()) + reach + 1};
+    if (!sharePixels(ink, deviceClip()))
+        return true;
     applyPen();
-    m_pPainter->drawLine(device(from.x, from.y), device(x, y));
+    m_pPainter->drawLine(start, end);
     return true;
 }
 
@@ -859,17 +936,35 @@ LRect CPainterDC::GetClipBox() const
             box.right() + 1 - m_ptViewport.x, box.bottom() + 1 - m_ptViewport.y};
 }
 
+LRect CPainterDC::deviceClip() const
+{
+    if (m_nFixedWidth >= 0)
+        return m_rcKeptClip;
+    return pixelsOf(clipBox());
+}
+
+void CPainterDC::keepClip()
+{
+    if (m_nFixedWidth < 0)
+        return;
+    m_rcKeptClip = pixelsOf(clipBox());
+}
+
 bool CPainterDC::RectVisible(const LRect& rect) const
 {
+    if (rect.IsEmpty())
+        return false;
     const int reach = InkReach();
-    return !rect.IsEmpty() &&
-           clipBox().intersects(device(rect).adjusted(-reach, -reach, reach, reach));
+    const LRect ink{rect.left + m_ptViewport.x - reach, rect.top + m_ptViewport.y - reach,
+                    rect.right + m_ptViewport.x + reach, rect.bottom + m_ptViewport.y + reach};
+    return sharePixels(ink, deviceClip());
 }
 
 void CPainterDC::IntersectClipRect(const LRect& rect)
 {
     const QRect area = rect.IsEmpty() ? QRect() : device(rect);
     m_pClip = std::make_unique<QRect>(m_pClip != nullptr ? m_pClip->intersected(area) : area);
+    keepClip();
     if (IsValid())
         m_pPainter->setClipRect(*m_pClip);
 }
@@ -877,6 +972,7 @@ void CPainterDC::IntersectClipRect(const LRect& rect)
 void CPainterDC::SelectClipRect(const LRect& rect)
 {
     m_pClip = std::make_unique<QRect>(rect.IsEmpty() ? QRect() : device(rect));
+    keepClip();
     if (IsValid())
         m_pPainter->setClipRect(*m_pClip);
 }

@@ -13,9 +13,7 @@
 #include "platform/device_context.h"
 
 #include <cstdint>
-#include <map>
 #include <memory>
-#include <vector>
 
 class QImage;
 class QPaintDevice;
@@ -106,11 +104,14 @@ protected:
 private:
     struct RealisedFont;
     struct PreparedCharacter;
+    struct KeptFonts;
 
     explicit CPainterDC(std::unique_ptr<QImage> image);
 
     // The selected font as Qt draws it, realised on first use.
     const RealisedFont& realised() const;
+    // A font as Qt draws it, made from its description.
+    static std::shared_ptr<const RealisedFont> realise(const LogFont& description);
     // A legacy character of the music font at the realised size; null when
     // the table or the font has no glyph for it.
     PreparedCharacter* prepared(unsigned char character) const;
@@ -120,6 +121,10 @@ private:
     // The clip in device pixels: the device's area, narrowed by every
     // IntersectClipRect since the last SelectClipRect.
     QRect clipBox() const;
+    // The clip box in device pixels, right and bottom excluded; kept for a
+    // device whose size stays, as every record drawn asks for it.
+    LRect deviceClip() const;
+    void keepClip();
     // Whether any glyph of a text of that many characters at the baseline,
     // in the font, can lie inside the clip.
     bool textReachesClip(const RealisedFont& font, QPointF baseline,
@@ -152,13 +157,10 @@ private:
     SPoint m_ptCurrent{0, 0};
     SPoint m_ptViewport{0, 0};
     std::unique_ptr<QRect> m_pClip;
+    LRect m_rcKeptClip;
 
-    // Fonts realised so far, one for each description: each paint makes its
-    // fonts anew, alike from row to row. The selected font's is kept by its
-    // serial.
-    mutable std::vector<std::unique_ptr<RealisedFont>> m_Realised;
+    // The selected font's realisation, kept by the font's serial; the
+    // realisations themselves are kept across contexts (KeptFonts).
     mutable std::uint64_t m_nRealisedSerial = 0;
-    mutable const RealisedFont* m_pRealised = nullptr;
-    // Music characters prepared so far, by em.
-    mutable std::map<int, std::vector<std::unique_ptr<PreparedCharacter>>> m_Prepared;
+    mutable std::shared_ptr<const RealisedFont> m_pRealised;
 };

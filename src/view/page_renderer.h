@@ -113,7 +113,6 @@ private:
     // between its neighbours' lines), read once for the system's drawing.
     struct StaveBands {
         SRect m_aBands[kMaxStaves];
-        bool m_abKnown[kMaxStaves];
         int m_nCount = 0;
     };
     StaveBands staveBands(int cursor);

@@ -177,7 +177,7 @@ int CPageRenderer::DrawSystem(int cursor, CDC* dc, const CScaleRatio& ratio, int
         const int type = table->m_aEntries[stave].m_bStaffType;
         if (stave >= bands.m_nCount)
             DrawStaffFrame(cursor, dc, ratio, type, 1, 0, 0, 0);
-        else if (bands.m_abKnown[stave])
+        else
             drawStaffLines(cursor, *dc, ratio, type, 1, 0, 0, 0, bands.m_aBands[stave]);
     }
     UnselectStave(context, cursor);
@@ -199,15 +199,8 @@ int CPageRenderer::DrawSystem(int cursor, CDC* dc, const CScaleRatio& ratio, int
 
 CPageRenderer::StaveBands CPageRenderer::staveBands(int cursor)
 {
-    ScoreContext* context = m_Score.GetContext();
     StaveBands bands;
-    SRect staff{};
-    for (int stave = 0; stave < kMaxStaves && ::SelectStave(context, cursor, stave); ++stave) {
-        bands.m_aBands[stave] = {};
-        bands.m_abKnown[stave] = m_Score.GetStaffBand(cursor, staff, bands.m_aBands[stave]) != 0;
-        bands.m_nCount = stave + 1;
-    }
-    UnselectStave(context, cursor);
+    bands.m_nCount = m_Score.GetSystemStaffBands(cursor, bands.m_aBands);
     return bands;
 }
 
@@ -221,8 +214,7 @@ bool CPageRenderer::staveReachesClip(const StaveBands& bands, int stave, const C
     // reaching past it) and never further: the reach is the three bands.
     const int above = std::max(stave - 1, 0);
     const int below = std::min(stave + 1, bands.m_nCount - 1);
-    if (stave >= bands.m_nCount || !bands.m_abKnown[stave] || !bands.m_abKnown[above] ||
-        !bands.m_abKnown[below])
+    if (stave >= bands.m_nCount)
         return true;
     SRect reach = bands.m_aBands[stave];
     reach.top = bands.m_aBands[above].top;

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
 // Where the Error Check window stands in this score: the stave under
@@ -159,6 +160,14 @@ public:
     int StepScorePosBack(ScorePos position, ScorePos* out, bool matchPart, int cursor);
     int StepScorePosForward(ScorePos position, ScorePos* out, bool matchPart, int cursor);
     int GetStaffBand(int cursor, SRect& staff, SRect& band);
+    // The bands of the staves of the system the cursor selects, at most
+    // bands.size(): each as wide as the page, from the bottom of the stave
+    // above (of the system above for the first stave, else the page's top)
+    // to the top of the stave below (of the system below for the last, else
+    // the page's bottom). The cursor is left on the system with no stave
+    // selected, its staves' iteration started again. Answers how many bands
+    // were set.
+    int GetSystemStaffBands(int cursor, std::span<SRect> bands);
     int CountScorePartSystems(int cursor);
     int HasPageImages(int cursor);
     int SelectWholeScorePart(int cursor, bool set);

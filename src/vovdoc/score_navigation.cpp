@@ -5,6 +5,9 @@
 #include "store/score_access.h"
 #include "store/score_cursor.h"
 
+#include <algorithm>
+#include <array>
+
 namespace
 {
 
@@ -164,33 +167,52 @@ int CScoreCore::GetStaffBand(int cursor, SRect& staff, SRect& band)
 {
     if (GetCursorLevel(current(), cursor) < SL_STAVE || GetStaveRect(cursor, staff) == 0)
         return 0;
-    const int system = GetSystemIndex(cursor);
     const int stave = GetStaveIndex(cursor);
+    std::array<SRect, kMaxStaves> bands{};
+    const int count = GetSystemStaffBands(cursor, bands);
+    SelectStave(cursor, stave);
+    if (stave >= count)
+        return 0;
+    band = bands[stave];
+    return 1;
+}
+
+int CScoreCore::GetSystemStaffBands(int cursor, std::span<SRect> bands)
+{
+    if (GetCursorLevel(current(), cursor) < SL_SYSTEM)
+        return 0;
+    const int system = GetSystemIndex(cursor);
     const PageFormat* format = GetEffectivePageFormat(current(), cursor);
     const int width = format ? format->Width() : 0;
     const int height = format ? format->Height() : 0;
 
+    // The systems around are selected once for all the staves.
     SRect probe{};
-    int top = 0;
-    if (stave > 0 && SelectStave(cursor, stave - 1) && GetStaveRect(cursor, probe))
-        top = probe.bottom;
-    else if (stave == 0 && system > 0 && SelectSystem(cursor, system - 1) &&
-             GetSystemRect(cursor, probe))
-        top = probe.bottom;
+    int above = 0;
+    if (system > 0 && SelectSystem(cursor, system - 1) && GetSystemRect(cursor, probe))
+        above = probe.bottom;
+    int below = height - 1;
+    if (system + 1 < GetSystemCount(cursor) && SelectSystem(cursor, system + 1) &&
+        GetSystemRect(cursor, probe))
+        below = probe.top;
     SelectSystem(cursor, system);
-    SelectStave(cursor, stave);
 
-    int bottom = height - 1;
-    if (stave + 1 < GetStaveCount(cursor) && SelectStave(cursor, stave + 1) &&
-        GetStaveRect(cursor, probe))
-        bottom = probe.top;
-    else if (stave + 1 >= GetStaveCount(cursor) && system + 1 < GetSystemCount(cursor) &&
-             SelectSystem(cursor, system + 1) && GetSystemRect(cursor, probe))
-        bottom = probe.top;
-    SelectSystem(cursor, system);
-    SelectStave(cursor, stave);
-    SetSRect(band, 0, top, width, bottom);
-    return 1;
+    std::array<SRect, kMaxStaves> staves{};
+    const int staveCount = GetStaveCount(cursor);
+    int selected = 0;
+    while (selected < std::min(staveCount, kMaxStaves) && SelectStave(cursor, selected) &&
+           GetStaveRect(cursor, staves[selected]))
+        ++selected;
+    ::UnselectStave(current(), cursor);
+    const int count = std::min(selected, static_cast<int>(bands.size()));
+    for (int stave = 0; stave < count; ++stave) {
+        const int top = stave > 0 ? staves[stave - 1].bottom : above;
+        const int bottom = stave + 1 < selected     ? staves[stave + 1].top
+                           : stave + 1 < staveCount ? height - 1
+                                                    : below;
+        SetSRect(bands[stave], 0, top, width, bottom);
+    }
+    return count;
 }
 
 int CScoreCore::CountScorePartSystems(int cursor)

@@ -1,10 +1,14 @@
 // The device context over QPainter, drawing into images in memory.
 
+#include "platform/music_font_map.h"
 #include "platform/painter_dc.h"
 
 #include <QImage>
+#include <QPixmap>
 #include <cstdint>
 #include <gtest/gtest.h>
+#include <iterator>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -298,10 +302,59 @@ TEST(PainterDC, LinesCurvesAndPolygons)
     EXPECT_EQ(pixel(*dc, 30, 55), 0xFF0000u);
 }
 
-// A context keeps what it realised of a font for every font made alike, and
-// what it measured in it: each paint makes its fonts anew. A font made again
-// must measure and draw as in a context that never saw another, and fonts
-// differing in any one property must not be taken for each other.
+// Lines lying near the clip, inside it or out, leave inside it what they
+// leave without a clip, whatever the pen's width and the lines' direction,
+// and nothing outside it: a line is only passed over where it cannot reach.
+TEST(PainterDC, LinesNearTheClipDrawInsideItAsWithoutIt)
+{
+    const LRect clip{40, 40, 80, 80};
+    struct Line {
+        const char* name;
+        SPoint from;
+        SPoint to;
+    };
+    for (const int width : {0, 1, 2, 5, 9}) {
+        for (int d = -2; d <= 12; ++d) {
+            const Line lines[] = {
+                {"above", {50, 40 - d}, {70, 40 - d}},
+                {"right", {79 + d, 50}, {79 + d, 70}},
+                {"ending left", {10, 60}, {40 - d, 60}},
+                {"starting below", {60, 79 + d}, {60, 110}},
+                {"diagonal", {10, 10}, {40 - d, 40 - d}},
+            };
+            for (const Line& line : lines) {
+                const std::string name = std::string(line.name) + " width " +
+                                         std::to_string(width) + " distance " + std::to_string(d);
+                const auto draw = [&](bool clipped) {
+                    const auto dc = CPainterDC::CreateImageDC(120, 120, 96);
+                    if (clipped)
+                        dc->IntersectClipRect(clip);
+                    const CPen pen{PS_SOLID, width, kBlack};
+                    const CSelectObject<CPen> select(*dc, &pen);
+                    dc->MoveTo(line.from.x, line.from.y);
+                    EXPECT_TRUE(dc->LineTo(line.to.x, line.to.y)) << name;
+                    return dc->Image()->copy();
+                };
+                const QImage whole = draw(false);
+                const QImage clipped = draw(true);
+                int differing = 0;
+                for (int y = 0; y < 120; ++y)
+                    for (int x = 0; x < 120; ++x) {
+                        const bool inside = x >= clip.left && x < clip.right && y >= clip.top &&
+                                            y < clip.bottom;
+                        const QRgb expected = inside ? whole.pixel(x, y) : qRgb(255, 255, 255);
+                        differing += clipped.pixel(x, y) != expected ? 1 : 0;
+                    }
+                EXPECT_EQ(differing, 0) << name;
+            }
+        }
+    }
+}
+
+// What is realised of a font and measured in it is kept for every font made
+// alike, in every context: each paint makes its fonts anew. A font made
+// again must measure and draw as it did the first time, and fonts differing
+// in any one property must not be taken for each other.
 TEST(PainterDC, FontsMadeAgainMeasureAndDrawAsInAFreshContext)
 {
     const auto describe = [](int height, int width, int weight, bool italic, bool underline) {
@@ -367,4 +420,105 @@ TEST(PainterDC, FontsMadeAgainMeasureAndDrawAsInAFreshContext)
             EXPECT_TRUE(again.image == first.image) << name;
         }
     }
+}
+
+// Music characters are prepared once for all contexts, at each size, and
+// drawn through a coverage kept in each colour a window is painted in. Each
+// size and colour, in an image and in a pixmap as a window is, must draw as
+// it did first, whatever was drawn in between.
+TEST(PainterDC, MusicCharactersDrawAsFirstAtEverySizeAndColour)
+{
+    struct Case {
+        int height;
+        COLORREF colour;
+        bool pixmap;
+    };
+    const Case cases[] = {
+        {-40, kBlack, false}, {-40, kRed, false}, {-64, kBlack, false}, {-64, kRed, false},
+        {-40, kBlack, true},  {-40, kRed, true},  {-64, kBlack, true},  {-64, kRed, true},
+    };
+    // Note heads, a whole note and a quarter rest.
+    const char* const text = "MODd";
+    struct Seen {
+        LSize extent;
+        platform::GlyphMetrics glyph;
+        QImage image;
+    };
+    const auto draw = [&](const Case& shown) {
+        QPixmap pixmap(300, 100);
+        Seen seen;
+        {
+            const std::unique_ptr<CPainterDC> dc = shown.pixmap
+                                                       ? std::make_unique<CPainterDC>(pixmap)
+                                                       : CPainterDC::CreateImageDC(300, 100, 96);
+            CFont font;
+            LogFont description;
+            description.lfHeight = shown.height;
+            description.lfFaceName = platform::MusicFontFaceName();
+            EXPECT_TRUE(font.CreateFontIndirect(description));
+            const CSelectObject<CFont> select(*dc, &font);
+            dc->FillSolidRect({0, 0, 300, 100}, kWhite);
+            dc->SetBkMode(TRANSPARENT);
+            dc->SetTextAlign(TA_BASELINE);
+            dc->SetTextColor(shown.colour);
+            seen.extent = dc->GetTextExtent(text);
+            EXPECT_TRUE(dc->GetGlyphMetrics('M', seen.glyph));
+            EXPECT_TRUE(dc->TextOut(10, 70, text));
+            if (!shown.pixmap)
+                seen.image = dc->Image()->copy();
+        }
+        // The pixmap is read once its painter has ended.
+        if (shown.pixmap)
+            seen.image = pixmap.toImage().convertToFormat(QImage::Format_RGB32);
+        return seen;
+    };
+
+    std::vector<Seen> first;
+    for (const Case& shown : cases)
+        first.push_back(draw(shown));
+    for (std::size_t i = std::size(cases); i-- > 0;) {
+        const Seen again = draw(cases[i]);
+        const std::string name = "height " + std::to_string(cases[i].height) + " colour " +
+                                 std::to_string(cases[i].colour) +
+                                 (cases[i].pixmap ? " pixmap" : " image");
+        EXPECT_EQ(again.extent.cx, first[i].extent.cx) << name;
+        EXPECT_EQ(again.glyph.m_nBlackBoxX, first[i].glyph.m_nBlackBoxX) << name;
+        EXPECT_EQ(again.glyph.m_nBlackBoxY, first[i].glyph.m_nBlackBoxY) << name;
+        EXPECT_EQ(again.glyph.m_nCellIncX, first[i].glyph.m_nCellIncX) << name;
+        EXPECT_EQ(countColour(again.image, cases[i].colour == kRed ? 0xFF0000 : 0x000000),
+                  countColour(first[i].image, cases[i].colour == kRed ? 0xFF0000 : 0x000000))
+            << name;
+        EXPECT_TRUE(again.image == first[i].image) << name;
+    }
+    // A larger size is drawn larger, and each colour in its own colour.
+    EXPECT_GT(first[2].extent.cx, first[0].extent.cx);
+    EXPECT_EQ(countColour(first[1].image, 0x000000), 0);
+    EXPECT_EQ(countColour(first[5].image, 0x000000), 0);
+    EXPECT_GT(countColour(first[5].image, 0xFF0000), 0);
+}
+
+// A face is drawn as the music font only while it bears the music font's
+// name: renamed, the font made alike is a text font again.
+TEST(PainterDC, AFaceIsTheMusicFontOnlyWhileItBearsItsName)
+{
+    const std::string music = platform::MusicFontFaceName();
+    struct Restore {
+        std::string face;
+        ~Restore() { platform::SetMusicFontFaceName(face); }
+    } const restore{music};
+    const auto draw = [](const char* face) {
+        const auto dc = CPainterDC::CreateImageDC(200, 80, 96);
+        CFont font = textFont(-40, face);
+        const CSelectObject<CFont> select(*dc, &font);
+        dc->SetBkMode(TRANSPARENT);
+        dc->SetTextAlign(TA_BASELINE);
+        EXPECT_TRUE(dc->TextOut(10, 60, "MM"));
+        return dc->Image()->copy();
+    };
+    platform::SetMusicFontFaceName("Lirano03");
+    const QImage named = draw("Lirano03");
+    platform::SetMusicFontFaceName(music);
+    const QImage renamed = draw("Lirano03");
+    EXPECT_TRUE(draw(music.c_str()) == named);
+    EXPECT_FALSE(renamed == named);
 }

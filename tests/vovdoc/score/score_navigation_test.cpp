@@ -4,6 +4,9 @@
 #include "vovdoc/score_object.h"
 
 #include <gtest/gtest.h>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -130,6 +133,39 @@ TEST(ScoreNavigation, BandsReachTheNeighbouringStaves)
     EXPECT_EQ(band.top, 300) << "bottom of the stave above";
     EXPECT_EQ(band.bottom, 800) << "top of the stave below";
     EXPECT_EQ(s.score.GetStaveIndex(0), 1) << "the cursor is put back";
+}
+
+// A system's bands read at once: the first stave's reaches up to the system
+// above, the last's down to the system below or the page's bottom, and a
+// span shorter than the system still ends each band at the stave below.
+TEST(ScoreNavigation, ASystemsBandsAreReadAtOnce)
+{
+    NavigationScore s;
+    struct Row {
+        int system;
+        std::size_t room;
+        std::vector<std::pair<int, int>> bands;
+    };
+    const Row rows[] = {
+        {0, 3, {{0, 500}, {300, 800}, {600, 500}}},
+        {1, 3, {{300, 500}, {300, 800}, {600, 3508 - 1}}},
+        {1, 2, {{300, 500}, {300, 800}}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE("system " + std::to_string(row.system) + " room " + std::to_string(row.room));
+        ASSERT_TRUE(s.SelectStave(0, 0, 0, row.system, 1));
+        UnselectStave(s.context, 0);
+        std::vector<SRect> bands(row.room);
+        ASSERT_EQ(s.score.GetSystemStaffBands(0, bands), static_cast<int>(row.bands.size()));
+        for (std::size_t stave = 0; stave < row.bands.size(); ++stave) {
+            EXPECT_EQ(bands[stave].left, 0) << "stave " << stave;
+            EXPECT_EQ(bands[stave].right, 2480) << "stave " << stave;
+            EXPECT_EQ(bands[stave].top, row.bands[stave].first) << "stave " << stave;
+            EXPECT_EQ(bands[stave].bottom, row.bands[stave].second) << "stave " << stave;
+        }
+        EXPECT_EQ(GetCursorLevel(s.context, 0), SL_SYSTEM) << "no stave is left selected";
+        EXPECT_EQ(s.score.GetSystemIndex(0), row.system) << "the system is put back";
+    }
 }
 
 TEST(ScoreNavigation, CursorComparisonsAndCopies)
