@@ -6,8 +6,7 @@
 #include "store/score_host.h"
 
 #include <algorithm>
-#include <cstring>
-#include <vector>
+#include <array>
 
 namespace
 {
@@ -27,16 +26,17 @@ int SortChordStems(IScoreHost& score, int chordOffset)
     if (chordOffset < 0 || chordOffset + 24 > span.m_nUsed ||
         !IsChordTag(span.m_pStream + chordOffset))
         return -1;
+    // A chord counts its stems in the low 4 bits: room for all on the stack,
+    // as a chord is sorted after every join and relayout.
+    std::array<StemSpan, 16> stems{};
     const int stemCount = span.m_pStream[chordOffset + 16] & 0x0F;
-    std::vector<StemSpan> stems;
-    stems.reserve(static_cast<std::size_t>(stemCount));
+    int count = 0;
     int at = chordOffset + span.m_pStream[chordOffset + 4];
     // Records between the chord and its first stem (an arpeggio) stay.
     while (at + 8 <= span.m_nUsed && span.m_pStream[at + 4] >= 8 &&
            !IsTag(span.m_pStream + at, "stem") && IsChordGroupPart(span.m_pStream + at))
         at += span.m_pStream[at + 4];
-    while (static_cast<int>(stems.size()) < stemCount && at + 8 <= span.m_nUsed &&
-           IsTag(span.m_pStream + at, "stem")) {
+    while (count < stemCount && at + 8 <= span.m_nUsed && IsTag(span.m_pStream + at, "stem")) {
         const SRect& box = reinterpret_cast<const VovObject*>(span.m_pStream + at)->m_rcBox;
         StemSpan stem{at, at, (box.top + box.bottom + 1) / 2};
         do
@@ -45,21 +45,31 @@ int SortChordStems(IScoreHost& score, int chordOffset)
                !IsTag(span.m_pStream + stem.nEnd, "stem") &&
                !IsTag(span.m_pStream + stem.nEnd, "arpg") &&
                IsChordGroupPart(span.m_pStream + stem.nEnd));
-        stems.push_back(stem);
+        stems[static_cast<std::size_t>(count++)] = stem;
         at = stem.nEnd;
     }
-    const auto higher = [](const StemSpan& a, const StemSpan& b) { return a.nMiddle < b.nMiddle; };
-    // Stems already in order are neither copied nor written back: a chord
-    // is sorted after every join and relayout, and is mostly in order.
-    if (stems.size() > 1 && !std::is_sorted(stems.begin(), stems.end(), higher)) {
-        std::vector<StemSpan> ordered = stems;
-        std::stable_sort(ordered.begin(), ordered.end(), higher);
-        std::vector<std::uint8_t> bytes;
-        bytes.reserve(static_cast<std::size_t>(stems.back().nEnd - stems.front().nStart));
-        for (const StemSpan& stem : ordered)
-            bytes.insert(bytes.end(), span.m_pStream + stem.nStart, span.m_pStream + stem.nEnd);
-        std::memcpy(span.m_pStream + stems.front().nStart, bytes.data(), bytes.size());
+    // Insertion, highest middle first, equal middles in their order: each
+    // stem that stands too low moves up with its records by one rotation of
+    // the stream, nothing copied aside, and a chord in order is not written.
+    for (int i = 1; i < count; ++i) {
+        const StemSpan moving = stems[static_cast<std::size_t>(i)];
+        int to = i;
+        while (to > 0 && moving.nMiddle < stems[static_cast<std::size_t>(to - 1)].nMiddle)
+            --to;
+        if (to == i)
+            continue;
+        const int start = stems[static_cast<std::size_t>(to)].nStart;
+        std::rotate(span.m_pStream + start, span.m_pStream + moving.nStart,
+                    span.m_pStream + moving.nEnd);
+        const int length = moving.nEnd - moving.nStart;
+        for (int k = i; k > to; --k) {
+            StemSpan& shifted = stems[static_cast<std::size_t>(k)];
+            shifted = stems[static_cast<std::size_t>(k - 1)];
+            shifted.nStart += length;
+            shifted.nEnd += length;
+        }
+        stems[static_cast<std::size_t>(to)] = {start, start + length, moving.nMiddle};
     }
     GoToObject(score.GetContext(), 0, chordOffset);
-    return static_cast<int>(stems.size());
+    return count;
 }

@@ -9,12 +9,12 @@
 #include "platform/vov_document_block.h"
 #include "store/chord_cursor.h"
 #include "store/cursor_stream.h"
+#include "store/note_heads.h"
 #include "store/object_stream.h"
 #include "store/records/chord_records.h"
 #include "store/records/record_view.h"
 #include "store/score_access.h"
 #include "store/score_host.h"
-#include "store/staff_row.h"
 #include "store/stem_cursor.h"
 #include "store/tagged_cursors.h"
 
@@ -201,14 +201,17 @@ int LayoutNoteColumn(IScoreHost& score, int chord, int mode, int cursor, int fla
         object->m_nAnchorDx = 0;
     }
 
+    // Laying stems out changes no stave's place: the heads and metrics of
+    // the stave are read once for every stem and the chord.
+    const CNoteHeads stave(stream.context, cursor);
     for (int stem : stems) {
         CStemCursor stemCursor(&score, cursor, stem);
-        stemCursor.LayoutStem(StemX(stream.At(stem)), mode, chord, flagPosition);
+        stemCursor.LayoutStemIn(stave, grace, StemX(stream.At(stem)), mode, flagPosition);
     }
     if (mode != kColumnRecognised && stems.size() > 1)
-        chordCursor.LayoutStems(mode, flagPosition);
+        chordCursor.LayoutStems(stave, mode, flagPosition);
 
-    const CStaffMetrics m = StaffMetricsOf(stream.context, cursor, nullptr);
+    const CStaffMetrics& m = stave.Metrics();
     const CGlyphPainter painter(&m);
     const int space = m.m_nSpace;
     const int dotGap = (16 * m.m_nHeight + 50) / 100;

@@ -15,6 +15,8 @@
 #include "store/object_stream.h"
 #include "store/records/chord_records.h"
 #include "store/records/record_view.h"
+#include "store/score_cursor.h"
+#include "store/stave_cursors.h"
 #include "store/vov_object.h"
 #include "vovdoc/score_object.h"
 
@@ -132,34 +134,35 @@ int joinStave(CScore& score, int tolerance, bool systemSelected, bool completeHe
 {
     int joined = 0;
     std::vector<int> stems;
-    // Each join moves the records after it: the chords are read again, and
-    // the joined chord is compared with the next.
-    for (std::size_t from = 0;;) {
-        const std::vector<int> chords = StaveChordOffsets(score);
-        bool done = true;
-        // Each chord is judged once: the second of a pair is the first of
-        // the next.
-        JoinCandidate a;
-        if (from < chords.size())
-            a = judgeChord(score, chords[from], systemSelected, completeHeld, stems);
-        for (std::size_t n = from; n + 1 < chords.size(); ++n) {
-            const JoinCandidate b =
-                judgeChord(score, chords[n + 1], systemSelected, completeHeld, stems);
-            if (!mayJoin(a, b, tolerance)) {
-                a = b;
-                continue;
-            }
-            if (!joinChords(score, a.nOffset, b.nOffset)) {
-                failed = true;
-                return joined;
-            }
-            ++joined;
-            from = n;
-            done = false;
-            break;
+    // The chords are read once: the watch moves their offsets with every
+    // join's edits, and the second chord of a join, whose record goes, falls
+    // to -1.
+    CStaveOffsetWatch chords(GetScoreCursor(score.GetContext(), 0)->m_ahBlock[CD_STAVE]);
+    const std::vector<int> read = StaveChordOffsets(score);
+    for (const int chord : read)
+        chords.Add(chord);
+    const int count = static_cast<int>(read.size());
+    // Each chord is judged once: the second of a pair is the first of the
+    // next; a joined chord is judged again against the one after.
+    int first = 0;
+    JoinCandidate a;
+    if (count > 0)
+        a = judgeChord(score, chords.At(first), systemSelected, completeHeld, stems);
+    for (int n = 1; n < count; ++n) {
+        if (chords.At(n) < 0)
+            continue;
+        const JoinCandidate b = judgeChord(score, chords.At(n), systemSelected, completeHeld, stems);
+        if (!mayJoin(a, b, tolerance)) {
+            a = b;
+            first = n;
+            continue;
         }
-        if (done)
-            break;
+        if (!joinChords(score, a.nOffset, b.nOffset)) {
+            failed = true;
+            return joined;
+        }
+        ++joined;
+        a = judgeChord(score, chords.At(first), systemSelected, completeHeld, stems);
     }
     if (joined > 0)
         RefreshStaveMidi(score);

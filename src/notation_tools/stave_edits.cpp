@@ -38,15 +38,17 @@ std::vector<int> ChordStemOffsets(CScore& score, int chord)
 void ReadChordStemOffsets(const StaveSpan& span, int chord, std::vector<int>& stems)
 {
     stems.clear();
-    const int end = chord + GetChordSize(span.m_pStream + chord, span.m_nUsed - chord);
-    for (int at = chord + ChordStemsStart(span.m_pStream + chord, span.m_nUsed - chord);
-         at < end;) {
-        const std::uint8_t* record = span.m_pStream + at;
-        if (RecordSizeOf(record) < 8)
-            break;
-        if (IsTag(record, "stem"))
-            stems.push_back(at);
-        at += RecordSizeOf(record);
+    const std::uint8_t* record = span.m_pStream + chord;
+    const int available = span.m_nUsed - chord;
+    int at = ChordStemsStart(record, available);
+    if (at == 0 || !IsChordRecord(record))
+        return;
+    // The chord group is its stem groups one after another (as GetChordSize
+    // measures it), each begun by its stem.
+    for (int group = StemGroupSize(record + at, available - at); group > 0;
+         group = StemGroupSize(record + at, available - at)) {
+        stems.push_back(chord + at);
+        at += group;
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "store/obj_cursor.h"
 
+class CNoteHeads;
 struct TextStyle;
 
 class CChordCursor : public CObjCursor
@@ -49,6 +50,8 @@ public:
     // passed to the per-stem layout and the overlap-notes option of the
     // document options. False for any other record.
     bool LayoutStems(int mode, int flagPosition);
+    // The same against the heads of the chord's stave read already.
+    bool LayoutStems(const CNoteHeads& heads, int mode, int flagPosition);
 
     // Hides, shows or toggles every stem with its notes; the first stem's
     // hidden bit before, -1 when the chord has no stem.

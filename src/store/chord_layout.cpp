@@ -18,10 +18,15 @@ constexpr std::uint8_t kVoiceBits = 0x3F;
 
 bool CChordCursor::LayoutStems(int mode, int flagPosition)
 {
+    return LayoutStems(CNoteHeads(GetContext(), m_nCursor), mode, flagPosition);
+}
+
+bool CChordCursor::LayoutStems(const CNoteHeads& heads, int mode, int flagPosition)
+{
     const std::uint8_t* chord = GetChord();
     if (chord == nullptr || IsDetached())
         return false;
-    CChordLayout layout(*this, HasTag(chord, "grcn"), g_VovDocBlock.OverlapNotes(), mode,
+    CChordLayout layout(heads, *this, HasTag(chord, "grcn"), g_VovDocBlock.OverlapNotes(), mode,
                         flagPosition);
     for (int stem = NextStem(0); stem >= 0; stem = NextStem(0x7FFF))
         layout.AddStem(CStemCursor(m_pScore, m_nCursor, stem));
@@ -31,8 +36,15 @@ bool CChordCursor::LayoutStems(int mode, int flagPosition)
 
 CChordLayout::CChordLayout(const CChordCursor& chord, bool grace, bool overlapNotes, int mode,
                            int flagPosition)
-    : m_Heads(chord.GetContext(), chord.GetCursor()), m_bGrace(grace),
-      m_nMode(mode), m_bOverlapNotes(overlapNotes), m_nFlagPosition(flagPosition)
+    : CChordLayout(CNoteHeads(chord.GetContext(), chord.GetCursor()), chord, grace, overlapNotes,
+                   mode, flagPosition)
+{
+}
+
+CChordLayout::CChordLayout(const CNoteHeads& heads, const CChordCursor& chord, bool grace,
+                           bool overlapNotes, int mode, int flagPosition)
+    : m_Heads(heads), m_bGrace(grace), m_nMode(mode), m_bOverlapNotes(overlapNotes),
+      m_nFlagPosition(flagPosition)
 {
     // Room for the stems the chord record counts (its low nibble), so that
     // adding them allocates once.

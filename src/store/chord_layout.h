@@ -55,6 +55,9 @@ public:
     // `flagPosition` go to the per-stem layout.
     CChordLayout(const CChordCursor& chord, bool grace, bool overlapNotes, int mode,
                  int flagPosition);
+    // The same against the heads of the chord's stave read already.
+    CChordLayout(const CNoteHeads& heads, const CChordCursor& chord, bool grace, bool overlapNotes,
+                 int mode, int flagPosition);
 
     // Appends an entry for the stem: its head width is the head glyph's
     // width, or the stem box's width for a rest.

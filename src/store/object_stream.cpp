@@ -188,6 +188,23 @@ int NextObjectOffset(ScoreContext* context, int cursor)
     return -1;
 }
 
+int NextObjectOffsetWhere(ScoreContext* context, int cursor, void* visit,
+                          bool (*stop)(void* visit, const std::uint8_t* stream, int offset))
+{
+    Stave s;
+    if (!selectedStave(context, cursor, s))
+        return -1;
+    // Every record stepped to has a known tag: only the first object is
+    // checked, as NextObjectOffset checks it.
+    if (s.knownAt(s.slot->m_nObject)) {
+        while (stepFrom(s, s.sizeAt(s.slot->m_nObject)) != nullptr)
+            if (stop(visit, s.stream, s.slot->m_nObject))
+                return s.slot->m_nObject;
+    }
+    s.makeCurrent(0);
+    return -1;
+}
+
 int NextChordOffset(ScoreContext* context, int cursor)
 {
     Stave s;

@@ -14,6 +14,8 @@
 #include "store/stave_block.h"
 #include "store/vov_object.h"
 
+#include <type_traits>
+
 // ---- Iteration ------------------------------------------------------------------
 
 // The iteration's stepping over a stream's bytes, for walks that must visit
@@ -36,6 +38,22 @@ std::uint8_t* GetCurrentObject(ScoreContext* context, int cursor);
 std::uint8_t* GetObjectStream(ScoreContext* context, int cursor);
 int GoToObject(ScoreContext* context, int cursor, int offset);
 int NextObjectOffset(ScoreContext* context, int cursor);
+// NextObjectOffset called again and again, the stave looked up once: calls
+// stop(visit, stream, offset) at each record the iteration steps to until
+// stop answers true, and returns that record's offset with the cursor on
+// it; -1 when the stave-end object is passed, the cursor then left as
+// NextObjectOffset leaves it. `stop` must not change the stave.
+int NextObjectOffsetWhere(ScoreContext* context, int cursor, void* visit,
+                          bool (*stop)(void* visit, const std::uint8_t* stream, int offset));
+// The same with stop(stream, offset) any callable.
+template <typename Stop> int NextObjectOffsetWhere(ScoreContext* context, int cursor, Stop&& stop)
+{
+    using Visit = std::remove_reference_t<Stop>;
+    return NextObjectOffsetWhere(context, cursor, static_cast<void*>(&stop),
+                                 [](void* visit, const std::uint8_t* stream, int offset) -> bool {
+                                     return (*static_cast<Visit*>(visit))(stream, offset);
+                                 });
+}
 int NextChordOffset(ScoreContext* context, int cursor);
 int GetObjectOffset(ScoreContext* context, int cursor);
 int GetCurrentChord(ScoreContext* context, int cursor);

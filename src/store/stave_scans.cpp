@@ -191,16 +191,10 @@ int ObjScan::scan(int offset, const char* tag, int letters)
     if (GetCursorLevel(version, m_nCursor) < SL_STAVE)
         return -1;
     GoToObject(version, m_nCursor, offset);
-    // Stepping the cursor changes no record: the stave's stream stays where
-    // it is for the whole scan.
-    const std::uint8_t* stream = GetObjectStream(version, m_nCursor);
-    for (int at = NextObjectOffset(version, m_nCursor); at >= 0;
-         at = NextObjectOffset(version, m_nCursor)) {
+    return NextObjectOffsetWhere(version, m_nCursor, [&](const std::uint8_t* stream, int at) {
         note(stream, at);
-        if (tagMatches(stream + at, tag, letters))
-            return at;
-    }
-    return -1;
+        return tagMatches(stream + at, tag, letters);
+    });
 }
 
 int ObjScan::FindNext(int offset, const char* tag)

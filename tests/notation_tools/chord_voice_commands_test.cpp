@@ -144,6 +144,38 @@ TEST(ChordVoiceCommands, JoinMovesTheRecordsBetweenInFrontAndJoinsTheBoxesOrAlig
     g_VovDocBlock.SetOptionWord2(options);
 }
 
+TEST(ChordVoiceCommands, EachJoinFindsTheLaterChordsWhereTheJoinsBeforeItMovedThem)
+{
+    const std::uint32_t options = g_VovDocBlock.OptionWord2();
+    for (const bool align : {false, true}) {
+        SCOPED_TRACE(align ? "Align Joined Voices" : "boxes joined");
+        g_VovDocBlock.SetOptionWord2(align ? options | kDocOpt2AlignJoinedVoices
+                                           : options & ~kDocOpt2AlignJoinedVoices);
+        CommandStave s;
+        // Three pairs; each join moves the records between its chords in
+        // front and takes one chord record out, so every later chord moves.
+        for (const int x : {200, 400, 600}) {
+            chordOf(s, x, {126}, {0});
+            for (int text = 0; text < x / 200; ++text)
+                s.writer.Record(OT_TEXT, {static_cast<std::int16_t>(x + 5), -40,
+                                          static_cast<std::int16_t>(x + 60), -20});
+            chordOf(s, x + 15, {134}, {0});
+        }
+        ASSERT_EQ(JoinSelectedChords(s.score, 0), 3);
+        const std::vector<ChordSeen> chords = chordsOf(s);
+        ASSERT_EQ(chords.size(), 3u);
+        for (std::size_t n = 0; n < chords.size(); ++n) {
+            EXPECT_EQ(chords[n].nStems, 2);
+            EXPECT_EQ(GetChordSize(s.writer.At(chords[n].nOffset), 4096), kChordSize + 2 * (36 + 18));
+            // The pair's texts stand in front of its chord.
+            EXPECT_TRUE(HasTag(s.writer.At(chords[n].nOffset - 20), "text"));
+        }
+        EXPECT_EQ(s.Count("text"), 6);
+        EXPECT_EQ(s.Count("stem"), 6);
+    }
+    g_VovDocBlock.SetOptionWord2(options);
+}
+
 TEST(ChordVoiceCommands, JoinVoicesToleranceMeasuresTheGapBetweenChords)
 {
     for (const auto& [gap, joined] : {std::pair{8, 1}, std::pair{10, 1}, std::pair{11, 0}}) {

@@ -129,6 +129,59 @@ TEST(ObjectStream, NextObjectWalksKnownTagsAndSkipsStrayBytes)
     EXPECT_EQ(GetObjectOffset(score.context, 0), 0) << "the offset walk rewinds at the end";
 }
 
+TEST(ObjectStream, AWalkUntilARecordStepsAsTheOffsetWalkDoes)
+{
+    TestScore score;
+    ASSERT_TRUE(score.SelectStave(0, 0, 0, 0, 0));
+    const int clef = addBeforeEnd(score.context, 0, OT_CLEF, 10, 20);
+    const int bar = addBeforeEnd(score.context, 0, OT_BARL, 30, 32);
+    GoToObject(score.context, 0, GetStaveHeader(score.context, 0)->m_nLastObject);
+    ASSERT_NE(InsertObjectSpace(score.context, 0, 3), nullptr); // three bytes of no kind
+    const int end = GetStaveHeader(score.context, 0)->m_nLastObject;
+    const StaveIterSlot& slot = score.context->m_aCursors[0].m_aSlots[0];
+
+    struct Case {
+        const char* name;
+        int from;
+        int stopAt; // -1: never stops
+    };
+    for (const Case& row : {Case{"from the begin to the bar", 0, bar},
+                            Case{"from the clef past the stray bytes", clef, end},
+                            Case{"to the end without a stop", 0, -1},
+                            Case{"from the end", end, -1}}) {
+        SCOPED_TRACE(row.name);
+        // The offsets and the cursor's place as NextObjectOffset leaves them.
+        std::vector<int> expected;
+        FirstObject(score.context, 0);
+        GoToObject(score.context, 0, row.from);
+        int found = -1;
+        for (int at = NextObjectOffset(score.context, 0); at >= 0;
+             at = NextObjectOffset(score.context, 0)) {
+            expected.push_back(at);
+            if (at == row.stopAt) {
+                found = at;
+                break;
+            }
+        }
+        const StaveIterSlot after = slot;
+
+        std::vector<int> visited;
+        FirstObject(score.context, 0);
+        GoToObject(score.context, 0, row.from);
+        EXPECT_EQ(NextObjectOffsetWhere(score.context, 0,
+                                        [&](const std::uint8_t* stream, int at) {
+                                            EXPECT_EQ(stream, GetObjectStream(score.context, 0));
+                                            visited.push_back(at);
+                                            return at == row.stopAt;
+                                        }),
+                  found);
+        EXPECT_EQ(visited, expected);
+        EXPECT_EQ(slot.m_nObject, after.m_nObject);
+        EXPECT_EQ(slot.m_nPrevObject, after.m_nPrevObject);
+        EXPECT_EQ(slot.m_pObject, after.m_pObject);
+    }
+}
+
 TEST(ObjectStream, NothingOpensInFrontOfTheStaveBegin)
 {
     TestScore score;
