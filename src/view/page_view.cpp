@@ -1,5 +1,6 @@
 #include "view/page_view.h"
 
+#include "platform/heap_pages.h"
 #include "view/controller_paint.h"
 #include "view/go_to.h"
 #include "view/measure_target.h"
@@ -22,6 +23,16 @@ constexpr int kFarEnd = std::numeric_limits<int>::max() / 4;
 // How far a record's ink may reach past its box, in page units (a treble
 // clef's tail and curl, a slur's arc): a staff's height at the common size.
 constexpr int kInkReachUnits = 100;
+// A paint through the memory surface goes a slice of rows at a time, each
+// slice of at least a huge page's bytes (its pixels are 32-bit), so that
+// the surface is mapped in huge pages (platform::NewSurfaceImage). The
+// slice stays in the processor's cache while it is filled, drawn and
+// copied out: a surface as large as a full-page window was faulted in and
+// cleared, then went to memory and back for each of the three. Larger
+// slices would draw fewer records twice (those whose ink crosses from one
+// slice into the next) but leave the cache.
+constexpr int kSurfaceSliceBytes = static_cast<int>(platform::kHugePageBytes);
+constexpr int kSurfacePixelBytes = 4;
 
 // "Print in Black" is for paper: the screen shows the colours while a page
 // is drawn, and the option is back afterwards.
@@ -387,18 +398,20 @@ void CPageView::paintOnePage(CDC& dc, const LRect& update)
     const LSize size = pageSize(m_nCursor);
     const LRect page{-pos.x, -pos.y, m_ratio.Scale(size.cx) - pos.x, m_ratio.Scale(size.cy) - pos.y};
     const COLORREF background = m_Staves.m_Options.m_crPageBackground;
-    const bool direct = (m_nViewFlags & kViewFlagRedrawSurface) == 0 && m_Scroll.X().m_nUnit == 1 &&
-                        m_Scroll.Y().m_nUnit == 1 && !m_Staves.m_Options.ControllerOverlay();
-    const bool tempoOnly = (modes() & kModeTempoOnly) != 0;
-    if (tempoOnly)
+    if ((modes() & kModeTempoOnly) != 0) {
+        // The window keeps what it shows: the mark goes over it, whichever
+        // way the next paint goes, as in the strip modes. The memory surface
+        // holds only the last slice it painted.
         *m_pModeFlags &= ~kModeTempoOnly;
+        dc.SetViewportOrg(-pos.x, -pos.y);
+        drawTempoMark(dc);
+        dc.SetViewportOrg(0, 0);
+        return;
+    }
+    const bool overlay = m_Staves.m_Options.ControllerOverlay();
+    const bool direct = (m_nViewFlags & kViewFlagRedrawSurface) == 0 && m_Scroll.X().m_nUnit == 1 &&
+                        m_Scroll.Y().m_nUnit == 1 && !overlay;
     if (direct) {
-        if (tempoOnly) {
-            dc.SetViewportOrg(-pos.x, -pos.y);
-            drawTempoMark(dc);
-            dc.SetViewportOrg(0, 0);
-            return;
-        }
         fill(dc, intersect(update, page), background);
         fillAround(dc, update, page, kWorkspaceColour);
         dc.SetViewportOrg(-pos.x, -pos.y);
@@ -407,36 +420,61 @@ void CPageView::paintOnePage(CDC& dc, const LRect& update)
         dc.SetViewportOrg(0, 0);
         return;
     }
-    CDC* surface = GetMemoryDC(dc, std::max(m_Client.cx, 1), std::max(m_Client.cy, 1));
-    if (surface == nullptr) {
-        dc.FillSolidRect(update, kWorkspaceColour);
-        return;
-    }
-    if (tempoOnly) {
-        surface->SetViewportOrg(-pos.x, -pos.y);
-        drawTempoMark(*surface);
-    } else {
-        surface->SetViewportOrg(0, 0);
-        fill(*surface, intersect(update, page), background);
-        fillAround(*surface, update, page, kWorkspaceColour);
-        surface->SetViewportOrg(-pos.x, -pos.y);
-        controllerOffset(-pos.x, -pos.y);
-        drawPage(*surface);
+    // The controllers' windows are placed where the page drawing meets them:
+    // in the overlay modes the whole client is drawn, so that none outside
+    // the update is taken down.
+    const LRect area = overlay ? LRect{0, 0, m_Client.cx, m_Client.cy} : update;
+    controllerOffset(-pos.x, -pos.y);
+    const bool painted =
+        paintThroughSurface(dc, area, update, [&](CDC& surface, const LRect& slice) {
+            fill(surface, intersect(slice, page), background);
+            fillAround(surface, slice, page, kWorkspaceColour);
+            surface.SetViewportOrg(-pos.x - slice.left, -pos.y - slice.top);
+            drawPage(surface);
+        });
+    if (painted)
         m_nViewFlags &= ~kViewFlagRedrawSurface;
+}
+
+bool CPageView::paintThroughSurface(CDC& dc, const LRect& area, const LRect& shown,
+                                    const std::function<void(CDC&, const LRect&)>& drawSlice)
+{
+    // The slices are as many rows as the surface's width gives, that of the
+    // surface there is when it is wide enough: a window a little narrower
+    // than before paints through the same surface.
+    const int width = m_pMemoryDC != nullptr && m_sizeMemory.cx >= area.Width()
+                          ? m_sizeMemory.cx
+                          : std::max(area.Width(), 1);
+    const int rowBytes = kSurfacePixelBytes * width;
+    const int rows = (kSurfaceSliceBytes + rowBytes - 1) / rowBytes;
+    CDC* surface =
+        isEmpty(area) ? nullptr : GetMemoryDC(dc, area.Width(), std::min(rows, area.Height()));
+    if (surface == nullptr) {
+        dc.FillSolidRect(shown, kWorkspaceColour);
+        return false;
+    }
+    for (int top = area.top; top < area.bottom; top += rows) {
+        const LRect slice{area.left, top, area.right, std::min(top + rows, area.bottom)};
+        surface->SetViewportOrg(-slice.left, -slice.top);
+        surface->SelectClipRect(slice);
+        drawSlice(*surface, slice);
+        surface->SetViewportOrg(-slice.left, -slice.top);
+        const LRect copied = intersect(slice, shown);
+        if (!isEmpty(copied))
+            dc.BitBlt(copied.left, copied.top, copied.Width(), copied.Height(), *surface,
+                      copied.left, copied.top, SRCCOPY);
     }
     surface->SetViewportOrg(0, 0);
-    dc.BitBlt(update.left, update.top, update.Width(), update.Height(), *surface, update.left,
-              update.top, SRCCOPY);
+    return true;
 }
 
 void CPageView::paintStrip(CDC& dc, const LRect& update)
 {
     const SPoint pos = m_Scroll.PixelPos();
-    const LRect area = offsetRect(update, pos.x, pos.y);
     const int half = m_ratio.Scale(m_nPageGap / 2);
     CCursorGuard guard(&m_Score, m_nCursor, false);
     PageBand band;
-    bool found = FirstPageBand(area.left, area.top, band);
+    bool found = FirstPageBand(update.left + pos.x, update.top + pos.y, band);
     const auto pageOrigin = [&] {
         return vertical() ? SPoint{band.crossOffset - pos.x, band.start + half - pos.y}
                           : SPoint{band.start + half - pos.x, band.crossOffset - pos.y};
@@ -453,27 +491,22 @@ void CPageView::paintStrip(CDC& dc, const LRect& update)
         dc.FillSolidRect(update, kWorkspaceColour);
         return;
     }
-    CDC* surface = GetMemoryDC(dc, std::max(m_Client.cx, 1), std::max(m_Client.cy, 1));
-    if (surface == nullptr) {
-        dc.FillSolidRect(update, kWorkspaceColour);
-        return;
-    }
-    surface->FillSolidRect(update, kWorkspaceColour);
     const COLORREF background = m_Staves.m_Options.m_crPageBackground;
-    const int end = vertical() ? area.bottom : area.right;
-    while (found && band.start < end) {
-        const LSize size = pageSize(m_nCursor);
-        const int width = m_ratio.Scale(size.cx);
-        const int height = m_ratio.Scale(size.cy);
-        const SPoint origin = pageOrigin();
-        surface->SetViewportOrg(origin.x, origin.y);
-        controllerOffset(origin.x, origin.y);
-        surface->FillSolidRect({0, 0, width, height}, background);
-        drawPage(*surface);
-        drawFrame(*surface, width, height, m_nFrameWidth);
-        found = NextPageBand(band);
-    }
-    surface->SetViewportOrg(0, 0);
-    dc.BitBlt(update.left, update.top, update.Width(), update.Height(), *surface, update.left,
-              update.top, SRCCOPY);
+    paintThroughSurface(dc, update, update, [&](CDC& surface, const LRect& slice) {
+        surface.FillSolidRect(slice, kWorkspaceColour);
+        const LRect area = offsetRect(slice, pos.x, pos.y);
+        const int end = vertical() ? area.bottom : area.right;
+        for (bool more = FirstPageBand(area.left, area.top, band); more && band.start < end;
+             more = NextPageBand(band)) {
+            const LSize size = pageSize(m_nCursor);
+            const int width = m_ratio.Scale(size.cx);
+            const int height = m_ratio.Scale(size.cy);
+            const SPoint origin = pageOrigin();
+            surface.SetViewportOrg(origin.x - slice.left, origin.y - slice.top);
+            controllerOffset(origin.x, origin.y);
+            surface.FillSolidRect({0, 0, width, height}, background);
+            drawPage(surface);
+            drawFrame(surface, width, height, m_nFrameWidth);
+        }
+    });
 }

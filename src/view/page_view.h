@@ -22,6 +22,7 @@
 #include "view/view_options.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -171,7 +172,7 @@ public:
     // origin is the client's top-left.
     void Paint(CDC& dc, const LRect& update);
     // The cached memory surface, at least `width` x `height`: made again
-    // only when the client grows past it.
+    // only when a slice of a paint grows past it.
     CDC* GetMemoryDC(const CDC& reference, int width, int height);
     // Paints the Zoom Window's `client` area: the region of the page at the
     // view's zoom times `magnification` whose middle is `pagePoint` (page
@@ -194,6 +195,13 @@ private:
     void drawPage(CDC& dc, const CScaleRatio& ratio, int option);
     void drawTempoMark(CDC& dc, int x = 0, int y = 0);
     void paintOnePage(CDC& dc, const LRect& update);
+    // Paints `area` (client pixels) through the memory surface a slice of
+    // rows at a time: `drawSlice` draws the slice it is given in client
+    // pixels on the surface, whose origin and clip are the slice's, and the
+    // part of the slice in `shown` is copied to `dc`. False, and `shown`
+    // filled with the workspace, when there is no surface.
+    bool paintThroughSurface(CDC& dc, const LRect& area, const LRect& shown,
+                             const std::function<void(CDC&, const LRect&)>& drawSlice);
     void paintStrip(CDC& dc, const LRect& update);
     void paintImagePane(CDC& dc, const LRect& update);
     void paintImageStrip(CDC& dc, const LRect& update);

@@ -165,6 +165,55 @@ TEST(PageViewPaint, APaintThroughTheSurfaceShowsWhatADirectPaintShows)
     }
 }
 
+// A repaint through the memory surface of an area anywhere on a window of
+// some megabytes, which the surface paints a slice of rows at a time: the
+// area must show what a whole direct paint shows there, the ink of clefs
+// that crosses from one slice into the next included, and the window
+// outside it stays as it was.
+TEST(PageViewPaint, ARepaintThroughTheSurfaceAtAnOffsetShowsWhatAWholeDirectPaintShows)
+{
+    constexpr int kLargeWidth = 1400, kLargeHeight = 1000;
+    struct Row {
+        const char* name;
+        LRect update;
+    };
+    const Row rows[] = {
+        {"the whole window", {0, 0, kLargeWidth, kLargeHeight}},
+        {"an area off the corner over several slices", {137, 211, 1291, 977}},
+        {"a strip along the bottom", {0, 940, kLargeWidth, kLargeHeight}},
+        {"a narrow column down the window", {701, 3, 742, 999}},
+        {"a small area", {455, 333, 517, 371}},
+    };
+    ViewFixture view(kZoom200, {kLargeWidth, kLargeHeight});
+    insertTrebleClefs(view);
+    ASSERT_EQ(view.view->Scroll().Y().m_nUnit, 1);
+    view.view->Scroll().ScrollToPixel(31, 157);
+    view.Paint();
+    const QImage whole = view.image.copy();
+    const QRgb untouched = qRgb(255, 0, 0);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        view.image.fill(untouched);
+        view.view->m_nViewFlags |= kViewFlagRedrawSurface;
+        view.Paint(row.update);
+        ASSERT_GT(view.recorder->Count("bitblt"), 0);
+        const QRect area(row.update.left, row.update.top, row.update.Width(), row.update.Height());
+        int otherwise = 0;
+        int outside = 0;
+        for (int y = 0; y < kLargeHeight; ++y) {
+            for (int x = 0; x < kLargeWidth; ++x) {
+                const QRgb pixel = view.image.pixel(x, y);
+                if (area.contains(x, y))
+                    otherwise += pixel != whole.pixel(x, y) ? 1 : 0;
+                else
+                    outside += pixel != untouched ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(otherwise, 0) << "pixels the surface drew otherwise than the whole paint";
+        EXPECT_EQ(outside, 0) << "pixels painted outside the area";
+    }
+}
+
 TEST(PageViewPaint, SurfaceIsMadeAgainOnlyWhenTheClientGrowsPastIt)
 {
     ViewFixture view(kZoom100, {800, 600});
@@ -204,6 +253,32 @@ TEST(PageViewPaint, TempoOnlyDrawsTheTempoMarkAndNothingElse)
     EXPECT_EQ(view.recorder->Count("bitblt"), 0);
     EXPECT_GT(view.recorder->Count("text"), 0);
     EXPECT_LT(view.recorder->m_aCalls.size(), full);
+}
+
+// A tempo-only paint draws the mark over what the window shows, also when
+// the next paint is to go through the memory surface (after an edit): the
+// surface's pixels, a page painted before the window scrolled, stay away.
+TEST(PageViewPaint, ATempoOnlyPaintKeepsWhatTheWindowShowsWhicheverWayTheNextPaintGoes)
+{
+    NewScoreSettings settings = PageSettings(kSystemTypeSolo, 1, 1);
+    settings.m_nTempo = 96;
+    ViewFixture view(kZoom100, {800, 600}, 1, std::move(settings));
+    view.view->m_nViewFlags |= kViewFlagRedrawSurface;
+    view.Paint();
+    view.view->Scroll().ScrollToPixel(0, 250);
+    view.Paint();
+    const QImage shown = view.image.copy();
+    view.modes = kModeTempoOnly;
+    view.Paint();
+    const QImage straight = view.image.copy();
+    view.image = shown.copy();
+    view.view->m_nViewFlags |= kViewFlagRedrawSurface;
+    view.modes = kModeTempoOnly;
+    view.Paint();
+    EXPECT_EQ(differingPixels(straight, view.image), 0);
+    EXPECT_EQ(view.recorder->Count("bitblt"), 0);
+    EXPECT_NE(view.view->m_nViewFlags & kViewFlagRedrawSurface, 0)
+        << "the edit's repaint is still to come";
 }
 
 // The view's page is the page the score object draws at the zoom, moved by
