@@ -140,14 +140,17 @@ namespace
 // xdotool's `mousemove --sync` waits until the pointer has left the place it
 // was at: sent to where the pointer already is, it waited 15 s for a move
 // that never came (a second click on the same note) before it went on. Each
-// such move therefore starts from a pixel beside its target.
+// such move therefore starts from a pixel beside its target. Moves with a
+// button held (a drag) go where the press was not, and stay as they are.
 std::string PointerMovesFromBeside(const std::string& command)
 {
     static const std::regex syncedMove("mousemove --sync ([0-9]+) ([0-9]+)");
+    const auto press = command.cbegin() + static_cast<std::ptrdiff_t>(
+                                              std::min(command.find("mousedown"), command.size()));
     std::string moved;
     auto from = command.cbegin();
-    for (std::sregex_iterator match(command.cbegin(), command.cend(), syncedMove), end;
-         match != end; ++match) {
+    for (std::sregex_iterator match(command.cbegin(), press, syncedMove), end; match != end;
+         ++match) {
         const int x = std::stoi((*match)[1].str());
         const std::string y = (*match)[2].str();
         moved.append(from, (*match)[0].first);
