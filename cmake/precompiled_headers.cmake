@@ -35,8 +35,8 @@ endfunction()
 
 # Whether LIBRARY, as linked by a target, brings that target the usage
 # requirements of NEEDLE (a name match): through its name or through what
-# its interface links. A private link of a
-# static library ($<LINK_ONLY:...>) brings none.
+# its interface links. A private link of a static library
+# ($<LINK_ONLY:...>) brings none.
 function(orvanta_pch_brings library needle out)
   # Each library's answer is kept: the same libraries are asked about
   # again for every target that links them.
@@ -56,26 +56,18 @@ function(orvanta_pch_brings library needle out)
       set(library ${aliased})
     endif()
     get_target_property(interface ${library} INTERFACE_LINK_LIBRARIES)
-    foreach(next IN LISTS interface)
-      if(next AND NOT next MATCHES "^\\$<LINK_ONLY:")
-        orvanta_pch_brings(${next} "${needle}" next_found)
-        if(next_found)
-          set(found TRUE)
-          break()
-        endif()
-      endif()
-    endforeach()
+    orvanta_pch_any_brings("${interface}" "${needle}" found)
   endif()
   set_property(GLOBAL PROPERTY ${memo} ${found})
   set(${out} ${found} PARENT_SCOPE)
 endfunction()
 
-# Whether NEEDLE's usage requirements reach TARGET's own compiles.
-function(orvanta_pch_reaches target needle out)
+# Whether any of LIBRARIES, as a target links them, brings it NEEDLE's usage
+# requirements.
+function(orvanta_pch_any_brings libraries needle out)
   set(found FALSE)
-  get_target_property(links ${target} LINK_LIBRARIES)
-  foreach(library IN LISTS links)
-    if(library)
+  foreach(library IN LISTS libraries)
+    if(library AND NOT library MATCHES "^\\$<LINK_ONLY:")
       orvanta_pch_brings(${library} "${needle}" library_found)
       if(library_found)
         set(found TRUE)
@@ -83,6 +75,13 @@ function(orvanta_pch_reaches target needle out)
       endif()
     endif()
   endforeach()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+# Whether NEEDLE's usage requirements reach TARGET's own compiles.
+function(orvanta_pch_reaches target needle out)
+  get_target_property(links ${target} LINK_LIBRARIES)
+  orvanta_pch_any_brings("${links}" "${needle}" found)
   set(${out} ${found} PARENT_SCOPE)
 endfunction()
 
