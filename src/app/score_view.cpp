@@ -9,6 +9,7 @@
 #include "app/empty_score_view.h"
 #include "app/main_frame.h"
 #include "app/score_document.h"
+#include "app/view_command_queue.h"
 #include "app/view_message_target.h"
 #include "app/view_options_block.h"
 #include "editing/editor_state.h"
@@ -28,7 +29,6 @@
 #include "view/zoom_table.h"
 
 #include <QLabel>
-#include <QTimer>
 #include <QMdiSubWindow>
 #include <QVBoxLayout>
 
@@ -62,12 +62,11 @@ CMainFrame* mainFrame()
 // MIDI thru, and the playback paused before an edit.
 void wireEditing(CEMFView& view, CEMFDoc& model, CAppToolServices& toolServices)
 {
-    view.m_onCommand = [&view](int id) {
-        QTimer::singleShot(0, &view, [id] {
-            if (CMainFrame* frame = mainFrame(); frame != nullptr)
-                frame->ExecuteCommand(id);
-        });
-    };
+    auto* commands = new CViewCommandQueue(view, view.viewport(), [](int id) {
+        if (CMainFrame* frame = mainFrame(); frame != nullptr)
+            frame->ExecuteCommand(id);
+    });
+    view.m_onCommand = [commands](int id) { commands->Post(id); };
     view.m_isCommandEnabled = [](int id) {
         const CMainFrame* frame = mainFrame();
         return frame != nullptr && frame->QueryCommand(id).IsEnabled();
