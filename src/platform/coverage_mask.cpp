@@ -134,10 +134,11 @@ struct BlendEight {
 // run (a run costs more than blending a few pixels that stay as they are).
 constexpr int kShortestFill = 16;
 constexpr int kShortestGap = 16;
-// A blended run is whole groups of this many pixels: what follows its last
-// covered pixel, up to the next run, is no coverage or a run to be filled,
-// at least kShortestGap or kShortestFill pixels long, or the row's spare
-// columns.
+// A blended run is whole groups of this many pixels, so it reaches up to a
+// group less one past its last covered pixel: what follows that, up to the
+// next run, is no coverage or a run to be filled, at least kShortestGap or
+// kShortestFill pixels long, or the row's spare columns (as many as a
+// group).
 constexpr int kBlendGroup = 8;
 static_assert(kBlendGroup <= kShortestGap && kBlendGroup <= kShortestFill);
 
@@ -173,7 +174,7 @@ struct CoverageMask::Target {
 CoverageMask::CoverageMask(const QImage& drawing)
     : m_nWidth(drawing.width()),
       m_nHeight(drawing.height()),
-      m_nStride((m_nWidth + kBlendGroup - 1) / kBlendGroup * kBlendGroup + kBlendGroup),
+      m_nStride(m_nWidth + kBlendGroup),
       m_aCoverage(static_cast<std::size_t>(m_nStride) * static_cast<std::size_t>(m_nHeight))
 {
     m_aRowRuns.reserve(static_cast<std::size_t>(m_nHeight) + 1);
