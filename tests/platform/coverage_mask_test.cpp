@@ -1,7 +1,8 @@
 // Blending a coverage mask into an image: exact at no and full coverage,
-// rounded in between, the same for every length of run (four pixels at a
-// time and one at a time), for every way a row is cut into filled and
-// blended runs, and nothing outside the clip.
+// rounded in between, the same for every length of run (eight, four and one
+// pixel at a time), for every way a row is cut into filled and blended runs,
+// with the clip leaving the mask whole or cutting it anywhere, and nothing
+// outside the clip.
 
 #include "platform/coverage_mask.h"
 
@@ -18,6 +19,20 @@ namespace
 int expectedChannel(int c, int d, int a)
 {
     return (c * a + d * (255 - a) + 127) / 255;
+}
+
+// Every width of blending this processor can take.
+std::vector<CoverageMask::Lanes> lanesHere()
+{
+    std::vector<CoverageMask::Lanes> lanes{CoverageMask::Lanes::Four};
+    if (CoverageMask::WidestLanes() == CoverageMask::Lanes::Eight)
+        lanes.push_back(CoverageMask::Lanes::Eight);
+    return lanes;
+}
+
+std::string nameOf(CoverageMask::Lanes lanes)
+{
+    return lanes == CoverageMask::Lanes::Eight ? "eight lanes" : "four lanes";
 }
 
 } // namespace
@@ -37,21 +52,26 @@ TEST(CoverageMask, BlendsEveryCoverageExactly)
             drawing.setPixel(x, length, qRgba(0, 0, 0, x % 3 == 0 ? 255 : 37 * x % 256));
     const CoverageMask mask(drawing);
 
-    QImage image(width, 10, QImage::Format_RGB32);
-    image.fill(qRgb(200, 100, 50));
-    const std::uint32_t colour = qRgb(10, 240, 130);
-    mask.BlendInto(image, QPoint(0, 0), colour, image.rect());
-    for (int x = 0; x < width; ++x) {
-        const QRgb pixel = image.pixel(x, 0);
-        ASSERT_EQ(qRed(pixel), expectedChannel(10, 200, x)) << "coverage " << x;
-        ASSERT_EQ(qGreen(pixel), expectedChannel(240, 100, x)) << "coverage " << x;
-        ASSERT_EQ(qBlue(pixel), expectedChannel(130, 50, x)) << "coverage " << x;
-    }
-    for (int length = 1; length <= 9; ++length) {
-        for (int x = 0; x < 12; ++x) {
-            const int a = x < length ? qAlpha(drawing.pixel(x, length)) : 0;
-            EXPECT_EQ(qGreen(image.pixel(x, length)), expectedChannel(240, 100, a))
-                << "length " << length << " pixel " << x;
+    for (const CoverageMask::Lanes lanes : lanesHere()) {
+        QImage image(width, 10, QImage::Format_RGB32);
+        image.fill(qRgb(200, 100, 50));
+        const std::uint32_t colour = qRgb(10, 240, 130);
+        mask.BlendInto(image, QPoint(0, 0), colour, image.rect(), lanes);
+        for (int x = 0; x < width; ++x) {
+            const QRgb pixel = image.pixel(x, 0);
+            ASSERT_EQ(qRed(pixel), expectedChannel(10, 200, x))
+                << "coverage " << x << ", " << nameOf(lanes);
+            ASSERT_EQ(qGreen(pixel), expectedChannel(240, 100, x))
+                << "coverage " << x << ", " << nameOf(lanes);
+            ASSERT_EQ(qBlue(pixel), expectedChannel(130, 50, x))
+                << "coverage " << x << ", " << nameOf(lanes);
+        }
+        for (int length = 1; length <= 9; ++length) {
+            for (int x = 0; x < 12; ++x) {
+                const int a = x < length ? qAlpha(drawing.pixel(x, length)) : 0;
+                EXPECT_EQ(qGreen(image.pixel(x, length)), expectedChannel(240, 100, a))
+                    << "length " << length << " pixel " << x << ", " << nameOf(lanes);
+            }
         }
     }
 }
@@ -59,8 +79,9 @@ TEST(CoverageMask, BlendsEveryCoverageExactly)
 TEST(CoverageMask, EveryRowShapeBlendsAsEachPixelAloneWouldThroughEveryClip)
 {
     // Rows as glyphs have them: long solid runs, short ones, gaps shorter and
-    // longer than a run may blend through, shading at either end. 'F' full,
-    // '.' none, a digit d coverage 25 * d + 3.
+    // longer than a run may blend through (and just as long), shading at
+    // either end, shading whose blending reaches over a solid run or past the
+    // glyph. 'F' full, '.' none, a digit d coverage 25 * d + 3.
     const std::vector<std::string> rows = {
         "..3FFFFFFFFFFFFFFFFFFFFF7...........",
         "2FFFFFFFFFFF.......FFFFFFFFFFFFFF5..",
@@ -69,6 +90,10 @@ TEST(CoverageMask, EveryRowShapeBlendsAsEachPixelAloneWouldThroughEveryClip)
         "FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF",
         "....................................",
         "9FFFFFFF9FFFFFFFF9..............FFFF",
+        "5FFFFFFFFFFFFFFFF................7FF",
+        "5FFFFFFFFFFFFFFF...............7FFFF",
+        ".333FFFFFFFFFFFFFFFFF.........666666",
+        "4.................FFFFFFFFFFFFFFFFFF",
     };
     const int width = static_cast<int>(rows.front().size());
     const int height = static_cast<int>(rows.size());
@@ -83,32 +108,38 @@ TEST(CoverageMask, EveryRowShapeBlendsAsEachPixelAloneWouldThroughEveryClip)
     const CoverageMask mask(drawing);
 
     // The mask two pixels in from the image's left, clipped to every span of
-    // columns that starts and ends anywhere across it; the image's own
+    // columns that starts and ends anywhere across it and the blank columns
+    // after it (the widest clips leave the mask whole); the image's own
     // colour varies so that a pixel blended twice or not at all shows.
     const std::uint32_t colour = qRgb(10, 240, 130);
     const auto background = [](int x, int y) { return qRgb(200, 100 + x, 50 + 20 * y); };
     const int offset = 2;
-    for (int clipLeft = 0; clipLeft <= width + offset; ++clipLeft) {
-        for (int clipRight = clipLeft; clipRight <= width + 2 * offset; ++clipRight) {
-            QImage image(width + 2 * offset, height, QImage::Format_RGB32);
-            for (int y = 0; y < height; ++y)
-                for (int x = 0; x < image.width(); ++x)
-                    image.setPixel(x, y, background(x, y));
-            mask.BlendInto(image, QPoint(offset, 0), colour,
-                           QRect(clipLeft, 0, clipRight - clipLeft, height));
-            for (int y = 0; y < height; ++y) {
-                for (int x = 0; x < image.width(); ++x) {
-                    const bool inMask = x >= offset && x < offset + width;
-                    const bool inClip = x >= clipLeft && x < clipRight;
-                    const int a = inMask && inClip ? coverageOf(x - offset, y) : 0;
-                    const QRgb was = background(x, y);
-                    const QRgb pixel = image.pixel(x, y);
-                    ASSERT_EQ(qRed(pixel), expectedChannel(10, qRed(was), a))
-                        << "row " << y << " x " << x << " clip " << clipLeft << ".." << clipRight;
-                    ASSERT_EQ(qGreen(pixel), expectedChannel(240, qGreen(was), a))
-                        << "row " << y << " x " << x << " clip " << clipLeft << ".." << clipRight;
-                    ASSERT_EQ(qBlue(pixel), expectedChannel(130, qBlue(was), a))
-                        << "row " << y << " x " << x << " clip " << clipLeft << ".." << clipRight;
+    const int imageWidth = width + 24;
+    for (const CoverageMask::Lanes lanes : lanesHere()) {
+        for (int clipLeft = 0; clipLeft <= width + offset; ++clipLeft) {
+            for (int clipRight = clipLeft; clipRight <= imageWidth; ++clipRight) {
+                QImage image(imageWidth, height, QImage::Format_RGB32);
+                for (int y = 0; y < height; ++y)
+                    for (int x = 0; x < image.width(); ++x)
+                        image.setPixel(x, y, background(x, y));
+                mask.BlendInto(image, QPoint(offset, 0), colour,
+                               QRect(clipLeft, 0, clipRight - clipLeft, height), lanes);
+                for (int y = 0; y < height; ++y) {
+                    for (int x = 0; x < image.width(); ++x) {
+                        const bool inMask = x >= offset && x < offset + width;
+                        const bool inClip = x >= clipLeft && x < clipRight;
+                        const int a = inMask && inClip ? coverageOf(x - offset, y) : 0;
+                        const QRgb was = background(x, y);
+                        const QRgb pixel = image.pixel(x, y);
+                        const auto where = [&] {
+                            return "row " + std::to_string(y) + " x " + std::to_string(x) +
+                                   " clip " + std::to_string(clipLeft) + ".." +
+                                   std::to_string(clipRight) + ", " + nameOf(lanes);
+                        };
+                        ASSERT_EQ(qRed(pixel), expectedChannel(10, qRed(was), a)) << where();
+                        ASSERT_EQ(qGreen(pixel), expectedChannel(240, qGreen(was), a)) << where();
+                        ASSERT_EQ(qBlue(pixel), expectedChannel(130, qBlue(was), a)) << where();
+                    }
                 }
             }
         }

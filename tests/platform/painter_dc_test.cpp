@@ -497,6 +497,76 @@ TEST(PainterDC, MusicCharactersDrawAsFirstAtEverySizeAndColour)
     EXPECT_GT(countColour(first[5].image, 0xFF0000), 0);
 }
 
+// A music character cut by a clip draws, inside the clip, exactly the pixels
+// it draws uncut, and nothing outside: at every size and colour, the clip's
+// edges anywhere across the characters, and the characters close to the
+// image's edges, where no blending may reach past them.
+TEST(PainterDC, MusicCharactersCutByAClipDrawAsUncutInsideIt)
+{
+    struct Cut {
+        const char* name;
+        LRect clip;
+    };
+    const Cut cuts[] = {
+        {"left part", {0, 0, 37, 100}},  {"right part", {41, 0, 300, 100}},
+        {"top part", {0, 0, 300, 53}},   {"band", {23, 47, 300, 61}},
+        {"one column", {30, 0, 31, 100}}, {"whole", {0, 0, 300, 100}},
+    };
+    const int heights[] = {-40, -64, -80};
+    const COLORREF colours[] = {kBlack, kRed, RGB(30, 140, 250)};
+    // Note heads, a whole note and a quarter rest, from near the left edge
+    // and to the right edge.
+    const char* const text = "MODd";
+    const auto musicFont = [](int height) {
+        CFont font;
+        LogFont description;
+        description.lfHeight = height;
+        description.lfFaceName = platform::MusicFontFaceName();
+        EXPECT_TRUE(font.CreateFontIndirect(description));
+        return font;
+    };
+    const auto draw = [&](int height, COLORREF colour, int x, const LRect* clip) {
+        const auto dc = CPainterDC::CreateImageDC(300, 100, 96);
+        const CFont font = musicFont(height);
+        const CSelectObject<CFont> select(*dc, &font);
+        // A background that varies, so that a pixel blended twice shows.
+        for (int y = 0; y < 100; y += 4)
+            dc->FillSolidRect({0, y, 300, y + 2}, RGB(250, 240 - y, 200));
+        dc->SetBkMode(TRANSPARENT);
+        dc->SetTextAlign(TA_BASELINE);
+        dc->SetTextColor(colour);
+        EXPECT_TRUE(clip != nullptr ? dc->ExtTextOut(x, 70, ETO_CLIPPED, clip, text)
+                                    : dc->TextOut(x, 70, text));
+        return dc->Image()->copy();
+    };
+    for (const int height : heights) {
+        const auto measuring = CPainterDC::CreateImageDC(300, 100, 96);
+        const CFont font = musicFont(height);
+        const CSelectObject<CFont> select(*measuring, &font);
+        // The last character's ink a few pixels past the image's right edge.
+        const int toTheRight = 300 - measuring->GetTextExtent(text).cx + 3;
+        for (const COLORREF colour : colours) {
+            for (const int x : {3, 10, toTheRight}) {
+                const QImage blank = draw(height, colour, 400, nullptr);
+                const QImage uncut = draw(height, colour, x, nullptr);
+                ASSERT_FALSE(uncut == blank);
+                for (const Cut& cut : cuts) {
+                    const QImage image = draw(height, colour, x, &cut.clip);
+                    const QRect inside(cut.clip.left, cut.clip.top, cut.clip.Width(),
+                                       cut.clip.Height());
+                    int differ = 0;
+                    for (int y = 0; y < image.height(); ++y)
+                        for (int px = 0; px < image.width(); ++px)
+                            differ += image.pixel(px, y) !=
+                                      (inside.contains(px, y) ? uncut : blank).pixel(px, y);
+                    EXPECT_EQ(differ, 0) << "height " << height << " colour " << colour
+                                         << " at " << x << ", " << cut.name;
+                }
+            }
+        }
+    }
+}
+
 // A face is drawn as the music font only while it bears the music font's
 // name: renamed, the font made alike is a text font again.
 TEST(PainterDC, AFaceIsTheMusicFontOnlyWhileItBearsItsName)
