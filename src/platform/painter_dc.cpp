@@ -4,6 +4,7 @@
 #include "platform/dib_image.h"
 #include "platform/music_font_map.h"
 #include "platform/music_font_registry.h"
+#include "platform/pixel_rows.h"
 #include "platform/surface_image.h"
 #include "platform/text_codepage.h"
 
@@ -16,6 +17,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRawFont>
+#include <QRegion>
 #include <QVarLengthArray>
 #include <algorithm>
 #include <cmath>
@@ -847,8 +849,53 @@ bool CPainterDC::BitBlt(int x, int y, int width, int height, const CDC& source, 
         painterSource->m_pImage == nullptr || width <= 0 || height <= 0)
         return false;
     const SPoint from = painterSource->LPtoDP({sourceX, sourceY});
-    m_pPainter->drawImage(QRect(device(x, y), QSize(width, height)), *painterSource->m_pImage,
-                          QRect(from.x, from.y, width, height));
+    const QRect target(device(x, y), QSize(width, height));
+    if (!copyRows(target, *painterSource->m_pImage, QPoint(from.x, from.y)))
+        m_pPainter->drawImage(target, *painterSource->m_pImage,
+                              QRect(from.x, from.y, width, height));
+    return true;
+}
+
+bool CPainterDC::copyRows(const QRect& target, const QImage& source, const QPoint& from)
+{
+    // Qt copies an opaque source onto a 32-bit RGB or premultiplied ARGB
+    // image drawn over at full opacity one to one as well, but through the
+    // cache, which costs a window-sized copy twice the time (pixel_rows.h).
+    // A window paints into its backing store: an image, where the painter
+    // moves the window's pixels by the window's place and clips them to
+    // what the paint covers.
+    QPaintEngine* engine = m_pPainter->paintEngine();
+    if (engine == nullptr || engine->type() != QPaintEngine::Raster ||
+        engine->paintDevice() == nullptr || engine->paintDevice()->devType() != QInternal::Image)
+        return false;
+    auto& image = *static_cast<QImage*>(engine->paintDevice());
+    const QTransform& transform = m_pPainter->deviceTransform();
+    const QPoint offset(qRound(transform.dx()), qRound(transform.dy()));
+    const bool oneToOne = transform.type() <= QTransform::TxTranslate &&
+                          transform.dx() == offset.x() && transform.dy() == offset.y();
+    const bool opaque = source.format() == QImage::Format_RGB32 &&
+                        m_pPainter->compositionMode() == QPainter::CompositionMode_SourceOver &&
+                        m_pPainter->opacity() >= 1.0;
+    const bool rgb = image.format() == QImage::Format_RGB32 ||
+                     image.format() == QImage::Format_ARGB32_Premultiplied;
+    // An image shared with a copy is copied before a write through bits(),
+    // away from the painter's pixels.
+    if (!oneToOne || !opaque || !rgb || !image.isDetached() || &image == &source ||
+        !source.rect().contains(QRect(from, target.size())))
+        return false;
+    QRegion area(target.intersected(clipBox()).translated(offset).intersected(image.rect()));
+    if (const QRegion system = engine->systemClip(); !system.isEmpty())
+        area &= system;
+    constexpr int kPixelBytes = 4;
+    std::uint8_t* pixels = image.bits();
+    for (const QRect& rect : area) {
+        const QPoint at = from + rect.topLeft() - offset - target.topLeft();
+        platform::CopyPixelRows(
+            pixels + rect.top() * image.bytesPerLine() + rect.left() * kPixelBytes,
+            image.bytesPerLine(), source.constScanLine(at.y()) + at.x() * kPixelBytes,
+            source.bytesPerLine(), static_cast<std::size_t>(rect.width()) * kPixelBytes,
+            rect.height());
+    }
     return true;
 }
 

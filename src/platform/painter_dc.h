@@ -132,6 +132,11 @@ private:
     void applyPen();
     void applyBrush();
     bool drawText(int x, int y, const LRect* clip, std::string_view text);
+    // Copies the pixels of `source` from `from` on over `target` (device
+    // pixels) row by row in memory, where the painter draws into an image
+    // in memory and would put the same pixels there (BitBlt); false, and
+    // nothing drawn, elsewhere.
+    bool copyRows(const QRect& target, const QImage& source, const QPoint& from);
     bool drawMusicText(QPointF baseline, std::string_view text);
 
     std::unique_ptr<QImage> m_pOwnedImage;

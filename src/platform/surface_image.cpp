@@ -35,7 +35,8 @@ QImage NewSurfaceImage(int width, int height, QImage::Format format)
     // Rows of whole 32-bit words, as QImage lays out its own.
     const std::size_t bytesPerLine = ((static_cast<std::size_t>(width) * depth + 31) / 32) * 4;
     const std::size_t bytes = bytesPerLine * static_cast<std::size_t>(height);
-    if (bytes < kHugePageBytes || bytesPerLine > static_cast<std::size_t>(std::numeric_limits<int>::max()))
+    if (bytes < kHugePageBytes / 2 ||
+        bytesPerLine > static_cast<std::size_t>(std::numeric_limits<int>::max()))
         return QImage(width, height, format);
     const std::size_t length = (bytes + kHugePageBytes - 1) & ~(kHugePageBytes - 1);
     void* pixels = MapHugePageAligned(length);

@@ -13,9 +13,10 @@ namespace platform
 {
 
 // A `width` x `height` image of `format`, its pixels not yet set; a null
-// image when it cannot be had. Images of at least a huge page's bytes get
-// a mapping of their own, advised for huge pages and unmapped with the
-// image's last copy.
+// image when it cannot be had. Images of at least half a huge page's bytes
+// get a mapping of their own in whole huge pages, advised for huge pages
+// and unmapped with the image's last copy: one huge page's fault costs
+// less than the hundreds of small pages' faults it replaces.
 QImage NewSurfaceImage(int width, int height, QImage::Format format);
 
 } // namespace platform

@@ -24,13 +24,15 @@ constexpr int kFarEnd = std::numeric_limits<int>::max() / 4;
 // clef's tail and curl, a slur's arc): a staff's height at the common size.
 constexpr int kInkReachUnits = 100;
 // A paint through the memory surface goes a slice of rows at a time, each
-// slice of at least a huge page's bytes (its pixels are 32-bit), so that
-// the surface is mapped in huge pages (platform::NewSurfaceImage). The
-// slice stays in the processor's cache while it is filled, drawn and
-// copied out: a surface as large as a full-page window was faulted in and
-// cleared, then went to memory and back for each of the three. Larger
-// slices would draw fewer records twice (those whose ink crosses from one
-// slice into the next) but leave the cache.
+// slice of nearly a huge page's bytes and not more (its pixels are 32-bit),
+// so that the surface is mapped in one huge page
+// (platform::NewSurfaceImage): a row more began a second, which the system
+// found and cleared whole for the few bytes it held. The slice stays in the
+// processor's cache while it is filled, drawn and copied out: a surface as
+// large as a full-page window was faulted in and cleared, then went to
+// memory and back for each of the three. Larger slices would draw fewer
+// records twice (those whose ink crosses from one slice into the next) but
+// leave the cache.
 constexpr int kSurfaceSliceBytes = static_cast<int>(platform::kHugePageBytes);
 constexpr int kSurfacePixelBytes = 4;
 
@@ -446,7 +448,7 @@ bool CPageView::paintThroughSurface(CDC& dc, const LRect& area, const LRect& sho
                           ? m_sizeMemory.cx
                           : std::max(area.Width(), 1);
     const int rowBytes = kSurfacePixelBytes * width;
-    const int rows = (kSurfaceSliceBytes + rowBytes - 1) / rowBytes;
+    const int rows = std::max(kSurfaceSliceBytes / rowBytes, 1);
     CDC* surface =
         isEmpty(area) ? nullptr : GetMemoryDC(dc, area.Width(), std::min(rows, area.Height()));
     if (surface == nullptr) {

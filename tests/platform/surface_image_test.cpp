@@ -1,3 +1,4 @@
+#include "platform/heap_pages.h"
 #include "platform/surface_image.h"
 
 #include <QPainter>
@@ -75,6 +76,21 @@ TEST(SurfaceImage, EverySizeDrawsAndReadsAsQtsOwnImage)
         drawPattern(own);
         drawPattern(surface);
         EXPECT_TRUE(surface == own) << "the surface's pixels differ from Qt's own image";
+    }
+}
+
+// Images of half a huge page's bytes and more, a slice of a full-page
+// window's memory surface among them, begin a mapping of their own at a
+// huge page's boundary.
+TEST(SurfaceImage, ImagesFromHalfAHugePageOnHaveAMappingOfTheirOwn)
+{
+    for (const QSize size : {QSize(1024, 256), QSize(2480, 211), QSize(2480, 3508)}) {
+        SCOPED_TRACE(size.width() * size.height() * 4);
+        const QImage image =
+            platform::NewSurfaceImage(size.width(), size.height(), QImage::Format_RGB32);
+        ASSERT_FALSE(image.isNull());
+        const auto start = reinterpret_cast<std::uintptr_t>(image.constBits());
+        EXPECT_EQ(start % platform::kHugePageBytes, 0u);
     }
 }
 
