@@ -45,10 +45,11 @@ bool EndsStem(const std::uint8_t* record)
            HasTag(record, "grcn") || HasTag(record, "barl") || HasTag(record, "send");
 }
 
-// The offsets of the heads of the stem at `stem`.
-std::vector<int> HeadsOf(const CursorStream& stream, int stem)
+// The offsets of the heads of the stem at `stem`, into `heads`, whose room
+// a caller reading stem after stem keeps.
+void ReadHeadsOf(const CursorStream& stream, int stem, std::vector<int>& heads)
 {
-    std::vector<int> heads;
+    heads.clear();
     const std::uint8_t* record = stream.At(stem);
     const int count = StemNoteCount(StemView(record));
     for (int at = stem + RecordSizeOf(record); static_cast<int>(heads.size()) < count;) {
@@ -59,7 +60,6 @@ std::vector<int> HeadsOf(const CursorStream& stream, int stem)
             heads.push_back(at);
         at += RecordSizeOf(next);
     }
-    return heads;
 }
 
 void Grow(LRect& all, const LRect& rect)
@@ -190,7 +190,10 @@ int LayoutNoteColumn(IScoreHost& score, int chord, int mode, int cursor, int fla
         return -1;
     const bool grace = HasTag(chordRecord, "grcn");
     CChordCursor chordCursor(&score, cursor, chord);
+    // Room for the stems the chord record counts, so that reading them
+    // allocates once.
     std::vector<int> stems;
+    stems.reserve(ChordView(chordRecord).m_bStems & 0x0F);
     for (int stem = chordCursor.NextStem(0); stem >= 0; stem = chordCursor.NextStem(0x7FFF))
         stems.push_back(stem);
     if (stems.empty())
@@ -219,13 +222,14 @@ int LayoutNoteColumn(IScoreHost& score, int chord, int mode, int cursor, int fla
     LRect heads{};
     LRect column{};
     ArpeggioCount count;
+    std::vector<int> notes;
 
     for (int stem : stems) {
         // Up to the stem's beam group nothing is added or removed.
         const CursorStream records = stream.Records();
         const std::uint8_t* record = records.At(stem);
         const auto& stemRecord = *reinterpret_cast<const StemRecord*>(record);
-        const std::vector<int> notes = HeadsOf(records, stem);
+        ReadHeadsOf(records, stem, notes);
         ++count.stems;
         if ((stemRecord.m_bArpeggio & 0x80) != 0) {
             ++count.covered;

@@ -43,25 +43,25 @@ struct JoinCandidate {
 };
 
 // Marks every stem of the chord when one of them is marked; whether one was.
+// `stems` as read from the span: each stem group lies whole within it.
 bool markHeldChord(const StaveSpan& span, const std::vector<int>& stems)
 {
     const bool held = std::any_of(stems.begin(), stems.end(),
-                                  [&](int stem) { return IsRecordMarked(SpanBytes(span, stem)); });
+                                  [&](int stem) { return IsRecordMarked(span.m_pStream + stem); });
     if (held)
         for (const int stem : stems)
-            reinterpret_cast<VovObject*>(SpanBytes(span, stem))->m_bFlags |= kObjSelected;
+            reinterpret_cast<VovObject*>(span.m_pStream + stem)->m_bFlags |= kObjSelected;
     return held;
 }
 
+// `span`: cursor 0's stave, which judging changes in no record's size.
 // `completeHeld`: a chord holding a marked stem is first marked whole.
 // `stems`: room for the chord's stem offsets, kept from chord to chord.
-JoinCandidate judgeChord(CScore& score, int chord, bool systemSelected, bool completeHeld,
+JoinCandidate judgeChord(const StaveSpan& span, int chord, bool systemSelected, bool completeHeld,
                          std::vector<int>& stems)
 {
     JoinCandidate c;
     c.nOffset = chord;
-    // Judging changes no record's size: the stave is looked up once.
-    const StaveSpan span = StaveSpanOf(score, 0);
     const std::uint8_t* record = SpanBytes(span, chord);
     c.bGrace = IsTag(record, "grcn");
     c.nStems = reinterpret_cast<const ChordRecord*>(record)->m_bStems & 0x0F;
@@ -69,7 +69,7 @@ JoinCandidate judgeChord(CScore& score, int chord, bool systemSelected, bool com
     if (completeHeld && !systemSelected)
         markHeldChord(span, stems);
     for (const int stem : stems) {
-        const VovObject& object = *reinterpret_cast<const VovObject*>(SpanBytes(span, stem));
+        const VovObject& object = *reinterpret_cast<const VovObject*>(span.m_pStream + stem);
         if (!systemSelected && (object.m_bFlags & kObjSelected) == 0)
             continue;
         const LRect box = BoxOf(object);
@@ -144,14 +144,16 @@ int joinStave(CScore& score, int tolerance, bool systemSelected, bool completeHe
     const int count = static_cast<int>(read.size());
     // Each chord is judged once: the second of a pair is the first of the
     // next; a joined chord is judged again against the one after.
+    // The stave is looked up again only after a join has changed it.
+    StaveSpan span = StaveSpanOf(score, 0);
     int first = 0;
     JoinCandidate a;
     if (count > 0)
-        a = judgeChord(score, chords.At(first), systemSelected, completeHeld, stems);
+        a = judgeChord(span, chords.At(first), systemSelected, completeHeld, stems);
     for (int n = 1; n < count; ++n) {
         if (chords.At(n) < 0)
             continue;
-        const JoinCandidate b = judgeChord(score, chords.At(n), systemSelected, completeHeld, stems);
+        const JoinCandidate b = judgeChord(span, chords.At(n), systemSelected, completeHeld, stems);
         if (!mayJoin(a, b, tolerance)) {
             a = b;
             first = n;
@@ -162,7 +164,8 @@ int joinStave(CScore& score, int tolerance, bool systemSelected, bool completeHe
             return joined;
         }
         ++joined;
-        a = judgeChord(score, chords.At(first), systemSelected, completeHeld, stems);
+        span = StaveSpanOf(score, 0);
+        a = judgeChord(span, chords.At(first), systemSelected, completeHeld, stems);
     }
     if (joined > 0)
         RefreshStaveMidi(score);

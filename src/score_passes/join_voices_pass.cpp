@@ -1,5 +1,7 @@
 #include "score_passes/join_voices_pass.h"
 
+#include "layout/row_kinds.h"
+#include "store/cursor_stream.h"
 #include "store/records/record_view.h"
 #include "store/score_access.h"
 #include "store/score_cursor.h"
@@ -76,10 +78,10 @@ int CJoinVoicesPass::distanceBetween(const std::uint8_t* prevStem, const std::ui
     return std::min(m, gap);
 }
 
-void CJoinVoicesPass::markPair(int chord, int stem)
+void CJoinVoicesPass::markPair(const CursorStream& records, int chord, int stem)
 {
     for (const int offset : {m_nPrevChord, m_nPrevStem, chord, stem})
-        RecordView<VovObject>(At(offset)).m_bFlags |= kObjSelected;
+        RecordView<VovObject>(records.m_pStream + offset).m_bFlags |= kObjSelected;
     ScoreCursor* cursor = GetScoreCursor(Context(), m_nCursor);
     cursor->m_pStave[0] |= kNodeSelected;
     cursor->m_pSystem->m_abKept[0] |= kHoldsSelection;
@@ -89,17 +91,35 @@ void CJoinVoicesPass::markPair(int chord, int stem)
 int CJoinVoicesPass::Process()
 {
     ForgetPrevious();
+    // Marking changes no record's size: the stave is looked up once and its
+    // records stepped through as the cursor's iteration steps, without the
+    // cursor.
+    const CursorStream records = CursorStreamOf(Context(), m_nCursor);
+    if (records.m_pStave == nullptr)
+        return 1;
+    const int used = records.m_pStave->m_nUsed;
+    const int last = records.m_pStave->m_nLastObject;
+    const auto at = [&](int offset) -> const std::uint8_t* { return records.m_pStream + offset; };
     const int space = StaffMetricsOf(Context(), m_nCursor, nullptr).m_nSpace;
-    for (int stem = m_Scan.FindNext(0, "stem"); stem >= 0; stem = m_Scan.FindNext(stem, "stem")) {
-        const int chord = m_Scan.m_nChord;
+    int chord = -1;
+    for (int record = NextRecordOffset(records.m_pStream, used, last, 0); record >= 0;
+         record = NextRecordOffset(records.m_pStream, used, last, record)) {
+        if (IsChordTag(at(record))) {
+            chord = record;
+            continue;
+        }
+        if (!HasTag(at(record), "stem"))
+            continue;
+        const int stem = record;
         if (m_nPrevStem >= 0 && m_nPrevChord >= 0 && chord >= 0 && m_nPrevChord < chord &&
-            stemsOf(At(m_nPrevChord)) == 1 && stemsOf(At(chord)) == 1 &&
-            pairs(At(m_nPrevStem), At(stem), space) &&
-            distanceBetween(At(m_nPrevStem), At(stem)) <= m_nDistance &&
-            !marked(At(m_nPrevChord)) && !marked(At(m_nPrevStem)) && !marked(At(chord)) &&
-            !marked(At(stem)))
-            markPair(chord, stem);
-        KeepPrevious();
+            stemsOf(at(m_nPrevChord)) == 1 && stemsOf(at(chord)) == 1 &&
+            pairs(at(m_nPrevStem), at(stem), space) &&
+            distanceBetween(at(m_nPrevStem), at(stem)) <= m_nDistance &&
+            !marked(at(m_nPrevChord)) && !marked(at(m_nPrevStem)) && !marked(at(chord)) &&
+            !marked(at(stem)))
+            markPair(records, chord, stem);
+        m_nPrevChord = chord;
+        m_nPrevStem = stem;
     }
     return 1;
 }

@@ -5,6 +5,8 @@
 
 #include "score_passes/score_pass.h"
 
+struct CursorStream;
+
 // Flag bit 0: only stems of different directions, rests or whole notes
 // pair, and only when their boxes do not overlap too far. Every caller sets
 // it.
@@ -24,7 +26,7 @@ protected:
 private:
     bool pairs(const std::uint8_t* prevStem, const std::uint8_t* stem, int space) const;
     int distanceBetween(const std::uint8_t* prevStem, const std::uint8_t* stem) const;
-    void markPair(int chord, int stem);
+    void markPair(const CursorStream& records, int chord, int stem);
 
     int m_nDistance;
     int m_nFlags;

@@ -49,6 +49,18 @@ bool endsStemGroup(int type)
     return type < 0 || type == OT_STEM || type == OT_VRTE || type == OT_GRCN || type == OT_SEND;
 }
 
+// Moves `at` past the tie records that lie there; the type of the record it
+// then stands on, as typeAt gives it.
+int skipTies(const std::uint8_t* base, int& at, int available)
+{
+    int type = typeAt(base, at, available);
+    while (type == OT_TIEB || type == OT_TIE_END) {
+        at += RecordSizeOf(base + at);
+        type = typeAt(base, at, available);
+    }
+    return type;
+}
+
 } // namespace
 
 bool IsChordRecord(const void* object)
@@ -62,9 +74,7 @@ int NoteSizeWithTies(const std::uint8_t* note, int available)
     if (typeAt(note, 0, available) != OT_NOTE)
         return 0;
     int length = RecordSizeOf(note);
-    for (int type = typeAt(note, length, available); type == OT_TIEB || type == OT_TIE_END;
-         type = typeAt(note, length, available))
-        length += RecordSizeOf(note + length);
+    skipTies(note, length, available);
     return length;
 }
 
@@ -72,22 +82,28 @@ int StemGroupSize(const std::uint8_t* stem, int available)
 {
     if (typeAt(stem, 0, available) != OT_STEM)
         return 0;
+    // Each record's type is looked up once: the one that ends a run of
+    // records is the first of the next run.
     int length = RecordSizeOf(stem);
-    while (isStemAttachment(typeAt(stem, length, available)))
+    int type = typeAt(stem, length, available);
+    while (isStemAttachment(type)) {
         length += RecordSizeOf(stem + length);
+        type = typeAt(stem, length, available);
+    }
     if (StemNoteCount(*reinterpret_cast<const StemRecord*>(stem)) == 0)
         return length;
     int first = length;
-    for (int type = typeAt(stem, first, available); type != OT_NOTE;
-         type = typeAt(stem, first, available)) {
+    for (; type != OT_NOTE; type = typeAt(stem, first, available)) {
         if (endsStemGroup(type))
             return length;
         first += RecordSizeOf(stem + first);
     }
+    // The notes one after another, each with its ties (NoteSizeWithTies).
     length = first;
-    for (int note = NoteSizeWithTies(stem + length, available - length); note > 0;
-         note = NoteSizeWithTies(stem + length, available - length))
-        length += note;
+    while (type == OT_NOTE) {
+        length += RecordSizeOf(stem + length);
+        type = skipTies(stem, length, available);
+    }
     return length;
 }
 

@@ -6,6 +6,7 @@
 #include "store/tagged_cursors.h"
 
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace
 {
@@ -39,6 +40,39 @@ TEST(ChordGroup, TheSizeCountsEveryRecordOfTheGroupAndNoMore)
     EXPECT_EQ(NoteSizeWithTies(stream + chord, available), 0) << "no note";
     EXPECT_EQ(GetChordSize(stream + chord, 24 + 36), 24 + 36)
         << "a record that would reach past the bytes given is not counted";
+}
+
+TEST(ChordGroup, AStemGroupTakesItsAttachmentsThenItsNotesEachWithItsTies)
+{
+    struct Case {
+        const char* what;
+        int noteCount;
+        std::vector<int> after; // the records after the stem, in order
+        int size;
+    };
+    const Case cases[] = {
+        {"a rest: its attachments only", 0, {OT_TUPL, OT_NOTE}, 36 + 30},
+        {"attachments, then notes each with its ties, up to a record of another kind", 2,
+         {OT_BEAM, OT_TUPL, OT_NOTE, OT_TIEB, OT_TIE_END, OT_NOTE, OT_TIEB, OT_CLEF},
+         36 + 24 + 30 + 18 + 42 + 42 + 18 + 42},
+        {"every note that follows, whatever the count", 1, {OT_NOTE, OT_NOTE, OT_NOTE},
+         36 + 3 * 18},
+        {"a record before the first note is passed over", 1, {OT_CLEF, OT_NOTE, OT_NOTE},
+         36 + 18 + 2 * 18},
+        {"notes missing: the group ends at the next stem", 1, {OT_TIEB, OT_STEM, OT_NOTE}, 36 + 42},
+        {"notes missing: the group ends at a chord", 1, {OT_VRTE, OT_NOTE}, 36},
+    };
+    for (const Case& c : cases) {
+        OneStave s;
+        const int stem = s.writer.Record(OT_STEM);
+        reinterpret_cast<StemRecord*>(s.writer.At(stem))->m_bShape =
+            static_cast<std::uint8_t>(kStemUp | c.noteCount << 4);
+        for (const int type : c.after)
+            s.writer.Record(type);
+        const std::uint8_t* stream = GetObjectStream(s.score.context, 0);
+        const int available = s.stave()->m_nLastObject - stem;
+        EXPECT_EQ(StemGroupSize(stream + stem, available), c.size) << c.what;
+    }
 }
 
 TEST(ChordCursor, NextStemWalksTheStemsAndKeepsThePosition)
