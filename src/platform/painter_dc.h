@@ -132,6 +132,10 @@ private:
     void applyPen();
     void applyBrush();
     bool drawText(int x, int y, const LRect* clip, std::string_view text);
+    // Draws a text of a text font from the glyph runs it was shaped into
+    // before, in the pen's colour; false, drawing nothing, where only the
+    // painter can draw it as it would.
+    bool drawShapedText(const RealisedFont& font, QPointF baseline, std::string_view text);
     bool drawMusicText(QPointF baseline, std::string_view text);
 
     std::unique_ptr<QImage> m_pOwnedImage;
