@@ -53,8 +53,12 @@ bool endsStemGroup(int type)
 
 bool IsChordRecord(const void* object)
 {
-    const int type = GetObjectType(object);
-    return type == OT_VRTE || type == OT_GRCN;
+    // The two tags compared as values, without looking the record's type
+    // up: every step of a walk for a group's chords asks this.
+    if (object == nullptr)
+        return false;
+    const std::uint32_t tag = TagValue(static_cast<const char*>(object));
+    return tag == TagValue("vrte") || tag == TagValue("grcn");
 }
 
 int NoteSizeWithTies(const std::uint8_t* note, int available)
