@@ -5,6 +5,7 @@
 #include "platform/music_font_map.h"
 #include "platform/music_font_registry.h"
 #include "platform/pixel_rows.h"
+#include "platform/shaped_texts.h"
 #include "platform/surface_image.h"
 #include "platform/text_codepage.h"
 
@@ -194,6 +195,9 @@ struct CPainterDC::RealisedFont {
     qreal m_dWidestAdvance = 0;
     // What has been measured in a text font.
     std::shared_ptr<PainterMeasuredText> m_pMeasured;
+    // The texts drawn in a text font, shaped once; none for a font whose
+    // texts only the painter draws.
+    std::shared_ptr<CShapedTexts> m_pShaped;
 };
 
 // One legacy character of the music font at one em: its glyph runs, each
@@ -483,6 +487,8 @@ std::shared_ptr<const CPainterDC::RealisedFont> CPainterDC::realise(const LogFon
     }
     if (!font->m_bMusic)
         font->m_pMeasured = measuredTextOf(description);
+    if (!font->m_bMusic && CShapedTexts::CanShapeIn(font->m_Font))
+        font->m_pShaped = std::make_shared<CShapedTexts>(font->m_Font);
     font->m_dWidestAdvance =
         std::max<qreal>(QFontMetricsF(font->m_Font).maxWidth(), font->m_nEm);
     return font;
@@ -611,11 +617,30 @@ bool CPainterDC::drawText(int x, int y, const LRect* clip, std::string_view text
     if (font.m_bMusic) {
         drawn = drawMusicText(baseline, text);
     } else if (textReachesClip(font, baseline, text.size())) {
-        m_pPainter->setFont(font.m_Font);
         m_pPainter->setPen(toColour(m_crText));
-        m_pPainter->drawText(baseline, fromCp1252(text));
+        if (!drawShapedText(font, baseline, text)) {
+            m_pPainter->setFont(font.m_Font);
+            m_pPainter->drawText(baseline, fromCp1252(text));
+        }
     }
     return drawn;
+}
+
+bool CPainterDC::drawShapedText(const RealisedFont& font, QPointF baseline, std::string_view text)
+{
+    // Only raster devices: a PDF writer keeps a drawn text's characters,
+    // which glyph runs do not carry. Windows-1252 has no right-to-left
+    // letter, so its texts run left to right unless the painter is told
+    // otherwise.
+    if (font.m_pShaped == nullptr || !IsRaster() ||
+        m_pPainter->layoutDirection() == Qt::RightToLeft)
+        return false;
+    const QList<QGlyphRun>* runs = font.m_pShaped->Runs(text);
+    if (runs == nullptr)
+        return false;
+    for (const QGlyphRun& run : *runs)
+        m_pPainter->drawGlyphRun(baseline, run);
+    return true;
 }
 
 bool CPainterDC::drawMusicText(QPointF baseline, std::string_view text)

@@ -137,6 +137,10 @@ private:
     // in memory and would put the same pixels there (BitBlt); false, and
     // nothing drawn, elsewhere.
     bool copyRows(const QRect& target, const QImage& source, const QPoint& from);
+    // Draws a text of a text font from the glyph runs it was shaped into
+    // before, in the pen's colour; false, drawing nothing, where only the
+    // painter can draw it as it would.
+    bool drawShapedText(const RealisedFont& font, QPointF baseline, std::string_view text);
     bool drawMusicText(QPointF baseline, std::string_view text);
 
     std::unique_ptr<QImage> m_pOwnedImage;

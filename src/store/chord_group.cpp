@@ -65,8 +65,12 @@ int skipTies(const std::uint8_t* base, int& at, int available)
 
 bool IsChordRecord(const void* object)
 {
-    const int type = GetObjectType(object);
-    return type == OT_VRTE || type == OT_GRCN;
+    // The two tags compared as values, without looking the record's type
+    // up: every step of a walk for a group's chords asks this.
+    if (object == nullptr)
+        return false;
+    const std::uint32_t tag = TagValue(static_cast<const char*>(object));
+    return tag == TagValue("vrte") || tag == TagValue("grcn");
 }
 
 int NoteSizeWithTies(const std::uint8_t* note, int available)

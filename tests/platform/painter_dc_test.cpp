@@ -3,7 +3,10 @@
 #include "platform/music_font_map.h"
 #include "platform/painter_dc.h"
 
+#include <QFont>
+#include <QFontMetricsF>
 #include <QImage>
+#include <QPainter>
 #include <QPixmap>
 #include <cstdint>
 #include <gtest/gtest.h>
@@ -346,6 +349,81 @@ TEST(PainterDC, LinesNearTheClipDrawInsideItAsWithoutIt)
                         differing += clipped.pixel(x, y) != expected ? 1 : 0;
                     }
                 EXPECT_EQ(differing, 0) << name;
+            }
+        }
+    }
+}
+
+// A text font's texts are shaped once and drawn from the glyphs they were
+// shaped into: every text, in every font, at every size and on every
+// resolution, must come out as the painter draws it from the text itself,
+// the first time and each time after, in a fresh context too.
+TEST(PainterDC, KeptShapesDrawTextsAsThePainterDoes)
+{
+    struct Face {
+        const char* name;
+        int em;
+        bool bold;
+        bool italic;
+        bool underline;
+    };
+    const Face faces[] = {
+        {"DejaVu Sans", 13, false, false, false},     {"DejaVu Sans", 40, true, false, false},
+        {"Liberation Serif", 25, false, true, false}, {"Liberation Sans", 4, false, false, false},
+        {"Liberation Sans", 7, true, true, false},    {"DejaVu Sans", 18, false, false, true},
+    };
+    // Kerned pairs, ligatures, accents and the euro of Windows-1252, a blank
+    // at the end as lyrics have it, and texts only the painter places (a
+    // tab, a soft hyphen).
+    const char* const texts[] = {"la ",    "-", "AVATAR Wave", "\xe9t\xe9 \x80", "123",
+                                 "fi ffl", "x", "a\tb",        "co\xADop",       ""};
+    const COLORREF colours[] = {kBlack, RGB(20, 120, 200)};
+    for (const int dpi : {96, 300}) {
+        for (const Face& face : faces) {
+            LogFont description;
+            description.lfHeight = -face.em;
+            description.lfWeight = face.bold ? FW_BOLD : 400;
+            description.lfItalic = face.italic;
+            description.lfUnderline = face.underline;
+            description.lfFaceName = face.name;
+            QFont qfont{QString::fromLatin1(face.name)};
+            qfont.setHintingPreference(QFont::PreferNoHinting);
+            qfont.setWeight(face.bold ? QFont::Bold : QFont::Normal);
+            qfont.setItalic(face.italic);
+            qfont.setUnderline(face.underline);
+            qfont.setPixelSize(face.em);
+            const qreal ascent = QFontMetricsF(qfont).ascent();
+            for (const char* text : texts) {
+                const std::string name = std::string(face.name) + " " + std::to_string(face.em) +
+                                         (face.bold ? " bold" : "") +
+                                         (face.italic ? " italic" : "") +
+                                         (face.underline ? " underlined" : "") + " dpi " +
+                                         std::to_string(dpi) + " \"" + text + "\"";
+                QImage expected = CPainterDC::CreateImageDC(300, 80, dpi)->Image()->copy();
+                {
+                    QPainter painter(&expected);
+                    painter.setFont(qfont);
+                    for (std::size_t c = 0; c < std::size(colours); ++c) {
+                        painter.setPen(QColor(GetRValue(colours[c]), GetGValue(colours[c]),
+                                              GetBValue(colours[c])));
+                        const QString unicode =
+                            QString::fromLatin1(text).replace(QChar(0x80), QChar(0x20AC));
+                        painter.drawText(QPointF(7, 3 + 40 * static_cast<int>(c) + ascent),
+                                         unicode);
+                    }
+                }
+                for (int round = 0; round < 2; ++round) {
+                    const auto dc = CPainterDC::CreateImageDC(300, 80, dpi);
+                    CFont font;
+                    ASSERT_TRUE(font.CreateFontIndirect(description));
+                    const CSelectObject<CFont> select(*dc, &font);
+                    dc->SetBkMode(TRANSPARENT);
+                    for (std::size_t c = 0; c < std::size(colours); ++c) {
+                        dc->SetTextColor(colours[c]);
+                        EXPECT_TRUE(dc->TextOut(7, 3 + 40 * static_cast<int>(c), text)) << name;
+                    }
+                    EXPECT_TRUE(*dc->Image() == expected) << name << " round " << round;
+                }
             }
         }
     }

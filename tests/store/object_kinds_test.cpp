@@ -1,3 +1,4 @@
+#include "store/chord_group.h"
 #include "store/object_stream.h"
 #include "store/records/chord_records.h"
 #include "store/records/span_records.h"
@@ -51,6 +52,20 @@ TEST(ObjectKinds, UnknownTagsHaveNoType)
     EXPECT_EQ(GetObjectType("xxxx"), -1);
     EXPECT_EQ(GetObjectType("VRTE"), -1) << "tags are case-sensitive";
     EXPECT_EQ(GetObjectType("vrt"), -1);
+}
+
+// A chord record is told by its tag alone: it must answer as the type
+// lookup does for every row's tag, for tags of no row and for none.
+TEST(ObjectKinds, ChordRecordsAreTheChordRowsTags)
+{
+    for (int type = 0; type < OT_COUNT; ++type)
+        EXPECT_EQ(IsChordRecord(g_VovObjTypes[type].m_szTag), type == OT_VRTE || type == OT_GRCN)
+            << g_VovObjTypes[type].m_szTag;
+    for (const char* tag : {"VRTE", "vrtf", "grc", "xxxx", "grcn\x01"})
+        EXPECT_EQ(IsChordRecord(tag),
+                  GetObjectType(tag) == OT_VRTE || GetObjectType(tag) == OT_GRCN)
+            << tag;
+    EXPECT_FALSE(IsChordRecord(nullptr));
 }
 
 TEST(ObjectKinds, GroupIdsAreReadWhereEachFamilyKeepsThem)
