@@ -2,12 +2,13 @@
 // blocks once, and the saving and loading of a version's staves through it
 // and through a store that keeps each snapshot as one run of bytes.
 
+#include "platform/block_write_stamps.h"
 #include "store/memory_stave_files.h"
-#include "store/stave_block_pool.h"
 #include "store/object_stream.h"
 #include "store/score_access.h"
 #include "store/score_cursor.h"
 #include "store/stave_block.h"
+#include "store/stave_block_pool.h"
 #include "store/stave_files.h"
 #include "store/vov_object.h"
 #include "support/score_fixture.h"
@@ -354,6 +355,78 @@ TEST(StaveFiles, LoadingGivesBackEveryStaveInBothKindsOfStore)
             EXPECT_STREQ(firstName, "");
             DeleteStaveFile(secondName);
             EXPECT_EQ(flatFiles.files.size() + memoryFiles.FileCount(), 0u);
+        }
+    }
+}
+
+// A snapshot takes from the one saved or read last, unread, every stave
+// whose block nothing has written since: a write in between, however made,
+// is in the next snapshot, after a save or after a load alike, and the
+// staves nothing wrote are kept once.
+TEST(StaveFiles, AWriteAfterASnapshotIsInTheNextOne)
+{
+    struct Case {
+        const char* name;
+        // Writes the score after the first snapshot; `held` is stave 1's
+        // block, which cursor 2 has held since before it.
+        void (*write)(TestScore&, std::uint8_t* held);
+        // How many blocks the second snapshot copies.
+        std::size_t copied;
+    };
+    const Case cases[] = {
+        {"nothing written", [](TestScore&, std::uint8_t*) {}, 0},
+        {"a record added through a cursor", [](TestScore& s, std::uint8_t*) { addClef(s, 0); }, 1},
+        {"a byte written through the cursor that held the stave over the snapshot",
+         [](TestScore&, std::uint8_t* held) { StaveHeaderOf(held)->m_nFromAbove += 1; }, 1},
+        {"a byte written under a lock taken after the snapshot",
+         [](TestScore& s, std::uint8_t*) {
+             ASSERT_TRUE(s.SelectStave(0, 0, 0, 0, 2));
+             const HBLOCK stave = s.context->m_aCursors[0].m_ahBlock[CD_STAVE];
+             ResetCursor(s.context, 0);
+             auto* block = static_cast<std::uint8_t*>(platform::BlockLock(stave));
+             StaveHeaderOf(block)->m_nFromBelow = 3;
+             platform::BlockUnlock(stave);
+         },
+         1},
+        {"a stave grown", [](TestScore& s, std::uint8_t*) { growStave(s, 2); }, 1},
+    };
+    for (const bool afterLoad : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(afterLoad ? "after a load: " : "after a save: ") + c.name);
+            CMemoryStaveFiles files;
+            const InstalledStore installed(&files);
+            TestScore score({.staves = 3});
+            ASSERT_TRUE(score.SelectStave(2, 0, 0, 0, 1));
+            std::uint8_t* held = score.context->m_aCursors[2].m_pStave;
+            const std::vector<StaveImage> first = StaveImagesOf(*score.context);
+            char firstName[kPathLength];
+            ASSERT_EQ(SaveStavesOfContext(score.context, firstName), 1);
+            if (afterLoad) {
+                // The staves change and come back: the load is what the
+                // next snapshot starts from.
+                addClef(score, 1);
+                char changedName[kPathLength];
+                ASSERT_EQ(SaveStavesOfContext(score.context, changedName), 1);
+                ASSERT_EQ(LoadStavesOfContext(score.context, firstName), 1);
+                DeleteStaveFile(changedName);
+                ASSERT_EQ(StaveImagesOf(*score.context), first);
+            }
+            const std::size_t kept = files.BlockCount();
+            c.write(score, held);
+            if (HasFatalFailure())
+                return;
+            const std::vector<StaveImage> second = StaveImagesOf(*score.context);
+            char secondName[kPathLength];
+            ASSERT_EQ(SaveStavesOfContext(score.context, secondName), 1);
+            ResetCursor(score.context, 2);
+            EXPECT_EQ(files.BlockCount(), kept + c.copied);
+
+            ASSERT_EQ(LoadStavesOfContext(score.context, firstName), 1);
+            EXPECT_EQ(StaveImagesOf(*score.context), first);
+            ASSERT_EQ(LoadStavesOfContext(score.context, secondName), 1);
+            EXPECT_EQ(StaveImagesOf(*score.context), second);
+            DeleteStaveFile(firstName);
+            DeleteStaveFile(secondName);
         }
     }
 }
