@@ -1,6 +1,8 @@
 #include "memory_stave_files.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <utility>
 
 namespace
@@ -13,6 +15,24 @@ unsigned nextNumber()
 {
     static unsigned last = 0;
     return ++last;
+}
+
+// A block handed over as unchanged since the basis is taken from it unread,
+// so a stave written without a lock for writing would come back wrong from
+// Undo without a sign. Debug builds compare the two and stop loudly.
+void checkUnchanged([[maybe_unused]] std::span<const std::uint8_t> block,
+                    [[maybe_unused]] std::span<const std::uint8_t> kept,
+                    [[maybe_unused]] std::size_t place)
+{
+#ifndef NDEBUG
+    if (!std::ranges::equal(block, kept)) {
+        std::fprintf(stderr,
+                     "stave block %zu was written without a lock for writing since the snapshot "
+                     "saved or read last: it is not what that snapshot holds\n",
+                     place);
+        std::abort();
+    }
+#endif
 }
 
 } // namespace
@@ -37,8 +57,11 @@ std::string CMemoryStaveFiles::SaveBlocksOver(std::span<const StaveBytes> blocks
     std::vector<CStaveBlockPool::Block> snapshot;
     snapshot.reserve(blocks.size());
     for (std::size_t i = 0; i < blocks.size(); ++i) {
-        if (from != nullptr && i < from->size() && i < unchanged.size() && unchanged[i] &&
-            (*from)[i]->bytes.size() == blocks[i].size())
+        const bool fromBasis =
+            from != nullptr && i < from->size() && i < unchanged.size() && unchanged[i];
+        if (fromBasis)
+            checkUnchanged(blocks[i], (*from)[i]->bytes, i);
+        if (fromBasis && (*from)[i]->bytes.size() == blocks[i].size())
             snapshot.push_back((*from)[i]);
         else if (nearest != nullptr && i < nearest->size() &&
                  std::ranges::equal(blocks[i], (*nearest)[i]->bytes))

@@ -77,8 +77,14 @@ public:
             const bool unchanged = place < basis.staves.size() &&
                                    basis.staves[place].hStave == stave && stamp != 0 &&
                                    basis.staves[place].nStamp == stamp;
+            // Debug builds hand over the size the block holds, so that the
+            // store checks an unchanged block whole.
+#ifdef NDEBUG
             const std::size_t size = unchanged ? basis.staves[place].nSize
                                                : static_cast<std::size_t>(blockSizeAt(block));
+#else
+            const auto size = static_cast<std::size_t>(blockSizeAt(block));
+#endif
             m_staves.push_back({stave, stamp, size});
             m_blocks.emplace_back(block, size);
             m_unchanged.push_back(unchanged);

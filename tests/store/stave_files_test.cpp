@@ -431,6 +431,33 @@ TEST(StaveFiles, AWriteAfterASnapshotIsInTheNextOne)
     }
 }
 
+#ifndef NDEBUG
+// A stave written with no lock for writing held keeps its write stamp, so the
+// next snapshot would take its old bytes unread and Undo would give them
+// back: debug builds stop at that snapshot instead.
+TEST(StaveFilesDeathTest, AWriteWithoutALockForWritingStopsTheNextSnapshot)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto writeAndSave = [] {
+        CMemoryStaveFiles files;
+        const InstalledStore installed(&files);
+        TestScore score({.staves = 2});
+        ASSERT_TRUE(score.SelectStave(0, 0, 0, 0, 1));
+        const HBLOCK stave = score.context->m_aCursors[0].m_ahBlock[CD_STAVE];
+        ResetCursor(score.context, 0);
+        char name[kPathLength];
+        ASSERT_EQ(SaveStavesOfContext(score.context, name), 1);
+        // Written through a lock that only reads.
+        auto* block = const_cast<std::uint8_t*>(
+            static_cast<const std::uint8_t*>(platform::BlockLockRead(stave)));
+        StaveHeaderOf(block)->m_nFromBelow += 1;
+        platform::BlockUnlockRead(stave);
+        SaveStavesOfContext(score.context, name);
+    };
+    EXPECT_DEATH(writeAndSave(), "written without a lock for writing");
+}
+#endif
+
 // A snapshot that does not fit the tree, or a store that fails, changes no
 // stave.
 TEST(StaveFiles, ASnapshotThatCannotBeLoadedChangesNothing)
