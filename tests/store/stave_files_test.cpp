@@ -153,6 +153,62 @@ TEST(StaveBlockPool, AForgottenBlockLeavesItsRoomToTheNextCopyOfItsSize)
     EXPECT_EQ(pool.SlabBytes(), std::size_t{2} << 20);
 }
 
+// Thousands of blocks crowd the pool's table into long runs: forgetting any
+// of them, in any order, leaves every other one found by its bytes (no second
+// copy is made of it) and lets the forgotten ones be copied anew.
+TEST(StaveBlockPool, ForgettingBlocksLeavesEveryOtherOneFound)
+{
+    constexpr int kBlocks = 3000;
+    // Distinct bytes for each number: its two bytes, then filling.
+    const auto bytesOf = [](int number) {
+        Bytes bytes(64, static_cast<std::uint8_t>(number * 7));
+        bytes[0] = static_cast<std::uint8_t>(number);
+        bytes[1] = static_cast<std::uint8_t>(number >> 8);
+        return bytes;
+    };
+    struct Case {
+        const char* name;
+        // Whether block `number` is forgotten.
+        bool (*forgotten)(int number);
+    };
+    const Case cases[] = {
+        {"every other one", [](int number) { return number % 2 == 0; }},
+        {"runs of ten", [](int number) { return number / 10 % 2 == 0; }},
+        {"scattered", [](int number) { return number * 2654435761u % 7 < 3; }},
+        {"all", [](int) { return true; }},
+    };
+    for (const bool backwards : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (backwards ? ", the last first" : ""));
+            CStaveBlockPool pool;
+            std::vector<CStaveBlockPool::Block> kept;
+            for (int number = 0; number < kBlocks; ++number)
+                kept.push_back(pool.Share(bytesOf(number)));
+            ASSERT_EQ(pool.Size(), std::size_t{kBlocks});
+            std::vector<const CStaveBlockPool::Stored*> forgotten;
+            std::size_t left = kBlocks;
+            for (int i = 0; i < kBlocks; ++i) {
+                const int number = backwards ? kBlocks - 1 - i : i;
+                if (!c.forgotten(number))
+                    continue;
+                forgotten.push_back(kept[static_cast<std::size_t>(number)].get());
+                kept[static_cast<std::size_t>(number)].reset();
+                --left;
+            }
+            pool.DropUnused(forgotten);
+            ASSERT_EQ(pool.Size(), left);
+            for (int number = 0; number < kBlocks; ++number) {
+                const CStaveBlockPool::Block again = pool.Share(bytesOf(number));
+                if (kept[static_cast<std::size_t>(number)] != nullptr) {
+                    EXPECT_EQ(again, kept[static_cast<std::size_t>(number)]) << number;
+                }
+                EXPECT_TRUE(std::ranges::equal(again->bytes, bytesOf(number))) << number;
+            }
+            EXPECT_EQ(pool.Size(), std::size_t{kBlocks});
+        }
+    }
+}
+
 // Each way a snapshot can be the last holder of its blocks: when it goes,
 // so do they, and not before.
 TEST(MemoryStaveFiles, ABlockGoesWithTheLastSnapshotHoldingIt)
