@@ -1,5 +1,7 @@
 #include "measure_numbers.h"
 
+#include "editops/numbered_systems.h"
+#include "platform/block_write_stamps.h"
 #include "store/chord_group.h"
 #include "store/midi_link.h"
 #include "store/object_stream.h"
@@ -49,23 +51,37 @@ bool isRepeatStart(const std::uint8_t* barline)
     return kind == kRepeatStartKind || kind == kLeftRepeatKind;
 }
 
-// One stave of the system being numbered: its block stays locked while the
-// numbering runs, and `at` is the barline-like record it stands on.
+// One stave of the system being numbered: its block stays locked for reading
+// while the numbering runs, and for writing too from the first number that
+// changes, so that a stave whose numbers stand keeps its write stamp; `at` is
+// the barline-like record it stands on. A barline may be numbered more than
+// once while it is the current record (a first count, then the final one),
+// and nothing reads its number meanwhile: only the last is written, when the
+// stave steps past it or the numbering ends, and told to `numbered`.
 class NumberedStave
 {
 public:
-    explicit NumberedStave(HBLOCK handle)
-        : m_hBlock(handle), m_pBlock(static_cast<std::uint8_t*>(platform::BlockLock(handle)))
+    NumberedStave(const ScoreSystem& system, int place,
+                  std::vector<CNumberedSystems::Barline>& numbered)
+        : m_hBlock(system.m_ahStaves[place]),
+          m_pBlock(static_cast<const std::uint8_t*>(platform::BlockLockRead(m_hBlock))),
+          m_nPlace(static_cast<std::int16_t>(place)), m_pNumbered(&numbered)
     {
     }
     ~NumberedStave()
     {
-        if (m_pBlock != nullptr)
+        if (m_pBlock == nullptr)
+            return;
+        writePending();
+        if (m_bWriting)
             platform::BlockUnlock(m_hBlock);
+        platform::BlockUnlockRead(m_hBlock);
     }
     NumberedStave(NumberedStave&& other) noexcept
         : m_hBlock(other.m_hBlock), m_pBlock(std::exchange(other.m_pBlock, nullptr)),
-          m_nAt(other.m_nAt), m_nBefore(other.m_nBefore), m_nTwoBefore(other.m_nTwoBefore)
+          m_nPlace(other.m_nPlace), m_pNumbered(other.m_pNumbered), m_bWriting(other.m_bWriting),
+          m_Pending(other.m_Pending), m_nAt(other.m_nAt), m_nBefore(other.m_nBefore),
+          m_nTwoBefore(other.m_nTwoBefore)
     {
     }
     NumberedStave(const NumberedStave&) = delete;
@@ -74,15 +90,16 @@ public:
 
     bool Valid() const { return m_pBlock != nullptr && header().m_nLastObject < header().m_nUsed; }
     bool AtEnd() const { return m_nAt >= header().m_nLastObject; }
-    std::uint8_t* Current() const { return record(m_nAt); }
-    std::uint8_t* Before() const { return record(m_nBefore); }
-    std::uint8_t* TwoBefore() const { return record(m_nTwoBefore); }
+    const std::uint8_t* Current() const { return record(m_nAt); }
+    const std::uint8_t* Before() const { return record(m_nBefore); }
+    const std::uint8_t* TwoBefore() const { return record(m_nTwoBefore); }
     // The record that follows the current one.
-    std::uint8_t* After() const { return AtEnd() ? nullptr : record(next(m_nAt)); }
+    const std::uint8_t* After() const { return AtEnd() ? nullptr : record(next(m_nAt)); }
 
     // Steps to the next barline or to the stave-end record; true on a barline.
     bool Advance()
     {
+        writePending();
         while (!AtEnd()) {
             m_nTwoBefore = m_nBefore;
             m_nBefore = m_nAt;
@@ -91,6 +108,16 @@ public:
                 return true;
         }
         return false;
+    }
+
+    // Numbers the current record, a barline, with the count (negated when
+    // `negative`) and its x.
+    void WriteNumber(int counter, bool negative, int x)
+    {
+        m_Pending = {.nAt = m_nAt,
+                     .nNumber = static_cast<std::int16_t>(negative ? -counter : counter),
+                     .nX = static_cast<std::int16_t>(x),
+                     .bNegative = negative};
     }
 
     // Whether the current record lies within two stave heights of the right
@@ -109,35 +136,60 @@ public:
     }
 
 private:
-    const StaveHeader& header() const { return *StaveHeaderOf(m_pBlock); }
-    std::uint8_t* record(int offset) const
+    const StaveHeader& header() const { return *reinterpret_cast<const StaveHeader*>(m_pBlock); }
+    const std::uint8_t* stream() const { return m_pBlock + kStaveHeaderSize; }
+    const std::uint8_t* record(int offset) const
     {
-        return offset >= 0 ? StaveStreamOf(m_pBlock) + offset : nullptr;
+        return offset >= 0 ? stream() + offset : nullptr;
     }
     // The next known record after `offset`, the stave-end record at the latest.
     int next(int offset) const
     {
         const int last = header().m_nLastObject;
-        std::uint8_t* stream = StaveStreamOf(m_pBlock);
-        int at = offset + std::max<int>(RecordSizeOf(stream + offset), 1);
-        while (at < last && GetObjectType(stream + at) < 0)
+        const std::uint8_t* records = stream();
+        int at = offset + std::max<int>(RecordSizeOf(records + offset), 1);
+        while (at < last && GetObjectType(records + at) < 0)
             ++at;
         return std::min(at, last);
     }
+    // Writes the number waiting for the current record, if it changes it.
+    void writePending()
+    {
+        if (m_Pending.nAt < 0)
+            return;
+        const auto* barline = reinterpret_cast<const BarlineRecord*>(record(m_Pending.nAt));
+        if (barline->m_nMeasure != m_Pending.nNumber || barline->m_nX != m_Pending.nX) {
+            if (!m_bWriting)
+                m_bWriting = platform::BlockLock(m_hBlock) != nullptr;
+            auto* written = const_cast<BarlineRecord*>(barline);
+            written->m_nMeasure = m_Pending.nNumber;
+            written->m_nX = m_Pending.nX;
+        }
+        m_pNumbered->push_back({.nStave = m_nPlace,
+                                .nAt = static_cast<std::int16_t>(m_Pending.nAt),
+                                .bNegative = m_Pending.bNegative});
+        m_Pending.nAt = -1;
+    }
+
+    struct PendingNumber {
+        int nAt = -1;
+        std::int16_t nNumber = 0;
+        std::int16_t nX = 0;
+        bool bNegative = false;
+    };
 
     HBLOCK m_hBlock;
-    std::uint8_t* m_pBlock;
+    const std::uint8_t* m_pBlock;
+    // The stave's place in its system, and where its numbered barlines go.
+    std::int16_t m_nPlace;
+    std::vector<CNumberedSystems::Barline>* m_pNumbered;
+    // Also locked for writing, once a number changed.
+    bool m_bWriting = false;
+    PendingNumber m_Pending;
     int m_nAt = 0;
     int m_nBefore = -1;
     int m_nTwoBefore = -1;
 };
-
-void writeNumber(std::uint8_t* barline, int number, int x)
-{
-    auto* record = reinterpret_cast<BarlineRecord*>(barline);
-    record->m_nMeasure = static_cast<std::int16_t>(number);
-    record->m_nX = static_cast<std::int16_t>(x);
-}
 
 // The stem of a one-stem chord that is a multi-measure rest; null otherwise.
 const StemRecord* multiMeasureRest(const std::uint8_t* chord, const std::uint8_t* stem)
@@ -149,13 +201,15 @@ const StemRecord* multiMeasureRest(const std::uint8_t* chord, const std::uint8_t
     return (record->m_bValue & 0x80) != 0 ? record : nullptr;
 }
 
-// Numbers one system, `counter` running on from the systems before it.
-void numberSystem(ScoreSystem& system, int& counter)
+// Numbers one system, `counter` running on from the systems before it; the
+// barlines it numbers go to `numbered`.
+void numberSystem(const ScoreSystem& system, int& counter,
+                  std::vector<CNumberedSystems::Barline>& numbered)
 {
     std::vector<NumberedStave> staves;
     staves.reserve(static_cast<std::size_t>(system.m_nStaveCount));
     for (int t = 0; t < system.m_nStaveCount; ++t) {
-        staves.emplace_back(system.m_ahStaves[t]);
+        staves.emplace_back(system, t, numbered);
         if (!staves.back().Valid())
             staves.pop_back();
     }
@@ -171,7 +225,7 @@ void numberSystem(ScoreSystem& system, int& counter)
             if (stave.AtEnd())
                 continue;
             if (i == 0) {
-                std::uint8_t* r = stave.Current();
+                const std::uint8_t* r = stave.Current();
                 if (HasTag(r, "sbeg")) {
                     if (!HasTag(stave.After(), "barl"))
                         ++counter;
@@ -185,18 +239,18 @@ void numberSystem(ScoreSystem& system, int& counter)
                         // the numbers never run backwards.
                         counter += std::max(rest->m_bValue & 0x7F, 1) - 1;
                     }
-                    const int number =
-                        afterSignatures || stave.IsCourtesyBarline() ? -counter : counter;
+                    const bool negative = afterSignatures || stave.IsCourtesyBarline();
                     const int x = reinterpret_cast<const VovObject*>(r)->m_rcBox.left;
-                    writeNumber(r, number, x);
+                    stave.WriteNumber(counter, negative, x);
                     for (std::size_t j = 1; j < staves.size(); ++j)
                         if (HasTag(staves[j].Current(), "barl"))
-                            writeNumber(staves[j].Current(), number, x);
+                            staves[j].WriteNumber(counter, negative, x);
                 }
             }
             if (stave.Advance()) {
-                writeNumber(stave.Current(), counter,
-                            reinterpret_cast<const VovObject*>(stave.Current())->m_rcBox.left);
+                stave.WriteNumber(
+                    counter, false,
+                    reinterpret_cast<const VovObject*>(stave.Current())->m_rcBox.left);
             } else if (i == 0) {
                 const std::uint8_t* before = stave.Before();
                 if (before != nullptr &&
@@ -205,6 +259,15 @@ void numberSystem(ScoreSystem& system, int& counter)
             }
         }
     }
+}
+
+// The systems the last numbering walked, whichever score part of whichever
+// version it numbered: a system is stepped over only when its staves are the
+// very blocks it recorded, unwritten since.
+CNumberedSystems& lastNumbering()
+{
+    static CNumberedSystems systems;
+    return systems;
 }
 
 // Tells the score's graphical controllers that the score part's numbering
@@ -346,16 +409,32 @@ int RenumberMeasures(ScoreContext* context, int scorePart)
         return -1;
     }
     tellControllers(context, scorePart, true);
+    const CNumberedSystems& before = lastNumbering();
+    CNumberedSystems numbered;
+    numbered.ReserveLike(before);
+    std::vector<CNumberedSystems::Barline> barlines;
     int counter = 0;
     const int pages = GetPageCount(context, kWorkCursor);
     for (int page = 0; page < pages; ++page) {
         if (SelectPage(context, kWorkCursor, page) == 0)
             break;
         const int systems = GetSystemCount(context, kWorkCursor);
-        for (int system = 0; system < systems; ++system)
-            if (SelectSystem(context, kWorkCursor, system) != 0)
-                numberSystem(*GetScoreCursor(context, kWorkCursor)->m_pSystem, counter);
+        for (int system = 0; system < systems; ++system) {
+            if (SelectSystem(context, kWorkCursor, system) == 0)
+                continue;
+            const ScoreSystem& selected = *GetScoreCursor(context, kWorkCursor)->m_pSystem;
+            const int position = static_cast<int>(numbered.Size());
+            const int from = counter;
+            if (before.Renumber(position, selected, counter)) {
+                numbered.Append(selected, from, counter, before.BarlinesOf(position));
+            } else {
+                barlines.clear();
+                numberSystem(selected, counter, barlines);
+                numbered.Append(selected, from, counter, barlines);
+            }
+        }
     }
+    lastNumbering() = std::move(numbered);
     RestoreCursor(context, kWorkCursor, saved);
     tellControllers(context, scorePart, false);
     return 1;

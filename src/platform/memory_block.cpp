@@ -1,5 +1,6 @@
 #include "memory_block.h"
 
+#include "block_write_stamps.h"
 #include "slab_heap.h"
 
 #include <algorithm>
@@ -23,6 +24,9 @@ struct Slot {
     std::byte* data = nullptr;
     std::size_t size = 0;
     int locks = 0;
+    // The locks counted in `locks` that only read.
+    int readLocks = 0;
+    std::uint64_t writeStamp = 0;
     std::uint8_t generation = 0;
     // Carved out of the table's slabs (BlockAllocUnfilled), not the C
     // library's.
@@ -36,12 +40,18 @@ struct Table {
     std::vector<std::uint32_t> freeSlots;
     std::size_t bytesInUse = 0;
     std::size_t blockCount = 0;
+    std::uint64_t lastStamp = 0;
 };
 
 Table& table()
 {
     static Table t;
     return t;
+}
+
+void stampWrite(Slot& slot)
+{
+    slot.writeStamp = ++table().lastStamp;
 }
 
 Slot* find(HBLOCK handle)
@@ -97,7 +107,9 @@ HBLOCK allocate(std::size_t bytes, bool zeroed)
     slot.data = data;
     slot.size = bytes;
     slot.locks = 0;
+    slot.readLocks = 0;
     slot.packed = packed;
+    stampWrite(slot);
     t.bytesInUse += bytes;
     ++t.blockCount;
     return index | (static_cast<std::uint32_t>(slot.generation) << kIndexBits);
@@ -121,16 +133,44 @@ void* BlockLock(HBLOCK handle)
     if (slot == nullptr)
         return nullptr;
     ++slot->locks;
+    stampWrite(*slot);
     return slot->data;
 }
 
 bool BlockUnlock(HBLOCK handle)
 {
     Slot* slot = find(handle);
-    if (slot == nullptr || slot->locks == 0)
+    if (slot == nullptr || slot->locks == slot->readLocks)
         return false;
     --slot->locks;
+    stampWrite(*slot);
     return true;
+}
+
+const void* BlockLockRead(HBLOCK handle)
+{
+    Slot* slot = find(handle);
+    if (slot == nullptr)
+        return nullptr;
+    ++slot->locks;
+    ++slot->readLocks;
+    return slot->data;
+}
+
+bool BlockUnlockRead(HBLOCK handle)
+{
+    Slot* slot = find(handle);
+    if (slot == nullptr || slot->readLocks == 0)
+        return false;
+    --slot->locks;
+    --slot->readLocks;
+    return true;
+}
+
+std::uint64_t BlockWriteStamp(HBLOCK handle)
+{
+    const Slot* slot = find(handle);
+    return slot != nullptr && slot->locks == slot->readLocks ? slot->writeStamp : 0;
 }
 
 int BlockLockCount(HBLOCK handle)
@@ -175,6 +215,7 @@ bool BlockResize(HBLOCK handle, std::size_t bytes)
     t.bytesInUse = t.bytesInUse - slot->size + bytes;
     slot->data = data;
     slot->size = bytes;
+    stampWrite(*slot);
     return true;
 }
 
@@ -187,7 +228,7 @@ bool BlockFree(HBLOCK handle)
     release(t, *slot);
     t.bytesInUse -= slot->size;
     --t.blockCount;
-    *slot = Slot{nullptr, 0, 0, static_cast<std::uint8_t>(slot->generation + 1), false};
+    *slot = Slot{.generation = static_cast<std::uint8_t>(slot->generation + 1)};
     t.freeSlots.push_back(handle & kIndexMask);
     return true;
 }

@@ -1,7 +1,41 @@
 #include "memory_stave_files.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <utility>
+
+namespace
+{
+
+// Names are numbered over every store of the process, so that a name never
+// stands for two snapshots: a caller that remembers a basis by its name
+// cannot be handed another store's snapshot under it.
+unsigned nextNumber()
+{
+    static unsigned last = 0;
+    return ++last;
+}
+
+// A block handed over as unchanged since the basis is taken from it unread,
+// so a stave written without a lock for writing would come back wrong from
+// Undo without a sign. Debug builds compare the two and stop loudly.
+void checkUnchanged([[maybe_unused]] std::span<const std::uint8_t> block,
+                    [[maybe_unused]] std::span<const std::uint8_t> kept,
+                    [[maybe_unused]] std::size_t place)
+{
+#ifndef NDEBUG
+    if (!std::ranges::equal(block, kept)) {
+        std::fprintf(stderr,
+                     "stave block %zu was written without a lock for writing since the snapshot "
+                     "saved or read last: it is not what that snapshot holds\n",
+                     place);
+        std::abort();
+    }
+#endif
+}
+
+} // namespace
 
 std::string CMemoryStaveFiles::Save(std::vector<std::uint8_t> bytes)
 {
@@ -11,12 +45,26 @@ std::string CMemoryStaveFiles::Save(std::vector<std::uint8_t> bytes)
 
 std::string CMemoryStaveFiles::SaveBlocks(std::span<const StaveBytes> blocks)
 {
+    return SaveBlocksOver(blocks, {}, {});
+}
+
+std::string CMemoryStaveFiles::SaveBlocksOver(std::span<const StaveBytes> blocks,
+                                              const std::string& basis,
+                                              const std::vector<bool>& unchanged)
+{
+    const Snapshot from = find(basis);
     const Snapshot nearest = this->nearest();
     std::vector<CStaveBlockPool::Block> snapshot;
     snapshot.reserve(blocks.size());
     for (std::size_t i = 0; i < blocks.size(); ++i) {
-        if (nearest != nullptr && i < nearest->size() &&
-            std::ranges::equal(blocks[i], (*nearest)[i]->bytes))
+        const bool fromBasis =
+            from != nullptr && i < from->size() && i < unchanged.size() && unchanged[i];
+        if (fromBasis)
+            checkUnchanged(blocks[i], (*from)[i]->bytes, i);
+        if (fromBasis && (*from)[i]->bytes.size() == blocks[i].size())
+            snapshot.push_back((*from)[i]);
+        else if (nearest != nullptr && i < nearest->size() &&
+                 std::ranges::equal(blocks[i], (*nearest)[i]->bytes))
             snapshot.push_back((*nearest)[i]);
         else
             snapshot.push_back(m_pool.Share(blocks[i]));
@@ -67,16 +115,23 @@ void CMemoryStaveFiles::Remove(const std::string& name)
 
 std::string CMemoryStaveFiles::keep(Snapshot snapshot)
 {
-    std::string name = "memory:OVU" + std::to_string(++m_nLastNumber) + ".TMP";
-    m_files[name] = {m_nLastNumber, std::move(snapshot)};
+    const unsigned number = nextNumber();
+    std::string name = "memory:OVU" + std::to_string(number) + ".TMP";
+    m_files[name] = {number, std::move(snapshot)};
     m_strLastTouched = name;
     return name;
 }
 
+CMemoryStaveFiles::Snapshot CMemoryStaveFiles::find(const std::string& name) const
+{
+    const auto it = m_files.find(name);
+    return it != m_files.end() ? it->second.snapshot : nullptr;
+}
+
 CMemoryStaveFiles::Snapshot CMemoryStaveFiles::nearest() const
 {
-    if (const auto touched = m_files.find(m_strLastTouched); touched != m_files.end())
-        return touched->second.snapshot;
+    if (Snapshot touched = find(m_strLastTouched); touched != nullptr)
+        return touched;
     const auto it =
         std::ranges::max_element(m_files, {}, [](const auto& file) { return file.second.nNumber; });
     return it != m_files.end() ? it->second.snapshot : nullptr;

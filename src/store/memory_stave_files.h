@@ -19,6 +19,10 @@ public:
     bool Load(const std::string& name, std::vector<std::uint8_t>& bytes) override;
     void Remove(const std::string& name) override;
     std::string SaveBlocks(std::span<const StaveBytes> blocks) override;
+    // Takes each unchanged block from the basis while it is kept; the others
+    // as SaveBlocks does.
+    std::string SaveBlocksOver(std::span<const StaveBytes> blocks, const std::string& basis,
+                               const std::vector<bool>& unchanged) override;
     // Gives one part per block as it was saved.
     bool ReadBlocks(const std::string& name, const StaveBytesReader& read) override;
 
@@ -33,6 +37,8 @@ private:
         Snapshot snapshot;
     };
     std::string keep(Snapshot snapshot);
+    // The kept snapshot of that name; null when none is.
+    Snapshot find(const std::string& name) const;
     // The snapshot a new one is compared with in place, block by block,
     // before any block is looked up by its hash: the one saved or read last
     // while it is kept (after an Undo the score holds what was read), else
@@ -45,7 +51,6 @@ private:
     // Declared first, so that the snapshots go before the blocks they share.
     CStaveBlockPool m_pool;
     std::map<std::string, Kept> m_files;
-    unsigned m_nLastNumber = 0;
     // The name of the snapshot saved or read last; empty once it is removed.
     std::string m_strLastTouched;
 };

@@ -5,7 +5,10 @@
 // copied again: it is found by the hash of its bytes and compared whole.
 // The copies are packed into slabs the pool keeps (platform/slab_heap.h): a
 // snapshot of a whole score copies every stave block, and a block let go of
-// leaves its room to the next copy of its size.
+// leaves its room to the next copy of its size. The blocks are found in one
+// open-addressed table of hashes probed in a line: a snapshot looks up every
+// block it changed, and a table of list nodes spread over the heap cost a
+// wait on memory at each step of each look-up.
 
 #include "platform/slab_heap.h"
 
@@ -13,7 +16,6 @@
 #include <cstdint>
 #include <memory>
 #include <span>
-#include <unordered_map>
 #include <vector>
 
 class CStaveBlockPool
@@ -39,7 +41,7 @@ public:
     // outside it holds any more; a block may be named more than once.
     void DropUnused(std::span<const Stored* const> blocks);
     // The distinct blocks kept.
-    std::size_t Size() const { return m_blocks.size(); }
+    std::size_t Size() const { return m_nBlocks; }
 
     // The bytes of the pool's slabs and of the rooms in them waiting for a
     // block.
@@ -47,7 +49,23 @@ public:
     std::size_t WaitingBytes() const { return m_slabs.WaitingBytes(); }
 
 private:
+    // A place of the table: empty when it holds no block.
+    struct Entry {
+        std::size_t nHash = 0;
+        Block block;
+    };
+    // The place a hash's probe starts at.
+    std::size_t homeOf(std::size_t hash) const { return hash & (m_entries.size() - 1); }
+    std::size_t after(std::size_t place) const { return (place + 1) & (m_entries.size() - 1); }
+    // Doubles the table, so that at most half of it is taken.
+    void grow();
+    // Empties a place and moves back the entries of its probe line that
+    // would no longer be found past it.
+    void erase(std::size_t place);
+
     // Declared first, so that the slabs go after the blocks in them.
     platform::CSlabHeap m_slabs;
-    std::unordered_multimap<std::size_t, Block> m_blocks;
+    // A power of two long, or empty.
+    std::vector<Entry> m_entries;
+    std::size_t m_nBlocks = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "locked_node.h"
 #include "memory_stave_files.h"
+#include "platform/block_write_stamps.h"
 #include "stave_block.h"
 #include "stave_cursors.h"
 #include "stave_walk.h"
@@ -33,34 +34,78 @@ int blockSizeAt(const std::uint8_t* block)
     return size;
 }
 
-// The stave blocks of a version in tree order, locked while this lives so
-// that the store reads them where they are, without a copy.
+// A stave as the snapshot saved or read last left it: its block, the
+// block's write stamp then (0 when it was held for writing) and its size.
+struct StampedStave {
+    HBLOCK hStave = 0;
+    std::uint64_t nStamp = 0;
+    std::size_t nSize = 0;
+};
+
+// The snapshot saved or read last, the store holding it and its staves.
+struct SnapshotBasis {
+    const IStaveFileStore* pStore = nullptr;
+    std::string strName;
+    std::vector<StampedStave> staves;
+};
+
+SnapshotBasis& lastSnapshot()
+{
+    static SnapshotBasis basis;
+    return basis;
+}
+
+// The stave blocks of a version in tree order, locked for reading while this
+// lives so that the store reads them where they are, without a copy. A block
+// whose write stamp is still the one the basis took it with is flagged
+// unchanged and is not read here at all.
 class LockedStaveBlocks
 {
 public:
-    explicit LockedStaveBlocks(ScoreContext& context)
+    LockedStaveBlocks(ScoreContext& context, const SnapshotBasis& basis)
     {
-        ForEachStaveHandle(context, [this](HBLOCK stave) {
-            const auto* block = static_cast<const std::uint8_t*>(platform::BlockLock(stave));
+        // Most versions have as many staves as the one the basis was taken of.
+        m_staves.reserve(basis.staves.size());
+        m_blocks.reserve(basis.staves.size());
+        m_unchanged.reserve(basis.staves.size());
+        ForEachStaveHandle(context, [&](HBLOCK stave) {
+            const auto* block = static_cast<const std::uint8_t*>(platform::BlockLockRead(stave));
             if (block == nullptr)
                 return;
-            m_handles.push_back(stave);
-            m_blocks.emplace_back(block, static_cast<std::size_t>(blockSizeAt(block)));
+            const std::size_t place = m_staves.size();
+            const std::uint64_t stamp = platform::BlockWriteStamp(stave);
+            const bool unchanged = place < basis.staves.size() &&
+                                   basis.staves[place].hStave == stave && stamp != 0 &&
+                                   basis.staves[place].nStamp == stamp;
+            // Debug builds hand over the size the block holds, so that the
+            // store checks an unchanged block whole.
+#ifdef NDEBUG
+            const std::size_t size = unchanged ? basis.staves[place].nSize
+                                               : static_cast<std::size_t>(blockSizeAt(block));
+#else
+            const auto size = static_cast<std::size_t>(blockSizeAt(block));
+#endif
+            m_staves.push_back({stave, stamp, size});
+            m_blocks.emplace_back(block, size);
+            m_unchanged.push_back(unchanged);
         });
     }
     ~LockedStaveBlocks()
     {
-        for (HBLOCK stave : m_handles)
-            platform::BlockUnlock(stave);
+        for (const StampedStave& stave : m_staves)
+            platform::BlockUnlockRead(stave.hStave);
     }
     LockedStaveBlocks(const LockedStaveBlocks&) = delete;
     LockedStaveBlocks& operator=(const LockedStaveBlocks&) = delete;
 
     std::span<const StaveBytes> Blocks() const { return m_blocks; }
+    const std::vector<bool>& Unchanged() const { return m_unchanged; }
+    const std::vector<StampedStave>& Staves() const { return m_staves; }
 
 private:
-    std::vector<HBLOCK> m_handles;
+    std::vector<StampedStave> m_staves;
     std::vector<StaveBytes> m_blocks;
+    std::vector<bool> m_unchanged;
 };
 
 // Splits a snapshot's parts into `count` whole stave blocks; false when the
@@ -86,22 +131,40 @@ bool splitIntoBlocks(std::span<const StaveBytes> parts, std::size_t count,
     return blocks.size() == count;
 }
 
+// Whether the stave's block already holds the saved bytes, read without
+// counting as a write.
+bool holdsBytes(HBLOCK stave, StaveBytes saved)
+{
+    if (platform::BlockSize(stave) != saved.size())
+        return false;
+    const void* block = platform::BlockLockRead(stave);
+    const bool same = block != nullptr && std::memcmp(block, saved.data(), saved.size()) == 0;
+    platform::BlockUnlockRead(stave);
+    return same;
+}
+
 // Writes a saved block over a stave, sized as the saved one. Equal bytes are
-// left as they are: most staves of a version step are the ones of the
-// version beside it.
+// left as they are, unstamped: most staves of a version step are the ones of
+// the version beside it, and the next snapshot need not read them again.
 bool writeStave(HBLOCK stave, StaveBytes saved)
 {
-    const bool sameSize = platform::BlockSize(stave) == saved.size();
-    if (!sameSize && !ResizeSelectedStave(stave, static_cast<int>(saved.size())))
+    if (holdsBytes(stave, saved))
+        return true;
+    if (platform::BlockSize(stave) != saved.size() &&
+        !ResizeSelectedStave(stave, static_cast<int>(saved.size())))
         return false;
-    WithLockedNode<std::uint8_t>(stave, [&](std::uint8_t& block) {
-        if (!sameSize || std::memcmp(&block, saved.data(), saved.size()) != 0)
-            std::memcpy(&block, saved.data(), saved.size());
-    });
+    WithLockedNode<std::uint8_t>(
+        stave, [&](std::uint8_t& block) { std::memcpy(&block, saved.data(), saved.size()); });
     return true;
 }
 
 } // namespace
+
+std::string IStaveFileStore::SaveBlocksOver(std::span<const StaveBytes> blocks, const std::string&,
+                                            const std::vector<bool>&)
+{
+    return SaveBlocks(blocks);
+}
 
 std::string IStaveFileStore::SaveBlocks(std::span<const StaveBytes> blocks)
 {
@@ -141,8 +204,18 @@ int SaveStavesOfContext(ScoreContext* context, char* name)
     name[0] = '\0';
     if (context == nullptr)
         return 0;
-    const LockedStaveBlocks staves(*context);
-    return keepName(staveFiles().SaveBlocks(staves.Blocks()), name);
+    IStaveFileStore& store = staveFiles();
+    SnapshotBasis& basis = lastSnapshot();
+    // A basis another store holds is none.
+    if (basis.pStore != &store)
+        basis = {};
+    const LockedStaveBlocks staves(*context, basis);
+    const std::string saved =
+        store.SaveBlocksOver(staves.Blocks(), basis.strName, staves.Unchanged());
+    if (keepName(saved, name) == 0)
+        return 0;
+    basis = {&store, saved, staves.Staves()};
+    return 1;
 }
 
 int LoadStavesOfContext(ScoreContext* context, const char* name)
@@ -151,16 +224,28 @@ int LoadStavesOfContext(ScoreContext* context, const char* name)
         return 0;
     std::vector<HBLOCK> staves;
     ForEachStaveHandle(*context, [&staves](HBLOCK stave) { staves.push_back(stave); });
-    const bool loaded = staveFiles().ReadBlocks(name, [&](std::span<const StaveBytes> parts) {
+    IStaveFileStore& store = staveFiles();
+    std::vector<StampedStave> written;
+    const bool loaded = store.ReadBlocks(name, [&](std::span<const StaveBytes> parts) {
         // The whole snapshot is checked before the first stave is written.
         std::vector<StaveBytes> blocks;
         if (!splitIntoBlocks(parts, staves.size(), blocks))
             return false;
-        for (std::size_t i = 0; i < staves.size(); ++i)
+        written.reserve(staves.size());
+        for (std::size_t i = 0; i < staves.size(); ++i) {
             if (!writeStave(staves[i], blocks[i]))
                 return false;
+            written.push_back({staves[i], platform::BlockWriteStamp(staves[i]), blocks[i].size()});
+        }
         return true;
     });
+    // A read that stopped half way leaves no snapshot the staves are known
+    // to hold.
+    SnapshotBasis& basis = lastSnapshot();
+    if (loaded)
+        basis = {&store, name, std::move(written)};
+    else
+        basis = {};
     return loaded ? 1 : 0;
 }
 

@@ -34,6 +34,12 @@ public:
     // that can keep a block once for several snapshots does so. Saves their
     // concatenation unless overridden.
     virtual std::string SaveBlocks(std::span<const StaveBytes> blocks);
+    // As SaveBlocks, told that each block flagged in `unchanged` holds the
+    // bytes of the block at its place in the snapshot named `basis`, one
+    // this store saved or read: a store that keeps blocks once takes those
+    // from it without reading them. Calls SaveBlocks unless overridden.
+    virtual std::string SaveBlocksOver(std::span<const StaveBytes> blocks, const std::string& basis,
+                                       const std::vector<bool>& unchanged);
     // Calls `read` with the snapshot's bytes in parts and returns its answer;
     // false without calling it when the snapshot cannot be loaded. Loads the
     // snapshot whole and hands it over as one part unless overridden.
@@ -48,6 +54,9 @@ platform::CServiceSlot<IStaveFileStore*>& StaveFileStoreSlot();
 
 // Writes every stave of the version into a new snapshot and its name into
 // `name` (260 characters). Returns 1, or 0 (with `name` empty) on failure.
+// The snapshot saved or read last is remembered with the write stamps
+// (platform::BlockWriteStamp) its staves had then: a stave whose block still
+// has its stamp is handed to the store as unchanged since that snapshot.
 int SaveStavesOfContext(ScoreContext* context, char* name);
 
 // Reads a snapshot back into the staves of a version of the same shape,

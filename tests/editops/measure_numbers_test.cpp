@@ -3,14 +3,19 @@
 
 #include "editops/measure_numbers.h"
 #include "store/native_bytes.h"
+#include "store/object_stream.h"
+#include "store/records/record_view.h"
 #include "store/records/staff_records.h"
 #include "support/recording_midi_link.h"
+#include "support/stave_images.h"
 #include "support/stave_stream_fixture.h"
 #include "vovdoc/score_controllers.h"
 #include "vovdoc/score_object.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace
@@ -170,6 +175,90 @@ TEST(MeasureNumbers, SystemsContinueAndEveryStaveGetsStaveZerosNumbers)
                 << "page " << page << " stave " << stave;
         }
     EXPECT_EQ(RenumberMeasures(score.context, 1), -1) << "no such score part";
+}
+
+// A numbering steps over the systems that the one before it numbered and
+// nothing wrote since, or moves their numbers when the count before them
+// moved: what it leaves must be what a numbering that walks every system
+// leaves, whatever was written in between and however.
+TEST(MeasureNumbers, ARenumberingAfterAWriteLeavesWhatAWalkOfEverySystemLeaves)
+{
+    // Left repeats and courtesy barlines, whose numbers are the count negated.
+    const std::vector<Item> content = {
+        clef(),          key(),    bar(100, 136), chord(200), bar(300),
+        rest(400, 0x83), bar(500), chord(600),    bar(2250),  key()};
+    // Writes 999 over the first barline's number of a stave; the stave stays
+    // selected in cursor 0 when `held`.
+    const auto spoil = [](TestScore& s, int page, int stave, bool held) {
+        ASSERT_TRUE(s.SelectStave(0, 0, page, 0, stave));
+        std::uint8_t* stream = GetObjectStream(s.context, 0);
+        for (int at = 0;; at += RecordSizeOf(stream + at)) {
+            if (HasTag(stream + at, "barl")) {
+                reinterpret_cast<BarlineRecord*>(stream + at)->m_nMeasure = 999;
+                break;
+            }
+        }
+        if (!held)
+            ResetCursor(s.context, 0);
+    };
+    struct Case {
+        const char* name;
+        std::function<void(TestScore&)> write;
+    };
+    const Case cases[] = {
+        {"nothing written", [](TestScore&) {}},
+        {"a barline added to the first system, moving every later number",
+         [](TestScore& s) {
+             ASSERT_TRUE(s.SelectStave(0, 0, 0, 0, 0));
+             StaveWriter(s.context, 0).Barline(2300);
+             ResetCursor(s.context, 0);
+         }},
+        {"a number spoiled in the first system", [&](TestScore& s) { spoil(s, 0, 1, false); }},
+        {"a number spoiled in the last system", [&](TestScore& s) { spoil(s, 2, 0, false); }},
+        {"a number spoiled in a stave a cursor still holds",
+         [&](TestScore& s) { spoil(s, 1, 1, true); }},
+        {"a barline added and a later number spoiled",
+         [&](TestScore& s) {
+             ASSERT_TRUE(s.SelectStave(0, 0, 0, 0, 0));
+             StaveWriter(s.context, 0).Barline(2300);
+             ResetCursor(s.context, 0);
+             spoil(s, 2, 1, false);
+         }},
+        {"a stave grown",
+         [](TestScore& s) {
+             ASSERT_TRUE(s.SelectStave(0, 0, 1, 0, 0));
+             ASSERT_GT(GrowStave(s.context, 0), 0);
+             ResetCursor(s.context, 0);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestScore score{{1, 3, 1, 2}};
+        for (int page = 0; page < 3; ++page)
+            for (int stave = 0; stave < 2; ++stave) {
+                ASSERT_TRUE(score.SelectStave(0, 0, page, 0, stave));
+                writeStave(score.context, content);
+            }
+        ResetCursor(score.context, 0);
+        ASSERT_EQ(RenumberMeasures(score.context, 0), 1);
+        const std::vector<StaveImage> numbered = StaveImagesOf(*score.context);
+        c.write(score);
+        if (HasFatalFailure())
+            return;
+        ASSERT_EQ(RenumberMeasures(score.context, 0), 1);
+        const std::vector<StaveImage> renumbered = StaveImagesOf(*score.context);
+        if (std::string(c.name).starts_with("a barline added")) {
+            EXPECT_NE(renumbered.back(), numbered.back()) << "the last system's numbers move";
+        }
+        // Another score numbered in between leaves nothing to step over.
+        TestScore other;
+        ASSERT_TRUE(other.SelectStave(0, 0, 0, 0, 0));
+        writeStave(other.context, content);
+        ASSERT_EQ(RenumberMeasures(other.context, 0), 1);
+        ASSERT_EQ(RenumberMeasures(score.context, 0), 1);
+        EXPECT_EQ(StaveImagesOf(*score.context), renumbered);
+        ResetCursor(score.context, 0);
+    }
 }
 
 TEST(MeasureNumbers, RawStepsAndMeasureStarts)

@@ -1,3 +1,4 @@
+#include "platform/block_write_stamps.h"
 #include "platform/memory_block.h"
 
 #include <cstring>
@@ -72,6 +73,74 @@ TEST(MemoryBlock, ResizeKeepsHandleAndContentAndRefusesWhileLocked)
         BlockUnlock(neighbour);
         BlockFree(neighbour);
     }
+}
+
+// The write stamp moves with every access that may write the bytes, and
+// only with those: a snapshot that finds a block's stamp unmoved reuses its
+// copy of the bytes without reading them.
+TEST(MemoryBlock, TheWriteStampMovesWithEveryAccessThatMayWrite)
+{
+    struct Case {
+        const char* name;
+        bool (*access)(HBLOCK);
+        bool moves;
+    };
+    const Case cases[] = {
+        {"a lock for writing and its release",
+         [](HBLOCK h) { return BlockLock(h) != nullptr && BlockUnlock(h); }, true},
+        {"a resize", [](HBLOCK h) { return BlockResize(h, 128); }, true},
+        {"a resize to the same size", [](HBLOCK h) { return BlockResize(h, 64); }, true},
+        {"a read lock and its release",
+         [](HBLOCK h) { return BlockLockRead(h) != nullptr && BlockUnlockRead(h); }, false},
+        {"a size and a lock count asked",
+         [](HBLOCK h) { return BlockSize(h) == 64 && BlockLockCount(h) == 0; }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const HBLOCK h = BlockAlloc(64);
+        const std::uint64_t before = BlockWriteStamp(h);
+        EXPECT_NE(before, 0u);
+        ASSERT_TRUE(c.access(h));
+        EXPECT_EQ(BlockWriteStamp(h) != before, c.moves);
+        BlockFree(h);
+    }
+}
+
+TEST(MemoryBlock, ABlockHeldForWritingHasNoStampAndReadLocksAreTheirOwn)
+{
+    const HBLOCK h = BlockAlloc(64);
+    const HBLOCK other = BlockAlloc(64);
+    EXPECT_NE(BlockWriteStamp(h), BlockWriteStamp(other)) << "no two blocks share a stamp";
+
+    const auto* read = static_cast<const unsigned char*>(BlockLockRead(h));
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(BlockLockCount(h), 1);
+    EXPECT_FALSE(BlockResize(h, 128)) << "a block read from does not move";
+    EXPECT_FALSE(BlockUnlock(h)) << "a read lock is not released as a write lock";
+    const std::uint64_t reading = BlockWriteStamp(h);
+    EXPECT_NE(reading, 0u);
+
+    auto* written = static_cast<unsigned char*>(BlockLock(h));
+    EXPECT_EQ(written, read);
+    EXPECT_EQ(BlockWriteStamp(h), 0u) << "its holder may write at any moment";
+    written[0] = 1;
+    EXPECT_TRUE(BlockUnlockRead(h));
+    EXPECT_EQ(BlockWriteStamp(h), 0u) << "still held for writing";
+    EXPECT_FALSE(BlockUnlockRead(h)) << "no read lock is left";
+    EXPECT_TRUE(BlockUnlock(h));
+    const std::uint64_t after = BlockWriteStamp(h);
+    EXPECT_NE(after, 0u);
+    EXPECT_NE(after, reading);
+    EXPECT_EQ(BlockLockCount(h), 0);
+
+    BlockFree(h);
+    EXPECT_EQ(BlockWriteStamp(h), 0u) << "a freed block";
+    EXPECT_EQ(BlockLockRead(h), nullptr);
+    EXPECT_FALSE(BlockUnlockRead(h));
+    const HBLOCK again = BlockAlloc(64);
+    EXPECT_NE(BlockWriteStamp(again), after) << "a block in the freed slot starts anew";
+    BlockFree(again);
+    BlockFree(other);
 }
 
 TEST(MemoryBlock, StaleHandlesReachNothing)

@@ -2,12 +2,13 @@
 // blocks once, and the saving and loading of a version's staves through it
 // and through a store that keeps each snapshot as one run of bytes.
 
+#include "platform/block_write_stamps.h"
 #include "store/memory_stave_files.h"
-#include "store/stave_block_pool.h"
 #include "store/object_stream.h"
 #include "store/score_access.h"
 #include "store/score_cursor.h"
 #include "store/stave_block.h"
+#include "store/stave_block_pool.h"
 #include "store/stave_files.h"
 #include "store/vov_object.h"
 #include "support/score_fixture.h"
@@ -150,6 +151,62 @@ TEST(StaveBlockPool, AForgottenBlockLeavesItsRoomToTheNextCopyOfItsSize)
     EXPECT_TRUE(std::ranges::equal(second->bytes, twos));
     EXPECT_TRUE(std::ranges::equal(other->bytes, threes));
     EXPECT_EQ(pool.SlabBytes(), std::size_t{2} << 20);
+}
+
+// Thousands of blocks crowd the pool's table into long runs: forgetting any
+// of them, in any order, leaves every other one found by its bytes (no second
+// copy is made of it) and lets the forgotten ones be copied anew.
+TEST(StaveBlockPool, ForgettingBlocksLeavesEveryOtherOneFound)
+{
+    constexpr int kBlocks = 3000;
+    // Distinct bytes for each number: its two bytes, then filling.
+    const auto bytesOf = [](int number) {
+        Bytes bytes(64, static_cast<std::uint8_t>(number * 7));
+        bytes[0] = static_cast<std::uint8_t>(number);
+        bytes[1] = static_cast<std::uint8_t>(number >> 8);
+        return bytes;
+    };
+    struct Case {
+        const char* name;
+        // Whether block `number` is forgotten.
+        bool (*forgotten)(int number);
+    };
+    const Case cases[] = {
+        {"every other one", [](int number) { return number % 2 == 0; }},
+        {"runs of ten", [](int number) { return number / 10 % 2 == 0; }},
+        {"scattered", [](int number) { return number * 2654435761u % 7 < 3; }},
+        {"all", [](int) { return true; }},
+    };
+    for (const bool backwards : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (backwards ? ", the last first" : ""));
+            CStaveBlockPool pool;
+            std::vector<CStaveBlockPool::Block> kept;
+            for (int number = 0; number < kBlocks; ++number)
+                kept.push_back(pool.Share(bytesOf(number)));
+            ASSERT_EQ(pool.Size(), std::size_t{kBlocks});
+            std::vector<const CStaveBlockPool::Stored*> forgotten;
+            std::size_t left = kBlocks;
+            for (int i = 0; i < kBlocks; ++i) {
+                const int number = backwards ? kBlocks - 1 - i : i;
+                if (!c.forgotten(number))
+                    continue;
+                forgotten.push_back(kept[static_cast<std::size_t>(number)].get());
+                kept[static_cast<std::size_t>(number)].reset();
+                --left;
+            }
+            pool.DropUnused(forgotten);
+            ASSERT_EQ(pool.Size(), left);
+            for (int number = 0; number < kBlocks; ++number) {
+                const CStaveBlockPool::Block again = pool.Share(bytesOf(number));
+                if (kept[static_cast<std::size_t>(number)] != nullptr) {
+                    EXPECT_EQ(again, kept[static_cast<std::size_t>(number)]) << number;
+                }
+                EXPECT_TRUE(std::ranges::equal(again->bytes, bytesOf(number))) << number;
+            }
+            EXPECT_EQ(pool.Size(), std::size_t{kBlocks});
+        }
+    }
 }
 
 // Each way a snapshot can be the last holder of its blocks: when it goes,
@@ -357,6 +414,105 @@ TEST(StaveFiles, LoadingGivesBackEveryStaveInBothKindsOfStore)
         }
     }
 }
+
+// A snapshot takes from the one saved or read last, unread, every stave
+// whose block nothing has written since: a write in between, however made,
+// is in the next snapshot, after a save or after a load alike, and the
+// staves nothing wrote are kept once.
+TEST(StaveFiles, AWriteAfterASnapshotIsInTheNextOne)
+{
+    struct Case {
+        const char* name;
+        // Writes the score after the first snapshot; `held` is stave 1's
+        // block, which cursor 2 has held since before it.
+        void (*write)(TestScore&, std::uint8_t* held);
+        // How many blocks the second snapshot copies.
+        std::size_t copied;
+    };
+    const Case cases[] = {
+        {"nothing written", [](TestScore&, std::uint8_t*) {}, 0},
+        {"a record added through a cursor", [](TestScore& s, std::uint8_t*) { addClef(s, 0); }, 1},
+        {"a byte written through the cursor that held the stave over the snapshot",
+         [](TestScore&, std::uint8_t* held) { StaveHeaderOf(held)->m_nFromAbove += 1; }, 1},
+        {"a byte written under a lock taken after the snapshot",
+         [](TestScore& s, std::uint8_t*) {
+             ASSERT_TRUE(s.SelectStave(0, 0, 0, 0, 2));
+             const HBLOCK stave = s.context->m_aCursors[0].m_ahBlock[CD_STAVE];
+             ResetCursor(s.context, 0);
+             auto* block = static_cast<std::uint8_t*>(platform::BlockLock(stave));
+             StaveHeaderOf(block)->m_nFromBelow = 3;
+             platform::BlockUnlock(stave);
+         },
+         1},
+        {"a stave grown", [](TestScore& s, std::uint8_t*) { growStave(s, 2); }, 1},
+    };
+    for (const bool afterLoad : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(afterLoad ? "after a load: " : "after a save: ") + c.name);
+            CMemoryStaveFiles files;
+            const InstalledStore installed(&files);
+            TestScore score({.staves = 3});
+            ASSERT_TRUE(score.SelectStave(2, 0, 0, 0, 1));
+            std::uint8_t* held = score.context->m_aCursors[2].m_pStave;
+            const std::vector<StaveImage> first = StaveImagesOf(*score.context);
+            char firstName[kPathLength];
+            ASSERT_EQ(SaveStavesOfContext(score.context, firstName), 1);
+            if (afterLoad) {
+                // The staves change and come back: the load is what the
+                // next snapshot starts from.
+                addClef(score, 1);
+                char changedName[kPathLength];
+                ASSERT_EQ(SaveStavesOfContext(score.context, changedName), 1);
+                ASSERT_EQ(LoadStavesOfContext(score.context, firstName), 1);
+                DeleteStaveFile(changedName);
+                ASSERT_EQ(StaveImagesOf(*score.context), first);
+            }
+            const std::size_t kept = files.BlockCount();
+            c.write(score, held);
+            if (HasFatalFailure())
+                return;
+            const std::vector<StaveImage> second = StaveImagesOf(*score.context);
+            char secondName[kPathLength];
+            ASSERT_EQ(SaveStavesOfContext(score.context, secondName), 1);
+            ResetCursor(score.context, 2);
+            EXPECT_EQ(files.BlockCount(), kept + c.copied);
+
+            ASSERT_EQ(LoadStavesOfContext(score.context, firstName), 1);
+            EXPECT_EQ(StaveImagesOf(*score.context), first);
+            ASSERT_EQ(LoadStavesOfContext(score.context, secondName), 1);
+            EXPECT_EQ(StaveImagesOf(*score.context), second);
+            DeleteStaveFile(firstName);
+            DeleteStaveFile(secondName);
+        }
+    }
+}
+
+#ifndef NDEBUG
+// A stave written with no lock for writing held keeps its write stamp, so the
+// next snapshot would take its old bytes unread and Undo would give them
+// back: debug builds stop at that snapshot instead.
+TEST(StaveFilesDeathTest, AWriteWithoutALockForWritingStopsTheNextSnapshot)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto writeAndSave = [] {
+        CMemoryStaveFiles files;
+        const InstalledStore installed(&files);
+        TestScore score({.staves = 2});
+        ASSERT_TRUE(score.SelectStave(0, 0, 0, 0, 1));
+        const HBLOCK stave = score.context->m_aCursors[0].m_ahBlock[CD_STAVE];
+        ResetCursor(score.context, 0);
+        char name[kPathLength];
+        ASSERT_EQ(SaveStavesOfContext(score.context, name), 1);
+        // Written through a lock that only reads.
+        auto* block = const_cast<std::uint8_t*>(
+            static_cast<const std::uint8_t*>(platform::BlockLockRead(stave)));
+        StaveHeaderOf(block)->m_nFromBelow += 1;
+        platform::BlockUnlockRead(stave);
+        SaveStavesOfContext(score.context, name);
+    };
+    EXPECT_DEATH(writeAndSave(), "written without a lock for writing");
+}
+#endif
 
 // A snapshot that does not fit the tree, or a store that fails, changes no
 // stave.

@@ -1,18 +1,22 @@
+#include "platform/block_write_stamps.h"
 #include "store/memory_stave_files.h"
 #include "store/object_stream.h"
 #include "store/score_access.h"
 #include "store/score_cursor.h"
 #include "store/score_header.h"
+#include "store/stave_block.h"
 #include "store/stave_files.h"
 #include "store/tree_copy.h"
 #include "store/tree_insert.h"
 #include "store/undo_journal.h"
 #include "support/score_fixture.h"
+#include "support/stave_images.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
 #include <map>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace
@@ -440,6 +444,81 @@ TEST(UndoJournal, AWholeScoreEditAfterAnUndoGoesBackAndForthToItsExactStaves)
             else
                 EXPECT_EQ(flat.files.size(), 2u) << "the undone edit left a snapshot behind";
         }
+}
+
+// A whole-score snapshot takes the staves nothing wrote since the snapshot
+// saved or read last from it, unread. Every write between an edit's two
+// snapshots, however made, goes with Undo and comes back with Redo, exactly,
+// also when the edit follows an Undo, whose read is then what the snapshot
+// starts from.
+TEST(UndoJournal, AWholeScoreStepTakesEveryWriteBetweenItsSnapshotsBackAndForth)
+{
+    struct Case {
+        const char* name;
+        // Writes the score between the snapshots; `held` is the second
+        // page's first stave, which cursor 1 has held since before them.
+        void (*write)(JournalScore&, std::uint8_t* held);
+    };
+    const Case cases[] = {
+        {"a record added through a cursor",
+         [](JournalScore& s, std::uint8_t*) {
+             ASSERT_TRUE(s.SelectStave(0, 0, 0, 0, 1));
+             GoToObject(s.context, 0, GetStaveHeader(s.context, 0)->m_nLastObject);
+             ASSERT_NE(NewObject(s.context, 0, g_VovObjTypes[OT_CLEF].m_bSize, OT_CLEF), nullptr);
+         }},
+        {"a byte written through a cursor that held the stave over the first snapshot",
+         [](JournalScore&, std::uint8_t* held) { StaveHeaderOf(held)->m_nFromAbove += 1; }},
+        {"a byte written under a lock taken after the first snapshot",
+         [](JournalScore& s, std::uint8_t*) {
+             ASSERT_TRUE(s.SelectStave(0, 0, 1, 0, 1));
+             const HBLOCK stave = s.context->m_aCursors[0].m_ahBlock[CD_STAVE];
+             ResetCursor(s.context, 0);
+             auto* block = static_cast<std::uint8_t*>(platform::BlockLock(stave));
+             StaveHeaderOf(block)->m_nFromBelow = 3;
+             platform::BlockUnlock(stave);
+         }},
+        {"a stave grown",
+         [](JournalScore& s, std::uint8_t*) {
+             ASSERT_TRUE(s.SelectStave(0, 0, 0, 0, 0));
+             EXPECT_GT(GrowStave(s.context, 0), 0);
+         }},
+    };
+    for (const bool afterUndo : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(afterUndo ? "after an Undo: " : "") + c.name);
+            CMemoryStaveFiles memory;
+            const platform::CServiceSlot<IStaveFileStore*>::CScope installed(StaveFileStoreSlot(),
+                                                                             &memory);
+            JournalScore score({.pages = 2, .staves = 2});
+            if (afterUndo) {
+                ASSERT_TRUE(score.SelectStave(0, 0, 1, 0, 0));
+                editWholeScore(score.header, score.context, OT_DYNS);
+                if (HasFatalFailure())
+                    return;
+                ASSERT_EQ(Undo(score.header, nullptr), UA_SCORE);
+            }
+            ResetCursor(score.context, 0);
+            ASSERT_TRUE(score.SelectStave(1, 0, 1, 0, 0));
+            std::uint8_t* held = score.context->m_aCursors[1].m_pStave;
+            const std::vector<StaveImage> before = StaveImagesOf(*score.context);
+            ASSERT_EQ(JournalScoreSnapshot(score.header), 1);
+            c.write(score, held);
+            if (HasFatalFailure())
+                return;
+            ASSERT_EQ(JournalScoreSnapshot(score.header), 1);
+            ResetCursor(score.context, 0);
+            ResetCursor(score.context, 1);
+            const std::vector<StaveImage> after = StaveImagesOf(*score.context);
+            ASSERT_NE(after, before);
+
+            ASSERT_EQ(Undo(score.header, nullptr), UA_SCORE);
+            EXPECT_EQ(StaveImagesOf(*score.context), before);
+            ASSERT_NE(Redo(score.header, nullptr), 0);
+            EXPECT_EQ(StaveImagesOf(*score.context), after);
+            ASSERT_EQ(Undo(score.header, nullptr), UA_SCORE);
+            EXPECT_EQ(StaveImagesOf(*score.context), before);
+        }
+    }
 }
 
 // Opening a score records no whole-score snapshot (it would copy every stave

@@ -1,0 +1,76 @@
+#include "editops/numbered_systems.h"
+
+#include "platform/block_write_stamps.h"
+#include "store/records/staff_records.h"
+#include "store/stave_block.h"
+
+#include <array>
+
+bool CNumberedSystems::unwritten(const System& numbered, const ScoreSystem& system) const
+{
+    if (numbered.nStaves != system.m_nStaveCount || numbered.nStaves > kMaxStaves)
+        return false;
+    for (int t = 0; t < numbered.nStaves; ++t) {
+        const Stave& stave = m_staves[numbered.nFirstStave + static_cast<std::size_t>(t)];
+        // A stave held for writing has stamp 0: its bytes may have changed.
+        if (stave.hBlock != system.m_ahStaves[t] || stave.nStamp == 0 ||
+            platform::BlockWriteStamp(stave.hBlock) != stave.nStamp)
+            return false;
+    }
+    return true;
+}
+
+bool CNumberedSystems::Renumber(int position, const ScoreSystem& system, int& counter) const
+{
+    if (position < 0 || static_cast<std::size_t>(position) >= m_systems.size())
+        return false;
+    const System& numbered = m_systems[static_cast<std::size_t>(position)];
+    if (!unwritten(numbered, system))
+        return false;
+    const int shift = counter - numbered.nFrom;
+    if (shift != 0) {
+        std::array<std::uint8_t*, kMaxStaves> blocks{};
+        for (const Barline& barline : BarlinesOf(position)) {
+            std::uint8_t*& block = blocks[static_cast<std::size_t>(barline.nStave)];
+            if (block == nullptr)
+                block = static_cast<std::uint8_t*>(
+                    platform::BlockLock(system.m_ahStaves[barline.nStave]));
+            auto* record = reinterpret_cast<BarlineRecord*>(StaveStreamOf(block) + barline.nAt);
+            record->m_nMeasure = static_cast<std::int16_t>(record->m_nMeasure +
+                                                           (barline.bNegative ? -shift : shift));
+        }
+        for (int t = 0; t < numbered.nStaves; ++t)
+            if (blocks[static_cast<std::size_t>(t)] != nullptr)
+                platform::BlockUnlock(system.m_ahStaves[t]);
+    }
+    counter = numbered.nTo + shift;
+    return true;
+}
+
+std::span<const CNumberedSystems::Barline> CNumberedSystems::BarlinesOf(int position) const
+{
+    const System& numbered = m_systems[static_cast<std::size_t>(position)];
+    return std::span(m_barlines).subspan(numbered.nFirstBarline, numbered.nBarlines);
+}
+
+void CNumberedSystems::Append(const ScoreSystem& system, int from, int to,
+                              std::span<const Barline> barlines)
+{
+    const int staves = system.m_nStaveCount > 0 ? system.m_nStaveCount : 0;
+    m_systems.push_back({.nFrom = from,
+                         .nTo = to,
+                         .nFirstStave = m_staves.size(),
+                         .nStaves = staves,
+                         .nFirstBarline = m_barlines.size(),
+                         .nBarlines = barlines.size()});
+    for (int t = 0; t < staves; ++t)
+        m_staves.push_back({system.m_ahStaves[t], platform::BlockWriteStamp(system.m_ahStaves[t])});
+    m_barlines.insert(m_barlines.end(), barlines.begin(), barlines.end());
+}
+
+void CNumberedSystems::ReserveLike(const CNumberedSystems& other)
+{
+    m_systems.reserve(other.m_systems.size());
+    m_staves.reserve(other.m_staves.size());
+    m_barlines.reserve(other.m_barlines.size());
+}
