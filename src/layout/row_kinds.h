@@ -2,6 +2,7 @@
 // The kinds a staff row's walks tell apart: chords, the parts that follow a
 // chord as one block, and the signs that lead a row.
 
+#include "store/chord_group.h"
 #include "store/records/record_view.h"
 
 #include <cstdint>
@@ -16,7 +17,7 @@ inline bool IsTag(const std::uint8_t* record, const char* tag)
 // A chord ("vrte") or grace chord ("grcn").
 inline bool IsChordTag(const std::uint8_t* record)
 {
-    return IsTag(record, "vrte") || IsTag(record, "grcn");
+    return IsChordRecord(record);
 }
 
 // The records that follow a chord and move with it as one block.

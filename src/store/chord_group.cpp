@@ -63,16 +63,6 @@ int skipTies(const std::uint8_t* base, int& at, int available)
 
 } // namespace
 
-bool IsChordRecord(const void* object)
-{
-    // The two tags compared as values, without looking the record's type
-    // up: every step of a walk for a group's chords asks this.
-    if (object == nullptr)
-        return false;
-    const std::uint32_t tag = TagValue(static_cast<const char*>(object));
-    return tag == TagValue("vrte") || tag == TagValue("grcn");
-}
-
 int NoteSizeWithTies(const std::uint8_t* note, int available)
 {
     if (typeAt(note, 0, available) != OT_NOTE)

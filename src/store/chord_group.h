@@ -9,10 +9,20 @@
 // Every size is measured within the `available` bytes that follow the record
 // and never reaches past them; a record whose size byte would is not counted.
 
+#include "store/vov_object.h"
+
 #include <cstdint>
 
-// Whether the record is a chord: "vrte" or "grcn".
-bool IsChordRecord(const void* object);
+// Whether the record is a chord: "vrte" or "grcn". The two tags compared as
+// values, without looking the record's type up: every step of a row's walks
+// asks this.
+inline bool IsChordRecord(const void* object)
+{
+    if (object == nullptr)
+        return false;
+    const std::uint32_t tag = TagValue(static_cast<const char*>(object));
+    return tag == TagValue("vrte") || tag == TagValue("grcn");
+}
 
 // A "not~" with the tie records that directly follow it; 0 for any other
 // record.
