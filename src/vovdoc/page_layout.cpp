@@ -16,6 +16,7 @@
 #include "vovdoc/stave_respacing.h"
 #include "vovdoc/vovdoc_strings.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -100,6 +101,31 @@ void applyImagePageRule(const LayoutState& state)
     } else if (record->m_nSystem == record->m_nTargetSystem + 1 && record->m_nTopMargin != -1) {
         format->m_awWords[kFormatTop] = static_cast<std::uint16_t>(record->m_nTopMargin);
     }
+}
+
+// A system whose staff table lacks an entry for some of its staves (a damaged
+// or hand-made file) cannot be measured from the table.
+bool tableCoversStaves(ScoreContext* source, const SystemStaffTable* table)
+{
+    return table != nullptr && table->m_nCount >= ::GetStaveCount(source, kLayoutSource);
+}
+
+// Such a system moves to `top` whole, its staves keeping their sizes and
+// places within it, so that a reflow loses none of them; it reaches down to
+// its lowest stave. Below it stays its last stave's height, as a staff's
+// size stays below a measured system; returns that end.
+int placeSystemWhole(ScoreContext* source, const SRect& sourceRect, int top, SRect& out)
+{
+    int bottom = sourceRect.bottom;
+    int room = 0;
+    for (int stave = 0; ::SelectStave(source, kLayoutSource, stave); ++stave) {
+        const SRect* rect = ::GetStaveRect(source, kLayoutSource);
+        bottom = std::max<int>(bottom, rect->bottom);
+        room = rect->bottom - rect->top;
+        UnselectStave(source, kLayoutSource);
+    }
+    SetSRect(out, sourceRect.left, top, sourceRect.right, top + bottom - sourceRect.top);
+    return out.bottom + room;
 }
 
 } // namespace
@@ -309,7 +335,12 @@ int CScore::LayoutPages(CScoreCore& sourceScore, ImagePageRecord* record)
                                              : f.Height() - formatWord(f, kFormatBottom);
                 };
                 SRect rect{};
-                int end = ComputeSystemRect(rect, y, table, *format);
+                const bool covered = tableCoversStaves(source, table);
+                const auto place = [&] {
+                    return covered ? ComputeSystemRect(rect, y, table, *format)
+                                   : placeSystemWhole(source, sourceRect, y, rect);
+                };
+                int end = place();
                 if (sourcePage == 0 && system == 0)
                     indent = indentOf(source, kLayoutSource);
                 if (limitOf(*format) < end) {
@@ -327,7 +358,7 @@ int CScore::LayoutPages(CScoreCore& sourceScore, ImagePageRecord* record)
                         systemsOnPage = 0;
                         format = GetEffectivePageFormat(target, kLayoutTarget);
                         y = formatWord(*format, kFormatTop);
-                        end = ComputeSystemRect(rect, y, table, *format);
+                        end = place();
                     }
                     if (limitOf(*format) < end) {
                         PageFormat* own = ownPageFormat(target, kLayoutTarget);
@@ -349,6 +380,12 @@ int CScore::LayoutPages(CScoreCore& sourceScore, ImagePageRecord* record)
                 const int sourceWidth = sourceRect.right - sourceRect.left;
                 for (int stave = 0; ::SelectStave(target, kLayoutTarget, stave); ++stave) {
                     SRect* staff = ::GetStaveRect(target, kLayoutTarget);
+                    if (!covered) {
+                        const int down = rect.top - sourceRect.top;
+                        SetSRect(*staff, staff->left, staff->top + down, staff->right,
+                                 staff->bottom + down);
+                        continue;
+                    }
                     const int oldHeight = staff->bottom - staff->top;
                     SRect placed{};
                     y = ComputeStaveRect(placed, y, stave, kLayoutTarget);
@@ -361,6 +398,8 @@ int CScore::LayoutPages(CScoreCore& sourceScore, ImagePageRecord* record)
                         StaveRespacing().ScaleStaveVertically(target, height - oldHeight);
                 }
                 UnselectStave(target, kLayoutTarget);
+                if (!covered)
+                    y = end;
                 ++systemsOnPage;
             }
             UnselectSystem(source, kLayoutSource);

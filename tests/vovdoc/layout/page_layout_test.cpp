@@ -227,3 +227,44 @@ TEST(PageLayout, FirstSystemIndent)
     EXPECT_EQ(object.GetSystemIndent(0), 0.5);
     EXPECT_EQ(GetSystemIndex(context, 0), 0) << "cursor 0 is put back";
 }
+
+// A system holding a stave its staff table has no entry for (a damaged or
+// hand-made file) cannot be measured from the table: the reflow moves it
+// whole, every stave keeping its size and place within the system and
+// nothing asked to stretch or scale, and the system after it comes below it.
+TEST(PageLayout, ASystemWithAStaveItsTableLacksMovesWhole)
+{
+    LayoutDoc score(LayoutSettings(kPaperLetter, kSystemTypeSolo, 1, 3));
+    const std::vector<SRect> before = score.Staves(0, 1);
+    ASSERT_EQ(before.size(), 1u);
+    const SRect extra{before[0].left, static_cast<std::int16_t>(before[0].bottom + 40),
+                      before[0].right, static_cast<std::int16_t>(before[0].bottom + 120)};
+    ASSERT_EQ(score.Transaction([&](CScoreCore& working) {
+        selectPage(working, 0);
+        ASSERT_NE(working.SelectSystem(0, 1), 0);
+        ASSERT_NE(working.SelectStave(0, 0), 0);
+        ASSERT_EQ(working.InsertStave(kSelectNext, &extra), 1);
+    }),
+              1);
+    RecordingRespacing respacing;
+    // A second reflow sees the system as the file would bring it.
+    ASSERT_EQ(score.Transaction([](CScoreCore&) {}), 1);
+    EXPECT_TRUE(respacing.calls.empty());
+
+    ASSERT_EQ(score.Pages(), 1);
+    const std::vector<SRect> systems = score.Systems(0);
+    ASSERT_EQ(systems.size(), 3u);
+    const std::vector<SRect> staves = score.Staves(0, 1);
+    ASSERT_EQ(staves.size(), 2u);
+    const int down = staves[0].top - before[0].top;
+    for (std::size_t n = 0; n < staves.size(); ++n) {
+        const SRect& was = n == 0 ? before[0] : extra;
+        EXPECT_EQ(staves[n].left, was.left) << n;
+        EXPECT_EQ(staves[n].right, was.right) << n;
+        EXPECT_EQ(staves[n].top, was.top + down) << n;
+        EXPECT_EQ(staves[n].bottom, was.bottom + down) << n;
+    }
+    EXPECT_LE(systems[1].top, staves[0].top);
+    EXPECT_GE(systems[1].bottom, staves[1].bottom) << "the system reaches its lowest stave";
+    EXPECT_GT(systems[2].top, systems[1].bottom) << "the next system follows below";
+}
