@@ -103,10 +103,9 @@ template <typename Visit> void BeamWalk::forEachNote(const Stave& records, Visit
     }
 }
 
-void BeamWalk::takeNotePositions()
+void BeamWalk::takeNotePositions(const Stave& records)
 {
     m_nFirstPos = m_nLastPos = -1;
-    const Stave records = stave();
     const std::uint8_t* stem = records.At(m_nStem);
     if (stem == nullptr || StemView(stem).m_bShape < 16)
         return;
@@ -117,9 +116,8 @@ void BeamWalk::takeNotePositions()
     });
 }
 
-template <typename Visit> int BeamWalk::scanFrom(int from, Visit&& visit) const
+template <typename Visit> int BeamWalk::scanFrom(const Stave& records, int from, Visit&& visit) const
 {
-    const Stave records = stave();
     if (records.m_pStream == nullptr)
         return -1;
     const std::uint8_t* stream = records.m_pStream;
@@ -150,7 +148,8 @@ int BeamWalk::Next(const char* chordTag)
 {
     FirstObject(context(), m_nCursor);
     bool started = false;
-    const int found = scanFrom(0, [&](int at, const std::uint8_t* next) {
+    const Stave records = stave();
+    const int found = scanFrom(records, 0, [&](int at, const std::uint8_t* next) {
         started = started || HasTag(next, chordTag);
         if (!started)
             return false;
@@ -167,13 +166,14 @@ int BeamWalk::Next(const char* chordTag)
     });
     if (found < 0)
         return -1;
-    takeNotePositions();
+    takeNotePositions(records);
     return m_nStem;
 }
 
 int BeamWalk::NextPart()
 {
-    const std::uint8_t* current = record(m_nRecord);
+    const Stave records = stave();
+    const std::uint8_t* current = records.At(m_nRecord);
     if (current == nullptr)
         return -1;
     const bool start = TagSuffixOf(current) != '~';
@@ -182,7 +182,7 @@ int BeamWalk::NextPart()
     const int index = start ? 0 : BeamPartView(current).m_bPart;
     if (index + 1 >= count)
         return -1;
-    const int found = scanFrom(m_nRecord, [&](int at, const std::uint8_t* next) {
+    const int found = scanFrom(records, m_nRecord, [&](int at, const std::uint8_t* next) {
         if (IsChordRecord(next)) {
             m_nChord = at;
             m_nStem = -1;
@@ -198,7 +198,7 @@ int BeamWalk::NextPart()
         m_nChord = m_nStem = m_nRecord = m_nFirstPos = m_nLastPos = -1;
         return -1;
     }
-    takeNotePositions();
+    takeNotePositions(records);
     return m_nStem;
 }
 

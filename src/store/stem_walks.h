@@ -60,8 +60,9 @@ private:
     // calling visit(offset, record) until it returns true. That record's
     // offset, -1 at the stave's end; the cursor's current object is left
     // on it (on the first record at the end).
-    template <typename Visit> int scanFrom(int from, Visit&& visit) const;
-    void takeNotePositions();
+    template <typename Visit>
+    int scanFrom(const Stave& records, int from, Visit&& visit) const;
+    void takeNotePositions(const Stave& records);
     int crossStaff(int bit, int step);
 };
 
