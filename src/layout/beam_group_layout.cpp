@@ -73,14 +73,17 @@ struct Line {
 void readNotes(IScoreHost& score, int row, BeamWalk& walk, const CStaffMetrics& metrics,
                GroupStem& out)
 {
-    const std::uint8_t* stem = StaveBytes(score, row, out.m_nOffset);
-    int left = StemNoteCount(StemView(stem));
     const int below = walk.GetCrossStaffDown();
     const int above = walk.GetCrossStaffUp();
+    // Finding the neighbouring staves moves no record: the stave is looked
+    // up once for the notes.
+    const StaveSpan span = StaveSpanOf(score, row);
+    const std::uint8_t* stem = SpanBytes(span, out.m_nOffset);
+    int left = StemNoteCount(StemView(stem));
     out.m_nHigh = INT_MAX;
     out.m_nLow = INT_MIN;
     for (int at = out.m_nOffset + RecordSizeOf(stem); left > 0;) {
-        const std::uint8_t* record = StaveBytes(score, row, at);
+        const std::uint8_t* record = SpanBytes(span, at);
         if (record == nullptr || HasTag(record, "stem") || HasTag(record, "vrte") ||
             HasTag(record, "grcn") || HasTag(record, "send"))
             break;
@@ -140,15 +143,21 @@ void flipStem(IScoreHost& score, int row, int offset)
     }
 }
 
-int layoutGroup(IScoreHost& score, int offset, int mode, int row, int flipsLeft)
+// The chord whose stem group holds the record at `offset`, walked to from
+// the stave's start.
+int chordOf(IScoreHost& score, int row, int offset)
 {
-    if (offset < 0)
-        return -1;
-    const CStaffMetrics metrics = StaveMetrics(score, row);
     int chord;
-    int stemBefore;
+    int stem;
     int note;
-    LocateChordParts(score, row, offset, chord, stemBefore, note);
+    LocateChordParts(score, row, offset, chord, stem, note);
+    return chord;
+}
+
+// `chord` is the chord of the stem at `offset`.
+int layoutGroup(IScoreHost& score, int chord, int offset, int mode, int row, int flipsLeft)
+{
+    const CStaffMetrics metrics = StaveMetrics(score, row);
     const std::uint8_t* chordRecord = StaveBytes(score, row, chord);
     if (chordRecord == nullptr)
         return -1;
@@ -288,7 +297,7 @@ int layoutGroup(IScoreHost& score, int offset, int mode, int row, int flipsLeft)
                 flipStem(score, row, chosen);
                 // Laid out again on the same row: the flip may change which
                 // way the group goes.
-                return layoutGroup(score, offset, mode, row, flipsLeft - 1);
+                return layoutGroup(score, chord, offset, mode, row, flipsLeft - 1);
             }
         }
         const int s = c.m_bDown ? c.m_nDownMin : c.m_nUpMax;
@@ -333,12 +342,22 @@ int layoutGroup(IScoreHost& score, int offset, int mode, int row, int flipsLeft)
     return offset;
 }
 
+// Each flip turns one stem, so a group is laid out at most once more than it
+// has stems.
+constexpr int kMaxFlips = 64;
+
 } // namespace
 
 int LayoutBeamGroup(IScoreHost& score, int stem, int mode, int row)
 {
-    // Each flip turns one stem, so a group is laid out at most once more
-    // than it has stems.
-    constexpr int kMaxFlips = 64;
-    return layoutGroup(score, stem, mode, row, kMaxFlips);
+    if (stem < 0)
+        return -1;
+    return layoutGroup(score, chordOf(score, row, stem), stem, mode, row, kMaxFlips);
+}
+
+int LayoutBeamGroupOfChord(IScoreHost& score, int chord, int stem, int mode, int row)
+{
+    if (stem < 0)
+        return -1;
+    return layoutGroup(score, chord, stem, mode, row, kMaxFlips);
 }

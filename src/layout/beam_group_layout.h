@@ -35,3 +35,6 @@ inline constexpr int kBeamLayoutKeepLine = 4; // keep the heights set by hand
 // stem's offset; -1 for a negative offset, a group without a chord, or a
 // group of no lines (nothing changed).
 int LayoutBeamGroup(IScoreHost& score, int stem, int mode, int row);
+// The same for a stem of the chord at `chord`, which the caller has read:
+// the chord is not looked for again by a walk from the stave's start.
+int LayoutBeamGroupOfChord(IScoreHost& score, int chord, int stem, int mode, int row);

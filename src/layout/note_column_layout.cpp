@@ -295,7 +295,7 @@ int LayoutNoteColumn(IScoreHost& score, int chord, int mode, int cursor, int fla
         if (mode == kColumnRecognised)
             continue;
         if ((stemRecord.m_bShape & kStemBeamed) != 0)
-            LayoutBeamGroup(score, stem, mode, cursor);
+            LayoutBeamGroupOfChord(score, chord, stem, mode, cursor);
         const int tuplet = TupletOfStem(stream.Records(), stem);
         if (tuplet >= 0) {
             LayoutTuplet(score, tuplet, cursor);

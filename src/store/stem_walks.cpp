@@ -41,12 +41,25 @@ ScoreContext* BeamWalk::context() const
     return m_pScore != nullptr ? m_pScore->GetContext() : nullptr;
 }
 
+BeamWalk::Stave BeamWalk::stave() const
+{
+    ScoreContext* version = context();
+    const StaveHeader* header = GetStaveHeader(version, m_nCursor);
+    if (header == nullptr)
+        return {};
+    return {GetObjectStream(version, m_nCursor), header->m_nUsed, header->m_nLastObject};
+}
+
+const std::uint8_t* BeamWalk::Stave::At(int offset) const
+{
+    if (m_pStream == nullptr || offset < 0 || offset + 8 > m_nUsed)
+        return nullptr;
+    return m_pStream + offset;
+}
+
 const std::uint8_t* BeamWalk::record(int offset) const
 {
-    const StaveHeader* header = GetStaveHeader(context(), m_nCursor);
-    if (header == nullptr || offset < 0 || offset + 8 > header->m_nUsed)
-        return nullptr;
-    return GetObjectStream(context(), m_nCursor) + offset;
+    return stave().At(offset);
 }
 
 void BeamWalk::Init(IScoreHost* score, int cursor, int offset, int tupletRecord)
@@ -70,14 +83,14 @@ void BeamWalk::Init(IScoreHost* score, int cursor, int offset, int tupletRecord)
         m_nId = GetObjectGroupId(group);
 }
 
-template <typename Visit> void BeamWalk::forEachNote(Visit&& visit) const
+template <typename Visit> void BeamWalk::forEachNote(const Stave& records, Visit&& visit) const
 {
-    const std::uint8_t* stem = record(m_nStem);
+    const std::uint8_t* stem = records.At(m_nStem);
     if (stem == nullptr || m_nRecord < 0)
         return;
     int left = StemNoteCount(StemView(stem));
     for (int at = m_nRecord; left > 0;) {
-        const std::uint8_t* next = record(at);
+        const std::uint8_t* next = records.At(at);
         if (next == nullptr)
             return;
         if (at != m_nRecord && (HasTag(next, "stem") || IsChordRecord(next) || HasTag(next, "send")))
@@ -90,28 +103,26 @@ template <typename Visit> void BeamWalk::forEachNote(Visit&& visit) const
     }
 }
 
-void BeamWalk::takeNotePositions()
+void BeamWalk::takeNotePositions(const Stave& records)
 {
     m_nFirstPos = m_nLastPos = -1;
-    const std::uint8_t* stem = record(m_nStem);
+    const std::uint8_t* stem = records.At(m_nStem);
     if (stem == nullptr || StemView(stem).m_bShape < 16)
         return;
-    forEachNote([&](const std::uint8_t* note) {
+    forEachNote(records, [&](const std::uint8_t* note) {
         if (m_nFirstPos < 0)
             m_nFirstPos = NoteView(note).m_bPosition;
         m_nLastPos = NoteView(note).m_bPosition;
     });
 }
 
-template <typename Visit> int BeamWalk::scanFrom(int from, Visit&& visit) const
+template <typename Visit> int BeamWalk::scanFrom(const Stave& records, int from, Visit&& visit) const
 {
-    ScoreContext* version = context();
-    const StaveHeader* header = GetStaveHeader(version, m_nCursor);
-    if (header == nullptr)
+    if (records.m_pStream == nullptr)
         return -1;
-    const std::uint8_t* stream = GetObjectStream(version, m_nCursor);
-    const int used = header->m_nUsed;
-    const int last = header->m_nLastObject;
+    const std::uint8_t* stream = records.m_pStream;
+    const int used = records.m_nUsed;
+    const int last = records.m_nLast;
     const auto known = [&](int at) {
         return at >= 0 && at <= last && at + 5 <= used && GetObjectType(stream + at) >= 0;
     };
@@ -129,7 +140,7 @@ template <typename Visit> int BeamWalk::scanFrom(int from, Visit&& visit) const
             }
         }
     }
-    GoToObject(version, m_nCursor, found);
+    GoToObject(context(), m_nCursor, found);
     return found;
 }
 
@@ -137,7 +148,8 @@ int BeamWalk::Next(const char* chordTag)
 {
     FirstObject(context(), m_nCursor);
     bool started = false;
-    const int found = scanFrom(0, [&](int at, const std::uint8_t* next) {
+    const Stave records = stave();
+    const int found = scanFrom(records, 0, [&](int at, const std::uint8_t* next) {
         started = started || HasTag(next, chordTag);
         if (!started)
             return false;
@@ -154,13 +166,14 @@ int BeamWalk::Next(const char* chordTag)
     });
     if (found < 0)
         return -1;
-    takeNotePositions();
+    takeNotePositions(records);
     return m_nStem;
 }
 
 int BeamWalk::NextPart()
 {
-    const std::uint8_t* current = record(m_nRecord);
+    const Stave records = stave();
+    const std::uint8_t* current = records.At(m_nRecord);
     if (current == nullptr)
         return -1;
     const bool start = TagSuffixOf(current) != '~';
@@ -169,7 +182,7 @@ int BeamWalk::NextPart()
     const int index = start ? 0 : BeamPartView(current).m_bPart;
     if (index + 1 >= count)
         return -1;
-    const int found = scanFrom(m_nRecord, [&](int at, const std::uint8_t* next) {
+    const int found = scanFrom(records, m_nRecord, [&](int at, const std::uint8_t* next) {
         if (IsChordRecord(next)) {
             m_nChord = at;
             m_nStem = -1;
@@ -185,14 +198,14 @@ int BeamWalk::NextPart()
         m_nChord = m_nStem = m_nRecord = m_nFirstPos = m_nLastPos = -1;
         return -1;
     }
-    takeNotePositions();
+    takeNotePositions(records);
     return m_nStem;
 }
 
 int BeamWalk::crossStaff(int bit, int step)
 {
     bool crosses = false;
-    forEachNote([&](const std::uint8_t* note) {
+    forEachNote(stave(), [&](const std::uint8_t* note) {
         crosses = crosses || (NoteView(note).m_bPlacement & bit) != 0;
     });
     if (!crosses)
@@ -220,7 +233,7 @@ int BeamWalk::GetCrossStaffDown()
 int BeamWalk::HasOwnStaffNote()
 {
     bool own = false;
-    forEachNote([&](const std::uint8_t* note) {
+    forEachNote(stave(), [&](const std::uint8_t* note) {
         own = own || (NoteView(note).m_bPlacement & (kDrawnAbove | kDrawnBelow)) == 0;
     });
     return own ? 1 : 0;

@@ -39,19 +39,30 @@ struct BeamWalk {
     int HasOwnStaffNote();
 
 private:
+    // The walk's stave looked up once for the records a step reads: its
+    // stream, the bytes in use and the stave-end record's offset.
+    struct Stave {
+        const std::uint8_t* m_pStream = nullptr;
+        int m_nUsed = 0;
+        int m_nLast = 0;
+        // The record at the offset when its first 8 bytes are in use.
+        const std::uint8_t* At(int offset) const;
+    };
     ScoreContext* context() const;
+    Stave stave() const;
     const std::uint8_t* record(int offset) const;
     // The notes of the current stem after the group record: calls visit
-    // with each placement byte.
-    template <typename Visit> void forEachNote(Visit&& visit) const;
+    // with each note record.
+    template <typename Visit> void forEachNote(const Stave& records, Visit&& visit) const;
     // Steps over the stave from the record at `from` exactly as the cursor's
     // iteration does (streams only walk forward, so finding a group's start
     // walks from the stave's first record: this does it over the bytes),
     // calling visit(offset, record) until it returns true. That record's
     // offset, -1 at the stave's end; the cursor's current object is left
     // on it (on the first record at the end).
-    template <typename Visit> int scanFrom(int from, Visit&& visit) const;
-    void takeNotePositions();
+    template <typename Visit>
+    int scanFrom(const Stave& records, int from, Visit&& visit) const;
+    void takeNotePositions(const Stave& records);
     int crossStaff(int bit, int step);
 };
 

@@ -313,3 +313,46 @@ TEST(LayoutBeamGroup, MixedGroupsHangTheirStemsOnBothEdgesOfTheBeam)
         }
     }
 }
+
+TEST(LayoutBeamGroup, AGroupLaidOutFromItsChordEqualsOneLaidOutFromTheStaveStart)
+{
+    // The chord a caller hands over saves looking for it: every stem of
+    // every kind of group, in every mode, writes the same bytes either way.
+    struct Case {
+        const char* name;
+        std::vector<GroupStemPlan> plans;
+        bool grace;
+    };
+    const std::vector<Case> cases = {
+        {"level", {{100, kStemUp, {132}, 0x01}, {500, kStemUp, {132}, 0x10}}, false},
+        {"grace", {{100, kStemUp, {128}, 0x01}, {400, kStemUp, {134, 137}, 0x10}}, true},
+        {"colliding",
+         {{100, kStemUp, {130}, 0x01}, {300, kStemDown, {138}, 0x11}, {500, kStemUp, {130}, 0x10}},
+         false},
+        {"sloped down",
+         {{100, kStemDown, {121}, 0x02}, {250, kStemDown, {126}, 0x22}, {400, kStemDown, {140}, 0x20}},
+         false},
+    };
+    const int modes[] = {kBeamLayoutUnbounded, kBeamLayoutPlain, kBeamLayoutFlipUp,
+                         kBeamLayoutFlipDown, kBeamLayoutKeepLine};
+    for (const Case& c : cases) {
+        for (int mode : modes) {
+            for (std::size_t n = 0; n < c.plans.size(); ++n) {
+                SCOPED_TRACE(testing::Message() << c.name << ", mode " << mode << ", stem " << n);
+                // A group before the one laid out, so that its chord lies
+                // well into the stave.
+                BeamStave general;
+                BeamStave given;
+                general.Group({{60, kStemUp, {132}, 0x01}, {80, kStemUp, {130}, 0x10}}, 2, false, 4);
+                given.Group({{60, kStemUp, {132}, 0x01}, {80, kStemUp, {130}, 0x10}}, 2, false, 4);
+                const BeamGroupWritten group = general.Group(c.plans, 2, c.grace);
+                given.Group(c.plans, 2, c.grace);
+                ASSERT_EQ(StreamBytes(given.score.context, 0), StreamBytes(general.score.context, 0));
+                const int stem = group.stems[n];
+                EXPECT_EQ(LayoutBeamGroupOfChord(given.host, group.chords[n], stem, mode, 0),
+                          LayoutBeamGroup(general.host, stem, mode, 0));
+                EXPECT_EQ(StreamBytes(given.score.context, 0), StreamBytes(general.score.context, 0));
+            }
+        }
+    }
+}
