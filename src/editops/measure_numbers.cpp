@@ -425,9 +425,7 @@ int RenumberMeasures(ScoreContext* context, int scorePart)
             const ScoreSystem& selected = *GetScoreCursor(context, kWorkCursor)->m_pSystem;
             const int position = static_cast<int>(numbered.Size());
             const int from = counter;
-            if (before.Renumber(position, selected, counter)) {
-                numbered.Append(selected, from, counter, before.BarlinesOf(position));
-            } else {
+            if (!numbered.AppendUnwalked(before, position, selected, counter)) {
                 barlines.clear();
                 numberSystem(selected, counter, barlines);
                 numbered.Append(selected, from, counter, barlines);

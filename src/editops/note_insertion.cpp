@@ -67,12 +67,26 @@ StemRecord* entryStem(ScoreContext* context, int offset)
     return reinterpret_cast<StemRecord*>(GetObjectStream(context, 0) + offset);
 }
 
-// The chord-level record before the one at `offset`; -1 when none.
-int chordLevelBeforeEntry(ScoreContext* context, int offset)
+// The chord-level record before the one at `offset`; -1 when none. The walk
+// goes on from `known` when that is a chord before `offset`: a chord record
+// stands only at chord level, so the walk from the start passes it, and from
+// its first step on the cursor holds what that walk leaves.
+int chordLevelBeforeEntry(ScoreContext* context, int offset, int known)
 {
     int previous = -1;
     FirstObject(context, 0);
-    for (int at = 0; at >= 0 && at < offset; at = NextChordOffset(context, 0))
+    int at = 0;
+    if (known > 0 && known < offset && HasTag(GetObjectStream(context, 0) + known, "vrte")) {
+        SetStaveIterator(context, 0, 0, known, 0, 0, 0, known);
+        const int next = NextChordOffset(context, 0);
+        if (next >= 0) {
+            previous = known;
+            at = next;
+        } else {
+            FirstObject(context, 0);
+        }
+    }
+    for (; at >= 0 && at < offset; at = NextChordOffset(context, 0))
         previous = at;
     return previous;
 }
@@ -182,7 +196,7 @@ int InsertNoteAt(ScoreContext* context, SPoint page, const NoteEntry& entry)
     if (found == nullptr || GetObjectType(found) < 0)
         return kInsertRefused;
     const int candidate = GetObjectOffset(context, 0);
-    const int previous = chordLevelBeforeEntry(context, candidate);
+    const int previous = chordLevelBeforeEntry(context, candidate, entry.m_nChordBefore);
 
     const SRect pointBox = JoinPointBox(page, *staff);
 

@@ -33,6 +33,11 @@ struct NoteEntry {
     std::uint8_t m_bPlacement = 0;
     // A beamed stem joins the beam groups of its neighbours.
     bool m_bBeamLink = false;
+    // A chord the caller knows lies before the point in the stave (one its
+    // earlier stems went into, say), -1 for none: the look for the chord
+    // before the point walks on from it instead of from the stave's start,
+    // and leaves cursor 0 as the walk from the start does.
+    int m_nChordBefore = -1;
 };
 
 // Inserts one stem at the page point of cursor 0's stave: into the chord

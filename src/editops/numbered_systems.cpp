@@ -6,31 +6,41 @@
 
 #include <array>
 
-bool CNumberedSystems::unwritten(const System& numbered, const ScoreSystem& system) const
+bool CNumberedSystems::unwritten(const System& numbered, const ScoreSystem& system,
+                                 Seen seen) const
 {
     if (numbered.nStaves != system.m_nStaveCount || numbered.nStaves > kMaxStaves)
         return false;
     for (int t = 0; t < numbered.nStaves; ++t) {
         const Stave& stave = m_staves[numbered.nFirstStave + static_cast<std::size_t>(t)];
+        const std::uint64_t stamp = seen == Seen::Now ? stave.nStamp : stave.nEarlierStamp;
         // A stave held for writing has stamp 0: its bytes may have changed.
-        if (stave.hBlock != system.m_ahStaves[t] || stave.nStamp == 0 ||
-            platform::BlockWriteStamp(stave.hBlock) != stave.nStamp)
+        if (stave.hBlock != system.m_ahStaves[t] || stamp == 0 ||
+            platform::BlockWriteStamp(stave.hBlock) != stamp)
             return false;
     }
     return true;
 }
 
-bool CNumberedSystems::Renumber(int position, const ScoreSystem& system, int& counter) const
+bool CNumberedSystems::AppendUnwalked(const CNumberedSystems& before, int position,
+                                      const ScoreSystem& system, int& counter)
 {
-    if (position < 0 || static_cast<std::size_t>(position) >= m_systems.size())
+    if (position < 0 || static_cast<std::size_t>(position) >= before.m_systems.size())
         return false;
-    const System& numbered = m_systems[static_cast<std::size_t>(position)];
-    if (!unwritten(numbered, system))
-        return false;
-    const int shift = counter - numbered.nFrom;
+    const System& numbered = before.m_systems[static_cast<std::size_t>(position)];
+    Seen seen = Seen::Now;
+    if (!before.unwritten(numbered, system, seen)) {
+        seen = Seen::Earlier;
+        if (!before.unwritten(numbered, system, seen))
+            return false;
+    }
+    const std::span<const Barline> barlines = std::span(before.m_barlines)
+                                                  .subspan(numbered.nFirstBarline,
+                                                           numbered.nBarlines);
+    const int shift = counter - (seen == Seen::Now ? numbered.nFrom : numbered.nEarlierFrom);
     if (shift != 0) {
         std::array<std::uint8_t*, kMaxStaves> blocks{};
-        for (const Barline& barline : BarlinesOf(position)) {
+        for (const Barline& barline : barlines) {
             std::uint8_t*& block = blocks[static_cast<std::size_t>(barline.nStave)];
             if (block == nullptr)
                 block = static_cast<std::uint8_t*>(
@@ -43,14 +53,24 @@ bool CNumberedSystems::Renumber(int position, const ScoreSystem& system, int& co
             if (blocks[static_cast<std::size_t>(t)] != nullptr)
                 platform::BlockUnlock(system.m_ahStaves[t]);
     }
-    counter = numbered.nTo + shift;
+    // The time kept as the earlier one: the one just seen, when the numbers
+    // moved; else the other, for the staves' stamps now are the ones seen.
+    const Seen kept = shift != 0 ? seen : (seen == Seen::Now ? Seen::Earlier : Seen::Now);
+    m_systems.push_back({.nFrom = counter,
+                         .nEarlierFrom = kept == Seen::Now ? numbered.nFrom : numbered.nEarlierFrom,
+                         .nMeasures = numbered.nMeasures,
+                         .nFirstStave = m_staves.size(),
+                         .nStaves = numbered.nStaves,
+                         .nFirstBarline = m_barlines.size(),
+                         .nBarlines = barlines.size()});
+    for (int t = 0; t < numbered.nStaves; ++t) {
+        const Stave& stave = before.m_staves[numbered.nFirstStave + static_cast<std::size_t>(t)];
+        m_staves.push_back({stave.hBlock, platform::BlockWriteStamp(stave.hBlock),
+                            kept == Seen::Now ? stave.nStamp : stave.nEarlierStamp});
+    }
+    m_barlines.insert(m_barlines.end(), barlines.begin(), barlines.end());
+    counter += numbered.nMeasures;
     return true;
-}
-
-std::span<const CNumberedSystems::Barline> CNumberedSystems::BarlinesOf(int position) const
-{
-    const System& numbered = m_systems[static_cast<std::size_t>(position)];
-    return std::span(m_barlines).subspan(numbered.nFirstBarline, numbered.nBarlines);
 }
 
 void CNumberedSystems::Append(const ScoreSystem& system, int from, int to,
@@ -58,7 +78,7 @@ void CNumberedSystems::Append(const ScoreSystem& system, int from, int to,
 {
     const int staves = system.m_nStaveCount > 0 ? system.m_nStaveCount : 0;
     m_systems.push_back({.nFrom = from,
-                         .nTo = to,
+                         .nMeasures = to - from,
                          .nFirstStave = m_staves.size(),
                          .nStaves = staves,
                          .nFirstBarline = m_barlines.size(),

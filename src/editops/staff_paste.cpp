@@ -227,6 +227,13 @@ private:
     bool m_bStemInserted = false;
     std::optional<std::vector<std::uint8_t>> m_PendingArpeggio;
     int m_nChordIndex = -1; // tracked offset of the chord the stem went into
+    // Tracked offsets of the chord the last stem went into and of the one
+    // before that, kept past their chords' ends: the notes go in from left
+    // to right, and each looks for the chord before its point from the
+    // earlier one, which lies before the point also when the note joins the
+    // last chord.
+    int m_nLastChordIndex = -1;
+    int m_nEarlierChordIndex = -1;
     int m_nStemIndex = -1;  // tracked offset of the stem inserted last
     bool m_bStemBeams = false;
     bool m_bLastDropped = false;
@@ -491,6 +498,7 @@ void CStaffBlockPaste::insertStem(SPoint point, bool note, const std::uint8_t* h
         entry.m_bNote = note;
         entry.m_bBeams = source.m_bBeams;
         entry.m_bPlacement = kPlaceByPoint;
+        entry.m_nChordBefore = m_nEarlierChordIndex >= 0 ? m_Watch.At(m_nEarlierChordIndex) : -1;
         chord = InsertNoteAt(context(), point, entry);
     }
     if (chord < 0)
@@ -503,6 +511,10 @@ void CStaffBlockPaste::insertStem(SPoint point, bool note, const std::uint8_t* h
         finishChord();
     m_bStemInserted = true;
     m_nChordIndex = m_Watch.Add(chord);
+    if (m_nLastChordIndex < 0 || m_Watch.At(m_nLastChordIndex) != chord) {
+        m_nEarlierChordIndex = m_nLastChordIndex;
+        m_nLastChordIndex = m_nChordIndex;
+    }
     m_nStemIndex = m_Watch.Add(stem);
     ChordRecord& target = ChordView(chordRecord);
     if ((target.m_bKept & kChordHeld) != 0) {

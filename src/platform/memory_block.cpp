@@ -173,6 +173,16 @@ std::uint64_t BlockWriteStamp(HBLOCK handle)
     return slot != nullptr && slot->locks == slot->readLocks ? slot->writeStamp : 0;
 }
 
+bool BlockRestoreWriteStamp(HBLOCK handle, std::uint64_t stamp)
+{
+    Slot* slot = find(handle);
+    if (slot == nullptr || slot->locks != slot->readLocks || stamp == 0 ||
+        stamp > table().lastStamp)
+        return false;
+    slot->writeStamp = stamp;
+    return true;
+}
+
 int BlockLockCount(HBLOCK handle)
 {
     const Slot* slot = find(handle);

@@ -69,6 +69,45 @@ std::uint8_t* stepFrom(const Stave& s, int step)
     return s.at(offset);
 }
 
+// Steps from the current object to the next record (NextObject).
+std::uint8_t* nextFrom(const Stave& s)
+{
+    return s.current() != nullptr ? stepFrom(s, s.sizeAt(s.slot->m_nObject)) : nullptr;
+}
+
+// Steps from the current object past its chord to the next chord-level
+// record (NextChord).
+std::uint8_t* nextChordFrom(const Stave& s)
+{
+    if (s.current() == nullptr)
+        return nullptr;
+    const int from = s.slot->m_nObject;
+    const int step = from < s.last() ? GetChordSize(s.at(from), s.last() - from) : 1;
+    std::uint8_t* object = stepFrom(s, step);
+    if (object == nullptr)
+        return nullptr;
+    s.slot->m_nPrevChord = s.slot->m_nChord;
+    s.slot->m_nChord = s.slot->m_nObject;
+    s.slot->m_nStem = 0;
+    s.slot->m_nNote = 0;
+    return object;
+}
+
+// The x of the record at `offset` (GetObjectXAt).
+int objectXAt(const Stave& s, int offset)
+{
+    if (offset < 0 || offset + 16 > s.used())
+        return -1;
+    const std::uint8_t* object = s.at(offset);
+    if (TagSuffixOf(object) == '^') {
+        const int start =
+            FindSpanStartLeft(s.cursor->m_pStave, reinterpret_cast<const char*>(object),
+                              static_cast<std::int16_t>(LineGroupPartView(object).m_wId));
+        return start + LineGroupPartView(object).m_nDx;
+    }
+    return GetObjectX(object);
+}
+
 int offsetIfTag(const Stave& s, int offset, const char* tag, const char* altTag = nullptr)
 {
     if (offset < 0 || offset + 4 > s.used())
@@ -78,22 +117,22 @@ int offsetIfTag(const Stave& s, int offset, const char* tag, const char* altTag 
 }
 
 // Whether the seek by x counts the object at `offset` as not left of x.
-bool reachesX(ScoreContext* context, int cursor, const Stave& s, int offset, int x)
+bool reachesX(const Stave& s, int offset, int x)
 {
     int threshold = x;
     if (s.cursor->m_pScorePart->m_bFlags2 & 0x08) {
         const SRect& rc = s.header->m_rcStaff;
         threshold = x - (rc.bottom - rc.top) / 4;
     }
-    return GetObjectXAt(context, cursor, offset) >= threshold;
+    return objectXAt(s, offset) >= threshold;
 }
 
 // At the stave-end object: it stays current and is the result only when its
 // x plus the resolution unit reaches x.
-std::uint8_t* endOfSeek(ScoreContext* context, int cursor, const Stave& s, int x)
+std::uint8_t* endOfSeek(const Stave& s, int x)
 {
     s.makeCurrent(s.last());
-    return GetObjectXAt(context, cursor, s.last()) + g_nResUnit >= x ? s.at(s.last()) : nullptr;
+    return objectXAt(s, s.last()) + g_nResUnit >= x ? s.at(s.last()) : nullptr;
 }
 
 } // namespace
@@ -129,26 +168,13 @@ std::uint8_t* FirstObject(ScoreContext* context, int cursor)
 std::uint8_t* NextObject(ScoreContext* context, int cursor)
 {
     Stave s;
-    if (!selectedStave(context, cursor, s) || s.current() == nullptr)
-        return nullptr;
-    return stepFrom(s, s.sizeAt(s.slot->m_nObject));
+    return selectedStave(context, cursor, s) ? nextFrom(s) : nullptr;
 }
 
 std::uint8_t* NextChord(ScoreContext* context, int cursor)
 {
     Stave s;
-    if (!selectedStave(context, cursor, s) || s.current() == nullptr)
-        return nullptr;
-    const int from = s.slot->m_nObject;
-    const int step = from < s.last() ? GetChordSize(s.at(from), s.last() - from) : 1;
-    std::uint8_t* object = stepFrom(s, step);
-    if (object == nullptr)
-        return nullptr;
-    s.slot->m_nPrevChord = s.slot->m_nChord;
-    s.slot->m_nChord = s.slot->m_nObject;
-    s.slot->m_nStem = 0;
-    s.slot->m_nNote = 0;
-    return object;
+    return selectedStave(context, cursor, s) ? nextChordFrom(s) : nullptr;
 }
 
 std::uint8_t* GetCurrentObject(ScoreContext* context, int cursor)
@@ -182,7 +208,7 @@ int NextObjectOffset(ScoreContext* context, int cursor)
     Stave s;
     if (!selectedStave(context, cursor, s))
         return -1;
-    if (s.knownAt(s.slot->m_nObject) && NextObject(context, cursor) != nullptr)
+    if (s.knownAt(s.slot->m_nObject) && nextFrom(s) != nullptr)
         return s.slot->m_nObject;
     s.makeCurrent(0);
     return -1;
@@ -210,7 +236,7 @@ int NextChordOffset(ScoreContext* context, int cursor)
     Stave s;
     if (!selectedStave(context, cursor, s) || !s.knownAt(s.slot->m_nObject))
         return -1;
-    return NextChord(context, cursor) != nullptr ? s.slot->m_nObject : -1;
+    return nextChordFrom(s) != nullptr ? s.slot->m_nObject : -1;
 }
 
 int GetObjectOffset(ScoreContext* context, int cursor)
@@ -312,16 +338,7 @@ int GetObjectX(const void* object)
 int GetObjectXAt(ScoreContext* context, int cursor, int offset)
 {
     Stave s;
-    if (!selectedStave(context, cursor, s) || offset < 0 || offset + 16 > s.used())
-        return -1;
-    const std::uint8_t* object = s.at(offset);
-    if (TagSuffixOf(object) == '^') {
-        const int start =
-            FindSpanStartLeft(s.cursor->m_pStave, reinterpret_cast<const char*>(object),
-                              static_cast<std::int16_t>(LineGroupPartView(object).m_wId));
-        return start + LineGroupPartView(object).m_nDx;
-    }
-    return GetObjectX(object);
+    return selectedStave(context, cursor, s) ? objectXAt(s, offset) : -1;
 }
 
 int FindSpanStartLeft(std::uint8_t* staveBlock, const char* tag, int id)
@@ -345,17 +362,17 @@ std::uint8_t* SeekObjectAtX(ScoreContext* context, int cursor, int x)
     Stave s;
     if (FirstObject(context, cursor) == nullptr || !selectedStave(context, cursor, s))
         return nullptr;
-    if (x < GetObjectXAt(context, cursor, 0))
+    if (x < objectXAt(s, 0))
         return nullptr;
     for (int offset = 0;;) {
         if (offset >= s.last())
-            return endOfSeek(context, cursor, s, x);
-        if (reachesX(context, cursor, s, offset, x)) {
+            return endOfSeek(s, x);
+        if (reachesX(s, offset, x)) {
             s.makeCurrent(offset);
             return s.at(offset);
         }
-        if (NextObject(context, cursor) == nullptr)
-            return endOfSeek(context, cursor, s, x);
+        if (nextFrom(s) == nullptr)
+            return endOfSeek(s, x);
         offset = s.slot->m_nObject;
     }
 }
@@ -382,12 +399,12 @@ std::uint8_t* SeekChordNearX(ScoreContext* context, int cursor, int x)
             }
         }
         previous = offset;
-        if (NextObject(context, cursor) == nullptr)
+        if (nextFrom(s) == nullptr)
             break;
         offset = s.slot->m_nObject;
     }
     if (best < 0)
-        return endOfSeek(context, cursor, s, x);
+        return endOfSeek(s, x);
     s.makeCurrent(best);
     s.slot->m_nPrevChord = static_cast<std::int16_t>(bestPrevious);
     return s.at(best);

@@ -42,17 +42,66 @@ struct StampedStave {
     std::size_t nSize = 0;
 };
 
-// The snapshot saved or read last, the store holding it and its staves.
+// A snapshot saved or read, the store holding it and its staves.
 struct SnapshotBasis {
     const IStaveFileStore* pStore = nullptr;
     std::string strName;
     std::vector<StampedStave> staves;
 };
 
-SnapshotBasis& lastSnapshot()
+// The snapshots saved or read last, the latest first: it is the basis of the
+// next save, and a load gives each stave it writes back the stamp the
+// snapshot took it with. An Undo reads back the snapshot saved before the
+// one its step saved last, and a Redo that one.
+constexpr std::size_t kRememberedSnapshots = 4;
+
+std::vector<SnapshotBasis>& recentSnapshots()
 {
-    static SnapshotBasis basis;
-    return basis;
+    static std::vector<SnapshotBasis> recent;
+    return recent;
+}
+
+// The latest snapshot `store` holds, null when the latest is another store's.
+const SnapshotBasis* lastSnapshotOf(const IStaveFileStore& store)
+{
+    const std::vector<SnapshotBasis>& recent = recentSnapshots();
+    return !recent.empty() && recent.front().pStore == &store ? &recent.front() : nullptr;
+}
+
+const SnapshotBasis* findSnapshot(const IStaveFileStore& store, const std::string& name)
+{
+    for (const SnapshotBasis& snapshot : recentSnapshots())
+        if (snapshot.pStore == &store && snapshot.strName == name)
+            return &snapshot;
+    return nullptr;
+}
+
+void forgetSnapshot(const IStaveFileStore& store, const std::string& name)
+{
+    std::erase_if(recentSnapshots(), [&](const SnapshotBasis& snapshot) {
+        return snapshot.pStore == &store && snapshot.strName == name;
+    });
+}
+
+// Makes the snapshot the latest.
+void rememberSnapshot(SnapshotBasis snapshot)
+{
+    forgetSnapshot(*snapshot.pStore, snapshot.strName);
+    std::vector<SnapshotBasis>& recent = recentSnapshots();
+    if (recent.size() == kRememberedSnapshots)
+        recent.pop_back();
+    recent.insert(recent.begin(), std::move(snapshot));
+}
+
+// The stamp the snapshot took the stave at `place` with, when it took that
+// very block, as many bytes long as it holds now; 0 otherwise.
+std::uint64_t savedStamp(const SnapshotBasis* snapshot, std::size_t place, HBLOCK stave,
+                         std::size_t size)
+{
+    if (snapshot == nullptr || place >= snapshot->staves.size())
+        return 0;
+    const StampedStave& saved = snapshot->staves[place];
+    return saved.hStave == stave && saved.nSize == size ? saved.nStamp : 0;
 }
 
 // The stave blocks of a version in tree order, locked for reading while this
@@ -146,7 +195,10 @@ bool holdsBytes(HBLOCK stave, StaveBytes saved)
 // Writes a saved block over a stave, sized as the saved one. Equal bytes are
 // left as they are, unstamped: most staves of a version step are the ones of
 // the version beside it, and the next snapshot need not read them again.
-bool writeStave(HBLOCK stave, StaveBytes saved)
+// Bytes written get back `stamp`, the one the stave had when the snapshot
+// took them (0 for none): a measure numbering that walked the stave then
+// need not walk it again after an Undo.
+bool writeStave(HBLOCK stave, StaveBytes saved, std::uint64_t stamp)
 {
     if (holdsBytes(stave, saved))
         return true;
@@ -155,6 +207,8 @@ bool writeStave(HBLOCK stave, StaveBytes saved)
         return false;
     WithLockedNode<std::uint8_t>(
         stave, [&](std::uint8_t& block) { std::memcpy(&block, saved.data(), saved.size()); });
+    if (stamp != 0)
+        platform::BlockRestoreWriteStamp(stave, stamp);
     return true;
 }
 
@@ -196,6 +250,8 @@ platform::CServiceSlot<IStaveFileStore*>& StaveFileStoreSlot()
 
 IStaveFileStore* SetStaveFileStore(IStaveFileStore* store)
 {
+    // Another store may come at the same address and give out the same names.
+    recentSnapshots().clear();
     return StaveFileStoreSlot().Set(store);
 }
 
@@ -205,16 +261,16 @@ int SaveStavesOfContext(ScoreContext* context, char* name)
     if (context == nullptr)
         return 0;
     IStaveFileStore& store = staveFiles();
-    SnapshotBasis& basis = lastSnapshot();
     // A basis another store holds is none.
-    if (basis.pStore != &store)
-        basis = {};
+    const SnapshotBasis none;
+    const SnapshotBasis* last = lastSnapshotOf(store);
+    const SnapshotBasis& basis = last != nullptr ? *last : none;
     const LockedStaveBlocks staves(*context, basis);
     const std::string saved =
         store.SaveBlocksOver(staves.Blocks(), basis.strName, staves.Unchanged());
     if (keepName(saved, name) == 0)
         return 0;
-    basis = {&store, saved, staves.Staves()};
+    rememberSnapshot({&store, saved, staves.Staves()});
     return 1;
 }
 
@@ -225,6 +281,7 @@ int LoadStavesOfContext(ScoreContext* context, const char* name)
     std::vector<HBLOCK> staves;
     ForEachStaveHandle(*context, [&staves](HBLOCK stave) { staves.push_back(stave); });
     IStaveFileStore& store = staveFiles();
+    const SnapshotBasis* stamped = findSnapshot(store, name);
     std::vector<StampedStave> written;
     const bool loaded = store.ReadBlocks(name, [&](std::span<const StaveBytes> parts) {
         // The whole snapshot is checked before the first stave is written.
@@ -233,7 +290,8 @@ int LoadStavesOfContext(ScoreContext* context, const char* name)
             return false;
         written.reserve(staves.size());
         for (std::size_t i = 0; i < staves.size(); ++i) {
-            if (!writeStave(staves[i], blocks[i]))
+            if (!writeStave(staves[i], blocks[i],
+                            savedStamp(stamped, i, staves[i], blocks[i].size())))
                 return false;
             written.push_back({staves[i], platform::BlockWriteStamp(staves[i]), blocks[i].size()});
         }
@@ -241,11 +299,10 @@ int LoadStavesOfContext(ScoreContext* context, const char* name)
     });
     // A read that stopped half way leaves no snapshot the staves are known
     // to hold.
-    SnapshotBasis& basis = lastSnapshot();
     if (loaded)
-        basis = {&store, name, std::move(written)};
+        rememberSnapshot({&store, name, std::move(written)});
     else
-        basis = {};
+        recentSnapshots().clear();
     return loaded ? 1 : 0;
 }
 
@@ -253,6 +310,8 @@ void DeleteStaveFile(char* name)
 {
     if (name == nullptr || name[0] == '\0')
         return;
-    staveFiles().Remove(name);
+    IStaveFileStore& store = staveFiles();
+    forgetSnapshot(store, name);
+    store.Remove(name);
     name[0] = '\0';
 }

@@ -54,16 +54,18 @@ platform::CServiceSlot<IStaveFileStore*>& StaveFileStoreSlot();
 
 // Writes every stave of the version into a new snapshot and its name into
 // `name` (260 characters). Returns 1, or 0 (with `name` empty) on failure.
-// The snapshot saved or read last is remembered with the write stamps
-// (platform::BlockWriteStamp) its staves had then: a stave whose block still
-// has its stamp is handed to the store as unchanged since that snapshot.
+// The last few snapshots saved or read are remembered with the write stamps
+// (platform::BlockWriteStamp) their staves had then: a stave whose block
+// still has the latest one's stamp is handed to the store as unchanged since
+// that snapshot.
 int SaveStavesOfContext(ScoreContext* context, char* name);
 
 // Reads a snapshot back into the staves of a version of the same shape,
 // growing or shrinking blocks to their saved size; a stave whose block
-// already holds its saved bytes is left untouched. The whole snapshot is
-// checked against the tree before any stave changes, so a snapshot that does
-// not fit changes nothing. Returns 1, or 0 on failure.
+// already holds its saved bytes is left untouched, and one written gets back
+// the write stamp it had when a remembered snapshot took it. The whole
+// snapshot is checked against the tree before any stave changes, so a
+// snapshot that does not fit changes nothing. Returns 1, or 0 on failure.
 int LoadStavesOfContext(ScoreContext* context, const char* name);
 
 // Removes a snapshot (an empty name is ignored) and clears the name.

@@ -6,6 +6,7 @@
 #include "store/object_stream.h"
 #include "store/records/record_view.h"
 #include "store/records/staff_records.h"
+#include "store/stave_files.h"
 #include "support/recording_midi_link.h"
 #include "support/stave_images.h"
 #include "support/stave_stream_fixture.h"
@@ -258,6 +259,75 @@ TEST(MeasureNumbers, ARenumberingAfterAWriteLeavesWhatAWalkOfEverySystemLeaves)
         ASSERT_EQ(RenumberMeasures(score.context, 0), 1);
         EXPECT_EQ(StaveImagesOf(*score.context), renumbered);
         ResetCursor(score.context, 0);
+    }
+}
+
+// A snapshot read back (an Undo) gives staves whose numbers a numbering
+// moved without a walk their earlier bytes and stamps: the next numbering
+// counts them from where they were numbered then, and what it leaves must
+// again be what a walk of every system leaves.
+TEST(MeasureNumbers, ARenumberingAfterASnapshotIsReadBackLeavesWhatAWalkLeaves)
+{
+    const std::vector<Item> content = {
+        clef(),          key(),    bar(100, 136), chord(200), bar(300),
+        rest(400, 0x83), bar(500), chord(600),    bar(2250),  key()};
+    // Adds `count` barlines to the first system's first stave.
+    const auto addBarlines = [](TestScore& s, int count) {
+        ASSERT_TRUE(s.SelectStave(0, 0, 0, 0, 0));
+        for (int n = 0; n < count; ++n)
+            StaveWriter(s.context, 0).Barline(2300 + 10 * n);
+        ResetCursor(s.context, 0);
+    };
+    struct Case {
+        const char* name;
+        std::function<void(TestScore&)> write;
+    };
+    const Case cases[] = {
+        {"nothing written", [](TestScore&) {}},
+        {"the barline added again", [&](TestScore& s) { addBarlines(s, 1); }},
+        {"two barlines added", [&](TestScore& s) { addBarlines(s, 2); }},
+        {"a number spoiled in the last system",
+         [](TestScore& s) {
+             ASSERT_TRUE(s.SelectStave(0, 0, 2, 0, 1));
+             std::uint8_t* stream = GetObjectStream(s.context, 0);
+             int at = 0;
+             while (!HasTag(stream + at, "barl"))
+                 at += RecordSizeOf(stream + at);
+             reinterpret_cast<BarlineRecord*>(stream + at)->m_nMeasure = 999;
+             ResetCursor(s.context, 0);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestScore score{{1, 3, 1, 2}};
+        for (int page = 0; page < 3; ++page)
+            for (int stave = 0; stave < 2; ++stave) {
+                ASSERT_TRUE(score.SelectStave(0, 0, page, 0, stave));
+                writeStave(score.context, content);
+            }
+        ResetCursor(score.context, 0);
+        ASSERT_EQ(RenumberMeasures(score.context, 0), 1);
+        const std::vector<StaveImage> numbered = StaveImagesOf(*score.context);
+        char before[kPathLength];
+        ASSERT_EQ(SaveStavesOfContext(score.context, before), 1);
+        addBarlines(score, 1);
+        ASSERT_EQ(RenumberMeasures(score.context, 0), 1);
+        ASSERT_NE(StaveImagesOf(*score.context).back(), numbered.back());
+        ASSERT_EQ(LoadStavesOfContext(score.context, before), 1);
+        ASSERT_EQ(StaveImagesOf(*score.context), numbered);
+
+        c.write(score);
+        if (HasFatalFailure())
+            return;
+        ASSERT_EQ(RenumberMeasures(score.context, 0), 1);
+        const std::vector<StaveImage> renumbered = StaveImagesOf(*score.context);
+        TestScore other;
+        ASSERT_TRUE(other.SelectStave(0, 0, 0, 0, 0));
+        writeStave(other.context, content);
+        ASSERT_EQ(RenumberMeasures(other.context, 0), 1);
+        ASSERT_EQ(RenumberMeasures(score.context, 0), 1);
+        EXPECT_EQ(StaveImagesOf(*score.context), renumbered);
+        DeleteStaveFile(before);
     }
 }
 

@@ -141,6 +141,90 @@ TEST(NoteInsertion, ANewChordGetsAStemAndAHeadAsEntered)
     EXPECT_EQ(f.midi.m_aRefreshedMeasures.back(), (std::pair<int, int>{0, chord}));
 }
 
+// A chord named as lying before the point only shortens the look for the
+// chord before it: what goes in, where, and where cursor 0 stands after are
+// what the look from the stave's start gives, whichever chord is named.
+TEST(NoteInsertion, AChordNamedBeforeThePointChangesNothingButTheWalk)
+{
+    struct Row {
+        const char* name;
+        // The record named for an insertion at stave x: the stave's chords
+        // and stems, in stream order, as they stand before it.
+        std::function<int(const std::vector<int>& chords, const std::vector<int>& stems, int x,
+                          NoteSystem& f)>
+            named;
+    };
+    const Row rows[] = {
+        {"the chord nearest left of the point",
+         [](const std::vector<int>& chords, const std::vector<int>&, int x, NoteSystem& f) {
+             int named = -1;
+             for (const int chord : chords)
+                 if (reinterpret_cast<const VovObject*>(f.At(chord))->m_rcBox.right < x)
+                     named = chord;
+             return named;
+         }},
+        {"the first chord",
+         [](const std::vector<int>& chords, const std::vector<int>&, int, NoteSystem&) {
+             return chords.empty() ? -1 : chords.front();
+         }},
+        {"the last chord, right of the point at times",
+         [](const std::vector<int>& chords, const std::vector<int>&, int, NoteSystem&) {
+             return chords.empty() ? -1 : chords.back();
+         }},
+        {"a stem, not a chord",
+         [](const std::vector<int>&, const std::vector<int>& stems, int, NoteSystem&) {
+             return stems.empty() ? -1 : stems.front();
+         }},
+        {"the stave's start",
+         [](const std::vector<int>&, const std::vector<int>&, int, NoteSystem&) { return 0; }},
+    };
+    // New chords left to right and between, a stem joining a chord, and one
+    // left of them all.
+    const std::pair<int, int> points[] = {{100, 131}, {300, 129}, {200, 133}, {250, 131},
+                                          {252, 125}, {350, 131}, {30, 131}};
+    const auto slotOf = [](NoteSystem& f) {
+        const ScoreCursor* cursor = GetScoreCursor(f.context(), 0);
+        const StaveIterSlot& slot = cursor->m_aSlots[cursor->m_anIndex[CD_STAVE]];
+        return std::vector<int>{slot.m_nPrevChord, slot.m_nChord, slot.m_nStem,
+                                slot.m_nNote,      slot.m_nPrevObject, slot.m_nObject};
+    };
+    // Each insertion's result, cursor 0's slot after it and the stave's bytes;
+    // the record named, if any, by `named`.
+    struct Step {
+        int result;
+        std::vector<int> slot;
+        std::vector<std::uint8_t> bytes;
+        bool operator==(const Step&) const = default;
+    };
+    const auto insertAll = [&](const Row* row) {
+        NoteSystem f;
+        std::vector<Step> steps;
+        for (const auto& [x, position] : points) {
+            NoteEntry entry = NoteSystem::Note();
+            if (row != nullptr)
+                entry.m_nChordBefore =
+                    row->named(f.Offsets(0, OT_VRTE), f.Offsets(0, OT_STEM), x, f);
+            const int result = f.Insert(x, position, entry);
+            const std::vector<int> slot = slotOf(f);
+            steps.push_back({result, slot, f.Bytes(0)});
+        }
+        EXPECT_EQ(f.Offsets(0, OT_VRTE).size(), 6u) << "one stem joined a chord";
+        return steps;
+    };
+    const std::vector<Step> walked = insertAll(nullptr);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::vector<Step> named = insertAll(&row);
+        ASSERT_EQ(named.size(), walked.size());
+        for (std::size_t n = 0; n < named.size(); ++n) {
+            SCOPED_TRACE(points[n].first);
+            EXPECT_EQ(named[n].result, walked[n].result);
+            EXPECT_EQ(named[n].slot, walked[n].slot);
+            EXPECT_TRUE(named[n].bytes == walked[n].bytes);
+        }
+    }
+}
+
 TEST(NoteInsertion, AChordMadeForAStemThatIsRefusedIsTakenOutAgain)
 {
     NoteSystem f;

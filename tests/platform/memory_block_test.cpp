@@ -143,6 +143,50 @@ TEST(MemoryBlock, ABlockHeldForWritingHasNoStampAndReadLocksAreTheirOwn)
     BlockFree(other);
 }
 
+// A block whose bytes were put back as they were under an earlier stamp may
+// have that stamp again, so that whoever read it then need not read it
+// again; never while it is held for writing, nor a stamp not given out.
+TEST(MemoryBlock, AnEarlierStampComesBackOnlyToABlockNobodyHoldsForWriting)
+{
+    const HBLOCK h = BlockAlloc(64);
+    const std::uint64_t earlier = BlockWriteStamp(h);
+    ASSERT_NE(BlockLock(h), nullptr);
+    EXPECT_FALSE(BlockRestoreWriteStamp(h, earlier)) << "held for writing";
+    ASSERT_TRUE(BlockUnlock(h));
+    const std::uint64_t written = BlockWriteStamp(h);
+    ASSERT_NE(written, earlier);
+
+    struct Case {
+        const char* name;
+        HBLOCK handle;
+        std::uint64_t stamp;
+        bool restored;
+    };
+    const Case cases[] = {
+        {"no stamp", h, 0, false},
+        {"a stamp never given out", h, BlockWriteStamp(h) + 1000, false},
+        {"a freed block", [] {
+             const HBLOCK freed = BlockAlloc(8);
+             BlockFree(freed);
+             return freed;
+         }(), earlier, false},
+        {"the block's earlier stamp", h, earlier, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(BlockRestoreWriteStamp(c.handle, c.stamp), c.restored);
+        EXPECT_EQ(BlockWriteStamp(h), c.restored ? earlier : written);
+    }
+    ASSERT_NE(BlockLockRead(h), nullptr);
+    EXPECT_TRUE(BlockRestoreWriteStamp(h, written)) << "a lock that only reads holds no write";
+    EXPECT_EQ(BlockWriteStamp(h), written);
+    BlockUnlockRead(h);
+    ASSERT_NE(BlockLock(h), nullptr);
+    ASSERT_TRUE(BlockUnlock(h));
+    EXPECT_GT(BlockWriteStamp(h), written) << "the next write stamps anew";
+    BlockFree(h);
+}
+
 TEST(MemoryBlock, StaleHandlesReachNothing)
 {
     const HBLOCK first = BlockAlloc(16);

@@ -487,6 +487,71 @@ TEST(StaveFiles, AWriteAfterASnapshotIsInTheNextOne)
     }
 }
 
+// A stave a load writes back gets the write stamp it had when the snapshot
+// took it, so that whoever read it then (a measure numbering) finds it as it
+// left it; not a stave held for writing when the snapshot took it or when it
+// is read back, nor one the snapshot took from another block.
+TEST(StaveFiles, AStaveReadBackHasTheStampItWasSavedWith)
+{
+    struct Case {
+        const char* name;
+        // Cursor 2 holds stave 1 over the save, the load, or neither.
+        bool heldOverSave;
+        bool heldOverLoad;
+        bool restored;
+    };
+    const Case cases[] = {
+        {"nobody holds it", false, false, true},
+        {"held for writing when saved", true, false, false},
+        {"held for writing when read back", false, true, false},
+    };
+    for (const bool flat : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(flat ? "one run of bytes: " : "in memory: ") + c.name);
+            FlatFiles flatFiles;
+            CMemoryStaveFiles memoryFiles;
+            const InstalledStore installed(flat ? static_cast<IStaveFileStore*>(&flatFiles)
+                                                : &memoryFiles);
+            TestScore score({.staves = 3});
+            ASSERT_TRUE(score.SelectStave(0, 0, 0, 0, 1));
+            const HBLOCK stave = score.context->m_aCursors[0].m_ahBlock[CD_STAVE];
+            ResetCursor(score.context, 0);
+            const std::uint64_t saved = platform::BlockWriteStamp(stave);
+            if (c.heldOverSave) {
+                ASSERT_TRUE(score.SelectStave(2, 0, 0, 0, 1));
+            }
+            const std::vector<StaveImage> first = StaveImagesOf(*score.context);
+            char firstName[kPathLength];
+            ASSERT_EQ(SaveStavesOfContext(score.context, firstName), 1);
+            ResetCursor(score.context, 2);
+            addClef(score, 1);
+            growStave(score, 1);
+            char changedName[kPathLength];
+            ASSERT_EQ(SaveStavesOfContext(score.context, changedName), 1);
+            const std::uint64_t changed = platform::BlockWriteStamp(stave);
+            if (c.heldOverLoad) {
+                ASSERT_TRUE(score.SelectStave(2, 0, 0, 0, 1));
+            }
+
+            ASSERT_EQ(LoadStavesOfContext(score.context, firstName), 1);
+            EXPECT_EQ(StaveImagesOf(*score.context), first);
+            ResetCursor(score.context, 2);
+            const std::uint64_t loaded = platform::BlockWriteStamp(stave);
+            EXPECT_NE(loaded, changed);
+            EXPECT_EQ(loaded == saved, c.restored);
+            // The snapshot saved after the load holds what the load gave back.
+            char againName[kPathLength];
+            ASSERT_EQ(SaveStavesOfContext(score.context, againName), 1);
+            ASSERT_EQ(LoadStavesOfContext(score.context, changedName), 1);
+            EXPECT_EQ(platform::BlockWriteStamp(stave), changed) << "the changed snapshot's stamp";
+            ASSERT_EQ(LoadStavesOfContext(score.context, againName), 1);
+            EXPECT_EQ(StaveImagesOf(*score.context), first);
+            for (char* name : {firstName, changedName, againName})
+                DeleteStaveFile(name);
+        }
+    }
+}
+
 #ifndef NDEBUG
 // A stave written with no lock for writing held keeps its write stamp, so the
 // next snapshot would take its old bytes unread and Undo would give them
