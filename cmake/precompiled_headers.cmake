@@ -120,7 +120,9 @@ endfunction()
 function(orvanta_precompile_headers)
   # Qt's modules and the test libraries seen from here, for their links.
   find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets Network PrintSupport Svg Test)
-  if(ORVANTA_TESTS)
+  # The recognition benchmark links GTest too: a build of the benchmarks
+  # without the tests needs it found here as well.
+  if(ORVANTA_TESTS OR ORVANTA_BENCH)
     find_package(GTest REQUIRED)
   endif()
   if(ORVANTA_BENCH)
