@@ -358,8 +358,13 @@ void CGrCtBuffer::RenumberMeasures(int scorePart, bool record)
     ScoreContext* context = m_pScore->Context();
     if (context == nullptr)
         return;
-    if (record)
+    if (record) {
         m_Renumbering.clear();
+        // Packing after the move writes the held points over the block:
+        // they must be the ones the score holds now.
+        if (!HoldsCurrentPoints())
+            AttachDocument(m_pScore, true);
+    }
     // Without a point, held or stored, the numbers move nothing: the walks
     // over every system's first stave, twice for each renumbering of a long
     // score, are left out.

@@ -72,6 +72,9 @@ public:
     // Whether a block of points is held or reachable, so that emptying it
     // would change something.
     virtual bool HasStoredPoints() const { return m_hBuffer != 0 || m_dwSize != 0; }
+    // Whether the points held are those of the block the score holds now;
+    // false when an Undo brought back another version's block unseen.
+    virtual bool HoldsCurrentPoints() const { return true; }
     void UpdateCurrentValue(int x);
 
     // ---- The score and its block --------------------------------------------------
@@ -173,7 +176,6 @@ private:
     void buildCreate(std::uint8_t* stave, int cursor, int first, int end);
     void buildDisplay();
     std::uint32_t measureLength(int measure) const;
-    void renumberMoving(int from, int to);
 };
 
 class CGrCtTempoBuffer : public CGrCtBuffer
@@ -187,6 +189,8 @@ public:
     bool ResizeBlock(std::uint32_t bytes) override;
     // As the base, or the context holds a block of its own.
     bool HasStoredPoints() const override;
+    // The score's context and its block are the ones last loaded.
+    bool HoldsCurrentPoints() const override;
 };
 
 // ---- Entry functions of the store and the score-to-MIDI conversion -------------

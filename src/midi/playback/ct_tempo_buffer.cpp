@@ -67,6 +67,14 @@ bool CGrCtTempoBuffer::HasStoredPoints() const
            (context != nullptr && context->m_hControllerData != 0);
 }
 
+bool CGrCtTempoBuffer::HoldsCurrentPoints() const
+{
+    const ScoreContext* context = m_pScore != nullptr ? m_pScore->HeldContext() : nullptr;
+    return context == nullptr ||
+           (context == m_pContext && context->m_hControllerData == m_hBuffer &&
+            context->m_nControllerLength == m_dwSize);
+}
+
 CGrCtBuffer* FindTempoBuffer(ScoreContext* context)
 {
     if (context == nullptr)

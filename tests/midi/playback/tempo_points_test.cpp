@@ -4,7 +4,9 @@
 
 #include "tempo_fixture.h"
 
+#include "midi/playback/controller_point.h"
 #include "midi/playback/tempo_walk.h"
+#include "platform/memory_block.h"
 
 #include <gtest/gtest.h>
 
@@ -227,6 +229,49 @@ TEST(TempoPoints, ARenumberingWithoutPointsStoresNoneAndTheNextOneMovesNewPoints
     renumber();
     EXPECT_EQ(rows(buffer), (std::vector<Row>{{4, 0, 70, 0}}));
     EXPECT_EQ(score.context->m_nControllerLength, 10) << "and the block holds it";
+}
+
+// An Undo to an earlier version of the score brings back that version's
+// block of points while the tempo window is hidden, so the buffer is not
+// told: a renumbering then must move the points the block holds, not pack
+// the buffer's old (here: no) points over them.
+TEST(TempoPoints, ARenumberingMovesThePointsOfTheBlockTheScoreHoldsNow)
+{
+    TestScore score;
+    TestTempoScore host(score);
+    TempoStave stave(score);
+    for (int n = 1; n <= 3; ++n)
+        stave.Barline(100 * n, n, kWholeNote, static_cast<std::uint16_t>(100 + n));
+    CGrCtTempoBuffer buffer(&host);
+    ASSERT_TRUE(buffer.Points().empty());
+
+    ControllerPoint stored;
+    stored.nMeasure = 2;
+    stored.dX = 96;
+    stored.nValue = 70;
+    const platform::HBLOCK block = platform::BlockAlloc(kControllerPointSize);
+    ASSERT_NE(block, 0u);
+    auto* bytes = static_cast<std::uint8_t*>(platform::BlockLock(block));
+    StorePoint(bytes, stored);
+    score.context->m_hControllerData = block;
+    score.context->m_pControllerData = bytes;
+    score.context->m_nControllerLength = kControllerPointSize;
+
+    ASSERT_EQ(GrCtRenumberMeasures(score.context, 0, 1), 1);
+    std::uint8_t* stream = StaveStreamOf(stave.Block());
+    for (int at = 0; RecordSizeOf(stream + at) != 0 && !HasTag(stream + at, "send");
+         at += RecordSizeOf(stream + at))
+        if (HasTag(stream + at, "barl"))
+            ++RecordView<BarlineRecord>(stream + at).m_nMeasure;
+    ASSERT_EQ(GrCtRenumberMeasures(score.context, 0, 0), 1);
+
+    EXPECT_EQ(rows(buffer), (std::vector<Row>{{3, 96, 70, 0}}));
+    ASSERT_NE(score.context->m_hControllerData, 0u) << "the stored point was thrown away";
+    ASSERT_EQ(score.context->m_nControllerLength, kControllerPointSize);
+    const ControllerPoint kept = LoadPoint(score.context->m_pControllerData);
+    EXPECT_EQ(kept.nMeasure, 3);
+    EXPECT_EQ(kept.dX, 96u);
+    EXPECT_EQ(kept.nValue, 70);
 }
 
 TEST(TempoPoints, ACommittedCurveBecomesUserPointsOfTheStave)
