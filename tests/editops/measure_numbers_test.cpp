@@ -89,6 +89,17 @@ std::vector<int> writeStave(ScoreContext* context, const std::vector<Item>& item
     return barlines;
 }
 
+// Writes the items into both staves of each of the score's three pages.
+void writeEveryStave(TestScore& score, const std::vector<Item>& items)
+{
+    for (int page = 0; page < 3; ++page)
+        for (int stave = 0; stave < 2; ++stave) {
+            ASSERT_TRUE(score.SelectStave(0, 0, page, 0, stave));
+            writeStave(score.context, items);
+        }
+    ResetCursor(score.context, 0);
+}
+
 std::vector<int> numbersOf(ScoreContext* context, const std::vector<int>& barlines)
 {
     std::vector<int> numbers;
@@ -235,12 +246,7 @@ TEST(MeasureNumbers, ARenumberingAfterAWriteLeavesWhatAWalkOfEverySystemLeaves)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TestScore score{{1, 3, 1, 2}};
-        for (int page = 0; page < 3; ++page)
-            for (int stave = 0; stave < 2; ++stave) {
-                ASSERT_TRUE(score.SelectStave(0, 0, page, 0, stave));
-                writeStave(score.context, content);
-            }
-        ResetCursor(score.context, 0);
+        ASSERT_NO_FATAL_FAILURE(writeEveryStave(score, content));
         ASSERT_EQ(RenumberMeasures(score.context, 0), 1);
         const std::vector<StaveImage> numbered = StaveImagesOf(*score.context);
         c.write(score);
@@ -300,12 +306,7 @@ TEST(MeasureNumbers, ARenumberingAfterASnapshotIsReadBackLeavesWhatAWalkLeaves)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TestScore score{{1, 3, 1, 2}};
-        for (int page = 0; page < 3; ++page)
-            for (int stave = 0; stave < 2; ++stave) {
-                ASSERT_TRUE(score.SelectStave(0, 0, page, 0, stave));
-                writeStave(score.context, content);
-            }
-        ResetCursor(score.context, 0);
+        ASSERT_NO_FATAL_FAILURE(writeEveryStave(score, content));
         ASSERT_EQ(RenumberMeasures(score.context, 0), 1);
         const std::vector<StaveImage> numbered = StaveImagesOf(*score.context);
         char before[kPathLength];

@@ -201,16 +201,19 @@ TEST(TempoPoints, RenumberedMeasuresKeepTheirPointsAndGoneOnesLoseThem)
     EXPECT_EQ(score.context->m_nControllerLength, 30) << "and the block holds them";
 }
 
-TEST(TempoPoints, ARenumberingWithoutPointsStoresNoneAndTheNextOneMovesNewPoints)
+namespace
 {
-    TestScore score;
-    TestTempoScore host(score);
-    TempoStave stave(score);
-    for (int n = 1; n <= 3; ++n)
-        stave.Barline(100 * n, n, kWholeNote, static_cast<std::uint16_t>(100 + n));
-    CGrCtTempoBuffer buffer(&host);
-    // Every barline moves up one, twice over.
-    const auto renumber = [&] {
+
+// A stave of three measures whose barlines all move up one number at each
+// renumbering, the buffer told before and after.
+struct RisingMeasures {
+    RisingMeasures()
+    {
+        for (int n = 1; n <= 3; ++n)
+            stave.Barline(100 * n, n, kWholeNote, static_cast<std::uint16_t>(100 + n));
+    }
+    void Renumber()
+    {
         ASSERT_EQ(GrCtRenumberMeasures(score.context, 0, 1), 1);
         std::uint8_t* stream = StaveStreamOf(stave.Block());
         for (int at = 0; RecordSizeOf(stream + at) != 0 && !HasTag(stream + at, "send");
@@ -218,31 +221,41 @@ TEST(TempoPoints, ARenumberingWithoutPointsStoresNoneAndTheNextOneMovesNewPoints
             if (HasTag(stream + at, "barl"))
                 ++RecordView<BarlineRecord>(stream + at).m_nMeasure;
         ASSERT_EQ(GrCtRenumberMeasures(score.context, 0, 0), 1);
-    };
-    renumber();
+    }
+
+    TestScore score;
+    TestTempoScore host{score};
+    TempoStave stave{score};
+};
+
+} // namespace
+
+TEST(TempoPoints, ARenumberingWithoutPointsStoresNoneAndTheNextOneMovesNewPoints)
+{
+    RisingMeasures measures;
+    TestScore& score = measures.score;
+    CGrCtTempoBuffer buffer(&measures.host);
+    measures.Renumber();
     EXPECT_TRUE(rows(buffer).empty());
     EXPECT_EQ(score.context->m_hControllerData, 0u) << "no block is made for no points";
     EXPECT_EQ(score.context->m_nControllerLength, 0);
 
     buffer.SetPoint(3, 0, 70);
     buffer.IndexMeasures();
-    renumber();
+    measures.Renumber();
     EXPECT_EQ(rows(buffer), (std::vector<Row>{{4, 0, 70, 0}}));
     EXPECT_EQ(score.context->m_nControllerLength, 10) << "and the block holds it";
 }
 
 // An Undo to an earlier version of the score brings back that version's
-// block of points while the tempo window is hidden, so the buffer is not
-// told: a renumbering then must move the points the block holds, not pack
-// the buffer's old (here: no) points over them.
+// block of points behind the buffer's back: a renumbering then must move the
+// points the block holds, not pack the buffer's old (here: no) points over
+// them.
 TEST(TempoPoints, ARenumberingMovesThePointsOfTheBlockTheScoreHoldsNow)
 {
-    TestScore score;
-    TestTempoScore host(score);
-    TempoStave stave(score);
-    for (int n = 1; n <= 3; ++n)
-        stave.Barline(100 * n, n, kWholeNote, static_cast<std::uint16_t>(100 + n));
-    CGrCtTempoBuffer buffer(&host);
+    RisingMeasures measures;
+    ScoreContext* context = measures.score.context;
+    CGrCtTempoBuffer buffer(&measures.host);
     ASSERT_TRUE(buffer.Points().empty());
 
     ControllerPoint stored;
@@ -253,22 +266,15 @@ TEST(TempoPoints, ARenumberingMovesThePointsOfTheBlockTheScoreHoldsNow)
     ASSERT_NE(block, 0u);
     auto* bytes = static_cast<std::uint8_t*>(platform::BlockLock(block));
     StorePoint(bytes, stored);
-    score.context->m_hControllerData = block;
-    score.context->m_pControllerData = bytes;
-    score.context->m_nControllerLength = kControllerPointSize;
+    context->m_hControllerData = block;
+    context->m_pControllerData = bytes;
+    context->m_nControllerLength = kControllerPointSize;
 
-    ASSERT_EQ(GrCtRenumberMeasures(score.context, 0, 1), 1);
-    std::uint8_t* stream = StaveStreamOf(stave.Block());
-    for (int at = 0; RecordSizeOf(stream + at) != 0 && !HasTag(stream + at, "send");
-         at += RecordSizeOf(stream + at))
-        if (HasTag(stream + at, "barl"))
-            ++RecordView<BarlineRecord>(stream + at).m_nMeasure;
-    ASSERT_EQ(GrCtRenumberMeasures(score.context, 0, 0), 1);
-
+    measures.Renumber();
     EXPECT_EQ(rows(buffer), (std::vector<Row>{{3, 96, 70, 0}}));
-    ASSERT_NE(score.context->m_hControllerData, 0u) << "the stored point was thrown away";
-    ASSERT_EQ(score.context->m_nControllerLength, kControllerPointSize);
-    const ControllerPoint kept = LoadPoint(score.context->m_pControllerData);
+    ASSERT_NE(context->m_hControllerData, 0u) << "the stored point was thrown away";
+    ASSERT_EQ(context->m_nControllerLength, kControllerPointSize);
+    const ControllerPoint kept = LoadPoint(context->m_pControllerData);
     EXPECT_EQ(kept.nMeasure, 3);
     EXPECT_EQ(kept.dX, 96u);
     EXPECT_EQ(kept.nValue, 70);
