@@ -145,8 +145,10 @@ CDesktopCacheRefresh::CDesktopCacheRefresh() = default;
 
 CDesktopCacheRefresh::~CDesktopCacheRefresh()
 {
+    // However long a tool at idle priority takes on a busy machine: one
+    // killed after a time limit leaves the desktop without the type.
     for (const std::unique_ptr<QProcess>& tool : m_aTools)
-        tool->waitForFinished();
+        tool->waitForFinished(-1);
 }
 
 // Refreshing a cache is best effort: without the tool the desktop picks the
@@ -163,7 +165,9 @@ void CDesktopCacheRefresh::Start(const QString& program, const QString& folder)
         sched_setscheduler(0, SCHED_IDLE, &idle);
     });
     tool->start(program, {folder});
-    if (tool->waitForStarted())
+    // Without a time limit, as for its end: the child reaches its exec at
+    // idle priority.
+    if (tool->waitForStarted(-1))
         m_aTools.push_back(std::move(tool));
 }
 

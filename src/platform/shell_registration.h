@@ -18,8 +18,9 @@ namespace platform
 {
 
 // The desktop's caches refreshed by their tools while the program goes on
-// (start-up need not wait for them); they are waited for when this goes, so
-// that the desktop knows the type once the program has ended.
+// (start-up need not wait for them); they are waited for when this goes, to
+// their end however long the machine's load makes them, so that the desktop
+// knows the type once the program has ended.
 class CDesktopCacheRefresh
 {
 public:
