@@ -223,13 +223,20 @@ def write_ly(name, case, path):
               % " ".join(staves))
     with open(path + ".ly", "w") as f:
         f.write(source)
-    out = path
-    subprocess.run(["lilypond", "--loglevel=ERROR", "-o", out, path + ".ly"], check=True,
-                   cwd=os.path.dirname(path))
-    for ext in (".midi", ".mid"):
-        if os.path.exists(out + ext):
-            os.replace(out + ext, path + ".mid")
-            break
+
+
+def run_lilypond(paths):
+    """Turns every written source into its MIDI file in one run of LilyPond:
+    most of a run is its start-up, several seconds, paid once for all."""
+    if not paths:
+        return
+    subprocess.run(["lilypond", "--loglevel=ERROR"] + [p + ".ly" for p in paths], check=True,
+                   cwd=os.path.dirname(paths[0]))
+    for path in paths:
+        for ext in (".midi", ".mid"):
+            if os.path.exists(path + ext):
+                os.replace(path + ext, path + ".mid")
+                break
 
 
 def abc_pitch(pitch):
@@ -290,12 +297,18 @@ def write_abc(name, case, path):
 
 def main():
     outdir = sys.argv[1]
+    lily = []
     for name, case in CASES.items():
         staves = len({n[0] for n in case["notes"]})
         for tool in case["tools"]:
             path = os.path.join(outdir, "%s-%s" % (name, tool))
-            (write_ly if tool == "ly" else write_abc)(name, case, path)
+            if tool == "ly":
+                write_ly(name, case, path)
+                lily.append(path)
+            else:
+                write_abc(name, case, path)
             print("case %s %s %s %s %d" % (name, tool, path + ".mid", case["grid"], staves))
+    run_lilypond(lily)
     for name, case in CASES.items():
         for note in case["notes"]:
             staff, voice, measure, onset, pitch, value, dots, triplet, tie = note
