@@ -7,11 +7,19 @@
 
 #include <cstdint>
 
+class CBytesAhead;
+class CFileFields;
+
 // Reads the body of a record of row `type` (a row of g_VovObjTypes) in the
 // form of `version` into `record`, which holds the kind's size in zeroed
 // bytes behind its header, and fills what older files lack. `oldPedalPart`
 // selects the form of pedal end parts stored under their former tag.
-void ReadObjectFields(CVovFile& file, std::uint8_t* record, int type, int version,
+void ReadObjectFields(CFileFields& in, std::uint8_t* record, int type, int version,
+                      bool oldPedalPart);
+// The same from the bytes ahead of the file's position. When `in` is left
+// incomplete, the record is not to be trusted: its body is read again from
+// the file at the same position, which writes it whole or fails there.
+void ReadObjectFields(CBytesAhead& in, std::uint8_t* record, int type, int version,
                       bool oldPedalPart);
 
 // Writes the body of a record of row `type` in the current form.
