@@ -650,11 +650,10 @@ int CVovReader::readObject(std::vector<std::uint8_t>& block, int offset, int& us
     RecordHeaderOf(record).m_nAnchorDx = static_cast<std::int16_t>(head.anchor);
     if (headerSize == 16)
         RecordView<VovObject>(record).m_rcBox = head.box;
-    CBytesAhead bodyAhead(fromAhead.Complete() ? fromAhead.Rest()
-                                               : std::span<const std::uint8_t>{});
-    ReadObjectFields(bodyAhead, record, type, m_v, oldPedalPart);
-    if (bodyAhead.Complete()) {
-        m_file.Skip(bodyAhead.Taken(), "record field");
+    const std::span<const std::uint8_t> bodyAhead =
+        fromAhead.Complete() ? fromAhead.Rest() : std::span<const std::uint8_t>{};
+    if (const auto taken = ReadObjectFieldsAhead(bodyAhead, record, type, m_v, oldPedalPart)) {
+        m_file.Skip(*taken, "record field");
     } else {
         CFileFields fromFile(m_file);
         ReadObjectFields(fromFile, record, type, m_v, oldPedalPart);

@@ -468,15 +468,18 @@ void ReadObjectFields(CFileFields& in, std::uint8_t* record, int type, int versi
     fields(io, type, version, oldPedalPart);
 }
 
-// Flattened, with a copy of `in` that the record's byte stores cannot alias,
-// so that the place in the bytes stays in registers from field to field.
-[[gnu::flatten]] void ReadObjectFields(CBytesAhead& in, std::uint8_t* record, int type, int version,
-                                       bool oldPedalPart)
+// Flattened, so that the place in the bytes stays in registers from field to
+// field: the record's byte stores cannot alias a local source.
+[[gnu::flatten]] std::optional<std::size_t>
+ReadObjectFieldsAhead(std::span<const std::uint8_t> ahead, std::uint8_t* record, int type,
+                      int version, bool oldPedalPart)
 {
-    CBytesAhead local = in;
-    FieldReader<CBytesAhead> io{local, record};
+    CBytesAhead in(ahead);
+    FieldReader<CBytesAhead> io{in, record};
     fields(io, type, version, oldPedalPart);
-    in = local;
+    if (!in.Complete())
+        return std::nullopt;
+    return in.Taken();
 }
 
 void WriteObjectFields(CVovFile& file, const std::uint8_t* record, int type)

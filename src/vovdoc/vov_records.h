@@ -5,9 +5,11 @@
 
 #include "vovdoc/vov_file.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <span>
 
-class CBytesAhead;
 class CFileFields;
 
 // Reads the body of a record of row `type` (a row of g_VovObjTypes) in the
@@ -16,11 +18,14 @@ class CFileFields;
 // selects the form of pedal end parts stored under their former tag.
 void ReadObjectFields(CFileFields& in, std::uint8_t* record, int type, int version,
                       bool oldPedalPart);
-// The same from the bytes ahead of the file's position. When `in` is left
-// incomplete, the record is not to be trusted: its body is read again from
-// the file at the same position, which writes it whole or fails there.
-void ReadObjectFields(CBytesAhead& in, std::uint8_t* record, int type, int version,
-                      bool oldPedalPart);
+// The same from `ahead`, bytes of the file from its position on: the bytes
+// the body takes there, or nothing when they leave it incomplete (the file
+// ends in it, or a string in it is one ReadStringField refuses). The record
+// is then not to be trusted: its body is read again from the file at the
+// same position, which writes it whole or fails there.
+std::optional<std::size_t> ReadObjectFieldsAhead(std::span<const std::uint8_t> ahead,
+                                                 std::uint8_t* record, int type, int version,
+                                                 bool oldPedalPart);
 
 // Writes the body of a record of row `type` in the current form.
 void WriteObjectFields(CVovFile& file, const std::uint8_t* record, int type);
