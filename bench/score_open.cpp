@@ -2,7 +2,7 @@
 //
 // The score: 256 pages (four score parts of 64) of 12 systems of 12 staves,
 // each stave holding 60 records (chords, stems, notes, beams, barlines): a
-// file of about 94 MB, made once by a child process that builds it and
+// file of about 55 MB, made once by a child process that builds it and
 // saves it.
 //
 // Each round runs, in a fresh child process each and in turns (the order

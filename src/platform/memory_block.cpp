@@ -33,7 +33,15 @@ struct Slot {
     bool packed = false;
 };
 
+// Slots the table is made with room for (a score of 256 pages holds some
+// 41,000 blocks): a table that grows by copying itself touches fresh memory
+// twice over, each small page of it a fault to the host on a virtual
+// machine, while room reserved and not yet used costs only address space.
+constexpr std::size_t kReservedSlots = std::size_t{1} << 17;
+
 struct Table {
+    Table() { slots.reserve(kReservedSlots); }
+
     // Declared first, so that the slabs go after every slot reaching them.
     CSlabHeap slabs;
     std::vector<Slot> slots;

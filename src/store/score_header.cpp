@@ -7,6 +7,7 @@
 #include "stave_block.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 #include <vector>
 
@@ -21,11 +22,21 @@ std::vector<ScoreHeader*>& openHeaders()
     return headers;
 }
 
+// A tree node, zero-filled: packed into the block table's slabs like the
+// staves rather than given by the C library, whose fresh memory the
+// thousands of systems of a large score would fault in a small page at a
+// time.
 HBLOCK allocNode(std::size_t bytes)
 {
-    const HBLOCK handle = platform::BlockAlloc(bytes);
-    if (handle == 0)
+    const HBLOCK handle = platform::BlockAllocUnfilled(bytes);
+    void* node = handle != 0 ? platform::BlockLock(handle) : nullptr;
+    if (node == nullptr) {
+        platform::BlockFree(handle);
         ReportStoreAllocationFailure();
+        return 0;
+    }
+    std::memset(node, 0, bytes);
+    platform::BlockUnlock(handle);
     return handle;
 }
 

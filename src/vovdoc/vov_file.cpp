@@ -51,8 +51,6 @@ void CVovFile::refill(std::size_t count, const char* what)
     // A file that shrank since it was opened ends where its bytes end.
     if (static_cast<std::size_t>(read) < wanted)
         m_nFileLength = m_nWindowEnd;
-    if (m_nWindowEnd - m_nPosition < count)
-        Fail(VovError::Truncated, what, static_cast<std::int64_t>(count));
 }
 
 std::string CVovFileException::Describe() const
@@ -87,8 +85,11 @@ const std::uint8_t* CVovFile::take(std::size_t count, const char* what)
     if (!m_bFromFile) {
         at = m_aBytes.data() + m_nPosition;
     } else {
-        if (m_nPosition + count > m_nWindowEnd)
+        if (m_nPosition + count > m_nWindowEnd) {
             refill(count, what);
+            if (m_nWindowEnd - m_nPosition < count)
+                Fail(VovError::Truncated, what, static_cast<std::int64_t>(count));
+        }
         at = m_pWindow.get() + (m_nPosition - m_nWindowStart);
     }
     m_nPosition += count;
@@ -115,6 +116,17 @@ void CVovFile::ReadRaw(void* destination, std::size_t count, const char* what)
     const std::uint8_t* p = take(count, what);
     if (count > 0)
         std::memcpy(destination, p, count);
+}
+
+std::span<const std::uint8_t> CVovFile::Peek(std::size_t count)
+{
+    const std::size_t wanted = std::min(count, Remaining());
+    if (!m_bFromFile)
+        return {m_aBytes.data() + m_nPosition, wanted};
+    if (m_nPosition + wanted > m_nWindowEnd)
+        refill(wanted, "bytes ahead");
+    return {m_pWindow.get() + (m_nPosition - m_nWindowStart),
+            std::min(wanted, m_nWindowEnd - m_nPosition)};
 }
 
 void CVovFile::Skip(std::size_t count, const char* what)

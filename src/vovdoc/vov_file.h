@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,10 @@ public:
     void ReadRaw(void* destination, std::size_t count, const char* what);
     void Skip(std::size_t count, const char* what);
     SRect ReadSRect(const char* what);
+    // The next `count` bytes as they lie, fewer only where the file ends; the
+    // position stays, so that several fields can be decoded from them at
+    // once and then skipped. Valid until the next read.
+    std::span<const std::uint8_t> Peek(std::size_t count);
 
     // Throws `cause` at the current position, with the wrong value read.
     [[noreturn]] void Fail(VovError cause, const char* what) const;
@@ -112,7 +117,8 @@ private:
     // The next `count` bytes, the position moved past them.
     const std::uint8_t* take(std::size_t count, const char* what);
     // Reads on from the file so that the window holds the `count` bytes at
-    // the position (the count is within the length).
+    // the position (the count is within the length), or as many as the file
+    // still has where it shrank since it was opened.
     void refill(std::size_t count, const char* what);
 
     // The written bytes, or the bytes read when they were given in memory.

@@ -15,6 +15,7 @@
 #include "store/vov_object.h"
 #include "vovdoc/drum_pattern_list.h"
 #include "vovdoc/score_object.h"
+#include "vovdoc/vov_field_sources.h"
 #include "vovdoc/vov_format.h"
 #include "vovdoc/vov_io.h"
 #include "vovdoc/vov_old_lyrics.h"
@@ -24,6 +25,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -35,6 +37,38 @@ constexpr int kRecordReserve = 128;
 // The words of a page format that give the page's size.
 constexpr int kPageWidthWord = 6;
 constexpr int kPageHeightWord = 7;
+
+// Bytes looked at ahead of the file's position for a record: more than the
+// fields of any record take on the file.
+constexpr std::size_t kRecordLookAhead = 256;
+
+// A record's header as the file holds it.
+struct StoredRecordHead {
+    char tag[4] = {};
+    int size = 0;
+    std::uint8_t flags = 0;
+    std::uint16_t anchor = 0;
+    SRect box{};
+};
+
+// Files from 285 on keep a record's flags and its anchor as a word; a part
+// record (its tag ending in '~' or '^') has no box.
+template <class Source> StoredRecordHead readRecordHead(Source& in, int version)
+{
+    StoredRecordHead head;
+    in.Raw(head.tag, 4, "record tag");
+    if (version >= 285) {
+        head.size = in.Byte("record size");
+        head.flags = in.Byte("record flags") & ~kObjSelected;
+        head.anchor = in.Word("record anchor");
+    } else {
+        head.size = in.Byte("record size") & 0x7F;
+        head.anchor = in.Byte("record anchor");
+    }
+    if (!IsPartTag(head.tag))
+        head.box = in.Rect("record box");
+    return head;
+}
 
 class CVovReader
 {
@@ -514,13 +548,6 @@ void CVovReader::readStave(ScoreSystem& system, int index)
     header.m_nUsed = static_cast<std::uint16_t>(used);
     header.m_nLastObject = static_cast<std::uint16_t>(last);
     header.m_nTextTableLength = static_cast<std::uint16_t>(textLength);
-    // The per-voice stem counters follow the stems read.
-    for (int at = 0; at < used;) {
-        const std::uint8_t* record = h + kStaveHeaderSize + at;
-        if (HasTag(record, "stem"))
-            ++StaveHeaderOf(h)->m_anVoiceStems[StemView(record).m_bVoice & 3];
-        at += RecordSizeOf(record);
-    }
     if (m_v < 298)
         raiseTextStyles(block, used, textLength);
 
@@ -561,19 +588,21 @@ void CVovReader::readStave(ScoreSystem& system, int index)
 int CVovReader::readObject(std::vector<std::uint8_t>& block, int offset, int& used, int& free,
                            int& last)
 {
-    char tag[4];
-    m_file.ReadRaw(tag, 4, "record tag");
-    int storedSize = 0;
-    std::uint8_t flags = 0;
-    std::uint16_t anchor = 0;
-    if (m_v >= 285) {
-        storedSize = m_file.ReadByte("record size");
-        flags = m_file.ReadByte("record flags") & ~kObjSelected;
-        anchor = m_file.ReadWord("record anchor");
+    // Nearly every record lies whole in the bytes the file holds ahead: it is
+    // decoded from there without a call per field. One that does not (the
+    // file ends in it, or a string in it is refused) is read again from the
+    // file, which says what is wrong and where.
+    const std::span<const std::uint8_t> ahead = m_file.Peek(kRecordLookAhead);
+    CBytesAhead fromAhead(ahead);
+    StoredRecordHead head = readRecordHead(fromAhead, m_v);
+    if (fromAhead.Complete()) {
+        m_file.Skip(fromAhead.Taken(), "record");
     } else {
-        storedSize = m_file.ReadByte("record size") & 0x7F;
-        anchor = m_file.ReadByte("record anchor");
+        CFileFields fromFile(m_file);
+        head = readRecordHead(fromFile, m_v);
     }
+    char* tag = head.tag;
+    const int storedSize = head.size;
     int type = GetObjectTypeOfTag(tag);
     bool oldPedalPart = false;
     if (type < 0 && m_v < 275 && std::memcmp(tag, "ped~", 4) == 0) {
@@ -582,9 +611,6 @@ int CVovReader::readObject(std::vector<std::uint8_t>& block, int offset, int& us
         std::memcpy(tag, "ped^", 4);
     }
     const int headerSize = IsPartTag(tag) ? 8 : 16;
-    SRect box{};
-    if (headerSize == 16)
-        box = m_file.ReadSRect("record box");
 
     if (type < 0) {
         if (storedSize < headerSize || storedSize > used - offset)
@@ -620,11 +646,20 @@ int CVovReader::readObject(std::vector<std::uint8_t>& block, int offset, int& us
     std::uint8_t* record = block.data() + kStaveHeaderSize + offset;
     std::memcpy(record, tag, 4);
     RecordHeaderOf(record).m_bSize = static_cast<std::uint8_t>(size);
-    RecordHeaderOf(record).m_bFlags = flags;
-    RecordHeaderOf(record).m_nAnchorDx = static_cast<std::int16_t>(anchor);
+    RecordHeaderOf(record).m_bFlags = head.flags;
+    RecordHeaderOf(record).m_nAnchorDx = static_cast<std::int16_t>(head.anchor);
     if (headerSize == 16)
-        RecordView<VovObject>(record).m_rcBox = box;
-    ReadObjectFields(m_file, record, type, m_v, oldPedalPart);
+        RecordView<VovObject>(record).m_rcBox = head.box;
+    const std::span<const std::uint8_t> bodyAhead =
+        fromAhead.Complete() ? fromAhead.Rest() : std::span<const std::uint8_t>{};
+    if (const auto taken = ReadObjectFieldsAhead(bodyAhead, record, type, m_v, oldPedalPart)) {
+        m_file.Skip(*taken, "record field");
+    } else {
+        CFileFields fromFile(m_file);
+        ReadObjectFields(fromFile, record, type, m_v, oldPedalPart);
+    }
+    if (type == OT_STEM)
+        ++StaveHeaderOf(block.data())->m_anVoiceStems[StemView(record).m_bVoice & 3];
     if (m_v < 266 &&
         (type == OT_TIEB || type == OT_TIE_END || type == OT_SLUR || type == OT_SLUR_END))
         ConvertOldCurve(record, type);

@@ -4,6 +4,7 @@
 #include "platform/vov_document_tables.h"
 #include "store/records/record_view.h"
 #include "store/vov_object.h"
+#include "vovdoc/vov_field_sources.h"
 #include "vovdoc/vov_format.h"
 
 #include <cstring>
@@ -13,29 +14,30 @@ namespace
 
 constexpr std::uint16_t kNoLink = 0xFFFF; // -1: no partner recorded
 
-// Field access for reading: each call takes the next field from the file.
-struct FieldReader {
-    CVovFile& file;
+// Field access for reading: each call takes the next field from `in`, the
+// file or the bytes ahead of its position (vov_field_sources.h).
+template <class Source> struct FieldReader {
+    Source& in;
     std::uint8_t* r;
     static constexpr bool kReading = true;
 
-    void b(int at) { r[at] = file.ReadByte("record field"); }
+    void b(int at) { r[at] = in.Byte("record field"); }
     void w(int at)
     {
-        const std::uint16_t v = file.ReadWord("record field");
+        const std::uint16_t v = in.Word("record field");
         std::memcpy(r + at, &v, 2);
     }
     void d(int at)
     {
-        const std::uint32_t v = file.ReadDWord("record field");
+        const std::uint32_t v = in.DWord("record field");
         std::memcpy(r + at, &v, 4);
     }
     // A word field that the file holds as one byte.
-    void wb(int at) { setw(at, file.ReadByte("record field")); }
-    void skip(int count) { file.Skip(static_cast<std::size_t>(count), "record field"); }
+    void wb(int at) { setw(at, in.Byte("record field")); }
+    void skip(int count) { in.Skip(static_cast<std::size_t>(count), "record field"); }
     void s(int at, int capacity)
     {
-        ReadStringField(file, reinterpret_cast<char*>(r + at), capacity, "record string");
+        in.String(reinterpret_cast<char*>(r + at), capacity, "record string");
     }
     void setb(int at, std::uint8_t v) { r[at] = v; }
     void setw(int at, std::uint16_t v) { std::memcpy(r + at, &v, 2); }
@@ -459,11 +461,25 @@ template <class Io> void fields(Io& io, int type, int v, bool oldPedalPart)
 
 } // namespace
 
-void ReadObjectFields(CVovFile& file, std::uint8_t* record, int type, int version,
+void ReadObjectFields(CFileFields& in, std::uint8_t* record, int type, int version,
                       bool oldPedalPart)
 {
-    FieldReader io{file, record};
+    FieldReader<CFileFields> io{in, record};
     fields(io, type, version, oldPedalPart);
+}
+
+// Flattened, so that the place in the bytes stays in registers from field to
+// field: the record's byte stores cannot alias a local source.
+[[gnu::flatten]] std::optional<std::size_t>
+ReadObjectFieldsAhead(std::span<const std::uint8_t> ahead, std::uint8_t* record, int type,
+                      int version, bool oldPedalPart)
+{
+    CBytesAhead in(ahead);
+    FieldReader<CBytesAhead> io{in, record};
+    fields(io, type, version, oldPedalPart);
+    if (!in.Complete())
+        return std::nullopt;
+    return in.Taken();
 }
 
 void WriteObjectFields(CVovFile& file, const std::uint8_t* record, int type)

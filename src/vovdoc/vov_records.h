@@ -5,14 +5,27 @@
 
 #include "vovdoc/vov_file.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <span>
+
+class CFileFields;
 
 // Reads the body of a record of row `type` (a row of g_VovObjTypes) in the
 // form of `version` into `record`, which holds the kind's size in zeroed
 // bytes behind its header, and fills what older files lack. `oldPedalPart`
 // selects the form of pedal end parts stored under their former tag.
-void ReadObjectFields(CVovFile& file, std::uint8_t* record, int type, int version,
+void ReadObjectFields(CFileFields& in, std::uint8_t* record, int type, int version,
                       bool oldPedalPart);
+// The same from `ahead`, bytes of the file from its position on: the bytes
+// the body takes there, or nothing when they leave it incomplete (the file
+// ends in it, or a string in it is one ReadStringField refuses). The record
+// is then not to be trusted: its body is read again from the file at the
+// same position, which writes it whole or fails there.
+std::optional<std::size_t> ReadObjectFieldsAhead(std::span<const std::uint8_t> ahead,
+                                                 std::uint8_t* record, int type, int version,
+                                                 bool oldPedalPart);
 
 // Writes the body of a record of row `type` in the current form.
 void WriteObjectFields(CVovFile& file, const std::uint8_t* record, int type);

@@ -468,3 +468,43 @@ TEST(VovDamage, OnlyARegularFileOfASaneSizeIsOpened)
         }
     }
 }
+
+// A damaged record among whole ones (the sample's first stave holds one of
+// every kind) is refused with the error, and at the place, the field that
+// breaks gives: the guitar chord's first string, which the file keeps as a
+// length and the bytes "C7" and a zero.
+TEST(VovDamage, ARecordDamagedAmongOthersIsRefusedWhereItBreaks)
+{
+    SampleScore sample;
+    const Bytes valid = WriteToBytes(sample.score);
+    const std::size_t text = find(valid, "C7");
+    struct Row {
+        const char* name;
+        std::function<void(Bytes&)> damage;
+        VovError result;
+        std::string detail;
+    };
+    const Row rows[] = {
+        {"a string longer than its field", [text](Bytes& b) { put16(b, text - 2, 5); },
+         VovError::Corrupted, "record string at offset " + std::to_string(text) + ": 5"},
+        {"a string that fills its field without its end",
+         [text](Bytes& b) {
+             put16(b, text - 2, 4);
+             b[text + 2] = 'x';
+             b.insert(b.begin() + static_cast<std::ptrdiff_t>(text) + 3, 'y');
+         },
+         VovError::Corrupted, "record string at offset " + std::to_string(text + 4) + ": 4"},
+        {"a file that ends inside the string", [text](Bytes& b) { b.resize(text + 1); },
+         VovError::Truncated, "record string at offset " + std::to_string(text) + ": 3"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Bytes bytes = valid;
+        row.damage(bytes);
+        ScriptedMessageBox box;
+        ReadTarget target;
+        EXPECT_EQ(target.Read(bytes), row.result);
+        ASSERT_EQ(box.Calls().size(), 1u);
+        EXPECT_EQ(box.Calls()[0].detail, row.detail);
+    }
+}
