@@ -655,6 +655,9 @@ int CVovReader::readObject(std::vector<std::uint8_t>& block, int offset, int& us
     if (const auto taken = ReadObjectFieldsAhead(bodyAhead, record, type, m_v, oldPedalPart)) {
         m_file.Skip(*taken, "record field");
     } else {
+        // The bytes ahead may have filled part of the body before they ran
+        // out; the file's reading starts from the zeroed body it expects.
+        std::memset(record + headerSize, 0, static_cast<std::size_t>(size - headerSize));
         CFileFields fromFile(m_file);
         ReadObjectFields(fromFile, record, type, m_v, oldPedalPart);
     }

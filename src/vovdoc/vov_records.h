@@ -21,8 +21,8 @@ void ReadObjectFields(CFileFields& in, std::uint8_t* record, int type, int versi
 // The same from `ahead`, bytes of the file from its position on: the bytes
 // the body takes there, or nothing when they leave it incomplete (the file
 // ends in it, or a string in it is one ReadStringField refuses). The record
-// is then not to be trusted: its body is read again from the file at the
-// same position, which writes it whole or fails there.
+// is then not to be trusted: its body is zeroed again and read from the file
+// at the same position, which writes it whole or fails there.
 std::optional<std::size_t> ReadObjectFieldsAhead(std::span<const std::uint8_t> ahead,
                                                  std::uint8_t* record, int type, int version,
                                                  bool oldPedalPart);
