@@ -44,6 +44,7 @@ std::unique_ptr<CFluidSynth> CFluidSynth::Load(const std::string& soundFont, std
         return nullptr;
     }
     fluid->settingsSetNum(synth->Settings(), "synth.sample-rate", sampleRate);
+    synth->m_dSampleRate = sampleRate;
     fluid->settingsSetInt(synth->Settings(), "synth.threadsafe-api", 1);
     synth->m_pSynth.reset(fluid->newSynth(synth->Settings()));
     if (synth->m_pSynth == nullptr) {

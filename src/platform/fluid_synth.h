@@ -56,6 +56,8 @@ public:
     // file driver's file); false when FluidSynth has no such setting.
     bool SetString(const char* name, const std::string& value);
 
+    // Frames a second of its sound.
+    double SampleRate() const { return m_dSampleRate; }
     fluid_settings_t* Settings() const { return m_pSettings.get(); }
     fluid_synth_t* Synth() const { return m_pSynth.get(); }
     // The library's entry points, for the audio driver over this synthesizer.
@@ -71,6 +73,7 @@ private:
     CFluidSynth() = default;
 
     const FluidEntries* m_pFluid = nullptr;
+    double m_dSampleRate = kSynthSampleRate;
     std::unique_ptr<fluid_settings_t, SettingsDeleter> m_pSettings;
     std::unique_ptr<fluid_synth_t, SynthDeleter> m_pSynth;
 };

@@ -134,6 +134,8 @@ bool CSynthOutput::Open()
     if (m_tFailed && now - *m_tFailed < kRetryAfter)
         return false;
     const FluidEntries& fluid = m_pSynth->Library();
+    // No audio thread runs while no driver is open.
+    m_Pacer = CAudioPacer(m_pSynth->SampleRate());
     std::string tried;
     for (const std::string& name : m_aDrivers) {
         fluid.settingsSetStr(m_pSynth->Settings(), "audio.driver", name.c_str());
@@ -215,6 +217,9 @@ int CSynthOutput::RenderInto(int frames, int effects, float* fx[], int channels,
         for (int frame = 0; frame < frames; ++frame)
             out[channel][frame] *= gain;
     }
+    const CAudioPacer::Clock::duration wait = m_Pacer.Rendered(frames, CAudioPacer::Clock::now());
+    if (wait > CAudioPacer::Clock::duration::zero())
+        std::this_thread::sleep_for(wait);
     return result;
 }
 

@@ -11,6 +11,7 @@
 // a machine without sound does not search for it at every message. A driver that takes no process function (FluidSynth's
 // "file" driver) plays at full volume.
 
+#include "platform/audio_pacer.h"
 #include "platform/fluid_synth.h"
 #include "platform/midi_output.h"
 
@@ -88,7 +89,8 @@ public:
     // What the audio driver's thread calls: `frames` frames of the
     // synthesizer's sound added into the zeroed buffers (effects mixed into
     // the dry channels when the driver has no effect buffers), scaled by
-    // the port's volumes.
+    // the port's volumes. A device that takes the sound faster than it
+    // plays is kept to the pace of the sound (CAudioPacer).
     int RenderInto(int frames, int effects, float* fx[], int channels, float* out[]) const;
 
 private:
@@ -112,6 +114,8 @@ private:
     std::optional<std::chrono::steady_clock::time_point> m_tFailed;
     // Read by the audio thread.
     std::atomic<float> m_fLeft;
+    // The audio thread's own; made again before each driver starts it.
+    mutable CAudioPacer m_Pacer{0.0};
     std::atomic<float> m_fRight;
 };
 
