@@ -8,7 +8,6 @@
 
 #include <fstream>
 #include <gtest/gtest.h>
-#include <sstream>
 #include <string>
 
 namespace
@@ -21,8 +20,8 @@ struct WindowBox {
 };
 
 // The Mini Console's play and pause images' inks (resources/console).
-constexpr const char* kMiniPlayInk = "#00A000";
-constexpr const char* kMiniPauseInk = "#0000C8";
+constexpr unsigned kMiniPlayInk = 0x00A000;
+constexpr unsigned kMiniPauseInk = 0x0000C8;
 // Where the main window's toolbars lie on the display.
 constexpr int kToolbarRows = 160;
 // A colour label is a square of this many pixels or more.
@@ -39,27 +38,11 @@ protected:
     }
     // The middle of the pixels of `ink` in the top rows of `shot`; (-1, -1)
     // when there are none.
-    std::pair<int, int> InkCentre(const std::string& shot, const char* ink) const
+    std::pair<int, int> InkCentre(const std::string& shot, unsigned ink) const
     {
-        std::istringstream lines(Shell("convert '" + shot + "' -crop 1280x" +
-                                       std::to_string(kToolbarRows) +
-                                       "+0+0 +repage txt:- | grep -i '" + ink + "'"));
-        std::string line;
-        long sumX = 0;
-        long sumY = 0;
-        long count = 0;
-        while (std::getline(lines, line)) {
-            int column = 0;
-            int row = 0;
-            if (std::sscanf(line.c_str(), "%d,%d:", &column, &row) == 2) {
-                sumX += column;
-                sumY += row;
-                ++count;
-            }
-        }
-        if (count == 0)
-            return {-1, -1};
-        return {static_cast<int>(sumX / count), static_cast<int>(sumY / count)};
+        return CScreenImage(shot)
+            .CentreOf({0, 0, VirtualDisplay::kWidth, kToolbarRows}, ink)
+            .value_or(std::make_pair(-1, -1));
     }
     // Runs of dark or saturated pixels at least kLabelSide long down the
     // console's voice column: its colour labels, one a row.

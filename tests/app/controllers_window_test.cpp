@@ -101,10 +101,10 @@ TEST_F(ControllersWindow, ADragAcrossTheVelocityBarsIsSavedAndPlayed)
     // staff: the bounding box of that blue finds them.
     Box bars;
     const auto findBars = [&](const std::string& shot) {
-        std::istringstream box(Shell("convert '" + shot +
-                                     "' -fill white +opaque 'rgb(0,0,180)' -trim -format "
-                                     "'%w %h %X %Y' info: 2>/dev/null"));
-        box >> bars.width >> bars.height >> bars.x >> bars.y;
+        // The velocity controller's dark blue.
+        constexpr unsigned kBarBlue = 0x0000B4;
+        const std::optional<ShotRect> box = CScreenImage(shot).BoundsOf(kBarBlue);
+        bars = box ? Box{box->x, box->y, box->width, box->height} : Box{};
         return bars.width > 50 && bars.height > 10 && bars.width < VirtualDisplay::kWidth;
     };
     const std::string lineView = ScreenshotShowing("controllers_line_view.png", findBars);

@@ -39,17 +39,13 @@ constexpr int kNotesPerSystem = 10;
 constexpr int kPaletteBorder = 2;
 constexpr int kPaletteButton = kToolButtonSize;
 
-// The magenta pixels of a rectangle of a screenshot.
-int magentaIn(const std::string& shot, const ShotRect& rect,
-              const std::function<std::string(const std::string&)>& shell)
+// The magenta pixels of a rectangle of a screenshot: within 12 % of it,
+// as the stems are drawn with smoothed edges.
+int magentaIn(const std::string& shot, const ShotRect& rect)
 {
-    const std::string geometry = std::to_string(rect.width) + "x" + std::to_string(rect.height) +
-                                 "+" + std::to_string(rect.x) + "+" + std::to_string(rect.y);
-    const std::string out =
-        shell("convert '" + shot + "' -crop " + geometry +
-              " +repage -fuzz 12% -fill black +opaque '#FF00FF' -fill white -opaque '#FF00FF'"
-              " -format '%[fx:round(mean*w*h)]' info:");
-    return std::atoi(out.c_str());
+    constexpr unsigned kMagenta = 0xFF00FF;
+    constexpr double kMagentaFuzz = 0.12;
+    return CScreenImage(shot).Matching(rect, kMagenta, kMagentaFuzz);
 }
 
 // The syllables of verse 1 under the chords of the first stave of the first
@@ -141,8 +137,7 @@ TEST_F(LyricsWindow, PlayingShowsMagentaStemsAndTypedLyricsAreSaved)
     ASSERT_GE(page.left, 0) << "no page on the screen";
     const ShotRect shownPage{page.left, page.top, VirtualDisplay::kWidth - page.left - 40,
                              VirtualDisplay::kHeight - page.top - 40};
-    const auto shell = [this](const std::string& command) { return Shell(command); };
-    EXPECT_EQ(magentaIn(page.shot, shownPage, shell), 0);
+    EXPECT_EQ(magentaIn(page.shot, shownPage), 0);
 
     // Space in the score window plays (a click on the page's top margin
     // gives the window the keyboard): the sounding stems turn magenta.
@@ -150,24 +145,24 @@ TEST_F(LyricsWindow, PlayingShowsMagentaStemsAndTypedLyricsAreSaved)
     ASSERT_TRUE(Focus(main));
     Shell("xdotool key space");
     const std::string playing = ScreenshotShowing("lyrics_playing.png", [&](const std::string& shot) {
-        return magentaIn(shot, shownPage, shell) > 0;
+        return magentaIn(shot, shownPage) > 0;
     });
-    EXPECT_GT(magentaIn(playing, shownPage, shell), 0) << "no magenta stem: " << playing;
+    EXPECT_GT(magentaIn(playing, shownPage), 0) << "no magenta stem: " << playing;
     // The music starts on the first system, and so does the magenta: a note
     // that starts where another ends is shown too.
     const ShotRect firstSystem{page.X(firstStave.left), page.Y(firstStave.top) - 10,
                                page.X(firstStave.right) - page.X(firstStave.left),
                                page.Y(firstStave.bottom) - page.Y(firstStave.top) + 20};
-    EXPECT_GT(magentaIn(playing, firstSystem, shell), 0) << "not on the first system: " << playing;
+    EXPECT_GT(magentaIn(playing, firstSystem), 0) << "not on the first system: " << playing;
 
     // Playback > Stop (the menu opens on Play-Pause): no magenta remains.
     ASSERT_TRUE(Focus(main));
     ASSERT_TRUE(KeyOpeningAWindow("alt+p")) << "no Playback menu";
     Shell("xdotool key Down Return");
     const std::string stopped = ScreenshotShowing("lyrics_stopped.png", [&](const std::string& shot) {
-        return magentaIn(shot, shownPage, shell) == 0;
+        return magentaIn(shot, shownPage) == 0;
     });
-    EXPECT_EQ(magentaIn(stopped, shownPage, shell), 0) << "magenta after Stop: " << stopped;
+    EXPECT_EQ(magentaIn(stopped, shownPage), 0) << "magenta after Stop: " << stopped;
 
     // Insert mode (C), then View > Palettes > Text and Tools, whose first
     // button shown is Lyric.

@@ -155,41 +155,34 @@ TEST_F(ProgramWindow, ShowsTheMainWindowWithAScoreWindowInside)
     // (many colours in its top rows), and the score's window inside it
     // shows a white page on the grey desk.
     std::string shot;
-    const auto measure = [&](const std::string& operations) {
-        return Shell("convert '" + shot + "' " + operations);
+    // The window's part of the screen, right of the palette strip.
+    constexpr ShotRect kWindow{58, 0, VirtualDisplay::kWidth - 58, VirtualDisplay::kHeight};
+    const auto share = [&](unsigned colour) {
+        return static_cast<double>(CScreenImage(shot).Matching(kWindow, colour)) /
+               (kWindow.width * kWindow.height);
     };
-    const auto share = [&](const char* colour) {
-        return std::atof(measure("-crop 1222x800+58+0 +repage -fill black +opaque '" +
-                                 std::string{colour} + "' -fill white -opaque '" + colour +
-                                 "' -colorspace gray -format '%[fx:mean]' info:")
-                             .c_str());
-    };
-    const auto barColours = [&] {
-        return std::atoi(measure("-crop 1222x80+58+0 +repage -format %k info:").c_str());
-    };
+    const auto barColours = [&] { return CScreenImage(shot).Colours({58, 0, kWindow.width, 80}); };
     // The Notes palette's ten rows of buttons end well above this line.
     constexpr int kBelowNotesPalette = 400;
     const auto paletteColours = [&] {
-        return std::atoi(measure("-crop 58x" + std::to_string(kBelowNotesPalette) +
-                                 "+0+0 +repage -format %k info:")
-                             .c_str());
+        return CScreenImage(shot).Colours({0, 0, 58, kBelowNotesPalette});
     };
     const auto bareColours = [&] {
-        return measure("-crop 58x" + std::to_string(800 - kBelowNotesPalette) + "+0+" +
-                       std::to_string(kBelowNotesPalette) + " +repage -format %k info:");
+        return CScreenImage(shot).Colours(
+            {0, kBelowNotesPalette, 58, VirtualDisplay::kHeight - kBelowNotesPalette});
     };
     // Taken again until the whole picture is there: a loaded machine maps
     // and draws the windows one after another.
     shot = ScreenshotShowing("main_window.png", [&](const std::string& taken) {
         shot = taken;
-        return barColours() > 20 && share("rgb(255,255,255)") > 0.1 && paletteColours() > 20 &&
-               bareColours() == "1\n";
+        return barColours() > 20 && share(0xFFFFFF) > 0.1 && paletteColours() > 20 &&
+               bareColours() == 1;
     });
     EXPECT_GT(paletteColours(), 20) << "no Notes palette at the left";
-    EXPECT_EQ(bareColours(), "1\n") << VisibleWindows();
+    EXPECT_EQ(bareColours(), 1) << VisibleWindows();
     EXPECT_GT(barColours(), 20);
-    EXPECT_GT(share("rgb(160,160,160)"), 0.02) << "no grey desk of a score window";
-    EXPECT_GT(share("rgb(255,255,255)"), 0.1) << "no white page";
+    EXPECT_GT(share(0xA0A0A0), 0.02) << "no grey desk of a score window";
+    EXPECT_GT(share(0xFFFFFF), 0.1) << "no white page";
 
     // The page at the new views' 25 %: a white rectangle 2480 page units
     // wide, found from a row and a column through the score window's

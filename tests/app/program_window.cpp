@@ -1,6 +1,7 @@
 #include "program_window.h"
 
 #include "folder_watch.h"
+#include "screen_image.h"
 
 #include "app/settings_blocks.h"
 #include "platform/resource_blob.h"
@@ -367,7 +368,16 @@ std::string ProgramTest::Screenshot(const std::string& file) const
 {
     std::filesystem::create_directories(ORVANTA_SCREENSHOT_DIR);
     const std::string shot = std::string{ORVANTA_SCREENSHOT_DIR} + "/" + file;
-    Shell("import -window root '" + shot + "'");
+    // Read from the server by the test itself: a screenshot taken by a
+    // program of its own cost more processor time than the program under
+    // test on a busy machine.
+    const CXDisplayWatch::Picture picture = m_pDisplay->Capture();
+    const QImage image(picture.pixels.data(), picture.width, picture.height, picture.width * 4,
+                       QImage::Format_RGB32);
+    // A light compression: the files are written often and looked at rarely.
+    constexpr int kPngQuality = 90;
+    if (picture.pixels.empty() || !image.save(QString::fromStdString(shot), "PNG", kPngQuality))
+        std::filesystem::remove(shot);
     return shot;
 }
 
@@ -413,18 +423,7 @@ int ShellValue(const std::string& output, const std::string& key)
 
 std::vector<int> ImageGreys(const std::string& image, int x, int y, int width, int height)
 {
-    std::vector<int> values;
-    std::istringstream lines(RunCommand(
-        "convert '" + image + "' -crop " + std::to_string(width) + "x" + std::to_string(height) +
-            "+" + std::to_string(x) + "+" + std::to_string(y) + " +repage -colorspace gray txt:-",
-        {}));
-    std::string line;
-    while (std::getline(lines, line)) {
-        int column = 0, row = 0, grey = 0;
-        if (std::sscanf(line.c_str(), "%d,%d: (%d", &column, &row, &grey) == 3)
-            values.push_back(grey);
-    }
-    return values;
+    return CScreenImage(image).Greys({x, y, width, height});
 }
 
 std::pair<int, int> WhiteRun(const std::vector<int>& greys, int at)
@@ -438,33 +437,13 @@ std::pair<int, int> WhiteRun(const std::vector<int>& greys, int at)
     return {first, last};
 }
 
-namespace
-{
-
-// ImageMagick's measure `format` of a rectangle of a screenshot.
-std::string measureShot(const std::string& shot, const ShotRect& rect,
-                        const std::string& operations, const std::string& format)
-{
-    return RunCommand("convert '" + shot + "' -crop " + std::to_string(rect.width) + "x" +
-                          std::to_string(rect.height) + "+" + std::to_string(rect.x) + "+" +
-                          std::to_string(rect.y) + " +repage " + operations + " -format '" +
-                          format + "' info:",
-                      {});
-}
-
-} // namespace
-
 int InkIn(const std::string& shot, const ShotRect& rect)
 {
-    const std::string mean =
-        measureShot(shot, rect, "-colorspace gray -threshold 50% -negate", "%[fx:mean]");
-    return static_cast<int>(std::atof(mean.c_str()) * rect.width * rect.height + 0.5);
+    return CScreenImage(shot).Ink(rect);
 }
 
 Paper PaperOf(const std::string& shot, const ShotRect& rect)
 {
-    std::istringstream values(measureShot(shot, rect, "", "%[fx:mean.r*255] %[fx:mean.b*255]"));
-    Paper paper{0, 0};
-    values >> paper.red >> paper.blue;
-    return paper;
+    const auto [red, blue] = CScreenImage(shot).MeanRedBlue(rect);
+    return {red, blue};
 }

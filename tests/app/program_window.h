@@ -2,9 +2,10 @@
 // The real program as a person meets it, for tests that start it: a
 // temporary home of its own (settings, data, runtime folder), an X display
 // of the test's own (Xvfb), and what such tests look at: windows found with
-// xdotool and greys read from screenshots taken with ImageMagick.
+// xdotool and greys read from screenshots of the display.
 
 #include "program_process.h"
+#include "screen_image.h"
 #include "x_display_watch.h"
 
 #include <QTemporaryDir>
@@ -169,14 +170,6 @@ std::vector<int> ImageGreys(const std::string& image, int x, int y, int width, i
 // The first and last index of the white (255) run around `at` in a line of
 // greys.
 std::pair<int, int> WhiteRun(const std::vector<int>& greys, int at);
-
-// A rectangle of a screenshot.
-struct ShotRect {
-    int x;
-    int y;
-    int width;
-    int height;
-};
 
 // The dark pixels (below half grey) of a rectangle of a screenshot.
 int InkIn(const std::string& shot, const ShotRect& rect);

@@ -148,6 +148,32 @@ bool CXDisplayWatch::Shown(std::uint32_t window)
     return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
 }
 
+CXDisplayWatch::Picture CXDisplayWatch::Capture()
+{
+    Picture picture;
+    if (m_pConnection == nullptr)
+        return picture;
+    const auto geometry = owned(xcb_get_geometry_reply(
+        m_pConnection, xcb_get_geometry(m_pConnection, m_nRoot), nullptr));
+    if (!geometry)
+        return picture;
+    const auto image = owned(xcb_get_image_reply(
+        m_pConnection,
+        xcb_get_image(m_pConnection, XCB_IMAGE_FORMAT_Z_PIXMAP, m_nRoot, 0, 0, geometry->width,
+                      geometry->height, ~0U),
+        nullptr));
+    constexpr int kBytesPerPixel = 4;
+    const std::size_t size = std::size_t{geometry->width} * geometry->height * kBytesPerPixel;
+    if (!image || image->depth != 24 ||
+        static_cast<std::size_t>(xcb_get_image_data_length(image.get())) != size)
+        return picture;
+    const std::uint8_t* data = xcb_get_image_data(image.get());
+    picture.width = geometry->width;
+    picture.height = geometry->height;
+    picture.pixels.assign(data, data + size);
+    return picture;
+}
+
 std::uint64_t CXDisplayWatch::WindowChanges()
 {
     readSentEvents();

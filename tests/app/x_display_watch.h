@@ -42,6 +42,16 @@ public:
     // Of those, the windows that left the screen.
     std::uint64_t WindowsGone();
     std::uint64_t Drawings();
+    // The screen as it shows now: `width` x `height` pixels of 32 bits,
+    // blue, green, red and an unused byte in that order, row by row; empty
+    // when the server gives none (a screen of another depth).
+    struct Picture {
+        int width = 0;
+        int height = 0;
+        std::vector<std::uint8_t> pixels;
+    };
+    Picture Capture();
+
     // Waits until WindowChanges() passes `seen`; false at `deadline`.
     bool WaitForWindowChange(std::uint64_t seen, Deadline deadline);
     // Waits until WindowsGone() passes `seen`; false at `deadline`.
