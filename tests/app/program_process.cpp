@@ -52,7 +52,8 @@ std::vector<char*> pointers(std::vector<std::string>& texts)
 
 CProgramProcess::CProgramProcess(const std::string& program,
                                  const std::vector<std::string>& arguments,
-                                 const std::vector<std::string>& environment)
+                                 const std::vector<std::string>& environment,
+                                 ProcessGroup group)
 {
     std::array<int, 2> pipeEnds{};
     if (::pipe2(pipeEnds.data(), O_CLOEXEC) != 0)
@@ -66,8 +67,15 @@ CProgramProcess::CProgramProcess(const std::string& program,
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
-    const int spawned = posix_spawn(&m_pid, program.c_str(), &actions, nullptr,
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    if (group == ProcessGroup::OwnGroup) {
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+        posix_spawnattr_setpgroup(&attributes, 0);
+    }
+    const int spawned = posix_spawn(&m_pid, program.c_str(), &actions, &attributes,
                                     argvPointers.data(), envpPointers.data());
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     ::close(pipeEnds[1]);
     if (spawned != 0) {

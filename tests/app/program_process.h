@@ -10,13 +10,21 @@
 #include <sys/types.h>
 #include <vector>
 
+// Whether a program runs in the test's process group or in one of its own.
+// A program the test stops (SIGSTOP) runs in its own, as a copy a person
+// stops from a shell does: the kernel sends SIGHUP to every process of a
+// group that becomes orphaned while one of them is stopped, and the test's
+// group is shared with the test runner and every test it runs at once.
+enum class ProcessGroup { Shared, OwnGroup };
+
 class CProgramProcess
 {
 public:
     // Starts `program` with `arguments`; `environment` ("NAME=value") is
     // added to this process's own, replacing names it repeats.
     CProgramProcess(const std::string& program, const std::vector<std::string>& arguments,
-                    const std::vector<std::string>& environment);
+                    const std::vector<std::string>& environment,
+                    ProcessGroup group = ProcessGroup::Shared);
     // Kills the program if it still runs.
     ~CProgramProcess();
     CProgramProcess(const CProgramProcess&) = delete;

@@ -228,7 +228,9 @@ TEST_F(ProgramWindow, AStoppedCopyLosesNoFilesOfALaterStart)
     const VirtualDisplay display;
     ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
     UseDisplay(display);
-    const auto first = Run({Score("First.vov")});
+    // Stopped, as a person stops a copy from a shell: in a process group of
+    // its own.
+    const auto first = Run({Score("First.vov")}, ProcessGroup::OwnGroup);
     ASSERT_TRUE(first->WaitForLine("first-paint First.vov", kStartTimeout));
     first->Signal(SIGSTOP);
 

@@ -90,9 +90,11 @@ std::string ProgramTest::SettingsFile() const
     return PathOf("XDG_CONFIG_HOME") + "/Tervala/Orvanta 3.4 Vireo.ini";
 }
 
-std::unique_ptr<CProgramProcess> ProgramTest::Run(const std::vector<std::string>& arguments)
+std::unique_ptr<CProgramProcess> ProgramTest::Run(const std::vector<std::string>& arguments,
+                                                  ProcessGroup group)
 {
-    auto program = std::make_unique<CProgramProcess>(ORVANTA_PROGRAM, arguments, m_aEnvironment);
+    auto program =
+        std::make_unique<CProgramProcess>(ORVANTA_PROGRAM, arguments, m_aEnvironment, group);
     EXPECT_TRUE(program->Started());
     return program;
 }

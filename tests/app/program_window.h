@@ -67,7 +67,8 @@ protected:
     // The settings file the program reads and writes.
     std::string SettingsFile() const;
     // Starts the program with `arguments` in the test's environment.
-    std::unique_ptr<CProgramProcess> Run(const std::vector<std::string>& arguments);
+    std::unique_ptr<CProgramProcess> Run(const std::vector<std::string>& arguments,
+                                         ProcessGroup group = ProcessGroup::Shared);
     // Ends the program as a session does, and expects a clean exit.
     void Quit(CProgramProcess& program) const;
     // The recent files the program wrote at its exit.
