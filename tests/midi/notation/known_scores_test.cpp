@@ -137,9 +137,9 @@ protected:
                 break;
             VoiceStreams voices;
             int count = 0;
-            if (!PrepareTrackStreams(*track, kAllChannels, voices, count))
+            if (!PrepareTrackStreams(m_ctx, *track, kAllChannels, voices, count))
                 continue;
-            PrepareMeasures(voices, count);
+            PrepareMeasures(m_ctx, voices, count);
             for (int v = 0; v < count; ++v) {
                 int headDots = 0;
                 for (CConvItem* item = voices[static_cast<std::size_t>(v)].Head(); item != nullptr;
